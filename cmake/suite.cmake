@@ -1,0 +1,98 @@
+# Helpers every folder uses, so a folder's CMakeLists.txt stays a few lines and
+# new source files need no build edits.
+
+# suite_library(<name> [DIRS d...] [DEPS t...] [PUBLIC_DEPS t...])
+# A static library from the *.cpp (and *.c) files of the listed folders
+# (default: the current folder), not recursing.  Includes are rooted at the
+# repository, e.g. #include "base/files/fs_locator.h".
+function(suite_library name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(NOT A_DIRS)
+    set(A_DIRS .)
+  endif()
+  set(sources)
+  foreach(d ${A_DIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
+    list(APPEND sources ${s})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
+  else()
+    # Header-only so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_PUBLIC_DEPS} ${A_DEPS})
+  endif()
+endfunction()
+
+# suite_tests(<name> [DIRS d...] [DEPS t...] [ENV k=v...])
+# One GoogleTest program <name> from the *.cpp files of tests/ (or DIRS);
+# each test runs in its own ctest entry with HOME and XDG_* pointed at a
+# scratch folder under the build tree, so no test touches the real user's files.
+function(suite_tests name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;ENV" ${ARGN})
+  if(NOT A_DIRS)
+    set(A_DIRS tests)
+  endif()
+  set(sources)
+  foreach(d ${A_DIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT
+      "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;${A_ENV}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/.config ${home}/.local/share ${home}/.cache ${home}/run ${home}/tmp ${home}/Desktop)
+endfunction()
+
+# suite_benchmarks(<name> [DIRS d...] [DEPS t...])
+# A Google Benchmark program from bench/*.cpp; built, never run by ctest.
+function(suite_benchmarks name)
+  if(NOT SUITE_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT A_DIRS)
+    set(A_DIRS bench)
+  endif()
+  set(sources)
+  foreach(d ${A_DIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# suite_subdirectories(): add every direct subfolder that has a CMakeLists.txt,
+# in name order, so a new subsystem folder needs no edit of its parent.
+function(suite_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      get_filename_component(n ${child} NAME)
+      if(NOT n STREQUAL "tests" AND NOT n STREQUAL "bench")
+        add_subdirectory(${child})
+      endif()
+    endif()
+  endforeach()
+endfunction()
