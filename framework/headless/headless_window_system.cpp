@@ -1,0 +1,113 @@
+#include "framework/headless/headless_window_system.h"
+
+namespace {
+// The unshifted character of a key on a US keyboard, letters upper case; what
+// the keyboard layout answers for a virtual key.
+std::uint8_t UsKeyChar(std::uint16_t vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<std::uint8_t>(vk);
+  if (vk >= FWKey::kNumpad0 && vk <= FWKey::kNumpad0 + 9) return static_cast<std::uint8_t>('0' + vk - FWKey::kNumpad0);
+  switch (vk) {
+    case FWKey::kBack: return 8;
+    case FWKey::kTab: return 9;
+    case FWKey::kReturn: return 13;
+    case FWKey::kEscape: return 27;
+    case FWKey::kSpace: return ' ';
+    case FWKey::kMultiply: return '*';
+    case FWKey::kAdd: return '+';
+    case FWKey::kSubtract: return '-';
+    case FWKey::kDecimal: return '.';
+    case FWKey::kDivide: return '/';
+    case 0xBA: return ';';
+    case 0xBB: return '=';
+    case 0xBC: return ',';
+    case 0xBD: return '-';
+    case 0xBE: return '.';
+    case 0xBF: return '/';
+    case 0xC0: return '`';
+    case 0xDB: return '[';
+    case 0xDC: return '\\';
+    case 0xDD: return ']';
+    case 0xDE: return '\'';
+    default: return 0;
+  }
+}
+}  // namespace
+
+FWHeadlessWindowSystem::FWHeadlessWindowSystem(FWScreenInfo screen) : screen_(screen) {
+  CreateMainWindow({0, 0, screen.width, screen.height});
+}
+
+FWNativeWindow FWHeadlessWindowSystem::KeyTarget() const {
+  return FocusWindow() ? FocusWindow() : const_cast<FWHeadlessWindowSystem*>(this)->MainWindow();
+}
+
+void FWHeadlessWindowSystem::InjectKeyDown(std::uint16_t vk, const std::string& text) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kKeyDown;
+  m.window = KeyTarget();
+  m.virtualKey = vk;
+  m.mappedChar = UsKeyChar(vk);
+  m.text = text;
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::InjectKeyUp(std::uint16_t vk) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kKeyUp;
+  m.window = KeyTarget();
+  m.virtualKey = vk;
+  m.mappedChar = UsKeyChar(vk);
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::InjectText(const std::string& utf8) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kText;
+  m.window = KeyTarget();
+  m.text = utf8;
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kButtonDown;
+  m.window = w;
+  m.where = where;
+  m.button = b;
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kButtonUp;
+  m.window = w;
+  m.where = where;
+  m.button = b;
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::InjectMouseMove(FWNativeWindow w, FWPixelPoint where) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kMouseMove;
+  m.window = w;
+  m.where = where;
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::InjectClose(FWNativeWindow w) {
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kClose;
+  m.window = w;
+  Enqueue(std::move(m));
+}
+
+void FWHeadlessWindowSystem::PullNative(std::int64_t waitMs) {
+  if (waitMs <= 0) return;
+  if (waitMs == kWaitForever) {
+    // Nothing was injected and no timer runs: nothing could ever arrive.
+    ++starvedWaits_;
+    PostQuit();
+    return;
+  }
+  nowMs_ += static_cast<std::uint64_t>(waitMs);
+}

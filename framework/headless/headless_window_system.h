@@ -1,0 +1,60 @@
+#pragma once
+// The window system of the tests: no display.  Input is injected, time is a
+// virtual clock that only moves when a test advances it or when a wait would
+// sleep (the wait then jumps to the next timer), and window state lives in
+// memory.
+
+#include <string>
+
+#include "framework/queued_window_system.h"
+
+class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
+ public:
+  explicit FWHeadlessWindowSystem(FWScreenInfo screen = {1280, 1024, 339, 271, 24});
+
+  // Virtual time.
+  std::uint64_t NowMs() const override { return nowMs_; }
+  void AdvanceMs(std::uint64_t ms) { nowMs_ += ms; }
+
+  // Input, as a keyboard and mouse would produce it.  Keys go to the focus
+  // window (the main frame without one); `text` is what the key types, empty
+  // for keys that type nothing or when the caller wants the framework's own
+  // character rules.
+  void InjectKeyDown(std::uint16_t virtualKey, const std::string& text = {});
+  void InjectKeyUp(std::uint16_t virtualKey);
+  void InjectText(const std::string& utf8);
+  void InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft);
+  void InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft);
+  void InjectMouseMove(FWNativeWindow w, FWPixelPoint where);
+  void InjectClose(FWNativeWindow w);
+  void Inject(FWNativeMessage m) { Enqueue(std::move(m)); }
+  // Input-method state of the focus window.
+  void SetInputMethodOpen(bool open) { imeOpen_ = open; }
+  bool IsInputMethodOpen(FWNativeWindow) const override { return imeOpen_; }
+
+  // What the program did to the user.
+  void SetCursor(FWSystemCursor c) override { cursor_ = c; }
+  void ShowCursor(bool show) override { cursorShown_ = show; }
+  void Beep() override { ++beeps_; }
+  FWSystemCursor CurrentCursor() const { return cursor_; }
+  bool CursorShown() const { return cursorShown_; }
+  int BeepCount() const { return beeps_; }
+  // Waits that had nothing to wait for; each ended the wait with a quit.
+  int StarvedWaits() const { return starvedWaits_; }
+
+  FWScreenInfo Screen() const override { return screen_; }
+
+ protected:
+  void PullNative(std::int64_t waitMs) override;
+
+ private:
+  FWNativeWindow KeyTarget() const;
+
+  FWScreenInfo screen_;
+  std::uint64_t nowMs_ = 1000;
+  bool imeOpen_ = false;
+  FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  bool cursorShown_ = true;
+  int beeps_ = 0;
+  int starvedWaits_ = 0;
+};
