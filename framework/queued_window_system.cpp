@@ -273,7 +273,11 @@ void FWQueuedWindowSystem::Enqueue(FWNativeMessage m) {
     case FWNativeKind::kKeyUp:
       enqueuedKeys_[m.virtualKey & 0xFF] = false;
       break;
+    case FWNativeKind::kButtonUp:
+      enqueuedButtons_[static_cast<int>(m.button) & 3] = false;
+      break;
     case FWNativeKind::kButtonDown: {
+      enqueuedButtons_[static_cast<int>(m.button) & 3] = true;
       bool near = std::abs(m.where.x - lastPressWhere_.x) <= kDoubleClickSlop &&
                   std::abs(m.where.y - lastPressWhere_.y) <= kDoubleClickSlop;
       m.doubleClick = !lastPressWasDouble_ && m.window == lastPressWindow_ && m.button == lastPressButton_ &&
@@ -419,6 +423,16 @@ bool FWQueuedWindowSystem::IsKeyToggled(std::uint16_t vk) const {
 }
 
 bool FWQueuedWindowSystem::IsButtonDown(FWMouseButton b) const { return buttons_[static_cast<int>(b) & 3]; }
+
+bool FWQueuedWindowSystem::IsKeyDownNow(std::uint16_t vk) {
+  PullNative(0);
+  return enqueuedKeys_[vk & 0xFF];
+}
+
+bool FWQueuedWindowSystem::IsButtonDownNow(FWMouseButton b) {
+  PullNative(0);
+  return enqueuedButtons_[static_cast<int>(b) & 3];
+}
 
 void FWQueuedWindowSystem::SetCursorPosition(FWPixelPoint screen) {
   cursor_ = screen;

@@ -59,6 +59,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   bool IsKeyDown(std::uint16_t virtualKey) const override;
   bool IsKeyToggled(std::uint16_t virtualKey) const override;
   bool IsButtonDown(FWMouseButton b) const override;
+  bool IsKeyDownNow(std::uint16_t virtualKey) override;
+  bool IsButtonDownNow(FWMouseButton b) override;
   bool IsInputMethodOpen(FWNativeWindow) const override { return false; }
   FWPixelPoint CursorPosition() const override { return cursor_; }
   void SetCursorPosition(FWPixelPoint screen) override;
@@ -139,6 +141,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   std::array<bool, 256> enqueuedKeys_{};  // state of the messages queued, for repeats
   bool capsToggled_ = false;
   std::array<bool, 4> buttons_{};
+  std::array<bool, 4> enqueuedButtons_{};
   FWPixelPoint cursor_;
 
   // The last press, for double clicks.

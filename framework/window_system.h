@@ -159,10 +159,15 @@ class FWWindowSystem {
   virtual std::uint32_t SetTimer(std::uint32_t periodMs) = 0;
   virtual void KillTimer(std::uint32_t id) = 0;
 
-  // --- Input state as of the last message taken from the queue.
+  // --- Input state as of the last message taken from the queue: what held
+  // when the message being handled happened.
   virtual bool IsKeyDown(std::uint16_t virtualKey) const = 0;
   virtual bool IsKeyToggled(std::uint16_t virtualKey) const = 0;
   virtual bool IsButtonDown(FWMouseButton b) const = 0;
+  // --- Input state now, with every message received so far, taken or not:
+  // for loops that poll a button or key without taking messages.
+  virtual bool IsKeyDownNow(std::uint16_t virtualKey) = 0;
+  virtual bool IsButtonDownNow(FWMouseButton b) = 0;
   virtual bool IsInputMethodOpen(FWNativeWindow w) const = 0;
   virtual FWPixelPoint CursorPosition() const = 0;   // screen pixels
   virtual void SetCursorPosition(FWPixelPoint screen) = 0;

@@ -31,10 +31,24 @@ std::uint8_t UsKeyChar(std::uint16_t vk) {
     default: return 0;
   }
 }
+FWHeadlessWindowSystem* clockOwner = nullptr;
+
+std::uint64_t VirtualNowNs() { return clockOwner->NowMs() * 1000000u; }
+void VirtualSleepNs(std::uint64_t ns) { clockOwner->AdvanceMs(ns / 1000000u); }
+
 }  // namespace
 
 FWHeadlessWindowSystem::FWHeadlessWindowSystem(FWScreenInfo screen) : screen_(screen) {
   CreateMainWindow({0, 0, screen.width, screen.height});
+  clockOwner = this;
+  previousTicks_ = FWSetTickSource({VirtualNowNs, VirtualSleepNs});
+}
+
+FWHeadlessWindowSystem::~FWHeadlessWindowSystem() {
+  if (clockOwner == this) {
+    FWSetTickSource(previousTicks_);
+    clockOwner = nullptr;
+  }
 }
 
 FWNativeWindow FWHeadlessWindowSystem::KeyTarget() const {

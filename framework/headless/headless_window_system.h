@@ -6,11 +6,14 @@
 
 #include <string>
 
+#include "base/ticks.h"
 #include "framework/queued_window_system.h"
 
 class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
  public:
+  // While it lives, the base library's ticks follow its virtual clock.
   explicit FWHeadlessWindowSystem(FWScreenInfo screen = {1280, 1024, 339, 271, 24});
+  ~FWHeadlessWindowSystem() override;
 
   // Virtual time.
   std::uint64_t NowMs() const override { return nowMs_; }
@@ -51,6 +54,7 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   FWNativeWindow KeyTarget() const;
 
   FWScreenInfo screen_;
+  FWTickSource previousTicks_{};
   std::uint64_t nowMs_ = 1000;
   bool imeOpen_ = false;
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;

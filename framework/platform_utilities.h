@@ -1,0 +1,40 @@
+#pragma once
+// Small platform services of the framework: ticks, modifier keys and the
+// mouse, cursors, the screen list and unit conversion, answered through the
+// window system.  Text services and ticks live in the base library.
+
+#include <cstdint>
+
+#include "base/fw_rect.h"
+#include "base/ticks.h"
+
+std::uint32_t FWDoubleClickTicks();
+std::uint32_t FWCaretBlinkTicks();
+
+// The modifier word (bits as FWEvent::modifiers) of the keys held when the
+// message being handled happened.
+std::uint16_t FWGetModifiers();
+// These poll the input as it is now, for loops that take no messages.
+// Non-zero while the key is held, bit 0 set; for F1 also while the right
+// button is held (the context click).
+std::uint16_t FWIsKeyDown(std::uint16_t virtualKey);
+bool FWIsKeyToggled(std::uint16_t virtualKey);
+std::uint16_t FWIsEscapeDown();
+bool FWIsMouseButtonDown();
+// The mouse in interface units of the main frame window's client area.
+void FWGetGlobalMouse(FWPoint& out);
+void FWSetMousePosition(FWPoint p);
+
+// 0 arrow, 1 wait, 2 I-beam; other kinds do nothing.
+void FWSetCursor(int kind);
+void FWHideCursor();
+void FWShowCursor();
+void FWBeep();
+
+// The screen list: one record for the main frame window's client area,
+// refilled on every call.
+const FWScreen* FWGetMainScreen();
+void FWGetDesktopRect(FWRect& out);
+
+// Pixels to interface units: floor((c - scale * origin) / scale + 0.5).
+void FWPixelsToUnits(FWPoint& point, int originH, int originV);
