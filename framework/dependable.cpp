@@ -89,7 +89,10 @@ void Dependable::Changed(Dependable* object, std::int32_t message) {
 
 bool Dependable::Update(Dependable* sender, std::int32_t message) {
   if (message == kChangedMessage) {
-    if (!HasDependents()) return true;
+    // Only the object that changed walks: the walk already reaches the
+    // dependants of its dependants, which would otherwise hear it twice (and
+    // walk for ever around a cycle).
+    if (sender != this || !HasDependents()) return true;
     PreorderTraversal walk(&dependents_);
     while (DNode* node = walk.Next()) {
       Dependable* dependant = node->Owner();

@@ -204,7 +204,10 @@ void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions) {
   Queue().extensions = std::move(extensions);
 }
 
-void FWSetOpenQueueStart(std::function<void()> start) { Queue().start = std::move(start); }
+void FWSetOpenQueueStart(std::function<void()> start) {
+  Queue().start = std::move(start);
+  Queue().started = false;
+}
 
 void FWServiceOpenQueue() {
   OpenQueue& q = Queue();

@@ -46,7 +46,7 @@ bool FWIsEventPending(std::int32_t kind);
 void FWQueueDocumentToOpen(const std::string& path);
 // The document extensions the program registered (without the dot).
 void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions);
-// Run once, by the first pump: the shell integration registers the document
+// Run once, by the next pump: the shell integration registers the document
 // types and queues the documents of the command line.
 void FWSetOpenQueueStart(std::function<void()> start);
 void FWServiceOpenQueue();

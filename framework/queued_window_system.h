@@ -21,7 +21,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   ~FWQueuedWindowSystem() override;
 
   FWNativeWindow MainWindow() override { return main_; }
-  FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId) override;
+  FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) override;
   void DestroyWindow(FWNativeWindow w) override;
   bool WindowExists(FWNativeWindow w) const override;
   FWNativeWindow ParentOf(FWNativeWindow w) const override;
@@ -43,7 +43,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   FWNativeWindow FocusWindow() const override { return focus_; }
   void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) override;
 
-  void Invalidate(FWNativeWindow w, const FWPixelRect* area) override;
+  void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) override;
   FWPixelRect BeginPaint(FWNativeWindow w) override;
   void EndPaint(FWNativeWindow) override {}
 

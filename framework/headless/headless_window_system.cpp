@@ -40,6 +40,9 @@ void VirtualSleepNs(std::uint64_t ns) { clockOwner->AdvanceMs(ns / 1000000u); }
 
 FWHeadlessWindowSystem::FWHeadlessWindowSystem(FWScreenInfo screen) : screen_(screen) {
   CreateMainWindow({0, 0, screen.width, screen.height});
+  // The main frame is on the screen from the start, as a program shows it.
+  ShowWindow(MainWindow(), true);
+  BeginPaint(MainWindow());
   clockOwner = this;
   previousTicks_ = FWSetTickSource({VirtualNowNs, VirtualSleepNs});
 }
