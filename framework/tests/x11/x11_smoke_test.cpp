@@ -1,0 +1,198 @@
+// The X11 backend on a real display: scripts/test.sh starts Xvfb and exports
+// SUITE_TEST_DISPLAY.  A key typed by xdotool must come out of the run loop
+// as the framework's key event.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
+#include "framework/idle.h"
+#include "framework/x11/x11_window_system.h"
+#include "framework/window.h"
+
+extern char** environ;
+
+namespace {
+
+const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
+
+class KeyLogApp : public FWApp {
+ public:
+  void OpenFile(const std::string&) override {}
+};
+
+// A framework window on a native child of the main frame that logs the key
+// events reaching it and ends the loop at the first key down.
+class KeyLogWindow : public FWWindow {
+ public:
+  explicit KeyLogWindow(FWPixelRect bounds) : FWWindow(0) {
+    FWWindowSystem& ws = FWGetWindowSystem();
+    SetNativeWindow(ws.CreateWindow(ws.MainWindow(), bounds, 0));
+    SetClientRect(FWRect(0, 0, bounds.Width(), bounds.Height()));
+    SetVisibleFlag(true);
+    ws.ShowWindow(GetNativeWindow(), true);
+    FWGetApp()->AddWindow(this);
+  }
+  ~KeyLogWindow() override {
+    FWNativeWindow n = GetNativeWindow();
+    SetNativeWindow(0);
+    FWGetWindowSystem().DestroyWindow(n);
+  }
+  bool DoKeyDown(FWEvent* e) override {
+    std::printf("framework event: kind %d character %d key code 0x%02X modifiers 0x%04X\n", e->kind,
+                e->GetKeyChar(), static_cast<unsigned>(e->GetKeyCode()), e->modifiers);
+    std::fflush(stdout);
+    keys.push_back(*e);
+    FWGetEventDispatcher()->Quit();
+    return true;
+  }
+  std::vector<FWEvent> keys;
+
+  bool Activate(bool) override { return true; }
+  bool PlacementChanged() override { return false; }
+  void Draw(FWEvent*, FWDrawContext*) override { ++paints; }
+  void DrawFrame(FWDrawContext*) override {}
+  std::int32_t FindFramePart(FWPoint) override { return 0; }
+  bool TrackFramePart(std::int32_t, FWPoint) override { return false; }
+  void DoDrag(FWEvent*) override {}
+  bool HandleFrameClick(FWEvent*) override { return false; }
+  void PressHostPart() override {}
+  void Select() override {}
+  void GetMouse(FWPoint&) override {}
+  void GlobalToLocal(FWPoint&) override {}
+  FWView* FindViewAt(FWPoint) override { return nullptr; }
+  bool DoCut() override { return false; }
+  bool DoCopy() override { return false; }
+  bool DoPaste() override { return false; }
+  bool DoClear() override { return false; }
+  bool DoSelectAll() override { return false; }
+  bool DoSelectNone() override { return false; }
+  int paints = 0;
+};
+
+// Ends the loop if what the test waits for never comes.
+struct Guard : FWIdleTimer {
+  void Fire() override {
+    expired = true;
+    FWGetEventDispatcher()->Quit();
+  }
+  bool expired = false;
+};
+
+class X11Smoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = TestDisplay();
+    ASSERT_NE(display, nullptr) << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that "
+                                   "scripts/test.sh starts (Xvfb)";
+    std::unique_ptr<FWX11WindowSystem> system;
+    // Xvfb resets when its last client leaves (the test before this one);
+    // a connection made during the reset is refused, so try again briefly.
+    for (int attempt = 0; !system; ++attempt) {
+      try {
+        system = std::make_unique<FWX11WindowSystem>(display);
+      } catch (const FWX11Error&) {
+        if (attempt == 100) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    x11 = system.get();
+    FWSetWindowSystem(std::move(system));
+    app = new KeyLogApp;
+  }
+  void TearDown() override {
+    if (!x11) return;
+    FWDeleteApp();
+    FWGetEventManager()->ResetQuit();
+    FWSetWindowSystem(nullptr);
+  }
+  // Runs the loop until quit, with a guard of `seconds`.
+  bool RunLoop(int seconds) {
+    Guard guard;
+    FWIdleTimer::StartOnce(&guard, static_cast<std::uint32_t>(seconds * 1000));
+    FWGetEventManager()->ResetQuit();
+    FWGetEventManager()->RunEventLoop();
+    return !guard.expired;
+  }
+  FWX11WindowSystem* x11 = nullptr;
+  FWApp* app = nullptr;
+};
+
+TEST_F(X11Smoke, KeySentByXdotoolArrivesAsAFrameworkKeyEvent) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  ws.ShowWindow(ws.MainWindow(), true);
+  auto* window = new KeyLogWindow({20, 20, 320, 220});
+
+  // The first paint tells that the window is on the screen and can take the focus.
+  struct FirstPaint : FWIdleProcess {
+    KeyLogWindow* w;
+    void DoIdle() override {
+      if (w->paints > 0) FWGetEventDispatcher()->Quit();
+    }
+  } waitForPaint;
+  waitForPaint.w = window;
+  waitForPaint.Register();
+  ASSERT_TRUE(RunLoop(20)) << "the window was never painted";
+  waitForPaint.Unregister();
+  ws.SetFocus(window->GetNativeWindow());
+
+  std::string displayVar = std::string("DISPLAY=") + TestDisplay();
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+  env.push_back(displayVar.data());
+  env.push_back(nullptr);
+  char prog[] = "xdotool", key[] = "key", combo[] = "shift+a";
+  char* argv[] = {prog, key, combo, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv, env.data()), 0) << "xdotool is missing";
+
+  bool arrived = RunLoop(30);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+  ASSERT_TRUE(arrived) << "no key event arrived";
+  ASSERT_EQ(window->keys.size(), 1u);
+  const FWEvent& e = window->keys[0];
+  EXPECT_EQ(e.kind, kKeyDownEvent);
+  EXPECT_EQ(e.GetKeyChar(), 'A');
+  EXPECT_EQ(e.GetKeyCode(), 0x41);
+  EXPECT_EQ(e.modifiers, 0x0200);
+  EXPECT_EQ(e.window, window);
+}
+
+TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  std::thread waker([&ws] { ws.Wake(); });
+  FWNativeMessage m;
+  do ws.GetMessage(m); while (m.kind != FWNativeKind::kWake && m.kind != FWNativeKind::kTimer);
+  waker.join();
+  // The application's idle timer may come first; the wake still arrives.
+  while (m.kind != FWNativeKind::kWake) ws.GetMessage(m);
+  EXPECT_EQ(m.kind, FWNativeKind::kWake);
+
+  std::uint32_t id = ws.SetTimer(5);
+  std::uint64_t start = ws.NowMs();
+  do ws.GetMessage(m); while (!(m.kind == FWNativeKind::kTimer && m.timerId == id));
+  EXPECT_GE(ws.NowMs() - start, 5u);
+  ws.KillTimer(id);
+
+  FWScreenInfo screen = ws.Screen();
+  EXPECT_GT(screen.width, 0);
+  EXPECT_GT(screen.widthMM, 0);
+  EXPECT_EQ(x11->XWindowOf(0), 0u);
+  EXPECT_NE(x11->XWindowOf(ws.MainWindow()), 0u);
+}
+
+}  // namespace
