@@ -11,12 +11,12 @@ namespace {
 
 constexpr int kMax = 255;
 
-std::string Text(ConstPString s) {
+std::string Text(const PStr* s) {
   return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string();
 }
 
 // Stores text (cut at 255 characters) into a counted-string buffer.
-void Store(PString out, const std::string& text) {
+void Store(PStr* out, const std::string& text) {
   if (!out) return;
   const std::size_t n = std::min<std::size_t>(text.size(), kMax);
   std::memmove(out + 1, text.data(), n);
@@ -35,15 +35,15 @@ std::size_t FindIgnoringCase(const std::string& text, const std::string& pattern
 
 }  // namespace
 
-int PStringLength(ConstPString s) { return s ? s[0] : 0; }
+int PStringLength(const PStr* s) { return s ? s[0] : 0; }
 
-void ClearPString(PString s) {
+void ClearPString(PStr* s) {
   if (s) s[0] = 0;
 }
 
-bool IsEmptyPString(ConstPString s) { return PStringLength(s) == 0; }
+bool IsEmptyPString(const PStr* s) { return PStringLength(s) == 0; }
 
-PString PStringFromChar(PString buffer, char c) {
+PStr* PStringFromChar(PStr* buffer, char c) {
   if (buffer) {
     buffer[0] = 1;
     buffer[1] = std::uint8_t(c);
@@ -51,13 +51,13 @@ PString PStringFromChar(PString buffer, char c) {
   return buffer;
 }
 
-int PStringAppendChar(PString s, char c) {
+int PStringAppendChar(PStr* s, char c) {
   if (!s) return 0;
   if (s[0] < kMax) s[++s[0]] = std::uint8_t(c);
   return s[0];
 }
 
-void CopyPString(ConstPString source, PString destination) {
+void CopyPString(const PStr* source, PStr* destination) {
   if (!destination) return;
   if (!source) {
     destination[0] = 0;
@@ -66,28 +66,28 @@ void CopyPString(ConstPString source, PString destination) {
   std::memmove(destination, source, std::size_t(source[0]) + 1);
 }
 
-void PStringAppend(PString destination, ConstPString source) {
+void PStringAppend(PStr* destination, const PStr* source) {
   if (destination) Store(destination, Text(destination) + Text(source));
 }
 
-void PStringConcat(PString result, ConstPString first, ConstPString second) { Store(result, Text(first) + Text(second)); }
+void PStringConcat(PStr* result, const PStr* first, const PStr* second) { Store(result, Text(first) + Text(second)); }
 
-bool PStringEqual(ConstPString a, ConstPString b) { return Text(a) == Text(b); }
+bool PStringEqual(const PStr* a, const PStr* b) { return Text(a) == Text(b); }
 
-int PStringFind(ConstPString text, ConstPString pattern) {
+int PStringFind(const PStr* text, const PStr* pattern) {
   const std::string t = Text(text), p = Text(pattern);
   if (t.empty() || p.empty()) return 0;
   const std::size_t at = t.find(p);
   return at == std::string::npos ? 0 : int(at) + 1;
 }
 
-void PStringUpper(PString result, ConstPString source) {
+void PStringUpper(PStr* result, const PStr* source) {
   std::string text = Text(source);
   FWCharUpper(text.data(), std::uint32_t(text.size()));
   Store(result, text);
 }
 
-void PStringSubstring(PString result, ConstPString source, int first, int last) {
+void PStringSubstring(PStr* result, const PStr* source, int first, int last) {
   const std::string text = Text(source);
   const int length = int(text.size());
   first = std::max(first, 1);
@@ -96,7 +96,7 @@ void PStringSubstring(PString result, ConstPString source, int first, int last) 
   Store(result, text.substr(std::size_t(first - 1), std::size_t(last - first + 1)));
 }
 
-void PStringReplaceRange(PString s, int p, int q, ConstPString insertion) {
+void PStringReplaceRange(PStr* s, int p, int q, const PStr* insertion) {
   if (!s) return;
   const std::string text = Text(s);
   const int end = int(text.size()) + 1;
@@ -106,7 +106,7 @@ void PStringReplaceRange(PString s, int p, int q, ConstPString insertion) {
   Store(s, text.substr(0, std::size_t(p - 1)) + Text(insertion) + text.substr(std::size_t(resume - 1)));
 }
 
-void PStringDeleteRange(PString s, int p, int q) {
+void PStringDeleteRange(PStr* s, int p, int q) {
   if (!s) return;
   const std::string text = Text(s);
   const int length = int(text.size());
@@ -121,14 +121,14 @@ void PStringDeleteRange(PString s, int p, int q) {
   Store(s, text.substr(0, std::size_t(p - 2)) + text.substr(std::size_t(p - 1)));
 }
 
-void PStringStripSpaces(PString s) {
+void PStringStripSpaces(PStr* s) {
   if (!s) return;
   std::string text = Text(s);
   std::erase_if(text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
   Store(s, text);
 }
 
-void PStringReplaceFirst(PString result, ConstPString source, ConstPString search, ConstPString replacement) {
+void PStringReplaceFirst(PStr* result, const PStr* source, const PStr* search, const PStr* replacement) {
   std::string text = Text(source);
   const std::string pattern = Text(search);
   const std::size_t at = pattern.empty() ? std::string::npos : FindIgnoringCase(text, pattern, 0);
@@ -136,7 +136,7 @@ void PStringReplaceFirst(PString result, ConstPString source, ConstPString searc
   Store(result, text);
 }
 
-void PStringReplaceAll(PString result, ConstPString source, ConstPString search, ConstPString replacement) {
+void PStringReplaceAll(PStr* result, const PStr* source, const PStr* search, const PStr* replacement) {
   std::string text = Text(source);
   const std::string pattern = Text(search), with = Text(replacement);
   if (!pattern.empty()) {
@@ -151,27 +151,29 @@ void PStringReplaceAll(PString result, ConstPString source, ConstPString search,
   Store(result, text);
 }
 
-void PStringSubstituteParam(PString result, ConstPString source, ConstPString value, int digit) {
+void PStringSubstituteParam(PStr* result, const PStr* source, const PStr* value, int digit) {
   FWStr<255> text;
   PStringToFWString(source, text);
   FWStrSubstituteParam(text, value, digit);
   FWStringToPString(text, result, kMax);
 }
 
-bool FWStrSubstituteParam(FWString& text, ConstPString value, int digit) {
+bool FWStrSubstituteParam(FWString& text, const PStr* value, int digit) {
   FWStr<255> with;
   PStringToFWString(value, with);
   return text.SubstituteParam(with, digit);
 }
 
-void TerminatedToPString(const char* text, PString result) { Store(result, text ? std::string(text) : std::string()); }
+void TerminatedToPString(const char* text, PStr* result) {
+  if (result) CToCountedString(result, text);
+}
 
-void PStringToFWString(ConstPString s, FWString& out) {
+void PStringToFWString(const PStr* s, FWString& out) {
   if (s) out.Set(s + 1, s[0]);
   else out.SetLength(0);
 }
 
-int FWStringToPString(const FWString& text, PString buffer, int limit) {
+int FWStringToPString(const FWString& text, PStr* buffer, int limit) {
   if (!buffer) return 0;
   const int n = std::clamp(std::min<int>(int(std::min<std::uint32_t>(text.Length(), kMax)), limit), 0, kMax);
   std::memmove(buffer + 1, text.Data(), std::size_t(n));
@@ -179,13 +181,13 @@ int FWStringToPString(const FWString& text, PString buffer, int limit) {
   return n;
 }
 
-std::int32_t PStringToInteger(ConstPString s) {
+std::int32_t PStringToInteger(const PStr* s) {
   FWStr<255> text;
   PStringToFWString(s, text);
   return text.ToLong();
 }
 
-double PStringToDouble(ConstPString s) {
+double PStringToDouble(const PStr* s) {
   FWStr<255> text;
   PStringToFWString(s, text);
   return text.ToDouble();

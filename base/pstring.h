@@ -5,47 +5,46 @@
 // builds a string stops at 255 characters.
 #include <cstdint>
 
+#include "base/pstring_ring.h"
+
 class FWString;
 
-using PString = std::uint8_t*;
-using ConstPString = const std::uint8_t*;
-
-int PStringLength(ConstPString s);
-void ClearPString(PString s);
-bool IsEmptyPString(ConstPString s);
-PString PStringFromChar(PString buffer, char c);
+int PStringLength(const PStr* s);
+void ClearPString(PStr* s);
+bool IsEmptyPString(const PStr* s);
+PStr* PStringFromChar(PStr* buffer, char c);
 // Appends unless the string already holds 255 characters; the new length.
-int PStringAppendChar(PString s, char c);
+int PStringAppendChar(PStr* s, char c);
 // Correct when the two overlap.
-void CopyPString(ConstPString source, PString destination);
-void PStringAppend(PString destination, ConstPString source);
+void CopyPString(const PStr* source, PStr* destination);
+void PStringAppend(PStr* destination, const PStr* source);
 // result = first + second; result may be either input.
-void PStringConcat(PString result, ConstPString first, ConstPString second);
-bool PStringEqual(ConstPString a, ConstPString b);
+void PStringConcat(PStr* result, const PStr* first, const PStr* second);
+bool PStringEqual(const PStr* a, const PStr* b);
 // 1-based position of the first occurrence; 0 when absent or either is empty.
-int PStringFind(ConstPString text, ConstPString pattern);
-void PStringUpper(PString result, ConstPString source);
+int PStringFind(const PStr* text, const PStr* pattern);
+void PStringUpper(PStr* result, const PStr* source);
 // Characters first..last (clamped to the string).
-void PStringSubstring(PString result, ConstPString source, int first, int last);
+void PStringSubstring(PStr* result, const PStr* source, int first, int last);
 // Field editing with p = selection start + 1, q = selection end + 1: with
 // p < q the characters p..q-1 are replaced (deleted); otherwise the insertion
 // goes before p (the character before p is deleted, except at p <= 1 and at
 // p == length + 1).
-void PStringReplaceRange(PString s, int p, int q, ConstPString insertion);
-void PStringDeleteRange(PString s, int p, int q);
-void PStringStripSpaces(PString s);
+void PStringReplaceRange(PStr* s, int p, int q, const PStr* insertion);
+void PStringDeleteRange(PStr* s, int p, int q);
+void PStringStripSpaces(PStr* s);
 // Search ignoring case; source unchanged when search is empty or absent.
-void PStringReplaceFirst(PString result, ConstPString source, ConstPString search, ConstPString replacement);
-void PStringReplaceAll(PString result, ConstPString source, ConstPString search, ConstPString replacement);
+void PStringReplaceFirst(PStr* result, const PStr* source, const PStr* search, const PStr* replacement);
+void PStringReplaceAll(PStr* result, const PStr* source, const PStr* search, const PStr* replacement);
 // Replaces the first "^n" placeholder (n a digit) with value.
-void PStringSubstituteParam(PString result, ConstPString source, ConstPString value, int digit);
-bool FWStrSubstituteParam(FWString& text, ConstPString value, int digit);
-void TerminatedToPString(const char* text, PString result);
-void PStringToFWString(ConstPString s, FWString& out);
+void PStringSubstituteParam(PStr* result, const PStr* source, const PStr* value, int digit);
+bool FWStrSubstituteParam(FWString& text, const PStr* value, int digit);
+void TerminatedToPString(const char* text, PStr* result);
+void PStringToFWString(const PStr* s, FWString& out);
 // Copies at most limit (and 255) characters; the number copied.
-int FWStringToPString(const FWString& text, PString buffer, int limit);
-std::int32_t PStringToInteger(ConstPString s);
-double PStringToDouble(ConstPString s);
+int FWStringToPString(const FWString& text, PStr* buffer, int limit);
+std::int32_t PStringToInteger(const PStr* s);
+double PStringToDouble(const PStr* s);
 // 1-based position of the last non-zero byte among the first count; 0 when none.
 int TrimmedLength(const std::uint8_t* bytes, int count);
 void MoveBytes(void* destination, int count, const void* source);

@@ -47,7 +47,7 @@ std::optional<TableView> ReadTable(int tableId) {
 
 }  // namespace
 
-PString GetIndString(PString destination, int listId, int index) {
+PStr* GetIndString(PStr* destination, int listId, int index) {
   if (!destination) return nullptr;
   CopyPString(FindListString(listId, index), destination);
   return destination;
@@ -108,7 +108,7 @@ StringTable::StringTable(int listId) {
     offsets_.push_back(at);
 }
 
-ConstPString StringTable::BufferString(std::int32_t index) const {
+const PStr* StringTable::BufferString(std::int32_t index) const {
   if (index < 1 || index > StringCount()) return nullptr;
   return buffer_.data() + offsets_[std::size_t(index - 1)];
 }
@@ -120,13 +120,13 @@ const FWString* StringTable::Editable(std::int32_t index) const {
 
 void StringTable::Get(std::int32_t index, FWString& out) const {
   if (index > 0) {
-    if (ConstPString s = BufferString(index)) PStringToFWString(s, out);
+    if (const PStr* s = BufferString(index)) PStringToFWString(s, out);
   } else if (index != std::numeric_limits<std::int32_t>::min()) {
     if (const FWString* e = Editable(-index)) out = *e;
   }
 }
 
-int StringTable::GetPString(std::int32_t index, PString out) const {
+int StringTable::GetPString(std::int32_t index, PStr* out) const {
   FWStr<255> text;
   if (index > 0 ? !BufferString(index) : (index == std::numeric_limits<std::int32_t>::min() || !Editable(-index)))
     return 0;
@@ -142,7 +142,7 @@ std::int32_t StringTable::Set(std::int32_t index, const FWString& text) {
   return entry;
 }
 
-std::int32_t StringTable::SetPString(std::int32_t index, ConstPString text) {
+std::int32_t StringTable::SetPString(std::int32_t index, const PStr* text) {
   FWStr<255> value;
   PStringToFWString(text, value);
   return Set(index, value);
@@ -158,7 +158,7 @@ std::int32_t StringTable::AddString(const FWString& text) {
   return StringCount();
 }
 
-std::int32_t StringTable::AddPString(ConstPString text) {
+std::int32_t StringTable::AddPString(const PStr* text) {
   FWStr<255> value;
   PStringToFWString(text, value);
   return AddString(value);
@@ -175,7 +175,7 @@ std::int32_t StringTable::AddEditable(const FWString& text) {
   return EditableCount();
 }
 
-std::int32_t StringTable::AddEditablePString(ConstPString text) {
+std::int32_t StringTable::AddEditablePString(const PStr* text) {
   FWStr<255> value;
   PStringToFWString(text, value);
   return AddEditable(value);

@@ -19,7 +19,7 @@
 
 // Copies string index (from 1) of list listId into a 256-byte counted-string
 // buffer; empty when the list or the string is missing.  Returns destination.
-PString GetIndString(PString destination, int listId, int index);
+PStr* GetIndString(PStr* destination, int listId, int index);
 void GetIndStringToFWString(FWString& out, int listId, int index);
 // The same into a NUL-terminated 256-byte buffer with its length; false (and
 // length 0) when missing.
@@ -58,17 +58,17 @@ class StringTable {
   explicit StringTable(int listId);
 
   void Get(std::int32_t index, FWString& out) const;  // out unchanged when out of range
-  int GetPString(std::int32_t index, PString out) const;  // characters copied
+  int GetPString(std::int32_t index, PStr* out) const;  // characters copied
   // Replaces editable entry |index|: |index|, or 0 for index 0 and the most
   // negative number, or the entry count (changing nothing) above it.
   std::int32_t Set(std::int32_t index, const FWString& text);
-  std::int32_t SetPString(std::int32_t index, ConstPString text);
+  std::int32_t SetPString(std::int32_t index, const PStr* text);
   // The index of an equal buffer string, appending the text when there is none.
   std::int32_t AddString(const FWString& text);
-  std::int32_t AddPString(ConstPString text);
+  std::int32_t AddPString(const PStr* text);
   // Stores text in the lowest free editable entry or a new one; its number from 1.
   std::int32_t AddEditable(const FWString& text);
-  std::int32_t AddEditablePString(ConstPString text);
+  std::int32_t AddEditablePString(const PStr* text);
   void FreeEditable(std::int32_t index);
 
   std::int32_t StringCount() const { return std::int32_t(offsets_.size()); }
@@ -76,7 +76,7 @@ class StringTable {
 
  private:
   // The counted string at buffer index (1-based), or null.
-  ConstPString BufferString(std::int32_t index) const;
+  const PStr* BufferString(std::int32_t index) const;
   const FWString* Editable(std::int32_t index) const;
 
   std::vector<std::uint8_t> buffer_;

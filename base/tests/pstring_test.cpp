@@ -13,11 +13,11 @@ struct P {
   std::uint8_t b[256] = {};
   P() = default;
   explicit P(const std::string& text) { TerminatedToPString(text.c_str(), b); }
-  operator PString() { return b; }
+  operator PStr*() { return b; }
   std::string str() const { return std::string(reinterpret_cast<const char*>(b + 1), b[0]); }
 };
 
-TEST(PString, BuildingStopsAt255) {
+TEST(CountedString, BuildingStopsAt255) {
   P full(std::string(255, 'a'));
   EXPECT_EQ(PStringAppendChar(full, 'b'), 255);
   EXPECT_EQ(full.str(), std::string(255, 'a'));
@@ -35,7 +35,7 @@ TEST(PString, BuildingStopsAt255) {
   EXPECT_EQ(PStringAppendChar(P("x"), 'y'), 2);
 }
 
-TEST(PString, NullReadsAsEmpty) {
+TEST(CountedString, NullReadsAsEmpty) {
   EXPECT_TRUE(PStringEqual(nullptr, P("")));
   EXPECT_FALSE(PStringEqual(P("a"), P("A")));
   EXPECT_TRUE(IsEmptyPString(nullptr));
@@ -49,7 +49,7 @@ TEST(PString, NullReadsAsEmpty) {
   EXPECT_EQ(PStringFromChar(nullptr, 'q'), nullptr);
 }
 
-TEST(PString, SubstringAndFind) {
+TEST(CountedString, SubstringAndFind) {
   struct Case {
     int first, last;
     const char* want;
@@ -64,7 +64,7 @@ TEST(PString, SubstringAndFind) {
   EXPECT_EQ(PStringFind(P("abc"), P("")), 0);
 }
 
-TEST(PString, FieldEditing) {
+TEST(CountedString, FieldEditing) {
   struct Case {
     int p, q;
     const char* insertion;  // null: delete
@@ -83,7 +83,7 @@ TEST(PString, FieldEditing) {
   }
 }
 
-TEST(PString, ReplacingIgnoresCase) {
+TEST(CountedString, ReplacingIgnoresCase) {
   P r;
   PStringReplaceAll(r, P("axa"), P("a"), P("aa"));
   EXPECT_EQ(r.str(), "aaxaa");
@@ -103,7 +103,7 @@ TEST(PString, ReplacingIgnoresCase) {
   EXPECT_EQ(s.str(), "abc");
 }
 
-TEST(PString, ParametersAndFrameworkStrings) {
+TEST(CountedString, ParametersAndFrameworkStrings) {
   P r;
   PStringSubstituteParam(r, P("^0 and ^0"), P("x"), 0);
   EXPECT_EQ(r.str(), "x and ^0");

@@ -12,7 +12,7 @@ namespace {
 using Atlas::MakeFourCC;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Str(ConstPString s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string Str(const PStr* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
 Bytes List(std::initializer_list<std::string> strings, int count = -1) {
   Bytes b(2);
