@@ -181,6 +181,10 @@ int FWStringToPString(const FWString& text, PStr* buffer, int limit) {
   return n;
 }
 
+void FWStringToPString255(const FWString& text, PStr* target) { FWStringToPString(text, target, 255); }
+
+void FWStringToPString31(const FWString& text, PStr* target) { FWStringToPString(text, target, 31); }
+
 std::int32_t PStringToInteger(const PStr* s) {
   FWStr<255> text;
   PStringToFWString(s, text);

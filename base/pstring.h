@@ -43,6 +43,10 @@ void TerminatedToPString(const char* text, PStr* result);
 void PStringToFWString(const PStr* s, FWString& out);
 // Copies at most limit (and 255) characters; the number copied.
 int FWStringToPString(const FWString& text, PStr* buffer, int limit);
+// The length byte and at most 255 (31) characters; the short form fills a
+// 32-byte record.
+void FWStringToPString255(const FWString& text, PStr* target);
+void FWStringToPString31(const FWString& text, PStr* target);
 std::int32_t PStringToInteger(const PStr* s);
 double PStringToDouble(const PStr* s);
 // 1-based position of the last non-zero byte among the first count; 0 when none.
