@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/persistent_obj.h"
 #include "framework/idle.h"
 #include "framework/tree_node.h"
 
@@ -52,12 +53,11 @@ class ReferenceLink {
 // Messages of Update.
 enum : std::int32_t { kChangedMessage = 0, kClosingMessage = 1 };
 
-class Dependable {
+class Dependable : public PersistentObj {
  public:
   Dependable();
-  Dependable(const Dependable&) = delete;
-  Dependable& operator=(const Dependable&) = delete;
-  virtual ~Dependable();
+  ~Dependable() override;
+  // The reserved operation of a persistent object.
   virtual void Reserved() {}
   virtual bool Update(Dependable* sender, std::int32_t message);
   virtual bool AddDependent(Dependable* object);
