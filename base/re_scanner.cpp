@@ -444,7 +444,7 @@ std::int16_t REScanner::ScanOne(Cursor& cursor, std::unique_ptr<RETokenAction>* 
 
   if (action && factory && token != kSkipped) {
     *action = factory();
-    (*action)->text.assign(from, std::min<std::size_t>(255, matchEnd - from));
+    (*action)->text.Set(from, std::uint32_t(matchEnd - from));
     (*action)->ComputeValue();
   }
   return token;
@@ -464,3 +464,5 @@ bool REScanner::WholeText(std::string_view text, bool explicitSkip) const {
 
 bool REScanner::Matches(const char* text) const { return WholeText(text ? text : "", false); }
 bool REScanner::MatchesOnly(const char* text) const { return WholeText(text ? text : "", true); }
+bool REScanner::Matches(const FWString& text) const { return WholeText({text.Data(), text.Length()}, false); }
+bool REScanner::MatchesOnly(const FWString& text) const { return WholeText({text.Data(), text.Length()}, true); }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/re_nodes.h"
-#include <string>
+#include "base/fw_string.h"
 
 // Turns the text of one matched token into a value; subclasses belong to the
 // users of the scanner.
@@ -19,7 +19,7 @@ class RETokenAction {
   virtual ~RETokenAction() = default;
   virtual void ComputeValue() = 0;
 
-  std::string text;  // PENDING FWStr<255>
+  FWStr<255> text;
 };
 
 using REActionFactory = std::unique_ptr<RETokenAction> (*)();
@@ -60,8 +60,10 @@ class REScanner {
   // True when the whole text is exactly one token, blanks skipped; the
   // scanner's own input is left as it was.
   bool Matches(const char* text) const;
+  bool Matches(const FWString& text) const;
   // The same test, stepping over token -2 explicitly on both sides.
   bool MatchesOnly(const char* text) const;
+  bool MatchesOnly(const FWString& text) const;
 
   int PositionCount() const { return int(positionChars_.size()); }
   int StateCount() const { return int(stateBase_.size()); }

@@ -155,7 +155,7 @@ TEST(REScanner, AutomatonIsMinimised) {
 }
 
 struct NumberAction : RETokenAction {
-  void ComputeValue() override { value = std::atof(text.c_str()); }
+  void ComputeValue() override { value = std::atof(text.Data()); }
   double value = 0;
 };
 
@@ -171,7 +171,7 @@ TEST(REScanner, ActionsReceiveTheMatchedText) {
   std::unique_ptr<RETokenAction> action;
   EXPECT_EQ(scanner.NextToken(&action), 1);
   ASSERT_TRUE(action);
-  EXPECT_EQ(std::string(action->text.c_str()), "2.5");
+  EXPECT_EQ(std::string(action->text.Data()), "2.5");
   EXPECT_DOUBLE_EQ(static_cast<NumberAction&>(*action).value, 2.5);
   EXPECT_EQ(scanner.NextToken(&action), 2);
   EXPECT_FALSE(action);
