@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/pstring.h"
@@ -49,6 +50,14 @@ double StripFieldLetter(unsigned char* text, double rate) {
     return 1 / rate;
   }
   return 0;
+}
+
+double StripFieldLetter(FWString& text, double rate) {
+  unsigned char counted[256];
+  FWStringToPString(text, counted, 255);
+  const double field = StripFieldLetter(counted, rate);
+  PStringToFWString(counted, text);
+  return field;
 }
 
 double FrameTime(double frame, double rate, bool fields, double offset, double field) {
@@ -143,6 +152,25 @@ void FormatTimecode(FWString& result, double time, double rate, bool fields) {
   fraction.SetFloat(shown, 0, std::int16_t(NumberPrecision()), false);
   result.Append(fraction);
   if (fields) result.AppendChar(FieldLetter(Atlas::RoundToInt(frames)));
+}
+
+bool ParseTimecode(const FWString& text, double rate, bool fields, double& time) {
+  if (rate <= 0) return false;
+  FWStr<255> frames(text);
+  const double field = fields ? StripFieldLetter(frames, rate) : 0;
+  unsigned hours = 0, minutes = 0, seconds = 0;
+  int consumed = 0;
+  if (frames.IsEmpty() || frames[0] < '0' || frames[0] > '9') return false;
+  if (std::sscanf(frames.CString(), "%u:%u:%u:%n", &hours, &minutes, &seconds, &consumed) != 3 || consumed == 0) {
+    return false;
+  }
+  if (minutes > 59 || seconds > 59) return false;
+  const char* rest = frames.CString() + consumed;
+  char* end = nullptr;
+  const double frame = std::strtod(rest, &end);
+  if (end == rest || *end != 0 || !(frame >= 0)) return false;
+  time = hours * 3600.0 + minutes * 60.0 + seconds + (fields ? frame * 2 : frame) / rate + field;
+  return true;
 }
 
 void FormatDuration(unsigned char* result, double time, int style) {

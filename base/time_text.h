@@ -20,6 +20,9 @@ void FormatFrameCount(unsigned char* result, double value, bool interlaced);
 
 // hours:minutes:seconds:frames.
 void FormatTimecode(FWString& result, double time, double rate, bool fields);
+// The time of a timecode as FormatTimecode writes it (frames may carry a
+// fraction, and with fields a letter); false for any other text.
+bool ParseTimecode(const FWString& text, double rate, bool fields, double& time);
 // Style 0 minutes:seconds (hours first when there are any), 1 minutes and
 // seconds, 2 hours, minutes and seconds; hundredths follow when present.
 void FormatDuration(unsigned char* result, double time, int style);

@@ -73,12 +73,20 @@ TEST_F(TimeTextTest, TimecodesFormatAndParseBack) {
   EXPECT_EQ(Timecode(1.02, 25, false), "00:00:01:00.5");
   EXPECT_EQ(Timecode(1.5, 25, false), "00:00:01:12.5");
 
-  // The timecode's frame count read back as a frame text gives the time again.
-  const std::string code = Timecode(3725.48, 25, false);
-  const int hours = std::stoi(code.substr(0, 2)), minutes = std::stoi(code.substr(3, 2));
-  const int seconds = std::stoi(code.substr(6, 2)), frames = std::stoi(code.substr(9, 2));
-  const int total = ((hours * 60 + minutes) * 60 + seconds) * 25 + frames;
-  EXPECT_NEAR(ParseFrameText(Counted(std::to_string(total)), 25, false, 0), 3725.48, 1e-9);
+  // Each timecode reads back as the time it was written from.
+  const struct {
+    double time, rate;
+    bool fields;
+  } roundTrips[] = {{3725.48, 25, false}, {1.5, 50, true}, {1.52, 50, true}, {1.02, 25, false}, {59.9, 30, false}};
+  for (const auto& r : roundTrips) {
+    double time = -1;
+    ASSERT_TRUE(ParseTimecode(FWStr<63>(Timecode(r.time, r.rate, r.fields).c_str()), r.rate, r.fields, time)) << r.time;
+    EXPECT_NEAR(time, r.time, 1e-9);
+  }
+  double time = 0;
+  for (const char* bad : {"", "01:02:05", "01:02:05:", "01:62:05:12", "1:2:3:x", "01:02:05:12:1", "-1:00:00:00"}) {
+    EXPECT_FALSE(ParseTimecode(FWStr<63>(bad), 25, false, time)) << bad;
+  }
 }
 
 TEST_F(TimeTextTest, DurationsAndByteSizes) {
