@@ -115,35 +115,29 @@ void TokenFile::SkipLine() {
   } while (c != -1 && c != 13 && c != 10);
 }
 
-bool TokenFile::ReadWord(FWString& word) {
+int TokenFile::SkipBlanks() {
   int c;
   do {
     c = ReadChar();
   } while (c >= 0 && c <= 32);
+  return c;
+}
+
+bool TokenFile::CollectFrom(int c, FWString& out, bool (*inSet)(int)) {
   TokenText text;
-  // The byte that ends the word is consumed, the 256th letter of a long word too.
-  for (; IsWordChar(c) && !text.Full(); c = ReadChar()) text.Add(c);
-  text.StoreIn(word, token_);
+  // The byte that ends the token is consumed, the 256th character of a long token too.
+  for (; c != -1 && inSet(c) && !text.Full(); c = ReadChar()) text.Add(c);
+  text.StoreIn(out, token_);
   return !text.Empty();
 }
 
-bool TokenFile::ReadToLineEnd(FWString& line) {
-  int c;
-  do {
-    c = ReadChar();
-  } while (c >= 0 && c <= 32);
-  TokenText text;
-  for (; IsLineChar(c) && !text.Full(); c = ReadChar()) text.Add(c);
-  text.StoreIn(line, token_);
-  return !text.Empty();
-}
+bool TokenFile::ReadWord(FWString& word) { return CollectFrom(SkipBlanks(), word, IsWordChar); }
+
+bool TokenFile::ReadToLineEnd(FWString& line) { return CollectFrom(SkipBlanks(), line, IsLineChar); }
 
 bool TokenFile::ReadDelimited(FWString& token, const char* delimiters) {
   auto isDelimiter = [delimiters](int c) { return c > 0 && std::strchr(delimiters, c) != nullptr; };
-  int c;
-  do {
-    c = ReadChar();
-  } while (c >= 0 && c < 33);
+  int c = SkipBlanks();
   TokenText text;
   if (isDelimiter(c)) {
     text.Add(c);
@@ -161,12 +155,9 @@ bool TokenFile::ReadDelimited(FWString& token, const char* delimiters) {
 }
 
 bool TokenFile::ReadString(FWString& string, char quote) {
-  int c;
-  do {
-    c = ReadChar();
-  } while (c >= 0 && c <= 32);
-  TokenText text;
+  int c = SkipBlanks();
   if (c == std::uint8_t(quote)) {
+    TokenText text;
     for (;;) {
       c = ReadChar();
       if (c == -1) throw TokenException(TokenException::kOpenString, line_, text.CString());
@@ -176,9 +167,7 @@ bool TokenFile::ReadString(FWString& string, char quote) {
     text.StoreIn(string, token_);
     return true;
   }
-  for (; IsWordChar(c) && !text.Full(); c = ReadChar()) text.Add(c);
-  text.StoreIn(string, token_);
-  return !text.Empty();
+  return CollectFrom(c, string, IsWordChar);
 }
 
 bool TokenFile::ReadCharSet(FWString& token, bool (*inSet)(int)) {
@@ -186,10 +175,7 @@ bool TokenFile::ReadCharSet(FWString& token, bool (*inSet)(int)) {
   do {
     c = ReadChar();
   } while (c != -1 && !inSet(c));
-  TokenText text;
-  for (; c != -1 && inSet(c) && !text.Full(); c = ReadChar()) text.Add(c);
-  text.StoreIn(token, token_);
-  return !text.Empty();
+  return CollectFrom(c, token, inSet);
 }
 
 bool TokenFile::ReadIdentifier(FWString& text) { return ReadCharSet(text, IsIdentifierChar); }

@@ -111,6 +111,8 @@ class TokenFile {
 
  private:
   void UnreadChar();
+  int SkipBlanks();  // bytes 0 to 32; the first other byte or -1
+  bool CollectFrom(int first, FWString& out, bool (*inSet)(int));
   bool ReadCharSet(FWString& text, bool (*inSet)(int));
   void WriteBytes(const char* bytes, std::uint32_t count);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/font_metrics.h"
+#include "base/tests/counted_text.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ struct Case {
   bool matches;
   bool caseSensitive = true;
 };
-
-std::vector<unsigned char> Counted(const std::string& text) {
-  std::vector<unsigned char> counted(256, 0);
-  counted[0] = static_cast<unsigned char>(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) counted[i + 1] = static_cast<unsigned char>(text[i]);
-  return counted;
-}
 
 TEST(NamePattern, WildcardMatchingWithoutBacktracking) {
   const std::vector<Case> cases = {
@@ -34,20 +28,20 @@ TEST(NamePattern, WildcardMatchingWithoutBacktracking) {
   };
   for (const Case& c : cases) {
     NamePattern pattern;
-    CompilePattern(pattern, Counted(c.pattern).data(), '%', c.caseSensitive);
-    EXPECT_EQ(MatchPattern(pattern, Counted(c.text).data()), c.matches) << c.pattern << " on " << c.text;
+    CompilePattern(pattern, Counted(c.pattern), '%', c.caseSensitive);
+    EXPECT_EQ(MatchPattern(pattern, Counted(c.text)), c.matches) << c.pattern << " on " << c.text;
   }
 }
 
 TEST(NamePattern, LongPatternsStayWithinTheTable) {
   const std::string long_text(255, 'a');
   NamePattern pattern;
-  CompilePattern(pattern, Counted(long_text).data(), '*', true);
-  EXPECT_TRUE(MatchPattern(pattern, Counted(long_text).data()));
-  EXPECT_FALSE(MatchPattern(pattern, Counted(std::string(254, 'a')).data()));
-  CompilePattern(pattern, Counted(std::string(254, 'a') + "*").data(), '*', true);
-  EXPECT_TRUE(MatchPattern(pattern, Counted(std::string(255, 'a')).data()));
-  EXPECT_FALSE(MatchPattern(pattern, Counted(std::string(254, 'a')).data()));
+  CompilePattern(pattern, Counted(long_text), '*', true);
+  EXPECT_TRUE(MatchPattern(pattern, Counted(long_text)));
+  EXPECT_FALSE(MatchPattern(pattern, Counted(std::string(254, 'a'))));
+  CompilePattern(pattern, Counted(std::string(254, 'a') + "*"), '*', true);
+  EXPECT_TRUE(MatchPattern(pattern, Counted(std::string(255, 'a'))));
+  EXPECT_FALSE(MatchPattern(pattern, Counted(std::string(254, 'a'))));
 }
 
 TEST(FontMetrics, DefaultFontHeightAsksTheInstalledProvider) {

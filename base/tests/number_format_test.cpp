@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/counted_text.h"
+
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -10,17 +12,6 @@
 #include "base/fw_string.h"
 
 namespace {
-
-struct Counted {
-  explicit Counted(const std::string& text = "") {
-    bytes[0] = static_cast<unsigned char>(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i + 1] = static_cast<unsigned char>(text[i]);
-  }
-  operator const unsigned char*() const { return bytes; }
-  operator unsigned char*() { return bytes; }
-  std::string Text() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-  unsigned char bytes[256] = {};
-};
 
 // Every test starts from the program's initial format.
 class NumberFormatTest : public ::testing::Test {

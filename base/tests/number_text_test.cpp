@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/counted_text.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Counted {
-  explicit Counted(const std::string& text) {
-    bytes[0] = static_cast<unsigned char>(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i + 1] = static_cast<unsigned char>(text[i]);
-  }
-  operator const unsigned char*() const { return bytes; }
-  unsigned char bytes[256] = {};
-};
 
 int ClassOf(const std::string& text) {
   return ScanNumberText(int(text.size()), reinterpret_cast<const unsigned char*>(text.data()));

@@ -2,23 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tests/counted_text.h"
+
 #include <string>
 
 #include "base/fw_string.h"
 #include "base/number_format.h"
 
 namespace {
-
-struct Counted {
-  explicit Counted(const std::string& text = "") {
-    bytes[0] = static_cast<unsigned char>(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i + 1] = static_cast<unsigned char>(text[i]);
-  }
-  operator const unsigned char*() const { return bytes; }
-  operator unsigned char*() { return bytes; }
-  std::string Text() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-  unsigned char bytes[256] = {};
-};
 
 class TimeTextTest : public ::testing::Test {
  protected:
