@@ -40,37 +40,25 @@ void REOneChildNode::AddAllFirst(REPositionSet& set) const {
   child_->AddAllFirst(set);
 }
 
-void REStarNode::ComputeSets() {
+void REOneChildNode::TakeChildSets(bool isNullable) {
   child_->ComputeSets();
-  nullable = true;
+  nullable = isNullable;
   first = child_->first;
   last = child_->last;
 }
 
-void REStarNode::AddFollow(REFollowTable& follow) const {
+void REOneChildNode::AddRepeatFollow(REFollowTable& follow) const {
   child_->AddFollow(follow);
   LinkFollow(follow, child_->last, child_->first);
 }
 
-void REPlusNode::ComputeSets() {
-  child_->ComputeSets();
-  nullable = false;
-  first = child_->first;
-  last = child_->last;
-}
+void REStarNode::ComputeSets() { TakeChildSets(true); }
+void REStarNode::AddFollow(REFollowTable& follow) const { AddRepeatFollow(follow); }
 
-void REPlusNode::AddFollow(REFollowTable& follow) const {
-  child_->AddFollow(follow);
-  LinkFollow(follow, child_->last, child_->first);
-}
+void REPlusNode::ComputeSets() { TakeChildSets(false); }
+void REPlusNode::AddFollow(REFollowTable& follow) const { AddRepeatFollow(follow); }
 
-void REQuestionNode::ComputeSets() {
-  child_->ComputeSets();
-  nullable = true;
-  first = child_->first;
-  last = child_->last;
-}
-
+void REQuestionNode::ComputeSets() { TakeChildSets(true); }
 void REQuestionNode::AddFollow(REFollowTable& follow) const { child_->AddFollow(follow); }
 
 void REPoundNode::ComputeSets() {

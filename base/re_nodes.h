@@ -77,6 +77,11 @@ class REOneChildNode : public RENode {
   void AddAllFirst(REPositionSet& set) const override;
 
  protected:
+  // The child's sets with the given nullable flag.
+  void TakeChildSets(bool isNullable);
+  // The child's own links, and its last positions loop back to its first.
+  void AddRepeatFollow(REFollowTable& follow) const;
+
   std::unique_ptr<RENode> child_;
 };
 
