@@ -1,9 +1,11 @@
 #include "tools/rsrc/registered_encoders.h"
 
 #include "base/string_list_encoders.h"
+#include "framework/image_codec/disk_image_encoders.h"
 #include "tools/rsrc/version_encoder.h"
 
 void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   RegisterStringListEncoders(registry);
   RegisterVersionEncoder(registry);
+  RegisterDiskImageEncoders(registry);
 }
