@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -133,6 +134,28 @@ void FWRaster::Blend(int x, int y, std::uint32_t color, int coverage) {
     out |= std::uint32_t(d + ((s - d) * coverage + 127) / 255) << shift;
   }
   p = out;
+}
+
+FWPixelRect FWRaster::Scroll(const FWPixelRect& area, int dx, int dy) {
+  const FWPixelRect r = Intersect(area, {0, 0, width_, height_});
+  if (r.IsEmpty() || (dx == 0 && dy == 0)) return {};
+  if (std::abs(dx) >= r.Width() || std::abs(dy) >= r.Height()) return r;
+  const int w = r.Width() - std::abs(dx);
+  auto move = [&](int y) {
+    std::memmove(Row(y + dy) + r.left + std::max(dx, 0), Row(y) + r.left + std::max(-dx, 0), std::size_t(w) * 4);
+  };
+  // Rows go in the order that never overwrites a row not yet moved.
+  if (dy > 0) {
+    for (int y = r.bottom - 1 - dy; y >= r.top; --y) move(y);
+  } else {
+    for (int y = r.top - dy; y < r.bottom; ++y) move(y);
+  }
+  FWPixelRect uncovered;
+  if (dx > 0) uncovered = {r.left, r.top, r.left + dx, r.bottom};
+  if (dx < 0) uncovered = {r.right + dx, r.top, r.right, r.bottom};
+  if (dy > 0) uncovered = FWUnionRect(uncovered, {r.left, r.top, r.right, r.top + dy});
+  if (dy < 0) uncovered = FWUnionRect(uncovered, {r.left, r.bottom + dy, r.right, r.bottom});
+  return uncovered;
 }
 
 void FWRaster::Copy(int dx, int dy, const FWPixelSource& src, const FWPixelRect& from, FWRasterOp op) {

@@ -54,6 +54,10 @@ class FWRaster {
   // Moves `color` over a pixel by `coverage` of 255 (text).
   void Blend(int x, int y, std::uint32_t color, int coverage);
 
+  // Moves the pixels of a rectangle by (dx, dy) within it and returns the
+  // bounding rectangle of the part left uncovered (all of it when the move
+  // is at least its size, and then nothing moves).
+  FWPixelRect Scroll(const FWPixelRect& r, int dx, int dy);
   // Copies a source rectangle of the same size to (dx, dy).
   void Copy(int dx, int dy, const FWPixelSource& src, const FWPixelRect& from, FWRasterOp op);
   // Stretches a source rectangle into a destination rectangle, averaging the
