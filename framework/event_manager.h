@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files/fs_locator.h"
 #include "framework/event.h"
 #include "framework/window_system.h"
 
@@ -41,9 +42,9 @@ void FWWakeEventLoop();
 // Whether a message that would become an event of the kind is waiting.
 bool FWIsEventPending(std::int32_t kind);
 
-// Documents waiting to be opened (their paths), filled by the shell
-// integration and drained before every message.
-void FWQueueDocumentToOpen(const std::string& path);
+// Documents waiting to be opened, filled by the shell integration and
+// drained before every message.
+void FWQueueDocumentToOpen(const Atlas::FS_Locator& document);
 // The document extensions the program registered (without the dot).
 void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions);
 // Run once, by the next pump: the shell integration registers the document

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/fw_rect.h"
+#include "base/fw_string.h"
 #include "base/ticks.h"
 
 std::uint32_t FWDoubleClickTicks();
@@ -35,6 +36,8 @@ void FWBeep();
 // refilled on every call.
 const FWScreen* FWGetMainScreen();
 void FWGetDesktopRect(FWRect& out);
+// The path of the program's preferences folder (named folder -3).
+void FWGetPreferencesFolderPath(FWString& out);
 
 // Pixels to interface units: floor((c - scale * origin) / scale + 0.5).
 void FWPixelsToUnits(FWPoint& point, int originH, int originV);

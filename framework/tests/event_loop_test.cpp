@@ -69,12 +69,12 @@ TEST_F(EventLoop, OpenQueueOpensRegisteredDocumentsOnlyAndStartsOnce) {
   int starts = 0;
   FWSetOpenQueueStart([&] {
     ++starts;
-    FWQueueDocumentToOpen("/home/u/from command line.PRJ");
+    FWQueueDocumentToOpen(Atlas::FS_Locator("/home/u/from command line.PRJ"));
   });
   FWSetRegisteredDocumentExtensions({"prj"});
-  FWQueueDocumentToOpen("/tmp/scene.prj");
-  FWQueueDocumentToOpen("/tmp/notes.txt");
-  FWQueueDocumentToOpen("/tmp/folder.prj/noextension");
+  FWQueueDocumentToOpen(Atlas::FS_Locator("/tmp/scene.prj"));
+  FWQueueDocumentToOpen(Atlas::FS_Locator("/tmp/notes.txt"));
+  FWQueueDocumentToOpen(Atlas::FS_Locator("/tmp/folder.prj/noextension"));
   FWEvent e;
   PumpMessageNonBlocking(&e);
   PumpMessageNonBlocking(&e);
