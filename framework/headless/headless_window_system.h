@@ -23,12 +23,20 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   // window (the main frame without one); `text` is what the key types, empty
   // for keys that type nothing or when the caller wants the framework's own
   // character rules.
-  void InjectKeyDown(std::uint16_t virtualKey, const std::string& text = {});
-  void InjectKeyUp(std::uint16_t virtualKey);
-  void InjectText(const std::string& utf8);
-  void InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft);
-  void InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft);
-  void InjectMouseMove(FWNativeWindow w, FWPixelPoint where);
+  void InjectKeyDown(std::uint16_t virtualKey, const std::string& text = {}) {
+    InjectKey(FWNativeKind::kKeyDown, virtualKey, text);
+  }
+  void InjectKeyUp(std::uint16_t virtualKey) { InjectKey(FWNativeKind::kKeyUp, virtualKey, {}); }
+  void InjectText(const std::string& utf8) { InjectKey(FWNativeKind::kText, 0, utf8); }
+  void InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft) {
+    InjectMouse(FWNativeKind::kButtonDown, w, where, b);
+  }
+  void InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft) {
+    InjectMouse(FWNativeKind::kButtonUp, w, where, b);
+  }
+  void InjectMouseMove(FWNativeWindow w, FWPixelPoint where) {
+    InjectMouse(FWNativeKind::kMouseMove, w, where, FWMouseButton::kNone);
+  }
   void InjectClose(FWNativeWindow w);
   void Inject(FWNativeMessage m) { Enqueue(std::move(m)); }
   // Input-method state of the focus window.
@@ -52,6 +60,8 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
 
  private:
   FWNativeWindow KeyTarget() const;
+  void InjectKey(FWNativeKind kind, std::uint16_t vk, const std::string& text);
+  void InjectMouse(FWNativeKind kind, FWNativeWindow w, FWPixelPoint where, FWMouseButton b);
 
   FWScreenInfo screen_;
   FWTickSource previousTicks_{};

@@ -8,15 +8,7 @@
 
 namespace {
 
-class EventLoop : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    window = new TestWindow(&log, "w", {0, 0, 300, 200});
-    ws->SetFocus(Native(window));
-  }
-  TestWindow* window = nullptr;
-};
+using EventLoop = HeadlessTest::WithWindow;
 
 TEST_F(EventLoop, WhatAHandlerThrowsIsShownOnceAndTheLoopGoesOn) {
   window->onEvent = [](FWEvent* e) {

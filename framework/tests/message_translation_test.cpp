@@ -6,15 +6,7 @@
 
 namespace {
 
-class Translation : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    window = new TestWindow(&log, "w", {100, 50, 500, 350});
-    ws->SetFocus(Native(window));
-  }
-  TestWindow* window = nullptr;
-};
+using Translation = HeadlessTest::WithWindow;
 
 TEST_F(Translation, ShiftAloneMakesNoEventAndShiftAMakesUpperCaseA) {
   ws->InjectKeyDown(FWKey::kShift);

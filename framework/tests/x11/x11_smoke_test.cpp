@@ -19,6 +19,7 @@
 #include "framework/event_manager.h"
 #include "framework/idle.h"
 #include "framework/x11/x11_window_system.h"
+#include "framework/tests/native_test_window.h"
 #include "framework/window.h"
 
 extern char** environ;
@@ -32,23 +33,10 @@ class KeyLogApp : public FWApp {
   void OpenFile(const std::string&) override {}
 };
 
-// A framework window on a native child of the main frame that logs the key
-// events reaching it and ends the loop at the first key down.
-class KeyLogWindow : public FWWindow {
+// Logs the key events reaching it and ends the loop at the first key down.
+class KeyLogWindow : public NativeTestWindow {
  public:
-  explicit KeyLogWindow(FWPixelRect bounds) : FWWindow(0) {
-    FWWindowSystem& ws = FWGetWindowSystem();
-    SetNativeWindow(ws.CreateWindow(ws.MainWindow(), bounds, 0));
-    SetClientRect(FWRect(0, 0, bounds.Width(), bounds.Height()));
-    SetVisibleFlag(true);
-    ws.ShowWindow(GetNativeWindow(), true);
-    FWGetApp()->AddWindow(this);
-  }
-  ~KeyLogWindow() override {
-    FWNativeWindow n = GetNativeWindow();
-    SetNativeWindow(0);
-    FWGetWindowSystem().DestroyWindow(n);
-  }
+  using NativeTestWindow::NativeTestWindow;
   bool DoKeyDown(FWEvent* e) override {
     std::printf("framework event: kind %d character %d key code 0x%02X modifiers 0x%04X\n", e->kind,
                 e->GetKeyChar(), static_cast<unsigned>(e->GetKeyCode()), e->modifiers);
@@ -58,27 +46,6 @@ class KeyLogWindow : public FWWindow {
     return true;
   }
   std::vector<FWEvent> keys;
-
-  bool Activate(bool) override { return true; }
-  bool PlacementChanged() override { return false; }
-  void Draw(FWEvent*, FWDrawContext*) override { ++paints; }
-  void DrawFrame(FWDrawContext*) override {}
-  std::int32_t FindFramePart(FWPoint) override { return 0; }
-  bool TrackFramePart(std::int32_t, FWPoint) override { return false; }
-  void DoDrag(FWEvent*) override {}
-  bool HandleFrameClick(FWEvent*) override { return false; }
-  void PressHostPart() override {}
-  void Select() override {}
-  void GetMouse(FWPoint&) override {}
-  void GlobalToLocal(FWPoint&) override {}
-  FWView* FindViewAt(FWPoint) override { return nullptr; }
-  bool DoCut() override { return false; }
-  bool DoCopy() override { return false; }
-  bool DoPaste() override { return false; }
-  bool DoClear() override { return false; }
-  bool DoSelectAll() override { return false; }
-  bool DoSelectNone() override { return false; }
-  int paints = 0;
 };
 
 // Ends the loop if what the test waits for never comes.
@@ -138,7 +105,7 @@ TEST_F(X11Smoke, KeySentByXdotoolArrivesAsAFrameworkKeyEvent) {
   struct FirstPaint : FWIdleProcess {
     KeyLogWindow* w;
     void DoIdle() override {
-      if (w->paints > 0) FWGetEventDispatcher()->Quit();
+      if (w->draws > 0) FWGetEventDispatcher()->Quit();
     }
   } waitForPaint;
   waitForPaint.w = window;
