@@ -107,7 +107,8 @@ int TableChar(std::uint16_t vk) {
 }
 
 bool IsModifierKey(std::uint16_t vk) {
-  return vk == FWKey::kControl || vk == FWKey::kShift || vk == FWKey::kCapsLock || vk == FWKey::kAlt;
+  return vk == FWKey::kControl || vk == FWKey::kShift || vk == FWKey::kCapsLock || vk == FWKey::kAlt ||
+         vk == FWKey::kAltGr;
 }
 
 // Text the input method composed: one key event per byte, dispatched at once.
@@ -169,7 +170,7 @@ void PumpMessageNonBlocking(FWEvent* event) {
 
 void FWWakeEventLoop() { FWGetWindowSystem().Wake(); }
 
-bool FWIsEventPending(std::int32_t kind) {
+bool FWEventDispatcher::IsEventPending(std::int32_t kind) {
   FWNativeFilter filter;
   switch (kind) {
     case kUpdateEvent:

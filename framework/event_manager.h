@@ -39,8 +39,6 @@ void PumpMessageNonBlocking(FWEvent* event);
 void TranslateNativeMessage(const FWNativeMessage& message, FWEvent* event, bool& keepPumping);
 // Makes a blocking pump return without an event.
 void FWWakeEventLoop();
-// Whether a message that would become an event of the kind is waiting.
-bool FWIsEventPending(std::int32_t kind);
 
 // Documents waiting to be opened, filled by the shell integration and
 // drained before every message.

@@ -67,7 +67,7 @@ constexpr std::uint16_t kCancel = 0x03, kBack = 0x08, kTab = 0x09, kClear = 0x0C
                         kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
                         kInsert = 0x2D, kDelete = 0x2E, kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B,
                         kSeparator = 0x6C, kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70,
-                        kNumLock = 0x90, kScrollLock = 0x91, kProcessKey = 0xE5;
+                        kNumLock = 0x90, kScrollLock = 0x91, kAltGr = 0xA5, kProcessKey = 0xE5;
 // Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 }  // namespace FWKey
 

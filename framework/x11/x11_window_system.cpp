@@ -46,7 +46,9 @@ std::uint16_t VirtualKeyOf(KeySym s) {
     case XK_Return: case XK_KP_Enter: return FWKey::kReturn;
     case XK_Shift_L: case XK_Shift_R: return FWKey::kShift;
     case XK_Control_L: case XK_Control_R: return FWKey::kControl;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: case XK_ISO_Level3_Shift: return FWKey::kAlt;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return FWKey::kAlt;
+    // AltGr chooses characters; it is no Alt for the framework.
+    case XK_ISO_Level3_Shift: case XK_Mode_switch: return FWKey::kAltGr;
     case XK_Pause: return FWKey::kPause;
     case XK_Caps_Lock: return FWKey::kCapsLock;
     case XK_Escape: return FWKey::kEscape;
