@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Handle of a native window; 0 is no window.
 using FWNativeWindow = std::uint64_t;
@@ -90,6 +91,16 @@ struct FWNativeMessage {
 using FWNativeFilter = std::function<bool(const FWNativeMessage&)>;
 
 enum class FWSystemCursor : std::uint8_t { kArrow, kWait, kIBeam };
+
+// A cursor made from an image; 0 is none.
+using FWCursorHandle = std::uint64_t;
+
+struct FWCursorImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // rows top first, 0xAARRGGBB, alpha not premultiplied
+  FWPixelPoint hotSpot;             // x, y within the image
+};
 
 struct FWScreenInfo {
   int width = 0;     // pixels
@@ -174,6 +185,10 @@ class FWWindowSystem {
 
   // --- Cursors, sound, screen, time.
   virtual void SetCursor(FWSystemCursor c) = 0;
+  virtual FWCursorHandle CreateCursor(const FWCursorImage& image) = 0;
+  virtual FWCursorHandle CopyCursor(FWCursorHandle cursor) = 0;
+  virtual void SetCursor(FWCursorHandle cursor) = 0;
+  virtual void DestroyCursor(FWCursorHandle cursor) = 0;
   virtual void ShowCursor(bool show) = 0;
   virtual void Beep() = 0;
   virtual FWScreenInfo Screen() const = 0;

@@ -44,7 +44,13 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   bool IsInputMethodOpen(FWNativeWindow) const override { return imeOpen_; }
 
   // What the program did to the user.
-  void SetCursor(FWSystemCursor c) override { cursor_ = c; }
+  void SetCursor(FWSystemCursor c) override {
+    cursor_ = c;
+    imageCursor_ = 0;
+  }
+  void SetCursor(FWCursorHandle c) override { imageCursor_ = c; }
+  // The image cursor in force, 0 while a system cursor is.
+  FWCursorHandle CurrentImageCursor() const { return imageCursor_; }
   void ShowCursor(bool show) override { cursorShown_ = show; }
   void Beep() override { ++beeps_; }
   FWSystemCursor CurrentCursor() const { return cursor_; }
@@ -57,6 +63,9 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
 
  protected:
   void PullNative(std::int64_t waitMs) override;
+  void NativeDestroyCursor(FWCursorHandle c) override {
+    if (imageCursor_ == c) imageCursor_ = 0;
+  }
 
  private:
   FWNativeWindow KeyTarget() const;
@@ -68,6 +77,7 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   std::uint64_t nowMs_ = 1000;
   bool imeOpen_ = false;
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
   int beeps_ = 0;
   int starvedWaits_ = 0;

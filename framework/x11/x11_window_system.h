@@ -32,6 +32,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void Wake() override;
   FWPixelPoint CursorPosition() const override;
   void SetCursor(FWSystemCursor c) override;
+  void SetCursor(FWCursorHandle c) override;
   void ShowCursor(bool show) override;
   void Beep() override;
   FWScreenInfo Screen() const override;
@@ -47,6 +48,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void NativeTitle(FWNativeWindow w, const std::string& title) override;
   void NativeFocus(FWNativeWindow w) override;
   void NativeWarpCursor(FWPixelPoint screen) override;
+  void NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) override;
+  void NativeDestroyCursor(FWCursorHandle c) override;
 
  private:
   struct Native {
@@ -68,6 +71,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   std::map<unsigned long, FWNativeWindow> handles_;
   std::map<FWSystemCursor, unsigned long> cursors_;
   unsigned long blankCursor_ = 0;
+  std::map<FWCursorHandle, unsigned long> imageCursors_;
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
 };

@@ -199,6 +199,18 @@ TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
   EXPECT_GT(screen.widthMM, 0);
   EXPECT_EQ(x11->XWindowOf(0), 0u);
   EXPECT_NE(x11->XWindowOf(ws.MainWindow()), 0u);
+
+  // An image cursor is made, set and freed on the display.
+  FWCursorImage image;
+  image.width = image.height = 2;
+  image.argb = {0xFFFF0000u, 0x80FFFFFFu, 0, 0xFF000000u};
+  image.hotSpot = {1, 1};
+  FWCursorHandle cursor = ws.CreateCursor(image);
+  ASSERT_NE(cursor, 0u);
+  ws.SetCursor(cursor);
+  ws.DestroyCursor(cursor);
+  ws.SetCursor(FWSystemCursor::kIBeam);
+  EXPECT_EQ(ws.CreateCursor(FWCursorImage{}), 0u);
 }
 
 }  // namespace
