@@ -1,0 +1,9 @@
+#include "tools/rsrc/registered_encoders.h"
+
+#include "base/string_list_encoders.h"
+#include "tools/rsrc/version_encoder.h"
+
+void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
+  RegisterStringListEncoders(registry);
+  RegisterVersionEncoder(registry);
+}
