@@ -1,25 +1,22 @@
 #include "renderer/Util_Libs/PString.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace {
 
-unsigned char gRing[kPStrRingSize][256];
-std::atomic<std::int32_t> gRingCounter{0};
+// Each thread has a ring of its own, so the short-lived texts that worker
+// threads compose (error messages) are never overwritten by another thread.
+thread_local unsigned char tRing[kPStrRingSize][256];
+thread_local std::int32_t tRingCounter = 0;
 
 int Len(const unsigned char* s) { return s ? s[0] : 0; }
 
 }  // namespace
 
 unsigned char* PStrNext() {
-  // One atomic step: read the counter, wrap at 20, store the number taken + 1.
-  std::int32_t old = gRingCounter.load(std::memory_order_relaxed);
-  std::int32_t taken;
-  do {
-    taken = old == kPStrRingSize ? 0 : old;
-  } while (!gRingCounter.compare_exchange_weak(old, taken + 1, std::memory_order_relaxed));
-  unsigned char* buffer = gRing[taken];
+  std::int32_t taken = tRingCounter == kPStrRingSize ? 0 : tRingCounter;
+  tRingCounter = taken + 1;
+  unsigned char* buffer = tRing[taken];
   buffer[0] = 0;
   return buffer;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Counted strings: a length byte and at most 255 characters, no terminator.
-// Most operations hand back one of 20 rotating 256-byte temporaries shared by
-// the whole process, so calls nest in one expression and nothing is freed; a
+// Most operations hand back one of 20 rotating 256-byte temporaries of the
+// calling thread, so calls nest in one expression and nothing is freed; a
 // caller copies a temporary it keeps (PStrCpy) before 20 more are taken.
 #include <cstdint>
 #include <initializer_list>
