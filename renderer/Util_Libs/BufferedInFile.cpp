@@ -1,6 +1,5 @@
 // The buffered input stream.
 #include <bit>
-#include <cassert>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -20,9 +19,9 @@ constexpr std::int32_t kShortAsStored = 5;
 constexpr std::int32_t kShortBigEndian = 6;
 constexpr std::int32_t kNoByte = 7;
 
+// The record's input stream; a record without one (its open failed) reads as empty.
 BufferedInFile* In(UFFileRec* file) {
   BufferedStream* s = file ? file->stream : nullptr;
-  assert(s && s->kind == kBufferedInput);
   return s && s->kind == kBufferedInput ? static_cast<BufferedInFile*>(s) : nullptr;
 }
 

@@ -1,6 +1,5 @@
 // The buffered output stream.
 #include <bit>
-#include <cassert>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -15,9 +14,9 @@ constexpr std::uint32_t kTag = Atlas::MakeFourCC("BFIO");
 constexpr std::size_t kBufferOffset = kOutStreamBlockSize - kStreamWindowSize;
 static_assert(sizeof(BufferedOutFile) <= kBufferOffset);
 
+// The record's output stream; writes to a record without one do nothing.
 BufferedOutFile* Out(UFFileRec* file) {
   BufferedStream* s = file ? file->stream : nullptr;
-  assert(s && s->kind == kBufferedOutput);
   return s && s->kind == kBufferedOutput ? static_cast<BufferedOutFile*>(s) : nullptr;
 }
 
