@@ -233,27 +233,11 @@ std::uint8_t ReadByte(UFFileRec* file) {
 
 std::int16_t ReadInt(UFFileRec* file) { return static_cast<std::int16_t>(ReadUnsigned(file)); }
 
-std::uint16_t ReadUnsigned(UFFileRec* file) {
-  const unsigned char* p = Take(file, In(file), 2, kShortBigEndian);
-  return p ? Atlas::LoadBE16(p) : 0;
-}
-
-std::int16_t ReadInt2(UFFileRec* file) {
-  const unsigned char* p = Take(file, In(file), 2, kShortAsStored);
-  return p ? static_cast<std::int16_t>(Atlas::LoadLE16(p)) : 0;
-}
-
-std::int32_t ReadLong(UFFileRec* file) { return static_cast<std::int32_t>(ReadUnsignedLong(file)); }
-
-std::uint32_t ReadUnsignedLong(UFFileRec* file) {
-  const unsigned char* p = Take(file, In(file), 4, kShortBigEndian);
-  return p ? Atlas::LoadBE32(p) : 0;
-}
-
-std::int32_t ReadLong2(UFFileRec* file) {
-  const unsigned char* p = Take(file, In(file), 4, kShortAsStored);
-  return p ? static_cast<std::int32_t>(Atlas::LoadLE32(p)) : 0;
-}
+std::uint16_t ReadUnsigned(UFFileRec* file) { return static_cast<std::uint16_t>(ReadNum(file, 2)); }
+std::int16_t ReadInt2(UFFileRec* file) { return static_cast<std::int16_t>(ReadNum(file, -2)); }
+std::int32_t ReadLong(UFFileRec* file) { return static_cast<std::int32_t>(ReadNum(file, 4)); }
+std::uint32_t ReadUnsignedLong(UFFileRec* file) { return ReadNum(file, 4); }
+std::int32_t ReadLong2(UFFileRec* file) { return static_cast<std::int32_t>(ReadNum(file, -4)); }
 
 float ReadReal(UFFileRec* file) {
   return std::bit_cast<float>(FloatBitsOrZero(ReadUnsignedLong(file)));
@@ -270,9 +254,15 @@ std::uint32_t ReadNum(UFFileRec* file, std::int32_t width) {
   std::int32_t code = w == 1 ? kNoByte : width > 0 ? kShortBigEndian : kShortAsStored;
   const unsigned char* p = Take(file, In(file), w, code);
   if (!p) return 0;
-  std::uint32_t v = 0;
-  for (std::uint32_t i = 0; i < w; ++i) v = (v << 8) | p[width > 0 ? i : w - 1 - i];
-  return v;
+  switch (width) {
+    case 4: return Atlas::LoadBE32(p);
+    case -4: return Atlas::LoadLE32(p);
+    case 2: return Atlas::LoadBE16(p);
+    case -2: return Atlas::LoadLE16(p);
+    case 3: return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    case -3: return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+    default: return p[0];
+  }
 }
 
 std::uint32_t ReadMedium(UFFileRec* file) { return ReadNum(file, 3); }

@@ -2,7 +2,6 @@
 #include <bit>
 #include <cstring>
 
-#include "base/byte_order.h"
 #include "base/fourcc.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -39,15 +38,21 @@ void PutSmall(UFFileRec* file, const void* bytes, std::uint32_t n) {
   s->position += n;
 }
 
+// The low width bytes of value in the given byte order.
+void Encode(unsigned char* b, std::uint64_t value, std::uint32_t width, bool bigEndian) {
+  for (std::uint32_t i = 0; i < width; ++i)
+    b[i] = static_cast<unsigned char>(value >> (8 * (bigEndian ? width - 1 - i : i)));
+}
+
 void PutBE(UFFileRec* file, std::uint64_t value, std::uint32_t width) {
   unsigned char b[8];
-  for (std::uint32_t i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(value >> (8 * (width - 1 - i)));
+  Encode(b, value, width, true);
   PutSmall(file, b, width);
 }
 
 void PutLE(UFFileRec* file, std::uint64_t value, std::uint32_t width) {
   unsigned char b[8];
-  for (std::uint32_t i = 0; i < width; ++i) b[i] = static_cast<unsigned char>(value >> (8 * i));
+  Encode(b, value, width, false);
   PutSmall(file, b, width);
 }
 
@@ -251,32 +256,28 @@ void WriteDouble2(UFFileRec* file, double value) { PutLE(file, DoubleBitsOrZero(
 void WriteString(UFFileRec* file, const unsigned char* text) { PutSmall(file, text + 1, text[0]); }
 void WriteText(UFFileRec* file, const unsigned char* text) { PutSmall(file, text, text[0] + 1u); }
 
-void InsertInt(UFFileRec* file, std::int32_t value, std::int64_t offset) {
-  unsigned char b[2];
-  Atlas::StoreBE16(b, static_cast<std::uint16_t>(value));
-  Patch(file, b, 2, offset);
-}
+namespace {
 
-void InsertLong(UFFileRec* file, std::int32_t value, std::int64_t offset) {
-  unsigned char b[4];
-  Atlas::StoreBE32(b, static_cast<std::uint32_t>(value));
-  Patch(file, b, 4, offset);
-}
-
-void InsertLong2(UFFileRec* file, std::int32_t value, std::int64_t offset) {
-  unsigned char b[4];
-  Atlas::StoreLE32(b, static_cast<std::uint32_t>(value));
-  Patch(file, b, 4, offset);
-}
-
-void InsertLongLong2(UFFileRec* file, std::int64_t value, std::int64_t offset) {
+void Insert(UFFileRec* file, std::uint64_t value, std::uint32_t width, bool bigEndian, std::int64_t offset) {
   unsigned char b[8];
-  Atlas::StoreLE64(b, static_cast<std::uint64_t>(value));
-  Patch(file, b, 8, offset);
+  Encode(b, value, width, bigEndian);
+  Patch(file, b, width, offset);
 }
 
+}  // namespace
+
+void InsertInt(UFFileRec* file, std::int32_t value, std::int64_t offset) {
+  Insert(file, static_cast<std::uint32_t>(value), 2, true, offset);
+}
+void InsertLong(UFFileRec* file, std::int32_t value, std::int64_t offset) {
+  Insert(file, static_cast<std::uint32_t>(value), 4, true, offset);
+}
+void InsertLong2(UFFileRec* file, std::int32_t value, std::int64_t offset) {
+  Insert(file, static_cast<std::uint32_t>(value), 4, false, offset);
+}
+void InsertLongLong2(UFFileRec* file, std::int64_t value, std::int64_t offset) {
+  Insert(file, static_cast<std::uint64_t>(value), 8, false, offset);
+}
 void InsertReal(UFFileRec* file, float value, std::int64_t offset) {
-  unsigned char b[4];
-  Atlas::StoreBE32(b, std::bit_cast<std::uint32_t>(value));
-  Patch(file, b, 4, offset);
+  Insert(file, std::bit_cast<std::uint32_t>(value), 4, true, offset);
 }

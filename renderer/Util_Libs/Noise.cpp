@@ -124,21 +124,16 @@ float MarbleNoise(float x, float y, float z, float persistence, float phase, flo
                   int smoothOctaves, int octaves) {
   float h = 6 * turbulence;
   float p = phase - h;
+  auto octave = [&](float n) {
+    p += n * h;
+    x *= 2;
+    y *= 2;
+    z *= 2;
+    h *= persistence;
+  };
   int k = 0;
-  for (; k < smoothOctaves; ++k) {
-    p += SmoothNoise(x, y, z) * h;
-    x *= 2;
-    y *= 2;
-    z *= 2;
-    h *= persistence;
-  }
-  for (; k < octaves; ++k) {
-    p += LinearNoise(x, y, z) * h;
-    x *= 2;
-    y *= 2;
-    z *= 2;
-    h *= persistence;
-  }
+  for (; k < smoothOctaves; ++k) octave(SmoothNoise(x, y, z));
+  for (; k < octaves; ++k) octave(LinearNoise(x, y, z));
   return std::fabs(std::sin(p * frequency));
 }
 
