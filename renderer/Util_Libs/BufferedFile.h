@@ -31,6 +31,7 @@ struct BufferedOutFile : BufferedStream {
   unsigned char* buffer;
   std::uint32_t pending;  // bytes in the buffer not yet written
   std::int64_t position;  // file offset after the last byte written to the stream
+  char* replacement;      // the sibling a created file is written to, until it is closed
 };
 
 // Opening and closing.
@@ -38,6 +39,9 @@ bool OpenInFile(UFFileRec* file);
 void CloseInFile(UFFileRec* file);
 void DeleteInFile(UFFileRec* file);
 bool OpenOutFile(UFFileRec* file);
+// A created file is written beside its path and replaces what lies there only
+// when CloseOutFile finishes it without an abort; DeleteOutFile discards it
+// and leaves the earlier file as it was.
 bool CreateOutFile(UFFileRec* file, std::uint32_t creator, std::uint32_t type);
 void CloseOutFile(UFFileRec* file);
 void DeleteOutFile(UFFileRec* file);

@@ -88,12 +88,15 @@ void Patch(UFFileRec* file, const unsigned char* bytes, std::uint32_t w, std::in
   }
 }
 
-bool AttachOutput(UFFileRec* file, bool created) {
+bool AttachOutput(UFFileRec* file, char* replacement) {
   auto* block = static_cast<unsigned char*>(AllocateMemoryBlock(kOutStreamBlockSize));
   if (!block) {
     UEMemoryError(kTag, 2, kOutStreamBlockSize, file);
-    UFClose(file);
-    if (created) UFDelete(file);
+    if (replacement) {
+      UFFinishReplacement(file, replacement, false);
+    } else {
+      UFClose(file);
+    }
     return false;
   }
   auto* s = reinterpret_cast<BufferedOutFile*>(block);
@@ -101,13 +104,22 @@ bool AttachOutput(UFFileRec* file, bool created) {
   s->buffer = block + kBufferOffset;
   s->pending = 0;
   s->position = 0;
+  s->replacement = replacement;
   file->stream = s;
   return true;
 }
 
-void Detach(UFFileRec* file) {
+// Frees the state and closes the file; a created file replaces the one at its
+// path only when kept.
+void Detach(UFFileRec* file, bool keep) {
+  char* replacement = static_cast<BufferedOutFile*>(file->stream)->replacement;
   ReleaseMemoryBlock(file->stream);
   file->stream = nullptr;
+  if (replacement) {
+    UFFinishReplacement(file, replacement, keep);
+  } else {
+    UFClose(file);
+  }
 }
 
 }  // namespace
@@ -116,14 +128,14 @@ bool OpenOutFile(UFFileRec* file) {
   if (UEAborted() || !file) return false;
   if (file->stream) return file->stream->kind == kBufferedOutput;
   UFOpenW(file);
-  return file->isOpen && AttachOutput(file, false);
+  return file->isOpen && AttachOutput(file, nullptr);
 }
 
 bool CreateOutFile(UFFileRec* file, std::uint32_t, std::uint32_t) {
   if (UEAborted() || !file) return false;
   if (file->stream) return file->stream->kind == kBufferedOutput;
-  UFCreateW(file);
-  return file->isOpen && AttachOutput(file, true);
+  char* replacement = UFCreateReplacement(file);
+  return replacement && AttachOutput(file, replacement);
 }
 
 void CloseOutFile(UFFileRec* file) {
@@ -131,7 +143,7 @@ void CloseOutFile(UFFileRec* file) {
   if (file->stream && file->stream->kind == kBufferedOutput) {
     if (!UEAborted()) WritePending(file, static_cast<BufferedOutFile*>(file->stream));
     UFFlush(file);
-    Detach(file);
+    Detach(file, true);
   }
   UFClose(file);
 }
@@ -139,8 +151,10 @@ void CloseOutFile(UFFileRec* file) {
 void DeleteOutFile(UFFileRec* file) {
   if (!file) return;
   if (file->stream && file->stream->kind == kBufferedOutput) {
-    if (!UEAborted()) WritePending(file, static_cast<BufferedOutFile*>(file->stream));
-    Detach(file);
+    bool created = static_cast<BufferedOutFile*>(file->stream)->replacement != nullptr;
+    if (!created && !UEAborted()) WritePending(file, static_cast<BufferedOutFile*>(file->stream));
+    Detach(file, false);
+    if (created) return;  // the discarded sibling was the file; what lies at the path stays
   }
   UFClose(file);
   UFDelete(file);

@@ -97,6 +97,13 @@ void UFSetPos(UFFileRec* file, std::int64_t offset);
 void UFSetSize(UFFileRec* file, std::int64_t size);
 std::int64_t UFGetSize(UFFileRec* file);
 
+// Safe replacement of the file at the record's path: the record's handle
+// writes to a fresh sibling file (whose path is returned, a memory-budget
+// string), and finishing closes it and either moves it over the path or
+// removes it, so a partial file never replaces a good one.
+char* UFCreateReplacement(UFFileRec* file);
+void UFFinishReplacement(UFFileRec* file, char* sibling, bool keep);
+
 // Renaming never replaces an existing destination.
 bool UFRename(UFFileRec* file, const UFFileRec* destination);
 bool UFDelete(UFFileRec* file);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "renderer/Util_Libs/ByteUtils.h"
 #include "renderer/Util_Libs/UError.h"
@@ -231,6 +233,52 @@ std::int64_t UFGetSize(UFFileRec* file) {
   }
   if (opened) UFClose(file);
   return size;
+}
+
+char* UFCreateReplacement(UFFileRec* file) {
+  if (!file || !file->path) return nullptr;
+  if (file->isOpen) UFClose(file);
+  static std::atomic<unsigned> serial{0};
+  std::string sibling = file->path;
+  std::size_t slash = sibling.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : sibling.substr(0, slash + 1);
+  std::string last = UFLastComponent(file->path);
+  std::string suffix = ".partial-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+  if (last.size() + suffix.size() + 1 > 255) last.resize(255 - suffix.size() - 1);
+  sibling = folder + "." + last + suffix;
+  int fd = OpenRegular(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+  if (fd < 0) {
+    UFReportErrno(9, file);
+    return nullptr;
+  }
+  struct stat st;
+  if (stat(file->path, &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & 07777);
+  char* copy = UFDupString(sibling.c_str(), 1);
+  if (!copy) {
+    close(fd);
+    unlink(sibling.c_str());
+    return nullptr;
+  }
+  file->handle = fd;
+  file->isOpen = 1;
+  return copy;
+}
+
+void UFFinishReplacement(UFFileRec* file, char* sibling, bool keep) {
+  if (!file || !sibling) return;
+  UFClose(file);
+  if (keep && !UEAborted()) {
+    if (rename(sibling, file->path) == 0) {
+      file->exists = 1;
+      UFNoteCreated(file->path);
+    } else {
+      UFReportErrno(28, file);
+      unlink(sibling);
+    }
+  } else {
+    unlink(sibling);
+  }
+  UFFreeString(sibling);
 }
 
 bool UFRename(UFFileRec* file, const UFFileRec* destination) {

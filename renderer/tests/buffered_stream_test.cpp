@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -301,6 +302,31 @@ TEST_F(StreamTest, OpenKeepsTheRestAndCreateEmpties) {
   out = Output();
   WriteBlock(out, "0123456789", 10);
   EXPECT_EQ(CloseOutput(out).size(), 10u);
+}
+
+TEST_F(StreamTest, PartialOutputNeverReplacesAGoodFile) {
+  std::vector<std::uint8_t> good = {'g', 'o', 'o', 'd'};
+  WriteBytes(Scratch() + "out", good);
+  UFFileRec* out = Output();
+  WriteBlock(out, "partial", 7);
+  FlushOutFile(out);
+  EXPECT_EQ(ReadBytes(Scratch() + "out"), good);  // written beside it meanwhile
+  UEInternalError(Atlas::MakeFourCC("WRTI"), 1, 0, nullptr);  // the job fails
+  EXPECT_EQ(CloseOutput(out), good);
+
+  UEInitialize();
+  out = Output();
+  WriteBlock(out, "discarded", 9);
+  DeleteOutFile(out);
+  UFReleaseFile(out);
+  EXPECT_EQ(ReadBytes(Scratch() + "out"), good);
+
+  out = Output();
+  WriteBlock(out, "new", 3);
+  EXPECT_EQ(CloseOutput(out), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Scratch())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);  // no sibling left behind
 }
 
 TEST_F(StreamTest, TransferCopiesAcrossWindows) {
