@@ -38,15 +38,8 @@ FACT_LAYOUT(GATR, FACT_GATR_FIELDS)
 FACT_LAYOUT(TMAP, FACT_TMAP_FIELDS)
 FACT_LAYOUT(TMMN, FACT_TMMN_FIELDS)
 
-#define SHAD_FIELDS(F)                       \
-  F(RMatrix4, matrix, kFactValue32, 16)      \
-  F(float, real64, kFactValue32, 1)          \
-  F(float, real68, kFactValue32, 1)          \
-  F(std::int32_t, value72, kFactValue32, 1)  \
-  F(std::int32_t, value76, kFactValue32, 1)  \
-  F(std::uint32_t, dataLength, kFactValue32, 1)
 constexpr std::int64_t kSHADSize = kSHADFixedSize;
-FACT_LAYOUT(SHAD, SHAD_FIELDS)
+FACT_LAYOUT(SHAD, FACT_SHAD_FIELDS)
 
 template <class Source, std::size_t N>
 void DecodeFixed(Source& source, const FactStep (&steps)[N], void* record, std::int64_t length) {

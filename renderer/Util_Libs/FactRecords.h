@@ -221,6 +221,15 @@ struct FactStep {
   F(float, real622, kFactValue32, 1)         \
   F(std::int16_t, value626, kFactInt16, 1)
 
+// The fixed part of a shader attachment; shader data of dataLength bytes follows.
+#define FACT_SHAD_FIELDS(F)                  \
+  F(RMatrix4, matrix, kFactValue32, 16)      \
+  F(float, real64, kFactValue32, 1)          \
+  F(float, real68, kFactValue32, 1)          \
+  F(std::int32_t, value72, kFactValue32, 1)  \
+  F(std::int32_t, value76, kFactValue32, 1)  \
+  F(std::uint32_t, dataLength, kFactValue32, 1)
+
 #define FACT_DECLARE_FIELD(type, field, encoding, count) type field;
 struct GINFRecord { FACT_GINF_FIELDS(FACT_DECLARE_FIELD) };
 struct GIMNRecord { FACT_GIMN_FIELDS(FACT_DECLARE_FIELD) };
@@ -230,18 +239,11 @@ struct GOUTRecord { FACT_GOUT_FIELDS(FACT_DECLARE_FIELD) };
 struct GATRRecord { FACT_GATR_FIELDS(FACT_DECLARE_FIELD) };  // also 'TATR'
 struct TMAPRecord { FACT_TMAP_FIELDS(FACT_DECLARE_FIELD) };  // also reflection maps
 struct TMMNRecord { FACT_TMMN_FIELDS(FACT_DECLARE_FIELD) };
-#undef FACT_DECLARE_FIELD
-
-// Shader attachment: 84 fixed bytes and dataLength bytes of shader data.
 struct SHADRecord {
-  RMatrix4 matrix;
-  float real64;
-  float real68;
-  std::int32_t value72;
-  std::int32_t value76;
-  std::uint32_t dataLength;
+  FACT_SHAD_FIELDS(FACT_DECLARE_FIELD)
   unsigned char* data;  // dataLength bytes, or null
 };
+#undef FACT_DECLARE_FIELD
 
 // Light exclusion list and light portal: the whole record as stored.
 struct GLEXRecord {
