@@ -1,5 +1,5 @@
 // The error-message tables: their source form, and the tables every program
-// carries in resources/common.
+// carries from resources/base.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,9 +67,9 @@ TEST(ErrorTableSources, ErrorsNameTheLine) {
   }
 }
 
-TEST(ErrorTableSources, CommonTablesCompileAndAnswer) {
-  const auto common = std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "resources" / "common";
-  const auto blocks = Atlas::CompileResourceFolder(common, Encoders());
+TEST(ErrorTableSources, BaseLibraryTablesCompileAndAnswer) {
+  const auto folder = std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "resources" / "base";
+  const auto blocks = Atlas::CompileResourceFolder(folder, Encoders());
   const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-common.rsrc");
   {
     const auto bytes = Atlas::BuildResourceFile("common", blocks);

@@ -1,7 +1,7 @@
-# Error-message tables shared by every GUI program's resource file.  A text is
-# the reason in a sentence such as "Could not save the document because ^0.":
-# lower case, no full stop, at most 63 bytes.  Single codes win over ranges;
-# among ranges the first that holds a code wins.
+# Error-message tables of the base library, carried by every GUI program's
+# resource file.  A text is the reason in a sentence such as "Could not save
+# the document because ^0.": lower case, no full stop, at most 63 bytes.
+# Single codes win over ranges; among ranges the first that holds a code wins.
 
 resource 'MERU' 128 {
     "an unexpected error occurred (error ^0)"
