@@ -98,14 +98,16 @@ function(suite_subdirectories)
   endforeach()
 endfunction()
 
-# suite_resource_file(<target> <source-folder> [<output>])
-# Compiles the resource sources of <source-folder> (relative to the current
-# source folder) with the resource compiler at build time into <output>
-# (default: "<target's file name>.rsrc" beside the target in the current build
-# folder); recompiled when a source or the compiler changes, and built
+# suite_resource_file(<target> <source-folder>... [OUTPUT <file>])
+# Compiles the resource sources of the folders (relative to the current source
+# folder; a program lists the shared folders of the libraries it links, such as
+# ${PROJECT_SOURCE_DIR}/resources/base, with its own) at build time into
+# <file> (default: "<target's file name>.rsrc" beside the target in the current
+# build folder); recompiled when a source or the compiler changes, and built
 # before <target>.
-function(suite_resource_file target folder)
-  set(output ${ARGN})
+function(suite_resource_file target)
+  cmake_parse_arguments(A "" "OUTPUT" "" ${ARGN})
+  set(output ${A_OUTPUT})
   if(NOT output)
     get_target_property(name ${target} OUTPUT_NAME)
     if(NOT name)
@@ -113,10 +115,16 @@ function(suite_resource_file target folder)
     endif()
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsrc)
   endif()
-  get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*)
+  set(folders)
+  set(sources)
+  foreach(folder ${A_UNPARSED_ARGUMENTS})
+    get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND folders ${folder})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${folder}/*)
+    list(APPEND sources ${s})
+  endforeach()
   add_custom_command(OUTPUT ${output}
-    COMMAND rsrc compile ${folder} ${output}
+    COMMAND rsrc compile ${folders} ${output}
     DEPENDS rsrc ${sources}
     COMMENT "Compiling resources into ${output}"
     VERBATIM)
