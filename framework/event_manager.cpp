@@ -1,6 +1,7 @@
 #include "framework/event_manager.h"
 
 #include <cctype>
+#include <deque>
 #include <exception>
 
 #include "base/env_exception.h"

@@ -3,7 +3,6 @@
 // of it and hands the event to the dispatcher.  Modal loops and long
 // operations use the same two pumps.
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>

@@ -50,6 +50,7 @@ class NativeTestWindow : public FWWindow {
   bool DoClear() override { return true; }
   bool DoSelectAll() override { return true; }
   bool DoSelectNone() override { return true; }
+  void DoIdle() override {}
 
   int draws = 0;
 
