@@ -39,6 +39,10 @@ class FWEventDispatcher {
   // Called whenever a window joins or leaves the application's list.
   virtual void WindowListChanged();
 
+  // Whether a message that would become an event of the kind (update,
+  // press, release, key down, key up) is waiting; it stays in the queue.
+  static bool IsEventPending(std::int32_t kind);
+
   FWEventHandler* SetTrackingHandler(FWEventHandler* handler);
   FWEventHandler* GetTrackingHandler() const { return trackingHandler_; }
   FWWindow* SetTargetWindow(FWWindow* window);

@@ -1,6 +1,7 @@
 #include "framework/event_manager.h"
 
 #include <cctype>
+#include <deque>
 #include <exception>
 
 #include "base/env_exception.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kContentChildId = 4096;
 
 struct OpenQueue {
-  std::deque<std::string> paths;
+  std::deque<Atlas::FS_Locator> documents;
   std::vector<std::string> extensions;
   std::function<void()> start;
   bool started = false;
@@ -107,7 +108,8 @@ int TableChar(std::uint16_t vk) {
 }
 
 bool IsModifierKey(std::uint16_t vk) {
-  return vk == FWKey::kControl || vk == FWKey::kShift || vk == FWKey::kCapsLock || vk == FWKey::kAlt;
+  return vk == FWKey::kControl || vk == FWKey::kShift || vk == FWKey::kCapsLock || vk == FWKey::kAlt ||
+         vk == FWKey::kAltGr;
 }
 
 // Text the input method composed: one key event per byte, dispatched at once.
@@ -169,7 +171,7 @@ void PumpMessageNonBlocking(FWEvent* event) {
 
 void FWWakeEventLoop() { FWGetWindowSystem().Wake(); }
 
-bool FWIsEventPending(std::int32_t kind) {
+bool FWEventDispatcher::IsEventPending(std::int32_t kind) {
   FWNativeFilter filter;
   switch (kind) {
     case kUpdateEvent:
@@ -198,7 +200,7 @@ bool FWIsEventPending(std::int32_t kind) {
   return FWGetWindowSystem().PeekMessage(found, false, filter);
 }
 
-void FWQueueDocumentToOpen(const std::string& path) { Queue().paths.push_back(path); }
+void FWQueueDocumentToOpen(const Atlas::FS_Locator& document) { Queue().documents.push_back(document); }
 
 void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions) {
   Queue().extensions = std::move(extensions);
@@ -216,9 +218,9 @@ void FWServiceOpenQueue() {
     if (q.start) q.start();
   }
   std::vector<std::string> files;
-  while (!q.paths.empty()) {
-    std::string path = std::move(q.paths.front());
-    q.paths.pop_front();
+  while (!q.documents.empty()) {
+    std::string path = q.documents.front().PathString();
+    q.documents.pop_front();
     std::size_t dot = path.rfind('.');
     std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;

@@ -3,11 +3,11 @@
 // of it and hands the event to the dispatcher.  Modal loops and long
 // operations use the same two pumps.
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/files/fs_locator.h"
 #include "framework/event.h"
 #include "framework/window_system.h"
 
@@ -38,12 +38,10 @@ void PumpMessageNonBlocking(FWEvent* event);
 void TranslateNativeMessage(const FWNativeMessage& message, FWEvent* event, bool& keepPumping);
 // Makes a blocking pump return without an event.
 void FWWakeEventLoop();
-// Whether a message that would become an event of the kind is waiting.
-bool FWIsEventPending(std::int32_t kind);
 
-// Documents waiting to be opened (their paths), filled by the shell
-// integration and drained before every message.
-void FWQueueDocumentToOpen(const std::string& path);
+// Documents waiting to be opened, filled by the shell integration and
+// drained before every message.
+void FWQueueDocumentToOpen(const Atlas::FS_Locator& document);
 // The document extensions the program registered (without the dot).
 void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions);
 // Run once, by the next pump: the shell integration registers the document

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/files/fs_folders.h"
 #include "framework/event.h"
 #include "framework/window_system.h"
 
@@ -90,4 +91,10 @@ void FWPixelsToUnits(FWPoint& point, int originH, int originV) {
   float s = GetScreenScale();
   auto convert = [s](int c, int origin) { return static_cast<int>(std::floor((c - s * origin) / s + 0.5f)); };
   point.Set(convert(point.h, originH), convert(point.v, originV));
+}
+
+void FWGetPreferencesFolderPath(FWString& out) {
+  Atlas::FS_Locator folder;
+  Atlas::FS_ResolveFolder(Atlas::kFolderPreferences, folder);
+  folder.GetPathText(out);
 }

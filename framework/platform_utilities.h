@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "base/fw_rect.h"
+#include "base/fw_string.h"
 #include "base/ticks.h"
+#include "framework/window_system.h"
 
 std::uint32_t FWDoubleClickTicks();
 std::uint32_t FWCaretBlinkTicks();
@@ -27,6 +29,13 @@ void FWSetMousePosition(FWPoint p);
 
 // 0 arrow, 1 wait, 2 I-beam; other kinds do nothing.
 void FWSetCursor(int kind);
+// Sets a cursor made from an image; 0 does nothing.
+void FWSetCursorHandle(FWCursorHandle cursor);
+// The colour cursor of the 'crsr' resource with that id; 0 when it is missing
+// or malformed.  The caller destroys it with FWDestroyIcon.
+FWCursorHandle FWLoadColorCursor(int id);
+FWCursorHandle FWCopyIcon(FWCursorHandle cursor);
+void FWDestroyIcon(FWCursorHandle cursor);
 void FWHideCursor();
 void FWShowCursor();
 void FWBeep();
@@ -35,6 +44,8 @@ void FWBeep();
 // refilled on every call.
 const FWScreen* FWGetMainScreen();
 void FWGetDesktopRect(FWRect& out);
+// The path of the program's preferences folder (named folder -3).
+void FWGetPreferencesFolderPath(FWString& out);
 
 // Pixels to interface units: floor((c - scale * origin) / scale + 0.5).
 void FWPixelsToUnits(FWPoint& point, int originH, int originV);

@@ -464,3 +464,27 @@ void FWQueuedWindowSystem::SetCursorPosition(FWPixelPoint screen) {
   cursor_ = screen;
   NativeWarpCursor(screen);
 }
+
+FWCursorHandle FWQueuedWindowSystem::CreateCursor(const FWCursorImage& image) {
+  if (image.width <= 0 || image.height <= 0 || image.argb.size() != std::size_t(image.width) * std::size_t(image.height))
+    return 0;
+  FWCursorHandle c = nextCursor_++;
+  cursorImages_[c] = image;
+  NativeCreateCursor(c, image);
+  return c;
+}
+
+FWCursorHandle FWQueuedWindowSystem::CopyCursor(FWCursorHandle cursor) {
+  const FWCursorImage* image = CursorImage(cursor);
+  return image ? CreateCursor(FWCursorImage(*image)) : 0;
+}
+
+void FWQueuedWindowSystem::DestroyCursor(FWCursorHandle cursor) {
+  if (!cursorImages_.erase(cursor)) return;
+  NativeDestroyCursor(cursor);
+}
+
+const FWCursorImage* FWQueuedWindowSystem::CursorImage(FWCursorHandle cursor) const {
+  auto it = cursorImages_.find(cursor);
+  return it == cursorImages_.end() ? nullptr : &it->second;
+}

@@ -68,6 +68,12 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   FWPixelPoint CursorPosition() const override { return cursor_; }
   void SetCursorPosition(FWPixelPoint screen) override;
 
+  FWCursorHandle CreateCursor(const FWCursorImage& image) override;
+  FWCursorHandle CopyCursor(FWCursorHandle cursor) override;
+  void DestroyCursor(FWCursorHandle cursor) override;
+  // The image a cursor was made from, or null.
+  const FWCursorImage* CursorImage(FWCursorHandle cursor) const;
+
   std::uint32_t DoubleClickMs() const override { return 500; }
   std::uint32_t CaretBlinkMs() const override { return 530; }
 
@@ -97,6 +103,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   virtual void NativeTitle(FWNativeWindow, const std::string&) {}
   virtual void NativeFocus(FWNativeWindow) {}
   virtual void NativeWarpCursor(FWPixelPoint) {}
+  virtual void NativeCreateCursor(FWCursorHandle, const FWCursorImage&) {}
+  virtual void NativeDestroyCursor(FWCursorHandle) {}
   // Shows a part of a window's surface.
   virtual void NativePresent(FWNativeWindow, const FWSurface&, const FWPixelRect&) {}
 
@@ -143,6 +151,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   std::deque<FWNativeMessage> queue_;
   std::atomic<bool> wakeRequested_{false};
   std::map<std::uint32_t, Timer> timers_;
+  std::map<FWCursorHandle, FWCursorImage> cursorImages_;
+  FWCursorHandle nextCursor_ = 1;
   std::uint32_t nextTimer_ = 1;
 
   std::array<bool, 256> keys_{};          // state of the messages taken

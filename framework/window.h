@@ -72,8 +72,7 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   virtual bool DoClear() = 0;
   virtual bool DoSelectAll() = 0;
   virtual bool DoSelectNone() = 0;
-
-  void DoIdle() override {}
+  // The window's idle part (pending control notices) is the window classes' too.
 
   // --- State.
   std::int32_t GetLayer() const { return layer_; }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Handle of a native window; 0 is no window.
 using FWNativeWindow = std::uint64_t;
@@ -77,7 +78,7 @@ constexpr std::uint16_t kCancel = 0x03, kBack = 0x08, kTab = 0x09, kClear = 0x0C
                         kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
                         kInsert = 0x2D, kDelete = 0x2E, kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B,
                         kSeparator = 0x6C, kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70,
-                        kNumLock = 0x90, kScrollLock = 0x91, kProcessKey = 0xE5;
+                        kNumLock = 0x90, kScrollLock = 0x91, kAltGr = 0xA5, kProcessKey = 0xE5;
 // Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 }  // namespace FWKey
 
@@ -100,6 +101,16 @@ struct FWNativeMessage {
 using FWNativeFilter = std::function<bool(const FWNativeMessage&)>;
 
 enum class FWSystemCursor : std::uint8_t { kArrow, kWait, kIBeam };
+
+// A cursor made from an image; 0 is none.
+using FWCursorHandle = std::uint64_t;
+
+struct FWCursorImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // rows top first, 0xAARRGGBB, alpha not premultiplied
+  FWPixelPoint hotSpot;             // x, y within the image
+};
 
 struct FWScreenInfo {
   int width = 0;     // pixels
@@ -191,6 +202,10 @@ class FWWindowSystem {
 
   // --- Cursors, sound, screen, time.
   virtual void SetCursor(FWSystemCursor c) = 0;
+  virtual FWCursorHandle CreateCursor(const FWCursorImage& image) = 0;
+  virtual FWCursorHandle CopyCursor(FWCursorHandle cursor) = 0;
+  virtual void SetCursor(FWCursorHandle cursor) = 0;
+  virtual void DestroyCursor(FWCursorHandle cursor) = 0;
   virtual void ShowCursor(bool show) = 0;
   virtual void Beep() = 0;
   virtual FWScreenInfo Screen() const = 0;

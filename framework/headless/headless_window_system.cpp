@@ -60,56 +60,22 @@ FWNativeWindow FWHeadlessWindowSystem::KeyTarget() const {
   return FocusWindow() ? FocusWindow() : const_cast<FWHeadlessWindowSystem*>(this)->MainWindow();
 }
 
-void FWHeadlessWindowSystem::InjectKeyDown(std::uint16_t vk, const std::string& text) {
+void FWHeadlessWindowSystem::InjectKey(FWNativeKind kind, std::uint16_t vk, const std::string& text) {
   FWNativeMessage m;
-  m.kind = FWNativeKind::kKeyDown;
+  m.kind = kind;
   m.window = KeyTarget();
   m.virtualKey = vk;
-  m.mappedChar = UsKeyChar(vk);
+  m.mappedChar = kind == FWNativeKind::kText ? 0 : UsKeyChar(vk);
   m.text = text;
   Enqueue(std::move(m));
 }
 
-void FWHeadlessWindowSystem::InjectKeyUp(std::uint16_t vk) {
+void FWHeadlessWindowSystem::InjectMouse(FWNativeKind kind, FWNativeWindow w, FWPixelPoint where, FWMouseButton b) {
   FWNativeMessage m;
-  m.kind = FWNativeKind::kKeyUp;
-  m.window = KeyTarget();
-  m.virtualKey = vk;
-  m.mappedChar = UsKeyChar(vk);
-  Enqueue(std::move(m));
-}
-
-void FWHeadlessWindowSystem::InjectText(const std::string& utf8) {
-  FWNativeMessage m;
-  m.kind = FWNativeKind::kText;
-  m.window = KeyTarget();
-  m.text = utf8;
-  Enqueue(std::move(m));
-}
-
-void FWHeadlessWindowSystem::InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b) {
-  FWNativeMessage m;
-  m.kind = FWNativeKind::kButtonDown;
+  m.kind = kind;
   m.window = w;
   m.where = where;
   m.button = b;
-  Enqueue(std::move(m));
-}
-
-void FWHeadlessWindowSystem::InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b) {
-  FWNativeMessage m;
-  m.kind = FWNativeKind::kButtonUp;
-  m.window = w;
-  m.where = where;
-  m.button = b;
-  Enqueue(std::move(m));
-}
-
-void FWHeadlessWindowSystem::InjectMouseMove(FWNativeWindow w, FWPixelPoint where) {
-  FWNativeMessage m;
-  m.kind = FWNativeKind::kMouseMove;
-  m.window = w;
-  m.where = where;
   Enqueue(std::move(m));
 }
 

@@ -23,12 +23,20 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   // window (the main frame without one); `text` is what the key types, empty
   // for keys that type nothing or when the caller wants the framework's own
   // character rules.
-  void InjectKeyDown(std::uint16_t virtualKey, const std::string& text = {});
-  void InjectKeyUp(std::uint16_t virtualKey);
-  void InjectText(const std::string& utf8);
-  void InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft);
-  void InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft);
-  void InjectMouseMove(FWNativeWindow w, FWPixelPoint where);
+  void InjectKeyDown(std::uint16_t virtualKey, const std::string& text = {}) {
+    InjectKey(FWNativeKind::kKeyDown, virtualKey, text);
+  }
+  void InjectKeyUp(std::uint16_t virtualKey) { InjectKey(FWNativeKind::kKeyUp, virtualKey, {}); }
+  void InjectText(const std::string& utf8) { InjectKey(FWNativeKind::kText, 0, utf8); }
+  void InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft) {
+    InjectMouse(FWNativeKind::kButtonDown, w, where, b);
+  }
+  void InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft) {
+    InjectMouse(FWNativeKind::kButtonUp, w, where, b);
+  }
+  void InjectMouseMove(FWNativeWindow w, FWPixelPoint where) {
+    InjectMouse(FWNativeKind::kMouseMove, w, where, FWMouseButton::kNone);
+  }
   void InjectClose(FWNativeWindow w);
   void Inject(FWNativeMessage m) { Enqueue(std::move(m)); }
   // Input-method state of the focus window.
@@ -36,7 +44,13 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   bool IsInputMethodOpen(FWNativeWindow) const override { return imeOpen_; }
 
   // What the program did to the user.
-  void SetCursor(FWSystemCursor c) override { cursor_ = c; }
+  void SetCursor(FWSystemCursor c) override {
+    cursor_ = c;
+    imageCursor_ = 0;
+  }
+  void SetCursor(FWCursorHandle c) override { imageCursor_ = c; }
+  // The image cursor in force, 0 while a system cursor is.
+  FWCursorHandle CurrentImageCursor() const { return imageCursor_; }
   void ShowCursor(bool show) override { cursorShown_ = show; }
   void Beep() override { ++beeps_; }
   FWSystemCursor CurrentCursor() const { return cursor_; }
@@ -53,15 +67,21 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
 
  protected:
   void PullNative(std::int64_t waitMs) override;
+  void NativeDestroyCursor(FWCursorHandle c) override {
+    if (imageCursor_ == c) imageCursor_ = 0;
+  }
 
  private:
   FWNativeWindow KeyTarget() const;
+  void InjectKey(FWNativeKind kind, std::uint16_t vk, const std::string& text);
+  void InjectMouse(FWNativeKind kind, FWNativeWindow w, FWPixelPoint where, FWMouseButton b);
 
   FWScreenInfo screen_;
   FWTickSource previousTicks_{};
   std::uint64_t nowMs_ = 1000;
   bool imeOpen_ = false;
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
   int beeps_ = 0;
   int starvedWaits_ = 0;

@@ -8,15 +8,7 @@
 
 namespace {
 
-class EventLoop : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    window = new TestWindow(&log, "w", {0, 0, 300, 200});
-    ws->SetFocus(Native(window));
-  }
-  TestWindow* window = nullptr;
-};
+using EventLoop = HeadlessTest::WithWindow;
 
 TEST_F(EventLoop, WhatAHandlerThrowsIsShownOnceAndTheLoopGoesOn) {
   window->onEvent = [](FWEvent* e) {
@@ -69,12 +61,12 @@ TEST_F(EventLoop, OpenQueueOpensRegisteredDocumentsOnlyAndStartsOnce) {
   int starts = 0;
   FWSetOpenQueueStart([&] {
     ++starts;
-    FWQueueDocumentToOpen("/home/u/from command line.PRJ");
+    FWQueueDocumentToOpen(Atlas::FS_Locator("/home/u/from command line.PRJ"));
   });
   FWSetRegisteredDocumentExtensions({"prj"});
-  FWQueueDocumentToOpen("/tmp/scene.prj");
-  FWQueueDocumentToOpen("/tmp/notes.txt");
-  FWQueueDocumentToOpen("/tmp/folder.prj/noextension");
+  FWQueueDocumentToOpen(Atlas::FS_Locator("/tmp/scene.prj"));
+  FWQueueDocumentToOpen(Atlas::FS_Locator("/tmp/notes.txt"));
+  FWQueueDocumentToOpen(Atlas::FS_Locator("/tmp/folder.prj/noextension"));
   FWEvent e;
   PumpMessageNonBlocking(&e);
   PumpMessageNonBlocking(&e);

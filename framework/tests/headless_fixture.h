@@ -18,6 +18,7 @@
 #include "framework/event_manager.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/modal_stack.h"
+#include "framework/tests/native_test_window.h"
 #include "framework/view.h"
 #include "framework/window.h"
 
@@ -81,11 +82,11 @@ class TestView : public FWView {
   int helps = 0, enters = 0, leaves = 0, moves = 0;
 };
 
-// A framework window on a native child of the main frame, shown and on top.
-class TestWindow : public FWWindow {
+// A test window that logs what reaches it.
+class TestWindow : public NativeTestWindow {
  public:
-  TestWindow(CallLog* log, const std::string& name, FWPixelRect bounds, std::int32_t layer = 0);
-  ~TestWindow() override;
+  TestWindow(CallLog* log, const std::string& name, FWPixelRect bounds, std::int32_t layer = 0)
+      : NativeTestWindow(bounds, layer), log_(log), name_(name) {}
 
   bool DoKeyDown(FWEvent* e) override { return Record("key", e, takesKeys); }
   bool DoAutoKey(FWEvent* e) override { return Record("auto", e, takesKeys); }
@@ -99,29 +100,12 @@ class TestWindow : public FWWindow {
     return true;
   }
   bool CanBeTarget() override { return canBeTarget; }
-
   bool Activate(bool on) override {
     log_->push_back(name_ + (on ? ":on" : ":off"));
     return true;
   }
-  bool PlacementChanged() override { return true; }
-  void Draw(FWEvent*, FWDrawContext*) override { ++draws; }
-  void DrawFrame(FWDrawContext*) override {}
   std::int32_t FindFramePart(FWPoint) override { return framePart; }
-  bool TrackFramePart(std::int32_t, FWPoint) override { return true; }
-  void DoDrag(FWEvent*) override {}
-  bool HandleFrameClick(FWEvent*) override { return false; }
-  void PressHostPart() override {}
-  void Select() override { FWGetWindowSystem().RaiseToTop(GetNativeWindow()); }
-  void GetMouse(FWPoint& local) override;
-  void GlobalToLocal(FWPoint& point) override;
   FWView* FindViewAt(FWPoint) override { return view; }
-  bool DoCut() override { return true; }
-  bool DoCopy() override { return true; }
-  bool DoPaste() override { return true; }
-  bool DoClear() override { return true; }
-  bool DoSelectAll() override { return true; }
-  bool DoSelectNone() override { return true; }
 
   void Hide();
   void SetDocument(FWDocument* d) { SetDocumentPointer(d); }
@@ -134,7 +118,6 @@ class TestWindow : public FWWindow {
   bool canBeTarget = true;
   std::int32_t framePart = 0;
   int helps = 0;
-  int draws = 0;
   FWView* view = nullptr;
   std::function<void(FWEvent*)> onEvent;
 
@@ -145,6 +128,10 @@ class TestWindow : public FWWindow {
 };
 
 class HeadlessTest : public ::testing::Test {
+ public:
+  // A program with one window that has the keyboard.
+  class WithWindow;
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -161,4 +148,14 @@ class HeadlessTest : public ::testing::Test {
   CallLog log;
   std::vector<std::string> shown;  // sentences shown to the user
   UserHooks previousHooks;
+};
+
+class HeadlessTest::WithWindow : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    window = new TestWindow(&log, "w", {100, 50, 500, 350});
+    ws->SetFocus(Native(window));
+  }
+  TestWindow* window = nullptr;
 };

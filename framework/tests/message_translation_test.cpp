@@ -6,15 +6,7 @@
 
 namespace {
 
-class Translation : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    window = new TestWindow(&log, "w", {100, 50, 500, 350});
-    ws->SetFocus(Native(window));
-  }
-  TestWindow* window = nullptr;
-};
+using Translation = HeadlessTest::WithWindow;
 
 TEST_F(Translation, ShiftAloneMakesNoEventAndShiftAMakesUpperCaseA) {
   ws->InjectKeyDown(FWKey::kShift);
@@ -42,6 +34,7 @@ TEST_F(Translation, CharactersFollowShiftCapsLockAndControl) {
       {"caps lock and shift", {FWKey::kCapsLock, FWKey::kShift}, "", 'a', kShiftModifier},
       {"control keeps the key's character", {FWKey::kControl}, "\x01", 'A', kControlModifier},
       {"typed text wins", {FWKey::kShift}, "!", '!', kShiftModifier},
+      {"AltGr types its character and is no Alt", {FWKey::kAltGr}, "@", '@', 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,17 +208,17 @@ TEST_F(Translation, QuitAndWakeEndABlockingPumpWithoutAnEvent) {
 }
 
 TEST_F(Translation, PendingEventsAreFoundByKindWithoutBeingTaken) {
-  EXPECT_FALSE(FWIsEventPending(kKeyDownEvent));
+  EXPECT_FALSE(FWEventDispatcher::IsEventPending(kKeyDownEvent));
   ws->InjectKeyDown('A');
   ws->InjectButtonUp(Native(window), {1, 1});
-  EXPECT_TRUE(FWIsEventPending(kKeyDownEvent));
-  EXPECT_TRUE(FWIsEventPending(kMouseUpEvent));
-  EXPECT_FALSE(FWIsEventPending(kMouseDownEvent));
-  EXPECT_FALSE(FWIsEventPending(kMoveEvent));
+  EXPECT_TRUE(FWEventDispatcher::IsEventPending(kKeyDownEvent));
+  EXPECT_TRUE(FWEventDispatcher::IsEventPending(kMouseUpEvent));
+  EXPECT_FALSE(FWEventDispatcher::IsEventPending(kMouseDownEvent));
+  EXPECT_FALSE(FWEventDispatcher::IsEventPending(kMoveEvent));
   EXPECT_EQ(ws->QueuedCount(), 2u);
   FWWindowSystem& system = *ws;
   system.Invalidate(Native(window), nullptr);
-  EXPECT_TRUE(FWIsEventPending(kUpdateEvent));
+  EXPECT_TRUE(FWEventDispatcher::IsEventPending(kUpdateEvent));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "framework/platform_utilities.h"
 
+#include <cstdlib>
+
+#include "base/files/atlas_modules.h"
+
 #include "framework/tests/headless_fixture.h"
 
 namespace {
@@ -57,6 +61,18 @@ TEST_F(Utilities, ScreenMouseCursorAndBeep) {
   FWShowCursor();
   FWBeep();
   EXPECT_EQ(ws->BeepCount(), 1);
+}
+
+TEST_F(Utilities, PreferencesFolderIsThePerUserPreferencesFolder) {
+  FS_ModuleAcquire();
+  FWDynamicString path;
+  FWGetPreferencesFolderPath(path);
+  FS_ModuleRelease();
+  std::string text(path.CString());
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base = config ? config : std::string(std::getenv("HOME")) + "/.config";
+  EXPECT_EQ(text.rfind(base, 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 11), "Preferences") << text;
 }
 
 TEST(PixelsToUnits, RoundsToTheNearestUnitAfterTheOrigin) {

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -46,7 +47,9 @@ std::uint16_t VirtualKeyOf(KeySym s) {
     case XK_Return: case XK_KP_Enter: return FWKey::kReturn;
     case XK_Shift_L: case XK_Shift_R: return FWKey::kShift;
     case XK_Control_L: case XK_Control_R: return FWKey::kControl;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: case XK_ISO_Level3_Shift: return FWKey::kAlt;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return FWKey::kAlt;
+    // AltGr chooses characters; it is no Alt for the framework.
+    case XK_ISO_Level3_Shift: case XK_Mode_switch: return FWKey::kAltGr;
     case XK_Pause: return FWKey::kPause;
     case XK_Caps_Lock: return FWKey::kCapsLock;
     case XK_Escape: return FWKey::kEscape;
@@ -143,6 +146,7 @@ FWX11WindowSystem::~FWX11WindowSystem() {
   natives_.clear();
   if (im_) XCloseIM(im_);
   for (auto& [c, cursor] : cursors_) XFreeCursor(display_, cursor);
+  for (auto& [c, cursor] : imageCursors_) XFreeCursor(display_, cursor);
   if (blankCursor_) XFreeCursor(display_, blankCursor_);
   if (gc_) XFreeGC(display_, gc_);
   XCloseDisplay(display_);
@@ -294,6 +298,8 @@ void FWX11WindowSystem::ApplyCursor() {
       XFreePixmap(display_, p);
     }
     c = blankCursor_;
+  } else if (imageCursors_.count(imageCursor_)) {
+    c = imageCursors_[imageCursor_];
   } else {
     auto it = cursors_.find(cursor_);
     if (it == cursors_.end()) {
@@ -308,7 +314,39 @@ void FWX11WindowSystem::ApplyCursor() {
 
 void FWX11WindowSystem::SetCursor(FWSystemCursor c) {
   cursor_ = c;
+  imageCursor_ = 0;
   ApplyCursor();
+}
+
+void FWX11WindowSystem::SetCursor(FWCursorHandle c) {
+  imageCursor_ = c;
+  ApplyCursor();
+}
+
+void FWX11WindowSystem::NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) {
+  XcursorImage* x = XcursorImageCreate(image.width, image.height);
+  if (!x) return;
+  x->xhot = static_cast<XcursorDim>(std::clamp(image.hotSpot.x, 0, image.width - 1));
+  x->yhot = static_cast<XcursorDim>(std::clamp(image.hotSpot.y, 0, image.height - 1));
+  // Xcursor wants premultiplied alpha.
+  for (std::size_t i = 0; i < image.argb.size(); ++i) {
+    std::uint32_t p = image.argb[i], a = p >> 24;
+    auto channel = [&](int shift) { return (((p >> shift) & 0xFFu) * a / 255u) << shift; };
+    x->pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
+  }
+  imageCursors_[c] = XcursorImageLoadCursor(display_, x);
+  XcursorImageDestroy(x);
+}
+
+void FWX11WindowSystem::NativeDestroyCursor(FWCursorHandle c) {
+  auto it = imageCursors_.find(c);
+  if (it == imageCursors_.end()) return;
+  if (imageCursor_ == c) {
+    imageCursor_ = 0;
+    ApplyCursor();
+  }
+  XFreeCursor(display_, it->second);
+  imageCursors_.erase(it);
 }
 
 void FWX11WindowSystem::ShowCursor(bool show) {

@@ -33,6 +33,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void Wake() override;
   FWPixelPoint CursorPosition() const override;
   void SetCursor(FWSystemCursor c) override;
+  void SetCursor(FWCursorHandle c) override;
   void ShowCursor(bool show) override;
   void Beep() override;
   FWScreenInfo Screen() const override;
@@ -51,6 +52,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void NativeTitle(FWNativeWindow w, const std::string& title) override;
   void NativeFocus(FWNativeWindow w) override;
   void NativeWarpCursor(FWPixelPoint screen) override;
+  void NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) override;
+  void NativeDestroyCursor(FWCursorHandle c) override;
   void NativePresent(FWNativeWindow w, const FWSurface& surface, const FWPixelRect& area) override;
 
  private:
@@ -73,7 +76,9 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   std::map<unsigned long, FWNativeWindow> handles_;
   std::map<FWSystemCursor, unsigned long> cursors_;
   unsigned long blankCursor_ = 0;
+  std::map<FWCursorHandle, unsigned long> imageCursors_;
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
   _XGC* gc_ = nullptr;
   bool canPresent_ = false;  // the default visual takes the surfaces' pixels as they are

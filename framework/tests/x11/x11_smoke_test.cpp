@@ -19,6 +19,7 @@
 #include "framework/event_manager.h"
 #include "framework/idle.h"
 #include "framework/x11/x11_window_system.h"
+#include "framework/tests/native_test_window.h"
 #include "framework/window.h"
 
 extern char** environ;
@@ -32,23 +33,10 @@ class KeyLogApp : public FWApp {
   void OpenFile(const std::string&) override {}
 };
 
-// A framework window on a native child of the main frame that logs the key
-// events reaching it and ends the loop at the first key down.
-class KeyLogWindow : public FWWindow {
+// Logs the key events reaching it and ends the loop at the first key down.
+class KeyLogWindow : public NativeTestWindow {
  public:
-  explicit KeyLogWindow(FWPixelRect bounds) : FWWindow(0) {
-    FWWindowSystem& ws = FWGetWindowSystem();
-    SetNativeWindow(ws.CreateWindow(ws.MainWindow(), bounds, 0));
-    SetClientRect(FWRect(0, 0, bounds.Width(), bounds.Height()));
-    SetVisibleFlag(true);
-    ws.ShowWindow(GetNativeWindow(), true);
-    FWGetApp()->AddWindow(this);
-  }
-  ~KeyLogWindow() override {
-    FWNativeWindow n = GetNativeWindow();
-    SetNativeWindow(0);
-    FWGetWindowSystem().DestroyWindow(n);
-  }
+  using NativeTestWindow::NativeTestWindow;
   bool DoKeyDown(FWEvent* e) override {
     std::printf("framework event: kind %d character %d key code 0x%02X modifiers 0x%04X\n", e->kind,
                 e->GetKeyChar(), static_cast<unsigned>(e->GetKeyCode()), e->modifiers);
@@ -57,28 +45,14 @@ class KeyLogWindow : public FWWindow {
     FWGetEventDispatcher()->Quit();
     return true;
   }
+  // Right presses arrive as context clicks; the loop ends at the second.
+  bool DoContextClick(FWEvent* e) override {
+    presses.push_back(*e);
+    if (presses.size() == 2) FWGetEventDispatcher()->Quit();
+    return true;
+  }
   std::vector<FWEvent> keys;
-
-  bool Activate(bool) override { return true; }
-  bool PlacementChanged() override { return false; }
-  void Draw(FWEvent*, FWDrawContext*) override { ++paints; }
-  void DrawFrame(FWDrawContext*) override {}
-  std::int32_t FindFramePart(FWPoint) override { return 0; }
-  bool TrackFramePart(std::int32_t, FWPoint) override { return false; }
-  void DoDrag(FWEvent*) override {}
-  bool HandleFrameClick(FWEvent*) override { return false; }
-  void PressHostPart() override {}
-  void Select() override {}
-  void GetMouse(FWPoint&) override {}
-  void GlobalToLocal(FWPoint&) override {}
-  FWView* FindViewAt(FWPoint) override { return nullptr; }
-  bool DoCut() override { return false; }
-  bool DoCopy() override { return false; }
-  bool DoPaste() override { return false; }
-  bool DoClear() override { return false; }
-  bool DoSelectAll() override { return false; }
-  bool DoSelectNone() override { return false; }
-  int paints = 0;
+  std::vector<FWEvent> presses;
 };
 
 // Ends the loop if what the test waits for never comes.
@@ -118,6 +92,45 @@ class X11Smoke : public ::testing::Test {
     FWSetWindowSystem(nullptr);
   }
   // Runs the loop until quit, with a guard of `seconds`.
+  // Starts xdotool on the test display.
+  pid_t StartXdotool(std::vector<std::string> args) {
+    std::string displayVar = std::string("DISPLAY=") + TestDisplay();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    env.push_back(displayVar.data());
+    env.push_back(nullptr);
+    args.insert(args.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), env.data()) != 0) return 0;
+    return pid;
+  }
+  static bool Succeeded(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // Shows the main frame and a window and waits until the window is painted.
+  KeyLogWindow* ShowWindow() {
+    FWWindowSystem& ws = FWGetWindowSystem();
+    ws.ShowWindow(ws.MainWindow(), true);
+    auto* window = new KeyLogWindow({20, 20, 320, 220});
+    struct FirstPaint : FWIdleProcess {
+      KeyLogWindow* w;
+      void DoIdle() override {
+        if (w->draws > 0) FWGetEventDispatcher()->Quit();
+      }
+    } waitForPaint;
+    waitForPaint.w = window;
+    waitForPaint.Register();
+    bool painted = RunLoop(20);
+    waitForPaint.Unregister();
+    EXPECT_TRUE(painted) << "the window was never painted";
+    return window;
+  }
   bool RunLoop(int seconds) {
     Guard guard;
     FWIdleTimer::StartOnce(&guard, static_cast<std::uint32_t>(seconds * 1000));
@@ -130,38 +143,12 @@ class X11Smoke : public ::testing::Test {
 };
 
 TEST_F(X11Smoke, KeySentByXdotoolArrivesAsAFrameworkKeyEvent) {
-  FWWindowSystem& ws = FWGetWindowSystem();
-  ws.ShowWindow(ws.MainWindow(), true);
-  auto* window = new KeyLogWindow({20, 20, 320, 220});
-
-  // The first paint tells that the window is on the screen and can take the focus.
-  struct FirstPaint : FWIdleProcess {
-    KeyLogWindow* w;
-    void DoIdle() override {
-      if (w->paints > 0) FWGetEventDispatcher()->Quit();
-    }
-  } waitForPaint;
-  waitForPaint.w = window;
-  waitForPaint.Register();
-  ASSERT_TRUE(RunLoop(20)) << "the window was never painted";
-  waitForPaint.Unregister();
-  ws.SetFocus(window->GetNativeWindow());
-
-  std::string displayVar = std::string("DISPLAY=") + TestDisplay();
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
-  env.push_back(displayVar.data());
-  env.push_back(nullptr);
-  char prog[] = "xdotool", key[] = "key", combo[] = "shift+a";
-  char* argv[] = {prog, key, combo, nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv, env.data()), 0) << "xdotool is missing";
-
+  KeyLogWindow* window = ShowWindow();
+  FWGetWindowSystem().SetFocus(window->GetNativeWindow());
+  pid_t pid = StartXdotool({"key", "shift+a"});
+  ASSERT_NE(pid, 0) << "xdotool is missing";
   bool arrived = RunLoop(30);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+  EXPECT_TRUE(Succeeded(pid)) << "xdotool failed";
   ASSERT_TRUE(arrived) << "no key event arrived";
   ASSERT_EQ(window->keys.size(), 1u);
   const FWEvent& e = window->keys[0];
@@ -170,6 +157,25 @@ TEST_F(X11Smoke, KeySentByXdotoolArrivesAsAFrameworkKeyEvent) {
   EXPECT_EQ(e.GetKeyCode(), 0x41);
   EXPECT_EQ(e.modifiers, 0x0200);
   EXPECT_EQ(e.window, window);
+}
+
+TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
+  KeyLogWindow* window = ShowWindow();
+  std::string xid = std::to_string(x11->XWindowOf(window->GetNativeWindow()));
+  pid_t pid = StartXdotool({"mousemove", "--window", xid, "40", "60", "click", "--repeat", "2", "--delay", "50", "3"});
+  ASSERT_NE(pid, 0) << "xdotool is missing";
+  bool arrived = RunLoop(30);
+  EXPECT_TRUE(Succeeded(pid)) << "xdotool failed";
+  ASSERT_TRUE(arrived) << "the presses did not arrive";
+  ASSERT_EQ(window->presses.size(), 2u);
+  for (const FWEvent& e : window->presses) {
+    EXPECT_EQ(e.kind, kMouseDownEvent);
+    EXPECT_TRUE(e.IsContextClick());
+    // 40, 60 pixels less the drawing origin.
+    EXPECT_EQ(e.where, FWPoint(35, 37));
+  }
+  EXPECT_EQ(window->presses[0].message, 0);
+  EXPECT_EQ(window->presses[1].message, 1);
 }
 
 TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
@@ -193,6 +199,18 @@ TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
   EXPECT_GT(screen.widthMM, 0);
   EXPECT_EQ(x11->XWindowOf(0), 0u);
   EXPECT_NE(x11->XWindowOf(ws.MainWindow()), 0u);
+
+  // An image cursor is made, set and freed on the display.
+  FWCursorImage image;
+  image.width = image.height = 2;
+  image.argb = {0xFFFF0000u, 0x80FFFFFFu, 0, 0xFF000000u};
+  image.hotSpot = {1, 1};
+  FWCursorHandle cursor = ws.CreateCursor(image);
+  ASSERT_NE(cursor, 0u);
+  ws.SetCursor(cursor);
+  ws.DestroyCursor(cursor);
+  ws.SetCursor(FWSystemCursor::kIBeam);
+  EXPECT_EQ(ws.CreateCursor(FWCursorImage{}), 0u);
 }
 
 }  // namespace
