@@ -1,6 +1,6 @@
 // Colour value parts: four byte curves (values 0-255) and a packed colour.
 #include "animator/channels/curve_evaluate.h"
-#include "animator/channels/scalar_math.h"
+#include "base/math/scalar.h"
 #include "animator/channels/value_parts.h"
 #include "animator/channels/value_parts_private.h"
 
@@ -41,7 +41,7 @@ std::uint32_t ColourFromCurves(ColourValue* p, const ChannelTiming* request) {
   for (ByteCurve bc : Curves(p)) {
     double v = request->mode <= 1 ? Curve_KeyValue(bc.curve, request->mode == 0 ? 0 : request->frame)
                                   : ValuePart_EvalCurve(p->cache, bc.curve, request);
-    c[bc.byte] = chmath::ClampToByte(v);
+    c[bc.byte] = std::uint8_t(Atlas::ClampToByte(v));
   }
   if (!p->alphaOn) c[0] = 255;
   return PackColour(c);

@@ -51,7 +51,7 @@ CurveKey* KeyForGet(const CurveBlock* curve, int n) {
   if (!curve || !curve->firstKey) return nullptr;
   if (n <= 0) return curve->currentKey;
   CurveKey* k = curve->firstKey;
-  for (int i = 1; i < n && k->next; ++i) k = k->next;
+  for (int i = 1; i < n && NextKey(k); ++i) k = NextKey(k);
   return k;
 }
 
@@ -61,7 +61,7 @@ CurveKey* Curve_KeyAt(const CurveBlock* curve, int n) {
   if (!curve || !curve->firstKey) return nullptr;
   if (n <= 0) return curve->currentKey;
   CurveKey* k = curve->firstKey;
-  for (int i = 1; k && i < n; ++i) k = k->next;
+  for (int i = 1; k && i < n; ++i) k = NextKey(k);
   return k;
 }
 
@@ -108,7 +108,7 @@ void Curve_SetKeyValue(CurveBlock* curve, int n, double x) {
     return;
   }
   if (n < 0) {
-    for (CurveKey* k = curve->firstKey; k; k = k->next) k->value = x;
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->value = x;
     return;
   }
   if (CurveKey* k = Curve_KeyAt(curve, n)) k->value = x;
@@ -142,14 +142,14 @@ void Curve_SetKeySpeedParam(CurveBlock* curve, int n, int k, float x) {
 void Curve_SelectCurrentKey(CurveBlock* curve, int n) {
   if (!curve || !curve->firstKey) return;
   CurveKey* k = curve->firstKey;
-  for (int i = 1; i < n && k->next; ++i) k = k->next;
+  for (int i = 1; i < n && NextKey(k); ++i) k = NextKey(k);
   curve->currentKey = k;
 }
 
 void Curve_CopyKeyTimes(CurveBlock* curve, const CurveBlock* other) {
   if (!curve || !other || curve->count != other->count) return;
   const CurveKey* from = other->firstKey;
-  for (CurveKey* to = curve->firstKey; to && from; to = to->next, from = from->next) to->time = from->time;
+  for (CurveKey* to = curve->firstKey; to && from; to = NextKey(to), from = NextKey(from)) to->time = from->time;
   curve->startTime = other->startTime;
   curve->endTime = other->endTime;
 }

@@ -114,7 +114,8 @@ void Curve_UpdateTimeRange(CurveBlock* curve);
 void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source);
 void Curve_CopySelection(const CurveBlock* from, CurveBlock* to);
 void Curve_DuplicateSelected(CurveBlock* curve);
-int KeyTime_Compare(const CurveKey* a, const CurveKey* b);
+// Earlier time first; the comparison of the object list sort.
+std::int16_t KeyTime_Compare(const Atlas::ObjectNode* a, const Atlas::ObjectNode* b);
 
 // Frame table.
 bool Curve_HasFrameTable(const CurveBlock* curve);

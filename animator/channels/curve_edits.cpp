@@ -46,12 +46,12 @@ bool ForSelected(CurveBlock* curve, int selector, F f) {
       f(curve->currentKey);
       return true;
     case KeyAll:
-      for (CurveKey* k = curve->firstKey; k; k = k->next) f(k);
+      for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) f(k);
       return true;
     case KeyMarked:
     case KeySelected: {
       std::uint32_t bit = selector == KeyMarked ? KeyMarkedBit : KeySelectedBit;
-      for (CurveKey* k = curve->firstKey; k; k = k->next)
+      for (CurveKey* k = curve->firstKey; k; k = NextKey(k))
         if (k->flags & bit) f(k);
       return true;
     }
@@ -77,14 +77,14 @@ template <typename F>
 void ForValues(CurveBlock* curve, bool withTable, F f) {
   if (!curve->firstKey) curve->constant = f(curve->constant);
   else
-    for (CurveKey* k = curve->firstKey; k; k = k->next) k->value = f(k->value);
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->value = f(k->value);
   if (withTable && curve->frameTable)
     for (FrameEntry& e : *curve->frameTable) e.value = f(e.value);
 }
 
 // A curve left with one key is the constant of that key.
 void SettleSingleKey(CurveBlock* curve) {
-  if (curve->firstKey && !curve->firstKey->next) {
+  if (curve->firstKey && !NextKey(curve->firstKey)) {
     CurveKey* k = curve->firstKey;
     curve->constant = k->value;
     curve->startTime = curve->endTime = k->time;
@@ -118,21 +118,12 @@ void Curve_OffsetTimes(CurveBlock* curve, int selector, double dt) {
 void Curve_ScaleTimes(CurveBlock* curve, double centre, double factor) {
   if (!curve) return;
   auto scale = [=](double t) { return centre + factor * (t - centre); };
-  for (CurveKey* k = curve->firstKey; k; k = k->next) k->time = scale(k->time);
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->time = scale(k->time);
   curve->startTime = scale(curve->startTime);
   curve->endTime = scale(curve->endTime);
   if (factor < 0) {
     std::swap(curve->startTime, curve->endTime);
-    if (curve->firstKey) {
-      CurveKey* k = curve->firstKey;
-      CurveKey* head = k;
-      while (k) {
-        std::swap(k->previous, k->next);
-        head = k;
-        k = k->previous;
-      }
-      curve->firstKey = head;
-    }
+    if (curve->firstKey) curve->firstKey = static_cast<CurveKey*>(Atlas::ObjectNodeReverse(curve->firstKey));
   }
   curve->segmentKey = nullptr;
 }
@@ -156,7 +147,7 @@ void Curve_RemapTimes(CurveBlock* curve, int selector, int mode, double lo, doub
 void Curve_ReverseTime(CurveBlock* curve) {
   if (!curve || !curve->firstKey) return;
   bool bezier = curve->type == CurveBezier || curve->type == CurveWeightedBezier;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     k->time = curve->startTime + curve->endTime - k->time;
     std::swap(k->outTangent, k->inTangent);
     std::swap(k->outAngle, k->inAngle);
@@ -176,8 +167,8 @@ void Curve_ReverseTime(CurveBlock* curve) {
 
 void Curve_SeparateEqualTimes(CurveBlock* curve) {
   if (!curve || !curve->firstKey) return;
-  for (CurveKey* k = curve->firstKey; k->next; k = k->next)
-    if (std::fabs(k->next->time - k->time) <= 1e-10) k->time -= 0.00001;
+  for (CurveKey* k = curve->firstKey; NextKey(k); k = NextKey(k))
+    if (std::fabs(NextKey(k)->time - k->time) <= 1e-10) k->time -= 0.00001;
   Curve_UpdateTimeRange(curve);
   Curve_RebuildSegments(curve);
 }
@@ -203,7 +194,7 @@ void Curve_RemapValues(CurveBlock* curve, bool withTable, int selector, int mode
 void Curve_MirrorValues(CurveBlock* curve, double a, double b) {
   if (!curve) return;
   curve->constant = a + b - curve->constant;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     k->value = a + b - k->value;
     NegateComponents(k);
   }
@@ -213,11 +204,11 @@ void Curve_MirrorValues(CurveBlock* curve, double a, double b) {
 void Curve_FlipValues(CurveBlock* curve) {
   if (!curve || !curve->firstKey) return;
   double lo = curve->firstKey->value, hi = lo;
-  for (const CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     lo = std::min(lo, k->value);
     hi = std::max(hi, k->value);
   }
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     k->value = lo + (hi - k->value);
     NegateComponents(k);
   }
@@ -227,7 +218,7 @@ void Curve_FlipValues(CurveBlock* curve) {
 void Curve_SplitAt(CurveBlock* curve, CurveBlock* tail, double t) {
   if (!curve) return;
   CurveKey* split = nullptr;
-  for (CurveKey* k = curve->firstKey; k && !split; k = k->next)
+  for (CurveKey* k = curve->firstKey; k && !split; k = NextKey(k))
     if (k->time == t) split = k;
   if (!split) {
     CurveKey* key = Key_Create(Curve_Evaluate(curve, t, 1), t, curve->type);
@@ -239,13 +230,13 @@ void Curve_SplitAt(CurveBlock* curve, CurveBlock* tail, double t) {
     split = key;
   }
   if (curve->type == CurveBezier || curve->type == CurveWeightedBezier) {
-    for (CurveKey* k : {split->previous, split, split->next})
+    for (CurveKey* k : {PreviousKey(split), split, NextKey(split)})
       if (k) k->tangentFlags |= TangentByHandBit;
   }
   if (tail) {
     Curve_Reset(tail);
     tail->type = curve->type;
-    for (const CurveKey* k = split; k; k = k->next) {
+    for (const CurveKey* k = split; k; k = NextKey(k)) {
       CurveKey* copy = Key_Create(0, 0, curve->type);
       if (!copy) continue;
       Key_CopyFields(k, copy, curve->type);
@@ -255,9 +246,8 @@ void Curve_SplitAt(CurveBlock* curve, CurveBlock* tail, double t) {
     Curve_UpdateTimeRange(tail);
     Curve_RebuildSegments(tail);
   }
-  while (CurveKey* k = split->next) {
-    split->next = k->next;
-    if (k->next) k->next->previous = split;
+  while (CurveKey* k = NextKey(split)) {
+    Atlas::ObjectNodeUnlink(curve->firstKey, k);
     if (curve->currentKey == k) curve->currentKey = nullptr;
     delete k;
     curve->count -= 1;
@@ -271,7 +261,7 @@ void Curve_SplitAt(CurveBlock* curve, CurveBlock* tail, double t) {
 void Curve_AppendCurve(CurveBlock* curve, const CurveBlock* other, double dt) {
   if (!curve || !other) return;
   bool first = true;
-  for (const CurveKey* k = other->firstKey; k; k = k->next) {
+  for (const CurveKey* k = other->firstKey; k; k = NextKey(k)) {
     CurveKey* copy = Key_Create(0, 0, other->type);
     if (!copy) continue;
     Key_CopyFields(k, copy, other->type);

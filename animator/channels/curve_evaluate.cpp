@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "animator/channels/project_time.h"
-#include "animator/channels/scalar_math.h"
+#include "animator/channels/repeat_time.h"
+#include "base/math/scalar.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, 
 // remembered one when it still holds t, else found from the head.
 CurveKey* FindSegment(CurveBlock* curve, double t) {
   CurveKey* k0 = curve->segmentKey;
-  if (k0 && k0->next && k0->time <= t && t < k0->next->time) return k0;
-  CurveKey* k1 = curve->firstKey->next;
-  while (k1->next && t > k1->time) k1 = k1->next;
-  curve->segmentKey = k1->previous;
-  return k1->previous;
+  if (k0 && NextKey(k0) && k0->time <= t && t < NextKey(k0)->time) return k0;
+  CurveKey* k1 = NextKey(curve->firstKey);
+  while (NextKey(k1) && t > k1->time) k1 = NextKey(k1);
+  curve->segmentKey = PreviousKey(k1);
+  return PreviousKey(k1);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ double Segment_Speed(const CurveKey* k0, double u) {
 
 double Curve_Evaluate(CurveBlock* curve, double t, double window) {
   if (!curve) return 0;
-  if (curve->count < 2 || !curve->firstKey || !curve->firstKey->next) {
+  if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) {
     if (curve->type == CurveSpeed) return curve->firstKey ? curve->firstKey->speed : 0;
     return curve->constant;
   }
@@ -92,7 +93,7 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
   double value;
   if (start < wrapped && wrapped < end) {
     CurveKey* k0 = FindSegment(curve, wrapped);
-    CurveKey* k1 = k0->next;
+    CurveKey* k1 = NextKey(k0);
     if (curve->type == CurveStep) {
       double w = window / 2;
       if (std::fabs(wrapped - k0->time) < w) value = k0->value;
@@ -117,7 +118,7 @@ double Curve_EvaluateSegment(const CurveBlock* curve, const CurveKey* k0, const 
 }
 
 double Curve_CycleOffset(const CurveBlock* curve, double wrappedTime, double t, double value) {
-  if (!curve || curve->count < 2 || !curve->firstKey || !curve->firstKey->next) return value;
+  if (!curve || curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return value;
   double start = curve->startTime;
   double end = curve->endTime;
   // Keys that all share one time make no cycle to count.
@@ -159,7 +160,7 @@ double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const Cur
       double sign = ((order - j) % 2) ? -1 : 1;
       difference += sign * binomial[order][j] * p[i + j];
     }
-    sum += difference * chmath::BernsteinBasis(degree, i, u);
+    sum += difference * Atlas::BernsteinBasis(std::int16_t(degree), std::int16_t(i), u);
   }
   return scale[order] * sum;
 }
@@ -167,7 +168,7 @@ double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const Cur
 double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window) {
   if (!curve) return 0;
   if (order == 0) return Curve_Evaluate(curve, t, window);
-  if (curve->count < 2 || !curve->firstKey || !curve->firstKey->next) return 0;
+  if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return 0;
   CurveKey* k0;
   double u;
   CurveKey* seg = curve->segmentKey;
@@ -175,16 +176,16 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
     k0 = curve->firstKey;
     u = 0;
   } else if (t >= curve->endTime) {
-    k0 = KeyList_Last(curve->firstKey)->previous;
+    k0 = PreviousKey(KeyList_Last(curve->firstKey));
     u = 1;
   } else {
-    if (seg && seg->next && seg->time <= t && t <= seg->next->time) {
+    if (seg && NextKey(seg) && seg->time <= t && t <= NextKey(seg)->time) {
       k0 = seg;
     } else {
       k0 = curve->firstKey;
-      while (k0->next->next && k0->next->time <= t) k0 = k0->next;
+      while (NextKey(NextKey(k0)) && NextKey(k0)->time <= t) k0 = NextKey(k0);
     }
-    double span = k0->next->time - k0->time;
+    double span = NextKey(k0)->time - k0->time;
     if (!(span > 0)) {
       curve->segmentKey = k0;
       return 0;
@@ -192,7 +193,7 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
     u = (t - k0->time) / span;
   }
   curve->segmentKey = k0;
-  return Segment_Derivative(curve, k0, k0->next, order, u);
+  return Segment_Derivative(curve, k0, NextKey(k0), order, u);
 }
 
 double Curve_ValueAtFrame(CurveBlock* curve, int frame, double frameTime, double exactTime, double fraction) {
@@ -226,12 +227,12 @@ const CurveKey* KeyInForce(const CurveBlock* curve, double t) {
   if (t <= curve->startTime) return curve->firstKey;
   if (t >= curve->endTime) return KeyList_Last(curve->firstKey);
   const CurveKey* k = curve->firstKey;
-  while (k->next && k->next->time <= t) k = k->next;
+  while (NextKey(k) && NextKey(k)->time <= t) k = NextKey(k);
   return k;
 }
 
 bool HasKeys(const CurveBlock* curve) {
-  return curve && curve->count >= 2 && curve->firstKey && curve->firstKey->next;
+  return curve && curve->count >= 2 && curve->firstKey && NextKey(curve->firstKey);
 }
 
 }  // namespace
@@ -241,9 +242,9 @@ double Curve_SpeedValueAt(const CurveBlock* curve, int which, double t) {
   auto param = [which](const CurveKey* k) { return double(which == 1 ? k->speed : k->acceleration); };
   if (t <= curve->startTime) return param(curve->firstKey);
   if (t >= curve->endTime) return param(KeyList_Last(curve->firstKey));
-  const CurveKey* k1 = curve->firstKey->next;
-  while (k1->next && t > k1->time) k1 = k1->next;
-  const CurveKey* k0 = k1->previous;
+  const CurveKey* k1 = NextKey(curve->firstKey);
+  while (NextKey(k1) && t > k1->time) k1 = NextKey(k1);
+  const CurveKey* k0 = PreviousKey(k1);
   double span = k1->time - k0->time;
   double u = span > 0 ? (t - k0->time) / span : 1;
   if (which == 2) return k0->acceleration + (k1->acceleration - k0->acceleration) * u;

@@ -7,16 +7,6 @@ namespace {
 
 std::uint32_t gDefaultKeyFlags = 0;
 
-// Temporary ids count down from the top and skip 0, like every list node of
-// the program; the base library's node counter takes this over once it lands.
-std::int32_t gNextTemporaryId = 2147483647;
-
-std::int32_t NextTemporaryId() {
-  std::int32_t id = gNextTemporaryId--;
-  if (gNextTemporaryId == 0) gNextTemporaryId = -1;
-  return id;
-}
-
 }  // namespace
 
 std::uint32_t Key_DefaultFlags() { return gDefaultKeyFlags; }
@@ -26,7 +16,7 @@ void Key_ResetDefaultFlags() { gDefaultKeyFlags = 0; }
 CurveKey* Key_Create(double value, double time, int type) {
   CurveKey* key = new (std::nothrow) CurveKey;
   if (!key) return nullptr;
-  key->id = NextTemporaryId();
+  Atlas::ObjectNodeInitPlain(key);
   Key_Init(key, type);
   key->time = time;
   key->value = value;
@@ -155,8 +145,8 @@ double Key_GetTangent(const CurveKey* key, int type, int n) {
   // An angle of a type that keeps none: the tangent's slope over the span of
   // its segment, the neighbouring segment where that one is missing.
   double span = 0;
-  const CurveKey* prev = key->previous;
-  const CurveKey* next = key->next;
+  const CurveKey* prev = PreviousKey(key);
+  const CurveKey* next = NextKey(key);
   if (n == AngleOut) {
     if (next) span = next->time - key->time;
     else if (prev) span = key->time - prev->time;
@@ -212,40 +202,17 @@ void Key_SetTangentFlag(CurveKey* key, int bit, bool on) {
 }
 
 CurveKey* Key_SkipFlatForward(CurveKey* key) {
-  while (key && (key->flags & KeyFlatBit) && key->next) key = key->next;
+  while (key && (key->flags & KeyFlatBit) && NextKey(key)) key = NextKey(key);
   return key;
 }
 
 CurveKey* Key_SkipFlatBackward(CurveKey* key) {
-  while (key && (key->flags & KeyFlatBit) && key->previous) key = key->previous;
+  while (key && (key->flags & KeyFlatBit) && PreviousKey(key)) key = PreviousKey(key);
   return key;
 }
 
-CurveKey* KeyList_FirstOf(CurveKey* key) {
-  while (key && key->previous) key = key->previous;
-  return key;
-}
+CurveKey* KeyList_FirstOf(CurveKey* key) { return static_cast<CurveKey*>(Atlas::ObjectNodeFirst(key)); }
 
-CurveKey* KeyList_Last(CurveKey* key) {
-  while (key && key->next) key = key->next;
-  return key;
-}
+CurveKey* KeyList_Last(CurveKey* key) { return static_cast<CurveKey*>(Atlas::ObjectNodeLast(key)); }
 
-int KeyList_CountFrom(const CurveKey* key) {
-  int n = 0;
-  for (; key; key = key->next) ++n;
-  return n;
-}
-
-CurveKey* ObjectNodeAtFromHead(CurveKey* key, int n) {
-  CurveKey* k = KeyList_FirstOf(key);
-  for (int i = 1; k && i < n; ++i) k = k->next;
-  return k;
-}
-
-int Object_IndexInList(const CurveKey* key) {
-  if (!key) return 0;
-  int n = 1;
-  for (const CurveKey* k = key->previous; k; k = k->previous) ++n;
-  return n;
-}
+int KeyList_CountFrom(const CurveKey* key) { return Atlas::ObjectNodeCount(key); }

@@ -2,6 +2,8 @@
 // One key of an animation curve, its interpolation types and flag bits.
 #include <cstdint>
 
+#include "base/object_list.h"
+
 // Interpolation of a curve; a curve's 16-bit type word may hold other values,
 // which evaluate as described where they are read.
 enum CurveType : std::int16_t {
@@ -49,10 +51,7 @@ constexpr double RadiansPerDegree = 0.01745329238474369;
 
 // A key: a node of its curve's time-ordered list.  The fields after `value`
 // are read by the curve's type; a type uses only the ones it names.
-struct CurveKey {
-  CurveKey* previous = nullptr;
-  CurveKey* next = nullptr;
-  std::int32_t id = 0;  // temporary id until a loader stores a real one
+struct CurveKey : Atlas::ObjectNode {
   std::uint32_t flags = 0;
   double time = 0;
   double value = 0;  // speed keys: arc length of the segment starting here
@@ -111,11 +110,11 @@ CurveKey* Key_SkipFlatForward(CurveKey* key);
 // Back over flat keys to the key whose value they repeat.
 CurveKey* Key_SkipFlatBackward(CurveKey* key);
 
-// List walks.
+// The neighbours of a key in its list.
+inline CurveKey* NextKey(const CurveKey* key) { return static_cast<CurveKey*>(key->next); }
+inline CurveKey* PreviousKey(const CurveKey* key) { return static_cast<CurveKey*>(key->previous); }
+
+// List walks over the object list operations.
 CurveKey* KeyList_FirstOf(CurveKey* key);
 CurveKey* KeyList_Last(CurveKey* key);
 int KeyList_CountFrom(const CurveKey* key);
-// Key n (1-based) counted from the head of the key's list; n <= 0 the head.
-CurveKey* ObjectNodeAtFromHead(CurveKey* key, int n);
-// 1-based position of the key in its list; 0 for none.
-int Object_IndexInList(const CurveKey* key);

@@ -1,5 +1,4 @@
 // Building and tearing down a curve's key list.
-#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -8,25 +7,21 @@
 
 namespace {
 
+// Links key after `after`, or at the head for none.
 void LinkAfter(CurveBlock* curve, CurveKey* after, CurveKey* key) {
-  if (!after) {
-    key->previous = nullptr;
-    key->next = curve->firstKey;
-    if (curve->firstKey) curve->firstKey->previous = key;
-    curve->firstKey = key;
+  if (after) {
+    Atlas::ObjectNodeInsertAfter(after, key);
     return;
   }
-  key->previous = after;
-  key->next = after->next;
-  if (after->next) after->next->previous = key;
-  after->next = key;
+  // The object list links only after a node; a new head is linked here.
+  key->previous = nullptr;
+  key->next = curve->firstKey;
+  if (curve->firstKey) curve->firstKey->previous = key;
+  curve->firstKey = key;
 }
 
 void Unlink(CurveBlock* curve, CurveKey* key) {
-  if (key->previous) key->previous->next = key->next;
-  else curve->firstKey = key->next;
-  if (key->next) key->next->previous = key->previous;
-  key->previous = key->next = nullptr;
+  curve->firstKey = static_cast<CurveKey*>(Atlas::ObjectNodeUnlink(curve->firstKey, key));
 }
 
 // The curve's only key becomes its constant, at the given time.
@@ -41,7 +36,7 @@ void BecomeConstant(CurveBlock* curve, double time) {
 
 void FreeList(CurveKey* key) {
   while (key) {
-    CurveKey* next = key->next;
+    CurveKey* next = NextKey(key);
     delete key;
     key = next;
   }
@@ -59,9 +54,9 @@ bool Curve_InsertKey(CurveBlock* curve, CurveKey* key) {
     curve->count = 1;
   }
   CurveKey* after = nullptr;
-  for (CurveKey* k = curve->firstKey; k && k->time <= key->time; k = k->next) after = k;
+  for (CurveKey* k = curve->firstKey; k && k->time <= key->time; k = NextKey(k)) after = k;
   LinkAfter(curve, after, key);
-  Curve_InsertionTangents(curve->type, countBefore, key->previous, key, key->next);
+  Curve_InsertionTangents(curve->type, countBefore, PreviousKey(key), key, NextKey(key));
   curve->count += 1;
   curve->currentKey = key;
   curve->segmentKey = nullptr;
@@ -71,7 +66,7 @@ bool Curve_InsertKey(CurveBlock* curve, CurveKey* key) {
 void Curve_AppendKey(CurveBlock* curve, CurveKey* key) {
   if (!curve || !key) return;
   if (!curve->firstKey) {
-    key->previous = key->next = nullptr;
+    Atlas::ObjectNodeClearLinks(key);
     curve->firstKey = key;
     curve->count = 1;
   } else {
@@ -98,7 +93,7 @@ void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double const
   if (selector == KeyMarked || selector == KeySelected) {
     std::uint32_t bit = selector == KeyMarked ? KeyMarkedBit : KeySelectedBit;
     for (CurveKey* k = curve->firstKey; k;) {
-      CurveKey* next = k->next;
+      CurveKey* next = NextKey(k);
       if (k->flags & bit) {
         Unlink(curve, k);
         delete k;
@@ -112,7 +107,7 @@ void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double const
       curve->constant = constant;
       curve->startTime = curve->endTime = 0;
       curve->count = 1;
-    } else if (!curve->firstKey->next) {
+    } else if (!NextKey(curve->firstKey)) {
       BecomeConstant(curve, curve->firstKey->time);
     }
     return;
@@ -120,12 +115,12 @@ void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double const
 
   CurveKey* key = selector == KeyCurrent ? curve->currentKey : (selector > 0 ? Curve_KeyAt(curve, selector) : nullptr);
   if (!key) return;
-  if (key == curve->currentKey) curve->currentKey = key->previous ? key->previous : key->next;
+  if (key == curve->currentKey) curve->currentKey = PreviousKey(key) ? PreviousKey(key) : NextKey(key);
   Unlink(curve, key);
   delete key;
   curve->count -= 1;
   curve->segmentKey = nullptr;
-  if (curve->firstKey && !curve->firstKey->next) {
+  if (curve->firstKey && !NextKey(curve->firstKey)) {
     BecomeConstant(curve, selector == KeyCurrent ? curve->firstKey->time : time);
   }
 }
@@ -144,32 +139,17 @@ void Curve_Reset(CurveBlock* curve) {
   curve->frameTable.reset();
 }
 
-int KeyTime_Compare(const CurveKey* a, const CurveKey* b) {
-  if (a->time < b->time) return -1;
-  if (a->time > b->time) return 1;
-  return 0;
+std::int16_t KeyTime_Compare(const Atlas::ObjectNode* a, const Atlas::ObjectNode* b) {
+  double ta = static_cast<const CurveKey*>(a)->time;
+  double tb = static_cast<const CurveKey*>(b)->time;
+  return ta < tb ? -1 : (ta > tb ? 1 : 0);
 }
 
 void Curve_SortKeys(CurveBlock* curve) {
   if (!curve || !curve->firstKey) return;
-  bool sorted = true;
-  for (CurveKey* k = curve->firstKey; k->next; k = k->next) {
-    if (KeyTime_Compare(k, k->next) > 0) {
-      sorted = false;
-      break;
-    }
-  }
-  if (sorted) return;
-  std::vector<CurveKey*> keys;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) keys.push_back(k);
-  // Stable, so keys at one time keep their order.
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const CurveKey* a, const CurveKey* b) { return KeyTime_Compare(a, b) < 0; });
-  for (size_t i = 0; i < keys.size(); ++i) {
-    keys[i]->previous = i ? keys[i - 1] : nullptr;
-    keys[i]->next = i + 1 < keys.size() ? keys[i + 1] : nullptr;
-  }
-  curve->firstKey = keys.front();
+  Atlas::ObjectNode* head = curve->firstKey;
+  if (!Atlas::SortNodeList(&head, KeyTime_Compare)) return;
+  curve->firstKey = static_cast<CurveKey*>(head);
   curve->segmentKey = nullptr;
   Curve_UpdateTimeRange(curve);
 }
@@ -178,7 +158,7 @@ void Curve_UpdateTimeRange(CurveBlock* curve) {
   if (!curve || !curve->firstKey) return;
   double lo = curve->firstKey->time;
   double hi = lo;
-  for (const CurveKey* k = curve->firstKey->next; k; k = k->next) {
+  for (const CurveKey* k = NextKey(curve->firstKey); k; k = NextKey(k)) {
     lo = std::min(lo, k->time);
     hi = std::max(hi, k->time);
   }
@@ -192,15 +172,14 @@ void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source) {
   // target as it was.
   CurveKey* head = nullptr;
   CurveKey* tail = nullptr;
-  for (const CurveKey* k = source->firstKey; k; k = k->next) {
+  for (const CurveKey* k = source->firstKey; k; k = NextKey(k)) {
     CurveKey* copy = Key_Create(0, 0, source->type);
     if (!copy) {
       FreeList(head);
       throw std::bad_alloc();
     }
     Key_CopyFields(k, copy, source->type);
-    copy->previous = tail;
-    if (tail) tail->next = copy;
+    if (tail) Atlas::ObjectNodeInsertAfter(tail, copy);
     else head = copy;
     tail = copy;
   }
@@ -231,7 +210,7 @@ void Curve_CopySelection(const CurveBlock* from, CurveBlock* to) {
   constexpr std::uint32_t keyBits = KeySelectedBit | KeySelected2Bit;
   if (from->count == to->count && from->count > 1) {
     const CurveKey* a = from->firstKey;
-    for (CurveKey* b = to->firstKey; a && b; a = a->next, b = b->next) b->flags = (b->flags & ~keyBits) | (a->flags & keyBits);
+    for (CurveKey* b = to->firstKey; a && b; a = NextKey(a), b = NextKey(b)) b->flags = (b->flags & ~keyBits) | (a->flags & keyBits);
   }
   constexpr std::uint16_t curveBits = CurveSelectedBit | CurveSelected2Bit;
   to->flags = std::uint16_t((to->flags & ~curveBits) | (from->flags & curveBits));
@@ -255,7 +234,7 @@ void Curve_DuplicateSelected(CurveBlock* curve) {
     return;
   }
   CurveKey* last = KeyList_Last(curve->firstKey);
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     if (k->flags & KeySelectedBit) {
       CurveKey* copy = Key_Create(0, 0, curve->type);
       if (copy) {

@@ -5,7 +5,7 @@
 
 #include "animator/channels/curve_edits.h"
 #include "animator/channels/curve_evaluate.h"
-#include "animator/channels/scalar_math.h"
+#include "base/math/scalar.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 CurveKey* NearestKey(const CurveBlock* curve, double t, double* distance) {
   CurveKey* best = nullptr;
   double bestDistance = 0;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     double d = std::fabs(k->time - t);
     if (!best || d < bestDistance) {
       best = k;
@@ -59,7 +59,7 @@ bool HasEqualTimes(std::vector<double> times) {
 bool Curve_HasDuplicateTimes(const CurveBlock* curve) {
   if (!curve || !curve->firstKey) return false;
   std::vector<double> times;
-  for (const CurveKey* k = curve->firstKey; k; k = k->next) times.push_back(k->time);
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) times.push_back(k->time);
   return HasEqualTimes(std::move(times));
 }
 
@@ -68,7 +68,7 @@ bool Curve_TimeTakenAt(const CurveBlock* curve, int n, double t, int* index) {
   if (!curve) return false;
   if (!curve->firstKey) return t == curve->startTime;
   int i = 1;
-  for (const CurveKey* k = curve->firstKey; k; k = k->next, ++i) {
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k), ++i) {
     if (i != n && k->time == t) {
       if (index) *index = i;
       return true;
@@ -84,14 +84,14 @@ bool Curve_MoveWouldCollide(const CurveBlock* curve, int selector, double dt) {
   if (selector == KeyAll) return Curve_HasDuplicateTimes(curve);
   std::uint32_t bit = selector == KeyMarked ? KeyMarkedBit : KeySelectedBit;
   std::vector<double> times;
-  for (const CurveKey* k = curve->firstKey; k; k = k->next) times.push_back((k->flags & bit) ? k->time + dt : k->time);
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) times.push_back((k->flags & bit) ? k->time + dt : k->time);
   return HasEqualTimes(std::move(times));
 }
 
 std::int32_t Curve_FrameOfTime(double time, std::int32_t lastFrame, double projectStart, double rate) {
   if (!(rate > 0) || time < projectStart) return 1;
   if (time > projectStart + lastFrame / rate) return lastFrame;
-  return chmath::RoundToInt(rate * (time - projectStart)) + 1;
+  return Atlas::RoundToInt(rate * (time - projectStart)) + 1;
 }
 
 int Curve_KeyAtFrame(const CurveBlock* curve, int from, std::int32_t frame, std::int32_t lastFrame,
@@ -103,10 +103,10 @@ int Curve_KeyAtFrame(const CurveBlock* curve, int from, std::int32_t frame, std:
   }
   const CurveKey* k = curve->firstKey;
   if (from > 0) {
-    for (int i = 1; k && i < from; ++i) k = k->next;
+    for (int i = 1; k && i < from; ++i) k = NextKey(k);
     if (!k) return 0;
   }
-  for (int position = 1; k; k = k->next, ++position) {
+  for (int position = 1; k; k = NextKey(k), ++position) {
     if (Curve_FrameOfTime(k->time, lastFrame, projectStart, rate) == frame) return position < from ? 0 : position;
   }
   return 0;
@@ -121,7 +121,7 @@ void Curve_EditAtFrame(CurveBlock* curve, const FrameEntry& cell, int what, std:
   }
   const int type = curve->type;
   const float single = float(cell.value);
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     if (Curve_FrameOfTime(k->time, lastFrame, projectStart, rate) != cell.frame) continue;
     switch (what) {
       case 1: k->value = cell.value; break;

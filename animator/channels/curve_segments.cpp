@@ -17,7 +17,7 @@ double SlopeAngle(double rise, double span) {
 // computed from; a flat key then carries the tangents of the key before it.
 std::vector<CurveKey*> DistinctKeys(CurveBlock* curve) {
   std::vector<CurveKey*> keys;
-  for (CurveKey* k = curve->firstKey; k; k = k->next)
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k))
     if (!(k->flags & KeyFlatBit)) keys.push_back(k);
   return keys;
 }
@@ -30,12 +30,12 @@ struct Tangents {
 
 void CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& tangents, bool spline) {
   if (tangents.empty()) {
-    for (CurveKey* k = curve->firstKey; k; k = k->next) k->outTangent = k->inTangent = 0;
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = 0;
     return;
   }
   size_t j = 0;
   bool started = false;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
     if (!(k->flags & KeyFlatBit)) {
       if (started && j + 1 < tangents.size()) ++j;
       started = true;
@@ -51,7 +51,7 @@ void CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& tangents, 
 void Curve_RebuildSegments(CurveBlock* curve) {
   if (!curve) return;
   curve->segmentKey = nullptr;
-  if (curve->count < 2 || !curve->firstKey || !curve->firstKey->next) return;
+  if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return;
   switch (curve->type) {
     case CurveLinear: Curve_TangentsLinear(curve); break;
     case CurveSpline: Curve_TangentsSpline(curve); break;
@@ -65,9 +65,9 @@ void Curve_RebuildSegments(CurveBlock* curve) {
 }
 
 void Curve_TangentsLinear(CurveBlock* curve) {
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
-    CurveKey* p = k->previous;
-    CurveKey* n = k->next;
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
+    CurveKey* p = PreviousKey(k);
+    CurveKey* n = NextKey(k);
     k->outTangent = n ? n->value - k->value : (p ? k->value - p->value : 0);
     k->inTangent = p ? k->value - p->value : (n ? n->value - k->value : 0);
   }
@@ -122,32 +122,32 @@ void Curve_TangentsTCB(CurveBlock* curve) {
 void Curve_TangentsHermite(CurveBlock* curve) {
   if (!(curve->flags & CurveHermiteCurrentOnlyBit)) {
     // Tangents stay as set; only flat segments lose their slope.
-    for (CurveKey* k = curve->firstKey; k; k = k->next) {
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
       if (k->flags & KeyFlatBit) k->inTangent = 0;
-      if (k->next && (k->next->flags & KeyFlatBit)) k->outTangent = 0;
+      if (NextKey(k) && (NextKey(k)->flags & KeyFlatBit)) k->outTangent = 0;
     }
     return;
   }
   CurveKey* k = curve->currentKey;
   if (!k) return;
-  if (curve->count == 2 && curve->firstKey->next && !curve->firstKey->next->next) {
+  if (curve->count == 2 && NextKey(curve->firstKey) && !NextKey(NextKey(curve->firstKey))) {
     CurveKey* a = curve->firstKey;
-    CurveKey* b = a->next;
+    CurveKey* b = NextKey(a);
     double d = b->value - a->value;
     a->outTangent = a->inTangent = b->outTangent = b->inTangent = d;
-  } else if (!k->next && k->previous) {
-    k->outTangent = k->inTangent = k->value - k->previous->value;
-    k->previous->outTangent = k->previous->inTangent;
-  } else if (!k->previous && k->next) {
-    k->outTangent = k->inTangent = k->next->value - k->value;
-    k->next->inTangent = k->next->outTangent;
+  } else if (!NextKey(k) && PreviousKey(k)) {
+    k->outTangent = k->inTangent = k->value - PreviousKey(k)->value;
+    PreviousKey(k)->outTangent = PreviousKey(k)->inTangent;
+  } else if (!PreviousKey(k) && NextKey(k)) {
+    k->outTangent = k->inTangent = NextKey(k)->value - k->value;
+    NextKey(k)->inTangent = NextKey(k)->outTangent;
   }
 }
 
 void Curve_TangentsBezier(CurveBlock* curve) {
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
-    CurveKey* p = k->previous;
-    CurveKey* n = k->next;
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
+    CurveKey* p = PreviousKey(k);
+    CurveKey* n = NextKey(k);
     bool flat = k->flags & KeyFlatBit;
     if (!flat && !(k->tangentFlags & TangentByHandBit)) {
       double angle = (p && n) ? SlopeAngle(n->value - p->value, n->time - p->time) : 0;
@@ -173,15 +173,15 @@ void Curve_TangentsBezier(CurveBlock* curve) {
 }
 
 void Curve_MarkFlatKeys(CurveBlock* curve, double tolerance) {
-  if (!curve || !curve->firstKey || !curve->firstKey->next) return;
+  if (!curve || !curve->firstKey || !NextKey(curve->firstKey)) return;
   if (curve->type == CurveBezier || curve->type == CurveWeightedBezier) {
-    for (CurveKey* k = curve->firstKey; k; k = k->next) k->flags &= ~KeyFlatBit;
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->flags &= ~KeyFlatBit;
     return;
   }
   CurveKey* k = curve->firstKey;
   k->flags &= ~KeyFlatBit;
   double reference = k->value;
-  for (k = k->next; k; k = k->next) {
+  for (k = NextKey(k); k; k = NextKey(k)) {
     if (std::fabs(k->value - reference) <= tolerance) {
       k->flags |= KeyFlatBit;
     } else {
@@ -195,7 +195,7 @@ void Curve_MarkFlatKeys3(CurveBlock* x, CurveBlock* y, CurveBlock* z, double tol
   CurveBlock* curves[3] = {x, y, z};
   CurveKey* keys[3];
   for (int i = 0; i < 3; ++i) {
-    if (!curves[i] || !curves[i]->firstKey || !curves[i]->firstKey->next) return;
+    if (!curves[i] || !curves[i]->firstKey || !NextKey(curves[i]->firstKey)) return;
     keys[i] = curves[i]->firstKey;
   }
   // Bezier curves never hold flat keys.
@@ -206,7 +206,7 @@ void Curve_MarkFlatKeys3(CurveBlock* x, CurveBlock* y, CurveBlock* z, double tol
   for (int i = 0; i < 3; ++i) {
     keys[i]->flags &= ~KeyFlatBit;
     reference[i] = keys[i]->value;
-    keys[i] = keys[i]->next;
+    keys[i] = NextKey(keys[i]);
   }
   while (keys[0] && keys[1] && keys[2]) {
     double dx = keys[0]->value - reference[0];
@@ -217,12 +217,12 @@ void Curve_MarkFlatKeys3(CurveBlock* x, CurveBlock* y, CurveBlock* z, double tol
       if (flat && mayFlag(i)) keys[i]->flags |= KeyFlatBit;
       else keys[i]->flags &= ~KeyFlatBit;
       if (!flat) reference[i] = keys[i]->value;
-      keys[i] = keys[i]->next;
+      keys[i] = NextKey(keys[i]);
     }
   }
   for (int i = 0; i < 3; ++i) {
     if (mayFlag(i)) continue;
-    for (CurveKey* k = curves[i]->firstKey; k; k = k->next) k->flags &= ~KeyFlatBit;
+    for (CurveKey* k = curves[i]->firstKey; k; k = NextKey(k)) k->flags &= ~KeyFlatBit;
   }
 }
 
@@ -272,9 +272,9 @@ void Curve_InsertionTangents(int type, int count, CurveKey* previous, CurveKey* 
 
 void Curve_TangentsToAngles(CurveBlock* curve) {
   if (!curve) return;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) {
-    CurveKey* p = k->previous;
-    CurveKey* n = k->next;
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
+    CurveKey* p = PreviousKey(k);
+    CurveKey* n = NextKey(k);
     if (!p && !n) {
       k->outAngle = k->inAngle = 0;
     } else {

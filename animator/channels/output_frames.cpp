@@ -1,6 +1,6 @@
 // The frames (or fields) that rendering and playback walk over.
 #include "animator/channels/project_time.h"
-#include "animator/channels/scalar_math.h"
+#include "base/math/scalar.h"
 
 namespace {
 
@@ -25,22 +25,22 @@ std::int32_t OutputCount() {
     case 2:
       if (p.fields) {
         if (!Stepping()) return ((p.rangeLast - 1) / 2 - (p.rangeFirst - 1) / 2) * 2 + 2;
-        return 2 * chmath::FloorToNonNegativeInt((F2() - F1()) / (2 * FrameStep())) + 2;
+        return 2 * Atlas::FloorToNonNegativeInt((F2() - F1()) / (2 * FrameStep())) + 2;
       }
       if (!Stepping()) return p.rangeLast - p.rangeFirst + 1;
-      return chmath::FloorToNonNegativeInt((p.rangeLast - p.rangeFirst) / FrameStep()) + 1;
+      return Atlas::FloorToNonNegativeInt((p.rangeLast - p.rangeFirst) / FrameStep()) + 1;
     case 3:
       return p.fields ? 2 : 1;
     default:
       if (!Stepping()) return p.frameCount;
-      if (p.fields) return 2 * chmath::FloorToNonNegativeInt((p.frameCount - 1) / (2 * FrameStep())) + 2;
-      return chmath::FloorToNonNegativeInt((p.frameCount - 1) / FrameStep()) + 1;
+      if (p.fields) return 2 * Atlas::FloorToNonNegativeInt((p.frameCount - 1) / (2 * FrameStep())) + 2;
+      return Atlas::FloorToNonNegativeInt((p.frameCount - 1) / FrameStep()) + 1;
   }
 }
 
 // The last frame a stepped walk from `first` reaches without passing `last`.
 std::int32_t LastStepped(std::int32_t first, std::int32_t last) {
-  return chmath::FloorToInt((last - first) / FrameStep()) * FrameStep() + first;
+  return Atlas::FloorToInt((last - first) / FrameStep()) * FrameStep() + first;
 }
 
 void Refresh(OutputFrame& f) { f = Time_OutputFrameInfo(f.frame); }

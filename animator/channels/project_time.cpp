@@ -1,25 +1,25 @@
 // The project time record and its conversions between times and frames.
 #include "animator/channels/project_time.h"
 
-#include "animator/channels/scalar_math.h"
+#include "base/math/scalar.h"
 
 ProjectTime gProjectTime;
 
 void Time_ResetDefaults() {
   ProjectTime& p = gProjectTime;
   p = ProjectTime();
-  p.frameCount = chmath::RoundToInt((p.endTime - p.startTime) * p.framesPerSecond + 1);
+  p.frameCount = Atlas::RoundToInt((p.endTime - p.startTime) * p.framesPerSecond + 1);
   p.rangeLast = p.frameCount;
 }
 
 std::int32_t Time_TimeToFrame(double t) {
   const ProjectTime& p = gProjectTime;
-  return chmath::RoundToInt((t - p.startTime) * p.framesPerSecond + 1);
+  return Atlas::RoundToInt((t - p.startTime) * p.framesPerSecond + 1);
 }
 
 std::int32_t Time_FrameContaining(double t) {
   const ProjectTime& p = gProjectTime;
-  return chmath::FloorToInt((t - p.startTime) * p.framesPerSecond + 1);
+  return Atlas::FloorToInt((t - p.startTime) * p.framesPerSecond + 1);
 }
 
 double Time_FrameToTime(std::int32_t frame) {
@@ -30,12 +30,12 @@ double Time_FrameToTime(std::int32_t frame) {
 
 double Time_SnapToFrame(double t) {
   const ProjectTime& p = gProjectTime;
-  return p.startTime + chmath::RoundToInt((t - p.startTime) * p.framesPerSecond) / p.framesPerSecond;
+  return p.startTime + Atlas::RoundToInt((t - p.startTime) * p.framesPerSecond) / p.framesPerSecond;
 }
 
 std::int32_t Time_FrameCount() {
   const ProjectTime& p = gProjectTime;
-  return chmath::RoundToInt((p.endTime - p.startTime) * p.framesPerSecond + 1);
+  return Atlas::RoundToInt((p.endTime - p.startTime) * p.framesPerSecond + 1);
 }
 
 double Time_FrameDuration() {

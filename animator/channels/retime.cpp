@@ -126,7 +126,7 @@ void MeasureSegments(CurveBlock* const* curves, int components, CurveBlock* spee
   while (speed && segment.k0[0]) {
     bool last = false;
     for (int i = 0; i < components; ++i) {
-      segment.k1[i] = segment.k0[i] ? segment.k0[i]->next : nullptr;
+      segment.k1[i] = segment.k0[i] ? NextKey(segment.k0[i]) : nullptr;
       last = last || !segment.k1[i];
     }
     if (last) {
@@ -137,7 +137,7 @@ void MeasureSegments(CurveBlock* const* curves, int components, CurveBlock* spee
     double length = Segment_ArcLength(segment);
     speed->value = length;
     speed->tolerance = length * PrecisionFactor();
-    speed = speed->next;
+    speed = NextKey(speed);
     for (int i = 0; i < components; ++i) segment.k0[i] = segment.k1[i];
   }
 }
@@ -158,8 +158,8 @@ namespace {
 
 // Mean speed of the segment starting at k; a segment of zero duration has none.
 double MeanSpeed(const CurveKey* k) {
-  if (!k || !k->next) return 0;
-  double span = k->next->time - k->time;
+  if (!k || !NextKey(k)) return 0;
+  double span = NextKey(k)->time - k->time;
   return span > 0 ? k->value / span : 0;
 }
 
@@ -168,9 +168,9 @@ double MeanSpeed(const CurveKey* k) {
 void Curve_TangentsSpeed(CurveBlock* speedCurve) {
   if (!speedCurve) return;
   double running = 0;
-  for (CurveKey* k = speedCurve->firstKey; k; k = k->next) {
-    CurveKey* p = k->previous;
-    CurveKey* n = k->next;
+  for (CurveKey* k = speedCurve->firstKey; k; k = NextKey(k)) {
+    CurveKey* p = PreviousKey(k);
+    CurveKey* n = NextKey(k);
     for (float& c : k->coefficients) c = 0;
     double d = MeanSpeed(k);
     double e = MeanSpeed(n);
@@ -209,8 +209,8 @@ double SpeedSegment_Length(const CurveKey* k0, const CurveKey* k1, double t) {
 int Curve_SpeedSegmentAt(const CurveBlock* speedCurve, double t) {
   if (!speedCurve || !speedCurve->firstKey) return 1;
   int index = 1;
-  for (const CurveKey* k = speedCurve->firstKey; k->next; k = k->next, ++index)
-    if (k->time < t && t <= k->next->time) return index;
+  for (const CurveKey* k = speedCurve->firstKey; NextKey(k); k = NextKey(k), ++index)
+    if (k->time < t && t <= NextKey(k)->time) return index;
   if (t > speedCurve->endTime && t >= speedCurve->startTime) return speedCurve->count - 1;
   return 1;
 }
@@ -272,11 +272,11 @@ bool BuildCache(CurveBlock* const* curves, int components, CurveBlock* speedCurv
     if (l != previousSegment) {
       previousSegment = l;
       k0 = Curve_KeyAt(speedCurve, l);
-      k1 = k0 ? k0->next : nullptr;
+      k1 = k0 ? NextKey(k0) : nullptr;
       bool whole = k1 != nullptr;
       for (int i = 0; i < components; ++i) {
         segment.k0[i] = Curve_KeyAt(curves[i], l);
-        segment.k1[i] = segment.k0[i] ? segment.k0[i]->next : nullptr;
+        segment.k1[i] = segment.k0[i] ? NextKey(segment.k0[i]) : nullptr;
         whole = whole && segment.k1[i];
       }
       if (whole) ArcLengthTable_Build(&table, segment, k0->value, k0->tolerance);
@@ -342,5 +342,5 @@ bool VectorValue_CacheInfo(const VectorValue* part, TimingCurve* timing) {
 void Curve_NumberSegments(CurveBlock* curve) {
   if (!curve) return;
   int n = 1;
-  for (CurveKey* k = curve->firstKey; k; k = k->next) k->segmentNumber = n++;
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->segmentNumber = n++;
 }

@@ -23,7 +23,7 @@ double RetimeCache_Time(const RetimeCache& cache, std::int32_t n, double t) {
 void RetimeCache_Clear(RetimeCache& cache) { cache = RetimeCache(); }
 
 bool ValuePart_HasKeyAt(const CurveBlock* curve, double t) {
-  for (const CurveKey* k = curve->firstKey; k; k = k->next)
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k))
     if (k->time == t) return true;
   return false;
 }
@@ -152,7 +152,6 @@ bool InsertKey(Components c, double t, const double* values, bool finish) {
   bool ok = done == c.n && (!speedKey || Curve_InsertKey(c.speed, speedKey));
   if (!ok) {
     for (int i = 0; i < done; ++i) {
-      Curve_SelectCurrentKey(c.curves[i], Object_IndexInList(keys[i]));
       Curve_DeleteKeys(c.curves[i], KeyCurrent, t, c.current[i]);
       keys[i] = nullptr;
     }
@@ -340,7 +339,7 @@ void VectorValue_MarkFlat(VectorValue* part) {
 void Curve_CopyFlatBits(const CurveBlock* valueCurve, CurveBlock* speedCurve) {
   if (!valueCurve || !speedCurve) return;
   const CurveKey* v = valueCurve->firstKey;
-  for (CurveKey* s = speedCurve->firstKey; v && s; v = v->next, s = s->next)
+  for (CurveKey* s = speedCurve->firstKey; v && s; v = NextKey(v), s = NextKey(s))
     s->flags = (s->flags & ~KeyFlatBit) | (v->flags & KeyFlatBit);
 }
 
