@@ -52,13 +52,22 @@ double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, 
   }
 }
 
-// First key of the segment holding t (startTime < t < endTime): the
-// remembered one when it still holds t, else found from the head.
+// First key of the segment holding t (startTime < t < endTime), segments
+// taken as (t0, t1] as a walk from the head finds them.  The remembered
+// segment, or the one after it as times advance, answers by the same rule, so
+// a value at a key's own time never depends on what was asked before.
 CurveKey* FindSegment(CurveBlock* curve, double t) {
-  CurveKey* k0 = curve->segmentKey;
-  if (k0 && NextKey(k0) && k0->time <= t && t < NextKey(k0)->time) return k0;
+  if (CurveKey* k0 = curve->segmentKey; k0 && k0->next) {
+    CurveKey* k1 = NextKey(k0);
+    if (k0->time < t && t <= k1->time) return k0;
+    CurveKey* k2 = NextKey(k1);
+    if (k2 && k1->time < t && t <= k2->time) {
+      curve->segmentKey = k1;
+      return k1;
+    }
+  }
   CurveKey* k1 = NextKey(curve->firstKey);
-  while (NextKey(k1) && t > k1->time) k1 = NextKey(k1);
+  while (k1->next && t > k1->time) k1 = NextKey(k1);
   curve->segmentKey = PreviousKey(k1);
   return PreviousKey(k1);
 }
@@ -169,30 +178,26 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
   if (!curve) return 0;
   if (order == 0) return Curve_Evaluate(curve, t, window);
   if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return 0;
+  // Inside the range segments are [t0, t1): the remembered one when it holds
+  // t by that rule, else the last key not after t and its successor.
   CurveKey* k0;
-  double u;
   CurveKey* seg = curve->segmentKey;
-  if (t <= curve->startTime) {
+  const bool before = t <= curve->startTime;
+  const bool after = !before && t >= curve->endTime;
+  if (before) {
     k0 = curve->firstKey;
-    u = 0;
-  } else if (t >= curve->endTime) {
+  } else if (after) {
     k0 = PreviousKey(KeyList_Last(curve->firstKey));
-    u = 1;
+  } else if (seg && seg->next && seg->time <= t && t < NextKey(seg)->time) {
+    k0 = seg;
   } else {
-    if (seg && NextKey(seg) && seg->time <= t && t <= NextKey(seg)->time) {
-      k0 = seg;
-    } else {
-      k0 = curve->firstKey;
-      while (NextKey(NextKey(k0)) && NextKey(k0)->time <= t) k0 = NextKey(k0);
-    }
-    double span = NextKey(k0)->time - k0->time;
-    if (!(span > 0)) {
-      curve->segmentKey = k0;
-      return 0;
-    }
-    u = (t - k0->time) / span;
+    k0 = curve->firstKey;
+    while (NextKey(k0)->next && NextKey(k0)->time <= t) k0 = NextKey(k0);
   }
   curve->segmentKey = k0;
+  double span = NextKey(k0)->time - k0->time;
+  if (!(span > 0)) return 0;  // a segment of no duration is flat
+  double u = before ? 0 : (after ? 1 : (t - k0->time) / span);
   return Segment_Derivative(curve, k0, NextKey(k0), order, u);
 }
 

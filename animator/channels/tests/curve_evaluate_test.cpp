@@ -76,6 +76,22 @@ TEST(CurveEvaluate, HoldKeepsTheKeyValueToTheNextKey) {
   KeyNumber(curve, 1)->flags |= KeyHoldBit;
   EXPECT_EQ(Curve_Evaluate(&curve, 0.7, 0), 2);
   EXPECT_EQ(Curve_Evaluate(&curve, 1.5, 0), 5);
+  // At the next key's own time the answer does not depend on what came before.
+  const double atKey = Curve_Evaluate(&curve, 1, 0);
+  Curve_Evaluate(&curve, 0.5, 0);
+  EXPECT_EQ(Curve_Evaluate(&curve, 1, 0), atKey);
+}
+
+TEST(CurveEvaluate, SlopesAtAKeyDoNotDependOnHistory) {
+  CurveBlock curve;
+  FillCurve(&curve, CurveHermite, {{0, 0}, {1, 1}, {2, 0}});
+  KeyNumber(curve, 2)->inTangent = 3;
+  KeyNumber(curve, 2)->outTangent = -1;  // a corner at 1 s
+  Curve_DerivativeAt(&curve, 1, 1.5, 0);
+  const double fromAfter = Curve_DerivativeAt(&curve, 1, 1.0, 0);
+  Curve_DerivativeAt(&curve, 1, 0.5, 0);
+  EXPECT_EQ(Curve_DerivativeAt(&curve, 1, 1.0, 0), fromAfter);
+  EXPECT_NEAR(fromAfter, -1, 1e-12);  // the segment starting at the key
 }
 
 TEST(CurveEvaluate, InsertingOnAHermiteCurveKeepsItsShape) {
