@@ -9,6 +9,11 @@
 
 namespace {
 
+// The last key, walked to from the remembered segment when there is one.
+CurveKey* LastKey(const CurveBlock* curve) {
+  return KeyList_Last(curve->segmentKey ? curve->segmentKey : curve->firstKey);
+}
+
 bool Holds(const CurveKey* k0, const CurveKey* k1) { return (k1->flags & KeyFlatBit) || (k0->flags & KeyHoldBit); }
 
 double Hermite(double u, double y0, double y1, double t0, double t1) {
@@ -114,7 +119,7 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
       value = SegmentValue(curve->type, k0, k1, u, 0);
     }
   } else {
-    const CurveKey* k = wrapped <= start ? curve->firstKey : KeyList_Last(curve->firstKey);
+    const CurveKey* k = wrapped <= start ? curve->firstKey : LastKey(curve);
     value = curve->type == CurveSpeed ? k->speed : k->value;
   }
   return Curve_CycleOffset(curve, wrapped, t, value);
@@ -127,28 +132,28 @@ double Curve_EvaluateSegment(const CurveBlock* curve, const CurveKey* k0, const 
 }
 
 double Curve_CycleOffset(const CurveBlock* curve, double wrappedTime, double t, double value) {
-  if (!curve || curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return value;
-  double start = curve->startTime;
-  double end = curve->endTime;
+  if (!curve || curve->count < 2 || !curve->firstKey || !curve->firstKey->next) return value;
+  const double start = curve->startTime;
+  const double end = curve->endTime;
   // Keys that all share one time make no cycle to count.
   if (!(end > start)) return value;
-  double d = KeyList_Last(curve->firstKey)->value - curve->firstKey->value;
-  float length = float(end - start);
-  bool nearerEnd = std::fabs(wrappedTime - end) < std::fabs(wrappedTime - start);
-  bool nearerStart = std::fabs(wrappedTime - start) < std::fabs(wrappedTime - end);
-  if (t < start && (curve->before >> 16) == 1) {
+  const bool offsetBefore = t < start && (curve->before >> 16) == 1;
+  const bool offsetAfter = t > end && (curve->after >> 16) == 1;
+  if (!offsetBefore && !offsetAfter) return value;
+  const double d = LastKey(curve)->value - curve->firstKey->value;
+  const float length = float(end - start);
+  const double toStart = std::fabs(wrappedTime - start);
+  const double toEnd = std::fabs(wrappedTime - end);
+  if (offsetBefore) {
     float r = float(start - t) / length;
     double n = std::floor(r);
-    if (r != n || nearerEnd) n += 1;
+    if (r != n || toEnd < toStart) n += 1;
     return value - n * d;
   }
-  if (t > end && (curve->after >> 16) == 1) {
-    float r = float(t - end) / length;
-    double n = std::floor(r);
-    if (r != n || nearerStart) n += 1;
-    return value + n * d;
-  }
-  return value;
+  float r = float(t - end) / length;
+  double n = std::floor(r);
+  if (r != n || toStart < toEnd) n += 1;
+  return value + n * d;
 }
 
 double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const CurveKey* k1, int order, double u) {
@@ -187,7 +192,7 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
   if (before) {
     k0 = curve->firstKey;
   } else if (after) {
-    k0 = PreviousKey(KeyList_Last(curve->firstKey));
+    k0 = PreviousKey(LastKey(curve));
   } else if (seg && seg->next && seg->time <= t && t < NextKey(seg)->time) {
     k0 = seg;
   } else {

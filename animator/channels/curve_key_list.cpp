@@ -70,7 +70,9 @@ void Curve_AppendKey(CurveBlock* curve, CurveKey* key) {
     curve->firstKey = key;
     curve->count = 1;
   } else {
-    LinkAfter(curve, KeyList_Last(curve->firstKey), key);
+    // Loaders append key after key: the current key is then the last one.
+    CurveKey* last = curve->currentKey && !curve->currentKey->next ? curve->currentKey : KeyList_Last(curve->firstKey);
+    LinkAfter(curve, last, key);
     curve->count += 1;
   }
   curve->currentKey = key;
