@@ -96,3 +96,30 @@ function(suite_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# suite_resource_file(<target> <source-folder> [<output>])
+# Compiles the resource sources of <source-folder> (relative to the current
+# source folder) with the resource compiler at build time into <output>
+# (default: "<target's file name>.rsrc" beside the target in the current build
+# folder); recompiled when a source or the compiler changes, and built
+# before <target>.
+function(suite_resource_file target folder)
+  set(output ${ARGN})
+  if(NOT output)
+    get_target_property(name ${target} OUTPUT_NAME)
+    if(NOT name)
+      set(name ${target})
+    endif()
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsrc)
+  endif()
+  get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*)
+  add_custom_command(OUTPUT ${output}
+    COMMAND rsrc compile ${folder} ${output}
+    DEPENDS rsrc ${sources}
+    COMMENT "Compiling resources into ${output}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "${target}" id)
+  add_custom_target(${id}_resources DEPENDS ${output})
+  add_dependencies(${target} ${id}_resources)
+endfunction()
