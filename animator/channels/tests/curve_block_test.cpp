@@ -6,6 +6,7 @@
 
 #include "allocation_failure.h"
 #include "animator/channels/curve_block.h"
+#include "base/counted_alloc.h"
 #include "curve_fixtures.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST(CurveKeys, CopyFromOutOfMemoryRaisesAndLeavesTheTarget) {
   Curve_FrameTablePut(&target, 2, 6);
   {
     FailingAllocations fail(2);  // the third key cannot be made
-    EXPECT_THROW(Curve_CopyFrom(&target, &source), std::bad_alloc);
+    EXPECT_THROW(Curve_CopyFrom(&target, &source), Atlas::AllocException);
   }
   EXPECT_EQ(target.type, CurveHermite);
   EXPECT_EQ(target.count, 2);
