@@ -141,6 +141,20 @@ TEST(CurveKeys, GettersAndSettersAddressKeysByNumber) {
   EXPECT_FALSE(Curve_TestFlag(&c, 16));
 }
 
+TEST(CurveKeys, AnglesOfTypesThatKeepNone) {
+  CurveBlock c;
+  FillCurve(&c, CurveHermite, {{0, 0}, {2, 2}, {2, 5}});
+  CurveKey* k = KeyNumber(c, 2);
+  k->outTangent = 4;  // over the zero span to the next key: the tangent itself
+  k->inTangent = 2;   // over the two seconds from the previous key: 45 degrees
+  EXPECT_EQ(Key_GetTangent(k, CurveHermite, AngleOut), 4);
+  EXPECT_NEAR(Key_GetTangent(k, CurveHermite, AngleIn), 45, 1e-4);
+  EXPECT_EQ(Key_GetTangent(k, CurveHermite, TangentIn), 2);
+  EXPECT_EQ(Key_GetTangent(k, CurveHermite, 5), 0);
+  k->inAngle = 30;
+  EXPECT_EQ(Key_GetTangent(k, CurveBezier, AngleIn), 30);
+}
+
 TEST(CurveKeys, CopyFromMakesAnIndependentCopy) {
   CurveBlock source;
   FillCurve(&source, CurveBezier, {{0, 0}, {1, 5}, {2, 1}});

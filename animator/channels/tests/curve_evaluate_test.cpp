@@ -123,6 +123,23 @@ TEST(CurveEvaluate, InsertingAtTheEndsSetsChordTangents) {
   EXPECT_EQ(KeyNumber(curve, 2)->inTangent, 4);  // kept: the curve was no constant
 }
 
+TEST(CurveEvaluate, HermiteRebuildOfTheCurrentEndKeyOnly) {
+  CurveBlock curve;
+  FillCurve(&curve, CurveHermite, {{0, 0}, {1, 4}, {2, 10}});
+  for (CurveKey* k = curve.firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = 1;
+  KeyNumber(curve, 2)->inTangent = 7;
+  curve.flags |= CurveHermiteCurrentOnlyBit;
+  Curve_SelectCurrentKey(&curve, 3);
+  Curve_RebuildSegments(&curve);
+  EXPECT_EQ(KeyNumber(curve, 3)->outTangent, 6);
+  EXPECT_EQ(KeyNumber(curve, 3)->inTangent, 6);
+  EXPECT_EQ(KeyNumber(curve, 2)->outTangent, 7);  // smooth through its neighbour
+  EXPECT_EQ(KeyNumber(curve, 1)->outTangent, 1);
+  Curve_SelectCurrentKey(&curve, 2);  // an inner key: nothing changes
+  Curve_RebuildSegments(&curve);
+  EXPECT_EQ(KeyNumber(curve, 2)->inTangent, 7);
+}
+
 TEST(CurveEvaluate, NaturalSplineTangents) {
   CurveBlock curve;
   FillCurve(&curve, CurveSpline, {{0, 0}, {1, 1}, {2, 0}});
