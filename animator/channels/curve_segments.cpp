@@ -38,7 +38,7 @@ double BezierTangent(const Chord& chord, bool straight, double angle) {
 
 // The keys without flag bit 2, whose values the spline and TCB tangents are
 // computed from; a flat key then carries the tangents of the key before it.
-std::vector<CurveKey*> DistinctKeys(CurveBlock* curve) {
+std::vector<CurveKey*> KeyList_CopyDistinct(CurveBlock* curve) {
   std::vector<CurveKey*> keys;
   for (CurveKey* k = curve->firstKey; k; k = NextKey(k))
     if (!(k->flags & KeyFlatBit)) keys.push_back(k);
@@ -51,7 +51,7 @@ struct Tangents {
   float delta = 0;  // splines: single-precision difference to the next key
 };
 
-void CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& tangents, bool spline) {
+void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& tangents, bool spline) {
   if (tangents.empty()) {
     for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = 0;
     return;
@@ -95,7 +95,7 @@ void Curve_TangentsLinear(CurveBlock* curve) {
 }
 
 void Curve_TangentsSpline(CurveBlock* curve) {
-  std::vector<CurveKey*> keys = DistinctKeys(curve);
+  std::vector<CurveKey*> keys = KeyList_CopyDistinct(curve);
   std::vector<Tangents> tangents(keys.size());
   const size_t count = keys.size();
   if (count >= 2) {
@@ -121,11 +121,11 @@ void Curve_TangentsSpline(CurveBlock* curve) {
     }
     for (size_t i = 0; i < n; ++i) tangents[i].delta = float(v(i + 1) - v(i));
   }
-  CopyTangentsBack(curve, tangents, true);
+  KeyList_CopyTangentsBack(curve, tangents, true);
 }
 
 void Curve_TangentsTCB(CurveBlock* curve) {
-  std::vector<CurveKey*> keys = DistinctKeys(curve);
+  std::vector<CurveKey*> keys = KeyList_CopyDistinct(curve);
   std::vector<Tangents> tangents(keys.size());
   for (size_t i = 0; keys.size() >= 2 && i < keys.size(); ++i) {
     const CurveKey* k = keys[i];
@@ -137,7 +137,7 @@ void Curve_TangentsTCB(CurveBlock* curve) {
     tangents[i].out = 0.5 * (1 - t) * (1 - b) * (1 + c) * dp + 0.5 * (1 - t) * (1 + b) * (1 - c) * dn;
     tangents[i].in = 0.5 * (1 - t) * (1 - b) * (1 - c) * dn + 0.5 * (1 - t) * (1 + b) * (1 + c) * dp;
   }
-  CopyTangentsBack(curve, tangents, false);
+  KeyList_CopyTangentsBack(curve, tangents, false);
 }
 
 void Curve_TangentsHermite(CurveBlock* curve) {

@@ -277,6 +277,7 @@ TEST(CurveEvaluate, EveryTypeStaysFiniteWithSharedKeyTimes) {
       {{0, 0}, {1, 5}, {1, 8}, {2, 3}, {2, 3}, {2, -4}, {3, 1}},
       {{1, 2}, {1, 7}},                  // every key at one time
       {{0, 1}, {0, 1}, {0, 6}, {4, 2}},  // three keys at the start
+      {{0, 0}, {1, 2}, {1, 4}, {1, 2}, {2, 0}},  // a key whose neighbours coincide
   };
   for (int type : types) {
     for (const auto& keys : keySets) {
