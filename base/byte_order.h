@@ -77,3 +77,17 @@ inline std::uint32_t ByteSwap32(std::uint32_t v) { return __builtin_bswap32(v); 
 inline std::uint64_t ByteSwap64(std::uint64_t v) { return __builtin_bswap64(v); }
 
 }  // namespace Atlas
+
+namespace Atlas {
+
+// Reverses the order of n bytes in place (n / 2 swaps).
+inline void ReverseBytes(void* bytes, std::size_t n) {
+  auto* b = static_cast<std::uint8_t*>(bytes);
+  for (std::size_t i = 0, j = n; i + 1 < j; ++i, --j) {
+    std::uint8_t t = b[i];
+    b[i] = b[j - 1];
+    b[j - 1] = t;
+  }
+}
+
+}  // namespace Atlas

@@ -57,6 +57,8 @@ class FWString {
   void SetFloat(double value, std::int16_t width, std::int16_t precision, bool keepZeros);
   // Replaces the first "^digit" placeholder by value; true when one was found.
   bool SubstituteParam(const FWString& value, int digit);
+  // Entry index (from 1) of the resource string list listId; empty when missing.
+  void SetFromStringList(int listId, int index);
 
  protected:
   explicit FWString(char* data) : data_(data) {}

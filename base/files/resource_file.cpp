@@ -125,6 +125,16 @@ int OpenResourceFileByName(const std::string& path) {
   return slot + 1;
 }
 
+int OpenResourceFileAt(const Atlas::FS_Locator& file) { return OpenResourceFileByName(file.PathString()); }
+
+ResourceFileScope::ResourceFileScope(const Atlas::FS_Locator& file)
+    : previous_(CurrentResourceFile()), reference_(OpenResourceFileAt(file)) {}
+
+ResourceFileScope::~ResourceFileScope() {
+  if (reference_ != 0) CloseResourceFile(reference_);
+  UseResourceFile(previous_);
+}
+
 void CloseResourceFile(int referenceNumber) {
   if (referenceNumber < 1 || referenceNumber > kMaxOpenResourceFiles) return;
   std::unique_ptr<OpenResourceFile>& file = g_files[referenceNumber - 1];

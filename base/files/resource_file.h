@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/files/fs_locator.h"
 #include "base/fourcc.h"
 
 // A block of memory with its size recorded in front of the data: the handle
@@ -33,6 +34,7 @@ constexpr int kMaxOpenResourceFiles = 10;
 // the path does not exist, is not such a file, its map points outside the
 // file, or ten files are open already.  The opened file becomes current.
 int OpenResourceFileByName(const std::string& path);
+int OpenResourceFileAt(const Atlas::FS_Locator& file);
 void CloseResourceFile(int referenceNumber);
 void UseResourceFile(int referenceNumber);
 int CurrentResourceFile();
@@ -50,3 +52,22 @@ Handle ResourceOfData(const void* data);
 
 std::int16_t ResourceError();
 std::int16_t MemoryError();
+
+// Kept for callers that still make the call; it has nothing to do.
+inline void DoNothingOnModuleCall() {}
+
+// Opens a locator's resource file for a while: the file is closed again (when
+// it opened) and the previously current file made current on destruction.
+class ResourceFileScope {
+ public:
+  explicit ResourceFileScope(const Atlas::FS_Locator& file);
+  ~ResourceFileScope();
+  ResourceFileScope(const ResourceFileScope&) = delete;
+  ResourceFileScope& operator=(const ResourceFileScope&) = delete;
+
+  int ReferenceNumber() const { return reference_; }
+
+ private:
+  int previous_;
+  int reference_;
+};

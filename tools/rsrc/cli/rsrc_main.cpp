@@ -1,13 +1,12 @@
 // rsrc compile <source-folder> <output-file>
 // rsrc dump <resource-file> [<output-file>]
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "base/files/fs_safe_save.h"
 #include "tools/rsrc/registered_encoders.h"
 #include "tools/rsrc/resource_compiler.h"
 
@@ -19,20 +18,16 @@ int Usage() {
   return 2;
 }
 
-// Writes beside the target and renames over it, so a failed build never
-// leaves a half-written file under the target's name.
+// Through the safe-save path, so a failed build never leaves a half-written
+// file under the target's name.
 void WriteReplacing(const std::filesystem::path& target, const void* bytes, std::size_t n) {
-  const std::filesystem::path temp = target.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(bytes), std::streamsize(n));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temp);
-      throw std::runtime_error("cannot write " + temp.string());
-    }
+  try {
+    Atlas::FS_SafeSave save(Atlas::FS_Locator(std::filesystem::absolute(target).c_str()), Atlas::kStrmWrite);
+    save.Stream().Write(bytes, std::uint32_t(n));
+    save.Commit();
+  } catch (const Atlas::Env_ExceptionX& e) {
+    throw std::runtime_error("cannot write " + target.string() + " (" + e.what() + ")");
   }
-  std::filesystem::rename(temp, target);
 }
 
 }  // namespace

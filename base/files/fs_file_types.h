@@ -1,0 +1,31 @@
+#pragma once
+// The file-type registry: file extensions to four-character file types and
+// back, with the creator code of the application that owns each type.
+// Extensions are kept lower-cased (A-Z only).
+#include <cstdint>
+#include <vector>
+
+#include "base/fw_string.h"
+
+namespace Atlas {
+
+void FS_CreateFileTypeRegistry();
+void FS_ClearFileTypes();
+
+// Adds an extension for a type (after those already registered for it) and
+// makes the type the owner of the extension and of the creator.
+void FS_RegisterFileType(std::uint32_t type, const char* extension, std::uint32_t creator);
+std::uint32_t FS_TypeForExtension(const char* extension);
+std::uint32_t FS_TypeForExtension(const FWString& extension);
+// The first extension registered for the type, or an empty string.
+void FS_ExtensionForType(std::uint32_t type, FWString& out);
+void FS_ExtensionsForType(std::uint32_t type, std::vector<FWStr<31>>& out);
+// True for 0 and for every registered type.
+bool FS_IsKnownFileType(std::uint32_t type);
+std::uint32_t FS_CreatorForType(std::uint32_t type);
+void FS_UnregisterFileType(std::uint32_t type);
+// Removes one extension of a type (compared as given); the last extension
+// of a type takes the whole type with it.
+void FS_UnregisterExtension(std::uint32_t type, const char* extension);
+
+}  // namespace Atlas

@@ -1,0 +1,40 @@
+#pragma once
+// Saving a document safely: the new contents go to a temporary file beside
+// the document, which replaces it in one rename when the save is committed,
+// keeping a number of earlier versions as "<name>.bak", "<name>.bak 2", ...
+// A save that fails, or is dropped without Commit, leaves the document as it
+// was.
+#include <cstdint>
+#include <memory>
+
+#include "base/files/fs_locator.h"
+#include "base/files/strm_file_stream.h"
+
+namespace Atlas {
+
+class FS_SafeSave {
+ public:
+  FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups = 0);
+  // Without Commit the new file is deleted; the document and its backups stay.
+  ~FS_SafeSave();
+  FS_SafeSave(const FS_SafeSave&) = delete;
+  FS_SafeSave& operator=(const FS_SafeSave&) = delete;
+
+  Strm_FileStream& Stream() { return *stream_; }
+  // Writes the new contents to the disk and puts them in place; raises when
+  // that fails, and the document keeps its old contents.
+  void Commit();
+
+  // Backup n of a document (0 is the document itself); names longer than 31
+  // bytes are made to fit by shortening the document's name.
+  static void BackupLocator(const FS_Locator& destination, std::int32_t n, FS_Locator& out);
+
+ private:
+  FS_Locator destination_;
+  FS_Locator working_;
+  std::unique_ptr<Strm_FileStream> stream_;
+  std::int32_t backups_;
+  bool committed_ = false;
+};
+
+}  // namespace Atlas

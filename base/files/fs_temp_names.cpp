@@ -1,0 +1,79 @@
+#include "base/files/fs_temp_names.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/files/fs_actions.h"
+#include "base/platform_text.h"
+#include "base/ticks.h"
+
+namespace Atlas {
+
+namespace {
+
+std::int32_t& TempCounter() {
+  static std::int32_t counter = std::int32_t(FWMonotonicTickSource().nowNanoseconds() / 1000000u % 0x7FFFFFFF);
+  return counter;
+}
+
+// Cuts a name to at most max bytes without splitting a character.
+std::string CutName(std::string name, std::size_t max) {
+  if (name.size() <= max) return name;
+  std::size_t end = FWCharStart(name.c_str(), std::uint32_t(max));
+  return name.substr(0, end);
+}
+
+// Tries "<base> 2<suffix>", "<base> 3<suffix>" ... while exists answers true,
+// keeping every candidate within 255 bytes.
+template <class Exists>
+void NumberUntilFree(FS_Locator& locator, const std::string& base, const std::string& suffix, Exists exists) {
+  for (int n = 2; exists(locator); ++n) {
+    std::string number = " " + std::to_string(n);
+    std::string leaf = CutName(base, 255 - number.size() - suffix.size()) + number + suffix;
+    locator.RemoveLeaf();
+    locator.Append(leaf.c_str());
+  }
+}
+
+}  // namespace
+
+void FS_NextTempName(FWString& out) {
+  char name[32];
+  std::snprintf(name, sizeof name, "__tmp%d", int(TempCounter()));
+  TempCounter() = TempCounter() == 0x7FFFFFFF ? 0 : TempCounter() + 1;
+  out = name;
+}
+
+void FS_UniqueTempLocator(const FS_Locator& folder, FS_Locator& out) {
+  if (!FS_DirectoryExists(folder)) throw FS_DirectoryNotFoundX();
+  FS_Locator result = folder;
+  FWStr<31> name;
+  FS_NextTempName(name);
+  result.Append(name);
+  while (FS_FileExists(result)) {
+    result.RemoveLeaf();
+    FS_NextTempName(name);
+    result.Append(name);
+  }
+  out = std::move(result);
+}
+
+void FS_Locator::MakeUniqueFileName() {
+  if (!FS_FileExists(*this)) return;
+  FWStr<255> stem, extension;
+  GetStem(stem);
+  GetExtension(extension);
+  std::string suffix = extension.IsEmpty() ? "" : "." + std::string(extension.Data(), extension.Length());
+  NumberUntilFree(*this, std::string(stem.Data(), stem.Length()), suffix,
+                  [](const FS_Locator& l) { return FS_FileExists(l); });
+}
+
+void FS_Locator::MakeUniqueFolderName() {
+  if (!FS_DirectoryExists(*this)) return;
+  FWStr<255> name;
+  GetLeaf(name);
+  NumberUntilFree(*this, std::string(name.Data(), name.Length()), "",
+                  [](const FS_Locator& l) { return FS_DirectoryExists(l); });
+}
+
+}  // namespace Atlas
