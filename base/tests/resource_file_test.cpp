@@ -29,10 +29,7 @@ class ResourceFileTest : public ::testing::Test {
 std::string Text(Handle h) { return h ? std::string(reinterpret_cast<char*>(h->data), h->size) : "<null>"; }
 
 TEST_F(ResourceFileTest, CompiledFileBesideTheProgramOpens) {
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  const int ref = OpenResourceFileByName(std::string(exe, std::size_t(n)) + ".rsrc");
+  const int ref = OpenResourceFileByName(resource_test::OwnResourceFilePath());
   ASSERT_NE(ref, 0);
   EXPECT_EQ(CurrentResourceFile(), ref);
   Handle list = GetResource(MakeFourCC("STR#"), 14);

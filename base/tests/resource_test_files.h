@@ -20,6 +20,11 @@ inline std::filesystem::path WriteScratchFile(const std::string& name, const std
   return path;
 }
 
+// The resource file compiled beside this test program: "<program>.rsrc".
+inline std::string OwnResourceFilePath() {
+  return std::filesystem::read_symlink("/proc/self/exe").string() + ".rsrc";
+}
+
 inline std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // 'STR#' 1 and 2, 'TABL' 5 (preloaded) and 'ABCD' -3.

@@ -64,10 +64,7 @@ std::string Ind(int list, int index) {
 }
 
 TEST_F(StringListTest, CompiledListBesideTheProgram) {
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  const int own = OpenResourceFileByName(std::string(exe, std::size_t(n)) + ".rsrc");
+  const int own = OpenResourceFileByName(resource_test::OwnResourceFilePath());
   ASSERT_NE(own, 0);
   EXPECT_EQ(Ind(14, 1), "Open the door");
   EXPECT_EQ(Ind(14, 4), "Ünïcödé bytes stay as written");

@@ -1,0 +1,225 @@
+#include "base/files/fs_safe_save.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/files/atlas_modules.h"
+#include "base/files/fs_actions.h"
+#include "base/files/fs_temp_names.h"
+#include "base/files/fs_folders.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using namespace Atlas;
+
+void Save(const ScratchFolder& dir, const std::string& name, const std::string& contents, int backups) {
+  FS_SafeSave save(dir.Locator(name), kStrmWrite, backups);
+  save.Stream().Write(contents.data(), std::uint32_t(contents.size()));
+  save.Commit();
+}
+
+std::size_t EntryCount(const ScratchFolder& dir) {
+  return std::size_t(std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
+}
+
+TEST(SafeSave, KeepsNumberedBackups) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "previous");
+  dir.WriteFile("S.prj.bak", "before");
+  Save(dir, "S.prj", "new", 2);
+  EXPECT_EQ(dir.ReadFile("S.prj"), "new");
+  EXPECT_EQ(dir.ReadFile("S.prj.bak"), "previous");
+  EXPECT_EQ(dir.ReadFile("S.prj.bak 2"), "before");
+  EXPECT_EQ(EntryCount(dir), 3u);  // no temporary file left behind
+
+  Save(dir, "S.prj", "newer", 2);
+  EXPECT_EQ(dir.ReadFile("S.prj.bak"), "new");
+  EXPECT_EQ(dir.ReadFile("S.prj.bak 2"), "previous");
+  EXPECT_EQ(EntryCount(dir), 3u);
+}
+
+TEST(SafeSave, NoBackupsReplacesTheDocumentAndDropsOldBackups) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "old");
+  dir.WriteFile("S.prj.bak", "older");
+  Save(dir, "S.prj", "new", 0);
+  EXPECT_EQ(dir.ReadFile("S.prj"), "new");
+  EXPECT_FALSE(dir.Exists("S.prj.bak"));
+  EXPECT_EQ(EntryCount(dir), 1u);
+}
+
+TEST(SafeSave, KeepsTheDocumentsPermissions) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "old");
+  std::filesystem::permissions(dir.Path("S.prj"), std::filesystem::perms(0640));
+  Save(dir, "S.prj", "new", 1);
+  EXPECT_EQ(std::filesystem::status(dir.Path("S.prj")).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(SafeSave, NewFileIsWrittenInPlaceAndDroppedWithoutCommit) {
+  ScratchFolder dir;
+  {
+    FS_SafeSave save(dir.Locator("fresh.prj"), kStrmWrite, 1);
+    save.Stream().Write("x", 1);
+    EXPECT_TRUE(dir.Exists("fresh.prj"));
+  }
+  EXPECT_FALSE(dir.Exists("fresh.prj"));
+  EXPECT_EQ(EntryCount(dir), 0u);
+}
+
+TEST(SafeSave, UncommittedSaveLeavesTheDocument) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "old");
+  {
+    FS_SafeSave save(dir.Locator("S.prj"), kStrmWrite, 2);
+    save.Stream().Write("half", 4);
+  }
+  EXPECT_EQ(dir.ReadFile("S.prj"), "old");
+  EXPECT_EQ(EntryCount(dir), 1u);
+}
+
+// The file-size limit makes writes fail with EFBIG even for root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    ::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  sighandler_t previousHandler_;
+};
+
+TEST(SafeSave, WriteFailurePartWayRaisesAndLeavesTheDocument) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "the good document");
+  dir.WriteFile("S.prj.bak", "its backup");
+  const std::string big(300000, 'n');
+  struct {
+    std::uint32_t piece;  // buffered and direct writes
+    int backups;
+  } runs[] = {{1000, 2}, {100000, 2}, {1000, 0}};
+  for (const auto& run : runs) {
+    const std::uint32_t piece = run.piece;
+    FileSizeLimit limit(150000);
+    EXPECT_THROW(
+        {
+          FS_SafeSave save(dir.Locator("S.prj"), kStrmWrite, run.backups);
+          for (std::uint32_t done = 0; done < big.size(); done += piece) save.Stream().Write(big.data(), piece);
+          save.Commit();
+        },
+        FS_WriteErrorX);
+  }
+  EXPECT_EQ(dir.ReadFile("S.prj"), "the good document");
+  EXPECT_EQ(dir.ReadFile("S.prj.bak"), "its backup");
+  EXPECT_EQ(EntryCount(dir), 2u);
+}
+
+TEST(SafeSave, FailedCommitKeepsTheDocumentInPlace) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "old");
+  dir.WriteFile("S.prj.bak", "older");
+  // A folder where the second backup goes: the backup shift cannot finish.
+  std::filesystem::create_directories(dir.Path("S.prj.bak 2/blocked"));
+  EXPECT_THROW(Save(dir, "S.prj", "new", 2), FS_Exception);
+  EXPECT_EQ(dir.ReadFile("S.prj"), "old");
+}
+
+TEST(SafeSave, BackupNamesFitThirtyOneCharacters) {
+  FS_Locator out;
+  std::string leaf(30, 'L');
+  FS_SafeSave::BackupLocator(FS_Locator(("/d/" + leaf).c_str()), 1, out);
+  EXPECT_EQ(out.PathString(), "/d/" + std::string(27, 'L') + ".bak");
+  FS_SafeSave::BackupLocator(FS_Locator(("/d/" + leaf).c_str()), 12, out);
+  EXPECT_EQ(out.PathString(), "/d/" + std::string(24, 'L') + ".bak 12");
+  FS_SafeSave::BackupLocator(FS_Locator("/d/S.prj"), 2, out);
+  EXPECT_EQ(out.PathString(), "/d/S.prj.bak 2");
+  FS_SafeSave::BackupLocator(FS_Locator("/d/S.prj"), 0, out);
+  EXPECT_EQ(out.PathString(), "/d/S.prj");
+  // A cut never splits a character: 26 'x' and a two-byte letter need 28 bytes.
+  FS_SafeSave::BackupLocator(FS_Locator(("/d/" + std::string(26, 'x') + "\xC3\xA9.prj").c_str()), 1, out);
+  EXPECT_EQ(out.PathString(), "/d/" + std::string(26, 'x') + ".bak");
+}
+
+TEST(UniqueNames, NumberedFilesAndFolders) {
+  ScratchFolder dir;
+  dir.WriteFile("Report.txt", "");
+  dir.WriteFile("Report 2.txt", "");
+  FS_Locator report = dir.Locator("Report.txt");
+  report.MakeUniqueFileName();
+  EXPECT_EQ(report.PathString(), dir.Path("Report 3.txt"));
+
+  dir.WriteFile("Readme", "");
+  dir.WriteFile("Readme 2", "");
+  FS_Locator readme = dir.Locator("Readme");
+  readme.MakeUniqueFileName();
+  EXPECT_EQ(readme.PathString(), dir.Path("Readme 3"));
+
+  dir.WriteFile("a.b.txt", "");
+  FS_Locator dotted = dir.Locator("a.b.txt");
+  dotted.MakeUniqueFileName();
+  EXPECT_EQ(dotted.PathString(), dir.Path("a_b 2.txt"));
+
+  FS_Locator free = dir.Locator("x.y.z");
+  free.MakeUniqueFileName();  // no clash: untouched, dots and all
+  EXPECT_EQ(free.PathString(), dir.Path("x.y.z"));
+
+  std::filesystem::create_directories(dir.Path("Data"));
+  FS_Locator data = dir.Locator("Data");
+  data.MakeUniqueFolderName();
+  EXPECT_EQ(data.PathString(), dir.Path("Data 2"));
+
+  std::string longName(255, 'n');
+  dir.WriteFile(longName, "");
+  FS_Locator longOne = dir.Locator(longName);
+  longOne.MakeUniqueFileName();
+  EXPECT_EQ(longOne.Leaf().Length(), 255u);
+  EXPECT_FALSE(FS_FileExists(longOne));
+}
+
+TEST(TempNames, UniqueInTheirFolder) {
+  ScratchFolder dir;
+  FS_Locator first, second;
+  FS_UniqueTempLocator(dir.Locator(), first);
+  FS_CreateFile(first);
+  FS_UniqueTempLocator(dir.Locator(), second);
+  EXPECT_FALSE(first.Equals(second));
+  EXPECT_EQ(std::string(second.Leaf().Data(), 5), "__tmp");
+  FS_Locator same = dir.Locator();
+  FS_UniqueTempLocator(same, same);
+  EXPECT_EQ(same.Count(), dir.Locator().Count() + 1);
+  EXPECT_THROW(FS_UniqueTempLocator(dir.Locator("missing"), first), FS_DirectoryNotFoundX);
+}
+
+TEST(Modules, CountersStartAndStopOnce) {
+  std::int32_t counter = 0;
+  EXPECT_TRUE(InitCounterAcquire(counter));
+  EXPECT_FALSE(InitCounterAcquire(counter));
+  EXPECT_FALSE(InitCounterRelease(counter));
+  EXPECT_TRUE(InitCounterRelease(counter));
+
+  AtlasEnvStartup();
+  FS_ModuleAcquire();
+  AtlasEnvShutdown();
+  FS_Locator program;
+  FS_ResolveFolder(kFolderProgram, program);
+  EXPECT_GT(program.Count(), 0u);
+  FS_ModuleRelease();
+  FS_ResolveFolder(kFolderProgram, program);
+  EXPECT_EQ(program.Count(), 0u);
+}
+
+}  // namespace
