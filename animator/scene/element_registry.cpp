@@ -297,19 +297,21 @@ void Element_AddToScene(Element* element) { ElementList_Insert(element, kInsertD
 
 void ElementList_InsertAfter(Element* element, Element* after) {
   if (!element) return;
-  if (!after) {
-    ElementList_Insert(element, kInsertFront);
-    return;
-  }
   ElementListManager& registry = Element_Registry();
   registry.Reset();
-  ObjectNodeClearLinks(element);
-  LinkAfter(after, element);
-  if (after == registry.tail_) registry.tail_ = element;
+  if (!after) {
+    MakeHead(registry, element);
+  } else {
+    ObjectNodeClearLinks(element);
+    LinkAfter(after, element);
+    if (after == registry.tail_) registry.tail_ = element;
+  }
 
   ElementType* type = registry.FindType(ObjectNodeKind(element));
   if (!type) return;
   type->Reset();
+  // After the nearest element of the kind before the new place; first when
+  // there is none.
   Element* sameKind = nullptr;
   for (Element* e = after; e; e = PrevOf(e)) {
     if (e != element && ObjectNodeKind(e) == ObjectNodeKind(element)) {

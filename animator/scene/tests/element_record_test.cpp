@@ -105,7 +105,6 @@ TEST_F(ElementRecordTest, AccessorsAnswerNeutrallyWhereTheClassLacksTheField) {
 
 TEST_F(ElementRecordTest, ActiveBitChangesTellThePlugIns) {
   Element* camera = Make(kKindCamera);
-  EXPECT_CALL(host_, PluginHost_NotifyElement(_, _, _)).Times(::testing::AnyNumber());
   EXPECT_CALL(host_, PluginHost_NotifyElement(camera, nullptr, 20006)).Times(2);
   Element_SetFlagBit29(camera, true);
   Element_SetFlagBit29(camera, true);  // no change, no event
