@@ -253,15 +253,12 @@ bool Strm_ReadWideString(Strm_Stream& s, FWString& out, std::uint32_t maximum) {
   if (bytes == 0) return false;
   std::u16string wide(bytes / 2, u'\0');
   for (char16_t& unit : wide) unit = Strm_Read16(s);
-  std::string text = FWUtf16ToUtf8(wide);
-  if (text.empty()) return false;
-  std::uint32_t n = 0;
-  while (n < text.size()) {
-    std::uint32_t step = FWCharLength(text.data() + n, std::uint32_t(text.size() - n));
-    if (n + step > maximum) break;
-    n += step;
-  }
-  out.Set(text.data(), n);
+  // A UTF-16 code unit never needs more than three UTF-8 bytes.
+  std::uint32_t capacity = std::min<std::uint32_t>(maximum, bytes / 2 * 3);
+  std::string text(capacity, '\0');
+  std::uint32_t count = 0;
+  if (!WideToMultiByte(wide.data(), bytes, text.data(), count, capacity)) return false;
+  out.Set(text.data(), count);
   return true;
 }
 
@@ -306,22 +303,26 @@ void ChunkWriteExtended(Strm_Stream& s, double value) {
   s.Write(bytes, 12);
 }
 
-double ChunkReadExtended(Strm_Stream& s) {
+namespace {
+
+// Reads the big-endian extended field of 10 or 12 bytes.
+double ReadExtendedField(Strm_Stream& s, std::uint32_t width) {
   std::uint8_t bytes[12];
-  s.Read(bytes, 12);
-  ReverseBytes(bytes, 12);
+  s.Read(bytes, width);
+  ReverseBytes(bytes, width);
   double value;
-  Extended96ToDouble(bytes, value);
+  if (width == 12) {
+    Extended96ToDouble(bytes, value);
+  } else {
+    ExtendedToDouble(bytes, value);
+  }
   return value;
 }
 
-double ChunkReadExtended10(Strm_Stream& s) {
-  std::uint8_t bytes[10];
-  s.Read(bytes, 10);
-  ReverseBytes(bytes, 10);
-  double value;
-  ExtendedToDouble(bytes, value);
-  return value;
-}
+}  // namespace
+
+double ChunkReadExtended(Strm_Stream& s) { return ReadExtendedField(s, 12); }
+
+double ChunkReadExtended10(Strm_Stream& s) { return ReadExtendedField(s, 10); }
 
 double ChunkReadReal(Strm_Stream& s, bool oldForm) { return oldForm ? ChunkReadExtended10(s) : Strm_ReadDouble(s); }

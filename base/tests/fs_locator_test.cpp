@@ -114,7 +114,8 @@ TEST_F(Registries, ValidFileNames) {
   }
   EXPECT_FALSE(FS_IsValidFileName(FWDynamicString(std::string(256, 'n').c_str())));
   EXPECT_FALSE(FS_IsValidFileName(FWDynamicString(3, "a\0b")));
-  for (const char* good : {"CON", "aux.txt", "scene.prj", std::string(255, 'n').c_str()}) {
+  const std::string longest(255, 'n');
+  for (const char* good : {"CON", "aux.txt", "scene.prj", longest.c_str()}) {
     EXPECT_TRUE(FS_IsValidFileName(FWDynamicString(good))) << good;
   }
 }

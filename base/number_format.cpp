@@ -1,0 +1,224 @@
+#include "base/number_format.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "base/pstring.h"
+#include "base/fw_string.h"
+#include "base/math/scalar.h"
+#include "base/number_text.h"
+
+namespace {
+
+// The program-wide format; user-interface thread only.
+std::int16_t gPrecision = 4;
+std::int16_t gStyle = 0;
+std::int16_t gFloatPrecision = 6;
+
+constexpr std::int16_t kOnOffList = 100;
+
+int PLength(const unsigned char* text) { return text ? text[0] : 0; }
+
+void SetCounted(unsigned char* result, const char* text) { TerminatedToPString(text, result); }
+
+double ModeRounding(double x, int mode) {
+  switch (mode) {
+    case 1:
+    case 5: return x < 0 ? 0 : std::floor(x + 0.5);
+    case 2: return std::floor(x + 0.5);
+    case 3: return x < 0 ? 0 : x;
+    case 6: return x > 0 ? 0 : std::floor(x + 0.5);
+    default: return x;
+  }
+}
+
+std::int32_t ModeLimit(double x, int mode) {
+  const std::int32_t whole = TruncToInt(x);
+  if (mode == 1 || mode == 3 || mode == 5 || mode == 6) return whole < 0 ? 0 : whole;
+  return whole;
+}
+
+bool EqualIgnoringCase(const FWString& a, const FWString& b) {
+  if (a.Length() != b.Length()) return false;
+  for (std::uint32_t i = 0; i < a.Length(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool IsExpression(const unsigned char* text) { return text && IsExpressionText(text[0], text + 1); }
+
+// Entry 1 ("on") or 2 ("off") of the on/off string list.
+void OnOffText(int entry, FWString& out) { out.SetFromStringList(kOnOffList, std::int16_t(entry)); }
+
+}  // namespace
+
+void SetNumberFormat(int precision, int style) {
+  gPrecision = std::int16_t(precision);
+  gStyle = std::int16_t(style);
+}
+
+int NumberPrecision() { return gPrecision; }
+
+std::int16_t FWFloatPrecision() { return gFloatPrecision; }
+void FWSetFloatPrecision(std::int16_t precision) { gFloatPrecision = precision; }
+
+void FormatReal(unsigned char* result, double value, int style, int precision) {
+  char text[512];
+  std::snprintf(text, sizeof text, style == 1 ? "%#1.*Lf" : "%1.*Lf", precision, static_cast<long double>(value));
+  SetCounted(result, text);  // cut to 255 characters
+}
+
+void FormatNumber(unsigned char* result, double value, int precision) {
+  const int p = precision == -1 ? gPrecision : precision;
+  FormatReal(result, value, gStyle == 0 ? 1 : 2, p);
+  if (gPrecision <= 0) return;
+  const int length = result[0];
+  const unsigned char* begin = result + 1;
+  if (std::memchr(begin, 'e', length) || std::memchr(begin, 'E', length)) return;
+  const auto* point = static_cast<const unsigned char*>(std::memchr(begin, '.', length));
+  if (!point) return;
+  const int pointIndex = int(point - result);  // 1-based
+  int newLength = length;
+  while (newLength > pointIndex + 1 && result[newLength] == '0') --newLength;
+  result[0] = std::uint8_t(newLength);
+  if (newLength == 4 && std::memcmp(result + 1, "-0.0", 4) == 0) SetCounted(result, "0.0");
+}
+
+void FormatNumberPString(unsigned char* result, double value) { FormatNumber(result, value, -1); }
+
+void FormatIntegerPString(unsigned char* result, std::int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  SetCounted(result, text);
+}
+
+double ParsePStringDouble(const unsigned char* text) {
+  const int length = PLength(text);
+  if (length == 0) return 0;
+  if (length == 1 && (text[1] == '-' || text[1] == '.')) return 0;
+  char buffer[256];
+  for (int i = 0; i < length; ++i) buffer[i] = text[i + 1] == ',' ? '.' : char(text[i + 1]);
+  buffer[length] = 0;
+  return std::strtod(buffer, nullptr);
+}
+
+double ParsePStringNumber(const unsigned char* text, double current, int mode) {
+  if (!IsExpression(text)) return ParsePStringDouble(text);
+  const auto result = TryEvaluateExpression(text, current);
+  return result ? ModeRounding(*result, mode) : current;
+}
+
+std::int32_t ParsePStringInteger(const unsigned char* text, std::int32_t current, int mode) {
+  if (IsExpression(text)) {
+    const auto result = TryEvaluateExpression(text, current);
+    return result ? ModeLimit(*result, mode) : current;
+  }
+  if (PLength(text) == 0) return 0;
+  return PStringToInteger(text);
+}
+
+bool ParseNumberField(const unsigned char* text, double& value, int mode) {
+  double result;
+  if (IsExpression(text)) {
+    const auto evaluated = TryEvaluateExpression(text, value);
+    if (!evaluated) return false;  // refused: the field keeps its value
+    result = ModeRounding(*evaluated, mode);
+  } else {
+    unsigned char shown[256];
+    FormatNumber(shown, value);
+    if (PStringEqual(shown, text)) return false;
+    result = ParsePStringDouble(text);
+  }
+  if (result == value) return false;
+  value = result;
+  return true;
+}
+
+bool ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode) {
+  if (IsExpression(text)) {
+    const std::int32_t result = ParsePStringInteger(text, value, mode);
+    if (result == value) return false;
+    value = result;
+    return true;
+  }
+  unsigned char shown[256];
+  FormatIntegerPString(shown, value);
+  if (PStringEqual(shown, text)) return false;
+  value = PLength(text) == 0 ? 0 : PStringToInteger(text);
+  return true;
+}
+
+std::int32_t TruncToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value > 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value < -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return std::int32_t(value);
+}
+
+double CoerceNumber(double value, int kind) {
+  switch (kind) {
+    case 0:
+    case 5: return value;
+    case 1: return Atlas::FloorToSignedByte(value);
+    case 2: return Atlas::ClampToByte(std::fabs(value));
+    case 3: return Atlas::FloorToInt(value);
+    case 4: return Atlas::FloorToNonNegativeInt(value);
+    case 6: return std::fabs(value);
+    case 7: return std::fabs(value) >= 0.5 ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void FormatTypedValue(unsigned char* result, double value, int kind) {
+  if (kind == 5 || kind == 6) {
+    FormatNumberPString(result, kind == 6 ? std::fabs(value) : value);
+    return;
+  }
+  FWStr<255> text;
+  FormatTypedValueFW(text, value, kind);
+  FWStringToPString(text, result, 255);
+}
+
+void FormatTypedValueFW(FWString& result, double value, int kind) {
+  switch (kind) {
+    case 1: result.SetNumber(Atlas::FloorToSignedByte(value)); return;
+    case 2: result.SetNumber(Atlas::ClampToByte(value)); return;
+    case 3: result.SetNumber(Atlas::FloorToInt(value)); return;
+    case 4: result.SetNumber(Atlas::FloorToNonNegativeInt(value)); return;
+    case 5:
+    case 6: result.SetFloat(kind == 6 ? std::fabs(value) : value, 0, gPrecision, false); return;
+    case 7: OnOffText(value >= 0.5 ? 1 : 2, result); return;
+    default: result.Set(""); return;
+  }
+}
+
+double ParseTypedValue(const unsigned char* text, double current, int kind) {
+  const std::int32_t whole = TruncToInt(current);
+  switch (kind) {
+    case 0:
+    case 5: return ParsePStringNumber(text, current, 4);
+    case 1: return Atlas::FloorToSignedByte(ParsePStringInteger(text, whole, 2));
+    case 2: return Atlas::ClampToByte(std::fabs(double(ParsePStringInteger(text, whole, 1))));
+    case 3: return ParsePStringInteger(text, whole, 2);
+    case 4: return std::fabs(double(ParsePStringInteger(text, whole, 1)));
+    case 6: return std::fabs(ParsePStringNumber(text, current, 3));
+    case 7: {
+      FWStr<255> on, typed;
+      OnOffText(1, on);
+      PStringToFWString(text, typed);
+      return EqualIgnoringCase(typed, on) ? 1 : 0;
+    }
+    default: return 0;
+  }
+}
+
+double ParseTypedValueFW(const FWString& text, double current, int kind) {
+  unsigned char counted[256];
+  FWStringToPString(text, counted, 255);
+  return ParseTypedValue(counted, current, kind);
+}

@@ -1,0 +1,1 @@
+../../../../resources/base/number_text.r

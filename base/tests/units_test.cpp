@@ -1,0 +1,109 @@
+#include "base/units.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/fw_string.h"
+
+namespace {
+
+std::string Formatted(const FWUnit& unit, double value) {
+  FWStr<255> text;
+  unit.Format(value, text);
+  return std::string(text.Data(), text.Length());
+}
+
+TEST(Units, FormatUnitNumberRoundsToFourDecimals) {
+  const std::vector<std::pair<double, const char*>> cases = {
+      {2.5, "2.5"}, {2.99996, "3"}, {1.23456, "1.2346"}, {-1.0, "-1"}, {0, "0"}, {0.00004, "0"}, {-0.25, "-0.25"},
+      {1e12, "1000000000000"}};
+  for (auto [value, expected] : cases) {
+    char buffer[64];
+    const int length = FormatUnitNumber(value, buffer);
+    EXPECT_EQ(std::string(buffer, length), expected) << value;
+  }
+}
+
+TEST(Units, FormatWithMarksAndImperialForms) {
+  EXPECT_EQ(Formatted(FWFoot::Instance(), 5.25), "5' 3\"");
+  EXPECT_EQ(Formatted(FWFoot::Instance(), 0), "0'");
+  EXPECT_EQ(Formatted(FWFoot::Instance(), -0.5), "-6\"");
+  EXPECT_EQ(Formatted(FWFoot::Instance(), 2), "2'");
+  EXPECT_EQ(Formatted(FWYard::Instance(), 2.5), "2yd.-1' 6\"");
+  EXPECT_EQ(Formatted(FWYard::Instance(), 0), "0'");
+  EXPECT_EQ(Formatted(FWMile::Instance(), 1), "1mi.");
+  EXPECT_EQ(Formatted(FWMile::Instance(), -0.5), "-2640'");
+  EXPECT_EQ(Formatted(FWInch::Instance(), 0), "0\"");
+  EXPECT_EQ(Formatted(FWFloatingInch::Instance(), 1.5), "1.5\"");
+  EXPECT_EQ(Formatted(FWDegree::Instance(), 45), "45deg");
+  EXPECT_EQ(Formatted(FWMinuteArc::Instance(), 7.5), "7.5'");
+  EXPECT_EQ(Formatted(FWSecondArc::Instance(), 3), "3\"");
+  EXPECT_EQ(Formatted(FWMeter::Instance(), 1.23456), "1.2346m");
+  EXPECT_EQ(Formatted(FWDecameter::Instance(), 2), "2dkm");
+}
+
+TEST(Units, ListRunsFromMeterToRadian) {
+  std::vector<std::string> names;
+  for (const FWUnit* unit = FWUnit::First(); unit; unit = unit->Next()) names.push_back(unit->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"meter", "mile", "millimeter", "yard", "floating inch", "inch", "foot",
+                                             "kilometer", "centimeter", "decimeter", "decameter", "second of arc",
+                                             "minute of arc", "degree", "radian"}));
+  EXPECT_EQ(FWMile::Instance().Factor(), 1609.0);
+  EXPECT_EQ(FWDegree::Instance().Factor(), 3.14159265359 / 180);
+  EXPECT_EQ(FWSecondArc::Instance().Factor(), FWDegree::Instance().Factor() / 3600);
+  EXPECT_EQ(FWYard::Instance().GetUnitId(), -107);
+  EXPECT_EQ(FWFoot::Instance().GetSystem(), 1);
+  EXPECT_EQ(FWRadian::Instance().GetSystem(), 0);
+  EXPECT_FALSE(FWDecimeter::Instance().IsCommonUnit());
+  EXPECT_TRUE(FWKilometer::Instance().IsCommonUnit());
+}
+
+struct Reading {
+  const char* text;
+  int token;
+  double value;
+};
+
+TEST(Units, MeasurementsAreReadBackWithTheirUnit) {
+  REScanner scanner;
+  scanner.Init(true, false);
+  for (const FWUnit* unit = FWUnit::First(); unit; unit = unit->Next()) unit->AddGrammar(scanner);
+  scanner.Build();
+  ASSERT_LE(scanner.PositionCount(), 2048);
+
+  const std::vector<Reading> readings = {
+      {"2.5m", -100, 2.5},     {"3meter", -100, 3},  {"-1,5cm", -101, -1},   {"7mm", -103, 7},
+      {"2km", -104, 2},        {"4dkm", -110, 4},     {"6'", -106, 6},        {"6feet", -106, 6},
+      {"1.5ft.", -106, 1.5},   {"2yd", -107, 2},      {"3mi", -108, 3},       {"12\"", -109, 12},
+      {"2in", -109, 2},       {"5 3/4\"", -105, 5.75}, {"-2 1/2in", -105, -2.5}, {"0.5rad", -201, 0.5},
+      {"10deg", -202, 10},     {"30min.", -203, 30},  {"4sec.", -204, 4},     {"m", -100, 0},
+  };
+  for (const Reading& r : readings) {
+    scanner.SetInput(r.text);
+    std::unique_ptr<RETokenAction> action;
+    EXPECT_EQ(scanner.NextToken(&action), r.token) << r.text;
+    auto* measurement = dynamic_cast<FWUnitTokenAction*>(action.get());
+    ASSERT_NE(measurement, nullptr) << r.text;
+    EXPECT_DOUBLE_EQ(measurement->value, r.value) << r.text;
+    EXPECT_EQ(measurement->unit->GetUnitId(), r.token) << r.text;
+  }
+  // A blank ends the number: what was typed so far is a prefix of an inch text.
+  scanner.SetInput("3 m");
+  EXPECT_EQ(scanner.NextToken(), -105);
+}
+
+TEST(Units, RationalInchActionReadsFractions) {
+  const std::vector<std::pair<const char*, double>> cases = {
+      {"5 3/4\"", 5.75}, {"-3/4\"", -0.75}, {"+1/8in", 0.125}, {"7/0\"", 0}, {"\"", 0}};
+  for (auto [text, value] : cases) {
+    FWRationalInchAction action;
+    action.text.Set(text);
+    action.ComputeValue();
+    EXPECT_DOUBLE_EQ(action.value, value) << text;
+    EXPECT_EQ(action.unit, &FWInch::Instance());
+  }
+}
+
+}  // namespace
