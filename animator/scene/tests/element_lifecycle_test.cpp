@@ -185,8 +185,11 @@ TEST_F(LifecycleTest, NothingRefersToDeletedElementsOfAnyKind) {
   std::vector<Element*> left;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) left.push_back(e);
   EXPECT_EQ(left, (std::vector<Element*>{survivor}));
-  for (int32_t kind : kKindsInStartupOrder)
-    if (kind != kKindCamera) EXPECT_EQ(Element_FirstOfKind(kind), nullptr);
+  for (int32_t kind : kKindsInStartupOrder) {
+    if (kind != kKindCamera) {
+      EXPECT_EQ(Element_FirstOfKind(kind), nullptr);
+    }
+  }
   EXPECT_EQ(TestKindRoutines::alive, 1);
 }
 

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "animator/scene/labels.h"
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
 #include "base/fw_string.h"
+#include "base/tests/resource_test_files.h"
 
 namespace {
 
@@ -17,10 +15,7 @@ namespace {
 class LabelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
-    ASSERT_GT(n, 0);
-    file_ = OpenResourceFileByName(std::string(exe, std::size_t(n)) + ".rsrc");
+    file_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
     ASSERT_NE(file_, 0);
   }
   void TearDown() override { CloseResourceFile(file_); }
@@ -77,10 +72,8 @@ TEST_F(LabelsTest, AColourTableTooShortLeavesBothTablesAsTheyWere) {
   // A file opened later is searched first: its short 'LCOL' 129 hides the
   // program's.
   const std::vector<Atlas::ResourceBlock> blocks = {{Atlas::MakeFourCC("LCOL"), 129, 0, {0, 1, 0, 2}}};
-  const std::string path = ::testing::TempDir() + "/short-lcol-" + std::to_string(::getpid()) + ".rsrc";
-  const std::vector<std::uint8_t> bytes = Atlas::BuildResourceFile("short.rsrc", blocks);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  const int shortFile = OpenResourceFileByName(path);
+  const int shortFile = OpenResourceFileByName(
+      resource_test::WriteScratchFile("short-lcol.rsrc", Atlas::BuildResourceFile("short.rsrc", blocks)));
   ASSERT_NE(shortFile, 0);
   EXPECT_FALSE(Label_LoadTables());
   EXPECT_EQ(Label_GetColor(5, false), before);

@@ -32,18 +32,13 @@
 #include "animator/views/views_services.h"
 #include "base/files/resource_file.h"
 #include "base/string_lists.h"
-
-#include <unistd.h>
+#include "base/tests/resource_test_files.h"
 
 namespace scene_test {
 
 // Opens the animation program's resources, compiled beside the test program;
 // 0 when they cannot be opened.
-inline int OpenProgramResources() {
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
-  return n > 0 ? OpenResourceFileByName(std::string(exe, std::size_t(n)) + ".rsrc") : 0;
-}
+inline int OpenProgramResources() { return OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
 
 // A channel record of the tests: the channels subsystem owns the real one.
 struct TestChannel : Atlas::ObjectNode {
