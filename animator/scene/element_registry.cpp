@@ -70,24 +70,24 @@ bool ElementLookup::FillMap(Element* first, Element* (*next)(const Element*)) {
   return !map_.empty();
 }
 
-bool ElementLookup::EnsureVector(bool* builtNow) {
+bool ElementLookup::Ensure(bool present, bool (ElementLookup::*build)(), int32_t* builds,
+                           void (ElementLookup::*print)() const, bool* builtNow) {
   *builtNow = false;
-  if (!vector_.empty()) return true;
-  if (!BuildVector()) return false;
-  ++vectorBuilds_;
+  if (present) return true;
+  if (!(this->*build)()) return false;
+  ++*builds;
   *builtNow = true;
-  PrintVectorBuild();
+  (this->*print)();
   return true;
 }
 
+bool ElementLookup::EnsureVector(bool* builtNow) {
+  return Ensure(!vector_.empty(), &ElementLookup::BuildVector, &vectorBuilds_, &ElementLookup::PrintVectorBuild,
+                builtNow);
+}
+
 bool ElementLookup::EnsureMap(bool* builtNow) {
-  *builtNow = false;
-  if (!map_.empty()) return true;
-  if (!BuildMap()) return false;
-  ++mapBuilds_;
-  *builtNow = true;
-  PrintMapBuild();
-  return true;
+  return Ensure(!map_.empty(), &ElementLookup::BuildMap, &mapBuilds_, &ElementLookup::PrintMapBuild, builtNow);
 }
 
 bool ElementLookup::LookupPosition(int32_t position, Element** out) {
