@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "animator/channels/project_time.h"
-#include "animator/channels/repeat_time.h"
+#include "base/frame_range.h"
 #include "base/math/scalar.h"
 
 namespace {
+
+// The last key, walked to from the remembered segment when there is one.
+CurveKey* LastKey(const CurveBlock* curve) {
+  return KeyList_Last(curve->segmentKey ? curve->segmentKey : curve->firstKey);
+}
 
 bool Holds(const CurveKey* k0, const CurveKey* k1) { return (k1->flags & KeyFlatBit) || (k0->flags & KeyHoldBit); }
 
@@ -52,13 +57,22 @@ double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, 
   }
 }
 
-// First key of the segment holding t (startTime < t < endTime): the
-// remembered one when it still holds t, else found from the head.
+// First key of the segment holding t (startTime < t < endTime), segments
+// taken as (t0, t1] as a walk from the head finds them.  The remembered
+// segment, or the one after it as times advance, answers by the same rule, so
+// a value at a key's own time never depends on what was asked before.
 CurveKey* FindSegment(CurveBlock* curve, double t) {
-  CurveKey* k0 = curve->segmentKey;
-  if (k0 && NextKey(k0) && k0->time <= t && t < NextKey(k0)->time) return k0;
+  if (CurveKey* k0 = curve->segmentKey; k0 && k0->next) {
+    CurveKey* k1 = NextKey(k0);
+    if (k0->time < t && t <= k1->time) return k0;
+    CurveKey* k2 = NextKey(k1);
+    if (k2 && k1->time < t && t <= k2->time) {
+      curve->segmentKey = k1;
+      return k1;
+    }
+  }
   CurveKey* k1 = NextKey(curve->firstKey);
-  while (NextKey(k1) && t > k1->time) k1 = NextKey(k1);
+  while (k1->next && t > k1->time) k1 = NextKey(k1);
   curve->segmentKey = PreviousKey(k1);
   return PreviousKey(k1);
 }
@@ -88,8 +102,8 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
   }
   double start = curve->startTime;
   double end = curve->endTime;
-  double wrapped = chmath::CurveRepeatTime(t, start, end - start, int(curve->before & 0xffff),
-                                           int(curve->after & 0xffff));
+  double wrapped = Atlas::CurveRepeatTime(t, start, end - start, std::int32_t(curve->before & 0xffff),
+                                           std::int32_t(curve->after & 0xffff));
   double value;
   if (start < wrapped && wrapped < end) {
     CurveKey* k0 = FindSegment(curve, wrapped);
@@ -105,7 +119,7 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
       value = SegmentValue(curve->type, k0, k1, u, 0);
     }
   } else {
-    const CurveKey* k = wrapped <= start ? curve->firstKey : KeyList_Last(curve->firstKey);
+    const CurveKey* k = wrapped <= start ? curve->firstKey : LastKey(curve);
     value = curve->type == CurveSpeed ? k->speed : k->value;
   }
   return Curve_CycleOffset(curve, wrapped, t, value);
@@ -118,28 +132,28 @@ double Curve_EvaluateSegment(const CurveBlock* curve, const CurveKey* k0, const 
 }
 
 double Curve_CycleOffset(const CurveBlock* curve, double wrappedTime, double t, double value) {
-  if (!curve || curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return value;
-  double start = curve->startTime;
-  double end = curve->endTime;
+  if (!curve || curve->count < 2 || !curve->firstKey || !curve->firstKey->next) return value;
+  const double start = curve->startTime;
+  const double end = curve->endTime;
   // Keys that all share one time make no cycle to count.
   if (!(end > start)) return value;
-  double d = KeyList_Last(curve->firstKey)->value - curve->firstKey->value;
-  float length = float(end - start);
-  bool nearerEnd = std::fabs(wrappedTime - end) < std::fabs(wrappedTime - start);
-  bool nearerStart = std::fabs(wrappedTime - start) < std::fabs(wrappedTime - end);
-  if (t < start && (curve->before >> 16) == 1) {
+  const bool offsetBefore = t < start && (curve->before >> 16) == 1;
+  const bool offsetAfter = t > end && (curve->after >> 16) == 1;
+  if (!offsetBefore && !offsetAfter) return value;
+  const double d = LastKey(curve)->value - curve->firstKey->value;
+  const float length = float(end - start);
+  const double toStart = std::fabs(wrappedTime - start);
+  const double toEnd = std::fabs(wrappedTime - end);
+  if (offsetBefore) {
     float r = float(start - t) / length;
     double n = std::floor(r);
-    if (r != n || nearerEnd) n += 1;
+    if (r != n || toEnd < toStart) n += 1;
     return value - n * d;
   }
-  if (t > end && (curve->after >> 16) == 1) {
-    float r = float(t - end) / length;
-    double n = std::floor(r);
-    if (r != n || nearerStart) n += 1;
-    return value + n * d;
-  }
-  return value;
+  float r = float(t - end) / length;
+  double n = std::floor(r);
+  if (r != n || toStart < toEnd) n += 1;
+  return value + n * d;
 }
 
 double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const CurveKey* k1, int order, double u) {
@@ -169,30 +183,26 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
   if (!curve) return 0;
   if (order == 0) return Curve_Evaluate(curve, t, window);
   if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return 0;
+  // Inside the range segments are [t0, t1): the remembered one when it holds
+  // t by that rule, else the last key not after t and its successor.
   CurveKey* k0;
-  double u;
   CurveKey* seg = curve->segmentKey;
-  if (t <= curve->startTime) {
+  const bool before = t <= curve->startTime;
+  const bool after = !before && t >= curve->endTime;
+  if (before) {
     k0 = curve->firstKey;
-    u = 0;
-  } else if (t >= curve->endTime) {
-    k0 = PreviousKey(KeyList_Last(curve->firstKey));
-    u = 1;
+  } else if (after) {
+    k0 = PreviousKey(LastKey(curve));
+  } else if (seg && seg->next && seg->time <= t && t < NextKey(seg)->time) {
+    k0 = seg;
   } else {
-    if (seg && NextKey(seg) && seg->time <= t && t <= NextKey(seg)->time) {
-      k0 = seg;
-    } else {
-      k0 = curve->firstKey;
-      while (NextKey(NextKey(k0)) && NextKey(k0)->time <= t) k0 = NextKey(k0);
-    }
-    double span = NextKey(k0)->time - k0->time;
-    if (!(span > 0)) {
-      curve->segmentKey = k0;
-      return 0;
-    }
-    u = (t - k0->time) / span;
+    k0 = curve->firstKey;
+    while (NextKey(k0)->next && NextKey(k0)->time <= t) k0 = NextKey(k0);
   }
   curve->segmentKey = k0;
+  double span = NextKey(k0)->time - k0->time;
+  if (!(span > 0)) return 0;  // a segment of no duration is flat
+  double u = before ? 0 : (after ? 1 : (t - k0->time) / span);
   return Segment_Derivative(curve, k0, NextKey(k0), order, u);
 }
 
