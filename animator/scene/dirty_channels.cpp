@@ -1,5 +1,6 @@
 #include "animator/scene/dirty_channels.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
