@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -49,6 +50,17 @@ struct FaceFile {
   bool oblique = false;
 };
 
+// Fontconfig is started once and shut down at exit, so that its caches are
+// given back.
+bool StartFontconfig() {
+  static const bool started = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
+  return started;
+}
+
 FcPattern* MatchPattern(FcPattern* pattern) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -72,7 +84,7 @@ FaceFile FindFace(const FWLogFont& lf) {
   auto key = std::make_tuple(lf.face, bold, lf.italic);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   FaceFile found;
-  if (FcInit()) {
+  if (StartFontconfig()) {
     FcPattern* p = FcPatternCreate();
     for (const std::string& family : FamiliesFor(lf.face))
       FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -98,7 +110,7 @@ FaceFile FindFallback(char32_t c) {
   static std::unordered_map<char32_t, FaceFile> cache;
   if (auto it = cache.find(c); it != cache.end()) return it->second;
   FaceFile found;
-  if (FcInit()) {
+  if (StartFontconfig()) {
     FcPattern* p = FcPatternCreate();
     FcCharSet* set = FcCharSetCreate();
     FcCharSetAddChar(set, FcChar32(c));
