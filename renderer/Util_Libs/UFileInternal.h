@@ -1,0 +1,26 @@
+#pragma once
+// Shared by the file layer's source files only.
+#include <cstdint>
+
+#include "base/fourcc.h"
+#include "renderer/Util_Libs/UFile.h"
+
+inline constexpr std::uint32_t kFileLayerTag = Atlas::MakeFourCC("ANIO");
+
+// A memory-budget copy of s; on failure reports memory error "ANIO" code with the size.
+char* UFDupString(const char* s, std::int32_t code);
+void UFFreeString(char* s);
+// Reports system error "ANIO" code with the current errno.
+void UFReportErrno(std::int32_t code, const UFFileRec* file);
+// Gives the record a new path (taking ownership) and refills its spec.
+void UFAdoptPath(UFFileRec* file, char* path);
+// A record for the resolved name, its `name` a copy of the path; null on failure.
+UFFileRec* UFMakeRecord(const char* name);
+// Remembers a file this job created, for UFDeleteTemps.
+void UFNoteCreated(const char* path);
+void UFForgetCreated();
+// An absolute path, or one with a '/' after its first character, is taken as
+// it stands; any other name lies in the home folder.
+bool UFHasFolderPart(const char* s);
+// The part of path after its last '/', or the whole path.
+const char* UFLastComponent(const char* path);

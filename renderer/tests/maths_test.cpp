@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+#include <vector>
+
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/ByteUtils.h"
+#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/Util_Libs/Noise.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+TEST(MatrixTest, InverseLeavesTheSourceAndUndoesIt) {
+  Matrix4 m;
+  IdentityMatrix4(&m);
+  const double rows[3][3] = {{0, 2, 1}, {3, 0, 0.5}, {1, 1, 4}};  // needs a row exchange
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = rows[i][j];
+  m[3][0] = 5;
+  m[3][1] = -2;
+  m[3][2] = 7;
+  Matrix4 source = m, inverse;
+  ASSERT_TRUE(InvertMatrix4(&inverse, &m));
+  EXPECT_EQ(std::memcmp(&source, &m, sizeof m), 0);
+  AppendMatrix4(&m, &inverse);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], i == j ? 1.0 : 0.0, 1e-12) << i << "," << j;
+
+  RMatrix4 r, rInverse;
+  IdentityRMatrix4(&r);
+  r[0][0] = 2;
+  r[1][1] = 4;
+  r[2][2] = 0.5f;
+  r[3][0] = 1;
+  ASSERT_TRUE(InvertRMatrix4(&rInverse, &r));
+  EXPECT_FLOAT_EQ(rInverse[0][0], 0.5f);
+  EXPECT_FLOAT_EQ(rInverse[3][0], -0.5f);
+  EXPECT_FLOAT_EQ(rInverse[3][3], 1.0f);
+
+  Matrix3 a{{{1, 2, 3}, {0, 1, 4}, {5, 6, 0}}}, aInverse;
+  ASSERT_TRUE(InvertMatrix3(&aInverse, &a));
+  EXPECT_NEAR(aInverse[0][0], -24, 1e-9);
+  EXPECT_NEAR(aInverse[2][2], 1, 1e-9);
+}
+
+TEST(MatrixTest, SingularMatricesAreReported) {
+  Matrix3 rank2{{{1, 2, 3}, {2, 4, 6}, {0, 1, 1}}}, zeroRow{{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}}, out;
+  Matrix3 untouched{{{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}};
+  out = untouched;
+  EXPECT_FALSE(InvertMatrix3(&out, &rank2));
+  EXPECT_FALSE(InvertMatrix3(&out, &zeroRow));
+  EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0);
+  Matrix4 flat;
+  IdentityMatrix4(&flat);
+  flat[2][2] = 0;
+  Matrix4 flatInverse;
+  EXPECT_FALSE(InvertMatrix4(&flatInverse, &flat));
+}
+
+TEST(MatrixTest, ScaleTranslateSenseAndTransform) {
+  Matrix4 m;
+  IdentityMatrix4(&m);
+  ScaleMatrix4(&m, 0, -1e-12, 2);
+  EXPECT_EQ(m[0][0], 1e-10);
+  EXPECT_EQ(m[1][1], -1e-10);
+  EXPECT_EQ(m[2][2], 2);
+  IdentityMatrix4(&m);
+  EXPECT_EQ(SenseMatrix4(&m), 1);
+  m[0][0] = -1;  // mirrors x
+  EXPECT_EQ(SenseMatrix4(&m), 0);
+  IdentityMatrix4(&m);
+  TranslateMatrix4(&m, 1, 2, 3);
+  double x = 1, y = 1, z = 1;
+  TransformXPoint(&x, &y, &z, &m);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 3);
+  EXPECT_EQ(z, 4);
+  float p[3] = {0, 0, 0};
+  TransformRPoint(p, &m);
+  EXPECT_EQ(p[2], 3.0f);
+  // Applying A then B is A x B; InsertMatrix4 puts N in front.
+  Matrix4 a, b;
+  IdentityMatrix4(&a);
+  IdentityMatrix4(&b);
+  ScaleMatrix4(&a, 2, 2, 2);
+  TranslateMatrix4(&b, 1, 0, 0);
+  Matrix4 ab = a;
+  AppendMatrix4(&ab, &b);
+  Matrix4 ba = a;
+  InsertMatrix4(&ba, &b);
+  x = 1, y = 0, z = 0;
+  TransformXPoint(&x, &y, &z, &ab);
+  EXPECT_EQ(x, 3);  // scaled, then moved
+  x = 1, y = 0, z = 0;
+  TransformXPoint(&x, &y, &z, &ba);
+  EXPECT_EQ(x, 4);  // moved, then scaled
+}
+
+TEST(MatrixTest, NormalizeRows) {
+  RMatrix3 m{{{3, 4, 0}, {1, 0, 0}, {1e-30f, 0, 0}}};
+  NormalizeRMatrix3(&m);
+  EXPECT_FLOAT_EQ(m[0][0], 0.6f);
+  EXPECT_FLOAT_EQ(m[0][1], 0.8f);
+  EXPECT_EQ(m[1][0], 1.0f);
+  EXPECT_EQ(m[2][0], 1.0f);
+  RMatrix3 t;
+  TransposeRMatrix3(&t, &m);
+  EXPECT_EQ(t[1][0], m[0][1]);
+}
+
+using NoiseTableTest = RendererTest;
+
+TEST_F(NoiseTableTest, TableSeedsAndOctaves) {
+  std::uint32_t seed = 1;
+  ASSERT_EQ(InitNoise(AllocatePermBlock, &seed), 1);
+  EXPECT_NEAR(NoiseTable()[0], (1103515245.0 + 12345.0) / 4294967296.0, 1e-6);
+  EXPECT_NE(seed, 1u);
+  for (int i = 0; i < kNoiseTableEntries; ++i) {
+    ASSERT_GE(NoiseTable()[i], 0.0f);
+    ASSERT_LT(NoiseTable()[i], 1.0f);
+  }
+  EXPECT_EQ(FractalNoise(1.3f, 2.1f, 0.4f, 0.5f, 1.0f, 2, 0), 0.5f);
+  float smoothOnly = FractalNoise(1.3f, 2.1f, 0.4f, 0.5f, 1.0f, 3, 3);
+  EXPECT_EQ(FractalNoise(1.3f, 2.1f, 0.4f, 0.5f, 1.0f, 9, 3), smoothOnly);
+  EXPECT_NE(FractalNoise(1.3f, 2.1f, 0.4f, 0.5f, 1.0f, 0, 3), smoothOnly);
+  // Marble takes all its smooth octaves whatever the octave count.
+  float two = MarbleNoise(1.3f, 2.1f, 0.4f, 0.5f, 0.2f, 1.0f, 1.0f, 2, 1);
+  EXPECT_EQ(MarbleNoise(1.3f, 2.1f, 0.4f, 0.5f, 0.2f, 1.0f, 1.0f, 2, 2), two);
+  EXPECT_NE(MarbleNoise(1.3f, 2.1f, 0.4f, 0.5f, 0.2f, 1.0f, 1.0f, 1, 1), two);
+  EXPECT_GE(two, 0.0f);
+  EXPECT_TRUE(std::isfinite(FractalNoise(1e30f, -1e30f, 3e9f, 0.5f, 1.0f, 2, 4)));
+  FinishNoise(ReleasePermBlock);
+  EXPECT_EQ(NoiseTable(), nullptr);
+}
+
+TEST(NoiseTest, AllocatorRefusalIsReported) {
+  EXPECT_EQ(InitNoise([](std::uint64_t) -> void* { return nullptr; }, nullptr), 0);
+}
+
+TEST(NoiseTest, PositionSeed) {
+  EXPECT_EQ(XYZ2Seed(0, 0, 0), 12345u);
+  EXPECT_EQ(XYZ2Seed(0.00005, 0, 0), 12345u);
+  EXPECT_EQ(XYZ2Seed(-0.0001, 0, 0), (0xFFFFFFFFu * 1103515245u + 12345u) ^ 12345u ^ 12345u);
+  XYZ2Seed(1e300, -1e300, NAN);  // saturates instead of overflowing
+}
+
+TEST(BytesTest, FillsReachEveryByte) {
+  unsigned char b[7];
+  std::memset(b, 0xAA, sizeof b);
+  ZeroMem(b, 7);
+  for (unsigned char c : b) EXPECT_EQ(c, 0);
+  std::memset(b, 0xAA, sizeof b);
+  ZeroMem(b, 3);
+  EXPECT_EQ(b[2], 0);
+  EXPECT_EQ(b[3], 0xAA);
+  FillMem(b, 7, 0x04030201u);
+  const unsigned char want[7] = {1, 2, 3, 4, 1, 2, 3};
+  EXPECT_EQ(std::memcmp(b, want, 7), 0);
+}
+
+TEST(BytesTest, ReverseAndCopy) {
+  unsigned char f[4] = {1, 2, 3, 4};
+  ReverseField(f, 4);
+  EXPECT_EQ(f[0], 4);
+  EXPECT_EQ(f[3], 1);
+  ReverseField(f, 1);
+  ReverseField(f, 0);
+  EXPECT_EQ(f[0], 4);
+  unsigned char overlap[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  CopySmallBlockForwards(overlap + 2, overlap, 6);  // destination below source
+  const unsigned char want[10] = {2, 3, 4, 5, 6, 7, 6, 7, 8, 9};
+  EXPECT_EQ(std::memcmp(overlap, want, 10), 0);
+  unsigned char odd[5];
+  CopySmallBlockForwards("abcde", odd, 5);
+  EXPECT_EQ(std::memcmp(odd, "abcde", 5), 0);
+}
+
+int gCompares = 0;
+int CompareInts(const void* a, const void* b) {
+  ++gCompares;
+  return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+}
+
+TEST(BytesTest, HeapSort) {
+  int none[1] = {5};
+  gCompares = 0;
+  qsort_ii(none, 0, sizeof(int), CompareInts);
+  qsort_ii(none, 1, sizeof(int), CompareInts);
+  EXPECT_EQ(gCompares, 0);
+  int a[3] = {3, 1, 2};
+  qsort_ii(a, 3, sizeof(int), CompareInts);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[2], 3);
+  int b[3] = {2, 2, 1};
+  qsort_ii(b, 3, sizeof(int), CompareInts);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[2], 2);
+  std::vector<int> many;
+  for (int i = 0; i < 1000; ++i) many.push_back((i * 7919) % 1009);
+  qsort_ii(many.data(), many.size(), sizeof(int), CompareInts);
+  EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "renderer_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Source/UMemory.h"
+
+int gFreeMemoryInfoUpdates = 0;
+
+void UpdateFreeMemoryInfo() { ++gFreeMemoryInfoUpdates; }
+
+namespace fs = std::filesystem;
+
+void RendererTest::SetUp() {
+  UEInitialize();
+  InitMemory(256u << 20);
+  UFInitialize();
+  gFreeMemoryInfoUpdates = 0;
+  const char* tmp = std::getenv("TMPDIR");
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") /
+                  (std::string("renderer-") + info->test_suite_name() + "-" + info->name() + "-" +
+                   std::to_string(getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "home");
+  scratch_ = base.string() + "/";
+  home_ = scratch_ + "home/";
+  UFSetDefaultPath((home_ + "Rezaro_64").c_str());
+}
+
+void RendererTest::TearDown() {
+  PurgeMemoryBlocks(nullptr);
+  PurgeTempBlocks(nullptr);
+  std::error_code ignored;
+  fs::remove_all(scratch_, ignored);
+}
+
+void RendererTest::WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> RendererTest::ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool RendererTest::Exists(const std::string& path) { return fs::exists(path); }
+
+UEErrorRecord RendererTest::Error() {
+  UEErrorRecord e;
+  UEGetError(&e);
+  return e;
+}
+
+std::string RendererTest::ErrorId() {
+  UEErrorRecord e = Error();
+  if (e.kind == 0) return "none";
+  return Atlas::FourCCText(e.tag) + " " + std::to_string(e.code);
+}
+
+std::string RendererTest::ErrorText() {
+  UEErrorRecord e = Error();
+  return std::string(reinterpret_cast<const char*>(e.text + 1), e.text[0]);
+}
+
+ByteWriter& ByteWriter::U8(std::uint8_t v) {
+  bytes_.push_back(v);
+  return *this;
+}
+ByteWriter& ByteWriter::BE16(std::uint16_t v) { return U8(std::uint8_t(v >> 8)).U8(std::uint8_t(v)); }
+ByteWriter& ByteWriter::BE32(std::uint32_t v) { return BE16(std::uint16_t(v >> 16)).BE16(std::uint16_t(v)); }
+ByteWriter& ByteWriter::BE64(std::uint64_t v) { return BE32(std::uint32_t(v >> 32)).BE32(std::uint32_t(v)); }
+ByteWriter& ByteWriter::Text(const std::string& s) {
+  bytes_.insert(bytes_.end(), s.begin(), s.end());
+  return *this;
+}
+ByteWriter& ByteWriter::Zeros(std::size_t n) {
+  bytes_.insert(bytes_.end(), n, 0);
+  return *this;
+}

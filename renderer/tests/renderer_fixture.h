@@ -1,0 +1,54 @@
+#pragma once
+// A clean renderer state for each test: error state cleared, a fresh memory
+// budget, the file layer's home folder in a scratch folder.  Everything left
+// on the general and temporary lists is released afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/fourcc.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/UFile.h"
+
+// Calls of the status stage's free-memory refresh (the test double counts them).
+extern int gFreeMemoryInfoUpdates;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Scratch folder and home folder, each ending with '/'.
+  const std::string& Scratch() const { return scratch_; }
+  const std::string& Home() const { return home_; }
+
+  static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  static std::vector<std::uint8_t> ReadBytes(const std::string& path);
+  static bool Exists(const std::string& path);
+
+  static UEErrorRecord Error();
+  // The recorded error's module tag and code, e.g. "BFIO 6".
+  static std::string ErrorId();
+  static std::string ErrorText();
+
+ private:
+  std::string scratch_;
+  std::string home_;
+};
+
+// Bytes of a big-endian test file, built up value by value.
+class ByteWriter {
+ public:
+  ByteWriter& U8(std::uint8_t v);
+  ByteWriter& BE16(std::uint16_t v);
+  ByteWriter& BE32(std::uint32_t v);
+  ByteWriter& BE64(std::uint64_t v);
+  ByteWriter& Text(const std::string& s);
+  ByteWriter& Zeros(std::size_t n);
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
