@@ -153,6 +153,9 @@ void PassErrorToRecord() {
 CameraPreferences& RendererPreferences() { return gPreferences; }
 
 void GetCameraPreferences(std::int64_t limit) {
+  // A page file of an earlier call belongs to the budget about to be replaced.
+  UFReleaseFile(gCachePageFile);
+  gCachePageFile = nullptr;
   UEInitialize();
   UESetQuiet(true);
   gPreferences = kDefaultPreferences;
@@ -164,8 +167,6 @@ void GetCameraPreferences(std::int64_t limit) {
   UESetAborted(false);
   UESetQuiet(false);
   ClampPreferences();
-  UFReleaseFile(gCachePageFile);
-  gCachePageFile = nullptr;
   UFGetCacheFile(nullptr, &gCachePageFile);
 }
 
@@ -207,6 +208,8 @@ bool InitCameraHost(unsigned char* record, HostCallFunction hostCall) {
 HostCallFunction GetHostCallFunction() { return gHostCall; }
 
 std::int32_t FinishCameraHost() {
+  UFReleaseFile(gCachePageFile);
+  gCachePageFile = nullptr;
   FinishMemory();
   return QTFinish();
 }
