@@ -159,9 +159,12 @@ TEST_F(HostLinkTest, AControlFileOfAnotherVersionIsKeptWithTheVersionError) {
   HostRun run = RunHost({"--control", control});
   EXPECT_TRUE(run.Has("ENDR 1"));
   EXPECT_TRUE(run.Has("error 1  -1")) << run.Starting("error ");
-  EXPECT_EQ(run.Starting("error-text "),
-            "This version of Radeda is not compatible with the version of the control file.  Please re-install "
-            "Radeda.  Error ID: 1  Error value: 279  File: " + control);
+  // The text is capped at 255 characters, so the file's path may be cut.
+  EXPECT_EQ(run.Starting("error-text ").rfind(
+                "This version of Radeda is not compatible with the version of the control file.  Please re-install "
+                "Radeda.  Error ID: 1  Error value: 279  File: /",
+                0),
+            0u);
   EXPECT_TRUE(Exists(control));
   EXPECT_EQ(run.log.back(), "client-exit 0");
   ExpectNothingLeft(run);
