@@ -132,10 +132,8 @@ void StatusLine() {
 std::int32_t FieldsDivisor() { return gRenderScene.options.fieldsRendered ? 2 : 1; }
 
 void PreviewPhase() {
-  const std::int32_t* area = nullptr;
-  std::int32_t a[4];
-  for (int i = 0; i < 4; ++i) a[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
-  area = a;  // left, top, right, bottom
+  std::int32_t area[4];  // left, top, right, bottom
+  for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
   const double left = area[0] + 6, top = area[1] + 6;
   const double width = (area[2] - 6) - left, height = (area[3] - 6) - top;
   const double W = gRenderScene.options.width, H = gRenderScene.options.height;
