@@ -119,7 +119,8 @@ class FWDrawContext {
   void TileRect(const ImageBuffer* image, const FWRect& imageRect, int phaseH, int phaseV, const FWRect& destination);
   void TileRectWithBuffer(const ImageBuffer* image, int phaseH, int phaseV, const FWRect& destination);
 
-  // --- Scrolling (windows only): the uncovered part is drawn again later.
+  // --- Scrolling (windows only): the window paints the uncovered part at
+  // once, as it paints any invalid area.
   void ScrollRect(const FWRect& rect, int dh, int dv);
   // Within the clip rectangle; the uncovered part is filled with the
   // background and returned.

@@ -171,6 +171,19 @@ void PumpMessageNonBlocking(FWEvent* event) {
 
 void FWWakeEventLoop() { FWGetWindowSystem().Wake(); }
 
+void FWUpdateWindowNow(FWNativeWindow window) {
+  if (!window || !FWHasWindowSystem()) return;
+  FWNativeMessage m;
+  const FWNativeFilter paintOfWindow = [window](const FWNativeMessage& p) {
+    return p.kind == FWNativeKind::kPaint && p.window == window;
+  };
+  if (!FWGetWindowSystem().PeekMessage(m, true, paintOfWindow)) return;
+  FWEvent event;
+  bool keepPumping = true;
+  TranslateNativeMessage(m, &event, keepPumping);
+  if (event.kind != kNoEvent) FWGetEventDispatcher()->Dispatch(&event);
+}
+
 bool FWEventDispatcher::IsEventPending(std::int32_t kind) {
   FWNativeFilter filter;
   switch (kind) {

@@ -38,6 +38,9 @@ void PumpMessageNonBlocking(FWEvent* event);
 void TranslateNativeMessage(const FWNativeMessage& message, FWEvent* event, bool& keepPumping);
 // Makes a blocking pump return without an event.
 void FWWakeEventLoop();
+// Paints what is invalid of a native window now, through the same path as
+// the loop's paints (the framework window's update, else the native handler).
+void FWUpdateWindowNow(FWNativeWindow window);
 
 // Documents waiting to be opened, filled by the shell integration and
 // drained before every message.

@@ -1,10 +1,12 @@
 #include "framework/window.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "framework/application.h"
 #include "framework/document.h"
+#include "framework/draw/raster.h"
 #include "framework/event_dispatcher.h"
 #include "framework/modal_stack.h"
 #include "framework/platform_utilities.h"
@@ -82,4 +84,19 @@ FWRect FWWindow::GetContentRect() const {
   FWRect r = clientRect_;
   r.Offset(-GetOriginH(), -GetOriginV());
   return r;
+}
+
+void FWScrollWindowArea(FWNativeWindow native, const FWPixelRect& r, int dh, int dv) {
+  if ((dh == 0 && dv == 0) || !FWHasWindowSystem()) return;
+  FWWindowSystem& ws = FWGetWindowSystem();
+  if (std::abs(dh) < r.Width() && std::abs(dv) < r.Height()) {
+    const FWSurface s = ws.GetSurface(native);
+    FWRaster surface(s.pixels, s.width, s.height, s.rowBytes);
+    const FWPixelRect uncovered = surface.Scroll(r, dh, dv);
+    ws.Invalidate(native, &uncovered);
+    ws.PresentSurface(native, r);
+    return;
+  }
+  const FWPixelRect both = FWUnionRect(r, {r.left + dh, r.top + dv, r.right + dh, r.bottom + dv});
+  ws.Invalidate(native, &both);
 }

@@ -131,3 +131,7 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
 bool FWIsLiveWindow(const FWWindow* window);
 // The framework window of a native window, or null.
 FWWindow* FWFindWindow(FWNativeWindow native);
+// Scrolls the pixels of a rectangle of a native window (device pixels) by
+// (dh, dv) and invalidates what was uncovered.  A shift at least as large as
+// the rectangle moves nothing and invalidates the old and the new place.
+void FWScrollWindowArea(FWNativeWindow native, const FWPixelRect& rect, int dh, int dv);

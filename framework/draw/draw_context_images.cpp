@@ -4,6 +4,7 @@
 #include "framework/draw/context_device.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/event_manager.h"
 #include "framework/window.h"
 
 void FWDrawContext::CopyBits(const ImageBuffer* image, const FWRect& source, const FWRect& destination) {
@@ -78,14 +79,16 @@ void FWDrawContext::TileRectWithBuffer(const ImageBuffer* image, int phaseH, int
 
 void FWDrawContext::ScrollRect(const FWRect& rect, int dh, int dv) {
   if (state_->kind == CWin32DCStuff::kMemoryDevice || !state_->HasDevice()) return;
-  const FWNativeWindow native = state_->nativeWindow;
-  const FWSurface s = FWGetWindowSystem().GetSurface(native);
-  FWRaster surface(s.pixels, s.width, s.height, s.rowBytes);
-  const FWPixelRect r = DeviceRect(rect);
   const float scale = Scale();
-  const FWPixelRect uncovered = surface.Scroll(r, int(float(dh) * scale), int(float(dv) * scale));
-  FWGetWindowSystem().Invalidate(native, &uncovered);
-  FWGetWindowSystem().PresentSurface(native, r);
+  FWScrollWindowArea(state_->nativeWindow, DeviceRect(rect), int(float(dh) * scale), int(float(dv) * scale));
+  // The window paints at its own origin, not at this view's: the shift is
+  // taken back while the uncovered part is painted.
+  struct OriginRestorer {
+    FWDrawContext& context;
+    explicit OriginRestorer(FWDrawContext& c) : context(c) { context.ShiftOrigin(-1); }
+    ~OriginRestorer() { context.ShiftOrigin(1); }
+  } unshifted(*this);
+  FWUpdateWindowNow(state_->nativeWindow);
 }
 
 void FWDrawContext::ScrollRectAndErase(const FWRect& rect, FWRect* uncovered, int dh, int dv) {

@@ -73,17 +73,16 @@ void ImageBuffer::BuildMask() {
     mask_.reset();
     return;
   }
-  for (int y = 0; y < Height(); ++y) {
-    std::uint8_t* bits = mask_->GetPixels() + y * mask_->GetRowBytes();
-    std::memset(bits, 0, std::size_t(mask_->GetRowBytes()));
+  FWRaster bits = mask_->Raster();
+  bits.FillRect({0, 0, Width(), Height()}, kFWBlack.Word());
+  for (int y = 0; y < Height(); ++y)
     for (int x = 0; x < Width(); ++x) {
       std::uint32_t& p = Row32(y)[x];
       if ((p >> 24) == 0) {
         p = 0;
-        bits[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+        bits.SetPixel(x, y, kFWWhite.Word());
       }
     }
-  }
 }
 
 void ImageBuffer::CopyMaskFrom(const ImageBuffer* other) {
@@ -95,17 +94,7 @@ void ImageBuffer::CopyMaskFrom(const ImageBuffer* other) {
   }
   auto mask = std::make_unique<ImageBuffer>(rect_, 1, 1);
   if (!mask->HasPixels()) return;
-  // The other mask stretched over this image (nearest pixel: masks stay 1-bit).
-  const FWPixelSource src = from->AsSource();
-  for (int y = 0; y < Height(); ++y) {
-    std::uint8_t* bits = mask->GetPixels() + y * mask->GetRowBytes();
-    std::memset(bits, 0, std::size_t(mask->GetRowBytes()));
-    const int sy = int(std::int64_t(y) * src.height / Height());
-    for (int x = 0; x < Width(); ++x) {
-      const int sx = int(std::int64_t(x) * src.width / Width());
-      if (src.At(sx, sy) & 1) bits[x / 8] |= std::uint8_t(0x80 >> (x % 8));
-    }
-  }
+  mask->GetDrawContext()->DrawImage(from, rect_);
   mask_ = std::move(mask);
 }
 
@@ -119,10 +108,10 @@ void ImageBuffer::OverlayNonZero(const ImageBuffer* other) {
 
 FWPixelSource ImageBuffer::AsSource() const {
   if (!HasPixels()) return {};
-  return {GetPixels(), Width(), Height(), rowBytes_, depth_};
+  return {GetPixels(), Width(), Height(), rowBytes_, FWPixelFormat(depth_)};
 }
 
 FWRaster ImageBuffer::Raster() const {
-  if (!HasPixels() || depth_ != 32) return {};
-  return FWRaster(GetPixels(), Width(), Height(), rowBytes_);
+  if (!HasPixels()) return {};
+  return FWRaster(GetPixels(), Width(), Height(), rowBytes_, FWPixelFormat(depth_));
 }

@@ -58,8 +58,7 @@ class ImageBuffer {
   int Height() const { return rect_.Height(); }
   std::uint32_t* Row32(int y) const { return reinterpret_cast<std::uint32_t*>(GetPixels() + y * rowBytes_); }
 
-  // Read access for copies; drawing needs 32 bits (other depths give an
-  // invalid raster, and drawing into them does nothing).
+  // The pixels for copies and for drawing, in the format of the depth.
   FWPixelSource AsSource() const;
   FWRaster Raster() const;
 

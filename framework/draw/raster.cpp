@@ -22,41 +22,59 @@ FWPixelRect Intersect(const FWPixelRect& a, const FWPixelRect& b) {
 
 }  // namespace
 
-std::uint32_t FWPixelSource::At(int x, int y) const {
-  const std::uint8_t* row = pixels + y * rowBytes;
-  switch (depth) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFFF : 0x00000000;
+std::uint32_t FWPixelFormat::ToColor(std::uint32_t value) const {
+  switch (depth_) {
+    case 1: return value & 1u ? 0xFFFFFFFFu : 0xFF000000u;
     case 8: {
-      const std::uint8_t g = std::uint8_t(255 - row[x]);
-      return 0xFF000000 | (std::uint32_t(g) << 16) | (std::uint32_t(g) << 8) | g;
+      const std::uint32_t g = 255u - (value & 0xFFu);
+      return 0xFF000000u | (g << 16) | (g << 8) | g;
     }
-    default: return reinterpret_cast<const std::uint32_t*>(row)[x];
+    default: return value;
   }
 }
 
-FWRaster::FWRaster(std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes)
-    : pixels_(pixels), width_(width), height_(height), rowBytes_(rowBytes), clip_{0, 0, width, height} {
+std::uint32_t FWPixelFormat::FromColor(std::uint32_t color) const {
+  const int r = int((color >> 16) & 0xFF), g = int((color >> 8) & 0xFF), b = int(color & 0xFF);
+  switch (depth_) {
+    case 1: {
+      const int toBlack = r * r + g * g + b * b;
+      const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+      return toWhite < toBlack ? 1u : 0u;
+    }
+    case 8:
+      // The grey nearest a colour is its mean, rounded (a third never ties).
+      return 255u - std::uint32_t((r + g + b + 1) / 3);
+    default: return color;
+  }
+}
+
+FWRaster::FWRaster(std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes, FWPixelFormat format)
+    : pixels_(pixels), width_(width), height_(height), rowBytes_(rowBytes), format_(format), clip_{0, 0, width, height} {
   if (!pixels_) clip_ = {};
 }
 
 void FWRaster::ClipTo(const FWPixelRect& r) { clip_ = Intersect(clip_, r); }
 
-void FWRaster::Put(int x, int y, std::uint32_t color, FWPenMode mode) {
-  std::uint32_t& p = Row(y)[x];
-  if (mode == FWPenMode::kNotXor) p = (p & 0xFF000000) | (~(color ^ p) & 0x00FFFFFF);
-  else p = color;
+void FWRaster::Put(int x, int y, std::uint32_t value, FWPenMode mode) {
+  std::uint32_t v = value;
+  if (mode == FWPenMode::kNotXor) {
+    const std::uint32_t p = Value(x, y), bits = format_.InvertBits();
+    v = (p & ~bits) | (~(value ^ p) & bits);
+  }
+  format_.Write(Row(y), x, v);
 }
 
 void FWRaster::SetPixel(int x, int y, std::uint32_t color, FWPenMode mode) {
-  if (IsVisible(x, y)) Put(x, y, color, mode);
+  if (IsVisible(x, y)) Put(x, y, format_.FromColor(color), mode);
 }
 
 void FWRaster::Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMode mode) {
+  const std::uint32_t value = format_.FromColor(color);
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   while (x0 != x1 || y0 != y1) {
-    SetPixel(x0, y0, color, mode);
+    if (IsVisible(x0, y0)) Put(x0, y0, value, mode);
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -70,15 +88,16 @@ void FWRaster::Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMo
 }
 
 void FWRaster::FillRect(const FWPixelRect& r, std::uint32_t color, FWPenMode mode) {
+  const std::uint32_t value = format_.FromColor(color);
   const FWPixelRect c = Intersect(r, clip_);
   for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) Put(x, y, color, mode);
+    for (int x = c.left; x < c.right; ++x) Put(x, y, value, mode);
 }
 
 void FWRaster::InvertRect(const FWPixelRect& r) {
   const FWPixelRect c = Intersect(r, clip_);
   for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) Row(y)[x] ^= 0x00FFFFFF;
+    for (int x = c.left; x < c.right; ++x) format_.Write(Row(y), x, Value(x, y) ^ format_.InvertBits());
 }
 
 bool FWRaster::EllipseSpan(const FWPixelRect& box, int y, int& left, int& right) {
@@ -100,14 +119,16 @@ bool FWRaster::EllipseSpan(const FWPixelRect& box, int y, int& left, int& right)
 }
 
 void FWRaster::FillEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMode mode) {
+  const std::uint32_t value = format_.FromColor(color);
   for (int y = std::max(box.top, clip_.top); y < std::min(box.bottom, clip_.bottom); ++y) {
     int l, r;
     if (!EllipseSpan(box, y, l, r)) continue;
-    for (int x = std::max(l, clip_.left); x <= std::min(r, clip_.right - 1); ++x) Put(x, y, color, mode);
+    for (int x = std::max(l, clip_.left); x <= std::min(r, clip_.right - 1); ++x) Put(x, y, value, mode);
   }
 }
 
 void FWRaster::FrameEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMode mode) {
+  const std::uint32_t value = format_.FromColor(color);
   // The boundary: pixels of the filled ellipse next to one outside it, each once.
   auto inside = [&box](int x, int y) {
     int l, r;
@@ -117,23 +138,38 @@ void FWRaster::FrameEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMo
     int l, r;
     if (!EllipseSpan(box, y, l, r)) continue;
     for (int x = std::max(l, clip_.left); x <= std::min(r, clip_.right - 1); ++x)
-      if (x == l || x == r || !inside(x, y - 1) || !inside(x, y + 1)) Put(x, y, color, mode);
+      if (x == l || x == r || !inside(x, y - 1) || !inside(x, y + 1)) Put(x, y, value, mode);
   }
 }
 
 void FWRaster::Blend(int x, int y, std::uint32_t color, int coverage) {
   if (coverage <= 0 || !IsVisible(x, y)) return;
-  std::uint32_t& p = Row(y)[x];
-  if (coverage >= 255) {
-    p = color | 0xFF000000;
+  if (format_.HasPalette() || coverage >= 255) {
+    if (coverage >= 128) Put(x, y, format_.FromColor(color | 0xFF000000), FWPenMode::kCopy);
     return;
   }
+  const std::uint32_t p = Value(x, y);
   std::uint32_t out = 0xFF000000;
   for (int shift = 0; shift < 24; shift += 8) {
     const int s = int((color >> shift) & 0xFF), d = int((p >> shift) & 0xFF);
     out |= std::uint32_t(d + ((s - d) * coverage + 127) / 255) << shift;
   }
-  p = out;
+  Put(x, y, out, FWPenMode::kCopy);
+}
+
+void FWRaster::MoveSpan(int fromY, int fromX, int toY, int toX, int count) {
+  if (count <= 0) return;
+  if (format_.Depth() >= 8) {
+    const int bytes = format_.Depth() / 8;
+    std::memmove(Row(toY) + toX * bytes, Row(fromY) + fromX * bytes, std::size_t(count) * std::size_t(bytes));
+    return;
+  }
+  // Bits share bytes: go in the order that never reads a pixel already written.
+  if (toX > fromX) {
+    for (int i = count - 1; i >= 0; --i) format_.Write(Row(toY), toX + i, Value(fromX + i, fromY));
+  } else {
+    for (int i = 0; i < count; ++i) format_.Write(Row(toY), toX + i, Value(fromX + i, fromY));
+  }
 }
 
 FWPixelRect FWRaster::Scroll(const FWPixelRect& area, int dx, int dy) {
@@ -141,9 +177,7 @@ FWPixelRect FWRaster::Scroll(const FWPixelRect& area, int dx, int dy) {
   if (r.IsEmpty() || (dx == 0 && dy == 0)) return {};
   if (std::abs(dx) >= r.Width() || std::abs(dy) >= r.Height()) return r;
   const int w = r.Width() - std::abs(dx);
-  auto move = [&](int y) {
-    std::memmove(Row(y + dy) + r.left + std::max(dx, 0), Row(y) + r.left + std::max(-dx, 0), std::size_t(w) * 4);
-  };
+  auto move = [&](int y) { MoveSpan(y, r.left + std::max(-dx, 0), y + dy, r.left + std::max(dx, 0), w); };
   // Rows go in the order that never overwrites a row not yet moved.
   if (dy > 0) {
     for (int y = r.bottom - 1 - dy; y >= r.top; --y) move(y);
@@ -166,8 +200,8 @@ void FWRaster::Copy(int dx, int dy, const FWPixelSource& src, const FWPixelRect&
   d = Intersect(d, clip_);
   for (int y = d.top; y < d.bottom; ++y)
     for (int x = d.left; x < d.right; ++x) {
-      std::uint32_t& p = Row(y)[x];
-      p = Combine(src.At(x - offX, y - offY), p, op);
+      const std::uint32_t value = format_.Convert(src.Value(x - offX, y - offY), src.format);
+      format_.Write(Row(y), x, Combine(value, Value(x, y), op));
     }
 }
 
@@ -195,8 +229,7 @@ void FWRaster::Stretch(const FWPixelRect& to, const FWPixelSource& src, const FW
       if (area <= 0) continue;
       std::uint32_t s = 0;
       for (int c = 0; c < 4; ++c) s |= std::uint32_t(std::lround(sum[c] / area)) << (8 * c);
-      std::uint32_t& p = Row(y)[x];
-      p = Combine(s, p, op);
+      format_.Write(Row(y), x, Combine(format_.FromColor(s), Value(x, y), op));
     }
   }
 }

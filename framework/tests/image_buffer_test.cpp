@@ -35,7 +35,7 @@ TEST(ImageBuffer, MasksAreWhiteWhereTransparent) {
   EXPECT_EQ(image.Row32(1)[2], 0u);
   const FWPixelSource mask = image.GetMask()->AsSource();
   EXPECT_EQ(mask.At(2, 1), 0xFFFFFFFFu);
-  EXPECT_EQ(mask.At(1, 1), 0u);
+  EXPECT_EQ(mask.At(1, 1), kFWBlack.Word());
   EXPECT_EQ(image.GetMask()->GetRect(), image.GetRect());
 
   ImageBuffer other(FWRect(0, 0, 8, 4));
@@ -43,7 +43,7 @@ TEST(ImageBuffer, MasksAreWhiteWhereTransparent) {
   other.CopyMaskFrom(&image);
   ASSERT_NE(other.GetMask(), nullptr);
   EXPECT_EQ(other.GetMask()->AsSource().At(4, 2), 0xFFFFFFFFu);
-  EXPECT_EQ(other.GetMask()->AsSource().At(0, 0), 0u);
+  EXPECT_EQ(other.GetMask()->AsSource().At(0, 0), kFWBlack.Word());
   ImageBuffer opaque(FWRect(0, 0, 2, 2));
   opaque.Fill(kFWWhite);
   other.CopyMaskFrom(&opaque);
