@@ -1,9 +1,10 @@
 #pragma once
 // Raster operations on pixel memory of depth 32 (the FWColor layout), 8 or 1,
 // with the pixel rules of the platform's drawing: lines leave out their last
-// pixel, the NOTXOR pen inverts under black, and copies combine source and
-// destination by the four raster operations the framework uses.  Every
-// write is clipped to the raster's clip rectangle.
+// pixel, the NOTXOR pen inverts the stored bits where its own are 0 (under
+// black, except on the inverted grey ramp, where black is all ones), and
+// copies combine source and destination by the four raster operations the
+// framework uses.  Every write is clipped to the raster's clip rectangle.
 #include <cstddef>
 #include <cstdint>
 

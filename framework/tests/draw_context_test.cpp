@@ -102,17 +102,12 @@ TEST_F(DrawContextTest, ClipAndPaintLimitDrawing) {
 }
 
 TEST_F(DrawContextTest, AViewContextShiftsTheOriginForItsLifetime) {
-  class OffsetView : public TestView {
-   public:
-    FWWindow* GetWindow() const override { return w; }
-    FWPoint GetContentOrigin() const override { return FWPoint(7, 4); }
-    FWWindow* w = nullptr;
-  } view;
+  OffsetView view(FWPoint(7, 4));
   OpenWindow(30, 30);
   window->SetOriginOff(false);
   window->SetOriginH(2);
   window->SetOriginV(3);
-  view.w = window;
+  view.window = window;
   {
     FWDrawContext c(&view);
     EXPECT_EQ(window->GetOriginH(), 6);

@@ -9,6 +9,19 @@
 #include "framework/draw_context.h"
 #include "framework/tests/headless_fixture.h"
 
+// A view whose content lies at an offset in its window, for contexts made on
+// a view.
+class OffsetView : public TestView {
+ public:
+  explicit OffsetView(FWPoint origin) : origin_(origin) {}
+  FWWindow* GetWindow() const override { return window; }
+  FWPoint GetContentOrigin() const override { return origin_; }
+  FWWindow* window = nullptr;
+
+ private:
+  FWPoint origin_;
+};
+
 class DrawingTest : public HeadlessTest {
  protected:
   void SetUp() override {

@@ -67,15 +67,10 @@ TEST_F(ScrollRectTest, TheUncoveredPartIsPaintedBeforeTheCallReturns) {
 }
 
 TEST_F(ScrollRectTest, AViewScrollsInItsUnitsAndTheWindowPaintsAtItsOwnOrigin) {
-  class ShiftedView : public TestView {
-   public:
-    FWWindow* GetWindow() const override { return w; }
-    FWPoint GetContentOrigin() const override { return FWPoint(2, 4); }
-    FWWindow* w = nullptr;
-  } view;
+  OffsetView view(FWPoint(2, 4));
   SetScreenScale(2.0f);
   StripWindow* w = OpenStrip(40, 20);
-  view.w = w;
+  view.window = w;
   w->offsetV = 1;
   {
     FWDrawContext c(&view);
