@@ -153,3 +153,5 @@ float GetScreenScale() { return screenScale; }
 void SetScreenScale(float scale) {
   if (scale > 1.0f) screenScale = scale;
 }
+
+void ResetScreenScale() { screenScale = 1.0f; }

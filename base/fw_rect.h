@@ -71,3 +71,6 @@ void AllScreensBounds(const FWScreen* screens, FWRect& result);
 // Device pixels per layout unit; starts at 1 and only values above 1 are taken.
 float GetScreenScale();
 void SetScreenScale(float scale);
+// Back to the start value 1, which SetScreenScale never takes: for a process
+// that sets up its interface again (and for tests, which share one process).
+void ResetScreenScale();

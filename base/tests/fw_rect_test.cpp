@@ -105,6 +105,8 @@ TEST(Screens, ScaleOnlyGrows) {
   EXPECT_EQ(GetScreenScale(), 1.0f);
   SetScreenScale(1.5f);
   EXPECT_EQ(GetScreenScale(), 1.5f);
+  ResetScreenScale();
+  EXPECT_EQ(GetScreenScale(), 1.0f);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST_F(DrawContextTest, AtScaleTwoAFrameIsTwoPixelsWide) {
 
 TEST_F(DrawContextTest, NotXorLinesAndFramesDrawnTwiceRestoreThePixels) {
   for (float scale : {1.0f, 1.5f, 2.0f}) {
+    ResetScreenScale();
     SetScreenScale(scale);
     OpenWindow(60, 60);
     FWDrawContext c(window);
@@ -260,6 +261,7 @@ TEST_F(DrawContextTest, MetricsAndWidthsAreInUnits) {
 
 TEST_F(DrawContextTest, TheMeasuredWidthIsThePenAdvance) {
   for (float scale : {1.0f, 1.5f, 2.0f}) {
+    ResetScreenScale();
     SetScreenScale(scale);
     OpenWindow(400, 60);
     FWDrawContext c(window);

@@ -31,7 +31,7 @@ class DrawingTest : public HeadlessTest {
   void TearDown() override {
     delete window;
     window = nullptr;
-    SetScreenScale(1.0f);
+    ResetScreenScale();
     HeadlessTest::TearDown();
   }
 
