@@ -1,0 +1,106 @@
+// Evaluation cost of curves by interpolation type: one long curve sampled
+// many times, and the channel set of a typical element over a shot.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "animator/channels/curve_evaluate.h"
+#include "animator/channels/project_time.h"
+#include "animator/channels/value_parts.h"
+
+namespace {
+
+const int kTypes[] = {CurveLinear, CurveSpline, CurveTCB, CurveStep, CurveHermite,
+                      CurveBezier, CurveWeightedBezier, CurveSpeed};
+
+double Wiggle(int i) { return std::sin(i * 0.37) * 10 + i * 0.1; }
+
+void BuildCurve(CurveBlock* curve, int type, int keys) {
+  Curve_InitType(curve, type);
+  for (int i = 0; i < keys; ++i) {
+    double v = type == CurveSpeed ? std::fabs(Wiggle(i)) + 1 : Wiggle(i);
+    Curve_AppendKey(curve, Key_Create(v, i * 0.5, type));
+  }
+  Curve_UpdateTimeRange(curve);
+  Curve_RebuildSegments(curve);
+}
+
+// 1,000 keys, 100,000 times swept from before the first key to after the
+// last, as playback and rendering ask for them.
+void BM_LongCurve(benchmark::State& state) {
+  const int type = kTypes[state.range(0)];
+  CurveBlock curve;
+  BuildCurve(&curve, type, 1000);
+  Curve_SetExtrapolation(&curve, 2, ExtrapolateRepeat);
+  const int samples = 100000;
+  const double span = curve.endTime - curve.startTime;
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < samples; ++i) sum += Curve_Evaluate(&curve, -1 + (span + 2) * i / samples, 1.0 / 30);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * samples);
+  state.SetLabel(std::to_string(type));
+}
+BENCHMARK(BM_LongCurve)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// The same curve asked at scattered times: every call finds its segment anew.
+void BM_LongCurveScattered(benchmark::State& state) {
+  const int type = kTypes[state.range(0)];
+  CurveBlock curve;
+  BuildCurve(&curve, type, 1000);
+  std::vector<double> times(100000);
+  for (size_t i = 0; i < times.size(); ++i) times[i] = std::fmod(i * 7919.0 * 0.013, curve.endTime);
+  for (auto _ : state) {
+    double sum = 0;
+    for (double t : times) sum += Curve_Evaluate(&curve, t, 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(times.size()));
+  state.SetLabel(std::to_string(type));
+}
+BENCHMARK(BM_LongCurveScattered)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// A typical element: position, rotation and scale vectors, six scalar
+// parameters and a colour, keyed every 10 frames, evaluated for each of 300
+// frames with the project's frame requests.
+void BM_ChannelSet(benchmark::State& state) {
+  const int type = kTypes[state.range(0)];
+  if (type == CurveSpeed) {
+    state.SkipWithError("speed curves are not value curves");
+    return;
+  }
+  Time_ResetDefaults();
+  std::vector<VectorValue> vectors(3);
+  std::vector<ScalarValue> scalars(6);
+  ColourValue colour;
+  for (VectorValue& v : vectors) VectorValue_Init(&v, {0, 0, 0}, 0, type);
+  for (ScalarValue& s : scalars) ScalarValue_Init(&s, 0, 0, type, 0);
+  ColourValue_Init(&colour, {255, 0, 0, 0}, 0, type);
+  for (int f = 11; f <= 300; f += 10) {
+    double t = Time_FrameToTime(f);
+    for (VectorValue& v : vectors) VectorValue_InsertKey(&v, t, {Wiggle(f), Wiggle(f + 1), Wiggle(f + 2)}, false);
+    for (ScalarValue& s : scalars) ScalarValue_InsertKey(&s, t, Wiggle(f + 3), false);
+    ColourValue_InsertKey(&colour, t, {255, std::uint8_t(f % 256), 128, 64}, false);
+  }
+  for (VectorValue& v : vectors) VectorValue_SetType(&v, type);
+  for (ScalarValue& s : scalars) ScalarValue_SetType(&s, type);
+  ColourValue_SetType(&colour, type);
+  const double duration = Time_FrameDuration();
+  for (auto _ : state) {
+    for (int f = 1; f <= 300; ++f) {
+      ChannelTiming request;
+      ChannelTiming_Init(&request, 3, 0, f, Time_FrameToTime(f), duration);
+      for (VectorValue& v : vectors) VectorValue_Update(&v, &request);
+      for (ScalarValue& s : scalars) ScalarValue_Update(&s, &request);
+      ColourValue_Update(&colour, &request);
+    }
+    benchmark::DoNotOptimize(colour.currentColour);
+  }
+  state.SetItemsProcessed(state.iterations() * 300 * (3 * 3 + 6 + 4));
+  state.SetLabel(std::to_string(type));
+}
+BENCHMARK(BM_ChannelSet)->DenseRange(0, 6);
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Curves built from (time, value) lists for the channel tests.
+#include <initializer_list>
+#include <utility>
+
+#include "animator/channels/curve_block.h"
+#include "animator/channels/curve_evaluate.h"
+
+// A curve of the type with keys appended in the order given, its range
+// updated and its segments rebuilt.
+inline void FillCurve(CurveBlock* curve, int type, std::initializer_list<std::pair<double, double>> keys) {
+  Curve_InitType(curve, type);
+  for (auto [t, v] : keys) Curve_AppendKey(curve, Key_Create(v, t, type));
+  Curve_UpdateTimeRange(curve);
+  Curve_RebuildSegments(curve);
+}
+
+inline CurveKey* KeyNumber(const CurveBlock& curve, int n) { return Curve_KeyAt(&curve, n); }

@@ -1,0 +1,215 @@
+// Project time: conversions between times and frames, and the output walk.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "animator/channels/project_time.h"
+
+namespace {
+
+class ProjectTimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Time_ResetDefaults(); }
+  ProjectTime& p = gProjectTime;
+
+  // The frames from the first output frame to the last, stepping forward.
+  std::vector<int> Walk() {
+    OutputFrame f, last;
+    Time_FirstOutputFrame(f);
+    Time_LastOutputFrame(last);
+    std::vector<int> frames{f.frame};
+    while (f.frame != last.frame && frames.size() < 1000) {
+      Time_NextOutputFrame(f);
+      frames.push_back(f.frame);
+    }
+    return frames;
+  }
+};
+
+TEST_F(ProjectTimeTest, ResetGivesThreeHundredFrames) {
+  EXPECT_EQ(p.frameCount, 300);
+  EXPECT_EQ(p.rangeLast, 300);
+  EXPECT_EQ(Time_FrameCount(), 300);  // 299.999999998 rounds to the nearest
+  EXPECT_EQ(p.timeMode, 3);
+  EXPECT_EQ(p.rangeMode, 1);
+  EXPECT_DOUBLE_EQ(p.timeTolerance, 1.0 / 60);
+}
+
+TEST_F(ProjectTimeTest, ConversionsAtThirtyFramesPerSecond) {
+  struct Case {
+    double t;
+    int nearest, containing;
+  };
+  for (const Case& c : {Case{0.05, 3, 2}, Case{0, 1, 1}, Case{0.0499, 2, 2}, Case{-0.05, 0, -1}, Case{1, 31, 31}}) {
+    EXPECT_EQ(Time_TimeToFrame(c.t), c.nearest) << c.t;
+    EXPECT_EQ(Time_FrameContaining(c.t), c.containing) << c.t;
+  }
+  EXPECT_DOUBLE_EQ(Time_FrameToTime(3), 2.0 / 30);
+  EXPECT_DOUBLE_EQ(Time_SnapToFrame(0.06), 2.0 / 30);
+  p.startTime = 1;
+  EXPECT_EQ(Time_TimeToFrame(1.05), 3);
+  EXPECT_DOUBLE_EQ(Time_FrameToTime(1), 1);
+}
+
+TEST_F(ProjectTimeTest, DegenerateRatesAndCounts) {
+  p.frameCount = 1;
+  for (int n : {-4, 1, 77}) EXPECT_EQ(Time_FrameToTime(n), p.startTime);
+  p.framesPerSecond = 0;
+  EXPECT_EQ(Time_FrameDuration(), 0);
+  p.framesPerSecond = 25;
+  EXPECT_DOUBLE_EQ(Time_FrameDuration(), 0.04);
+}
+
+TEST_F(ProjectTimeTest, FieldsPairFrames) {
+  p.fields = 1;
+  EXPECT_EQ(Time_FrameIndex(7), 3);
+  EXPECT_EQ(Time_FrameIndex(8), 3);
+  EXPECT_FALSE(Time_RendersFrames());
+  OutputFrame f = Time_OutputFrameInfo(8);
+  EXPECT_EQ(f.frameIndex, 3);
+  EXPECT_DOUBLE_EQ(f.frameTime, 3.0 / 30);
+  EXPECT_DOUBLE_EQ(f.time, 7.0 / 30);
+  p.fields = 0;
+  EXPECT_EQ(Time_FrameIndex(8), 7);
+  EXPECT_EQ(Time_FrameOfSample(3, 1), 5);
+}
+
+TEST_F(ProjectTimeTest, TimeForMode) {
+  p.currentKeyNumber = 4;
+  p.currentFrame = 10;
+  p.currentTime = 0.31;
+  struct Case {
+    int mode, frame;
+    double time;
+  };
+  for (const Case& c : {Case{1, 4, 0}, Case{2, 10, 0.31}, Case{3, 10, 0.3}, Case{4, 10, 0.3}, Case{5, -1, -1}}) {
+    int frame = -1;
+    double time = -1;
+    Time_ForMode(c.mode, &frame, &time);
+    EXPECT_EQ(frame, c.frame) << c.mode;
+    EXPECT_NEAR(time, c.time, 1e-12) << c.mode;
+  }
+}
+
+TEST_F(ProjectTimeTest, SingleFrameOutput) {
+  p.rangeMode = 3;
+  EXPECT_TRUE(Time_OutputIsSingleFrame());
+  p.fields = 1;
+  EXPECT_FALSE(Time_OutputIsSingleFrame());
+  p.rangeMode = 2;
+  p.fields = 0;
+  p.rangeFirst = p.rangeLast = 12;
+  EXPECT_TRUE(Time_OutputIsSingleFrame());
+}
+
+TEST_F(ProjectTimeTest, WalksCoverTheirCount) {
+  struct Case {
+    int rangeMode, first, last, stepMode, step, reverse;
+    std::vector<int> frames;
+  };
+  const Case cases[] = {
+      {2, 11, 15, 0, 1, 0, {11, 12, 13, 14, 15}},
+      {2, 11, 15, 0, 1, 1, {15, 14, 13, 12, 11}},
+      {2, 11, 31, 1, 5, 0, {11, 16, 21, 26, 31}},
+      {2, 11, 31, 1, 5, 1, {31, 26, 21, 16, 11}},
+      {2, 11, 29, 1, 5, 0, {11, 16, 21, 26}},
+  };
+  for (const Case& c : cases) {
+    Time_ResetDefaults();
+    p.rangeMode = std::int16_t(c.rangeMode);
+    p.rangeFirst = c.first;
+    p.rangeLast = c.last;
+    p.stepMode = std::int16_t(c.stepMode);
+    p.frameStep = c.step;
+    p.reverse = std::uint8_t(c.reverse);
+    EXPECT_EQ(Walk(), c.frames);
+    EXPECT_EQ(Time_OutputRange().count, int(c.frames.size()));
+  }
+}
+
+TEST_F(ProjectTimeTest, SteppedWholeAnimationStaysInside) {
+  p.stepMode = 1;
+  p.frameStep = 5;
+  std::vector<int> frames = Walk();
+  EXPECT_EQ(frames.front(), 1);
+  EXPECT_EQ(frames.back(), 296);
+  EXPECT_EQ(Time_OutputRange().count, int(frames.size()));
+  for (int f : frames) EXPECT_FALSE(Time_IsOutsideOutput(f)) << f;
+  p.frameCount = 291;
+  EXPECT_EQ(Time_OutputRange().count, 59);
+}
+
+TEST_F(ProjectTimeTest, FieldWalksVisitBothFieldsOfEachFrame) {
+  p.fields = 1;
+  p.rangeMode = 2;
+  p.rangeFirst = 3;
+  p.rangeLast = 6;
+  EXPECT_EQ(Walk(), (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(Time_OutputRange().count, 4);
+  p.stepMode = 1;
+  EXPECT_EQ(Walk(), (std::vector<int>{3, 4, 5, 6}));
+  p.reverse = 1;
+  OutputFrame f;
+  f.frame = 6;
+  std::vector<int> down{6};
+  for (int i = 0; i < 3; ++i) {
+    Time_NextOutputFrame(f);
+    down.push_back(f.frame);
+  }
+  EXPECT_EQ(down, (std::vector<int>{6, 5, 4, 3}));
+}
+
+TEST_F(ProjectTimeTest, CurrentOutputFrame) {
+  p.currentFrame = 8;
+  OutputRange r = Time_CurrentOutputFrame();
+  EXPECT_EQ(r.first, 8);
+  EXPECT_EQ(r.count, 1);
+  p.fields = 1;
+  p.reverse = 1;
+  r = Time_CurrentOutputFrame();
+  EXPECT_EQ(r.first, 7);
+  EXPECT_EQ(r.last, 8);
+  EXPECT_EQ(r.count, 2);
+  EXPECT_EQ(r.frame.frame, 8);  // backward the second field comes first
+  EXPECT_TRUE(Time_IsOtherThanCurrent(9));
+  EXPECT_FALSE(Time_IsOtherThanCurrent(7));
+}
+
+TEST_F(ProjectTimeTest, StepAndJumpWrapAtTheEnds) {
+  OutputFrame f;
+  f.frame = 300;
+  Time_StepWithin(f, 1, 1, 300);
+  EXPECT_EQ(f.frame, 1);
+  Time_StepWithin(f, -1, 1, 300);
+  EXPECT_EQ(f.frame, 300);
+  f.frame = 295;
+  Time_JumpWithin(f, 1, 1, 300, 10);
+  EXPECT_EQ(f.frame, 1);
+  Time_JumpWithin(f, 1, 1, 300, 10);
+  EXPECT_EQ(f.frame, 11);
+  Time_StepWithin(f, 0, 1, 300);
+  EXPECT_EQ(f.frame, 11);
+  EXPECT_DOUBLE_EQ(f.time, 10.0 / 30);
+}
+
+TEST_F(ProjectTimeTest, SteppedJumps) {
+  p.stepMode = 1;
+  p.frameStep = 5;
+  OutputFrame f;
+  f.frame = 11;
+  Time_JumpOutputFrames(f, 3);  // up to a step: no move
+  EXPECT_EQ(f.frame, 11);
+  Time_JumpOutputFrames(f, 12);
+  EXPECT_EQ(f.frame, 16);
+  Time_JumpOutputFramesBack(f, 12);
+  EXPECT_EQ(f.frame, 11);
+  f.frame = 13;
+  Time_SnapToStep(f);
+  EXPECT_EQ(f.frame, 10);
+  p.frameStep = 0;  // from a damaged file: taken as 1, never a division by zero
+  Time_SnapToStep(f);
+  Time_NextOutputFrame(f);
+  EXPECT_EQ(f.frame, 11);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#pragma once
+// The value part of a channel by value kind: a scalar, three components or a
+// colour, with their curves, current and previous value and, for scalars and
+// vectors, the speed curve and re-timing cache of constant-speed travel.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "animator/channels/curve_block.h"
+#include "animator/channels/timing.h"
+
+using ChannelVector = std::array<double, 3>;
+// A colour as four bytes: alpha, red, green, blue.
+using ColourBytes = std::array<std::uint8_t, 4>;
+
+// Packed colour word: byte 0 (least significant) alpha, then red, green, blue.
+constexpr std::uint32_t PackColour(const ColourBytes& c) {
+  return std::uint32_t(c[0]) | std::uint32_t(c[1]) << 8 | std::uint32_t(c[2]) << 16 | std::uint32_t(c[3]) << 24;
+}
+constexpr ColourBytes UnpackColour(std::uint32_t word) {
+  return {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16), std::uint8_t(word >> 24)};
+}
+
+// Re-timed times of a frame range: the time itself for a one-frame range,
+// else one time per frame; first -1 when there is none.
+struct RetimeCache {
+  std::int32_t first = -1;
+  std::int32_t last = -1;
+  double single = 0;
+  std::shared_ptr<std::vector<double>> times;
+};
+
+struct ScalarValue {
+  std::int32_t speedOn = 0;  // the channel travels at the speed of its speed curve
+  std::int32_t changed = 0;  // the last storing evaluation changed the value
+  CurveBlock speedCurve;
+  CurveBlock valueCurve;
+  double currentValue = 0;
+  double previousValue = 0;
+  RetimeCache cache;
+};
+
+struct VectorValue {
+  std::int32_t speedOn = 0;
+  std::int32_t changed = 0;
+  CurveBlock speedCurve;
+  CurveBlock xCurve;
+  CurveBlock yCurve;
+  CurveBlock zCurve;
+  ChannelVector currentValue{};
+  ChannelVector previousValue{};
+  RetimeCache cache;  // one time per frame, shared by the three components
+};
+
+struct ColourValue {
+  std::int32_t alphaOn = 1;
+  std::int32_t changed = 0;
+  CurveBlock redCurve;
+  CurveBlock greenCurve;
+  CurveBlock blueCurve;
+  CurveBlock alphaCurve;  // curve values 0-255
+  std::uint32_t currentColour = 0;
+  std::uint32_t previousColour = 0;
+  RetimeCache cache;  // colours build none; kept so it can be cleared
+};
+
+// Upkeep.
+void ScalarValue_Init(ScalarValue* part, double value, std::uint32_t flags, int type, int unit);
+void VectorValue_Init(VectorValue* part, const ChannelVector& value, std::uint32_t flags, int type);
+void ColourValue_Init(ColourValue* part, const ColourBytes& colour, std::uint32_t flags, int type);
+void ScalarValue_Free(ScalarValue* part);
+void VectorValue_Free(VectorValue* part);
+void ColourValue_Free(ColourValue* part);
+void ScalarValue_ClearCache(ScalarValue* part);
+void VectorValue_ClearCache(VectorValue* part);
+void ColourValue_ClearCache(ColourValue* part);
+// Throw std::bad_alloc when memory runs out; the target's cache stays as it was.
+void ScalarValue_Copy(const ScalarValue* from, ScalarValue* to);
+void VectorValue_Copy(const VectorValue* from, VectorValue* to);
+void ColourValue_Copy(const ColourValue* from, ColourValue* to);
+
+// Key edits across the components.  Insert and append answer false, with
+// every curve as it was, when a key cannot be made.
+bool ScalarValue_InsertKey(ScalarValue* part, double t, double value, bool finish);
+bool VectorValue_InsertKey(VectorValue* part, double t, const ChannelVector& value, bool finish);
+bool ColourValue_InsertKey(ColourValue* part, double t, const ColourBytes& colour, bool finish);
+bool ScalarValue_AppendKey(ScalarValue* part, double t, double value);
+bool VectorValue_AppendKey(VectorValue* part, double t, const ChannelVector& value);
+bool ColourValue_AppendKey(ColourValue* part, double t, const ColourBytes& colour);
+void ScalarValue_DeleteKeys(ScalarValue* part, int selector, double t);
+void VectorValue_DeleteKeys(VectorValue* part, int selector, double t);
+void ColourValue_DeleteKeys(ColourValue* part, int selector, double t);
+void ScalarValue_SetKeyValue(ScalarValue* part, int n, double value);
+void VectorValue_SetKeyValue(VectorValue* part, int n, const ChannelVector& value);
+void ScalarValue_SetKeyValueQuick(ScalarValue* part, int n, double value);
+void VectorValue_SetKeyValueQuick(VectorValue* part, int n, const ChannelVector& value);
+void ColourValue_SetKeyValue(ColourValue* part, int n, const ColourBytes& colour);
+void ScalarValue_SetType(ScalarValue* part, int type);
+void VectorValue_SetType(VectorValue* part, int type);
+void ColourValue_SetType(ColourValue* part, int type);
+void ScalarValue_MarkFlat(ScalarValue* part);
+void VectorValue_MarkFlat(VectorValue* part);
+// Copies flag bit 2 from each value key to the speed key at its position.
+void Curve_CopyFlatBits(const CurveBlock* valueCurve, CurveBlock* speedCurve);
+
+// Re-timed time of frame n, or t where there is none.
+double ScalarValue_RetimedTime(const ScalarValue* part, std::int32_t n, double t);
+double VectorValue_RetimedTime(const VectorValue* part, std::int32_t n, double t);
+double ScalarValue_CachedTime(const ScalarValue* part, std::int32_t n, double t);
+double VectorValue_CachedTime(const VectorValue* part, std::int32_t n, double t);
+double ColourValue_CachedTime(const ColourValue* part, std::int32_t n, double t);
+
+// The value for a request, kept in the part unless the request says not to
+// (no request: the current value, nothing kept); also written to `out`.
+double ScalarValue_Evaluate(ScalarValue* part, const ChannelTiming* request, double* out);
+ChannelVector VectorValue_Evaluate(VectorValue* part, const ChannelTiming* request, ChannelVector* out);
+std::uint32_t ColourValue_Evaluate(ColourValue* part, const ChannelTiming* request, std::uint32_t* out);
+void ScalarValue_Update(ScalarValue* part, const ChannelTiming* request);
+void VectorValue_Update(VectorValue* part, const ChannelTiming* request);
+void ColourValue_Update(ColourValue* part, const ChannelTiming* request);
+// One curve of the part at the request's time, with re-timing and the frame table.
+double ScalarValue_EvalCurve(ScalarValue* part, CurveBlock* curve, const ChannelTiming* request);
+double VectorValue_EvalCurve(VectorValue* part, CurveBlock* curve, const ChannelTiming* request);
+double ColourValue_EvalCurve(ColourValue* part, CurveBlock* curve, const ChannelTiming* request);

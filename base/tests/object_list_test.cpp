@@ -1,0 +1,335 @@
+#include "base/object_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace Atlas {
+namespace {
+
+// A record the way owners build them: the header first, then their data.
+struct Item : ObjectNode {
+  int value = 0;
+};
+
+struct Element : ObjectNodeFull {
+  const char* name = "";
+};
+
+// Links the items into one list in the given order and returns the head.
+template <typename T>
+ObjectNode* Chain(std::vector<T>& items) {
+  ObjectNode* previous = nullptr;
+  for (T& item : items) {
+    ObjectNodeInitPlain(&item);
+    ObjectNodeInsertAfter(previous, &item);
+    previous = &item;
+  }
+  return items.empty() ? nullptr : &items.front();
+}
+
+std::vector<int> Values(const ObjectNode* head) {
+  std::vector<int> values;
+  for (const ObjectNode* n = head; n; n = n->next) values.push_back(static_cast<const Item*>(n)->value);
+  return values;
+}
+
+// Every next link is matched by the following node's previous link.
+void ExpectConsistent(const ObjectNode* head) {
+  ASSERT_TRUE(head == nullptr || head->previous == nullptr);
+  for (const ObjectNode* n = head; n && n->next; n = n->next) EXPECT_EQ(n->next->previous, n);
+}
+
+// Exits 0 when the first three nodes of the process get the top three ids.
+void CheckFirstIdsAndExit() {
+  ObjectNode a;
+  ObjectNode b;
+  ObjectNodeFull c;
+  ObjectNodeInit(&a, 3, 0);
+  ObjectNodeInitPlain(&b);
+  ObjectNodeInitFull(&c, 7);
+  std::exit(a.id == 2147483647 && b.id == 2147483646 && c.id == 2147483645 ? 0 : 1);
+}
+
+TEST(ObjectNodeIdsDeathTest, AFreshProgramCountsDownFromTheTop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process: the counter starts afresh
+  EXPECT_EXIT(CheckFirstIdsAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ObjectNodeIds, CounterSkipsZero) {
+  TemporaryIds ids(2);
+  EXPECT_EQ(ids.Next(), 2);
+  EXPECT_EQ(ids.Next(), 1);
+  EXPECT_EQ(ids.Next(), -1);
+  EXPECT_EQ(ids.Next(), -2);
+
+  ObjectNode a, b;
+  ObjectNodeInit(&a, 1, 0);
+  ObjectNodeInit(&b, 1, 0);
+  EXPECT_EQ(b.id, a.id - 1);  // one program-wide counter
+  ObjectNodeSetID(&a, 500);
+  ObjectNodeNewID(&b);
+  EXPECT_EQ(ObjectNodeID(&a), 500);
+  EXPECT_EQ(ObjectNodeID(nullptr), 0);
+}
+
+TEST(ObjectNode, InitialisersSetHeaderAndHierarchy) {
+  Element e;
+  e.data = 9;
+  e.attachments.push_back({1, &e});
+  e.linkMode = 7;
+  e.depth = 3;
+  ObjectNodeInitFull(&e, 12);
+  EXPECT_EQ(ObjectNodeKind(&e), 12);
+  EXPECT_EQ(ObjectNodeClass(&e), kObjectNodeFullClass);
+  EXPECT_EQ(e.data, 0u);
+  EXPECT_EQ(e.linkMode, 1);
+  EXPECT_EQ(e.depth, 0);
+  EXPECT_EQ(e.attachments.size(), 1u);  // kept by InitFull
+  ObjectNodeResetFull(&e, 12);
+  EXPECT_TRUE(e.attachments.empty());
+
+  ObjectNodeSetKind(&e, 5, 2);
+  EXPECT_EQ(ObjectNodeKind(&e), 5);
+  EXPECT_EQ(ObjectNodeClass(&e), 2);
+  EXPECT_EQ(ObjectNodeAsFull(&e), nullptr);
+  ObjectNodeSetFlags(&e, 1);  // not class 4 any more: ignored
+  EXPECT_EQ(e.flags, 0u);
+  ObjectNodeSetKind(&e, 5, kObjectNodeFullClass);
+  ObjectNodeSetFlags(&e, 1);
+  EXPECT_EQ(e.flags, 1u);
+  EXPECT_EQ(ObjectNodeKind(nullptr), 0);
+}
+
+TEST(ObjectNode, WalkingAndSearching) {
+  std::vector<Item> items(4);
+  ObjectNode* head = Chain(items);
+  for (int i = 0; i < 4; ++i) items[i].value = i + 1;
+  ObjectNodeSetID(&items[2], 77);
+
+  EXPECT_EQ(ObjectNodeCount(head), 4);
+  EXPECT_EQ(ObjectNodeCount(nullptr), 0);
+  EXPECT_EQ(ObjectNodeFirst(&items[3]), head);
+  EXPECT_EQ(ObjectNodeLast(head), &items[3]);
+  EXPECT_EQ(ObjectNodeNext(&items[3]), nullptr);
+  EXPECT_EQ(ObjectNodeFindID(head, 77), &items[2]);
+  EXPECT_EQ(ObjectNodeFindID(&items[3], 77), nullptr);
+  EXPECT_EQ(ObjectNodeIndexOf(&items[1], &items[3]), 3);
+  EXPECT_EQ(ObjectNodeIndexOf(&items[2], &items[1]), 0);
+  EXPECT_EQ(ObjectNodeIndexOf(nullptr, &items[1]), 0);
+  EXPECT_EQ(ObjectNodePosition(&items[2]), 3);
+  EXPECT_EQ(ObjectNodeAt(head, 0), head);
+  EXPECT_EQ(ObjectNodeAt(head, -3), head);
+  EXPECT_EQ(ObjectNodeAt(head, 4), &items[3]);
+  EXPECT_EQ(ObjectNodeAt(head, 5), nullptr);
+  EXPECT_EQ(ObjectNodeAt(nullptr, 1), nullptr);
+}
+
+TEST(ObjectNode, LinkingKeepsBothDirectionsConsistent) {
+  std::vector<Item> items(5);
+  for (int i = 0; i < 5; ++i) items[i].value = i + 1;
+  std::vector<Item> list(items.begin(), items.begin() + 3);  // 1 2 3
+  ObjectNode* head = Chain(list);
+
+  // Unlinking the head gives the old second node, now without a previous link.
+  Item& first = list[0];
+  head = ObjectNodeUnlink(head, &first);
+  EXPECT_EQ(head, &list[1]);
+  EXPECT_EQ(first.previous, nullptr);
+  EXPECT_EQ(first.next, nullptr);
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{2, 3}));
+
+  // A chain inserted in the middle.
+  Item x, y;
+  x.value = 8, y.value = 9;
+  ObjectNodeInitPlain(&x);
+  ObjectNodeInitPlain(&y);
+  ObjectNodeInsertAfter(&x, &y);
+  ObjectNodeInsertChainAfter(head, &x);
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{2, 8, 9, 3}));
+
+  head = ObjectNodeUnlink(head, &x);  // from the middle
+  EXPECT_EQ(Values(head), (std::vector<int>{2, 9, 3}));
+  head = ObjectNodeUnlink(head, &list[2]);  // the tail
+  EXPECT_EQ(Values(head), (std::vector<int>{2, 9}));
+  ExpectConsistent(head);
+
+  head = ObjectNodeMoveToFront(&y, &y);  // list and node the same: unchanged
+  EXPECT_EQ(Values(ObjectNodeFirst(head)), (std::vector<int>{2, 9}));
+  head = ObjectNodeMoveToFront(&list[1], &y);
+  EXPECT_EQ(head, &y);
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{9, 2}));
+
+  ObjectNode* reversed = ObjectNodeReverse(head);
+  ExpectConsistent(reversed);
+  EXPECT_EQ(Values(reversed), (std::vector<int>{2, 9}));
+
+  Item lone;
+  ObjectNodeInitPlain(&lone);
+  EXPECT_EQ(ObjectNodeInsertAfter(nullptr, &lone), nullptr);
+  EXPECT_EQ(lone.previous, nullptr);
+  EXPECT_EQ(lone.next, nullptr);
+}
+
+std::int16_t CompareValues(const ObjectNode* a, const ObjectNode* b) {
+  const int x = static_cast<const Item*>(a)->value / 10, y = static_cast<const Item*>(b)->value / 10;
+  return std::int16_t(x > y ? 1 : x < y ? -1 : 0);
+}
+
+TEST(ObjectNode, SortIsStableAndLeavesOrderedListsAlone) {
+  std::vector<Item> items(6);
+  const int values[] = {31, 12, 33, 11, 20, 32};  // tens digit is the key
+  ObjectNode* head = Chain(items);
+  for (int i = 0; i < 6; ++i) items[i].value = values[i];
+  EXPECT_TRUE(SortNodeList(&head, CompareValues));
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{12, 11, 20, 31, 33, 32}));
+  EXPECT_EQ(ObjectNodeLast(head)->next, nullptr);
+
+  // Already in order: false and no link touched.
+  std::vector<ObjectNode*> before;
+  for (ObjectNode* n = head; n; n = n->next) before.push_back(n->previous);
+  EXPECT_FALSE(SortNodeList(&head, CompareValues));
+  int i = 0;
+  for (ObjectNode* n = head; n; n = n->next) EXPECT_EQ(n->previous, before[i++]);
+
+  EXPECT_FALSE(SortNodeList(&head, nullptr));
+  ObjectNode* empty = nullptr;
+  EXPECT_FALSE(SortNodeList(&empty, CompareValues));
+}
+
+// Builds a small scene the way the scene rebuilds its hierarchy.
+struct Scene {
+  std::vector<Element> elements = std::vector<Element>(6);
+  // parents[i]: the index of element i's parent, -1 for top level.
+  void Link(const int (&parents)[6]) {
+    ObjectNode* previous = nullptr;
+    for (Element& e : elements) {
+      ObjectNodeInitFull(&e, 1);
+      ObjectNodeInsertAfter(previous, &e);
+      previous = &e;
+    }
+    for (int i = 0; i < 6; ++i) ObjectNodeSetParent(&elements[i], parents[i] < 0 ? nullptr : &elements[parents[i]]);
+  }
+  bool Rebuild() {
+    bool cycle = false;
+    for (Element& e : elements) ObjectNodeClearHierarchy(&e);
+    for (Element& e : elements) cycle |= ObjectNodeLinkToParent(&e, std::int32_t(elements.size()) + 1);
+    return cycle;
+  }
+  ObjectNode* operator[](int i) { return &elements[i]; }
+};
+
+TEST(ObjectNodeHierarchy, RebuildDerivesChildrenDepthsAndCounts) {
+  Scene s;
+  s.Link({-1, 0, 1, 0, -1, 4});
+  EXPECT_FALSE(s.Rebuild());
+  EXPECT_EQ(ObjectNodeDepth(s[2]), 2);
+  EXPECT_EQ(ObjectNodeChildCount(s[0]), 2);
+  EXPECT_EQ(ObjectNodeDescendantCount(s[0]), 3);
+  EXPECT_EQ(ObjectNodeDescendantCount(s[1]), 1);
+  // Linked at the front: child chains run against list order.
+  EXPECT_EQ(ObjectNodeFirstChild(s[0]), s[3]);
+  EXPECT_EQ(ObjectNodeNextSibling(s[3]), s[1]);
+  EXPECT_EQ(ObjectNodeLastChild(s[0]), s[1]);
+  EXPECT_EQ(ObjectNodeLastChild(s[2]), nullptr);
+  EXPECT_EQ(ObjectNodeChildIndex(s[0], s[1]), 2);
+  EXPECT_EQ(ObjectNodeChildIndex(s[0], s[2]), 0);
+  EXPECT_EQ(ObjectNodeChildIndex(s[2], s[1]), 0);
+
+  EXPECT_EQ(ObjectNodeRoot(s[2]), s[0]);
+  EXPECT_EQ(ObjectNodeRoot(s[4]), s[4]);
+  EXPECT_EQ(ObjectNodeAncestorAtDepth(s[2], 1), s[1]);
+  EXPECT_EQ(ObjectNodeAncestorAtDepth(s[2], 2), s[2]);
+  EXPECT_EQ(ObjectNodeAncestorAtDepth(s[2], 3), nullptr);
+  EXPECT_EQ(ObjectNodeAncestorAtDepth(s[2], -1), nullptr);
+  EXPECT_EQ(ObjectNodeCommonAncestor(s[2], s[3]), s[0]);
+  EXPECT_EQ(ObjectNodeCommonAncestor(s[2], s[2]), s[2]);
+  EXPECT_EQ(ObjectNodeCommonAncestor(s[2], s[5]), nullptr);
+  EXPECT_TRUE(ObjectNodeIsAncestorOrSelf(s[2], s[2]));
+  EXPECT_TRUE(ObjectNodeIsAncestorOrSelf(s[0], s[2]));
+  EXPECT_FALSE(ObjectNodeIsAncestorOrSelf(s[2], s[0]));
+
+  EXPECT_EQ(ObjectNodeNextRoot(s[0]), s[4]);
+  EXPECT_EQ(ObjectNodeNextRoot(s[4]), nullptr);
+  EXPECT_EQ(ObjectNodePrevRoot(s[3]), s[0]);
+  EXPECT_EQ(ObjectNodePrevRoot(s[0]), nullptr);
+
+  // Clearing keeps parent, option word and link mode.
+  ObjectNodeSetOptionWord(s[1], 0x40);
+  ObjectNodeSetLinkMode(s[1], 3);
+  ObjectNodeClearHierarchy(s[1]);
+  EXPECT_EQ(ObjectNodeParent(s[1]), s[0]);
+  EXPECT_EQ(ObjectNodeOptionWord(s[1]), 0x40u);
+  EXPECT_EQ(ObjectNodeLinkMode(s[1]), 3);
+  EXPECT_EQ(ObjectNodeDepth(s[1]), 0);
+  EXPECT_EQ(ObjectNodeFirstChild(s[1]), nullptr);
+}
+
+TEST(ObjectNodeHierarchy, ALoopingParentChainIsReported) {
+  Scene s;
+  s.Link({2, 0, 1, -1, 3, -1});  // 0 -> 2 -> 1 -> 0
+  EXPECT_TRUE(s.Rebuild());
+  EXPECT_FALSE(ObjectNodeLinkToParent(s[5], 7));  // top level: nothing to count
+}
+
+TEST(ObjectNodeHierarchy, OtherClassesEndChains) {
+  Scene s;
+  s.Link({-1, 0, 1, -1, -1, -1});
+  s.Rebuild();
+  ObjectNode plain;
+  ObjectNodeInit(&plain, 2, 1);
+  ObjectNodeSetParent(s[0], &plain);  // parent of another class
+  EXPECT_EQ(ObjectNodeRoot(s[2]), &plain);
+  EXPECT_EQ(ObjectNodeParent(&plain), nullptr);
+  EXPECT_EQ(ObjectNodeDepth(&plain), 0);
+  ObjectNodeSetDepth(&plain, 5);  // ignored
+  EXPECT_EQ(ObjectNodeDepth(&plain), 0);
+  EXPECT_EQ(ObjectNodeParent(nullptr), nullptr);
+
+  // Walking roots stops at a node of another class.
+  ObjectNodeInsertAfter(s[1], &plain);
+  EXPECT_EQ(ObjectNodeNextRoot(s[0]), &plain);
+  EXPECT_EQ(ObjectNodePrevRoot(s[2]), nullptr);
+}
+
+TEST(ObjectNodeAttachments, SetFindAndRemove) {
+  Element e;
+  ObjectNodeInitFull(&e, 1);
+  int a = 1, b = 2, c = 3;
+  EXPECT_EQ(ObjectNodeSetAttachment(&e, &a, 1), nullptr);
+  EXPECT_EQ(ObjectNodeSetAttachment(&e, &b, 2), nullptr);
+  EXPECT_EQ(ObjectNodeFindAttachment(&e, 1), &a);
+
+  // Re-setting a key moves its entry to the end.
+  EXPECT_EQ(ObjectNodeSetAttachment(&e, &c, 1), &a);
+  ASSERT_EQ(e.attachments.size(), 2u);
+  EXPECT_EQ(e.attachments.back().key, 1);
+  EXPECT_EQ(ObjectNodeFindAttachment(&e, 1), &c);
+
+  // Null on a present key removes it.
+  EXPECT_EQ(ObjectNodeSetAttachment(&e, nullptr, 2), &b);
+  EXPECT_EQ(ObjectNodeFindAttachment(&e, 2), nullptr);
+  EXPECT_EQ(e.attachments.size(), 1u);
+
+  // Null on an absent key adds an entry that still reads as absent.
+  EXPECT_EQ(ObjectNodeSetAttachment(&e, nullptr, 5), nullptr);
+  EXPECT_EQ(e.attachments.size(), 2u);
+  EXPECT_EQ(ObjectNodeFindAttachment(&e, 5), nullptr);
+  EXPECT_EQ(ObjectNodeSetAttachment(&e, &a, 5), nullptr);  // replaces that entry
+  EXPECT_EQ(ObjectNodeFindAttachment(&e, 5), &a);
+  EXPECT_EQ(e.attachments.size(), 2u);
+
+  ObjectNode plain;
+  ObjectNodeInitPlain(&plain);
+  EXPECT_EQ(ObjectNodeSetAttachment(&plain, &a, 1), nullptr);
+  EXPECT_EQ(ObjectNodeFindAttachment(&plain, 1), nullptr);
+  EXPECT_EQ(ObjectNodeFindAttachment(nullptr, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace Atlas
