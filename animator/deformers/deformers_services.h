@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "animator/scene/service_slot.h"
+
+struct DeformerData;
+struct Element;
+struct GeometryBuffer;
+namespace Atlas {
+struct ObjectNode;
+}
+struct Skin;
+
+// What the scene asks of the deformers.
+class DeformersServices {
+ public:
+  virtual ~DeformersServices() = default;
+
+  // Deformation lists (records of object kind 18).
+  virtual Atlas::ObjectNode* DeformationList_Free(Atlas::ObjectNode* first) = 0;  // answers null
+  // A copy of one deformation record for a new owner.
+  virtual Atlas::ObjectNode* Deformation_Copy(Atlas::ObjectNode* source, Element* newOwner) = 0;
+  virtual int32_t Deformation_TargetCount(Atlas::ObjectNode* deformation) = 0;
+
+  // Deformer contexts.
+  virtual void DeformerData_Free(DeformerData* data) = 0;
+  // A copy of source for a new owner; replaces (and frees) the owner's old
+  // block, which is passed as previous.
+  virtual DeformerData* DeformerData_Copy(DeformerData* source, Element* newOwner, DeformerData* previous) = 0;
+  virtual int32_t DeformerData_Count(DeformerData* data) = 0;
+  virtual int32_t DeformerData_ActivityCount(DeformerData* data) = 0;
+  // Every bone node of the context loads its channels.
+  virtual void DeformBonesLoadChannels(DeformerData* data) = 0;
+
+  // Geometry buffers: their storage, then the buffer itself.
+  virtual void GeometryBufferFree(GeometryBuffer* buffer) = 0;
+  virtual void GeometryBufferDelete(GeometryBuffer* buffer) = 0;
+
+  virtual std::vector<Element*> Skin_CollectBones(Skin* skin) = 0;
+
+  // Re-evaluates the deformed geometry of an element and its hierarchy.
+  virtual void UpdateDeformedElement(Element* element) = 0;
+  // Rebuilds the element's deformation.
+  virtual void Element_RefreshDeformedGeometry(Element* element) = 0;
+  virtual void Effector_UpdateDeformation(Element* effector) = 0;
+};
+
+using Deformers = ServiceSlot<DeformersServices>;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "animator/scene/service_slot.h"
+
+struct Channel;
+struct Element;
+
+// What the scene asks of cameras, lights, lighting stages and effectors
+// beyond their create, copy and free entries (those are registered in the
+// scene's kind table).
+class ElementsServices {
+ public:
+  virtual ~ElementsServices() = default;
+
+  // Derived-state updates of cameras and lights.
+  virtual void CameraUpdate(Element* camera) = 0;
+  virtual void LightUpdateMatrix(Element* light) = 0;
+
+  // The master light when the light takes attribute group n from one, else
+  // the light itself.
+  virtual Element* LightGetAttributeSource(Element* light, int32_t group) = 0;
+  // The light a stage takes attribute group n from, or null.
+  virtual Element* LightingStageGetLinkedLight(Element* stage, int32_t group) = 0;
+  virtual int32_t LightGetType(const Element* light) = 0;
+  // The light's first flag byte: range and dropoff apply.
+  virtual bool LightRangeOn(const Element* light) = 0;
+
+  // Handlers of the channels of group number 100.
+  virtual void Camera_Group100ChannelHandler(Element* camera, Channel* channel) = 0;
+  virtual void Light_Group100ChannelHandler(Element* light, Channel* channel) = 0;
+
+  // Number of entries of the selection-set list of an effector, light or
+  // lighting stage.
+  virtual int32_t SetList_Count(const Element* element) = 0;
+
+  // Effectors: the elements the effector's deformation reaches; its
+  // children rescaled from one bone length to another; its children moved
+  // to a new end vector.
+  virtual std::vector<Element*> Effector_AffectedElements(Element* effector) = 0;
+  virtual void Effector_RescaleChildren(Element* effector, double oldLength, double newLength) = 0;
+  virtual void Effector_MoveChildrenTo(Element* effector, const double endVector[3]) = 0;
+};
+
+using Elements = ServiceSlot<ElementsServices>;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "animator/scene/service_slot.h"
+
+struct Element;
+namespace Atlas {
+struct ObjectNode;
+}
+
+// What the scene asks of materials and texture maps.
+class MaterialsServices {
+ public:
+  virtual ~MaterialsServices() = default;
+  // Texture-map records (object kind 12).
+  virtual Atlas::ObjectNode* MapRecordCreateDefault(Element* owner) = 0;
+  virtual void MapRecordCopy(Atlas::ObjectNode* source, Atlas::ObjectNode* target) = 0;
+  virtual Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first) = 0;  // answers null
+  // A group's instance record follows its master after a material channel
+  // changed.
+  virtual void Group_RefreshInstanceFromMaster(Element* group) = 0;
+};
+
+using Materials = ServiceSlot<MaterialsServices>;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "animator/scene/service_slot.h"
+
+struct Element;
+struct PlugInInstance;
+
+// Operations of scene Parts that are built later (group element data,
+// element transform evaluation, removal and scene walks). They will become
+// plain functions of this library; until then they are reached here.
+class ScenePartsServices {
+ public:
+  virtual ~ScenePartsServices() = default;
+
+  // Group element data.
+  virtual bool Group_IsShownSelf(const Element* group) = 0;
+  virtual int32_t Group_GetMaterialLinkMode(const Element* group) = 0;
+  virtual bool Group_HasExtraChannels(const Element* group) = 0;
+  virtual PlugInInstance* Element_GetPlugInInstance(const Element* element) = 0;
+  // Recomputes a group's local matrix from its transform channels.
+  virtual void Group_UpdateTransform(Element* group) = 0;
+
+  // Recomputes a full element's transform record; 0 for other elements.
+  virtual int Element_UpdateMatrices(Element* element) = 0;
+  // Rebuilds a group's or effector's geometry.
+  virtual void Element_RefreshGeometry(Element* element) = 0;
+};
+
+using SceneParts = ServiceSlot<ScenePartsServices>;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "animator/scene/service_slot.h"
+
+// What the scene asks of the application shell.
+class ShellServices {
+ public:
+  virtual ~ShellServices() = default;
+  // The new-element animation preference: while it is off, new elements
+  // start animation-locked.
+  virtual bool NewElementsAnimated() = 0;
+};
+
+using Shell = ServiceSlot<ShellServices>;

@@ -1,0 +1,38 @@
+# Default names of new elements. A numbered name is the item's text followed
+# by the element's number among its kind, so those texts end with a space.
+# Items no code reads yet are left empty.
+
+resource 'STR#' 30009 {
+    "Camera "       # 1 cameras
+    "Light "        # 2 lights and lighting stages
+    ""              # 3
+    "Effector "     # 4 effectors
+    "Smoke "        # 5 smoke
+    ""              # 6
+    "Sound "        # 7 sounds
+    ""              # 8
+    ""              # 9
+    "Bone "         # 10 a new joint of the bone-chain tool, followed by "End"
+    ""              # 11
+    ""              # 12
+    "Joint "        # 13 a placed joint of the bone-chain tool, followed by its count
+    ""              # 14
+    ""              # 15
+    ""              # 16
+    ""              # 17
+    ""              # 18
+    ""              # 19
+    ""              # 20
+    "IK Handle "    # 21 IK handles
+    "Force "        # 22 forces
+}
+
+resource 'STR#' 30004 {
+    ""              # 1
+    "World"         # 2 the world element
+    ""              # 3
+    ""              # 4
+    ""              # 5
+    ""              # 6
+    "Group"         # 7 groups
+}
