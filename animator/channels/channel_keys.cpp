@@ -62,6 +62,14 @@ void Channel_OffsetKeyValue(Channel* channel, const CurveBlock* curve, std::int3
 }
 
 bool Channel_InsertKey(Channel* channel, double time, std::int16_t valueType, const void* value) {
+  // A constant's time is its key's time: a key there is the constant itself,
+  // not a second key at the same time.
+  const CurveBlock* main = Channel_GetMainCurve(channel);
+  if (main && main->count < 2 && main->startTime == time) {
+    const ChannelValueBuffer current = value ? ChannelValueBuffer() : Channel_CurrentBuffer(channel);
+    Channel_StoreValue(channel, KeyCurrent, value ? valueType : current.type, value ? value : current.Data());
+    return true;
+  }
   return AddKey(
       channel, valueType, value, [&](ScalarValue* s, double x) { return ScalarValue_InsertKey(s, time, x, true); },
       [&](VectorValue* v, const ChannelVector& x) { return VectorValue_InsertKey(v, time, x, true); },
