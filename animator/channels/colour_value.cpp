@@ -1,10 +1,26 @@
 // Colour value parts: four byte curves (values 0-255) and a packed colour.
+#include <array>
+
 #include "animator/channels/curve_evaluate.h"
 #include "base/math/scalar.h"
 #include "animator/channels/value_parts.h"
 #include "animator/channels/value_parts_private.h"
 
 namespace {
+
+std::uint8_t& Byte(Atlas::ColorARGB& c, int n) {
+  switch (n) {
+    case 0: return c.alpha;
+    case 1: return c.red;
+    case 2: return c.green;
+    default: return c.blue;
+  }
+}
+
+std::uint8_t Byte(const Atlas::ColorARGB& c, int n) {
+  Atlas::ColorARGB copy = c;
+  return Byte(copy, n);
+}
 
 // The curves with the colour byte each one carries.
 struct ByteCurve {
@@ -24,11 +40,11 @@ void RebuildAll(ColourValue* p, bool updateRange) {
 }
 
 // One key per curve in the linear layout; all or none.
-bool MakeKeys(double t, const ColourBytes& colour, CurveKey* keys[4]) {
+bool MakeKeys(double t, const Atlas::ColorARGB& colour, CurveKey* keys[4]) {
   bool ok = true;
   for (int i = 0; i < 4; ++i) {
     static const int bytes[4] = {1, 2, 3, 0};
-    keys[i] = Key_Create(colour[bytes[i]], t, CurveLinear);
+    keys[i] = Key_Create(Byte(colour, bytes[i]), t, CurveLinear);
     ok = ok && keys[i];
   }
   if (!ok)
@@ -37,24 +53,24 @@ bool MakeKeys(double t, const ColourBytes& colour, CurveKey* keys[4]) {
 }
 
 std::uint32_t ColourFromCurves(ColourValue* p, const ChannelTiming* request) {
-  ColourBytes c;
+  Atlas::ColorARGB c;
   for (ByteCurve bc : Curves(p)) {
     double v = request->mode <= 1 ? Curve_KeyValue(bc.curve, request->mode == 0 ? 0 : request->frame)
                                   : ValuePart_EvalCurve(p->cache, bc.curve, request);
-    c[bc.byte] = std::uint8_t(Atlas::ClampToByte(v));
+    Byte(c, bc.byte) = std::uint8_t(Atlas::ClampToByte(v));
   }
-  if (!p->alphaOn) c[0] = 255;
+  if (!p->alphaOn) c.alpha = 255;
   return PackColour(c);
 }
 
 }  // namespace
 
-void ColourValue_Init(ColourValue* part, const ColourBytes& colour, std::uint32_t, int type) {
+void ColourValue_Init(ColourValue* part, const Atlas::ColorARGB& colour, std::uint32_t, int type) {
   part->alphaOn = 1;
   part->currentColour = part->previousColour = PackColour(colour);
   part->changed = 0;
   RetimeCache_Clear(part->cache);
-  for (ByteCurve c : Curves(part)) Curve_Init(c.curve, colour[c.byte], type, 2);
+  for (ByteCurve c : Curves(part)) Curve_Init(c.curve, Byte(colour, c.byte), type, 2);
 }
 
 void ColourValue_Free(ColourValue* part) {
@@ -75,7 +91,7 @@ void ColourValue_Copy(const ColourValue* from, ColourValue* to) {
   Curve_CopyFrom(&to->alphaCurve, &from->alphaCurve);
 }
 
-bool ColourValue_InsertKey(ColourValue* part, double t, const ColourBytes& colour, bool finish) {
+bool ColourValue_InsertKey(ColourValue* part, double t, const Atlas::ColorARGB& colour, bool finish) {
   if (ValuePart_HasKeyAt(&part->redCurve, t)) return true;
   CurveKey* keys[4];
   if (!MakeKeys(t, colour, keys)) return false;
@@ -85,9 +101,9 @@ bool ColourValue_InsertKey(ColourValue* part, double t, const ColourBytes& colou
     if (!Curve_InsertKey(curves[done].curve, keys[done])) break;
   if (done < 4) {
     // Take back what went in; the part stays as it was.
-    ColourBytes current = UnpackColour(part->currentColour);
+    Atlas::ColorARGB current = UnpackColour(part->currentColour);
     for (int i = 0; i < done; ++i) {
-      Curve_DeleteKeys(curves[i].curve, KeyCurrent, t, current[curves[i].byte]);
+      Curve_DeleteKeys(curves[i].curve, KeyCurrent, t, Byte(current, curves[i].byte));
       keys[i] = nullptr;
     }
     for (int i = 0; i < 4; ++i) delete keys[i];
@@ -97,7 +113,7 @@ bool ColourValue_InsertKey(ColourValue* part, double t, const ColourBytes& colou
   return true;
 }
 
-bool ColourValue_AppendKey(ColourValue* part, double t, const ColourBytes& colour) {
+bool ColourValue_AppendKey(ColourValue* part, double t, const Atlas::ColorARGB& colour) {
   CurveKey* keys[4];
   if (!MakeKeys(t, colour, keys)) return false;
   auto curves = Curves(part);
@@ -106,13 +122,13 @@ bool ColourValue_AppendKey(ColourValue* part, double t, const ColourBytes& colou
 }
 
 void ColourValue_DeleteKeys(ColourValue* part, int selector, double t) {
-  ColourBytes current = UnpackColour(part->currentColour);
-  for (ByteCurve c : Curves(part)) Curve_DeleteKeys(c.curve, selector, t, current[c.byte]);
+  Atlas::ColorARGB current = UnpackColour(part->currentColour);
+  for (ByteCurve c : Curves(part)) Curve_DeleteKeys(c.curve, selector, t, Byte(current, c.byte));
   if (selector != KeyAll) RebuildAll(part, true);
 }
 
-void ColourValue_SetKeyValue(ColourValue* part, int n, const ColourBytes& colour) {
-  for (ByteCurve c : Curves(part)) Curve_SetKeyValue(c.curve, n, colour[c.byte]);
+void ColourValue_SetKeyValue(ColourValue* part, int n, const Atlas::ColorARGB& colour) {
+  for (ByteCurve c : Curves(part)) Curve_SetKeyValue(c.curve, n, Byte(colour, c.byte));
   RebuildAll(part, false);
 }
 

@@ -110,18 +110,18 @@ void Curve_FreeKeys(CurveBlock* curve);
 void Curve_Reset(CurveBlock* curve);
 void Curve_SortKeys(CurveBlock* curve);
 void Curve_UpdateTimeRange(CurveBlock* curve);
-// Throws std::bad_alloc when memory runs out, leaving the target unchanged.
+// Throws Atlas::AllocException when memory runs out, leaving the target unchanged.
 void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source);
 void Curve_CopySelection(const CurveBlock* from, CurveBlock* to);
 void Curve_DuplicateSelected(CurveBlock* curve);
 // Earlier time first; the comparison of the object list sort.
 std::int16_t KeyTime_Compare(const Atlas::ObjectNode* a, const Atlas::ObjectNode* b);
 
-// Frame table.
+// Frame table.  Growing it throws Atlas::AllocException when memory runs
+// out, leaving the table as it was.
 bool Curve_HasFrameTable(const CurveBlock* curve);
 int Curve_FrameTableCount(const CurveBlock* curve);
-// A new table of n zeroed entries for the caller to fill (std::bad_alloc when
-// memory runs out).
+// A new table of n zeroed entries for the caller to fill.
 FrameTable* Curve_FrameTableAlloc(CurveBlock* curve, int n);
 void Curve_FrameTableEnsure(CurveBlock* curve, int first, int last);
 void Curve_FrameTableAdd(CurveBlock* curve, const FrameEntry& entry);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "animator/channels/project_time.h"
-#include "animator/channels/repeat_time.h"
+#include "base/frame_range.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -102,8 +102,8 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
   }
   double start = curve->startTime;
   double end = curve->endTime;
-  double wrapped = chmath::CurveRepeatTime(t, start, end - start, int(curve->before & 0xffff),
-                                           int(curve->after & 0xffff));
+  double wrapped = Atlas::CurveRepeatTime(t, start, end - start, std::int32_t(curve->before & 0xffff),
+                                           std::int32_t(curve->after & 0xffff));
   double value;
   if (start < wrapped && wrapped < end) {
     CurveKey* k0 = FindSegment(curve, wrapped);

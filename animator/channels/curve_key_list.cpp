@@ -4,6 +4,7 @@
 
 #include "animator/channels/curve_block.h"
 #include "animator/channels/curve_evaluate.h"
+#include "base/counted_alloc.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source) {
     CurveKey* copy = Key_Create(0, 0, source->type);
     if (!copy) {
       FreeList(head);
-      throw std::bad_alloc();
+      throw Atlas::AllocException(sizeof(CurveKey));
     }
     Key_CopyFields(k, copy, source->type);
     if (tail) Atlas::ObjectNodeInsertAfter(tail, copy);
@@ -188,9 +189,9 @@ void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source) {
   std::unique_ptr<FrameTable> table;
   try {
     if (source->frameTable) table = std::make_unique<FrameTable>(*source->frameTable);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     FreeList(head);
-    throw;
+    throw Atlas::AllocException(source->frameTable->size() * sizeof(FrameEntry));
   }
   Curve_Reset(curve);
   curve->type = source->type;

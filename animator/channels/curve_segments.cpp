@@ -13,9 +13,32 @@ double SlopeAngle(double rise, double span) {
   return std::atan(rise / span) * DegreesPerRadian;
 }
 
+// The segment on one side of a key, read forward in time: the segment out of
+// the key (toward the next key, or from the previous one at the last key) or
+// into it (from the previous key, or toward the next one at the first key).
+struct Chord {
+  double rise = 0;
+  double span = 0;
+};
+
+Chord ChordTo(const CurveKey* k, const CurveKey* side) {
+  if (!side) return {};
+  if (side == NextKey(k)) return {side->value - k->value, side->time - k->time};
+  return {k->value - side->value, k->time - side->time};
+}
+
+Chord OutChord(const CurveKey* k) { return ChordTo(k, NextKey(k) ? NextKey(k) : PreviousKey(k)); }
+Chord InChord(const CurveKey* k) { return ChordTo(k, PreviousKey(k) ? PreviousKey(k) : NextKey(k)); }
+
+// A Bezier tangent: the chord itself when it points straight at the
+// neighbour, else the slope of its angle over the chord's span.
+double BezierTangent(const Chord& chord, bool straight, double angle) {
+  return straight ? chord.rise : chord.span * std::tan(angle * RadiansPerDegree);
+}
+
 // The keys without flag bit 2, whose values the spline and TCB tangents are
 // computed from; a flat key then carries the tangents of the key before it.
-std::vector<CurveKey*> DistinctKeys(CurveBlock* curve) {
+std::vector<CurveKey*> KeyList_CopyDistinct(CurveBlock* curve) {
   std::vector<CurveKey*> keys;
   for (CurveKey* k = curve->firstKey; k; k = NextKey(k))
     if (!(k->flags & KeyFlatBit)) keys.push_back(k);
@@ -28,7 +51,7 @@ struct Tangents {
   float delta = 0;  // splines: single-precision difference to the next key
 };
 
-void CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& tangents, bool spline) {
+void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& tangents, bool spline) {
   if (tangents.empty()) {
     for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = 0;
     return;
@@ -66,15 +89,13 @@ void Curve_RebuildSegments(CurveBlock* curve) {
 
 void Curve_TangentsLinear(CurveBlock* curve) {
   for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
-    CurveKey* p = PreviousKey(k);
-    CurveKey* n = NextKey(k);
-    k->outTangent = n ? n->value - k->value : (p ? k->value - p->value : 0);
-    k->inTangent = p ? k->value - p->value : (n ? n->value - k->value : 0);
+    k->outTangent = OutChord(k).rise;
+    k->inTangent = InChord(k).rise;
   }
 }
 
 void Curve_TangentsSpline(CurveBlock* curve) {
-  std::vector<CurveKey*> keys = DistinctKeys(curve);
+  std::vector<CurveKey*> keys = KeyList_CopyDistinct(curve);
   std::vector<Tangents> tangents(keys.size());
   const size_t count = keys.size();
   if (count >= 2) {
@@ -100,11 +121,11 @@ void Curve_TangentsSpline(CurveBlock* curve) {
     }
     for (size_t i = 0; i < n; ++i) tangents[i].delta = float(v(i + 1) - v(i));
   }
-  CopyTangentsBack(curve, tangents, true);
+  KeyList_CopyTangentsBack(curve, tangents, true);
 }
 
 void Curve_TangentsTCB(CurveBlock* curve) {
-  std::vector<CurveKey*> keys = DistinctKeys(curve);
+  std::vector<CurveKey*> keys = KeyList_CopyDistinct(curve);
   std::vector<Tangents> tangents(keys.size());
   for (size_t i = 0; keys.size() >= 2 && i < keys.size(); ++i) {
     const CurveKey* k = keys[i];
@@ -116,7 +137,7 @@ void Curve_TangentsTCB(CurveBlock* curve) {
     tangents[i].out = 0.5 * (1 - t) * (1 - b) * (1 + c) * dp + 0.5 * (1 - t) * (1 + b) * (1 - c) * dn;
     tangents[i].in = 0.5 * (1 - t) * (1 - b) * (1 - c) * dn + 0.5 * (1 - t) * (1 + b) * (1 + c) * dp;
   }
-  CopyTangentsBack(curve, tangents, false);
+  KeyList_CopyTangentsBack(curve, tangents, false);
 }
 
 void Curve_TangentsHermite(CurveBlock* curve) {
@@ -153,22 +174,8 @@ void Curve_TangentsBezier(CurveBlock* curve) {
       double angle = (p && n) ? SlopeAngle(n->value - p->value, n->time - p->time) : 0;
       k->outAngle = k->inAngle = angle;
     }
-    if (flat) {
-      k->inTangent = 0;
-    } else if (k->tangentFlags & TangentStraightInBit) {
-      k->inTangent = p ? k->value - p->value : (n ? n->value - k->value : 0);
-    } else {
-      double span = p ? k->time - p->time : (n ? n->time - k->time : 0);
-      k->inTangent = span * std::tan(k->inAngle * RadiansPerDegree);
-    }
-    if (flat) {
-      k->outTangent = 0;
-    } else if (k->tangentFlags & TangentStraightOutBit) {
-      k->outTangent = n ? n->value - k->value : (p ? k->value - p->value : 0);
-    } else {
-      double span = n ? n->time - k->time : (p ? k->time - p->time : 0);
-      k->outTangent = span * std::tan(k->outAngle * RadiansPerDegree);
-    }
+    k->inTangent = flat ? 0 : BezierTangent(InChord(k), k->tangentFlags & TangentStraightInBit, k->inAngle);
+    k->outTangent = flat ? 0 : BezierTangent(OutChord(k), k->tangentFlags & TangentStraightOutBit, k->outAngle);
   }
 }
 
@@ -259,30 +266,17 @@ void Curve_InsertionTangents(int type, int count, CurveKey* previous, CurveKey* 
     }
   }
   if (type == CurveBezier || type == CurveWeightedBezier) {
-    if (!previous && !next) {
-      key->outAngle = key->inAngle = 0;
-      return;
-    }
-    double spanOut = next ? next->time - key->time : key->time - previous->time;
-    double spanIn = previous ? key->time - previous->time : next->time - key->time;
-    key->outAngle = SlopeAngle(key->outTangent, spanOut);
-    key->inAngle = SlopeAngle(key->inTangent, spanIn);
+    // Without neighbours the chords are empty and the angles 0.
+    key->outAngle = SlopeAngle(key->outTangent, OutChord(key).span);
+    key->inAngle = SlopeAngle(key->inTangent, InChord(key).span);
   }
 }
 
 void Curve_TangentsToAngles(CurveBlock* curve) {
   if (!curve) return;
   for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
-    CurveKey* p = PreviousKey(k);
-    CurveKey* n = NextKey(k);
-    if (!p && !n) {
-      k->outAngle = k->inAngle = 0;
-    } else {
-      double spanOut = n ? n->time - k->time : k->time - p->time;
-      double spanIn = p ? k->time - p->time : n->time - k->time;
-      k->outAngle = SlopeAngle(k->outTangent, spanOut);
-      k->inAngle = SlopeAngle(k->inTangent, spanIn);
-    }
+    k->outAngle = SlopeAngle(k->outTangent, OutChord(k).span);
+    k->inAngle = SlopeAngle(k->inTangent, InChord(k).span);
     k->tangentFlags = TangentByHandBit;
     if (std::fabs(k->outAngle - k->inAngle) > 0.01) k->tangentFlags |= TangentBrokenBit;
     if (curve->type == CurveWeightedBezier) k->outWeight = k->inWeight = 1.0;

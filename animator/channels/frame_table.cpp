@@ -1,9 +1,23 @@
 // The per-frame value table of a curve.
 #include <algorithm>
+#include <new>
 
 #include "animator/channels/curve_block.h"
+#include "base/counted_alloc.h"
 
 namespace {
+
+// Runs a change of a table; running out of memory surfaces as the program's
+// allocation failure, with the table as it was (the vector operations used
+// leave it unchanged when they fail).
+template <typename F>
+void Growing(size_t entries, F change) {
+  try {
+    change();
+  } catch (const std::bad_alloc&) {
+    throw Atlas::AllocException(entries * sizeof(FrameEntry));
+  }
+}
 
 FrameTable::iterator LowerBound(FrameTable& table, int frame) {
   return std::lower_bound(table.begin(), table.end(), frame,
@@ -33,23 +47,28 @@ int Curve_FrameTableCount(const CurveBlock* curve) {
 
 FrameTable* Curve_FrameTableAlloc(CurveBlock* curve, int n) {
   if (!curve) return nullptr;
-  curve->frameTable = std::make_unique<FrameTable>(size_t(std::max(n, 0)));
+  const size_t size = size_t(std::max(n, 0));
+  Growing(size, [&] { curve->frameTable = std::make_unique<FrameTable>(size); });
   return curve->frameTable.get();
 }
 
 void Curve_FrameTableEnsure(CurveBlock* curve, int first, int last) {
   if (!curve) return;
-  auto table = std::make_unique<FrameTable>(FrameTable_FillRange(curve->frameTable.get(), first, last));
-  curve->frameTable = std::move(table);
+  Growing(size_t(Curve_FrameTableCount(curve)) + size_t(std::max(0, last - first + 1)), [&] {
+    auto table = std::make_unique<FrameTable>(FrameTable_FillRange(curve->frameTable.get(), first, last));
+    curve->frameTable = std::move(table);
+  });
 }
 
 void Curve_FrameTableAdd(CurveBlock* curve, const FrameEntry& entry) {
   if (!curve) return;
-  if (!curve->frameTable) curve->frameTable = std::make_unique<FrameTable>();
-  FrameTable& table = *curve->frameTable;
-  auto it = LowerBound(table, entry.frame);
-  if (it != table.end() && it->frame == entry.frame) *it = entry;
-  else table.insert(it, entry);
+  Growing(size_t(Curve_FrameTableCount(curve)) + 1, [&] {
+    if (!curve->frameTable) curve->frameTable = std::make_unique<FrameTable>();
+    FrameTable& table = *curve->frameTable;
+    auto it = LowerBound(table, entry.frame);
+    if (it != table.end() && it->frame == entry.frame) *it = entry;
+    else table.insert(it, entry);
+  });
 }
 
 void Curve_FrameTablePut(CurveBlock* curve, int frame, double value) {

@@ -16,6 +16,11 @@ std::int32_t C2() { return C1() + 1; }
 std::int32_t F1() { return ((P().rangeFirst - 1) / 2) * 2 + 1; }
 std::int32_t F2() { return ((P().rangeLast - 1) / 2) * 2 + 2; }
 
+// The bounds of the output range (rangeMode 2): frames, or the fields of
+// the frames they lie in.
+std::int32_t RangeStart() { return P().fields ? F1() : P().rangeFirst; }
+std::int32_t RangeEnd() { return P().fields ? F2() : P().rangeLast; }
+
 bool IsFirstField(std::int32_t n) { return (n - 1) % 2 == 0; }
 
 // Number of output frames.
@@ -99,8 +104,7 @@ bool Time_IsOutsideOutput(std::int32_t frame) {
   const ProjectTime& p = P();
   switch (p.rangeMode) {
     case 2:
-      if (p.fields) return frame < F1() || frame > F2();
-      return frame < p.rangeFirst || frame > p.rangeLast;
+      return frame < RangeStart() || frame > RangeEnd();
     case 3:
       return Time_IsOtherThanCurrent(frame);
     default:
@@ -141,8 +145,8 @@ OutputRange Time_OutputBounds() {
   OutputRange r;
   switch (p.rangeMode) {
     case 2:
-      r.first = p.fields ? F1() : p.rangeFirst;
-      r.last = p.fields ? F2() : p.rangeLast;
+      r.first = RangeStart();
+      r.last = RangeEnd();
       break;
     case 3:
       r.first = p.fields ? C1() : p.currentFrame;
@@ -169,10 +173,8 @@ void Time_FirstOutputFrame(OutputFrame& f) {
   bool rev = p.reverse != 0;
   std::int32_t n;
   if (p.rangeMode == 2) {
-    std::int32_t first = p.fields ? F1() : p.rangeFirst;
-    std::int32_t last = p.fields ? F2() : p.rangeLast;
-    if (Stepping()) n = rev ? LastStepped(first, last) : first;
-    else n = rev ? last : first;
+    if (Stepping()) n = rev ? LastStepped(RangeStart(), RangeEnd()) : RangeStart();
+    else n = rev ? RangeEnd() : RangeStart();
   } else if (p.rangeMode == 3) {
     n = p.fields ? C1() + p.reverse : p.currentFrame;
   } else {
@@ -187,10 +189,8 @@ void Time_LastOutputFrame(OutputFrame& f) {
   bool rev = p.reverse != 0;
   std::int32_t n;
   if (p.rangeMode == 2) {
-    std::int32_t first = p.fields ? F1() : p.rangeFirst;
-    std::int32_t last = p.fields ? F2() : p.rangeLast;
-    if (Stepping()) n = rev ? first : LastStepped(first, last);
-    else n = rev ? first : last;
+    if (Stepping()) n = rev ? RangeStart() : LastStepped(RangeStart(), RangeEnd());
+    else n = rev ? RangeStart() : RangeEnd();
   } else if (p.rangeMode == 3) {
     if (p.fields) n = rev ? C1() : C2();
     else n = rev ? p.currentFrame - 1 : p.currentFrame + 1;

@@ -77,20 +77,27 @@ struct Components {
   CurveBlock* speed;
   CurveBlock* curves[3];
   int n;
-  double* current;
-  double* previous;
+  double* current[3];
+  double* previous[3];
   RetimeCache* cache;
 };
 
 Components Of(ScalarValue* p) {
-  return {p, nullptr, &p->speedOn, &p->changed, &p->speedCurve, {&p->valueCurve}, 1,
-          &p->currentValue, &p->previousValue, &p->cache};
+  return {p,       nullptr, &p->speedOn,          &p->changed,           &p->speedCurve, {&p->valueCurve},
+          1,       {&p->currentValue},          {&p->previousValue}, &p->cache};
 }
 
 Components Of(VectorValue* p) {
+  Atlas::Vector3& c = p->currentValue;
+  Atlas::Vector3& q = p->previousValue;
   return {nullptr, p, &p->speedOn, &p->changed, &p->speedCurve, {&p->xCurve, &p->yCurve, &p->zCurve}, 3,
-          p->currentValue.data(), p->previousValue.data(), &p->cache};
+          {&c.x, &c.y, &c.z}, {&q.x, &q.y, &q.z}, &p->cache};
 }
+
+struct Triple {
+  explicit Triple(const Atlas::Vector3& v) : v{v.x, v.y, v.z} {}
+  double v[3];
+};
 
 void Retime(Components& c) {
   if (!*c.speedOn) return;
@@ -152,7 +159,7 @@ bool InsertKey(Components c, double t, const double* values, bool finish) {
   bool ok = done == c.n && (!speedKey || Curve_InsertKey(c.speed, speedKey));
   if (!ok) {
     for (int i = 0; i < done; ++i) {
-      Curve_DeleteKeys(c.curves[i], KeyCurrent, t, c.current[i]);
+      Curve_DeleteKeys(c.curves[i], KeyCurrent, t, *c.current[i]);
       keys[i] = nullptr;
     }
     for (int i = 0; i < c.n; ++i) delete keys[i];
@@ -174,7 +181,7 @@ bool AppendKey(Components c, double t, const double* values) {
 
 void DeleteKeys(Components c, int selector, double t) {
   if (*c.speedOn) Curve_DeleteKeys(c.speed, selector, t, 0);
-  for (int i = 0; i < c.n; ++i) Curve_DeleteKeys(c.curves[i], selector, t, c.current[i]);
+  for (int i = 0; i < c.n; ++i) Curve_DeleteKeys(c.curves[i], selector, t, *c.current[i]);
   if (selector != KeyAll) Finish(c);
 }
 
@@ -190,7 +197,7 @@ void SetType(Components c, int type) {
 
 void Evaluate(Components c, const ChannelTiming* request, double* value) {
   if (!request) {
-    for (int i = 0; i < c.n; ++i) value[i] = c.current[i];
+    for (int i = 0; i < c.n; ++i) value[i] = *c.current[i];
     return;
   }
   bool store = !(request->options & TimingNoStoreBit);
@@ -200,7 +207,7 @@ void Evaluate(Components c, const ChannelTiming* request, double* value) {
       for (int i = 0; i < c.n; ++i) value[i] = Curve_KeyValue(c.curves[i], request->mode == 0 ? 0 : request->frame);
       if (store) {
         *c.changed = 1;
-        for (int i = 0; i < c.n; ++i) c.current[i] = c.previous[i] = value[i];
+        for (int i = 0; i < c.n; ++i) *c.current[i] = *c.previous[i] = value[i];
       }
       return;
     case 2:
@@ -210,19 +217,19 @@ void Evaluate(Components c, const ChannelTiming* request, double* value) {
       if (store) {
         bool changed = false;
         for (int i = 0; i < c.n; ++i) {
-          changed = changed || value[i] != c.current[i];
-          c.previous[i] = c.current[i];
-          c.current[i] = value[i];
+          changed = changed || value[i] != *c.current[i];
+          *c.previous[i] = *c.current[i];
+          *c.current[i] = value[i];
         }
         *c.changed = changed;
       }
       return;
     }
     case 5:
-      for (int i = 0; i < c.n; ++i) value[i] = c.current[i];
+      for (int i = 0; i < c.n; ++i) value[i] = *c.current[i];
       return;
     case 6:
-      for (int i = 0; i < c.n; ++i) value[i] = c.previous[i];
+      for (int i = 0; i < c.n; ++i) value[i] = *c.previous[i];
       return;
     default:
       for (int i = 0; i < c.n; ++i) value[i] = 0;
@@ -246,15 +253,15 @@ void ScalarValue_Init(ScalarValue* part, double value, std::uint32_t flags, int 
   Curve_Init(&part->valueCurve, value, type, unit);
 }
 
-void VectorValue_Init(VectorValue* part, const ChannelVector& value, std::uint32_t flags, int type) {
+void VectorValue_Init(VectorValue* part, const Atlas::Vector3& value, std::uint32_t flags, int type) {
   part->currentValue = part->previousValue = value;
   part->changed = 0;
   RetimeCache_Clear(part->cache);
   part->speedOn = std::int32_t(flags & 0xff);
   Curve_Init(&part->speedCurve, 0, CurveSpeed, 5);
-  Curve_Init(&part->xCurve, value[0], type, 5);
-  Curve_Init(&part->yCurve, value[1], type, 5);
-  Curve_Init(&part->zCurve, value[2], type, 5);
+  Curve_Init(&part->xCurve, value.x, type, 5);
+  Curve_Init(&part->yCurve, value.y, type, 5);
+  Curve_Init(&part->zCurve, value.z, type, 5);
 }
 
 void ScalarValue_Free(ScalarValue* part) {
@@ -296,14 +303,14 @@ bool ScalarValue_InsertKey(ScalarValue* part, double t, double value, bool finis
   return InsertKey(Of(part), t, &value, finish);
 }
 
-bool VectorValue_InsertKey(VectorValue* part, double t, const ChannelVector& value, bool finish) {
-  return InsertKey(Of(part), t, value.data(), finish);
+bool VectorValue_InsertKey(VectorValue* part, double t, const Atlas::Vector3& value, bool finish) {
+  return InsertKey(Of(part), t, Triple(value).v, finish);
 }
 
 bool ScalarValue_AppendKey(ScalarValue* part, double t, double value) { return AppendKey(Of(part), t, &value); }
 
-bool VectorValue_AppendKey(VectorValue* part, double t, const ChannelVector& value) {
-  return AppendKey(Of(part), t, value.data());
+bool VectorValue_AppendKey(VectorValue* part, double t, const Atlas::Vector3& value) {
+  return AppendKey(Of(part), t, Triple(value).v);
 }
 
 void ScalarValue_DeleteKeys(ScalarValue* part, int selector, double t) { DeleteKeys(Of(part), selector, t); }
@@ -311,16 +318,16 @@ void VectorValue_DeleteKeys(VectorValue* part, int selector, double t) { DeleteK
 
 void ScalarValue_SetKeyValue(ScalarValue* part, int n, double value) { SetKeyValue(Of(part), n, &value, true); }
 
-void VectorValue_SetKeyValue(VectorValue* part, int n, const ChannelVector& value) {
-  SetKeyValue(Of(part), n, value.data(), true);
+void VectorValue_SetKeyValue(VectorValue* part, int n, const Atlas::Vector3& value) {
+  SetKeyValue(Of(part), n, Triple(value).v, true);
 }
 
 void ScalarValue_SetKeyValueQuick(ScalarValue* part, int n, double value) {
   SetKeyValue(Of(part), n, &value, false);
 }
 
-void VectorValue_SetKeyValueQuick(VectorValue* part, int n, const ChannelVector& value) {
-  SetKeyValue(Of(part), n, value.data(), false);
+void VectorValue_SetKeyValueQuick(VectorValue* part, int n, const Atlas::Vector3& value) {
+  SetKeyValue(Of(part), n, Triple(value).v, false);
 }
 
 void ScalarValue_SetType(ScalarValue* part, int type) { SetType(Of(part), type); }
@@ -366,9 +373,10 @@ double ScalarValue_Evaluate(ScalarValue* part, const ChannelTiming* request, dou
   return value;
 }
 
-ChannelVector VectorValue_Evaluate(VectorValue* part, const ChannelTiming* request, ChannelVector* out) {
-  ChannelVector value;
-  Evaluate(Of(part), request, value.data());
+Atlas::Vector3 VectorValue_Evaluate(VectorValue* part, const ChannelTiming* request, Atlas::Vector3* out) {
+  double v[3];
+  Evaluate(Of(part), request, v);
+  Atlas::Vector3 value(v[0], v[1], v[2]);
   if (out) *out = value;
   return value;
 }

@@ -2,23 +2,22 @@
 // The value part of a channel by value kind: a scalar, three components or a
 // colour, with their curves, current and previous value and, for scalars and
 // vectors, the speed curve and re-timing cache of constant-speed travel.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "animator/channels/curve_block.h"
 #include "animator/channels/timing.h"
+#include "base/color.h"
+#include "base/math/vector3.h"
 
-using ChannelVector = std::array<double, 3>;
-// A colour as four bytes: alpha, red, green, blue.
-using ColourBytes = std::array<std::uint8_t, 4>;
-
-// Packed colour word: byte 0 (least significant) alpha, then red, green, blue.
-constexpr std::uint32_t PackColour(const ColourBytes& c) {
-  return std::uint32_t(c[0]) | std::uint32_t(c[1]) << 8 | std::uint32_t(c[2]) << 16 | std::uint32_t(c[3]) << 24;
+// A colour channel's packed word: byte 0 (least significant) alpha, then red,
+// green, blue; byte n of a colour is its curve of that number.
+constexpr std::uint32_t PackColour(const Atlas::ColorARGB& c) {
+  return std::uint32_t(c.alpha) | std::uint32_t(c.red) << 8 | std::uint32_t(c.green) << 16 |
+         std::uint32_t(c.blue) << 24;
 }
-constexpr ColourBytes UnpackColour(std::uint32_t word) {
+constexpr Atlas::ColorARGB UnpackColour(std::uint32_t word) {
   return {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16), std::uint8_t(word >> 24)};
 }
 
@@ -48,8 +47,8 @@ struct VectorValue {
   CurveBlock xCurve;
   CurveBlock yCurve;
   CurveBlock zCurve;
-  ChannelVector currentValue{};
-  ChannelVector previousValue{};
+  Atlas::Vector3 currentValue;
+  Atlas::Vector3 previousValue;
   RetimeCache cache;  // one time per frame, shared by the three components
 };
 
@@ -67,15 +66,16 @@ struct ColourValue {
 
 // Upkeep.
 void ScalarValue_Init(ScalarValue* part, double value, std::uint32_t flags, int type, int unit);
-void VectorValue_Init(VectorValue* part, const ChannelVector& value, std::uint32_t flags, int type);
-void ColourValue_Init(ColourValue* part, const ColourBytes& colour, std::uint32_t flags, int type);
+void VectorValue_Init(VectorValue* part, const Atlas::Vector3& value, std::uint32_t flags, int type);
+void ColourValue_Init(ColourValue* part, const Atlas::ColorARGB& colour, std::uint32_t flags, int type);
 void ScalarValue_Free(ScalarValue* part);
 void VectorValue_Free(VectorValue* part);
 void ColourValue_Free(ColourValue* part);
 void ScalarValue_ClearCache(ScalarValue* part);
 void VectorValue_ClearCache(VectorValue* part);
 void ColourValue_ClearCache(ColourValue* part);
-// Throw std::bad_alloc when memory runs out; the target's cache stays as it was.
+// Throw Atlas::AllocException when memory runs out; the target's cache stays
+// as it was.
 void ScalarValue_Copy(const ScalarValue* from, ScalarValue* to);
 void VectorValue_Copy(const VectorValue* from, VectorValue* to);
 void ColourValue_Copy(const ColourValue* from, ColourValue* to);
@@ -83,19 +83,19 @@ void ColourValue_Copy(const ColourValue* from, ColourValue* to);
 // Key edits across the components.  Insert and append answer false, with
 // every curve as it was, when a key cannot be made.
 bool ScalarValue_InsertKey(ScalarValue* part, double t, double value, bool finish);
-bool VectorValue_InsertKey(VectorValue* part, double t, const ChannelVector& value, bool finish);
-bool ColourValue_InsertKey(ColourValue* part, double t, const ColourBytes& colour, bool finish);
+bool VectorValue_InsertKey(VectorValue* part, double t, const Atlas::Vector3& value, bool finish);
+bool ColourValue_InsertKey(ColourValue* part, double t, const Atlas::ColorARGB& colour, bool finish);
 bool ScalarValue_AppendKey(ScalarValue* part, double t, double value);
-bool VectorValue_AppendKey(VectorValue* part, double t, const ChannelVector& value);
-bool ColourValue_AppendKey(ColourValue* part, double t, const ColourBytes& colour);
+bool VectorValue_AppendKey(VectorValue* part, double t, const Atlas::Vector3& value);
+bool ColourValue_AppendKey(ColourValue* part, double t, const Atlas::ColorARGB& colour);
 void ScalarValue_DeleteKeys(ScalarValue* part, int selector, double t);
 void VectorValue_DeleteKeys(VectorValue* part, int selector, double t);
 void ColourValue_DeleteKeys(ColourValue* part, int selector, double t);
 void ScalarValue_SetKeyValue(ScalarValue* part, int n, double value);
-void VectorValue_SetKeyValue(VectorValue* part, int n, const ChannelVector& value);
+void VectorValue_SetKeyValue(VectorValue* part, int n, const Atlas::Vector3& value);
 void ScalarValue_SetKeyValueQuick(ScalarValue* part, int n, double value);
-void VectorValue_SetKeyValueQuick(VectorValue* part, int n, const ChannelVector& value);
-void ColourValue_SetKeyValue(ColourValue* part, int n, const ColourBytes& colour);
+void VectorValue_SetKeyValueQuick(VectorValue* part, int n, const Atlas::Vector3& value);
+void ColourValue_SetKeyValue(ColourValue* part, int n, const Atlas::ColorARGB& colour);
 void ScalarValue_SetType(ScalarValue* part, int type);
 void VectorValue_SetType(VectorValue* part, int type);
 void ColourValue_SetType(ColourValue* part, int type);
@@ -114,7 +114,7 @@ double ColourValue_CachedTime(const ColourValue* part, std::int32_t n, double t)
 // The value for a request, kept in the part unless the request says not to
 // (no request: the current value, nothing kept); also written to `out`.
 double ScalarValue_Evaluate(ScalarValue* part, const ChannelTiming* request, double* out);
-ChannelVector VectorValue_Evaluate(VectorValue* part, const ChannelTiming* request, ChannelVector* out);
+Atlas::Vector3 VectorValue_Evaluate(VectorValue* part, const ChannelTiming* request, Atlas::Vector3* out);
 std::uint32_t ColourValue_Evaluate(ColourValue* part, const ChannelTiming* request, std::uint32_t* out);
 void ScalarValue_Update(ScalarValue* part, const ChannelTiming* request);
 void VectorValue_Update(VectorValue* part, const ChannelTiming* request);

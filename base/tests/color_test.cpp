@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "base/color.h"
 #include "base/param_value.h"
@@ -106,32 +107,28 @@ TEST(ParamValue, ReadsEveryTypeAsANumber) {
 }
 
 TEST(ParamValue, ReadsEveryTypeAsAColour) {
-  const double real = 127.6, big = 300, negative = -4;
+  const double real = 127.6, big = 300, negative = -4, nan = std::numeric_limits<double>::quiet_NaN();
   const ColorARGB colour{10, 20, 30, 40};
   const std::int32_t i32 = 64;
+  const std::int16_t i16 = -3;
   const std::uint8_t yes = 1, no = 0;
-  ColorARGB c;
-  ParamValueAsColor(1, &real, c);
-  ExpectColor(c, 255, 128, 128, 128);
-  ParamValueAsColor(4, &big, c);
-  ExpectColor(c, 255, 255, 255, 255);
-  ParamValueAsColor(1, &negative, c);
-  ExpectColor(c, 255, 0, 0, 0);
-  ParamValueAsColor(2, &colour, c);
-  ExpectColor(c, 10, 20, 30, 40);
-  ParamValueAsColor(3, &colour, c);
-  ExpectColor(c, 255, 20, 30, 40);
-  ParamValueAsColor(5, &i32, c);
-  ExpectColor(c, 255, 64, 64, 64);
-  ParamValueAsColor(8, &yes, c);
-  ExpectColor(c, 255, 255, 255, 255);
-  ParamValueAsColor(8, &no, c);
-  ExpectColor(c, 255, 0, 0, 0);
-  ParamValueAsColor(11, &real, c);
-  ExpectColor(c, 255, 0, 0, 0);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  ParamValueAsColor(1, &nan, c);
-  ExpectColor(c, 255, 0, 0, 0);
+  struct Case {
+    std::int32_t type;
+    const void* value;
+    int a, r, g, b;
+  };
+  const Case cases[] = {
+      {1, &real, 255, 128, 128, 128},  {4, &big, 255, 255, 255, 255},  {1, &negative, 255, 0, 0, 0},
+      {2, &colour, 10, 20, 30, 40},    {3, &colour, 255, 20, 30, 40},  {5, &i32, 255, 64, 64, 64},
+      {6, &i16, 255, 0, 0, 0},         {8, &yes, 255, 255, 255, 255},  {8, &no, 255, 0, 0, 0},
+      {11, &real, 255, 0, 0, 0},       {1, &nan, 255, 0, 0, 0},        {2, nullptr, 255, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ColorARGB out{1, 2, 3, 4};
+    ParamValueAsColor(c.type, c.value, out);
+    SCOPED_TRACE("type " + std::to_string(c.type));
+    ExpectColor(out, c.a, c.r, c.g, c.b);
+  }
 }
 
 }  // namespace

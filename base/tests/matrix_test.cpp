@@ -98,20 +98,26 @@ TEST(RotationOrder, DecomposeInvertsRotateEulerForEveryOrder) {
 }
 
 TEST(RotationOrder, SequenceFollowsTheOrderTable) {
-  // Order 5 is Z, then X, then Y; order 12 is Z: z, Y: y, Z: x.
-  Matrix4 expected, m;
-  MatrixRotateZ(expected, 0.3);
-  MatrixRotateX(expected, 0.1);
-  MatrixRotateY(expected, 0.2);
-  MatrixRotateEuler(m, kRotateZXY, 0.1, 0.2, 0.3);
-  EXPECT_TRUE(MatricesNear(m, expected, 0));
-
-  Matrix4 expected12, m12;
-  MatrixRotateZ(expected12, 0.3);
-  MatrixRotateY(expected12, 0.2);
-  MatrixRotateZ(expected12, 0.1);
-  MatrixRotateEuler(m12, kRotateZYZ, 0.1, 0.2, 0.3);
-  EXPECT_TRUE(MatricesNear(m12, expected12, 0));
+  // Each order against its axis rotations applied one by one, with the
+  // angle slots (x, y, z) = (0.1, 0.2, 0.3).
+  using Rotate = void (*)(Matrix4&, double);
+  struct Case {
+    int order;
+    Rotate axes[3];
+    double angles[3];
+  };
+  const Case cases[] = {
+      {kRotateXZY, {MatrixRotateX, MatrixRotateZ, MatrixRotateY}, {0.1, 0.3, 0.2}},
+      {kRotateZXY, {MatrixRotateZ, MatrixRotateX, MatrixRotateY}, {0.3, 0.1, 0.2}},
+      {kRotateYZY, {MatrixRotateY, MatrixRotateZ, MatrixRotateY}, {0.2, 0.3, 0.1}},
+      {kRotateZYZ, {MatrixRotateZ, MatrixRotateY, MatrixRotateZ}, {0.3, 0.2, 0.1}},
+  };
+  for (const auto& c : cases) {
+    Matrix4 expected, m;
+    for (int i = 0; i < 3; ++i) c.axes[i](expected, c.angles[i]);
+    MatrixRotateEuler(m, c.order, 0.1, 0.2, 0.3);
+    EXPECT_TRUE(MatricesNear(m, expected, 0)) << "order " << c.order;
+  }
 
   Matrix4 unchanged = SampleAffine();
   MatrixRotateEuler(unchanged, 13, 1, 2, 3);

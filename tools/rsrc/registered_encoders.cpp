@@ -1,9 +1,11 @@
 #include "tools/rsrc/registered_encoders.h"
 
+#include "base/error_message_encoders.h"
 #include "base/string_list_encoders.h"
 #include "tools/rsrc/version_encoder.h"
 
 void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   RegisterStringListEncoders(registry);
+  RegisterErrorMessageEncoders(registry);
   RegisterVersionEncoder(registry);
 }

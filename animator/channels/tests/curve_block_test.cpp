@@ -6,21 +6,10 @@
 
 #include "allocation_failure.h"
 #include "animator/channels/curve_block.h"
+#include "base/counted_alloc.h"
 #include "curve_fixtures.h"
 
 namespace {
-
-std::vector<double> Times(const CurveBlock& c) {
-  std::vector<double> out;
-  for (CurveKey* k = c.firstKey; k; k = NextKey(k)) out.push_back(k->time);
-  return out;
-}
-
-std::vector<double> Values(const CurveBlock& c) {
-  std::vector<double> out;
-  for (CurveKey* k = c.firstKey; k; k = NextKey(k)) out.push_back(k->value);
-  return out;
-}
 
 TEST(CurveKeys, InsertingIntoAConstantMakesItsOwnKeyFirst) {
   CurveBlock c;
@@ -61,23 +50,22 @@ TEST(CurveKeys, NewKeysTakeTheDefaultFlagsAndFreshIds) {
 
 TEST(CurveKeys, DeletingDownToOneKeyLeavesAConstant) {
   // Through the current key the range takes the last key's time; through a
-  // key number, the time given.
-  CurveBlock a;
-  FillCurve(&a, CurveLinear, {{1, 10}, {3, 30}});
-  Curve_SelectCurrentKey(&a, 1);
-  Curve_DeleteKeys(&a, KeyCurrent, 99, 0);
-  EXPECT_EQ(a.count, 1);
-  EXPECT_EQ(a.firstKey, nullptr);
-  EXPECT_EQ(a.constant, 30);
-  EXPECT_EQ(a.startTime, 3);
-  EXPECT_EQ(a.endTime, 3);
-
-  CurveBlock b;
-  FillCurve(&b, CurveLinear, {{1, 10}, {3, 30}});
-  Curve_DeleteKeys(&b, 2, 7, 0);
-  EXPECT_EQ(b.constant, 10);
-  EXPECT_EQ(b.startTime, 7);
-  EXPECT_EQ(b.endTime, 7);
+  // key number, and for every key, the time given.
+  struct Case {
+    int selector;
+    double constant, time;
+  };
+  for (const Case& test : {Case{KeyCurrent, 30, 3}, Case{2, 10, 7}, Case{KeyAll, 8, 7}}) {
+    CurveBlock c;
+    FillCurve(&c, CurveLinear, {{1, 10}, {3, 30}});
+    Curve_SelectCurrentKey(&c, 1);
+    Curve_DeleteKeys(&c, test.selector, 7, 8);
+    EXPECT_EQ(c.count, 1);
+    EXPECT_EQ(c.firstKey, nullptr);
+    EXPECT_EQ(c.constant, test.constant);
+    EXPECT_EQ(c.startTime, test.time);
+    EXPECT_EQ(c.endTime, test.time);
+  }
 }
 
 TEST(CurveKeys, DeletingTheCurrentKeyMovesCurrentToItsPredecessor) {
@@ -122,15 +110,6 @@ TEST(CurveKeys, DeletingMarkedKeysKeepsTheRest) {
   EXPECT_EQ(c.startTime, 0);
 }
 
-TEST(CurveKeys, DeletingAllKeysTakesTheConstantAndTime) {
-  CurveBlock c;
-  FillCurve(&c, CurveLinear, {{0, 1}, {1, 2}});
-  Curve_DeleteKeys(&c, KeyAll, 4, 8);
-  EXPECT_EQ(c.count, 1);
-  EXPECT_EQ(c.constant, 8);
-  EXPECT_EQ(c.startTime, 4);
-}
-
 TEST(CurveKeys, SortingIsStableAndUpdatesTheRange) {
   CurveBlock c;
   FillCurve(&c, CurveLinear, {{0, 0}, {1, 1}, {2, 2}});
@@ -162,6 +141,20 @@ TEST(CurveKeys, GettersAndSettersAddressKeysByNumber) {
   EXPECT_FALSE(Curve_TestFlag(&c, 16));
 }
 
+TEST(CurveKeys, AnglesOfTypesThatKeepNone) {
+  CurveBlock c;
+  FillCurve(&c, CurveHermite, {{0, 0}, {2, 2}, {2, 5}});
+  CurveKey* k = KeyNumber(c, 2);
+  k->outTangent = 4;  // over the zero span to the next key: the tangent itself
+  k->inTangent = 2;   // over the two seconds from the previous key: 45 degrees
+  EXPECT_EQ(Key_GetTangent(k, CurveHermite, AngleOut), 4);
+  EXPECT_NEAR(Key_GetTangent(k, CurveHermite, AngleIn), 45, 1e-4);
+  EXPECT_EQ(Key_GetTangent(k, CurveHermite, TangentIn), 2);
+  EXPECT_EQ(Key_GetTangent(k, CurveHermite, 5), 0);
+  k->inAngle = 30;
+  EXPECT_EQ(Key_GetTangent(k, CurveBezier, AngleIn), 30);
+}
+
 TEST(CurveKeys, CopyFromMakesAnIndependentCopy) {
   CurveBlock source;
   FillCurve(&source, CurveBezier, {{0, 0}, {1, 5}, {2, 1}});
@@ -189,7 +182,7 @@ TEST(CurveKeys, CopyFromOutOfMemoryRaisesAndLeavesTheTarget) {
   Curve_FrameTablePut(&target, 2, 6);
   {
     FailingAllocations fail(2);  // the third key cannot be made
-    EXPECT_THROW(Curve_CopyFrom(&target, &source), std::bad_alloc);
+    EXPECT_THROW(Curve_CopyFrom(&target, &source), Atlas::AllocException);
   }
   EXPECT_EQ(target.type, CurveHermite);
   EXPECT_EQ(target.count, 2);

@@ -9,18 +9,6 @@
 
 namespace {
 
-std::vector<double> Times(const CurveBlock& c) {
-  std::vector<double> out;
-  for (CurveKey* k = c.firstKey; k; k = NextKey(k)) out.push_back(k->time);
-  return out;
-}
-
-std::vector<double> Values(const CurveBlock& c) {
-  std::vector<double> out;
-  for (CurveKey* k = c.firstKey; k; k = NextKey(k)) out.push_back(k->value);
-  return out;
-}
-
 TEST(RangeRemap, Modes) {
   struct Case {
     int mode;

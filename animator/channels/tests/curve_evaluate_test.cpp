@@ -123,6 +123,23 @@ TEST(CurveEvaluate, InsertingAtTheEndsSetsChordTangents) {
   EXPECT_EQ(KeyNumber(curve, 2)->inTangent, 4);  // kept: the curve was no constant
 }
 
+TEST(CurveEvaluate, HermiteRebuildOfTheCurrentEndKeyOnly) {
+  CurveBlock curve;
+  FillCurve(&curve, CurveHermite, {{0, 0}, {1, 4}, {2, 10}});
+  for (CurveKey* k = curve.firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = 1;
+  KeyNumber(curve, 2)->inTangent = 7;
+  curve.flags |= CurveHermiteCurrentOnlyBit;
+  Curve_SelectCurrentKey(&curve, 3);
+  Curve_RebuildSegments(&curve);
+  EXPECT_EQ(KeyNumber(curve, 3)->outTangent, 6);
+  EXPECT_EQ(KeyNumber(curve, 3)->inTangent, 6);
+  EXPECT_EQ(KeyNumber(curve, 2)->outTangent, 7);  // smooth through its neighbour
+  EXPECT_EQ(KeyNumber(curve, 1)->outTangent, 1);
+  Curve_SelectCurrentKey(&curve, 2);  // an inner key: nothing changes
+  Curve_RebuildSegments(&curve);
+  EXPECT_EQ(KeyNumber(curve, 2)->inTangent, 7);
+}
+
 TEST(CurveEvaluate, NaturalSplineTangents) {
   CurveBlock curve;
   FillCurve(&curve, CurveSpline, {{0, 0}, {1, 1}, {2, 0}});
@@ -260,6 +277,7 @@ TEST(CurveEvaluate, EveryTypeStaysFiniteWithSharedKeyTimes) {
       {{0, 0}, {1, 5}, {1, 8}, {2, 3}, {2, 3}, {2, -4}, {3, 1}},
       {{1, 2}, {1, 7}},                  // every key at one time
       {{0, 1}, {0, 1}, {0, 6}, {4, 2}},  // three keys at the start
+      {{0, 0}, {1, 2}, {1, 4}, {1, 2}, {2, 0}},  // a key whose neighbours coincide
   };
   for (int type : types) {
     for (const auto& keys : keySets) {

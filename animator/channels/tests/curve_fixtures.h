@@ -2,6 +2,7 @@
 // Curves built from (time, value) lists for the channel tests.
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "animator/channels/curve_block.h"
 #include "animator/channels/curve_evaluate.h"
@@ -16,3 +17,16 @@ inline void FillCurve(CurveBlock* curve, int type, std::initializer_list<std::pa
 }
 
 inline CurveKey* KeyNumber(const CurveBlock& curve, int n) { return Curve_KeyAt(&curve, n); }
+
+// Key times and values in list order.
+inline std::vector<double> Times(const CurveBlock& c) {
+  std::vector<double> out;
+  for (CurveKey* k = c.firstKey; k; k = NextKey(k)) out.push_back(k->time);
+  return out;
+}
+
+inline std::vector<double> Values(const CurveBlock& c) {
+  std::vector<double> out;
+  for (CurveKey* k = c.firstKey; k; k = NextKey(k)) out.push_back(k->value);
+  return out;
+}

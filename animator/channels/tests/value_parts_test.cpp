@@ -192,10 +192,10 @@ TEST_F(ValuePartTest, VectorsEvaluateAllThreeComponents) {
   VectorValue_Init(&part, {0, 0, 0}, 0, CurveLinear);
   VectorValue_InsertKey(&part, 1, {30, 60, -30}, true);
   ChannelTiming r = Request(3, 11, Time_FrameToTime(11));
-  ChannelVector v = VectorValue_Evaluate(&part, &r, nullptr);
-  EXPECT_NEAR(v[0], 10, 1e-9);
-  EXPECT_NEAR(v[1], 20, 1e-9);
-  EXPECT_NEAR(v[2], -10, 1e-9);
+  Atlas::Vector3 v = VectorValue_Evaluate(&part, &r, nullptr);
+  EXPECT_NEAR(v.x, 10, 1e-9);
+  EXPECT_NEAR(v.y, 20, 1e-9);
+  EXPECT_NEAR(v.z, -10, 1e-9);
   EXPECT_EQ(part.changed, 1);
   VectorValue_SetKeyValue(&part, 2, {3, 3, 3});
   EXPECT_EQ(Curve_KeyValue(&part.zCurve, 2), 3);
@@ -212,11 +212,9 @@ TEST_F(ValuePartTest, ColourChannels) {
   ColourValue_Init(&part, {0, 0, 0, 0}, 0, CurveLinear);
   ColourValue_InsertKey(&part, 1, {200, 255, 100, 30}, true);
   ChannelTiming r = Request(3, 16, Time_FrameToTime(16));  // half way
-  ColourBytes c = UnpackColour(ColourValue_Evaluate(&part, &r, nullptr));
-  EXPECT_EQ(c, (ColourBytes{100, 127, 50, 15}));
+  EXPECT_EQ(ColourValue_Evaluate(&part, &r, nullptr), PackColour({100, 127, 50, 15}));
   part.alphaOn = 0;  // declared without alpha: opaque whatever the alpha curve holds
-  c = UnpackColour(ColourValue_Evaluate(&part, &r, nullptr));
-  EXPECT_EQ(c[0], 255);
+  EXPECT_EQ(UnpackColour(ColourValue_Evaluate(&part, &r, nullptr)).alpha, 255);
   ChannelTiming black = Request(7, 0, 0);
   EXPECT_EQ(ColourValue_Evaluate(&part, &black, nullptr), 255u);
   ChannelTiming beyond = Request(8, 0, 0);
