@@ -1,6 +1,19 @@
 # Helpers every folder uses, so a folder's CMakeLists.txt stays a few lines and
 # new source files need no build edits.
 
+# _suite_glob(<out-var> <patterns> <dirs...>): the files matching the
+# ;-separated patterns in each of the folders, not recursing.
+function(_suite_glob out patterns)
+  set(found)
+  foreach(d ${ARGN})
+    foreach(p ${patterns})
+      file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/${p})
+      list(APPEND found ${s})
+    endforeach()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # suite_library(<name> [DIRS d...] [DEPS t...] [PUBLIC_DEPS t...])
 # A static library from the *.cpp (and *.c) files of the listed folders
 # (default: the current folder), not recursing.  Includes are rooted at the
@@ -10,11 +23,7 @@ function(suite_library name)
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
-  set(sources)
-  foreach(d ${A_DIRS})
-    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
-    list(APPEND sources ${s})
-  endforeach()
+  _suite_glob(sources "*.cpp;*.c" ${A_DIRS})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -36,11 +45,7 @@ function(suite_tests name)
   if(NOT A_DIRS)
     set(A_DIRS tests)
   endif()
-  set(sources)
-  foreach(d ${A_DIRS})
-    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
-    list(APPEND sources ${s})
-  endforeach()
+  _suite_glob(sources "*.cpp" ${A_DIRS})
   if(NOT sources)
     return()
   endif()
@@ -69,11 +74,7 @@ function(suite_benchmarks name)
   if(NOT A_DIRS)
     set(A_DIRS bench)
   endif()
-  set(sources)
-  foreach(d ${A_DIRS})
-    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
-    list(APPEND sources ${s})
-  endforeach()
+  _suite_glob(sources "*.cpp" ${A_DIRS})
   if(NOT sources)
     return()
   endif()
@@ -97,14 +98,16 @@ function(suite_subdirectories)
   endforeach()
 endfunction()
 
-# suite_resource_file(<target> <source-folder> [<output>])
-# Compiles the resource sources of <source-folder> (relative to the current
-# source folder) with the resource compiler at build time into <output>
-# (default: "<target's file name>.rsrc" beside the target in the current build
-# folder); recompiled when a source or the compiler changes, and built
+# suite_resource_file(<target> <source-folder>... [OUTPUT <file>])
+# Compiles the resource sources of the folders (relative to the current source
+# folder; a program lists the shared folders of the libraries it links, such as
+# ${PROJECT_SOURCE_DIR}/resources/base, with its own) at build time into
+# <file> (default: "<target's file name>.rsrc" beside the target in the current
+# build folder); recompiled when a source or the compiler changes, and built
 # before <target>.
-function(suite_resource_file target folder)
-  set(output ${ARGN})
+function(suite_resource_file target)
+  cmake_parse_arguments(A "" "OUTPUT" "" ${ARGN})
+  set(output ${A_OUTPUT})
   if(NOT output)
     get_target_property(name ${target} OUTPUT_NAME)
     if(NOT name)
@@ -112,10 +115,16 @@ function(suite_resource_file target folder)
     endif()
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsrc)
   endif()
-  get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*)
+  set(folders)
+  set(sources)
+  foreach(folder ${A_UNPARSED_ARGUMENTS})
+    get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND folders ${folder})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${folder}/*)
+    list(APPEND sources ${s})
+  endforeach()
   add_custom_command(OUTPUT ${output}
-    COMMAND rsrc compile ${folder} ${output}
+    COMMAND rsrc compile ${folders} ${output}
     DEPENDS rsrc ${sources}
     COMMENT "Compiling resources into ${output}"
     VERBATIM)

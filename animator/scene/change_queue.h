@@ -32,14 +32,14 @@ enum ChangeCode : int32_t {
   kChangeLayout23 = 23,              // (0 or 1)
   kChangeLayout24 = 24,
   kChangeLayoutRebuild = 25,
-  kChangeLayoutSelection = 26,       // (part 1, 2 or 3)
-  kChangeLayoutPart = 27,            // (part 1, 2 or 3)
+  kChangeLayoutSelection = 26,       // (layout pane 1, 2 or 3)
+  kChangeLayoutPart = 27,            // (layout pane 1, 2 or 3)
   kChangeLayoutRow = 28,             // (row)
   kChangeLayout29 = 29,
   kChangeLayoutRedraw30 = 30,
   kChangeLayoutRedraw31 = 31,
   kChangeLayout32 = 32,
-  kChangeLayoutRedrawPart = 33,      // (part or 0)
+  kChangeLayoutRedrawPart = 33,      // (layout pane or 0)
   kChangeLayoutSelectionPart3 = 34,  // (3)
   kChangeSnapTime = 35,
   kChangeCurrentTime = 36,           // (0 or element)

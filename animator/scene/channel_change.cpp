@@ -1,5 +1,7 @@
 #include "animator/scene/channel_change.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "animator/channels/channel_services.h"

@@ -1,5 +1,6 @@
 #include "animator/scene/dirty_channels.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -284,20 +285,22 @@ bool IsIKHandleTargetChannel(int32_t id) {
   return id == 1010 || id == 1030 || id == 1040 || id == 1050 || id == 2000 || id == 2010 || id == 2020 || id == 2030;
 }
 
+// One transform channel per owner does for a pass: false for a transform
+// channel whose owner an earlier one reached.
+bool FirstForOwner(Channel* channel, const Element* owner, std::unordered_set<const Element*>& reached) {
+  return !Channel_IsTransform(channel) || reached.insert(owner).second;
+}
+
 // Notifies each entry's kind and shows the channel in the windows that
 // follow channels.
 void NotifyPass(const std::vector<PendingEntry>& entries) {
-  std::unordered_set<const Element*> movedOwners;
+  std::unordered_set<const Element*> moved;
   ChannelServices* channels = Channels::Get();
   for (const PendingEntry& entry : entries) {
     Channel* c = entry.channel;
     if (!c) continue;
     Element* d = OwnerOf(c);
-    const bool transform = Channel_IsTransform(c);
-    if (!(transform && movedOwners.count(d))) {
-      if (transform) movedOwners.insert(d);
-      ChannelChange_Notify(d, c);
-    }
+    if (FirstForOwner(c, d, moved)) ChannelChange_Notify(d, c);
     if (LayoutServices* layout = Layout::Get()) layout->Layout_UpdateElement(c, false);
     if (channels) {
       channels->PathWindow_Select(c);
@@ -315,10 +318,7 @@ void ReevaluatePass(const std::vector<PendingEntry>& entries) {
     Channel* c = entry.channel;
     if (!c) continue;
     Element* owner = OwnerOf(c);
-    if (Channel_IsTransform(c)) {
-      if (handled.count(owner)) continue;
-      handled.insert(owner);
-    }
+    if (!FirstForOwner(c, owner, handled)) continue;
     const bool activeHandle = ObjectNodeKind(owner) == kKindIKHandle && IsIKHandleTargetChannel(IdOf(c)) && rigging &&
                               rigging->IKHandleIsActive(owner);
     if (activeHandle) rigging->IKHandleClearSolvedFlag(owner);

@@ -182,14 +182,15 @@ void CopyOwnedLists(const Element* source, Element* target) {
   }
   if (source->channels) {
     ChannelServices& channels = Channels::Require("channels");
-    const Channel* before = target->channels;
     target->channels = channels.ChannelList_CopyInto(source->channels, target->channels, target);
-    (void)before;
-    // A run-time channel name belongs to one channel: the copies get their
-    // own entries holding the same texts.
+    // A run-time channel name belongs to one channel: a copy made from a
+    // source channel with such a name gets its own entry holding the same
+    // text. Channels the target had before keep theirs.
     for (Channel* c = target->channels; c; c = channels.Channel_Nth(c, 1)) {
       const int16_t nameIndex = channels.Channel_NameIndex(c);
       if (nameIndex >= 0) continue;
+      Channel* from = channels.Channel_FindById(source->channels, channels.Channel_Id(c));
+      if (!from || channels.Channel_NameIndex(from) != nameIndex) continue;
       FWStr<255> text;
       channels.ChannelNameTable().Get(nameIndex, text);
       const int32_t entry = channels.ChannelNameTable().AddEditable(text);

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_name.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/kind_display_data.h"
-#include "animator/scene/element_name.h"
 #include "base/object_list.h"
 
 // Records other subsystems own; the element only holds their list heads.

@@ -70,24 +70,24 @@ bool ElementLookup::FillMap(Element* first, Element* (*next)(const Element*)) {
   return !map_.empty();
 }
 
-bool ElementLookup::EnsureVector(bool* builtNow) {
+bool ElementLookup::Ensure(bool present, bool (ElementLookup::*build)(), int32_t* builds,
+                           void (ElementLookup::*print)() const, bool* builtNow) {
   *builtNow = false;
-  if (!vector_.empty()) return true;
-  if (!BuildVector()) return false;
-  ++vectorBuilds_;
+  if (present) return true;
+  if (!(this->*build)()) return false;
+  ++*builds;
   *builtNow = true;
-  PrintVectorBuild();
+  (this->*print)();
   return true;
 }
 
+bool ElementLookup::EnsureVector(bool* builtNow) {
+  return Ensure(!vector_.empty(), &ElementLookup::BuildVector, &vectorBuilds_, &ElementLookup::PrintVectorBuild,
+                builtNow);
+}
+
 bool ElementLookup::EnsureMap(bool* builtNow) {
-  *builtNow = false;
-  if (!map_.empty()) return true;
-  if (!BuildMap()) return false;
-  ++mapBuilds_;
-  *builtNow = true;
-  PrintMapBuild();
-  return true;
+  return Ensure(!map_.empty(), &ElementLookup::BuildMap, &mapBuilds_, &ElementLookup::PrintMapBuild, builtNow);
 }
 
 bool ElementLookup::LookupPosition(int32_t position, Element** out) {
@@ -297,19 +297,21 @@ void Element_AddToScene(Element* element) { ElementList_Insert(element, kInsertD
 
 void ElementList_InsertAfter(Element* element, Element* after) {
   if (!element) return;
-  if (!after) {
-    ElementList_Insert(element, kInsertFront);
-    return;
-  }
   ElementListManager& registry = Element_Registry();
   registry.Reset();
-  ObjectNodeClearLinks(element);
-  LinkAfter(after, element);
-  if (after == registry.tail_) registry.tail_ = element;
+  if (!after) {
+    MakeHead(registry, element);
+  } else {
+    ObjectNodeClearLinks(element);
+    LinkAfter(after, element);
+    if (after == registry.tail_) registry.tail_ = element;
+  }
 
   ElementType* type = registry.FindType(ObjectNodeKind(element));
   if (!type) return;
   type->Reset();
+  // After the nearest element of the kind before the new place; first when
+  // there is none.
   Element* sameKind = nullptr;
   for (Element* e = after; e; e = PrevOf(e)) {
     if (e != element && ObjectNodeKind(e) == ObjectNodeKind(element)) {
@@ -457,98 +459,72 @@ Element* Element_ListHead() {
 Element* Element_Next(const Element* element) { return element ? NextOf(element) : nullptr; }
 Element* Element_Prev(const Element* element) { return element ? PrevOf(element) : nullptr; }
 
-Element* Element_FirstFull() {
-  for (Element* e = Element_ListHead(); e; e = NextOf(e))
-    if (Element_IsFull(e)) return e;
+namespace {
+
+using ElementTest = bool (*)(const Element*);
+
+Element* FirstFrom(Element* start, ElementTest test) {
+  for (Element* e = start; e; e = NextOf(e))
+    if (test(e)) return e;
   return nullptr;
 }
 
-Element* Element_NextFull(const Element* element) {
-  for (Element* e = Element_Next(element); e; e = NextOf(e))
-    if (Element_IsFull(e)) return e;
+Element* LastFrom(Element* start, ElementTest test) {
+  for (Element* e = start; e; e = PrevOf(e))
+    if (test(e)) return e;
   return nullptr;
 }
 
-Element* Element_LastFull() {
-  for (Element* e = Element_Registry().tail_; e; e = PrevOf(e))
-    if (Element_IsFull(e)) return e;
+int32_t CountAmong(ElementTest test) {
+  int32_t count = 0;
+  for (Element* e = FirstFrom(Element_Registry().head_, test); e; e = FirstFrom(NextOf(e), test)) ++count;
+  return count;
+}
+
+// 1-based position among the elements that pass the test; 0 when the
+// element does not pass or is not in the list.
+int32_t IndexAmong(const Element* element, ElementTest test) {
+  if (!element || !test(element)) return 0;
+  int32_t index = 0;
+  for (Element* e = FirstFrom(Element_Registry().head_, test); e; e = FirstFrom(NextOf(e), test)) {
+    ++index;
+    if (e == element) return index;
+  }
+  return 0;
+}
+
+Element* NthAmong(int32_t n, ElementTest test) {
+  if (n < 1) return nullptr;
+  for (Element* e = FirstFrom(Element_Registry().head_, test); e; e = FirstFrom(NextOf(e), test))
+    if (--n == 0) return e;
   return nullptr;
 }
 
-Element* Element_PrevFull(const Element* element) {
-  for (Element* e = Element_Prev(element); e; e = PrevOf(e))
-    if (Element_IsFull(e)) return e;
-  return nullptr;
-}
+}  // namespace
 
-Element* Element_FirstAnimated() {
-  for (Element* e = Element_ListHead(); e; e = NextOf(e))
-    if (HasChannels(e)) return e;
-  return nullptr;
-}
-
+Element* Element_FirstFull() { return FirstFrom(Element_ListHead(), Element_IsFull); }
+Element* Element_NextFull(const Element* element) { return element ? FirstFrom(NextOf(element), Element_IsFull) : nullptr; }
+Element* Element_LastFull() { return LastFrom(Element_Registry().tail_, Element_IsFull); }
+Element* Element_PrevFull(const Element* element) { return element ? LastFrom(PrevOf(element), Element_IsFull) : nullptr; }
+Element* Element_FirstAnimated() { return FirstFrom(Element_ListHead(), HasChannels); }
 Element* Element_NextAnimated(const Element* element) {
-  for (Element* e = Element_Next(element); e; e = NextOf(e))
-    if (HasChannels(e)) return e;
-  return nullptr;
+  return element ? FirstFrom(NextOf(element), HasChannels) : nullptr;
 }
 
-int32_t Element_CountAll() {
-  int32_t count = 0;
-  for (Element* e = Element_Registry().head_; e; e = NextOf(e))
-    if (Element_IsFull(e)) ++count;
-  return count;
-}
-
-int32_t Element_CountWithChannels() {
-  int32_t count = 0;
-  for (Element* e = Element_Registry().head_; e; e = NextOf(e))
-    if (HasChannels(e)) ++count;
-  return count;
-}
+int32_t Element_CountAll() { return CountAmong(Element_IsFull); }
+int32_t Element_CountWithChannels() { return CountAmong(HasChannels); }
 
 int32_t Element_CountInScene() {
   ElementListManager& registry = Element_Registry();
   int32_t count = 0;
   if (registry.LookupCount(&count)) return count;
-  count = 0;
-  for (Element* e = registry.head_; e; e = NextOf(e)) ++count;
-  return count;
+  return ObjectNodeCount(registry.head_);
 }
 
-int32_t Element_IndexAmongFull(const Element* element) {
-  if (!Element_IsFull(element)) return 0;
-  int32_t index = 0;
-  for (Element* e = Element_Registry().head_; e; e = NextOf(e)) {
-    if (Element_IsFull(e)) ++index;
-    if (e == element) return index;
-  }
-  return 0;
-}
-
-int32_t Element_IndexAmongAnimated(const Element* element) {
-  if (!element || !HasChannels(element)) return 0;
-  int32_t index = 0;
-  for (Element* e = Element_Registry().head_; e; e = NextOf(e)) {
-    if (HasChannels(e)) ++index;
-    if (e == element) return index;
-  }
-  return 0;
-}
-
-Element* Element_NthFull(int32_t n) {
-  if (n < 1) return nullptr;
-  for (Element* e = Element_Registry().head_; e; e = NextOf(e))
-    if (Element_IsFull(e) && --n == 0) return e;
-  return nullptr;
-}
-
-Element* Element_NthAnimated(int32_t n) {
-  if (n < 1) return nullptr;
-  for (Element* e = Element_Registry().head_; e; e = NextOf(e))
-    if (HasChannels(e) && --n == 0) return e;
-  return nullptr;
-}
+int32_t Element_IndexAmongFull(const Element* element) { return IndexAmong(element, Element_IsFull); }
+int32_t Element_IndexAmongAnimated(const Element* element) { return IndexAmong(element, HasChannels); }
+Element* Element_NthFull(int32_t n) { return NthAmong(n, Element_IsFull); }
+Element* Element_NthAnimated(int32_t n) { return NthAmong(n, HasChannels); }
 
 Element* Element_NthInScene(int32_t n) {
   ElementListManager& registry = Element_Registry();

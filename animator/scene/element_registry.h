@@ -50,6 +50,9 @@ class ElementLookup {
   int32_t mapRequests_ = 0;
 
  private:
+  // Builds a cache that is not present; builtNow tells whether this call did.
+  bool Ensure(bool present, bool (ElementLookup::*build)(), int32_t* builds, void (ElementLookup::*print)() const,
+              bool* builtNow);
   bool EnsureVector(bool* builtNow);
   bool EnsureMap(bool* builtNow);
 };

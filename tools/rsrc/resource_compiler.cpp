@@ -100,18 +100,25 @@ std::vector<ResourceBlock> CompileResourceText(const std::string& text, const st
   return collector.Take();
 }
 
+std::vector<ResourceBlock> CompileResourceFolders(const std::vector<std::filesystem::path>& folders,
+                                                  const ResourceEncoderRegistry& encoders) {
+  ResourceCollector collector;
+  for (const auto& folder : folders) {
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+      if (entry.is_regular_file() && entry.path().extension() == ".r") files.push_back(entry.path());
+    if (error) throw ResourceSourceError(folder.string(), 0, "cannot list the folder: " + error.message());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files)
+      collector.Add(ParseSource(ReadWholeFile(path), path.string(), encoders), path.string());
+  }
+  return collector.Take();
+}
+
 std::vector<ResourceBlock> CompileResourceFolder(const std::filesystem::path& folder,
                                                  const ResourceEncoderRegistry& encoders) {
-  std::error_code error;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (entry.is_regular_file() && entry.path().extension() == ".r") files.push_back(entry.path());
-  if (error) throw ResourceSourceError(folder.string(), 0, "cannot list the folder: " + error.message());
-  std::sort(files.begin(), files.end());
-
-  ResourceCollector collector;
-  for (const auto& path : files) collector.Add(ParseSource(ReadWholeFile(path), path.string(), encoders), path.string());
-  return collector.Take();
+  return CompileResourceFolders({folder}, encoders);
 }
 
 std::string DumpResourceFile(std::span<const std::uint8_t> file, const ResourceEncoderRegistry& encoders) {

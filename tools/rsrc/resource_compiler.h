@@ -29,6 +29,12 @@ std::vector<ResourceBlock> CompileResourceText(const std::string& text, const st
 std::vector<ResourceBlock> CompileResourceFolder(const std::filesystem::path& folder,
                                                  const ResourceEncoderRegistry& encoders);
 
+// The resources of several folders, in the order given: a program's own
+// sources together with the shared ones of the libraries it links.  A type and
+// id defined twice, in one folder or across folders, is an error.
+std::vector<ResourceBlock> CompileResourceFolders(const std::vector<std::filesystem::path>& folders,
+                                                  const ResourceEncoderRegistry& encoders);
+
 // Source text for a resource file's bytes: each resource through its type's
 // encoder when that gives back exactly the same bytes, else raw.  Throws
 // std::runtime_error when the bytes are no readable resource file.

@@ -105,7 +105,6 @@ TEST_F(ElementRecordTest, AccessorsAnswerNeutrallyWhereTheClassLacksTheField) {
 
 TEST_F(ElementRecordTest, ActiveBitChangesTellThePlugIns) {
   Element* camera = Make(kKindCamera);
-  EXPECT_CALL(host_, PluginHost_NotifyElement(_, _, _)).Times(::testing::AnyNumber());
   EXPECT_CALL(host_, PluginHost_NotifyElement(camera, nullptr, 20006)).Times(2);
   Element_SetFlagBit29(camera, true);
   Element_SetFlagBit29(camera, true);  // no change, no event
@@ -164,6 +163,8 @@ TEST_F(ElementRecordTest, CopyCommonKeepsTheTargetsOwnLinksChildrenAndAttachment
   channels_.Add(source, 1010)->value = 4.0;
   channels_.Add(source, 2000, 1, -1);  // a run-time name
   channels_.ChannelNameTable().AddEditable(FWStr<31>("custom"));
+  channels_.Add(target, 3000, 1, -2);  // the target's own run-time name
+  channels_.ChannelNameTable().AddEditable(FWStr<31>("own"));
 
   Element_CopyCommon(source, target);
 
@@ -185,6 +186,8 @@ TEST_F(ElementRecordTest, CopyCommonKeepsTheTargetsOwnLinksChildrenAndAttachment
   FWStr<31> text;
   channels_.ChannelNameTable().Get(AsTest(copied)->nameIndex, text);
   EXPECT_STREQ(text.CString(), "custom");
+  EXPECT_EQ(AsTest(channels_.Channel_FindById(Element_GetChannels(target), 3000))->nameIndex, -2);
+  EXPECT_EQ(AsTest(channels_.Channel_FindById(Element_GetChannels(source), 2000))->nameIndex, -1);
   target->firstChild = nullptr;
 }
 

@@ -30,9 +30,15 @@
 #include "animator/scene/scene_parts_services.h"
 #include "animator/shell/shell_services.h"
 #include "animator/views/views_services.h"
+#include "base/files/resource_file.h"
 #include "base/string_lists.h"
+#include "base/tests/resource_test_files.h"
 
 namespace scene_test {
+
+// Opens the animation program's resources, compiled beside the test program;
+// 0 when they cannot be opened.
+inline int OpenProgramResources() { return OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
 
 // A channel record of the tests: the channels subsystem owns the real one.
 struct TestChannel : Atlas::ObjectNode {
@@ -338,6 +344,9 @@ class SceneTest : public ::testing::Test {
     SceneParts::Install(&parts_);
     Shell::Install(&shell_);
     ON_CALL(shell_, NewElementsAnimated()).WillByDefault(::testing::Return(true));
+    // Tests that expect particular events add their own expectations.
+    EXPECT_CALL(host_, PluginHost_NotifyElement(::testing::_, ::testing::_, ::testing::_))
+        .Times(::testing::AnyNumber());
     ON_CALL(views_, DisplayBrightness()).WillByDefault(::testing::Return(1.0));
     ON_CALL(elements_, LightGetAttributeSource(::testing::_, ::testing::_))
         .WillByDefault(::testing::ReturnArg<0>());

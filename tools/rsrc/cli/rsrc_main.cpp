@@ -1,4 +1,4 @@
-// rsrc compile <source-folder> <output-file>
+// rsrc compile <source-folder>... <output-file>
 // rsrc dump <resource-file> [<output-file>]
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: rsrc compile <source-folder> <output-file>\n"
+  std::cerr << "usage: rsrc compile <source-folder>... <output-file>\n"
                "       rsrc dump <resource-file> [<output-file>]\n";
   return 2;
 }
@@ -38,10 +38,11 @@ int main(int argc, char** argv) {
   Atlas::ResourceEncoderRegistry encoders;
   RegisterAllResourceEncoders(encoders);
   try {
-    if (command == "compile" && argc == 4) {
-      const std::filesystem::path output = argv[3];
+    if (command == "compile" && argc >= 4) {
+      const std::filesystem::path output = argv[argc - 1];
+      const std::vector<std::filesystem::path> folders(argv + 2, argv + argc - 1);
       const std::vector<std::uint8_t> file =
-          Atlas::BuildResourceFile(output.filename().string(), Atlas::CompileResourceFolder(argv[2], encoders));
+          Atlas::BuildResourceFile(output.filename().string(), Atlas::CompileResourceFolders(folders, encoders));
       WriteReplacing(output, file.data(), file.size());
       return 0;
     }

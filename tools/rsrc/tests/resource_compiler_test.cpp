@@ -176,6 +176,28 @@ TEST(ResourceCompiler, DuplicatesAcrossFilesNameBothPlaces) {
   }
 }
 
+TEST(ResourceCompiler, SeveralFoldersMakeOneFileAndMayNotRedefine) {
+  const auto shared = Scratch("shared");
+  const auto own = Scratch("own");
+  std::filesystem::create_directories(shared);
+  std::filesystem::create_directories(own);
+  std::ofstream(shared / "lists.r") << "resource 'STR#' 100 { \"on\" \"off\" }\n";
+  std::ofstream(own / "program.r") << "resource 'STR#' 14 { \"mine\" }\n";
+  const auto blocks = Atlas::CompileResourceFolders({shared, own}, Encoders());
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].id, 100);
+  EXPECT_EQ(blocks[1].id, 14);
+
+  std::ofstream(own / "clash.r") << "resource 'STR#' 100 { \"again\" }\n";
+  try {
+    Atlas::CompileResourceFolders({shared, own}, Encoders());
+    ADD_FAILURE() << "compiled";
+  } catch (const ResourceSourceError& e) {
+    EXPECT_EQ(e.File(), (own / "clash.r").string());
+    EXPECT_NE(e.Message().find((shared / "lists.r").string() + ":1"), std::string::npos) << e.what();
+  }
+}
+
 int RunTool(const std::string& arguments, const std::filesystem::path& errors) {
   const std::string command = std::string("'") + RSRC_TOOL + "' " + arguments + " 2>'" + errors.string() + "'";
   const int status = std::system(command.c_str());

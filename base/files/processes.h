@@ -1,0 +1,13 @@
+#pragma once
+// Running processes, read from /proc.
+#include <cstdint>
+#include <string>
+
+// Called with each process's id and executable path (empty when it cannot be
+// read); answering false stops the enumeration.
+using FWProcessCallback = bool (*)(std::int32_t pid, const std::string& path, void* reference);
+
+// True when the enumeration ran.
+bool FWEnumProcesses(FWProcessCallback callback, void* reference);
+// True when a running process's executable file name equals name, ignoring case.
+bool FWIsProgramRunning(const std::string& fileName);

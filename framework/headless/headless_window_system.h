@@ -1,0 +1,84 @@
+#pragma once
+// The window system of the tests: no display.  Input is injected, time is a
+// virtual clock that only moves when a test advances it or when a wait would
+// sleep (the wait then jumps to the next timer), and window state lives in
+// memory.
+
+#include <string>
+
+#include "base/ticks.h"
+#include "framework/queued_window_system.h"
+
+class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
+ public:
+  // While it lives, the base library's ticks follow its virtual clock.
+  explicit FWHeadlessWindowSystem(FWScreenInfo screen = {1280, 1024, 339, 271, 24});
+  ~FWHeadlessWindowSystem() override;
+
+  // Virtual time.
+  std::uint64_t NowMs() const override { return nowMs_; }
+  void AdvanceMs(std::uint64_t ms) { nowMs_ += ms; }
+
+  // Input, as a keyboard and mouse would produce it.  Keys go to the focus
+  // window (the main frame without one); `text` is what the key types, empty
+  // for keys that type nothing or when the caller wants the framework's own
+  // character rules.
+  void InjectKeyDown(std::uint16_t virtualKey, const std::string& text = {}) {
+    InjectKey(FWNativeKind::kKeyDown, virtualKey, text);
+  }
+  void InjectKeyUp(std::uint16_t virtualKey) { InjectKey(FWNativeKind::kKeyUp, virtualKey, {}); }
+  void InjectText(const std::string& utf8) { InjectKey(FWNativeKind::kText, 0, utf8); }
+  void InjectButtonDown(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft) {
+    InjectMouse(FWNativeKind::kButtonDown, w, where, b);
+  }
+  void InjectButtonUp(FWNativeWindow w, FWPixelPoint where, FWMouseButton b = FWMouseButton::kLeft) {
+    InjectMouse(FWNativeKind::kButtonUp, w, where, b);
+  }
+  void InjectMouseMove(FWNativeWindow w, FWPixelPoint where) {
+    InjectMouse(FWNativeKind::kMouseMove, w, where, FWMouseButton::kNone);
+  }
+  void InjectClose(FWNativeWindow w);
+  void Inject(FWNativeMessage m) { Enqueue(std::move(m)); }
+  // Input-method state of the focus window.
+  void SetInputMethodOpen(bool open) { imeOpen_ = open; }
+  bool IsInputMethodOpen(FWNativeWindow) const override { return imeOpen_; }
+
+  // What the program did to the user.
+  void SetCursor(FWSystemCursor c) override {
+    cursor_ = c;
+    imageCursor_ = 0;
+  }
+  void SetCursor(FWCursorHandle c) override { imageCursor_ = c; }
+  // The image cursor in force, 0 while a system cursor is.
+  FWCursorHandle CurrentImageCursor() const { return imageCursor_; }
+  void ShowCursor(bool show) override { cursorShown_ = show; }
+  void Beep() override { ++beeps_; }
+  FWSystemCursor CurrentCursor() const { return cursor_; }
+  bool CursorShown() const { return cursorShown_; }
+  int BeepCount() const { return beeps_; }
+  // Waits that had nothing to wait for; each ended the wait with a quit.
+  int StarvedWaits() const { return starvedWaits_; }
+
+  FWScreenInfo Screen() const override { return screen_; }
+
+ protected:
+  void PullNative(std::int64_t waitMs) override;
+  void NativeDestroyCursor(FWCursorHandle c) override {
+    if (imageCursor_ == c) imageCursor_ = 0;
+  }
+
+ private:
+  FWNativeWindow KeyTarget() const;
+  void InjectKey(FWNativeKind kind, std::uint16_t vk, const std::string& text);
+  void InjectMouse(FWNativeKind kind, FWNativeWindow w, FWPixelPoint where, FWMouseButton b);
+
+  FWScreenInfo screen_;
+  FWTickSource previousTicks_{};
+  std::uint64_t nowMs_ = 1000;
+  bool imeOpen_ = false;
+  FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  FWCursorHandle imageCursor_ = 0;
+  bool cursorShown_ = true;
+  int beeps_ = 0;
+  int starvedWaits_ = 0;
+};

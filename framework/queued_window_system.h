@@ -1,0 +1,163 @@
+#pragma once
+// The part of the window system both backends share: the window tree model
+// (bounds, stacking, visibility, titles, invalid areas), the message queue
+// with its priorities, input state kept in step with the messages taken,
+// double-click and key-repeat detection, and the timer list.  A backend
+// supplies the clock, pulls its native input into the queue and mirrors the
+// model's changes on its native windows.
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "framework/window_system.h"
+
+class FWQueuedWindowSystem : public FWWindowSystem {
+ public:
+  FWQueuedWindowSystem();
+  ~FWQueuedWindowSystem() override;
+
+  FWNativeWindow MainWindow() override { return main_; }
+  FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) override;
+  void DestroyWindow(FWNativeWindow w) override;
+  bool WindowExists(FWNativeWindow w) const override;
+  FWNativeWindow ParentOf(FWNativeWindow w) const override;
+  int ChildIdOf(FWNativeWindow w) const override;
+  void ShowWindow(FWNativeWindow w, bool show) override;
+  bool IsWindowShown(FWNativeWindow w) const override;
+  void SetBounds(FWNativeWindow w, const FWPixelRect& bounds) override;
+  FWPixelRect GetBounds(FWNativeWindow w) const override;
+  FWPixelRect GetClientRect(FWNativeWindow w) const override;
+  void SetTitle(FWNativeWindow w, const std::string& utf8) override;
+  std::string GetTitle(FWNativeWindow w) const override;
+  FWNativeWindow TopChild(FWNativeWindow parent) const override;
+  FWNativeWindow NextBelow(FWNativeWindow w) const override;
+  void RaiseToTop(FWNativeWindow w) override;
+  void PlaceBelow(FWNativeWindow w, FWNativeWindow sibling) override;
+  FWPixelPoint MapPoint(FWNativeWindow from, FWNativeWindow to, FWPixelPoint p) const override;
+  FWNativeWindow WindowAt(FWPixelPoint screen) const override;
+  void SetFocus(FWNativeWindow w) override;
+  FWNativeWindow FocusWindow() const override { return focus_; }
+  void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) override;
+
+  void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) override;
+  FWPixelRect BeginPaint(FWNativeWindow w) override;
+  void EndPaint(FWNativeWindow) override {}
+
+  void GetMessage(FWNativeMessage& out) override;
+  bool PeekMessage(FWNativeMessage& out, bool remove, const FWNativeFilter& filter) override;
+  void DispatchNative(const FWNativeMessage& m) override;
+  void PostQuit() override;
+  void Wake() override;
+
+  std::uint32_t SetTimer(std::uint32_t periodMs) override;
+  void KillTimer(std::uint32_t id) override;
+
+  bool IsKeyDown(std::uint16_t virtualKey) const override;
+  bool IsKeyToggled(std::uint16_t virtualKey) const override;
+  bool IsButtonDown(FWMouseButton b) const override;
+  bool IsKeyDownNow(std::uint16_t virtualKey) override;
+  bool IsButtonDownNow(FWMouseButton b) override;
+  bool IsInputMethodOpen(FWNativeWindow) const override { return false; }
+  FWPixelPoint CursorPosition() const override { return cursor_; }
+  void SetCursorPosition(FWPixelPoint screen) override;
+
+  FWCursorHandle CreateCursor(const FWCursorImage& image) override;
+  FWCursorHandle CopyCursor(FWCursorHandle cursor) override;
+  void DestroyCursor(FWCursorHandle cursor) override;
+  // The image a cursor was made from, or null.
+  const FWCursorImage* CursorImage(FWCursorHandle cursor) const;
+
+  std::uint32_t DoubleClickMs() const override { return 500; }
+  std::uint32_t CaretBlinkMs() const override { return 530; }
+
+  std::size_t QueuedCount() const { return queue_.size(); }
+
+ protected:
+  static constexpr std::int64_t kWaitForever = std::numeric_limits<std::int64_t>::max();
+
+  // Called by a backend's constructor once it can mirror windows.
+  void CreateMainWindow(const FWPixelRect& screenBounds);
+
+  // Appends a message the backend read (or a test injected).  Key downs of a
+  // key already down become repeats; a second press close in time and place
+  // becomes a double click.
+  void Enqueue(FWNativeMessage m);
+
+  // Pulls what the native side has into the queue.  waitMs 0 only looks;
+  // otherwise waits up to waitMs (kWaitForever: until something arrives).
+  virtual void PullNative(std::int64_t waitMs) = 0;
+
+  // Mirrors of model changes on the native side; the headless backend keeps none.
+  virtual void NativeCreate(FWNativeWindow, FWNativeWindow /*parent*/, const FWPixelRect&) {}
+  virtual void NativeDestroy(FWNativeWindow) {}
+  virtual void NativeShow(FWNativeWindow, bool) {}
+  virtual void NativeBounds(FWNativeWindow, const FWPixelRect&) {}
+  virtual void NativeRestack(FWNativeWindow /*parent*/, const std::vector<FWNativeWindow>& /*topFirst*/) {}
+  virtual void NativeTitle(FWNativeWindow, const std::string&) {}
+  virtual void NativeFocus(FWNativeWindow) {}
+  virtual void NativeWarpCursor(FWPixelPoint) {}
+  virtual void NativeCreateCursor(FWCursorHandle, const FWCursorImage&) {}
+  virtual void NativeDestroyCursor(FWCursorHandle) {}
+
+  // For backends that learn of changes made by others (a window manager).
+  void ModelSetBounds(FWNativeWindow w, const FWPixelRect& bounds);
+  void ModelSetFocus(FWNativeWindow w) { focus_ = w; }
+  void ModelSetCursor(FWPixelPoint screen) { cursor_ = screen; }
+  bool EnqueuedKeyDown(std::uint16_t vk) const { return enqueuedKeys_[vk & 0xFF]; }
+  bool TakeWakeRequest() { return wakeRequested_.exchange(false); }
+
+ private:
+  struct Node {
+    FWNativeWindow parent = 0;
+    int childId = 0;
+    FWPixelRect bounds;
+    bool shown = false;
+    std::string title;
+    std::vector<FWNativeWindow> children;  // topmost first
+    FWPixelRect invalid;                   // empty: nothing to paint
+    FWNativeHandler handler;
+  };
+  struct Timer {
+    std::uint32_t periodMs = 0;
+    std::uint64_t dueMs = 0;
+  };
+
+  Node* Find(FWNativeWindow w);
+  const Node* Find(FWNativeWindow w) const;
+  std::vector<FWNativeWindow>* SiblingsOf(FWNativeWindow w);
+  bool IsShownChain(FWNativeWindow w) const;
+  // The next message by priority, made from the queue, the wake request, the
+  // invalid areas or the timers; removes or reschedules it when asked.
+  bool Next(FWNativeMessage& out, bool remove, const FWNativeFilter& filter);
+  void ApplyInputState(const FWNativeMessage& m);
+  std::int64_t MsToNextTimer() const;
+
+  FWNativeWindow main_ = 0;
+  FWNativeWindow nextHandle_ = 1;
+  FWNativeWindow focus_ = 0;
+  std::map<FWNativeWindow, Node> nodes_;
+  std::deque<FWNativeMessage> queue_;
+  std::atomic<bool> wakeRequested_{false};
+  std::map<std::uint32_t, Timer> timers_;
+  std::map<FWCursorHandle, FWCursorImage> cursorImages_;
+  FWCursorHandle nextCursor_ = 1;
+  std::uint32_t nextTimer_ = 1;
+
+  std::array<bool, 256> keys_{};          // state of the messages taken
+  std::array<bool, 256> enqueuedKeys_{};  // state of the messages queued, for repeats
+  bool capsToggled_ = false;
+  std::array<bool, 4> buttons_{};
+  std::array<bool, 4> enqueuedButtons_{};
+  FWPixelPoint cursor_;
+
+  // The last press, for double clicks.
+  FWNativeWindow lastPressWindow_ = 0;
+  FWMouseButton lastPressButton_ = FWMouseButton::kNone;
+  FWPixelPoint lastPressWhere_;
+  std::uint64_t lastPressMs_ = 0;
+  bool lastPressWasDouble_ = false;
+};

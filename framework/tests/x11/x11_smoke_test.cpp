@@ -1,0 +1,216 @@
+// The X11 backend on a real display: scripts/test.sh starts Xvfb and exports
+// SUITE_TEST_DISPLAY.  A key typed by xdotool must come out of the run loop
+// as the framework's key event.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
+#include "framework/idle.h"
+#include "framework/x11/x11_window_system.h"
+#include "framework/tests/native_test_window.h"
+#include "framework/window.h"
+
+extern char** environ;
+
+namespace {
+
+const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
+
+class KeyLogApp : public FWApp {
+ public:
+  void OpenFile(const std::string&) override {}
+};
+
+// Logs the key events reaching it and ends the loop at the first key down.
+class KeyLogWindow : public NativeTestWindow {
+ public:
+  using NativeTestWindow::NativeTestWindow;
+  bool DoKeyDown(FWEvent* e) override {
+    std::printf("framework event: kind %d character %d key code 0x%02X modifiers 0x%04X\n", e->kind,
+                e->GetKeyChar(), static_cast<unsigned>(e->GetKeyCode()), e->modifiers);
+    std::fflush(stdout);
+    keys.push_back(*e);
+    FWGetEventDispatcher()->Quit();
+    return true;
+  }
+  // Right presses arrive as context clicks; the loop ends at the second.
+  bool DoContextClick(FWEvent* e) override {
+    presses.push_back(*e);
+    if (presses.size() == 2) FWGetEventDispatcher()->Quit();
+    return true;
+  }
+  std::vector<FWEvent> keys;
+  std::vector<FWEvent> presses;
+};
+
+// Ends the loop if what the test waits for never comes.
+struct Guard : FWIdleTimer {
+  void Fire() override {
+    expired = true;
+    FWGetEventDispatcher()->Quit();
+  }
+  bool expired = false;
+};
+
+class X11Smoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = TestDisplay();
+    ASSERT_NE(display, nullptr) << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that "
+                                   "scripts/test.sh starts (Xvfb)";
+    std::unique_ptr<FWX11WindowSystem> system;
+    // Xvfb resets when its last client leaves (the test before this one);
+    // a connection made during the reset is refused, so try again briefly.
+    for (int attempt = 0; !system; ++attempt) {
+      try {
+        system = std::make_unique<FWX11WindowSystem>(display);
+      } catch (const FWX11Error&) {
+        if (attempt == 100) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    x11 = system.get();
+    FWSetWindowSystem(std::move(system));
+    app = new KeyLogApp;
+  }
+  void TearDown() override {
+    if (!x11) return;
+    FWDeleteApp();
+    FWGetEventManager()->ResetQuit();
+    FWSetWindowSystem(nullptr);
+  }
+  // Runs the loop until quit, with a guard of `seconds`.
+  // Starts xdotool on the test display.
+  pid_t StartXdotool(std::vector<std::string> args) {
+    std::string displayVar = std::string("DISPLAY=") + TestDisplay();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    env.push_back(displayVar.data());
+    env.push_back(nullptr);
+    args.insert(args.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), env.data()) != 0) return 0;
+    return pid;
+  }
+  static bool Succeeded(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // Shows the main frame and a window and waits until the window is painted.
+  KeyLogWindow* ShowWindow() {
+    FWWindowSystem& ws = FWGetWindowSystem();
+    ws.ShowWindow(ws.MainWindow(), true);
+    auto* window = new KeyLogWindow({20, 20, 320, 220});
+    struct FirstPaint : FWIdleProcess {
+      KeyLogWindow* w;
+      void DoIdle() override {
+        if (w->draws > 0) FWGetEventDispatcher()->Quit();
+      }
+    } waitForPaint;
+    waitForPaint.w = window;
+    waitForPaint.Register();
+    bool painted = RunLoop(20);
+    waitForPaint.Unregister();
+    EXPECT_TRUE(painted) << "the window was never painted";
+    return window;
+  }
+  bool RunLoop(int seconds) {
+    Guard guard;
+    FWIdleTimer::StartOnce(&guard, static_cast<std::uint32_t>(seconds * 1000));
+    FWGetEventManager()->ResetQuit();
+    FWGetEventManager()->RunEventLoop();
+    return !guard.expired;
+  }
+  FWX11WindowSystem* x11 = nullptr;
+  FWApp* app = nullptr;
+};
+
+TEST_F(X11Smoke, KeySentByXdotoolArrivesAsAFrameworkKeyEvent) {
+  KeyLogWindow* window = ShowWindow();
+  FWGetWindowSystem().SetFocus(window->GetNativeWindow());
+  pid_t pid = StartXdotool({"key", "shift+a"});
+  ASSERT_NE(pid, 0) << "xdotool is missing";
+  bool arrived = RunLoop(30);
+  EXPECT_TRUE(Succeeded(pid)) << "xdotool failed";
+  ASSERT_TRUE(arrived) << "no key event arrived";
+  ASSERT_EQ(window->keys.size(), 1u);
+  const FWEvent& e = window->keys[0];
+  EXPECT_EQ(e.kind, kKeyDownEvent);
+  EXPECT_EQ(e.GetKeyChar(), 'A');
+  EXPECT_EQ(e.GetKeyCode(), 0x41);
+  EXPECT_EQ(e.modifiers, 0x0200);
+  EXPECT_EQ(e.window, window);
+}
+
+TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
+  KeyLogWindow* window = ShowWindow();
+  std::string xid = std::to_string(x11->XWindowOf(window->GetNativeWindow()));
+  pid_t pid = StartXdotool({"mousemove", "--window", xid, "40", "60", "click", "--repeat", "2", "--delay", "50", "3"});
+  ASSERT_NE(pid, 0) << "xdotool is missing";
+  bool arrived = RunLoop(30);
+  EXPECT_TRUE(Succeeded(pid)) << "xdotool failed";
+  ASSERT_TRUE(arrived) << "the presses did not arrive";
+  ASSERT_EQ(window->presses.size(), 2u);
+  for (const FWEvent& e : window->presses) {
+    EXPECT_EQ(e.kind, kMouseDownEvent);
+    EXPECT_TRUE(e.IsContextClick());
+    // 40, 60 pixels less the drawing origin.
+    EXPECT_EQ(e.where, FWPoint(35, 37));
+  }
+  EXPECT_EQ(window->presses[0].message, 0);
+  EXPECT_EQ(window->presses[1].message, 1);
+}
+
+TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  std::thread waker([&ws] { ws.Wake(); });
+  FWNativeMessage m;
+  do ws.GetMessage(m); while (m.kind != FWNativeKind::kWake && m.kind != FWNativeKind::kTimer);
+  waker.join();
+  // The application's idle timer may come first; the wake still arrives.
+  while (m.kind != FWNativeKind::kWake) ws.GetMessage(m);
+  EXPECT_EQ(m.kind, FWNativeKind::kWake);
+
+  std::uint32_t id = ws.SetTimer(5);
+  std::uint64_t start = ws.NowMs();
+  do ws.GetMessage(m); while (!(m.kind == FWNativeKind::kTimer && m.timerId == id));
+  EXPECT_GE(ws.NowMs() - start, 5u);
+  ws.KillTimer(id);
+
+  FWScreenInfo screen = ws.Screen();
+  EXPECT_GT(screen.width, 0);
+  EXPECT_GT(screen.widthMM, 0);
+  EXPECT_EQ(x11->XWindowOf(0), 0u);
+  EXPECT_NE(x11->XWindowOf(ws.MainWindow()), 0u);
+
+  // An image cursor is made, set and freed on the display.
+  FWCursorImage image;
+  image.width = image.height = 2;
+  image.argb = {0xFFFF0000u, 0x80FFFFFFu, 0, 0xFF000000u};
+  image.hotSpot = {1, 1};
+  FWCursorHandle cursor = ws.CreateCursor(image);
+  ASSERT_NE(cursor, 0u);
+  ws.SetCursor(cursor);
+  ws.DestroyCursor(cursor);
+  ws.SetCursor(FWSystemCursor::kIBeam);
+  EXPECT_EQ(ws.CreateCursor(FWCursorImage{}), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The view as the event dispatcher's hover tracking sees it.  Views, their
+// trees and their help texts come with the view manager; these are the
+// operations the dispatcher calls.
+
+#include "framework/event_handler.h"
+
+class FWView : public FWEventHandler {
+ public:
+  virtual bool DoMouseEnter() { return false; }
+  virtual bool DoMouseWithin() { return false; }
+  // Puts the arrow back; true.
+  virtual bool DoMouseLeave();
+  // The mouse rested over the view: shows its help text.
+  virtual bool ShowHelp() = 0;
+  using FWEventHandler::DoMouseMoved;
+  virtual bool DoMouseMoved() { return false; }
+};

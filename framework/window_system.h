@@ -1,0 +1,206 @@
+#pragma once
+// The one interface through which the framework reaches the window system.
+// Two backends implement it: X11 (framework/x11/) for the programs and a
+// headless one (framework/headless/) with injected input and a virtual clock
+// for the tests.  The queue, input state, timers, paint bookkeeping and the
+// window tree model are shared (FWQueuedWindowSystem); a backend adds the
+// native side.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Handle of a native window; 0 is no window.
+using FWNativeWindow = std::uint64_t;
+
+struct FWPixelPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const FWPixelPoint&, const FWPixelPoint&) = default;
+};
+
+// Left and top inside, right and bottom outside.
+struct FWPixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  bool Contains(FWPixelPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  friend bool operator==(const FWPixelRect&, const FWPixelRect&) = default;
+};
+
+FWPixelRect FWUnionRect(const FWPixelRect& a, const FWPixelRect& b);
+
+// Mouse buttons as the native messages carry them.
+enum class FWMouseButton : std::uint8_t { kNone = 0, kLeft = 1, kRight = 2, kMiddle = 3 };
+
+// What the window system delivers; the event manager turns these into
+// framework events.
+enum class FWNativeKind : std::uint8_t {
+  kNone,
+  kMove,        // a window moved
+  kSize,        // a window changed size
+  kFocus,       // a window got the keyboard focus
+  kPaint,       // part of a window needs drawing
+  kClose,       // the user asked to close a window
+  kQuit,        // the loop should end (posted by FWWindowSystem::PostQuit)
+  kWake,        // the blocking wait should return (FWWindowSystem::Wake)
+  kButtonDown,
+  kButtonUp,
+  kMouseMove,
+  kKeyDown,
+  kKeyUp,
+  kText,        // text composed through the input method
+  kTimer,
+};
+
+// Virtual-key codes: the framework keeps the PC key numbering in bits 8-15 of
+// a key event, so these are what the backends map their keys to.
+namespace FWKey {
+constexpr std::uint16_t kCancel = 0x03, kBack = 0x08, kTab = 0x09, kClear = 0x0C, kReturn = 0x0D,
+                        kShift = 0x10, kControl = 0x11, kAlt = 0x12, kPause = 0x13, kCapsLock = 0x14,
+                        kEscape = 0x1B, kSpace = 0x20, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23,
+                        kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
+                        kInsert = 0x2D, kDelete = 0x2E, kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B,
+                        kSeparator = 0x6C, kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70,
+                        kNumLock = 0x90, kScrollLock = 0x91, kAltGr = 0xA5, kProcessKey = 0xE5;
+// Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
+}  // namespace FWKey
+
+struct FWNativeMessage {
+  FWNativeKind kind = FWNativeKind::kNone;
+  FWNativeWindow window = 0;
+  FWPixelPoint where;                  // client pixels of `window` (mouse messages)
+  FWMouseButton button = FWMouseButton::kNone;
+  bool doubleClick = false;            // second press of a double click
+  std::uint16_t virtualKey = 0;        // key messages
+  bool repeat = false;                 // key down while the key was already down
+  std::uint8_t mappedChar = 0;         // the key's unshifted character, letters upper case; 0 = none
+  std::string text;                    // key down: the typed character(s), UTF-8, may be empty; kText: the composed text
+  std::uint32_t timerId = 0;           // kTimer
+  std::int8_t capsLockOn = -1;         // key messages: Caps Lock state after this one; -1: a Caps Lock press toggles it
+  std::uint64_t timeMs = 0;            // when the window system produced it
+};
+
+// Which messages a peek or a removal looks for.
+using FWNativeFilter = std::function<bool(const FWNativeMessage&)>;
+
+enum class FWSystemCursor : std::uint8_t { kArrow, kWait, kIBeam };
+
+// A cursor made from an image; 0 is none.
+using FWCursorHandle = std::uint64_t;
+
+struct FWCursorImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // rows top first, 0xAARRGGBB, alpha not premultiplied
+  FWPixelPoint hotSpot;             // x, y within the image
+};
+
+struct FWScreenInfo {
+  int width = 0;     // pixels
+  int height = 0;
+  int widthMM = 0;   // physical size, millimetres
+  int heightMM = 0;
+  int depth = 24;    // bits per pixel
+};
+
+// Per-window procedure, the native counterpart of a window's message handler:
+// `DispatchNative` offers each message to it first; it answers whether it took
+// the message.
+using FWNativeHandler = std::function<bool(const FWNativeMessage&)>;
+
+class FWWindowSystem {
+ public:
+  virtual ~FWWindowSystem() = default;
+
+  // --- Windows.  Every framework window is a child of the main frame window;
+  // coordinates of a child are pixels in its parent's client area.
+  virtual FWNativeWindow MainWindow() = 0;
+  // A new hidden child window of `parent` (0: the main frame), on top of its
+  // siblings.  `childId` tags content children (see the event manager).
+  virtual FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) = 0;
+  virtual void DestroyWindow(FWNativeWindow w) = 0;
+  virtual bool WindowExists(FWNativeWindow w) const = 0;
+  virtual FWNativeWindow ParentOf(FWNativeWindow w) const = 0;
+  virtual int ChildIdOf(FWNativeWindow w) const = 0;
+  virtual void ShowWindow(FWNativeWindow w, bool show) = 0;
+  virtual bool IsWindowShown(FWNativeWindow w) const = 0;
+  virtual void SetBounds(FWNativeWindow w, const FWPixelRect& bounds) = 0;
+  virtual FWPixelRect GetBounds(FWNativeWindow w) const = 0;          // in the parent's client pixels
+  virtual FWPixelRect GetClientRect(FWNativeWindow w) const = 0;      // (0, 0, width, height)
+  virtual void SetTitle(FWNativeWindow w, const std::string& utf8) = 0;
+  virtual std::string GetTitle(FWNativeWindow w) const = 0;
+  // Stacking among siblings: the topmost child, the next one below a window.
+  virtual FWNativeWindow TopChild(FWNativeWindow parent) const = 0;
+  virtual FWNativeWindow NextBelow(FWNativeWindow w) const = 0;
+  virtual void RaiseToTop(FWNativeWindow w) = 0;
+  virtual void PlaceBelow(FWNativeWindow w, FWNativeWindow sibling) = 0;
+  // Points between the client areas of two windows; 0 stands for the screen.
+  virtual FWPixelPoint MapPoint(FWNativeWindow from, FWNativeWindow to, FWPixelPoint p) const = 0;
+  // The deepest shown window under a screen point, 0 outside the main frame.
+  virtual FWNativeWindow WindowAt(FWPixelPoint screen) const = 0;
+  virtual void SetFocus(FWNativeWindow w) = 0;
+  virtual FWNativeWindow FocusWindow() const = 0;
+  virtual void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) = 0;
+
+  // --- Painting.  Invalid areas collect per window and come back as one
+  // kPaint message once no input is waiting.
+  virtual void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) = 0;
+  // Takes and validates the area to draw.
+  virtual FWPixelRect BeginPaint(FWNativeWindow w) = 0;
+  virtual void EndPaint(FWNativeWindow w) = 0;
+
+  // --- The queue.  Order: posted and input messages first, then paints, then
+  // due timers; a blocking wait that finds nothing sleeps until the next one.
+  virtual void GetMessage(FWNativeMessage& out) = 0;
+  virtual bool PeekMessage(FWNativeMessage& out, bool remove, const FWNativeFilter& filter = {}) = 0;
+  // What the window system does with a message the framework does not take.
+  virtual void DispatchNative(const FWNativeMessage& m) = 0;
+  virtual void PostQuit() = 0;
+  // Makes a blocking GetMessage return a kWake message; safe from any thread.
+  virtual void Wake() = 0;
+
+  // --- Timers: repeating, in milliseconds, until killed.
+  virtual std::uint32_t SetTimer(std::uint32_t periodMs) = 0;
+  virtual void KillTimer(std::uint32_t id) = 0;
+
+  // --- Input state as of the last message taken from the queue: what held
+  // when the message being handled happened.
+  virtual bool IsKeyDown(std::uint16_t virtualKey) const = 0;
+  virtual bool IsKeyToggled(std::uint16_t virtualKey) const = 0;
+  virtual bool IsButtonDown(FWMouseButton b) const = 0;
+  // --- Input state now, with every message received so far, taken or not:
+  // for loops that poll a button or key without taking messages.
+  virtual bool IsKeyDownNow(std::uint16_t virtualKey) = 0;
+  virtual bool IsButtonDownNow(FWMouseButton b) = 0;
+  virtual bool IsInputMethodOpen(FWNativeWindow w) const = 0;
+  virtual FWPixelPoint CursorPosition() const = 0;   // screen pixels
+  virtual void SetCursorPosition(FWPixelPoint screen) = 0;
+
+  // --- Cursors, sound, screen, time.
+  virtual void SetCursor(FWSystemCursor c) = 0;
+  virtual FWCursorHandle CreateCursor(const FWCursorImage& image) = 0;
+  virtual FWCursorHandle CopyCursor(FWCursorHandle cursor) = 0;
+  virtual void SetCursor(FWCursorHandle cursor) = 0;
+  virtual void DestroyCursor(FWCursorHandle cursor) = 0;
+  virtual void ShowCursor(bool show) = 0;
+  virtual void Beep() = 0;
+  virtual FWScreenInfo Screen() const = 0;
+  virtual std::uint32_t DoubleClickMs() const = 0;
+  virtual std::uint32_t CaretBlinkMs() const = 0;
+  // Monotonic milliseconds; the headless backend's virtual clock.
+  virtual std::uint64_t NowMs() const = 0;
+};
+
+// The program's window system.  Set once at start (a test sets a headless
+// one); the framework reaches it through FWGetWindowSystem, which aborts when
+// none was set, so callers never see null.
+void FWSetWindowSystem(std::unique_ptr<FWWindowSystem> system);
+FWWindowSystem& FWGetWindowSystem();
+bool FWHasWindowSystem();

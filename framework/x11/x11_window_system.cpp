@@ -1,0 +1,467 @@
+#include "framework/x11/x11_window_system.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// Xlib's default error handler ends the process; a request on a window that
+// is going away (focus on an unmapped window, say) is not worth that.
+int ReportXError(Display* d, XErrorEvent* e) {
+  char text[256] = {};
+  XGetErrorText(d, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "framework: X error ignored: %s (request %d)\n", text, e->request_code);
+  return 0;
+}
+
+constexpr unsigned long kGrey204 = 0xCCCCCC;
+constexpr long kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | ExposureMask | FocusChangeMask | StructureNotifyMask;
+
+// Key symbols of the base level to the framework's key codes.
+std::uint16_t VirtualKeyOf(KeySym s) {
+  if (s >= XK_a && s <= XK_z) return static_cast<std::uint16_t>('A' + (s - XK_a));
+  if (s >= XK_A && s <= XK_Z) return static_cast<std::uint16_t>('A' + (s - XK_A));
+  if (s >= XK_0 && s <= XK_9) return static_cast<std::uint16_t>('0' + (s - XK_0));
+  if (s >= XK_KP_0 && s <= XK_KP_9) return static_cast<std::uint16_t>(FWKey::kNumpad0 + (s - XK_KP_0));
+  if (s >= XK_F1 && s <= XK_F24) return static_cast<std::uint16_t>(FWKey::kF1 + (s - XK_F1));
+  switch (s) {
+    case XK_Cancel: case XK_Break: return FWKey::kCancel;
+    case XK_BackSpace: return FWKey::kBack;
+    case XK_Tab: case XK_ISO_Left_Tab: return FWKey::kTab;
+    case XK_Clear: case XK_KP_Begin: return FWKey::kClear;
+    case XK_Return: case XK_KP_Enter: return FWKey::kReturn;
+    case XK_Shift_L: case XK_Shift_R: return FWKey::kShift;
+    case XK_Control_L: case XK_Control_R: return FWKey::kControl;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return FWKey::kAlt;
+    // AltGr chooses characters; it is no Alt for the framework.
+    case XK_ISO_Level3_Shift: case XK_Mode_switch: return FWKey::kAltGr;
+    case XK_Pause: return FWKey::kPause;
+    case XK_Caps_Lock: return FWKey::kCapsLock;
+    case XK_Escape: return FWKey::kEscape;
+    case XK_space: case XK_KP_Space: return FWKey::kSpace;
+    case XK_Prior: case XK_KP_Prior: return FWKey::kPageUp;
+    case XK_Next: case XK_KP_Next: return FWKey::kPageDown;
+    case XK_End: case XK_KP_End: return FWKey::kEnd;
+    case XK_Home: case XK_KP_Home: return FWKey::kHome;
+    case XK_Left: case XK_KP_Left: return FWKey::kLeft;
+    case XK_Up: case XK_KP_Up: return FWKey::kUp;
+    case XK_Right: case XK_KP_Right: return FWKey::kRight;
+    case XK_Down: case XK_KP_Down: return FWKey::kDown;
+    case XK_Select: return 0x29;
+    case XK_Print: return 0x2C;
+    case XK_Execute: return 0x2B;
+    case XK_Insert: case XK_KP_Insert: return FWKey::kInsert;
+    case XK_Delete: case XK_KP_Delete: return FWKey::kDelete;
+    case XK_Help: return 0x2F;
+    case XK_Super_L: return 0x5B;
+    case XK_Super_R: return 0x5C;
+    case XK_Menu: return 0x5D;
+    case XK_KP_Multiply: return FWKey::kMultiply;
+    case XK_KP_Add: return FWKey::kAdd;
+    case XK_KP_Separator: return FWKey::kSeparator;
+    case XK_KP_Subtract: return FWKey::kSubtract;
+    case XK_KP_Decimal: return FWKey::kDecimal;
+    case XK_KP_Divide: return FWKey::kDivide;
+    case XK_Num_Lock: return FWKey::kNumLock;
+    case XK_Scroll_Lock: return FWKey::kScrollLock;
+    case XK_semicolon: return 0xBA;
+    case XK_equal: return 0xBB;
+    case XK_comma: return 0xBC;
+    case XK_minus: return 0xBD;
+    case XK_period: return 0xBE;
+    case XK_slash: return 0xBF;
+    case XK_grave: return 0xC0;
+    case XK_bracketleft: return 0xDB;
+    case XK_backslash: return 0xDC;
+    case XK_bracketright: return 0xDD;
+    case XK_apostrophe: return 0xDE;
+    case XK_less: return 0xE2;
+    default: return 0;
+  }
+}
+
+// The key's unshifted character, letters upper case; 0 when it types none.
+std::uint8_t MappedCharOf(KeySym s) {
+  switch (s) {
+    case XK_BackSpace: return 8;
+    case XK_Tab: return 9;
+    case XK_Return: case XK_KP_Enter: return 13;
+    case XK_Escape: return 27;
+    default: break;
+  }
+  if (s >= XK_KP_0 && s <= XK_KP_9) return static_cast<std::uint8_t>('0' + (s - XK_KP_0));
+  if (s >= 0x20 && s <= 0x7E) return static_cast<std::uint8_t>(std::toupper(static_cast<int>(s)));
+  return 0;
+}
+
+bool IsKeypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_9; }
+
+}  // namespace
+
+FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
+  display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  if (!display_) throw FWX11Error("cannot open the X display \"" + displayName + "\"");
+  XSetErrorHandler(ReportXError);
+  root_ = DefaultRootWindow(display_);
+  Bool supported = False;
+  // Held keys then repeat as presses alone, which is how the queue tells repeats.
+  XkbSetDetectableAutoRepeat(display_, True, &supported);
+  wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+  wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+  utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+  XSetLocaleModifiers("");
+  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+
+  int screen = DefaultScreen(display_);
+  int w = std::min(DisplayWidth(display_, screen), 1024);
+  int h = std::min(DisplayHeight(display_, screen), 768);
+  CreateMainWindow({0, 0, w, h});
+}
+
+FWX11WindowSystem::~FWX11WindowSystem() {
+  for (auto& [h, n] : natives_)
+    if (n.ic) XDestroyIC(n.ic);
+  natives_.clear();
+  if (im_) XCloseIM(im_);
+  for (auto& [c, cursor] : cursors_) XFreeCursor(display_, cursor);
+  for (auto& [c, cursor] : imageCursors_) XFreeCursor(display_, cursor);
+  if (blankCursor_) XFreeCursor(display_, blankCursor_);
+  XCloseDisplay(display_);
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+unsigned long FWX11WindowSystem::XWindowOf(FWNativeWindow w) const {
+  auto it = natives_.find(w);
+  return it == natives_.end() ? 0 : it->second.xwindow;
+}
+
+FWNativeWindow FWX11WindowSystem::HandleOf(unsigned long xwindow) const {
+  auto it = handles_.find(xwindow);
+  return it == handles_.end() ? 0 : it->second;
+}
+
+void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& b) {
+  Window xparent = parent ? XWindowOf(parent) : root_;
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = kGrey204;
+  attrs.event_mask = kInputMask;
+  Window xw = XCreateWindow(display_, xparent, b.left, b.top, static_cast<unsigned>(std::max(b.Width(), 1)),
+                            static_cast<unsigned>(std::max(b.Height(), 1)), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixel | CWEventMask, &attrs);
+  Native n;
+  n.xwindow = xw;
+  if (im_) {
+    n.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw, XNFocusWindow,
+                     xw, nullptr);
+    if (n.ic) {
+      long imMask = 0;
+      XGetICValues(n.ic, XNFilterEvents, &imMask, nullptr);
+      XSelectInput(display_, xw, kInputMask | imMask);
+    }
+  }
+  if (!parent) {
+    Atom protocols[] = {wmDeleteWindow_};
+    XSetWMProtocols(display_, xw, protocols, 1);
+  }
+  natives_[w] = n;
+  handles_[xw] = w;
+  if (!parent) ApplyCursor();
+}
+
+void FWX11WindowSystem::NativeDestroy(FWNativeWindow w) {
+  auto it = natives_.find(w);
+  if (it == natives_.end()) return;
+  if (it->second.ic) XDestroyIC(it->second.ic);
+  handles_.erase(it->second.xwindow);
+  XDestroyWindow(display_, it->second.xwindow);
+  natives_.erase(it);
+}
+
+void FWX11WindowSystem::NativeShow(FWNativeWindow w, bool show) {
+  if (Window xw = XWindowOf(w)) show ? XMapWindow(display_, xw) : XUnmapWindow(display_, xw);
+}
+
+void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {
+  if (Window xw = XWindowOf(w))
+    XMoveResizeWindow(display_, xw, b.left, b.top, static_cast<unsigned>(std::max(b.Width(), 1)),
+                      static_cast<unsigned>(std::max(b.Height(), 1)));
+}
+
+void FWX11WindowSystem::NativeRestack(FWNativeWindow, const std::vector<FWNativeWindow>& topFirst) {
+  std::vector<Window> xs;
+  for (FWNativeWindow w : topFirst)
+    if (Window xw = XWindowOf(w)) xs.push_back(xw);
+  if (!xs.empty()) XRestackWindows(display_, xs.data(), static_cast<int>(xs.size()));
+}
+
+void FWX11WindowSystem::NativeTitle(FWNativeWindow w, const std::string& title) {
+  Window xw = XWindowOf(w);
+  if (!xw) return;
+  XStoreName(display_, xw, title.c_str());
+  XChangeProperty(display_, xw, netWmName_, utf8String_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+}
+
+void FWX11WindowSystem::NativeFocus(FWNativeWindow w) {
+  Window xw = w ? XWindowOf(w) : None;
+  XWindowAttributes a{};
+  if (xw && XGetWindowAttributes(display_, xw, &a) && a.map_state == IsViewable)
+    XSetInputFocus(display_, xw, RevertToParent, CurrentTime);
+  auto it = natives_.find(w);
+  if (it != natives_.end() && it->second.ic) XSetICFocus(it->second.ic);
+}
+
+void FWX11WindowSystem::NativeWarpCursor(FWPixelPoint p) {
+  XWarpPointer(display_, None, root_, 0, 0, 0, 0, p.x, p.y);
+}
+
+void FWX11WindowSystem::Wake() {
+  FWQueuedWindowSystem::Wake();
+  std::uint64_t one = 1;
+  // A full counter already wakes the poll; nothing to do on EAGAIN.
+  [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+FWPixelPoint FWX11WindowSystem::CursorPosition() const {
+  Window rootReturn, child;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  return {rx, ry};
+}
+
+void FWX11WindowSystem::ApplyCursor() {
+  Window main = XWindowOf(MainWindow());
+  if (!main) return;
+  Cursor c;
+  if (!cursorShown_) {
+    if (!blankCursor_) {
+      char none[1] = {0};
+      Pixmap p = XCreateBitmapFromData(display_, main, none, 1, 1);
+      XColor black{};
+      blankCursor_ = XCreatePixmapCursor(display_, p, p, &black, &black, 0, 0);
+      XFreePixmap(display_, p);
+    }
+    c = blankCursor_;
+  } else if (imageCursors_.count(imageCursor_)) {
+    c = imageCursors_[imageCursor_];
+  } else {
+    auto it = cursors_.find(cursor_);
+    if (it == cursors_.end()) {
+      unsigned shape = cursor_ == FWSystemCursor::kWait ? XC_watch : cursor_ == FWSystemCursor::kIBeam ? XC_xterm : XC_left_ptr;
+      it = cursors_.emplace(cursor_, XCreateFontCursor(display_, shape)).first;
+    }
+    c = it->second;
+  }
+  XDefineCursor(display_, main, c);
+  XFlush(display_);
+}
+
+void FWX11WindowSystem::SetCursor(FWSystemCursor c) {
+  cursor_ = c;
+  imageCursor_ = 0;
+  ApplyCursor();
+}
+
+void FWX11WindowSystem::SetCursor(FWCursorHandle c) {
+  imageCursor_ = c;
+  ApplyCursor();
+}
+
+void FWX11WindowSystem::NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) {
+  XcursorImage* x = XcursorImageCreate(image.width, image.height);
+  if (!x) return;
+  x->xhot = static_cast<XcursorDim>(std::clamp(image.hotSpot.x, 0, image.width - 1));
+  x->yhot = static_cast<XcursorDim>(std::clamp(image.hotSpot.y, 0, image.height - 1));
+  // Xcursor wants premultiplied alpha.
+  for (std::size_t i = 0; i < image.argb.size(); ++i) {
+    std::uint32_t p = image.argb[i], a = p >> 24;
+    auto channel = [&](int shift) { return (((p >> shift) & 0xFFu) * a / 255u) << shift; };
+    x->pixels[i] = (a << 24) | channel(16) | channel(8) | channel(0);
+  }
+  imageCursors_[c] = XcursorImageLoadCursor(display_, x);
+  XcursorImageDestroy(x);
+}
+
+void FWX11WindowSystem::NativeDestroyCursor(FWCursorHandle c) {
+  auto it = imageCursors_.find(c);
+  if (it == imageCursors_.end()) return;
+  if (imageCursor_ == c) {
+    imageCursor_ = 0;
+    ApplyCursor();
+  }
+  XFreeCursor(display_, it->second);
+  imageCursors_.erase(it);
+}
+
+void FWX11WindowSystem::ShowCursor(bool show) {
+  cursorShown_ = show;
+  ApplyCursor();
+}
+
+void FWX11WindowSystem::Beep() {
+  XBell(display_, 0);
+  XFlush(display_);
+}
+
+FWScreenInfo FWX11WindowSystem::Screen() const {
+  int s = DefaultScreen(display_);
+  return {DisplayWidth(display_, s), DisplayHeight(display_, s), DisplayWidthMM(display_, s),
+          DisplayHeightMM(display_, s), DefaultDepth(display_, s)};
+}
+
+std::uint64_t FWX11WindowSystem::NowMs() const {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+void FWX11WindowSystem::PullNative(std::int64_t waitMs) {
+  for (;;) {
+    XFlush(display_);
+    bool got = false;
+    while (XPending(display_) > 0) {
+      XEvent ev;
+      XNextEvent(display_, &ev);
+      got = true;
+      // The input method takes the keys of a composition.
+      if (XFilterEvent(&ev, None)) continue;
+      Translate(ev);
+    }
+    std::uint64_t drained = 0;
+    while (read(wakeFd_, &drained, sizeof drained) > 0) got = true;
+    if (got || waitMs <= 0 || QueuedCount() > 0) return;
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    int timeout = waitMs == kWaitForever ? -1 : static_cast<int>(std::min<std::int64_t>(waitMs, 1 << 30));
+    int r = poll(fds, 2, timeout);
+    if (r == 0) return;  // timed out: a timer is due
+    if (r < 0 && errno != EINTR) return;
+    waitMs = 0;          // read what arrived, then return
+  }
+}
+
+void FWX11WindowSystem::UpdateMainBounds(XEvent& ev) {
+  int x = ev.xconfigure.x, y = ev.xconfigure.y;
+  if (!ev.xconfigure.send_event) {
+    // Real configure events are relative to the window manager's frame.
+    Window child;
+    XTranslateCoordinates(display_, ev.xconfigure.window, root_, 0, 0, &x, &y, &child);
+  }
+  ModelSetBounds(MainWindow(), {x, y, x + ev.xconfigure.width, y + ev.xconfigure.height});
+}
+
+void FWX11WindowSystem::Translate(XEvent& ev) {
+  FWNativeWindow w = HandleOf(ev.xany.window);
+  if (!w) return;
+  FWNativeMessage m;
+  m.window = w;
+  switch (ev.type) {
+    case KeyPress:
+    case KeyRelease:
+      TranslateKey(ev, w);
+      return;
+    case ButtonPress:
+    case ButtonRelease: {
+      unsigned b = ev.xbutton.button;
+      if (b > 3) return;  // wheel steps are not presses
+      m.kind = ev.type == ButtonPress ? FWNativeKind::kButtonDown : FWNativeKind::kButtonUp;
+      m.button = b == 1 ? FWMouseButton::kLeft : b == 3 ? FWMouseButton::kRight : FWMouseButton::kMiddle;
+      m.where = {ev.xbutton.x, ev.xbutton.y};
+      break;
+    }
+    case MotionNotify:
+      m.kind = FWNativeKind::kMouseMove;
+      m.where = {ev.xmotion.x, ev.xmotion.y};
+      break;
+    case Expose: {
+      FWPixelRect r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
+      Invalidate(w, &r);
+      return;
+    }
+    case ConfigureNotify:
+      if (w == MainWindow()) UpdateMainBounds(ev);
+      return;
+    case FocusIn:
+      if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab || ev.xfocus.detail == NotifyPointer) return;
+      ModelSetFocus(w);
+      m.kind = FWNativeKind::kFocus;
+      break;
+    case ClientMessage:
+      if (ev.xclient.message_type != wmProtocols_ ||
+          static_cast<unsigned long>(ev.xclient.data.l[0]) != wmDeleteWindow_)
+        return;
+      m.kind = FWNativeKind::kClose;
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(&ev.xmapping);
+      return;
+    default:
+      return;
+  }
+  Enqueue(std::move(m));
+}
+
+void FWX11WindowSystem::TranslateKey(XEvent& ev, FWNativeWindow w) {
+  XKeyEvent& k = ev.xkey;
+  char buf[64] = {};
+  KeySym typed = NoSymbol;
+  int len = 0;
+  auto it = natives_.find(w);
+  XIC ic = it != natives_.end() ? it->second.ic : nullptr;
+  if (ev.type == KeyPress) {
+    if (ic) {
+      Status status = 0;
+      len = Xutf8LookupString(ic, &k, buf, sizeof buf - 1, &typed, &status);
+      if (status == XBufferOverflow || status == XLookupNone) len = 0;
+      if (status == XLookupChars) typed = NoSymbol;
+    } else {
+      len = XLookupString(&k, buf, sizeof buf - 1, &typed, nullptr);
+    }
+  }
+  std::string text(buf, static_cast<std::size_t>(std::max(len, 0)));
+  if (ev.type == KeyPress && k.keycode == 0) {
+    // The input method committed composed text.
+    if (text.empty()) return;
+    FWNativeMessage m;
+    m.kind = FWNativeKind::kText;
+    m.window = w;
+    m.text = std::move(text);
+    Enqueue(std::move(m));
+    return;
+  }
+  KeySym base = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(k.keycode), 0, 0);
+  // The keypad's meaning follows Num Lock, so it takes the symbol typed.
+  if (IsKeypad(base)) {
+    KeySym effective = NoSymbol;
+    XLookupString(&k, nullptr, 0, &effective, nullptr);
+    if (effective != NoSymbol) base = effective;
+  }
+  FWNativeMessage m;
+  m.kind = ev.type == KeyPress ? FWNativeKind::kKeyDown : FWNativeKind::kKeyUp;
+  m.window = w;
+  m.virtualKey = VirtualKeyOf(base);
+  m.mappedChar = MappedCharOf(base);
+  m.text = std::move(text);
+  bool lockBefore = (k.state & LockMask) != 0;
+  bool capsKey = m.virtualKey == FWKey::kCapsLock;
+  m.capsLockOn = static_cast<std::int8_t>(ev.type == KeyPress && capsKey && !EnqueuedKeyDown(FWKey::kCapsLock)
+                                              ? !lockBefore : lockBefore);
+  Enqueue(std::move(m));
+}

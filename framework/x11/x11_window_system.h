@@ -1,0 +1,78 @@
+#pragma once
+// The window system of the programs, on Xlib: one top-level main frame window
+// with native child windows, keys mapped to the framework's key codes, text
+// through the X input method, timers and the wake-up on the loop's poll.
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "framework/queued_window_system.h"
+
+// Opaque Xlib types, so that users of this header need no X headers.
+struct _XDisplay;
+struct _XIM;
+struct _XIC;
+union _XEvent;
+
+class FWX11Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class FWX11WindowSystem : public FWQueuedWindowSystem {
+ public:
+  // Connects to the display (empty: $DISPLAY); throws FWX11Error when it cannot.
+  explicit FWX11WindowSystem(const std::string& displayName = {});
+  ~FWX11WindowSystem() override;
+
+  // The X window behind a handle (0 when none), for tests and the drawing side.
+  unsigned long XWindowOf(FWNativeWindow w) const;
+
+  void Wake() override;
+  FWPixelPoint CursorPosition() const override;
+  void SetCursor(FWSystemCursor c) override;
+  void SetCursor(FWCursorHandle c) override;
+  void ShowCursor(bool show) override;
+  void Beep() override;
+  FWScreenInfo Screen() const override;
+  std::uint64_t NowMs() const override;
+
+ protected:
+  void PullNative(std::int64_t waitMs) override;
+  void NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& bounds) override;
+  void NativeDestroy(FWNativeWindow w) override;
+  void NativeShow(FWNativeWindow w, bool show) override;
+  void NativeBounds(FWNativeWindow w, const FWPixelRect& bounds) override;
+  void NativeRestack(FWNativeWindow parent, const std::vector<FWNativeWindow>& topFirst) override;
+  void NativeTitle(FWNativeWindow w, const std::string& title) override;
+  void NativeFocus(FWNativeWindow w) override;
+  void NativeWarpCursor(FWPixelPoint screen) override;
+  void NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) override;
+  void NativeDestroyCursor(FWCursorHandle c) override;
+
+ private:
+  struct Native {
+    unsigned long xwindow = 0;
+    _XIC* ic = nullptr;
+  };
+  FWNativeWindow HandleOf(unsigned long xwindow) const;
+  void Translate(_XEvent& ev);
+  void TranslateKey(_XEvent& ev, FWNativeWindow w);
+  void UpdateMainBounds(_XEvent& ev);
+  void ApplyCursor();
+
+  _XDisplay* display_ = nullptr;
+  _XIM* im_ = nullptr;
+  int wakeFd_ = -1;
+  unsigned long root_ = 0;
+  unsigned long wmProtocols_ = 0, wmDeleteWindow_ = 0, netWmName_ = 0, utf8String_ = 0;
+  std::map<FWNativeWindow, Native> natives_;
+  std::map<unsigned long, FWNativeWindow> handles_;
+  std::map<FWSystemCursor, unsigned long> cursors_;
+  unsigned long blankCursor_ = 0;
+  std::map<FWCursorHandle, unsigned long> imageCursors_;
+  FWSystemCursor cursor_ = FWSystemCursor::kArrow;
+  FWCursorHandle imageCursor_ = 0;
+  bool cursorShown_ = true;
+};
