@@ -36,12 +36,12 @@ function(suite_library name)
   endif()
 endfunction()
 
-# suite_tests(<name> [DIRS d...] [DEPS t...] [ENV k=v...])
+# suite_tests(<name> [DIRS d...] [DEPS t...] [ENV k=v...] [PROPERTIES p v...])
 # One GoogleTest program <name> from the *.cpp files of tests/ (or DIRS);
 # each test runs in its own ctest entry with HOME and XDG_* pointed at a
 # scratch folder under the build tree, so no test touches the real user's files.
 function(suite_tests name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;ENV;PROPERTIES" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS tests)
   endif()
@@ -56,10 +56,12 @@ function(suite_tests name)
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;${A_ENV}")
+  # The environment is set by running each test through "cmake -E env": a
+  # list in the ENVIRONMENT test property does not survive test discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;${A_ENV}")
+  # PROPERTIES (single values only, e.g. RESOURCE_LOCK) go to every test.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${A_PROPERTIES})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/.config ${home}/.local/share ${home}/.cache ${home}/run ${home}/tmp ${home}/Desktop)
 endfunction()

@@ -9,14 +9,10 @@
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
-#include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/UError.h"
-
-// The status stage is not part of this program.
-void UpdateFreeMemoryInfo() {}
 
 namespace {
 

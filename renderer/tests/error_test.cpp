@@ -39,7 +39,7 @@ TEST_F(ErrorTest, QuietReportSetsTheAbortFlagAndRecordsNothing) {
   EXPECT_EQ(Error().kind, kUEMemory);
   EXPECT_EQ(ErrorText(),
             "This application ran out of memory.  Library: CTRL  Error ID: 4  Allocation size: 1234567890123");
-  EXPECT_EQ(gFreeMemoryInfoUpdates, 1);
+  EXPECT_TRUE(FreeMemoryInfoUpdated());
 }
 
 TEST_F(ErrorTest, TagZeroGivesTheFixedUserTexts) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer/Util_Libs/UFile.h"
+#include "control_file_builder.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -15,31 +16,6 @@ namespace {
 using FileLayerTest = RendererTest;
 
 std::string Str(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
-struct TableEntry {
-  std::uint8_t flags = 0;
-  std::vector<std::string> first;
-  std::vector<std::string> replacement;
-};
-
-std::vector<std::uint8_t> BuildTable(const std::vector<TableEntry>& entries) {
-  ByteWriter body;
-  std::vector<std::uint32_t> offsets;
-  std::uint32_t head = 8 + 4 * static_cast<std::uint32_t>(entries.size());
-  for (const TableEntry& e : entries) {
-    offsets.push_back(head + static_cast<std::uint32_t>(body.Bytes().size()));
-    body.BE32(0).BE16(0).U8(0).U8(e.flags).Zeros(15).BE32(static_cast<std::uint32_t>(e.first.size()));
-    for (const std::string& c : e.first) body.BE16(static_cast<std::uint16_t>(c.size())).Text(c);
-    body.BE32(static_cast<std::uint32_t>(e.replacement.size()));
-    for (const std::string& c : e.replacement) body.BE16(static_cast<std::uint16_t>(c.size())).Text(c);
-  }
-  ByteWriter table;
-  table.BE32(1002).BE32(static_cast<std::uint32_t>(entries.size()));
-  for (std::uint32_t o : offsets) table.BE32(o);
-  std::vector<std::uint8_t> bytes = table.Bytes();
-  bytes.insert(bytes.end(), body.Bytes().begin(), body.Bytes().end());
-  return bytes;
-}
 
 // A control file: the 56-byte header and the file-name table behind it.
 std::vector<std::uint8_t> ControlFile(const std::vector<std::uint8_t>& table, std::uint32_t creator) {

@@ -108,7 +108,7 @@ TEST_F(MemoryTest, OutOfBudgetStreamReportsTheSizeAndAborts) {
   EXPECT_EQ(ErrorId(), "BFIO 1");
   EXPECT_EQ(Error().kind, kUEMemory);
   EXPECT_NE(ErrorText().find("Allocation size: 262208"), std::string::npos);
-  EXPECT_EQ(gFreeMemoryInfoUpdates, 1);
+  EXPECT_TRUE(FreeMemoryInfoUpdated());
   EXPECT_FALSE(file->isOpen);
   UFReleaseFile(file);
 }

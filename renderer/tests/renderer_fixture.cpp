@@ -2,17 +2,28 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 
-int gFreeMemoryInfoUpdates = 0;
+namespace {
 
-void UpdateFreeMemoryInfo() { ++gFreeMemoryInfoUpdates; }
+// The job record the status stage writes into while a test runs.
+std::vector<unsigned char> gTestRecord(kHostRecordSize);
+
+}  // namespace
+
+bool FreeMemoryInfoUpdated() {
+  bool updated = HostRecordGet32(StatusItemFlagOffset(155)) != 0;
+  HostRecordSet32(StatusItemFlagOffset(155), 0);
+  return updated;
+}
 
 namespace fs = std::filesystem;
 
@@ -20,7 +31,8 @@ void RendererTest::SetUp() {
   UEInitialize();
   InitMemory(256u << 20);
   UFInitialize();
-  gFreeMemoryInfoUpdates = 0;
+  std::fill(gTestRecord.begin(), gTestRecord.end(), 0);
+  SetHostRecord(gTestRecord.data());
   const char* tmp = std::getenv("TMPDIR");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") /
@@ -34,6 +46,7 @@ void RendererTest::SetUp() {
 }
 
 void RendererTest::TearDown() {
+  SetHostRecord(nullptr);
   PurgeMemoryBlocks(nullptr);
   PurgeTempBlocks(nullptr);
   std::error_code ignored;

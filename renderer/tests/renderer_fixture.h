@@ -12,8 +12,9 @@
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
 
-// Calls of the status stage's free-memory refresh (the test double counts them).
-extern int gFreeMemoryInfoUpdates;
+// Whether the status stage refreshed its free-memory item in the test's job
+// record since the last call.
+bool FreeMemoryInfoUpdated();
 
 class RendererTest : public ::testing::Test {
  protected:

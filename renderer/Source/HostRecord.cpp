@@ -1,0 +1,57 @@
+#include "renderer/Source/HostRecord.h"
+
+#include "base/byte_order.h"
+#include "renderer/Source/SharedWords.h"
+#include "renderer/Util_Libs/UError.h"
+
+namespace {
+
+unsigned char* gRecord = nullptr;
+HostProgressFunction gProgress = nullptr;
+HostTextFunction gText = nullptr;
+
+}  // namespace
+
+void SetHostRecord(unsigned char* record) { gRecord = record; }
+unsigned char* GetHostRecord() { return gRecord; }
+
+void SetHostCallbacks(HostProgressFunction progress, HostTextFunction text) {
+  gProgress = progress;
+  gText = text;
+}
+HostProgressFunction GetHostProgressCallback() { return gProgress; }
+HostTextFunction GetHostTextCallback() { return gText; }
+
+std::int32_t HostRecordGet32(std::uint32_t offset) {
+  return gRecord ? static_cast<std::int32_t>(LoadSharedWord(gRecord + offset)) : 0;
+}
+
+void HostRecordSet32(std::uint32_t offset, std::int32_t value) {
+  if (gRecord) StoreSharedWord(gRecord + offset, static_cast<std::uint32_t>(value));
+}
+
+std::int64_t HostRecordGet64(std::uint32_t offset) {
+  return gRecord ? static_cast<std::int64_t>(Atlas::LoadLE64(gRecord + offset)) : 0;
+}
+
+void HostRecordSet64(std::uint32_t offset, std::int64_t value) {
+  if (gRecord) Atlas::StoreLE64(gRecord + offset, static_cast<std::uint64_t>(value));
+}
+
+unsigned char* HostRecordField(std::uint32_t offset) { return gRecord ? gRecord + offset : nullptr; }
+
+const char* HostRecordPath(std::uint32_t offset) {
+  if (!gRecord) return "";
+  gRecord[offset + kHRPathCapacity - 1] = 0;  // the host's text may lack its terminator
+  return reinterpret_cast<const char*>(gRecord + offset);
+}
+
+void HostProgressCall() {
+  if (!gRecord || !gProgress) return;
+  gProgress();
+  if (HostRecordGet32(kHRAbortRequest) != 0) UESetAborted(true);
+}
+
+void HostProgressCheckpoint() {
+  if (HostRecordGet32(kHRProgressWanted) != 0 && !UEAborted()) HostProgressCall();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// What the renderer's input side and process use of the output stage.
+#include <cstdint>
+
+#include "renderer/Source/LaterStage.h"
+
+struct UFFileRec;
+
+LATER_STAGE void ReadLayers();
+LATER_STAGE void WriteLayers();
+LATER_STAGE void FinishLayers();
+// Adds the frame's written image to the job's movie through the host.
+LATER_STAGE void CompressFrame(UFFileRec* frame, UFFileRec* output);
+// Bytes the frame writers have written in this job.
+LATER_STAGE std::int64_t FrameWriterBytes();

@@ -1,0 +1,455 @@
+#include "renderer/Source/RenderControlFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "renderer/DeformMgr/source/GeometryStage.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/ControlHeader.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/EffectOutput.h"
+#include "renderer/Source/EffectsStage.h"
+#include "renderer/Source/FrameRecords.h"
+#include "renderer/Source/GI/GIQuadsStage.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/ShadingStage.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/QuickTimeHost.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/UFile.h"
+
+namespace {
+
+using Atlas::MakeFourCC;
+
+constexpr ModuleTag kControlTag = MakeFourCC("CTRL");
+constexpr std::int64_t kMinimumJobMemory = 460300;
+
+// Record codes.
+enum : std::uint32_t {
+  kInit = MakeFourCC("INIT"),
+  kMain = MakeFourCC("MAIN"),
+  kTemp = MakeFourCC("TEMP"),
+  kBTmp = MakeFourCC("BTMP"),
+  kGTmp = MakeFourCC("GTMP"),
+  kBlur = MakeFourCC("BLUR"),
+  kBlut = MakeFourCC("BLUT"),
+  kGlow = MakeFourCC("GLOW"),
+  kGlot = MakeFourCC("GLOT"),
+  kConv = MakeFourCC("CONV"),
+  kDelt = MakeFourCC("DELT"),
+  kMesg = MakeFourCC("MESG"),
+  kQtas = MakeFourCC("QTAS"),
+  kQtob = MakeFourCC("QTOB"),
+  kQtvr = MakeFourCC("QTVR"),
+  kQuit = MakeFourCC("QUIT"),
+};
+
+bool gShowTemporary = false;
+
+void Release(UFFileRec*& file) {
+  UFReleaseFile(file);
+  file = nullptr;
+}
+
+UFFileRec* Reference(std::int32_t index) {
+  UFFileRec* file = nullptr;
+  if (!UFGetReference(gControlFile, index, &file)) Release(file);
+  return file;
+}
+
+void PurgeFor(UFFileRec* file) {
+  if (!file) return;
+  if (PurgeCacheTexture) PurgeCacheTexture(file);
+  if (PurgeCacheShadow) PurgeCacheShadow(file);
+}
+
+// A record this program cannot run yet, because the stage it needs is missing.
+bool StageMissing(bool ready, std::uint32_t code) {
+  if (ready) return false;
+  UEInternalError(kControlTag, 51, static_cast<std::int32_t>(code), gControlFile);
+  return true;
+}
+
+// The lexical form of a path, so that ".." cannot climb out of a folder.
+std::string Normal(const char* path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+bool InsideFolder(const std::string& path, const UFFileRec* folderOf, bool folderIsFile) {
+  if (!folderOf || !folderOf->path || !folderOf->path[0]) return false;
+  std::string folder = Normal(folderOf->path);
+  if (folderIsFile || folder.back() != '/') {
+    std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return false;
+    folder.resize(slash + 1);
+  }
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
+}
+
+// A record may delete only a file of the job: inside its output folder or
+// its temporary folder, never a folder and never the control file.
+bool MayDelete(const UFFileRec* file) {
+  if (!file || !file->path) return false;
+  const std::string path = Normal(file->path);
+  if (path.empty() || path.back() == '/' || IsFolder(path)) return false;
+  if (gControlFile && gControlFile->path && Normal(gControlFile->path) == path) return false;
+  if (gJob.outputFile && Normal(gJob.outputFile->path) == path) return true;
+  return InsideFolder(path, gJob.outputFile, true) || InsideFolder(path, gJob.tempFolder, false);
+}
+
+void DeleteJobFile(UFFileRec* file, std::int32_t index) {
+  if (!MayDelete(file)) {
+    UEInternalError(kControlTag, 50, index, file);
+    return;
+  }
+  UFDelete(file);
+}
+
+void RunInit() {
+  gJob.firstFrame = ReadLong(gControlFile);
+  gJob.frameCount = ReadLong(gControlFile);
+  gJob.sequence1 = ReadLong(gControlFile);
+  gJob.sequence2 = ReadLong(gControlFile);
+  gJob.frameStep = ReadLong(gControlFile);
+  gJob.frameDuration = ReadDouble(gControlFile);
+  const std::int32_t folderIndex = ReadLong(gControlFile);
+  const std::int32_t outputIndex = ReadLong(gControlFile);
+  std::int64_t needed = ReadLong(gControlFile);
+  if (UEAborted()) return;
+  gJob.frameIndex = 0;
+  Release(gJob.tempFolder);
+  Release(gJob.outputFile);
+  Release(gJob.fieldFile);
+  if (!UFGetTempFolder(gControlFile, folderIndex, &gJob.tempFolder)) Release(gJob.tempFolder);
+  if (UEAborted()) return;
+  UFSetTempFolder(gJob.tempFolder);
+  gJob.outputFile = Reference(outputIndex);
+  if (UEAborted()) return;
+  if (!gJob.effect.active) DeleteJobFile(gJob.outputFile, outputIndex);
+  if (UEAborted()) return;
+  needed = std::max(needed, kMinimumJobMemory);
+  std::uint64_t budget = 0, charged = 0, requested = 0, count = 0;
+  GetMemoryStats(&budget, &charged, &requested, &count);
+  if (static_cast<std::uint64_t>(needed) >= budget) {
+    UEMemoryError(kControlTag, 39, needed, gControlFile);
+    return;
+  }
+  PurgeFor(gJob.outputFile);
+  UFGetPathFile("Field.temp", &gJob.fieldFile);
+  if (UEAborted()) return;
+  StartAnimationStatus();
+}
+
+void RunDelete() {
+  const std::int32_t index = ReadLong(gControlFile);
+  if (UEAborted()) return;
+  UFFileRec* file = Reference(index);
+  if (!file) return;
+  DeleteJobFile(file, index);
+  PurgeFor(file);
+  UFReleaseFile(file);
+}
+
+void SkipCounted() {
+  const std::uint32_t n = ReadUnsignedLong(gControlFile);
+  if (n != 0) SkipBytes(gControlFile, n);
+}
+
+void AdvanceFrame(bool counted) {
+  if (!counted) return;
+  ++gJob.frameIndex;
+  if (gJob.frameIndex < gJob.frameCount) UpdateAnimationStatus();
+}
+
+bool LastField() { return !gRenderScene.options.fieldsRendered || (gJob.frameIndex & 1) != 0; }
+
+// Reads the frame-data block in pieces between progress checks.
+void LoadFrameData() {
+  const std::uint32_t length = gJob.header.frameDataLength;
+  gJob.frameData = length ? static_cast<unsigned char*>(AllocateMemoryBlock(length)) : nullptr;
+  if (!gJob.frameData) return;
+  const std::int64_t saved = GetInFilePos(gControlFile);
+  SetInFilePos(gControlFile, gJob.header.frameDataOffset);
+  const std::uint32_t piece = static_cast<std::uint32_t>(std::max(RendererPreferences().blockSize, 1024));
+  for (std::uint32_t done = 0; done < length && !UEAborted();) {
+    const std::uint32_t n = std::min(piece, length - done);
+    ReadBlock(gControlFile, gJob.frameData + done, n);
+    done += n;
+    HostProgressCheckpoint();
+  }
+  SetInFilePos(gControlFile, saved);
+}
+
+void ReadObjects() {
+  gJob.objectCount = ReadLong(gControlFile);
+  UFFileRec* stream = nullptr;
+  std::int32_t streamIndex = -1;
+  for (std::int32_t i = 0; i < gJob.objectCount && !UEAborted(); ++i) {
+    SkipCounted();
+    const std::int32_t offset = ReadLong(gControlFile);
+    const std::int32_t fileIndex = ReadLong(gControlFile);
+    const std::int32_t plugin = ReadLong(gControlFile);
+    if (UEAborted()) break;
+    if (plugin != 0) {
+      PluginControlRecord control{};
+      const std::int32_t size = ReadPluginControl(&control);
+      if (size != 0 && !control.block) {
+        UEMemoryError(kControlTag, 11, size, gControlFile);
+        break;
+      }
+      ReadPluginModel(fileIndex, control.block);
+    } else {
+      if (fileIndex != streamIndex || !stream) {
+        UFFileRec* file = nullptr;
+        if (!UFGetReference(gControlFile, fileIndex, &file) || !file) {
+          UFReleaseFile(file);
+          if (!UEAborted()) UEInternalError(kControlTag, 10, fileIndex, gControlFile);
+          break;
+        }
+        if (stream && std::strncmp(stream->path, file->path, 256) == 0) {
+          UFReleaseFile(file);
+        } else {
+          if (stream) {
+            CloseInFile(stream);
+            UFReleaseFile(stream);
+          }
+          stream = file;
+          OpenInFile(stream);
+        }
+        streamIndex = fileIndex;
+      }
+      ReadGRUP(stream, offset, fileIndex);
+    }
+    HostProgressCheckpoint();
+  }
+  if (stream) {
+    CloseInFile(stream);
+    UFReleaseFile(stream);
+  }
+}
+
+bool FrameStagesReady() {
+  return StageReady(InitFrame, SetupScreen, ReadCamera, CameraFrameNumber, SetupGammaTables, ReadLights,
+                    ReadBackgroundColor, PrepareSky, PrepareLensFlares, ReadBufferGI, ReadLayers, ReadPluginControl,
+                    ReadPluginModel, ReadGRUP, FinishFrameObjects, SetupFrame, RenderFrame, FinishFrame);
+}
+
+void RunFrame(std::uint32_t code) {
+  const bool isMain = code == kMain;
+  if (isMain && gJob.frameIndex >= gJob.frameCount) {
+    UEInternalError(kControlTag, 41, gJob.frameIndex + 1, gControlFile);
+    return;
+  }
+  if (StageMissing(FrameStagesReady(), code)) return;
+  void* marker = AllocateMemoryBlock(4);
+  if (!marker) {
+    const std::int32_t markerCode = code == kMain ? 42 : code == kTemp ? 43 : code == kBTmp ? 44 : 45;
+    UEMemoryError(kControlTag, markerCode, 4, gControlFile);
+    return;
+  }
+  gJob.temporaryOutput = !isMain;
+  gJob.display = isMain || code == kBTmp || gShowTemporary;
+  if (code == kGTmp) gJob.glowSource = ReadLong(gControlFile);
+  UFFileRec* output = Reference(ReadLong(gControlFile));
+  PurgeFor(output);
+
+  InitFrame();
+  // mode, output, render flags, width, height, filter, low level, high level
+  std::int32_t options[5];
+  for (std::int32_t& o : options) o = ReadLong(gControlFile);
+  const float filter = ReadReal(gControlFile);
+  const std::int32_t low = ReadLong(gControlFile);
+  const std::int32_t high = ReadLong(gControlFile);
+  SetupScreen(options[0], options[1], options[2], options[3], options[4], low, high, filter);
+  if ((isMain || code == kTemp) && gJob.display) SetStatusPhase(4);
+  if (isMain && gJob.frameIndex == 0) {
+    SetupAnimationStatus();
+    UpdateAnimationStatus();
+  }
+
+  UFFileRec* frameFile = output;
+  UFFileRec* movieFrame = nullptr;
+  if (!gJob.temporaryOutput && gRenderScene.options.quickTimeMovie && gJob.header.compressorGiven) {
+    UFGetNameFile(gJob.tempFolder, "ImageQT.temp", &movieFrame);
+    frameFile = movieFrame;
+  }
+  if (frameFile) SetStatusFile(frameFile);
+  SetStatusPhase(gJob.display ? 3 : 2);
+
+  LoadFrameData();
+  if (!UEAborted()) ReadCamera();
+  gFrameSeed = (options[2] >> 18) & 1 ? static_cast<std::uint32_t>(CameraFrameNumber()) : 0;
+  void (*frameReaders[])() = {SetupGammaTables, ReadLights, ReadBackgroundColor, PrepareSky, PrepareLensFlares,
+                              ReadBufferGI, ReadLayers};
+  for (auto reader : frameReaders)
+    if (!UEAborted()) reader();
+  if (!UEAborted()) ReadObjects();
+  if (!UEAborted()) FinishFrameObjects();
+  ReleaseMemoryBlock(gJob.frameData);
+  gJob.frameData = nullptr;
+  if (!UEAborted()) {
+    SetupFrame();
+    if (!UEAborted()) RenderFrame(frameFile);
+  }
+  FinishFrame();
+  if (!UEAborted() && !gJob.temporaryOutput && gJob.header.compressorGiven && CompressFrame)
+    CompressFrame(frameFile, output);
+  if (movieFrame) {
+    UFDelete(movieFrame);
+    UFReleaseFile(movieFrame);
+  }
+  UFReleaseFile(output);
+  PurgeMemoryBlocks(marker);
+  ReleaseMemoryBlock(marker);
+  if (code == kGTmp) gJob.glowSource = 0;
+  if (isMain) {
+    if (LastField() && !UEAborted()) SetStatusPhase(5);
+    AdvanceFrame(true);
+  }
+}
+
+// 'BLUR', 'BLUT', 'GLOW', 'GLOT' and 'QTVR': frames of the job for the status display.
+void RunSequence(std::uint32_t code) {
+  const bool glow = code == kGlow || code == kGlot;
+  const bool blur = code == kBlur || code == kBlut;
+  if (StageMissing(blur ? MotionBlurFrames != nullptr
+                        : glow ? StageReady(GaussianBlurFrames, ReadLayers, FinishLayers, WriteLayers) : true,
+                   code))
+    return;
+  gJob.temporaryOutput = code == kBlut || code == kGlot;
+  gJob.display = !(code == kGlot && !gShowTemporary);
+  UFFileRec* source = Reference(ReadLong(gControlFile));
+  UFFileRec* glowSource = glow ? Reference(ReadLong(gControlFile)) : nullptr;
+  UFFileRec* destination = Reference(ReadLong(gControlFile));
+  std::int32_t frames = 0;
+  float first = 0, second = 0;
+  if (blur) frames = ReadLong(gControlFile);
+  if (glow) {
+    first = ReadReal(gControlFile);
+    second = ReadReal(gControlFile);
+    if (!UEAborted()) ReadLayers();
+  }
+  if (!UEAborted() && destination) {
+    if (!gJob.temporaryOutput && gJob.frameIndex == 0) {
+      SetupAnimationStatus();
+      UpdateAnimationStatus();
+    }
+    SetStatusFile(destination);
+    PurgeFor(destination);
+    if (blur) MotionBlurFrames(source, destination, frames);
+    if (glow) GaussianBlurFrames(source, glowSource, destination, first, second);
+    if (code == kQtvr) QTMakePanorama(source, destination);
+    if (LastField() && !UEAborted()) SetStatusPhase(5);
+    AdvanceFrame(!gJob.temporaryOutput || code == kQtvr);
+  }
+  if (glow) {
+    WriteLayers();
+    FinishLayers();
+  }
+  UFReleaseFile(source);
+  UFReleaseFile(glowSource);
+  UFReleaseFile(destination);
+}
+
+void RunConvert() {
+  const std::int32_t index = ReadLong(gControlFile);
+  if (UEAborted() || StageMissing(ConvertTo256Colors != nullptr, kConv)) return;
+  UFFileRec* file = Reference(index);
+  if (!file) return;
+  PurgeFor(file);
+  ConvertTo256Colors(file);
+  UFReleaseFile(file);
+}
+
+void RunAddSound() {
+  UFFileRec* source = Reference(ReadLong(gControlFile));
+  UFFileRec* destination = Reference(ReadLong(gControlFile));
+  const std::int32_t value = ReadLong(gControlFile);
+  if (!UEAborted()) QTAddSound(source, destination, value);
+  UFReleaseFile(source);
+  UFReleaseFile(destination);
+}
+
+void RunObjectMovie() {
+  UFFileRec* file = Reference(ReadLong(gControlFile));
+  QTObjectMovieSettings settings{};
+  for (std::int32_t& w : settings.words) w = ReadLong(gControlFile);
+  for (float& r : settings.reals) r = ReadReal(gControlFile);
+  if (!UEAborted() && file) {
+    PurgeFor(file);
+    QTMakeObjectMovie(file, &settings);
+  }
+  UFReleaseFile(file);
+}
+
+// Runs one record; false after 'QUIT'.
+bool RunRecord(std::uint32_t code) {
+  switch (code) {
+    case kInit: RunInit(); break;
+    case kMain:
+    case kTemp:
+    case kBTmp:
+    case kGTmp: RunFrame(code); break;
+    case kBlur:
+    case kBlut:
+    case kGlow:
+    case kGlot:
+    case kQtvr: RunSequence(code); break;
+    case kConv: RunConvert(); break;
+    case kDelt: RunDelete(); break;
+    case kMesg: SkipCounted(); break;
+    case kQtas: RunAddSound(); break;
+    case kQtob: RunObjectMovie(); break;
+    case kQuit: return false;
+    default: UEInternalError(kControlTag, 46, static_cast<std::int32_t>(code), gControlFile); break;
+  }
+  return true;
+}
+
+void FinishJob() {
+  HostProgressCall();
+  if (PurgeCacheTextures) PurgeCacheTextures();
+  if (PurgeCacheShadows) PurgeCacheShadows();
+  if (ReleaseJobPages) ReleaseJobPages();
+  if (FinishCachePages) FinishCachePages();
+  Release(gJob.outputFile);
+  UFDeleteTemps(gJob.tempFolder);
+  Release(gJob.tempFolder);
+  Release(gJob.fieldFile);
+  ReleaseMemoryBlock(gJob.fileTable);
+  gJob.fileTable = nullptr;
+}
+
+}  // namespace
+
+void RenderControlFile(bool showTemporaryFrames) {
+  ResetControlJob();
+  gShowTemporary = showTemporaryFrames;
+  gJob.startTime = static_cast<std::int64_t>(std::time(nullptr));
+  ReadControlHeader();
+  if (!UEAborted()) {
+    SetStatusPhase(1);
+    SetStatusPhase(5);
+    if (InitCachePages) InitCachePages();
+    gJob.frameIndex = 0;
+    gJob.glowSource = 0;
+    while (!EndOfInput(gControlFile) && !UEAborted()) {
+      const std::uint32_t code = ReadUnsignedLong(gControlFile);
+      if (UEAborted() || !RunRecord(code)) break;
+    }
+    FinishJob();
+  }
+  if (gJob.effect.active) UEAborted() ? AbortEffect() : EffectDone();
+}

@@ -1,0 +1,3 @@
+#include "renderer/Source/RenderScene.h"
+
+RenderScene gRenderScene{};

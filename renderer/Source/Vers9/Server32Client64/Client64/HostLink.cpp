@@ -1,0 +1,218 @@
+#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+
+#include <unistd.h>
+#include <xmmintrin.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/SharedWords.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeSemaphore.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+
+namespace {
+
+constexpr auto kWatchPeriod = std::chrono::milliseconds(1500);
+constexpr int kDenormalsFlags = 0x8040;  // MXCSR flush-to-zero and denormals-are-zero
+
+struct LinkState {
+  unsigned char* block = nullptr;
+  BridgeSemaphore hostSemaphore;
+  BridgeSemaphore clientSemaphore;
+  std::int32_t ownId = 0;
+  std::atomic<std::int32_t> watchedHost{0};
+  std::atomic<int> jobState{0};  // LinkJobState: 0 while the job runs, 1 once CameraMain returned
+  std::atomic<bool> hostGone{false};
+  std::string blockName;
+  char hostName[64] = {};
+  char clientName[64] = {};
+  // Stopping the watchdog at the end of the process.
+  std::mutex watchLock;
+  std::condition_variable watchWake;
+  bool stopWatching = false;
+  std::thread watchdog;
+};
+
+LinkState& Link() {
+  static LinkState link;
+  return link;
+}
+
+std::uint32_t BlockWord(std::uint32_t offset) { return LoadSharedWord(Link().block + offset); }
+void SetBlockWord(std::uint32_t offset, std::uint32_t v) { StoreSharedWord(Link().block + offset, v); }
+
+// Every named object of the link, so that a job that ends badly leaves none.
+void UnlinkLinkNames() {
+  LinkState& link = Link();
+  if (!link.blockName.empty()) UnlinkSharedMem(link.blockName.c_str());
+  UnlinkSharedMem(TempSharedMemName().c_str());
+  if (link.hostName[0]) BridgeSemaphore::Unlink(link.hostName);
+  if (link.clientName[0]) BridgeSemaphore::Unlink(link.clientName);
+}
+
+void WatchHostProcess() {
+  LinkState& link = Link();
+  std::unique_lock<std::mutex> lock(link.watchLock);
+  while (link.watchedHost.load() != 0) {
+    if (link.watchWake.wait_for(lock, kWatchPeriod, [&] { return link.stopWatching; })) return;
+    if (CheckProcessRunning(link.watchedHost.load(), nullptr)) continue;
+    if (link.jobState.load() == 0) {
+      UnlinkLinkNames();
+      std::fflush(stdout);
+      _exit(-1 & 0xFF);
+    }
+    link.hostGone.store(true);
+    link.clientSemaphore.Signal();
+    return;
+  }
+}
+
+void StopWatchdog() {
+  LinkState& link = Link();
+  if (!link.watchdog.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(link.watchLock);
+    link.stopWatching = true;
+  }
+  link.watchWake.notify_all();
+  link.watchdog.join();
+}
+
+int Fail(const char* message, int code) {
+  std::fputs(message, stdout);
+  std::fflush(stdout);
+  return code;
+}
+
+}  // namespace
+
+void HostSemaphoreName(std::int32_t hostId, char* out, int capacity) {
+  std::snprintf(out, static_cast<std::size_t>(capacity), "Host%d", hostId);
+}
+
+void ClientSemaphoreName(std::int32_t clientId, std::int32_t hostId, char* out, int capacity) {
+  std::snprintf(out, static_cast<std::size_t>(capacity), "Client%d (%d)", clientId, hostId);
+}
+
+unsigned char* GetBridgeCommandRecord() {
+  return Link().block ? Link().block + kBBCommandRecord : nullptr;
+}
+
+std::int32_t GetBridgeArgument() {
+  return Link().block ? static_cast<std::int32_t>(BlockWord(kBBArgument)) : 0;
+}
+
+BridgeCommandCode GetBridgeCommand() { return Link().block ? BlockWord(kBBCommand) : 0; }
+
+bool SendBridgeCommand(BridgeCommandCode code, std::int32_t argument) {
+  LinkState& link = Link();
+  if (!link.block || !link.clientSemaphore.IsOpen()) return false;
+  const std::uint32_t hostId = BlockWord(kBBHostId);
+  SetBlockWord(kBBCommand, code);
+  SetBlockWord(kBBArgument, static_cast<std::uint32_t>(argument));
+  SetBlockWord(kBBTurn, static_cast<std::uint32_t>(link.ownId));
+  link.hostSemaphore.Signal();
+  // A wake-up that is not the host's answer changes nothing.
+  do {
+    link.clientSemaphore.Wait();
+  } while (BlockWord(kBBTurn) != hostId && !link.hostGone.load());
+  return true;
+}
+
+unsigned char* BeginHostMove(std::uint32_t destination, std::uint32_t count) {
+  unsigned char* record = GetBridgeCommandRecord();
+  if (!record || count > kMoveCapacity) return nullptr;
+  Atlas::StoreLE32(record + kMoveDestination, destination);
+  Atlas::StoreLE32(record + kMoveCount, count);
+  return record + kMoveBytes;
+}
+
+void HostProgressCallback() { SendBridgeCommand(kCmdTask, 0); }
+
+std::int32_t HostTextCallback(const char* text) {
+  unsigned char* record = GetBridgeCommandRecord();
+  if (!record) return 0;
+  std::size_t n = strnlen(text, kBridgeCommandRecordSize - 1);
+  std::memcpy(record, text, n);
+  record[n] = 0;
+  SendBridgeCommand(kCmdText, 0);
+  return GetBridgeArgument();
+}
+
+int RendererProcessMain() {
+  LinkState& link = Link();
+  _mm_setcsr(_mm_getcsr() | kDenormalsFlags);
+
+  std::string folder;
+  if (!GetAppPath(&folder)) return Fail("Can't get app path\n", -1);
+  SetHomePathSharedMem(folder.c_str());
+  const std::string host = folder + "Radeda";
+
+  link.blockName = folder + "Mem64";
+  link.block = static_cast<unsigned char*>(MapSharedFile(link.blockName.c_str(), kBridgeBlockSize, nullptr));
+  if (!link.block) {
+    link.blockName.clear();  // not ours to remove
+    if (FindRunningAppByName(host.c_str()) != 0) return Fail("error mapping file", -1);
+    return Fail("\n\nRun application Radeda, not Rezaro_64\n\n", -1);
+  }
+  const std::int32_t hostId = static_cast<std::int32_t>(BlockWord(kBBHostId));
+  if (!CheckProcessRunning(hostId, host.c_str())) {
+    link.blockName.clear();
+    return Fail("\n\nRun application Radeda, not Rezaro_64\n\n", -1);
+  }
+
+  HostSemaphoreName(hostId, link.hostName, sizeof link.hostName);
+  if (!link.hostSemaphore.Open(link.hostName)) return Fail("Cannot open host semaphore", link.hostSemaphore.LastError());
+
+  link.ownId = GetCurrentProcessID();
+  if (BlockWord(kBBCommand) != kCmdBegin) return Fail("Error setting shared block", -1);
+  SetBlockWord(kBBClientId, static_cast<std::uint32_t>(link.ownId));
+  // The record's four 64-bit slots: the path slots hold the record offsets of
+  // their buffers and the callback slots the command each callback sends, in
+  // place of addresses that mean nothing to the host.
+  unsigned char* record = link.block + kBBHostRecord;
+  Atlas::StoreLE64(record + kHRControlPathSlot, kHRControlPath);
+  Atlas::StoreLE64(record + kHRHostPathSlot, kHRHostPath);
+  Atlas::StoreLE64(record + kHRProgressSlot, kCmdTask);
+  Atlas::StoreLE64(record + kHRTextSlot, kCmdText);
+  SetHostCallbacks(HostProgressCallback, HostTextCallback);
+
+  ClientSemaphoreName(link.ownId, hostId, link.clientName, sizeof link.clientName);
+  if (!link.clientSemaphore.Create(link.clientName))
+    return Fail("Cannot create client semaphore", link.clientSemaphore.LastError());
+
+  link.watchedHost.store(hostId);
+  try {
+    link.watchdog = std::thread(WatchHostProcess);
+  } catch (...) {
+    return Fail("Cannot create timer", -1);
+  }
+
+  link.hostSemaphore.Signal();
+  link.clientSemaphore.Wait();
+  // The host has opened our semaphore; its name is no longer needed.
+  BridgeSemaphore::Unlink(link.clientName);
+
+  std::int32_t result = CameraMain(record);
+  Atlas::StoreLE32(link.block + kBBCommandRecord, static_cast<std::uint32_t>(result));
+
+  link.jobState.store(1);
+  SendBridgeCommand(kCmdEnd, 0);
+
+  StopWatchdog();
+  SetHostCallbacks(nullptr, nullptr);
+  UnmapSharedMem(link.block);
+  link.block = nullptr;
+  link.hostSemaphore.Destroy();
+  link.clientSemaphore.Destroy();
+  return 0;
+}

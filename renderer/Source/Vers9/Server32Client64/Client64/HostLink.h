@@ -1,0 +1,32 @@
+#pragma once
+// The renderer process's side of the link to its host: the handshake, the
+// turn-taking by which every request reaches the host, the watchdog that
+// notices a vanished host, and the callbacks the renderer calls through its
+// job record.
+#include <cstdint>
+
+#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeBlock.h"
+
+// The process entry: connects to the host, runs the job and says goodbye.
+// Returns the exit code (0, -1 or a system error number).
+int RendererProcessMain();
+
+// The command record (block offset 18396); null while not connected.
+unsigned char* GetBridgeCommandRecord();
+std::int32_t GetBridgeArgument();
+BridgeCommandCode GetBridgeCommand();
+// Sends a request and waits until the host has answered (or is gone).
+// False when there is no link.
+bool SendBridgeCommand(BridgeCommandCode code, std::int32_t argument);
+// Writes the head of a 'MOVE' of count bytes to the destination offset in
+// the host's preview image and returns where the caller puts the bytes;
+// null when count does not fit the command record.
+unsigned char* BeginHostMove(std::uint32_t destination, std::uint32_t count);
+
+// The callbacks placed in the job record for the renderer.
+void HostProgressCallback();
+std::int32_t HostTextCallback(const char* text);
+
+// Names of the link's objects.
+void HostSemaphoreName(std::int32_t hostId, char* out, int capacity);
+void ClientSemaphoreName(std::int32_t clientId, std::int32_t hostId, char* out, int capacity);

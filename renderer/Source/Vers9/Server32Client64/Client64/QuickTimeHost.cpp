@@ -1,0 +1,219 @@
+#include "renderer/Source/Vers9/Server32Client64/Client64/QuickTimeHost.h"
+
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/UFile.h"
+
+namespace {
+
+constexpr ModuleTag kQuickTimeTag = Atlas::MakeFourCC("QTIO");
+constexpr std::uint32_t kPathField = 2048;
+
+enum : std::uint32_t {
+  kQTRect = 264,
+  kQTDepth = 288,
+  kQTInfoPath = 292,
+  kQTRowBytes = 292,
+  kQTTime = 296,
+  kQTExchange = 304,
+  kQTLoadPath = 320,
+};
+
+// Writes a path (at most 2047 characters and its zero); returns the bytes used.
+std::uint32_t PutPath(unsigned char* at, const UFFileRec* file) {
+  const char* path = file && file->path ? file->path : "";
+  std::size_t n = strnlen(path, kPathField - 1);
+  std::memcpy(at, path, n);
+  at[n] = 0;
+  return static_cast<std::uint32_t>(n);
+}
+
+void PutRect(unsigned char* record, const QTRect* r) {
+  const std::int32_t v[6] = {r->top, r->left, r->bottom, r->right, r->width, r->height};
+  for (int i = 0; i < 6; ++i) Atlas::StoreLE32(record + kQTRect + 4 * i, static_cast<std::uint32_t>(v[i]));
+}
+
+void GetRect(const unsigned char* record, QTRect* r) {
+  std::int32_t* v[6] = {&r->top, &r->left, &r->bottom, &r->right, &r->width, &r->height};
+  for (int i = 0; i < 6; ++i) *v[i] = static_cast<std::int32_t>(Atlas::LoadLE32(record + kQTRect + 4 * i));
+}
+
+void PutExchange(unsigned char* record, const QTExchangeRecord* x) {
+  Atlas::StoreLE64(record + kQTExchange, x ? x->value[0] : 0);
+  Atlas::StoreLE64(record + kQTExchange + 8, x ? x->value[1] : 0);
+}
+
+void GetExchange(const unsigned char* record, QTExchangeRecord* x) {
+  if (!x) return;
+  x->value[0] = Atlas::LoadLE64(record + kQTExchange);
+  x->value[1] = Atlas::LoadLE64(record + kQTExchange + 8);
+}
+
+void PutWords(unsigned char* at, const std::uint32_t* words, int n) {
+  for (int i = 0; i < n; ++i) Atlas::StoreLE32(at + 4 * i, words[i]);
+}
+
+// Starts a request: the record with its sub-code written, or null without a link.
+unsigned char* Begin(QuickTimeSubCode code) {
+  unsigned char* record = GetBridgeCommandRecord();
+  if (record) Atlas::StoreLE32(record, code);
+  return record;
+}
+
+// Sends the request.  A host error goes through a reporter, so that it
+// aborts the job like any other error and is recorded when it is the first.
+// Returns the host's error code (0 for none).
+std::int32_t Send(unsigned char* record) {
+  Atlas::StoreLE32(record + 4, 0);
+  SendBridgeCommand(kCmdQuickTime, 0);
+  std::int32_t code = static_cast<std::int32_t>(Atlas::LoadLE32(record + 4));
+  if (code != 0) {
+    PString text;
+    std::memcpy(text, record + 8, 256);
+    UECustomError(kQuickTimeTag, code, text, nullptr);
+  }
+  return code;
+}
+
+void LoadImage(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::int32_t rowBytes, double time,
+               std::int32_t* depth, QTExchangeRecord* exchange) {
+  unsigned char* record = Begin(code);
+  if (!record) return;
+  PutRect(record, rect);
+  Atlas::StoreLE32(record + kQTDepth, static_cast<std::uint32_t>(*depth));
+  Atlas::StoreLE32(record + kQTRowBytes, static_cast<std::uint32_t>(rowBytes));
+  Atlas::StoreLE64(record + kQTTime, std::bit_cast<std::uint64_t>(time));
+  PutExchange(record, exchange);
+  PutPath(record + kQTLoadPath, file);
+  Send(record);
+  GetRect(record, rect);
+  *depth = static_cast<std::int32_t>(Atlas::LoadLE32(record + kQTDepth));
+  GetExchange(record, exchange);
+}
+
+std::int32_t ImageInfo(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
+  unsigned char* record = Begin(code);
+  if (!record) return 0;
+  QTRect zero{};
+  PutRect(record, &zero);
+  PutPath(record + kQTInfoPath, file);
+  Send(record);
+  GetRect(record, rect);
+  if (depth) *depth = static_cast<std::int32_t>(Atlas::LoadLE32(record + kQTDepth));
+  return GetBridgeArgument();
+}
+
+// Two paths, the second at the first one's padded end.
+void PutTwoPaths(unsigned char* record, std::uint32_t placeOffset, const UFFileRec* first,
+                 const UFFileRec* second) {
+  unsigned char* at = record + placeOffset + 4;
+  PutPath(at, first);
+  std::uint32_t place = SecondPathPlace(reinterpret_cast<const char*>(at));
+  Atlas::StoreLE32(record + placeOffset, place);
+  PutPath(at + place, second);
+}
+
+}  // namespace
+
+std::uint32_t SecondPathPlace(const char* firstPath) {
+  return (static_cast<std::uint32_t>(strnlen(firstPath, kPathField - 1)) + 4) & ~3u;
+}
+
+std::int32_t QTFinish() {
+  unsigned char* record = Begin(Atlas::MakeFourCC("FINI"));
+  if (!record) return 0;
+  std::int32_t code = Send(record);
+  return code != 0 ? code : 1;
+}
+
+bool QTGraphicsInfo(const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
+  return ImageInfo(Atlas::MakeFourCC("GRRT"), file, rect, depth) != 0;
+}
+
+std::int32_t QTMovieInfo(const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
+  return ImageInfo(Atlas::MakeFourCC("QTRT"), file, rect, depth);
+}
+
+std::int32_t QTPictInfo(const UFFileRec* file, QTRect* rect) {
+  return ImageInfo(Atlas::MakeFourCC("PCRT"), file, rect, nullptr);
+}
+
+void QTLoadGraphics(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, std::int32_t* depth,
+                    QTExchangeRecord* exchange) {
+  LoadImage(Atlas::MakeFourCC("GFRM"), file, rect, rowBytes, 0.0, depth, exchange);
+}
+
+void QTLoadPict(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, std::int32_t* depth,
+                QTExchangeRecord* exchange) {
+  LoadImage(Atlas::MakeFourCC("PCRM"), file, rect, rowBytes, 0.0, depth, exchange);
+}
+
+void QTLoadMovieFrame(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, double time,
+                      std::int32_t* depth, QTExchangeRecord* exchange) {
+  LoadImage(Atlas::MakeFourCC("QTRM"), file, rect, rowBytes, time, depth, exchange);
+}
+
+void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* file, QTProgressFunction,
+                      QTExchangeRecord* exchange) {
+  unsigned char* record = Begin(Atlas::MakeFourCC("CMPC"));
+  if (!record) return;
+  PutWords(record + 264, settings->value, 10);
+  PutExchange(record, exchange);
+  PutPath(record + 320, file);
+  Send(record);
+  GetExchange(record, exchange);
+}
+
+void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* first, const UFFileRec* second,
+                     QTProgressFunction, QTExchangeRecord* exchange) {
+  unsigned char* record = Begin(Atlas::MakeFourCC("I2QT"));
+  if (!record) return;
+  PutWords(record + 264, settings->value, 10);
+  PutExchange(record, exchange);
+  PutTwoPaths(record, 320, first, second);
+  Send(record);
+  GetExchange(record, exchange);
+}
+
+void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
+  unsigned char* record = Begin(Atlas::MakeFourCC("QTVR"));
+  if (!record) return;
+  PutTwoPaths(record, 264, first, second);
+  Send(record);
+}
+
+void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t flag) {
+  unsigned char* record = Begin(Atlas::MakeFourCC("SOND"));
+  if (!record) return;
+  Atlas::StoreLE32(record + 264, static_cast<std::uint32_t>(flag));
+  PutTwoPaths(record, 268, first, second);
+  Send(record);
+}
+
+void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* settings) {
+  unsigned char* record = Begin(Atlas::MakeFourCC("Q2OM"));
+  if (!record) return;
+  for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 264 + 4 * i, static_cast<std::uint32_t>(settings->words[i]));
+  for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 284 + 4 * i, std::bit_cast<std::uint32_t>(settings->reals[i]));
+  PutPath(record + 304, file);
+  Send(record);
+}
+
+void CalcBufferAlpha(void* buffer, std::int32_t rowBytes, const QTRect* rect, QTProgressFunction progress,
+                     void* progressData) {
+  const std::int32_t height = rect->bottom - rect->top;
+  const std::int32_t width = rect->right - rect->left;
+  unsigned char* row = static_cast<unsigned char*>(buffer);
+  for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
+    if (UEAborted()) return;
+    for (std::int32_t x = 0; x < width; ++x) {
+      unsigned char* p = row + 4 * x;
+      p[0] = std::max(p[1], std::max(p[2], p[3]));
+    }
+    row += rowBytes;
+    if (progress) progress(static_cast<double>(y - rect->top + 1) / height, progressData);
+  }
+}

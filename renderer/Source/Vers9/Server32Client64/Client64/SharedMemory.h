@@ -1,0 +1,32 @@
+#pragma once
+// Named shared blocks (POSIX shared memory) and the table of those this
+// process has mapped.  A block is named by a path ("<renderer folder>Mem64");
+// ConvertName turns that into the system's object name.
+#include <cstdint>
+#include <string>
+
+constexpr int kMappingSlots = 64;
+
+// The object name of a block: "/" and the path with every '/' turned into
+// '_'.  A name too long for the system keeps its tail behind a hash of the
+// whole path, so distinct folders keep distinct names.
+std::string ConvertName(const char* name);
+
+void SetHomePathSharedMem(const char* path);
+const char* GetHomePathSharedMem();
+// The temporary block's path: the home path followed by "Temp64".
+std::string TempSharedMemName();
+
+// Finds or opens the named existing block and maps size bytes of it; null on
+// failure.  *slot receives the slot index, -1 when the name was not in the table.
+void* MapSharedFile(const char* name, std::uint64_t size, int* slot);
+// Creates and maps the temporary block, size rounded up to whole pages.
+void* AllocateTempSharedMem(std::uint64_t size);
+void UnmapSharedMem(void* view);
+// Unmaps the temporary block and removes its name.
+void ReleaseTempSharedMem(void* view);
+// Slots in use (for tests and checks).
+int SharedMemSlotsInUse();
+
+// Removes a block's name; true when it existed.
+bool UnlinkSharedMem(const char* name);

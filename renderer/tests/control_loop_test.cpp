@@ -1,0 +1,237 @@
+// The control file's header and command records, run in-process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/byte_order.h"
+#include "control_file_builder.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/RenderControlFile.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+class ControlLoopTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    job_ = Scratch() + "job/";
+    std::filesystem::create_directories(job_);
+    GetCameraPreferences(64u << 20);
+  }
+
+  void TearDown() override {
+    FinishCameraHost();
+    RendererTest::TearDown();
+  }
+
+  ControlJobFile Job() {
+    ControlJobFile file;
+    file.table = {PathEntry(job_, true), PathEntry(job_ + "out.img"), PathEntry(job_ + "old.tmp"),
+                  PathEntry(Scratch() + "precious.txt"), PathEntry(job_ + "../precious.txt")};
+    return file;
+  }
+
+  // Runs the loop on the file as the renderer entry does.
+  void RunLoop(const ControlJobFile& file) {
+    const std::string path = job_ + "job.ccn";
+    WriteBytes(path, file.Bytes());
+    UEInitialize();
+    ASSERT_TRUE(UFGetPathFile(path.c_str(), &gControlFile));
+    if (UFSetupControlFile(gControlFile) && OpenInFile(gControlFile)) {
+      RenderControlFile(false);
+      CloseInFile(gControlFile);
+    }
+    UFReleaseFile(gControlFile);
+    gControlFile = nullptr;
+  }
+
+  std::string job_;
+};
+
+TEST_F(ControlLoopTest, TheVersionIsItsLowByte) {
+  for (std::uint32_t version : {0x18u, 0x7F000018u, 23u, 25u}) {
+    ControlJobFile file = Job();
+    file.version = version;
+    file.commands.Text("ZZZZ");  // never reached when the version is wrong
+    RunLoop(file);
+    EXPECT_EQ(ErrorId(), (version & 0xFF) == 24 ? "CTRL 46" : std::string("\0\0\0\0 1", 6)) << version;
+  }
+}
+
+TEST_F(ControlLoopTest, SectionsOutsideTheFileAreRefusedWithoutWrapping) {
+  struct Case {
+    int field;           // index into the section words
+    std::uint32_t value;
+    const char* id;
+  } cases[] = {
+      {1, 0x7FFFFFFF, "CTRL 20"},
+      {0, 0xFFFFFFF0, "CTRL 21"},   // a 32-bit sum would wrap to a small number
+      {3, 0xFFFFFFFF, "ANIO 15"},  // the file layer reads the table first
+      {5, 0x10000, "CTRL 24"},
+      {4, 0x80000000, "CTRL 25"},   // negative as a signed word
+      {7, 0x10000, "CTRL 26"},
+      {6, 0xFFFFFFFF, "CTRL 27"},
+      {8, 0x10000, "CTRL 28"},
+  };
+  for (const Case& c : cases) {
+    ControlJobFile file = Job();
+    file.commands.Text("QUIT");
+    const std::vector<std::uint8_t> good = file.Bytes();
+    file.forceSections = true;
+    for (int i = 0; i < 9; ++i) file.sections[i] = Atlas::LoadBE32(good.data() + 8 + 4 * i);
+    if (c.field == 0) file.sections[1] = 0x20;
+    file.sections[c.field] = c.value;
+    RunLoop(file);
+    EXPECT_EQ(ErrorId(), c.id) << c.field;
+  }
+  ControlJobFile file = Job();
+  file.creator = Atlas::MakeFourCC("TWDX");
+  file.commands.Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "ANIO 18");  // the file layer refuses it before the header is read
+}
+
+TEST_F(ControlLoopTest, AnEffectPathIsLeftAloneWhenTheHeaderFails) {
+  const std::string effectFile = job_ + "effect.out";
+  WriteBytes(effectFile, {1, 2, 3});
+  ControlJobFile file = Job();
+  file.flags = 1u << 21;
+  ByteWriter block;
+  block.BE32(640);
+  std::vector<std::uint8_t> settings(640, 0);
+  std::memcpy(settings.data() + 8, effectFile.c_str(), effectFile.size());
+  file.afterHeader = block.Bytes();
+  file.afterHeader.insert(file.afterHeader.end(), settings.begin(), settings.end());
+  file.commands.Text("QUIT");
+  file.forceSections = true;
+  const std::vector<std::uint8_t> good = ControlJobFile(file).Bytes();
+  for (int i = 0; i < 9; ++i) file.sections[i] = Atlas::LoadBE32(good.data() + 8 + 4 * i);
+  file.sections[8] = 0x7FFFFFF0;
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "CTRL 28");
+  EXPECT_TRUE(Exists(effectFile));
+  // With a good header the component cannot start here: reported, file kept.
+  file.forceSections = false;
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "CTRL 15");
+  EXPECT_TRUE(Exists(effectFile));
+  // A block too short for its fields is refused rather than read past.
+  file.afterHeader.resize(4 + 100);
+  Atlas::StoreBE32(file.afterHeader.data(), 100);
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "CTRL 52");
+}
+
+TEST_F(ControlLoopTest, EffectSettingsFromTheTextFile) {
+  struct Case {
+    const char* format;
+    const char* id;
+  } cases[] = {{"8", "CTRL 16"}, {"4", "CTRL 17"}, {"42", "CTRL 17"}};
+  for (const Case& c : cases) {
+    std::ofstream(Home() + "EFXSettings.txt")
+        << job_ << "fx.out\nsecond\n3\n1\n1\n1\n0.5\n" << c.format << "\n9\n";
+    ControlJobFile file = Job();
+    file.commands.Text("QUIT");
+    RunLoop(file);
+    EXPECT_EQ(ErrorId(), c.id) << c.format;
+    EXPECT_EQ(gJob.effect.height, 576);
+    EXPECT_EQ(gJob.effect.width, 720);
+  }
+  // An empty path asks for no effect output.
+  std::ofstream(Home() + "EFXSettings.txt") << "\n\n3\n0\n0\n0\n0.5\n4\n9\n";
+  ControlJobFile file = Job();
+  file.commands.Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_TRUE(gJob.effect.noEffectPath);
+  EXPECT_EQ(gJob.effect.height, 486);
+}
+
+TEST_F(ControlLoopTest, HeaderDataAfterTheHeader) {
+  struct Case {
+    std::uint32_t flags;
+    std::uint32_t codec;
+  } cases[] = {{0, Atlas::MakeFourCC("rle ")},
+               {(1u << 29) | (1u << 19), Atlas::MakeFourCC("raw ")},
+               {1u << 19, Atlas::MakeFourCC("rle ")}};
+  for (const Case& c : cases) {
+    ControlJobFile file = Job();
+    file.flags = c.flags;
+    file.commands.Text("QUIT");
+    RunLoop(file);
+    EXPECT_EQ(gJob.header.compressor[0], c.codec);
+    EXPECT_EQ(gJob.header.compressor[4], 0x001E0000u);
+  }
+  ControlJobFile file = Job();
+  file.flags = (1u << 20) | (1u << 23) | (1u << 30);
+  ByteWriter after;
+  after.BE32(0).BE32(77);
+  file.afterHeader = after.Bytes();
+  file.commands.Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(RendererPreferences().rtRecursion, 1);
+  EXPECT_EQ(gJob.header.cacheKey, 77);
+  EXPECT_EQ(HostRecordGet32(kHRStickyFlag1), 1);
+  EXPECT_EQ(HostRecordGet32(kHRStickyFlag2), 0);
+}
+
+TEST_F(ControlLoopTest, RecordsOfTheLoop) {
+  struct Case {
+    const char* name;
+    void (*add)(ByteWriter&);
+    const char* id;
+  } cases[] = {
+      {"empty message", [](ByteWriter& w) { w.Text("MESG").BE32(0).Text("QUIT").Text("ZZZZ"); }, "none"},
+      {"huge message length", [](ByteWriter& w) { w.Text("MESG").BE32(0xFFFFFFF8); }, "none"},
+      {"memory for the whole budget", [](ByteWriter& w) { AddInit(w, 1, 0, 1, 64 << 20); }, "CTRL 39"},
+      {"frame beyond the count", [](ByteWriter& w) { w.Text("MAIN"); }, "CTRL 41"},
+      {"frame stage not built", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("MAIN"); }, "CTRL 51"},
+      {"blur stage not built", [](ByteWriter& w) { w.Text("BLUR").BE32(1).BE32(1).BE32(1); }, "CTRL 51"},
+      {"unknown record", [](ByteWriter& w) { w.Text("ABCD"); }, "CTRL 46"},
+      {"bad file index", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE32(99); }, "ANIO 26"},
+  };
+  for (const Case& c : cases) {
+    ControlJobFile file = Job();
+    c.add(file.commands);
+    RunLoop(file);
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+  }
+}
+
+TEST_F(ControlLoopTest, DeletionStaysInsideTheJobsFolders) {
+  WriteBytes(job_ + "out.img", {1});
+  WriteBytes(job_ + "old.tmp", {1});
+  WriteBytes(Scratch() + "precious.txt", {1});
+  ControlJobFile file = Job();
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("DELT").BE32(2).Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_FALSE(Exists(job_ + "out.img"));
+  EXPECT_FALSE(Exists(job_ + "old.tmp"));
+
+  for (std::int32_t outside : {3, 4}) {
+    ControlJobFile bad = Job();
+    AddInit(bad.commands, 1, 0, 1);
+    bad.commands.Text("DELT").BE32(static_cast<std::uint32_t>(outside)).Text("QUIT");
+    RunLoop(bad);
+    EXPECT_EQ(ErrorId(), "CTRL 50") << outside;
+    EXPECT_TRUE(Exists(Scratch() + "precious.txt"));
+  }
+  // Before 'INIT' names the job's folders nothing may be deleted.
+  ControlJobFile early = Job();
+  early.commands.Text("DELT").BE32(2).Text("QUIT");
+  WriteBytes(job_ + "old.tmp", {1});
+  RunLoop(early);
+  EXPECT_EQ(ErrorId(), "CTRL 50");
+  EXPECT_TRUE(Exists(job_ + "old.tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// A stand-in for the front end's side of the link, for the renderer's tests.
+// Run as "Radeda" from the renderer folder, it creates the shared block and
+// its semaphore, starts Rezaro_64 from the same folder, serves it until
+// 'ENDR' and logs every command and the job record's outcome.
+//
+//   Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE]
+//          [--error-on SUBCODE] [--preview]
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "base/fourcc.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/SharedWords.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeBlock.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeSemaphore.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
+#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::int32_t kPreviewWidth = 240, kPreviewHeight = 180;
+constexpr std::int32_t kPreviewHandle = 1;
+
+struct Options {
+  std::string log;
+  std::string control;
+  int abortOnTask = 0;
+  Atlas::FourCC killOn = 0;
+  Atlas::FourCC errorOn = 0;
+  bool preview = false;
+};
+
+FILE* gLog = stdout;
+
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(gLog, format, args);
+  va_end(args);
+  std::fputc('\n', gLog);
+  std::fflush(gLog);
+}
+
+Atlas::FourCC Code(const char* text) {
+  char c[5] = "    ";
+  std::memcpy(c, text, strnlen(text, 4));
+  return Atlas::MakeFourCC(c);
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "--preview") {
+      o->preview = true;
+      continue;
+    }
+    if (!v) return false;
+    ++i;
+    if (a == "--log") o->log = v;
+    else if (a == "--control") o->control = v;
+    else if (a == "--abort-on-task") o->abortOnTask = std::atoi(v);
+    else if (a == "--kill-on") o->killOn = Code(v);
+    else if (a == "--error-on") o->errorOn = Code(v);
+    else return false;
+  }
+  return true;
+}
+
+class Host {
+ public:
+  Host(const Options& options, std::string folder) : options_(options), folder_(std::move(folder)) {}
+
+  int Run();
+
+ private:
+  unsigned char* Word(std::uint32_t offset) { return block_ + offset; }
+  std::uint32_t Get(std::uint32_t offset) { return LoadSharedWord(block_ + offset); }
+  void Set(std::uint32_t offset, std::uint32_t v) { StoreSharedWord(block_ + offset, v); }
+  unsigned char* Record() { return block_ + kBBHostRecord; }
+  unsigned char* Command() { return block_ + kBBCommandRecord; }
+
+  bool CreateBlock();
+  void FillRecord();
+  bool StartClient();
+  bool ClientAlive();
+  // Waits for the client's signal, watching that it still runs.
+  bool WaitForClient();
+  // Runs one command; false when serving ends.
+  bool Serve(Atlas::FourCC command, std::int32_t* result);
+  std::int32_t QuickTime();
+  void Move();
+  void LogRecord();
+  void RemoveNames();
+
+  const Options& options_;
+  std::string folder_;
+  std::string blockName_;
+  unsigned char* block_ = nullptr;
+  BridgeSemaphore host_, client_;
+  char hostName_[64] = {}, clientName_[64] = {};
+  std::int32_t ownId_ = 0;
+  pid_t clientId_ = 0;
+  int clientStatus_ = -1;
+  int tasks_ = 0;
+  std::vector<unsigned char> preview_;
+};
+
+bool Host::CreateBlock() {
+  blockName_ = folder_ + "Mem64";
+  const std::string object = ConvertName(blockName_.c_str());
+  shm_unlink(object.c_str());
+  int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, kBridgeBlockSize) == 0;
+  void* view = ok ? mmap(nullptr, kBridgeBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  close(fd);
+  if (view == MAP_FAILED) return false;
+  block_ = static_cast<unsigned char*>(view);
+  return true;
+}
+
+void Host::FillRecord() {
+  unsigned char* r = Record();
+  std::memset(r, 0, kHostRecordSize);
+  Atlas::StoreLE32(r + kHRVersion, kHostRecordVersion);
+  const std::int32_t area[4] = {0, 0, kPreviewWidth, kPreviewHeight};
+  for (int i = 0; i < 4; ++i) Atlas::StoreLE32(r + kHRPreviewArea + 4 * i, static_cast<std::uint32_t>(area[i]));
+  if (options_.preview) {
+    preview_.assign(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight * 4, 0);
+    Atlas::StoreLE32(r + kHRPreviewPixels, kPreviewHandle);
+  }
+  Atlas::StoreLE32(r + kHRPreviewRowBytes, kPreviewWidth * 4);
+  Atlas::StoreLE32(r + kHRThreadCount, 1);
+  std::snprintf(reinterpret_cast<char*>(r + kHRControlPath), kHRPathCapacity, "%s", options_.control.c_str());
+  std::snprintf(reinterpret_cast<char*>(r + kHRHostPath), kHRPathCapacity, "%sRadeda", folder_.c_str());
+}
+
+bool Host::StartClient() {
+  const std::string program = folder_ + "Rezaro_64";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  int error = posix_spawn(&clientId_, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  Set(kBBClientId, static_cast<std::uint32_t>(clientId_));
+  Log("client-pid %d", clientId_);
+  return true;
+}
+
+bool Host::ClientAlive() {
+  if (clientStatus_ != -1) return false;
+  int status = 0;
+  if (waitpid(clientId_, &status, WNOHANG) == clientId_) {
+    clientStatus_ = status;
+    return false;
+  }
+  return true;
+}
+
+bool Host::WaitForClient() {
+  for (;;) {
+    timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += 1;
+    if (host_.WaitUntil(deadline)) return true;
+    if (!ClientAlive()) return false;
+  }
+}
+
+std::int32_t Host::QuickTime() {
+  unsigned char* record = Command();
+  const Atlas::FourCC sub = Atlas::LoadLE32(record);
+  Log("QTIM %s", Atlas::FourCCText(sub).c_str());
+  auto error = [&](std::int32_t code, const char* text) {
+    Atlas::StoreLE32(record + kBRErrorCode, static_cast<std::uint32_t>(code));
+    std::size_t n = std::strlen(text);
+    record[kBRErrorText] = static_cast<unsigned char>(n);
+    std::memcpy(record + kBRErrorText + 1, text, n);
+  };
+  if (options_.errorOn == sub) {
+    error(-4711, "Host error on request");
+    return 0;
+  }
+  if (sub == Atlas::MakeFourCC("FINI")) return 0;
+  error(-1, "QuickTime services are not supported by this host");
+  return static_cast<std::int32_t>(kCmdUnknown);
+}
+
+// The destination is an offset into the preview image; both it and the
+// count come from the other process and are bounded before anything is copied.
+void Host::Move() {
+  unsigned char* record = Command();
+  const std::uint64_t destination = Atlas::LoadLE32(record + kMoveDestination);
+  const std::uint64_t count = Atlas::LoadLE32(record + kMoveCount);
+  if (preview_.empty() || count > kMoveCapacity || destination + count > preview_.size()) {
+    Log("MOVE refused %llu %llu", static_cast<unsigned long long>(destination), static_cast<unsigned long long>(count));
+    return;
+  }
+  std::memcpy(preview_.data() + destination, record + kMoveBytes, count);
+  Log("MOVE %llu %llu", static_cast<unsigned long long>(destination), static_cast<unsigned long long>(count));
+}
+
+bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
+  Log("CMD %s", Atlas::FourCCText(command).c_str());
+  if (options_.killOn == command) raise(SIGKILL);
+  *result = 0;
+  switch (command) {
+    case kCmdQuickTime: *result = QuickTime(); break;
+    case kCmdHostApi:
+    case kCmdPlugin: *result = static_cast<std::int32_t>(kCmdUnknown); break;
+    case kCmdMove: Move(); break;
+    case kCmdText: Log("RETR %.*s", 1024, reinterpret_cast<const char*>(Command())); break;
+    case kCmdTask:
+      if (++tasks_ == options_.abortOnTask) Atlas::StoreLE32(Record() + kHRAbortRequest, 1);
+      Atlas::StoreLE32(Record() + kHRProgressWanted, 0);
+      break;
+    case kCmdEnd: {
+      const std::int32_t cameraResult = static_cast<std::int32_t>(Atlas::LoadLE32(Command()));
+      Log("ENDR %d", cameraResult);
+      *result = cameraResult == 0 ? 143 : 0;
+      return false;
+    }
+    case kCmdError: *result = 255; return false;
+    default: break;
+  }
+  return true;
+}
+
+void Host::LogRecord() {
+  const unsigned char* r = Record();
+  const unsigned char* text = r + kHRErrorText;
+  Log("error %d %s %d", static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRErrorCode)),
+      Atlas::FourCCText(Atlas::LoadLE32(r + kHRErrorTag)).c_str(), static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRErrorKind)));
+  Log("error-text %.*s", text[0], reinterpret_cast<const char*>(text + 1));
+  Log("abort-request %d", static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRAbortRequest)));
+  Log("block-client-id %d", static_cast<std::int32_t>(Atlas::LoadLE32(block_ + kBBClientId)));
+}
+
+void Host::RemoveNames() {
+  if (!blockName_.empty()) UnlinkSharedMem(blockName_.c_str());
+  if (hostName_[0]) BridgeSemaphore::Unlink(hostName_);
+  if (clientName_[0]) BridgeSemaphore::Unlink(clientName_);
+}
+
+int Host::Run() {
+  ownId_ = GetCurrentProcessID();
+  if (!CreateBlock()) {
+    Log("cannot create the shared block");
+    return 1;
+  }
+  FillRecord();
+  Set(kBBClientId, 0);
+  Set(kBBHostId, static_cast<std::uint32_t>(ownId_));
+  Set(kBBCommand, kCmdBegin);
+  Set(kBBTurn, static_cast<std::uint32_t>(ownId_));
+  Set(kBBArgument, 0);
+  HostSemaphoreName(ownId_, hostName_, sizeof hostName_);
+  int code = 0;
+  if (!host_.Create(hostName_)) {
+    Log("Error creating semaphore (%d)", host_.LastError());
+    code = 1;
+  } else if (!StartClient()) {
+    Log("Cannot run Rezaro_64");
+    code = 1;
+  } else if (!WaitForClient()) {
+    Log("Rezaro_64 is crashed");
+    code = 1;
+  } else {
+    ClientSemaphoreName(clientId_, ownId_, clientName_, sizeof clientName_);
+    if (!client_.Open(clientName_)) {
+      Log("Error opening semaphore (%d)", client_.LastError());
+      code = 1;
+    } else {
+      // Both sides hold what they need: the names can go.
+      UnlinkSharedMem(blockName_.c_str());
+      BridgeSemaphore::Unlink(hostName_);
+      client_.Signal();
+      for (bool serving = true; serving;) {
+        if (!WaitForClient()) {
+          Log("Rezaro_64 is crashed");
+          code = 1;
+          break;
+        }
+        if (Get(kBBTurn) != static_cast<std::uint32_t>(clientId_)) continue;
+        Set(kBBArgument, 0);
+        std::int32_t result = 0;
+        serving = Serve(Get(kBBCommand), &result);
+        Set(kBBArgument, static_cast<std::uint32_t>(result));
+        Set(kBBCommand, kCmdContinue);
+        Set(kBBTurn, static_cast<std::uint32_t>(ownId_));
+        client_.Signal();
+      }
+    }
+  }
+  LogRecord();
+  host_.Destroy();
+  client_.Destroy();
+  RemoveNames();
+  if (clientId_ > 0 && clientStatus_ == -1) waitpid(clientId_, &clientStatus_, 0);
+  if (clientStatus_ != -1) {
+    if (WIFEXITED(clientStatus_)) Log("client-exit %d", WEXITSTATUS(clientStatus_));
+    else Log("client-signal %d", WTERMSIG(clientStatus_));
+  }
+  munmap(block_, kBridgeBlockSize);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE] "
+                         "[--error-on SUBCODE] [--preview]\n");
+    return 2;
+  }
+  if (!options.log.empty()) {
+    gLog = std::fopen(options.log.c_str(), "w");
+    if (!gLog) return 2;
+  }
+  std::string folder;
+  if (!GetAppPath(&folder)) return 2;
+  return Host(options, folder).Run();
+}
