@@ -2,6 +2,7 @@
 // and the re-timing cache of constant-speed channels.
 #include <cstring>
 
+#include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curve_evaluate.h"
 #include "animator/channels/project_time.h"
@@ -23,12 +24,12 @@ void PreFill(std::int16_t type, void* out) {
   switch (type) {
     case ValueTypeReal: Put(out, 0.0f); break;
     case ValueTypeColour:
-    case ValueTypeOpaqueColour: Put(out, ColourBytes{255, 0, 0, 0}); break;
+    case ValueTypeOpaqueColour: Put(out, Atlas::ColorARGB{255, 0, 0, 0}); break;
     case ValueTypeDouble: Put(out, 0.0); break;
     case ValueTypeInt32: Put(out, std::int32_t(0)); break;
     case ValueTypeInt16: Put(out, std::int16_t(0)); break;
     case ValueTypeTruth: Put(out, std::uint8_t(0)); break;
-    case ValueTypeThree: Put(out, ChannelVector{}); break;
+    case ValueTypeThree: Put(out, Atlas::Vector3()); break;
     default: break;
   }
 }
@@ -62,7 +63,7 @@ bool EvaluatePart(Channel* channel, const ChannelTiming* request, std::int16_t t
     return s->changed != 0;
   }
   if (VectorValue* v = Channel_VectorPart(channel)) {
-    ChannelVector value = VectorValue_Evaluate(v, request, nullptr);
+    const Atlas::Vector3 value = VectorValue_Evaluate(v, request, nullptr);
     if (out && type == ValueTypeThree) Put(out, value);
     return v->changed != 0;
   }
@@ -116,7 +117,11 @@ bool Channel_GetVector(Channel* channel, double out[3]) {
   VectorValue* v = Channel_VectorPart(channel);
   if (!v) return false;
   EnsureCache(channel);
-  if (out) std::memcpy(out, v->currentValue.data(), sizeof v->currentValue);
+  if (out) {
+    out[0] = v->currentValue.x;
+    out[1] = v->currentValue.y;
+    out[2] = v->currentValue.z;
+  }
   return true;
 }
 
@@ -135,11 +140,11 @@ void Channel_StoreCurrent(Channel* channel, std::int16_t valueType, const void* 
   } else if (VectorValue* v = Channel_VectorPart(channel)) {
     Atlas::Vector3 x;
     if (value) Atlas::ParamValueAsVector(valueType, value, x);
-    v->currentValue = {x.x, x.y, x.z};
+    v->currentValue = x;
   } else if (ColourValue* c = Channel_ColourPart(channel)) {
     Atlas::ColorARGB x;
     if (value) Atlas::ParamValueAsColor(valueType, value, x);
-    c->currentColour = value ? PackColour({x.alpha, x.red, x.green, x.blue}) : 0;
+    c->currentColour = value ? PackColour(x) : 0;
   }
 }
 
@@ -226,16 +231,13 @@ void Channel_GetRetimeSamples(const Channel* channel, TimingCurve* out) {
 void Channel_MirrorPrevious(Channel* channel) {
   if (ScalarValue* s = Channel_ScalarPart(channel)) s->previousValue = 2 * s->currentValue - s->previousValue;
   if (VectorValue* v = Channel_VectorPart(channel))
-    for (int i = 0; i < 3; ++i) v->previousValue[i] = 2 * v->currentValue[i] - v->previousValue[i];
+    v->previousValue.Set(2 * v->currentValue.x - v->previousValue.x, 2 * v->currentValue.y - v->previousValue.y,
+                         2 * v->currentValue.z - v->previousValue.z);
 }
 
 namespace {
 
-ChannelVector Transformed(const ChannelVector& p, const Atlas::Matrix4& m) {
-  Atlas::Vector3 v(p[0], p[1], p[2]);
-  v.TransformPoint(m);
-  return {v.x, v.y, v.z};
-}
+Atlas::Vector3 Transformed(Atlas::Vector3 p, const Atlas::Matrix4& m) { return p.TransformPoint(m); }
 
 }  // namespace
 
@@ -244,17 +246,17 @@ void Channel_TransformPoints(Channel* channel, const Atlas::Matrix4& matrix) {
   if (!v) return;
   CurveBlock* curves[3] = {&v->xCurve, &v->yCurve, &v->zCurve};
   if (v->xCurve.count == 1) {
-    ChannelVector p = Transformed({v->xCurve.constant, v->yCurve.constant, v->zCurve.constant}, matrix);
-    for (int i = 0; i < 3; ++i) curves[i]->constant = p[i];
+    const Atlas::Vector3 p = Transformed({v->xCurve.constant, v->yCurve.constant, v->zCurve.constant}, matrix);
+    for (int i = 0; i < 3; ++i) curves[i]->constant = VectorAxis(p, i);
   } else {
     const bool hermite = v->xCurve.type == CurveHermite;
     CurveKey* k[3] = {v->xCurve.firstKey, v->yCurve.firstKey, v->zCurve.firstKey};
     for (; k[0] && k[1] && k[2]; k[0] = NextKey(k[0]), k[1] = NextKey(k[1]), k[2] = NextKey(k[2])) {
-      ChannelVector p, out, in;
+      Atlas::Vector3 p, out, in;
       for (int i = 0; i < 3; ++i) {
-        p[i] = k[i]->value;
-        out[i] = k[i]->value + k[i]->outTangent / 3;
-        in[i] = k[i]->value - k[i]->inTangent / 3;
+        VectorAxis(p, i) = k[i]->value;
+        VectorAxis(out, i) = k[i]->value + k[i]->outTangent / 3;
+        VectorAxis(in, i) = k[i]->value - k[i]->inTangent / 3;
       }
       p = Transformed(p, matrix);
       if (hermite) {
@@ -262,10 +264,10 @@ void Channel_TransformPoints(Channel* channel, const Atlas::Matrix4& matrix) {
         in = Transformed(in, matrix);
       }
       for (int i = 0; i < 3; ++i) {
-        k[i]->value = p[i];
+        k[i]->value = VectorAxis(p, i);
         if (hermite) {
-          k[i]->outTangent = 3 * (out[i] - p[i]);
-          k[i]->inTangent = -3 * (in[i] - p[i]);
+          k[i]->outTangent = 3 * (VectorAxis(out, i) - VectorAxis(p, i));
+          k[i]->inTangent = -3 * (VectorAxis(in, i) - VectorAxis(p, i));
         }
       }
     }

@@ -13,7 +13,7 @@ void StoreValue(Channel* channel, std::int32_t n, std::int16_t type, const void*
     const double x = TypedAsDouble(type, value);
     quick ? ScalarValue_SetKeyValueQuick(s, n, x) : ScalarValue_SetKeyValue(s, n, x);
   } else if (VectorValue* v = Channel_VectorPart(channel)) {
-    const ChannelVector x = TypedAsVector(type, value);
+    const Atlas::Vector3 x = TypedAsVector(type, value);
     quick ? VectorValue_SetKeyValueQuick(v, n, x) : VectorValue_SetKeyValue(v, n, x);
   } else if (ColourValue* c = Channel_ColourPart(channel)) {
     ColourValue_SetKeyValue(c, n, TypedAsColour(type, value));
@@ -52,10 +52,10 @@ void Channel_OffsetKeyValue(Channel* channel, const CurveBlock* curve, std::int3
     const double x = Curve_KeyValue(curve, n) + TypedAsDouble(valueType, delta);
     Channel_StoreValueQuick(channel, n, ValueTypeDouble, &x);
   } else if (VectorValue* v = Channel_VectorPart(channel)) {
-    const ChannelVector d = TypedAsVector(valueType, delta);
-    const ChannelVector x = {Curve_KeyValue(&v->xCurve, n) + d[0], Curve_KeyValue(&v->yCurve, n) + d[1],
-                             Curve_KeyValue(&v->zCurve, n) + d[2]};
-    Channel_StoreValueQuick(channel, n, ValueTypeThree, x.data());
+    const Atlas::Vector3 d = TypedAsVector(valueType, delta);
+    const double x[3] = {Curve_KeyValue(&v->xCurve, n) + d.x, Curve_KeyValue(&v->yCurve, n) + d.y,
+                         Curve_KeyValue(&v->zCurve, n) + d.z};
+    Channel_StoreValueQuick(channel, n, ValueTypeThree, x);
   } else if (Channel_ColourPart(channel)) {
     Channel_StoreValueQuick(channel, n, valueType, delta);
   }
@@ -72,15 +72,15 @@ bool Channel_InsertKey(Channel* channel, double time, std::int16_t valueType, co
   }
   return AddKey(
       channel, valueType, value, [&](ScalarValue* s, double x) { return ScalarValue_InsertKey(s, time, x, true); },
-      [&](VectorValue* v, const ChannelVector& x) { return VectorValue_InsertKey(v, time, x, true); },
-      [&](ColourValue* c, const ColourBytes& x) { return ColourValue_InsertKey(c, time, x, true); });
+      [&](VectorValue* v, const Atlas::Vector3& x) { return VectorValue_InsertKey(v, time, x, true); },
+      [&](ColourValue* c, const Atlas::ColorARGB& x) { return ColourValue_InsertKey(c, time, x, true); });
 }
 
 bool Channel_AppendKey(Channel* channel, double time, std::int16_t valueType, const void* value) {
   return AddKey(
       channel, valueType, value, [&](ScalarValue* s, double x) { return ScalarValue_AppendKey(s, time, x); },
-      [&](VectorValue* v, const ChannelVector& x) { return VectorValue_AppendKey(v, time, x); },
-      [&](ColourValue* c, const ColourBytes& x) { return ColourValue_AppendKey(c, time, x); });
+      [&](VectorValue* v, const Atlas::Vector3& x) { return VectorValue_AppendKey(v, time, x); },
+      [&](ColourValue* c, const Atlas::ColorARGB& x) { return ColourValue_AppendKey(c, time, x); });
 }
 
 void Channel_SetFrameValue(Channel* channel, std::int32_t n, std::int16_t valueType, const void* value) {

@@ -60,14 +60,14 @@ Channel* Channel_Create(const ChannelDeclaration& d) {
       break;
     }
     case ChannelThree: {
-      ChannelVector value{};
-      if (d.defaultValue) std::memcpy(value.data(), d.defaultValue, sizeof value);
+      Atlas::Vector3 value;
+      if (d.defaultValue) std::memcpy(&value, d.defaultValue, 3 * sizeof(double));
       VectorValue_Init(&channel->value.emplace<VectorValue>(), value, std::uint32_t(d.speedOn), d.interpolation);
       break;
     }
     case ChannelColour: {
-      ColourBytes colour = {255, 255, 255, 255};
-      if (d.defaultValue) std::memcpy(colour.data(), d.defaultValue, sizeof colour);
+      Atlas::ColorARGB colour;  // opaque white
+      if (d.defaultValue) std::memcpy(&colour, d.defaultValue, 4);
       ColourValue& part = channel->value.emplace<ColourValue>();
       ColourValue_Init(&part, colour, 0, d.interpolation);
       if (d.valueType == ValueTypeOpaqueColour) part.alphaOn = 0;

@@ -1,6 +1,7 @@
 #include "animator/channels/channel_scene_services.h"
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_services.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/channel_windows.h"
@@ -27,6 +28,12 @@ class SceneChannelServices final : public ChannelServices {
 
   bool Channel_GetCurrentValue(Channel* channel, int16_t valueType, void* out) override {
     return ::Channel_GetCurrentValue(channel, valueType, out);
+  }
+  bool Channel_Evaluate(Channel* channel, const ChannelTiming* request, int16_t valueType, void* out) override {
+    return ::Channel_Evaluate(channel, request, valueType, out);
+  }
+  void Channel_SetValue(Channel* channel, int16_t valueType, const void* value, int32_t mode) override {
+    ::Channel_SetValue(channel, valueType, value, mode);
   }
   void Channel_StoreValue(Channel* channel, int32_t n, int16_t valueType, const void* value) override {
     ::Channel_StoreValue(channel, n, valueType, value);

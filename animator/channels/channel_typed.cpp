@@ -10,16 +10,16 @@ double TypedAsDouble(std::int16_t valueType, const void* value) {
   return x;
 }
 
-ChannelVector TypedAsVector(std::int16_t valueType, const void* value) {
+Atlas::Vector3 TypedAsVector(std::int16_t valueType, const void* value) {
   Atlas::Vector3 x;
   Atlas::ParamValueAsVector(valueType, value, x);
-  return {x.x, x.y, x.z};
+  return x;
 }
 
-ColourBytes TypedAsColour(std::int16_t valueType, const void* value) {
+Atlas::ColorARGB TypedAsColour(std::int16_t valueType, const void* value) {
   Atlas::ColorARGB x;
   Atlas::ParamValueAsColor(valueType, value, x);
-  return {x.alpha, x.red, x.green, x.blue};
+  return x;
 }
 
 ChannelValueBuffer Channel_CurrentBuffer(Channel* channel) {

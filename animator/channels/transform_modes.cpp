@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curve_evaluate.h"
 #include "animator/channels/custom_channels.h"
@@ -89,8 +90,8 @@ Channel* Channel_SplitVector(Channel* head, Channel* vector, const std::int32_t 
     parts[i] = NewChannel(ChannelScalar, ids[i], vector, names[i], type);
     ScalarValue* s = Channel_ScalarPart(parts[i].get());
     Curve_CopyFrom(&s->valueCurve, from[i]);
-    s->currentValue = v->currentValue[i];
-    s->previousValue = v->previousValue[i];
+    s->currentValue = VectorAxis(v->currentValue, i);
+    s->previousValue = VectorAxis(v->previousValue, i);
     // A Hermite vector splits into Bezier components of the same shape.
     if (s->valueCurve.type != type) ScalarValue_SetType(s, type);
   }
@@ -143,7 +144,7 @@ Channel* Channel_JoinComponents(Channel* head, Channel* x, Channel* y, Channel* 
   CurveBlock* target[3] = {&v->xCurve, &v->yCurve, &v->zCurve};
   for (int i = 0; i < 3; ++i) {
     target[i]->constant = work[i].valueCurve.constant;
-    v->currentValue[i] = v->previousValue[i] = work[i].currentValue;
+    VectorAxis(v->currentValue, i) = VectorAxis(v->previousValue, i) = work[i].currentValue;
   }
   if (work[0].valueCurve.firstKey) {
     for (const CurveKey* k = work[0].valueCurve.firstKey; k; k = NextKey(k)) Channel_AppendVectorKey(made.get(), k->time);

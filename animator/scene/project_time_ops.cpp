@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curve_edits.h"
 #include "animator/channels/curve_evaluate.h"
@@ -48,10 +49,10 @@ double PathSpeed(const CurveBlock* curve, int index) {
 double CurrentComponent(Channel* channel, int component) {
   if (const ScalarValue* s = Channel_ScalarPart(channel)) return s->currentValue;
   if (const VectorValue* v = Channel_VectorPart(channel))
-    return component >= 2 && component <= 4 ? v->currentValue[size_t(component - 2)] : v->currentValue[0];
+    return component >= 2 && component <= 4 ? VectorAxis(v->currentValue, component - 2) : v->currentValue.x;
   if (const ColourValue* c = Channel_ColourPart(channel)) {
-    const ColourBytes bytes = UnpackColour(c->currentColour);
-    return component >= 2 && component <= 5 ? bytes[size_t(component - 2)] : bytes[1];
+    const Atlas::ColorARGB bytes = UnpackColour(c->currentColour);
+    return component >= 2 && component <= 5 ? ColourByte(bytes, component - 2) : bytes.red;
   }
   return 0;
 }

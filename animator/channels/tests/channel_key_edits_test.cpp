@@ -98,7 +98,7 @@ TEST_F(KeyEditTest, EditingAComponentOfALockedChannelOnlyMovesItsCurrentValue) {
   v->flags |= ChannelLockedBit;
   undo_.calls.clear();
   Channel_EditComponentAtFrame(v, 3, 1, 9);
-  EXPECT_EQ(Channel_VectorPart(v)->currentValue, (ChannelVector{1, 9, 3}));
+  EXPECT_EQ(XYZ(Channel_VectorPart(v)->currentValue), (Triple{1, 9, 3}));
   EXPECT_EQ(Curve_KeyValue(&Channel_VectorPart(v)->yCurve, 1), 2);
   EXPECT_TRUE(v->flags & ChannelOffKeyValueBit);
   EXPECT_EQ(undo_.calls, (std::vector<UndoCall>{{"current", 1010}, {"flags", 1010}}));

@@ -4,6 +4,7 @@
 // what the undo store, the channel windows and the layout window are told.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@
 #include "animator/scene/undo_services.h"
 
 namespace channel_test {
+
+using Triple = std::array<double, 3>;
+inline Triple XYZ(const Atlas::Vector3& v) { return {v.x, v.y, v.z}; }
 
 // One undo record as the writers were asked for it.
 struct UndoCall {
@@ -145,7 +149,7 @@ class ChannelTest : public ::testing::Test {
   Channel* Scalar(std::int32_t id, double value = 0, Channel* parent = nullptr, int interpolation = CurveLinear) {
     return Add(ChannelScalar, id, parent, &value, interpolation);
   }
-  Channel* Vector(std::int32_t id, ChannelVector value = {}, Channel* parent = nullptr,
+  Channel* Vector(std::int32_t id, Triple value = {}, Channel* parent = nullptr,
                   int interpolation = CurveLinear) {
     return Add(ChannelThree, id, parent, value.data(), interpolation);
   }

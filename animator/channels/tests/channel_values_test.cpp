@@ -185,7 +185,7 @@ TEST_F(ChannelValuesTest, TransformPointsMovesKeysHandlesAndTheCurrentValue) {
   Channel_TransformPoints(still, m);
   EXPECT_EQ(Channel_VectorPart(still)->xCurve.constant, 12);
   EXPECT_EQ(Channel_VectorPart(still)->zCurve.constant, 6);
-  EXPECT_EQ(Channel_VectorPart(still)->currentValue[0], 12);
+  EXPECT_EQ(Channel_VectorPart(still)->currentValue.x, 12);
 
   Channel* moving = Vector(1020, {}, nullptr, CurveHermite);
   const double a[3] = {0, 0, 0}, b[3] = {3, 0, 0};

@@ -121,7 +121,7 @@ TEST_F(CustomChannelTest, TypesGiveTheirValueKindsUnitsAndDefaults) {
   EXPECT_EQ(v->source, &xyz);
   EXPECT_EQ(v->selection, 4);
   EXPECT_TRUE(Channel_HasSpeedCurve(v));
-  EXPECT_EQ(Channel_VectorPart(v)->currentValue, (ChannelVector{1, 2, 3}));
+  EXPECT_EQ(XYZ(Channel_VectorPart(v)->currentValue), (Triple{1, 2, 3}));
   EXPECT_EQ(Channel_GetUnit(Channel_FindById(Head(), flag)), 7);
   EXPECT_FALSE(Channel_HasSpeedCurve(Channel_FindById(Head(), flag))) << "speed not asked for";
 }

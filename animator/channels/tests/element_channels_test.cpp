@@ -25,8 +25,8 @@ class ElementChannelTest : public ChannelTest {
     Channel_Evaluate(c, &request, ValueTypeDouble, &v);
     return v;
   }
-  static ChannelVector VectorAt(Channel* c, double t) {
-    ChannelVector v{};
+  static Triple VectorAt(Channel* c, double t) {
+    Triple v{};
     ChannelTiming request;
     ChannelTiming_Init(&request, 2, TimingNoStoreBit, Time_TimeToFrame(t), t, 1 / 30.0);
     Channel_Evaluate(c, &request, ValueTypeThree, v.data());
@@ -107,7 +107,7 @@ TEST_F(ElementChannelTest, SplittingAHermiteVectorAndJoiningItBackKeepsTheValues
   Channel* before = Scalar(1005, 0, folder);
   Channel* position = KeyedPosition(folder);
   Scalar(1120, 0, folder);
-  std::vector<ChannelVector> expected;
+  std::vector<Triple> expected;
   for (double t : {0.0, 1.0, 2.0}) expected.push_back(VectorAt(position, t));
 
   ASSERT_TRUE(Element_SetTransformMode(element_, TransformPosition, 2));
@@ -126,7 +126,7 @@ TEST_F(ElementChannelTest, SplittingAHermiteVectorAndJoiningItBackKeepsTheValues
   Channel* joined = Channel_FindById(Head(), 1010);
   EXPECT_EQ(Channel_GetInterpolation(joined), CurveHermite);
   for (int i = 0; i < 3; ++i) {
-    const ChannelVector v = VectorAt(joined, i);
+    const Triple v = VectorAt(joined, i);
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(v[size_t(axis)], expected[size_t(i)][size_t(axis)], 1e-9);
   }
   EXPECT_EQ(before->parent, folder);
@@ -149,7 +149,7 @@ TEST_F(ElementChannelTest, JoiningGivesEveryComponentTheUnionOfTheKeyTimes) {
   for (const CurveBlock* c : {&part->xCurve, &part->yCurve, &part->zCurve})
     EXPECT_EQ(KeyTimes(c), (std::vector<double>{t1, t5, t10}));
   EXPECT_NEAR(VectorAt(v, t5)[0], 1 + 9 * (t5 - t1) / (t10 - t1), 0.5) << "x keeps its own shape there";
-  EXPECT_EQ(VectorAt(v, t10), (ChannelVector{10, 7, 3}));
+  EXPECT_EQ(VectorAt(v, t10), (Triple{10, 7, 3}));
 }
 
 TEST_F(ElementChannelTest, OnlyConversionsBetweenVectorAndComponentsAreMade) {
@@ -204,7 +204,7 @@ TEST_F(ElementChannelTest, JoiningIntoACustomChannelUsesTheOpenBlock) {
   CustomChannels_End();
   EXPECT_EQ(id, 3100);
   EXPECT_EQ(Ids(), (std::vector<std::int32_t>{3100, 1000}));
-  EXPECT_EQ(Channel_VectorPart(Channel_FindById(Head(), 3100))->currentValue, (ChannelVector{1, 2, 3}));
+  EXPECT_EQ(XYZ(Channel_VectorPart(Channel_FindById(Head(), 3100))->currentValue), (Triple{1, 2, 3}));
 }
 
 TEST_F(ElementChannelTest, TransformCountsAndCommitsFollowTheModes) {
