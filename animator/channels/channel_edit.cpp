@@ -206,7 +206,7 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
         break;
       case 1:
         if (IsConstant(channel)) {
-          UndoCurrentValueAndFlags(channel);
+          UndoCurrentValue(channel);
           Channel_StoreKeyValueUndo(channel, 0, valueType, value);
           Channel_StoreCurrent(channel, valueType, value);
           Channel_NotifyChanged(channel);

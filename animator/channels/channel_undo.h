@@ -24,6 +24,10 @@ inline void UndoKeyChange(const Channel* channel, std::int32_t id, std::int16_t 
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordKeyChange(channel->element, id, code, n);
 }
 
+inline void UndoCurrentValue(const Channel* channel) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelCurrentValue(channel->element, channel->id);
+}
+
 inline void UndoCurrentValueAndFlags(const Channel* channel) {
   if (UndoServices* undo = Undo::Get()) {
     undo->Undo_RecordChannelCurrentValue(channel->element, channel->id);

@@ -64,18 +64,27 @@ TEST_F(ChannelEditTest, TimeModeTwoChangesTheKeyWithinTheToleranceInsteadOfAddin
 
 TEST_F(ChannelEditTest, LockedChannelsTakeOffKeyValues) {
   SetTimeMode(3);
-  Channel* constant = Scalar(1000, 1);
-  constant->flags |= ChannelLockedBit;
-  const double value = 3;
-  Channel_SetValue(constant, ValueTypeDouble, &value, 0);
-  EXPECT_EQ(Channel_GetMainCurve(constant)->constant, 3);
-  EXPECT_EQ(ScalarNow(constant), 3);
-  EXPECT_FALSE(constant->flags & ChannelOffKeyValueBit);
-  EXPECT_EQ(undo_.calls,
-            (std::vector<UndoCall>{{"current", 1000}, {"flags", 1000}, {"key", -1000, 1, 0}}));
+  SetCurrentFrame(5);
+  // A locked constant takes the value as its constant, in mode 0 off its
+  // keys and in mode 1 without a re-evaluation; both record and notify.
+  for (std::int32_t mode : {0, 1}) {
+    Channel* constant = Scalar(1000 + 10 * mode, 1);
+    constant->flags |= ChannelLockedBit;
+    const double value = 3;
+    Channel_SetValue(constant, ValueTypeDouble, &value, mode);
+    EXPECT_EQ(Channel_GetMainCurve(constant)->constant, 3) << mode;
+    EXPECT_EQ(ScalarNow(constant), 3) << mode;
+    EXPECT_FALSE(constant->flags & ChannelOffKeyValueBit) << mode;
+    std::vector<UndoCall> expected = {{"current", constant->id}, {"key", -constant->id, 1, 0}};
+    if (mode == 0) expected.insert(expected.begin() + 1, {"flags", constant->id});
+    EXPECT_EQ(undo_.calls, expected) << mode;
+    EXPECT_EQ(DrainCodes(), ChannelCodes()) << mode;
+    undo_.calls.clear();
+  }
 
-  Channel* animated = Keyed(1010, {{0, 0}, {1, 10}});
+  Channel* animated = Keyed(1020, {{0, 0}, {1, 10}});
   animated->flags |= ChannelLockedBit;
+  const double value = 3;
   Channel_SetValue(animated, ValueTypeDouble, &value, 0);
   EXPECT_EQ(ScalarNow(animated), 3);
   EXPECT_EQ(Curve_KeyValue(Channel_GetMainCurve(animated), 1), 0) << "keys untouched";
@@ -106,18 +115,6 @@ TEST_F(ChannelEditTest, ALockedChannelInModeTwoOnlyNotifiesAndQueuesItself) {
   EXPECT_EQ(DrainCodes(), ChannelCodes());
   EXPECT_EQ(DirtyChannels_Count(), 1);
   EXPECT_EQ(DirtyChannels_At(0), c);
-}
-
-TEST_F(ChannelEditTest, ALockedConstantKeyedExplicitlyStoresAndSkipsTheReevaluation) {
-  SetTimeMode(3);
-  SetCurrentFrame(5);
-  Channel* c = Scalar(1000, 1);
-  c->flags |= ChannelLockedBit;
-  const double value = 2;
-  Channel_SetValue(c, ValueTypeDouble, &value, 1);
-  EXPECT_EQ(Channel_GetMainCurve(c)->constant, 2);
-  EXPECT_EQ(ScalarNow(c), 2);
-  EXPECT_EQ(DrainCodes(), ChannelCodes());
 }
 
 TEST_F(ChannelEditTest, FrameEntriesReadTheBufferByItsType) {

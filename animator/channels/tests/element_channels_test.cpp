@@ -18,18 +18,20 @@ class ElementChannelTest : public ChannelTest {
     Element_SetOptionBlock(element_, position | rotation << 4 | second << 8 | scale << 12);
   }
   std::uint32_t Mode(int part) const { return TransformPart_Mode(Element_GetOptionBits(element_), part); }
-  static double At(Channel* c, double t) {
-    double v = 0;
+  // The value at a time, kept out of the channel's current value.
+  static void EvaluateAt(Channel* c, double t, std::int16_t type, void* out) {
     ChannelTiming request;
     ChannelTiming_Init(&request, 2, TimingNoStoreBit, Time_TimeToFrame(t), t, 1 / 30.0);
-    Channel_Evaluate(c, &request, ValueTypeDouble, &v);
+    Channel_Evaluate(c, &request, type, out);
+  }
+  static double At(Channel* c, double t) {
+    double v = 0;
+    EvaluateAt(c, t, ValueTypeDouble, &v);
     return v;
   }
   static Triple VectorAt(Channel* c, double t) {
     Triple v{};
-    ChannelTiming request;
-    ChannelTiming_Init(&request, 2, TimingNoStoreBit, Time_TimeToFrame(t), t, 1 / 30.0);
-    Channel_Evaluate(c, &request, ValueTypeThree, v.data());
+    EvaluateAt(c, t, ValueTypeThree, v.data());
     return v;
   }
   // A Hermite position vector keyed at 0, 1 and 2 s.
