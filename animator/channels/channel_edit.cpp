@@ -85,6 +85,13 @@ bool Channel_KeyAtCurrentTime(Channel* channel) {
   return Curve_CurrentKey(Channel_GetMainCurve(channel)) != nullptr;
 }
 
+bool Channel_EditsCurrentKey(Channel* channel) {
+  if (Channel_KeyAtCurrentTime(channel)) return true;
+  const CurveBlock* main = Channel_GetMainCurve(channel);
+  return main && IsConstant(channel) &&
+         std::fabs(main->startTime - gProjectTime.currentTime) < gProjectTime.timeTolerance;
+}
+
 void Channel_SetFrameEntries(Channel* channel, double /*time*/, std::int32_t frame, std::int16_t valueType,
                              const void* value) {
   if (!channel || channel->valueKind == ChannelFolder) return;
@@ -129,21 +136,17 @@ void Channel_KeyOnFrameOrInsert(Channel* channel, double time, std::int32_t fram
 void Channel_SetKeyByTimeMode(Channel* channel, double time, std::int32_t frame, std::int16_t valueType,
                               const void* value) {
   if (!channel || channel->valueKind == ChannelFolder) return;
-  const ProjectTime& p = gProjectTime;
-  switch (p.timeMode) {
+  switch (gProjectTime.timeMode) {
     case 1:
       Channel_StoreKeyValueUndo(channel, 0, valueType, value);
       break;
-    case 2: {
-      const CurveBlock* main = Channel_GetMainCurve(channel);
-      if (Channel_KeyAtCurrentTime(channel) ||
-          (IsConstant(channel) && std::fabs(main->startTime - p.currentTime) < p.timeTolerance))
+    case 2:
+      if (Channel_EditsCurrentKey(channel))
         Channel_StoreKeyValueUndo(channel, 0, valueType, value);
       else
         Channel_InsertKeyUndo(channel, time, valueType, value);
       Channel_DropFrameEntries(channel, frame);
       break;
-    }
     case 3:
     case 4:
       Channel_KeyOnFrameOrInsert(channel, time, frame, valueType, value);

@@ -35,6 +35,10 @@ std::int32_t Channel_KeyOnFrame(const Channel* channel, std::int32_t frame);
 // Makes the key within the time tolerance of the current time current; true
 // when the main curve then has a current key.
 bool Channel_KeyAtCurrentTime(Channel* channel);
+// Time mode 2: whether an edit at the current time goes to the current key
+// (Channel_KeyAtCurrentTime) or to the constant of a channel whose constant
+// lies within the tolerance of the current time.
+bool Channel_EditsCurrentKey(Channel* channel);
 
 // Shared with the key edits.
 // A locked channel's new value off its keys: the constant of an unkeyed

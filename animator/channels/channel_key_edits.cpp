@@ -2,7 +2,6 @@
 // clearing keys on every channel of an element.
 #include "animator/channels/channel_key_edits.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "animator/channels/channel_edit.h"
@@ -92,8 +91,10 @@ void ApplyKeyParameter(Channel* channel, CurveBlock* speedCurve, int code, std::
 
 bool IsLocked(const Channel* channel) { return !Channel_IsEditable(channel); }
 
-bool NearCurrentTime(double time) {
-  return std::fabs(time - gProjectTime.currentTime) < gProjectTime.timeTolerance;
+// A drag or key edit of a locked channel moves only its current value.
+void StoreLockedCurrent(Channel* channel, std::int16_t valueType, const void* value) {
+  UndoCurrentValueAndFlags(channel);
+  Channel_StoreCurrent(channel, valueType, value);
 }
 
 void SetXYZFlag(Channel* channel, bool on) {
@@ -217,8 +218,7 @@ void Channel_EditKeyAtFrame(Channel* channel, int code, std::int32_t frame, doub
 void Channel_BeginValueDrag(Channel* channel, std::int16_t valueType, const void* value) {
   if (!channel) return;
   if (IsLocked(channel)) {
-    UndoCurrentValueAndFlags(channel);
-    Channel_StoreCurrent(channel, valueType, value);
+    StoreLockedCurrent(channel, valueType, value);
     return;
   }
   std::int32_t frame = 0;
@@ -233,8 +233,7 @@ void Channel_BeginValueDrag(Channel* channel, std::int16_t valueType, const void
   if (timeMode == 1) {
     UndoKeyChange(channel, -channel->id, KeyParamValue, 0);
   } else if (timeMode == 2) {
-    const CurveBlock* main = Channel_GetMainCurve(channel);
-    if (Channel_KeyAtCurrentTime(channel) || (main && main->count < 2 && NearCurrentTime(main->startTime)))
+    if (Channel_EditsCurrentKey(channel))
       UndoKeyChange(channel, -channel->id, KeyParamValue, 0);
     else
       insert();
@@ -254,8 +253,7 @@ void Channel_BeginValueDrag(Channel* channel, std::int16_t valueType, const void
 void Channel_BeginKeysDrag(Channel* channel, std::int16_t valueType, const void* value) {
   if (!channel) return;
   if (IsLocked(channel)) {
-    UndoCurrentValueAndFlags(channel);
-    Channel_StoreCurrent(channel, valueType, value);
+    StoreLockedCurrent(channel, valueType, value);
     return;
   }
   if (gProjectTime.timeMode == 3) return;
