@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "framework/document.h"
+#include "framework/draw/fonts.h"
+#include "framework/draw/fw_color.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/idle.h"
@@ -19,6 +21,10 @@ constexpr int kContentChildId = 4096;
 
 FWApp::FWApp() {
   theApp = this;
+  // The drawing layer's start: the standard colours, and text measured by
+  // the fonts the interface draws with.
+  FWInitStandardColors();
+  FWInstallFontMetricsProvider();
   idleTimer_ = new FWIdleHackTimer;
   FWIdleTimer::Start(idleTimer_, 10);
 }

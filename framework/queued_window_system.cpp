@@ -255,6 +255,32 @@ void FWQueuedWindowSystem::Invalidate(FWNativeWindow w, const FWPixelRect* area)
   if (!r.IsEmpty()) n->invalid = FWUnionRect(n->invalid, r);
 }
 
+FWSurface FWQueuedWindowSystem::GetSurface(FWNativeWindow w) {
+  Node* n = Find(w);
+  if (!n) return {};
+  const int width = std::max(n->bounds.Width(), 0), height = std::max(n->bounds.Height(), 0);
+  if (width != n->surfaceWidth || height != n->surfaceHeight || n->surface.empty()) {
+    // A resized window keeps what fits of its old pixels.
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0xFFFFFFFF);
+    for (int y = 0; y < std::min(height, n->surfaceHeight); ++y)
+      for (int x = 0; x < std::min(width, n->surfaceWidth); ++x)
+        pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+            n->surface[std::size_t(y) * std::size_t(n->surfaceWidth) + std::size_t(x)];
+    n->surface = std::move(pixels);
+    n->surfaceWidth = width;
+    n->surfaceHeight = height;
+  }
+  if (n->surface.empty()) return {};
+  return {reinterpret_cast<std::uint8_t*>(n->surface.data()), width, height, std::ptrdiff_t(width) * 4};
+}
+
+void FWQueuedWindowSystem::PresentSurface(FWNativeWindow w, const FWPixelRect& area) {
+  const FWSurface s = GetSurface(w);
+  const FWPixelRect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, s.width),
+                      std::min(area.bottom, s.height)};
+  if (s.pixels && !r.IsEmpty()) NativePresent(w, s, r);
+}
+
 FWPixelRect FWQueuedWindowSystem::BeginPaint(FWNativeWindow w) {
   Node* n = Find(w);
   if (!n) return {};

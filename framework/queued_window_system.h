@@ -47,6 +47,9 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   FWPixelRect BeginPaint(FWNativeWindow w) override;
   void EndPaint(FWNativeWindow) override {}
 
+  FWSurface GetSurface(FWNativeWindow w) override;
+  void PresentSurface(FWNativeWindow w, const FWPixelRect& area) override;
+
   void GetMessage(FWNativeMessage& out) override;
   bool PeekMessage(FWNativeMessage& out, bool remove, const FWNativeFilter& filter) override;
   void DispatchNative(const FWNativeMessage& m) override;
@@ -102,6 +105,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   virtual void NativeWarpCursor(FWPixelPoint) {}
   virtual void NativeCreateCursor(FWCursorHandle, const FWCursorImage&) {}
   virtual void NativeDestroyCursor(FWCursorHandle) {}
+  // Shows a part of a window's surface.
+  virtual void NativePresent(FWNativeWindow, const FWSurface&, const FWPixelRect&) {}
 
   // For backends that learn of changes made by others (a window manager).
   void ModelSetBounds(FWNativeWindow w, const FWPixelRect& bounds);
@@ -120,6 +125,9 @@ class FWQueuedWindowSystem : public FWWindowSystem {
     std::vector<FWNativeWindow> children;  // topmost first
     FWPixelRect invalid;                   // empty: nothing to paint
     FWNativeHandler handler;
+    std::vector<std::uint32_t> surface;    // made on first use
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
   };
   struct Timer {
     std::uint32_t periodMs = 0;

@@ -77,3 +77,9 @@ FWWindow* FWFindWindow(FWNativeWindow native) {
   auto it = HandleMap().find(native);
   return it == HandleMap().end() ? nullptr : it->second;
 }
+
+FWRect FWWindow::GetContentRect() const {
+  FWRect r = clientRect_;
+  r.Offset(-GetOriginH(), -GetOriginV());
+  return r;
+}

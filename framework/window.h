@@ -91,6 +91,9 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   void SetOriginOff(bool off) { originOff_ = off; }
   // The client rectangle in units as last stored.
   const FWRect& GetClientRect() const { return clientRect_; }
+  // The content area in local units (what drawing with no rectangle fills);
+  // the window classes narrow it to the part inside their frames.
+  virtual FWRect GetContentRect() const;
 
   FWNativeWindow GetNativeWindow() const { return native_; }
   FWDocument* GetDocument() const { return document_; }

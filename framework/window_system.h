@@ -6,6 +6,7 @@
 // window tree model are shared (FWQueuedWindowSystem); a backend adds the
 // native side.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,15 @@ struct FWPixelRect {
 };
 
 FWPixelRect FWUnionRect(const FWPixelRect& a, const FWPixelRect& b);
+
+// A window's drawing surface: 32-bit pixels in the FWColor layout (blue,
+// green, red, alpha bytes), rows `rowBytes` apart; no pixels for no window.
+struct FWSurface {
+  std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t rowBytes = 0;
+};
 
 // Mouse buttons as the native messages carry them.
 enum class FWMouseButton : std::uint8_t { kNone = 0, kLeft = 1, kRight = 2, kMiddle = 3 };
@@ -155,6 +165,13 @@ class FWWindowSystem {
   // Takes and validates the area to draw.
   virtual FWPixelRect BeginPaint(FWNativeWindow w) = 0;
   virtual void EndPaint(FWNativeWindow w) = 0;
+
+  // --- Drawing surfaces.  Every window keeps a buffer of its client size
+  // that drawing writes into, kept between paints; presenting shows a part
+  // of it on the screen (the headless backend keeps it in memory).  Pixels
+  // stay valid until the window is resized or destroyed; new ones are white.
+  virtual FWSurface GetSurface(FWNativeWindow w) = 0;
+  virtual void PresentSurface(FWNativeWindow w, const FWPixelRect& area) = 0;
 
   // --- The queue.  Order: posted and input messages first, then paints, then
   // due timers; a blocking wait that finds nothing sleeps until the next one.

@@ -1,5 +1,7 @@
 #include "framework/headless/headless_window_system.h"
 
+#include "framework/image_codec/png_file.h"
+
 namespace {
 // The unshifted character of a key on a US keyboard, letters upper case; what
 // the keyboard layout answers for a virtual key.
@@ -93,4 +95,13 @@ void FWHeadlessWindowSystem::PullNative(std::int64_t waitMs) {
     return;
   }
   nowMs_ += static_cast<std::uint64_t>(waitMs);
+}
+
+bool FWHeadlessWindowSystem::WriteSurfacePng(FWNativeWindow w, const std::string& path, std::string& error) {
+  const FWSurface s = GetSurface(w);
+  if (!s.pixels) {
+    error = "no window " + std::to_string(w);
+    return false;
+  }
+  return FWWritePngBGRA(path, s.pixels, s.width, s.height, s.rowBytes, error);
 }

@@ -61,6 +61,10 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
 
   FWScreenInfo Screen() const override { return screen_; }
 
+  // Writes a window's drawing surface as a PNG file; false with a reason
+  // when there is no such window or the file cannot be written.
+  bool WriteSurfacePng(FWNativeWindow w, const std::string& path, std::string& error);
+
  protected:
   void PullNative(std::int64_t waitMs) override;
   void NativeDestroyCursor(FWCursorHandle c) override {

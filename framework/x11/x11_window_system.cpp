@@ -130,6 +130,11 @@ FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
   int screen = DefaultScreen(display_);
+  Visual* visual = DefaultVisual(display_, screen);
+  canPresent_ = DefaultDepth(display_, screen) >= 24 && visual->red_mask == 0xFF0000 &&
+                visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
+  if (!canPresent_) std::fputs("framework: the display's visual is not 24-bit RGB; windows show no drawing\n", stderr);
+  gc_ = XCreateGC(display_, root_, 0, nullptr);
   int w = std::min(DisplayWidth(display_, screen), 1024);
   int h = std::min(DisplayHeight(display_, screen), 768);
   CreateMainWindow({0, 0, w, h});
@@ -143,6 +148,7 @@ FWX11WindowSystem::~FWX11WindowSystem() {
   for (auto& [c, cursor] : cursors_) XFreeCursor(display_, cursor);
   for (auto& [c, cursor] : imageCursors_) XFreeCursor(display_, cursor);
   if (blankCursor_) XFreeCursor(display_, blankCursor_);
+  if (gc_) XFreeGC(display_, gc_);
   XCloseDisplay(display_);
   if (wakeFd_ >= 0) close(wakeFd_);
 }
@@ -230,6 +236,38 @@ void FWX11WindowSystem::NativeFocus(FWNativeWindow w) {
 
 void FWX11WindowSystem::NativeWarpCursor(FWPixelPoint p) {
   XWarpPointer(display_, None, root_, 0, 0, 0, 0, p.x, p.y);
+}
+
+FWPixelRect FWX11WindowSystem::BeginPaint(FWNativeWindow w) {
+  FWPixelRect r = FWQueuedWindowSystem::BeginPaint(w);
+  painting_[w] = r;
+  return r;
+}
+
+void FWX11WindowSystem::EndPaint(FWNativeWindow w) {
+  auto it = painting_.find(w);
+  if (it == painting_.end()) return;
+  const FWPixelRect r = it->second;
+  painting_.erase(it);
+  PresentSurface(w, r);
+}
+
+void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface, const FWPixelRect& area) {
+  const unsigned long xw = XWindowOf(w);
+  if (!xw || !canPresent_) return;
+  const int screen = DefaultScreen(display_);
+  // The image borrows the surface's pixels: BGRA bytes are the visual's
+  // 32-bit little-endian words.
+  XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+                               ZPixmap, 0, reinterpret_cast<char*>(surface.pixels), unsigned(surface.width),
+                               unsigned(surface.height), 32, int(surface.rowBytes));
+  if (!image) return;
+  image->byte_order = LSBFirst;
+  XPutImage(display_, xw, gc_, image, area.left, area.top, area.left, area.top, unsigned(area.Width()),
+            unsigned(area.Height()));
+  image->data = nullptr;
+  XDestroyImage(image);
+  XFlush(display_);
 }
 
 void FWX11WindowSystem::Wake() {

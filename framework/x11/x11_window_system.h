@@ -14,6 +14,7 @@ struct _XDisplay;
 struct _XIM;
 struct _XIC;
 union _XEvent;
+struct _XGC;
 
 class FWX11Error : public std::runtime_error {
  public:
@@ -37,6 +38,9 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void Beep() override;
   FWScreenInfo Screen() const override;
   std::uint64_t NowMs() const override;
+  // A paint shows the painted part of the window's surface when it ends.
+  FWPixelRect BeginPaint(FWNativeWindow w) override;
+  void EndPaint(FWNativeWindow w) override;
 
  protected:
   void PullNative(std::int64_t waitMs) override;
@@ -50,6 +54,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void NativeWarpCursor(FWPixelPoint screen) override;
   void NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) override;
   void NativeDestroyCursor(FWCursorHandle c) override;
+  void NativePresent(FWNativeWindow w, const FWSurface& surface, const FWPixelRect& area) override;
 
  private:
   struct Native {
@@ -75,4 +80,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
   FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
+  _XGC* gc_ = nullptr;
+  bool canPresent_ = false;  // the default visual takes the surfaces' pixels as they are
+  std::map<FWNativeWindow, FWPixelRect> painting_;
 };

@@ -14,7 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "framework/application.h"
+#include "framework/draw_context.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/idle.h"
@@ -211,6 +215,29 @@ TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
   ws.DestroyCursor(cursor);
   ws.SetCursor(FWSystemCursor::kIBeam);
   EXPECT_EQ(ws.CreateCursor(FWCursorImage{}), 0u);
+}
+
+TEST_F(X11Smoke, DrawingOnAWindowShowsOnTheDisplay) {
+  KeyLogWindow* window = ShowWindow();
+  window->SetOriginOff(true);
+  {
+    FWDrawContext c(window);
+    c.PaintRectWithColor(nullptr, FWColor::RGB(10, 20, 30));
+    c.PaintRectWithColor(nullptr, FWColor::RGB(10, 20, 30));
+    c.SetForeColorRGB(200, 100, 50);
+    c.MoveTo(5, 7);
+    c.LineTo(40, 7);
+  }
+  // A round trip on the framework's connection: the server has drawn what it sent.
+  x11->CursorPosition();
+  Display* reader = XOpenDisplay(TestDisplay());
+  ASSERT_NE(reader, nullptr);
+  XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), 0, 0, 50, 20, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 20, 7) & 0xFFFFFF, 0xC86432u);
+  EXPECT_EQ(XGetPixel(image, 20, 12) & 0xFFFFFF, 0x0A141Eu);
+  XDestroyImage(image);
+  XCloseDisplay(reader);
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include "framework/draw/image_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+ImageBuffer::ImageBuffer() : context_(std::make_unique<FWDrawContext>()) {}
+
+ImageBuffer::ImageBuffer(const FWRect& rect, std::int32_t depth, std::uint8_t flag)
+    : rect_(rect), depth_(depth), context_(std::make_unique<FWDrawContext>()), flag_(flag) {
+  Allocate();
+}
+
+ImageBuffer::~ImageBuffer() {
+  mask_.reset();
+  FreeBitmap();
+  context_.reset();
+}
+
+void ImageBuffer::Allocate() {
+  FreeBitmap();
+  const int bits = depth_ == 1 ? 1 : depth_ == 8 ? 8 : 32;
+  bytesPerPixel_ = bits / 8;
+  const std::int64_t width = rect_.Width(), height = rect_.Height();
+  // Rows of whole 32-bit words, as device-independent bitmaps have them.
+  rowBytes_ = std::int32_t((std::max<std::int64_t>(width, 0) * bits + 31) / 32 * 4);
+  if (width <= 0 || height <= 0) return;
+  auto cell = std::make_unique<FWBitmapCell>();
+  cell->memory.reset(new (std::nothrow) std::uint8_t[std::size_t(rowBytes_) * std::size_t(height)]);
+  if (cell->memory) bitmap_ = std::move(cell);
+}
+
+void ImageBuffer::FreeBitmap() { bitmap_.reset(); }
+
+void ImageBuffer::SetRect(const FWRect& rect) {
+  rect_ = rect;
+  Allocate();
+  if (mask_) {
+    mask_.reset();
+    BuildMask();
+  }
+}
+
+FWDrawContext* ImageBuffer::GetDrawContext() {
+  if (HasPixels()) {
+    context_->SetImageBuffer(this);
+    context_->Reset();
+  }
+  return context_.get();
+}
+
+void ImageBuffer::Fill(const FWColor& color) {
+  if (!HasPixels()) return;
+  for (int y = 0; y < Height(); ++y) {
+    if (depth_ == 8) std::memset(GetPixels() + y * rowBytes_, color.alpha, std::size_t(Width()));
+    else if (depth_ == 32) std::fill_n(Row32(y), Width(), color.Word());
+  }
+}
+
+bool ImageBuffer::IsOpaque() const {
+  if (!HasPixels()) return false;
+  if (depth_ != 32) return true;
+  for (int y = 0; y < Height(); ++y)
+    for (int x = 0; x < Width(); ++x)
+      if ((Row32(y)[x] >> 24) != 255) return false;
+  return true;
+}
+
+void ImageBuffer::BuildMask() {
+  if (depth_ != 32 || IsOpaque()) return;
+  mask_ = std::make_unique<ImageBuffer>(rect_, 1, 1);
+  if (!mask_->HasPixels()) {
+    mask_.reset();
+    return;
+  }
+  for (int y = 0; y < Height(); ++y) {
+    std::uint8_t* bits = mask_->GetPixels() + y * mask_->GetRowBytes();
+    std::memset(bits, 0, std::size_t(mask_->GetRowBytes()));
+    for (int x = 0; x < Width(); ++x) {
+      std::uint32_t& p = Row32(y)[x];
+      if ((p >> 24) == 0) {
+        p = 0;
+        bits[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+      }
+    }
+  }
+}
+
+void ImageBuffer::CopyMaskFrom(const ImageBuffer* other) {
+  if (!other || !HasPixels() || !other->HasPixels()) return;
+  const ImageBuffer* from = other->GetMask();
+  if (!from) {
+    mask_.reset();
+    return;
+  }
+  auto mask = std::make_unique<ImageBuffer>(rect_, 1, 1);
+  if (!mask->HasPixels()) return;
+  // The other mask stretched over this image (nearest pixel: masks stay 1-bit).
+  const FWPixelSource src = from->AsSource();
+  for (int y = 0; y < Height(); ++y) {
+    std::uint8_t* bits = mask->GetPixels() + y * mask->GetRowBytes();
+    std::memset(bits, 0, std::size_t(mask->GetRowBytes()));
+    const int sy = int(std::int64_t(y) * src.height / Height());
+    for (int x = 0; x < Width(); ++x) {
+      const int sx = int(std::int64_t(x) * src.width / Width());
+      if (src.At(sx, sy) & 1) bits[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+    }
+  }
+  mask_ = std::move(mask);
+}
+
+void ImageBuffer::OverlayNonZero(const ImageBuffer* other) {
+  if (!other || !HasPixels() || !other->HasPixels() || depth_ != 32 || other->depth_ != 32) return;
+  const int h = std::min(Height(), other->Height()), w = std::min(Width(), other->Width());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (const std::uint32_t p = other->Row32(y)[x]) Row32(y)[x] = p;
+}
+
+FWPixelSource ImageBuffer::AsSource() const {
+  if (!HasPixels()) return {};
+  return {GetPixels(), Width(), Height(), rowBytes_, depth_};
+}
+
+FWRaster ImageBuffer::Raster() const {
+  if (!HasPixels() || depth_ != 32) return {};
+  return FWRaster(GetPixels(), Width(), Height(), rowBytes_);
+}

@@ -1,0 +1,90 @@
+#include "framework/image_codec/png_file.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "base/files/fs_safe_save.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
+bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::string& error) {
+  out.Clear();
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_stdio(&image, file.get())) {
+    error = path.string() + ": " + image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  if (!out.Allocate(FWRect(0, 0, int(image.width), int(image.height)))) {
+    png_image_free(&image);
+    error = path.string() + ": image too large";
+    return false;
+  }
+  // BGRA bytes are 0xAARRGGBB words on this little-endian host.
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    error = path.string() + ": " + image.message;
+    out.Clear();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> FWEncodePngBGRA(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes) {
+  std::vector<std::uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return bytes;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    bytes.clear();
+    return bytes;
+  }
+  png_set_write_fn(png, &bytes, WriteToVector, FlushNothing);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * rowBytes));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+bool FWWritePngBGRA(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
+                    std::ptrdiff_t rowBytes, std::string& error) {
+  const std::vector<std::uint8_t> bytes = FWEncodePngBGRA(pixels, width, height, rowBytes);
+  if (bytes.empty()) {
+    error = "cannot encode " + path.string();
+    return false;
+  }
+  try {
+    Atlas::FS_SafeSave save(Atlas::FS_Locator(std::filesystem::absolute(path).c_str()), Atlas::kStrmWrite);
+    save.Stream().Write(bytes.data(), std::uint32_t(bytes.size()));
+    save.Commit();
+    return true;
+  } catch (const Atlas::Env_ExceptionX& e) {
+    error = "cannot write " + path.string() + " (" + e.what() + ")";
+    return false;
+  }
+}

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/font_metrics.h"
+
+#include "framework/draw/fonts.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/tests/draw_test_support.h"
+#include "framework/tests/golden_image.h"
+
+namespace {
+
+using DrawContextTest = DrawingTest;
+
+TEST_F(DrawContextTest, AtScaleTwoALineCoversItsCellsFromStartToEnd) {
+  SetScreenScale(2.0f);
+  OpenWindow(40, 10);
+  FWDrawContext c(window);
+  c.MoveTo(0, 0);
+  c.LineTo(10, 0);
+  EXPECT_EQ(InkBounds(), (FWPixelRect{0, 0, 22, 2}));
+  EXPECT_EQ(InkCount(), 44);  // every pixel of rows 0-1 from x 0 through 21
+  EXPECT_EQ(c.GetPenPosition(), FWPoint(0, 10));
+}
+
+TEST_F(DrawContextTest, AtScaleTwoAFrameIsTwoPixelsWide) {
+  SetScreenScale(2.0f);
+  OpenWindow(30, 30);
+  FWDrawContext c(window);
+  c.FrameRect(FWRect(0, 0, 10, 10));
+  EXPECT_EQ(InkBounds(), (FWPixelRect{0, 0, 20, 20}));
+  EXPECT_EQ(InkCount(), 20 * 20 - 16 * 16);
+  EXPECT_NE(Pixel(1, 10), 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(2, 10), 0xFFFFFFFF);
+}
+
+TEST_F(DrawContextTest, NotXorLinesAndFramesDrawnTwiceRestoreThePixels) {
+  for (float scale : {1.0f, 1.5f, 2.0f}) {
+    SetScreenScale(scale);
+    OpenWindow(60, 60);
+    FWDrawContext c(window);
+    c.SetForeColorRGB(255, 0, 0);
+    c.PaintRect(Box(2, 2, 20, 20));
+    const std::vector<std::uint32_t> before(reinterpret_cast<std::uint32_t*>(Surface().pixels),
+                                            reinterpret_cast<std::uint32_t*>(Surface().pixels) + 60 * 60);
+    c.SetForeColor(kFWBlack);
+    c.SetPenMode(1);
+    ASSERT_TRUE(c.IsXorMode());
+    for (int pass = 0; pass < 2; ++pass) {
+      c.MoveTo(1, 1);
+      c.LineTo(25, 13);
+      c.LineTo(3, 30);
+      c.FrameRect(FWRect(5, 5, 17, 12));
+      c.FrameOval(FWRect(0, 0, 21, 15));
+      if (pass == 0) {
+        EXPECT_NE(Pixel(int(5 * scale), int(5 * scale)), before[std::size_t(int(5 * scale) * 61)]);
+      }
+    }
+    const std::vector<std::uint32_t> after(reinterpret_cast<std::uint32_t*>(Surface().pixels),
+                                           reinterpret_cast<std::uint32_t*>(Surface().pixels) + 60 * 60);
+    EXPECT_EQ(before, after) << "scale " << scale;
+    delete window;
+    window = nullptr;
+  }
+}
+
+TEST_F(DrawContextTest, StateDefaultsAndPenModes) {
+  OpenWindow(10, 10);
+  FWDrawContext c(window);
+  EXPECT_EQ(c.GetClipRect(), FWRect(-30000, -30000, 30000, 30000));
+  EXPECT_EQ(c.GetForeColor(), kFWBlack.WithAlpha(0));
+  EXPECT_EQ(c.GetBackColor(), FWColor::RGB(204, 204, 204, 0));
+  EXPECT_EQ(c.GetFont(), (FWFontSpec{1, 9, 0}));
+  c.SetPenMode(2);
+  EXPECT_FALSE(c.IsXorMode());
+  c.SetPenMode(1);
+  c.SetPenMode(7);
+  EXPECT_TRUE(c.IsXorMode());
+  c.ResetPenMode();
+  EXPECT_FALSE(c.IsXorMode());
+  EXPECT_EQ(c.SetForeColorRGB(1, 2, 3), kFWBlack.WithAlpha(0));
+  EXPECT_EQ(c.GetForeColor(), FWColor::RGB(1, 2, 3, 0));
+  const FWRect clip(1, 2, 3, 4);
+  EXPECT_EQ(c.SetClipRect(&clip), FWRect(-30000, -30000, 30000, 30000));
+  EXPECT_EQ(c.SetClipRect(nullptr), clip);
+}
+
+TEST_F(DrawContextTest, ClipAndPaintLimitDrawing) {
+  OpenWindow(20, 20);
+  {
+    FWDrawContext c(window);
+    const FWRect clip(5, 5, 10, 10);
+    c.SetClipRect(&clip);
+    c.PaintRect(nullptr);
+    EXPECT_EQ(InkBounds(), (FWPixelRect{5, 5, 10, 10}));
+  }
+  FWDrawContext paint(window, FWPixelRect{0, 0, 3, 3});
+  paint.PaintRect(Box(0, 0, 20, 20));
+  EXPECT_EQ(InkCount(), 25 + 9);
+}
+
+TEST_F(DrawContextTest, AViewContextShiftsTheOriginForItsLifetime) {
+  class OffsetView : public TestView {
+   public:
+    FWWindow* GetWindow() const override { return w; }
+    FWPoint GetContentOrigin() const override { return FWPoint(7, 4); }
+    FWWindow* w = nullptr;
+  } view;
+  OpenWindow(30, 30);
+  window->SetOriginOff(false);
+  window->SetOriginH(2);
+  window->SetOriginV(3);
+  view.w = window;
+  {
+    FWDrawContext c(&view);
+    EXPECT_EQ(window->GetOriginH(), 6);
+    EXPECT_EQ(window->GetOriginV(), 10);
+    c.DrawPoint(0, 0);
+    EXPECT_NE(Pixel(6, 10), 0xFFFFFFFF);
+  }
+  EXPECT_EQ(window->GetOriginH(), 2);
+  EXPECT_EQ(window->GetOriginV(), 3);
+}
+
+TEST_F(DrawContextTest, BevelsUseTheStandardEdgesOrABaseColour) {
+  OpenWindow(20, 20);
+  FWDrawContext c(window);
+  c.SetPenMode(1);
+  c.DrawRaisedFrame(FWRect(0, 0, 10, 10));
+  EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFF);                       // light edge: standard colour 1
+  EXPECT_EQ(Pixel(9, 9), FWGetStandardColor(2).Word());     // dark edge
+  EXPECT_EQ(Pixel(9, 0), 0xFFFFFFFF);                       // the top stops before the corner
+  EXPECT_TRUE(c.IsXorMode());
+  const FWColor base = FWColor::RGB(100, 200, 0);
+  c.DrawRaisedFrame(FWRect(10, 10, 20, 20), &base);
+  EXPECT_EQ(Pixel(10, 10), FWColor::RGB(177, 227, 127).Word());
+  EXPECT_EQ(Pixel(19, 19), FWColor::RGB(50, 100, 0).Word());
+  c.DrawSunkenFrame(FWRect(0, 10, 10, 20), true);
+  EXPECT_EQ(Pixel(0, 10), FWGetStandardColor(2).Word());
+  EXPECT_EQ(Pixel(1, 11), kFWBlack.Word());
+  EXPECT_EQ(c.GetForeColor(), kFWBlack.WithAlpha(0));
+}
+
+TEST_F(DrawContextTest, SwapAndTintChangeColoursInPlace) {
+  OpenWindow(10, 10);
+  FWDrawContext c(window);
+  c.PaintRectWithColor(Box(0, 0, 10, 10), FWColor::RGB(100, 100, 100));
+  c.PaintRectWithColor(Box(0, 0, 2, 2), FWColor::RGB(105, 95, 100));
+  c.PaintRectWithColor(Box(8, 8, 10, 10), FWColor::RGB(10, 20, 30));
+  c.TintRect(FWRect(0, 0, 10, 10), 0.5, kFWWhite, nullptr);
+  EXPECT_EQ(Pixel(5, 5) & 0xFFFFFF, 0xB1B1B1u);  // 100 -> 177
+  const FWColor grey = FWColor::RGB(177, 177, 177);
+  c.TintRect(FWRect(0, 0, 10, 10), 0.5, kFWBlack, &grey);
+  EXPECT_EQ(Pixel(5, 5) & 0xFFFFFF, 0xB1B1B1u);  // protected
+  // A and B each other's inverse: the rectangle is inverted.
+  const std::uint32_t corner = Pixel(9, 9);
+  c.SwapColors(FWRect(8, 8, 10, 10), FWColor::RGB(10, 20, 30), FWColor::RGB(245, 235, 225));
+  EXPECT_EQ(Pixel(9, 9), corner ^ 0x00FFFFFF);
+  c.SwapColors(FWRect(0, 0, 10, 10), FWColor::RGB(1, 2, 3), grey);
+  EXPECT_EQ(Pixel(5, 5), FWColor::RGB(1, 2, 3).Word());
+}
+
+TEST_F(DrawContextTest, TilesStartAtTheReducedPhase) {
+  OpenWindow(30, 5);
+  ImageBuffer tile(FWRect(0, 0, 10, 1));
+  for (int x = 0; x < 10; ++x) tile.Row32(0)[x] = 0xFF000000u | std::uint32_t(x);
+  FWDrawContext c(window);
+  c.TileRectWithBuffer(&tile, -1, 0, FWRect(0, 0, 25, 2));
+  EXPECT_EQ(Pixel(0, 0), 0xFF000009u);
+  EXPECT_EQ(Pixel(1, 0), 0xFF000000u);
+  EXPECT_EQ(Pixel(11, 1), 0xFF000000u);
+  EXPECT_EQ(Pixel(24, 0), 0xFF000003u);
+  EXPECT_EQ(Pixel(25, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(DrawContextTest, MaskedImagesCopyOnlyTheirOpaquePixels) {
+  OpenWindow(20, 20);
+  ImageBuffer image(FWRect(100, 100, 104, 104));
+  image.Fill(FWColor::RGB(0, 0, 255));
+  image.Row32(1)[1] = 0;  // transparent
+  image.BuildMask();
+  FWDrawContext c(window);
+  c.PaintRectWithColor(Box(0, 0, 20, 20), FWColor::RGB(0, 255, 0));
+  c.DrawImage(&image, FWRect(2, 2, 6, 6));
+  EXPECT_EQ(Pixel(2, 2), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(3, 3), 0xFF00FF00u);
+  // Stretched to twice the size: the hole grows with it.
+  c.CopyBits(&image, FWRect(100, 100, 104, 104), FWRect(10, 10, 18, 18));
+  EXPECT_EQ(Pixel(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(12, 12), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(17, 17), 0xFF0000FFu);
+}
+
+TEST_F(DrawContextTest, HalftoneStretchAveragesWhatItShrinks) {
+  ImageBuffer source(FWRect(0, 0, 2, 2));
+  source.Fill(kFWBlack);
+  source.Row32(0)[0] = source.Row32(1)[1] = kFWWhite.Word();
+  ImageBuffer target(FWRect(0, 0, 1, 1));
+  target.GetDrawContext()->DrawImage(&source, FWRect(0, 0, 1, 1));
+  EXPECT_EQ(target.Row32(0)[0], 0xFF808080u);
+  // Copying window pixels into an image reads the device pixels.
+  OpenWindow(4, 4);
+  FWDrawContext c(window);
+  c.PaintRectWithColor(Box(0, 0, 2, 4), FWColor::RGB(9, 9, 9));
+  ImageBuffer copy(FWRect(0, 0, 4, 4));
+  copy.Fill(kFWWhite);
+  c.CopyToImage(&copy, FWRect(1, 0, 3, 1), nullptr);
+  EXPECT_EQ(copy.Row32(0)[1], 0xFF090909u);
+  EXPECT_EQ(copy.Row32(0)[2], 0xFFFFFFFFu);
+}
+
+TEST_F(DrawContextTest, ScrollingMovesPixelsAndHandsBackTheUncoveredPart) {
+  OpenWindow(10, 10);
+  FWDrawContext c(window);
+  c.DrawPoint(2, 2);
+  FWRect uncovered;
+  c.ScrollRectAndErase(FWRect(0, 0, 10, 10), &uncovered, 3, 0);
+  EXPECT_EQ(Pixel(5, 2), kFWBlack.Word());
+  EXPECT_EQ(Pixel(2, 2) & 0xFFFFFF, 0xCCCCCCu);
+  EXPECT_EQ(uncovered, FWRect(0, 0, 3, 10));
+  // Images do not scroll.
+  ImageBuffer image(FWRect(0, 0, 4, 4));
+  image.GetDrawContext()->ScrollRectAndErase(FWRect(0, 0, 4, 4), &uncovered, 1, 0);
+  EXPECT_EQ(uncovered, FWRect());
+}
+
+// --- Text.
+
+TEST_F(DrawContextTest, LogicalFontsFollowTheRecord) {
+  FWLogFont lf = FWMakeLogFont({1, 9, 0}, 1.0f);
+  EXPECT_EQ(lf.face, "Arial");
+  EXPECT_EQ(lf.height, 12);
+  EXPECT_EQ(lf.weight, 400);
+  lf = FWMakeLogFont({1, 9, 5}, 1.0f);
+  EXPECT_EQ(lf.weight, 700);
+  EXPECT_TRUE(lf.underline);
+  EXPECT_FALSE(lf.italic);
+  EXPECT_EQ(FWMakeLogFont({7, 9, 0}, 1.0f).face, "");
+  EXPECT_EQ(FWMakeLogFont({0, 9, 0}, 1.0f).face, "System");
+  EXPECT_EQ(FWMakeLogFont({2, 9, 2}, 1.5f).face, "Times New Roman");
+  EXPECT_EQ(FWMakeLogFont({2, 9, 2}, 1.5f).height, 18);
+  lf = FWMakeLogFont({-1, 12, 0}, 1.0f);
+  EXPECT_EQ(lf.face, "Arial");
+  EXPECT_EQ(lf.height, 15);
+  EXPECT_EQ(FWFont::For(FWMakeLogFont({1, 9, 0}, 1.0f))->FamilyName(), "Liberation Sans");
+  EXPECT_EQ(FWFont::For(FWMakeLogFont({2, 9, 0}, 1.0f))->FamilyName(), "Liberation Serif");
+}
+
+TEST_F(DrawContextTest, MetricsAndWidthsAreInUnits) {
+  std::int32_t ascent = 0, descent = 0, leading = -1;
+  FWGetFontMetrics({1, 9, 0}, ascent, descent, leading);
+  EXPECT_EQ(ascent + descent, 12);  // the cell height
+  EXPECT_GE(leading, 0);
+  EXPECT_EQ(FWGetTextWidth({1, 9, 0}, "abc", 0), 0);
+  EXPECT_EQ(FWPixelsToTextUnits(31, 1.5f), 21);
+  const int narrow = FWGetTextWidth({1, 9, 0}, "iiii", 4), wide = FWGetTextWidth({1, 9, 0}, "WWWW", 4);
+  EXPECT_GT(narrow, 0);
+  EXPECT_GT(wide, 2 * narrow);
+  EXPECT_GT(FWGetTextWidth({1, 9, kFWBoldStyle}, "WWWW", 4), wide - 1);
+  FWInstallFontMetricsProvider();
+  EXPECT_EQ(DefaultFontHeight(), 12);
+}
+
+TEST_F(DrawContextTest, TheMeasuredWidthIsThePenAdvance) {
+  for (float scale : {1.0f, 1.5f, 2.0f}) {
+    SetScreenScale(scale);
+    OpenWindow(400, 60);
+    FWDrawContext c(window);
+    for (const char* text : {"Hello, world", "Wavy iiii", "\xC3\x9C" "ber 42 %"}) {
+      for (FWFontSpec font : {FWFontSpec{1, 9, 0}, FWFontSpec{2, 12, 1}, FWFontSpec{-1, 10, 2}}) {
+        c.SetFont(font);
+        c.MoveTo(3, 20);
+        c.DrawString(text);
+        EXPECT_EQ(c.GetPenPosition().h - 3, FWGetTextWidth(font, text, std::int32_t(std::strlen(text))))
+            << text << " at scale " << scale;
+      }
+    }
+    delete window;
+    window = nullptr;
+  }
+}
+
+TEST_F(DrawContextTest, ALegacyDaggerByteIsDrawnAndMeasuredAsUUmlaut) {
+  EXPECT_EQ(FWTextCharacters("a\x86z"), (std::u32string{U'a', U'\u00DC', U'z'}));
+  EXPECT_EQ(FWTextCharacters("\xE2\x80\xA0"), std::u32string(1, U'\u00DC'));
+  EXPECT_EQ(FWTextCharacters("\xC4\x86"), std::u32string(1, U'\u0106'));  // a continuation byte is left alone
+  EXPECT_EQ(FWGetTextWidth({1, 9, 0}, "\x86", 1), FWGetTextWidth({1, 9, 0}, "\xC3\x9C", 2));
+}
+
+TEST_F(DrawContextTest, StringsInAWidthAreCutWithAnEllipsisOrNotDrawn) {
+  OpenWindow(300, 30);
+  FWDrawContext c(window);
+  const FWFontSpec font{1, 9, 0};
+  const int full = FWGetTextWidth(font, "Rendering", 9);
+  c.DrawStringAt(2, 20, "Rendering", full);
+  EXPECT_EQ(c.GetPenPosition().h, 2 + full);
+  const int cut = FWGetTextWidth(font, "Ren...", 6);
+  c.DrawStringAt(2, 20, "Rendering", cut);
+  EXPECT_EQ(c.GetPenPosition().h, 2 + cut);
+  const int before = InkCount();
+  c.DrawStringAt(100, 20, "Rendering", FWGetTextWidth(font, "R...", 4) - 1);
+  EXPECT_EQ(c.GetPenPosition().h, 100);
+  EXPECT_EQ(InkCount(), before);
+}
+
+TEST_F(DrawContextTest, CentredAndBoxedText) {
+  OpenWindow(100, 60);
+  FWDrawContext c(window);
+  c.DrawStringCentered(FWRect(0, 0, 100, 20), "Mid", false);
+  const FWPixelRect ink = InkBounds();
+  const int w = FWGetTextWidth({1, 9, 0}, "Mid", 3);
+  EXPECT_NEAR(ink.left, (100 - w) / 2, 2);
+  EXPECT_LE(ink.bottom, 20 - (20 - 9) / 2 - 2 + 1);
+  c.DrawStringInBox(FWRect(0, 22, 40, 60), "one two three four");
+  EXPECT_EQ(c.GetPenPosition(), FWPoint(60, 40));
+  EXPECT_GT(InkBounds().bottom, 22 + 2 * 12);  // wrapped onto a third line
+}
+
+// --- Golden images.
+
+TEST_F(DrawContextTest, GoldenShapesAtScaleOne) {
+  OpenWindow(48, 32);
+  FWDrawContext c(window);
+  c.PaintRectWithColor(Box(0, 0, 48, 32), FWGetStandardColor(0));
+  c.DrawRaisedFrame(FWRect(1, 1, 47, 31));
+  c.SetForeColorRGB(200, 0, 0);
+  c.FrameOval(FWRect(4, 4, 20, 16));
+  c.SetForeColorRGB(0, 0, 160);
+  c.PaintOvalWithPen(FWRect(24, 4, 31, 15));
+  c.FrameCircle(38, 10, 5);
+  c.SetForeColor(kFWBlack);
+  c.MoveTo(4, 28);
+  c.LineTo(44, 19);
+  c.FrameRect(FWRect(4, 18, 14, 26));
+  EXPECT_TRUE(MatchesGolden("shapes_scale1", Surface().pixels, 48, 32, Surface().rowBytes));
+}
+
+TEST_F(DrawContextTest, GoldenTextAndBevelsAtScaleTwo) {
+  SetScreenScale(2.0f);
+  OpenWindow(120, 40);
+  FWDrawContext c(window);
+  c.EraseRect(nullptr);
+  c.DrawSunkenFrame(FWRect(1, 1, 59, 19), true);
+  c.DrawEmbossedString(5, 14, "Frames", false);
+  c.SetFont({2, 8, kFWBoldStyle | kFWUnderlineStyle});
+  c.DrawShadowedString(40, 14, "x", FWColor::RGB(0, 90, 0), kFWWhite);
+  EXPECT_TRUE(MatchesGolden("text_scale2", Surface().pixels, 120, 40, Surface().rowBytes));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Golden images: drawing results compared exactly with small PNG files in
+// tests/data/golden.  Run a test with SUITE_UPDATE_GOLDEN=1 to write the
+// file from the result instead (then review the picture before committing).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "framework/image_codec/png_file.h"
+
+inline ::testing::AssertionResult MatchesGolden(const std::string& name, const std::uint8_t* pixels, int width,
+                                                int height, std::ptrdiff_t rowBytes) {
+  const std::string path = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
+  const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::string error;
+    if (!FWWritePngBGRA(path, pixels, width, height, rowBytes, error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess() << "wrote " << path;
+  }
+  FWDecodedImage golden;
+  std::string error;
+  if (!FWReadPng(path, golden, error))
+    return ::testing::AssertionFailure() << error << " (SUITE_UPDATE_GOLDEN=1 writes it)";
+  if (golden.Width() != width || golden.Height() != height)
+    return ::testing::AssertionFailure() << name << ": " << width << " x " << height << " drawn, golden is "
+                                         << golden.Width() << " x " << golden.Height();
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t drawn = reinterpret_cast<const std::uint32_t*>(pixels + y * rowBytes)[x];
+      if (drawn != golden.At(x, y) && differing++ == 0) firstX = x, firstY = y;
+    }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at (" << firstX
+                                       << ", " << firstY << ")";
+}

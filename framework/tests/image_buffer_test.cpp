@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+TEST(ImageBuffer, RowsAreWholeWordsAndFillFollowsTheDepth) {
+  EXPECT_EQ(ImageBuffer(FWRect(0, 0, 3, 2), 32).GetRowBytes(), 12);
+  EXPECT_EQ(ImageBuffer(FWRect(0, 0, 3, 2), 8).GetRowBytes(), 4);
+  EXPECT_EQ(ImageBuffer(FWRect(0, 0, 20, 2), 1).GetRowBytes(), 4);
+  ImageBuffer grey(FWRect(0, 0, 3, 2), 8);
+  grey.Fill(FWColor::RGB(10, 20, 30, 200));
+  EXPECT_EQ(grey.GetPixels()[0], 200);
+  EXPECT_EQ(grey.GetPixels()[4 + 2], 200);
+  EXPECT_EQ(grey.AsSource().At(0, 0), 0xFF373737u);  // index 200 shows grey 55
+
+  ImageBuffer empty;
+  EXPECT_FALSE(empty.HasPixels());
+  EXPECT_FALSE(empty.IsOpaque());
+  EXPECT_FALSE(empty.GetDrawContext()->GetImageBuffer());
+  empty.Fill(kFWWhite);  // nothing to fill
+  ImageBuffer none(FWRect(5, 5, 5, 9));
+  EXPECT_FALSE(none.HasPixels());
+}
+
+TEST(ImageBuffer, MasksAreWhiteWhereTransparent) {
+  ImageBuffer image(FWRect(10, 20, 14, 22));
+  image.Fill(FWColor::RGB(1, 2, 3));
+  image.BuildMask();
+  EXPECT_EQ(image.GetMask(), nullptr);
+  EXPECT_TRUE(image.IsOpaque());
+  image.Row32(1)[2] = 0x00ABCDEF;
+  image.BuildMask();
+  ASSERT_NE(image.GetMask(), nullptr);
+  EXPECT_EQ(image.Row32(1)[2], 0u);
+  const FWPixelSource mask = image.GetMask()->AsSource();
+  EXPECT_EQ(mask.At(2, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(mask.At(1, 1), 0u);
+  EXPECT_EQ(image.GetMask()->GetRect(), image.GetRect());
+
+  ImageBuffer other(FWRect(0, 0, 8, 4));
+  other.Fill(kFWWhite);
+  other.CopyMaskFrom(&image);
+  ASSERT_NE(other.GetMask(), nullptr);
+  EXPECT_EQ(other.GetMask()->AsSource().At(4, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(other.GetMask()->AsSource().At(0, 0), 0u);
+  ImageBuffer opaque(FWRect(0, 0, 2, 2));
+  opaque.Fill(kFWWhite);
+  other.CopyMaskFrom(&opaque);
+  EXPECT_EQ(other.GetMask(), nullptr);
+}
+
+TEST(ImageBuffer, DrawingIntoAnImageUsesItsOwnCoordinates) {
+  ImageBuffer image(FWRect(100, 50, 110, 60));
+  image.Fill(kFWWhite);
+  FWDrawContext* c = image.GetDrawContext();
+  EXPECT_EQ(c->GetImageBuffer(), &image);
+  EXPECT_EQ(c->GetPortRect(), image.GetRect());
+  c->MoveTo(100, 50);
+  c->LineTo(103, 50);
+  EXPECT_EQ(image.Row32(0)[0], kFWBlack.Word());
+  EXPECT_EQ(image.Row32(0)[3], kFWBlack.Word());
+  EXPECT_EQ(image.Row32(0)[4], kFWWhite.Word());
+  c->PaintRectWithColor(nullptr, FWColor::RGB(0, 0, 9));
+  EXPECT_EQ(image.Row32(9)[9], 0xFF000009u);
+  const int before = c->GetPenPosition().h;
+  c->DrawString("ab");
+  EXPECT_GT(c->GetPenPosition().h, before);
+}
+
+TEST(ImageBuffer, BlendAndAddFollowTheSourceAlpha) {
+  ImageBuffer src(FWRect(0, 0, 2, 1)), dst(FWRect(0, 0, 2, 1));
+  src.Row32(0)[0] = FWColor::RGB(100, 100, 100, 128).Word();
+  src.Row32(0)[1] = FWColor::RGB(200, 10, 0, 0).Word();
+  dst.Fill(kFWBlack);
+  ImageBlendRect(&src, &dst, FWRect(0, 0, 2, 1), FWRect(0, 0, 2, 1));
+  EXPECT_EQ(dst.Row32(0)[0], FWColor::RGB(50, 50, 50, 0).Word());
+  EXPECT_EQ(dst.Row32(0)[1], kFWBlack.Word());
+  dst.Row32(0)[0] = FWColor::RGB(100, 10, 0).Word();
+  src.Row32(0)[0] = FWColor::RGB(200, 10, 0).Word();
+  ImageAddRect(&src, &dst, FWRect(0, 0, 1, 1), FWRect(0, 0, 1, 1));
+  EXPECT_EQ(dst.Row32(0)[0], FWColor::RGB(255, 20, 0, 0).Word());
+}
+
+TEST(ImageBuffer, RectangleCopiesAreClippedAlikeOnBothSides) {
+  ImageBuffer src(FWRect(0, 0, 4, 4)), dst(FWRect(0, 0, 4, 4));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) src.Row32(y)[x] = std::uint32_t(0xFF000000 | (y * 4 + x));
+  src.Row32(2)[2] = 0;
+  dst.Fill(kFWWhite);
+  ImageCopyRectNonZero(&src, &dst, FWRect(1, 1, 4, 4), FWRect(-1, 2, 2, 5));
+  EXPECT_EQ(dst.Row32(2)[0], 0xFF000006u);  // source (2, 1): one column cut on the left
+  EXPECT_EQ(dst.Row32(3)[1], 0xFF00000Bu);       // source (3, 2)
+  EXPECT_EQ(dst.Row32(3)[0], kFWWhite.Word());   // source (2, 2) is 0: skipped
+  EXPECT_EQ(dst.Row32(1)[0], kFWWhite.Word());   // above the destination
+  ImageCopyRectSkipping(&src, &dst, FWRect(0, 0, 2, 2), FWRect(0, 0, 3, 3), 5);  // sizes differ: nothing
+  EXPECT_EQ(dst.Row32(0)[0], kFWWhite.Word());
+}
+
+TEST(ImageBuffer, QuarterTurnsAndMirrors) {
+  ImageBuffer src(FWRect(1, 2, 4, 4));  // 3 wide, 2 high
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) src.Row32(y)[x] = std::uint32_t(10 * y + x);
+  auto turned = ImageRotatedCopy(&src, 0);
+  ASSERT_TRUE(turned);
+  EXPECT_EQ(turned->GetRect(), FWRect(2, 1, 4, 4));
+  EXPECT_EQ(turned->Row32(2)[0], 0u);   // (row 0, col 0) goes to row 2, col 0
+  EXPECT_EQ(turned->Row32(0)[1], 12u);  // (row 1, col 2) goes to row 0, col 1
+  ImageBuffer sameSize(FWRect(0, 0, 3, 2));
+  sameSize.Fill(kFWWhite);
+  ImageRotateInto(&src, &sameSize);
+  EXPECT_EQ(sameSize.Row32(0)[0], kFWWhite.Word());
+  ImageMirrorH(&src);
+  EXPECT_EQ(src.Row32(0)[0], 2u);
+  ImageMirrorV(&src);
+  EXPECT_EQ(src.Row32(0)[0], 12u);
+  ImageSetAlpha(&src, 7);
+  EXPECT_EQ(src.Row32(0)[0], 0x0700000Cu);
+}
+
+}  // namespace
