@@ -6,6 +6,7 @@
 
 class StringTable;
 struct Channel;
+struct ChannelTiming;
 struct Element;
 
 // Channel value types of the value buffers used here.
@@ -39,6 +40,12 @@ class ChannelServices {
 
   // Values.
   virtual bool Channel_GetCurrentValue(Channel* channel, int16_t valueType, void* out) = 0;
+  // The value for a time request (null: the current value) into a typed
+  // buffer; a missing channel leaves the buffer alone.
+  virtual bool Channel_Evaluate(Channel* channel, const ChannelTiming* request, int16_t valueType, void* out) = 0;
+  // An edit of the value at the current time by set mode, with undo and
+  // notification; nothing for a missing channel.
+  virtual void Channel_SetValue(Channel* channel, int16_t valueType, const void* value, int32_t mode) = 0;
   // Sets key n's value (every key for n < 0; the constant without keys).
   virtual void Channel_StoreValue(Channel* channel, int32_t n, int16_t valueType, const void* value) = 0;
   virtual void Channel_StoreCurrent(Channel* channel, int16_t valueType, const void* value) = 0;

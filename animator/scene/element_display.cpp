@@ -8,6 +8,7 @@
 #include "animator/groups/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/transform_access.h"
 #include "animator/views/views_services.h"
 #include "base/color.h"
 #include "base/math/matrix.h"
@@ -34,20 +35,6 @@ Channel* FindChannel(const Element* element, int32_t id) {
 
 void ReadScalar(const Element* element, int32_t id, double* out) {
   if (Channel* channel = FindChannel(element, id)) Channels::Get()->Channel_GetCurrentValue(channel, kValueDouble, out);
-}
-
-void ReadVector(const Element* element, int32_t id, double out[3]) {
-  if (Channel* channel = FindChannel(element, id)) Channels::Get()->Channel_GetCurrentValue(channel, kValueVector, out);
-}
-
-// A vector from one three-component channel (mode 1) or three scalar
-// channels (mode 2); other modes leave it.
-void ReadByMode(const Element* element, uint32_t mode, int32_t vectorId, int32_t firstScalarId, double out[3]) {
-  if (mode == 1) {
-    ReadVector(element, vectorId, out);
-  } else if (mode == 2) {
-    for (int axis = 0; axis < 3; ++axis) ReadScalar(element, firstScalarId + 10 * axis, &out[axis]);
-  }
 }
 
 }  // namespace
@@ -158,14 +145,7 @@ bool Element_TestVisibleBit(const Element* element) { return Element_IsVisible(e
 
 void Element_GetCurrentTransform(Element* element, double position[3], double rotation[3], double scale[3],
                                  double secondPoint[3]) {
-  const uint32_t modes = Element_GetOptionBits(element);
-  if (secondPoint) secondPoint[0] = secondPoint[1] = secondPoint[2] = 0.0;
-  if (!element) return;
-  if (position) ReadByMode(element, modes & 0xF, 1010, 1030, position);
-  if (secondPoint) ReadByMode(element, (modes >> 8) & 0xF, 1020, 1060, secondPoint);
-  if (scale) ReadByMode(element, (modes >> 12) & 0xF, 1230, 1200, scale);
-  if (rotation)
-    for (int axis = 0; axis < 3; ++axis) ReadScalar(element, 1120 + 10 * axis, &rotation[axis]);
+  Element_GetPositionAndSecondPoint(element, position, rotation, scale, secondPoint);
 }
 
 void Element_SetLocalMatrix(Element* element, const double position[3], const double rotation[3],

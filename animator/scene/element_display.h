@@ -29,9 +29,9 @@ void Element_SetDisplayColorIndex(Element* element, const int32_t* index, const 
 void Element_AssignNextHue(Atlas::ColorARGB& color);
 bool Element_TestVisibleBit(const Element* element);
 
-// The transform channels' current values by the element's transform modes.
-// Components whose channels the element lacks are left as they are; the
-// second point is (0, 0, 0) unless the second-point mode is 1 or 2.
+// The transform channels' current values by the element's transform modes
+// (Element_GetPositionAndSecondPoint): every part by its own mode, and a part
+// or axis without a channel as its default.
 void Element_GetCurrentTransform(Element* element, double position[3], double rotation[3], double scale[3],
                                  double secondPoint[3]);
 // Builds the local matrix (about the pivot, in the element's rotation order;

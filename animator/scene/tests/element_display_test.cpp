@@ -120,32 +120,34 @@ TEST_F(DisplayTest, HuesStepBy60DegreesAndTakeTheBrightness) {
   EXPECT_EQ(dim.red + dim.green + dim.blue, 0);
 }
 
-TEST_F(DisplayTest, TheCurrentTransformReadsTheChannelsOfEachMode) {
+TEST_F(DisplayTest, TheCurrentTransformReadsEveryPartByItsModeWithItsDefaults) {
   Element* e = Add(kKindGroup);
   channels_.Add(e, 1010)->vector[0] = 1.0;
   channels_.Add(e, 1040)->value = 2.0;
   channels_.Add(e, 1120)->value = 30.0;
   channels_.Add(e, 1020)->vector[2] = 9.0;
   channels_.Add(e, 1210)->value = 4.0;
-  double position[3] = {-1, -1, -1}, rotation[3] = {0, 0, 0}, scale[3] = {1, 1, 1}, second[3] = {5, 5, 5};
+  using V = std::vector<double>;
+  double position[3] = {-1, -1, -1}, rotation[3] = {-1, -1, -1}, scale[3] = {-1, -1, -1}, second[3] = {5, 5, 5};
+  auto read = [&](uint32_t modes) {
+    Element_SetOptionBlock(e, modes);
+    Element_GetCurrentTransform(e, position, rotation, scale, second);
+  };
 
-  Element_SetOptionBlock(e, 0x0000);  // no modes: position and scale stay, second point 0
-  Element_GetCurrentTransform(e, position, rotation, scale, second);
-  EXPECT_EQ(position[0], -1.0);
-  EXPECT_EQ(second[0], 0.0);
-  EXPECT_EQ(second[2], 0.0);
-  EXPECT_EQ(rotation[0], 30.0) << "rotation angles are read always";
+  read(0x0000);  // no modes: every part is its default
+  EXPECT_EQ(V(position, position + 3), (V{0, 0, 0}));
+  EXPECT_EQ(V(rotation, rotation + 3), (V{0, 0, 0})) << "angles only in rotation mode 3";
+  EXPECT_EQ(V(scale, scale + 3), (V{1, 1, 1}));
+  EXPECT_EQ(V(second, second + 3), (V{0, 0, 0}));
 
-  Element_SetOptionBlock(e, 0x2101);  // position 1, second point 1, scale 2
-  Element_GetCurrentTransform(e, position, rotation, scale, second);
-  EXPECT_EQ(position[0], 1.0);
+  read(0x2131);  // position 1, rotation 3, second point 1, scale 2
+  EXPECT_EQ(V(position, position + 3), (V{1, 0, 0}));
+  EXPECT_EQ(V(rotation, rotation + 3), (V{30, 0, 0}));
   EXPECT_EQ(second[2], 9.0);
-  EXPECT_EQ(scale[1], 4.0);
-  EXPECT_EQ(scale[0], 1.0) << "a missing channel leaves its component";
+  EXPECT_EQ(V(scale, scale + 3), (V{1, 4, 1})) << "a missing scale channel reads as 1";
 
-  Element_SetOptionBlock(e, 0x0002);
-  Element_GetCurrentTransform(e, position, rotation, scale, second);
-  EXPECT_EQ(position[1], 2.0);
+  read(0x0002);
+  EXPECT_EQ(V(position, position + 3), (V{0, 2, 0}));
 }
 
 TEST_F(DisplayTest, TheLocalMatrixTurnsAboutThePivot) {

@@ -141,6 +141,15 @@ class TestChannels : public ChannelServices {
     if (type == kValueVector) std::copy(static_cast<const double*>(value), static_cast<const double*>(value) + 3, AsTest(c)->vector);
   }
   void Channel_StoreCurrent(Channel* c, int16_t type, const void* value) override { Channel_StoreValue(c, 0, type, value); }
+  bool Channel_Evaluate(Channel* c, const ChannelTiming*, int16_t type, void* out) override {
+    return c && Channel_GetCurrentValue(c, type, out);
+  }
+  void Channel_SetValue(Channel* c, int16_t type, const void* value, int32_t mode) override {
+    if (!c) return;
+    setValues.push_back({AsTest(c)->id, mode});
+    if (type == kValueDouble) AsTest(c)->value = *static_cast<const double*>(value);
+    if (type == kValueVector) std::copy(static_cast<const double*>(value), static_cast<const double*>(value) + 3, AsTest(c)->vector);
+  }
   void Channel_SetTiming(Channel* c, int32_t mode, int32_t, double) override { timings.push_back({AsTest(c)->id, mode}); }
   void Channel_DeleteKeyAt(Channel*, int32_t, double) override {}
   void Channel_DeselectKeys(Channel*) override {}
@@ -150,6 +159,7 @@ class TestChannels : public ChannelServices {
 
   std::vector<std::pair<int32_t, int32_t>> stored;   // (channel id, key n)
   std::vector<std::pair<int32_t, int32_t>> timings;  // (channel id, mode)
+  std::vector<std::pair<int32_t, int32_t>> setValues;  // (channel id, set mode)
   std::vector<int32_t> pathSelected;
 
  private:

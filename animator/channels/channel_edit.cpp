@@ -1,0 +1,256 @@
+// Channel_SetValue and the edits it is made of, with undo and notification.
+#include "animator/channels/channel_edit.h"
+
+#include <cmath>
+
+#include "animator/channels/channel_typed.h"
+#include "animator/channels/channel_undo.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/project_time.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
+#include "animator/scene/element.h"
+
+namespace {
+
+struct EditTime {
+  std::int32_t frame = 0;
+  double time = 0;
+};
+
+EditTime ForTimeMode() {
+  EditTime t;
+  Time_ForMode(gProjectTime.timeMode, &t.frame, &t.time);
+  return t;
+}
+
+void Reevaluate(Channel* channel, const EditTime& t) {
+  Channel_SetTiming(channel, gProjectTime.timeMode, t.frame, t.time);
+}
+
+// Every key (or the constant) and every frame-table entry take the value.
+void StoreEverywhere(Channel* channel, std::int16_t type, const void* value) {
+  Channel_StoreValue(channel, KeyAll, type, value);
+  Channel_SetFrameValue(channel, -1, type, value);
+}
+
+bool IsConstant(const Channel* channel) { return Channel_MainKeyCount(channel) < 2; }
+
+}  // namespace
+
+void Channel_NotifyChanged(Channel* channel) {
+  if (!channel) return;
+  Element_PostChange(kChangeLayoutRedraw31, nullptr, 0x4ffffff);
+  Element_PostChange(kChangeLayout32, nullptr, 0x4ffffff);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
+  Element_PostChange(kChangeLayoutSelection, ChangeNumber(3), 0x4fffff0);
+  Element_PostChange(kChangeAnimationAppeared, nullptr, 0x7fffffff);
+  Element_PostChange(kChangeRefreshDialogItems, ChangeNumber(411), 0x7ffff0ff);
+  DirtyChannels_Add(channel, 0);
+}
+
+void Element_NotifyTransformChanged(Element* element) {
+  Element_PostChange36(nullptr);
+  Element_PostChange(kChangeLayoutRedraw31, nullptr, 0x4ffffff);
+  Element_PostChange(kChangeLayout32, nullptr, 0x4ffffff);
+  Element_PostChange(kChangeLayoutSelection, ChangeNumber(3), 0x4fffff0);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
+  Element_PostChange(kChangeShowInEditor, element, 0x7ffff0ff);
+  Element_PostChange(kChangePathWindowSecond, nullptr, 0x7fffff00);
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+  const auto kind = Atlas::ObjectNodeKind(element);
+  if (element && (kind == kKindLight || kind == kKindLightingStage))
+    Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+}
+
+void Channel_StoreKeyValueUndo(Channel* channel, std::int32_t n, std::int16_t valueType, const void* value) {
+  if (!channel) return;
+  UndoKeyChange(channel, -channel->id, 1, n);
+  Channel_StoreValue(channel, n, valueType, value);
+}
+
+void Channel_InsertKeyUndo(Channel* channel, double time, std::int16_t valueType, const void* value) {
+  if (!channel) return;
+  UndoChannelCurves(channel);
+  Channel_InsertKey(channel, time, valueType, value);
+  if (gProjectTime.timeMode == 2) Channel_SnapToKey(channel, time, gProjectTime.timeTolerance);
+}
+
+std::int32_t Channel_KeyOnFrame(const Channel* channel, std::int32_t frame) {
+  return Channel_KeyAtFrame(channel, 0, frame);
+}
+
+bool Channel_KeyAtCurrentTime(Channel* channel) {
+  Channel_SelectKeyAtCurrentTime(channel);
+  return Curve_CurrentKey(Channel_GetMainCurve(channel)) != nullptr;
+}
+
+bool Channel_EditsCurrentKey(Channel* channel) {
+  if (Channel_KeyAtCurrentTime(channel)) return true;
+  const CurveBlock* main = Channel_GetMainCurve(channel);
+  return main && IsConstant(channel) &&
+         std::fabs(main->startTime - gProjectTime.currentTime) < gProjectTime.timeTolerance;
+}
+
+void Channel_SetFrameEntries(Channel* channel, double /*time*/, std::int32_t frame, std::int16_t valueType,
+                             const void* value) {
+  if (!channel || channel->valueKind == ChannelFolder) return;
+  UndoChannelKeyArrays(channel);
+  // The buffer is read by its type, so a buffer of one byte or one double
+  // keys a vector or a colour without being read past its end.
+  Channel_ForEachComponent(channel, valueType, value,
+                           [&](CurveBlock* curve, double x) { Curve_FrameTableAdd(curve, FrameEntry{0, frame, x}); });
+}
+
+void Channel_DropFrameEntries(Channel* channel, std::int32_t frame) {
+  auto drop = [&](CurveBlock* curve, int component) {
+    if (Curve_FrameTableIndex(curve, frame) <= 0) return;
+    UndoComponentKeyArray(channel, channel->id + component);
+    Curve_FrameTableRemove(curve, frame);
+  };
+  if (ScalarValue* s = Channel_ScalarPart(channel)) {
+    drop(&s->valueCurve, 0);
+  } else if (VectorValue* v = Channel_VectorPart(channel)) {
+    drop(&v->xCurve, 2);
+    drop(&v->yCurve, 3);
+    drop(&v->zCurve, 4);
+  } else if (ColourValue* c = Channel_ColourPart(channel)) {
+    drop(&c->redCurve, 3);
+    drop(&c->greenCurve, 4);
+    drop(&c->blueCurve, 5);
+    if (c->alphaOn) drop(&c->alphaCurve, 2);
+  }
+}
+
+void Channel_KeyOnFrameOrInsert(Channel* channel, double time, std::int32_t frame, std::int16_t valueType,
+                                const void* value) {
+  if (const std::int32_t key = Channel_KeyOnFrame(channel, frame))
+    Channel_StoreKeyValueUndo(channel, key, valueType, value);
+  else if (Channel_TimeTaken(channel, 0, gProjectTime.currentTime))
+    Channel_StoreKeyValueUndo(channel, 0, valueType, value);
+  else
+    Channel_InsertKeyUndo(channel, time, valueType, value);
+  Channel_DropFrameEntries(channel, frame);
+}
+
+void Channel_SetKeyByTimeMode(Channel* channel, double time, std::int32_t frame, std::int16_t valueType,
+                              const void* value) {
+  if (!channel || channel->valueKind == ChannelFolder) return;
+  switch (gProjectTime.timeMode) {
+    case 1:
+      Channel_StoreKeyValueUndo(channel, 0, valueType, value);
+      break;
+    case 2:
+      if (Channel_EditsCurrentKey(channel))
+        Channel_StoreKeyValueUndo(channel, 0, valueType, value);
+      else
+        Channel_InsertKeyUndo(channel, time, valueType, value);
+      Channel_DropFrameEntries(channel, frame);
+      break;
+    case 3:
+    case 4:
+      Channel_KeyOnFrameOrInsert(channel, time, frame, valueType, value);
+      break;
+    default:
+      break;
+  }
+}
+
+void Channel_StoreOffKeyValue(Channel* channel, std::int16_t valueType, const void* value, bool recordUndo) {
+  if (!channel || channel->valueKind == ChannelFolder) return;
+  if (recordUndo) UndoCurrentValueAndFlags(channel);
+  std::uint32_t flags = channel->flags;
+  const bool animated = !IsConstant(channel);
+  if (!animated && !(flags & ChannelOffKeyMarkBit)) Channel_StoreKeyValueUndo(channel, 0, valueType, value);
+  Channel_StoreCurrent(channel, valueType, value);
+  if ((flags & ChannelOffKeyMarkBit) || animated) flags |= ChannelOffKeyValueBit;
+  channel->flags = flags;
+}
+
+void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* value, std::int32_t mode) {
+  if (!channel) return;
+  const EditTime t = ForTimeMode();
+  const std::int16_t timeMode = gProjectTime.timeMode;
+  if (Channel_IsEditable(channel)) {
+    switch (mode) {
+      case 0:
+        if (timeMode == 3)
+          Channel_SetFrameEntries(channel, t.time, t.frame, valueType, value);
+        else
+          Channel_SetKeyByTimeMode(channel, t.time, t.frame, valueType, value);
+        break;
+      case 1:
+        Channel_SetKeyByTimeMode(channel, t.time, t.frame, valueType, value);
+        break;
+      case 2:
+        Channel_SetFrameEntries(channel, t.time, t.frame, valueType, value);
+        break;
+      case 3:
+        Channel_SetKeyByTimeMode(channel, t.time, t.frame, valueType, value);
+        Channel_SetFrameEntries(channel, t.time, t.frame, valueType, value);
+        break;
+      case 4:
+        UndoChannelCurves(channel);
+        UndoChannelKeyArrays(channel);
+        StoreEverywhere(channel, valueType, value);
+        break;
+      case 5:
+        StoreEverywhere(channel, valueType, value);
+        break;
+      default:
+        break;
+    }
+    Reevaluate(channel, t);
+  } else {
+    switch (mode) {
+      case 0:
+      case 3:
+        Channel_StoreOffKeyValue(channel, valueType, value, true);
+        break;
+      case 1:
+        if (IsConstant(channel)) {
+          UndoCurrentValue(channel);
+          Channel_StoreKeyValueUndo(channel, 0, valueType, value);
+          Channel_StoreCurrent(channel, valueType, value);
+          Channel_NotifyChanged(channel);
+          return;
+        }
+        Channel_SetKeyByTimeMode(channel, t.time, t.frame, valueType, value);
+        Reevaluate(channel, t);
+        break;
+      case 4:
+        UndoChannelCurves(channel);
+        UndoChannelKeyArrays(channel);
+        StoreEverywhere(channel, valueType, value);
+        Reevaluate(channel, t);
+        break;
+      case 5:
+        StoreEverywhere(channel, valueType, value);
+        Reevaluate(channel, t);
+        break;
+      default:
+        break;
+    }
+  }
+  if (mode >= 0 && mode <= 4) Channel_NotifyChanged(channel);
+}
+
+std::int32_t Channel_SetColorValue(Channel* channel, const std::uint8_t colour[4], std::int32_t code) {
+  const std::int32_t digit = code % 10;
+  if (digit == 1) {
+    Channel_SetValue(channel, ValueTypeColour, colour, 0);
+  } else if (digit == 2 && channel) {
+    UndoChannelCurves(channel);
+    UndoChannelKeyArrays(channel);
+    StoreEverywhere(channel, ValueTypeColour, colour);
+    Reevaluate(channel, ForTimeMode());
+    Channel_NotifyChanged(channel);
+  }
+  return code - digit;
+}
+
+void Channel_RetimeCurrent(Channel* channel) {
+  if (!channel) return;
+  Reevaluate(channel, ForTimeMode());
+  Channel_NotifyChanged(channel);
+}

@@ -1,0 +1,167 @@
+// Custom channel blocks: folders, values and folder ends added at run time,
+// each new channel at the end of its folder's run.
+#include "animator/channels/custom_channels.h"
+
+#include <memory>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_prefs.h"
+#include "animator/scene/element_access.h"
+#include "base/fw_string.h"
+#include "base/string_lists.h"
+#include "base/value_stack.h"
+
+namespace {
+
+struct CustomBlock {
+  Element* element = nullptr;
+  std::int16_t group = 0;
+  std::int16_t selection = 0;
+  std::int32_t rootId = 0;
+  std::int32_t rootAfter = 0;
+  std::int16_t rootName = 0;
+  std::int32_t baseId = 0;
+  Atlas::ValueStack folders;  // open folder channels
+};
+
+CustomBlock& Block() {
+  static CustomBlock block;
+  return block;
+}
+
+struct TypeInfo {
+  std::int16_t valueKind;
+  std::int16_t unit;
+  std::int16_t valueType;
+};
+
+bool InfoOf(std::int32_t type, TypeInfo* out) {
+  switch (type) {
+    case CustomLabel: *out = {ChannelFolder, 5, 0}; return true;
+    case CustomReal: *out = {ChannelScalar, 5, ValueTypeDouble}; return true;
+    case CustomUnsignedReal: *out = {ChannelScalar, 6, ValueTypeDouble}; return true;
+    case CustomSignedInteger: *out = {ChannelScalar, 3, ValueTypeDouble}; return true;
+    case CustomUnsignedInteger: *out = {ChannelScalar, 4, ValueTypeDouble}; return true;
+    case CustomBoolean: *out = {ChannelScalar, 7, ValueTypeDouble}; return true;
+    case CustomRGB: *out = {ChannelColour, 2, ValueTypeOpaqueColour}; return true;
+    case CustomARGB: *out = {ChannelColour, 2, ValueTypeColour}; return true;
+    case CustomCoordinates: *out = {ChannelThree, 5, ValueTypeThree}; return true;
+    default: return false;
+  }
+}
+
+Channel* OpenFolder() { return reinterpret_cast<Channel*>(Block().folders.Top()); }
+
+// Links the channel behind `after` (as the list when it is empty), stores
+// the list and recounts it.
+void Link(Channel* channel, Channel* after) {
+  Element* element = Block().element;
+  Channel* head = Element_GetChannels(element);
+  if (head)
+    Atlas::ObjectNodeInsertAfter(after, channel);
+  else
+    head = channel;
+  Element_SetChannels(element, head);
+  Channel_ResetRefCounts(head);
+}
+
+// The block's root folder, made and opened when the element lacks it.
+void EnsureRoot(std::int32_t interpolation) {
+  CustomBlock& b = Block();
+  Channel* head = Element_GetChannels(b.element);
+  if (b.rootId == 0 || Channel_FindById(head, b.rootId)) return;
+  ChannelDeclaration d;
+  d.valueKind = ChannelFolder;
+  d.id = b.rootId;
+  d.group = b.group;
+  d.nameIndex = b.rootName;
+  d.element = b.element;
+  d.unit = 5;
+  d.interpolation = interpolation;
+  Channel* root = Channel_Create(d);
+  Channel* after = b.rootAfter ? Channel_FindById(head, b.rootAfter) : nullptr;
+  Link(root, Channel_InsertionPoint(head, nullptr, after));
+  b.folders.Push(reinterpret_cast<Atlas::ValueStack::Value>(root));
+}
+
+}  // namespace
+
+void CustomChannels_Begin(Element* element, std::int16_t group, std::int16_t selection, std::int32_t rootId,
+                          std::int32_t rootAfter, std::int16_t rootName, std::int32_t baseId) {
+  CustomBlock& b = Block();
+  b.folders.Clear();
+  b.element = element;
+  b.group = group;
+  b.selection = selection;
+  b.rootId = rootId;
+  b.rootAfter = rootAfter;
+  b.rootName = rootName;
+  b.baseId = baseId;
+  if (Channel* root = rootId ? Channel_FindById(Element_GetChannels(element), rootId) : nullptr)
+    b.folders.Push(reinterpret_cast<Atlas::ValueStack::Value>(root));
+}
+
+void CustomChannels_BeginAtEnd(Element* element, std::int16_t group, std::int16_t selection, std::int32_t rootId,
+                               std::int16_t rootName, std::int32_t baseId) {
+  CustomChannels_Begin(element, group, selection, rootId, 0, rootName, baseId);
+}
+
+std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char* name, std::int32_t interpolation,
+                               bool nameIsEditable, bool speedWanted, const void* defaultValue,
+                               std::int32_t insertAfterId, std::int32_t parentId) {
+  CustomBlock& b = Block();
+  if (type == 10 || type == 11) return Channel_NextFreeId(Element_GetChannels(b.element), b.baseId);
+  TypeInfo info{};
+  if (type != CustomLabelEnd && !InfoOf(type, &info)) return 0;
+
+  EnsureRoot(interpolation);
+  if (type == CustomLabelEnd) {
+    b.folders.Pop();
+    return 0;
+  }
+
+  Channel* head = Element_GetChannels(b.element);
+  Channel* parent = parentId ? Channel_FindById(head, parentId) : nullptr;
+  if (!parent) parent = OpenFolder();
+
+  const FWStr<255> text(name ? name : "");
+  StringTable& names = ChannelNameTable();
+  const std::int32_t entry = nameIsEditable ? -names.AddEditable(text) : names.AddString(text);
+
+  const bool folder = info.valueKind == ChannelFolder;
+  ChannelDeclaration d;
+  d.valueKind = info.valueKind;
+  d.id = Channel_NextFreeId(head, b.baseId);
+  d.source = folder ? nullptr : source;
+  d.group = b.group;
+  d.selection = folder ? 0 : b.selection;
+  d.nameIndex = std::int16_t(entry);
+  d.element = b.element;
+  d.parent = parent;
+  d.unit = info.unit;
+  d.valueType = info.valueType;
+  d.interpolation = interpolation;
+  d.speedOn = (info.valueKind == ChannelScalar || info.valueKind == ChannelThree) && speedWanted &&
+              AnimationPrefs().speedOnNewChannels == 1;
+  d.defaultValue = folder ? nullptr : defaultValue;
+  Channel* channel = nullptr;
+  try {
+    channel = Channel_Create(d);
+    if (folder) b.folders.Push(reinterpret_cast<Atlas::ValueStack::Value>(channel));
+  } catch (...) {
+    if (channel)
+      Channel_Delete(channel);
+    else if (entry < 0)
+      names.FreeEditable(entry);
+    throw;
+  }
+  Channel* after = insertAfterId ? Channel_FindById(head, insertAfterId) : nullptr;
+  Link(channel, Channel_InsertionPoint(head, parent, after));
+  return d.id;
+}
+
+std::int32_t CustomChannels_EndFolder() {
+  return Channel_AddCustom(CustomLabelEnd, nullptr, nullptr, 0, false, false, nullptr, 0, 0);
+}
+
+void CustomChannels_End() { Block().folders.ClearAndRelease(); }

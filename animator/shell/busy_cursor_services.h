@@ -1,0 +1,37 @@
+#pragma once
+// The shell's cursor stack, as long scene-wide operations use it.
+#include <cstdint>
+
+#include "animator/scene/service_slot.h"
+
+class BusyCursorServices {
+ public:
+  virtual ~BusyCursorServices() = default;
+  // Shows an animated cursor (7000 is the busy cursor) advancing every
+  // `interval` ticks.
+  virtual void User_PushCursorAnimated(std::int16_t cursorId, std::int32_t interval) = 0;
+  virtual void AnimateBusyCursor() = 0;
+  virtual void User_PopCursor() = 0;
+};
+
+using BusyCursor = ServiceSlot<BusyCursorServices>;
+
+// Pushes the animated busy cursor for a scope (nothing while no shell is
+// installed).
+class BusyCursorScope {
+ public:
+  BusyCursorScope() : cursor_(BusyCursor::Get()) {
+    if (cursor_) cursor_->User_PushCursorAnimated(7000, 60);
+  }
+  ~BusyCursorScope() {
+    if (cursor_) cursor_->User_PopCursor();
+  }
+  void Animate() {
+    if (cursor_) cursor_->AnimateBusyCursor();
+  }
+  BusyCursorScope(const BusyCursorScope&) = delete;
+  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+
+ private:
+  BusyCursorServices* cursor_;
+};
