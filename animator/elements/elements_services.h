@@ -7,6 +7,9 @@
 
 struct Channel;
 struct Element;
+namespace Atlas {
+struct ColorARGB;
+}
 
 // What the scene asks of cameras, lights, lighting stages and effectors
 // beyond their create, copy and free entries (those are registered in the
@@ -42,6 +45,8 @@ class ElementsServices {
   virtual std::vector<Element*> Effector_AffectedElements(Element* effector) = 0;
   virtual void Effector_RescaleChildren(Element* effector, double oldLength, double newLength) = 0;
   virtual void Effector_MoveChildrenTo(Element* effector, const double endVector[3]) = 0;
+  // The colour a bone is drawn in while it is not selected.
+  virtual void Effector_SetBoneColor(Element* effector, const Atlas::ColorARGB& color) = 0;
 };
 
 using Elements = ServiceSlot<ElementsServices>;

@@ -68,13 +68,18 @@ bool Element_DefaultName(int32_t kind, FWString& out) {
     case kKindForce: item = 22; count = Element_CountOfKind(kKindForce); break;
     default: return false;
   }
-  GetIndStringToFWString(out, list, item);
-  if (count >= 0) {
-    FWStr<15> number;
-    number.SetNumber(count + 1);
-    out += number;
-  }
+  if (count >= 0)
+    Element_NumberedName(list, item, count + 1, out);
+  else
+    GetIndStringToFWString(out, list, item);
   return true;
+}
+
+void Element_NumberedName(int16_t list, int16_t item, int32_t number, FWString& out) {
+  GetIndStringToFWString(out, list, item);
+  FWStr<15> digits;
+  digits.SetNumber(number);
+  out += digits;
 }
 
 Element* Element_Create(int32_t kind) {

@@ -26,6 +26,13 @@ class ScenePartsServices {
   virtual int Element_UpdateMatrices(Element* element) = 0;
   // Rebuilds a group's or effector's geometry.
   virtual void Element_RefreshGeometry(Element* element) = 0;
+
+  // Constraint evaluation driver: brings the matrices of the element and of
+  // everything that depends on it up to date.
+  virtual void Constraints_EvaluateFor(Element* element) = 0;
+  // Hierarchy bookkeeping: rebuilds the child lists, depths and counts from
+  // the parent links; true when the links form a loop.
+  virtual bool Element_RenumberHierarchy() = 0;
 };
 
 using SceneParts = ServiceSlot<ScenePartsServices>;

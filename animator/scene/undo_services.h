@@ -1,5 +1,5 @@
 #pragma once
-// The undo record writers, built with the undo ring.  Editing code calls them
+// The undo ring's steps and record writers.  Editing code calls the writers
 // just before it changes something; they write into the step the caller
 // opened and do nothing while no step is open, or while no undo store is
 // installed.
@@ -12,6 +12,9 @@
 #include "animator/scene/service_slot.h"
 
 struct Element;
+namespace Atlas {
+struct ObjectNode;
+}
 
 class UndoServices {
  public:
@@ -27,6 +30,17 @@ class UndoServices {
   // A channel's current value and its flag word.
   virtual void Undo_RecordChannelCurrentValue(Element* element, std::int32_t id) = 0;
   virtual void Undo_RecordChannelFlags(Element* element, std::int32_t id) = 0;
+
+  // Steps. Editing code opens a step only while none is open and closes
+  // only the step it opened; closing with none open does nothing.
+  virtual bool Undo_IsRecording() = 0;
+  virtual void Undo_BeginStep() = 0;
+  virtual void Undo_EndStep() = 0;
+  // Undo is refused after an operation that recorded into a step but then
+  // failed.
+  virtual void Undo_MarkUnavailable() = 0;
+  // An object was created: undoing removes it.
+  virtual void Undo_RecordCreation(Atlas::ObjectNode* object) = 0;
 };
 
 using Undo = ServiceSlot<UndoServices>;

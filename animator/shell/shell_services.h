@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "animator/scene/service_slot.h"
 
 // What the scene asks of the application shell.
@@ -9,6 +11,8 @@ class ShellServices {
   // The new-element animation preference: while it is off, new elements
   // start animation-locked.
   virtual bool NewElementsAnimated() = 0;
+  // Shows a stop alert with item `item` of string list `list`.
+  virtual void ShowAlert(int16_t list, int16_t item) = 0;
 };
 
 using Shell = ServiceSlot<ShellServices>;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "animator/scene/service_slot.h"
+#include "base/fw_rect.h"
 
 struct Element;
+class TWWindowView;
 
 // What the scene asks of the interactive views.
 class ViewsServices {
@@ -16,6 +20,21 @@ class ViewsServices {
   // The display brightness factor of the views (1 leaves colours as they
   // are, 0 or less makes them black).
   virtual double DisplayBrightness() = 0;
+
+  // Clicks in a view. The projection kind of the view's current record: 1-6
+  // the orthographic views (1 and 4 show x and z, 2 and 5 y and z, 3 and 6 x
+  // and y), 7 the perspective view.
+  virtual int32_t View_ProjectionKind(TWWindowView* view) = 0;
+  // A window point as a 3-D point; the coordinate along the viewing axis
+  // comes from the reference point.
+  virtual void ScreenToWorld(TWWindowView* view, const FWPoint& point, const double reference[3],
+                             double out[3]) = 0;
+  // A window point carried along its viewing ray onto the plane through
+  // planePoint that faces the view; false when the ray does not meet it.
+  virtual bool View_ProjectToPlane(TWWindowView* view, const FWPoint& point, const double planePoint[3],
+                                   double out[3]) = 0;
+  // Snaps a point to the view's grid when grid snapping is on.
+  virtual void SnapToGrid(TWWindowView* view, double point[3]) = 0;
 };
 
 using Views = ServiceSlot<ViewsServices>;

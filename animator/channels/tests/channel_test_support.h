@@ -54,7 +54,21 @@ class RecordingUndo : public UndoServices {
   void Undo_RecordChannelKeys(Element*, std::int32_t id) override { calls.push_back({"keys", id}); }
   void Undo_RecordChannelCurrentValue(Element*, std::int32_t id) override { calls.push_back({"current", id}); }
   void Undo_RecordChannelFlags(Element*, std::int32_t id) override { calls.push_back({"flags", id}); }
+  bool Undo_IsRecording() override { return recording; }
+  void Undo_BeginStep() override {
+    calls.push_back({"begin", 0});
+    recording = true;
+  }
+  void Undo_EndStep() override {
+    if (recording) calls.push_back({"end", 0});
+    recording = false;
+  }
+  void Undo_MarkUnavailable() override { calls.push_back({"unavailable", 0}); }
+  void Undo_RecordCreation(Atlas::ObjectNode* object) override {
+    calls.push_back({"creation", Atlas::ObjectNodeID(object)});
+  }
   std::vector<UndoCall> calls;
+  bool recording = false;
 };
 
 class RecordingWindows : public ChannelWindowServices {

@@ -30,6 +30,7 @@
 #include "animator/scene/scene_parts_services.h"
 #include "animator/shell/shell_services.h"
 #include "animator/views/views_services.h"
+#include "base/color.h"
 #include "base/files/resource_file.h"
 #include "base/string_lists.h"
 #include "base/tests/resource_test_files.h"
@@ -187,6 +188,7 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(std::vector<Element*>, Effector_AffectedElements, (Element*), (override));
   MOCK_METHOD(void, Effector_RescaleChildren, (Element*, double, double), (override));
   MOCK_METHOD(void, Effector_MoveChildrenTo, (Element*, const double*), (override));
+  MOCK_METHOD(void, Effector_SetBoneColor, (Element*, const Atlas::ColorARGB&), (override));
 };
 
 class MockRigging : public RiggingServices {
@@ -215,6 +217,10 @@ class MockViews : public ViewsServices {
   MOCK_METHOD(Element*, GetViewElement, (), (override));
   MOCK_METHOD(void, CameraView_ResetProjection, (), (override));
   MOCK_METHOD(double, DisplayBrightness, (), (override));
+  MOCK_METHOD(int32_t, View_ProjectionKind, (TWWindowView*), (override));
+  MOCK_METHOD(void, ScreenToWorld, (TWWindowView*, const FWPoint&, const double*, double*), (override));
+  MOCK_METHOD(bool, View_ProjectToPlane, (TWWindowView*, const FWPoint&, const double*, double*), (override));
+  MOCK_METHOD(void, SnapToGrid, (TWWindowView*, double*), (override));
 };
 
 class MockSceneParts : public ScenePartsServices {
@@ -226,6 +232,8 @@ class MockSceneParts : public ScenePartsServices {
   MOCK_METHOD(void, Group_UpdateTransform, (Element*), (override));
   MOCK_METHOD(int, Element_UpdateMatrices, (Element*), (override));
   MOCK_METHOD(void, Element_RefreshGeometry, (Element*), (override));
+  MOCK_METHOD(void, Constraints_EvaluateFor, (Element*), (override));
+  MOCK_METHOD(bool, Element_RenumberHierarchy, (), (override));
 };
 
 class MockDeformers : public DeformersServices {
@@ -255,11 +263,14 @@ class MockGroups : public GroupsServices {
 class MockLayout : public LayoutServices {
  public:
   MOCK_METHOD(void, Layout_UpdateElement, (Channel*, bool), (override));
+  MOCK_METHOD(void, Layout_AddElement, (Element*), (override));
+  MOCK_METHOD(void, LayoutWindow_ForgetElement, (Element*), (override));
 };
 
 class MockShell : public ShellServices {
  public:
   MOCK_METHOD(bool, NewElementsAnimated, (), (override));
+  MOCK_METHOD(void, ShowAlert, (int16_t, int16_t), (override));
 };
 
 // A dependency graph that records its edges and orders them as listed: one
