@@ -353,8 +353,13 @@ class JointClick {
     if (stepOpened_) attempt([&] { s_.undo.Undo_EndStep(); });
     if (recorded_) attempt([&] { s_.undo.Undo_MarkUnavailable(); });
     if (inLayout_) attempt([&] { s_.layout.LayoutWindow_ForgetElement(joint_); });
-    if (inScene_) ElementList_Remove(joint_);
-    if (joint_) {
+    bool outOfScene = !inScene_;
+    if (inScene_) attempt([&] {
+        ElementList_Remove(joint_);
+        outOfScene = true;
+      });
+    // A joint the scene may still list is left alive rather than freed.
+    if (joint_ && outOfScene) {
       // The derived child lists may already hold the joint.
       ObjectNodeSetParent(joint_, nullptr);
       if (renumbered_) attempt([&] { s_.parts.Element_RenumberHierarchy(); });
@@ -414,6 +419,9 @@ void BoneChainStepBack(Element* removed) {
     state.lastPoint = state.pointStack.back();
     state.pointStack.pop_back();
   }
+  // Only a bone of the chain has a length to take back; a parent of another
+  // kind ends the chain at the next click.
+  if (ObjectNodeKind(parent) != kKindEffector) return;
   HierarchyLink link;
   Element_GetBaseFrame(parent, &link);
   MatrixSetIdentity(link.restMatrix);
@@ -422,7 +430,7 @@ void BoneChainStepBack(Element* removed) {
     const double zero = 0.0;
     SetChannel(*channels, parent, kLengthChannel, kValueDouble, &zero, kSetByTimeMode);
   }
-  if (Element_IsFull(parent)) parent->kindData.storedLength = 0.0;
+  parent->kindData.storedLength = 0.0;
   if (ScenePartsServices* parts = SceneParts::Get()) parts->Constraints_EvaluateFor(parent);
 }
 

@@ -98,6 +98,28 @@ class RecordingLayout : public LayoutChannelServices {
   std::int32_t displayMode = 0;
 };
 
+// A channel appended to the element's list (under a folder: at the end of
+// its run), counters rebuilt.
+inline Channel* AppendChannel(Element* element, std::int16_t kind, std::int32_t id, Channel* parent = nullptr,
+                              const void* value = nullptr, int interpolation = CurveLinear,
+                              std::int16_t valueType = 0) {
+  ChannelDeclaration d;
+  d.valueKind = kind;
+  d.id = id;
+  d.element = element;
+  d.parent = parent;
+  d.interpolation = interpolation;
+  d.unit = 5;
+  d.valueType = valueType;
+  d.defaultValue = value;
+  Channel* c = Channel_Create(d);
+  Channel* head = Element_GetChannels(element);
+  head = ChannelList_Append(head, c, Channel_InsertionPoint(head, parent, nullptr));
+  Element_SetChannels(element, head);
+  Channel_ResetRefCounts(head);
+  return c;
+}
+
 class ChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,26 +161,10 @@ class ChannelTest : public ::testing::Test {
     return e;
   }
 
-  // A channel appended to the element's list (under a folder: at the end of
-  // its run), counters rebuilt.
+  // AppendChannel on the test's element unless another is given.
   Channel* Add(std::int16_t kind, std::int32_t id, Channel* parent = nullptr, const void* value = nullptr,
                int interpolation = CurveLinear, Element* element = nullptr, std::int16_t valueType = 0) {
-    element = element ? element : element_;
-    ChannelDeclaration d;
-    d.valueKind = kind;
-    d.id = id;
-    d.element = element;
-    d.parent = parent;
-    d.interpolation = interpolation;
-    d.unit = 5;
-    d.valueType = valueType;
-    d.defaultValue = value;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(element);
-    head = ChannelList_Append(head, c, Channel_InsertionPoint(head, parent, nullptr));
-    Element_SetChannels(element, head);
-    Channel_ResetRefCounts(head);
-    return c;
+    return AppendChannel(element ? element : element_, kind, id, parent, value, interpolation, valueType);
   }
   Channel* Scalar(std::int32_t id, double value = 0, Channel* parent = nullptr, int interpolation = CurveLinear) {
     return Add(ChannelScalar, id, parent, &value, interpolation);

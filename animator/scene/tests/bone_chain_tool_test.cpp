@@ -51,15 +51,15 @@ class TestEffectors : public ElementKindRoutines {
     data.storedLength = -1.0;
     const double zero[3] = {0, 0, 0};
     if (positionMode == 1) {
-      Add(e, ChannelThree, 1010, nullptr, zero);
+      channel_test::AppendChannel(e, ChannelThree, 1010, nullptr, zero);
     } else {
-      for (std::int32_t id : {1030, 1040, 1050}) Add(e, ChannelScalar, id, nullptr, zero);
+      for (std::int32_t id : {1030, 1040, 1050}) channel_test::AppendChannel(e, ChannelScalar, id, nullptr, zero);
     }
-    for (std::int32_t id : {1120, 1130, 1140}) Add(e, ChannelScalar, id, nullptr, zero);
-    Channel* folder = Add(e, ChannelFolder, 2000, nullptr, nullptr);
+    for (std::int32_t id : {1120, 1130, 1140}) channel_test::AppendChannel(e, ChannelScalar, id, nullptr, zero);
+    Channel* folder = channel_test::AppendChannel(e, ChannelFolder, 2000);
     const double one = 1.0;
-    Add(e, ChannelScalar, 2010, folder, &one);
-    Add(e, ChannelThree, 2070, folder, zero);
+    channel_test::AppendChannel(e, ChannelScalar, 2010, folder, &one);
+    channel_test::AppendChannel(e, ChannelThree, 2070, folder, zero);
     Element_DeriveTransformModes(e);
     return e;
   }
@@ -68,23 +68,6 @@ class TestEffectors : public ElementKindRoutines {
     Element_FreeParts(e);
     delete e;
     --alive;
-  }
-
- private:
-  static Channel* Add(Element* e, std::int16_t kind, std::int32_t id, Channel* parent, const void* value) {
-    ChannelDeclaration d;
-    d.valueKind = kind;
-    d.id = id;
-    d.element = e;
-    d.parent = parent;
-    d.unit = 5;
-    d.defaultValue = value;
-    Channel* c = Channel_Create(d);
-    Channel* head = ChannelList_Append(Element_GetChannels(e), c,
-                                       Channel_InsertionPoint(Element_GetChannels(e), parent, nullptr));
-    Element_SetChannels(e, head);
-    Channel_ResetRefCounts(head);
-    return c;
   }
 };
 
@@ -270,13 +253,6 @@ class BoneChainToolTest : public ::testing::Test {
     return steps;
   }
 
-  std::vector<ChangeMessage> Drain() {
-    std::vector<ChangeMessage> out;
-    ChangeMessage m;
-    while (ChangeQueue_TakeNext(&m)) out.push_back(m);
-    return out;
-  }
-
   int resources_ = 0;
   long viewToken_ = 0;
   TestEffectors effectors_;
@@ -304,7 +280,7 @@ TEST_F(BoneChainToolTest, ThreeClicksInASideViewMakeTwoBonesEndingAtTheNextJoint
   EXPECT_EQ(NameOf(e1), "Bone End");
   EXPECT_EQ(Element_GetParent(e1), nullptr);
   ExpectNear(WorldOrigin(e1), p1, "first joint at the click");
-  const auto firstMessages = Drain();
+  const auto firstMessages = DrainChanges();
   for (auto [code, mask] : {std::pair{45, 0x3fffffffu}, {9, 0x7ffff000u}, {1, 0x7fffff00u}})
     EXPECT_TRUE(std::any_of(firstMessages.begin(), firstMessages.end(),
                             [&](const ChangeMessage& m) { return m.code == code && m.mask == mask && !m.object; }))
@@ -571,7 +547,7 @@ TEST_F(BoneChainToolTest, AClickThatFailsPartWayLeavesTheSceneAndTheChainAsTheyW
     BoneChainReset();
     Element* e1 = Click(3, 20, -10);
     ASSERT_NE(e1, nullptr);
-    Drain();
+    DrainChanges();
     undo_.calls.clear();
     layoutRows_.clear();
     const auto flagsBefore = Element_GetHierarchyFlags(e1);
@@ -596,7 +572,7 @@ TEST_F(BoneChainToolTest, AClickThatFailsPartWayLeavesTheSceneAndTheChainAsTheyW
     ExpectNear(Vector(e1, 2070), {0, 0, 0}, c.what);
     for (std::int32_t id : {1120, 1130, 1140}) EXPECT_EQ(Scalar(e1, id), 0.0) << c.what;
     EXPECT_TRUE(Atlas::MatrixIsIdentity(e1->link.restMatrix)) << c.what;
-    for (const ChangeMessage& m : Drain()) EXPECT_TRUE(!m.object || m.object == e1) << c.what << " change " << m.code;
+    for (const ChangeMessage& m : DrainChanges()) EXPECT_TRUE(!m.object || m.object == e1) << c.what << " change " << m.code;
     EXPECT_EQ(forgotten, int(layoutRows_.size())) << c.what << ": rows added are taken out again";
 
     // No undo step is left open, and one that holds the creation of what is

@@ -343,6 +343,14 @@ class TestKindRoutines : public ElementKindRoutines {
 
 constexpr int32_t kKindsInStartupOrder[] = {16, 13, 8, 1, 4, 22, 5, 6, 21, 10, 30, 3};
 
+// Every waiting message, oldest first, taken off the queue.
+inline std::vector<ChangeMessage> DrainChanges() {
+  std::vector<ChangeMessage> out;
+  ChangeMessage m;
+  while (ChangeQueue_TakeNext(&m)) out.push_back(m);
+  return out;
+}
+
 // A fresh scene: kinds registered, kind routines and the doubles installed,
 // queue and pending set empty. Everything is torn down afterwards, and every
 // element and channel made must be gone by then.
@@ -397,13 +405,7 @@ class SceneTest : public ::testing::Test {
     return e;
   }
 
-  // Every waiting message, oldest first, taken off the queue.
-  std::vector<ChangeMessage> Drain() {
-    std::vector<ChangeMessage> out;
-    ChangeMessage m;
-    while (ChangeQueue_TakeNext(&m)) out.push_back(m);
-    return out;
-  }
+  std::vector<ChangeMessage> Drain() { return DrainChanges(); }
   static std::vector<int32_t> Codes(const std::vector<ChangeMessage>& messages) {
     std::vector<int32_t> codes;
     for (const auto& m : messages) codes.push_back(m.code);
