@@ -124,7 +124,8 @@ void SetChannel(ChannelServices& channels, Element* element, std::int32_t id, st
 }
 
 // The rotation that turns a joint's -z axis, along which its child hangs,
-// onto the direction; its +y stays as near the world's +y as it can.
+// onto the direction; its +y stays as near the world's +y as it can (+z for
+// a direction along y).
 Matrix4 RotationTowards(const Vector3& direction) {
   Vector3 unit = direction;
   Vector3Normalize(unit);
@@ -164,7 +165,8 @@ void OrientTowards(ChannelServices& channels, Element* tip, const Vector3& direc
   Element_SetBaseFrame(tip, link);
 }
 
-// A copy of a channel's curves and values, taken aside.
+// A copy of a channel's curves and values, taken aside. The channel layer's
+// curve copy keeps keys and frame tables, which a value read back would not.
 class ChannelCopy {
  public:
   explicit ChannelCopy(Channel* channel) : channel_(channel) {
