@@ -62,6 +62,31 @@ TEST_F(SharedMemoryTest, BlocksAreFoundMappedAndDropped) {
   for (const std::string& n : names) EXPECT_TRUE(UnlinkSharedMem(n.c_str()));
 }
 
+TEST_F(SharedMemoryTest, AViewNeverReachesPastItsBlock) {
+  // A block the other process made smaller than asked for is refused, not
+  // mapped to fault on its first access beyond the end.
+  const std::string small = Unique("small");
+  int fd = shm_open(ConvertName(small.c_str()).c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 100), 0);
+  close(fd);
+  EXPECT_EQ(MapSharedFile(small.c_str(), 65536, nullptr), nullptr);
+  EXPECT_EQ(SharedMemSlotsInUse(), 0);
+  void* view = MapSharedFile(small.c_str(), 100, nullptr);
+  ASSERT_NE(view, nullptr);
+  // Found again, a view smaller than the new request is not handed out.
+  EXPECT_EQ(MapSharedFile(small.c_str(), 65536, nullptr), nullptr);
+  UnmapSharedMem(view);
+  EXPECT_TRUE(UnlinkSharedMem(small.c_str()));
+
+  SetHomePathSharedMem(Unique("").c_str());
+  void* temp = AllocateTempSharedMem(100);
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(AllocateTempSharedMem(1 << 20), nullptr);
+  ReleaseTempSharedMem(temp);
+  EXPECT_EQ(SharedMemSlotsInUse(), 0);
+}
+
 TEST_F(SharedMemoryTest, TheTemporaryBlockIsRoundedAndRemovedOnRelease) {
   SetHomePathSharedMem(Unique("").c_str());
   void* view = AllocateTempSharedMem(640 * 4 * 480);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -68,16 +69,25 @@ int AddSlot(const char* name, int handle) {
   return t.used++;
 }
 
+// The other process sizes the block: a view reaching past its end would
+// fault on first access, so a block (or an earlier view) smaller than the
+// request gives null.
+bool BlockHolds(int handle, std::uint64_t size) {
+  struct stat st;
+  return fstat(handle, &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) >= size;
+}
+
 void* MapSlot(int index, std::uint64_t size) {
   MappingSlot& s = Table().slots[index];
   if (!s.view) {
+    if (!BlockHolds(s.handle, size)) return nullptr;
     void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, s.handle, 0);
     if (view != MAP_FAILED) {
       s.view = view;
       s.size = size;
     }
   }
-  return s.view;
+  return s.size >= size ? s.view : nullptr;
 }
 
 void DropSlot(int index) {
@@ -113,6 +123,10 @@ void* MapSharedFile(const char* name, std::uint64_t size, int* slot) {
     if (t.used == kMappingSlots) return nullptr;
     int handle = shm_open(ConvertName(name).c_str(), O_RDWR, 0);
     if (handle < 0) return nullptr;
+    if (!BlockHolds(handle, size)) {
+      close(handle);
+      return nullptr;
+    }
     index = AddSlot(name, handle);
     if (slot) *slot = index;
   }

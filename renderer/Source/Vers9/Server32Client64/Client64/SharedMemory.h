@@ -18,7 +18,8 @@ const char* GetHomePathSharedMem();
 std::string TempSharedMemName();
 
 // Finds or opens the named existing block and maps size bytes of it; null on
-// failure.  *slot receives the slot index, -1 when the name was not in the table.
+// failure, also when the block (or its view already mapped) is smaller than
+// size.  *slot receives the slot index, -1 when the name was not in the table.
 void* MapSharedFile(const char* name, std::uint64_t size, int* slot);
 // Creates and maps the temporary block, size rounded up to whole pages.
 void* AllocateTempSharedMem(std::uint64_t size);
