@@ -91,7 +91,10 @@ bool StartEffect(const unsigned char* block, std::uint32_t size, std::int32_t fa
 void ReadEffectBlock() {
   const std::int32_t length = ReadLong(gControlFile);
   if (UEAborted()) return;
-  if (length < static_cast<std::int32_t>(kEffectSettingsMinimum)) {
+  // Too short for its fields, or longer than the rest of the file: refused
+  // before anything is allocated for it.
+  const std::int64_t rest = GetInFileSize(gControlFile) - GetInFilePos(gControlFile);
+  if (length < static_cast<std::int32_t>(kEffectSettingsMinimum) || length > rest) {
     UEInternalError(kControlTag, 52, length, gControlFile);
     return;
   }

@@ -149,6 +149,11 @@ bool UFSetupControlFile(UFFileRec* control) {
     std::uint32_t length = Atlas::LoadBE32(header + 16);
     std::uint32_t offset = Atlas::LoadBE32(header + 20);
     UFSetPos(control, offset);
+    // The length comes from the file: what the file cannot hold is never allocated.
+    const std::int64_t size = UFGetSize(control);
+    const std::uint64_t available = size > offset ? static_cast<std::uint64_t>(size - offset) : 0;
+    if (!UEAborted() && length > available)
+      UESystemError(kFileLayerTag, 15, static_cast<std::int32_t>(available), control);
     if (!UEAborted() && length != 0) {
       control->table = static_cast<unsigned char*>(AllocateMemoryBlock(length));
       if (!control->table) {

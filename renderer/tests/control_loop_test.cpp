@@ -73,6 +73,7 @@ TEST_F(ControlLoopTest, SectionsOutsideTheFileAreRefusedWithoutWrapping) {
       {1, 0x7FFFFFFF, "CTRL 20"},
       {0, 0xFFFFFFF0, "CTRL 21"},   // a 32-bit sum would wrap to a small number
       {3, 0xFFFFFFFF, "ANIO 15"},  // the file layer reads the table first
+      {2, 0x7FFFFFF0, "ANIO 15"},  // a table longer than the file is never allocated
       {5, 0x10000, "CTRL 24"},
       {4, 0x80000000, "CTRL 25"},   // negative as a signed word
       {7, 0x10000, "CTRL 26"},
@@ -121,6 +122,10 @@ TEST_F(ControlLoopTest, AnEffectPathIsLeftAloneWhenTheHeaderFails) {
   RunLoop(file);
   EXPECT_EQ(ErrorId(), "CTRL 15");
   EXPECT_TRUE(Exists(effectFile));
+  // A block longer than the rest of the file is refused before it is allocated.
+  Atlas::StoreBE32(file.afterHeader.data(), 0x7FFFFFF0);
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "CTRL 52");
   // A block too short for its fields is refused rather than read past.
   file.afterHeader.resize(4 + 100);
   Atlas::StoreBE32(file.afterHeader.data(), 100);
