@@ -131,6 +131,13 @@ void StatusLine() {
 
 std::int32_t FieldsDivisor() { return gRenderScene.options.fieldsRendered ? 2 : 1; }
 
+// First frame + index x step.  The three come from the control file, so the
+// number wraps as a 32-bit value rather than overflowing.
+std::int32_t FrameNumber(std::int32_t first, std::int64_t index, std::int32_t step) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(first) +
+                                   static_cast<std::uint32_t>(index) * static_cast<std::uint32_t>(step));
+}
+
 void PreviewPhase() {
   std::int32_t area[4];  // left, top, right, bottom
   for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
@@ -294,15 +301,15 @@ void SetupAnimationStatus() {
   const std::int32_t n = gJob.frameCount / FieldsDivisor();
   const std::int32_t step = n == 1 ? 1 : gJob.frameStep;
   SetNumber(kSRFirstFrame, gJob.firstFrame, kSRFrameChanged, 2);
-  SetNumber(kSRLastFrame, gJob.firstFrame + (n - 1) * step, kSRFrameChanged, 4);
+  SetNumber(kSRLastFrame, FrameNumber(gJob.firstFrame, std::int64_t(n) - 1, step), kSRFrameChanged, 4);
   SetNumber(kSRCurrentFrame, gJob.firstFrame, kSRFrameChanged, 1);
   SetNumber(kSRFrameStep, step, kSRFrameChanged, 8);
 }
 
 void UpdateAnimationStatus() {
   if (UEAborted()) return;
-  SetNumber(kSRCurrentFrame, gJob.firstFrame + gJob.frameIndex / FieldsDivisor() * gJob.frameStep, kSRFrameChanged,
-            1);
+  SetNumber(kSRCurrentFrame, FrameNumber(gJob.firstFrame, gJob.frameIndex / FieldsDivisor(), gJob.frameStep),
+            kSRFrameChanged, 1);
 }
 
 void SetStatusFile(UFFileRec* file) {

@@ -91,6 +91,25 @@ TEST_F(StatusTest, FrameNumbersOfTheJob) {
   EXPECT_EQ(HostRecordGet32(kSRFrameChanged), 1 | 2 | 4 | 8);
 }
 
+TEST_F(StatusTest, FrameNumbersFromTheControlFileWrapAround) {
+  // First frame, count and step are the control file's; their products wrap
+  // as 32-bit numbers instead of overflowing.
+  auto wrapped = [](std::uint32_t first, std::uint32_t index, std::uint32_t step) {
+    return static_cast<std::int32_t>(first + index * step);
+  };
+  gJob.firstFrame = 0x7FFFFFFF;
+  gJob.frameStep = 0x7FFFFFFF;
+  gJob.frameCount = 3;
+  SetupAnimationStatus();
+  EXPECT_EQ(HostRecordGet32(kSRLastFrame), wrapped(0x7FFFFFFF, 2, 0x7FFFFFFF));
+  gJob.frameIndex = 2;
+  UpdateAnimationStatus();
+  EXPECT_EQ(HostRecordGet32(kSRCurrentFrame), wrapped(0x7FFFFFFF, 2, 0x7FFFFFFF));
+  gJob.frameCount = static_cast<std::int32_t>(0x80000000u);
+  SetupAnimationStatus();
+  EXPECT_EQ(HostRecordGet32(kSRLastFrame), wrapped(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF));
+}
+
 TEST_F(StatusTest, ThePreviewThumbnailIsCentredInTheArea) {
   const std::int32_t area[4] = {0, 0, 240, 180};
   for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewArea + 4 * i, area[i]);
