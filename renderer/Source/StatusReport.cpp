@@ -141,10 +141,11 @@ std::int32_t FrameNumber(std::int32_t first, std::int64_t index, std::int32_t st
 void PreviewPhase() {
   std::int32_t area[4];  // left, top, right, bottom
   for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
-  const double left = area[0] + 6, top = area[1] + 6;
-  const double width = (area[2] - 6) - left, height = (area[3] - 6) - top;
+  // In doubles: the area is the host's and may lie anywhere in the 32-bit range.
+  const double left = area[0] + 6.0, top = area[1] + 6.0;
+  const double width = (area[2] - 6.0) - left, height = (area[3] - 6.0) - top;
   const double W = gRenderScene.options.width, H = gRenderScene.options.height;
-  if (W <= 0 || H <= 0) return;
+  if (W <= 0 || H <= 0 || width < 0 || height < 0) return;
   const double m = std::min({width / W, height / H, 1.0});
   Rect r;
   r.width = static_cast<std::int32_t>(W * m + 0.5);
@@ -362,20 +363,24 @@ void PaintPreviewFrame() {
   if (HostRecordGet32(kHRPreviewPixels) == 0) return;
   std::int32_t area[4];
   for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
-  const std::int32_t rowBytes = HostRecordGet32(kHRPreviewRowBytes);
-  const std::int32_t width = area[2] - area[0];
-  if (width <= 0 || rowBytes < 0 || static_cast<std::uint32_t>(width) * 4 > kMoveCapacity) return;
+  // The area and row bytes are the host's: taken in 64 bits, and a row whose
+  // offset does not fit the 32-bit destination is not sent.
+  const std::int64_t rowBytes = HostRecordGet32(kHRPreviewRowBytes);
+  const std::int64_t width = std::int64_t(area[2]) - area[0];
+  if (width <= 0 || rowBytes < 0 || static_cast<std::uint64_t>(width) * 4 > kMoveCapacity) return;
   const Rect& t = gStatus.thumb;
-  const std::int32_t bl = t.left - 1, bt = t.top - 1, br = t.right + 1, bb = t.bottom + 1;
+  const std::int64_t bl = std::int64_t(t.left) - 1, bt = std::int64_t(t.top) - 1;
+  const std::int64_t br = std::int64_t(t.right) + 1, bb = std::int64_t(t.bottom) + 1;
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-  for (std::int32_t y = area[1]; y < area[3]; ++y) {
-    for (std::int32_t i = 0; i < width; ++i) {
-      const std::int32_t x = area[0] + i;
+  for (std::int64_t y = area[1]; y < area[3]; ++y) {
+    const std::int64_t destination = (y - area[1]) * rowBytes;
+    if (destination > 0xFFFFFFFFll) break;
+    for (std::int64_t i = 0; i < width; ++i) {
+      const std::int64_t x = area[0] + i;
       const bool inside = y >= bt && y < bb && x >= bl && x < br;
       Atlas::StoreLE32(row.data() + 4 * i, inside ? 0xFF000000u : 0x00FFFFFFu);
     }
-    Move(static_cast<std::uint32_t>(y - area[1]) * static_cast<std::uint32_t>(rowBytes), row.data(),
-         static_cast<std::uint32_t>(row.size()));
+    Move(static_cast<std::uint32_t>(destination), row.data(), static_cast<std::uint32_t>(row.size()));
   }
   LRect whole;
   SetLRect(&whole, area[0], area[1], area[2], area[3]);
@@ -408,7 +413,7 @@ void SendPreviewRows(const unsigned char* const* rows, std::int32_t top, std::in
     }
     HostProgressCheckpoint();
     const std::int64_t destination =
-        static_cast<std::int64_t>(th.left - areaLeft) * 4 + (th.top + t - areaTop) * static_cast<std::int64_t>(rowBytes);
+        (std::int64_t(th.left) - areaLeft) * 4 + (th.top + t - areaTop) * static_cast<std::int64_t>(rowBytes);
     if (destination < 0 || destination > 0xFFFFFFFFll) continue;
     Move(static_cast<std::uint32_t>(destination), out.data(), static_cast<std::uint32_t>(out.size()));
   }

@@ -131,6 +131,26 @@ TEST_F(StatusTest, ThePreviewThumbnailIsCentredInTheArea) {
   EXPECT_EQ(HostRecordGet32(kHRChangedArea + 12), 154); // bottom
 }
 
+TEST_F(StatusTest, APreviewAreaBeyondThe32BitRangeIsNotPainted) {
+  // The host's area spans more than a 32-bit width: nothing is sent for it
+  // and the changed area stays as it was.
+  const std::int32_t area[4] = {-2000000000, 0, 2000000000, 4};
+  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewArea + 4 * i, area[i]);
+  HostRecordSet32(kHRPreviewPixels, 1);
+  HostRecordSet32(kHRPreviewRowBytes, 16);
+  PaintPreviewFrame();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(HostRecordGet32(kHRChangedArea + 4 * i), 0) << i;
+  // Nor does an area at the end of the range, or one turned inside out, make a thumbnail.
+  gRenderScene.options.width = 640;
+  gRenderScene.options.height = 480;
+  const std::int32_t edges[][4] = {{0x7FFFFFFD, 0, 0x7FFFFFFF, 40}, {100, 100, -0x7FFFFFFF, -0x7FFFFFFF}};
+  for (const auto& edge : edges) {
+    for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewArea + 4 * i, edge[i]);
+    SetStatusPhase(4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(HostRecordGet32(kHRChangedArea + 4 * i), 0) << i;
+  }
+}
+
 TEST_F(StatusTest, FreeMemoryAndTheStatusLine) {
   UpdateFreeMemoryInfo();
   EXPECT_TRUE(FreeMemoryInfoUpdated());
