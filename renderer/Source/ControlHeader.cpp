@@ -68,9 +68,11 @@ void TakeEffectFields(const unsigned char* block) {
   e.programOverlay = e.programSource != kNoSource && OneOf(e.formatCode, {3, 8, 9, 10, 11});
 }
 
+// Removes what lies at exactly the effect path; the existence check would
+// also find (and so delete) a namesake in the home folder.
 void DeleteIfPresent(const std::string& path) {
   UFFileRec* file = nullptr;
-  if (UFGetPathFile(path.c_str(), &file)) UFDelete(file);
+  UFGetNameFile(nullptr, path.c_str(), &file);
   UFReleaseFile(file);
 }
 
