@@ -79,34 +79,38 @@ bool StageMissing(bool ready, std::uint32_t code) {
   return true;
 }
 
-// The lexical form of a path, so that ".." cannot climb out of a folder.
-std::string Normal(const char* path) { return std::filesystem::path(path).lexically_normal().string(); }
+namespace fs = std::filesystem;
 
-bool InsideFolder(const std::string& path, const UFFileRec* folderOf, bool folderIsFile) {
-  if (!folderOf || !folderOf->path || !folderOf->path[0]) return false;
-  std::string folder = Normal(folderOf->path);
-  if (folderIsFile || folder.back() != '/') {
-    std::size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) return false;
-    folder.resize(slash + 1);
-  }
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+// The folder in which the system finds a path's last component: the part
+// before it with every link and ".." resolved.  Empty when it cannot be had.
+fs::path FolderOf(const char* path) {
+  std::error_code error;
+  fs::path folder = fs::weakly_canonical(fs::path(path).parent_path(), error);
+  return error ? fs::path() : folder;
 }
 
-bool IsFolder(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
+// The file a deletion of the path removes (a link itself, not its target).
+fs::path Target(const char* path) { return FolderOf(path) / fs::path(path).filename(); }
+
+bool Within(const fs::path& folder, const fs::path& inner) {
+  if (folder.empty() || inner.empty()) return false;
+  return std::mismatch(folder.begin(), folder.end(), inner.begin(), inner.end()).first == folder.end();
 }
 
-// A record may delete only a file of the job: inside its output folder or
-// its temporary folder, never a folder and never the control file.
+// A record may delete only a file of the job: inside the output file's folder
+// or the temporary folder, never a folder and never the control file.  The
+// test is made where the system will look, so no link or ".." leads out.
 bool MayDelete(const UFFileRec* file) {
   if (!file || !file->path) return false;
-  const std::string path = Normal(file->path);
-  if (path.empty() || path.back() == '/' || IsFolder(path)) return false;
-  if (gControlFile && gControlFile->path && Normal(gControlFile->path) == path) return false;
-  if (gJob.outputFile && Normal(gJob.outputFile->path) == path) return true;
-  return InsideFolder(path, gJob.outputFile, true) || InsideFolder(path, gJob.tempFolder, false);
+  const fs::path name = fs::path(file->path).filename();
+  if (name.empty() || name == "." || name == "..") return false;
+  const fs::path folder = FolderOf(file->path);
+  if (folder.empty()) return false;
+  std::error_code ignored;
+  if (fs::is_directory(fs::symlink_status(folder / name, ignored))) return false;
+  if (gControlFile && gControlFile->path && Target(gControlFile->path) == folder / name) return false;
+  return (gJob.outputFile && gJob.outputFile->path && Within(FolderOf(gJob.outputFile->path), folder)) ||
+         (gJob.tempFolder && gJob.tempFolder->path && Within(FolderOf(gJob.tempFolder->path), folder));
 }
 
 void DeleteJobFile(UFFileRec* file, std::int32_t index) {

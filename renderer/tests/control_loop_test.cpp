@@ -32,8 +32,10 @@ class ControlLoopTest : public RendererTest {
 
   ControlJobFile Job() {
     ControlJobFile file;
-    file.table = {PathEntry(job_, true), PathEntry(job_ + "out.img"), PathEntry(job_ + "old.tmp"),
-                  PathEntry(Scratch() + "precious.txt"), PathEntry(job_ + "../precious.txt")};
+    file.table = {PathEntry(job_, true),         PathEntry(job_ + "out.img"),
+                  PathEntry(job_ + "old.tmp"),    PathEntry(Scratch() + "precious.txt"),
+                  PathEntry(job_ + "../precious.txt"), PathEntry(job_ + "link/../precious.txt"),
+                  PathEntry(job_ + "link/precious.txt")};
     return file;
   }
 
@@ -222,13 +224,19 @@ TEST_F(ControlLoopTest, DeletionStaysInsideTheJobsFolders) {
   EXPECT_FALSE(Exists(job_ + "out.img"));
   EXPECT_FALSE(Exists(job_ + "old.tmp"));
 
-  for (std::int32_t outside : {3, 4}) {
+  // A link in the job's folder leads out of it: 5 names the scratch folder's
+  // file through "link/..", 6 one inside the linked folder.
+  std::filesystem::create_directories(Scratch() + "elsewhere");
+  std::filesystem::create_directory_symlink(Scratch() + "elsewhere", job_ + "link");
+  WriteBytes(Scratch() + "elsewhere/precious.txt", {1});
+  for (std::int32_t outside : {3, 4, 5, 6}) {
     ControlJobFile bad = Job();
     AddInit(bad.commands, 1, 0, 1);
     bad.commands.Text("DELT").BE32(static_cast<std::uint32_t>(outside)).Text("QUIT");
     RunLoop(bad);
     EXPECT_EQ(ErrorId(), "CTRL 50") << outside;
-    EXPECT_TRUE(Exists(Scratch() + "precious.txt"));
+    EXPECT_TRUE(Exists(Scratch() + "precious.txt")) << outside;
+    EXPECT_TRUE(Exists(Scratch() + "elsewhere/precious.txt")) << outside;
   }
   // Before 'INIT' names the job's folders nothing may be deleted.
   ControlJobFile early = Job();
