@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "control_file_builder.h"
@@ -89,6 +90,29 @@ class HostLinkTest : public RendererTest {
 
   HostRun RunHost(const std::vector<std::string>& options) { return Finish(StartHost(options)); }
 
+  // Starts Rezaro_64 by hand; its exit status and what it printed.
+  std::pair<int, std::string> RunAlone() {
+    const std::string out = Scratch() + "alone.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = folder_ + "Rezaro_64";
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start Rezaro_64: " << spawned;
+      return {-1, ""};
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {status, text.str()};
+  }
+
   // No block, temporary block or semaphore of this job is left in the system.
   void ExpectNothingLeft(const HostRun& run) {
     const std::string block = ConvertName((folder_ + "Mem64").c_str()).substr(1);
@@ -109,23 +133,10 @@ class HostLinkTest : public RendererTest {
 };
 
 TEST_F(HostLinkTest, StartedAloneItTellsWhichProgramToRun) {
-  const std::string out = Scratch() + "alone.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = folder_ + "Rezaro_64";
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const auto [status, text] = RunAlone();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "\n\nRun application Radeda, not Rezaro_64\n\n");
+  EXPECT_EQ(text, "\n\nRun application Radeda, not Rezaro_64\n\n");
 }
 
 TEST_F(HostLinkTest, ACleanJobEndsWithEndrAndDeletesItsControlFile) {
@@ -254,24 +265,11 @@ TEST_F(HostLinkTest, AFrontEndWithoutABlockGivesAMappingError) {
   for (int i = 0; i < 500 && !fs::exists("/proc/" + std::to_string(front) + "/exe"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
-  const std::string out = Scratch() + "alone.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = folder_ + "Rezaro_64";
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const auto [status, text] = RunAlone();
   kill(front, SIGKILL);
   waitpid(front, nullptr, 0);
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "error mapping file");
+  EXPECT_EQ(text, "error mapping file");
 }
 
 }  // namespace
