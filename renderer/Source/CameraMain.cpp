@@ -92,7 +92,7 @@ void SetHomeFromRecord() {
 
 void SetUpJob() {
   if (ResetBufferCache) ResetBufferCache();
-  SetMemoryCallback(CachePurgeCallback ? CachePurgeCallback : nullptr);
+  SetMemoryCallback(CachePurgeCallback);  // null until the buffer cache is built
   gFrameSeed = 1;
   std::uint32_t seed = 1;
   if (!InitNoise(AllocatePermBlock, &seed)) UEMemoryError(kCameraTag, 2, 0, nullptr);
