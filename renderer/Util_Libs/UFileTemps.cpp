@@ -1,7 +1,7 @@
 // The temporary files of a job: the file layer remembers every file the job
-// creates, and the end of the job deletes those of them in the temporary
-// folder whose names mark them as temporary.  Files the job did not make are
-// never touched, whatever their names.
+// creates under a name that marks it as temporary, and the end of the job
+// deletes those of them in the temporary folder.  Files the job did not make
+// are never touched, whatever their names.
 #include <unistd.h>
 
 #include <cstring>
@@ -24,6 +24,10 @@ bool StartsWith(const unsigned char* s, const char* prefix) {
 }  // namespace
 
 void UFNoteCreated(const char* path) {
+  // Only a temporary name can ever be deleted here, so the list stays short
+  // however many frames a job writes.
+  PString name;
+  if (!IsCameraTempName(PStrCToP(UFLastComponent(path), name))) return;
   std::lock_guard<std::mutex> guard(gCreatedLock);
   for (const std::string& p : gCreated)
     if (p == path) return;
@@ -55,8 +59,7 @@ void UFDeleteTemps(const UFFileRec* folder) {
     const std::string& path = *it;
     bool inFolder = path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
                     path.find('/', prefix.size()) == std::string::npos;
-    PString name;
-    if (inFolder && IsCameraTempName(PStrCToP(path.c_str() + prefix.size(), name))) {
+    if (inFolder) {
       unlink(path.c_str());  // a file already gone is fine
       it = gCreated.erase(it);
     } else {
