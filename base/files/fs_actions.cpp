@@ -23,6 +23,12 @@ bool IsFolderPath(const std::string& path) {
   return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool IsLinkPath(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // ENOENT covers both a missing file and a missing folder on its way; the
 // folder case has its own code.
 int MapForPath(int error, const std::string& path) {
@@ -96,6 +102,9 @@ class DeleteFileAction : public FS_FileAction {
 class DeleteFolderAction : public FS_DirectoryAction {
  public:
   void Visit(const FS_Locator& folder) override {
+    // A link to a folder is listed as a folder, but only the link belongs to
+    // the tree: what it points at stays.
+    if (IsLinkPath(FolderPath(folder))) return FS_DeleteFile(folder);
     FS_Locator self = folder;  // the walker reuses its locator
     DeleteFolderAction inner;
     FS_ForEachDirectory(self, inner);

@@ -156,4 +156,21 @@ TEST(FSActions, DeleteSubfoldersRemovesTreesButKeepsFiles) {
   EXPECT_TRUE(dir.Exists("t/keep"));
 }
 
+// A link inside the tree to a folder elsewhere goes with the tree; what it
+// points at is not part of the tree and stays.
+TEST(FSActions, DeleteSubfoldersRemovesLinksNotWhatTheyPointAt) {
+  ScratchFolder dir;
+  std::filesystem::create_directories(dir.Path("outside/inner"));
+  dir.WriteFile("outside/precious", "keep me");
+  dir.WriteFile("outside/inner/also", "keep me too");
+  std::filesystem::create_directories(dir.Path("t/one"));
+  std::filesystem::create_directory_symlink(dir.Path("outside"), dir.Path("t/link"));
+  std::filesystem::create_directory_symlink(dir.Path("outside"), dir.Path("t/one/nested"));
+  FS_DeleteSubfolders(dir.Locator("t"));
+  EXPECT_FALSE(dir.Exists("t/one"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("t/link")));
+  EXPECT_EQ(dir.ReadFile("outside/precious"), "keep me");
+  EXPECT_EQ(dir.ReadFile("outside/inner/also"), "keep me too");
+}
+
 }  // namespace
