@@ -226,10 +226,9 @@ void Strm_ReadPString(Strm_Stream& s, FWString& out, std::uint32_t maximum, std:
   }
   std::uint32_t length = Strm_Read8(s);
   std::uint32_t room = std::min(maximum, fieldSize);
-  std::uint32_t take = std::min(length, room > 0 ? room - 1 : 0);
-  out.SetLength(take);
-  if (take) s.Read(out.Data(), out.Length());
-  StreamSkip(s, std::int32_t(fieldSize - 1 - take));
+  out.SetLength(std::min(length, room > 0 ? room - 1 : 0));  // a fixed string may keep fewer
+  if (out.Length()) s.Read(out.Data(), out.Length());
+  StreamSkip(s, std::int32_t(fieldSize - 1 - out.Length()));
 }
 
 void Strm_ReadPStringRaw(Strm_Stream& s, PStr* out) {
@@ -272,7 +271,8 @@ void ChunkReadPString(Strm_Stream& s, PStr* out, std::uint32_t capacity, std::ui
   std::uint32_t length = Strm_Read8(s);
   std::uint32_t chars = std::min(capacity, fieldSize) - 1;
   if (chars) s.Read(out + 1, chars);
-  out[0] = PStr(std::min(length, capacity - 1));
+  // Only the characters read from the field count, whatever its length byte says.
+  out[0] = PStr(std::min(length, chars));
   if (fieldSize > capacity) StreamSkip(s, std::int32_t(fieldSize - capacity));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,28 @@ TEST_F(ChunkHooks, FlagAndCountedStringFields) {
   Strm_ReadPStringRaw(p, back);
   EXPECT_EQ(back[0], 5);
   EXPECT_TRUE(Strm_AtEnd(p));
+}
+
+// A field read into a shorter string, or a length byte that claims more than
+// its field holds: the field is consumed whole and only its own bytes count.
+TEST_F(ChunkHooks, CountedStringFieldsKeepToTheirField) {
+  Strm_MemoryStream s;
+  Strm_WritePString(s, FWDynamicString("abcdefghij"), 16);
+  Strm_Write32(s, 0x11223344);
+  FWStr<3> shortString;
+  Strm_ReadPString(Rewound(s), shortString, 255, 16);
+  EXPECT_TRUE(shortString.Compare("abc"));
+  EXPECT_EQ(s.GetPosition(), 16u);
+  EXPECT_EQ(Strm_Read32(s), 0x11223344u);
+
+  std::uint8_t damaged[8] = {200, 'x', 'y', 'z', 0, 0, 0, 0};
+  Strm_MemoryStream d(damaged, sizeof damaged);
+  PStr out[256];
+  std::fill(std::begin(out), std::end(out), PStr('?'));
+  ChunkReadPString(d, out, 256, 8);
+  EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), std::string("xyz\0\0\0\0", 7));
+  EXPECT_TRUE(Strm_AtEnd(d));
 }
 
 TEST_F(ChunkHooks, WideStringsAreCheckedAgainstTheData) {
