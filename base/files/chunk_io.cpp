@@ -40,11 +40,6 @@ void FourCCChars(FourCC code, char out[5]) {
   out[4] = '\0';
 }
 
-std::uint64_t Remaining(Strm_Stream& s) {
-  std::uint32_t size = s.GetSize(), position = s.GetPosition();
-  return size > position ? size - position : 0;
-}
-
 }  // namespace
 
 void ChunkResetStack() { openCount = 0; }
@@ -158,7 +153,7 @@ bool ChunkReader::Next() {
   }
   if (toEnd_) {
     if (Strm_AtEnd(stream_)) return false;
-    ReadHeader(Remaining(stream_));
+    ReadHeader(Strm_BytesLeft(stream_));
     return true;
   }
   if (limit_ == 0) {
@@ -248,7 +243,7 @@ bool Strm_ReadWideString(Strm_Stream& s, FWString& out, std::uint32_t maximum) {
   Strm_Read32(s);  // the value 1000
   std::uint32_t bytes = Strm_Read32(s);
   // A count that is odd or runs past the data cannot be a wide string.
-  if (bytes % 2 != 0 || bytes > Remaining(s)) throw Strm_FormatErrorX();
+  if (bytes % 2 != 0 || bytes > Strm_BytesLeft(s)) throw Strm_FormatErrorX();
   if (bytes == 0) return false;
   std::u16string wide(bytes / 2, u'\0');
   for (char16_t& unit : wide) unit = Strm_Read16(s);
