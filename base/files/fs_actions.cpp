@@ -180,6 +180,12 @@ int FS_CopyFilePAC(const FS_Locator& source, const FS_Locator& target) {
     ::close(in);
     return kFS_NotAFile;
   }
+  // The target's truncation would empty a source that is the same file.
+  struct stat existing;
+  if (::stat(to.c_str(), &existing) == 0 && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
+    ::close(in);
+    return kFS_InvalidAccess;
+  }
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
     int code = LastErrorFor(to);

@@ -67,6 +67,18 @@ TEST(FSActions, CreateDeleteCopyMoveFiles) {
   EXPECT_THROW(FS_DeleteFile(dir.Locator()), FS_NotAFileX);
 }
 
+// Copying a file onto itself, by its own name or through a second link,
+// refuses instead of emptying it.
+TEST(FSActions, CopyOntoItselfKeepsTheFile) {
+  ScratchFolder dir;
+  dir.WriteFile("a", "contents");
+  std::filesystem::create_hard_link(dir.Path("a"), dir.Path("same"));
+  for (const char* target : {"a", "same"}) {
+    EXPECT_EQ(FS_CopyFilePAC(dir.Locator("a"), dir.Locator(target)), kFS_InvalidAccess) << target;
+    EXPECT_EQ(dir.ReadFile("a"), "contents") << target;
+  }
+}
+
 TEST(FSActions, FoldersAndTheirErrors) {
   ScratchFolder dir;
   FS_Locator sub = dir.Locator("sub");
