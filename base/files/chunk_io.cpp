@@ -158,9 +158,8 @@ bool ChunkReader::Next() {
   }
   if (limit_ == 0) {
     FWStr<255> question;
-    if (!User_GetListString(1, 3, question)) {
-      question = "The data after the chunk '^0' of the form '^0' is empty. Go on reading?";
-    }
+    question.SetFromStringList(1, 3);
+    if (question.IsEmpty()) question = "The data after the chunk '^0' of the form '^0' is empty. Go on reading?";
     question.SubstituteParam(FWStr<31>(previousId_), 0);
     question.SubstituteParam(FWStr<31>(previousType_), 0);
     if (!User_AskDecision(question)) throw User_KeyCancelX();

@@ -9,9 +9,12 @@
 
 #include "base/env_exception.h"
 #include "base/files/fs_exceptions.h"
+#include "base/files/resource_file.h"
+#include "base/files/resource_fork.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/user_hooks.h"
+#include "base/tests/resource_test_files.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -193,6 +196,24 @@ TEST_F(ChunkHooks, EmptyBoundedReadAsksTheUser) {
   EXPECT_EQ(questions[0].find("^0"), std::string::npos);
   answer = false;
   EXPECT_THROW(inner.Next(), User_KeyCancelX);
+}
+
+// The question is entry 3 of the program's string list 1 when it has one.
+TEST_F(ChunkHooks, EmptyBoundedReadAsksWithTheProgramsText) {
+  const std::string text = "Nothing follows ^0 in ^0. Go on?";
+  std::vector<std::uint8_t> list{0, 3, 0, 0, std::uint8_t(text.size())};
+  list.insert(list.end(), text.begin(), text.end());
+  const int file = OpenResourceFileByName(
+      resource_test::WriteScratchFile("chunk-question.rsrc", BuildResourceFile("q", {{MakeFourCC("STR#"), 1, 0, list}}))
+          .string());
+  ASSERT_NE(file, 0);
+  Strm_MemoryStream s;
+  ChunkReader inner(s, 0);
+  EXPECT_FALSE(inner.Next());
+  CloseResourceFile(file);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].rfind("Nothing follows ", 0), 0u) << questions[0];
+  EXPECT_NE(questions[0].find(". Go on?"), std::string::npos) << questions[0];
 }
 
 TEST_F(ChunkHooks, PeekHeaderPutsBackAnotherId) {
