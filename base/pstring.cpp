@@ -115,9 +115,10 @@ void PStringDeleteRange(PStr* s, int p, int q) {
     q = std::min(q, length + 1);
     return Store(s, text.substr(0, std::size_t(p - 1)) + text.substr(std::size_t(q - 1)));
   }
-  // Backspace: the character before p.
-  if (p <= 1 || p == length + 1) return;
+  // Backspace: the character before p; a p beyond the end counts as the length.
+  if (p == length + 1) return;
   if (p > length + 1) p = length;
+  if (p <= 1) return;
   Store(s, text.substr(0, std::size_t(p - 2)) + text.substr(std::size_t(p - 1)));
 }
 

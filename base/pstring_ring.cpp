@@ -35,9 +35,11 @@ char* PToCStringTemp(const PStr* text) { return PToCString(text, nullptr); }
 
 PStr* PStringCopyTemp(PStr* dst, const PStr* text) {
   if (!dst) dst = static_cast<PStr*>(PStringRingSlot());
-  std::size_t n = text ? text[0] : 0;
-  for (std::size_t i = n + 1; i > 0; --i) dst[i - 1] = text[i - 1];
-  if (!text) dst[0] = 0;
+  if (!text) {
+    dst[0] = 0;
+    return dst;
+  }
+  for (std::size_t i = std::size_t(text[0]) + 1; i > 0; --i) dst[i - 1] = text[i - 1];
   return dst;
 }
 

@@ -148,6 +148,9 @@ int FormatUnitNumber(double x, char* buffer) {
     h -= 10000;
     whole += 1;
   }
+  // Past 30 digits the whole part would not fit the buffer; such values have
+  // no fraction left to show.
+  if (whole >= 1e30) return n + std::snprintf(buffer + n, 31, "%.17g", whole);
   n += std::snprintf(buffer + n, 32, "%.0f", whole);
   if (h == 0) return n;
   n += std::snprintf(buffer + n, 8, ".%04ld", h);

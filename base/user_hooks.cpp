@@ -27,11 +27,6 @@ void User_PollCancelKey(std::uint8_t& cancelled) {
   if (User_Hooks().pollCancelKey) User_Hooks().pollCancelKey(cancelled);
 }
 
-bool User_GetListString(std::int16_t listId, std::int16_t index, FWString& out) {
-  if (User_Hooks().stringListEntry) return User_Hooks().stringListEntry(listId, index, out);
-  return false;
-}
-
 bool User_AskDecision(const FWString& question) {
   if (User_Hooks().askDecision) return User_Hooks().askDecision(question);
   return true;  // the default button

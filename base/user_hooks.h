@@ -1,8 +1,8 @@
 #pragma once
 // Services the base library asks of the program's shell and user interface:
-// the busy cursor, the progress meter, the keyboard cancel, the program's
-// string lists, yes/no questions and the alert that shows a failure. Base
-// cannot reach the shell or the framework, so each is a replaceable hook;
+// the busy cursor, the progress meter, the keyboard cancel, yes/no questions
+// and the alert that shows a failure. Base cannot reach the shell or the
+// framework, so each is a replaceable hook;
 // the defaults are harmless (no cursor, no progress, cancel never pressed,
 // the default answer, failures written to stderr). The program installs its
 // own at start-up; tests install doubles.
@@ -18,8 +18,6 @@ struct UserHooks {
   std::function<void(std::int32_t value)> setProgress;
   // Sets cancelled to true when cancel checking is on and the cancel key is down.
   std::function<void(std::uint8_t& cancelled)> pollCancelKey;
-  // Entry index (from 1) of the program's string list listId; false when missing.
-  std::function<bool(std::int16_t listId, std::int16_t index, FWString& out)> stringListEntry;
   // Asks the user a yes/no question; true for the default button.
   std::function<bool(const FWString& question)> askDecision;
   // Shows a failure sentence to the user (the framework's message alert).
@@ -34,6 +32,5 @@ UserHooks User_SetHooks(UserHooks hooks);
 void AnimateBusyCursor();
 void User_SetProgress(std::int32_t value);
 void User_PollCancelKey(std::uint8_t& cancelled);
-bool User_GetListString(std::int16_t listId, std::int16_t index, FWString& out);
 bool User_AskDecision(const FWString& question);
 void User_PresentFailure(const FWString& sentence);

@@ -40,11 +40,6 @@ void FourCCChars(FourCC code, char out[5]) {
   out[4] = '\0';
 }
 
-std::uint64_t Remaining(Strm_Stream& s) {
-  std::uint32_t size = s.GetSize(), position = s.GetPosition();
-  return size > position ? size - position : 0;
-}
-
 }  // namespace
 
 void ChunkResetStack() { openCount = 0; }
@@ -158,14 +153,13 @@ bool ChunkReader::Next() {
   }
   if (toEnd_) {
     if (Strm_AtEnd(stream_)) return false;
-    ReadHeader(Remaining(stream_));
+    ReadHeader(Strm_BytesLeft(stream_));
     return true;
   }
   if (limit_ == 0) {
     FWStr<255> question;
-    if (!User_GetListString(1, 3, question)) {
-      question = "The data after the chunk '^0' of the form '^0' is empty. Go on reading?";
-    }
+    question.SetFromStringList(1, 3);
+    if (question.IsEmpty()) question = "The data after the chunk '^0' of the form '^0' is empty. Go on reading?";
     question.SubstituteParam(FWStr<31>(previousId_), 0);
     question.SubstituteParam(FWStr<31>(previousType_), 0);
     if (!User_AskDecision(question)) throw User_KeyCancelX();
@@ -226,10 +220,9 @@ void Strm_ReadPString(Strm_Stream& s, FWString& out, std::uint32_t maximum, std:
   }
   std::uint32_t length = Strm_Read8(s);
   std::uint32_t room = std::min(maximum, fieldSize);
-  std::uint32_t take = std::min(length, room > 0 ? room - 1 : 0);
-  out.SetLength(take);
-  if (take) s.Read(out.Data(), out.Length());
-  StreamSkip(s, std::int32_t(fieldSize - 1 - take));
+  out.SetLength(std::min(length, room > 0 ? room - 1 : 0));  // a fixed string may keep fewer
+  if (out.Length()) s.Read(out.Data(), out.Length());
+  StreamSkip(s, std::int32_t(fieldSize - 1 - out.Length()));
 }
 
 void Strm_ReadPStringRaw(Strm_Stream& s, PStr* out) {
@@ -249,7 +242,7 @@ bool Strm_ReadWideString(Strm_Stream& s, FWString& out, std::uint32_t maximum) {
   Strm_Read32(s);  // the value 1000
   std::uint32_t bytes = Strm_Read32(s);
   // A count that is odd or runs past the data cannot be a wide string.
-  if (bytes % 2 != 0 || bytes > Remaining(s)) throw Strm_FormatErrorX();
+  if (bytes % 2 != 0 || bytes > Strm_BytesLeft(s)) throw Strm_FormatErrorX();
   if (bytes == 0) return false;
   std::u16string wide(bytes / 2, u'\0');
   for (char16_t& unit : wide) unit = Strm_Read16(s);
@@ -272,7 +265,8 @@ void ChunkReadPString(Strm_Stream& s, PStr* out, std::uint32_t capacity, std::ui
   std::uint32_t length = Strm_Read8(s);
   std::uint32_t chars = std::min(capacity, fieldSize) - 1;
   if (chars) s.Read(out + 1, chars);
-  out[0] = PStr(std::min(length, capacity - 1));
+  // Only the characters read from the field count, whatever its length byte says.
+  out[0] = PStr(std::min(length, chars));
   if (fieldSize > capacity) StreamSkip(s, std::int32_t(fieldSize - capacity));
 }
 

@@ -23,12 +23,22 @@ bool IsFolderPath(const std::string& path) {
   return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+// The path without the separators a folder-form path ends in ("/" stays).
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool IsLinkPath(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // ENOENT covers both a missing file and a missing folder on its way; the
 // folder case has its own code.
 int MapForPath(int error, const std::string& path) {
   if (error == ENOENT) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    std::string p = WithoutTrailingSlashes(path);
     auto slash = p.find_last_of('/');
     std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
     if (!IsFolderPath(parent)) return kFS_DirectoryNotFound;
@@ -96,6 +106,9 @@ class DeleteFileAction : public FS_FileAction {
 class DeleteFolderAction : public FS_DirectoryAction {
  public:
   void Visit(const FS_Locator& folder) override {
+    // A link to a folder is listed as a folder, but only the link belongs to
+    // the tree: what it points at stays.
+    if (IsLinkPath(FilePath(folder))) return FS_DeleteFile(folder);
     FS_Locator self = folder;  // the walker reuses its locator
     DeleteFolderAction inner;
     FS_ForEachDirectory(self, inner);
@@ -167,6 +180,12 @@ int FS_CopyFilePAC(const FS_Locator& source, const FS_Locator& target) {
     ::close(in);
     return kFS_NotAFile;
   }
+  // The target's truncation would empty a source that is the same file.
+  struct stat existing;
+  if (::stat(to.c_str(), &existing) == 0 && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
+    ::close(in);
+    return kFS_InvalidAccess;
+  }
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
     int code = LastErrorFor(to);
@@ -212,9 +231,7 @@ int FS_MoveFilePAC(const FS_Locator& source, const FS_Locator& target) {
 void FS_MoveFile(const FS_Locator& source, const FS_Locator& target) { FS_ThrowError(FS_MoveFilePAC(source, target)); }
 
 int FS_MoveDirectoryPAC(const FS_Locator& source, const FS_Locator& target) {
-  std::string from = FolderPath(source), to = FolderPath(target);
-  while (from.size() > 1 && from.back() == '/') from.pop_back();
-  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  std::string from = WithoutTrailingSlashes(FolderPath(source)), to = WithoutTrailingSlashes(FolderPath(target));
   int code = RenameNoReplace(from, to);
   return code == -EXDEV ? kFS_IOError : code;
 }

@@ -192,7 +192,7 @@ void FS_ReadLocator(Strm_Stream& stream, FS_Locator& locator) {
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t length = Strm_Read32(stream);
     // A length beyond the data is a damaged record, not a request for memory.
-    if (length > stream.GetSize() - std::min(stream.GetSize(), stream.GetPosition())) throw FS_EndOfDataX();
+    if (length > Strm_BytesLeft(stream)) throw FS_EndOfDataX();
     component.SetLength(length);
     if (length) stream.Read(component.Data(), length);
     if (i == 0 && IsDriveLetter(component)) component = FS_Locator::kRoot;

@@ -73,6 +73,9 @@ std::optional<ResourceForkLayout> ReadResourceForkLayout(const ResourceByteSourc
   if (!Within(typeList + 2, typeCount * kResourceTypeEntrySize, map.size())) return std::nullopt;
 
   layout.types.resize(typeCount);
+  // Lists of different types never share entries, so together they fit the
+  // map; lists that overlap could otherwise claim millions of references.
+  std::uint64_t allReferences = 0;
   for (std::uint64_t t = 0; t < typeCount; ++t) {
     const std::uint8_t* entry = &map[typeList + 2 + t * kResourceTypeEntrySize];
     ResourceTypeList& list = layout.types[t];
@@ -80,6 +83,8 @@ std::optional<ResourceForkLayout> ReadResourceForkLayout(const ResourceByteSourc
     const std::uint64_t refCount = std::uint64_t(LoadBE16(entry + 4)) + 1;
     const std::uint64_t refs = typeList + LoadBE16(entry + 6);
     if (!Within(refs, refCount * kResourceReferenceSize, map.size())) return std::nullopt;
+    allReferences += refCount;
+    if (allReferences * kResourceReferenceSize > map.size()) return std::nullopt;
     list.references.resize(refCount);
     for (std::uint64_t i = 0; i < refCount; ++i) {
       const std::uint8_t* ref = &map[refs + i * kResourceReferenceSize];

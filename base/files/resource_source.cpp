@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/platform_text.h"
+
 namespace Atlas {
 
 namespace {
@@ -52,26 +54,6 @@ std::string ReadQuoted(const std::string& text, std::size_t& pos, char quote, co
   }
 }
 
-// Length of the valid UTF-8 sequence of two or more bytes at s, or 0.
-std::size_t Utf8SequenceLength(std::string_view s) {
-  const auto b0 = std::uint8_t(s[0]);
-  std::size_t n = 0;
-  std::uint32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) n = 2, min = 0x80;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, min = 0x800;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, min = 0x10000;
-  else return 0;
-  if (s.size() < n) return 0;
-  std::uint32_t cp = b0 & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = std::uint8_t(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
 std::string Quote(std::string_view bytes, char quote) {
   std::string out(1, quote);
   for (std::size_t i = 0; i < bytes.size();) {
@@ -88,7 +70,7 @@ std::string Quote(std::string_view bytes, char quote) {
       out += "\\r";
     } else if (b >= 0x20 && b < 0x7F) {
       out += c;
-    } else if (const std::size_t n = b >= 0x80 ? Utf8SequenceLength(bytes.substr(i)) : 0; n > 0) {
+    } else if (const std::uint32_t n = FWCharLength(bytes.data() + i, std::uint32_t(bytes.size() - i)); n > 1) {
       out.append(bytes.substr(i, n));
       i += n;
       continue;

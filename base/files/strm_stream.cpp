@@ -114,6 +114,11 @@ void StreamSkip(Strm_Stream& s, std::int32_t n) {
 
 bool Strm_AtEnd(Strm_Stream& s) { return s.GetSize() == s.GetPosition(); }
 
+std::uint32_t Strm_BytesLeft(Strm_Stream& s) {
+  const std::uint32_t size = s.GetSize(), position = s.GetPosition();
+  return size > position ? size - position : 0;
+}
+
 void Strm_CopyBytes(Strm_Stream& source, Strm_Stream& destination, std::uint32_t count) {
   destination.Reserve(destination.GetPosition() + count);
   std::uint8_t buffer[4096];

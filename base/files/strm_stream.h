@@ -78,6 +78,8 @@ float Strm_ReadFloatChecked(Strm_Stream& s, unsigned checks);
 // Moves the position by n (backwards when negative); 0 does nothing.
 void StreamSkip(Strm_Stream& s, std::int32_t n);
 bool Strm_AtEnd(Strm_Stream& s);
+// Bytes from the position to the end; 0 when the position lies past it.
+std::uint32_t Strm_BytesLeft(Strm_Stream& s);
 // Copies count bytes from the source's position to the destination's.
 void Strm_CopyBytes(Strm_Stream& source, Strm_Stream& destination, std::uint32_t count);
 void Strm_ReverseBytes(void* buffer, std::uint32_t length);

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/env_exception.h"
 #include "base/files/fs_exceptions.h"
+#include "base/files/resource_file.h"
+#include "base/files/resource_fork.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/user_hooks.h"
+#include "base/tests/resource_test_files.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -193,6 +198,24 @@ TEST_F(ChunkHooks, EmptyBoundedReadAsksTheUser) {
   EXPECT_THROW(inner.Next(), User_KeyCancelX);
 }
 
+// The question is entry 3 of the program's string list 1 when it has one.
+TEST_F(ChunkHooks, EmptyBoundedReadAsksWithTheProgramsText) {
+  const std::string text = "Nothing follows ^0 in ^0. Go on?";
+  std::vector<std::uint8_t> list{0, 3, 0, 0, std::uint8_t(text.size())};
+  list.insert(list.end(), text.begin(), text.end());
+  const int file = OpenResourceFileByName(
+      resource_test::WriteScratchFile("chunk-question.rsrc", BuildResourceFile("q", {{MakeFourCC("STR#"), 1, 0, list}}))
+          .string());
+  ASSERT_NE(file, 0);
+  Strm_MemoryStream s;
+  ChunkReader inner(s, 0);
+  EXPECT_FALSE(inner.Next());
+  CloseResourceFile(file);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].rfind("Nothing follows ", 0), 0u) << questions[0];
+  EXPECT_NE(questions[0].find(". Go on?"), std::string::npos) << questions[0];
+}
+
 TEST_F(ChunkHooks, PeekHeaderPutsBackAnotherId) {
   Strm_MemoryStream s;
   ChunkWriteHeader(s, MakeFourCC("HAVE"), 9);
@@ -248,6 +271,28 @@ TEST_F(ChunkHooks, FlagAndCountedStringFields) {
   Strm_ReadPStringRaw(p, back);
   EXPECT_EQ(back[0], 5);
   EXPECT_TRUE(Strm_AtEnd(p));
+}
+
+// A field read into a shorter string, or a length byte that claims more than
+// its field holds: the field is consumed whole and only its own bytes count.
+TEST_F(ChunkHooks, CountedStringFieldsKeepToTheirField) {
+  Strm_MemoryStream s;
+  Strm_WritePString(s, FWDynamicString("abcdefghij"), 16);
+  Strm_Write32(s, 0x11223344);
+  FWStr<3> shortString;
+  Strm_ReadPString(Rewound(s), shortString, 255, 16);
+  EXPECT_TRUE(shortString.Compare("abc"));
+  EXPECT_EQ(s.GetPosition(), 16u);
+  EXPECT_EQ(Strm_Read32(s), 0x11223344u);
+
+  std::uint8_t damaged[8] = {200, 'x', 'y', 'z', 0, 0, 0, 0};
+  Strm_MemoryStream d(damaged, sizeof damaged);
+  PStr out[256];
+  std::fill(std::begin(out), std::end(out), PStr('?'));
+  ChunkReadPString(d, out, 256, 8);
+  EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), std::string("xyz\0\0\0\0", 7));
+  EXPECT_TRUE(Strm_AtEnd(d));
 }
 
 TEST_F(ChunkHooks, WideStringsAreCheckedAgainstTheData) {

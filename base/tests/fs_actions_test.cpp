@@ -67,6 +67,18 @@ TEST(FSActions, CreateDeleteCopyMoveFiles) {
   EXPECT_THROW(FS_DeleteFile(dir.Locator()), FS_NotAFileX);
 }
 
+// Copying a file onto itself, by its own name or through a second link,
+// refuses instead of emptying it.
+TEST(FSActions, CopyOntoItselfKeepsTheFile) {
+  ScratchFolder dir;
+  dir.WriteFile("a", "contents");
+  std::filesystem::create_hard_link(dir.Path("a"), dir.Path("same"));
+  for (const char* target : {"a", "same"}) {
+    EXPECT_EQ(FS_CopyFilePAC(dir.Locator("a"), dir.Locator(target)), kFS_InvalidAccess) << target;
+    EXPECT_EQ(dir.ReadFile("a"), "contents") << target;
+  }
+}
+
 TEST(FSActions, FoldersAndTheirErrors) {
   ScratchFolder dir;
   FS_Locator sub = dir.Locator("sub");
@@ -154,6 +166,23 @@ TEST(FSActions, DeleteSubfoldersRemovesTreesButKeepsFiles) {
   EXPECT_FALSE(dir.Exists("t/one"));
   EXPECT_FALSE(dir.Exists("t/two"));
   EXPECT_TRUE(dir.Exists("t/keep"));
+}
+
+// A link inside the tree to a folder elsewhere goes with the tree; what it
+// points at is not part of the tree and stays.
+TEST(FSActions, DeleteSubfoldersRemovesLinksNotWhatTheyPointAt) {
+  ScratchFolder dir;
+  std::filesystem::create_directories(dir.Path("outside/inner"));
+  dir.WriteFile("outside/precious", "keep me");
+  dir.WriteFile("outside/inner/also", "keep me too");
+  std::filesystem::create_directories(dir.Path("t/one"));
+  std::filesystem::create_directory_symlink(dir.Path("outside"), dir.Path("t/link"));
+  std::filesystem::create_directory_symlink(dir.Path("outside"), dir.Path("t/one/nested"));
+  FS_DeleteSubfolders(dir.Locator("t"));
+  EXPECT_FALSE(dir.Exists("t/one"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("t/link")));
+  EXPECT_EQ(dir.ReadFile("outside/precious"), "keep me");
+  EXPECT_EQ(dir.ReadFile("outside/inner/also"), "keep me too");
 }
 
 }  // namespace

@@ -83,6 +83,21 @@ TEST(CountedString, FieldEditing) {
   }
 }
 
+// A caret left beyond the end of a short text: a backspace there never
+// duplicates or invents characters.
+TEST(CountedString, BackspaceBeyondTheEndOfShortTexts) {
+  struct Case {
+    const char* text;
+    int p;
+    const char* want;
+  };
+  for (const Case& c : {Case{"", 3, ""}, Case{"a", 9, "a"}, Case{"ab", 9, "b"}, Case{"", 1, ""}}) {
+    P s(c.text);
+    PStringDeleteRange(s, c.p, c.p);
+    EXPECT_EQ(s.str(), c.want) << '"' << c.text << "\" at " << c.p;
+  }
+}
+
 TEST(CountedString, ReplacingIgnoresCase) {
   P r;
   PStringReplaceAll(r, P("axa"), P("a"), P("aa"));

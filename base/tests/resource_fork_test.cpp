@@ -102,6 +102,36 @@ TEST(ResourceFork, EveryTruncationIsRefusedOrComplete) {
   }
 }
 
+// Reference lists that overlap could make a small map claim millions of
+// references; a map is refused when its lists claim more than it holds.
+TEST(ResourceFork, ReferenceListsMustFitTheMapTogether) {
+  constexpr std::size_t kTypes = 64, kReferences = 65536;
+  const std::size_t typeListSize = 2 + kTypes * 8;
+  const std::size_t mapLength = 28 + typeListSize + kReferences * 12;
+  std::vector<std::uint8_t> file(128 + 16 + mapLength, 0);
+  std::uint8_t* fork = &file[128];
+  Atlas::StoreBE32(fork, 16);  // data: empty, right after the fork header
+  Atlas::StoreBE32(fork + 4, 16);
+  Atlas::StoreBE32(fork + 12, std::uint32_t(mapLength));
+  std::uint8_t* map = fork + 16;
+  Atlas::StoreBE16(map + 24, 28);
+  std::uint8_t* typeList = map + 28;
+  Atlas::StoreBE16(typeList, kTypes - 1);
+  for (std::size_t t = 0; t < kTypes; ++t) {
+    Atlas::StoreBE32(typeList + 2 + t * 8, Atlas::MakeFourCC("TY00") + std::uint32_t(t));
+    Atlas::StoreBE16(typeList + 2 + t * 8 + 4, kReferences - 1);
+    Atlas::StoreBE16(typeList + 2 + t * 8 + 6, std::uint16_t(typeListSize));  // every type: the same list
+  }
+  EXPECT_FALSE(Atlas::ReadResourceForkLayout(ResourceBufferSource(file)));
+
+  // One type using that list is what the map really holds.
+  Atlas::StoreBE16(typeList, 0);
+  const auto layout = Atlas::ReadResourceForkLayout(ResourceBufferSource(file));
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->types.size(), 1u);
+  EXPECT_EQ(layout->types[0].references.size(), kReferences);
+}
+
 // Random damage to the fork never reads outside the file, and whatever the
 // parser accepts lies inside the data area it checked.
 TEST(ResourceFork, RandomDamageStaysInBounds) {

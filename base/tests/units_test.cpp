@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +26,18 @@ TEST(Units, FormatUnitNumberRoundsToFourDecimals) {
     char buffer[64];
     const int length = FormatUnitNumber(value, buffer);
     EXPECT_EQ(std::string(buffer, length), expected) << value;
+  }
+}
+
+// Values too large for a plain whole part stay within the 32 bytes the
+// buffer is promised, and the length counts the bytes really written.
+TEST(Units, FormatUnitNumberOfHugeValuesFitsItsBuffer) {
+  for (double value : {1e40, -1e300, 1.7976931348623157e308}) {
+    char buffer[32];
+    const int length = FormatUnitNumber(value, buffer);
+    ASSERT_LT(length, 32) << value;
+    EXPECT_EQ(std::strlen(buffer), std::size_t(length)) << value;
+    EXPECT_EQ(std::strtod(buffer, nullptr), value);
   }
 }
 

@@ -140,6 +140,10 @@ TEST(CountedStrings, ConversionsAndTheRing) {
   PStringAppendTemp(a, b);
   EXPECT_EQ(a[0], 255);
   EXPECT_EQ(Text(PStringConcatTemp(CToPStringTemp("x"), CToPStringTemp("y"), CToPStringTemp("z"))), "xyz");
+  // A null source reads as the empty string, as everywhere else.
+  EXPECT_EQ(PStringCopyTemp(nullptr, nullptr)[0], 0);
+  EXPECT_EQ(PStringCopyTemp(b, nullptr)[0], 0);
+  EXPECT_EQ(PStringAppendTemp(nullptr, nullptr)[0], 0);
 
   void* first = PStringRingSlot();
   for (int i = 0; i < 19; ++i) PStringRingSlot();

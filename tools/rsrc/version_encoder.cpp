@@ -31,7 +31,9 @@ std::vector<std::uint8_t> EncodeVersion(ResourceSourceCursor& body) {
   const std::string version = body.TakeWord();
   int major = -1, minor = -1, fix = 0;
   char tail = 0;
-  const int parsed = std::sscanf(version.c_str(), "%d.%d.%d%c", &major, &minor, &fix, &tail);
+  // Digits and dots only: sscanf alone would take "1.2x" or "+1.2".
+  const bool plain = version.find_first_not_of("0123456789.") == std::string::npos && version.back() != '.';
+  const int parsed = plain ? std::sscanf(version.c_str(), "%d.%d.%d%c", &major, &minor, &fix, &tail) : 0;
   if ((parsed != 2 && parsed != 3) || major < 0 || major > 99 || minor < 0 || minor > 9 || fix < 0 || fix > 9)
     body.Fail("expected a version major.minor.fix (major 0-99, minor and fix 0-9), found " + version);
   std::vector<std::uint8_t> bytes{ToBcd(major), std::uint8_t((minor << 4) | fix)};

@@ -90,6 +90,9 @@ TEST(ResourceCompiler, ErrorsNameFileAndLine) {
       {"resource 'TABL' 1 {\n default 1\n entries 1\n 5000000000 }", 4, "expected an integer"},
       {"resource 'TABL' 1 {\n entries 1 }", 2, "expected \"default\""},
       {"resource 'vers' 1 {\n version 1.10 }", 2, "expected a version"},
+      {"resource 'vers' 1 {\n version 1.2x }", 2, "expected a version"},
+      {"resource 'vers' 1 {\n version 1.2. }", 2, "expected a version"},
+      {"resource 'vers' 1 {\n version +1.2 }", 2, "expected a version"},
       {"resource 'STR#' 1 { \"a\" }\n\nresource 'STR#' 1 { \"b\" }", 3, "already defined at test.r:1"},
       {"resource 'STR#' 1 { \"a\" } @", 1, "unexpected character '@'"},
   };
