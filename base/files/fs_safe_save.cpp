@@ -67,6 +67,8 @@ FS_SafeSave::~FS_SafeSave() {
 
 void FS_SafeSave::Commit() {
   if (committed_) return;
+  // A commit that failed has already closed the new file: nothing is left to commit.
+  if (!stream_) throw FS_FileNotOpenX();
   stream_->Sync();
   stream_.reset();
   if (!working_.Equals(destination_)) {

@@ -136,6 +136,13 @@ TEST(SafeSave, FailedCommitKeepsTheDocumentInPlace) {
   std::filesystem::create_directories(dir.Path("S.prj.bak 2/blocked"));
   EXPECT_THROW(Save(dir, "S.prj", "new", 2), FS_Exception);
   EXPECT_EQ(dir.ReadFile("S.prj"), "old");
+
+  // Trying the same commit again raises instead of touching a closed file.
+  FS_SafeSave save(dir.Locator("S.prj"), kStrmWrite, 2);
+  save.Stream().Write("new", 3);
+  EXPECT_THROW(save.Commit(), FS_Exception);
+  EXPECT_THROW(save.Commit(), FS_FileNotOpenX);
+  EXPECT_EQ(dir.ReadFile("S.prj"), "old");
 }
 
 TEST(SafeSave, BackupNamesFitThirtyOneCharacters) {
