@@ -74,8 +74,9 @@ void ColourValue_Free(ColourValue* part);
 void ScalarValue_ClearCache(ScalarValue* part);
 void VectorValue_ClearCache(VectorValue* part);
 void ColourValue_ClearCache(ColourValue* part);
-// Throw Atlas::AllocException when memory runs out; the target's cache stays
-// as it was.
+// The target's re-timing cache, made for the curves it had, is dropped (the
+// source's is not taken: it is rebuilt on need).  Throw Atlas::AllocException
+// when memory runs out.
 void ScalarValue_Copy(const ScalarValue* from, ScalarValue* to);
 void VectorValue_Copy(const VectorValue* from, VectorValue* to);
 void ColourValue_Copy(const ColourValue* from, ColourValue* to);
