@@ -62,6 +62,9 @@ TEST_F(ProjectTimeTest, DegenerateRatesAndCounts) {
   p.startTime = 2;
   for (int n : {1, 77}) EXPECT_EQ(Time_FrameToTime(n), 2) << n;
   EXPECT_EQ(Time_SnapToFrame(3.5), 2);
+  p.fields = 1;
+  EXPECT_EQ(Time_OutputFrameInfo(7).frameTime, 2);
+  p.fields = 0;
   p.framesPerSecond = 25;
   EXPECT_DOUBLE_EQ(Time_FrameDuration(), 0.04);
 }
