@@ -24,10 +24,6 @@ EditTime ForTimeMode() {
   return t;
 }
 
-void Reevaluate(Channel* channel, const EditTime& t) {
-  Channel_SetTiming(channel, gProjectTime.timeMode, t.frame, t.time);
-}
-
 // Every key (or the constant) and every frame-table entry take the value.
 void StoreEverywhere(Channel* channel, std::int16_t type, const void* value) {
   Channel_StoreValue(channel, KeyAll, type, value);
@@ -200,7 +196,7 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
       default:
         break;
     }
-    Reevaluate(channel, t);
+    Channel_ReevaluateForTimeMode(channel);
   } else {
     switch (mode) {
       case 0:
@@ -216,17 +212,17 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
           return;
         }
         Channel_SetKeyByTimeMode(channel, t.time, t.frame, valueType, value);
-        Reevaluate(channel, t);
+        Channel_ReevaluateForTimeMode(channel);
         break;
       case 4:
         UndoChannelCurves(channel);
         UndoChannelKeyArrays(channel);
         StoreEverywhere(channel, valueType, value);
-        Reevaluate(channel, t);
+        Channel_ReevaluateForTimeMode(channel);
         break;
       case 5:
         StoreEverywhere(channel, valueType, value);
-        Reevaluate(channel, t);
+        Channel_ReevaluateForTimeMode(channel);
         break;
       default:
         break;
@@ -243,14 +239,19 @@ std::int32_t Channel_SetColorValue(Channel* channel, const std::uint8_t colour[4
     UndoChannelCurves(channel);
     UndoChannelKeyArrays(channel);
     StoreEverywhere(channel, ValueTypeColour, colour);
-    Reevaluate(channel, ForTimeMode());
+    Channel_ReevaluateForTimeMode(channel);
     Channel_NotifyChanged(channel);
   }
   return code - digit;
 }
 
+void Channel_ReevaluateForTimeMode(Channel* channel) {
+  const EditTime t = ForTimeMode();
+  Channel_SetTiming(channel, gProjectTime.timeMode, t.frame, t.time);
+}
+
 void Channel_RetimeCurrent(Channel* channel) {
   if (!channel) return;
-  Reevaluate(channel, ForTimeMode());
+  Channel_ReevaluateForTimeMode(channel);
   Channel_NotifyChanged(channel);
 }

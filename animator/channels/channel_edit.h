@@ -16,7 +16,10 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
 // every key and frame entry with undo; answers the code with its last digit
 // cleared.
 std::int32_t Channel_SetColorValue(Channel* channel, const std::uint8_t colour[4], std::int32_t code);
-// Re-evaluates the current value for the time mode, then notifies.
+// Re-evaluates the current value at the frame and time of the project's
+// time mode.
+void Channel_ReevaluateForTimeMode(Channel* channel);
+// The same, then notifies.
 void Channel_RetimeCurrent(Channel* channel);
 // Posts the change codes of a channel edit and queues the channel for
 // re-evaluation.

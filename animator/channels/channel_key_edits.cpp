@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kSpeedComponent = 1;
 
-void Reevaluate(Channel* channel) {
-  std::int32_t frame = 0;
-  double time = 0;
-  Time_ForMode(gProjectTime.timeMode, &frame, &time);
-  Channel_SetTiming(channel, gProjectTime.timeMode, frame, time);
-}
-
 // The 1-based key that n addresses on the main curve (the current key for
 // n <= 0, the last key past the end); 0 on a constant.
 std::int32_t KeyIndex(const Channel* channel, std::int32_t n) {
@@ -300,7 +293,7 @@ void Channel_SetValueAtCurrentFrame(Channel* channel, std::int16_t valueType, co
       Channel_StoreValue(channel, 0, valueType, value);
       SetXYZFlag(channel, false);
     }
-    Reevaluate(channel);
+    Channel_ReevaluateForTimeMode(channel);
   }
   Channel_NotifyChanged(channel);
 }
@@ -387,7 +380,8 @@ void Channel_EditComponentAtFrame(Channel* channel, int component, std::int32_t 
     Channel_SetFrameComponent(channel, time, frame, component, value);
   else if (gProjectTime.timeMode >= 1 && gProjectTime.timeMode <= 4)
     Channel_SetComponentAtFrame(channel, time, frame, component, value);
-  if (frame == gProjectTime.currentFrame || time == gProjectTime.currentTime) Reevaluate(channel);
+  if (frame == gProjectTime.currentFrame || time == gProjectTime.currentTime)
+    Channel_ReevaluateForTimeMode(channel);
   Channel_NotifyChanged(channel);
 }
 
@@ -401,9 +395,9 @@ void Channel_RemoveFrame(Channel* channel, std::int32_t frame) {
 
 void Channel_CopyAnimation(Channel* target, Channel* source) {
   if (!target || !source || target->valueKind != source->valueKind) return;
-  Reevaluate(source);
+  Channel_ReevaluateForTimeMode(source);
   if (IsLocked(target)) {
-    Reevaluate(target);
+    Channel_ReevaluateForTimeMode(target);
     const ChannelValueBuffer b = Channel_CurrentBuffer(source);
     Channel_SetValue(target, b.type, b.Data(), 0);
   } else {
@@ -411,7 +405,7 @@ void Channel_CopyAnimation(Channel* target, Channel* source) {
     UndoChannelKeyArrays(target);
     Channel_CopyCurve(source, target);
   }
-  Reevaluate(target);
+  Channel_ReevaluateForTimeMode(target);
   Channel_NotifyChanged(target);
 }
 

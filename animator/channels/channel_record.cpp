@@ -6,6 +6,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_windows.h"
+#include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_access.h"
 #include "base/string_lists.h"
 
@@ -81,6 +82,9 @@ Channel* Channel_Create(const ChannelDeclaration& d) {
 
 Channel* Channel_Free(Channel* channel) {
   if (!channel) return nullptr;
+  // Every way a channel goes ends here; a pending re-evaluation must not
+  // outlive it.
+  DirtyChannels_ForgetChannel(channel);
   if (ScalarValue* s = Channel_ScalarPart(channel)) ScalarValue_Free(s);
   if (VectorValue* v = Channel_VectorPart(channel)) VectorValue_Free(v);
   if (ColourValue* c = Channel_ColourPart(channel)) ColourValue_Free(c);

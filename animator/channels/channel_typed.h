@@ -1,7 +1,6 @@
 #pragma once
-// Typed value buffers read as what a channel kind stores, the components of
-// vector and colour values by number, and the walk over a channel's value
-// curves with the component each one takes from a value.
+// Typed value buffers read as what a channel kind stores, and the walk over a
+// channel's value curves with the component each one takes from a value.
 #include <cstdint>
 
 #include "animator/channels/channel.h"
@@ -11,16 +10,6 @@
 double TypedAsDouble(std::int16_t valueType, const void* value);
 Atlas::Vector3 TypedAsVector(std::int16_t valueType, const void* value);
 Atlas::ColorARGB TypedAsColour(std::int16_t valueType, const void* value);
-
-// Axis 0, 1, 2 of a vector; byte 0-3 (alpha, red, green, blue) of a colour.
-inline double& VectorAxis(Atlas::Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-inline double VectorAxis(const Atlas::Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-inline std::uint8_t& ColourByte(Atlas::ColorARGB& c, int byte) {
-  return byte == 0 ? c.alpha : byte == 1 ? c.red : byte == 2 ? c.green : c.blue;
-}
-inline std::uint8_t ColourByte(const Atlas::ColorARGB& c, int byte) {
-  return byte == 0 ? c.alpha : byte == 1 ? c.red : byte == 2 ? c.green : c.blue;
-}
 
 // The channel's current value as a typed buffer of its natural type.
 struct ChannelValueBuffer {

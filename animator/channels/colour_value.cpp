@@ -8,20 +8,6 @@
 
 namespace {
 
-std::uint8_t& Byte(Atlas::ColorARGB& c, int n) {
-  switch (n) {
-    case 0: return c.alpha;
-    case 1: return c.red;
-    case 2: return c.green;
-    default: return c.blue;
-  }
-}
-
-std::uint8_t Byte(const Atlas::ColorARGB& c, int n) {
-  Atlas::ColorARGB copy = c;
-  return Byte(copy, n);
-}
-
 // The curves with the colour byte each one carries.
 struct ByteCurve {
   CurveBlock* curve;
@@ -44,7 +30,7 @@ bool MakeKeys(double t, const Atlas::ColorARGB& colour, CurveKey* keys[4]) {
   bool ok = true;
   for (int i = 0; i < 4; ++i) {
     static const int bytes[4] = {1, 2, 3, 0};
-    keys[i] = Key_Create(Byte(colour, bytes[i]), t, CurveLinear);
+    keys[i] = Key_Create(ColourByte(colour, bytes[i]), t, CurveLinear);
     ok = ok && keys[i];
   }
   if (!ok)
@@ -57,7 +43,7 @@ std::uint32_t ColourFromCurves(ColourValue* p, const ChannelTiming* request) {
   for (ByteCurve bc : Curves(p)) {
     double v = request->mode <= 1 ? Curve_KeyValue(bc.curve, request->mode == 0 ? 0 : request->frame)
                                   : ValuePart_EvalCurve(p->cache, bc.curve, request);
-    Byte(c, bc.byte) = std::uint8_t(Atlas::ClampToByte(v));
+    ColourByte(c, bc.byte) = std::uint8_t(Atlas::ClampToByte(v));
   }
   if (!p->alphaOn) c.alpha = 255;
   return PackColour(c);
@@ -70,7 +56,7 @@ void ColourValue_Init(ColourValue* part, const Atlas::ColorARGB& colour, std::ui
   part->currentColour = part->previousColour = PackColour(colour);
   part->changed = 0;
   RetimeCache_Clear(part->cache);
-  for (ByteCurve c : Curves(part)) Curve_Init(c.curve, Byte(colour, c.byte), type, 2);
+  for (ByteCurve c : Curves(part)) Curve_Init(c.curve, ColourByte(colour, c.byte), type, 2);
 }
 
 void ColourValue_Free(ColourValue* part) {
@@ -103,7 +89,7 @@ bool ColourValue_InsertKey(ColourValue* part, double t, const Atlas::ColorARGB& 
     // Take back what went in; the part stays as it was.
     Atlas::ColorARGB current = UnpackColour(part->currentColour);
     for (int i = 0; i < done; ++i) {
-      Curve_DeleteKeys(curves[i].curve, KeyCurrent, t, Byte(current, curves[i].byte));
+      Curve_DeleteKeys(curves[i].curve, KeyCurrent, t, ColourByte(current, curves[i].byte));
       keys[i] = nullptr;
     }
     for (int i = 0; i < 4; ++i) delete keys[i];
@@ -123,12 +109,12 @@ bool ColourValue_AppendKey(ColourValue* part, double t, const Atlas::ColorARGB& 
 
 void ColourValue_DeleteKeys(ColourValue* part, int selector, double t) {
   Atlas::ColorARGB current = UnpackColour(part->currentColour);
-  for (ByteCurve c : Curves(part)) Curve_DeleteKeys(c.curve, selector, t, Byte(current, c.byte));
+  for (ByteCurve c : Curves(part)) Curve_DeleteKeys(c.curve, selector, t, ColourByte(current, c.byte));
   if (selector != KeyAll) RebuildAll(part, true);
 }
 
 void ColourValue_SetKeyValue(ColourValue* part, int n, const Atlas::ColorARGB& colour) {
-  for (ByteCurve c : Curves(part)) Curve_SetKeyValue(c.curve, n, Byte(colour, c.byte));
+  for (ByteCurve c : Curves(part)) Curve_SetKeyValue(c.curve, n, ColourByte(colour, c.byte));
   RebuildAll(part, false);
 }
 

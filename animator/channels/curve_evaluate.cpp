@@ -135,25 +135,22 @@ double Curve_CycleOffset(const CurveBlock* curve, double wrappedTime, double t, 
   if (!curve || curve->count < 2 || !curve->firstKey || !curve->firstKey->next) return value;
   const double start = curve->startTime;
   const double end = curve->endTime;
-  // Keys that all share one time make no cycle to count.
-  if (!(end > start)) return value;
   const bool offsetBefore = t < start && (curve->before >> 16) == 1;
   const bool offsetAfter = t > end && (curve->after >> 16) == 1;
   if (!offsetBefore && !offsetAfter) return value;
-  const double d = LastKey(curve)->value - curve->firstKey->value;
+  // Cycles are counted in single precision.  Keys that share one time, or
+  // lie closer than that precision holds, make no cycle to count; so do
+  // more cycles than it can count.
   const float length = float(end - start);
+  if (!(length > 0)) return value;
+  const float r = (offsetBefore ? float(start - t) : float(t - end)) / length;
+  if (!std::isfinite(r)) return value;
+  const double d = LastKey(curve)->value - curve->firstKey->value;
   const double toStart = std::fabs(wrappedTime - start);
   const double toEnd = std::fabs(wrappedTime - end);
-  if (offsetBefore) {
-    float r = float(start - t) / length;
-    double n = std::floor(r);
-    if (r != n || toEnd < toStart) n += 1;
-    return value - n * d;
-  }
-  float r = float(t - end) / length;
   double n = std::floor(r);
-  if (r != n || toStart < toEnd) n += 1;
-  return value + n * d;
+  if (r != n || (offsetBefore ? toEnd < toStart : toStart < toEnd)) n += 1;
+  return offsetBefore ? value - n * d : value + n * d;
 }
 
 double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const CurveKey* k1, int order, double u) {

@@ -120,7 +120,8 @@ OutputFrame Time_OutputFrameInfo(std::int32_t frame) {
   f.frame = frame;
   f.time = Time_FrameToTime(frame);
   f.frameIndex = Time_FrameIndex(frame);
-  f.frameTime = p.fields ? p.startTime + ((frame - 1) / 2) / p.framesPerSecond : f.time;
+  // With fields, the time of the frame the field belongs to.
+  f.frameTime = p.fields ? Time_FrameToTime(f.frameIndex + 1) : f.time;
   return f;
 }
 

@@ -5,6 +5,14 @@
 
 ProjectTime gProjectTime;
 
+namespace {
+
+// Frames are spaced by the rate; without a positive rate (a rate of 0 is
+// accepted by the rate setting) they have no spacing and all lie at the start.
+bool FramesSpaced() { return gProjectTime.framesPerSecond > 0; }
+
+}  // namespace
+
 void Time_ResetDefaults() {
   ProjectTime& p = gProjectTime;
   p = ProjectTime();
@@ -24,12 +32,13 @@ std::int32_t Time_FrameContaining(double t) {
 
 double Time_FrameToTime(std::int32_t frame) {
   const ProjectTime& p = gProjectTime;
-  if (p.frameCount < 2) return p.startTime;
+  if (p.frameCount < 2 || !FramesSpaced()) return p.startTime;
   return p.startTime + (frame - 1) / p.framesPerSecond;
 }
 
 double Time_SnapToFrame(double t) {
   const ProjectTime& p = gProjectTime;
+  if (!FramesSpaced()) return p.startTime;
   return p.startTime + Atlas::RoundToInt((t - p.startTime) * p.framesPerSecond) / p.framesPerSecond;
 }
 
@@ -38,10 +47,7 @@ std::int32_t Time_FrameCount() {
   return Atlas::RoundToInt((p.endTime - p.startTime) * p.framesPerSecond + 1);
 }
 
-double Time_FrameDuration() {
-  double rate = gProjectTime.framesPerSecond;
-  return rate > 0 ? 1 / rate : 0;
-}
+double Time_FrameDuration() { return FramesSpaced() ? 1 / gProjectTime.framesPerSecond : 0; }
 
 std::int32_t Time_FrameIndex(std::int32_t frame) {
   return gProjectTime.fields ? (frame - 1) / 2 : frame - 1;

@@ -217,6 +217,10 @@ int Curve_SpeedSegmentAt(const CurveBlock* speedCurve, double t) {
 
 bool TimingCurve_ClipToCurve(std::int32_t* first, std::int32_t* last, std::int32_t* count, const TimingCurve* timing,
                              double curveStart, double curveEnd) {
+  if (timing->sampleCount <= 0) {  // no frames sampled yet
+    *first = *last = *count = -1;
+    return false;
+  }
   double a = Curve_SampleTime(timing, timing->firstIndex);
   double b = Curve_SampleTime(timing, timing->lastIndex);
   double lo = std::min(a, b), hi = std::max(a, b);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curve_evaluate.h"
@@ -43,13 +44,6 @@ ChannelPtr NewChannel(std::int16_t kind, std::int32_t id, const Channel* like, s
   d.unit = 5;
   d.interpolation = interpolation;
   return ChannelPtr(Channel_Create(d));
-}
-
-void ReevaluateForTimeMode(Channel* channel) {
-  std::int32_t frame = 0;
-  double time = 0;
-  Time_ForMode(gProjectTime.timeMode, &frame, &time);
-  Channel_SetTiming(channel, gProjectTime.timeMode, frame, time);
 }
 
 void TellLayout(Element* element, const Channel* parent) {
@@ -104,7 +98,7 @@ Channel* Channel_SplitVector(Channel* head, Channel* vector, const std::int32_t 
   TellLayout(element, parent);
   for (Channel* c : made) {
     DirtyChannels_Add(c, 0);
-    ReevaluateForTimeMode(c);
+    Channel_ReevaluateForTimeMode(c);
   }
   return head;
 }
@@ -183,7 +177,7 @@ Channel* Channel_JoinComponents(Channel* head, Channel* x, Channel* y, Channel* 
   DirtyChannels_Add(vector, 0);
   head = Replace(head, {x, y, z}, vector);
   TellLayout(element, parent);
-  ReevaluateForTimeMode(vector);
+  Channel_ReevaluateForTimeMode(vector);
   return head;
 }
 

@@ -281,6 +281,7 @@ void VectorValue_ClearCache(VectorValue* part) { RetimeCache_Clear(part->cache);
 
 void ScalarValue_Copy(const ScalarValue* from, ScalarValue* to) {
   if (!from || !to || from == to) return;
+  RetimeCache_Clear(to->cache);
   to->currentValue = from->currentValue;
   to->previousValue = from->previousValue;
   to->speedOn = from->speedOn;
@@ -290,6 +291,7 @@ void ScalarValue_Copy(const ScalarValue* from, ScalarValue* to) {
 
 void VectorValue_Copy(const VectorValue* from, VectorValue* to) {
   if (!from || !to || from == to) return;
+  RetimeCache_Clear(to->cache);
   to->currentValue = from->currentValue;
   to->previousValue = from->previousValue;
   to->speedOn = from->speedOn;

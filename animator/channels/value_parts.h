@@ -21,6 +21,16 @@ constexpr Atlas::ColorARGB UnpackColour(std::uint32_t word) {
   return {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16), std::uint8_t(word >> 24)};
 }
 
+// Axis 0, 1, 2 of a vector; byte 0-3 (alpha, red, green, blue) of a colour.
+inline double& VectorAxis(Atlas::Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+inline double VectorAxis(const Atlas::Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+inline std::uint8_t& ColourByte(Atlas::ColorARGB& c, int byte) {
+  return byte == 0 ? c.alpha : byte == 1 ? c.red : byte == 2 ? c.green : c.blue;
+}
+inline std::uint8_t ColourByte(const Atlas::ColorARGB& c, int byte) {
+  return byte == 0 ? c.alpha : byte == 1 ? c.red : byte == 2 ? c.green : c.blue;
+}
+
 // Re-timed times of a frame range: the time itself for a one-frame range,
 // else one time per frame; first -1 when there is none.
 struct RetimeCache {
@@ -74,8 +84,9 @@ void ColourValue_Free(ColourValue* part);
 void ScalarValue_ClearCache(ScalarValue* part);
 void VectorValue_ClearCache(VectorValue* part);
 void ColourValue_ClearCache(ColourValue* part);
-// Throw Atlas::AllocException when memory runs out; the target's cache stays
-// as it was.
+// The target's re-timing cache, made for the curves it had, is dropped (the
+// source's is not taken: it is rebuilt on need).  Throw Atlas::AllocException
+// when memory runs out.
 void ScalarValue_Copy(const ScalarValue* from, ScalarValue* to);
 void VectorValue_Copy(const VectorValue* from, VectorValue* to);
 void ColourValue_Copy(const ColourValue* from, ColourValue* to);

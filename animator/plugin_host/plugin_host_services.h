@@ -21,7 +21,9 @@ class PluginHostServices {
  public:
   virtual ~PluginHostServices() = default;
   // Queues an element event for the plug-ins that listen (null elements are
-  // ignored by the host).
+  // ignored by the host).  The element of a deletion event (20002) is freed
+  // right after the call, before queued events are delivered: the host takes
+  // what the plug-ins are to be told now and keeps no pointer to it.
   virtual void PluginHost_NotifyElement(Element* element, Element* second, int32_t event) = 0;
   // Hands a collected dependency list to a running notice pass.
   virtual void PlugInCollectSolved(const DependencyList& solved) = 0;

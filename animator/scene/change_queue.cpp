@@ -115,9 +115,11 @@ bool ChangeQueue_TakeNext(ChangeMessage* out) {
 void ChangeQueue_ForgetObject(ChangeObject object) {
   Atlas::ChangeQueue* queue = State().queue.get();
   if (!queue || !object) return;
-  // Take every message off and put the others back in their order; the
-  // queue never grows on the way, so this cannot fail.
+  // Take every message off and put the others back in their order.  The
+  // one allocation comes before the first message is taken, and the queue
+  // never grows on the way, so no message is lost to a failure.
   std::vector<ChangeMessage> kept;
+  kept.reserve(static_cast<size_t>(queue->count));
   while (!Atlas::ChangeQueue_IsEmpty(*queue)) {
     ChangeMessage m;
     void* o = nullptr;

@@ -146,6 +146,15 @@ void DirtyChannels_ForgetElement(Element* element) {
   state.keptCollector.reset();
 }
 
+void DirtyChannels_ForgetChannel(const Channel* channel) {
+  PendingState& state = Pending();
+  if (state.members.erase(channel))
+    std::erase_if(state.entries, [&](const PendingEntry& entry) { return entry.channel == channel; });
+  if (state.flushing)
+    for (PendingEntry& entry : *state.flushing)
+      if (entry.channel == channel) entry.channel = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Channel tests
 

@@ -20,6 +20,8 @@ void DirtyChannels_Clear();
 void DirtyChannels_Flush();
 // Drops the pending channels of an element that leaves the scene.
 void DirtyChannels_ForgetElement(Element* element);
+// Drops a channel that is about to be freed.
+void DirtyChannels_ForgetChannel(const Channel* channel);
 
 // Transform channels: the position, second-point, rotation and scale ids
 // (1150 and 1230 are not among them).

@@ -14,6 +14,7 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/scene_parts_services.h"
+#include "animator/scene/transform_access.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 
@@ -112,7 +113,7 @@ void Element_Update(Element* element) {
       if (ElementsServices* elements = Elements::Get()) elements->LightUpdateMatrix(element);
       break;
     case kKindGroup:
-      if (ScenePartsServices* parts = SceneParts::Get()) parts->Group_UpdateTransform(element);
+      Group_UpdateTransform(element);
       break;
     case kKindEffector:
       Element_RefreshLocalMatrix(element);

@@ -16,6 +16,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_timing.h"
 #include "animator/scene/scene_parts_services.h"
 #include "base/math/scalar.h"
 
@@ -151,11 +152,8 @@ void Time_GoToKey(std::int32_t /*windowKind*/, Element* element, std::int32_t /*
   Time_ClampCurrent();
   p.currentKeyNumber = keyIndex;
   Channel_SnapToKey(channel, p.currentTime, p.timeTolerance);
-
-  std::int32_t frame = keyIndex;
-  double time = 0;
-  if (p.timeMode != 1) Time_ForMode(p.timeMode, &frame, &time);
-  for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) Channel_SetTiming(c, p.timeMode, frame, time);
+  // Time mode 1 times every channel at the key number just made current.
+  Element_SetChannelTiming(element, p.timeMode);
   if (Atlas::ObjectNodeKind(element) == kKindEffector) {
     Element_Update(element);
     if (ScenePartsServices* parts = SceneParts::Get()) parts->Element_UpdateMatrices(element);

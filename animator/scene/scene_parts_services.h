@@ -19,8 +19,6 @@ class ScenePartsServices {
   virtual int32_t Group_GetMaterialLinkMode(const Element* group) = 0;
   virtual bool Group_HasExtraChannels(const Element* group) = 0;
   virtual PlugInInstance* Element_GetPlugInInstance(const Element* element) = 0;
-  // Recomputes a group's local matrix from its transform channels.
-  virtual void Group_UpdateTransform(Element* group) = 0;
 
   // Recomputes a full element's transform record; 0 for other elements.
   virtual int Element_UpdateMatrices(Element* element) = 0;

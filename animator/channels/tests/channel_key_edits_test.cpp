@@ -136,6 +136,28 @@ TEST_F(KeyEditTest, CopyAnimationCopiesTheCurvesOfAnEditableTarget) {
   Channel_CopyAnimation(Vector(1020), source);  // kinds differ: nothing
 }
 
+// A target travelling at constant speed re-times its frames through a cache
+// built from its own curves; after the copy those are the source's curves.
+TEST_F(KeyEditTest, ACopiedAnimationIsNotReadThroughTheTargetsOldRetiming) {
+  TimingCurve_Init(&gProjectFrameCurve, 0, 1 / 30.0, 1, 300);
+  Channel* source = Keyed(1000, CurveSpline, {{0, 0}, {1, 1}, {2, 10}});
+  Channel* target = Keyed(1010, CurveLinear, {{0, 0}, {1, 10}});
+  Channel_SetSpeedOn(source, true);
+  Channel_SetSpeedOn(target, true);
+  auto at = [](Channel* c, std::int32_t frame) {
+    ChannelTiming request;
+    ChannelTiming_Init(&request, 3, TimingNoStoreBit, frame, Time_FrameToTime(frame), 1 / 30.0);
+    double v = 0;
+    Channel_Evaluate(c, &request, ValueTypeDouble, &v);
+    return v;
+  };
+  at(target, 16);  // builds the target's cache
+  Channel_CopyAnimation(target, source);
+  for (std::int32_t frame : {8, 16, 24, 31, 45})
+    EXPECT_DOUBLE_EQ(at(target, frame), at(source, frame)) << "frame " << frame;
+  TimingCurve_InitEmpty(&gProjectFrameCurve);
+}
+
 TEST_F(KeyEditTest, ElementKeyingByOpAndClearingAllKeys) {
   Channel* marked = Scalar(1000, 1);
   Channel* offKey = Scalar(1010, 2);

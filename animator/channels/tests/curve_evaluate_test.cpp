@@ -278,6 +278,10 @@ TEST(CurveEvaluate, EveryTypeStaysFiniteWithSharedKeyTimes) {
       {{1, 2}, {1, 7}},                  // every key at one time
       {{0, 1}, {0, 1}, {0, 6}, {4, 2}},  // three keys at the start
       {{0, 0}, {1, 2}, {1, 4}, {1, 2}, {2, 0}},  // a key whose neighbours coincide
+      // Keys apart by less than single precision holds, or so little that
+      // whole cycles beyond them outnumber it.
+      {{0, 0}, {1e-50, 0}},
+      {{0, 0}, {1e-39, 0}},
   };
   for (int type : types) {
     for (const auto& keys : keySets) {

@@ -2,6 +2,7 @@
 // conversion between vector and component channels.
 #include <cmath>
 
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/element_channels.h"
 #include "animator/channels/tests/allocation_failure.h"
@@ -235,3 +236,22 @@ TEST_F(ElementChannelTest, ClearingTheTransformFolderKeepsTheFolder) {
 }
 
 }  // namespace
+
+// A channel edited and then taken out of the list before the idle flush must
+// not stay pending: the flush would read the freed channel.
+TEST_F(ElementChannelTest, ChannelsDeletedWhilePendingLeaveThePendingSet) {
+  SetModes(1, 3, 0, 2);
+  Channel* folder = Folder(kTransformFolder);
+  Channel* position = KeyedPosition(folder);
+  Channel* sx = Scalar(1200, 1, folder);
+  Channel* custom = Scalar(3000);
+  for (Channel* c : {position, sx, custom}) Channel_NotifyChanged(c);
+  ASSERT_EQ(DirtyChannels_Count(), 3);
+
+  ASSERT_TRUE(Element_SetTransformMode(element_, TransformPosition, 2));  // deletes 1010
+  Channel_DeleteGroup(element_, 3000);
+  Channel_ResetRefCounts(Head());
+  Element_ClearTransformFolder(element_);  // deletes 1030-1050 and 1200
+  EXPECT_EQ(DirtyChannels_Count(), 0);
+  DirtyChannels_Flush();
+}

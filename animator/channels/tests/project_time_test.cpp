@@ -56,6 +56,15 @@ TEST_F(ProjectTimeTest, DegenerateRatesAndCounts) {
   for (int n : {-4, 1, 77}) EXPECT_EQ(Time_FrameToTime(n), p.startTime);
   p.framesPerSecond = 0;
   EXPECT_EQ(Time_FrameDuration(), 0);
+  // Without a rate frames have no spacing: every one lies at the start, and
+  // no time or value read at a frame becomes NaN or infinite.
+  p.frameCount = 300;
+  p.startTime = 2;
+  for (int n : {1, 77}) EXPECT_EQ(Time_FrameToTime(n), 2) << n;
+  EXPECT_EQ(Time_SnapToFrame(3.5), 2);
+  p.fields = 1;
+  EXPECT_EQ(Time_OutputFrameInfo(7).frameTime, 2);
+  p.fields = 0;
   p.framesPerSecond = 25;
   EXPECT_DOUBLE_EQ(Time_FrameDuration(), 0.04);
 }

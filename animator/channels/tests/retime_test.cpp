@@ -184,6 +184,20 @@ TEST(Retime, FramesBeforeTheFirstKeyAreNotCached) {
   EXPECT_EQ(count, -1);
 }
 
+// Before the project's frames are sampled there is nothing to re-time; a
+// cache built over no samples would claim none and be built again at every
+// evaluation.
+TEST(Retime, ATimingCurveWithoutSamplesCachesNothing) {
+  ScalarValue part;
+  FillRetimed(&part, CurveLinear, {{0, 0}, {1, 10}});
+  TimingCurve empty;
+  EXPECT_FALSE(ScalarValue_BuildCache(&part, &empty));
+  EXPECT_EQ(part.cache.first, -1);
+  std::int32_t first = -1, last = -1, count = 0;
+  EXPECT_FALSE(TimingCurve_ClipToCurve(&first, &last, &count, &empty, 0, 1));
+  EXPECT_EQ(count, -1);
+}
+
 TEST(Retime, VectorsTravelAlongTheirPath) {
   Time_ResetDefaults();
   VectorValue part;

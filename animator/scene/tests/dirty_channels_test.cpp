@@ -204,12 +204,14 @@ TEST_F(DirtyChannelsTest, AFlushBuildsOneGraphForAllItsChannelsAndDropsIt) {
   Element* child = Add(kKindGroup);
   Atlas::ObjectNodeSetParent(child, parent);
   DirtyChannels_AddObject(AsChannel(channels_.Add(parent, 1010)));
-  DirtyChannels_AddObject(AsChannel(channels_.Add(child, 1010)));
+  TestChannel* childPosition = channels_.Add(child, 1010);
+  DirtyChannels_AddObject(AsChannel(childPosition));
+  Element_SetOptionBlock(child, 1);  // position from channel 1010
+  childPosition->vector[2] = 2.0;
   EXPECT_CALL(parts_, Element_UpdateMatrices(_)).Times(::testing::AnyNumber());
-  EXPECT_CALL(parts_, Group_UpdateTransform(_)).Times(::testing::AnyNumber());
   EXPECT_CALL(parts_, Element_UpdateMatrices(child)).Times(::testing::AtLeast(1));
-  EXPECT_CALL(parts_, Group_UpdateTransform(child)).Times(::testing::AtLeast(1));
   DirtyChannels_Flush();
+  EXPECT_EQ(child->transform.m[kLocalMatrixIndex].m[3][2], 2.0) << "the child group was updated";
   EXPECT_EQ(graphsMade_, 1);
   EXPECT_EQ(resets_, 1) << "the second collection reuses the kept graph";
   EXPECT_EQ(DirtyChannels_Count(), 0);

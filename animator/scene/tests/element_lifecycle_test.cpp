@@ -96,7 +96,9 @@ TEST_F(LifecycleTest, UpdatesGoToEachKindsRoutine) {
   Element* handle = Add(kKindIKHandle);
   EXPECT_CALL(elements_, CameraUpdate(camera));
   EXPECT_CALL(elements_, LightUpdateMatrix(light));
-  EXPECT_CALL(parts_, Group_UpdateTransform(group));
+  // A group rebuilds its local matrix from its channels.
+  Element_SetOptionBlock(group, 1);  // position from channel 1010
+  channels_.Add(group, 1010)->vector[1] = 4.0;
   EXPECT_CALL(rigging_, IKHandleUpdate(handle));
   for (int32_t kind : {kKindSmoke, kKindLightingStage, kKindForce}) {
     Element* e = Add(kind);
@@ -104,6 +106,7 @@ TEST_F(LifecycleTest, UpdatesGoToEachKindsRoutine) {
     Element_Update(e);
   }
   for (Element* e : {camera, light, group, handle}) Element_Update(e);
+  EXPECT_EQ(group->transform.m[kLocalMatrixIndex].m[3][1], 4.0);
 
   // Materials have no update; effectors rebuild their local matrix.
   Element_Update(Add(kKindMaterial));

@@ -229,7 +229,6 @@ class MockSceneParts : public ScenePartsServices {
   MOCK_METHOD(int32_t, Group_GetMaterialLinkMode, (const Element*), (override));
   MOCK_METHOD(bool, Group_HasExtraChannels, (const Element*), (override));
   MOCK_METHOD(PlugInInstance*, Element_GetPlugInInstance, (const Element*), (override));
-  MOCK_METHOD(void, Group_UpdateTransform, (Element*), (override));
   MOCK_METHOD(int, Element_UpdateMatrices, (Element*), (override));
   MOCK_METHOD(void, Element_RefreshGeometry, (Element*), (override));
   MOCK_METHOD(void, Constraints_EvaluateFor, (Element*), (override));
