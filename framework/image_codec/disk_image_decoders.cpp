@@ -66,8 +66,6 @@ void PixMapRows(FWStream& s, int rowBytes, int pixelSize, const FWColorTable& ta
   }
 }
 
-bool IsPixelSize(int size) { return size == 1 || size == 2 || size == 4 || size == 8 || size == 16 || size == 32; }
-
 void ColorIcon(FWStream& s, FWDecodedImage& out) {
   s.Skip(4);
   const int rowBytes = s.ReadUInt16();
@@ -80,7 +78,7 @@ void ColorIcon(FWStream& s, FWDecodedImage& out) {
   s.Skip(12);
   const int bitmapRowBytes = s.ReadUInt16();
   s.Skip(12);
-  if (!IsPixelSize(pixelSize) || !out.Allocate(bounds)) throw FWReadFailedException();
+  if (!FWIsPixelSize(pixelSize) || !out.Allocate(bounds)) throw FWReadFailedException();
   std::vector<std::uint8_t> mask(std::size_t(out.Height()) * std::size_t(maskRowBytes));
   s.Read(mask.data(), std::uint32_t(mask.size()));
   ApplyMask(mask, maskRowBytes, out);
@@ -123,7 +121,7 @@ void PixelPattern(FWStream& s, FWDecodedImage& out) {
   const int pixelSize = s.ReadUInt16();
   s.Skip(8);
   const std::uint32_t tableOffset = s.ReadUInt32();
-  if (!IsPixelSize(pixelSize)) throw FWReadFailedException();
+  if (!FWIsPixelSize(pixelSize)) throw FWReadFailedException();
   FWColorTable table;
   s.SetPosition(start + tableOffset);
   s.Skip(6);

@@ -32,6 +32,9 @@ PixMapHeader ReadPixMapHeader(FWStream& s, bool withBaseAddress) {
     h.pixelSize = s.ReadUInt16();
     h.componentCount = s.ReadUInt16();
     s.Skip(14);
+    // Row buffers are sized by the pixel size: one no pixel map has would
+    // make rows of gigabytes from a few bytes of data.
+    if (!FWIsPixelSize(h.pixelSize)) throw FWReadFailedException();
     if (h.packType == 0) h.packType = h.pixelSize == 32 ? 4 : 3;
   }
   return h;

@@ -167,6 +167,23 @@ TEST_F(ImageCodecTest, APackedRowThatExpandsTooFarStaysInItsRow) {
   EXPECT_EQ(image.At(0, 1), Pixels(64, 2, 9).At(0, 1));  // the next row reads as written
 }
 
+TEST_F(ImageCodecTest, PixelSizesNoPixelMapHasAreRefused) {
+  // Rows of such a size would be unpacked into buffers of width x size bits:
+  // up to half a gigabyte a row for a few bytes of picture.
+  Bytes picture = FromPng("PICT", Pixels(64, 2, 9));
+  // After the opening, the header and the clip region: the pixel image
+  // opcode, its base address, rowBytes, bounds, and the fields from the
+  // version to the pixel type.
+  const std::size_t pixelSize = 2 + 8 + 4 + 2 + 24 + 2 + 2 + 10 + 2 + 4 + 2 + 8 + 18;
+  ASSERT_EQ(Atlas::LoadBE16(&picture[pixelSize]), 32);
+  for (std::uint16_t size : {0, 3, 24, 64, 0xFFFF}) {
+    Atlas::StoreBE16(&picture[pixelSize], size);
+    FWDecodedImage image;
+    EXPECT_FALSE(FWDecodeDiskImage(MakeFourCC("PICT"), picture, image)) << size;
+    EXPECT_FALSE(image.HasPixels());
+  }
+}
+
 TEST_F(ImageCodecTest, IconsTakeTheFixedColoursAndTheFamilyMask) {
   FWDecodedImage png;
   png.Allocate(FWRect(0, 0, 32, 32));
