@@ -167,6 +167,24 @@ TEST_F(ImageCodecTest, APackedRowThatExpandsTooFarStaysInItsRow) {
   EXPECT_EQ(image.At(0, 1), Pixels(64, 2, 9).At(0, 1));  // the next row reads as written
 }
 
+TEST_F(ImageCodecTest, RowsOutsideThePictureFrameAreLeftOut) {
+  const FWDecodedImage png = Pixels(40, 3, 4);
+  Bytes picture = FromPng("PICT", png);
+  // The destination rectangle, just before the transfer mode that ends the
+  // opcode's header, moves up a row: the first row falls above the frame.
+  const std::size_t destination = 2 + 8 + 4 + 2 + 24 + 2 + 2 + 10 + 2 + 4 + 2 + 8 + 36 + 8;
+  ASSERT_EQ(Atlas::LoadBE16(&picture[destination + 4]), 3);
+  Atlas::StoreBE16(&picture[destination], 0xFFFF);
+  Atlas::StoreBE16(&picture[destination + 4], 2);
+  FWDecodedImage image;
+  ASSERT_TRUE(FWDecodeDiskImage(MakeFourCC("PICT"), picture, image));
+  for (int x = 0; x < 40; ++x) {
+    EXPECT_EQ(image.At(x, 0), png.At(x, 1)) << x;
+    EXPECT_EQ(image.At(x, 1), png.At(x, 2)) << x;
+    EXPECT_EQ(image.At(x, 2), 0u) << x;
+  }
+}
+
 TEST_F(ImageCodecTest, PixelSizesNoPixelMapHasAreRefused) {
   // Rows of such a size would be unpacked into buffers of width x size bits:
   // up to half a gigabyte a row for a few bytes of picture.
