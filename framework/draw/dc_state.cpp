@@ -64,7 +64,8 @@ FWRaster CWin32DCStuff::Raster() const {
 }
 
 void CWin32DCStuff::Present(const FWPixelRect& area) const {
-  if (kind != kMemoryDevice && !area.IsEmpty() && HasDevice()) FWGetWindowSystem().PresentSurface(nativeWindow, area);
+  // A paint's drawing is shown once, by the window system when the paint ends.
+  if (kind == kWindowDevice && !area.IsEmpty() && HasDevice()) FWGetWindowSystem().PresentSurface(nativeWindow, area);
 }
 
 FWWindow* CWin32DCStuff::OriginWindow() const {
