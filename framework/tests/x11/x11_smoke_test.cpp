@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +56,14 @@ class KeyLogWindow : public NativeTestWindow {
     if (presses.size() == 2) FWGetEventDispatcher()->Quit();
     return true;
   }
+  // Paints the content in `paint` when that is set.
+  void Draw(FWEvent* e, FWDrawContext* c) override {
+    NativeTestWindow::Draw(e, c);
+    if (paint) c->PaintRectWithColor(nullptr, *paint);
+  }
   std::vector<FWEvent> keys;
   std::vector<FWEvent> presses;
+  std::optional<FWColor> paint;
 };
 
 // Ends the loop if what the test waits for never comes.
@@ -236,6 +243,24 @@ TEST_F(X11Smoke, DrawingOnAWindowShowsOnTheDisplay) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(XGetPixel(image, 20, 7) & 0xFFFFFF, 0xC86432u);
   EXPECT_EQ(XGetPixel(image, 20, 12) & 0xFFFFFF, 0x0A141Eu);
+  XDestroyImage(image);
+  XCloseDisplay(reader);
+}
+
+TEST_F(X11Smoke, APaintShowsItsDrawingWhenItEnds) {
+  KeyLogWindow* window = ShowWindow();
+  window->SetOriginOff(true);
+  window->paint = FWColor::RGB(40, 80, 120);
+  FWWindowSystem& ws = FWGetWindowSystem();
+  const FWPixelRect area{0, 0, 30, 30};
+  ws.Invalidate(window->GetNativeWindow(), &area);
+  FWUpdateWindowNow(window->GetNativeWindow());
+  x11->CursorPosition();
+  Display* reader = XOpenDisplay(TestDisplay());
+  ASSERT_NE(reader, nullptr);
+  XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), 0, 0, 40, 40, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 10, 10) & 0xFFFFFF, 0x285078u);
   XDestroyImage(image);
   XCloseDisplay(reader);
 }
