@@ -274,4 +274,19 @@ TEST_F(ImageCodecTest, SourcesThatDoNotFitTheKindAreErrors) {
   EXPECT_THROW(Compile("PICT", "file \"x.png\""), Atlas::ResourceSourceError);
 }
 
+TEST_F(ImageCodecTest, PngFilesLargerThanAnImageAreRefused) {
+  // 65544 pixels wide: what a 16-bit rectangle would take for 8.
+  for (auto [width, height] : {std::pair{65544, 1}, std::pair{9000, 1}, std::pair{1, 65537}}) {
+    const std::vector<std::uint32_t> row(std::size_t(width) * std::size_t(height), 0xFF336699u);
+    std::string error;
+    const std::string path = (folder_ / "wide.png").string();
+    ASSERT_TRUE(FWWritePngBGRA(path, reinterpret_cast<const std::uint8_t*>(row.data()), width, height,
+                               std::ptrdiff_t(width) * 4, error))
+        << error;
+    FWDecodedImage image;
+    EXPECT_FALSE(FWReadPng(path, image, error)) << width << " x " << height;
+    EXPECT_FALSE(image.HasPixels());
+  }
+}
+
 }  // namespace
