@@ -142,6 +142,21 @@ class X11Smoke : public ::testing::Test {
     EXPECT_TRUE(painted) << "the window was never painted";
     return window;
   }
+  // The colour the display shows at a pixel of a window, read through a
+  // connection of its own.
+  std::uint32_t ShownPixel(FWWindow* window, int x, int y) {
+    // A round trip on the framework's connection: the server has drawn what it sent.
+    x11->CursorPosition();
+    Display* reader = XOpenDisplay(TestDisplay());
+    EXPECT_NE(reader, nullptr);
+    if (!reader) return 0;
+    XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), x, y, 1, 1, AllPlanes, ZPixmap);
+    EXPECT_NE(image, nullptr);
+    const std::uint32_t pixel = image ? std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF) : 0;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(reader);
+    return pixel;
+  }
   bool RunLoop(int seconds) {
     Guard guard;
     FWIdleTimer::StartOnce(&guard, static_cast<std::uint32_t>(seconds * 1000));
@@ -235,16 +250,8 @@ TEST_F(X11Smoke, DrawingOnAWindowShowsOnTheDisplay) {
     c.MoveTo(5, 7);
     c.LineTo(40, 7);
   }
-  // A round trip on the framework's connection: the server has drawn what it sent.
-  x11->CursorPosition();
-  Display* reader = XOpenDisplay(TestDisplay());
-  ASSERT_NE(reader, nullptr);
-  XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), 0, 0, 50, 20, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(XGetPixel(image, 20, 7) & 0xFFFFFF, 0xC86432u);
-  EXPECT_EQ(XGetPixel(image, 20, 12) & 0xFFFFFF, 0x0A141Eu);
-  XDestroyImage(image);
-  XCloseDisplay(reader);
+  EXPECT_EQ(ShownPixel(window, 20, 7), 0xC86432u);
+  EXPECT_EQ(ShownPixel(window, 20, 12), 0x0A141Eu);
 }
 
 TEST_F(X11Smoke, APaintShowsItsDrawingWhenItEnds) {
@@ -255,14 +262,7 @@ TEST_F(X11Smoke, APaintShowsItsDrawingWhenItEnds) {
   const FWPixelRect area{0, 0, 30, 30};
   ws.Invalidate(window->GetNativeWindow(), &area);
   FWUpdateWindowNow(window->GetNativeWindow());
-  x11->CursorPosition();
-  Display* reader = XOpenDisplay(TestDisplay());
-  ASSERT_NE(reader, nullptr);
-  XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), 0, 0, 40, 40, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(XGetPixel(image, 10, 10) & 0xFFFFFF, 0x285078u);
-  XDestroyImage(image);
-  XCloseDisplay(reader);
+  EXPECT_EQ(ShownPixel(window, 10, 10), 0x285078u);
 }
 
 }  // namespace
