@@ -17,7 +17,6 @@ CWin32DCStuff::CWin32DCStuff(FWWindow* window, const FWPixelRect& paintArea) : C
 
 CWin32DCStuff::CWin32DCStuff(ImageBuffer* buffer) : CWin32DCStuff() {
   kind = kMemoryDevice;
-  memoryTarget_ = buffer;
   if (buffer) {
     offsetH = -buffer->GetRect().left;
     offsetV = -buffer->GetRect().top;

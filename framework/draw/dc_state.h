@@ -64,6 +64,5 @@ class CWin32DCStuff {
 
  private:
   FWWindow* window_ = nullptr;
-  ImageBuffer* memoryTarget_ = nullptr;
   std::optional<FWPixelRect> paintArea_;
 };
