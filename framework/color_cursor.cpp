@@ -4,13 +4,14 @@
 // checked against the resource's size; a record that does not fit gives no
 // cursor.
 
-#include <array>
-#include <cstddef>
 #include <optional>
+#include <span>
+#include <vector>
 
-#include "base/byte_order.h"
+#include "base/files/fw_memory_stream.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
+#include "framework/image_codec/pixel_rows.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 
@@ -18,77 +19,43 @@ namespace {
 
 constexpr int kSide = 16;
 
-class RecordReader {
- public:
-  RecordReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Skip(std::size_t n) {
-    if (size_ - pos_ < n) return false;
-    pos_ += n;
-    return true;
-  }
-  std::optional<std::uint16_t> U16() {
-    if (size_ - pos_ < 2) return std::nullopt;
-    std::uint16_t v = Atlas::LoadBE16(data_ + pos_);
-    pos_ += 2;
-    return v;
-  }
-  const std::uint8_t* Bytes(std::size_t n) {
-    if (size_ - pos_ < n) return nullptr;
-    const std::uint8_t* p = data_ + pos_;
-    pos_ += n;
-    return p;
-  }
+std::optional<FWCursorImage> DecodeColorCursor(std::span<const std::uint8_t> data) {
+  try {
+    FWMemoryStream s(FWStream::kReadOnly, FWStream::kBigEndian, data.data(), std::uint32_t(data.size()));
+    // Type and the record's handles, then the 1-bit image, which the colour
+    // cursor does not use.
+    s.Skip(2 + 18 + 32);
+    std::uint8_t mask[2 * kSide];
+    s.Read(mask, sizeof mask);
+    const int hotV = s.ReadUInt16(), hotH = s.ReadUInt16();
+    s.Skip(12);
+    const int rowBytes = s.ReadUInt16() & 0x3FFF;
+    s.Skip(26);
+    const int depth = s.ReadUInt16();
+    s.Skip(16);
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return std::nullopt;
+    if (FWRowBytesNeeded(kSide, depth) > rowBytes) return std::nullopt;
+    std::vector<std::uint8_t> pixels(std::size_t(kSide * rowBytes));
+    s.Read(pixels.data(), std::uint32_t(pixels.size()));
+    s.Skip(6);
+    FWColorTable table;  // entries not given stay black
+    table.Read(s, true);
 
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
-std::optional<FWCursorImage> DecodeColorCursor(const std::uint8_t* data, std::size_t size) {
-  RecordReader r(data, size);
-  // Type and the record's handles, then the 1-bit image, which the colour
-  // cursor does not use.
-  if (!r.Skip(2 + 18 + 32)) return std::nullopt;
-  const std::uint8_t* mask = r.Bytes(32);
-  auto hotV = r.U16(), hotH = mask ? r.U16() : std::nullopt;
-  if (!mask || !hotV || !hotH || !r.Skip(12)) return std::nullopt;
-  auto rowBytesWord = r.U16();
-  if (!rowBytesWord || !r.Skip(26)) return std::nullopt;
-  auto pixelSize = r.U16();
-  if (!pixelSize || !r.Skip(16)) return std::nullopt;
-  const std::size_t rowBytes = *rowBytesWord & 0x3FFF;
-  const int depth = *pixelSize;
-  if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return std::nullopt;
-  if (rowBytes * 8 < std::size_t(kSide) * std::size_t(depth)) return std::nullopt;
-  const std::uint8_t* pixels = r.Bytes(kSide * rowBytes);
-  if (!pixels || !r.Skip(6)) return std::nullopt;
-  auto lastEntry = r.U16();
-  if (!lastEntry) return std::nullopt;
-
-  std::array<std::uint32_t, 256> table{};  // entries not given stay black
-  for (int i = 0; i <= *lastEntry; ++i) {
-    auto index = r.U16(), red = r.U16(), green = r.U16(), blue = r.U16();
-    if (!blue) return std::nullopt;
-    if (*index > 255) continue;
-    table[*index] = std::uint32_t(*red >> 8) << 16 | std::uint32_t(*green >> 8) << 8 | std::uint32_t(*blue >> 8);
+    FWCursorImage image;
+    image.width = image.height = kSide;
+    image.hotSpot = {hotH, hotV};
+    image.argb.resize(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const bool opaque = (mask[y * 2 + x / 8] >> (7 - x % 8)) & 1;
+        // Pixels outside the mask are see-through.
+        image.argb[std::size_t(y * kSide + x)] =
+            opaque ? FWRowPixel(&pixels[std::size_t(y * rowBytes)], x, depth, &table) : 0;
+      }
+    return image;
+  } catch (const FWException&) {
+    return std::nullopt;
   }
-
-  FWCursorImage image;
-  image.width = image.height = kSide;
-  image.hotSpot = {*hotH, *hotV};
-  image.argb.resize(kSide * kSide);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      bool opaque = (mask[y * 2 + x / 8] >> (7 - x % 8)) & 1;
-      std::size_t bit = std::size_t(x) * std::size_t(depth);
-      int shift = 8 - depth - int(bit % 8);
-      int index = (pixels[y * rowBytes + bit / 8] >> shift) & ((1 << depth) - 1);
-      // Pixels outside the mask are see-through.
-      image.argb[std::size_t(y * kSide + x)] = opaque ? 0xFF000000u | table[std::size_t(index)] : 0;
-    }
-  }
-  return image;
 }
 
 }  // namespace
@@ -96,7 +63,7 @@ std::optional<FWCursorImage> DecodeColorCursor(const std::uint8_t* data, std::si
 FWCursorHandle FWLoadColorCursor(int id) {
   Handle h = GetResource(Atlas::MakeFourCC("crsr"), id);
   if (!h) return 0;
-  std::optional<FWCursorImage> image = DecodeColorCursor(h->data, h->size);
+  std::optional<FWCursorImage> image = DecodeColorCursor({h->data, h->size});
   ReleaseResource(h);
   return image ? FWGetWindowSystem().CreateCursor(*image) : 0;
 }

@@ -244,12 +244,12 @@ void FWEventDispatcher::WindowListChanged() {
   hoverWindow_ = nullptr;
   hoverView_ = nullptr;
   if (FWHasWindowSystem()) FWSetCursor(0);
+  if (helpWindow_ && !FWIsLiveWindow(helpWindow_)) helpWindow_ = nullptr;
   if (!targetWindow_) return;
   bool listed = false;
   if (FWHasWindowSystem())
     for (FWWindow* w = FWGetFrontWindow(); w && !listed; w = w->NextWindow()) listed = w == targetWindow_;
   if (!listed) targetWindow_ = nullptr;
-  if (helpWindow_ && !FWIsLiveWindow(helpWindow_)) helpWindow_ = nullptr;
 }
 
 void FWEventDispatcher::TrackMouse() {

@@ -288,12 +288,12 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
   // Presses and moves work from the screen position.
   FWPixelPoint screen{};
   if (IsMouseKind(m.kind)) {
-    bool exists = ws.WindowExists(m.window);
-    screen = exists ? ws.MapPoint(m.window, 0, m.where) : m.where;
+    screen = ws.WindowExists(m.window) ? ws.MapPoint(m.window, 0, m.where) : m.where;
     if (m.kind == FWNativeKind::kButtonDown) {
       FWGetPopupInfo().Hide();
-      if (!exists) {
-        // The window went away: the press belongs to what is under it now.
+      // The window went away (a press on the help popup takes it along): the
+      // press belongs to what is under it now.
+      if (!ws.WindowExists(m.window)) {
         m.window = ws.WindowAt(screen);
         m.where = ws.MapPoint(0, m.window, screen);
       }

@@ -17,7 +17,6 @@ CWin32DCStuff::CWin32DCStuff(FWWindow* window, const FWPixelRect& paintArea) : C
 
 CWin32DCStuff::CWin32DCStuff(ImageBuffer* buffer) : CWin32DCStuff() {
   kind = kMemoryDevice;
-  memoryTarget_ = buffer;
   if (buffer) {
     offsetH = -buffer->GetRect().left;
     offsetV = -buffer->GetRect().top;
@@ -64,7 +63,8 @@ FWRaster CWin32DCStuff::Raster() const {
 }
 
 void CWin32DCStuff::Present(const FWPixelRect& area) const {
-  if (kind != kMemoryDevice && !area.IsEmpty() && HasDevice()) FWGetWindowSystem().PresentSurface(nativeWindow, area);
+  // A paint's drawing is shown once, by the window system when the paint ends.
+  if (kind == kWindowDevice && !area.IsEmpty() && HasDevice()) FWGetWindowSystem().PresentSurface(nativeWindow, area);
 }
 
 FWWindow* CWin32DCStuff::OriginWindow() const {

@@ -16,8 +16,8 @@ class DiskImageAllocateFailureX : public Atlas::Env_ExceptionX {
 
 class DiskImage : public ImageBuffer {
  public:
-  // Null for id 0 (except kind 'TWPV') and when the resource is missing or
-  // cannot be decoded into an image.
+  // Null for id 0 (except kind 'TWPV') and when the resource is missing; a
+  // resource that cannot be decoded gives an image without pixels.
   static DiskImage* Acquire(std::int32_t id, Atlas::FourCC kind);
   // Null is allowed; an image that is not the registered one is left alone.
   static void Release(DiskImage* image);

@@ -30,6 +30,15 @@ void ApplyMask(std::span<const std::uint8_t> mask, int rowBytes, FWDecodedImage&
 
 FWRect Square(int side) { return FWRect(0, 0, side, side); }
 
+// The next n bytes.  Counts come from the data: one beyond what is left is
+// refused before it sizes a buffer.
+std::vector<std::uint8_t> ReadBytes(FWStream& s, std::int64_t n) {
+  if (n < 0 || n > s.GetSize() - s.GetPosition()) throw FWReadFailedException();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
+  s.Read(bytes.data(), std::uint32_t(n));
+  return bytes;
+}
+
 void IndexedIcon(FWStream& s, int side, int bits, FWDecodedImage& out) {
   if (!out.Allocate(Square(side))) return;
   std::vector<std::uint8_t> row(std::size_t(side * bits / 8));
@@ -44,8 +53,7 @@ void IndexedIcon(FWStream& s, int side, int bits, FWDecodedImage& out) {
 
 void OneBitIcon(FWStream& s, int side, FWDecodedImage& out) {
   const int rowBytes = MaskRowBytes(side);
-  std::vector<std::uint8_t> bits(std::size_t(2 * side * rowBytes));
-  s.Read(bits.data(), std::uint32_t(bits.size()));
+  const std::vector<std::uint8_t> bits = ReadBytes(s, 2 * side * rowBytes);
   if (!out.Allocate(Square(side))) return;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) out.At(x, y) = BitAt(bits, rowBytes, x, y) ? 0x00000000 : 0x00FFFFFF;
@@ -66,8 +74,6 @@ void PixMapRows(FWStream& s, int rowBytes, int pixelSize, const FWColorTable& ta
   }
 }
 
-bool IsPixelSize(int size) { return size == 1 || size == 2 || size == 4 || size == 8 || size == 16 || size == 32; }
-
 void ColorIcon(FWStream& s, FWDecodedImage& out) {
   s.Skip(4);
   const int rowBytes = s.ReadUInt16();
@@ -80,10 +86,8 @@ void ColorIcon(FWStream& s, FWDecodedImage& out) {
   s.Skip(12);
   const int bitmapRowBytes = s.ReadUInt16();
   s.Skip(12);
-  if (!IsPixelSize(pixelSize) || !out.Allocate(bounds)) throw FWReadFailedException();
-  std::vector<std::uint8_t> mask(std::size_t(out.Height()) * std::size_t(maskRowBytes));
-  s.Read(mask.data(), std::uint32_t(mask.size()));
-  ApplyMask(mask, maskRowBytes, out);
+  if (!FWIsPixelSize(pixelSize) || !out.Allocate(bounds)) throw FWReadFailedException();
+  ApplyMask(ReadBytes(s, std::int64_t(out.Height()) * maskRowBytes), maskRowBytes, out);
   s.Skip(std::int64_t(out.Height()) * bitmapRowBytes);
   s.Skip(6);
   FWColorTable table;
@@ -123,7 +127,7 @@ void PixelPattern(FWStream& s, FWDecodedImage& out) {
   const int pixelSize = s.ReadUInt16();
   s.Skip(8);
   const std::uint32_t tableOffset = s.ReadUInt32();
-  if (!IsPixelSize(pixelSize)) throw FWReadFailedException();
+  if (!FWIsPixelSize(pixelSize)) throw FWReadFailedException();
   FWColorTable table;
   s.SetPosition(start + tableOffset);
   s.Skip(6);

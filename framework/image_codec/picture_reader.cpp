@@ -32,6 +32,9 @@ PixMapHeader ReadPixMapHeader(FWStream& s, bool withBaseAddress) {
     h.pixelSize = s.ReadUInt16();
     h.componentCount = s.ReadUInt16();
     s.Skip(14);
+    // Row buffers are sized by the pixel size: one no pixel map has would
+    // make rows of gigabytes from a few bytes of data.
+    if (!FWIsPixelSize(h.pixelSize)) throw FWReadFailedException();
     if (h.packType == 0) h.packType = h.pixelSize == 32 ? 4 : 3;
   }
   return h;
@@ -177,9 +180,13 @@ class PictureReader {
     const int width = std::min(h.bounds.Width(), destination.Width());
     const int left = destination.left - image_.rect.left, top = destination.top - image_.rect.top;
     for (int r = 0; r < height; ++r) {
-      rows.Read(s_);
       const int y = top + r;
-      if (r >= destination.Height() || y < 0 || y >= image_.Height()) continue;
+      // Rows that land outside the image are only stepped over.
+      if (r >= destination.Height() || y < 0 || y >= image_.Height()) {
+        rows.Skip(s_);
+        continue;
+      }
+      rows.Read(s_);
       for (int c = 0; c < width; ++c) {
         const int x = left + c;
         if (x >= 0 && x < image_.Width()) image_.At(x, y) = rows.Pixel(c, &table);

@@ -41,6 +41,8 @@ std::uint32_t FWRowPixel(const std::uint8_t* row, int x, int pixelSize, const FW
   }
 }
 
+bool FWIsPixelSize(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 32; }
+
 std::int64_t FWRowBytesNeeded(int width, int pixelSize) {
   return (std::int64_t(width) * pixelSize + 7) / 8;
 }

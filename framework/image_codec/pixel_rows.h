@@ -25,5 +25,8 @@ struct FWColorTable {
 // caller guarantees the row holds the pixel.
 std::uint32_t FWRowPixel(const std::uint8_t* row, int x, int pixelSize, const FWColorTable* table);
 
+// The pixel sizes of pixel maps: 1, 2, 4, 8, 16 and 32 bits.
+bool FWIsPixelSize(int bits);
+
 // Bytes a row of `width` pixels of this size needs.
 std::int64_t FWRowBytesNeeded(int width, int pixelSize);

@@ -36,7 +36,9 @@ bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::stri
     return false;
   }
   image.format = PNG_FORMAT_BGRA;
-  if (!out.Allocate(FWRect(0, 0, int(image.width), int(image.height)))) {
+  // Checked before the 16-bit rectangle takes the size, which would cut it.
+  if (image.width > FWDecodedImage::kMaxSide || image.height > FWDecodedImage::kMaxSide ||
+      !out.Allocate(FWRect(0, 0, int(image.width), int(image.height)))) {
     png_image_free(&image);
     error = path.string() + ": image too large";
     return false;

@@ -102,6 +102,42 @@ TEST_F(DrawContextTest, ClipAndPaintLimitDrawing) {
   EXPECT_EQ(InkCount(), 25 + 9);
 }
 
+// Counts the parts of surfaces the window system is asked to show.
+class PresentCounter : public FWHeadlessWindowSystem {
+ public:
+  int presents = 0;
+
+ protected:
+  void NativePresent(FWNativeWindow, const FWSurface&, const FWPixelRect&) override { ++presents; }
+};
+
+class DrawContextPresentTest : public DrawingTest {
+ protected:
+  std::unique_ptr<FWHeadlessWindowSystem> MakeWindowSystem() override {
+    auto system = std::make_unique<PresentCounter>();
+    counter = system.get();
+    return system;
+  }
+  PresentCounter* counter = nullptr;
+};
+
+TEST_F(DrawContextPresentTest, WindowDrawingShowsAtOnceAndAPaintLeavesShowingToItsEnd) {
+  OpenWindow(20, 20);
+  {
+    FWDrawContext c(window);
+    c.PaintRect(Box(0, 0, 5, 5));
+    EXPECT_EQ(counter->presents, 1);
+  }
+  counter->presents = 0;
+  FWDrawContext paint(window, FWPixelRect{0, 0, 20, 20});
+  paint.PaintRect(Box(0, 0, 5, 5));
+  paint.FrameRect(FWRect(2, 2, 10, 10));
+  paint.LineTo(15, 15);
+  EXPECT_NE(Pixel(15, 15), 0xFFFFFFFFu);  // drawn, up to the line's end
+  // The window system shows the painted area when the paint ends.
+  EXPECT_EQ(counter->presents, 0);
+}
+
 TEST_F(DrawContextTest, AViewContextShiftsTheOriginForItsLifetime) {
   OffsetView view(FWPoint(7, 4));
   OpenWindow(30, 30);

@@ -193,6 +193,19 @@ TEST_F(Hover, RestingSixtyTicksShowsHelpOnceThenTenTicksInTheSameWindow) {
   EXPECT_EQ(second.helps, 1);
 }
 
+TEST_F(Hover, AHelpWindowThatGoesAwayIsForgottenAlsoWithoutATarget) {
+  Track();
+  AdvanceTicks(1);
+  Track();
+  AdvanceTicks(60);
+  Track();
+  ASSERT_EQ(FWGetEventDispatcher()->GetHelpWindow(), window);
+  ASSERT_EQ(FWGetEventDispatcher()->GetTargetWindow(), nullptr);
+  delete window;
+  window = nullptr;
+  EXPECT_EQ(FWGetEventDispatcher()->GetHelpWindow(), nullptr);
+}
+
 TEST_F(Hover, HoldingAButtonSuppressesHelp) {
   ws->InjectButtonDown(Native(window), {100, 100});
   Track();

@@ -17,7 +17,7 @@ bool TestWindow::Record(const char* what, FWEvent* e, bool answer) {
 }
 
 void HeadlessTest::SetUp() {
-  auto system = std::make_unique<FWHeadlessWindowSystem>();
+  std::unique_ptr<FWHeadlessWindowSystem> system = MakeWindowSystem();
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   app = new TestApp(&log);

@@ -135,6 +135,10 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The window system SetUp installs.
+  virtual std::unique_ptr<FWHeadlessWindowSystem> MakeWindowSystem() {
+    return std::make_unique<FWHeadlessWindowSystem>();
+  }
 
   // Takes messages until one makes an event; kind 0 when none is left.
   FWEvent Pump();

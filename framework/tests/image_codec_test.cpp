@@ -167,6 +167,41 @@ TEST_F(ImageCodecTest, APackedRowThatExpandsTooFarStaysInItsRow) {
   EXPECT_EQ(image.At(0, 1), Pixels(64, 2, 9).At(0, 1));  // the next row reads as written
 }
 
+TEST_F(ImageCodecTest, RowsOutsideThePictureFrameAreLeftOut) {
+  const FWDecodedImage png = Pixels(40, 3, 4);
+  Bytes picture = FromPng("PICT", png);
+  // The destination rectangle, just before the transfer mode that ends the
+  // opcode's header, moves up a row: the first row falls above the frame.
+  const std::size_t destination = 2 + 8 + 4 + 2 + 24 + 2 + 2 + 10 + 2 + 4 + 2 + 8 + 36 + 8;
+  ASSERT_EQ(Atlas::LoadBE16(&picture[destination + 4]), 3);
+  Atlas::StoreBE16(&picture[destination], 0xFFFF);
+  Atlas::StoreBE16(&picture[destination + 4], 2);
+  FWDecodedImage image;
+  ASSERT_TRUE(FWDecodeDiskImage(MakeFourCC("PICT"), picture, image));
+  for (int x = 0; x < 40; ++x) {
+    EXPECT_EQ(image.At(x, 0), png.At(x, 1)) << x;
+    EXPECT_EQ(image.At(x, 1), png.At(x, 2)) << x;
+    EXPECT_EQ(image.At(x, 2), 0u) << x;
+  }
+}
+
+TEST_F(ImageCodecTest, PixelSizesNoPixelMapHasAreRefused) {
+  // Rows of such a size would be unpacked into buffers of width x size bits:
+  // up to half a gigabyte a row for a few bytes of picture.
+  Bytes picture = FromPng("PICT", Pixels(64, 2, 9));
+  // After the opening, the header and the clip region: the pixel image
+  // opcode, its base address, rowBytes, bounds, and the fields from the
+  // version to the pixel type.
+  const std::size_t pixelSize = 2 + 8 + 4 + 2 + 24 + 2 + 2 + 10 + 2 + 4 + 2 + 8 + 18;
+  ASSERT_EQ(Atlas::LoadBE16(&picture[pixelSize]), 32);
+  for (std::uint16_t size : {0, 3, 24, 64, 0xFFFF}) {
+    Atlas::StoreBE16(&picture[pixelSize], size);
+    FWDecodedImage image;
+    EXPECT_FALSE(FWDecodeDiskImage(MakeFourCC("PICT"), picture, image)) << size;
+    EXPECT_FALSE(image.HasPixels());
+  }
+}
+
 TEST_F(ImageCodecTest, IconsTakeTheFixedColoursAndTheFamilyMask) {
   FWDecodedImage png;
   png.Allocate(FWRect(0, 0, 32, 32));
@@ -237,6 +272,21 @@ TEST_F(ImageCodecTest, SourcesThatDoNotFitTheKindAreErrors) {
   EXPECT_THROW(FromPng("cicn", Pixels(20, 20, 1)), Atlas::ResourceSourceError);  // more than 256 colours
   EXPECT_THROW(Compile("PICT", "png \"missing.png\""), Atlas::ResourceSourceError);
   EXPECT_THROW(Compile("PICT", "file \"x.png\""), Atlas::ResourceSourceError);
+}
+
+TEST_F(ImageCodecTest, PngFilesLargerThanAnImageAreRefused) {
+  // 65544 pixels wide: what a 16-bit rectangle would take for 8.
+  for (auto [width, height] : {std::pair{65544, 1}, std::pair{9000, 1}, std::pair{1, 65537}}) {
+    const std::vector<std::uint32_t> row(std::size_t(width) * std::size_t(height), 0xFF336699u);
+    std::string error;
+    const std::string path = (folder_ / "wide.png").string();
+    ASSERT_TRUE(FWWritePngBGRA(path, reinterpret_cast<const std::uint8_t*>(row.data()), width, height,
+                               std::ptrdiff_t(width) * 4, error))
+        << error;
+    FWDecodedImage image;
+    EXPECT_FALSE(FWReadPng(path, image, error)) << width << " x " << height;
+    EXPECT_FALSE(image.HasPixels());
+  }
 }
 
 }  // namespace

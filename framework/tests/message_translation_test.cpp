@@ -2,6 +2,7 @@
 
 #include "framework/event_manager.h"
 #include "framework/platform_utilities.h"
+#include "framework/popup_info.h"
 #include "framework/tests/headless_fixture.h"
 
 namespace {
@@ -138,6 +139,23 @@ TEST_F(Translation, PressPointsAreInWindowUnitsAfterTheDrawingOrigin) {
   EXPECT_EQ(e.globalWhere, FWPoint(140, 146));
   // The press gives the window the keyboard.
   EXPECT_EQ(ws->FocusWindow(), Native(window));
+}
+
+// The popup's window is set by the help windows; the test sets it itself.
+struct PopupAccess : FWPopupInfo {
+  using FWPopupInfo::helpWindow_;
+};
+
+TEST_F(Translation, APressOnTheHelpPopupDismissesItAndGoesToTheWindowUnderIt) {
+  auto* popup = new TestWindow(&log, "popup", {150, 100, 250, 150}, 4);
+  FWGetPopupInfo().*(&PopupAccess::helpWindow_) = popup;
+  ws->InjectButtonDown(Native(popup), {10, 10});
+  FWEvent e = Pump();
+  EXPECT_FALSE(FWGetPopupInfo().IsShowing());
+  EXPECT_EQ(e.kind, kMouseDownEvent);
+  EXPECT_EQ(e.window, window);
+  // (160, 110) on the screen is (60, 60) in the window, less its drawing origin.
+  EXPECT_EQ(e.where, FWPoint(60 - 25, 60 - 3));
 }
 
 TEST_F(Translation, PressAboveTheContentIsAFramePress) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +56,14 @@ class KeyLogWindow : public NativeTestWindow {
     if (presses.size() == 2) FWGetEventDispatcher()->Quit();
     return true;
   }
+  // Paints the content in `paint` when that is set.
+  void Draw(FWEvent* e, FWDrawContext* c) override {
+    NativeTestWindow::Draw(e, c);
+    if (paint) c->PaintRectWithColor(nullptr, *paint);
+  }
   std::vector<FWEvent> keys;
   std::vector<FWEvent> presses;
+  std::optional<FWColor> paint;
 };
 
 // Ends the loop if what the test waits for never comes.
@@ -134,6 +141,21 @@ class X11Smoke : public ::testing::Test {
     waitForPaint.Unregister();
     EXPECT_TRUE(painted) << "the window was never painted";
     return window;
+  }
+  // The colour the display shows at a pixel of a window, read through a
+  // connection of its own.
+  std::uint32_t ShownPixel(FWWindow* window, int x, int y) {
+    // A round trip on the framework's connection: the server has drawn what it sent.
+    x11->CursorPosition();
+    Display* reader = XOpenDisplay(TestDisplay());
+    EXPECT_NE(reader, nullptr);
+    if (!reader) return 0;
+    XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), x, y, 1, 1, AllPlanes, ZPixmap);
+    EXPECT_NE(image, nullptr);
+    const std::uint32_t pixel = image ? std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF) : 0;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(reader);
+    return pixel;
   }
   bool RunLoop(int seconds) {
     Guard guard;
@@ -228,16 +250,19 @@ TEST_F(X11Smoke, DrawingOnAWindowShowsOnTheDisplay) {
     c.MoveTo(5, 7);
     c.LineTo(40, 7);
   }
-  // A round trip on the framework's connection: the server has drawn what it sent.
-  x11->CursorPosition();
-  Display* reader = XOpenDisplay(TestDisplay());
-  ASSERT_NE(reader, nullptr);
-  XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), 0, 0, 50, 20, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(XGetPixel(image, 20, 7) & 0xFFFFFF, 0xC86432u);
-  EXPECT_EQ(XGetPixel(image, 20, 12) & 0xFFFFFF, 0x0A141Eu);
-  XDestroyImage(image);
-  XCloseDisplay(reader);
+  EXPECT_EQ(ShownPixel(window, 20, 7), 0xC86432u);
+  EXPECT_EQ(ShownPixel(window, 20, 12), 0x0A141Eu);
+}
+
+TEST_F(X11Smoke, APaintShowsItsDrawingWhenItEnds) {
+  KeyLogWindow* window = ShowWindow();
+  window->SetOriginOff(true);
+  window->paint = FWColor::RGB(40, 80, 120);
+  FWWindowSystem& ws = FWGetWindowSystem();
+  const FWPixelRect area{0, 0, 30, 30};
+  ws.Invalidate(window->GetNativeWindow(), &area);
+  FWUpdateWindowNow(window->GetNativeWindow());
+  EXPECT_EQ(ShownPixel(window, 10, 10), 0x285078u);
 }
 
 }  // namespace
