@@ -18,10 +18,18 @@ using RingPosition = std::list<FWIdleProcess*>::iterator;
 // The ring and its cursor.  Each running pass (passes nest when an idle
 // process runs a modal loop) registers its starting position here, so that a
 // process leaving the ring moves the cursor and those positions on.
+// The process a pass is serving, and whether it left the ring meanwhile (its
+// position is then gone and must not be compared any more).
+struct Serving {
+  RingPosition position;
+  bool left = false;
+};
+
 struct IdleRing {
   std::list<FWIdleProcess*> processes;
   RingPosition cursor = processes.end();
   std::vector<RingPosition*> passStarts;
+  std::vector<Serving*> serving;
   std::int32_t budget = 30;
 };
 
@@ -78,6 +86,8 @@ void FWIdleProcess::Unregister() {
     if (ring.cursor == it) ++ring.cursor;
     for (RingPosition* start : ring.passStarts)
       if (*start == it) ++*start;
+    for (Serving* served : ring.serving)
+      if (!served->left && served->position == it) served->left = true;
     it = ring.processes.erase(it);
   }
   registered_ = false;
@@ -100,19 +110,25 @@ void FWRunIdleProcesses() {
   std::uint32_t deadline = FWTickCount() + static_cast<std::uint32_t>(ring.budget);
   if (ring.cursor == ring.processes.end()) ring.cursor = ring.processes.begin();
   RingPosition passStart = ring.cursor;
-  // A DoIdle that throws ends the pass; its start must not stay registered.
+  Serving served;
+  // A DoIdle that throws ends the pass; its records must not stay registered.
   struct PassScope {
     IdleRing& ring;
-    explicit PassScope(IdleRing& r, RingPosition* start) : ring(r) { ring.passStarts.push_back(start); }
-    ~PassScope() { ring.passStarts.pop_back(); }
-  } scope(ring, &passStart);
+    PassScope(IdleRing& r, RingPosition* start, Serving* serving) : ring(r) {
+      ring.passStarts.push_back(start);
+      ring.serving.push_back(serving);
+    }
+    ~PassScope() {
+      ring.passStarts.pop_back();
+      ring.serving.pop_back();
+    }
+  } scope(ring, &passStart, &served);
   for (;;) {
     if (ring.cursor == ring.processes.end()) ring.cursor = ring.processes.begin();
-    auto served = ring.cursor;
-    FWIdleProcess* process = *served;
-    process->DoIdle();
+    served = {ring.cursor, false};
+    (*served.position)->DoIdle();
     // Unregistering the served process has already moved the cursor on.
-    if (ring.cursor == served) ++ring.cursor;
+    if (!served.left && ring.cursor == served.position) ++ring.cursor;
     if (ring.processes.empty()) break;
     bool roundDone = ring.cursor == passStart ||
                      (ring.cursor == ring.processes.end() && passStart == ring.processes.begin());
