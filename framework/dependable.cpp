@@ -2,6 +2,31 @@
 
 #include <algorithm>
 
+namespace {
+
+// Change walks under way (they nest when a dependant changes something
+// itself) and the nodes removed meanwhile, deleted when the last walk ends.
+int walksUnderWay = 0;
+std::vector<DNode*> retiredNodes;
+
+struct WalkScope {
+  WalkScope() { ++walksUnderWay; }
+  ~WalkScope() {
+    if (--walksUnderWay > 0) return;
+    while (!retiredNodes.empty()) {
+      DNode* node = retiredNodes.back();
+      node->Unlink();
+      delete node;  // leaves retiredNodes itself
+    }
+  }
+};
+
+}  // namespace
+
+DNode::~DNode() {
+  if (!owner_) std::erase(retiredNodes, this);
+}
+
 DNode* DNode::FirstChild() const {
   // The owner's own tree holds the owner's dependants.
   if (owner_ && &owner_->Dependents() != this) return owner_->Dependents().TreeNode<DNode>::FirstChild();
@@ -51,7 +76,8 @@ Dependable::~Dependable() {
 
 std::size_t Dependable::DependentCount() const {
   std::size_t n = 0;
-  for (DNode* c = dependents_.TreeNode<DNode>::FirstChild(); c; c = c->NextPeer()) ++n;
+  for (DNode* c = dependents_.TreeNode<DNode>::FirstChild(); c; c = c->NextPeer())
+    if (c->Owner()) ++n;
   return n;
 }
 
@@ -64,8 +90,13 @@ void Dependable::RemoveDependent(Dependable* dependable, Dependable* object) {
   if (IsTaggedReference(dependable) || IsTaggedReference(object) || !dependable) return;
   for (DNode* c = dependable->dependents_.TreeNode<DNode>::FirstChild(); c; c = c->NextPeer()) {
     if (c->Owner() != object) continue;
-    c->Unlink();
-    delete c;
+    if (walksUnderWay > 0) {
+      c->SetOwner(nullptr);
+      retiredNodes.push_back(c);
+    } else {
+      c->Unlink();
+      delete c;
+    }
     return;
   }
 }
@@ -93,9 +124,14 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
     // dependants of its dependants, which would otherwise hear it twice (and
     // walk for ever around a cycle).
     if (sender != this || !HasDependents()) return true;
+    WalkScope scope;
     PreorderTraversal walk(&dependents_);
     while (DNode* node = walk.Next()) {
       Dependable* dependant = node->Owner();
+      if (!dependant) {  // removed during this walk
+        walk.SkipChildren();
+        continue;
+      }
       Dependable* dependsOn = node->GetParent() ? node->GetParent()->Owner() : this;
       bool goOn = !IsTaggedReference(dependant) && dependant->Update(dependsOn, kChangedMessage);
       // A dependency cycle would walk for ever: a dependant already on the
@@ -108,7 +144,7 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
     for (ReferenceLink* link = references_; link; link = link->next) link->Notify(this, kClosingMessage);
     while (DNode* first = dependents_.TreeNode<DNode>::FirstChild()) {
       Dependable* dependant = first->Owner();
-      if (!IsTaggedReference(dependant)) dependant->Update(this, kClosingMessage);
+      if (dependant && !IsTaggedReference(dependant)) dependant->Update(this, kClosingMessage);
       // A dependant that did not detach itself is detached here, so the loop ends.
       if (dependents_.TreeNode<DNode>::FirstChild() == first) {
         first->Unlink();

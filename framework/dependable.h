@@ -17,6 +17,9 @@ class Dependable;
 class DNode : public TreeNode<DNode> {
  public:
   explicit DNode(Dependable* owner) : owner_(owner) {}
+  ~DNode() override;
+  // Null once the dependant was removed while a change walk was under way: the
+  // node stays linked (the walk may stand on it) until the walk ends.
   Dependable* Owner() const { return owner_; }
   void SetOwner(Dependable* owner) { owner_ = owner; }
   DNode* FirstChild() const override;

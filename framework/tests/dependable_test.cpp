@@ -45,6 +45,34 @@ TEST(Dependable, ChangeNoticesReachDependantsTransitivelyUnlessOneAnswersFalse) 
   EXPECT_EQ(log, (Log{"b<a:0", "d<a:0"}));
 }
 
+// A dependant may stop depending while it is told of a change: the walk goes
+// on to the others, and the removed one is not told again.
+TEST(Dependable, ADependantMayDetachWhileItIsToldOfAChange) {
+  Log log;
+  struct Leaving : Node {
+    using Node::Node;
+    bool Update(Dependable* sender, std::int32_t message) override {
+      bool goOn = Node::Update(sender, message);
+      if (sender != this && message == kChangedMessage) RemoveDependent(sender, this);
+      return goOn;
+    }
+  };
+  Node a(&log, "a"), c(&log, "c"), d(&log, "d");
+  Leaving b(&log, "b");
+  a.AddDependent(&b);
+  b.AddDependent(&c);
+  a.AddDependent(&d);
+  Dependable::Changed(&a, kChangedMessage);
+  EXPECT_EQ(log, (Log{"b<a:0", "c<b:0", "d<a:0"}));
+  EXPECT_EQ(a.DependentCount(), 1u);
+
+  log.clear();
+  Dependable::Changed(&a, kChangedMessage);
+  EXPECT_EQ(log, (Log{"d<a:0"}));
+  Dependable::Changed(&a, kClosingMessage);
+  EXPECT_FALSE(a.HasDependents());
+}
+
 TEST(Dependable, ClosingNoticeLeavesNoDependantsEvenWhenTheyDoNotDetach) {
   Log log;
   Node a(&log, "a"), b(&log, "b"), c(&log, "c", false), d(&log, "d");
