@@ -68,6 +68,13 @@ class HostLinkTest : public RendererTest {
     return file;
   }
 
+  // Writes the job into its folder and answers the control file's path.
+  std::string WriteJob(const ControlJobFile& file) {
+    const std::string control = job_ + "job.ccn";
+    WriteBytes(control, file.Bytes());
+    return control;
+  }
+
   pid_t StartHost(const std::vector<std::string>& options) {
     std::vector<std::string> args = {folder_ + "Radeda", "--log", Scratch() + "host.log"};
     args.insert(args.end(), options.begin(), options.end());
@@ -164,8 +171,7 @@ TEST_F(HostLinkTest, AControlFileOfAnotherVersionIsKeptWithTheVersionError) {
   ControlJobFile file = Job();
   file.version = 0x117;  // low byte 23
   file.commands.Text("QUIT");
-  const std::string control = job_ + "job.ccn";
-  WriteBytes(control, file.Bytes());
+  const std::string control = WriteJob(file);
 
   HostRun run = RunHost({"--control", control});
   EXPECT_TRUE(run.Has("ENDR 1"));
@@ -185,8 +191,7 @@ TEST_F(HostLinkTest, AnUnknownRecordReportsItsCode) {
   ControlJobFile file = Job();
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("ZZZZ").Text("QUIT");
-  const std::string control = job_ + "job.ccn";
-  WriteBytes(control, file.Bytes());
+  const std::string control = WriteJob(file);
 
   HostRun run = RunHost({"--control", control});
   EXPECT_TRUE(run.Has("error 46 CTRL -1"));
@@ -200,8 +205,7 @@ TEST_F(HostLinkTest, AStopFromTheHostKeepsTheFileAndRecordsNoError) {
   ControlJobFile file = Job();
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("QUIT");
-  const std::string control = job_ + "job.ccn";
-  WriteBytes(control, file.Bytes());
+  const std::string control = WriteJob(file);
 
   HostRun run = RunHost({"--control", control, "--abort-on-task", "1"});
   EXPECT_TRUE(run.Has("ENDR 1"));
@@ -216,8 +220,7 @@ TEST_F(HostLinkTest, AHostErrorAbortsTheJobAndReachesTheRecord) {
   ControlJobFile file = Job();
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("QUIT");
-  const std::string control = job_ + "job.ccn";
-  WriteBytes(control, file.Bytes());
+  const std::string control = WriteJob(file);
 
   // The host fails the QuickTime request of the job's end; the error is not
   // lost behind a job that looks clean.
@@ -233,8 +236,7 @@ TEST_F(HostLinkTest, WhenTheHostIsKilledTheRendererEndsWith255) {
   ControlJobFile file = Job();
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("QUIT");
-  const std::string control = job_ + "job.ccn";
-  WriteBytes(control, file.Bytes());
+  const std::string control = WriteJob(file);
 
   HostRun run = RunHost({"--control", control, "--kill-on", "TASK"});
   ASSERT_TRUE(WIFSIGNALED(run.hostStatus));
