@@ -6,6 +6,7 @@
 #include "base/byte_order.h"
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
+#include "base/tests/resource_test_files.h"
 #include "framework/platform_utilities.h"
 #include "framework/tests/headless_fixture.h"
 
@@ -42,9 +43,7 @@ std::vector<std::uint8_t> ColorCursorRecord(int depth, int rowBytes, const std::
 class ColorCursor : public HeadlessTest {
  protected:
   void Open(std::vector<Atlas::ResourceBlock> blocks) {
-    path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-cursors.rsrc");
-    std::vector<std::uint8_t> bytes = Atlas::BuildResourceFile("cursors.rsrc", std::move(blocks));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    path = resource_test::WriteScratchFile("cursors.rsrc", Atlas::BuildResourceFile("cursors.rsrc", std::move(blocks)));
     reference = OpenResourceFileByName(path.string());
     ASSERT_NE(reference, 0);
   }

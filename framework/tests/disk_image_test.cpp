@@ -6,6 +6,7 @@
 
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
+#include "base/tests/resource_test_files.h"
 #include "base/fw_exception.h"
 #include "framework/draw/disk_image.h"
 #include "framework/image_codec/disk_image_encoders.h"
@@ -42,9 +43,7 @@ class DiskImageTest : public ::testing::Test {
         {MakeFourCC("PICT"), 9, 0, {0, 13, 0, 0, 0, 0, 0, 4, 0, 4, 0x11, 0x01, 0xFF}},
         {MakeFourCC("argb"), 10, 0, {0, 0, 0, 9, 0, 0, 0, 9, 0x7F}},
     };
-    path_ = std::filesystem::temp_directory_path() / ("disk-images-" + std::to_string(::getpid()) + ".rsrc");
-    const std::vector<std::uint8_t> bytes = Atlas::BuildResourceFile("images.rsrc", blocks);
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    path_ = resource_test::WriteScratchFile("disk-images.rsrc", Atlas::BuildResourceFile("images.rsrc", blocks));
     file_ = OpenResourceFileByName(path_.string());
     ASSERT_NE(file_, 0);
   }

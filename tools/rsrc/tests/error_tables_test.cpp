@@ -10,6 +10,7 @@
 #include "base/error_messages.h"
 #include "base/files/resource_file.h"
 #include "base/fw_string.h"
+#include "base/tests/resource_test_files.h"
 #include "tools/rsrc/registered_encoders.h"
 #include "tools/rsrc/resource_compiler.h"
 
@@ -70,12 +71,7 @@ TEST(ErrorTableSources, ErrorsNameTheLine) {
 TEST(ErrorTableSources, BaseLibraryTablesCompileAndAnswer) {
   const auto folder = std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "resources" / "base";
   const auto blocks = Atlas::CompileResourceFolder(folder, Encoders());
-  const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-common.rsrc");
-  {
-    const auto bytes = Atlas::BuildResourceFile("common", blocks);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  const auto file = resource_test::WriteScratchFile("common.rsrc", Atlas::BuildResourceFile("common", blocks));
   const int ref = OpenResourceFileByName(file.string());
   ASSERT_NE(ref, 0);
   Atlas::LoadErrorMessageTables();
