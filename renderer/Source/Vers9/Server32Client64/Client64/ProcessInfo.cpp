@@ -1,12 +1,10 @@
 #include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
+
+#include "base/files/processes.h"
 
 namespace {
 
@@ -51,18 +49,16 @@ bool CheckProcessRunning(std::int32_t id, const char* path) {
 }
 
 std::int32_t FindRunningAppByName(const char* path) {
-  DIR* proc = opendir("/proc");
-  if (!proc) return 0;
-  std::int32_t found = 0;
-  while (dirent* entry = readdir(proc)) {
-    char* end = nullptr;
-    long id = std::strtol(entry->d_name, &end, 10);
-    if (id <= 0 || *end != '\0') continue;
-    if (CheckProcessRunning(static_cast<std::int32_t>(id), path)) {
-      found = static_cast<std::int32_t>(id);
-      break;
-    }
-  }
-  closedir(proc);
-  return found;
+  struct Search {
+    const char* path;
+    std::int32_t found;
+  } search{path, 0};
+  FWEnumProcesses(
+      [](std::int32_t id, const std::string& exe, void* reference) {
+        auto* s = static_cast<Search*>(reference);
+        if (exe == s->path && CheckProcessRunning(id, nullptr)) s->found = id;
+        return s->found == 0;
+      },
+      &search);
+  return search.found;
 }
