@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 void CopySmallBlockForwards(const void* source, void* destination, std::uint64_t n) {
   const auto* s = static_cast<const unsigned char*>(source);
   auto* d = static_cast<unsigned char*>(destination);
@@ -25,12 +27,7 @@ void FillMem(void* address, std::uint64_t n, std::uint32_t value) {
 }
 
 void ReverseField(void* address, std::int32_t n) {
-  auto* b = static_cast<unsigned char*>(address);
-  for (std::int32_t i = 0, j = n - 1; i < j; ++i, --j) {
-    unsigned char t = b[i];
-    b[i] = b[j];
-    b[j] = t;
-  }
+  if (n > 1) Atlas::ReverseBytes(address, std::size_t(n));
 }
 
 namespace {
