@@ -1,8 +1,9 @@
 // FACT record defaults, the extended real and the fixed-layout value readers.
-#include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "base/byte_order.h"
+#include "base/extended_real.h"
 #include "renderer/Util_Libs/FactSources.h"
 
 namespace {
@@ -101,14 +102,13 @@ void Matrix4ToXMatrix4(const Matrix4* source, XMatrix4* destination) {
 }
 
 double ConvertFloat12To8(const unsigned char b[12]) {
-  bool negative = (b[0] & 0x80) != 0;
-  int e = ((b[0] & 0x7F) << 8) | b[1];
-  std::uint32_t hi = Atlas::LoadBE32(b + 4);
-  std::uint32_t lo = Atlas::LoadBE32(b + 8);
-  if (e == 0 && hi == 0 && lo == 0) return 0.0;
-  if (e == 32767) return negative ? -HUGE_VAL : HUGE_VAL;
-  double v = std::ldexp(static_cast<double>(hi), e - 16414) + std::ldexp(static_cast<double>(lo), e - 16446);
-  return negative ? -v : v;
+  // The stored field is the big-endian form of the 12-byte extended layout.
+  std::uint8_t little[12];
+  std::memcpy(little, b, 12);
+  Atlas::ReverseBytes(little, 12);
+  double value;
+  Extended96ToDouble(little, value);
+  return value;
 }
 
 std::uint32_t ReadType(UFFileRec* stream) {
