@@ -108,7 +108,7 @@ double ConvertFloat12To8(const unsigned char b[12]) {
   Atlas::ReverseBytes(little, 12);
   double value;
   Extended96ToDouble(little, value);
-  return value;
+  return value == 0.0 ? 0.0 : value;  // a stored negative zero reads as zero
 }
 
 std::uint32_t ReadType(UFFileRec* stream) {
