@@ -13,7 +13,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/QuickTimeHost.h"
+#include "renderer/process/QuickTimeHost.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/Noise.h"
 #include "renderer/Util_Libs/PString.h"

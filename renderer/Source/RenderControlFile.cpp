@@ -21,7 +21,7 @@
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/QuickTimeHost.h"
+#include "renderer/process/QuickTimeHost.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"

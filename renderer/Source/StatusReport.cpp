@@ -13,7 +13,7 @@
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+#include "renderer/process/HostLink.h"
 #include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "control_file_builder.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+#include "renderer/process/SharedMemory.h"
 #include "renderer_fixture.h"
 
 extern char** environ;

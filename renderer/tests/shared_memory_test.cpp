@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeSemaphore.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/QuickTimeHost.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/process/ProcessInfo.h"
+#include "renderer/process/QuickTimeHost.h"
+#include "renderer/process/SharedMemory.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -25,11 +25,11 @@
 #include "base/fourcc.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/SharedWords.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeBlock.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeSemaphore.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+#include "renderer/process/BridgeBlock.h"
+#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/process/HostLink.h"
+#include "renderer/process/ProcessInfo.h"
+#include "renderer/process/SharedMemory.h"
 
 extern char** environ;
 

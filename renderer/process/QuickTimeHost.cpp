@@ -1,9 +1,9 @@
-#include "renderer/Source/Vers9/Server32Client64/Client64/QuickTimeHost.h"
+#include "renderer/process/QuickTimeHost.h"
 
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+#include "renderer/process/HostLink.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
 

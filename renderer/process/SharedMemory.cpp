@@ -1,4 +1,4 @@
-#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+#include "renderer/process/SharedMemory.h"
 
 #include <fcntl.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
+#include "renderer/process/ProcessInfo.h"
 
 #include <unistd.h>
 

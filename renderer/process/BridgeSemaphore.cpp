@@ -1,4 +1,4 @@
-#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeSemaphore.h"
+#include "renderer/process/BridgeSemaphore.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
 // Rezaro_64: the renderer as its own process, started and served by Radeda.
-#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+#include "renderer/process/HostLink.h"
 
 int main() { return RendererProcessMain(); }

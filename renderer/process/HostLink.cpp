@@ -1,4 +1,4 @@
-#include "renderer/Source/Vers9/Server32Client64/Client64/HostLink.h"
+#include "renderer/process/HostLink.h"
 
 #include <unistd.h>
 #include <xmmintrin.h>
@@ -15,9 +15,9 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/SharedWords.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/BridgeSemaphore.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/ProcessInfo.h"
-#include "renderer/Source/Vers9/Server32Client64/Client64/SharedMemory.h"
+#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/process/ProcessInfo.h"
+#include "renderer/process/SharedMemory.h"
 
 namespace {
 
