@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/math/matrix.h"
+
 namespace {
 
 template <class M, int N>
@@ -24,63 +26,18 @@ void Multiply(M* r, const M& a, const M& b) {
   *r = out;
 }
 
-// Inverse of the upper-left 3x3 block by LU decomposition with implicit
-// partial pivoting, on a local copy.  False when the block is singular.
+// Inverse of a 3x3 block, through the base library's inversion of the 4x4
+// that holds it beside the identity's fourth row and column: one pivot
+// tolerance, relative to the matrix's scale, so a matrix that is singular to
+// rounding is refused like an exactly singular one.  False when singular.
 bool Invert3(const double a[3][3], double inv[3][3]) {
-  double lu[3][3];
-  std::memcpy(lu, a, sizeof lu);
-  double scale[3];
-  for (int i = 0; i < 3; ++i) {
-    double big = 0;
-    for (int j = 0; j < 3; ++j) big = std::fmax(big, std::fabs(lu[i][j]));
-    if (!(big > 0) || !std::isfinite(big)) return false;
-    scale[i] = 1.0 / big;
-  }
-  int order[3] = {0, 1, 2};
-  int p0 = 0;
-  for (int i = 1; i < 3; ++i)
-    if (scale[i] * std::fabs(lu[i][0]) > scale[p0] * std::fabs(lu[p0][0])) p0 = i;
-  if (p0 == 1) {
-    order[0] = 1;
-    order[1] = 0;
-  } else if (p0 == 2) {
-    order[0] = 2;
-    order[2] = 0;
-  }
-  if (lu[order[0]][0] == 0) return false;
-  for (int k = 1; k < 3; ++k) {
-    int r = order[k];
-    lu[r][0] /= lu[order[0]][0];
-    for (int j = 1; j < 3; ++j) lu[r][j] -= lu[r][0] * lu[order[0]][j];
-  }
-  if (scale[order[2]] * std::fabs(lu[order[2]][1]) > scale[order[1]] * std::fabs(lu[order[1]][1])) {
-    int t = order[1];
-    order[1] = order[2];
-    order[2] = t;
-  }
-  if (lu[order[1]][1] == 0) return false;
-  lu[order[2]][1] /= lu[order[1]][1];
-  lu[order[2]][2] -= lu[order[2]][1] * lu[order[1]][2];
-  if (lu[order[2]][2] == 0) return false;
-  double result[3][3];
-  for (int col = 0; col < 3; ++col) {
-    // Forward substitution of the permuted unit vector, then back substitution.
-    double y[3];
-    for (int k = 0; k < 3; ++k) {
-      double s = order[k] == col ? 1.0 : 0.0;
-      for (int j = 0; j < k; ++j) s -= lu[order[k]][j] * y[j];
-      y[k] = s;
-    }
-    for (int k = 2; k >= 0; --k) {
-      double s = y[k];
-      for (int j = k + 1; j < 3; ++j) s -= lu[order[k]][j] * result[j][col];
-      result[k][col] = s / lu[order[k]][k];
-    }
-  }
+  Atlas::Matrix4 m;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (!std::isfinite(result[i][j])) return false;
-  std::memcpy(inv, result, sizeof result);
+    for (int j = 0; j < 3; ++j) m.m[i][j] = a[i][j];
+  Atlas::Matrix4 inverse;
+  if (!Atlas::MatrixInvert(m, inverse)) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) inv[i][j] = inverse.m[i][j];
   return true;
 }
 

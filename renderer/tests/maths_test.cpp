@@ -58,6 +58,32 @@ TEST(MatrixTest, SingularMatricesAreReported) {
   flat[2][2] = 0;
   Matrix4 flatInverse;
   EXPECT_FALSE(InvertMatrix4(&flatInverse, &flat));
+
+  // Singular only to rounding: elimination leaves a pivot near 1e-16, not 0.
+  const double rows[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  Matrix3 nearly;
+  Matrix4 nearly4;
+  RMatrix4 nearlyR;
+  IdentityMatrix4(&nearly4);
+  IdentityRMatrix4(&nearlyR);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      nearly[i][j] = rows[i][j];
+      nearly4[i][j] = rows[i][j] * 1e-3;  // the tolerance follows the matrix's scale
+      nearlyR[i][j] = static_cast<float>(rows[i][j]);
+    }
+  nearly4[3][0] = 4;
+  out = untouched;
+  EXPECT_FALSE(InvertMatrix3(&out, &nearly));
+  EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0);
+  EXPECT_FALSE(InvertMatrix4(&flatInverse, &nearly4));
+  RMatrix4 nearlyRInverse;
+  EXPECT_FALSE(InvertRMatrix4(&nearlyRInverse, &nearlyR));
+  // A matrix scaled hard along one axis is still invertible.
+  Matrix3 thin{{{1e-10, 0, 0}, {0, 1e-10, 0}, {0, 0, 2}}};
+  ASSERT_TRUE(InvertMatrix3(&out, &thin));
+  EXPECT_NEAR(out[0][0], 1e10, 1);
+  EXPECT_NEAR(out[2][2], 0.5, 1e-15);
 }
 
 TEST(MatrixTest, ScaleTranslateSenseAndTransform) {
