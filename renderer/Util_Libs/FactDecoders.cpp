@@ -60,7 +60,7 @@ void DecodeSHAD(Source& source, SHADRecord* r, std::int64_t length) {
   std::int64_t remaining = length;
   std::size_t steps = FactReadSteps(source, SHADLayout::kSteps, std::size(SHADLayout::kSteps), r, &remaining);
   if (steps == std::size(SHADLayout::kSteps) && r->dataLength > 0) {
-    if (remaining >= r->dataLength) {
+    if (remaining >= r->dataLength && source.Holds(r->dataLength, false)) {
       r->data = static_cast<unsigned char*>(AllocateMemoryBlock(r->dataLength));
       if (r->data) {
         source.Bytes(r->data, r->dataLength);
@@ -79,6 +79,10 @@ void DecodeGLEX(Source& source, GLEXRecord* r, std::uint32_t length) {
   r->length = length;
   r->data = nullptr;
   if (length == 0) return;
+  if (!source.Holds(length, false)) {
+    r->length = 0;  // no data to go with it
+    return;
+  }
   r->data = static_cast<unsigned char*>(AllocateMemoryBlock(length));
   if (r->data) {
     source.Bytes(r->data, length);
@@ -91,6 +95,7 @@ template <class Source>
 void DecodeMORF(Source& source, MORFRecord* r, std::int64_t length) {
   static_assert(sizeof(MORFEntry) == 20);
   std::int64_t count = length > 0 ? length / 20 : 0;
+  if (length > 0 && !source.Holds(length, true)) count = 0;
   r->count = static_cast<std::int32_t>(count);
   r->entries = count > 0 ? static_cast<MORFEntry*>(AllocateMemoryBlock(std::uint64_t(count) * 20)) : nullptr;
   std::int64_t remaining = length;

@@ -9,19 +9,32 @@
 #include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/UError.h"
 
+// Each source also answers whether it holds n more bytes (Holds), so that a
+// length taken from the data is checked before a block is allocated for it.
+// When it does not, Holds reports the short read that reading the bytes
+// would report (values: big-endian values rather than bytes as stored).
+
 // A buffered input stream at its position.
 struct FactStreamSource {
+  static constexpr std::uint32_t kSmallBlock = 4096;
   UFFileRec* file;
   void Value(void* d, std::uint32_t n) { ReadSmallBlockBackward(file, d, n); }
   // Shader data and exclusion lists may exceed the read window.
   void Bytes(void* d, std::uint32_t n) {
-    if (n <= 4096) {
+    if (n <= kSmallBlock) {
       ReadSmallBlockForward(file, d, n);
     } else {
       ReadBlock(file, d, n);
     }
   }
   void Skip(std::int64_t n) { SkipBytes(file, n); }
+  bool Holds(std::int64_t n, bool values) {
+    const std::int64_t at = GetInFilePos(file);
+    if (n <= GetInFileSize(file) - at) return true;
+    const std::int32_t code = values ? 6 : n <= kSmallBlock ? 5 : 3;
+    UEInternalError(Atlas::MakeFourCC("BFIO"), code, static_cast<std::int32_t>(at), file);
+    return false;
+  }
 };
 
 // A file record at its file position.
@@ -34,11 +47,19 @@ struct FactFileSource {
       UESystemError(Atlas::MakeFourCC("ANIO"), 15, static_cast<std::int32_t>(got), file);
   }
   void Skip(std::int64_t n) { UFSetPos(file, UFGetPos(file) + n); }
+  bool Holds(std::int64_t n, bool) {
+    const std::int64_t left = UFGetSize(file) - UFGetPos(file);
+    if (n <= left) return true;
+    UESystemError(Atlas::MakeFourCC("ANIO"), 15, static_cast<std::int32_t>(left > 0 ? left : 0), file);
+    return false;
+  }
 };
 
-// Memory through a cursor.
+// Memory through a cursor.  Its callers have checked the length against the
+// block the cursor lies in, so it holds whatever it is asked for.
 struct FactMemorySource {
   const unsigned char** cursor;
+  bool Holds(std::int64_t, bool) { return true; }
   void Value(void* d, std::uint32_t n) {
     std::memcpy(d, *cursor, n);
     ReverseField(d, static_cast<std::int32_t>(n));

@@ -262,6 +262,82 @@ TEST_F(FactTest, VariableRecords) {
   ReleaseMemoryBlock(glex.data);
 }
 
+// A length from the file that the file cannot hold is a short read, reported
+// before anything is allocated for it.
+TEST_F(FactTest, LengthsBeyondTheDataAllocateNothing) {
+  constexpr std::uint32_t kHuge = 64u << 20;  // fits the budget, not the file
+  struct Case {
+    const char* name;
+    void (*decode)(UFFileRec*, std::uint32_t);
+    bool stream;
+    const char* id;
+  } cases[] = {
+      {"GLEX stream",
+       [](UFFileRec* f, std::uint32_t n) {
+         GLEXRecord r{};
+         ReadGLEX(f, &r, n);
+         EXPECT_EQ(r.data, nullptr);
+         EXPECT_EQ(r.length, 0u);
+       },
+       true, "BFIO 3"},
+      {"GLEX file",
+       [](UFFileRec* f, std::uint32_t n) {
+         GLEXRecord r{};
+         ReadFileGLEX(f, &r, n);
+         EXPECT_EQ(r.data, nullptr);
+       },
+       false, "ANIO 15"},
+      {"MORF stream",
+       [](UFFileRec* f, std::uint32_t n) {
+         MORFRecord r{};
+         ReadMORF(f, &r, n);
+         EXPECT_EQ(r.entries, nullptr);
+         EXPECT_EQ(r.count, 0);
+       },
+       true, "BFIO 6"},
+      {"MORF file",
+       [](UFFileRec* f, std::uint32_t n) {
+         MORFRecord r{};
+         ReadFileMORF(f, &r, n);
+         EXPECT_EQ(r.entries, nullptr);
+       },
+       false, "ANIO 15"},
+      {"SHAD data stream",
+       [](UFFileRec* f, std::uint32_t n) {
+         SHADRecord r{};
+         ReadSHAD(f, &r, n);
+         EXPECT_EQ(r.data, nullptr);
+       },
+       true, "BFIO 3"},
+  };
+  for (const Case& c : cases) {
+    UEInitialize();
+    // A SHAD record's data length word stands at offset 80 of its fixed part.
+    std::vector<std::uint8_t> bytes = Pattern(16);
+    if (std::string(c.name).rfind("SHAD", 0) == 0) {
+      ByteWriter fixed;
+      fixed.Zeros(80).BE32(kHuge);
+      bytes = fixed.Bytes();
+    }
+    WriteBytes(Scratch() + "short", bytes);
+    UFFileRec* file = nullptr;
+    UFGetPathFile((Scratch() + "short").c_str(), &file);
+    if (c.stream) {
+      ASSERT_TRUE(OpenInFile(file));
+    } else {
+      UFOpenR(file);
+    }
+    std::uint64_t before = 0, after = 0;
+    GetMemoryStats(nullptr, nullptr, &before, nullptr);
+    c.decode(file, kHuge + 84);
+    GetMemoryStats(nullptr, nullptr, &after, nullptr);
+    EXPECT_EQ(after, before) << c.name;
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+    if (c.stream) CloseInFile(file);
+    UFReleaseFile(file);
+  }
+}
+
 TEST_F(FactTest, OutlineAndBlurDefaults) {
   GOUTRecord gout;
   InitGOUT(&gout);
