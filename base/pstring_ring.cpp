@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+// Each thread has a ring of its own: worker threads compose texts too (the
+// renderer's error messages), and a shared ring would hand one thread's
+// temporary to another before twenty takes of its own have passed.
 void* PStringRingSlot() {
-  static unsigned char ring[20][256];
-  static int next = 0;
+  thread_local unsigned char ring[20][256];
+  thread_local int next = 0;
   if (next == 20) next = 0;
   return ring[next++];
 }

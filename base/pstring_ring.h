@@ -1,7 +1,8 @@
 #pragma once
 // Counted strings (a length byte and up to 255 characters) to and from C
 // strings, and the ring of twenty 256-byte buffers that hands out temporary
-// results. A ring result stays valid until twenty more have been taken.
+// results. Each thread has its own ring; a result stays valid until the same
+// thread has taken twenty more.
 #include <cstdint>
 #include <initializer_list>
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "base/byte_order.h"
 #include "base/extended_real.h"
@@ -148,6 +149,16 @@ TEST(CountedStrings, ConversionsAndTheRing) {
   void* first = PStringRingSlot();
   for (int i = 0; i < 19; ++i) PStringRingSlot();
   EXPECT_EQ(PStringRingSlot(), first);  // the twenty-first slot is the first again
+}
+
+TEST(CountedStrings, EachThreadHasItsOwnRing) {
+  PStr* mine = CToPString("mine", nullptr);
+  // Another thread going round its ring many times never takes this slot.
+  std::thread other([] {
+    for (int i = 0; i < 45; ++i) CToPString("other", nullptr);
+  });
+  other.join();
+  EXPECT_EQ(std::string(PToCString(mine, nullptr)), "mine");
 }
 
 }  // namespace

@@ -2,45 +2,29 @@
 
 #include <cstring>
 
-namespace {
+#include "base/pstring_ring.h"
 
-// Each thread has a ring of its own, so the short-lived texts that worker
-// threads compose (error messages) are never overwritten by another thread.
-thread_local unsigned char tRing[kPStrRingSize][256];
-thread_local std::int32_t tRingCounter = 0;
+// The ring and the conversions, copies and appends are the base library's
+// (one ring per thread); the renderer's names stay, and a temporary it hands
+// out starts empty.
+
+namespace {
 
 int Len(const unsigned char* s) { return s ? s[0] : 0; }
 
 }  // namespace
 
 unsigned char* PStrNext() {
-  std::int32_t taken = tRingCounter == kPStrRingSize ? 0 : tRingCounter;
-  tRingCounter = taken + 1;
-  unsigned char* buffer = tRing[taken];
+  auto* buffer = static_cast<unsigned char*>(PStringRingSlot());
   buffer[0] = 0;
   return buffer;
 }
 
-unsigned char* PStrCToP(const char* c, unsigned char* dest) {
-  if (!dest) dest = PStrNext();
-  int n = 0;
-  if (c) {
-    while (n < kPStrMax && c[n] != '\0') ++n;
-    std::memmove(dest + 1, c, n);
-  }
-  dest[0] = static_cast<unsigned char>(n);
-  return dest;
-}
+unsigned char* PStrCToP(const char* c, unsigned char* dest) { return CToPString(c, dest); }
 
 unsigned char* PS(const char* c) { return PStrCToP(c, nullptr); }
 
-char* PStrPToC(const unsigned char* p, char* dest) {
-  if (!dest) dest = reinterpret_cast<char*>(PStrNext());
-  int n = Len(p);
-  if (n) std::memmove(dest, p + 1, n);
-  dest[n] = '\0';
-  return dest;
-}
+char* PStrPToC(const unsigned char* p, char* dest) { return PToCString(p, dest); }
 
 char* CS(const unsigned char* p) { return PStrPToC(p, nullptr); }
 
@@ -53,13 +37,7 @@ std::int32_t CStrCpy(char* dest, const char* src) {
   return n + 1;
 }
 
-unsigned char* PStrCpy(unsigned char* dest, const unsigned char* src) {
-  if (!dest) dest = PStrNext();
-  int n = Len(src);
-  if (dest != src) std::memmove(dest + 1, src + 1, n);
-  dest[0] = static_cast<unsigned char>(n);
-  return dest;
-}
+unsigned char* PStrCpy(unsigned char* dest, const unsigned char* src) { return PStringCopyTemp(dest, src); }
 
 unsigned char* PStrCharStr(char c) {
   unsigned char* r = PStrNext();
@@ -116,23 +94,10 @@ unsigned char* PStrSub(const unsigned char* s, std::int32_t start, std::int32_t 
   return r;
 }
 
-unsigned char* PStrAppend(unsigned char* dest, const unsigned char* src) {
-  if (!dest) return PStrCpy(nullptr, src);
-  int ld = dest[0], ls = Len(src);
-  int n = ls;
-  if (ld + n > kPStrMax) n = kPStrMax - ld;
-  if (n > 0) std::memmove(dest + 1 + ld, src + 1, n);
-  dest[0] = static_cast<unsigned char>(ld + (n > 0 ? n : 0));
-  return dest;
-}
+unsigned char* PStrAppend(unsigned char* dest, const unsigned char* src) { return PStringAppendTemp(dest, src); }
 
 unsigned char* PStrConcatList(std::initializer_list<const unsigned char*> parts) {
-  unsigned char* r = PStrNext();
-  for (const unsigned char* p : parts) {
-    if (!p) break;
-    PStrAppend(r, p);
-  }
-  return r;
+  return PStringConcatTempList(parts);
 }
 
 unsigned char* AppendSuffix2FileName(const unsigned char* name, const unsigned char* suffix) {
