@@ -45,6 +45,10 @@ bool OpenOutFile(UFFileRec* file);
 bool CreateOutFile(UFFileRec* file, std::uint32_t creator, std::uint32_t type);
 void CloseOutFile(UFFileRec* file);
 void DeleteOutFile(UFFileRec* file);
+// A job's output: the first time the job writes the file, a created file
+// (so an older file there stays until the new one is complete); once the job
+// has written it, its file opened at the end to take further frames.
+bool OpenJobOutFile(UFFileRec* file, std::uint32_t creator, std::uint32_t type);
 
 // Position and size.
 std::int64_t GetInFilePos(UFFileRec* file);

@@ -138,6 +138,14 @@ bool CreateOutFile(UFFileRec* file, std::uint32_t, std::uint32_t) {
   return replacement && AttachOutput(file, replacement);
 }
 
+bool OpenJobOutFile(UFFileRec* file, std::uint32_t creator, std::uint32_t type) {
+  if (UEAborted() || !file) return false;
+  if (file->stream || !UFJobWrote(file)) return CreateOutFile(file, creator, type);
+  if (!OpenOutFile(file)) return false;
+  SetOutFilePos(file, UFGetSize(file));
+  return !UEAborted();
+}
+
 void CloseOutFile(UFFileRec* file) {
   if (!file) return;
   if (file->stream && file->stream->kind == kBufferedOutput) {

@@ -8,6 +8,7 @@
 // renderer's own folder); relative entries of the control file's file-name
 // table lie in the temporary folder.
 #include <cstdint>
+#include <string>
 
 #include "renderer/Util_Libs/PString.h"
 
@@ -28,6 +29,7 @@ struct UFFileRec {
   int handle;              // file descriptor, -1 when none
   std::int16_t isOpen;     // 1 while the record owns an open descriptor
   std::int16_t exists;     // 1 once the file was found; later checks trust it
+  std::int16_t pinned;     // 1: found at its path only, never in the home folder
 };
 
 // Folders.
@@ -44,6 +46,9 @@ void UFReleaseFile(UFFileRec* file);
 char* UFCopyPath(const char* name);
 void UFPathToFSSpec(UFFileRec* file);
 bool UFGetPathFile(const char* path, UFFileRec** out);
+// The same for a file that must be the one at exactly that path: neither
+// the check nor any open of the record looks in the home folder.
+bool UFGetExactPathFile(const char* path, UFFileRec** out);
 bool UFGetControlFile(UFFileRec** out);
 bool UFGetCacheFile(const char* path, UFFileRec** out);
 // A record for a fresh file of that name; an existing file at exactly that path is deleted.
@@ -100,7 +105,11 @@ std::int64_t UFGetSize(UFFileRec* file);
 // Safe replacement of the file at the record's path: the record's handle
 // writes to a fresh sibling file (whose path is returned, a memory-budget
 // string), and finishing closes it and either moves it over the path or
-// removes it, so a partial file never replaces a good one.
+// removes it, so a partial file never replaces a good one.  The base
+// library's safe save does this for documents, but through a stream with
+// 32-bit positions that raises; the renderer writes files of any size through
+// its own records, reports instead of raising, and must be able to remove a
+// pending sibling when its host dies (UFRemoveJobLeftovers).
 char* UFCreateReplacement(UFFileRec* file);
 void UFFinishReplacement(UFFileRec* file, char* sibling, bool keep);
 
@@ -111,6 +120,17 @@ bool UFDeleteReference(const UFFileRec* control, std::int32_t index, UFFileRec**
 // Deletes the temporary files this job created in the folder.
 void UFDeleteTemps(const UFFileRec* folder);
 bool IsCameraTempName(const unsigned char* name);
+// Whether this job created or replaced the file the record names (through
+// links and ".." alike), and has not deleted it since.
+bool UFJobWrote(const UFFileRec* file);
+// The file the system finds for the record's path: its folder with every link
+// and ".." resolved, then the last component (a link itself is not followed).
+// Empty when it cannot be had.
+std::string UFResolvedPath(const UFFileRec* file);
+// For a job that cannot finish (its host died): removes the replacement
+// siblings it is still writing and its temporary files in the temporary
+// folder.  Safe to call from another thread than the job's.
+void UFRemoveJobLeftovers();
 
 // Loads the control file's file-name table into the record.
 bool UFSetupControlFile(UFFileRec* control);

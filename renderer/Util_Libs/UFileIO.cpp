@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/files/fs_actions.h"
 #include "renderer/Util_Libs/ByteUtils.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFileInternal.h"
@@ -35,7 +36,7 @@ void OpenWith(UFFileRec* file, int flags, bool homeFallback) {
   if (file->isOpen) UFClose(file);
   int fd = file->path ? OpenRegular(file->path, flags) : -1;
   int error = file->path ? errno : ENOENT;
-  if (fd < 0 && homeFallback && file->path && UFGetDefaultPath()[0] != '\0') {
+  if (fd < 0 && homeFallback && !file->pinned && file->path && UFGetDefaultPath()[0] != '\0') {
     char* alternative = UFCopyPath(UFLastComponent(file->path));
     if (alternative && std::strcmp(alternative, file->path) != 0) {
       fd = OpenRegular(alternative, flags);
@@ -55,67 +56,6 @@ void OpenWith(UFFileRec* file, int flags, bool homeFallback) {
   file->isOpen = 1;
   file->exists = 1;
   if (flags & O_CREAT) UFNoteCreated(file->path);
-}
-
-// Moves a file to a destination on another file system without replacing
-// anything there; a partial copy is removed.
-bool CopyAcross(const char* from, const char* to) {
-  int in = open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st;
-  if (fstat(in, &st) != 0) {
-    close(in);
-    return false;
-  }
-  int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  int saved = errno;
-  ok = ok && fsync(out) == 0;
-  ok = close(out) == 0 && ok;
-  close(in);
-  if (ok && unlink(from) != 0) ok = false;
-  if (!ok) {
-    saved = errno ? errno : saved;
-    unlink(to);
-    errno = saved;
-  }
-  return ok;
-}
-
-bool MoveNoReplace(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno == EINVAL || errno == ENOSYS) {
-    // File systems without the no-replace rename: a hard link never replaces either.
-    if (link(from, to) == 0) {
-      unlink(from);
-      return true;
-    }
-  }
-  if (errno == EXDEV) return CopyAcross(from, to);
-  return false;
 }
 
 }  // namespace
@@ -259,6 +199,7 @@ char* UFCreateReplacement(UFFileRec* file) {
     unlink(sibling.c_str());
     return nullptr;
   }
+  UFNotePending(copy, true);
   file->handle = fd;
   file->isOpen = 1;
   return copy;
@@ -278,15 +219,24 @@ void UFFinishReplacement(UFFileRec* file, char* sibling, bool keep) {
   } else {
     unlink(sibling);
   }
+  UFNotePending(sibling, false);
   UFFreeString(sibling);
 }
 
 bool UFRename(UFFileRec* file, const UFFileRec* destination) {
   if (!UFValidate(file) || !destination || !destination->path) return false;
   UFClose(file);
-  if (!MoveNoReplace(file->path, destination->path)) {
-    UFReportErrno(28, file);
+  const bool ours = UFJobWrote(file);
+  // The base library's move: never replaces what lies at the destination,
+  // and copies across file systems.
+  const int code = Atlas::FS_MoveFilePAC(Atlas::FS_Locator(file->path), Atlas::FS_Locator(destination->path));
+  if (code != Atlas::kFS_NoError) {
+    UESystemError(kFileLayerTag, 28, code, file);
     return false;
+  }
+  if (ours) {
+    UFNoteDeleted(file->path);
+    UFNoteCreated(destination->path);
   }
   char* moved = UFCopyPath(destination->path);
   if (!moved) return false;
@@ -299,6 +249,7 @@ bool UFDelete(UFFileRec* file) {
   if (!file || !file->path) return false;
   // Only the file at the record's own path is deleted.
   if (unlink(file->path) == 0) {
+    UFNoteDeleted(file->path);
     file->exists = 0;
     return true;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the file layer's source files only.
 #include <cstdint>
+#include <string>
 
 #include "base/fourcc.h"
 #include "renderer/Util_Libs/UFile.h"
@@ -16,9 +17,18 @@ void UFReportErrno(std::int32_t code, const UFFileRec* file);
 void UFAdoptPath(UFFileRec* file, char* path);
 // A record for the resolved name, its `name` a copy of the path; null on failure.
 UFFileRec* UFMakeRecord(const char* name);
-// Remembers a file this job created, for UFDeleteTemps.
+// The job's files (UFileJobFiles.cpp).  UFNoteCreated: the job created or
+// replaced the file; UFNoteDeleted: it is gone; UFNotePending: a replacement
+// sibling is being written (true) or was finished (false); UFNoteTempFolder:
+// the folder the layer now puts temporary files in; UFForgetCreated: a new job.
 void UFNoteCreated(const char* path);
+void UFNoteDeleted(const char* path);
+void UFNotePending(const char* sibling, bool pending);
+void UFNoteTempFolder(const char* folder);
 void UFForgetCreated();
+// The path's folder with every link and ".." resolved, then its last
+// component as it stands; empty when it cannot be had.
+std::string UFResolvePath(const char* path);
 // An absolute path, or one with a '/' after its first character, is taken as
 // it stands; any other name lies in the home folder.
 bool UFHasFolderPart(const char* s);

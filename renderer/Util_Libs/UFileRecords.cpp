@@ -78,6 +78,7 @@ void UFSetDefaultPath(const char* path) {
   gHome[0] = '\0';
   gTemp[0] = '\0';
   if (TakeFolderPart(path, gHome)) std::strcpy(gTemp, gHome);
+  UFNoteTempFolder(gTemp);
 }
 
 const char* UFGetDefaultPath() { return gHome; }
@@ -90,6 +91,7 @@ void UFSetTempFolder(const UFFileRec* folder) {
   } else {
     std::strcpy(gTemp, gHome);
   }
+  UFNoteTempFolder(gTemp);
 }
 
 UFFileRec* UFAllocateFile() {
@@ -161,6 +163,13 @@ bool UFGetPathFile(const char* path, UFFileRec** out) {
   return *out && UFValidate(*out);
 }
 
+bool UFGetExactPathFile(const char* path, UFFileRec** out) {
+  *out = UFMakeRecord(path);
+  if (!*out) return false;
+  (*out)->pinned = 1;
+  return UFValidate(*out);
+}
+
 bool UFGetControlFile(UFFileRec** out) {
   if (UFGetPathFile("Radeda.ccn", out)) return true;
   UFReleaseFile(*out);
@@ -186,7 +195,11 @@ void UFGetNameFile(const UFFileRec* folder, const char* name, UFFileRec** out) {
   UFFileRec* file = *out;
   if (!file) return;
   // A fresh file: remove what lies at exactly this path, never a namesake elsewhere.
-  if (unlink(file->path) != 0 && errno != ENOENT) UFReportErrno(30, file);
+  if (unlink(file->path) == 0) {
+    UFNoteDeleted(file->path);
+  } else if (errno != ENOENT) {
+    UFReportErrno(30, file);
+  }
   file->exists = 0;
 }
 
@@ -214,6 +227,7 @@ UFFileRec* UFCopyFile(const UFFileRec* file) {
   copy->spec = file->spec;
   copy->handle = file->handle;  // shared: the copy reads through it but never closes it
   copy->exists = file->exists;
+  copy->pinned = file->pinned;
   return copy;
 }
 
@@ -322,7 +336,7 @@ bool UFValidate(UFFileRec* file) {
     return true;
   }
   // Files missing at their path may have been placed beside the renderer.
-  if (gHome[0] == '\0') return false;
+  if (gHome[0] == '\0' || file->pinned) return false;
   char* alternative = UFCopyPath(UFLastComponent(file->path));
   if (!alternative) return false;
   if (std::strcmp(alternative, file->path) != 0 && ProbeFile(alternative)) {

@@ -125,7 +125,9 @@ bool UFDeleteReference(const UFFileRec* control, std::int32_t index, UFFileRec**
   if (!ResolveEntry(control, index, &entry)) return false;
   UFFileRec* file = RecordFor(entry);
   if (!file) return false;
-  bool deleted = unlink(file->path) == 0 || errno == ENOENT;
+  const bool removed = unlink(file->path) == 0;
+  if (removed) UFNoteDeleted(file->path);
+  bool deleted = removed || errno == ENOENT;
   if (!deleted) UFReportErrno(30, file);
   if (out) {
     *out = file;

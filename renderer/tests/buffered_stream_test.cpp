@@ -329,6 +329,39 @@ TEST_F(StreamTest, PartialOutputNeverReplacesAGoodFile) {
   EXPECT_EQ(files, 1u);  // no sibling left behind
 }
 
+// A job's frames: the first replaces the old file only once it is complete,
+// later ones are added to the job's new file, and the next job starts afresh.
+TEST_F(StreamTest, AJobsOutputReplacesTheOldFileOnceThenGrows) {
+  const std::string path = Scratch() + "movie.out";
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  WriteBytes(path, old);
+  auto frame = [&](const char* bytes, bool fail) {
+    UFFileRec* out = nullptr;
+    UFGetPathFile(path.c_str(), &out);
+    EXPECT_TRUE(OpenJobOutFile(out, 0, 0));
+    WriteBlock(out, bytes, std::strlen(bytes));
+    FlushOutFile(out);
+    if (fail) UEInternalError(Atlas::MakeFourCC("WRTI"), 1, 0, nullptr);
+    CloseOutFile(out);
+    UFReleaseFile(out);
+  };
+  auto text = [&] {
+    std::vector<std::uint8_t> b = ReadBytes(path);
+    return std::string(b.begin(), b.end());
+  };
+  frame("first", true);  // the job fails in its first frame
+  EXPECT_EQ(text(), "old");
+  UEInitialize();
+  frame("one", false);
+  EXPECT_EQ(text(), "one");
+  frame("two", false);
+  EXPECT_EQ(text(), "onetwo");
+  UFInitialize();  // the next job
+  UFSetDefaultPath((Home() + "Rezaro_64").c_str());
+  frame("new", false);
+  EXPECT_EQ(text(), "new");
+}
+
 TEST_F(StreamTest, TransferCopiesAcrossWindows) {
   std::vector<std::uint8_t> bytes(kStreamWindowSize + 5000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);

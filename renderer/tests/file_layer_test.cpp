@@ -112,6 +112,25 @@ TEST_F(FileLayerTest, CreatesNeverFallBackToTheHomeFolder) {
   UFReleaseFile(file);
 }
 
+TEST_F(FileLayerTest, AnExactPathNeverFindsANamesake) {
+  WriteBytes(Home() + "job.ccn", {1});
+  const std::string missing = Scratch() + "away/job.ccn";
+  UFFileRec* file = nullptr;
+  EXPECT_FALSE(UFGetExactPathFile(missing.c_str(), &file));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::string(file->path), missing);
+  UFOpenR(file);
+  EXPECT_FALSE(file->isOpen);
+  EXPECT_EQ(ErrorId(), "ANIO 9");
+  UFFileRec* copy = UFCopyFile(file);
+  UEInitialize();
+  EXPECT_FALSE(UFValidate(copy));
+  EXPECT_EQ(std::string(copy->path), missing);
+  UFReleaseFile(copy);
+  UFReleaseFile(file);
+  EXPECT_EQ(ReadBytes(Home() + "job.ccn"), std::vector<std::uint8_t>{1});
+}
+
 TEST_F(FileLayerTest, ReadOnlyOpenFallsBackButReadWriteOpenReports) {
   WriteBytes(Home() + "tex.img", {1, 2, 3});
   std::string path = Scratch() + "away/tex.img";
@@ -246,6 +265,84 @@ TEST_F(FileLayerTest, DeleteTempsRemovesOnlyTheJobsTemporaryFiles) {
   for (const char* kept : {"CACHE_TEMP1", "UNDO_TMP", "image.tga", "OLD.TMP"}) EXPECT_TRUE(Exists(temp + kept)) << kept;
   UFReleaseFile(folder);
   UFDeleteTemps(nullptr);
+}
+
+TEST_F(FileLayerTest, TheJobKnowsTheFilesItWroteThroughAnyPath) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Scratch() + "out/sub");
+  fs::create_directory_symlink(Scratch() + "out", Scratch() + "via");
+  auto record = [](const std::string& path) {
+    UFFileRec* file = nullptr;
+    UFGetPathFile(path.c_str(), &file);
+    return file;
+  };
+  UFFileRec* made = record(Scratch() + "out/frame.img");
+  UFCreateW(made);
+  UFClose(made);
+  WriteBytes(Scratch() + "out/theirs.img", {1});
+  struct Case {
+    std::string path;
+    bool wrote;
+  } cases[] = {{Scratch() + "out/frame.img", true},
+               {Scratch() + "via/frame.img", true},
+               {Scratch() + "out/sub/../frame.img", true},
+               {Scratch() + "out/theirs.img", false},
+               {Scratch() + "out/sub/frame.img", false}};
+  for (const Case& c : cases) {
+    UFFileRec* file = record(c.path);
+    EXPECT_EQ(UFJobWrote(file), c.wrote) << c.path;
+    UFReleaseFile(file);
+  }
+  // A replacement counts once it is in place; a deleted file no longer counts.
+  UFFileRec* replaced = record(Scratch() + "out/theirs.img");
+  char* sibling = UFCreateReplacement(replaced);
+  EXPECT_FALSE(UFJobWrote(replaced));
+  UFFinishReplacement(replaced, sibling, true);
+  EXPECT_TRUE(UFJobWrote(replaced));
+  UFDelete(made);
+  EXPECT_FALSE(UFJobWrote(made));
+  UFInitialize();  // a new job
+  EXPECT_FALSE(UFJobWrote(replaced));
+  UFReleaseFile(replaced);
+  UFReleaseFile(made);
+  EXPECT_FALSE(UEAborted());
+}
+
+// What a job whose host died leaves: only its own unfinished and temporary files go.
+TEST_F(FileLayerTest, LeftoversOfAnUnfinishedJob) {
+  const std::string temp = Scratch() + "tmp/";
+  std::filesystem::create_directories(temp);
+  UFFileRec* folder = nullptr;
+  UFGetPathFile(temp.c_str(), &folder);
+  UFSetTempFolder(folder);
+  auto create = [](const std::string& path) {
+    UFFileRec* file = nullptr;
+    UFGetPathFile(path.c_str(), &file);
+    UFCreateW(file);
+    UFReleaseFile(file);
+  };
+  create(temp + "work.temp");             // the job's temporary file
+  create(Scratch() + "render.tmp");      // the job's, but outside the temporary folder
+  create(temp + "frame.img");            // the job's finished output
+  WriteBytes(temp + "OTHER.TMP", {1});    // someone else's
+  WriteBytes(Scratch() + "out.img", {7});
+  UFFileRec* out = nullptr;
+  UFGetPathFile((Scratch() + "out.img").c_str(), &out);
+  char* sibling = UFCreateReplacement(out);
+  ASSERT_NE(sibling, nullptr);
+  const std::string siblingPath = sibling;
+  EXPECT_TRUE(Exists(siblingPath));
+
+  UFRemoveJobLeftovers();
+  EXPECT_FALSE(Exists(siblingPath));
+  EXPECT_FALSE(Exists(temp + "work.temp"));
+  for (const std::string& kept : {Scratch() + "render.tmp", temp + "frame.img", temp + "OTHER.TMP"})
+    EXPECT_TRUE(Exists(kept)) << kept;
+  EXPECT_EQ(ReadBytes(Scratch() + "out.img"), std::vector<std::uint8_t>{7});
+  UFFinishReplacement(out, sibling, false);
+  UFReleaseFile(out);
+  UFReleaseFile(folder);
+  EXPECT_FALSE(UEAborted());
 }
 
 TEST_F(FileLayerTest, ReadsAndWritesReturnCountsAndStopAfterAnAbort) {
