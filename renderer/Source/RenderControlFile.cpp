@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "renderer/DeformMgr/source/GeometryStage.h"
@@ -15,6 +14,7 @@
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/GI/GIQuadsStage.h"
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/JobFileRules.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
@@ -79,42 +79,8 @@ bool StageMissing(bool ready, std::uint32_t code) {
   return true;
 }
 
-namespace fs = std::filesystem;
-
-// The folder in which the system finds a path's last component: the part
-// before it with every link and ".." resolved.  Empty when it cannot be had.
-fs::path FolderOf(const char* path) {
-  std::error_code error;
-  fs::path folder = fs::weakly_canonical(fs::path(path).parent_path(), error);
-  return error ? fs::path() : folder;
-}
-
-// The file a deletion of the path removes (a link itself, not its target).
-fs::path Target(const char* path) { return FolderOf(path) / fs::path(path).filename(); }
-
-bool Within(const fs::path& folder, const fs::path& inner) {
-  if (folder.empty() || inner.empty()) return false;
-  return std::mismatch(folder.begin(), folder.end(), inner.begin(), inner.end()).first == folder.end();
-}
-
-// A record may delete only a file of the job: inside the output file's folder
-// or the temporary folder, never a folder and never the control file.  The
-// test is made where the system will look, so no link or ".." leads out.
-bool MayDelete(const UFFileRec* file) {
-  if (!file || !file->path) return false;
-  const fs::path name = fs::path(file->path).filename();
-  if (name.empty() || name == "." || name == "..") return false;
-  const fs::path folder = FolderOf(file->path);
-  if (folder.empty()) return false;
-  std::error_code ignored;
-  if (fs::is_directory(fs::symlink_status(folder / name, ignored))) return false;
-  if (gControlFile && gControlFile->path && Target(gControlFile->path) == folder / name) return false;
-  return (gJob.outputFile && gJob.outputFile->path && Within(FolderOf(gJob.outputFile->path), folder)) ||
-         (gJob.tempFolder && gJob.tempFolder->path && Within(FolderOf(gJob.tempFolder->path), folder));
-}
-
 void DeleteJobFile(UFFileRec* file, std::int32_t index) {
-  if (!MayDelete(file)) {
+  if (!MayDeleteJobFile(file, gJob.tempFolder, gControlFile)) {
     UEInternalError(kControlTag, 50, index, file);
     return;
   }
@@ -138,10 +104,16 @@ void RunInit() {
   Release(gJob.fieldFile);
   if (!UFGetTempFolder(gControlFile, folderIndex, &gJob.tempFolder)) Release(gJob.tempFolder);
   if (UEAborted()) return;
+  // Whatever lies inside the temporary folder is the job's to delete.
+  if (!MayBeTempFolder(gJob.tempFolder)) {
+    UEInternalError(kControlTag, 53, folderIndex, gJob.tempFolder);
+    Release(gJob.tempFolder);
+    return;
+  }
   UFSetTempFolder(gJob.tempFolder);
+  // The old output stays until the job's first frame replaces it, so a job
+  // that fails or writes nothing loses nothing.
   gJob.outputFile = Reference(outputIndex);
-  if (UEAborted()) return;
-  if (!gJob.effect.active) DeleteJobFile(gJob.outputFile, outputIndex);
   if (UEAborted()) return;
   needed = std::max(needed, kMinimumJobMemory);
   std::uint64_t budget = 0, charged = 0, requested = 0, count = 0;
@@ -166,9 +138,16 @@ void RunDelete() {
   UFReleaseFile(file);
 }
 
+// A counted run of bytes: a length the rest of the file cannot hold is a
+// damaged control file, not a short skip.
 void SkipCounted() {
   const std::uint32_t n = ReadUnsignedLong(gControlFile);
-  if (n != 0) SkipBytes(gControlFile, n);
+  if (UEAborted() || n == 0) return;
+  if (n > GetInFileSize(gControlFile) - GetInFilePos(gControlFile)) {
+    UEInternalError(kControlTag, 55, static_cast<std::int32_t>(n), gControlFile);
+    return;
+  }
+  SkipBytes(gControlFile, n);
 }
 
 void AdvanceFrame(bool counted) {
@@ -449,10 +428,18 @@ void RenderControlFile(bool showTemporaryFrames) {
     if (InitCachePages) InitCachePages();
     gJob.frameIndex = 0;
     gJob.glowSource = 0;
+    bool quit = false;
     while (!EndOfInput(gControlFile) && !UEAborted()) {
       const std::uint32_t code = ReadUnsignedLong(gControlFile);
-      if (UEAborted() || !RunRecord(code)) break;
+      if (UEAborted()) break;
+      if (!RunRecord(code)) {
+        quit = true;
+        break;
+      }
     }
+    // A control file cut short may have lost any number of records.
+    if (!quit && !UEAborted())
+      UEInternalError(kControlTag, 54, static_cast<std::int32_t>(GetInFilePos(gControlFile)), gControlFile);
     FinishJob();
   }
   if (gJob.effect.active) UEAborted() ? AbortEffect() : EffectDone();

@@ -1,6 +1,7 @@
 // The control file's header and command records, run in-process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +36,8 @@ class ControlLoopTest : public RendererTest {
     file.table = {PathEntry(job_, true),         PathEntry(job_ + "out.img"),
                   PathEntry(job_ + "old.tmp"),    PathEntry(Scratch() + "precious.txt"),
                   PathEntry(job_ + "../precious.txt"), PathEntry(job_ + "link/../precious.txt"),
-                  PathEntry(job_ + "link/precious.txt")};
+                  PathEntry(job_ + "link/precious.txt"), PathEntry(Scratch() + "outputs/made.img"),
+                  PathEntry(Scratch() + "outputs/theirs.img")};
     return file;
   }
 
@@ -196,7 +198,11 @@ TEST_F(ControlLoopTest, RecordsOfTheLoop) {
     const char* id;
   } cases[] = {
       {"empty message", [](ByteWriter& w) { w.Text("MESG").BE32(0).Text("QUIT").Text("ZZZZ"); }, "none"},
-      {"huge message length", [](ByteWriter& w) { w.Text("MESG").BE32(0xFFFFFFF8); }, "none"},
+      {"message length past the end", [](ByteWriter& w) { w.Text("MESG").BE32(0xFFFFFFFF); }, "CTRL 55"},
+      {"message cut short", [](ByteWriter& w) { w.Text("MESG").BE32(1000).Text("ten bytes.").Text("QUIT"); },
+       "CTRL 55"},
+      {"no QUIT", [](ByteWriter& w) { AddInit(w, 1, 0, 1); AddMessage(w, "last"); }, "CTRL 54"},
+      {"record cut in its fields", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE16(0); }, "BFIO 6"},
       {"memory for the whole budget", [](ByteWriter& w) { AddInit(w, 1, 0, 1, 64 << 20); }, "CTRL 39"},
       {"frame beyond the count", [](ByteWriter& w) { w.Text("MAIN"); }, "CTRL 41"},
       {"frame stage not built", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("MAIN"); }, "CTRL 51"},
@@ -212,39 +218,79 @@ TEST_F(ControlLoopTest, RecordsOfTheLoop) {
   }
 }
 
-TEST_F(ControlLoopTest, DeletionStaysInsideTheJobsFolders) {
+TEST_F(ControlLoopTest, DeletionKeepsToTheJobsOwnFiles) {
+  namespace fs = std::filesystem;
   WriteBytes(job_ + "out.img", {1});
   WriteBytes(job_ + "old.tmp", {1});
   WriteBytes(Scratch() + "precious.txt", {1});
+  fs::create_directories(Scratch() + "outputs");
+  WriteBytes(Scratch() + "outputs/theirs.img", {1});
+  // A file the job wrote outside its temporary folder.
+  UFFileRec* made = nullptr;
+  UFGetPathFile((Scratch() + "outputs/made.img").c_str(), &made);
+  UFCreateW(made);
+  UFReleaseFile(made);
   ControlJobFile file = Job();
   AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("DELT").BE32(2).Text("QUIT");
+  file.commands.Text("DELT").BE32(2).Text("DELT").BE32(7).Text("QUIT");
   RunLoop(file);
   EXPECT_EQ(ErrorId(), "none");
-  EXPECT_FALSE(Exists(job_ + "out.img"));
+  EXPECT_TRUE(Exists(job_ + "out.img"));  // 'INIT' deletes no output of its own accord
   EXPECT_FALSE(Exists(job_ + "old.tmp"));
+  EXPECT_FALSE(Exists(Scratch() + "outputs/made.img"));
 
-  // A link in the job's folder leads out of it: 5 names the scratch folder's
-  // file through "link/..", 6 one inside the linked folder.
-  std::filesystem::create_directories(Scratch() + "elsewhere");
-  std::filesystem::create_directory_symlink(Scratch() + "elsewhere", job_ + "link");
+  // Outside the job: 3 the scratch folder's file, 4 the same through "..",
+  // 5 through a link and "..", 6 inside a linked folder, 8 beside the job's
+  // output file.
+  fs::create_directories(Scratch() + "elsewhere");
+  fs::create_directory_symlink(Scratch() + "elsewhere", job_ + "link");
   WriteBytes(Scratch() + "elsewhere/precious.txt", {1});
-  for (std::int32_t outside : {3, 4, 5, 6}) {
+  for (std::int32_t outside : {3, 4, 5, 6, 8}) {
     ControlJobFile bad = Job();
-    AddInit(bad.commands, 1, 0, 1);
+    AddInit(bad.commands, 1, 0, 7);
     bad.commands.Text("DELT").BE32(static_cast<std::uint32_t>(outside)).Text("QUIT");
     RunLoop(bad);
     EXPECT_EQ(ErrorId(), "CTRL 50") << outside;
     EXPECT_TRUE(Exists(Scratch() + "precious.txt")) << outside;
     EXPECT_TRUE(Exists(Scratch() + "elsewhere/precious.txt")) << outside;
+    EXPECT_TRUE(Exists(Scratch() + "outputs/theirs.img")) << outside;
   }
-  // Before 'INIT' names the job's folders nothing may be deleted.
+  // Before 'INIT' names the job's folder nothing may be deleted.
   ControlJobFile early = Job();
   early.commands.Text("DELT").BE32(2).Text("QUIT");
   WriteBytes(job_ + "old.tmp", {1});
   RunLoop(early);
   EXPECT_EQ(ErrorId(), "CTRL 50");
   EXPECT_TRUE(Exists(job_ + "old.tmp"));
+}
+
+TEST_F(ControlLoopTest, ATemporaryFolderOfTheSystemIsRefused) {
+  std::filesystem::create_directory_symlink("/", Scratch() + "to-root");
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  WriteBytes(Scratch() + "precious.txt", {1});
+  struct Case {
+    std::string folder;
+    const char* id;
+  } cases[] = {{"/", "CTRL 53"},          {home, "CTRL 53"},           {"/etc", "CTRL 53"},
+               {"/usr/share", "CTRL 53"}, {"/tmp", "CTRL 53"},         {Scratch() + "to-root", "CTRL 53"},
+               {job_ + "..", "none"},     {std::string(home) + "/renders", "none"}};
+  for (const Case& c : cases) {
+    ControlJobFile file;
+    file.table = {PathEntry(c.folder, true), PathEntry(Scratch() + "precious.txt")};
+    AddInit(file.commands, 1, 0, 1);
+    file.commands.Text("QUIT");
+    RunLoop(file);
+    EXPECT_EQ(ErrorId(), c.id) << c.folder;
+  }
+  // With the root as its temporary folder a job deletes nothing.
+  ControlJobFile file;
+  file.table = {PathEntry("/", true), PathEntry(Scratch() + "precious.txt")};
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("DELT").BE32(1).Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "CTRL 53");
+  EXPECT_TRUE(Exists(Scratch() + "precious.txt"));
 }
 
 }  // namespace
