@@ -105,33 +105,31 @@ void SetUpJob() {
   if (ResetRayTracer) ResetRayTracer();
 }
 
-// Takes the control file: the record's path, else "Radeda.ccn" in the home
+// Takes the control file: the file at exactly the record's path (a namesake
+// in the home folder is another job's), else "Radeda.ccn" in the home
 // folder.  Null when the file does not exist.
 UFFileRec* TakeControlFile() {
   UFFileRec* file = nullptr;
   const char* path = HostRecordPath(kHRControlPath);
-  const bool found = path[0] ? UFGetPathFile(path, &file) : UFGetControlFile(&file);
+  const bool found = path[0] ? UFGetExactPathFile(path, &file) : UFGetControlFile(&file);
   if (found) return file;
   UFReleaseFile(file);
   return nullptr;
 }
 
-std::int32_t RunJob() {
+// Runs the control file's job; the file's record (null when there is none)
+// is handed back for the end of the job to delete or keep.
+UFFileRec* RunJob() {
   StatusEnable(1);
-  std::int32_t result = 0;
-  if (UFFileRec* control = TakeControlFile()) {
-    result = 1;
-    if (UFSetupControlFile(control) && OpenInFile(control)) {
-      gControlFile = control;
-      RenderControlFile(HostRecordGet32(kHRShowTempFrames) != 0);
-      gControlFile = nullptr;
-      CloseInFile(control);
-    }
-    if (!UEAborted()) UFDelete(control);
-    UFReleaseFile(control);
+  UFFileRec* control = TakeControlFile();
+  if (control && UFSetupControlFile(control) && OpenInFile(control)) {
+    gControlFile = control;
+    RenderControlFile(HostRecordGet32(kHRShowTempFrames) != 0);
+    gControlFile = nullptr;
+    CloseInFile(control);
   }
   StatusEnable(0);
-  return result;
+  return control;
 }
 
 void PassErrorToRecord() {
@@ -180,15 +178,22 @@ std::int32_t CameraMain(unsigned char* record) {
   } else {
     SetHomeFromRecord();
     GetCameraPreferences(HostRecordGet64(kHRMemoryLimit));
+    UFFileRec* control = nullptr;
     if (!UEAborted()) {
       SetUpJob();
-      if (!UEAborted()) result = RunJob();
+      if (!UEAborted()) control = RunJob();
       FinishNoise(ReleasePermBlock);
     }
     UFReleaseFile(gCachePageFile);
     gCachePageFile = nullptr;
-    FinishMemory();
     QTFinish();
+    // The control file goes only when every step, the finish included, succeeded.
+    if (control) {
+      result = 1;
+      if (!UEAborted()) UFDelete(control);
+      UFReleaseFile(control);
+    }
+    FinishMemory();
   }
   PassErrorToRecord();
   return result;

@@ -69,6 +69,39 @@ TEST_F(CameraMainTest, WithoutAControlFileTheResultIs0AndNothingIsRecorded) {
   EXPECT_FALSE(Exists(Home() + "Radeda.ccn"));
 }
 
+TEST_F(CameraMainTest, AMissingControlFileIsNotTakenFromTheRendererFolder) {
+  // Another job's file of the same name beside the renderer.
+  ControlJobFile file;
+  file.commands.Text("QUIT");
+  const std::vector<std::uint8_t> namesake = file.Bytes();
+  WriteBytes(Home() + "job.ccn", namesake);
+  SetPath(kHRControlPath, Scratch() + "jobs/job.ccn");
+  EXPECT_EQ(CameraMain(record_.data()), 0);
+  EXPECT_EQ(ReadBytes(Home() + "job.ccn"), namesake);
+}
+
+TEST_F(CameraMainTest, AControlFileThatEndsBadlyIsKept) {
+  struct Case {
+    const char* name;
+    void (*add)(ByteWriter&);
+    std::int32_t code;
+  } cases[] = {
+      {"no QUIT", [](ByteWriter& w) { AddMessage(w, "and then nothing"); }, 54},
+      {"message past the end", [](ByteWriter& w) { w.Text("MESG").BE32(0xFFFFFFFF).Text("QUIT"); }, 55},
+      {"message cut short", [](ByteWriter& w) { w.Text("MESG").BE32(1000).Text("ten bytes."); }, 55},
+  };
+  for (const Case& c : cases) {
+    ControlJobFile file;
+    c.add(file.commands);
+    WriteBytes(Home() + "Radeda.ccn", file.Bytes());
+    Atlas::StoreLE32(record_.data() + kHRErrorCode, 0);
+    EXPECT_EQ(CameraMain(record_.data()), 1) << c.name;
+    EXPECT_EQ(Field(kHRErrorCode), c.code) << c.name;
+    EXPECT_EQ(static_cast<std::uint32_t>(Field(kHRErrorTag)), Atlas::MakeFourCC("CTRL")) << c.name;
+    EXPECT_TRUE(Exists(Home() + "Radeda.ccn")) << c.name;
+  }
+}
+
 TEST_F(CameraMainTest, PreferencesAreReadCaseBlindWithTheirClamps) {
   struct Case {
     const char* text;
