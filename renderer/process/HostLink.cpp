@@ -18,6 +18,7 @@
 #include "renderer/process/BridgeSemaphore.h"
 #include "renderer/process/ProcessInfo.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/Util_Libs/UFile.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ void WatchHostProcess() {
     if (link.watchWake.wait_for(lock, kWatchPeriod, [&] { return link.stopWatching; })) return;
     if (CheckProcessRunning(link.watchedHost.load(), nullptr)) continue;
     if (link.jobState.load() == 0) {
+      // The job cannot finish: what it was writing and its temporary files go with it.
+      UFRemoveJobLeftovers();
       UnlinkLinkNames();
       std::fflush(stdout);
       _exit(-1 & 0xFF);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 struct HostRun {
   int hostStatus = -1;
   pid_t hostPid = 0;
+  int clientExit = -1;
   std::vector<std::string> log;
   bool Has(const std::string& line) const {
     for (const std::string& l : log)
@@ -96,6 +98,33 @@ class HostLinkTest : public RendererTest {
   }
 
   HostRun RunHost(const std::vector<std::string>& options) { return Finish(StartHost(options)); }
+
+  // Runs the job with a host that kills itself at the first progress request
+  // and waits for the renderer to notice; clientExit is its exit code, -1
+  // when it did not end by itself in time.
+  HostRun RunHostUntilKilled(const std::string& control) {
+    // Orphans of the killed host come to this process, so their status can be read.
+    EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    HostRun run = RunHost({"--control", control, "--kill-on", "TASK"});
+    EXPECT_TRUE(WIFSIGNALED(run.hostStatus));
+    const auto killed = std::chrono::steady_clock::now();
+    const pid_t client = std::stoi(run.Starting("client-pid "));
+    int status = 0;
+    pid_t done = 0;
+    // The watchdog looks every 1.5 s; the rest is headroom for a loaded machine.
+    while ((done = waitpid(client, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - killed < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    if (done != client) {
+      ADD_FAILURE() << "the renderer outlived its host";
+      kill(client, SIGKILL);
+      waitpid(client, nullptr, 0);
+    } else if (WIFEXITED(status)) {
+      run.clientExit = WEXITSTATUS(status);
+    }
+    return run;
+  }
 
   // Starts Rezaro_64 by hand; its exit status and what it printed.
   std::pair<int, std::string> RunAlone() {
@@ -223,35 +252,43 @@ TEST_F(HostLinkTest, AHostErrorAbortsTheJobAndReachesTheRecord) {
   const std::string control = WriteJob(file);
 
   // The host fails the QuickTime request of the job's end; the error is not
-  // lost behind a job that looks clean.
+  // lost behind a job that looks clean, and the job keeps its control file.
   HostRun run = RunHost({"--control", control, "--error-on", "FINI"});
   EXPECT_TRUE(run.Has("error -4711 QTIO -1"));
   EXPECT_EQ(run.Starting("error-text "), "Host error on request");
+  EXPECT_TRUE(Exists(control));
   ExpectNothingLeft(run);
 }
 
 TEST_F(HostLinkTest, WhenTheHostIsKilledTheRendererEndsWith255) {
-  // Orphans of the killed host come to this process, so their status can be read.
-  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   ControlJobFile file = Job();
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("QUIT");
   const std::string control = WriteJob(file);
 
-  HostRun run = RunHost({"--control", control, "--kill-on", "TASK"});
-  ASSERT_TRUE(WIFSIGNALED(run.hostStatus));
-  const auto killed = std::chrono::steady_clock::now();
-  const pid_t client = std::stoi(run.Starting("client-pid "));
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(client, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  prctl(PR_SET_CHILD_SUBREAPER, 0);
-  ASSERT_EQ(done, client) << "the renderer outlived its host";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  HostRun run = RunHostUntilKilled(control);
+  EXPECT_EQ(run.clientExit, 255);
   EXPECT_TRUE(Exists(control));
+  ExpectNothingLeft(run);
+}
+
+TEST_F(HostLinkTest, ARendererWhoseHostDiedLeavesNoHalfWrittenFiles) {
+  // The test stage converts the output in place and asks for progress midway.
+  fs::remove(folder_ + "Rezaro_64");
+  Place(TEST_CLIENT_PATH, folder_ + "Rezaro_64");
+  WriteBytes(job_ + "out.img", {'o', 'l', 'd'});
+  ControlJobFile file = Job();
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("CONV").BE32(1).Text("QUIT");
+  const std::string control = WriteJob(file);
+
+  HostRun run = RunHostUntilKilled(control);
+  EXPECT_EQ(run.clientExit, 255);
+  EXPECT_EQ(ReadBytes(job_ + "out.img"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(job_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"job.ccn", "out.img"}));
   ExpectNothingLeft(run);
 }
 
