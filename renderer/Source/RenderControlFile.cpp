@@ -421,6 +421,8 @@ void RenderControlFile(bool showTemporaryFrames) {
   ResetControlJob();
   gShowTemporary = showTemporaryFrames;
   gJob.startTime = static_cast<std::int64_t>(std::time(nullptr));
+  // A record cut off by the end of the file is a damaged control file.
+  SetInFileShortError(gControlFile, kControlTag, 55);
   ReadControlHeader();
   if (!UEAborted()) {
     SetStatusPhase(1);

@@ -25,6 +25,8 @@ struct BufferedInFile : BufferedStream {
   std::uint32_t windowLen;  // valid bytes in the window
   std::int64_t position;    // file offset of the next byte to read
   std::int64_t size;        // the file's size when the stream was opened
+  std::uint32_t shortTag;   // when not 0, the error a read past the end reports
+  std::int32_t shortCode;
 };
 
 struct BufferedOutFile : BufferedStream {
@@ -55,6 +57,9 @@ std::int64_t GetInFilePos(UFFileRec* file);
 std::int64_t GetOutFilePos(UFFileRec* file);
 std::int64_t GetInFileSize(UFFileRec* file);
 bool EndOfInput(UFFileRec* file);
+// A stream whose data is a sequence of records (the control file) reports a
+// read past its end as its own error, so the job fails as damaged input.
+void SetInFileShortError(UFFileRec* file, std::uint32_t tag, std::int32_t code);
 void SetInFilePos(UFFileRec* file, std::int64_t offset);
 void SkipBytes(UFFileRec* file, std::int64_t count);
 void SetOutFilePos(UFFileRec* file, std::int64_t offset);

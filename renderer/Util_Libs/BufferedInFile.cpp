@@ -46,6 +46,13 @@ void Refill(UFFileRec* file, BufferedInFile* s) {
   s->windowPos = offset;
 }
 
+void ReportShort(UFFileRec* file, const BufferedInFile* s, std::int32_t code) {
+  if (s->shortTag != 0)
+    UEInternalError(s->shortTag, s->shortCode, static_cast<std::int32_t>(s->position), file);
+  else
+    UEInternalError(kTag, code, static_cast<std::int32_t>(s->position), file);
+}
+
 // The next w bytes of the stream, refilling when needed; null after a report
 // of short data (the stream does not move) or with the abort flag set.
 const unsigned char* Take(UFFileRec* file, BufferedInFile* s, std::uint32_t w, std::int32_t shortCode) {
@@ -54,7 +61,7 @@ const unsigned char* Take(UFFileRec* file, BufferedInFile* s, std::uint32_t w, s
     Refill(file, s);
     if (UEAborted()) return nullptr;
     if (Available(s) < w) {
-      UEInternalError(kTag, shortCode, static_cast<std::int32_t>(s->position), file);
+      ReportShort(file, s, shortCode);
       return nullptr;
     }
   }
@@ -108,8 +115,17 @@ bool OpenInFile(UFFileRec* file) {
   s->windowPos = s->windowLen = 0;
   s->position = 0;
   s->size = size;
+  s->shortTag = 0;
+  s->shortCode = 0;
   file->stream = s;
   return true;
+}
+
+void SetInFileShortError(UFFileRec* file, std::uint32_t tag, std::int32_t code) {
+  if (BufferedInFile* s = In(file)) {
+    s->shortTag = tag;
+    s->shortCode = code;
+  }
 }
 
 void CloseInFile(UFFileRec* file) {
@@ -158,7 +174,7 @@ void ReadBlock(UFFileRec* file, void* buffer, std::uint64_t count) {
   while (s && count > 0 && !UEAborted()) {
     std::uint32_t avail = Available(s);
     if (avail == 0) {
-      UEInternalError(kTag, 3, static_cast<std::int32_t>(s->position), file);
+      ReportShort(file, s, 3);
       break;
     }
     std::uint32_t k = count < avail ? static_cast<std::uint32_t>(count) : avail;

@@ -202,7 +202,7 @@ TEST_F(ControlLoopTest, RecordsOfTheLoop) {
       {"message cut short", [](ByteWriter& w) { w.Text("MESG").BE32(1000).Text("ten bytes.").Text("QUIT"); },
        "CTRL 55"},
       {"no QUIT", [](ByteWriter& w) { AddInit(w, 1, 0, 1); AddMessage(w, "last"); }, "CTRL 54"},
-      {"record cut in its fields", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE16(0); }, "BFIO 6"},
+      {"record cut in its fields", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE16(0); }, "CTRL 55"},
       {"memory for the whole budget", [](ByteWriter& w) { AddInit(w, 1, 0, 1, 64 << 20); }, "CTRL 39"},
       {"frame beyond the count", [](ByteWriter& w) { w.Text("MAIN"); }, "CTRL 41"},
       {"frame stage not built", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("MAIN"); }, "CTRL 51"},
