@@ -143,7 +143,7 @@ bool Element_GetChannelValue(Element* element, std::int32_t id, const ChannelTim
     if (CameraLightServices* cameras = CameraLights::Get()) {
       ImageOutputSpec spec;
       cameras->CameraGetImageOutputSpec(element, &spec);
-      if (spec.outputMode == 1) {
+      if (spec.layoutMode == 1) {
         Value_StoreTyped(valueType, out, 0.5);
         return true;
       }

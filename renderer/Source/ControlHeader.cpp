@@ -90,6 +90,8 @@ bool StartEffect(const unsigned char* block, std::uint32_t size, std::int32_t fa
   return true;
 }
 
+// The animation program encodes the block field by field, little-endian at
+// these offsets (animator/handoff/effect_settings_record.cpp).
 void ReadEffectBlock() {
   const std::int32_t length = ReadLong(gControlFile);
   if (UEAborted()) return;

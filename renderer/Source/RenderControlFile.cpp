@@ -304,6 +304,10 @@ void RunFrame(std::uint32_t code) {
 }
 
 // 'BLUR', 'BLUT', 'GLOW', 'GLOT' and 'QTVR': frames of the job for the status display.
+// The animation program writes (animator/handoff/control_commands.cpp) the
+// blur records' third word as the sub-frame count of the blur image, and the
+// glow records' files in this reading order: the image being glowed, then
+// the glow layer's image, then the destination.
 void RunSequence(std::uint32_t code) {
   const bool glow = code == kGlow || code == kGlot;
   const bool blur = code == kBlur || code == kBlut;

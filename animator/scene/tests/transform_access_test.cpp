@@ -43,8 +43,8 @@ class Cameras : public CameraLightServices {
  public:
   int Camera_BuildMatrix(Element*, const double*, const double*, double roll) override { return int(roll) + 100; }
   int Light_BuildMatrix(Element*, const double*, const double*, double roll) override { return int(roll) + 200; }
-  void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override { out->outputMode = outputMode; }
-  std::int32_t outputMode = 0;
+  void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override { out->layoutMode = layoutMode; }
+  std::int32_t layoutMode = 0;
 };
 
 class TransformAccessTest : public ChannelTest {
@@ -135,7 +135,7 @@ TEST_F(TransformAccessTest, ACamerasChannel2000ReadsHalfWhileItsOutputModeIsOne)
   double d = 0;
   EXPECT_TRUE(Element_GetChannelValue(camera, 2000, nullptr, ValueTypeDouble, &d));
   EXPECT_EQ(d, 0.25);
-  cameras_.outputMode = 1;
+  cameras_.layoutMode = 1;
   std::uint8_t flag = 0;
   std::int32_t whole = -1;
   Element_GetChannelValue(camera, 2000, nullptr, ValueTypeTruth, &flag);

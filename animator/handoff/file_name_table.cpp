@@ -1,0 +1,110 @@
+#include "animator/handoff/file_name_table.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <vector>
+
+#include "animator/handoff/control_words.h"
+#include "base/byte_order.h"
+
+namespace {
+
+// The components as stored: the root is an empty component and a step up
+// (an empty locator component) is "..", so the joined text is the path.
+std::vector<std::string> StoredComponents(const Atlas::FS_Locator& locator) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < locator.Count(); ++i) {
+    const FWString& c = locator.At(i);
+    std::string text(c.Data(), c.Length());
+    if (i == 0 && text == Atlas::FS_Locator::kRoot) text.clear();
+    else if (text.empty()) text = "..";
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+struct FileFacts {
+  std::uint32_t size = 0;
+  std::uint32_t type = 0;
+  std::tm stamp{};
+  bool stamped = false;
+};
+
+// Size, type and modification time (UTC) as the file system has them now; a
+// folder has none, a missing file only its type.
+FileFacts FactsOf(const Atlas::FS_Locator& locator) {
+  FileFacts facts;
+  struct stat st;
+  const bool found = ::stat(locator.PathString().c_str(), &st) == 0;
+  if (found && S_ISDIR(st.st_mode)) return facts;
+  facts.type = locator.Kind();
+  if (!found) return facts;
+  // The size is informational: a file beyond 4 GB shows the largest word.
+  facts.size = std::uint64_t(st.st_size) > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::uint32_t(st.st_size);
+  facts.stamped = ::gmtime_r(&st.st_mtim.tv_sec, &facts.stamp) != nullptr;
+  return facts;
+}
+
+}  // namespace
+
+std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint32_t usage) {
+  Key key{StoredComponents(locator), usage};
+  auto found = indices_.find(key);
+  if (found != indices_.end()) return found->second;
+
+  for (const std::string& c : key.first)
+    if (c.size() > 0xFFFF) throw ControlFileRangeX("A path component is too long for the control file.");
+  const FileFacts facts = FactsOf(locator);
+  const std::uint32_t start = entries_.GetSize();
+  entries_.SetPosition(start);
+  Atlas::Strm_Write32(entries_, 0);  // next entry, filled in by Write
+  Atlas::Strm_Write32(entries_, usage);
+  Atlas::Strm_Write32(entries_, facts.size);
+  Atlas::Strm_Write32(entries_, facts.type);
+  Atlas::Strm_Write16(entries_, facts.stamped ? std::uint16_t(facts.stamp.tm_year + 1900) : 0);
+  Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_mon) : 0);
+  Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_mday - 1) : 0);
+  Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_hour) : 0);
+  Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_min) : 0);
+  Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_sec) : 0);
+  Atlas::Strm_Write32(entries_, std::uint32_t(key.first.size()));
+  for (const std::string& c : key.first) {
+    Atlas::Strm_Write16(entries_, std::uint16_t(c.size()));
+    entries_.Write(c.data(), std::uint32_t(c.size()));
+  }
+  Atlas::Strm_Write32(entries_, 0);  // no second path
+
+  const std::int32_t index = std::int32_t(starts_.size());
+  starts_.push_back(start);
+  indices_.emplace(std::move(key), index);
+  return index;
+}
+
+std::uint32_t FileNameTable::Write(Atlas::Strm_Stream& stream) {
+  const std::uint64_t n = starts_.size();
+  const std::uint64_t h = 8 + 4 * n;
+  const std::uint64_t end = std::uint64_t(stream.GetPosition()) + h + entries_.GetSize();
+  ControlWord(end, "the end of the file-name table");
+  // Entries are contiguous, so each one's next-entry offset is the start of
+  // the one behind it; the last keeps 0.
+  std::vector<std::uint8_t> bytes(entries_.Data(), entries_.Data() + entries_.GetSize());
+  for (std::size_t i = 0; i + 1 < starts_.size(); ++i)
+    Atlas::StoreBE32(bytes.data() + starts_[i], std::uint32_t(starts_[i + 1] + h));
+  Atlas::Strm_Write32(stream, kMagic);
+  Atlas::Strm_Write32(stream, std::uint32_t(n));
+  for (std::uint32_t start : starts_) Atlas::Strm_Write32(stream, std::uint32_t(start + h));
+  if (!bytes.empty()) stream.Write(bytes.data(), std::uint32_t(bytes.size()));
+  return std::uint32_t(end);
+}
+
+void FileNameTable::Clear() {
+  indices_.clear();
+  starts_.clear();
+  entries_.SetContents(nullptr, 0);
+}
+
+FileNameTable& ControlFileNames() {
+  static FileNameTable table;
+  return table;
+}

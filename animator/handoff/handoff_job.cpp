@@ -1,0 +1,6 @@
+#include "animator/handoff/handoff_job.h"
+
+HandOffJobState& HandOffJob() {
+  static HandOffJobState state;
+  return state;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// A scratch folder per test, a clean hand-off state, control files written by
+// the hand-off's own writers, and doubles of the services it asks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "animator/elements/camera_render_services.h"
+#include "animator/handoff/control_commands.h"
+#include "animator/handoff/control_fields.h"
+#include "animator/handoff/control_header.h"
+#include "animator/handoff/effect_settings_record.h"
+#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/handoff_job.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/handoff/record_pool.h"
+#include "animator/rigging/render_settings_services.h"
+#include "animator/shell/render_preferences.h"
+#include "base/byte_order.h"
+#include "base/files/fs_locator.h"
+#include "base/files/strm_file_stream.h"
+
+namespace handoff_test {
+
+inline Atlas::FS_Locator Loc(const std::string& path, Atlas::FourCC kind = 0) {
+  Atlas::FS_Locator l(path.c_str());
+  if (kind) l.SetKind(kind);
+  return l;
+}
+
+inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::uint32_t Word(const std::vector<std::uint8_t>& b, std::size_t offset) {
+  return offset + 4 <= b.size() ? Atlas::LoadBE32(b.data() + offset) : 0xDEADBEEF;
+}
+
+class RenderPreferenceDouble : public RenderPreferenceServices {
+ public:
+  const RenderPreferences& GetRenderPreferences() override { return prefs; }
+  RenderPreferences prefs;
+};
+
+class RenderSettingsDouble : public RenderSettingsServices {
+ public:
+  bool EffectSettingsEnabled() override { return effectsOn; }
+  void EffectSettingsWriteRender(EFXSettings* record) override { *record = effects; }
+  bool ElementFlagTest(const Element*, int bit) override { return bit == 0 && hazeOn; }
+  std::int32_t WorldHazeColorSource(const Element*) override { return hazeSource; }
+  bool effectsOn = false;
+  EFXSettings effects;
+  bool hazeOn = false;
+  std::int32_t hazeSource = 1;
+};
+
+// A fresh hand-off state and a scratch folder (ending with '/').
+class HandOffTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    scratch_ = (std::filesystem::temp_directory_path() /
+                (std::string("handoff-") + info->test_suite_name() + "-" + info->name() + "-" +
+                 std::to_string(::getpid())))
+                   .string() +
+               "/";
+    std::filesystem::remove_all(scratch_);
+    std::filesystem::create_directories(scratch_);
+    ResetState();
+  }
+  void TearDown() override {
+    ResetState();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
+  static void ResetState() {
+    ControlFileNames().Clear();
+    FrameIndex_Clear();
+    SetCurrentRecordPool(nullptr);
+    HandOffJob() = HandOffJobState{};
+    RenderPreferenceSource::Install(nullptr);
+    RenderSettings::Install(nullptr);
+    CameraRender::Install(nullptr);
+  }
+
+  const std::string& Scratch() const { return scratch_; }
+
+  // A control file at path: header, what `body` writes, 'QUIT', then the
+  // sections; answers its bytes.
+  std::vector<std::uint8_t> WriteControlFile(const std::string& path, const ImageOutputSpec& spec,
+                                             const std::function<void(Atlas::Strm_Stream&)>& body) {
+    {
+      Atlas::Strm_FileStream s(Loc(path), Atlas::kStrmWrite);
+      WriteControlHeader(spec, s);
+      body(s);
+      WriteControlQuit(s);
+      FinishControlFile(s);
+      s.Flush();
+    }
+    return ReadFile(path);
+  }
+
+ private:
+  std::string scratch_;
+};
+
+}  // namespace handoff_test

@@ -1,0 +1,28 @@
+# Names of the control file and of a render's temporary files.  "^0" and "^1"
+# are replaced by numbers or names where the code says so.  The temporary
+# image names hold "TMP", so the renderer clears what a job leaves behind.
+
+resource 'STR#' 30000 {
+    ""                           # 1
+    "Radeda.ccn"                 # 2 the control file, the name the renderer looks for
+    "RecordPool.tmp"             # 3 the record pool's body while a control file is written
+    "" "" "" "" "" "" ""         # 4-10
+    "Render Settings"            # 11 the second name of new output settings
+    "" ""                        # 12-13
+    "ShadowFrameTMP_^0"          # 14 a light's shadow map per frame (^0 map number)
+    "StageShadowFrameTMP_^0_^1"  # 15 a lighting stage's shadow maps per frame (^1 stage light)
+    "ShadowJobTMP_^0"            # 16 a light's shadow map per job, a projector image
+    "StageShadowJobTMP_^0_^1"    # 17 a lighting stage's shadow maps per job
+    "CubeJobTMP_^0"              # 18 a cube reflection map per job
+    "CubeFrameTMP_^0"            # 19 a cube reflection map per frame
+    "MirrorTMP_^0"               # 20 a group's mirror map
+    "BlurTMP"                    # 21 sub-frames of a motion-blurred frame; a panorama's movie
+    "" "" "" "" "" "" ""         # 22-28
+    "L"                          # 29 the left eye's name part
+    "R"                          # 30 the right eye's name part
+    ""                           # 31
+    "^0_^1"                      # 32 a numbered frame: ^0 the stem, ^1 the digits
+    "" "" ""                     # 33-35
+    "GlowLayerTMP"               # 36 the image of one glow layer
+    "GlowStepTMP_^0"             # 37 the glow image after step ^0
+}
