@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,30 @@ TEST(FSActions, CreateDeleteCopyMoveFiles) {
   EXPECT_THROW(FS_DeleteFile(dir.Locator("nowhere/c")), FS_DirectoryNotFoundX);
   EXPECT_EQ(FS_DeleteFilePAC(dir.Locator("c")), kFS_FileNotFound);
   EXPECT_THROW(FS_DeleteFile(dir.Locator()), FS_NotAFileX);
+}
+
+// A move to another file system copies; onto an existing file it raises as
+// a rename does, and both files stay as they were.
+TEST(FSActions, MoveAcrossFileSystemsNeverReplaces) {
+  ScratchFolder dir;
+  struct stat shm, scratch;
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.Path().c_str(), &scratch) != 0 || shm.st_dev == scratch.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string source = "/dev/shm/fs-move-" + std::to_string(::getpid());
+  struct Remove {
+    std::string path;
+    ~Remove() { std::filesystem::remove(path); }
+  } cleanup{source};
+  std::ofstream(source) << "moving";
+  dir.WriteFile("target", "already here");
+
+  EXPECT_THROW(FS_MoveFile(FS_Locator(source.c_str()), dir.Locator("target")), FS_Exception);
+  EXPECT_EQ(dir.ReadFile("target"), "already here");
+  EXPECT_TRUE(std::filesystem::exists(source));
+
+  FS_MoveFile(FS_Locator(source.c_str()), dir.Locator("moved"));
+  EXPECT_EQ(dir.ReadFile("moved"), "moving");
+  EXPECT_FALSE(std::filesystem::exists(source));
 }
 
 // Copying a file onto itself, by its own name or through a second link,
