@@ -280,13 +280,24 @@ int FS_RemoveDirectoryPAC(const FS_Locator& folder) {
 
 void FS_RemoveDirectory(const FS_Locator& folder) { FS_ThrowError(FS_RemoveDirectoryPAC(folder)); }
 
-int FS_GetFileSizePAC(const FS_Locator& file, std::uint32_t& size) {
+namespace {
+
+int FullFileSize(const FS_Locator& file, std::uint64_t& size) {
   std::string path = FilePath(file);
   struct stat st;
   if (!StatPath(path, st)) return LastErrorFor(path);
   if (S_ISDIR(st.st_mode)) return kFS_NotAFile;
-  size = std::uint32_t(std::uint64_t(st.st_size));
+  size = std::uint64_t(st.st_size);
   return kFS_NoError;
+}
+
+}  // namespace
+
+int FS_GetFileSizePAC(const FS_Locator& file, std::uint32_t& size) {
+  std::uint64_t full = 0;
+  const int code = FullFileSize(file, full);
+  if (code == kFS_NoError) size = std::uint32_t(full);
+  return code;
 }
 
 std::uint32_t FS_GetFileSize(const FS_Locator& file) {
@@ -361,7 +372,11 @@ void FS_DeleteSubfolders(const FS_Locator& folder) {
 
 bool FS_SameSizeAndDate(const FS_Locator& a, const FS_Locator& b) {
   if (!FS_FileExists(a) || !FS_FileExists(b)) return false;
-  if (FS_GetFileSize(a) != FS_GetFileSize(b)) return false;
+  // Whole sizes: files 4 GB apart have the same low 32 bits.
+  std::uint64_t sizeA = 0, sizeB = 0;
+  FS_ThrowError(FullFileSize(a, sizeA));
+  FS_ThrowError(FullFileSize(b, sizeB));
+  if (sizeA != sizeB) return false;
   FS_FileDate da, db;
   FS_GetModificationDate(a, da);
   FS_GetModificationDate(b, db);

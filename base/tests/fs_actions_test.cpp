@@ -148,6 +148,12 @@ TEST(FSActions, SizeAndModificationDate) {
   EXPECT_TRUE(FS_SameSizeAndDate(dir.Locator("f"), dir.Locator("other/g")));
   EXPECT_TRUE(FS_SameFileVersion(dir.Locator("f"), dir.Locator("other/f")));
   EXPECT_FALSE(FS_SameFileVersion(dir.Locator("f"), dir.Locator("missing/f")));
+
+  // 4 GiB apart: the same low 32 bits, yet not the same size (a sparse file).
+  std::filesystem::resize_file(dir.Path("other/f"), 0x100000000ull + 1234);
+  ASSERT_EQ(::utimes(dir.Path("other/f").c_str(), times), 0);
+  EXPECT_EQ(FS_GetFileSize(dir.Locator("other/f")), 1234u);
+  EXPECT_FALSE(FS_SameSizeAndDate(dir.Locator("f"), dir.Locator("other/f")));
 }
 
 TEST(FSActions, WalkersListFilesAndFoldersInNameOrder) {

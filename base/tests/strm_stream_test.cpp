@@ -235,6 +235,8 @@ TEST(StrmFile, FourGibibytesIsAClearLimit) {
   EXPECT_THROW(r.Read(bytes, 16), FS_ReadErrorX);
   r.Read(bytes, 15);
   EXPECT_EQ(std::string(bytes, 15), "0123456789ABCDE");
+  EXPECT_THROW(StreamSkip(r, 1), FS_EndOfDataX);  // no position 4 GiB to skip to
+  EXPECT_EQ(r.GetPosition(), 0xFFFFFFFFu);
 
   Strm_CountingStream c;
   c.Write(nullptr, 0xFFFFFFF0u);
