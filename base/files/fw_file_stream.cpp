@@ -3,10 +3,13 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <limits>
 
 namespace {
 
 bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+constexpr std::int64_t kLastPosition = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
@@ -42,6 +45,7 @@ void FWFileStream::Read(void* buffer, std::uint32_t n) {
   CheckReadable();
   EnsureOpen();
   if (n == 0) return;
+  if (std::int64_t(n) > kLastPosition - position_) throw FWReadFailedException();
   std::size_t got = 0;
   // The end of the file is a failure too: the caller asked for n bytes.
   if (file_.ReadAt(std::uint64_t(position_), buffer, n, got) != 0 || got < n) throw FWReadFailedException();
@@ -51,6 +55,11 @@ void FWFileStream::Read(void* buffer, std::uint32_t n) {
 void FWFileStream::Write(const void* buffer, std::uint32_t n) {
   CheckWritable();
   EnsureOpen();
+  if (std::int64_t(n) > kLastPosition - position_) {
+    // No file reaches that far; the document lacks these bytes for good.
+    file_.Fail(EFBIG);
+    ThrowWriteFailure(EFBIG);
+  }
   if (const int error = file_.WriteAt(std::uint64_t(position_), buffer, n)) ThrowWriteFailure(error);
   position_ += n;
 }

@@ -65,6 +65,13 @@ std::int16_t g_memoryError = 0;
 // Blocks made by NewHandle and not yet freed, so that releasing one twice is harmless.
 std::unordered_set<Handle> g_liveHandles;
 
+// Frees a block made by NewHandle; false, freeing nothing, for one freed before.
+bool FreeLiveHandle(Handle handle) {
+  if (g_liveHandles.erase(handle) == 0) return false;
+  std::free(handle);
+  return true;
+}
+
 // The handle of one reference's data, read from the file on first use and kept.
 Handle LoadReference(OpenResourceFile& file, std::size_t typeIndex, std::size_t refIndex) {
   Handle& slot = file.loaded[typeIndex][refIndex];
@@ -79,7 +86,7 @@ Handle LoadReference(OpenResourceFile& file, std::size_t typeIndex, std::size_t 
   Handle handle = NewHandle(extent->length);
   if (MemoryError() != 0 || !handle) return nullptr;
   if (!file.source->ReadAt(extent->offset, handle->data, extent->length)) {
-    DisposeHandle(handle);
+    FreeLiveHandle(handle);
     return nullptr;
   }
   file.claimed += extent->length;
@@ -169,7 +176,7 @@ void CloseResourceFile(int referenceNumber) {
   if (referenceNumber < 1 || referenceNumber > kMaxOpenResourceFiles) return;
   std::unique_ptr<OpenResourceFile>& file = g_files[referenceNumber - 1];
   if (!file) return;
-  for (const auto& [offset, handle] : file->byDataOffset) DisposeHandle(handle);
+  for (const auto& [offset, handle] : file->byDataOffset) FreeLiveHandle(handle);
   file.reset();
 }
 
@@ -237,7 +244,7 @@ void ReleaseResource(Handle handle) {
   }
   if (!held) g_resourceError = kResourceNotLoadedErr;
   // A block released before is gone already: releasing it again does nothing.
-  if (g_liveHandles.erase(handle) != 0) std::free(handle);
+  FreeLiveHandle(handle);
 }
 
 Handle NewHandle(std::uint32_t size) {
@@ -271,11 +278,14 @@ std::uint32_t GetHandleSize(Handle handle) {
 
 std::int16_t DisposeHandle(Handle handle) {
   // A null block, or one freed before, is reported and left alone.
-  if (!handle || g_liveHandles.erase(handle) == 0) {
+  if (!handle || !g_liveHandles.contains(handle)) {
     g_memoryError = kMemWZErr;
     return kMemWZErr;
   }
-  std::free(handle);
+  // A resource disposed of directly is not handed out again.
+  for (auto& file : g_files)
+    if (file) Forget(*file, handle);
+  FreeLiveHandle(handle);
   return 0;
 }
 

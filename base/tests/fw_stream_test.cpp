@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "base/files/fw_file_stream.h"
 #include "base/files/fw_memory_stream.h"
@@ -213,6 +214,12 @@ TEST(FWFileStream, WritesAcrossFourGibibytes) {
   std::ifstream in(path, std::ios::binary);
   in.seekg(16);
   EXPECT_EQ(in.get(), 0);  // nothing wrapped round to the start
+
+  // No position lies past the 64-bit range: such a write is refused for good.
+  FWFileStream far(FWStream::kWriteOnly, FWStream::kBigEndian, dir.Path("far.bin").c_str());
+  far.SetPosition(std::numeric_limits<std::int64_t>::max() - 2);
+  EXPECT_THROW(far.Write("0123", 4), FWWriteFailedException);
+  EXPECT_THROW(far.Close(), FWWriteFailedException);
 }
 
 // A patch whose write fails comes back to where the stream was, so a later

@@ -263,6 +263,10 @@ TEST_F(ResourceFileTest, ReleasingTwiceIsHarmless) {
   Handle loose = NewHandle(4);
   EXPECT_EQ(DisposeHandle(loose), 0);
   EXPECT_EQ(DisposeHandle(loose), kMemWZErr);
+
+  // A resource disposed of directly is loaded anew, not handed out freed.
+  EXPECT_EQ(DisposeHandle(GetResource(MakeFourCC("ABCD"), -3)), 0);
+  EXPECT_EQ(Text(GetResource(MakeFourCC("ABCD"), -3)), "raw");
 }
 
 TEST(HandleMemory, SizesErrorsAndOwnerLookup) {
