@@ -1,7 +1,5 @@
 #include "base/fw_string.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -11,14 +9,15 @@
 #include <new>
 #include <string>
 
+#include "base/c_number_text.h"
 #include "base/platform_text.h"
 
 namespace {
 
-// Numbers are read in the "C" locale whatever the program's locale says.
-locale_t NumericLocale() {
-  static locale_t loc = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
-  return loc;
+// A length past 32 bits stays at the largest one, which a fixed string cuts
+// to its capacity and a heap string refuses.
+std::uint32_t LengthAfterAppending(std::uint32_t length, std::size_t more) {
+  return std::uint32_t(std::min<std::uint64_t>(std::uint64_t(length) + more, 0xFFFFFFFFu));
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ FWString& FWString::operator+=(char c) {
 void FWString::Append(const FWString& text) {
   std::string copy(text.data_, text.length_);  // text may be this string
   std::uint32_t old = length_;
-  SetLength(old + std::uint32_t(copy.size()));
+  SetLength(LengthAfterAppending(old, copy.size()));
   if (length_ > old) std::memcpy(data_ + old, copy.data(), length_ - old);
 }
 
@@ -76,7 +75,7 @@ void FWString::AppendCString(const char* text) {
   if (!text) return;
   std::string copy(text);
   std::uint32_t old = length_;
-  SetLength(old + std::uint32_t(copy.size()));
+  SetLength(LengthAfterAppending(old, copy.size()));
   if (length_ > old) std::memcpy(data_ + old, copy.data(), length_ - old);
 }
 
@@ -110,7 +109,7 @@ void FWString::Replace(const FWString& text, std::uint32_t from, std::uint32_t t
   std::string result(data_, from);
   result.append(text.data_, text.length_);
   result.append(data_ + to, length_ - to);
-  Set(result.data(), std::uint32_t(result.size()));
+  Set(result.data(), LengthAfterAppending(0, result.size()));
 }
 
 bool FWString::Compare(const FWString& text) const {
@@ -137,7 +136,7 @@ double FWString::ToDouble() const {
   for (std::uint32_t i = 0; i < n; ++i) work[i] = data_[i] == ',' ? '.' : data_[i];
   work[n] = '\0';
   if (n == 0 || (n == 1 && (work[0] == '.' || work[0] == '-'))) return 0.0;
-  return double(float(strtod_l(work, nullptr, NumericLocale())));
+  return double(float(CNumberToDouble(work)));
 }
 
 void FWString::SetNumber(std::int32_t value) {
@@ -201,7 +200,7 @@ bool FWString::SubstituteParam(const FWString& value, int digit) {
       std::string result(data_, i);
       result.append(value.data_, value.length_);
       result.append(data_ + i + 2, length_ - i - 2);
-      Set(result.data(), std::uint32_t(result.size()));
+      Set(result.data(), LengthAfterAppending(0, result.size()));
       return true;
     }
   }
@@ -223,6 +222,11 @@ FWDynamicString::FWDynamicString(const char* text) : FWDynamicString() { Set(tex
 FWDynamicString::FWDynamicString(std::uint32_t n, const void* bytes) : FWDynamicString() { Set(bytes, n); }
 
 FWDynamicString::~FWDynamicString() { delete[] data_; }
+
+std::uint32_t FWDynamicString::CapacityFor(std::uint32_t n) {
+  if (n > kMaxLength) throw std::bad_alloc();
+  return 32 * (n / 32 + 1);
+}
 
 void FWDynamicString::Reallocate(std::uint32_t capacity) {
   char* fresh = new char[capacity];  // throws std::bad_alloc, leaving the string as it was

@@ -111,9 +111,12 @@ class FWDynamicString : public FWString {
   void Reserve(std::uint32_t n) override;
   std::uint32_t Capacity() const { return capacity_; }
 
+  // The longest text a buffer with a 32-bit size can hold.
+  static constexpr std::uint32_t kMaxLength = 0xFFFFFFDFu;
   // Bytes of the buffer that holds n characters: the smallest multiple of 32
-  // strictly above n.
-  static std::uint32_t CapacityFor(std::uint32_t n) { return 32 * (n / 32 + 1); }
+  // strictly above n.  Longer texts than kMaxLength throw std::bad_alloc, as an
+  // exhausted heap does, instead of wrapping to a small buffer.
+  static std::uint32_t CapacityFor(std::uint32_t n);
 
  private:
   void Reallocate(std::uint32_t capacity);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/c_number_text.h"
 #include "base/pstring.h"
 #include "base/fw_string.h"
 #include "base/math/scalar.h"
@@ -69,7 +70,7 @@ void FWSetFloatPrecision(std::int16_t precision) { gFloatPrecision = precision; 
 
 void FormatReal(unsigned char* result, double value, int style, int precision) {
   char text[512];
-  std::snprintf(text, sizeof text, style == 1 ? "%#1.*Lf" : "%1.*Lf", precision, static_cast<long double>(value));
+  CNumberPrintf(text, sizeof text, style == 1 ? "%#1.*Lf" : "%1.*Lf", precision, static_cast<long double>(value));
   SetCounted(result, text);  // cut to 255 characters
 }
 
@@ -104,7 +105,7 @@ double ParsePStringDouble(const unsigned char* text) {
   char buffer[256];
   for (int i = 0; i < length; ++i) buffer[i] = text[i + 1] == ',' ? '.' : char(text[i + 1]);
   buffer[length] = 0;
-  return std::strtod(buffer, nullptr);
+  return CNumberToDouble(buffer);
 }
 
 double ParsePStringNumber(const unsigned char* text, double current, int mode) {

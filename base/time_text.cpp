@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/c_number_text.h"
 #include "base/pstring.h"
 #include "base/fw_string.h"
 #include "base/math/scalar.h"
@@ -118,9 +119,9 @@ double ParseFramePString(const unsigned char* text, double currentTime, double r
 void FormatFrameCount(unsigned char* result, double value, bool interlaced) {
   char text[32];
   if (interlaced) {
-    std::snprintf(text, sizeof text, "%.0fi", std::floor(value / 2));
+    CNumberPrintf(text, sizeof text, "%.0fi", std::floor(value / 2));
   } else {
-    std::snprintf(text, sizeof text, "%.0f", std::floor(value));
+    CNumberPrintf(text, sizeof text, "%.0f", std::floor(value));
   }
   TerminatedToPString(text, result);
 }
@@ -167,7 +168,7 @@ bool ParseTimecode(const FWString& text, double rate, bool fields, double& time)
   if (minutes > 59 || seconds > 59) return false;
   const char* rest = frames.CString() + consumed;
   char* end = nullptr;
-  const double frame = std::strtod(rest, &end);
+  const double frame = CNumberToDouble(rest, &end);
   if (end == rest || *end != 0 || !(frame >= 0)) return false;
   time = hours * 3600.0 + minutes * 60.0 + seconds + (fields ? frame * 2 : frame) / rate + field;
   return true;

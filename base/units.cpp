@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/c_number_text.h"
 #include "base/number_grammar.h"
 #include "base/fw_string.h"
 
@@ -102,7 +103,7 @@ void SetText(FWString& out, const std::string& text) { out.Set(text.c_str()); }
 // Actions of the simple units read the number as the C conversion does and
 // stop at the first character that is not part of it.
 void ReadSimpleMeasurement(FWUnitTokenAction& action, const FWUnit& unit) {
-  action.value = std::strtod(action.text.Data(), nullptr);
+  action.value = CNumberToDouble(action.text.Data());
   action.unit = &unit;
 }
 
@@ -135,7 +136,7 @@ double ReadRationalInches(const char* p) {
 
 int FormatUnitNumber(double x, char* buffer) {
   int n = 0;
-  if (!std::isfinite(x)) return std::snprintf(buffer, 32, "%g", x);
+  if (!std::isfinite(x)) return CNumberPrintf(buffer, 32, "%g", x);
   if (x < 0) {
     buffer[n++] = '-';
     x = -x;
@@ -150,8 +151,8 @@ int FormatUnitNumber(double x, char* buffer) {
   }
   // Past 30 digits the whole part would not fit the buffer; such values have
   // no fraction left to show.
-  if (whole >= 1e30) return n + std::snprintf(buffer + n, 31, "%.17g", whole);
-  n += std::snprintf(buffer + n, 32, "%.0f", whole);
+  if (whole >= 1e30) return n + CNumberPrintf(buffer + n, 31, "%.17g", whole);
+  n += CNumberPrintf(buffer + n, 32, "%.0f", whole);
   if (h == 0) return n;
   n += std::snprintf(buffer + n, 8, ".%04ld", h);
   while (buffer[n - 1] == '0') buffer[--n] = 0;

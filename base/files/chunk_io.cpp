@@ -8,6 +8,7 @@
 #include "base/env_exception.h"
 #include "base/extended_real.h"
 #include "base/files/fs_exceptions.h"
+#include "base/files/size_patch.h"
 #include "base/platform_text.h"
 #include "base/user_hooks.h"
 
@@ -16,8 +17,16 @@ using namespace Atlas;
 namespace {
 
 constexpr int kStackDepth = 20;
+// The question asked when a bounded read has nothing to read: entry 3 of
+// string list 1, with "^0" for the previous chunk's id and then its form type.
+constexpr std::int16_t kChunkQuestionList = 1;
+constexpr std::int16_t kEmptyChunkQuestion = 3;
 std::uint32_t openChunks[kStackDepth];
 int openCount = 0;
+
+// The header read last by any reader: a reader of a chunk's contents starts
+// from it, so its question can name the chunk that turned out empty.
+FourCC lastId = 0, lastFormType = 0;
 
 void Push(std::uint32_t sizePosition) {
   if (openCount == kStackDepth) throw Strm_FormatErrorX();  // nested deeper than the stack holds
@@ -26,11 +35,8 @@ void Push(std::uint32_t sizePosition) {
 
 // Stores end - sizePosition - 4 at the size position and returns to the end.
 std::uint32_t PatchSize(Strm_Stream& s, std::uint32_t sizePosition) {
-  std::uint32_t end = s.GetPosition();
-  std::uint32_t size = end - sizePosition - 4;
-  s.SetPosition(sizePosition);
-  Strm_Write32(s, size);
-  s.SetPosition(end);
+  const std::uint32_t size = s.GetPosition() - sizePosition - 4;
+  PatchAtPosition(s, sizePosition, [&] { Strm_Write32(s, size); });
   return size;
 }
 
@@ -102,7 +108,8 @@ ChunkScope::~ChunkScope() {
   try {
     PatchSize(stream_, sizePosition_);
   } catch (...) {
-    // Nothing can be raised from a destructor; the size stays 0.
+    // Nothing can be raised from a destructor.  The stream is back at the end
+    // and a file stream keeps the failed write, so its next flush raises it.
   }
 }
 
@@ -121,9 +128,11 @@ void ChunkCopyForm(Strm_Stream& source, Strm_Stream& destination, FourCC formTyp
   Strm_CopyBytes(source, destination, size);
 }
 
-ChunkReader::ChunkReader(Strm_Stream& s, std::uint32_t byteCount) : stream_(s), toEnd_(false), limit_(byteCount) {}
+ChunkReader::ChunkReader(Strm_Stream& s, std::uint32_t byteCount)
+    : stream_(s), toEnd_(false), id_(lastId), formType_(lastFormType), limit_(byteCount) {}
 
-ChunkReader::ChunkReader(Strm_Stream& s) : stream_(s), toEnd_(true), limit_(s.GetSize()) {}
+ChunkReader::ChunkReader(Strm_Stream& s)
+    : stream_(s), toEnd_(true), id_(lastId), formType_(lastFormType), limit_(s.GetSize()) {}
 
 void ChunkReader::ReadHeader(std::uint64_t available) {
   const bool checked = toEnd_;
@@ -140,6 +149,8 @@ void ChunkReader::ReadHeader(std::uint64_t available) {
     body = body >= 4 ? body - 4 : 0;
   }
   if (checked && size_ > body) throw Strm_FormatErrorX();  // runs past the data
+  lastId = id_;
+  lastFormType = formType_;
 }
 
 bool ChunkReader::Next() {
@@ -158,8 +169,7 @@ bool ChunkReader::Next() {
   }
   if (limit_ == 0) {
     FWStr<255> question;
-    question.SetFromStringList(1, 3);
-    if (question.IsEmpty()) question = "The data after the chunk '^0' of the form '^0' is empty. Go on reading?";
+    question.SetFromStringList(kChunkQuestionList, kEmptyChunkQuestion);
     question.SubstituteParam(FWStr<31>(previousId_), 0);
     question.SubstituteParam(FWStr<31>(previousType_), 0);
     if (!User_AskDecision(question)) throw User_KeyCancelX();

@@ -64,7 +64,9 @@ void ChunkCopyForm(Atlas::Strm_Stream& source, Atlas::Strm_Stream& destination, 
 
 class ChunkReader {
  public:
-  // Reads byteCount bytes of chunks from the current position.
+  // Reads byteCount bytes of chunks from the current position.  A reader
+  // starts from the header read last, so that when it has nothing to read
+  // (byteCount 0) its question names the chunk that held nothing.
   ChunkReader(Atlas::Strm_Stream& s, std::uint32_t byteCount);
   // Reads chunks to the end of the stream.
   explicit ChunkReader(Atlas::Strm_Stream& s);

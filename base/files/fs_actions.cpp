@@ -171,8 +171,13 @@ int FS_DeleteFilePAC(const FS_Locator& file) {
 
 void FS_DeleteFile(const FS_Locator& file) { FS_ThrowError(FS_DeleteFilePAC(file)); }
 
-int FS_CopyFilePAC(const FS_Locator& source, const FS_Locator& target) {
-  std::string from = FilePath(source), to = FilePath(target);
+namespace {
+
+// Copies a file's contents and permissions.  Without replace, the target is
+// created and must not exist (EEXIST gives code 1, as a move onto a file
+// does); created tells whether this call made the target.
+int CopyFile(const std::string& from, const std::string& to, bool replace, bool& created) {
+  created = false;
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return LastErrorFor(from);
   struct stat st;
@@ -186,16 +191,25 @@ int FS_CopyFilePAC(const FS_Locator& source, const FS_Locator& target) {
     ::close(in);
     return kFS_InvalidAccess;
   }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 07777);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  int out = ::open(to.c_str(), flags, st.st_mode & 07777);
   if (out < 0) {
-    int code = LastErrorFor(to);
+    int code = errno == EEXIST && !replace ? kFS_IOError : LastErrorFor(to);
     ::close(in);
     return code;
   }
+  created = !replace;
   int code = CopyContents(in, out);
   if (::close(out) != 0 && code == kFS_NoError) code = FS_MapLastError();
   ::close(in);
   return code;
+}
+
+}  // namespace
+
+int FS_CopyFilePAC(const FS_Locator& source, const FS_Locator& target) {
+  bool created = false;
+  return CopyFile(FilePath(source), FilePath(target), true, created);
 }
 
 void FS_CopyFile(const FS_Locator& source, const FS_Locator& target) { FS_ThrowError(FS_CopyFilePAC(source, target)); }
@@ -220,12 +234,17 @@ int FS_MoveFilePAC(const FS_Locator& source, const FS_Locator& target) {
   std::string from = FilePath(source), to = FilePath(target);
   int code = RenameNoReplace(from, to);
   if (code != -EXDEV) return code;
-  // Another file system: copy, then remove the original.
-  if ((code = FS_CopyFilePAC(source, target)) != kFS_NoError) {
-    ::unlink(to.c_str());
+  // Another file system: copy into a new file, then remove the original.  An
+  // existing target is an error here too, and only a copy this call created
+  // is removed when the copy fails.
+  bool created = false;
+  if ((code = CopyFile(from, to, false, created)) != kFS_NoError) {
+    if (created) ::unlink(to.c_str());
     return code;
   }
-  return FS_DeleteFilePAC(source);
+  // An original that stays means the move failed: take the copy back.
+  if ((code = FS_DeleteFilePAC(source)) != kFS_NoError) ::unlink(to.c_str());
+  return code;
 }
 
 void FS_MoveFile(const FS_Locator& source, const FS_Locator& target) { FS_ThrowError(FS_MoveFilePAC(source, target)); }
@@ -261,13 +280,24 @@ int FS_RemoveDirectoryPAC(const FS_Locator& folder) {
 
 void FS_RemoveDirectory(const FS_Locator& folder) { FS_ThrowError(FS_RemoveDirectoryPAC(folder)); }
 
-int FS_GetFileSizePAC(const FS_Locator& file, std::uint32_t& size) {
+namespace {
+
+int FullFileSize(const FS_Locator& file, std::uint64_t& size) {
   std::string path = FilePath(file);
   struct stat st;
   if (!StatPath(path, st)) return LastErrorFor(path);
   if (S_ISDIR(st.st_mode)) return kFS_NotAFile;
-  size = std::uint32_t(std::uint64_t(st.st_size));
+  size = std::uint64_t(st.st_size);
   return kFS_NoError;
+}
+
+}  // namespace
+
+int FS_GetFileSizePAC(const FS_Locator& file, std::uint32_t& size) {
+  std::uint64_t full = 0;
+  const int code = FullFileSize(file, full);
+  if (code == kFS_NoError) size = std::uint32_t(full);
+  return code;
 }
 
 std::uint32_t FS_GetFileSize(const FS_Locator& file) {
@@ -342,7 +372,11 @@ void FS_DeleteSubfolders(const FS_Locator& folder) {
 
 bool FS_SameSizeAndDate(const FS_Locator& a, const FS_Locator& b) {
   if (!FS_FileExists(a) || !FS_FileExists(b)) return false;
-  if (FS_GetFileSize(a) != FS_GetFileSize(b)) return false;
+  // Whole sizes: files 4 GB apart have the same low 32 bits.
+  std::uint64_t sizeA = 0, sizeB = 0;
+  FS_ThrowError(FullFileSize(a, sizeA));
+  FS_ThrowError(FullFileSize(b, sizeB));
+  if (sizeA != sizeB) return false;
   FS_FileDate da, db;
   FS_GetModificationDate(a, da);
   FS_GetModificationDate(b, db);

@@ -22,7 +22,8 @@ class FS_SafeSave {
 
   Strm_FileStream& Stream() { return *stream_; }
   // Writes the new contents to the disk and puts them in place; raises when
-  // that fails, and the document keeps its old contents.
+  // that fails, and the document keeps its old contents.  Once a write to the
+  // stream has failed, every Commit raises that failure again.
   void Commit();
 
   // Backup n of a document (0 is the document itself); names longer than 31

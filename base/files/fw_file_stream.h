@@ -1,9 +1,11 @@
 #pragma once
-// A framework stream over a file, through the C runtime with a 256 KB buffer
-// so that many small typed reads and writes do not reach the system one by one.
-#include <cstdio>
+// A framework stream over a file with a 256 KB buffer, so that many small
+// typed reads and writes do not reach the system one by one.  Positions are
+// 64-bit.  A failed write is sticky: every later write and Close throws it
+// again, so a file with bytes missing is never closed as complete.
 #include <memory>
 
+#include "base/files/buffered_file.h"
 #include "base/files/fw_stream.h"
 #include "base/fw_string.h"
 
@@ -28,18 +30,16 @@ class FWFileStream : public FWStream {
   std::int64_t GetSize() override;
 
   // Writes out the buffer and closes the file, throwing what a write throws
-  // when that fails.  The next operation opens the file again, keeping its content.
+  // when that fails.  The next operation opens the file again at position 0,
+  // keeping its content.
   void Close();
   const FWString& Path() const { return path_; }
 
  private:
   void EnsureOpen();
-  void ThrowWriteFailure() const;
-  // The C runtime needs a seek between a write and a following read (and back).
-  void SwitchDirection(bool toWriting);
+  [[noreturn]] static void ThrowWriteFailure(int error);
 
-  std::FILE* file_ = nullptr;
   FWDynamicString path_;
-  std::unique_ptr<char[]> buffer_;
-  enum class LastOp { None, Read, Write } last_ = LastOp::None;
+  Atlas::BufferedFile file_{kBufferSize};
+  std::int64_t position_ = 0;
 };

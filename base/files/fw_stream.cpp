@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/files/size_patch.h"
+
 template <typename T>
 void FWStream::WriteValue(T value) {
   std::uint8_t bytes[sizeof(T)];
@@ -64,10 +66,7 @@ std::int64_t FWStream::WriteSizePlaceholder() {
 }
 
 void FWStream::PatchInt32At(std::int64_t position, std::int32_t value) {
-  const std::int64_t here = GetPosition();
-  SetPosition(position);
-  WriteInt32(value);
-  SetPosition(here);
+  Atlas::PatchAtPosition(*this, position, [&] { WriteInt32(value); });
 }
 
 void FWStream::WriteRect(const FWRect& rect) {

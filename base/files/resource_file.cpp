@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/files/resource_fork.h"
@@ -50,28 +52,63 @@ struct OpenResourceFile {
   ResourceForkLayout layout;
   // Loaded data per reference, parallel to layout.types[t].references.
   std::vector<std::vector<Handle>> loaded;
+  // References that name the same data share one loaded block.
+  std::unordered_map<std::uint32_t, Handle> byDataOffset;
+  // Bytes of the distinct blocks loaded, held within a few times the file's size.
+  std::uint64_t claimed = 0;
 };
 
 std::unique_ptr<OpenResourceFile> g_files[kMaxOpenResourceFiles];
 int g_currentSlot = 0;
 std::int16_t g_resourceError = 0;
 std::int16_t g_memoryError = 0;
+// Blocks made by NewHandle and not yet freed, so that releasing one twice is harmless.
+std::unordered_set<Handle> g_liveHandles;
+
+// Frees a block made by NewHandle; false, freeing nothing, for one freed before.
+bool FreeLiveHandle(Handle handle) {
+  if (g_liveHandles.erase(handle) == 0) return false;
+  std::free(handle);
+  return true;
+}
 
 // The handle of one reference's data, read from the file on first use and kept.
 Handle LoadReference(OpenResourceFile& file, std::size_t typeIndex, std::size_t refIndex) {
   Handle& slot = file.loaded[typeIndex][refIndex];
   if (slot) return slot;
   const Atlas::ResourceReference& reference = file.layout.types[typeIndex].references[refIndex];
+  if (const auto shared = file.byDataOffset.find(reference.dataOffset); shared != file.byDataOffset.end())
+    return slot = shared->second;
   const std::optional<Atlas::ResourceDataExtent> extent = Atlas::LocateResourceData(*file.source, file.layout, reference);
   if (!extent) return nullptr;
+  // Overlapping blocks could otherwise claim far more memory than the file holds.
+  if (file.claimed + extent->length > Atlas::ResourceClaimLimit(file.source->Size())) return nullptr;
   Handle handle = NewHandle(extent->length);
   if (MemoryError() != 0 || !handle) return nullptr;
   if (!file.source->ReadAt(extent->offset, handle->data, extent->length)) {
-    DisposeHandle(handle);
+    FreeLiveHandle(handle);
     return nullptr;
   }
+  file.claimed += extent->length;
+  file.byDataOffset.emplace(reference.dataOffset, handle);
   slot = handle;
   return handle;
+}
+
+// Takes a loaded block out of a file's tables; true when the file held it.
+bool Forget(OpenResourceFile& file, Handle handle) {
+  bool held = false;
+  for (std::vector<Handle>& handles : file.loaded)
+    for (Handle& slot : handles)
+      if (slot == handle) {
+        slot = nullptr;
+        held = true;
+      }
+  if (held) {
+    file.claimed -= handle->size;
+    std::erase_if(file.byDataOffset, [handle](const auto& entry) { return entry.second == handle; });
+  }
+  return held;
 }
 
 std::optional<std::size_t> FindType(const OpenResourceFile& file, FourCC type) {
@@ -139,9 +176,7 @@ void CloseResourceFile(int referenceNumber) {
   if (referenceNumber < 1 || referenceNumber > kMaxOpenResourceFiles) return;
   std::unique_ptr<OpenResourceFile>& file = g_files[referenceNumber - 1];
   if (!file) return;
-  for (const std::vector<Handle>& handles : file->loaded)
-    for (Handle handle : handles)
-      if (handle) DisposeHandle(handle);
+  for (const auto& [offset, handle] : file->byDataOffset) FreeLiveHandle(handle);
   file.reset();
 }
 
@@ -203,26 +238,30 @@ Handle GetResourceAllFiles(FourCC type, int index) {
 
 void ReleaseResource(Handle handle) {
   bool held = false;
-  for (auto& file : g_files) {
-    if (!file) continue;
-    for (std::vector<Handle>& handles : file->loaded)
-      for (Handle& slot : handles)
-        if (handle && slot == handle) {
-          slot = nullptr;
-          held = true;
-        }
+  if (handle) {
+    for (auto& file : g_files)
+      if (file && Forget(*file, handle)) held = true;
   }
   if (!held) g_resourceError = kResourceNotLoadedErr;
-  std::free(handle);
+  // A block released before is gone already: releasing it again does nothing.
+  FreeLiveHandle(handle);
 }
 
 Handle NewHandle(std::uint32_t size) {
   void* block = std::malloc(sizeof(HandleHeader) + size);
+  Handle handle = static_cast<Handle>(block);
+  if (block) {
+    try {
+      g_liveHandles.insert(handle);
+    } catch (const std::bad_alloc&) {
+      std::free(block);
+      block = nullptr;
+    }
+  }
   if (!block) {
     g_memoryError = kMemFullErr;
     return nullptr;
   }
-  Handle handle = static_cast<Handle>(block);
   handle->data = reinterpret_cast<std::uint8_t*>(handle + 1);
   handle->size = size;
   g_memoryError = 0;
@@ -238,11 +277,15 @@ std::uint32_t GetHandleSize(Handle handle) {
 }
 
 std::int16_t DisposeHandle(Handle handle) {
-  if (!handle) {
+  // A null block, or one freed before, is reported and left alone.
+  if (!handle || !g_liveHandles.contains(handle)) {
     g_memoryError = kMemWZErr;
     return kMemWZErr;
   }
-  std::free(handle);
+  // A resource disposed of directly is not handed out again.
+  for (auto& file : g_files)
+    if (file) Forget(*file, handle);
+  FreeLiveHandle(handle);
   return 0;
 }
 

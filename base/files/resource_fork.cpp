@@ -203,11 +203,18 @@ std::optional<ResourceFileContents> ReadResourceFileContents(const ResourceByteS
   std::uint8_t header[kMacBinaryHeaderSize];
   source.ReadAt(0, header, sizeof header);
   contents.fileName.assign(reinterpret_cast<const char*>(header + 2), header[1]);
+  const std::uint64_t limit = ResourceClaimLimit(source.Size());
+  std::uint64_t claimed = 0;
   for (const ResourceTypeList& list : layout->types) {
     for (const ResourceReference& reference : list.references) {
       std::optional<ResourceDataExtent> extent = LocateResourceData(source, *layout, reference);
       ResourceBlock block{list.type, reference.id, reference.attributes, {}};
+      if (extent && claimed + extent->length > limit) {
+        ++contents.overLimit;
+        continue;
+      }
       if (extent) {
+        claimed += extent->length;
         block.data.resize(extent->length);
         if (!source.ReadAt(extent->offset, block.data.data(), extent->length)) extent.reset();
       }

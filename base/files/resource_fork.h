@@ -104,13 +104,20 @@ struct ResourceBlock {
 // its 16-bit offsets.
 std::vector<std::uint8_t> BuildResourceFile(const std::string& fileName, std::vector<ResourceBlock> blocks);
 
+// The most resource data one file may bring into memory: references can
+// share or overlap one block, so without a bound a small file could claim
+// gigabytes.  Distinct data never exceeds the file's own size.
+constexpr std::uint64_t ResourceClaimLimit(std::uint64_t fileSize) { return 4 * fileSize; }
+
 // Every resource of a file, in type-list and reference order, with its bytes;
 // no value when the layout is unreadable.  Resources whose data cannot be
-// located are left out and counted in skipped.
+// located are left out and counted in skipped; those whose bytes would take
+// the total past ResourceClaimLimit are left out and counted in overLimit.
 struct ResourceFileContents {
   std::string fileName;
   std::vector<ResourceBlock> blocks;
   std::size_t skipped = 0;
+  std::size_t overLimit = 0;
 };
 std::optional<ResourceFileContents> ReadResourceFileContents(const ResourceByteSource& source);
 

@@ -2,9 +2,15 @@
 // Streams over files. Strm_FileStream is open from construction to
 // destruction, buffered through 64 KB; Strm_TempFileStream deletes its file
 // when it goes away.
+//
+// Positions are 32-bit: a read or write that would reach past 4 GiB raises
+// instead of wrapping (FS_ReadErrorX, FS_WriteErrorX), and so does the size
+// of a larger file.  A failed write is sticky: every later write, Flush and
+// Sync raises it again.
 #include <cstdint>
 #include <memory>
 
+#include "base/files/buffered_file.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_stream.h"
 
@@ -35,24 +41,20 @@ class Strm_FileStream : public Strm_Stream {
   void Flush();
   // Flush, then wait until the data is on the disk.
   void Sync();
+  // True once a write failed: the file lacks bytes it was given.
+  bool Failed() const { return file_.Failure() != 0; }
   const FS_Locator& Locator() const { return locator_; }
   int Mode() const { return mode_; }
 
   static constexpr std::uint32_t kBufferSize = 65536;
 
  private:
-  void FlushBuffer();
-  void FillBuffer(std::uint64_t at);
-  [[noreturn]] void RaiseWriteError(int error);
+  [[noreturn]] static void RaiseWriteError(int error);
 
   FS_Locator locator_;
   int mode_;
-  int fd_ = -1;
   std::uint32_t position_ = 0;
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
-  std::uint32_t bufferLength_ = 0;  // valid bytes in the buffer
-  std::uint32_t dirtyFrom_ = 0, dirtyTo_ = 0;  // bytes not yet written to the file
+  BufferedFile file_{kBufferSize};
 };
 
 class Strm_TempFileStream : public Strm_Stream {

@@ -73,6 +73,7 @@ void Strm_MemoryStream::SetContents(const void* source, std::uint32_t length) {
 }
 
 void Strm_CountingStream::Write(const void*, std::uint32_t count) {
+  if (std::uint64_t(position_) + count > 0xFFFFFFFFu) throw FS_WriteErrorX();  // past 32-bit positions
   position_ += count;
   size_ = std::max(size_, position_);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "base/files/fs_exceptions.h"
 
 namespace Atlas {
 
@@ -109,7 +110,11 @@ float Strm_ReadFloatChecked(Strm_Stream& s, unsigned checks) {
 }
 
 void StreamSkip(Strm_Stream& s, std::int32_t n) {
-  if (n != 0) s.SetPosition(std::uint32_t(std::int64_t(s.GetPosition()) + n));
+  if (n == 0) return;
+  const std::int64_t target = std::int64_t(s.GetPosition()) + n;
+  // Before the start or past 32-bit positions: raise rather than wrap.
+  if (target < 0 || target > std::int64_t(0xFFFFFFFFu)) throw FS_EndOfDataX();
+  s.SetPosition(std::uint32_t(target));
 }
 
 bool Strm_AtEnd(Strm_Stream& s) { return s.GetSize() == s.GetPosition(); }

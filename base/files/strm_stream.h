@@ -75,7 +75,8 @@ FourCC ReadFourCC(Strm_Stream& s);
 void Strm_CheckFloat(float value, unsigned checks);
 float Strm_ReadFloatChecked(Strm_Stream& s, unsigned checks);
 
-// Moves the position by n (backwards when negative); 0 does nothing.
+// Moves the position by n (backwards when negative); 0 does nothing.  A
+// target before the start or past 4 GiB raises FS_EndOfDataX.
 void StreamSkip(Strm_Stream& s, std::int32_t n);
 bool Strm_AtEnd(Strm_Stream& s);
 // Bytes from the position to the end; 0 when the position lies past it.

@@ -183,23 +183,9 @@ TEST_F(ChunkHooks, CancelKeyStopsTheReader) {
   EXPECT_THROW(reader.Next(), User_KeyCancelX);
 }
 
+// The question is entry 3 of the program's string list 1, with the previous
+// chunk's id and form type put in for its two placeholders.
 TEST_F(ChunkHooks, EmptyBoundedReadAsksTheUser) {
-  Strm_MemoryStream s;
-  ChunkWriteHeader(s, MakeFourCC("PREV"), 0);
-  ChunkReader outer(Rewound(s));
-  ASSERT_TRUE(outer.Next());
-  ChunkReader inner(s, 0);
-  answer = true;
-  EXPECT_FALSE(inner.Next());
-  EXPECT_EQ(inner.Id(), MakeFourCC("????"));
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].find("^0"), std::string::npos);
-  answer = false;
-  EXPECT_THROW(inner.Next(), User_KeyCancelX);
-}
-
-// The question is entry 3 of the program's string list 1 when it has one.
-TEST_F(ChunkHooks, EmptyBoundedReadAsksWithTheProgramsText) {
   const std::string text = "Nothing follows ^0 in ^0. Go on?";
   std::vector<std::uint8_t> list{0, 3, 0, 0, std::uint8_t(text.size())};
   list.insert(list.end(), text.begin(), text.end());
@@ -208,12 +194,19 @@ TEST_F(ChunkHooks, EmptyBoundedReadAsksWithTheProgramsText) {
           .string());
   ASSERT_NE(file, 0);
   Strm_MemoryStream s;
+  ChunkBeginForm(s, MakeFourCC("PREV"));
+  ChunkEnd(s);
+  ChunkReader outer(Rewound(s));
+  ASSERT_TRUE(outer.Next());
   ChunkReader inner(s, 0);
+  answer = true;
   EXPECT_FALSE(inner.Next());
+  EXPECT_EQ(inner.Id(), MakeFourCC("????"));
+  answer = false;
+  EXPECT_THROW(inner.Next(), User_KeyCancelX);
   CloseResourceFile(file);
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].rfind("Nothing follows ", 0), 0u) << questions[0];
-  EXPECT_NE(questions[0].find(". Go on?"), std::string::npos) << questions[0];
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0], "Nothing follows FORM in PREV. Go on?");
 }
 
 TEST_F(ChunkHooks, PeekHeaderPutsBackAnotherId) {

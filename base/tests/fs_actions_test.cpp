@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,30 @@ TEST(FSActions, CreateDeleteCopyMoveFiles) {
   EXPECT_THROW(FS_DeleteFile(dir.Locator()), FS_NotAFileX);
 }
 
+// A move to another file system copies; onto an existing file it raises as
+// a rename does, and both files stay as they were.
+TEST(FSActions, MoveAcrossFileSystemsNeverReplaces) {
+  ScratchFolder dir;
+  struct stat shm, scratch;
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.Path().c_str(), &scratch) != 0 || shm.st_dev == scratch.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string source = "/dev/shm/fs-move-" + std::to_string(::getpid());
+  struct Remove {
+    std::string path;
+    ~Remove() { std::filesystem::remove(path); }
+  } cleanup{source};
+  std::ofstream(source) << "moving";
+  dir.WriteFile("target", "already here");
+
+  EXPECT_THROW(FS_MoveFile(FS_Locator(source.c_str()), dir.Locator("target")), FS_Exception);
+  EXPECT_EQ(dir.ReadFile("target"), "already here");
+  EXPECT_TRUE(std::filesystem::exists(source));
+
+  FS_MoveFile(FS_Locator(source.c_str()), dir.Locator("moved"));
+  EXPECT_EQ(dir.ReadFile("moved"), "moving");
+  EXPECT_FALSE(std::filesystem::exists(source));
+}
+
 // Copying a file onto itself, by its own name or through a second link,
 // refuses instead of emptying it.
 TEST(FSActions, CopyOntoItselfKeepsTheFile) {
@@ -122,6 +148,12 @@ TEST(FSActions, SizeAndModificationDate) {
   EXPECT_TRUE(FS_SameSizeAndDate(dir.Locator("f"), dir.Locator("other/g")));
   EXPECT_TRUE(FS_SameFileVersion(dir.Locator("f"), dir.Locator("other/f")));
   EXPECT_FALSE(FS_SameFileVersion(dir.Locator("f"), dir.Locator("missing/f")));
+
+  // 4 GiB apart: the same low 32 bits, yet not the same size (a sparse file).
+  std::filesystem::resize_file(dir.Path("other/f"), 0x100000000ull + 1234);
+  ASSERT_EQ(::utimes(dir.Path("other/f").c_str(), times), 0);
+  EXPECT_EQ(FS_GetFileSize(dir.Locator("other/f")), 1234u);
+  EXPECT_FALSE(FS_SameSizeAndDate(dir.Locator("f"), dir.Locator("other/f")));
 }
 
 TEST(FSActions, WalkersListFilesAndFoldersInNameOrder) {

@@ -1,16 +1,16 @@
 #include "base/files/fs_safe_save.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 
 #include "base/files/atlas_modules.h"
+#include "base/files/chunk_io.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_temp_names.h"
 #include "base/files/fs_folders.h"
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -83,26 +83,6 @@ TEST(SafeSave, UncommittedSaveLeavesTheDocument) {
   EXPECT_EQ(EntryCount(dir), 1u);
 }
 
-// The file-size limit makes writes fail with EFBIG even for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-};
-
 TEST(SafeSave, WriteFailurePartWayRaisesAndLeavesTheDocument) {
   ScratchFolder dir;
   dir.WriteFile("S.prj", "the good document");
@@ -126,6 +106,51 @@ TEST(SafeSave, WriteFailurePartWayRaisesAndLeavesTheDocument) {
   EXPECT_EQ(dir.ReadFile("S.prj"), "the good document");
   EXPECT_EQ(dir.ReadFile("S.prj.bak"), "its backup");
   EXPECT_EQ(EntryCount(dir), 2u);
+}
+
+// A failed write is never forgotten: after the first flush failed, no later
+// commit can put the shortened file in place of the document.
+TEST(SafeSave, StreamThatFailedCannotBeCommitted) {
+  ScratchFolder dir;
+  const std::string document(1000, 'd');
+  dir.WriteFile("S.prj", document);
+  {
+    FileSizeLimit limit(500);
+    FS_SafeSave save(dir.Locator("S.prj"), kStrmWrite, 1);
+    save.Stream().Write(std::string(1000, 'n').data(), 1000);  // buffered: the commit's flush fails
+    EXPECT_THROW(save.Commit(), FS_WriteErrorX);
+    EXPECT_THROW(save.Commit(), FS_WriteErrorX);
+    EXPECT_THROW(save.Stream().Flush(), FS_WriteErrorX);
+    EXPECT_THROW(save.Commit(), FS_WriteErrorX);
+  }
+  EXPECT_EQ(dir.ReadFile("S.prj"), document);
+  EXPECT_EQ(EntryCount(dir), 1u);
+}
+
+// A chunk whose size cannot be patched leaves the stream failed: the next
+// header cannot overwrite the size field and the save cannot be committed.
+TEST(SafeSave, ChunkSizePatchThatFailsKeepsTheSaveFromCommitting) {
+  ScratchFolder dir;
+  dir.WriteFile("S.prj", "the good document");
+  FileSizeLimit limit(70000);
+  FS_SafeSave save(dir.Locator("S.prj"), kStrmWrite);
+  Strm_FileStream& s = save.Stream();
+  const std::string piece(1024, 'b');
+  {
+    FormScope form(s, MakeFourCC("DOCU"));
+    {
+      ChunkScope big(s, MakeFourCC("BIG "));
+      // The first 64 KB reach the file; the rest wait in the buffer until the
+      // size patch moves back to the start, where their flush fails.
+      for (int i = 0; i < 100; ++i) s.Write(piece.data(), std::uint32_t(piece.size()));
+      big.Complete();
+    }
+    EXPECT_EQ(s.GetPosition(), 12u + 8u + 102400u);  // back at the end, not at the size field
+    EXPECT_THROW(ChunkWriteHeader(s, MakeFourCC("NEXT"), 0), FS_WriteErrorX);
+  }
+  EXPECT_THROW(save.Commit(), FS_WriteErrorX);
+  EXPECT_THROW(save.Commit(), FS_WriteErrorX);
+  EXPECT_EQ(dir.ReadFile("S.prj"), "the good document");
 }
 
 TEST(SafeSave, FailedCommitKeepsTheDocumentInPlace) {

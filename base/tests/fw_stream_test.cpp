@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "base/files/fw_file_stream.h"
 #include "base/files/fw_memory_stream.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -182,8 +184,52 @@ TEST(FWFileStream, OpenFailuresAndFullDisk) {
   FWFileStream full(FWStream::kWriteOnly, FWStream::kBigEndian, "/dev/full");
   full.WriteInt32(1);  // buffered
   EXPECT_THROW(full.Close(), FWDiskFullException);
+  // The lost bytes are not forgotten by closing again or writing on.
+  EXPECT_THROW(full.Close(), FWDiskFullException);
   std::vector<char> big(FWFileStream::kBufferSize + 1);
   EXPECT_THROW(full.Write(big.data(), std::uint32_t(big.size())), FWDiskFullException);
+  EXPECT_THROW(full.WriteInt8(1), FWDiskFullException);
+}
+
+// Positions are 64-bit: a write across 4 GiB lands where it was asked to.
+TEST(FWFileStream, WritesAcrossFourGibibytes) {
+  ScratchFolder dir;  // removes the sparse file whatever happens
+  const std::string path = dir.Path("sparse.bin");
+  const std::int64_t start = 0xFFFFFFF8LL;
+  {
+    FWFileStream s(FWStream::kReadWrite, FWStream::kBigEndian, path.c_str());
+    s.SetPosition(start);
+    s.Write("0123456789abcdef", 16);
+    EXPECT_EQ(s.GetPosition(), start + 16);
+    EXPECT_EQ(s.GetSize(), start + 16);
+    s.WriteInt32(0x01020304);
+    s.SetPosition(start + 8);
+    char back[8];
+    s.Read(back, 8);
+    EXPECT_EQ(std::string(back, 8), "89abcdef");
+    EXPECT_EQ(s.ReadInt32(), 0x01020304);
+    s.Close();
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(start + 20));
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(16);
+  EXPECT_EQ(in.get(), 0);  // nothing wrapped round to the start
+
+  // No position lies past the 64-bit range: such a write is refused for good.
+  FWFileStream far(FWStream::kWriteOnly, FWStream::kBigEndian, dir.Path("far.bin").c_str());
+  far.SetPosition(std::numeric_limits<std::int64_t>::max() - 2);
+  EXPECT_THROW(far.Write("0123", 4), FWWriteFailedException);
+  EXPECT_THROW(far.Close(), FWWriteFailedException);
+}
+
+// A patch whose write fails comes back to where the stream was, so a later
+// write cannot land on the field.
+TEST(FWStream, FailedPatchPutsThePositionBack) {
+  const std::uint8_t data[8] = {};
+  FWMemoryStream s(FWStream::kReadOnly, FWStream::kBigEndian, data, 8);
+  s.SetPosition(6);
+  EXPECT_THROW(s.PatchInt32At(0, 5), FWWriteAccessException);
+  EXPECT_EQ(s.GetPosition(), 6);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <cfloat>
 #include <string>
 
@@ -40,6 +42,20 @@ TEST(FWDynamicString, BufferGrowsAndShrinksIn32ByteSteps) {
   EXPECT_EQ(S(s), std::string(10, 'a'));
   s.Reserve(5);  // never shrinks
   EXPECT_EQ(s.Capacity(), 128u);
+}
+
+// Lengths whose 32-byte buffer would not fit 32 bits are refused as an
+// exhausted heap, leaving the string as it was, instead of wrapping to 0.
+TEST(FWDynamicString, LengthsNearFourGibibytesAreRefused) {
+  EXPECT_EQ(FWDynamicString::CapacityFor(FWDynamicString::kMaxLength), 0xFFFFFFE0u);
+  EXPECT_THROW(FWDynamicString::CapacityFor(FWDynamicString::kMaxLength + 1), std::bad_alloc);
+  FWDynamicString s("keep");
+  for (std::uint32_t n : {0xFFFFFFE0u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+    EXPECT_THROW(s.SetLength(n), std::bad_alloc) << n;
+    EXPECT_THROW(s.Reserve(n), std::bad_alloc) << n;
+    EXPECT_EQ(S(s), "keep");
+    EXPECT_EQ(s.Capacity(), 32u);
+  }
 }
 
 TEST(FWString, SubstringEraseReplace) {

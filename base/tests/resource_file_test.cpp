@@ -201,6 +201,74 @@ TEST_F(ResourceFileTest, DamagedFilesTable) {
   }
 }
 
+// References that name the same data share one loaded block: 200 of them
+// to one 8 MiB block take 8 MiB, not 1.6 GB.
+TEST_F(ResourceFileTest, ReferencesToOneBlockShareItsMemory) {
+  const int n = 200;
+  ASSERT_EQ(OpenBytes("shared.rsrc", resource_test::SharedBlockFile(n, Atlas::kResourceDataLengthLimit - 1)), 1);
+  Handle first = GetResource(MakeFourCC("DATA"), 1);
+  ASSERT_NE(first, nullptr);
+  for (int id = 2; id <= n; ++id) ASSERT_EQ(GetResource(MakeFourCC("DATA"), id), first) << id;
+  EXPECT_EQ(GetResourceCurrentFile(MakeFourCC("DATA"), n), first);
+
+  // Releasing it releases it for every reference; the next lookup loads it anew.
+  ReleaseResource(first);
+  EXPECT_EQ(ResourceError(), 0);
+  Handle again = GetResource(MakeFourCC("DATA"), n);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(GetResource(MakeFourCC("DATA"), 1), again);
+}
+
+// Overlapping blocks at distinct offsets cannot be shared: what a file loads
+// in all is bounded by a few times its size.
+TEST_F(ResourceFileTest, OverlappingBlocksAreBoundedByTheFileSize) {
+  constexpr std::uint32_t kLength = 1 << 20;
+  std::vector<std::uint8_t> pattern(2 * kLength);
+  for (std::size_t at = 0; at < pattern.size(); at += 4) Atlas::StoreBE32(&pattern[at], kLength);
+  const int n = 200;
+  // Reference i > 0 starts inside the block, where every word reads as a length of 1 MiB.
+  const auto file = resource_test::FileWithReferencesInto(pattern, n, [](int i) { return i == 0 ? 0u : 4u * i + 4; });
+  ASSERT_EQ(OpenBytes("overlap.rsrc", file), 1);
+  std::uint64_t loaded = 0;
+  int refused = 0;
+  Handle some = nullptr;
+  for (int id = 1; id <= n; ++id) {
+    Handle h = GetResource(MakeFourCC("DATA"), id);
+    if (!h) {
+      ++refused;
+      EXPECT_EQ(ResourceError(), kResourceBadDataErr);
+      continue;
+    }
+    loaded += GetHandleSize(h);
+    if (id > 1) some = h;
+  }
+  EXPECT_LE(loaded, Atlas::ResourceClaimLimit(file.size()));
+  EXPECT_GT(refused, 150);
+  // Released memory may be claimed again.
+  ASSERT_NE(some, nullptr);
+  ReleaseResource(some);
+  EXPECT_NE(GetResource(MakeFourCC("DATA"), n), nullptr);
+}
+
+TEST_F(ResourceFileTest, ReleasingTwiceIsHarmless) {
+  ASSERT_EQ(OpenBytes("twice.rsrc", SampleFile()), 1);
+  Handle h = GetResource(MakeFourCC("ABCD"), -3);
+  ASSERT_NE(h, nullptr);
+  ReleaseResource(h);
+  EXPECT_EQ(ResourceError(), 0);
+  ReleaseResource(h);  // already freed: nothing is freed again
+  EXPECT_EQ(ResourceError(), kResourceNotLoadedErr);
+  EXPECT_EQ(Text(GetResource(MakeFourCC("ABCD"), -3)), "raw");
+
+  Handle loose = NewHandle(4);
+  EXPECT_EQ(DisposeHandle(loose), 0);
+  EXPECT_EQ(DisposeHandle(loose), kMemWZErr);
+
+  // A resource disposed of directly is loaded anew, not handed out freed.
+  EXPECT_EQ(DisposeHandle(GetResource(MakeFourCC("ABCD"), -3)), 0);
+  EXPECT_EQ(Text(GetResource(MakeFourCC("ABCD"), -3)), "raw");
+}
+
 TEST(HandleMemory, SizesErrorsAndOwnerLookup) {
   Handle h = NewHandle(10);
   ASSERT_NE(h, nullptr);

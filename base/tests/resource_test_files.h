@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "base/byte_order.h"
 #include "base/files/resource_fork.h"
 
 namespace resource_test {
@@ -38,5 +39,28 @@ inline std::vector<Atlas::ResourceBlock> SampleBlocks() {
 }
 
 inline std::vector<std::uint8_t> SampleFile() { return Atlas::BuildResourceFile("sample.rsrc", SampleBlocks()); }
+
+// A file of 'DATA' 1 to n whose references all point into the data of 'DATA'
+// 1 (block, with its length first): reference i (from 0) at data offset
+// offsetOf(i).  Files the compiler never makes, as outside input may be.
+template <class OffsetOf>
+std::vector<std::uint8_t> FileWithReferencesInto(std::vector<std::uint8_t> block, int n, OffsetOf offsetOf) {
+  std::vector<Atlas::ResourceBlock> blocks{{Atlas::MakeFourCC("DATA"), 1, 0, std::move(block)}};
+  for (int id = 2; id <= n; ++id) blocks.push_back({Atlas::MakeFourCC("DATA"), std::int16_t(id), 0, {0}});
+  std::vector<std::uint8_t> file = Atlas::BuildResourceFile("shared", std::move(blocks));
+  // One type: its reference list follows the map header, the type count and the one type entry.
+  const std::size_t references = 128 + Atlas::LoadBE32(&file[128 + 4]) + 28 + 2 + 8;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t offset = offsetOf(i);
+    std::uint8_t* ref = &file[references + 12 * std::size_t(i)];
+    ref[5] = std::uint8_t(offset >> 16), ref[6] = std::uint8_t(offset >> 8), ref[7] = std::uint8_t(offset);
+  }
+  return file;
+}
+
+// n references to one block of size bytes.
+inline std::vector<std::uint8_t> SharedBlockFile(int n, std::size_t size) {
+  return FileWithReferencesInto(std::vector<std::uint8_t>(size, 0x5A), n, [](int) { return 0u; });
+}
 
 }  // namespace resource_test

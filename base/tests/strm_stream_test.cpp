@@ -196,12 +196,52 @@ TEST(StrmFile, MixedReadsWritesAndSeeksAcrossTheBuffer) {
   EXPECT_EQ(dir.ReadFile("f"), expected);
 }
 
-TEST(StrmFile, DiskFullIsRaisedWhenTheDataReachesTheDisk) {
+TEST(StrmFile, DiskFullIsRaisedWhenTheDataReachesTheDiskAndStays) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Strm_FileStream s(FS_Locator("/dev/full"), kStrmWrite);
   s.Write("abc", 3);
+  EXPECT_FALSE(s.Failed());
   EXPECT_THROW(s.Flush(), FS_DiskFullX);
-  EXPECT_NO_THROW(s.Flush());  // raised once; the stream stays usable
+  // The bytes are lost: every later flush, sync and write says so again.
+  EXPECT_TRUE(s.Failed());
+  EXPECT_THROW(s.Flush(), FS_DiskFullX);
+  EXPECT_THROW(s.Sync(), FS_DiskFullX);
+  EXPECT_THROW(s.Write("d", 1), FS_DiskFullX);
+}
+
+// Positions are 32-bit: a write that would cross 4 GiB raises instead of
+// wrapping to the start of the file, and a larger file has no size here.
+TEST(StrmFile, FourGibibytesIsAClearLimit) {
+  ScratchFolder dir;
+  {
+    Strm_FileStream s(dir.Locator("sparse"), kStrmReadWrite);
+    s.SetPosition(0xFFFFFFF0u);
+    s.Write("0123456789ABCDE", 15);  // ends exactly at the last position
+    EXPECT_EQ(s.GetPosition(), 0xFFFFFFFFu);
+    EXPECT_EQ(s.GetSize(), 0xFFFFFFFFu);
+    s.Flush();
+    EXPECT_THROW(s.Write("F", 1), FS_WriteErrorX);
+    EXPECT_EQ(s.GetPosition(), 0xFFFFFFFFu);
+    EXPECT_TRUE(s.Failed());  // the document lacks that byte
+    s.SetPosition(0);
+    EXPECT_THROW(s.Write("x", 1), FS_WriteErrorX);
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir.Path("sparse")), 0xFFFFFFFFu);
+  std::filesystem::resize_file(dir.Path("sparse"), 0x100000010u);
+  Strm_FileStream r(dir.Locator("sparse"), kStrmRead);
+  EXPECT_THROW(r.GetSize(), FS_ReadErrorX);
+  r.SetPosition(0xFFFFFFF0u);
+  char bytes[16];
+  EXPECT_THROW(r.Read(bytes, 16), FS_ReadErrorX);
+  r.Read(bytes, 15);
+  EXPECT_EQ(std::string(bytes, 15), "0123456789ABCDE");
+  EXPECT_THROW(StreamSkip(r, 1), FS_EndOfDataX);  // no position 4 GiB to skip to
+  EXPECT_EQ(r.GetPosition(), 0xFFFFFFFFu);
+
+  Strm_CountingStream c;
+  c.Write(nullptr, 0xFFFFFFF0u);
+  EXPECT_THROW(c.Write(nullptr, 16), FS_WriteErrorX);
+  EXPECT_EQ(c.GetSize(), 0xFFFFFFF0u);
 }
 
 TEST(StrmTempFile, DeletesItsFile) {

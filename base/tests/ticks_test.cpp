@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 std::uint64_t fakeNow = 0;
@@ -34,11 +36,18 @@ TEST_F(FakeClock, DelayIsTruncatedToWholeMilliseconds) {
   EXPECT_EQ(slept, 16000000u);
 }
 
-TEST(Ticks, MonotonicClockNeverGoesBack) {
-  std::uint32_t a = FWTickCount();
-  std::uint32_t b = FWTickCount();
-  EXPECT_LE(a, b);
-  EXPECT_GT(FWMonotonicTickSource().nowNanoseconds(), 0u);
+// The real clock goes on while the process sleeps (a CPU-time clock would
+// stand still), and its own sleep waits at least as long as asked.
+TEST(Ticks, MonotonicClockRunsWhileTheProcessSleeps) {
+  const FWTickSource clock = FWMonotonicTickSource();
+  const std::uint64_t before = clock.nowNanoseconds();
+  timespec pause{0, 30000000};  // 30 ms, spent off the processor
+  while (::nanosleep(&pause, &pause) != 0) {
+  }
+  const std::uint64_t slept = clock.nowNanoseconds();
+  EXPECT_GE(slept - before, 30000000u);
+  clock.sleepNanoseconds(20000000);
+  EXPECT_GE(clock.nowNanoseconds() - slept, 20000000u);
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ std::string DumpResourceFile(std::span<const std::uint8_t> file, const ResourceE
   if (!contents) throw std::runtime_error("not a MacBinary II resource file, or its map is damaged");
   if (contents->skipped > 0)
     throw std::runtime_error(std::to_string(contents->skipped) + " resources have damaged data");
+  if (contents->overLimit > 0)
+    throw std::runtime_error(std::to_string(contents->overLimit) +
+                             " resources share or overlap data beyond four times the file's size");
   std::sort(contents->blocks.begin(), contents->blocks.end(), [](const ResourceBlock& a, const ResourceBlock& b) {
     return a.type != b.type ? a.type < b.type : a.id < b.id;
   });

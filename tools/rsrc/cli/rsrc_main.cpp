@@ -1,5 +1,6 @@
 // rsrc compile <source-folder>... <output-file>
 // rsrc dump <resource-file> [<output-file>]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,13 @@ int Usage() {
 void WriteReplacing(const std::filesystem::path& target, const void* bytes, std::size_t n) {
   try {
     Atlas::FS_SafeSave save(Atlas::FS_Locator(std::filesystem::absolute(target).c_str()), Atlas::kStrmWrite);
-    save.Stream().Write(bytes, std::uint32_t(n));
+    // In pieces, so no count is cut to 32 bits; the stream refuses to go past 4 GiB.
+    const auto* from = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; done < n;) {
+      const std::size_t piece = std::min<std::size_t>(n - done, std::size_t(1) << 30);
+      save.Stream().Write(from + done, std::uint32_t(piece));
+      done += piece;
+    }
     save.Commit();
   } catch (const Atlas::Env_ExceptionX& e) {
     throw std::runtime_error("cannot write " + target.string() + " (" + e.what() + ")");

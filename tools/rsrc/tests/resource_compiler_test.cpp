@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/byte_order.h"
+#include "base/tests/resource_test_files.h"
 #include "tools/rsrc/registered_encoders.h"
 
 namespace {
@@ -144,6 +145,21 @@ TEST(ResourceCompiler, DumpFallsBackToRawForIrregularData) {
   EXPECT_NE(dumped.find("\"\\xFFé\\x00\""), std::string::npos) << dumped;
   EXPECT_EQ(Atlas::BuildResourceFile("raw.rsrc", Atlas::CompileResourceText(dumped, "d.r", encoders)), file);
   EXPECT_THROW(Atlas::DumpResourceFile(Chars("not a resource file"), encoders), std::runtime_error);
+}
+
+// References sharing one block would make the dump many times the file:
+// it is refused quickly with a reason instead.
+TEST(ResourceCompiler, DumpRefusesDataSharedBeyondTheFileSize) {
+  const auto file = resource_test::SharedBlockFile(200, Atlas::kResourceDataLengthLimit - 1);
+  try {
+    Atlas::DumpResourceFile(file, Encoders());
+    ADD_FAILURE() << "dumped";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("share or overlap data"), std::string::npos) << e.what();
+  }
+  // A few references to one small block stay within the bound and dump.
+  const std::string text = Atlas::DumpResourceFile(resource_test::SharedBlockFile(3, 64), Encoders());
+  EXPECT_NE(text.find("resource 'DATA' 3 raw"), std::string::npos) << text;
 }
 
 TEST(ResourceCompiler, RegistryTakesNewTypesOnceEach) {
