@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/c_number_text.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
@@ -168,7 +169,7 @@ double TextReadLnReal(UFFileRec* file) {
   char text[256];
   PStrPToC(TextReadWord(file), text);
   char* end = nullptr;
-  double v = std::strtod(text, &end);
+  double v = CNumberToDouble(text, &end);
   if (end == text) v = 0;
   TextReadLn(file);
   return FixDouble(v);
