@@ -176,12 +176,22 @@ void FinishCachePages() {
     LockPageOwner(page->owner);
     EvictCachePage(page);
   }
-  ReleaseCacheLock();
-  gCache.minSize.store(0, std::memory_order_relaxed);
-  DeleteCachePages(gCache.pageCount.load(std::memory_order_relaxed));
-  gCache.freePages = PageList{};
-  gCache.resident = PageList{};
+  // Every page buffer goes back to the budget; the dirty pages of an aborted
+  // job are dropped unwritten.  No reader works at the end of a job.
+  for (PageList* list : {&gCache.resident, &gCache.freePages}) {
+    while (CachePage* page = list->head) {
+      if (CachePageEntry* owner = page->owner) {
+        owner->place &= ~kPlaceDirty;
+        owner->page.store(nullptr, std::memory_order_relaxed);
+        owner->lock.store(0, std::memory_order_relaxed);
+        page->owner = nullptr;
+      }
+      ReleaseCachePageBlock(page, *list);
+    }
+  }
   gCache.dirty = PageList{};
+  gCache.minSize.store(0, std::memory_order_relaxed);
   gCache.pageCount.store(0, std::memory_order_relaxed);
   gCache.locked.store(false, std::memory_order_relaxed);
+  ReleaseCacheLock();
 }

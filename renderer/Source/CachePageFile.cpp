@@ -61,23 +61,23 @@ void ReleaseShadowImage(ShadowCacheEntry* s) {
   }
 }
 
-// Frees every free slot, texture entry and shadow entry; each walk stops at
-// the abort flag (the budget's own clean-up then takes the blocks).  The
-// lists end empty.
+// Frees every free slot, texture entry and shadow entry, also after an
+// abort (the long-lived blocks would outlive the job otherwise).  The lists
+// end empty.
 void FreeCacheLists() {
-  for (CacheTexture* t = gTextureCache.head; t && !UEAborted();) {
+  for (CacheTexture* t = gTextureCache.head; t;) {
     CacheTexture* next = t->next;
     ReleaseCacheTextureImage(t);
     ReleasePermBlock(t);
     t = next;
   }
-  for (ShadowCacheEntry* s = gShadowCache.head; s && !UEAborted();) {
+  for (ShadowCacheEntry* s = gShadowCache.head; s;) {
     ShadowCacheEntry* next = s->next;
     ReleaseShadowImage(s);
     ReleasePermBlock(s);
     s = next;
   }
-  for (CacheSlot* slot = gCache.freeSlotHead; slot && !UEAborted();) {
+  for (CacheSlot* slot = gCache.freeSlotHead; slot;) {
     CacheSlot* next = slot->next;
     ReleasePermBlock(slot);
     slot = next;
@@ -284,7 +284,6 @@ bool ReuseFile(UFFileRec* file, std::int32_t key) {
   if (UFCheck(file, 0, 0)) {
     usable = DirectoryReader(file, key).Read();
     if (!usable) {
-      UESetAborted(false);
       FreeCacheLists();
       UFDelete(file);
       ClearFileState();
