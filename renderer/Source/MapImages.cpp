@@ -203,7 +203,8 @@ void ReadGraphicsMap(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, boo
   if (!UEAborted()) {
     const std::int32_t bits = p.depth;
     if (storeDepth == 32) {
-      if (firstFile) entry->noAlpha = bits <= 24;
+      // With an alpha file the alpha comes from that file.
+      if (firstFile && !alphaFollows) entry->noAlpha = bits <= 24;
       if (bits <= 24) {
         QTRect q = ToQT(p.rect);
         CalcBufferAlpha(pixels, static_cast<std::int32_t>(rowBytes), &q, nullptr, nullptr);
@@ -227,9 +228,10 @@ void ReadGraphicsMap(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, boo
       WriteCachePages(entry->pages[0], columns, static_cast<unsigned char*>(pixels), rowBytes, height, storeDepth);
     } else {
       // An alpha image larger than the image is cut to the image's rectangle.
-      SetCacheAlpha(entry->pages[0], columns, static_cast<unsigned char*>(pixels),
-                    std::min<std::int64_t>(rowBytes, std::int64_t(entry->imageRect.width) * 4),
-                    std::min<std::int64_t>(height, entry->imageRect.height));
+      const std::int64_t keep = std::min<std::int64_t>(rowBytes, std::int64_t(entry->imageRect.width) * 4);
+      const std::int64_t rows = std::min<std::int64_t>(height, entry->imageRect.height);
+      CompactRows(static_cast<unsigned char*>(pixels), rowBytes, keep, rows);
+      SetCacheAlpha(entry->pages[0], columns, static_cast<unsigned char*>(pixels), keep, rows);
     }
   }
   if (shared) {
@@ -237,6 +239,12 @@ void ReadGraphicsMap(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, boo
   } else {
     ReleaseMemoryBlock(pixels);
   }
+}
+
+void CompactRows(unsigned char* rows, std::int64_t rowBytes, std::int64_t keep, std::int64_t count) {
+  if (keep >= rowBytes) return;
+  for (std::int64_t r = 1; r < count; ++r)
+    std::memmove(rows + r * keep, rows + r * rowBytes, static_cast<std::size_t>(keep));
 }
 
 bool AllocateMapBuffer(MapBuffer* buffer, MapProgressFunction progress, void* argument) {

@@ -28,3 +28,8 @@ void ReadGraphicsMap(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, boo
 // Reads an own-format image, every face of the entry, into the entry.
 void ReadImageMap(CacheTexture* entry, UFFileRec* file, bool firstFile, MapProgressFunction progress,
                   void* argument);
+
+// Shared by the loaders: keeps the first `keep` bytes of each of `rows` rows
+// of `rowBytes` bytes, packed at a stride of `keep` (an alpha image cut to the
+// image's width).
+void CompactRows(unsigned char* rows, std::int64_t rowBytes, std::int64_t keep, std::int64_t count);

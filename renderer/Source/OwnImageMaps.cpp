@@ -348,9 +348,10 @@ void ReadImageMap(CacheTexture* entry, UFFileRec* file, bool firstFile, MapProgr
         WriteCachePages(first, columns, rows, rowBytes, bandRows, depth);
       } else if (band < tileRows) {
         // An alpha image larger than the image is cut to the image's rectangle.
-        const std::int64_t left = std::int64_t(band) * kBandRows;
-        SetCacheAlpha(first, columns, rows, std::min<std::int64_t>(rowBytes, std::int64_t(entry->imageRect.width) * 4),
-                      std::min<std::int64_t>(bandRows, entry->imageRect.height - left));
+        const std::int64_t keep = std::min<std::int64_t>(rowBytes, std::int64_t(entry->imageRect.width) * 4);
+        const std::int64_t count = std::min<std::int64_t>(bandRows, entry->imageRect.height - band * kBandRows);
+        CompactRows(rows, rowBytes, keep, count);
+        SetCacheAlpha(first, columns, rows, keep, count);
       }
     }
     ReleaseMemoryBlock(rows);
