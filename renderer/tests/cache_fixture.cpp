@@ -55,7 +55,8 @@ void CacheTest::EndJob() {
 }
 
 TextureMapRec* CacheTest::NewMap(const std::string& path, const std::string& alphaPath, std::uint32_t projection,
-                                 std::uint32_t faces, std::uint32_t frameIndex) {
+                                 std::uint32_t faces, std::uint32_t frameIndex, std::int32_t width,
+                                 std::int32_t height) {
   auto* map = new TextureMapRec{};
   map->flags = kMapActive;
   map->projection = projection;
@@ -63,6 +64,8 @@ TextureMapRec* CacheTest::NewMap(const std::string& path, const std::string& alp
   MapBuffer& b = map->buffer;
   b.faceCount = faces;
   b.frameIndex = frameIndex;
+  SetLRect(&b.imageRect, 0, 0, width, height);
+  b.useRect = b.imageRect;
   UFGetPathFile(path.c_str(), &b.file);
   if (!alphaPath.empty()) UFGetPathFile(alphaPath.c_str(), &b.alphaFile);
   maps_.push_back(map);

@@ -22,8 +22,10 @@ class CacheTest : public RendererTest {
   std::string PageFilePath() const { return Home() + "CachePageFile"; }
 
   // A map of the image file (and alpha file), as the map set-up leaves it.
+  // The description's rectangle is the image's: width x height from (0, 0).
   TextureMapRec* NewMap(const std::string& path, const std::string& alphaPath = "", std::uint32_t projection = 0,
-                        std::uint32_t faces = 1, std::uint32_t frameIndex = 0);
+                        std::uint32_t faces = 1, std::uint32_t frameIndex = 0, std::int32_t width = 0,
+                        std::int32_t height = 0);
   // AddCacheTexture and AllocateMap for the map, as a frame does; whether it was read now.
   bool LoadMap(TextureMapRec* map);
 

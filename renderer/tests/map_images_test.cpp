@@ -2,6 +2,9 @@
 // formats through their readers, alpha images, and sharing loaded images.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -215,8 +218,12 @@ TEST_F(MapImagesTest, LongPathsThatShareTheirBeginningAreTwoImages) {
   const std::string one = folder + "one.img", two = folder + "two.img";
   WriteBytes(one, OwnImageBytes({RGBFrame(1, 1, 1)}));
   WriteBytes(two, OwnImageBytes({RGBFrame(1, 1, 2)}));
-  TextureMapRec* a = NewMap(one);
-  TextureMapRec* b = NewMap(two);
+  // Same size and time: only the paths tell them apart.
+  const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, one.c_str(), times, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, two.c_str(), times, 0), 0);
+  TextureMapRec* a = NewMap(one, "", 0, 1, 0, 1, 1);
+  TextureMapRec* b = NewMap(two, "", 0, 1, 0, 1, 1);
   EXPECT_TRUE(LoadMap(a));
   EXPECT_TRUE(LoadMap(b));
   EXPECT_NE(a->buffer.entry, b->buffer.entry);
