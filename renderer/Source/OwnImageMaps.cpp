@@ -191,6 +191,17 @@ FrameHeader ReadHeader(UFFileRec* in) {
   return h;
 }
 
+// Whether the frame's pixel data, within what is left of the file, can hold
+// its rows: plain rows byte for byte, packed ones at most 64 values a byte.
+bool DataCanHold(const FrameHeader& h, std::int64_t left) {
+  const std::int64_t data = h.dataSize;
+  if (3 * std::int64_t(h.colours) + data > left) return false;
+  const std::int64_t bits = h.bits + h.alphaBits;
+  const std::int64_t rowBytes = (std::int64_t(h.rect.width) * bits + 7) / 8;
+  if (h.compression == 0) return data >= rowBytes * h.rect.height;
+  return data * 64 >= std::int64_t(h.rect.width) * h.rect.height;
+}
+
 std::int64_t NextFramePos(std::int64_t headerPos, const FrameHeader& h) {
   return headerPos + kFrameHeaderBytes + 3 * std::int64_t(h.colours) + h.dataSize;
 }
@@ -252,10 +263,12 @@ void ReadImageMap(CacheTexture* entry, UFFileRec* file, bool firstFile, MapProgr
     if (UEAborted() || !FrameHeaderGood(h, file)) break;
     const LRect& r = h.rect;
     // An empty frame, or a later face larger than the first or of more bits
-    // than the pages hold, would be written past its pages.
+    // than the pages hold, would be written past its pages; a frame whose
+    // pixels the file cannot hold gets no pages at all.
     const bool fits = r.width > 0 && r.height > 0 &&
                       (face == 0 || (r.width <= entry->imageRect.width && r.height <= entry->imageRect.height &&
-                                     !(depth == 8 && h.bits > 8)));
+                                     !(depth == 8 && h.bits > 8))) &&
+                      DataCanHold(h, GetInFileSize(file) - GetInFilePos(file));
     if (!fits) {
       UEInternalError(kTextureTag, 25, static_cast<std::int32_t>(face), file);
       break;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,15 @@ TEST_F(CachePageFileTest, ADamagedDirectoryIsDiscardedAndTheJobGoesOn) {
     EXPECT_EQ(Atlas::LoadLE32(&fresh[0]), 0u) << c.name;
     EndJob();
   }
+}
+
+TEST_F(CachePageFileTest, APageFileThatCannotBeCreatedEndsTheJob) {
+  std::filesystem::create_directories(PageFilePath());
+  StartJob(7);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(ErrorId(), "ANIO 9");
+  EndJob();
+  EXPECT_TRUE(std::filesystem::is_directory(PageFilePath()));
 }
 
 TEST_F(CachePageFileTest, AnIndexedCubeKeepsItsSixPalettes) {

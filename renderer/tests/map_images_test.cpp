@@ -65,6 +65,11 @@ TEST_F(MapImagesTest, PixelsOfEveryFrameDepthLoadAsAlphaRedGreenBlue) {
   packed.colours = 4;
   packed.palette = {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
   packed.data = {0b01101100};  // indices 1, 2, 3
+  OwnFrame runs;  // a run of two, then one literal
+  runs.bottom = 1;
+  runs.right = 3;
+  runs.compression = 1;
+  runs.data = {0x01, 5, 6, 7, 0x80, 9, 8, 9};
   struct Case {
     const char* name;
     OwnFrame frame;
@@ -76,6 +81,7 @@ TEST_F(MapImagesTest, PixelsOfEveryFrameDepthLoadAsAlphaRedGreenBlue) {
       {"rgb.img", rgb, 32, 1, 1, {50, 50, 1, 0}},
       {"argb.img", argb, 32, 0, 1, {9, 1, 2, 3}},
       {"sixteen.img", sixteen, 32, 1, 0, {255, 255, 0, 255}},  // 31 x 8 + 31 / 4
+      {"runs.img", runs, 32, 1, 1, {7, 5, 6, 7}},
       {"packed.img", packed, 8, 1, 2, {3}},
   };
   for (const Case& c : cases) {
@@ -107,6 +113,15 @@ TEST_F(MapImagesTest, BadFrameHeadersEndTheJobNamingTheFile) {
   empty.right = empty.left;
   OwnFrame compressedTwo = RGBFrame(1, 1, 0);
   compressedTwo.compression = 2;
+  // A header that claims far more pixels than the file holds.
+  OwnFrame huge = RGBFrame(2, 2, 0);
+  huge.right = huge.bottom = 30000;
+  OwnFrame hugePacked = huge;
+  hugePacked.compression = 1;
+  // Packed data that end inside a packet.
+  OwnFrame shortPacked = RGBFrame(4, 4, 0);
+  shortPacked.compression = 1;
+  shortPacked.data = {0x00, 1, 2};
   Bytes cut = OwnImageBytes({RGBFrame(4, 4, 0)});
   cut.resize(cut.size() - 5);
   struct Case {
@@ -119,9 +134,12 @@ TEST_F(MapImagesTest, BadFrameHeadersEndTheJobNamingTheFile) {
       {"empty.img", OwnImageBytes({empty}), "TRTN 25"},
       {"larger.img", OwnImageBytes({RGBFrame(2, 2, 0), RGBFrame(3, 2, 0)}), "TRTN 25"},
       {"packing.img", OwnImageBytes({compressedTwo}), "TRTN 11"},
+      {"huge.img", OwnImageBytes({huge}), "TRTN 25"},
+      {"hugepacked.img", OwnImageBytes({hugePacked}), "TRTN 25"},
       {"version.img", OwnImageBytes({RGBFrame(1, 1, 0)}, 4), "TRTN 9"},
       {"noframes.img", OwnImageBytes({}), "TRTN 10"},
-      {"cut.img", cut, "BFIO 3"},
+      {"cut.img", cut, "TRTN 25"},
+      {"shortpacked.img", OwnImageBytes({shortPacked}), "BFIO 3"},
   };
   for (const Case& c : cases) {
     UEInitialize();
