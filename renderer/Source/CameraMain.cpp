@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "renderer/DeformMgr/source/GeometryStage.h"
+#include "renderer/Source/BufferCache.h"
+#include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/JobDefaults.h"
@@ -29,7 +30,6 @@ constexpr std::uint64_t kBudgetReserve = 0x180000;
 constexpr std::int64_t kHostBudgetCap = 0x79E00000;
 
 CameraPreferences gPreferences;
-UFFileRec* gCachePageFile = nullptr;
 HostCallFunction gHostCall = nullptr;
 
 constexpr CameraPreferences kDefaultPreferences = {true, true, true, true, true, 10, 10, 1048576, -32768, 0};
@@ -91,8 +91,8 @@ void SetHomeFromRecord() {
 }
 
 void SetUpJob() {
-  if (ResetBufferCache) ResetBufferCache();
-  SetMemoryCallback(CachePurgeCallback);  // null until the buffer cache is built
+  InitCachePages();
+  SetMemoryCallback(ReleaseCacheMemory);
   gFrameSeed = 1;
   std::uint32_t seed = 1;
   if (!InitNoise(AllocatePermBlock, &seed)) UEMemoryError(kCameraTag, 2, 0, nullptr);

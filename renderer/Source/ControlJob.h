@@ -50,7 +50,9 @@ struct ControlJobState {
   UFFileRec* fieldFile;
   // The job's copy of the file-name table.
   unsigned char* fileTable;
-  // Per record.
+  // Per record.  The frame-data block; the buffer cache may release it (and
+  // clear the pointer) whenever memory runs short, so a reader working on the
+  // block takes the pointer out while it works.
   unsigned char* frameData;
   bool temporaryOutput;
   bool display;

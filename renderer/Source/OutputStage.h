@@ -11,5 +11,8 @@ LATER_STAGE void WriteLayers();
 LATER_STAGE void FinishLayers();
 // Adds the frame's written image to the job's movie through the host.
 LATER_STAGE void CompressFrame(UFFileRec* frame, UFFileRec* output);
+// Bytes of cache pages the frame's layer output will use (its
+// layerCacheNeed); 0 while layers are off.
+LATER_STAGE std::int64_t LayerCacheNeed();
 // Bytes the frame writers have written in this job.
 LATER_STAGE std::int64_t FrameWriterBytes();

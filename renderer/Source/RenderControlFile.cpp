@@ -5,7 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "renderer/DeformMgr/source/GeometryStage.h"
+#include "renderer/Source/BufferCache.h"
+#include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlHeader.h"
 #include "renderer/Source/ControlJob.h"
@@ -19,7 +20,9 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadingStage.h"
+#include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/process/QuickTimeHost.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -68,7 +71,7 @@ UFFileRec* Reference(std::int32_t index) {
 
 void PurgeFor(UFFileRec* file) {
   if (!file) return;
-  if (PurgeCacheTexture) PurgeCacheTexture(file);
+  PurgeCacheTexture(file);
   if (PurgeCacheShadow) PurgeCacheShadow(file);
 }
 
@@ -158,21 +161,25 @@ void AdvanceFrame(bool counted) {
 
 bool LastField() { return !gRenderScene.options.fieldsRendered || (gJob.frameIndex & 1) != 0; }
 
-// Reads the frame-data block in pieces between progress checks.
+// Reads the frame-data block in pieces between progress checks.  The block
+// stays out of gJob while it is read: the buffer cache may release a block in
+// place there whenever memory runs short.
 void LoadFrameData() {
   const std::uint32_t length = gJob.header.frameDataLength;
-  gJob.frameData = length ? static_cast<unsigned char*>(AllocateMemoryBlock(length)) : nullptr;
-  if (!gJob.frameData) return;
+  gJob.frameData = nullptr;
+  auto* data = length ? static_cast<unsigned char*>(AllocateMemoryBlock(length)) : nullptr;
+  if (!data) return;
   const std::int64_t saved = GetInFilePos(gControlFile);
   SetInFilePos(gControlFile, gJob.header.frameDataOffset);
   const std::uint32_t piece = static_cast<std::uint32_t>(std::max(RendererPreferences().blockSize, 1024));
   for (std::uint32_t done = 0; done < length && !UEAborted();) {
     const std::uint32_t n = std::min(piece, length - done);
-    ReadBlock(gControlFile, gJob.frameData + done, n);
+    ReadBlock(gControlFile, data + done, n);
     done += n;
     HostProgressCheckpoint();
   }
   SetInFilePos(gControlFile, saved);
+  gJob.frameData = data;
 }
 
 void ReadObjects() {
@@ -407,10 +414,10 @@ bool RunRecord(std::uint32_t code) {
 
 void FinishJob() {
   HostProgressCall();
-  if (PurgeCacheTextures) PurgeCacheTextures();
+  PurgeCacheTextures();
   if (PurgeCacheShadows) PurgeCacheShadows();
-  if (ReleaseJobPages) ReleaseJobPages();
-  if (FinishCachePages) FinishCachePages();
+  FinishCachePages();
+  FinishCacheFile();
   Release(gJob.outputFile);
   UFDeleteTemps(gJob.tempFolder);
   Release(gJob.tempFolder);
@@ -431,7 +438,7 @@ void RenderControlFile(bool showTemporaryFrames) {
   if (!UEAborted()) {
     SetStatusPhase(1);
     SetStatusPhase(5);
-    if (InitCachePages) InitCachePages();
+    InitCacheFile();
     gJob.frameIndex = 0;
     gJob.glowSource = 0;
     bool quit = false;

@@ -12,8 +12,6 @@ struct PluginControlRecord {
   std::int32_t size;
 };
 
-LATER_STAGE void PurgeCacheShadow(UFFileRec* file);
-LATER_STAGE void PurgeCacheShadows();
 // Reads the block into the record; its size (0 when there is none).
 LATER_STAGE std::int32_t ReadPluginControl(PluginControlRecord* control);
 // Renders the frame that the scene state describes into the output file.

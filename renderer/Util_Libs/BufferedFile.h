@@ -27,6 +27,9 @@ struct BufferedInFile : BufferedStream {
   std::int64_t size;        // the file's size when the stream was opened
   std::uint32_t shortTag;   // when not 0, the error a read past the end reports
   std::int32_t shortCode;
+  // Run-length decoder state of the pixel readers (RunLength.h).
+  std::int32_t packetCount;
+  std::uint32_t heldValue;
 };
 
 struct BufferedOutFile : BufferedStream {
@@ -82,9 +85,11 @@ std::int16_t ReadInt2(UFFileRec* file);
 std::int32_t ReadLong(UFFileRec* file);
 std::uint32_t ReadUnsignedLong(UFFileRec* file);
 std::int32_t ReadLong2(UFFileRec* file);
+std::int64_t ReadLongLong2(UFFileRec* file);
 // Infinities and NaNs read as 0.0.
 float ReadReal(UFFileRec* file);
 double ReadDouble(UFFileRec* file);
+double ReadDouble2(UFFileRec* file);
 // Widths 1 to 4 big-endian, -1 to -4 little-endian; other widths give 0.
 std::uint32_t ReadNum(UFFileRec* file, std::int32_t width);
 std::uint32_t ReadMedium(UFFileRec* file);

@@ -117,6 +117,8 @@ bool OpenInFile(UFFileRec* file) {
   s->size = size;
   s->shortTag = 0;
   s->shortCode = 0;
+  s->packetCount = 0;
+  s->heldValue = 0;
   file->stream = s;
   return true;
 }
@@ -262,6 +264,16 @@ float ReadReal(UFFileRec* file) {
 double ReadDouble(UFFileRec* file) {
   const unsigned char* p = Take(file, In(file), 8, kShortBigEndian);
   return std::bit_cast<double>(DoubleBitsOrZero(p ? Atlas::LoadBE64(p) : 0));
+}
+
+std::int64_t ReadLongLong2(UFFileRec* file) {
+  const unsigned char* p = Take(file, In(file), 8, kShortAsStored);
+  return p ? static_cast<std::int64_t>(Atlas::LoadLE64(p)) : 0;
+}
+
+double ReadDouble2(UFFileRec* file) {
+  const unsigned char* p = Take(file, In(file), 8, kShortAsStored);
+  return std::bit_cast<double>(DoubleBitsOrZero(p ? Atlas::LoadLE64(p) : 0));
 }
 
 std::uint32_t ReadNum(UFFileRec* file, std::int32_t width) {

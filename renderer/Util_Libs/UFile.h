@@ -67,6 +67,9 @@ void UFGetVolumeName(const UFFileRec* file, unsigned char* out);
 std::uint32_t UFGetType(UFFileRec* file);
 std::uint32_t UFGetChecksum(const UFFileRec* file, std::uint32_t pair[2]);
 bool UFCompareChecksum(const UFFileRec* file, const std::uint32_t pair[2]);
+// A stamp of the file's size and modification time (0 when it cannot be had):
+// a file rewritten under the same path gets another stamp.
+std::uint32_t UFGetStamp(const UFFileRec* file);
 bool UFCompare(const UFFileRec* a, const UFFileRec* b);
 std::uint64_t UFGetFree(const UFFileRec* file);
 

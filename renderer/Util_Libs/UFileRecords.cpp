@@ -281,8 +281,9 @@ void Checksum(const UFFileRec* file, std::uint32_t pair[2]) {
   pair[0] = pair[1] = 0;
   if (!file) return;
   std::uint32_t a = 0x01234567u, b = 0x07654321u;
+  // The whole path: two paths that share a long beginning are two files.
   const char* s = file->name ? file->name : "";
-  for (int i = 0; i < 256 && s[i] != '\0'; ++i) {
+  for (std::size_t i = 0; s[i] != '\0'; ++i) {
     auto c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(s[i])));
     a = (a + c) * 0x01234567u;
     b = (b + c) * 0x07654321u;
@@ -302,6 +303,22 @@ bool UFCompareChecksum(const UFFileRec* file, const std::uint32_t pair[2]) {
   std::uint32_t now[2];
   Checksum(file, now);
   return now[0] == pair[0] && now[1] == pair[1];
+}
+
+std::uint32_t UFGetStamp(const UFFileRec* file) {
+  struct stat st;
+  if (!file || !file->path || stat(file->path, &st) != 0) return 0;
+  // FNV-1a over the size and the modification time, folded to 32 bits.
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint64_t v : {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                          static_cast<std::uint64_t>(st.st_mtim.tv_nsec)}) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 0x100000001b3ull;
+    }
+  }
+  const auto stamp = static_cast<std::uint32_t>(h ^ (h >> 32));
+  return stamp ? stamp : 1;
 }
 
 bool UFCompare(const UFFileRec* a, const UFFileRec* b) {

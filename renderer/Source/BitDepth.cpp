@@ -1,0 +1,39 @@
+#include "renderer/Source/BitDepth.h"
+
+namespace {
+
+struct DepthGeometry {
+  std::int32_t code, pixelBytes;
+  bool alpha, hdr;
+  std::int32_t columns, rows, rowBytes;
+};
+
+// 48 and 49: 84 rows of 768 bytes; the last 1,024 bytes of the page stay unused.
+constexpr DepthGeometry kDepths[] = {
+    {8, 1, true, false, 512, 128, 512},   {16, 2, false, false, 256, 128, 512},
+    {32, 4, true, false, 128, 128, 512},  {33, 4, true, false, 128, 128, 512},
+    {34, 4, false, true, 128, 128, 512},  {48, 6, false, false, 128, 84, 768},
+    {49, 6, false, true, 128, 84, 768},   {64, 8, true, false, 128, 64, 1024},
+    {65, 8, true, true, 128, 64, 1024},
+};
+constexpr DepthGeometry kUnknown = {0, 0, false, false, 128, 128, 128};
+
+const DepthGeometry& Geometry(std::int32_t depth) {
+  for (const DepthGeometry& g : kDepths)
+    if (g.code == depth) return g;
+  return kUnknown;
+}
+
+std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return n < 1 ? 0 : (n + d - 1) / d; }
+
+}  // namespace
+
+std::int32_t Depth2PixelSizeBytes(std::int32_t depth) { return Geometry(depth).pixelBytes; }
+bool DepthHasAlpha(std::int32_t depth) { return Geometry(depth).alpha; }
+bool BitDepthSupportHDRI(std::int32_t depth) { return Geometry(depth).hdr; }
+std::int32_t Depth2PageColCount(std::int32_t depth) { return Geometry(depth).columns; }
+std::int32_t Depth2PageRowCount(std::int32_t depth) { return Geometry(depth).rows; }
+std::int32_t Depth2PageRowBytes(std::int32_t depth) { return Geometry(depth).rowBytes; }
+
+std::int64_t TileColumns(std::int64_t width, std::int32_t depth) { return CeilDiv(width, Depth2PageColCount(depth)); }
+std::int64_t TileRows(std::int64_t height, std::int32_t depth) { return CeilDiv(height, Depth2PageRowCount(depth)); }

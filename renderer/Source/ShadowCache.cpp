@@ -1,0 +1,3 @@
+#include "renderer/Source/ShadowCache.h"
+
+ShadowCacheList gShadowCache{};

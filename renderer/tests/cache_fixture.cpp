@@ -1,0 +1,136 @@
+#include "cache_fixture.h"
+
+#include <cstring>
+
+#include "renderer/Source/BitDepth.h"
+#include "renderer/Source/BufferCache.h"
+#include "renderer/Source/CachePageFile.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/HDRI/EnvironmentMaps.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/MapImages.h"
+#include "renderer/Source/TextureCache.h"
+#include "renderer/Source/UMemory.h"
+
+void CacheTest::SetUp() {
+  RendererTest::SetUp();
+  ResetControlJob();
+  gStageDoubles = StageDoubleCounts{};
+  UFGetCacheFile(nullptr, &gCachePageFile);
+  ASSERT_NE(gCachePageFile, nullptr);
+  InitCachePages();
+  SetMemoryCallback(ReleaseCacheMemory);
+}
+
+void CacheTest::TearDown() {
+  EndJob();
+  for (TextureMapRec* map : maps_) {
+    FinishMap(map);
+    delete map;
+  }
+  UFReleaseFile(gCachePageFile);
+  gCachePageFile = nullptr;
+  SetMemoryCallback(nullptr);
+  RendererTest::TearDown();
+}
+
+void CacheTest::StartJob(std::int32_t key, std::int32_t threads) {
+  EndJob();
+  UEInitialize();
+  gJob.header.cacheKey = key;
+  HostRecordSet32(kHRThreadCount, threads);
+  InitCachePages();
+  InitCacheFile();
+  AllocateCacheMemory();
+  jobRunning_ = true;
+}
+
+void CacheTest::EndJob() {
+  if (!jobRunning_) return;
+  jobRunning_ = false;
+  PurgeCacheTextures();
+  FinishCachePages();
+  FinishCacheFile();
+  ConvertMapFinish();
+}
+
+TextureMapRec* CacheTest::NewMap(const std::string& path, const std::string& alphaPath, std::uint32_t projection,
+                                 std::uint32_t faces, std::uint32_t frameIndex, std::int32_t width,
+                                 std::int32_t height) {
+  auto* map = new TextureMapRec{};
+  map->flags = kMapActive;
+  map->projection = projection;
+  map->scaleU = map->scaleV = 1;
+  MapBuffer& b = map->buffer;
+  b.faceCount = faces;
+  b.frameIndex = frameIndex;
+  SetLRect(&b.imageRect, 0, 0, width, height);
+  b.useRect = b.imageRect;
+  UFGetPathFile(path.c_str(), &b.file);
+  if (!alphaPath.empty()) UFGetPathFile(alphaPath.c_str(), &b.alphaFile);
+  maps_.push_back(map);
+  return map;
+}
+
+bool CacheTest::LoadMap(TextureMapRec* map) {
+  AddCacheTexture(map, &map->buffer);
+  return AllocateMap(map, nullptr, nullptr);
+}
+
+std::vector<std::uint8_t> CacheTest::PixelAt(const MapBuffer& buffer, std::int32_t face, std::int32_t x,
+                                             std::int32_t y) {
+  const auto depth = static_cast<std::int32_t>(buffer.depth);
+  const std::int32_t px = Depth2PixelSizeBytes(depth);
+  const std::int32_t cols = Depth2PageColCount(depth), rows = Depth2PageRowCount(depth);
+  CachePageEntry* e = &buffer.pages[face][(y / rows) * std::int64_t(buffer.pageColumns) + x / cols];
+  AcquirePageRead(e);
+  CachePage* page = e->page.load();
+  if (page) {
+    TouchCachePage(e);
+  } else {
+    LoadCachePage(e);
+    page = e->page.load();
+  }
+  std::vector<std::uint8_t> bytes;
+  if (page) {
+    const unsigned char* p = page->Data() + (y % rows) * Depth2PageRowBytes(depth) + (x % cols) * px;
+    bytes.assign(p, p + px);
+  }
+  ReleasePageRead(e);
+  return bytes;
+}
+
+std::vector<std::uint8_t> OwnImageBytes(const std::vector<OwnFrame>& frames, std::uint16_t version) {
+  ByteWriter w;
+  w.BE16(version).BE32(static_cast<std::uint32_t>(frames.size()));
+  for (const OwnFrame& f : frames) {
+    w.BE32(0).Zeros(8).U8(f.bits).U8(f.bits <= 8 ? 1 : 0);
+    w.BE16(std::uint16_t(f.top)).BE16(std::uint16_t(f.left)).BE16(std::uint16_t(f.bottom)).BE16(std::uint16_t(f.right));
+    w.U8(f.compression).U8(f.alphaBits).BE32(static_cast<std::uint32_t>(f.data.size()));
+    w.BE16(f.colours).BE16(f.background);
+    for (std::uint8_t b : f.palette) w.U8(b);
+    for (std::uint8_t b : f.data) w.U8(b);
+  }
+  return w.Bytes();
+}
+
+OwnFrame RGBFrame(std::int16_t w, std::int16_t h, std::uint8_t tag) {
+  OwnFrame f;
+  f.bottom = h;
+  f.right = w;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      f.data.push_back(tag);
+      f.data.push_back(std::uint8_t(x));
+      f.data.push_back(std::uint8_t(y));
+    }
+  return f;
+}
+
+std::vector<std::uint8_t> TestImageBytes(std::uint32_t w, std::uint32_t h, std::uint32_t depth,
+                                         const std::vector<std::uint8_t>& pixels) {
+  ByteWriter b;
+  b.Text("TIMG").BE32(w).BE32(h).BE32(depth);
+  for (std::uint8_t v : pixels) b.U8(v);
+  return b.Bytes();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A renderer test with the buffer cache running: the page file record in the
+// home folder, the pool started, jobs begun and ended as the command loop
+// does; and small builders of map images.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "renderer/Source/TextureMap.h"
+#include "renderer_fixture.h"
+#include "stage_doubles.h"
+
+class CacheTest : public RendererTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts a job with the cache key: the page file opened, the pool sized.
+  void StartJob(std::int32_t key = 0, std::int32_t threads = 4);
+  // Ends it: textures it did not use purged, pages written, directory written.
+  void EndJob();
+  std::string PageFilePath() const { return Home() + "CachePageFile"; }
+
+  // A map of the image file (and alpha file), as the map set-up leaves it.
+  // The description's rectangle is the image's: width x height from (0, 0).
+  TextureMapRec* NewMap(const std::string& path, const std::string& alphaPath = "", std::uint32_t projection = 0,
+                        std::uint32_t faces = 1, std::uint32_t frameIndex = 0, std::int32_t width = 0,
+                        std::int32_t height = 0);
+  // AddCacheTexture and AllocateMap for the map, as a frame does; whether it was read now.
+  bool LoadMap(TextureMapRec* map);
+
+  // The four (or one, or n) bytes of pixel (x, y) of a face, read through the
+  // reading protocol.
+  static std::vector<std::uint8_t> PixelAt(const MapBuffer& buffer, std::int32_t face, std::int32_t x, std::int32_t y);
+
+ private:
+  std::vector<TextureMapRec*> maps_;
+  bool jobRunning_ = false;
+};
+
+// One frame of an own-format image.
+struct OwnFrame {
+  std::uint8_t bits = 24;
+  std::uint8_t alphaBits = 0;
+  std::int16_t top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<std::uint8_t> palette;  // red, green, blue per colour
+  std::uint16_t colours = 0;
+  std::uint16_t background = 0;
+  std::uint8_t compression = 0;
+  std::vector<std::uint8_t> data;  // pixel data as stored
+};
+
+std::vector<std::uint8_t> OwnImageBytes(const std::vector<OwnFrame>& frames, std::uint16_t version = 5);
+// A 24-bit frame of w x h pixels whose red is the frame's tag, green x and blue y.
+OwnFrame RGBFrame(std::int16_t w, std::int16_t h, std::uint8_t tag);
+// The raw test picture read by the format doubles.
+std::vector<std::uint8_t> TestImageBytes(std::uint32_t w, std::uint32_t h, std::uint32_t depth,
+                                         const std::vector<std::uint8_t>& pixels);

@@ -1,0 +1,267 @@
+// Loading map images into the texture cache: the own image format, the other
+// formats through their readers, alpha images, and sharing loaded images.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cache_fixture.h"
+#include "renderer/Source/MapImages.h"
+#include "renderer/Source/TextureCache.h"
+
+namespace {
+
+class MapImagesTest : public CacheTest {
+ protected:
+  void SetUp() override {
+    CacheTest::SetUp();
+    StartJob();
+  }
+  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(Home() + name, bytes);
+    return Home() + name;
+  }
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST_F(MapImagesTest, FrameIndicesWrapAroundTheFramesOfTheFile) {
+  const std::string three = Write("three.img", OwnImageBytes({RGBFrame(4, 3, 10), RGBFrame(4, 3, 11), RGBFrame(4, 3, 12)}));
+  TextureMapRec* map = NewMap(three, "", 0, 1, 4);
+  EXPECT_TRUE(LoadMap(map));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(PixelAt(map->buffer, 0, 2, 1), (Bytes{11, 11, 2, 1}));  // frame 4 mod 3
+
+  const std::string four = Write("four.img", OwnImageBytes({RGBFrame(4, 3, 0), RGBFrame(4, 3, 1), RGBFrame(4, 3, 2),
+                                                            RGBFrame(4, 3, 3)}));
+  TextureMapRec* cube = NewMap(four, "", 0, 6, 0);
+  EXPECT_TRUE(LoadMap(cube));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  const std::uint8_t expected[6] = {0, 1, 2, 3, 0, 1};
+  for (int f = 0; f < 6; ++f) EXPECT_EQ(PixelAt(cube->buffer, f, 3, 2)[1], expected[f]) << f;
+}
+
+TEST_F(MapImagesTest, PixelsOfEveryFrameDepthLoadAsAlphaRedGreenBlue) {
+  OwnFrame rgb = RGBFrame(2, 1, 50);  // red 50, green x, blue y
+  OwnFrame argb;
+  argb.bits = 24;
+  argb.alphaBits = 8;
+  argb.bottom = 1;
+  argb.right = 2;
+  argb.data = {7, 200, 10, 20, 9, 1, 2, 3};
+  OwnFrame sixteen;
+  sixteen.bits = 16;
+  sixteen.bottom = 1;
+  sixteen.right = 1;
+  sixteen.data = {0x7C, 0x1F};  // red 31, green 0, blue 31
+  OwnFrame packed;
+  packed.bits = 2;
+  packed.bottom = 1;
+  packed.right = 3;
+  packed.colours = 4;
+  packed.palette = {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+  packed.data = {0b01101100};  // indices 1, 2, 3
+  OwnFrame runs;  // a run of two, then one literal
+  runs.bottom = 1;
+  runs.right = 3;
+  runs.compression = 1;
+  runs.data = {0x01, 5, 6, 7, 0x80, 9, 8, 9};
+  struct Case {
+    const char* name;
+    OwnFrame frame;
+    std::uint32_t depth;
+    std::uint8_t noAlpha;
+    std::int32_t x;
+    Bytes pixel;
+  } cases[] = {
+      {"rgb.img", rgb, 32, 1, 1, {50, 50, 1, 0}},
+      {"argb.img", argb, 32, 0, 1, {9, 1, 2, 3}},
+      {"sixteen.img", sixteen, 32, 1, 0, {255, 255, 0, 255}},  // 31 x 8 + 31 / 4
+      {"runs.img", runs, 32, 1, 1, {7, 5, 6, 7}},
+      {"packed.img", packed, 8, 1, 2, {3}},
+  };
+  for (const Case& c : cases) {
+    TextureMapRec* map = NewMap(Write(c.name, OwnImageBytes({c.frame})));
+    EXPECT_TRUE(LoadMap(map)) << c.name;
+    ASSERT_FALSE(UEAborted()) << c.name << " " << ErrorId();
+    EXPECT_EQ(map->buffer.depth, c.depth) << c.name;
+    EXPECT_EQ(map->buffer.noAlpha, c.noAlpha) << c.name;
+    EXPECT_EQ(PixelAt(map->buffer, 0, c.x, 0), c.pixel) << c.name;
+  }
+  // The indexed frame carries its palette, alpha the largest component.
+  const CacheTexture* packedEntry = gTextureCache.head;
+  ASSERT_NE(packedEntry->palettes[0], nullptr);
+  EXPECT_FLOAT_EQ(packedEntry->palettes[0][4 * 3 + 0], 90 / 255.0f);
+  EXPECT_FLOAT_EQ(packedEntry->palettes[0][4 * 3 + 1], 70 / 255.0f);
+}
+
+TEST_F(MapImagesTest, BadFrameHeadersEndTheJobNamingTheFile) {
+  OwnFrame fewColours;
+  fewColours.bits = 8;
+  fewColours.bottom = fewColours.right = 1;
+  fewColours.colours = 16;
+  fewColours.palette.assign(48, 0);
+  fewColours.data = {0};
+  OwnFrame inverted = RGBFrame(2, 2, 0);
+  inverted.bottom = 0;
+  inverted.top = 2;
+  OwnFrame empty = RGBFrame(2, 2, 0);
+  empty.right = empty.left;
+  OwnFrame compressedTwo = RGBFrame(1, 1, 0);
+  compressedTwo.compression = 2;
+  // A header that claims far more pixels than the file holds.
+  OwnFrame huge = RGBFrame(2, 2, 0);
+  huge.right = huge.bottom = 30000;
+  OwnFrame hugePacked = huge;
+  hugePacked.compression = 1;
+  // Packed data that end inside a packet.
+  OwnFrame shortPacked = RGBFrame(4, 4, 0);
+  shortPacked.compression = 1;
+  shortPacked.data = {0x00, 1, 2};
+  Bytes cut = OwnImageBytes({RGBFrame(4, 4, 0)});
+  cut.resize(cut.size() - 5);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* id;
+  } cases[] = {
+      {"colours.img", OwnImageBytes({fewColours}), "TRTN 14"},
+      {"inverted.img", OwnImageBytes({inverted}), "TRTN 25"},
+      {"empty.img", OwnImageBytes({empty}), "TRTN 25"},
+      {"larger.img", OwnImageBytes({RGBFrame(2, 2, 0), RGBFrame(3, 2, 0)}), "TRTN 25"},
+      {"packing.img", OwnImageBytes({compressedTwo}), "TRTN 11"},
+      {"huge.img", OwnImageBytes({huge}), "TRTN 25"},
+      {"hugepacked.img", OwnImageBytes({hugePacked}), "TRTN 25"},
+      {"version.img", OwnImageBytes({RGBFrame(1, 1, 0)}, 4), "TRTN 9"},
+      {"noframes.img", OwnImageBytes({}), "TRTN 10"},
+      {"cut.img", cut, "TRTN 25"},
+      {"shortpacked.img", OwnImageBytes({shortPacked}), "BFIO 3"},
+  };
+  for (const Case& c : cases) {
+    UEInitialize();
+    TextureMapRec* map = NewMap(Write(c.name, c.bytes), "", 0, std::string(c.name) == "larger.img" ? 6 : 1);
+    LoadMap(map);
+    EXPECT_TRUE(UEAborted()) << c.name;
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+    EXPECT_NE(ErrorText().find(c.name), std::string::npos) << c.name << ": " << ErrorText();
+  }
+}
+
+TEST_F(MapImagesTest, AnAlphaImageChangesOnlyAlphaBytesInsideTheImage) {
+  const std::string image = Write("image.img", OwnImageBytes({RGBFrame(3, 2, 100)}));
+  OwnFrame alpha;  // 5 x 4, larger than the image both ways
+  alpha.bits = 24;
+  alpha.alphaBits = 8;
+  alpha.bottom = 4;
+  alpha.right = 5;
+  for (int i = 0; i < 20; ++i) alpha.data.insert(alpha.data.end(), {std::uint8_t(200 + i), 1, 1, 1});
+  const std::string alphaPath = Write("alpha.img", OwnImageBytes({alpha}));
+  TextureMapRec* map = NewMap(image, alphaPath);
+  EXPECT_TRUE(LoadMap(map));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(map->buffer.noAlpha, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(PixelAt(map->buffer, 0, x, y), (Bytes{std::uint8_t(200 + y * 5 + x), 100, std::uint8_t(x), std::uint8_t(y)}));
+  // The tile holds nothing beyond the image's columns.
+  EXPECT_EQ(PixelAt(map->buffer, 0, 3, 0), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(PixelAt(map->buffer, 0, 3, 2), (Bytes{0, 0, 0, 0}));
+}
+
+TEST_F(MapImagesTest, OtherFormatsLoadAtTheirDepths) {
+  // Grey picture: depth 8 with a grey palette; with an alpha file depth 32.
+  const Bytes greyPixels = {0, 80, 160, 240};
+  const std::string grey = Write("grey.jpg", TestImageBytes(2, 2, 8, greyPixels));
+  TextureMapRec* g = NewMap(grey);
+  EXPECT_TRUE(LoadMap(g));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(g->buffer.depth, 8u);
+  EXPECT_EQ(g->buffer.noAlpha, 0);
+  EXPECT_EQ(PixelAt(g->buffer, 0, 1, 1), Bytes{240});
+  EXPECT_FLOAT_EQ(g->buffer.palettes[0][4 * 80], 80 / 255.0f);
+
+  const std::string colour = Write("colour.jpg", TestImageBytes(2, 1, 24, {10, 20, 30, 90, 5, 6}));
+  TextureMapRec* c = NewMap(colour);
+  EXPECT_TRUE(LoadMap(c));
+  EXPECT_EQ(c->buffer.depth, 32u);
+  EXPECT_EQ(c->buffer.noAlpha, 1);
+  EXPECT_EQ(PixelAt(c->buffer, 0, 1, 0), (Bytes{90, 90, 5, 6}));
+
+  const std::string alpha = Write("alpha.tga", TestImageBytes(2, 2, 32, Bytes(16, 77)));
+  TextureMapRec* ga = NewMap(Write("grey2.jpg", TestImageBytes(2, 2, 8, greyPixels)), alpha);
+  EXPECT_TRUE(LoadMap(ga));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(ga->buffer.depth, 32u);
+  EXPECT_EQ(PixelAt(ga->buffer, 0, 1, 0), (Bytes{77, 80, 80, 80}));
+
+  // HDR pixels keep their depth and ignore an alpha file.
+  Bytes half(2 * 2 * 8);
+  for (std::size_t i = 0; i < half.size(); ++i) half[i] = std::uint8_t(i);
+  const std::string exr = Write("probe.exr", TestImageBytes(2, 2, 65, half));
+  TextureMapRec* h = NewMap(exr, alpha);
+  h->buffer.hdri = reinterpret_cast<HDROptions*>(h);  // any record: the map asks for HDR
+  EXPECT_TRUE(LoadMap(h));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(h->buffer.depth, 65u);
+  EXPECT_EQ(PixelAt(h->buffer, 0, 1, 1), Bytes(half.begin() + 24, half.end()));
+}
+
+TEST_F(MapImagesTest, MapsOfOneFileShareOneEntryUntilThatFileIsWritten) {
+  const std::string image = Write("shared.img", OwnImageBytes({RGBFrame(2, 2, 1)}));
+  const std::string alpha = Write("shared-alpha.img", OwnImageBytes({RGBFrame(2, 2, 2)}));
+  TextureMapRec* a = NewMap(image, alpha);
+  TextureMapRec* b = NewMap(image, alpha);
+  EXPECT_TRUE(AddCacheTexture(a, &a->buffer));
+  EXPECT_FALSE(AddCacheTexture(b, &b->buffer));
+  EXPECT_EQ(a->buffer.entry, b->buffer.entry);
+  EXPECT_TRUE(AllocateMap(a, nullptr, nullptr));
+  EXPECT_FALSE(AllocateMap(b, nullptr, nullptr));
+  EXPECT_EQ(PixelAt(b->buffer, 0, 1, 1), PixelAt(a->buffer, 0, 1, 1));
+  EXPECT_EQ(gTextureCache.count, 1);
+
+  UFFileRec* written = nullptr;
+  UFGetPathFile(alpha.c_str(), &written);
+  PurgeCacheTexture(written);
+  UFReleaseFile(written);
+  EXPECT_EQ(gTextureCache.count, 0);
+}
+
+TEST_F(MapImagesTest, LongPathsThatShareTheirBeginningAreTwoImages) {
+  const std::string folder = Home() + std::string(250, 'd') + "/";
+  std::filesystem::create_directories(folder);
+  const std::string one = folder + "one.img", two = folder + "two.img";
+  WriteBytes(one, OwnImageBytes({RGBFrame(1, 1, 1)}));
+  WriteBytes(two, OwnImageBytes({RGBFrame(1, 1, 2)}));
+  // Same size and time: only the paths tell them apart.
+  const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, one.c_str(), times, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, two.c_str(), times, 0), 0);
+  TextureMapRec* a = NewMap(one, "", 0, 1, 0, 1, 1);
+  TextureMapRec* b = NewMap(two, "", 0, 1, 0, 1, 1);
+  EXPECT_TRUE(LoadMap(a));
+  EXPECT_TRUE(LoadMap(b));
+  EXPECT_NE(a->buffer.entry, b->buffer.entry);
+  EXPECT_EQ(PixelAt(b->buffer, 0, 0, 0)[1], 2);
+}
+
+TEST_F(MapImagesTest, AMapWithoutEntryOrDisabledIsNotRead) {
+  TextureMapRec* none = NewMap(Home() + "missing.img");
+  EXPECT_FALSE(AllocateMap(none, nullptr, nullptr));
+  EXPECT_EQ(ErrorId(), "TRTN 23");
+  UEInitialize();
+  TextureMapRec* off = NewMap(Home() + "missing.img");
+  off->flags |= kMapDisabled;
+  EXPECT_FALSE(AllocateMap(off, nullptr, nullptr));
+  EXPECT_FALSE(UEAborted());
+  // A buffer without a file gets no entry and no error.
+  MapBuffer empty{};
+  EXPECT_FALSE(AddCacheTexture(nullptr, &empty));
+  EXPECT_EQ(empty.entry, nullptr);
+  EXPECT_FALSE(UEAborted());
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Doubles of render stages built later, for the map loading tests: the
+// run-length pixel readers of the own format, the readers of other picture
+// formats (a small raw test format behind each format's name) and the
+// environment-map conversion entry.
+#include "stage_doubles.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/byte_order.h"
+#include "renderer/Source/BitDepth.h"
+#include "renderer/Source/EXR/EXRImport.h"
+#include "renderer/Source/EffectsStage.h"
+#include "renderer/Source/HDRI/EnvironmentMaps.h"
+#include "renderer/Source/HDRI/HDRImport.h"
+#include "renderer/Source/JPEG/JPEGImport.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/ImageImport.h"
+#include "renderer/Util_Libs/RunLength.h"
+#include "renderer/Util_Libs/UFile.h"
+
+StageDoubleCounts gStageDoubles;
+
+namespace {
+
+BufferedInFile* In(UFFileRec* file) { return static_cast<BufferedInFile*>(file->stream); }
+
+// One value of own-convention data (raw while the count is kRawPixelData).
+template <class Read>
+std::uint32_t Next(UFFileRec* file, Read read) {
+  BufferedInFile* s = In(file);
+  if (s->packetCount == kRawPixelData) return read();
+  if (s->packetCount < 1) {
+    s->packetCount = ReadByte(file) + 1;
+    if (s->packetCount <= 128) s->heldValue = read();
+  }
+  if (s->packetCount <= 128) {
+    --s->packetCount;
+    return s->heldValue;
+  }
+  const std::uint32_t v = read();
+  if (--s->packetCount == 128) s->packetCount = 0;
+  return v;
+}
+
+std::uint32_t Pixel(const unsigned char b[4]) {
+  std::uint32_t v;
+  std::memcpy(&v, b, 4);
+  return v;
+}
+
+// The raw test picture: "TIMG", width, height, depth code, then rows of
+// pixels exactly as the reader delivers them.
+struct TestImage {
+  std::uint32_t width = 0, height = 0, depth = 0;
+  std::string pixels;
+};
+
+bool HasExtension(UFFileRec* file, const char* ext) {
+  std::string path = UFGetFilePath(file);
+  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return path.size() > std::strlen(ext) && path.compare(path.size() - std::strlen(ext), std::string::npos, ext) == 0;
+}
+
+bool Load(UFFileRec* file, const char* ext, TestImage* image) {
+  if (!HasExtension(file, ext)) return false;
+  const std::string path = UFGetFilePath(file);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  std::fclose(f);
+  if (bytes.size() < 16 || bytes.compare(0, 4, "TIMG") != 0) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  image->width = Atlas::LoadBE32(b + 4);
+  image->height = Atlas::LoadBE32(b + 8);
+  image->depth = Atlas::LoadBE32(b + 12);
+  image->pixels = bytes.substr(16);
+  return true;
+}
+
+TestImage gOpenJPEG;
+
+void Deliver(const TestImage& image, std::uint32_t bytesPerPixel, void* pixels, std::int64_t rowBytes) {
+  for (std::uint32_t y = 0; y < image.height; ++y)
+    std::memcpy(static_cast<unsigned char*>(pixels) + y * rowBytes, image.pixels.data() + y * image.width * bytesPerPixel,
+                image.width * bytesPerPixel);
+}
+
+void SetRect(LRect* r, const TestImage& image) {
+  SetLRect(r, 0, 0, static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height));
+}
+
+}  // namespace
+
+std::uint32_t RLRead8Bit(UFFileRec* file) {
+  return Next(file, [&] { return std::uint32_t(ReadByte(file)); });
+}
+std::uint32_t RLRead16Bit(UFFileRec* file) {
+  return Next(file, [&] { return std::uint32_t(ReadUnsigned(file)); });
+}
+std::uint32_t RLReadRGB(UFFileRec* file) {
+  return Next(file, [&] {
+    unsigned char p[4] = {255, 0, 0, 0};
+    ReadBlock(file, p + 1, 3);
+    return Pixel(p);
+  });
+}
+std::uint32_t RLReadARGB(UFFileRec* file) {
+  return Next(file, [&] {
+    unsigned char p[4];
+    ReadBlock(file, p, 4);
+    return Pixel(p);
+  });
+}
+void RLSkip8Bit(UFFileRec* file, std::uint32_t n) {
+  while (n--) RLRead8Bit(file);
+}
+void RLSkip16Bit(UFFileRec* file, std::uint32_t n) {
+  while (n--) RLRead16Bit(file);
+}
+void RLSkipRGB(UFFileRec* file, std::uint32_t n) {
+  while (n--) RLReadRGB(file);
+}
+void RLSkipARGB(UFFileRec* file, std::uint32_t n) {
+  while (n--) RLReadARGB(file);
+}
+
+bool ImportJPEGInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {
+  if (!Load(file, ".jpg", &gOpenJPEG)) return false;
+  SetRect(rect, gOpenJPEG);
+  *depth = static_cast<std::int32_t>(gOpenJPEG.depth);
+  *frames = 1;
+  return true;
+}
+
+bool ImportJPEGFrame(LRect*, std::int32_t depth, void* pixels, std::int32_t rowBytes) {
+  ++gStageDoubles.jpegReads;
+  if (depth == 8) {
+    Deliver(gOpenJPEG, 1, pixels, rowBytes);
+    return true;
+  }
+  // Red, green, blue into bytes 1 to 3 of each 4-byte pixel.
+  for (std::uint32_t y = 0; y < gOpenJPEG.height; ++y)
+    for (std::uint32_t x = 0; x < gOpenJPEG.width; ++x)
+      std::memcpy(static_cast<unsigned char*>(pixels) + y * rowBytes + 4 * x + 1,
+                  gOpenJPEG.pixels.data() + 3 * (y * gOpenJPEG.width + x), 3);
+  return true;
+}
+
+std::int32_t ImportEXRInfo(UFFileRec* file, LRect* rect, std::int32_t* depth) {
+  TestImage image;
+  if (!Load(file, ".exr", &image)) return 0;
+  SetRect(rect, image);
+  *depth = static_cast<std::int32_t>(image.depth);
+  return 1;
+}
+
+std::int32_t ImportEXRFrame64(UFFileRec* file, LRect*, std::int32_t, void** block) {
+  TestImage image;
+  if (!Load(file, ".exr", &image)) return 0;
+  Deliver(image, static_cast<std::uint32_t>(Depth2PixelSizeBytes(static_cast<std::int32_t>(image.depth))), *block,
+          image.width * Depth2PixelSizeBytes(static_cast<std::int32_t>(image.depth)));
+  return 1;
+}
+
+bool ImportHDRInfo(UFFileRec* file, HDRImageInfo* info, LRect* bounds, std::int32_t* depth) {
+  TestImage image;
+  if (!Load(file, ".hdr", &image)) return false;
+  SetRect(bounds, image);
+  info->bounds = *bounds;
+  *depth = 34;
+  return true;
+}
+
+bool ImportHDRFrame(UFFileRec* file, HDRImageInfo* info) {
+  TestImage image;
+  if (!Load(file, ".hdr", &image)) return false;
+  Deliver(image, 4, info->pixels, image.width * 4);
+  return true;
+}
+
+bool ImportGraphicsInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {
+  TestImage image;
+  if (!Load(file, ".tga", &image)) return false;
+  SetRect(rect, image);
+  *depth = static_cast<std::int32_t>(image.depth);
+  *frames = 1;
+  return true;
+}
+
+bool ImportGraphicsFrame(UFFileRec* file, LRect*, std::int32_t, std::int32_t, void* pixels, std::int32_t rowBytes,
+                         std::int32_t) {
+  TestImage image;
+  if (!Load(file, ".tga", &image)) return false;
+  Deliver(image, 4, pixels, rowBytes);
+  return true;
+}
+
+bool ConvertMap(TextureMapRec* map, bool convert) {
+  ++gStageDoubles.convertCalls;
+  if (!convert) return true;
+  bool ok = true;
+  if (map->projection == kProjectionAngular) {
+    ++gStageDoubles.conversions;
+    ok = ConvertAngular(&map->buffer);
+  } else if (map->projection == kProjectionVerticalCross) {
+    ++gStageDoubles.conversions;
+    ok = ConvertVCross(&map->buffer);
+  }
+  return ok;
+}

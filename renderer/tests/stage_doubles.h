@@ -1,0 +1,11 @@
+#pragma once
+// Counters of the stage doubles in stage_doubles.cpp.
+#include <cstdint>
+
+struct StageDoubleCounts {
+  std::int32_t jpegReads = 0;     // pictures delivered by the JPEG double
+  std::int32_t convertCalls = 0;  // ConvertMap calls
+  std::int32_t conversions = 0;   // angular and cross conversions run by ConvertMap
+};
+
+extern StageDoubleCounts gStageDoubles;
