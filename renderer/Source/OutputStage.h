@@ -4,6 +4,7 @@
 
 #include "renderer/Source/LaterStage.h"
 
+struct GroupRec;
 struct UFFileRec;
 
 LATER_STAGE void ReadLayers();
@@ -16,3 +17,8 @@ LATER_STAGE void CompressFrame(UFFileRec* frame, UFFileRec* output);
 LATER_STAGE std::int64_t LayerCacheNeed();
 // Bytes the frame writers have written in this job.
 LATER_STAGE std::int64_t FrameWriterBytes();
+// A copied group joins the layer sets of the given membership record (the
+// layer data of the group it copies).
+LATER_STAGE void CopyGroupLayers(GroupRec* group, void* membership);
+// Removes the group from its layer sets and frees its membership record.
+LATER_STAGE void DoneGroupLayers(GroupRec* group);

@@ -37,6 +37,17 @@ struct Manager {
 
 Manager gMemory;
 
+// Allocations left before an injected failure; negative when none is armed.
+std::atomic<std::int64_t> gFailAfter{-1};
+
+bool InjectedFailure() {
+  std::int64_t left = gFailAfter.load(std::memory_order_relaxed);
+  while (left >= 0) {
+    if (gFailAfter.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return left == 0;
+  }
+  return false;
+}
+
 constexpr std::uint64_t kMaxRequest = std::numeric_limits<std::uint64_t>::max() - 64;
 
 std::uint64_t Charge(std::uint64_t n) { return ((n + 15) & ~std::uint64_t(15)) + kMemoryBlockHeaderSize; }
@@ -88,7 +99,7 @@ BlockHeader* HeaderOf(const void* block) {
 void* BlockOf(BlockHeader* h) { return reinterpret_cast<char*>(h) + kMemoryBlockHeaderSize; }
 
 void* Allocate(List list, std::uint64_t n) {
-  if (n == 0 || n > kMaxRequest) return nullptr;
+  if (n == 0 || n > kMaxRequest || InjectedFailure()) return nullptr;
   std::uint64_t charge = Charge(n);
   LockScope scope;
   if (!scope.MakeRoom(charge, n)) return nullptr;
@@ -125,6 +136,7 @@ void Release(List list, void* block) {
 void* Resize(List list, void* block, std::uint64_t n) {
   if (n > kMaxRequest) return nullptr;
   BlockHeader* h = HeaderOf(block);
+  if (n > h->size && InjectedFailure()) return nullptr;
   LockScope scope;
   std::uint64_t oldSize = h->size;
   std::uint64_t c0 = Charge(oldSize), c1 = Charge(n);
@@ -189,6 +201,7 @@ void InitMemory(std::uint64_t budget) {
   gMemory.budget.store(budget);
   gMemory.physical.store(physical ? physical : budget);
   gMemory.callback.store(NoPurge);
+  gFailAfter.store(-1);
   // Forgets what the lists held without releasing it: a new job starts clean.
   for (BlockHeader*& head : gMemory.heads) head = nullptr;
   gMemory.charged.store(0);
@@ -218,6 +231,8 @@ std::uint64_t GetAllocationSize(std::uint64_t size) { return Charge(size); }
 std::uint64_t GetTotalMemorySize() { return gMemory.budget.load(std::memory_order_relaxed); }
 std::uint64_t GetPhysicalMemorySize() { return gMemory.physical.load(std::memory_order_relaxed); }
 void FinishMemory() { gMemory.count.store(0); }
+
+void FailAllocationAfter(std::int64_t successes) { gFailAfter.store(successes < 0 ? -1 : successes); }
 
 void* UMAllocate(std::uint64_t size) { return std::malloc(size); }
 void* UMRealloc(void* address, std::uint64_t size) { return std::realloc(address, size); }

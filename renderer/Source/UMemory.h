@@ -38,6 +38,9 @@ std::uint64_t GetAllocationSize(std::uint64_t size);
 std::uint64_t GetTotalMemorySize();
 std::uint64_t GetPhysicalMemorySize();
 void FinishMemory();
+// Test hook: the allocation after the next `successes` ones fails, once
+// (allocations and growing reallocations count); a negative value disarms it.
+void FailAllocationAfter(std::int64_t successes);
 
 // Plain heap layer.
 void* UMAllocate(std::uint64_t size);

@@ -26,8 +26,9 @@
 #include "renderer/Util_Libs/UFile.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
 
-// Colour bytes as stored: alpha, red, green, blue.
-struct ARGB {
+// Colour bytes as stored: alpha, red, green, blue.  Each colour of a decoded
+// record starts on a 4-byte boundary.
+struct alignas(4) ARGB {
   std::uint8_t alpha, red, green, blue;
 };
 
