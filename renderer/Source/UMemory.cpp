@@ -232,7 +232,7 @@ std::uint64_t GetTotalMemorySize() { return gMemory.budget.load(std::memory_orde
 std::uint64_t GetPhysicalMemorySize() { return gMemory.physical.load(std::memory_order_relaxed); }
 void FinishMemory() { gMemory.count.store(0); }
 
-void FailAllocationAfter(std::int64_t successes) { gFailAfter.store(successes < 0 ? -1 : successes); }
+std::int64_t FailAllocationAfter(std::int64_t successes) { return gFailAfter.exchange(successes < 0 ? -1 : successes); }
 
 void* UMAllocate(std::uint64_t size) { return std::malloc(size); }
 void* UMRealloc(void* address, std::uint64_t size) { return std::realloc(address, size); }

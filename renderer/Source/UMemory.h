@@ -40,7 +40,9 @@ std::uint64_t GetPhysicalMemorySize();
 void FinishMemory();
 // Test hook: the allocation after the next `successes` ones fails, once
 // (allocations and growing reallocations count); a negative value disarms it.
-void FailAllocationAfter(std::int64_t successes);
+// The allocations that were still to succeed: negative once the failure
+// happened or when none was armed.
+std::int64_t FailAllocationAfter(std::int64_t successes);
 
 // Plain heap layer.
 void* UMAllocate(std::uint64_t size);

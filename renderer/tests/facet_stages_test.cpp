@@ -345,6 +345,16 @@ TEST_F(FlareTest, ALightBehindAFacetLeavesTheFlareList) {
   EXPECT_EQ(g->facetCount, 1u);
 }
 
+TEST_F(FlareTest, AQuadrilateralWithCollinearFirstVerticesHidesTheLight) {
+  GroupRec* g = MakeGroup();
+  g->flags |= kGroupHiddenSurface;
+  const double q[4][3] = {{-10, -10, 5}, {0, -10, 5}, {10, -10, 5}, {0, 10, 5}};
+  AddQuad(g, q);
+  ClipFacets(g);
+  EXPECT_FALSE(light_.flags & kLightFlarePending);
+  EXPECT_EQ(gRenderScene.FlareCount, 0);
+}
+
 TEST_F(FlareTest, ALightInFrontOfTheFacetOrExcludedFromTheGroupStays) {
   struct Case {
     const char* name;

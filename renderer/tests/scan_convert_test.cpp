@@ -217,6 +217,18 @@ TEST_F(FacetParamTest, AFacetFacingAwayGetsItsNormalReversed) {
   EXPECT_NEAR(d.corner[1][2], 5, 1e-12);
 }
 
+TEST_F(FacetParamTest, AQuadrilateralWithCollinearFirstVerticesHasANormal) {
+  SetFocal(100, true);
+  GroupRec* g = MakeGroup();
+  const double q[4][3] = {{-1, -1, 5}, {0, -1, 5}, {1, -1, 5}, {0, 1, 5}};
+  Facet* f = AddQuad(g, q);
+  CalcPerspective(g);
+  UVData d{};
+  ASSERT_TRUE(BuildUVData(g, f, &d));
+  EXPECT_NEAR(d.normal[2], -1, 1e-12);
+  EXPECT_EQ(d.flags & kUVAxisMask, 2u);
+}
+
 TEST_F(FacetParamTest, DominantAxes) {
   struct Case {
     double n[3];
