@@ -71,12 +71,6 @@ bool SetFacetPlane(Facet* f) {
   return true;
 }
 
-void VertexNormal(const GroupRec* g, const Coord* c, double n[3]) {
-  float f[3];
-  std::memcpy(f, reinterpret_cast<const unsigned char*>(c) + g->normalOffset, sizeof f);
-  for (int k = 0; k < 3; ++k) n[k] = f[k];
-}
-
 bool NonZero(const double* n) { return n[0] != 0 || n[1] != 0 || n[2] != 0; }
 
 // The normal flat shading uses for the facet; false when there is none.
@@ -85,10 +79,10 @@ bool ShadingNormal(const GroupRec* g, const Facet* f, double n[3]) {
   const double* p0 = f->vertex[0]->position;
   if (count <= 2) {
     if (!(g->flags & kGroupStoresNormals)) return false;
-    VertexNormal(g, f->vertex[0], n);
+    CoordNormal(g, f->vertex[0], n);
     if (count == 2) {
       double b[3];
-      VertexNormal(g, f->vertex[1], b);
+      CoordNormal(g, f->vertex[1], b);
       if (!NonZero(n) || !NonZero(b)) return false;
       for (int k = 0; k < 3; ++k) n[k] += b[k];
       const double length = std::sqrt(Dot(n, n));

@@ -18,31 +18,6 @@ bool FacesAway(const double* n, const double* p) {
   return gRenderScene.camera.projection.perspective ? Dot(n, p) > 0 : n[2] > 0;
 }
 
-// The two eye coordinates a projection axis code keeps.
-void Project(std::int32_t axis, const double* c, double* p, double* q) {
-  switch (axis) {
-    case 0:
-      *p = c[2];
-      *q = c[1];
-      break;
-    case 1:
-      *p = c[0];
-      *q = c[2];
-      break;
-    default:
-      *p = c[0];
-      *q = c[1];
-      break;
-  }
-}
-
-// A vertex normal stored in the coordinate record.
-void VertexNormal(const GroupRec* g, const Coord* c, double n[3]) {
-  float f[3];
-  std::memcpy(f, reinterpret_cast<const unsigned char*>(c) + g->normalOffset, sizeof f);
-  for (int k = 0; k < 3; ++k) n[k] = f[k];
-}
-
 bool NonZero(const double* n) { return n[0] != 0 || n[1] != 0 || n[2] != 0; }
 
 bool Normalise(double* n) {
@@ -77,7 +52,7 @@ void Polygon(UVData* d, const Facet* f, int n) {
   FindFacetAxis(d->normal[0], d->normal[1], d->normal[2], &axis, &sign);
   d->flags = static_cast<std::uint32_t>(axis) | (reversed ? kUVReversed : 0);
   double p[4], q[4];
-  for (int i = 0; i < n; ++i) Project(axis, d->corner[i], &p[i], &q[i]);
+  for (int i = 0; i < n; ++i) ProjectOntoAxes(axis, d->corner[i], &p[i], &q[i]);
   d->origin[0] = p[0];
   d->origin[1] = q[0];
   double* k = d->coef;
@@ -148,10 +123,10 @@ bool PointOrLine(const GroupRec* g, UVData* d, const Facet* f, int n) {
   bool usable = false;
   if ((g->flags & kGroupStoresNormals) && !(f->flags & kFacetOutline)) {
     double a[3];
-    VertexNormal(g, f->vertex[0], a);
+    CoordNormal(g, f->vertex[0], a);
     if (n == 2) {
       double b[3];
-      VertexNormal(g, f->vertex[1], b);
+      CoordNormal(g, f->vertex[1], b);
       if (NonZero(a) && NonZero(b)) {
         for (int k = 0; k < 3; ++k) normal[k] = a[k] + b[k];
         usable = Normalise(normal);
@@ -199,6 +174,23 @@ bool PointOrLine(const GroupRec* g, UVData* d, const Facet* f, int n) {
 }
 
 }  // namespace
+
+void ProjectOntoAxes(std::int32_t axis, const double* c, double* p, double* q) {
+  switch (axis) {
+    case 0:
+      *p = c[2];
+      *q = c[1];
+      break;
+    case 1:
+      *p = c[0];
+      *q = c[2];
+      break;
+    default:
+      *p = c[0];
+      *q = c[1];
+      break;
+  }
+}
 
 void FindFacetAxis(double nx, double ny, double nz, std::int32_t* axis, bool* sign) {
   const double ax = std::abs(nx), ay = std::abs(ny), az = std::abs(nz);

@@ -35,6 +35,8 @@ void CalcPos(const Facet* facet, double* x, double* y, double* z, double screenX
 // right and one step down meet that plane.
 void CalcPositionVectors(const double P[3], const float N[3], float x, float y, float s, double right[3],
                          double down[3]);
+// The two eye coordinates that a projection axis code keeps (the UVData axes).
+void ProjectOntoAxes(std::int32_t axis, const double* point, double* p, double* q);
 // Dominant axis of a normal: 2 (z, sign nz < 0), 1 (y, sign ny > 0) or 0 (x, sign nx > 0).
 void FindFacetAxis(double nx, double ny, double nz, std::int32_t* axis, bool* sign);
 // True when the determinant of the group's modelToCamera is positive; cached in its flags.

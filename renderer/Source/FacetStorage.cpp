@@ -129,6 +129,12 @@ void SetFacetHalfWidth(Facet* f, int slot, float halfWidth) {
   f->vertex[slot] = reinterpret_cast<Coord*>(static_cast<std::uintptr_t>(std::bit_cast<std::uint32_t>(halfWidth)));
 }
 
+void CoordNormal(const GroupRec* g, const Coord* c, double n[3]) {
+  float f[3];
+  std::memcpy(f, reinterpret_cast<const unsigned char*>(c) + g->normalOffset, sizeof f);
+  for (int k = 0; k < 3; ++k) n[k] = f[k];
+}
+
 void SetRecordSizes(GroupRec* group, std::uint32_t facetSize, std::uint32_t coordSize) {
   group->facetSize = facetSize;
   group->facetChunkBytes = kChunkRecords * facetSize + kChunkHeaderSize;

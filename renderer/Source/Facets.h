@@ -93,6 +93,8 @@ inline std::uint32_t FacetClippedCount(const Facet* f) { return (f->flags & kFac
 inline void SetFacetClippedCount(Facet* f, std::uint32_t n) {
   f->flags = (f->flags & ~kFacetClippedMask) | ((n << kFacetClippedShift) & kFacetClippedMask);
 }
+// The vertex normal a coordinate stores (at the group's normal offset).
+void CoordNormal(const GroupRec* group, const Coord* coord, double normal[3]);
 // Half-width of a point or line at its first (slot 2) or second (slot 3) vertex.
 float FacetHalfWidth(const Facet* f, int slot);
 void SetFacetHalfWidth(Facet* f, int slot, float halfWidth);

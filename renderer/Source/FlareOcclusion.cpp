@@ -61,23 +61,6 @@ struct FacetPlane {
   double p[4], q[4];  // the vertices on the projection axes
 };
 
-void Onto(std::int32_t axis, const double* c, double* p, double* q) {
-  switch (axis) {
-    case 0:
-      *p = c[2];
-      *q = c[1];
-      break;
-    case 1:
-      *p = c[0];
-      *q = c[2];
-      break;
-    default:
-      *p = c[0];
-      *q = c[1];
-      break;
-  }
-}
-
 void PlaneOf(const Facet* f, FacetPlane* fp) {
   fp->count = static_cast<int>(FacetVertexCount(f));
   for (int i = 0; i < fp->count; ++i) fp->v[i] = f->vertex[i]->position;
@@ -103,14 +86,14 @@ void PlaneOf(const Facet* f, FacetPlane* fp) {
   }
   bool sign;
   FindFacetAxis(fp->n[0], fp->n[1], fp->n[2], &fp->axis, &sign);
-  for (int i = 0; i < fp->count; ++i) Onto(fp->axis, fp->v[i], &fp->p[i], &fp->q[i]);
+  for (int i = 0; i < fp->count; ++i) ProjectOntoAxes(fp->axis, fp->v[i], &fp->p[i], &fp->q[i]);
 }
 
 // Whether a point of the facet's plane lies inside the facet (a fan of
 // triangles from the first vertex).
 bool Inside(const FacetPlane& fp, const double* point) {
   double x, y;
-  Onto(fp.axis, point, &x, &y);
+  ProjectOntoAxes(fp.axis, point, &x, &y);
   const double d1 = x - fp.p[0], d2 = y - fp.q[0];
   for (int i = 2; i < fp.count; ++i) {
     const double a1 = fp.p[i - 1] - fp.p[0], a2 = fp.q[i - 1] - fp.q[0];

@@ -231,7 +231,9 @@ TEST_F(GroupRecordTest, ACopyFailingAtAnyAllocationFreesNothingTwice) {
       GroupRec* copy = InitGroup(-1, source, false);
       failed = FailAllocationAfter(-1) < 0;
       if (!copy && gRenderScene.lastGroup != source) copy = gRenderScene.lastGroup;  // the partial copy
-      if (!failed) EXPECT_EQ(Error().kind, 0);
+      if (!failed) {
+        EXPECT_EQ(Error().kind, 0);
+      }
       EXPECT_EQ(FileOf(source->attachments), Scratch() + "first.dat");
       if (copy) DeleteGroup(copy);
       EXPECT_EQ(FileOf(source->lastAttachment), Scratch() + "second.dat");
