@@ -108,7 +108,8 @@ bool ShadingNormal(const GroupRec* g, const Facet* f, double n[3]) {
 
 std::uint8_t ToByte(float value) {
   const float v = std::round(255.0f * value);  // halves away from zero
-  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+  if (!(v > 0)) return 0;                      // also NaN
+  return static_cast<std::uint8_t>(v > 255 ? 255 : v);
 }
 
 }  // namespace

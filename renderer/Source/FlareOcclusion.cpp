@@ -11,6 +11,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] 
 bool Excluded(const GroupRec* g, const LightRec* light) {
   if (!g->lightExclusion || light->index < 0) return false;
   const auto i = static_cast<std::uint32_t>(light->index);
-  return i / 8 < LightMaskSize() && (g->lightExclusion[i / 8] & (0x80u >> (i % 8))) != 0;
+  return i / 8 < GetBlockSize(g->lightExclusion) && (g->lightExclusion[i / 8] & (0x80u >> (i % 8))) != 0;
 }
 
 // Whether the line of sight from the eye to the light may cross the box.
@@ -133,6 +134,7 @@ struct ScreenBox {
 // Hides the sample points of a light with a size that the facet covers;
 // true when none is left.
 bool HideSamples(const FacetPlane& fp, FlareRec* flare) {
+  if (!flare->samples) return flare->visibleSamples <= 0;
   for (std::uint32_t i = 0; i < flare->sampleCount && flare->visibleSamples > 0; ++i) {
     float* s = flare->samples[i];
     const double sd[3] = {s[0], s[1], s[2]};

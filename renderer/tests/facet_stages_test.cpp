@@ -12,6 +12,7 @@
 #include "renderer/Source/LensFlares.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/Projection.h"
+#include "renderer/Source/ScanConvert.h"
 #include "renderer/Source/UMemory.h"
 
 namespace {
@@ -304,6 +305,40 @@ TEST_F(FacetStagesTest, HiddenFacetsGiveTheirEdgesAndAreDroppedAfterwards) {
   EXPECT_EQ(Lines(g), 0);
   EXPECT_LE(g->facetCount, 5u);
   for (Facet* f : Facets(g)) EXPECT_FALSE(f->flags & kFacetHidden);
+}
+
+// Coordinates a damaged model can carry: the stages drop such facets, with
+// no conversion out of range and nothing read past a record.
+TEST_F(FacetStagesTest, FacetsOnDamagedCoordinatesAreDroppedQuietly) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (int flat : {0, 1}) {
+    gShading = ShadingDouble{};
+    GroupRec* g = MakeGroup();
+    g->shadingMode = flat;
+    g->flags |= kGroupOutlines | kGroupLightsLines;
+    g->outline.flags = kOutlineBorders | kOutlineWireframe | kOutlineSilhouettes;
+    AddCoord(g, nan, 0, 5);
+    AddCoord(g, 1e300, 0, 5);
+    AddCoord(g, 0, 1, 5);
+    AddCoord(g, -inf, -1, 5);
+    AddCoord(g, 0, 0, nan);
+    AddFacet(g, {0, 1, 2});
+    AddFacet(g, {1, 2, 3});
+    AddFacet(g, {2, 3, 4, 0});
+    AddFacet(g, {4, 2});
+    AddFacet(g, {4});
+    RunStages(g);
+    BuildEdgeOutlines(g);
+    EXPECT_EQ(Error().kind, 0);
+    for (Facet* f : Facets(g)) {
+      ScreenFacet s{};
+      const std::int32_t band[6] = {-240, -320, 240, 320, 640, 480};
+      BuildScreenFacet(f, &s, band);
+      CalcEdges(f, &s);
+      std::int32_t a, b;
+      for (std::int32_t r = -240; r < 240; ++r) SliceEdges(&s, r, &a, &b);
+    }
+  }
 }
 
 class FlareTest : public FacetStagesTest {
