@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/fourcc.h"
-#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FacetParams.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/JobDefaults.h"
