@@ -11,6 +11,7 @@
 #include "renderer/Source/JobDefaults.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
@@ -79,15 +80,7 @@ void* CopyBlock(const void* source, std::int32_t code) {
 }
 
 bool KindHasOwner(std::uint32_t kind) {
-  switch (kind) {
-    case kAttachTextureMap:
-    case kAttachReflectionMap:
-      return StageReady(CopyMapAttachment, ReleaseMapFiles);
-    case kAttachShader:
-      return StageReady(CopyShaderAttachment, ReleaseShaderFile);
-    default:
-      return true;
-  }
+  return kind != kAttachShader || StageReady(CopyShaderAttachment, ReleaseShaderFile);
 }
 
 // Copies one attachment to the end of the group's list.  The byte copy
@@ -137,7 +130,7 @@ void ReleaseAttachment(GroupAttachment* a) {
   switch (a->kind) {
     case kAttachTextureMap:
     case kAttachReflectionMap:
-      if (ReleaseMapFiles) ReleaseMapFiles(reinterpret_cast<TextureMapRec*>(a));
+      FinishComposite(&reinterpret_cast<TextureMapRec*>(a)->buffer);  // both file records
       break;
     case kAttachShader:
       if (ReleaseShaderFile) ReleaseShaderFile(reinterpret_cast<ShaderAttachment*>(a));

@@ -13,7 +13,6 @@
 
 struct UFFileRec;
 struct GroupOverrideBlock;
-struct TextureMapRec;
 struct ShaderAttachment;
 
 // 98 shading attribute words, numbered 0 to 97.  Floats, except where the
@@ -167,16 +166,10 @@ void GATRToAttributes(const GATRRecord* record, GroupAttributes* attributes);
 // Releases the file record of a kind 2 or 3 attachment.
 void ReleaseAttachmentFile(GroupAttachment* attachment);
 
-// Services of the texture map record and of shader attachments that group
-// copies and deletion use.
-//   CopyMapAttachment: the copy is a byte copy of source with `next` cleared;
-//     it clears the copy's owned pointers first, then gives it its own file
-//     records, per-thread states and effect data.  False after a reported
-//     failure, the copy then owning only what it got.
-//   ReleaseMapFiles: releases and clears a map's image and alpha file records.
-//   CopyShaderAttachment, ReleaseShaderFile: the same for a shader
-//     attachment's file record and per-thread shader records.
-LATER_STAGE bool CopyMapAttachment(TextureMapRec* copy, const TextureMapRec* source);
-LATER_STAGE void ReleaseMapFiles(TextureMapRec* map);
+// Services of shader attachments that group copies and deletion use: the
+// copy is a byte copy of source with `next` cleared; CopyShaderAttachment
+// clears the copy's file record and per-thread shader records first, then
+// gives it its own (false after a reported failure); ReleaseShaderFile
+// releases and clears its file record.
 LATER_STAGE bool CopyShaderAttachment(ShaderAttachment* copy, const ShaderAttachment* source);
 LATER_STAGE void ReleaseShaderFile(ShaderAttachment* shader);

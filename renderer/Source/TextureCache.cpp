@@ -157,6 +157,41 @@ void FinishComposite(MapBuffer* composite) {
   composite->file = composite->alphaFile = nullptr;
 }
 
+bool CopyMapAttachment(TextureMapRec* copy, const TextureMapRec* source) {
+  constexpr ModuleTag kGroupTag = Atlas::MakeFourCC("GRPR");
+  copy->buffer.file = copy->buffer.alphaFile = nullptr;
+  copy->threadStates = nullptr;
+  copy->buffer.effectData = nullptr;
+  // A block of the same bytes; false after reporting it with the code.
+  auto duplicate = [](const void* block, void** out, std::int32_t code) {
+    if (!block) return true;
+    const std::uint64_t size = GetBlockSize(block);
+    *out = AllocateMemoryBlock(size);
+    if (!*out) {
+      UEMemoryError(kGroupTag, code, static_cast<std::int64_t>(size), nullptr);
+      return false;
+    }
+    std::memcpy(*out, block, size);
+    return true;
+  };
+  void* states = nullptr;
+  if (!duplicate(source->threadStates, &states, 23)) return false;
+  copy->threadStates = static_cast<MapThreadState*>(states);
+  UFFileRec* const* from[2] = {&source->buffer.file, &source->buffer.alphaFile};
+  UFFileRec** to[2] = {&copy->buffer.file, &copy->buffer.alphaFile};
+  for (int i = 0; i < 2; ++i) {
+    if (!*from[i]) continue;
+    *to[i] = UFCopyFile(*from[i]);
+    if (!*to[i]) {
+      UEMemoryError(kGroupTag, 19, source->recordSize, nullptr);
+      return false;
+    }
+  }
+  // Each map's effect data is released with it (FinishMap), so the copy
+  // keeps a block of its own.
+  return duplicate(source->buffer.effectData, &copy->buffer.effectData, 19);
+}
+
 void FinishMap(TextureMapRec* map) {
   FinishComposite(&map->buffer);
   ReleaseMemoryBlock(map->threadStates);

@@ -7,6 +7,7 @@
 #include "later_stage_doubles.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/JobDefaults.h"
+#include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -54,6 +55,40 @@ class GroupRecordTest : public GeometryTest {
     }
     g->lastAttachment = &a->head;
   }
+  // A texture map with its image and alpha files, per-thread states and effect data.
+  TextureMapRec* AttachMap(GroupRec* g) {
+    auto* m = static_cast<TextureMapRec*>(AllocateMemoryBlock(sizeof(TextureMapRec)));
+    std::memset(m, 0, sizeof *m);
+    m->kind = kAttachTextureMap;
+    m->recordSize = sizeof(TextureMapRec);
+    WriteBytes(Scratch() + "map.img", {1});
+    WriteBytes(Scratch() + "map-alpha.img", {2});
+    EXPECT_TRUE(UFGetPathFile((Scratch() + "map.img").c_str(), &m->buffer.file));
+    EXPECT_TRUE(UFGetPathFile((Scratch() + "map-alpha.img").c_str(), &m->buffer.alphaFile));
+    m->threadStates = static_cast<MapThreadState*>(AllocateMemoryBlock(2 * sizeof(MapThreadState)));
+    std::memset(m->threadStates, 0, 2 * sizeof(MapThreadState));
+    m->threadStates[1].face = 5;
+    m->buffer.effectData = AllocateMemoryBlock(24);
+    std::memset(m->buffer.effectData, 0xEF, 24);
+    auto* head = reinterpret_cast<GroupAttachment*>(m);
+    if (g->lastAttachment) {
+      g->lastAttachment->next = head;
+    } else {
+      g->attachments = head;
+    }
+    g->lastAttachment = head;
+    return m;
+  }
+  static TextureMapRec* MapOf(GroupRec* g) {
+    for (GroupAttachment* a = g->attachments; a; a = a->next)
+      if (a->kind == kAttachTextureMap) return reinterpret_cast<TextureMapRec*>(a);
+    return nullptr;
+  }
+  // The end of a frame, then the group's deletion.
+  static void FinishAndDelete(GroupRec* g) {
+    if (TextureMapRec* m = MapOf(g)) FinishMap(m);
+    DeleteGroup(g);
+  }
   static std::string FileOf(const GroupAttachment* a) {
     return UFGetFilePath(reinterpret_cast<const FileAttachment*>(a)->file);
   }
@@ -66,6 +101,7 @@ class GroupRecordTest : public GeometryTest {
     g->lightPortals = static_cast<std::uint8_t*>(AllocateMemoryBlock(LightMaskSize()));
     std::memset(g->lightPortals, 0x3C, LightMaskSize());
     AttachFile(g, Scratch() + "first.dat");
+    AttachMap(g);
     AttachFile(g, Scratch() + "second.dat");
     g->deformation = AllocateMemoryBlock(64);
     std::memset(g->deformation, 7, 64);
@@ -203,16 +239,25 @@ TEST_F(GroupRecordTest, ACopyOwnsItsOwnBlocksAndDeletingItLeavesTheSourceWhole) 
     EXPECT_EQ(copy->blurDeformation == copy->deformation, oneBlock);
     ASSERT_NE(copy->attachments, nullptr);
     EXPECT_NE(copy->attachments, source->attachments);
-    EXPECT_EQ(copy->lastAttachment, copy->attachments->next);
+    EXPECT_EQ(copy->lastAttachment, copy->attachments->next->next);
     EXPECT_EQ(copy->lastAttachment->next, nullptr);
+    const TextureMapRec* map = MapOf(copy);
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(map->buffer.effectData, MapOf(source)->buffer.effectData);
+    EXPECT_EQ(std::memcmp(map->buffer.effectData, MapOf(source)->buffer.effectData, 24), 0);
+    EXPECT_NE(map->threadStates, MapOf(source)->threadStates);
+    EXPECT_EQ(map->threadStates[1].face, 5);
+    EXPECT_EQ(std::string(UFGetFilePath(map->buffer.alphaFile)), Scratch() + "map-alpha.img");
+    EXPECT_NE(map->buffer.file, MapOf(source)->buffer.file);
     EXPECT_EQ(FileOf(copy->attachments), FileOf(source->attachments));
     EXPECT_NE(reinterpret_cast<FileAttachment*>(copy->attachments)->file,
               reinterpret_cast<FileAttachment*>(source->attachments)->file);
 
-    DeleteGroup(copy);
+    FinishAndDelete(copy);
     EXPECT_EQ(LiveBlocks(), blocks);  // every block of the copy, once
     EXPECT_EQ(FileOf(source->lastAttachment), Scratch() + "second.dat");
-    DeleteGroup(source);
+    EXPECT_EQ(static_cast<unsigned char*>(MapOf(source)->buffer.effectData)[23], 0xEF);
+    FinishAndDelete(source);
   }
 }
 
@@ -235,10 +280,11 @@ TEST_F(GroupRecordTest, ACopyFailingAtAnyAllocationFreesNothingTwice) {
         EXPECT_EQ(Error().kind, 0);
       }
       EXPECT_EQ(FileOf(source->attachments), Scratch() + "first.dat");
-      if (copy) DeleteGroup(copy);
+      if (copy) FinishAndDelete(copy);
       EXPECT_EQ(FileOf(source->lastAttachment), Scratch() + "second.dat");
       EXPECT_EQ(reinterpret_cast<unsigned char*>(source->deformation)[63], 7);
-      DeleteGroup(source);
+      EXPECT_EQ(static_cast<unsigned char*>(MapOf(source)->buffer.effectData)[0], 0xEF);
+      FinishAndDelete(source);
       EXPECT_EQ(gRenderScene.firstGroup, nullptr);
     }
     EXPECT_GT(k, 10);  // every allocation of the copy was made to fail once
