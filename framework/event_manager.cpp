@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <deque>
-#include <exception>
 
 #include "base/env_exception.h"
 #include "base/fw_exception.h"
@@ -140,8 +139,9 @@ void FWEventManager::RunEventLoop() {
     } catch (const User_KeyCancelX&) {
       // A cancelled operation ends its pass like any failure, not the program.
       ShowSorry("the operation was cancelled");
-    } catch (const std::exception&) {
-      // File-system and other library failures carry no user text.
+    } catch (...) {
+      // File-system, container and other library failures carry no user
+      // text; whatever a handler throws ends its pass, not the program.
       ShowSorry("an unexpected error occurred");
     }
   }
