@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kContentChildId = 4096;
-
 struct OpenQueue {
   std::deque<Atlas::FS_Locator> documents;
   std::vector<std::string> extensions;
@@ -258,7 +256,7 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
 
   // 1. A window's content child speaks for the window; keys sent to the main
   // frame go to the topmost framework window.
-  if (m.window && ws.ChildIdOf(m.window) == kContentChildId) {
+  if (m.window && ws.ChildIdOf(m.window) == kFWContentChildId) {
     FWNativeWindow parent = ws.ParentOf(m.window);
     if (IsMouseKind(m.kind)) m.where = ws.MapPoint(m.window, parent, m.where);
     if (IsMouseKind(m.kind) || IsKeyKind(m.kind)) m.window = parent;

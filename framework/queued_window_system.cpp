@@ -442,6 +442,12 @@ std::uint32_t FWQueuedWindowSystem::SetTimer(std::uint32_t periodMs) {
 
 void FWQueuedWindowSystem::KillTimer(std::uint32_t id) { timers_.erase(id); }
 
+std::vector<std::uint32_t> FWQueuedWindowSystem::TimerIds() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, t] : timers_) ids.push_back(id);
+  return ids;
+}
+
 bool FWQueuedWindowSystem::IsKeyDown(std::uint16_t vk) const { return keys_[vk & 0xFF]; }
 
 bool FWQueuedWindowSystem::IsKeyToggled(std::uint16_t vk) const {

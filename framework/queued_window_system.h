@@ -78,6 +78,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   std::uint32_t CaretBlinkMs() const override { return 530; }
 
   std::size_t QueuedCount() const { return queue_.size(); }
+  // The ids of the timers running, in increasing order.
+  std::vector<std::uint32_t> TimerIds() const;
 
  protected:
   static constexpr std::int64_t kWaitForever = std::numeric_limits<std::int64_t>::max();

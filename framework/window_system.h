@@ -82,6 +82,10 @@ constexpr std::uint16_t kCancel = 0x03, kBack = 0x08, kTab = 0x09, kClear = 0x0C
 // Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 }  // namespace FWKey
 
+// The child id of the content child a framework window places inside its
+// native window: the run loop and hit tests take it for the window itself.
+inline constexpr int kFWContentChildId = 4096;
+
 struct FWNativeMessage {
   FWNativeKind kind = FWNativeKind::kNone;
   FWNativeWindow window = 0;
@@ -133,7 +137,7 @@ class FWWindowSystem {
   // coordinates of a child are pixels in its parent's client area.
   virtual FWNativeWindow MainWindow() = 0;
   // A new hidden child window of `parent` (0: the main frame), on top of its
-  // siblings.  `childId` tags content children (see the event manager).
+  // siblings.  `childId` kFWContentChildId tags a window's content child.
   virtual FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) = 0;
   virtual void DestroyWindow(FWNativeWindow w) = 0;
   virtual bool WindowExists(FWNativeWindow w) const = 0;

@@ -15,7 +15,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
+
+#include "base/ticks.h"
 
 namespace {
 
@@ -366,9 +367,10 @@ FWScreenInfo FWX11WindowSystem::Screen() const {
 }
 
 std::uint64_t FWX11WindowSystem::NowMs() const {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+  // The base library's monotonic clock, which its ticks count: the waits
+  // here are real time, whatever source the ticks are given.
+  static const FWTickSource clock = FWMonotonicTickSource();
+  return clock.nowNanoseconds() / 1000000u;
 }
 
 void FWX11WindowSystem::PullNative(std::int64_t waitMs) {

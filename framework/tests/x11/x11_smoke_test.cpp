@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,19 +205,45 @@ TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
   EXPECT_EQ(window->presses[1].message, 1);
 }
 
+// Takes messages until one satisfies `wanted`; false when it comes no
+// sooner than a guard timer of `guardMs` ends the wait, so a message that
+// never comes, or only once something else woke the loop, fails the test.
+bool WaitForMessage(FWWindowSystem& ws, std::uint32_t guardMs, const std::function<bool(const FWNativeMessage&)>& wanted) {
+  const std::uint64_t start = ws.NowMs();
+  const std::uint32_t guard = ws.SetTimer(guardMs);
+  FWNativeMessage m;
+  bool found = false;
+  for (;;) {
+    ws.GetMessage(m);
+    if (wanted(m)) {
+      found = ws.NowMs() - start < guardMs;
+      break;
+    }
+    if (m.kind == FWNativeKind::kTimer && m.timerId == guard) break;
+  }
+  ws.KillTimer(guard);
+  return found;
+}
+
 TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
   FWWindowSystem& ws = FWGetWindowSystem();
-  std::thread waker([&ws] { ws.Wake(); });
-  FWNativeMessage m;
-  do ws.GetMessage(m); while (m.kind != FWNativeKind::kWake && m.kind != FWNativeKind::kTimer);
+  // No other timer may end the wait: only the wake itself (or the guard).
+  for (std::uint32_t id : x11->TimerIds()) ws.KillTimer(id);
+  std::thread waker([&ws] {
+    // Late enough that the loop is asleep in its wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ws.Wake();
+  });
+  const bool woken =
+      WaitForMessage(ws, 2000, [](const FWNativeMessage& m) { return m.kind == FWNativeKind::kWake; });
   waker.join();
-  // The application's idle timer may come first; the wake still arrives.
-  while (m.kind != FWNativeKind::kWake) ws.GetMessage(m);
-  EXPECT_EQ(m.kind, FWNativeKind::kWake);
+  EXPECT_TRUE(woken) << "the wake did not end the wait";
 
-  std::uint32_t id = ws.SetTimer(5);
-  std::uint64_t start = ws.NowMs();
-  do ws.GetMessage(m); while (!(m.kind == FWNativeKind::kTimer && m.timerId == id));
+  const std::uint32_t id = ws.SetTimer(5);
+  const std::uint64_t start = ws.NowMs();
+  EXPECT_TRUE(WaitForMessage(ws, 2000, [id](const FWNativeMessage& m) {
+    return m.kind == FWNativeKind::kTimer && m.timerId == id;
+  })) << "the timer did not fire";
   EXPECT_GE(ws.NowMs() - start, 5u);
   ws.KillTimer(id);
 
