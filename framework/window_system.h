@@ -168,6 +168,7 @@ class FWWindowSystem {
   virtual void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) = 0;
   // Takes and validates the area to draw.
   virtual FWPixelRect BeginPaint(FWNativeWindow w) = 0;
+  // Shows the painted area, with whatever else was drawn meanwhile.
   virtual void EndPaint(FWNativeWindow w) = 0;
 
   // --- Drawing surfaces.  Every window keeps a buffer of its client size
@@ -175,6 +176,10 @@ class FWWindowSystem {
   // of it on the screen (the headless backend keeps it in memory).  Pixels
   // stay valid until the window is resized or destroyed; new ones are white.
   virtual FWSurface GetSurface(FWNativeWindow w) = 0;
+  // Marks an area drawn outside a paint.  What is marked is collected and
+  // shown at once when the queue is next asked for messages or input (the
+  // loop waits, a long operation polls) or a paint ends, so a burst of
+  // drawing reaches the screen as one update.
   virtual void PresentSurface(FWNativeWindow w, const FWPixelRect& area) = 0;
 
   // --- The queue.  Order: posted and input messages first, then paints, then

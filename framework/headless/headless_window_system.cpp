@@ -45,6 +45,7 @@ FWHeadlessWindowSystem::FWHeadlessWindowSystem(FWScreenInfo screen) : screen_(sc
   // The main frame is on the screen from the start, as a program shows it.
   ShowWindow(MainWindow(), true);
   BeginPaint(MainWindow());
+  EndPaint(MainWindow());
   clockOwner = this;
   previousTicks_ = FWSetTickSource({VirtualNowNs, VirtualSleepNs});
 }

@@ -239,20 +239,6 @@ void FWX11WindowSystem::NativeWarpCursor(FWPixelPoint p) {
   XWarpPointer(display_, None, root_, 0, 0, 0, 0, p.x, p.y);
 }
 
-FWPixelRect FWX11WindowSystem::BeginPaint(FWNativeWindow w) {
-  FWPixelRect r = FWQueuedWindowSystem::BeginPaint(w);
-  painting_[w] = r;
-  return r;
-}
-
-void FWX11WindowSystem::EndPaint(FWNativeWindow w) {
-  auto it = painting_.find(w);
-  if (it == painting_.end()) return;
-  const FWPixelRect r = it->second;
-  painting_.erase(it);
-  PresentSurface(w, r);
-}
-
 void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface, const FWPixelRect& area) {
   const unsigned long xw = XWindowOf(w);
   if (!xw || !canPresent_) return;
@@ -268,7 +254,6 @@ void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface
             unsigned(area.Height()));
   image->data = nullptr;
   XDestroyImage(image);
-  XFlush(display_);
 }
 
 void FWX11WindowSystem::Wake() {

@@ -38,9 +38,6 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void Beep() override;
   FWScreenInfo Screen() const override;
   std::uint64_t NowMs() const override;
-  // A paint shows the painted part of the window's surface when it ends.
-  FWPixelRect BeginPaint(FWNativeWindow w) override;
-  void EndPaint(FWNativeWindow w) override;
 
  protected:
   void PullNative(std::int64_t waitMs) override;
@@ -82,5 +79,4 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   bool cursorShown_ = true;
   _XGC* gc_ = nullptr;
   bool canPresent_ = false;  // the default visual takes the surfaces' pixels as they are
-  std::map<FWNativeWindow, FWPixelRect> painting_;
 };

@@ -146,6 +146,10 @@ class X11Smoke : public ::testing::Test {
   // The colour the display shows at a pixel of a window, read through a
   // connection of its own.
   std::uint32_t ShownPixel(FWWindow* window, int x, int y) {
+    // What the loop does when it next looks for messages: drawing made
+    // outside a paint is sent.
+    FWNativeMessage m;
+    x11->PeekMessage(m, false, {});
     // A round trip on the framework's connection: the server has drawn what it sent.
     x11->CursorPosition();
     Display* reader = XOpenDisplay(TestDisplay());
