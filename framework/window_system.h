@@ -218,6 +218,8 @@ class FWWindowSystem {
   virtual void ShowCursor(bool show) = 0;
   virtual void Beep() = 0;
   virtual FWScreenInfo Screen() const = 0;
+  // The colour of text in windows the user's settings ask for, 0xRRGGBB.
+  virtual std::uint32_t WindowTextColor() const = 0;
   virtual std::uint32_t DoubleClickMs() const = 0;
   virtual std::uint32_t CaretBlinkMs() const = 0;
   // Monotonic milliseconds; the headless backend's virtual clock.

@@ -63,6 +63,12 @@ TEST_F(Utilities, ScreenMouseCursorAndBeep) {
   EXPECT_EQ(ws->BeepCount(), 1);
 }
 
+TEST_F(Utilities, WindowTextColourIsTheSystemsWithAlphaZero) {
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
+  ws->SetWindowTextColor(0x102030);
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0x10, 0x20, 0x30, 0));
+}
+
 TEST_F(Utilities, PreferencesFolderIsThePerUserPreferencesFolder) {
   FS_ModuleAcquire();
   FWDynamicString path;

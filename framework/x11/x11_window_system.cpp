@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -349,6 +350,30 @@ FWScreenInfo FWX11WindowSystem::Screen() const {
   int s = DefaultScreen(display_);
   return {DisplayWidth(display_, s), DisplayHeight(display_, s), DisplayWidthMM(display_, s),
           DisplayHeightMM(display_, s), DefaultDepth(display_, s)};
+}
+
+std::uint32_t FWX11WindowSystem::WindowTextColor() const {
+  std::uint32_t rgb = 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // At most 4 MB of resources; the property comes with a terminating zero.
+  if (XGetWindowProperty(display_, root_, XA_RESOURCE_MANAGER, 0, 1L << 20, False, XA_STRING, &type, &format, &count,
+                         &after, &data) != Success || !data)
+    return rgb;
+  XrmInitialize();
+  if (XrmDatabase db = XrmGetStringDatabase(reinterpret_cast<const char*>(data))) {
+    char* kind = nullptr;
+    XrmValue value{};
+    XColor color{};
+    if (XrmGetResource(db, "foreground", "Foreground", &kind, &value) && value.addr &&
+        XParseColor(display_, DefaultColormap(display_, DefaultScreen(display_)), value.addr, &color))
+      rgb = std::uint32_t(color.red >> 8) << 16 | std::uint32_t(color.green >> 8) << 8 | std::uint32_t(color.blue >> 8);
+    XrmDestroyDatabase(db);
+  }
+  XFree(data);
+  return rgb;
 }
 
 std::uint64_t FWX11WindowSystem::NowMs() const {

@@ -37,6 +37,9 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void ShowCursor(bool show) override;
   void Beep() override;
   FWScreenInfo Screen() const override;
+  // The "foreground" resource of the user's resources (xrdb), read when
+  // asked; black without one.
+  std::uint32_t WindowTextColor() const override;
   std::uint64_t NowMs() const override;
 
  protected:

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -24,6 +25,7 @@
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/idle.h"
+#include "framework/platform_utilities.h"
 #include "framework/x11/x11_window_system.h"
 #include "framework/tests/native_test_window.h"
 #include "framework/window.h"
@@ -294,6 +296,27 @@ TEST_F(X11Smoke, APaintShowsItsDrawingWhenItEnds) {
   ws.Invalidate(window->GetNativeWindow(), &area);
   FWUpdateWindowNow(window->GetNativeWindow());
   EXPECT_EQ(ShownPixel(window, 10, 10), 0x285078u);
+}
+
+// The user's resources, as xrdb leaves them on the root window, name the
+// window text colour; it is read when asked.
+TEST_F(X11Smoke, WindowTextColourComesFromTheUsersForegroundResource) {
+  Display* d = XOpenDisplay(TestDisplay());
+  ASSERT_NE(d, nullptr);
+  const Window root = DefaultRootWindow(d);
+  auto setResources = [&](const std::string& text) {
+    XChangeProperty(d, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    XSync(d, False);
+  };
+  setResources("Other.background: #ffffff\n*foreground: #102030\n");
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0x10, 0x20, 0x30, 0));
+  setResources("*foreground: no such colour\n");
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
+  XDeleteProperty(d, root, XA_RESOURCE_MANAGER);
+  XSync(d, False);
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
+  XCloseDisplay(d);
 }
 
 }  // namespace
