@@ -68,11 +68,12 @@ FWPoint GlobalPoint(FWNativeWindow from, FWPixelPoint raw) {
 
 // The character of a key without an entry in the key table: the typed
 // character, with Control the key's own character, and without typed text
-// the key's character cased by Shift and Caps Lock.
+// the key's character cased by Shift and Caps Lock.  A key the layout gives
+// no character of its own types what it typed.
 std::uint8_t TranslateKeyChar(const FWNativeMessage& m) {
   const FWWindowSystem& ws = FWGetWindowSystem();
   std::uint8_t mapped = m.mappedChar;
-  if (mapped == 0) return 0;
+  if (mapped == 0) return m.text.empty() ? 0 : static_cast<std::uint8_t>(m.text[0]);
   bool control = ws.IsKeyDown(FWKey::kControl);
   auto controlRule = [&] { return control && mapped >= 1 && mapped <= 26 ? std::uint8_t(mapped + 64) : mapped; };
   if (!m.text.empty()) return control ? controlRule() : static_cast<std::uint8_t>(m.text[0]);

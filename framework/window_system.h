@@ -94,7 +94,7 @@ struct FWNativeMessage {
   bool doubleClick = false;            // second press of a double click
   std::uint16_t virtualKey = 0;        // key messages
   bool repeat = false;                 // key down while the key was already down
-  std::uint8_t mappedChar = 0;         // the key's unshifted character, letters upper case; 0 = none
+  std::uint8_t mappedChar = 0;         // FWKeyCharacter of the key; 0 = none
   std::string text;                    // key down: the typed character(s), UTF-8, may be empty; kText: the composed text
   std::uint32_t timerId = 0;           // kTimer
   std::int8_t capsLockOn = -1;         // key messages: Caps Lock state after this one; -1: a Caps Lock press toggles it

@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
 #include "base/ticks.h"
+#include "framework/key_characters.h"
 
 namespace {
 
@@ -95,20 +95,6 @@ std::uint16_t VirtualKeyOf(KeySym s) {
     case XK_less: return 0xE2;
     default: return 0;
   }
-}
-
-// The key's unshifted character, letters upper case; 0 when it types none.
-std::uint8_t MappedCharOf(KeySym s) {
-  switch (s) {
-    case XK_BackSpace: return 8;
-    case XK_Tab: return 9;
-    case XK_Return: case XK_KP_Enter: return 13;
-    case XK_Escape: return 27;
-    default: break;
-  }
-  if (s >= XK_KP_0 && s <= XK_KP_9) return static_cast<std::uint8_t>('0' + (s - XK_KP_0));
-  if (s >= 0x20 && s <= 0x7E) return static_cast<std::uint8_t>(std::toupper(static_cast<int>(s)));
-  return 0;
 }
 
 bool IsKeypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_9; }
@@ -503,11 +489,18 @@ void FWX11WindowSystem::TranslateKey(XEvent& ev, FWNativeWindow w) {
     XLookupString(&k, nullptr, 0, &effective, nullptr);
     if (effective != NoSymbol) base = effective;
   }
+  std::uint16_t vk = VirtualKeyOf(base);
+  // A key keeps the code of its press while it is held, whatever Num Lock
+  // does meanwhile: its repeats and its release are of the key pressed.
+  if (auto held = heldKeys_.find(k.keycode); held != heldKeys_.end() && EnqueuedKeyDown(held->second))
+    vk = held->second;
+  if (ev.type == KeyPress) heldKeys_[k.keycode] = vk;
+  else heldKeys_.erase(k.keycode);
   FWNativeMessage m;
   m.kind = ev.type == KeyPress ? FWNativeKind::kKeyDown : FWNativeKind::kKeyUp;
   m.window = w;
-  m.virtualKey = VirtualKeyOf(base);
-  m.mappedChar = MappedCharOf(base);
+  m.virtualKey = vk;
+  m.mappedChar = FWKeyCharacter(vk);
   m.text = std::move(text);
   bool lockBefore = (k.state & LockMask) != 0;
   bool capsKey = m.virtualKey == FWKey::kCapsLock;

@@ -73,6 +73,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   unsigned long root_ = 0;
   unsigned long wmProtocols_ = 0, wmDeleteWindow_ = 0, netWmName_ = 0, utf8String_ = 0;
   std::map<FWNativeWindow, Native> natives_;
+  // The key code each held key was given at its press, by X key code.
+  std::map<unsigned, std::uint16_t> heldKeys_;
   std::map<unsigned long, FWNativeWindow> handles_;
   std::map<FWSystemCursor, unsigned long> cursors_;
   unsigned long blankCursor_ = 0;
