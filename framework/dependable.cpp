@@ -4,10 +4,10 @@
 
 namespace {
 
-// Change walks under way (they nest when a dependant changes something
-// itself), each with the object that changed, cleared when that object is
-// deleted during its walk; and the nodes retired meanwhile, deleted when the
-// last walk ends.
+// Change walks and closing notices under way (they nest when a dependant
+// changes or closes something itself), each with the object that changed or
+// closes, cleared when that object is deleted meanwhile; and the nodes
+// retired meanwhile, deleted when the last walk ends.
 std::vector<const Dependable**> walkRoots;
 std::vector<DNode*> retiredNodes;
 // Objects being told of their own change or closing; a second notice to one
@@ -28,7 +28,7 @@ class WalkScope {
   }
   WalkScope(const WalkScope&) = delete;
   WalkScope& operator=(const WalkScope&) = delete;
-  // False once the object that changed was deleted.
+  // False once the object that changed or closes was deleted.
   bool RootAlive() const { return root_ != nullptr; }
 
  private:
@@ -125,8 +125,9 @@ std::size_t Dependable::DependentCount() const {
 }
 
 bool Dependable::AddDependent(Dependable* object) {
-  // A node without an owner is a retired one.
-  if (!object) return false;
+  // A node without an owner is a retired one; an object depending on itself
+  // would be told of its own change as a change of its own, for ever.
+  if (!object || object == this) return false;
   dependents_.AddLastChild(new DNode(object));
   return true;
 }
@@ -184,9 +185,12 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
   }
   if (message == kClosingMessage && sender == this) {
     for (ReferenceLink* link = references_; link; link = link->next) link->Notify(this, kClosingMessage);
+    // A dependant may delete this object: the notice then ends.
+    WalkScope scope(this);
     while (DNode* node = FirstDependentNode()) {
       Dependable* dependant = node->Owner();
       if (!IsTaggedReference(dependant)) dependant->Update(this, kClosingMessage);
+      if (!scope.RootAlive()) break;
       // A dependant that did not detach itself is detached here, so the loop
       // ends.  Its node may be gone: only a node still in the tree is touched.
       DNode* first = FirstDependentNode();

@@ -123,15 +123,14 @@ TEST(Dependable, ADependantMayCloseOrBeDeletedWhileItIsToldOfAChange) {
   }
 }
 
-// The object that changed is deleted by one of its dependants: the walk
-// stops telling the others, and nothing touches the deleted object.
-TEST(Dependable, TheChangedObjectMayBeDeletedDuringItsOwnWalk) {
-  Log log;
+// The object that changed or closes is deleted by one of its dependants:
+// the notice stops there, and nothing touches the deleted object.
+TEST(Dependable, TheNotifiedObjectMayBeDeletedDuringItsOwnNotice) {
   struct Deleter : Node {
     using Node::Node;
     bool Update(Dependable* sender, std::int32_t message) override {
       Node::Update(sender, message);
-      if (sender != this && message == kChangedMessage && victim) {
+      if (sender != this && victim) {
         Dependable* v = victim;
         victim = nullptr;
         delete v;
@@ -140,15 +139,19 @@ TEST(Dependable, TheChangedObjectMayBeDeletedDuringItsOwnWalk) {
     }
     Dependable* victim = nullptr;
   };
-  auto* a = new Node(&log, "a");
-  Node c(&log, "c");
-  Deleter b(&log, "b");
-  b.victim = a;
-  a->AddDependent(&b);
-  b.AddDependent(&c);
-  a->AddDependent(&c);
-  Dependable::Changed(a, kChangedMessage);
-  EXPECT_EQ(log, (Log{"b<a:0"}));
+  for (std::int32_t message : {kChangedMessage, kClosingMessage}) {
+    SCOPED_TRACE(message);
+    Log log;
+    auto* a = new Node(&log, "a");
+    Node c(&log, "c");
+    Deleter b(&log, "b");
+    b.victim = a;
+    a->AddDependent(&b);
+    b.AddDependent(&c);
+    a->AddDependent(&c);
+    Dependable::Changed(a, message);
+    EXPECT_EQ(log, (Log{"b<a:" + std::to_string(message)}));
+  }
 }
 
 TEST(Dependable, ClosingNoticeLeavesNoDependantsEvenWhenTheyDoNotDetach) {
@@ -194,7 +197,9 @@ TEST(Dependable, ReentrantNoticesTaggedReferencesAndCyclesAreSafe) {
   Dependable::RemoveDependent(&a, tagged);
   EXPECT_EQ(a.DependentCount(), 1u);
 
-  // b depends on a and a on b: each is told once, the walk ends.
+  // Nothing depends on itself; b depends on a and a on b: each is told
+  // once, the walk ends.
+  EXPECT_FALSE(a.AddDependent(&a));
   log.clear();
   b.AddDependent(&a);
   Dependable::Changed(&a, kChangedMessage);
