@@ -15,8 +15,6 @@
 
 namespace {
 FWApp* theApp = nullptr;
-// A window's content child stands for the window.
-constexpr int kContentChildId = 4096;
 }  // namespace
 
 FWApp::FWApp() {
@@ -78,7 +76,7 @@ FWWindow* FWApp::FindWindowAt(FWPoint point) const {
   FWNativeWindow main = ws.MainWindow();
   FWNativeWindow w = ws.WindowAt(ws.MapPoint(main, 0, px));
   if (!w || w == main) return nullptr;
-  if (ws.ChildIdOf(w) == kContentChildId) w = ws.ParentOf(w);
+  if (ws.ChildIdOf(w) == kFWContentChildId) w = ws.ParentOf(w);
   FWNativeWindow parent = ws.ParentOf(w);
   if (parent != main) {
     if (ws.ParentOf(parent) != main) return nullptr;

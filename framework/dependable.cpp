@@ -4,22 +4,49 @@
 
 namespace {
 
-// Change walks under way (they nest when a dependant changes something
-// itself) and the nodes removed meanwhile, deleted when the last walk ends.
-int walksUnderWay = 0;
+// Change walks and closing notices under way (they nest when a dependant
+// changes or closes something itself), each with the object that changed or
+// closes, cleared when that object is deleted meanwhile; and the nodes
+// retired meanwhile, deleted when the last walk ends.
+std::vector<const Dependable**> walkRoots;
 std::vector<DNode*> retiredNodes;
+// Objects being told of their own change or closing; a second notice to one
+// of them is dropped.  Entries of objects deleted meanwhile are cleared.
+std::vector<const Dependable*> notifying;
 
-struct WalkScope {
-  WalkScope() { ++walksUnderWay; }
+class WalkScope {
+ public:
+  explicit WalkScope(const Dependable* root) : root_(root) { walkRoots.push_back(&root_); }
   ~WalkScope() {
-    if (--walksUnderWay > 0) return;
+    walkRoots.pop_back();
+    if (!walkRoots.empty()) return;
     while (!retiredNodes.empty()) {
       DNode* node = retiredNodes.back();
       node->Unlink();
       delete node;  // leaves retiredNodes itself
     }
   }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+  // False once the object that changed or closes was deleted.
+  bool RootAlive() const { return root_ != nullptr; }
+
+ private:
+  const Dependable* root_;
 };
+
+// Takes a node out of its dependency tree: at once, or, while a walk may
+// stand on it, when the last walk ends.
+void Retire(DNode* node) {
+  if (walkRoots.empty()) {
+    node->Unlink();
+    delete node;
+    return;
+  }
+  if (!node->Owner()) return;  // already retired
+  node->SetOwner(nullptr);
+  retiredNodes.push_back(node);
+}
 
 }  // namespace
 
@@ -33,7 +60,7 @@ DNode* DNode::FirstChild() const {
   return TreeNode<DNode>::FirstChild();
 }
 
-PreorderTraversal::PreorderTraversal(DNode* root) : root_(root), pending_(root->FirstChild()) {
+PreorderTraversal::PreorderTraversal(DNode* root) : rootOwner_(root->Owner()), pending_(root->FirstChild()) {
   stack_.reserve(30);
 }
 
@@ -60,7 +87,7 @@ void PreorderTraversal::SkipChildren() {
 }
 
 bool PreorderTraversal::OnPath(const Dependable* owner) const {
-  if (root_->Owner() == owner) return true;
+  if (rootOwner_ == owner) return true;
   // The last entry is the node itself.
   for (std::size_t i = 0; i + 1 < stack_.size(); ++i)
     if (stack_[i]->Owner() == owner) return true;
@@ -70,8 +97,24 @@ bool PreorderTraversal::OnPath(const Dependable* owner) const {
 Dependable::Dependable() : dependents_(this) {}
 
 Dependable::~Dependable() {
-  // The nodes standing for this object's dependants belong to it.
-  dependents_.DeleteChildren();
+  for (const Dependable*& n : notifying)
+    if (n == this) n = nullptr;
+  for (const Dependable** root : walkRoots)
+    if (*root == this) *root = nullptr;
+  // The nodes standing for this object's dependants belong to it.  A walk
+  // may stand on them: they then outlive it until the walk ends.
+  if (walkRoots.empty()) {
+    dependents_.DeleteChildren();
+    return;
+  }
+  for (DNode* c = dependents_.TreeNode<DNode>::FirstChild(); c; c = c->NextPeer()) Retire(c);
+  dependents_.ReleaseChildren();
+}
+
+DNode* Dependable::FirstDependentNode() const {
+  for (DNode* c = dependents_.TreeNode<DNode>::FirstChild(); c; c = c->NextPeer())
+    if (c->Owner()) return c;
+  return nullptr;
 }
 
 std::size_t Dependable::DependentCount() const {
@@ -82,6 +125,9 @@ std::size_t Dependable::DependentCount() const {
 }
 
 bool Dependable::AddDependent(Dependable* object) {
+  // A node without an owner is a retired one; an object depending on itself
+  // would be told of its own change as a change of its own, for ever.
+  if (!object || object == this) return false;
   dependents_.AddLastChild(new DNode(object));
   return true;
 }
@@ -90,13 +136,7 @@ void Dependable::RemoveDependent(Dependable* dependable, Dependable* object) {
   if (IsTaggedReference(dependable) || IsTaggedReference(object) || !dependable) return;
   for (DNode* c = dependable->dependents_.TreeNode<DNode>::FirstChild(); c; c = c->NextPeer()) {
     if (c->Owner() != object) continue;
-    if (walksUnderWay > 0) {
-      c->SetOwner(nullptr);
-      retiredNodes.push_back(c);
-    } else {
-      c->Unlink();
-      delete c;
-    }
+    Retire(c);
     return;
   }
 }
@@ -109,12 +149,12 @@ void Dependable::AddReference(ReferenceLink* link) {
 }
 
 void Dependable::Changed(Dependable* object, std::int32_t message) {
-  if (!object || IsTaggedReference(object) || object->notifying_) return;
-  object->notifying_ = true;
-  struct Reset {
-    Dependable* o;
-    ~Reset() { o->notifying_ = false; }
-  } reset{object};
+  if (!object || IsTaggedReference(object) || std::find(notifying.begin(), notifying.end(), object) != notifying.end())
+    return;
+  notifying.push_back(object);
+  struct Done {
+    ~Done() { notifying.pop_back(); }
+  } done;
   object->Update(object, message);
 }
 
@@ -124,8 +164,10 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
     // dependants of its dependants, which would otherwise hear it twice (and
     // walk for ever around a cycle).
     if (sender != this || !HasDependents()) return true;
-    WalkScope scope;
+    WalkScope scope(this);
     PreorderTraversal walk(&dependents_);
+    // A dependant may delete this object: the walk then ends, touching
+    // nothing of it.
     while (DNode* node = walk.Next()) {
       Dependable* dependant = node->Owner();
       if (!dependant) {  // removed during this walk
@@ -134,6 +176,7 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
       }
       Dependable* dependsOn = node->GetParent() ? node->GetParent()->Owner() : this;
       bool goOn = !IsTaggedReference(dependant) && dependant->Update(dependsOn, kChangedMessage);
+      if (!scope.RootAlive()) break;
       // A dependency cycle would walk for ever: a dependant already on the
       // path is told, but its dependants are not walked again.
       if (!goOn || walk.OnPath(dependant)) walk.SkipChildren();
@@ -142,14 +185,16 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
   }
   if (message == kClosingMessage && sender == this) {
     for (ReferenceLink* link = references_; link; link = link->next) link->Notify(this, kClosingMessage);
-    while (DNode* first = dependents_.TreeNode<DNode>::FirstChild()) {
-      Dependable* dependant = first->Owner();
-      if (dependant && !IsTaggedReference(dependant)) dependant->Update(this, kClosingMessage);
-      // A dependant that did not detach itself is detached here, so the loop ends.
-      if (dependents_.TreeNode<DNode>::FirstChild() == first) {
-        first->Unlink();
-        delete first;
-      }
+    // A dependant may delete this object: the notice then ends.
+    WalkScope scope(this);
+    while (DNode* node = FirstDependentNode()) {
+      Dependable* dependant = node->Owner();
+      if (!IsTaggedReference(dependant)) dependant->Update(this, kClosingMessage);
+      if (!scope.RootAlive()) break;
+      // A dependant that did not detach itself is detached here, so the loop
+      // ends.  Its node may be gone: only a node still in the tree is touched.
+      DNode* first = FirstDependentNode();
+      if (first == node && first->Owner() == dependant) Retire(first);
     }
   }
   return true;

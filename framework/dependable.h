@@ -18,8 +18,9 @@ class DNode : public TreeNode<DNode> {
  public:
   explicit DNode(Dependable* owner) : owner_(owner) {}
   ~DNode() override;
-  // Null once the dependant was removed while a change walk was under way: the
-  // node stays linked (the walk may stand on it) until the walk ends.
+  // Null once the dependant was removed (or the object it depends on was
+  // deleted) while a change walk was under way: the node stays alive, linked
+  // to its peers, until the last walk ends, because a walk may stand on it.
   Dependable* Owner() const { return owner_; }
   void SetOwner(Dependable* owner) { owner_ = owner; }
   DNode* FirstChild() const override;
@@ -39,7 +40,7 @@ class PreorderTraversal {
   bool OnPath(const Dependable* owner) const;
 
  private:
-  DNode* root_;
+  const Dependable* rootOwner_;
   DNode* pending_;
   std::vector<DNode*> stack_;
 };
@@ -73,7 +74,7 @@ class Dependable : public PersistentObj {
 
   const char* ClassName() const { return className_; }
   DNode& Dependents() { return dependents_; }
-  bool HasDependents() const { return dependents_.TreeNode<DNode>::FirstChild() != nullptr; }
+  bool HasDependents() const { return FirstDependentNode() != nullptr; }
   std::size_t DependentCount() const;
 
   // An odd value is a serial reference still waiting to be resolved after a
@@ -84,9 +85,11 @@ class Dependable : public PersistentObj {
   const char* className_ = "Dependable";
 
  private:
+  // The first node that still stands for a dependant.
+  DNode* FirstDependentNode() const;
+
   DNode dependents_;
   ReferenceLink* references_ = nullptr;
-  bool notifying_ = false;
 };
 
 // Deferred deletion.  Creating an entry schedules it with the program's

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <deque>
-#include <exception>
 
 #include "base/env_exception.h"
 #include "base/fw_exception.h"
@@ -16,8 +15,6 @@
 #include "framework/window.h"
 
 namespace {
-
-constexpr int kContentChildId = 4096;
 
 struct OpenQueue {
   std::deque<Atlas::FS_Locator> documents;
@@ -71,11 +68,12 @@ FWPoint GlobalPoint(FWNativeWindow from, FWPixelPoint raw) {
 
 // The character of a key without an entry in the key table: the typed
 // character, with Control the key's own character, and without typed text
-// the key's character cased by Shift and Caps Lock.
+// the key's character cased by Shift and Caps Lock.  A key the layout gives
+// no character of its own types what it typed.
 std::uint8_t TranslateKeyChar(const FWNativeMessage& m) {
   const FWWindowSystem& ws = FWGetWindowSystem();
   std::uint8_t mapped = m.mappedChar;
-  if (mapped == 0) return 0;
+  if (mapped == 0) return m.text.empty() ? 0 : static_cast<std::uint8_t>(m.text[0]);
   bool control = ws.IsKeyDown(FWKey::kControl);
   auto controlRule = [&] { return control && mapped >= 1 && mapped <= 26 ? std::uint8_t(mapped + 64) : mapped; };
   if (!m.text.empty()) return control ? controlRule() : static_cast<std::uint8_t>(m.text[0]);
@@ -140,8 +138,9 @@ void FWEventManager::RunEventLoop() {
     } catch (const User_KeyCancelX&) {
       // A cancelled operation ends its pass like any failure, not the program.
       ShowSorry("the operation was cancelled");
-    } catch (const std::exception&) {
-      // File-system and other library failures carry no user text.
+    } catch (...) {
+      // File-system, container and other library failures carry no user
+      // text; whatever a handler throws ends its pass, not the program.
       ShowSorry("an unexpected error occurred");
     }
   }
@@ -258,7 +257,7 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
 
   // 1. A window's content child speaks for the window; keys sent to the main
   // frame go to the topmost framework window.
-  if (m.window && ws.ChildIdOf(m.window) == kContentChildId) {
+  if (m.window && ws.ChildIdOf(m.window) == kFWContentChildId) {
     FWNativeWindow parent = ws.ParentOf(m.window);
     if (IsMouseKind(m.kind)) m.where = ws.MapPoint(m.window, parent, m.where);
     if (IsMouseKind(m.kind) || IsKeyKind(m.kind)) m.window = parent;

@@ -14,8 +14,8 @@
 class FWEventManager {
  public:
   virtual ~FWEventManager() = default;
-  // Pumps and dispatches until quit.  What a handler throws ends that pass
-  // only: it is shown once and the loop goes on.
+  // Pumps and dispatches until quit.  Whatever a handler throws ends that
+  // pass only: it is shown once and the loop goes on.
   void RunEventLoop();
   void SetQuit() { quit_ = true; }
   bool IsQuit() const { return quit_; }

@@ -87,6 +87,8 @@ const FWScreen* FWGetMainScreen() {
 
 void FWGetDesktopRect(FWRect& out) { out = ClientRectInUnits(); }
 
+FWColor FWGetWindowTextColor() { return FWColor::FromWord(System().WindowTextColor()).WithAlpha(0); }
+
 void FWPixelsToUnits(FWPoint& point, int originH, int originV) {
   float s = GetScreenScale();
   auto convert = [s](int c, int origin) { return static_cast<int>(std::floor((c - s * origin) / s + 0.5f)); };

@@ -8,6 +8,7 @@
 #include "base/fw_rect.h"
 #include "base/fw_string.h"
 #include "base/ticks.h"
+#include "framework/draw/fw_color.h"
 #include "framework/window_system.h"
 
 std::uint32_t FWDoubleClickTicks();
@@ -44,6 +45,8 @@ void FWBeep();
 // refilled on every call.
 const FWScreen* FWGetMainScreen();
 void FWGetDesktopRect(FWRect& out);
+// The colour of text in windows the user's settings ask for, alpha 0.
+FWColor FWGetWindowTextColor();
 // The path of the program's preferences folder (named folder -3).
 void FWGetPreferencesFolderPath(FWString& out);
 

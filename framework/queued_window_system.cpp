@@ -275,10 +275,20 @@ FWSurface FWQueuedWindowSystem::GetSurface(FWNativeWindow w) {
 }
 
 void FWQueuedWindowSystem::PresentSurface(FWNativeWindow w, const FWPixelRect& area) {
-  const FWSurface s = GetSurface(w);
-  const FWPixelRect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, s.width),
-                      std::min(area.bottom, s.height)};
-  if (s.pixels && !r.IsEmpty()) NativePresent(w, s, r);
+  if (Node* n = Find(w)) n->unshown = FWUnionRect(n->unshown, area);
+}
+
+void FWQueuedWindowSystem::ShowDrawing() {
+  for (auto& [w, n] : nodes_) {
+    if (n.unshown.IsEmpty()) continue;
+    const FWPixelRect area = n.unshown;
+    n.unshown = {};
+    // The surface may have changed size since.
+    const FWSurface s = GetSurface(w);
+    const FWPixelRect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, s.width),
+                        std::min(area.bottom, s.height)};
+    if (s.pixels && !r.IsEmpty()) NativePresent(w, s, r);
+  }
 }
 
 FWPixelRect FWQueuedWindowSystem::BeginPaint(FWNativeWindow w) {
@@ -286,7 +296,16 @@ FWPixelRect FWQueuedWindowSystem::BeginPaint(FWNativeWindow w) {
   if (!n) return {};
   FWPixelRect r = n->invalid;
   n->invalid = {};
+  n->painting = r;
   return r;
+}
+
+void FWQueuedWindowSystem::EndPaint(FWNativeWindow w) {
+  Node* n = Find(w);
+  if (!n) return;
+  n->unshown = FWUnionRect(n->unshown, n->painting);
+  n->painting = {};
+  ShowDrawing();
 }
 
 void FWQueuedWindowSystem::Enqueue(FWNativeMessage m) {
@@ -407,16 +426,21 @@ bool FWQueuedWindowSystem::Next(FWNativeMessage& out, bool remove, const FWNativ
   return false;
 }
 
+void FWQueuedWindowSystem::Pull(std::int64_t waitMs) {
+  ShowDrawing();
+  PullNative(waitMs);
+}
+
 void FWQueuedWindowSystem::GetMessage(FWNativeMessage& out) {
   for (;;) {
-    PullNative(0);
+    Pull(0);
     if (Next(out, true, {})) return;
-    PullNative(MsToNextTimer());
+    Pull(MsToNextTimer());
   }
 }
 
 bool FWQueuedWindowSystem::PeekMessage(FWNativeMessage& out, bool remove, const FWNativeFilter& filter) {
-  PullNative(0);
+  Pull(0);
   return Next(out, remove, filter);
 }
 
@@ -442,6 +466,12 @@ std::uint32_t FWQueuedWindowSystem::SetTimer(std::uint32_t periodMs) {
 
 void FWQueuedWindowSystem::KillTimer(std::uint32_t id) { timers_.erase(id); }
 
+std::vector<std::uint32_t> FWQueuedWindowSystem::TimerIds() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, t] : timers_) ids.push_back(id);
+  return ids;
+}
+
 bool FWQueuedWindowSystem::IsKeyDown(std::uint16_t vk) const { return keys_[vk & 0xFF]; }
 
 bool FWQueuedWindowSystem::IsKeyToggled(std::uint16_t vk) const {
@@ -451,12 +481,12 @@ bool FWQueuedWindowSystem::IsKeyToggled(std::uint16_t vk) const {
 bool FWQueuedWindowSystem::IsButtonDown(FWMouseButton b) const { return buttons_[static_cast<int>(b) & 3]; }
 
 bool FWQueuedWindowSystem::IsKeyDownNow(std::uint16_t vk) {
-  PullNative(0);
+  Pull(0);
   return enqueuedKeys_[vk & 0xFF];
 }
 
 bool FWQueuedWindowSystem::IsButtonDownNow(FWMouseButton b) {
-  PullNative(0);
+  Pull(0);
   return enqueuedButtons_[static_cast<int>(b) & 3];
 }
 

@@ -45,7 +45,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
 
   void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) override;
   FWPixelRect BeginPaint(FWNativeWindow w) override;
-  void EndPaint(FWNativeWindow) override {}
+  void EndPaint(FWNativeWindow w) override;
 
   FWSurface GetSurface(FWNativeWindow w) override;
   void PresentSurface(FWNativeWindow w, const FWPixelRect& area) override;
@@ -78,6 +78,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   std::uint32_t CaretBlinkMs() const override { return 530; }
 
   std::size_t QueuedCount() const { return queue_.size(); }
+  // The ids of the timers running, in increasing order.
+  std::vector<std::uint32_t> TimerIds() const;
 
  protected:
   static constexpr std::int64_t kWaitForever = std::numeric_limits<std::int64_t>::max();
@@ -105,7 +107,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   virtual void NativeWarpCursor(FWPixelPoint) {}
   virtual void NativeCreateCursor(FWCursorHandle, const FWCursorImage&) {}
   virtual void NativeDestroyCursor(FWCursorHandle) {}
-  // Shows a part of a window's surface.
+  // Shows a part of a window's surface; the backend's next pull sends it.
   virtual void NativePresent(FWNativeWindow, const FWSurface&, const FWPixelRect&) {}
 
   // For backends that learn of changes made by others (a window manager).
@@ -124,6 +126,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
     std::string title;
     std::vector<FWNativeWindow> children;  // topmost first
     FWPixelRect invalid;                   // empty: nothing to paint
+    FWPixelRect painting;                  // the area of the paint under way
+    FWPixelRect unshown;                   // drawn, not yet presented
     FWNativeHandler handler;
     std::vector<std::uint32_t> surface;    // made on first use
     int surfaceWidth = 0;
@@ -142,6 +146,9 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   // invalid areas or the timers; removes or reschedules it when asked.
   bool Next(FWNativeMessage& out, bool remove, const FWNativeFilter& filter);
   void ApplyInputState(const FWNativeMessage& m);
+  // Presents what was drawn and not yet shown, then pulls native input.
+  void Pull(std::int64_t waitMs);
+  void ShowDrawing();
   std::int64_t MsToNextTimer() const;
 
   FWNativeWindow main_ = 0;

@@ -50,6 +50,13 @@ class TreeNode {
   virtual T* NextPeer() const { return next_; }
   virtual T* PrevPeer() const { return prev_; }
 
+  // Lets go of the children of a node that is going away: they no longer
+  // name it as parent but stay linked to each other.
+  void ReleaseChildren() {
+    for (T* c = firstChild_; c; c = static_cast<TreeNode*>(c)->next_) static_cast<TreeNode*>(c)->parent_ = nullptr;
+    firstChild_ = nullptr;
+  }
+
   // Deletes the children, last first, each after its own children.
   void DeleteChildren() {
     while (firstChild_) {

@@ -82,6 +82,10 @@ constexpr std::uint16_t kCancel = 0x03, kBack = 0x08, kTab = 0x09, kClear = 0x0C
 // Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 }  // namespace FWKey
 
+// The child id of the content child a framework window places inside its
+// native window: the run loop and hit tests take it for the window itself.
+inline constexpr int kFWContentChildId = 4096;
+
 struct FWNativeMessage {
   FWNativeKind kind = FWNativeKind::kNone;
   FWNativeWindow window = 0;
@@ -90,7 +94,7 @@ struct FWNativeMessage {
   bool doubleClick = false;            // second press of a double click
   std::uint16_t virtualKey = 0;        // key messages
   bool repeat = false;                 // key down while the key was already down
-  std::uint8_t mappedChar = 0;         // the key's unshifted character, letters upper case; 0 = none
+  std::uint8_t mappedChar = 0;         // FWKeyCharacter of the key; 0 = none
   std::string text;                    // key down: the typed character(s), UTF-8, may be empty; kText: the composed text
   std::uint32_t timerId = 0;           // kTimer
   std::int8_t capsLockOn = -1;         // key messages: Caps Lock state after this one; -1: a Caps Lock press toggles it
@@ -133,7 +137,7 @@ class FWWindowSystem {
   // coordinates of a child are pixels in its parent's client area.
   virtual FWNativeWindow MainWindow() = 0;
   // A new hidden child window of `parent` (0: the main frame), on top of its
-  // siblings.  `childId` tags content children (see the event manager).
+  // siblings.  `childId` kFWContentChildId tags a window's content child.
   virtual FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) = 0;
   virtual void DestroyWindow(FWNativeWindow w) = 0;
   virtual bool WindowExists(FWNativeWindow w) const = 0;
@@ -164,6 +168,7 @@ class FWWindowSystem {
   virtual void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) = 0;
   // Takes and validates the area to draw.
   virtual FWPixelRect BeginPaint(FWNativeWindow w) = 0;
+  // Shows the painted area, with whatever else was drawn meanwhile.
   virtual void EndPaint(FWNativeWindow w) = 0;
 
   // --- Drawing surfaces.  Every window keeps a buffer of its client size
@@ -171,6 +176,10 @@ class FWWindowSystem {
   // of it on the screen (the headless backend keeps it in memory).  Pixels
   // stay valid until the window is resized or destroyed; new ones are white.
   virtual FWSurface GetSurface(FWNativeWindow w) = 0;
+  // Marks an area drawn outside a paint.  What is marked is collected and
+  // shown at once when the queue is next asked for messages or input (the
+  // loop waits, a long operation polls) or a paint ends, so a burst of
+  // drawing reaches the screen as one update.
   virtual void PresentSurface(FWNativeWindow w, const FWPixelRect& area) = 0;
 
   // --- The queue.  Order: posted and input messages first, then paints, then
@@ -209,6 +218,8 @@ class FWWindowSystem {
   virtual void ShowCursor(bool show) = 0;
   virtual void Beep() = 0;
   virtual FWScreenInfo Screen() const = 0;
+  // The colour of text in windows the user's settings ask for, 0xRRGGBB.
+  virtual std::uint32_t WindowTextColor() const = 0;
   virtual std::uint32_t DoubleClickMs() const = 0;
   virtual std::uint32_t CaretBlinkMs() const = 0;
   // Monotonic milliseconds; the headless backend's virtual clock.

@@ -1,7 +1,7 @@
 #pragma once
 // What one drawing operation holds while it draws: the target's pixels (an
-// image selected for the operation), and the area it changed, shown when
-// the operation ends.
+// image selected for the operation), and the area it changed, handed to the
+// window system to show when the operation ends.
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 

@@ -42,7 +42,7 @@ class CWin32DCStuff {
   // The device's pixels, clipped to the clip region and, during a paint, to
   // the painted area; invalid without a device.
   FWRaster Raster() const;
-  // Shows drawn device pixels of a window drawn outside a paint.
+  // Marks device pixels of a window drawn outside a paint for showing.
   void Present(const FWPixelRect& area) const;
   // The framework window whose drawing origin and scale apply, or null.
   FWWindow* OriginWindow() const;

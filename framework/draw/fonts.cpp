@@ -6,6 +6,7 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -170,12 +171,17 @@ class SizedFace {
   std::string Family() const { return face_ && face_->family_name ? face_->family_name : ""; }
   double Ppem() const { return ppem_; }
 
+  // The pen advance of a character, from its outline alone: measuring
+  // renders nothing.
+  int Advance(char32_t c) const {
+    FT_GlyphSlot slot = Load(c);
+    return slot ? int((slot->advance.x + 32) >> 6) : 0;
+  }
+
   Glyph Render(char32_t c) const {
     Glyph g;
-    if (!face_ || FT_Load_Char(face_, c, FT_LOAD_DEFAULT) != 0) return g;
-    FT_GlyphSlot slot = face_->glyph;
-    if (file_.embolden) FT_GlyphSlot_Embolden(slot);
-    if (file_.oblique) FT_GlyphSlot_Oblique(slot);
+    FT_GlyphSlot slot = Load(c);
+    if (!slot) return g;
     g.advance = int((slot->advance.x + 32) >> 6);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
     const FT_Bitmap& b = slot->bitmap;
@@ -186,13 +192,23 @@ class SizedFace {
     g.coverage.resize(std::size_t(g.width) * std::size_t(g.rows));
     for (int y = 0; y < g.rows; ++y)
       for (int x = 0; x < g.width; ++x)
-        g.coverage[std::size_t(y * g.width + x)] = b.buffer[y * b.pitch + x];
+        g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = b.buffer[y * b.pitch + x];
     return g;
   }
 
   int ascent_ = 0, descent_ = 0, leading_ = 0, underlinePosition_ = 1, underlineThickness_ = 1;
 
  private:
+  // The character's outline in the face's slot, made bold or oblique as the
+  // face must be; null when the face has no such glyph.
+  FT_GlyphSlot Load(char32_t c) const {
+    if (!face_ || FT_Load_Char(face_, c, FT_LOAD_DEFAULT) != 0) return nullptr;
+    FT_GlyphSlot slot = face_->glyph;
+    if (file_.embolden) FT_GlyphSlot_Embolden(slot);
+    if (file_.oblique) FT_GlyphSlot_Oblique(slot);
+    return slot;
+  }
+
   FaceFile file_;
   FT_Face face_ = nullptr;
   double ppem_ = 0;
@@ -209,17 +225,22 @@ class FreeTypeFont : public FWFont {
 
   int Measure(std::string_view text) override {
     int width = 0;
-    for (char32_t c : FWTextCharacters(text)) width += GlyphOf(c).advance;
+    for (char32_t c : FWTextCharacters(text)) width += AdvanceOf(c);
     return width;
   }
 
   int Draw(FWRaster& raster, int x, int baseline, std::string_view text, std::uint32_t color) override {
     int pen = x;
+    const FWPixelRect& clip = raster.Clip();
     for (char32_t c : FWTextCharacters(text)) {
       const Glyph& g = GlyphOf(c);
-      for (int gy = 0; gy < g.rows; ++gy)
-        for (int gx = 0; gx < g.width; ++gx)
-          raster.Blend(pen + g.left + gx, baseline - g.top + gy, color, g.coverage[std::size_t(gy * g.width + gx)]);
+      // Only the part of the glyph inside the clip: a large glyph is mostly outside.
+      const int left = pen + g.left, top = baseline - g.top;
+      const int fromX = std::max(0, clip.left - left), toX = std::min(g.width, clip.right - left);
+      const int fromY = std::max(0, clip.top - top), toY = std::min(g.rows, clip.bottom - top);
+      for (int gy = fromY; gy < toY; ++gy)
+        for (int gx = fromX; gx < toX; ++gx)
+          raster.Blend(left + gx, top + gy, color, g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)]);
       pen += g.advance;
     }
     if (lf_.underline && pen > x)
@@ -230,24 +251,49 @@ class FreeTypeFont : public FWFont {
   }
 
  private:
+  // Rendered glyphs are kept up to this many bytes a font, their advances up
+  // to this many characters; a full cache starts again.
+  static constexpr std::size_t kGlyphCacheBytes = 2u << 20;
+  static constexpr std::size_t kAdvanceCacheEntries = 8192;
+  static constexpr std::size_t kEntryOverhead = 64;
+
+  // The face that draws a character: the primary one, else a fallback that
+  // has it.
+  const SizedFace& FaceFor(char32_t c) {
+    if (primary_.Has(c) || c <= 0x20) return primary_;
+    const FaceFile file = FindFallback(c);
+    if (file.path.empty()) return primary_;
+    auto& slot = fallbacks_[file.path + "#" + std::to_string(file.index)];
+    if (!slot) slot = std::make_unique<SizedFace>(file, lf_);
+    return slot->Has(c) ? *slot : primary_;
+  }
+
+  int AdvanceOf(char32_t c) {
+    if (auto it = advances_.find(c); it != advances_.end()) return it->second;
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second.advance;
+    if (advances_.size() >= kAdvanceCacheEntries) advances_.clear();
+    return advances_.emplace(c, FaceFor(c).Advance(c)).first->second;
+  }
+
+  // Valid until the next call.
   const Glyph& GlyphOf(char32_t c) {
     if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
-    const SizedFace* face = &primary_;
-    if (!primary_.Has(c) && c > 0x20) {
-      const FaceFile file = FindFallback(c);
-      if (!file.path.empty()) {
-        auto& slot = fallbacks_[file.path + "#" + std::to_string(file.index)];
-        if (!slot) slot = std::make_unique<SizedFace>(file, lf_);
-        if (slot->Has(c)) face = slot.get();
-      }
+    Glyph g = FaceFor(c).Render(c);
+    const std::size_t bytes = g.coverage.size() + kEntryOverhead;
+    if (glyphBytes_ + bytes > kGlyphCacheBytes) {
+      glyphs_.clear();
+      glyphBytes_ = 0;
     }
-    return glyphs_.emplace(c, face->Render(c)).first->second;
+    glyphBytes_ += bytes;
+    return glyphs_.emplace(c, std::move(g)).first->second;
   }
 
   FWLogFont lf_;
   SizedFace primary_;
   std::map<std::string, std::unique_ptr<SizedFace>> fallbacks_;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::size_t glyphBytes_ = 0;
+  std::unordered_map<char32_t, int> advances_;
 };
 
 }  // namespace
@@ -274,12 +320,24 @@ std::u32string FWTextCharacters(std::string_view text) {
   return out;
 }
 
-std::shared_ptr<FWFont> FWFont::For(const FWLogFont& lf) {
+std::int32_t FWClampFontHeight(std::int32_t height) {
+  if (height == 0) return 1;
+  return std::clamp(height, -kFWMaxFontPixels, kFWMaxFontPixels);
+}
+
+std::shared_ptr<FWFont> FWFont::For(const FWLogFont& logFont) {
+  // Fonts nobody holds any more leave a full cache.
+  constexpr std::size_t kCachedFonts = 32;
   static std::map<std::tuple<std::int32_t, std::int32_t, bool, bool, std::string>, std::shared_ptr<FWFont>> cache;
+  FWLogFont lf = logFont;
+  lf.height = FWClampFontHeight(lf.height);
   auto key = std::make_tuple(lf.height, lf.weight, lf.italic, lf.underline, lf.face);
-  auto& slot = cache[key];
-  if (!slot) slot = std::make_shared<FreeTypeFont>(lf);
-  return slot;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() >= kCachedFonts)
+    std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+  auto font = std::make_shared<FreeTypeFont>(lf);
+  cache.emplace(key, font);
+  return font;
 }
 
 std::uint8_t FWGetSystemFontCharset(std::string* face) {

@@ -46,11 +46,17 @@ std::int32_t FWPixelsToTextUnits(std::int32_t pixels, float scale);
 // Installs FWGetFontMetrics as the base library's font-metrics provider.
 void FWInstallFontMetricsProvider();
 
+// Fonts are made at 1 to 1000 pixels: a logical font's height (cell or em)
+// is held within that range, 0 being 1.  Larger sizes mean nothing to the
+// interface, and would take seconds and gigabytes to draw.
+inline constexpr std::int32_t kFWMaxFontPixels = 1000;
+std::int32_t FWClampFontHeight(std::int32_t height);
+
 // A concrete font at one pixel size.
 class FWFont {
  public:
-  // Shared per logical font; never null (a font without a face measures 0
-  // and draws nothing).
+  // Shared per logical font, its height clamped; never null (a font without
+  // a face measures 0 and draws nothing).
   static std::shared_ptr<FWFont> For(const FWLogFont& logFont);
   virtual ~FWFont() = default;
 

@@ -1,6 +1,7 @@
 #include "framework/draw/image_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -23,8 +24,9 @@ void ImageBuffer::Allocate() {
   bytesPerPixel_ = bits / 8;
   const std::int64_t width = rect_.Width(), height = rect_.Height();
   // Rows of whole 32-bit words, as device-independent bitmaps have them.
-  rowBytes_ = std::int32_t((std::max<std::int64_t>(width, 0) * bits + 31) / 32 * 4);
+  rowBytes_ = std::ptrdiff_t((std::max<std::int64_t>(width, 0) * bits + 31) / 32 * 4);
   if (width <= 0 || height <= 0) return;
+  if (std::uint64_t(rowBytes_) > std::uint64_t(PTRDIFF_MAX) / std::uint64_t(height)) return;
   auto cell = std::make_unique<FWBitmapCell>();
   cell->memory.reset(new (std::nothrow) std::uint8_t[std::size_t(rowBytes_) * std::size_t(height)]);
   if (cell->memory) bitmap_ = std::move(cell);
@@ -52,7 +54,7 @@ FWDrawContext* ImageBuffer::GetDrawContext() {
 void ImageBuffer::Fill(const FWColor& color) {
   if (!HasPixels()) return;
   for (int y = 0; y < Height(); ++y) {
-    if (depth_ == 8) std::memset(GetPixels() + y * rowBytes_, color.alpha, std::size_t(Width()));
+    if (depth_ == 8) std::memset(Row(y), color.alpha, std::size_t(Width()));
     else if (depth_ == 32) std::fill_n(Row32(y), Width(), color.Word());
   }
 }

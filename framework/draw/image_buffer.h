@@ -5,6 +5,7 @@
 // drawing context.  32-bit pixels have the FWColor layout; an 8-bit image
 // shows index i as grey 255 - i; a 1-bit one shows bit 0 black, bit 1 white.
 // Rows run top to bottom.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,7 +28,8 @@ class ImageBuffer {
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
   // Pixel memory for the rectangle and depth, contents undefined; none for
-  // an empty rectangle or when memory runs out.
+  // an empty rectangle, a size the machine cannot address, or when memory
+  // runs out.
   void Allocate();
   void FreeBitmap();
   // New rectangle and pixels; a mask is built again from the new pixels.
@@ -51,12 +53,15 @@ class ImageBuffer {
   ImageBuffer* GetMask() const { return mask_.get(); }
   std::int32_t GetDepth() const { return depth_; }
   std::int32_t GetBytesPerPixel() const { return bytesPerPixel_; }
-  std::int32_t GetRowBytes() const { return rowBytes_; }
+  std::ptrdiff_t GetRowBytes() const { return rowBytes_; }
   std::uint8_t* GetPixels() const { return bitmap_ ? bitmap_->memory.get() : nullptr; }
   std::uint8_t GetFlag() const { return flag_; }
   int Width() const { return rect_.Width(); }
   int Height() const { return rect_.Height(); }
-  std::uint32_t* Row32(int y) const { return reinterpret_cast<std::uint32_t*>(GetPixels() + y * rowBytes_); }
+  // Rows of an image with pixels.  Offsets are 64-bit: the largest images
+  // pass 2 GB.
+  std::uint8_t* Row(int y) const { return bitmap_->memory.get() + y * rowBytes_; }
+  std::uint32_t* Row32(int y) const { return reinterpret_cast<std::uint32_t*>(Row(y)); }
 
   // The pixels for copies and for drawing, in the format of the depth.
   FWPixelSource AsSource() const;
@@ -67,7 +72,7 @@ class ImageBuffer {
   std::unique_ptr<ImageBuffer> mask_;
   std::int32_t depth_ = 32;
   std::int32_t bytesPerPixel_ = 4;
-  std::int32_t rowBytes_ = 0;
+  std::ptrdiff_t rowBytes_ = 0;
   std::unique_ptr<FWDrawContext> context_;
   std::uint8_t flag_ = 0;
   std::unique_ptr<FWBitmapCell> bitmap_;

@@ -11,7 +11,7 @@ bool Is32(const ImageBuffer* b) { return b && b->HasPixels() && b->GetDepth() ==
 
 // Pixel at row r, column c of an 8- or 32-bit image.
 std::uint8_t* PixelAt(const ImageBuffer* b, int r, int c) {
-  return b->GetPixels() + r * b->GetRowBytes() + c * b->GetBytesPerPixel();
+  return b->Row(r) + std::ptrdiff_t(c) * b->GetBytesPerPixel();
 }
 
 void RotateInto(const ImageBuffer* src, ImageBuffer* dst) {
@@ -87,11 +87,12 @@ void ImageMirrorH(ImageBuffer* image) {
 void ImageMirrorV(ImageBuffer* image) {
   if (!image || !image->HasPixels()) return;
   const std::size_t rowLength =
-      image->GetDepth() == 1 ? std::size_t(image->Width() + 7) / 8 : std::size_t(image->Width() * image->GetBytesPerPixel());
+      image->GetDepth() == 1 ? std::size_t(image->Width() + 7) / 8
+                             : std::size_t(image->Width()) * std::size_t(image->GetBytesPerPixel());
   const int h = image->Height();
   for (int r = 0; r < h / 2; ++r) {
-    std::uint8_t* a = image->GetPixels() + r * image->GetRowBytes();
-    std::uint8_t* b = image->GetPixels() + (h - 1 - r) * image->GetRowBytes();
+    std::uint8_t* a = image->Row(r);
+    std::uint8_t* b = image->Row(h - 1 - r);
     std::swap_ranges(a, a + rowLength, b);
   }
 }

@@ -1,38 +1,9 @@
 #include "framework/headless/headless_window_system.h"
 
 #include "framework/image_codec/png_file.h"
+#include "framework/key_characters.h"
 
 namespace {
-// The unshifted character of a key on a US keyboard, letters upper case; what
-// the keyboard layout answers for a virtual key.
-std::uint8_t UsKeyChar(std::uint16_t vk) {
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<std::uint8_t>(vk);
-  if (vk >= FWKey::kNumpad0 && vk <= FWKey::kNumpad0 + 9) return static_cast<std::uint8_t>('0' + vk - FWKey::kNumpad0);
-  switch (vk) {
-    case FWKey::kBack: return 8;
-    case FWKey::kTab: return 9;
-    case FWKey::kReturn: return 13;
-    case FWKey::kEscape: return 27;
-    case FWKey::kSpace: return ' ';
-    case FWKey::kMultiply: return '*';
-    case FWKey::kAdd: return '+';
-    case FWKey::kSubtract: return '-';
-    case FWKey::kDecimal: return '.';
-    case FWKey::kDivide: return '/';
-    case 0xBA: return ';';
-    case 0xBB: return '=';
-    case 0xBC: return ',';
-    case 0xBD: return '-';
-    case 0xBE: return '.';
-    case 0xBF: return '/';
-    case 0xC0: return '`';
-    case 0xDB: return '[';
-    case 0xDC: return '\\';
-    case 0xDD: return ']';
-    case 0xDE: return '\'';
-    default: return 0;
-  }
-}
 FWHeadlessWindowSystem* clockOwner = nullptr;
 
 std::uint64_t VirtualNowNs() { return clockOwner->NowMs() * 1000000u; }
@@ -45,6 +16,7 @@ FWHeadlessWindowSystem::FWHeadlessWindowSystem(FWScreenInfo screen) : screen_(sc
   // The main frame is on the screen from the start, as a program shows it.
   ShowWindow(MainWindow(), true);
   BeginPaint(MainWindow());
+  EndPaint(MainWindow());
   clockOwner = this;
   previousTicks_ = FWSetTickSource({VirtualNowNs, VirtualSleepNs});
 }
@@ -65,7 +37,7 @@ void FWHeadlessWindowSystem::InjectKey(FWNativeKind kind, std::uint16_t vk, cons
   m.kind = kind;
   m.window = KeyTarget();
   m.virtualKey = vk;
-  m.mappedChar = kind == FWNativeKind::kText ? 0 : UsKeyChar(vk);
+  m.mappedChar = kind == FWNativeKind::kText ? 0 : FWKeyCharacter(vk);
   m.text = text;
   Enqueue(std::move(m));
 }

@@ -60,6 +60,9 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   int StarvedWaits() const { return starvedWaits_; }
 
   FWScreenInfo Screen() const override { return screen_; }
+  // Black unless a test sets another.
+  std::uint32_t WindowTextColor() const override { return windowText_; }
+  void SetWindowTextColor(std::uint32_t rgb) { windowText_ = rgb; }
 
   // Writes a window's drawing surface as a PNG file; false with a reason
   // when there is no such window or the file cannot be written.
@@ -85,4 +88,5 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   bool cursorShown_ = true;
   int beeps_ = 0;
   int starvedWaits_ = 0;
+  std::uint32_t windowText_ = 0;
 };

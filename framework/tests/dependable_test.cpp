@@ -14,13 +14,13 @@ using Log = std::vector<std::string>;
 struct Node : Dependable {
   Node(Log* log, std::string name, bool detaches = true) : log(log), name(std::move(name)), detaches(detaches) {}
   bool Update(Dependable* sender, std::int32_t message) override {
-    Dependable::Update(sender, message);
-    if (sender != this) {
-      log->push_back(name + "<" + static_cast<Node*>(sender)->name + ":" + std::to_string(message));
-      if (message == kClosingMessage && detaches) RemoveDependent(sender, this);
-    } else if (message == kChangedMessage && resend) {
-      Changed(this, kChangedMessage);  // re-entrant: dropped
+    if (sender == this) {
+      if (message == kChangedMessage && resend) Changed(this, kChangedMessage);  // re-entrant: dropped
+      // Last: a dependant may delete this object while it is told.
+      return Dependable::Update(sender, message);
     }
+    log->push_back(name + "<" + static_cast<Node*>(sender)->name + ":" + std::to_string(message));
+    if (message == kClosingMessage && detaches) RemoveDependent(sender, this);
     return answer;
   }
   Log* log;
@@ -73,6 +73,87 @@ TEST(Dependable, ADependantMayDetachWhileItIsToldOfAChange) {
   EXPECT_FALSE(a.HasDependents());
 }
 
+// A dependant that closes while it is told of a change: it tells its own
+// dependants it closes, they leave it, and it leaves what it depends on.  The
+// walk stands on the nodes of its dependants meanwhile.
+struct SelfClosing : Node {
+  SelfClosing(Log* log, std::string name, Dependable* dependsOn) : Node(log, std::move(name)), dependsOn(dependsOn) {}
+  bool Update(Dependable* sender, std::int32_t message) override {
+    bool goOn = Node::Update(sender, message);
+    if (sender != this && message == kChangedMessage && closeOnChange) {
+      Changed(this, kClosingMessage);
+      RemoveDependent(dependsOn, this);
+      if (deleteOnClose) delete this;
+      // Going on: the walk would next step into the closed one's dependants.
+      return true;
+    }
+    return goOn;
+  }
+  Dependable* dependsOn;
+  bool closeOnChange = true;
+  bool deleteOnClose = false;
+};
+
+TEST(Dependable, ADependantMayCloseOrBeDeletedWhileItIsToldOfAChange) {
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "closed");
+    Log log;
+    // e does not leave b itself: the closing takes its node.
+    Node a(&log, "a"), c(&log, "c"), e(&log, "e", false), d(&log, "d");
+    auto* b = new SelfClosing(&log, "b", &a);
+    b->deleteOnClose = deleted;
+    a.AddDependent(b);
+    b->AddDependent(&e);
+    b->AddDependent(&c);
+    a.AddDependent(&d);
+    Dependable::Changed(&a, kChangedMessage);
+    // e and c hear of the closing, not of the change; d is still told.
+    EXPECT_EQ(log, (Log{"b<a:0", "e<b:1", "c<b:1", "d<a:0"}));
+    EXPECT_EQ(a.DependentCount(), 1u);
+    if (!deleted) {
+      EXPECT_FALSE(b->HasDependents());
+      b->closeOnChange = false;
+      b->AddDependent(&c);
+      EXPECT_EQ(b->DependentCount(), 1u);
+      delete b;
+    }
+    log.clear();
+    Dependable::Changed(&a, kChangedMessage);
+    EXPECT_EQ(log, (Log{"d<a:0"}));
+  }
+}
+
+// The object that changed or closes is deleted by one of its dependants:
+// the notice stops there, and nothing touches the deleted object.
+TEST(Dependable, TheNotifiedObjectMayBeDeletedDuringItsOwnNotice) {
+  struct Deleter : Node {
+    using Node::Node;
+    bool Update(Dependable* sender, std::int32_t message) override {
+      Node::Update(sender, message);
+      if (sender != this && victim) {
+        Dependable* v = victim;
+        victim = nullptr;
+        delete v;
+      }
+      return true;
+    }
+    Dependable* victim = nullptr;
+  };
+  for (std::int32_t message : {kChangedMessage, kClosingMessage}) {
+    SCOPED_TRACE(message);
+    Log log;
+    auto* a = new Node(&log, "a");
+    Node c(&log, "c");
+    Deleter b(&log, "b");
+    b.victim = a;
+    a->AddDependent(&b);
+    b.AddDependent(&c);
+    a->AddDependent(&c);
+    Dependable::Changed(a, message);
+    EXPECT_EQ(log, (Log{"b<a:" + std::to_string(message)}));
+  }
+}
+
 TEST(Dependable, ClosingNoticeLeavesNoDependantsEvenWhenTheyDoNotDetach) {
   Log log;
   Node a(&log, "a"), b(&log, "b"), c(&log, "c", false), d(&log, "d");
@@ -116,7 +197,9 @@ TEST(Dependable, ReentrantNoticesTaggedReferencesAndCyclesAreSafe) {
   Dependable::RemoveDependent(&a, tagged);
   EXPECT_EQ(a.DependentCount(), 1u);
 
-  // b depends on a and a on b: each is told once, the walk ends.
+  // Nothing depends on itself; b depends on a and a on b: each is told
+  // once, the walk ends.
+  EXPECT_FALSE(a.AddDependent(&a));
   log.clear();
   b.AddDependent(&a);
   Dependable::Changed(&a, kChangedMessage);

@@ -7,6 +7,7 @@
 
 #include "framework/draw/fonts.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/platform_utilities.h"
 #include "framework/tests/draw_test_support.h"
 #include "framework/tests/golden_image.h"
 
@@ -102,40 +103,74 @@ TEST_F(DrawContextTest, ClipAndPaintLimitDrawing) {
   EXPECT_EQ(InkCount(), 25 + 9);
 }
 
-// Counts the parts of surfaces the window system is asked to show.
-class PresentCounter : public FWHeadlessWindowSystem {
+// Records the parts of surfaces the window system shows.
+class PresentRecorder : public FWHeadlessWindowSystem {
  public:
-  int presents = 0;
+  std::vector<std::pair<FWNativeWindow, FWPixelRect>> presents;
 
  protected:
-  void NativePresent(FWNativeWindow, const FWSurface&, const FWPixelRect&) override { ++presents; }
+  void NativePresent(FWNativeWindow w, const FWSurface&, const FWPixelRect& area) override {
+    presents.emplace_back(w, area);
+  }
 };
 
 class DrawContextPresentTest : public DrawingTest {
  protected:
   std::unique_ptr<FWHeadlessWindowSystem> MakeWindowSystem() override {
-    auto system = std::make_unique<PresentCounter>();
-    counter = system.get();
+    auto system = std::make_unique<PresentRecorder>();
+    recorder = system.get();
     return system;
   }
-  PresentCounter* counter = nullptr;
+  PresentRecorder* recorder = nullptr;
 };
 
-TEST_F(DrawContextPresentTest, WindowDrawingShowsAtOnceAndAPaintLeavesShowingToItsEnd) {
+TEST_F(DrawContextPresentTest, DrawingIsShownAsOneAreaWhenTheQueueIsNextAskedOrAPaintEnds) {
   OpenWindow(20, 20);
+  const FWNativeWindow native = Native(window);
+  using Shown = std::vector<std::pair<FWNativeWindow, FWPixelRect>>;
+  ws->BeginPaint(native);  // the window is painted: nothing is invalid
+  ws->EndPaint(native);
+  recorder->presents.clear();
   {
     FWDrawContext c(window);
     c.PaintRect(Box(0, 0, 5, 5));
-    EXPECT_EQ(counter->presents, 1);
+    c.PaintRect(Box(10, 12, 14, 15));
+    c.DrawPoint(18, 1);
   }
-  counter->presents = 0;
-  FWDrawContext paint(window, FWPixelRect{0, 0, 20, 20});
-  paint.PaintRect(Box(0, 0, 5, 5));
-  paint.FrameRect(FWRect(2, 2, 10, 10));
-  paint.LineTo(15, 15);
-  EXPECT_NE(Pixel(15, 15), 0xFFFFFFFFu);  // drawn, up to the line's end
-  // The window system shows the painted area when the paint ends.
-  EXPECT_EQ(counter->presents, 0);
+  // In the surface at once, on the screen not yet.
+  EXPECT_NE(Pixel(18, 1), 0xFFFFFFFFu);
+  EXPECT_TRUE(recorder->presents.empty());
+  FWNativeMessage m;
+  ws->PeekMessage(m, false, {});
+  EXPECT_EQ(recorder->presents, (Shown{{native, {0, 0, 19, 15}}}));
+  ws->PeekMessage(m, false, {});
+  EXPECT_EQ(recorder->presents.size(), 1u);  // nothing new to show
+
+  // A long operation polling the mouse shows its drawing too.
+  recorder->presents.clear();
+  FWDrawContext(window).PaintRect(Box(2, 2, 3, 3));
+  FWIsMouseButtonDown();
+  EXPECT_EQ(recorder->presents, (Shown{{native, {2, 2, 3, 3}}}));
+
+  // A paint shows its area when it ends, with what was drawn meanwhile.
+  recorder->presents.clear();
+  FWDrawContext(window).PaintRect(Box(15, 15, 16, 16));
+  const FWPixelRect invalid{0, 0, 8, 8};
+  ws->Invalidate(native, &invalid);
+  const FWPixelRect area = ws->BeginPaint(native);
+  FWDrawContext(window, area).PaintRect(Box(0, 0, 20, 20));
+  EXPECT_TRUE(recorder->presents.empty());
+  ws->EndPaint(native);
+  EXPECT_EQ(recorder->presents, (Shown{{native, {0, 0, 16, 16}}}));
+  EXPECT_EQ(Pixel(9, 9), 0xFFFFFFFFu);  // outside the paint
+
+  // Drawing on a window that is gone by then is not shown.
+  recorder->presents.clear();
+  FWDrawContext(window).PaintRect(Box(0, 0, 4, 4));
+  delete window;
+  window = nullptr;
+  ws->PeekMessage(m, false, {});
+  EXPECT_TRUE(recorder->presents.empty());
 }
 
 TEST_F(DrawContextTest, AViewContextShiftsTheOriginForItsLifetime) {
@@ -313,6 +348,29 @@ TEST_F(DrawContextTest, TheMeasuredWidthIsThePenAdvance) {
     delete window;
     window = nullptr;
   }
+}
+
+// Sizes beyond 1000 pixels are held there: a cell (positive) height and an
+// em (negative) height alike, for measuring and for drawing.
+TEST_F(DrawContextTest, HugeFontSizesAreHeldAtAThousandPixels) {
+  EXPECT_EQ(FWClampFontHeight(0), 1);
+  EXPECT_EQ(FWClampFontHeight(-5), -5);
+  EXPECT_EQ(FWClampFontHeight(40000), 1000);
+  EXPECT_EQ(FWClampFontHeight(-40000), -1000);
+  // Size 997 is a cell of 1000 pixels at scale 1.
+  const int cell = FWGetTextWidth({1, 997, 0}, "Wg", 2), em = FWGetTextWidth({1, -1003, 0}, "Wg", 2);
+  EXPECT_GT(cell, 100);
+  EXPECT_GT(em, cell);
+  EXPECT_EQ(FWGetTextWidth({1, 32767, 0}, "Wg", 2), cell);
+  EXPECT_EQ(FWGetTextWidth({1, -32768, 0}, "Wg", 2), em);
+
+  OpenWindow(200, 100);
+  FWDrawContext c(window);
+  c.SetFont({1, 32767, 0});
+  c.MoveTo(0, 90);
+  c.DrawString("Wg");
+  EXPECT_EQ(c.GetPenPosition().h, cell);
+  EXPECT_GT(InkCount(), 1000);
 }
 
 TEST_F(DrawContextTest, ALegacyDaggerByteIsDrawnAndMeasuredAsUUmlaut) {

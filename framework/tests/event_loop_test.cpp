@@ -1,4 +1,9 @@
+#include <functional>
 #include <stdexcept>
+
+#include "base/container_exceptions.h"
+#include "base/counted_alloc.h"
+#include "base/token_file.h"
 
 #include "base/env_exception.h"
 #include "base/files/fs_exceptions.h"
@@ -11,32 +16,52 @@ namespace {
 using EventLoop = HeadlessTest::WithWindow;
 
 TEST_F(EventLoop, WhatAHandlerThrowsIsShownOnceAndTheLoopGoesOn) {
-  window->onEvent = [](FWEvent* e) {
-    if (e->kind != kKeyDownEvent) return;
-    switch (e->GetKeyChar()) {
-      case 'e': throw FWException("the test went wrong");
-      case 'f': throw Atlas::FS_FileNotFoundX();
-      case 'c': throw User_KeyCancelX();
-      case 's': throw std::runtime_error("standard");
-      case 'r': {
-        FWException shownBefore("already shown");
-        shownBefore.SetReported();
-        throw shownBefore;
-      }
-      case 'q': FWGetEventDispatcher()->Quit(); break;
-      default: break;
-    }
+  // Every exception family of the program, each thrown from a key's handler.
+  const char* const unexpected = "Sorry, an unexpected error occurred.";
+  const struct {
+    char key;
+    std::function<void()> thrower;
+    const char* shown;  // null: nothing is shown
+  } cases[] = {
+      {'a', [] { throw FWException("the test went wrong"); }, "Sorry, the test went wrong."},
+      {'b', [] { throw Atlas::FS_FileNotFoundX(); }, unexpected},
+      {'c', [] { throw User_KeyCancelX(); }, "Sorry, the operation was cancelled."},
+      {'d', [] { throw std::runtime_error("standard"); }, unexpected},
+      {'e', [] { throw Atlas::PoolException(2); }, unexpected},
+      {'f', [] { throw Atlas::QueueException(1); }, unexpected},
+      {'g', [] { throw Atlas::StackException(2); }, unexpected},
+      {'h', [] { throw Atlas::AllocException(1u << 30); }, unexpected},
+      {'i', [] { throw TokenException(TokenException::kNotANumber, 3, "x"); }, unexpected},
+      {'j', [] { throw 42; }, unexpected},
+      {'k',
+       [] {
+         FWException shownBefore("already shown");
+         shownBefore.SetReported();
+         throw shownBefore;
+       },
+       nullptr},
   };
-  for (char c : std::string("efcsrnq")) ws->InjectKeyDown(static_cast<std::uint16_t>(std::toupper(c)));
+  window->onEvent = [&](FWEvent* e) {
+    if (e->kind != kKeyDownEvent) return;
+    if (e->GetKeyChar() == 'q') FWGetEventDispatcher()->Quit();
+    for (const auto& c : cases)
+      if (e->GetKeyChar() == c.key) c.thrower();
+  };
+  std::string keys;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    keys += c.key;
+    if (c.shown) expected.push_back(c.shown);
+  }
+  keys += "nq";
+  for (char c : keys) ws->InjectKeyDown(static_cast<std::uint16_t>(std::toupper(c)));
   FWGetEventManager()->RunEventLoop();
 
-  EXPECT_EQ(shown, (std::vector<std::string>{"Sorry, the test went wrong.", "Sorry, an unexpected error occurred.",
-                                             "Sorry, the operation was cancelled.",
-                                             "Sorry, an unexpected error occurred."}));
+  EXPECT_EQ(shown, expected);
   // Every key reached the window, the ones after the failures too.
   std::string typed;
   for (const FWEvent& e : window->events) typed += static_cast<char>(e.GetKeyChar());
-  EXPECT_EQ(typed, "efcsrnq");
+  EXPECT_EQ(typed, keys);
   EXPECT_TRUE(FWGetEventManager()->IsQuit());
 }
 

@@ -117,21 +117,26 @@ TEST_F(Timers, OneShotFiresOnceAndRestartingTakesTheNewPeriod) {
 TEST_F(Timers, DestroyedTimerNeverFiresAgainNorFiresAnObjectAtItsAddress) {
   std::vector<std::uint64_t> fired;
   alignas(Recorder) unsigned char storage[sizeof(Recorder)];
+  const std::vector<std::uint32_t> before = ws->TimerIds();
   auto* old = new (storage) Recorder(&fired);
   FWIdleTimer::Start(old, 10);
+  std::vector<std::uint32_t> running = ws->TimerIds();
+  ASSERT_EQ(running.size(), before.size() + 1);
+  const std::uint32_t staleId = running.back();  // ids only grow
   old->~Recorder();
   // The window system's timer went with it: a later timer is the next to fire.
+  EXPECT_EQ(ws->TimerIds(), before);
   std::vector<std::uint64_t> other;
   Recorder later(&other);
   std::uint64_t start = ws->NowMs();
   FWIdleTimer::Start(&later, 50);
   WaitForTimer();
   EXPECT_EQ(other, (std::vector<std::uint64_t>{start + 50}));
+  EXPECT_TRUE(fired.empty());
 
-  // A stale timer id never reaches a new object built at the same address.
+  // The stale id never reaches a new object built at the same address.
   auto* fresh = new (storage) Recorder(&fired);
   FWIdleTimer::Start(fresh, 1000);
-  std::uint32_t staleId = 2;  // the application's idle timer took the first id
   FWFireTimer(staleId);
   EXPECT_TRUE(fired.empty());
   fresh->~Recorder();

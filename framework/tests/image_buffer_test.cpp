@@ -23,6 +23,29 @@ TEST(ImageBuffer, RowsAreWholeWordsAndFillFollowsTheDepth) {
   EXPECT_FALSE(none.HasPixels());
 }
 
+// The largest image: its rows past 16384 lie beyond 2 GB.  It is either
+// refused (no pixels, and drawing on it does nothing) or works to its last
+// pixel.
+TEST(ImageBuffer, TheLargestImageIsRefusedOrReachesItsLastRow) {
+  ImageBuffer image(FWRect(0, 0, 32767, 32767));
+  FWDrawContext* context = image.GetDrawContext();
+  // Inside the wide clip, which ends at 30000.
+  const FWRect square(29998, 29998, 30000, 30000);
+  if (!image.HasPixels()) {
+    EXPECT_EQ(image.GetPixels(), nullptr);
+    context->PaintRectWithColor(&square, kFWBlack);
+    return;
+  }
+  EXPECT_EQ(image.GetRowBytes(), 32767 * 4);
+  image.Row32(32766)[32766] = 0xFF123456u;
+  EXPECT_EQ(image.Raster().Get(32766, 32766), 0xFF123456u);
+  EXPECT_EQ(image.AsSource().At(32766, 32766), 0xFF123456u);
+  image.Row32(29997)[29997] = 0;
+  context->PaintRectWithColor(&square, FWColor::RGB(10, 20, 30));
+  EXPECT_EQ(image.Row32(29999)[29999], 0xFF0A141Eu);
+  EXPECT_EQ(image.Row32(29997)[29997], 0u);  // outside the square
+}
+
 TEST(ImageBuffer, MasksAreWhiteWhereTransparent) {
   ImageBuffer image(FWRect(10, 20, 14, 22));
   image.Fill(FWColor::RGB(1, 2, 3));

@@ -62,6 +62,30 @@ TEST_F(Translation, CharactersFollowShiftCapsLockAndControl) {
   }
 }
 
+TEST_F(Translation, KeysTypeTheLayoutsCharacterElseWhatTheyTyped) {
+  const struct {
+    const char* name;
+    std::uint16_t vk;
+    std::string typed;
+    int character;
+  } cases[] = {
+      {"keypad multiply", FWKey::kMultiply, "*", '*'},
+      {"keypad divide, no text", FWKey::kDivide, "", '/'},
+      {"keypad seven", FWKey::kNumpad0 + 7, "7", '7'},
+      {"a key with no character in the layout types its text", 0, "+", '+'},
+      {"a key with neither", FWKey::kF1 + 1, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(c.vk, c.typed);
+    FWEvent e = Pump();
+    EXPECT_EQ(e.kind, kKeyDownEvent);
+    EXPECT_EQ(e.GetKeyChar(), c.character);
+    EXPECT_EQ(e.GetKeyCode(), c.vk);
+    EXPECT_EQ(Pump().kind, kKeyUpEvent);
+  }
+}
+
 TEST_F(Translation, KeyTableGivesTheFrameworkCharacters) {
   const std::pair<std::uint16_t, int> table[] = {
       {FWKey::kHome, 1},     {FWKey::kEnd, 4},    {FWKey::kTab, 9},      {FWKey::kPageUp, 11},

@@ -63,6 +63,12 @@ TEST_F(Utilities, ScreenMouseCursorAndBeep) {
   EXPECT_EQ(ws->BeepCount(), 1);
 }
 
+TEST_F(Utilities, WindowTextColourIsTheSystemsWithAlphaZero) {
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
+  ws->SetWindowTextColor(0x102030);
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0x10, 0x20, 0x30, 0));
+}
+
 TEST_F(Utilities, PreferencesFolderIsThePerUserPreferencesFolder) {
   FS_ModuleAcquire();
   FWDynamicString path;
@@ -75,11 +81,31 @@ TEST_F(Utilities, PreferencesFolderIsThePerUserPreferencesFolder) {
   EXPECT_EQ(text.substr(text.size() - 11), "Preferences") << text;
 }
 
-TEST(PixelsToUnits, RoundsToTheNearestUnitAfterTheOrigin) {
-  // Scale 1 (the default): c - origin.
-  FWPoint p(30, 10);
-  FWPixelsToUnits(p, 3, 25);
-  EXPECT_EQ(p, FWPoint(5, 7));
+TEST(PixelsToUnits, RoundsToTheNearestUnitAfterTheOriginAtEveryScale) {
+  // floor((c - scale * origin) / scale + 0.5): halves round up, also below 0.
+  const struct {
+    float scale;
+    FWPoint pixels;  // vertical, horizontal
+    int originH, originV;
+    FWPoint units;
+  } cases[] = {
+      {1.0f, FWPoint(10, 30), 3, 25, FWPoint(-15, 27)},
+      {1.25f, FWPoint(31, 30), 3, 3, FWPoint(22, 21)},
+      {1.25f, FWPoint(-6, -5), 0, 0, FWPoint(-5, -4)},
+      {1.5f, FWPoint(9, 10), 2, 2, FWPoint(4, 5)},
+      {1.5f, FWPoint(-1, 0), 1, 0, FWPoint(-1, -1)},
+      {2.0f, FWPoint(-3, 5), 1, 0, FWPoint(-1, 2)},
+      {2.0f, FWPoint(7, -5), 0, -1, FWPoint(5, -2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.pixels.h << ", " << c.pixels.v);
+    ResetScreenScale();
+    SetScreenScale(c.scale);
+    FWPoint p = c.pixels;
+    FWPixelsToUnits(p, c.originH, c.originV);
+    EXPECT_EQ(p, c.units);
+  }
+  ResetScreenScale();
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ TEST(HeadlessWindowSystem, WindowTreeStackingHitTestingAndMapping) {
   FWNativeWindow main = ws.MainWindow();
   FWNativeWindow a = ws.CreateWindow(main, {10, 10, 110, 110});
   FWNativeWindow b = ws.CreateWindow(main, {50, 50, 150, 150});
-  FWNativeWindow inner = ws.CreateWindow(b, {5, 5, 20, 20}, 4096);
+  FWNativeWindow inner = ws.CreateWindow(b, {5, 5, 20, 20}, kFWContentChildId);
   EXPECT_EQ(ws.TopChild(main), b);
   EXPECT_EQ(ws.NextBelow(b), a);
-  EXPECT_EQ(ws.ChildIdOf(inner), 4096);
+  EXPECT_EQ(ws.ChildIdOf(inner), kFWContentChildId);
 
   EXPECT_EQ(ws.WindowAt({60, 60}), main);  // hidden windows are not hit
   ws.ShowWindow(a, true);

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -12,10 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
+
+#include "base/ticks.h"
+#include "framework/key_characters.h"
 
 namespace {
 
@@ -93,20 +95,6 @@ std::uint16_t VirtualKeyOf(KeySym s) {
     case XK_less: return 0xE2;
     default: return 0;
   }
-}
-
-// The key's unshifted character, letters upper case; 0 when it types none.
-std::uint8_t MappedCharOf(KeySym s) {
-  switch (s) {
-    case XK_BackSpace: return 8;
-    case XK_Tab: return 9;
-    case XK_Return: case XK_KP_Enter: return 13;
-    case XK_Escape: return 27;
-    default: break;
-  }
-  if (s >= XK_KP_0 && s <= XK_KP_9) return static_cast<std::uint8_t>('0' + (s - XK_KP_0));
-  if (s >= 0x20 && s <= 0x7E) return static_cast<std::uint8_t>(std::toupper(static_cast<int>(s)));
-  return 0;
 }
 
 bool IsKeypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_9; }
@@ -238,20 +226,6 @@ void FWX11WindowSystem::NativeWarpCursor(FWPixelPoint p) {
   XWarpPointer(display_, None, root_, 0, 0, 0, 0, p.x, p.y);
 }
 
-FWPixelRect FWX11WindowSystem::BeginPaint(FWNativeWindow w) {
-  FWPixelRect r = FWQueuedWindowSystem::BeginPaint(w);
-  painting_[w] = r;
-  return r;
-}
-
-void FWX11WindowSystem::EndPaint(FWNativeWindow w) {
-  auto it = painting_.find(w);
-  if (it == painting_.end()) return;
-  const FWPixelRect r = it->second;
-  painting_.erase(it);
-  PresentSurface(w, r);
-}
-
 void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface, const FWPixelRect& area) {
   const unsigned long xw = XWindowOf(w);
   if (!xw || !canPresent_) return;
@@ -267,7 +241,6 @@ void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface
             unsigned(area.Height()));
   image->data = nullptr;
   XDestroyImage(image);
-  XFlush(display_);
 }
 
 void FWX11WindowSystem::Wake() {
@@ -365,10 +338,35 @@ FWScreenInfo FWX11WindowSystem::Screen() const {
           DisplayHeightMM(display_, s), DefaultDepth(display_, s)};
 }
 
+std::uint32_t FWX11WindowSystem::WindowTextColor() const {
+  std::uint32_t rgb = 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // At most 4 MB of resources; the property comes with a terminating zero.
+  if (XGetWindowProperty(display_, root_, XA_RESOURCE_MANAGER, 0, 1L << 20, False, XA_STRING, &type, &format, &count,
+                         &after, &data) != Success || !data)
+    return rgb;
+  XrmInitialize();
+  if (XrmDatabase db = XrmGetStringDatabase(reinterpret_cast<const char*>(data))) {
+    char* kind = nullptr;
+    XrmValue value{};
+    XColor color{};
+    if (XrmGetResource(db, "foreground", "Foreground", &kind, &value) && value.addr &&
+        XParseColor(display_, DefaultColormap(display_, DefaultScreen(display_)), value.addr, &color))
+      rgb = std::uint32_t(color.red >> 8) << 16 | std::uint32_t(color.green >> 8) << 8 | std::uint32_t(color.blue >> 8);
+    XrmDestroyDatabase(db);
+  }
+  XFree(data);
+  return rgb;
+}
+
 std::uint64_t FWX11WindowSystem::NowMs() const {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+  // The base library's monotonic clock, which its ticks count: the waits
+  // here are real time, whatever source the ticks are given.
+  static const FWTickSource clock = FWMonotonicTickSource();
+  return clock.nowNanoseconds() / 1000000u;
 }
 
 void FWX11WindowSystem::PullNative(std::int64_t waitMs) {
@@ -491,11 +489,18 @@ void FWX11WindowSystem::TranslateKey(XEvent& ev, FWNativeWindow w) {
     XLookupString(&k, nullptr, 0, &effective, nullptr);
     if (effective != NoSymbol) base = effective;
   }
+  std::uint16_t vk = VirtualKeyOf(base);
+  // A key keeps the code of its press while it is held, whatever Num Lock
+  // does meanwhile: its repeats and its release are of the key pressed.
+  if (auto held = heldKeys_.find(k.keycode); held != heldKeys_.end() && EnqueuedKeyDown(held->second))
+    vk = held->second;
+  if (ev.type == KeyPress) heldKeys_[k.keycode] = vk;
+  else heldKeys_.erase(k.keycode);
   FWNativeMessage m;
   m.kind = ev.type == KeyPress ? FWNativeKind::kKeyDown : FWNativeKind::kKeyUp;
   m.window = w;
-  m.virtualKey = VirtualKeyOf(base);
-  m.mappedChar = MappedCharOf(base);
+  m.virtualKey = vk;
+  m.mappedChar = FWKeyCharacter(vk);
   m.text = std::move(text);
   bool lockBefore = (k.state & LockMask) != 0;
   bool capsKey = m.virtualKey == FWKey::kCapsLock;

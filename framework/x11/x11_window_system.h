@@ -37,10 +37,10 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void ShowCursor(bool show) override;
   void Beep() override;
   FWScreenInfo Screen() const override;
+  // The "foreground" resource of the user's resources (xrdb), read when
+  // asked; black without one.
+  std::uint32_t WindowTextColor() const override;
   std::uint64_t NowMs() const override;
-  // A paint shows the painted part of the window's surface when it ends.
-  FWPixelRect BeginPaint(FWNativeWindow w) override;
-  void EndPaint(FWNativeWindow w) override;
 
  protected:
   void PullNative(std::int64_t waitMs) override;
@@ -73,6 +73,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   unsigned long root_ = 0;
   unsigned long wmProtocols_ = 0, wmDeleteWindow_ = 0, netWmName_ = 0, utf8String_ = 0;
   std::map<FWNativeWindow, Native> natives_;
+  // The key code each held key was given at its press, by X key code.
+  std::map<unsigned, std::uint16_t> heldKeys_;
   std::map<unsigned long, FWNativeWindow> handles_;
   std::map<FWSystemCursor, unsigned long> cursors_;
   unsigned long blankCursor_ = 0;
@@ -82,5 +84,4 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   bool cursorShown_ = true;
   _XGC* gc_ = nullptr;
   bool canPresent_ = false;  // the default visual takes the surfaces' pixels as they are
-  std::map<FWNativeWindow, FWPixelRect> painting_;
 };

@@ -6,23 +6,29 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include "framework/application.h"
 #include "framework/draw_context.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/idle.h"
+#include "framework/platform_utilities.h"
 #include "framework/x11/x11_window_system.h"
 #include "framework/tests/native_test_window.h"
 #include "framework/window.h"
@@ -38,16 +44,26 @@ class KeyLogApp : public FWApp {
   void OpenFile(const std::string&) override {}
 };
 
-// Logs the key events reaching it and ends the loop at the first key down.
+using KeyLog = std::vector<FWEvent>;
+
+std::size_t CountOf(const KeyLog& keys, std::int32_t kind) {
+  return std::size_t(std::count_if(keys.begin(), keys.end(), [kind](const FWEvent& e) { return e.kind == kind; }));
+}
+
+// Logs the key events reaching it and ends the loop once `done` holds of
+// them (by default at the first key down).
 class KeyLogWindow : public NativeTestWindow {
  public:
   using NativeTestWindow::NativeTestWindow;
-  bool DoKeyDown(FWEvent* e) override {
+  bool DoKeyDown(FWEvent* e) override { return Log(e); }
+  bool DoAutoKey(FWEvent* e) override { return Log(e); }
+  bool DoKeyUp(FWEvent* e) override { return Log(e); }
+  bool Log(FWEvent* e) {
     std::printf("framework event: kind %d character %d key code 0x%02X modifiers 0x%04X\n", e->kind,
                 e->GetKeyChar(), static_cast<unsigned>(e->GetKeyCode()), e->modifiers);
     std::fflush(stdout);
     keys.push_back(*e);
-    FWGetEventDispatcher()->Quit();
+    if (done(keys)) FWGetEventDispatcher()->Quit();
     return true;
   }
   // Right presses arrive as context clicks; the loop ends at the second.
@@ -61,7 +77,8 @@ class KeyLogWindow : public NativeTestWindow {
     NativeTestWindow::Draw(e, c);
     if (paint) c->PaintRectWithColor(nullptr, *paint);
   }
-  std::vector<FWEvent> keys;
+  KeyLog keys;
+  std::function<bool(const KeyLog&)> done = [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) > 0; };
   std::vector<FWEvent> presses;
   std::optional<FWColor> paint;
 };
@@ -145,6 +162,10 @@ class X11Smoke : public ::testing::Test {
   // The colour the display shows at a pixel of a window, read through a
   // connection of its own.
   std::uint32_t ShownPixel(FWWindow* window, int x, int y) {
+    // What the loop does when it next looks for messages: drawing made
+    // outside a paint is sent.
+    FWNativeMessage m;
+    x11->PeekMessage(m, false, {});
     // A round trip on the framework's connection: the server has drawn what it sent.
     x11->CursorPosition();
     Display* reader = XOpenDisplay(TestDisplay());
@@ -156,6 +177,20 @@ class X11Smoke : public ::testing::Test {
     if (image) XDestroyImage(image);
     XCloseDisplay(reader);
     return pixel;
+  }
+  // Types with xdotool into a shown window with the keyboard focus; the
+  // window's key events once its `done` holds.
+  KeyLog TypeWithXdotool(std::vector<std::string> args, std::function<bool(const KeyLog&)> done) {
+    KeyLogWindow* window = ShowWindow();
+    window->done = std::move(done);
+    FWGetWindowSystem().SetFocus(window->GetNativeWindow());
+    pid_t pid = StartXdotool(std::move(args));
+    EXPECT_NE(pid, 0) << "xdotool is missing";
+    if (!pid) return {};
+    bool arrived = RunLoop(10);
+    EXPECT_TRUE(Succeeded(pid)) << "xdotool failed";
+    EXPECT_TRUE(arrived) << "the keys did not all arrive";
+    return window->keys;
   }
   bool RunLoop(int seconds) {
     Guard guard;
@@ -185,6 +220,70 @@ TEST_F(X11Smoke, KeySentByXdotoolArrivesAsAFrameworkKeyEvent) {
   EXPECT_EQ(e.window, window);
 }
 
+// Keys of one kind as character and key code pairs.
+std::vector<std::pair<int, int>> CharactersAndCodes(const KeyLog& keys, std::int32_t kind) {
+  std::vector<std::pair<int, int>> out;
+  for (const FWEvent& e : keys)
+    if (e.kind == kind) out.emplace_back(e.GetKeyChar(), e.GetKeyCode());
+  return out;
+}
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+TEST_F(X11Smoke, KeypadOperatorsTypeTheirCharacters) {
+  KeyLog keys = TypeWithXdotool({"key", "KP_Multiply", "KP_Add", "KP_Subtract", "KP_Divide"},
+                                [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 4; });
+  EXPECT_EQ(CharactersAndCodes(keys, kKeyDownEvent), (Pairs{{'*', 0x6A}, {'+', 0x6B}, {'-', 0x6D}, {'/', 0x6F}}));
+}
+
+// Whether Num Lock is on, asked through a connection of its own.
+bool NumLockOn() {
+  Display* d = XOpenDisplay(TestDisplay());
+  if (!d) return false;
+  XkbStateRec state{};
+  XkbGetState(d, XkbUseCoreKbd, &state);
+  const bool on = (state.locked_mods & XkbKeysymToModifiers(d, XK_Num_Lock)) != 0;
+  XCloseDisplay(d);
+  return on;
+}
+
+// A keypad key is released as the key it was pressed as, whatever Num Lock
+// did meanwhile, so its next press is a press again, not a repeat.
+TEST_F(X11Smoke, AKeypadKeyIsReleasedAsPressedWhenNumLockChangesWhileItIsHeld) {
+  ASSERT_FALSE(NumLockOn()) << "the display starts with Num Lock on";
+  KeyLog keys = TypeWithXdotool({"keydown", "KP_End", "key", "Num_Lock", "keyup", "KP_End", "key", "Num_Lock",
+                                 "keydown", "KP_End", "keyup", "KP_End"},
+                                [](const KeyLog& k) { return CountOf(k, kKeyUpEvent) == 4; });
+  std::vector<std::int32_t> end;
+  for (const FWEvent& e : keys)
+    if (e.GetKeyCode() == FWKey::kEnd) end.push_back(e.kind);
+  EXPECT_EQ(end, (std::vector<std::int32_t>{kKeyDownEvent, kKeyUpEvent, kKeyDownEvent, kKeyUpEvent}));
+  EXPECT_FALSE(NumLockOn());
+}
+
+TEST_F(X11Smoke, CapsLockUpperCasesLettersAndShiftTurnsThemBack) {
+  KeyLog keys = TypeWithXdotool({"key", "Caps_Lock", "a", "shift+a", "Caps_Lock"},
+                                [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 2; });
+  EXPECT_EQ(CharactersAndCodes(keys, kKeyDownEvent), (Pairs{{'A', 0x41}, {'a', 0x41}}));
+  ASSERT_EQ(CountOf(keys, kKeyDownEvent), 2u);
+  EXPECT_EQ(keys.back().modifiers, kShiftModifier);
+}
+
+TEST_F(X11Smoke, AltWithALetterCarriesTheLetterTwiceAndAltAlone) {
+  KeyLog keys = TypeWithXdotool({"key", "alt+x"}, [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 1; });
+  ASSERT_EQ(CountOf(keys, kKeyDownEvent), 1u);
+  EXPECT_EQ(CharactersAndCodes(keys, kKeyDownEvent), (Pairs{{'x', 'x'}}));
+  EXPECT_EQ(keys.front().modifiers, kAltModifier);
+}
+
+// A dead key and a letter compose through the input method: the composed
+// character arrives as one key event per UTF-8 byte.
+TEST_F(X11Smoke, TextComposedThroughTheInputMethodArrivesBytePerByte) {
+  KeyLog keys = TypeWithXdotool({"key", "dead_acute", "e"},
+                                [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 2; });
+  EXPECT_EQ(CharactersAndCodes(keys, kKeyDownEvent), (Pairs{{0xC3, 0xC3}, {0xA9, 0xA9}}));
+}
+
 TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
   KeyLogWindow* window = ShowWindow();
   std::string xid = std::to_string(x11->XWindowOf(window->GetNativeWindow()));
@@ -204,19 +303,45 @@ TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
   EXPECT_EQ(window->presses[1].message, 1);
 }
 
+// Takes messages until one satisfies `wanted`; false when it comes no
+// sooner than a guard timer of `guardMs` ends the wait, so a message that
+// never comes, or only once something else woke the loop, fails the test.
+bool WaitForMessage(FWWindowSystem& ws, std::uint32_t guardMs, const std::function<bool(const FWNativeMessage&)>& wanted) {
+  const std::uint64_t start = ws.NowMs();
+  const std::uint32_t guard = ws.SetTimer(guardMs);
+  FWNativeMessage m;
+  bool found = false;
+  for (;;) {
+    ws.GetMessage(m);
+    if (wanted(m)) {
+      found = ws.NowMs() - start < guardMs;
+      break;
+    }
+    if (m.kind == FWNativeKind::kTimer && m.timerId == guard) break;
+  }
+  ws.KillTimer(guard);
+  return found;
+}
+
 TEST_F(X11Smoke, WakeFromAnotherThreadEndsABlockingWaitAndTimersFire) {
   FWWindowSystem& ws = FWGetWindowSystem();
-  std::thread waker([&ws] { ws.Wake(); });
-  FWNativeMessage m;
-  do ws.GetMessage(m); while (m.kind != FWNativeKind::kWake && m.kind != FWNativeKind::kTimer);
+  // No other timer may end the wait: only the wake itself (or the guard).
+  for (std::uint32_t id : x11->TimerIds()) ws.KillTimer(id);
+  std::thread waker([&ws] {
+    // Late enough that the loop is asleep in its wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ws.Wake();
+  });
+  const bool woken =
+      WaitForMessage(ws, 2000, [](const FWNativeMessage& m) { return m.kind == FWNativeKind::kWake; });
   waker.join();
-  // The application's idle timer may come first; the wake still arrives.
-  while (m.kind != FWNativeKind::kWake) ws.GetMessage(m);
-  EXPECT_EQ(m.kind, FWNativeKind::kWake);
+  EXPECT_TRUE(woken) << "the wake did not end the wait";
 
-  std::uint32_t id = ws.SetTimer(5);
-  std::uint64_t start = ws.NowMs();
-  do ws.GetMessage(m); while (!(m.kind == FWNativeKind::kTimer && m.timerId == id));
+  const std::uint32_t id = ws.SetTimer(5);
+  const std::uint64_t start = ws.NowMs();
+  EXPECT_TRUE(WaitForMessage(ws, 2000, [id](const FWNativeMessage& m) {
+    return m.kind == FWNativeKind::kTimer && m.timerId == id;
+  })) << "the timer did not fire";
   EXPECT_GE(ws.NowMs() - start, 5u);
   ws.KillTimer(id);
 
@@ -263,6 +388,27 @@ TEST_F(X11Smoke, APaintShowsItsDrawingWhenItEnds) {
   ws.Invalidate(window->GetNativeWindow(), &area);
   FWUpdateWindowNow(window->GetNativeWindow());
   EXPECT_EQ(ShownPixel(window, 10, 10), 0x285078u);
+}
+
+// The user's resources, as xrdb leaves them on the root window, name the
+// window text colour; it is read when asked.
+TEST_F(X11Smoke, WindowTextColourComesFromTheUsersForegroundResource) {
+  Display* d = XOpenDisplay(TestDisplay());
+  ASSERT_NE(d, nullptr);
+  const Window root = DefaultRootWindow(d);
+  auto setResources = [&](const std::string& text) {
+    XChangeProperty(d, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    XSync(d, False);
+  };
+  setResources("Other.background: #ffffff\n*foreground: #102030\n");
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0x10, 0x20, 0x30, 0));
+  setResources("*foreground: no such colour\n");
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
+  XDeleteProperty(d, root, XA_RESOURCE_MANAGER);
+  XSync(d, False);
+  EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
+  XCloseDisplay(d);
 }
 
 }  // namespace
