@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "framework/image_codec/png_file.h"
 
 #include <png.h>
@@ -82,7 +83,10 @@ bool FWWritePngBGRA(const std::filesystem::path& path, const std::uint8_t* pixel
   }
   try {
     Atlas::FS_SafeSave save(Atlas::FS_Locator(std::filesystem::absolute(path).c_str()), Atlas::kStrmWrite);
-    save.Stream().Write(bytes.data(), std::uint32_t(bytes.size()));
+    // The stream takes 32-bit counts; a huge image's bytes go in pieces.
+    constexpr std::size_t kPiece = std::size_t(1) << 30;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+      save.Stream().Write(bytes.data() + at, std::uint32_t(std::min(kPiece, bytes.size() - at)));
     save.Commit();
     return true;
   } catch (const Atlas::Env_ExceptionX& e) {
