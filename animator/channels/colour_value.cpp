@@ -41,7 +41,7 @@ bool MakeKeys(double t, const Atlas::ColorARGB& colour, CurveKey* keys[4]) {
 std::uint32_t ColourFromCurves(ColourValue* p, const ChannelTiming* request) {
   Atlas::ColorARGB c;
   for (ByteCurve bc : Curves(p)) {
-    double v = request->mode <= 1 ? Curve_KeyValue(bc.curve, request->mode == 0 ? 0 : request->frame)
+    double v = request->mode <= 1 ? ValuePart_KeyValue(bc.curve, request)
                                   : ValuePart_EvalCurve(p->cache, bc.curve, request);
     ColourByte(c, bc.byte) = std::uint8_t(Atlas::ClampToByte(v));
   }

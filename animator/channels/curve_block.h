@@ -3,8 +3,8 @@
 // value table.  Segment data and evaluation: curve_evaluate.h; bulk edits and
 // queries: curve_edits.h.
 #include <cstdint>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "animator/channels/curve_key.h"
 
@@ -15,8 +15,42 @@ struct FrameEntry {
   double value = 0;
 };
 
-// Sorted by frame, at most one entry per frame.
-using FrameTable = std::vector<FrameEntry>;
+// A curve's per-frame values: a counted array of entries sorted by frame, at
+// most one entry per frame (base/key_array.h's frame arrays).  Growing it
+// throws Atlas::AllocException and leaves it as it was.
+class FrameTable {
+ public:
+  FrameTable() = default;
+  // n entries {0, 0, 0}, filled by the caller.
+  explicit FrameTable(std::size_t n);
+  FrameTable(const FrameTable& other);
+  FrameTable(FrameTable&& other) noexcept;
+  FrameTable& operator=(FrameTable other) noexcept;
+  ~FrameTable();
+
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  FrameEntry* data() { return entries_; }
+  const FrameEntry* data() const { return entries_; }
+  FrameEntry* begin() { return entries_; }
+  FrameEntry* end() { return entries_ + size(); }
+  const FrameEntry* begin() const { return entries_; }
+  const FrameEntry* end() const { return entries_ + size(); }
+  FrameEntry& operator[](std::size_t i) { return entries_[i]; }
+  const FrameEntry& operator[](std::size_t i) const { return entries_[i]; }
+  const FrameEntry& front() const { return entries_[0]; }
+  const FrameEntry& back() const { return entries_[size() - 1]; }
+
+  // The entry of the frame, or null.
+  FrameEntry* Find(std::int32_t frame) const;
+  // Replaces the entry of the entry's frame, or inserts it in order.
+  void Set(const FrameEntry& entry);
+  // Drops exactly the entries whose frame lies in first..last.
+  void RemoveRange(std::int32_t first, std::int32_t last);
+
+ private:
+  FrameEntry* entries_ = nullptr;
+};
 
 // Extrapolation modes before the first and after the last key.
 constexpr int ExtrapolateRepeat = 0;

@@ -90,7 +90,7 @@ void HermiteBasis(double u, double h[4]) {
 
 double Segment_Speed(const CurveKey* k0, double u) {
   if (!k0 || k0->value <= 0) return 0;
-  const float* a = k0->coefficients;
+  const double* a = k0->coefficients;
   return 5 * a[0] * u * u * u * u + 4 * a[1] * u * u * u + 3 * a[2] * u * u + 2 * a[3] * u + a[4];
 }
 

@@ -50,7 +50,7 @@ void Key_Init(CurveKey* key, int type) {
     case CurveSpeed:
       key->speed = key->acceleration = 0;
       key->tolerance = 0;
-      for (float& c : key->coefficients) c = 0;
+      for (double& c : key->coefficients) c = 0;
       key->segmentNumber = 0;
       break;
     default:

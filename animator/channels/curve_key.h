@@ -77,7 +77,10 @@ struct CurveKey : Atlas::ObjectNode {
   float speed = 0;
   float acceleration = 0;
   double tolerance = 0;        // arc subdivision tolerance
-  float coefficients[5] = {};  // a5, a4, a3, a2, a1 of the distance quintic
+  // a5, a4, a3, a2, a1 of the distance quintic, in double precision: rounded
+  // to single precision, a quintic that comes to rest at a key could run
+  // backwards just before it.
+  double coefficients[5] = {};
   std::int32_t segmentNumber = 0;
 };
 

@@ -191,7 +191,10 @@ void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source) {
     if (source->frameTable) table = std::make_unique<FrameTable>(*source->frameTable);
   } catch (const std::bad_alloc&) {
     FreeList(head);
-    throw Atlas::AllocException(source->frameTable->size() * sizeof(FrameEntry));
+    throw Atlas::AllocException(sizeof(FrameTable));
+  } catch (...) {
+    FreeList(head);
+    throw;
   }
   Curve_Reset(curve);
   curve->type = source->type;

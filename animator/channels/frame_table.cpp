@@ -1,36 +1,52 @@
 // The per-frame value table of a curve.
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "animator/channels/curve_block.h"
-#include "base/counted_alloc.h"
+#include "base/key_array.h"
+
+FrameTable::FrameTable(std::size_t n) {
+  if (n > std::size_t(INT32_MAX)) throw Atlas::AllocException(n * sizeof(FrameEntry));
+  entries_ = Atlas::FrameArrayAlloc<FrameEntry>(std::int32_t(n));
+  std::fill(entries_, entries_ + n, FrameEntry{});
+}
+
+FrameTable::FrameTable(const FrameTable& other) : entries_(Atlas::FrameArrayCopy(other.entries_)) {}
+
+FrameTable::FrameTable(FrameTable&& other) noexcept : entries_(std::exchange(other.entries_, nullptr)) {}
+
+FrameTable& FrameTable::operator=(FrameTable other) noexcept {
+  std::swap(entries_, other.entries_);
+  return *this;
+}
+
+FrameTable::~FrameTable() { Atlas::FrameArrayFree(entries_); }
+
+std::size_t FrameTable::size() const { return std::size_t(Atlas::FrameArrayCount(entries_)); }
+
+FrameEntry* FrameTable::Find(std::int32_t frame) const { return Atlas::FrameArrayFind(entries_, frame); }
+
+void FrameTable::Set(const FrameEntry& entry) { entries_ = Atlas::FrameArraySet(entries_, entry); }
+
+void FrameTable::RemoveRange(std::int32_t first, std::int32_t last) {
+  entries_ = Atlas::FrameArrayRemoveRange(entries_, first, last);
+}
 
 namespace {
 
-// Runs a change of a table; running out of memory surfaces as the program's
-// allocation failure, with the table as it was (the vector operations used
-// leave it unchanged when they fail).
-template <typename F>
-void Growing(size_t entries, F change) {
+// Making the table's own record can fail too; it fails as the program's
+// allocation failure, like the table's growth.
+std::unique_ptr<FrameTable> NewTable(FrameTable table) {
   try {
-    change();
+    return std::make_unique<FrameTable>(std::move(table));
   } catch (const std::bad_alloc&) {
-    throw Atlas::AllocException(entries * sizeof(FrameEntry));
+    throw Atlas::AllocException(sizeof(FrameTable));
   }
 }
 
-FrameTable::iterator LowerBound(FrameTable& table, int frame) {
-  return std::lower_bound(table.begin(), table.end(), frame,
-                          [](const FrameEntry& e, int f) { return e.frame < f; });
-}
-
-// The table is owned through a pointer, so a const curve still yields an
-// editable entry; the editing callers pass non-const curves.
 FrameEntry* Find(const CurveBlock* curve, int frame) {
-  if (!curve || !curve->frameTable) return nullptr;
-  FrameTable& table = *curve->frameTable;
-  auto it = LowerBound(table, frame);
-  return it != table.end() && it->frame == frame ? &*it : nullptr;
+  return curve && curve->frameTable ? curve->frameTable->Find(frame) : nullptr;
 }
 
 }  // namespace
@@ -47,28 +63,24 @@ int Curve_FrameTableCount(const CurveBlock* curve) {
 
 FrameTable* Curve_FrameTableAlloc(CurveBlock* curve, int n) {
   if (!curve) return nullptr;
-  const size_t size = size_t(std::max(n, 0));
-  Growing(size, [&] { curve->frameTable = std::make_unique<FrameTable>(size); });
+  curve->frameTable = NewTable(FrameTable(std::size_t(std::max(n, 0))));
   return curve->frameTable.get();
 }
 
 void Curve_FrameTableEnsure(CurveBlock* curve, int first, int last) {
   if (!curve) return;
-  Growing(size_t(Curve_FrameTableCount(curve)) + size_t(std::max(0, last - first + 1)), [&] {
-    auto table = std::make_unique<FrameTable>(FrameTable_FillRange(curve->frameTable.get(), first, last));
-    curve->frameTable = std::move(table);
-  });
+  curve->frameTable = NewTable(FrameTable_FillRange(curve->frameTable.get(), first, last));
 }
 
 void Curve_FrameTableAdd(CurveBlock* curve, const FrameEntry& entry) {
   if (!curve) return;
-  Growing(size_t(Curve_FrameTableCount(curve)) + 1, [&] {
-    if (!curve->frameTable) curve->frameTable = std::make_unique<FrameTable>();
-    FrameTable& table = *curve->frameTable;
-    auto it = LowerBound(table, entry.frame);
-    if (it != table.end() && it->frame == entry.frame) *it = entry;
-    else table.insert(it, entry);
-  });
+  if (!curve->frameTable) {
+    std::unique_ptr<FrameTable> table = NewTable(FrameTable());
+    table->Set(entry);
+    curve->frameTable = std::move(table);
+    return;
+  }
+  curve->frameTable->Set(entry);
 }
 
 void Curve_FrameTablePut(CurveBlock* curve, int frame, double value) {
@@ -108,15 +120,8 @@ void Curve_FrameTableRemove(CurveBlock* curve, int frame) { Curve_FrameTableRemo
 
 void Curve_FrameTableRemoveRange(CurveBlock* curve, int first, int last) {
   if (!curve || !curve->frameTable) return;
-  if (first <= 0) {
-    curve->frameTable.reset();
-    return;
-  }
-  FrameTable& table = *curve->frameTable;
-  table.erase(std::remove_if(table.begin(), table.end(),
-                             [&](const FrameEntry& e) { return e.frame >= first && e.frame <= last; }),
-              table.end());
-  if (table.empty()) curve->frameTable.reset();
+  curve->frameTable->RemoveRange(first, last);
+  if (curve->frameTable->empty()) curve->frameTable.reset();
 }
 
 int Curve_FrameTableFirst(const CurveBlock* curve) {
@@ -132,17 +137,22 @@ void Curve_FreeFrameTable(CurveBlock* curve) {
 }
 
 FrameTable FrameTable_FillRange(const FrameTable* table, int first, int last) {
-  FrameTable out;
-  FrameTable old = table ? *table : FrameTable();
-  std::stable_sort(old.begin(), old.end(),
-                   [](const FrameEntry& a, const FrameEntry& b) { return FrameEntry_Compare(a, b) < 0; });
-  out.reserve(old.size() + size_t(std::max(0, last - first + 1)));
-  auto it = old.begin();
-  for (; it != old.end() && it->frame < first; ++it) out.push_back(*it);
-  for (long long f = first; f <= last; ++f) {
-    if (it != old.end() && it->frame == f) out.push_back(*it++);
-    else out.push_back(FrameEntry{0, std::int32_t(f), 0.0});
+  const std::size_t old = table ? table->size() : 0;
+  const std::size_t missing = last >= first ? std::size_t(std::int64_t(last) - first + 1) : 0;
+  FrameTable out(old + missing);
+  FrameEntry* put = out.begin();
+  const FrameEntry* it = table ? table->begin() : nullptr;
+  const FrameEntry* end = table ? table->end() : nullptr;
+  for (; it != end && it->frame < first; ++it) *put++ = *it;
+  for (std::int64_t f = first; f <= last; ++f) {
+    if (it != end && it->frame == f) *put++ = *it++;
+    else *put++ = FrameEntry{0, std::int32_t(f), 0.0};
   }
-  for (; it != old.end(); ++it) out.push_back(*it);
-  return out;
+  for (; it != end; ++it) *put++ = *it;
+  // Existing frames inside the range made room for no new entry.
+  const std::size_t used = std::size_t(put - out.begin());
+  if (used == out.size()) return out;
+  FrameTable exact(used);
+  std::copy(out.begin(), out.begin() + std::ptrdiff_t(used), exact.begin());
+  return exact;
 }

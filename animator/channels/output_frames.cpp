@@ -1,4 +1,7 @@
 // The frames (or fields) that rendering and playback walk over.
+#include <algorithm>
+#include <cstdint>
+
 #include "animator/channels/project_time.h"
 #include "base/math/scalar.h"
 
@@ -43,9 +46,21 @@ std::int32_t OutputCount() {
   }
 }
 
-// The last frame a stepped walk from `first` reaches without passing `last`.
-std::int32_t LastStepped(std::int32_t first, std::int32_t last) {
-  return Atlas::FloorToInt((last - first) / FrameStep()) * FrameStep() + first;
+// The frames a forward walk covers: rangeMode 2 its range, otherwise every
+// frame (rangeMode 3 walks the current frame and has no such bounds).
+std::int32_t WalkStart() { return P().rangeMode == 2 ? RangeStart() : 1; }
+std::int32_t WalkEnd() { return P().rangeMode == 2 ? RangeEnd() : P().frameCount; }
+
+// The last frame (or field) a forward walk from `first` reaches without
+// passing `last`.  A stepped walk over fields visits both fields of every
+// step's frame, so it ends on the second field of the last frame it reaches,
+// or on its first field where `last` cuts the pair.
+std::int32_t LastForward(std::int32_t first, std::int32_t last) {
+  if (!Stepping()) return last;
+  if (!P().fields) return Atlas::FloorToInt((last - first) / FrameStep()) * FrameStep() + first;
+  const std::int32_t pair = 2 * FrameStep();
+  const std::int32_t lastPair = Atlas::FloorToInt((last - first) / pair) * pair + first;
+  return lastPair + 1 <= last ? lastPair + 1 : lastPair;
 }
 
 void Refresh(OutputFrame& f) { f = Time_OutputFrameInfo(f.frame); }
@@ -69,20 +84,19 @@ void Move(OutputFrame& f, bool back) {
   Refresh(f);
 }
 
+// A jump of k frames; a stepped walk jumps by whole steps, at least one for
+// any k but 0, and over fields by whole frames, keeping the field.
 void Jump(OutputFrame& f, std::int32_t k, bool back) {
   const ProjectTime& p = P();
   bool down = (p.reverse != 0) != back;
-  std::int32_t n = f.frame;
-  if (!Stepping()) {
-    n = down ? n - k : n + k;
-  } else {
-    std::int32_t s = FrameStep();
-    std::int32_t j = s < k ? s : s * ((k - 1) / s);
-    if (!p.fields) n = down ? n - j : n + j;
-    else if (!down) n = IsFirstField(n) ? n + k : n - 1 + 2 * j;
-    else n = IsFirstField(n) ? n - 2 * j : n - k;
+  std::int64_t distance = k;
+  if (Stepping() && k != 0) {
+    const std::int64_t s = FrameStep();
+    const std::int64_t steps = std::max<std::int64_t>(1, (k < 0 ? -std::int64_t(k) : k) / s);
+    distance = (k < 0 ? -steps : steps) * s * (p.fields ? 2 : 1);
   }
-  f.frame = n;
+  const std::int64_t n = down ? f.frame - distance : f.frame + distance;
+  f.frame = std::int32_t(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
   Refresh(f);
 }
 
@@ -169,38 +183,25 @@ OutputRange Time_OutputRange() {
   return r;
 }
 
+// A reverse walk visits the frames of the forward walk in reverse order: it
+// starts where the forward walk ends and ends where it starts.
 void Time_FirstOutputFrame(OutputFrame& f) {
   const ProjectTime& p = P();
-  bool rev = p.reverse != 0;
-  std::int32_t n;
-  if (p.rangeMode == 2) {
-    if (Stepping()) n = rev ? LastStepped(RangeStart(), RangeEnd()) : RangeStart();
-    else n = rev ? RangeEnd() : RangeStart();
-  } else if (p.rangeMode == 3) {
-    n = p.fields ? C1() + p.reverse : p.currentFrame;
-  } else {
-    n = rev ? p.frameCount : 1;
-  }
-  f.frame = n;
+  const bool rev = p.reverse != 0;
+  if (p.rangeMode == 3) f.frame = p.fields ? C1() + p.reverse : p.currentFrame;
+  else f.frame = rev ? LastForward(WalkStart(), WalkEnd()) : WalkStart();
   Refresh(f);
 }
 
 void Time_LastOutputFrame(OutputFrame& f) {
   const ProjectTime& p = P();
-  bool rev = p.reverse != 0;
-  std::int32_t n;
-  if (p.rangeMode == 2) {
-    if (Stepping()) n = rev ? RangeStart() : LastStepped(RangeStart(), RangeEnd());
-    else n = rev ? RangeStart() : RangeEnd();
-  } else if (p.rangeMode == 3) {
-    if (p.fields) n = rev ? C1() : C2();
-    else n = rev ? p.currentFrame - 1 : p.currentFrame + 1;
-  } else if (Stepping()) {
-    n = rev ? 1 : LastStepped(1, p.frameCount);
+  const bool rev = p.reverse != 0;
+  if (p.rangeMode == 3) {
+    if (p.fields) f.frame = rev ? C1() : C2();
+    else f.frame = rev ? p.currentFrame - 1 : p.currentFrame + 1;
   } else {
-    n = rev ? 1 : p.frameCount;
+    f.frame = rev ? WalkStart() : LastForward(WalkStart(), WalkEnd());
   }
-  f.frame = n;
   Refresh(f);
 }
 

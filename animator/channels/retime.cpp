@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "animator/channels/animation_prefs.h"
 #include "animator/channels/curve_evaluate.h"
@@ -163,15 +164,103 @@ double MeanSpeed(const CurveKey* k) {
   return span > 0 ? k->value / span : 0;
 }
 
+// Speeds are limited so that no segment's distance quintic runs backwards,
+// which would send re-timed motion back along its path.  The quintic's slope
+// is linear in its two end speeds, so it is monotone over the whole box of
+// end speeds 0 .. r x (mean speed) when it is at the box's corners; with both
+// speeds at s the slope at the middle is (30 d - 14 s) / 16, so r is 15/7
+// (the counterpart of the cubic's bound of 3), taken a little inside.
+constexpr double kMonotoneSpeedRatio = 15.0 / 7.0 * (1 - 1e-6);
+
+// The largest speed the segment starting at k allows at its ends; none for a
+// segment without length.
+double SpeedLimit(const CurveKey* k) {
+  const double d = k && k->value > 0 ? MeanSpeed(k) : 0;
+  return d > 0 ? kMonotoneSpeedRatio * d : INFINITY;
+}
+
+double LimitSpeed(double speed, double limit) { return std::clamp(speed, 0.0, limit); }
+
+// The smallest slope 5 a5 u^4 + 4 a4 u^3 + 3 a3 u^2 + 2 a2 u + a1 over 0..1:
+// at an end, or where it turns (found by bisection between the turning
+// points of its own derivative, each piece holding at most one).
+double SmallestSlope(const double a[5]) {
+  const double c[5] = {a[4], 2 * a[3], 3 * a[2], 4 * a[1], 5 * a[0]};
+  auto slope = [&](double u) { return (((c[4] * u + c[3]) * u + c[2]) * u + c[1]) * u + c[0]; };
+  auto turn = [&](double u) { return ((4 * c[4] * u + 3 * c[3]) * u + 2 * c[2]) * u + c[1]; };
+  std::vector<double> cuts{0, 1};
+  const double qa = 12 * c[4], qb = 6 * c[3], qc = 2 * c[2];
+  if (qa != 0) {
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc >= 0) {
+      cuts.push_back((-qb + std::sqrt(disc)) / (2 * qa));
+      cuts.push_back((-qb - std::sqrt(disc)) / (2 * qa));
+    }
+  } else if (qb != 0) {
+    cuts.push_back(-qc / qb);
+  }
+  std::erase_if(cuts, [](double u) { return !(u >= 0 && u <= 1); });
+  std::sort(cuts.begin(), cuts.end());
+  double smallest = std::min(slope(0), slope(1));
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    double lo = cuts[i], hi = cuts[i + 1];
+    double atLo = turn(lo);
+    const double atHi = turn(hi);
+    if ((atLo > 0 && atHi > 0) || (atLo < 0 && atHi < 0)) continue;
+    for (int n = 0; n < 100 && lo < hi; ++n) {
+      const double mid = (lo + hi) / 2;
+      const double atMid = turn(mid);
+      if (atMid != 0 && (atMid > 0) == (atLo > 0)) {
+        lo = mid;
+        atLo = atMid;
+      } else {
+        hi = mid;
+      }
+    }
+    smallest = std::min({smallest, slope(lo), slope(hi)});
+  }
+  return smallest;
+}
+
+void SetQuintic(CurveKey* k, double d, double s0, double s1, double a0, double a1) {
+  k->coefficients[0] = 6 * d - 3 * s0 - 3 * s1 - a0 / 2 + a1 / 2;
+  k->coefficients[1] = 1.5 * a0 + 8 * s0 - 15 * d + 7 * s1 - a1;
+  k->coefficients[2] = a1 / 2 + 10 * d - 6 * s0 - 4 * s1 - 1.5 * a0;
+  k->coefficients[3] = a0 / 2;
+  k->coefficients[4] = s0;
+}
+
+// The quintic with P(0) = 0, P(1) = d, P' = s0 and s1 and P'' = a0 and a1 at
+// the ends.  End speeds (a speed set by hand too) are held inside the
+// monotone box; accelerations that would still make it run backwards are
+// scaled down until it does not.
+void BuildQuintic(CurveKey* k, const CurveKey* n, double d) {
+  const double limit = SpeedLimit(k);
+  const double s0 = LimitSpeed(k->speed, limit), s1 = LimitSpeed(n->speed, limit);
+  const double a0 = k->acceleration, a1 = n->acceleration;
+  SetQuintic(k, d, s0, s1, a0, a1);
+  if (a0 == 0 && a1 == 0) return;
+  const double tolerance = -1e-12 * (d + s0 + s1);
+  if (SmallestSlope(k->coefficients) >= tolerance) return;
+  double lo = 0, hi = 1;  // the accelerations scaled by lo keep it monotone
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (lo + hi) / 2;
+    SetQuintic(k, d, s0, s1, a0 * mid, a1 * mid);
+    if (SmallestSlope(k->coefficients) >= tolerance) lo = mid;
+    else hi = mid;
+  }
+  SetQuintic(k, d, s0, s1, a0 * lo, a1 * lo);
+}
+
 }  // namespace
 
 void Curve_TangentsSpeed(CurveBlock* speedCurve) {
   if (!speedCurve) return;
+  // The speed at each key, from the mean speeds of the segments around it.
   double running = 0;
   for (CurveKey* k = speedCurve->firstKey; k; k = NextKey(k)) {
     CurveKey* p = PreviousKey(k);
     CurveKey* n = NextKey(k);
-    for (float& c : k->coefficients) c = 0;
     double d = MeanSpeed(k);
     double e = MeanSpeed(n);
     if (d != 0) running = d;
@@ -181,19 +270,23 @@ void Curve_TangentsSpeed(CurveBlock* speedCurve) {
     if (k->value > 0) {
       if (!p && !fixed) k->speed = float(running);
       if (n && !nextFixed) n->speed = float(n->value > 0 ? (d + e) / 2 : running);
-      if (n) {
-        double s0 = k->speed, s1 = n->speed, a0 = k->acceleration, a1 = n->acceleration;
-        k->coefficients[0] = float(6 * d - 3 * s0 - 3 * s1 - a0 / 2 + a1 / 2);
-        k->coefficients[1] = float(1.5 * a0 + 8 * s0 - 15 * d + 7 * s1 - a1);
-        k->coefficients[2] = float(a1 / 2 + 10 * d - 6 * s0 - 4 * s1 - 1.5 * a0);
-        k->coefficients[3] = float(a0 / 2);
-        k->coefficients[4] = float(s0);
-      }
     } else {
       if (!p && !fixed) k->speed = 0;
       if (n && !nextFixed) n->speed = float(running);
       if (!n && !fixed && (k->flags & KeyFlatBit)) k->speed = 0;
     }
+  }
+  // Speeds the program chose stay within the monotone box of both segments
+  // they end; a speed set by hand is kept and only limited where it is used.
+  for (CurveKey* k = speedCurve->firstKey; k; k = NextKey(k)) {
+    if (k->flags & KeySpeedSetBit) continue;
+    const double limit = std::min(PreviousKey(k) ? SpeedLimit(PreviousKey(k)) : INFINITY, SpeedLimit(k));
+    k->speed = float(LimitSpeed(k->speed, limit));
+  }
+  for (CurveKey* k = speedCurve->firstKey; k; k = NextKey(k)) {
+    for (double& c : k->coefficients) c = 0;
+    CurveKey* n = NextKey(k);
+    if (n && k->value > 0) BuildQuintic(k, n, MeanSpeed(k));
   }
 }
 
@@ -201,8 +294,10 @@ double SpeedSegment_Length(const CurveKey* k0, const CurveKey* k1, double t) {
   if (!k0 || !k1 || k0->value <= 0) return 0;
   double span = k1->time - k0->time;
   if (!(span > 0)) return 0;
-  double u = (t - k0->time) / span;
-  const float* a = k0->coefficients;
+  // The quintic holds inside its segment only: past its end (the frame after
+  // the last key is re-timed too) it would turn back.
+  const double u = std::clamp((t - k0->time) / span, 0.0, 1.0);
+  const double* a = k0->coefficients;
   return span * ((((a[0] * u + a[1]) * u + a[2]) * u + a[3]) * u + a[4]) * u;
 }
 

@@ -22,6 +22,13 @@ double RetimeCache_Time(const RetimeCache& cache, std::int32_t n, double t) {
 
 void RetimeCache_Clear(RetimeCache& cache) { cache = RetimeCache(); }
 
+double ValuePart_KeyValue(CurveBlock* curve, const ChannelTiming* request) {
+  if (request->mode == 1) return Curve_KeyValue(curve, request->frame);
+  if (Curve_IsAnimated(curve) && !Curve_CurrentKey(curve))
+    return Curve_Evaluate(curve, request->time, request->frameDuration);
+  return Curve_KeyValue(curve, 0);
+}
+
 bool ValuePart_HasKeyAt(const CurveBlock* curve, double t) {
   for (const CurveKey* k = curve->firstKey; k; k = NextKey(k))
     if (k->time == t) return true;
@@ -204,7 +211,7 @@ void Evaluate(Components c, const ChannelTiming* request, double* value) {
   switch (request->mode) {
     case 0:
     case 1:
-      for (int i = 0; i < c.n; ++i) value[i] = Curve_KeyValue(c.curves[i], request->mode == 0 ? 0 : request->frame);
+      for (int i = 0; i < c.n; ++i) value[i] = ValuePart_KeyValue(c.curves[i], request);
       if (store) {
         *c.changed = 1;
         for (int i = 0; i < c.n; ++i) *c.current[i] = *c.previous[i] = value[i];

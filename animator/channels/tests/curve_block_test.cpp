@@ -260,9 +260,23 @@ TEST(FrameTable, RemovingTheLastEntriesDropsTheTable) {
   Curve_FrameTableRemove(&c, 2);
   Curve_FrameTableRemove(&c, 6);
   EXPECT_FALSE(Curve_HasFrameTable(&c));
-  Curve_FrameTablePut(&c, 3, 1);
-  Curve_FrameTableRemoveRange(&c, 0, 1);  // a first frame of 0 frees it all
-  EXPECT_FALSE(Curve_HasFrameTable(&c));
+}
+
+TEST(FrameTable, RangesReachingBelowFrameOneRemoveOnlyWhatTheyCover) {
+  struct Case {
+    int first, last;
+    std::vector<int> left;
+  };
+  for (const Case& test : {Case{0, 0, {1, 3, 5}}, Case{-7, -1, {1, 3, 5}}, Case{0, 1, {3, 5}}, Case{-5, 3, {5}},
+                           Case{INT32_MIN, 4, {5}}}) {
+    CurveBlock c;
+    for (int f : {1, 3, 5}) Curve_FrameTablePut(&c, f, f);
+    Curve_FrameTableRemoveRange(&c, test.first, test.last);
+    std::vector<int> frames;
+    if (c.frameTable)
+      for (const FrameEntry& e : *c.frameTable) frames.push_back(e.frame);
+    EXPECT_EQ(frames, test.left) << test.first << ".." << test.last;
+  }
 }
 
 TEST(FrameTable, EnsureFillsTheRangeKeepingEntries) {

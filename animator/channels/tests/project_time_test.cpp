@@ -1,6 +1,7 @@
 // Project time: conversions between times and frames, and the output walk.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "animator/channels/project_time.h"
@@ -201,17 +202,107 @@ TEST_F(ProjectTimeTest, StepAndJumpWrapAtTheEnds) {
   EXPECT_DOUBLE_EQ(f.time, 10.0 / 30);
 }
 
-TEST_F(ProjectTimeTest, SteppedJumps) {
+TEST_F(ProjectTimeTest, ReverseWalksVisitTheFramesOfForwardWalks) {
+  // Each walk starts at the first output frame and steps on until it leaves
+  // the output, so a wrong first frame shows as a missing or extra frame.
+  auto walk = [this](bool reverse) {
+    p.reverse = reverse ? 1 : 0;
+    OutputFrame f;
+    Time_FirstOutputFrame(f);
+    std::vector<int> frames;
+    while (!Time_IsOutsideOutput(f.frame) && frames.size() < 1000) {
+      frames.push_back(f.frame);
+      Time_NextOutputFrame(f);
+    }
+    return frames;
+  };
+  struct Range {
+    int mode, first, last;
+  };
+  for (const Range& range : {Range{1, 1, 300}, Range{2, 1, 8}, Range{2, 11, 31}, Range{2, 4, 4}}) {
+    for (int fields : {0, 1}) {
+      for (int step = 1; step <= 6; ++step) {
+        Time_ResetDefaults();
+        p.rangeMode = std::int16_t(range.mode);
+        p.rangeFirst = range.first;
+        p.rangeLast = range.last;
+        p.fields = std::uint8_t(fields);
+        p.stepMode = 1;
+        p.frameStep = step;
+        const std::vector<int> forward = walk(false);
+        const std::vector<int> backward = walk(true);
+        const std::string where = "range " + std::to_string(range.mode) + " " + std::to_string(range.first) + "-" +
+                                  std::to_string(range.last) + " fields " + std::to_string(fields) + " step " +
+                                  std::to_string(step);
+        ASSERT_FALSE(forward.empty()) << where;
+        EXPECT_EQ(std::vector<int>(backward.rbegin(), backward.rend()), forward) << where;
+        EXPECT_EQ(Time_OutputRange().count, int(forward.size())) << where;
+        // Stepping back from the first frame wraps to the last one walked.
+        for (int reverse : {0, 1}) {
+          p.reverse = std::uint8_t(reverse);
+          OutputFrame last;
+          Time_LastOutputFrame(last);
+          EXPECT_EQ(last.frame, reverse ? forward.front() : forward.back()) << where << " reverse " << reverse;
+        }
+      }
+    }
+  }
+  // The walks the faults lost frames of.
+  Time_ResetDefaults();
+  p.stepMode = 1;
+  p.frameStep = 5;
+  EXPECT_EQ(walk(true).front(), 296);
+  EXPECT_EQ(walk(true).back(), 1);
+  p.fields = 1;
+  p.rangeMode = 2;
+  p.rangeFirst = 1;
+  p.rangeLast = 8;
+  p.frameStep = 3;
+  EXPECT_EQ(walk(false), (std::vector<int>{1, 2, 7, 8}));
+  EXPECT_EQ(walk(true), (std::vector<int>{8, 7, 2, 1}));
+}
+
+TEST_F(ProjectTimeTest, SteppedJumpsMoveByWholeSteps) {
+  struct Case {
+    int fields, step, from, k, reverse, to;
+  };
+  const Case cases[] = {
+      {0, 3, 11, 1, 0, 14},   // "next" by a jump of 1 moves one step
+      {0, 5, 11, 3, 0, 16},   // up to a step: one step
+      {0, 5, 11, 5, 0, 16},
+      {0, 5, 11, 12, 0, 21},  // two whole steps
+      {0, 5, 21, 12, 1, 11},
+      {0, 5, 11, 0, 0, 11},   // no jump
+      {0, 5, 11, -5, 0, 6},
+      {1, 3, 7, 1, 0, 13},    // over fields by whole frames, keeping the field
+      {1, 3, 8, 4, 0, 14},
+      {1, 3, 8, 1, 1, 2},
+  };
+  p.stepMode = 1;
+  for (const Case& c : cases) {
+    p.fields = std::uint8_t(c.fields);
+    p.frameStep = c.step;
+    p.reverse = std::uint8_t(c.reverse);
+    OutputFrame f;
+    f.frame = c.from;
+    Time_JumpOutputFrames(f, c.k);
+    EXPECT_EQ(f.frame, c.to) << c.from << " + " << c.k << " at step " << c.step << " fields " << c.fields;
+    Time_JumpOutputFramesBack(f, c.k);
+    EXPECT_EQ(f.frame, c.from) << "and back";
+  }
+  p.fields = 0;
+  p.reverse = 0;
+  p.stepMode = 0;
+  OutputFrame f;
+  f.frame = 11;
+  Time_JumpOutputFrames(f, 3);
+  EXPECT_EQ(f.frame, 14) << "without steps a jump counts frames";
+}
+
+TEST_F(ProjectTimeTest, SnapToStepAndADamagedStep) {
   p.stepMode = 1;
   p.frameStep = 5;
   OutputFrame f;
-  f.frame = 11;
-  Time_JumpOutputFrames(f, 3);  // up to a step: no move
-  EXPECT_EQ(f.frame, 11);
-  Time_JumpOutputFrames(f, 12);
-  EXPECT_EQ(f.frame, 16);
-  Time_JumpOutputFramesBack(f, 12);
-  EXPECT_EQ(f.frame, 11);
   f.frame = 13;
   Time_SnapToStep(f);
   EXPECT_EQ(f.frame, 10);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "animator/channels/animation_prefs.h"
 #include "animator/channels/project_time.h"
@@ -215,6 +218,80 @@ TEST(Retime, VectorsTravelAlongTheirPath) {
   EXPECT_EQ(info.lastIndex, 9);
   Curve_NumberSegments(&part.speedCurve);
   EXPECT_EQ(Curve_KeyAt(&part.speedCurve, 3)->segmentNumber, 3);
+}
+
+// The re-timed times of frames 1 .. n at 30 frames per second from time 0.
+std::vector<double> RetimedFrames(ScalarValue* part, int frames) {
+  TimingCurve timing;
+  TimingCurve_Init(&timing, 0, 1.0 / 30, 1, frames);
+  ScalarValue_ClearCache(part);
+  EXPECT_TRUE(ScalarValue_BuildCache(part, &timing));
+  std::vector<double> times;
+  // Frames past the last key are not re-timed: they answer the fallback.
+  for (int f = 1; f <= frames; ++f)
+    if (const double t = ScalarValue_RetimedTime(part, f, -1); t != -1) times.push_back(t);
+  return times;
+}
+
+// Where the distance a speed segment covers goes down as time goes on.
+std::string Backwards(const CurveBlock& speed) {
+  for (const CurveKey* k = speed.firstKey; k && NextKey(k); k = NextKey(k)) {
+    const CurveKey* n = NextKey(k);
+    double previous = 0;
+    for (int i = 0; i <= 1000; ++i) {
+      const double t = k->time + (n->time - k->time) * i / 1000;
+      const double distance = SpeedSegment_Length(k, n, t);
+      if (distance < previous) return "at " + std::to_string(t) + " s";
+      previous = distance;
+    }
+  }
+  return "";
+}
+
+TEST(Retime, TimeNeverRunsBackwards) {
+  // Key speeds from the mean speeds of the segments around a key overshoot
+  // where a fast segment meets a slow one.
+  ScalarValue part;
+  FillRetimed(&part, CurveLinear, {{0, 0}, {1, 10}, {3, 12}});
+  EXPECT_EQ(Backwards(part.speedCurve), "");
+  const std::vector<double> times = RetimedFrames(&part, 91);
+  for (size_t i = 1; i < times.size(); ++i) ASSERT_GE(times[i], times[i - 1]) << "frame " << i + 1;
+  EXPECT_LT(times[45], 3.0) << "1.5 s is not yet at the end";
+  EXPECT_NEAR(times[30], 1.0, 1e-9) << "a key's own time";
+  EXPECT_NEAR(times[90], 3.0, 1e-9);
+  EXPECT_LE(Curve_KeyAt(&part.speedCurve, 2)->speed, 15.0 / 7.0 * 1) << "limited by the slow segment's mean speed";
+}
+
+TEST(Retime, TimeNeverRunsBackwardsOverRandomKeys) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> gap(0.05, 2.0), value(-20, 20), unit(0, 1);
+  const int types[] = {CurveLinear, CurveSpline, CurveTCB, CurveHermite, CurveBezier};
+  for (int set = 0; set < 1000; ++set) {
+    ScalarValue part;
+    ScalarValue_Init(&part, 0, 1, CurveLinear, 0);
+    double t = 0;
+    const int keys = 2 + int(unit(random) * 7);
+    for (int i = 0; i < keys; ++i, t += gap(random)) {
+      // Now and then a value repeats, making a segment without length.
+      ScalarValue_AppendKey(&part, t, unit(random) < 0.15 && i > 0 ? part.valueCurve.firstKey->value : value(random));
+    }
+    for (CurveBlock* c : {&part.valueCurve, &part.speedCurve}) Curve_UpdateTimeRange(c);
+    ScalarValue_SetType(&part, types[set % 5]);
+    // Speeds and accelerations set by hand on some keys.
+    if (set % 3 == 0) {
+      for (CurveKey* k = part.speedCurve.firstKey; k; k = NextKey(k)) {
+        if (unit(random) < 0.3) {
+          Key_SetSpeedParam(k, 1, float(value(random) * 5));
+          k->flags |= KeySpeedSetBit;
+        }
+        if (unit(random) < 0.5) Key_SetSpeedParam(k, 2, float(value(random) * 10));
+      }
+      Curve_RebuildSegments(&part.speedCurve);
+    }
+    ASSERT_EQ(Backwards(part.speedCurve), "") << "set " << set;
+    const std::vector<double> times = RetimedFrames(&part, int(t * 30) + 2);
+    for (size_t i = 1; i < times.size(); ++i) ASSERT_GE(times[i], times[i - 1]) << "set " << set << " frame " << i + 1;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "allocation_failure.h"
+#include "animator/channels/curve_edits.h"
 #include "animator/channels/project_time.h"
 #include "animator/channels/value_parts.h"
 #include "curve_fixtures.h"
@@ -91,6 +92,28 @@ TEST_F(ValuePartTest, RequestModes) {
   EXPECT_EQ(ScalarValue_Evaluate(&part, &previous, nullptr), 30);
   ChannelTiming unknown = Request(9, 0, 0);
   EXPECT_EQ(ScalarValue_Evaluate(&part, &unknown, nullptr), 0);
+}
+
+TEST_F(ValuePartTest, CurrentKeyRequestsAfterAMissedSnapAnswerFromTheCurve) {
+  ScalarValue part;
+  ScalarValue_Init(&part, 0, 0, CurveLinear, 0);  // the default 0 stays behind as the constant
+  ScalarValue_InsertKey(&part, 1, 5, false);
+  ScalarValue_InsertKey(&part, 2, 10, true);
+  ColourValue colour;
+  ColourValue_Init(&colour, {0, 0, 0, 0}, 0, CurveLinear);
+  ColourValue_InsertKey(&colour, 1, {0, 50, 0, 0}, false);
+  ColourValue_InsertKey(&colour, 2, {0, 100, 0, 0}, true);
+  struct Case {
+    double snapAt, requestTime, scalar;
+    std::uint8_t red;
+  };
+  for (const Case& c : {Case{2, 0.5, 10, 100}, Case{1.5, 0.5, 2.5, 25}, Case{1.5, 1.5, 7.5, 75}, Case{2.5, 3, 10, 100}}) {
+    Curve_SnapToKey(&part.valueCurve, c.snapAt, 0.1);
+    Curve_SnapToKey(&colour.redCurve, c.snapAt, 0.1);
+    ChannelTiming r = Request(0, 0, c.requestTime);
+    EXPECT_EQ(ScalarValue_Evaluate(&part, &r, nullptr), c.scalar) << c.snapAt << " " << c.requestTime;
+    EXPECT_EQ(UnpackColour(ColourValue_Evaluate(&colour, &r, nullptr)).red, c.red) << c.snapAt;
+  }
 }
 
 TEST_F(ValuePartTest, FrameTableEntriesAndBlendRanges) {
