@@ -19,6 +19,9 @@ CurveBlock& CurveBlock::operator=(CurveBlock&& other) noexcept {
   firstKey = std::exchange(other.firstKey, nullptr);
   currentKey = std::exchange(other.currentKey, nullptr);
   segmentKey = std::exchange(other.segmentKey, nullptr);
+  keyIndex = std::move(other.keyIndex);
+  other.keyIndex.clear();
+  segmentIndex = std::exchange(other.segmentIndex, -1);
   frameTable = std::move(other.frameTable);
   startTime = other.startTime;
   endTime = other.endTime;

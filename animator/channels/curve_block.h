@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "animator/channels/curve_key.h"
 
@@ -75,6 +76,11 @@ struct CurveBlock {
   CurveKey* firstKey = nullptr;
   CurveKey* currentKey = nullptr;   // the key selector 0 addresses
   CurveKey* segmentKey = nullptr;   // first key of the segment evaluation last used
+  // Evaluation's look-up: the keys in list order, made on the first search
+  // after an edit, and the position of segmentKey in it.  Dropped together
+  // with segmentKey by every structural edit (Curve_ForgetSegment).
+  std::vector<CurveKey*> keyIndex;
+  std::int32_t segmentIndex = -1;
   std::unique_ptr<FrameTable> frameTable;
   // Earliest and latest key time; for a constant, the time of its implicit key.
   double startTime = 0;
@@ -141,6 +147,12 @@ bool Curve_InsertKey(CurveBlock* curve, CurveKey* key);
 void Curve_AppendKey(CurveBlock* curve, CurveKey* key);
 void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double constant);
 void Curve_FreeKeys(CurveBlock* curve);
+// A curve left with one key becomes the constant of that key (value and
+// time); true when it did.
+bool Curve_SettleSingleKey(CurveBlock* curve);
+// Drops the remembered segment and the key index: every edit that links,
+// unlinks or reorders keys calls it.
+void Curve_ForgetSegment(CurveBlock* curve);
 void Curve_Reset(CurveBlock* curve);
 void Curve_SortKeys(CurveBlock* curve);
 void Curve_UpdateTimeRange(CurveBlock* curve);

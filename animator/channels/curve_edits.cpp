@@ -82,18 +82,6 @@ void ForValues(CurveBlock* curve, bool withTable, F f) {
     for (FrameEntry& e : *curve->frameTable) e.value = f(e.value);
 }
 
-// A curve left with one key is the constant of that key.
-void SettleSingleKey(CurveBlock* curve) {
-  if (curve->firstKey && !NextKey(curve->firstKey)) {
-    CurveKey* k = curve->firstKey;
-    curve->constant = k->value;
-    curve->startTime = curve->endTime = k->time;
-    delete k;
-    curve->firstKey = curve->currentKey = curve->segmentKey = nullptr;
-    curve->count = 1;
-  }
-}
-
 }  // namespace
 
 void Curve_OffsetTimes(CurveBlock* curve, int selector, double dt) {
@@ -106,7 +94,7 @@ void Curve_OffsetTimes(CurveBlock* curve, int selector, double dt) {
     return;
   }
   if (!ForSelected(curve, selector, [dt](CurveKey* k) { k->time += dt; })) return;
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
   if (selector == KeyAll) {
     curve->startTime += dt;
     curve->endTime += dt;
@@ -125,7 +113,7 @@ void Curve_ScaleTimes(CurveBlock* curve, double centre, double factor) {
     std::swap(curve->startTime, curve->endTime);
     if (curve->firstKey) curve->firstKey = static_cast<CurveKey*>(Atlas::ObjectNodeReverse(curve->firstKey));
   }
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
 }
 
 void Curve_RemapTimes(CurveBlock* curve, int selector, int mode, double lo, double hi, double oldPivot,
@@ -140,7 +128,7 @@ void Curve_RemapTimes(CurveBlock* curve, int selector, int mode, double lo, doub
     return;
   }
   if (!ForSelected(curve, selector, [&](CurveKey* k) { k->time = remap(k->time); })) return;
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
   Curve_UpdateTimeRange(curve);
 }
 
@@ -242,7 +230,7 @@ void Curve_SplitAt(CurveBlock* curve, CurveBlock* tail, double t) {
       Key_CopyFields(k, copy, curve->type);
       Curve_AppendKey(tail, copy);
     }
-    SettleSingleKey(tail);
+    Curve_SettleSingleKey(tail);
     Curve_UpdateTimeRange(tail);
     Curve_RebuildSegments(tail);
   }
@@ -252,8 +240,8 @@ void Curve_SplitAt(CurveBlock* curve, CurveBlock* tail, double t) {
     delete k;
     curve->count -= 1;
   }
-  curve->segmentKey = nullptr;
-  SettleSingleKey(curve);
+  Curve_ForgetSegment(curve);
+  Curve_SettleSingleKey(curve);
   Curve_UpdateTimeRange(curve);
   Curve_RebuildSegments(curve);
 }

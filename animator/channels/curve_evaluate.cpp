@@ -1,7 +1,10 @@
 // A curve's value, derivatives and key parameters at a time.
 #include "animator/channels/curve_evaluate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "animator/channels/project_time.h"
 #include "base/frame_range.h"
@@ -9,9 +12,73 @@
 
 namespace {
 
-// The last key, walked to from the remembered segment when there is one.
-CurveKey* LastKey(const CurveBlock* curve) {
+// The keys in list order; rebuilt when an edit dropped the index, or when it
+// no longer matches the list (a list built by hand).
+const std::vector<CurveKey*>& KeyIndex(CurveBlock* curve) {
+  std::vector<CurveKey*>& keys = curve->keyIndex;
+  if (keys.empty() || keys.size() != std::size_t(curve->count) || keys.front() != curve->firstKey) {
+    keys.clear();
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) keys.push_back(k);
+    curve->segmentIndex = -1;
+  }
+  return keys;
+}
+
+// The last key: from the index when it is up to date, else walked to.
+const CurveKey* LastKey(const CurveBlock* curve) {
+  const std::vector<CurveKey*>& keys = curve->keyIndex;
+  if (!keys.empty() && keys.size() == std::size_t(curve->count) && keys.front() == curve->firstKey) return keys.back();
   return KeyList_Last(curve->segmentKey ? curve->segmentKey : curve->firstKey);
+}
+
+// The first position p in 1 .. n - 1 with !before(keys[p]) (n - 1 when there
+// is none), for a `before` that holds for a leading run of the keys.  The
+// search gallops out from `guess` by doubling steps and then halves the
+// bracket it found, so a position k keys away costs about 2 log2 k probes.
+template <class Before>
+std::int32_t PartitionFrom(const std::vector<CurveKey*>& keys, std::int32_t guess, Before before) {
+  const std::int32_t first = 1, last = std::int32_t(keys.size()) - 1;
+  guess = std::clamp(guess, first, last);
+  std::int32_t lo, hi;  // the answer lies in lo .. hi
+  if (before(keys[std::size_t(guess)])) {
+    lo = guess + 1;
+    hi = last + 1;
+    for (std::int64_t step = 1; guess + step <= last; step *= 2) {
+      const std::int32_t probe = std::int32_t(guess + step);
+      if (!before(keys[std::size_t(probe)])) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
+    }
+  } else {
+    lo = first;
+    hi = guess;
+    for (std::int64_t step = 1; guess - step >= first; step *= 2) {
+      const std::int32_t probe = std::int32_t(guess - step);
+      if (before(keys[std::size_t(probe)])) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+    }
+  }
+  const auto at = std::partition_point(keys.begin() + lo, keys.begin() + hi, before);
+  return std::min(std::int32_t(at - keys.begin()), last);
+}
+
+// The remembered segment's first position, or -1.
+std::int32_t RememberedSegment(const CurveBlock* curve) {
+  const std::int32_t i = curve->segmentIndex;
+  return i >= 0 && std::size_t(i) + 1 < curve->keyIndex.size() && curve->keyIndex[std::size_t(i)] == curve->segmentKey
+             ? i
+             : -1;
+}
+
+CurveKey* Remember(CurveBlock* curve, std::int32_t k0) {
+  curve->segmentIndex = k0;
+  curve->segmentKey = curve->keyIndex[std::size_t(k0)];
+  return curve->segmentKey;
 }
 
 bool Holds(const CurveKey* k0, const CurveKey* k1) { return (k1->flags & KeyFlatBit) || (k0->flags & KeyHoldBit); }
@@ -58,23 +125,15 @@ double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, 
 }
 
 // First key of the segment holding t (startTime < t < endTime), segments
-// taken as (t0, t1] as a walk from the head finds them.  The remembered
-// segment, or the one after it as times advance, answers by the same rule, so
-// a value at a key's own time never depends on what was asked before.
+// taken as (t0, t1] as a walk from the head finds them.  The search starts
+// from the remembered segment's end, so sampling forward costs two probes per
+// call and any other pattern a logarithmic number.
 CurveKey* FindSegment(CurveBlock* curve, double t) {
-  if (CurveKey* k0 = curve->segmentKey; k0 && k0->next) {
-    CurveKey* k1 = NextKey(k0);
-    if (k0->time < t && t <= k1->time) return k0;
-    CurveKey* k2 = NextKey(k1);
-    if (k2 && k1->time < t && t <= k2->time) {
-      curve->segmentKey = k1;
-      return k1;
-    }
-  }
-  CurveKey* k1 = NextKey(curve->firstKey);
-  while (k1->next && t > k1->time) k1 = NextKey(k1);
-  curve->segmentKey = PreviousKey(k1);
-  return PreviousKey(k1);
+  const std::vector<CurveKey*>& keys = KeyIndex(curve);
+  const std::int32_t remembered = RememberedSegment(curve);
+  const std::int32_t k1 = PartitionFrom(keys, remembered < 0 ? 1 : remembered + 1,
+                                        [t](const CurveKey* k) { return k->time < t; });
+  return Remember(curve, k1 - 1);
 }
 
 }  // namespace
@@ -100,6 +159,7 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
     if (curve->type == CurveSpeed) return curve->firstKey ? curve->firstKey->speed : 0;
     return curve->constant;
   }
+  const std::vector<CurveKey*>& keys = KeyIndex(curve);
   double start = curve->startTime;
   double end = curve->endTime;
   double wrapped = Atlas::CurveRepeatTime(t, start, end - start, std::int32_t(curve->before & 0xffff),
@@ -119,7 +179,7 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
       value = SegmentValue(curve->type, k0, k1, u, 0);
     }
   } else {
-    const CurveKey* k = wrapped <= start ? curve->firstKey : LastKey(curve);
+    const CurveKey* k = wrapped <= start ? curve->firstKey : keys.back();
     value = curve->type == CurveSpeed ? k->speed : k->value;
   }
   return Curve_CycleOffset(curve, wrapped, t, value);
@@ -182,21 +242,20 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
   if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return 0;
   // Inside the range segments are [t0, t1): the remembered one when it holds
   // t by that rule, else the last key not after t and its successor.
-  CurveKey* k0;
-  CurveKey* seg = curve->segmentKey;
+  const std::vector<CurveKey*>& keys = KeyIndex(curve);
+  const std::int32_t n = std::int32_t(keys.size());
   const bool before = t <= curve->startTime;
   const bool after = !before && t >= curve->endTime;
+  std::int32_t at;
   if (before) {
-    k0 = curve->firstKey;
+    at = 0;
   } else if (after) {
-    k0 = PreviousKey(LastKey(curve));
-  } else if (seg && seg->next && seg->time <= t && t < NextKey(seg)->time) {
-    k0 = seg;
+    at = n - 2;
   } else {
-    k0 = curve->firstKey;
-    while (NextKey(k0)->next && NextKey(k0)->time <= t) k0 = NextKey(k0);
+    const std::int32_t remembered = RememberedSegment(curve);
+    at = PartitionFrom(keys, remembered < 0 ? 1 : remembered + 1, [t](const CurveKey* k) { return k->time <= t; }) - 1;
   }
-  curve->segmentKey = k0;
+  CurveKey* k0 = Remember(curve, at);
   double span = NextKey(k0)->time - k0->time;
   if (!(span > 0)) return 0;  // a segment of no duration is flat
   double u = before ? 0 : (after ? 1 : (t - k0->time) / span);

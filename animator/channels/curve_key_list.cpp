@@ -25,16 +25,6 @@ void Unlink(CurveBlock* curve, CurveKey* key) {
   curve->firstKey = static_cast<CurveKey*>(Atlas::ObjectNodeUnlink(curve->firstKey, key));
 }
 
-// The curve's only key becomes its constant, at the given time.
-void BecomeConstant(CurveBlock* curve, double time) {
-  CurveKey* last = curve->firstKey;
-  curve->constant = last->value;
-  curve->startTime = curve->endTime = time;
-  delete last;
-  curve->firstKey = curve->currentKey = curve->segmentKey = nullptr;
-  curve->count = 1;
-}
-
 void FreeList(CurveKey* key) {
   while (key) {
     CurveKey* next = NextKey(key);
@@ -60,7 +50,7 @@ bool Curve_InsertKey(CurveBlock* curve, CurveKey* key) {
   Curve_InsertionTangents(curve->type, countBefore, PreviousKey(key), key, NextKey(key));
   curve->count += 1;
   curve->currentKey = key;
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
   return true;
 }
 
@@ -77,7 +67,7 @@ void Curve_AppendKey(CurveBlock* curve, CurveKey* key) {
     curve->count += 1;
   }
   curve->currentKey = key;
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
 }
 
 void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double constant) {
@@ -104,14 +94,15 @@ void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double const
       }
       k = next;
     }
-    curve->currentKey = curve->segmentKey = nullptr;
+    curve->currentKey = nullptr;
+    Curve_ForgetSegment(curve);
     if (selector == KeySelected) curve->flags &= std::uint16_t(~CurveSelectedBit);
     if (!curve->firstKey) {
       curve->constant = constant;
       curve->startTime = curve->endTime = 0;
       curve->count = 1;
-    } else if (!NextKey(curve->firstKey)) {
-      BecomeConstant(curve, curve->firstKey->time);
+    } else {
+      Curve_SettleSingleKey(curve);
     }
     return;
   }
@@ -122,16 +113,34 @@ void Curve_DeleteKeys(CurveBlock* curve, int selector, double time, double const
   Unlink(curve, key);
   delete key;
   curve->count -= 1;
+  Curve_ForgetSegment(curve);
+  // Through a key number the range of the constant left takes the given time.
+  if (Curve_SettleSingleKey(curve) && selector != KeyCurrent) curve->startTime = curve->endTime = time;
+}
+
+bool Curve_SettleSingleKey(CurveBlock* curve) {
+  if (!curve || !curve->firstKey || NextKey(curve->firstKey)) return false;
+  CurveKey* last = curve->firstKey;
+  curve->constant = last->value;
+  curve->startTime = curve->endTime = last->time;
+  delete last;
+  curve->firstKey = curve->currentKey = nullptr;
+  Curve_ForgetSegment(curve);
+  curve->count = 1;
+  return true;
+}
+
+void Curve_ForgetSegment(CurveBlock* curve) {
   curve->segmentKey = nullptr;
-  if (curve->firstKey && !NextKey(curve->firstKey)) {
-    BecomeConstant(curve, selector == KeyCurrent ? curve->firstKey->time : time);
-  }
+  curve->segmentIndex = -1;
+  curve->keyIndex.clear();
 }
 
 void Curve_FreeKeys(CurveBlock* curve) {
   if (!curve) return;
   FreeList(curve->firstKey);
-  curve->firstKey = curve->currentKey = curve->segmentKey = nullptr;
+  curve->firstKey = curve->currentKey = nullptr;
+  Curve_ForgetSegment(curve);
   curve->startTime = curve->endTime = 0;
   curve->count = 1;
 }
@@ -153,7 +162,7 @@ void Curve_SortKeys(CurveBlock* curve) {
   Atlas::ObjectNode* head = curve->firstKey;
   if (!Atlas::SortNodeList(&head, KeyTime_Compare)) return;
   curve->firstKey = static_cast<CurveKey*>(head);
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
   Curve_UpdateTimeRange(curve);
 }
 

@@ -73,7 +73,7 @@ void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& ta
 
 void Curve_RebuildSegments(CurveBlock* curve) {
   if (!curve) return;
-  curve->segmentKey = nullptr;
+  Curve_ForgetSegment(curve);
   if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return;
   switch (curve->type) {
     case CurveLinear: Curve_TangentsLinear(curve); break;

@@ -337,6 +337,44 @@ bool TimingCurve_ClipToCurve(std::int32_t* first, std::int32_t* last, std::int32
 
 namespace {
 
+// Key numbers and speed segments of sample times that go up, walked to from
+// the last answer rather than from the head of the list.
+class SegmentWalk {
+ public:
+  explicit SegmentWalk(const CurveBlock* curve) : curve_(curve), key_(curve->firstKey) {}
+
+  // Curve_SpeedSegmentAt (t).
+  int SegmentAt(double t) {
+    if (!key_ || !NextKey(key_) || !(t > key_->time)) return Curve_SpeedSegmentAt(curve_, t);
+    while (NextKey(NextKey(key_)) && t > NextKey(key_)->time) {
+      key_ = NextKey(key_);
+      ++number_;
+    }
+    return t <= NextKey(key_)->time ? number_ : Curve_SpeedSegmentAt(curve_, t);
+  }
+
+  // Curve_KeyAt (n) for n > 0.
+  CurveKey* Key(int n) {
+    if (n < number_ || !key_) {
+      key_ = curve_->firstKey;
+      number_ = 1;
+    }
+    while (key_ && number_ < n) {
+      key_ = NextKey(key_);
+      ++number_;
+    }
+    if (key_) return key_;
+    key_ = curve_->firstKey;  // past the end: start over next time
+    number_ = 1;
+    return nullptr;
+  }
+
+ private:
+  const CurveBlock* curve_;
+  CurveKey* key_;
+  int number_ = 1;
+};
+
 bool BuildCache(CurveBlock* const* curves, int components, CurveBlock* speedCurve, std::int32_t speedOn,
                 RetimeCache& cache, const TimingCurve* timing) {
   const CurveBlock* main = curves[0];
@@ -365,16 +403,19 @@ bool BuildCache(CurveBlock* const* curves, int components, CurveBlock* speedCurv
   const CurveKey* k0 = nullptr;
   const CurveKey* k1 = nullptr;
   int previousSegment = 0;
+  SegmentWalk speedKeys(speedCurve);
+  SegmentWalk valueKeys[3] = {SegmentWalk(curves[0]), SegmentWalk(components > 1 ? curves[1] : curves[0]),
+                              SegmentWalk(components > 2 ? curves[2] : curves[0])};
   for (std::int32_t f = first; f <= last; ++f) {
     double t = Curve_SampleTime(timing, f);
-    int l = Curve_SpeedSegmentAt(speedCurve, t);
+    int l = speedKeys.SegmentAt(t);
     if (l != previousSegment) {
       previousSegment = l;
-      k0 = Curve_KeyAt(speedCurve, l);
+      k0 = speedKeys.Key(l);
       k1 = k0 ? NextKey(k0) : nullptr;
       bool whole = k1 != nullptr;
       for (int i = 0; i < components; ++i) {
-        segment.k0[i] = Curve_KeyAt(curves[i], l);
+        segment.k0[i] = valueKeys[i].Key(l);
         segment.k1[i] = segment.k0[i] ? NextKey(segment.k0[i]) : nullptr;
         whole = whole && segment.k1[i];
       }

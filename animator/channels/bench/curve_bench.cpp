@@ -7,6 +7,7 @@
 
 #include "animator/channels/curve_evaluate.h"
 #include "animator/channels/project_time.h"
+#include "animator/channels/retime.h"
 #include "animator/channels/value_parts.h"
 
 namespace {
@@ -61,6 +62,71 @@ void BM_LongCurveScattered(benchmark::State& state) {
   state.SetLabel(std::to_string(type));
 }
 BENCHMARK(BM_LongCurveScattered)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// Forward sampling of the 1,000-key curve moving a given number of segments
+// per call (in tenths: 10 is the next segment each call, 15 one and a half,
+// 100 ten), as playback of dense keys with a frame step asks.  Every stride
+// should cost about the same: the search gallops from the remembered segment.
+void BM_ForwardStride(benchmark::State& state) {
+  CurveBlock curve;
+  BuildCurve(&curve, CurveHermite, 1000);
+  const double stride = 0.5 * double(state.range(0)) / 10;  // keys lie 0.5 s apart
+  std::vector<double> times;
+  for (double t = 0.25; t < curve.endTime; t += stride) times.push_back(t);
+  for (auto _ : state) {
+    double sum = 0;
+    for (double t : times) sum += Curve_Evaluate(&curve, t, 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(times.size()));
+}
+BENCHMARK(BM_ForwardStride)->Arg(1)->Arg(10)->Arg(15)->Arg(20)->Arg(100);
+
+// A re-timed position channel with 1,000 keys: its cache built for 30,000
+// frames, then every frame (or every 5th, 20th) evaluated through it.
+void BM_RetimedChannel(benchmark::State& state) {
+  Time_ResetDefaults();
+  VectorValue part;
+  VectorValue_Init(&part, {0, 0, 0}, 1, CurveSpline);
+  for (int i = 0; i < 1000; ++i)
+    VectorValue_AppendKey(&part, i, {Wiggle(i), Wiggle(i + 1), Wiggle(i + 2)});
+  for (CurveBlock* c : {&part.xCurve, &part.yCurve, &part.zCurve, &part.speedCurve}) Curve_UpdateTimeRange(c);
+  VectorValue_SetType(&part, CurveSpline);
+  TimingCurve timing;
+  TimingCurve_Init(&timing, 0, 1.0 / 30, 1, 30000);
+  VectorValue_BuildCache(&part, &timing);
+  const int step = int(state.range(0));
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    for (int f = 1; f <= 29971; f += step) {
+      ChannelTiming request;
+      ChannelTiming_Init(&request, 3, TimingNoStoreBit, f, Curve_SampleTime(&timing, f), 1.0 / 30);
+      benchmark::DoNotOptimize(VectorValue_Evaluate(&part, &request, nullptr));
+      ++frames;
+    }
+  }
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_RetimedChannel)->Arg(1)->Arg(5)->Arg(20);
+
+// Building the re-timing cache of that channel over 30,000 frames.
+void BM_RetimeCacheBuild(benchmark::State& state) {
+  Time_ResetDefaults();
+  VectorValue part;
+  VectorValue_Init(&part, {0, 0, 0}, 1, CurveSpline);
+  for (int i = 0; i < 1000; ++i)
+    VectorValue_AppendKey(&part, i, {Wiggle(i), Wiggle(i + 1), Wiggle(i + 2)});
+  for (CurveBlock* c : {&part.xCurve, &part.yCurve, &part.zCurve, &part.speedCurve}) Curve_UpdateTimeRange(c);
+  VectorValue_SetType(&part, CurveSpline);
+  TimingCurve timing;
+  TimingCurve_Init(&timing, 0, 1.0 / 30, 1, 30000);
+  for (auto _ : state) {
+    VectorValue_ClearCache(&part);
+    benchmark::DoNotOptimize(VectorValue_BuildCache(&part, &timing));
+  }
+  state.SetItemsProcessed(state.iterations() * 30000);
+}
+BENCHMARK(BM_RetimeCacheBuild)->Unit(benchmark::kMillisecond);
 
 // A typical element: position, rotation and scale vectors, six scalar
 // parameters and a colour, keyed every 10 frames, evaluated for each of 300

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "animator/channels/curve_evaluate.h"
@@ -327,6 +328,60 @@ TEST(CurveEvaluate, AZeroLengthSegmentAnswersItsFirstKeyFlat) {
   curve.segmentKey = k1;  // as if remembered from an earlier call
   EXPECT_EQ(Curve_DerivativeAt(&curve, 1, 1.0, 0), 0);
   EXPECT_EQ(Curve_Evaluate(&curve, 1.0, 0), 5);
+}
+
+TEST(CurveEvaluate, ValuesDoNotDependOnTheOrderTimesAreAskedIn) {
+  // The segment a time falls in, found by a walk from the head: (t0, t1] for
+  // values, [t0, t1) for slopes.  The remembered segment and the search from
+  // it must give the same, whatever was asked before.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  CurveBlock curve;
+  Curve_InitType(&curve, CurveHermite);
+  double t = 0;
+  for (int i = 0; i < 60; ++i) {
+    Curve_AppendKey(&curve, Key_Create(unit(random) * 10, t, CurveHermite));
+    if (i % 9 != 4) t += 0.1 + unit(random);  // now and then two keys share a time
+  }
+  Curve_UpdateTimeRange(&curve);
+  Curve_RebuildSegments(&curve);
+  std::vector<const CurveKey*> keys;
+  for (const CurveKey* k = curve.firstKey; k; k = NextKey(k)) keys.push_back(k);
+  auto expectedValue = [&](double at) {
+    size_t i = 1;
+    while (i + 1 < keys.size() && at > keys[i]->time) ++i;
+    const double span = keys[i]->time - keys[i - 1]->time;
+    return Curve_EvaluateSegment(&curve, keys[i - 1], keys[i], span > 0 ? (at - keys[i - 1]->time) / span : 0);
+  };
+  auto expectedSlope = [&](double at) {
+    size_t i = 0;
+    while (i + 2 < keys.size() && keys[i + 1]->time <= at) ++i;
+    const double span = keys[i + 1]->time - keys[i]->time;
+    return span > 0 ? Segment_Derivative(&curve, keys[i], keys[i + 1], 1, (at - keys[i]->time) / span) : 0.0;
+  };
+  // Sweeps forward and back at several strides, scattered times and the
+  // keys' own times.
+  std::vector<double> times;
+  const double end = curve.endTime;
+  for (double stride : {0.05, 0.7, 1.6, 9.0, 23.0}) {
+    for (double at = 0.01; at < end; at += stride) times.push_back(at);
+    for (double at = end - 0.01; at > 0; at -= stride) times.push_back(at);
+  }
+  for (int i = 0; i < 500; ++i) times.push_back(unit(random) * end);
+  for (const CurveKey* k : keys) times.push_back(k->time);
+  for (size_t i = keys.size(); i-- > 0;) times.push_back(keys[i]->time);
+  for (double at : times) {
+    if (at <= curve.startTime || at >= curve.endTime) continue;
+    ASSERT_EQ(Curve_Evaluate(&curve, at, 0), expectedValue(at)) << at;
+    ASSERT_EQ(Curve_DerivativeAt(&curve, 1, at, 0), expectedSlope(at)) << at;
+  }
+  // An edit drops what the search remembered.
+  Curve_DeleteKeys(&curve, 30, 0, 0);
+  keys.erase(keys.begin() + 29);
+  for (int i = 0; i < 200; ++i) {
+    const double at = curve.startTime + unit(random) * (curve.endTime - curve.startTime);
+    ASSERT_EQ(Curve_Evaluate(&curve, at, 0), expectedValue(at)) << "after the edit, " << at;
+  }
 }
 
 }  // namespace
