@@ -8,16 +8,16 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_edits.h"
-#include "animator/channels/curve_evaluate.h"
-#include "animator/channels/project_time.h"
+#include "animator/channels/curves/curve_edits.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_channel_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_timing.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -157,7 +157,7 @@ void Time_GoToKey(std::int32_t /*windowKind*/, Element* element, std::int32_t /*
   Element_SetChannelTiming(element, p.timeMode);
   if (Atlas::ObjectNodeKind(element) == kKindEffector) {
     Element_Update(element);
-    if (ScenePartsServices* parts = SceneParts::Get()) parts->Element_UpdateMatrices(element);
+    if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_UpdateMatrices(element);
   }
   Element_PostChange36(nullptr);
   Element_PostChange(kChangeLayout23, nullptr, 0x4fffff0);
