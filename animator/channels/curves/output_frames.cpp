@@ -10,21 +10,28 @@ namespace {
 const ProjectTime& P() { return gProjectTime; }
 
 // A step of 0 or less (a damaged project) would divide by zero; it means 1.
-std::int32_t FrameStep() { return P().frameStep > 0 ? P().frameStep : 1; }
+// Steps, ranges and frame moves are worked out in 64 bits, so that a damaged
+// project's huge steps or ranges cannot overflow; results are clamped back.
+std::int64_t FrameStep() { return P().frameStep > 0 ? P().frameStep : 1; }
+std::int32_t Clamped(std::int64_t n) { return std::int32_t(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX)); }
+// The number of whole steps of `step` in first..last, 0 for an empty range.
+std::int32_t Steps(std::int64_t first, std::int64_t last, std::int64_t step) {
+  return last > first ? Clamped((last - first) / step) : 0;
+}
 bool Stepping() { return P().stepMode == 1; }
 
 // The field pair of the current frame, and the field bounds of the range.
-std::int32_t C1() { return ((P().currentFrame - 1) / 2) * 2 + 1; }
-std::int32_t C2() { return C1() + 1; }
-std::int32_t F1() { return ((P().rangeFirst - 1) / 2) * 2 + 1; }
-std::int32_t F2() { return ((P().rangeLast - 1) / 2) * 2 + 2; }
+std::int32_t C1() { return Clamped(((std::int64_t(P().currentFrame) - 1) / 2) * 2 + 1); }
+std::int32_t C2() { return Clamped(std::int64_t(C1()) + 1); }
+std::int32_t F1() { return Clamped(((std::int64_t(P().rangeFirst) - 1) / 2) * 2 + 1); }
+std::int32_t F2() { return Clamped(((std::int64_t(P().rangeLast) - 1) / 2) * 2 + 2); }
 
 // The bounds of the output range (rangeMode 2): frames, or the fields of
 // the frames they lie in.
 std::int32_t RangeStart() { return P().fields ? F1() : P().rangeFirst; }
 std::int32_t RangeEnd() { return P().fields ? F2() : P().rangeLast; }
 
-bool IsFirstField(std::int32_t n) { return (n - 1) % 2 == 0; }
+bool IsFirstField(std::int64_t n) { return (n - 1) % 2 == 0; }
 
 // Number of output frames.
 std::int32_t OutputCount() {
@@ -32,17 +39,17 @@ std::int32_t OutputCount() {
   switch (p.rangeMode) {
     case 2:
       if (p.fields) {
-        if (!Stepping()) return ((p.rangeLast - 1) / 2 - (p.rangeFirst - 1) / 2) * 2 + 2;
-        return 2 * Atlas::FloorToNonNegativeInt((F2() - F1()) / (2 * FrameStep())) + 2;
+        if (!Stepping()) return Clamped(std::int64_t(F2()) - F1() + 1);
+        return Clamped(2 * std::int64_t(Steps(F1(), F2(), 2 * FrameStep())) + 2);
       }
-      if (!Stepping()) return p.rangeLast - p.rangeFirst + 1;
-      return Atlas::FloorToNonNegativeInt((p.rangeLast - p.rangeFirst) / FrameStep()) + 1;
+      if (!Stepping()) return Clamped(std::int64_t(p.rangeLast) - p.rangeFirst + 1);
+      return Clamped(std::int64_t(Steps(p.rangeFirst, p.rangeLast, FrameStep())) + 1);
     case 3:
       return p.fields ? 2 : 1;
     default:
       if (!Stepping()) return p.frameCount;
-      if (p.fields) return 2 * Atlas::FloorToNonNegativeInt((p.frameCount - 1) / (2 * FrameStep())) + 2;
-      return Atlas::FloorToNonNegativeInt((p.frameCount - 1) / FrameStep()) + 1;
+      if (p.fields) return Clamped(2 * std::int64_t(Steps(1, p.frameCount, 2 * FrameStep())) + 2);
+      return Clamped(std::int64_t(Steps(1, p.frameCount, FrameStep())) + 1);
   }
 }
 
@@ -57,10 +64,10 @@ std::int32_t WalkEnd() { return P().rangeMode == 2 ? RangeEnd() : P().frameCount
 // or on its first field where `last` cuts the pair.
 std::int32_t LastForward(std::int32_t first, std::int32_t last) {
   if (!Stepping()) return last;
-  if (!P().fields) return Atlas::FloorToInt((last - first) / FrameStep()) * FrameStep() + first;
-  const std::int32_t pair = 2 * FrameStep();
-  const std::int32_t lastPair = Atlas::FloorToInt((last - first) / pair) * pair + first;
-  return lastPair + 1 <= last ? lastPair + 1 : lastPair;
+  if (!P().fields) return Clamped(Steps(first, last, FrameStep()) * FrameStep() + first);
+  const std::int64_t pair = 2 * FrameStep();
+  const std::int64_t lastPair = Steps(first, last, pair) * pair + first;
+  return Clamped(lastPair + 1 <= last ? lastPair + 1 : lastPair);
 }
 
 void Refresh(OutputFrame& f) { f = Time_OutputFrameInfo(f.frame); }
@@ -69,7 +76,7 @@ void Refresh(OutputFrame& f) { f = Time_OutputFrameInfo(f.frame); }
 void Move(OutputFrame& f, bool back) {
   const ProjectTime& p = P();
   bool down = (p.reverse != 0) != back;
-  std::int32_t n = f.frame;
+  std::int64_t n = f.frame;
   if (!Stepping()) {
     n = down ? n - 1 : n + 1;
   } else if (p.fields) {
@@ -80,7 +87,7 @@ void Move(OutputFrame& f, bool back) {
   } else {
     n = down ? n - FrameStep() : n + FrameStep();
   }
-  f.frame = n;
+  f.frame = Clamped(n);
   Refresh(f);
 }
 
@@ -96,7 +103,7 @@ void Jump(OutputFrame& f, std::int32_t k, bool back) {
     distance = (k < 0 ? -steps : steps) * s * (p.fields ? 2 : 1);
   }
   const std::int64_t n = down ? f.frame - distance : f.frame + distance;
-  f.frame = std::int32_t(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+  f.frame = Clamped(n);
   Refresh(f);
 }
 
@@ -135,7 +142,7 @@ OutputFrame Time_OutputFrameInfo(std::int32_t frame) {
   f.time = Time_FrameToTime(frame);
   f.frameIndex = Time_FrameIndex(frame);
   // With fields, the time of the frame the field belongs to.
-  f.frameTime = p.fields ? Time_FrameToTime(f.frameIndex + 1) : f.time;
+  f.frameTime = p.fields ? Time_FrameToTime(Clamped(std::int64_t(f.frameIndex) + 1)) : f.time;
   return f;
 }
 
@@ -151,7 +158,7 @@ OutputRange Time_CurrentOutputFrame() {
     r.count = 1;
   }
   r.duration = Time_FrameDuration();
-  r.frame = Time_OutputFrameInfo(p.fields ? C1() + p.reverse : p.currentFrame);
+  r.frame = Time_OutputFrameInfo(p.fields ? Clamped(std::int64_t(C1()) + p.reverse) : p.currentFrame);
   return r;
 }
 
@@ -188,7 +195,7 @@ OutputRange Time_OutputRange() {
 void Time_FirstOutputFrame(OutputFrame& f) {
   const ProjectTime& p = P();
   const bool rev = p.reverse != 0;
-  if (p.rangeMode == 3) f.frame = p.fields ? C1() + p.reverse : p.currentFrame;
+  if (p.rangeMode == 3) f.frame = p.fields ? Clamped(std::int64_t(C1()) + p.reverse) : p.currentFrame;
   else f.frame = rev ? LastForward(WalkStart(), WalkEnd()) : WalkStart();
   Refresh(f);
 }
@@ -198,7 +205,7 @@ void Time_LastOutputFrame(OutputFrame& f) {
   const bool rev = p.reverse != 0;
   if (p.rangeMode == 3) {
     if (p.fields) f.frame = rev ? C1() : C2();
-    else f.frame = rev ? p.currentFrame - 1 : p.currentFrame + 1;
+    else f.frame = Clamped(std::int64_t(p.currentFrame) + (rev ? -1 : 1));
   } else {
     f.frame = rev ? WalkStart() : LastForward(WalkStart(), WalkEnd());
   }
@@ -211,12 +218,12 @@ void Time_JumpOutputFrames(OutputFrame& f, std::int32_t k) { Jump(f, k, false); 
 void Time_JumpOutputFramesBack(OutputFrame& f, std::int32_t k) { Jump(f, k, true); }
 
 void Time_SnapToStep(OutputFrame& f) {
-  if (Stepping()) f.frame = (f.frame / FrameStep()) * FrameStep();
+  if (Stepping()) f.frame = Clamped((f.frame / FrameStep()) * FrameStep());
   Refresh(f);
 }
 
 void Time_AdvanceOutputFrame(OutputFrame& f) {
-  f.frame += P().reverse ? -1 : 1;
+  f.frame = Clamped(std::int64_t(f.frame) + (P().reverse ? -1 : 1));
   Refresh(f);
 }
 

@@ -1,6 +1,9 @@
 // The project time record and its conversions between times and frames.
 #include "animator/channels/curves/project_time.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/math/scalar.h"
 
 ProjectTime gProjectTime;
@@ -33,7 +36,7 @@ std::int32_t Time_FrameContaining(double t) {
 double Time_FrameToTime(std::int32_t frame) {
   const ProjectTime& p = gProjectTime;
   if (p.frameCount < 2 || !FramesSpaced()) return p.startTime;
-  return p.startTime + (frame - 1) / p.framesPerSecond;
+  return p.startTime + (double(frame) - 1) / p.framesPerSecond;
 }
 
 double Time_SnapToFrame(double t) {
@@ -50,7 +53,8 @@ std::int32_t Time_FrameCount() {
 double Time_FrameDuration() { return FramesSpaced() ? 1 / gProjectTime.framesPerSecond : 0; }
 
 std::int32_t Time_FrameIndex(std::int32_t frame) {
-  return gProjectTime.fields ? (frame - 1) / 2 : frame - 1;
+  const std::int64_t index = gProjectTime.fields ? (std::int64_t(frame) - 1) / 2 : std::int64_t(frame) - 1;
+  return std::int32_t(std::max<std::int64_t>(index, INT32_MIN));
 }
 
 std::int32_t Time_FrameOfSample(std::int32_t sample, std::int32_t skip) { return (sample - 1) * (skip + 1) + 1; }

@@ -262,6 +262,16 @@ TEST(FrameTable, RemovingTheLastEntriesDropsTheTable) {
   EXPECT_FALSE(Curve_HasFrameTable(&c));
 }
 
+TEST(FrameTable, ARangeTooLargeToHoldIsRefusedAndTheTableKept) {
+  CurveBlock c;
+  for (int f : {2, 4}) Curve_FrameTablePut(&c, f, f);
+  EXPECT_THROW(Curve_FrameTableEnsure(&c, INT32_MIN, INT32_MAX), Atlas::AllocException);
+  ASSERT_EQ(Curve_FrameTableCount(&c), 2);
+  EXPECT_EQ(Curve_FrameTableLast(&c), 4);
+  Curve_FrameTableEnsure(&c, 5, 4);  // an empty range adds nothing
+  EXPECT_EQ(Curve_FrameTableCount(&c), 2);
+}
+
 TEST(FrameTable, RangesReachingBelowFrameOneRemoveOnlyWhatTheyCover) {
   struct Case {
     int first, last;

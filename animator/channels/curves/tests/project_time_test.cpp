@@ -1,6 +1,8 @@
 // Project time: conversions between times and frames, and the output walk.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,42 @@ TEST_F(ProjectTimeTest, SteppedJumpsMoveByWholeSteps) {
   f.frame = 11;
   Time_JumpOutputFrames(f, 3);
   EXPECT_EQ(f.frame, 14) << "without steps a jump counts frames";
+}
+
+TEST_F(ProjectTimeTest, ExtremeStepsAndRangesFromADamagedProjectStayInRange) {
+  // Every walk, count and move is worked out without overflowing; the
+  // sanitizers of the test build stop at any overflow.
+  for (int fields : {0, 1}) {
+    for (int mode : {1, 2, 3}) {
+      for (std::int32_t step : {1, 7, INT32_MAX}) {
+        Time_ResetDefaults();
+        p.fields = std::uint8_t(fields);
+        p.rangeMode = std::int16_t(mode);
+        p.stepMode = 1;
+        p.frameStep = step;
+        p.rangeFirst = INT32_MIN;
+        p.rangeLast = INT32_MAX;
+        p.currentFrame = INT32_MAX;
+        p.frameCount = INT32_MAX;
+        for (int reverse : {0, 1}) {
+          p.reverse = std::uint8_t(reverse);
+          OutputRange r = Time_OutputRange();
+          EXPECT_GE(r.count, 1);
+          OutputFrame f = r.frame;
+          for (int i = 0; i < 3; ++i) {
+            Time_NextOutputFrame(f);
+            Time_JumpOutputFrames(f, INT32_MAX);
+            Time_JumpOutputFramesBack(f, INT32_MIN);
+            Time_AdvanceOutputFrame(f);
+            Time_SnapToStep(f);
+          }
+          Time_LastOutputFrame(f);
+          Time_PrevOutputFrame(f);
+          EXPECT_TRUE(std::isfinite(f.time));
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ProjectTimeTest, SnapToStepAndADamagedStep) {
