@@ -1,9 +1,6 @@
 #include "base/key_array.h"
 
-#include <cstring>
-
 #include "base/bit_fields.h"
-#include "base/counted_alloc.h"
 
 namespace Atlas {
 
@@ -15,54 +12,16 @@ void SetKeyRecord(KeyRecord& record, void* data, std::int32_t frame, double valu
 
 void SetKeyValue(KeyRecord& record, double value) { record.value = value; }
 
-std::int32_t KeyArrayCount(const KeyRecord* array) { return std::int32_t(SizeWithHeader(array) / sizeof(KeyRecord)); }
+std::int32_t KeyArrayCount(const KeyRecord* array) { return FrameArrayCount(array); }
 
-KeyRecord* KeyArrayAlloc(std::int32_t n) {
-  return static_cast<KeyRecord*>(AllocWithHeader(std::size_t(n < 0 ? 0 : n) * sizeof(KeyRecord)));
-}
+KeyRecord* KeyArrayAlloc(std::int32_t n) { return FrameArrayAlloc<KeyRecord>(n); }
 
-KeyRecord* KeyArrayFree(KeyRecord* array) { return static_cast<KeyRecord*>(FreeWithHeader(array)); }
+KeyRecord* KeyArrayFree(KeyRecord* array) { return FrameArrayFree(array); }
 
-KeyRecord* KeyArraySet(KeyRecord* array, const KeyRecord& record) {
-  if (!array) {
-    array = KeyArrayAlloc(1);
-    array[0] = record;
-    return array;
-  }
-  const std::int32_t count = KeyArrayCount(array);
-  // Keys usually sit one per frame from the first: try that slot first.
-  const std::int64_t d = count > 0 ? std::int64_t(record.frame) - array[0].frame : -1;
-  if (d >= 0 && d < count && array[d].frame == record.frame) {
-    array[d] = record;
-    return array;
-  }
-  std::int32_t at = 0;
-  while (at < count && array[at].frame < record.frame) ++at;
-  if (at < count && array[at].frame == record.frame) {
-    array[at] = record;
-    return array;
-  }
-  array = static_cast<KeyRecord*>(ReallocWithHeader(array, std::size_t(count + 1) * sizeof(KeyRecord)));
-  std::memmove(array + at + 1, array + at, std::size_t(count - at) * sizeof(KeyRecord));
-  array[at] = record;
-  return array;
-}
+KeyRecord* KeyArraySet(KeyRecord* array, const KeyRecord& record) { return FrameArraySet(array, record); }
 
 KeyRecord* KeyArrayRemoveRange(KeyRecord* array, std::int32_t lo, std::int32_t hi) {
-  const std::int32_t count = KeyArrayCount(array);
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < count; ++i)
-    if (array[i].frame < lo || array[i].frame > hi) ++kept;
-  if (kept == count) return array;
-  KeyRecord* result = nullptr;
-  if (kept > 0) {
-    result = KeyArrayAlloc(kept);
-    std::int32_t j = 0;
-    for (std::int32_t i = 0; i < count; ++i)
-      if (array[i].frame < lo || array[i].frame > hi) result[j++] = array[i];
-  }
-  KeyArrayFree(array);
-  return result;
+  return FrameArrayRemoveRange(array, lo, hi);
 }
 
 std::int32_t CycleFrame(std::int32_t frame, std::uint32_t flags, std::int32_t first, std::int32_t last,

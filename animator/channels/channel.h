@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "animator/channels/value_parts.h"
+#include "animator/channels/curves/value_parts.h"
 #include "base/object_list.h"
 
 class StringTable;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_edits.h"
-#include "animator/channels/curve_evaluate.h"
-#include "animator/channels/project_time.h"
+#include "animator/channels/curves/curve_edits.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
 
 int Channel_ValueCurves(Channel* channel, CurveBlock* out[4]) {
   if (ScalarValue* s = Channel_ScalarPart(channel)) {

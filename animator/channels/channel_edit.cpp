@@ -3,13 +3,11 @@
 
 #include <cmath>
 
+#include "animator/channels/channel_scene.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_undo.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/project_time.h"
-#include "animator/scene/change_queue.h"
-#include "animator/scene/dirty_channels.h"
-#include "animator/scene/element.h"
+#include "animator/channels/curves/project_time.h"
 
 namespace {
 
@@ -35,29 +33,10 @@ bool IsConstant(const Channel* channel) { return Channel_MainKeyCount(channel) <
 }  // namespace
 
 void Channel_NotifyChanged(Channel* channel) {
-  if (!channel) return;
-  Element_PostChange(kChangeLayoutRedraw31, nullptr, 0x4ffffff);
-  Element_PostChange(kChangeLayout32, nullptr, 0x4ffffff);
-  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
-  Element_PostChange(kChangeLayoutSelection, ChangeNumber(3), 0x4fffff0);
-  Element_PostChange(kChangeAnimationAppeared, nullptr, 0x7fffffff);
-  Element_PostChange(kChangeRefreshDialogItems, ChangeNumber(411), 0x7ffff0ff);
-  DirtyChannels_Add(channel, 0);
+  if (channel) Channel_Scene().ChannelEdited(channel);
 }
 
-void Element_NotifyTransformChanged(Element* element) {
-  Element_PostChange36(nullptr);
-  Element_PostChange(kChangeLayoutRedraw31, nullptr, 0x4ffffff);
-  Element_PostChange(kChangeLayout32, nullptr, 0x4ffffff);
-  Element_PostChange(kChangeLayoutSelection, ChangeNumber(3), 0x4fffff0);
-  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
-  Element_PostChange(kChangeShowInEditor, element, 0x7ffff0ff);
-  Element_PostChange(kChangePathWindowSecond, nullptr, 0x7fffff00);
-  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
-  const auto kind = Atlas::ObjectNodeKind(element);
-  if (element && (kind == kKindLight || kind == kKindLightingStage))
-    Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
-}
+void Element_NotifyTransformChanged(Element* element) { Channel_Scene().TransformEdited(element); }
 
 void Channel_StoreKeyValueUndo(Channel* channel, std::int32_t n, std::int16_t valueType, const void* value) {
   if (!channel) return;

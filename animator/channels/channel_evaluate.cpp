@@ -4,9 +4,9 @@
 
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_evaluate.h"
-#include "animator/channels/project_time.h"
-#include "animator/channels/retime.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/retime.h"
 #include "base/math/matrix4.h"
 #include "base/math/scalar.h"
 #include "base/math/vector3.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_scene.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_undo.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/project_time.h"
-#include "animator/scene/element_access.h"
+#include "animator/channels/curves/project_time.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -447,11 +447,11 @@ void Channel_KeyAtTimeOp(Channel* channel, double time, std::int16_t valueType, 
 }
 
 void Element_KeyChannelsAt(Element* element, double time, int op) {
-  for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) Channel_KeyAtTimeOp(c, time, 0, nullptr, op);
+  for (Channel* c = Channel_Scene().ChannelList(element); c; c = Channel_Next(c)) Channel_KeyAtTimeOp(c, time, 0, nullptr, op);
 }
 
 void Element_DeleteChannelKeys(Element* element, int selector) {
-  for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) {
+  for (Channel* c = Channel_Scene().ChannelList(element); c; c = Channel_Next(c)) {
     if (c->valueKind == ChannelFolder) continue;
     if (selector == KeyMarked && !Channel_HasMarkedKeys(c)) continue;
     if (selector == KeySelected && !Channel_IsCurveSelected(c)) continue;

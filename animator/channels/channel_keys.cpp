@@ -2,9 +2,9 @@
 // components, frame-table values, key deletion and selection, and rebuilds.
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_evaluate.h"
-#include "animator/channels/project_time.h"
-#include "animator/channels/retime.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/retime.h"
 
 namespace {
 

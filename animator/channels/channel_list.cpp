@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_scene.h"
 #include "animator/channels/channel_values.h"
-#include "animator/scene/element_access.h"
 
 namespace {
 
@@ -73,10 +73,10 @@ Channel* Channel_DeleteChildren(Channel* head, Channel* folder, bool withFolder)
 }
 
 void Channel_DeleteGroup(Element* element, std::int32_t id) {
-  Channel* head = Element_GetChannels(element);
+  Channel* head = Channel_Scene().ChannelList(element);
   Channel* channel = Channel_FindById(head, id);
   if (!channel) return;
-  Element_SetChannels(element, ChannelList_MoveBlock(head, channel));
+  Channel_Scene().SetChannelList(element, ChannelList_MoveBlock(head, channel));
   ChannelList_Free(channel);
 }
 

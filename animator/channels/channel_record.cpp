@@ -5,9 +5,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
+#include "animator/channels/channel_scene.h"
 #include "animator/channels/channel_windows.h"
-#include "animator/scene/dirty_channels.h"
-#include "animator/scene/element_access.h"
 #include "base/string_lists.h"
 
 ScalarValue* Channel_ScalarPart(Channel* channel) {
@@ -84,7 +83,7 @@ Channel* Channel_Free(Channel* channel) {
   if (!channel) return nullptr;
   // Every way a channel goes ends here; a pending re-evaluation must not
   // outlive it.
-  DirtyChannels_ForgetChannel(channel);
+  Channel_Scene().ChannelFreed(channel);
   if (ScalarValue* s = Channel_ScalarPart(channel)) ScalarValue_Free(s);
   if (VectorValue* v = Channel_VectorPart(channel)) VectorValue_Free(v);
   if (ColourValue* c = Channel_ColourPart(channel)) ColourValue_Free(c);
@@ -191,7 +190,7 @@ bool Channel_IsEditable(const Channel* channel) {
   int steps = 0;
   for (const Channel* c = channel; c && steps < 65536; c = c->parent, ++steps)
     if (c->flags & ChannelLockedBit) return false;
-  if (Element_FlagBit2(channel->element)) return false;
+  if (Channel_Scene().AnimationLocked(channel->element)) return false;
   return !AnimationPrefs().allChannelsLocked;
 }
 

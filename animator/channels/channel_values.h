@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "animator/channels/channel.h"
-#include "animator/channels/timing.h"
+#include "animator/channels/curves/timing.h"
 
 namespace Atlas {
 struct Matrix4;

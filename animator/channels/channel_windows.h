@@ -3,7 +3,7 @@
 // path window with its function-curve view and the key channel dialog.  They
 // install themselves at start-up; while nothing is installed (or the window is
 // closed) a channel has nothing to tell them.
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Channel;
 

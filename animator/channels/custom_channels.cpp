@@ -6,7 +6,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
-#include "animator/scene/element_access.h"
+#include "animator/channels/channel_scene.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 #include "base/value_stack.h"
@@ -56,19 +56,19 @@ Channel* OpenFolder() { return reinterpret_cast<Channel*>(Block().folders.Top())
 // the list and recounts it.
 void Link(Channel* channel, Channel* after) {
   Element* element = Block().element;
-  Channel* head = Element_GetChannels(element);
+  Channel* head = Channel_Scene().ChannelList(element);
   if (head)
     Atlas::ObjectNodeInsertAfter(after, channel);
   else
     head = channel;
-  Element_SetChannels(element, head);
+  Channel_Scene().SetChannelList(element, head);
   Channel_ResetRefCounts(head);
 }
 
 // The block's root folder, made and opened when the element lacks it.
 void EnsureRoot(std::int32_t interpolation) {
   CustomBlock& b = Block();
-  Channel* head = Element_GetChannels(b.element);
+  Channel* head = Channel_Scene().ChannelList(b.element);
   if (b.rootId == 0 || Channel_FindById(head, b.rootId)) return;
   ChannelDeclaration d;
   d.valueKind = ChannelFolder;
@@ -97,7 +97,7 @@ void CustomChannels_Begin(Element* element, std::int16_t group, std::int16_t sel
   b.rootAfter = rootAfter;
   b.rootName = rootName;
   b.baseId = baseId;
-  if (Channel* root = rootId ? Channel_FindById(Element_GetChannels(element), rootId) : nullptr)
+  if (Channel* root = rootId ? Channel_FindById(Channel_Scene().ChannelList(element), rootId) : nullptr)
     b.folders.Push(reinterpret_cast<Atlas::ValueStack::Value>(root));
 }
 
@@ -110,7 +110,7 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
                                bool nameIsEditable, bool speedWanted, const void* defaultValue,
                                std::int32_t insertAfterId, std::int32_t parentId) {
   CustomBlock& b = Block();
-  if (type == 10 || type == 11) return Channel_NextFreeId(Element_GetChannels(b.element), b.baseId);
+  if (type == 10 || type == 11) return Channel_NextFreeId(Channel_Scene().ChannelList(b.element), b.baseId);
   TypeInfo info{};
   if (type != CustomLabelEnd && !InfoOf(type, &info)) return 0;
 
@@ -120,7 +120,7 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
     return 0;
   }
 
-  Channel* head = Element_GetChannels(b.element);
+  Channel* head = Channel_Scene().ChannelList(b.element);
   Channel* parent = parentId ? Channel_FindById(head, parentId) : nullptr;
   if (!parent) parent = OpenFolder();
 

@@ -7,14 +7,12 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_scene.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_edits.h"
-#include "animator/channels/retime.h"
-#include "animator/scene/element.h"
-#include "animator/scene/element_access.h"
-#include "animator/scene/element_registry.h"
-#include "animator/scene/transform_channels.h"
+#include "animator/channels/curves/curve_edits.h"
+#include "animator/channels/curves/retime.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/shell/busy_cursor_services.h"
 
 namespace {
@@ -22,7 +20,7 @@ namespace {
 // The element's channels: a walk with the filter cleared, from the head.
 template <class F>
 void ForEachChannel(Element* element, F f) {
-  for (Channel* c = Channel_ClearFilter(Element_GetChannels(element)); c; c = Channel_NextFiltered(c)) f(c);
+  for (Channel* c = Channel_ClearFilter(Channel_Scene().ChannelList(element)); c; c = Channel_NextFiltered(c)) f(c);
 }
 
 // A folder's run: the channels after it, as many as it has descendants.
@@ -35,13 +33,13 @@ void ForEachInRun(Channel* folder, F f) {
 
 template <class F>
 void ForEachAnimated(F f) {
-  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) f(e);
+  for (Element* e = Channel_Scene().FirstAnimated(); e; e = Channel_Scene().NextAnimated(e)) f(e);
 }
 
-Channel* Find(Element* element, std::int32_t id) { return Channel_FindById(Element_GetChannels(element), id); }
+Channel* Find(Element* element, std::int32_t id) { return Channel_FindById(Channel_Scene().ChannelList(element), id); }
 
 std::uint32_t ModeOf(Element* element, int part) {
-  return TransformPart_Mode(Element_GetOptionBits(element), part);
+  return TransformPart_Mode(Channel_Scene().TransformModes(element), part);
 }
 
 // The channels of a transform part in its current mode: one vector channel,
@@ -143,13 +141,12 @@ std::int32_t Element_TransformSampleCount(Element* element, int part) {
 
 bool Element_HasAnimatedTransform(Element* element) {
   if (!element) return false;
-  const auto kind = Atlas::ObjectNodeKind(element);
-  const bool byGroupNumber = kind == kKindGroup || kind == kKindEffector;
+  const bool byGroupNumber = Channel_Scene().TransformInGroupTen(element);
   bool animated = false;
   ForEachChannel(element, [&](Channel* c) {
     if ((IsTransformId(c->id) || (byGroupNumber && c->group == 10)) && Channel_HasSeveralKeys(c)) animated = true;
   });
-  return animated || Element_GetAttachment(element, 1) || Element_GetAttachment(element, 2);
+  return animated || Channel_Scene().HasAttachment(element, 1) || Channel_Scene().HasAttachment(element, 2);
 }
 
 bool Element_HasSelectedCurve(Element* element) {
@@ -210,7 +207,7 @@ void Scene_ClearRetimeCaches() {
 
 void Elements_PrepareRetiming(const std::vector<Element*>& elements, const TimingCurve* timing) {
   for (Element* e : elements) {
-    if (!Element_HasChannelList(e)) continue;
+    if (!Channel_Scene().HasChannelList(e)) continue;
     Channel_RebuildAllCurves(e);
     ForEachChannel(e, [&](Channel* c) {
       const CurveBlock* main = Channel_GetMainCurve(c);
@@ -224,7 +221,7 @@ void Elements_PrepareRetiming(const std::vector<Element*>& elements, const Timin
 }
 
 void Element_RetimeChannels(Element* element, std::int32_t timeMode, std::int32_t frame, double time) {
-  Channel* head = Element_GetChannels(element);
+  Channel* head = Channel_Scene().ChannelList(element);
   if (!head) return;
   Channel_SetTiming(head, timeMode, frame, time);
   for (Channel* c = Channel_NextFiltered(head); c; c = Channel_NextFiltered(c)) Channel_SetTiming(c, timeMode, frame, time);
@@ -232,7 +229,7 @@ void Element_RetimeChannels(Element* element, std::int32_t timeMode, std::int32_
 
 void Element_RetimeChannelsBySelection(Element* element, std::int32_t timeMode, std::int16_t selection,
                                        std::int32_t frame, double time) {
-  for (Channel* c = Channel_SetSelectionFilter(Element_GetChannels(element), selection); c; c = Channel_NextFiltered(c))
+  for (Channel* c = Channel_SetSelectionFilter(Channel_Scene().ChannelList(element), selection); c; c = Channel_NextFiltered(c))
     Channel_SetTiming(c, timeMode, frame, time);
 }
 
@@ -293,26 +290,26 @@ void Element_ClearEditedMarks(Element* element) { ForEachChannel(element, Channe
 void Scene_ClearEditedMarks() { ForEachAnimated(Element_ClearEditedMarks); }
 
 void Element_ClearTransformFolder(Element* element) {
-  Channel* head = Element_GetChannels(element);
+  Channel* head = Channel_Scene().ChannelList(element);
   Channel* folder = Channel_FindById(head, kTransformFolder);
   if (!folder) return;
   Channel_ResetRefCounts(head);
   head = Channel_DeleteChildren(head, folder, false);
   Channel_ResetRefCounts(head);
-  Element_SetChannels(element, head);
+  Channel_Scene().SetChannelList(element, head);
 }
 
 void Element_DeleteTransformChannels(Element* element, int part) {
   Channel* channels[3] = {};
   const int n = PartChannels(element, part, channels);
-  Channel* head = Element_GetChannels(element);
+  Channel* head = Channel_Scene().ChannelList(element);
   for (int i = 0; i < n; ++i) {
     if (!channels[i]) continue;
     head = static_cast<Channel*>(Atlas::ObjectNodeUnlink(head, channels[i]));
     Channel_Delete(channels[i]);
   }
   Channel_ResetRefCounts(head);
-  Element_SetChannels(element, head);
+  Channel_Scene().SetChannelList(element, head);
 }
 
 void Element_ApplyScaleFactors(Element* element, const double* positionOffset, const double* secondPointOffset,
@@ -356,11 +353,7 @@ void Element_ApplyScaleFactors(Element* element, const double* positionOffset, c
     if (mode == 2) addToAxes(ids.components, positionOffset);
   }
   if (secondPointOffset) {
-    const auto kind = Atlas::ObjectNodeKind(element);
-    int part = -1;
-    if (kind == kKindCamera || kind == kKindLight) part = TransformRotation;
-    if (kind == kKindGroup || kind == kKindEffector || kind == kKindIKHandle || kind == kKindLightingStage)
-      part = TransformSecondPoint;
+    const int part = Channel_Scene().SecondPointPart(element);
     if (part >= 0) {
       const TransformPartChannels ids = TransformPart_Channels(part);
       const std::uint32_t mode = ModeOf(element, part);

@@ -8,19 +8,16 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_scene.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_evaluate.h"
+#include "animator/channels/curves/curve_edits.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/element_channels.h"
-#include "animator/channels/project_time.h"
-#include "animator/channels/curve_edits.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/layout/layout_channel_services.h"
-#include "animator/scene/dirty_channels.h"
-#include "animator/scene/element.h"
-#include "animator/scene/element_access.h"
-#include "animator/scene/kind_channel_tables.h"
-#include "animator/scene/transform_channels.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 
@@ -97,7 +94,7 @@ Channel* Channel_SplitVector(Channel* head, Channel* vector, const std::int32_t 
   head = Replace(head, {vector}, made[0]);
   TellLayout(element, parent);
   for (Channel* c : made) {
-    DirtyChannels_Add(c, 0);
+    Channel_Scene().ChannelPending(c);
     Channel_ReevaluateForTimeMode(c);
   }
   return head;
@@ -167,14 +164,14 @@ Channel* Channel_JoinComponents(Channel* head, Channel* x, Channel* y, Channel* 
     const std::int32_t id = Channel_AddCustom(CustomCoordinates, x->source, text.CString(), CurveHermite, false,
                                               false, nullptr, predecessor ? predecessor->id : 0,
                                               parent ? parent->id : 0);
-    head = Element_GetChannels(element);
+    head = Channel_Scene().ChannelList(element);
     vector = Channel_FindById(head, id);
     if (!vector) return head;
     *Channel_VectorPart(vector) = std::move(*Channel_VectorPart(prepared.get()));
     head = static_cast<Channel*>(Atlas::ObjectNodeUnlink(head, vector));
     if (customId) *customId = id;
   }
-  DirtyChannels_Add(vector, 0);
+  Channel_Scene().ChannelPending(vector);
   head = Replace(head, {x, y, z}, vector);
   TellLayout(element, parent);
   Channel_ReevaluateForTimeMode(vector);
@@ -199,26 +196,25 @@ void Curve_CopyFrameTable(const CurveBlock* source, CurveBlock* target) {
 }
 
 bool Element_SetTransformMode(Element* element, int part, std::uint32_t newMode) {
-  if (!Element_IsFull(element)) return false;
-  std::uint32_t word = Element_GetOptionBits(element);
+  if (!Channel_Scene().IsFull(element)) return false;
+  std::uint32_t word = Channel_Scene().TransformModes(element);
   const std::uint32_t current = TransformPart_Mode(word, part);
   if (current == newMode) return false;
   if (part != TransformPosition && part != TransformRotation && part != TransformSecondPoint) {
-    Element_SetOptionBlock(element, word);
+    Channel_Scene().SetTransformModes(element, word);
     return false;
   }
   // Only a conversion keeps the part's values; another switch would have the
   // element read channels it does not have.
   if (!((current == 1 && newMode == 2) || (current == 2 && newMode == 1))) return false;
   const TransformPartChannels ids = TransformPart_Channels(part);
-  const auto kind = Atlas::ObjectNodeKind(element);
-  Channel* head = Element_GetChannels(element);
+  Channel* head = Channel_Scene().ChannelList(element);
   bool converted = false;
   try {
     if (current == 1) {
       if (Channel* vector = Channel_FindById(head, ids.vector)) {
         std::int16_t names[3];
-        for (int i = 0; i < 3; ++i) names[i] = std::int16_t(Kind_ChannelCreationName(kind, ids.components[i]));
+        for (int i = 0; i < 3; ++i) names[i] = std::int16_t(Channel_Scene().ChannelCreationName(element, ids.components[i]));
         head = Channel_SplitVector(head, vector, ids.components, names);
         converted = true;
       }
@@ -228,7 +224,7 @@ bool Element_SetTransformMode(Element* element, int part, std::uint32_t newMode)
       Channel* z = Channel_FindById(head, ids.components[2]);
       if (x && y && z) {
         head = Channel_JoinComponents(head, x, y, z, ids.vector,
-                                      std::int16_t(Kind_ChannelCreationName(kind, ids.vector)));
+                                      std::int16_t(Channel_Scene().ChannelCreationName(element, ids.vector)));
         converted = true;
       }
     }
@@ -236,7 +232,7 @@ bool Element_SetTransformMode(Element* element, int part, std::uint32_t newMode)
     return false;
   }
   Atlas::SetBitField32(&word, part, newMode, 4);
-  Element_SetOptionBlock(element, word);
-  Element_SetChannels(element, head);
+  Channel_Scene().SetTransformModes(element, word);
+  Channel_Scene().SetChannelList(element, head);
   return converted;
 }

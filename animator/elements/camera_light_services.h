@@ -1,6 +1,6 @@
 #pragma once
 // What the scene's transform access asks of cameras and lights.
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 struct ImageOutputSpec;

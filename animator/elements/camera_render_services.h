@@ -4,7 +4,7 @@
 // per-job state of lights.  Each answers a neutral value for a null element.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Channel;
 struct Element;

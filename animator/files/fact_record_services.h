@@ -3,7 +3,7 @@
 // mode 1).  Each writes exactly the record's length.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 namespace Atlas {
 class Strm_Stream;

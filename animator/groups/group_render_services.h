@@ -3,7 +3,7 @@
 // flags, their reflection maps and the per-frame effect test.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 namespace Atlas {

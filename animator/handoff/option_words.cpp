@@ -1,6 +1,6 @@
 #include "animator/handoff/option_words.h"
 
-#include "animator/channels/project_time.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/rigging/render_settings_services.h"

@@ -7,7 +7,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool GroupIsLive(const Element* group) {
   if (!group) return false;
   Element* self = const_cast<Element*>(group);
   if (Element_HasAnimatedTransform(self)) return true;
-  if (ScenePartsServices* parts = SceneParts::Get())
+  if (SceneOperationServices* parts = SceneOperations::Get())
     if (parts->Element_GetPlugInInstance(group)) return true;
   if (GroupRenderServices* groups = GroupRender::Get()) {
     const std::uint32_t flags = groups->Group_RenderFlags(group);

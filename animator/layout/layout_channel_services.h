@@ -3,7 +3,7 @@
 // window, which installs itself at start-up.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 

@@ -2,7 +2,7 @@
 // What the render hand-off asks of texture-map records.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 namespace Atlas {

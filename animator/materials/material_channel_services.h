@@ -1,7 +1,7 @@
 #pragma once
 // What the scene's channel tables ask of materials, besides the material
 // kind's own channel table (registered with Kind_SetChannelTable).
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Channel;
 struct Element;

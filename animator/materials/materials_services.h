@@ -1,6 +1,6 @@
 #pragma once
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 namespace Atlas {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "animator/rigging/rigging_services.h"
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 struct PlugInInstance;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 class ConstraintEngine;
 struct Element;

@@ -3,7 +3,7 @@
 // settings.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct EFXSettings;
 struct Element;

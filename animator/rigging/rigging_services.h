@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 namespace Atlas {

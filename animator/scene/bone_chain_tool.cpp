@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/channels/channel_services.h"
-#include "animator/channels/project_time.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/groups_services.h"
 #include "animator/layout/layout_services.h"
@@ -19,9 +20,8 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_timing.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 #include "animator/scene/transform_access.h"
-#include "animator/scene/transform_channels.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/shell_services.h"
 #include "animator/views/views_services.h"
@@ -60,8 +60,7 @@ struct ToolFailure : std::runtime_error {
 // found before anything is made.
 struct ToolServices {
   ViewsServices& views;
-  ChannelServices& channels;
-  ScenePartsServices& parts;
+  SceneOperationServices& parts;
   LayoutServices& layout;
   UndoServices& undo;
   ElementsServices& elements;
@@ -70,15 +69,14 @@ struct ToolServices {
 
 ToolServices RequireServices() {
   ViewsServices* views = Views::Get();
-  ChannelServices* channels = Channels::Get();
-  ScenePartsServices* parts = SceneParts::Get();
+  SceneOperationServices* parts = SceneOperations::Get();
   LayoutServices* layout = Layout::Get();
   UndoServices* undo = Undo::Get();
   ElementsServices* elements = Elements::Get();
   GroupsServices* groups = Groups::Get();
-  if (!views || !channels || !parts || !layout || !undo || !elements || !groups)
+  if (!views || !parts || !layout || !undo || !elements || !groups)
     throw ToolFailure("a service the bone-chain tool needs is not installed");
-  return {*views, *channels, *parts, *layout, *undo, *elements, *groups};
+  return {*views, *parts, *layout, *undo, *elements, *groups};
 }
 
 // The axis along which an orthographic view of the kind looks.
@@ -117,10 +115,8 @@ Element* LiveEffector(std::int32_t id) {
   return element && ObjectNodeKind(element) == kKindEffector ? element : nullptr;
 }
 
-void SetChannel(ChannelServices& channels, Element* element, std::int32_t id, std::int16_t type, const void* value,
-                std::int32_t mode) {
-  if (Channel* channel = channels.Channel_FindById(Element_GetChannels(element), id))
-    channels.Channel_SetValue(channel, type, value, mode);
+void SetChannel(Element* element, std::int32_t id, std::int16_t type, const void* value, std::int32_t mode) {
+  if (Channel* channel = Channel_FindById(Element_GetChannels(element), id)) Channel_SetValue(channel, type, value, mode);
 }
 
 // The rotation that turns a joint's -z axis, along which its child hangs,
@@ -141,7 +137,7 @@ Matrix4 RotationTowards(const Vector3& direction) {
 // The first joint of a chain turns by its own rotation channels; a later
 // one already hangs from a turned parent, so its turn relative to the
 // parent's placement goes into the rest matrix of its link.
-void OrientTowards(ChannelServices& channels, Element* tip, const Vector3& direction) {
+void OrientTowards(Element* tip, const Vector3& direction) {
   const Matrix4 world = RotationTowards(direction);
   Element* parent = Element_GetParent(tip);
   if (!parent) {
@@ -149,7 +145,7 @@ void OrientTowards(ChannelServices& channels, Element* tip, const Vector3& direc
     MatrixDecompose(world, Element_GetRotationMode(tip), angles[0], angles[1], angles[2]);
     const TransformPartChannels ids = TransformPart_Channels(TransformRotation);
     for (int axis = 0; axis < 3; ++axis)
-      SetChannel(channels, tip, ids.angles[axis], kValueDouble, &angles[axis], kSetEverywhereQuietly);
+      SetChannel(tip, ids.angles[axis], ValueTypeDouble, &angles[axis], kSetEverywhereQuietly);
     return;
   }
   Matrix4 placement;
@@ -196,14 +192,14 @@ class ChannelCopy {
 // can put the tip back as it was.
 class TipSnapshot {
  public:
-  TipSnapshot(ChannelServices& channels, Element* tip) : tip_(tip) {
+  explicit TipSnapshot(Element* tip) : tip_(tip) {
     Element_CopyName(tip, name_);
     kindData_ = tip->kindData;
     hierarchy_ = Element_GetHierarchyFlags(tip);
     Element_GetBaseFrame(tip, &link_);
     const TransformPartChannels rotation = TransformPart_Channels(TransformRotation);
     for (std::int32_t id : {kLengthChannel, kEndVectorChannel, rotation.angles[0], rotation.angles[1], rotation.angles[2]})
-      if (Channel* channel = channels.Channel_FindById(Element_GetChannels(tip), id))
+      if (Channel* channel = Channel_FindById(Element_GetChannels(tip), id))
         channels_.push_back(std::make_unique<ChannelCopy>(channel));
   }
 
@@ -247,7 +243,7 @@ class JointClick {
   Element* Run() {
     BoneChainState& state = State();
     state.pointStack.reserve(state.pointStack.size() + 1);  // so the commit cannot fail
-    if (tip_) tipSnapshot_.emplace(s_.channels, tip_);
+    if (tip_) tipSnapshot_.emplace(tip_);
 
     FWDynamicString name;
     GetIndStringToFWString(name, kKindNameList, kBoneToolNewJointItem);
@@ -304,7 +300,7 @@ class JointClick {
     const Vector3 to(point_[0], point_[1], point_[2]);
     const Vector3 direction(to.x - from.x, to.y - from.y, to.z - from.z);
     const double length = std::sqrt(Vector3Dot(direction, direction));
-    SetChannel(s_.channels, tip_, kLengthChannel, kValueDouble, &length, kSetEverywhereQuietly);
+    SetChannel(tip_, kLengthChannel, ValueTypeDouble, &length, kSetEverywhereQuietly);
     KindDisplayData& bone = tip_->kindData;
     bone.storedLength = length;
     HierarchyLink link;
@@ -313,14 +309,14 @@ class JointClick {
     link.poff[2] = -length;
     Element_SetBaseFrame(joint_, link);
     bone.directionVector[2] = -length;
-    SetChannel(s_.channels, tip_, kEndVectorChannel, kValueVector, bone.directionVector, kSetEverywhereQuietly);
+    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, bone.directionVector, kSetEverywhereQuietly);
     for (int axis = 0; axis < 3; ++axis) {
       bone.boxSize[axis] = 1.0;
       bone.boxCorner[axis] = -0.5;
     }
     Group_UpdateBoundingBox(tip_);
     // Two clicks on one point make a bone of no length and no direction.
-    if (length > 0.0) OrientTowards(s_.channels, tip_, direction);
+    if (length > 0.0) OrientTowards(tip_, direction);
 
     Element_SetChannelTiming(tip_, gProjectTime.timeMode);
     s_.parts.Constraints_EvaluateFor(tip_);
@@ -428,12 +424,10 @@ void BoneChainStepBack(Element* removed) {
   Element_GetBaseFrame(parent, &link);
   MatrixSetIdentity(link.restMatrix);
   Element_SetBaseFrame(parent, link);
-  if (ChannelServices* channels = Channels::Get()) {
-    const double zero = 0.0;
-    SetChannel(*channels, parent, kLengthChannel, kValueDouble, &zero, kSetByTimeMode);
-  }
+  const double zero = 0.0;
+  SetChannel(parent, kLengthChannel, ValueTypeDouble, &zero, kSetByTimeMode);
   parent->kindData.storedLength = 0.0;
-  if (ScenePartsServices* parts = SceneParts::Get()) parts->Constraints_EvaluateFor(parent);
+  if (SceneOperationServices* parts = SceneOperations::Get()) parts->Constraints_EvaluateFor(parent);
 }
 
 Element* Element_CreateEffectorInView(TWWindowView* view, const FWPoint& click) {

@@ -4,8 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "animator/channels/channel_services.h"
-#include "animator/channels/project_time.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/groups_services.h"
@@ -16,7 +17,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 #include "animator/views/views_services.h"
 
 using namespace Atlas;
@@ -35,13 +36,11 @@ void Post(int32_t code, intptr_t object, uint32_t mask) { Element_PostChange(cod
 void PostElement(int32_t code, Element* element, uint32_t mask) { Element_PostChange(code, element, mask); }
 
 int32_t IdOf(Channel* channel) {
-  ChannelServices* channels = Channels::Get();
-  return channel && channels ? channels->Channel_Id(channel) : 0;
+  return channel ? channel->id : 0;
 }
 
 int16_t GroupOf(Channel* channel) {
-  ChannelServices* channels = Channels::Get();
-  return channel && channels ? channels->Channel_Group(channel) : 0;
+  return channel ? channel->group : 0;
 }
 
 bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids) {
@@ -82,7 +81,7 @@ void ReloadBoneChannels(Element* element) {
 }
 
 void RefreshGeometry(Element* element) {
-  if (ScenePartsServices* parts = SceneParts::Get()) parts->Element_RefreshGeometry(element);
+  if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_RefreshGeometry(element);
 }
 
 // A camera or light moved: bounds, the camera view when it looks through
@@ -241,7 +240,7 @@ void ChannelChange_Group(Element* group, Channel* channel) {
     Post(kChangeSceneBounds);
     Post(kChangeRedrawViews);
     UpdateDeformed(group);
-    ScenePartsServices* parts = SceneParts::Get();
+    SceneOperationServices* parts = SceneOperations::Get();
     PluginHostServices* host = PluginHost::Get();
     if (parts && host)
       if (PlugInInstance* instance = parts->Element_GetPlugInInstance(group)) host->PlugInLoadChannels(instance);
@@ -255,7 +254,7 @@ void ChannelChange_Group(Element* group, Channel* channel) {
     Post(kChangeRebuildDialogs, kDialogDeform);
   } else if (number == 100) {
     Post(kChangeRefreshDialog, kDialogMaps);
-    ScenePartsServices* parts = SceneParts::Get();
+    SceneOperationServices* parts = SceneOperations::Get();
     if (parts && parts->Group_HasExtraChannels(group)) Post(kChangeRedrawViews);
   }
 }
@@ -304,7 +303,6 @@ void ChannelChange_Effector(Element* effector, Channel* channel) {
   const int32_t id = IdOf(channel);
   const int16_t number = GroupOf(channel);
   ElementsServices* elements = Elements::Get();
-  ChannelServices* channels = Channels::Get();
   KindDisplayData& data = effector->kindData;
   if (!channel || id == 0 || (id >= 1010 && id <= 1080) || IsOneOf(id, {1120, 1130, 1140, 1200, 1210, 1220})) {
     Post(kChangeSceneBounds);
@@ -319,20 +317,20 @@ void ChannelChange_Effector(Element* effector, Channel* channel) {
   } else if (id == 1000) {
     Post(kChangeSceneBounds);
     Post(kChangeRedrawViews);
-  } else if (id == 2010 && channels) {
+  } else if (id == 2010) {
     double length = 0.0;
-    channels->Channel_GetCurrentValue(channel, kValueDouble, &length);
+    Channel_GetCurrentValue(channel, ValueTypeDouble, &length);
     if (length != data.storedLength) {
       if (data.storedLength < 0.0)
         data.storedLength = length;
       else if (elements)
         elements->Effector_RescaleChildren(effector, data.storedLength, length);
     }
-  } else if (id == 2070 && channels) {
+  } else if (id == 2070) {
     constexpr uint32_t kEndVectorDrives = 1u << 30;
     if (data.optionWord & kEndVectorDrives) {
       double end[3] = {0, 0, 0};
-      channels->Channel_GetCurrentValue(channel, kValueVector, end);
+      Channel_GetCurrentValue(channel, ValueTypeThree, end);
       const double* stored = data.directionVector;
       if (end[0] != stored[0] || end[1] != stored[1] || end[2] != stored[2]) {
         if (data.subtype == 4 && elements)
@@ -342,10 +340,11 @@ void ChannelChange_Effector(Element* effector, Channel* channel) {
       }
     } else {
       data.optionWord |= kEndVectorDrives;
-      channels->Channel_DeleteKeyAt(channel, -1, gProjectTime.startTime);
-      channels->Channel_DeselectKeys(channel);
-      channels->Channel_StoreCurrent(channel, kValueVector, data.directionVector);
-      channels->Channel_StoreValue(channel, -1, kValueVector, data.directionVector);
+      // Every key goes and the channel stays constant at its current value.
+      Channel_DeleteKeys(channel, KeyAll, gProjectTime.startTime);
+      Channel_ClearSelection(channel);
+      Channel_StoreCurrent(channel, ValueTypeThree, data.directionVector);
+      Channel_StoreValue(channel, KeyAll, ValueTypeThree, data.directionVector);
     }
   } else if (number == 10) {
     Post(kChangeSceneBounds);

@@ -5,7 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "animator/channels/channel_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_windows.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/layout/layout_services.h"
 #include "animator/plugin_host/plugin_host_services.h"
@@ -15,7 +16,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 
 using namespace Atlas;
 
@@ -42,13 +43,11 @@ PendingState& Pending() {
 }
 
 Element* OwnerOf(const Channel* channel) {
-  ChannelServices* channels = Channels::Get();
-  return channel && channels ? channels->Channel_Element(channel) : nullptr;
+  return channel ? channel->element : nullptr;
 }
 
 int32_t IdOf(const Channel* channel) {
-  ChannelServices* channels = Channels::Get();
-  return channel && channels ? channels->Channel_Id(channel) : 0;
+  return channel ? channel->id : 0;
 }
 
 // Only records of the element classes are elements; the dependency graph
@@ -62,7 +61,7 @@ int32_t ScratchIndex(ObjectNode* node) { return static_cast<int32_t>(node->data)
 void SetScratchIndex(ObjectNode* node, int32_t index) { node->data = static_cast<uint32_t>(index); }
 
 void UpdateMatrices(Element* element) {
-  if (ScenePartsServices* parts = SceneParts::Get()) parts->Element_UpdateMatrices(element);
+  if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_UpdateMatrices(element);
 }
 
 // The edges of one element with channels.
@@ -92,7 +91,7 @@ void AddEdgesOf(DependencyGraph& graph, Element* s) {
       for (Element* bone : deformers->Skin_CollectBones(skin)) graph.AddEdge(bone, s, 6);
   if (ObjectNode* attached = Element_GetAttachment(s, kAttachLightOrMaterial)) {
     const auto kind = ObjectNodeKind(attached);
-    ScenePartsServices* parts = SceneParts::Get();
+    SceneOperationServices* parts = SceneOperations::Get();
     const bool linkedMaterial = kind == kKindMaterial && ObjectNodeKind(s) == kKindGroup && parts &&
                                 parts->Group_GetMaterialLinkMode(s) == 1;
     if (kind == kKindLight || linkedMaterial) graph.AddEdge(attached, s, 4);
@@ -172,7 +171,7 @@ bool Channel_IsTransform(const Channel* channel) {
 bool Channel_AffectsDependants(const Channel* channel) {
   if (!channel) return false;
   if (Channel_IsTransform(channel)) return true;
-  const int16_t group = Channels::Get()->Channel_Group(channel);
+  const int16_t group = channel->group;
   if (group == 99) return true;
   const Element* owner = OwnerOf(channel);
   const auto kind = ObjectNodeKind(owner);
@@ -274,7 +273,7 @@ void Element_ReevaluateDependants(Channel* channel) {
         break;
       case 6:
         if (e)
-          if (ScenePartsServices* parts = SceneParts::Get()) parts->Element_RefreshGeometry(e);
+          if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_RefreshGeometry(e);
         break;
       case 10000:
         if (entry.other && rigging) rigging->ConstraintCollectTargets(entry.other);
@@ -304,16 +303,16 @@ bool FirstForOwner(Channel* channel, const Element* owner, std::unordered_set<co
 // follow channels.
 void NotifyPass(const std::vector<PendingEntry>& entries) {
   std::unordered_set<const Element*> moved;
-  ChannelServices* channels = Channels::Get();
+  ChannelWindowServices* windows = ChannelWindows::Get();
   for (const PendingEntry& entry : entries) {
     Channel* c = entry.channel;
     if (!c) continue;
     Element* d = OwnerOf(c);
     if (FirstForOwner(c, d, moved)) ChannelChange_Notify(d, c);
     if (LayoutServices* layout = Layout::Get()) layout->Layout_UpdateElement(c, false);
-    if (channels) {
-      channels->PathWindow_Select(c);
-      channels->KeyChannelDialog_ShowsOther(c);
+    if (windows) {
+      windows->PathWindow_Select(c);
+      windows->KeyChannelDialog_ShowsOther(c);
     }
   }
 }
@@ -368,8 +367,8 @@ void DirtyChannels_Flush() {
       break;
     }
   }
-  ChannelServices* channels = Channels::Get();
-  if (channels && channels->PathWindow_HasSelection())
+  ChannelWindowServices* windows = ChannelWindows::Get();
+  if (windows && windows->PathWindow_HasSelection())
     Element_PostChange(kChangePathWindowFirst, nullptr, 0x7ffff000);
   Element_PostChange(kChangeLayoutRow, ChangeNumber(3), 0x7ffff000);
 }

@@ -1,6 +1,6 @@
 #include "animator/scene/element.h"
 
-#include "animator/channels/channel_services.h"
+#include "animator/channels/channel.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/materials/materials_services.h"
 #include "animator/rigging/rigging_services.h"
@@ -112,7 +112,7 @@ void Element_FreeParts(Element* element) {
   if (element->textureMaps) element->textureMaps = Materials::Require("materials").MapRecordListFree(element->textureMaps);
   if (full && element->constraints)
     element->constraints = Rigging::Require("rigging").ConstraintListFree(element->constraints);
-  if (element->channels) element->channels = Channels::Require("channels").ChannelList_Free(element->channels);
+  if (element->channels) element->channels = ChannelList_Free(element->channels);
   element->deformations = nullptr;
   element->textureMaps = nullptr;
   element->constraints = nullptr;
@@ -181,20 +181,19 @@ void CopyOwnedLists(const Element* source, Element* target) {
     target->textureMaps = copy;
   }
   if (source->channels) {
-    ChannelServices& channels = Channels::Require("channels");
-    target->channels = channels.ChannelList_CopyInto(source->channels, target->channels, target);
+    target->channels = ChannelList_CopyInto(source->channels, target->channels, target);
     // A run-time channel name belongs to one channel: a copy made from a
     // source channel with such a name gets its own entry holding the same
     // text. Channels the target had before keep theirs.
-    for (Channel* c = target->channels; c; c = channels.Channel_Nth(c, 1)) {
-      const int16_t nameIndex = channels.Channel_NameIndex(c);
+    for (Channel* c = target->channels; c; c = Channel_Next(c)) {
+      const int16_t nameIndex = c->nameIndex;
       if (nameIndex >= 0) continue;
-      Channel* from = channels.Channel_FindById(source->channels, channels.Channel_Id(c));
-      if (!from || channels.Channel_NameIndex(from) != nameIndex) continue;
+      Channel* from = Channel_FindById(source->channels, c->id);
+      if (!from || from->nameIndex != nameIndex) continue;
       FWStr<255> text;
-      channels.ChannelNameTable().Get(nameIndex, text);
-      const int32_t entry = channels.ChannelNameTable().AddEditable(text);
-      channels.Channel_SetNameIndex(c, static_cast<int16_t>(-entry));
+      ChannelNameTable().Get(nameIndex, text);
+      const int32_t entry = ChannelNameTable().AddEditable(text);
+      c->nameIndex = static_cast<int16_t>(-entry);
     }
   }
 }
@@ -247,9 +246,8 @@ void Element_DeriveTransformModes(Element* element) {
   if (!Element_IsFull(element)) return;
   uint32_t position = 0, rotation = 0, second = 0, scale = 0;
   if (element->channels) {
-    ChannelServices& channels = Channels::Require("channels");
-    for (Channel* c = element->channels; c; c = channels.Channel_Nth(c, 1)) {
-      switch (channels.Channel_Id(c)) {
+    for (Channel* c = element->channels; c; c = Channel_Next(c)) {
+      switch (c->id) {
         case 1010: position = 1; break;
         case 1030: case 1040: case 1050: position = 2; break;
         case 1100: rotation = 1; break;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animator/channels/channel_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/groups_services.h"
 #include "animator/scene/element.h"
@@ -28,13 +29,12 @@ double& NextHue() {
 }
 
 Channel* FindChannel(const Element* element, int32_t id) {
-  ChannelServices* channels = Channels::Get();
-  if (!channels || !Element_HasChannelList(element) || !element->channels) return nullptr;
-  return channels->Channel_FindById(element->channels, id);
+  if (!Element_HasChannelList(element) || !element->channels) return nullptr;
+  return Channel_FindById(element->channels, id);
 }
 
 void ReadScalar(const Element* element, int32_t id, double* out) {
-  if (Channel* channel = FindChannel(element, id)) Channels::Get()->Channel_GetCurrentValue(channel, kValueDouble, out);
+  if (Channel* channel = FindChannel(element, id)) Channel_GetCurrentValue(channel, ValueTypeDouble, out);
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ void Element_ConvertSubtype(Element* element, int16_t subtype) {
       const double* v = data.directionVector;
       data.storedLength = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
       if (Channel* length = FindChannel(element, 2010)) {
-        Channels::Get()->Channel_StoreValue(length, -1, kValueDouble, &data.storedLength);
-        Channels::Get()->Channel_SetTiming(length, 0, 0, 0.0);
+        Channel_StoreValue(length, KeyAll, ValueTypeDouble, &data.storedLength);
+        Channel_SetTiming(length, 0, 0, 0.0);
       }
     }
     data.optionWord |= 1u << kDirectionModeBit;

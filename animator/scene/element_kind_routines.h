@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 class FWString;
 struct Element;

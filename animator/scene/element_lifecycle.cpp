@@ -13,7 +13,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 #include "animator/scene/transform_access.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
@@ -165,7 +165,7 @@ bool Element_IsShown(const Element* element) {
       return light && Element_IsVisible(light);
     }
     case kKindGroup: {
-      ScenePartsServices* parts = SceneParts::Get();
+      SceneOperationServices* parts = SceneOperations::Get();
       return parts && parts->Group_IsShownSelf(element);
     }
     default:

@@ -8,11 +8,11 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/materials/material_channel_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
-#include "animator/scene/transform_channels.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_typed.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curve_edits.h"
-#include "animator/channels/curve_evaluate.h"
-#include "animator/channels/project_time.h"
+#include "animator/channels/curves/curve_edits.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_channel_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_timing.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -60,25 +60,26 @@ double CurrentComponent(Channel* channel, int component) {
 
 }  // namespace
 
-void Time_SetFrameRate(double framesPerSecond, bool fields) {
+bool Time_SetFrameRate(double framesPerSecond, bool fields) {
+  // Frames need a positive, finite rate to be spaced by: anything else would
+  // make negative frame counts or frames at infinity.
+  if (!(framesPerSecond > 0) || !std::isfinite(framesPerSecond)) return false;
   ProjectTime& p = gProjectTime;
-  // Without a positive rate on both sides there are no frames to rescale by,
-  // and the end time stays where it is.
-  const bool rates = p.framesPerSecond > 0 && framesPerSecond > 0;
-  const double ratio = rates ? framesPerSecond / p.framesPerSecond : 1.0;
+  // From a rate of 0 (a damaged project) there is no ratio to rescale by, and
+  // the end time stays where it is.
+  const double ratio = p.framesPerSecond > 0 ? framesPerSecond / p.framesPerSecond : 1.0;
   p.framesPerSecond = framesPerSecond;
-  p.timeTolerance = framesPerSecond > 0 ? 1 / (2 * framesPerSecond) : 0.1;
+  p.timeTolerance = 1 / (2 * framesPerSecond);
   p.fields = fields ? 1 : 0;
   p.rangeFirst = std::min(p.rangeFirst, p.frameCount);
   p.rangeLast = std::min(p.rangeLast, p.frameCount);
   p.currentTime = std::min(p.currentTime, p.endTime);
   p.rangeFirst = Atlas::FloorToInt(ratio * (p.rangeFirst - 1)) + 1;
   p.rangeLast = Atlas::FloorToInt((p.rangeLast - 1) * ratio) + 1;
-  if (framesPerSecond > 0) {
-    p.frameCount = Time_FrameCount();
-    p.endTime = (p.frameCount - 1) / framesPerSecond + p.startTime;
-  }
+  p.frameCount = Time_FrameCount();
+  p.endTime = (p.frameCount - 1) / framesPerSecond + p.startTime;
   p.currentFrame = Time_TimeToFrame(p.currentTime);
+  return true;
 }
 
 void Time_SetFrameRatePreset(std::int32_t preset) {
@@ -156,7 +157,7 @@ void Time_GoToKey(std::int32_t /*windowKind*/, Element* element, std::int32_t /*
   Element_SetChannelTiming(element, p.timeMode);
   if (Atlas::ObjectNodeKind(element) == kKindEffector) {
     Element_Update(element);
-    if (ScenePartsServices* parts = SceneParts::Get()) parts->Element_UpdateMatrices(element);
+    if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_UpdateMatrices(element);
   }
   Element_PostChange36(nullptr);
   Element_PostChange(kChangeLayout23, nullptr, 0x4fffff0);

@@ -10,8 +10,9 @@ struct Element;
 struct FrameEntry;
 struct TimingCurve;
 
-// Changes the rate and rescales the render range; posts nothing.
-void Time_SetFrameRate(double framesPerSecond, bool fields);
+// Changes the rate and rescales the render range; posts nothing.  A rate
+// that is not positive and finite is refused: false, nothing changes.
+bool Time_SetFrameRate(double framesPerSecond, bool fields);
 // Presets 2 30, 3 60 with fields, 4 25, 5 50 with fields, 6 24; others keep
 // the rate.  The preset is remembered either way.
 void Time_SetFrameRatePreset(std::int32_t preset);

@@ -1,10 +1,12 @@
-// Transform parts of full elements through their channels, reached through
-// the scene's channel services like every other channel access of the scene.
+// Transform parts of full elements through their channels.
 #include "animator/scene/transform_access.h"
 
 #include <algorithm>
 
-#include "animator/channels/channel_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_light_services.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/rigging/constraint_drive_services.h"
@@ -13,22 +15,20 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/project_time_ops.h"
-#include "animator/scene/transform_channels.h"
 #include "base/math/matrix4.h"
 
 namespace {
 
 Channel* Find(const Element* element, std::int32_t id) {
-  ChannelServices* channels = Channels::Get();
-  return channels ? channels->Channel_FindById(Element_GetChannels(element), id) : nullptr;
+  return Channel_FindById(Element_GetChannels(element), id);
 }
 
 void Evaluate(const Element* element, std::int32_t id, const ChannelTiming* time, std::int16_t type, void* out) {
-  if (Channel* channel = Find(element, id)) Channels::Get()->Channel_Evaluate(channel, time, type, out);
+  if (Channel* channel = Find(element, id)) Channel_Evaluate(channel, time, type, out);
 }
 
 void SetValue(const Element* element, std::int32_t id, std::int16_t type, const void* value, std::int32_t mode) {
-  if (Channel* channel = Find(element, id)) Channels::Get()->Channel_SetValue(channel, type, value, mode);
+  if (Channel* channel = Find(element, id)) Channel_SetValue(channel, type, value, mode);
 }
 
 std::uint32_t ModeOf(const Element* element, int part) {
@@ -40,9 +40,9 @@ void ReadPart(Element* element, int part, const ChannelTiming* time, double out[
   const TransformPartChannels ids = TransformPart_Channels(part);
   const std::uint32_t mode = ModeOf(element, part);
   if (mode == 1) {
-    Evaluate(element, ids.vector, time, kValueVector, out);
+    Evaluate(element, ids.vector, time, ValueTypeThree, out);
   } else if (const std::int32_t* axes = TransformPart_AxisIds(ids, part, mode)) {
-    for (int axis = 0; axis < 3; ++axis) Evaluate(element, axes[axis], time, kValueDouble, &out[axis]);
+    for (int axis = 0; axis < 3; ++axis) Evaluate(element, axes[axis], time, ValueTypeDouble, &out[axis]);
   } else {
     std::fill(out, out + 3, ids.defaultValue);
   }
@@ -52,10 +52,10 @@ void WritePart(Element* element, int part, const double value[3], std::uint32_t 
   const TransformPartChannels ids = TransformPart_Channels(part);
   const std::uint32_t mode = ModeOf(element, part);
   if (mode == 1) {
-    SetValue(element, ids.vector, kValueVector, value, setMode);
+    SetValue(element, ids.vector, ValueTypeThree, value, setMode);
   } else if (const std::int32_t* axes = TransformPart_AxisIds(ids, part, mode)) {
     for (int axis = 0; axis < 3; ++axis)
-      if (axisMask & (1u << axis)) SetValue(element, axes[axis], kValueDouble, &value[axis], setMode);
+      if (axisMask & (1u << axis)) SetValue(element, axes[axis], ValueTypeDouble, &value[axis], setMode);
   }
 }
 
@@ -102,7 +102,7 @@ void Element_GetRotationRoll(Element* element, const ChannelTiming* time, double
   if (!roll) return;
   *roll = 0.0;
   const std::uint32_t mode = ModeOf(element, TransformRotation);
-  if (mode == 1 || mode == 2) Evaluate(element, kRollChannel, time, kValueDouble, roll);
+  if (mode == 1 || mode == 2) Evaluate(element, kRollChannel, time, ValueTypeDouble, roll);
 }
 
 void Element_GetPivot(Element* element, const ChannelTiming* time, double out[3]) {

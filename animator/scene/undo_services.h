@@ -9,7 +9,7 @@
 // cleared).
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 struct Element;
 namespace Atlas {

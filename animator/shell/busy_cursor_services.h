@@ -2,7 +2,7 @@
 // The shell's cursor stack, as long scene-wide operations use it.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 class BusyCursorServices {
  public:

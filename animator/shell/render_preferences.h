@@ -2,7 +2,7 @@
 // The program-wide render preferences the render hand-off reads.
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 #include "base/files/fs_locator.h"
 
 struct RenderPreferences {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
+#include "base/service_slot.h"
 
 // What the scene asks of the application shell.
 class ShellServices {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "animator/scene/service_slot.h"
 #include "base/fw_rect.h"
+#include "base/service_slot.h"
 
 struct Element;
 class TWWindowView;

@@ -182,4 +182,26 @@ TEST_F(KeyEditTest, ElementKeyingByOpAndClearingAllKeys) {
   EXPECT_FALSE(offKey->flags & ChannelOffKeyMarkBit);
 }
 
+TEST_F(KeyEditTest, KeyingAtATimeDropsOnlyTheFrameEntryItCovers) {
+  // A time before the project start lies on frame 0 or below, where the
+  // table has no entry: the entries of the other frames stay.
+  struct Case {
+    double time;
+    std::vector<int> left;
+  };
+  for (const Case& test : {Case{-1.0, {1, 2, 4}}, Case{-1.0 / 30, {1, 2, 4}}, Case{1.0 / 30, {1, 4}}}) {
+    Channel* c = Scalar(1100, 1);
+    for (int f : {1, 2, 4}) Curve_FrameTablePut(Channel_GetMainCurve(c), f, 10.0 * f);
+    const double value = 7;
+    Channel_KeyAtTimeOp(c, test.time, ValueTypeDouble, &value, 3);
+    EXPECT_EQ(Channel_MainKeyCount(c), 2) << test.time;
+    std::vector<int> frames;
+    if (const FrameTable* table = Channel_GetMainCurve(c)->frameTable.get())
+      for (const FrameEntry& e : *table) frames.push_back(e.frame);
+    EXPECT_EQ(frames, test.left) << test.time;
+    Channel_Delete(c);
+    Element_SetChannels(element_, nullptr);
+  }
+}
+
 }  // namespace

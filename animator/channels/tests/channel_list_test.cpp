@@ -1,5 +1,8 @@
 // Channel records and lists: creation, deletion, filtered walks, tree
 // counters, component curves, copying into another element, free ids, locks.
+#include <stdexcept>
+
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "base/string_lists.h"
 
@@ -217,17 +220,20 @@ TEST_F(ChannelListTest, EditableOnlyWithoutLocksOnTheChannelItsFoldersItsElement
   EXPECT_FALSE(Channel_IsEditable(nullptr));
 }
 
-TEST_F(ChannelListTest, TheSceneServicesReachTheChannelLayer) {
+TEST_F(ChannelListTest, WithoutAStartedSceneChannelWorkThatNeedsItRaises) {
   Channel* c = Scalar(1000, 2.5);
-  ChannelServices& services = Channels_SceneServices();
-  EXPECT_EQ(services.Channel_FindById(Head(), 1000), c);
-  double v = 0;
-  services.Channel_GetCurrentValue(c, ValueTypeDouble, &v);
-  EXPECT_EQ(v, 2.5);
-  const double keyed = 4;
-  Channel_InsertKey(c, 1.0, ValueTypeDouble, &keyed);
-  services.Channel_DeleteKeyAt(c, KeyAll, 0.0);
-  EXPECT_EQ(Channel_MainKeyCount(c), 1) << "the 0.5 component -1 removes every key";
+  Scene_Stop();
+  // Nothing may read a default in the scene's place: no element lock, no
+  // change messages, no pending channel.
+  EXPECT_THROW(Channel_IsEditable(c), std::logic_error);
+  EXPECT_THROW(Channel_NotifyChanged(c), std::logic_error);
+  const double four = 4;
+  EXPECT_THROW(Channel_SetValue(c, ValueTypeDouble, &four, 0), std::logic_error);
+  EXPECT_EQ(DirtyChannels_Count(), 0);
+  Scene_Start();
+  Channel_NotifyChanged(c);
+  EXPECT_EQ(DirtyChannels_Count(), 1);
+  EXPECT_FALSE(DrainCodes().empty());
 }
 
 }  // namespace

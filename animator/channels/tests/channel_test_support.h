@@ -1,6 +1,6 @@
 #pragma once
 // A fixture for the channel layer: elements made directly (not in a scene),
-// the channel layer's own scene services installed, and doubles that record
+// the scene started as the program starts it, and doubles that record
 // what the undo store, the channel windows and the layout window are told.
 #include <gtest/gtest.h>
 
@@ -11,20 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "animator/channels/animation_prefs.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
-#include "animator/channels/channel_scene_services.h"
-#include "animator/channels/channel_services.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/channel_windows.h"
-#include "animator/channels/curve_evaluate.h"
-#include "animator/channels/project_time.h"
+#include "animator/channels/curves/animation_prefs.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_channel_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/scene_start.h"
 #include "animator/scene/undo_services.h"
 
 namespace channel_test {
@@ -128,7 +127,7 @@ class ChannelTest : public ::testing::Test {
     AnimationPrefs_SetValueTolerance(0.0001);
     ChangeQueue_Clear();
     DirtyChannels_Clear();
-    Channels_InstallSceneServices();
+    Scene_Start();
     Undo::Install(&undo_);
     ChannelWindows::Install(&windows_);
     LayoutChannels::Install(&layout_);
@@ -142,7 +141,7 @@ class ChannelTest : public ::testing::Test {
     }
     DirtyChannels_Clear();
     ChangeQueue_Clear();
-    Channels::Install(nullptr);
+    Scene_Stop();
     Undo::Install(nullptr);
     ChannelWindows::Install(nullptr);
     LayoutChannels::Install(nullptr);

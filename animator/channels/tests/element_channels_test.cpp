@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/curves/tests/support/allocation_failure.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/element_channels.h"
-#include "animator/channels/tests/allocation_failure.h"
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/scene/transform_channels.h"
+#include "animator/channels/transform_channels.h"
 
 using namespace channel_test;
 

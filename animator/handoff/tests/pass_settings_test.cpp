@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "animator/channels/project_time.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/handoff/mirror_view.h"
 #include "animator/handoff/option_words.h"
 #include "animator/handoff/output_folders.h"

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/scene/bone_chain_tool.h"
 #include "animator/scene/element_timing.h"
+#include "animator/scene/scene_start.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
-#include "animator/scene/transform_channels.h"
 #include "animator/scene/undo_services.h"
 #include "base/math/matrix.h"
 #include "base/math/rotation_order.h"
@@ -156,12 +157,12 @@ class BoneChainToolTest : public ::testing::Test {
     BoneChainReset();
     Element_RegisterKind(kKindEffector);
     Element_SetKindRoutines(kKindEffector, &effectors_);
-    Channels_InstallSceneServices();
+    Scene_Start();
     Undo::Install(&undo_);
     ChannelWindows::Install(&windows_);
     LayoutChannels::Install(&layoutChannels_);
     Views::Install(&views_);
-    SceneParts::Install(&parts_);
+    SceneOperations::Install(&parts_);
     Layout::Install(&layout_);
     Elements::Install(&elements_);
     Groups::Install(&groups_);
@@ -180,12 +181,12 @@ class BoneChainToolTest : public ::testing::Test {
     ChangeQueue_Clear();
     DirtyChannels_Clear();
     Element_SetKindRoutines(kKindEffector, nullptr);
-    Channels::Install(nullptr);
+    Scene_Stop();
     Undo::Install(nullptr);
     ChannelWindows::Install(nullptr);
     LayoutChannels::Install(nullptr);
     Views::Install(nullptr);
-    SceneParts::Install(nullptr);
+    SceneOperations::Install(nullptr);
     Layout::Install(nullptr);
     Elements::Install(nullptr);
     Groups::Install(nullptr);
@@ -260,7 +261,7 @@ class BoneChainToolTest : public ::testing::Test {
   channel_test::RecordingWindows windows_;
   channel_test::RecordingLayout layoutChannels_;
   TestViews views_;
-  NiceMock<MockSceneParts> parts_;
+  NiceMock<MockSceneOperations> parts_;
   NiceMock<MockLayout> layout_;
   NiceMock<MockElements> elements_;
   NiceMock<MockGroups> groups_;
@@ -492,8 +493,7 @@ TEST_F(BoneChainToolTest, AMissingServiceOrAClickOffThePlaneShowsTheAlertAndMake
   };
   const Case cases[] = {
       {"views", [] { Views::Install(nullptr); }, [&] { Views::Install(&views_); }},
-      {"channels", [] { Channels::Install(nullptr); }, [] { Channels_InstallSceneServices(); }},
-      {"scene parts", [] { SceneParts::Install(nullptr); }, [&] { SceneParts::Install(&parts_); }},
+      {"scene operations", [] { SceneOperations::Install(nullptr); }, [&] { SceneOperations::Install(&parts_); }},
       {"layout", [] { Layout::Install(nullptr); }, [&] { Layout::Install(&layout_); }},
       {"undo", [] { Undo::Install(nullptr); }, [&] { Undo::Install(&undo_); }},
       {"elements", [] { Elements::Install(nullptr); }, [&] { Elements::Install(&elements_); }},
@@ -606,9 +606,9 @@ TEST_F(BoneChainToolTest, AClickThatFailsPartWayLeavesTheSceneAndTheChainAsTheyW
 TEST_F(BoneChainToolTest, ChannelTimingFollowsTheTimeModeForEveryChannel) {
   Element* e1 = Click(3, 10, 0);
   Channel* length = Channel_FindById(Element_GetChannels(e1), 2010);
-  ASSERT_TRUE(Channel_InsertKey(length, 0.0, kValueDouble, nullptr));
+  ASSERT_TRUE(Channel_InsertKey(length, 0.0, ValueTypeDouble, nullptr));
   const double two = 2.0;
-  ASSERT_TRUE(Channel_InsertKey(length, 1.0, kValueDouble, &two));
+  ASSERT_TRUE(Channel_InsertKey(length, 1.0, ValueTypeDouble, &two));
   gProjectTime.currentFrame = 31;  // one second at 30 frames a second
   gProjectTime.currentTime = 1.0;
   Element_SetChannelTiming(e1, 3);

@@ -38,11 +38,11 @@ using Posts = std::vector<std::pair<int32_t, intptr_t>>;
 
 TEST_F(DirtyChannelsTest, AChannelIsPendingOnceAndPostsCode49Once) {
   Element* light = Add(kKindLight);
-  TestChannel* c = channels_.Add(light, 2100);
-  DirtyChannels_AddObject(AsChannel(c));
-  DirtyChannels_Add(AsChannel(c), 7);
+  Channel* c = AddChannel(light, 2100);
+  DirtyChannels_AddObject(c);
+  DirtyChannels_Add(c, 7);
   EXPECT_EQ(DirtyChannels_Count(), 1);
-  EXPECT_EQ(DirtyChannels_At(0), AsChannel(c));
+  EXPECT_EQ(DirtyChannels_At(0), c);
   EXPECT_EQ(DirtyChannels_At(1), nullptr);
   const auto messages = Drain();
   ASSERT_EQ(messages.size(), 1u);
@@ -53,7 +53,7 @@ TEST_F(DirtyChannelsTest, AChannelIsPendingOnceAndPostsCode49Once) {
   // channel as its selection and the layout updates the channel's row.
   DirtyChannels_Flush();
   EXPECT_EQ(Posted(), (Posts{{4, 0}, {28, 3}}));
-  EXPECT_EQ(channels_.pathSelected, (std::vector<int32_t>{2100}));
+  EXPECT_EQ(windows_.pathSelected, (std::vector<int32_t>{2100}));
   EXPECT_EQ(DirtyChannels_Count(), 0);
 }
 
@@ -63,8 +63,8 @@ TEST_F(DirtyChannelsTest, TwoPositionChannelsOfOneCameraNotifyItOnce) {
   // Once when the channels are notified (one notification for both), once
   // when the camera's dependants, the camera among them, are re-evaluated.
   EXPECT_CALL(elements_, LightGetType(_)).Times(2).WillRepeatedly(Return(1));
-  DirtyChannels_AddObject(AsChannel(channels_.Add(camera, 1030)));
-  DirtyChannels_AddObject(AsChannel(channels_.Add(camera, 1040)));
+  DirtyChannels_AddObject(AddChannel(camera, 1030));
+  DirtyChannels_AddObject(AddChannel(camera, 1040));
   DirtyChannels_Flush();
   EXPECT_EQ(Posted(), (Posts{{9, 0}, {1, 0}, {6, 0}, {4, 0}, {28, 3}}));
 }
@@ -77,7 +77,7 @@ TEST_F(DirtyChannelsTest, TransformChannelsAreThePositionRotationSecondPointAndS
   } cases[] = {{1010, true}, {1080, true}, {1140, true}, {1220, true}, {1260, true},
                {1150, false}, {1230, false}, {1000, false}, {2000, false}};
   for (const auto& c : cases)
-    EXPECT_EQ(Channel_IsTransform(AsChannel(channels_.Add(group, c.id))), c.transform) << c.id;
+    EXPECT_EQ(Channel_IsTransform(AddChannel(group, c.id)), c.transform) << c.id;
   EXPECT_FALSE(Channel_IsTransform(nullptr));
 }
 
@@ -95,7 +95,7 @@ TEST_F(DirtyChannelsTest, WhichChannelsMoveOtherElements) {
       {group, 2000, 12, true}, {group, 2000, 2, false}, {handle, 2010, 1, true},  {handle, 2040, 1, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Channel_AffectsDependants(AsChannel(channels_.Add(c.owner, c.id, c.group))), c.affects)
+    EXPECT_EQ(Channel_AffectsDependants(AddChannel(c.owner, c.id, c.group)), c.affects)
         << c.id << " group " << c.group;
 }
 
@@ -124,7 +124,7 @@ TEST_F(DirtyChannelsTest, NotifiersPostByKindAndChannel) {
       {world, 2035, 1, {}},
   };
   for (const auto& c : cases) {
-    Channel* channel = AsChannel(channels_.Add(c.element, c.id, c.group));
+    Channel* channel = AddChannel(c.element, c.id, c.group);
     ChannelChange_Notify(c.element, channel);
     auto posts = Posted();
     for (auto& p : posts)
@@ -135,27 +135,31 @@ TEST_F(DirtyChannelsTest, NotifiersPostByKindAndChannel) {
 
 TEST_F(DirtyChannelsTest, EffectorLengthAndEndVectorFollowTheirChannels) {
   Element* effector = Add(kKindEffector);
-  TestChannel* length = channels_.Add(effector, 2010);
-  TestChannel* end = channels_.Add(effector, 2070);
+  Channel* length = AddChannel(effector, 2010);
+  Channel* end = AddChannel(effector, 2070);
 
   effector->kindData.storedLength = -1.0;  // not set yet: take the channel's
-  length->value = 4.0;
-  ChannelChange_Effector(effector, AsChannel(length));
+  WithValue(length, 4.0);
+  ChannelChange_Effector(effector, length);
   EXPECT_EQ(effector->kindData.storedLength, 4.0);
-  length->value = 6.0;
+  WithValue(length, 6.0);
   EXPECT_CALL(elements_, Effector_RescaleChildren(effector, 4.0, 6.0));
-  ChannelChange_Effector(effector, AsChannel(length));
+  ChannelChange_Effector(effector, length);
 
   // The first change of 2070 makes the stored end vector the channel's value.
   effector->kindData.directionVector[2] = 2.0;
-  ChannelChange_Effector(effector, AsChannel(end));
-  EXPECT_EQ(end->vector[2], 2.0);
+  ChannelChange_Effector(effector, end);
+  double stored[3] = {0, 0, 0};
+  Channel_GetCurrentValue(end, ValueTypeThree, stored);
+  EXPECT_EQ(stored[2], 2.0);
+  Channel_Evaluate(end, nullptr, ValueTypeThree, stored);
+  EXPECT_EQ(Channel_MainKeyCount(end), 1) << "no keys: the channel holds the end vector";
   EXPECT_TRUE(effector->kindData.optionWord & (1u << 30));
   // Later changes move a bone's children to the new end.
   effector->kindData.subtype = 4;
-  end->vector[2] = 3.0;
+  WithVector(end, 0, 0, 3.0);
   EXPECT_CALL(elements_, Effector_MoveChildrenTo(effector, _));
-  ChannelChange_Effector(effector, AsChannel(end));
+  ChannelChange_Effector(effector, end);
 }
 
 TEST_F(DirtyChannelsTest, CollectionAddsTheEdgesOfEveryKindOfDependency) {
@@ -203,11 +207,11 @@ TEST_F(DirtyChannelsTest, AFlushBuildsOneGraphForAllItsChannelsAndDropsIt) {
   Element* parent = Add(kKindGroup);
   Element* child = Add(kKindGroup);
   Atlas::ObjectNodeSetParent(child, parent);
-  DirtyChannels_AddObject(AsChannel(channels_.Add(parent, 1010)));
-  TestChannel* childPosition = channels_.Add(child, 1010);
-  DirtyChannels_AddObject(AsChannel(childPosition));
+  DirtyChannels_AddObject(AddChannel(parent, 1010));
+  Channel* childPosition = AddChannel(child, 1010);
+  DirtyChannels_AddObject(childPosition);
   Element_SetOptionBlock(child, 1);  // position from channel 1010
-  childPosition->vector[2] = 2.0;
+  WithVector(childPosition, 0, 0, 2.0);
   EXPECT_CALL(parts_, Element_UpdateMatrices(_)).Times(::testing::AnyNumber());
   EXPECT_CALL(parts_, Element_UpdateMatrices(child)).Times(::testing::AtLeast(1));
   DirtyChannels_Flush();
@@ -225,14 +229,14 @@ TEST_F(DirtyChannelsTest, AFlushBuildsOneGraphForAllItsChannelsAndDropsIt) {
 TEST_F(DirtyChannelsTest, ChannelsChangedDuringAFlushWaitForTheNextOne) {
   Element* camera = Add(kKindCamera);
   Element* other = Add(kKindCamera);
-  TestChannel* later = channels_.Add(other, 2000);
+  Channel* later = AddChannel(other, 2000);
   ON_CALL(views_, GetViewElement()).WillByDefault(Return(camera));
-  EXPECT_CALL(views_, CameraView_ResetProjection()).WillOnce([&] { DirtyChannels_AddObject(AsChannel(later)); });
-  DirtyChannels_AddObject(AsChannel(channels_.Add(camera, 2000)));
+  EXPECT_CALL(views_, CameraView_ResetProjection()).WillOnce([&] { DirtyChannels_AddObject(later); });
+  DirtyChannels_AddObject(AddChannel(camera, 2000));
   Drain();
   DirtyChannels_Flush();
   EXPECT_EQ(DirtyChannels_Count(), 1);
-  EXPECT_EQ(DirtyChannels_At(0), AsChannel(later));
+  EXPECT_EQ(DirtyChannels_At(0), later);
   const auto messages = Drain();
   EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](auto& m) { return m.code == 49; }), 1);
 }
@@ -249,8 +253,8 @@ TEST_F(DirtyChannelsTest, ReevaluationBringsEachDependantUpToDate) {
   // and after its solve.
   EXPECT_CALL(parts_, Element_UpdateMatrices(chain)).Times(4);
   EXPECT_CALL(host_, PlugInCollectSolved(_));
-  TestChannel* c = channels_.Add(chain, 1010);
-  Element_ReevaluateDependants(AsChannel(c));
+  Channel* c = AddChannel(chain, 1010);
+  Element_ReevaluateDependants(c);
 }
 
 }  // namespace

@@ -31,7 +31,11 @@ std::vector<double> Apply(const Atlas::Matrix4& m, double x, double y, double z)
 
 TEST_F(DisplayTest, AJointBecomesABoneWithTheLengthOfItsVector) {
   Element* effector = Add(kKindEffector);
-  TestChannel* length = channels_.Add(effector, 2010);
+  Channel* length = AddChannel(effector, 2010);
+  for (double t : {0.0, 1.0}) {
+    const double v = t + 1;
+    Channel_InsertKey(length, t, ValueTypeDouble, &v);
+  }
   Element_ConvertSubtype(effector, 3);
   EXPECT_FALSE(HasBoneBit(effector));
   effector->kindData.directionVector[0] = 3.0;
@@ -39,10 +43,11 @@ TEST_F(DisplayTest, AJointBecomesABoneWithTheLengthOfItsVector) {
 
   Element_ConvertSubtype(effector, 4);
   EXPECT_EQ(Element_GetSubtype(effector), 4);
-  EXPECT_EQ(length->value, 5.0);
   EXPECT_EQ(effector->kindData.storedLength, 5.0);
-  EXPECT_EQ(channels_.stored, (std::vector<std::pair<int32_t, int32_t>>{{2010, -1}}));
-  EXPECT_EQ(channels_.timings, (std::vector<std::pair<int32_t, int32_t>>{{2010, 0}}));
+  // Every key takes the length, and the current value is read again.
+  EXPECT_EQ(Curve_KeyValue(Channel_GetMainCurve(length), 1), 5.0);
+  EXPECT_EQ(Curve_KeyValue(Channel_GetMainCurve(length), 2), 5.0);
+  EXPECT_EQ(ScalarOf(length), 5.0);
   EXPECT_TRUE(DirectionMode(effector));
   EXPECT_TRUE(HasBoneBit(effector));
 
@@ -54,7 +59,7 @@ TEST_F(DisplayTest, AJointBecomesABoneWithTheLengthOfItsVector) {
   // A bone without the direction mode points its joint along z by its length.
   effector->kindData.subtype = 4;
   effector->kindData.optionWord = 0;
-  length->value = 7.0;
+  WithValue(length, 7.0);
   Element_ConvertSubtype(effector, 3);
   EXPECT_EQ(effector->kindData.directionVector[0], 0.0);
   EXPECT_EQ(effector->kindData.directionVector[2], 7.0);
@@ -122,11 +127,11 @@ TEST_F(DisplayTest, HuesStepBy60DegreesAndTakeTheBrightness) {
 
 TEST_F(DisplayTest, TheCurrentTransformReadsEveryPartByItsModeWithItsDefaults) {
   Element* e = Add(kKindGroup);
-  channels_.Add(e, 1010)->vector[0] = 1.0;
-  channels_.Add(e, 1040)->value = 2.0;
-  channels_.Add(e, 1120)->value = 30.0;
-  channels_.Add(e, 1020)->vector[2] = 9.0;
-  channels_.Add(e, 1210)->value = 4.0;
+  WithVector(AddChannel(e, 1010), 1.0, 0, 0);
+  WithValue(AddChannel(e, 1040), 2.0);
+  WithValue(AddChannel(e, 1120), 30.0);
+  WithVector(AddChannel(e, 1020), 0, 0, 9.0);
+  WithValue(AddChannel(e, 1210), 4.0);
   using V = std::vector<double>;
   double position[3] = {-1, -1, -1}, rotation[3] = {-1, -1, -1}, scale[3] = {-1, -1, -1}, second[3] = {5, 5, 5};
   auto read = [&](uint32_t modes) {

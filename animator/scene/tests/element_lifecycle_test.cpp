@@ -98,7 +98,7 @@ TEST_F(LifecycleTest, UpdatesGoToEachKindsRoutine) {
   EXPECT_CALL(elements_, LightUpdateMatrix(light));
   // A group rebuilds its local matrix from its channels.
   Element_SetOptionBlock(group, 1);  // position from channel 1010
-  channels_.Add(group, 1010)->vector[1] = 4.0;
+  WithVector(AddChannel(group, 1010), 0, 4.0, 0);
   EXPECT_CALL(rigging_, IKHandleUpdate(handle));
   for (int32_t kind : {kKindSmoke, kKindLightingStage, kKindForce}) {
     Element* e = Add(kind);
@@ -112,7 +112,7 @@ TEST_F(LifecycleTest, UpdatesGoToEachKindsRoutine) {
   Element_Update(Add(kKindMaterial));
   Element* effector = Add(kKindEffector);
   Element_SetOptionBlock(effector, 1);  // position from channel 1010
-  channels_.Add(effector, 1010)->vector[0] = 3.0;
+  WithVector(AddChannel(effector, 1010), 3.0, 0, 0);
   Element_Update(effector);
   EXPECT_EQ(effector->transform.m[kLocalMatrixIndex].m[3][0], 3.0);
 }
@@ -120,10 +120,10 @@ TEST_F(LifecycleTest, UpdatesGoToEachKindsRoutine) {
 TEST_F(LifecycleTest, DeletionTellsThePlugInsFirstAndForgetsWhatWasPending) {
   Element* light = Add(kKindLight);
   Element* camera = Add(kKindCamera);
-  TestChannel* channel = channels_.Add(light, 2000);
+  Channel* channel = AddChannel(light, 2000);
   Element_PostChange(16, light);
   Element_PostChange(16, camera);
-  DirtyChannels_Add(AsChannel(channel), 0);
+  DirtyChannels_Add(channel, 0);
   ASSERT_EQ(DirtyChannels_Count(), 1);
 
   ::testing::InSequence order;
@@ -174,7 +174,7 @@ TEST_F(LifecycleTest, NothingRefersToDeletedElementsOfAnyKind) {
     for (Element* e : {original, copy}) {
       Element_PostChange(16, e);
       Element_PostChange(43, e);
-      if (Element_HasChannelList(e)) DirtyChannels_Add(AsChannel(channels_.Add(e, 1010)), 0);
+      if (Element_HasChannelList(e)) DirtyChannels_Add(AddChannel(e, 1010), 0);
     }
     ElementList_Remove(original);
     Element_Delete(original);
@@ -199,7 +199,7 @@ TEST_F(LifecycleTest, NothingRefersToDeletedElementsOfAnyKind) {
 TEST_F(LifecycleTest, DeletingTheWholeSceneFreesEveryElement) {
   for (int32_t kind : kKindsInStartupOrder) {
     Element* e = Add(kind);
-    if (Element_HasChannelList(e)) channels_.Add(e, 1000);
+    if (Element_HasChannelList(e)) AddChannel(e, 1000);
   }
   Element_PostChange(16, Element_ListHead());
   ElementList_DeleteAll();

@@ -125,7 +125,7 @@ TEST_F(ElementRecordTest, TransformModesFollowTheLastChannelOfEachField) {
   };
   for (const Case& c : cases) {
     Element* e = Make(kKindEffector);
-    for (int32_t id : c.ids) channels_.Add(e, id);
+    for (int32_t id : c.ids) AddChannel(e, id);
     Element_DeriveTransformModes(e);
     EXPECT_EQ(Element_GetOptionBits(e), c.modes);
   }
@@ -160,11 +160,11 @@ TEST_F(ElementRecordTest, CopyCommonKeepsTheTargetsOwnLinksChildrenAndAttachment
   Element_AssignLinkValues(target, nullptr, &targetTwo, nullptr, nullptr);
   target->firstChild = child;
   Atlas::ObjectNodeSetAttachment(target, attached, kAttachLightOrMaterial);
-  channels_.Add(source, 1010)->value = 4.0;
-  channels_.Add(source, 2000, 1, -1);  // a run-time name
-  channels_.ChannelNameTable().AddEditable(FWStr<31>("custom"));
-  channels_.Add(target, 3000, 1, -2);  // the target's own run-time name
-  channels_.ChannelNameTable().AddEditable(FWStr<31>("own"));
+  WithVector(AddChannel(source, 1010), 4.0, 0, 0);
+  AddChannel(source, 2000, 1, -1);  // a run-time name
+  ASSERT_EQ(ChannelNameTable().AddEditable(FWStr<31>("custom")), 1);
+  AddChannel(target, 3000, 1, -2);  // the target's own run-time name
+  ASSERT_EQ(ChannelNameTable().AddEditable(FWStr<31>("own")), 2);
 
   Element_CopyCommon(source, target);
 
@@ -179,15 +179,15 @@ TEST_F(ElementRecordTest, CopyCommonKeepsTheTargetsOwnLinksChildrenAndAttachment
   EXPECT_EQ(target->firstChild, child);
   EXPECT_EQ(Element_GetAttachment(target, kAttachLightOrMaterial), attached);
 
-  Channel* copied = channels_.Channel_FindById(Element_GetChannels(target), 2000);
+  Channel* copied = Channel_FindById(Element_GetChannels(target), 2000);
   ASSERT_NE(copied, nullptr);
-  EXPECT_LT(AsTest(copied)->nameIndex, 0);
-  EXPECT_NE(AsTest(copied)->nameIndex, -1) << "the copy has its own run-time name entry";
+  EXPECT_LT(copied->nameIndex, 0);
+  EXPECT_NE(copied->nameIndex, -1) << "the copy has its own run-time name entry";
   FWStr<31> text;
-  channels_.ChannelNameTable().Get(AsTest(copied)->nameIndex, text);
+  ChannelNameTable().Get(copied->nameIndex, text);
   EXPECT_STREQ(text.CString(), "custom");
-  EXPECT_EQ(AsTest(channels_.Channel_FindById(Element_GetChannels(target), 3000))->nameIndex, -2);
-  EXPECT_EQ(AsTest(channels_.Channel_FindById(Element_GetChannels(source), 2000))->nameIndex, -1);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(target), 3000)->nameIndex, -2);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(source), 2000)->nameIndex, -1);
   target->firstChild = nullptr;
 }
 
@@ -244,7 +244,7 @@ TEST_F(ElementRecordTest, FreePartsHandsEachOwnedListToItsSubsystem) {
   Element_SetDeformerData(e, data);
   Element_SetDeformedGeometry(e, buffer);
   Element_SetLinkedObject(e, &constraint);
-  channels_.Add(e, 1010);
+  AddChannel(e, 1010);
   {
     ::testing::InSequence order;
     EXPECT_CALL(deformers, DeformerData_Free(data));

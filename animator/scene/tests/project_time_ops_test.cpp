@@ -25,15 +25,23 @@ TEST_F(ProjectTimeOpsTest, DoublingTheRateRescalesTheRenderRange) {
   EXPECT_EQ(gProjectTime.timeTolerance, 1 / 120.0);
 }
 
-TEST_F(ProjectTimeOpsTest, ARateOfZeroKeepsTheTimeBaseUsable) {
+TEST_F(ProjectTimeOpsTest, RatesThatAreNotPositiveAreRefused) {
   gProjectTime.rangeFirst = 11;
   gProjectTime.rangeLast = 31;
-  Time_SetFrameRate(0, false);
-  EXPECT_EQ(gProjectTime.timeTolerance, 0.1);
-  EXPECT_TRUE(std::isfinite(gProjectTime.endTime));
-  EXPECT_EQ(gProjectTime.frameCount, 300);
-  Time_SetFrameRate(30, false);
-  EXPECT_EQ(gProjectTime.rangeFirst, 11) << "no ratio to rescale by from a rate of 0";
+  gProjectTime.currentTime = 1.0;
+  for (double rate : {0.0, -5.0, -0.0, std::nan(""), double(INFINITY)}) {
+    EXPECT_FALSE(Time_SetFrameRate(rate, true)) << rate;
+    EXPECT_EQ(gProjectTime.framesPerSecond, 30) << rate;
+    EXPECT_EQ(gProjectTime.frameCount, 300) << rate;
+    EXPECT_EQ(Time_FrameCount(), 300) << rate;
+    EXPECT_EQ(gProjectTime.fields, 0) << rate;
+    EXPECT_EQ(gProjectTime.rangeFirst, 11) << rate;
+    EXPECT_EQ(gProjectTime.timeTolerance, 1 / 60.0) << rate;
+  }
+  // A project read with a rate of 0 has no ratio to rescale its range by.
+  gProjectTime.framesPerSecond = 0;
+  EXPECT_TRUE(Time_SetFrameRate(30, false));
+  EXPECT_EQ(gProjectTime.rangeFirst, 11);
   EXPECT_EQ(gProjectTime.rangeLast, 31);
   EXPECT_EQ(gProjectTime.frameCount, 300);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Doubles of the subsystems the scene reaches through interfaces, and a
-// fixture that gives every test a fresh scene with the kinds registered in
-// start-up order.
+// fixture that gives every test a fresh, started scene with the kinds
+// registered in start-up order.  Channels are the channel layer's own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "animator/channels/channel_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/channel_windows.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/groups_services.h"
@@ -27,7 +29,8 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_parts_services.h"
+#include "animator/scene/scene_operations.h"
+#include "animator/scene/scene_start.h"
 #include "animator/shell/shell_services.h"
 #include "animator/views/views_services.h"
 #include "base/color.h"
@@ -41,130 +44,16 @@ namespace scene_test {
 // 0 when they cannot be opened.
 inline int OpenProgramResources() { return OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
 
-// A channel record of the tests: the channels subsystem owns the real one.
-struct TestChannel : Atlas::ObjectNode {
-  int32_t id = 0;
-  int16_t group = 0;
-  int16_t nameIndex = 0;
-  Element* owner = nullptr;
-  double value = 0;
-  double vector[3] = {0, 0, 0};
-};
-
-inline Channel* AsChannel(TestChannel* c) { return reinterpret_cast<Channel*>(c); }
-inline TestChannel* AsTest(Channel* c) { return reinterpret_cast<TestChannel*>(c); }
-inline const TestChannel* AsTest(const Channel* c) { return reinterpret_cast<const TestChannel*>(c); }
-
-// Channel lists, values and name table over TestChannel records; counts the
-// channels alive so that tests can see every one is freed.
-class TestChannels : public ChannelServices {
+// What the channel windows are told of the channels the scene changes.
+class RecordingChannelWindows : public ChannelWindowServices {
  public:
-  TestChannels() : names_(26000) {}
-  ~TestChannels() override = default;
-
-  static inline int alive = 0;
-
-  // Appends a new channel to the element's list.
-  TestChannel* Add(Element* element, int32_t id, int16_t group = 1, int16_t nameIndex = 1) {
-    auto* c = new TestChannel;
-    ++alive;
-    c->id = id;
-    c->group = group;
-    c->nameIndex = nameIndex;
-    c->owner = element;
-    Channel* head = Element_GetChannels(element);
-    if (!head) {
-      Element_SetChannels(element, AsChannel(c));
-    } else {
-      Atlas::ObjectNode* last = Atlas::ObjectNodeLast(AsTest(head));
-      Atlas::ObjectNodeInsertAfter(last, c);
-    }
-    return c;
-  }
-
-  Channel* ChannelList_Free(Channel* head) override {
-    Atlas::ObjectNode* c = head ? AsTest(head) : nullptr;
-    while (c) {
-      Atlas::ObjectNode* next = c->next;
-      auto* tc = static_cast<TestChannel*>(c);
-      if (tc->nameIndex < 0) names_.FreeEditable(-tc->nameIndex);
-      delete tc;
-      --alive;
-      c = next;
-    }
-    return nullptr;
-  }
-  Channel* ChannelList_CopyInto(Channel* source, Channel* target, Element* element) override {
-    for (Atlas::ObjectNode* n = source ? AsTest(source) : nullptr; n; n = n->next) {
-      auto* s = static_cast<TestChannel*>(n);
-      TestChannel* t = nullptr;
-      for (Atlas::ObjectNode* m = target ? AsTest(target) : nullptr; m; m = m->next)
-        if (static_cast<TestChannel*>(m)->id == s->id) t = static_cast<TestChannel*>(m);
-      if (!t) {
-        t = new TestChannel;
-        ++alive;
-        t->id = s->id;
-        t->group = s->group;
-        t->nameIndex = s->nameIndex;
-        t->owner = element;
-        if (!target)
-          target = AsChannel(t);
-        else
-          Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(AsTest(target)), t);
-      }
-      t->value = s->value;
-      std::copy(s->vector, s->vector + 3, t->vector);
-    }
-    return target;
-  }
-  Channel* Channel_Nth(Channel* channel, int32_t n) override {
-    return channel ? AsChannel(static_cast<TestChannel*>(Atlas::ObjectNodeAt(AsTest(channel), n + 1))) : nullptr;
-  }
-  Channel* Channel_FindById(Channel* start, int32_t id) override {
-    for (Atlas::ObjectNode* n = start ? AsTest(start) : nullptr; n; n = n->next)
-      if (static_cast<TestChannel*>(n)->id == id) return AsChannel(static_cast<TestChannel*>(n));
-    return nullptr;
-  }
-  int32_t Channel_Id(const Channel* c) override { return AsTest(c)->id; }
-  int16_t Channel_Group(const Channel* c) override { return AsTest(c)->group; }
-  Element* Channel_Element(const Channel* c) override { return AsTest(c)->owner; }
-  int16_t Channel_NameIndex(const Channel* c) override { return AsTest(c)->nameIndex; }
-  void Channel_SetNameIndex(Channel* c, int16_t index) override { AsTest(c)->nameIndex = index; }
-  StringTable& ChannelNameTable() override { return names_; }
-  bool Channel_GetCurrentValue(Channel* c, int16_t type, void* out) override {
-    if (type == kValueDouble) *static_cast<double*>(out) = AsTest(c)->value;
-    if (type == kValueVector) std::copy(AsTest(c)->vector, AsTest(c)->vector + 3, static_cast<double*>(out));
-    return false;
-  }
-  void Channel_StoreValue(Channel* c, int32_t n, int16_t type, const void* value) override {
-    stored.push_back({AsTest(c)->id, n});
-    if (type == kValueDouble) AsTest(c)->value = *static_cast<const double*>(value);
-    if (type == kValueVector) std::copy(static_cast<const double*>(value), static_cast<const double*>(value) + 3, AsTest(c)->vector);
-  }
-  void Channel_StoreCurrent(Channel* c, int16_t type, const void* value) override { Channel_StoreValue(c, 0, type, value); }
-  bool Channel_Evaluate(Channel* c, const ChannelTiming*, int16_t type, void* out) override {
-    return c && Channel_GetCurrentValue(c, type, out);
-  }
-  void Channel_SetValue(Channel* c, int16_t type, const void* value, int32_t mode) override {
-    if (!c) return;
-    setValues.push_back({AsTest(c)->id, mode});
-    if (type == kValueDouble) AsTest(c)->value = *static_cast<const double*>(value);
-    if (type == kValueVector) std::copy(static_cast<const double*>(value), static_cast<const double*>(value) + 3, AsTest(c)->vector);
-  }
-  void Channel_SetTiming(Channel* c, int32_t mode, int32_t, double) override { timings.push_back({AsTest(c)->id, mode}); }
-  void Channel_DeleteKeyAt(Channel*, int32_t, double) override {}
-  void Channel_DeselectKeys(Channel*) override {}
-  void PathWindow_Select(Channel* c) override { pathSelected.push_back(AsTest(c)->id); }
+  bool KeyChannelDialog_Shows(Channel*) override { return false; }
+  void KeyChannelDialog_Close() override {}
+  bool KeyChannelDialog_ShowsOther(Channel*) override { return false; }
+  bool PathWindow_RemoveChannel(Channel*) override { return false; }
+  void PathWindow_Select(Channel* c) override { pathSelected.push_back(c->id); }
   bool PathWindow_HasSelection() override { return !pathSelected.empty(); }
-  void KeyChannelDialog_ShowsOther(Channel*) override {}
-
-  std::vector<std::pair<int32_t, int32_t>> stored;   // (channel id, key n)
-  std::vector<std::pair<int32_t, int32_t>> timings;  // (channel id, mode)
-  std::vector<std::pair<int32_t, int32_t>> setValues;  // (channel id, set mode)
   std::vector<int32_t> pathSelected;
-
- private:
-  StringTable names_;
 };
 
 class MockPluginHost : public PluginHostServices {
@@ -223,7 +112,7 @@ class MockViews : public ViewsServices {
   MOCK_METHOD(void, SnapToGrid, (TWWindowView*, double*), (override));
 };
 
-class MockSceneParts : public ScenePartsServices {
+class MockSceneOperations : public SceneOperationServices {
  public:
   MOCK_METHOD(bool, Group_IsShownSelf, (const Element*), (override));
   MOCK_METHOD(int32_t, Group_GetMaterialLinkMode, (const Element*), (override));
@@ -364,12 +253,13 @@ class SceneTest : public ::testing::Test {
       routines_[kind] = std::make_unique<TestKindRoutines>(kind);
       Element_SetKindRoutines(kind, routines_[kind].get());
     }
-    Channels::Install(&channels_);
+    Scene_Start();
+    ChannelWindows::Install(&windows_);
     PluginHost::Install(&host_);
     Elements::Install(&elements_);
     Rigging::Install(&rigging_);
     Views::Install(&views_);
-    SceneParts::Install(&parts_);
+    SceneOperations::Install(&parts_);
     Shell::Install(&shell_);
     ON_CALL(shell_, NewElementsAnimated()).WillByDefault(::testing::Return(true));
     // Tests that expect particular events add their own expectations.
@@ -385,16 +275,16 @@ class SceneTest : public ::testing::Test {
     ChangeQueue_Clear();
     DirtyChannels_Clear();
     for (int32_t kind : kKindsInStartupOrder) Element_SetKindRoutines(kind, nullptr);
-    Channels::Install(nullptr);
+    ChannelWindows::Install(nullptr);
     PluginHost::Install(nullptr);
     Elements::Install(nullptr);
     Rigging::Install(nullptr);
     Views::Install(nullptr);
-    SceneParts::Install(nullptr);
+    SceneOperations::Install(nullptr);
     Shell::Install(nullptr);
     Element_ResetRegistry();
+    Scene_Stop();
     EXPECT_EQ(TestKindRoutines::alive, 0) << "elements left alive";
-    EXPECT_EQ(TestChannels::alive, 0) << "channels left alive";
   }
 
   // A new element of the kind through Element_Create, added to the scene.
@@ -413,13 +303,50 @@ class SceneTest : public ::testing::Test {
 
   TestKindRoutines& Routines(int32_t kind) { return *routines_[kind]; }
 
+  // A channel appended to the element's list: three values for the vectors
+  // of position, second point, rotation, scale and an effector's end, one
+  // value for the others.
+  static Channel* AddChannel(Element* element, int32_t id, int16_t group = 1, int16_t nameIndex = 1) {
+    ChannelDeclaration d;
+    const bool vector = id == 1010 || id == 1020 || id == 1100 || id == 1230 || id == 2070;
+    d.valueKind = vector ? ChannelThree : ChannelScalar;
+    d.id = id;
+    d.group = group;
+    d.nameIndex = nameIndex;
+    d.element = element;
+    d.unit = 5;
+    Channel* c = Channel_Create(d);
+    Channel* head = Element_GetChannels(element);
+    head = ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr));
+    Element_SetChannels(element, head);
+    Channel_ResetRefCounts(head);
+    return c;
+  }
+  // An unkeyed channel's value: its constant and its current value.
+  static Channel* WithValue(Channel* c, double value) {
+    Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
+    Channel_StoreCurrent(c, ValueTypeDouble, &value);
+    return c;
+  }
+  static Channel* WithVector(Channel* c, double x, double y, double z) {
+    const double v[3] = {x, y, z};
+    Channel_StoreValue(c, KeyAll, ValueTypeThree, v);
+    Channel_StoreCurrent(c, ValueTypeThree, v);
+    return c;
+  }
+  static double ScalarOf(Channel* c) {
+    double v = 0;
+    Channel_GetCurrentValue(c, ValueTypeDouble, &v);
+    return v;
+  }
+
   std::map<int32_t, std::unique_ptr<TestKindRoutines>> routines_;
-  TestChannels channels_;
+  RecordingChannelWindows windows_;
   ::testing::NiceMock<MockPluginHost> host_;
   ::testing::NiceMock<MockElements> elements_;
   ::testing::NiceMock<MockRigging> rigging_;
   ::testing::NiceMock<MockViews> views_;
-  ::testing::NiceMock<MockSceneParts> parts_;
+  ::testing::NiceMock<MockSceneOperations> parts_;
   ::testing::NiceMock<MockShell> shell_;
 };
 

@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_light_services.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/rigging/constraint_drive_services.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
-#include "animator/scene/transform_channels.h"
 #include "base/math/matrix.h"
 
 using namespace channel_test;

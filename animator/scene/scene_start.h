@@ -1,0 +1,8 @@
+#pragma once
+// What the program's start-up calls for the scene model, before the first
+// element or channel is made: installs the scene's side of the channel
+// layer (ChannelScene, animator/channels/channel_scene.h).  Tests that make
+// channels call it too.
+void Scene_Start();
+// Removes it again (program end, tests).
+void Scene_Stop();
