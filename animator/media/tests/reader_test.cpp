@@ -102,7 +102,9 @@ TEST_F(ReaderTest, LoadImageBufferCropsWithZerosOutsideTheFrame) {
 
 TEST_F(ReaderTest, LoadImageBufferOfAnUnreadableFileAnswersFalseWithTheClearedImage) {
   const FWRect crop(0, 0, 8, 4);
-  for (const Atlas::FS_Locator& bad : {Solid("junk.twd", "junk", 8, 4, 0xFFFFFFFFu), folder.Locator("none.twd")}) {
+  // Foreign content, no file, and a file cut after its header.
+  const Atlas::FS_Locator cut = Tiny("cut.twd", TinyFormat::kTWDI, 8, 4, {});
+  for (const Atlas::FS_Locator& bad : {Solid("junk.twd", "junk", 8, 4, 0xFFFFFFFFu), folder.Locator("none.twd"), cut}) {
     std::unique_ptr<ImageBuffer> image;
     EXPECT_FALSE(Vid_LoadImageBuffer(bad, 1, crop, nullptr, image));
     ASSERT_NE(image, nullptr);
