@@ -161,6 +161,7 @@ std::unique_ptr<ImageBuffer> Vid_ProbeToLatLong(const ImageBuffer& probe, const 
                                                 std::int32_t samples, bool angular,
                                                 std::unique_ptr<Vid_Remapper::Feedback> feedback) {
   const DirectionReader reader(probe, probeRect, ProbeCoords(angular));
+  Vid_CheckImageSize(1, size);  // before the width is computed from it
   const std::int32_t width = std::int32_t(float(size) * 0.5f * 6.2831855f), height = size;
   Vid_CheckImageSize(width, height);
   std::unique_ptr<ImageBuffer> map = NewImage(FWRect(0, 0, width, height));
@@ -202,6 +203,7 @@ std::unique_ptr<Vid_CubeFaces> Vid_ProbeToCubeFaces(const ImageBuffer& probe, co
                                                     std::int32_t size, bool angular,
                                                     std::unique_ptr<Vid_Remapper::Feedback> feedback) {
   const DirectionReader reader(probe, probeRect, ProbeCoords(angular));
+  Vid_CheckImageSize(size, size);  // before a rectangle holds it
   const FWRect faceRect(0, 0, size, size);
   auto faces = std::make_unique<Vid_CubeFaces>();
   struct Face {

@@ -24,6 +24,10 @@ void Resize(std::vector<T>& v, std::size_t n) {
 
 WeightSamplerScalar::WeightSamplerScalar(std::int32_t sourceCount, std::int32_t targetCount, float radius)
     : sourceCount_(sourceCount), targetCount_(targetCount) {
+  // Rows and columns longer than an image may be are refused as memory the
+  // program will not give.
+  if (sourceCount > kVid_MaxImageSide || targetCount > kVid_MaxImageSide)
+    throw Vid_ResamplerException{Vid_ResamplerException::kOutOfMemory};
   if (sourceCount == targetCount || sourceCount < 1 || targetCount < 1) return;
   const float ratio = float(targetCount) / float(sourceCount);
   // Shrinking widens the filter by the shrink factor.
@@ -85,16 +89,19 @@ Vid_RowResampler::Vid_RowResampler(std::int32_t sourceWidth, std::int32_t source
   // The working rows are an image of their own, held to the same limits.
   if (overflowRows > 0 && !Vid_ImageSizeAllowed(targetWidth, overflowRows))
     throw Vid_ResamplerException{Vid_ResamplerException::kOutOfMemory};
+  std::unique_ptr<WeightSamplerScalar> vertical, horizontal;
+  try {
+    vertical = std::make_unique<WeightSamplerScalar>(sourceHeight, targetHeight, 1.0f);
+    horizontal = std::make_unique<WeightSamplerScalar>(sourceWidth, targetWidth, 1.0f);
+  } catch (const std::bad_alloc&) {
+    throw Vid_ResamplerException{Vid_ResamplerException::kOutOfMemory};
+  }
   Resize(column_, std::size_t(sourceHeight));
   Resize(result_, std::size_t(targetHeight));
   Resize(overflow_, std::size_t(overflowRows) * std::size_t(targetWidth));
   overflowRows_ = overflowRows;
-  try {
-    vertical_ = std::make_unique<WeightSamplerScalar>(sourceHeight, targetHeight, 1.0f);
-    horizontal_ = std::make_unique<WeightSamplerScalar>(sourceWidth, targetWidth, 1.0f);
-  } catch (const std::bad_alloc&) {
-    throw Vid_ResamplerException{Vid_ResamplerException::kOutOfMemory};
-  }
+  vertical_ = std::move(vertical);
+  horizontal_ = std::move(horizontal);
 }
 
 Vid_RowResampler::~Vid_RowResampler() = default;

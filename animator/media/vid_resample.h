@@ -23,7 +23,8 @@ class WeightSamplerScalar : public WeightSampler {
     std::int32_t weight;
   };
 
-  // Raises Vid_ResamplerException when the taps cannot be allocated.
+  // Raises Vid_ResamplerException when the taps cannot be allocated, and for
+  // counts above the longest side of an image.
   WeightSamplerScalar(std::int32_t sourceCount, std::int32_t targetCount, float radius);
 
   // Each byte channel separately: the weighted sum over the taps divided by
@@ -48,7 +49,8 @@ class WeightSamplerScalar : public WeightSampler {
 // the destination, bottom-up when flipped.
 class Vid_RowResampler {
  public:
-  // Raises Vid_ResamplerException when its buffers cannot be had.  Sizes
+  // Raises Vid_ResamplerException when its buffers cannot be had or a side
+  // is longer than an image may be.  Sizes
   // below 1, a null destination or a row step shorter than the destination
   // row leave it unusable: rows are ignored and Finish answers false.
   Vid_RowResampler(std::int32_t sourceWidth, std::int32_t sourceHeight, std::uint32_t* target,

@@ -173,6 +173,9 @@ TEST(ProbeConversions, SizesOutsideTheLimitsAreRefused) {
   EXPECT_THROW(Vid_ProbeToCubeFaces(*probe, FWRect(), 8, false, std::make_unique<CountingFeedback>(log)),
                Vid_ParsingX);
   EXPECT_THROW(Vid_ProbeToDome(*probe, probe->GetRect(), FWRect(0, 0, 0, 5), false, false, nullptr), Vid_ParsingX);
+  // Sizes no rectangle holds are refused before one is made of them.
+  EXPECT_THROW(Vid_ProbeToLatLong(*probe, probe->GetRect(), 1000000000, 0, false, nullptr), Vid_ParsingX);
+  EXPECT_THROW(Vid_ProbeToCubeFaces(*probe, probe->GetRect(), 65537, false, nullptr), Vid_ParsingX);
   EXPECT_EQ(log.deleted, 2);
   EXPECT_EQ(log.starts, 0);
 }

@@ -127,6 +127,9 @@ TEST(RowResampler, RefusesWhatItCannotDo) {
   // Shrinking 32767 rows into one row of 32767 pixels would hold a 4 GB block of rows.
   std::vector<std::uint32_t> row(32767);
   EXPECT_THROW(Vid_RowResampler(8192, 32767, row.data(), 32767, 1, 32767 * 4, false), Vid_ResamplerException);
+  // Sides longer than any image: no taps are made for them.
+  EXPECT_THROW(WeightSamplerScalar(2147483647, 1, 1.0f), Vid_ResamplerException);
+  EXPECT_FALSE(Vid_ResampleBlock(pixels, 16, 2147483647, 1, pixels, 16, 4, 4, false));
 }
 
 }  // namespace
