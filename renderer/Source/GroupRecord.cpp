@@ -9,6 +9,7 @@
 #include "renderer/Source/FacetParams.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/JobDefaults.h"
+#include "renderer/Source/MapSetup.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/TextureCache.h"
@@ -130,7 +131,7 @@ void ReleaseAttachment(GroupAttachment* a) {
   switch (a->kind) {
     case kAttachTextureMap:
     case kAttachReflectionMap:
-      FinishComposite(&reinterpret_cast<TextureMapRec*>(a)->buffer);  // both file records
+      ReleaseMapBlocks(reinterpret_cast<TextureMapRec*>(a));
       break;
     case kAttachShader:
       if (ReleaseShaderFile) ReleaseShaderFile(reinterpret_cast<ShaderAttachment*>(a));

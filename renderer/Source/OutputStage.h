@@ -20,5 +20,7 @@ LATER_STAGE std::int64_t FrameWriterBytes();
 // A copied group joins the layer sets of the given membership record (the
 // layer data of the group it copies).
 LATER_STAGE void CopyGroupLayers(GroupRec* group, void* membership);
+// Reads a group's 'layr' override record (its tag consumed) into its layer data.
+LATER_STAGE void ReadGroupLayers(GroupRec* group);
 // Removes the group from its layer sets and frees its membership record.
 LATER_STAGE void DoneGroupLayers(GroupRec* group);

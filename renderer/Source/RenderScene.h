@@ -97,6 +97,30 @@ struct RenderScene {
   bool shadingSwitchA = true, shadingSwitchB = true, shadingSwitchC = true;
   bool shadingSwitchD = false, shadingSwitchE = true, shadingSwitchF = true;
 
+  // What the frame set-up decides for the group records and maps.  The ray
+  // switches combine the frame's option bits with the renderer preferences.
+  bool rtReflections = false, rtRefractions = false, rtShaders = false;
+  std::int32_t rayShadowSources = 0;     // lights with ray-traced shadows
+  bool objectBlur = false;               // object motion blur of the frame
+  bool vertexBlur = false;               // vertex motion blur (streaks, blur positions)
+  bool vertexColours = false;            // groups may store vertex colours
+  bool flatShading = false;              // groups may force flat shading
+  bool drawOutlines = false;             // the frame draws group outlines
+  bool quickMode = false;                // the reduced (quick) render
+  bool backgroundFlag = false;           // groups take the background's attribute flag
+  std::int32_t outputKind = 0;           // 1: a coverage (alpha) output
+  bool groupGridReduction = false;       // groups may sample on a coarser grid
+  std::int32_t minimumGrid = 1;          // the coarsest grid a group may take
+  std::int32_t currentLayer = 0;         // the layer being rendered, 0 none
+  std::int32_t templateLayer = 0;        // the layer of a 'GTMP' template render, 0 none
+  LightRec* lightsWithMaps = nullptr;    // the frame's lights that project maps
+  // Effect output: the substitution flag of its settings and the role of
+  // each of the three effects channels (0 program, 1 preview, 2 auxiliary,
+  // negative when not in use).
+  bool EfxOutput = false;
+  bool efxSubstitution = false;
+  std::int32_t efxChannelRole[3] = {-1, -1, -1};
+
   CameraRec camera;
   float ambientColour[3] = {0, 0, 0};  // the scene's ambient light
 

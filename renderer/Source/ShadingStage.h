@@ -12,7 +12,10 @@ struct PluginControlRecord {
   std::int32_t size;
 };
 
-// Reads the block into the record; its size (0 when there is none).
-LATER_STAGE std::int32_t ReadPluginControl(PluginControlRecord* control);
+// Reads a length-prefixed block of the control stream (inline, or in the
+// frame-data block) into a new block of the record; its size, 0 when there is
+// none.  A block that cannot be had leaves the record's block null, not
+// reported.
+std::int32_t ReadPluginControl(PluginControlRecord* control);
 // Renders the frame that the scene state describes into the output file.
 LATER_STAGE void RenderFrame(UFFileRec* output);

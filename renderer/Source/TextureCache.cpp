@@ -162,6 +162,8 @@ bool CopyMapAttachment(TextureMapRec* copy, const TextureMapRec* source) {
   copy->buffer.file = copy->buffer.alphaFile = nullptr;
   copy->threadStates = nullptr;
   copy->buffer.effectData = nullptr;
+  copy->attributes = nullptr;
+  copy->instanceMatrix = nullptr;
   // A block of the same bytes; false after reporting it with the code.
   auto duplicate = [](const void* block, void** out, std::int32_t code) {
     if (!block) return true;
@@ -187,9 +189,15 @@ bool CopyMapAttachment(TextureMapRec* copy, const TextureMapRec* source) {
       return false;
     }
   }
-  // Each map's effect data is released with it (FinishMap), so the copy
-  // keeps a block of its own.
-  return duplicate(source->buffer.effectData, &copy->buffer.effectData, 19);
+  // Each map's effect data, attribute block and instance matrix are
+  // released with it, so the copy keeps blocks of its own.
+  void* attributes = nullptr;
+  void* instance = nullptr;
+  const bool ok = duplicate(source->buffer.effectData, &copy->buffer.effectData, 19) &&
+                  duplicate(source->attributes, &attributes, 19) && duplicate(source->instanceMatrix, &instance, 19);
+  copy->attributes = static_cast<GroupAttributes*>(attributes);
+  copy->instanceMatrix = static_cast<double*>(instance);
+  return ok;
 }
 
 void FinishMap(TextureMapRec* map) {

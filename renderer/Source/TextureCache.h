@@ -22,9 +22,9 @@ void PurgeCacheTexture(UFFileRec* file);
 void PurgeCacheTextures();
 void FinishMap(TextureMapRec* map);
 // A group copy's map: `copy` is a byte copy of source (its `next` cleared).
-// Clears the copy's file records, per-thread states and effect data, which
-// are still the source's, then gives it its own; false after a reported
-// failure, the copy then owning only what it got.
+// Clears the copy's file records, per-thread states, effect data, attribute
+// block and instance matrix, which are still the source's, then gives it its
+// own; false after a reported failure, the copy then owning only what it got.
 bool CopyMapAttachment(TextureMapRec* copy, const TextureMapRec* source);
 void FinishComposite(MapBuffer* composite);
 

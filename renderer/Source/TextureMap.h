@@ -53,6 +53,20 @@ struct MapBuffer {
 // Bits of TextureMapRec::flags.
 constexpr std::uint32_t kMapActive = 1u << 0;
 constexpr std::uint32_t kMapDisabled = 1u << 22;
+constexpr std::uint32_t kMapDisplaces = 1u << 23;       // channel 1 with a displacement amount
+constexpr std::uint32_t kMapFalloff = 1u << 24;
+constexpr std::uint32_t kMapAxisPerSample = 1u << 25;   // projections 4, 10 and 11
+constexpr std::uint32_t kMapPerVertex = 1u << 26;       // projections 1 and 4
+constexpr std::uint32_t kMapNeedsBumpFrame = 1u << 27;
+constexpr std::uint32_t kMapHasAttributes = 1u << 28;
+constexpr std::uint32_t kMapReflection = 1u << 29;
+constexpr std::uint32_t kMapFootprintFromNeighbours = 1u << 30;
+constexpr std::uint32_t kMapNoDepthRange = 1u << 31;
+
+// Bits of TextureMapRec::blend (and of a shader attachment's status word)
+// that the group set-up reads and writes.
+constexpr std::uint32_t kBlendNoStoredCoordinates = 0x100;
+constexpr std::uint32_t kBlendSetBySetup = 0x200;
 
 // One texture or reflection map of a group; an attachment of kind 0 or 1.
 struct TextureMapRec {

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "geometry_fixture.h"
-#include "later_stage_doubles.h"
+#include "override_fixture.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/JobDefaults.h"
 #include "renderer/Source/TextureCache.h"
@@ -27,16 +26,8 @@ Matrix4 Translation(double x, double y, double z) {
   return m;
 }
 
-class GroupRecordTest : public GeometryTest {
+class GroupRecordTest : public OverrideTest {
  protected:
-  void SetUp() override {
-    GeometryTest::SetUp();
-    gOverrideReader = OverrideReaderDouble{};
-  }
-  void TearDown() override {
-    gOverrideReader = OverrideReaderDouble{};
-    GeometryTest::TearDown();
-  }
   static std::vector<GroupRec*> List() {
     std::vector<GroupRec*> out;
     for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) out.push_back(g);
@@ -121,7 +112,6 @@ TEST_F(GroupRecordTest, AFreshGroupOutsideTheControlStreamKeepsItsDefaults) {
   gRenderScene.shadingLevel = 3;
   GroupRec* g = InitGroup(-1, nullptr, false);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(gOverrideReader.calls, 0);
   for (const Matrix4* m : {&g->modelToCamera, &g->cameraToModel, &g->blurModelToCamera, &g->blurCameraToModel,
                            &g->blurStep})
     EXPECT_EQ(std::memcmp(m, &kIdentityMatrix4, sizeof *m), 0);
@@ -155,12 +145,16 @@ TEST_F(GroupRecordTest, AGroupFromTheControlStreamTakesTheCameraAndSwapsItsCullS
   };
   const Case cases[] = {{0, false, 0}, {1, false, 2}, {2, false, 1}, {1, true, 1}, {2, true, 2}};
   gRenderScene.camera.viewMatrix = Translation(0, 0, 10);
+  ByteWriter records;
   for (const Case& c : cases) {
-    gOverrideReader.apply = [&](GroupRec* g) {
-      g->cullSide = c.cullSide;
-      g->modelToCamera = Translation(1, 0, 0);
-      if (c.mirrored) g->modelToCamera.m[0][0] = -1;
-    };
+    Matrix4 m = Translation(1, 0, 0);
+    if (c.mirrored) m.m[0][0] = -1;
+    const std::uint32_t cull = c.cullSide == 0 ? 0 : c.cullSide == 1 ? 0x60000 : 0x40000;
+    Inline(records, "GIMN", GIMNBody(m, cull));
+    records.BE32(0);
+  }
+  Open(records, false);
+  for (const Case& c : cases) {
     GroupRec* g = InitGroup(4, nullptr, false);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->cullSide, c.want) << c.cullSide << (c.mirrored ? " mirrored" : "");
@@ -169,16 +163,16 @@ TEST_F(GroupRecordTest, AGroupFromTheControlStreamTakesTheCameraAndSwapsItsCullS
     EXPECT_EQ(g->cameraToModel.m[3][2], -10);
     EXPECT_EQ(std::memcmp(&g->blurStep, &g->modelToCamera, sizeof(Matrix4)), 0);
   }
-  EXPECT_EQ(gOverrideReader.calls, 5);
+  EXPECT_EQ(ErrorId(), "none");
 }
 
 TEST_F(GroupRecordTest, ABlurredGroupTakesTheBlurCamera) {
   gRenderScene.camera.viewMatrix = Translation(0, 0, 10);
   gRenderScene.camera.blurViewMatrix = Translation(0, 0, 12);
-  gOverrideReader.apply = [](GroupRec* g) {
-    g->flags |= kGroupObjectBlur;
-    g->blurModelToCamera = Translation(1, 0, 0);
-  };
+  gRenderScene.objectBlur = true;
+  ByteWriter records;
+  Inline(records, "GBMN", GBMNBody(0x90000000u, 0.5f, Translation(1, 0, 0)));
+  Open(records);
   GroupRec* g = InitGroup(2, nullptr, false);
   EXPECT_EQ(g->blurModelToCamera.m[3][0], 1);
   EXPECT_EQ(g->blurModelToCamera.m[3][2], 12);

@@ -1,19 +1,23 @@
 #include "later_stage_doubles.h"
 
+#include <cstring>
+
 #include "renderer/Source/CalcShade.h"
-#include "renderer/Source/GroupOverrides.h"
+#include "renderer/Source/FactReader.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/ShaderLifecycle.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/VertexProcessing.h"
+#include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/UError.h"
 
-OverrideReaderDouble gOverrideReader;
 ShadingDouble gShading;
-
-bool ReadOverrideGroup(GroupRec* group) {
-  ++gOverrideReader.calls;
-  if (gOverrideReader.apply) gOverrideReader.apply(group);
-  return UEAborted();
-}
+std::int32_t gCameraFrameNumber = 0;
+ShaderDouble gShaders;
+FacetEntryDouble gFacetEntries;
 
 float CalcShade(ShaderVarsRec* v) {
   ++gShading.calcShadeCalls;
@@ -30,3 +34,63 @@ float CalcShade(ShaderVarsRec* v) {
 void ShadeFog(ShaderVarsRec*) { ++gShading.fogCalls; }
 
 void ShadeGlow(ShaderVarsRec*) { ++gShading.glowCalls; }
+
+std::int32_t CameraFrameNumber() { return gCameraFrameNumber; }
+
+// The double's shader attachment.
+struct ShaderAttachment {
+  GroupAttachment head;
+  ShaderDoubleWords words;
+};
+
+std::int32_t ShaderSetup(GroupRec* group, SHADRecord* shader, ShaderRelocationTable* relocation,
+                         const float extent[3], std::uint32_t blend) {
+  ShaderSetupCall call{group, shader->dataLength, {}, {}, {extent[0], extent[1], extent[2]}, blend};
+  if (shader->data) call.data.assign(shader->data, shader->data + shader->dataLength);
+  if (relocation) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(relocation);
+    call.relocation.assign(bytes, bytes + relocation->totalSize);
+  }
+  gShaders.calls.push_back(call);
+  ReleaseMemoryBlock(shader->data);
+  shader->data = nullptr;
+  ReleaseMemoryBlock(relocation);
+  auto* a = static_cast<ShaderAttachment*>(AllocateMemoryBlock(sizeof(ShaderAttachment)));
+  a->head = GroupAttachment{kAttachShader, sizeof(ShaderAttachment), nullptr};
+  a->words = gShaders.next;
+  if (group->lastAttachment) {
+    group->lastAttachment->next = &a->head;
+  } else {
+    group->attachments = &a->head;
+  }
+  group->lastAttachment = &a->head;
+  return 0;
+}
+
+void GetShaderGroupWords(ShaderAttachment* shader, ShaderGroupWords* words) {
+  words->channel = shader->words.channel;
+  words->status = &shader->words.status;
+  words->flags = shader->words.flags;
+  words->modifyMask = shader->words.modifyMask;
+}
+
+void BreakFacet(GroupRec* group, Facet* facet, std::int32_t corners, std::int32_t) {
+  ++gFacetEntries.breakCalls;
+  facet->group = group;
+  facet->flags = (facet->flags & ~kFacetVertexMask) | std::uint32_t(corners - 1);
+  GetNewFacet(facet);
+}
+
+void PointBlurFacet(GroupRec* group, Facet* facet, std::int32_t* corners, ARGB*) {
+  if (*corners != 1) return;
+  Coord* streak = GetNewCoord(group);
+  if (!streak) return;
+  std::memcpy(streak, facet->vertex[0], group->coordSize);
+  streak->position[0] += 1;
+  facet->vertex[1] = streak;
+  facet->flags |= kFacetStreak;
+  *corners = 2;
+  ++gFacetEntries.streaks;
+}
+
+void BlurPluginVertex(GroupRec*, GroupRec*, Coord*) { ++gFacetEntries.blurCalls; }
