@@ -1,6 +1,9 @@
 #include "override_fixture.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "base/extended_real.h"
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
@@ -59,6 +62,38 @@ std::vector<std::uint8_t> TMMNBody(const MapFields& f) {
   return w.Bytes();
 }
 
+namespace {
+void Extended(ByteWriter& w, double v) {
+  std::uint8_t bytes[12];
+  DoubleToExtended96(v, bytes);
+  std::reverse(bytes, bytes + 12);  // stored most significant first
+  for (std::uint8_t b : bytes) w.U8(b);
+}
+}  // namespace
+
+std::vector<std::uint8_t> TMAPBody(const MapFields& f) {
+  ByteWriter w;
+  w.BE16(f.flags).BE16(f.mode);
+  Name(w, "");
+  w.BE16(static_cast<std::uint16_t>(f.projection));
+  Name(w, "");
+  for (const auto& row : f.matrix.m)
+    for (double v : row) Extended(w, v);
+  Name(w, "");
+  for (std::int16_t v : f.rect) w.BE16(static_cast<std::uint16_t>(v));
+  for (float v : f.centre) Extended(w, v);
+  for (float v : f.scale) Extended(w, v);
+  w.BE32(static_cast<std::uint32_t>(f.fileIndex));
+  Name(w, "");
+  Extended(w, f.value);
+  for (int i = 0; i < 16; ++i) Extended(w, i % 5 == 0 ? 1.0 : 0.0);
+  w.BE32(static_cast<std::uint32_t>(f.frameIndex)).BE32(0);
+  Real(w, f.minBlur);
+  w.BE16(f.blurSamples);
+  for (int i = 0; i < 30; ++i) Extended(w, (i / 3) % 2);
+  return w.Bytes();
+}
+
 void Inline(ByteWriter& w, const char (&tag)[5], const std::vector<std::uint8_t>& body) {
   w.Text(std::string(tag, 4)).BE32(static_cast<std::uint32_t>(body.size()));
   for (std::uint8_t b : body) w.U8(b);
@@ -75,12 +110,7 @@ void OverrideTest::SetUp() {
 }
 
 void OverrideTest::TearDown() {
-  if (gControlFile) {
-    CloseInFile(gControlFile);
-    UFReleaseFile(gControlFile);
-    gControlFile = nullptr;
-  }
-  gJob.frameData = nullptr;
+  Close();
   gJob.header = ControlHeaderSettings{};
   GeometryTest::TearDown();
 }
@@ -91,6 +121,21 @@ std::int32_t OverrideTest::Shared(const std::vector<std::uint8_t>& body) {
   frameData_.BE32(static_cast<std::uint32_t>(body.size()));
   for (std::uint8_t b : body) frameData_.U8(b);
   return -offset;
+}
+
+std::int32_t OverrideTest::SharedRaw(const std::vector<std::uint8_t>& bytes) {
+  const auto offset = static_cast<std::int32_t>(frameData_.Bytes().size()) + 4;
+  for (std::uint8_t b : bytes) frameData_.U8(b);
+  return -offset;
+}
+
+void OverrideTest::Close() {
+  if (gControlFile) {
+    CloseInFile(gControlFile);
+    UFReleaseFile(gControlFile);
+    gControlFile = nullptr;
+  }
+  gJob.frameData = nullptr;
 }
 
 std::int32_t OverrideTest::File(const std::string& name, const std::vector<std::uint8_t>& bytes) {

@@ -38,12 +38,14 @@ struct MapFields {
   std::uint16_t blurSamples = 0;
 };
 std::vector<std::uint8_t> TMMNBody(const MapFields& f);
+// The full 'TMAP' body (988 bytes, extended reals).
+std::vector<std::uint8_t> TMAPBody(const MapFields& f);
 
 // An inline record: tag, length word, body.
 void Inline(ByteWriter& w, const char (&tag)[5], const std::vector<std::uint8_t>& body);
 
 class OverrideTest : public GeometryTest {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
@@ -53,6 +55,10 @@ class OverrideTest : public GeometryTest {
   // Places a body in the frame-data block; the negative length word that
   // refers to it.
   std::int32_t Shared(const std::vector<std::uint8_t>& body);
+  // Places bytes (a length word of one's own first) in the block.
+  std::int32_t SharedRaw(const std::vector<std::uint8_t>& bytes);
+  // Closes the stream of an earlier Open, for a test that opens another.
+  void Close();
   // A file for the table; its index.
   std::int32_t File(const std::string& name, const std::vector<std::uint8_t>& bytes = {1});
 
