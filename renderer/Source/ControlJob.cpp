@@ -1,5 +1,9 @@
 #include "renderer/Source/ControlJob.h"
 
+#include "base/fourcc.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/UError.h"
+
 ControlJobState gJob{};
 UFFileRec* gControlFile = nullptr;
 
@@ -11,4 +15,13 @@ void ResetControlJob() {
   gJob.sequence2 = 0;
   gJob.frameStep = 1;
   gJob.frameDuration = 1.0 / 30.0;
+}
+
+void SkipControlBytes(std::int64_t n) {
+  if (UEAborted() || n == 0) return;
+  if (n < 0 || n > GetInFileSize(gControlFile) - GetInFilePos(gControlFile)) {
+    UEInternalError(Atlas::MakeFourCC("CTRL"), 55, static_cast<std::int32_t>(n), gControlFile);
+    return;
+  }
+  SkipBytes(gControlFile, n);
 }

@@ -56,6 +56,7 @@ struct ControlJobState {
   unsigned char* frameData;
   bool temporaryOutput;
   bool display;
+  bool glowSourceFrame;  // a 'GTMP' record
   std::int32_t glowSource;
   std::int32_t objectCount;
   std::int64_t startTime;  // seconds since the epoch
@@ -67,3 +68,7 @@ extern UFFileRec* gControlFile;
 
 // The sequence defaults: first frame 1, no frames, step 1, nothing open.
 void ResetControlJob();
+
+// Skips n bytes of the control stream; a count that is negative or that the
+// rest of the file cannot hold is a damaged control file ('CTRL' 55).
+void SkipControlBytes(std::int64_t n);

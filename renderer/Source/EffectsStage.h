@@ -1,13 +1,32 @@
 #pragma once
-// What the command loop uses of the effects stage.
+// What the renderer's input side uses of the effects stage: the sky and its
+// composites, lens flares, motion blur and glow of sequences, and the
+// 256-colour conversion.
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
 
+struct GroupAttachment;
+struct GroupRec;
 struct UFFileRec;
 struct TextureMapRec;
 
-LATER_STAGE void PrepareSky();
+// Sets up the frame's per-thread sky state and, when the render flags ask
+// for the sky (bit 6), reads the frame's sky block.
+LATER_STAGE void ReadBackForeComposite();
+// The frame's background and foreground composites, null when absent, and
+// the first entry of each one's list.
+LATER_STAGE GroupRec* GetGroupCompositeBack();
+LATER_STAGE GroupRec* GetGroupCompositeFore();
+LATER_STAGE GroupAttachment* GetShaderCompositeBack();
+LATER_STAGE GroupAttachment* GetShaderCompositeFore();
+// Shades a composite at an output pixel into the colour (alpha, red, green,
+// blue), with the caller's thread index and sampling state.
+LATER_STAGE void ShadeSkyScreen(float x, float y, GroupRec* composite, float colour[4], std::int32_t thread,
+                                std::uint32_t* sampling);
+// A group record kept out of the frame's group list, for a sky.
+LATER_STAGE GroupRec* InitSkyGroup();
+
 LATER_STAGE void PrepareLensFlares();
 LATER_STAGE void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t frames);
 LATER_STAGE void GaussianBlurFrames(UFFileRec* source, UFFileRec* glowSource, UFFileRec* destination, float first,

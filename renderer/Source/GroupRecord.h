@@ -74,10 +74,22 @@ constexpr std::uint32_t kGroupLightsLines = 0x800;
 constexpr std::uint32_t kGroupWireframe = 0x1000;
 constexpr std::uint32_t kGroupTransparent = 0x4000;
 constexpr std::uint32_t kGroupPrepare = 0x20000;        // geometry must be prepared
+constexpr std::uint32_t kGroupForcedSplit = 0x80000;    // quadrilaterals are always cut (deformed or morphed)
 constexpr std::uint32_t kGroupOutlines = 0x100000;
-constexpr std::uint32_t kGroupVertexBlur = 0x400000;
-constexpr std::uint32_t kGroupObjectBlur = 0x800000;
+constexpr std::uint32_t kGroupColourAll = 0x200000;     // the group colour for all facets
+constexpr std::uint32_t kGroupVertexBlur = 0x400000;    // motion-blurred, points drawn as streaks
+constexpr std::uint32_t kGroupObjectBlur = 0x800000;    // centred motion blur
+constexpr std::uint32_t kGroupStreakDimming = 0x1000000;
+constexpr std::uint32_t kGroupWantsColours = 0x2000000; // the model has vertex colours
+constexpr std::uint32_t kGroupWantsNormals = 0x4000000;
+constexpr std::uint32_t kGroupWantsTexture = 0x8000000;
+constexpr std::uint32_t kGroupStoresColours = 0x10000000;
 constexpr std::uint32_t kGroupStoresNormals = 0x20000000;
+constexpr std::uint32_t kGroupStoresTexture = 0x40000000;
+constexpr std::uint32_t kGroupStoresBlur = 0x80000000u;
+// Bits of GroupRec::mapFlags.
+constexpr std::uint32_t kMapsDisplace = 0x20000000;     // a displacement map or shader
+constexpr std::uint32_t kMapsNeedBump = 0x60000000;     // some map needs bump frames
 
 struct GroupRec {
   Matrix4 modelToCamera;

@@ -1,22 +1,150 @@
 #pragma once
-// A light of the frame, as the light reader makes it.  Only the fields that
-// the stages built so far use are here; the light reader adds its own.
+// A light of the frame, as the light reader makes it from its light record,
+// with the blocks it owns: glow, shadow and flare records.  All come from the
+// memory budget after the frame's marker and go with the frame.
 #include <cstdint>
 
-struct FlareRec;
+#include "renderer/Source/ShadingStage.h"
+#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/Util_Libs/Matrix.h"
 
-// Bits of LightRec::flags.
+struct FlareRec;
+struct UFFileRec;
+struct GroupRec;
+struct AreaLightRec;
+struct DropoffRec;
+
+// Bits of LightRec::flags, the light flags word of the record.
+constexpr std::uint32_t kLightRange = 0x1;
+constexpr std::uint32_t kLightSpot = 0x2;
+constexpr std::uint32_t kLightGlow1 = 0x4;
+constexpr std::uint32_t kLightGlow2 = 0x8;
+constexpr std::uint32_t kLightShadowRecord = 0x10;
+constexpr std::uint32_t kLightTarget = 0x20;
+constexpr std::uint32_t kLightFlare = 0x40;
 constexpr std::uint32_t kLightFlarePending = 0x80;  // the lens flare still has to be tested for occlusion
+constexpr std::uint32_t kLightFlareReal = 0x800;
+constexpr std::uint32_t kLightFlareDepth = 0x2000;
+constexpr std::uint32_t kLightSeparate = 0x4000;
+constexpr std::uint32_t kLightRayShadow = 0x10000;
+constexpr std::uint32_t kLightParallel = 0x20000;    // forced by kind 3
+constexpr std::uint32_t kLightReciprocal = 0x40000;
+constexpr std::uint32_t kLightAreaValue = 0x80000;
+constexpr std::uint32_t kLightGlow2Fade = 0x200000, kLightGlow2Noise = 0x800000, kLightGlow2Shadow = 0x2000000;
+constexpr std::uint32_t kLightGlow1Fade = 0x400000, kLightGlow1Noise = 0x1000000, kLightGlow1Shadow = 0x4000000;
+constexpr std::uint32_t kLightMotionDirection = 0x20000000;
+constexpr std::uint32_t kLightDirectionKept = 0x40000000;
+
+// Bits of LightRec::internalFlags.
+constexpr std::uint32_t kLightInverseSquare = 0x4;
+constexpr std::uint32_t kLightSpotExponent = 0x8;   // the exponent is not 1
+constexpr std::uint32_t kLightExponentAbove1 = 0x10;
+constexpr std::uint32_t kLightShortFlag = 0x20;     // the short of flag 0x10000 was not 0
+constexpr std::uint32_t kLightClassShift = 6;       // the class's low three bits
+
 // Bits of LightRec::state.
 constexpr std::uint32_t kLightOccluded = 2;
+constexpr std::uint32_t kLightBehindCamera = 4;
+
+// Light kinds of the record.
+enum LightKind : std::int32_t { kLightAtCamera = 0, kLightAmbient = 1, kLightNormal = 2, kLightParallelKind = 3 };
+
+// A glow record.  Colours as reals, also as hue (0..6), saturation, value.
+struct GlowRec {
+  std::uint32_t flags;        // falloff bits 0x1000000 .. 0x18000000, option 0x200000
+  float alpha1;
+  float colour1[3], hsv1[3];
+  float colour2[3], hsv2[3];
+  float radius[2];            // the larger first
+  float falloffA, falloffB;
+  float fadeInverse, fadeSquared;
+  std::int32_t shadowFile;    // the shadow-map file index of the shadow option
+  float shadowValue;
+  std::int32_t noiseWords[5];
+  float noiseReals[7];
+  Matrix4 noiseMatrix;        // in camera space
+};
+
+// Bits of GlowRec::flags.
+constexpr std::uint32_t kGlowShadowValue = 0x200000;
+constexpr std::uint32_t kGlowBFlipped = 0x1000000;
+constexpr std::uint32_t kGlowAFlipped = 0x2000000;
+constexpr std::uint32_t kGlowAZero = 0x4000000;
+constexpr std::uint32_t kGlowAInverted = 0x8000000;
+constexpr std::uint32_t kGlowAAbove1 = 0x18000000;
+
+// The shadow record of a light.  The render threads take their own copies of
+// these values when the shading code sets its per-thread slots up.
+struct ShadowRec {
+  std::int32_t fileIndex;
+  UFFileRec* file;            // the shadow-map file
+  float strength;
+  float keep[3];              // k = clamp(s x (1 - colour), 0..1) per channel
+  float pass[3];              // 1 - k
+  bool tinted;                // some k is not exactly 1
+  float values[2];            // kept as absolute values
+  float value3;               // a negative value becomes 1
+  float value4;               // at least 1.01
+  std::int32_t samples;       // 1..64, at least the size
+  std::int32_t size;          // 1..64
+  bool sampled;               // the samples word was positive and the light neither spot nor separate
+};
+
+// The flare record of a light: the flare plug-in's file and control block.
+struct LightFlareRec {
+  float leadingReal;          // with flag 0x800
+  std::int32_t fileIndex;
+  PluginControlRecord control;
+};
 
 struct LightRec {
-  LightRec* next = nullptr;            // the frame's light list
-  double position[3] = {0, 0, 0};      // eye space
+  LightRec* next = nullptr;            // the list the light is in
+  double position[3] = {0, 0, 0};      // eye space, at the frame time
   std::uint32_t flags = 0;
-  std::int32_t index = 0;              // position in the frame's light list
+  std::int32_t index = 0;              // position in the frame's light records
   float radius = 0;                    // above 0: a light with a visible size
   std::uint32_t state = 0;
   LightRec* visibilityNext = nullptr;  // link of the flare visibility list
   FlareRec* flare = nullptr;           // flare sample record, for a light with a lens flare
+
+  std::int32_t kind = kLightNormal;
+  std::uint32_t internalFlags = 0;
+  std::uint32_t secondFlags = 0;       // 'LFL2'
+  std::int32_t separateWord = -1;      // the word of flag 0x4000
+  std::int32_t photonMapIndex = -1;
+  std::int32_t rayShadowIndex = 0;     // from 1 for a ray-traced shadow
+  Matrix4 matrix[2];                   // light to camera, at the frame time and at the other end of the shutter
+  double parameters[6] = {0, 0, 0, 0, 0, 0};
+  float secondary = 0;
+  float colour[3] = {0, 0, 0};         // times the intensity
+  ARGB colourBytes{255, 0, 0, 0};
+  float intensity = 1;
+  float rangeValue = 0;                // 1 / range, or range squared with the inverse-square flag
+  float reciprocal40000 = 0;           // of flag 0x40000
+  float areaValue = 0;                 // 2 / first short of flag 0x80000
+  double positionAtOther[3] = {0, 0, 0};
+  double direction[3] = {0, 0, 1};     // towards where the light shines from, unit
+  double directionAtOther[3] = {0, 0, 1};
+  double directionLength = 0;          // of an aimed light
+  double target[3] = {0, 0, 0};
+  // Spot light: cosines of the cone and edge angles once the light is read,
+  // the exponent (or its reciprocal), and the cone coefficients about the
+  // direction (x, y, z) with cosine c: x² - c², y² - c², z² - c², 2xy, 2xz,
+  // 2yz, xy, xz, yz.
+  float cone = 0, edge = 0, spotExponent = 1;
+  double coneCoefficients[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double coneSquared = 0, edgeSquared = 0;
+  double depthTolerance = 0;
+  GlowRec* glow[2] = {nullptr, nullptr};
+  ShadowRec* shadow = nullptr;
+  LightFlareRec* flareRecord = nullptr;
+  LightRec* flareNext = nullptr;       // the frame's flare list
+  GroupRec* maps = nullptr;            // holder of the maps and shaders of 'RMAP', 'RMMN' and 'SHAD'
+  AreaLightRec* area = nullptr;
+  DropoffRec* dropoff = nullptr;
+  float caustics[4] = {0, 0, 0, 0};    // 'CSTD'
+  bool hasCaustics = false;
+  float photonReals[2] = {0, 0};       // 'PHOT'
+  std::uint8_t photonKind = 0;
+  float* photonColours = nullptr;      // three or six colour rows, built by the ray tracer
 };

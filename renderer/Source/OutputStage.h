@@ -7,7 +7,9 @@
 struct GroupRec;
 struct UFFileRec;
 
-LATER_STAGE void ReadLayers();
+// The frame's layer output: set up before the frame is prepared, written
+// after a glow record, freed at the end of the frame.
+LATER_STAGE void SetupLayers();
 LATER_STAGE void WriteLayers();
 LATER_STAGE void FinishLayers();
 // Adds the frame's written image to the job's movie through the host.
@@ -24,3 +26,5 @@ LATER_STAGE void CopyGroupLayers(GroupRec* group, void* membership);
 LATER_STAGE void ReadGroupLayers(GroupRec* group);
 // Removes the group from its layer sets and frees its membership record.
 LATER_STAGE void DoneGroupLayers(GroupRec* group);
+// Whether a light's photon settings need the ray tracer.
+LATER_STAGE bool CheckPhotonLights();

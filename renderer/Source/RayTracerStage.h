@@ -1,6 +1,33 @@
 #pragma once
-// What the renderer's input side and process use of the ray tracer.
+// What the renderer's input side and process use of the ray tracer and its
+// light stage: the light sub-record readers, area lights, dropoff, caustics,
+// the frame's light tables and the ray tracer's set-up and reset.
+#include <cstdint>
+
 #include "renderer/Source/LaterStage.h"
+
+struct LightRec;
 
 // Clears the ray tracer's per-thread and frame state.
 LATER_STAGE void ResetRayTracer();
+LATER_STAGE void SetupRayTracer(std::int32_t recursion, std::int32_t bsp);
+
+// Light sub-records.  The readers that can fail answer false when memory is missing.
+LATER_STAGE void ReadLightMap(std::uint32_t code, LightRec* light);
+LATER_STAGE bool ReadAreaLight(std::int32_t length, LightRec* light);
+LATER_STAGE bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
+LATER_STAGE bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
+LATER_STAGE void ReadLightDataBaseParams();
+LATER_STAGE bool AddCausticsTest(LightRec* light);
+LATER_STAGE bool InitCausticsTest();
+LATER_STAGE void ReleaseCausticsTests();
+// The light's photon colour table (three rows for photon kind 1, else six).
+LATER_STAGE bool InitLightCausticsSpectrum(LightRec* light);
+
+// The frame's lights once all records are read.
+LATER_STAGE void PrepareFrameLights();
+LATER_STAGE void SetupLightDropoffData(LightRec* light);
+LATER_STAGE bool SetupAreaLight(LightRec* light);
+LATER_STAGE void SetupPhotonLights();
+LATER_STAGE void ClampGroupColours();
+LATER_STAGE void SetupLightCaches();

@@ -1,6 +1,7 @@
 #include "renderer/Source/RenderControlFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -12,10 +13,14 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/Source/EffectsStage.h"
+#include "renderer/Source/FactModel.h"
 #include "renderer/Source/FrameRecords.h"
-#include "renderer/Source/GI/GIQuadsStage.h"
+#include "renderer/Source/FrameSetup.h"
+#include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/JobFileRules.h"
+#include "renderer/Source/Layers/LayerOutput.h"
+#include "renderer/Source/ModelPlugins.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
@@ -145,12 +150,7 @@ void RunDelete() {
 // damaged control file, not a short skip.
 void SkipCounted() {
   const std::uint32_t n = ReadUnsignedLong(gControlFile);
-  if (UEAborted() || n == 0) return;
-  if (n > GetInFileSize(gControlFile) - GetInFilePos(gControlFile)) {
-    UEInternalError(kControlTag, 55, static_cast<std::int32_t>(n), gControlFile);
-    return;
-  }
-  SkipBytes(gControlFile, n);
+  if (!UEAborted()) SkipControlBytes(n);
 }
 
 void AdvanceFrame(bool counted) {
@@ -188,11 +188,12 @@ void ReadObjects() {
   std::int32_t streamIndex = -1;
   for (std::int32_t i = 0; i < gJob.objectCount && !UEAborted(); ++i) {
     SkipCounted();
-    const std::int32_t offset = ReadLong(gControlFile);
+    const std::uint32_t offset = ReadUnsignedLong(gControlFile);
     const std::int32_t fileIndex = ReadLong(gControlFile);
     const std::int32_t plugin = ReadLong(gControlFile);
     if (UEAborted()) break;
     if (plugin != 0) {
+      if (StageMissing(StageReady(ReadPluginControl, ReadPluginModel), kMain)) break;
       PluginControlRecord control{};
       const std::int32_t size = ReadPluginControl(&control);
       if (size != 0 && !control.block) {
@@ -220,7 +221,7 @@ void ReadObjects() {
         }
         streamIndex = fileIndex;
       }
-      ReadGRUP(stream, offset, fileIndex);
+      ReadGRUP(stream, fileIndex, offset);
     }
     HostProgressCheckpoint();
   }
@@ -230,10 +231,30 @@ void ReadObjects() {
   }
 }
 
-bool FrameStagesReady() {
-  return StageReady(InitFrame, SetupScreen, ReadCamera, CameraFrameNumber, SetupGammaTables, ReadLights,
-                    ReadBackgroundColor, PrepareSky, PrepareLensFlares, ReadBufferGI, ReadLayers, ReadPluginControl,
-                    ReadPluginModel, ReadGRUP, FinishFrameObjects, SetupFrame, RenderFrame, FinishFrame);
+// After the objects: the hidden-surface pass's depth tolerance from the
+// frame's largest depth; no model plug-in may still wait for its children.
+void FinishFrameObjects() {
+  RenderScene& s = gRenderScene;
+  const double depth = s.maxDepth;
+  if (s.camera.projection.perspective) {
+    s.depthTolerance = depth != 0 ? 1e-10 / depth : 1e-10;
+  } else {
+    s.depthTolerance = 1e-10 * std::fabs(depth);
+  }
+  if (s.parentGroup) UEInternalError(kControlTag, 12, 0, gControlFile);
+}
+
+// The frame's blocks after the background: the sky block when the render
+// flags ask for it, the lens flares, the GI and layer records.
+void ReadEffectBlocks(std::uint32_t code) {
+  const RenderScene& s = gRenderScene;
+  if (s.skyOption && StageMissing(StageReady(ReadBackForeComposite), code)) return;
+  if (ReadBackForeComposite) ReadBackForeComposite();
+  if (UEAborted()) return;
+  if (s.counters.flares > 0 && StageMissing(StageReady(PrepareLensFlares), code)) return;
+  if (PrepareLensFlares) PrepareLensFlares();
+  if (!UEAborted()) ReadBufferGI();
+  if (!UEAborted()) ReadLayers();
 }
 
 void RunFrame(std::uint32_t code) {
@@ -242,7 +263,7 @@ void RunFrame(std::uint32_t code) {
     UEInternalError(kControlTag, 41, gJob.frameIndex + 1, gControlFile);
     return;
   }
-  if (StageMissing(FrameStagesReady(), code)) return;
+  if (StageMissing(StageReady(RenderFrame), code)) return;
   void* marker = AllocateMemoryBlock(4);
   if (!marker) {
     const std::int32_t markerCode = code == kMain ? 42 : code == kTemp ? 43 : code == kBTmp ? 44 : 45;
@@ -251,18 +272,21 @@ void RunFrame(std::uint32_t code) {
   }
   gJob.temporaryOutput = !isMain;
   gJob.display = isMain || code == kBTmp || gShowTemporary;
+  gJob.glowSourceFrame = code == kGTmp;
   if (code == kGTmp) gJob.glowSource = ReadLong(gControlFile);
   UFFileRec* output = Reference(ReadLong(gControlFile));
   PurgeFor(output);
 
   InitFrame();
   // mode, output, render flags, width, height, filter, low level, high level
-  std::int32_t options[5];
-  for (std::int32_t& o : options) o = ReadLong(gControlFile);
+  std::uint32_t words[3];
+  for (std::uint32_t& w : words) w = ReadUnsignedLong(gControlFile);
+  const std::int32_t width = ReadLong(gControlFile);
+  const std::int32_t height = ReadLong(gControlFile);
   const float filter = ReadReal(gControlFile);
   const std::int32_t low = ReadLong(gControlFile);
   const std::int32_t high = ReadLong(gControlFile);
-  SetupScreen(options[0], options[1], options[2], options[3], options[4], low, high, filter);
+  SetupScreen(words[0], words[1], words[2], width, height, low, high, filter);
   if ((isMain || code == kTemp) && gJob.display) SetStatusPhase(4);
   if (isMain && gJob.frameIndex == 0) {
     SetupAnimationStatus();
@@ -280,11 +304,10 @@ void RunFrame(std::uint32_t code) {
 
   LoadFrameData();
   if (!UEAborted()) ReadCamera();
-  gFrameSeed = (options[2] >> 18) & 1 ? static_cast<std::uint32_t>(CameraFrameNumber()) : 0;
-  void (*frameReaders[])() = {SetupGammaTables, ReadLights, ReadBackgroundColor, PrepareSky, PrepareLensFlares,
-                              ReadBufferGI, ReadLayers};
-  for (auto reader : frameReaders)
+  gFrameSeed = gRenderScene.frameSeedOn ? static_cast<std::uint32_t>(gRenderScene.camera.frameNumber) : 0;
+  for (auto reader : {SetupGammaTables, ReadLights, ReadBackgroundColor})
     if (!UEAborted()) reader();
+  if (!UEAborted()) ReadEffectBlocks(code);
   if (!UEAborted()) ReadObjects();
   if (!UEAborted()) FinishFrameObjects();
   ReleaseMemoryBlock(gJob.frameData);
@@ -304,6 +327,7 @@ void RunFrame(std::uint32_t code) {
   PurgeMemoryBlocks(marker);
   ReleaseMemoryBlock(marker);
   if (code == kGTmp) gJob.glowSource = 0;
+  gJob.glowSourceFrame = false;
   if (isMain) {
     if (LastField() && !UEAborted()) SetStatusPhase(5);
     AdvanceFrame(true);
@@ -319,7 +343,7 @@ void RunSequence(std::uint32_t code) {
   const bool glow = code == kGlow || code == kGlot;
   const bool blur = code == kBlur || code == kBlut;
   if (StageMissing(blur ? MotionBlurFrames != nullptr
-                        : glow ? StageReady(GaussianBlurFrames, ReadLayers, FinishLayers, WriteLayers) : true,
+                        : glow ? StageReady(GaussianBlurFrames, FinishLayers, WriteLayers) : true,
                    code))
     return;
   gJob.temporaryOutput = code == kBlut || code == kGlot;

@@ -4,6 +4,10 @@
 
 #include "renderer/Source/LaterStage.h"
 
+struct GroupAttachment;
+struct GroupRec;
+struct LightRec;
+struct ShadowRec;
 struct UFFileRec;
 
 // A model or flare plug-in's control block read from the control stream.
@@ -19,3 +23,19 @@ struct PluginControlRecord {
 std::int32_t ReadPluginControl(PluginControlRecord* control);
 // Renders the frame that the scene state describes into the output file.
 LATER_STAGE void RenderFrame(UFFileRec* output);
+// Resets the shading module's per-frame constants.
+LATER_STAGE void ResetShadingState();
+
+// Shadow maps of the shadowed and separate lights.
+LATER_STAGE bool ShadowMapToLoad(ShadowRec* shadow);
+using MapLoadProgress = bool (*)(double fraction, void* record);
+LATER_STAGE bool LoadShadowMaps(ShadowRec* shadow, MapLoadProgress progress, void* record);
+
+// Shader lists: the plug-in shader entries (kind 4) and the file-backed
+// entries (kinds 2 and 3) of a group, a light's map holder, a sky or GI object.
+LATER_STAGE void SetupPluginShaderEntry(GroupRec* owner, GroupAttachment* entry);
+LATER_STAGE void ClosePluginShaderEntry(GroupAttachment* entry);
+LATER_STAGE void ReleaseShaderFileEntry(GroupAttachment* entry);
+LATER_STAGE void ReleaseShaderCallbacks();
+LATER_STAGE void CloseShaderPlugins();
+LATER_STAGE void FreeShadingTable();

@@ -1,0 +1,381 @@
+// The elements of a group's 'ELEM' chunks: facets, complex polygons and hair
+// strands, and the shaping of each facet as the group asks.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "renderer/Source/BumpRoutines.h"
+#include "renderer/Source/FactModel.h"
+#include "renderer/Source/FactReading.h"
+#include "renderer/Source/GroupOverrides.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/VertexProcessing.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+
+namespace {
+
+bool OutlineMode(const GroupRec* g) { return (g->flags & kGroupWireframe) && !(g->flags & kGroupPluginChild); }
+
+// The attribute record's first colour; opaque white without one.
+ARGB GroupColour(const GroupRec* g) {
+  return g->overrides ? g->overrides->attributes.colour2 : ARGB{255, 255, 255, 255};
+}
+
+void SetCorners(Facet* f, std::uint32_t corners) { f->flags = (f->flags & ~kFacetVertexMask) | (corners - 1); }
+
+void HandOver(FacetTemplate* t) { GetNewFacet(&t->facet); }
+
+// A two-corner facet of the template's group from corner a to corner b.
+void AddEdge(const FacetTemplate* t, Coord* a, Coord* b, float widthA, float widthB) {
+  FacetTemplate edge = *t;
+  edge.facet.vertex[0] = a;
+  edge.facet.vertex[1] = b;
+  SetFacetHalfWidth(&edge.facet, 2, widthA);
+  SetFacetHalfWidth(&edge.facet, 3, widthB);
+  BreakFacet(edge.facet.group, &edge, 2, 0);
+}
+
+// Reads an index of w bytes; 0 is no vertex.
+std::uint32_t ReadIndex(UFFileRec* stream, int w) { return ReadNum(stream, w); }
+
+// An element whose declared length is too short for its fixed part, or runs
+// past its 'ELEM' chunk, is refused: nothing of it is read.
+bool LengthFits(std::int64_t length, std::int64_t fixed, std::int64_t left, UFFileRec* stream) {
+  if (length >= fixed && length <= left) return true;
+  UEInternalError(kFactTag, 14, static_cast<std::int32_t>(std::clamp<std::int64_t>(length, INT32_MIN, INT32_MAX)),
+                  stream);
+  return false;
+}
+
+struct ElementState {
+  UFFileRec* stream;
+  GroupRec* group;
+  std::int64_t end;       // stream position after the chunk
+  int width;              // index width
+  bool outline, hair;
+  std::int64_t pending;   // facets still belonging to the last complex polygon
+  std::uint32_t serial;   // complex polygons read
+};
+
+void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
+  GroupRec* g = s.group;
+  const std::int64_t size = 4 + 4 * s.width;
+  if (!LengthFits(size, size, s.end - GetInFilePos(s.stream), s.stream)) return;
+  if (s.outline && s.pending > 0) {
+    SkipBytes(s.stream, size);
+    --s.pending;
+    return;
+  }
+  FacetTemplate t{};
+  t.facet.group = g;
+  ReadBlock(s.stream, &t.facet.color, 4);
+  std::uint32_t index[4];
+  for (std::uint32_t& i : index) i = ReadIndex(s.stream, s.width);
+  if (UEAborted()) return;
+  std::uint32_t corners = 4;
+  if (index[0] == 0) {
+    corners = 0;
+  } else {
+    for (std::uint32_t k = 1; k < 4; ++k)
+      if (index[k] == 0) {
+        corners = k;
+        break;
+      }
+  }
+  for (std::uint32_t i : index)
+    if (i > g->coordCount) {
+      UEInternalError(kFactTag, 7, static_cast<std::int32_t>(i), s.stream);
+      return;
+    }
+  const bool inPolygon = s.pending > 0;
+  if (s.pending > 0) --s.pending;
+  if (corners == 0) return;
+  if (g->flags & kGroupColourAll) t.facet.color = GroupColour(g);
+  for (std::uint32_t k = 0; k < corners; ++k) t.facet.vertex[k] = GetCoordIndex(g, index[k] - 1);
+  if (corners <= 2) {
+    SetFacetHalfWidth(&t.facet, 2, g->wireHalfWidth);
+    SetFacetHalfWidth(&t.facet, 3, g->wireHalfWidth);
+  }
+  if ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)) PointBlurFacet(g, &t, &corners);
+  if (inPolygon && corners >= 3) {
+    const std::uint32_t low = s.serial & 0xFFFF;
+    t.facet.flags |= (low ? low : 0xFFFFu) << 16;
+  }
+  BreakFacet(g, &t, corners, splitMode);
+}
+
+void ReadPolygonElement(ElementState& s, bool closed) {
+  GroupRec* g = s.group;
+  const std::int64_t length = ReadLong(s.stream);
+  if (UEAborted() || !LengthFits(length, 8, s.end - GetInFilePos(s.stream), s.stream)) return;
+  if (!closed && !s.outline) {
+    SkipBytes(s.stream, length);
+    return;
+  }
+  FacetTemplate t{};
+  t.facet.group = g;
+  ReadBlock(s.stream, &t.facet.color, 4);
+  const std::int32_t count = ReadLong(s.stream);
+  if (UEAborted()) return;
+  ++s.serial;
+  ++gRenderScene.counters.complexPolygons;
+  float width = g->wireHalfWidth;
+  bool drawn = true;
+  if (s.outline) {
+    if (g->flags & kGroupColourAll) t.facet.color = GroupColour(g);
+  } else if (g->outline.flags & kOutlineWireframe) {
+    t.facet.color = g->outline.edgeColour;
+    width = g->outline.edgeWidth;
+  } else {
+    drawn = false;
+  }
+  SetFacetHalfWidth(&t.facet, 2, width);
+  SetFacetHalfWidth(&t.facet, 3, width);
+  if (drawn) {
+    ReadComplexPolygon(s.stream, &t, length, s.width, closed);
+  } else {
+    SkipBytes(s.stream, length - 8);
+  }
+  s.pending = count;
+}
+
+void ReadHairElement(ElementState& s) {
+  GroupRec* g = s.group;
+  const std::int64_t length = ReadLong(s.stream);
+  if (UEAborted() || !LengthFits(length, 8, s.end - GetInFilePos(s.stream), s.stream)) return;
+  if (!s.hair) {
+    SkipBytes(s.stream, length);
+    return;
+  }
+  FacetTemplate t{};
+  t.facet.group = g;
+  ReadBlock(s.stream, &t.facet.color, 4);
+  if (g->flags & kGroupColourAll) t.facet.color = GroupColour(g);
+  const std::int64_t points = (length - 8) / (s.width + 4);
+  Coord* previous = nullptr;
+  float previousWidth = 0;
+  std::int64_t read = 0;
+  for (; read < points && !UEAborted(); ++read) {
+    const std::uint32_t index = ReadIndex(s.stream, s.width);
+    float width = ReadReal(s.stream);
+    if (UEAborted()) return;
+    if (index == 0 || index > g->coordCount) {
+      UEInternalError(kFactTag, 12, static_cast<std::int32_t>(index), s.stream);
+      return;
+    }
+    if (width <= 0) width = g->wireHalfWidth;
+    Coord* current = GetCoordIndex(g, index - 1);
+    if (previous) AddEdge(&t, previous, current, previousWidth, width);
+    previous = current;
+    previousWidth = width;
+  }
+  // The element ends L bytes after its length field, whichever way it is read.
+  SkipBytes(s.stream, length - 4 - read * (s.width + 4));
+}
+
+}  // namespace
+
+void ReadElements(UFFileRec* stream, GroupRec* g, std::int64_t size) {
+  if (!(g->flags & kGroupPrepare)) return;
+  if (g->coordCount == 0) {
+    UEInternalError(kFactTag, 6, static_cast<std::int32_t>(GetInFilePos(stream)), stream);
+    return;
+  }
+  GroupReading& r = gGroupReading;
+  if (!r.inCamera) {
+    if ((g->flags & kGroupWantsColours) && !r.colours && !HasBakedVertexColours(g))
+      g->flags &= ~(kGroupWantsColours | kGroupStoresColours);
+    if ((g->flags & kGroupWantsNormals) && !r.normals) g->flags &= ~(kGroupWantsNormals | kGroupStoresNormals);
+    if ((g->flags & kGroupWantsTexture) && !r.texture) g->flags &= ~kGroupWantsTexture;
+    // A second 'ELEM' chunk finds the vertices in camera space already.
+    r.inCamera = true;
+    TransformVertices(g, MorphCoordinates(g));
+    if (UEAborted()) return;
+  }
+  ElementState s{stream, g, GetInFilePos(stream) + size, IndexWidth(g->coordCount), OutlineMode(g), false, 0, 0};
+  s.hair = (g->flags & kGroupWorldWidths) && !s.outline;
+  StageStatus status("Reading Facets", "Byte", static_cast<std::uint32_t>(std::min<std::int64_t>(size, UINT32_MAX)),
+                     1);
+  const std::int64_t start = GetInFilePos(stream);
+  while (GetInFilePos(stream) < s.end && !UEAborted()) {
+    status.Poll(static_cast<std::uint32_t>(GetInFilePos(stream) - start));
+    if (s.end - GetInFilePos(stream) < 2) {
+      UEInternalError(kFactTag, 14, static_cast<std::int32_t>(s.end - GetInFilePos(stream)), stream);
+      return;
+    }
+    const std::uint32_t flags = ReadByte(stream);
+    const std::uint32_t kind = ReadByte(stream);
+    if (UEAborted()) return;
+    switch (kind) {
+      case 0: ReadFacetElement(s, flags & 3); break;
+      case 1: ReadPolygonElement(s, true); break;
+      case 2: ReadPolygonElement(s, false); break;
+      case 3: ReadHairElement(s); break;
+      default: {
+        const std::int64_t length = ReadLong(stream);
+        if (!UEAborted() && LengthFits(length, 0, s.end - GetInFilePos(stream), stream)) SkipBytes(stream, length);
+        break;
+      }
+    }
+  }
+}
+
+void ReadComplexPolygon(UFFileRec* stream, FacetTemplate* t, std::int64_t length, std::int32_t w, bool closed) {
+  GroupRec* g = t->facet.group;
+  const std::int64_t after = GetInFilePos(stream) - 8 + length;  // L bytes after the length field
+  const std::int64_t n = (length - 8) / w;
+  const std::uint64_t listBytes = std::uint64_t(n) * 4 + 4;
+  auto* list = static_cast<std::uint32_t*>(AllocateMemoryBlock(listBytes));
+  // Each edge as (a << 32 | b), sorted, to look the reverse edges up.
+  auto* edges = list ? static_cast<std::uint64_t*>(AllocateMemoryBlock(std::uint64_t(n + 1) * 8)) : nullptr;
+  if (!edges) {
+    ReleaseMemoryBlock(list);
+    UEMemoryError(kFactTag, 5, static_cast<std::int64_t>(listBytes), stream);
+    return;
+  }
+  std::int64_t count = 0;
+  while (count < n && !UEAborted()) {
+    const std::uint32_t index = ReadNum(stream, w);
+    if (index == 0) break;
+    if (index > g->coordCount) {
+      UEInternalError(kFactTag, 13, static_cast<std::int32_t>(index), stream);
+      break;
+    }
+    list[count++] = index;
+  }
+  if (!UEAborted()) SkipBytes(stream, after - GetInFilePos(stream));
+  if (closed && count > 0) list[count++] = list[0];
+  const std::int64_t pairs = count > 0 ? count - 1 : 0;
+  for (std::int64_t k = 0; k < pairs; ++k) edges[k] = std::uint64_t(list[k]) << 32 | list[k + 1];
+  std::sort(edges, edges + pairs);
+  for (std::int64_t k = 0; k < pairs && !UEAborted(); ++k) {
+    const std::uint32_t a = list[k], b = list[k + 1];
+    const std::uint64_t reverse = std::uint64_t(b) << 32 | a;
+    if (std::binary_search(edges, edges + pairs, reverse)) continue;
+    AddEdge(t, GetCoordIndex(g, a - 1), GetCoordIndex(g, b - 1), FacetHalfWidth(&t->facet, 2),
+            FacetHalfWidth(&t->facet, 3));
+  }
+  ReleaseMemoryBlock(edges);
+  ReleaseMemoryBlock(list);
+}
+
+void BreakFacet(GroupRec* g, FacetTemplate* t, std::uint32_t corners, std::uint32_t split) {
+  Facet& f = t->facet;
+  f.group = g;
+  if (g->flags & kGroupForcedSplit) split = 2;
+  if (corners < 3) {
+    SetCorners(&f, corners);
+    HandOver(t);
+    return;
+  }
+  if (OutlineMode(g)) {
+    for (std::uint32_t i = 0; i < corners; ++i) {
+      FacetTemplate edge = *t;
+      SetCorners(&edge.facet, 2);
+      edge.facet.vertex[0] = f.vertex[i];
+      edge.facet.vertex[1] = f.vertex[(i + 1) % corners];
+      SetFacetHalfWidth(&edge.facet, 2, g->wireHalfWidth);
+      SetFacetHalfWidth(&edge.facet, 3, g->wireHalfWidth);
+      HandOver(&edge);
+    }
+    return;
+  }
+  if (corners == 4) {
+    const bool cut = split == 1 || split == 2 || (gRenderScene.RayTracingActive && !PlanarQuad(&f));
+    if (!cut) {
+      SetCorners(&f, 4);
+      HandOver(t);
+      return;
+    }
+    FacetTemplate second = *t;
+    SetCorners(&second.facet, 3);
+    second.facet.vertex[0] = f.vertex[2];
+    second.facet.vertex[1] = f.vertex[3];
+    second.facet.vertex[2] = f.vertex[0];
+    second.facet.vertex[3] = split == 2 ? nullptr : f.vertex[1];
+    HandOver(&second);
+    SetCorners(&f, 3);
+    if (split == 2) f.vertex[3] = nullptr;
+    HandOver(t);
+    ++gRenderScene.counters.quadsSplit;
+    return;
+  }
+  SetCorners(&f, 3);
+  f.vertex[3] = nullptr;
+  HandOver(t);
+}
+
+void PointBlurFacet(GroupRec* g, FacetTemplate* t, std::uint32_t* corners) {
+  Facet& f = t->facet;
+  if (!(g->flags & kGroupStoresBlur)) return;
+  if (*corners == 2) {
+    const double* a = f.vertex[0]->position;
+    const double* b = f.vertex[1]->position;
+    if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) return;
+  } else if (*corners != 1) {
+    return;
+  }
+  Coord* first = f.vertex[0];
+  Coord* streakEnd = GetNewCoord(g);
+  if (!streakEnd) return;
+  std::memcpy(streakEnd, first, g->coordSize);
+  const float* blurred = VertexBlurPosition(g, first);
+  for (int k = 0; k < 3; ++k) streakEnd->position[k] = blurred[k];
+  VertexBlurPosition(g, streakEnd)[0] = std::nanf("");
+  f.flags |= kFacetStreak;
+  f.vertex[1] = streakEnd;
+  *corners = 2;
+  SetCorners(&f, 2);
+
+  const int m = std::max({f.color.red, f.color.green, f.color.blue});
+  if (!(g->flags & kGroupStreakDimming) || m <= 0) return;
+  const RenderScene& s = gRenderScene;
+  const double hither = s.camera.nearDistance;
+  double p0[3], p1[3];
+  std::copy(first->position, first->position + 3, p0);
+  std::copy(streakEnd->position, streakEnd->position + 3, p1);
+  if (p0[2] < hither && p1[2] < hither) return;
+  auto clip = [hither](double* near, const double* far) {
+    const double t = (hither - near[2]) / (far[2] - near[2]);
+    for (int k = 0; k < 3; ++k) near[k] += (far[k] - near[k]) * t;
+  };
+  if (p0[2] < hither) clip(p0, p1);
+  if (p1[2] < hither) clip(p1, p0);
+  PointPerspective(&p0[0], &p0[1], &p0[2]);
+  BlurPerspective(&p1[0], &p1[1], &p1[2]);
+  const double D = std::hypot(p1[0] - p0[0], p1[1] - p0[1]) / s.SubsampleCount;
+  const double E = 2.0 * FacetHalfWidth(&f, 2);
+  // A point without width has nothing to spread its colour over.
+  if (E <= 0) return;
+  double F = E * E * g->blurParameter / ((D + E) * E);
+  const GammaTables& gamma = s.gamma;
+  auto setWidths = [&](double w) {
+    SetFacetHalfWidth(&f, 2, static_cast<float>(w));
+    SetFacetHalfWidth(&f, 3, static_cast<float>(w));
+  };
+  if (m == 255) {
+    if (F > 1) setWidths(E * std::sqrt(F));
+    return;
+  }
+  const double level = gamma.inputOn ? gamma.inputFloat[m] : m / 255.0;
+  if (F * level > 1) {
+    setWidths(E * std::sqrt(F * level));
+    F = 1 / level;
+  }
+  if (F == 1) return;
+  const std::int64_t h = std::llround(F * 1024);
+  for (std::uint8_t* c : {&f.color.red, &f.color.green, &f.color.blue}) {
+    std::int64_t v;
+    if (gamma.inputOn) {
+      const std::int64_t i = (h * gamma.inputExpansion[*c] + 512) / 1024;
+      v = gamma.inputReduction[std::clamp<std::int64_t>(i, 0, 4096)];
+    } else {
+      v = (h * *c + 512) / 1024;
+    }
+    *c = static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
+  }
+}
