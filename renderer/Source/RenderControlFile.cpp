@@ -324,8 +324,7 @@ void RunFrame(std::uint32_t code) {
     UFReleaseFile(movieFrame);
   }
   UFReleaseFile(output);
-  PurgeMemoryBlocks(marker);
-  ReleaseMemoryBlock(marker);
+  PurgeMemoryBlocks(marker);  // the marker with everything allocated after it
   if (code == kGTmp) gJob.glowSource = 0;
   gJob.glowSourceFrame = false;
   if (isMain) {

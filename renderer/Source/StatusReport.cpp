@@ -103,13 +103,7 @@ void SetTitlesAndNumbers(const unsigned char* t1, const unsigned char* t2, std::
   SetNumber(kSRCurrentNumber, current, kSRProgressChanged, 32);
 }
 
-void SetItem(int k, const unsigned char* text) {
-  unsigned char* field = HostRecordField(StatusItemTextOffset(k));
-  if (!field) return;
-  PStrCpy(field, text);
-  HostRecordSet32(StatusItemFlagOffset(k), 1);
-  HostRecordSet32(kSRAnyItemChanged, 1);
-}
+void SetItem(int k, const unsigned char* text) { SetStatusItem(k, text); }
 
 void SetItemC(int k, const char* text) { SetItem(k, PS(text)); }
 
@@ -119,7 +113,17 @@ std::int64_t Now() {
   return ts.tv_sec;
 }
 
-void StatusLine() {
+}  // namespace
+
+void SetStatusItem(int k, const unsigned char* text) {
+  unsigned char* field = HostRecordField(StatusItemTextOffset(k));
+  if (!field) return;
+  PStrCpy(field, text);
+  HostRecordSet32(StatusItemFlagOffset(k), 1);
+  HostRecordSet32(kSRAnyItemChanged, 1);
+}
+
+void SetStatusLine() {
   if (gStatus.renderingGI) {
     SetItemC(191, "Status: Rendering GI Buffer");
   } else if (gStatus.bytesToWrite >= 0 && static_cast<std::uint64_t>(gStatus.bytesToWrite) < gStatus.freeSpace) {
@@ -128,6 +132,8 @@ void StatusLine() {
     SetItemC(191, "Caution: Low disk space!");
   }
 }
+
+namespace {
 
 std::int32_t FieldsDivisor() { return gRenderScene.options.fieldsRendered ? 2 : 1; }
 
@@ -181,7 +187,7 @@ void ImagePhase() {
     SetItem(202, PStrKStr(B + R));
     SetItem(203, PStrKStr(R));
     SetItem(204, PStrKStr(static_cast<std::int64_t>(gStatus.freeSpace)));
-    StatusLine();
+    SetStatusLine();
     const std::int64_t frameTime = t - gStatus.lastPhase5;
     SetItem(193, PStrTimeStr(static_cast<std::int32_t>(frameTime)));
     if (gStatus.previousTime != kNoPrevious)
@@ -352,9 +358,13 @@ void SetStatusPhase(std::int32_t phase) {
     case 5:
       ImagePhase();
       break;
+    case 3:
+      HeaderStatusInfo();
+      break;
+    case 6:
+      FrameStatusInfo();
+      break;
     default:
-      // Phases 3 and 6 show the frame's render settings and counters; they
-      // come with the frame set-up that owns them.
       break;
   }
 }

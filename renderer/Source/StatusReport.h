@@ -59,6 +59,13 @@ void PaintPreviewFrame();
 // (exclusive); rows[i] is image row top + i, 32-bit pixels alpha, red, green, blue.
 void SendPreviewRows(const unsigned char* const* rows, std::int32_t top, std::int32_t bottom);
 
+// One information item's text, marked changed; the status line (item 191).
+void SetStatusItem(int k, const unsigned char* text);
+void SetStatusLine();
+// Phase 3: the frame's render settings; phase 6: its figures once prepared.
+void HeaderStatusInfo();
+void FrameStatusInfo();
+
 // Progress checkpoint of a long loop: refresh its values when the host asks
 // for status, then give the host its turn when it asks for progress.
 void StatusCheckpoint(std::uint32_t done, std::int32_t current);

@@ -39,8 +39,10 @@ std::vector<std::uint8_t> ControlJobFile::Bytes() const {
   const std::vector<std::uint8_t> tableBytes = BuildTable(table);
   const auto tableOffset = static_cast<std::uint32_t>(56 + afterHeader.size());
   const auto tableLength = static_cast<std::uint32_t>(tableBytes.size());
-  const std::uint32_t commandOffset = tableOffset + tableLength;
-  std::uint32_t s[9] = {0, 0, tableLength, tableOffset, 0, 0, 0, 0, commandOffset};
+  const auto dataLength = static_cast<std::uint32_t>(frameData.size());
+  const std::uint32_t dataOffset = dataLength ? tableOffset + tableLength : 0;
+  const std::uint32_t commandOffset = tableOffset + tableLength + dataLength;
+  std::uint32_t s[9] = {0, 0, tableLength, tableOffset, 0, 0, dataLength, dataOffset, commandOffset};
   if (forceSections)
     for (int i = 0; i < 9; ++i) s[i] = sections[i];
   ByteWriter w;
@@ -50,6 +52,7 @@ std::vector<std::uint8_t> ControlJobFile::Bytes() const {
   std::vector<std::uint8_t> bytes = w.Bytes();
   bytes.insert(bytes.end(), afterHeader.begin(), afterHeader.end());
   bytes.insert(bytes.end(), tableBytes.begin(), tableBytes.end());
+  bytes.insert(bytes.end(), frameData.begin(), frameData.end());
   bytes.insert(bytes.end(), commands.Bytes().begin(), commands.Bytes().end());
   return bytes;
 }

@@ -24,6 +24,7 @@ struct ControlJobFile {
   std::uint32_t creator = 0x54574443;  // 'TWDC'
   std::vector<std::uint8_t> afterHeader;  // effect block, compressor words, ...
   std::vector<TableEntry> table;
+  std::vector<std::uint8_t> frameData;  // the frame-data block, after the table
   ByteWriter commands;
   // Header fields to force (for bad headers); used when set.
   bool forceSections = false;

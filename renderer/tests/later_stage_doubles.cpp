@@ -3,21 +3,20 @@
 #include <cstring>
 
 #include "renderer/Source/CalcShade.h"
-#include "renderer/Source/FactReader.h"
 #include "renderer/Source/Facets.h"
-#include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/MapSampling.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShaderLifecycle.h"
+#include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/VertexProcessing.h"
 #include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/UError.h"
 
 ShadingDouble gShading;
-std::int32_t gCameraFrameNumber = 0;
 ShaderDouble gShaders;
-FacetEntryDouble gFacetEntries;
+std::function<void(UFFileRec*)> gRenderFrame;
+int gSampledLayers = 0;
 
 float CalcShade(ShaderVarsRec* v) {
   ++gShading.calcShadeCalls;
@@ -34,8 +33,6 @@ float CalcShade(ShaderVarsRec* v) {
 void ShadeFog(ShaderVarsRec*) { ++gShading.fogCalls; }
 
 void ShadeGlow(ShaderVarsRec*) { ++gShading.glowCalls; }
-
-std::int32_t CameraFrameNumber() { return gCameraFrameNumber; }
 
 // The double's shader attachment.
 struct ShaderAttachment {
@@ -74,23 +71,8 @@ void GetShaderGroupWords(ShaderAttachment* shader, ShaderGroupWords* words) {
   words->modifyMask = shader->words.modifyMask;
 }
 
-void BreakFacet(GroupRec* group, Facet* facet, std::int32_t corners, std::int32_t) {
-  ++gFacetEntries.breakCalls;
-  facet->group = group;
-  facet->flags = (facet->flags & ~kFacetVertexMask) | std::uint32_t(corners - 1);
-  GetNewFacet(facet);
+void RenderFrame(UFFileRec* output) {
+  if (gRenderFrame) gRenderFrame(output);
 }
 
-void PointBlurFacet(GroupRec* group, Facet* facet, std::int32_t* corners, ARGB*) {
-  if (*corners != 1) return;
-  Coord* streak = GetNewCoord(group);
-  if (!streak) return;
-  std::memcpy(streak, facet->vertex[0], group->coordSize);
-  streak->position[0] += 1;
-  facet->vertex[1] = streak;
-  facet->flags |= kFacetStreak;
-  *corners = 2;
-  ++gFacetEntries.streaks;
-}
-
-void BlurPluginVertex(GroupRec*, GroupRec*, Coord*) { ++gFacetEntries.blurCalls; }
+void SampleBackgroundLayer(BackgroundLayer*, float*, float, float, const float*, void*, void*) { ++gSampledLayers; }

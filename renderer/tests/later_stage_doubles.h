@@ -2,9 +2,11 @@
 // Stand-ins for services of render stages that are not built yet.  Each
 // goes when its stage lands with the real function.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct GroupRec;
+struct UFFileRec;
 
 // The surface shading functions: CalcShade adds the diffuse colour times the
 // opacity word to the sample's colour and, as the real one does, changes the
@@ -15,9 +17,6 @@ struct ShadingDouble {
   int glowCalls = 0;
 };
 extern ShadingDouble gShading;
-
-// The camera's frame number.
-extern std::int32_t gCameraFrameNumber;
 
 // Shader instances: ShaderSetup appends a kind-4 attachment holding the words
 // the group set-up reads, taken from `next`, and keeps what it was given;
@@ -42,13 +41,8 @@ struct ShaderDouble {
 };
 extern ShaderDouble gShaders;
 
-// The FACT reader's facet entries and the plug-in vertex blur: BreakFacet
-// appends the template as it stands with `corners` vertices; PointBlurFacet
-// turns a point into a streak whose second corner is a new coordinate, a
-// copy of the first with x moved by 1; BlurPluginVertex counts its calls.
-struct FacetEntryDouble {
-  int breakCalls = 0;
-  int streaks = 0;
-  int blurCalls = 0;
-};
-extern FacetEntryDouble gFacetEntries;
+// The render loop: a test looks at the frame's scene when it is rendered.
+extern std::function<void(UFFileRec* output)> gRenderFrame;
+
+// Samples of the background's image layers taken.
+extern int gSampledLayers;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,12 @@ ByteWriter& ByteWriter::U8(std::uint8_t v) {
 ByteWriter& ByteWriter::BE16(std::uint16_t v) { return U8(std::uint8_t(v >> 8)).U8(std::uint8_t(v)); }
 ByteWriter& ByteWriter::BE32(std::uint32_t v) { return BE16(std::uint16_t(v >> 16)).BE16(std::uint16_t(v)); }
 ByteWriter& ByteWriter::BE64(std::uint64_t v) { return BE32(std::uint32_t(v >> 32)).BE32(std::uint32_t(v)); }
+ByteWriter& ByteWriter::F32(float v) { return BE32(std::bit_cast<std::uint32_t>(v)); }
+ByteWriter& ByteWriter::F64(double v) { return BE64(std::bit_cast<std::uint64_t>(v)); }
+ByteWriter& ByteWriter::Append(const std::vector<std::uint8_t>& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
 ByteWriter& ByteWriter::Text(const std::string& s) {
   bytes_.insert(bytes_.end(), s.begin(), s.end());
   return *this;

@@ -46,6 +46,9 @@ class ByteWriter {
   ByteWriter& BE16(std::uint16_t v);
   ByteWriter& BE32(std::uint32_t v);
   ByteWriter& BE64(std::uint64_t v);
+  ByteWriter& F32(float v);
+  ByteWriter& F64(double v);
+  ByteWriter& Append(const std::vector<std::uint8_t>& bytes);
   ByteWriter& Text(const std::string& s);
   ByteWriter& Zeros(std::size_t n);
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }

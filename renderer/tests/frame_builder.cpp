@@ -1,0 +1,146 @@
+#include "frame_builder.h"
+
+#include <cmath>
+
+void AddRenderOptions(ByteWriter& w, const RenderOptionsFields& o) {
+  w.BE32(o.mode).BE32(o.output).BE32(o.flags);
+  w.BE32(static_cast<std::uint32_t>(o.width)).BE32(static_cast<std::uint32_t>(o.height)).F32(o.filter);
+  w.BE32(static_cast<std::uint32_t>(o.low)).BE32(static_cast<std::uint32_t>(o.high));
+}
+
+void AddCamera(ByteWriter& w, const CameraFields& c) {
+  w.BE32(0).BE32(static_cast<std::uint32_t>(c.frame)).F64(0).F64(1.0 / 30);
+  w.F64(c.distance).F64(c.scale).F64(c.hither);
+  if (c.hither < 0)
+    for (double v : c.clip) w.F64(v);
+  w.F64(c.aspectX).F64(c.aspectY).F64(c.offsetX).F64(c.offsetY).F64(c.spotFactor);
+  w.F64(c.distance2).F64(c.scale2).F64(c.aspectX2).F64(c.aspectY2).F64(0).F64(0);
+  w.F64(c.shutter).BE32(0).BE32(c.matrixOffset);
+  for (double v : c.view) w.F64(v);
+  for (double v : c.view2) w.F64(v);
+  w.F32(c.gammaIn).F32(c.gammaOut);
+}
+
+void AddColour(ByteWriter& w, Colour c) { w.U8(c.a).U8(c.r).U8(c.g).U8(c.b); }
+
+void AddBackground(ByteWriter& w, const BackgroundFields& b) {
+  AddColour(w, b.colour);
+  w.BE32(static_cast<std::uint32_t>(b.fogKind));
+  AddColour(w, b.fog);
+  w.F32(b.fogStart).F32(b.fogEnd).F32(b.amountStart).F32(b.amountEnd).F32(b.scale);
+  for (const auto* g : {b.top ? &b.topGradient : nullptr, b.bottom ? &b.bottomGradient : nullptr}) {
+    if (!g) continue;
+    w.F32(g->exponent);
+    AddColour(w, g->colour1);
+    AddColour(w, g->colour2);
+  }
+}
+
+void AddLights(ByteWriter& w, const std::vector<LightFields>& lights, Colour environment) {
+  w.BE32(static_cast<std::uint32_t>(lights.size()));
+  for (const LightFields& l : lights) {
+    w.BE32(static_cast<std::uint32_t>(l.extension.size())).Append(l.extension);
+    for (double v : l.matrix) w.F64(v);
+    for (double v : l.matrix2) w.F64(v);
+    for (float p : l.parameters) w.F32(p);
+    w.F32(0);
+    w.BE32(static_cast<std::uint32_t>(l.kind)).BE32(static_cast<std::uint32_t>(l.lightClass)).BE32(l.flags);
+    w.BE16(0).BE16(l.rgb[0]).BE16(l.rgb[1]).BE16(l.rgb[2]).F32(l.intensity);
+    w.Append(l.fields);
+  }
+  AddColour(w, environment);
+}
+
+std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, std::int32_t samples,
+                                       std::int32_t size) {
+  ByteWriter w;
+  w.BE32(static_cast<std::uint32_t>(fileIndex)).F32(strength).F32(0).F32(0).F32(0);
+  w.F32(1).F32(1).F32(1).F32(2);
+  w.BE32(static_cast<std::uint32_t>(samples)).BE32(static_cast<std::uint32_t>(size));
+  return w.Bytes();
+}
+
+void AddExtended(ByteWriter& w, double v) {
+  if (v == 0) {
+    w.Zeros(12);
+    return;
+  }
+  int e = 0;
+  const double m = std::frexp(std::fabs(v), &e);  // v = m x 2^e, m in [0.5, 1)
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 64));
+  const auto exponent = static_cast<std::uint16_t>((e - 1 + 16383) | (v < 0 ? 0x8000 : 0));
+  w.BE16(exponent).BE16(0).BE64(mantissa);
+}
+
+void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, std::uint32_t infoFlags) {
+  ByteWriter body;
+  body.Zeros(36).BE32(infoFlags).Zeros(32).BE32(0).BE16(0);
+  for (int k = 0; k < 4; ++k)
+    for (double v : matrix) AddExtended(body, v);
+  body.Zeros(12);
+  w.Text("GINF").BE32(static_cast<std::uint32_t>(body.Bytes().size())).Append(body.Bytes());
+  w.BE32(0);
+}
+
+std::vector<std::uint8_t> GroupForm(const std::vector<FactChunk>& chunks) {
+  ByteWriter body;
+  body.Text("GRUP");
+  for (const FactChunk& c : chunks)
+    body.Text(c.id).BE32(static_cast<std::uint32_t>(c.body.size())).Append(c.body);
+  ByteWriter form;
+  form.Text("FORM").BE32(static_cast<std::uint32_t>(body.Bytes().size())).Append(body.Bytes());
+  return form.Bytes();
+}
+
+std::vector<std::uint8_t> ObjectFile(const std::vector<std::vector<std::uint8_t>>& groups,
+                                     std::vector<std::int64_t>* offsets) {
+  ByteWriter body;
+  body.Text("3DFL");
+  for (const auto& g : groups) {
+    if (offsets) offsets->push_back(8 + static_cast<std::int64_t>(body.Bytes().size()));
+    body.Append(g);
+  }
+  ByteWriter file;
+  file.Text("FORM").BE32(static_cast<std::uint32_t>(body.Bytes().size())).Append(body.Bytes());
+  return file.Bytes();
+}
+
+std::vector<std::uint8_t> Coordinates(const std::vector<std::array<float, 3>>& points) {
+  ByteWriter w;
+  for (const auto& p : points) w.F32(p[0]).F32(p[1]).F32(p[2]);
+  return w.Bytes();
+}
+
+namespace {
+
+void AddIndex(ByteWriter& w, std::uint32_t index, int width) {
+  for (int k = width - 1; k >= 0; --k) w.U8(static_cast<std::uint8_t>(index >> (8 * k)));
+}
+
+}  // namespace
+
+void AddFacetElement(ByteWriter& w, std::uint8_t split, Colour colour, std::array<std::uint32_t, 4> indices,
+                     int width) {
+  w.U8(split).U8(0);
+  AddColour(w, colour);
+  for (std::uint32_t i : indices) AddIndex(w, i, width);
+}
+
+void AddPolygonElement(ByteWriter& w, std::uint8_t kind, Colour colour, std::int32_t facets,
+                       const std::vector<std::uint32_t>& indices, int width) {
+  w.U8(0).U8(kind).BE32(static_cast<std::uint32_t>(8 + indices.size() * width));
+  AddColour(w, colour);
+  w.BE32(static_cast<std::uint32_t>(facets));
+  for (std::uint32_t i : indices) AddIndex(w, i, width);
+}
+
+void AddHairElement(ByteWriter& w, Colour colour, const std::vector<std::pair<std::uint32_t, float>>& points,
+                    int width) {
+  w.U8(0).U8(3).BE32(static_cast<std::uint32_t>(8 + points.size() * (width + 4)));
+  AddColour(w, colour);
+  for (const auto& [index, size] : points) {
+    AddIndex(w, index, width);
+    w.F32(size);
+  }
+  w.Zeros(4);
+}

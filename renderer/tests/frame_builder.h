@@ -1,0 +1,99 @@
+#pragma once
+// The records of a rendered frame for the renderer's tests, as a control
+// file carries them (render options, camera, lights, background, objects),
+// and the FACT object files the objects name.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "renderer/Util_Libs/Matrix.h"
+#include "renderer_fixture.h"
+
+using Matrix4Values = std::array<double, 16>;
+inline constexpr Matrix4Values kIdentityValues{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct RenderOptionsFields {
+  std::uint32_t mode = 4;
+  std::uint32_t output = 3 | 4;  // true colour, no antialiasing
+  std::uint32_t flags = 1;       // level 2
+  std::int32_t width = 64, height = 48;
+  float filter = 1;
+  std::int32_t low = 0, high = 255;
+};
+void AddRenderOptions(ByteWriter& w, const RenderOptionsFields& o);
+
+struct CameraFields {
+  std::int32_t frame = 0;
+  double distance = 1, scale = 100, hither = 0.1;
+  double clip[3] = {0, 0, 0};  // written when hither < 0
+  double aspectX = 1, aspectY = 1, offsetX = 0, offsetY = 0;
+  double spotFactor = 1;
+  double distance2 = 1, scale2 = 100, aspectX2 = 1, aspectY2 = 1;
+  double shutter = 0.5;
+  std::uint32_t matrixOffset = 0;
+  Matrix4Values view = kIdentityValues, view2 = kIdentityValues;
+  float gammaIn = 1, gammaOut = 1;
+};
+void AddCamera(ByteWriter& w, const CameraFields& c);
+
+struct Colour {
+  std::uint8_t a = 255, r = 0, g = 0, b = 0;
+};
+void AddColour(ByteWriter& w, Colour c);
+
+struct GradientFields {
+  float exponent = 1;
+  Colour colour1, colour2;
+};
+struct BackgroundFields {
+  Colour colour;
+  std::int32_t fogKind = 0;
+  Colour fog;
+  float fogStart = 0, fogEnd = 0, amountStart = 0, amountEnd = 0;
+  float scale = 1;
+  bool top = false, bottom = false;  // written when the render flags ask for them
+  GradientFields topGradient, bottomGradient;
+};
+void AddBackground(ByteWriter& w, const BackgroundFields& b);
+
+struct LightFields {
+  std::vector<std::uint8_t> extension;  // the sub-records
+  Matrix4Values matrix = kIdentityValues, matrix2 = kIdentityValues;
+  float parameters[6] = {0, 0, 0, 0, 0, 0};
+  std::int32_t kind = 2;
+  std::int32_t lightClass = 0;
+  std::uint32_t flags = 0;
+  std::uint16_t rgb[3] = {65535, 65535, 65535};
+  float intensity = 1;
+  std::vector<std::uint8_t> fields;  // the fields of the flags, in order
+};
+void AddLights(ByteWriter& w, const std::vector<LightFields>& lights, Colour environment = {});
+// A shadow record (flag 0x10).
+std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, std::int32_t samples,
+                                       std::int32_t size);
+
+// The 12-byte extended real of a double.
+void AddExtended(ByteWriter& w, double v);
+// The override records of an object as the group reader takes them: a
+// 'GINF' with the model-to-world matrix and the information flags, then the
+// end marker.
+void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, std::uint32_t infoFlags);
+
+// FACT object files.
+struct FactChunk {
+  std::string id;
+  std::vector<std::uint8_t> body;
+};
+std::vector<std::uint8_t> GroupForm(const std::vector<FactChunk>& chunks);
+// FORM '3DFL' holding the groups; their FORM offsets in the file.
+std::vector<std::uint8_t> ObjectFile(const std::vector<std::vector<std::uint8_t>>& groups,
+                                     std::vector<std::int64_t>* offsets);
+std::vector<std::uint8_t> Coordinates(const std::vector<std::array<float, 3>>& points);
+// Element bodies; w is the index width.
+void AddFacetElement(ByteWriter& w, std::uint8_t split, Colour colour, std::array<std::uint32_t, 4> indices,
+                     int width);
+void AddPolygonElement(ByteWriter& w, std::uint8_t kind, Colour colour, std::int32_t facets,
+                       const std::vector<std::uint32_t>& indices, int width);
+void AddHairElement(ByteWriter& w, Colour colour, const std::vector<std::pair<std::uint32_t, float>>& points,
+                    int width);

@@ -1,0 +1,565 @@
+// The records of a frame (camera, lights, background) and the frame's
+// switches, sizes and gamma tables from its render options.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "control_file_builder.h"
+#include "frame_builder.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/ControlHeader.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameRecords.h"
+#include "renderer/Source/FrameSetup.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kEnd = 0x454E4453;  // 'ENDS' after the records read
+
+class FrameRecordTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    GetCameraPreferences(64u << 20);
+    ResetControlJob();
+    FillByteToUnitTable();
+  }
+  void TearDown() override {
+    Close();
+    FinishCameraHost();
+    RendererTest::TearDown();
+  }
+
+  // Opens a control file whose first command bytes are the records, and
+  // sets the frame up with the render options.
+  void Open(const std::vector<std::uint8_t>& records, const RenderOptionsFields& options = {},
+            std::uint32_t headerFlags = 0) {
+    Close();
+    ControlJobFile file;
+    file.flags = headerFlags;
+    file.table = {PathEntry(Scratch(), true), PathEntry(Scratch() + "shadow.map")};
+    file.frameData.assign(64, 0);
+    file.commands.Append(records).BE32(kEnd);
+    const std::string path = Scratch() + "records.ccn";
+    WriteBytes(path, file.Bytes());
+    UEInitialize();
+    ASSERT_TRUE(UFGetPathFile(path.c_str(), &gControlFile));
+    ASSERT_TRUE(UFSetupControlFile(gControlFile));
+    ASSERT_TRUE(OpenInFile(gControlFile));
+    SetInFileShortError(gControlFile, Atlas::MakeFourCC("CTRL"), 55);
+    ReadControlHeader();
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    InitFrame();
+    SetupScreen(options.mode, options.output, options.flags, options.width, options.height, options.low,
+                options.high, options.filter);
+  }
+  void Close() {
+    if (!gControlFile) return;
+    CloseInFile(gControlFile);
+    UFReleaseFile(gControlFile);
+    gControlFile = nullptr;
+  }
+  // Every byte of the records was read, and no more.
+  static bool AllRead() { return !UEAborted() && ReadUnsignedLong(gControlFile) == kEnd; }
+
+  static std::string Item(int k) {
+    const unsigned char* t = HostRecordField(StatusItemTextOffset(k));
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  }
+};
+
+std::vector<std::uint8_t> CameraBytes(const CameraFields& c) {
+  ByteWriter w;
+  AddCamera(w, c);
+  return w.Bytes();
+}
+
+TEST_F(FrameRecordTest, CameraRecords) {
+  struct Case {
+    const char* name;
+    CameraFields camera;
+    double nearDistance;
+    bool perspective;
+  };
+  CameraFields plain, cut, parallel;
+  plain.hither = 0;
+  cut.hither = -2;
+  cut.clip[0] = 0.5;
+  cut.clip[1] = 0.25;
+  cut.clip[2] = -3;
+  parallel.distance = 0;
+  const Case cases[] = {{"hither 0", plain, 0.1, true}, {"hither -2", cut, 2, true}, {"parallel", parallel, -1e99, false}};
+  for (const Case& c : cases) {
+    Open(CameraBytes(c.camera));
+    ReadCamera();
+    EXPECT_TRUE(AllRead()) << c.name << ErrorId();
+    const CameraRec& cam = gRenderScene.camera;
+    EXPECT_EQ(cam.nearDistance, c.nearDistance) << c.name;
+    EXPECT_EQ(cam.projection.perspective, c.perspective) << c.name;
+    EXPECT_EQ(cam.inverseNear, c.perspective ? -1 / c.nearDistance : -1e99) << c.name;
+  }
+  // The cut plane: its constant moved a little to the kept side.
+  Open(CameraBytes(cut));
+  ReadCamera();
+  const CameraRec& cam = gRenderScene.camera;
+  EXPECT_TRUE(cam.obliqueOn);
+  EXPECT_TRUE(cam.obliqueSide);
+  EXPECT_EQ(cam.obliqueA, 0.5);
+  EXPECT_EQ(cam.obliqueB, 0.25);
+  EXPECT_EQ(cam.obliqueC, -3 + static_cast<double>(5e-6f) * 2);
+}
+
+TEST_F(FrameRecordTest, ProjectionConstantsTakeTheOversamplingAndTheAspect) {
+  CameraFields c;
+  c.distance = 1.5;
+  c.scale = 100;
+  c.aspectX = 2;
+  c.aspectY = 1;
+  c.offsetX = 3;
+  RenderOptionsFields o;
+  o.output = 3 | (1u << 8);  // antialiasing with factor 2
+  Open(CameraBytes(c), o);
+  ReadCamera();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  const CameraProjection& p = gRenderScene.camera.projection;
+  EXPECT_EQ(gRenderScene.SubsampleCount, 2);
+  EXPECT_DOUBLE_EQ(p.focal, 100 * 2 * 2 * 1.5);
+  EXPECT_DOUBLE_EQ(p.aspect, 0.5);
+  EXPECT_DOUBLE_EQ(p.offsetX, 6);
+  EXPECT_TRUE(p.offsetOn);
+  EXPECT_DOUBLE_EQ(p.farScaleAspect, 1e100 / 600 * 2);
+  EXPECT_DOUBLE_EQ(gRenderScene.camera.inverseFocalAspect, 1.0 / 600 * 2);
+}
+
+TEST_F(FrameRecordTest, CameraChecks) {
+  struct Case {
+    const char* name;
+    void (*change)(CameraFields&);
+    const char* id;
+    const char* value;
+  } cases[] = {
+      {"distance", [](CameraFields& c) { c.distance = -2.5; }, "CTRL 31", "-3"},
+      {"scale", [](CameraFields& c) { c.scale = -1e300; }, "CTRL 32", "-2147483648"},
+      {"aspect x", [](CameraFields& c) { c.aspectX = 0; }, "CTRL 33", "0"},
+      {"second aspect y", [](CameraFields& c) { c.aspectY2 = 0; }, "CTRL 38", "0"},
+      {"matrix offset", [](CameraFields& c) { c.matrixOffset = 64; }, "CTRL 1", "64"},
+  };
+  for (const Case& c : cases) {
+    CameraFields camera;
+    c.change(camera);
+    Open(CameraBytes(camera));
+    ReadCamera();
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+    EXPECT_NE(ErrorText().find(std::string("Error value: ") + c.value), std::string::npos) << c.name << ErrorText();
+  }
+}
+
+TEST_F(FrameRecordTest, GammasNotAbove0AreOneAndBuildNoTables) {
+  CameraFields c;
+  c.gammaIn = 0;
+  c.gammaOut = -1;
+  Open(CameraBytes(c));
+  ReadCamera();
+  SetupGammaTables();
+  const RenderScene& s = gRenderScene;
+  EXPECT_EQ(s.camera.inputGamma, 1.0f);
+  EXPECT_EQ(s.camera.outputGamma, 1.0f);
+  EXPECT_FALSE(s.gamma.inputOn || s.gamma.outputOn || s.gamma.remapOn);
+  EXPECT_EQ(s.gamma.inputExpansion, nullptr);
+  EXPECT_EQ(s.gamma.composed, nullptr);
+  EXPECT_EQ(s.gamma.inputFloat, ByteToUnitTable);
+}
+
+TEST_F(FrameRecordTest, GammaTables) {
+  CameraFields c;
+  c.gammaIn = 2.2f;
+  Open(CameraBytes(c));
+  ReadCamera();
+  SetupGammaTables();
+  const GammaTables& g = gRenderScene.gamma;
+  ASSERT_TRUE(g.inputOn);
+  EXPECT_FALSE(g.outputOn);
+  EXPECT_EQ(g.inputExpansion[128], 896);
+  EXPECT_EQ(g.inputExpansion[255], 4080);
+  EXPECT_EQ(g.inputExpansion[1], 1);  // never below the byte itself
+  EXPECT_EQ(g.inputReduction[4080], 255);
+  EXPECT_EQ(g.inputReduction[0], 0);
+  EXPECT_NEAR(g.inputGammaExponent, 2.2 / std::log(10.0), 1e-6);
+  // Only the input gamma differs from 1: the two are remapped into each other.
+  ASSERT_NE(g.composed, nullptr);
+  EXPECT_EQ(g.composed[0], 0);
+  EXPECT_EQ(g.composed[255], 255);
+  EXPECT_LT(g.composed[128], 128);
+}
+
+std::vector<std::uint8_t> BackgroundBytes(const BackgroundFields& b) {
+  ByteWriter w;
+  AddBackground(w, b);
+  return w.Bytes();
+}
+
+TEST_F(FrameRecordTest, FogAndBackgroundScale) {
+  BackgroundFields b;
+  b.fogKind = 1;
+  b.fogStart = 10;
+  b.fogEnd = 2;
+  b.amountStart = 0.2f;
+  b.amountEnd = 0.8f;
+  b.scale = 0.5f;
+  Open(BackgroundBytes(b));
+  ReadBackgroundColor();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  const BackgroundRec& r = gRenderScene.background;
+  EXPECT_EQ(r.fogStart, 2);
+  EXPECT_FLOAT_EQ(r.fogInverseRange, 1.0f / 8);
+  EXPECT_FLOAT_EQ(r.fogStartAmount, 0.8f);
+  EXPECT_FLOAT_EQ(r.fogAmountRange, -0.6f);
+  EXPECT_FLOAT_EQ(FogAmount(10), 0.2f);
+  EXPECT_EQ(r.scale, 1.0f);
+  EXPECT_EQ(r.colour.alpha, 255);
+}
+
+TEST_F(FrameRecordTest, EqualFogDistancesAreAStep) {
+  BackgroundFields b;
+  b.fogKind = 1;
+  b.fogStart = b.fogEnd = 5;
+  b.amountStart = 0.3f;
+  b.amountEnd = 0.9f;
+  Open(BackgroundBytes(b));
+  ReadBackgroundColor();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  EXPECT_FLOAT_EQ(FogAmount(4.9f), 0.3f);
+  EXPECT_FLOAT_EQ(FogAmount(5), 0.9f);
+  EXPECT_FLOAT_EQ(FogAmount(50), 0.9f);
+}
+
+TEST_F(FrameRecordTest, GradientsNeedAPerspectiveCamera) {
+  for (double distance : {1.0, 0.0}) {
+    ByteWriter w;
+    CameraFields c;
+    c.distance = distance;
+    AddCamera(w, c);
+    BackgroundFields b;
+    b.top = b.bottom = true;
+    b.topGradient.colour1 = {255, 200, 100, 0};
+    b.topGradient.colour2 = {255, 0, 100, 200};
+    AddBackground(w, b);
+    RenderOptionsFields o;
+    o.flags = 1 | (1u << 7) | (1u << 13);
+    Open(w.Bytes(), o);
+    ReadCamera();
+    ReadBackgroundColor();
+    ASSERT_TRUE(AllRead()) << ErrorId();
+    const RenderScene& s = gRenderScene;
+    EXPECT_EQ(s.background.top.on, distance > 0);
+    EXPECT_EQ(s.background.bottom.on, distance > 0);
+    EXPECT_EQ(s.perPixelBackground, distance > 0);
+    EXPECT_FLOAT_EQ(s.background.top.colour2[2], 200 / 255.0f);
+    EXPECT_FLOAT_EQ(s.background.top.difference[0], 200 / 255.0f);
+  }
+}
+
+TEST_F(FrameRecordTest, TheBackgroundIsRemappedBetweenTwoGammas) {
+  ByteWriter w;
+  CameraFields c;
+  c.gammaIn = 2.2f;
+  AddCamera(w, c);
+  BackgroundFields b;
+  b.colour = {0, 128, 128, 128};
+  AddBackground(w, b);
+  Open(w.Bytes());
+  ReadCamera();
+  SetupGammaTables();
+  ReadBackgroundColor();
+  const BackgroundRec& r = gRenderScene.background;
+  const std::int32_t* remap = gRenderScene.gamma.composed;
+  ASSERT_NE(remap, nullptr);
+  EXPECT_LT(remap[128], 128);
+  EXPECT_EQ(r.colour.red, remap[128]);
+  EXPECT_EQ(r.grey, remap[128]);  // the grey of 128, remapped
+}
+
+// Lights.
+LightFields NormalLight(float x) {
+  LightFields l;
+  l.matrix[12] = x;
+  return l;
+}
+
+LightFields ShadowedLight(float x, std::int32_t samples, std::int32_t size) {
+  LightFields l = NormalLight(x);
+  l.flags = 0x10;
+  l.fields = ShadowFields(1, 1, samples, size);
+  return l;
+}
+
+RenderOptionsFields ShadowMapFrame() {
+  RenderOptionsFields o;
+  o.flags = 2;  // level 3, shadow maps on
+  return o;
+}
+
+std::vector<std::uint8_t> LightBytes(const std::vector<LightFields>& lights, Colour environment = {}) {
+  ByteWriter w;
+  AddLights(w, lights, environment);
+  return w.Bytes();
+}
+
+std::vector<LightRec*> List(LightRec* l) {
+  std::vector<LightRec*> out;
+  for (; l; l = l->next) out.push_back(l);
+  return out;
+}
+
+TEST_F(FrameRecordTest, ShadowedLightsComeAfterTheNormalOnes) {
+  Open(LightBytes({NormalLight(1), ShadowedLight(2, 4, 2), NormalLight(3)}), ShadowMapFrame());
+  ReadLights();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  const std::vector<LightRec*> lights = List(gRenderScene.lights);
+  ASSERT_EQ(lights.size(), 3u);
+  EXPECT_EQ(lights[0]->index, 0);
+  EXPECT_EQ(lights[1]->index, 2);
+  EXPECT_EQ(lights[2]->index, 1);
+  EXPECT_EQ(gRenderScene.firstShadowedLight, lights[2]);
+  EXPECT_EQ(lights[2]->position[0], 2);
+  EXPECT_NE(lights[2]->shadow->file, nullptr);
+  EXPECT_EQ(gRenderScene.counters.shadows, 1u);
+  EXPECT_EQ(gRenderScene.counters.lights, 3u);
+}
+
+TEST_F(FrameRecordTest, WithoutShadowMapsTheShadowRecordIsReadAndDropped) {
+  Open(LightBytes({ShadowedLight(2, 4, 2), NormalLight(3)}));
+  ReadLights();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  const std::vector<LightRec*> lights = List(gRenderScene.lights);
+  ASSERT_EQ(lights.size(), 2u);
+  EXPECT_EQ(lights[0]->shadow, nullptr);
+  EXPECT_FALSE(lights[0]->flags & kLightShadowRecord);
+  EXPECT_EQ(gRenderScene.firstShadowedLight, nullptr);
+}
+
+TEST_F(FrameRecordTest, ShadowSamplesAndSize) {
+  struct Case {
+    std::int32_t samples, size;
+    std::int32_t keptSamples, keptSize;
+    bool sampled;
+  } cases[] = {{-100, 10, 64, 10, false}, {3, 10, 10, 10, true}, {0, 0, 1, 1, false}, {2, 100, 64, 64, true}};
+  for (const Case& c : cases) {
+    Open(LightBytes({ShadowedLight(1, c.samples, c.size)}), ShadowMapFrame());
+    ReadLights();
+    ASSERT_TRUE(AllRead()) << ErrorId();
+    ASSERT_NE(gRenderScene.lights, nullptr);
+    const ShadowRec* shadow = gRenderScene.lights->shadow;
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->samples, c.keptSamples) << c.samples;
+    EXPECT_EQ(shadow->size, c.keptSize) << c.samples;
+    EXPECT_EQ(shadow->sampled, c.sampled) << c.samples;
+  }
+}
+
+TEST_F(FrameRecordTest, AnAmbientLightOnlyAddsToTheAmbientSum) {
+  LightFields ambient;
+  ambient.kind = 1;
+  ambient.rgb[0] = 65535;
+  ambient.rgb[1] = 13107;  // 0.2
+  ambient.rgb[2] = 0;
+  ambient.intensity = 0.5f;
+  Open(LightBytes({ambient, ambient}, {0, 255, 0, 51}));
+  ReadLights();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  const RenderScene& s = gRenderScene;
+  EXPECT_EQ(s.lights, nullptr);
+  EXPECT_EQ(s.separateLights, nullptr);
+  EXPECT_EQ(s.counters.lights, 0u);
+  EXPECT_FLOAT_EQ(s.ambientColour[0], 1.0f);
+  EXPECT_FLOAT_EQ(s.ambientColour[1], 0.2f);
+  EXPECT_FLOAT_EQ(s.environmentColour[0], 1.0f);
+  EXPECT_FLOAT_EQ(s.environmentColour[2], 0.2f);
+}
+
+TEST_F(FrameRecordTest, NoLightsStillReadTheEnvironmentColour) {
+  Open(LightBytes({}, {0, 0, 255, 0}));
+  ReadLights();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  EXPECT_FLOAT_EQ(gRenderScene.environmentColour[1], 1.0f);
+}
+
+// A spot light: six reals, cone, edge and exponent, then its glow record.
+LightFields Spot(float cone, bool glow) {
+  LightFields l;
+  l.flags = 0x2 | (glow ? 0x4 : 0);
+  ByteWriter w;
+  w.Zeros(24).F32(cone).F32(cone / 2).F32(2);
+  if (glow) {
+    AddColour(w, {255, 255, 0, 0});
+    AddColour(w, {255, 0, 0, 255});
+    w.F32(1).F32(3).F32(1).F32(1);
+  }
+  l.fields = w.Bytes();
+  return l;
+}
+
+TEST_F(FrameRecordTest, AGlowingSpotKeepsItsConeBelow180Degrees) {
+  constexpr double kDegrees = std::numbers::pi / 180;
+  for (bool glow : {true, false}) {
+    Open(LightBytes({Spot(200, glow)}));
+    ReadLights();
+    ASSERT_TRUE(AllRead()) << ErrorId();
+    const LightRec* l = gRenderScene.lights;
+    ASSERT_NE(l, nullptr);
+    EXPECT_FLOAT_EQ(l->cone, static_cast<float>(std::cos((glow ? 179.9f : 200.0f) * kDegrees))) << glow;
+    EXPECT_FLOAT_EQ(l->spotExponent, 2) << glow;
+    EXPECT_EQ(gRenderScene.GlowPass, glow);
+    if (!glow) continue;
+    // The glow's hues interpolate the short way: red (0) and blue (4) meet over 6.
+    const GlowRec* g = l->glow[0];
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->hsv1[0], 6);
+    EXPECT_FLOAT_EQ(g->hsv2[0], 4);
+    EXPECT_EQ(g->radius[0], 3);
+  }
+}
+
+// Sub-records of the extension: a code, a length and the body.
+constexpr std::int32_t kBodyLength = INT32_MIN;
+std::vector<std::uint8_t> SubRecord(const char* code, const std::vector<std::uint8_t>& body,
+                                    std::int32_t length = kBodyLength) {
+  ByteWriter w;
+  w.Text(code).BE32(static_cast<std::uint32_t>(length == kBodyLength ? static_cast<std::int32_t>(body.size()) : length));
+  w.Append(body);
+  return w.Bytes();
+}
+
+TEST_F(FrameRecordTest, LightExtensions) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> extension;
+    const char* id;
+  };
+  ByteWriter caustics, area, badArea;
+  caustics.F32(0).F32(2).F32(0).F32(-1);
+  area.Text("ASIZ").BE32(8).F32(1).F32(2);
+  badArea.Text("ASIZ").BE32(20).F32(1).F32(2);
+  ByteWriter photonMap;
+  photonMap.Zeros(12);
+  const Case cases[] = {
+      {"unknown record skipped", SubRecord("ABCD", {1, 2, 3}), "none"},
+      {"photon map passed over", SubRecord("PHMP", photonMap.Bytes()), "none"},
+      {"caustics clamped", SubRecord("CSTD", caustics.Bytes()), "none"},
+      {"record past the extension", SubRecord("ABCD", {1, 2, 3}, 100), "CTRL 53"},
+      {"negative length", SubRecord("LFL2", {0, 0, 0, 1}, -4), "CTRL 53"},
+      {"record read past its length", SubRecord("LFL2", {0, 0, 0, 1, 0, 0}, 2), "CTRL 53"},
+      {"nested record past the area", SubRecord("AREA", badArea.Bytes()), "CTRL 53"},
+      {"area light stage", SubRecord("AREA", area.Bytes()), "CTRL 51"},
+  };
+  for (const Case& c : cases) {
+    LightFields l;
+    l.extension = c.extension;
+    Open(LightBytes({l, NormalLight(7)}));
+    ReadLights();
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+    if (std::string(c.id) != "none") continue;
+    EXPECT_TRUE(AllRead()) << c.name;
+    const std::vector<LightRec*> lights = List(gRenderScene.lights);
+    ASSERT_EQ(lights.size(), 2u) << c.name;
+    EXPECT_EQ(lights[1]->position[0], 7) << c.name;
+  }
+  // The nested record that reaches past the area is the one reported.
+  LightFields l;
+  l.extension = SubRecord("AREA", badArea.Bytes());
+  Open(LightBytes({l}));
+  ReadLights();
+  EXPECT_NE(ErrorText().find(std::to_string(static_cast<std::int32_t>(Atlas::MakeFourCC("ASIZ")))), std::string::npos)
+      << ErrorText();
+  // Caustics are kept in their ranges.
+  LightFields c;
+  c.extension = SubRecord("CSTD", caustics.Bytes());
+  Open(LightBytes({c}));
+  ReadLights();
+  const LightRec* light = gRenderScene.lights;
+  ASSERT_NE(light, nullptr);
+  EXPECT_FLOAT_EQ(light->caustics[0], 0.0001f);
+  EXPECT_FLOAT_EQ(light->caustics[1], 1);
+  EXPECT_FLOAT_EQ(light->caustics[2], 0.0002f);
+  EXPECT_FLOAT_EQ(light->caustics[3], 0);
+}
+
+// The render options.
+TEST_F(FrameRecordTest, RenderOptions) {
+  struct Case {
+    const char* name;
+    RenderOptionsFields options;
+    std::int32_t factor, width, height, level;
+    bool reduced;
+  };
+  auto with = [](auto change) {
+    RenderOptionsFields o;
+    change(o);
+    return o;
+  };
+  const Case cases[] = {
+      {"oversampling bits 0", with([](auto& o) { o.output = 3; }), 4, 64, 48, 2, false},
+      {"oversampling bits 7", with([](auto& o) { o.output = 3 | (7u << 8); }), 64, 64, 48, 2, false},
+      {"fields round up", with([](auto& o) { o.height = 481, o.flags = 1 | (1u << 9); }), 1, 64, 482, 2, false},
+      {"tall", with([](auto& o) { o.height = 40000; }), 1, 64, 32767, 2, false},
+      {"negative width", with([](auto& o) { o.width = -5; }), 1, 32767, 48, 2, false},
+      {"empty", with([](auto& o) { o.width = 0, o.height = 0; }), 1, 1, 1, 2, false},
+      {"levels inverted", with([](auto& o) { o.high = 10, o.low = 20, o.output = 3; }), 1, 64, 48, 1, true},
+      {"wireframe", with([](auto& o) { o.flags = 15; }), 1, 64, 48, 0, false},
+  };
+  for (const Case& c : cases) {
+    Open({}, c.options, 1u << 18);  // PNG output
+    const RenderScene& s = gRenderScene;
+    EXPECT_EQ(s.SubsampleCount, c.factor) << c.name;
+    EXPECT_EQ(s.options.width, c.width) << c.name;
+    EXPECT_EQ(s.options.height, c.height) << c.name;
+    EXPECT_EQ(s.shadingLevel, c.level) << c.name;
+    EXPECT_EQ(s.options.reducedMode, c.reduced) << c.name;
+    // Neither a reduced frame nor the first field of a frame is written.
+    EXPECT_EQ(s.options.pngOutput, !c.reduced && !s.options.fieldsRendered) << c.name;
+  }
+}
+
+TEST_F(FrameRecordTest, TheRenderSettingsInTheStatus) {
+  struct Case {
+    std::uint32_t flags, output;
+    std::int32_t low, high;
+    const char* level;
+    const char* sampling;
+  } cases[] = {
+      {15, 3 | 4, 0, 255, "Wireframe", "None"},
+      {3, 3 | 4, 0, 255, "Ray Traced", "None"},
+      {1, 3 | (3u << 3) | (1u << 8), 255, 255, "Phong Shading", "2x2 Average"},
+      {1, 3 | (3u << 3) | (1u << 8), 0, 255, "Phong Shading", "2x2 Adaptive"},
+      {0, 3 | (1u << 8), 0, 255, "Flat Shading", "2x2 Oversample"},
+  };
+  for (const Case& c : cases) {
+    RenderOptionsFields o;
+    o.flags = c.flags;
+    o.output = c.output;
+    o.low = c.low;
+    o.high = c.high;
+    Open({}, o);
+    SetStatusPhase(3);
+    EXPECT_EQ(Item(162), c.level);
+    EXPECT_EQ(Item(157), c.sampling);
+    EXPECT_EQ(Item(170), c.flags == 15 ? "Disabled" : "Enabled") << c.level;
+  }
+  RenderOptionsFields full;
+  full.output = 3 | (3u << 3) | (1u << 8);
+  Open({}, full);
+  EXPECT_TRUE(gRenderScene.options.fullRange);
+  full.low = 1;
+  Open({}, full);
+  EXPECT_FALSE(gRenderScene.options.fullRange);
+}
+
+}  // namespace
