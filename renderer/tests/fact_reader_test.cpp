@@ -1,0 +1,390 @@
+// The FACT model reader: a FORM 'GRUP' of an object file into a group.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "frame_builder.h"
+#include "geometry_fixture.h"
+#include "later_stage_doubles.h"
+#include "renderer/Source/FactModel.h"
+#include "renderer/Source/FactReading.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/VertexProcessing.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+
+namespace {
+
+class FactReaderTest : public GeometryTest {
+ protected:
+  void SetUp() override {
+    GeometryTest::SetUp();
+    gOverrideReader = OverrideReaderDouble{};
+    gGroupFinish = GroupFinishDouble{};
+    gGroupFinish.project = false;
+    options_ = kGroupPrepare;
+    gOverrideReader.apply = [this](GroupRec* g) {
+      g->flags |= options_;
+      if (outlines_) g->outline.flags |= kOutlineWireframe;
+    };
+  }
+  void TearDown() override {
+    Close();
+    gOverrideReader = OverrideReaderDouble{};
+    gGroupFinish = GroupFinishDouble{};
+    GeometryTest::TearDown();
+  }
+
+  // Reads the file's first group; the group made, or null.
+  GroupRec* Read(const std::vector<FactChunk>& chunks) { return ReadFile(ObjectFile({GroupForm(chunks)}, nullptr), 12); }
+  GroupRec* ReadFile(const std::vector<std::uint8_t>& bytes, std::int64_t offset) {
+    Close();
+    UEInitialize();
+    const std::string path = Scratch() + "model.fact";
+    WriteBytes(path, bytes);
+    UFGetPathFile(path.c_str(), &stream_);
+    EXPECT_TRUE(OpenInFile(stream_));
+    ReadGRUP(stream_, 0, offset);
+    return gRenderScene.lastGroup;
+  }
+  void Close() {
+    if (!stream_) return;
+    CloseInFile(stream_);
+    UFReleaseFile(stream_);
+    stream_ = nullptr;
+  }
+  std::int64_t StreamPosition() const { return GetInFilePos(stream_); }
+
+  static FactChunk Points(std::size_t n) {
+    std::vector<std::array<float, 3>> p;
+    for (std::size_t i = 0; i < n; ++i) p.push_back({float(i), float(i % 7), 5.0f + float(i % 3)});
+    return {"CORD", Coordinates(p)};
+  }
+  static FactChunk Elements(const std::function<void(ByteWriter&)>& add) {
+    ByteWriter w;
+    add(w);
+    return {"ELEM", w.Bytes()};
+  }
+  // The facets as (corners, vertex indices from 1).
+  static std::vector<std::vector<std::uint32_t>> Shapes(GroupRec* g) {
+    std::vector<std::vector<std::uint32_t>> out;
+    for (Facet* f : Facets(g)) {
+      std::vector<std::uint32_t> v;
+      for (std::uint32_t k = 0; k < FacetVertexCount(f); ++k) v.push_back(GetIndexCoord(g, f->vertex[k]) + 1);
+      out.push_back(v);
+    }
+    return out;
+  }
+
+  std::uint32_t options_;
+  bool outlines_ = false;
+  UFFileRec* stream_ = nullptr;
+};
+
+using Shape = std::vector<std::vector<std::uint32_t>>;
+
+TEST_F(FactReaderTest, IndexWidthFollowsTheVertexCount) {
+  struct Case {
+    std::size_t vertices;
+    int width;
+  } cases[] = {{255, 1}, {256, 2}, {300, 2}, {65535, 2}, {65536, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IndexWidth(static_cast<unsigned>(c.vertices)), c.width) << c.vertices;
+    const auto last = static_cast<std::uint32_t>(c.vertices);
+    GroupRec* g = Read({Points(c.vertices), Elements([&](ByteWriter& w) {
+                          AddFacetElement(w, 0, {}, {last, last - 1, 1, 0}, c.width);
+                        })});
+    ASSERT_NE(g, nullptr) << ErrorId();
+    EXPECT_EQ(ErrorId(), "none") << c.vertices;
+    EXPECT_EQ(Shapes(g), (Shape{{last, last - 1, 1}})) << c.vertices;
+    gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
+  }
+}
+
+TEST_F(FactReaderTest, FacetElements) {
+  struct Case {
+    const char* name;
+    std::array<std::uint32_t, 4> indices;
+    std::uint8_t split;
+    Shape shapes;
+  } cases[] = {
+      {"line", {5, 6, 0, 9}, 0, {{5, 6}}},
+      {"nothing", {0, 6, 7, 8}, 0, {}},
+      {"point", {3, 0, 0, 0}, 0, {{3}}},
+      {"triangle", {1, 2, 3, 0}, 0, {{1, 2, 3}}},
+      {"quad kept", {1, 2, 3, 4}, 0, {{1, 2, 3, 4}}},
+      {"quad split", {1, 2, 3, 4}, 1, {{3, 4, 1}, {1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
+    GroupRec* g = Read({Points(10), Elements([&](ByteWriter& w) { AddFacetElement(w, c.split, {}, c.indices, 1); })});
+    ASSERT_NE(g, nullptr) << c.name;
+    EXPECT_EQ(ErrorId(), "none") << c.name;
+    EXPECT_EQ(Shapes(g), c.shapes) << c.name;
+  }
+  // A split keeps the cut-off corner with each triangle in mode 1.
+  std::vector<Facet*> facets = Facets(gRenderScene.lastGroup);
+  ASSERT_EQ(facets.size(), 2u);
+  EXPECT_EQ(GetIndexCoord(gRenderScene.lastGroup, facets[0]->vertex[3]), 1u);
+  EXPECT_EQ(GetIndexCoord(gRenderScene.lastGroup, facets[1]->vertex[3]), 3u);
+  EXPECT_EQ(gRenderScene.counters.quadsSplit, 1u);
+  // Lines take the group's line width.
+  gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
+  GroupRec* g = Read({Points(10), Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {5, 6, 0, 9}, 1); })});
+  ASSERT_EQ(g->facetCount, 1u);
+  EXPECT_EQ(FacetHalfWidth(GetFacetIndex(g, 0), 2), g->wireHalfWidth);
+}
+
+TEST_F(FactReaderTest, AnIndexAboveTheVertexCountAddsNothing) {
+  GroupRec* g = Read({Points(10), Elements([](ByteWriter& w) {
+                        AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1);
+                        AddFacetElement(w, 0, {}, {1, 2, 200, 0}, 1);
+                      })});
+  EXPECT_EQ(ErrorId(), "RFAC 7");
+  EXPECT_NE(ErrorText().find("Error value: 200"), std::string::npos) << ErrorText();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->facetCount, 1u);
+  EXPECT_EQ(gGroupFinish.finished, 0);
+}
+
+TEST_F(FactReaderTest, VertexChunks) {
+  struct Case {
+    const char* name;
+    std::uint32_t wants;
+    FactChunk chunk;
+    const char* id;
+  };
+  ByteWriter colours, normals;
+  colours.Zeros(40);
+  for (int i = 0; i < 12; ++i) normals.F32(0).F32(0).F32(1);
+  const Case cases[] = {
+      {"colours counted", kGroupWantsColours, {"CVRT", colours.Bytes()}, "RFAC 1"},
+      {"colours not asked for", 0, {"CVRT", colours.Bytes()}, "none"},
+      {"normals", kGroupWantsNormals, {"NVRT", normals.Bytes()}, "none"},
+      {"normals counted", kGroupWantsNormals, {"NVRT", colours.Bytes()}, "RFAC 2"},
+  };
+  for (const Case& c : cases) {
+    options_ = kGroupPrepare | c.wants;
+    Read({Points(12), c.chunk});
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+    if (std::string(c.id) == "RFAC 1") EXPECT_NE(ErrorText().find("Error value: 10"), std::string::npos);
+  }
+  GroupRec* g = gRenderScene.lastGroup;
+  ASSERT_TRUE(g->flags & kGroupStoresNormals);
+}
+
+TEST_F(FactReaderTest, OptionsTheFileDoesNotServeAreDropped) {
+  options_ = kGroupPrepare | kGroupWantsColours | kGroupWantsNormals;
+  GroupRec* g = Read({Points(4), Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1); })});
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_FALSE(g->flags & (kGroupWantsColours | kGroupStoresColours | kGroupWantsNormals | kGroupStoresNormals));
+}
+
+TEST_F(FactReaderTest, ChunksStayInsideTheirForm) {
+  // A 26-byte 'CORD' gives two coordinates; a nested FORM is passed over.
+  ByteWriter nested;
+  nested.Text("XXXX").Zeros(8);
+  GroupRec* g = Read({{"CORD", [] {
+                         auto b = Coordinates({{1, 2, 3}, {4, 5, 6}});
+                         b.resize(26, 0xEE);
+                         return b;
+                       }()},
+                      {"FORM", nested.Bytes()},
+                      Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {1, 2, 0, 0}, 1); })});
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(g->coordCount, 2u);
+  EXPECT_EQ(g->facetCount, 1u);
+
+  // A chunk longer than what is left of its FORM, followed by the next group.
+  std::vector<std::uint8_t> first = GroupForm({Points(3)});
+  const std::vector<std::uint8_t> second = GroupForm({Points(5)});
+  first[4 + 3] -= 10;  // the FORM now ends inside its own 'CORD'
+  std::vector<std::int64_t> offsets;
+  const std::vector<std::uint8_t> file = ObjectFile({first, second}, &offsets);
+  ReadFile(file, offsets[0]);
+  EXPECT_EQ(ErrorId(), "RFAC 14");
+  EXPECT_NE(ErrorText().find(std::to_string(Atlas::MakeFourCC("CORD"))), std::string::npos) << ErrorText();
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* id;
+  } cases[] = {
+      {"no FORM", [](auto& b) { b[12] = 'X'; }, "RFAC 11"},
+      {"not a group", [](auto& b) { b[20] = 'X'; }, "RFAC 10"},
+      {"FORM size below 4", [](auto& b) { b[16 + 3] = 2, b[16 + 2] = b[16 + 1] = b[16] = 0; }, "RFAC 14"},
+      {"FORM past the file", [](auto& b) { b[16] = 0x7F; }, "RFAC 14"},
+      {"negative chunk size", [](auto& b) { b[28] = 0xFF; }, "RFAC 14"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes = ObjectFile({GroupForm({Points(3)})}, nullptr);
+    c.damage(bytes);
+    ReadFile(bytes, 12);
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+  }
+  ReadFile(ObjectFile({GroupForm({Points(3)})}, nullptr), 4000);
+  EXPECT_EQ(ErrorId(), "RFAC 9");
+}
+
+TEST_F(FactReaderTest, ComplexPolygonOutlines) {
+  outlines_ = true;  // the group outlines its complex polygons
+  struct Case {
+    const char* name;
+    std::uint8_t kind;
+    std::vector<std::uint32_t> indices;
+    Shape edges;
+  } cases[] = {
+      {"closed", 1, {1, 2, 3}, {{1, 2}, {2, 3}, {3, 1}}},
+      {"closed with a 0", 1, {1, 2, 3, 0, 4}, {{1, 2}, {2, 3}, {3, 1}}},
+      {"every edge both ways", 1, {1, 2, 3, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    GroupRec* g = Read({Points(5), Elements([&](ByteWriter& w) {
+                          AddPolygonElement(w, c.kind, {}, 0, c.indices, 1);
+                          AddFacetElement(w, 0, {}, {4, 5, 0, 0}, 1);
+                        })});
+    ASSERT_NE(g, nullptr) << c.name;
+    EXPECT_EQ(ErrorId(), "none") << c.name;
+    Shape want = c.edges;
+    want.push_back({4, 5});  // the element after the polygon is read where it starts
+    EXPECT_EQ(Shapes(g), want) << c.name;
+  }
+  // Open polygons are drawn only in outline mode.
+  options_ |= kGroupWireframe;
+  GroupRec* g = Read({Points(5), Elements([](ByteWriter& w) { AddPolygonElement(w, 2, {}, 0, {1, 2, 3, 2}, 1); })});
+  EXPECT_EQ(Shapes(g), (Shape{{1, 2}}));
+  EXPECT_EQ(gRenderScene.counters.complexPolygons, 4u);
+}
+
+TEST_F(FactReaderTest, OutlineModeDrawsEdgesAndSkipsThePolygonsFacets) {
+  options_ |= kGroupWireframe;
+  GroupRec* g = Read({Points(6), Elements([](ByteWriter& w) {
+                        AddFacetElement(w, 0, {}, {1, 2, 3, 4}, 1);
+                        AddPolygonElement(w, 1, {}, 2, {1, 5, 6}, 1);
+                        AddFacetElement(w, 0, {}, {1, 5, 6, 0}, 1);
+                        AddFacetElement(w, 0, {}, {1, 5, 6, 0}, 1);
+                        AddFacetElement(w, 0, {}, {2, 3, 0, 0}, 1);
+                      })});
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(Shapes(g), (Shape{{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {5, 6}, {6, 1}, {2, 3}}));
+}
+
+TEST_F(FactReaderTest, FacetsOfAComplexPolygonCarryItsNumber) {
+  GroupRec* g = Read({Points(6), Elements([](ByteWriter& w) {
+                        AddPolygonElement(w, 1, {}, 1, {1, 5, 6}, 1);
+                        AddFacetElement(w, 0, {}, {1, 5, 6, 0}, 1);
+                        AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1);
+                      })});
+  std::vector<Facet*> f = Facets(g);
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0]->flags >> 16, 1u);
+  EXPECT_EQ(f[1]->flags >> 16, 0u);
+}
+
+TEST_F(FactReaderTest, ElementLengthsAreChecked) {
+  struct Case {
+    const char* name;
+    std::function<void(ByteWriter&)> add;
+    const char* id;
+  } cases[] = {
+      {"polygon shorter than its fixed part", [](ByteWriter& w) { w.U8(0).U8(1).BE32(4).Zeros(4); }, "RFAC 14"},
+      {"polygon past the chunk", [](ByteWriter& w) { w.U8(0).U8(1).BE32(1000).Zeros(12); }, "RFAC 14"},
+      {"hair past the chunk", [](ByteWriter& w) { w.U8(0).U8(3).BE32(0x7FFFFFF0).Zeros(12); }, "RFAC 14"},
+      {"unknown kind with a negative length", [](ByteWriter& w) { w.U8(0).U8(9).BE32(0xFFFFFFF0); }, "RFAC 14"},
+      {"facet cut short", [](ByteWriter& w) { w.U8(0).U8(0).Zeros(3); }, "RFAC 14"},
+      {"unknown kind skipped", [](ByteWriter& w) { w.U8(0).U8(9).BE32(3).Zeros(3); }, "none"},
+  };
+  for (const Case& c : cases) {
+    Read({Points(4), Elements(c.add)});
+    EXPECT_EQ(ErrorId(), c.id) << c.name;
+  }
+}
+
+TEST_F(FactReaderTest, HairStrands) {
+  options_ |= kGroupWorldWidths;  // hair is drawn
+  GroupRec* g = Read({Points(5), Elements([](ByteWriter& w) {
+                        AddHairElement(w, {255, 1, 2, 3}, {{1, 0.5f}, {2, 0}, {3, 2}}, 1);
+                        AddFacetElement(w, 0, {}, {4, 5, 0, 0}, 1);
+                      })});
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(Shapes(g), (Shape{{1, 2}, {2, 3}, {4, 5}}));
+  std::vector<Facet*> f = Facets(g);
+  EXPECT_EQ(FacetHalfWidth(f[0], 2), 0.5f);
+  EXPECT_EQ(FacetHalfWidth(f[0], 3), g->wireHalfWidth);
+  EXPECT_EQ(FacetHalfWidth(f[1], 3), 2.0f);
+  EXPECT_EQ(f[0]->color.blue, 3);
+  // Without hair the element is passed over whole.
+  options_ = kGroupPrepare;
+  g = Read({Points(5), Elements([](ByteWriter& w) {
+              AddHairElement(w, {}, {{1, 1}, {2, 1}}, 1);
+              AddFacetElement(w, 0, {}, {4, 5, 0, 0}, 1);
+            })});
+  EXPECT_EQ(Shapes(g), (Shape{{4, 5}}));
+  options_ |= kGroupWorldWidths;
+  Read({Points(5), Elements([](ByteWriter& w) { AddHairElement(w, {}, {{1, 1}, {0, 1}}, 1); })});
+  EXPECT_EQ(ErrorId(), "RFAC 12");
+}
+
+TEST_F(FactReaderTest, FinishedGroupsAreHandedOn) {
+  Read({Points(3), Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1); })});
+  EXPECT_EQ(gGroupFinish.finished, 1);
+  EXPECT_EQ(StreamPosition(), static_cast<std::int64_t>(12 + 8 + 4 + 8 + 36 + 8 + 2 + 4 + 4));
+}
+
+// Motion-blurred points become streaks to their blurred position.
+class PointStreakTest : public FactReaderTest {
+ protected:
+  // A group with one point at eye (0, 0, 10) whose blurred position is x away.
+  GroupRec* PointGroup(float halfWidth, ARGB colour, float dx) {
+    gRenderScene.SubsampleCount = 1;
+    gRenderScene.camera.blur = gRenderScene.camera.projection;
+    GroupRec* g = InitGroup(0, nullptr, false);
+    g->flags |= kGroupVertexBlur | kGroupStreakDimming;
+    g->blurParameter = 1;
+    Coord* c = nullptr;
+    g->flags |= kGroupStoresBlur;
+    g->blurOffset = kCoordBaseSize;
+    SetRecordSizes(g, kFacetBaseSize, kCoordBaseSize + 16);
+    c = AddCoord(g, 0, 0, 10);
+    float* blur = VertexBlurPosition(g, c);
+    blur[0] = dx;
+    blur[1] = 0;
+    blur[2] = 10;
+    FacetTemplate t{};
+    t.facet.group = g;
+    t.facet.color = colour;
+    t.facet.vertex[0] = c;
+    SetFacetHalfWidth(&t.facet, 2, halfWidth);
+    SetFacetHalfWidth(&t.facet, 3, halfWidth);
+    std::uint32_t corners = 1;
+    PointBlurFacet(g, &t, &corners);
+    EXPECT_EQ(corners, 2u);
+    BreakFacet(g, &t, corners, 0);
+    return g;
+  }
+};
+
+TEST_F(PointStreakTest, AStreakIsDimmedByItsLength) {
+  GroupRec* g = PointGroup(1, {255, 100, 50, 0}, 2);
+  ASSERT_EQ(g->facetCount, 1u);
+  Facet* f = GetFacetIndex(g, 0);
+  EXPECT_TRUE(f->flags & kFacetStreak);
+  EXPECT_EQ(g->coordCount, 2u);
+  EXPECT_EQ(f->vertex[1]->position[0], 2);
+  EXPECT_TRUE(std::isnan(VertexBlurPosition(g, f->vertex[1])[0]));
+  // Focal 100 at depth 10: 20 pixels long, 2 wide; F = 2 / 22.
+  EXPECT_EQ(f->color.red, (93 * 100 + 512) / 1024);
+  EXPECT_EQ(f->color.green, (93 * 50 + 512) / 1024);
+}
+
+TEST_F(PointStreakTest, AStreakWithoutWidthKeepsItsColour) {
+  GroupRec* g = PointGroup(0, {255, 100, 50, 0}, 2);
+  Facet* f = GetFacetIndex(g, 0);
+  EXPECT_EQ(f->color.red, 100);
+  EXPECT_EQ(f->color.green, 50);
+}
+
+}  // namespace
