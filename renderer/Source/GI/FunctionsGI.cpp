@@ -53,12 +53,21 @@ void ReadSettings(GIBufferSettings& g) {
   g.saturation = ReadReal(f);
 }
 
+bool SlotRecord(std::uint32_t tag) {
+  return tag == MakeFourCC("RMAP") || tag == MakeFourCC("RMMN") || tag == MakeFourCC("SHAD");
+}
+
 // One map slot: a presence word, then tagged map and shader records up to a
-// 0 tag, read into the slot's sky group.
+// 0 tag, read into the slot's sky group.  An unknown record has no length to
+// skip it by (its body would be read as tags), so it ends the frame.
 void ReadSkySlot(GroupRec** slot) {
   if (ReadLong(gControlFile) == 0 || UEAborted()) return;
   std::uint32_t tag = ReadUnsignedLong(gControlFile);
   if (UEAborted() || tag == 0) return;
+  if (!SlotRecord(tag)) {
+    UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
+    return;
+  }
   if (!StageReady(InitSkyGroup, ReadOverrideReflection, ReadOverrideTWShader)) {
     UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
     return;
@@ -69,13 +78,11 @@ void ReadSkySlot(GroupRec** slot) {
   const bool reflections = gRenderScene.shadingSwitchB;
   gRenderScene.shadingSwitchB = true;
   for (; tag != 0 && !UEAborted(); tag = ReadUnsignedLong(gControlFile)) {
-    if (tag == MakeFourCC("RMAP") || tag == MakeFourCC("RMMN")) {
-      ReadOverrideReflection(*slot, tag == MakeFourCC("RMMN"), 0);
-    } else if (tag == MakeFourCC("SHAD")) {
+    if (tag == MakeFourCC("SHAD")) {
       ReadOverrideTWShader(*slot);
+    } else if (SlotRecord(tag)) {
+      ReadOverrideReflection(*slot, tag == MakeFourCC("RMMN"), 0);
     } else {
-      // An unknown record has no length to skip it by: its body would be
-      // read as tags.
       UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
     }
   }

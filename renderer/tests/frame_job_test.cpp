@@ -1,0 +1,298 @@
+// Whole frames through the renderer entry: the records of a 'MAIN' frame,
+// its objects read from a FACT file, and what reaches the render loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+
+#include "base/byte_order.h"
+#include "control_file_builder.h"
+#include "frame_builder.h"
+#include "later_stage_doubles.h"
+#include "png_golden.h"
+#include "renderer/Source/BackgroundFill.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/FrameBuffer.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+// The cube of the frame: corners at +-1 in the model, placed at (0.25, 0.1, 6).
+constexpr double kPlace[3] = {0.25, 0.1, 6};
+const std::vector<std::array<float, 3>> kCorners = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                                    {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+const std::vector<std::array<std::uint32_t, 4>> kFaces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                          {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+
+class FrameJobTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    record_.assign(kHostRecordSize, 0);
+    Atlas::StoreLE32(record_.data() + kHRVersion, 1);
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, 64u << 20);
+    SetPath(kHRHostPath, Home() + "Radeda");
+    job_ = Scratch() + "job/";
+    std::filesystem::create_directories(job_);
+    SetPath(kHRControlPath, job_ + "job.ccn");
+    gOverrideReader = OverrideReaderDouble{};
+    gOverrideReader.readsStream = true;
+    gGroupFinish = GroupFinishDouble{};
+  }
+  void TearDown() override {
+    gRenderFrame = nullptr;
+    gOverrideReader = OverrideReaderDouble{};
+    FinishCameraHost();
+    InitMemory(256u << 20);  // CameraMain ends the memory manager's job
+    RendererTest::TearDown();
+  }
+
+  void SetPath(std::uint32_t offset, const std::string& path) {
+    std::snprintf(reinterpret_cast<char*>(record_.data() + offset), kHRPathCapacity, "%s", path.c_str());
+  }
+  std::int32_t Field(std::uint32_t offset) { return static_cast<std::int32_t>(Atlas::LoadLE32(record_.data() + offset)); }
+  std::string JobError() {
+    if (Field(kHRErrorCode) == 0) return "none";
+    return Atlas::FourCCText(static_cast<std::uint32_t>(Field(kHRErrorTag))) + " " +
+           std::to_string(Field(kHRErrorCode));
+  }
+
+  // A job of one 'MAIN' frame: the records after the render options are
+  // written by `records`; the object file is entry 2.
+  ControlJobFile Job(const RenderOptionsFields& options, const std::function<void(ByteWriter&)>& records) {
+    ControlJobFile file;
+    file.table = {PathEntry(job_, true), PathEntry(job_ + "frame.img"), PathEntry(job_ + "cube.fact")};
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, 1, 0, 1);
+    file.commands.Text("MAIN").BE32(1);
+    AddRenderOptions(file.commands, options);
+    records(file.commands);
+    file.commands.Text("QUIT");
+    return file;
+  }
+  // Runs the job through the renderer entry; its result.
+  std::int32_t Run(const ControlJobFile& file) {
+    WriteBytes(job_ + "job.ccn", file.Bytes());
+    return CameraMain(record_.data());
+  }
+  bool ControlFileKept() { return Exists(job_ + "job.ccn"); }
+
+  // The cube's object file; the offset of its group.
+  std::int64_t WriteCube(const std::vector<FactChunk>& extra = {}) {
+    ByteWriter normals, elements;
+    for (const auto& c : kCorners) normals.F32(c[0]).F32(c[1]).F32(c[2]);
+    for (const auto& f : kFaces) AddFacetElement(elements, 1, {255, 200, 100, 50}, f, 1);
+    std::vector<FactChunk> chunks = {{"CORD", Coordinates(kCorners)}, {"NVRT", normals.Bytes()}};
+    chunks.insert(chunks.end(), extra.begin(), extra.end());
+    chunks.push_back({"ELEM", elements.Bytes()});
+    std::vector<std::int64_t> offsets;
+    const std::vector<std::uint8_t> file = ObjectFile({GroupForm(chunks)}, &offsets);
+    WriteBytes(job_ + "cube.fact", file);
+    return offsets[0];
+  }
+
+  static void AddSpotLight(ByteWriter& w) {
+    LightFields spot;
+    spot.flags = 0x2;
+    ByteWriter fields;
+    fields.Zeros(24).F32(40).F32(30).F32(1);
+    spot.fields = fields.Bytes();
+    spot.matrix[14] = -2;
+    AddLights(w, {spot}, {0, 20, 20, 20});
+  }
+  // An object record for the cube at `offset` of entry 2.
+  static void AddCube(ByteWriter& w, std::int64_t offset, std::uint32_t infoFlags = 0x400000) {
+    w.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(2).BE32(0);
+    Matrix4Values place = kIdentityValues;
+    for (int k = 0; k < 3; ++k) place[12 + k] = kPlace[k];
+    AddObjectRecords(w, place, infoFlags);
+  }
+  // GI settings with the three map slots empty, as the hand-off writes them.
+  static void AddGISettings(ByteWriter& w, bool enabled) {
+    w.Text("cgil").BE32(enabled).Zeros(25 * 4).BE32(0).BE32(0).BE32(0);
+  }
+
+  std::vector<unsigned char> record_;
+  std::string job_;
+};
+
+TEST_F(FrameJobTest, ACubeReachesTheRenderLoop) {
+  const std::int64_t offset = WriteCube();
+  std::vector<std::array<double, 3>> positions;
+  std::vector<std::vector<std::uint32_t>> triangles;
+  int groups = 0, lights = 0;
+  gRenderFrame = [&](UFFileRec* output) {
+    EXPECT_NE(output, nullptr);
+    const RenderScene& s = gRenderScene;
+    for (LightRec* l = s.lights; l; l = l->next) ++lights;
+    for (GroupRec* g = s.firstGroup; g; g = g->next) {
+      ++groups;
+      CoordWalk coords = WalkCoords(g);
+      for (std::uint32_t i = 0; i < g->coordCount; ++i) {
+        const Coord* c = coords.At(i);
+        positions.push_back({c->position[0], c->position[1], c->position[2]});
+      }
+      FacetWalk facets = WalkFacets(g);
+      for (std::uint32_t i = 0; i < g->facetCount; ++i) {
+        const Facet* f = facets.At(i);
+        std::vector<std::uint32_t> v;
+        for (std::uint32_t k = 0; k < FacetVertexCount(f); ++k) v.push_back(GetIndexCoord(g, f->vertex[k]) + 1);
+        triangles.push_back(v);
+      }
+    }
+  };
+  ControlJobFile file = Job({}, [&](ByteWriter& w) {
+    AddCamera(w, CameraFields{});
+    AddSpotLight(w);
+    AddBackground(w, BackgroundFields{});
+    AddGISettings(w, false);
+    AddCube(w, offset);
+  });
+  EXPECT_EQ(Run(file), 1);
+  EXPECT_EQ(JobError(), "none");
+  EXPECT_FALSE(ControlFileKept());
+  EXPECT_EQ(groups, 1);
+  EXPECT_EQ(lights, 1);
+  ASSERT_EQ(positions.size(), 8u);
+  // Focal 100 (scale 100 at distance 1, one sample per pixel): x 100 / z.
+  for (std::size_t i = 0; i < 8; ++i) {
+    const double x = kCorners[i][0] + kPlace[0], y = kCorners[i][1] + kPlace[1], z = kCorners[i][2] + kPlace[2];
+    EXPECT_NEAR(positions[i][0], 100 * x / z, 1e-9) << i;
+    EXPECT_NEAR(positions[i][1], 100 * y / z, 1e-9) << i;
+    EXPECT_NEAR(positions[i][2], -1 / z, 1e-12) << i;
+  }
+  std::vector<std::vector<std::uint32_t>> want;
+  for (const auto& f : kFaces) {
+    want.push_back({f[2], f[3], f[0]});
+    want.push_back({f[0], f[1], f[2]});
+  }
+  EXPECT_EQ(triangles, want);
+}
+
+TEST_F(FrameJobTest, DamagedModelsEndTheJobAndKeepTheControlFile) {
+  struct Case {
+    const char* name;
+    std::vector<FactChunk> extra;
+    const char* error;
+  };
+  ByteWriter badFacet, longChunk;
+  AddFacetElement(badFacet, 0, {}, {1, 2, 9, 0}, 1);
+  const Case cases[] = {
+      {"facet index above the vertex count", {{"ELEM", badFacet.Bytes()}}, "RFAC 7"},
+      {"chunk past its FORM", {}, "RFAC 14"},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t offset = WriteCube(c.extra);
+    if (c.extra.empty()) {
+      // The group's FORM ends before its last chunk does.
+      std::vector<std::uint8_t> bytes = ReadBytes(job_ + "cube.fact");
+      bytes[static_cast<std::size_t>(offset) + 7] -= 20;
+      WriteBytes(job_ + "cube.fact", bytes);
+    }
+    int rendered = 0;
+    gRenderFrame = [&](UFFileRec*) { ++rendered; };
+    ControlJobFile file = Job({}, [&](ByteWriter& w) {
+      AddCamera(w, CameraFields{});
+      AddLights(w, {});
+      AddBackground(w, BackgroundFields{});
+      AddCube(w, offset);
+    });
+    Atlas::StoreLE32(record_.data() + kHRErrorCode, 0);
+    EXPECT_EQ(Run(file), 1) << c.name;
+    EXPECT_EQ(JobError(), c.error) << c.name;
+    EXPECT_TRUE(ControlFileKept()) << c.name;
+    EXPECT_EQ(rendered, 0) << c.name;
+  }
+}
+
+TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::function<void(ByteWriter&)> blocks;
+    const char* error;
+  } cases[] = {
+      {"GI off", 1, [](ByteWriter& w) { AddGISettings(w, false); }, "none"},
+      {"GI on at a level without rays", 1, [](ByteWriter& w) { AddGISettings(w, true); }, "none"},
+      {"GI on", 3, [](ByteWriter& w) { AddGISettings(w, true); }, "CTRL 51"},
+      {"GI map slot with an unknown record", 1,
+       [](ByteWriter& w) { w.Text("cgil").Zeros(26 * 4).BE32(1).Text("WHAT").BE32(0).BE32(0); }, "CTRL 53"},
+      {"layer output", 1, [](ByteWriter& w) { w.Text("layr").BE32(1).BE32(1); }, "CTRL 51"},
+      {"sky", 1 | (1u << 6), [](ByteWriter& w) { w.BE32(1).BE32(0).BE32(0); }, "CTRL 51"},
+  };
+  for (const Case& c : cases) {
+    int rendered = 0;
+    gRenderFrame = [&](UFFileRec*) { ++rendered; };
+    RenderOptionsFields options;
+    options.flags = c.flags;
+    ControlJobFile file = Job(options, [&](ByteWriter& w) {
+      AddCamera(w, CameraFields{});
+      AddLights(w, {});
+      AddBackground(w, BackgroundFields{});
+      c.blocks(w);
+      w.BE32(0);  // no objects
+    });
+    Atlas::StoreLE32(record_.data() + kHRErrorCode, 0);
+    EXPECT_EQ(Run(file), 1) << c.name;
+    EXPECT_EQ(JobError(), c.error) << c.name;
+    EXPECT_EQ(ControlFileKept(), std::string(c.error) != "none") << c.name;
+    EXPECT_EQ(rendered, std::string(c.error) == "none" ? 1 : 0) << c.name;
+  }
+}
+
+// A camera looking along the world's horizon, rolled by 10 degrees; eye y
+// runs down the picture, world y up.
+Matrix4Values HorizonCamera() {
+  const double a = 10 * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  return {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+TEST_F(FrameJobTest, TheBackgroundGradients) {
+  bool compared = false;
+  gRenderFrame = [&](UFFileRec*) {
+    const RenderScene& s = gRenderScene;
+    const int w = s.options.width, h = s.options.height;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 4), 0);
+    std::vector<unsigned char*> rows;
+    for (int y = 0; y < h; ++y) rows.push_back(&pixels[static_cast<std::size_t>(y * w * 4)]);
+    FrameBufferRec f{};
+    f.endRow = h;
+    f.endColumn = w;
+    f.pixelRows = rows.data();
+    ReadBackground(&f);
+    EXPECT_EQ(f.backgroundDone, 1);
+    EXPECT_TRUE(MatchesGoldenFrame("background_gradients", rows.data(), w, h));
+    compared = true;
+  };
+  RenderOptionsFields options;
+  options.output = 3;  // antialiasing with factor 4: the horizon is shared out within its pixels
+  options.flags = 1 | (1u << 7) | (1u << 13);
+  ControlJobFile file = Job(options, [](ByteWriter& w) {
+    CameraFields camera;
+    camera.scale = 40;
+    const Matrix4Values roll = HorizonCamera();
+    camera.view = camera.view2 = {roll[0], -roll[1], roll[2], 0, roll[4], -roll[5], roll[6], 0,
+                                  0,       0,        1,       0, 0,       0,        0,       1};
+    AddCamera(w, camera);
+    AddLights(w, {});
+    BackgroundFields b;
+    b.top = b.bottom = true;
+    b.topGradient = {1, {255, 200, 220, 255}, {255, 20, 60, 160}};
+    b.bottomGradient = {2, {255, 120, 100, 60}, {255, 40, 90, 30}};
+    AddBackground(w, b);
+    w.BE32(0);
+  });
+  EXPECT_EQ(Run(file), 1);
+  EXPECT_EQ(JobError(), "none");
+  EXPECT_TRUE(compared);
+}
+
+}  // namespace
