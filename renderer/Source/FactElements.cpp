@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "renderer/Source/BumpRoutines.h"
-#include "renderer/Source/FactModel.h"
+#include "renderer/Source/FactReader.h"
 #include "renderer/Source/FactReading.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/GroupRecord.h"
@@ -29,6 +29,8 @@ void SetCorners(Facet* f, std::uint32_t corners) { f->flags = (f->flags & ~kFace
 
 void HandOver(FacetTemplate* t) { GetNewFacet(&t->facet); }
 
+FacetTemplate* Template(Facet* f) { return reinterpret_cast<FacetTemplate*>(f); }
+
 // A two-corner facet of the template's group from corner a to corner b.
 void AddEdge(const FacetTemplate* t, Coord* a, Coord* b, float widthA, float widthB) {
   FacetTemplate edge = *t;
@@ -36,7 +38,7 @@ void AddEdge(const FacetTemplate* t, Coord* a, Coord* b, float widthA, float wid
   edge.facet.vertex[1] = b;
   SetFacetHalfWidth(&edge.facet, 2, widthA);
   SetFacetHalfWidth(&edge.facet, 3, widthB);
-  BreakFacet(edge.facet.group, &edge, 2, 0);
+  BreakFacet(edge.facet.group, &edge.facet, 2, 0);
 }
 
 // Reads an index of w bytes; 0 is no vertex.
@@ -76,11 +78,11 @@ void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   std::uint32_t index[4];
   for (std::uint32_t& i : index) i = ReadIndex(s.stream, s.width);
   if (UEAborted()) return;
-  std::uint32_t corners = 4;
+  std::int32_t corners = 4;
   if (index[0] == 0) {
     corners = 0;
   } else {
-    for (std::uint32_t k = 1; k < 4; ++k)
+    for (std::int32_t k = 1; k < 4; ++k)
       if (index[k] == 0) {
         corners = k;
         break;
@@ -95,17 +97,17 @@ void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   if (s.pending > 0) --s.pending;
   if (corners == 0) return;
   if (g->flags & kGroupColourAll) t.facet.color = GroupColour(g);
-  for (std::uint32_t k = 0; k < corners; ++k) t.facet.vertex[k] = GetCoordIndex(g, index[k] - 1);
+  for (std::int32_t k = 0; k < corners; ++k) t.facet.vertex[k] = GetCoordIndex(g, index[k] - 1);
   if (corners <= 2) {
     SetFacetHalfWidth(&t.facet, 2, g->wireHalfWidth);
     SetFacetHalfWidth(&t.facet, 3, g->wireHalfWidth);
   }
-  if ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)) PointBlurFacet(g, &t, &corners);
+  if ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)) PointBlurFacet(g, &t.facet, &corners, &t.facet.color);
   if (inPolygon && corners >= 3) {
     const std::uint32_t low = s.serial & 0xFFFF;
     t.facet.flags |= (low ? low : 0xFFFFu) << 16;
   }
-  BreakFacet(g, &t, corners, splitMode);
+  BreakFacet(g, &t.facet, corners, static_cast<std::int32_t>(splitMode));
 }
 
 void ReadPolygonElement(ElementState& s, bool closed) {
@@ -136,7 +138,7 @@ void ReadPolygonElement(ElementState& s, bool closed) {
   SetFacetHalfWidth(&t.facet, 2, width);
   SetFacetHalfWidth(&t.facet, 3, width);
   if (drawn) {
-    ReadComplexPolygon(s.stream, &t, length, s.width, closed);
+    ReadComplexPolygon(s.stream, &t.facet, length, s.width, closed);
   } else {
     SkipBytes(s.stream, length - 8);
   }
@@ -224,8 +226,9 @@ void ReadElements(UFFileRec* stream, GroupRec* g, std::int64_t size) {
   }
 }
 
-void ReadComplexPolygon(UFFileRec* stream, FacetTemplate* t, std::int64_t length, std::int32_t w, bool closed) {
-  GroupRec* g = t->facet.group;
+void ReadComplexPolygon(UFFileRec* stream, Facet* facet, std::int64_t length, std::int32_t w, bool closed) {
+  const FacetTemplate* t = Template(facet);
+  GroupRec* g = facet->group;
   const std::int64_t after = GetInFilePos(stream) - 8 + length;  // L bytes after the length field
   const std::int64_t n = (length - 8) / w;
   const std::uint64_t listBytes = std::uint64_t(n) * 4 + 4;
@@ -263,7 +266,8 @@ void ReadComplexPolygon(UFFileRec* stream, FacetTemplate* t, std::int64_t length
   ReleaseMemoryBlock(list);
 }
 
-void BreakFacet(GroupRec* g, FacetTemplate* t, std::uint32_t corners, std::uint32_t split) {
+void BreakFacet(GroupRec* g, Facet* facet, std::int32_t corners, std::int32_t split) {
+  FacetTemplate* t = Template(facet);
   Facet& f = t->facet;
   f.group = g;
   if (g->flags & kGroupForcedSplit) split = 2;
@@ -273,7 +277,7 @@ void BreakFacet(GroupRec* g, FacetTemplate* t, std::uint32_t corners, std::uint3
     return;
   }
   if (OutlineMode(g)) {
-    for (std::uint32_t i = 0; i < corners; ++i) {
+    for (std::int32_t i = 0; i < corners; ++i) {
       FacetTemplate edge = *t;
       SetCorners(&edge.facet, 2);
       edge.facet.vertex[0] = f.vertex[i];
@@ -309,8 +313,8 @@ void BreakFacet(GroupRec* g, FacetTemplate* t, std::uint32_t corners, std::uint3
   HandOver(t);
 }
 
-void PointBlurFacet(GroupRec* g, FacetTemplate* t, std::uint32_t* corners) {
-  Facet& f = t->facet;
+void PointBlurFacet(GroupRec* g, Facet* facet, std::int32_t* corners, ARGB* colour) {
+  Facet& f = *facet;
   if (!(g->flags & kGroupStoresBlur)) return;
   if (*corners == 2) {
     const double* a = f.vertex[0]->position;
@@ -331,7 +335,7 @@ void PointBlurFacet(GroupRec* g, FacetTemplate* t, std::uint32_t* corners) {
   *corners = 2;
   SetCorners(&f, 2);
 
-  const int m = std::max({f.color.red, f.color.green, f.color.blue});
+  const int m = std::max({colour->red, colour->green, colour->blue});
   if (!(g->flags & kGroupStreakDimming) || m <= 0) return;
   const RenderScene& s = gRenderScene;
   const double hither = s.camera.nearDistance;
@@ -368,7 +372,7 @@ void PointBlurFacet(GroupRec* g, FacetTemplate* t, std::uint32_t* corners) {
   }
   if (F == 1) return;
   const std::int64_t h = std::llround(F * 1024);
-  for (std::uint8_t* c : {&f.color.red, &f.color.green, &f.color.blue}) {
+  for (std::uint8_t* c : {&colour->red, &colour->green, &colour->blue}) {
     std::int64_t v;
     if (gamma.inputOn) {
       const std::int64_t i = (h * gamma.inputExpansion[*c] + 512) / 1024;

@@ -4,7 +4,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/FactModel.h"
+#include "renderer/Source/FactReader.h"
 #include "renderer/Source/FactReading.h"
 #include "renderer/Source/GroupFinish.h"
 #include "renderer/Source/GroupRecord.h"
@@ -20,13 +20,7 @@ namespace {
 
 using Atlas::MakeFourCC;
 
-bool StageMissing(bool ready) {
-  if (!ready) UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("GRUP")), nullptr);
-  return !ready;
-}
-
 void AddCoordinates(UFFileRec* stream, GroupRec* g, std::int64_t size, bool doubles) {
-  if (StageMissing(StageReady(SetupGroup))) return;
   SetupGroup(g, true);
   if (UEAborted() || !(g->flags & kGroupPrepare)) return;
   const auto count = static_cast<std::uint32_t>(size / (doubles ? 24 : 12));
@@ -172,7 +166,7 @@ void ReadGRUP(UFFileRec* stream, std::int32_t fileIndex, std::int64_t offset) {
     SkipBytes(stream, start + size - at);
   }
   gGroupReading = GroupReading{};
-  if (UEAborted() || StageMissing(StageReady(FinishGroup))) return;
+  if (UEAborted()) return;
   FinishGroup(g);
   if (!UEAborted() && UpdatePluginHierarchy) UpdatePluginHierarchy();
 }

@@ -52,6 +52,8 @@ void Derive(CameraProjection& p, double distance, double scale, double aspectX, 
 
 }  // namespace
 
+std::int32_t CameraFrameNumber() { return gRenderScene.camera.frameNumber; }
+
 void ReadCamera() {
   if (UEAborted()) return;
   UFFileRec* f = gControlFile;

@@ -192,10 +192,6 @@ void SetUpDirections(LightRec* l) {
 void ReadFlare(LightRec* l) {
   UFFileRec* f = gControlFile;
   RenderScene& s = gRenderScene;
-  if (!StageReady(ReadPluginControl)) {
-    UEInternalError(kControlTag, 51, static_cast<std::int32_t>(Atlas::MakeFourCC("FLAR")), f);
-    return;
-  }
   struct FlareBlock {
     LightFlareRec record;
     FlareRec samples;
@@ -352,7 +348,7 @@ void ReadLightShadow(LightRec* l) {
 void ReadLights() {
   if (UEAborted()) return;
   RenderScene& s = gRenderScene;
-  s.lights = s.firstShadowedLight = s.separateLights = s.flareLights = nullptr;
+  s.lights = s.firstShadowedLight = s.separateLights = s.flareLights = s.lightsWithMaps = nullptr;
   s.lightCount = 0;
   s.FlareCount = 0;
   for (float& c : s.ambientColour) c = 0;
@@ -386,6 +382,14 @@ void ReadLights() {
   // The shading code sees the normal lights first, the shadowed ones after.
   s.firstShadowedLight = shadowed;
   Append(s.lights, shadowed);
+  s.rayShadowSources = static_cast<std::int32_t>(s.counters.rayTracedShadows);
+  LightRec** withMaps = &s.lightsWithMaps;
+  for (LightRec* list : {s.lights, s.separateLights})
+    for (LightRec* l = list; l; l = l->next)
+      if (l->maps) {
+        *withMaps = l;
+        withMaps = &l->mapsNext;
+      }
   ARGB environment{};
   ReadBlock(gControlFile, &environment, 4);
   s.environmentColour[0] = ByteToUnitTable[environment.red];

@@ -8,6 +8,8 @@
 struct LightRec;
 
 void ReadCamera();
+// The camera record's frame number.
+std::int32_t CameraFrameNumber();
 void ReadLights();
 void ReadBackgroundColor();
 // The light's shadow record (flag 0x10), read while the light is read.

@@ -267,7 +267,7 @@ void PrepareGroups() {
       PrepareBumpDisplacement(g);
     }
     if (!UEAborted() && (g->mapFlags & kMapsDisplace)) {
-      if (StageMissing(StageReady(DisplaceVertices, ProjectGroup), MakeFourCC("DSPL"))) return;
+      if (StageMissing(StageReady(DisplaceVertices), MakeFourCC("DSPL"))) return;
       DisplaceVertices(g);
       if (!UEAborted()) ProjectGroup(g);
     }

@@ -130,6 +130,21 @@ bool GammaSide(double gamma, bool outputSide, std::int32_t code) {
   return true;
 }
 
+// What the group records and maps read of the frame: motion for the
+// blurred groups, the quick render, the coarsest grid a group may sample on
+// (with an adaptive level), the glow layer of a 'GTMP' frame.  A frame that
+// is shaded honours the groups' vertex colours, outlines and flat shading.
+void SetGroupSwitches(RenderScene& s, std::int32_t secondShift) {
+  const FrameOptions& o = s.options;
+  s.objectBlur = s.vertexBlur = s.motionOn;
+  s.quickMode = o.reducedMode;
+  s.vertexColours = s.drawOutlines = s.flatShading = !o.reducedMode;
+  s.groupGridReduction = s.antialiasing && secondShift > 0 && s.secondFactor < s.SubsampleCount;
+  s.minimumGrid = s.groupGridReduction ? s.secondFactor : 1;
+  s.currentLayer = s.templateLayer = gJob.glowSourceFrame ? gJob.glowSource : 0;
+  s.EfxOutput = o.effectOutputFrame;
+}
+
 }  // namespace
 
 void InitFrame() {
@@ -275,6 +290,7 @@ void SetupScreen(std::uint32_t mode, std::uint32_t output, std::uint32_t flags, 
   }
   s.randomDither = s.antialiasing && s.SubsampleCount > 1 && Bit(flags, 18);
   SetSampleWindow(s, o.deviceCode == 0 && !o.reducedMode);
+  SetGroupSwitches(s, secondShift);
 }
 
 void SetupGammaTables() {

@@ -441,7 +441,7 @@ void StoreOptions(MapOptions* slot, const MapOptions& o) {
   slot->lightMatrix = nullptr;
 }
 
-std::int32_t FrameNumber() { return StageMissing(StageReady(CameraFrameNumber)) ? 0 : CameraFrameNumber(); }
+std::int32_t FrameNumber() { return CameraFrameNumber(); }
 
 // 'SHA2': the shader's custom data relocation table, in the machine's order.
 ShaderRelocationTable* ReadRelocationTable() {

@@ -139,6 +139,7 @@ struct LightRec {
   ShadowRec* shadow = nullptr;
   LightFlareRec* flareRecord = nullptr;
   LightRec* flareNext = nullptr;       // the frame's flare list
+  LightRec* mapsNext = nullptr;        // the frame's lights with maps
   GroupRec* maps = nullptr;            // holder of the maps and shaders of 'RMAP', 'RMMN' and 'SHAD'
   AreaLightRec* area = nullptr;
   DropoffRec* dropoff = nullptr;

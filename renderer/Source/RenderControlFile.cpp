@@ -13,7 +13,7 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/Source/EffectsStage.h"
-#include "renderer/Source/FactModel.h"
+#include "renderer/Source/FactReader.h"
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/GI/FunctionsGI.h"
@@ -193,7 +193,7 @@ void ReadObjects() {
     const std::int32_t plugin = ReadLong(gControlFile);
     if (UEAborted()) break;
     if (plugin != 0) {
-      if (StageMissing(StageReady(ReadPluginControl, ReadPluginModel), kMain)) break;
+      if (StageMissing(StageReady(ReadPluginModel), kMain)) break;
       PluginControlRecord control{};
       const std::int32_t size = ReadPluginControl(&control);
       if (size != 0 && !control.block) {
@@ -304,7 +304,7 @@ void RunFrame(std::uint32_t code) {
 
   LoadFrameData();
   if (!UEAborted()) ReadCamera();
-  gFrameSeed = gRenderScene.frameSeedOn ? static_cast<std::uint32_t>(gRenderScene.camera.frameNumber) : 0;
+  gFrameSeed = gRenderScene.frameSeedOn ? static_cast<std::uint32_t>(CameraFrameNumber()) : 0;
   for (auto reader : {SetupGammaTables, ReadLights, ReadBackgroundColor})
     if (!UEAborted()) reader();
   if (!UEAborted()) ReadEffectBlocks(code);

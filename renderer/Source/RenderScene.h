@@ -228,14 +228,13 @@ struct RenderScene {
   bool motionBuffer = false;         // in-frame motion blur buffer
   bool motionOn = false;             // motion information for the frame
   bool overrideOption23 = false;     // render-flags bit 23, for the group override reader
+  // The ray-tracing switches: the frame's option bits with the renderer preferences.
   bool rtShadows = false, rtReflections = false, rtRefractions = false, rtShaders = false;
   bool skyOption = false;            // render-flags bit 6: the frame carries a sky block
   bool frameSeedOn = false;          // render-flags bit 18: the frame number seeds noise and dither
   bool randomDither = false;         // dither from the frame seed (with antialiasing)
 
-  // What the frame set-up decides for the group records and maps.  The ray
-  // switches combine the frame's option bits with the renderer preferences.
-  bool rtReflections = false, rtRefractions = false, rtShaders = false;
+  // What the frame set-up decides for the group records and maps.
   std::int32_t rayShadowSources = 0;     // lights with ray-traced shadows
   bool objectBlur = false;               // object motion blur of the frame
   bool vertexBlur = false;               // vertex motion blur (streaks, blur positions)

@@ -7,7 +7,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/DeformationWalk.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"

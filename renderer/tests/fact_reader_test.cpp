@@ -3,11 +3,12 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "frame_builder.h"
 #include "geometry_fixture.h"
-#include "later_stage_doubles.h"
-#include "renderer/Source/FactModel.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FactReader.h"
 #include "renderer/Source/FactReading.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
@@ -16,49 +17,72 @@
 
 namespace {
 
+// Bits of the information flags of the objects' 'GINF'.
+constexpr std::uint32_t kInfoColours = 0x200000, kInfoNormals = 0x400000, kInfoHair = 0x1000000;
+
 class FactReaderTest : public GeometryTest {
  protected:
   void SetUp() override {
     GeometryTest::SetUp();
-    gOverrideReader = OverrideReaderDouble{};
-    gGroupFinish = GroupFinishDouble{};
-    gGroupFinish.project = false;
-    options_ = kGroupPrepare;
-    gOverrideReader.apply = [this](GroupRec* g) {
-      g->flags |= options_;
-      if (outlines_) g->outline.flags |= kOutlineWireframe;
-    };
+    gRenderScene.vertexColours = true;
   }
   void TearDown() override {
     Close();
-    gOverrideReader = OverrideReaderDouble{};
-    gGroupFinish = GroupFinishDouble{};
     GeometryTest::TearDown();
   }
 
-  // Reads the file's first group; the group made, or null.
+  // Reads the file's first group, with the object's records; the group left
+  // in the frame, or null (an error, or a group finished without facets).
   GroupRec* Read(const std::vector<FactChunk>& chunks) { return ReadFile(ObjectFile({GroupForm(chunks)}, nullptr), 12); }
   GroupRec* ReadFile(const std::vector<std::uint8_t>& bytes, std::int64_t offset) {
     Close();
     UEInitialize();
+    const std::string records = Scratch() + "records";
+    ByteWriter w;
+    AddObjectRecords(w, kIdentityValues, {-3, -3, 10, 3, 3, 10}, info_, more_);
+    WriteBytes(records, w.Bytes());
+    UFGetPathFile(records.c_str(), &gControlFile);
+    EXPECT_TRUE(OpenInFile(gControlFile));
     const std::string path = Scratch() + "model.fact";
     WriteBytes(path, bytes);
     UFGetPathFile(path.c_str(), &stream_);
     EXPECT_TRUE(OpenInFile(stream_));
+    gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
     ReadGRUP(stream_, 0, offset);
     return gRenderScene.lastGroup;
   }
   void Close() {
-    if (!stream_) return;
-    CloseInFile(stream_);
-    UFReleaseFile(stream_);
-    stream_ = nullptr;
+    for (UFFileRec** f : {&stream_, &gControlFile}) {
+      if (!*f) continue;
+      CloseInFile(*f);
+      UFReleaseFile(*f);
+      *f = nullptr;
+    }
   }
   std::int64_t StreamPosition() const { return GetInFilePos(stream_); }
 
+  // An attribute record whose shading level draws the group as its outline
+  // (wireframe), with `flags` added to its first word.
+  void Attributes(std::uint16_t flags) {
+    ByteWriter w;
+    w.Text("GATR").BE32(kGATRSize).BE16(std::uint16_t(0x0F00 | flags)).U8(255).U8(10).U8(20).U8(30).Zeros(kGATRSize - 6);
+    more_ = w.Bytes();
+  }
+  // An outline record that draws the edges of complex polygons.
+  void PolygonOutlines() {
+    ByteWriter w;
+    w.Text("GOUT").BE32(kGOUTSize).BE32(0x80000000u).U8(255).U8(1).U8(2).U8(3).F32(1.5f).Zeros(16);
+    more_ = w.Bytes();
+  }
+
+  // Points on a circle of radius 3, 10 ahead: any three are a triangle, four
+  // in order a convex quadrilateral.
   static FactChunk Points(std::size_t n) {
     std::vector<std::array<float, 3>> p;
-    for (std::size_t i = 0; i < n; ++i) p.push_back({float(i), float(i % 7), 5.0f + float(i % 3)});
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = static_cast<double>(i % 12) * std::numbers::pi / 6;
+      p.push_back({float(3 * std::cos(a)), float(3 * std::sin(a)), 10});
+    }
     return {"CORD", Coordinates(p)};
   }
   static FactChunk Elements(const std::function<void(ByteWriter&)>& add) {
@@ -69,6 +93,7 @@ class FactReaderTest : public GeometryTest {
   // The facets as (corners, vertex indices from 1).
   static std::vector<std::vector<std::uint32_t>> Shapes(GroupRec* g) {
     std::vector<std::vector<std::uint32_t>> out;
+    if (!g) return out;
     for (Facet* f : Facets(g)) {
       std::vector<std::uint32_t> v;
       for (std::uint32_t k = 0; k < FacetVertexCount(f); ++k) v.push_back(GetIndexCoord(g, f->vertex[k]) + 1);
@@ -77,8 +102,8 @@ class FactReaderTest : public GeometryTest {
     return out;
   }
 
-  std::uint32_t options_;
-  bool outlines_ = false;
+  std::uint32_t info_ = 0;
+  std::vector<std::uint8_t> more_;
   UFFileRec* stream_ = nullptr;
 };
 
@@ -119,8 +144,8 @@ TEST_F(FactReaderTest, FacetElements) {
   for (const Case& c : cases) {
     gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
     GroupRec* g = Read({Points(10), Elements([&](ByteWriter& w) { AddFacetElement(w, c.split, {}, c.indices, 1); })});
-    ASSERT_NE(g, nullptr) << c.name;
     EXPECT_EQ(ErrorId(), "none") << c.name;
+    EXPECT_EQ(g == nullptr, c.shapes.empty()) << c.name;  // a group without facets leaves the frame
     EXPECT_EQ(Shapes(g), c.shapes) << c.name;
   }
   // A split keeps the cut-off corner with each triangle in mode 1.
@@ -145,13 +170,13 @@ TEST_F(FactReaderTest, AnIndexAboveTheVertexCountAddsNothing) {
   EXPECT_NE(ErrorText().find("Error value: 200"), std::string::npos) << ErrorText();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->facetCount, 1u);
-  EXPECT_EQ(gGroupFinish.finished, 0);
+  EXPECT_EQ(gRenderScene.counters.coordsProjected, 0u);  // not finished
 }
 
 TEST_F(FactReaderTest, VertexChunks) {
   struct Case {
     const char* name;
-    std::uint32_t wants;
+    std::uint32_t info;
     FactChunk chunk;
     const char* id;
   };
@@ -159,13 +184,13 @@ TEST_F(FactReaderTest, VertexChunks) {
   colours.Zeros(40);
   for (int i = 0; i < 12; ++i) normals.F32(0).F32(0).F32(1);
   const Case cases[] = {
-      {"colours counted", kGroupWantsColours, {"CVRT", colours.Bytes()}, "RFAC 1"},
+      {"colours counted", kInfoColours, {"CVRT", colours.Bytes()}, "RFAC 1"},
       {"colours not asked for", 0, {"CVRT", colours.Bytes()}, "none"},
-      {"normals", kGroupWantsNormals, {"NVRT", normals.Bytes()}, "none"},
-      {"normals counted", kGroupWantsNormals, {"NVRT", colours.Bytes()}, "RFAC 2"},
+      {"normals", kInfoNormals, {"NVRT", normals.Bytes()}, "none"},
+      {"normals counted", kInfoNormals, {"NVRT", colours.Bytes()}, "RFAC 2"},
   };
   for (const Case& c : cases) {
-    options_ = kGroupPrepare | c.wants;
+    info_ = c.info;
     Read({Points(12), c.chunk});
     EXPECT_EQ(ErrorId(), c.id) << c.name;
     if (std::string(c.id) == "RFAC 1") EXPECT_NE(ErrorText().find("Error value: 10"), std::string::npos);
@@ -175,7 +200,7 @@ TEST_F(FactReaderTest, VertexChunks) {
 }
 
 TEST_F(FactReaderTest, OptionsTheFileDoesNotServeAreDropped) {
-  options_ = kGroupPrepare | kGroupWantsColours | kGroupWantsNormals;
+  info_ = kInfoColours | kInfoNormals;
   GroupRec* g = Read({Points(4), Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1); })});
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(ErrorId(), "none");
@@ -230,7 +255,7 @@ TEST_F(FactReaderTest, ChunksStayInsideTheirForm) {
 }
 
 TEST_F(FactReaderTest, ComplexPolygonOutlines) {
-  outlines_ = true;  // the group outlines its complex polygons
+  PolygonOutlines();
   struct Case {
     const char* name;
     std::uint8_t kind;
@@ -253,14 +278,14 @@ TEST_F(FactReaderTest, ComplexPolygonOutlines) {
     EXPECT_EQ(Shapes(g), want) << c.name;
   }
   // Open polygons are drawn only in outline mode.
-  options_ |= kGroupWireframe;
+  Attributes(0);
   GroupRec* g = Read({Points(5), Elements([](ByteWriter& w) { AddPolygonElement(w, 2, {}, 0, {1, 2, 3, 2}, 1); })});
   EXPECT_EQ(Shapes(g), (Shape{{1, 2}}));
   EXPECT_EQ(gRenderScene.counters.complexPolygons, 4u);
 }
 
 TEST_F(FactReaderTest, OutlineModeDrawsEdgesAndSkipsThePolygonsFacets) {
-  options_ |= kGroupWireframe;
+  Attributes(0);
   GroupRec* g = Read({Points(6), Elements([](ByteWriter& w) {
                         AddFacetElement(w, 0, {}, {1, 2, 3, 4}, 1);
                         AddPolygonElement(w, 1, {}, 2, {1, 5, 6}, 1);
@@ -304,33 +329,35 @@ TEST_F(FactReaderTest, ElementLengthsAreChecked) {
 }
 
 TEST_F(FactReaderTest, HairStrands) {
-  options_ |= kGroupWorldWidths;  // hair is drawn
+  info_ = kInfoHair;
   GroupRec* g = Read({Points(5), Elements([](ByteWriter& w) {
                         AddHairElement(w, {255, 1, 2, 3}, {{1, 0.5f}, {2, 0}, {3, 2}}, 1);
                         AddFacetElement(w, 0, {}, {4, 5, 0, 0}, 1);
                       })});
   EXPECT_EQ(ErrorId(), "none");
   EXPECT_EQ(Shapes(g), (Shape{{1, 2}, {2, 3}, {4, 5}}));
+  // Widths at the points, all at one depth: 0.5, the group's 2 for 0, and 2.
   std::vector<Facet*> f = Facets(g);
-  EXPECT_EQ(FacetHalfWidth(f[0], 2), 0.5f);
-  EXPECT_EQ(FacetHalfWidth(f[0], 3), g->wireHalfWidth);
-  EXPECT_EQ(FacetHalfWidth(f[1], 3), 2.0f);
-  EXPECT_EQ(f[0]->color.blue, 3);
+  const float unit = FacetHalfWidth(f[0], 2);
+  EXPECT_GT(unit, 0);
+  EXPECT_FLOAT_EQ(FacetHalfWidth(f[0], 3), 4 * unit);
+  EXPECT_FLOAT_EQ(FacetHalfWidth(f[1], 2), 4 * unit);
+  EXPECT_FLOAT_EQ(FacetHalfWidth(f[1], 3), 4 * unit);
   // Without hair the element is passed over whole.
-  options_ = kGroupPrepare;
+  info_ = 0;
   g = Read({Points(5), Elements([](ByteWriter& w) {
               AddHairElement(w, {}, {{1, 1}, {2, 1}}, 1);
               AddFacetElement(w, 0, {}, {4, 5, 0, 0}, 1);
             })});
   EXPECT_EQ(Shapes(g), (Shape{{4, 5}}));
-  options_ |= kGroupWorldWidths;
+  info_ = kInfoHair;
   Read({Points(5), Elements([](ByteWriter& w) { AddHairElement(w, {}, {{1, 1}, {0, 1}}, 1); })});
   EXPECT_EQ(ErrorId(), "RFAC 12");
 }
 
 TEST_F(FactReaderTest, FinishedGroupsAreHandedOn) {
   Read({Points(3), Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1); })});
-  EXPECT_EQ(gGroupFinish.finished, 1);
+  EXPECT_EQ(gRenderScene.counters.coordsProjected, 3u);
   EXPECT_EQ(StreamPosition(), static_cast<std::int64_t>(12 + 8 + 4 + 8 + 36 + 8 + 2 + 4 + 4));
 }
 
@@ -341,7 +368,7 @@ class PointStreakTest : public FactReaderTest {
   GroupRec* PointGroup(float halfWidth, ARGB colour, float dx) {
     gRenderScene.SubsampleCount = 1;
     gRenderScene.camera.blur = gRenderScene.camera.projection;
-    GroupRec* g = InitGroup(0, nullptr, false);
+    GroupRec* g = InitGroup(-1, nullptr, false);
     g->flags |= kGroupVertexBlur | kGroupStreakDimming;
     g->blurParameter = 1;
     Coord* c = nullptr;
@@ -359,10 +386,10 @@ class PointStreakTest : public FactReaderTest {
     t.facet.vertex[0] = c;
     SetFacetHalfWidth(&t.facet, 2, halfWidth);
     SetFacetHalfWidth(&t.facet, 3, halfWidth);
-    std::uint32_t corners = 1;
-    PointBlurFacet(g, &t, &corners);
-    EXPECT_EQ(corners, 2u);
-    BreakFacet(g, &t, corners, 0);
+    std::int32_t corners = 1;
+    PointBlurFacet(g, &t.facet, &corners, &t.facet.color);
+    EXPECT_EQ(corners, 2);
+    BreakFacet(g, &t.facet, corners, 0);
     return g;
   }
 };

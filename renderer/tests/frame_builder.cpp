@@ -72,14 +72,17 @@ void AddExtended(ByteWriter& w, double v) {
   w.BE16(exponent).BE16(0).BE64(mantissa);
 }
 
-void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, std::uint32_t infoFlags) {
+void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, const std::array<float, 6>& extents,
+                      std::uint32_t infoFlags, const std::vector<std::uint8_t>& more) {
   ByteWriter body;
-  body.Zeros(36).BE32(infoFlags).Zeros(32).BE32(0).BE16(0);
+  body.Zeros(12);
+  for (float e : extents) body.F32(e);
+  body.BE32(infoFlags).Zeros(32).BE32(0).BE16(0);
   for (int k = 0; k < 4; ++k)
     for (double v : matrix) AddExtended(body, v);
   body.Zeros(12);
   w.Text("GINF").BE32(static_cast<std::uint32_t>(body.Bytes().size())).Append(body.Bytes());
-  w.BE32(0);
+  w.Append(more).BE32(0);
 }
 
 std::vector<std::uint8_t> GroupForm(const std::vector<FactChunk>& chunks) {

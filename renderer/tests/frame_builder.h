@@ -76,9 +76,11 @@ std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, s
 // The 12-byte extended real of a double.
 void AddExtended(ByteWriter& w, double v);
 // The override records of an object as the group reader takes them: a
-// 'GINF' with the model-to-world matrix and the information flags, then the
-// end marker.
-void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, std::uint32_t infoFlags);
+// 'GINF' with the model-to-world matrix, the model's extents (minimum x, y, z,
+// maximum x, y, z) and the information flags, the further records given,
+// then the end marker.
+void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, const std::array<float, 6>& extents,
+                      std::uint32_t infoFlags, const std::vector<std::uint8_t>& more = {});
 
 // FACT object files.
 struct FactChunk {

@@ -43,13 +43,9 @@ class FrameJobTest : public RendererTest {
     job_ = Scratch() + "job/";
     std::filesystem::create_directories(job_);
     SetPath(kHRControlPath, job_ + "job.ccn");
-    gOverrideReader = OverrideReaderDouble{};
-    gOverrideReader.readsStream = true;
-    gGroupFinish = GroupFinishDouble{};
   }
   void TearDown() override {
     gRenderFrame = nullptr;
-    gOverrideReader = OverrideReaderDouble{};
     FinishCameraHost();
     InitMemory(256u << 20);  // CameraMain ends the memory manager's job
     RendererTest::TearDown();
@@ -113,7 +109,7 @@ class FrameJobTest : public RendererTest {
     w.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(2).BE32(0);
     Matrix4Values place = kIdentityValues;
     for (int k = 0; k < 3; ++k) place[12 + k] = kPlace[k];
-    AddObjectRecords(w, place, infoFlags);
+    AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, infoFlags);
   }
   // GI settings with the three map slots empty, as the hand-off writes them.
   static void AddGISettings(ByteWriter& w, bool enabled) {

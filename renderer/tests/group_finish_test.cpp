@@ -111,11 +111,18 @@ TEST_F(GroupFinishTest, ARebuiltGroupKeepsItsRecordsAtTheOldSpacingAndTakesStrea
   const auto* first = reinterpret_cast<const unsigned char*>(GetCoordIndex(c, 5));
   float blur[3];
   std::memcpy(blur, first + c->blurOffset, sizeof blur);
+  // and the plug-in vertex blur took it half the way from the vertex.
   EXPECT_EQ(blur[0], 5);
-  EXPECT_EQ(blur[1], 7);
-  EXPECT_EQ(gFacetEntries.blurCalls, 256);
-  EXPECT_EQ(gFacetEntries.streaks, 256);
-  EXPECT_EQ(c->coordCount, 512u);  // each streak appended a coordinate
+  EXPECT_EQ(blur[1], 3.5f);
+  // Each point became a streak, which appended a coordinate.
+  EXPECT_EQ(c->coordCount, 512u);
+  std::uint32_t streaks = 0;
+  for (std::uint32_t i = 0; i < c->facetCount; ++i) {
+    const Facet* f = GetFacetIndex(c, i);
+    if ((f->flags & kFacetStreak) && FacetVertexCount(f) == 2) ++streaks;
+  }
+  EXPECT_EQ(streaks, c->facetCount);
+  EXPECT_GT(streaks, 0u);
 }
 
 TEST_F(GroupFinishTest, ACopyWithALargerLayoutIsAnErrorAndGetsNothing) {

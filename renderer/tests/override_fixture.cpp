@@ -102,8 +102,7 @@ void Inline(ByteWriter& w, const char (&tag)[5], const std::vector<std::uint8_t>
 void OverrideTest::SetUp() {
   GeometryTest::SetUp();
   gShaders = ShaderDouble{};
-  gFacetEntries = FacetEntryDouble{};
-  gCameraFrameNumber = 0;
+  gRenderScene.camera.frameNumber = 0;
   RendererPreferences().rtReflection = RendererPreferences().rtRefraction = true;
   RendererPreferences().cullGroups = false;
   HostRecordSet32(kHRThreadCount, 2);

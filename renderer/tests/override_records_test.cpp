@@ -73,7 +73,7 @@ TEST_F(OverrideRecordsTest, ARunOfRecordsSetsTheGroupAndKeepsTheFirstMapsInItsSl
   shader.Zeros(64).Zeros(16).BE32(0);
   Inline(records, "SHAD", shader.Bytes());
   Open(records);
-  gCameraFrameNumber = 7;
+  gRenderScene.camera.frameNumber = 7;
 
   GroupRec* g = InitGroup(3, nullptr, false);
   ASSERT_NE(g, nullptr);

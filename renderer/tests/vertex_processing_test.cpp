@@ -19,7 +19,6 @@ class VertexProcessingTest : public GeometryTest {
  protected:
   void SetUp() override {
     GeometryTest::SetUp();
-    gOverrideReader = OverrideReaderDouble{};
     // The control file names the morph target's object file as entry 1.
     ControlJobFile file;
     file.table = {PathEntry(Scratch(), true), PathEntry(Scratch() + "target.fact")};

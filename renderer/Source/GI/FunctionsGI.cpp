@@ -68,7 +68,7 @@ void ReadSkySlot(GroupRec** slot) {
     UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
     return;
   }
-  if (!StageReady(InitSkyGroup, ReadOverrideReflection, ReadOverrideTWShader)) {
+  if (!StageReady(InitSkyGroup)) {
     UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
     return;
   }
