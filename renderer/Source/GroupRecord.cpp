@@ -286,8 +286,9 @@ GroupRec* InitGroup(std::int32_t fileIndex, GroupRec* source, bool child) {
 
 void DeleteGroup(GroupRec* g) {
   if (g->parent) --g->parent->referenceCount;
-  // Children always follow their parent in the list.
-  for (GroupRec* c = g->next; c && g->referenceCount > 0; c = c->next) {
+  // Children follow their parent until the frame set-up orders the groups by
+  // transparency; then a child may come first.
+  for (GroupRec* c = gRenderScene.firstGroup; c && g->referenceCount > 0; c = c->next) {
     if (c->parent != g) continue;
     c->parent = nullptr;
     --g->referenceCount;
