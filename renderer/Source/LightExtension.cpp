@@ -117,6 +117,10 @@ void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
 void ReadLightExtension(LightRec* light) {
   UFFileRec* f = gControlFile;
   std::int64_t remaining = ReadLong(f);
+  if (remaining < 0) {
+    Report(53, static_cast<std::uint32_t>(remaining));
+    return;
+  }
   while (remaining > 0 && !UEAborted()) {
     const std::uint32_t code = ReadUnsignedLong(f);
     if (UEAborted()) return;

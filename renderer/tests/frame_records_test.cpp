@@ -472,6 +472,12 @@ TEST_F(FrameRecordTest, LightExtensions) {
     ASSERT_EQ(lights.size(), 2u) << c.name;
     EXPECT_EQ(lights[1]->position[0], 7) << c.name;
   }
+  // An extension of a negative length is as damaged.
+  ByteWriter negative;
+  negative.BE32(1).BE32(0xFFFFFFF0u).Zeros(8);  // one light
+  Open(negative.Bytes());
+  ReadLights();
+  EXPECT_EQ(ErrorId(), "CTRL 53");
   // The nested record that reaches past the area is the one reported.
   LightFields l;
   l.extension = SubRecord("AREA", badArea.Bytes());
