@@ -27,13 +27,7 @@ void AddCoordinates(UFFileRec* stream, GroupRec* g, std::int64_t size, bool doub
   StageStatus status("Reading Coordinates", "Coordinate", count, 128);
   for (std::uint32_t i = 0; i < count && !UEAborted(); ++i) {
     double p[3];
-    if (doubles) {
-      ReadDCoordinate(stream, p);
-    } else {
-      float f[3];
-      ReadCoordinate(stream, f);
-      std::copy(f, f + 3, p);
-    }
+    ReadPosition(stream, doubles, p);
     Coord* c = GetNewCoord(g);
     if (!c) break;
     std::copy(p, p + 3, c->position);

@@ -2,6 +2,7 @@
 // State of the group the FACT model reader is reading, shared by its chunk
 // and element readers.
 #include "base/fourcc.h"
+#include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/UError.h"
 
 struct GroupRec;
@@ -16,6 +17,17 @@ struct GroupReading {
 };
 
 extern GroupReading gGroupReading;
+
+// One coordinate of a 'CORD' (floats) or 'DCOR' (doubles) chunk.
+inline void ReadPosition(UFFileRec* stream, bool doubles, double out[3]) {
+  if (doubles) {
+    ReadDCoordinate(stream, out);
+    return;
+  }
+  float f[3];
+  ReadCoordinate(stream, f);
+  for (int k = 0; k < 3; ++k) out[k] = f[k];
+}
 
 // The byte width of a vertex index in a group of `vertices` vertices.
 inline int IndexWidth(unsigned vertices) {

@@ -7,6 +7,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FactReading.h"
 #include "renderer/DeformMgr/source/DeformationWalk.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/HostRecord.h"
@@ -59,6 +60,26 @@ bool DeformerReady(const GroupRec* g) {
   if (!(g->deformation || g->blurDeformation) || StageReady(ParseDeformationData)) return true;
   UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("DEFM")), nullptr);
   return false;
+}
+
+// The blurred position between a vertex's position at the frame time and at
+// the other end of the shutter interval, in camera space.  Centred blur
+// measures both from the middle of the interval: the point e there is where
+// the vertex stands at the middle.
+void BlurBetween(const GroupRec* m, bool centred, const double e[3], const double start[3], const double end[3],
+                 double out[3]) {
+  const double shutter = gRenderScene.camera.shutterFraction;
+  if (!centred) {
+    for (int j = 0; j < 3; ++j) out[j] = start[j] + (end[j] - start[j]) * shutter;
+    return;
+  }
+  double middle[3];
+  Apply(m->blurStep, e, middle);
+  const double r[3] = {start[0] - middle[0], start[1] - middle[1], start[2] - middle[2]};
+  const double d[3] = {end[0] - middle[0], end[1] - middle[1], end[2] - middle[2]};
+  const double length = Length(d);
+  const double k = 1.0f + static_cast<float>(length) == 1.0f ? 0.0 : shutter * Length(r) / length;
+  for (int j = 0; j < 3; ++j) out[j] = start[j] + d[j] * k;
 }
 
 void StoreFloats(float* slot, const double v[3]) {
@@ -132,13 +153,7 @@ void MorphTarget(GroupRec* g, const MORFEntry& e, MorphDeltas& d) {
       CoordWalk walk = WalkCoords(g);
       for (std::uint32_t i = 0; i < n && !UEAborted(); ++i) {
         double target[3];
-        if (doubles) {
-          ReadDCoordinate(file, target);
-        } else {
-          float t[3];
-          ReadCoordinate(file, t);
-          for (int k = 0; k < 3; ++k) target[k] = t[k];
-        }
+        ReadPosition(file, doubles, target);
         const double* p = walk.At(i)->position;
         for (int k = 0; k < 3; ++k) {
           d.position[3 * i + k] += (target[k] - p[k]) * e.weight;
@@ -220,10 +235,8 @@ bool MorphCoordinates(GroupRec* g) {
 
 void TransformVertices(GroupRec* g, bool morphed) {
   if (UEAborted() || !DeformerReady(g)) return;
-  const RenderScene& s = gRenderScene;
   const bool normals = g->flags & kGroupWantsNormals;
   const bool blurred = g->flags & (kGroupVertexBlur | kGroupObjectBlur);
-  const double shutter = s.camera.shutterFraction;
   CoordWalk walk = WalkCoords(g);
   for (std::uint32_t i = 0; i < g->coordCount && !UEAborted(); ++i) {
     Coord* v = walk.At(i);
@@ -247,17 +260,9 @@ void TransformVertices(GroupRec* g, bool morphed) {
       double b[3];
       if (g->flags & kGroupPluginChild) {
         std::copy(other, other + 3, b);
-      } else if (g->flags & kGroupObjectBlur) {
-        const double e[3] = {2 * p[0] - u[0], 2 * p[1] - u[1], 2 * p[2] - u[2]};
-        double middle[3];
-        Apply(g->blurStep, e, middle);
-        const double r[3] = {c[0] - middle[0], c[1] - middle[1], c[2] - middle[2]};
-        const double m[3] = {other[0] - middle[0], other[1] - middle[1], other[2] - middle[2]};
-        const double lengthM = Length(m);
-        const double k = 1.0f + static_cast<float>(lengthM) == 1.0f ? 0.0 : shutter * Length(r) / lengthM;
-        for (int j = 0; j < 3; ++j) b[j] = c[j] + m[j] * k;
       } else {
-        for (int j = 0; j < 3; ++j) b[j] = c[j] + (other[j] - c[j]) * shutter;
+        const double e[3] = {2 * p[0] - u[0], 2 * p[1] - u[1], 2 * p[2] - u[2]};
+        BlurBetween(g, g->flags & kGroupObjectBlur, e, c, other, b);
       }
       StoreFloats(slot, b);
     }
@@ -298,25 +303,14 @@ void DeformPluginVertex(GroupRec* M, GroupRec* L, Coord* v) {
 }
 
 void BlurPluginVertex(GroupRec* M, GroupRec* L, Coord* v) {
-  const double shutter = gRenderScene.camera.shutterFraction;
   float* slot = VertexBlurPosition(L, v);
   const double* p = v->position;
   const double b[3] = {slot[0], slot[1], slot[2]};
+  double a[3], c[3];
+  Apply(M->cameraToModel, p, a);
+  Apply(M->blurCameraToModel, b, c);
+  const double e[3] = {2 * a[0] - c[0], 2 * a[1] - c[1], 2 * a[2] - c[2]};
   double result[3];
-  if ((L->flags & kGroupObjectBlur) && !(L->flags & kGroupPluginChild)) {
-    double a[3], c[3];
-    Apply(M->cameraToModel, p, a);
-    Apply(M->blurCameraToModel, b, c);
-    const double e[3] = {2 * a[0] - c[0], 2 * a[1] - c[1], 2 * a[2] - c[2]};
-    double middle[3];
-    Apply(M->blurStep, e, middle);
-    const double o[3] = {p[0] - middle[0], p[1] - middle[1], p[2] - middle[2]};
-    const double d[3] = {b[0] - middle[0], b[1] - middle[1], b[2] - middle[2]};
-    const double lengthD = Length(d);
-    const double k = 1.0f + static_cast<float>(lengthD) == 1.0f ? 0.0 : shutter * Length(o) / lengthD;
-    for (int j = 0; j < 3; ++j) result[j] = p[j] + d[j] * k;
-  } else {
-    for (int j = 0; j < 3; ++j) result[j] = p[j] + (b[j] - p[j]) * shutter;
-  }
+  BlurBetween(M, (L->flags & kGroupObjectBlur) && !(L->flags & kGroupPluginChild), e, p, b, result);
   StoreFloats(slot, result);
 }

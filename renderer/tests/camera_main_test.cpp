@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "control_file_builder.h"
+#include "job_record_fixture.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RendererTables.h"
@@ -15,32 +16,12 @@
 
 namespace {
 
-class CameraMainTest : public RendererTest {
+class CameraMainTest : public JobRecordTest {
  protected:
-  void SetUp() override {
-    RendererTest::SetUp();
-    record_.assign(kHostRecordSize, 0);
-    Atlas::StoreLE32(record_.data() + kHRVersion, 1);
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, 64u << 20);
-    SetPath(kHRHostPath, Home() + "Radeda");
-  }
-  void TearDown() override {
-    FinishCameraHost();
-    InitMemory(256u << 20);  // CameraMain ends the memory manager's job
-    RendererTest::TearDown();
-  }
-
-  void SetPath(std::uint32_t offset, const std::string& path) {
-    std::snprintf(reinterpret_cast<char*>(record_.data() + offset), kHRPathCapacity, "%s", path.c_str());
-  }
-  std::int32_t Field(std::uint32_t offset) { return static_cast<std::int32_t>(Atlas::LoadLE32(record_.data() + offset)); }
-
   void WritePreferences(const std::string& text) {
     std::filesystem::create_directories(Home() + "TW Resources");
     std::ofstream(Home() + "TW Resources/CameraPreferences.txt") << text;
   }
-
-  std::vector<unsigned char> record_;
 };
 
 TEST_F(CameraMainTest, ARecordOfAnotherVersionIsRefused) {

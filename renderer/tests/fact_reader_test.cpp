@@ -193,7 +193,9 @@ TEST_F(FactReaderTest, VertexChunks) {
     info_ = c.info;
     Read({Points(12), c.chunk});
     EXPECT_EQ(ErrorId(), c.id) << c.name;
-    if (std::string(c.id) == "RFAC 1") EXPECT_NE(ErrorText().find("Error value: 10"), std::string::npos);
+    if (std::string(c.id) == "RFAC 1") {
+      EXPECT_NE(ErrorText().find("Error value: 10"), std::string::npos);
+    }
   }
   GroupRec* g = gRenderScene.lastGroup;
   ASSERT_TRUE(g->flags & kGroupStoresNormals);

@@ -10,6 +10,7 @@
 #include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
+#include "job_record_fixture.h"
 #include "later_stage_doubles.h"
 #include "png_golden.h"
 #include "renderer/Source/BackgroundFill.h"
@@ -32,29 +33,19 @@ const std::vector<std::array<float, 3>> kCorners = {{-1, -1, -1}, {1, -1, -1}, {
 const std::vector<std::array<std::uint32_t, 4>> kFaces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
                                                           {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
 
-class FrameJobTest : public RendererTest {
+class FrameJobTest : public JobRecordTest {
  protected:
   void SetUp() override {
-    RendererTest::SetUp();
-    record_.assign(kHostRecordSize, 0);
-    Atlas::StoreLE32(record_.data() + kHRVersion, 1);
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, 64u << 20);
-    SetPath(kHRHostPath, Home() + "Radeda");
+    JobRecordTest::SetUp();
     job_ = Scratch() + "job/";
     std::filesystem::create_directories(job_);
     SetPath(kHRControlPath, job_ + "job.ccn");
   }
   void TearDown() override {
     gRenderFrame = nullptr;
-    FinishCameraHost();
-    InitMemory(256u << 20);  // CameraMain ends the memory manager's job
-    RendererTest::TearDown();
+    JobRecordTest::TearDown();
   }
 
-  void SetPath(std::uint32_t offset, const std::string& path) {
-    std::snprintf(reinterpret_cast<char*>(record_.data() + offset), kHRPathCapacity, "%s", path.c_str());
-  }
-  std::int32_t Field(std::uint32_t offset) { return static_cast<std::int32_t>(Atlas::LoadLE32(record_.data() + offset)); }
   std::string JobError() {
     if (Field(kHRErrorCode) == 0) return "none";
     return Atlas::FourCCText(static_cast<std::uint32_t>(Field(kHRErrorTag))) + " " +
@@ -116,7 +107,6 @@ class FrameJobTest : public RendererTest {
     w.Text("cgil").BE32(enabled).Zeros(25 * 4).BE32(0).BE32(0).BE32(0);
   }
 
-  std::vector<unsigned char> record_;
   std::string job_;
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+// A job record for running jobs through the renderer entry, as the host
+// fills it: version 1, a 64 MB budget and the host's path.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "renderer_fixture.h"
+
+class JobRecordTest : public RendererTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void SetPath(std::uint32_t offset, const std::string& path);
+  std::int32_t Field(std::uint32_t offset) const;
+
+  std::vector<unsigned char> record_;
+};
