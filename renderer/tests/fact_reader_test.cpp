@@ -39,7 +39,7 @@ class FactReaderTest : public GeometryTest {
     UEInitialize();
     const std::string records = Scratch() + "records";
     ByteWriter w;
-    AddObjectRecords(w, kIdentityValues, {-3, -3, 10, 3, 3, 10}, info_, more_);
+    AddObjectRecords(w, matrix_, {-3, -3, 10, 3, 3, 10}, info_, more_);
     WriteBytes(records, w.Bytes());
     UFGetPathFile(records.c_str(), &gControlFile);
     EXPECT_TRUE(OpenInFile(gControlFile));
@@ -102,6 +102,7 @@ class FactReaderTest : public GeometryTest {
     return out;
   }
 
+  Matrix4Values matrix_ = kIdentityValues;
   std::uint32_t info_ = 0;
   std::vector<std::uint8_t> more_;
   UFFileRec* stream_ = nullptr;
@@ -355,6 +356,17 @@ TEST_F(FactReaderTest, HairStrands) {
   info_ = kInfoHair;
   Read({Points(5), Elements([](ByteWriter& w) { AddHairElement(w, {}, {{1, 1}, {0, 1}}, 1); })});
   EXPECT_EQ(ErrorId(), "RFAC 12");
+}
+
+TEST_F(FactReaderTest, VerticesMoveIntoCameraSpaceOnce) {
+  matrix_[14] = 5;  // the group 5 further away
+  GroupRec* g = Read({Points(3), Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {1, 2, 3, 0}, 1); }),
+                      Elements([](ByteWriter& w) { AddFacetElement(w, 0, {}, {3, 2, 1, 0}, 1); })});
+  ASSERT_NE(g, nullptr) << ErrorId();
+  EXPECT_EQ(g->facetCount, 2u);
+  // Vertex 1 at (3, 0, 10) in the model: 15 away, then projected with focal 100.
+  EXPECT_DOUBLE_EQ(GetCoordIndex(g, 0)->position[0], 100 * 3 / 15.0);
+  EXPECT_EQ(gRenderScene.maxDepth, 15);
 }
 
 TEST_F(FactReaderTest, FinishedGroupsAreHandedOn) {
