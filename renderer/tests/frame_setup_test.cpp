@@ -24,6 +24,10 @@ class FrameSetupTest : public GeometryTest {
     InitCachePages();
     RendererPreferences().threadCount = 2;
   }
+  void TearDown() override {
+    FinishCachePages();  // the pages the frame's maps could have taken
+    GeometryTest::TearDown();
+  }
 
   static std::vector<GroupRec*> Groups() {
     std::vector<GroupRec*> out;
