@@ -10,16 +10,12 @@
 #include "animator/handoff/scene_tests.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "scene_doubles.h"
 
 namespace {
 
-class LightsDouble : public CameraRenderServices {
+class LightsDouble : public handoff_test::CameraServicesDouble {
  public:
-  bool CameraStereoOn(const Element*) override { return false; }
-  std::int32_t CameraStereoMode(const Element*) override { return 0; }
-  bool CameraRenderSwitch(const Element*, int) override { return false; }
-  bool CameraImageMapSwitch(const Element*) override { return false; }
-  bool CameraHasImageMaps(const Element*) override { return false; }
   bool CameraProjectsMaps(const Element* c) override { return projectors.count(c); }
   std::int32_t CameraRotoscopeCount(const Element*) override { return 2; }
   std::int32_t CameraRotoscopeSourceFrames(const Element*, std::int32_t i) override { return i == 0 ? 12 : 0; }
@@ -29,14 +25,14 @@ class LightsDouble : public CameraRenderServices {
   std::int32_t LightingStageShadowKind(const Element* s) override { return stageKind.count(s) ? stageKind[s] : 1; }
   void LightClearPlugInPoolReference(Element* l) override { cleared.insert(l); }
 
-  std::set<const Element*> projectors, shadowLights;
+  std::set<const Element*> shadowLights;
   std::map<const Element*, Element*> stageLight;
   std::map<const Element*, std::int32_t> stageKind;
   std::map<std::int32_t, std::int32_t> rotoscope;
   std::set<const Element*> cleared;
 };
 
-class GroupsDouble : public GroupRenderServices, public MapRenderServices {
+class GroupsDouble : public handoff_test::GroupServicesDouble, public handoff_test::MapServicesDouble {
  public:
   bool Group_Renders(const Element* g) override { return !hidden.count(g); }
   std::uint32_t Group_RenderFlags(const Element* g) override { return flags.count(g) ? flags[g] : 0; }
