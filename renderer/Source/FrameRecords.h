@@ -15,6 +15,9 @@ LATER_STAGE void ReadCamera();
 // The camera's frame number (the frame seed when render-flags bit 18 is set).
 LATER_STAGE std::int32_t CameraFrameNumber();
 LATER_STAGE void SetupGammaTables();
+// Light kinds as the writer gives them ('TABL' 1000 of the animation
+// program): 0 at the camera, 1 ambient, 2 normal, 3 parallel; an area light
+// is a kind-2 light with an 'AREA' record.
 LATER_STAGE void ReadLights();
 LATER_STAGE void ReadBackgroundColor();
 // Reads the object's group at offset P of its object file's stream.
