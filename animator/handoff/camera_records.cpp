@@ -69,7 +69,7 @@ void Unscaled(BlockValues* v) {
 }
 
 double LargerShadowSize(const Element* element, double time) {
-  return std::max(AtLeast(ChannelDouble(element, 4010, time), 1), AtLeast(ChannelDouble(element, 4020, time), 1));
+  return std::max({ChannelDouble(element, 4010, time), ChannelDouble(element, 4020, time), 1.0});
 }
 
 // The camera's view at the frame time and at the blur time with the stereo

@@ -261,7 +261,6 @@ class ControlStreamReader {
   std::size_t Position() const { return r_.Position(); }
   bool AtEnd() const { return r_.AtEnd(); }
 
- private:
   LightRecord ReadLight() {
     LightRecord l;
     l.extension = r_.Bytes(r_.Word());
@@ -301,6 +300,7 @@ class ControlStreamReader {
     return l;
   }
 
+ private:
   void ReadGlow(bool fade, bool shadow, bool noise) {
     r_.Skip(8 + 16);
     if (fade) r_.Float();
