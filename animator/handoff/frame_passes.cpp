@@ -202,7 +202,7 @@ void WriteTempCommand(Atlas::Strm_Stream& stream, const RenderPass& pass, const 
 }
 
 std::int32_t ShadowSide(const Element* element, std::int32_t id, double time) {
-  return std::int32_t(std::floor(AtLeast(ChannelDouble(element, id, time), 1)));
+  return ChannelInt(element, id, time, 1, 32766);
 }
 
 void WriteLightShadow(Atlas::Strm_Stream& stream, RenderPasses& passes, const FrameRequest& frame, Element* light,
@@ -260,7 +260,7 @@ void WriteProjectorImage(Atlas::Strm_Stream& stream, RenderPasses& passes, const
   state.shadows.push_back({image, false, map});
   const ImageOutputSpec& spec = passes.main.spec;
   const std::int32_t longer = Cameras().ProjectorSize(camera, map);
-  const double side = longer > 0 ? longer : std::max(spec.width, spec.height);
+  const double side = std::min(32766, longer > 0 ? longer : std::max(spec.width, spec.height));
   ShadowCommand shadow;
   shadow.block.view = CameraView::kFixedFocal;
   shadow.block.element = camera;
@@ -436,7 +436,7 @@ void WriteLayout(Atlas::Strm_Stream& stream, RenderPasses& passes, const FrameRe
     WriteControlQTVR(stream, movie, output);
     WriteControlDelete(stream, movie);
   } else if (spec.layoutMode == 2) {
-    const std::int32_t tiles = spec.objectColumns * spec.objectRows;
+    const std::int64_t tiles = std::int64_t(std::max(0, spec.objectColumns)) * std::max(0, spec.objectRows);
     for (std::int32_t tile = 1; tile <= tiles; ++tile) {
       image(ImageKind::kTile, tile, {output, kMain, kGlow}, false);
       PollUserCancel();

@@ -1,5 +1,7 @@
 #include "animator/handoff/frame_values.h"
 
+#include <cmath>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/timing.h"
@@ -58,6 +60,17 @@ float ChannelFloat(const Element* element, std::int32_t id, double time) {
 }
 
 bool ChannelOn(const Element* element, std::int32_t id, double time) { return ChannelDouble(element, id, time) != 0; }
+
+std::int32_t ClampToInt(double value, std::int32_t lo, std::int32_t hi) {
+  const double v = std::floor(value);
+  if (!(v >= lo)) return lo;
+  if (v > hi) return hi;
+  return std::int32_t(v);
+}
+
+std::int32_t ChannelInt(const Element* element, std::int32_t id, double time, std::int32_t lo, std::int32_t hi) {
+  return ClampToInt(ChannelDouble(element, id, time), lo, hi);
+}
 
 Atlas::ColorARGB ChannelColor(const Element* element, std::int32_t id, double time) {
   std::uint8_t bytes[4] = {0, 0, 0, 0};

@@ -3,6 +3,7 @@
 // the frame time and at the blur time, the element matrices, and the job's
 // motion-blur timing that the control-file writer sets.
 #include <cstdint>
+#include <climits>
 
 #include "base/color.h"
 #include "base/math/matrix4.h"
@@ -41,6 +42,11 @@ double BlurValue(double atFrame, double atSubFrame);
 double ChannelDouble(const Element* element, std::int32_t id, double time);
 float ChannelFloat(const Element* element, std::int32_t id, double time);
 bool ChannelOn(const Element* element, std::int32_t id, double time);
+// The value floored into [lo, hi] (a value that is not a number gives lo):
+// channel values come from project files and may hold anything.
+std::int32_t ChannelInt(const Element* element, std::int32_t id, double time, std::int32_t lo = INT32_MIN,
+                        std::int32_t hi = INT32_MAX);
+std::int32_t ClampToInt(double value, std::int32_t lo = INT32_MIN, std::int32_t hi = INT32_MAX);
 Atlas::ColorARGB ChannelColor(const Element* element, std::int32_t id, double time);
 void ChannelTriple(const Element* element, std::int32_t id, double time, double out[3]);
 // At the blur time of the current sample.

@@ -104,11 +104,10 @@ void WriteShadowMap(Atlas::Strm_Stream& stream, const Element* shadow, const Atl
   const Atlas::ColorARGB c = ChannelColor(shadow, 4030, time);
   for (std::uint8_t byte : {c.red, c.green, c.blue}) Float(stream, byte / 255.0);
   for (std::int32_t id : {4040, 4050, 4060, 4070}) Float(stream, ChannelDouble(shadow, id, time));
-  double n = std::floor(ChannelDouble(shadow, 4080, time));
-  n = n < -32760 ? -32760 : n > 32760 ? 32760 : n;
-  const std::int32_t samples = std::int32_t(std::uint16_t(std::int64_t(n) * std::int64_t(n)));
+  const std::int32_t n = ChannelInt(shadow, 4080, time, -32760, 32760);
+  const std::int32_t samples = std::int32_t(std::uint16_t(std::int64_t(n) * n));
   Word(stream, (shadowOptions & Bit(0)) ? -samples : samples);
-  Word(stream, std::int32_t(n));
+  Word(stream, n);
 }
 
 // A visible-light effect's shape element.
@@ -116,10 +115,7 @@ void WriteShapeElement(Atlas::Strm_Stream& stream, const Element* shape, double 
   RenderSettingsServices& settings = RenderSettings::Require("shape elements");
   Word(stream, settings.ShapeElementKind(shape));
   for (std::int32_t id : {2060, 2030, 2020, 2010, 2040, 2050, 2000}) Float(stream, ChannelDouble(shape, id, time));
-  for (std::int32_t id : {2070, 2080, 2090, 2100}) {
-    const double v = std::floor(ChannelDouble(shape, id, time));
-    Word(stream, v < 0 ? 0 : std::int32_t(v));
-  }
+  for (std::int32_t id : {2070, 2080, 2090, 2100}) Word(stream, ChannelInt(shape, id, time, 0));
   Atlas::Matrix4 m;
   settings.ShapeElementMatrix(shape, &m);
   WriteMatrix16(stream, m);
@@ -138,8 +134,7 @@ void WriteEffect(Atlas::Strm_Stream& stream, const Element* source, const LightS
   for (std::int32_t id : ids.reals) Float(stream, ChannelDouble(source, id, time));
   if (effect.switches & Bit(3)) Float(stream, ChannelDouble(source, ids.fade, time));
   if (effect.switches & Bit(2)) {
-    const double v = std::floor(ChannelDouble(source, ids.shadowWord, time));
-    Word(stream, v < 0 ? 0 : std::int32_t(v));
+    Word(stream, ChannelInt(source, ids.shadowWord, time, 0));
     Float(stream, ChannelDouble(source, ids.shadowReal, time));
   }
   if (effect.shapeShown) WriteShapeElement(stream, effect.shape, time);
@@ -248,7 +243,7 @@ void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const
       });
       WriteSubRecord(stream, "APRO", [&] {
         Word(stream, ChannelOn(light, 5070, time) ? 1 : 0);
-        Word(stream, std::int32_t(ChannelDouble(light, 5090, time)));
+        Word(stream, ChannelInt(light, 5090, time));
         Word(stream, own.shadowSamples);
         Float(stream, ChannelDouble(light, 5120, time));
         Float(stream, ChannelDouble(light, 5130, time));
@@ -295,7 +290,7 @@ void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const
       Atlas::Strm_Write32(stream, f);
       Float(stream, ChannelDouble(photonSource, 5220, time));
       Float(stream, pm.emitted);
-      Word(stream, std::int32_t(ChannelDouble(photonSource, 5240, time)));
+      Word(stream, ChannelInt(photonSource, 5240, time));
       Float(stream, ChannelDouble(photonSource, 5250, time));
       Float(stream, pm.setting1);
       Float(stream, pm.setting2);

@@ -366,6 +366,15 @@ void PlaceFlatImage(const Atlas::ObjectNode* map, const Element* owner, const Re
   sx *= p.scaleX;
   sy *= p.scaleY;
   if (light) sy = -sy;
+  if (sx == 0 || sy == 0 || sx0 == 0 || sy0 == 0) {
+    // A zero size or scale has no placement to compute.
+    record->scale[0] = sx == 0 ? 1e10 : 1 / sx;
+    record->scale[1] = sy == 0 ? 1e10 : 1 / sy;
+    record->scale[2] = 0;
+    record->centre[0] = rect.left;
+    record->centre[1] = rect.top;
+    return;
+  }
   const double cx = -(W - sx * w) / (2 * sx), cy = -(H - sy * h) / (2 * sy);
   double D = -p.offsetA * W / sx, C = p.offsetB * H / sy;
   if (light) {

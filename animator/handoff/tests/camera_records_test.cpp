@@ -2,6 +2,9 @@
 // by the renderer's rules.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "animator/handoff/camera_records.h"
 #include "animator/handoff/map_records.h"
 #include "animator/handoff/view_frame.h"
@@ -248,6 +251,42 @@ TEST_F(CameraRecordsTest, ALightViewCarriesNoLightsBackgroundsGIOrLayers) {
   EXPECT_FALSE(s.gi);
   EXPECT_EQ(s.layerKind, -1);
   EXPECT_EQ(s.output, ControlFileNames().Register(LightState(light).shadowImage, kUsageTemporary));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handoff_test;
+
+TEST(ChannelValues, IntegersFromProjectValuesAreFlooredIntoRange) {
+  const struct Case {
+    double value;
+    std::int32_t lo, hi, result;
+  } cases[] = {{4.9, INT32_MIN, INT32_MAX, 4},     {-0.5, INT32_MIN, INT32_MAX, -1},
+               {1e30, INT32_MIN, INT32_MAX, INT32_MAX}, {-1e30, INT32_MIN, INT32_MAX, INT32_MIN},
+               {std::nan(""), 0, 10, 0},            {0.5, 1, 32766, 1},
+               {1e9, 1, 32766, 32766}};
+  for (const Case& c : cases) EXPECT_EQ(ClampToInt(c.value, c.lo, c.hi), c.result) << c.value;
+}
+
+TEST_F(CameraRecordsTest, AHugeShadowSizeFromTheProjectIsKeptInTheImageRange) {
+  Element* light = Make(kKindLight);
+  LightSettings& l = cameras.lights[light];
+  l.type = 3;
+  l.shadowsOn = true;
+  l.shadowKind = 0;
+  Scalar(light, 4010, 1e30);
+  Scalar(light, 4020, -1e30);
+  Scalar(light, 4080, std::nan(""));
+  RenderPasses passes = Passes();
+  passes.shadow.spec.outputFlags |= 1u << kOutputDepthShadows;
+  FrameRequest frame;
+  frame.camera = camera_;
+  const auto commands = Commands([&](Atlas::Strm_Stream& s) { WriteShadowMaps(s, passes, frame, false); });
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].scene.width, 32766);
+  EXPECT_EQ(commands[0].scene.height, 1);
 }
 
 }  // namespace
