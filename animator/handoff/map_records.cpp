@@ -154,6 +154,34 @@ void CollectMaps(const Atlas::ObjectNode* first, const Element* group, int depth
   }
 }
 
+
+// The body rule of the group forms: pooled unless the map says it changes
+// (flag bit 1, another owner, a projector, animated, a numbered sequence).
+bool ShareableMap(const Atlas::ObjectNode* map, bool foreign) {
+  MapRenderServices& maps = Maps();
+  return !(maps.MapRecordFlags(map) & (1u << 1)) && !foreign &&
+         maps.MapRecordGetProjection(map) != kProjectorProjection && !maps.MapRecordAnimated(map) &&
+         !maps.MapRecordIsSequence(map);
+}
+
+// 'TMMN' or 'RMMN' in a group: the code and the body, placed relative to the
+// group when another element owns the map.
+void WriteGroupMapBody(Atlas::Strm_Stream& stream, Atlas::FourCC code, std::int32_t* cached, bool shareable,
+                       const Element* group, const Atlas::ObjectNode* map, std::int32_t fileIndex,
+                       std::int32_t imageFrame, double time) {
+  MapRenderServices& maps = Maps();
+  const Element* owner = maps.MapRecordOwner(map);
+  const bool foreign = !OwnedByGroup(owner, group);
+  WritePooledRecord(stream, code, cached, shareable, [&](Atlas::Strm_Stream& s) {
+    Atlas::Matrix4 relative;
+    const bool placed = foreign && maps.MapRecordRelativeMatrix(map, group, time, &relative);
+    MapRecordBody record;
+    BuildMapRecord(owner, map, placed ? &relative : nullptr, nullptr, fileIndex, &record, time);
+    record.frameIndex = imageFrame;
+    WriteMapBody(s, record);
+  });
+}
+
 }  // namespace
 
 MapImageMissingX::MapImageMissingX(const Atlas::FS_Locator& file)
@@ -183,22 +211,11 @@ void WriteTextureMap(Atlas::Strm_Stream& stream, const Element* group, const Atl
                      std::uint32_t mapSwitches, std::int32_t frame, double time) {
   if (!(mapSwitches & kSwitchTextureMaps) || !Renders(map, frame)) return;
   MapRenderServices& maps = Maps();
-  const Element* owner = maps.MapRecordOwner(map);
-  const bool foreign = !OwnedByGroup(owner, group);
+  const bool foreign = !OwnedByGroup(maps.MapRecordOwner(map), group);
   const std::int32_t imageFrame = maps.MapRecordFrameAt(map, frame, time);
-  const bool sequence = maps.MapRecordIsSequence(map);
-  const bool shareable = !(maps.MapRecordFlags(map) & (1u << 1)) && !foreign &&
-                         maps.MapRecordGetProjection(map) != kProjectorProjection && !maps.MapRecordAnimated(map) &&
-                         !sequence;
   const std::int32_t fileIndex = ImageFileIndex(map, imageFrame, kUsageInput);
-  WritePooledRecord(stream, MakeFourCC("TMMN"), &MapState(map).cached, shareable, [&](Atlas::Strm_Stream& s) {
-    Atlas::Matrix4 relative;
-    const bool placed = foreign && maps.MapRecordRelativeMatrix(map, group, time, &relative);
-    MapRecordBody record;
-    BuildMapRecord(owner, map, placed ? &relative : nullptr, nullptr, fileIndex, &record, time);
-    record.frameIndex = imageFrame;
-    WriteMapBody(s, record);
-  });
+  WriteGroupMapBody(stream, MakeFourCC("TMMN"), &MapState(map).cached, ShareableMap(map, foreign), group, map,
+                    fileIndex, imageFrame, time);
   Atlas::FS_Locator alpha;
   if (!(maps.MapRecordFlags(map) & (1u << 3)) && Records().MapRecordAltFile(map, imageFrame, &alpha)) {
     Atlas::WriteFourCC(stream, MakeFourCC("TALP"));
@@ -240,8 +257,7 @@ void WriteReflectionMap(Atlas::Strm_Stream& stream, const Element* group, const 
                         std::uint32_t mapSwitches, std::int32_t frame, double time) {
   if (!(mapSwitches & kSwitchReflectionMaps) || !Renders(map, frame)) return;
   MapRenderServices& maps = Maps();
-  const Element* owner = maps.MapRecordOwner(map);
-  const bool foreign = !OwnedByGroup(owner, group);
+  const bool foreign = !OwnedByGroup(maps.MapRecordOwner(map), group);
   const std::int32_t imageFrame = maps.MapRecordFrameAt(map, frame, time);
   std::int32_t fileIndex = -1;
   bool hasImage = true;
@@ -255,20 +271,11 @@ void WriteReflectionMap(Atlas::Strm_Stream& stream, const Element* group, const 
       fileIndex = ImageFileIndex(map, imageFrame, kUsageInput);
     }
   }
-  const bool shareable = !(maps.MapRecordFlags(map) & (1u << 1)) && !foreign &&
-                         maps.MapRecordGetProjection(map) != kProjectorProjection && !maps.MapRecordAnimated(map) &&
-                         !maps.MapRecordIsSequence(map);
   // Without an image the body goes to the pool anew every frame.
   std::int32_t fresh = 0;
   std::int32_t* cached = hasImage ? &MapState(map).cached : &fresh;
-  WritePooledRecord(stream, MakeFourCC("RMMN"), cached, shareable, [&](Atlas::Strm_Stream& s) {
-    Atlas::Matrix4 relative;
-    const bool placed = foreign && maps.MapRecordRelativeMatrix(map, group, time, &relative);
-    MapRecordBody record;
-    BuildMapRecord(owner, map, placed ? &relative : nullptr, nullptr, fileIndex, &record, time);
-    record.frameIndex = imageFrame;
-    WriteMapBody(s, record);
-  });
+  WriteGroupMapBody(stream, MakeFourCC("RMMN"), cached, ShareableMap(map, foreign), group, map, fileIndex, imageFrame,
+                    time);
   if (maps.MapRecordIsMovie(map)) {
     Atlas::WriteFourCC(stream, MakeFourCC("RFRM"));
     Word(stream, imageFrame);

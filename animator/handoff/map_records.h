@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/env_exception.h"
+#include "animator/handoff/control_words.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_stream.h"
 
@@ -23,13 +23,9 @@ struct ObjectNode;
 
 // The scene cannot be written as it stands; the text says why.  The render
 // does not start (a user's cancel is User_KeyCancelX, never this).
-class SceneRecordX : public Atlas::Env_ExceptionX {
+class SceneRecordX : public HandOffErrorX {
  public:
-  explicit SceneRecordX(std::string text) : text_(std::move(text)) {}
-  const char* what() const noexcept override { return text_.c_str(); }
-
- private:
-  std::string text_;
+  using HandOffErrorX::HandOffErrorX;
 };
 
 // A map's image could not be found or prepared.

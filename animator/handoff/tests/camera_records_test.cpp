@@ -217,11 +217,7 @@ TEST_F(CameraRecordsTest, AMissingCameraImageStopsTheFrameWithAnErrorThatNamesIt
 }
 
 TEST_F(CameraRecordsTest, ALightViewCarriesNoLightsBackgroundsGIOrLayers) {
-  Element* light = Make(kKindLight);
-  LightSettings& l = cameras.lights[light];
-  l.type = 3;
-  l.shadowsOn = true;
-  l.shadowKind = 0;
+  Element* light = ShadowLight();
   Scalar(light, 4010, 0.5);
   Scalar(light, 4020, 20.7);
   Scalar(world_, 2500, 3);
@@ -271,11 +267,7 @@ TEST(ChannelValues, IntegersFromProjectValuesAreFlooredIntoRange) {
 }
 
 TEST_F(CameraRecordsTest, AHugeShadowSizeFromTheProjectIsKeptInTheImageRange) {
-  Element* light = Make(kKindLight);
-  LightSettings& l = cameras.lights[light];
-  l.type = 3;
-  l.shadowsOn = true;
-  l.shadowKind = 0;
+  Element* light = ShadowLight();
   Scalar(light, 4010, 1e30);
   Scalar(light, 4020, -1e30);
   Scalar(light, 4080, std::nan(""));

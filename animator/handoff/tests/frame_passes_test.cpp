@@ -153,7 +153,9 @@ TEST_F(FramePassesTest, BlurredTilesAndQuartersKeepTheBlurImageApartFromTheirTar
     const std::int32_t blur = Index(passes.main.locators[kPassBlurImage], kUsageTemporary);
     int closings = 0;
     for (const auto& command : commands) {
-      if (command.code == "BTMP") EXPECT_EQ(command.scene.output, blur) << c.layout;
+      if (command.code == "BTMP") {
+        EXPECT_EQ(command.scene.output, blur) << c.layout;
+      }
       if (command.code == "BLUR" || command.code == "BLUT") {
         EXPECT_EQ(command.code, c.closing);
         EXPECT_EQ(command.words[0], blur);
@@ -169,13 +171,8 @@ TEST_F(FramePassesTest, ShadowMapsOfAFrameComeBeforeItsImageAndGoAfterIt) {
   RenderPasses passes = Passes();
   for (RenderPass* p : {&passes.main, &passes.shadow}) p->spec.outputFlags |= 1u << kOutputDepthShadows;
   passes.main.shadowMapValue = passes.shadow.shadowMapValue = 1;
-  Element* perFrame[2] = {Make(kKindLight), Make(kKindLight)};
-  for (Element* light : perFrame) {
-    LightSettings& l = cameras.lights[light];
-    l.type = 3;
-    l.shadowsOn = true;
-    l.shadowKind = 0;
-  }
+  ShadowLight();
+  ShadowLight();
   passes.main.elements = passes.shadow.elements = elements_;
   const auto commands = Write(passes, Frame());
   EXPECT_EQ(Codes(commands), (Codes_t{"TEMP", "TEMP", "MAIN", "DELT", "DELT"}));
@@ -190,12 +187,7 @@ TEST_F(FramePassesTest, AShadowMapOfTheJobIsRenderedAndDeletedOnce) {
   RenderPasses passes = Passes();
   for (RenderPass* p : {&passes.main, &passes.shadow}) p->spec.outputFlags |= 1u << kOutputDepthShadows;
   passes.main.shadowMapValue = passes.shadow.shadowMapValue = 1;
-  Element* light = Make(kKindLight);
-  LightSettings& l = cameras.lights[light];
-  l.type = 3;
-  l.shadowsOn = true;
-  l.shadowKind = 0;
-  l.shadowMapOncePerJob = true;
+  cameras.lights[ShadowLight()].shadowMapOncePerJob = true;
   const auto commands = Commands([&](Atlas::Strm_Stream& s) {
     WriteShadowMaps(s, passes, Frame(), true);
     for (int frame = 0; frame < 3; ++frame) {

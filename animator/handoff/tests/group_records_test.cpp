@@ -109,7 +109,9 @@ TEST_F(GroupRecordsTest, ALiveGroupAndAnimatedMaterialsGoInlineInEveryFrame) {
     for (const auto& list : lists) {
       EXPECT_EQ(list[0].Find("GIMN")->length > 0, c.infoInline) << c.live;
       EXPECT_EQ(list[0].Find("GATR")->length > 0, c.attributesInline) << c.animatedMaterial;
-      if (c.infoInline) EXPECT_EQ(list[0].Find("GIMN")->length, 196);
+      if (c.infoInline) {
+        EXPECT_EQ(list[0].Find("GIMN")->length, 196);
+      }
     }
     SetCurrentRecordPool(nullptr);
     ElementList_Remove(group);
@@ -189,10 +191,14 @@ TEST_F(GroupRecordsTest, OnlyImagePassesCarryTheLayerBlockAndTheRadiosityValue) 
     EXPECT_EQ(o.Find("layr") != nullptr, c.layer) << c.passKind << " " << c.renderKind;
     const OverrideRecord* rade = o.Find("RADE");
     EXPECT_EQ(rade != nullptr, c.rade) << c.passKind << " " << c.renderKind;
-    if (rade) EXPECT_EQ(rade->real, 0.75f);
+    if (rade) {
+      EXPECT_EQ(rade->real, 0.75f);
+    }
     // Both, when there, come last.
     const auto tags = Tags(o);
-    if (c.rade) EXPECT_EQ(tags.back(), "RADE");
+    if (c.rade) {
+      EXPECT_EQ(tags.back(), "RADE");
+    }
   }
 }
 
@@ -269,8 +275,12 @@ TEST(GeometryDifferences, RunsTakeTheirOffsetLengthBytesAndPadding) {
       for (std::uint32_t i = 0; i < n; ++i) EXPECT_EQ(runs[at + 8 + i], c.buffer[offset + i]);
       for (std::size_t i = at + 8 + n; i < at + size; ++i) EXPECT_EQ(runs[i], 0) << "padding";
       // The bytes around the run are the reference's.
-      if (offset > 0) EXPECT_EQ(c.buffer[offset - 1], reference[offset - 1]);
-      if (offset + n < reference.size()) EXPECT_EQ(c.buffer[offset + n], reference[offset + n]);
+      if (offset > 0) {
+        EXPECT_EQ(c.buffer[offset - 1], reference[offset - 1]);
+      }
+      if (offset + n < reference.size()) {
+        EXPECT_EQ(c.buffer[offset + n], reference[offset + n]);
+      }
       at += size;
     }
     EXPECT_EQ(at, runs.size());

@@ -39,7 +39,9 @@ TEST_F(LightRecordsTest, EachLightTypeGetsItsRendererKindAndReadsToItsEnd) {
     // Infinite and spot lights carry their aim vectors, read by the
     // renderer through the parallel flag or the spot flag.
     EXPECT_EQ(l.aim.size(), (c.type == 2 || c.type == 5) ? 6u : 0u) << c.type;
-    if (c.type == 7) EXPECT_NE(std::search(l.extension.begin(), l.extension.end(), "AREA", "AREA" + 4), l.extension.end());
+    if (c.type == 7) {
+      EXPECT_NE(std::search(l.extension.begin(), l.extension.end(), "AREA", "AREA" + 4), l.extension.end());
+    }
   }
 }
 
@@ -66,12 +68,8 @@ TEST_F(LightRecordsTest, ShadowSamplesAreTheLow16BitsOfNSquaredThenN) {
   } cases[] = {{4, false, 16, 4}, {4, true, -16, 4}, {300, false, 24464, 300}, {4.9, false, 16, 4},
                {40000, false, std::int32_t(std::uint16_t(32760 * 32760)), 32760}};
   for (const Case& c : cases) {
-    Element* light = Make(kKindLight);
-    LightSettings& s = cameras.lights[light];
-    s.type = 3;
-    s.shadowsOn = true;
-    s.shadowKind = 0;
-    s.shadowOptions = c.negated ? 1u : 0u;
+    Element* light = ShadowLight();
+    cameras.lights[light].shadowOptions = c.negated ? 1u : 0u;
     Scalar(light, 4080, c.n);
     LightState(light).shadowImage = Loc(Scratch() + "temp/ShadowFrameTMP_1");
     const LightRecord l = Written(light, pass);

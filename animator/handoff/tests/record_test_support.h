@@ -11,6 +11,7 @@
 #include "animator/channels/channel_scene_services.h"
 #include "animator/channels/channel_services.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/tests/channel_test_support.h"
 #include "animator/handoff/frame_commands.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/group_records.h"
@@ -99,25 +100,22 @@ class RecordTest : public HandOffTest {
     return e;
   }
 
-  static Channel* Append(Element* e, std::int16_t kind, std::int32_t id, const void* value) {
-    ChannelDeclaration d;
-    d.valueKind = kind;
-    d.id = id;
-    d.element = e;
-    d.unit = 5;
-    d.defaultValue = value;
-    if (kind == ChannelColour) d.valueType = ValueTypeColour;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(e);
-    head = ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr));
-    Element_SetChannels(e, head);
-    Channel_ResetRefCounts(head);
-    return c;
+  // An active radial light that renders shadow maps.
+  Element* ShadowLight() {
+    Element* light = Make(kKindLight);
+    LightSettings& l = cameras.lights[light];
+    l.type = 3;
+    l.shadowsOn = true;
+    l.shadowKind = 0;
+    return light;
   }
-  static Channel* Scalar(Element* e, std::int32_t id, double value) { return Append(e, ChannelScalar, id, &value); }
+
+  static Channel* Scalar(Element* e, std::int32_t id, double value) {
+    return channel_test::AppendChannel(e, ChannelScalar, id, nullptr, &value);
+  }
   static Channel* Colour(Element* e, std::int32_t id, Atlas::ColorARGB c) {
     const std::uint8_t bytes[4] = {c.alpha, c.red, c.green, c.blue};
-    return Append(e, ChannelColour, id, bytes);
+    return channel_test::AppendChannel(e, ChannelColour, id, nullptr, bytes, CurveLinear, ValueTypeColour);
   }
   // A scalar channel with keys at the times given: animated.
   static Channel* Keyed(Element* e, std::int32_t id, std::initializer_list<std::pair<double, double>> keys) {
