@@ -4,7 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/timing.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"

@@ -6,7 +6,7 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
-#include "animator/channels/timing.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/undo_services.h"
 #include "base/string_lists.h"

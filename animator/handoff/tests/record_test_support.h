@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/channels/channel_scene_services.h"
-#include "animator/channels/channel_services.h"
+#include "animator/scene/scene_start.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/handoff/frame_commands.h"
@@ -38,7 +37,7 @@ class RecordTest : public HandOffTest {
     ASSERT_GT(resources_, 0);
     Element_ResetRegistry();
     for (std::int32_t kind : {16, 13, 1, 4, 22, 5, 3}) Element_RegisterKind(kind);
-    Channels_InstallSceneServices();
+    Scene_Start();
     CameraRender::Install(&cameras);
     GroupRender::Install(&groups);
     MapRender::Install(&maps);
@@ -77,7 +76,7 @@ class RecordTest : public HandOffTest {
                            +[] { PlugInRender::Install(nullptr); }, +[] { ModelFiles::Install(nullptr); },
                            +[] { RadiosityRender::Install(nullptr); }, +[] { DisplayRender::Install(nullptr); },
                            +[] { ProjectRender::Install(nullptr); }, +[] { SceneEvaluation::Install(nullptr); },
-                           +[] { BusyCursor::Install(nullptr); }, +[] { Channels::Install(nullptr); }})
+                           +[] { BusyCursor::Install(nullptr); }, +[] { Scene_Stop(); }})
       uninstall();
     SetRenderLayerOutput(nullptr);
     SetCurrentRecordPool(nullptr);

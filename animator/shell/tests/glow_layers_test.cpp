@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/channels/channel_scene_services.h"
-#include "animator/channels/channel_services.h"
+#include "animator/scene/scene_start.h"
 #include "animator/channels/channel_values.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -41,7 +40,7 @@ class GlowLayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
-    Channels_InstallSceneServices();
+    Scene_Start();
     Undo::Install(&undo_);
     Element_InitLight(&world_, kKindWorld);
   }
@@ -50,7 +49,7 @@ class GlowLayersTest : public ::testing::Test {
     ChannelList_Free(Element_GetChannels(&world_));
     Element_SetChannels(&world_, nullptr);
     Undo::Install(nullptr);
-    Channels::Install(nullptr);
+    Scene_Stop();
     if (resources_ > 0) CloseResourceFile(resources_);
   }
   std::vector<std::int32_t> Ids() const {
