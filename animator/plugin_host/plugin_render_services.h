@@ -21,8 +21,6 @@ class PlugInRenderServices {
   virtual ~PlugInRenderServices() = default;
   // False when the group has no model plug-in.
   virtual bool GroupModelPlugIn(const Element* group, ModelPlugInBlock* out) = 0;
-  // Tells a group's plug-in the time before its channels are read.
-  virtual void PlugInSetTime(const Element* group, std::int32_t frame, std::int32_t subFrame, double time) = 0;
 };
 
 using PlugInRender = ServiceSlot<PlugInRenderServices>;

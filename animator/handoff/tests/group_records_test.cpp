@@ -91,6 +91,24 @@ TEST_F(GroupRecordsTest, AnUnanimatedGroupRefersToBodiesThatTheRenderersDecoders
   EXPECT_EQ(std::bit_cast<float>(gatr.real256), 0.2f);
 }
 
+TEST_F(GroupRecordsTest, TheBlurRecordComesWithTheJobsBlurAndDecodesAsTheRenderersRecord) {
+  Element* group = Make(kKindGroup);
+  EXPECT_EQ(One(nullptr, kPassImage).Find("GBLR"), nullptr) << "no motion blur for the job";
+  SetJobBlurTiming(1, 4, 0, 0, 0.5, 0);
+  EXPECT_EQ(One(nullptr, kPassImage).Find("GBLR"), nullptr) << "the group takes no blur samples";
+  groups.blurSamples[group] = 3;
+  const ObjectRecord o = One(nullptr, kPassImage);
+  const OverrideRecord* blur = o.Find("GBLR");
+  ASSERT_TRUE(blur);
+  ASSERT_EQ(blur->length, 204);
+  GBLRRecord record{};
+  const unsigned char* cursor = blur->body.data();
+  UnpackGBLR(&cursor, &record, 204);
+  EXPECT_EQ(std::uint32_t(record.value0), 0x90000000u);
+  EXPECT_EQ(record.matrix.m[3][1], 4);
+  EXPECT_EQ(record.matrix.m[0][0], 1);
+}
+
 TEST_F(GroupRecordsTest, ALiveGroupAndAnimatedMaterialsGoInlineInEveryFrame) {
   const struct Case {
     bool live, animatedMaterial;

@@ -31,7 +31,7 @@
 #include "animator/shell/busy_cursor_services.h"
 #include "base/byte_order.h"
 #include "base/env_exception.h"
-#include "base/extended_real.h"
+#include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"
 #include "base/math/matrix4.h"
@@ -401,11 +401,7 @@ class FactWritersDouble : public FactRecordServices {
     Atlas::Strm_WriteFloat(s, r->threshold);
     Atlas::Strm_Write32(s, std::uint32_t(r->layers));
     for (const auto& row : r->matrix.m)
-      for (double v : row) {
-        std::uint8_t bytes[12];
-        DoubleToExtended96(v, bytes);
-        s.Write(bytes, 12);
-      }
+      for (double v : row) ChunkWriteExtended(s, v);
   }
   void TransferMapRecord(Atlas::Strm_Stream& s, MapRecordBody* r, std::int32_t, int) override {
     Atlas::Strm_Write16(s, r->flags);
@@ -469,7 +465,6 @@ class PlugInDouble : public PlugInRenderServices {
     *out = blocks[g];
     return true;
   }
-  void PlugInSetTime(const Element*, std::int32_t, std::int32_t, double) override {}
   std::map<const Element*, ModelPlugInBlock> blocks;
 };
 
