@@ -136,8 +136,6 @@ class CameraRenderServices {
                            std::uint32_t* flags) = 0;
   virtual bool LightPlugInData(const Element* light, double time, std::vector<std::uint8_t>* data,
                                bool* animated) = 0;
-  // Forgets the light's pool reference of its plug-in record.
-  virtual void LightClearPlugInPoolReference(Element* light) = 0;
 
   // Lighting stages: settings, the light a stage links for attribute group
   // n (null when none), and the place, colour and strength of light i.

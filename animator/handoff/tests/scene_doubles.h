@@ -127,7 +127,6 @@ class CameraServicesDouble : public CameraRenderServices {
     *animated = false;
     return true;
   }
-  void LightClearPlugInPoolReference(Element*) override {}
 
   StageSettings GetStageSettings(const Element* s) override { return Find(stages, s); }
   Element* LightingStageGetLinkedLight(const Element* s, std::int32_t group) override {
