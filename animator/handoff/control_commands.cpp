@@ -36,6 +36,11 @@ bool WriteControlInit(Atlas::Strm_Stream& stream, std::int32_t firstFrame, std::
 
 bool WriteRenderCommandHeader(Atlas::Strm_Stream& stream, Atlas::FourCC code, const RenderPass& pass,
                               std::int32_t glowSource) {
+  return WriteRenderCommandHeaderSized(stream, code, pass, glowSource, PassWidth(pass), PassHeight(pass));
+}
+
+bool WriteRenderCommandHeaderSized(Atlas::Strm_Stream& stream, Atlas::FourCC code, const RenderPass& pass,
+                                   std::int32_t glowSource, std::int32_t width, std::int32_t height) {
   Expect(code, {kMain, kTemp, kBTmp, kGTmp});
   const Atlas::FS_Locator& output = pass.locators[kPassOutput];
   if (output.IsEmpty()) return false;
@@ -44,8 +49,8 @@ bool WriteRenderCommandHeader(Atlas::Strm_Stream& stream, Atlas::FourCC code, co
   if (code == kGTmp) Word(stream, glowSource);
   WriteFileIndex(stream, output, code == kMain ? kUsageOutput : kUsageTemporary);
   for (std::uint32_t w : {pass.optionWord1, pass.optionWord2, pass.optionWord3}) Atlas::Strm_Write32(stream, w);
-  Word(stream, PassWidth(pass));
-  Word(stream, PassHeight(pass));
+  Word(stream, width);
+  Word(stream, height);
   Atlas::Strm_WriteFloat(stream, float(spec.frameOption));
   const bool depth = spec.formatCode == kOutputDepth || spec.formatCode == kOutputDepth2;
   Word(stream, depth ? 255 : spec.level1);

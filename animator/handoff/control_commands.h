@@ -39,6 +39,9 @@ bool WriteControlInit(Atlas::Strm_Stream& stream, std::int32_t firstFrame, std::
 // level words.  `glowSource` is written for 'GTMP' only.
 bool WriteRenderCommandHeader(Atlas::Strm_Stream& stream, Atlas::FourCC code, const RenderPass& pass,
                               std::int32_t glowSource = 0);
+// The same with the image size given (quarters, faces, shadow images).
+bool WriteRenderCommandHeaderSized(Atlas::Strm_Stream& stream, Atlas::FourCC code, const RenderPass& pass,
+                                   std::int32_t glowSource, std::int32_t width, std::int32_t height);
 // The end of a multi-pass motion-blur frame: 'BLUR' into the job output,
 // 'BLUT' into a temporary file; the renderer takes the third word as the
 // number of sub-frames in the source image.

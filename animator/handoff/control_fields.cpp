@@ -1,5 +1,7 @@
 #include "animator/handoff/control_fields.h"
 
+#include <exception>
+
 #include "animator/handoff/file_name_table.h"
 
 namespace {
@@ -26,6 +28,27 @@ void GatheredFiles_AddUnique(GatheredFileList& list, const Atlas::FS_Locator& lo
   for (const Atlas::FS_Locator& l : list)
     if (l.Equals(locator)) return;
   list.push_back(locator);
+}
+
+SizeWord::SizeWord(Atlas::Strm_Stream& stream) : stream_(stream), at_(stream.GetPosition()) {
+  Atlas::Strm_Write32(stream_, 0);
+}
+
+SizeWord::~SizeWord() {
+  // Left by an exception: the stream is abandoned with the write.
+  if (open_ && std::uncaught_exceptions() == 0) Close();
+}
+
+std::uint32_t SizeWord::Close() {
+  open_ = false;
+  const std::uint32_t size = stream_.GetPosition() - at_ - 4;
+  Atlas::Strm_PositionGuard back(stream_, at_);
+  Atlas::Strm_Write32(stream_, size);
+  return size;
+}
+
+void WriteColor(Atlas::Strm_Stream& stream, const Atlas::ColorARGB& color) {
+  for (std::uint8_t byte : {color.alpha, color.red, color.green, color.blue}) Atlas::Strm_Write8(stream, byte);
 }
 
 void WriteColor16(Atlas::Strm_Stream& stream, const Atlas::ColorARGB& color) {

@@ -23,6 +23,25 @@ void SetGatheredFiles(GatheredFileList* list);
 GatheredFileList* GatheredFiles();
 void GatheredFiles_AddUnique(GatheredFileList& list, const Atlas::FS_Locator& locator);
 
+// A 32-bit size word back-filled with the number of bytes written after it
+// (the count up to Close, or up to the end of the scope).
+class SizeWord {
+ public:
+  explicit SizeWord(Atlas::Strm_Stream& stream);
+  ~SizeWord();
+  std::uint32_t Close();
+  SizeWord(const SizeWord&) = delete;
+  SizeWord& operator=(const SizeWord&) = delete;
+
+ private:
+  Atlas::Strm_Stream& stream_;
+  std::uint32_t at_;
+  bool open_ = true;
+};
+
+// Each byte of a colour (alpha, red, green, blue) as stored.
+void WriteColor(Atlas::Strm_Stream& stream, const Atlas::ColorARGB& color);
+
 // A colour as four 16-bit values (alpha, red, green, blue), each byte x 257.
 void WriteColor16(Atlas::Strm_Stream& stream, const Atlas::ColorARGB& color);
 // The 16 doubles of a 4 x 4 matrix in storage order.

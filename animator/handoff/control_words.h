@@ -7,13 +7,19 @@
 
 #include "base/env_exception.h"
 
-class ControlFileRangeX : public Atlas::Env_ExceptionX {
+// A failure of the hand-off that carries the text the user is shown.
+class HandOffErrorX : public Atlas::Env_ExceptionX {
  public:
-  explicit ControlFileRangeX(std::string text) : text_(std::move(text)) {}
+  explicit HandOffErrorX(std::string text) : text_(std::move(text)) {}
   const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   std::string text_;
+};
+
+class ControlFileRangeX : public HandOffErrorX {
+ public:
+  using HandOffErrorX::HandOffErrorX;
 };
 
 constexpr std::uint64_t kControlWordMax = 0x7FFFFFFF;

@@ -20,6 +20,9 @@ struct HandOffJobState {
   Atlas::FS_Locator tempFolder;      // registered folder 1004, where the control file is written
   Atlas::FS_Locator tempFolderCopy;
   Atlas::FS_Locator projectFolder;
+  // The render flags handed to every group's information record (the
+  // output settings' third render option).
+  std::int32_t renderFlags = 0;
 };
 
 HandOffJobState& HandOffJob();

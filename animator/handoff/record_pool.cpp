@@ -103,8 +103,13 @@ void SetCurrentRecordPool(RecordPool* pool) { gCurrentPool = pool; }
 
 void WritePooledRecord(Atlas::Strm_Stream& stream, std::uint32_t code, std::int32_t* cached, bool shareable,
                        const std::function<void(Atlas::Strm_Stream&)>& body) {
-  if (!shareable) *cached = -1;
   Atlas::Strm_Write32(stream, code);
+  WritePooledBody(stream, cached, shareable, body);
+}
+
+void WritePooledBody(Atlas::Strm_Stream& stream, std::int32_t* cached, bool shareable,
+                     const std::function<void(Atlas::Strm_Stream&)>& body) {
+  if (!shareable) *cached = -1;
   if (*cached > 0) {
     Atlas::Strm_Write32(stream, std::uint32_t(-*cached));
     return;

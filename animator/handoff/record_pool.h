@@ -73,6 +73,9 @@ void SetCurrentRecordPool(RecordPool* pool);
 // inline every time.  Without a pool the body goes inline.
 void WritePooledRecord(Atlas::Strm_Stream& stream, std::uint32_t code, std::int32_t* cached, bool shareable,
                        const std::function<void(Atlas::Strm_Stream&)>& body);
+// The same without the code.
+void WritePooledBody(Atlas::Strm_Stream& stream, std::int32_t* cached, bool shareable,
+                     const std::function<void(Atlas::Strm_Stream&)>& body);
 
 // A view matrix at the frame time and at the blur time: two matrices of 16
 // big-endian doubles, the frame-time one first.

@@ -3,6 +3,7 @@
 #include "animator/channels/element_channels.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/groups/group_render_services.h"
+#include "animator/handoff/job_state.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -92,10 +93,12 @@ void UpdateRotoscopeFrameCounts(Element* camera) {
 }
 
 void PrepareLightsForJob(const std::vector<Element*>& elements) {
-  CameraRenderServices* cameras = CameraRender::Get();
-  if (!cameras) return;
   for (Element* e : elements)
-    if (e && Atlas::ObjectNodeKind(e) == kLightKind) cameras->LightClearPlugInPoolReference(e);
+    if (e && Atlas::ObjectNodeKind(e) == kLightKind) {
+      LightJobState& state = LightState(e);
+      state.plugInRef = 0;
+      state.plugInFileIndex = -1;
+    }
 }
 
 float PowInt(float x, std::int32_t n) {

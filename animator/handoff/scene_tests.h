@@ -26,7 +26,7 @@ bool GroupIsLive(const Element* group);
 
 // Sets each rotoscope entry's frame count from its image source.
 void UpdateRotoscopeFrameCounts(Element* camera);
-// Forgets each light's pooled plug-in record.
+// Forgets each light's pooled plug-in record and its file.
 void PrepareLightsForJob(const std::vector<Element*>& elements);
 
 // x to the integer power n in single precision (1 / x^|n| for negative n).

@@ -1,12 +1,39 @@
 #pragma once
-// What the render hand-off asks of the world element and the effect
-// settings.
+// What the render hand-off asks of the world element, the effect settings,
+// the shape elements of visible light and the photon-map settings.
 #include <cstdint>
 
 #include "base/service_slot.h"
+#include "base/files/fs_locator.h"
 
 struct EFXSettings;
 struct Element;
+namespace Atlas {
+struct Matrix4;
+}
+
+// The world's render settings that are not channels.
+struct WorldRenderSettings {
+  std::int32_t hazeMode = 1;        // 1 to 4
+  std::int32_t giInterpolation = 0;
+  std::int32_t giSourceMode = 0;    // 0 and 2 use an environment map
+  std::int32_t giQuality = 0;       // secondary rays: 0 none, 1 half, 2 three quarters, else all
+};
+
+// A light's photon-map settings at a frame.
+struct PhotonMapSettings {
+  std::uint32_t lightFlagBits = 0;  // bits 3 and 4 of the 'PHMP' flags
+  double emitted = 0;
+  float setting1 = 0, setting2 = 0;
+  bool fromFile = false;            // read from a photon-map file
+  Atlas::FS_Locator file;
+  bool jobEmission = false;         // photon emission is on for the job
+  // The globals of 'PHGR'.
+  float globalValue = 0;
+  std::int32_t globalSetting1 = 0;
+  std::int32_t globalSetting2 = 0;
+  std::uint8_t globalBytes[4] = {};
+};
 
 class RenderSettingsServices {
  public:
@@ -14,10 +41,18 @@ class RenderSettingsServices {
   virtual bool EffectSettingsEnabled() = 0;
   // Fills the effect-settings block of the control file from the settings.
   virtual void EffectSettingsWriteRender(EFXSettings* record) = 0;
-  // A bit of an element's display flag word (the world's bit 0: haze on).
+  // A bit of an element's display flag word (the world's bit 0: haze on,
+  // bit 2: background colour on).
   virtual bool ElementFlagTest(const Element* element, int bit) = 0;
   // Where the world's haze takes its colour: 1 or 2 the world, 3 the camera.
   virtual std::int32_t WorldHazeColorSource(const Element* world) = 0;
+  virtual WorldRenderSettings GetWorldRenderSettings(const Element* world) = 0;
+  // The world's GI selection set holds the group.
+  virtual bool WorldGISelectionHolds(const Element* world, const Element* group) = 0;
+  // The shape element of a visible-light effect: its kind and matrix.
+  virtual std::int32_t ShapeElementKind(const Element* element) = 0;
+  virtual void ShapeElementMatrix(const Element* element, Atlas::Matrix4* out) = 0;
+  virtual PhotonMapSettings GetPhotonMapSettings(const Element* light, double time) = 0;
 };
 
 using RenderSettings = ServiceSlot<RenderSettingsServices>;

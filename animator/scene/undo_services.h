@@ -11,6 +11,7 @@
 
 #include "base/service_slot.h"
 
+struct Channel;
 struct Element;
 namespace Atlas {
 struct ObjectNode;
@@ -30,6 +31,10 @@ class UndoServices {
   // A channel's current value and its flag word.
   virtual void Undo_RecordChannelCurrentValue(Element* element, std::int32_t id) = 0;
   virtual void Undo_RecordChannelFlags(Element* element, std::int32_t id) = 0;
+  // A channel with its run, under the tree record's two kind codes; and one
+  // whole channel of an element by id (what removing it takes away).
+  virtual void Undo_RecordChannelTree(Channel* channel, std::int16_t kind1, std::int16_t kind2) = 0;
+  virtual void Undo_RecordWholeChannel(Element* element, std::int32_t id) = 0;
 
   // Steps. Editing code opens a step only while none is open and closes
   // only the step it opened; closing with none open does nothing.

@@ -12,9 +12,16 @@ class BusyCursorServices {
   virtual void User_PushCursorAnimated(std::int16_t cursorId, std::int32_t interval) = 0;
   virtual void AnimateBusyCursor() = 0;
   virtual void User_PopCursor() = 0;
+  // Throws User_KeyCancelX when the user pressed the cancel keys.
+  virtual void User_CheckCancel() = 0;
 };
 
 using BusyCursor = ServiceSlot<BusyCursorServices>;
+
+// Polls the user's cancel keys (nothing while no shell is installed).
+inline void PollUserCancel() {
+  if (BusyCursorServices* cursor = BusyCursor::Get()) cursor->User_CheckCancel();
+}
 
 // Pushes the animated busy cursor for a scope (nothing while no shell is
 // installed).

@@ -10,6 +10,9 @@ struct LightRec;
 void ReadCamera();
 // The camera record's frame number.
 std::int32_t CameraFrameNumber();
+// Light kinds as the writer gives them ('TABL' 1000 of the animation
+// program): 0 at the camera, 1 ambient, 2 normal, 3 parallel; an area light
+// is a kind-2 light with an 'AREA' record.
 void ReadLights();
 void ReadBackgroundColor();
 // The light's shadow record (flag 0x10), read while the light is read.

@@ -188,6 +188,10 @@ void ReadObjects() {
   std::int32_t streamIndex = -1;
   for (std::int32_t i = 0; i < gJob.objectCount && !UEAborted(); ++i) {
     SkipCounted();
+    // The byte offset of the object's FORM 'GRUP' in its object file (the
+    // writer's model reference: the group's fourth link value).  A group
+    // without a model names the empty group of the program's empty object
+    // file, at offset 12, and ends up without facets.
     const std::uint32_t offset = ReadUnsignedLong(gControlFile);
     const std::int32_t fileIndex = ReadLong(gControlFile);
     const std::int32_t plugin = ReadLong(gControlFile);

@@ -257,7 +257,9 @@ struct MORFEntry {
   float blurWeight;
   std::int32_t fileIndex;           // index in the control file's file-name table
   std::int32_t coordinateOffset;    // of the morph target's coordinate chunk in that file
-  std::int32_t normalOffset;        // of its normal chunk
+  // Of its normal chunk; 0 for a target without normals (the animation
+  // program writes 0 then), which the morph step takes as "no normal chunk".
+  std::int32_t normalOffset;
 };
 
 struct MORFRecord {

@@ -12,4 +12,16 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 81-90
     "" ""  # 91-92
     "The bone could not be added to the chain."  # 93 the bone-chain tool failed
+    "" "" "" "" "" "" "" "" "" ""  # 94-103
+    "" "" "" "" "" "" "" "" "" ""  # 104-113
+    "" "" "" "" "" "" "" "" "" ""  # 114-123
+    "" "" "" "" "" "" "" "" "" ""  # 124-133
+    "" "" "" "" "" "" "" "" "" ""  # 134-143
+    "" "" "" "" "" "" "" "" "" ""  # 144-153
+    "" "" "" "" "" "" "" "" "" ""  # 154-163
+    "" "" "" "" "" "" "" "" "" ""  # 164-173
+    "" "" "" "" "" "" "" "" "" ""  # 174-183
+    "" "" ""  # 184-186
+    "The global illumination takes its light from one environment image; the map \"^0\" is a shader."  # 187
+    "The global illumination takes its light from one environment image, but the world has more than one."  # 188
 }

@@ -6,7 +6,8 @@ resource 'STR#' 30000 {
     ""                           # 1
     "Radeda.ccn"                 # 2 the control file, the name the renderer looks for
     "RecordPool.tmp"             # 3 the record pool's body while a control file is written
-    "" "" "" "" "" "" ""         # 4-10
+    "EmptyGroup.fct"             # 4 the object file of groups without a model (kept, never a temporary)
+    "" "" "" "" "" ""            # 5-10
     "Render Settings"            # 11 the second name of new output settings
     "" ""                        # 12-13
     "ShadowFrameTMP_^0"          # 14 a light's shadow map per frame (^0 map number)

@@ -1,5 +1,6 @@
 #include "tools/rsrc/registered_encoders.h"
 
+#include "animator/shell/presets/resolution_preset_encoder.h"
 #include "base/error_message_encoders.h"
 #include "base/string_list_encoders.h"
 #include "framework/image_codec/disk_image_encoders.h"
@@ -10,4 +11,5 @@ void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   RegisterErrorMessageEncoders(registry);
   RegisterVersionEncoder(registry);
   RegisterDiskImageEncoders(registry);
+  RegisterResolutionPresetEncoder(registry);
 }

@@ -53,6 +53,10 @@ class RecordingUndo : public UndoServices {
   void Undo_RecordChannelKeys(Element*, std::int32_t id) override { calls.push_back({"keys", id}); }
   void Undo_RecordChannelCurrentValue(Element*, std::int32_t id) override { calls.push_back({"current", id}); }
   void Undo_RecordChannelFlags(Element*, std::int32_t id) override { calls.push_back({"flags", id}); }
+  void Undo_RecordChannelTree(Channel* channel, std::int16_t kind1, std::int16_t kind2) override {
+    calls.push_back({"tree", channel ? channel->id : 0, kind1, kind2});
+  }
+  void Undo_RecordWholeChannel(Element*, std::int32_t id) override { calls.push_back({"whole", id}); }
   bool Undo_IsRecording() override { return recording; }
   void Undo_BeginStep() override {
     calls.push_back({"begin", 0});

@@ -16,27 +16,19 @@
 #include "base/math/vector3.h"
 #include "base/tests/resource_test_files.h"
 #include "handoff_test_support.h"
+#include "scene_doubles.h"
 #include "renderer/Util_Libs/UFile.h"
 
 namespace {
 
 using namespace handoff_test;
 
-class CameraDouble : public CameraRenderServices {
+class CameraDouble : public CameraServicesDouble {
  public:
   bool CameraStereoOn(const Element*) override { return stereoMode >= 0; }
   std::int32_t CameraStereoMode(const Element*) override { return stereoMode; }
-  bool CameraRenderSwitch(const Element*, int) override { return false; }
   bool CameraImageMapSwitch(const Element*) override { return imageMaps; }
   bool CameraHasImageMaps(const Element*) override { return imageMaps; }
-  bool CameraProjectsMaps(const Element*) override { return false; }
-  std::int32_t CameraRotoscopeCount(const Element*) override { return 0; }
-  std::int32_t CameraRotoscopeSourceFrames(const Element*, std::int32_t) override { return 0; }
-  void CameraSetRotoscopeFrames(Element*, std::int32_t, std::int32_t) override {}
-  bool LightUsesShadowMap(const Element*) override { return false; }
-  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
-  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
-  void LightClearPlugInPoolReference(Element*) override {}
   std::int32_t stereoMode = -1;  // -1: stereo off
   bool imageMaps = false;
 };

@@ -4,14 +4,10 @@
 #include <memory>
 
 #include "animator/files/fact_record_services.h"
+#include "animator/files/fact_records.h"
 #include "animator/handoff/control_words.h"
 #include "base/files/strm_memory_stream.h"
 #include "handoff_test_support.h"
-
-// The record the test's writer fills (the files subsystem owns the real one).
-struct MaterialAttributes {
-  std::uint8_t fill;
-};
 
 namespace {
 
@@ -129,19 +125,21 @@ class FactDouble : public FactRecordServices {
   void TransferGroupInfo(Atlas::Strm_Stream&, GroupInfoRecord*, std::int32_t, int) override {}
   void TransferMaterialAttributes(Atlas::Strm_Stream& s, MaterialAttributes* r, std::int32_t size, int mode) override {
     EXPECT_EQ(mode, 1);
-    for (std::int32_t i = 0; i < size + extra; ++i) Atlas::Strm_Write8(s, r->fill);
+    for (std::int32_t i = 0; i < size + extra; ++i) Atlas::Strm_Write8(s, std::uint8_t(r->flags1));
   }
   void TransferUnitColorRecord(Atlas::Strm_Stream&, UnitColorRecord*, std::int32_t, int) override {}
   void TransferMatrixRecord(Atlas::Strm_Stream&, MatrixRecord*, std::int32_t, int) override {}
   void TransferMapRecord(Atlas::Strm_Stream&, MapRecordBody*, std::int32_t, int) override {}
   void TransferShaderRecord(Atlas::Strm_Stream&, ShaderRecord*, std::int32_t, int) override {}
+  void WriteShaderParameterList(Atlas::Strm_Stream&, const std::vector<ShaderParameterEntry>&) override {}
   int extra = 0;
 };
 
 TEST_F(RecordPoolTest, FactRecordsArePooledThroughTheirWritersAtTheirLength) {
   FactDouble writers;
   FactRecords::Install(&writers);
-  MaterialAttributes record{0xAB};
+  MaterialAttributes record;
+  record.flags1 = 0xAB;
   EXPECT_EQ(pool_->AddMaterialAttributes(260, &record), 12);
   EXPECT_EQ(pool_->AddMaterialAttributes(260, &record), 12 + 264);
   // A writer that writes more than it announced would shift every later

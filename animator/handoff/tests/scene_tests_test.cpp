@@ -6,20 +6,17 @@
 
 #include "animator/elements/camera_render_services.h"
 #include "animator/groups/group_render_services.h"
+#include "animator/handoff/job_state.h"
 #include "animator/handoff/mirror_view.h"
 #include "animator/handoff/scene_tests.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "scene_doubles.h"
 
 namespace {
 
-class LightsDouble : public CameraRenderServices {
+class LightsDouble : public handoff_test::CameraServicesDouble {
  public:
-  bool CameraStereoOn(const Element*) override { return false; }
-  std::int32_t CameraStereoMode(const Element*) override { return 0; }
-  bool CameraRenderSwitch(const Element*, int) override { return false; }
-  bool CameraImageMapSwitch(const Element*) override { return false; }
-  bool CameraHasImageMaps(const Element*) override { return false; }
   bool CameraProjectsMaps(const Element* c) override { return projectors.count(c); }
   std::int32_t CameraRotoscopeCount(const Element*) override { return 2; }
   std::int32_t CameraRotoscopeSourceFrames(const Element*, std::int32_t i) override { return i == 0 ? 12 : 0; }
@@ -27,16 +24,14 @@ class LightsDouble : public CameraRenderServices {
   bool LightUsesShadowMap(const Element* l) override { return shadowLights.count(l); }
   Element* LightingStageShadowLight(const Element* s) override { return stageLight.count(s) ? stageLight[s] : nullptr; }
   std::int32_t LightingStageShadowKind(const Element* s) override { return stageKind.count(s) ? stageKind[s] : 1; }
-  void LightClearPlugInPoolReference(Element* l) override { cleared.insert(l); }
 
-  std::set<const Element*> projectors, shadowLights;
+  std::set<const Element*> shadowLights;
   std::map<const Element*, Element*> stageLight;
   std::map<const Element*, std::int32_t> stageKind;
   std::map<std::int32_t, std::int32_t> rotoscope;
-  std::set<const Element*> cleared;
 };
 
-class GroupsDouble : public GroupRenderServices, public MapRenderServices {
+class GroupsDouble : public handoff_test::GroupServicesDouble, public handoff_test::MapServicesDouble {
  public:
   bool Group_Renders(const Element* g) override { return !hidden.count(g); }
   std::uint32_t Group_RenderFlags(const Element* g) override { return flags.count(g) ? flags[g] : 0; }
@@ -160,8 +155,12 @@ TEST_F(SceneQuestionsTest, JobPreparationTouchesLightsAndRotoscopes) {
   Element* light = Add(4);
   Element* group = Add(5);
   Element* camera = Add(1);
+  LightState(light).plugInRef = 40;
+  LightState(group).plugInRef = 40;
   PrepareLightsForJob({light, group, nullptr});
-  EXPECT_EQ(lights_.cleared, std::set<const Element*>{light});
+  EXPECT_EQ(LightState(light).plugInRef, 0);
+  EXPECT_EQ(LightState(group).plugInRef, 40) << "only lights";
+  ClearJobState();
   UpdateRotoscopeFrameCounts(camera);
   EXPECT_EQ(lights_.rotoscope, (std::map<std::int32_t, std::int32_t>{{0, 12}, {1, 0}}));
   Atlas::Matrix4 mirror, view;

@@ -1,0 +1,126 @@
+#pragma once
+// The fixed FACT records as the program holds them in memory.  Their bytes
+// (big-endian, field by field) are written by the transfer functions of
+// fact_record_services.h; defaults are those every reader starts from.
+#include <cstdint>
+#include <vector>
+
+#include "base/color.h"
+#include "base/math/matrix4.h"
+
+// The object header: 'GINF' in object files; the control file's 'GIMN' is
+// its short form (matrix 1 as doubles, the box, the flag word, the name and
+// the two file numbers).
+struct GroupInfoRecord {
+  std::int32_t coordinateCount = 0;
+  std::int32_t polygonCount = 0;
+  std::int32_t reserved8 = 0;
+  float box[6] = {};  // minimum x, y, z, maximum x, y, z
+  std::uint32_t flags = 0x40000000;
+  std::uint8_t name[32] = {};  // counted string
+  std::int32_t modeWord = 0;
+  std::int16_t modeValue = 0;
+  Atlas::Matrix4 matrix1, matrix2, matrix3, matrix4;
+  std::int32_t fileNumber1 = 0;
+  std::int32_t fileNumber2 = 0;
+  std::int32_t reserved854 = 0;
+};
+
+// The material attributes ('GATR', 260 bytes): slots by stored offset.
+struct MaterialAttributes {
+  std::uint16_t flags1 = 0x2200;                          // 0
+  Atlas::ColorARGB colour1{255, 255, 255, 255};           // 2
+  Atlas::ColorARGB colour2{255, 255, 255, 255};           // 6
+  Atlas::ColorARGB colour3{255, 255, 255, 255};           // 10
+  float real14 = 200;                                     // 14
+  Atlas::ColorARGB colour18{255, 0, 0, 0};                // 18
+  float real22 = 1;                                       // 22
+  Atlas::ColorARGB colour26{255, 0, 0, 0};                // 26
+  Atlas::ColorARGB colour30{0, 0, 0, 0};                  // 30
+  float real34 = 0;                                       // 34
+  float real38 = 0;                                       // 38
+  Atlas::ColorARGB colour42{0, 0, 0, 255};                // 42
+  Atlas::ColorARGB colour46{255, 255, 255, 255};          // 46
+  float reals50[7] = {1, 1, 1, 1, 1, 1, 1};               // 50
+  std::uint16_t flags2 = 0;                               // 78
+  Atlas::ColorARGB colour80{255, 0, 0, 0};                // 80
+  float real84 = 1;                                       // 84
+  Atlas::ColorARGB colour88{0, 0, 0, 0};                  // 88
+  float reals92[9] = {0, 0, 0, 0, 0, 0, 1, 0, 0};         // 92
+  std::int32_t word128 = 0;                               // 128
+  std::int32_t word132 = 8;                               // 132
+  float real136 = 5;                                      // 136
+  std::int32_t word140 = 0;                               // 140
+  std::int32_t word144 = 8;                               // 144
+  float reals148[6] = {5, 0, 1, 1, 1, 0};                 // 148
+  Atlas::ColorARGB colour172{255, 255, 255, 255};         // 172
+  float reals176[5] = {1, 1, 1, 0, 10};                   // 176
+  Atlas::ColorARGB colour196{255, 128, 128, 128};         // 196
+  float reals200[3] = {1, 100, 10};                       // 200
+  std::int32_t word212 = 0;                               // 212
+  float reals216[8] = {1, 15, 0.5f, 1, 1, 1, 1, 1};       // 216
+  std::uint32_t flags3 = 0;                               // 248
+  float real252 = 1;                                      // 252
+  float real256 = 0.2f;                                   // 256
+};
+
+// The outline record ('GOUT', 28 bytes): a flag word and three pairs of
+// colour and width.
+struct UnitColorRecord {
+  std::uint32_t flags = 0;
+  struct Pair {
+    Atlas::ColorARGB colour{255, 0, 0, 0};
+    float width = 1;
+  } pairs[3];
+};
+
+// The blur record ('GBLR', 204 bytes): flags (bit 31 blur on, 28 object
+// blur, 30 a threshold), the threshold, the layer count, the matrix.
+struct MatrixRecord {
+  std::uint32_t flags = 0;
+  float threshold = 0;
+  std::int32_t layers = 0;
+  Atlas::Matrix4 matrix;
+};
+
+// The texture map record ('TMAP' in object files; the control file's 'TMMN'
+// and 'RMMN' are its short form).  Slots by stored offset.
+struct MapRecordBody {
+  std::uint16_t flags = 0;        // 0
+  std::uint16_t mode = 0;         // 2
+  std::uint8_t name4[32] = {};    // 4
+  std::uint16_t projection = 0;   // 36
+  std::uint8_t name38[32] = {};   // 38
+  Atlas::Matrix4 matrix;          // 70
+  std::uint8_t name262[32] = {};  // 262
+  std::int16_t rect[4] = {};      // 294: top, left, bottom, right
+  double centre[3] = {};          // 302
+  double scale[3] = {};           // 338
+  std::int32_t fileIndex = 0;     // 374: the image's entry in the control file's table
+  std::uint8_t name378[32] = {};  // 378
+  double value = 0;               // 410
+  Atlas::Matrix4 matrix2;         // 422
+  std::int32_t frameIndex = 1;    // 614
+  float real618 = 1;              // 618
+  float minBlur = 0;              // 622
+  std::uint16_t blurSamples = 0;  // 626
+  double vectors628[10][3] = {};  // 628
+};
+
+// A shader attachment: a 64-byte head (sixteen floats), two floats, a word,
+// the data file's index, then the shader's parameter bytes.
+struct ShaderRecord {
+  float head[16] = {};
+  float real64 = 1;
+  float real68 = 1;
+  std::int32_t value72 = 0;
+  std::int32_t fileIndex = 0;
+  std::vector<std::uint8_t> data;
+};
+constexpr std::uint32_t kShaderRecordHeadSize = 84;
+
+// One entry of a shader's parameter list ('SHA2').
+struct ShaderParameterEntry {
+  std::uint32_t code = 0;
+  std::vector<std::uint8_t> payload;
+};

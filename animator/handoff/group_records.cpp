@@ -1,0 +1,418 @@
+#include "animator/handoff/group_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/deformers/deform_render_services.h"
+#include "animator/elements/camera_render_services.h"
+#include "animator/files/fact_record_services.h"
+#include "animator/files/fact_records.h"
+#include "animator/groups/group_render_services.h"
+#include "animator/handoff/control_fields.h"
+#include "animator/handoff/control_words.h"
+#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/frame_values.h"
+#include "animator/handoff/handoff_job.h"
+#include "animator/handoff/job_state.h"
+#include "animator/handoff/light_records.h"
+#include "animator/handoff/map_records.h"
+#include "animator/handoff/record_pool.h"
+#include "animator/handoff/render_layer_output.h"
+#include "animator/handoff/scene_tests.h"
+#include "animator/handoff/temporary_names.h"
+#include "animator/interchange/radiosity_render_services.h"
+#include "animator/plugin_host/plugin_render_services.h"
+#include "animator/rigging/render_settings_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/model_file_services.h"
+#include "animator/shell/busy_cursor_services.h"
+#include "base/byte_order.h"
+#include "base/files/fs_actions.h"
+#include "base/files/fs_folders.h"
+#include "base/files/fs_safe_save.h"
+#include "base/fourcc.h"
+
+namespace {
+
+using Atlas::MakeFourCC;
+
+constexpr std::uint32_t Bit(int n) { return 1u << n; }
+constexpr std::uint32_t kEmptyObjectBytes = 24;
+constexpr int kNameEmptyObjectFile = 4;
+
+GroupRenderServices& Groups() { return GroupRender::Require("group records"); }
+FactRecordServices& Writers() { return FactRecords::Require("FACT record writers"); }
+
+void Word(Atlas::Strm_Stream& s, std::int32_t v) { Atlas::Strm_Write32(s, std::uint32_t(v)); }
+
+bool ChannelAnimated(const Element* element, std::int32_t id) {
+  return element && Channel_HasSeveralKeys(Channel_FindById(Element_GetChannels(element), id));
+}
+
+// The group the per-object records are taken from: a replicating parent.
+const Element* SourceGroup(const Element* group) {
+  const Element* parent = Element_GetParent(group);
+  if (parent && Atlas::ObjectNodeKind(parent) == kKindGroup && Groups().GroupReplicatesChildren(parent))
+    return parent;
+  return group;
+}
+
+void EmptyObjectBytes(std::uint8_t (&b)[kEmptyObjectBytes]) {
+  Atlas::StoreBE32(b + 0, MakeFourCC("FORM"));
+  Atlas::StoreBE32(b + 4, 16);
+  Atlas::StoreBE32(b + 8, MakeFourCC("3DFL"));
+  Atlas::StoreBE32(b + 12, MakeFourCC("FORM"));
+  Atlas::StoreBE32(b + 16, 4);
+  Atlas::StoreBE32(b + 20, MakeFourCC("GRUP"));
+}
+
+bool HoldsEmptyObject(const Atlas::FS_Locator& file) {
+  std::uint8_t expected[kEmptyObjectBytes], found[kEmptyObjectBytes];
+  EmptyObjectBytes(expected);
+  try {
+    Atlas::Strm_FileStream in(file, Atlas::kStrmRead);
+    if (in.GetSize() != kEmptyObjectBytes) return false;
+    in.Read(found, kEmptyObjectBytes);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return std::memcmp(expected, found, kEmptyObjectBytes) == 0;
+}
+
+void WriteModelReference(Atlas::Strm_Stream& stream, const Element* group, const ModelPlugInBlock* plugIn) {
+  Element* modelFile = nullptr;
+  std::int32_t v2 = 0, v3 = 0, offset = 0;
+  Element_GetDeformLinks(group, &modelFile, &v2, &v3, &offset);
+  if (plugIn) {
+    GroupJobState& state = GroupState(group);
+    if (state.modelFileIndex < 0)
+      state.modelFileIndex =
+          ControlFileNames().Register(plugIn->modelFile, (plugIn->flags & Bit(31)) ? kUsagePlugInOwned : kUsagePlugIn);
+    Word(stream, offset);
+    Word(stream, state.modelFileIndex);
+    return;
+  }
+  RadiosityRenderServices* radiosity = RadiosityRender::Get();
+  std::int32_t number = 0;
+  Atlas::FS_Locator radiosityFile;
+  if (modelFile && radiosity && radiosity->RadiosityElementData(group, &number, &radiosityFile)) {
+    std::int32_t& index = ModelFileIndex(nullptr);
+    if (index < 0) index = ControlFileNames().Register(radiosityFile, kUsageInput);
+    Word(stream, number);
+    Word(stream, index);
+    return;
+  }
+  Atlas::FS_Locator file;
+  ModelFileServices* files = ModelFiles::Get();
+  if (modelFile && files && files->ModelFile_GetFileSpec(modelFile, &file)) {
+    // The link value is the byte offset of the group's FORM 'GRUP' in its
+    // object file, where the renderer reads the group (ReadGRUP).
+    std::int32_t& index = ModelFileIndex(modelFile);
+    if (index < 0) index = ControlFileNames().Register(file, kUsageInput);
+    Word(stream, offset);
+    Word(stream, index);
+    return;
+  }
+  // The renderer reads every object from a FORM 'GRUP': a group without a
+  // model refers to the empty one and is dropped as a group without facets.
+  Word(stream, kEmptyGroupOffset);
+  Word(stream, ControlFileNames().Register(EnsureEmptyObjectFile(), kUsageInput));
+}
+
+void WritePlugInBlock(Atlas::Strm_Stream& stream, const ModelPlugInBlock* plugIn) {
+  if (!plugIn) return Word(stream, 0);
+  Word(stream, plugIn->kind);
+  Word(stream, ControlWord(plugIn->data.size(), "a model plug-in's data"));
+  if (!plugIn->data.empty()) stream.Write(plugIn->data.data(), std::uint32_t(plugIn->data.size()));
+}
+
+bool GIOn(double time) {
+  const Element* world = Element_FirstOfKind(kKindWorld);
+  return world && ChannelOn(world, 2510, time);
+}
+
+void WriteGroupInfo(Atlas::Strm_Stream& stream, const Element* group, const Element* viewer,
+                    const ModelPlugInBlock* plugIn, std::int32_t passKind) {
+  GroupJobState& state = GroupState(group);
+  WritePooledRecord(stream, MakeFourCC("GIMN"), &state.infoRef, !state.live, [&](Atlas::Strm_Stream& s) {
+    GroupRenderServices& groups = Groups();
+    std::int32_t count1 = 0, count2 = 0;
+    if (plugIn) count1 = CountRenderedGroups(group, viewer, passKind, &count2);
+    else groups.GroupUserValues(group, &count1, &count2);
+    GroupInfoRecord record;
+    groups.BuildGroupInfoRecord(group, passKind, count1, count2, std::uint32_t(HandOffJob().renderFlags), &record,
+                                passKind == 2 ? viewer : nullptr);
+    std::uint32_t& f = record.flags;
+    RadiosityRenderServices* radiosity = RadiosityRender::Get();
+    if (radiosity && radiosity->RadiosityHasExports()) {
+      f &= ~Bit(17);
+      if (radiosity->RadiosityElementIsEmitter(group)) f |= Bit(18);
+      if (radiosity->RadiosityExportsElement(group)) f |= Bit(16);
+    }
+    if (!groups.GroupRadiositySwitch(group)) f &= ~Bit(16);
+    const std::uint32_t render = groups.Group_RenderFlags(group);
+    const bool image = passKind == 0 || passKind == 5, reflected = passKind == 3 || passKind == 4;
+    if ((image && (render & Bit(3))) || (reflected && (render & Bit(0)))) f |= Bit(9) | Bit(11);
+    if (image || reflected) {
+      if (render & Bit(5)) f |= Bit(10) | Bit(11);
+      if (render & Bit(1)) f |= Bit(9) | Bit(10) | Bit(11);
+    }
+    Writers().TransferGroupInfo(s, &record, 196, 1);
+  });
+}
+
+void WriteBlurMatrices(Atlas::Strm_Stream& stream, const Element* group, const Element* source) {
+  if (!JobBlurOn() || Groups().GroupBlurSamples(source) <= 0) return;
+  GroupJobState& state = GroupState(group);
+  WritePooledRecord(stream, MakeFourCC("GBLR"), &state.blurRef, !state.live, [&](Atlas::Strm_Stream& s) {
+    MatrixRecord record;
+    const JobBlurTiming& blur = CurrentJobBlur();
+    Groups().BuildBlurMatrixRecord(&record, source, blur.motionBlurWord, blur.timing1);
+    Writers().TransferMatrixRecord(s, &record, 204, 1);
+  });
+}
+
+void WriteMaterialAttributes(Atlas::Strm_Stream& stream, const Element* group, const Element* source, double time) {
+  GroupRenderServices& groups = Groups();
+  const bool animated = ChannelAnimated(groups.Group_GetMaster(source), 2000);
+  WritePooledRecord(stream, MakeFourCC("GATR"), &GroupState(group).attributeRef, !animated,
+                    [&](Atlas::Strm_Stream& s) {
+                      MaterialAttributes record;
+                      groups.BuildGroupAttributeRecords(source, &record, nullptr, time);
+                      const Element* world = Element_FirstOfKind(kKindWorld);
+                      RenderSettingsServices* settings = RenderSettings::Get();
+                      if (GIOn(time) && settings && settings->WorldGISelectionHolds(world, group))
+                        record.flags2 |= std::uint16_t(Bit(15));
+                      RadiosityRenderServices* radiosity = RadiosityRender::Get();
+                      if (radiosity && radiosity->RadiosityHasExports() && radiosity->RadiosityExportsElement(group)) {
+                        record.colour1.red = record.colour1.green = record.colour1.blue = 255;
+                        record.flags1 |= std::uint16_t(Bit(7));
+                      }
+                      Writers().TransferMaterialAttributes(s, &record, 260, 1);
+                    });
+}
+
+// 'GLEX' and 'PORT': light k at bit 7 - (k - 1) mod 8 of byte (k - 1) / 8.
+void WriteLightBits(Atlas::Strm_Stream& stream, const char (&code)[5], const std::vector<std::int32_t>& lights) {
+  const std::int32_t count = LightCount();
+  if (lights.empty() || count <= 0) return;
+  std::vector<std::uint8_t> bits(std::size_t((count - 1) / 8 + 1), 0);
+  bool any = false;
+  for (std::int32_t k : lights) {
+    if (k < 1 || k > count) continue;
+    bits[std::size_t((k - 1) / 8)] |= std::uint8_t(0x80u >> ((k - 1) % 8));
+    any = true;
+  }
+  if (!any) return;
+  Atlas::WriteFourCC(stream, MakeFourCC(code));
+  Word(stream, std::int32_t(bits.size()));
+  stream.Write(bits.data(), std::uint32_t(bits.size()));
+}
+
+void WriteMorphTargets(Atlas::Strm_Stream& stream, const Element* group, double time) {
+  DeformRenderServices* deformers = DeformRender::Get();
+  if (!deformers) return;
+  const std::vector<MorphTargetInfo> targets = deformers->ActiveMorphTargets(group);
+  if (targets.empty()) return;
+  const double sampleTime = CurrentJobBlur().sampleTime;
+  Atlas::WriteFourCC(stream, MakeFourCC("MORF"));
+  Word(stream, ControlWord(20 * std::uint64_t(targets.size()), "a group's morph targets"));
+  for (const MorphTargetInfo& t : targets) {
+    const double scale = deformers->MorphScale(t.deformation, time);
+    const double blurScale = BlurValue(scale, deformers->MorphScale(t.deformation, sampleTime));
+    Atlas::Strm_WriteFloat(stream, float(ChannelDouble(t.channelOwner, t.channelId, time) * scale));
+    Atlas::Strm_WriteFloat(stream, float(ChannelDoubleAtBlur(t.channelOwner, t.channelId, time) * blurScale));
+    Word(stream, ControlFileNames().Register(t.modelFile, kUsageInput));
+    Word(stream, t.coordinateOffset - 8);
+    // A target without normals: 0, which the renderer takes as "no normal
+    // chunk" (its morph step reads no normals for an offset of 0).
+    Word(stream, t.normalOffset < 1 ? 0 : t.normalOffset - 8);
+  }
+}
+
+void WriteOutline(Atlas::Strm_Stream& stream, const Element* group, const Element* source, double time) {
+  GroupRenderServices& groups = Groups();
+  const Element* from = source;
+  if (!groups.GroupHasOutline(from)) {
+    const Element* instanceSource = groups.Group_GetInstanceSource(source);
+    if (groups.Group_GetInstanceMode(source) != 1 || !groups.GroupHasOutline(instanceSource)) return;
+    from = instanceSource;
+  }
+  WritePooledRecord(stream, MakeFourCC("GOUT"), &GroupState(group).outlineRef, !ChannelAnimated(from, 2500),
+                    [&](Atlas::Strm_Stream& s) {
+                      UnitColorRecord record;
+                      groups.BuildGroupAttributeRecords(from, nullptr, &record, time);
+                      Writers().TransferUnitColorRecord(s, &record, 28, 1);
+                    });
+}
+
+void WriteRuns(Atlas::Strm_Stream& stream, const char (&code)[5], const std::vector<std::uint8_t>& runs) {
+  if (runs.empty()) return;
+  Atlas::WriteFourCC(stream, MakeFourCC(code));
+  Word(stream, ControlWord(runs.size(), "a group's geometry changes"));
+  stream.Write(runs.data(), std::uint32_t(runs.size()));
+}
+
+void WriteDeformation(Atlas::Strm_Stream& stream, const Element* group, const Element* source) {
+  DeformRenderServices* deformers = DeformRender::Get();
+  if (!deformers || !deformers->GroupIsDeformed(source)) return;
+  GroupJobState& state = GroupState(group);
+  RecordPool* pool = CurrentRecordPool();
+  std::vector<std::uint8_t> frameGeometry;
+  if (state.geometryRef == 0 || !pool) {
+    if (!deformers->DeformGroupGeometry(source, false, 0, &frameGeometry)) return;
+    Atlas::WriteFourCC(stream, MakeFourCC("DEFM"));
+    if (!pool) {
+      // Without a pool every frame carries its whole geometry.
+      Word(stream, ControlWord(frameGeometry.size(), "a group's geometry"));
+      stream.Write(frameGeometry.data(), std::uint32_t(frameGeometry.size()));
+      state.geometry = frameGeometry;
+    } else {
+      state.geometry = frameGeometry;
+      state.geometryRef = pool->AddBytes(std::uint32_t(state.geometry.size()), state.geometry.data());
+      Word(stream, -state.geometryRef);
+    }
+  } else {
+    if (!deformers->DeformGroupGeometry(source, false, state.geometry.size(), &frameGeometry)) return;
+    Atlas::WriteFourCC(stream, MakeFourCC("DEFM"));
+    Word(stream, -state.geometryRef);
+    WriteRuns(stream, "DDEF", EncodeGeometryDifferences(state.geometry, frameGeometry));
+  }
+  std::vector<std::uint8_t> blurGeometry;
+  if (JobBlurOn() && Groups().GroupBlurSamples(source) > 0 &&
+      deformers->DeformGroupGeometry(source, true, state.geometry.size(), &blurGeometry))
+    WriteRuns(stream, "DDFB", EncodeGeometryDifferences(state.geometry, blurGeometry));
+}
+
+bool RendersSubtree(const Element* node, const Element* group, const Element* viewer, std::int32_t passKind,
+                    std::int32_t* total, std::int32_t* children) {
+  for (auto* c = Atlas::ObjectNodeFirstChild(node); c; c = Atlas::ObjectNodeNextSibling(c)) {
+    const auto* child = static_cast<const Element*>(c);
+    if (Atlas::ObjectNodeKind(child) == kKindGroup && GroupIsRendered(child, viewer, passKind)) {
+      ++*total;
+      if (node == group) ++*children;
+    }
+    RendersSubtree(child, group, viewer, passKind, total, children);
+  }
+  return true;
+}
+
+}  // namespace
+
+Atlas::FS_Locator EnsureEmptyObjectFile() {
+  Atlas::FS_Locator folder = HandOffJob().tempFolder;
+  if (folder.IsEmpty()) Atlas::FS_ResolveFolder(kFolderHandOffTemp, folder);
+  FWStr<255> name;
+  name.SetFromStringList(kHandOffNames, kNameEmptyObjectFile);
+  Atlas::FS_Locator file = folder;
+  file.Append(name);
+  file.SetKind(MakeFourCC("FACT"));
+  if (HoldsEmptyObject(file)) return file;
+  std::uint8_t bytes[kEmptyObjectBytes];
+  EmptyObjectBytes(bytes);
+  Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
+  save.Stream().Write(bytes, kEmptyObjectBytes);
+  save.Commit();
+  return file;
+}
+
+bool GroupIsRendered(const Element* group, const Element* viewer, std::int32_t passKind) {
+  GroupRenderServices* groups = GroupRender::Get();
+  if (!group || !groups || !Element_FlagBit29(group) || !groups->Group_Renders(group)) return false;
+  CameraRenderServices* cameras = CameraRender::Get();
+  switch (passKind) {
+    case kPassImage:
+    case kPassMirror:
+    case kPassCubeFace: return !(groups->Group_RenderFlags(group) & Bit(4));
+    case kPassShadow:
+      if (!cameras || !viewer) return true;
+      return Atlas::ObjectNodeKind(viewer) == kKindLightingStage ? cameras->StageReachesGroup(viewer, group)
+                                                                 : cameras->LightReachesGroup(viewer, group);
+    case kPassProjector: return cameras && cameras->CameraProjectsOnto(viewer, group);
+    default: return true;
+  }
+}
+
+std::int32_t CountRenderedGroups(const Element* group, const Element* viewer, std::int32_t passKind,
+                                 std::int32_t* children) {
+  std::int32_t total = 0, direct = 0;
+  RendersSubtree(group, group, viewer, passKind, &total, &direct);
+  if (children) *children = direct;
+  return total;
+}
+
+void WriteGroupRecord(Atlas::Strm_Stream& stream, const Element* group, const Element* viewer,
+                      std::uint32_t mapSwitches, std::int32_t frame, double time, std::int32_t passKind) {
+  const Element* source = SourceGroup(group);
+  ModelPlugInBlock plugInBlock;
+  PlugInRenderServices* plugIns = PlugInRender::Get();
+  const ModelPlugInBlock* plugIn = plugIns && plugIns->GroupModelPlugIn(group, &plugInBlock) ? &plugInBlock : nullptr;
+  Word(stream, 0);
+  WriteModelReference(stream, group, plugIn);
+  WritePlugInBlock(stream, plugIn);
+  WriteGroupInfo(stream, group, viewer, plugIn, passKind);
+  WriteBlurMatrices(stream, group, source);
+  WriteMaterialAttributes(stream, group, source, time);
+  WriteLightBits(stream, "GLEX", LightsExcludingGroup(group));
+  WriteLightBits(stream, "PORT", PortalLightsOfGroup(group));
+  WriteMorphTargets(stream, group, time);
+  if (const std::int32_t layer = GroupState(group).layerNumber; layer >= 0) {
+    Atlas::WriteFourCC(stream, MakeFourCC("GLYR"));
+    Word(stream, 4);
+    Word(stream, layer);
+  }
+  WriteOutline(stream, group, source, time);
+  WriteGroupMaps(stream, Groups().Group_GetMaster(source), source, mapSwitches, frame, time, passKind);
+  WriteDeformation(stream, group, source);
+  if (passKind == kPassImage) {
+    if (HandOffJob().renderKind != kRenderViewPreview) WriteGroupLayers(stream, group);
+    Atlas::WriteFourCC(stream, MakeFourCC("RADE"));
+    Atlas::Strm_WriteFloat(stream, Groups().GroupRadiosityValue(source));
+  }
+  Word(stream, 0);
+}
+
+void WriteGroupList(Atlas::Strm_Stream& stream, const Element* viewer, const std::vector<Element*>& elements,
+                    std::uint32_t mapSwitches, std::int32_t frame, double time, std::int32_t passKind) {
+  std::vector<const Element*> shown;
+  for (const Element* e : elements)
+    if (e && Atlas::ObjectNodeKind(e) == kKindGroup && GroupIsRendered(e, viewer, passKind)) shown.push_back(e);
+  Word(stream, std::int32_t(shown.size()));
+  for (const Element* group : shown) {
+    WriteGroupRecord(stream, group, viewer, mapSwitches, frame, time, passKind);
+    PollUserCancel();
+  }
+}
+
+void PrepareGroupsForJob(const std::vector<Element*>& elements) {
+  ClearJobState();
+  for (const Element* e : elements)
+    if (e && Atlas::ObjectNodeKind(e) == kKindGroup) GroupState(e).live = GroupIsLive(e);
+}
+
+std::vector<std::uint8_t> EncodeGeometryDifferences(const std::vector<std::uint8_t>& reference,
+                                                    const std::vector<std::uint8_t>& buffer) {
+  std::vector<std::uint8_t> out;
+  const std::size_t n = std::min(reference.size(), buffer.size());
+  for (std::size_t i = 0; i < n;) {
+    if (reference[i] == buffer[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < n && reference[end] != buffer[end]) ++end;
+    const std::size_t length = end - i;
+    const std::size_t entry = 16 + 8 * (length / 8);
+    const std::size_t at = out.size();
+    out.resize(at + entry, 0);
+    Atlas::StoreBE32(&out[at], std::uint32_t(ControlWord(i, "a geometry change's offset")));
+    Atlas::StoreBE32(&out[at + 4], std::uint32_t(length));
+    std::memcpy(&out[at + 8], &buffer[i], length);
+    i = end;
+  }
+  return out;
+}

@@ -1,0 +1,175 @@
+// Map records inside group records and in map lists.
+#include <gtest/gtest.h>
+
+#include "animator/handoff/map_records.h"
+#include "record_test_support.h"
+#include "renderer/Util_Libs/FactRecords.h"
+
+namespace {
+
+using namespace handoff_test;
+
+class MapRecordsTest : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    group_ = Make(kKindGroup);
+    groups.flags[group_] = 1u << 2 | 1u << 1;  // rendered, with its reflections
+    std::ofstream(Scratch() + "wood.img") << "image";
+  }
+  MapDesc Image(std::int32_t type = 1) {
+    MapDesc m;
+    m.type = type;
+    m.image = Loc(Scratch() + "wood.img");
+    return m;
+  }
+  // The group's map records over `frames` frames, one group list per frame.
+  std::vector<std::vector<OverrideRecord>> MapsOver(int frames) {
+    Atlas::Strm_MemoryStream s;
+    for (int frame = 0; frame < frames; ++frame) WriteGroupList(s, nullptr, {group_}, 7, frame, 0, 0);
+    bytes_.assign(s.Data(), s.Data() + s.Size());
+    ControlStreamReader reader(bytes_);
+    std::vector<std::vector<OverrideRecord>> out;
+    for (int frame = 0; frame < frames; ++frame) {
+      std::vector<OverrideRecord> maps;
+      const std::vector<ObjectRecord> list = reader.ReadGroupList();
+      for (const auto& r : list.at(0).records)
+        if (r.tag == "TMMN" || r.tag == "RMMN" || r.tag == "SHAD") maps.push_back(r);
+      out.push_back(maps);
+    }
+    return out;
+  }
+  Element* group_ = nullptr;
+  std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(MapRecordsTest, AnUnanimatedOwnMapIsPooledOnceAndAForeignOneWrittenInline) {
+  RecordPool pool(Loc(Scratch() + "pool.tmp"));
+  SetCurrentRecordPool(&pool);
+  Element* parent = Make(kKindGroup);
+  maps.Add(group_, Image());
+  MapDesc foreign = Image();
+  foreign.mapClass = 3;  // inherits its owner's parent's maps
+  maps.Add(group_, foreign);
+  Atlas::ObjectNodeSetParent(group_, parent);
+  maps.Add(parent, Image());
+  groups.hidden.insert(parent);
+  const auto frames = MapsOver(3);
+  for (const auto& frame : frames) {
+    ASSERT_EQ(frame.size(), 2u);
+    // From the last of the effective list to the first: the parent's first.
+    EXPECT_EQ(frame[0].length, 256) << "a map of another element: inline every frame";
+    EXPECT_LT(frame[1].length, 0);
+    EXPECT_EQ(frame[1].length, frames[0][1].length);
+  }
+  ByteReader body(frames[0][0].body);
+  TMMNRecord inlined{};
+  const unsigned char* cursor = frames[0][0].body.data();
+  UnpackTMMN(&cursor, &inlined, 256);
+  EXPECT_EQ(inlined.matrix1.m[3][2], 7) << "placed relative to the group";
+  EXPECT_EQ(inlined.int374, ControlFileNames().Register(Loc(Scratch() + "wood.img"), kUsageInput));
+  EXPECT_EQ(inlined.int614, 1) << "the image frame";
+}
+
+TEST_F(MapRecordsTest, OptionRecordsAppearOnlyWhenTheyCarrySomething) {
+  const struct Case {
+    std::function<void(MapDesc&)> set;
+    std::vector<std::string> options;
+  } cases[] = {
+      {[](MapDesc&) {}, {"HDRI"}},
+      {[](MapDesc& m) { m.options.opacity = 0.5; }, {"TOPA", "HDRI"}},
+      {[](MapDesc& m) { m.options.falloff[1] = 2; }, {"TFAL", "HDRI"}},
+      {[](MapDesc& m) { m.blendValue = 4; }, {"ABLD", "HDRI"}},
+      {[](MapDesc& m) { m.movie = true; }, {"TFRM", "HDRI"}},
+      {[](MapDesc& m) { m.alt = Loc("/alpha.img"); }, {"TALP", "HDRI"}},
+      {[](MapDesc& m) { m.alt = Loc("/alpha.img"), m.flags = 1u << 3; }, {"HDRI"}},
+      {[](MapDesc& m) { m.type = 2; }, {"TCLP", "HDRI"}},
+      {[](MapDesc& m) { m.options.displacement = 0.1; }, {"TDIS", "HDRI"}},
+      {[](MapDesc& m) { m.mapClass = 2, m.options.opacity = 0.5; }, {"ROPA", "HDRI"}},
+  };
+  for (const Case& c : cases) {
+    Element_SetTextureMaps(group_, nullptr);
+    MapDesc m = Image();
+    c.set(m);
+    maps.Add(group_, m);
+    const auto frames = MapsOver(1);
+    ASSERT_EQ(frames[0].size(), 1u);
+    EXPECT_EQ(frames[0][0].options, c.options);
+  }
+}
+
+TEST_F(MapRecordsTest, AMapThatHasNotStartedOrIsSwitchedOffWritesNothing) {
+  MapDesc later = Image();
+  later.startFrame = 2;
+  maps.Add(group_, later);
+  const auto frames = MapsOver(3);
+  EXPECT_TRUE(frames[0].empty());
+  EXPECT_TRUE(frames[1].empty());
+  EXPECT_EQ(frames[2].size(), 1u);
+  Atlas::Strm_MemoryStream s;
+  WriteTextureMap(s, group_, Element_GetTextureMaps(group_), kSwitchReflectionMaps, 5, 0);
+  EXPECT_EQ(s.Size(), 0u) << "texture maps are switched off";
+}
+
+TEST_F(MapRecordsTest, AReflectionImageThatCannotBePreparedNamesItself) {
+  MapDesc m = Image();
+  m.mapClass = 2;
+  m.prepared = false;
+  maps.Add(group_, m);
+  groups.flags[group_] = 1u << 2 | 1u << 1;
+  try {
+    MapsOver(1);
+    ADD_FAILURE() << "the map cannot be written";
+  } catch (const MapImageMissingX& e) {
+    EXPECT_NE(std::string(e.what()).find("wood.img"), std::string::npos);
+  }
+}
+
+TEST_F(MapRecordsTest, ListMapsCarryTheirBodyInlineAndFlatImagesArePlacedForTheView) {
+  Element* camera = Make(kKindCamera);
+  MapDesc plate = Image(21);
+  plate.projection = 1;
+  plate.blendKind = 19;
+  plate.rect = FWRect(8, 4, 40, 20);  // left 8, top 4: 32 x 16
+  Atlas::ObjectNode* map = maps.Add(camera, plate);
+  const RenderPass pass = Pass();
+  Atlas::Strm_MemoryStream s;
+  WriteListMap(s, map, 0, 0, &pass);
+  bytes_.assign(s.Data(), s.Data() + s.Size());
+  ByteReader r(bytes_);
+  EXPECT_EQ(r.Code(), "RMMN");
+  EXPECT_EQ(r.Int(), 256);
+  TMMNRecord body{};
+  const unsigned char* cursor = bytes_.data() + 8;
+  UnpackTMMN(&cursor, &body, 256);
+  // 64 x 48 over 32 x 16: sx = 2, sy = -3, centred at (0, 16); the image's
+  // corner is added.
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(body.triple338[0]), 0.5f);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(body.triple338[1]), -1.0f / 3);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(body.triple302[0]), 8.0f);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(body.triple302[1]), 20.0f);
+  r.Skip(256);
+  EXPECT_EQ(r.Code(), "ABLD");
+  EXPECT_EQ(r.Word(), 2u) << "blend kind 19";
+  EXPECT_EQ(r.Code(), "HDRI");
+  r.Skip(33);
+  EXPECT_TRUE(r.AtEnd());
+}
+
+TEST_F(MapRecordsTest, AShaderMapCarriesItsRecordAndParameterList) {
+  MapDesc shader;
+  shader.projection = 1000;
+  shader.parameters = {{Atlas::MakeFourCC("REAL"), {0, 0, 128, 63}}};
+  maps.Add(group_, shader);
+  const auto frames = MapsOver(1);
+  ASSERT_EQ(frames[0].size(), 1u);
+  EXPECT_EQ(frames[0][0].tag, "SHAD");
+  EXPECT_EQ(frames[0][0].options, (std::vector<std::string>{"SHA2"}));
+  const std::vector<std::uint8_t>& record = frames[0][0].body;
+  ASSERT_EQ(record.size(), 84u + 3u);
+  EXPECT_EQ(std::int32_t(Atlas::LoadBE32(&record[76])),
+            ControlFileNames().Register(Loc("/shaders/wood.dat"), kUsageShaderData));
+  EXPECT_EQ(Atlas::LoadBE32(&record[80]), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Putting the whole scene to a time: channels evaluated, matrices rebuilt,
+// constraints solved; with motion blur also the saved matrices of the blur
+// time.  The render hand-off asks it before every frame it writes.
+#include "base/service_slot.h"
+
+class SceneEvaluationServices {
+ public:
+  virtual ~SceneEvaluationServices() = default;
+  virtual void Scene_EvaluateAt(double time, double blurTime, bool withBlur) = 0;
+};
+
+using SceneEvaluation = ServiceSlot<SceneEvaluationServices>;

@@ -1,0 +1,202 @@
+#include "animator/shell/glow_layers.h"
+
+#include <algorithm>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/custom_channels.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/undo_services.h"
+#include "base/string_lists.h"
+
+namespace {
+
+constexpr int kChannelNames = 26000;
+constexpr int kRadiusName = 224;
+constexpr int kIntensityName = 50;
+
+GlowLayer* gHead = nullptr;
+
+Channel* ChannelOf(const Element* element, std::int32_t id) {
+  return element && id ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
+}
+
+double ValueAt(const GlowLayer* layer, std::int32_t channelId, double stored, double time) {
+  if (!layer) return 0;
+  Channel* channel = ChannelOf(layer->element, channelId);
+  if (!channel) return stored;
+  ChannelTiming request;
+  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
+  double value = stored;
+  Channel_Evaluate(channel, &request, ValueTypeDouble, &value);
+  return value;
+}
+
+void SetValue(GlowLayer* layer, double* stored, std::int32_t channelId, double value) {
+  if (!layer) return;
+  *stored = value;
+  if (Channel* channel = ChannelOf(layer->element, channelId)) Channel_SetValue(channel, ValueTypeDouble, &value, 0);
+}
+
+FWStr<255> ListText(int item) {
+  FWStr<255> text;
+  GetIndStringToFWString(text, kChannelNames, item);
+  return text;
+}
+
+std::string CText(const FWString& s) { return std::string(s.Data(), s.Length()); }
+
+}  // namespace
+
+GlowLayer* GlowLayers_Head() { return gHead; }
+void GlowLayers_SetHead(GlowLayer* head) { gHead = head; }
+
+void GlowLayers_Append(GlowLayer* layer) {
+  if (!gHead) gHead = layer;
+  else Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(gHead), layer);
+}
+
+GlowLayer* GlowLayer_New(const FWString* name, double radius, double intensity) {
+  auto* layer = new GlowLayer;
+  Atlas::ObjectNodeInit(layer, kGlowLayerKind, 0);
+  if (name) layer->name = *name;
+  layer->radius = radius;
+  layer->intensity = intensity;
+  return layer;
+}
+
+GlowLayer* GlowLayer_FindById(GlowLayer* list, std::int32_t id) {
+  return static_cast<GlowLayer*>(Atlas::ObjectNodeFindID(list, id));
+}
+
+void GlowLayer_GetName(const GlowLayer* layer, FWString& out) {
+  if (layer) out = layer->name;
+}
+
+void GlowLayer_SetName(GlowLayer* layer, const FWString& name) {
+  if (layer) layer->name = name;
+}
+
+std::uint32_t GlowLayer_GetFlags(const GlowLayer* layer) { return layer ? layer->flags : 0; }
+
+void GlowLayer_SetFlags(GlowLayer* layer, std::uint32_t flags) {
+  if (layer) layer->flags = flags;
+}
+
+std::int32_t GlowLayer_MemberCount(const GlowLayer* layer) {
+  return layer ? std::int32_t(layer->members.size()) : 0;
+}
+
+bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element) {
+  if (!layer) return false;
+  auto found = std::find_if(layer->members.begin(), layer->members.end(),
+                            [&](const GlowMember& m) { return m.element == element; });
+  if (found == layer->members.end()) return false;
+  layer->members.erase(found);
+  return true;
+}
+
+double GlowLayer_RadiusAt(const GlowLayer* layer, double time) {
+  return layer ? ValueAt(layer, layer->radiusChannel, layer->radius, time) : 0;
+}
+
+double GlowLayer_IntensityAt(const GlowLayer* layer, double time) {
+  return layer ? ValueAt(layer, layer->intensityChannel, layer->intensity, time) : 0;
+}
+
+void GlowLayer_SetRadius(GlowLayer* layer, double value) {
+  if (layer) SetValue(layer, &layer->radius, layer->radiusChannel, value);
+}
+
+void GlowLayer_SetIntensity(GlowLayer* layer, double value) {
+  if (layer) SetValue(layer, &layer->intensity, layer->intensityChannel, value);
+}
+
+void GlowLayer_Rename(GlowLayer* layer, const FWString& name) {
+  if (!layer) return;
+  layer->name = name;
+  // The folder's name is an editable entry of the channel-name table.
+  if (Channel* folder = ChannelOf(layer->element, layer->folderChannel))
+    if (folder->nameIndex < 0) ChannelNameTable().Set(folder->nameIndex, name);
+}
+
+void GlowLayer_SetElement(GlowLayer* layer, Element* element) {
+  if (!layer) return;
+  if (layer->element && layer->folderChannel) GlowLayer_DeleteChannels(layer, false);
+  layer->element = element;
+}
+
+void GlowLayer_CreateChannels(GlowLayer* layer, bool recordUndo) {
+  if (!layer || !layer->element) return;
+  if (layer->folderChannel) GlowLayer_DeleteChannels(layer, recordUndo);
+  CustomChannels_BeginAtEnd(layer->element, 102, 1, kCustomChannelFolder, 223, kCustomChannelFolder);
+  try {
+    const std::int32_t folder =
+        Channel_AddCustom(CustomLabel, nullptr, CText(layer->name).c_str(), 0, true, false, nullptr, 0, 0);
+    if (folder) {
+      const double radius = layer->radius, intensity = layer->intensity;
+      const std::int32_t r = Channel_AddCustom(CustomUnsignedReal, nullptr, CText(ListText(kRadiusName)).c_str(), 0,
+                                               false, true, &radius, 0, folder);
+      const std::int32_t i = Channel_AddCustom(CustomUnsignedReal, nullptr,
+                                               CText(ListText(kIntensityName)).c_str(), 0, false, true, &intensity, 0,
+                                               folder);
+      layer->folderChannel = folder;
+      layer->radiusChannel = r;
+      layer->intensityChannel = i;
+    }
+    CustomChannels_EndFolder();
+  } catch (...) {
+    CustomChannels_End();
+    throw;
+  }
+  CustomChannels_End();
+}
+
+void GlowLayer_DeleteChannels(GlowLayer* layer, bool recordUndo) {
+  if (!layer || !layer->element || !layer->folderChannel) return;
+  Element* element = layer->element;
+  UndoServices* undo = recordUndo ? Undo::Get() : nullptr;
+  Channel* head = Element_GetChannels(element);
+  if (Channel* folder = Channel_FindById(head, layer->folderChannel)) {
+    if (undo) undo->Undo_RecordChannelTree(folder, 1, 11);
+    head = Channel_DeleteChildren(head, folder, true);
+    Element_SetChannels(element, head);
+    Channel_ResetRefCounts(head);
+  }
+  // The element's custom folder goes with its last sub-channel.
+  Channel* custom = Channel_FindById(head, kCustomChannelFolder);
+  if (custom && !(Channel_Next(custom) && Channel_Next(custom)->parent == custom)) {
+    if (undo) undo->Undo_RecordWholeChannel(element, kCustomChannelFolder);
+    head = static_cast<Channel*>(Atlas::ObjectNodeUnlink(head, custom));
+    Element_SetChannels(element, head);
+    Channel_Delete(custom);
+  }
+  Channel_ResetRefCounts(head);
+  layer->folderChannel = layer->radiusChannel = layer->intensityChannel = 0;
+}
+
+GlowLayer* GlowLayers_ExtractMarked(GlowLayer* list, GlowLayer** extracted) {
+  GlowLayer* head = list;
+  for (GlowLayer* layer = list; layer;) {
+    auto* next = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(layer));
+    if (layer->flags & kGlowLayerMarked) {
+      head = static_cast<GlowLayer*>(Atlas::ObjectNodeUnlink(head, layer));
+      if (!*extracted) *extracted = layer;
+      else Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(*extracted), layer);
+    }
+    layer = next;
+  }
+  return head;
+}
+
+void GlowLayers_FreeAll() {
+  for (GlowLayer* layer = gHead; layer;) {
+    auto* next = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(layer));
+    GlowLayer_DeleteChannels(layer, false);
+    delete layer;
+    layer = next;
+  }
+  gHead = nullptr;
+}
