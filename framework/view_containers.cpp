@@ -122,16 +122,11 @@ void FWBranchingControl::SetBranchCount(std::int32_t n) {
 void FWBranchingControl::RemoveBranch(std::int32_t n) {
   BranchItem* doomed = GetBranch(n);
   if (!doomed) return;
-  if (n == currentIndex_ || doomed == current_) {
-    SelectBranch(n == 0 ? 1 : 0);
-    // No other page: the control is left without a current one.
-    if (current_ == doomed) {
-      current_ = nullptr;
-      currentIndex_ = -1;
-    }
-  }
+  if (n == currentIndex_ || doomed == current_) SelectBranch(n == 0 ? 1 : 0);
   doomed->DeleteChildren();
-  delete doomed;  // counted down by BranchDeleted
+  // Counted down, and no longer current when no other page could be, by
+  // BranchDeleted.
+  delete doomed;
   LayoutBranches();
 }
 

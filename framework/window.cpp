@@ -454,11 +454,11 @@ void FWBringWindowToFront(FWNativeWindow native) {
   FWNativeWindow below = 0;
   if (window && window->GetLayer() == 0) {
     // A layer 0 window goes right below the visible windows of other layers
-    // that lie on top; native windows of no framework window and hidden
-    // windows are passed over.
-    for (FWNativeWindow n = ws.TopChild(ws.ParentOf(native)); n && n != native; n = ws.NextBelow(n)) {
+    // that lie on top, also when it was above them; native windows of no
+    // framework window and hidden windows are passed over.
+    for (FWNativeWindow n = ws.TopChild(ws.ParentOf(native)); n; n = ws.NextBelow(n)) {
       const FWWindow* w = FWFindWindow(n);
-      if (!w || !w->IsVisible()) continue;
+      if (n == native || !w || !w->IsVisible()) continue;
       if (w->GetLayer() == 0) break;
       below = n;
     }
