@@ -12,6 +12,10 @@ std::unique_ptr<FWWindowSystem>& TheSystem() {
 
 // Half the side of the box within which a second press counts as a double click.
 constexpr int kDoubleClickSlop = 2;
+// The most pixels a window's surface may have (256 MB): a window sized from
+// outside input (a damaged layout) must not take the machine's memory.
+// Larger windows have no surface; drawing into them does nothing.
+constexpr std::int64_t kMaxSurfacePixels = std::int64_t(1) << 26;
 }  // namespace
 
 void FWSetWindowSystem(std::unique_ptr<FWWindowSystem> system) { TheSystem() = std::move(system); }
@@ -301,6 +305,12 @@ FWSurface FWQueuedWindowSystem::GetSurface(FWNativeWindow w) {
   Node* n = Find(w);
   if (!n) return {};
   const int width = ClientWidth(*n), height = ClientHeight(*n);
+  if (std::int64_t(width) * height > kMaxSurfacePixels) {
+    n->surface.clear();
+    n->surface.shrink_to_fit();
+    n->surfaceWidth = n->surfaceHeight = 0;
+    return {};
+  }
   if (width != n->surfaceWidth || height != n->surfaceHeight || n->surface.empty()) {
     // A resized window keeps what fits of its old pixels.
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0xFFFFFFFF);

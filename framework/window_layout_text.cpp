@@ -20,6 +20,9 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // A record needs at least a class name's NUL and a length.
 constexpr std::int64_t kLeastRecordSize = 5;
 constexpr std::size_t kMaxClassName = 255;
+// Layouts nest a few levels; the view manager refuses deeper ones, and the
+// compiler's and the dump's walks stay within this.
+constexpr int kMaxDepth = 256;
 
 // --- Compiling.
 
@@ -36,7 +39,8 @@ struct SourceView {
 
 bool IsReservedWord(const std::string& w) { return w == "view" || w == "raw"; }
 
-SourceView ParseView(ResourceSourceCursor& body) {
+SourceView ParseView(ResourceSourceCursor& body, int depth) {
+  if (depth > kMaxDepth) body.Fail("views nest deeper than " + std::to_string(kMaxDepth) + " levels");
   SourceView view;
   view.line = body.AtEnd() ? 0 : body.Peek().line;
   view.className = body.TakeWord();
@@ -54,7 +58,7 @@ SourceView ParseView(ResourceSourceCursor& body) {
       return view;
     }
     if (body.TakeIf("view")) {
-      view.children.push_back(ParseView(body));
+      view.children.push_back(ParseView(body, depth + 1));
       continue;
     }
     if (body.Peek().kind == ResourceToken::Kind::Open) body.Fail("a \"{\" here opens nothing");
@@ -129,7 +133,7 @@ std::vector<std::uint8_t> EncodeLayout(const FWLayoutCodecs& codecs, ResourceSou
   while (!body.AtEnd()) {
     if (body.TakeIf("format")) format = std::int32_t(body.TakeInteger(1, 2));
     else if (body.TakeIf("ids")) ids = std::int32_t(body.TakeInteger(kInt32Min, kInt32Max));
-    else if (body.TakeIf("view")) roots.push_back(ParseView(body));
+    else if (body.TakeIf("view")) roots.push_back(ParseView(body, 0));
     else body.Fail("expected \"format\", \"ids\" or \"view\", not \"" + body.Peek().text + "\"");
   }
   std::int32_t next = 1;
@@ -178,6 +182,7 @@ struct Record {
   std::vector<std::uint8_t> data;
   std::optional<FWLayoutRecordText> text;  // none: given raw
   std::int32_t parent = 0;
+  int depth = 0;
 };
 
 bool IsWord(const std::string& s) {
@@ -284,6 +289,8 @@ std::optional<std::string> DecodeLayout(const FWLayoutCodecs& codecs, std::span<
     }
     // Written in order, a parent comes before its sub-views.
     if (r.parent != 0 && (!inRange(r.parent) || r.parent >= number)) return std::nullopt;
+    r.depth = r.parent ? records[std::size_t(r.parent - 1)].depth + 1 : 0;
+    if (r.depth > kMaxDepth) return std::nullopt;
   }
   std::set<std::int32_t> named;
   for (const Record& r : records) {

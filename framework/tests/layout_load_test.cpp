@@ -297,12 +297,24 @@ TEST_F(LayoutLoad, DamagedLayoutsRaiseTheReadErrorAndLeaveAnEmptyTree) {
   }
 }
 
-// A chain of views nested deeper than any layout: refused, not recursed into.
+// A chain of views nested deeper than any layout: refused, not recursed
+// into, by the view manager and by the dump.
 TEST_F(LayoutLoad, NestingBeyondAnyLayoutIsDamage) {
-  std::string text = "view ParentWindow { frame 0 0 10 10 ";
-  for (int i = 0; i < 300; ++i) text += "view FWView { frame 0 0 1 1 ";
-  text += std::string(300, '}') + "}";
-  LayoutFile file({{128, CompileLayout(text)}});
+  const LayoutParts two = Split(CompileLayout("view ParentWindow { frame 0 0 10 10 view FWView { frame 0 0 1 1 } }"));
+  LayoutParts deep = two;
+  deep.records.resize(1);
+  constexpr std::int32_t kViews = 300;
+  for (std::int32_t number = 2; number < kViews + 2; ++number) {
+    LayoutRecord r = two.records[1];
+    Put32(r.data, kNumberAt, number);
+    Put32(r.data, kLinksAt, number - 1);
+    Put32(r.data, kLinksAt + 4, number + 1 < kViews + 2 ? number + 1 : 0);
+    deep.records.push_back(r);
+  }
+  deep.table = kViews + 2;
+  const std::vector<std::uint8_t> bytes = Join(deep);
+  EXPECT_FALSE(DumpLayout(bytes));
+  LayoutFile file({{128, bytes}});
   auto* w = new FWWindow(0);
   EXPECT_THROW(w->Create(nullptr, 128), FWReadFailedException);
   ExpectEmptyTree(w);
@@ -336,13 +348,26 @@ TEST(LayoutText, MistakesNameTheirLine) {
                         Case{"view FWView { frame 1 2 3 }", ""},
                         Case{"view FWView { colour 3 }", "\"colour\" is no statement of a FWView"},
                         Case{"format 3", ""},
-                        Case{"view FWView {", "is not closed"}}) {
+                        Case{"view FWView {", "is not closed"},
+                        Case{"view FWView { view FWView { view FWView {", "is not closed"}}) {
     try {
       CompileLayout(c.text);
       ADD_FAILURE() << "compiled: " << c.text;
     } catch (const Atlas::ResourceSourceError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(LayoutText, TheCompilerRefusesNestingDeeperThanLayoutsAreRead) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "view FWView { ";
+  text += std::string(300, '}');
+  try {
+    CompileLayout(text);
+    ADD_FAILURE() << "compiled";
+  } catch (const Atlas::ResourceSourceError& e) {
+    EXPECT_NE(std::string(e.what()).find("nest deeper than 256"), std::string::npos) << e.what();
   }
 }
 

@@ -282,4 +282,16 @@ TEST_F(ViewManagerTest, FindViewByIdAndSetViewDisabled) {
   EXPECT_TRUE(a->IsDisabled());
 }
 
+TEST_F(ViewManagerTest, APressAndTheReturnKeyDeliverAPendingNoticeFirst) {
+  auto* slider = Add(root, FWRect(10, 10, 60, 30));
+  auto* field = Add(root, FWRect(10, 40, 60, 60), true, 1);
+  window->PostControl(slider);
+  Press(20, 50);
+  EXPECT_EQ(window->controls, (std::vector<FWEventHandler*>{slider}));
+  window->PostControl(slider);
+  Key(FWKey::kReturn);
+  EXPECT_EQ(window->controls, (std::vector<FWEventHandler*>{slider, slider}));
+  EXPECT_EQ(field->keys, 1);
+}
+
 }  // namespace

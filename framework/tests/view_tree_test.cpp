@@ -7,6 +7,7 @@
 
 #include "base/files/serial_stream.h"
 #include "framework/fw_list.h"
+#include "framework/positioned_text.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/view.h"
 #include "framework/view_containers.h"
@@ -329,6 +330,41 @@ TEST(ViewRecord, WrittenTwiceInAPassTheDependentsComeOnlyOnceAndReadBack) {
   EXPECT_EQ(ra.DependentCount(), 1u);
   EXPECT_TRUE(rroot.IsVisible());  // a view read is shown
   for (FWView* v : {static_cast<FWView*>(&ra), static_cast<FWView*>(&rroot), &rb}) v->DropTreeLinks();
+}
+
+TEST(ViewRecord, APositionedTextIsItsPointThenItsString) {
+  FWPositionedText written{FWPoint(3, -4), FWDynamicString("Size")};
+  SerialStream out(nullptr, 0, SerialStream::kWriting);
+  written.WriteTo(out);
+  FWMemoryStream& bytes = out.Stream();
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.Data(), bytes.Data() + bytes.GetSize()),
+            (std::vector<std::uint8_t>{0, 3, 0xFF, 0xFC, 'S', 'i', 'z', 'e', 0}));
+  SerialStream in(bytes.Data(), std::uint32_t(bytes.GetSize()), SerialStream::kReading);
+  FWPositionedText read;
+  read.ReadFrom(in);
+  EXPECT_EQ(read.point, written.point);
+  EXPECT_STREQ(read.text.CString(), "Size");
+}
+
+TEST(ViewRecord, ContainersWriteTheCodeThatFindsThemAgain) {
+  struct Numbered : ParentWindow {
+    explicit Numbered(std::int32_t n) { serialIndex = n; }
+  };
+  struct Page : BranchItem {
+    explicit Page(std::int32_t n) { serialIndex = n; }
+  };
+  Numbered root(1);
+  auto* first = new Page(2);
+  auto* second = new Page(3);
+  root.AddLastChild(first);
+  root.AddLastChild(second);
+  std::string code;
+  root.PrintConstructionCode(code);
+  second->PrintConstructionCode(code);
+  EXPECT_EQ(code,
+            "\t\tviewArray[1] = window->ViewMngr().GetViewTree();\n"
+            "\t\tviewArray[3] = viewArray[1]->FirstChild();\n"
+            "\t\tviewArray[3] = viewArray[3]->NextPeer();\n");
 }
 
 }  // namespace

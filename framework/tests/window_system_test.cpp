@@ -154,4 +154,19 @@ TEST(HeadlessWindowSystem, AScriptedPointerIsSteppedByPolls) {
   EXPECT_EQ(ws.CursorPosition(), (FWPixelPoint{7, 8}));
 }
 
+// A window sized from outside input may be huge: it gets no surface rather
+// than the machine's memory, and keeps none from when it was smaller.
+TEST(HeadlessWindowSystem, AHugeWindowHasNoSurface) {
+  FWHeadlessWindowSystem ws;
+  FWNativeWindow w = ws.CreateWindow(ws.MainWindow(), {0, 0, 100, 100});
+  EXPECT_NE(ws.GetSurface(w).pixels, nullptr);
+  ws.SetBounds(w, {0, 0, 30000, 30000});
+  EXPECT_EQ(ws.GetSurface(w).pixels, nullptr);
+  ws.PresentSurface(w, {0, 0, 30000, 30000});
+  FWNativeMessage m;
+  ws.PeekMessage(m, false, {});
+  ws.SetBounds(w, {0, 0, 10, 10});
+  EXPECT_EQ(ws.GetSurface(w).width, 10);
+}
+
 }  // namespace

@@ -99,6 +99,10 @@ std::uint16_t VirtualKeyOf(KeySym s) {
 
 bool IsKeypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_9; }
 
+// The protocol's 16-bit positions and sizes: what lies beyond is held at its end.
+int XPosition(int v) { return std::clamp(v, -32768, 32767); }
+unsigned XSize(int v) { return unsigned(std::clamp(v, 1, 32767)); }
+
 }  // namespace
 
 FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
@@ -164,9 +168,8 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   const int border = style.border;
   // X places a window by the outer corner of its border and sizes it by
   // what lies within.
-  Window xw = XCreateWindow(display_, xparent, b.left, b.top, static_cast<unsigned>(std::max(b.Width() - 2 * border, 1)),
-                            static_cast<unsigned>(std::max(b.Height() - 2 * border, 1)), unsigned(border),
-                            CopyFromParent, InputOutput, CopyFromParent,
+  Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
+                            XSize(b.Height() - 2 * border), unsigned(border), CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixel | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
   Native n;
   n.xwindow = xw;
@@ -215,8 +218,8 @@ void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {
   auto it = natives_.find(w);
   if (it == natives_.end()) return;
   const int border = it->second.border;
-  XMoveResizeWindow(display_, it->second.xwindow, b.left, b.top, static_cast<unsigned>(std::max(b.Width() - 2 * border, 1)),
-                    static_cast<unsigned>(std::max(b.Height() - 2 * border, 1)));
+  XMoveResizeWindow(display_, it->second.xwindow, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
+                    XSize(b.Height() - 2 * border));
 }
 
 void FWX11WindowSystem::NativeBackground(FWNativeWindow w, std::uint32_t rgb) {
