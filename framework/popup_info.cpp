@@ -15,6 +15,8 @@ const FWColor kHelpColor = FWColor::RGB(119, 255, 255);
 void FWSetHoverHelpEnabled(bool on) { hoverHelp = on; }
 bool FWIsHoverHelpEnabled() { return hoverHelp; }
 
+InfoWindow::~InfoWindow() { FWGetPopupInfo().WindowDeleted(this); }
+
 FWEventHandler* InfoWindow::GetNextHandler(FWEvent*) { return FWHasApp() ? FWGetApp() : nullptr; }
 
 void InfoWindow::Draw(FWEvent* event, FWDrawContext* context) {
@@ -69,6 +71,13 @@ void FWPopupInfo::Hide() {
   dispatcher->WindowListChanged();
   Dependable::Changed(window, kClosingMessage);
   delete window;
+}
+
+void FWPopupInfo::WindowDeleted(InfoWindow* window) {
+  if (window != helpWindow_) return;
+  helpWindow_ = nullptr;
+  if (FWHasEventDispatcher()) FWGetEventDispatcher()->SetTrackingHandler(savedTrackingHandler_);
+  savedTrackingHandler_ = nullptr;
 }
 
 FWPopupInfo& FWGetPopupInfo() {

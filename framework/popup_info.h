@@ -13,6 +13,8 @@ class FWEventHandler;
 class InfoWindow : public FWWindow {
  public:
   explicit InfoWindow(const FWString& text) : FWWindow(0), text_(text) {}
+  // Deleted by whatever means, it is no longer the help window.
+  ~InfoWindow() override;
   FWEventHandler* GetNextHandler(FWEvent* event) override;
   // The text, at (3, 9) in the interface font.
   void Draw(FWEvent* event, FWDrawContext* context) override;
@@ -32,6 +34,8 @@ class FWPopupInfo {
   void Hide();
   bool IsShowing() const { return helpWindow_ != nullptr; }
   InfoWindow* GetWindow() const { return helpWindow_; }
+  // The help window is going away: the tracking handler it replaced is put back.
+  void WindowDeleted(InfoWindow* window);
 
  private:
   InfoWindow* helpWindow_ = nullptr;

@@ -135,4 +135,14 @@ TEST_F(HoverHelp, TheHelpWindowPassesItsEventsToTheApplication) {
   delete document;
 }
 
+// The application deletes the windows it still lists, the help window too:
+// the help window and the tracking handler are then forgotten.
+TEST_F(HoverHelp, AHelpWindowDeletedWithTheApplicationsWindowsIsForgotten) {
+  ASSERT_TRUE(FWGetPopupInfo().Show(FWStr<31>("x")));
+  delete FWGetPopupInfo().GetWindow();
+  EXPECT_FALSE(FWGetPopupInfo().IsShowing());
+  EXPECT_EQ(FWGetEventDispatcher()->GetTrackingHandler(), nullptr);
+  FWGetPopupInfo().Hide();
+}
+
 }  // namespace

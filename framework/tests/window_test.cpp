@@ -5,7 +5,12 @@
 
 #include <vector>
 
+#include "base/files/resource_file.h"
+#include "base/files/resource_fork.h"
 #include "base/small_settings.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/draw/disk_image.h"
+#include "framework/image_codec/disk_image_encoders.h"
 #include "framework/document.h"
 #include "framework/draw_context.h"
 #include "framework/event_manager.h"
@@ -312,6 +317,29 @@ TEST_F(WindowTest, ClosingAWindowAnnouncesItToItsViewsAndDropsItsReferences) {
   EXPECT_EQ(w->GetParentWindow(), nullptr);
   EXPECT_EQ(w->ViewMngr().GetWindow(), nullptr);
   delete w;
+}
+
+// The frame parts' and standard controls' images are shared while any view
+// manager lives; missing ones are left out.
+TEST_F(WindowTest, TheSharedImagesLiveWhileAViewManagerDoes) {
+  FWDecodedImage pixel;
+  pixel.Allocate(FWRect(0, 0, 1, 1));
+  pixel.pixels[0] = 0xFF102030;
+  const std::vector<Atlas::ResourceBlock> blocks{{Atlas::MakeFourCC("argb"), 60, 0, FWEncodeRunLengthImage(pixel)},
+                                                 {Atlas::MakeFourCC("argb"), 5008, 0, FWEncodeRunLengthImage(pixel)}};
+  const auto path = resource_test::WriteScratchFile("shared-images.rsrc", Atlas::BuildResourceFile("i.rsrc", blocks));
+  const int file = OpenResourceFileByName(path.string());
+  ASSERT_NE(file, 0);
+  const std::size_t before = DiskImage::RegisteredCount();
+  auto* first = new NoticeWindow;
+  EXPECT_EQ(DiskImage::RegisteredCount(), before + 2);
+  auto* second = new NoticeWindow;
+  delete first;
+  EXPECT_EQ(DiskImage::RegisteredCount(), before + 2);
+  delete second;
+  EXPECT_EQ(DiskImage::RegisteredCount(), before);
+  CloseResourceFile(file);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
