@@ -10,6 +10,7 @@
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/idle.h"
+#include "framework/platform_utilities.h"
 #include "framework/window.h"
 #include "framework/window_system.h"
 
@@ -83,6 +84,10 @@ FWWindow* FWApp::FindWindowAt(FWPoint point) const {
     w = parent;
   }
   return FWFindWindow(w);
+}
+
+void FWApp::GetScreenRectFor(FWRect& rect) const {
+  if (const FWScreen* screen = ScreenWithLargestOverlap(FWGetMainScreen(), rect)) rect = screen->bounds;
 }
 
 void FWSetApp(FWApp* app) {

@@ -37,6 +37,8 @@ class FWApp : public FWEventHandler {
   FWDocument* GetCurrentDocument() const { return currentDocument_; }
   // The framework window under a point in units of the main frame window.
   FWWindow* FindWindowAt(FWPoint point) const;
+  // Replaces the rectangle by the bounds of the screen it overlaps most.
+  virtual void GetScreenRectFor(FWRect& rect) const;
 
  private:
   std::vector<FWWindow*> windows_;

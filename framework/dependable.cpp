@@ -60,11 +60,11 @@ DNode* DNode::FirstChild() const {
   return TreeNode<DNode>::FirstChild();
 }
 
-PreorderTraversal::PreorderTraversal(DNode* root) : rootOwner_(root->Owner()), pending_(root->FirstChild()) {
+PreorderTraversal<DNode>::PreorderTraversal(DNode* root) : rootOwner_(root->Owner()), pending_(root->FirstChild()) {
   stack_.reserve(30);
 }
 
-DNode* PreorderTraversal::Next() {
+DNode* PreorderTraversal<DNode>::Next() {
   for (;;) {
     if (pending_) {
       DNode* node = pending_;
@@ -79,14 +79,14 @@ DNode* PreorderTraversal::Next() {
   }
 }
 
-void PreorderTraversal::SkipChildren() {
+void PreorderTraversal<DNode>::SkipChildren() {
   if (stack_.empty()) return;
   DNode* node = stack_.back();
   stack_.pop_back();
   pending_ = node->NextPeer();
 }
 
-bool PreorderTraversal::OnPath(const Dependable* owner) const {
+bool PreorderTraversal<DNode>::OnPath(const Dependable* owner) const {
   if (rootOwner_ == owner) return true;
   // The last entry is the node itself.
   for (std::size_t i = 0; i + 1 < stack_.size(); ++i)
@@ -148,6 +148,15 @@ void Dependable::AddReference(ReferenceLink* link) {
   *tail = link;
 }
 
+void Dependable::RemoveReference(ReferenceLink* link) {
+  for (ReferenceLink** at = &references_; *at; at = &(*at)->next)
+    if (*at == link) {
+      *at = link->next;
+      link->next = nullptr;
+      return;
+    }
+}
+
 void Dependable::Changed(Dependable* object, std::int32_t message) {
   if (!object || IsTaggedReference(object) || std::find(notifying.begin(), notifying.end(), object) != notifying.end())
     return;
@@ -165,7 +174,7 @@ bool Dependable::Update(Dependable* sender, std::int32_t message) {
     // walk for ever around a cycle).
     if (sender != this || !HasDependents()) return true;
     WalkScope scope(this);
-    PreorderTraversal walk(&dependents_);
+    PreorderTraversal<DNode> walk(&dependents_);
     // A dependant may delete this object: the walk then ends, touching
     // nothing of it.
     while (DNode* node = walk.Next()) {

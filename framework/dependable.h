@@ -29,8 +29,10 @@ class DNode : public TreeNode<DNode> {
   Dependable* owner_;
 };
 
-// Preorder walk below a root node (the root itself is not returned).
-class PreorderTraversal {
+// Preorder walk below a root node (the root itself is not returned), into
+// the dependants of dependants.
+template <>
+class PreorderTraversal<DNode> {
  public:
   explicit PreorderTraversal(DNode* root);
   DNode* Next();
@@ -45,8 +47,8 @@ class PreorderTraversal {
   std::vector<DNode*> stack_;
 };
 
-// Something that refers to a Dependable and is told when it closes.  The
-// references and their templates come with the view manager.
+// A reference an object keeps to another (dep_reference.h); the object
+// passes its own closing notice on to each.
 class ReferenceLink {
  public:
   virtual ~ReferenceLink() = default;
@@ -71,6 +73,7 @@ class Dependable : public PersistentObj {
   static void Changed(Dependable* object, std::int32_t message);
   static void RemoveDependent(Dependable* dependable, Dependable* object);
   void AddReference(ReferenceLink* link);
+  void RemoveReference(ReferenceLink* link);
 
   const char* ClassName() const { return className_; }
   DNode& Dependents() { return dependents_; }

@@ -252,6 +252,10 @@ void FWEventDispatcher::WindowListChanged() {
   if (!listed) targetWindow_ = nullptr;
 }
 
+void FWEventDispatcher::ForgetView(const FWView* view) {
+  if (hoverView_ == view) hoverView_ = nullptr;
+}
+
 void FWEventDispatcher::TrackMouse() {
   FWPoint mouse;
   FWGetGlobalMouse(mouse);

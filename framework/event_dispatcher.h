@@ -38,6 +38,8 @@ class FWEventDispatcher {
   virtual void DoFrameMouseDown(FWEvent* event);
   // Called whenever a window joins or leaves the application's list.
   virtual void WindowListChanged();
+  // A view being deleted is no longer the one the mouse is over.
+  void ForgetView(const FWView* view);
 
   // Whether a message that would become an event of the kind (update,
   // press, release, key down, key up) is waiting; it stays in the queue.

@@ -12,6 +12,10 @@ std::unique_ptr<FWWindowSystem>& TheSystem() {
 
 // Half the side of the box within which a second press counts as a double click.
 constexpr int kDoubleClickSlop = 2;
+// The most pixels a window's surface may have (256 MB): a window sized from
+// outside input (a damaged layout) must not take the machine's memory.
+// Larger windows have no surface; drawing into them does nothing.
+constexpr std::int64_t kMaxSurfacePixels = std::int64_t(1) << 26;
 }  // namespace
 
 void FWSetWindowSystem(std::unique_ptr<FWWindowSystem> system) { TheSystem() = std::move(system); }
@@ -41,7 +45,7 @@ void FWQueuedWindowSystem::CreateMainWindow(const FWPixelRect& screenBounds) {
   Node n;
   n.bounds = screenBounds;
   nodes_[main_] = std::move(n);
-  NativeCreate(main_, 0, screenBounds);
+  NativeCreate(main_, 0, screenBounds, nodes_[main_].style);
 }
 
 FWQueuedWindowSystem::Node* FWQueuedWindowSystem::Find(FWNativeWindow w) {
@@ -61,8 +65,14 @@ std::vector<FWNativeWindow>* FWQueuedWindowSystem::SiblingsOf(FWNativeWindow w) 
   return p ? &p->children : nullptr;
 }
 
-FWNativeWindow FWQueuedWindowSystem::CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds,
-                                                  int childId) {
+int FWQueuedWindowSystem::ClientWidth(const Node& n) { return std::max(n.bounds.Width() - 2 * n.style.border, 0); }
+int FWQueuedWindowSystem::ClientHeight(const Node& n) { return std::max(n.bounds.Height() - 2 * n.style.border, 0); }
+FWPixelPoint FWQueuedWindowSystem::ClientOrigin(const Node& n) {
+  return {n.bounds.left + n.style.border, n.bounds.top + n.style.border};
+}
+
+FWNativeWindow FWQueuedWindowSystem::CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId,
+                                                  const FWWindowStyle& style) {
   if (parent == 0) parent = main_;
   Node* p = Find(parent);
   if (!p) return 0;
@@ -71,9 +81,11 @@ FWNativeWindow FWQueuedWindowSystem::CreateWindow(FWNativeWindow parent, const F
   Node n;
   n.parent = parent;
   n.childId = childId;
+  n.style = style;
+  n.style.border = std::max(style.border, 0);
   n.bounds = bounds;
   nodes_[w] = std::move(n);
-  NativeCreate(w, parent, bounds);
+  NativeCreate(w, parent, bounds, nodes_[w].style);
   return w;
 }
 
@@ -109,7 +121,7 @@ void FWQueuedWindowSystem::ShowWindow(FWNativeWindow w, bool show) {
   if (!n || n->shown == show) return;
   n->shown = show;
   NativeShow(w, show);
-  if (show) Invalidate(w, nullptr);
+  if (show) Invalidate(w, nullptr, true);
 }
 
 bool FWQueuedWindowSystem::IsWindowShown(FWNativeWindow w) const {
@@ -145,9 +157,19 @@ void FWQueuedWindowSystem::ModelSetBounds(FWNativeWindow w, const FWPixelRect& b
     FWNativeMessage m;
     m.kind = FWNativeKind::kSize;
     m.window = w;
-    m.where = {bounds.Width(), bounds.Height()};
+    m.where = {ClientWidth(*n), ClientHeight(*n)};
     Enqueue(m);
-    Invalidate(w, nullptr);
+    if (n->style.kind == FWWindowKind::kFrame) {
+      // Only what the window grew by is new; the rest keeps its pixels.
+      const int oldWidth = std::max(old.Width() - 2 * n->style.border, 0);
+      const int oldHeight = std::max(old.Height() - 2 * n->style.border, 0);
+      const FWPixelRect right{oldWidth, 0, ClientWidth(*n), ClientHeight(*n)};
+      const FWPixelRect below{0, oldHeight, ClientWidth(*n), ClientHeight(*n)};
+      Invalidate(w, &right, true);
+      Invalidate(w, &below, true);
+    } else {
+      Invalidate(w, nullptr, true);
+    }
   }
 }
 
@@ -158,7 +180,19 @@ FWPixelRect FWQueuedWindowSystem::GetBounds(FWNativeWindow w) const {
 
 FWPixelRect FWQueuedWindowSystem::GetClientRect(FWNativeWindow w) const {
   const Node* n = Find(w);
-  return n ? FWPixelRect{0, 0, n->bounds.Width(), n->bounds.Height()} : FWPixelRect{};
+  return n ? FWPixelRect{0, 0, ClientWidth(*n), ClientHeight(*n)} : FWPixelRect{};
+}
+
+FWWindowStyle FWQueuedWindowSystem::GetStyle(FWNativeWindow w) const {
+  const Node* n = Find(w);
+  return n ? n->style : FWWindowStyle{};
+}
+
+void FWQueuedWindowSystem::SetBackground(FWNativeWindow w, std::uint32_t rgb) {
+  Node* n = Find(w);
+  if (!n) return;
+  n->style.background = rgb & 0xFFFFFF;
+  NativeBackground(w, n->style.background);
 }
 
 void FWQueuedWindowSystem::SetTitle(FWNativeWindow w, const std::string& utf8) {
@@ -205,12 +239,14 @@ void FWQueuedWindowSystem::PlaceBelow(FWNativeWindow w, FWNativeWindow sibling) 
 
 FWPixelPoint FWQueuedWindowSystem::MapPoint(FWNativeWindow from, FWNativeWindow to, FWPixelPoint p) const {
   for (const Node* n = Find(from); n; n = n->parent ? Find(n->parent) : nullptr) {
-    p.x += n->bounds.left;
-    p.y += n->bounds.top;
+    const FWPixelPoint origin = ClientOrigin(*n);
+    p.x += origin.x;
+    p.y += origin.y;
   }
   for (const Node* n = Find(to); n; n = n->parent ? Find(n->parent) : nullptr) {
-    p.x -= n->bounds.left;
-    p.y -= n->bounds.top;
+    const FWPixelPoint origin = ClientOrigin(*n);
+    p.x -= origin.x;
+    p.y -= origin.y;
   }
   return p;
 }
@@ -219,14 +255,17 @@ FWNativeWindow FWQueuedWindowSystem::WindowAt(FWPixelPoint screen) const {
   const Node* n = Find(main_);
   if (!n || !n->shown || !n->bounds.Contains(screen)) return 0;
   FWNativeWindow hit = main_;
-  FWPixelPoint p{screen.x - n->bounds.left, screen.y - n->bounds.top};
+  FWPixelPoint p{screen.x - ClientOrigin(*n).x, screen.y - ClientOrigin(*n).y};
   for (bool descended = true; descended;) {
     descended = false;
-    for (FWNativeWindow c : Find(hit)->children) {
+    const Node* hn = Find(hit);
+    // A point on the border is the window's, not a child's.
+    if (p.x < 0 || p.y < 0 || p.x >= ClientWidth(*hn) || p.y >= ClientHeight(*hn)) break;
+    for (FWNativeWindow c : hn->children) {
       const Node* cn = Find(c);
       if (cn->shown && cn->bounds.Contains(p)) {
         hit = c;
-        p = {p.x - cn->bounds.left, p.y - cn->bounds.top};
+        p = {p.x - ClientOrigin(*cn).x, p.y - ClientOrigin(*cn).y};
         descended = true;
         break;
       }
@@ -246,19 +285,32 @@ void FWQueuedWindowSystem::SetNativeHandler(FWNativeWindow w, FWNativeHandler ha
   if (Node* n = Find(w)) n->handler = std::move(handler);
 }
 
-void FWQueuedWindowSystem::Invalidate(FWNativeWindow w, const FWPixelRect* area) {
+void FWQueuedWindowSystem::Invalidate(FWNativeWindow w, const FWPixelRect* area, bool erase) {
   Node* n = Find(w);
   if (!n) return;
-  FWPixelRect client{0, 0, n->bounds.Width(), n->bounds.Height()};
+  FWPixelRect client{0, 0, ClientWidth(*n), ClientHeight(*n)};
   FWPixelRect r = area ? *area : client;
   r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, client.right), std::min(r.bottom, client.bottom)};
-  if (!r.IsEmpty()) n->invalid = FWUnionRect(n->invalid, r);
+  if (r.IsEmpty()) return;
+  n->invalid = FWUnionRect(n->invalid, r);
+  if (erase && n->style.kind != FWWindowKind::kPlain) n->erase = FWUnionRect(n->erase, r);
+}
+
+FWPixelRect FWQueuedWindowSystem::InvalidArea(FWNativeWindow w) const {
+  const Node* n = Find(w);
+  return n ? n->invalid : FWPixelRect{};
 }
 
 FWSurface FWQueuedWindowSystem::GetSurface(FWNativeWindow w) {
   Node* n = Find(w);
   if (!n) return {};
-  const int width = std::max(n->bounds.Width(), 0), height = std::max(n->bounds.Height(), 0);
+  const int width = ClientWidth(*n), height = ClientHeight(*n);
+  if (std::int64_t(width) * height > kMaxSurfacePixels) {
+    n->surface.clear();
+    n->surface.shrink_to_fit();
+    n->surfaceWidth = n->surfaceHeight = 0;
+    return {};
+  }
   if (width != n->surfaceWidth || height != n->surfaceHeight || n->surface.empty()) {
     // A resized window keeps what fits of its old pixels.
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0xFFFFFFFF);
@@ -297,6 +349,15 @@ FWPixelRect FWQueuedWindowSystem::BeginPaint(FWNativeWindow w) {
   FWPixelRect r = n->invalid;
   n->invalid = {};
   n->painting = r;
+  if (!n->erase.IsEmpty()) {
+    const FWPixelRect e = n->erase;
+    n->erase = {};
+    const FWSurface s = GetSurface(w);
+    const std::uint32_t pixel = 0xFF000000u | n->style.background;
+    for (int y = std::max(e.top, 0); y < std::min(e.bottom, s.height); ++y)
+      for (int x = std::max(e.left, 0); x < std::min(e.right, s.width); ++x)
+        reinterpret_cast<std::uint32_t*>(s.pixels + y * s.rowBytes)[x] = pixel;
+  }
   return r;
 }
 

@@ -21,7 +21,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   ~FWQueuedWindowSystem() override;
 
   FWNativeWindow MainWindow() override { return main_; }
-  FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) override;
+  FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0,
+                              const FWWindowStyle& style = {}) override;
   void DestroyWindow(FWNativeWindow w) override;
   bool WindowExists(FWNativeWindow w) const override;
   FWNativeWindow ParentOf(FWNativeWindow w) const override;
@@ -31,6 +32,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   void SetBounds(FWNativeWindow w, const FWPixelRect& bounds) override;
   FWPixelRect GetBounds(FWNativeWindow w) const override;
   FWPixelRect GetClientRect(FWNativeWindow w) const override;
+  FWWindowStyle GetStyle(FWNativeWindow w) const override;
+  void SetBackground(FWNativeWindow w, std::uint32_t rgb) override;
   void SetTitle(FWNativeWindow w, const std::string& utf8) override;
   std::string GetTitle(FWNativeWindow w) const override;
   FWNativeWindow TopChild(FWNativeWindow parent) const override;
@@ -43,7 +46,9 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   FWNativeWindow FocusWindow() const override { return focus_; }
   void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) override;
 
-  void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) override;
+  void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr, bool erase = false) override;
+  // The area waiting to be painted, empty when none.
+  FWPixelRect InvalidArea(FWNativeWindow w) const;
   FWPixelRect BeginPaint(FWNativeWindow w) override;
   void EndPaint(FWNativeWindow w) override;
 
@@ -97,12 +102,13 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   virtual void PullNative(std::int64_t waitMs) = 0;
 
   // Mirrors of model changes on the native side; the headless backend keeps none.
-  virtual void NativeCreate(FWNativeWindow, FWNativeWindow /*parent*/, const FWPixelRect&) {}
+  virtual void NativeCreate(FWNativeWindow, FWNativeWindow /*parent*/, const FWPixelRect&, const FWWindowStyle&) {}
   virtual void NativeDestroy(FWNativeWindow) {}
   virtual void NativeShow(FWNativeWindow, bool) {}
   virtual void NativeBounds(FWNativeWindow, const FWPixelRect&) {}
   virtual void NativeRestack(FWNativeWindow /*parent*/, const std::vector<FWNativeWindow>& /*topFirst*/) {}
   virtual void NativeTitle(FWNativeWindow, const std::string&) {}
+  virtual void NativeBackground(FWNativeWindow, std::uint32_t /*rgb*/) {}
   virtual void NativeFocus(FWNativeWindow) {}
   virtual void NativeWarpCursor(FWPixelPoint) {}
   virtual void NativeCreateCursor(FWCursorHandle, const FWCursorImage&) {}
@@ -121,11 +127,13 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   struct Node {
     FWNativeWindow parent = 0;
     int childId = 0;
+    FWWindowStyle style;
     FWPixelRect bounds;
     bool shown = false;
     std::string title;
     std::vector<FWNativeWindow> children;  // topmost first
     FWPixelRect invalid;                   // empty: nothing to paint
+    FWPixelRect erase;                     // to fill with the background when the paint begins
     FWPixelRect painting;                  // the area of the paint under way
     FWPixelRect unshown;                   // drawn, not yet presented
     FWNativeHandler handler;
@@ -142,6 +150,10 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   const Node* Find(FWNativeWindow w) const;
   std::vector<FWNativeWindow>* SiblingsOf(FWNativeWindow w);
   bool IsShownChain(FWNativeWindow w) const;
+  // The client area's size and its top-left corner in the parent's client area.
+  static int ClientWidth(const Node& n);
+  static int ClientHeight(const Node& n);
+  static FWPixelPoint ClientOrigin(const Node& n);
   // The next message by priority, made from the queue, the wake request, the
   // invalid areas or the timers; removes or reschedules it when asked.
   bool Next(FWNativeMessage& out, bool remove, const FWNativeFilter& filter);

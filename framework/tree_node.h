@@ -2,6 +2,8 @@
 // Intrusive tree node: T derives from TreeNode<T>.  View trees and the
 // dependency trees of Dependable are made of it.
 
+#include <vector>
+
 template <class T>
 class TreeNode {
  public:
@@ -20,18 +22,17 @@ class TreeNode {
     firstChild_ = child;
   }
 
-  virtual void AddLastChild(T* child) {
+  virtual void AddLastChild(T* child) { AddAfterLastChild(child, LastOwnChild()); }
+
+  // AddLastChild for a caller that knows the last child (null for none), so
+  // that appending many children stays linear.
+  void AddAfterLastChild(T* child, T* last) {
     TreeNode* c = child;
     c->parent_ = Self();
     c->next_ = nullptr;
-    if (!firstChild_) {
-      c->prev_ = nullptr;
-      firstChild_ = child;
-      return;
-    }
-    T* last = LastOwnChild();
     c->prev_ = last;
-    static_cast<TreeNode*>(last)->next_ = child;
+    if (last) static_cast<TreeNode*>(last)->next_ = child;
+    else firstChild_ = child;
   }
 
   // Leaves the parent and the siblings; the node's own children stay.
@@ -59,12 +60,25 @@ class TreeNode {
 
   // Deletes the children, last first, each after its own children.
   void DeleteChildren() {
-    while (firstChild_) {
-      T* last = LastOwnChild();
-      static_cast<TreeNode*>(last)->DeleteChildren();
-      static_cast<TreeNode*>(last)->Unlink();
-      delete last;
+    T* child = LastOwnChild();
+    while (child) {
+      T* before = static_cast<TreeNode*>(child)->prev_;
+      static_cast<TreeNode*>(child)->DeleteChildren();
+      static_cast<TreeNode*>(child)->Unlink();
+      delete child;
+      child = before;
     }
+    firstChild_ = nullptr;
+  }
+
+ protected:
+  // Sets the four links as they stand, for a reader that rebuilds a tree
+  // from stored references; nothing else is told.
+  void SetTreeLinks(T* parent, T* firstChild, T* prev, T* next) {
+    parent_ = parent;
+    firstChild_ = firstChild;
+    prev_ = prev;
+    next_ = next;
   }
 
  private:
@@ -79,4 +93,54 @@ class TreeNode {
   T* firstChild_ = nullptr;
   T* prev_ = nullptr;
   T* next_ = nullptr;
+};
+
+// A preorder walk of a tree from a root (the root first), with an explicit
+// stack of the views on the path.  The root's siblings are visited too when
+// asked.  DNode trees have their own walk (dependable.h).
+template <class T>
+class PreorderTraversal {
+ public:
+  explicit PreorderTraversal(T* root, bool includeRootSiblings = false)
+      : includeRootSiblings_(includeRootSiblings), root_(root) {
+    stack_.reserve(30);
+  }
+
+  T* First() {
+    stack_.clear();
+    pending_ = nullptr;
+    if (!root_) return nullptr;
+    stack_.push_back(root_);
+    pending_ = root_->FirstChild();
+    return root_;
+  }
+
+  T* Next() {
+    for (;;) {
+      if (pending_) {
+        T* node = pending_;
+        stack_.push_back(node);
+        pending_ = node->FirstChild();
+        return node;
+      }
+      if (stack_.empty()) return nullptr;
+      T* done = stack_.back();
+      stack_.pop_back();
+      pending_ = done == root_ && !includeRootSiblings_ ? nullptr : done->NextPeer();
+    }
+  }
+
+  // Leaves out the sub-nodes of the node returned last.
+  void SkipChildren() {
+    if (stack_.empty()) return;
+    T* node = stack_.back();
+    stack_.pop_back();
+    pending_ = node == root_ && !includeRootSiblings_ ? nullptr : node->NextPeer();
+  }
+
+ private:
+  bool includeRootSiblings_;
+  T* root_;
+  T* pending_ = nullptr;
+  std::vector<T*> stack_;
 };

@@ -124,6 +124,22 @@ struct FWScreenInfo {
   int depth = 24;    // bits per pixel
 };
 
+// The kinds of framework child window.  Frame windows keep their pixels when
+// they grow and repaint only what is new; popup-menu windows repaint whole
+// on every change of size.  Plain windows (content children, 3-D views)
+// never erase: what shows is what was drawn.
+enum class FWWindowKind : std::uint8_t { kPlain, kFrame, kPopupMenu };
+
+struct FWWindowStyle {
+  FWWindowKind kind = FWWindowKind::kPlain;
+  // A border of this many black pixels inside the bounds; the client area
+  // is what lies within it.
+  int border = 0;
+  // 0xRRGGBB: what erasing fills the client area with (frame and popup-menu
+  // windows).
+  std::uint32_t background = 0xCCCCCC;
+};
+
 // Per-window procedure, the native counterpart of a window's message handler:
 // `DispatchNative` offers each message to it first; it answers whether it took
 // the message.
@@ -138,16 +154,22 @@ class FWWindowSystem {
   virtual FWNativeWindow MainWindow() = 0;
   // A new hidden child window of `parent` (0: the main frame), on top of its
   // siblings.  `childId` kFWContentChildId tags a window's content child.
-  virtual FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0) = 0;
+  virtual FWNativeWindow CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId = 0,
+                                      const FWWindowStyle& style = {}) = 0;
   virtual void DestroyWindow(FWNativeWindow w) = 0;
   virtual bool WindowExists(FWNativeWindow w) const = 0;
   virtual FWNativeWindow ParentOf(FWNativeWindow w) const = 0;
   virtual int ChildIdOf(FWNativeWindow w) const = 0;
   virtual void ShowWindow(FWNativeWindow w, bool show) = 0;
   virtual bool IsWindowShown(FWNativeWindow w) const = 0;
+  // Bounds take in the border: they are the outer rectangle, in the
+  // parent's client pixels; the client area is what lies within the border.
   virtual void SetBounds(FWNativeWindow w, const FWPixelRect& bounds) = 0;
-  virtual FWPixelRect GetBounds(FWNativeWindow w) const = 0;          // in the parent's client pixels
+  virtual FWPixelRect GetBounds(FWNativeWindow w) const = 0;
   virtual FWPixelRect GetClientRect(FWNativeWindow w) const = 0;      // (0, 0, width, height)
+  virtual FWWindowStyle GetStyle(FWNativeWindow w) const = 0;
+  // A new background colour; nothing is erased until the next erase.
+  virtual void SetBackground(FWNativeWindow w, std::uint32_t rgb) = 0;
   virtual void SetTitle(FWNativeWindow w, const std::string& utf8) = 0;
   virtual std::string GetTitle(FWNativeWindow w) const = 0;
   // Stacking among siblings: the topmost child, the next one below a window.
@@ -164,8 +186,10 @@ class FWWindowSystem {
   virtual void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) = 0;
 
   // --- Painting.  Invalid areas collect per window and come back as one
-  // kPaint message once no input is waiting.
-  virtual void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr) = 0;
+  // kPaint message once no input is waiting.  An area invalidated with
+  // `erase` is filled with the background when its paint begins (frame and
+  // popup-menu windows only).
+  virtual void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr, bool erase = false) = 0;
   // Takes and validates the area to draw.
   virtual FWPixelRect BeginPaint(FWNativeWindow w) = 0;
   // Shows the painted area, with whatever else was drawn meanwhile.

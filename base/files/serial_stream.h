@@ -13,13 +13,13 @@
 #include "base/fw_rect.h"
 #include "base/fw_string.h"
 
-// The two fields an object keeps to take part in a serial stream.
+// The two fields an object keeps to take part in a serial stream.  Readers
+// tell the kind of a registered object by its dynamic type.
 struct SerialObject {
   std::int32_t serialIndex = 0;
   std::uint16_t serialPass = 0;  // low 16 bits of the pass that numbered it
 
- protected:
-  ~SerialObject() = default;
+  virtual ~SerialObject() = default;
 };
 
 class FWIOStream {
@@ -89,9 +89,14 @@ class SerialStream : public FWIOStream {
 
   int GetMode() const { return mode_; }
   static std::uint32_t CurrentPass();
+  // The format word of the layout being read or written, for the classes
+  // whose records differ between formats.
+  std::int32_t GetLayoutFormat() const { return layoutFormat_; }
+  void SetLayoutFormat(std::int32_t format) { layoutFormat_ = format; }
 
  private:
   int mode_;
+  std::int32_t layoutFormat_ = 0;
 };
 
 // Header: a version byte 1, then the 32-bit number of numbered objects.

@@ -77,3 +77,27 @@ bool FWHeadlessWindowSystem::WriteSurfacePng(FWNativeWindow w, const std::string
   }
   return FWWritePngBGRA(path, s.pixels, s.width, s.height, s.rowBytes, error);
 }
+
+void FWHeadlessWindowSystem::ScriptPointer(std::vector<FWPointerState> states) {
+  pointerScript_.assign(states.begin(), states.end());
+  scripted_.reset();
+  if (pointerScript_.empty()) return;
+  scripted_ = pointerScript_.front();
+  pointerScript_.pop_front();
+}
+
+FWPixelPoint FWHeadlessWindowSystem::CursorPosition() const {
+  if (!scripted_) return FWQueuedWindowSystem::CursorPosition();
+  // Reading the position ends a poll: the next one sees the next state.
+  const FWPixelPoint p = scripted_->screen;
+  if (!pointerScript_.empty()) {
+    scripted_ = pointerScript_.front();
+    pointerScript_.pop_front();
+  }
+  return p;
+}
+
+bool FWHeadlessWindowSystem::IsButtonDownNow(FWMouseButton b) {
+  if (!scripted_) return FWQueuedWindowSystem::IsButtonDownNow(b);
+  return b == FWMouseButton::kLeft ? scripted_->left : b == FWMouseButton::kRight && scripted_->right;
+}

@@ -4,10 +4,21 @@
 // sleep (the wait then jumps to the next timer), and window state lives in
 // memory.
 
+#include <deque>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "base/ticks.h"
 #include "framework/queued_window_system.h"
+
+// One state of a scripted pointer: where it is (screen pixels) and which
+// buttons are held.
+struct FWPointerState {
+  FWPixelPoint screen;
+  bool left = false;
+  bool right = false;
+};
 
 class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
  public:
@@ -38,6 +49,16 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
     InjectMouse(FWNativeKind::kMouseMove, w, where, FWMouseButton::kNone);
   }
   void InjectClose(FWNativeWindow w);
+  // A pointer for loops that poll it instead of taking messages (tracking,
+  // waiting for a drag or for the mouse to rest): polls see the states in
+  // turn, each its buttons and then its position; reading the position ends
+  // a poll.  The last state stays until the script ends.
+  void ScriptPointer(std::vector<FWPointerState> states);
+  void EndPointerScript() { scripted_.reset(); pointerScript_.clear(); }
+  // States not yet reached.
+  std::size_t ScriptedStatesLeft() const { return pointerScript_.size(); }
+  FWPixelPoint CursorPosition() const override;
+  bool IsButtonDownNow(FWMouseButton b) override;
   void Inject(FWNativeMessage m) { Enqueue(std::move(m)); }
   // Input-method state of the focus window.
   void SetInputMethodOpen(bool open) { imeOpen_ = open; }
@@ -80,6 +101,8 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   void InjectMouse(FWNativeKind kind, FWNativeWindow w, FWPixelPoint where, FWMouseButton b);
 
   FWScreenInfo screen_;
+  mutable std::deque<FWPointerState> pointerScript_;
+  mutable std::optional<FWPointerState> scripted_;
   FWTickSource previousTicks_{};
   std::uint64_t nowMs_ = 1000;
   bool imeOpen_ = false;

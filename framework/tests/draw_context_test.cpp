@@ -179,7 +179,7 @@ TEST_F(DrawContextTest, AViewContextShiftsTheOriginForItsLifetime) {
   window->SetOriginOff(false);
   window->SetOriginH(2);
   window->SetOriginV(3);
-  view.window = window;
+  view.Attach(window);
   {
     FWDrawContext c(&view);
     EXPECT_EQ(window->GetOriginH(), 6);

@@ -8,18 +8,24 @@
 #include "framework/draw/fw_color.h"
 #include "framework/draw_context.h"
 #include "framework/tests/headless_fixture.h"
+#include "framework/view_containers.h"
 
-// A view whose content lies at an offset in its window, for contexts made on
-// a view.
+// A view whose content lies at an offset in its window (its container's
+// content offset), for contexts made on a view.
 class OffsetView : public TestView {
  public:
-  explicit OffsetView(FWPoint origin) : origin_(origin) {}
-  FWWindow* GetWindow() const override { return window; }
-  FWPoint GetContentOrigin() const override { return origin_; }
-  FWWindow* window = nullptr;
+  explicit OffsetView(FWPoint origin) {
+    container_.SetContentOffset(origin);
+    container_.AddFirstChild(this);
+  }
+  ~OffsetView() override { Unlink(); }
+  void Attach(FWWindow* window) {
+    container_.SetWindow(window);
+    SetWindow(window);
+  }
 
  private:
-  FWPoint origin_;
+  FWGroupControl container_;
 };
 
 class DrawingTest : public HeadlessTest {

@@ -108,7 +108,6 @@ class TestWindow : public NativeTestWindow {
   FWView* FindViewAt(FWPoint) override { return view; }
 
   void Hide();
-  void SetDocument(FWDocument* d) { SetDocumentPointer(d); }
   void SetParent(FWWindow* w) { SetParentWindow(w); }
 
   std::vector<FWEvent> events;

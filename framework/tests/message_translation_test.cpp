@@ -165,15 +165,12 @@ TEST_F(Translation, PressPointsAreInWindowUnitsAfterTheDrawingOrigin) {
   EXPECT_EQ(ws->FocusWindow(), Native(window));
 }
 
-// The popup's window is set by the help windows; the test sets it itself.
-struct PopupAccess : FWPopupInfo {
-  using FWPopupInfo::helpWindow_;
-};
-
 TEST_F(Translation, APressOnTheHelpPopupDismissesItAndGoesToTheWindowUnderIt) {
-  auto* popup = new TestWindow(&log, "popup", {150, 100, 250, 150}, 4);
-  FWGetPopupInfo().*(&PopupAccess::helpWindow_) = popup;
-  ws->InjectButtonDown(Native(popup), {10, 10});
+  // The help window's content starts 16 units below the pointer: at (150, 100).
+  ws->SetCursorPosition({150, 84});
+  ASSERT_TRUE(FWGetPopupInfo().Show(FWStr<31>("help")));
+  FWWindow* popup = FWGetPopupInfo().GetWindow();
+  ws->InjectButtonDown(popup->GetNativeWindow(), {10, 10});
   FWEvent e = Pump();
   EXPECT_FALSE(FWGetPopupInfo().IsShowing());
   EXPECT_EQ(e.kind, kMouseDownEvent);

@@ -70,7 +70,7 @@ TEST_F(ScrollRectTest, AViewScrollsInItsUnitsAndTheWindowPaintsAtItsOwnOrigin) {
   OffsetView view(FWPoint(2, 4));
   SetScreenScale(2.0f);
   StripWindow* w = OpenStrip(40, 20);
-  view.window = w;
+  view.Attach(w);
   w->offsetV = 1;
   {
     FWDrawContext c(&view);

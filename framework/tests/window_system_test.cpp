@@ -69,4 +69,104 @@ TEST(HeadlessWindowSystem, InvalidAreasCollectAndClipToTheWindow) {
   EXPECT_TRUE(ws.BeginPaint(w).IsEmpty());
 }
 
+// A bordered window: its bounds are the outer rectangle, its client area
+// (drawing, points, children) lies within the border.
+TEST(HeadlessWindowSystem, ABorderLiesWithinTheBoundsAndOutsideTheClientArea) {
+  FWHeadlessWindowSystem ws;
+  FWWindowStyle style;
+  style.kind = FWWindowKind::kFrame;
+  style.border = 1;
+  FWNativeWindow w = ws.CreateWindow(ws.MainWindow(), {9, 19, 111, 71}, 0, style);
+  FWNativeWindow child = ws.CreateWindow(w, {0, 0, 10, 10});
+  ws.ShowWindow(w, true);
+  ws.ShowWindow(child, true);
+  EXPECT_EQ(ws.GetClientRect(w), (FWPixelRect{0, 0, 100, 50}));
+  EXPECT_EQ(ws.GetSurface(w).width, 100);
+  EXPECT_EQ(ws.MapPoint(w, ws.MainWindow(), {0, 0}), (FWPixelPoint{10, 20}));
+  EXPECT_EQ(ws.MapPoint(child, 0, {0, 0}), (FWPixelPoint{10, 20}));
+  EXPECT_EQ(ws.WindowAt({9, 19}), w);  // the border is the window's
+  EXPECT_EQ(ws.WindowAt({10, 20}), child);
+  EXPECT_EQ(ws.WindowAt({110, 40}), w);
+}
+
+// Frame windows keep their pixels when they grow and erase only what is
+// new; popup-menu windows are erased whole; plain ones are never erased.
+TEST(HeadlessWindowSystem, ErasingFillsWithTheBackgroundByTheKindOfWindow) {
+  FWHeadlessWindowSystem ws;
+  auto make = [&](FWWindowKind kind) {
+    FWWindowStyle style;
+    style.kind = kind;
+    style.background = 0x102030;
+    FWNativeWindow w = ws.CreateWindow(ws.MainWindow(), {0, 0, 20, 10}, 0, style);
+    ws.ShowWindow(w, true);
+    ws.BeginPaint(w);
+    ws.EndPaint(w);
+    return w;
+  };
+  auto pixel = [&](FWNativeWindow w, int x, int y) {
+    const FWSurface s = ws.GetSurface(w);
+    return reinterpret_cast<std::uint32_t*>(s.pixels + y * s.rowBytes)[x] & 0xFFFFFF;
+  };
+  auto mark = [&](FWNativeWindow w) {
+    const FWSurface s = ws.GetSurface(w);
+    reinterpret_cast<std::uint32_t*>(s.pixels)[0] = 0xFF0000FF;
+  };
+  const FWNativeWindow frame = make(FWWindowKind::kFrame);
+  const FWNativeWindow menu = make(FWWindowKind::kPopupMenu);
+  const FWNativeWindow plain = make(FWWindowKind::kPlain);
+  EXPECT_EQ(pixel(frame, 5, 5), 0x102030u);  // shown: erased
+  EXPECT_EQ(pixel(menu, 5, 5), 0x102030u);
+  EXPECT_EQ(pixel(plain, 5, 5), 0xFFFFFFu);
+  for (FWNativeWindow w : {frame, menu, plain}) {
+    mark(w);
+    ws.SetBounds(w, {0, 0, 30, 10});
+  }
+  EXPECT_EQ(ws.BeginPaint(frame), (FWPixelRect{20, 0, 30, 10}));
+  EXPECT_EQ(pixel(frame, 0, 0), 0x0000FFu);
+  EXPECT_EQ(pixel(frame, 25, 5), 0x102030u);
+  EXPECT_EQ(ws.BeginPaint(menu), (FWPixelRect{0, 0, 30, 10}));
+  EXPECT_EQ(pixel(menu, 0, 0), 0x102030u);
+  ws.BeginPaint(plain);
+  EXPECT_EQ(pixel(plain, 0, 0), 0x0000FFu);
+  // Invalidating without erasing leaves the pixels.
+  mark(menu);
+  ws.SetBackground(menu, 0x405060);
+  ws.Invalidate(menu, nullptr);
+  ws.BeginPaint(menu);
+  EXPECT_EQ(pixel(menu, 0, 0), 0x0000FFu);
+  EXPECT_EQ(ws.GetStyle(menu).background, 0x405060u);
+}
+
+// A polling loop sees the scripted pointer state by state.
+TEST(HeadlessWindowSystem, AScriptedPointerIsSteppedByPolls) {
+  FWHeadlessWindowSystem ws;
+  ws.ScriptPointer({{{1, 2}, true}, {{3, 4}, true, true}, {{5, 6}}});
+  EXPECT_TRUE(ws.IsButtonDownNow(FWMouseButton::kLeft));
+  EXPECT_FALSE(ws.IsButtonDownNow(FWMouseButton::kRight));
+  EXPECT_EQ(ws.CursorPosition(), (FWPixelPoint{1, 2}));
+  EXPECT_TRUE(ws.IsButtonDownNow(FWMouseButton::kRight));
+  EXPECT_EQ(ws.CursorPosition(), (FWPixelPoint{3, 4}));
+  EXPECT_EQ(ws.CursorPosition(), (FWPixelPoint{5, 6}));
+  EXPECT_EQ(ws.CursorPosition(), (FWPixelPoint{5, 6}));  // the last state stays
+  EXPECT_FALSE(ws.IsButtonDownNow(FWMouseButton::kLeft));
+  ws.EndPointerScript();
+  ws.SetCursorPosition({7, 8});
+  EXPECT_EQ(ws.CursorPosition(), (FWPixelPoint{7, 8}));
+}
+
+// A window sized from outside input may be huge: it gets no surface rather
+// than the machine's memory, and keeps none from when it was smaller.
+TEST(HeadlessWindowSystem, AHugeWindowHasNoSurface) {
+  FWHeadlessWindowSystem ws;
+  FWNativeWindow w = ws.CreateWindow(ws.MainWindow(), {0, 0, 100, 100});
+  EXPECT_NE(ws.GetSurface(w).pixels, nullptr);
+  ws.SetBounds(w, {0, 0, 30000, 30000});
+  EXPECT_EQ(ws.GetSurface(w).pixels, nullptr);
+  ws.PresentSurface(w, {0, 0, 30000, 30000});
+  FWNativeMessage m;
+  ws.PeekMessage(m, false, {});
+  ws.SetBounds(w, {0, 0, 10, 10});
+  EXPECT_EQ(ws.GetSurface(w).width, 10);
+}
+
 }  // namespace

@@ -99,6 +99,10 @@ std::uint16_t VirtualKeyOf(KeySym s) {
 
 bool IsKeypad(KeySym s) { return s >= XK_KP_Space && s <= XK_KP_9; }
 
+// The protocol's 16-bit positions and sizes: what lies beyond is held at its end.
+int XPosition(int v) { return std::clamp(v, -32768, 32767); }
+unsigned XSize(int v) { return unsigned(std::clamp(v, 1, 32767)); }
+
 }  // namespace
 
 FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
@@ -151,16 +155,25 @@ FWNativeWindow FWX11WindowSystem::HandleOf(unsigned long xwindow) const {
   return it == handles_.end() ? 0 : it->second;
 }
 
-void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& b) {
+void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& b,
+                                     const FWWindowStyle& style) {
   Window xparent = parent ? XWindowOf(parent) : root_;
   XSetWindowAttributes attrs{};
-  attrs.background_pixel = kGrey204;
+  attrs.background_pixel = style.kind == FWWindowKind::kPlain ? kGrey204 : style.background;
+  attrs.border_pixel = BlackPixel(display_, DefaultScreen(display_));
   attrs.event_mask = kInputMask;
-  Window xw = XCreateWindow(display_, xparent, b.left, b.top, static_cast<unsigned>(std::max(b.Width(), 1)),
-                            static_cast<unsigned>(std::max(b.Height(), 1)), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWBackPixel | CWEventMask, &attrs);
+  // A frame window keeps its pixels when it grows; a popup-menu window is
+  // exposed whole.
+  attrs.bit_gravity = style.kind == FWWindowKind::kPopupMenu ? ForgetGravity : NorthWestGravity;
+  const int border = style.border;
+  // X places a window by the outer corner of its border and sizes it by
+  // what lies within.
+  Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
+                            XSize(b.Height() - 2 * border), unsigned(border), CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
   Native n;
   n.xwindow = xw;
+  n.border = border;
   if (im_) {
     n.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw, XNFocusWindow,
                      xw, nullptr);
@@ -173,6 +186,15 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   if (!parent) {
     Atom protocols[] = {wmDeleteWindow_};
     XSetWMProtocols(display_, xw, protocols, 1);
+    // Positions given to the main frame are those of its client area; the
+    // window manager's decorations go around it.
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints) {
+      hints->flags = PWinGravity | USPosition;
+      hints->win_gravity = StaticGravity;
+      XSetWMNormalHints(display_, xw, hints);
+      XFree(hints);
+    }
   }
   natives_[w] = n;
   handles_[xw] = w;
@@ -193,9 +215,15 @@ void FWX11WindowSystem::NativeShow(FWNativeWindow w, bool show) {
 }
 
 void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {
-  if (Window xw = XWindowOf(w))
-    XMoveResizeWindow(display_, xw, b.left, b.top, static_cast<unsigned>(std::max(b.Width(), 1)),
-                      static_cast<unsigned>(std::max(b.Height(), 1)));
+  auto it = natives_.find(w);
+  if (it == natives_.end()) return;
+  const int border = it->second.border;
+  XMoveResizeWindow(display_, it->second.xwindow, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
+                    XSize(b.Height() - 2 * border));
+}
+
+void FWX11WindowSystem::NativeBackground(FWNativeWindow w, std::uint32_t rgb) {
+  if (Window xw = XWindowOf(w)) XSetWindowBackground(display_, xw, rgb);
 }
 
 void FWX11WindowSystem::NativeRestack(FWNativeWindow, const std::vector<FWNativeWindow>& topFirst) {
@@ -428,7 +456,9 @@ void FWX11WindowSystem::Translate(XEvent& ev) {
       break;
     case Expose: {
       FWPixelRect r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
-      Invalidate(w, &r);
+      // The server filled what it exposed with the background: the surface
+      // is erased the same way before the paint.
+      Invalidate(w, &r, true);
       return;
     }
     case ConfigureNotify:

@@ -44,12 +44,14 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
 
  protected:
   void PullNative(std::int64_t waitMs) override;
-  void NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& bounds) override;
+  void NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& bounds,
+                    const FWWindowStyle& style) override;
   void NativeDestroy(FWNativeWindow w) override;
   void NativeShow(FWNativeWindow w, bool show) override;
   void NativeBounds(FWNativeWindow w, const FWPixelRect& bounds) override;
   void NativeRestack(FWNativeWindow parent, const std::vector<FWNativeWindow>& topFirst) override;
   void NativeTitle(FWNativeWindow w, const std::string& title) override;
+  void NativeBackground(FWNativeWindow w, std::uint32_t rgb) override;
   void NativeFocus(FWNativeWindow w) override;
   void NativeWarpCursor(FWPixelPoint screen) override;
   void NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) override;
@@ -60,6 +62,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   struct Native {
     unsigned long xwindow = 0;
     _XIC* ic = nullptr;
+    int border = 0;
   };
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);
