@@ -59,7 +59,8 @@ struct ControlJobState {
   bool glowSourceFrame;  // a 'GTMP' record
   std::int32_t glowSource;
   std::int32_t objectCount;
-  std::int64_t startTime;  // seconds since the epoch
+  std::int64_t startTime;     // seconds since the epoch
+  std::uint32_t startTicks;   // the same moment on the monotonic tick clock (1/60 s)
 };
 
 extern ControlJobState gJob;

@@ -8,6 +8,7 @@
 
 struct GroupAttachment;
 struct GroupRec;
+struct LRect;
 struct UFFileRec;
 struct TextureMapRec;
 
@@ -36,3 +37,13 @@ LATER_STAGE void ConvertTo256Colors(UFFileRec* file);
 // (convert: it was read just now) and settles the maps waiting for the same
 // image; false when a conversion failed.
 LATER_STAGE bool ConvertMap(TextureMapRec* map, bool convert);
+
+// Lens flares that need whole-frame images: drawn before the slabs (those
+// behind the scene, or the others), laid over the slab's pixel rows.
+LATER_STAGE void DrawFlares(bool background);
+LATER_STAGE void ApplyForegroundFlares(unsigned char** rows, const LRect* rectangle);
+// In-frame motion blur: each slab's pixel rows go into the blur buffer; after
+// the last slab the buffer becomes the frame image, whose rows (one per image
+// row) are answered; null after a failure.
+LATER_STAGE void ColorBlurBuffer(unsigned char** rows, const LRect* rectangle, bool hasContent);
+LATER_STAGE unsigned char** ProcessMotionBlur();

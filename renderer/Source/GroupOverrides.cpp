@@ -40,11 +40,6 @@ std::int32_t Clamp32(std::int64_t v) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-bool StageMissing(bool ready) {
-  if (!ready) UEInternalError(kControlTag, 51, 0, gControlFile);
-  return !ready;
-}
-
 // Bytes of the control stream after its position.
 std::int64_t StreamLeft() { return GetInFileSize(gControlFile) - GetInFilePos(gControlFile); }
 
@@ -328,7 +323,7 @@ void ReleaseOptionBlocks(MapOptions* o) {
 }
 
 void ReadHDRIOption(MapOptions* o) {
-  if (StageMissing(StageReady(ReadHDROptions))) return;
+  if (StageMissing(StageReady(ReadHDROptions), gControlFile)) return;
   ReleaseMemoryBlock(o->hdri);
   o->hdri = ReadHDROptions();
   if (!o->hdri && !UEAborted()) UEMemoryError(kGroupTag, 6, 0, gControlFile);
@@ -656,7 +651,7 @@ void ReadOverrideTWShader(GroupRec* g) {
         break;
     }
   }
-  if (UEAborted() || StageMissing(StageReady(ShaderSetup))) {
+  if (UEAborted() || StageMissing(StageReady(ShaderSetup), gControlFile)) {
     ReleaseMemoryBlock(shader.data);
     ReleaseMemoryBlock(table);
     return;
@@ -698,7 +693,7 @@ bool ReadOverrideGroup(GroupRec* g) {
       case MakeFourCC("TMMN"): ReadOverrideTexture(g, tag == MakeFourCC("TMMN"), ++textures); break;
       case MakeFourCC("SHAD"): ReadOverrideTWShader(g); break;
       case MakeFourCC("layr"):
-        if (!StageMissing(StageReady(ReadGroupLayers))) ReadGroupLayers(g);
+        if (!StageMissing(StageReady(ReadGroupLayers), gControlFile)) ReadGroupLayers(g);
         break;
       default:
         UEInternalError(kGroupTag, 17, static_cast<std::int32_t>(tag), s);

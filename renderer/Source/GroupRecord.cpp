@@ -20,13 +20,7 @@
 namespace {
 
 constexpr ModuleTag kTag = Atlas::MakeFourCC("GRPR");
-constexpr ModuleTag kControlTag = Atlas::MakeFourCC("CTRL");
 
-// A service of a stage that is not built yet was needed.
-bool StageMissing(bool ready) {
-  if (!ready) UEInternalError(kControlTag, 51, 0, nullptr);
-  return !ready;
-}
 
 void Append(GroupRec* g) {
   RenderScene& s = gRenderScene;

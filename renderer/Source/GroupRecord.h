@@ -162,6 +162,12 @@ struct GroupRec {
   float radiosityReflectance;
   void* bakedData;
   std::int32_t groupIndex;
+  // The blur pairs of the group's material (the ray tracer blurs a ray when
+  // a pair's product is above 0), and the estimated shading cost of one
+  // sample, 0 until the shading pass's cost estimate computes it.
+  float reflectionBlur[2];
+  float refractionBlur[2];
+  float calcFactor;
 };
 
 // Bytes of a light mask for the frame's lights: (lights + 7) / 8 + 3, a multiple of 4.

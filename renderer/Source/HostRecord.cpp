@@ -9,6 +9,7 @@ namespace {
 unsigned char* gRecord = nullptr;
 HostProgressFunction gProgress = nullptr;
 HostTextFunction gText = nullptr;
+HostImageInfoFunction gImageInfo = nullptr;
 
 }  // namespace
 
@@ -21,6 +22,8 @@ void SetHostCallbacks(HostProgressFunction progress, HostTextFunction text) {
 }
 HostProgressFunction GetHostProgressCallback() { return gProgress; }
 HostTextFunction GetHostTextCallback() { return gText; }
+void SetHostImageInfoCallback(HostImageInfoFunction info) { gImageInfo = info; }
+HostImageInfoFunction GetHostImageInfoCallback() { return gImageInfo; }
 
 std::int32_t HostRecordGet32(std::uint32_t offset) {
   return gRecord ? static_cast<std::int32_t>(LoadSharedWord(gRecord + offset)) : 0;

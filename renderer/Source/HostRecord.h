@@ -5,6 +5,8 @@
 // structure: every field is read and written little-endian at its offset.
 #include <cstdint>
 
+struct UFFileRec;
+
 constexpr std::uint32_t kHostRecordSize = 18116;
 constexpr std::int32_t kHostRecordVersion = 1;
 
@@ -48,6 +50,13 @@ unsigned char* GetHostRecord();
 void SetHostCallbacks(HostProgressFunction progress, HostTextFunction text);
 HostProgressFunction GetHostProgressCallback();
 HostTextFunction GetHostTextCallback();
+// The host's image-information operation: the render-information texts of a
+// finished output file (description, frames, depth).  The renderer process
+// has none; a host that shows them installs one.
+using HostImageInfoFunction = void (*)(UFFileRec* file, const unsigned char* info, const unsigned char* frames,
+                                       const unsigned char* depth);
+void SetHostImageInfoCallback(HostImageInfoFunction info);
+HostImageInfoFunction GetHostImageInfoCallback();
 
 // Field access on the current record; without one reads give 0 and writes do nothing.
 std::int32_t HostRecordGet32(std::uint32_t offset);

@@ -5,7 +5,13 @@
 // in its own folder and removes the mark from their declarations.
 #define LATER_STAGE __attribute__((weak))
 
+struct UFFileRec;
+
 template <class... F>
 bool StageReady(F*... functions) {
   return ((functions != nullptr) && ...);
 }
+
+// Reports 'CTRL' 51 (with the file, when given) unless the stage is ready;
+// true when it is missing.
+bool StageMissing(bool ready, const UFFileRec* file = nullptr);

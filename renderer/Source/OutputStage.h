@@ -5,12 +5,15 @@
 #include "renderer/Source/LaterStage.h"
 
 struct GroupRec;
+struct LRect;
+struct ShadeContext;
 struct UFFileRec;
 
 // The frame's layer output: set up before the frame is prepared, written
 // after a glow record, freed at the end of the frame.
 LATER_STAGE void SetupLayers();
-LATER_STAGE void WriteLayers();
+// Post-processes the layers of the record and writes the PSD.
+LATER_STAGE void LayersWritePSD();
 LATER_STAGE void FinishLayers();
 // Adds the frame's written image to the job's movie through the host.
 LATER_STAGE void CompressFrame(UFFileRec* frame, UFFileRec* output);
@@ -28,3 +31,19 @@ LATER_STAGE void ReadGroupLayers(GroupRec* group);
 LATER_STAGE void DoneGroupLayers(GroupRec* group);
 // Whether a light's photon settings need the ray tracer.
 LATER_STAGE bool CheckPhotonLights();
+
+// The frame output: opened once per output frame, written band by band (rows
+// of 32-bit pixels: alpha, red, green, blue), closed also after an abort.
+LATER_STAGE void OpenOutput(UFFileRec* output);
+LATER_STAGE void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool hasContent,
+                            bool showProgress);
+LATER_STAGE void CloseOutput(UFFileRec* output);
+// Turns the slab's subpixels into its output pixels, in place: rows 0 to
+// PixelRect.height - 1 of ColorRows hold the pixels afterwards.  The title
+// suffix is appended to the status title (null: none).
+LATER_STAGE void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix);
+// Layered output: around each shading pass of a slab, after each slab, and
+// whether a group is pseudo-transparent for it.
+LATER_STAGE void AddSlab2Layers(ShadeContext* ctx, std::int32_t pass, bool before, bool last);
+LATER_STAGE void WriteLayers(ShadeContext* ctx);
+LATER_STAGE bool IsPseudoTrans(const GroupRec* group);

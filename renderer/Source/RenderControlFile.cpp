@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/ticks.h"
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/CameraMain.h"
@@ -346,7 +347,7 @@ void RunSequence(std::uint32_t code) {
   const bool glow = code == kGlow || code == kGlot;
   const bool blur = code == kBlur || code == kBlut;
   if (StageMissing(blur ? MotionBlurFrames != nullptr
-                        : glow ? StageReady(GaussianBlurFrames, FinishLayers, WriteLayers) : true,
+                        : glow ? StageReady(GaussianBlurFrames, FinishLayers, LayersWritePSD) : true,
                    code))
     return;
   gJob.temporaryOutput = code == kBlut || code == kGlot;
@@ -376,7 +377,7 @@ void RunSequence(std::uint32_t code) {
     AdvanceFrame(!gJob.temporaryOutput || code == kQtvr);
   }
   if (glow) {
-    WriteLayers();
+    LayersWritePSD();
     FinishLayers();
   }
   UFReleaseFile(source);
@@ -459,6 +460,7 @@ void RenderControlFile(bool showTemporaryFrames) {
   ResetControlJob();
   gShowTemporary = showTemporaryFrames;
   gJob.startTime = static_cast<std::int64_t>(std::time(nullptr));
+  gJob.startTicks = FWTickCount();
   // A record cut off by the end of the file is a damaged control file.
   SetInFileShortError(gControlFile, kControlTag, 55);
   ReadControlHeader();

@@ -296,6 +296,19 @@ struct RenderScene {
   double maxDepth = 0;
   double depthTolerance = 1e-10;
 
+  // What the render loop and the shading pass read.  SetupScreen and the
+  // frame set-up set them for every frame; tests set them directly.
+  std::uint32_t RenderKind = 4;         // low 4 bits of the render record's first option word; 0 one-bit
+  bool LayeredTransparency = false;     // transparency is rendered in depth layers
+  std::uint32_t MaxTransparencyLayers = 0x7FFFFFFF;
+  bool ClearTransmissionEachSlab = false;
+  std::uint32_t EfxKind = 0;            // 0 to 11, with EfxOutput
+  bool efxOption = false;               // the EFX block's option byte
+  bool LayersOutput = false;            // layered output (PSD layers, layer shaders)
+  bool GIBufferActive = false;          // the GI irradiance buffer is in use
+  bool GIBufferPass = false;            // the pass now running shades into the GI buffer
+  std::int32_t BackgroundFlareCount = 0;  // lens flares drawn behind the scene
+
   // Eye-space bounds of the frame's coordinates, for the ray tracer.
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
   double sceneBoundsMin[3] = {kInfinity, kInfinity, kInfinity};

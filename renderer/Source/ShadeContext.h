@@ -1,13 +1,18 @@
 #pragma once
-// The variables of one sample being shaded: the record that the shading
-// pass, the surface shading functions, the ray tracer, GI and shader
-// plug-ins share.  One flat record; the ray state and the reactive map state
-// come with the stages that use them.
+// The records that carry a facet through the shading pass: the variables of
+// one sample (ShaderVarsRec: the record that the shading pass, the surface
+// shading functions, the ray tracer, GI and shader plug-ins share; one flat
+// record, the reactive map state comes with the stage that uses it), the
+// per-thread shading context with its frame-buffer window, and the steppers
+// that interpolate what varies over a facet.
 #include <cstdint>
 
-struct Facet;
-struct GroupAttributes;
-struct GroupRec;
+#include "renderer/Source/FacetParams.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RayTracer/RayRecord.h"
+#include "renderer/Util_Libs/ValueHelpers.h"
+
 struct Matrix4;
 struct TextureMapRec;
 
@@ -72,8 +77,99 @@ struct ShaderVarsRec {
   std::int32_t lastBlockX, lastBlockY;
   std::uint8_t footprint;
   std::uint8_t lightsOn;
-  std::int32_t efxOrigin[2];  // top row, left column
+  std::int32_t efxOrigin[2];  // top row, left column of the frame's subpixel rectangle
+  LRect frameRect;            // the frame's subpixel rectangle
+  LRect slabRect;             // the slab being rendered, in subpixels
   std::uint32_t threadIndex;
   std::uint32_t seed;
   float mapExposure;
+  // The ray state: the two neighbour rays (x, y) and the volume lists of the
+  // point itself and of a point just beyond the surface.
+  RayDifferential differential[2];
+  VolumeList originVolumes;
+  VolumeList surfaceVolumes;
 };
+
+// One interpolant over a facet: constant (flag 0) or varying (flag 1).  At
+// facet parameters (u, v) it yields a; a + b u + c v for a triangle;
+// a + b u + (c u + d) v for a quadrilateral.  The three steppers of a vector
+// follow one another.
+struct Stepper {
+  std::uint32_t flag;
+  float a, b, c, d;
+};
+static_assert(sizeof(Stepper) == 20);
+
+// The per-thread window onto the frame buffers: a rectangle and row lists
+// (entry k holds row k of the window).  Each band of the parallel pass has
+// its own copy.
+struct DeepScanList {
+  std::uint32_t bytesPerPixel;
+  unsigned char** rows;  // one row per pixel row
+};
+constexpr std::uint32_t kMaxDeepScanLists = 10;
+
+// The per-thread shading context.  The parallel pass gives every band a copy;
+// a copy is used by one thread at a time.
+struct ShadeContext {
+  ScreenFacet screenFacet;      // the current facet, for the band
+  UVData facetParam;            // its parametrisation
+  GroupAttributes attributes;   // working copy of the current group's attributes
+  ShaderVarsRec vars;
+  float neighbourUV[4];         // (u, v) of the left and the upper neighbour
+  float facetColour[4];         // the facet's own alpha, red, green, blue (0 to 1)
+  Facet* facet;
+  GroupRec* group;              // null until the first facet
+  float* motionRow;             // the motion-vector row being painted, or null
+  unsigned char* rowCachePrev;  // neighbour row cache entries: one step left, current
+  unsigned char* rowCacheCur;
+  std::uint32_t outColour;       // packed results of the last CalcColor
+  std::uint32_t outTransmission;
+  std::int32_t stepperCount;
+  // The thread's stepper array (the frame set-up sizes it per frame).
+  Stepper* steppers;
+  std::int32_t stepperLimit;
+  // Per facet.
+  std::uint8_t stepperVaries, lit, normalsVary, vertexColours, needNeighbourCoords, useRowCache, hasMaps,
+      perSampleMaps, bumpFrames;
+  // Per sample.
+  std::uint8_t neighbourDiffs, recomputeLeft, recomputeUp, leftValid, upValid;
+
+  // The band and its buffers.
+  LRect SubpixelRect;             // the slab or band, in subpixels
+  LRect PixelRect;                // the same in image pixels
+  std::uint32_t SlabRowCount;     // rows allocated per row list
+  std::uint32_t FacetRowBytes;    // subpixel width x 8
+  std::uint32_t ColorRowBytes;    // subpixel width x 4, x 8 with depth output
+  // 8 bytes per subpixel: the front facet; bit 0 once painted.
+  unsigned char** FacetRows;
+  unsigned char** FrontFacetRows;   // the previous transparency layer's facets
+  unsigned char** ColorRows;        // colour words: coverage, red, green, blue
+  unsigned char** TransmissionRows; // flag byte, red, green, blue transmission
+  std::uint32_t DeepScanCount;
+  DeepScanList DeepScanLists[kMaxDeepScanLists];
+  bool HasFacets;
+  bool ClearTransmission;
+};
+
+// Entries of a row of the facet and colour row lists.
+inline std::uintptr_t* FacetRow(unsigned char** list, std::uint32_t k) {
+  return reinterpret_cast<std::uintptr_t*>(list[k]);
+}
+inline std::uint32_t* ColorRow(unsigned char** list, std::uint32_t k) {
+  return reinterpret_cast<std::uint32_t*>(list[k]);
+}
+inline Facet* EntryFacet(std::uintptr_t entry) { return reinterpret_cast<Facet*>(entry & ~std::uintptr_t(3)); }
+
+// Appends a stepper for a value given at the facet's 1 to 4 vertices (any
+// count above 3 is a quadrilateral); 1 when it varies over the facet.  A
+// varying stepper sets the context's stepperVaries.  Comparisons are exact:
+// a NaN makes the stepper vary.  Nothing is appended beyond the limit.
+std::int32_t AddStepper(ShadeContext* ctx, std::int32_t vertices, float q0, float q1, float q2, float q3);
+// The stepper's value at facet parameters (u, v), in the triangle form or
+// the quadrilateral form.
+float EvalStepper(const Stepper& s, bool triangle, float u, float v);
+// The three steppers from `first` on, at (u, v), by the facet's form.
+void EvalStepperVector(const ShadeContext* ctx, std::int32_t first, float u, float v, float out[3]);
+// Scales a vector to unit length by a reciprocal square root with one Newton step.
+void NormalizeStepped(float n[3]);

@@ -22,7 +22,7 @@ struct PluginControlRecord {
 // reported.
 std::int32_t ReadPluginControl(PluginControlRecord* control);
 // Renders the frame that the scene state describes into the output file.
-LATER_STAGE void RenderFrame(UFFileRec* output);
+void RenderFrame(UFFileRec* output);
 // Resets the shading module's per-frame constants.
 LATER_STAGE void ResetShadingState();
 

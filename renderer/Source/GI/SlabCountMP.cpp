@@ -1,0 +1,85 @@
+// The cost-balanced bands of the parallel shading pass.
+#include <algorithm>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/UMemory.h"
+
+namespace {
+
+bool Positive(const float pair[2]) { return pair[0] * pair[1] > 0; }
+
+void CalcAllGroupCalcFactor() {
+  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) g->calcFactor = GetGroupCalcFactor(g);
+}
+
+}  // namespace
+
+float GetGroupCalcFactor(const GroupRec* g) {
+  const RenderScene& s = gRenderScene;
+  float shaders = 0;
+  for (const GroupAttachment* a = g->attachments; a; a = a->next) {
+    if (a->kind == kAttachTextureMap || a->kind == kAttachShader) shaders += 1;
+    if (a->kind == kAttachReflectionMap) shaders += 1.5f;
+  }
+  float rays = 1;
+  if (s.RayTracingActive) {
+    const std::uint32_t af = g->attributeFlags;
+    const bool reflective = (af & 0x2000000) != 0, refractive = (af & 0x4000000) != 0;
+    if (reflective) rays = !(af & 0x1000000) && Positive(g->reflectionBlur) ? 4 : 2;
+    if (refractive) {
+      rays *= 2;
+      if (Positive(g->refractionBlur)) rays *= 2;
+    }
+    if (Supersampling()) rays *= static_cast<float>(SubpixelsPerPixel() >> 1);
+    // Secondary GI rays follow reflections and refractions.
+    if ((reflective || refractive) && s.GIBufferActive && gFrameGI.settings.secondaryRays != 0) rays *= 2;
+  }
+  return (shaders + rays) / 100;
+}
+
+std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
+  const std::uint32_t lines = static_cast<std::uint32_t>(std::max(ctx->SubpixelRect.height, 0));
+  const std::uint64_t bytes = std::max<std::uint64_t>(lines, 1) * sizeof(float);
+  auto* cost = static_cast<float*>(AllocateMemoryBlock(bytes));
+  *ends = cost;
+  if (!cost) {
+    UEMemoryError(kRenderLoopTag, 33, static_cast<std::int64_t>(bytes), nullptr);
+    return 0;
+  }
+  GroupRec* first = gRenderScene.firstGroup;
+  if (first && first->calcFactor == 0) CalcAllGroupCalcFactor();
+
+  const std::uint32_t width = static_cast<std::uint32_t>(std::max(ctx->SubpixelRect.width, 0));
+  double total = 0;
+  for (std::uint32_t i = 0; i < lines; ++i) {
+    const std::uintptr_t* row = FacetRow(ctx->FacetRows, i);
+    float c = 0;
+    for (std::uint32_t j = 0; j < width; ++j) {
+      const Facet* f = EntryFacet(row[j]);
+      if (!f) continue;
+      // Points and lines cost a tenth of a surface.
+      c += (f->flags & 2) ? f->group->calcFactor : f->group->calcFactor / 10;
+    }
+    cost[i] = c;
+    total += c;
+  }
+  const std::uint32_t threads = static_cast<std::uint32_t>(std::max(RendererPreferences().threadCount, 1));
+  const double share = total / (4.0 * threads);
+  const std::uint32_t N = SubpixelsPerPixel();
+  double sum = 0;
+  std::int32_t n = 0;
+  for (std::uint32_t i = 0; i < lines; ++i) {
+    sum += cost[i];  // read before an end may be written at or below i
+    if (sum >= share && (i + 1) % N == 0) {
+      cost[n++] = static_cast<float>(i + 1);
+      sum -= share;
+    }
+  }
+  if (n == 0 || cost[n - 1] < static_cast<float>(lines)) cost[n++] = static_cast<float>(lines);
+  return n;
+}

@@ -1,0 +1,110 @@
+// The shading pass of a slab on all render threads: bands of about equal
+// estimated cost, each with its own copy of the context, dealt out one at a
+// time; the team's master keeps the status and the host poll alive while the
+// others finish.
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/FrameUtilities.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadingPass.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/UError.h"
+
+namespace {
+
+// The band context: the slab's context narrowed to rows [top, bottom).
+void NarrowToBand(ShadeContext& band, std::int32_t top, std::int32_t bottom, std::uint8_t* mask) {
+  const std::int32_t offset = top - band.SubpixelRect.top;
+  unsigned char** facets = band.FacetRows;
+  for (unsigned char*** l : {&band.FrontFacetRows, &band.ColorRows, &band.TransmissionRows})
+    *l = *l == facets ? facets + offset : *l ? *l + offset : nullptr;
+  band.FacetRows = facets + offset;
+  band.SubpixelRect.top = top;
+  band.SubpixelRect.bottom = bottom;
+  band.SubpixelRect.height = bottom - top;
+  band.SlabRowCount = static_cast<std::uint32_t>(bottom - top);
+  std::memset(mask, 0, SampleMaskBytes());
+  if (SubpixelsPerPixel() == 1) mask[0] = 1;
+  InitShadeVars(band, mask);
+}
+
+// Runs the bands on a team of `threads`; thread 0 polls every 200 ms until
+// the whole team has left its bands.
+void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads) {
+  std::atomic<std::int32_t> finished{0};
+  std::mutex lock;
+  std::condition_variable allDone;
+#pragma omp parallel num_threads(threads)
+  {
+#pragma omp for schedule(dynamic, 1) nowait
+    for (std::int32_t k = 0; k < n; ++k) SecondPass(bands[k], first);
+    // The team may be smaller than asked for (a thread limit): count
+    // against its real size.
+    const std::int32_t team = omp_get_num_threads();
+    if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == team) {
+      std::lock_guard<std::mutex> hold(lock);
+      allDone.notify_all();
+    }
+    if (omp_get_thread_num() == 0) {
+      auto done = [&] { return finished.load(std::memory_order_acquire) >= team; };
+      std::unique_lock<std::mutex> hold(lock);
+      while (!allDone.wait_for(hold, std::chrono::milliseconds(200), done)) {
+        hold.unlock();
+        PollHost(gShadedRows.load(std::memory_order_relaxed));
+        hold.lock();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SecondPass_MP(ShadeContext& ctx, bool first) {
+  const std::int32_t threads = RendererPreferences().threadCount;
+  if (!gRenderScene.firstGroup || threads < 2) {
+    StatusSecondPass(ctx);
+    SecondPass(ctx, first);
+    StatusComplete();
+    return;
+  }
+  float* ends = nullptr;
+  const std::int32_t n = GetSlabCountMP(&ctx, &ends);
+  if (UEAborted() || n <= 0) {
+    ReleaseMemoryBlock(ends);
+    return;
+  }
+  const std::uint64_t contextBytes = std::uint64_t(n) * sizeof(ShadeContext);
+  auto* bands = static_cast<ShadeContext*>(AllocateMemoryBlock(contextBytes));
+  auto* masks = static_cast<std::uint8_t*>(AllocateMemoryBlock(std::uint64_t(n) * SampleMaskBytes()));
+  if (!bands || !masks) {
+    UEMemoryError(kRenderLoopTag, 10, static_cast<std::int64_t>(contextBytes), nullptr);
+    ReleaseMemoryBlock(bands);
+    ReleaseMemoryBlock(masks);
+    ReleaseMemoryBlock(ends);
+    return;
+  }
+  std::int32_t top = ctx.SubpixelRect.top;
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t bottom = std::min(ctx.SubpixelRect.top + static_cast<std::int32_t>(ends[k]), ctx.SubpixelRect.bottom);
+    std::memcpy(static_cast<void*>(&bands[k]), &ctx, sizeof ctx);
+    NarrowToBand(bands[k], top, std::max(top, bottom), masks + std::size_t(k) * SampleMaskBytes());
+    top = std::max(top, bottom);
+  }
+  ReleaseMemoryBlock(ends);
+  StatusSecondPass(ctx);
+  RunBands(bands, n, first, threads);
+  StatusComplete();
+  ReleaseMemoryBlock(bands);
+  ReleaseMemoryBlock(masks);
+}

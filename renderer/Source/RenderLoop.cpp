@@ -1,0 +1,242 @@
+// The render loop: a frame in slabs of subpixel rows, as tall as memory
+// allows, from top to bottom; per slab the hidden surfaces, the shading
+// (once, or per transparency layer), the pixel sampling, then the
+// background, the foreground flares and the slab's pixel rows written.
+#include <algorithm>
+#include <bit>
+
+#include "renderer/Source/BackgroundFill.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/EffectsStage.h"
+#include "renderer/Source/FrameBuffer.h"
+#include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/FrameUtilities.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadingPass.h"
+#include "renderer/Source/ShadingStage.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Util_Libs/PString.h"
+#include "renderer/Util_Libs/UError.h"
+
+namespace {
+
+std::uint32_t RowsOf(const ShadeContext& ctx) { return static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.height, 0)); }
+
+// Clears the slab's facet rows.
+void ZeroFacetRows(ShadeContext& ctx) {
+  for (std::uint32_t i = 0; i < RowsOf(ctx) && !UEAborted(); ++i) ZeroMemoryBlock(ctx.FacetRows[i], ctx.FacetRowBytes / 4);
+}
+
+// Clears the colour rows, the transmission rows when due and the EFX scan lists.
+void ZeroSlabColours(ShadeContext& ctx) {
+  const RenderScene& s = gRenderScene;
+  const std::uint32_t rows = RowsOf(ctx);
+  ZeroScanList(ctx.ColorRows, rows, ctx.ColorRowBytes);
+  if (ctx.ClearTransmission && !UEAborted()) {
+    ZeroScanList(ctx.TransmissionRows, rows, ctx.ColorRowBytes);
+    ctx.ClearTransmission = s.ClearTransmissionEachSlab;
+  }
+  const std::uint32_t N = SubpixelsPerPixel();
+  const std::uint32_t pixelWidth = static_cast<std::uint32_t>(ctx.SubpixelRect.width) / N;
+  for (std::uint32_t k = 0; k < ctx.DeepScanCount && !UEAborted(); ++k) {
+    const DeepScanList& d = ctx.DeepScanLists[k];
+    ZeroScanList(d.rows, rows / N, pixelWidth * d.bytesPerPixel);
+  }
+}
+
+// Shading of one pass over the slab: in the GI buffer pass on this thread.
+void ShadeSlab(ShadeContext& ctx, bool first, std::int32_t layer) {
+  const RenderScene& s = gRenderScene;
+  if (s.GIBufferPass) {
+    StatusSecondPass(ctx);
+    if (layer >= 0) SetActLayerGI(layer, false);
+    SecondPass(ctx, first);
+    StatusComplete();
+  } else {
+    if (layer >= 0 && s.GIBufferActive) SetActLayerGI(layer, true);
+    SecondPass_MP(ctx, first);
+  }
+}
+
+void Layers(ShadeContext& ctx, std::int32_t layer, bool before, bool last) {
+  if (gRenderScene.LayersOutput && !UEAborted() && !StageMissing(StageReady(AddSlab2Layers)))
+    AddSlab2Layers(&ctx, layer, before, last);
+}
+
+// The slab's pixel rows, as the background fill sees them.
+void FillBackground(ShadeContext& ctx) {
+  FrameBufferRec frame{};
+  frame.firstRow = ctx.PixelRect.top;
+  frame.firstColumn = ctx.PixelRect.left;
+  frame.endRow = ctx.PixelRect.bottom;
+  frame.endColumn = ctx.PixelRect.right;
+  frame.pixelRows = ctx.ColorRows;
+  frame.wordPixels = gRenderScene.RenderKind == 0;
+  ReadBackground(&frame);
+}
+
+// Stops the frame when a service it needs is missing; true then.
+bool FrameStagesMissing() {
+  const RenderScene& s = gRenderScene;
+  bool ready = StageReady(OpenOutput, WriteImage, CloseOutput, ThirdPass, ReadBackground);
+  if (s.FlareCount > 0) ready = ready && StageReady(DrawFlares, ApplyForegroundFlares);
+  if (s.motionBuffer) ready = ready && StageReady(ColorBlurBuffer, ProcessMotionBlur);
+  if (s.LayersOutput) ready = ready && StageReady(AddSlab2Layers, WriteLayers, LayersWritePSD);
+  if (s.GIBufferActive)
+    ready = ready && StageReady(FirstPass2GI, SecondPass2GI, RestoreSlabGI, HideParticlesGI, HideRefractionGI,
+                                SetActLayerGI, EvalSlabGI);
+  return StageMissing(ready);
+}
+
+// The rows that are new in each slab.
+std::int32_t SlabStep(const ShadeContext& ctx) {
+  const std::int32_t rows = static_cast<std::int32_t>(ctx.SlabRowCount);
+  if (Supersampling()) return rows - 2 * static_cast<std::int32_t>(SubpixelsPerPixel());
+  return gRenderScene.RenderKind == 0 ? rows - 1 : rows;
+}
+
+void RenderGISlab(ShadeContext& ctx, std::int32_t* f) {
+  RenderScene& s = gRenderScene;
+  ctx.PixelRect.top = *f;
+  FirstPass2GI(&ctx);
+  *f = ctx.PixelRect.bottom;
+  SecondPass2GI(&ctx, true);
+  const bool layers = s.LayersOutput;
+  s.LayersOutput = false;
+  HideParticlesGI(true);
+  HideRefractionGI(true);
+  s.GIBufferPass = true;
+  ctx.vars.slabRect = ctx.SubpixelRect;
+  RenderProcess(ctx);
+  if (UEAborted()) return;
+  s.GIBufferPass = false;
+  HideRefractionGI(false);
+  HideParticlesGI(false);
+  s.LayersOutput = layers;
+  SecondPass2GI(&ctx, false);
+  ctx.vars.slabRect = ctx.SubpixelRect;
+  RenderProcess(ctx);
+}
+
+}  // namespace
+
+void StatusSecondPass(ShadeContext& ctx) {
+  const RenderScene& s = gRenderScene;
+  gShadedRows.store(0, std::memory_order_relaxed);
+  const char* title = s.GlowPass ? "Shading Glows" : s.GIBufferPass ? "Shading GI Buffer" : "Shading Surfaces";
+  const std::uint32_t total = s.counters.facetTotal;
+  const std::uint32_t rows = RowsOf(ctx);
+  StatusSetupH(PS(title), PS("Facet"), 0, static_cast<std::int32_t>(total), static_cast<std::int32_t>(total), rows,
+               static_cast<std::uint32_t>(s.options.height), rows, 0, static_cast<std::uint32_t>(ctx.PixelRect.top),
+               static_cast<std::uint32_t>(ctx.PixelRect.bottom), s.GlowPass ? 160 : 128, 192, 0, 255);
+}
+
+void RenderProcess(ShadeContext& ctx) {
+  RenderScene& s = gRenderScene;
+  ctx.HasFacets = false;
+  if (!s.LayeredTransparency) {
+    ZeroFacetRows(ctx);
+    if (!UEAborted()) ZeroSlabColours(ctx);
+    if (!UEAborted()) FirstPass(ctx, true);
+    Layers(ctx, 0, true, true);
+    if (!UEAborted()) {
+      if (s.GIBufferPass && !StageMissing(StageReady(SecondPass2GI))) SecondPass2GI(&ctx, true);
+      ShadeSlab(ctx, true, -1);
+    }
+    Layers(ctx, 0, false, true);
+  } else {
+    ZeroSlabColours(ctx);
+    bool more = true;
+    for (std::uint32_t layer = 0; layer < s.MaxTransparencyLayers && more && !UEAborted(); ++layer) {
+      const bool first = layer == 0;
+      ZeroFacetRows(ctx);
+      more = !UEAborted() && FirstPass(ctx, first);
+      Layers(ctx, static_cast<std::int32_t>(layer), true, !more);
+      if (!UEAborted()) ShadeSlab(ctx, first, static_cast<std::int32_t>(layer));
+      Layers(ctx, static_cast<std::int32_t>(layer), false, !more);
+      if (!UEAborted()) std::swap(ctx.FacetRows, ctx.FrontFacetRows);
+    }
+  }
+  if (UEAborted()) return;
+  if (s.GIBufferPass) {
+    s.GIBufferPass = false;
+    EvalSlabGI(&ctx);
+    s.GIBufferPass = true;
+  } else {
+    ThirdPass(&ctx, nullptr);
+  }
+}
+
+void RenderFrame(UFFileRec* output) {
+  RenderScene& s = gRenderScene;
+  if (FrameStagesMissing()) return;
+  if (s.BackgroundFlareCount > 0 && !UEAborted()) DrawFlares(true);
+  const bool foregroundFlares = s.BackgroundFlareCount < s.FlareCount;
+  if (foregroundFlares && !UEAborted()) DrawFlares(false);
+  if (UEAborted()) return;
+
+  OpenOutput(output);
+  ShadeContext ctx{};
+  if (!UEAborted()) AllocateBuffers(ctx);
+  // A one-bit frame steps one row less than its slab: one row would never advance.
+  if (!UEAborted() && !Supersampling() && s.RenderKind == 0 && ctx.SlabRowCount < 2)
+    UEMemoryError(kRenderLoopTag, 7, 0, nullptr);
+  if (!UEAborted() && gJob.display) SetStatusPhase(6);
+
+  const FrameWindow& w = s.frameWindow;
+  const std::int32_t imageBottom = s.options.height;
+  const std::int32_t step = SlabStep(ctx);
+  const std::int32_t shift = std::countr_zero(SubpixelsPerPixel());
+  std::int32_t d = w.firstRow, f = 0;
+  bool last = false;
+  while (!last && !UEAborted()) {
+    if (s.GIBufferActive) {
+      RenderGISlab(ctx, &f);
+    } else {
+      const std::int32_t bottom = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(d) + ctx.SlabRowCount, w.endRow));
+      SetLRect(&ctx.SubpixelRect, w.firstColumn, d, w.endColumn, bottom);
+      const std::int32_t pixelBottom = bottom >= w.endRow ? imageBottom : std::min(f + (step >> shift), imageBottom);
+      SetLRect(&ctx.PixelRect, 0, f, s.options.width, pixelBottom);
+      ctx.vars.slabRect = ctx.SubpixelRect;
+      RenderProcess(ctx);
+      d += step;
+      f = ctx.PixelRect.bottom;
+    }
+    if (!UEAborted()) FillBackground(ctx);
+    if (!UEAborted()) {
+      if (s.motionBuffer) {
+        ColorBlurBuffer(ctx.ColorRows, &ctx.PixelRect, ctx.HasFacets);
+      } else {
+        if (foregroundFlares) {
+          ApplyForegroundFlares(ctx.ColorRows, &ctx.PixelRect);
+          ctx.HasFacets = true;
+        }
+        if (!UEAborted()) WriteImage(output, ctx.ColorRows, &ctx.PixelRect, ctx.HasFacets, true);
+      }
+    }
+    if (UEAborted()) break;
+    last = ctx.PixelRect.bottom >= imageBottom;
+    if (!last) PollHost();
+    if (s.LayersOutput && !UEAborted()) WriteLayers(&ctx);
+  }
+
+  if (s.motionBuffer && !UEAborted()) {
+    if (s.GIBufferActive) RestoreSlabGI(&ctx);
+    ReleaseFrameRows(ctx);
+    unsigned char** image = ProcessMotionBlur();
+    LRect whole;
+    SetLRect(&whole, 0, 0, s.options.width, imageBottom);
+    if (!UEAborted() && foregroundFlares) ApplyForegroundFlares(image, &whole);
+    if (!UEAborted() && image) WriteImage(output, image, &whole, true, true);
+  }
+  CloseOutput(output);
+  if (s.LayersOutput) {
+    if (!s.motionBuffer) {
+      if (s.GIBufferActive) RestoreSlabGI(&ctx);
+      ReleaseFrameRows(ctx);
+    }
+    LayersWritePSD();
+  }
+}

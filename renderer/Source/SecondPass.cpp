@@ -1,0 +1,194 @@
+// The shading pass of one band: the light glow, then either the facets'
+// pre-shaded colours or the facets painted by the painter that suits the
+// frame, the group and the transparency layer.
+#include <omp.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "renderer/Source/CalcColor.h"
+#include "renderer/Source/FacetPainters.h"
+#include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/FrameUtilities.h"
+#include "renderer/Source/GlowPass.h"
+#include "renderer/Source/OutputStage.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ScanConvert.h"
+#include "renderer/Source/ShadingPass.h"
+#include "renderer/Util_Libs/UError.h"
+
+std::atomic<std::uint32_t> gShadedRows{0};
+
+namespace {
+
+using Painter = void (*)(ShadeContext*);
+
+void Paint1(ShadeContext* ctx) { PaintFacet1(*ctx); }
+void PaintFirst1(ShadeContext* ctx) { PaintFirstFacet1(*ctx); }
+
+void DepthLayerFacet(ShadeContext* ctx);
+
+// The painter for the context's facet, whose group shades in blocks of b.
+Painter ChoosePainter(std::int32_t b, bool first) {
+  const RenderScene& s = gRenderScene;
+  const bool extras = s.EfxOutput || s.RayTracingActive || s.LayersOutput;
+  if (!s.LayeredTransparency) {
+    if (b <= 1) return Paint1;
+    if (extras) return PaintDeepFacet;
+    return SubpixelsPerPixel() == 4 && b == 4 ? PaintFacet4 : PaintFacet;
+  }
+  if (s.DepthOutput) return DepthLayerFacet;
+  if (first && !s.GlowPass) {
+    if (b <= 1) return PaintFirst1;
+    return extras ? PaintFirstDeepFacet : PaintFirstFacet;
+  }
+  if (b <= 1) return PaintTransFacet1;
+  return extras ? PaintTransDeepFacet : PaintTransFacet;
+}
+
+// The rows of the context's facet within the band.
+struct RowSpan {
+  std::int32_t first, last;
+};
+RowSpan RowsOf(const ShadeContext& ctx) {
+  const Facet* f = ctx.facet;
+  return {std::max(f->firstRow, ctx.SubpixelRect.top), std::min(f->lastRow, ctx.SubpixelRect.bottom - 1)};
+}
+
+// Calls `paint`(x, y, facet cell) for every subpixel of the facet's spans that
+// still holds the facet; polls the host after each row.
+template <class Paint>
+void WalkFacet(ShadeContext& ctx, Paint paint) {
+  const RowSpan rows = RowsOf(ctx);
+  const auto facet = reinterpret_cast<std::uintptr_t>(ctx.facet);
+  for (std::int32_t y = rows.first; y <= rows.last && !UEAborted(); ++y) {
+    std::int32_t x0, x1;
+    if (SliceEdges(&ctx.screenFacet, y, &x0, &x1)) {
+      const auto k = static_cast<std::uint32_t>(y - ctx.SubpixelRect.top);
+      std::uintptr_t* cells = FacetRow(ctx.FacetRows, k);
+      for (std::int32_t x = x0; x <= x1; ++x) {
+        const std::uint32_t j = static_cast<std::uint32_t>(x - ctx.SubpixelRect.left);
+        if (cells[j] == facet) paint(x, y, k, j, cells[j]);
+      }
+    }
+    PollHost(gShadedRows.load(std::memory_order_relaxed));
+  }
+}
+
+// A single subpixel shades alone: its own mask bit, its own weight.
+void SetupSingleSample(ShadeContext& ctx) {
+  const float N = static_cast<float>(SubpixelsPerPixel());
+  ctx.vars.sampleMask[0] = 1;
+  ctx.vars.coverage = 1.0f / (N * N);
+  for (float& w : ctx.vars.transmissionWeights) w = 1;
+}
+
+// With layered transparency and depth output the colour rows hold the facet
+// of each layer for the depth writer; the facet rows are emptied behind it.
+void DepthLayerFacet(ShadeContext* ctx) {
+  // Clip maps and clipping shaders test each subpixel first; that test comes
+  // with the stages that build their per-sample inputs.
+  if (ctx->perSampleMaps && ctx->facet->group->attachments && StageMissing(false)) return;
+  const auto facet = reinterpret_cast<std::uintptr_t>(ctx->facet);
+  WalkFacet(*ctx, [&](std::int32_t, std::int32_t, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
+    FacetRow(ctx->ColorRows, k)[j] = facet;
+    cell = 0;
+  });
+}
+
+// Each subpixel with a facet takes the facet's pre-shaded colour.
+void FlatColours(ShadeContext& ctx) {
+  const auto height = static_cast<std::uint32_t>(ctx.SubpixelRect.height);
+  const auto width = static_cast<std::uint32_t>(ctx.SubpixelRect.width);
+  for (std::uint32_t i = 0; i < height && !UEAborted(); ++i) {
+    const std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+    unsigned char* colours = ctx.ColorRows[i];
+    for (std::uint32_t j = 0; j < width; ++j) {
+      const Facet* f = EntryFacet(cells[j]);
+      if (f) std::memcpy(colours + 4 * std::size_t(j), &f->color, 4);
+    }
+    PollHost(i);
+  }
+}
+
+// Unless nothing behind the subpixel can show: an opaque transmission word,
+// or a set word over saturated white.
+bool StillTransmits(const unsigned char colour[4], const unsigned char transmission[4]) {
+  if (transmission[0] == 255 && transmission[1] == 0 && transmission[2] == 0 && transmission[3] == 0) return false;
+  return !(transmission[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255);
+}
+
+}  // namespace
+
+void PaintFacet1(ShadeContext& ctx) {
+  SetupSingleSample(ctx);
+  const auto marked = reinterpret_cast<std::uintptr_t>(ctx.facet) | 1;
+  WalkFacet(ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
+    CalcColor(&ctx, x, y, x, y);
+    const std::uint32_t c = ctx.outColour;
+    ColorRow(ctx.ColorRows, k)[j] = c ? c | 1 : 0;
+    cell = marked;
+  });
+}
+
+void PaintFirstFacet1(ShadeContext& ctx) {
+  SetupSingleSample(ctx);
+  const bool pseudo = gRenderScene.LayersOutput && StageReady(IsPseudoTrans) && IsPseudoTrans(ctx.facet->group);
+  const auto marked = reinterpret_cast<std::uintptr_t>(ctx.facet) | 1;
+  WalkFacet(ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
+    CalcColor(&ctx, x, y, x, y);
+    unsigned char* colour = ctx.ColorRows[k] + 4 * std::size_t(j);
+    unsigned char* transmission = ctx.TransmissionRows[k] + 4 * std::size_t(j);
+    std::memcpy(colour, &ctx.outColour, 4);
+    std::memcpy(transmission, &ctx.outTransmission, 4);
+    cell = pseudo || StillTransmits(colour, transmission) ? marked : 0;
+  });
+}
+
+void DrawFacets(ShadeContext& ctx, bool first) {
+  if (StageMissing(StageReady(InitUV, CalcColor))) return;
+  const LRect& band = ctx.SubpixelRect;
+  const std::int32_t bandRect[6] = {band.top, band.left, band.bottom, band.right, band.width, band.height};
+  const auto height = static_cast<std::uint32_t>(band.height);
+  const auto width = static_cast<std::uint32_t>(band.width);
+  for (std::uint32_t i = 0; i < height && !UEAborted(); ++i) {
+    for (std::uint32_t j = 0; j < width && !UEAborted(); ++j) {
+      const std::uintptr_t e = FacetRow(ctx.FacetRows, i)[j];
+      if (e == 0 || (e & 1)) continue;
+      Facet* f = EntryFacet(e);
+      ctx.facet = f;
+      ctx.vars.facet = f;
+      ctx.vars.firstLayer = first ? 1 : 0;
+      InitUV(&ctx);
+      BuildScreenFacet(f, &ctx.screenFacet, bandRect);
+      CalcEdges(f, &ctx.screenFacet);
+      const Painter paint = ChoosePainter(f->group->samplingGrid, first);
+      if (StageMissing(StageReady(paint))) return;
+      paint(&ctx);
+    }
+    AtomicIncC(&gShadedRows);
+    PollHost(gShadedRows.load(std::memory_order_relaxed));
+  }
+}
+
+void SecondPass(ShadeContext& ctx, bool first) {
+  const RenderScene& s = gRenderScene;
+  ctx.vars.threadIndex = static_cast<std::uint32_t>(omp_get_thread_num());
+  if (s.GlowPass) {
+    const bool single = SubpixelsPerPixel() == 1;
+    Painter glow = single ? (first ? PaintFirstGlow1 : PaintTransGlow1) : (first ? PaintFirstGlow : PaintTransGlow);
+    if (!StageMissing(StageReady(glow))) glow(&ctx);
+  }
+  if (!ctx.HasFacets || UEAborted()) {
+    if (s.GlowPass) ctx.HasFacets = true;
+    return;
+  }
+  if (s.anyShadingOption) {
+    if (s.DepthOutput && !s.LayeredTransparency) return;
+    DrawFacets(ctx, first);
+  } else if (!s.DepthOutput && s.RenderKind != 0) {
+    FlatColours(ctx);
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The passes of a slab: the hidden-surface pass that finds the front facet of
+// every subpixel (in depth layers for transparency), the shading pass that
+// paints the facets (on one band, or on all threads in bands of about equal
+// cost), and the slab driver with its progress display.
+#include <atomic>
+#include <cstdint>
+
+#include "renderer/Source/ShadeContext.h"
+
+// Facet flags the passes read and write.
+constexpr std::uint32_t kGroupCoplanarRule = 0x40000;  // group: a later equal-depth facet does not win
+
+// Fills FacetRows for the slab; true when a later transparency layer may
+// hold something.  A later layer draws only marked facets, and only behind
+// the previous layer's surface in FrontFacetRows.
+bool FirstPass(ShadeContext& ctx, bool first);
+
+// Subpixel rows shaded in the running pass (all threads), for the status.
+extern std::atomic<std::uint32_t> gShadedRows;
+
+// The shading pass of one band (or of the whole slab on one thread).
+void SecondPass(ShadeContext& ctx, bool first);
+// Paints every unpainted facet of the band's rows.
+void DrawFacets(ShadeContext& ctx, bool first);
+// The single-subpixel painters (block edge 1): opaque, and the first layer
+// of layered transparency.
+void PaintFacet1(ShadeContext& ctx);
+void PaintFirstFacet1(ShadeContext& ctx);
+// The shading pass of the slab on the frame's render threads.
+void SecondPass_MP(ShadeContext& ctx, bool first);
+
+// The passes of the slab set in the context, up to its pixel rows.
+void RenderProcess(ShadeContext& ctx);
+// Opens the progress display of a shading pass; resets gShadedRows.
+void StatusSecondPass(ShadeContext& ctx);
