@@ -113,6 +113,10 @@ struct EdgeWalker {
   std::int32_t lastRow;
   double dxPerRow;
   double x;               // x at the row being drawn
+  // The edge's upper end: x of every row is computed from it, so a walker
+  // started at any band row gives every row the same x (the hidden-surface
+  // pass walks a slab, the painters its bands).
+  double originX, originY;
 };
 
 // A facet in screen space, clipped and ready to scan.  Never stored in a group.

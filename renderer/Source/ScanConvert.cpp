@@ -30,6 +30,8 @@ void SetEdge(EdgeWalker* w, std::int32_t r0, double xA, double yA, double xB, do
   }
   w->firstRow = static_cast<std::int32_t>(std::max<std::int64_t>(first, r0));
   w->dxPerRow = (xt - xb) / (yt - yb);
+  w->originX = xt;
+  w->originY = yt;
   w->x = xt + w->dxPerRow * (w->firstRow - yt);
 }
 
@@ -89,7 +91,7 @@ bool SliceEdges(ScreenFacet* s, std::int32_t row, std::int32_t* firstColumn, std
     if (row == w.lastRow) {
       w.firstRow = kNoRow;
     } else {
-      w.x = x + w.dxPerRow;
+      w.x = w.originX + w.dxPerRow * (row + 1 - w.originY);
     }
   }
   if (lo < bandEnd && hi >= bandFirst && lo <= hi) {

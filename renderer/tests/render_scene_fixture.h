@@ -1,0 +1,37 @@
+#pragma once
+// A small frame for the render loop tests: two overlapping quadrilaterals
+// (one upright, one tilted so that the two cut through each other) under a
+// camera of focal 400, the frame's subpixel window made as the frame set-up
+// makes it, and budget helpers that leave a chosen amount free.
+#include <cstdint>
+#include <vector>
+
+#include "geometry_fixture.h"
+#include "render_loop_doubles.h"
+#include "renderer/Source/ShadeContext.h"
+
+class RenderSceneTest : public GeometryTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Frame size, subpixels per pixel edge, supersampling, render kind.
+  static void Frame(std::int32_t width, std::int32_t height, std::int32_t N, bool antialias = true,
+                    std::uint32_t kind = 4);
+  // The two quadrilaterals, each in its own group; colours set after the
+  // facet stages.  Returns the groups.
+  std::vector<GroupRec*> TwoQuads(bool transparent = false, std::int32_t grid = 0);
+  // Leaves `bytes` free in the memory budget (to 16 bytes); the scene must be
+  // built first.
+  void LeaveFree(std::uint64_t bytes);
+  void ReleaseBallast();
+  // Deletes the frame's groups and clears its counters.
+  static void ClearScene();
+  // Free memory at the slab allocation that makes room for `groups` groups of
+  // N rows (whole groups counted; a half adds margin) after the frame's
+  // fixed blocks.
+  static std::uint64_t FreeForRowGroups(double groups);
+
+ private:
+  void* ballast_ = nullptr;
+};
