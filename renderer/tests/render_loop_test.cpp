@@ -106,7 +106,7 @@ class RenderLoopTest : public RenderSceneTest {
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-      if (waited > 1200) {
+      if (waited > 400) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         return false;
