@@ -1,0 +1,102 @@
+// Cost of the hidden-surface pass over many overlapping facets, and of the
+// parallel shading pass on a flat frame (pre-shaded colours) from 1 to 32
+// threads.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/FacetStages.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/JobDefaults.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/ShadingPass.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/UError.h"
+
+namespace {
+
+// A 640 x 480 frame at N = 4 with `layers` stacked layers of 40 x 30
+// overlapping quadrilaterals, each layer a little tilted and nearer.
+void Scene(int layers) {
+  UEInitialize();
+  InitMemory(2ull << 30);
+  FillByteToUnitTable();
+  InitJobDefaults();
+  gRenderScene = RenderScene{};
+  RenderScene& s = gRenderScene;
+  s.shadingLevel = 2;
+  s.FullShading = false;
+  s.options.width = 640;
+  s.options.height = 480;
+  s.SubsampleCount = 4;
+  s.frameWindow = FrameWindow{-964, -1284, 964, 1284};
+  CameraProjection& p = s.camera.projection;
+  p.focal = 1000;
+  p.inverseFocal = 0.001;
+  for (int layer = 0; layer < layers; ++layer) {
+    GroupRec* g = InitGroup(-1, nullptr, false);
+    SetRecordSizes(g, kFacetBaseSize, kCoordBaseSize);
+    g->flags |= kGroupHiddenSurface;
+    Facet f{};
+    f.group = g;
+    f.flags = 3;
+    f.color = ARGB{255, std::uint8_t(40 * layer), 128, 200};
+    for (int r = 0; r < 30; ++r)
+      for (int c = 0; c < 40; ++c) {
+        const double x = (c - 20) * 0.08 + layer * 0.013, y = (r - 15) * 0.08 + layer * 0.011;
+        const double z = 10 - layer * 0.3;
+        const double corners[4][2] = {{x, y}, {x + 0.12, y}, {x + 0.12, y + 0.12}, {x, y + 0.12}};
+        for (int k = 0; k < 4; ++k) {
+          Coord* v = GetNewCoord(g);
+          v->position[0] = corners[k][0];
+          v->position[1] = corners[k][1];
+          v->position[2] = z + corners[k][0] * 0.2;
+          f.vertex[k] = v;
+        }
+        GetNewFacet(&f);
+      }
+    ClipFacets(g);
+    CalcPerspective(g);
+    CalcSurfaces(g);
+    s.counters.facetTotal += g->facetCount;
+  }
+}
+
+void Slab(ShadeContext& ctx) {
+  AllocateBuffers(ctx);
+  const FrameWindow& w = gRenderScene.frameWindow;
+  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn,
+           w.firstRow + static_cast<std::int32_t>(ctx.SlabRowCount));
+}
+
+void BM_FirstPass(benchmark::State& state) {
+  Scene(static_cast<int>(state.range(0)));
+  ShadeContext ctx{};
+  Slab(ctx);
+  for (auto _ : state) {
+    for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+    benchmark::DoNotOptimize(FirstPass(ctx, true));
+  }
+  state.counters["facets"] = gRenderScene.counters.facetTotal;
+  PurgeMemoryBlocks(nullptr);
+}
+BENCHMARK(BM_FirstPass)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+
+void BM_SecondPassMP(benchmark::State& state) {
+  Scene(4);
+  RendererPreferences().threadCount = static_cast<std::int32_t>(state.range(0));
+  ShadeContext ctx{};
+  Slab(ctx);
+  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+  FirstPass(ctx, true);
+  for (auto _ : state) SecondPass_MP(ctx, true);
+  PurgeMemoryBlocks(nullptr);
+}
+BENCHMARK(BM_SecondPassMP)->RangeMultiplier(2)->Range(1, 32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
