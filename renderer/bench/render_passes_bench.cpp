@@ -30,7 +30,7 @@ void Scene(int layers) {
   gRenderScene = RenderScene{};
   RenderScene& s = gRenderScene;
   s.shadingLevel = 2;
-  s.FullShading = false;
+  s.anyShadingOption = false;
   s.options.width = 640;
   s.options.height = 480;
   s.SubsampleCount = 4;

@@ -110,7 +110,7 @@ TEST_F(FrameBuffersTest, TheWindowMovesOntoAnotherRectangle) {
 
 TEST_F(FrameBuffersTest, ContextsStartWithTheFramesShadingVariablesAndRayState) {
   RendererPreferences().rtRecursion = 6;
-  gRenderScene.defaultRefractionIndex = 1.25f;
+  gRenderScene.background.scale = 1.25f;
   ctx.vars.originVolumes.count = 5;
   ctx.vars.differential[1].point[0] = 3;
   AllocateBuffers(ctx);

@@ -71,8 +71,4 @@ void GetShaderGroupWords(ShaderAttachment* shader, ShaderGroupWords* words) {
   words->modifyMask = shader->words.modifyMask;
 }
 
-void RenderFrame(UFFileRec* output) {
-  if (gRenderFrame) gRenderFrame(output);
-}
-
 void SampleBackgroundLayer(BackgroundLayer*, float*, float, float, const float*, void*, void*) { ++gSampledLayers; }

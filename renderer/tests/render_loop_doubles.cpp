@@ -1,11 +1,11 @@
 #include "render_loop_doubles.h"
 
+#include "later_stage_doubles.h"
+
 #include <cstring>
 
-#include "renderer/Source/BackgroundFill.h"
 #include "renderer/Source/CalcColor.h"
 #include "renderer/Source/FacetPainters.h"
-#include "renderer/Source/FrameBuffer.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/ShadeContext.h"
 
@@ -17,7 +17,11 @@ std::uint32_t DoubleShade(const void* facet, std::int32_t x, std::int32_t y) {
   return (c & 0x00FFFFFFu) | (static_cast<std::uint32_t>((x * 7 + y * 13) & 0xFF) << 24);
 }
 
-void OpenOutput(UFFileRec*) { ++gLoop.opens; }
+// The frame is complete when its output opens: frame tests look at it there.
+void OpenOutput(UFFileRec* output) {
+  ++gLoop.opens;
+  if (gRenderFrame) gRenderFrame(output);
+}
 void CloseOutput(UFFileRec*) { ++gLoop.closes; }
 
 void WriteImage(UFFileRec*, unsigned char**, const LRect* band, bool, bool) {
@@ -46,11 +50,6 @@ void ThirdPass(ShadeContext* ctx, const unsigned char*) {
   }
 }
 
-void ReadBackground(FrameBufferRec* frame) {
-  ++gLoop.backgrounds;
-  frame->backgroundDone = 1;
-}
-
 void InitUV(ShadeContext*) { ++gLoop.initUV; }
 
 void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) {
@@ -60,12 +59,29 @@ void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t, 
 }
 
 // The later-layer painter of single subpixels: marks the facet painted.
-void PaintTransFacet1(ShadeContext* ctx) {
-  ++gLoop.transPainter;
+void PaintTransFacet1(ShadeContext* ctx);
+
+// The block painters: mark the facet painted where it is still in front.
+namespace {
+void MarkPainted(ShadeContext* ctx) {
   const auto facet = reinterpret_cast<std::uintptr_t>(ctx->facet);
   for (std::int32_t i = 0; i < ctx->SubpixelRect.height; ++i)
     for (std::int32_t j = 0; j < ctx->SubpixelRect.width; ++j) {
       std::uintptr_t& cell = FacetRow(ctx->FacetRows, static_cast<std::uint32_t>(i))[j];
       if (cell == facet) cell |= 1;
     }
+}
+}  // namespace
+
+void PaintFacet(ShadeContext* ctx) { MarkPainted(ctx); }
+void PaintFacet4(ShadeContext* ctx) { MarkPainted(ctx); }
+void PaintDeepFacet(ShadeContext* ctx) { MarkPainted(ctx); }
+void PaintTransDeepFacet(ShadeContext* ctx) { MarkPainted(ctx); }
+void PaintFirstFacet(ShadeContext* ctx) { MarkPainted(ctx); }
+void PaintFirstDeepFacet(ShadeContext* ctx) { MarkPainted(ctx); }
+void PaintTransFacet(ShadeContext* ctx) { MarkPainted(ctx); }
+
+void PaintTransFacet1(ShadeContext* ctx) {
+  ++gLoop.transPainter;
+  MarkPainted(ctx);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for the stages around the render loop that are not built yet:
-// the output entry points and the third pass, the background fill, flares
-// and motion blur, the lit shading and the painters of later layers.  They
+// the output entry points and the third pass, the lit shading and the painters of later layers.  They
 // record what the loop handed them.
 #include <cstdint>
 #include <functional>
@@ -12,7 +11,7 @@
 struct ShadeContext;
 
 struct RenderLoopDouble {
-  int opens = 0, closes = 0, thirdPasses = 0, backgrounds = 0;
+  int opens = 0, closes = 0, thirdPasses = 0;
   // Per slab handed to ThirdPass: the subpixel rectangle's top and height.
   std::vector<std::pair<std::int32_t, std::int32_t>> slabs;
   // Pixel bands handed to WriteImage: top and bottom.

@@ -53,7 +53,7 @@ class RenderLoopTest : public RenderSceneTest {
     ReleaseBallast();
     gLoop = RenderLoopDouble{};
     RendererPreferences().threadCount = threads;
-    gRenderScene.FullShading = fullShading;
+    gRenderScene.anyShadingOption = fullShading;
     TwoQuads(false, fullShading ? 1 : 0);
     if (groups > 0) LeaveFree(FreeForRowGroups(groups));
     RunFrame();
@@ -245,7 +245,7 @@ TEST_F(RenderLoopTest, TransparencyLayersStopAtTheLimit) {
     gLoop = RenderLoopDouble{};
     gRenderScene.LayeredTransparency = true;
     gRenderScene.MaxTransparencyLayers = limit;
-    gRenderScene.FullShading = true;
+    gRenderScene.anyShadingOption = true;
     TwoQuads(true, 1);
     RunFrame();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
@@ -268,6 +268,8 @@ TEST_F(RenderLoopTest, FlatColoursGoIntoTheColourRows) {
     gLoop.checkFlat = true;
     RunFrame();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
+    EXPECT_FALSE(UEAborted());
+    EXPECT_EQ(gLoop.opens, 1);
     EXPECT_EQ(gLoop.thirdPasses, 1);
     EXPECT_EQ(gLoop.flatMismatches, 0);
   }

@@ -17,7 +17,7 @@ void RenderSceneTest::SetUp() {
   SetFocal(400);
   RendererPreferences().threadCount = 1;
   RendererPreferences().rtRecursion = 10;
-  gRenderScene.FullShading = false;
+  gRenderScene.anyShadingOption = false;
   Frame(64, 48, 4);
 }
 
