@@ -1,7 +1,8 @@
 #pragma once
-// Golden images: drawing results compared exactly with small PNG files in
-// tests/data/golden.  Run a test with SUITE_UPDATE_GOLDEN=1 to write the
-// file from the result instead (then review the picture before committing).
+// Golden images: drawing results compared with small PNG files in
+// tests/data/golden, exactly or within a tolerance per channel.  Run a test
+// with SUITE_UPDATE_GOLDEN=1 to write the file from the result instead (then
+// review the picture before committing).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +11,17 @@
 
 #include "framework/image_codec/png_file.h"
 
+// Every byte of two pixels differs by at most the tolerance.
+inline bool ChannelsWithin(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
+    if (d > tolerance || -d > tolerance) return false;
+  }
+  return true;
+}
+
 inline ::testing::AssertionResult MatchesGolden(const std::string& name, const std::uint8_t* pixels, int width,
-                                                int height, std::ptrdiff_t rowBytes) {
+                                                int height, std::ptrdiff_t rowBytes, int tolerance = 0) {
   const std::string path = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
   const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
@@ -30,7 +40,7 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& name, const s
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::uint32_t drawn = reinterpret_cast<const std::uint32_t*>(pixels + y * rowBytes)[x];
-      if (drawn != golden.At(x, y) && differing++ == 0) firstX = x, firstY = y;
+      if (!ChannelsWithin(drawn, golden.At(x, y), tolerance) && differing++ == 0) firstX = x, firstY = y;
     }
   if (differing == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at (" << firstX

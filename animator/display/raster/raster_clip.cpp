@@ -1,0 +1,68 @@
+// Near-plane clipping: primitives of perspective views are cut at eye z =
+// near before they are projected.
+#include "animator/display/raster/raster_internal.h"
+
+void ZRasterClipVertex(const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* destination,
+                       const TriD_ZRaster* context, float nearPlane) {
+  (void)context;
+  const float t = float((double(a.eye[2]) - nearPlane) / (double(a.eye[2]) - b.eye[2]));
+  TriD_ZVertex v = a;
+  auto cut = [t](float from, float to) { return from - (from - to) * t; };
+  v.eye[0] = cut(a.eye[0], b.eye[0]);
+  v.eye[1] = cut(a.eye[1], b.eye[1]);
+  v.eye[2] = nearPlane;
+  // Every attribute moves with the same t, so textures and colours keep
+  // their place where the plane cuts.
+  for (int i = 0; i < 3; ++i) v.normal[i] = cut(a.normal[i], b.normal[i]);
+  for (int i = 0; i < 4; ++i) v.rgba[i] = cut(a.rgba[i], b.rgba[i]);
+  for (int u = 0; u < kZRasterMaxUnits; ++u) {
+    for (int i = 0; i < 3; ++i) v.texture[u][i] = cut(a.texture[u][i], b.texture[u][i]);
+    v.mappedU[u] = cut(a.mappedU[u], b.mappedU[u]);
+    v.mappedV[u] = cut(a.mappedV[u], b.mappedV[u]);
+  }
+  *destination = v;
+}
+
+bool ZRasterDrawPolygonClipped(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
+  if (!context || !polygon) return false;
+  TriD_ZPolygon& p = *polygon;
+  const int n = p.vertexCount;
+  if (n < 1 || n > 5) return false;
+  const float nearPlane = context->nearPlane;
+  bool hidden[5];
+  int hiddenCount = 0;
+  for (int i = 0; i < n; ++i) hiddenCount += hidden[i] = p.vertices[i].eye[2] < nearPlane;
+  if (hiddenCount == 0) return ZRasterDrawPolygon(context, polygon);
+  // Five vertices arise only from clipping.
+  if (hiddenCount == n || n == 5) return false;
+  int j = 0;
+  while (!(!hidden[j] && hidden[(j + 1) % n])) ++j;
+  const TriD_ZVertex v = p.vertices[j], h = p.vertices[(j + 1) % n], x1 = p.vertices[(j + 2) % n],
+                     x2 = p.vertices[(j + 3) % n];
+  TriD_ZVertex* slot = p.vertices;
+  auto cut = [&](const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* out) {
+    ZRasterClipVertex(a, b, out, context, nearPlane);
+  };
+  if (n == 2) {
+    slot[0] = v, cut(v, h, &slot[1]);
+  } else if (n == 3 && hiddenCount == 1) {
+    slot[0] = v, cut(v, h, &slot[1]), cut(x1, h, &slot[2]), slot[3] = x1, p.vertexCount = 4;
+  } else if (n == 3) {
+    slot[0] = v, cut(v, h, &slot[1]), cut(v, x1, &slot[2]);
+  } else if (hiddenCount == 1) {
+    slot[0] = v, cut(v, h, &slot[1]), cut(x1, h, &slot[2]), slot[3] = x1, slot[4] = x2, p.vertexCount = 5;
+  } else if (hiddenCount == 3) {
+    slot[0] = v, cut(v, h, &slot[1]), cut(v, x2, &slot[2]), p.vertexCount = 3;
+  } else if (hidden[(j + 2) % n]) {
+    slot[0] = v, cut(v, h, &slot[1]), cut(x2, x1, &slot[2]), slot[3] = x2;
+  } else {
+    // Opposite corners hidden (a bent quad): its two triangles are cut apart.
+    TriD_ZPolygon second = p;
+    p.vertexCount = second.vertexCount = 3;
+    slot[0] = v, slot[1] = h, slot[2] = x1;
+    second.vertices[0] = v, second.vertices[1] = x1, second.vertices[2] = x2;
+    const bool first = ZRasterDrawPolygonClipped(context, &p);
+    return ZRasterDrawPolygonClipped(context, &second) || first;
+  }
+  return ZRasterDrawPolygon(context, polygon);
+}

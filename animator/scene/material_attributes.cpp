@@ -1,0 +1,3 @@
+#include "animator/scene/material_attributes.h"
+
+void InitMaterialAttributes(MaterialAttributes* record) { *record = MaterialAttributes(); }
