@@ -74,7 +74,7 @@ void WalkLine(TriD_ZRaster& c, const TriD_ZBox& box, const TriD_ZPolygon& p, con
   const std::int32_t dx = box.width - 1, dy = box.height - 1, sx = rightwards ? 1 : -1;
   const std::int32_t n = std::max(dx, dy);
   float depth = float(u.depth);
-  const float depthStep = n > 0 ? float((w.depth - u.depth) / n) : 0.0f;
+  const float depthStep = n > 0 ? ToFloat((w.depth - u.depth) / n) : 0.0f;
   LineValues values;
   values.Set(uValues, wValues, k, n);
   auto visit = [&]() {

@@ -49,13 +49,13 @@ void ZRasterEdge(TriD_ZEdge<N>& e, const TriD_ZVertex& a, const float* av, const
     return;
   }
   first = std::max(first, boxTop);
-  const float t = float(1.0 / (bottom.windowY - top.windowY));
+  const float t = ToFloat(1.0 / (bottom.windowY - top.windowY));
   const double fromTop = double(first) - top.windowY;
   e.xStep = t * float(bottom.windowX - top.windowX);
-  e.x = float(top.windowX + fromTop * e.xStep);
+  e.x = ToFloat(top.windowX + fromTop * e.xStep);
   for (int i = 0; i < k; ++i) {
     e.step[i] = t * (bottomValues[i] - tv[i]);
-    e.value[i] = float(tv[i] + fromTop * e.step[i]);
+    e.value[i] = ToFloat(tv[i] + fromTop * e.step[i]);
   }
   e.firstRow = first;
   e.lastRow = last;

@@ -14,7 +14,7 @@ bool IsIdentity(const double m[16]) {
   for (int i = 0; i < 16; ++i) {
     if (i % 5 == 0) {
       if (m[i] != 1.0) return false;
-    } else if (float(m[i] + 1.0) != 1.0f) {
+    } else if (ToFloat(m[i] + 1.0) != 1.0f) {
       return false;
     }
   }
@@ -90,9 +90,9 @@ void ZRasterPrepareTexturing(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
       TriD_ZVertex& v = polygon->vertices[i];
       float x = v.texture[u][0], y = v.texture[u][1], z = v.texture[u][2];
       if (unit.matrixActive) {
-        const float tx = float(m[0] * x + m[4] * y + m[8] * z + m[12]);
-        const float ty = float(m[1] * x + m[5] * y + m[9] * z + m[13]);
-        const float tz = float(m[2] * x + m[6] * y + m[10] * z + m[14]);
+        const float tx = ToFloat(m[0] * x + m[4] * y + m[8] * z + m[12]);
+        const float ty = ToFloat(m[1] * x + m[5] * y + m[9] * z + m[13]);
+        const float tz = ToFloat(m[2] * x + m[6] * y + m[10] * z + m[14]);
         x = tx, y = ty, z = tz;
       }
       float mapped[3];
