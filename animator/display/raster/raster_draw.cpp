@@ -194,8 +194,10 @@ bool ZRasterFillFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_Z
                         float* d = depthRow + (s.first - c.buffer.left);
                         std::uint32_t* p = reinterpret_cast<std::uint32_t*>(colourRow) + (s.first - c.buffer.left);
                         for (std::int32_t i = 0, count = s.last - s.first + 1; i < count; ++i) {
-                          if (d[i] > depth) d[i] = depth, p[i] = word;
-                          depth += depthStep;
+                          const float z = depth + float(i) * depthStep;
+                          const bool nearer = d[i] > z;
+                          d[i] = nearer ? z : d[i];
+                          p[i] = nearer ? word : p[i];
                         }
                       });
     return true;
@@ -220,6 +222,26 @@ bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD
   const int n = ZRasterEdges<4>(edges, *polygon, values, 4, box.top);
   const float depthStep = ToFloat(plane.a);
   const std::int32_t mode = c.blendMode;
+  if (c.depthFunction == 6 && mode != 1 && mode != 2) {
+    // The common case: nearer wins, replace.
+    ZRasterRowWalk<4>(c, box, edges, n, 4, plane,
+                      [&](std::int32_t, const TriD_ZSpan<4>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
+                        float* d = depthRow + (s.first - c.buffer.left);
+                        std::uint32_t* p = reinterpret_cast<std::uint32_t*>(colourRow) + (s.first - c.buffer.left);
+                        // Written without branches, with values from the
+                        // pixel's index, so the compiler can vectorise it.
+                        for (std::int32_t i = 0, count = s.last - s.first + 1; i < count; ++i) {
+                          const float at = float(i), z = depth + at * depthStep;
+                          const std::uint32_t word = PackedPixel(s.value[0] + at * s.step[0],
+                                                                 s.value[1] + at * s.step[1],
+                                                                 s.value[2] + at * s.step[2]);
+                          const bool nearer = d[i] > z;
+                          d[i] = nearer ? z : d[i];
+                          p[i] = nearer ? word : p[i];
+                        }
+                      });
+    return true;
+  }
   ZRasterRowWalk<4>(c, box, edges, n, 4, plane,
                     [&](std::int32_t, const TriD_ZSpan<4>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
                       ZRasterSpanPixels<4>(c, s, 4, depth, depthStep, depthRow, colourRow,
@@ -261,6 +283,9 @@ bool ZRasterDrawPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
   }
   if (!ZRasterSetupPolygon(&c, &p, &box)) return false;
   if (c.perPixelShading) return ZRasterFillPerPixel(&c, &p, box);
+  // A culled or degenerate polygon needs no vertex lighting.
+  DepthPlane plane;
+  if (c.smoothShading && p.vertexCount >= 3 && !ZRasterDepthPlane(&p, &c, &plane)) return false;
   if (c.smoothShading && ZRasterLightVertices(&c, &p))
     return c.texturing ? ZRasterFillTexturedSmooth(&c, &p, box) : ZRasterFillSmooth(&c, &p, box);
   return c.texturing ? ZRasterFillTexturedFlat(&c, &p, box) : ZRasterFillFlat(&c, &p, box);

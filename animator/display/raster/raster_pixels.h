@@ -4,6 +4,7 @@
 // memory order blue, green, red, alpha.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "animator/display/raster/raster_context.h"
@@ -37,6 +38,13 @@ inline std::uint8_t ToByte(float c) {
   return std::uint8_t(c * 255.5f);
 }
 
+// The pixel word of a replace write: blue, green, red and alpha 255 in
+// memory order.
+inline std::uint32_t PackedPixel(float red, float green, float blue) {
+  return std::uint32_t(ToByte(blue)) | std::uint32_t(ToByte(green)) << 8 | std::uint32_t(ToByte(red)) << 16 |
+         0xFF000000u;
+}
+
 inline bool DepthTestInline(std::int32_t function, float stored, float incoming) {
   switch (function) {
     case 0: return false;
@@ -59,7 +67,7 @@ inline std::uint8_t MixByte(float c, float alpha, std::uint8_t stored) {
   return ToByte(kZByteToFloat[stored] * (1.0f - alpha) + c * alpha);
 }
 
-inline void WritePixelInline(std::int32_t mode, std::uint8_t* p, float alpha, float red, float green, float blue) {
+[[gnu::always_inline]] inline void WritePixelInline(std::int32_t mode, std::uint8_t* p, float alpha, float red, float green, float blue) {
   if (mode == 1) {
     p[0] = AddByte(blue, p[0]), p[1] = AddByte(green, p[1]), p[2] = AddByte(red, p[2]);
   } else if (mode == 2) {
@@ -70,7 +78,7 @@ inline void WritePixelInline(std::int32_t mode, std::uint8_t* p, float alpha, fl
   p[3] = 255;
 }
 
-inline void WritePixelBytesInline(std::int32_t mode, std::uint8_t* p, std::uint8_t alpha, std::uint8_t red,
+[[gnu::always_inline]] inline void WritePixelBytesInline(std::int32_t mode, std::uint8_t* p, std::uint8_t alpha, std::uint8_t red,
                                   std::uint8_t green, std::uint8_t blue) {
   if (mode == 1) {
     p[0] = AddByte(kZByteToFloat[blue], p[0]), p[1] = AddByte(kZByteToFloat[green], p[1]),

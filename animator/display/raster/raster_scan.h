@@ -77,25 +77,35 @@ int ZRasterEdges(TriD_ZEdge<N>* edges, const TriD_ZPolygon& p, const float (*val
 // The span of row y within minX .. maxX; false when it has no pixels.  Steps
 // the edges to the next row.
 template <int N>
-bool ZRasterSpan(TriD_ZEdge<N>* edges, int n, std::int32_t y, int k, std::int32_t minX, std::int32_t maxX,
-                 TriD_ZSpan<N>& s) {
+[[gnu::always_inline]] inline bool ZRasterSpan(TriD_ZEdge<N>* edges, int n, std::int32_t y, int k,
+                                               std::int32_t minX, std::int32_t maxX, TriD_ZSpan<N>& s) {
   std::int32_t left = 2147483647, right = -2147483647 - 1;
   const TriD_ZEdge<N>* leftEdge = nullptr;
   const TriD_ZEdge<N>* rightEdge = nullptr;
-  float leftX = 0.0f, rightX = 0.0f;
-  float leftValues[N > 0 ? N : 1], rightValues[N > 0 ? N : 1];
+  for (int i = 0; i < n; ++i) {
+    const TriD_ZEdge<N>& e = edges[i];
+    if (e.firstRow > y) continue;
+    const std::int32_t x = PixelFloor(e.x);
+    if (x < left) left = x + 1, leftEdge = &e;
+    if (x > right) right = x, rightEdge = &e;
+  }
+  bool pixels = false;
+  if (leftEdge && rightEdge) {
+    s.first = std::max(left, minX);
+    s.last = std::min(right, maxX);
+    pixels = s.first <= s.last;
+    if (pixels && k > 0) {
+      const float perPixel = 1.0f / (rightEdge->x - leftEdge->x);
+      const float fromLeft = float(s.first) - leftEdge->x;
+      for (int j = 0; j < k; ++j) {
+        s.step[j] = (rightEdge->value[j] - leftEdge->value[j]) * perPixel;
+        s.value[j] = leftEdge->value[j] + fromLeft * s.step[j];
+      }
+    }
+  }
   for (int i = 0; i < n; ++i) {
     TriD_ZEdge<N>& e = edges[i];
     if (e.firstRow > y) continue;
-    const std::int32_t x = PixelFloor(e.x);
-    if (x < left) {
-      left = x + 1, leftX = e.x, leftEdge = &e;
-      for (int j = 0; j < k; ++j) leftValues[j] = e.value[j];
-    }
-    if (x > right) {
-      right = x, rightX = e.x, rightEdge = &e;
-      for (int j = 0; j < k; ++j) rightValues[j] = e.value[j];
-    }
     if (y < e.lastRow) {
       e.x += e.xStep;
       for (int j = 0; j < k; ++j) e.value[j] += e.step[j];
@@ -103,19 +113,7 @@ bool ZRasterSpan(TriD_ZEdge<N>* edges, int n, std::int32_t y, int k, std::int32_
       e.firstRow = kEdgeDone;
     }
   }
-  if (!leftEdge || !rightEdge) return false;
-  s.first = std::max(left, minX);
-  s.last = std::min(right, maxX);
-  if (s.first > s.last) return false;
-  if (k > 0) {
-    const float width = rightX - leftX;
-    const float fromLeft = float(s.first) - leftX;
-    for (int j = 0; j < k; ++j) {
-      s.step[j] = (rightValues[j] - leftValues[j]) / width;
-      s.value[j] = leftValues[j] + fromLeft * s.step[j];
-    }
-  }
-  return true;
+  return pixels;
 }
 
 // Walks the rows of the box: for each row with pixels calls
@@ -133,8 +131,18 @@ void ZRasterRowWalk(TriD_ZRaster& c, const TriD_ZBox& box, TriD_ZEdge<N>* edges,
   for (std::int32_t y = box.top; y < box.bottom; ++y) {
     std::uint8_t& lock = c.rowLocks[y - c.buffer.top];
     lock = 1;
-    if (ZRasterSpan<N>(edges, n, y, k, box.left, box.right - 1, span))
+    if (ZRasterSpan<N>(edges, n, y, k, box.left, box.right - 1, span)) {
+      // The next row's span lies mostly below this one: fetch its depth and
+      // colour while this row is drawn.
+      if (y + 1 < box.bottom) {
+        const std::ptrdiff_t first = span.first - c.buffer.left, last = span.last - c.buffer.left;
+        __builtin_prefetch(depthRow + depthStride + first, 1);
+        __builtin_prefetch(depthRow + depthStride + last, 1);
+        __builtin_prefetch(colourRow + c.colourStride + first * 4, 1);
+        __builtin_prefetch(colourRow + c.colourStride + last * 4, 1);
+      }
       spanFn(y, span, ToFloat(span.first * plane.a + rowDepth), depthRow, colourRow);
+    }
     lock = 0;
     rowDepth += rowStep;
     depthRow += depthStride;
