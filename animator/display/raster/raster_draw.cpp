@@ -21,43 +21,6 @@ void ZRasterWritePixelBytes(std::int32_t mode, std::uint8_t* pixel, std::uint8_t
   WritePixelBytesInline(mode, pixel, alpha, red, green, blue);
 }
 
-namespace zraster {
-
-bool ProjectVertex(const TriD_ZRaster& c, TriD_ZVertex& v) {
-  float x, y, depth;
-  if (c.perspective) {
-    const float r = 1.0f / v.eye[2];
-    const float k = c.focalScale * r;
-    depth = -r;
-    x = c.centreX + c.xScale * v.eye[0] * k;
-    y = c.centreY + k * (v.eye[1] * c.yScale);
-  } else {
-    x = c.centreX + v.eye[0] * (c.scale * c.xScale);
-    y = c.centreY + v.eye[1] * (c.scale * c.yScale);
-    depth = v.eye[2];
-  }
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(depth)) return false;
-  v.windowX = std::clamp(double(x), c.clip.left - kCoordinateBand, c.clip.right + kCoordinateBand);
-  v.windowY = std::clamp(double(y), c.clip.top - kCoordinateBand, c.clip.bottom + kCoordinateBand);
-  v.depth = depth;
-  return true;
-}
-
-void EyePosition(const TriD_ZRaster& c, float x, float y, float depth, float out[3]) {
-  if (c.perspective) {
-    const float z = -1.0f / depth;
-    const float k = z * c.focalScaleReciprocal;
-    out[0] = (x - c.centreX) * k * c.xScaleReciprocal;
-    out[1] = (y - c.centreY) * k * c.yScaleReciprocal;
-    out[2] = z;
-  } else {
-    out[0] = (x - c.centreX) * c.xScaleReciprocal;
-    out[1] = (y - c.centreY) * c.yScaleReciprocal;
-    out[2] = depth;
-  }
-}
-
-}  // namespace zraster
 
 namespace {
 
@@ -157,26 +120,30 @@ bool ZRasterDepthPlane(const TriD_ZPolygon* polygon, const TriD_ZRaster* context
 
 namespace zraster {
 
-bool ShapeAndPlane(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane) {
+bool ShapeAndPlane(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, const DepthPlane* known) {
+  if (known) {
+    plane = *known;
+    return true;
+  }
   if (p.vertexCount <= 2) BuildQuad(c, p);
   return ZRasterDepthPlane(&p, &c, &plane);
 }
 
 // Lights before the quad of a line replaces its second vertex.
-bool LightFlatAndShape(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane) {
+bool LightFlatAndShape(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, const DepthPlane* known) {
   const bool lit = c.flatLighting && !c.smoothShading;
   if (lit && p.vertexCount <= 2) ZRasterLightCentroid(&c, &p);
-  if (!ShapeAndPlane(c, p, plane)) return false;
+  if (!ShapeAndPlane(c, p, plane, known)) return false;
   if (lit && p.vertexCount > 2) ZRasterLightCentroid(&c, &p);
   return true;
 }
 
 }  // namespace zraster
 
-bool ZRasterFillFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box) {
+bool ZRasterFillFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box, const DepthPlane* known) {
   TriD_ZRaster& c = *context;
   DepthPlane plane;
-  if (!LightFlatAndShape(c, *polygon, plane)) return false;
+  if (!LightFlatAndShape(c, *polygon, plane, known)) return false;
   const std::uint8_t alpha = c.flatLighting && !c.smoothShading ? ToByte(polygon->colour[3]) : 255;
   const std::uint8_t red = ToByte(polygon->colour[0]), green = ToByte(polygon->colour[1]),
                      blue = ToByte(polygon->colour[2]);
@@ -212,42 +179,85 @@ bool ZRasterFillFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_Z
   return true;
 }
 
-bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box) {
+namespace {
+
+// One span of the smooth fill: alpha, red, green, blue from value[] at the
+// first pixel, stepping by step[].
+void SmoothSpan(const TriD_ZRaster& c, std::int32_t first, std::int32_t last, float depth, float depthStep,
+                float* depthRow, std::uint8_t* colourRow, const float* value, const float* step) {
+  float* d = depthRow + (first - c.buffer.left);
+  const std::int32_t count = last - first + 1;
+  if (c.depthFunction == 6 && c.blendMode != 1 && c.blendMode != 2) {
+    // The common case, nearer wins and replace: written without branches,
+    // with values from the pixel's index, so the compiler vectorises it.
+    std::uint32_t* p = reinterpret_cast<std::uint32_t*>(colourRow) + (first - c.buffer.left);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const float at = float(i), z = depth + at * depthStep;
+      const std::uint32_t word =
+          PackedPixel(value[0] + at * step[0], value[1] + at * step[1], value[2] + at * step[2]);
+      const bool nearer = d[i] > z;
+      d[i] = nearer ? z : d[i];
+      p[i] = nearer ? word : p[i];
+    }
+    return;
+  }
+  std::uint8_t* p = colourRow + std::ptrdiff_t(first - c.buffer.left) * 4;
+  float v[4] = {value[0], value[1], value[2], value[3]};
+  for (std::int32_t i = 0; i < count; ++i, p += 4) {
+    if (DepthTestInline(c.depthFunction, d[i], depth)) {
+      d[i] = depth;
+      WritePixelInline(c.blendMode, p, v[3], v[0], v[1], v[2]);
+    }
+    depth += depthStep;
+    for (int j = 0; j < 4; ++j) v[j] += step[j];
+  }
+}
+
+}  // namespace
+
+bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                       const DepthPlane* known) {
   TriD_ZRaster& c = *context;
+  TriD_ZPolygon& p = *polygon;
   DepthPlane plane;
-  if (!ShapeAndPlane(c, *polygon, plane)) return false;
-  float values[5][4];
-  for (int i = 0, n = Slots(*polygon); i < n; ++i) std::memcpy(values[i], polygon->vertices[i].rgba, sizeof values[i]);
-  TriD_ZEdge<4> edges[5];
-  const int n = ZRasterEdges<4>(edges, *polygon, values, 4, box.top);
+  if (!ShapeAndPlane(c, p, plane, known)) return false;
   const float depthStep = ToFloat(plane.a);
-  const std::int32_t mode = c.blendMode;
-  if (c.depthFunction == 6 && mode != 1 && mode != 2) {
-    // The common case: nearer wins, replace.
-    ZRasterRowWalk<4>(c, box, edges, n, 4, plane,
-                      [&](std::int32_t, const TriD_ZSpan<4>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
-                        float* d = depthRow + (s.first - c.buffer.left);
-                        std::uint32_t* p = reinterpret_cast<std::uint32_t*>(colourRow) + (s.first - c.buffer.left);
-                        // Written without branches, with values from the
-                        // pixel's index, so the compiler can vectorise it.
-                        for (std::int32_t i = 0, count = s.last - s.first + 1; i < count; ++i) {
-                          const float at = float(i), z = depth + at * depthStep;
-                          const std::uint32_t word = PackedPixel(s.value[0] + at * s.step[0],
-                                                                 s.value[1] + at * s.step[1],
-                                                                 s.value[2] + at * s.step[2]);
-                          const bool nearer = d[i] > z;
-                          d[i] = nearer ? z : d[i];
-                          p[i] = nearer ? word : p[i];
-                        }
+  if (p.vertexCount == 3) {
+    // Over a triangle the colours are affine in window space like the
+    // depth: planes give each span's values without interpolants on the
+    // edges.
+    const TriD_ZVertex* v = p.vertices;
+    const double e1x = v[1].windowX - v[0].windowX, e1y = v[1].windowY - v[0].windowY;
+    const double e2x = v[2].windowX - v[1].windowX, e2y = v[2].windowY - v[1].windowY;
+    const double r = 1.0 / (e1x * e2y - e1y * e2x);
+    // Per colour: its step along x and y and its value at column 0 of the
+    // current row, stepped by rows as the depth is.
+    float step[4], rowStep[4], row[4];
+    for (int j = 0; j < 4; ++j) {
+      const double e1c = double(v[1].rgba[j]) - v[0].rgba[j], e2c = double(v[2].rgba[j]) - v[1].rgba[j];
+      const double a = (e1c * e2y - e1y * e2c) * r, b = (e1x * e2c - e1c * e2x) * r;
+      step[j] = ToFloat(a);
+      rowStep[j] = ToFloat(b);
+      row[j] = ToFloat(v[1].rgba[j] - a * v[1].windowX + b * (box.top - v[1].windowY));
+    }
+    TriD_ZEdge<0> edges[3];
+    const int n = ZRasterEdges<0>(edges, p, nullptr, 0, box.top);
+    ZRasterRowWalk<0>(c, box, edges, n, 0, plane,
+                      [&](std::int32_t y, const TriD_ZSpan<0>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
+                        float value[4];
+                        const float first = float(s.first), rows = float(y - box.top);
+                        for (int j = 0; j < 4; ++j) value[j] = row[j] + rows * rowStep[j] + first * step[j];
+                        SmoothSpan(c, s.first, s.last, depth, depthStep, depthRow, colourRow, value, step);
                       });
     return true;
   }
+  float values[5][4];
+  for (int i = 0, n = Slots(p); i < n; ++i) std::memcpy(values[i], p.vertices[i].rgba, sizeof values[i]);
+  TriD_ZEdge<4> edges[5];
+  const int n = ZRasterEdges<4>(edges, p, values, 4, box.top);
   ZRasterRowWalk<4>(c, box, edges, n, 4, plane,
                     [&](std::int32_t, const TriD_ZSpan<4>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
-                      ZRasterSpanPixels<4>(c, s, 4, depth, depthStep, depthRow, colourRow,
-                                           [&](std::int32_t, std::uint8_t* p, const float* v, float) {
-                                             WritePixelInline(mode, p, v[3], v[0], v[1], v[2]);
-                                           });
+                      SmoothSpan(c, s.first, s.last, depth, depthStep, depthRow, colourRow, s.value, s.step);
                     });
   return true;
 }
@@ -282,11 +292,16 @@ bool ZRasterDrawPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
     return true;
   }
   if (!ZRasterSetupPolygon(&c, &p, &box)) return false;
-  if (c.perPixelShading) return ZRasterFillPerPixel(&c, &p, box);
-  // A culled or degenerate polygon needs no vertex lighting.
+  // A polygon's depth plane comes first: a culled or degenerate one needs no
+  // lighting.  Points and lines get theirs from their quads in the fills.
   DepthPlane plane;
-  if (c.smoothShading && p.vertexCount >= 3 && !ZRasterDepthPlane(&p, &c, &plane)) return false;
+  const DepthPlane* known = nullptr;
+  if (p.vertexCount >= 3) {
+    if (!ZRasterDepthPlane(&p, &c, &plane)) return false;
+    known = &plane;
+  }
+  if (c.perPixelShading) return ZRasterFillPerPixel(&c, &p, box, known);
   if (c.smoothShading && ZRasterLightVertices(&c, &p))
-    return c.texturing ? ZRasterFillTexturedSmooth(&c, &p, box) : ZRasterFillSmooth(&c, &p, box);
-  return c.texturing ? ZRasterFillTexturedFlat(&c, &p, box) : ZRasterFillFlat(&c, &p, box);
+    return c.texturing ? ZRasterFillTexturedSmooth(&c, &p, box, known) : ZRasterFillSmooth(&c, &p, box, known);
+  return c.texturing ? ZRasterFillTexturedFlat(&c, &p, box, known) : ZRasterFillFlat(&c, &p, box, known);
 }

@@ -3,6 +3,7 @@
 // set-ups, fills, the lighting and texturing steps, lines and points.
 #include <cstdint>
 
+#include "animator/display/raster/raster_project.h"
 #include "animator/display/raster/raster_scan.h"
 #include "animator/display/raster/zraster.h"
 
@@ -20,12 +21,18 @@ bool ZRasterSetupPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon, TriD_ZBo
 // culled.
 bool ZRasterDepthPlane(const TriD_ZPolygon* polygon, const TriD_ZRaster* context, zraster::DepthPlane* plane);
 
-// Fills; false when the depth plane leaves nothing to draw.
-bool ZRasterFillFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box);
-bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box);
-bool ZRasterFillTexturedFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box);
-bool ZRasterFillTexturedSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box);
-bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box);
+// Fills; false when the depth plane leaves nothing to draw.  The dispatch
+// passes the plane of a polygon it has already computed.
+bool ZRasterFillFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                     const zraster::DepthPlane* plane = nullptr);
+bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                       const zraster::DepthPlane* plane = nullptr);
+bool ZRasterFillTexturedFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                             const zraster::DepthPlane* plane = nullptr);
+bool ZRasterFillTexturedSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                               const zraster::DepthPlane* plane = nullptr);
+bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                         const zraster::DepthPlane* plane = nullptr);
 
 // Lighting.
 bool ZRasterPrepareLighting(TriD_ZRaster* context, TriD_ZPolygon* polygon);
@@ -73,12 +80,6 @@ namespace zraster {
 
 // The part of the clip rectangle inside the buffer; false when empty.
 bool DrawRegion(const TriD_ZRaster& c, IntRect& region);
-// Projects a vertex to window coordinates and depth; false when they are not
-// finite.  Window coordinates are held within the band around the clip
-// rectangle.
-bool ProjectVertex(const TriD_ZRaster& c, TriD_ZVertex& v);
-// The eye position of window point (x, y) at a depth.
-void EyePosition(const TriD_ZRaster& c, float x, float y, float depth, float out[3]);
 
 // Where the per-pixel interpolants sit in a value array (-1: absent).
 struct PixelLayout {
@@ -93,12 +94,12 @@ PixelLayout PerPixelLayout(const TriD_ZRaster& c);
 // A vertex's values in a layout: the raw s, t, r of units that map per pixel,
 // else the mapped u, v.
 void GatherValues(const TriD_ZRaster& c, const PixelLayout& layout, const TriD_ZVertex& v, float* out);
-// The quad of a point or line, then the depth plane; false when nothing is
-// to be drawn.
-bool ShapeAndPlane(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane);
+// The quad of a point or line, then the depth plane (the known one when
+// given); false when nothing is to be drawn.
+bool ShapeAndPlane(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, const DepthPlane* known);
 // The same with flat lighting at the centroid first when the context asks
 // for it (flat lighting without smooth shading).
-bool LightFlatAndShape(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane);
+bool LightFlatAndShape(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, const DepthPlane* known);
 // Vertex slots of the edges: the quad's four for points and lines.
 inline int Slots(const TriD_ZPolygon& p) { return p.vertexCount <= 2 ? 4 : p.vertexCount; }
 // The layout of the textured fills: the colour when asked, then the units.

@@ -62,13 +62,14 @@ void ShadePixel(TriD_ZRaster& c, TriD_ZPolygon& p, const PixelLayout& layout, co
 
 }  // namespace zraster
 
-bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box) {
+bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                         const DepthPlane* known) {
   TriD_ZRaster& c = *context;
   TriD_ZPolygon& p = *polygon;
   ZRasterPrepareLighting(&c, &p);
   if (c.texturing) ZRasterPrepareTexturing(&c, &p);
   DepthPlane plane;
-  if (!ShapeAndPlane(c, p, plane)) return false;
+  if (!ShapeAndPlane(c, p, plane, known)) return false;
   const PixelLayout layout = PerPixelLayout(c);
   float values[5][kMaxPixelValues];
   for (int i = 0, n = Slots(p); i < n; ++i) GatherValues(c, layout, p.vertices[i], values[i]);

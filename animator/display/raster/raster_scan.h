@@ -49,7 +49,7 @@ void ZRasterEdge(TriD_ZEdge<N>& e, const TriD_ZVertex& a, const float* av, const
     return;
   }
   first = std::max(first, boxTop);
-  const float t = ToFloat(1.0 / (bottom.windowY - top.windowY));
+  const float t = 1.0f / float(bottom.windowY - top.windowY);
   const double fromTop = double(first) - top.windowY;
   e.xStep = t * float(bottom.windowX - top.windowX);
   e.x = ToFloat(top.windowX + fromTop * e.xStep);

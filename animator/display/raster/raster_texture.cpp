@@ -180,9 +180,9 @@ namespace {
 
 // Shared by the two textured fills: edges over the layout's values, and at
 // each pixel the units evaluated on black, laid over the surface colour.
-bool FillTextured(TriD_ZRaster& c, TriD_ZPolygon& p, const TriD_ZBox& box, bool smooth) {
+bool FillTextured(TriD_ZRaster& c, TriD_ZPolygon& p, const TriD_ZBox& box, bool smooth, const DepthPlane* known) {
   DepthPlane plane;
-  if (!(smooth ? ShapeAndPlane(c, p, plane) : LightFlatAndShape(c, p, plane))) return false;
+  if (!(smooth ? ShapeAndPlane(c, p, plane, known) : LightFlatAndShape(c, p, plane, known))) return false;
   const PixelLayout layout = TextureLayout(c, smooth);
   float values[5][kMaxPixelValues];
   for (int i = 0, n = Slots(p); i < n; ++i) GatherValues(c, layout, p.vertices[i], values[i]);
@@ -214,12 +214,14 @@ bool FillTextured(TriD_ZRaster& c, TriD_ZPolygon& p, const TriD_ZBox& box, bool 
 
 }  // namespace
 
-bool ZRasterFillTexturedFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box) {
+bool ZRasterFillTexturedFlat(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                             const DepthPlane* plane) {
   ZRasterPrepareTexturing(context, polygon);
-  return FillTextured(*context, *polygon, box, false);
+  return FillTextured(*context, *polygon, box, false, plane);
 }
 
-bool ZRasterFillTexturedSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box) {
+bool ZRasterFillTexturedSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
+                               const DepthPlane* plane) {
   ZRasterPrepareTexturing(context, polygon);
-  return FillTextured(*context, *polygon, box, true);
+  return FillTextured(*context, *polygon, box, true, plane);
 }
