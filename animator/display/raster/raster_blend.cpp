@@ -28,26 +28,35 @@ void HsvAtLuminance(float r[3], float hue, float saturation, float value, float 
 
 float Channel(int mode, float d, float t) {
   switch (mode) {
-    case 0: return d * t;
-    case 1: return d + t - d * t;
-    case 2: return d <= 0.5f ? 2.0f * d * t : t + (2.0f * d - 1.0f) * (1.0f - t);
+    case 0:
+      return d * t;
+    case 1:
+      return d + t - d * t;
+    case 2:
+      return d <= 0.5f ? 2.0f * d * t : t + (2.0f * d - 1.0f) * (1.0f - t);
     case 3: {
       if (t <= 0.5f) return d * (d + 2.0f * t * (1.0f - d));
       const float root = std::sqrt(d);
       return root * (2.0f * root * (1.0f - t) + 2.0f * t - 1.0f);
     }
-    case 4: return t <= 0.5f ? 2.0f * d * t : d + (2.0f * t - 1.0f) * (1.0f - d);
+    case 4:
+      return t <= 0.5f ? 2.0f * d * t : d + (2.0f * t - 1.0f) * (1.0f - d);
     case 5:
       if (t < 1.0f) return std::min(d / (1.0f - t), 1.0f);
       return d < 0.00001f ? 0.0f : t;
     case 6:
       if (t > 0.0f) return std::max(1.0f - (1.0f - d) / t, 0.0f);
       return d > 0.9999f ? 1.0f : t;
-    case 7: return std::min(d, t);
-    case 8: return std::max(d, t);
-    case 9: return std::fabs(d - t);
-    case 10: return d + t - 2.0f * d * t;
-    default: return std::min(d + t, 1.0f);  // 15, add
+    case 7:
+      return std::min(d, t);
+    case 8:
+      return std::max(d, t);
+    case 9:
+      return std::fabs(d - t);
+    case 10:
+      return d + t - 2.0f * d * t;
+    default:
+      return std::min(d + t, 1.0f);  // 15, add
   }
 }
 

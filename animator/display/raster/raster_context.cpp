@@ -135,8 +135,8 @@ bool ZRasterEnableBackingStore(TriD_ZRaster* context) {
   const std::int32_t rows = context->port.height;
   context->depthBacking.reset(new (std::nothrow) float[BufferElements<float>(rows, context->depthStride)]);
   if (context->colour)
-    context->colourBacking.reset(
-        new (std::nothrow) std::uint8_t[BufferElements<std::uint8_t>(rows, context->colourStride)]);
+    context->colourBacking.reset(new (std::nothrow)
+                                     std::uint8_t[BufferElements<std::uint8_t>(rows, context->colourStride)]);
   if (!context->depthBacking || !context->colourBacking) {
     ZRasterFreeBackingStore(context);
     return false;

@@ -11,14 +11,14 @@
 
 // Material values taken from a material attribute record (ZRasterSetMaterial).
 struct TriD_ZMaterial {
-  float colour[4];        // red, green, blue, alpha: replaces the primitive colour under flag bit 7
-  float diffuse[3];       // factors of ambient and material colour
-  float specular[3];      // weight of the highlight
+  float colour[4];    // red, green, blue, alpha: replaces the primitive colour under flag bit 7
+  float diffuse[3];   // factors of ambient and material colour
+  float specular[3];  // weight of the highlight
   float emission[3];
   float filter[3];        // multiplies the base colour
   float translucency[3];  // weight of light from behind the surface
   float edgeAmount, edgeExponent;
-  float threshold;        // knee of the lit-colour curve; 1 is the plain product
+  float threshold;  // knee of the lit-colour curve; 1 is the plain product
   float selfIllumination;
   float shininess;
   float diffuseExponent;
@@ -39,7 +39,7 @@ struct TriD_ZFog {
   float nearDistance, farDistance;
   float minimum, range;  // amount: minimum + range * the mode's curve
   float origin[3];
-  float reciprocal;      // 1 / (far - near)
+  float reciprocal;  // 1 / (far - near)
 };
 
 struct TriD_ZRaster {

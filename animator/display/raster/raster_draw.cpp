@@ -21,12 +21,20 @@ void ZRasterWritePixelBytes(std::int32_t mode, std::uint8_t* pixel, std::uint8_t
   WritePixelBytesInline(mode, pixel, alpha, red, green, blue);
 }
 
-
 namespace {
 
 // A half line width or point size as the quads use it: the engine keeps it
 // at 0.5 or more; anything unusable counts as 0.5.
 double HalfSize(float h) { return h >= 0.5f && h <= float(kCoordinateBand) ? h : 0.5; }
+
+// The corners of an axis-aligned box into the first four slots, clockwise
+// on the screen from the top left.
+void BoxCorners(TriD_ZVertex* v, double left, double top, double right, double bottom) {
+  v[0].windowX = left, v[0].windowY = top;
+  v[1].windowX = right, v[1].windowY = top;
+  v[2].windowX = right, v[2].windowY = bottom;
+  v[3].windowX = left, v[3].windowY = bottom;
+}
 
 // Points and lines become quads in their first four slots; the vertex count
 // stays, so the depth plane is that of the point or line.
@@ -35,10 +43,7 @@ void BuildQuad(const TriD_ZRaster& c, TriD_ZPolygon& p) {
   if (p.vertexCount == 1) {
     const double h = HalfSize(c.halfPointSize), x = v[0].windowX, y = v[0].windowY;
     v[1] = v[2] = v[3] = v[0];
-    v[0].windowX = x - h, v[0].windowY = y - h;
-    v[1].windowX = x + h, v[1].windowY = y - h;
-    v[2].windowX = x + h, v[2].windowY = y + h;
-    v[3].windowX = x - h, v[3].windowY = y + h;
+    BoxCorners(v, x - h, y - h, x + h, y + h);
     return;
   }
   const double h = HalfSize(c.halfLineWidth);
@@ -47,10 +52,7 @@ void BuildQuad(const TriD_ZRaster& c, TriD_ZPolygon& p) {
   if (h > length) {
     v[0].depth = std::min(v[0].depth, v[1].depth);
     v[1] = v[2] = v[3] = v[0];
-    v[0].windowX = x0 - h, v[0].windowY = y0 - h;
-    v[1].windowX = x1 + h, v[1].windowY = y0 - h;
-    v[2].windowX = x1 + h, v[2].windowY = y1 + h;
-    v[3].windowX = x0 - h, v[3].windowY = y1 + h;
+    BoxCorners(v, x0 - h, y0 - h, x1 + h, y1 + h);
     return;
   }
   v[2] = v[1];
@@ -92,8 +94,7 @@ bool ZRasterDepthPlane(const TriD_ZPolygon* polygon, const TriD_ZRaster* context
     if (polygon->vertexCount == 1) {
       *plane = {0.0, 0.0, v[0].depth};
     } else {
-      const double dx = v[1].windowX - v[0].windowX, dy = v[1].windowY - v[0].windowY,
-                   dz = v[1].depth - v[0].depth;
+      const double dx = v[1].windowX - v[0].windowX, dy = v[1].windowY - v[0].windowY, dz = v[1].depth - v[0].depth;
       if (dx * dx + dy * dy < double(0.0001f))
         *plane = {0.0, 0.0, std::min(v[0].depth, v[1].depth)};
       else if (dy * dy < dx * dx)
@@ -193,8 +194,7 @@ void SmoothSpan(const TriD_ZRaster& c, std::int32_t first, std::int32_t last, fl
     std::uint32_t* p = reinterpret_cast<std::uint32_t*>(colourRow) + (first - c.buffer.left);
     for (std::int32_t i = 0; i < count; ++i) {
       const float at = float(i), z = depth + at * depthStep;
-      const std::uint32_t word =
-          PackedPixel(value[0] + at * step[0], value[1] + at * step[1], value[2] + at * step[2]);
+      const std::uint32_t word = PackedPixel(value[0] + at * step[0], value[1] + at * step[1], value[2] + at * step[2]);
       const bool nearer = d[i] > z;
       d[i] = nearer ? z : d[i];
       p[i] = nearer ? word : p[i];
@@ -215,8 +215,7 @@ void SmoothSpan(const TriD_ZRaster& c, std::int32_t first, std::int32_t last, fl
 
 }  // namespace
 
-bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
-                       const DepthPlane* known) {
+bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box, const DepthPlane* known) {
   TriD_ZRaster& c = *context;
   TriD_ZPolygon& p = *polygon;
   DepthPlane plane;
@@ -242,13 +241,14 @@ bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD
     }
     TriD_ZEdge<0> edges[3];
     const int n = ZRasterEdges<0>(edges, p, nullptr, 0, box.top);
-    ZRasterRowWalk<0>(c, box, edges, n, 0, plane,
-                      [&](std::int32_t y, const TriD_ZSpan<0>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
-                        float value[4];
-                        const float first = float(s.first), rows = float(y - box.top);
-                        for (int j = 0; j < 4; ++j) value[j] = row[j] + rows * rowStep[j] + first * step[j];
-                        SmoothSpan(c, s.first, s.last, depth, depthStep, depthRow, colourRow, value, step);
-                      });
+    ZRasterRowWalk<0>(
+        c, box, edges, n, 0, plane,
+        [&](std::int32_t y, const TriD_ZSpan<0>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
+          float value[4];
+          const float first = float(s.first), rows = float(y - box.top);
+          for (int j = 0; j < 4; ++j) value[j] = row[j] + rows * rowStep[j] + first * step[j];
+          SmoothSpan(c, s.first, s.last, depth, depthStep, depthRow, colourRow, value, step);
+        });
     return true;
   }
   float values[5][4];

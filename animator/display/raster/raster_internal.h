@@ -105,9 +105,28 @@ inline int Slots(const TriD_ZPolygon& p) { return p.vertexCount <= 2 ? 4 : p.ver
 // The layout of the textured fills: the colour when asked, then the units.
 PixelLayout TextureLayout(const TriD_ZRaster& c, bool withColour);
 
+// The fills that interpolate a layout's values: gathers them from the
+// vertex slots and calls pixel(x, y, colour pixel, values, depth) where the
+// depth test passes, after the depth is stored.
+template <class PixelFn>
+void FillValues(TriD_ZRaster& c, const TriD_ZPolygon& p, const TriD_ZBox& box, const PixelLayout& layout,
+                const DepthPlane& plane, PixelFn&& pixel) {
+  float values[5][kMaxPixelValues];
+  for (int i = 0, n = Slots(p); i < n; ++i) GatherValues(c, layout, p.vertices[i], values[i]);
+  TriD_ZEdge<kMaxPixelValues> edges[5];
+  const int n = ZRasterEdges<kMaxPixelValues>(edges, p, values, layout.count, box.top);
+  const float depthStep = ToFloat(plane.a);
+  ZRasterRowWalk<kMaxPixelValues>(
+      c, box, edges, n, layout.count, plane,
+      [&](std::int32_t y, const TriD_ZSpan<kMaxPixelValues>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
+        ZRasterSpanPixels<kMaxPixelValues>(
+            c, s, layout.count, depth, depthStep, depthRow, colourRow,
+            [&](std::int32_t x, std::uint8_t* colour, const float* v, float d) { pixel(x, y, colour, v, d); });
+      });
+}
+
 // Steps d to f of the per-pixel shading: the colour of a pixel from its eye
 // position, interpolated values and the prepared primitive; rgba out.
-void ShadePixel(TriD_ZRaster& c, TriD_ZPolygon& p, const PixelLayout& layout, const float* values,
-                float rgba[4]);
+void ShadePixel(TriD_ZRaster& c, TriD_ZPolygon& p, const PixelLayout& layout, const float* values, float rgba[4]);
 
 }  // namespace zraster

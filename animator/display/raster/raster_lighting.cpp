@@ -23,8 +23,8 @@ float MagnitudeOrOne(float v) { return std::isnan(v) ? 1.0f : std::fabs(v); }
 // "Has factors" reads the colour offset too, so both setters keep it.
 void DeriveFactors(TriD_ZRaster& c) {
   const TriD_ZMaterial& m = c.material;
-  c.material.hasFactors = Any(m.diffuse, [](float v) { return v != 1.0f; }) ||
-                          Any(c.colourOffset, [](float v) { return v > 0.0f; });
+  c.material.hasFactors =
+      Any(m.diffuse, [](float v) { return v != 1.0f; }) || Any(c.colourOffset, [](float v) { return v > 0.0f; });
 }
 
 }  // namespace
@@ -55,8 +55,7 @@ void ZRasterSetMaterial(TriD_ZRaster* context, const MaterialAttributes* record)
   m.hasTranslucency = Any(m.translucency, positive);
   m.hasFilter = Any(m.filter, [](float v) { return v != 1.0f; });
   m.overridesColour = (m.flags & kZMaterialOverride) != 0;
-  m.specularThreshold =
-      m.hasSpecular ? std::pow(1.0f / (m.specularIntensity * 16384.0f), 1.0f / m.shininess) : 0.0f;
+  m.specularThreshold = m.hasSpecular ? std::pow(1.0f / (m.specularIntensity * 16384.0f), 1.0f / m.shininess) : 0.0f;
   DeriveFactors(*context);
 }
 
@@ -123,11 +122,20 @@ float ZRasterFogAmount(const TriD_ZFog& fog, float distance) {
   if (!(x > 0.0f)) return fog.minimum;
   float a = x * fog.reciprocal;
   switch (fog.mode) {
-    case 1: a = std::min(a, 1.0f); break;
-    case 2: a = 1.0f - std::exp(-a); break;
-    case 3: a = a < 1.0f ? std::pow(a, 1.0f - a) : 1.0f; break;
-    case 4: a = a < 1.0f ? std::sqrt(1.0f - (1.0f - a) * (1.0f - a)) : 1.0f; break;
-    default: break;
+    case 1:
+      a = std::min(a, 1.0f);
+      break;
+    case 2:
+      a = 1.0f - std::exp(-a);
+      break;
+    case 3:
+      a = a < 1.0f ? std::pow(a, 1.0f - a) : 1.0f;
+      break;
+    case 4:
+      a = a < 1.0f ? std::sqrt(1.0f - (1.0f - a) * (1.0f - a)) : 1.0f;
+      break;
+    default:
+      break;
   }
   return fog.minimum + fog.range * a;
 }
@@ -314,8 +322,7 @@ void ZRasterLight(TriD_ZPolygon* polygon, const TriD_ZRaster* context, float col
   if (m.hasTranslucency) {
     float o = 1.0f;
     if (m.edgeAmount != 0.0f && m.edgeExponent != 0.0f)
-      o = std::pow(1.0f - std::fabs(Dot3(normal, viewVector())), m.edgeExponent) * m.edgeAmount +
-          (1.0f - m.edgeAmount);
+      o = std::pow(1.0f - std::fabs(Dot3(normal, viewVector())), m.edgeExponent) * m.edgeAmount + (1.0f - m.edgeAmount);
     for (int j = 0; j < 3; ++j) y[j] += o * m.translucency[j] * behind[j];
   }
   if (m.hasEmission) {
@@ -367,7 +374,8 @@ void ZRasterLightCentroid(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
   float base[3], average[3] = {}, position[3] = {};
   Copy3(base, p.colour);
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < 3; ++j) average[j] += p.vertices[i].rgba[j] * share, position[j] += p.vertices[i].eye[j] * share;
+    for (int j = 0; j < 3; ++j)
+      average[j] += p.vertices[i].rgba[j] * share, position[j] += p.vertices[i].eye[j] * share;
   if (c.vertexColours) Copy3(c.colourMaterial ? p.materialColour : base, average);
   Copy3(p.shadingPosition, position);
   if (hasNormal) ZRasterLight(&p, &c, base);

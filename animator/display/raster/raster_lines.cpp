@@ -64,8 +64,8 @@ int UpperEnd(const TriD_ZPolygon& p) { return p.vertices[1].windowY < p.vertices
 // Walks the pixels of a line's box from its upper end: pixel(x, y, depth,
 // values) at each, with the row's lock held.
 template <class PixelFn>
-void WalkLine(TriD_ZRaster& c, const TriD_ZBox& box, const TriD_ZPolygon& p, const float* uValues,
-              const float* wValues, int k, PixelFn&& pixel) {
+void WalkLine(TriD_ZRaster& c, const TriD_ZBox& box, const TriD_ZPolygon& p, const float* uValues, const float* wValues,
+              int k, PixelFn&& pixel) {
   const TriD_ZVertex& u = p.vertices[UpperEnd(p)];
   const TriD_ZVertex& w = p.vertices[1 - UpperEnd(p)];
   const bool rightwards = w.windowX >= u.windowX;
@@ -110,8 +110,8 @@ bool TestAndStore(const TriD_ZRaster& c, std::int32_t x, std::int32_t y, float d
 }
 
 // One pixel of a per-pixel shaded line.
-void ZRasterShadeLinePixel(TriD_ZRaster& c, TriD_ZPolygon& p, const PixelLayout& layout, std::int32_t x,
-                           std::int32_t y, float depth, const float* values) {
+void ZRasterShadeLinePixel(TriD_ZRaster& c, TriD_ZPolygon& p, const PixelLayout& layout, std::int32_t x, std::int32_t y,
+                           float depth, const float* values) {
   if (!TestAndStore(c, x, y, depth)) return;
   EyePosition(c, float(x), float(y), depth, p.shadingPosition);
   float rgba[4];

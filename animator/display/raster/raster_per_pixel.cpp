@@ -62,8 +62,7 @@ void ShadePixel(TriD_ZRaster& c, TriD_ZPolygon& p, const PixelLayout& layout, co
 
 }  // namespace zraster
 
-bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
-                         const DepthPlane* known) {
+bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box, const DepthPlane* known) {
   TriD_ZRaster& c = *context;
   TriD_ZPolygon& p = *polygon;
   ZRasterPrepareLighting(&c, &p);
@@ -71,23 +70,13 @@ bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const Tr
   DepthPlane plane;
   if (!ShapeAndPlane(c, p, plane, known)) return false;
   const PixelLayout layout = PerPixelLayout(c);
-  float values[5][kMaxPixelValues];
-  for (int i = 0, n = Slots(p); i < n; ++i) GatherValues(c, layout, p.vertices[i], values[i]);
-  TriD_ZEdge<kMaxPixelValues> edges[5];
-  const int n = ZRasterEdges<kMaxPixelValues>(edges, p, values, layout.count, box.top);
-  const float depthStep = ToFloat(plane.a);
   const std::int32_t mode = c.blendMode;
-  ZRasterRowWalk<kMaxPixelValues>(
-      c, box, edges, n, layout.count, plane,
-      [&](std::int32_t y, const TriD_ZSpan<kMaxPixelValues>& s, float depth, float* depthRow,
-          std::uint8_t* colourRow) {
-        ZRasterSpanPixels<kMaxPixelValues>(c, s, layout.count, depth, depthStep, depthRow, colourRow,
-                                           [&](std::int32_t x, std::uint8_t* pixel, const float* v, float d) {
-                                             EyePosition(c, float(x), float(y), d, p.shadingPosition);
-                                             float rgba[4];
-                                             ShadePixel(c, p, layout, v, rgba);
-                                             WritePixelInline(mode, pixel, rgba[3], rgba[0], rgba[1], rgba[2]);
-                                           });
-      });
+  FillValues(c, p, box, layout, plane,
+             [&](std::int32_t x, std::int32_t y, std::uint8_t* pixel, const float* v, float depth) {
+               EyePosition(c, float(x), float(y), depth, p.shadingPosition);
+               float rgba[4];
+               ShadePixel(c, p, layout, v, rgba);
+               WritePixelInline(mode, pixel, rgba[3], rgba[0], rgba[1], rgba[2]);
+             });
   return true;
 }

@@ -47,14 +47,22 @@ inline std::uint32_t PackedPixel(float red, float green, float blue) {
 
 inline bool DepthTestInline(std::int32_t function, float stored, float incoming) {
   switch (function) {
-    case 0: return false;
-    case 1: return true;
-    case 2: return stored == incoming;
-    case 3: return stored != incoming;
-    case 4: return stored < incoming;
-    case 5: return stored <= incoming;
-    case 7: return stored >= incoming;
-    default: return stored > incoming;
+    case 0:
+      return false;
+    case 1:
+      return true;
+    case 2:
+      return stored == incoming;
+    case 3:
+      return stored != incoming;
+    case 4:
+      return stored < incoming;
+    case 5:
+      return stored <= incoming;
+    case 7:
+      return stored >= incoming;
+    default:
+      return stored > incoming;
   }
 }
 
@@ -67,7 +75,8 @@ inline std::uint8_t MixByte(float c, float alpha, std::uint8_t stored) {
   return ToByte(kZByteToFloat[stored] * (1.0f - alpha) + c * alpha);
 }
 
-[[gnu::always_inline]] inline void WritePixelInline(std::int32_t mode, std::uint8_t* p, float alpha, float red, float green, float blue) {
+[[gnu::always_inline]] inline void WritePixelInline(std::int32_t mode, std::uint8_t* p, float alpha, float red,
+                                                    float green, float blue) {
   if (mode == 1) {
     p[0] = AddByte(blue, p[0]), p[1] = AddByte(green, p[1]), p[2] = AddByte(red, p[2]);
   } else if (mode == 2) {
@@ -78,8 +87,8 @@ inline std::uint8_t MixByte(float c, float alpha, std::uint8_t stored) {
   p[3] = 255;
 }
 
-[[gnu::always_inline]] inline void WritePixelBytesInline(std::int32_t mode, std::uint8_t* p, std::uint8_t alpha, std::uint8_t red,
-                                  std::uint8_t green, std::uint8_t blue) {
+[[gnu::always_inline]] inline void WritePixelBytesInline(std::int32_t mode, std::uint8_t* p, std::uint8_t alpha,
+                                                         std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   if (mode == 1) {
     p[0] = AddByte(kZByteToFloat[blue], p[0]), p[1] = AddByte(kZByteToFloat[green], p[1]),
     p[2] = AddByte(kZByteToFloat[red], p[2]), p[3] = 255;

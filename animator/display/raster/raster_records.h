@@ -18,7 +18,7 @@ struct TriD_ZVertex {
   double depth;             // -1 / eye z in perspective, eye z in orthographic views
   float eye[3];             // after the model-view transform
   float normal[3];
-  float rgba[4];            // 0..1
+  float rgba[4];                       // 0..1
   float texture[kZRasterMaxUnits][3];  // s, t, r of each unit
   float mappedU[kZRasterMaxUnits];     // after the unit's mapping
   float mappedV[kZRasterMaxUnits];
@@ -33,7 +33,7 @@ struct TriD_ZPolygon {
   TriD_ZVertex vertices[5];  // wide points and lines use the first four as a quad
   float shadingPosition[3];  // eye position of the point being lit
   float shadingNormal[3];
-  float lightVector[3];      // lighting scratch
+  float lightVector[3];  // lighting scratch
   float materialColour[3];
   float lightDotNormal;
   std::int32_t backFacing;
@@ -57,22 +57,22 @@ struct TriD_ZLight {
   std::uint32_t flags;
   Atlas::ColorARGB colour;  // alpha unused
   float intensity;
-  float position[3];        // segment start for a segment light
+  float position[3];  // segment start for a segment light
   float target[3];
   float segmentEnd[3];
   float innerCone, outerCone;  // full cone angles in degrees
   float coneExponent;
-  float direction[3];          // derived: unit vector from target to position
-  float segmentDirection[3];   // derived: unit vector from start to end
-  float segmentLength;         // derived
-  float colourIntensity[3];    // derived
-  float range;                 // attenuation distance
+  float direction[3];         // derived: unit vector from target to position
+  float segmentDirection[3];  // derived: unit vector from start to end
+  float segmentLength;        // derived
+  float colourIntensity[3];   // derived
+  float range;                // attenuation distance
   std::int32_t radiusMode;
   float radius;
-  float quadraticFactor;       // quadratic falloff when not 0
+  float quadraticFactor;                   // quadratic falloff when not 0
   float falloff[kZLightFalloffSteps + 1];  // distances 0 .. radius
-  float cosInner, cosOuter;    // derived: of the half cone angles
-  std::int32_t segment;        // derived: a segment light of non-zero length
+  float cosInner, cosOuter;                // derived: of the half cone angles
+  std::int32_t segment;                    // derived: a segment light of non-zero length
 };
 
 // Texture unit addressing flags.
@@ -90,16 +90,16 @@ constexpr std::uint32_t kZTexAlpha = 1u << 14;
 struct TriD_ZTextureUnit {
   double matrix[16];  // column-major, applied to s, t, r before the mapping
   float offset[3];
-  float scale[3];     // the texture's width and height in texels, and 1
-  float opacity;      // 0..1
+  float scale[3];  // the texture's width and height in texels, and 1
+  float opacity;   // 0..1
   std::uint32_t addressing;
   std::uint32_t sampler;
   std::int32_t projection;
   std::int32_t rowBytes;
   const std::uint8_t* texels;
-  IntRect crop;       // width, height: texels along u and v; top, left: a pending crop
+  IntRect crop;  // width, height: texels along u and v; top, left: a pending crop
   std::int32_t matrixActive;
-  std::int32_t blendMode;    // 0 normal, else 0x8000 | mode << 8 (| 0x1000 for the grey sample)
+  std::int32_t blendMode;  // 0 normal, else 0x8000 | mode << 8 (| 0x1000 for the grey sample)
   std::int32_t mapPerPixel;
   const float* coordinates;  // the engine's per-vertex coordinates of this unit
 };

@@ -68,8 +68,8 @@ int ZRasterEdges(TriD_ZEdge<N>* edges, const TriD_ZPolygon& p, const float (*val
   const int n = p.vertexCount <= 2 ? 4 : p.vertexCount;
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 == n ? 0 : i + 1;
-    ZRasterEdge<N>(edges[i], p.vertices[i], values ? values[i] : nullptr, p.vertices[j],
-                   values ? values[j] : nullptr, k, boxTop);
+    ZRasterEdge<N>(edges[i], p.vertices[i], values ? values[i] : nullptr, p.vertices[j], values ? values[j] : nullptr,
+                   k, boxTop);
   }
   return n;
 }
@@ -77,8 +77,8 @@ int ZRasterEdges(TriD_ZEdge<N>* edges, const TriD_ZPolygon& p, const float (*val
 // The span of row y within minX .. maxX; false when it has no pixels.  Steps
 // the edges to the next row.
 template <int N>
-[[gnu::always_inline]] inline bool ZRasterSpan(TriD_ZEdge<N>* edges, int n, std::int32_t y, int k,
-                                               std::int32_t minX, std::int32_t maxX, TriD_ZSpan<N>& s) {
+[[gnu::always_inline]] inline bool ZRasterSpan(TriD_ZEdge<N>* edges, int n, std::int32_t y, int k, std::int32_t minX,
+                                               std::int32_t maxX, TriD_ZSpan<N>& s) {
   std::int32_t left = 2147483647, right = -2147483647 - 1;
   const TriD_ZEdge<N>* leftEdge = nullptr;
   const TriD_ZEdge<N>* rightEdge = nullptr;
@@ -120,8 +120,8 @@ template <int N>
 // spanFn(y, span, depth at the first pixel, depth row, colour row), the rows
 // addressed at the buffer's left edge.  The row's lock is set meanwhile.
 template <int N, class SpanFn>
-void ZRasterRowWalk(TriD_ZRaster& c, const TriD_ZBox& box, TriD_ZEdge<N>* edges, int n, int k,
-                    const DepthPlane& plane, SpanFn&& spanFn) {
+void ZRasterRowWalk(TriD_ZRaster& c, const TriD_ZBox& box, TriD_ZEdge<N>* edges, int n, int k, const DepthPlane& plane,
+                    SpanFn&& spanFn) {
   float rowDepth = ToFloat(box.top * plane.b + plane.c);
   const float rowStep = ToFloat(plane.b);
   float* depthRow = DepthAt(c, c.buffer.left, box.top);

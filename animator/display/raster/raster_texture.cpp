@@ -184,31 +184,18 @@ bool FillTextured(TriD_ZRaster& c, TriD_ZPolygon& p, const TriD_ZBox& box, bool 
   DepthPlane plane;
   if (!(smooth ? ShapeAndPlane(c, p, plane, known) : LightFlatAndShape(c, p, plane, known))) return false;
   const PixelLayout layout = TextureLayout(c, smooth);
-  float values[5][kMaxPixelValues];
-  for (int i = 0, n = Slots(p); i < n; ++i) GatherValues(c, layout, p.vertices[i], values[i]);
-  TriD_ZEdge<kMaxPixelValues> edges[5];
-  const int n = ZRasterEdges<kMaxPixelValues>(edges, p, values, layout.count, box.top);
-  const float depthStep = ToFloat(plane.a);
   const std::int32_t mode = c.blendMode;
   const float black[3] = {0.0f, 0.0f, 0.0f};
-  ZRasterRowWalk<kMaxPixelValues>(
-      c, box, edges, n, layout.count, plane,
-      [&](std::int32_t, const TriD_ZSpan<kMaxPixelValues>& s, float depth, float* depthRow, std::uint8_t* colourRow) {
-        ZRasterSpanPixels<kMaxPixelValues>(
-            c, s, layout.count, depth, depthStep, depthRow, colourRow,
-            [&](std::int32_t, std::uint8_t* pixel, const float* v, float) {
-              const float* surface = smooth ? v : p.colour;
-              const float alpha = surface[3];
-              float texture[4];
-              ZRasterEvaluateTextures(&c, black, texture, v + layout.texture, nullptr, nullptr);
-              const float ta = texture[0];
-              float colour[3];
-              for (int j = 0; j < 3; ++j)
-                colour[j] = ta <= 0.0f ? surface[j]
-                                       : (ta >= 1.0f ? texture[j + 1] : texture[j + 1] + surface[j] * (1.0f - ta));
-              WritePixelInline(mode, pixel, alpha, colour[0], colour[1], colour[2]);
-            });
-      });
+  FillValues(c, p, box, layout, plane, [&](std::int32_t, std::int32_t, std::uint8_t* pixel, const float* v, float) {
+    const float* surface = smooth ? v : p.colour;
+    float texture[4];
+    ZRasterEvaluateTextures(&c, black, texture, v + layout.texture, nullptr, nullptr);
+    const float ta = texture[0];
+    float colour[3];
+    for (int j = 0; j < 3; ++j)
+      colour[j] = ta <= 0.0f ? surface[j] : (ta >= 1.0f ? texture[j + 1] : texture[j + 1] + surface[j] * (1.0f - ta));
+    WritePixelInline(mode, pixel, surface[3], colour[0], colour[1], colour[2]);
+  });
   return true;
 }
 

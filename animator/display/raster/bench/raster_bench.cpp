@@ -3,9 +3,8 @@
 // unlit or smooth and lit by one directional light.  Each case first checks
 // that the two frames agree, then reports nanoseconds per covered pixel for
 // both and their ratio (raster / llvmpipe).
-#include <benchmark/benchmark.h>
-
 #include <GL/osmesa.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
@@ -81,7 +80,9 @@ class RasterSide {
   }
   // Red, green, blue of pixel (x, y), row 0 at the top.
   const std::uint8_t* At(int x, int y) const { return &pixels_[(std::size_t(y) * size_ + x) * 4]; }
-  void Rgb(int x, int y, std::uint8_t out[3]) const { out[0] = At(x, y)[2], out[1] = At(x, y)[1], out[2] = At(x, y)[0]; }
+  void Rgb(int x, int y, std::uint8_t out[3]) const {
+    out[0] = At(x, y)[2], out[1] = At(x, y)[1], out[2] = At(x, y)[0];
+  }
 
  private:
   int size_;
@@ -105,8 +106,9 @@ class MesaSide {
     // Pixel (x, y) samples the window point the rasteriser samples at the
     // integer position (x, y): half a pixel of offset, y flipped.
     const float half = float(size) / 2, s = half * 0.9f, n = float(size);
-    const float projection[16] = {2 * s / n, 0, 0, 0,  0, 2 * s / n, 0, 0,  0, 0, 1, 0,
-                                  2 * (half + 0.5f) / n - 1, 2 * (n - 0.5f - half) / n - 1, -2, 1};
+    const float projection[16] = {
+        2 * s / n, 0, 0, 0, 0, 2 * s / n, 0, 0, 0, 0, 1, 0, 2 * (half + 0.5f) / n - 1, 2 * (n - 0.5f - half) / n - 1,
+        -2,        1};
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);  // eye z 1..3 to depth -1..1
     glMatrixMode(GL_MODELVIEW);

@@ -158,7 +158,7 @@ TEST(RasterThinLine, CutAtTheClipRectangleInterpolates) {
   p.vertices[0].rgba[0] = p.vertices[0].rgba[3] = 0.0f;  // red and alpha rise from 0 to 1
   EXPECT_TRUE(ZRasterDrawPolygon(f.context, &p));
   EXPECT_FLOAT_EQ(f.DepthAt(0, 2), 0.5f);
-  EXPECT_EQ(f.At(0, 2).r, 63);   // red 0.5 at alpha 0.5
+  EXPECT_EQ(f.At(0, 2).r, 63);  // red 0.5 at alpha 0.5
   EXPECT_EQ(f.At(10, 2).r, 255);
   EXPECT_FLOAT_EQ(f.DepthAt(10, 2), 1.0f);
   EXPECT_EQ(LitPixels(f).size(), 11u);
@@ -171,10 +171,13 @@ TEST(RasterPoint, ClipEdgesCullingAndDepth) {
     int cullEnabled, cullSide;
     bool drawn;
   } cases[] = {
-      {"inside", 15.99f, 5, 0, 0, true},       {"on the right edge", 16, 5, 0, 0, false},
-      {"on the bottom edge", 5, 16, 0, 0, false}, {"left of the left edge", -0.01f, 5, 0, 0, false},
+      {"inside", 15.99f, 5, 0, 0, true},
+      {"on the right edge", 16, 5, 0, 0, false},
+      {"on the bottom edge", 5, 16, 0, 0, false},
+      {"left of the left edge", -0.01f, 5, 0, 0, false},
       // Without a normal a point counts as facing away ((0, 0, 1)).
-      {"no normal, cull mode 1", 5, 5, 1, 1, false}, {"no normal, cull mode 2", 5, 5, 1, 0, true},
+      {"no normal, cull mode 1", 5, 5, 1, 1, false},
+      {"no normal, cull mode 2", 5, 5, 1, 0, true},
   };
   for (const Case& c : cases) {
     Frame f(16, 16);

@@ -91,9 +91,9 @@ TEST(RasterDepth, FunctionsAgainstStoredValues) {
     int function;
     bool less, equal, greater, withNan;  // stored less than, equal to, greater than incoming; a NaN operand
   } cases[] = {
-      {0, false, false, false, false}, {1, true, true, true, true},     {2, false, true, false, false},
-      {3, true, false, true, true},    {4, true, false, false, false},  {5, true, true, false, false},
-      {6, false, false, true, false},  {7, false, true, true, false},   {9, false, false, true, false},
+      {0, false, false, false, false}, {1, true, true, true, true},    {2, false, true, false, false},
+      {3, true, false, true, true},    {4, true, false, false, false}, {5, true, true, false, false},
+      {6, false, false, true, false},  {7, false, true, true, false},  {9, false, false, true, false},
       {-1, false, false, true, false},
   };
   for (const Case& c : cases) {
@@ -131,12 +131,19 @@ TEST(RasterPixels, FloatWriterByMode) {
     int stored, expected;  // red byte before and after
     int expectedAlpha;
   } cases[] = {
-      {0, 1, 1.0f, 9, 255, 255},   {0, 1, 0.5f, 9, 127, 255},   {0, 1, 0.998f, 9, 254, 255},
-      {1, 1, 0.25f, 0, 63, 255},   {1, 1, 0.5f, 200, 255, 255}, {2, 0, 0.9f, 77, 77, 255},
+      {0, 1, 1.0f, 9, 255, 255},
+      {0, 1, 0.5f, 9, 127, 255},
+      {0, 1, 0.998f, 9, 254, 255},
+      {1, 1, 0.25f, 0, 63, 255},
+      {1, 1, 0.5f, 200, 255, 255},
+      {2, 0, 0.9f, 77, 77, 255},
       {2, 0.5f, 1.0f, 0, 127, 255},
       // Out of range and NaN components are held to 0..1.
-      {0, 1, 1.2f, 9, 255, 255},   {0, 1, -0.1f, 9, 0, 255},    {0, 1, nan, 9, 0, 255},
-      {1, 1, -3.0f, 100, 0, 255},  {2, 1, 5.0f, 0, 255, 255},
+      {0, 1, 1.2f, 9, 255, 255},
+      {0, 1, -0.1f, 9, 0, 255},
+      {0, 1, nan, 9, 0, 255},
+      {1, 1, -3.0f, 100, 0, 255},
+      {2, 1, 5.0f, 0, 255, 255},
   };
   for (const Case& c : cases) {
     std::uint8_t pixel[4] = {1, 2, std::uint8_t(c.stored), 3};
@@ -151,12 +158,9 @@ TEST(RasterPixels, ByteWriterByMode) {
     int mode;
     std::uint8_t alpha, red, stored, expected, expectedAlpha;
   } cases[] = {
-      {0, 77, 200, 9, 200, 77},   // a byte copy keeps the source alpha
-      {1, 77, 200, 100, 255, 255},
-      {1, 77, 64, 0, 64, 255},
-      {2, 0, 200, 40, 40, 255},
-      {2, 255, 200, 40, 200, 255},
-      {2, 128, 200, 40, 120, 255},  // (200 * 128 + 40 * 127) / 255
+      {0, 77, 200, 9, 200, 77},  // a byte copy keeps the source alpha
+      {1, 77, 200, 100, 255, 255}, {1, 77, 64, 0, 64, 255},     {2, 0, 200, 40, 40, 255},
+      {2, 255, 200, 40, 200, 255}, {2, 128, 200, 40, 120, 255},  // (200 * 128 + 40 * 127) / 255
   };
   for (const Case& c : cases) {
     std::uint8_t pixel[4] = {1, 2, c.stored, 3};

@@ -133,9 +133,14 @@ TEST_F(Lighting, SpotCone) {
     float inner, outer, angle;
     bool lit;
   } cases[] = {
-      {20, 40, 5, true},  {20, 40, 15, true},  {20, 40, 19, true}, {20, 40, 25, false},
+      {20, 40, 5, true},
+      {20, 40, 15, true},
+      {20, 40, 19, true},
+      {20, 40, 25, false},
       // An inner cone wider than the outer one acts as the outer one: no soft edge.
-      {60, 30, 10, true}, {60, 30, 14, true}, {60, 30, 16, false},
+      {60, 30, 10, true},
+      {60, 30, 14, true},
+      {60, 30, 16, false},
   };
   for (const Case& c : cases) {
     TriD_ZLight light = spot(c.inner, c.outer);
@@ -221,7 +226,8 @@ TEST(RasterFog, AmountsByMode) {
 TEST(RasterLightingPrepare, PolygonNormalFacesTheViewer) {
   Frame f(4, 4);
   for (bool clockwise : {true, false}) {
-    TriD_ZPolygon p = clockwise ? Polygon({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}) : Polygon({{0, 0, 1}, {0, 1, 1}, {1, 0, 1}});
+    TriD_ZPolygon p =
+        clockwise ? Polygon({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}) : Polygon({{0, 0, 1}, {0, 1, 1}, {1, 0, 1}});
     EXPECT_TRUE(ZRasterPrepareLighting(f.context, &p));
     EXPECT_EQ(p.shadingNormal[2], -1.0f) << clockwise;
     EXPECT_EQ(p.backFacing, clockwise ? 1 : 0);

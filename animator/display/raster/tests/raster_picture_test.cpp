@@ -75,8 +75,7 @@ TEST(RasterPicture, ShadingWithTwoLightsAndFog) {
     TriD_ZRaster* c = f.context;
     Camera(c, 20.0f + 40.0f * float(panel));
     ZRasterSetShading(c, modes[panel][0], modes[panel][1], modes[panel][2], modes[panel][3]);
-    for (TriD_ZPolygon& p : Sphere(0.0f, 0.0f, 4.0f, 1.3f, {0.9f, 0.75f, 0.4f, 1.0f}))
-      ZRasterDrawPolygonClipped(c, &p);
+    for (TriD_ZPolygon& p : Sphere(0.0f, 0.0f, 4.0f, 1.3f, {0.9f, 0.75f, 0.4f, 1.0f})) ZRasterDrawPolygonClipped(c, &p);
     TriD_ZPolygon slab = Polygon({{-1.6f, 1.6f, 3.0f}, {1.6f, 1.6f, 8.0f}, {1.6f, -1.0f, 8.0f}, {-1.6f, -1.0f, 3.0f}},
                                  {0.5f, 0.8f, 0.6f, 1.0f});
     for (int i = 0; i < 4; ++i) slab.vertices[i].normal[0] = -0.7f, slab.vertices[i].normal[2] = -0.7f;

@@ -36,7 +36,10 @@ constexpr std::uint32_t Packed(int r, int g, int b, int a = 255) {
 class Frame {
  public:
   explicit Frame(int width, int height, int guard = 4)
-      : width_(width), height_(height), guard_(guard), stride_((width + 2 * guard) * 4),
+      : width_(width),
+        height_(height),
+        guard_(guard),
+        stride_((width + 2 * guard) * 4),
         pixels_(std::size_t(stride_) * std::size_t(height + 2 * guard), kGuard) {
     IntRect port;
     port.Set(0, 0, width, height);
@@ -64,7 +67,9 @@ class Frame {
     const std::uint8_t* p = Origin() + std::ptrdiff_t(y) * stride_ + x * 4;
     return {p[2], p[1], p[0], p[3]};
   }
-  float DepthAt(int x, int y) const { return *zraster::DepthAt(*context, x + context->buffer.left, y + context->buffer.top); }
+  float DepthAt(int x, int y) const {
+    return *zraster::DepthAt(*context, x + context->buffer.left, y + context->buffer.top);
+  }
 
   // Pixels whose red byte is not 0.
   int CountLit() const {
