@@ -112,7 +112,9 @@ bool ZRasterTextureRange(const TriD_ZTextureUnit* unit, float u) {
 void ZRasterSampleUnit(const TriD_ZTextureUnit* unit, float result[4], float u, float v) {
   result[0] = result[1] = result[2] = result[3] = 0.0f;
   const std::int64_t width = unit->crop.width, height = unit->crop.height;
-  if (!unit->texels || width <= 0 || height <= 0 || !std::isfinite(u) || !std::isfinite(v)) return;
+  if (!unit->texels || width <= 0 || height <= 0 || unit->rowBytes < width * 4 || !std::isfinite(u) ||
+      !std::isfinite(v))
+    return;
   std::int64_t x = Nearest(u), y = Nearest(v);
   const std::uint32_t a = unit->addressing;
   if (!Address(x, width, a & kZTexRepeatU, a & kZTexMirrorU, a & kZTexClampU) ||

@@ -28,8 +28,10 @@ BenchMesh TorusMesh(int rings, int sides) {
 }
 
 bool ReadMeshFile(const std::string& path, BenchMesh& mesh, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return error = "cannot open " + path, false;
+  if (file.tellg() > std::streamoff(64) << 20) return error = path + ": larger than any mesh of the benchmark", false;
+  file.seekg(0);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   const std::string text = bytes.str();

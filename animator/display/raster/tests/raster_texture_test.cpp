@@ -86,6 +86,13 @@ TEST(RasterTexture, SampleAlphaIsTheOpacityTimesTheTexelAlpha) {
   ZRasterSampleUnit(&unit, r, 0.0f, 0.0f);
   EXPECT_FLOAT_EQ(r[0], 0.5f * 128.0f / 255.0f);
   EXPECT_FLOAT_EQ(r[2], 200.0f / 255.0f);
+  // Rows shorter than the unit's width, or no texels: nothing to sample.
+  unit.rowBytes = 3;
+  ZRasterSampleUnit(&unit, r, 0.0f, 0.0f);
+  EXPECT_EQ(r[0], 0.0f);
+  unit.rowBytes = 4, unit.texels = nullptr;
+  ZRasterSampleUnit(&unit, r, 0.0f, 0.0f);
+  EXPECT_EQ(r[0], 0.0f);
 }
 
 TEST(RasterTexture, BindingAppliesAPendingCropAndSeesTheMatrix) {
