@@ -84,8 +84,8 @@ void ZRasterSetLuminance(float colour[3], float luminance) {
   }
   const float lift = 1.0f - colour[x];
   for (int i = 0; i < 3; ++i) colour[i] += lift;
-  const float rest = e - lift, rest_weight = 1.0f - kWeights[x];
-  const float share = rest / rest_weight;
+  const float rest = e - lift, restWeight = 1.0f - kWeights[x];
+  const float share = rest / restWeight;
   const int p = colour[y] > colour[z] ? y : z, q = p == y ? z : y;
   if (colour[p] + share <= 1.0f) {
     colour[y] += share, colour[z] += share;
@@ -93,7 +93,7 @@ void ZRasterSetLuminance(float colour[3], float luminance) {
   }
   // q follows p up to 1, then takes the rest of the luminance alone.
   const float toTop = 1.0f - colour[p];
-  colour[q] = std::min(colour[q] + toTop + (rest - toTop * rest_weight) / kWeights[q], 1.0f);
+  colour[q] = std::min(colour[q] + toTop + (rest - toTop * restWeight) / kWeights[q], 1.0f);
   colour[p] = 1.0f;
 }
 

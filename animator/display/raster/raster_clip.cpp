@@ -2,24 +2,28 @@
 // near before they are projected.
 #include "animator/display/raster/raster_internal.h"
 
-void ZRasterClipVertex(const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* destination,
-                       const TriD_ZRaster* context, float nearPlane) {
-  (void)context;
+namespace zraster {
+
+void MoveAttributes(TriD_ZVertex& v, const TriD_ZVertex& to, float t) {
+  auto move = [t](float& from, float target) { from += t * (target - from); };
+  for (int i = 0; i < 3; ++i) move(v.normal[i], to.normal[i]);
+  for (int i = 0; i < 4; ++i) move(v.rgba[i], to.rgba[i]);
+  for (int u = 0; u < kZRasterMaxUnits; ++u) {
+    for (int i = 0; i < 3; ++i) move(v.texture[u][i], to.texture[u][i]);
+    move(v.mappedU[u], to.mappedU[u]);
+    move(v.mappedV[u], to.mappedV[u]);
+  }
+}
+
+}  // namespace zraster
+
+void ZRasterClipVertex(const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* destination, float nearPlane) {
   const float t = float((double(a.eye[2]) - nearPlane) / (double(a.eye[2]) - b.eye[2]));
   TriD_ZVertex v = a;
-  auto cut = [t](float from, float to) { return from - (from - to) * t; };
-  v.eye[0] = cut(a.eye[0], b.eye[0]);
-  v.eye[1] = cut(a.eye[1], b.eye[1]);
+  v.eye[0] += t * (b.eye[0] - a.eye[0]);
+  v.eye[1] += t * (b.eye[1] - a.eye[1]);
   v.eye[2] = nearPlane;
-  // Every attribute moves with the same t, so textures and colours keep
-  // their place where the plane cuts.
-  for (int i = 0; i < 3; ++i) v.normal[i] = cut(a.normal[i], b.normal[i]);
-  for (int i = 0; i < 4; ++i) v.rgba[i] = cut(a.rgba[i], b.rgba[i]);
-  for (int u = 0; u < kZRasterMaxUnits; ++u) {
-    for (int i = 0; i < 3; ++i) v.texture[u][i] = cut(a.texture[u][i], b.texture[u][i]);
-    v.mappedU[u] = cut(a.mappedU[u], b.mappedU[u]);
-    v.mappedV[u] = cut(a.mappedV[u], b.mappedV[u]);
-  }
+  zraster::MoveAttributes(v, b, t);
   *destination = v;
 }
 
@@ -41,7 +45,7 @@ bool ZRasterDrawPolygonClipped(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
                      x2 = p.vertices[(j + 3) % n];
   TriD_ZVertex* slot = p.vertices;
   auto cut = [&](const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* out) {
-    ZRasterClipVertex(a, b, out, context, nearPlane);
+    ZRasterClipVertex(a, b, out, nearPlane);
   };
   if (n == 2) {
     slot[0] = v, cut(v, h, &slot[1]);

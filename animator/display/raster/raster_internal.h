@@ -63,8 +63,7 @@ int ZRasterUnitCount(const TriD_ZRaster* context);
 
 // Near plane: the point where a -> b meets eye z = near, every attribute
 // interpolated.
-void ZRasterClipVertex(const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* destination,
-                       const TriD_ZRaster* context, float nearPlane);
+void ZRasterClipVertex(const TriD_ZVertex& a, const TriD_ZVertex& b, TriD_ZVertex* destination, float nearPlane);
 
 // Thin lines and one-pixel points.
 bool ZRasterSetupLine(TriD_ZPolygon* polygon, TriD_ZBox* box, TriD_ZRaster* context);
@@ -104,6 +103,11 @@ bool LightFlatAndShape(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, con
 inline int Slots(const TriD_ZPolygon& p) { return p.vertexCount <= 2 ? 4 : p.vertexCount; }
 // The layout of the textured fills: the colour when asked, then the units.
 PixelLayout TextureLayout(const TriD_ZRaster& c, bool withColour);
+
+// Moves the normal, colour and texture coordinates of v the fraction t of
+// the way to those of a vertex, as a cut moves its position: nothing is left
+// from the vertex the slot held before.
+void MoveAttributes(TriD_ZVertex& v, const TriD_ZVertex& to, float t);
 
 // The fills that interpolate a layout's values: gathers them from the
 // vertex slots and calls pixel(x, y, colour pixel, values, depth) where the

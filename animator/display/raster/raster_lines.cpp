@@ -22,19 +22,12 @@ void MoveEnd(TriD_ZVertex& end, const TriD_ZRaster& c, const TriD_ZVertex& other
   b += t * (ob - b);
   end.depth += t * (other.depth - end.depth);
   a = value;
-  auto move = [t](float& from, float to) { from += t * (to - from); };
-  for (int i = 0; i < 3; ++i) move(end.normal[i], other.normal[i]);
-  for (int i = 0; i < 4; ++i) move(end.rgba[i], other.rgba[i]);
-  for (int u = 0; u < kZRasterMaxUnits; ++u) {
-    for (int i = 0; i < 3; ++i) move(end.texture[u][i], other.texture[u][i]);
-    move(end.mappedU[u], other.mappedU[u]);
-    move(end.mappedV[u], other.mappedV[u]);
-  }
+  MoveAttributes(end, other, t);
   EyePosition(c, float(end.windowX), float(end.windowY), float(end.depth), end.eye);
 }
 
-// The box of the ends within the region; false when empty.  Keeps the box's
-// columns (keepColumns) or rows from before.
+// The box of the ends within the region; false when empty.  Its columns
+// (with columns) and rows (with rows) come from the ends, the others stay.
 bool EndBox(const TriD_ZVertex& a, const TriD_ZVertex& b, const IntRect& region, TriD_ZBox& box, bool columns,
             bool rows) {
   const std::int32_t left = columns ? PixelFloor(std::min(a.windowX, b.windowX)) : box.left;
