@@ -29,24 +29,25 @@ void DeriveFactors(TriD_ZRaster& c) {
 
 }  // namespace
 
+// The record's slots, by the meaning the rasteriser gives them.
 void ZRasterSetMaterial(TriD_ZRaster* context, const MaterialAttributes* record) {
   if (!context || !record) return;
   TriD_ZMaterial& m = context->material;
-  ByteColour(m.colour, record->colour);
-  m.colour[3] = kZByteToFloat[record->colour.alpha];
-  ByteColour(m.diffuse, record->diffuse);
-  ByteColour(m.specular, record->specular);
-  m.threshold = kZByteToFloat[record->specular.alpha];
-  ByteColour(m.emission, record->luminance);
-  m.selfIllumination = kZByteToFloat[record->luminance.alpha];
-  ByteColour(m.filter, record->filter);
-  ByteColour(m.translucency, record->translucency);
-  m.edgeAmount = record->edgeAmount;
-  m.edgeExponent = record->edgeExponent;
-  m.shininess = record->shininess;
-  m.diffuseExponent = MagnitudeOrOne(record->diffuseExponent);
-  m.specularIntensity = MagnitudeOrOne(record->specularIntensity);
-  m.flags = record->flags;
+  ByteColour(m.colour, record->colour1);
+  m.colour[3] = kZByteToFloat[record->colour1.alpha];
+  ByteColour(m.diffuse, record->colour2);
+  ByteColour(m.specular, record->colour3);
+  m.threshold = kZByteToFloat[record->colour3.alpha];
+  ByteColour(m.emission, record->colour30);
+  m.selfIllumination = kZByteToFloat[record->colour30.alpha];
+  ByteColour(m.filter, record->colour46);
+  ByteColour(m.translucency, record->colour80);
+  m.edgeAmount = record->real84;
+  m.edgeExponent = record->reals92[5];
+  m.shininess = record->real14;
+  m.diffuseExponent = MagnitudeOrOne(record->reals50[0]);
+  m.specularIntensity = MagnitudeOrOne(record->reals50[1]);
+  m.flags = record->flags1;
   m.flags2 = record->flags2;
 
   auto positive = [](float v) { return v > 0.0f; };

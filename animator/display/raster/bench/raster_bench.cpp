@@ -48,7 +48,7 @@ class RasterSide {
       ZRasterSetInterpolation(c_, 1, 0);
       MaterialAttributes material;
       InitMaterialAttributes(&material);
-      material.specular = Atlas::ColorARGB{255, 0, 0, 0};
+      material.colour3 = Atlas::ColorARGB{255, 0, 0, 0};  // no highlight
       ZRasterSetMaterial(c_, &material);
       light_ = TriD_ZLight{};
       light_.flags = kZLightDirectional;

@@ -136,11 +136,11 @@ TEST_F(Hostile, ColoursOutOfRange) {
   // Material, light and fog values out of range.
   MaterialAttributes material;
   InitMaterialAttributes(&material);
-  material.shininess = -kInfinity;
-  material.diffuseExponent = kNaN;
-  material.specularIntensity = 0.0f;
-  material.edgeExponent = kNaN;
-  material.translucency = Atlas::ColorARGB{255, 255, 255, 255};
+  material.real14 = -kInfinity;                              // shininess
+  material.reals50[0] = kNaN;                                // diffuse exponent
+  material.reals50[1] = 0.0f;                                // highlight intensity
+  material.reals92[5] = kNaN;                                // translucency edge exponent
+  material.colour80 = Atlas::ColorARGB{255, 255, 255, 255};  // translucency
   ZRasterSetMaterial(f_.context, &material);
   light_.radius = kNaN, light_.innerCone = kInfinity, light_.intensity = 1e38f;
   ZRasterSetLights(f_.context, 1, &light_);

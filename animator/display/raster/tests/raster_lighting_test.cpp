@@ -16,7 +16,7 @@ class Lighting : public ::testing::Test {
  protected:
   void SetUp() override {
     InitMaterialAttributes(&material_);
-    material_.specular = Atlas::ColorARGB{255, 0, 0, 0};
+    material_.colour3 = Atlas::ColorARGB{255, 0, 0, 0};  // no highlight
     ZRasterSetMaterial(f_.context, &material_);
     std::memset(&p_, 0, sizeof p_);
     p_.vertexCount = 3;
@@ -100,14 +100,14 @@ TEST_F(Lighting, RadiusFalloffReadsItsTableInRange) {
   }
   // At the light itself with radius 0: a finite, empty contribution.
   light.radius = 0.0f;
-  material_.translucency = Atlas::ColorARGB{255, 255, 255, 255};
+  material_.colour80 = Atlas::ColorARGB{255, 255, 255, 255};  // translucency
   ZRasterSetMaterial(f_.context, &material_);
   const float at[3] = {0, 0, -10};
   EXPECT_EQ(LitAt(at, &light), 0.0f);
 }
 
 TEST_F(Lighting, TranslucencyLetsLightThroughFromBehind) {
-  material_.translucency = Atlas::ColorARGB{255, 255, 128, 0};
+  material_.colour80 = Atlas::ColorARGB{255, 255, 128, 0};  // translucency
   ZRasterSetMaterial(f_.context, &material_);
   TriD_ZLight light = Light(kZLightDirectional, {0, 0, 10});
   ZRasterSetLights(f_.context, 1, &light);

@@ -50,8 +50,8 @@ void Camera(TriD_ZRaster* c, float cx) { ZRasterSetProjection(c, 0.1f, 40.0f, 1.
 void TwoLightsAndFog(TriD_ZRaster* c, std::vector<TriD_ZLight>& lights) {
   MaterialAttributes material;
   InitMaterialAttributes(&material);
-  material.specular = Atlas::ColorARGB{255, 160, 160, 160};
-  material.shininess = 24.0f;
+  material.colour3 = Atlas::ColorARGB{255, 160, 160, 160};  // highlight
+  material.real14 = 24.0f;                                  // shininess
   ZRasterSetMaterial(c, &material);
   ZRasterSetAmbient(c, 0.12f, 0.12f, 0.15f);
   lights = {Light(kZLightDirectional, {-1, 1.5f, -1}), Light(kZLightSpot, {4, -1, 1}, {0, 0, 4})};
