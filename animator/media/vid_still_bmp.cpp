@@ -23,11 +23,15 @@ struct MaskChannel {
     while (!((m >> shift) & 1)) ++shift;
     while (bits < 32 - shift && ((m >> (shift + bits)) & 1)) ++bits;
   }
+  // Fewer than 8 bits are widened by repeating them, as (c << 3) | (c >> 2)
+  // does for 5 bits.
   std::uint32_t Of(std::uint32_t v, std::uint32_t none) const {
     if (!mask || bits == 0) return none;
-    const std::uint64_t c = (v & mask) >> shift;
-    const std::uint64_t top = (std::uint64_t(1) << bits) - 1;
-    return std::uint32_t((c * 255 + top / 2) / top);
+    const std::uint32_t c = (v & mask) >> shift;
+    if (bits >= 8) return c >> (bits - 8);
+    std::uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += bits) out = out << bits | c;
+    return (out >> ((8 + bits - 1) / bits * bits - 8)) & 0xFF;
   }
 };
 
@@ -116,9 +120,10 @@ void Vid_DecodeBMP(const std::vector<std::uint8_t>& bytes, Vid_Still& out) {
       if (at >= size) Broken();
       return b[at++];
     };
+    // Writers pad rows to even lengths: pixels past the picture are dropped.
     auto put = [&](std::uint32_t index) {
-      if (y >= h || x >= w) Broken();
-      row(std::int32_t(y))[x++] = palette[index];
+      if (y < h && x < w) row(std::int32_t(y))[x] = palette[index];
+      ++x;
     };
     for (;;) {
       const std::uint8_t count = next(), value = next();
