@@ -44,6 +44,10 @@ Picture ReadPicture(const Atlas::FS_Locator& file, std::int32_t frame = 1);
 // when their sizes differ.
 int LargestDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
+// The mean difference of all channels between two pictures' words; -1 when
+// their sizes differ.
+double MeanDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

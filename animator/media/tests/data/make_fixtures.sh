@@ -66,10 +66,10 @@ src ppm:- | ppmtoilbm -24force -compress > ilbm_24.iff
 src -define quantum:format=floating-point hdr_rose.hdr
 
 # Movies from ffmpeg: three frames of a test pattern.
-mov() { ffmpeg -v error -y -f lavfi -i "testsrc=size=${3:-40x24}:rate=25" -frames:v 3 "${@:4}" -c:v "$1" "$2"; }
+mov() { ffmpeg -v error -y -f lavfi -i "${SOURCE:-testsrc}=size=${3:-40x24}:rate=25" -frames:v 3 "${@:4}" -c:v "$1" "$2"; }
 mov qtrle mov_rle24.mov 40x24 -pix_fmt rgb24
 mov qtrle mov_rle32.mov 40x24 -pix_fmt argb
 mov qtrle mov_rle16.mov 40x24 -pix_fmt rgb555be
 mov rawvideo mov_raw24.mov 33x17 -pix_fmt rgb24
-mov mjpeg mov_jpeg.mov 40x24 -tag:v jpeg -pix_fmt yuvj420p
+SOURCE=gradients mov mjpeg mov_jpeg.mov 40x24 -tag:v jpeg -pix_fmt yuvj420p
 mov png mov_png.mov 40x24 -pix_fmt rgba
