@@ -302,6 +302,7 @@ void Vid_EngineIMG::ScanDepthRange() {
 void Vid_EngineIMG::DecodeRow() {
   const std::int32_t width = StoredWidth();
   const std::size_t w = std::size_t(width);
+  words_.resize(w);
   if (current_.kind == Vid_TWDIFrameHeader::kDynamic) {
     floats_.resize(w * 4);
     for (auto& channel : channels_) channel.resize(w);
@@ -310,7 +311,6 @@ void Vid_EngineIMG::DecodeRow() {
       for (std::size_t c = 0; c < 4; ++c) floats_[x * 4 + c] = channels_[c][x];
     return;
   }
-  words_.resize(w);
   if (current_.kind == Vid_TWDIFrameHeader::kZDepth) {
     floats_.resize(w * 4);
     for (std::size_t x = 0; x < w; ++x) {
