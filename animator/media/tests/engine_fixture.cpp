@@ -57,10 +57,10 @@ std::vector<std::uint32_t> WordsFromBytes(const std::vector<std::uint8_t>& bytes
   return words;
 }
 
-std::optional<std::vector<std::uint32_t>> ConvertWords(const std::string& path) {
+std::optional<std::vector<std::uint32_t>> ConvertWords(const std::string& path, const std::string& options) {
   // The real ImageMagick, not a stand-in that only shows pictures.
   const std::string convert = HaveTool("/usr/bin/convert-im6.q16") ? "/usr/bin/convert-im6.q16" : "convert";
-  auto bytes = RunTool(convert + " " + Quoted(path) + "[0] -depth 8 rgba:-");
+  auto bytes = RunTool(convert + " " + Quoted(path) + "[0] " + options + " -depth 8 rgba:-");
   if (!bytes) return std::nullopt;
   return WordsFromBytes(*bytes, 4);
 }

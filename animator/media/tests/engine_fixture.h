@@ -25,8 +25,9 @@ std::optional<std::vector<std::uint8_t>> RunTool(const std::string& command);
 // A path quoted for the shell.
 std::string Quoted(const std::string& path);
 
-// ImageMagick's decode of a file as words 0xAARRGGBB.
-std::optional<std::vector<std::uint32_t>> ConvertWords(const std::string& path);
+// ImageMagick's decode of a file as words 0xAARRGGBB; `options` go between
+// the file and the output.
+std::optional<std::vector<std::uint32_t>> ConvertWords(const std::string& path, const std::string& options = "");
 // Bytes R, G, B (3 a pixel) or R, G, B, A (4) as words; RGB gets alpha 255.
 std::vector<std::uint32_t> WordsFromBytes(const std::vector<std::uint8_t>& bytes, int channels);
 // The pixels of a binary PPM (P6, 8 bits) as words with alpha 255.
