@@ -141,7 +141,7 @@ TEST_F(HDR, TheCacheKeepsRawPixelsAndTheirRange) {
   cache->FixRange();
   float low = 0, high = 0;
   ASSERT_TRUE(cache->GetRange(low, high));
-  EXPECT_EQ(low, Vid_RGBEChannel(0, 129));
+  EXPECT_EQ(low, Vid_RGBEChannel(0, 128));
   EXPECT_NEAR(high, 255.5f / 255.0f * 2.0f, 1e-5);
   std::uint32_t words[2];
   cache->ReadPixels(words, 0, 0, 2);
