@@ -73,3 +73,14 @@ mov qtrle mov_rle16.mov 40x24 -pix_fmt rgb555be
 mov rawvideo mov_raw24.mov 33x17 -pix_fmt rgb24
 SOURCE=gradients mov mjpeg mov_jpeg.mov 40x24 -tag:v jpeg -pix_fmt yuvj420p
 mov png mov_png.mov 40x24 -pix_fmt rgba
+
+# JPEG: Adobe CMYK white and black; a picture whose second scan names a
+# Huffman table that was never defined, so the library fails while lines are
+# read (made by break_second_scan.py).
+$IM -size 4x2 xc:white -colorspace CMYK jpeg_cmyk_white.jpg
+$IM -size 4x2 xc:black -colorspace CMYK jpeg_cmyk_black.jpg
+printf '0;\n1;\n2;\n' > /tmp/scans.txt
+src ppm:- | cjpeg -scans /tmp/scans.txt > jpeg_scans.jpg
+python3 break_second_scan.py jpeg_scans.jpg jpeg_broken_scan.jpg
+rm jpeg_scans.jpg /tmp/scans.txt
+python3 add_second_scan.py jpeg_rgb.jpg jpeg_late_scan.jpg
