@@ -28,6 +28,8 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 void IgnoreWarning(png_structp, png_const_charp) {}
+// Errors return to the call's return point without printing.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 struct Decoding {
   png_structp png = nullptr;
@@ -85,7 +87,7 @@ bool WriteAll(Encoding& e, const std::vector<png_bytep>& rows, png_uint_32 width
 void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, Mov_Frame& out) {
   Decoding d;
   d.source = {data, size, 0};
-  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
   if (!d.png) throw Mov_FormatX();
   d.info = png_create_info_struct(d.png);
   bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height);
@@ -116,7 +118,7 @@ std::vector<std::uint8_t> Mov_EncodePng(const Mov_Frame& frame, bool alpha) {
   std::vector<png_bytep> rows(std::size_t(frame.height));
   for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = &samples[y * std::size_t(frame.width) * channels];
   Encoding e;
-  e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
   if (!e.png) throw Mov_FormatX();
   e.info = png_create_info_struct(e.png);
   const bool good = e.info && WriteAll(e, rows, png_uint_32(frame.width), png_uint_32(frame.height), alpha);

@@ -84,3 +84,8 @@ src ppm:- | cjpeg -scans /tmp/scans.txt > jpeg_scans.jpg
 python3 break_second_scan.py jpeg_scans.jpg jpeg_broken_scan.jpg
 rm jpeg_scans.jpg /tmp/scans.txt
 python3 add_second_scan.py jpeg_rgb.jpg jpeg_late_scan.jpg
+
+# OpenEXR through the library's own writer.
+g++ make_exr.cpp $(pkg-config --cflags --libs OpenEXR) -o /tmp/make_exr && /tmp/make_exr && rm /tmp/make_exr
+# The suite's own formats.
+python3 make_own_formats.py
