@@ -49,6 +49,11 @@ int LargestDifference(const std::vector<std::uint32_t>& a, const std::vector<std
 // their sizes differ.
 double MeanDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
+// Big-endian values appended to bytes, as the hand-made files of the tests
+// need them.
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v);
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v);
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

@@ -14,14 +14,6 @@ using namespace EngineTest;
 using namespace VideoImage;
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& out, std::uint32_t v) {
-  out.push_back(std::uint8_t(v >> 8));
-  out.push_back(std::uint8_t(v));
-}
-void Put32(Bytes& out, std::uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
 void Chunk(Bytes& out, const char* id, const Bytes& data) {
   out.insert(out.end(), id, id + 4);
   Put32(out, std::uint32_t(data.size()));

@@ -16,14 +16,6 @@ using namespace EngineTest;
 using namespace VideoImage;
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& out, std::uint32_t v) {
-  out.push_back(std::uint8_t(v >> 8));
-  out.push_back(std::uint8_t(v));
-}
-void Put32(Bytes& out, std::uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
 
 // A movie of `kind` at width x height with the given colour table (words
 // 0x00RRGGBB) and coded pictures, extended header with a background index

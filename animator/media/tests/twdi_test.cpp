@@ -20,14 +20,6 @@ namespace {
 using namespace EngineTest;
 using namespace VideoImage;
 
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(std::uint8_t(v >> 8));
-  out.push_back(std::uint8_t(v));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, std::uint16_t(v >> 16));
-  Put16(out, std::uint16_t(v));
-}
 
 // A file of hand-made frames: each a header (with the given kind, bits and
 // counts) and its data.
