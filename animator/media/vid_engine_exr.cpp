@@ -8,6 +8,8 @@
 #include "animator/media/vid_exceptions.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/shell/progress_services.h"
+#include "base/byte_order.h"
+#include "base/files/strm_file_stream.h"
 #include "base/fourcc.h"
 
 namespace VideoImage {
@@ -37,9 +39,58 @@ void ToFloats(const ImfRgba& p, float out[4]) {
 
 std::string NativePath(const Atlas::FS_Locator& file) { return file.PathString(); }
 
+// The library makes each header attribute, and the line offset table of the
+// data window, at the size the file states before it reads them; so the
+// header is walked here first.  A single-part scan-line or tiled header
+// whose attributes fit the file and whose data window the program handles.
+bool HeaderFits(const std::string& path) {
+  try {
+    Atlas::Strm_FileStream stream(Atlas::FS_Locator(path.c_str()), Atlas::kStrmRead);
+    std::uint8_t word[4];
+    stream.Read(word, 4);
+    if (Atlas::LoadLE32(word) != 20000630u) return false;
+    stream.Read(word, 4);
+    const std::uint32_t flags = Atlas::LoadLE32(word);
+    if (flags & 0x1800u) return false;  // deep data or several parts
+    const std::size_t longest = flags & 0x400u ? 255 : 31;
+    auto text = [&] {
+      std::string out;
+      for (std::uint8_t c; (c = Atlas::Strm_Read8(stream)) != 0;) {
+        if (out.size() == longest) throw Vid_ParsingX();
+        out.push_back(char(c));
+      }
+      return out;
+    };
+    bool window = false;
+    for (;;) {
+      const std::string name = text();
+      if (name.empty()) return window;
+      const std::string type = text();
+      stream.Read(word, 4);
+      const std::uint32_t size = Atlas::LoadLE32(word);
+      if (size > Atlas::Strm_BytesLeft(stream)) return false;
+      if (name == "dataWindow") {
+        if (type != "box2i" || size != 16) return false;
+        std::int64_t box[4];
+        for (auto& v : box) {
+          stream.Read(word, 4);
+          v = std::int32_t(Atlas::LoadLE32(word));
+        }
+        if (!Vid_ImageSizeAllowed(box[2] - box[0] + 1, box[3] - box[1] + 1)) return false;
+        window = true;
+      } else {
+        stream.SetPosition(stream.GetPosition() + size);
+      }
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 Vid_ExrReader::Vid_ExrReader(const std::string& path) {
+  if (!HeaderFits(path)) return;
   ImfInputFile* file = ImfOpenInputFile(path.c_str());
   if (!file) return;
   int xMin = 0, yMin = 0, xMax = -1, yMax = -1;

@@ -29,6 +29,8 @@ class HostileReaders : public EngineTestBase, public ::testing::WithParamInterfa
   void Read(const std::vector<std::uint8_t>& bytes) {
     AllocationLimitScope limit(kMostMemory);
     MediaFuzz::ReadAll(GetParam().reader, bytes.data(), bytes.size());
+    // Libraries that catch their own failures must not have asked either.
+    EXPECT_LE(limit.Largest(), kMostMemory);
   }
 };
 
