@@ -39,18 +39,35 @@ void ToFloats(const ImfRgba& p, float out[4]) {
 
 std::string NativePath(const Atlas::FS_Locator& file) { return file.PathString(); }
 
-// The library makes each header attribute, and the line offset table of the
-// data window, at the size the file states before it reads them; so the
-// header is walked here first.  A single-part scan-line or tiled header
-// whose attributes fit the file and whose data window the program handles.
+// The bytes the library reads for a value of a fixed-size type; 0 for other
+// types.
+std::uint32_t FixedSize(const std::string& type) {
+  static const std::pair<const char*, std::uint32_t> kSizes[] = {
+      {"box2i", 16},         {"box2f", 16},  {"v2i", 8},        {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+      {"v3f", 12},           {"v3d", 24},    {"float", 4},      {"int", 4},         {"double", 8},   {"compression", 1},
+      {"lineOrder", 1},      {"envmap", 1},  {"m33f", 36},      {"m33d", 72},       {"m44f", 64},    {"m44d", 128},
+      {"chromaticities", 32}, {"keycode", 28}, {"timecode", 8}, {"rational", 8},    {"tiledesc", 9}, {"deepImageState", 1}};
+  for (const auto& [name, size] : kSizes)
+    if (type == name) return size;
+  return 0;
+}
+
+// The library makes each header attribute (and the line offset table of the
+// data window) at the size the file states before it reads it, and reads the
+// values of known types by their own layout; so the header is walked here
+// first, as the library will walk it.  A single-part scan-line or tiled
+// header whose values fit their stated sizes and the file, with a data
+// window the program handles.
 bool HeaderFits(const std::string& path) {
   try {
     Atlas::Strm_FileStream stream(Atlas::FS_Locator(path.c_str()), Atlas::kStrmRead);
-    std::uint8_t word[4];
-    stream.Read(word, 4);
-    if (Atlas::LoadLE32(word) != 20000630u) return false;
-    stream.Read(word, 4);
-    const std::uint32_t flags = Atlas::LoadLE32(word);
+    auto read32 = [&] {
+      std::uint8_t word[4];
+      stream.Read(word, 4);
+      return Atlas::LoadLE32(word);
+    };
+    if (read32() != 20000630u) return false;
+    const std::uint32_t flags = read32();
     if (flags & 0x1800u) return false;  // deep data or several parts
     const std::size_t longest = flags & 0x400u ? 255 : 31;
     auto text = [&] {
@@ -66,21 +83,36 @@ bool HeaderFits(const std::string& path) {
       const std::string name = text();
       if (name.empty()) return window;
       const std::string type = text();
-      stream.Read(word, 4);
-      const std::uint32_t size = Atlas::LoadLE32(word);
+      const std::uint32_t size = read32();
       if (size > Atlas::Strm_BytesLeft(stream)) return false;
+      const std::uint32_t start = stream.GetPosition(), end = start + size;
+      const std::uint32_t fixed = FixedSize(type);
+      if (fixed && size != fixed) return false;
       if (name == "dataWindow") {
-        if (type != "box2i" || size != 16) return false;
+        if (type != "box2i") return false;
         std::int64_t box[4];
-        for (auto& v : box) {
-          stream.Read(word, 4);
-          v = std::int32_t(Atlas::LoadLE32(word));
-        }
+        for (auto& v : box) v = std::int32_t(read32());
         if (!Vid_ImageSizeAllowed(box[2] - box[0] + 1, box[3] - box[1] + 1)) return false;
         window = true;
-      } else {
-        stream.SetPosition(stream.GetPosition() + size);
+      } else if (type == "chlist") {
+        // Channels until an empty name, which must end the value.
+        while (!text().empty()) {
+          if (stream.GetPosition() + 16 > end) return false;
+          stream.SetPosition(stream.GetPosition() + 16);
+        }
+        if (stream.GetPosition() != end) return false;
+      } else if (type == "preview") {
+        const std::uint64_t width = read32(), height = read32();
+        if (size != 8 + width * height * 4) return false;
+      } else if (type == "stringvector") {
+        while (stream.GetPosition() < end) {
+          if (end - stream.GetPosition() < 4) return false;
+          const std::uint32_t length = read32();
+          if (length > end - stream.GetPosition()) return false;
+          stream.SetPosition(stream.GetPosition() + length);
+        }
       }
+      stream.SetPosition(end);
     }
   } catch (...) {
     return false;

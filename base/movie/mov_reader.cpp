@@ -197,6 +197,32 @@ void Mov_Reader::ReadSampleTable(std::uint64_t start, std::uint64_t end, Mov_Tra
   }
   if (runs.empty()) track.chunkFirstSample.clear();
   if (sample < track.sampleCount) track.sampleCount = std::uint32_t(sample);
+  CheckChunks(track);
+}
+
+// Every chunk's samples lie inside the file and no two chunks share bytes,
+// so a table can never make more samples than the file has bytes for (a
+// frame number far along would otherwise cost a walk past billions of
+// samples).
+void Mov_Reader::CheckChunks(const Mov_Track& track) const {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // offset, length
+  const std::size_t chunks = track.chunkFirstSample.size();
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const std::uint32_t first = track.chunkFirstSample[c];
+    const std::uint32_t end = c + 1 < chunks ? track.chunkFirstSample[c + 1] : track.sampleCount;
+    std::uint64_t length = 0;
+    if (track.uniformSize) {
+      length = std::uint64_t(end - first) * track.uniformSize;
+    } else {
+      for (std::uint32_t s = first; s < end; ++s) length += track.sizes[s];
+    }
+    const std::uint64_t offset = track.chunkOffsets[c];
+    if (offset > fileSize_ || length > fileSize_ - offset) throw Mov_FormatX();
+    if (length) spans.emplace_back(offset, length);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i - 1].first + spans[i - 1].second > spans[i].first) throw Mov_FormatX();
 }
 
 void Mov_Reader::ReadDescriptions(std::uint64_t start, std::uint64_t end, Mov_Track& track) {

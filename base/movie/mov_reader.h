@@ -72,6 +72,7 @@ class Mov_Reader {
   void ReadSampleTable(std::uint64_t start, std::uint64_t end, Mov_Track& track);
   void ReadDescriptions(std::uint64_t start, std::uint64_t end, Mov_Track& track);
   std::uint32_t ChunkOf(const Mov_Track& track, std::uint32_t sample) const;
+  void CheckChunks(const Mov_Track& track) const;
 
   Strm_Stream& stream_;
   std::uint64_t fileSize_;

@@ -143,27 +143,34 @@ void Set32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
 
 TEST(MovieFiles, AtomsAndTablesLargerThanTheirParentAreRefused) {
   const std::vector<std::uint8_t> good = WrittenMovie(kMov_Rle, 24, 2);
-  struct Case {
-    const char* what;
+  struct Edit {
     const char* atom;
     std::size_t offset;  // from the atom's start
     std::uint32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Edit> edits;
   } cases[] = {
-      {"a track larger than the movie", "trak", 0, 0x7FFFFFF0u},
-      {"a sample description larger than its table", "stsd", 16, 0x00100000u},
-      {"more sizes than the table holds", "stsz", 16, 0x40000000u},
-      {"more chunks than the table holds", "stco", 12, 0x40000000u},
-      {"more time runs than the table holds", "stts", 12, 0x20000000u},
-      {"a chunk past the file", "stco", 16, 0x7FFFFFF0u},
-      {"a sample larger than the file", "stsz", 20, 0x7FFFFFF0u},
-      {"an atom smaller than its header", "mdia", 0, 4},
+      {"a track larger than the movie", {{"trak", 0, 0x7FFFFFF0u}}},
+      {"a sample description larger than its table", {{"stsd", 16, 0x00100000u}}},
+      {"more sizes than the table holds", {{"stsz", 16, 0x40000000u}}},
+      {"more chunks than the table holds", {{"stco", 12, 0x40000000u}}},
+      {"more time runs than the table holds", {{"stts", 12, 0x20000000u}}},
+      {"a chunk past the file", {{"stco", 16, 0x7FFFFFF0u}}},
+      {"a sample larger than the file", {{"stsz", 20, 0x7FFFFFF0u}}},
+      {"an atom smaller than its header", {{"mdia", 0, 4}}},
+      {"two chunks over the same bytes", {{"stco", 20, 0}}},
+      {"a billion samples of one byte", {{"stsz", 12, 1}, {"stsz", 16, 0x40000000u}, {"stsc", 20, 0x40000000u}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint8_t> bytes = good;
-    const std::size_t at = Find(bytes, c.atom);
-    ASSERT_NE(at, std::string::npos);
-    Set32(bytes, at + c.offset, c.value);
+    for (const Edit& e : c.edits) {
+      const std::size_t at = Find(bytes, e.atom);
+      ASSERT_NE(at, std::string::npos);
+      Set32(bytes, at + e.offset, e.value);
+    }
     Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
     EXPECT_THROW(
         {
