@@ -30,13 +30,6 @@ ImfRgba* FrameBase(ImfRgba* band, std::int32_t xMin, std::int32_t yMin, std::int
                                     std::uintptr_t(offset) * sizeof(ImfRgba));
 }
 
-void ToFloats(const ImfRgba& p, float out[4]) {
-  out[0] = Vid_ClampFloat(ImfHalfToFloat(p.a), kLargest);
-  out[1] = Vid_ClampFloat(ImfHalfToFloat(p.r), kLargest);
-  out[2] = Vid_ClampFloat(ImfHalfToFloat(p.g), kLargest);
-  out[3] = Vid_ClampFloat(ImfHalfToFloat(p.b), kLargest);
-}
-
 std::string NativePath(const Atlas::FS_Locator& file) { return file.PathString(); }
 
 // The bytes the library reads for a value of a fixed-size type; 0 for other
@@ -259,27 +252,39 @@ void Vid_EngineEXR::Open(std::int32_t /*frame*/, std::int32_t width) {
   reader_->StartBand(reinterpret_cast<ImfRgba*>(band_.data()), lines);
 }
 
+// Line n of the band as floats red, green, blue, alpha, limited to 0 .. 1 000 000.
+const float* Vid_EngineEXR::LineFloats() {
+  const ImfRgba* line = reader_->Line(reader_->NextLine());
+  if (!line) return nullptr;
+  reader_->SetNextLine(reader_->NextLine() + 1);
+  const std::size_t count = std::size_t(reader_->Width()) * 4;
+  floats_.resize(count);
+  ImfHalfToFloatArray(int(count), &line->r, floats_.data());
+  for (float& v : floats_) v = Vid_ClampFloat(v, kLargest);
+  return floats_.data();
+}
+
 void Vid_EngineEXR::ReadRows(std::uint32_t* rows, std::int32_t count, std::ptrdiff_t rowStep) {
   if (!HasFile() || band_.empty()) return;
   for (std::int32_t i = 0; i < count; ++i, rows = Vid_NextRow(rows, rowStep)) {
-    const ImfRgba* line = reader_->Line(reader_->NextLine());
-    if (!line) return;
-    reader_->SetNextLine(reader_->NextLine() + 1);
-    for (std::int32_t x = 0; x < rowWidth_; ++x) {
-      float f[4];
-      ToFloats(line[x], f);
-      rows[x] = Vid_Cache::PlainWord(f[0], f[1], f[2], f[3]);
-    }
+    const float* f = LineFloats();
+    if (!f) return;
+    for (std::int32_t x = 0; x < rowWidth_; ++x, f += 4) rows[x] = Vid_Cache::PlainWord(f[3], f[0], f[1], f[2]);
   }
 }
 
 void Vid_EngineEXR::ReadRowsFloat(float* rows, std::int32_t count, std::ptrdiff_t rowStep) {
   if (!HasFile() || band_.empty()) return;
   for (std::int32_t i = 0; i < count; ++i, rows = Vid_NextRow(rows, rowStep)) {
-    const ImfRgba* line = reader_->Line(reader_->NextLine());
-    if (!line) return;
-    reader_->SetNextLine(reader_->NextLine() + 1);
-    for (std::int32_t x = 0; x < rowWidth_; ++x) ToFloats(line[x], rows + std::size_t(x) * 4);
+    const float* f = LineFloats();
+    if (!f) return;
+    float* out = rows;
+    for (std::int32_t x = 0; x < rowWidth_; ++x, f += 4, out += 4) {
+      out[0] = f[3];
+      out[1] = f[0];
+      out[2] = f[1];
+      out[3] = f[2];
+    }
   }
 }
 

@@ -106,6 +106,7 @@ class Vid_EngineEXR : public Vid_ReadOnlyEngine {
 
  private:
   bool HasFile() const { return reader_ && reader_->HasFile(); }
+  const float* LineFloats();
 
   std::unique_ptr<Vid_ExrReader> reader_;
   std::vector<std::uint16_t> band_;

@@ -1,8 +1,6 @@
 #include "animator/media/vid_engine_jpg.h"
 
 #include <algorithm>
-#include <vector>
-
 #include "animator/media/vid_image_limits.h"
 #include "base/fourcc.h"
 
@@ -104,13 +102,18 @@ void Vid_EngineJPG::Open(std::int32_t /*frame*/, std::int32_t /*width*/) { reade
 void Vid_EngineJPG::ReadRows(std::uint32_t* rows, std::int32_t count, std::ptrdiff_t rowStep) {
   const std::int32_t width = reader_.Width();
   // Each row takes the image's width; the caller's row step bounds it.
-  const std::int32_t pixels = rowStep > 0 ? std::int32_t(std::min<std::ptrdiff_t>(width, rowStep / 4)) : width;
-  std::vector<std::uint32_t> words(std::size_t(std::max(width, 0)));
+  const bool whole = rowStep <= 0 || rowStep / 4 >= width;
+  const std::int32_t pixels = whole ? width : std::int32_t(rowStep / 4);
   for (std::int32_t i = 0; i < count; ++i, rows = Vid_NextRow(rows, rowStep)) {
     const std::uint8_t* line = reader_.NextLine();
     if (!line) return;
-    Atlas::Mov_JpegLineToWords(line, width, reader_.Components(), reader_.IsCMYK(), words.data());
-    std::copy_n(words.data(), pixels, rows);
+    if (whole) {
+      reader_.LineToWords(line, width, rows);
+    } else {
+      words_.resize(std::size_t(width));
+      reader_.LineToWords(line, width, words_.data());
+      std::copy_n(words_.data(), pixels, rows);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animator/media/vid_engine_reader.h"
 #include "base/files/fs_locator.h"
@@ -31,6 +32,9 @@ class JpegReader {
   std::int32_t Height() const { return decoder_.Height(); }
   std::int32_t Components() const { return decoder_.Components(); }
   bool IsCMYK() const { return decoder_.IsCMYK(); }
+  void LineToWords(const std::uint8_t* line, std::int32_t width, std::uint32_t* out) const {
+    decoder_.LineToWords(line, width, out);
+  }
   // What the library said when it failed.
   const std::string& Message() const { return decoder_.Message(); }
 
@@ -75,6 +79,7 @@ class Vid_EngineJPG : public Vid_ReadOnlyEngine {
  private:
   std::string path_;
   mutable JpegReader reader_;
+  std::vector<std::uint32_t> words_;  // a line for callers whose rows are narrower
 };
 
 }  // namespace VideoImage

@@ -118,7 +118,7 @@ void Vid_DecodeJPEGFile(const Atlas::FS_Locator& file, Vid_Still& out) {
   for (std::int32_t y = 0; y < out.frame.height; ++y) {
     const std::uint8_t* line = reader.NextLine();
     if (!line) throw Vid_QuickTimeX();
-    Atlas::Mov_JpegLineToWords(line, reader.Width(), reader.Components(), reader.IsCMYK(), out.frame.Row(y));
+    reader.LineToWords(line, reader.Width(), out.frame.Row(y));
   }
   out.depth = reader.Components() == 1 ? 8 : 24;
   reader.Close();

@@ -109,12 +109,14 @@ bool Mov_JpegDecoder::Start(const Mov_SizeLimits& limits) {
     return false;
   }
   lib.info.mem->max_memory_to_use = kLibraryMemory;
+  words_ = lib.info.out_color_space == JCS_RGB && lib.info.num_components == 3;
+  if (words_) lib.info.out_color_space = JCS_EXT_BGRA;
   jpeg_start_decompress(&lib.info);
   lib.line = (*lib.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&lib.info), JPOOL_IMAGE,
                                            lib.info.output_width * JDIMENSION(lib.info.output_components), 1);
   width_ = std::int32_t(lib.info.output_width);
   height_ = std::int32_t(lib.info.output_height);
-  components_ = lib.info.output_components;
+  components_ = words_ ? 3 : lib.info.output_components;
   cmyk_ = lib.info.out_color_space == JCS_CMYK;
   line_ = lib.line[0];
   started_ = true;
@@ -153,24 +155,26 @@ void Mov_JpegDecoder::End() {
   lib.created = false;
 }
 
-void Mov_JpegLineToWords(const std::uint8_t* line, std::int32_t width, std::int32_t components, bool cmyk,
-                         std::uint32_t* out) {
-  for (std::int32_t x = 0; x < width; ++x) {
-    const std::uint8_t* p = line + std::size_t(x) * std::size_t(components);
-    std::uint32_t r, g, b;
-    if (components == 1) {
-      r = g = b = p[0];
-    } else if (components == 4 && cmyk) {
-      // The library delivers Adobe's inverted CMYK.
-      r = std::uint32_t(p[0]) * p[3] / 255;
-      g = std::uint32_t(p[1]) * p[3] / 255;
-      b = std::uint32_t(p[2]) * p[3] / 255;
-    } else {
-      r = p[0];
-      g = p[1];
-      b = p[2];
+void Mov_JpegDecoder::LineToWords(const std::uint8_t* line, std::int32_t width, std::uint32_t* out) const {
+  // One loop a layout: this runs for every pixel of every picture.
+  const std::uint8_t* p = line;
+  const std::int32_t components = components_;
+  if (words_) {
+    std::memcpy(out, line, std::size_t(width) * 4);
+  } else if (components == 1) {
+    for (std::int32_t x = 0; x < width; ++x) out[x] = 0xFF000000u | std::uint32_t(p[x]) * 0x010101u;
+  } else if (components == 3) {
+    for (std::int32_t x = 0; x < width; ++x, p += 3)
+      out[x] = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  } else if (cmyk_) {
+    // The library delivers Adobe's inverted CMYK.
+    for (std::int32_t x = 0; x < width; ++x, p += components) {
+      const std::uint32_t k = p[3];
+      out[x] = 0xFF000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
     }
-    out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+  } else {
+    for (std::int32_t x = 0; x < width; ++x, p += components)
+      out[x] = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
   }
 }
 
@@ -182,7 +186,7 @@ void Mov_DecodeJpeg(const std::uint8_t* data, std::size_t size, const Mov_SizeLi
   for (std::int32_t y = 0; y < out.height; ++y) {
     const std::uint8_t* line = decoder.NextLine();
     if (!line) throw Mov_FormatX();
-    Mov_JpegLineToWords(line, out.width, decoder.Components(), decoder.IsCMYK(), out.Row(y));
+    decoder.LineToWords(line, out.width, out.Row(y));
   }
   decoder.End();
 }

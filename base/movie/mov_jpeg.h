@@ -36,10 +36,14 @@ class Mov_JpegDecoder {
   bool Failed() const { return failed_; }
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
+  // Colour components of the picture: 1 grey, 3 colour, 4 CMYK or other.
   std::int32_t Components() const { return components_; }
   bool IsCMYK() const { return cmyk_; }
   std::int32_t LinesRead() const { return linesRead_; }
   const std::string& Message() const { return message_; }
+  // A line as words with alpha 255: grey, red-green-blue, inverted CMYK
+  // (each of C, M, Y times K / 255) or the first three of four others.
+  void LineToWords(const std::uint8_t* line, std::int32_t width, std::uint32_t* out) const;
 
  private:
   struct Library;
@@ -51,15 +55,13 @@ class Mov_JpegDecoder {
   bool failed_ = false;
   std::int32_t width_ = 0, height_ = 0, components_ = 0;
   bool cmyk_ = false;
+  // Colour pictures come from the library as blue, green, red, alpha bytes:
+  // words already, converted by its own fast paths.
+  bool words_ = false;
   std::int32_t linesRead_ = 0;
   const std::uint8_t* line_ = nullptr;
   std::string message_;
 };
-
-// One decoded line as words with alpha 255: grey, red-green-blue, inverted
-// CMYK (each of C, M, Y times K / 255) or the first three of four others.
-void Mov_JpegLineToWords(const std::uint8_t* line, std::int32_t width, std::int32_t components, bool cmyk,
-                         std::uint32_t* out);
 
 // A whole JPEG image into a frame; raises Mov_FormatX when it cannot.
 void Mov_DecodeJpeg(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, Mov_Frame& out);

@@ -168,3 +168,23 @@ void PngLibrary(benchmark::State& state) {
 BENCHMARK(PngLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+namespace {
+void JpegDecoderOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(JpegFile().c_str(), "rb");
+    Atlas::Mov_JpegDecoder decoder;
+    decoder.StartFile(f, Atlas::Mov_SizeLimits());
+    const std::uint8_t* line = nullptr;
+    std::vector<std::uint32_t> words(kWidth);
+    for (int y = 0; y < kHeight; ++y) {
+      line = decoder.NextLine();
+      if (state.range(0)) decoder.LineToWords(line, kWidth, words.data());
+    }
+    decoder.End();
+    benchmark::DoNotOptimize(words.data());
+    std::fclose(f);
+    benchmark::DoNotOptimize(line);
+  }
+}
+BENCHMARK(JpegDecoderOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}  // namespace
