@@ -47,6 +47,16 @@ const std::uint8_t* JpegReader::NextLine() {
   return line;
 }
 
+bool JpegReader::NextLineWords(std::uint32_t* out) {
+  if (state_ != kDecoding) return false;
+  if (!decoder_.NextLineWords(out)) {
+    CloseFile();
+    state_ = kFailed;
+    return false;
+  }
+  return true;
+}
+
 void JpegReader::Close() {
   if (state_ != kDecoding) return;
   decoder_.End();
@@ -105,15 +115,13 @@ void Vid_EngineJPG::ReadRows(std::uint32_t* rows, std::int32_t count, std::ptrdi
   const bool whole = rowStep <= 0 || rowStep / 4 >= width;
   const std::int32_t pixels = whole ? width : std::int32_t(rowStep / 4);
   for (std::int32_t i = 0; i < count; ++i, rows = Vid_NextRow(rows, rowStep)) {
-    const std::uint8_t* line = reader_.NextLine();
-    if (!line) return;
     if (whole) {
-      reader_.LineToWords(line, width, rows);
-    } else {
-      words_.resize(std::size_t(width));
-      reader_.LineToWords(line, width, words_.data());
-      std::copy_n(words_.data(), pixels, rows);
+      if (!reader_.NextLineWords(rows)) return;
+      continue;
     }
+    words_.resize(std::size_t(width));
+    if (!reader_.NextLineWords(words_.data())) return;
+    std::copy_n(words_.data(), pixels, rows);
   }
 }
 

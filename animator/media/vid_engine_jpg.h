@@ -32,6 +32,8 @@ class JpegReader {
   std::int32_t Height() const { return decoder_.Height(); }
   std::int32_t Components() const { return decoder_.Components(); }
   bool IsCMYK() const { return decoder_.IsCMYK(); }
+  // The next line as words into `out`, which holds Width() words.
+  bool NextLineWords(std::uint32_t* out);
   void LineToWords(const std::uint8_t* line, std::int32_t width, std::uint32_t* out) const {
     decoder_.LineToWords(line, width, out);
   }

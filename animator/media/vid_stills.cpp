@@ -115,11 +115,8 @@ void Vid_DecodeJPEGFile(const Atlas::FS_Locator& file, Vid_Still& out) {
   JpegReader reader;
   if (!reader.Open(file.PathString())) throw Vid_QuickTimeX();
   out.frame.Allocate(reader.Width(), reader.Height());
-  for (std::int32_t y = 0; y < out.frame.height; ++y) {
-    const std::uint8_t* line = reader.NextLine();
-    if (!line) throw Vid_QuickTimeX();
-    reader.LineToWords(line, reader.Width(), out.frame.Row(y));
-  }
+  for (std::int32_t y = 0; y < out.frame.height; ++y)
+    if (!reader.NextLineWords(out.frame.Row(y))) throw Vid_QuickTimeX();
   out.depth = reader.Components() == 1 ? 8 : 24;
   reader.Close();
 }

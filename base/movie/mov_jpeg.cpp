@@ -137,6 +137,27 @@ const std::uint8_t* Mov_JpegDecoder::NextLine() {
   return line_;
 }
 
+bool Mov_JpegDecoder::NextLineWords(std::uint32_t* out) {
+  if (!started_) return false;
+  Library& lib = *library_;
+  // The last line stays in the decoder's buffer: later lines repeat it.
+  const bool direct = words_ && lib.info.output_scanline + 1 < lib.info.output_height;
+  if (!direct) {
+    const std::uint8_t* line = NextLine();
+    if (!line) return false;
+    LineToWords(line, width_, out);
+    return true;
+  }
+  if (setjmp(lib.trap.jump)) {
+    Fail();
+    return false;
+  }
+  JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
+  jpeg_read_scanlines(&lib.info, &row, 1);
+  ++linesRead_;
+  return true;
+}
+
 void Mov_JpegDecoder::End() {
   Library& lib = *library_;
   if (!lib.created) return;

@@ -29,6 +29,9 @@ class Mov_JpegDecoder {
   // The next scan line (after the last one, the last one again); null when
   // not started or after an error.
   const std::uint8_t* NextLine();
+  // The next line as words straight into `out` (Width() words); false when
+  // not started or after an error.  Colour lines skip the copy.
+  bool NextLineWords(std::uint32_t* out);
   // Finishes when every line was read, else aborts; frees the library state.
   void End();
 
