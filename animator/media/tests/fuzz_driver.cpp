@@ -45,16 +45,19 @@ void ReadFrames(VideoImage::Vid_Engine& engine) {
   const std::int32_t width = bounds.Width(), height = bounds.Height();
   // Readers refuse such sizes before they ask an engine for rows.
   if (!VideoImage::Vid_ImageSizeAllowed(width, height)) return;
+  // Pictures as large as the limits allow are legal and slow to read whole:
+  // a few million pixels of each are enough to walk every code path.
+  const std::int32_t rows = std::int32_t(std::min<std::int64_t>(height, std::max<std::int64_t>(1, (1 << 22) / width)));
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width));
   std::vector<float> floats(std::size_t(width) * 4);
   const std::int32_t frames = std::min(std::max(engine.FrameCount(), 1), 3);
   for (std::int32_t n = 0; n <= frames + 1; ++n) {
     try {
       engine.Open(n, width);
-      for (std::int32_t y = 0; y < height; ++y) engine.ReadRows(words.data(), 1, std::ptrdiff_t(width) * 4);
+      for (std::int32_t y = 0; y < rows; ++y) engine.ReadRows(words.data(), 1, std::ptrdiff_t(width) * 4);
       engine.Close();
       engine.Open(n, width);
-      for (std::int32_t y = 0; y < height; ++y) engine.ReadRowsFloat(floats.data(), 1, std::ptrdiff_t(width) * 16);
+      for (std::int32_t y = 0; y < rows; ++y) engine.ReadRowsFloat(floats.data(), 1, std::ptrdiff_t(width) * 16);
       engine.Close();
     } catch (const VideoImage::Vid_ExceptionX&) {
     } catch (const Atlas::Env_ExceptionX&) {
