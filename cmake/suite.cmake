@@ -134,3 +134,22 @@ function(suite_resource_file target)
   add_custom_target(${id}_resources DEPENDS ${output})
   add_dependencies(${target} ${id}_resources)
 endfunction()
+
+# suite_fuzzers(<prefix> SOURCE <file> DRIVER <files...> DEPS <targets...>
+#               READERS <name>...)
+# With SUITE_FUZZ, one libFuzzer program <prefix>_<name> per reader, built
+# from SOURCE with FUZZ_READER=<name> defined and the DRIVER sources beside it.
+function(suite_fuzzers prefix)
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "SOURCE" "DRIVER;DEPS;READERS" ${ARGN})
+  foreach(reader ${A_READERS})
+    set(target ${prefix}_${reader})
+    add_executable(${target} ${A_SOURCE} ${A_DRIVER})
+    target_compile_definitions(${target} PRIVATE FUZZ_READER=${reader})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${A_DEPS})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()

@@ -13,9 +13,21 @@ class Vid_CompressorQTV : public Vid_Compressor {
  public:
   // The one instance, with its defaults on first request.
   static Vid_CompressorQTV& Instance();
+  // The instance when it was requested before, else null.
+  static Vid_CompressorQTV* Existing();
 
   Vid_CompressorQTV() { Vid_CompressorQTV::Init(); }
   void Init() override;
+  // Shows the compression dialog over the program's test picture ('PICT'
+  // 128); true with the chosen settings when the user accepts, false with
+  // the settings kept when the user cancels or anything fails.
+  bool RequestSettings(bool stillImage) override;
+  // The frame rate in 16.16 fixed point and the frame duration 1 / rate in
+  // the same form; a rate of 0 changes nothing.
+  void SetFrameRate(double framesPerSecond) override;
+  // The quality a movie writer asks of the JPEG codec: spatialQuality x 100
+  // / 1024, rounded, 1 to 100.
+  std::int32_t JpegQuality() const;
 
   std::int32_t keyFrameRate;        // temporal: key-frame rate
   std::int32_t dataRate;            // data rate
@@ -27,6 +39,10 @@ class Vid_CompressorQTV : public Vid_Compressor {
   std::int32_t minSpatialQuality;   // data rate
   std::int32_t temporalQuality;     // temporal: quality
   std::int32_t minTemporalQuality;  // data rate
+
+ private:
+  // The standard component never hands back the extremes of its quality.
+  void AdjustQuality();
 };
 
 }  // namespace VideoImage

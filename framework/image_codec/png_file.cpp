@@ -21,6 +21,14 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
+// Keeps libpng's message for the caller instead of printing it.
+void KeepError(png_structp png, png_const_charp text) {
+  if (auto* message = static_cast<std::string*>(png_get_error_ptr(png))) *message = text ? text : "";
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::string& error) {
@@ -53,9 +61,10 @@ bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::stri
   return true;
 }
 
-std::vector<std::uint8_t> FWEncodePngBGRA(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes) {
+std::vector<std::uint8_t> FWEncodePngBGRA(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes,
+                                          std::string* message) {
   std::vector<std::uint8_t> bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, KeepError, IgnoreWarning);
   if (!png) return bytes;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {

@@ -13,8 +13,10 @@
 bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::string& error);
 
 // A PNG of 32-bit pixels in memory order blue, green, red, alpha (the
-// drawing buffers' layout), `rowBytes` apart.
-std::vector<std::uint8_t> FWEncodePngBGRA(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes);
+// drawing buffers' layout), `rowBytes` apart.  Empty when libpng fails; its
+// message then goes to `message` when one is given.
+std::vector<std::uint8_t> FWEncodePngBGRA(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes,
+                                          std::string* message = nullptr);
 
 // Writes such a PNG through the safe-save path; false with a reason when it fails.
 bool FWWritePngBGRA(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
