@@ -2,6 +2,7 @@
 // its gamma tables.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
@@ -130,19 +131,35 @@ bool GammaSide(double gamma, bool outputSide, std::int32_t code) {
   return true;
 }
 
-// What the group records and maps read of the frame: motion for the
-// blurred groups, the quick render, the coarsest grid a group may sample on
-// (with an adaptive level), the glow layer of a 'GTMP' frame.  A frame that
-// is shaded honours the groups' vertex colours, outlines and flat shading.
+// The effect settings name, for each role (program, preview, auxiliary),
+// the effects channel (0 to 2) that plays it.  They carry no substitution
+// flag: a map names its own channel and no other channel stands in for it.
+void SetEffectChannels(RenderScene& s) {
+  std::fill(std::begin(s.efxChannelRole), std::end(s.efxChannelRole), -1);
+  s.efxSubstitution = false;
+  const EffectJobSettings& e = gJob.effect;
+  if (!e.active) return;
+  const std::int32_t sources[3] = {e.programSource, e.previewSource, e.auxSource};
+  for (std::int32_t role = 0; role < 3; ++role) {
+    const std::int32_t channel = sources[role];
+    if (channel >= 0 && channel < 3 && s.efxChannelRole[channel] < 0) s.efxChannelRole[channel] = role;
+  }
+}
+
+// What the group records and maps read of the frame that no option bit
+// names: groups blur when the frame carries motion information (the blur
+// records only ask for it); a frame that is shaded honours a group's vertex
+// colours, outlines and forced flat shading, which a z-buffer needs none of;
+// groups shade on finer grids only when the output word asks for an adaptive
+// level; the layer a 'GTMP' frame renders is the one its selector names.
 void SetGroupSwitches(RenderScene& s, std::int32_t secondShift) {
   const FrameOptions& o = s.options;
   s.objectBlur = s.vertexBlur = s.motionOn;
-  s.quickMode = o.reducedMode;
   s.vertexColours = s.drawOutlines = s.flatShading = !o.reducedMode;
   s.groupGridReduction = s.antialiasing && secondShift > 0 && s.secondFactor < s.SubsampleCount;
-  s.minimumGrid = s.groupGridReduction ? s.secondFactor : 1;
   s.currentLayer = s.templateLayer = gJob.glowSourceFrame ? gJob.glowSource : 0;
   s.EfxOutput = o.effectOutputFrame;
+  SetEffectChannels(s);
 }
 
 }  // namespace
@@ -231,7 +248,6 @@ void SetupScreen(std::uint32_t mode, std::uint32_t output, std::uint32_t flags, 
     s.rtShaders = level >= 4 && !Bit(mode, 21) && prefs.rtShader;
   }
   s.RayTracingActive = s.rtShadows || s.rtReflections || s.rtRefractions || s.rtShaders;
-  s.rayTracerNeeded = s.RayTracingActive;
   s.anyShadingOption = s.shadingSwitchA || s.shadingSwitchB || s.shadingSwitchC || s.shadingSwitchD ||
                        s.motionBuffer || s.shadingLevel > 1;
   s.motionOn = Bit(flags, 19) || s.motionBuffer;

@@ -107,14 +107,16 @@ void SetupInfoFlags(GroupRec* g, const GINFRecord* info) {
   for (const auto& c : kCleared) Assign(&g->flags, c[0], !Has(f, c[1]));
   Assign(&g->mapFlags, 0x1000000, Has(f, 0x40));
   Assign(&g->mapFlags, 0x2000000, Has(f, 0x20));
-  Assign(&g->attributeFlags, 0x100, s.backgroundFlag && !Has(f, 0x80000));
+  // The frame's fog (its background record's fog kind) reaches the group
+  // unless the group leaves itself out.
+  Assign(&g->attributeFlags, 0x100, s.background.fogKind != 0 && !Has(f, 0x80000));
   Assign(&g->attributeFlags, 0x1000000, s.rtReflections && Has(f, 0x80));
   Assign(&g->attributeFlags, 0x2000000, s.rtReflections && Has(f, 0x2000));
   Assign(&g->attributeFlags, 0x4000000, s.rtRefractions && Has(f, 0x1000));
   g->cullSide = !Has(f, 0x40000) ? 0 : Has(f, 0x20000) ? 1 : 2;
   const std::int32_t grid = s.SubsampleCount;
   g->samplingGrid = grid;
-  if (s.groupGridReduction && (f & 7) != 0) g->samplingGrid = std::max(grid >> (f & 7), s.minimumGrid);
+  if (s.groupGridReduction && (f & 7) != 0) g->samplingGrid = std::max(grid >> (f & 7), s.secondFactor);
   g->samplingGridF = static_cast<float>(g->samplingGrid);
 }
 
@@ -128,7 +130,7 @@ void SetupAttributes(GroupRec* g, const GATRRecord* r) {
   const auto A = static_cast<std::uint16_t>(r->flags0);
   const auto B = static_cast<std::uint16_t>(r->flags78);
   g->shadingMode = std::min<std::int32_t>(((A >> 8) + 1) & 15, s.shadingLevel);
-  if (s.outputKind == 1) a.word[31] = r->colour46.alpha / 255.0f;
+  if (s.options.imageKind == 1) a.word[31] = r->colour46.alpha / 255.0f;  // a "256 Shades" frame
 
   const bool S = s.rayShadowSources != 0, M = g->shadingMode >= 3;
   const bool shadowed = S && M && !Has(A, 0x2);  // the intermediate 0x400
@@ -380,7 +382,8 @@ void SetupGroup(GroupRec* g, bool checkExtents) {
   std::int32_t maps[2], bumps[2];
   if (!SetGroupMapFlags(g, maps, bumps)) return;
   const std::uint32_t w54 = g->attributes.Bits(54);
-  if (s.quickMode && Has(w54, 0x4)) g->flags &= ~kGroupPrepare;
+  // The quick render is the frame's reduced mode (a z-buffer).
+  if (s.options.reducedMode && Has(w54, 0x4)) g->flags &= ~kGroupPrepare;
 
   const bool storeColours = s.vertexColours && Has(g->flags, 0x2000000) &&
                             (!Has(g->flags, 0x200000) || Has(g->flags, 0x2000));
@@ -406,7 +409,7 @@ void SetupGroup(GroupRec* g, bool checkExtents) {
       s.shadingSwitchD && !Has(w54, 0x40) &&
       (Has(g->attributeFlags, 0x40000000) || Has(g->modifyFlags, 0x400000) || a.word[31] < 1.0f ||
        a.word[56] < 1.0f ||
-       (!Has(g->attributeFlags, 0x80000) && s.currentLayer == 0 && !s.quickMode &&
+       (!Has(g->attributeFlags, 0x80000) && s.currentLayer == 0 && !s.options.reducedMode &&
         (AnyAbove(a, 9) || Has(g->modifyFlags, 0x8))));
   if (transparent) {
     g->flags |= 0x8000;

@@ -291,8 +291,11 @@ void Append(GroupRec* g, TextureMapRec* map) {
 // The light that projects the map, and its matrix taken into the frame.
 void SetInstance(GroupRec* g, TextureMapRec* map, MapOptions* o) {
   if (o->lightIndex < 0 || map->instance) return;
-  LightRec* light = gRenderScene.lights;
-  while (light && light->index != o->lightIndex) light = light->next;
+  // Any light of the frame: the separate lights are kept in a list of their own.
+  LightRec* light = nullptr;
+  for (LightRec* list : {gRenderScene.lights, gRenderScene.separateLights})
+    for (LightRec* l = list; l && !light; l = l->next)
+      if (l->index == o->lightIndex) light = l;
   if (!light) return;
   map->instance = light;
   map->instanceMatrix = o->lightMatrix;
@@ -415,13 +418,13 @@ void SetupMap(GroupRec* g, MapDescription* d, MapOptions* o, const GATRRecord* a
       if (mask == 0 && !displacing) usable = false;
     } else {
       if (mask == 1u << 19) usable = false;
-      if (s.quickMode) {
+      if (s.options.reducedMode) {  // the quick render
         mask &= 1u << 22;
         if (mask == 0 && !displacing) usable = false;
       }
     }
   }
-  if (usable && reflection && (s.templateLayer != 0 || s.quickMode)) usable = false;
+  if (usable && reflection && (s.templateLayer != 0 || s.options.reducedMode)) usable = false;
 
   if (!usable) {
     UFReleaseFile(file);
@@ -461,7 +464,7 @@ void SetupMap(GroupRec* g, MapDescription* d, MapOptions* o, const GATRRecord* a
   b.frameIndex = static_cast<std::uint32_t>(d->int614);
   map->seaLevel = o->seaLevel;
   map->displacement = o->displacement;
-  map->clipThreshold = s.quickMode && o->clipThreshold <= 0 ? 0.5f : o->clipThreshold;
+  map->clipThreshold = s.options.reducedMode && o->clipThreshold <= 0 ? 0.5f : o->clipThreshold;
   std::copy(o->falloff, o->falloff + 3, map->falloff);
   map->opacity = o->opacity;
   map->blend = o->blend;

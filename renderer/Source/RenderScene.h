@@ -210,7 +210,7 @@ struct RenderScene {
   bool antialiasing = true;
   bool DepthOutput = false;          // the frame writes a z-buffer (the reduced mode)
   bool RayTracingActive = false;     // some ray-traced feature is on: facets keep planes, coordinates eye positions
-  bool rayTracerNeeded = false;      // the ray tracer's structures are built for the frame
+  bool rayTracerNeeded = false;      // a light, group or stage of the frame casts rays
   bool GlowPass = false;             // a light glows
   bool extraBuffers = false;         // the frame keeps its extra frame buffers
   bool perPixelBackground = false;   // the background is computed per pixel by the background fill
@@ -234,18 +234,17 @@ struct RenderScene {
   bool frameSeedOn = false;          // render-flags bit 18: the frame number seeds noise and dither
   bool randomDither = false;         // dither from the frame seed (with antialiasing)
 
-  // What the frame set-up decides for the group records and maps.
+  // What the frame set-up decides for the group records and maps.  The
+  // reduced mode (the quick render), the image kind (the output kind), the
+  // second factor (the floor of a group's sampling grid) and the fog kind
+  // (the background flag) are read where their owners keep them.
   std::int32_t rayShadowSources = 0;     // lights with ray-traced shadows
   bool objectBlur = false;               // object motion blur of the frame
   bool vertexBlur = false;               // vertex motion blur (streaks, blur positions)
   bool vertexColours = false;            // groups may store vertex colours
   bool flatShading = false;              // groups may force flat shading
   bool drawOutlines = false;             // the frame draws group outlines
-  bool quickMode = false;                // the reduced (quick) render
-  bool backgroundFlag = false;           // groups take the background's attribute flag
-  std::int32_t outputKind = 0;           // 1: a coverage (alpha) output
-  bool groupGridReduction = false;       // groups may sample on a coarser grid
-  std::int32_t minimumGrid = 1;          // the coarsest grid a group may take
+  bool groupGridReduction = false;       // groups may shade on a finer grid, down to the second factor
   std::int32_t currentLayer = 0;         // the layer being rendered, 0 none
   std::int32_t templateLayer = 0;        // the layer of a 'GTMP' template render, 0 none
   LightRec* lightsWithMaps = nullptr;    // the frame's lights that project maps

@@ -163,6 +163,45 @@ TEST_F(FrameJobTest, ACubeReachesTheRenderLoop) {
   EXPECT_EQ(triangles, want);
 }
 
+// The frame's fog (its background record) reaches every group that does not
+// leave itself out (information flag 0x80000).
+TEST_F(FrameJobTest, TheFrameFogReachesItsGroups) {
+  const std::int64_t offset = WriteCube();
+  struct Case {
+    const char* name;
+    std::int32_t fogKind;
+    std::uint32_t infoFlags;
+    bool fogged;
+  } cases[] = {{"fog", 1, 0x400000, true},
+               {"a group left out of the fog", 1, 0x400000 | 0x80000, false},
+               {"no fog", 0, 0x400000, false}};
+  for (const Case& c : cases) {
+    int groups = 0;
+    bool fogged = false;
+    gRenderFrame = [&](UFFileRec*) {
+      for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+        ++groups;
+        fogged = (g->attributeFlags & 0x100) != 0;
+      }
+    };
+    ControlJobFile file = Job({}, [&](ByteWriter& w) {
+      AddCamera(w, CameraFields{});
+      AddSpotLight(w);
+      BackgroundFields background;
+      background.fogKind = c.fogKind;
+      background.fogEnd = 20;
+      background.amountEnd = 1;
+      AddBackground(w, background);
+      AddGISettings(w, false);
+      AddCube(w, offset, c.infoFlags);
+    });
+    EXPECT_EQ(Run(file), 1) << c.name;
+    EXPECT_EQ(JobError(), "none") << c.name;
+    EXPECT_EQ(groups, 1) << c.name;
+    EXPECT_EQ(fogged, c.fogged) << c.name;
+  }
+}
+
 TEST_F(FrameJobTest, DamagedModelsEndTheJobAndKeepTheControlFile) {
   struct Case {
     const char* name;

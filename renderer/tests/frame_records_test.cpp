@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "control_file_builder.h"
 #include "frame_builder.h"
@@ -566,6 +569,169 @@ TEST_F(FrameRecordTest, TheRenderSettingsInTheStatus) {
   full.low = 1;
   Open({}, full);
   EXPECT_FALSE(gRenderScene.options.fullRange);
+}
+
+// The switches that the group records, the group set-up and the map set-up
+// read, each from the control-file input that turns it on and the same frame
+// without that input.  The frames are read as the frame procedure reads
+// them: render options, camera, lights, background.
+struct SwitchFrame {
+  RenderOptionsFields options;
+  std::int32_t frameNumber = 0;
+  std::vector<LightFields> lights;
+  BackgroundFields background;
+  std::int32_t glowSource = 0;   // the selector of a 'GTMP' record
+  EffectJobSettings effect{};    // the header's effect settings
+  bool rtReflectionPreference = true;
+};
+
+struct SwitchRow {
+  std::string name;
+  std::function<void(SwitchFrame&)> on, off;
+  std::function<std::int64_t(const RenderScene&)> value;
+  std::int64_t whenOn, whenOff;
+};
+
+constexpr std::uint32_t kLevel4 = 3;  // render flags: "Ray Traced"
+
+// A light whose shadow is ray traced (flag 0x10000 and its short).
+LightFields RayShadowLight() {
+  LightFields l;
+  l.flags = 0x10000;
+  l.fields = {0, 1};
+  return l;
+}
+
+std::vector<SwitchRow> SwitchRows() {
+  auto flags = [](std::uint32_t bits) { return [bits](SwitchFrame& f) { f.options.flags |= bits; }; };
+  auto mode = [](std::uint32_t bits) { return [bits](SwitchFrame& f) { f.options.mode |= bits; }; };
+  auto level4 = [](std::uint32_t modeBits) {
+    return [modeBits](SwitchFrame& f) {
+      f.options.flags = kLevel4;
+      f.options.mode |= modeBits;
+    };
+  };
+  auto none = [](SwitchFrame&) {};
+  auto zBuffer = [](SwitchFrame& f) { f.options.mode = 1; };
+  auto output = [](std::uint32_t word) { return [word](SwitchFrame& f) { f.options.output = word; }; };
+  auto rayShadow = [](std::uint32_t modeBits) {
+    return [modeBits](SwitchFrame& f) {
+      f.options.flags = kLevel4;
+      f.options.mode |= modeBits;
+      f.lights = {RayShadowLight()};
+    };
+  };
+  auto effect = [](bool active) {
+    return [active](SwitchFrame& f) {
+      f.effect.active = active;
+      f.effect.width = 64;
+      f.effect.height = 48;
+      f.effect.programSource = 2;
+      f.effect.previewSource = 0;
+      f.effect.auxSource = -1;
+    };
+  };
+  using S = const RenderScene&;
+  std::vector<SwitchRow> rows = {
+      {"S-texture: render flags bit 12 clear", none, flags(1u << 12), [](S s) { return s.shadingSwitchA; }, 1, 0},
+      {"S-reflection: render flags bit 11 clear", none, flags(1u << 11), [](S s) { return s.shadingSwitchB; }, 1, 0},
+      {"S-d: render flags bit 5", flags(1u << 5), none, [](S s) { return s.shadingSwitchD; }, 1, 0},
+      {"S-d of a z-buffer: bit 5 with bit 12 clear",
+       [](SwitchFrame& f) { f.options.mode = 1, f.options.flags = 1 | (1u << 5); },
+       [](SwitchFrame& f) { f.options.mode = 1, f.options.flags = 1 | (1u << 5) | (1u << 12); },
+       [](S s) { return s.shadingSwitchD; }, 1, 0},
+      {"shading mode: render flags low nibble", level4(0), none, [](S s) { return s.shadingLevel; }, 4, 2},
+      {"ray tracing: level 4", level4(0), none, [](S s) { return s.RayTracingActive; }, 1, 0},
+      {"ray-traced shadows: mode bit 24 clear", level4(0), level4(1u << 24), [](S s) { return s.rtShadows; }, 1, 0},
+      {"ray-traced reflections: mode bit 23 clear", level4(0), level4(1u << 23),
+       [](S s) { return s.rtReflections; }, 1, 0},
+      {"ray-traced reflections: the RTREFLECTION preference", level4(0),
+       [](SwitchFrame& f) { f.options.flags = kLevel4, f.rtReflectionPreference = false; },
+       [](S s) { return s.rtReflections; }, 1, 0},
+      {"ray-traced refractions: mode bit 22 clear", level4(0), level4(1u << 22),
+       [](S s) { return s.rtRefractions; }, 1, 0},
+      {"ray-traced shaders: mode bit 21 clear", level4(0), level4(1u << 21), [](S s) { return s.rtShaders; }, 1, 0},
+      {"ray-traced shadow sources: a light's flag 0x10000", rayShadow(0), rayShadow(1u << 24),
+       [](S s) { return s.rayShadowSources; }, 1, 0},
+      {"the ray tracer is needed by a light, not by the switches", rayShadow(0), level4(0),
+       [](S s) { return s.rayTracerNeeded; }, 1, 0},
+      {"object blur: render flags bit 19", flags(1u << 19), none, [](S s) { return s.objectBlur; }, 1, 0},
+      {"vertex blur: the motion buffer (bit 20) with antialiasing",
+       [](SwitchFrame& f) { f.options.flags |= 1u << 20, f.options.output = 3 | (1u << 8); },
+       [](SwitchFrame& f) { f.options.flags |= 1u << 20; }, [](S s) { return s.vertexBlur; }, 1, 0},
+      {"quick render: high level below low level", [](SwitchFrame& f) { f.options.low = 20, f.options.high = 10; },
+       none, [](S s) { return s.options.reducedMode; }, 1, 0},
+      {"quick render: the z-buffer device", zBuffer, none, [](S s) { return s.options.reducedMode; }, 1, 0},
+      {"vertex colours: a shaded frame", none, zBuffer, [](S s) { return s.vertexColours; }, 1, 0},
+      {"outlines: a shaded frame", none, zBuffer, [](S s) { return s.drawOutlines; }, 1, 0},
+      {"flat shading: a shaded frame", none, zBuffer, [](S s) { return s.flatShading; }, 1, 0},
+      {"per-group grids: adaptive level 1 of 2", output(3 | (2u << 8) | (1u << 11)), output(3 | (2u << 8)),
+       [](S s) { return s.groupGridReduction; }, 1, 0},
+      {"the finest group grid: adaptive levels 1 and 2 of 2", output(3 | (2u << 8) | (1u << 11)),
+       output(3 | (2u << 8) | (2u << 11)), [](S s) { return s.secondFactor; }, 2, 1},
+      {"output kind 1: image kind \"256 Shades\"", output(1 | 4), output(3 | 4),
+       [](S s) { return s.options.imageKind; }, 1, 3},
+      {"output kind 1: depth code 1", output(3 | 4 | (1u << 14)), output(3 | 4 | (3u << 14)),
+       [](S s) { return s.options.imageKind; }, 1, 3},
+      {"background flag: the background record's fog", [](SwitchFrame& f) { f.background.fogKind = 1; }, none,
+       [](S s) { return s.background.fogKind != 0; }, 1, 0},
+      {"current layer: the 'GTMP' selector", [](SwitchFrame& f) { f.glowSource = 3; }, none,
+       [](S s) { return s.currentLayer; }, 3, 0},
+      {"template layer: the 'GTMP' selector", [](SwitchFrame& f) { f.glowSource = 3; }, none,
+       [](S s) { return s.templateLayer; }, 3, 0},
+      {"effects output: the header's effect settings", effect(true), effect(false), [](S s) { return s.EfxOutput; },
+       1, 0},
+      {"effects channel 3 plays the program source", effect(true), effect(false),
+       [](S s) { return s.efxChannelRole[2]; }, 0, -1},
+      {"effects channel 1 plays the preview source", effect(true), effect(false),
+       [](S s) { return s.efxChannelRole[0]; }, 1, -1},
+      {"effects channel 2 plays no role", effect(true), effect(false), [](S s) { return s.efxChannelRole[1]; }, -1,
+       -1},
+      {"the maps' frame number: the camera record", [](SwitchFrame& f) { f.frameNumber = 7; }, none,
+       [](S s) { return s.camera.frameNumber; }, 7, 0},
+  };
+  static const char* const kEnables[] = {"S-a", "S-b", "S-c", "S-e", "S-f", "S-g"};
+  for (int k = 0; k < 6; ++k) {
+    const int bit = 30 - k;
+    rows.push_back({std::string(kEnables[k]) + ": mode bit " + std::to_string(bit) + " clear", none,
+                    mode(1u << bit), [bit](S s) { return (s.modeEnables >> bit) & 1; }, 1, 0});
+  }
+  return rows;
+}
+
+TEST_F(FrameRecordTest, TheSwitchesOfTheGroupAndMapSetup) {
+  auto read = [&](const SwitchFrame& f) {
+    ByteWriter w;
+    CameraFields camera;
+    camera.frame = f.frameNumber;
+    AddCamera(w, camera);
+    AddLights(w, f.lights);
+    AddBackground(w, f.background);
+    Open(w.Bytes(), f.options);
+    // The job state a frame starts with: the header's effect settings, the
+    // selector of a 'GTMP' record, the preferences.
+    gJob.effect = f.effect;
+    gJob.glowSourceFrame = f.glowSource != 0;
+    gJob.glowSource = f.glowSource;
+    RendererPreferences().rtReflection = f.rtReflectionPreference;
+    const RenderOptionsFields& o = f.options;
+    InitFrame();
+    SetupScreen(o.mode, o.output, o.flags, o.width, o.height, o.low, o.high, o.filter);
+    ReadCamera();
+    SetupGammaTables();
+    ReadLights();
+    ReadBackgroundColor();
+    return AllRead();
+  };
+  for (const SwitchRow& row : SwitchRows()) {
+    for (bool on : {true, false}) {
+      SwitchFrame f;
+      (on ? row.on : row.off)(f);
+      ASSERT_TRUE(read(f)) << row.name << " " << ErrorId();
+      EXPECT_EQ(row.value(gRenderScene), on ? row.whenOn : row.whenOff) << row.name << (on ? " (on)" : " (off)");
+    }
+  }
+  RendererPreferences().rtReflection = true;
 }
 
 }  // namespace

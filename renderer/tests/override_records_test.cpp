@@ -216,6 +216,32 @@ TEST_F(OverrideRecordsTest, ALightsMatrixIsReadIntoABlockOfItsOwnSizeWhateverThe
   gRenderScene.lights = nullptr;
 }
 
+TEST_F(OverrideRecordsTest, AMapFindsItsLightInEitherLightList) {
+  const std::int32_t image = File("lamp.img");
+  LightRec normal, separate;
+  normal.index = 1;
+  separate.index = 3;
+  separate.flags = kLightSeparate;
+  gRenderScene.lights = &normal;
+  gRenderScene.separateLights = &separate;
+  ByteWriter records;
+  for (std::int32_t index : {1, 3, 5}) {
+    MapFields f;
+    f.fileIndex = image;
+    Inline(records, "TMAP", TMAPBody(f));
+    records.Text("PIND").BE32(static_cast<std::uint32_t>(index)).BE32(0);
+  }
+  Open(records);
+  GroupRec* g = InitGroup(1, nullptr, false);
+  EXPECT_EQ(ErrorId(), "none");
+  const auto maps = Maps(g, kAttachTextureMap);
+  ASSERT_EQ(maps.size(), 3u);
+  EXPECT_EQ(maps[0]->instance, &normal);
+  EXPECT_EQ(maps[1]->instance, &separate);
+  EXPECT_EQ(maps[2]->instance, nullptr);  // no light of that index
+  gRenderScene.lights = gRenderScene.separateLights = nullptr;
+}
+
 TEST_F(OverrideRecordsTest, DeformationBlocksArePatchedUntilAPatchReachesPastTheBlock) {
   ByteWriter block;
   block.BE32(4).BE32(0).BE32(32).BE32(0).Zeros(16);
