@@ -2,8 +2,11 @@
 // switches, sizes and gamma tables from its render options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -687,6 +690,19 @@ std::vector<SwitchRow> SwitchRows() {
        [](S s) { return s.efxChannelRole[0]; }, 1, -1},
       {"effects channel 2 plays no role", effect(true), effect(false), [](S s) { return s.efxChannelRole[1]; }, -1,
        -1},
+      {"video sources beyond the three channels name none",
+       [](SwitchFrame& f) {
+         f.effect.active = true;
+         f.effect.programSource = 3;
+         f.effect.previewSource = std::numeric_limits<std::int32_t>::min();
+         f.effect.auxSource = -2;
+       },
+       effect(true),
+       [](S s) {
+         return std::count_if(std::begin(s.efxChannelRole), std::end(s.efxChannelRole),
+                              [](std::int32_t role) { return role >= 0; });
+       },
+       0, 2},
       {"the maps' frame number: the camera record", [](SwitchFrame& f) { f.frameNumber = 7; }, none,
        [](S s) { return s.camera.frameNumber; }, 7, 0},
   };
