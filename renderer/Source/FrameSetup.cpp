@@ -69,6 +69,11 @@ void OrderGroups() {
     s.lastGroup = run[1];
   }
   if (runs[2][0]) s.extraBuffers = true;
+  // The render loop's names for what the groups and lights asked of the
+  // frame: transparent groups, glowing lights and flares behind the scene
+  // need the extra buffers, so transparency is rendered in depth layers.
+  s.LayeredTransparency = s.extraBuffers;
+  s.BackgroundFlareCount = static_cast<std::int32_t>(s.counters.depthFlares);
 }
 
 // n rows of a size, zeroed, in one block with their row table.

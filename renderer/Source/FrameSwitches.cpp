@@ -134,10 +134,14 @@ bool GammaSide(double gamma, bool outputSide, std::int32_t code) {
 // The effect settings name, for each role (program, preview, auxiliary),
 // the effects channel (0 to 2) that plays it.  They carry no substitution
 // flag: a map names its own channel and no other channel stands in for it.
+// The render loop's EFX kind is the settings' format code, its option the
+// settings' one option byte (overlay).
 void SetEffectChannels(RenderScene& s) {
   std::fill(std::begin(s.efxChannelRole), std::end(s.efxChannelRole), -1);
   s.efxSubstitution = false;
   const EffectJobSettings& e = gJob.effect;
+  s.EfxKind = e.active ? e.formatCode : 0;
+  s.efxOption = e.active && e.overlay;
   if (!e.active) return;
   const std::int32_t sources[3] = {e.programSource, e.previewSource, e.auxSource};
   for (std::int32_t role = 0; role < 3; ++role) {
@@ -256,6 +260,9 @@ void SetupScreen(std::uint32_t mode, std::uint32_t output, std::uint32_t flags, 
   s.skyOption = Bit(flags, 6);
   s.frameSeedOn = Bit(flags, 18);
   o.frameWideLimit = (flags >> 24) != 0 ? static_cast<std::int32_t>(flags >> 24) : 0x7FFFFFFF;
+  // The render loop's names for the device and the frame-wide limit.
+  s.RenderKind = static_cast<std::uint32_t>(o.deviceCode);
+  s.MaxTransparencyLayers = static_cast<std::uint32_t>(o.frameWideLimit);
 
   // Sizes: the frame rectangle is kept in 16 bits.
   const bool fields = Bit(flags, 9) && o.deviceCode != 1;

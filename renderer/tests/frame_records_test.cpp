@@ -574,9 +574,9 @@ TEST_F(FrameRecordTest, TheRenderSettingsInTheStatus) {
   EXPECT_FALSE(gRenderScene.options.fullRange);
 }
 
-// The switches that the group records, the group set-up and the map set-up
-// read, each from the control-file input that turns it on and the same frame
-// without that input.  The frames are read as the frame procedure reads
+// The switches that the group records, the group set-up, the map set-up and
+// the render loop read, each from the control-file input that turns it on and
+// the same frame without that input.  The frames are read as the frame procedure reads
 // them: render options, camera, lights, background.
 struct SwitchFrame {
   RenderOptionsFields options;
@@ -632,6 +632,8 @@ std::vector<SwitchRow> SwitchRows() {
       f.effect.programSource = 2;
       f.effect.previewSource = 0;
       f.effect.auxSource = -1;
+      f.effect.formatCode = 8;
+      f.effect.overlay = true;
     };
   };
   using S = const RenderScene&;
@@ -703,6 +705,14 @@ std::vector<SwitchRow> SwitchRows() {
                               [](std::int32_t role) { return role >= 0; });
        },
        0, 2},
+      {"render loop, render kind: the mode word's device", [](SwitchFrame& f) { f.options.mode = 0; }, none,
+       [](S s) { return s.RenderKind; }, 0, 4},
+      {"render loop, transparency layers: the render flags' top byte", flags(5u << 24), none,
+       [](S s) { return s.MaxTransparencyLayers; }, 5, 0x7FFFFFFF},
+      {"render loop, EFX kind: the effect settings' format code", effect(true), effect(false),
+       [](S s) { return s.EfxKind; }, 8, 0},
+      {"render loop, EFX option: the effect settings' overlay byte", effect(true), effect(false),
+       [](S s) { return s.efxOption; }, 1, 0},
       {"the maps' frame number: the camera record", [](SwitchFrame& f) { f.frameNumber = 7; }, none,
        [](S s) { return s.camera.frameNumber; }, 7, 0},
   };
@@ -715,7 +725,7 @@ std::vector<SwitchRow> SwitchRows() {
   return rows;
 }
 
-TEST_F(FrameRecordTest, TheSwitchesOfTheGroupAndMapSetup) {
+TEST_F(FrameRecordTest, TheSwitchesTheGroupMapAndRenderStagesRead) {
   auto read = [&](const SwitchFrame& f) {
     ByteWriter w;
     CameraFields camera;

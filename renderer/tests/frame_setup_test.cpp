@@ -75,6 +75,20 @@ TEST_F(FrameSetupTest, GroupsRunOpaqueThenSecondRunThenTransparent) {
   EXPECT_EQ(child->parent, nullptr);
 }
 
+TEST_F(FrameSetupTest, TheRenderLoopLayersTransparencyAndDrawsFlaresBehindTheScene) {
+  MakeGroup();
+  SetupFrame();
+  EXPECT_FALSE(gRenderScene.LayeredTransparency);
+  EXPECT_EQ(gRenderScene.BackgroundFlareCount, 0);
+  // A transparent group, and two flares that need the frame's depth.
+  MakeGroup()->flags |= kGroupTransparent;
+  gRenderScene.counters.depthFlares = 2;
+  SetupFrame();
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_TRUE(gRenderScene.LayeredTransparency);
+  EXPECT_EQ(gRenderScene.BackgroundFlareCount, 2);
+}
+
 TEST_F(FrameSetupTest, ShaderListsAreCountedAndOrdered) {
   GroupRec* g = MakeGroup();
   GroupAttachment* reflection = Attach(g, kAttachReflectionMap, 0x40000000);
