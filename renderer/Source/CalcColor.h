@@ -4,11 +4,10 @@
 // outColour and outTransmission.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
-
 struct ShadeContext;
 
-LATER_STAGE void InitUV(ShadeContext* ctx);
+// Prepares the context for its facet: the group's attribute copy, whether
+// the facet is lit, the steppers and the per-facet flags.
+void InitUV(ShadeContext* ctx);
 // Shades the block whose origin is (blockX, blockY) for the subpixel (x, y).
-LATER_STAGE void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t blockX,
-                           std::int32_t blockY);
+void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t blockX, std::int32_t blockY);

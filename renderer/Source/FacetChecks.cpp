@@ -222,11 +222,10 @@ void ShadeFacet(GroupRec* g, Facet* f) {
   static constexpr double kMean[4] = {1, 0.5, 0.3333333333333333, 0.25};
   for (double& c : centre) c *= kMean[count - 1];
   const bool fog = (g->attributeFlags & 0x100) != 0;
-  if (!lit && !scene.GlowPass && !fog) return;
-  if (!StageReady(CalcShade, ShadeFog, ShadeGlow)) {
-    UEInternalError(Atlas::MakeFourCC("CTRL"), 51, 0, nullptr);
-    return;
-  }
+  // The glow pass is the render of a glow image (its layer), not the light
+  // glow of the frame.
+  const bool glowPass = scene.currentLayer != 0;
+  if (!lit && !glowPass && !fog) return;
 
   // The shading functions change the block they shade on: every facet gets
   // a fresh copy of the group's.
@@ -271,7 +270,7 @@ void ShadeFacet(GroupRec* g, Facet* f) {
 
   if (lit) CalcShade(&v);
   if (fog) ShadeFog(&v);
-  if (scene.GlowPass) ShadeGlow(&v);
+  if (glowPass) ShadeGlow(&v);
 
   f->color.alpha = ToByte(v.alpha);
   f->color.red = ToByte(std::min(v.colour[0], 1.0f));

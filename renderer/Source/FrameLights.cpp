@@ -3,15 +3,18 @@
 // colour.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <new>
 
 #include "base/fourcc.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/LensFlares.h"
 #include "renderer/Source/LightReading.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
@@ -260,6 +263,14 @@ LightRec* ReadLight(std::int32_t index) {
   const RenderScene& s = gRenderScene;
   auto* l = NewBlock<LightRec>(8);
   if (!l) return nullptr;
+  // The light's answer at each render thread's shading point.
+  const std::uint64_t slots = std::uint64_t(std::max(1, RendererPreferences().threadCount)) * sizeof(LightPixel);
+  l->threadSlots = static_cast<LightPixel*>(AllocateMemoryBlock(slots));
+  if (!l->threadSlots) {
+    UEMemoryError(kControlTag, 8, static_cast<std::int64_t>(slots), f);
+    return nullptr;
+  }
+  std::memset(l->threadSlots, 0, slots);
   l->index = index;
   ReadLightExtension(l);
   if (UEAborted()) return nullptr;

@@ -13,6 +13,7 @@ struct UFFileRec;
 struct GroupRec;
 struct AreaLightRec;
 struct DropoffRec;
+struct LightPixel;
 
 // Bits of LightRec::flags, the light flags word of the record.
 constexpr std::uint32_t kLightRange = 0x1;
@@ -148,4 +149,5 @@ struct LightRec {
   float photonReals[2] = {0, 0};       // 'PHOT'
   std::uint8_t photonKind = 0;
   float* photonColours = nullptr;      // three or six colour rows, built by the ray tracer
+  LightPixel* threadSlots = nullptr;   // the light's answer at each render thread's shading point
 };

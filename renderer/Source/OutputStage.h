@@ -5,6 +5,8 @@
 #include "renderer/Source/LaterStage.h"
 
 struct GroupRec;
+struct LightRec;
+struct ShaderVarsRec;
 struct LRect;
 struct ShadeContext;
 struct UFFileRec;
@@ -47,3 +49,14 @@ LATER_STAGE void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix);
 LATER_STAGE void AddSlab2Layers(ShadeContext* ctx, std::int32_t pass, bool before, bool last);
 LATER_STAGE void WriteLayers(ShadeContext* ctx);
 LATER_STAGE bool IsPseudoTrans(const GroupRec* group);
+// The thread's layer pixel: cleared at the start of a sample, one of its 16
+// kinds set (-1 when the layers output is off or the kind is not 1 to 16),
+// the group's layer shaders run on it, copied to a subpixel.
+LATER_STAGE void InitLayersPixel(std::uint32_t thread);
+LATER_STAGE std::int32_t AddLayerValue(std::int32_t kind, float value, float a, float b, float c, std::uint32_t thread);
+LATER_STAGE std::int32_t TWLayerShade(ShaderVarsRec* sample);
+LATER_STAGE void CopyLayersPixel(std::int32_t x, std::int32_t y, std::uint32_t thread);
+// Adds, for each of the group's light-attached records that belong to the
+// light, its contribution at the sample to the luminance words (three floats),
+// weighted by the diffuse colour.
+LATER_STAGE void AddLightAttachments(ShaderVarsRec* sample, LightRec* light, float luminance[3]);

@@ -306,6 +306,7 @@ struct RenderScene {
   bool LayersOutput = false;            // layered output (PSD layers, layer shaders)
   bool GIBufferActive = false;          // the GI irradiance buffer is in use
   bool GIBufferPass = false;            // the pass now running shades into the GI buffer
+  bool GlowOpacityOnly = false;         // light glows add only the opacity of their smoke
   std::int32_t BackgroundFlareCount = 0;  // lens flares drawn behind the scene
 
   // Eye-space bounds of the frame's coordinates, for the ray tracer.

@@ -77,6 +77,18 @@ void WalkFacet(ShadeContext& ctx, Paint paint) {
   }
 }
 
+// The context takes the render thread's stepper array and row cache.
+void UseThreadStorage(ShadeContext& ctx, std::uint32_t thread) {
+  const FrameBuffers& b = gRenderScene.buffers;
+  ctx.vars.threadIndex = thread;
+  const bool owned = thread < static_cast<std::uint32_t>(std::max(b.threadCount, 0));
+  ctx.steppers = owned && b.slotRows ? reinterpret_cast<Stepper*>(b.slotRows[thread]) : nullptr;
+  ctx.stepperLimit = ctx.steppers ? b.maxSlots : 0;
+  ctx.rowCache = owned && b.sampleRows ? b.sampleRows[thread] : nullptr;
+  ctx.rowCacheEntryBytes = static_cast<std::uint32_t>(44 + 12 * std::max(b.maxLayers, 0));
+  ctx.rowCacheSlots = (ctx.rowCacheEntryBytes - 16) / 12;
+}
+
 // A single subpixel shades alone: its own mask bit, its own weight.
 void SetupSingleSample(ShadeContext& ctx) {
   const float N = static_cast<float>(SubpixelsPerPixel());
@@ -113,13 +125,6 @@ void FlatColours(ShadeContext& ctx) {
   }
 }
 
-// Unless nothing behind the subpixel can show: an opaque transmission word,
-// or a set word over saturated white.
-bool StillTransmits(const unsigned char colour[4], const unsigned char transmission[4]) {
-  if (transmission[0] == 255 && transmission[1] == 0 && transmission[2] == 0 && transmission[3] == 0) return false;
-  return !(transmission[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255);
-}
-
 }  // namespace
 
 void PaintFacet1(ShadeContext& ctx) {
@@ -127,8 +132,7 @@ void PaintFacet1(ShadeContext& ctx) {
   const auto marked = reinterpret_cast<std::uintptr_t>(ctx.facet) | 1;
   WalkFacet(ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
     CalcColor(&ctx, x, y, x, y);
-    const std::uint32_t c = ctx.outColour;
-    ColorRow(ctx.ColorRows, k)[j] = c ? c | 1 : 0;
+    ColorRow(ctx.ColorRows, k)[j] = MarkedColour(ctx.outColour, 0);
     cell = marked;
   });
 }
@@ -139,16 +143,13 @@ void PaintFirstFacet1(ShadeContext& ctx) {
   const auto marked = reinterpret_cast<std::uintptr_t>(ctx.facet) | 1;
   WalkFacet(ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
     CalcColor(&ctx, x, y, x, y);
-    unsigned char* colour = ctx.ColorRows[k] + 4 * std::size_t(j);
-    unsigned char* transmission = ctx.TransmissionRows[k] + 4 * std::size_t(j);
-    std::memcpy(colour, &ctx.outColour, 4);
-    std::memcpy(transmission, &ctx.outTransmission, 4);
-    cell = pseudo || StillTransmits(colour, transmission) ? marked : 0;
+    ColorRow(ctx.ColorRows, k)[j] = ctx.outColour;
+    ColorRow(ctx.TransmissionRows, k)[j] = ctx.outTransmission;
+    cell = pseudo || StillTransmits(ctx.outColour, ctx.outTransmission) ? marked : 0;
   });
 }
 
 void DrawFacets(ShadeContext& ctx, bool first) {
-  if (StageMissing(StageReady(InitUV, CalcColor))) return;
   const LRect& band = ctx.SubpixelRect;
   const std::int32_t bandRect[6] = {band.top, band.left, band.bottom, band.right, band.width, band.height};
   const auto height = static_cast<std::uint32_t>(band.height);
@@ -164,9 +165,7 @@ void DrawFacets(ShadeContext& ctx, bool first) {
       InitUV(&ctx);
       BuildScreenFacet(f, &ctx.screenFacet, bandRect);
       CalcEdges(f, &ctx.screenFacet);
-      const Painter paint = ChoosePainter(f->group->samplingGrid, first);
-      if (StageMissing(StageReady(paint))) return;
-      paint(&ctx);
+      ChoosePainter(f->group->samplingGrid, first)(&ctx);
     }
     AtomicIncC(&gShadedRows);
     PollHost(gShadedRows.load(std::memory_order_relaxed));
@@ -175,11 +174,12 @@ void DrawFacets(ShadeContext& ctx, bool first) {
 
 void SecondPass(ShadeContext& ctx, bool first) {
   const RenderScene& s = gRenderScene;
-  ctx.vars.threadIndex = static_cast<std::uint32_t>(omp_get_thread_num());
+  UseThreadStorage(ctx, static_cast<std::uint32_t>(omp_get_thread_num()));
   if (s.GlowPass) {
     const bool single = SubpixelsPerPixel() == 1;
-    Painter glow = single ? (first ? PaintFirstGlow1 : PaintTransGlow1) : (first ? PaintFirstGlow : PaintTransGlow);
-    if (!StageMissing(StageReady(glow))) glow(&ctx);
+    const Painter glow =
+        single ? (first ? PaintFirstGlow1 : PaintTransGlow1) : (first ? PaintFirstGlow : PaintTransGlow);
+    glow(&ctx);
   }
   if (!ctx.HasFacets || UEAborted()) {
     if (s.GlowPass) ctx.HasFacets = true;

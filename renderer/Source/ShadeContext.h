@@ -65,6 +65,8 @@ struct ShaderVarsRec {
   float coverage;
   float transmissionWeights[3];
   float efxScale[3];
+  double footprintRight[3];     // the sample's tangent-plane footprint (CalcPositionVectors)
+  double footprintDown[3];
   TextureMapRec* currentMap;
   float mapAlpha;
   float mapColour[3];
@@ -123,6 +125,14 @@ struct ShadeContext {
   float* motionRow;             // the motion-vector row being painted, or null
   unsigned char* rowCachePrev;  // neighbour row cache entries: one step left, current
   unsigned char* rowCacheCur;
+  // The thread's neighbour row cache: one entry per subpixel column of the
+  // frame plus N, indexed by x + N - frame left; each entry a row number,
+  // the facet that wrote it and `rowCacheSlots` float triples (slot 0 the
+  // normal, slot 1 the position, then the coordinates of the maps and
+  // shaders that keep them).
+  unsigned char* rowCache;
+  std::uint32_t rowCacheEntryBytes;
+  std::uint32_t rowCacheSlots;
   std::uint32_t outColour;       // packed results of the last CalcColor
   std::uint32_t outTransmission;
   std::int32_t stepperCount;

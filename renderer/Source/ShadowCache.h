@@ -39,3 +39,6 @@ extern ShadowCacheList gShadowCache;
 
 LATER_STAGE void PurgeCacheShadow(UFFileRec* file);
 LATER_STAGE void PurgeCacheShadows();
+// Prepares a facet's corners (eye space) in the shadow space of every light
+// with shadow data that gives diffuse light, for one render thread.
+LATER_STAGE void SetupFacetShadows(std::int32_t count, const double corners[][3], bool flag, std::uint32_t thread);

@@ -312,7 +312,6 @@ TEST_F(FacetStagesTest, HiddenFacetsGiveTheirEdgesAndAreDroppedAfterwards) {
 TEST_F(FacetStagesTest, FacetsOnDamagedCoordinatesAreDroppedQuietly) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   for (int flat : {0, 1}) {
-    gShading = ShadingDouble{};
     GroupRec* g = MakeGroup();
     g->shadingMode = flat;
     g->flags |= kGroupOutlines | kGroupLightsLines;
@@ -479,11 +478,15 @@ TEST_F(FacetStagesTest, GroupExtentsAreComputedOnceUntilTheCoordinatesMove) {
 }
 
 // Flat shading on the group's own block would shade each facet with what
-// the facets before it left there.
+// the facets before it left there: shading without a specular amount clears
+// the amount in the block it is given.
 TEST_F(FacetStagesTest, FlatShadingShadesEveryFacetOnAFreshCopyOfTheAttributes) {
-  gShading = ShadingDouble{};
+  for (float& c : gRenderScene.ambientColour) c = 1;
   GroupRec* g = MakeGroup();
   g->shadingMode = 1;
+  g->attributeFlags = 0x80000000u;
+  g->attributes.word[30] = 1;
+  g->attributes.word[39] = 0.5f;
   const GroupAttributes before = g->attributes;
   AddCoord(g, -1, -1, 5);
   AddCoord(g, 1, -1, 5);
@@ -492,12 +495,12 @@ TEST_F(FacetStagesTest, FlatShadingShadesEveryFacetOnAFreshCopyOfTheAttributes) 
   AddFacet(g, {0, 2, 1}, colour);
   AddFacet(g, {0, 2, 1}, colour);
   ClipFacets(g);
-  EXPECT_EQ(gShading.calcShadeCalls, 2);
   ASSERT_EQ(g->facetCount, 2u);
   for (Facet* f : Facets(g)) EXPECT_TRUE(SameColour(f->color, colour));
   EXPECT_EQ(std::memcmp(&g->attributes, &before, sizeof before), 0);
 
   // A frame that writes a z-buffer shades nothing flat.
+  for (float& c : gRenderScene.ambientColour) c = 0;
   gRenderScene.DepthOutput = true;
   GroupRec* depth = MakeGroup();
   depth->shadingMode = 1;
@@ -506,7 +509,6 @@ TEST_F(FacetStagesTest, FlatShadingShadesEveryFacetOnAFreshCopyOfTheAttributes) 
   AddCoord(depth, 0, 1, 5);
   AddFacet(depth, {0, 2, 1}, ARGB{255, 1, 2, 3});
   ClipFacets(depth);
-  EXPECT_EQ(gShading.calcShadeCalls, 2);
   EXPECT_TRUE(SameColour(Facets(depth)[0]->color, ARGB{255, 1, 2, 3}));
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "renderer/Source/CalcShade.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/MapSampling.h"
@@ -13,26 +12,9 @@
 #include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/UError.h"
 
-ShadingDouble gShading;
 ShaderDouble gShaders;
 std::function<void(UFFileRec*)> gRenderFrame;
 int gSampledLayers = 0;
-
-float CalcShade(ShaderVarsRec* v) {
-  ++gShading.calcShadeCalls;
-  GroupAttributes* a = v->attributes;
-  for (int k = 0; k < 3; ++k) {
-    v->colour[k] += a->word[k] * a->word[31];
-    a->word[k] = 0;
-  }
-  a->word[31] *= 0.5f;
-  v->alpha = a->word[30];
-  return v->alpha;
-}
-
-void ShadeFog(ShaderVarsRec*) { ++gShading.fogCalls; }
-
-void ShadeGlow(ShaderVarsRec*) { ++gShading.glowCalls; }
 
 // The double's shader attachment.
 struct ShaderAttachment {

@@ -8,16 +8,6 @@
 struct GroupRec;
 struct UFFileRec;
 
-// The surface shading functions: CalcShade adds the diffuse colour times the
-// opacity word to the sample's colour and, as the real one does, changes the
-// block it is given (the opacity word halved, the diffuse colour cleared).
-struct ShadingDouble {
-  int calcShadeCalls = 0;
-  int fogCalls = 0;
-  int glowCalls = 0;
-};
-extern ShadingDouble gShading;
-
 // Shader instances: ShaderSetup appends a kind-4 attachment holding the words
 // the group set-up reads, taken from `next`, and keeps what it was given;
 // GetShaderGroupWords answers from the attachment.

@@ -238,7 +238,10 @@ TEST_F(RenderLoopTest, CancelAfterTheFirstSlabEndsTheLoopAndClosesTheOutput) {
   EXPECT_EQ(gLoop.closes, 1);
 }
 
+// With one layer only the front quad shows where the two overlap; the second
+// layer composites the quad behind it there.
 TEST_F(RenderLoopTest, TransparencyLayersStopAtTheLimit) {
+  Rows rows[2];
   for (std::uint32_t limit : {1u, 2u}) {
     SCOPED_TRACE(limit);
     ClearScene();
@@ -249,13 +252,20 @@ TEST_F(RenderLoopTest, TransparencyLayersStopAtTheLimit) {
     TwoQuads(true, 1);
     RunFrame();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
-    EXPECT_GT(gLoop.firstLayerColours, 0);
-    if (limit == 1) {
-      EXPECT_EQ(gLoop.transPainter, 0);
-    } else {
-      EXPECT_GT(gLoop.transPainter, 0);
+    rows[limit - 1] = gLoop.colourRows;
+  }
+  ASSERT_EQ(rows[0].size(), rows[1].size());
+  std::uint32_t covered = 0, changed = 0;
+  for (const auto& [row, bytes] : rows[0]) {
+    const std::vector<std::uint8_t>& second = rows[1][row];
+    for (std::size_t j = 0; j < bytes.size(); j += 4) {
+      covered += bytes[j] != 0;
+      changed += std::memcmp(&bytes[j], &second[j], 4) != 0;
     }
   }
+  EXPECT_GT(covered, 5000u);
+  EXPECT_GT(changed, 500u);
+  EXPECT_LT(changed, covered);
 }
 
 TEST_F(RenderLoopTest, FlatColoursGoIntoTheColourRows) {

@@ -66,7 +66,14 @@ std::vector<GroupRec*> RenderSceneTest::TwoQuads(bool transparent, std::int32_t 
   int n = 0;
   for (const auto* corners : {upright, tilted}) {
     GroupRec* g = MakeGroup();
-    g->flags |= kGroupHiddenSurface | (transparent ? kGroupTransparent : 0);
+    g->flags |= kGroupHiddenSurface;
+    if (transparent) {
+      // Half opaque, passing half the light behind it.
+      g->flags |= kGroupTransparent | 0x8000;
+      g->attributes.word[56] = 1;
+      g->attributes.word[31] = 0.5f;
+      g->attributes.word[9] = g->attributes.word[10] = g->attributes.word[11] = 0;
+    }
     if (grid > 0) g->samplingGrid = grid;
     AddQuad(g, corners);
     RunStages(g);

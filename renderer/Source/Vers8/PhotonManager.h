@@ -4,8 +4,11 @@
 // vertex colours, and a light's photon-map settings are passed over.
 #include <cstdint>
 
+#include "renderer/Source/LaterStage.h"
+
 struct GroupRec;
 struct LightRec;
+struct ShaderVarsRec;
 
 // Clears the manager's lights for a new frame (at the start of the lights).
 void ResetPhotonManager();
@@ -16,5 +19,12 @@ bool ReadLightPhotonMap(LightRec* light, std::int32_t length);
 bool LightTakenByPhotons(const LightRec* light);
 // Whether baked per-vertex colours stand in for a model without 'CVRT'.
 bool HasBakedVertexColours(const GroupRec* group);
+// Whether the baked photon light of the group's facets stands in for the
+// lights at a sample of the thread.
+bool BakedPhotonTest(const GroupRec* group, std::uint32_t thread);
+// Whether a facet's vertex colours are stepped for the thread.
+bool VertexColourTest(const GroupRec* group, std::uint32_t thread);
+// Interpolates the facet's baked photon light at the sample into the record.
+LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
 // Ends the manager's frame.
 void FinishPhotonManager();

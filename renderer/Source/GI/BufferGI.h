@@ -1,0 +1,17 @@
+#pragma once
+// What the shading pass uses of the GI irradiance buffer.  These are called
+// only while a frame's GI buffer is active, which no frame is until the GI
+// buffer is built.
+#include <cstdint>
+
+#include "renderer/Source/LaterStage.h"
+
+struct ShaderVarsRec;
+
+// Adds or updates the irradiance point of the sample (GI buffer pass).
+LATER_STAGE void UpdateBufferGI(ShaderVarsRec* sample);
+// 0 when the GI buffer took the sample over (its shading ends there).
+LATER_STAGE std::int32_t GIShadeLookup(ShaderVarsRec* sample);
+// Keeps the sample's subpixel and normal in the thread's slot of the buffer,
+// for the GI evaluation at the same pixel.
+LATER_STAGE void GIRememberSample(ShaderVarsRec* sample);

@@ -1,0 +1,39 @@
+#pragma once
+// What the shading pass uses of the texture, bump, reflection and clip maps:
+// the per-vertex mapping of a facet (so that map coordinates are stepped over
+// it) and the application of a map at a sample.
+#include <cstdint>
+
+#include "renderer/Source/LaterStage.h"
+
+struct ShaderVarsRec;
+struct TextureMapRec;
+
+// Bits of MapThreadState::flags.
+constexpr std::uint32_t kMapCoversFacet = 0x1;   // the facet is textured by the map
+constexpr std::uint32_t kMapTwoTangents = 0x2;   // tangent and bitangent stand for the frame
+
+// Facet set-up.  The cube face for a direction (map frame); the triangle's
+// unit normal (flip: negated); whether it faces the map's z axis.
+LATER_STAGE std::int32_t FindTextureAxis(const TextureMapRec* map, double x, double y, double z);
+LATER_STAGE void TextureNormal(const double x[3], const double y[3], const double z[3], double* nx, double* ny,
+                               double* nz, bool flip);
+LATER_STAGE bool TextureFrontSide(const float axis[3], const double x[3], const double y[3], const double z[3],
+                                  bool flip);
+// The map coordinates of a facet's 3 or 4 vertices, in place; sets
+// kMapCoversFacet in the thread's state when the facet is textured.  The
+// bump form also gives each vertex's tangent and bitangent (six floats) from
+// its frame (nine floats).
+LATER_STAGE void CalcTexturePoints(TextureMapRec* map, std::int32_t code, std::int32_t count, double x[], double y[],
+                                   double z[], std::uint32_t thread);
+LATER_STAGE void CalcBumpPoints(TextureMapRec* map, std::int32_t code, std::int32_t count, const float frames[][9],
+                                double x[], double y[], double z[], float tangents[][6], std::uint32_t thread);
+
+// At a sample.  The map is the record's currentMap; recomputeLeft and
+// recomputeUp say the neighbours' slots hold fresh points (else map
+// coordinates from the row cache); the frame is the map's tangent frame.
+LATER_STAGE void CalcTexture(ShaderVarsRec* sample, bool recomputeLeft, bool recomputeUp, const float* frame);
+LATER_STAGE void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
+LATER_STAGE void CalcReflection(ShaderVarsRec* sample, bool leftValid, bool upValid);
+// Starts the reactive state of a map walk.
+LATER_STAGE void ResetReactive(ShaderVarsRec* sample);
