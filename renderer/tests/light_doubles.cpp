@@ -13,6 +13,7 @@ LightDoubles gLights;
 // The light evaluation of a point light without falloff, dropoff or shadow.
 bool CalcLight(ShaderVarsRec* v, LightRec* light, float nx, float ny, float nz) {
   ++gLights.calcLightCalls;
+  if (!light->threadSlots) return false;  // a light the frame's reader did not make
   LightPixel& e = light->threadSlots[v->threadIndex];
   const bool primary = !v->parent && !ThreadFlag(GIRayActive, v->threadIndex);
   e.lit = 0;
