@@ -25,6 +25,8 @@ constexpr std::uint32_t kGroupTransparentSurface = 0x8000;  // GroupRec::flags
 constexpr std::uint32_t kFogged = 0x100;                     // attributeFlags
 constexpr std::uint32_t kSquareRootTransmission = 0x400000;
 constexpr std::uint32_t kRayTracedRefraction = 0x4000000;
+// A tenth of a subpixel, less what the float blur positions round by.
+constexpr float kStoredMotion = 0.1f - 1e-5f;
 
 // Step 1, for an unlit facet or the GI buffer pass: the facet's own colour
 // through what the surface lets pass.
@@ -172,7 +174,7 @@ void MotionVector(ShadeContext* ctx, std::int32_t x, std::int32_t y, float u, fl
   if (moved) {
     dx = static_cast<float>(p[0] - x);
     dy = static_cast<float>(p[1] - y);
-    if (std::abs(dx) >= 0.1f || std::abs(dy) >= 0.1f) {
+    if (std::abs(dx) >= kStoredMotion || std::abs(dy) >= kStoredMotion) {
       cell[1] = dx;
       cell[2] = dy;
     }
@@ -192,8 +194,10 @@ void FinishSample(ShadeContext* ctx, std::int32_t x, std::int32_t y, bool stillL
     if (StageMissing(StageReady(ShadeRays))) return;
     if (ShadeRays(&v)) CalcShade(&v);
   }
-  if ((v.groupFlags & kFogged) && !s.GIBufferPass) ShadeFog(&v);
-  if (s.currentLayer != 0 && !s.GIBufferPass) ShadeGlow(&v);
+  // A flat group's facets were fogged and glowed when they were pre-shaded.
+  const bool preShaded = ctx->group->shadingMode <= 1 && !s.DepthOutput;
+  if ((v.groupFlags & kFogged) && !s.GIBufferPass && !preShaded) ShadeFog(&v);
+  if (s.currentLayer != 0 && !s.GIBufferPass && !preShaded) ShadeGlow(&v);
   if (!FoldTransparency(ctx)) return;
   if (s.EfxOutput && s.EfxKind != 1 && !s.GIBufferPass) AddEfx(ctx, x, y);
   if (!PackColour(ctx)) return;

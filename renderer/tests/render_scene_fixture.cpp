@@ -107,3 +107,23 @@ std::uint64_t RenderSceneTest::FreeForRowGroups(double groups) {
   const double group = double(N) * double(GetAllocationSize(W * 8) + GetAllocationSize(W * 4));
   return kMinimumReserve + fixed + static_cast<std::uint64_t>(groups * group);
 }
+
+void RenderSceneTest::ThreadStorage(std::int32_t threads, std::int32_t slots, std::int32_t layers) {
+  FrameBuffers& b = gRenderScene.buffers;
+  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::size_t width = std::size_t(w.endColumn - w.firstColumn + gRenderScene.SubsampleCount);
+  storage_.clear();
+  slotRows_.clear();
+  sampleRows_.clear();
+  for (std::int32_t t = 0; t < threads; ++t) {
+    storage_.emplace_back(20 * std::size_t(slots));
+    slotRows_.push_back(storage_.back().data());
+    storage_.emplace_back(width * (44 + 12 * std::size_t(layers)));
+    sampleRows_.push_back(storage_.back().data());
+  }
+  b.threadCount = threads;
+  b.maxSlots = slots;
+  b.maxLayers = layers;
+  b.slotRows = slotRows_.data();
+  b.sampleRows = sampleRows_.data();
+}

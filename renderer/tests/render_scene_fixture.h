@@ -31,7 +31,12 @@ class RenderSceneTest : public GeometryTest {
   // N rows (whole groups counted; a half adds margin) after the frame's
   // fixed blocks.
   static std::uint64_t FreeForRowGroups(double groups);
+  // The per-thread stepper arrays and neighbour row caches of the frame, as
+  // the frame set-up makes them.
+  void ThreadStorage(std::int32_t threads, std::int32_t slots = 40, std::int32_t layers = 4);
 
  private:
   void* ballast_ = nullptr;
+  std::vector<std::vector<unsigned char>> storage_;
+  std::vector<unsigned char*> slotRows_, sampleRows_;
 };
