@@ -55,10 +55,10 @@ void CalcFresnelWeights(ShaderVarsRec*, float* reflected, float* transmitted) {
 }
 
 bool CalcLightVolume(LightRec* light, GlowRec* volume, std::int32_t, float* opacity, float* red, float* green,
-                     float* blue, const double*, const double*, std::uint32_t*) {
+                     float* blue, const double* start, const double* end, std::uint32_t*) {
   ++gLights.volumeCalls;
   float c[3] = {0, 0, 0};
-  if (!gLights.volume || !gLights.volume(light, volume, opacity, c)) return false;
+  if (!gLights.volume || !gLights.volume(light, volume, start, end, opacity, c)) return false;
   *red = c[0], *green = c[1], *blue = c[2];
   return true;
 }

@@ -15,8 +15,8 @@ struct LightDoubles {
   int shadeRaysCalls = 0;
   float fogAmount = 0;  // CalcFogFactor's answer
   float reflected = 0, transmitted = 1;  // CalcFresnelWeights' answer
-  // CalcLightVolume: (light, volume, opacity, colour) -> contributes.
-  std::function<bool(LightRec*, GlowRec*, float*, float*)> volume;
+  // CalcLightVolume: (light, volume, segment start and end, opacity, colour) -> contributes.
+  std::function<bool(LightRec*, GlowRec*, const double*, const double*, float*, float*)> volume;
   int volumeCalls = 0;
 };
 extern LightDoubles gLights;
