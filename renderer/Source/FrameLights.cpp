@@ -263,13 +263,16 @@ LightRec* ReadLight(std::int32_t index) {
   const RenderScene& s = gRenderScene;
   auto* l = NewBlock<LightRec>(8);
   if (!l) return nullptr;
-  // The light's answer at each render thread's shading point.
+  // The light's answer at each render thread's shading point, each on its
+  // own cache lines (the frame's memory goes with the frame).
   const std::uint64_t slots = std::uint64_t(std::max(1, RendererPreferences().threadCount)) * sizeof(LightPixel);
-  l->threadSlots = static_cast<LightPixel*>(AllocateMemoryBlock(slots));
-  if (!l->threadSlots) {
+  void* block = AllocateMemoryBlock(slots + kCacheLine);
+  if (!block) {
     UEMemoryError(kControlTag, 8, static_cast<std::int64_t>(slots), f);
     return nullptr;
   }
+  const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(block) + kCacheLine - 1) & ~std::uintptr_t(kCacheLine - 1);
+  l->threadSlots = reinterpret_cast<LightPixel*>(aligned);
   std::memset(l->threadSlots, 0, slots);
   l->index = index;
   ReadLightExtension(l);

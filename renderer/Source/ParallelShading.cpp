@@ -86,7 +86,9 @@ void SecondPass_MP(ShadeContext& ctx, bool first) {
   }
   const std::uint64_t contextBytes = std::uint64_t(n) * sizeof(ShadeContext);
   auto* bands = static_cast<ShadeContext*>(AllocateMemoryBlock(contextBytes));
-  auto* masks = static_cast<std::uint8_t*>(AllocateMemoryBlock(std::uint64_t(n) * SampleMaskBytes()));
+  // Each band's sample mask on a cache line of its own: the painters write it per block.
+  const std::uint64_t maskBytes = (SampleMaskBytes() + 63) & ~std::uint64_t(63);
+  auto* masks = static_cast<std::uint8_t*>(AllocateMemoryBlock(std::uint64_t(n + 1) * maskBytes));
   if (!bands || !masks) {
     UEMemoryError(kRenderLoopTag, 10, static_cast<std::int64_t>(contextBytes), nullptr);
     ReleaseMemoryBlock(bands);
@@ -94,11 +96,12 @@ void SecondPass_MP(ShadeContext& ctx, bool first) {
     ReleaseMemoryBlock(ends);
     return;
   }
+  std::uint8_t* firstMask = masks + ((64 - reinterpret_cast<std::uintptr_t>(masks) % 64) % 64);
   std::int32_t top = ctx.SubpixelRect.top;
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t bottom = std::min(ctx.SubpixelRect.top + static_cast<std::int32_t>(ends[k]), ctx.SubpixelRect.bottom);
     std::memcpy(static_cast<void*>(&bands[k]), &ctx, sizeof ctx);
-    NarrowToBand(bands[k], top, std::max(top, bottom), masks + std::size_t(k) * SampleMaskBytes());
+    NarrowToBand(bands[k], top, std::max(top, bottom), firstMask + std::size_t(k) * maskBytes);
     top = std::max(top, bottom);
   }
   ReleaseMemoryBlock(ends);

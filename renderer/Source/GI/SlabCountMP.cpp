@@ -55,22 +55,36 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
   if (first && first->calcFactor == 0) CalcAllGroupCalcFactor();
 
   const std::uint32_t width = static_cast<std::uint32_t>(std::max(ctx->SubpixelRect.width, 0));
-  double total = 0;
-  for (std::uint32_t i = 0; i < lines; ++i) {
-    const std::uintptr_t* row = FacetRow(ctx->FacetRows, i);
-    float c = 0;
+  const std::int32_t team = std::max(RendererPreferences().threadCount, 1);
+  const std::uint32_t N = SubpixelsPerPixel();
+  // Bands end on whole pixel rows, so the first subpixel row of each pixel
+  // row stands for all N of them: the estimate reads an N-th of the facet
+  // rows, which the pass is about to read again.  The rows are shared out
+  // over the render threads, and a run of subpixels of one facet costs one
+  // look at the facet.
+  const std::int64_t groups = (std::int64_t(lines) + N - 1) / N;
+#pragma omp parallel for schedule(static) num_threads(team)
+  for (std::int64_t group = 0; group < groups; ++group) {
+    const auto first = static_cast<std::uint32_t>(group * N);
+    const std::uintptr_t* row = FacetRow(ctx->FacetRows, first);
+    float c = 0, each = 0;
+    const Facet* last = nullptr;
     for (std::uint32_t j = 0; j < width; ++j) {
       const Facet* f = EntryFacet(row[j]);
       if (!f) continue;
-      // Points and lines cost a tenth of a surface.
-      c += (f->flags & 2) ? f->group->calcFactor : f->group->calcFactor / 10;
+      if (f != last) {
+        last = f;
+        // Points and lines cost a tenth of a surface.
+        each = (f->flags & 2) ? f->group->calcFactor : f->group->calcFactor / 10;
+      }
+      c += each;
     }
-    cost[i] = c;
-    total += c;
+    for (std::uint32_t i = first; i < std::min(first + N, lines); ++i) cost[i] = c;
   }
-  const std::uint32_t threads = static_cast<std::uint32_t>(std::max(RendererPreferences().threadCount, 1));
+  double total = 0;
+  for (std::uint32_t i = 0; i < lines; ++i) total += cost[i];
+  const auto threads = static_cast<std::uint32_t>(team);
   const double share = total / (4.0 * threads);
-  const std::uint32_t N = SubpixelsPerPixel();
   double sum = 0;
   std::int32_t n = 0;
   for (std::uint32_t i = 0; i < lines; ++i) {

@@ -3,6 +3,7 @@
 // answer of one light at a shading point, the shadows and filters on it,
 // light volumes and fog, Fresnel weights, the secondary rays of a sample and
 // the reduced shading of a thread that traces blurred secondary rays.
+#include <cstddef>
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
@@ -13,8 +14,10 @@ struct ShaderVarsRec;
 
 // The answer of one light at the current shading point of one render thread
 // (each light holds one per thread, LightRec::threadSlots).  A thread touches
-// only its own entry.
-struct LightPixel {
+// only its own entry, which is written for every sample: entries take whole
+// cache lines so that threads do not share one.
+constexpr std::size_t kCacheLine = 64;
+struct alignas(kCacheLine) LightPixel {
   const void* facet;         // cache key: facet, pixel and normal of the last evaluation
   std::int32_t pixelX, pixelY;
   float normal[3];
