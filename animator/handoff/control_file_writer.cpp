@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_render_services.h"
@@ -88,9 +89,15 @@ void WriteInit(Atlas::Strm_Stream& stream, ControlJob& job, const OutputFrame& f
                    job.passes.main.locators[kPassOutput], gProjectTime.rendererMemory);
 }
 
+// The first frame of a job: earlier images forgotten, the scene at its time
+// (which also decides the frame's glow).
+void StartJob(ControlJob& job, const OutputFrame& first) {
+  ClearPrePassState();
+  EvaluateFrame(job.passes, first.time);
+}
+
 // Shadow and cube maps the whole job shares.
 void WriteJobPrePass(Atlas::Strm_Stream& stream, ControlJob& job, const FrameRequest& first) {
-  ClearPrePassState();
   RenderPasses& passes = job.passes;
   if (passes.main.shadowMapValue > 0) WriteShadowMaps(stream, passes, first, true);
   if (passes.main.cubeMapValue > 0) {
@@ -210,7 +217,7 @@ void WriteFarmFrameFiles(ControlJob& job, Jf_JobSubmission& submission, std::int
     StartFarmFile(job);
     WriteControlHeader(job.settings, stream);
     const FrameRequest first = RequestFor(job, f, eye, true);
-    EvaluateFrame(job.passes, f.time);
+    StartJob(job, f);
     if (!Time_OutputIsSingleFrame()) NameSequenceFrame(job, sequenceBase, range.count, f);
     WriteInit(stream, job, f, eye == kEyeBoth || Fields() ? 2 : 1);
     WriteJobPrePass(stream, job, first);
@@ -279,7 +286,7 @@ void WriteControlJob(Atlas::Strm_Stream& stream, ControlJob& job, std::int32_t e
   const OutputRange range = JobRange();
   const bool single = Preview() ? !Fields() : Time_OutputIsSingleFrame();
   OutputFrame f = range.frame;
-  EvaluateFrame(job.passes, f.time);
+  StartJob(job, f);
   WriteInit(stream, job, f, ImageCount(job, range.count, eye));
   WriteJobPrePass(stream, job, RequestFor(job, f, eye, true));
   FWStr<255> sequenceBase;
@@ -300,7 +307,13 @@ void WriteControlFile(ControlJob& job, const Atlas::FS_Locator& file) {
   target.SetKind(kFileTypeControl);
   // Beside its name until complete: the front end never meets half a job,
   // and a failed or cancelled write leaves an earlier file as it was.
-  Atlas::FS_SafeSave save(target, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
+  std::unique_ptr<Atlas::FS_SafeSave> opened;
+  try {
+    opened = std::make_unique<Atlas::FS_SafeSave>(target, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
+  } catch (const Atlas::FS_Exception&) {
+    throw Atlas::FS_FileNotOpenX();  // the user hears which folder refused it
+  }
+  Atlas::FS_SafeSave& save = *opened;
   Atlas::Strm_FileStream& stream = save.Stream();
   PrepareForFile(job);
   WriteControlHeader(job.settings, stream);
@@ -356,7 +369,7 @@ Atlas::FS_Locator WriteFarmStripJobs(ControlJob& job) {
                                     Atlas::kStrmWrite);
       StartFarmFile(job);
       WriteControlHeader(job.settings, stream);
-      EvaluateFrame(job.passes, f.time);
+      StartJob(job, f);
       WriteInit(stream, job, f, eye == kEyeBoth || Fields() ? 2 : 1);
       WriteJobPrePass(stream, job, RequestFor(job, f, eye, true));
       FrameIndex_BeginFrame(stream);
