@@ -166,10 +166,17 @@ TEST_F(ControlFileWriterTest, AFailedOrCancelledWriteLeavesTheEarlierFile) {
     if (e.is_regular_file() && e.path().extension() != ".prj") ++entries;
   EXPECT_EQ(entries, 1u);
 
+  // Nothing shows under the renderer's name while the file is written.
   std::filesystem::remove(ControlPath());
   cancel.polls = 0;
+  bool seen = false;
+  cancel.onPoll = [&] { seen = seen || std::filesystem::exists(ControlPath()); };
   EXPECT_FALSE(RenderLocal());
   EXPECT_FALSE(std::filesystem::exists(ControlPath())) << "no partial file under the renderer's name";
+  cancel.cancelAt = 0;
+  EXPECT_TRUE(RenderLocal());
+  EXPECT_FALSE(seen);
+  cancel.onPoll = nullptr;
 }
 
 // A failed first eye ends the write: the second eye's success does not hide it.

@@ -524,8 +524,10 @@ class CancelDouble : public BusyCursorServices {
   void AnimateBusyCursor() override {}
   void User_PopCursor() override {}
   void User_CheckCancel() override {
+    if (onPoll) onPoll();
     if (cancelAt > 0 && ++polls >= cancelAt) throw User_KeyCancelX();
   }
+  std::function<void()> onPoll;
   int cancelAt = 0;
   int polls = 0;
 };
