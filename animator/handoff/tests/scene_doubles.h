@@ -508,13 +508,16 @@ class ProjectDouble : public ProjectRenderServices {
 class SceneEvaluationDouble : public SceneEvaluationServices {
  public:
   void Scene_EvaluateAt(double time, double, bool) override {
-    if (int(times.size()) == throwAt) throw std::runtime_error("the scene could not be evaluated");
+    if (int(times.size()) == throwAt) {
+      throwAt = -1;
+      throw std::runtime_error("the scene could not be evaluated");
+    }
     times.push_back(time);
   }
   void Scene_RestoreCurrentTime() override { ++restored; }
   std::vector<double> times;
   int restored = 0;
-  int throwAt = -1;  // the call that raises
+  int throwAt = -1;  // the call that raises, once
 };
 
 // The user's cancel keys: pressed at the n-th poll (never for 0).
