@@ -343,13 +343,15 @@ Atlas::FS_Locator WriteFarmFrameJobs(ControlJob& job) {
 }
 
 Atlas::FS_Locator WriteFarmStripJobs(ControlJob& job) {
-  const std::int32_t strips = job.settings.stripCount;
-  Jf_JobSubmission submission(job.jobName, float(Time_FrameDuration()), TargetOf(job));
-  submission.WriteStripRecord(strips);
   const OutputRange range = JobRange();
   FWRect image(0, 0, job.settings.width, job.settings.height);
   FWRect region;
   OutputRegionRect(job.settings, image, &region);
+  // Every strip holds at least one row: a count from a damaged project never
+  // makes empty strips.
+  const std::int32_t strips = std::clamp(job.settings.stripCount, 1, std::max(1, region.Height()));
+  Jf_JobSubmission submission(job.jobName, float(Time_FrameDuration()), TargetOf(job));
+  submission.WriteStripRecord(strips);
   ForEachEyeJob(job, [&](std::int32_t eye) {
     for (std::int32_t s = 0; s < strips; ++s) {
       ProgressTo(s);

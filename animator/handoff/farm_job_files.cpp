@@ -1,6 +1,7 @@
 #include "animator/handoff/farm_job_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "animator/handoff/file_name_table.h"
@@ -163,6 +164,12 @@ Atlas::FS_Locator Jf_PublishJobFolder(const std::string& name) {
 
 void Jf_DiscardTempJob(const std::string& name) {
   const Atlas::FS_Locator folder = Jf_TempJobFolder(name);
+  // A link in its place is removed itself: nothing it points at is deleted.
+  std::error_code error;
+  if (std::filesystem::is_symlink(folder.PathString(), error)) {
+    Atlas::FS_DeleteFile(folder);
+    return;
+  }
   if (!Atlas::FS_DirectoryExists(folder)) return;
   const Atlas::FS_Locator controls = Child(folder, kControlFolder);
   const Atlas::FS_Locator output = Child(folder, kOutputFolder);

@@ -1,6 +1,8 @@
 #include "animator/handoff/render_driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_light_services.h"
@@ -232,7 +234,9 @@ void RenderDriver::Prepare(const FWString& jobName) {
   CameraRenderServices* cameras = CameraRender::Get();
   const std::int32_t mode = camera_ && cameras && cameras->CameraStereoOn(camera_) ? cameras->CameraStereoMode(camera_) : 0;
   const bool twoJobs = mode == 3 || ((mode == 4 || mode == 5) && gProjectTime.fields);
-  FrameIndex_Reset(twoJobs ? 2 * range.count : range.count);
+  // Room for the usual jobs; a huge range grows the index as it is written.
+  const std::int64_t entries = std::int64_t(range.count) * (twoJobs ? 2 : 1);
+  FrameIndex_Reset(std::int32_t(std::clamp<std::int64_t>(entries, 0, 1 << 16)));
   ControlFileNames().Register(job_.projectFile, kUsageProject);
 
   multiPass_ = MultiPassBlurOn(settings);

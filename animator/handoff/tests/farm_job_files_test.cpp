@@ -159,6 +159,37 @@ TEST_F(FarmJobTest, OneFrameInStripsIsOneFilePerStrip) {
   }
 }
 
+TEST_F(FarmJobTest, MoreStripsThanRowsGiveOneStripPerRow) {
+  SetRange(1, 1);
+  ChangeDefault([](ImageOutputSpec& s) {
+    s.stripCount = 10;
+    s.height = 3;
+  });
+  ASSERT_TRUE(RenderFarm("Thin"));
+  const std::string job = JobsRoot() + "Thin20120203140509/";
+  EXPECT_EQ(Word(ReadFile(job + "Kestrova_temp.rtm"), 18), 3u);
+  EXPECT_EQ(Names(job + "Control Files").size(), 3u);
+  for (int s = 0; s < 3; ++s)
+    EXPECT_EQ(DecodeControlFile(job + "Control Files/CameraTemp000000" + std::to_string(s) + ".ccn")
+                  .Of("MAIN")[0]
+                  ->scene.height,
+              1);
+}
+
+// A link where the temporary folder would be is removed itself; the files it
+// points at stay.
+TEST_F(FarmJobTest, ALinkInPlaceOfTheTemporaryFolderIsNotFollowed) {
+  std::filesystem::create_directories(Scratch() + "victim/Control Files");
+  std::ofstream(Scratch() + "victim/precious") << "keep";
+  std::ofstream(Scratch() + "victim/Control Files/precious") << "keep";
+  std::filesystem::create_directories(JobsRoot());
+  std::filesystem::create_directory_symlink(Scratch() + "victim", JobsRoot() + "Temp_Shot");
+  ASSERT_TRUE(RenderFarm("Shot")) << (failures.empty() ? "" : failures[0]);
+  EXPECT_TRUE(std::filesystem::exists(Scratch() + "victim/precious"));
+  EXPECT_TRUE(std::filesystem::exists(Scratch() + "victim/Control Files/precious"));
+  EXPECT_EQ(JobFolders(), std::vector<std::string>{"Shot20120203140509"});
+}
+
 TEST_F(FarmJobTest, NamesThatAreNotOneFileNameAreRefusedBeforeAnythingIsWritten) {
   std::filesystem::create_directories(JobsRoot() + "keep");
   std::ofstream(JobsRoot() + "keep/file") << "x";

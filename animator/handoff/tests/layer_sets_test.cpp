@@ -9,6 +9,7 @@
 #include "animator/handoff/render_layer_state.h"
 #include "animator/palettes/snapshot_services.h"
 #include "animator/scene/selection_set_services.h"
+#include "animator/scene/undo_services.h"
 #include "animator/shell/glow_layers.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -118,6 +119,29 @@ class TemplatesDouble : public ShaderTemplateServices {
     return true;
   }
   ShaderParameterSet model{7, 8, {{MakeFourCC("REAL"), {0x3F, 0x80, 0, 0}}}};
+};
+
+// Keeps the layer sets each undo record of kind 42 holds.
+class UndoDouble : public UndoServices {
+ public:
+  void Undo_RecordKeyChange(Element*, std::int32_t, std::int16_t, std::int32_t) override {}
+  void Undo_RecordChannel(Element*, std::int32_t) override {}
+  void Undo_RecordChannelKeys(Element*, std::int32_t) override {}
+  void Undo_RecordChannelCurrentValue(Element*, std::int32_t) override {}
+  void Undo_RecordChannelFlags(Element*, std::int32_t) override {}
+  void Undo_RecordChannelTree(Channel*, std::int16_t, std::int16_t) override {}
+  void Undo_RecordWholeChannel(Element*, std::int32_t) override {}
+  bool Undo_IsRecording() override { return true; }
+  void Undo_BeginStep() override {}
+  void Undo_EndStep() override {}
+  void Undo_MarkUnavailable() override {}
+  void Undo_RecordCreation(Atlas::ObjectNode*) override {}
+  void Undo_RecordLayerSets(UndoSerializable& sets) override {
+    Atlas::Strm_MemoryStream s;
+    sets.Serialize(s, true);
+    records.emplace_back(s.Data(), s.Data() + s.Size());
+  }
+  std::vector<std::vector<std::uint8_t>> records;
 };
 
 class SnapshotDouble : public SnapshotServices {
@@ -268,7 +292,14 @@ TEST_F(LayerSetsTest, CopiedShadersArePastedIntoAnotherSetWithTheirFilesAndParam
   list.AddForSelectionSets({501});
   list.sets[0].flags = 0;
   list.sets[1].flags = kLayerSelected;
-  ASSERT_TRUE(LayerShadersPaste(kLayerShaderScrap));
+  UndoDouble undo;
+  Undo::Install(&undo);
+  const std::vector<std::uint8_t> before = Written(list);
+  const bool pasted = LayerShadersPaste(kLayerShaderScrap);
+  Undo::Install(nullptr);
+  ASSERT_TRUE(pasted);
+  ASSERT_EQ(undo.records.size(), 1u);
+  EXPECT_EQ(undo.records[0], before) << "undo keeps the list as it was before the paste";
   ASSERT_EQ(list.sets[1].shaders.size(), 2u);
   for (int i = 0; i < 2; ++i) {
     const LayerShader& from = list.sets[0].shaders[i == 0 ? 0 : 2];
