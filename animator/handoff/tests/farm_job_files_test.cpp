@@ -159,6 +159,25 @@ TEST_F(FarmJobTest, OneFrameInStripsIsOneFilePerStrip) {
   }
 }
 
+// The right eye's files follow the left eye's and never take their place.
+TEST_F(FarmJobTest, AStereoJobInTwoPassesKeepsBothEyesFiles) {
+  Stereo(3);
+  ChangeDefault([](ImageOutputSpec& s) { s.name = "Shot_0001.img"; });
+  ASSERT_TRUE(RenderFarm("Eyes"));
+  const std::string job = JobsRoot() + "Eyes20120203140509/";
+  EXPECT_EQ(Word(ReadFile(job + "Kestrova_temp.rtm"), 18), 6u);
+  EXPECT_EQ(Names(job + "Control Files"),
+            (std::vector<std::string>{"CameraTemp0000001.ccn", "CameraTemp0000002.ccn", "CameraTemp0000003.ccn",
+                                      "CameraTemp0000005.ccn", "CameraTemp0000006.ccn", "CameraTemp0000007.ccn"}));
+  const auto output = [&](const char* file) {
+    const DecodedControlFile f = DecodeControlFile(job + "Control Files/" + file);
+    const std::string path = f.Path(f.Of("INIT")[0]->words[6]);
+    return path.substr(path.rfind('/') + 1);
+  };
+  EXPECT_EQ(output("CameraTemp0000002.ccn"), "ShotL_0001.img");
+  EXPECT_EQ(output("CameraTemp0000006.ccn"), "ShotR_0001.img");
+}
+
 TEST_F(FarmJobTest, MoreStripsThanRowsGiveOneStripPerRow) {
   SetRange(1, 1);
   ChangeDefault([](ImageOutputSpec& s) {
