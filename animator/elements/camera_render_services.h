@@ -94,6 +94,9 @@ class CameraRenderServices {
   // The camera's motion-blur switches, and the sub-frame being rendered.
   virtual bool CameraBlurOn(const Element* camera) = 0;
   virtual void CameraSetSubFrame(Element* camera, std::int32_t index) = 0;
+  // Room for the sub-frame records of multi-pass motion blur, one entry per
+  // sub-frame; a count of 0 frees them.
+  virtual void CameraAllocSubFrameRecords(Element* camera, std::int32_t count) = 0;
 
   // View geometry.  The stereo eye (1 left, 2 right): kinds 0 and 1 turn the
   // view towards the convergence distance, kind 2 shifts it by half the eye

@@ -10,20 +10,6 @@
 
 namespace {
 
-// The components as stored: the root is an empty component and a step up
-// (an empty locator component) is "..", so the joined text is the path.
-std::vector<std::string> StoredComponents(const Atlas::FS_Locator& locator) {
-  std::vector<std::string> out;
-  for (std::uint32_t i = 0; i < locator.Count(); ++i) {
-    const FWString& c = locator.At(i);
-    std::string text(c.Data(), c.Length());
-    if (i == 0 && text == Atlas::FS_Locator::kRoot) text.clear();
-    else if (text.empty()) text = "..";
-    out.push_back(std::move(text));
-  }
-  return out;
-}
-
 struct FileFacts {
   std::uint32_t size = 0;
   std::uint32_t type = 0;
@@ -48,8 +34,21 @@ FileFacts FactsOf(const Atlas::FS_Locator& locator) {
 
 }  // namespace
 
+// The joined components are the path text.
+std::vector<std::string> StoredPathComponents(const Atlas::FS_Locator& locator) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < locator.Count(); ++i) {
+    const FWString& c = locator.At(i);
+    std::string text(c.Data(), c.Length());
+    if (i == 0 && text == Atlas::FS_Locator::kRoot) text.clear();
+    else if (text.empty()) text = "..";
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint32_t usage) {
-  Key key{StoredComponents(locator), usage};
+  Key key{StoredPathComponents(locator), usage};
   auto found = indices_.find(key);
   if (found != indices_.end()) return found->second;
 

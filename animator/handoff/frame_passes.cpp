@@ -103,6 +103,12 @@ void WriteImageCommand(Atlas::Strm_Stream& stream, RenderPasses& passes, const F
   switch (kind) {
     case ImageKind::kPlain:
       command.block.view = CameraView::kMain;
+      if (const HandOffJobState& job = HandOffJob(); job.renderKind == kRenderViewPreview && job.previewView >= 1 &&
+                                                     job.previewView <= 3) {
+        command.block.view = CameraView::kFixed;
+        command.block.fixedMatrix = job.previewMatrix;
+        command.block.fixedFilm = job.previewScale;
+      }
       command.imageLists = true;
       command.layerBlock = code != kGTmp && HandOffJob().renderKind != kRenderViewPreview;
       if (pass.spec.layoutMode == 0) AddLensOffset(frame.camera, pass.frameTime, &view);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/files/fs_locator.h"
+#include "base/math/matrix4.h"
 
 enum RenderKind : std::int32_t {
   kRenderLocal = 0,
@@ -23,6 +24,11 @@ struct HandOffJobState {
   // The render flags handed to every group's information record (the
   // output settings' third render option).
   std::int32_t renderFlags = 0;
+  // A view preview of window view 1 to 3 looks through that view: its matrix
+  // (y negated) and scale; 4 is the camera window.
+  std::int32_t previewView = 4;
+  Atlas::Matrix4 previewMatrix;
+  double previewScale = 1;
 };
 
 HandOffJobState& HandOffJob();

@@ -15,7 +15,16 @@ struct Channel;
 struct Element;
 namespace Atlas {
 struct ObjectNode;
-}
+class Strm_Stream;
+}  // namespace Atlas
+
+// A program-wide record that undo keeps whole: written into an undo record
+// before an edit, and read back in place of the edited one on undo.
+class UndoSerializable {
+ public:
+  virtual ~UndoSerializable() = default;
+  virtual void Serialize(Atlas::Strm_Stream& stream, bool writing) = 0;
+};
 
 class UndoServices {
  public:
@@ -46,6 +55,8 @@ class UndoServices {
   virtual void Undo_MarkUnavailable() = 0;
   // An object was created: undoing removes it.
   virtual void Undo_RecordCreation(Atlas::ObjectNode* object) = 0;
+  // The project's render layer sets (an undo record of kind 42).
+  virtual void Undo_RecordLayerSets(UndoSerializable& layerSets) = 0;
 };
 
 using Undo = ServiceSlot<UndoServices>;

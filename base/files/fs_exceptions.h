@@ -34,13 +34,17 @@ class FS_Exception : public Env_ExceptionX {
   // The description is not kept: the class alone tells the failure.
   explicit FS_Exception(const char* /*description*/) {}
   const char* what() const noexcept override { return "FS_Exception"; }
+  // The class's fixed English description, as the reason of a failure
+  // sentence ("Could not ... because <reason>.").
+  virtual const char* Reason() const noexcept { return "an I/O error occurred"; }
 };
 
-#define ATLAS_FS_EXCEPTION(Name, description)                        \
-  class Name : public FS_Exception {                                 \
-   public:                                                           \
-    Name() : FS_Exception(description) {}                            \
-    const char* what() const noexcept override { return #Name; }     \
+#define ATLAS_FS_EXCEPTION(Name, description)                         \
+  class Name : public FS_Exception {                                  \
+   public:                                                            \
+    Name() : FS_Exception(description) {}                             \
+    const char* what() const noexcept override { return #Name; }      \
+    const char* Reason() const noexcept override { return description; } \
   };
 
 ATLAS_FS_EXCEPTION(FS_InvalidPrivilegeX, "you don't have access privileges")

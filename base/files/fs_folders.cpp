@@ -78,6 +78,23 @@ FS_Locator FromPath(const std::string& path) {
   return l;
 }
 
+// A folder below the user's data folder, made when missing.  A failure to
+// make it is met by the caller when it uses the folder.
+void UserDataFolder(const std::string& relative, FS_Locator& out) {
+  const std::string base = XdgFolder("XDG_DATA_HOME", ".local/share");
+  if (base.empty()) {
+    out.Clear();
+    return;
+  }
+  out = FromPath(base + "/" + relative);
+  out.SetKind(0);
+  if (FS_DirectoryExists(out)) return;
+  try {
+    FS_MakeDirectories(out);
+  } catch (const FS_Exception&) {
+  }
+}
+
 }  // namespace
 
 void FS_CreateFolderRegistry() { TheRegistry() = std::make_unique<std::map<std::int32_t, Entry>>(); }
@@ -116,6 +133,10 @@ void FS_ResolveFolder(std::int32_t id, FS_Locator& out) {
   }
   out = std::move(result);
 }
+
+void FS_RendererFolder(FS_Locator& out) { UserDataFolder("Radeda", out); }
+
+void FS_FarmJobsFolder(FS_Locator& out) { UserDataFolder("Orvane/Kestrova Jobs", out); }
 
 std::string FS_ProgramName() {
   std::string path = ProgramPath();

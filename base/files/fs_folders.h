@@ -38,4 +38,14 @@ void FS_RegisterStandardFolders();
 // The base name of the running executable.
 std::string FS_ProgramName();
 
+// Per-user folders the suite's programs share, each in $XDG_DATA_HOME
+// (default ~/.local/share) and made when missing; empty when neither
+// XDG_DATA_HOME nor HOME is an absolute path.
+//  - the renderer folder "Radeda": the control file "Radeda.ccn", the
+//    renderer's working files and plug-in folders;
+//  - the render manager's job tree "Orvane/Kestrova Jobs", which the animation
+//    program writes jobs into and the manager lists.
+void FS_RendererFolder(FS_Locator& out);
+void FS_FarmJobsFolder(FS_Locator& out);
+
 }  // namespace Atlas

@@ -49,9 +49,10 @@ void FS_SafeSave::BackupLocator(const FS_Locator& destination, std::int32_t n, F
   out.Append((name + suffix).c_str());
 }
 
-FS_SafeSave::FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups)
+FS_SafeSave::FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups,
+                         FS_NewFilePlacement placement)
     : destination_(destination), working_(destination), backups_(backups) {
-  if (FS_FileExists(destination_)) {
+  if (placement == FS_NewFilePlacement::kBeside || FS_FileExists(destination_)) {
     FS_Locator folder = destination_;
     folder.RemoveLeaf();
     FS_UniqueTempLocator(folder, working_);

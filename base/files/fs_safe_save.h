@@ -12,9 +12,16 @@
 
 namespace Atlas {
 
+// Where a document that does not exist yet is written: under its own name
+// (deleted again when the save is dropped), or, for files another program
+// may pick up by name at any moment, beside it and renamed into place by
+// Commit, so the name never shows a partial file.
+enum class FS_NewFilePlacement { kInPlace, kBeside };
+
 class FS_SafeSave {
  public:
-  FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups = 0);
+  FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups = 0,
+              FS_NewFilePlacement placement = FS_NewFilePlacement::kInPlace);
   // Without Commit the new file is deleted; the document and its backups stay.
   ~FS_SafeSave();
   FS_SafeSave(const FS_SafeSave&) = delete;

@@ -46,6 +46,23 @@ TEST(FSExceptions, ThrowErrorRaisesTheClassOfEachCode) {
   EXPECT_NO_THROW(FS_ThrowError(-1));
 }
 
+// A caught file-system failure reads as the reason of a failure sentence.
+TEST(FSExceptions, EachClassGivesItsReason) {
+  const struct {
+    int code;
+    const char* reason;
+  } cases[] = {{1, "an I/O error occurred"}, {5, "the file was not found"}, {12, "the disk was full"},
+               {16, "the directory was not empty"}};
+  for (const auto& c : cases) {
+    try {
+      FS_ThrowError(c.code);
+    } catch (const FS_Exception& e) {
+      EXPECT_STREQ(e.Reason(), c.reason) << c.code;
+    }
+  }
+  EXPECT_STREQ(FS_FileNotOpenX().Reason(), "the file was not open");
+}
+
 TEST(FSExceptions, FamilyRootsCatchTheirMembers) {
   EXPECT_THROW(throw FS_FileNotOpenX(), Env_ExceptionX);
   EXPECT_THROW(throw User_KeyCancelX(), Env_ExceptionX);

@@ -229,4 +229,33 @@ TEST(StandardFolders, FollowTheProgramAndTheUsersXdgFolders) {
   EXPECT_EQ(l.Count(), 0u);
 }
 
+// The folders every program of the suite finds in the same place.
+TEST(StandardFolders, SharedDataFoldersLieInTheUsersDataFolder) {
+  ScratchFolder scratch;
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* dataValue = std::getenv("XDG_DATA_HOME");
+  const std::string data = dataValue ? dataValue : "";
+  setenv("XDG_DATA_HOME", scratch.Path("data").c_str(), 1);
+  FS_Locator renderer, jobs;
+  FS_RendererFolder(renderer);
+  FS_FarmJobsFolder(jobs);
+  EXPECT_EQ(Path(renderer), scratch.Path("data/Radeda"));
+  EXPECT_EQ(Path(jobs), scratch.Path("data/Orvane/Kestrova Jobs"));
+  EXPECT_TRUE(FS_DirectoryExists(renderer));
+  EXPECT_TRUE(FS_DirectoryExists(jobs));
+
+  // Without XDG_DATA_HOME: ~/.local/share; a relative value counts as unset.
+  setenv("XDG_DATA_HOME", "relative/data", 1);
+  setenv("HOME", scratch.Path().c_str(), 1);
+  FS_RendererFolder(renderer);
+  EXPECT_EQ(Path(renderer), scratch.Path(".local/share/Radeda"));
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  FS_FarmJobsFolder(jobs);
+  EXPECT_TRUE(jobs.IsEmpty());
+
+  setenv("HOME", home.c_str(), 1);
+  if (dataValue) setenv("XDG_DATA_HOME", data.c_str(), 1);
+}
+
 }  // namespace

@@ -72,6 +72,27 @@ TEST(SafeSave, NewFileIsWrittenInPlaceAndDroppedWithoutCommit) {
   EXPECT_EQ(EntryCount(dir), 0u);
 }
 
+// A file another program picks up by name never shows under it half written.
+TEST(SafeSave, NewFileBesideAppearsOnlyWhenCommitted) {
+  ScratchFolder dir;
+  {
+    FS_SafeSave save(dir.Locator("job.ccn"), kStrmWrite, 0, FS_NewFilePlacement::kBeside);
+    save.Stream().Write("half", 4);
+    save.Stream().Flush();
+    EXPECT_FALSE(dir.Exists("job.ccn"));
+    EXPECT_EQ(EntryCount(dir), 1u);
+  }
+  EXPECT_EQ(EntryCount(dir), 0u);
+  {
+    FS_SafeSave save(dir.Locator("job.ccn"), kStrmWrite, 0, FS_NewFilePlacement::kBeside);
+    save.Stream().Write("whole", 5);
+    EXPECT_FALSE(dir.Exists("job.ccn"));
+    save.Commit();
+  }
+  EXPECT_EQ(dir.ReadFile("job.ccn"), "whole");
+  EXPECT_EQ(EntryCount(dir), 1u);
+}
+
 TEST(SafeSave, UncommittedSaveLeavesTheDocument) {
   ScratchFolder dir;
   dir.WriteFile("S.prj", "old");

@@ -4,7 +4,9 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 1-10
     "" "" "" "" "" "" "" "" "" ""  # 11-20
     "" "" "" "" "" "" "" "" "" ""  # 21-30
-    "" "" "" "" "" "" "" "" "" ""  # 31-40
+    "" "" "" "" "" ""  # 31-36
+    "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
+    "" "" ""  # 38-40
     "" "" "" "" "" "" "" "" "" ""  # 41-50
     "" "" "" "" "" "" "" "" "" ""  # 51-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70
@@ -13,7 +15,9 @@ resource 'STR#' 25102 {
     "" ""  # 91-92
     "The bone could not be added to the chain."  # 93 the bone-chain tool failed
     "" "" "" "" "" "" "" "" "" ""  # 94-103
-    "" "" "" "" "" "" "" "" "" ""  # 104-113
+    ""  # 104
+    "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
+    "" "" "" "" "" "" "" ""  # 106-113
     "" "" "" "" "" "" "" "" "" ""  # 114-123
     "" "" "" "" "" "" "" "" "" ""  # 124-133
     "" "" "" "" "" "" "" "" "" ""  # 134-143

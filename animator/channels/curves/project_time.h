@@ -25,6 +25,8 @@ struct ProjectTime {
   double startTime = 0;        // time of frame 1
   double currentTime = 0;
   std::int32_t rangeLast = 300;
+  std::int32_t frameNumberOffset = 0;  // added to 1-based frame numbers for display
+  std::int32_t rendererMemory = 0;     // the renderer's memory setting ('memo'); it takes at least 460300
 };
 
 // The program's time record.

@@ -70,6 +70,7 @@ class RecordingUndo : public UndoServices {
   void Undo_RecordCreation(Atlas::ObjectNode* object) override {
     calls.push_back({"creation", Atlas::ObjectNodeID(object)});
   }
+  void Undo_RecordLayerSets(UndoSerializable&) override { calls.push_back({"layer sets", 42}); }
   std::vector<UndoCall> calls;
   bool recording = false;
 };

@@ -62,6 +62,7 @@ struct OverrideRecord {
 };
 
 struct ObjectRecord {
+  std::vector<std::int32_t> layers;  // a real 'layr' block: flag, then the ordinals
   std::int32_t offset = 0;  // of the FORM 'GRUP'
   std::int32_t file = 0;
   std::int32_t plugIn = 0;
@@ -116,7 +117,11 @@ struct SceneRecord {
   bool gi = false;
   std::vector<std::uint32_t> giValues;  // the 26 values
   std::vector<std::vector<std::string>> giSlots;  // tags of each of the three slots
-  std::int32_t layerKind = -1;  // the test layer state's word, -1 without a block
+  std::int32_t layerKind = -1;  // the test layer state's word (a real block's mode), -1 without a block
+  // A real layer block: its file index and each rendered set's name with the
+  // lengths of its shader records.
+  std::int32_t layerFile = -1;
+  std::vector<std::pair<std::string, std::vector<std::int32_t>>> layerSets;
   std::vector<ObjectRecord> objects;
 };
 
@@ -130,11 +135,18 @@ struct CommandRecord {
 
 class ControlStreamReader {
  public:
-  explicit ControlStreamReader(const std::vector<std::uint8_t>& bytes) : r_(bytes), bytes_(bytes) {}
+  // `at`: where the commands start; `realLayers`: the layer blocks are those
+  // of the control-file writer's layer state, not of the test double.
+  explicit ControlStreamReader(const std::vector<std::uint8_t>& bytes, std::size_t at = 0, bool realLayers = false)
+      : r_(bytes, at), bytes_(bytes), realLayers_(realLayers) {}
 
+  // Up to the end, or up to and with 'QUIT'.
   std::vector<CommandRecord> ReadAll() {
     std::vector<CommandRecord> out;
-    while (!r_.AtEnd()) out.push_back(ReadCommand());
+    while (!r_.AtEnd()) {
+      out.push_back(ReadCommand());
+      if (out.back().code == "QUIT") break;
+    }
     return out;
   }
 
@@ -149,8 +161,13 @@ class ControlStreamReader {
       r_.Float();
       if (r_.PeekCode() == "layr") {
         r_.Code();
-        c.scene.layerKind = r_.Int();
+        ReadFrameLayers(c.scene);
       }
+    } else if (c.code == "INIT") {
+      for (int i = 0; i < 5; ++i) c.words.push_back(r_.Int());
+      c.scene.frameDuration = r_.Double();
+      for (int i = 0; i < 3; ++i) c.words.push_back(r_.Int());
+    } else if (c.code == "QUIT") {
     } else if (c.code == "BLUR" || c.code == "BLUT") {
       for (int i = 0; i < 3; ++i) c.words.push_back(r_.Int());
     } else if (c.code == "DELT") {
@@ -243,7 +260,7 @@ class ControlStreamReader {
     }
     if (r_.PeekCode() == "layr") {
       r_.Code();
-      s.layerKind = r_.Int();
+      ReadFrameLayers(s);
     }
     const std::int32_t objects = r_.Int();
     for (std::int32_t i = 0; i < objects; ++i) s.objects.push_back(ReadObject());
@@ -363,6 +380,11 @@ class ControlStreamReader {
         OverrideRecord layer;
         layer.tag = tag;
         layer.length = r_.Int();
+        if (realLayers_) {
+          o.layers.push_back(layer.length);
+          const std::int32_t n = r_.Int();
+          for (std::int32_t i = 0; i < n; ++i) o.layers.push_back(r_.Int());
+        }
         o.records.push_back(layer);
       } else if (tag == "GIMN" || tag == "GBLR" || tag == "GATR" || tag == "GOUT" || tag == "GLYR" || tag == "GLEX" ||
                  tag == "PORT" || tag == "DEFM" || tag == "DDEF" || tag == "DDFB" || tag == "MORF") {
@@ -375,8 +397,34 @@ class ControlStreamReader {
     return o;
   }
 
+  // 'layr' of the frame (its code read).
+  void ReadFrameLayers(SceneRecord& s) {
+    s.layerKind = r_.Int();
+    if (!realLayers_) return;
+    s.layerFile = r_.Int();
+    if (s.layerKind != 2 && s.layerKind != 3) return;
+    const std::int32_t sets = r_.Int();
+    for (std::int32_t i = 0; i < sets; ++i) {
+      const std::uint8_t length = r_.Byte();
+      const std::vector<std::uint8_t> name = r_.Bytes(length);
+      std::vector<std::int32_t> shaders;
+      const std::int32_t n = r_.Int();
+      for (std::int32_t k = 0; k < n; ++k) {
+        EXPECT_EQ(r_.Code(), "SHAD");
+        shaders.push_back(r_.Int());
+        r_.Skip(std::size_t(shaders.back()));
+        if (r_.PeekCode() == "SHA2") {
+          r_.Code();
+          r_.Skip(r_.Word() - 4);
+        }
+      }
+      s.layerSets.push_back({std::string(name.begin(), name.end()), shaders});
+    }
+  }
+
   ByteReader r_;
   const std::vector<std::uint8_t>& bytes_;
+  bool realLayers_ = false;
 };
 
 }  // namespace handoff_test

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,7 @@ class CameraServicesDouble : public CameraRenderServices {
   double CameraTargetDistance(const Element*, double) override { return 10; }
   bool CameraBlurOn(const Element* c) override { return blurOn.count(c); }
   void CameraSetSubFrame(Element*, std::int32_t index) override { subFrames.push_back(index); }
+  void CameraAllocSubFrameRecords(Element*, std::int32_t count) override { subFrameRecords = count; }
   // Markers in the translation row tell which adjustment a matrix took.
   void ApplyStereoEye(std::int32_t eye, std::int32_t kind, double distance, double, Atlas::Matrix4* view) override {
     eyesApplied.push_back({eye, kind});
@@ -165,6 +167,7 @@ class CameraServicesDouble : public CameraRenderServices {
   std::int32_t projectorSize = 0;
   Atlas::ColorARGB stageColor{255, 255, 255, 255};
   std::vector<std::int32_t> subFrames, kindsSet;
+  std::int32_t subFrameRecords = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> eyesApplied;
 };
 
@@ -495,13 +498,26 @@ class DisplayDouble : public DisplayRenderServices {
 class ProjectDouble : public ProjectRenderServices {
  public:
   std::uint32_t ProjectRenderEffects() override { return effects; }
+  std::uint32_t ProjectRenderSettingsWord() override { return settingsWord; }
+  Atlas::FS_Locator ProjectFile() override { return file; }
   std::uint32_t effects = 0;
+  std::uint32_t settingsWord = 0;
+  Atlas::FS_Locator file;
 };
 
 class SceneEvaluationDouble : public SceneEvaluationServices {
  public:
-  void Scene_EvaluateAt(double time, double, bool) override { times.push_back(time); }
+  void Scene_EvaluateAt(double time, double, bool) override {
+    if (int(times.size()) == throwAt) {
+      throwAt = -1;
+      throw std::runtime_error("the scene could not be evaluated");
+    }
+    times.push_back(time);
+  }
+  void Scene_RestoreCurrentTime() override { ++restored; }
   std::vector<double> times;
+  int restored = 0;
+  int throwAt = -1;  // the call that raises, once
 };
 
 // The user's cancel keys: pressed at the n-th poll (never for 0).
@@ -511,8 +527,10 @@ class CancelDouble : public BusyCursorServices {
   void AnimateBusyCursor() override {}
   void User_PopCursor() override {}
   void User_CheckCancel() override {
+    if (onPoll) onPoll();
     if (cancelAt > 0 && ++polls >= cancelAt) throw User_KeyCancelX();
   }
+  std::function<void()> onPoll;
   int cancelAt = 0;
   int polls = 0;
 };

@@ -33,6 +33,7 @@ class UndoLog : public UndoServices {
   void Undo_EndStep() override {}
   void Undo_MarkUnavailable() override {}
   void Undo_RecordCreation(Atlas::ObjectNode*) override {}
+  void Undo_RecordLayerSets(UndoSerializable&) override { log.push_back("layer sets"); }
   std::vector<std::string> log;
 };
 

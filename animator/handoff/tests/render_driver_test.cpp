@@ -1,0 +1,202 @@
+// The render driver: how a request adjusts the output settings, the radiosity
+// question, the alerts and what a render leaves behind.
+#include <gtest/gtest.h>
+
+#include "animator/interchange/radiosity_import_services.h"
+#include "animator/views/preview_view_services.h"
+#include "writer_test_support.h"
+
+namespace {
+
+using namespace handoff_test;
+
+class RadiosityImportDouble : public RadiosityImportServices {
+ public:
+  bool RadiosityImportRunning() override { return stepsLeft > 0; }
+  void RadiosityImportIdle() override {
+    ++steps;
+    if (stepsLeft > 0 && stepsLeft < 1000000) --stepsLeft;
+  }
+  void RadiosityRenderPrepare() override { ++prepared; }
+  int stepsLeft = 0;
+  int steps = 0;
+  int prepared = 0;
+};
+
+// Views of fixed sizes: the window views 200 x 100, the camera window 400 x 300
+// with its camera frame 300 x 200 at (50, 50).
+class PreviewViewsDouble : public PreviewViewServices {
+ public:
+  bool ViewContentRect(int view, FWRect* out) override {
+    *out = view == 4 ? FWRect(0, 0, 400, 300) : FWRect(0, 0, 200, 100);
+    return true;
+  }
+  bool CameraFrameRect(FWRect* out) override {
+    *out = FWRect(50, 50, 350, 250);
+    return true;
+  }
+  bool ViewMatrix(int, Atlas::Matrix4* out) override {
+    *out = Atlas::Matrix4{};
+    out->m[0][1] = 2;
+    return true;
+  }
+  double ViewScale(int, const FWRect&) override { return 3; }
+};
+
+class RenderDriverTest : public WriterTest {
+ protected:
+  void TearDown() override {
+    RadiosityImport::Install(nullptr);
+    PreviewViews::Install(nullptr);
+    WriterTest::TearDown();
+  }
+};
+
+TEST_F(RenderDriverTest, ASizeReductionShrinksTheRenderedImage) {
+  ChangeDefault([](ImageOutputSpec& s) {
+    s.width = 720;
+    s.height = 486;
+    s.sizeReduction = 3;
+  });
+  const DecodedControlFile f = Local();
+  for (const CommandRecord* c : f.Of("MAIN")) {
+    EXPECT_EQ(c->scene.width, 360);
+    EXPECT_EQ(c->scene.height, 243);
+  }
+}
+
+TEST_F(RenderDriverTest, SizesByRequest) {
+  const struct Case {
+    const char* what;
+    std::int32_t renderKind;
+    PreviewRequest preview;
+    std::int32_t width, height, shiftX, shiftY;
+  } cases[] = {
+      {"local, 66 %", kRenderLocal, {}, 475, 320, 0, 0},
+      {"preview 1 of a window view: the view", kRenderViewPreview, {1, 2, false, {}}, 200, 100, 0, 0},
+      {"preview 1 of the camera window: the frame", kRenderViewPreview, {1, 4, false, {}}, 300, 200, 0, 0},
+      {"preview 2 of the camera window: the reduction only", kRenderViewPreview, {2, 4, false, {}}, 475, 320, 0, 0},
+      {"preview 2 of a window view: its rectangle", kRenderViewPreview, {2, 1, true, {10, 10, 60, 40}}, 50, 30, 0, 0},
+      {"preview 3 of the camera window: the size kept", kRenderViewPreview, {3, 4, false, {}}, 720, 486, 0, 0},
+      {"preview 4 with a rectangle: shifted to it", kRenderViewPreview, {4, 4, true, {50, 50, 150, 150}}, 300, 200,
+       75, 33},
+  };
+  for (const Case& c : cases) {
+    ImageOutputSpec spec;
+    spec.width = 720;
+    spec.height = 486;
+    spec.sizeReduction = 2;
+    PreviewViewsDouble views;
+    PreviewViews::Install(&views);
+    AdjustRenderSize(spec, c.renderKind, c.preview);
+    EXPECT_EQ(spec.width, c.width) << c.what;
+    EXPECT_EQ(spec.height, c.height) << c.what;
+    EXPECT_EQ(spec.shiftX, c.shiftX) << c.what;
+    EXPECT_EQ(spec.shiftY, c.shiftY) << c.what;
+    PreviewViews::Install(nullptr);
+  }
+}
+
+TEST_F(RenderDriverTest, ARegionShiftsTheImageToItsCentre) {
+  ImageOutputSpec spec;
+  spec.width = 100;
+  spec.height = 80;
+  spec.outputFlags |= 1u << kOutputRegion;
+  spec.regionLeft = 0.5;
+  spec.regionRight = 1;
+  spec.regionTop = 0;
+  spec.regionBottom = 0.5;
+  AdjustRenderSize(spec, kRenderLocal, {});
+  EXPECT_EQ(spec.shiftX, 50 - 75);
+  EXPECT_EQ(spec.shiftY, 40 - 20);
+}
+
+TEST_F(RenderDriverTest, ImageSequencesRenderWithoutSubFrames) {
+  ChangeDefault([](ImageOutputSpec& s) {
+    s.formatCode = kOutputPng;
+    s.name = "Shot.png";
+    s.blurSubFrames = 4;
+    s.outputFlags2 |= 1u << 2;
+  });
+  const DecodedControlFile f = Local();
+  EXPECT_EQ(f.Codes(), (std::vector<std::string>{"INIT", "MAIN", "MAIN", "MAIN", "QUIT"}));
+  EXPECT_DOUBLE_EQ(f.Of("INIT")[0]->scene.frameDuration, 1.0 / 30) << "not divided by sub-frames";
+  EXPECT_EQ(cameras.subFrameRecords, 0);
+
+  // The suite's own images keep the multi-pass blur.
+  ChangeDefault([](ImageOutputSpec& s) {
+    s.formatCode = kOutputImage;
+    s.name = "Shot.img";
+  });
+  SetRange(1, 1);
+  const DecodedControlFile blurred = Local();
+  EXPECT_EQ(blurred.Of("BTMP").size(), 4u);
+  EXPECT_EQ(blurred.Of("BLUR").size(), 1u);
+  EXPECT_DOUBLE_EQ(blurred.Of("INIT")[0]->scene.frameDuration, 1.0 / 120);
+  EXPECT_EQ(cameras.subFrameRecords, 0) << "given for the render and freed after it";
+}
+
+TEST_F(RenderDriverTest, TheRadiosityQuestion) {
+  RadiosityImportDouble import;
+  RadiosityImport::Install(&import);
+
+  // Stop: no render, no message.
+  import.stepsLeft = 5;
+  feedback.threeWay = kAnswerSecond;
+  EXPECT_FALSE(RenderLocal());
+  EXPECT_TRUE(failures.empty());
+  EXPECT_FALSE(std::filesystem::exists(ControlPath()));
+
+  // Wait: the import's idle step runs until it has finished.
+  feedback.threeWay = kAnswerFirst;
+  EXPECT_TRUE(RenderLocal());
+  EXPECT_EQ(import.steps, 5);
+
+  // Cancel: the solution is used as it is.
+  import.stepsLeft = 5;
+  feedback.threeWay = kAnswerCancel;
+  EXPECT_TRUE(RenderLocal());
+  EXPECT_EQ(import.prepared, 1);
+  ASSERT_EQ(feedback.questions.size(), 3u);
+  EXPECT_NE(feedback.questions[0].find("radiosity"), std::string::npos);
+}
+
+TEST_F(RenderDriverTest, AControlFolderThatCannotTakeTheFileIsNamed) {
+  const std::string missing = Scratch() + "missing/Radeda.ccn";
+  EXPECT_FALSE(RenderToRenderer(camera_, Loc(missing), kRenderLocal));
+  ASSERT_EQ(feedback.alerts.size(), 1u);
+  EXPECT_EQ(feedback.alerts[0], "3 The render job could not be written into \"" + Scratch() + "missing/\".");
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(RenderDriverTest, ARenderLeavesNoTemporaryFilesAndPostsItsChange) {
+  EXPECT_TRUE(RenderLocal());
+  EXPECT_FALSE(std::filesystem::exists(Scratch() + "temp/RecordPool.tmp"));
+  EXPECT_EQ(ControlFileNames().Count(), 0);
+  EXPECT_TRUE(FrameIndex_Entries().empty());
+  EXPECT_EQ(CurrentRecordPool(), nullptr);
+  EXPECT_EQ(CurrentRenderLayerOutput(), nullptr);
+  ASSERT_EQ(feedback.phases.size(), 1u);
+  EXPECT_EQ(feedback.phases[0], "Writing the render job/Frame/3");
+  EXPECT_EQ(feedback.status, (std::vector<std::string>{"Writing the render job", "pop"}));
+}
+
+TEST_F(RenderDriverTest, AViewPreviewOfAWindowViewLooksThroughThatView) {
+  PreviewViewsDouble views;
+  PreviewViews::Install(&views);
+  PreviewRequest preview;
+  preview.kind = 1;
+  preview.view = 2;
+  ASSERT_TRUE(RenderPreview(camera_, Loc(ControlPath()), preview));
+  const DecodedControlFile f = DecodeControlFile(ControlPath());
+  ASSERT_EQ(f.Of("MAIN").size(), 1u);
+  const SceneRecord& s = f.Of("MAIN")[0]->scene;
+  EXPECT_EQ(s.width, 200);
+  EXPECT_EQ(s.height, 100);
+  EXPECT_DOUBLE_EQ(s.m0[1], -2) << "the view's matrix with y negated";
+  EXPECT_DOUBLE_EQ(s.m0[5], -1);
+  EXPECT_DOUBLE_EQ(s.film1, 3) << "the view's scale";
+  EXPECT_EQ(f.words[1] & (1u << 30), 1u << 30) << "a preview's host option";
+}
+
+}  // namespace

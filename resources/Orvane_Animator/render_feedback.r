@@ -1,0 +1,27 @@
+# Questions, status lines and progress texts of the render hand-off.  Items
+# no code shows yet are left empty.
+
+resource 'STR#' 25103 {
+    "" "" "" "" "" "" "" "" "" ""  # 1-10
+    "" "" "" "" "" "" "" "" "" ""  # 11-20
+    "" "" "" "" "" "" "" "" "" ""  # 21-30
+    "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
+    "The radiosity import has not finished yet. Go on waiting?"  # 32
+}
+
+resource 'STR#' 25107 {
+    "" "" "" "" "" "" "" "" "" ""  # 1-10
+    "Writing the render job"  # 11
+}
+
+resource 'STR#' 25108 {
+    "" "" ""  # 1-3
+    "Frame"  # 4
+}
+
+resource 'STR#' 25109 {
+    "" "" "" "" "" "" "" "" "" ""  # 1-10
+    "" "" "" "" "" "" "" "" "" ""  # 11-20
+    "" "" "" "" "" "" ""  # 21-27
+    "Writing the render job"  # 28
+}
