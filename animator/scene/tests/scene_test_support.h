@@ -241,8 +241,16 @@ class HierarchyGraph : public DependencyGraph {
   }
   bool Order(Atlas::ObjectNode* root, DependencyList* out) override {
     out->clear();
+    // A node that depends on nothing gets a lone record.
+    std::set<Atlas::ObjectNode*> dependent, lone;
+    for (const auto& e : edges_)
+      if (e.to) dependent.insert(e.to);
+    std::vector<DependencyEntry> entries;
     for (const auto& e : edges_) {
-      const DependencyEntry entry = e.to ? DependencyEntry{e.to, e.from, e.type} : DependencyEntry{e.from, nullptr, 0};
+      if (!dependent.count(e.from) && lone.insert(e.from).second) entries.push_back({e.from, nullptr, 0});
+      if (e.to) entries.push_back({e.to, e.from, e.type});
+    }
+    for (const DependencyEntry& entry : entries) {
       if (root && !Atlas::ObjectNodeIsAncestorOrSelf(root, entry.node)) continue;
       out->push_back(entry);
     }
