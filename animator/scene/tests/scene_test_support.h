@@ -181,6 +181,17 @@ class MockGroups : public GroupsServices {
   MOCK_METHOD(void, Layout_MarkRow, (Element*, int32_t), (override));
 };
 
+class MockMaterials : public MaterialsServices {
+ public:
+  MOCK_METHOD(Atlas::ObjectNode*, MapRecordCreateDefault, (Element*), (override));
+  MOCK_METHOD(void, MapRecordCopy, (Atlas::ObjectNode*, Atlas::ObjectNode*), (override));
+  MOCK_METHOD(Atlas::ObjectNode*, MapRecordListFree, (Atlas::ObjectNode*), (override));
+  MOCK_METHOD(void, Group_RefreshInstanceFromMaster, (Element*), (override));
+  MOCK_METHOD(const GroupMaterialBlock*, Material_GetBlock, (const Element*), (override));
+  MOCK_METHOD(void, Material_PushFromGroup, (Element*, bool), (override));
+  MOCK_METHOD(void, Material_PullToGroup, (Element*, bool), (override));
+};
+
 class MockLayout : public LayoutServices {
  public:
   MOCK_METHOD(void, Layout_UpdateElement, (Channel*, bool), (override));
