@@ -544,6 +544,35 @@ bool Group_GetColor(Element* group, uint32_t* colour) {
   return true;
 }
 
+bool Group_GetColorForRender(Element* group, uint32_t* colour) {
+  RadiosityServices* radiosity = Radiosity::Get();
+  if (Group_Record(group) && radiosity && radiosity->RadiosityExportsElement(group)) {
+    if (colour) *colour = kOpaqueBlack;
+    return true;
+  }
+  return Group_GetColor(group, colour);
+}
+
+namespace {
+
+bool TransferMaterial(Element* group, bool flag, void (MaterialsServices::*transfer)(Element*, bool)) {
+  GroupElement* g = Group_Record(group);
+  MaterialsServices* materials = Materials::Get();
+  if (!g || !g->linkedMaterial || g->materialLinkMode != 2 || !materials) return false;
+  (materials->*transfer)(g, flag);
+  return true;
+}
+
+}  // namespace
+
+bool Group_PushMaterial(Element* group, bool flag) {
+  return TransferMaterial(group, flag, &MaterialsServices::Material_PushFromGroup);
+}
+
+bool Group_PullMaterial(Element* group, bool flag) {
+  return TransferMaterial(group, flag, &MaterialsServices::Material_PullToGroup);
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 

@@ -203,6 +203,13 @@ bool Group_MaterialBit2(const Element* group);
 // The colour (alpha, red, green, blue packed) of the material source:
 // channel 2010 while its option bit 7 is set, else opaque black; answers the bit.
 bool Group_GetColor(Element* group, uint32_t* colour);
+// The same, but a group exported to the radiosity scene takes the default
+// colour and answers true.
+bool Group_GetColorForRender(Element* group, uint32_t* colour);
+// In link mode 2 with a linked material: hands the group's block to the
+// material (push) or takes it back (pull) and answers true.
+bool Group_PushMaterial(Element* group, bool flag);
+bool Group_PullMaterial(Element* group, bool flag);
 
 // Geometry.
 void Group_SetModel(Element* group, GroupDisplayMesh* mesh);

@@ -192,6 +192,10 @@ TEST_F(GroupTest, TheColourComesFromTheMaterialInLinkMode1) {
   Group_SetMaterialLinkMode(g, 2);
   EXPECT_FALSE(Group_GetColor(g, &colour)) << "the group's own block has bit 7 clear";
   EXPECT_EQ(colour, 0xff000000u) << "opaque black";
+  EXPECT_CALL(materials, Material_PushFromGroup(g, true));
+  EXPECT_TRUE(Group_PushMaterial(g, true)) << "link mode 2 hands the block over";
+  Group_SetMaterialLinkMode(g, 1);
+  EXPECT_FALSE(Group_PullMaterial(g, true));
   Materials::Install(nullptr);
 }
 
