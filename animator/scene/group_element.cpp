@@ -661,6 +661,15 @@ void Group_ResizeStrengthMaps(Element* group) {
     groups->GroupMapEntry_Resize(entry, count);
 }
 
+int32_t Group_MapCoordinateSet(const Element* group, uint32_t mapFlags) {
+  if (Bit(mapFlags, 1)) return -1;
+  const GroupElement* g = Group_Record(group);
+  GroupsServices* groups = Groups::Get();
+  if (!g || !g->mesh || !groups) return -1;
+  const int32_t set = (!Group_UsesCoordinateList(g) || Bit(mapFlags, 9)) ? 1 : 0;
+  return groups->MeshGetUVList(g->mesh, set) ? set : -1;
+}
+
 bool Element_HasAnyDeformation(const Element* element) {
   if (!Element_IsFull(element)) return false;
   if (Element_HasSkin(element) || Element_HasDeformations(element) || Element_HasDeformationsAny(element) ||

@@ -223,4 +223,8 @@ bool Group_ResetSurfaceBounds(Element* group);
 // empty region with value 1.
 void Group_GetBoundsRecord(Element* element, RegionBox* out);
 void Group_ResizeStrengthMaps(Element* group);
+// The texture-coordinate list a map with these flags takes: -1 with flag bit
+// 1; else 1 when the group's coordinate-list option is off or the map has
+// bit 9, otherwise 0; -1 when the mesh has no such list.
+int32_t Group_MapCoordinateSet(const Element* group, uint32_t mapFlags);
 bool Element_HasAnyDeformation(const Element* element);

@@ -173,6 +173,18 @@ TEST_F(GroupTest, AccessorsAnswerByTheGroupsSettings) {
   r->tessellationU = 0;
   EXPECT_FALSE(Group_ApplyTessellation(g)) << "no derived copy";
   EXPECT_EQ(Group_GetSourceValue(Add(kKindCamera)), 0) << "other kinds answer neutrally";
+
+  // Texture-coordinate sets: bit 1 of the map refuses, bit 9 or the option
+  // off chooses list 1, else list 0, each only when the mesh has it.
+  Element* meshed = GroupWithMesh(3);
+  VertexList list0;
+  ON_CALL(groups_, MeshGetUVList(_, 1)).WillByDefault(Return(nullptr));
+  ON_CALL(groups_, MeshGetUVList(_, 0)).WillByDefault(Return(&list0));
+  EXPECT_EQ(Group_MapCoordinateSet(meshed, 1u << 1), -1);
+  EXPECT_EQ(Group_MapCoordinateSet(meshed, 0), -1) << "option off: list 1, which the mesh lacks";
+  Group_Record(meshed)->coordinateList = 1;
+  EXPECT_EQ(Group_MapCoordinateSet(meshed, 0), 0);
+  EXPECT_EQ(Group_MapCoordinateSet(meshed, 1u << 9), -1);
   EXPECT_FALSE(Group_IsSequence(g));
 }
 
