@@ -2,7 +2,7 @@
 // names and the primitives' path operations.
 #include <set>
 
-#include "animator/display/display_services.h"
+#include "animator/display/scene_display_services.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/element_pick.h"
 #include "animator/scene/element_primitive.h"
