@@ -301,6 +301,31 @@ TEST(LinkChunkTest, SubChunksAreReadWithinTheirSize) {
   EXPECT_THROW(LinkReadConstraintChunk(shortJoint.stream, jointSize, 3, &joint), Atlas::Strm_FormatErrorX);
 }
 
+// Damaged link chunks: whatever a byte turns into, the reader either reads
+// the FORM body to its end or raises, and never reads past the body.
+TEST(LinkChunkTest, DamagedBodiesAreReadWithinTheFormOrRefused) {
+  HierarchyLink link;
+  HierarchyLinkInit(&link);
+  Atlas::Strm_MemoryStream original;
+  LinkWriteLinkChunk(original, link);
+  const std::vector<uint8_t> bytes(original.Data() + 12, original.Data() + original.Size());  // the body
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> damaged = bytes;
+    for (int n = 0; n < 1 + int(next() % 4); ++n) damaged[next() % damaged.size()] = uint8_t(next() >> 16);
+    damaged.insert(damaged.end(), {0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB});  // what follows the FORM
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(damaged.data(), uint32_t(damaged.size()));
+    s.SetPosition(0);
+    try {
+      LinkReadLinkChunk(s, uint32_t(bytes.size()), &link);
+      EXPECT_EQ(s.GetPosition(), bytes.size()) << round;
+    } catch (const Atlas::Env_ExceptionX&) {
+    }
+  }
+}
+
 TEST(TransformRecordTest, SavedMatricesTurnIntoTheMotionSinceTheLastFrame) {
   TransformRecord record;
   ElementMotionRecordInit(&record);
