@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/fw_rect.h"
 #include "base/service_slot.h"
 
 struct Channel;
 struct Element;
+struct ViewRecord;
 namespace Atlas {
 struct ColorARGB;
 }
@@ -47,6 +49,18 @@ class ElementsServices {
   virtual void Effector_MoveChildrenTo(Element* effector, const double endVector[3]) = 0;
   // The colour a bone is drawn in while it is not selected.
   virtual void Effector_SetBoneColor(Element* effector, const Atlas::ColorARGB& color) = 0;
+
+  // Recomputes an effector's derived data (its geometry among it).
+  virtual void Effector_Update(Element* effector) = 0;
+  // The derived updates a constraint solve runs after a light or a lighting
+  // stage moved.
+  virtual void Light_UpdateDerived(Element* light) = 0;
+  virtual void LightingStage_UpdateDerived(Element* stage) = 0;
+  // Whether the light has an aim point.
+  virtual bool Light_IsAimed(const Element* light) = 0;
+  // Whether the camera shows its tracking points and one of them lies within
+  // the camera's point radius of the view point (pixels).
+  virtual bool Camera_HitTrackingPoint(Element* camera, ViewRecord* view, const FWPoint& point) = 0;
 };
 
 using Elements = ServiceSlot<ElementsServices>;

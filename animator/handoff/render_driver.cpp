@@ -201,7 +201,11 @@ void RenderDriver::Prepare(const FWString& jobName) {
   AdjustOutputKind(settings, kind);
   AdjustRenderSize(settings, kind, preview_);
 
-  if (!ElementStack_FillModelFiles(job_.elements)) {
+  ElementStack stack;
+  const bool listed = ElementStack_FillModelFiles(stack, nullptr);
+  job_.elements.clear();
+  for (std::int32_t i = 0; listed && i <= IntStack_TopIndex(stack); ++i) job_.elements.push_back(IntStack_At(stack, i));
+  if (!listed) {
     if (UserFeedbackServices* feedback = Feedback()) feedback->ShowAlert(kAlertCaution, Text(kAlerts, 37));
     else ReportFailure("the scene's elements could not be listed");
     throw RenderStopped{};

@@ -8,7 +8,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/group_element.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ bool GroupIsLive(const Element* group) {
   if (!group) return false;
   Element* self = const_cast<Element*>(group);
   if (Element_HasAnimatedTransform(self)) return true;
-  if (SceneOperationServices* parts = SceneOperations::Get())
-    if (parts->Element_GetPlugInInstance(group)) return true;
+  if (Element_GetPlugInInstance(group)) return true;
   if (GroupRenderServices* groups = GroupRender::Get()) {
     const std::uint32_t flags = groups->Group_RenderFlags(group);
     if (flags & (1u << 0 | 1u << 1 | 1u << 3 | 1u << 5)) return true;

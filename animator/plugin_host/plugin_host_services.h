@@ -5,6 +5,7 @@
 #include "animator/rigging/rigging_services.h"
 #include "base/service_slot.h"
 
+struct ChannelTiming;
 struct Element;
 struct PlugInInstance;
 
@@ -29,6 +30,22 @@ class PluginHostServices {
   virtual void PlugInCollectSolved(const DependencyList& solved) = 0;
   // Asks a model plug-in instance to load its channels.
   virtual void PlugInLoadChannels(PlugInInstance* instance) = 0;
+
+  // Model plug-in instances: a copy for a new owner (added to the live
+  // instances), a flag word (1 its own, 2 the second), and the current frame,
+  // sub-frame and time stored in it before a channel call.
+  virtual PlugInInstance* PlugInInstance_Copy(PlugInInstance* source, Element* newOwner) = 0;
+  virtual std::uint32_t PlugInInstance_FlagWord(const PlugInInstance* instance, int word) = 0;
+  virtual void PlugInSetTime(PlugInInstance* instance, std::int32_t what, std::int32_t subFrame, double time) = 0;
+
+  // The frame context of a scene evaluation, and its pending plug-in work.
+  virtual void PlugIn_BeginFrame(const ChannelTiming* time) = 0;
+  virtual void PlugIn_FinishFrame() = 0;
+  // The evaluation guard around a constraint solve: entering hands the list to
+  // the host's evaluation manager when it is active (else counts a nested
+  // solve), leaving lets it finish its pending evaluations.
+  virtual void PlugIn_EnterSolve(const DependencyList& list) = 0;
+  virtual void PlugIn_LeaveSolve() = 0;
 };
 
 using PluginHost = ServiceSlot<PluginHostServices>;

@@ -26,6 +26,11 @@ class ConstraintDriveServices {
                                 const double* scale) = 0;
   virtual int IKHandleSnapToTarget(Element* handle, const double position[3], const double rotation[3],
                                    const double* scale) = 0;
+  // An IK handle's goal position.
+  virtual void IKHandleGoalPosition(Element* handle, double out[3]) = 0;
+  // The position channels of a smoke element, lighting stage or force by its
+  // transform mode.
+  virtual void ElementReadPositionChannels(Element* element, double out[3]) = 0;
 };
 
 using ConstraintDrives = ServiceSlot<ConstraintDriveServices>;

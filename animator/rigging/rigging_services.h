@@ -53,6 +53,9 @@ class RiggingServices {
   virtual Atlas::ObjectNode* ConstraintListFromTargets(Atlas::ObjectNode* first, Element* newOwner) = 0;
   virtual ConstraintEngine* GetConstraintEngineOf(Atlas::ObjectNode* node) = 0;
   virtual void ConstraintVectorAssign(Atlas::ObjectNode* node, std::vector<Element*>* targets) = 0;
+  // The channel ids of a node's target entries (the channels the node keeps
+  // on its constrained element).
+  virtual std::vector<int32_t> ConstraintChannelIds(Atlas::ObjectNode* node) = 0;
   virtual int32_t ConstraintEngine_DependencyType(ConstraintEngine* engine) = 0;
   virtual void ConstraintCollectTargets(Atlas::ObjectNode* node) = 0;
 

@@ -20,7 +20,8 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_timing.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/constraint_driver.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/shell_services.h"
@@ -60,7 +61,6 @@ struct ToolFailure : std::runtime_error {
 // found before anything is made.
 struct ToolServices {
   ViewsServices& views;
-  SceneOperationServices& parts;
   LayoutServices& layout;
   UndoServices& undo;
   ElementsServices& elements;
@@ -69,14 +69,13 @@ struct ToolServices {
 
 ToolServices RequireServices() {
   ViewsServices* views = Views::Get();
-  SceneOperationServices* parts = SceneOperations::Get();
   LayoutServices* layout = Layout::Get();
   UndoServices* undo = Undo::Get();
   ElementsServices* elements = Elements::Get();
   GroupsServices* groups = Groups::Get();
-  if (!views || !parts || !layout || !undo || !elements || !groups)
+  if (!views || !layout || !undo || !elements || !groups)
     throw ToolFailure("a service the bone-chain tool needs is not installed");
-  return {*views, *parts, *layout, *undo, *elements, *groups};
+  return {*views, *layout, *undo, *elements, *groups};
 }
 
 // The axis along which an orthographic view of the kind looks.
@@ -260,7 +259,7 @@ class JointClick {
       Element_SetPosition(joint_, point_.data(), 7, kSetEverywhereQuietly);
 
     Element_SetChannelTiming(joint_, gProjectTime.timeMode);
-    s_.parts.Constraints_EvaluateFor(joint_);
+    Constraints_EvaluateFor(joint_);
     s_.layout.Layout_AddElement(joint_);
     inLayout_ = true;
     RecordCreation();
@@ -268,7 +267,7 @@ class JointClick {
     Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
     Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
     renumbered_ = true;
-    s_.parts.Element_RenumberHierarchy();
+    Element_RenumberHierarchy();
     // Last of all, since a colour given cannot be taken back.
     if (tip_) {
       ColorARGB color;  // white, then the hue
@@ -319,7 +318,7 @@ class JointClick {
     if (length > 0.0) OrientTowards(tip_, direction);
 
     Element_SetChannelTiming(tip_, gProjectTime.timeMode);
-    s_.parts.Constraints_EvaluateFor(tip_);
+    Constraints_EvaluateFor(tip_);
     JointConstraint joint;
     Element_GetPivotRecord(joint_, &joint);
     joint.jointType = kJointTypeChainLink;
@@ -360,12 +359,12 @@ class JointClick {
     if (joint_ && outOfScene) {
       // The derived child lists may already hold the joint.
       ObjectNodeSetParent(joint_, nullptr);
-      if (renumbered_) attempt([&] { s_.parts.Element_RenumberHierarchy(); });
+      if (renumbered_) attempt([&] { Element_RenumberHierarchy(); });
       attempt([&] { Element_Delete(joint_); });
     }
     if (tipSnapshot_) {
       tipSnapshot_->Restore();
-      attempt([&] { s_.parts.Constraints_EvaluateFor(tip_); });
+      attempt([&] { Constraints_EvaluateFor(tip_); });
     }
   }
 
@@ -427,7 +426,7 @@ void BoneChainStepBack(Element* removed) {
   const double zero = 0.0;
   SetChannel(parent, kLengthChannel, ValueTypeDouble, &zero, kSetByTimeMode);
   parent->kindData.storedLength = 0.0;
-  if (SceneOperationServices* parts = SceneOperations::Get()) parts->Constraints_EvaluateFor(parent);
+  Constraints_EvaluateFor(parent);
 }
 
 Element* Element_CreateEffectorInView(TWWindowView* view, const FWPoint& click) {

@@ -17,7 +17,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/element_geometry.h"
+#include "animator/scene/group_element.h"
 #include "animator/views/views_services.h"
 
 using namespace Atlas;
@@ -81,7 +82,7 @@ void ReloadBoneChannels(Element* element) {
 }
 
 void RefreshGeometry(Element* element) {
-  if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_RefreshGeometry(element);
+  Element_RefreshGeometry(element);
 }
 
 // A camera or light moved: bounds, the camera view when it looks through
@@ -240,10 +241,9 @@ void ChannelChange_Group(Element* group, Channel* channel) {
     Post(kChangeSceneBounds);
     Post(kChangeRedrawViews);
     UpdateDeformed(group);
-    SceneOperationServices* parts = SceneOperations::Get();
     PluginHostServices* host = PluginHost::Get();
-    if (parts && host)
-      if (PlugInInstance* instance = parts->Element_GetPlugInInstance(group)) host->PlugInLoadChannels(instance);
+    if (host)
+      if (PlugInInstance* instance = Element_GetPlugInInstance(group)) host->PlugInLoadChannels(instance);
     MarkPlugInChannel(group, 1);
   } else if (number == 12) {
     RefreshDeformedGeometry(group);
@@ -254,8 +254,7 @@ void ChannelChange_Group(Element* group, Channel* channel) {
     Post(kChangeRebuildDialogs, kDialogDeform);
   } else if (number == 100) {
     Post(kChangeRefreshDialog, kDialogMaps);
-    SceneOperationServices* parts = SceneOperations::Get();
-    if (parts && parts->Group_HasExtraChannels(group)) Post(kChangeRedrawViews);
+    if (Group_HasExtraChannels(group)) Post(kChangeRedrawViews);
   }
 }
 

@@ -9,6 +9,11 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/kind_channel_tables.h"
+#include "animator/scene/element_find.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_pick.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_services.h"
 
@@ -103,6 +108,14 @@ class SceneForChannels final : public ChannelScene {
 void Scene_Start() {
   static SceneForChannels scene;
   ChannelScene_Install(&scene);
+  Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+  PickKinds_Reset();
+  ElementFind_Init();
+  SetDefaultLinkFlags();
 }
 
-void Scene_Stop() { ChannelScene_Install(nullptr); }
+void Scene_Stop() {
+  if (Element_KindRoutines(kKindGroup) == &Group_KindRoutines()) Element_SetKindRoutines(kKindGroup, nullptr);
+  PickKinds_Reset();
+  ChannelScene_Install(nullptr);
+}

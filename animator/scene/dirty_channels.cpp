@@ -16,7 +16,9 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/element_geometry.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/group_element.h"
 
 using namespace Atlas;
 
@@ -60,9 +62,7 @@ Element* AsElement(ObjectNode* node) {
 int32_t ScratchIndex(ObjectNode* node) { return static_cast<int32_t>(node->data); }
 void SetScratchIndex(ObjectNode* node, int32_t index) { node->data = static_cast<uint32_t>(index); }
 
-void UpdateMatrices(Element* element) {
-  if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_UpdateMatrices(element);
-}
+void UpdateMatrices(Element* element) { Element_UpdateMatrices(element); }
 
 // The edges of one element with channels.
 void AddEdgesOf(DependencyGraph& graph, Element* s) {
@@ -91,9 +91,8 @@ void AddEdgesOf(DependencyGraph& graph, Element* s) {
       for (Element* bone : deformers->Skin_CollectBones(skin)) graph.AddEdge(bone, s, 6);
   if (ObjectNode* attached = Element_GetAttachment(s, kAttachLightOrMaterial)) {
     const auto kind = ObjectNodeKind(attached);
-    SceneOperationServices* parts = SceneOperations::Get();
-    const bool linkedMaterial = kind == kKindMaterial && ObjectNodeKind(s) == kKindGroup && parts &&
-                                parts->Group_GetMaterialLinkMode(s) == 1;
+    const bool linkedMaterial =
+        kind == kKindMaterial && ObjectNodeKind(s) == kKindGroup && Group_GetMaterialLinkMode(s) == 1;
     if (kind == kKindLight || linkedMaterial) graph.AddEdge(attached, s, 4);
   }
   if (Element* parent = Element_GetParent(s))
@@ -272,8 +271,7 @@ void Element_ReevaluateDependants(Channel* channel) {
         }
         break;
       case 6:
-        if (e)
-          if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_RefreshGeometry(e);
+        if (e) Element_RefreshGeometry(e);
         break;
       case 10000:
         if (entry.other && rigging) rigging->ConstraintCollectTargets(entry.other);

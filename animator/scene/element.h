@@ -8,6 +8,7 @@
 #include "animator/scene/kind_display_data.h"
 #include "base/object_list.h"
 
+class ElementPrimitive;  // the element's drawing and picking object, made and freed by its kind
 // Records other subsystems own; the element only holds their list heads.
 struct Channel;         // channels
 struct DeformerData;    // deformer context
@@ -95,6 +96,7 @@ struct Element : Atlas::ObjectNodeFull {
   // Start of the kind data: the members the display and orientation helpers
   // share across kinds.
   KindDisplayData kindData;
+  ElementPrimitive* primitive = nullptr;
 };
 
 // Initialisers: prepare a freshly allocated record of the storage class.

@@ -13,7 +13,8 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/element_find.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/transform_access.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
@@ -164,10 +165,8 @@ bool Element_IsShown(const Element* element) {
       const Element* light = elements ? elements->LightingStageGetLinkedLight(const_cast<Element*>(element), 0) : nullptr;
       return light && Element_IsVisible(light);
     }
-    case kKindGroup: {
-      SceneOperationServices* parts = SceneOperations::Get();
-      return parts && parts->Group_IsShownSelf(element);
-    }
+    case kKindGroup:
+      return Group_IsShownSelf(element);
     default:
       return false;
   }
@@ -175,6 +174,7 @@ bool Element_IsShown(const Element* element) {
 
 void Element_ForgetPending(Element* element) {
   if (!element) return;
+  ElementFind_Forget(element);
   ChangeQueue_ForgetObject(element);
   DirtyChannels_ForgetElement(element);
 }

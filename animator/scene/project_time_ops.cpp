@@ -17,7 +17,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_timing.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/element_transform.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -157,7 +157,7 @@ void Time_GoToKey(std::int32_t /*windowKind*/, Element* element, std::int32_t /*
   Element_SetChannelTiming(element, p.timeMode);
   if (Atlas::ObjectNodeKind(element) == kKindEffector) {
     Element_Update(element);
-    if (SceneOperationServices* parts = SceneOperations::Get()) parts->Element_UpdateMatrices(element);
+    Element_UpdateMatrices(element);
   }
   Element_PostChange36(nullptr);
   Element_PostChange(kChangeLayout23, nullptr, 0x4fffff0);

@@ -23,6 +23,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_services.h"
 
@@ -142,7 +143,10 @@ class ChannelTest : public ::testing::Test {
   void TearDown() override {
     for (Element* e : elements_) {
       ChannelList_Free(Element_GetChannels(e));
-      delete e;
+      if (GroupElement* g = Group_Record(e))
+        delete g;
+      else
+        delete e;
     }
     DirtyChannels_Clear();
     ChangeQueue_Clear();
@@ -155,7 +159,7 @@ class ChannelTest : public ::testing::Test {
 
   // A full (or light) element outside any scene, unlocked for animation.
   Element* MakeElement(int kind) {
-    auto* e = new Element;
+    Element* e = kind == kKindGroup ? new GroupElement : new Element;
     if (ElementKind_StorageClass(kind) == kStorageFull)
       Element_InitFull(e, kind);
     else

@@ -394,8 +394,9 @@ TEST_F(LayerBlocksTest, AFrameCarriesTheRenderedSetsAndEachGroupItsSets) {
   EXPECT_TRUE(s.layerSets[1].second.empty());
   EXPECT_EQ(f.Path(mains[2]->scene.layerFile), Scratch() + "out/Shot_0002.psd");
   ASSERT_EQ(s.objects.size(), 2u);
-  EXPECT_EQ(s.objects[0].layers, (std::vector<std::int32_t>{0, 0})) << "all objects only";
-  EXPECT_EQ(s.objects[1].layers, (std::vector<std::int32_t>{1, 0, 1})) << "both; one renders without shaders";
+  // The hierarchy walk takes the roots off a stack: the later root comes first.
+  EXPECT_EQ(s.objects[0].layers, (std::vector<std::int32_t>{1, 0, 1})) << "both; one renders without shaders";
+  EXPECT_EQ(s.objects[1].layers, (std::vector<std::int32_t>{0, 0})) << "all objects only";
 }
 
 TEST_F(LayerBlocksTest, NoBlocksWithoutAnEnabledShaderOrWithLayerRenderingOff) {

@@ -19,6 +19,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
 #include "animator/shell/glow_layers.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
@@ -67,7 +68,10 @@ class RecordTest : public HandOffTest {
       ChannelList_Free(Element_GetChannels(e));
       Element_SetChannels(e, nullptr);
       Element_SetTextureMaps(e, nullptr);
-      delete e;
+      if (GroupElement* g = Group_Record(e))
+        delete g;
+      else
+        delete e;
     }
     Element_ResetRegistry();
     for (auto uninstall : {+[] { CameraRender::Install(nullptr); }, +[] { GroupRender::Install(nullptr); },
@@ -87,9 +91,9 @@ class RecordTest : public HandOffTest {
     HandOffTest::TearDown();
   }
 
-  // An active element of the kind in the scene.
+  // An active element of the kind in the scene (a group on its own record).
   Element* Make(int kind) {
-    auto* e = new Element;
+    Element* e = kind == kKindGroup ? new GroupElement : new Element;
     if (ElementKind_StorageClass(kind) == kStorageFull) Element_InitFull(e, kind);
     else Element_InitLight(e, kind);
     Element_SetFlagBit2(e, false);

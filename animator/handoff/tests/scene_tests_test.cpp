@@ -125,9 +125,9 @@ TEST_F(SceneQuestionsTest, AGroupIsLiveByItsFlagsPlugInOrAnAnimatedAncestor) {
   groups_.flags[child] = 1u << 2 | 1u << 4;
   EXPECT_FALSE(GroupIsLive(child));
   auto* plugin = reinterpret_cast<PlugInInstance*>(&groups_.map);
-  ON_CALL(parts_, Element_GetPlugInInstance(child)).WillByDefault(::testing::Return(plugin));
+  Element_SetPlugInInstance(child, plugin);
   EXPECT_TRUE(GroupIsLive(child));
-  ON_CALL(parts_, Element_GetPlugInInstance(child)).WillByDefault(::testing::Return(nullptr));
+  Element_SetPlugInInstance(child, nullptr);
   child->parent = parent;
   EXPECT_FALSE(GroupIsLive(child));
   EXPECT_FALSE(GroupIsLive(nullptr));

@@ -13,6 +13,7 @@
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/scene/bone_chain_tool.h"
+#include "animator/scene/constraint_driver.h"
 #include "animator/scene/element_timing.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -107,6 +108,11 @@ class TestViews : public ViewsServices {
     if (grid > 0)
       for (int axis = 0; axis < 3; ++axis) point[axis] = std::round(point[axis] / grid) * grid;
   }
+  DisplayMaterialRecord* DisplayMaterial_NewDefault() override { return nullptr; }
+  void DisplayMaterial_Delete(DisplayMaterialRecord*) override {}
+  std::uint32_t PickKeysHeld() override { return 0; }
+  bool Window_IsVisible(std::int32_t) override { return false; }
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override { return nullptr; }
 
   std::int32_t kind = 3;
   double grid = 0;
@@ -122,8 +128,6 @@ class FailingUndo : public channel_test::RecordingUndo {
   }
   bool failCreation = false;
 };
-
-constexpr double kDegreesToRadians = 0.017453292;
 
 double Scalar(Element* e, std::int32_t id) {
   double value = -12345;
@@ -162,13 +166,16 @@ class BoneChainToolTest : public ::testing::Test {
     ChannelWindows::Install(&windows_);
     LayoutChannels::Install(&layoutChannels_);
     Views::Install(&views_);
-    SceneOperations::Install(&parts_);
+    Rigging::Install(&rigging_);
+    PluginHost::Install(&host_);
     Layout::Install(&layout_);
     Elements::Install(&elements_);
     Groups::Install(&groups_);
     Shell::Install(&shell_);
     ON_CALL(shell_, NewElementsAnimated()).WillByDefault(Return(true));
-    ON_CALL(parts_, Constraints_EvaluateFor(_)).WillByDefault([this](Element*) { PlaceAll(); });
+    ON_CALL(rigging_, NewDependencyGraph(_, _)).WillByDefault([](auto, auto) {
+      return std::make_unique<scene_test::HierarchyGraph>();
+    });
     ON_CALL(elements_, Effector_SetBoneColor(_, _)).WillByDefault([this](Element* e, const Atlas::ColorARGB& c) {
       boneColors_.push_back({e, c});
     });
@@ -186,7 +193,8 @@ class BoneChainToolTest : public ::testing::Test {
     ChannelWindows::Install(nullptr);
     LayoutChannels::Install(nullptr);
     Views::Install(nullptr);
-    SceneOperations::Install(nullptr);
+    Rigging::Install(nullptr);
+    PluginHost::Install(nullptr);
     Layout::Install(nullptr);
     Elements::Install(nullptr);
     Groups::Install(nullptr);
@@ -203,31 +211,6 @@ class BoneChainToolTest : public ::testing::Test {
   }
   TWWindowView* View() { return reinterpret_cast<TWWindowView*>(&viewToken_); }
 
-  // Stands in for the constraint evaluation: places every element the way
-  // the hierarchy does, its animated matrix (rotation channels, then
-  // position) followed, under a parent, by its rest matrix, its pivot
-  // offset and the parent's placement.
-  static void PlaceAll() {
-    for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
-      const TransformPartChannels rotation = TransformPart_Channels(TransformRotation);
-      Atlas::Matrix4 m;
-      Atlas::MatrixRotateEuler(m, Element_GetRotationMode(e), Scalar(e, rotation.angles[0]) * kDegreesToRadians,
-                               Scalar(e, rotation.angles[1]) * kDegreesToRadians,
-                               Scalar(e, rotation.angles[2]) * kDegreesToRadians);
-      double position[3] = {0, 0, 0};
-      Element_GetPosition(e, nullptr, position);
-      Atlas::MatrixTranslate(m, position[0], position[1], position[2]);
-      if (Element* parent = Element_GetParent(e)) {
-        if (Element_GetHierarchyFlags(e) & 1u << kHierChainJoint)
-          Atlas::MatrixPostMultiply(m, e->link.restMatrix);
-        else
-          Atlas::MatrixPreMultiply(m, e->link.restMatrix);
-        Atlas::MatrixTranslate(m, e->link.poff[0], e->link.poff[1], e->link.poff[2]);
-        Atlas::MatrixPostMultiply(m, parent->transform.m[1]);
-      }
-      e->transform.m[1] = e->transform.m[kWorldMatrixIndex] = m;
-    }
-  }
   static Point WorldOrigin(const Element* e) {
     const Atlas::Matrix4& m = e->transform.m[kWorldMatrixIndex];
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
@@ -261,7 +244,8 @@ class BoneChainToolTest : public ::testing::Test {
   channel_test::RecordingWindows windows_;
   channel_test::RecordingLayout layoutChannels_;
   TestViews views_;
-  NiceMock<MockSceneOperations> parts_;
+  NiceMock<MockRigging> rigging_;
+  NiceMock<MockPluginHost> host_;
   NiceMock<MockLayout> layout_;
   NiceMock<MockElements> elements_;
   NiceMock<MockGroups> groups_;
@@ -273,7 +257,6 @@ class BoneChainToolTest : public ::testing::Test {
 TEST_F(BoneChainToolTest, ThreeClicksInASideViewMakeTwoBonesEndingAtTheNextJoint) {
   views_.grid = 1.0;
   EXPECT_CALL(groups_, RegionSetBox(_, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5)).Times(2);
-  EXPECT_CALL(parts_, Element_RenumberHierarchy()).Times(3);
   // Kind 1 shows x and z; the clicks snap to whole units.
   const Point p1{2, 0, 1}, p2{5, 0, 5}, p3{5, 0, -3};
   Element* e1 = Click(1, 21, -9);
@@ -298,6 +281,10 @@ TEST_F(BoneChainToolTest, ThreeClicksInASideViewMakeTwoBonesEndingAtTheNextJoint
   EXPECT_EQ(NameOf(e3), "Bone End");
   EXPECT_EQ(Element_GetParent(e2), e1);
   EXPECT_EQ(Element_GetParent(e3), e2);
+  // Renumbered: the derived child lists and depths follow the parents.
+  EXPECT_EQ(Atlas::ObjectNodeFirstChild(e1), e2);
+  EXPECT_EQ(Atlas::ObjectNodeFirstChild(e2), e3);
+  EXPECT_EQ(Atlas::ObjectNodeDepth(e3), 2);
   EXPECT_EQ(Element_GetSubtype(e1), 4);
   EXPECT_EQ(Element_GetSubtype(e2), 4);
   EXPECT_EQ(Element_GetSubtype(e3), 2);
@@ -429,7 +416,7 @@ TEST_F(BoneChainToolTest, SteppingBackMakesTheParentTheTipAgainAndTheNextClickCo
   EXPECT_EQ(e2->kindData.storedLength, 0.0);
 
   // The next bone grows from the second joint, which is renamed again.
-  PlaceAll();
+  Constraints_EvaluateAll();
   Element* e4 = Click(3, 100, 30);
   ASSERT_NE(e4, nullptr);
   EXPECT_EQ(Element_GetParent(e4), e2);
@@ -493,7 +480,6 @@ TEST_F(BoneChainToolTest, AMissingServiceOrAClickOffThePlaneShowsTheAlertAndMake
   };
   const Case cases[] = {
       {"views", [] { Views::Install(nullptr); }, [&] { Views::Install(&views_); }},
-      {"scene operations", [] { SceneOperations::Install(nullptr); }, [&] { SceneOperations::Install(&parts_); }},
       {"layout", [] { Layout::Install(nullptr); }, [&] { Layout::Install(&layout_); }},
       {"undo", [] { Undo::Install(nullptr); }, [&] { Undo::Install(&undo_); }},
       {"elements", [] { Elements::Install(nullptr); }, [&] { Elements::Install(&elements_); }},
@@ -524,20 +510,21 @@ TEST_F(BoneChainToolTest, AClickThatFailsPartWayLeavesTheSceneAndTheChainAsTheyW
   const Case cases[] = {
       {"tip constraints",
        [&](Element* tip) {
-         ON_CALL(parts_, Constraints_EvaluateFor(tip)).WillByDefault(::testing::Throw(failure));
+         ON_CALL(host_, PlugIn_EnterSolve(_)).WillByDefault([&, tip](const DependencyList& list) {
+           if (!list.empty() && list.front().node == tip) throw failure;
+         });
        },
        false},
       {"new joint constraints",
        [&](Element* tip) {
-         ON_CALL(parts_, Constraints_EvaluateFor(::testing::Ne(tip))).WillByDefault(::testing::Throw(failure));
+         ON_CALL(host_, PlugIn_EnterSolve(_)).WillByDefault([&, tip](const DependencyList& list) {
+           if (!list.empty() && list.front().node != tip) throw failure;
+         });
        },
        false},
       {"layout", [&](Element*) { ON_CALL(layout_, Layout_AddElement(_)).WillByDefault(::testing::Throw(failure)); },
        false},
       {"undo record", [&](Element*) { undo_.failCreation = true; }, false},
-      {"renumbering",
-       [&](Element*) { ON_CALL(parts_, Element_RenumberHierarchy()).WillByDefault(::testing::Throw(failure)); },
-       true},
       {"bone colour",
        [&](Element*) { ON_CALL(elements_, Effector_SetBoneColor(_, _)).WillByDefault(::testing::Throw(failure)); },
        true},
@@ -589,11 +576,9 @@ TEST_F(BoneChainToolTest, AClickThatFailsPartWayLeavesTheSceneAndTheChainAsTheyW
 
     // Once the service works again the chain goes on from the first joint.
     undo_.failCreation = false;
-    ::testing::Mock::VerifyAndClear(&parts_);
+    ::testing::Mock::VerifyAndClear(&host_);
     ::testing::Mock::VerifyAndClear(&layout_);
     ::testing::Mock::VerifyAndClear(&elements_);
-    ON_CALL(parts_, Constraints_EvaluateFor(_)).WillByDefault([](Element*) { PlaceAll(); });
-    ON_CALL(parts_, Element_RenumberHierarchy()).WillByDefault(Return(false));
     ON_CALL(layout_, Layout_AddElement(_)).WillByDefault([this](Element* e) { layoutRows_.push_back(e); });
     Element* e2 = Click(3, 60, -40);
     ASSERT_NE(e2, nullptr) << c.what;

@@ -177,7 +177,7 @@ TEST_F(DirtyChannelsTest, CollectionAddsTheEdgesOfEveryKindOfDependency) {
   Atlas::ObjectNodeSetAttachment(parent, material, kAttachLightOrMaterial);
   Atlas::ObjectNodeSetAttachment(target, handle, kAttachIKHandle);
   ON_CALL(rigging_, IKHandleGetTarget(handle)).WillByDefault(Return(bone));
-  ON_CALL(parts_, Group_GetMaterialLinkMode(parent)).WillByDefault(Return(2));
+  Group_SetLinkedMaterial(parent, material);  // in link mode 2, the group's own settings
   MockDeformers deformers;
   Deformers::Install(&deformers);
   Element_SetSkin(loner, reinterpret_cast<Skin*>(0x40));
@@ -207,15 +207,14 @@ TEST_F(DirtyChannelsTest, AFlushBuildsOneGraphForAllItsChannelsAndDropsIt) {
   Element* parent = Add(kKindGroup);
   Element* child = Add(kKindGroup);
   Atlas::ObjectNodeSetParent(child, parent);
-  DirtyChannels_AddObject(AddChannel(parent, 1010));
-  Channel* childPosition = AddChannel(child, 1010);
+  DirtyChannels_AddObject(ChannelOf(parent, 1010));
+  Channel* childPosition = ChannelOf(child, 1010);
   DirtyChannels_AddObject(childPosition);
   Element_SetOptionBlock(child, 1);  // position from channel 1010
   WithVector(childPosition, 0, 0, 2.0);
-  EXPECT_CALL(parts_, Element_UpdateMatrices(_)).Times(::testing::AnyNumber());
-  EXPECT_CALL(parts_, Element_UpdateMatrices(child)).Times(::testing::AtLeast(1));
   DirtyChannels_Flush();
   EXPECT_EQ(child->transform.m[kLocalMatrixIndex].m[3][2], 2.0) << "the child group was updated";
+  EXPECT_EQ(child->transform.m[kWorldMatrixIndex].m[3][2], 2.0) << "and placed in the world";
   EXPECT_EQ(graphsMade_, 1);
   EXPECT_EQ(resets_, 1) << "the second collection reuses the kept graph";
   EXPECT_EQ(DirtyChannels_Count(), 0);
@@ -248,13 +247,16 @@ TEST_F(DirtyChannelsTest, ReevaluationBringsEachDependantUpToDate) {
   ON_CALL(rigging_, IKHandleGetTarget(handle)).WillByDefault(Return(nullptr));
   ON_CALL(rigging_, IKHandleGetChainEnd(handle)).WillByDefault(Return(chain));
   EXPECT_CALL(rigging_, IKHandleToggleFollow(handle)).Times(::testing::AtLeast(1));
-  EXPECT_CALL(rigging_, IKHandleSolve(handle)).WillOnce(Return(true));
-  // Each of the chain's two entries updates it; the IK entry again before
-  // and after its solve.
-  EXPECT_CALL(parts_, Element_UpdateMatrices(chain)).Times(4);
-  EXPECT_CALL(host_, PlugInCollectSolved(_));
   Channel* c = AddChannel(chain, 1010);
+  Element_SetOptionBlock(chain, 1);  // position from channel 1010
+  // The solver moves the chain: its matrices follow the solved position.
+  EXPECT_CALL(rigging_, IKHandleSolve(handle)).WillOnce([&](Element*) {
+    WithVector(c, 0, 3.0, 0);
+    return true;
+  });
+  EXPECT_CALL(host_, PlugInCollectSolved(_));
   Element_ReevaluateDependants(c);
+  EXPECT_EQ(chain->transform.m[kWorldMatrixIndex].m[3][1], 3.0);
 }
 
 }  // namespace

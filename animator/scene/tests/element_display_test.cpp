@@ -126,7 +126,7 @@ TEST_F(DisplayTest, HuesStepBy60DegreesAndTakeTheBrightness) {
 }
 
 TEST_F(DisplayTest, TheCurrentTransformReadsEveryPartByItsModeWithItsDefaults) {
-  Element* e = Add(kKindGroup);
+  Element* e = Add(kKindEffector);
   WithVector(AddChannel(e, 1010), 1.0, 0, 0);
   WithValue(AddChannel(e, 1040), 2.0);
   WithValue(AddChannel(e, 1120), 30.0);

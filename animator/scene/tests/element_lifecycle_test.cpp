@@ -98,7 +98,7 @@ TEST_F(LifecycleTest, UpdatesGoToEachKindsRoutine) {
   EXPECT_CALL(elements_, LightUpdateMatrix(light));
   // A group rebuilds its local matrix from its channels.
   Element_SetOptionBlock(group, 1);  // position from channel 1010
-  WithVector(AddChannel(group, 1010), 0, 4.0, 0);
+  WithVector(ChannelOf(group, 1010), 0, 4.0, 0);
   EXPECT_CALL(rigging_, IKHandleUpdate(handle));
   for (int32_t kind : {kKindSmoke, kKindLightingStage, kKindForce}) {
     Element* e = Add(kind);
@@ -155,8 +155,9 @@ TEST_F(LifecycleTest, ShownByKind) {
   ON_CALL(elements_, LightingStageGetLinkedLight(stage, 0)).WillByDefault(Return(light));
   EXPECT_TRUE(Element_IsShown(stage));
 
-  ON_CALL(parts_, Group_IsShownSelf(group)).WillByDefault(Return(true));
   EXPECT_TRUE(Element_IsShown(group));
+  Element_SetVisible(group, false);
+  EXPECT_FALSE(Element_IsShown(group));
   EXPECT_FALSE(Element_IsShown(Add(kKindMaterial)));
 }
 

@@ -29,7 +29,8 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/scene_operations.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/scene_start.h"
 #include "animator/shell/shell_services.h"
 #include "animator/views/views_services.h"
@@ -61,6 +62,13 @@ class MockPluginHost : public PluginHostServices {
   MOCK_METHOD(void, PluginHost_NotifyElement, (Element*, Element*, int32_t), (override));
   MOCK_METHOD(void, PlugInCollectSolved, (const DependencyList&), (override));
   MOCK_METHOD(void, PlugInLoadChannels, (PlugInInstance*), (override));
+  MOCK_METHOD(PlugInInstance*, PlugInInstance_Copy, (PlugInInstance*, Element*), (override));
+  MOCK_METHOD(uint32_t, PlugInInstance_FlagWord, (const PlugInInstance*, int), (override));
+  MOCK_METHOD(void, PlugInSetTime, (PlugInInstance*, int32_t, int32_t, double), (override));
+  MOCK_METHOD(void, PlugIn_BeginFrame, (const ChannelTiming*), (override));
+  MOCK_METHOD(void, PlugIn_FinishFrame, (), (override));
+  MOCK_METHOD(void, PlugIn_EnterSolve, (const DependencyList&), (override));
+  MOCK_METHOD(void, PlugIn_LeaveSolve, (), (override));
 };
 
 class MockElements : public ElementsServices {
@@ -78,6 +86,11 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(void, Effector_RescaleChildren, (Element*, double, double), (override));
   MOCK_METHOD(void, Effector_MoveChildrenTo, (Element*, const double*), (override));
   MOCK_METHOD(void, Effector_SetBoneColor, (Element*, const Atlas::ColorARGB&), (override));
+  MOCK_METHOD(void, Effector_Update, (Element*), (override));
+  MOCK_METHOD(void, Light_UpdateDerived, (Element*), (override));
+  MOCK_METHOD(void, LightingStage_UpdateDerived, (Element*), (override));
+  MOCK_METHOD(bool, Light_IsAimed, (const Element*), (override));
+  MOCK_METHOD(bool, Camera_HitTrackingPoint, (Element*, ViewRecord*, const FWPoint&), (override));
 };
 
 class MockRigging : public RiggingServices {
@@ -88,6 +101,7 @@ class MockRigging : public RiggingServices {
   MOCK_METHOD(Atlas::ObjectNode*, ConstraintListFromTargets, (Atlas::ObjectNode*, Element*), (override));
   MOCK_METHOD(ConstraintEngine*, GetConstraintEngineOf, (Atlas::ObjectNode*), (override));
   MOCK_METHOD(void, ConstraintVectorAssign, (Atlas::ObjectNode*, std::vector<Element*>*), (override));
+  MOCK_METHOD(std::vector<int32_t>, ConstraintChannelIds, (Atlas::ObjectNode*), (override));
   MOCK_METHOD(int32_t, ConstraintEngine_DependencyType, (ConstraintEngine*), (override));
   MOCK_METHOD(void, ConstraintCollectTargets, (Atlas::ObjectNode*), (override));
   MOCK_METHOD(void, ForceRecordApply, (Element*), (override));
@@ -110,19 +124,13 @@ class MockViews : public ViewsServices {
   MOCK_METHOD(void, ScreenToWorld, (TWWindowView*, const FWPoint&, const double*, double*), (override));
   MOCK_METHOD(bool, View_ProjectToPlane, (TWWindowView*, const FWPoint&, const double*, double*), (override));
   MOCK_METHOD(void, SnapToGrid, (TWWindowView*, double*), (override));
+  MOCK_METHOD(DisplayMaterialRecord*, DisplayMaterial_NewDefault, (), (override));
+  MOCK_METHOD(void, DisplayMaterial_Delete, (DisplayMaterialRecord*), (override));
+  MOCK_METHOD(uint32_t, PickKeysHeld, (), (override));
+  MOCK_METHOD(bool, Window_IsVisible, (int32_t), (override));
+  MOCK_METHOD(ViewRedrawJob*, ViewRedrawJob_Start, (int32_t, const std::vector<DependencyEntry>&), (override));
 };
 
-class MockSceneOperations : public SceneOperationServices {
- public:
-  MOCK_METHOD(bool, Group_IsShownSelf, (const Element*), (override));
-  MOCK_METHOD(int32_t, Group_GetMaterialLinkMode, (const Element*), (override));
-  MOCK_METHOD(bool, Group_HasExtraChannels, (const Element*), (override));
-  MOCK_METHOD(PlugInInstance*, Element_GetPlugInInstance, (const Element*), (override));
-  MOCK_METHOD(int, Element_UpdateMatrices, (Element*), (override));
-  MOCK_METHOD(void, Element_RefreshGeometry, (Element*), (override));
-  MOCK_METHOD(void, Constraints_EvaluateFor, (Element*), (override));
-  MOCK_METHOD(bool, Element_RenumberHierarchy, (), (override));
-};
 
 class MockDeformers : public DeformersServices {
  public:
@@ -146,6 +154,42 @@ class MockGroups : public GroupsServices {
  public:
   MOCK_METHOD(void, RegionSetBox, (RegionBox*, double, double, double, double, double, double), (override));
   MOCK_METHOD(void, MarkPlugInChannelChanged, (Element*, int32_t), (override));
+  MOCK_METHOD(void, RegionInit, (RegionBox*, int32_t), (override));
+  MOCK_METHOD(bool, RegionEquals, (const RegionBox&, const RegionBox&), (override));
+  MOCK_METHOD(void, RegionGetCenter, (const RegionBox&, double*), (override));
+  MOCK_METHOD(void, Region_FromVertexList, (const VertexList*, int32_t, RegionBox*), (override));
+  MOCK_METHOD(bool, Region_BuildBox, (const RegionBox&, BoxIndexArray**, VertexList**), (override));
+  MOCK_METHOD(void, BoxIndexArray_Free, (BoxIndexArray*), (override));
+  MOCK_METHOD(VertexList*, MeshGetVertices, (GroupDisplayMesh*), (override));
+  MOCK_METHOD(VertexList*, MeshGetVertexNormals, (GroupDisplayMesh*), (override));
+  MOCK_METHOD(VertexList*, MeshGetUVList, (GroupDisplayMesh*, int32_t), (override));
+  MOCK_METHOD(void, MeshApplyNormalFlips, (GroupDisplayMesh*), (override));
+  MOCK_METHOD(MeshSurface*, MeshGetDeformedCopy, (GroupDisplayMesh*), (override));
+  MOCK_METHOD(bool, MeshHasSourceRecord, (GroupDisplayMesh*), (override));
+  MOCK_METHOD(bool, MeshGetFlag, (GroupDisplayMesh*, int32_t), (override));
+  MOCK_METHOD(VertexList*, MeshSurface_Vertices, (MeshSurface*), (override));
+  MOCK_METHOD(bool, MeshSurface_IsSurface, (MeshSurface*), (override));
+  MOCK_METHOD(void, MeshSurface_Tessellate, (MeshSurface*, int32_t, int32_t, int32_t, const double*), (override));
+  MOCK_METHOD(int32_t, VertexList_Count, (const VertexList*), (override));
+  MOCK_METHOD(int32_t, VertexList_ElementSize, (const VertexList*), (override));
+  MOCK_METHOD(VertexList*, VertexList_Clone, (const VertexList*), (override));
+  MOCK_METHOD(void, VertexList_Delete, (VertexList*), (override));
+  MOCK_METHOD(ElementPrimitive*, NewGroupPrimitive, (Element*), (override));
+  MOCK_METHOD(Atlas::ObjectNode*, GroupMapEntryList_Copy, (Atlas::ObjectNode*, Element*), (override));
+  MOCK_METHOD(void, FreeGroupMapEntryList, (Atlas::ObjectNode*), (override));
+  MOCK_METHOD(void, GroupMapEntry_Resize, (Atlas::ObjectNode*, int32_t), (override));
+  MOCK_METHOD(void, Layout_MarkRow, (Element*, int32_t), (override));
+};
+
+class MockMaterials : public MaterialsServices {
+ public:
+  MOCK_METHOD(Atlas::ObjectNode*, MapRecordCreateDefault, (Element*), (override));
+  MOCK_METHOD(void, MapRecordCopy, (Atlas::ObjectNode*, Atlas::ObjectNode*), (override));
+  MOCK_METHOD(Atlas::ObjectNode*, MapRecordListFree, (Atlas::ObjectNode*), (override));
+  MOCK_METHOD(void, Group_RefreshInstanceFromMaster, (Element*), (override));
+  MOCK_METHOD(const GroupMaterialBlock*, Material_GetBlock, (const Element*), (override));
+  MOCK_METHOD(void, Material_PushFromGroup, (Element*, bool), (override));
+  MOCK_METHOD(void, Material_PullToGroup, (Element*, bool), (override));
 };
 
 class MockLayout : public LayoutServices {
@@ -159,6 +203,10 @@ class MockShell : public ShellServices {
  public:
   MOCK_METHOD(bool, NewElementsAnimated, (), (override));
   MOCK_METHOD(void, ShowAlert, (int16_t, int16_t), (override));
+  MOCK_METHOD(NewGroupPreferences, NewGroupDefaults, (), (override));
+  MOCK_METHOD(bool, DeformNormals, (), (override));
+  MOCK_METHOD(bool, ViewsShowOnlySelectedGroups, (), (override));
+  MOCK_METHOD(bool, DragRedrawsCameraView, (), (override));
 };
 
 // A dependency graph that records its edges and orders them as listed: one
@@ -190,6 +238,46 @@ class RecordingGraph : public DependencyGraph {
  private:
   std::vector<Edge>* sink_;
   int* resets_;
+};
+
+// A dependency graph that orders like the program's collector for a plain
+// hierarchy: one entry per edge (or a lone entry for a node without one),
+// every node after its parent (by depth, edges in the order added); with a
+// root only the root and what lies below it.
+class HierarchyGraph : public DependencyGraph {
+ public:
+  void ResetNodes() override {}
+  void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, int32_t type) override {
+    edges_.push_back({from, to, type});
+  }
+  bool Order(Atlas::ObjectNode* root, DependencyList* out) override {
+    out->clear();
+    // A node that depends on nothing gets a lone record.
+    std::set<Atlas::ObjectNode*> dependent, lone;
+    for (const auto& e : edges_)
+      if (e.to) dependent.insert(e.to);
+    std::vector<DependencyEntry> entries;
+    for (const auto& e : edges_) {
+      if (!dependent.count(e.from) && lone.insert(e.from).second) entries.push_back({e.from, nullptr, 0});
+      if (e.to) entries.push_back({e.to, e.from, e.type});
+    }
+    for (const DependencyEntry& entry : entries) {
+      if (root && !Atlas::ObjectNodeIsAncestorOrSelf(root, entry.node)) continue;
+      out->push_back(entry);
+    }
+    std::stable_sort(out->begin(), out->end(), [](const DependencyEntry& a, const DependencyEntry& b) {
+      return Atlas::ObjectNodeDepth(a.node) < Atlas::ObjectNodeDepth(b.node);
+    });
+    return true;
+  }
+
+ private:
+  struct Edge {
+    Atlas::ObjectNode* from;
+    Atlas::ObjectNode* to;
+    int32_t type;
+  };
+  std::vector<Edge> edges_;
 };
 
 // Kind routines that make plain element records of the kind's class and
@@ -259,7 +347,6 @@ class SceneTest : public ::testing::Test {
     Elements::Install(&elements_);
     Rigging::Install(&rigging_);
     Views::Install(&views_);
-    SceneOperations::Install(&parts_);
     Shell::Install(&shell_);
     ON_CALL(shell_, NewElementsAnimated()).WillByDefault(::testing::Return(true));
     // Tests that expect particular events add their own expectations.
@@ -280,7 +367,6 @@ class SceneTest : public ::testing::Test {
     Elements::Install(nullptr);
     Rigging::Install(nullptr);
     Views::Install(nullptr);
-    SceneOperations::Install(nullptr);
     Shell::Install(nullptr);
     Element_ResetRegistry();
     Scene_Stop();
@@ -322,6 +408,12 @@ class SceneTest : public ::testing::Test {
     Channel_ResetRefCounts(head);
     return c;
   }
+  // The element's channel of the id (groups make their transform channels),
+  // else a new one.
+  static Channel* ChannelOf(Element* element, int32_t id) {
+    Channel* own = Channel_FindById(Element_GetChannels(element), id);
+    return own ? own : AddChannel(element, id);
+  }
   // An unkeyed channel's value: its constant and its current value.
   static Channel* WithValue(Channel* c, double value) {
     Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
@@ -346,7 +438,6 @@ class SceneTest : public ::testing::Test {
   ::testing::NiceMock<MockElements> elements_;
   ::testing::NiceMock<MockRigging> rigging_;
   ::testing::NiceMock<MockViews> views_;
-  ::testing::NiceMock<MockSceneOperations> parts_;
   ::testing::NiceMock<MockShell> shell_;
 };
 

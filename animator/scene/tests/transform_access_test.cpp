@@ -33,6 +33,8 @@ class RecordingDrives : public ConstraintDriveServices {
     return 7;
   }
   int IKHandleSnapToTarget(Element*, const double*, const double*, const double*) override { return 8; }
+  void IKHandleGoalPosition(Element*, double out[3]) override { out[0] = out[1] = out[2] = 0; }
+  void ElementReadPositionChannels(Element*, double out[3]) override { out[0] = out[1] = out[2] = 0; }
   std::vector<std::int32_t> asked;
   std::int32_t driven = 0;
   std::uint8_t follow = 1;
