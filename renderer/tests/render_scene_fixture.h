@@ -29,8 +29,8 @@ class RenderSceneTest : public GeometryTest {
   static void ClearScene();
   // Free memory at the slab allocation that makes room for `groups` groups of
   // N rows (whole groups counted; a half adds margin) after the frame's
-  // fixed blocks.
-  static std::uint64_t FreeForRowGroups(double groups);
+  // fixed blocks (and its output stream, opened before them when rendering).
+  static std::uint64_t FreeForRowGroups(double groups, bool outputOpen = true);
   // The per-thread stepper arrays and neighbour row caches of the frame, as
   // the frame set-up makes them.
   void ThreadStorage(std::int32_t threads, std::int32_t slots = 40, std::int32_t layers = 4);
