@@ -322,6 +322,15 @@ TEST_F(RenderLoopTest, FlatColoursReachTheFrame) {
   }
 }
 
+TEST_F(RenderLoopTest, OddFrameSizesKeepTheirLastRowAndColumn) {
+  Frame(63, 47, 4);
+  TwoQuads();
+  RunFrame(3.5);
+  EXPECT_EQ(Error().kind, 0) << ErrorId();
+  EXPECT_EQ(Written().size(), 63u * 47u);
+  EXPECT_EQ(gBands.written.back().second, 47);
+}
+
 TEST_F(RenderLoopTest, BandsCoverTheSlabAndEndOnWholePixelRows) {
   TwoQuads();
   ShadeContext ctx{};
