@@ -129,12 +129,16 @@ std::uint32_t Word(const unsigned char* p) {
   return w;
 }
 
-// The band loop: rows of the other field are skipped in the first field and
-// copied from "Field.temp" in the second; the others go to `row`.  `flush`
-// ends the band's packets; `preview` hands the rows to the host.
-template <class CopyOther, class RowFn, class Flush>
-void Band(UFFileRec* file, unsigned char** rows, const LRect& band, bool showProgress, CopyOther copyOther, RowFn row,
-          Flush flush) {
+using Encoder = void (*)(UFFileRec*, std::uint32_t, std::uint32_t);
+using Reader = std::uint32_t (*)(UFFileRec*);
+
+// The band loop of the writers, each with its packet encoder and the reader
+// of the same units: rows of the other field are skipped in the first field
+// and copied unit by unit from "Field.temp" in the second; the others go to
+// `row`.  The band's packets end with it; the preview gets its rows.
+template <class RowFn>
+void Band(UFFileRec* file, unsigned char** rows, const LRect& band, bool showProgress, Encoder encode, Reader read,
+          std::int32_t unitsPerRow, RowFn row) {
   UFFileRec* out = Target(file);
   {
     BandStatus status("Writing Image", band, showProgress);
@@ -142,14 +146,23 @@ void Band(UFFileRec* file, unsigned char** rows, const LRect& band, bool showPro
       status.Row(r - band.top);
       if (UEAborted()) break;
       if (OtherFieldRow(r)) {
-        if (SecondFieldPass()) copyOther(out, gJob.fieldFile);
+        if (SecondFieldPass())
+          for (std::int32_t k = 0; k < unitsPerRow; ++k) encode(out, read(gJob.fieldFile), 1);
         continue;
       }
       row(out, rows[r - band.top]);
     }
-    if (!UEAborted()) flush(out);
+    if (!UEAborted()) encode(out, 0, 0);
   }
   if (PreviewShown() && !UEAborted()) SendPreviewRows(rows, band.top, band.bottom);
+}
+
+// A row of a band without content: `value` in every column; the preview
+// shows `shown` there.
+void EmptyRow(UFFileRec* out, unsigned char* row, Encoder encode, std::uint32_t value, std::int32_t width,
+              std::uint32_t shown) {
+  encode(out, value, static_cast<std::uint32_t>(width));
+  if (PreviewShown()) FillMemoryBlock(row, static_cast<std::uint64_t>(width), static_cast<std::int32_t>(shown));
 }
 
 std::int32_t Width(const LRect& band) { return std::max(band.right - band.left, 0); }
@@ -189,119 +202,69 @@ void OpenOutputImage(UFFileRec* file) {
 void WriteImage1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress) {
   const std::int32_t width = Width(*band), grey = BackgroundGrey();
   std::vector<unsigned char> bytes(static_cast<std::size_t>((width + 7) / 8));
-  Band(
-      file, rows, *band, showProgress,
-      [&](UFFileRec* out, UFFileRec* field) {
-        for (std::size_t k = 0; k < bytes.size(); ++k) RLEncode8Bit(out, RLRead8Bit(field), 1);
-      },
-      [&](UFFileRec* out, unsigned char* row) {
-        const std::int32_t n = PackOneBitRow(row, width, grey, bytes.data());
-        for (std::int32_t k = 0; k < n; ++k) RLEncode8Bit(out, bytes[static_cast<std::size_t>(k)], 1);
-      },
-      [](UFFileRec* out) { RLEncode8Bit(out, 0, 0); });
+  Band(file, rows, *band, showProgress, RLEncode8Bit, RLRead8Bit, (width + 7) / 8,
+       [&](UFFileRec* out, unsigned char* row) {
+         const std::int32_t n = PackOneBitRow(row, width, grey, bytes.data());
+         for (std::int32_t k = 0; k < n; ++k) RLEncode8Bit(out, bytes[static_cast<std::size_t>(k)], 1);
+       });
 }
 
 void WriteImage8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
   const std::int32_t width = Width(*band), grey = BackgroundGrey();
-  const bool preview = PreviewShown();
-  Band(
-      file, rows, *band, showProgress,
-      [&](UFFileRec* out, UFFileRec* field) {
-        for (std::int32_t j = 0; j < width; ++j) RLEncode8Bit(out, RLRead8Bit(field), 1);
-      },
-      [&](UFFileRec* out, unsigned char* row) {
-        if (!hasContent) {
-          RLEncode8Bit(out, static_cast<std::uint32_t>(255 - grey), static_cast<std::uint32_t>(width));
-          if (preview) FillMemoryBlock(row, static_cast<std::uint64_t>(width), static_cast<std::int32_t>(GreyPixel(grey)));
-          return;
-        }
-        for (std::int32_t j = 0; j < width; ++j) {
-          unsigned char* p = row + 4 * j;
-          const std::int32_t L = GreyOf(p, grey);
-          const std::uint32_t g = GreyPixel(L);
-          std::memcpy(p, &g, 4);
-          RLEncode8Bit(out, static_cast<std::uint32_t>(255 - L), 1);
-        }
-      },
-      [](UFFileRec* out) { RLEncode8Bit(out, 0, 0); });
+  Band(file, rows, *band, showProgress, RLEncode8Bit, RLRead8Bit, width, [&](UFFileRec* out, unsigned char* row) {
+    if (!hasContent) return EmptyRow(out, row, RLEncode8Bit, static_cast<std::uint32_t>(255 - grey), width, GreyPixel(grey));
+    for (std::int32_t j = 0; j < width; ++j) {
+      unsigned char* p = row + 4 * j;
+      const std::int32_t L = GreyOf(p, grey);
+      const std::uint32_t g = GreyPixel(L);
+      std::memcpy(p, &g, 4);
+      RLEncode8Bit(out, static_cast<std::uint32_t>(255 - L), 1);
+    }
+  });
 }
 
 void WriteImage16(UFFileRec* file, unsigned char** rows, const LRect* band, bool, bool showProgress) {
   const std::int32_t width = Width(*band);
   const std::uint32_t background = BackgroundPixel();
   std::uint32_t state = DitherSeed() + 13;
-  Band(
-      file, rows, *band, showProgress,
-      [&](UFFileRec* out, UFFileRec* field) {
-        for (std::int32_t j = 0; j < width; ++j) RLEncode16Bit(out, RLRead16Bit(field), 1);
-      },
-      [&](UFFileRec* out, unsigned char* row) {
-        StripAlpha(row, background, width);
-        for (std::int32_t j = 0; j < width; ++j) RLEncode16Bit(out, Pixel16(row + 4 * j, state), 1);
-      },
-      [](UFFileRec* out) { RLEncode16Bit(out, 0, 0); });
+  Band(file, rows, *band, showProgress, RLEncode16Bit, RLRead16Bit, width, [&](UFFileRec* out, unsigned char* row) {
+    StripAlpha(row, background, width);
+    for (std::int32_t j = 0; j < width; ++j) RLEncode16Bit(out, Pixel16(row + 4 * j, state), 1);
+  });
 }
 
 void WriteImage24(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
   const std::int32_t width = Width(*band);
   const std::uint32_t background = BackgroundPixel();
-  const bool preview = PreviewShown();
-  Band(
-      file, rows, *band, showProgress,
-      [&](UFFileRec* out, UFFileRec* field) {
-        for (std::int32_t j = 0; j < width; ++j) RLEncodeRGB(out, RLReadRGB(field), 1);
-      },
-      [&](UFFileRec* out, unsigned char* row) {
-        if (!hasContent) {
-          RLEncodeRGB(out, background, static_cast<std::uint32_t>(width));
-          if (preview) FillMemoryBlock(row, static_cast<std::uint64_t>(width), static_cast<std::int32_t>(background));
-          return;
-        }
-        StripAlpha(row, background, width);
-        for (std::int32_t j = 0; j < width; ++j) RLEncodeRGB(out, Word(row + 4 * j), 1);
-      },
-      [](UFFileRec* out) { RLEncodeRGB(out, 0, 0); });
+  Band(file, rows, *band, showProgress, RLEncodeRGB, RLReadRGB, width, [&](UFFileRec* out, unsigned char* row) {
+    if (!hasContent) return EmptyRow(out, row, RLEncodeRGB, background, width, background);
+    StripAlpha(row, background, width);
+    for (std::int32_t j = 0; j < width; ++j) RLEncodeRGB(out, Word(row + 4 * j), 1);
+  });
 }
 
 void WriteImage32(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
   const std::int32_t width = Width(*band);
   const std::uint32_t background = BackgroundPixel();
   const bool preview = PreviewShown();
-  Band(
-      file, rows, *band, showProgress,
-      [&](UFFileRec* out, UFFileRec* field) {
-        for (std::int32_t j = 0; j < width; ++j) RLEncodeARGB(out, RLReadARGB(field), 1);
-      },
-      [&](UFFileRec* out, unsigned char* row) {
-        if (!hasContent) {
-          RLEncodeARGB(out, 0, static_cast<std::uint32_t>(width));
-          if (preview) FillMemoryBlock(row, static_cast<std::uint64_t>(width), static_cast<std::int32_t>(background));
-          return;
-        }
-        for (std::int32_t j = 0; j < width; ++j) RLEncodeARGB(out, Word(row + 4 * j), 1);
-        if (preview) StripAlpha(row, background, width);
-      },
-      [](UFFileRec* out) { RLEncodeARGB(out, 0, 0); });
+  Band(file, rows, *band, showProgress, RLEncodeARGB, RLReadARGB, width, [&](UFFileRec* out, unsigned char* row) {
+    if (!hasContent) return EmptyRow(out, row, RLEncodeARGB, 0, width, background);
+    for (std::int32_t j = 0; j < width; ++j) RLEncodeARGB(out, Word(row + 4 * j), 1);
+    if (preview) StripAlpha(row, background, width);
+  });
 }
 
 void WriteImageZBuffer(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
   const std::int32_t width = Width(*band);
   const bool preview = PreviewShown();
-  Band(
-      file, rows, *band, showProgress,
-      [&](UFFileRec* out, UFFileRec* field) {
-        for (std::int32_t j = 0; j < width; ++j) RLEncode32Bit(out, RLRead32Bit(field), 1);
-      },
-      [&](UFFileRec* out, unsigned char* row) {
-        if (!hasContent) {
-          RLEncode32Bit(out, 0, static_cast<std::uint32_t>(width));
-          if (preview) std::memset(row, 0, static_cast<std::size_t>(width) * 4);
-        } else {
-          for (std::int32_t j = 0; j < width; ++j) RLEncode32Bit(out, Word(row + 4 * j), 1);
-        }
-        if (preview) DepthRowToGrey(row, width, gOutput.DepthMin, gOutput.DepthMax);
-      },
-      [](UFFileRec* out) { RLEncode32Bit(out, 0, 0); });
+  Band(file, rows, *band, showProgress, RLEncode32Bit, RLRead32Bit, width, [&](UFFileRec* out, unsigned char* row) {
+    if (!hasContent) {
+      EmptyRow(out, row, RLEncode32Bit, 0, width, 0);
+    } else {
+      for (std::int32_t j = 0; j < width; ++j) RLEncode32Bit(out, Word(row + 4 * j), 1);
+    }
+    if (preview) DepthRowToGrey(row, width, gOutput.DepthMin, gOutput.DepthMax);
+  });
 }
 
 void CloseOutputImage(UFFileRec* file) {

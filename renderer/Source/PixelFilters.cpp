@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "renderer/Source/FrameOutput.h"
+#include "renderer/Source/PixelArithmetic.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ThirdPass.h"
@@ -16,16 +17,9 @@ namespace {
 
 using Sample = const unsigned char*;
 
-inline Sample At(const unsigned char* row, std::int32_t i) { return row + 4 * i; }
-
-inline void Put(unsigned char* out, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b) {
-  out[0] = static_cast<unsigned char>(a);
-  out[1] = static_cast<unsigned char>(r);
-  out[2] = static_cast<unsigned char>(g);
-  out[3] = static_cast<unsigned char>(b);
-}
-
-inline void PutEmpty(unsigned char* out) { std::memset(out, 0, 4); }
+using pixel::At;
+using pixel::Put;
+using pixel::PutEmpty;
 
 inline bool Empty(Sample s) { return s[0] == 0 && s[1] == 0 && s[2] == 0 && s[3] == 0; }
 
@@ -76,32 +70,9 @@ void PlainAverage(const Sample* s, unsigned char* out, std::uint32_t* state) {
   Put(out, (sum + d) / n, (c[0] + extra) / sum, (c[1] + extra) / sum, (c[2] + extra) / sum);
 }
 
-// Linear-light average of n samples: `draw` is the dither value already drawn.
 template <int n>
 void GammaAverage(const Sample* s, unsigned char* out, const FilterParams& p, std::int32_t d) {
-  const std::int32_t* lin = p.gammaToLinear;
-  const std::int32_t* gam = p.linearToGamma;
-  std::int32_t byteAlpha = 0;
-  for (int k = 0; k < n; ++k) byteAlpha += s[k][0];
-  std::int64_t c[3] = {0, 0, 0};
-  if (byteAlpha == 255 * n) {
-    for (int k = 0; k < n; ++k)
-      for (int ch = 0; ch < 3; ++ch) c[ch] += lin[s[k][1 + ch]];
-    Put(out, 255, (d + gam[c[0] / n]) / 16, (d + gam[c[1] / n]) / 16, (d + gam[c[2] / n]) / 16);
-    return;
-  }
-  std::int64_t L = 0;
-  for (int k = 0; k < n; ++k) L += lin[s[k][0]];
-  const std::int32_t g = d + gam[L / n];
-  if (g < 16) {
-    PutEmpty(out);
-    return;
-  }
-  for (int k = 0; k < n; ++k) {
-    const std::int64_t a = lin[s[k][0]];
-    for (int ch = 0; ch < 3; ++ch) c[ch] += std::int64_t(lin[s[k][1 + ch]]) * a;
-  }
-  Put(out, g / 16, (d + gam[c[0] / L]) / 16, (d + gam[c[1] / L]) / 16, (d + gam[c[2] / L]) / 16);
+  pixel::GammaAverage<n>(s, out, p.gammaToLinear, p.linearToGamma, d);
 }
 
 // The threshold filter's running sums.

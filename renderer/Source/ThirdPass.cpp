@@ -12,6 +12,7 @@
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
+#include "renderer/Source/PixelArithmetic.h"
 #include "renderer/Source/PixelFilters.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
@@ -23,14 +24,8 @@ namespace {
 
 using Sample = const unsigned char*;
 
-inline Sample At(const unsigned char* row, std::int32_t i) { return row + 4 * i; }
-
-inline void Put(unsigned char* out, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b) {
-  out[0] = static_cast<unsigned char>(a);
-  out[1] = static_cast<unsigned char>(r);
-  out[2] = static_cast<unsigned char>(g);
-  out[3] = static_cast<unsigned char>(b);
-}
+using pixel::At;
+using pixel::Put;
 
 // n samples equal as words: the first is copied.
 template <int n>
@@ -64,30 +59,7 @@ template <int n>
 void GammaReduce(const Sample* s, unsigned char* out, std::uint32_t& state) {
   if (CopyIfEqual<n>(s, out)) return;
   const GammaTables& t = gRenderScene.gamma;
-  const std::int32_t* lin = t.outputExpansion;
-  const std::int32_t* gam = t.outputReduction;
-  const std::int32_t d = static_cast<std::int32_t>(NextDither(state) >> 28);
-  std::int32_t byteAlpha = 0;
-  for (int k = 0; k < n; ++k) byteAlpha += s[k][0];
-  std::int64_t c[3] = {0, 0, 0};
-  if (byteAlpha == 255 * n) {
-    for (int k = 0; k < n; ++k)
-      for (int ch = 0; ch < 3; ++ch) c[ch] += lin[s[k][1 + ch]];
-    Put(out, 255, (d + gam[c[0] / n]) / 16, (d + gam[c[1] / n]) / 16, (d + gam[c[2] / n]) / 16);
-    return;
-  }
-  std::int64_t L = 0;
-  for (int k = 0; k < n; ++k) L += lin[s[k][0]];
-  const std::int32_t g = d + gam[L / n];
-  if (g < 16) {
-    std::memset(out, 0, 4);
-    return;
-  }
-  for (int k = 0; k < n; ++k) {
-    const std::int64_t a = lin[s[k][0]];
-    for (int ch = 0; ch < 3; ++ch) c[ch] += std::int64_t(lin[s[k][1 + ch]]) * a;
-  }
-  Put(out, g / 16, (d + gam[c[0] / L]) / 16, (d + gam[c[1] / L]) / 16, (d + gam[c[2] / L]) / 16);
+  pixel::GammaAverage<n>(s, out, t.outputExpansion, t.outputReduction, static_cast<std::int32_t>(NextDither(state) >> 28));
 }
 
 struct Samples4 {
