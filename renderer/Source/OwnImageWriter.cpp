@@ -283,6 +283,9 @@ void CloseOutputImage(UFFileRec* file) {
     // the frame is there.
     FlushOutFile(file);
     const std::int64_t end = GetOutFilePos(file);
+    // The frame's length field holds 32 bits: a frame past it is refused, not wrapped.
+    if (!UEAborted() && end - gOutput.DataStart > 0xFFFFFFFFll)
+      UEInternalError(kOutputTag, 6, static_cast<std::int32_t>((end - gOutput.DataStart) >> 32), file);
     InsertLong(file, static_cast<std::int32_t>(end - gOutput.DataStart), gOutput.FrameStart + kLengthField);
     if (DepthImage()) {
       InsertReal(file, gOutput.DepthMin, gOutput.DepthRangePos);
