@@ -137,7 +137,7 @@ void StatusSecondPass(ShadeContext& ctx) {
                static_cast<std::uint32_t>(ctx.PixelRect.bottom), s.GlowPass ? 160 : 128, 192, 0, 255);
 }
 
-void RenderProcess(ShadeContext& ctx) {
+void ShadeProcess(ShadeContext& ctx) {
   RenderScene& s = gRenderScene;
   ctx.HasFacets = false;
   if (!s.LayeredTransparency) {
@@ -163,6 +163,11 @@ void RenderProcess(ShadeContext& ctx) {
       if (!UEAborted()) std::swap(ctx.FacetRows, ctx.FrontFacetRows);
     }
   }
+}
+
+void RenderProcess(ShadeContext& ctx) {
+  RenderScene& s = gRenderScene;
+  ShadeProcess(ctx);
   if (UEAborted()) return;
   if (s.GIBufferPass) {
     s.GIBufferPass = false;

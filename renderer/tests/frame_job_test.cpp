@@ -187,7 +187,7 @@ TEST_F(FrameJobTest, TheFrameFogReachesItsGroups) {
   for (const Case& c : cases) {
     int groups = 0;
     bool fogged = false;
-    gRenderFrame = [&](UFFileRec*) {
+    gFrameWritten = [&](UFFileRec*) {
       for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
         ++groups;
         fogged = (g->attributeFlags & 0x100) != 0;

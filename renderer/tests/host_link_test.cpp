@@ -435,8 +435,6 @@ TEST_F(HostLinkTest, ACubeRendersToAPng) {
   const std::string control = WriteJob(file);
 
   HostRun run = RunHost({"--control", control});
-  if (run.Has("error 51 CTRL -1"))
-    GTEST_SKIP() << "the lit shading stage (CalcShade, InitUV, CalcColor) is not built yet: the frame reports CTRL 51";
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
   EXPECT_EQ(run.log.back(), "client-exit 0");
   if (std::system("command -v pngcheck > /dev/null") == 0)

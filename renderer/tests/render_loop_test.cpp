@@ -265,31 +265,26 @@ TEST_F(RenderLoopTest, CancelAfterTheFirstSlabEndsTheLoopAndClosesTheOutput) {
 // With one layer only the front quad shows where the two overlap; the second
 // layer composites the quad behind it there.
 TEST_F(RenderLoopTest, TransparencyLayersStopAtTheLimit) {
-  Rows rows[2];
+  Image images[2];
   for (std::uint32_t limit : {1u, 2u}) {
     SCOPED_TRACE(limit);
     ClearScene();
-    gLoop = RenderLoopDouble{};
     gRenderScene.LayeredTransparency = true;
     gRenderScene.MaxTransparencyLayers = limit;
     gRenderScene.anyShadingOption = true;
     TwoQuads(true, 1);
     RunFrame();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
-    rows[limit - 1] = gLoop.colourRows;
+    images[limit - 1] = Written();
+    ASSERT_EQ(images[limit - 1].size(), 64u * 48u);
   }
-  ASSERT_EQ(rows[0].size(), rows[1].size());
   std::uint32_t covered = 0, changed = 0;
-  for (const auto& [row, bytes] : rows[0]) {
-    const std::vector<std::uint8_t>& second = rows[1][row];
-    for (std::size_t j = 0; j < bytes.size(); j += 4) {
-      covered += bytes[j] != 0;
-      changed += std::memcmp(&bytes[j], &second[j], 4) != 0;
-    }
-    EXPECT_EQ(Written().size(), 64u * 48u);
+  for (std::size_t k = 0; k < images[0].size(); ++k) {
+    covered += PixelBytes(images[0][k])[0] != 0;
+    changed += images[0][k] != images[1][k];
   }
-  EXPECT_GT(covered, 5000u);
-  EXPECT_GT(changed, 500u);
+  EXPECT_GT(covered, 1000u);
+  EXPECT_GT(changed, 100u);
   EXPECT_LT(changed, covered);
 }
 

@@ -3,6 +3,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 
@@ -128,4 +129,25 @@ void RenderSceneTest::ThreadStorage(std::int32_t threads, std::int32_t slots, st
   b.maxLayers = layers;
   b.slotRows = slotRows_.data();
   b.sampleRows = sampleRows_.data();
+}
+
+RenderSceneTest::Rows RenderSceneTest::ShadeSamples() {
+  const RenderScene& s = gRenderScene;
+  const FrameWindow& w = s.frameWindow;
+  Rows rows;
+  void* marker = AllocateMemoryBlock(1);
+  ShadeContext ctx{};
+  AllocateBuffers(ctx);
+  EXPECT_EQ(ctx.SlabRowCount, static_cast<std::uint32_t>(w.endRow - w.firstRow)) << "the frame is one slab";
+  if (!UEAborted()) {
+    SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.endRow);
+    SetLRect(&ctx.PixelRect, 0, 0, s.options.width, s.options.height);
+    ctx.vars.slabRect = ctx.SubpixelRect;
+    ShadeProcess(ctx);
+    const std::size_t bytes = std::size_t(w.endColumn - w.firstColumn) * 4;
+    for (std::int32_t i = 0; i < w.endRow - w.firstRow; ++i)
+      rows[w.firstRow + i] = std::vector<std::uint8_t>(ctx.ColorRows[i], ctx.ColorRows[i] + bytes);
+  }
+  PurgeMemoryBlocks(marker);
+  return rows;
 }
