@@ -384,6 +384,7 @@ void SetupFrame() {
   if (!UEAborted()) SetupLights();
   if (!UEAborted()) PrepareGroups();
   if (UEAborted()) return;
+  s.SeparateTransparency = s.LayeredTransparency && s.perPixelBackground;
   if (SetupLightCaches) SetupLightCaches();
   if (s.shadingLevel > 3 && !s.rayTracerNeeded && CheckPhotonLights && CheckPhotonLights()) s.rayTracerNeeded = true;
   const CameraPreferences& prefs = RendererPreferences();

@@ -47,7 +47,9 @@ void SetSampleWindow(RenderScene& s, bool blackAndWhite) {
   if (blackAndWhite) {
     w = {-(H / 2), -(W / 2), H - H / 2 + 1, W - W / 2 + 1};
   } else if (s.antialiasing && U > 1) {
-    w = {-(U + U * (H / 2)), -(U + U * (W / 2)), U + U * (H / 2), U + U * (W / 2)};
+    // A border of one pixel around every pixel row and column: an odd size
+    // has its extra pixel on the right and at the bottom.
+    w = {-(U + U * (H / 2)), -(U + U * (W / 2)), U + U * (H - H / 2), U + U * (W - W / 2)};
   } else {
     w = {-(H / 2), -(W / 2), H - H / 2, W - W / 2};
   }

@@ -17,13 +17,14 @@ LATER_STAGE void SetupLayers();
 // Post-processes the layers of the record and writes the PSD.
 LATER_STAGE void LayersWritePSD();
 LATER_STAGE void FinishLayers();
-// Adds the frame's written image to the job's movie through the host.
-LATER_STAGE void CompressFrame(UFFileRec* frame, UFFileRec* output);
+// Has the host add the frame's written image to the job's movie (the image
+// is deleted once it is added), or compress the frame's picture file.
+void CompressFrame(UFFileRec* frame, UFFileRec* output);
 // Bytes of cache pages the frame's layer output will use (its
 // layerCacheNeed); 0 while layers are off.
 LATER_STAGE std::int64_t LayerCacheNeed();
 // Bytes the frame writers have written in this job.
-LATER_STAGE std::int64_t FrameWriterBytes();
+std::int64_t FrameWriterBytes();
 // A copied group joins the layer sets of the given membership record (the
 // layer data of the group it copies).
 LATER_STAGE void CopyGroupLayers(GroupRec* group, void* membership);
@@ -36,14 +37,13 @@ LATER_STAGE bool CheckPhotonLights();
 
 // The frame output: opened once per output frame, written band by band (rows
 // of 32-bit pixels: alpha, red, green, blue), closed also after an abort.
-LATER_STAGE void OpenOutput(UFFileRec* output);
-LATER_STAGE void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool hasContent,
-                            bool showProgress);
-LATER_STAGE void CloseOutput(UFFileRec* output);
+void OpenOutput(UFFileRec* output);
+void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+void CloseOutput(UFFileRec* output);
 // Turns the slab's subpixels into its output pixels, in place: rows 0 to
 // PixelRect.height - 1 of ColorRows hold the pixels afterwards.  The title
 // suffix is appended to the status title (null: none).
-LATER_STAGE void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix);
+void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix);
 // Layered output: around each shading pass of a slab, after each slab, and
 // whether a group is pseudo-transparent for it.
 LATER_STAGE void AddSlab2Layers(ShadeContext* ctx, std::int32_t pass, bool before, bool last);

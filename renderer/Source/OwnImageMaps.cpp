@@ -21,7 +21,6 @@
 namespace {
 
 constexpr ModuleTag kTextureTag = Atlas::MakeFourCC("TRTN");
-constexpr ModuleTag kControlTag = Atlas::MakeFourCC("CTRL");
 constexpr std::int64_t kBandRows = 128;
 constexpr std::int64_t kFrameHeaderBytes = 32;
 constexpr std::int64_t kFirstFramePos = 6;
@@ -164,10 +163,6 @@ RowReader ReaderFor(std::int32_t depth, std::int32_t bits) {
   }
 }
 
-bool RunLengthReady() {
-  return StageReady(RLRead8Bit, RLRead16Bit, RLReadRGB, RLReadARGB, RLSkip8Bit, RLSkip16Bit, RLSkipRGB, RLSkipARGB);
-}
-
 struct FrameHeader {
   std::int32_t bits, paletteFlag, compression, alphaBits;
   LRect rect;
@@ -236,10 +231,6 @@ bool FrameHeaderGood(const FrameHeader& h, UFFileRec* file) {
 
 void ReadImageMap(CacheTexture* entry, UFFileRec* file, bool firstFile, MapProgressFunction progress,
                   void* argument) {
-  if (!RunLengthReady()) {
-    UEInternalError(kControlTag, 51, static_cast<std::int32_t>(Atlas::MakeFourCC("TWDI")), file);
-    return;
-  }
   if (!OpenInFile(file)) return;
   std::int16_t version = 0;
   std::int32_t frameCount = 0;

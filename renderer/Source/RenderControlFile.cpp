@@ -15,6 +15,7 @@
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FactReader.h"
+#include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/GI/FunctionsGI.h"
@@ -322,10 +323,10 @@ void RunFrame(std::uint32_t code) {
     if (!UEAborted()) RenderFrame(frameFile);
   }
   FinishFrame();
-  if (!UEAborted() && !gJob.temporaryOutput && gJob.header.compressorGiven && CompressFrame)
-    CompressFrame(frameFile, output);
+  if (!UEAborted() && !gJob.temporaryOutput && gJob.header.compressorGiven) CompressFrame(frameFile, output);
   if (movieFrame) {
-    UFDelete(movieFrame);
+    // A frame the host could not add stays until the job's temporary files go.
+    if (!UEAborted()) UFDelete(movieFrame);
     UFReleaseFile(movieFrame);
   }
   UFReleaseFile(output);
@@ -458,6 +459,7 @@ void FinishJob() {
 
 void RenderControlFile(bool showTemporaryFrames) {
   ResetControlJob();
+  ResetFrameOutput();
   gShowTemporary = showTemporaryFrames;
   gJob.startTime = static_cast<std::int64_t>(std::time(nullptr));
   gJob.startTicks = FWTickCount();

@@ -10,6 +10,7 @@
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FrameBuffer.h"
 #include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/OutputStage.h"
@@ -73,6 +74,8 @@ void FillBackground(ShadeContext& ctx) {
   frame.endRow = ctx.PixelRect.bottom;
   frame.endColumn = ctx.PixelRect.right;
   frame.pixelRows = ctx.ColorRows;
+  // The filter image the third pass left tints the backdrop.
+  frame.filterRows = gRenderScene.SeparateTransparency ? ctx.TransmissionRows : nullptr;
   frame.wordPixels = gRenderScene.RenderKind == 0;
   ReadBackground(&frame);
 }
@@ -80,7 +83,8 @@ void FillBackground(ShadeContext& ctx) {
 // Stops the frame when a service it needs is missing; true then.
 bool FrameStagesMissing() {
   const RenderScene& s = gRenderScene;
-  bool ready = StageReady(OpenOutput, WriteImage, CloseOutput, ThirdPass, ReadBackground);
+  if (!FrameOutputReady()) return true;
+  bool ready = true;
   if (s.FlareCount > 0) ready = ready && StageReady(DrawFlares, ApplyForegroundFlares);
   if (s.motionBuffer) ready = ready && StageReady(ColorBlurBuffer, ProcessMotionBlur);
   if (s.LayersOutput) ready = ready && StageReady(AddSlab2Layers, WriteLayers, LayersWritePSD);
@@ -133,7 +137,7 @@ void StatusSecondPass(ShadeContext& ctx) {
                static_cast<std::uint32_t>(ctx.PixelRect.bottom), s.GlowPass ? 160 : 128, 192, 0, 255);
 }
 
-void RenderProcess(ShadeContext& ctx) {
+void ShadeProcess(ShadeContext& ctx) {
   RenderScene& s = gRenderScene;
   ctx.HasFacets = false;
   if (!s.LayeredTransparency) {
@@ -159,6 +163,11 @@ void RenderProcess(ShadeContext& ctx) {
       if (!UEAborted()) std::swap(ctx.FacetRows, ctx.FrontFacetRows);
     }
   }
+}
+
+void RenderProcess(ShadeContext& ctx) {
+  RenderScene& s = gRenderScene;
+  ShadeProcess(ctx);
   if (UEAborted()) return;
   if (s.GIBufferPass) {
     s.GIBufferPass = false;

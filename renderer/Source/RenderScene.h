@@ -299,6 +299,10 @@ struct RenderScene {
   // frame set-up set them for every frame; tests set them directly.
   std::uint32_t RenderKind = 4;         // low 4 bits of the render record's first option word; 0 one-bit
   bool LayeredTransparency = false;     // transparency is rendered in depth layers
+  // With layered transparency and a per-pixel background, the third pass
+  // keeps the filter image and the background fill tints the backdrop
+  // through it; otherwise the third pass folds the transparency in.
+  bool SeparateTransparency = false;
   std::uint32_t MaxTransparencyLayers = 0x7FFFFFFF;
   bool ClearTransmissionEachSlab = false;
   std::uint32_t EfxKind = 0;            // 0 to 11, with EfxOutput

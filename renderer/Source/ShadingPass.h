@@ -32,5 +32,8 @@ void SecondPass_MP(ShadeContext& ctx, bool first);
 
 // The passes of the slab set in the context, up to its pixel rows.
 void RenderProcess(ShadeContext& ctx);
+// The same up to the slab's samples: the hidden surfaces and the shading
+// (once, or per transparency layer), without the third pass.
+void ShadeProcess(ShadeContext& ctx);
 // Opens the progress display of a shading pass; resets gShadedRows.
 void StatusSecondPass(ShadeContext& ctx);

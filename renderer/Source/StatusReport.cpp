@@ -168,7 +168,7 @@ void PreviewPhase() {
 
 void ImagePhase() {
   const std::int64_t t = Now();
-  const std::int64_t B = FrameWriterBytes ? FrameWriterBytes() : 0;
+  const std::int64_t B = FrameWriterBytes();
   if (gStatus.lastPhase5 == 0) {
     gStatus.lastPhase5 = gJob.startTime;
     SetItem(205, PStrNumericalStr(HostRecordGet32(kHRThreadCount)));

@@ -32,11 +32,19 @@ struct BufferedInFile : BufferedStream {
   std::uint32_t heldValue;
 };
 
+constexpr std::uint32_t kMaxPacketValues = 128;
+
 struct BufferedOutFile : BufferedStream {
   unsigned char* buffer;
   std::uint32_t pending;  // bytes in the buffer not yet written
   std::int64_t position;  // file offset after the last byte written to the stream
   char* replacement;      // the sibling a created file is written to, until it is closed
+  std::int64_t appendStart;  // the file's end before an append (AppendOutFile), else -1
+  // Run-length encoder state of the packet writers (RunLength.h).
+  std::uint32_t literals[kMaxPacketValues];
+  std::uint32_t literalCount;
+  std::uint32_t runValue;
+  std::uint32_t runLength;
 };
 
 // Opening and closing.
@@ -54,6 +62,15 @@ void DeleteOutFile(UFFileRec* file);
 // (so an older file there stays until the new one is complete); once the job
 // has written it, its file opened at the end to take further frames.
 bool OpenJobOutFile(UFFileRec* file, std::uint32_t creator, std::uint32_t type);
+// Opens an existing file to take more data after its first `end` bytes: what
+// follows them is cut off.  Until the stream is closed the append is pending:
+// CutBackOutFile, or a job that cannot finish (UFRemoveJobLeftovers), cuts
+// the file back to `end`.
+bool AppendOutFile(UFFileRec* file, std::int64_t end);
+// Ends a pending append without keeping it: pending bytes are dropped, the
+// file is cut back to where the append began and closed.  Works with the
+// abort flag set (it is how a failed frame is taken back).
+void CutBackOutFile(UFFileRec* file);
 
 // Position and size.
 std::int64_t GetInFilePos(UFFileRec* file);

@@ -6,6 +6,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/UFileInternal.h"
 
 namespace {
 
@@ -105,8 +106,19 @@ bool AttachOutput(UFFileRec* file, char* replacement) {
   s->pending = 0;
   s->position = 0;
   s->replacement = replacement;
+  s->appendStart = -1;
+  s->literalCount = 0;
+  s->runValue = 0;
+  s->runLength = 0;
   file->stream = s;
   return true;
+}
+
+// The append of the stream, if any, is over.
+void EndAppend(UFFileRec* file, BufferedOutFile* s) {
+  if (s->appendStart < 0) return;
+  UFNoteAppending(file->path, s->appendStart, false);
+  s->appendStart = -1;
 }
 
 // Frees the state and closes the file; a created file replaces the one at its
@@ -146,11 +158,40 @@ bool OpenJobOutFile(UFFileRec* file, std::uint32_t creator, std::uint32_t type) 
   return !UEAborted();
 }
 
+bool AppendOutFile(UFFileRec* file, std::int64_t end) {
+  if (UEAborted() || !file || file->stream) return false;
+  UFOpenW(file);
+  if (!file->isOpen || !AttachOutput(file, nullptr)) return false;
+  auto* s = static_cast<BufferedOutFile*>(file->stream);
+  s->appendStart = end;
+  UFNoteAppending(file->path, end, true);
+  UFSetSize(file, end);
+  s->position = end;
+  return !UEAborted();
+}
+
+void CutBackOutFile(UFFileRec* file) {
+  BufferedOutFile* s = Out(file);
+  if (!s) return;
+  s->pending = 0;
+  if (s->appendStart >= 0) UFSetSize(file, s->appendStart);
+  EndAppend(file, s);
+  Detach(file, false);  // a created file is discarded, an appended one closed
+  UFClose(file);
+}
+
 void CloseOutFile(UFFileRec* file) {
   if (!file) return;
   if (file->stream && file->stream->kind == kBufferedOutput) {
-    if (!UEAborted()) WritePending(file, static_cast<BufferedOutFile*>(file->stream));
+    auto* s = static_cast<BufferedOutFile*>(file->stream);
+    if (!UEAborted()) WritePending(file, s);
     UFFlush(file);
+    // A failed close of an append leaves the file as it was before it.
+    if (UEAborted() && s->appendStart >= 0) {
+      CutBackOutFile(file);
+      return;
+    }
+    EndAppend(file, s);
     Detach(file, true);
   }
   UFClose(file);
@@ -159,6 +200,7 @@ void CloseOutFile(UFFileRec* file) {
 void DeleteOutFile(UFFileRec* file) {
   if (!file) return;
   if (file->stream && file->stream->kind == kBufferedOutput) {
+    EndAppend(file, static_cast<BufferedOutFile*>(file->stream));
     bool created = static_cast<BufferedOutFile*>(file->stream)->replacement != nullptr;
     if (!created && !UEAborted()) WritePending(file, static_cast<BufferedOutFile*>(file->stream));
     Detach(file, false);

@@ -21,9 +21,12 @@ UFFileRec* UFMakeRecord(const char* name);
 // replaced the file; UFNoteDeleted: it is gone; UFNotePending: a replacement
 // sibling is being written (true) or was finished (false); UFNoteTempFolder:
 // the folder the layer now puts temporary files in; UFForgetCreated: a new job.
+// UFNoteAppending: data is being appended to the file after its first `end`
+// bytes (true) or the append was finished or taken back (false).
 void UFNoteCreated(const char* path);
 void UFNoteDeleted(const char* path);
 void UFNotePending(const char* sibling, bool pending);
+void UFNoteAppending(const char* path, std::int64_t end, bool pending);
 void UFNoteTempFolder(const char* folder);
 void UFForgetCreated();
 // The path's folder with every link and ".." resolved, then its last

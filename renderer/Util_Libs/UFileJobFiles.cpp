@@ -1,7 +1,9 @@
 // The files of a job: every file the job created or replaced, the replacement
-// siblings it is still writing, and among its files the temporary ones.  The
-// end of the job deletes its temporary files in the temporary folder; a host
-// that dies mid-job has the watchdog remove those and the pending siblings.
+// siblings it is still writing, the files it is appending to, and among its
+// files the temporary ones.  The end of the job deletes its temporary files in
+// the temporary folder; a host that dies mid-job has the watchdog remove those
+// and the pending siblings, and cut the files being appended to back to where
+// the append began.
 // Files the job did not make are never touched, whatever their names.
 //
 // The watchdog runs on its own thread, so all of this is behind one lock.
@@ -25,6 +27,7 @@ struct JobFiles {
   std::mutex lock;
   std::unordered_set<std::string> written;
   std::vector<std::string> pending;  // replacement siblings, as created
+  std::vector<std::pair<std::string, std::int64_t>> appending;  // path and its end before the append
   std::string tempFolder;            // resolved, ending in '/'; empty for none
 };
 
@@ -107,6 +110,14 @@ void UFNotePending(const char* sibling, bool pending) {
   if (!pending && it != f.pending.end()) f.pending.erase(it);
 }
 
+void UFNoteAppending(const char* path, std::int64_t end, bool pending) {
+  JobFiles& f = Files();
+  std::lock_guard<std::mutex> guard(f.lock);
+  auto it = std::find_if(f.appending.begin(), f.appending.end(), [&](const auto& a) { return a.first == path; });
+  if (it != f.appending.end()) f.appending.erase(it);
+  if (pending) f.appending.emplace_back(path, end);
+}
+
 void UFNoteTempFolder(const char* folder) {
   std::string resolved = ResolvedFolder(folder);
   JobFiles& f = Files();
@@ -119,6 +130,7 @@ void UFForgetCreated() {
   std::lock_guard<std::mutex> guard(f.lock);
   f.written.clear();
   f.pending.clear();
+  f.appending.clear();
   f.tempFolder.clear();
 }
 
@@ -154,5 +166,8 @@ void UFRemoveJobLeftovers() {
   std::lock_guard<std::mutex> guard(f.lock);
   for (const std::string& sibling : f.pending) unlink(sibling.c_str());
   f.pending.clear();
+  // A torn frame must not stay behind the frames the file held before.
+  for (const auto& [path, end] : f.appending) truncate(path.c_str(), end);
+  f.appending.clear();
   DeleteTempsIn(f, f.tempFolder);
 }

@@ -174,8 +174,9 @@ TEST_F(ControlLoopTest, HeaderDataAfterTheHeader) {
     file.flags = c.flags;
     file.commands.Text("QUIT");
     RunLoop(file);
-    EXPECT_EQ(gJob.header.compressor[0], c.codec);
-    EXPECT_EQ(gJob.header.compressor[4], 0x001E0000u);
+    const std::uint32_t defaults[10] = {c.codec, 24, 1024, 0, 0x001E0000u, 0, 0, 33, 256, 256};
+    EXPECT_EQ(std::vector<std::uint32_t>(gJob.header.compressor, gJob.header.compressor + 10),
+              std::vector<std::uint32_t>(defaults, defaults + 10));
   }
   ControlJobFile file = Job();
   file.flags = (1u << 20) | (1u << 23) | (1u << 30);

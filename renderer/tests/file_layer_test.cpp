@@ -469,7 +469,9 @@ TEST_F(TableTest, EntriesResolveToPosixPaths) {
   UFGetPathFile((Scratch() + "tmp/").c_str(), &tempFolder);
   UFSetTempFolder(tempFolder);
   EXPECT_EQ(std::string(UFGetTempFolderPath()), Scratch() + "tmp/");
-  EXPECT_EQ(Resolve(control, 0), "/job/textures/wood.img");
+  std::string entryName;
+  EXPECT_EQ(Resolve(control, 0, &entryName), "/job/textures/wood.img");
+  EXPECT_EQ(entryName, "/job/textures/wood.img");  // no second name: the first one is the path
   EXPECT_EQ(Resolve(control, 1), Scratch() + "tmp/wood.img");
   EXPECT_EQ(Resolve(control, 2), "/tmp/render/");
   std::string name;

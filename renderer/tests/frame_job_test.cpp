@@ -1,5 +1,7 @@
 // Whole frames through the renderer entry: the records of a 'MAIN' frame,
-// its objects read from a FACT file, and what reaches the render loop.
+// its objects read from a FACT file, and what reaches the render loop.  A
+// test looks at the frame when its output file is described to the host
+// (the frame's scene is complete then).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
-#include "later_stage_doubles.h"
 #include "png_golden.h"
 #include "renderer/Source/BackgroundFill.h"
 #include "renderer/Source/CameraMain.h"
@@ -25,6 +26,12 @@
 #include "renderer_fixture.h"
 
 namespace {
+
+std::function<void(UFFileRec*)> gFrameWritten;
+
+void FrameWrittenInfo(UFFileRec* file, const unsigned char*, const unsigned char*, const unsigned char*) {
+  if (gFrameWritten) gFrameWritten(file);
+}
 
 // The cube of the frame: corners at +-1 in the model, placed at (0.25, 0.1, 6).
 constexpr double kPlace[3] = {0.25, 0.1, 6};
@@ -40,9 +47,11 @@ class FrameJobTest : public JobRecordTest {
     job_ = Scratch() + "job/";
     std::filesystem::create_directories(job_);
     SetPath(kHRControlPath, job_ + "job.ccn");
+    SetHostImageInfoCallback(FrameWrittenInfo);
   }
   void TearDown() override {
-    gRenderFrame = nullptr;
+    gFrameWritten = nullptr;
+    SetHostImageInfoCallback(nullptr);
     JobRecordTest::TearDown();
   }
 
@@ -115,7 +124,7 @@ TEST_F(FrameJobTest, ACubeReachesTheRenderLoop) {
   std::vector<std::array<double, 3>> positions;
   std::vector<std::vector<std::uint32_t>> triangles;
   int groups = 0, lights = 0;
-  gRenderFrame = [&](UFFileRec* output) {
+  gFrameWritten = [&](UFFileRec* output) {
     EXPECT_NE(output, nullptr);
     const RenderScene& s = gRenderScene;
     for (LightRec* l = s.lights; l; l = l->next) ++lights;
@@ -178,7 +187,7 @@ TEST_F(FrameJobTest, TheFrameFogReachesItsGroups) {
   for (const Case& c : cases) {
     int groups = 0;
     bool fogged = false;
-    gRenderFrame = [&](UFFileRec*) {
+    gFrameWritten = [&](UFFileRec*) {
       for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
         ++groups;
         fogged = (g->attributeFlags & 0x100) != 0;
@@ -223,7 +232,7 @@ TEST_F(FrameJobTest, DamagedModelsEndTheJobAndKeepTheControlFile) {
       WriteBytes(job_ + "cube.fact", bytes);
     }
     int rendered = 0;
-    gRenderFrame = [&](UFFileRec*) { ++rendered; };
+    gFrameWritten = [&](UFFileRec*) { ++rendered; };
     ControlJobFile file = Job({}, [&](ByteWriter& w) {
       AddCamera(w, CameraFields{});
       AddLights(w, {});
@@ -255,7 +264,7 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
   };
   for (const Case& c : cases) {
     int rendered = 0;
-    gRenderFrame = [&](UFFileRec*) { ++rendered; };
+    gFrameWritten = [&](UFFileRec*) { ++rendered; };
     RenderOptionsFields options;
     options.flags = c.flags;
     ControlJobFile file = Job(options, [&](ByteWriter& w) {
@@ -282,7 +291,7 @@ Matrix4Values HorizonCamera() {
 
 TEST_F(FrameJobTest, TheBackgroundGradients) {
   bool compared = false;
-  gRenderFrame = [&](UFFileRec*) {
+  gFrameWritten = [&](UFFileRec*) {
     const RenderScene& s = gRenderScene;
     const int w = s.options.width, h = s.options.height;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 4), 0);

@@ -522,6 +522,8 @@ TEST_F(FrameRecordTest, RenderOptions) {
       {"oversampling bits 7", with([](auto& o) { o.output = 3 | (7u << 8); }), 64, 64, 48, 2, false},
       {"fields round up", with([](auto& o) { o.height = 481, o.flags = 1 | (1u << 9); }), 1, 64, 482, 2, false},
       {"tall", with([](auto& o) { o.height = 40000; }), 1, 64, 32767, 2, false},
+      // Even heights under fields stay within the 16-bit rectangles of the files.
+      {"fields at the cap", with([](auto& o) { o.height = 32767, o.flags = 1 | (1u << 9); }), 1, 64, 32766, 2, false},
       {"negative width", with([](auto& o) { o.width = -5; }), 1, 32767, 48, 2, false},
       {"empty", with([](auto& o) { o.width = 0, o.height = 0; }), 1, 1, 1, 2, false},
       {"levels inverted", with([](auto& o) { o.high = 10, o.low = 20, o.output = 3; }), 1, 64, 48, 1, true},
@@ -537,6 +539,33 @@ TEST_F(FrameRecordTest, RenderOptions) {
     EXPECT_EQ(s.options.reducedMode, c.reduced) << c.name;
     // Neither a reduced frame nor the first field of a frame is written.
     EXPECT_EQ(s.options.pngOutput, !c.reduced && !s.options.fieldsRendered) << c.name;
+  }
+}
+
+// The sample window holds every pixel with its neighbours: N (W + 2) by
+// N (H + 2) samples with antialiasing, also for odd sizes; one-bit frames
+// one sample more each way; others one sample a pixel.
+TEST_F(FrameRecordTest, SampleWindowsOfOddSizes) {
+  struct Case {
+    const char* name;
+    std::uint32_t mode, output;
+    std::int32_t columns, rows;
+  } cases[] = {
+      {"antialiased", 4, 3, 4 * (63 + 2), 4 * (47 + 2)},
+      {"one sample a pixel", 4, 3 | 4, 63, 47},
+      {"one-bit", 0, 3 | 4, 64, 48},
+  };
+  for (const Case& c : cases) {
+    RenderOptionsFields o;
+    o.mode = c.mode;
+    o.output = c.output;
+    o.width = 63;
+    o.height = 47;
+    Open({}, o);
+    const FrameWindow& w = gRenderScene.frameWindow;
+    EXPECT_EQ(w.endColumn - w.firstColumn, c.columns) << c.name;
+    EXPECT_EQ(w.endRow - w.firstRow, c.rows) << c.name;
+    EXPECT_EQ(gRenderScene.RenderKind, c.mode) << c.name;
   }
 }
 

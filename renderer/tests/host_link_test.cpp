@@ -1,6 +1,7 @@
 // The renderer process under the test host: handshake, job, end of job,
 // aborts, a vanishing host, and that no shared object outlives a job.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "control_file_builder.h"
+#include "frame_builder.h"
+#include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer_fixture.h"
 
@@ -99,13 +103,16 @@ class HostLinkTest : public RendererTest {
 
   HostRun RunHost(const std::vector<std::string>& options) { return Finish(StartHost(options)); }
 
-  // Runs the job with a host that kills itself at the first progress request
-  // and waits for the renderer to notice; clientExit is its exit code, -1
-  // when it did not end by itself in time.
-  HostRun RunHostUntilKilled(const std::string& control) {
+  // Runs the job with a host that kills itself (at the first progress
+  // request unless other options say when) and waits for the renderer to
+  // notice; clientExit is its exit code, -1 when it did not end by itself in
+  // time.
+  HostRun RunHostUntilKilled(const std::string& control, std::vector<std::string> when = {"--kill-on", "TASK"}) {
     // Orphans of the killed host come to this process, so their status can be read.
     EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    HostRun run = RunHost({"--control", control, "--kill-on", "TASK"});
+    std::vector<std::string> options = {"--control", control};
+    options.insert(options.end(), when.begin(), when.end());
+    HostRun run = RunHost(options);
     EXPECT_TRUE(WIFSIGNALED(run.hostStatus));
     const auto killed = std::chrono::steady_clock::now();
     const pid_t client = std::stoi(run.Starting("client-pid "));
@@ -309,6 +316,144 @@ TEST_F(HostLinkTest, AFrontEndWithoutABlockGivesAMappingError) {
   waitpid(front, nullptr, 0);
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_EQ(text, "error mapping file");
+}
+
+// A PNG as 8-bit RGBA.
+bool ReadPngRGBA(const std::string& path, std::vector<std::uint8_t>* rgba, int* width, int* height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  rgba->resize(PNG_IMAGE_SIZE(image));
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr) != 0;
+}
+
+// 'MAIN' frames of an empty scene into entry 1 of the table, each of the
+// given render options.
+void AddEmptyFrames(ControlJobFile& file, int frames, const RenderOptionsFields& options,
+                    const BackgroundFields& background = {}) {
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, frames, 0, 1);
+  for (int i = 0; i < frames; ++i) {
+    file.commands.Text("MAIN").BE32(1);
+    AddRenderOptions(file.commands, options);
+    AddCamera(file.commands, CameraFields{});
+    AddLights(file.commands, {});
+    AddBackground(file.commands, background);
+    file.commands.BE32(0);  // no objects
+  }
+  file.commands.Text("QUIT");
+}
+
+TEST_F(HostLinkTest, FramesWrittenBeforeAHostDiedStayWhole) {
+  // Frames of 16 dithered bits a pixel hardly pack: the fourth reaches the
+  // file in pieces before the host dies while it is written.
+  RenderOptionsFields options;
+  options.width = 1024;
+  options.height = 768;
+  options.output = 3 | 4 | (2u << 14);
+  BackgroundFields grey;
+  grey.colour = {255, 98, 98, 98};
+  ControlJobFile file = Job();
+  AddEmptyFrames(file, 4, options, grey);
+  const std::string control = WriteJob(file);
+
+  HostRun run = RunHostUntilKilled(control, {"--progress", "--kill-in-frame", "4", "--kill-after-rows", "600"});
+  ASSERT_TRUE(run.Has("killed writing frame 4"));
+  EXPECT_EQ(run.clientExit, 255);
+  const OwnImageFile f = ReadOwnImageFile(job_ + "out.img");
+  EXPECT_EQ(f.count, 3u);
+  ASSERT_EQ(f.frames.size(), 3u);
+  for (const OwnImageFrame& frame : f.frames) {
+    EXPECT_TRUE(frame.whole);
+    EXPECT_EQ(frame.bits, 16);
+    EXPECT_EQ(frame.values.size(), 1024u * 768u);
+  }
+  EXPECT_EQ(f.end, f.size) << "nothing torn after the frames";
+  ExpectNothingLeft(run);
+}
+
+TEST_F(HostLinkTest, AFrameTheHostCannotAddToTheMovieFailsTheJob) {
+  ControlJobFile file = Job();
+  file.table[1] = PathEntry(job_ + "movie.mov");
+  file.flags = (1u << 29) | (1u << 27);  // a movie, compressed by the host
+  ByteWriter compressor;
+  for (int i = 0; i < 10; ++i) compressor.BE32(0);
+  file.afterHeader = compressor.Bytes();
+  AddEmptyFrames(file, 1, RenderOptionsFields{});
+  const std::string control = WriteJob(file);
+
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("QTIM I2QT"));
+  EXPECT_TRUE(run.Has("error -1 QTIO -1")) << run.Starting("error ");
+  EXPECT_EQ(run.Starting("error-text "), "QuickTime services are not supported by this host");
+  EXPECT_TRUE(Exists(control));
+  EXPECT_FALSE(Exists(job_ + "movie.mov"));
+  ExpectNothingLeft(run);
+}
+
+// A cube of six face colours under a white ambient light, rendered to a PNG
+// through the renderer process.
+TEST_F(HostLinkTest, ACubeRendersToAPng) {
+  const std::vector<std::array<float, 3>> corners = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                                     {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  const std::vector<std::array<std::uint32_t, 4>> faces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                           {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+  const Colour colours[6] = {{255, 200, 40, 10}, {255, 10, 200, 40}, {255, 40, 10, 200},
+                             {255, 90, 90, 20},  {255, 20, 90, 90},  {255, 90, 20, 90}};
+  ByteWriter elements;
+  for (std::size_t k = 0; k < faces.size(); ++k) AddFacetElement(elements, 1, colours[k], faces[k], 1);
+  std::vector<std::int64_t> offsets;
+  WriteBytes(job_ + "cube.fact",
+             ObjectFile({GroupForm({{"CORD", Coordinates(corners)}, {"ELEM", elements.Bytes()}})}, &offsets));
+
+  ControlJobFile file = Job();
+  file.table = {PathEntry(job_, true), PathEntry(job_ + "cube.png"), PathEntry(job_ + "cube.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.width = 160;
+  options.height = 120;
+  options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
+  options.flags = 0;                 // shading level 1
+  AddRenderOptions(file.commands, options);
+  AddCamera(file.commands, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  AddLights(file.commands, {ambient});
+  AddBackground(file.commands, BackgroundFields{});
+  file.commands.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(offsets[0])).BE32(2).BE32(0);
+  Matrix4Values place = kIdentityValues;
+  place[14] = 6;
+  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  file.commands.Text("QUIT");
+  const std::string control = WriteJob(file);
+
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  if (std::system("command -v pngcheck > /dev/null") == 0)
+    EXPECT_EQ(std::system(("pngcheck -q " + job_ + "cube.png > /dev/null").c_str()), 0);
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "cube.png", &rgba, &width, &height));
+  ASSERT_EQ(width, 160);
+  ASSERT_EQ(height, 120);
+  auto pixel = [&](int x, int y) {
+    const std::size_t at = 4 * (std::size_t(y) * 160 + std::size_t(x));
+    return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+  };
+  const std::vector<int> centre = pixel(80, 60);
+  const std::vector<int> front = {colours[0].r, colours[0].g, colours[0].b, 255};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[std::size_t(k)], front[std::size_t(k)], 1) << k;
+  EXPECT_EQ(centre[3], 255);
+  EXPECT_EQ(pixel(0, 0), (std::vector<int>{0, 0, 0, 0}));
+  ExpectNothingLeft(run);
 }
 
 }  // namespace

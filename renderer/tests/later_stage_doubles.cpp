@@ -13,7 +13,6 @@
 #include "renderer/Util_Libs/UError.h"
 
 ShaderDouble gShaders;
-std::function<void(UFFileRec*)> gRenderFrame;
 int gSampledLayers = 0;
 
 // The double's shader attachment.

@@ -31,9 +31,6 @@ struct ShaderDouble {
 };
 extern ShaderDouble gShaders;
 
-// The render loop: a test looks at the frame's scene when it is rendered.
-// Called when a frame opens its output: the frame is complete then.
-extern std::function<void(UFFileRec* output)> gRenderFrame;
 
 // Samples of the background's image layers taken.
 extern int gSampledLayers;

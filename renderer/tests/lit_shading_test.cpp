@@ -129,12 +129,10 @@ TEST_F(LitShadingTest, TheBlockColumnMarksAColourWithAlpha254) {
   for (Facet* f : Facets(g)) f->color = ARGB{254, 10, 20, 30};
   gRenderScene.counters.facetTotal = g->facetCount;
   RendererPreferences().threadCount = 1;
-  void* marker = AllocateMemoryBlock(1);
-  RenderFrame(nullptr);
-  PurgeMemoryBlocks(marker);
+  const Rows rows = ShadeSamples();
   ASSERT_EQ(Error().kind, 0) << ErrorId();
   int even = 0, odd = 0;
-  for (const auto& [row, bytes] : gLoop.colourRows)
+  for (const auto& [row, bytes] : rows)
     for (std::size_t j = 0; j < bytes.size() / 4; ++j) {
       if (bytes[4 * j + 1] != 10) continue;  // not the facet
       const std::int32_t column = static_cast<std::int32_t>(j) + gRenderScene.frameWindow.firstColumn;

@@ -139,7 +139,7 @@ TEST_F(MapImagesTest, BadFrameHeadersEndTheJobNamingTheFile) {
       {"version.img", OwnImageBytes({RGBFrame(1, 1, 0)}, 4), "TRTN 9"},
       {"noframes.img", OwnImageBytes({}), "TRTN 10"},
       {"cut.img", cut, "TRTN 25"},
-      {"shortpacked.img", OwnImageBytes({shortPacked}), "BFIO 3"},
+      {"shortpacked.img", OwnImageBytes({shortPacked}), "BFIO 5"},
   };
   for (const Case& c : cases) {
     UEInitialize();

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "own_image_reader.h"
 #include "render_scene_fixture.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
@@ -20,75 +23,113 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/ShadingStage.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Source/OutputStage.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/UFileInternal.h"
 
 extern char** environ;
 
 namespace {
 
-using Rows = std::map<std::int32_t, std::vector<std::uint8_t>>;
+using Image = std::vector<std::uint32_t>;
+using Bands = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr const char* kChildOutput = "RENDER_LOOP_CHILD_OUTPUT";
 
-// Where two captures differ first: "" when they are the same.
-std::string FirstDifference(const Rows& a, const Rows& b) {
-  if (a.size() != b.size()) return "rows " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-    if (i->first != j->first) return "row " + std::to_string(i->first) + " against " + std::to_string(j->first);
-    for (std::size_t k = 0; k < std::min(i->second.size(), j->second.size()); ++k)
-      if (i->second[k] != j->second[k])
-        return "row " + std::to_string(i->first) + " byte " + std::to_string(k) + ": " + std::to_string(i->second[k]) +
-               " against " + std::to_string(j->second[k]);
-    if (i->second.size() != j->second.size()) return "row " + std::to_string(i->first) + " length";
-  }
+// Where two images differ first: "" when they are the same.
+std::string FirstDifference(const Image& a, const Image& b, std::int32_t width = 64) {
+  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k])
+      return "pixel (" + std::to_string(k % width) + ", " + std::to_string(k / width) + ")";
   return "";
+}
+
+// The bands of the frame as its status shows them: the pixel rows the third
+// pass sampled and the rows each band wrote, read from the job record every
+// time the host is given its turn.
+struct BandRecorder {
+  Bands sampled, written;
+  std::int32_t cancelAfterWritten = -1;  // cancels once that many bands are being written
+};
+BandRecorder gBands;
+
+void RecordBands() {
+  HostRecordSet32(kHRProgressWanted, 1);
+  const unsigned char* t = HostRecordField(kSRTitle1);
+  const std::string title(reinterpret_cast<const char*>(t + 1), t[0]);
+  const double height = gRenderScene.options.height;
+  auto at = [&](std::uint32_t offset) {
+    return static_cast<std::int32_t>(std::lround(std::bit_cast<float>(HostRecordGet32(offset)) * height));
+  };
+  const std::pair<std::int32_t, std::int32_t> band{at(kSRSubStart), at(kSRSubEnd)};
+  Bands* bands = title == "Sampling Pixels" ? &gBands.sampled : title == "Writing Image" ? &gBands.written : nullptr;
+  if (bands && (bands->empty() || bands->back() != band)) bands->push_back(band);
+  if (gBands.cancelAfterWritten >= 0 && static_cast<std::int32_t>(gBands.written.size()) >= gBands.cancelAfterWritten)
+    HostRecordSet32(kHRAbortRequest, 1);
 }
 
 class RenderLoopTest : public RenderSceneTest {
  protected:
-  // Renders the two quads; the colour rows the third pass was handed.
-  // With `groups` > 0 the budget leaves room for that many row groups.
-  Rows Render(std::int32_t threads, bool fullShading, double groups = 0) {
+  void SetUp() override {
+    RenderSceneTest::SetUp();
+    StatusEnable(1);
+    SetHostCallbacks(RecordBands, nullptr);
+    HostRecordSet32(kHRProgressWanted, 1);
+  }
+  void TearDown() override {
+    StatusEnable(0);
+    gBands = BandRecorder{};
+    RenderSceneTest::TearDown();
+  }
+
+  // Renders the two quads; the frame's pixels as written.  With `groups` > 0
+  // the budget leaves room for that many row groups.
+  Image Render(std::int32_t threads, bool fullShading, double groups = 0) {
     ClearScene();
     ReleaseBallast();
     gLoop = RenderLoopDouble{};
+    gBands = BandRecorder{};
     RendererPreferences().threadCount = threads;
     gRenderScene.anyShadingOption = fullShading;
     TwoQuads(false, fullShading ? 1 : 0);
-    if (groups > 0) LeaveFree(FreeForRowGroups(groups));
-    RunFrame();
+    RunFrame(groups);
     EXPECT_EQ(Error().kind, 0) << ErrorId();
-    EXPECT_EQ(gLoop.overlapMismatches, 0);
-    return gLoop.colourRows;
+    return Written();
   }
-  // RenderFrame, then its frame buffers released as the command that
-  // renders a frame releases them.
-  static void RunFrame() {
+  // RenderFrame into a file of its own, then its frame buffers released as
+  // the command that renders a frame releases them.  With `groups` > 0 the
+  // budget leaves room for that many row groups.
+  void RunFrame(double groups = 0) {
+    output_ = Scratch() + "frame" + std::to_string(++frames_) + ".img";
+    UFFileRec* file = UFMakeRecord(output_.c_str());
+    ASSERT_NE(file, nullptr);
+    if (groups > 0) LeaveFree(FreeForRowGroups(groups));
     void* marker = AllocateMemoryBlock(1);
-    RenderFrame(nullptr);
+    RenderFrame(file);
     PurgeMemoryBlocks(marker);
+    UFReleaseFile(file);
   }
+  // The pixels of the last frame rendered, 32-bit words; empty when it left no file.
+  Image Written() const {
+    if (!Exists(output_)) return {};
+    const OwnImageFile f = ReadOwnImageFile(output_);
+    EXPECT_EQ(f.frames.size(), 1u);
+    if (f.frames.empty() || !f.frames[0].whole) return {};
+    return f.frames[0].values;
+  }
+  const std::string& Output() const { return output_; }
 
-  static void WriteRows(const Rows& rows, const std::string& path) {
+  static void WriteImage(const Image& image, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
-    for (const auto& [row, bytes] : rows) {
-      const std::uint32_t n = static_cast<std::uint32_t>(bytes.size());
-      out.write(reinterpret_cast<const char*>(&row), sizeof row);
-      out.write(reinterpret_cast<const char*>(&n), sizeof n);
-      out.write(reinterpret_cast<const char*>(bytes.data()), n);
-    }
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size() * 4));
   }
-  static Rows ReadRows(const std::string& path) {
-    Rows rows;
+  static Image ReadImage(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::int32_t row;
-    std::uint32_t n;
-    while (in.read(reinterpret_cast<char*>(&row), sizeof row) && in.read(reinterpret_cast<char*>(&n), sizeof n)) {
-      std::vector<std::uint8_t> bytes(n);
-      in.read(reinterpret_cast<char*>(bytes.data()), n);
-      rows[row] = bytes;
-    }
-    return rows;
+    Image image;
+    for (std::uint32_t w; in.read(reinterpret_cast<char*>(&w), 4);) image.push_back(w);
+    return image;
   }
 
   // Runs this program's test `name` in a child process with `env` added;
@@ -115,33 +156,36 @@ class RenderLoopTest : public RenderSceneTest {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
+
+ private:
+  std::string output_;
+  int frames_ = 0;
 };
 
-TEST_F(RenderLoopTest, SlabsAndThreadsHandTheSameRowsToTheThirdPass) {
+TEST_F(RenderLoopTest, SlabsAndThreadsWriteTheSameFrame) {
   for (bool full : {false, true}) {
     SCOPED_TRACE(full ? "shaded" : "flat");
-    const Rows reference = Render(1, full);
-    ASSERT_EQ(gLoop.thirdPasses, 1);  // the whole frame in one slab
-    ASSERT_EQ(reference.size(), 200u);
-    ASSERT_EQ(gLoop.written, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 48}}));
-    std::uint64_t covered = 0;
-    for (const auto& [row, bytes] : reference)
-      for (std::size_t j = 0; j < bytes.size(); j += 4) covered += bytes[j] != 0;
-    EXPECT_GT(covered, 5000u);
+    const Image reference = Render(1, full);
+    ASSERT_EQ(gBands.sampled, (Bands{{0, 48}}));  // the whole frame in one slab
+    ASSERT_EQ(gBands.written, (Bands{{0, 48}}));
+    ASSERT_EQ(reference.size(), 64u * 48u);
+    std::size_t covered = 0;
+    for (std::uint32_t p : reference) covered += PixelBytes(p)[0] != 0;
+    EXPECT_GT(covered, 1000u);
 
     EXPECT_EQ(FirstDifference(Render(8, full), reference), "") << "eight threads";
     EXPECT_EQ(FirstDifference(Render(1, full, 3.5), reference), "") << "slabs of 3N rows";
-    EXPECT_GT(gLoop.thirdPasses, 10);
+    EXPECT_GT(gBands.sampled.size(), 10u);
     EXPECT_EQ(FirstDifference(Render(8, full, 3.5), reference), "") << "slabs of 3N rows, eight threads";
   }
 }
 
 TEST_F(RenderLoopTest, ThreadLimitBelowThreadCountCompletes) {
-  const Rows reference = Render(1, true);
-  const std::string path = Scratch() + "rows";
+  const Image reference = Render(1, true);
+  const std::string path = Scratch() + "pixels";
   ASSERT_TRUE(RunChild("RenderLoopTest.ThreadLimitChild",
                        {"OMP_THREAD_LIMIT=2", std::string(kChildOutput) + "=" + path}));
-  EXPECT_EQ(FirstDifference(ReadRows(path), reference), "");
+  EXPECT_EQ(FirstDifference(ReadImage(path), reference), "");
 }
 
 // Run by ThreadLimitBelowThreadCountCompletes in a process of its own.
@@ -149,29 +193,16 @@ TEST_F(RenderLoopTest, ThreadLimitChild) {
   const char* out = std::getenv(kChildOutput);
   if (!out) GTEST_SKIP() << "runs as a child of ThreadLimitBelowThreadCountCompletes";
   ASSERT_EQ(omp_get_thread_limit(), 2);
-  WriteRows(Render(8, true), out);
+  WriteImage(Render(8, true), out);
 }
 
-TEST_F(RenderLoopTest, SlabsOverlapByTwoPixelRowsOfSubpixelsAndTheirPixelRowsTile) {
+TEST_F(RenderLoopTest, SlabsOfThreeNRowsWriteOnePixelRowEach) {
   Render(1, false, 3.5);
-  const std::int32_t N = 4;
-  ASSERT_GT(gLoop.slabs.size(), 2u);
-  for (std::size_t k = 0; k < gLoop.slabs.size(); ++k) {
-    const auto [top, height] = gLoop.slabs[k];
-    if (k + 1 < gLoop.slabs.size()) {
-      EXPECT_EQ(height, 3 * N) << k;
-      EXPECT_EQ(top + height - gLoop.slabs[k + 1].first, 2 * N) << k;
-    }
-  }
-  EXPECT_EQ(gLoop.slabs.back().first + gLoop.slabs.back().second, gRenderScene.frameWindow.endRow);
-  ASSERT_EQ(gLoop.written.size(), gLoop.slabs.size());
-  EXPECT_EQ(gLoop.written.front().first, 0);
-  EXPECT_EQ(gLoop.written.back().second, 48);
-  for (std::size_t k = 0; k + 1 < gLoop.written.size(); ++k) {
-    EXPECT_EQ(gLoop.written[k].second, gLoop.written[k + 1].first);
-    EXPECT_LT(gLoop.written[k].first, gLoop.written[k].second);
-  }
-  EXPECT_EQ(gLoop.closes, 1);
+  ASSERT_EQ(gBands.written.size(), 48u);
+  for (std::size_t k = 0; k < 48; ++k) EXPECT_EQ(gBands.written[k], std::make_pair(std::int32_t(k), std::int32_t(k + 1)));
+  // The third pass sampled the same bands (those with facets poll the host).
+  ASSERT_GT(gBands.sampled.size(), 20u);
+  for (const auto& band : gBands.sampled) EXPECT_EQ(band.second - band.first, 1);
 }
 
 TEST_F(RenderLoopTest, SlabHeightIsWholePixelRowsAndNotBelowTheMinimum) {
@@ -182,7 +213,7 @@ TEST_F(RenderLoopTest, SlabHeightIsWholePixelRowsAndNotBelowTheMinimum) {
   for (const Case c : {Case{7.5, false}, Case{3.2, false}, Case{2.5, true}}) {
     SCOPED_TRACE(c.groups);
     UEInitialize();
-    LeaveFree(FreeForRowGroups(c.groups));
+    LeaveFree(FreeForRowGroups(c.groups, false));
     void* marker = AllocateMemoryBlock(1);
     ShadeContext ctx{};
     AllocateBuffers(ctx);
@@ -200,89 +231,99 @@ TEST_F(RenderLoopTest, SlabHeightIsWholePixelRowsAndNotBelowTheMinimum) {
 TEST_F(RenderLoopTest, OneBitFrameNeedsTwoRows) {
   Frame(64, 48, 1, false, 0);
   TwoQuads();
-  LeaveFree(FreeForRowGroups(1.5));
-  RunFrame();
+  RunFrame(1.5);
   EXPECT_EQ(ErrorId(), "RLOP 7");
-  EXPECT_EQ(gLoop.thirdPasses, 0);
-  EXPECT_EQ(gLoop.closes, 1);
+  EXPECT_EQ(gLoop.monoConversions, 0);
+  // The output was opened and closed again: the failed frame left no file.
+  EXPECT_FALSE(Exists(Output()));
 }
 
 TEST_F(RenderLoopTest, OneBitFrameStepsOneRowLessThanItsSlab) {
   Frame(64, 48, 1, false, 0);
   TwoQuads();
-  LeaveFree(FreeForRowGroups(2.5));
-  RunFrame();
+  RunFrame(2.5);
   EXPECT_EQ(Error().kind, 0) << ErrorId();
-  ASSERT_EQ(gLoop.written.size(), 48u);
-  for (std::size_t k = 0; k < 48; ++k) EXPECT_EQ(gLoop.written[k], std::make_pair(std::int32_t(k), std::int32_t(k + 1)));
-}
-
-std::int32_t gCancelAfter = -1;
-void CancellingHost() {
-  if (gCancelAfter >= 0 && static_cast<std::int32_t>(gLoop.written.size()) >= gCancelAfter)
-    HostRecordSet32(kHRAbortRequest, 1);
+  EXPECT_EQ(gLoop.monoConversions, 48);
+  ASSERT_EQ(gBands.written.size(), 48u);
+  for (std::size_t k = 0; k < 48; ++k) EXPECT_EQ(gBands.written[k], std::make_pair(std::int32_t(k), std::int32_t(k + 1)));
+  const OwnImageFile f = ReadOwnImageFile(Output());
+  ASSERT_EQ(f.frames.size(), 1u);
+  EXPECT_TRUE(f.frames[0].whole);
+  EXPECT_EQ(f.frames[0].bits, 1);
 }
 
 TEST_F(RenderLoopTest, CancelAfterTheFirstSlabEndsTheLoopAndClosesTheOutput) {
   TwoQuads();
-  LeaveFree(FreeForRowGroups(3.5));
-  HostRecordSet32(kHRProgressWanted, 1);
-  SetHostCallbacks(CancellingHost, nullptr);
-  gCancelAfter = 1;
-  RunFrame();
-  gCancelAfter = -1;
+  gBands.cancelAfterWritten = 1;
+  RunFrame(3.5);
   EXPECT_TRUE(UEAborted());
-  EXPECT_EQ(gLoop.thirdPasses, 1);
-  EXPECT_EQ(gLoop.written.size(), 1u);
-  EXPECT_EQ(gLoop.opens, 1);
-  EXPECT_EQ(gLoop.closes, 1);
+  EXPECT_EQ(gBands.written, (Bands{{0, 1}}));
+  // The output was closed: the cancelled frame left no file.
+  EXPECT_FALSE(Exists(Output()));
 }
 
 // With one layer only the front quad shows where the two overlap; the second
 // layer composites the quad behind it there.
 TEST_F(RenderLoopTest, TransparencyLayersStopAtTheLimit) {
-  Rows rows[2];
+  Image images[2];
   for (std::uint32_t limit : {1u, 2u}) {
     SCOPED_TRACE(limit);
     ClearScene();
-    gLoop = RenderLoopDouble{};
     gRenderScene.LayeredTransparency = true;
     gRenderScene.MaxTransparencyLayers = limit;
     gRenderScene.anyShadingOption = true;
     TwoQuads(true, 1);
     RunFrame();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
-    rows[limit - 1] = gLoop.colourRows;
+    images[limit - 1] = Written();
+    ASSERT_EQ(images[limit - 1].size(), 64u * 48u);
   }
-  ASSERT_EQ(rows[0].size(), rows[1].size());
   std::uint32_t covered = 0, changed = 0;
-  for (const auto& [row, bytes] : rows[0]) {
-    const std::vector<std::uint8_t>& second = rows[1][row];
-    for (std::size_t j = 0; j < bytes.size(); j += 4) {
-      covered += bytes[j] != 0;
-      changed += std::memcmp(&bytes[j], &second[j], 4) != 0;
-    }
+  for (std::size_t k = 0; k < images[0].size(); ++k) {
+    covered += PixelBytes(images[0][k])[0] != 0;
+    changed += images[0][k] != images[1][k];
   }
-  EXPECT_GT(covered, 5000u);
-  EXPECT_GT(changed, 500u);
+  EXPECT_GT(covered, 1000u);
+  EXPECT_GT(changed, 100u);
   EXPECT_LT(changed, covered);
 }
 
-TEST_F(RenderLoopTest, FlatColoursGoIntoTheColourRows) {
+TEST_F(RenderLoopTest, FlatColoursReachTheFrame) {
+  const std::uint32_t upright = PixelWord(255, 200, 40, 10), tilted = PixelWord(255, 20, 180, 90);
   for (std::int32_t N : {1, 4}) {
     SCOPED_TRACE(N);
     ClearScene();
     gLoop = RenderLoopDouble{};
     Frame(64, 48, N);
     TwoQuads();
-    gLoop.checkFlat = true;
     RunFrame();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
-    EXPECT_FALSE(UEAborted());
-    EXPECT_EQ(gLoop.opens, 1);
-    EXPECT_EQ(gLoop.thirdPasses, 1);
-    EXPECT_EQ(gLoop.flatMismatches, 0);
+    const Image image = Written();
+    ASSERT_EQ(image.size(), 64u * 48u);
+    std::size_t exact[2] = {0, 0};
+    for (std::uint32_t p : image) {
+      exact[0] += p == upright;
+      exact[1] += p == tilted;
+      const std::vector<std::uint8_t> b = PixelBytes(p);
+      if (N == 1) {
+        EXPECT_TRUE(p == 0 || p == upright || p == tilted);
+      } else if (b[0] != 0) {
+        // Edges mix the two colours, and alpha only with the empty background.
+        EXPECT_TRUE(b[1] >= 20 && b[1] <= 200 && b[2] >= 40 && b[2] <= 180 && b[3] >= 10 && b[3] <= 90);
+      }
+    }
+    EXPECT_GT(exact[0], 200u);
+    EXPECT_GT(exact[1], 200u);
   }
+}
+
+TEST_F(RenderLoopTest, OddFrameSizesKeepTheirLastRowAndColumn) {
+  Frame(63, 47, 4);
+  TwoQuads();
+  RunFrame(3.5);
+  EXPECT_EQ(Error().kind, 0) << ErrorId();
+  EXPECT_EQ(Written().size(), 63u * 47u);
+  EXPECT_EQ(gBands.written.back().second, 47);
 }
 
 TEST_F(RenderLoopTest, BandsCoverTheSlabAndEndOnWholePixelRows) {

@@ -3,7 +3,9 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/BufferedFile.h"
 
 namespace {
 
@@ -36,7 +38,6 @@ void RenderSceneTest::ReleaseBallast() {
 void RenderSceneTest::ClearScene() {
   while (gRenderScene.firstGroup) DeleteGroup(gRenderScene.firstGroup);
   gRenderScene.counters = FrameCounters{};
-  gLoop.facets.clear();
 }
 
 void RenderSceneTest::Frame(std::int32_t W, std::int32_t H, std::int32_t N, bool antialias, std::uint32_t kind) {
@@ -47,7 +48,7 @@ void RenderSceneTest::Frame(std::int32_t W, std::int32_t H, std::int32_t N, bool
   s.antialiasing = antialias;
   s.RenderKind = kind;
   if (antialias && N > 1) {
-    s.frameWindow = {-(N + N * (H / 2)), -(N + N * (W / 2)), N + N * (H / 2), N + N * (W / 2)};
+    s.frameWindow = {-(N + N * (H / 2)), -(N + N * (W / 2)), N + N * (H - H / 2), N + N * (W - W / 2)};
   } else if (kind == 0) {
     s.frameWindow = {-(H / 2), -(W / 2), H - H / 2 + 1, W - W / 2 + 1};
   } else {
@@ -77,10 +78,7 @@ std::vector<GroupRec*> RenderSceneTest::TwoQuads(bool transparent, std::int32_t 
     if (grid > 0) g->samplingGrid = grid;
     AddQuad(g, corners);
     RunStages(g);
-    for (Facet* f : Facets(g)) {
-      f->color = colours[n];
-      gLoop.facets.insert(f);
-    }
+    for (Facet* f : Facets(g)) f->color = colours[n];
     gRenderScene.counters.facetTotal += g->facetCount;
     groups.push_back(g);
     ++n;
@@ -98,12 +96,17 @@ void RenderSceneTest::LeaveFree(std::uint64_t bytes) {
   ASSERT_NE(ballast_, nullptr);
 }
 
-std::uint64_t RenderSceneTest::FreeForRowGroups(double groups) {
+std::uint64_t RenderSceneTest::FreeForRowGroups(double groups, bool outputOpen) {
   const RenderScene& s = gRenderScene;
   const std::uint64_t W = std::uint64_t(s.frameWindow.endColumn - s.frameWindow.firstColumn);
   const std::uint64_t H = std::uint64_t(s.frameWindow.endRow - s.frameWindow.firstRow);
   const std::uint64_t N = SubpixelsPerPixel();
-  const std::uint64_t fixed = GetAllocationSize(SampleMaskBytes()) + 2 * GetAllocationSize(H * 8);
+  // A frame opens its output before it allocates its buffers: the stream
+  // and the path of the file it writes beside the output (well within 256
+  // bytes in the scratch folder).
+  const std::uint64_t output = GetAllocationSize(kOutStreamBlockSize) + GetAllocationSize(256);
+  const std::uint64_t fixed =
+      GetAllocationSize(SampleMaskBytes()) + 2 * GetAllocationSize(H * 8) + (outputOpen ? output : 0);
   const double group = double(N) * double(GetAllocationSize(W * 8) + GetAllocationSize(W * 4));
   return kMinimumReserve + fixed + static_cast<std::uint64_t>(groups * group);
 }
@@ -126,4 +129,25 @@ void RenderSceneTest::ThreadStorage(std::int32_t threads, std::int32_t slots, st
   b.maxLayers = layers;
   b.slotRows = slotRows_.data();
   b.sampleRows = sampleRows_.data();
+}
+
+RenderSceneTest::Rows RenderSceneTest::ShadeSamples() {
+  const RenderScene& s = gRenderScene;
+  const FrameWindow& w = s.frameWindow;
+  Rows rows;
+  void* marker = AllocateMemoryBlock(1);
+  ShadeContext ctx{};
+  AllocateBuffers(ctx);
+  EXPECT_EQ(ctx.SlabRowCount, static_cast<std::uint32_t>(w.endRow - w.firstRow)) << "the frame is one slab";
+  if (!UEAborted()) {
+    SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.endRow);
+    SetLRect(&ctx.PixelRect, 0, 0, s.options.width, s.options.height);
+    ctx.vars.slabRect = ctx.SubpixelRect;
+    ShadeProcess(ctx);
+    const std::size_t bytes = std::size_t(w.endColumn - w.firstColumn) * 4;
+    for (std::int32_t i = 0; i < w.endRow - w.firstRow; ++i)
+      rows[w.firstRow + i] = std::vector<std::uint8_t>(ctx.ColorRows[i], ctx.ColorRows[i] + bytes);
+  }
+  PurgeMemoryBlocks(marker);
+  return rows;
 }

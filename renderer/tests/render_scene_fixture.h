@@ -4,6 +4,7 @@
 // camera of focal 400, the frame's subpixel window made as the frame set-up
 // makes it, and budget helpers that leave a chosen amount free.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "geometry_fixture.h"
@@ -12,6 +13,9 @@
 
 class RenderSceneTest : public GeometryTest {
  protected:
+  // Subpixel colour rows by frame row, each the frame window's width in words.
+  using Rows = std::map<std::int32_t, std::vector<std::uint8_t>>;
+
   void SetUp() override;
   void TearDown() override;
 
@@ -29,11 +33,14 @@ class RenderSceneTest : public GeometryTest {
   static void ClearScene();
   // Free memory at the slab allocation that makes room for `groups` groups of
   // N rows (whole groups counted; a half adds margin) after the frame's
-  // fixed blocks.
-  static std::uint64_t FreeForRowGroups(double groups);
+  // fixed blocks (and its output stream, opened before them when rendering).
+  static std::uint64_t FreeForRowGroups(double groups, bool outputOpen = true);
   // The per-thread stepper arrays and neighbour row caches of the frame, as
   // the frame set-up makes them.
   void ThreadStorage(std::int32_t threads, std::int32_t slots = 40, std::int32_t layers = 4);
+  // The frame shaded as one slab, its subpixel colour rows as the third pass
+  // would take them; the frame's buffers are released again.
+  static Rows ShadeSamples();
 
  private:
   void* ballast_ = nullptr;

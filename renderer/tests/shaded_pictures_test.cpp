@@ -1,6 +1,6 @@
 // Whole frames through the shading pass: a lit sphere, a transparent quad
 // over an opaque one and a flat-shaded cube, each the same on one thread and
-// on eight.  The subpixel colour rows are taken where the third pass gets them.
+// on eight.  The subpixel colour rows are taken as the third pass gets them.
 #include <png.h>
 
 #include <cmath>
@@ -18,12 +18,7 @@
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/UMemory.h"
 
-// The PNG writer of the output stage, when it is built.
-LATER_STAGE void CloseOutputPng(UFFileRec* output);
-
 namespace {
-
-using Rows = std::map<std::int32_t, std::vector<std::uint8_t>>;
 
 std::uint32_t Word(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
   const std::uint8_t bytes[4] = {a, b, c, d};
@@ -44,16 +39,13 @@ class ShadedPicturesTest : public RenderSceneTest {
   }
   // The frame's subpixel colour rows on `threads` threads.
   Rows Render(std::int32_t threads) {
-    gLoop = RenderLoopDouble{};
     RendererPreferences().threadCount = threads;
     std::uint32_t facets = 0;
     for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) facets += g->facetCount;
     gRenderScene.counters.facetTotal = facets;
-    void* marker = AllocateMemoryBlock(1);
-    RenderFrame(nullptr);
-    PurgeMemoryBlocks(marker);
+    const Rows rows = ShadeSamples();
     EXPECT_EQ(Error().kind, 0) << ErrorId();
-    return gLoop.colourRows;
+    return rows;
   }
   // One picture on one thread and on eight: the same bytes.
   Rows RenderBoth() {
@@ -259,7 +251,6 @@ TEST_F(ShadedPicturesTest, AFlatCubeUnderAmbientLightShowsEachFacesColour) {
 
 // The same pictures through the PNG output.
 TEST_F(ShadedPicturesTest, ThePngOutputShowsTheSphere) {
-  if (!StageReady(CloseOutputPng)) GTEST_SKIP() << "the PNG output stage (third pass and PNG writer) is not built yet";
   const double centre[3] = {0, 0, 20};
   Sphere(centre, 3, 24);
   LightAtTheEye();
@@ -269,6 +260,7 @@ TEST_F(ShadedPicturesTest, ThePngOutputShowsTheSphere) {
   UFGetNameFile(nullptr, path.c_str(), &output);
   ASSERT_NE(output, nullptr);
   RendererPreferences().threadCount = 8;
+  gRenderScene.counters.facetTotal = gRenderScene.firstGroup->facetCount;
   RenderFrame(output);
   UFReleaseFile(output);
   png_image image{};

@@ -1,6 +1,5 @@
 // Doubles of render stages built later, for the map loading tests: the
-// run-length pixel readers of the own format, the readers of other picture
-// formats (a small raw test format behind each format's name) and the
+// readers of other picture formats (a small raw test format behind each format's name) and the
 // environment-map conversion entry.
 #include "stage_doubles.h"
 
@@ -14,40 +13,13 @@
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/HDRI/HDRImport.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
-#include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/RunLength.h"
 #include "renderer/Util_Libs/UFile.h"
 
 StageDoubleCounts gStageDoubles;
 
 namespace {
 
-BufferedInFile* In(UFFileRec* file) { return static_cast<BufferedInFile*>(file->stream); }
-
-// One value of own-convention data (raw while the count is kRawPixelData).
-template <class Read>
-std::uint32_t Next(UFFileRec* file, Read read) {
-  BufferedInFile* s = In(file);
-  if (s->packetCount == kRawPixelData) return read();
-  if (s->packetCount < 1) {
-    s->packetCount = ReadByte(file) + 1;
-    if (s->packetCount <= 128) s->heldValue = read();
-  }
-  if (s->packetCount <= 128) {
-    --s->packetCount;
-    return s->heldValue;
-  }
-  const std::uint32_t v = read();
-  if (--s->packetCount == 128) s->packetCount = 0;
-  return v;
-}
-
-std::uint32_t Pixel(const unsigned char b[4]) {
-  std::uint32_t v;
-  std::memcpy(&v, b, 4);
-  return v;
-}
 
 // The raw test picture: "TIMG", width, height, depth code, then rows of
 // pixels exactly as the reader delivers them.
@@ -93,39 +65,6 @@ void SetRect(LRect* r, const TestImage& image) {
 }
 
 }  // namespace
-
-std::uint32_t RLRead8Bit(UFFileRec* file) {
-  return Next(file, [&] { return std::uint32_t(ReadByte(file)); });
-}
-std::uint32_t RLRead16Bit(UFFileRec* file) {
-  return Next(file, [&] { return std::uint32_t(ReadUnsigned(file)); });
-}
-std::uint32_t RLReadRGB(UFFileRec* file) {
-  return Next(file, [&] {
-    unsigned char p[4] = {255, 0, 0, 0};
-    ReadBlock(file, p + 1, 3);
-    return Pixel(p);
-  });
-}
-std::uint32_t RLReadARGB(UFFileRec* file) {
-  return Next(file, [&] {
-    unsigned char p[4];
-    ReadBlock(file, p, 4);
-    return Pixel(p);
-  });
-}
-void RLSkip8Bit(UFFileRec* file, std::uint32_t n) {
-  while (n--) RLRead8Bit(file);
-}
-void RLSkip16Bit(UFFileRec* file, std::uint32_t n) {
-  while (n--) RLRead16Bit(file);
-}
-void RLSkipRGB(UFFileRec* file, std::uint32_t n) {
-  while (n--) RLReadRGB(file);
-}
-void RLSkipARGB(UFFileRec* file, std::uint32_t n) {
-  while (n--) RLReadARGB(file);
-}
 
 bool ImportJPEGInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {
   if (!Load(file, ".jpg", &gOpenJPEG)) return false;

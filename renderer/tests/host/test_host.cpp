@@ -4,7 +4,12 @@
 // 'ENDR' and logs every command and the job record's outcome.
 //
 //   Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE]
-//          [--error-on SUBCODE] [--preview]
+//          [--error-on SUBCODE] [--preview] [--progress]
+//          [--kill-in-frame N --kill-after-rows R]
+//
+// --progress asks for progress all the time, as a front end showing the job
+// does; --kill-in-frame kills the host at the R-th progress request made
+// while a band of frame N is being written.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +31,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/SharedWords.h"
+#include "renderer/Source/StatusReport.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/BridgeSemaphore.h"
 #include "renderer/process/HostLink.h"
@@ -45,6 +52,9 @@ struct Options {
   Atlas::FourCC killOn = 0;
   Atlas::FourCC errorOn = 0;
   bool preview = false;
+  bool progress = false;
+  int killInFrame = 0;
+  int killAfterRows = 0;
 };
 
 FILE* gLog = stdout;
@@ -69,8 +79,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--preview") {
-      o->preview = true;
+    if (a == "--preview" || a == "--progress") {
+      (a == "--preview" ? o->preview : o->progress) = true;
       continue;
     }
     if (!v) return false;
@@ -80,6 +90,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (a == "--abort-on-task") o->abortOnTask = std::atoi(v);
     else if (a == "--kill-on") o->killOn = Code(v);
     else if (a == "--error-on") o->errorOn = Code(v);
+    else if (a == "--kill-in-frame") o->killInFrame = std::atoi(v);
+    else if (a == "--kill-after-rows") o->killAfterRows = std::atoi(v);
     else return false;
   }
   return true;
@@ -108,6 +120,8 @@ class Host {
   bool Serve(Atlas::FourCC command, std::int32_t* result);
   std::int32_t QuickTime();
   void Move();
+  // Whether the renderer is writing the frame numbered `frame` (its status).
+  bool WritingFrame(int frame);
   void LogRecord();
   void RemoveNames();
 
@@ -121,6 +135,7 @@ class Host {
   pid_t clientId_ = 0;
   int clientStatus_ = -1;
   int tasks_ = 0;
+  int writingTasks_ = 0;
   std::vector<unsigned char> preview_;
 };
 
@@ -149,6 +164,7 @@ void Host::FillRecord() {
     Atlas::StoreLE32(r + kHRPreviewPixels, kPreviewHandle);
   }
   Atlas::StoreLE32(r + kHRPreviewRowBytes, kPreviewWidth * 4);
+  Atlas::StoreLE32(r + kHRProgressWanted, options_.progress ? 1 : 0);
   Atlas::StoreLE32(r + kHRThreadCount, 1);
   std::snprintf(reinterpret_cast<char*>(r + kHRControlPath), kHRPathCapacity, "%s", options_.control.c_str());
   std::snprintf(reinterpret_cast<char*>(r + kHRHostPath), kHRPathCapacity, "%sRadeda", folder_.c_str());
@@ -221,6 +237,15 @@ void Host::Move() {
   Log("MOVE %llu %llu", static_cast<unsigned long long>(destination), static_cast<unsigned long long>(count));
 }
 
+bool Host::WritingFrame(int frame) {
+  const unsigned char* title = Record() + kSRTitle1;
+  const std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
+  // A writer's status runs from 0 to 1 over its band; a finished one stays at 1.
+  const float done = std::bit_cast<float>(Atlas::LoadLE32(Record() + kSRLevel1));
+  return static_cast<int>(Atlas::LoadLE32(Record() + kSRCurrentFrame)) == frame && text == "Writing Image" &&
+         done < 1.0f;
+}
+
 bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
   Log("CMD %s", Atlas::FourCCText(command).c_str());
   if (options_.killOn == command) raise(SIGKILL);
@@ -233,7 +258,12 @@ bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
     case kCmdText: Log("RETR %.*s", 1024, reinterpret_cast<const char*>(Command())); break;
     case kCmdTask:
       if (++tasks_ == options_.abortOnTask) Atlas::StoreLE32(Record() + kHRAbortRequest, 1);
-      Atlas::StoreLE32(Record() + kHRProgressWanted, 0);
+      if (options_.killInFrame > 0 && WritingFrame(options_.killInFrame) &&
+          ++writingTasks_ == options_.killAfterRows) {
+        Log("killed writing frame %d", options_.killInFrame);
+        raise(SIGKILL);
+      }
+      Atlas::StoreLE32(Record() + kHRProgressWanted, options_.progress ? 1 : 0);
       break;
     case kCmdEnd: {
       const std::int32_t cameraResult = static_cast<std::int32_t>(Atlas::LoadLE32(Command()));
@@ -332,7 +362,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE] "
-                         "[--error-on SUBCODE] [--preview]\n");
+                         "[--error-on SUBCODE] [--preview] [--progress] [--kill-in-frame N --kill-after-rows R]\n");
     return 2;
   }
   if (!options.log.empty()) {

@@ -1,0 +1,17 @@
+#pragma once
+// Small services of the frame output: flattening a row over the background,
+// handing finished rows to the host's preview, and the host's movie and
+// picture compression of a finished frame (CompressFrame, OutputStage.h).
+#include <cstdint>
+
+struct LRect;
+
+// Flattens a row of pixels (bytes alpha, red, green, blue) over the colour
+// word in place: opaque pixels stay, empty ones become the colour, others
+// are mixed by their alpha and made opaque.  A run of equal pixels is
+// blended once.  Returns the last partly transparent input word blended.
+std::uint32_t StripAlpha(unsigned char* row, std::uint32_t colour, std::int32_t count);
+
+// Hands the band's finished rows to the host's preview.
+void WriteThumbnail(unsigned char* const* rows, const LRect* band);
+

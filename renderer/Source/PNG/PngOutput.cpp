@@ -1,0 +1,108 @@
+// PNG output through libpng.  libpng reports errors through PngError, which
+// records the error and long-jumps back to the setjmp of the function that
+// called into the library; such a function holds no object with a
+// destructor, and the structures are destroyed when the file is closed.
+#include <png.h>
+
+#include <csetjmp>
+
+#include "base/fourcc.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameOutput.h"
+#include "renderer/Source/PNG/ImageFileOutput.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/PString.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/ValueHelpers.h"
+
+namespace {
+
+constexpr ModuleTag kPngTag = Atlas::MakeFourCC("PNG ");
+constexpr const char* kWriteError = "File write error";
+
+// The one PNG file being written.
+png_structp gPng = nullptr;
+png_infop gInfo = nullptr;
+
+void ReportPng(const char* message) {
+  UECustomError(kPngTag, -1, PS(message && *message ? message : kWriteError), nullptr);
+}
+
+void PngError(png_structp png, png_const_charp message) {
+  ReportPng(message);
+  png_longjmp(png, 1);
+}
+
+void PngWrite(png_structp png, png_bytep data, std::size_t length) {
+  auto* file = static_cast<UFFileRec*>(png_get_io_ptr(png));
+  WriteBlock(file, data, length);
+  // A failed write (or a cancel) stops libpng at once.
+  if (UEAborted()) png_error(png, kWriteError);
+}
+
+void PngFlush(png_structp png) { UFFlush(static_cast<UFFileRec*>(png_get_io_ptr(png))); }
+
+png_voidp PngAlloc(png_structp, png_alloc_size_t size) { return AllocateMemoryBlock(size); }
+
+void PngFree(png_structp, png_voidp block) { ReleaseMemoryBlock(block); }
+
+void DestroyPng() {
+  if (gPng) png_destroy_write_struct(&gPng, gInfo ? &gInfo : nullptr);
+  gPng = nullptr;
+  gInfo = nullptr;
+}
+
+bool StartPng(png_uint_32 width, png_uint_32 height, int colourType) {
+  if (setjmp(png_jmpbuf(gPng))) return false;
+  png_set_IHDR(gPng, gInfo, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(gPng, gInfo);
+  return true;
+}
+
+bool PngRow(void*, const unsigned char* bytes) {
+  if (setjmp(png_jmpbuf(gPng))) return false;
+  png_write_row(gPng, bytes);
+  return true;
+}
+
+bool EndPng() {
+  if (setjmp(png_jmpbuf(gPng))) return false;
+  png_write_end(gPng, nullptr);
+  return true;
+}
+
+}  // namespace
+
+int OpenOutputPng(UFFileRec* file) {
+  DestroyPng();
+  if (SecondFieldPass()) OpenInFile(gJob.fieldFile);
+  if (!CreateOutFile(file, Atlas::MakeFourCC("TWAR"), Atlas::MakeFourCC("PNGf")) || UEAborted()) return 0;
+  gPng = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, nullptr, nullptr, PngAlloc, PngFree);
+  if (gPng) gInfo = png_create_info_struct(gPng);
+  const std::int32_t depth = OutputDepth();
+  if (!gPng || !gInfo || (depth != 24 && depth != 32)) {
+    DestroyPng();
+    ReportPng(kWriteError);
+    return 0;
+  }
+  png_set_write_fn(gPng, file, PngWrite, PngFlush);
+  const FrameOptions& o = gRenderScene.options;
+  if (!StartPng(static_cast<png_uint_32>(o.width), static_cast<png_uint_32>(o.height),
+                depth == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB))
+    return 0;
+  return UEAborted() ? 0 : 1;
+}
+
+bool WritePng(unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
+  if (!gPng || UEAborted()) return false;
+  return WriteFileRows(rows, *band, hasContent, showProgress, FileRowOrder::kRGB, PngRow, nullptr);
+}
+
+void CloseOutputPng(UFFileRec* file) {
+  if (gPng && !UEAborted()) EndPng();
+  DestroyPng();
+  FinishFrameFile(file);
+}

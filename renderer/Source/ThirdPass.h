@@ -1,0 +1,36 @@
+#pragma once
+// The third pass: the samples a shaded slab holds become its output pixels,
+// in place in the slab's rows.  An antialiased band of H pixel rows and W
+// columns at N samples per pixel edge holds N(H + 2) rows of N(W + 2)
+// samples (a border of one pixel on every side); the reductions below bring
+// them to 2(H + 2) half-resolution rows of 2W + 4 samples, and the pixel
+// filters to H rows of W pixels at the start of the colour rows.
+#include <cstdint>
+
+#include "renderer/Source/LaterStage.h"
+
+struct ShadeContext;
+
+// Z-buffer and one-bit frames take their own roads (built later).
+LATER_STAGE void ConvertZBufferPixels(ShadeContext* ctx);
+LATER_STAGE void ConvertMonoPixels(ShadeContext* ctx);
+
+// Whether the frame's third pass has what it needs; reports 'CTRL' 51 when not.
+bool ThirdPassReady();
+
+// The band's pixel rows and columns that its sample rows can hold.
+std::int32_t BandPixelRows(const ShadeContext& ctx);
+std::int32_t BandPixelColumns(const ShadeContext& ctx);
+// The host poll of the third pass's loops: the status bar moved to `done`
+// when the host asks for it, then the host's turn.
+void ThirdPassPoll(const ShadeContext& ctx, std::uint32_t done);
+
+// One output sample from two samples of each of two rows (output j reads 2j
+// and 2j + 1), and from four samples of each of four rows (output j reads 4j
+// to 4j + 3).  The linear-light forms go through the frame's gamma tables and
+// draw dither from `state`.  Rows may be the output row itself.
+void ReduceBy2Pixels(const unsigned char* a, const unsigned char* b, unsigned char* out, std::int32_t count);
+void ReduceBy4Pixels(unsigned char* const* in, unsigned char* out, std::int32_t count);
+void ReduceBy2GammaPixels(const unsigned char* a, const unsigned char* b, unsigned char* out, std::int32_t count,
+                          std::uint32_t& state);
+void ReduceBy4GammaPixels(unsigned char* const* in, unsigned char* out, std::int32_t count, std::uint32_t& state);

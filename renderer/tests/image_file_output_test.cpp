@@ -1,0 +1,220 @@
+// PNG and TGA frames: pixels at depths 24 and 32, what pngcheck and
+// ImageMagick make of the files, failures inside libpng and of the stream,
+// and rows read back from "Field.temp".
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "output_fixture.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/UMemory.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t P(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) { return PixelWord(a, r, g, b); }
+
+class ImageFileOutputTest : public FrameOutputTest {
+ protected:
+  std::string Path(const char* name) { return Scratch() + name; }
+  // The files in the scratch folder besides the home folder.
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Scratch()))
+      if (e.path().filename() != "home") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// A 64 x 48 band at 4 samples per pixel edge, soft filter: an opaque red
+// disc on empty samples, through the third pass.
+Picture RedDisc() {
+  const std::int32_t W = 64, H = 48, N = 4;
+  RenderScene& s = gRenderScene;
+  s.SubsampleCount = N;
+  s.antialiasing = true;
+  s.options.antialiasFilter = 0;
+  const std::int32_t rows = N * (H + 2), width = N * (W + 2);
+  std::vector<std::vector<std::uint32_t>> samples(std::size_t(rows), std::vector<std::uint32_t>(std::size_t(width), 0));
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const double dx = (x + 0.5) / N - 1 - W / 2.0, dy = (y + 0.5) / N - 1 - H / 2.0;
+      if (dx * dx + dy * dy < 15.0 * 15.0) samples[std::size_t(y)][std::size_t(x)] = P(255, 255, 0, 0);
+    }
+  std::vector<unsigned char*> table;
+  for (auto& r : samples) table.push_back(reinterpret_cast<unsigned char*>(r.data()));
+  ShadeContext ctx{};
+  SetLRect(&ctx.SubpixelRect, 0, 0, width, rows);
+  SetLRect(&ctx.PixelRect, 0, 0, W, H);
+  ctx.ColorRows = ctx.FacetRows = ctx.FrontFacetRows = ctx.TransmissionRows = table.data();
+  ctx.HasFacets = true;
+  ThirdPass(&ctx, nullptr);
+  Picture p(W, H);
+  for (std::int32_t y = 0; y < H; ++y) std::memcpy(&p.At(0, y), table[std::size_t(y)], std::size_t(W) * 4);
+  return p;
+}
+
+TEST_F(ImageFileOutputTest, ARedDiscAsPngAndTga) {
+  const Picture disc = RedDisc();
+  ASSERT_EQ(disc.pixels[0], 0u);
+  SetBackground(10, 20, 30);
+  SetFrame(64, 48, 32, Format::kPng);
+  ASSERT_TRUE(WriteFrame(Path("disc32.png"), disc, 16));
+  SetFrame(64, 48, 24, Format::kPng);
+  ASSERT_TRUE(WriteFrame(Path("disc24.png"), disc, 16));
+  SetFrame(64, 48, 32, Format::kTga);
+  ASSERT_TRUE(WriteFrame(Path("disc32.tga"), disc, 16));
+
+  Picture png = ReadPng(Path("disc32.png"));
+  ASSERT_EQ(png.width, 64);
+  EXPECT_EQ(PixelBytes(png.At(0, 0)), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(PixelBytes(png.At(32, 24)), (Bytes{255, 255, 0, 0}));
+  EXPECT_EQ(png.pixels, disc.pixels);  // alpha and colour as rendered
+  Picture flat = ReadPng(Path("disc24.png"));
+  ASSERT_EQ(flat.width, 64);
+  EXPECT_EQ(PixelBytes(flat.At(0, 0)), (Bytes{255, 10, 20, 30}));
+  EXPECT_EQ(PixelBytes(flat.At(32, 24)), (Bytes{255, 255, 0, 0}));
+  EXPECT_EQ(ReadTga(Path("disc32.tga")).pixels, disc.pixels);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"disc24.png", "disc32.png", "disc32.tga"}));
+
+  if (!HaveTool("compare")) GTEST_SKIP() << "ImageMagick's compare is not installed";
+  int status = 0;
+  const std::string ae = Run("compare -metric AE " + Path("disc32.png") + " " + Path("disc32.tga") + " null:", &status);
+  EXPECT_EQ(ae, "0") << ae;
+}
+
+TEST_F(ImageFileOutputTest, PngcheckAcceptsEveryPng) {
+  if (!HaveTool("pngcheck")) GTEST_SKIP() << "pngcheck is not installed";
+  const Picture disc = RedDisc();
+  for (std::int32_t bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    SetFrame(64, 48, bits, Format::kPng);
+    const std::string path = Path(bits == 24 ? "rgb.png" : "rgba.png");
+    ASSERT_TRUE(WriteFrame(path, disc, 5));
+    int status = -1;
+    const std::string out = Run("pngcheck -v " + path, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(bits == 24 ? "24-bit RGB, non-interlaced" : "32-bit RGB+alpha, non-interlaced"), std::string::npos)
+        << out;
+    std::vector<std::string> chunks;
+    for (std::size_t at = 0; (at = out.find("chunk ", at)) != std::string::npos; at += 6)
+      chunks.push_back(out.substr(at + 6, 4));
+    chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+    EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"})) << out;
+  }
+}
+
+TEST_F(ImageFileOutputTest, TgaHeaders) {
+  struct Case {
+    std::int32_t width, height, bits;
+    Bytes header;  // bytes 12 to 17
+    std::size_t size;
+  } cases[] = {
+      {640, 480, 32, {0x80, 0x02, 0xE0, 0x01, 32, 0x28}, 18 + 640 * 480 * 4},
+      {3, 2, 24, {3, 0, 2, 0, 24, 0x20}, 18 + 3 * 2 * 3},
+      // Rows of 3 bytes a pixel at every depth but 32: the header says 24.
+      {3, 2, 16, {3, 0, 2, 0, 24, 0x20}, 18 + 3 * 2 * 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    SetFrame(c.width, c.height, c.bits, Format::kTga);
+    const std::string path = Path("frame.tga");
+    ASSERT_TRUE(WriteFrame(path, Picture(c.width, c.height, P(255, 1, 2, 3)), 100));
+    const Bytes b = ReadBytes(path);
+    ASSERT_EQ(b.size(), c.size);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 12), (Bytes{0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(b.begin() + 12, b.begin() + 18), c.header);
+    EXPECT_EQ(Bytes(b.begin() + 18, b.begin() + 21), (Bytes{3, 2, 1}));  // blue, green, red
+  }
+}
+
+TEST_F(ImageFileOutputTest, PngAtDepth16FailsAndLeavesNoFile) {
+  SetFrame(4, 2, 16, Format::kPng);
+  EXPECT_FALSE(WriteFrame(Path("deep.png"), Picture(4, 2)));
+  EXPECT_EQ(ErrorId(), "PNG  -1");
+  EXPECT_NE(ErrorText().find("File write error"), std::string::npos) << ErrorText();
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ImageFileOutputTest, AFailedWriteInTheMiddleOfAPngLeavesTheOldOne) {
+  const Picture disc = RedDisc();
+  SetFrame(64, 48, 32, Format::kPng);
+  ASSERT_TRUE(WriteFrame(Path("frame.png"), disc));
+  const Bytes old = ReadBytes(Path("frame.png"));
+  // A noisy frame several times larger than the file size limit.
+  const std::int32_t W = 600, H = 400;
+  SetFrame(W, H, 32, Format::kPng);
+  Picture noisy(W, H);
+  std::mt19937 random(3);
+  for (std::uint32_t& p : noisy.pixels) p = static_cast<std::uint32_t>(random());
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 300000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool written = WriteFrame(Path("frame.png"), noisy, 50);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  // The stream reported the failed write; libpng was stopped through its error handler.
+  EXPECT_EQ(ErrorId(), "ANIO 16");
+  EXPECT_EQ(ReadBytes(Path("frame.png")), old);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"frame.png"}));
+}
+
+TEST_F(ImageFileOutputTest, AnErrorInsideLibpngIsAPngError) {
+  SetFrame(64, 48, 32, Format::kPng);
+  UFFileRec* file = Open(Path("frame.png"));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  // The row buffer is allocated; libpng's buffers for the first row are refused.
+  FailAllocationAfter(1);
+  Picture disc = RedDisc();
+  Band(file, disc, 0, 48);
+  FailAllocationAfter(-1);
+  EXPECT_FALSE(Close(file));
+  EXPECT_EQ(ErrorId(), "PNG  -1");
+  EXPECT_EQ(ErrorText().find("File write error"), std::string::npos) << "libpng's own message: " << ErrorText();
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ImageFileOutputTest, RowsWithoutContentBesideRowsOfTheOtherField) {
+  SetBackground(10, 20, 30);
+  FrameOptions& o = gRenderScene.options;
+  for (Format format : {Format::kPng, Format::kTga}) {
+    SCOPED_TRACE(format == Format::kPng ? "PNG" : "TGA");
+    NewJob();
+    // The first field goes into "Field.temp" as an own image of its rows.
+    SetFrame(3, 4, 24, Format::kOwn);
+    o.fieldsRendered = true;
+    o.oddFieldFirst = true;
+    o.secondField = false;
+    ASSERT_TRUE(WriteFrame(Path("frame"), Picture(3, 4, P(255, 200, 100, 50))));
+    // The second field renders nothing: its rows are the background, the
+    // first field's rows come from "Field.temp".
+    SetFrame(3, 4, 24, format);
+    o.fieldsRendered = true;
+    o.oddFieldFirst = true;
+    o.secondField = true;
+    const std::string path = Path(format == Format::kPng ? "frame.png" : "frame.tga");
+    ASSERT_TRUE(WriteFrame(path, Picture(3, 4, P(255, 1, 1, 1)), 0, false));
+    const Picture out = format == Format::kPng ? ReadPng(path) : ReadTga(path);
+    ASSERT_EQ(out.height, 4);
+    for (std::int32_t y = 0; y < 4; ++y)
+      EXPECT_EQ(PixelBytes(out.pixels[std::size_t(3 * y + 1)]),
+                y & 1 ? (Bytes{255, 200, 100, 50}) : (Bytes{255, 10, 20, 30}))
+          << y;
+    EXPECT_FALSE(Exists(Home() + "Field.temp"));
+  }
+}
+
+}  // namespace
