@@ -32,6 +32,10 @@ FWTickSource FWSetTickSource(FWTickSource source) {
   return previous;
 }
 
+std::uint64_t FWNowNanoseconds() { return Source().nowNanoseconds(); }
+
+void FWSleepNanoseconds(std::uint64_t ns) { Source().sleepNanoseconds(ns); }
+
 std::uint32_t FWTickCount() {
   // 1/60 s = 50/3 ms: ticks = ns * 3 / 50,000,000.
   return std::uint32_t(Source().nowNanoseconds() * 3 / 50000000u);

@@ -13,6 +13,10 @@ struct FWTickSource {
 FWTickSource FWSetTickSource(FWTickSource source);
 FWTickSource FWMonotonicTickSource();
 
+// The installed source's time and wait, for clocks finer than ticks.
+std::uint64_t FWNowNanoseconds();
+void FWSleepNanoseconds(std::uint64_t ns);
+
 // Current time in ticks (1/60 s), truncated.
 std::uint32_t FWTickCount();
 // Waits n ticks of 16.667 ms each, truncated to whole milliseconds.

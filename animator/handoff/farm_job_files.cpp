@@ -35,14 +35,6 @@ std::string TimeStamp() {
   return text;
 }
 
-// A name with the extension registered for the type (the given one while the
-// registry has none).
-std::string WithExtension(const std::string& name, Atlas::FourCC type, const char* fallback) {
-  FWStr<31> extension;
-  Atlas::FS_ExtensionForType(type, extension);
-  return name + "." + (extension.IsEmpty() ? fallback : extension.CString());
-}
-
 Atlas::FS_Locator JobsRoot() {
   Atlas::FS_Locator root;
   Atlas::FS_FarmJobsFolder(root);
@@ -65,7 +57,7 @@ void WriteCounted16(Atlas::Strm_Stream& stream, const std::string& text) {
 
 void WriteJobFile(const std::string& name, const Jf_JobRecord& record) {
   Atlas::FS_MakeDirectories(Jf_TempControlFolder(name));
-  Atlas::FS_Locator file = Child(Jf_TempJobFolder(name), WithExtension(kRecordName, kFileTypeJobRecord, "rtm"));
+  Atlas::FS_Locator file = Child(Jf_TempJobFolder(name), Atlas::FS_NameWithExtension(kRecordName, kFileTypeJobRecord, "rtm"));
   file.SetKind(kFileTypeJobRecord);
   Atlas::FS_CreateFile(file);
   Atlas::Strm_FileStream stream(file, Atlas::kStrmWrite);
@@ -76,7 +68,7 @@ void WriteJobFile(const std::string& name, const Jf_JobRecord& record) {
 }  // namespace
 
 void Jf_WriteStringList(Atlas::Strm_Stream& stream, const Atlas::FS_Locator& locator) {
-  const std::vector<std::string> components = StoredPathComponents(locator);
+  const std::vector<std::string> components = Atlas::FS_StoredComponents(locator);
   Atlas::Strm_Write32(stream, std::uint32_t(components.size()));
   for (const std::string& c : components) WriteCounted16(stream, c);
 }
@@ -118,7 +110,7 @@ Atlas::FS_Locator Jf_TempControlFolder(const std::string& name) {
 
 Atlas::FS_Locator Jf_ControlFileLocator(std::int32_t number, const std::string& name) {
   Atlas::FS_Locator file =
-      Child(Jf_TempControlFolder(name), WithExtension(Jf_ControlFileName(number), kFileTypeControl, "ccn"));
+      Child(Jf_TempControlFolder(name), Atlas::FS_NameWithExtension(Jf_ControlFileName(number), kFileTypeControl, "ccn"));
   file.SetKind(kFileTypeControl);
   return file;
 }
@@ -174,7 +166,7 @@ void Jf_DiscardTempJob(const std::string& name) {
   const Atlas::FS_Locator controls = Child(folder, kControlFolder);
   const Atlas::FS_Locator output = Child(folder, kOutputFolder);
   std::vector<Atlas::FS_Locator> files;
-  ListFilesAction collect(files);
+  Atlas::ListFilesAction collect(files);
   Atlas::FS_ForEachFile(folder, collect);
   if (Atlas::FS_DirectoryExists(controls)) Atlas::FS_ForEachFile(controls, collect);
   if (Atlas::FS_DirectoryExists(output)) Atlas::FS_ForEachFile(output, collect);

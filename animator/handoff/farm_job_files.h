@@ -16,7 +16,8 @@
 // type, the ten compressor words (isMovie and type 'MooV' only), the output
 // path (32-bit component count, each component a 16-bit length and bytes,
 // POSIX with an empty first component for the root), then the isStrips byte
-// (isMovie only).  The manager's reading is the render manager's.
+// (isMovie only).  The record is base/files/farm_job_record.h; the manager's
+// reader is farm/manager/job_record.cpp.
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -24,24 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "base/files/farm_job_record.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"
 
-constexpr Atlas::FourCC kFileTypeControl = Atlas::MakeFourCC("TWDC");
-constexpr Atlas::FourCC kFileTypeJobRecord = Atlas::MakeFourCC("RENT");
 constexpr std::int32_t kJobRecordVersion = 5;
-
-struct Jf_JobRecord {
-  std::string name;
-  std::int32_t count = 0;  // frames of a frame-range job, strips of a strip job
-  float frameDuration = 0;
-  Atlas::FS_Locator output;  // its kind word is the output's file type
-  bool isMovie = false;      // the manager stitches the result from frames
-  bool isStrips = false;     // one frame in horizontal strips to be joined
-  std::array<std::uint32_t, 10> compressor{};
-};
 
 void Jf_WriteJobRecord(const Jf_JobRecord& record, Atlas::Strm_Stream& stream);
 void Jf_WriteStringList(Atlas::Strm_Stream& stream, const Atlas::FS_Locator& locator);
@@ -83,16 +73,6 @@ void Jf_DiscardTempJob(const std::string& name);
 
 // The clock of the time stamps (local time); null restores the system's.
 void Jf_SetClock(std::function<std::time_t()> clock);
-
-// Adds every visited file to a list the caller owns.
-class ListFilesAction : public Atlas::FS_FileAction {
- public:
-  explicit ListFilesAction(std::vector<Atlas::FS_Locator>& files) : files_(files) {}
-  void Visit(const Atlas::FS_Locator& file) override { files_.push_back(file); }
-
- private:
-  std::vector<Atlas::FS_Locator>& files_;
-};
 
 // One job being written.  The constructor refuses an unfit name before
 // anything is written and discards a temporary folder a crashed run left

@@ -34,21 +34,8 @@ FileFacts FactsOf(const Atlas::FS_Locator& locator) {
 
 }  // namespace
 
-// The joined components are the path text.
-std::vector<std::string> StoredPathComponents(const Atlas::FS_Locator& locator) {
-  std::vector<std::string> out;
-  for (std::uint32_t i = 0; i < locator.Count(); ++i) {
-    const FWString& c = locator.At(i);
-    std::string text(c.Data(), c.Length());
-    if (i == 0 && text == Atlas::FS_Locator::kRoot) text.clear();
-    else if (text.empty()) text = "..";
-    out.push_back(std::move(text));
-  }
-  return out;
-}
-
 std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint32_t usage) {
-  Key key{StoredPathComponents(locator), usage};
+  Key key{Atlas::FS_StoredComponents(locator), usage};
   auto found = indices_.find(key);
   if (found != indices_.end()) return found->second;
 
@@ -86,7 +73,9 @@ std::uint32_t FileNameTable::Write(Atlas::Strm_Stream& stream) {
   const std::uint64_t end = std::uint64_t(stream.GetPosition()) + h + entries_.GetSize();
   ControlWord(end, "the end of the file-name table");
   // Entries are contiguous, so each one's next-entry offset is the start of
-  // the one behind it; the last keeps 0.
+  // the one behind it, relative to the table's start; the last keeps 0.  The
+  // render manager's rewriter (farm/manager/control_file_table.cpp) writes
+  // the word the same way; the renderer never reads it.
   std::vector<std::uint8_t> bytes(entries_.Data(), entries_.Data() + entries_.GetSize());
   for (std::size_t i = 0; i + 1 < starts_.size(); ++i)
     Atlas::StoreBE32(bytes.data() + starts_[i], std::uint32_t(starts_[i + 1] + h));

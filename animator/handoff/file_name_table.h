@@ -53,7 +53,3 @@ class FileNameTable {
 
 // The program's table of the control file being written.
 FileNameTable& ControlFileNames();
-
-// A locator's path components as the hand-off's files store them: POSIX,
-// the root as an empty first component, a step up as "..".
-std::vector<std::string> StoredPathComponents(const Atlas::FS_Locator& locator);

@@ -326,6 +326,28 @@ void FS_GetModificationDate(const FS_Locator& file, FS_FileDate& date) {
   FS_ThrowError(FS_GetModificationDatePAC(file, date));
 }
 
+int FS_SetFileDatePAC(const FS_Locator& file, const FS_FileDate& date) {
+  if (date.month > 11 || date.day > 30 || date.hour > 23 || date.minute > 59 || date.second > 60) return kFS_IOError;
+  std::string path = FilePath(file);
+  struct stat st;
+  if (!StatPath(path, st)) return LastErrorFor(path);
+  if (S_ISDIR(st.st_mode)) return kFS_NotAFile;
+  std::tm utc{};
+  utc.tm_year = date.year - 1900;
+  utc.tm_mon = date.month;
+  utc.tm_mday = date.day + 1;
+  utc.tm_hour = date.hour;
+  utc.tm_min = date.minute;
+  utc.tm_sec = date.second;
+  const timespec times[2] = {{0, UTIME_OMIT}, {::timegm(&utc), 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return LastErrorFor(path);
+  return kFS_NoError;
+}
+
+void FS_SetFileDate(const FS_Locator& file, const FS_FileDate& date) {
+  FS_ThrowError(FS_SetFileDatePAC(file, date));
+}
+
 int FS_ForEachFilePAC(const FS_Locator& folder, FS_FileAction& action) { return ForEachEntry(folder, action, false); }
 
 void FS_ForEachFile(const FS_Locator& folder, FS_FileAction& action) {

@@ -3,6 +3,7 @@
 // ending in PAC that returns an FS code (0 for success) and a raising form,
 // named without the suffix, that hands the code to FS_ThrowError.
 #include <cstdint>
+#include <vector>
 
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_locator.h"
@@ -38,6 +39,16 @@ class FS_DirectoryAction {
   virtual void Visit(const FS_Locator& folder) = 0;
 };
 
+// Adds every visited entry to a list the caller owns.
+class ListFilesAction : public FS_FileAction {
+ public:
+  explicit ListFilesAction(std::vector<FS_Locator>& files) : files_(files) {}
+  void Visit(const FS_Locator& file) override { files_.push_back(file); }
+
+ private:
+  std::vector<FS_Locator>& files_;
+};
+
 bool FS_FileExists(const FS_Locator& file);       // exists and is not a folder
 bool FS_DirectoryExists(const FS_Locator& folder);
 
@@ -59,6 +70,10 @@ int FS_GetFileSizePAC(const FS_Locator& file, std::uint32_t& size);  // the low 
 std::uint32_t FS_GetFileSize(const FS_Locator& file);
 int FS_GetModificationDatePAC(const FS_Locator& file, FS_FileDate& date);  // UTC
 void FS_GetModificationDate(const FS_Locator& file, FS_FileDate& date);
+// Sets a file's last-write time (UTC); a field out of its range (month 0-11,
+// day 0-30, hour 0-23, minute 0-59, second 0-60) is an I/O error.
+int FS_SetFileDatePAC(const FS_Locator& file, const FS_FileDate& date);
+void FS_SetFileDate(const FS_Locator& file, const FS_FileDate& date);
 
 // Calls the action for every file (or every subfolder) of a folder, in name
 // order; a missing or unreadable folder calls nothing. An exception raised by

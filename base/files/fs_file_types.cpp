@@ -66,6 +66,12 @@ void FS_ExtensionForType(std::uint32_t type, FWString& out) {
   if (it != TheRegistry()->extensionsOfType.end() && !it->second.empty()) out = it->second.front().c_str();
 }
 
+std::string FS_NameWithExtension(const std::string& name, std::uint32_t type, const char* fallback) {
+  FWStr<31> extension;
+  FS_ExtensionForType(type, extension);
+  return name + "." + (extension.IsEmpty() ? fallback : extension.CString());
+}
+
 void FS_ExtensionsForType(std::uint32_t type, std::vector<FWStr<31>>& out) {
   out.clear();
   if (!TheRegistry()) return;

@@ -3,6 +3,7 @@
 // back, with the creator code of the application that owns each type.
 // Extensions are kept lower-cased (A-Z only).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/fw_string.h"
@@ -20,6 +21,9 @@ std::uint32_t FS_TypeForExtension(const FWString& extension);
 // The first extension registered for the type, or an empty string.
 void FS_ExtensionForType(std::uint32_t type, FWString& out);
 void FS_ExtensionsForType(std::uint32_t type, std::vector<FWStr<31>>& out);
+// The name with the extension registered for the type, or with the fallback
+// while the registry has none.
+std::string FS_NameWithExtension(const std::string& name, std::uint32_t type, const char* fallback);
 // True for 0 and for every registered type.
 bool FS_IsKnownFileType(std::uint32_t type);
 std::uint32_t FS_CreatorForType(std::uint32_t type);

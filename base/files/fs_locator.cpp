@@ -174,6 +174,30 @@ bool FS_IsValidFileName(const FWString& name) {
   return true;
 }
 
+std::vector<std::string> FS_StoredComponents(const FS_Locator& locator) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < locator.Count(); ++i) {
+    const FWString& c = locator.At(i);
+    std::string text(c.Data(), c.Length());
+    if (i == 0 && IsRoot(c)) text.clear();
+    else if (text.empty()) text = "..";
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+void FS_LocatorFromStored(const std::vector<std::string>& components, FS_Locator& out) {
+  const std::uint32_t kind = out.Kind();
+  out.Clear();
+  out.SetKind(kind);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& c = components[i];
+    const FWDynamicString text(std::uint32_t(c.size()), c.data());
+    if (i == 0 && (c.empty() || IsDriveLetter(text))) out.Append(FS_Locator::kRoot);
+    else if (!c.empty()) out.Append(text);
+  }
+}
+
 void FS_WriteLocator(Strm_Stream& stream, const FS_Locator& locator) {
   Strm_Write32(stream, locator.Kind());
   Strm_Write32(stream, locator.Count());

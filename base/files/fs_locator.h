@@ -77,6 +77,15 @@ class FS_Locator {
 // "prn", "." or "..", and none of \ / : * ? " < > |.
 bool FS_IsValidFileName(const FWString& name);
 
+// Path components as the suite's files store them (control-file name
+// tables, farm job records): POSIX, the root as an empty first component, a
+// step up as "..".
+std::vector<std::string> FS_StoredComponents(const FS_Locator& locator);
+// Stored components back into a locator (the kind stays): an empty first
+// component or a drive ("C:") of a file written on Windows is the root; any
+// other empty component is skipped.
+void FS_LocatorFromStored(const std::vector<std::string>& components, FS_Locator& out);
+
 // A locator in a stream: kind, component count, then each component as a
 // length and its bytes (all big-endian). A drive letter stored by old
 // files ("C:") reads back as the root.

@@ -156,6 +156,30 @@ TEST(FSActions, SizeAndModificationDate) {
   EXPECT_FALSE(FS_SameSizeAndDate(dir.Locator("f"), dir.Locator("other/f")));
 }
 
+TEST(FSActions, SetFileDateWritesTheLastWriteTimeInUniversalTime) {
+  ScratchFolder dir;
+  dir.WriteFile("f", "x");
+  const FS_FileDate date{2010, 2, 0, 0, 30, 59};  // 1 March 2010, 00:30:59 UTC
+  FS_SetFileDate(dir.Locator("f"), date);
+  struct stat st;
+  ASSERT_EQ(::stat(dir.Path("f").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1267403459);
+  FS_FileDate back;
+  FS_GetModificationDate(dir.Locator("f"), back);
+  EXPECT_EQ(back, date);
+
+  // Fields out of range would be normalised into another date: refused, file unchanged.
+  for (FS_FileDate bad : {FS_FileDate{2010, 12, 0, 0, 0, 0}, FS_FileDate{2010, 0, 31, 0, 0, 0},
+                          FS_FileDate{2010, 0, 0, 24, 0, 0}, FS_FileDate{2010, 0, 0, 0, 60, 0}}) {
+    EXPECT_THROW(FS_SetFileDate(dir.Locator("f"), bad), FS_Exception);
+    FS_GetModificationDate(dir.Locator("f"), back);
+    EXPECT_EQ(back, date);
+  }
+  EXPECT_THROW(FS_SetFileDate(dir.Locator("missing"), date), FS_FileNotFoundX);
+  std::filesystem::create_directories(dir.Path("folder"));
+  EXPECT_THROW(FS_SetFileDate(dir.Locator("folder"), date), FS_NotAFileX);
+}
+
 TEST(FSActions, WalkersListFilesAndFoldersInNameOrder) {
   ScratchFolder dir;
   std::filesystem::create_directories(dir.Path("d2"));

@@ -120,6 +120,41 @@ TEST_F(Registries, ValidFileNames) {
   }
 }
 
+// The stored form of paths in control-file tables and job records.
+TEST_F(Registries, StoredComponentsKeepTheRootAsAnEmptyFirstComponent) {
+  FS_Locator up;
+  up.Append("a");
+  up.Append("");
+  up.Append("b");
+  EXPECT_EQ(FS_StoredComponents(FS_Locator("/home/ana/wood.img")),
+            (std::vector<std::string>{"", "home", "ana", "wood.img"}));
+  EXPECT_EQ(FS_StoredComponents(up), (std::vector<std::string>{"a", "..", "b"}));
+
+  const struct {
+    std::vector<std::string> stored;
+    std::string path;
+  } cases[] = {
+      {{"", "home", "ana", "wood.img"}, "/home/ana/wood.img"},
+      {{"C:", "job", "a.img"}, "/job/a.img"},  // a drive of a file written on Windows
+      {{"x:", "a"}, "/a"},
+      {{"", "job", "", "a.img"}, "/job/a.img"},  // other empty components are skipped
+      {{"rel", "a"}, "rel/a"},
+      {{"job", "C:"}, "job/C:"},  // a drive only counts first
+      {{""}, "/"},
+  };
+  for (const auto& c : cases) {
+    FS_Locator l;
+    l.SetKind(MakeFourCC("TWDI"));
+    FS_LocatorFromStored(c.stored, l);
+    EXPECT_EQ(l.PathString(), c.path) << c.path;
+    EXPECT_EQ(l.Kind(), MakeFourCC("TWDI")) << "the kind stays";
+  }
+  // A POSIX path survives the round trip.
+  FS_Locator back;
+  FS_LocatorFromStored(FS_StoredComponents(FS_Locator("/home/ana/wood.img")), back);
+  EXPECT_EQ(back.PathString(), "/home/ana/wood.img");
+}
+
 TEST_F(Registries, LocatorsInStreams) {
   Strm_MemoryStream s;
   FS_Locator l = Of({"/", "data", "scene.prj"});

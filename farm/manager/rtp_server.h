@@ -1,0 +1,32 @@
+#pragma once
+// The serving end of the farm's framing, on one accepted connection.
+#include <cstdint>
+#include <vector>
+
+#include "farm/manager/net_socket.h"
+#include "farm/manager/rtp_framing.h"
+
+struct RTP_IncomingRequest {
+  std::int32_t clientId = 0;
+  std::int32_t sequence = 0;
+  std::vector<std::uint8_t> payload;
+};
+
+class RTP_Server {
+ public:
+  // The connection stays its owner's.
+  explicit RTP_Server(Net_Socket& connection) : connection_(connection) {}
+
+  // Blocks until a well-formed request has come.  A message with a wrong
+  // tag (its announced payload skipped), an empty payload or a wrong
+  // checksum is dropped unanswered and the next one read.  A header
+  // announcing more than kRtpMaxPayload bytes disconnects the connection
+  // and raises RTP_PayloadTooLongX; the connection's own errors propagate.
+  RTP_IncomingRequest ReadRequest();
+  // Frames the payload with the request's client id and sequence number and
+  // sends it.
+  void SendResponse(const RTP_IncomingRequest& request, const void* payload, std::uint32_t length);
+
+ private:
+  Net_Socket& connection_;
+};

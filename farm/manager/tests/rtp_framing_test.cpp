@@ -1,0 +1,312 @@
+// The farm's framing on loopback: request bytes, checksums, the client's
+// tries against misbehaving slaves, aborts, and the serving end's drops.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "base/thds_thread.h"
+#include "farm/manager/net_exceptions.h"
+#include "farm/manager/rtp_client.h"
+#include "farm/manager/rtp_server.h"
+#include "farm_test_support.h"
+
+namespace {
+
+using farm_test::Bytes;
+using farm_test::ByteBuilder;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Response(std::int32_t id, std::int32_t sequence, const Bytes& payload) {
+  return RTP_BuildResponse(id, sequence, payload.data(), std::uint32_t(payload.size()));
+}
+
+// A slave on 127.0.0.1 that reads framed requests and answers each with
+// what `reply` gives (nothing: no answer).  It notes every request's
+// sequence number and counts connections.
+class FakeSlave {
+ public:
+  using Reply = std::function<Bytes(std::size_t request, const RTP_HeaderFields& header, const Bytes& payload)>;
+
+  explicit FakeSlave(Reply reply) : reply_(std::move(reply)) {
+    listener_.Listen(Net_Address(kNetLoopback, 0));
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FakeSlave() {
+    stop_ = true;
+    listener_.Abort();
+    if (Net_Socket* c = current_.load()) c->Abort();
+    thread_.join();
+  }
+  Net_Address Address() const { return Net_Address(kNetLoopback, listener_.LocalAddress().port); }
+  std::vector<std::int32_t> Sequences() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sequences_;
+  }
+  int Connections() const { return connections_; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      Net_Address peer;
+      std::unique_ptr<Net_Socket> connection = listener_.Accept(peer);
+      if (!connection) return;
+      current_ = connection.get();
+      if (stop_) return;
+      ++connections_;
+      try {
+        for (;;) {
+          std::uint8_t header[kRtpHeaderSize];
+          connection->Receive(header, kRtpHeaderSize);
+          const RTP_HeaderFields f = RTP_ParseHeader(header);
+          Bytes payload(f.length);
+          if (f.length) connection->Receive(payload.data(), f.length);
+          std::size_t index;
+          {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sequences_.push_back(f.sequence);
+            index = sequences_.size();
+          }
+          const Bytes answer = reply_(index, f, payload);
+          if (!answer.empty()) connection->Send(answer.data(), std::uint32_t(answer.size()));
+        }
+      } catch (const Net_ExceptionX&) {
+        // The client closed this connection (or the test ended).
+      }
+      current_ = nullptr;
+    }
+  }
+
+  Reply reply_;
+  Net_Socket listener_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<Net_Socket*> current_{nullptr};
+  std::atomic<int> connections_{0};
+  std::mutex mutex_;
+  std::vector<std::int32_t> sequences_;
+};
+
+// Answers every request with its payload reversed.
+Bytes Echo(std::size_t, const RTP_HeaderFields& f, const Bytes& payload) {
+  return Response(f.clientId, f.sequence, Bytes(payload.rbegin(), payload.rend()));
+}
+
+TEST(RTPFraming, ARequestIsAHeaderOf32BytesBeforeItsPayload) {
+  const Bytes request = RTP_BuildRequest(1, 1, "12345", 5);
+  const Bytes expected = ByteBuilder()
+                             .Text("RTPReqst")
+                             .U8(1)
+                             .U32(1)
+                             .U32(1)
+                             .U32(RTP_Checksum("12345", 5))
+                             .U32(5)
+                             .Text("1234567")
+                             .Text("12345")
+                             .Get();
+  EXPECT_EQ(request, expected);
+  EXPECT_EQ(request.size(), 37u);
+  EXPECT_EQ(RTP_Checksum("Wikipedia", 9), 0x11E60398u);
+  EXPECT_EQ(RTP_Checksum(nullptr, 0), 1u);
+  // Long runs reduce modulo 65521 on the way.
+  const Bytes ones(100000, 0xFF);
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : ones) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  EXPECT_EQ(RTP_Checksum(ones.data(), std::uint32_t(ones.size())), (b << 16) | a);
+
+  const Bytes response = RTP_BuildResponse(-2, 7, "", 0);
+  EXPECT_EQ(std::string(response.begin(), response.begin() + 8), "RTPRspns");
+  std::uint8_t header[kRtpHeaderSize];
+  std::memcpy(header, response.data(), kRtpHeaderSize);
+  const RTP_HeaderFields f = RTP_ParseHeader(header);
+  EXPECT_TRUE(f.response);
+  EXPECT_FALSE(f.request);
+  EXPECT_EQ(f.clientId, -2);
+  EXPECT_EQ(f.sequence, 7);
+  EXPECT_EQ(f.checksum, 1u);
+  EXPECT_EQ(f.length, 0u);
+}
+
+// Ids come from one counter per process: a fresh process shows where it starts.
+TEST(RTPClientDeathTest, TheFirstTwoClientsOfAProcessHaveIds1And2) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto firstTwo = [] {
+    RTP_Client a(Net_Address(kNetLoopback, 1));
+    RTP_Client b(Net_Address(kNetLoopback, 1));
+    std::exit(a.Id() == 1 && b.Id() == 2 ? 0 : 1);
+  };
+  EXPECT_EXIT(firstTwo(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RTPClient, ATransactionRoundTripsAndNumbersItsRequests) {
+  FakeSlave slave(Echo);
+  RTP_Client client(slave.Address());
+  EXPECT_EQ(client.Transact("abc", 3), Text("cba"));
+  EXPECT_EQ(client.Transact("xy", 2), Text("yx"));
+  EXPECT_EQ(slave.Sequences(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(slave.Connections(), 1) << "one connection for both";
+}
+
+// How a transaction ends against each kind of slave.
+TEST(RTPClient, FailuresOfATransaction) {
+  const Bytes garbage(40, 'x');
+  struct Case {
+    const char* what;
+    FakeSlave::Reply reply;
+    std::uint32_t waitMs;
+    std::vector<std::int32_t> sequences;
+    int connections;
+    const char* raised;  // null: success
+    Bytes payload;
+  };
+  const Case cases[] = {
+      {"garbage answers", [&](std::size_t, const RTP_HeaderFields&, const Bytes&) { return garbage; }, 60000,
+       {1, 2, 3}, 3, "RTP_RetryLimitX", {}},
+      {"accepts and never answers", [](std::size_t, const RTP_HeaderFields&, const Bytes&) { return Bytes(); }, 50,
+       {1, 2, 3}, 3, "RTP_RetryLimitX", {}},
+      {"an earlier try's sequence number",
+       [](std::size_t n, const RTP_HeaderFields& f, const Bytes&) {
+         return n == 1 ? Bytes(40, 'x') : Response(f.clientId, n == 2 ? 1 : f.sequence, Text("ok"));
+       },
+       60000, {1, 2, 3}, 3, nullptr, Text("ok")},
+      {"another client's id",
+       [](std::size_t n, const RTP_HeaderFields& f, const Bytes&) {
+         return Response(n == 1 ? f.clientId + 1 : f.clientId, f.sequence, Text("ok"));
+       },
+       60000, {1, 2}, 2, nullptr, Text("ok")},
+      {"a wrong checksum",
+       [](std::size_t n, const RTP_HeaderFields& f, const Bytes&) {
+         Bytes r = Response(f.clientId, f.sequence, Text("ok"));
+         if (n == 1) r[17] ^= 1;
+         return r;
+       },
+       60000, {1, 2}, 2, nullptr, Text("ok")},
+      {"response length 0", [](std::size_t, const RTP_HeaderFields& f, const Bytes&) { return Response(f.clientId, f.sequence, {}); },
+       60000, {1}, 1, nullptr, {}},
+      // Whole and well formed, yet past the bound: never taken in.
+      {"a response announcing 9 MB",
+       [](std::size_t n, const RTP_HeaderFields& f, const Bytes&) {
+         return Response(f.clientId, f.sequence, n == 1 ? Bytes(9 << 20, 'm') : Text("small"));
+       },
+       60000, {1, 2}, 2, nullptr, Text("small")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSlave slave(c.reply);
+    RTP_Client client(slave.Address());
+    client.SetResponseWait(c.waitMs);
+    std::string raised;
+    Bytes payload;
+    try {
+      payload = client.Transact("request", 7);
+    } catch (const std::exception& e) {
+      raised = e.what();
+    }
+    EXPECT_EQ(raised, c.raised ? c.raised : "");
+    EXPECT_EQ(payload, c.payload);
+    EXPECT_EQ(slave.Sequences(), c.sequences);
+    EXPECT_EQ(slave.Connections(), c.connections) << "each failed try reconnects";
+  }
+}
+
+TEST(RTPClient, ASlaveThatNeverListensFailsAtOnce) {
+  Net_Socket probe;
+  probe.Listen(Net_Address(kNetLoopback, 0));
+  const std::uint16_t port = probe.LocalAddress().port;
+  probe.Close();
+  RTP_Client client(Net_Address(kNetLoopback, port));
+  EXPECT_THROW(client.Transact("x", 1), RTP_CantConnectX);
+}
+
+// The overall limit is tested after a failed try, on the base tick source.
+TEST(RTPClient, ATryFailingPastThreeHundredSecondsEndsInATimeOut) {
+  farm_test::ShiftedClock clock;
+  FakeSlave slave([](std::size_t, const RTP_HeaderFields&, const Bytes&) {
+    farm_test::ShiftedClock::Advance(301);
+    return Bytes(40, 'x');
+  });
+  RTP_Client client(slave.Address());
+  EXPECT_THROW(client.Transact("x", 1), RTP_TimeOutX);
+  EXPECT_EQ(slave.Sequences(), std::vector<std::int32_t>{1}) << "no second try";
+}
+
+TEST(RTPClient, AnAbortDuringAReceiveEndsTheTransactionWithoutAnotherTry) {
+  FakeSlave slave([](std::size_t, const RTP_HeaderFields&, const Bytes&) { return Bytes(); });
+  RTP_Client client(slave.Address());
+  std::thread stopper([&] {
+    while (slave.Sequences().empty()) Atlas::Thds_Sleep(1);
+    Atlas::Thds_Sleep(20);
+    client.Abort();
+  });
+  EXPECT_THROW(client.Transact("x", 1), Net_AbortedX);
+  stopper.join();
+  EXPECT_EQ(slave.Sequences(), std::vector<std::int32_t>{1});
+  EXPECT_EQ(slave.Connections(), 1);
+}
+
+// The serving end against a raw client on the same connection.
+class ServingEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener.Listen(Net_Address(kNetLoopback, 0));
+    client.Create(Net_Address());
+    client.Connect(Net_Address(kNetLoopback, listener.LocalAddress().port));
+    Net_Address peer;
+    accepted = listener.Accept(peer);
+    ASSERT_TRUE(accepted);
+  }
+  void Send(const Bytes& b) { client.Send(b.data(), std::uint32_t(b.size())); }
+
+  Net_Socket listener, client;
+  std::unique_ptr<Net_Socket> accepted;
+};
+
+TEST_F(ServingEnd, MalformedRequestsAreDroppedUnansweredAndTheNextOneServed) {
+  Bytes wrongTag = RTP_BuildRequest(4, 1, "hello", 5);
+  std::memcpy(wrongTag.data(), "RTPRspns", 8);
+  Bytes badChecksum = RTP_BuildRequest(4, 3, "hello", 5);
+  badChecksum[20] ^= 0x40;
+  Send(wrongTag);
+  Send(RTP_BuildRequest(4, 2, "", 0));
+  Send(badChecksum);
+  Send(RTP_BuildRequest(4, 9, "hello", 5));
+
+  RTP_Server server(*accepted);
+  const RTP_IncomingRequest request = server.ReadRequest();
+  EXPECT_EQ(request.clientId, 4);
+  EXPECT_EQ(request.sequence, 9);
+  EXPECT_EQ(request.payload, Text("hello"));
+  server.SendResponse(request, "done", 4);
+
+  // Exactly one answer came: the next bytes are its header and payload.
+  std::uint8_t header[kRtpHeaderSize];
+  client.Receive(header, kRtpHeaderSize, 2000);
+  const RTP_HeaderFields f = RTP_ParseHeader(header);
+  EXPECT_TRUE(f.response);
+  EXPECT_EQ(f.clientId, 4);
+  EXPECT_EQ(f.sequence, 9);
+  ASSERT_EQ(f.length, 4u);
+  char payload[4];
+  client.Receive(payload, 4, 2000);
+  EXPECT_EQ(std::string(payload, 4), "done");
+  EXPECT_THROW(client.Receive(header, 1, 50), Net_TimeOutX) << "nothing else was answered";
+}
+
+TEST_F(ServingEnd, AHeaderAnnouncingFourGigabytesClosesTheConnection) {
+  Bytes huge = RTP_BuildRequest(4, 1, "", 0);
+  for (int i = 21; i < 25; ++i) huge[std::size_t(i)] = 0xFF;
+  Send(huge);
+  RTP_Server server(*accepted);
+  EXPECT_THROW(server.ReadRequest(), RTP_PayloadTooLongX);
+  std::uint8_t byte;
+  EXPECT_THROW(client.Receive(&byte, 1, 2000), Net_DisconnectedX);
+}
+
+}  // namespace
