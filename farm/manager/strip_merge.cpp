@@ -22,7 +22,9 @@ StripKey KeyOf(const Atlas::FS_Locator& file) {
   file.GetExtension(text);
   key.extension.assign(text.Data(), text.Length());
   file.GetStem(text);
-  const std::string stem(text.Data(), text.Length());
+  std::string stem(text.Data(), text.Length());
+  for (char& c : stem)
+    if (c == '.') c = '_';
   const std::size_t bar = stem.rfind('_');
   if (bar != std::string::npos) {
     key.prefix = stem.substr(0, bar);

@@ -27,12 +27,13 @@ Bytes Response(std::int32_t id, std::int32_t sequence, const Bytes& payload) {
 
 // A slave on 127.0.0.1 that reads framed requests and answers each with
 // what `reply` gives (nothing: no answer).  It notes every request's
-// sequence number and counts connections.
+// sequence number and counts connections.  A slave that hangs up closes
+// each connection after its first answer, as a killed process would.
 class FakeSlave {
  public:
   using Reply = std::function<Bytes(std::size_t request, const RTP_HeaderFields& header, const Bytes& payload)>;
 
-  explicit FakeSlave(Reply reply) : reply_(std::move(reply)) {
+  explicit FakeSlave(Reply reply, bool hangUp = false) : reply_(std::move(reply)), hangUp_(hangUp) {
     listener_.Listen(Net_Address(kNetLoopback, 0));
     thread_ = std::thread([this] { Serve(); });
   }
@@ -73,6 +74,7 @@ class FakeSlave {
           }
           const Bytes answer = reply_(index, f, payload);
           if (!answer.empty()) connection->Send(answer.data(), std::uint32_t(answer.size()));
+          if (hangUp_) break;
         }
       } catch (const Net_ExceptionX&) {
         // The client closed this connection (or the test ended).
@@ -82,6 +84,7 @@ class FakeSlave {
   }
 
   Reply reply_;
+  bool hangUp_;
   Net_Socket listener_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -165,6 +168,7 @@ TEST(RTPClient, FailuresOfATransaction) {
     int connections;
     const char* raised;  // null: success
     Bytes payload;
+    bool hangUp = false;
   };
   const Case cases[] = {
       {"garbage answers", [&](std::size_t, const RTP_HeaderFields&, const Bytes&) { return garbage; }, 60000,
@@ -196,10 +200,24 @@ TEST(RTPClient, FailuresOfATransaction) {
          return Response(f.clientId, f.sequence, n == 1 ? Bytes(9 << 20, 'm') : Text("small"));
        },
        60000, {1, 2}, 2, nullptr, Text("small")},
+      {"a slave that dies in the middle of its answer",
+       [](std::size_t n, const RTP_HeaderFields& f, const Bytes&) {
+         Bytes r = Response(f.clientId, f.sequence, Text(n == 1 ? "cut short" : "whole"));
+         if (n == 1) r.resize(kRtpHeaderSize + 3);
+         return r;
+       },
+       60000, {1, 2}, 2, nullptr, Text("whole"), true},
+      {"a slave that dies inside the header",
+       [](std::size_t, const RTP_HeaderFields& f, const Bytes&) {
+         Bytes r = Response(f.clientId, f.sequence, Text("ok"));
+         r.resize(10);
+         return r;
+       },
+       60000, {1, 2, 3}, 3, "RTP_RetryLimitX", {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeSlave slave(c.reply);
+    FakeSlave slave(c.reply, c.hangUp);
     RTP_Client client(slave.Address());
     client.SetResponseWait(c.waitMs);
     std::string raised;
@@ -257,6 +275,9 @@ class ServingEnd : public ::testing::Test {
   void SetUp() override {
     listener.Listen(Net_Address(kNetLoopback, 0));
     client.Create(Net_Address());
+    Reconnect();
+  }
+  void Reconnect() {
     client.Connect(Net_Address(kNetLoopback, listener.LocalAddress().port));
     Net_Address peer;
     accepted = listener.Accept(peer);
@@ -297,6 +318,18 @@ TEST_F(ServingEnd, MalformedRequestsAreDroppedUnansweredAndTheNextOneServed) {
   client.Receive(payload, 4, 2000);
   EXPECT_EQ(std::string(payload, 4), "done");
   EXPECT_THROW(client.Receive(header, 1, 50), Net_TimeOutX) << "nothing else was answered";
+}
+
+TEST_F(ServingEnd, AClientThatDiesInTheMiddleOfARequestEndsTheRead) {
+  const Bytes whole = RTP_BuildRequest(4, 1, "hello", 5);
+  for (std::size_t cut : {std::size_t(10), std::size_t(kRtpHeaderSize) + 2}) {
+    SCOPED_TRACE(cut);
+    Send(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+    client.Disconnect();
+    RTP_Server server(*accepted);
+    EXPECT_THROW(server.ReadRequest(), Net_DisconnectedX);
+    Reconnect();
+  }
 }
 
 TEST_F(ServingEnd, AHeaderAnnouncingFourGigabytesClosesTheConnection) {
