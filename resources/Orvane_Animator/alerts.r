@@ -14,7 +14,11 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 51-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70
     "" "" "" "" "" "" "" "" "" ""  # 71-80
-    "" "" "" "" "" "" "" "" "" ""  # 81-90
+    "" "" "" "" "" "" ""  # 81-86
+    "There is not enough memory for the plug-in."  # 87 a plug-in instance could not be made
+    ""  # 88
+    "One plug-in of the project may not be copied and was left out of the collected files."  # 89
+    "Some plug-ins of the project may not be copied and were left out of the collected files."  # 90
     "" ""  # 91-92
     "The bone could not be added to the chain."  # 93 the bone-chain tool failed
     "" "" "" "" "" "" "" "" "" ""  # 94-103

@@ -12,6 +12,8 @@ resource 'STR#' 25103 {
 resource 'STR#' 25107 {
     "" "" "" "" "" "" "" "" "" ""  # 1-10
     "Writing the render job"  # 11
+    ""  # 12
+    "Generating plug-in geometry"  # 13 a model plug-in regenerates its group
 }
 
 resource 'STR#' 25108 {

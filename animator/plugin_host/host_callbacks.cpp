@@ -1,0 +1,139 @@
+#include "animator/plugin_host/host_callbacks.h"
+
+#include <exception>
+
+#include "animator/plugin_host/plugin_instance.h"
+
+namespace {
+
+using Handler = std::int16_t (*)(std::uint32_t size, void* block);
+
+enum SetBits : std::uint8_t { M = 1, F = 2, B = 4 };
+
+// Handlers that come with the channel, object and geometry callbacks: until
+// then their codes pass the checks and answer "not supported".
+std::int16_t NotYet(std::uint32_t, void*) { return kPlugInFeatureErr; }
+
+struct CallbackRow {
+  std::uint32_t code;
+  std::uint32_t size;       // 64-bit block size
+  std::uint32_t otherSize;  // a second accepted size, 0 for none
+  std::uint8_t sets;
+  Handler handler;
+};
+
+// The 64-bit block sizes: the refcon, pointers and object ids take 8 bytes.
+constexpr CallbackRow kCallbacks[] = {
+    {kHost_AARF, 48, 0, M, NotYet},
+    {kHost_AARV, 64, 0, M, NotYet},
+    {kHost_ACHF, 48, 0, M | F, NotYet},
+    {kHost_ACHK, 48, 0, M | F, NotYet},
+    {kHost_ACHN, 296, 0, M | F, NotYet},
+    {kHost_ADDF, 32, 0, M, NotYet},
+    {kHost_ADDG, 24, 0, M, NotYet},
+    {kHost_ADDV, 120, 0, M, NotYet},
+    {kHost_ALOC, 40, 0, M | F | B, PlugInCallbackALOC},
+    {kHost_AOBJ, 656, 0, M | F, NotYet},
+    {kHost_BACK, 16, 0, M | F, PlugInCallbackBACK},
+    {kHost_BATR, 24, 0, M, NotYet},
+    {kHost_BMAP, 24, 0, M, NotYet},
+    {kHost_CCHN, 280, 0, M, NotYet},
+    {kHost_CFIG, 16, 0, M, PlugInCallbackCFIG},
+    {kHost_CHEK, 16, 0, M | F | B, PlugInCallbackCHEK},
+    {kHost_CPYG, 24, 0, M, NotYet},
+    {kHost_CREA, 16, 0, M | F | B, PlugInCallbackCREA},
+    {kHost_DCHF, 32, 0, M | F, NotYet},
+    {kHost_DCHK, 32, 0, M | F, NotYet},
+    {kHost_DCHN, 16, 0, M | F, NotYet},
+    {kHost_DELG, 16, 0, M, NotYet},
+    {kHost_DUPG, 280, 0, M, PlugInCallbackDUPG},
+    {kHost_EXUV, 40, 0, M, NotYet},
+    {kHost_FREE, 16, 0, M | F | B, PlugInCallbackFREE},
+    {kHost_GARF, 48, 0, M, NotYet},
+    {kHost_GARV, 64, 0, M, NotYet},
+    {kHost_GATR, 24, 0, M, NotYet},
+    {kHost_GBLR, 24, 0, M, NotYet},
+    {kHost_GCHF, 48, 0, M | F, NotYet},
+    {kHost_GCHI, 56, 0, M | F, NotYet},
+    {kHost_GCHK, 48, 0, M | F, NotYet},
+    {kHost_GCHN, 32, 0, M | F, NotYet},
+    {kHost_GETF, 48, 0, M, NotYet},
+    {kHost_GETG, 424, 0, M, NotYet},
+    {kHost_GETV, 120, 0, M, NotYet},
+    {kHost_GETW, 288, 0, M, NotYet},
+    {kHost_GINF, 24, 0, M, NotYet},
+    {kHost_GLMT, 192, 0, M, NotYet},
+    {kHost_GLNK, 24, 0, M, NotYet},
+    {kHost_GNAM, 272, 0, M | F, NotYet},
+    {kHost_KOBJ, 304, 296, M | F, NotYet},
+    {kHost_MFRE, 16, 0, M | F | B, PlugInCallbackMFRE},
+    {kHost_MMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
+    {kHost_NCHI, 288, 0, M | F, NotYet},
+    {kHost_OSYN, 40, 0, M | F, NotYet},
+    {kHost_PCHN, 304, 0, M | F, NotYet},
+    {kHost_PFRE, 16, 0, M | F | B, PlugInCallbackMFRE},
+    {kHost_PIRQ, 8, 0, M | F, NotYet},
+    {kHost_PMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
+    {kHost_RCHN, 8, 0, M | F, NotYet},
+    {kHost_RMAP, 24, 0, M, NotYet},
+    {kHost_RSET, 8, 0, M, NotYet},
+    {kHost_SCHK, 56, 0, M | F, NotYet},
+    {kHost_SCHN, 32, 0, M | F, NotYet},
+    {kHost_SLNK, 32, 0, M, NotYet},
+    {kHost_SNAM, 272, 0, M | F, NotYet},
+    {kHost_STAT, 544, 0, M, PlugInCallbackSTAT},
+    {kHost_SYNC, 24, 0, M | F, NotYet},
+    {kHost_TATR, 24, 0, M, NotYet},
+    {kHost_TINF, 56, 0, M | F, NotYet},
+    {kHost_TMAP, 24, 0, M, NotYet},
+    {kHost_TOBJ, 144, 0, M | F, NotYet},
+    {kHost_UOBJ, 304, 296, M | F, NotYet},
+    {kHost_VERS, 64, 0, M | F | B, PlugInCallbackVERS},
+};
+
+const CallbackRow* FindCallback(std::uint32_t code) {
+  for (const CallbackRow& row : kCallbacks)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+std::int32_t Dispatch(std::uint8_t set, std::uint32_t code, std::uint32_t size, void* block) {
+  if (const std::int16_t sized = PlugInCallbackBlockSize(code, size)) return sized;
+  if (const std::int16_t supported = PlugInCallbackSupported(code)) return supported;
+  const CallbackRow* row = FindCallback(code);
+  if (!(row->sets & set)) return kPlugInNoErr;
+  try {
+    return row->handler(size, block);
+  } catch (...) {
+    // Nothing may unwind through the plug-in's frames.
+    return kPlugInMemoryErr;
+  }
+}
+
+}  // namespace
+
+std::int16_t PlugInCallbackBlockSize(std::uint32_t code, std::uint32_t size) {
+  const CallbackRow* row = FindCallback(code);
+  if (!row) return kPlugInUnsupportedErr;
+  return size == row->size || (row->otherSize != 0 && size == row->otherSize) ? kPlugInNoErr : kPlugInBadRecordErr;
+}
+
+std::int16_t PlugInCallbackSupported(std::uint32_t code) {
+  return FindCallback(code) ? kPlugInNoErr : kPlugInBadRecordErr;
+}
+
+std::int32_t PlugInHostCallbackModel(std::uint32_t code, std::uint32_t size, void* block) {
+  return Dispatch(M, code, size, block);
+}
+std::int32_t PlugInHostCallbackFlare(std::uint32_t code, std::uint32_t size, void* block) {
+  return Dispatch(F, code, size, block);
+}
+std::int32_t PlugInHostCallbackBasic(std::uint32_t code, std::uint32_t size, void* block) {
+  return Dispatch(B, code, size, block);
+}
+
+PlugInInstance* PlugInBlockInstance(void* block) {
+  if (!block) return nullptr;
+  void* refcon = static_cast<HostCallbackBlock*>(block)->refcon;
+  return PlugInIsLiveInstance(refcon) ? static_cast<PlugInInstance*>(refcon) : nullptr;
+}

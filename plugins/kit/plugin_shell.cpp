@@ -1,0 +1,161 @@
+#include "plugins/kit/plugin_shell.h"
+
+#include <cstring>
+
+#include "plugins/abi/plugin_error_texts.h"
+
+namespace {
+
+PlugInCallContext gCalls[kPlugInMaxCalls];
+int gDepth = 0;
+std::uint32_t gHostKind = 0;
+
+const PlugInSelectorEntry* FindEntry(std::uint32_t selector) {
+  const PlugInShellTable& table = PlugInShell_Table();
+  for (std::size_t i = 0; i < table.count; ++i)
+    if (table.entries[i].selector == selector) return &table.entries[i];
+  return nullptr;
+}
+
+void SetCounted(std::uint8_t* counted, const char* text) {
+  const std::size_t n = std::strlen(text) > 255 ? 255 : std::strlen(text);
+  counted[0] = std::uint8_t(n);
+  std::memcpy(counted + 1, text, n);
+}
+
+// 'DESC': the shared texts, then the plug-in's own.  Always answers 0.
+std::int32_t Describe(PlugInCallContext& call) {
+  auto* record = static_cast<PlugInDescRecord*>(call.record);
+  record->text[0] = 0;
+  if (record->code >= 0 && record->code < kPlugInFirstOwnErr)
+    PlugInShell_SharedErrorText(record->code, record->text);
+  else if (const auto describe = PlugInShell_Table().describe; describe && record->code >= kPlugInFirstOwnErr)
+    describe(record->code, record->text);
+  return 0;
+}
+
+std::int32_t Run(PlugInCallContext& call) {
+  if (call.lastError != 0) return call.lastError;
+  std::int32_t answer = 0;
+  if (call.selector == kPlugIn_DESC) {
+    answer = Describe(call);
+  } else if (const PlugInSelectorEntry* entry = FindEntry(call.selector)) {
+    answer = entry->handler(call);
+  }
+  if (answer != 0) PlugInShell_SetError(answer);
+  return call.savedError;
+}
+
+}  // namespace
+
+extern "C" std::int32_t Main(std::uint32_t selector, std::uint32_t size, void* record) {
+  if (gDepth >= kPlugInMaxCalls) return 0;
+  // Nothing may run while a generation is under way.
+  if (PlugInShell_FindCall(kPlugIn_GENM)) return 0;
+  PlugInCallContext& call = gCalls[gDepth++];
+  call = PlugInCallContext{};
+  call.selector = selector;
+  call.size = std::int32_t(size);
+  call.record = record;
+  // A selector the plug-in does not list counts as too small: 3, not 2.
+  std::uint32_t minimum = selector == kPlugIn_DESC ? sizeof(PlugInDescRecord) : size + 1;
+  if (const PlugInSelectorEntry* entry = FindEntry(selector)) minimum = entry->minimumSize;
+  if (size < minimum || !record) call.lastError = kPlugInBadRecordErr;
+  std::int32_t result;
+  try {
+    result = Run(call);
+  } catch (...) {
+    result = kPlugInMemoryErr;
+  }
+  --gDepth;
+  return result;
+}
+
+PlugInCallContext* PlugInShell_Current() { return gDepth > 0 ? &gCalls[gDepth - 1] : nullptr; }
+int PlugInShell_Depth() { return gDepth; }
+
+PlugInCallContext* PlugInShell_FindCall(std::uint32_t selector) {
+  for (int i = 0; i < gDepth; ++i)
+    if (gCalls[i].selector == selector) return &gCalls[i];
+  return nullptr;
+}
+
+void PlugInShell_SetError(std::int32_t code) {
+  PlugInCallContext* call = PlugInShell_Current();
+  if (!call) return;
+  call->lastError = code;
+  if (code != 0) call->savedError = code;
+}
+
+bool CallHost(std::uint32_t code, std::uint32_t size, void* block) {
+  PlugInCallContext* call = PlugInShell_Current();
+  if (!call || !call->Header() || !call->Header()->callback) return false;
+  if (block) static_cast<HostCallbackBlock*>(block)->refcon = call->Header()->refcon;
+  const std::int32_t answer = std::int16_t(call->Header()->callback(code, size, block));
+  PlugInShell_SetError(answer);
+  return answer == 0;
+}
+
+void* HostAlloc(std::int64_t size) {
+  if (size == 0) return nullptr;
+  HostMemAllocBlock block{};
+  block.size = size;
+  bool done = false;
+  try {
+    done = CallHost(kHost_MMAL, sizeof block, &block);
+  } catch (...) {
+    done = false;
+  }
+  if (!done || !block.block) throw PlugInOutOfMemory{};
+  return block.block;
+}
+
+void HostFree(void* pointer) {
+  if (!pointer) return;
+  PlugInCallContext* call = PlugInShell_Current();
+  if (!call) return;
+  const std::int32_t last = call->lastError, saved = call->savedError;
+  HostMemFreeBlock block{};
+  block.block = pointer;
+  try {
+    CallHost(kHost_MFRE, sizeof block, &block);
+  } catch (...) {
+  }
+  call->lastError = last;
+  call->savedError = saved;
+}
+
+bool ResizeInstanceData(std::int32_t size, std::int32_t secondSize) {
+  PlugInCallContext* call = PlugInShell_Current();
+  if (!call || !call->Header()) return false;
+  PlugInCallHeader* header = call->Header();
+  HostAllocBlock block{};
+  block.data = header->data;
+  block.dataSize = size == 0 ? header->dataSize : size;
+  block.secondData = header->secondData;
+  block.secondSize = secondSize == 0 ? header->secondSize : secondSize;
+  if (!CallHost(kHost_ALOC, sizeof block, &block)) return false;
+  header->data = block.data;
+  header->dataSize = block.dataSize;
+  header->secondData = block.secondData;
+  header->secondSize = block.secondSize;
+  return true;
+}
+
+std::uint32_t GetHostKind() {
+  if (gHostKind != 0) return gHostKind;
+  HostCreatorBlock block{};
+  if (CallHost(kHost_CREA, sizeof block, &block)) gHostKind = block.kind;
+  // An unanswered 'CREA' is not the call's failure.
+  if (PlugInCallContext* call = PlugInShell_Current()) call->lastError = call->savedError = 0;
+  return gHostKind;
+}
+
+void ResetGeneratedGeometry() {
+  HostResetBlock block{};
+  CallHost(kHost_RSET, sizeof block, &block);
+}
+
+void PlugInShell_SharedErrorText(std::int32_t code, std::uint8_t* counted) {
+  SetCounted(counted, PlugInSharedErrorText(code));
+}

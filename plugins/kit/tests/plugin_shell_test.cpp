@@ -1,0 +1,150 @@
+// The kit's shell driven by a test host that calls Main directly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plugins/kit/plugin_shell.h"
+
+namespace {
+
+constexpr std::uint32_t kNest = Atlas::MakeFourCC("NEST");
+constexpr std::uint32_t kCall = Atlas::MakeFourCC("CALL");
+constexpr std::uint32_t kFree = Atlas::MakeFourCC("FREE");
+constexpr std::uint32_t kThrow = Atlas::MakeFourCC("THRW");
+constexpr std::uint32_t kAlloc = Atlas::MakeFourCC("ALLO");
+
+// The host side: answers callbacks from a queue and remembers the codes.
+std::deque<std::int32_t> gAnswers;
+std::vector<std::uint32_t> gCodes;
+std::int32_t TestHost(std::uint32_t code, std::uint32_t, void*) {
+  gCodes.push_back(code);
+  if (gAnswers.empty()) return 0;
+  const std::int32_t answer = gAnswers.front();
+  gAnswers.pop_front();
+  return answer;
+}
+
+int gHandled = 0;
+int gNestedAnswer = -1;
+PlugInCallContext gOuterBefore;
+
+std::int32_t Count(PlugInCallContext&) {
+  ++gHandled;
+  return 0;
+}
+
+// Opens calls until ten are open, then tries an eleventh.
+std::int32_t Nest(PlugInCallContext& call) {
+  ++gHandled;
+  if (PlugInShell_Depth() < kPlugInMaxCalls) return Main(kNest, std::uint32_t(call.size), call.record);
+  gOuterBefore = *PlugInShell_Current();
+  gNestedAnswer = Main(kNest, std::uint32_t(call.size), call.record);
+  return 0;
+}
+
+std::int32_t Generate(PlugInCallContext& call) {
+  ++gHandled;
+  gNestedAnswer = Main(kPlugIn_INIT, std::uint32_t(call.size), call.record) +
+                  Main(kPlugIn_GENM, std::uint32_t(call.size), call.record);
+  return 0;
+}
+
+std::int32_t CallTwice(PlugInCallContext&) {
+  HostCallbackBlock block{};
+  CallHost(kHost_RSET, sizeof block, &block);
+  CallHost(kHost_RSET, sizeof block, &block);
+  return 0;
+}
+
+std::int32_t FreeFailing(PlugInCallContext&) {
+  HostFree(reinterpret_cast<void*>(0x1000));
+  return 0;
+}
+
+std::int32_t Throw(PlugInCallContext&) { throw std::runtime_error("handler"); }
+
+std::int32_t Alloc(PlugInCallContext&) {
+  HostAlloc(64);
+  return 0;
+}
+
+constexpr PlugInSelectorEntry kEntries[] = {
+    {kPlugIn_INIT, 48, Count},   {kPlugIn_INFO, 1088, Count}, {kNest, 48, Nest},
+    {kPlugIn_GENM, 48, Generate}, {kCall, 48, CallTwice},     {kFree, 48, FreeFailing},
+    {kThrow, 48, Throw},         {kAlloc, 48, Alloc},
+};
+constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], nullptr};
+
+class KitShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gAnswers.clear();
+    gCodes.clear();
+    gHandled = 0;
+    gNestedAnswer = -1;
+    std::memset(record_, 0, sizeof record_);
+    Header()->callback = TestHost;
+    Header()->refcon = this;
+  }
+  PlugInCallHeader* Header() { return reinterpret_cast<PlugInCallHeader*>(record_); }
+  std::int32_t Call(std::uint32_t selector, std::uint32_t size = 48) { return Main(selector, size, record_); }
+
+  alignas(8) std::uint8_t record_[1200];
+};
+
+}  // namespace
+
+const PlugInShellTable& PlugInShell_Table() { return kTable; }
+
+TEST_F(KitShellTest, AnEleventhNestedCallAnswersZeroAndLeavesTheTenContexts) {
+  EXPECT_EQ(Call(kNest), 0);
+  EXPECT_EQ(gHandled, kPlugInMaxCalls);
+  EXPECT_EQ(gNestedAnswer, 0);
+  EXPECT_EQ(gOuterBefore.selector, kNest);
+  EXPECT_EQ(PlugInShell_Depth(), 0);
+}
+
+TEST_F(KitShellTest, CallsWhileAGenerationIsOpenAnswerZeroAtOnce) {
+  EXPECT_EQ(Call(kPlugIn_GENM), 0);
+  EXPECT_EQ(gHandled, 1);  // neither the inner 'INIT' nor the inner 'GENM' ran
+  EXPECT_EQ(gNestedAnswer, 0);
+}
+
+TEST_F(KitShellTest, RecordSizesAreCheckedBeforeAnyHandler) {
+  EXPECT_EQ(Call(Atlas::MakeFourCC("XXXX"), 4096), kPlugInBadRecordErr);
+  EXPECT_EQ(Call(kPlugIn_INFO, 1087), kPlugInBadRecordErr);
+  EXPECT_EQ(gHandled, 0);
+  EXPECT_EQ(Call(kPlugIn_INFO, 1088), 0);
+  EXPECT_EQ(gHandled, 1);
+}
+
+TEST_F(KitShellTest, AnExceptionInAHandlerOrARefusedAllocationAnswersOne) {
+  EXPECT_EQ(Call(kThrow), kPlugInMemoryErr);
+  gAnswers = {kPlugInMemoryErr};
+  EXPECT_EQ(Call(kAlloc), kPlugInMemoryErr);
+  EXPECT_EQ(gCodes, std::vector<std::uint32_t>{kHost_MMAL});
+  EXPECT_EQ(PlugInShell_Depth(), 0);
+}
+
+TEST_F(KitShellTest, AFailedCallbackStaysTheAnswerButAFailedFreeChangesNothing) {
+  gAnswers = {5, 0};
+  EXPECT_EQ(Call(kCall), 5);
+  gAnswers = {3};
+  EXPECT_EQ(Call(kFree), 0);
+  EXPECT_EQ(gCodes.back(), kHost_MFRE);
+}
+
+TEST_F(KitShellTest, DescribeAnswersTheSharedTexts) {
+  auto* desc = reinterpret_cast<PlugInDescRecord*>(record_);
+  desc->code = 3;
+  EXPECT_EQ(Call(kPlugIn_DESC, sizeof(PlugInDescRecord)), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(desc->text + 1), desc->text[0]),
+            "Incompatible plug-in parameter record was received");
+  desc->code = 12;  // this plug-in has no texts of its own
+  EXPECT_EQ(Call(kPlugIn_DESC, sizeof(PlugInDescRecord)), 0);
+  EXPECT_EQ(desc->text[0], 0);
+}

@@ -1,0 +1,133 @@
+// The test plug-in: it answers as the script in its main data block says and
+// logs every selector with its record size, and every callback answer, to the
+// file named by PROBE_LOG (standard output when unset).
+//
+// Script lines (selectors and codes by their four characters, '*' for any):
+//   chek <selector|*> <answer>      the answer to 'CHEK' about a selector (default 0)
+//   answer <selector> <code>        the answer to a selector (default 0)
+//   throw <selector>                an exception leaves the entry
+//   call <selector> ALOC <size> <second size>
+//   call <selector> MMAL <size>
+//   call <selector> CREA | VERS | RSET
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plugins/kit/plugin_shell.h"
+
+namespace {
+
+std::uint32_t Code(const std::string& text) {
+  if (text.size() != 4) return 0;
+  return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+         (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+std::string Text(std::uint32_t code) {
+  return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+void Log(const std::string& line) {
+  const char* path = std::getenv("PROBE_LOG");
+  std::FILE* file = path && *path ? std::fopen(path, "a") : stdout;
+  if (!file) return;
+  std::fprintf(file, "%s\n", line.c_str());
+  if (file != stdout) std::fclose(file);
+  else std::fflush(file);
+}
+
+std::vector<std::vector<std::string>> Script(const PlugInCallContext& call) {
+  std::vector<std::vector<std::string>> lines;
+  const PlugInCallHeader* header = call.Header();
+  if (!header || !header->data || header->dataSize <= 0) return lines;
+  std::istringstream in(std::string(static_cast<const char*>(header->data), std::size_t(header->dataSize)));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (!parts.empty() && parts[0][0] != '#') lines.push_back(parts);
+  }
+  return lines;
+}
+
+void Callback(const std::vector<std::string>& line) {
+  const std::string& code = line[2];
+  bool done = false;
+  if (code == "ALOC" && line.size() >= 5) {
+    done = ResizeInstanceData(std::atoi(line[3].c_str()), std::atoi(line[4].c_str()));
+  } else if (code == "MMAL" && line.size() >= 4) {
+    HostMemAllocBlock block{};
+    block.size = std::atoll(line[3].c_str());
+    done = CallHost(kHost_MMAL, sizeof block, &block);
+  } else if (code == "CREA") {
+    HostCreatorBlock block{};
+    done = CallHost(kHost_CREA, sizeof block, &block);
+    if (done) Log("CREA kind " + Text(block.kind));
+  } else if (code == "VERS") {
+    HostVersionBlock block{};
+    done = CallHost(kHost_VERS, sizeof block, &block);
+  } else if (code == "RSET") {
+    HostResetBlock block{};
+    done = CallHost(kHost_RSET, sizeof block, &block);
+  }
+  (void)done;
+  Log(code + " -> " + std::to_string(PlugInShell_Current()->lastError));
+}
+
+std::int32_t Handle(PlugInCallContext& call) {
+  Log(Text(call.selector) + " " + std::to_string(call.size));
+  const auto script = Script(call);
+  if (call.selector == kPlugIn_CHEK) {
+    const std::uint32_t asked = static_cast<PlugInCheckRecord*>(call.record)->selector;
+    std::int32_t answer = 0;
+    for (const auto& line : script)
+      if (line[0] == "chek" && line.size() >= 3 && (line[1] == "*" || Code(line[1]) == asked))
+        answer = std::atoi(line[2].c_str());
+    Log("CHEK about " + Text(asked) + " = " + std::to_string(answer));
+    return answer;
+  }
+  std::int32_t answer = 0;
+  for (const auto& line : script) {
+    if (line.size() < 2 || Code(line[1]) != call.selector) continue;
+    if (line[0] == "throw") throw std::runtime_error("probe");
+    if (line[0] == "call" && line.size() >= 3) Callback(line);
+    if (line[0] == "answer" && line.size() >= 3) answer = std::atoi(line[2].c_str());
+  }
+  return answer;
+}
+
+std::int32_t Info(PlugInCallContext& call) {
+  Handle(call);
+  auto* record = static_cast<PlugInInfoRecord*>(call.record);
+  record->id = Atlas::MakeFourCC("PROB");
+  record->version = 1;
+  std::uint32_t flags = 0xF;
+  for (const auto& line : Script(call))
+    if (line[0] == "infoflags" && line.size() >= 2) flags = std::uint32_t(std::strtoul(line[1].c_str(), nullptr, 0));
+  record->flags = flags;
+  return 0;
+}
+
+void Describe(std::int32_t code, std::uint8_t* counted) {
+  const std::string text = "Probe error " + std::to_string(code);
+  counted[0] = std::uint8_t(text.size());
+  std::memcpy(counted + 1, text.data(), text.size());
+}
+
+constexpr PlugInSelectorEntry kEntries[] = {
+    {kPlugIn_CHEK, sizeof(PlugInCheckRecord), Handle}, {kPlugIn_INIT, sizeof(PlugInPlainRecord), Handle},
+    {kPlugIn_FINI, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
+    {kPlugIn_INTF, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_ABOU, sizeof(PlugInPlainRecord), Handle},
+    {kPlugIn_PINF, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_GENM, sizeof(PlugInPlainRecord), Handle},
+};
+
+constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], Describe};
+
+}  // namespace
+
+const PlugInShellTable& PlugInShell_Table() { return kTable; }

@@ -1,0 +1,48 @@
+# Plug-in call contexts: ^0 takes the instance line (ending in a carriage
+# return), ^1 the error text (each of its lines led by a carriage return).
+
+resource 'STR#' 25119 {
+    "Plug-in \"^0\""                                   # 1 instance line, element without a name
+    "Element \"^0\", plug-in \"^1\""                   # 2 instance line
+    "The plug-in stopped with an internal error."      # 3 an exception left the plug-in
+    "The channel was not created."                     # 4 callback code 10000
+    "The value type does not match the channel."       # 5 10001
+    "There is no channel or object with that id."      # 6 10002
+    "The channel is locked."                           # 7 10005
+    "There is not enough memory for the geometry."     # 8 11000
+    "The object is not a group or has no such geometry item."  # 9 11002
+    "The memory limit of this kind of plug-in is ^0 bytes."    # 10 ^0 limit
+    "The plug-in asked for ^0 bytes for block ^2, more than the limit of ^1 bytes."  # 11
+    "The plug-in asked for ^0 bytes for block ^2, within the limit of ^1 bytes, but they could not be had."  # 12
+    "The plug-in asked for ^0 bytes for block ^2."     # 13 no limit known
+    "" "" "" "" "" ""                                  # 14-19
+    "^0The plug-in cannot be asked what it handles: its library has no entry.^1"  # 20 'CHEK'
+    "^0The plug-in cannot be started: its library has no entry.^1"               # 21 'INIT'
+    "^0The plug-in could not be started.^1"                                       # 22
+    "" ""                                                                         # 23-24
+    "^0The plug-in cannot describe itself: its library has no entry.^1"          # 25 'INFO'
+    "^0The plug-in could not describe itself.^1"                                  # 26
+    "^0The plug-in's settings cannot be shown: its library has no entry.^1"      # 27 'INTF'
+    "^0The plug-in's settings could not be shown.^1"                              # 28
+    "^0The plug-in's channels cannot be declared: its library has no entry.^1"   # 29 'ICHN'
+    "^0The plug-in's channels could not be declared.^1"                           # 30
+    "^0The plug-in's channels cannot be loaded: its library has no entry.^1"     # 31 'LCHN'
+    "^0The plug-in's channels could not be loaded.^1"                             # 32
+    "^0The plug-in cannot take the changed channels: its library has no entry.^1"  # 33 'UCHN'
+    "^0The plug-in could not take the changed channels.^1"                        # 34
+    "^0The plug-in's transforms cannot be set: its library has no entry.^1"      # 35 'SETM'
+    "^0The plug-in's transforms could not be set.^1"                              # 36
+    "^0The plug-in's geometry cannot be made: its library has no entry.^1"       # 37 'GENM'
+    "^0The plug-in's geometry could not be made.^1"                               # 38
+    "" "" "" ""                                                                   # 39-42
+    "The key times were not applied."                                             # 43 10003
+    "An error occurred while the key times were applied."                         # 44 10004
+}
+
+# Prompts of the plug-in file chooser.
+resource 'STR#' 25126 {
+    "" "" "" "" "" "" "" "" "" "" ""        # 1-11
+    "Where is the plug-in?"                  # 12
+    "" "" "" "" "" "" "" "" ""              # 13-21
+    "Where is the plug-in \"^0\"?"           # 22 ^0 the plug-in's name
+}
