@@ -179,14 +179,16 @@ void PlugInResetCallState(PlugInInstance* instance) {
 PlugInCallOutcome PlugInSendCall(PlugInInstance* instance, std::uint32_t selector, std::uint32_t size,
                                  PlugInCallHeader* record, std::int16_t* result) {
   *result = 0;
-  if (!PlugInSupports(instance, selector)) return PlugInCallOutcome::kNotSupported;
-  PlugInResetCallState(instance);
+  // A missing entry is reported once, in the words of this selector, before
+  // the support check would report it as a failed 'CHEK'.
   PlugInEntryProc entry = PlugInGetEntry(instance->libraryIndex);
   if (!entry) {
     PlugInReportError(instance, kPlugInNoEntry, PlugInSelectorContexts(selector).noEntry);
     *result = kPlugInNoEntry;
     return PlugInCallOutcome::kNoEntry;
   }
+  if (!PlugInSupports(instance, selector)) return PlugInCallOutcome::kNotSupported;
+  PlugInResetCallState(instance);
   PlugInFillHeader(instance, record);
   *result = PlugInCallEntry(selector, size, record, entry, PlugInGetHomeFolder(instance->libraryIndex));
   PlugInResetCallState(instance);
