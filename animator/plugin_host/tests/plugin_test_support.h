@@ -136,7 +136,9 @@ class PlugInHostTest : public ::testing::Test {
                    const fs::path& folder = {}) {
     const fs::path target = (folder.empty() ? dir_ : folder) / as;
     fs::create_directories(target.parent_path());
-    fs::copy_file(ModuleDir() / module, target, fs::copy_options::overwrite_existing);
+    // Never written over in place: the library may be mapped already.
+    fs::remove(target);
+    fs::copy_file(ModuleDir() / module, target);
     if (withResources) {
       fs::path rsc = target;
       rsc.replace_extension(".rsc");
