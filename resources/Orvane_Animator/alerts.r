@@ -14,7 +14,7 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 51-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70
     "" "" "" "" "" "" "" "" "" ""  # 71-80
-    "" "" "" "" "" "" ""  # 81-86
+    "" "" "" "" "" ""  # 81-86
     "There is not enough memory for the plug-in."  # 87 a plug-in instance could not be made
     ""  # 88
     "One plug-in of the project may not be copied and was left out of the collected files."  # 89
