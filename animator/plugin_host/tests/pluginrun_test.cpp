@@ -1,0 +1,35 @@
+// pluginrun, run as a user runs it on the kit's build folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string RunPluginRun(const std::string& arguments, int* status) {
+  const std::string command = std::string(PLUGINRUN_PATH) + " " + arguments + " 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  *status = pipe ? ::pclose(pipe) : -1;
+  return output;
+}
+
+TEST(PluginRunTest, AFailedStartIsPrintedAndTheRunEndsWell) {
+  int status = -1;
+  const std::string output =
+      RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' probe.plm --element Box --script 'answer INIT 1' INIT", &status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(output.find("INIT 48"), std::string::npos) << output;  // the probe's log
+  EXPECT_NE(output.find("alert 1: Element \"Box\", plug-in \"probe.plm\" | The plug-in could not be started. | "
+                        "Plug-in could not allocate needed memory | The memory limit of this kind of plug-in is "
+                        "268435456 bytes."),
+            std::string::npos)
+      << output;
+}
+
+}  // namespace

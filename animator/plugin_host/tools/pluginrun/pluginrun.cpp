@@ -1,0 +1,156 @@
+// pluginrun: drives a plug-in the way the animation program does, for tests
+// and for plug-in authors.
+//
+//   pluginrun <folder> <plug-in file name> [--element <name>] [--script <text>] <selector>...
+//
+// Scans the folder into the galleries, makes an instance of the named file on
+// a new group element, optionally replaces the instance's main data block
+// with the text (a "\n" in it is a line break), sends each selector through
+// the standard host call and prints every alert.  Exits 0 when the instance
+// was made, 1 otherwise.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/plugin_galleries.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_libraries.h"
+#include "animator/plugin_host/plugin_protocol.h"
+#include "animator/scene/element.h"
+#include "animator/shell/user_feedback_services.h"
+#include "base/counted_alloc.h"
+#include "base/files/fs_file_types.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+
+namespace {
+
+// Alerts go to standard output, one line each with " | " for line breaks.
+class PrintedFeedback : public UserFeedbackServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override {
+    std::string line = text.CString();
+    for (std::string::size_type at; (at = line.find('\r')) != std::string::npos;) line.replace(at, 1, " | ");
+    std::printf("alert %d: %s\n", kind, line.c_str());
+    std::fflush(stdout);
+    return 1;
+  }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString& text) override { std::printf("status: %s\n", text.CString()); }
+  void User_PopStatus() override {}
+  void User_PushProgressPhase(const FWString& a, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {
+    std::printf("phase: %s\n", a.CString());
+  }
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override {}
+};
+
+std::uint32_t Code(const char* text) {
+  if (std::strlen(text) != 4) return 0;
+  return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+         (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void Send(PlugInInstance* instance, std::uint32_t selector) {
+  if (selector == kPlugIn_INFO) {
+    PlugInInfoRecord record{};
+    record.id = Atlas::MakeFourCC("????");
+    PlugInStandardCall(instance, selector, sizeof record, &record.header);
+  } else {
+    PlugInPlainRecord record{};
+    PlugInStandardCall(instance, selector, sizeof record, &record.header);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--element name] [--script text] <selector>...\n");
+    return 2;
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const int resources = OpenResourceFileByName(self + ".rsrc");
+  if (resources == 0) std::fprintf(stderr, "pluginrun: %s.rsrc not found, alerts have no text\n", self.c_str());
+
+  // The program's start-up registers these; pluginrun stands in for it.
+  Atlas::FS_CreateFileTypeRegistry();
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("TWPM"), "plm", Atlas::MakeFourCC("TWAM"));
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("TWPF"), "plf", Atlas::MakeFourCC("TWAM"));
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("shlb"), "so", Atlas::MakeFourCC("TWAM"));
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("RSRC"), "rsc", Atlas::MakeFourCC("TWAM"));
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterFolder(kPlugInFolderId,
+                           Atlas::FS_Locator(std::filesystem::absolute(argv[1]).lexically_normal().c_str()));
+  PrintedFeedback feedback;
+  UserFeedback::Install(&feedback);
+
+  std::string elementName = "Box";
+  std::string script;
+  bool haveScript = false;
+  std::vector<std::uint32_t> selectors;
+  for (int i = 3; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
+      elementName = argv[++i];
+    } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
+      script = Unescape(argv[++i]);
+      haveScript = true;
+    } else if (const std::uint32_t code = Code(argv[i])) {
+      selectors.push_back(code);
+    } else {
+      std::fprintf(stderr, "pluginrun: %s is no selector\n", argv[i]);
+      return 2;
+    }
+  }
+
+  if (!CreatePlugInGalleries(nullptr)) return 1;
+  const FWStr<255> name(argv[2]);
+  PlugInGallery* gallery = PlugInGetGallery(PlugInGalleryId::kModel);
+  HostCallbackProc callback = PlugInHostCallbackModel;
+  if (gallery->IndexOfName(name) == 0) {
+    gallery = PlugInGetGallery(PlugInGalleryId::kFlare);
+    callback = PlugInHostCallbackFlare;
+  }
+  Element element;
+  Element_InitFull(&element, gallery->Kind() == kPlugInKindFlare ? kKindLight : kKindGroup);
+  CountedName_FromString(FWStr<31>(elementName.c_str()), element.name);
+  PlugInInstance* instance = PlugInInstanceCreate(*gallery, gallery->IndexOfName(name), callback, &element);
+  if (!instance) {
+    std::fprintf(stderr, "pluginrun: no instance of %s\n", argv[2]);
+    return 1;
+  }
+  if (haveScript) {
+    Atlas::FreeWithHeader(instance->data);
+    instance->data = nullptr;
+    instance->dataSize = 0;
+    if (!script.empty()) {
+      instance->data = Atlas::AllocWithHeader(script.size());
+      std::memcpy(instance->data, script.data(), script.size());
+      instance->dataSize = std::int32_t(script.size());
+    }
+  }
+  for (std::uint32_t selector : selectors) Send(instance, selector);
+  PlugInFreeAll();
+  PlugInUnloadAll();
+  PlugInFreeAllMemoryBlocks();
+  DestroyPlugInGalleries();
+  UserFeedback::Install(nullptr);
+  return 0;
+}
