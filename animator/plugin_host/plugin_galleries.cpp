@@ -9,6 +9,7 @@
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
+#include "framework/draw/disk_image.h"
 
 namespace {
 
@@ -76,6 +77,11 @@ bool PlugInGallery::Name(std::int32_t index, FWString& out) const {
 
 std::int32_t PlugInGallery::Icon(std::int32_t index, bool second) const {
   return IsValid(index) ? items_[std::size_t(index - 1)].icons[second ? 1 : 0] : 0;
+}
+
+DiskImage* PlugInGallery::IconImage(std::int32_t index, bool second) const {
+  const std::int32_t id = Icon(index, second);
+  return id ? DiskImage::Acquire(id, Atlas::MakeFourCC("cicn")) : nullptr;
 }
 
 std::int32_t PlugInGallery::IndexOfName(const FWString& name) const {

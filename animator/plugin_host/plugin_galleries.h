@@ -8,6 +8,8 @@
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 
+class DiskImage;
+
 // The registered folder of the plug-ins ("TW Sockets").
 inline constexpr std::int32_t kPlugInFolderId = 2000;
 inline constexpr const char* kPlugInFolderName = "TW Sockets";
@@ -38,6 +40,8 @@ class PlugInGallery {
   bool Name(std::int32_t index, FWString& out) const;
   // The 'cicn' id of the first or second icon, 0 for an invalid index.
   std::int32_t Icon(std::int32_t index, bool second) const;
+  // That icon as an image (DiskImage::Release it); null for an invalid index.
+  DiskImage* IconImage(std::int32_t index, bool second) const;
   // The first item whose name equals (case-sensitive), 0 when none.
   std::int32_t IndexOfName(const FWString& name) const;
   // -1 when none.

@@ -46,3 +46,7 @@ resource 'STR#' 25126 {
     "" "" "" "" "" "" "" "" ""              # 13-21
     "Where is the plug-in \"^0\"?"           # 22 ^0 the plug-in's name
 }
+
+# The icons of the plug-in gallery items: normal and selected.
+resource 'cicn' 20000 { png "art/plugin_socket.png" }
+resource 'cicn' 20001 { png "art/plugin_socket_selected.png" }

@@ -1,6 +1,8 @@
 // Plug-in libraries and galleries on fixture trees of the test plug-ins.
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
+#include "framework/draw/disk_image.h"
+
 namespace plugin_test {
 namespace {
 
@@ -160,6 +162,14 @@ TEST_F(PlugInGalleryTest, ItemsOutsideTheGalleryGiveNothing) {
     EXPECT_EQ(gallery.Icon(index, false), 0);
   }
   EXPECT_EQ(gallery.Icon(1, true), kPlugInIconSecond);
+  EXPECT_EQ(gallery.IconImage(0, false), nullptr);
+  for (bool second : {false, true}) {
+    DiskImage* icon = gallery.IconImage(1, second);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Width(), 32);
+    EXPECT_EQ(icon->Height(), 32);
+    DiskImage::Release(icon);
+  }
   EXPECT_EQ(gallery.IndexOfName(FWStr<255>("ONE.plm")), 0);
   EXPECT_EQ(gallery.IndexOfLocation(Atlas::FS_Locator("/p/two.plm")), -1);
 }
