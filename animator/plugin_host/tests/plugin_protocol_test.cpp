@@ -2,6 +2,8 @@
 // which record sizes, and the alerts of failed calls.
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
+#include "plugins/api/plugin_home.h"
+
 namespace plugin_test {
 namespace {
 
@@ -28,6 +30,8 @@ TEST_F(PlugInCallTest, APlugInHandlingEverySelectorIsAskedOncePerSelector) {
   PlugInInstance* probe = Probe("chek * 0\n");
   for (std::uint32_t selector : {kPlugIn_INIT, kPlugIn_INFO, kPlugIn_INIT, kPlugIn_INFO}) Send(probe, selector);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"CHEK 56", "INIT 48", "CHEK 56", "INFO 1088", "INIT 48", "INFO 1088"}));
+  // The host API's home directory is the plug-in's folder.
+  EXPECT_TRUE(PluginHostHomeDirectory().Equals(Atlas::FS_Locator(dir_.c_str())));
 }
 
 TEST_F(PlugInCallTest, ASelectorThePlugInRefusesIsNeverSent) {

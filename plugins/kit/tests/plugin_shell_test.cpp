@@ -16,12 +16,20 @@ constexpr std::uint32_t kCall = Atlas::MakeFourCC("CALL");
 constexpr std::uint32_t kFree = Atlas::MakeFourCC("FREE");
 constexpr std::uint32_t kThrow = Atlas::MakeFourCC("THRW");
 constexpr std::uint32_t kAlloc = Atlas::MakeFourCC("ALLO");
+constexpr std::uint32_t kHostAsk = Atlas::MakeFourCC("HOST");
 
 // The host side: answers callbacks from a queue and remembers the codes.
 std::deque<std::int32_t> gAnswers;
 std::vector<std::uint32_t> gCodes;
-std::int32_t TestHost(std::uint32_t code, std::uint32_t, void*) {
+std::int32_t TestHost(std::uint32_t code, std::uint32_t, void* block) {
   gCodes.push_back(code);
+  if (code == kHost_CREA) static_cast<HostCreatorBlock*>(block)->kind = kHostKindAnimator;
+  if (code == kHost_ALOC) {
+    auto* alloc = static_cast<HostAllocBlock*>(block);
+    static std::uint8_t blocks[2][64];
+    alloc->data = blocks[0];
+    alloc->secondData = blocks[1];
+  }
   if (gAnswers.empty()) return 0;
   const std::int32_t answer = gAnswers.front();
   gAnswers.pop_front();
@@ -72,7 +80,17 @@ std::int32_t Alloc(PlugInCallContext&) {
   return 0;
 }
 
+std::uint32_t gKinds[2];
+std::int32_t gResized = -1;
+std::int32_t AskHost(PlugInCallContext&) {
+  gResized = ResizeInstanceData(24, 0);
+  gKinds[0] = GetHostKind();
+  gKinds[1] = GetHostKind();
+  return 0;
+}
+
 constexpr PlugInSelectorEntry kEntries[] = {
+    {kHostAsk, 48, AskHost},
     {kPlugIn_INIT, 48, Count},   {kPlugIn_INFO, 1088, Count}, {kNest, 48, Nest},
     {kPlugIn_GENM, 48, Generate}, {kCall, 48, CallTwice},     {kFree, 48, FreeFailing},
     {kThrow, 48, Throw},         {kAlloc, 48, Alloc},
@@ -147,4 +165,20 @@ TEST_F(KitShellTest, DescribeAnswersTheSharedTexts) {
   desc->code = 12;  // this plug-in has no texts of its own
   EXPECT_EQ(Call(kPlugIn_DESC, sizeof(PlugInDescRecord)), 0);
   EXPECT_EQ(desc->text[0], 0);
+}
+
+TEST_F(KitShellTest, TheHostKindIsAskedOnceAndDataBlocksFollowTheHostsAnswer) {
+  Header()->dataSize = 8;
+  Header()->secondSize = 16;
+  gAnswers = {0, kPlugInUnsupportedErr};  // 'ALOC' done, the first 'CREA' refused
+  EXPECT_EQ(Call(kHostAsk), 0);           // a refused 'CREA' is not the call's failure
+  EXPECT_EQ(gResized, 1);
+  EXPECT_EQ(Header()->dataSize, 24);
+  EXPECT_EQ(Header()->secondSize, 16);  // 0 kept the second block's size
+  EXPECT_NE(Header()->data, nullptr);
+  EXPECT_EQ(gKinds[0], 0u);
+  EXPECT_EQ(gKinds[1], kHostKindAnimator);
+  gCodes.clear();
+  EXPECT_EQ(Call(kHostAsk), 0);
+  EXPECT_EQ(gCodes, std::vector<std::uint32_t>{kHost_ALOC});  // the kind is known now
 }
