@@ -152,5 +152,6 @@ int main(int argc, char** argv) {
   PlugInFreeAllMemoryBlocks();
   DestroyPlugInGalleries();
   UserFeedback::Install(nullptr);
+  if (resources != 0) CloseResourceFile(resources);
   return 0;
 }
