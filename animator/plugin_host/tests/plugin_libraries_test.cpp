@@ -22,6 +22,20 @@ TEST_F(PlugInLibraryTest, TwoInstancesShareOneLibrary) {
   EXPECT_EQ(PlugInGetHomeFolder(2), nullptr);
 }
 
+TEST_F(PlugInLibraryTest, ARestoredInstanceIsBoundToItsLibraryAgain) {
+  const fs::path file = Install("probe.plm", "probe.plm");
+  PlugInInstance* restored = PlugInInstanceNew(kPlugInKindModel, Atlas::FS_Locator(file.c_str()), 0,
+                                               PlugInHostCallbackModel, &box_, kPlugInCreatorModel, nullptr, 0);
+  PlugInListInsertAfter(nullptr, restored);
+  PlugInRebindLibrary(restored);
+  EXPECT_EQ(restored->libraryIndex, 1);
+  PlugInRebindLibrary(restored);
+  EXPECT_EQ(PlugInLibraryCount(), 1);
+  restored->kind = kPlugInKindFlare;  // a ".plm" is no flare: not loaded for that kind
+  PlugInRebindLibrary(restored);
+  EXPECT_EQ(restored->libraryIndex, 0);
+}
+
 TEST_F(PlugInLibraryTest, ALibraryExportingOnlyTheCapitalEntryLoads) {
   EXPECT_EQ(Load(Install("bad_upper_entry.plm", "upper.plm")), 1);
 }

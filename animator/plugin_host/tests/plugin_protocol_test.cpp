@@ -125,6 +125,12 @@ TEST_F(PlugInCallTest, AnInstanceWithoutLibraryNamesTheMissingEntry) {
   EXPECT_EQ(Send(orphan, kPlugIn_INIT), kPlugInNoEntry);
   ASSERT_EQ(feedback_.alerts.size(), 1u);
   EXPECT_EQ(Lines(feedback_.alerts[0].text), kModelLine + "The plug-in cannot be started: its library has no entry.");
+  // Asked on its own, the support check names the missing entry in its words
+  // and counts the selector as not handled.
+  EXPECT_FALSE(PlugInSupports(orphan, kPlugIn_INTF));
+  ASSERT_EQ(feedback_.alerts.size(), 2u);
+  EXPECT_EQ(Lines(feedback_.alerts[1].text),
+            kModelLine + "The plug-in cannot be asked what it handles: its library has no entry.");
 }
 
 TEST_F(PlugInCallTest, AnExceptionLeavingThePlugInFailsTheCallAndTheHostGoesOn) {
