@@ -38,7 +38,8 @@ const SelectorRow* FindSelector(std::uint32_t selector) {
   return nullptr;
 }
 
-// The 25119 item of a host callback code, 0 for other codes.
+// The 25119 item of a host callback code (or of an exception that left the
+// plug-in), 0 for other codes.
 int CallbackCodeItem(std::int16_t code) {
   switch (code) {
     case kHostChannelNotCreatedErr: return 4;
@@ -49,6 +50,7 @@ int CallbackCodeItem(std::int16_t code) {
     case kHostChannelLockedErr: return 7;
     case kHostGeometryMemoryErr: return 8;
     case kHostNoGeometryErr: return 9;
+    case kPlugInStopped: return 3;
     default: return 0;
   }
 }
@@ -113,10 +115,7 @@ std::int16_t PlugInCallEntry(std::uint32_t selector, std::uint32_t size, void* r
     return std::int16_t(entry(selector, size, record));
   } catch (...) {
     // Unwinding on through the host would leave its state half changed; the
-    // call fails instead and the report says why.
-    FWStr<255> detail;
-    detail.SetFromStringList(kPlugInContextList, 3);
-    PlugInSetDetailText(detail);
+    // call fails instead and its report says why.
     return kPlugInStopped;
   }
 }

@@ -143,7 +143,9 @@ TEST_F(PlugInCallTest, AnExceptionLeavingThePlugInFailsTheCallAndTheHostGoesOn) 
   ASSERT_EQ(feedback_.alerts.size(), 1u);
   EXPECT_EQ(Lines(feedback_.alerts[0].text),
             kModelLine + kStarted + " | The plug-in stopped with an internal error.");
-  // The next failure of another kind carries no trace of it.
+  // A 'CHEK' that throws counts as "not handled" and leaves no trace in the
+  // next report.
+  EXPECT_FALSE(PlugInSupports(thrower, kPlugIn_PINF));
   PlugInInstance* probe = Probe("answer INIT 9\n", kPlugInKindModel, PlugInHostCallbackModel, "other.plm");
   Send(probe, kPlugIn_INIT);
   ASSERT_EQ(feedback_.alerts.size(), 2u);

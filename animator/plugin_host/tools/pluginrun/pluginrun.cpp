@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  struct Closer {
+    int file;
+    ~Closer() {
+      UserFeedback::Install(nullptr);
+      if (file != 0) CloseResourceFile(file);
+    }
+  } closer{resources};
   if (!CreatePlugInGalleries(nullptr)) return 1;
   const FWStr<255> name(argv[2]);
   PlugInGallery* gallery = PlugInGetGallery(PlugInGalleryId::kModel);
@@ -151,7 +158,5 @@ int main(int argc, char** argv) {
   PlugInUnloadAll();
   PlugInFreeAllMemoryBlocks();
   DestroyPlugInGalleries();
-  UserFeedback::Install(nullptr);
-  if (resources != 0) CloseResourceFile(resources);
   return 0;
 }
