@@ -58,9 +58,6 @@ bool FrameOutputReady() {
   switch (FrameWriter()) {
     case Writer::kZBuffer: ready = StageReady(OpenOutputZBuffer, WriteZBuffer, CloseOutputZBuffer); break;
     case Writer::kEFX: ready = StageReady(OpenOutputEFX, WriteEFX, CloseEFX); break;
-    case Writer::kQuickTime:
-      ready = StageReady(OpenOutputQT, WriteQT1, WriteQT8, WriteQT16, WriteQT24, WriteQT32, CloseOutputQT);
-      break;
     case Writer::kPict:
       ready = StageReady(OpenOutputPict, WritePict1, WritePict8, WritePict16, WritePict24, WritePict32,
                          CloseOutputPict);
@@ -272,9 +269,7 @@ void CloseOutput(UFFileRec* output) {
     case Writer::kEFX:
       if (CloseEFX) CloseEFX(output);
       break;
-    case Writer::kQuickTime:
-      if (CloseOutputQT) CloseOutputQT(output);
-      break;
+    case Writer::kQuickTime: CloseOutputQT(output); break;
     case Writer::kPict:
       if (CloseOutputPict) CloseOutputPict(output);
       break;

@@ -103,13 +103,13 @@ LATER_STAGE void OpenOutputEFX(UFFileRec* file);
 LATER_STAGE void WriteEFX(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                           bool showProgress);
 LATER_STAGE void CloseEFX(UFFileRec* file);
-LATER_STAGE void OpenOutputQT(UFFileRec* file);
-LATER_STAGE void WriteQT1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress);
-LATER_STAGE void WriteQT8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
-LATER_STAGE void WriteQT16(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
-LATER_STAGE void WriteQT24(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
-LATER_STAGE void WriteQT32(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
-LATER_STAGE void CloseOutputQT(UFFileRec* file);
+void OpenOutputQT(UFFileRec* file);
+void WriteQT1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress);
+void WriteQT8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+void WriteQT16(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+void WriteQT24(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+void WriteQT32(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+void CloseOutputQT(UFFileRec* file);
 LATER_STAGE void OpenOutputPict(UFFileRec* file);
 LATER_STAGE void WritePict1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress);
 LATER_STAGE void WritePict8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,

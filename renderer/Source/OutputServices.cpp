@@ -12,6 +12,7 @@
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/Source/UMemory.h"
 
 std::uint32_t StripAlpha(unsigned char* row, std::uint32_t colour, std::int32_t count) {
   unsigned char back[4];
@@ -62,3 +63,7 @@ void CompressFrame(UFFileRec* image, UFFileRec* movie) {
   const bool shown = (progress.value[1] >> 32) != 0;
   if (shown && !UEAborted()) StatusComplete();
 }
+
+void* MovieAllocPerm(std::uint64_t size) { return AllocateMemoryBlock(size); }
+
+void* MovieAllocTemp(std::uint64_t size) { return MovieAllocPerm(size); }

@@ -15,3 +15,8 @@ std::uint32_t StripAlpha(unsigned char* row, std::uint32_t colour, std::int32_t 
 // Hands the band's finished rows to the host's preview.
 void WriteThumbnail(unsigned char* const* rows, const LRect* band);
 
+
+// The movie writer's memory: blocks of the memory budget (null when it
+// refuses), for its frame table and for the movie atom it reads back.
+void* MovieAllocPerm(std::uint64_t size);
+void* MovieAllocTemp(std::uint64_t size);

@@ -35,34 +35,6 @@ class ImageFileOutputTest : public FrameOutputTest {
   }
 };
 
-// A 64 x 48 band at 4 samples per pixel edge, soft filter: an opaque red
-// disc on empty samples, through the third pass.
-Picture RedDisc() {
-  const std::int32_t W = 64, H = 48, N = 4;
-  RenderScene& s = gRenderScene;
-  s.SubsampleCount = N;
-  s.antialiasing = true;
-  s.options.antialiasFilter = 0;
-  const std::int32_t rows = N * (H + 2), width = N * (W + 2);
-  std::vector<std::vector<std::uint32_t>> samples(std::size_t(rows), std::vector<std::uint32_t>(std::size_t(width), 0));
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x) {
-      const double dx = (x + 0.5) / N - 1 - W / 2.0, dy = (y + 0.5) / N - 1 - H / 2.0;
-      if (dx * dx + dy * dy < 15.0 * 15.0) samples[std::size_t(y)][std::size_t(x)] = P(255, 255, 0, 0);
-    }
-  std::vector<unsigned char*> table;
-  for (auto& r : samples) table.push_back(reinterpret_cast<unsigned char*>(r.data()));
-  ShadeContext ctx{};
-  SetLRect(&ctx.SubpixelRect, 0, 0, width, rows);
-  SetLRect(&ctx.PixelRect, 0, 0, W, H);
-  ctx.ColorRows = ctx.FacetRows = ctx.FrontFacetRows = ctx.TransmissionRows = table.data();
-  ctx.HasFacets = true;
-  ThirdPass(&ctx, nullptr);
-  Picture p(W, H);
-  for (std::int32_t y = 0; y < H; ++y) std::memcpy(&p.At(0, y), table[std::size_t(y)], std::size_t(W) * 4);
-  return p;
-}
-
 TEST_F(ImageFileOutputTest, ARedDiscAsPngAndTga) {
   const Picture disc = RedDisc();
   ASSERT_EQ(disc.pixels[0], 0u);

@@ -11,6 +11,8 @@
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/ThirdPass.h"
 #include "renderer/Util_Libs/UFileInternal.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
 
@@ -41,6 +43,8 @@ void FrameOutputTest::SetFrame(std::int32_t width, std::int32_t height, std::int
   s.RenderKind = static_cast<std::uint32_t>(o.deviceCode);
   o.pngOutput = format == Format::kPng;
   o.tgaOutput = format == Format::kTga;
+  o.quickTimeMovie = format == Format::kMovie;
+  o.pictOutput = format == Format::kPict;
 }
 
 void FrameOutputTest::SetBackground(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -128,4 +132,30 @@ bool FrameOutputTest::HaveTool(const std::string& name) {
   int status = 0;
   Run("command -v " + name, &status);
   return status == 0;
+}
+
+Picture RedDisc() {
+  const std::int32_t W = 64, H = 48, N = 4;
+  RenderScene& s = gRenderScene;
+  s.SubsampleCount = N;
+  s.antialiasing = true;
+  s.options.antialiasFilter = 0;
+  const std::int32_t rows = N * (H + 2), width = N * (W + 2);
+  std::vector<std::vector<std::uint32_t>> samples(std::size_t(rows), std::vector<std::uint32_t>(std::size_t(width), 0));
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const double dx = (x + 0.5) / N - 1 - W / 2.0, dy = (y + 0.5) / N - 1 - H / 2.0;
+      if (dx * dx + dy * dy < 15.0 * 15.0) samples[std::size_t(y)][std::size_t(x)] = PixelWord(255, 255, 0, 0);
+    }
+  std::vector<unsigned char*> table;
+  for (auto& r : samples) table.push_back(reinterpret_cast<unsigned char*>(r.data()));
+  ShadeContext ctx{};
+  SetLRect(&ctx.SubpixelRect, 0, 0, width, rows);
+  SetLRect(&ctx.PixelRect, 0, 0, W, H);
+  ctx.ColorRows = ctx.FacetRows = ctx.FrontFacetRows = ctx.TransmissionRows = table.data();
+  ctx.HasFacets = true;
+  ThirdPass(&ctx, nullptr);
+  Picture p(W, H);
+  for (std::int32_t y = 0; y < H; ++y) std::memcpy(&p.At(0, y), table[std::size_t(y)], std::size_t(W) * 4);
+  return p;
 }

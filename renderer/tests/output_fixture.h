@@ -21,7 +21,7 @@ struct Picture {
   std::uint32_t& At(std::int32_t x, std::int32_t y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
-enum class Format { kOwn, kPng, kTga };
+enum class Format { kOwn, kPng, kTga, kMovie, kPict };
 
 class FrameOutputTest : public RendererTest {
  protected:
@@ -50,7 +50,13 @@ class FrameOutputTest : public RendererTest {
   static Picture ReadPng(const std::string& path);
   // A TGA read back the same way (uncompressed true colour, top row first).
   static Picture ReadTga(const std::string& path);
+
+ public:
   // Output of a command line, and whether the tool exists.
   static std::string Run(const std::string& command, int* status = nullptr);
   static bool HaveTool(const std::string& name);
 };
+
+// A 64 x 48 band at 4 samples per pixel edge, soft filter: an opaque red
+// disc on empty samples, through the third pass.
+Picture RedDisc();
