@@ -58,10 +58,6 @@ bool FrameOutputReady() {
   switch (FrameWriter()) {
     case Writer::kZBuffer: ready = StageReady(OpenOutputZBuffer, WriteZBuffer, CloseOutputZBuffer); break;
     case Writer::kEFX: ready = StageReady(OpenOutputEFX, WriteEFX, CloseEFX); break;
-    case Writer::kPict:
-      ready = StageReady(OpenOutputPict, WritePict1, WritePict8, WritePict16, WritePict24, WritePict32,
-                         CloseOutputPict);
-      break;
     default: break;
   }
   return !StageMissing(ready) && ThirdPassReady();
@@ -270,9 +266,7 @@ void CloseOutput(UFFileRec* output) {
       if (CloseEFX) CloseEFX(output);
       break;
     case Writer::kQuickTime: CloseOutputQT(output); break;
-    case Writer::kPict:
-      if (CloseOutputPict) CloseOutputPict(output);
-      break;
+    case Writer::kPict: CloseOutputPict(output); break;
     case Writer::kPng: CloseOutputPng(output); break;
     case Writer::kTga: CloseOutputTGA(output); break;
     case Writer::kOwn: CloseOutputImage(output); break;

@@ -110,17 +110,17 @@ void WriteQT16(UFFileRec* file, unsigned char** rows, const LRect* band, bool ha
 void WriteQT24(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
 void WriteQT32(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
 void CloseOutputQT(UFFileRec* file);
-LATER_STAGE void OpenOutputPict(UFFileRec* file);
-LATER_STAGE void WritePict1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress);
-LATER_STAGE void WritePict8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
+void OpenOutputPict(UFFileRec* file);
+void WritePict1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress);
+void WritePict8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                             bool showProgress);
-LATER_STAGE void WritePict16(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
+void WritePict16(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                              bool showProgress);
-LATER_STAGE void WritePict24(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
+void WritePict24(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                              bool showProgress);
-LATER_STAGE void WritePict32(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
+void WritePict32(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                              bool showProgress);
-LATER_STAGE void CloseOutputPict(UFFileRec* file);
+void CloseOutputPict(UFFileRec* file);
 
 // The own image format.
 void OpenOutputImage(UFFileRec* file);

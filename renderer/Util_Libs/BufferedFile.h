@@ -148,6 +148,7 @@ void WriteString(UFFileRec* file, const unsigned char* text);
 void WriteText(UFFileRec* file, const unsigned char* text);
 
 // Patching at an absolute offset without moving the stream.
+void InsertByte(UFFileRec* file, std::uint32_t value, std::int64_t offset);
 void InsertInt(UFFileRec* file, std::int32_t value, std::int64_t offset);
 void InsertLong(UFFileRec* file, std::int32_t value, std::int64_t offset);
 void InsertLong2(UFFileRec* file, std::int32_t value, std::int64_t offset);

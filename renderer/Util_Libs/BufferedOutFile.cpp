@@ -330,6 +330,9 @@ void Insert(UFFileRec* file, std::uint64_t value, std::uint32_t width, bool bigE
 
 }  // namespace
 
+void InsertByte(UFFileRec* file, std::uint32_t value, std::int64_t offset) {
+  Insert(file, value & 0xFF, 1, true, offset);
+}
 void InsertInt(UFFileRec* file, std::int32_t value, std::int64_t offset) {
   Insert(file, static_cast<std::uint32_t>(value), 2, true, offset);
 }

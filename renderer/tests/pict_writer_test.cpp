@@ -1,0 +1,203 @@
+// PICT frames: what ImageMagick reads from them at every depth and width,
+// the row layout, the picture's length fields and failed frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/byte_order.h"
+#include "output_fixture.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameOutput.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/RenderScene.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where the rows of an 8-bit picture begin: the pixel map, its colour table,
+// two rectangles and the transfer mode after the fixed header.
+constexpr std::size_t kFirstRow8 = 564 + 2 + 46 + 8 + 256 * 8 + 8 + 8 + 2;
+constexpr std::size_t kPixMap = 564 + 2;  // the row bytes of a packed-bits map
+
+// A picture with every kind of pixel: opaque colours, black, partly and
+// fully transparent ones.
+Picture Mixed(std::int32_t w, std::int32_t h) {
+  Picture p(w, h);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x) {
+      const auto v = static_cast<std::uint8_t>(x * 7 + y * 31);
+      std::uint32_t& q = p.At(x, y);
+      switch ((x + y) % 5) {
+        case 0: q = PixelWord(255, 0, 0, 0); break;
+        case 1: q = PixelWord(255, v, static_cast<std::uint8_t>(255 - v), 40); break;
+        case 2: q = 0; break;
+        case 3: q = PixelWord(128, 200, v, 10); break;
+        default: q = PixelWord(255, 255, 255, 255); break;
+      }
+    }
+  return p;
+}
+
+class PictWriterTest : public FrameOutputTest {
+ protected:
+  std::string Path(const std::string& name) { return Scratch() + name; }
+  // ImageMagick's reading of the picture, as a PNG read back.
+  Picture Converted(const std::string& pict) {
+    const std::string png = pict + ".png";
+    std::filesystem::remove(png);
+    int status = 0;
+    const std::string out = Run("convert '" + pict + "' '" + png + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    return ReadPng(png);
+  }
+  // The frame as the own image format stores it.
+  std::vector<std::uint32_t> OwnFrame(std::int32_t bits, const Picture& picture) {
+    SetFrame(picture.width, picture.height, bits);
+    const std::string path = Path("own.img");
+    std::filesystem::remove(path);
+    NewJob();
+    EXPECT_TRUE(WriteFrame(path, picture));
+    const OwnImageFile f = ReadOwnImageFile(path);
+    return f.frames.empty() ? std::vector<std::uint32_t>{} : f.frames[0].values;
+  }
+  Bytes Pict(std::int32_t bits, const Picture& picture, const std::string& name = "out.pict") {
+    SetFrame(picture.width, picture.height, bits, Format::kPict);
+    EXPECT_TRUE(WriteFrame(Path(name), picture)) << ErrorId();
+    return ReadBytes(Path(name));
+  }
+};
+
+TEST_F(PictWriterTest, ImageMagickReadsEveryDepthAndWidth) {
+  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  SetBackground(10, 20, 30);
+  // ImageMagick reads no alpha from a picture, and at depth 24 it places
+  // the rows by 3 bytes a pixel where the format has 4: it takes a row's
+  // count width from 3 x width (the format from the row bytes, so width 64
+  // is read at 68), and misplaces the unpacked rows of width 1 (checked by
+  // their bytes below).
+  for (std::int32_t bits : {32, 24, 16, 8, 1})
+    for (std::int32_t width : {1, 9, 10, 64, 300}) {
+      if (bits == 24 && width == 1) continue;
+      if (bits == 24 && width == 64) width = 68;
+      SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width));
+      const Picture picture = width == 64 ? RedDisc() : Mixed(width, 5);
+      const std::string name = "w" + std::to_string(width) + "d" + std::to_string(bits) + ".pict";
+      Pict(bits, picture, name);
+      const Picture read = Converted(Path(name));
+      ASSERT_EQ(read.width, picture.width);
+      ASSERT_EQ(read.height, picture.height);
+      Picture want(picture.width, picture.height);
+      if (bits >= 24) {
+        SetFrame(picture.width, picture.height, bits, Format::kPng);
+        ASSERT_TRUE(WriteFrame(Path(name + ".own.png"), picture));
+        want = ReadPng(Path(name + ".own.png"));
+        for (std::uint32_t& p : want.pixels) p |= 0xFF;  // alpha, the first byte
+      } else {
+        const std::vector<std::uint32_t> own = OwnFrame(bits, picture);
+        const std::size_t rowBytes = std::size_t(picture.width + 7) / 8;
+        for (std::int32_t y = 0; y < picture.height; ++y)
+          for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(picture.width) + std::size_t(x);
+            if (bits == 16) {
+              const std::uint32_t v = own[i];
+              want.At(x, y) = PixelWord(255, std::uint8_t((v >> 10 & 31) << 3), std::uint8_t((v >> 5 & 31) << 3),
+                                        std::uint8_t((v & 31) << 3));
+            } else if (bits == 8) {
+              const auto L = static_cast<std::uint8_t>(255 - own[i]);
+              want.At(x, y) = PixelWord(255, L, L, L);
+            } else {
+              const bool black = own[std::size_t(y) * rowBytes + std::size_t(x) / 8] & (0x80u >> (x % 8));
+              const std::uint8_t L = black ? 0 : 255;
+              want.At(x, y) = PixelWord(255, L, L, L);
+            }
+          }
+      }
+      EXPECT_EQ(read.pixels, want.pixels);
+    }
+}
+
+TEST_F(PictWriterTest, RowLayout) {
+  // Width 1 at depth 8: row bytes 2, stored unpacked without a count.
+  Picture one(1, 2);
+  one.At(0, 0) = PixelWord(255, 0, 0, 0);
+  one.At(0, 1) = PixelWord(255, 255, 255, 255);
+  Bytes b = Pict(8, one);
+  EXPECT_EQ(Atlas::LoadBE16(&b[kPixMap]), 0x8002);
+  EXPECT_EQ(Bytes(b.begin() + kFirstRow8, b.begin() + kFirstRow8 + 4), (Bytes{255, 0, 0, 0}));
+  EXPECT_EQ(b.size(), kFirstRow8 + 4 + 2);  // the end opcode follows
+  // Width 9: row bytes 10, packed with a zero pad pixel (10 bytes unpacked).
+  b = Pict(8, Picture(9, 1, PixelWord(255, 255, 255, 255)));
+  EXPECT_EQ(Atlas::LoadBE16(&b[kPixMap]), 0x800A);
+  EXPECT_EQ(Bytes(b.begin() + kFirstRow8, b.begin() + kFirstRow8 + 4), (Bytes{2, 0xF7, 0, 0}));
+  // One-bit row bytes are whole 16-bit words.
+  for (auto [width, rowBytes] : {std::pair{10, 2}, std::pair{16, 2}, std::pair{17, 4}, std::pair{300, 38}}) {
+    b = Pict(1, Picture(width, 1));
+    EXPECT_EQ(Atlas::LoadBE16(&b[kPixMap]), 0x8000 | rowBytes) << width;
+  }
+  // The byte count: one byte up to 250 row bytes, two above.
+  b = Pict(8, Picture(240, 1, PixelWord(255, 255, 255, 255)));
+  EXPECT_EQ(Bytes(b.begin() + kFirstRow8, b.begin() + kFirstRow8 + 5), (Bytes{4, 0x81, 0, 0x91, 0}));
+  b = Pict(8, Picture(252, 1, PixelWord(255, 255, 255, 255)));
+  EXPECT_EQ(Bytes(b.begin() + kFirstRow8, b.begin() + kFirstRow8 + 6), (Bytes{0, 4, 0x81, 0, 0x85, 0}));
+  // Direct rows: planes, alpha first at depth 32; a row of width 1 lies
+  // unpacked as its pixel map's pixels.
+  Picture two(2, 1);
+  two.At(0, 0) = PixelWord(128, 1, 2, 3);
+  two.At(1, 0) = PixelWord(255, 4, 5, 6);
+  b = Pict(32, two);
+  constexpr std::size_t kFirstDirectRow = 564 + 2 + 4 + 46 + 8 + 8 + 2;
+  EXPECT_EQ(Atlas::LoadBE16(&b[kFirstDirectRow - 18 - 46]), 0x8008);
+  EXPECT_EQ(Bytes(b.begin() + kFirstDirectRow, b.begin() + kFirstDirectRow + 13),
+            (Bytes{12, 1, 128, 255, 1, 1, 4, 1, 2, 5, 1, 3, 6}));
+  b = Pict(24, Picture(1, 1, PixelWord(255, 7, 8, 9)));
+  EXPECT_EQ(Bytes(b.begin() + kFirstDirectRow, b.begin() + kFirstDirectRow + 4), (Bytes{0, 7, 8, 9}));
+  EXPECT_EQ(b.size(), kFirstDirectRow + 4 + 2);
+}
+
+TEST_F(PictWriterTest, PictureLengthAndVersionFields) {
+  // Noise packs badly: the picture runs past 65,535 bytes.
+  Picture noisy(300, 80);
+  for (std::size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  Bytes b = Pict(32, noisy);
+  const std::size_t length = b.size() - 512;
+  ASSERT_GT(length, 65535u);
+  EXPECT_EQ(Atlas::LoadBE16(&b[512]), length & 0xFFFF);
+  EXPECT_EQ(Bytes(b.begin() + 522, b.begin() + 532), (Bytes{0, 0x11, 2, 0xFF, 0x0C, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(b.end() - 2, b.end()), (Bytes{0, 0xFF}));
+  // An odd length gets one pad byte before the end opcode, an even one none.
+  int padded = 0, even = 0;
+  for (std::int32_t width = 8; width < 14; ++width) {
+    b = Pict(8, Mixed(width, 1));
+    const bool pad = b[b.size() - 3] == 0 && (b.size() - 2) % 2 == 0;
+    EXPECT_EQ(b.size() % 2, 0u);
+    (pad ? padded : even) += 1;
+  }
+  EXPECT_GT(padded, 0);
+  EXPECT_GT(even, 0);
+}
+
+void CancelNow() { HostRecordSet32(kHRAbortRequest, 1); }
+
+TEST_F(PictWriterTest, AFailedFrameLeavesNoFile) {
+  WriteBytes(Path("old.pict"), {'o', 'l', 'd'});
+  SetFrame(10, 4, 24, Format::kPict);
+  UFFileRec* file = Open(Path("old.pict"));
+  Picture picture = Mixed(10, 4);
+  Band(file, picture, 0, 2);
+  SetHostCallbacks(CancelNow, nullptr);
+  HostRecordSet32(kHRProgressWanted, 1);
+  Band(file, picture, 2, 4);
+  SetHostCallbacks(nullptr, nullptr);
+  EXPECT_FALSE(Close(file));
+  EXPECT_EQ(ReadBytes(Path("old.pict")), (Bytes{'o', 'l', 'd'}));
+  HostRecordSet32(kHRAbortRequest, 0);
+  UEInitialize();
+  file = Open(Path("new.pict"));
+  Band(file, picture, 0, 4);
+  UESetAborted(true);
+  Close(file);
+  EXPECT_FALSE(Exists(Path("new.pict")));
+}
+
+}  // namespace
