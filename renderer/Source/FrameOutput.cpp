@@ -57,7 +57,6 @@ bool FrameOutputReady() {
   bool ready = true;
   switch (FrameWriter()) {
     case Writer::kZBuffer: ready = StageReady(OpenOutputZBuffer, WriteZBuffer, CloseOutputZBuffer); break;
-    case Writer::kEFX: ready = StageReady(OpenOutputEFX, WriteEFX, CloseEFX); break;
     default: break;
   }
   return !StageMissing(ready) && ThirdPassReady();
@@ -262,9 +261,7 @@ void CloseOutput(UFFileRec* output) {
     case Writer::kZBuffer:
       if (CloseOutputZBuffer) CloseOutputZBuffer(output);
       break;
-    case Writer::kEFX:
-      if (CloseEFX) CloseEFX(output);
-      break;
+    case Writer::kEFX: CloseEFX(output); break;
     case Writer::kQuickTime: CloseOutputQT(output); break;
     case Writer::kPict: CloseOutputPict(output); break;
     case Writer::kPng: CloseOutputPng(output); break;

@@ -99,10 +99,12 @@ LATER_STAGE void OpenOutputZBuffer(UFFileRec* file);
 LATER_STAGE void WriteZBuffer(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                               bool showProgress);
 LATER_STAGE void CloseOutputZBuffer(UFFileRec* file);
-LATER_STAGE void OpenOutputEFX(UFFileRec* file);
-LATER_STAGE void WriteEFX(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
+void OpenOutputEFX(UFFileRec* file);
+void WriteEFX(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                           bool showProgress);
-LATER_STAGE void CloseEFX(UFFileRec* file);
+void CloseEFX(UFFileRec* file);
+// One row of position values as ramp packets.
+void WriteEFXPosition(UFFileRec* file, const double* values, std::int32_t count);
 void OpenOutputQT(UFFileRec* file);
 void WriteQT1(UFFileRec* file, unsigned char** rows, const LRect* band, bool showProgress);
 void WriteQT8(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);

@@ -8,6 +8,7 @@
 // was; only a movie this frame created goes (and then nothing replaced
 // what lay at the path).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -52,7 +53,8 @@ void FillRecord() {
   ReleaseQTMovieAtom(&r);
   r = QTMovieRecord{};
   r.timeStamp = static_cast<std::uint32_t>(gJob.startTime) + kSecondsTo1970;
-  const float duration = static_cast<float>(gJob.frameDuration);
+  const double seconds = gRenderScene.camera.duration;
+  const float duration = static_cast<float>(std::isfinite(seconds) && seconds > 0 ? seconds : 1.0 / 30);
   r.timeScale = RoundSingle(100.0f / duration);
   r.frameDuration = RoundSingle(duration * static_cast<float>(r.timeScale));
   r.width = gRenderScene.options.width;

@@ -226,7 +226,7 @@ TEST_F(MovieOutputTest, EveryDepthAndCodecReadsAsAMovieAfterEachFrame) {
 
 TEST_F(MovieOutputTest, MovieAtomFields) {
   // 25 frames a second: time scale 2500, 100 units a frame.
-  gJob.frameDuration = 1.0 / 25.0;
+  gRenderScene.camera.duration = 1.0 / 25.0;
   SetMovie(24, false, 8, 4);
   ASSERT_TRUE(WriteFrame(Path("25.mov"), Picture(8, 4, PixelWord(255, 1, 2, 3))));
   Bytes b = ReadBytes(Path("25.mov"));
