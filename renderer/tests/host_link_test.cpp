@@ -456,4 +456,117 @@ TEST_F(HostLinkTest, ACubeRendersToAPng) {
   ExpectNothingLeft(run);
 }
 
+// A moving cube in three frames, rendered through the renderer process as
+// PNG files, as a movie written directly and as PICT files: the movie and
+// the pictures hold the PNGs' pixels.
+class CubeFramesTest : public HostLinkTest {
+ protected:
+  // The job's control file: frame k goes to table entry outputs[k].
+  std::string CubeJob(std::uint32_t flags, const std::vector<std::string>& outputs, const std::string& name) {
+    const std::vector<std::array<float, 3>> corners = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                                       {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    const std::vector<std::array<std::uint32_t, 4>> faces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                             {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+    const Colour colours[6] = {{255, 200, 40, 10}, {255, 10, 200, 40}, {255, 40, 10, 200},
+                               {255, 90, 90, 20},  {255, 20, 90, 90},  {255, 90, 20, 90}};
+    ByteWriter elements;
+    for (std::size_t k = 0; k < faces.size(); ++k) AddFacetElement(elements, 1, colours[k], faces[k], 1);
+    std::vector<std::int64_t> offsets;
+    WriteBytes(job_ + "cube.fact",
+               ObjectFile({GroupForm({{"CORD", Coordinates(corners)}, {"ELEM", elements.Bytes()}})}, &offsets));
+    ControlJobFile file = Job();
+    file.table = {PathEntry(job_, true), PathEntry(job_ + "cube.fact")};
+    for (const std::string& o : outputs) file.table.push_back(PathEntry(job_ + o));
+    file.flags = flags;
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, 3, 0, 2);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      file.commands.Text("MAIN").BE32(2 + (outputs.size() > 1 ? k : 0));
+      RenderOptionsFields options;
+      options.width = 64;
+      options.height = 48;
+      options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
+      options.flags = 0;
+      AddRenderOptions(file.commands, options);
+      AddCamera(file.commands, CameraFields{});
+      LightFields ambient;
+      ambient.kind = 1;
+      AddLights(file.commands, {ambient});
+      AddBackground(file.commands, BackgroundFields{});
+      file.commands.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(offsets[0])).BE32(1).BE32(0);
+      Matrix4Values place = kIdentityValues;
+      place[12] = -1.0 + k;  // the cube moves right, frame by frame
+      place[14] = 7;
+      AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+    }
+    file.commands.Text("QUIT");
+    const std::string control = job_ + name + ".ccn";
+    WriteBytes(control, file.Bytes());
+    return control;
+  }
+
+  void Render(const std::string& control) {
+    HostRun run = RunHost({"--control", control});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+  }
+
+  static std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    return out;
+  }
+  static std::vector<std::uint8_t> Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(CubeFramesTest, MovieAndPictFramesHoldThePngPixels) {
+  if (std::system("command -v ffmpeg > /dev/null && command -v ffprobe > /dev/null && command -v convert > /dev/null") != 0)
+    GTEST_SKIP() << "ffmpeg or ImageMagick is not installed";
+  Render(CubeJob(1u << 18, {"cube0.png", "cube1.png", "cube2.png"}, "png"));
+  std::vector<std::vector<std::uint8_t>> pngs(3);
+  for (int k = 0; k < 3; ++k) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "cube" + std::to_string(k) + ".png", &pngs[std::size_t(k)], &width, &height));
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 48);
+  }
+  ASSERT_NE(pngs[0], pngs[1]);
+
+  // The movie: header bit 29 without bit 27.
+  Render(CubeJob(1u << 29, {"cube.mov"}, "movie"));
+  const std::string movie = job_ + "cube.mov";
+  EXPECT_EQ(Output("ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                   movie + "'"),
+            "3\n");
+  std::system(("ffmpeg -v error -y -i '" + movie + "' -f rawvideo -pix_fmt rgba '" + job_ + "movie.rgba'").c_str());
+  const std::vector<std::uint8_t> frames = Slurp(job_ + "movie.rgba");
+  ASSERT_EQ(frames.size(), 3u * 64 * 48 * 4);
+  for (std::size_t k = 0; k < 3; ++k)
+    EXPECT_TRUE(std::equal(pngs[k].begin(), pngs[k].end(), frames.begin() + std::ptrdiff_t(k * pngs[k].size()))) << k;
+
+  // The pictures: header bit 28.  ImageMagick reads no alpha from a
+  // picture: the colours are compared.
+  Render(CubeJob(1u << 28, {"cube0.pict", "cube1.pict", "cube2.pict"}, "pict"));
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::string pict = job_ + "cube" + std::to_string(k) + ".pict";
+    ASSERT_EQ(std::system(("convert '" + pict + "' '" + pict + ".png' > /dev/null 2>&1").c_str()), 0);
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(pict + ".png", &rgba, &width, &height));
+    ASSERT_EQ(rgba.size(), pngs[std::size_t(k)].size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+      if (i % 4 != 3 && rgba[i] != pngs[std::size_t(k)][i]) ++differing;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "base/byte_order.h"
+#include "movie_check_driver.h"
 #include "output_fixture.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameOutput.h"
@@ -407,6 +408,31 @@ TEST_F(MovieOutputTest, DamagedMoviesAreRefusedAndKept) {
     EXPECT_EQ(ReadBytes(path), damaged);
     UEInitialize();
   }
+}
+
+// The fuzz target's seeds and what it found: movies are read back with
+// their frames, damaged ones ("bad_") refused, none crashes or leaks.
+TEST_F(MovieOutputTest, FuzzSeedsAndFindings) {
+  MovieFuzz::UseFolder(Scratch());
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(TEST_DATA_DIR) + "/fuzz/movie")) {
+    const std::string name = e.path().filename().string();
+    SCOPED_TRACE(name);
+    std::ifstream in(e.path(), std::ios::binary);
+    const Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::uint64_t before = ChargedBytes();
+    const MovieFuzz::Result r = MovieFuzz::CheckBytes(b.data(), b.size());
+    EXPECT_EQ(ChargedBytes(), before);
+    if (name.rfind("bad_", 0) == 0) {
+      EXPECT_EQ(r.taken, 0u);
+      EXPECT_EQ(r.fixed, 0u);
+    } else {
+      EXPECT_EQ(r.taken, Atlas::LoadBE32(b.data()));
+      EXPECT_GT(r.frames, 0u);
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 8);
 }
 
 TEST_F(MovieOutputTest, ACancelledFrameLeavesTheMovieAsItWas) {
