@@ -304,6 +304,8 @@ void CloseOutputQT(UFFileRec* file) {
       ++r.frameCount;
       WriteQTMovieHeader(file, &r);
       const std::int64_t fileEnd = GetOutFilePos(file);
+      // The movie atom ends the file, also where an unfinished movie was longer.
+      if (open == MovieOpen::kExisting) SetOutFileSize(file, fileEnd);
       if (!UEAborted()) CloseOutFile(file);
       if (!UEAborted()) {
         gOutput.jobBytes += end - gOutput.PreviousEnd;

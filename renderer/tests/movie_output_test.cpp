@@ -482,6 +482,22 @@ TEST_F(MovieOutputTest, FilesThatAreNoMovieOfTheFrameAreKept) {
   EXPECT_EQ(ReadBytes(Path("picture.png")), png);
 }
 
+// A movie whose first frame never finished (media-data size 0) is written
+// again from byte 8, and its movie atom ends the file.
+TEST_F(MovieOutputTest, AnUnfinishedMovieIsWrittenOver) {
+  SetMovie(24, false, 8, 4);
+  Bytes unfinished = {0, 0, 0, 0, 'm', 'd', 'a', 't'};
+  unfinished.resize(5000, 0xEE);
+  WriteBytes(Path(), unfinished);
+  ASSERT_TRUE(WriteFrame(Path(), Picture(8, 4, PixelWord(255, 3, 2, 1))));
+  const Bytes b = ReadBytes(Path());
+  const std::uint32_t moov = Atlas::LoadBE32(&b[0]);
+  ASSERT_LT(moov, b.size());
+  EXPECT_EQ(Atlas::LoadBE32(&b[moov]), b.size() - moov);
+  EXPECT_EQ(Atlas::LoadBE32(&b[8]) & 0xFFFFFF, moov - 8);
+  if (HaveTool("ffprobe")) EXPECT_EQ(ProbeMovie(Path()).stream.at("nb_frames"), "1");
+}
+
 TEST_F(MovieOutputTest, FramesLeaveNoMemoryBehind) {
   SetMovie(16, false, 16, 8);
   std::uint64_t afterSecond = 0;
@@ -525,6 +541,45 @@ TEST_F(MovieOutputTest, ASamplePastFourGigabytesIsRefused) {
   EXPECT_EQ(Atlas::LoadBE32(head.data()), mediaEnd);
   EXPECT_EQ(tail, moov);
   std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+// A field-rendered frame: the first field's rows wait in "Field.temp" and
+// are coded from there beside the second field's; the file equals that of
+// the two fields' rows written as one frame.
+TEST_F(MovieOutputTest, FieldsGiveTheFileOfTheMergedFrame) {
+  SetBackground(10, 20, 30);
+  Picture first(10, 6), second(10, 6), merged(10, 6);
+  for (std::int32_t y = 0; y < 6; ++y)
+    for (std::int32_t x = 0; x < 10; ++x) {
+      first.At(x, y) = (x + y) % 3 ? PixelWord(255, std::uint8_t(20 * x), 0, std::uint8_t(9 * y)) : PixelWord(255, 0, 0, 0);
+      second.At(x, y) = (x * y) % 4 ? PixelWord(200, 0, std::uint8_t(25 * x), 77) : PixelWord(255, 0, 0, 0);
+      merged.At(x, y) = y & 1 ? first.At(x, y) : second.At(x, y);  // odd rows are the first field's
+    }
+  FrameOptions& o = gRenderScene.options;
+  for (Format format : {Format::kMovie, Format::kPict})
+    for (std::int32_t bits : {32, 24, 8, 1}) {
+      SCOPED_TRACE(std::to_string(bits) + (format == Format::kMovie ? " movie" : " pict"));
+      const std::string kind = format == Format::kMovie ? ".mov" : ".pict";
+      const std::string fields = Path("fields" + std::to_string(bits) + kind);
+      const std::string whole = Path("whole" + std::to_string(bits) + kind);
+      SetFrame(10, 6, bits, Format::kOwn);
+      o.fieldsRendered = o.oddFieldFirst = true;
+      o.secondField = false;
+      ASSERT_TRUE(WriteFrame(fields, first, 4));
+      EXPECT_FALSE(Exists(fields));
+      SetFrame(10, 6, bits, format);
+      o.fieldsRendered = o.oddFieldFirst = o.secondField = true;
+      ASSERT_TRUE(WriteFrame(fields, second, 4)) << ErrorId();
+      EXPECT_FALSE(Exists(Home() + "Field.temp"));
+      SetFrame(10, 6, bits, format);
+      o.fieldsRendered = o.oddFieldFirst = o.secondField = false;
+      ASSERT_TRUE(WriteFrame(whole, merged, 4));
+      EXPECT_EQ(ReadBytes(fields), ReadBytes(whole));
+    }
 }
 
 }  // namespace
