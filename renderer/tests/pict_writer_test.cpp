@@ -165,16 +165,16 @@ TEST_F(PictWriterTest, PictureLengthAndVersionFields) {
   EXPECT_EQ(Atlas::LoadBE16(&b[512]), length & 0xFFFF);
   EXPECT_EQ(Bytes(b.begin() + 522, b.begin() + 532), (Bytes{0, 0x11, 2, 0xFF, 0x0C, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(Bytes(b.end() - 2, b.end()), (Bytes{0, 0xFF}));
-  // An odd length gets one pad byte before the end opcode, an even one none.
-  int padded = 0, even = 0;
-  for (std::int32_t width = 8; width < 14; ++width) {
-    b = Pict(8, Mixed(width, 1));
-    const bool pad = b[b.size() - 3] == 0 && (b.size() - 2) % 2 == 0;
-    EXPECT_EQ(b.size() % 2, 0u);
-    (pad ? padded : even) += 1;
-  }
-  EXPECT_GT(padded, 0);
-  EXPECT_GT(even, 0);
+  // An odd length gets one pad byte before the end opcode, an even one
+  // none: white rows of width 10 pack into 3 bytes each (count 2, a run of
+  // 10 zeros).
+  const Picture white(10, 1, PixelWord(255, 255, 255, 255));
+  b = Pict(8, white);
+  ASSERT_EQ(b.size(), kFirstRow8 + 3 + 1 + 2);
+  EXPECT_EQ(Bytes(b.begin() + kFirstRow8, b.end()), (Bytes{2, 0xF7, 0, 0, 0, 0xFF}));
+  b = Pict(8, Picture(10, 2, PixelWord(255, 255, 255, 255)));
+  ASSERT_EQ(b.size(), kFirstRow8 + 6 + 2);
+  EXPECT_EQ(Bytes(b.end() - 3, b.end()), (Bytes{0, 0, 0xFF}));
 }
 
 void CancelNow() { HostRecordSet32(kHRAbortRequest, 1); }
