@@ -18,6 +18,7 @@ class ControlWindow : public TestWindow {
   ControlWindow(CallLog* log, FWPixelRect bounds) : TestWindow(log, "w", bounds), log_(log) {
     SetOriginOff(true);
     ViewMngr().NewViewTree();
+    ViewMngr().ShowTree();
   }
   bool DoControl(FWEventHandler* control) override {
     auto* view = dynamic_cast<FWView*>(control);
@@ -56,9 +57,9 @@ class ControlsTest : public DrawingTest {
   }
   FWView* Root() const { return control->ViewMngr().GetViewTree(); }
 
-  // The pointer at window units (the window's client starts at (11, 11) on
-  // the screen: the border is one pixel).
-  FWPointerState At(int h, int v, bool down) const { return FWPointerState{{h + 11, v + 11}, down}; }
+  // The pointer at window units (the window's client starts at (10, 10) on
+  // the screen).
+  FWPointerState At(int h, int v, bool down) const { return FWPointerState{{h + 10, v + 10}, down}; }
   // A press at a point: the pointer states follow, the press event goes to
   // the view.
   bool Click(FWView* view, int h, int v, std::vector<FWPointerState> then) {
