@@ -3,18 +3,11 @@
 #include <initializer_list>
 
 #include "framework/draw/disk_image.h"
+#include "framework/view_manager.h"
 
-DiskImage* FWFallbackPicture() {
-  static DiskImage* picture = nullptr;
-  if (!picture) picture = DiskImage::Acquire(kFWFallbackPictureId, Atlas::MakeFourCC("argb"));
-  return picture;
-}
+DiskImage* FWFallbackPicture() { return FWGetSharedImage(kFWFallbackPictureId, Atlas::MakeFourCC("argb")); }
 
-DiskImage* FWCheckMarkPicture() {
-  static DiskImage* picture = nullptr;
-  if (!picture) picture = DiskImage::Acquire(5008, Atlas::MakeFourCC("argb"));
-  return picture;
-}
+DiskImage* FWCheckMarkPicture() { return FWGetSharedImage(5008, Atlas::MakeFourCC("argb")); }
 
 DiskImage* FWAcquirePicture(std::int32_t id, std::initializer_list<Atlas::FourCC> kinds) {
   for (Atlas::FourCC kind : kinds)

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures the controls share: the fallback picture ('argb' 17) that stands
-// in for pictures the resource file lacks, and the check mark ('argb' 5008).
-// Each is acquired once, on first use, and kept for the run.
+// in for pictures the resource file lacks, and the check mark ('argb' 5008),
+// both among the images the view managers share.
 #include <cstdint>
 #include <initializer_list>
 

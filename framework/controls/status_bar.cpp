@@ -14,11 +14,11 @@
 namespace {
 constexpr int kMeterHeight = 14;
 
-DiskImage* MeterImage() {
-  static DiskImage* image = nullptr;
-  if (!image) image = DiskImage::Acquire(14, Atlas::MakeFourCC("PICT"));
-  return image;
-}
+// The meter's fill picture, held while a meter draws.
+struct MeterImage {
+  DiskImage* image = DiskImage::Acquire(14, Atlas::MakeFourCC("PICT"));
+  ~MeterImage() { DiskImage::Release(image); }
+};
 
 FWColor Grey(std::uint8_t g) { return FWColor::RGB(g, g, g); }
 }  // namespace
@@ -75,7 +75,8 @@ void StatusBar::DrawMeter(FWDrawContext* c) {
   inner.Inflate(-1);
   c->SetForeColor(kFWBlack);
   c->FrameRect(inner);
-  DiskImage* image = MeterImage();
+  const MeterImage meter;
+  DiskImage* image = meter.image;
   const int W = image && image->HasPixels() ? image->Width() : 0;
   int x = l + 2;
   if (W > 0 && f > W) {
