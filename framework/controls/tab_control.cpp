@@ -63,7 +63,7 @@ FWView* TabControl::Duplicate(FWPoint offset) {
   return copy;
 }
 
-void TabControl::Create(FWWindow* window, const FWRect& rect, std::int32_t count, const FWString* labels) {
+void TabControl::Create(FWWindow* window, const FWRect& rect, std::int32_t count, const FWStr<31>* labels) {
   SetWindow(window);
   FWView::SetFrame(rect);
   tabCount_ = std::max(count, 0);

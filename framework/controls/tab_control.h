@@ -44,7 +44,7 @@ class TabControl : public FWBranchingControl, public FWDragReceiver {
   void DragEnter(FWPoint point, FWDragBundle*) override { DragSelect(point); }
   void DragWithin(FWPoint point, FWDragBundle*) override { DragSelect(point); }
 
-  virtual void Create(FWWindow* window, const FWRect& rect, std::int32_t count, const FWString* labels);
+  virtual void Create(FWWindow* window, const FWRect& rect, std::int32_t count, const FWStr<31>* labels);
 
   // Nothing for an index outside [0, count).
   void RemoveTab(std::int32_t index);
