@@ -259,8 +259,10 @@ void PushButton::Draw(FWDrawContext* c) {
   if (!title_.IsEmpty()) {
     FWFontSaver font(c);
     c->SetTextStyle(bold_);
+    // The room is measured from the title's place in the normal look, so a
+    // pressed title is not cut for the pixel it moves.
     const int h = titleOrigin_.h + shift, v = titleOrigin_.v + shift;
-    const int width = h < titleLimit_ ? titleLimit_ - h : 1;
+    const int width = titleOrigin_.h < titleLimit_ ? titleLimit_ - titleOrigin_.h : 1;
     c->DrawEmbossedString(h, v, std::string_view(title_.Data(), title_.Length()), IsDisabled(), width);
   }
 }
