@@ -2,6 +2,7 @@
 // status bars and progress entries.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "framework/controls/control_support.h"
@@ -170,6 +171,68 @@ TEST_F(Boxes, ProcessesScaleBytesAndPlaceTheirMeter) {
     EXPECT_EQ(process.GetFrame(), FWRect(area.left + 8, area.top + 15, area.left + 173, area.top + 29));
     EXPECT_EQ(process.GetArea(), area);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Boxes, AMeterInvalidatesOnlyTheStripBetweenTheOldAndTheNewFill) {
+  auto* bar = Add(new StatusBar(control, 0, 100));
+  bar->SetFrame(FWRect(10, 10, 114, 24));
+  const FWNativeWindow native = control->GetNativeWindow();
+  ws->BeginPaint(native);
+  ws->EndPaint(native);
+  bar->SetValue(50);  // fill 0 -> 50
+  const FWPixelRect strip = ws->InvalidArea(native);
+  EXPECT_EQ(strip.left, 10);
+  EXPECT_EQ(strip.right, 10 + 50 + 4);
+  EXPECT_EQ(strip.top, 12);
+  EXPECT_EQ(strip.bottom, 22);
+  ws->BeginPaint(native);
+  ws->EndPaint(native);
+  bar->SetValue(50);  // the same fill: nothing
+  EXPECT_TRUE(ws->InvalidArea(native).IsEmpty());
+}
+
+TEST_F(Boxes, DrawingStateScopesPutTheStateBackAlsoOnAnException) {
+  FWDrawContext context(control);
+  context.SetFont(FWFontSpec{1, 9, kFWUnderlineStyle});
+  context.SetTextStyle(true);
+  context.SetTextItalic(true);
+  context.SetTextSize(12);
+  context.SetTextFont(2);
+  EXPECT_EQ(context.GetFont(), (FWFontSpec{2, 12, kFWUnderlineStyle | kFWBoldStyle | kFWItalicStyle}));
+  context.SetTextStyle(false);
+  EXPECT_EQ(context.GetFont().style, kFWUnderlineStyle | kFWItalicStyle);
+
+  const FWFontSpec font = context.GetFont();
+  context.SetForeColor(FWColor::RGB(1, 2, 3));
+  const FWColor foreNow = context.GetForeColor(), backNow = context.GetBackColor();
+  const FWRect clip = context.GetClipRect();
+  try {
+    FWColorSaver colours(&context);
+    FWFontSaver fonts(&context);
+    FWClipSaver clips(&context, FWRect(1, 1, 5, 5));
+    FWPenModeSaver pen(&context);
+    EXPECT_EQ(context.GetClipRect(), FWRect(1, 1, 5, 5));
+    context.SetForeColor(kFWWhite);
+    context.SetBackColor(kFWBlack);
+    context.SetFont(FWFontSpec{0, 20, 0});
+    context.SetPenMode(1);
+    throw std::runtime_error("drawing failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(context.GetForeColor(), foreNow);
+  EXPECT_EQ(context.GetBackColor(), backNow);
+  EXPECT_EQ(context.GetFont(), font);
+  EXPECT_EQ(context.GetClipRect(), clip);
+  EXPECT_FALSE(context.IsXorMode());
+  {
+    FWForeColorSaver only(&context);
+    context.SetForeColor(kFWWhite);
+  }
+  EXPECT_EQ(context.GetForeColor(), foreNow);
 }
 
 }  // namespace
