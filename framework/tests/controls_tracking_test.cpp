@@ -2,6 +2,7 @@
 // track: check boxes and push buttons.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/controls/check_box.h"
@@ -277,6 +278,46 @@ TEST_F(PushButtons, PictureId17InALayoutTakesTheSharedFallbackWithoutLoadingItAg
   control->ViewMngr().NewViewTree();
   EXPECT_EQ(DiskImage::UserCount(17, argb), fallbackUsers);
   EXPECT_EQ(DiskImage::UserCount(131, argb), okUsers);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PushButtons, DuplicatesCarryTheLookButNotThePressOrTheLinks) {
+  auto* ok = Add(new OKButton);
+  ok->Create(control, FWRect(10, 10, 10, 10), nullptr);
+  ok->SetToggle(true);
+  ok->SetFrameStyle(1);
+  ok->SetContentAlignment(1);
+  ok->SetPressed(true);
+  std::unique_ptr<FWView> copy(ok->Duplicate(FWPoint(5, 20)));
+  auto* button = dynamic_cast<PushButton*>(copy.get());
+  ASSERT_NE(button, nullptr);
+  FWStr<255> name;
+  button->GetClassName(name);
+  EXPECT_STREQ(name.CString(), "PushButton");
+  EXPECT_EQ(button->GetFrame(), FWRect(30, 15, 104, 44));
+  EXPECT_STREQ(button->GetTitle().CString(), "OK");
+  EXPECT_EQ(button->GetPictureId(), 131);
+  EXPECT_TRUE(button->IsToggle());
+  EXPECT_TRUE(button->IsBold());
+  EXPECT_EQ(button->GetFrameStyle(), 1);
+  EXPECT_EQ(button->GetContentAlignment(), 1);
+  EXPECT_FALSE(button->IsPressed());
+
+  auto* box = Add(new CheckBox);
+  const FWStr<31> title("Linked");
+  box->Create(control, FWPoint(50, 10), &title);
+  box->SetLinkedIds({5, 6, 0, 0, 0, 0});
+  box->SetValue(false);
+  std::unique_ptr<FWView> boxCopy(box->Duplicate(FWPoint(10, 0)));
+  auto* second = dynamic_cast<CheckBox*>(boxCopy.get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetFrame().top, 60);
+  EXPECT_STREQ(second->GetTitle().CString(), "Linked");
+  EXPECT_TRUE(second->GetValue());
+  EXPECT_EQ(second->GetLinkedIds()[0], 0);
 }
 
 }  // namespace
