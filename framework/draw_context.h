@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/fw_rect.h"
 #include "framework/draw/dc_state.h"
@@ -63,6 +64,11 @@ class FWDrawContext {
   bool IsXorMode() const;
   FWFontSpec GetFont() const;
   void SetFont(const FWFontSpec& font);
+  // Each replaces one part of the current font record.
+  void SetTextFont(std::int16_t family);
+  void SetTextSize(std::int16_t size);
+  void SetTextItalic(bool italic);
+  void SetTextStyle(bool bold);
   void MoveTo(int h, int v);
   FWPoint GetPenPosition() const;
   // Null is the wide default (-30000, -30000, 30000, 30000); returns the
@@ -131,6 +137,11 @@ class FWDrawContext {
   FWPixelRect DeviceRect(const FWRect& rect) const;
   FWPixelPoint DevicePoint(int h, int v) const;
 
+  // While set, every drawn string adds the device-pixel box it may have
+  // touched, so picture comparisons can leave text out (fonts differ
+  // between machines).  Null stops recording.
+  static void SetTextBoxRecorder(std::vector<FWPixelRect>* boxes);
+
  private:
   class Device;
 
@@ -163,4 +174,65 @@ class FWBackColorSaver {
  private:
   FWDrawContext* context_;
   FWColor color_;
+};
+
+// Scope objects for the rest of the drawing state: each remembers its part
+// at construction and sets it back when it ends, also on an exception.
+class FWForeColorSaver {
+ public:
+  explicit FWForeColorSaver(FWDrawContext* context) : context_(context), color_(context->GetForeColor()) {}
+  ~FWForeColorSaver() { context_->SetForeColor(color_); }
+  FWForeColorSaver(const FWForeColorSaver&) = delete;
+  FWForeColorSaver& operator=(const FWForeColorSaver&) = delete;
+
+ private:
+  FWDrawContext* context_;
+  FWColor color_;
+};
+
+class FWColorSaver {
+ public:
+  explicit FWColorSaver(FWDrawContext* context) : fore_(context), back_(context) {}
+
+ private:
+  FWForeColorSaver fore_;
+  FWBackColorSaver back_;
+};
+
+class FWFontSaver {
+ public:
+  explicit FWFontSaver(FWDrawContext* context) : context_(context), font_(context->GetFont()) {}
+  ~FWFontSaver() { context_->SetFont(font_); }
+  FWFontSaver(const FWFontSaver&) = delete;
+  FWFontSaver& operator=(const FWFontSaver&) = delete;
+
+ private:
+  FWDrawContext* context_;
+  FWFontSpec font_;
+};
+
+class FWClipSaver {
+ public:
+  explicit FWClipSaver(FWDrawContext* context) : context_(context), clip_(context->GetClipRect()) {}
+  // Also sets a new clip rectangle.
+  FWClipSaver(FWDrawContext* context, const FWRect& clip) : FWClipSaver(context) { context->SetClipRect(&clip); }
+  ~FWClipSaver() { context_->SetClipRect(&clip_); }
+  FWClipSaver(const FWClipSaver&) = delete;
+  FWClipSaver& operator=(const FWClipSaver&) = delete;
+
+ private:
+  FWDrawContext* context_;
+  FWRect clip_;
+};
+
+class FWPenModeSaver {
+ public:
+  explicit FWPenModeSaver(FWDrawContext* context) : context_(context), xor_(context->IsXorMode()) {}
+  ~FWPenModeSaver() { context_->SetPenMode(xor_ ? 1 : 0); }
+  FWPenModeSaver(const FWPenModeSaver&) = delete;
+  FWPenModeSaver& operator=(const FWPenModeSaver&) = delete;
+
+ private:
+  FWDrawContext* context_;
+  bool xor_;
 };

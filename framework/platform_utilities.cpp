@@ -85,6 +85,8 @@ const FWScreen* FWGetMainScreen() {
   return &screen;
 }
 
+FWRect MainScreenBounds() { return FWGetMainScreen()->bounds; }
+
 void FWGetDesktopRect(FWRect& out) { out = ClientRectInUnits(); }
 
 FWColor FWGetWindowTextColor() { return FWColor::FromWord(System().WindowTextColor()).WithAlpha(0); }

@@ -44,6 +44,9 @@ void FWBeep();
 // The screen list: one record for the main frame window's client area,
 // refilled on every call.
 const FWScreen* FWGetMainScreen();
+// The main screen's bounds: the main frame's client area, where global
+// coordinates live.
+FWRect MainScreenBounds();
 void FWGetDesktopRect(FWRect& out);
 // The colour of text in windows the user's settings ask for, alpha 0.
 FWColor FWGetWindowTextColor();

@@ -16,10 +16,6 @@ FWViewMngr* ManagerOf(FWWindow* window) {
 }
 }  // namespace
 
-namespace {
-const SubClassFactory<FWView, FWView> viewFactory("FWView");
-}  // namespace
-
 FWView::FWView() { serialIndex = -1; }
 
 FWView::~FWView() {

@@ -26,6 +26,7 @@
 #include "framework/viewable_node.h"
 
 class FWDrawContext;
+class FWView;
 class FWWindow;
 
 // An object attached to a view; the view lets go of it by its release
@@ -33,6 +34,9 @@ class FWWindow;
 class FWViewAttachment {
  public:
   virtual void Release() = 0;
+  // The view's action: run when the user changed the view's value, before
+  // the command target hears of it.
+  virtual void Perform(FWView* view) { (void)view; }
 
  protected:
   ~FWViewAttachment() = default;
@@ -169,6 +173,10 @@ class FWView : public FWEventHandler,
   bool NotifyControl(std::int32_t value);
   bool NotifyControlTracking(FWView* view, FWEvent* event);
   bool NotifyControlHit(FWView* view, FWEvent* event);
+  // Runs the attached action object, when there is one.
+  void PerformAction() {
+    if (attachment_) attachment_->Perform(this);
+  }
 
   // The sum of the content offsets of the enclosing views.
   FWPoint GetContentOrigin() const;

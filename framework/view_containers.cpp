@@ -7,9 +7,6 @@
 #include "framework/view_factory.h"
 
 namespace {
-const SubClassFactory<FWView, ParentWindow> parentWindowFactory("ParentWindow");
-const SubClassFactory<FWView, BranchItem> branchItemFactory("BranchItem");
-
 // The row icon, acquired on first use and kept until the view goes.
 ImageBuffer* RowIcon(DiskImage*& icon, std::int32_t id) {
   if (!icon) icon = DiskImage::Acquire(id, Atlas::MakeFourCC("argb"));

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "framework/controls/controls_layout_codec.h"
+
 namespace {
 constexpr std::uint8_t kBranchingVersion = 1;
 constexpr std::uint8_t kReferenceBlockVersion = 1;
@@ -80,4 +82,5 @@ FWLayoutClassCodec FWBranchingRecordCodec(const std::string& className) {
 
 void RegisterFrameworkLayoutCodecs(FWLayoutCodecs& codecs) {
   for (const char* name : {"FWView", "ParentWindow", "BranchItem"}) codecs.Register(name, FWViewRecordCodec(name));
+  RegisterControlLayoutCodecs(codecs);
 }

@@ -6,6 +6,7 @@
 #include "framework/view.h"
 
 const ObjectFactory<FWView>* FindViewFactory(const FWString& className) {
+  FWLinkViewFactories();
   FWList<ObjectFactory<FWView>>* list = ObjectFactory<FWView>::List();
   if (!list) return nullptr;
   for (ListNode<ObjectFactory<FWView>>* n = list->Head(); n; n = n->next)

@@ -47,6 +47,10 @@ class SubClassFactory : public ObjectFactory<T> {
   T* Create() const override { return new X; }
 };
 
+// Every framework view class's factory is registered before main starts;
+// calling this keeps their object file in the program.
+void FWLinkViewFactories();
+
 // The first factory whose class name equals the name; null when none.
 const ObjectFactory<FWView>* FindViewFactory(const FWString& className);
 

@@ -66,6 +66,12 @@ constexpr int kMaxLayoutDepth = 256;
 
 FWWindow* FWGetLoadingWindow() { return loadingWindow; }
 
+DiskImage* FWGetSharedImage(std::int32_t id, std::uint32_t kind) {
+  for (DiskImage* image : SharedImages())
+    if (image && image->GetId() == id && image->GetKind() == kind) return image;
+  return nullptr;
+}
+
 FWViewMngr::FWViewMngr(FWWindow* window) : window_(this, false, window) {
   if (managerCount++ == 0) AcquireSharedImages();
 }

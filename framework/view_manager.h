@@ -125,3 +125,9 @@ class FWViewMngr : public Dependable {
 // The window whose layout is being read, or null: views read from a layout
 // attach to it.
 FWWindow* FWGetLoadingWindow();
+
+class DiskImage;
+// One of the images shared while a view manager lives ('argb' 17, the
+// fallback picture; 5008, the check mark; ...); null when it is not among
+// them or missing, or when no view manager lives.
+DiskImage* FWGetSharedImage(std::int32_t id, std::uint32_t kind);

@@ -85,5 +85,6 @@ class FWLayoutCodecs {
 // The 'WINT' encoder over the class codecs.
 Atlas::ResourceEncoder FWMakeWindowLayoutEncoder(std::shared_ptr<const FWLayoutCodecs> codecs);
 
-// The framework's own view classes: "FWView", "ParentWindow", "BranchItem".
+// The framework's own view classes: "FWView", "ParentWindow", "BranchItem" and
+// the controls (framework/controls/controls_layout_codec.h).
 void RegisterFrameworkLayoutCodecs(FWLayoutCodecs& codecs);

@@ -88,3 +88,8 @@ void DiskImage::Release(DiskImage* image) {
 }
 
 std::size_t DiskImage::RegisteredCount() { return Registry().size(); }
+
+std::uint32_t DiskImage::UserCount(std::int32_t id, FourCC kind) {
+  const auto it = Registry().find({id, kind});
+  return it == Registry().end() ? 0 : it->second.users;
+}

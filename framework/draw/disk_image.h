@@ -23,6 +23,8 @@ class DiskImage : public ImageBuffer {
   static void Release(DiskImage* image);
   // Images currently registered (for tests and leak checks).
   static std::size_t RegisteredCount();
+  // The users of a registered image; 0 when it is not registered.
+  static std::uint32_t UserCount(std::int32_t id, Atlas::FourCC kind);
 
   // Decodes the resource at once: 32-bit pixels, with a mask when some are
   // transparent.  Throws DiskImageAllocateFailureX when the resource is

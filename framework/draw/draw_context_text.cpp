@@ -6,6 +6,36 @@
 #include "framework/draw/fonts.h"
 #include "framework/draw_context.h"
 
+namespace {
+std::vector<FWPixelRect>* textBoxes = nullptr;
+}  // namespace
+
+void FWDrawContext::SetTextBoxRecorder(std::vector<FWPixelRect>* boxes) { textBoxes = boxes; }
+
+void FWDrawContext::SetTextFont(std::int16_t family) {
+  FWFontSpec f = GetFont();
+  f.family = family;
+  SetFont(f);
+}
+
+void FWDrawContext::SetTextSize(std::int16_t size) {
+  FWFontSpec f = GetFont();
+  f.size = size;
+  SetFont(f);
+}
+
+void FWDrawContext::SetTextItalic(bool italic) {
+  FWFontSpec f = GetFont();
+  f.style = std::int16_t(italic ? (f.style | kFWItalicStyle) : (f.style & ~kFWItalicStyle));
+  SetFont(f);
+}
+
+void FWDrawContext::SetTextStyle(bool bold) {
+  FWFontSpec f = GetFont();
+  f.style = std::int16_t(bold ? (f.style | kFWBoldStyle) : (f.style & ~kFWBoldStyle));
+  SetFont(f);
+}
+
 struct FWDrawContext::FontChoice {
   std::shared_ptr<FWFont> font;
 };
@@ -32,6 +62,7 @@ void FWDrawContext::DrawString(std::string_view text) {
     width = f.font->Draw(device.raster, p.x, p.y, text, ForeWord());
     const int reach = f.font->Ascent() + f.font->Descent();
     device.Touch({p.x - reach, p.y - reach, p.x + width + reach, p.y + reach});
+    if (textBoxes && width > 0) textBoxes->push_back({p.x - 2, p.y - reach - 1, p.x + width + 3, p.y + reach + 1});
   } else {
     width = f.font->Measure(text);
   }
@@ -74,6 +105,7 @@ void FWDrawContext::DrawStringInBox(const FWRect& box, std::string_view text) {
       if (device.raster.IsValid()) {
         const int w = f.font->Draw(device.raster, r.left, baseline, line, ForeWord());
         device.Touch({r.left - lineHeight, baseline - lineHeight, r.left + w + lineHeight, baseline + lineHeight});
+        if (textBoxes && w > 0) textBoxes->push_back({r.left - 2, baseline - lineHeight - 1, r.left + w + 3, baseline + lineHeight + 1});
       }
       baseline += lineHeight;
     };

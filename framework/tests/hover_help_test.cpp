@@ -101,8 +101,9 @@ TEST_F(HoverHelp, ASecondShowReplacesTheWindowAndPutsBackTheFirstsSavedHandler) 
   ASSERT_TRUE(FWGetPopupInfo().Show(FWStr<31>("one")));
   InfoWindow* first = FWGetPopupInfo().GetWindow();
   ASSERT_TRUE(FWGetPopupInfo().Show(FWStr<31>("two")));
-  EXPECT_FALSE(FWIsLiveWindow(first));
   InfoWindow* second = FWGetPopupInfo().GetWindow();
+  // The allocator may give the new window the old one's address.
+  if (second != first) EXPECT_FALSE(FWIsLiveWindow(first));
   EXPECT_STREQ(second->GetText().CString(), "two");
   EXPECT_EQ(FWGetEventDispatcher()->GetTrackingHandler(), second);
   FWGetPopupInfo().Hide();

@@ -1,0 +1,28 @@
+// The factories of the framework's view classes, in one file so that their
+// registration order is the order below (static objects of one file are
+// made in order) and so that a program linking the framework gets all of
+// them: the view manager's lookup calls FWLinkViewFactories.
+#include "framework/controls/check_box.h"
+#include "framework/controls/group.h"
+#include "framework/controls/push_button.h"
+#include "framework/controls/static_text.h"
+#include "framework/controls/tab_control.h"
+#include "framework/view_containers.h"
+#include "framework/view_factory.h"
+
+namespace {
+const SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
+const SubClassFactory<FWView, Divider> dividerFactory("Divider");
+const SubClassFactory<FWView, ParentWindow> parentWindowFactory("ParentWindow");
+const SubClassFactory<FWView, BranchItem> branchItemFactory("BranchItem");
+const SubClassFactory<FWView, FWView> viewFactory("FWView");
+const SubClassFactory<FWView, Group> groupFactory("Group");
+const SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
+const SubClassFactory<FWView, PushButton> pushButtonFactory("PushButton");
+const SubClassFactory<FWView, OKButton> okButtonFactory("OKButton");
+const SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
+const SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
+const SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
+}  // namespace
+
+void FWLinkViewFactories() {}

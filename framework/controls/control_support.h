@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers the control classes share: measuring in a fresh context's
+// font, lines and pixels in a standard colour, construction-code lines, and
+// drawing a view at once on a new context of its window.
+#include <cstdint>
+#include <string>
+
+#include "base/fw_rect.h"
+#include "base/fw_string.h"
+#include "framework/draw/font_spec.h"
+
+class FWDrawContext;
+class FWView;
+
+// The font of a new drawing context (what controls measure their texts in),
+// bold when asked.
+FWFontSpec FWControlFont(bool bold = false);
+std::int32_t FWControlTextWidth(const FWString& text, bool bold = false);
+
+// A line with both end points, and one pixel, in standard colour n.
+void FWStandardLine(FWDrawContext* context, int n, int h0, int v0, int h1, int v1);
+void FWStandardPixel(FWDrawContext* context, int n, int h, int v);
+
+// printf into a string, for construction code.
+std::string FWFormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Draws the view now on a new context of its window; nothing without one.
+void FWDrawViewNow(FWView* view);
+
+// True for a byte read as a flag.
+inline bool FWFlagByte(std::uint8_t b) { return b != 0; }

@@ -1,0 +1,486 @@
+#include "framework/controls/controls_layout_codec.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "framework/controls/check_box.h"
+#include "framework/controls/group.h"
+#include "framework/controls/push_button.h"
+#include "framework/controls/static_text.h"
+#include "framework/controls/tab_control.h"
+#include "framework/view_containers_layout_codec.h"
+
+namespace {
+using Atlas::ResourceSourceCursor;
+using Atlas::ResourceToken;
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t TakeInt32(ResourceSourceCursor& s) { return std::int32_t(s.TakeInteger(kInt32Min, kInt32Max)); }
+std::int8_t TakeInt8(ResourceSourceCursor& s) { return std::int8_t(s.TakeInteger(-128, 127)); }
+std::int16_t TakeInt16(ResourceSourceCursor& s) { return std::int16_t(s.TakeInteger(-32768, 32767)); }
+
+FWRect TakeRect(ResourceSourceCursor& s) {
+  const int l = TakeInt16(s), t = TakeInt16(s), r = TakeInt16(s), b = TakeInt16(s);
+  return FWRect(l, t, r, b);
+}
+
+FWPoint TakePoint(ResourceSourceCursor& s) {
+  const std::int16_t h = TakeInt16(s), v = TakeInt16(s);
+  return FWPoint(v, h);
+}
+
+std::string TakeText(ResourceSourceCursor& s, std::size_t limit) {
+  std::string text = s.TakeString();
+  if (text.find('\0') != std::string::npos) s.Fail("a text ends at its first NUL byte; it may hold none");
+  if (text.size() > limit) s.Fail("this text holds at most " + std::to_string(limit) + " bytes");
+  return text;
+}
+
+bool NextIsNumber(const ResourceSourceCursor& s) {
+  if (s.AtEnd() || s.Peek().kind != ResourceToken::Kind::Word) return false;
+  const std::string& w = s.Peek().text;
+  return !w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-');
+}
+
+void WriteText(FWMemoryStream& out, const std::string& text) {
+  out.Write(text.data(), std::uint32_t(text.size()));
+  out.WriteUInt8(0);
+}
+
+// Reads a NUL-terminated text; false when the data end first or it is
+// longer than the field holds (reading would cut it).
+bool ReadText(FWMemoryStream& in, std::string& text, std::size_t limit) {
+  for (;;) {
+    if (in.GetPosition() >= in.GetSize()) return false;
+    const char c = char(in.ReadUInt8());
+    if (c == '\0') return text.size() <= limit;
+    text += c;
+  }
+}
+
+bool ReadFlag(FWMemoryStream& in, bool& value) {
+  const std::uint8_t b = in.ReadUInt8();
+  value = b != 0;
+  return b <= 1;
+}
+
+std::string N(std::int64_t n) { return std::to_string(n); }
+std::string RectText(const FWRect& r) { return N(r.left) + " " + N(r.top) + " " + N(r.right) + " " + N(r.bottom); }
+std::string PointText(FWPoint p) { return N(p.h) + " " + N(p.v); }
+
+void Add(FWLayoutRecordText& out, std::string text) { out.statements.push_back({std::move(text), {}}); }
+
+void Unknown(ResourceSourceCursor& s, const std::string& keyword, const std::string& className) {
+  s.Fail("\"" + keyword + "\" is no statement of a " + className);
+}
+
+// --- CheckBox.
+
+struct CheckBoxFields {
+  std::string title;
+  std::vector<std::int32_t> links;
+  bool invert = false, value = true, light = false;
+};
+
+FWLayoutClassCodec CheckBoxCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    CheckBoxFields f;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "title") f.title = TakeText(s, 255);
+      else if (k == "links") {
+        while (NextIsNumber(s)) {
+          if (f.links.size() == 6) s.Fail("a check box links at most 6 views");
+          f.links.push_back(TakeInt32(s));
+        }
+      } else if (k == "invert") f.invert = true;
+      else if (k == "unchecked") f.value = false;
+      else if (k == "light") f.light = true;
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "CheckBox");
+    }
+    out.WriteUInt8(kCheckBoxRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    WriteText(out, f.title);
+    for (std::size_t i = 0; i < 6; ++i) out.WriteInt32(i < f.links.size() ? f.links[i] : 0);
+    out.WriteUInt8(f.invert);
+    out.WriteUInt8(f.value);
+    out.WriteUInt8(f.light);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    CheckBoxFields f;
+    if (in.ReadUInt8() != kCheckBoxRecordVersion || !FWReadViewRecord(in, base, out) || !ReadText(in, f.title, 255))
+      return false;
+    std::int32_t links[6];
+    for (std::int32_t& id : links) id = in.ReadInt32();
+    // Trailing zeros are what the source leaves out.
+    int last = 5;
+    while (last >= 0 && links[last] == 0) --last;
+    if (!ReadFlag(in, f.invert) || !ReadFlag(in, f.value) || !ReadFlag(in, f.light)) return false;
+    FWAddViewStatements(base, out);
+    if (!f.title.empty()) Add(out, "title " + Atlas::QuoteResourceString(f.title));
+    if (last >= 0) {
+      std::string text = "links";
+      for (int i = 0; i <= last; ++i) text += " " + N(links[i]);
+      Add(out, text);
+    }
+    if (f.invert) Add(out, "invert");
+    if (!f.value) Add(out, "unchecked");
+    if (f.light) Add(out, "light");
+    return true;
+  };
+  return codec;
+}
+
+// --- PushButton and its subclasses.
+
+struct PushButtonFields {
+  std::int8_t style = 0, toggle = 0, placement = 0, align = 0;
+  std::int32_t picture = 0;
+  FWRect pictureRect;
+  bool pressed = false, bold = false;
+  std::string title;
+  FWPoint titleOrigin;
+  std::int32_t titleLimit = 0;
+};
+
+FWLayoutClassCodec PushButtonCodec(const std::string& className) {
+  FWLayoutClassCodec codec;
+  codec.encode = [className](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    PushButtonFields f;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "title") f.title = TakeText(s, 31);
+      else if (k == "style") f.style = TakeInt8(s);
+      else if (k == "toggle") f.toggle = TakeInt8(s);
+      else if (k == "placement") f.placement = TakeInt8(s);
+      else if (k == "align") f.align = TakeInt8(s);
+      else if (k == "picture") f.picture = TakeInt32(s);
+      else if (k == "picturerect") f.pictureRect = TakeRect(s);
+      else if (k == "pressed") f.pressed = true;
+      else if (k == "bold") f.bold = true;
+      else if (k == "titleorigin") f.titleOrigin = TakePoint(s);
+      else if (k == "titlelimit") f.titleLimit = TakeInt32(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, className);
+    }
+    out.WriteUInt8(kPushButtonRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    for (std::int8_t b : {f.style, f.toggle, f.placement, f.align}) out.WriteUInt8(std::uint8_t(b));
+    out.WriteInt32(f.picture);
+    out.WriteRect(f.pictureRect);
+    out.WriteUInt8(f.pressed);
+    WriteText(out, f.title);
+    out.WriteUInt8(f.bold);
+    out.WriteInt16(f.titleOrigin.v);
+    out.WriteInt16(f.titleOrigin.h);
+    out.WriteInt32(f.titleLimit);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    PushButtonFields f;
+    if (in.ReadUInt8() != kPushButtonRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    f.style = std::int8_t(in.ReadUInt8());
+    f.toggle = std::int8_t(in.ReadUInt8());
+    f.placement = std::int8_t(in.ReadUInt8());
+    f.align = std::int8_t(in.ReadUInt8());
+    f.picture = in.ReadInt32();
+    in.ReadRect(f.pictureRect);
+    if (!ReadFlag(in, f.pressed) || !ReadText(in, f.title, 31) || !ReadFlag(in, f.bold)) return false;
+    f.titleOrigin.v = in.ReadInt16();
+    f.titleOrigin.h = in.ReadInt16();
+    f.titleLimit = in.ReadInt32();
+    FWAddViewStatements(base, out);
+    if (!f.title.empty()) Add(out, "title " + Atlas::QuoteResourceString(f.title));
+    if (f.style) Add(out, "style " + N(f.style));
+    if (f.toggle) Add(out, "toggle " + N(f.toggle));
+    if (f.placement) Add(out, "placement " + N(f.placement));
+    if (f.align) Add(out, "align " + N(f.align));
+    if (f.picture) Add(out, "picture " + N(f.picture));
+    if (!(f.pictureRect == FWRect())) Add(out, "picturerect " + RectText(f.pictureRect));
+    if (f.pressed) Add(out, "pressed");
+    if (f.bold) Add(out, "bold");
+    if (!(f.titleOrigin == FWPoint())) Add(out, "titleorigin " + PointText(f.titleOrigin));
+    if (f.titleLimit) Add(out, "titlelimit " + N(f.titleLimit));
+    return true;
+  };
+  return codec;
+}
+
+// --- Group.
+
+struct GroupFields {
+  std::int8_t position = 0, style = 0;
+  FWRect content, titleRect, box;
+  FWPoint titleOrigin;
+  std::string title;
+  bool skip = true;
+};
+
+FWLayoutClassCodec GroupCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWBranchingRecordFields base;
+    GroupFields f;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "title") f.title = TakeText(s, 0xFFFF);
+      else if (k == "position") f.position = TakeInt8(s);
+      else if (k == "style") f.style = TakeInt8(s);
+      else if (k == "content") f.content = TakeRect(s);
+      else if (k == "titlerect") f.titleRect = TakeRect(s);
+      else if (k == "box") f.box = TakeRect(s);
+      else if (k == "titleorigin") f.titleOrigin = TakePoint(s);
+      else if (k == "layoutbranches") f.skip = false;
+      else if (!FWTakeBranchingStatement(k, view, base)) Unknown(s, k, "Group");
+    }
+    out.WriteUInt8(kGroupRecordVersion);
+    FWWriteBranchingRecord(view, base, out);
+    out.WriteUInt8(std::uint8_t(f.position));
+    out.WriteUInt8(std::uint8_t(f.style));
+    out.WriteRect(f.content);
+    out.WriteRect(f.titleRect);
+    out.WriteRect(f.box);
+    out.WriteInt16(f.titleOrigin.v);
+    out.WriteInt16(f.titleOrigin.h);
+    WriteText(out, f.title);
+    out.WriteInt32(0);
+    out.WriteInt32(0);
+    out.WriteUInt8(f.skip);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t format, FWLayoutRecordText& out) {
+    FWBranchingRecordFields base;
+    GroupFields f;
+    if (in.ReadUInt8() != kGroupRecordVersion || !FWReadBranchingRecord(in, format, base, out)) return false;
+    f.position = std::int8_t(in.ReadUInt8());
+    f.style = std::int8_t(in.ReadUInt8());
+    in.ReadRect(f.content);
+    in.ReadRect(f.titleRect);
+    in.ReadRect(f.box);
+    f.titleOrigin.v = in.ReadInt16();
+    f.titleOrigin.h = in.ReadInt16();
+    if (!ReadText(in, f.title, 0xFFFF) || in.ReadInt32() != 0 || in.ReadInt32() != 0 || !ReadFlag(in, f.skip))
+      return false;
+    FWAddBranchingStatements(base, out);
+    if (!f.title.empty()) Add(out, "title " + Atlas::QuoteResourceString(f.title));
+    if (f.position) Add(out, "position " + N(f.position));
+    if (f.style) Add(out, "style " + N(f.style));
+    if (!(f.content == FWRect())) Add(out, "content " + RectText(f.content));
+    if (!(f.titleRect == FWRect())) Add(out, "titlerect " + RectText(f.titleRect));
+    if (!(f.box == FWRect())) Add(out, "box " + RectText(f.box));
+    if (!(f.titleOrigin == FWPoint())) Add(out, "titleorigin " + PointText(f.titleOrigin));
+    if (!f.skip) Add(out, "layoutbranches");
+    return true;
+  };
+  return codec;
+}
+
+// --- PictureBox, Divider, StaticText.
+
+FWLayoutClassCodec PictureBoxCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t picture = 0;
+    FWRect rect;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "picture") picture = TakeInt32(s);
+      else if (k == "picturerect") rect = TakeRect(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "PictureBox");
+    }
+    out.WriteUInt8(kPictureBoxRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteInt32(picture);
+    out.WriteRect(rect);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kPictureBoxRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    const std::int32_t picture = in.ReadInt32();
+    FWRect rect;
+    in.ReadRect(rect);
+    FWAddViewStatements(base, out);
+    if (picture) Add(out, "picture " + N(picture));
+    if (!(rect == FWRect())) Add(out, "picturerect " + RectText(rect));
+    return true;
+  };
+  return codec;
+}
+
+FWLayoutClassCodec DividerCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    bool horizontal = false;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "horizontal") horizontal = true;
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "Divider");
+    }
+    out.WriteUInt8(kDividerRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteUInt8(horizontal);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    bool horizontal = false;
+    if (in.ReadUInt8() != kDividerRecordVersion || !FWReadViewRecord(in, base, out) || !ReadFlag(in, horizontal))
+      return false;
+    FWAddViewStatements(base, out);
+    if (horizontal) Add(out, "horizontal");
+    return true;
+  };
+  return codec;
+}
+
+FWLayoutClassCodec StaticTextCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int8_t mode = 0;
+    FWPoint point;
+    std::string text;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "text") text = TakeText(s, 255);
+      else if (k == "mode") mode = TakeInt8(s);
+      else if (k == "textpoint") point = TakePoint(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "StaticText");
+    }
+    out.WriteUInt8(kStaticTextRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteUInt8(std::uint8_t(mode));
+    out.WriteInt16(point.v);
+    out.WriteInt16(point.h);
+    WriteText(out, text);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kStaticTextRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    const std::int8_t mode = std::int8_t(in.ReadUInt8());
+    FWPoint point;
+    point.v = in.ReadInt16();
+    point.h = in.ReadInt16();
+    std::string text;
+    if (!ReadText(in, text, 255)) return false;
+    FWAddViewStatements(base, out);
+    if (!text.empty()) Add(out, "text " + Atlas::QuoteResourceString(text));
+    if (mode) Add(out, "mode " + N(mode));
+    if (!(point == FWPoint())) Add(out, "textpoint " + PointText(point));
+    return true;
+  };
+  return codec;
+}
+
+// --- TabControl.
+
+struct TabSource {
+  std::string label;
+  FWRect rect;
+  FWPoint origin;
+  std::int32_t width = 0;
+};
+
+FWLayoutClassCodec TabControlCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWBranchingRecordFields base;
+    bool stored = false, side = false;
+    FWRect content;
+    std::vector<TabSource> tabs;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "stored") stored = true;
+      else if (k == "side") side = true;
+      else if (k == "content") content = TakeRect(s);
+      else if (k == "label") {
+        TabSource tab;
+        tab.label = TakeText(s, 31);
+        if (NextIsNumber(s)) {
+          tab.rect = TakeRect(s);
+          tab.origin = TakePoint(s);
+          tab.width = TakeInt32(s);
+        }
+        tabs.push_back(std::move(tab));
+      } else if (!FWTakeBranchingStatement(k, view, base)) Unknown(s, k, "TabControl");
+    }
+    // The labels count the tabs; the stored page count must agree.
+    if (base.countGiven && base.branchCount != std::int32_t(tabs.size()))
+      s.Fail("a tab control has one label per page: " + N(tabs.size()) + " labels for " + N(base.branchCount) +
+             " pages");
+    base.branchCount = std::int32_t(tabs.size());
+    base.countGiven = true;
+    out.WriteUInt8(kTabControlRecordVersion);
+    FWWriteBranchingRecord(view, base, out);
+    out.WriteInt32(0);
+    out.WriteInt32(0);
+    out.WriteUInt8(stored);
+    out.WriteRect(content);
+    out.WriteUInt8(side ? 0 : 1);
+    for (const TabSource& tab : tabs) {
+      out.WriteRect(tab.rect);
+      out.WriteInt16(tab.origin.v);
+      out.WriteInt16(tab.origin.h);
+      out.WriteInt32(tab.width);
+      WriteText(out, tab.label);
+    }
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t format, FWLayoutRecordText& out) {
+    FWBranchingRecordFields base;
+    if (in.ReadUInt8() != kTabControlRecordVersion || !FWReadBranchingRecord(in, format, base, out)) return false;
+    if (in.ReadInt32() != 0 || in.ReadInt32() != 0) return false;
+    bool stored = false, top = true;
+    if (!ReadFlag(in, stored)) return false;
+    FWRect content;
+    in.ReadRect(content);
+    if (!ReadFlag(in, top)) return false;
+    if (base.branchCount > (in.GetSize() - in.GetPosition()) / kTabRecordMinimum) return false;
+    std::vector<TabSource> tabs(std::size_t(base.branchCount));
+    for (TabSource& tab : tabs) {
+      in.ReadRect(tab.rect);
+      tab.origin.v = in.ReadInt16();
+      tab.origin.h = in.ReadInt16();
+      tab.width = in.ReadInt32();
+      if (!ReadText(in, tab.label, 31)) return false;
+    }
+    FWAddViewStatements(base.view, out);
+    if (base.current) out.statements.push_back({"current", {base.current}});
+    if (stored) Add(out, "stored");
+    if (!(content == FWRect())) Add(out, "content " + RectText(content));
+    if (!top) Add(out, "side");
+    for (const TabSource& tab : tabs) {
+      std::string text = "label " + Atlas::QuoteResourceString(tab.label);
+      if (!(tab.rect == FWRect()) || !(tab.origin == FWPoint()) || tab.width != 0)
+        text += " " + RectText(tab.rect) + " " + PointText(tab.origin) + " " + N(tab.width);
+      Add(out, text);
+    }
+    return true;
+  };
+  return codec;
+}
+}  // namespace
+
+void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
+  codecs.Register("CheckBox", CheckBoxCodec());
+  codecs.Register("PushButton", PushButtonCodec("PushButton"));
+  codecs.Register("OKButton", PushButtonCodec("OKButton"));
+  codecs.Register("CancelButton", PushButtonCodec("CancelButton"));
+  codecs.Register("Group", GroupCodec());
+  codecs.Register("PictureBox", PictureBoxCodec());
+  codecs.Register("Divider", DividerCodec());
+  codecs.Register("StaticText", StaticTextCodec());
+  codecs.Register("TabControl", TabControlCodec());
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The control records in the source form of layouts.  After the statements
+// of the view record (view_layout_codec.h), or of the branching control's
+// for groups and tab controls (view_containers_layout_codec.h), each class
+// takes its own; numbers default to 0 and flags to off unless said:
+//
+//   CheckBox      title "Text"  links 5 7 ...  invert  unchecked  light
+//   PushButton    title "Text"  style 1  toggle 1  placement 2  align 1
+//   OKButton      picture 131  picturerect l t r b  pressed  bold
+//   CancelButton  titleorigin h v  titlelimit 60
+//   Group         title "Text"  position 4  style 2  content l t r b
+//                 titlerect l t r b  box l t r b  titleorigin h v
+//                 layoutbranches (the stored skip flag cleared)
+//   PictureBox    picture 17  picturerect l t r b
+//   Divider       horizontal
+//   StaticText    text "Text"  mode 1  textpoint h v
+//   TabControl    stored  content l t r b  side
+//                 label "Text" [l t r b h v width]   once per tab, in order
+//
+// A record the statements cannot give back byte for byte is dumped raw.
+
+#include "framework/window_layout_text.h"
+
+void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs);

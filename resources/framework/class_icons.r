@@ -1,0 +1,19 @@
+# Row icons of the view classes in outline views.
+resource 'argb' 1010 { png "art/icon_1010.png" }
+resource 'argb' 2000 { png "art/icon_2000.png" }
+resource 'argb' 2002 { png "art/icon_2002.png" }
+resource 'argb' 2003 { png "art/icon_2003.png" }
+resource 'argb' 2004 { png "art/icon_2004.png" }
+resource 'argb' 2005 { png "art/icon_2005.png" }
+resource 'argb' 2006 { png "art/icon_2006.png" }
+resource 'argb' 2007 { png "art/icon_2007.png" }
+resource 'argb' 2008 { png "art/icon_2008.png" }
+resource 'argb' 2009 { png "art/icon_2009.png" }
+resource 'argb' 2010 { png "art/icon_2010.png" }
+resource 'argb' 2012 { png "art/icon_2012.png" }
+resource 'argb' 2013 { png "art/icon_2013.png" }
+resource 'argb' 2014 { png "art/icon_2014.png" }
+resource 'argb' 2015 { png "art/icon_2015.png" }
+resource 'argb' 2016 { png "art/icon_2016.png" }
+resource 'argb' 2017 { png "art/icon_2017.png" }
+resource 'argb' 2018 { png "art/icon_2018.png" }
