@@ -1,8 +1,12 @@
 #include "animator/plugin_host/plugin_galleries.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "animator/plugin_host/plugin_instance.h"
 #include "base/files/fs_actions.h"
@@ -41,19 +45,44 @@ class GalleryFileAction : public Atlas::FS_FileAction {
   const PlugInScanReport& report_;
 };
 
+// The folders of the walk from its start down to the current one, by device
+// and inode: a linked folder that is one of them leads back up the tree and
+// is not entered (the walk would list its plug-ins again at every turn).
+using FolderIdentity = std::pair<dev_t, ino_t>;
+using FolderChain = std::vector<FolderIdentity>;
+
+void ScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& folder, const PlugInScanReport& report,
+                  FolderChain& chain);
+
 class GalleryFolderAction : public Atlas::FS_DirectoryAction {
  public:
-  GalleryFolderAction(PlugInGallery& gallery, const PlugInScanReport& report) : gallery_(gallery), report_(report) {}
+  GalleryFolderAction(PlugInGallery& gallery, const PlugInScanReport& report, FolderChain& chain)
+      : gallery_(gallery), report_(report), chain_(chain) {}
   // TW_FillUpGalleryFolderAction: the same walk, to any depth.
   void Visit(const Atlas::FS_Locator& folder) override {
     const Atlas::FS_Locator copy = folder;
-    PlugInGalleryScanLocation(gallery_, copy, report_);
+    ScanLocation(gallery_, copy, report_, chain_);
   }
 
  private:
   PlugInGallery& gallery_;
   const PlugInScanReport& report_;
+  FolderChain& chain_;
 };
+
+void ScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& folder, const PlugInScanReport& report,
+                  FolderChain& chain) {
+  struct stat st;
+  if (::stat(folder.PathString(true).c_str(), &st) != 0) return;
+  const FolderIdentity identity{st.st_dev, st.st_ino};
+  if (std::find(chain.begin(), chain.end(), identity) != chain.end()) return;
+  chain.push_back(identity);
+  GalleryFileAction files(gallery, report);
+  Atlas::FS_ForEachFilePAC(folder, files);
+  GalleryFolderAction folders(gallery, report, chain);
+  Atlas::FS_ForEachDirectoryPAC(folder, folders);
+  chain.pop_back();
+}
 
 std::unique_ptr<PlugInGallery> gGalleries[4];
 
@@ -137,10 +166,8 @@ bool IsPlugInFileOfKind(const Atlas::FS_Locator& location, std::uint32_t kind) {
 
 void PlugInGalleryScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& folder,
                                const PlugInScanReport& report) {
-  GalleryFileAction files(gallery, report);
-  Atlas::FS_ForEachFilePAC(folder, files);
-  GalleryFolderAction folders(gallery, report);
-  Atlas::FS_ForEachDirectoryPAC(folder, folders);
+  FolderChain chain;
+  ScanLocation(gallery, folder, report, chain);
 }
 
 void PlugInGalleryScanFolder(PlugInGallery& gallery, std::int32_t folderId, const PlugInScanReport& report) {

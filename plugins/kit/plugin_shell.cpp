@@ -58,9 +58,9 @@ extern "C" std::int32_t Main(std::uint32_t selector, std::uint32_t size, void* r
   call.size = std::int32_t(size);
   call.record = record;
   // A selector the plug-in does not list counts as too small: 3, not 2.
-  std::uint32_t minimum = selector == kPlugIn_DESC ? sizeof(PlugInDescRecord) : size + 1;
-  if (const PlugInSelectorEntry* entry = FindEntry(selector)) minimum = entry->minimumSize;
-  if (size < minimum || !record) call.lastError = kPlugInBadRecordErr;
+  bool fits = selector == kPlugIn_DESC && size >= sizeof(PlugInDescRecord);
+  if (const PlugInSelectorEntry* entry = FindEntry(selector)) fits = size >= entry->minimumSize;
+  if (!fits || !record) call.lastError = kPlugInBadRecordErr;
   std::int32_t result;
   try {
     result = Run(call);
@@ -144,10 +144,14 @@ bool ResizeInstanceData(std::int32_t size, std::int32_t secondSize) {
 
 std::uint32_t GetHostKind() {
   if (gHostKind != 0) return gHostKind;
+  PlugInCallContext* call = PlugInShell_Current();
+  if (!call) return 0;
+  // An unanswered 'CREA' is not the call's failure, nor does it clear one.
+  const std::int32_t last = call->lastError, saved = call->savedError;
   HostCreatorBlock block{};
   if (CallHost(kHost_CREA, sizeof block, &block)) gHostKind = block.kind;
-  // An unanswered 'CREA' is not the call's failure.
-  if (PlugInCallContext* call = PlugInShell_Current()) call->lastError = call->savedError = 0;
+  call->lastError = last;
+  call->savedError = saved;
   return gHostKind;
 }
 

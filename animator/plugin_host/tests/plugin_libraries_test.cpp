@@ -161,6 +161,38 @@ TEST_F(PlugInGalleryTest, TheScanListsEachPlugInOfTheKindOnce) {
   Atlas::FS_ClearFolderRegistry();
 }
 
+// Links back up the tree must not make the walk list a plug-in again and
+// again (two such links would make it run for ever); a linked folder that
+// is not an ancestor is walked, and folders that cannot be read are passed.
+TEST_F(PlugInGalleryTest, FolderLinksLeadingBackUpTheTreeAreWalkedOnce) {
+  const fs::path root = dir_ / "TW Sockets";
+  Touch(root / "x.plm");
+  Touch(root / "sub" / "y.plm");
+  Touch(dir_ / "elsewhere" / "z.plm");
+  fs::create_directory_symlink(root, root / "up");
+  fs::create_directory_symlink(root, root / "sub" / "top");
+  fs::create_directory_symlink(root / "sub", root / "sub" / "self");
+  fs::create_directory_symlink(dir_ / "elsewhere", root / "linked");
+  fs::create_symlink(root / "loop.plm", root / "loop.plm");  // a link to itself
+  fs::create_directories(root / "locked");
+  Touch(root / "locked" / "hidden.plm");
+  fs::permissions(root / "locked", fs::perms::none);
+  PlugInGallery models(kPlugInKindModel, kPlugInCreatorModel);
+  PlugInGalleryScanLocation(models, Atlas::FS_Locator(root.c_str()), nullptr);
+  fs::permissions(root / "locked", fs::perms::owner_all);
+  std::vector<std::string> paths;
+  for (std::int32_t i = 1; i <= models.Count(); ++i) {
+    Atlas::FS_Locator location;
+    models.Location(i, location);
+    paths.push_back(fs::path(location.PathString()).lexically_relative(root).string());
+  }
+  std::sort(paths.begin(), paths.end());
+  const bool readable = ::access((root / "locked").c_str(), R_OK) == 0;  // root reads everything
+  std::vector<std::string> expected = {"linked/z.plm", "loop.plm", "sub/y.plm", "x.plm"};
+  if (readable) expected.insert(expected.begin() + 1, "locked/hidden.plm");
+  EXPECT_EQ(paths, expected);
+}
+
 TEST_F(PlugInGalleryTest, ItemsOutsideTheGalleryGiveNothing) {
   PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
   gallery.Add(FWStr<255>("one.plm"), Atlas::FS_Locator("/p/one.plm"));

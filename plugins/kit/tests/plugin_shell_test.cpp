@@ -89,8 +89,17 @@ std::int32_t AskHost(PlugInCallContext&) {
   return 0;
 }
 
+// A callback fails, then the host kind is asked.
+constexpr std::uint32_t kFailThenAsk = Atlas::MakeFourCC("FTHA");
+std::int32_t FailThenAsk(PlugInCallContext&) {
+  HostCallbackBlock block{};
+  CallHost(kHost_RSET, sizeof block, &block);
+  GetHostKind();
+  return 0;
+}
+
 constexpr PlugInSelectorEntry kEntries[] = {
-    {kHostAsk, 48, AskHost},
+    {kHostAsk, 48, AskHost},     {kFailThenAsk, 48, FailThenAsk},
     {kPlugIn_INIT, 48, Count},   {kPlugIn_INFO, 1088, Count}, {kNest, 48, Nest},
     {kPlugIn_GENM, 48, Generate}, {kCall, 48, CallTwice},     {kFree, 48, FreeFailing},
     {kThrow, 48, Throw},         {kAlloc, 48, Alloc},
@@ -134,6 +143,7 @@ TEST_F(KitShellTest, CallsWhileAGenerationIsOpenAnswerZeroAtOnce) {
 
 TEST_F(KitShellTest, RecordSizesAreCheckedBeforeAnyHandler) {
   EXPECT_EQ(Call(Atlas::MakeFourCC("XXXX"), 4096), kPlugInBadRecordErr);
+  EXPECT_EQ(Call(Atlas::MakeFourCC("XXXX"), 0xFFFFFFFFu), kPlugInBadRecordErr);  // no size is large enough
   EXPECT_EQ(Call(kPlugIn_INFO, 1087), kPlugInBadRecordErr);
   EXPECT_EQ(gHandled, 0);
   EXPECT_EQ(Call(kPlugIn_INFO, 1088), 0);
@@ -165,6 +175,14 @@ TEST_F(KitShellTest, DescribeAnswersTheSharedTexts) {
   desc->code = 12;  // this plug-in has no texts of its own
   EXPECT_EQ(Call(kPlugIn_DESC, sizeof(PlugInDescRecord)), 0);
   EXPECT_EQ(desc->text[0], 0);
+}
+
+// Runs before the kind is known (tests run in the order they are written):
+// asking for it must neither fail the call nor forget an earlier failure.
+TEST_F(KitShellTest, AskingTheHostKindKeepsTheCallsEarlierFailure) {
+  gAnswers = {5, kPlugInUnsupportedErr};  // 'RSET' fails, 'CREA' refused
+  EXPECT_EQ(Call(kFailThenAsk), 5);
+  EXPECT_EQ(gCodes, (std::vector<std::uint32_t>{kHost_RSET, kHost_CREA}));
 }
 
 TEST_F(KitShellTest, TheHostKindIsAskedOnceAndDataBlocksFollowTheHostsAnswer) {
