@@ -188,6 +188,10 @@ PlugInCallOutcome PlugInSendCall(PlugInInstance* instance, std::uint32_t selecto
   }
   if (!PlugInSupports(instance, selector)) return PlugInCallOutcome::kNotSupported;
   PlugInResetCallState(instance);
+  // What callbacks leave for the report belongs to this call: an earlier
+  // call that was not reported (switched off, 'FINI') leaves nothing here.
+  gDetailText.SetLength(0);
+  gMemoryRequest = PlugInMemoryRequest{};
   PlugInFillHeader(instance, record);
   *result = PlugInCallEntry(selector, size, record, entry, PlugInGetHomeFolder(instance->libraryIndex));
   PlugInResetCallState(instance);

@@ -164,6 +164,24 @@ TEST_F(PlugInCallTest, ReportsAreOffWhileSwitchedOffAndNeverStack) {
   EXPECT_EQ(probe->stateFlags & (1u << kPlugInAlertShowing), 0u);
 }
 
+// A refused block of a call that was not reported (reports switched off, as
+// while a project is read) is no part of a later call's report.
+TEST_F(PlugInCallTest, AnUnreportedFailureLeavesNothingForTheNextReport) {
+  PlugInSetBlockResizer(RefuseLargeBlocks);
+  PlugInInstance* quiet = Probe("call INIT ALOC 314572800 0\n");
+  PlugInSetReportSwitch(0);
+  Send(quiet, kPlugIn_INIT);
+  PlugInSetReportSwitch(1);
+  EXPECT_TRUE(feedback_.alerts.empty());
+  PlugInInstance* failing = Probe("answer INIT 1\n", kPlugInKindModel, PlugInHostCallbackModel, "other.plm");
+  Send(failing, kPlugIn_INIT);
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(Lines(feedback_.alerts[0].text),
+            "Element \"Box\", plug-in \"other.plm\" | " + kStarted +
+                " | Plug-in could not allocate needed memory | The memory limit of this kind of plug-in is 268435456 "
+                "bytes.");
+}
+
 TEST_F(PlugInCallTest, ErrorTextsAreCountedStrings) {
   std::uint8_t text[256];
   PluginErrorText(4, text);
