@@ -134,6 +134,7 @@ void PlugInInstanceCopy(const PlugInInstance* source, PlugInInstance** destinati
     std::memset(copy->supportCache, 0, sizeof copy->supportCache);
     copy->element = element;
     copy->elementKind = element ? std::int16_t(element->kind) : 0;
+    PlugInListRemove(copy);  // a live destination is moved, not linked twice
     PlugInListInsertAfter(nullptr, copy);
   } catch (...) {
     if (*destination) {

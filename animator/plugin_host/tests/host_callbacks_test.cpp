@@ -263,6 +263,25 @@ TEST_F(HostCallbackTest, TheLiveListKeepsCreationOrder) {
   EXPECT_EQ(c->time2, 0.5);
 }
 
+// Copying over an instance that is already live moves it to the end of the
+// list; it is never linked twice (which would loop the list).
+TEST_F(HostCallbackTest, CopyingOverALiveInstanceLinksItOnce) {
+  PlugInInstance* a = Instance();
+  PlugInInstance* b = Instance();
+  PlugInInstance* c = Instance();
+  for (PlugInInstance* destination : {c, a}) {
+    PlugInInstance* target = destination;
+    PlugInInstanceCopy(b, &target, &box_);
+    ASSERT_EQ(target, destination);
+    std::vector<PlugInInstance*> order;
+    for (PlugInInstance* i = PlugInFirstInstance(); i && order.size() < 10; i = PlugInNextInstance(i))
+      order.push_back(i);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), destination);
+    EXPECT_EQ(std::count(order.begin(), order.end(), destination), 1);
+  }
+}
+
 TEST_F(HostCallbackTest, CapabilitiesFollowTheInfoFlags) {
   struct Case {
     std::uint32_t before, info, after;
