@@ -182,6 +182,17 @@ TEST_F(PlugInCallTest, AnUnreportedFailureLeavesNothingForTheNextReport) {
                 "bytes.");
 }
 
+// Names are the user's: a "^1" in an element or file name is text, not a
+// place for the next value.
+TEST_F(PlugInCallTest, NamesInTheReportAreTakenAsTheyStand) {
+  CountedName_FromString(FWStr<31>("A^1"), box_.name);
+  PlugInInstance* probe = Probe("answer INIT 3\n", kPlugInKindModel, PlugInHostCallbackModel, "p^0^1.plm");
+  Send(probe, kPlugIn_INIT);
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(Lines(feedback_.alerts[0].text), "Element \"A^1\", plug-in \"p^0^1.plm\" | " + kStarted +
+                                                 " | Incompatible plug-in parameter record was received");
+}
+
 TEST_F(PlugInCallTest, ErrorTextsAreCountedStrings) {
   std::uint8_t text[256];
   PluginErrorText(4, text);
