@@ -145,14 +145,32 @@ void PlugInInstanceCopy(const PlugInInstance* source, PlugInInstance** destinati
   }
 }
 
+PlugInCallScope::PlugInCallScope(PlugInInstance* instance) : instance_(instance) {
+  if (instance_) ++instance_->callDepth;
+}
+
+PlugInCallScope::~PlugInCallScope() {
+  if (!instance_ || --instance_->callDepth > 0) return;
+  instance_->scratch.clear();
+  if (instance_->freeWhenIdle) Discard(instance_);
+}
+
 void PlugInInstanceFree(PlugInInstance* instance, bool sendFini) {
-  if (!instance) return;
+  // An instance freed already (or waiting for its call to end) is left alone.
+  if (!PlugInIsLiveInstance(instance)) return;
   if (sendFini) {
     PlugInSetReportSwitch(0);
     PlugInPlainRecord record{};
     std::int16_t result = 0;
     PlugInSendCall(instance, kPlugIn_FINI, sizeof record, &record.header, &result);
     PlugInSetReportSwitch(1);
+  }
+  if (instance->callDepth > 0) {
+    // Host frames of a call of this instance are still under way: its refcon
+    // is refused from now on and the last of them frees it.
+    gLive.erase(instance);
+    instance->freeWhenIdle = true;
+    return;
   }
   instance->scratch.clear();
   Discard(instance);
@@ -230,6 +248,7 @@ void PlugInSetTime(PlugInInstance* instance, std::int16_t timeMode, std::int32_t
 
 std::uint32_t PlugInInfoFlags(PlugInInstance* instance) {
   if (!instance) return 0;
+  PlugInCallScope scope(instance);
   PlugInInfoRecord record{};
   record.id = Atlas::MakeFourCC("????");
   std::int16_t result = 0;
@@ -263,9 +282,12 @@ void* PlugInScratchAlloc(PlugInInstance* instance, std::int32_t n) {
 }
 
 bool PlugInCollectCheck() {
+  // A plug-in's 'INFO' may change the list (its own element deleted).
+  std::vector<PlugInInstance*> instances;
+  for (PlugInInstance* i = gFirst; i; i = PlugInNextInstance(i)) instances.push_back(i);
   int count = 0;
-  for (PlugInInstance* i = gFirst; i; i = PlugInNextInstance(i))
-    if (PlugInInfoFlags(i) & 0x80000000u) ++count;
+  for (PlugInInstance* i : instances)
+    if (PlugInIsLiveInstance(i) && (PlugInInfoFlags(i) & 0x80000000u)) ++count;
   if (count == 0) return true;
   if (UserFeedbackServices* feedback = UserFeedback::Get()) {
     FWStr<255> text;

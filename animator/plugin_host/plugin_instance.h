@@ -62,6 +62,25 @@ struct PlugInInstance {
   // call state is reset.  Each request gets its own block, so a record the
   // plug-in still holds is never overwritten by a later one of the same call.
   std::vector<std::unique_ptr<std::uint8_t[]>> scratch;
+  // Host calls of this instance under way (PlugInCallScope), and whether it
+  // was freed during one: it is then freed when the outermost one ends.
+  std::int32_t callDepth = 0;
+  bool freeWhenIdle = false;
+};
+
+// Brackets host code that calls an instance's plug-in and then uses the
+// instance.  Scratch records live until the outermost bracket ends, and an
+// instance freed inside one (a callback deleting the plug-in's own element)
+// stops being live at once but is freed only then.
+class PlugInCallScope {
+ public:
+  explicit PlugInCallScope(PlugInInstance* instance);
+  ~PlugInCallScope();
+  PlugInCallScope(const PlugInCallScope&) = delete;
+  PlugInCallScope& operator=(const PlugInCallScope&) = delete;
+
+ private:
+  PlugInInstance* instance_;
 };
 
 // The memory limit of a plug-in kind: 256 MiB, 50 MiB for flares.
@@ -81,8 +100,9 @@ PlugInInstance* PlugInInstanceCreate(PlugInGallery& gallery, std::int32_t galler
 // the copy; the support cache starts empty.  On failure *destination is
 // freed and null.
 void PlugInInstanceCopy(const PlugInInstance* source, PlugInInstance** destination, Element* element);
-// Sends 'FINI' when asked (never reported), then frees the instance.  The
-// caller unlinks it first.
+// Sends 'FINI' when asked (never reported), then frees the instance (at the
+// end of its outermost call when one is under way).  The caller unlinks it
+// first.
 void PlugInInstanceFree(PlugInInstance* instance, bool sendFini);
 // Finishes and frees every live instance.
 void PlugInFreeAll();
@@ -108,8 +128,8 @@ void PlugInApplyInfoFlags(PlugInInstance* instance);
 // The capability flags for an 'INFO' flag word.
 std::uint32_t PlugInCapabilitiesFromInfo(std::uint32_t capabilities, std::uint32_t infoFlags);
 
-// n bytes (zeroed) for a record handed to the plug-in, valid until the call
-// state is reset; null for n <= 0.
+// n bytes (zeroed) for a record handed to the plug-in, valid until the
+// outermost call of the instance ends; null for n <= 0.
 void* PlugInScratchAlloc(PlugInInstance* instance, std::int32_t n);
 
 // After a project's files were collected: warns about plug-ins that may not

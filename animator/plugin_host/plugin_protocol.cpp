@@ -180,6 +180,7 @@ bool PlugInSupports(PlugInInstance* instance, std::uint32_t selector) {
     if (field == 3) return true;
     if (field == 1) return false;
   }
+  PlugInCallScope scope(instance);
   PlugInResetCallState(instance);
   std::int16_t answer = kPlugInNoEntry;
   if (PlugInEntryProc entry = PlugInGetEntry(instance->libraryIndex)) {
@@ -197,12 +198,14 @@ bool PlugInSupports(PlugInInstance* instance, std::uint32_t selector) {
 }
 
 void PlugInResetCallState(PlugInInstance* instance) {
-  if (instance) instance->scratch.clear();
+  // Records of an outer call of the instance stay until it ends.
+  if (instance && instance->callDepth == 0) instance->scratch.clear();
 }
 
 PlugInCallOutcome PlugInSendCall(PlugInInstance* instance, std::uint32_t selector, std::uint32_t size,
                                  PlugInCallHeader* record, std::int16_t* result) {
   *result = 0;
+  PlugInCallScope scope(instance);
   // A missing entry is reported once, in the words of this selector, before
   // the support check would report it as a failed 'CHEK'.
   PlugInEntryProc entry = PlugInGetEntry(instance->libraryIndex);
@@ -211,7 +214,7 @@ PlugInCallOutcome PlugInSendCall(PlugInInstance* instance, std::uint32_t selecto
     *result = kPlugInNoEntry;
     return PlugInCallOutcome::kNoEntry;
   }
-  if (!PlugInSupports(instance, selector)) return PlugInCallOutcome::kNotSupported;
+  if (!PlugInSupports(instance, selector) || instance->freeWhenIdle) return PlugInCallOutcome::kNotSupported;
   PlugInResetCallState(instance);
   // What callbacks leave for the report belongs to this call: an earlier
   // call that was not reported (switched off, 'FINI') leaves nothing here.
@@ -226,13 +229,18 @@ PlugInCallOutcome PlugInSendCall(PlugInInstance* instance, std::uint32_t selecto
 std::int16_t PlugInStandardCall(PlugInInstance* instance, std::uint32_t selector, std::uint32_t size,
                                 PlugInCallHeader* record) {
   std::int16_t result = 0;
+  PlugInCallScope scope(instance);
   if (PlugInSendCall(instance, selector, size, record, &result) == PlugInCallOutcome::kCalled && result != 0)
     PlugInReportError(instance, result, PlugInSelectorContexts(selector).error);
   return result;
 }
 
 void PlugInReportError(PlugInInstance* instance, std::int16_t code, std::int16_t context) {
-  if (!instance || gReportSwitch == 0 || (instance->stateFlags & (1u << kPlugInAlertShowing))) return;
+  // Nothing is said about an instance freed during its own call.
+  if (!instance || instance->freeWhenIdle || gReportSwitch == 0 ||
+      (instance->stateFlags & (1u << kPlugInAlertShowing)))
+    return;
+  PlugInCallScope scope(instance);
   FWDynamicString message;
   message.SetFromStringList(kPlugInContextList, context);
   FWDynamicString line;

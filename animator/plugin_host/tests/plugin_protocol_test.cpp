@@ -193,6 +193,48 @@ TEST_F(PlugInCallTest, NamesInTheReportAreTakenAsTheyStand) {
                                                  " | Incompatible plug-in parameter record was received");
 }
 
+// A callback that frees the instance of the call it serves (as deleting the
+// plug-in's own element would), or calls the same instance again and keeps
+// a scratch record across that inner call.
+PlugInInstance* gFreedInCall = nullptr;
+std::uint8_t* gHeldRecord = nullptr;
+std::int32_t FreeingCallback(std::uint32_t code, std::uint32_t size, void* block) {
+  auto* instance = static_cast<PlugInInstance*>(static_cast<HostCallbackBlock*>(block)->refcon);
+  if (code == kHost_ALOC && PlugInIsLiveInstance(instance)) {
+    gFreedInCall = instance;
+    PlugInListRemove(instance);
+    PlugInInstanceFree(instance, true);
+  }
+  if (code == kHost_CREA && PlugInIsLiveInstance(instance)) {
+    gHeldRecord = static_cast<std::uint8_t*>(PlugInScratchAlloc(instance, 3000));
+    PlugInPlainRecord record{};
+    PlugInStandardCall(instance, kPlugIn_INTF, sizeof record, &record.header);
+    std::memset(gHeldRecord, 7, 3000);  // still the outer call's
+  }
+  return PlugInHostCallbackModel(code, size, block);
+}
+
+TEST_F(PlugInCallTest, AnInstanceFreedDuringItsOwnCallIsFreedWhenTheCallEnds) {
+  PlugInInstance* probe = Probe("call INIT ALOC 64 0\n", kPlugInKindModel, FreeingCallback);
+  EXPECT_EQ(Send(probe, kPlugIn_INIT), kPlugInBadRecordErr);  // 'ALOC' was refused: the instance is gone
+  EXPECT_EQ(gFreedInCall, probe);
+  EXPECT_FALSE(PlugInIsLiveInstance(probe));
+  EXPECT_EQ(PlugInFirstInstance(), nullptr);
+  EXPECT_TRUE(feedback_.alerts.empty());  // nothing is reported for an instance that is gone
+  const std::vector<std::string> log = TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "ALOC -> 3"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "FINI 48"), log.end());
+  PlugInInstanceFree(probe, true);  // freed already: nothing happens
+  EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(PlugInCallTest, AnInnerCallOfTheSameInstanceKeepsTheOuterCallsRecords) {
+  PlugInInstance* probe = Probe("call INIT CREA\n", kPlugInKindModel, FreeingCallback);
+  EXPECT_EQ(Send(probe, kPlugIn_INIT), 0);
+  ASSERT_NE(gHeldRecord, nullptr);
+  EXPECT_TRUE(probe->scratch.empty());  // released when the outer call ended
+}
+
 TEST_F(PlugInCallTest, ErrorTextsAreCountedStrings) {
   std::uint8_t text[256];
   PluginErrorText(4, text);
