@@ -48,11 +48,19 @@ std::int16_t PlugInCallbackVERS(std::uint32_t, void* block) {
 }
 
 std::int16_t PlugInCallbackBACK(std::uint32_t, void* block) {
-  if (!PlugInBlockInstance(block)) return kPlugInBadRecordErr;
-  if (static_cast<HostBackBlock*>(block)->resume == 1)
-    ChangeQueue_SuspendPop();
-  else
+  PlugInInstance* instance = PlugInBlockInstance(block);
+  if (!instance) return kPlugInBadRecordErr;
+  // A plug-in lifts only the suspensions it made: an unmatched resume would
+  // undo one of the host's.
+  if (static_cast<HostBackBlock*>(block)->resume == 1) {
+    if (instance->queueSuspensions > 0) {
+      --instance->queueSuspensions;
+      ChangeQueue_SuspendPop();
+    }
+  } else {
     ChangeQueue_SuspendPush();
+    ++instance->queueSuspensions;
+  }
   return kPlugInNoErr;
 }
 

@@ -8,6 +8,7 @@
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_libraries.h"
 #include "animator/plugin_host/plugin_protocol.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/shell/user_feedback_services.h"
 #include "base/counted_alloc.h"
@@ -30,7 +31,12 @@ void* CopyBlock(const void* bytes, std::int32_t n) {
   return block;
 }
 
+void LiftQueueSuspensions(PlugInInstance* instance) {
+  for (; instance->queueSuspensions > 0; --instance->queueSuspensions) ChangeQueue_SuspendPop();
+}
+
 void Discard(PlugInInstance* instance) {
+  LiftQueueSuspensions(instance);
   gLive.erase(instance);
   Atlas::FreeWithHeader(instance->data);
   Atlas::FreeWithHeader(instance->secondData);
@@ -152,6 +158,7 @@ PlugInCallScope::PlugInCallScope(PlugInInstance* instance) : instance_(instance)
 PlugInCallScope::~PlugInCallScope() {
   if (!instance_ || --instance_->callDepth > 0) return;
   instance_->scratch.clear();
+  LiftQueueSuspensions(instance_);
   if (instance_->freeWhenIdle) Discard(instance_);
 }
 

@@ -66,6 +66,9 @@ struct PlugInInstance {
   // was freed during one: it is then freed when the outermost one ends.
   std::int32_t callDepth = 0;
   bool freeWhenIdle = false;
+  // Suspensions of the change queue this plug-in made with 'BACK' and has
+  // not lifted; those left when its outermost call ends are lifted then.
+  std::int32_t queueSuspensions = 0;
 };
 
 // Brackets host code that calls an instance's plug-in and then uses the

@@ -107,6 +107,29 @@ TEST_F(HostCallbackTest, SuspendingAndResumingLeavesTheChangeQueueAsItWas) {
   ChangeQueue_Clear();
 }
 
+// A plug-in resumes only what it suspended: a lone 'BACK' 1 leaves the
+// host's own suspension in place, and a suspension the plug-in leaves behind
+// is lifted when its call ends (else the program would see no change again).
+TEST_F(HostCallbackTest, APlugInResumesOnlyTheSuspensionsItMade) {
+  ChangeMessage message;
+  PlugInInstance* instance = Instance();
+  ChangeQueue_SuspendPush();  // the host's
+  HostBackBlock back{instance, 1, 0};
+  EXPECT_EQ(Model(kHost_BACK, back), 0);
+  Element_PostChange(1, ChangeNumber(7), 0xFFFFFFFF);
+  EXPECT_FALSE(ChangeQueue_TakeNext(&message));
+  ChangeQueue_SuspendPop();
+  ASSERT_TRUE(ChangeQueue_TakeNext(&message));
+
+  PlugInInstance* probe = Probe("call INIT BACK 0\ncall INIT BACK 0\n");
+  PlugInPlainRecord record{};
+  EXPECT_EQ(PlugInStandardCall(probe, kPlugIn_INIT, sizeof record, &record.header), 0);
+  Element_PostChange(2, ChangeNumber(7), 0xFFFFFFFF);
+  ASSERT_TRUE(ChangeQueue_TakeNext(&message));
+  EXPECT_EQ(message.code, 2);
+  ChangeQueue_Clear();
+}
+
 // A clock the test drives: 2 ms a step.
 std::uint64_t gNow = 0;
 std::uint64_t DrivenNow() { return gNow; }

@@ -8,6 +8,7 @@
 //   throw <selector>                an exception leaves the entry
 //   call <selector> ALOC <size> <second size>
 //   call <selector> MMAL <size>
+//   call <selector> BACK <switch>
 //   call <selector> CREA | VERS | RSET
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,10 @@ void Callback(const std::vector<std::string>& line) {
     HostMemAllocBlock block{};
     block.size = std::atoll(line[3].c_str());
     done = CallHost(kHost_MMAL, sizeof block, &block);
+  } else if (code == "BACK" && line.size() >= 4) {
+    HostBackBlock block{};
+    block.resume = std::atoi(line[3].c_str());
+    done = CallHost(kHost_BACK, sizeof block, &block);
   } else if (code == "CREA") {
     HostCreatorBlock block{};
     done = CallHost(kHost_CREA, sizeof block, &block);
