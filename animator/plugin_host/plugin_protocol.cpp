@@ -236,8 +236,9 @@ std::int16_t PlugInStandardCall(PlugInInstance* instance, std::uint32_t selector
 }
 
 void PlugInReportError(PlugInInstance* instance, std::int16_t code, std::int16_t context) {
-  // Nothing is said about an instance freed during its own call.
-  if (!instance || instance->freeWhenIdle || gReportSwitch == 0 ||
+  // Nothing is said about an instance freed during its own call, nor for a
+  // selector that has no words for its failure (an empty alert).
+  if (!instance || context <= 0 || instance->freeWhenIdle || gReportSwitch == 0 ||
       (instance->stateFlags & (1u << kPlugInAlertShowing)))
     return;
   PlugInCallScope scope(instance);

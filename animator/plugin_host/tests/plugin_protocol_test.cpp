@@ -235,6 +235,14 @@ TEST_F(PlugInCallTest, AnInnerCallOfTheSameInstanceKeepsTheOuterCallsRecords) {
   EXPECT_TRUE(probe->scratch.empty());  // released when the outer call ended
 }
 
+// A selector with no words for its failure shows no empty alert.
+TEST_F(PlugInCallTest, AFailedCallWithoutAContextIsNotReported) {
+  PlugInInstance* probe = Probe("answer ABOU 5\nanswer PINF 9\n");
+  EXPECT_EQ(Send(probe, kPlugIn_ABOU), 5);
+  EXPECT_EQ(Send(probe, kPlugIn_PINF), 9);
+  EXPECT_TRUE(feedback_.alerts.empty());
+}
+
 TEST_F(PlugInCallTest, ErrorTextsAreCountedStrings) {
   std::uint8_t text[256];
   PluginErrorText(4, text);
