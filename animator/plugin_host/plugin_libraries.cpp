@@ -1,6 +1,7 @@
 #include "animator/plugin_host/plugin_libraries.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <vector>
@@ -28,6 +29,13 @@ std::int32_t PlugInFindLibrary(std::uint32_t kind, const Atlas::FS_Locator& loca
 }
 
 bool PlugInLoadLibrary(const Atlas::FS_Locator& location, PlugInRecord& record, std::string* reason) {
+  // Opening a named pipe or a device would wait on it, possibly for ever;
+  // a name that does not resolve is left to the loader's own words.
+  struct stat st;
+  if (::stat(location.PathString().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (reason) *reason = "not a regular file";
+    return false;
+  }
   try {
     record.library = std::make_unique<Atlas::SharedLibrary>(location);
   } catch (const std::exception&) {

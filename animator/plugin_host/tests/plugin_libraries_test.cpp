@@ -1,6 +1,13 @@
 // Plug-in libraries and galleries on fixture trees of the test plug-ins.
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "framework/draw/disk_image.h"
 
 namespace plugin_test {
@@ -64,6 +71,42 @@ TEST_F(PlugInLibraryTest, LibrariesThatCannotBeCalledGetNoRecordAndOneLine) {
     EXPECT_NE(err.find(c.file.string()), std::string::npos) << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
   }
+  EXPECT_EQ(PlugInLibraryCount(), 0);
+}
+
+// Files in the plug-in folder that are no libraries at all: an empty file, a
+// link to itself, and a named pipe, whose opening would wait for a writer
+// for ever.  (A writer that comes and goes keeps the unguarded load from
+// hanging this test: it then fails on the reason.)
+TEST_F(PlugInLibraryTest, FilesThatAreNoLibrariesAreRefusedWithTheirReason) {
+  const fs::path empty = dir_ / "empty.plm";
+  std::ofstream(empty).close();
+  const fs::path loop = dir_ / "loop.plm";
+  fs::create_symlink(loop, loop);
+  const fs::path pipe = dir_ / "pipe.plm";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> loaded{false};
+  std::thread writer([&] {
+    while (!loaded) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  struct Case {
+    fs::path file;
+    std::string reason;
+  } cases[] = {{empty, "too short"}, {loop, "symbolic links"}, {pipe, "not a regular file"}};
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(c.file), 0) << c.file;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(c.file.string()), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+  loaded = true;
+  writer.join();
   EXPECT_EQ(PlugInLibraryCount(), 0);
 }
 
