@@ -135,14 +135,22 @@ PlugInContexts PlugInSelectorContexts(std::uint32_t selector) {
 
 std::int16_t PlugInCallEntry(std::uint32_t selector, std::uint32_t size, void* record, PlugInEntryProc entry,
                              const Atlas::FS_Locator* homeFolder) {
+  // A call made from a callback of another plug-in's call gives that plug-in
+  // its home directory back when it returns.
+  static int openCalls = 0;
+  const Atlas::FS_Locator outer = PluginHostHomeDirectory();
   PluginHostSetHomeDirectory(homeFolder ? *homeFolder : Atlas::FS_Locator());
+  ++openCalls;
+  std::int16_t answer;
   try {
-    return std::int16_t(entry(selector, size, record));
+    answer = std::int16_t(entry(selector, size, record));
   } catch (...) {
     // Unwinding on through the host would leave its state half changed; the
     // call fails instead and its report says why.
-    return kPlugInStopped;
+    answer = kPlugInStopped;
   }
+  if (--openCalls > 0) PluginHostSetHomeDirectory(outer);
+  return answer;
 }
 
 void PlugInFillHeader(const PlugInInstance* instance, PlugInCallHeader* header) {

@@ -243,6 +243,28 @@ TEST_F(PlugInCallTest, AFailedCallWithoutAContextIsNotReported) {
   EXPECT_TRUE(feedback_.alerts.empty());
 }
 
+// A call into another plug-in made while one runs (from a callback) leaves
+// the running plug-in's folder as the host API's home directory.
+PlugInInstance* gInner = nullptr;
+std::string gHomeAfterInner;
+std::int32_t NestingCallback(std::uint32_t code, std::uint32_t size, void* block) {
+  if (code == kHost_CREA && gInner) {
+    PlugInPlainRecord record{};
+    PlugInStandardCall(gInner, kPlugIn_INIT, sizeof record, &record.header);
+    gHomeAfterInner = PluginHostHomeDirectory().PathString();
+  }
+  return PlugInHostCallbackModel(code, size, block);
+}
+
+TEST_F(PlugInCallTest, AnInnerCallLeavesTheRunningPlugInsHomeDirectory) {
+  gInner = Probe("", kPlugInKindModel, PlugInHostCallbackModel, "inner/probe.plm");
+  PlugInInstance* outer = Probe("call INIT CREA\n", kPlugInKindModel, NestingCallback);
+  EXPECT_EQ(Send(outer, kPlugIn_INIT), 0);
+  gInner = nullptr;
+  EXPECT_TRUE(Atlas::FS_Locator(gHomeAfterInner.c_str()).Equals(Atlas::FS_Locator(dir_.c_str())))
+      << gHomeAfterInner;
+}
+
 TEST_F(PlugInCallTest, ErrorTextsAreCountedStrings) {
   std::uint8_t text[256];
   PluginErrorText(4, text);
