@@ -135,10 +135,17 @@ bool ResizeInstanceData(std::int32_t size, std::int32_t secondSize) {
   block.secondData = header->secondData;
   block.secondSize = secondSize == 0 ? header->secondSize : secondSize;
   if (!CallHost(kHost_ALOC, sizeof block, &block)) return false;
-  header->data = block.data;
-  header->dataSize = block.dataSize;
-  header->secondData = block.secondData;
-  header->secondSize = block.secondSize;
+  // Every open call of this instance takes the new blocks: an outer call's
+  // header would otherwise keep pointers the host has freed.
+  const void* refcon = header->refcon;
+  for (int i = 0; i < gDepth; ++i) {
+    PlugInCallHeader* open = gCalls[i].Header();
+    if (!open || gCalls[i].size < std::int32_t(sizeof(PlugInCallHeader)) || open->refcon != refcon) continue;
+    open->data = block.data;
+    open->dataSize = block.dataSize;
+    open->secondData = block.secondData;
+    open->secondSize = block.secondSize;
+  }
   return true;
 }
 

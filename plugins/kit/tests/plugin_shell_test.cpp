@@ -98,8 +98,19 @@ std::int32_t FailThenAsk(PlugInCallContext&) {
   return 0;
 }
 
+// An inner call of the same instance (a fresh record, the same refcon)
+// resizes the data blocks while the outer call is open.
+constexpr std::uint32_t kOuter = Atlas::MakeFourCC("OUTR");
+constexpr std::uint32_t kResize = Atlas::MakeFourCC("RSZE");
+std::int32_t Resize(PlugInCallContext&) { return ResizeInstanceData(40, 0) ? 0 : 1; }
+std::int32_t Outer(PlugInCallContext& call) {
+  alignas(8) std::uint8_t inner[48];
+  std::memcpy(inner, call.record, sizeof inner);
+  return Main(kResize, sizeof inner, inner);
+}
+
 constexpr PlugInSelectorEntry kEntries[] = {
-    {kHostAsk, 48, AskHost},     {kFailThenAsk, 48, FailThenAsk},
+    {kHostAsk, 48, AskHost},     {kFailThenAsk, 48, FailThenAsk}, {kOuter, 48, Outer}, {kResize, 48, Resize},
     {kPlugIn_INIT, 48, Count},   {kPlugIn_INFO, 1088, Count}, {kNest, 48, Nest},
     {kPlugIn_GENM, 48, Generate}, {kCall, 48, CallTwice},     {kFree, 48, FreeFailing},
     {kThrow, 48, Throw},         {kAlloc, 48, Alloc},
@@ -199,4 +210,11 @@ TEST_F(KitShellTest, TheHostKindIsAskedOnceAndDataBlocksFollowTheHostsAnswer) {
   gCodes.clear();
   EXPECT_EQ(Call(kHostAsk), 0);
   EXPECT_EQ(gCodes, std::vector<std::uint32_t>{kHost_ALOC});  // the kind is known now
+}
+
+TEST_F(KitShellTest, AnInnerCallsResizedBlocksReachTheOuterCallsHeader) {
+  Header()->dataSize = 8;
+  EXPECT_EQ(Call(kOuter), 0);
+  EXPECT_EQ(Header()->dataSize, 40);
+  EXPECT_NE(Header()->data, nullptr);
 }
