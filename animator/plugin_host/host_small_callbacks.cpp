@@ -80,7 +80,9 @@ std::int16_t PlugInCallbackSTAT(std::uint32_t, void* block) {
   }
   if (gStatus.open) {
     const std::uint32_t now = FWTickCount();
-    if (status->nextUpdate == 0) {
+    // A display that has no phase yet pushes one first, whatever time a block
+    // kept from an earlier display holds: no value goes to a phase not ours.
+    if (status->nextUpdate == 0 || gStatus.phases == 0) {
       FWStr<255> first, second;
       PlugInGetCountedString(status->firstLine, first);
       PlugInGetCountedString(status->secondLine, second);

@@ -170,6 +170,31 @@ TEST_F(HostCallbackTest, AnArmedStatusUpdatesAtMostEveryHalfSecond) {
   FWSetTickSource(previous);
 }
 
+// A block kept from an earlier regeneration (a plug-in's static block)
+// still holds that one's next update time: the new display pushes its own
+// phase before it sets any value.
+TEST_F(HostCallbackTest, AStatusBlockKeptFromAnEarlierDisplayOpensItsPhaseFirst) {
+  PlugInInstance* instance = Instance();
+  const FWTickSource previous = FWSetTickSource({DrivenNow, NoSleep});
+  gNow = 1'000'000'000;
+  HostStatusBlock status{};
+  status.refcon = instance;
+  status.maximum = 10;
+  PlugInStatusArm();
+  ASSERT_EQ(Model(kHost_STAT, status), 0);
+  PlugInStatusClose();
+  ASSERT_NE(status.nextUpdate, 0u);
+  gNow += 2'000'000'000;  // far past the kept update time
+  PlugInStatusArm();
+  status.current = 5;
+  ASSERT_EQ(Model(kHost_STAT, status), 0);
+  EXPECT_EQ(feedback_.phases.size(), 2u);
+  EXPECT_TRUE(feedback_.progress.empty());
+  PlugInStatusClose();
+  EXPECT_EQ(feedback_.phasePops, 2);
+  FWSetTickSource(previous);
+}
+
 TEST_F(HostCallbackTest, ResizingTheDataBlocks) {
   PlugInInstance* instance = Instance();
   HostAllocBlock aloc{};
