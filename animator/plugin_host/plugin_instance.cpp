@@ -127,16 +127,19 @@ void PlugInInstanceCopy(const PlugInInstance* source, PlugInInstance** destinati
     copy->frame = source->frame;
     copy->time = source->time;
     copy->time2 = source->time2;
+    // The new blocks are made before the old ones go: the source may be the
+    // destination itself.
+    std::unique_ptr<void, void* (*)(void*)> data(CopyBlock(source->data, source->dataSize), Atlas::FreeWithHeader);
+    std::unique_ptr<void, void* (*)(void*)> second(CopyBlock(source->secondData, source->secondSize),
+                                                   Atlas::FreeWithHeader);
+    const std::int32_t dataSize = data ? source->dataSize : 0;
+    const std::int32_t secondSize = second ? source->secondSize : 0;
     Atlas::FreeWithHeader(copy->data);
-    copy->data = nullptr;
-    copy->dataSize = 0;
+    copy->data = data.release();
+    copy->dataSize = dataSize;
     Atlas::FreeWithHeader(copy->secondData);
-    copy->secondData = nullptr;
-    copy->secondSize = 0;
-    copy->data = CopyBlock(source->data, source->dataSize);
-    copy->dataSize = copy->data ? source->dataSize : 0;
-    copy->secondData = CopyBlock(source->secondData, source->secondSize);
-    copy->secondSize = copy->secondData ? source->secondSize : 0;
+    copy->secondData = second.release();
+    copy->secondSize = secondSize;
     std::memset(copy->supportCache, 0, sizeof copy->supportCache);
     copy->element = element;
     copy->elementKind = element ? std::int16_t(element->kind) : 0;

@@ -328,6 +328,13 @@ TEST_F(HostCallbackTest, CopyingOverALiveInstanceLinksItOnce) {
     EXPECT_EQ(order.back(), destination);
     EXPECT_EQ(std::count(order.begin(), order.end(), destination), 1);
   }
+  // Onto itself: the bytes stay.
+  PlugInInstance* self = Probe("settings");
+  PlugInInstance* target = self;
+  PlugInInstanceCopy(self, &target, &box_);
+  ASSERT_EQ(target, self);
+  ASSERT_EQ(self->dataSize, 8);
+  EXPECT_EQ(std::memcmp(self->data, "settings", 8), 0);
 }
 
 TEST_F(HostCallbackTest, CapabilitiesFollowTheInfoFlags) {
