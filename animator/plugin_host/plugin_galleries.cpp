@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -45,43 +45,40 @@ class GalleryFileAction : public Atlas::FS_FileAction {
   const PlugInScanReport& report_;
 };
 
-// The folders of the walk from its start down to the current one, by device
-// and inode: a linked folder that is one of them leads back up the tree and
-// is not entered (the walk would list its plug-ins again at every turn).
+// The folders one walk has entered, by device and inode: a linked folder
+// that is one of them is not entered again (a link back up the tree would
+// list its plug-ins again at every turn, and never end with two such links).
 using FolderIdentity = std::pair<dev_t, ino_t>;
-using FolderChain = std::vector<FolderIdentity>;
+using WalkedFolders = std::set<FolderIdentity>;
 
 void ScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& folder, const PlugInScanReport& report,
-                  FolderChain& chain);
+                  WalkedFolders& walked);
 
 class GalleryFolderAction : public Atlas::FS_DirectoryAction {
  public:
-  GalleryFolderAction(PlugInGallery& gallery, const PlugInScanReport& report, FolderChain& chain)
-      : gallery_(gallery), report_(report), chain_(chain) {}
+  GalleryFolderAction(PlugInGallery& gallery, const PlugInScanReport& report, WalkedFolders& walked)
+      : gallery_(gallery), report_(report), walked_(walked) {}
   // TW_FillUpGalleryFolderAction: the same walk, to any depth.
   void Visit(const Atlas::FS_Locator& folder) override {
     const Atlas::FS_Locator copy = folder;
-    ScanLocation(gallery_, copy, report_, chain_);
+    ScanLocation(gallery_, copy, report_, walked_);
   }
 
  private:
   PlugInGallery& gallery_;
   const PlugInScanReport& report_;
-  FolderChain& chain_;
+  WalkedFolders& walked_;
 };
 
 void ScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& folder, const PlugInScanReport& report,
-                  FolderChain& chain) {
+                  WalkedFolders& walked) {
   struct stat st;
   if (::stat(folder.PathString(true).c_str(), &st) != 0) return;
-  const FolderIdentity identity{st.st_dev, st.st_ino};
-  if (std::find(chain.begin(), chain.end(), identity) != chain.end()) return;
-  chain.push_back(identity);
+  if (!walked.insert({st.st_dev, st.st_ino}).second) return;
   GalleryFileAction files(gallery, report);
   Atlas::FS_ForEachFilePAC(folder, files);
-  GalleryFolderAction folders(gallery, report, chain);
+  GalleryFolderAction folders(gallery, report, walked);
   Atlas::FS_ForEachDirectoryPAC(folder, folders);
-  chain.pop_back();
 }
 
 std::unique_ptr<PlugInGallery> gGalleries[4];
@@ -166,8 +163,8 @@ bool IsPlugInFileOfKind(const Atlas::FS_Locator& location, std::uint32_t kind) {
 
 void PlugInGalleryScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& folder,
                                const PlugInScanReport& report) {
-  FolderChain chain;
-  ScanLocation(gallery, folder, report, chain);
+  WalkedFolders walked;
+  ScanLocation(gallery, folder, report, walked);
 }
 
 void PlugInGalleryScanFolder(PlugInGallery& gallery, std::int32_t folderId, const PlugInScanReport& report) {

@@ -205,8 +205,8 @@ TEST_F(PlugInGalleryTest, TheScanListsEachPlugInOfTheKindOnce) {
 }
 
 // Links back up the tree must not make the walk list a plug-in again and
-// again (two such links would make it run for ever); a linked folder that
-// is not an ancestor is walked, and folders that cannot be read are passed.
+// again (two such links would make it run for ever); a folder linked from
+// elsewhere is walked once, and folders that cannot be read are passed.
 TEST_F(PlugInGalleryTest, FolderLinksLeadingBackUpTheTreeAreWalkedOnce) {
   const fs::path root = dir_ / "TW Sockets";
   Touch(root / "x.plm");
@@ -216,6 +216,7 @@ TEST_F(PlugInGalleryTest, FolderLinksLeadingBackUpTheTreeAreWalkedOnce) {
   fs::create_directory_symlink(root, root / "sub" / "top");
   fs::create_directory_symlink(root / "sub", root / "sub" / "self");
   fs::create_directory_symlink(dir_ / "elsewhere", root / "linked");
+  fs::create_directory_symlink(dir_ / "elsewhere", root / "sub" / "linked too");
   fs::create_symlink(root / "loop.plm", root / "loop.plm");  // a link to itself
   fs::create_directories(root / "locked");
   Touch(root / "locked" / "hidden.plm");
