@@ -148,7 +148,7 @@ void PlugInInstanceCopy(const PlugInInstance* source, PlugInInstance** destinati
   } catch (...) {
     if (*destination) {
       PlugInListRemove(*destination);
-      Discard(*destination);
+      PlugInInstanceFree(*destination, false);  // after its call, when one is under way
     }
     *destination = nullptr;
   }
