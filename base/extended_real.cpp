@@ -12,7 +12,9 @@ void ExtendedToDouble(const std::uint8_t in[10], double& value) {
   if (exponent == 0 && hi == 0 && lo == 0) {
     value = 0.0;
   } else if (exponent == 0x7FFF) {
-    value = HUGE_VAL;
+    // A NaN (integer bit and some fraction bit set) stays a NaN; every other
+    // pattern of the top exponent is an infinity.
+    value = (hi & 0x80000000u) && ((hi & 0x7FFFFFFFu) || lo) ? std::nan("") : HUGE_VAL;
   } else {
     value = std::ldexp(double(hi), exponent - 16383 - 31) + std::ldexp(double(lo), exponent - 16383 - 63);
   }

@@ -124,3 +124,121 @@ struct ShaderParameterEntry {
   std::uint32_t code = 0;
   std::vector<std::uint8_t> payload;
 };
+
+// The texture map extension ('TMEI', 'RMEI', 'BMEI', 174 bytes).
+struct MapExtraRecord {
+  std::int32_t word0 = 0;
+  std::int16_t rect[4] = {};
+  double vectors[3][3] = {};
+  std::int16_t half116 = 0;
+  std::int32_t word118 = 0;
+  double reals[4] = {};
+};
+
+// The camera information ('CINF', 134 bytes).
+struct CameraInfoRecord {
+  std::uint32_t flags1 = 0;  // bit 31 hidden
+  std::uint32_t flags2 = 0;  // bits 0, 1 from the mode word; 2, 3 the display options
+  std::uint8_t name[32] = {};
+  std::int32_t reserved = 0;
+  std::int16_t reservedHalf = 0;
+  float parameter = 0;  // channel 2000 at the written time
+  float roll = 0;
+  double position[3] = {};
+  double rotation[3] = {};
+  std::int32_t fileNumber1 = 0;
+  std::int32_t fileNumber2 = 0;
+};
+
+// The camera attributes of old object files ('CATR', 148 bytes, read only);
+// slots by stored offset.
+struct CameraAttributesRecord {
+  std::uint8_t name0[32] = {};
+  std::int32_t word32 = 0;
+  std::int32_t word36 = 0;
+  float real40 = 0;
+  std::int32_t word44 = 0;
+  std::int16_t half48 = 0;
+  std::int32_t words52[5] = {};
+  double double72 = 0;
+  double double80 = 0;
+  std::uint8_t bytes88[12] = {};
+  std::int16_t half100 = 0;
+  float reals104[4] = {};
+  std::int16_t half120 = 0;
+  std::int32_t word124 = 0;
+  std::int32_t word128 = 0;
+  std::int16_t half132 = 0;
+  std::int16_t half134 = 0;
+  float real136 = 0;
+  std::int16_t half140 = 0;
+  std::int16_t half142 = 0;
+  std::int16_t half144 = 0;
+};
+
+// The light information ('LINF', 132 bytes).
+struct LightInfoRecord {
+  std::uint32_t flags1 = 0;
+  std::uint32_t flags2 = 0;
+  std::uint8_t name[32] = {};
+  std::int32_t reserved = 0;
+  std::int16_t reservedHalf = 0;
+  std::int16_t modeValue = 0;
+  double position[3] = {};
+  double rotation[3] = {};
+  std::int32_t fileNumber1 = 0;
+  std::int32_t fileNumber2 = 0;
+  float roll = 0;
+};
+
+// The light attributes ('LATR', 76 bytes): the colour of channel 2050 and
+// the values of channels 2030, 2020, 2040, 2000, 2010 and 2170.
+struct LightAttributesRecord {
+  Atlas::ColorARGB colour;
+  double values[6] = {};
+};
+
+// A light's glow ('LGLW') or fog ('LFOG'), 56 bytes each.
+struct LightEffectRecord {
+  Atlas::ColorARGB colour1;
+  Atlas::ColorARGB colour2;
+  double values[4] = {0, 0, 0, 1};
+};
+
+// The light shadow ('LSHD', 48 bytes).
+struct LightShadowRecord {
+  std::int16_t modeValue = 0;
+  std::int32_t words[2] = {};
+  std::int16_t halves[2] = {1, 1};  // channels 4010 and 4020
+  float reals[5] = {1, 0, 0, 0, 0};  // 1.0, channels 4040 to 4070
+  std::int16_t reserved = 0;
+  std::int16_t half4080 = 0;
+  float real4000 = 0;
+  Atlas::ColorARGB colour;  // channel 4030
+};
+
+// The smoke information ('SINF', 128 bytes).
+struct SmokeInfoRecord {
+  std::uint32_t flags1 = 0;
+  std::uint32_t flags2 = 0;
+  std::uint8_t name[32] = {};
+  std::int32_t word40 = 0;
+  std::int16_t half44 = 0;
+  double settings[9] = {};
+  std::int32_t fileNumber1 = 0;
+  std::int32_t fileNumber2 = 0;
+};
+
+// The smoke attributes ('SATR', 56 bytes) and state ('SSTT', 16 bytes).
+struct SmokeAttributesRecord {
+  double values[7] = {0, 0, 1, 1, 0, 0, 0};
+};
+struct SmokeStateRecord {
+  std::int32_t values[4] = {8, 200, 5, 0};
+};
+
+// The display mesh ranges of a project's 'dply' FORM (up to 52 bytes).
+struct MeshRangesRecord {
+  std::int32_t word0 = 0;
+  std::int32_t triples[4][3] = {};
+};
