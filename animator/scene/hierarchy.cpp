@@ -157,22 +157,6 @@ bool Hierarchy_Contains(ElementStack& stack, Element* element) {
   return false;
 }
 
-Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack) {
-  stack.Clear();
-  if (!modelFile) return nullptr;
-  try {
-    for (Element* e = Element_LastFull(); e; e = Element_PrevFull(e)) {
-      Element* source = nullptr;
-      Element_GetDeformLinks(e, &source, nullptr, nullptr, nullptr);
-      if (ObjectNodeKind(e) == kKindGroup && source == modelFile) ElementStack_Push(stack, e);
-    }
-  } catch (const StackException&) {
-    IntStack_Reset(stack);
-    return nullptr;
-  }
-  return TreeWalk_Next(stack);
-}
-
 void SetDefaultLinkFlags() { gDefaultLinkFlags = 1; }
 
 uint32_t DefaultLinkFlags() { return gDefaultLinkFlags; }

@@ -43,8 +43,10 @@ Element* TreeWalk_Next(ElementStack& stack);
 // stack emptied, on a stack error.
 bool Hierarchy_Contains(ElementStack& stack, Element* element);
 
-// Groups of a model file (elements whose first deformation link names it):
-// the first, the rest through TreeWalk_Next.
+// Groups of a model file (elements whose first deformation link names it) by
+// their index in the file, a repeated index left out: the first, the rest
+// through TreeWalk_Next (model_file_element.cpp).  A stack error frees the
+// stack, alerts and answers null.
 Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack);
 
 // The link flags that legacy link records take (1 from start-up).
