@@ -1,0 +1,131 @@
+#pragma once
+// Group display meshes: the reference-counted geometry that groups showing
+// one object share, with the record of the model-file chunks it was read
+// from, so that a re-read of the file can tell whether it is still valid.
+// Every mesh is in one global list.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "animator/files/vertex_list.h"
+#include "base/fourcc.h"
+#include "base/object_list.h"
+
+struct Element;
+
+constexpr std::uint16_t kDisplayMeshKind = 7;
+
+// Bits of the held-parts mask.
+enum MeshPartBit : std::uint32_t {
+  kMeshHoldsVertices = 1u << 0,
+  kMeshHoldsFaceList = 1u << 1,
+  kMeshHoldsFaceSet = 1u << 2,
+  kMeshHoldsVertexNormals = 1u << 3,
+  kMeshHoldsColours = 1u << 4,
+  kMeshHoldsTextureVertices = 1u << 5,
+};
+// Bits of the flip words.
+constexpr std::uint32_t kMeshFlipFaces = 1u << 0;
+constexpr std::uint32_t kMeshFlipNormals = 1u << 2;
+
+// Which chunk of the model file a part came from: slot 1 vertex coordinates,
+// 2 faces, 3 vertex normals, 4 vertex colours, 5 texture vertices; slot 6 is
+// kept and compared but filled by no loader.
+struct MeshSourceSlot {
+  Atlas::FourCC id = 0;
+  std::uint32_t position = 0;
+  std::uint32_t size = 0;
+};
+struct MeshSourceRecord {
+  Element* modelFile = nullptr;
+  std::int32_t slotValue = 0;  // the group's slot record value
+  std::array<MeshSourceSlot, 6> slots;
+};
+
+// Vertex colours: packed 32-bit colours and a form word.
+struct MeshColours {
+  std::vector<std::uint32_t> colours;
+  std::int16_t form = 0;
+};
+
+// The faces bound to the vertices: per polygon its four colour bytes, an
+// attribute word, a normal and its vertex indices.
+struct PolygonSet {
+  std::vector<std::array<std::uint8_t, 4>> colours;
+  std::vector<std::uint32_t> attributes;
+  std::vector<Fxyz> normals;
+  std::vector<std::vector<std::int32_t>> indices;
+
+  std::int32_t Count() const { return std::int32_t(indices.size()); }
+  void Add(const std::vector<std::int32_t>& vertices, const std::array<std::uint8_t, 4>& colour,
+           std::uint32_t attribute, const Fxyz& normal);
+  void Trim();
+};
+
+// A face of the face list: up to four vertex indices (a triangle repeats its
+// last) and the polygon it was built from.
+struct MeshFace {
+  std::int32_t words[5] = {};
+};
+
+// The lists that replace the mesh's own for drawing when present.
+struct MeshOverride {
+  std::unique_ptr<VertexList> vertices;
+  std::unique_ptr<VertexList> normals;
+  std::unique_ptr<VertexList> textureVertices;
+  std::unique_ptr<PolygonSet> faces;
+};
+
+struct GroupDisplayMesh : Atlas::ObjectNode {
+  std::int32_t words[2] = {};  // copied with the mesh, not transferred
+  MeshSourceRecord source;
+  std::unique_ptr<MeshColours> colours;
+  std::unique_ptr<PolygonSet> faceSet;
+  std::unique_ptr<VertexList> vertexNormals;
+  std::unique_ptr<VertexList> vertices;
+  std::map<std::int32_t, std::unique_ptr<VertexList>> textureVertices;  // map 1: the file's 'TVRT'
+  std::unique_ptr<MeshOverride> overrideCopy;
+  std::unique_ptr<std::vector<MeshFace>> faces;
+  std::unique_ptr<VertexList> faceNormals;
+  std::int32_t overrideMark = 0;  // non-zero: never loaded from its file
+  std::uint32_t heldParts = 0;
+  std::int32_t useCount = 0;
+  std::uint32_t requestedFlips = 0;
+  std::uint32_t appliedFlips = 0;
+
+  // Empty: a new temporary id, kind 7, class 0, slots 1 to 5 with the id
+  // '????'.
+  GroupDisplayMesh();
+};
+
+void MeshFreeParts(GroupDisplayMesh* mesh);
+// Frees the mesh whatever its use count; the caller takes it off the list.
+void MeshDelete(GroupDisplayMesh* mesh);
+// Everything but the use count; may throw std::bad_alloc, leaving the target
+// without parts.
+void MeshCopy(const GroupDisplayMesh* source, GroupDisplayMesh* target);
+// After the vertices changed (a model plug-in replaced them): face normals
+// recomputed, lists trimmed, what no longer fits dropped, the face list
+// rebuilt.  A mesh without vertices or faces loses every part.
+void MeshRefreshDerived(GroupDisplayMesh* mesh);
+// The face list rebuilt from the face set.
+void MeshRebuildFaceList(GroupDisplayMesh* mesh);
+
+// The global list.
+void MeshListAdd(GroupDisplayMesh* after, GroupDisplayMesh* mesh);
+void MeshListRemove(GroupDisplayMesh* mesh);
+GroupDisplayMesh* MeshListFind(std::int32_t id);
+GroupDisplayMesh* MeshListFirst();
+void MeshListFreeAll();
+
+// The source record.
+// Zeroes the whole record.
+void MeshSourceClear(MeshSourceRecord* record);
+void MeshSourceSetOwner(MeshSourceRecord* record, Element* modelFile, std::int32_t slotValue);
+void MeshSourceSetSlot(MeshSourceRecord* record, int slot, Atlas::FourCC id, std::uint32_t position,
+                       std::uint32_t size);
+bool MeshSourceOwnerDiffers(const MeshSourceRecord* record, std::int32_t slotValue);
+// Id or size differ (the position is not compared); false for other slots.
+bool MeshSourceSlotDiffers(const MeshSourceRecord* record, int slot, Atlas::FourCC id, std::uint32_t size);
