@@ -5,7 +5,9 @@ resource 'STR#' 25102 {
     "The elements below could not all be listed."  # 8 a walk of a whole hierarchy failed
     "The children could not be listed."            # 9 a walk of an element's children failed
     "The hierarchy could not be rebuilt from the file."  # 10 a stack error while linking elements read
-    "" "" "" "" "" "" "" "" "" ""  # 11-20
+    ""  # 11
+    "The groups of the model file could not be listed."  # 12 a stack error while listing them
+    "" "" "" "" "" "" "" ""  # 13-20
     "" "" "" "" "" "" "" "" "" ""  # 21-30
     "" "" "" "" "" ""  # 31-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
@@ -24,7 +26,9 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 94-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
-    "" "" "" "" "" "" "" ""  # 106-113
+    "" "" "" "" "" ""  # 106-111
+    "The file's old hierarchy names element ^1 of kind ^0, which is missing; its link was left out."  # 112
+    "The file's hierarchy names element ^1 of kind ^0, which is missing; its links were left out."  # 113
     "" "" "" "" "" "" "" "" "" ""  # 114-123
     "" "" "" "" "" "" "" "" "" ""  # 124-133
     "" "" "" "" "" "" "" "" "" ""  # 134-143

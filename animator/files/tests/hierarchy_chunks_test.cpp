@@ -1,0 +1,267 @@
+#include "animator/files/hierarchy_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/rigging/auto_look_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "animator/shell/user_feedback_services.h"
+#include "base/files/chunk_io.h"
+#include "base/files/resource_file.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/tests/resource_test_files.h"
+
+namespace {
+
+class RecordingFeedback : public UserFeedbackServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override {
+    alerts.push_back({kind, std::string(text.CString())});
+    return 1;
+  }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString&) override {}
+  void User_PopStatus() override {}
+  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override {}
+  std::vector<std::pair<std::int16_t, std::string>> alerts;
+};
+
+class AutoLookDouble : public AutoLookServices {
+ public:
+  Atlas::ObjectNode* AutoLook_Create(Element* element) override {
+    owner = element;
+    return &node;
+  }
+  void AutoLook_AddTarget(Atlas::ObjectNode* constraint, Element* target) override {
+    if (constraint == &node) targets.push_back(target);
+  }
+  Atlas::ObjectNode node;
+  Element* owner = nullptr;
+  std::vector<Element*> targets;
+};
+
+// Cameras (kind 1) and groups (kind 5), all full elements.
+class HierarchyChunksTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  void SetUp() override {
+    Element_ResetRegistry();
+    Element_RegisterKind(1);
+    Element_RegisterKind(5);
+    for (int kind : {1, 5, 5, 5}) {
+      auto* e = new Element;
+      Element_InitFull(e, kind);
+      Element_AddToScene(e);
+      elements_.push_back(e);
+    }
+    UserFeedback::Install(&feedback_);
+    AutoLook::Install(&autoLook_);
+  }
+  void TearDown() override {
+    UserFeedback::Install(nullptr);
+    AutoLook::Install(nullptr);
+    for (Element* e : elements_) {
+      ElementList_Remove(e);
+      delete e;
+    }
+    Element_ResetRegistry();
+  }
+  Element* Camera() { return elements_[0]; }
+  Element* Group(int n) { return elements_[std::size_t(n)]; }
+
+  // Puts the stream at the body of the FORM just written (after its type)
+  // and answers the body's size.
+  static std::uint32_t Body(Atlas::Strm_MemoryStream& s) {
+    s.SetPosition(4);
+    const std::uint32_t size = Atlas::Strm_Read32(s) - 4;
+    s.SetPosition(12);
+    return size;
+  }
+
+  std::vector<Element*> elements_;
+  RecordingFeedback feedback_;
+  AutoLookDouble autoLook_;
+};
+
+TEST_F(HierarchyChunksTest, ARecordWrittenAndReadBackRestoresTheElement) {
+  Element* e = Group(2);
+  Atlas::ObjectNodeSetParent(e, Camera());
+  e->linkMode = 3;
+  e->optionWord = 1u << 6 | 1u << 15;
+  e->depth = 1;
+  e->descendantCount = 4;
+  e->link.loff[1] = 2.5;
+  e->link.pres[0] = 3;
+  e->link.restMatrix.m[0][1] = 0.5;
+  e->joint.jointType = 0x8005;
+  e->joint.rmax[2] = 45;
+  e->joint.grvt[1] = -9.81;
+  e->transform.m[0].m[3][0] = 12;
+
+  Atlas::Strm_MemoryStream s;
+  WriteHierarchyRecord(s, e);
+  const HierarchyLink link = e->link;
+  const JointConstraint joint = e->joint;
+  HierarchyLinkInit(&e->link);
+  JointConstraintInit(&e->joint, 0);
+  Atlas::ObjectNodeSetParent(e, nullptr);
+  e->transform.m[0].SetIdentity();
+  e->linkMode = 1;
+  e->depth = e->descendantCount = 0;
+
+  std::uint32_t size = Body(s);
+  EXPECT_EQ(ReadHierarchyRecord(s, size, 4500), e);
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  EXPECT_EQ(Element_GetParent(e), Camera());
+  EXPECT_EQ(e->linkMode, 3);
+  EXPECT_EQ(e->depth, 1);
+  EXPECT_EQ(e->descendantCount, 4);
+  EXPECT_EQ(e->optionWord, 1u << 6 | 1u << 15);
+  EXPECT_EQ(std::memcmp(&e->link, &link, sizeof link), 0);
+  EXPECT_EQ(e->joint.jointType, joint.jointType);
+  EXPECT_EQ(e->joint.rmax[2], 45);
+  EXPECT_EQ(e->joint.grvt[1], -9.81);
+  EXPECT_EQ(e->transform.m[0].m[3][0], 12);
+  EXPECT_TRUE(feedback_.alerts.empty());
+}
+
+TEST_F(HierarchyChunksTest, OptionWordsByFileVersion) {
+  struct Case {
+    std::int32_t version;
+    std::uint32_t expected;
+  } cases[] = {
+      {4500, 1u << 0 | 1u << 20},           // bit 14 of the file is not taken, bit 20 is the element's
+      {3010, 1u << 0 | 1u << 14 | 1u << 20},
+      {100, 1u << 0 | 1u << 14 | 1u << 20 | 1u << 31},
+  };
+  for (const Case& c : cases) {
+    Element* e = Group(1);
+    e->optionWord = 1u << 0 | 1u << 14;
+    Atlas::Strm_MemoryStream s;
+    WriteHierarchyRecord(s, e);
+    e->optionWord = 1u << 20;
+    std::uint32_t size = Body(s);
+    ReadHierarchyRecord(s, size, c.version);
+    EXPECT_EQ(e->optionWord, c.expected) << c.version;
+  }
+}
+
+TEST_F(HierarchyChunksTest, AMergeHangsElementsWithoutParentUnderTheDefault) {
+  Atlas::ObjectNodeSetParent(Group(2), Group(1));
+  Atlas::Strm_MemoryStream s;
+  WriteHierarchyList(s);
+  Atlas::ObjectNodeSetParent(Group(2), nullptr);
+  std::uint32_t size = Body(s);
+  ReadHierarchyList(s, size, Group(3), 4500);
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  EXPECT_EQ(Element_GetParent(Group(2)), Group(1));
+  EXPECT_EQ(Element_GetParent(Camera()), Group(3));
+  EXPECT_EQ(Element_GetParent(Group(1)), Group(3));
+}
+
+TEST_F(HierarchyChunksTest, ARecordOfAMissingElementAlertsAndChangesNothing) {
+  Element* e = Group(3);
+  e->link.loff[0] = 7;
+  Atlas::Strm_MemoryStream s;
+  WriteHierarchyRecord(s, e);  // group 3
+  ElementList_Remove(e);       // now groups 1 and 2 only
+  Group(1)->link.loff[0] = 1;
+  std::uint32_t size = Body(s);
+  EXPECT_EQ(ReadHierarchyRecord(s, size, 4500), nullptr);
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alerts[0].first, kAlertCaution);
+  EXPECT_NE(feedback_.alerts[0].second.find("element 3 of kind 5"), std::string::npos) << feedback_.alerts[0].second;
+  EXPECT_EQ(Group(1)->link.loff[0], 1);
+  EXPECT_EQ(Group(2)->link.loff[0], 0);
+  Element_AddToScene(e);
+}
+
+TEST_F(HierarchyChunksTest, TheGlobalOrderFollowsTheNamesThatExist) {
+  auto order = [] {
+    std::vector<Element*> out;
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e)) out.push_back(e);
+    return out;
+  };
+  const std::vector<Element*> before = order();
+  Atlas::Strm_MemoryStream none;
+  {
+    FormScope form(none, Atlas::MakeFourCC("ulst"));
+    ChunkScope type(none, Atlas::MakeFourCC("type"));
+    Atlas::Strm_Write32(none, 5);
+    Atlas::Strm_Write32(none, 9);  // no ninth group
+    type.Complete();
+    form.Complete();
+  }
+  std::uint32_t size = Body(none);
+  ReadElementOrder(none, size);
+  EXPECT_EQ(order(), before);
+
+  // Written, moved, read: the written order comes back.
+  Atlas::Strm_MemoryStream s;
+  WriteElementOrder(s);
+  ElementList_MoveAfter(Camera(), Group(3));
+  ASSERT_NE(order(), before);
+  size = Body(s);
+  ReadElementOrder(s, size);
+  EXPECT_EQ(order(), before);
+}
+
+TEST_F(HierarchyChunksTest, ShortMatricesAndOldAutoLookRecords) {
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, Atlas::MakeFourCC("oelm"));
+    {
+      ChunkScope type(s, Atlas::MakeFourCC("type"));
+      Atlas::Strm_Write32(s, 5);
+      Atlas::Strm_Write32(s, 1);
+      type.Complete();
+    }
+    {
+      ChunkScope matrix(s, Atlas::MakeFourCC("mdng"));
+      for (int i = 0; i < 5; ++i) Atlas::Strm_WriteDouble(s, 10 + i);
+      Atlas::Strm_Write32(s, 0xDEAD);  // half a double: skipped
+      matrix.Complete();
+    }
+    {
+      FormScope look(s, Atlas::MakeFourCC("loka"));
+      {
+        FormScope ivla(s, Atlas::MakeFourCC("ivla"));
+        ChunkScope target(s, Atlas::MakeFourCC("lapa"));
+        Atlas::Strm_Write32(s, 1);
+        Atlas::Strm_Write32(s, 1);
+        target.Complete();
+        ivla.Complete();
+      }
+      {
+        ChunkScope key(s, Atlas::MakeFourCC("laky"));
+        Atlas::Strm_Write32(s, 5);
+        Atlas::Strm_Write32(s, 2);
+        for (int i = 0; i < 48; ++i) Atlas::Strm_Write8(s, 0);
+        key.Complete();
+      }
+      look.Complete();
+    }
+    form.Complete();
+  }
+  Group(1)->transform.m[0].m[2][2] = 5;
+  std::uint32_t size = Body(s);
+  EXPECT_EQ(ReadHierarchyRecord(s, size, 4500), Group(1));
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  const Atlas::Matrix4& m = Group(1)->transform.m[0];
+  EXPECT_EQ(m.m[0][0], 10);
+  EXPECT_EQ(m.m[1][0], 14);
+  EXPECT_EQ(m.m[1][1], 1);  // the identity where the chunk ended
+  EXPECT_EQ(m.m[2][2], 1);
+  EXPECT_EQ(autoLook_.owner, Group(1));
+  EXPECT_EQ(autoLook_.targets, (std::vector<Element*>{Camera(), Group(2)}));
+}
+
+}  // namespace
