@@ -12,7 +12,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
-#include "animator/shell/shell_services.h"
+#include "animator/shell/user_feedback_services.h"
 #include "base/container_exceptions.h"
 #include "base/files/strm_file_stream.h"
 
@@ -115,7 +115,11 @@ Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack) {
   }
   if (failed) {
     IntStack_Reset(stack);
-    if (ShellServices* shell = Shell::Get()) shell->ShowAlert(kHierarchyAlertList, kAlertModelFileGroups);
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      FWDynamicString text;
+      text.SetFromStringList(kHierarchyAlertList, kAlertModelFileGroups);
+      feedback->ShowAlert(kAlertCaution, text);
+    }
     return nullptr;
   }
   return TreeWalk_Next(stack);
