@@ -8,7 +8,7 @@
 
 struct DeformerData;
 struct Element;
-class VertexList;
+struct VertexList;
 
 // Evaluates the morph of one list, vertex by vertex: four values in (four-
 // float lists give their four, other lists x, y, z and 1), four out.

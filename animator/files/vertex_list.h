@@ -18,7 +18,7 @@ struct Cxyz {
   double x = 0, y = 0, z = 0;
 };
 
-class VertexList {
+struct VertexList {
  public:
   virtual ~VertexList() = default;
   virtual std::int32_t ElementSize() const = 0;

@@ -162,6 +162,20 @@ TEST(ChannelTransfer, ConstantCurvesCarryTheirConstantAndNoKeyList) {
   }
 }
 
+TEST(ChannelTransfer, ACurveOfMoreKeysThanItsCountWordHoldsStaysInStep) {
+  CurveBlock curve;
+  Curve_Init(&curve, 0, CurveStep, 0);
+  const int keys = 65537;  // 1 in sixteen bits
+  for (int i = 0; i < keys; ++i) Curve_AppendKey(&curve, Key_Create(i, i, CurveStep));
+  Atlas::Strm_MemoryStream s;
+  TransferCurve(s, &curve, kTransferWrite);
+  s.SetPosition(0);
+  CurveBlock back;
+  TransferCurve(s, &back, kTransferRead);
+  EXPECT_EQ(back.count, keys);
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+}
+
 TEST(ChannelTransfer, ColourChannelsAlwaysCarryFourCurves) {
   ChannelOwner colour{NewChannel(ChannelColour, 2050)};
   ColourValue* part = Channel_ColourPart(colour.c);
