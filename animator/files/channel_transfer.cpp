@@ -331,10 +331,10 @@ void TransferChannel(Strm_Stream& s, Channel** channel, Channel* list, int mode)
   Channel* target = m == kTransferRead ? *channel : nullptr;
   const bool fits = target ? target->valueKind == valueKind : m == kTransferRead;
   Channel* scratch = nullptr;
+  Channel* made = nullptr;  // freed again when its value part cannot be read
   if (!target && m == kTransferRead) {
-    target = NewChannelOfKind(valueKind);
+    target = made = NewChannelOfKind(valueKind);
     if (!target) throw Atlas::Strm_FormatErrorX();
-    *channel = target;
   }
   if (!fits || m == kTransferSkip) {
     scratch = NewChannelOfKind(valueKind);
@@ -355,9 +355,11 @@ void TransferChannel(Strm_Stream& s, Channel** channel, Channel* list, int mode)
     if (valueTarget) TransferValuePart(s, valueTarget, kTransferRead);
   } catch (...) {
     if (scratch) Channel_Free(scratch);
+    if (made) Channel_Delete(made);
     throw;
   }
   if (scratch) Channel_Free(scratch);
+  if (made) *channel = made;
 }
 
 void TransferChannelList(Strm_Stream& s, Element* element, int mode) {

@@ -167,13 +167,16 @@ TEST(ChannelTransfer, ACurveOfMoreKeysThanItsCountWordHoldsStaysInStep) {
   Curve_Init(&curve, 0, CurveStep, 0);
   const int keys = 65537;  // 1 in sixteen bits
   for (int i = 0; i < keys; ++i) Curve_AppendKey(&curve, Key_Create(i, i, CurveStep));
-  Atlas::Strm_MemoryStream s;
+  // A block of its own: a growing stream copies itself at every step.
+  std::vector<std::uint8_t> block(std::size_t(keys) * 20 + 64);
+  Atlas::Strm_MemoryStream s(block.data(), std::uint32_t(block.size()));
   TransferCurve(s, &curve, kTransferWrite);
+  const std::uint32_t written = s.GetPosition();
   s.SetPosition(0);
   CurveBlock back;
   TransferCurve(s, &back, kTransferRead);
   EXPECT_EQ(back.count, keys);
-  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  EXPECT_EQ(s.GetPosition(), written);
 }
 
 TEST(ChannelTransfer, ColourChannelsAlwaysCarryFourCurves) {

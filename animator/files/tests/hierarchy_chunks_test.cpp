@@ -50,7 +50,9 @@ class AutoLookDouble : public AutoLookServices {
 // Cameras (kind 1) and groups (kind 5), all full elements.
 class HierarchyChunksTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+  static inline int resources_ = 0;
   void SetUp() override {
     Element_ResetRegistry();
     Element_RegisterKind(1);
