@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 
@@ -173,30 +174,48 @@ TEST_F(MapImagesTest, AnAlphaImageChangesOnlyAlphaBytesInsideTheImage) {
 }
 
 TEST_F(MapImagesTest, OtherFormatsLoadAtTheirDepths) {
+  const std::string fixtures = std::string(TEST_DATA_DIR) + "/maps/";
+  // The pixels of the JPEG fixtures as the reader gives them.
+  auto decoded = [](const std::string& path, std::int32_t bytes) {
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    UFFileRec* file = nullptr;
+    UFGetExactPathFile(path.c_str(), &file);
+    Bytes pixels;
+    if (ImportJPEGInfo(file, &rect, &depth, &frames)) {
+      pixels.resize(std::size_t(rect.width) * rect.height * bytes);
+      ImportJPEGFrame(&rect, depth, pixels.data(), rect.width * bytes);
+    }
+    UFReleaseFile(file);
+    return pixels;
+  };
   // Grey picture: depth 8 with a grey palette; with an alpha file depth 32.
-  const Bytes greyPixels = {0, 80, 160, 240};
-  const std::string grey = Write("grey.jpg", TestImageBytes(2, 2, 8, greyPixels));
-  TextureMapRec* g = NewMap(grey);
+  const Bytes greyPixels = decoded(fixtures + "grey.jpg", 1);
+  ASSERT_EQ(greyPixels.size(), 13u * 7u);
+  TextureMapRec* g = NewMap(fixtures + "grey.jpg");
   EXPECT_TRUE(LoadMap(g));
   ASSERT_FALSE(UEAborted()) << ErrorId();
   EXPECT_EQ(g->buffer.depth, 8u);
   EXPECT_EQ(g->buffer.noAlpha, 0);
-  EXPECT_EQ(PixelAt(g->buffer, 0, 1, 1), Bytes{240});
+  EXPECT_EQ(PixelAt(g->buffer, 0, 12, 6), Bytes{greyPixels[6 * 13 + 12]});
   EXPECT_FLOAT_EQ(g->buffer.palettes[0][4 * 80], 80 / 255.0f);
 
-  const std::string colour = Write("colour.jpg", TestImageBytes(2, 1, 24, {10, 20, 30, 90, 5, 6}));
-  TextureMapRec* c = NewMap(colour);
+  const Bytes colourPixels = decoded(fixtures + "rgb.jpg", 4);
+  TextureMapRec* c = NewMap(fixtures + "rgb.jpg");
   EXPECT_TRUE(LoadMap(c));
   EXPECT_EQ(c->buffer.depth, 32u);
   EXPECT_EQ(c->buffer.noAlpha, 1);
-  EXPECT_EQ(PixelAt(c->buffer, 0, 1, 0), (Bytes{90, 90, 5, 6}));
+  const Bytes colour = PixelAt(c->buffer, 0, 5, 3);
+  EXPECT_EQ(Bytes(colour.begin() + 1, colour.end()),
+            Bytes(colourPixels.begin() + 4 * (3 * 13 + 5) + 1, colourPixels.begin() + 4 * (3 * 13 + 5) + 4));
 
-  const std::string alpha = Write("alpha.tga", TestImageBytes(2, 2, 32, Bytes(16, 77)));
-  TextureMapRec* ga = NewMap(Write("grey2.jpg", TestImageBytes(2, 2, 8, greyPixels)), alpha);
+  const std::string alpha = Write("alpha.tga", TestImageBytes(13, 7, 32, Bytes(13 * 7 * 4, 77)));
+  TextureMapRec* ga = NewMap(Write("grey2.jpg", ReadBytes(fixtures + "grey.jpg")), alpha);
   EXPECT_TRUE(LoadMap(ga));
   ASSERT_FALSE(UEAborted()) << ErrorId();
   EXPECT_EQ(ga->buffer.depth, 32u);
-  EXPECT_EQ(PixelAt(ga->buffer, 0, 1, 0), (Bytes{77, 80, 80, 80}));
+  const std::uint8_t grey = greyPixels[13 + 1];
+  EXPECT_EQ(PixelAt(ga->buffer, 0, 1, 1), (Bytes{77, grey, grey, grey}));
 
   // HDR pixels keep their depth and ignore an alpha file.
   Bytes half(2 * 2 * 8);

@@ -12,7 +12,6 @@
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/HDRI/HDRImport.h"
-#include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -52,8 +51,6 @@ bool Load(UFFileRec* file, const char* ext, TestImage* image) {
   return true;
 }
 
-TestImage gOpenJPEG;
-
 void Deliver(const TestImage& image, std::uint32_t bytesPerPixel, void* pixels, std::int64_t rowBytes) {
   for (std::uint32_t y = 0; y < image.height; ++y)
     std::memcpy(static_cast<unsigned char*>(pixels) + y * rowBytes, image.pixels.data() + y * image.width * bytesPerPixel,
@@ -65,28 +62,6 @@ void SetRect(LRect* r, const TestImage& image) {
 }
 
 }  // namespace
-
-bool ImportJPEGInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {
-  if (!Load(file, ".jpg", &gOpenJPEG)) return false;
-  SetRect(rect, gOpenJPEG);
-  *depth = static_cast<std::int32_t>(gOpenJPEG.depth);
-  *frames = 1;
-  return true;
-}
-
-bool ImportJPEGFrame(LRect*, std::int32_t depth, void* pixels, std::int32_t rowBytes) {
-  ++gStageDoubles.jpegReads;
-  if (depth == 8) {
-    Deliver(gOpenJPEG, 1, pixels, rowBytes);
-    return true;
-  }
-  // Red, green, blue into bytes 1 to 3 of each 4-byte pixel.
-  for (std::uint32_t y = 0; y < gOpenJPEG.height; ++y)
-    for (std::uint32_t x = 0; x < gOpenJPEG.width; ++x)
-      std::memcpy(static_cast<unsigned char*>(pixels) + y * rowBytes + 4 * x + 1,
-                  gOpenJPEG.pixels.data() + 3 * (y * gOpenJPEG.width + x), 3);
-  return true;
-}
 
 std::int32_t ImportEXRInfo(UFFileRec* file, LRect* rect, std::int32_t* depth) {
   TestImage image;

@@ -1,0 +1,81 @@
+#include "map_reader_fixture.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "renderer/Util_Libs/UFile.h"
+
+void MapReaderTest::TearDown() {
+  for (UFFileRec* f : files_) UFReleaseFile(f);
+  files_.clear();
+  RendererTest::TearDown();
+}
+
+std::string MapReaderTest::Fixture(const std::string& name) { return std::string(TEST_DATA_DIR) + "/maps/" + name; }
+
+UFFileRec* MapReaderTest::File(const std::string& path) {
+  UFFileRec* file = nullptr;
+  UFGetExactPathFile(path.c_str(), &file);
+  if (file) files_.push_back(file);
+  return file;
+}
+
+std::string MapReaderTest::Write(const std::string& name, const ByteVector& bytes) {
+  WriteBytes(Home() + name, bytes);
+  return Home() + name;
+}
+
+ByteVector MapReaderTest::FixtureBytes(const std::string& name) { return ReadBytes(Fixture(name)); }
+
+bool MapReaderTest::HaveTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+ByteVector MapReaderTest::ToolOutput(const std::string& command) {
+  ByteVector out;
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  unsigned char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.insert(out.end(), buffer, buffer + n);
+  if (pclose(p) != 0) out.clear();
+  return out;
+}
+
+DecodedPicture MapReaderTest::ConvertRGBA(const std::string& path) {
+  DecodedPicture d;
+  const ByteVector size = ToolOutput("identify -format '%w %h' '" + path + "[0]'");
+  std::istringstream in(std::string(size.begin(), size.end()));
+  in >> d.width >> d.height;
+  d.channels = 4;
+  d.pixels = ToolOutput("convert '" + path + "[0]' -depth 8 rgba:-");
+  return d;
+}
+
+DecodedPicture MapReaderTest::ParsePNM(const ByteVector& bytes) {
+  DecodedPicture d;
+  std::size_t pos = 0;
+  auto token = [&]() {
+    std::string t;
+    while (pos < bytes.size()) {
+      const char c = static_cast<char>(bytes[pos]);
+      if (c == '#') {
+        while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+      } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+        ++pos;
+        if (!t.empty()) return t;
+      } else {
+        t += c;
+        ++pos;
+      }
+    }
+    return t;
+  };
+  const std::string magic = token();
+  if (magic != "P5" && magic != "P6") return d;
+  d.width = std::stoi(token());
+  d.height = std::stoi(token());
+  token();  // maxval, 255
+  d.channels = magic == "P5" ? 1 : 3;
+  d.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end());
+  return d;
+}
