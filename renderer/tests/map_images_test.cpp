@@ -209,7 +209,10 @@ TEST_F(MapImagesTest, OtherFormatsLoadAtTheirDepths) {
   EXPECT_EQ(Bytes(colour.begin() + 1, colour.end()),
             Bytes(colourPixels.begin() + 4 * (3 * 13 + 5) + 1, colourPixels.begin() + 4 * (3 * 13 + 5) + 4));
 
-  const std::string alpha = Write("alpha.tga", TestImageBytes(13, 7, 32, Bytes(13 * 7 * 4, 77)));
+  // A top-down 32-bit TGA of alpha 77.
+  Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 0, 7, 0, 32, 0x28};
+  for (int i = 0; i < 13 * 7; ++i) tga.insert(tga.end(), {1, 2, 3, 77});
+  const std::string alpha = Write("alpha.tga", tga);
   TextureMapRec* ga = NewMap(Write("grey2.jpg", ReadBytes(fixtures + "grey.jpg")), alpha);
   EXPECT_TRUE(LoadMap(ga));
   ASSERT_FALSE(UEAborted()) << ErrorId();

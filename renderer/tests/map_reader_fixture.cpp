@@ -74,8 +74,11 @@ DecodedPicture MapReaderTest::ParsePNM(const ByteVector& bytes) {
   if (magic != "P5" && magic != "P6") return d;
   d.width = std::stoi(token());
   d.height = std::stoi(token());
-  token();  // maxval, 255
+  const int maxval = std::stoi(token());
   d.channels = magic == "P5" ? 1 : 3;
   d.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end());
+  // Fewer levels (tgatoppm keeps 5-bit channels) scale to 8 bits, rounding down.
+  if (maxval > 0 && maxval < 255)
+    for (std::uint8_t& v : d.pixels) v = static_cast<std::uint8_t>(v * 255 / maxval);
   return d;
 }

@@ -31,7 +31,7 @@ class MapReaderTest : public RendererTest {
   static ByteVector ToolOutput(const std::string& command);
   // ImageMagick's reading of the file as 8-bit RGBA.
   static DecodedPicture ConvertRGBA(const std::string& path);
-  // A binary PGM or PPM (maxval 255) as netpbm and djpeg write them.
+  // A binary PGM or PPM as netpbm and djpeg write them, in 8-bit levels.
   static DecodedPicture ParsePNM(const ByteVector& bytes);
 
  private:

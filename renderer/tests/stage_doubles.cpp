@@ -12,7 +12,6 @@
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/HDRI/HDRImport.h"
-#include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Util_Libs/UFile.h"
 
 StageDoubleCounts gStageDoubles;
@@ -92,23 +91,6 @@ bool ImportHDRFrame(UFFileRec* file, HDRImageInfo* info) {
   TestImage image;
   if (!Load(file, ".hdr", &image)) return false;
   Deliver(image, 4, info->pixels, image.width * 4);
-  return true;
-}
-
-bool ImportGraphicsInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {
-  TestImage image;
-  if (!Load(file, ".tga", &image)) return false;
-  SetRect(rect, image);
-  *depth = static_cast<std::int32_t>(image.depth);
-  *frames = 1;
-  return true;
-}
-
-bool ImportGraphicsFrame(UFFileRec* file, LRect*, std::int32_t, std::int32_t, void* pixels, std::int32_t rowBytes,
-                         std::int32_t) {
-  TestImage image;
-  if (!Load(file, ".tga", &image)) return false;
-  Deliver(image, 4, pixels, rowBytes);
   return true;
 }
 
