@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <OpenEXR/ImfCRgbaFile.h>
+
 #include "cache_fixture.h"
+#include "map_reader_fixture.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
@@ -221,15 +224,19 @@ TEST_F(MapImagesTest, OtherFormatsLoadAtTheirDepths) {
   EXPECT_EQ(PixelAt(ga->buffer, 0, 1, 1), (Bytes{77, grey, grey, grey}));
 
   // HDR pixels keep their depth and ignore an alpha file.
-  Bytes half(2 * 2 * 8);
-  for (std::size_t i = 0; i < half.size(); ++i) half[i] = std::uint8_t(i);
-  const std::string exr = Write("probe.exr", TestImageBytes(2, 2, 65, half));
-  TextureMapRec* h = NewMap(exr, alpha);
-  h->buffer.hdri = reinterpret_cast<HDROptions*>(h);  // any record: the map asks for HDR
-  EXPECT_TRUE(LoadMap(h));
-  ASSERT_FALSE(UEAborted()) << ErrorId();
-  EXPECT_EQ(h->buffer.depth, 65u);
-  EXPECT_EQ(PixelAt(h->buffer, 0, 1, 1), Bytes(half.begin() + 24, half.end()));
+  for (const bool withAlpha : {true, false}) {
+    SCOPED_TRACE(withAlpha ? "RGBA halves" : "RGB halves");
+    const std::string exr = Home() + (withAlpha ? "probe.exr" : "probe-rgb.exr");
+    ASSERT_TRUE(WriteEXR(exr, 2, 2, 0, 0, withAlpha));
+    TextureMapRec* h = NewMap(exr, alpha);
+    h->buffer.hdri = reinterpret_cast<HDROptions*>(h);  // any record: the map asks for HDR
+    EXPECT_TRUE(LoadMap(h));
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_EQ(h->buffer.depth, withAlpha ? 65u : 49u);
+    const std::vector<ImfRgba> pattern = EXRPattern(2, 2);
+    const auto* last = reinterpret_cast<const std::uint8_t*>(&pattern[3]);
+    EXPECT_EQ(PixelAt(h->buffer, 0, 1, 1), Bytes(last, last + (withAlpha ? 8 : 6)));
+  }
 }
 
 TEST_F(MapImagesTest, MapsOfOneFileShareOneEntryUntilThatFileIsWritten) {

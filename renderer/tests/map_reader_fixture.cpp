@@ -1,5 +1,7 @@
 #include "map_reader_fixture.h"
 
+#include <OpenEXR/ImfCRgbaFile.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -82,3 +84,32 @@ DecodedPicture MapReaderTest::ParsePNM(const ByteVector& bytes) {
     for (std::uint8_t& v : d.pixels) v = static_cast<std::uint8_t>(v * 255 / maxval);
   return d;
 }
+
+std::vector<ImfRgba> EXRPattern(int w, int h) {
+  std::vector<ImfRgba> p(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      ImfRgba& px = p[std::size_t(y) * w + x];
+      ImfFloatToHalf(float(x + 1), &px.r);
+      ImfFloatToHalf(float(y + 1), &px.g);
+      ImfFloatToHalf(0.5f, &px.b);
+      ImfFloatToHalf(float(x + y) / 8, &px.a);
+    }
+  return p;
+}
+
+bool WriteEXR(const std::string& path, int w, int h, int x0, int y0, bool alpha, int compression) {
+  ImfHeader* header = ImfNewHeader();
+  ImfHeaderSetDisplayWindow(header, 0, 0, x0 + w - 1, y0 + h - 1);
+  ImfHeaderSetDataWindow(header, x0, y0, x0 + w - 1, y0 + h - 1);
+  ImfHeaderSetCompression(header, compression < 0 ? IMF_ZIP_COMPRESSION : compression);
+  ImfOutputFile* out = ImfOpenOutputFile(path.c_str(), header, alpha ? IMF_WRITE_RGBA : IMF_WRITE_RGB);
+  ImfDeleteHeader(header);
+  if (!out) return false;
+  const std::vector<ImfRgba> p = EXRPattern(w, h);
+  const auto base = reinterpret_cast<std::uintptr_t>(p.data()) - (std::uintptr_t(x0) + std::uintptr_t(y0) * w) * 8;
+  bool ok = ImfOutputSetFrameBuffer(out, reinterpret_cast<const ImfRgba*>(base), 1, std::size_t(w)) &&
+            ImfOutputWritePixels(out, h);
+  return ImfCloseOutputFile(out) && ok;
+}
+

@@ -7,6 +7,8 @@
 
 #include "renderer_fixture.h"
 
+struct ImfRgba;
+
 using ByteVector = std::vector<std::uint8_t>;
 
 // A decoded picture: width x height pixels of `channels` bytes.
@@ -37,3 +39,10 @@ class MapReaderTest : public RendererTest {
  private:
   std::vector<UFFileRec*> files_;
 };
+
+// Half RGBA pixels of a test picture: pixel (x, y) of the data window has
+// red x + 1, green y + 1, blue 0.5 and alpha (x + y) / 8.
+std::vector<ImfRgba> EXRPattern(int w, int h);
+// Writes the pattern through OpenEXR's writer, with the data window at (x0,
+// y0) and ZIP compression unless another is given.
+bool WriteEXR(const std::string& path, int w, int h, int x0, int y0, bool alpha, int compression = -1);

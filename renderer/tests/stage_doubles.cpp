@@ -8,7 +8,6 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/BitDepth.h"
-#include "renderer/Source/EXR/EXRImport.h"
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/HDRI/HDRImport.h"
@@ -61,22 +60,6 @@ void SetRect(LRect* r, const TestImage& image) {
 }
 
 }  // namespace
-
-std::int32_t ImportEXRInfo(UFFileRec* file, LRect* rect, std::int32_t* depth) {
-  TestImage image;
-  if (!Load(file, ".exr", &image)) return 0;
-  SetRect(rect, image);
-  *depth = static_cast<std::int32_t>(image.depth);
-  return 1;
-}
-
-std::int32_t ImportEXRFrame64(UFFileRec* file, LRect*, std::int32_t, void** block) {
-  TestImage image;
-  if (!Load(file, ".exr", &image)) return 0;
-  Deliver(image, static_cast<std::uint32_t>(Depth2PixelSizeBytes(static_cast<std::int32_t>(image.depth))), *block,
-          image.width * Depth2PixelSizeBytes(static_cast<std::int32_t>(image.depth)));
-  return 1;
-}
 
 bool ImportHDRInfo(UFFileRec* file, HDRImageInfo* info, LRect* bounds, std::int32_t* depth) {
   TestImage image;
