@@ -13,7 +13,10 @@
 
 #include "cache_fixture.h"
 #include "map_reader_fixture.h"
+#include "renderer/Source/HDRI/HDRImport.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
+#include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 
@@ -236,6 +239,60 @@ TEST_F(MapImagesTest, OtherFormatsLoadAtTheirDepths) {
     const std::vector<ImfRgba> pattern = EXRPattern(2, 2);
     const auto* last = reinterpret_cast<const std::uint8_t*>(&pattern[3]);
     EXPECT_EQ(PixelAt(h->buffer, 0, 1, 1), Bytes(last, last + (withAlpha ? 8 : 6)));
+  }
+}
+
+TEST_F(MapImagesTest, MapsOfEveryReaderLoadTheirFixturesPixels) {
+  const std::string fixtures = std::string(TEST_DATA_DIR) + "/maps/";
+  // What the reader itself gives for the file: 4-byte pixels at depth 32, or
+  // the HDR reader's own.
+  struct Case {
+    const char* name;
+    std::uint32_t depth;
+  };
+  for (const Case& c : {Case{"rgb.jpg", 32}, Case{"deep.iff", 32}, Case{"planes5.iff", 32}, Case{"rgb.tga", 32},
+                        Case{"rgba-rle-top.tga", 32}, Case{"rle.hdr", 34}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtures + c.name;
+    UFFileRec* file = nullptr;
+    UFGetExactPathFile(path.c_str(), &file);
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    Bytes want;
+    if (c.depth == 34) {
+      HDRImageInfo info{};
+      ASSERT_TRUE(ImportHDRInfo(file, &info, &rect, &depth));
+      want.resize(std::size_t(rect.width) * rect.height * 4);
+      info.pixels = want.data();
+      ASSERT_TRUE(ImportHDRFrame(file, &info));
+    } else if (std::string(c.name).ends_with(".jpg")) {
+      ASSERT_TRUE(ImportJPEGInfo(file, &rect, &depth, &frames));
+      want.resize(std::size_t(rect.width) * rect.height * 4);
+      ASSERT_TRUE(ImportJPEGFrame(&rect, depth, want.data(), rect.width * 4));
+    } else {
+      ASSERT_TRUE(ImportGraphicsInfo(file, &rect, &depth, &frames));
+      want.resize(std::size_t(rect.width) * rect.height * 4);
+      ASSERT_TRUE(ImportGraphicsFrame(file, &rect, depth, frames, want.data(), rect.width * 4, 0));
+    }
+    UFReleaseFile(file);
+    TextureMapRec* map = NewMap(path);
+    HDROptions options{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
+    if (c.depth == 34) map->buffer.hdri = &options;
+    EXPECT_TRUE(LoadMap(map));
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_EQ(map->buffer.depth, c.depth);
+    ASSERT_EQ(map->buffer.imageRect.width, rect.width);
+    ASSERT_EQ(map->buffer.imageRect.height, rect.height);
+    for (std::int32_t y = 0; y < rect.height; ++y)
+      for (std::int32_t x = 0; x < rect.width; ++x) {
+        const Bytes got = PixelAt(map->buffer, 0, x, y);
+        const auto* p = want.data() + 4 * (std::size_t(y) * rect.width + x);
+        // Alpha of a picture without it is made from the colour on loading.
+        ASSERT_EQ(Bytes(got.begin() + 1, got.end()), Bytes(p + 1, p + 4)) << x << ", " << y;
+        if (c.depth == 34 || depth == 32) {
+          ASSERT_EQ(got[0], p[0]) << x << ", " << y;
+        }
+      }
   }
 }
 

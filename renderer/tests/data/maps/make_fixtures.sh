@@ -57,3 +57,8 @@ convert "$tmp/source.ppm" \( -size 13x7 gradient:white-black \) -alpha off -comp
 convert "$tmp/source.ppm" -type Palette -compress RLE -orient TopLeft mapped-rle-top.tga
 convert "$tmp/source.ppm" -orient TopLeft rgb-top.tga
 convert rgba.tga -compress RLE -orient TopLeft rgba-rle-top.tga
+
+# Radiance: ImageMagick writes run-length scan lines (and GAMMA and PRIMARIES
+# lines the reader skips).  Flat and XYZE pictures are made byte by byte in
+# the tests.
+convert "$tmp/source.ppm" rle.hdr
