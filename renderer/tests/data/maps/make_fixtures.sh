@@ -62,3 +62,8 @@ convert rgba.tga -compress RLE -orient TopLeft rgba-rle-top.tga
 # lines the reader skips).  Flat and XYZE pictures are made byte by byte in
 # the tests.
 convert "$tmp/source.ppm" rle.hdr
+
+# OpenEXR: no Debian tool writes an EXR from scratch.  rgb.exr (ZIP),
+# rgba.exr (PIZ) and window.exr (RLE, data window at (10, 20)), 13 x 7, were
+# written once through OpenEXR's C RGBA writer with the pattern and writer of
+# WriteEXR in ../../map_reader_fixture.cpp, which the EXR tests use at run time.
