@@ -144,9 +144,10 @@ bool LoadTGAFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
         unsigned char b[4];
         switch (h.pixelDepth) {
           case 8: {
-            const std::int32_t index = static_cast<std::int32_t>(RLRead8Bit2(file)) - h.mapFirst;
-            // An index before the colour map's first entry has no colour.
-            if (index < 0) {
+            // The first entry counts only with a colour map; an index before
+            // it has no colour.
+            const std::int32_t index = static_cast<std::int32_t>(RLRead8Bit2(file)) - (h.mapType == 1 ? h.mapFirst : 0);
+            if (index < 0 || index >= kColourEntries) {
               ok = false;
               break;
             }

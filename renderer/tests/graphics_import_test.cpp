@@ -225,6 +225,10 @@ TEST_F(GraphicsImportTest, HandMadeTGAs) {
   ASSERT_TRUE(Import(Write("grey.tga", TGA(3, 8, 256, 1, 0x20) + ramp), &got));
   for (int i = 0; i < 256; ++i) ASSERT_EQ(At(got, i, 0), (ByteVector{255, std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)})) << i;
 
+  // Without a colour map the first-entry field means nothing.
+  ASSERT_TRUE(Import(Write("nomap.tga", TGA(3, 8, 1, 1, 0x20, 0, -512, -1, 255) + ByteVector{200}), &got));
+  EXPECT_EQ(At(got, 0, 0), (ByteVector{255, 200, 200, 200}));
+
   // A colour map starting at entry 2: index 3 is the map's second colour;
   // 16-bit entries scale x 255 / 31.
   ASSERT_TRUE(Import(Write("map.tga", TGA(1, 8, 1, 1, 0x20, 1, 2, 4, 16) +
