@@ -1,6 +1,8 @@
 // The JPEG and OpenEXR map readers against their libraries decoding the same
-// 1024 x 1024 picture alone: the readers should add little (JPEG within
-// 1.15 x, EXR within 1.1 x of the library's time).
+// 1024 x 1024 picture alone into memory: the readers should add little (JPEG
+// within 1.15 x, EXR within 1.1 x of the library's time).  (Reading rows
+// that libjpeg-turbo has just written costs more than the decoding saves, so
+// the JPEG reader has libjpeg write colour rows straight into the map.)
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <OpenEXR/ImfCRgbaFile.h>
@@ -102,8 +104,9 @@ void BM_ImportJPEGFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportJPEGFrame)->Unit(benchmark::kMillisecond);
 
+// libjpeg alone, its rows stored one after the other as it gives them.
 void BM_LibjpegDecode(benchmark::State& state) {
-  std::vector<unsigned char> row(kSize * 3);
+  std::vector<unsigned char> picture(std::size_t(kSize) * kSize * 3);
   for (auto _ : state) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
@@ -114,13 +117,13 @@ void BM_LibjpegDecode(benchmark::State& state) {
     jpeg_read_header(&d, TRUE);
     jpeg_start_decompress(&d);
     while (d.output_scanline < d.output_height) {
-      JSAMPROW rows[1] = {row.data()};
+      JSAMPROW rows[1] = {picture.data() + std::size_t(d.output_scanline) * kSize * 3};
       jpeg_read_scanlines(&d, rows, 1);
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
     std::fclose(f);
-    benchmark::DoNotOptimize(row.data());
+    benchmark::DoNotOptimize(picture.data());
   }
 }
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);

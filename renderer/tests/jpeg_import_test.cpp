@@ -71,9 +71,9 @@ TEST_F(JPEGImportTest, PixelsEqualIndependentDecoders) {
     ASSERT_EQ(got.width, want.width);
     ASSERT_EQ(got.height, want.height);
     EXPECT_LE(LargestDifference(Colour(got, 1), Colour(want, 0)), c.tolerance);
-    // The alpha byte of a colour picture is left as it was.
+    // Colour pictures are opaque.
     if (got.channels == 4) {
-      EXPECT_EQ(got.pixels[0], 0xEE);
+      for (std::size_t i = 0; i < got.pixels.size(); i += 4) ASSERT_EQ(got.pixels[i], 255) << i;
     }
   }
 }

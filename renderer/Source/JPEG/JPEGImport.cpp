@@ -30,31 +30,38 @@ bool ImportJPEGFrame(LRect* rect, std::int32_t, void* pixels, std::int32_t rowBy
   std::int32_t width = 0, height = 0, components = 0;
   bool cmyk = false;
   read_JPEG_size(&width, &height, &components, &cmyk);
+  const std::int32_t samples = theJPEGReader.SamplesPerPixel();
   // Never more samples than a row of the open picture holds.
   const std::int32_t columns = std::min(rect->width, width);
+  // Grey and colour rows as wide as the picture are decoded in place.
+  const bool inPlace = !cmyk && columns == width && std::int64_t(rowBytes) >= std::int64_t(width) * samples;
   auto* out = static_cast<unsigned char*>(pixels);
   for (std::int32_t r = 0; r < rect->height; ++r) {
+    unsigned char* row = out + std::int64_t(r) * rowBytes;
+    if (inPlace) {
+      if (!theJPEGReader.ReadLineInto(row)) {
+        read_JPEG_end();
+        return false;
+      }
+      continue;
+    }
     const unsigned char* in = read_JPEG_line();
     if (!in) {
       read_JPEG_end();
       return false;
     }
-    unsigned char* row = out + std::int64_t(r) * rowBytes;
-    if (components == 1) {
+    if (samples == 1) {
       std::copy(in, in + std::max(columns, 0), row);
-    } else if (components == 4 && cmyk) {
+    } else if (cmyk) {
       for (std::int32_t x = 0; x < columns; ++x, in += 4) {
         const unsigned k = in[3];
+        row[4 * x] = 255;
         row[4 * x + 1] = static_cast<unsigned char>(in[0] * k / 255);
         row[4 * x + 2] = static_cast<unsigned char>(in[1] * k / 255);
         row[4 * x + 3] = static_cast<unsigned char>(in[2] * k / 255);
       }
     } else {
-      for (std::int32_t x = 0; x < columns; ++x, in += components) {
-        row[4 * x + 1] = in[0];
-        row[4 * x + 2] = in[1];
-        row[4 * x + 3] = in[2];
-      }
+      std::copy(in, in + 4 * std::max(columns, 0), row);
     }
   }
   read_JPEG_end();

@@ -11,7 +11,7 @@ struct UFFileRec;
 // The decompression stays open for ImportJPEGFrame.
 bool ImportJPEGInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames);
 // Reads the rows of the file just probed: one byte per pixel for grey,
-// otherwise red, green, blue into bytes 1 to 3 of each 4-byte pixel (alpha
-// left as it was).  False when libjpeg failed on the rows; the rows filled
-// by then stay.
+// otherwise 4-byte pixels of alpha 255, red, green, blue (colour is decoded
+// in place, so the whole pixel is written).  False when libjpeg failed on
+// the rows; the rows filled by then stay.
 bool ImportJPEGFrame(LRect* rect, std::int32_t depth, void* pixels, std::int32_t rowBytes);

@@ -96,6 +96,8 @@ bool CReaderJPG::ReadBegin(const char* path, bool useStatic) {
   r->created = true;
   jpeg_stdio_src(&r->info, r->file);
   jpeg_read_header(&r->info, TRUE);
+  // Colour rows as whole 4-byte pixels: a map's rows take them without a copy.
+  if (r->info.out_color_space == JCS_RGB) r->info.out_color_space = JCS_EXT_XRGB;
   jpeg_start_decompress(&r->info);
   r->rowBytes = r->info.output_width * static_cast<std::uint32_t>(r->info.output_components);
   r->row = (*r->info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&r->info), JPOOL_IMAGE, r->rowBytes, 1);
@@ -112,6 +114,18 @@ const unsigned char* CReaderJPG::ReadLine() {
   }
   if (r->info.output_scanline < r->info.output_height) jpeg_read_scanlines(&r->info, r->row, 1);
   return r->row[0];
+}
+
+bool CReaderJPG::ReadLineInto(unsigned char* row) {
+  if (status_ != kOpen) return false;
+  JPEGDecompression* r = record_;
+  if (setjmp(r->error.returnPoint)) {
+    Fail();
+    return false;
+  }
+  JSAMPROW rows[1] = {row};
+  if (r->info.output_scanline < r->info.output_height) jpeg_read_scanlines(&r->info, rows, 1);
+  return true;
 }
 
 void CReaderJPG::ReadEnd() {
@@ -139,7 +153,11 @@ std::int32_t CReaderJPG::Width() const { return record_ ? static_cast<std::int32
 std::int32_t CReaderJPG::Height() const {
   return record_ ? static_cast<std::int32_t>(record_->info.output_height) : 0;
 }
-std::int32_t CReaderJPG::Components() const { return record_ ? record_->info.output_components : 0; }
+std::int32_t CReaderJPG::Components() const {
+  if (!record_) return 0;
+  return record_->info.out_color_space == JCS_EXT_XRGB ? 3 : record_->info.output_components;
+}
+std::int32_t CReaderJPG::SamplesPerPixel() const { return record_ ? record_->info.output_components : 0; }
 bool CReaderJPG::IsCMYK() const { return record_ && record_->info.out_color_space == JCS_CMYK; }
 
 bool read_JPEG_start(const char* path) { return theJPEGReader.ReadBegin(path, true); }

@@ -24,14 +24,22 @@ class CReaderJPG {
   // (the decompression is then ended and the status is failed).  After the
   // last row the last row again.
   const unsigned char* ReadLine();
+  // Decodes the next row straight into `row`, which holds Width() x
+  // SamplesPerPixel() bytes; false as ReadLine's null.
+  bool ReadLineInto(unsigned char* row);
   // Ends an open decompression and closes its file.
   void ReadEnd();
 
   Status GetStatus() const { return status_; }
   std::int32_t Width() const;
   std::int32_t Height() const;
+  // 1 grey, 3 colour, 4 CMYK.
   std::int32_t Components() const;
   bool IsCMYK() const;
+  // Bytes of a pixel in the rows: colour comes as 4-byte pixels 255, red,
+  // green, blue (libjpeg-turbo's XRGB), so it can be decoded in place into
+  // a map's pixels; grey 1, CMYK 4.
+  std::int32_t SamplesPerPixel() const;
 
  private:
   void Fail();
