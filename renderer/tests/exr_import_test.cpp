@@ -152,4 +152,16 @@ TEST_F(EXRImportTest, NoMemoryForTheWiderBlockIsReported) {
   EXPECT_EQ(Error().kind, kUEMemory);
 }
 
+TEST_F(EXRImportTest, FilesCutAnywhereFail) {
+  for (const char* name : {"rgb.exr", "rgba.exr", "window.exr"}) {
+    const ByteVector whole = FixtureBytes(name);
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
+      LRect rect{};
+      std::int32_t depth = 0;
+      ASSERT_LT(Import(Write("cut.exr", ByteVector(whole.begin(), whole.begin() + cut)), &rect, &depth), 1);
+    }
+  }
+}
+
 }  // namespace

@@ -201,4 +201,18 @@ TEST_F(JPEGImportTest, PicturesOverTheSizeLimitAreRefused) {
     EXPECT_EQ(ImportSizeAllowed(s.w, s.h), s.allowed) << s.w << " x " << s.h;
 }
 
+TEST_F(JPEGImportTest, FilesCutAnywhereFail) {
+  // Cut in the header: no picture; cut in the scan or before the end marker:
+  // the frame fails (libjpeg would pad the picture with grey).
+  for (const char* name : {"rgb.jpg", "progressive.jpg", "grey.jpg"}) {
+    const ByteVector whole = FixtureBytes(name);
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
+      DecodedPicture got;
+      ASSERT_FALSE(Import(Write("cut.jpg", ByteVector(whole.begin(), whole.begin() + cut)), &got));
+      ASSERT_NE(theJPEGReader.GetStatus(), CReaderJPG::kOpen);
+    }
+  }
+}
+
 }  // namespace
