@@ -150,9 +150,10 @@ bool LoadIFFFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
   const int planes = h.planes + alphaPlanes;
   std::vector<std::uint8_t> plane(static_cast<std::size_t>(planeBytes));
   std::vector<std::uint32_t> values(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t> alpha(alphaPlanes ? static_cast<std::size_t>(width) : 0);
   for (std::int32_t y = 0; y < h.height && !UEAborted(); ++y) {
     std::fill(values.begin(), values.end(), 0);
-    std::vector<std::uint32_t> alpha(alphaPlanes ? width : 0, 0);
+    std::fill(alpha.begin(), alpha.end(), 0);
     for (int p = 0; p < planes && !UEAborted(); ++p) {
       if (p < h.planes) {
         ReadPlane(file, values.data(), width, planeBytes, p, plane);

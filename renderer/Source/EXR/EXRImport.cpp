@@ -93,6 +93,11 @@ std::int32_t ImportEXRFrame64(UFFileRec* file, LRect*, std::int32_t, void** bloc
   const std::int64_t count = data->Width() * data->Height();
   const bool alpha = data->HasAlpha();
   std::int32_t result = 0;
+  // Pixels with alpha go into the caller's block, which must be there.
+  if (alpha && !*block) {
+    delete data;
+    return 0;
+  }
   if (!alpha) {
     ReleaseMemoryBlock(*block);
     *block = AllocateMemoryBlock(static_cast<std::uint64_t>(count) * 8);
