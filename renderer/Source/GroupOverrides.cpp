@@ -323,7 +323,6 @@ void ReleaseOptionBlocks(MapOptions* o) {
 }
 
 void ReadHDRIOption(MapOptions* o) {
-  if (StageMissing(StageReady(ReadHDROptions), gControlFile)) return;
   ReleaseMemoryBlock(o->hdri);
   o->hdri = ReadHDROptions();
   if (!o->hdri && !UEAborted()) UEMemoryError(kGroupTag, 6, 0, gControlFile);

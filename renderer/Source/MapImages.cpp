@@ -49,14 +49,13 @@ Probe ProbeImage(UFFileRec* file, bool hdrFirst, std::uint32_t type) {
   Probe p;
   std::int32_t frames = 1;
   QTRect q{};
-  if (hdrFirst && StageReady(ImportEXRInfo, ImportEXRFrame64) && ImportEXRInfo(file, &p.rect, &p.depth)) {
+  if (hdrFirst && ImportEXRInfo(file, &p.rect, &p.depth)) {
     p.kind = ImageKind::kEXR;
-  } else if (hdrFirst && StageReady(ImportHDRInfo, ImportHDRFrame) && ImportHDRInfo(file, &p.hdr, &p.rect, &p.depth)) {
+  } else if (hdrFirst && ImportHDRInfo(file, &p.hdr, &p.rect, &p.depth)) {
     p.kind = ImageKind::kHDR;
-  } else if (StageReady(ImportJPEGInfo, ImportJPEGFrame) && ImportJPEGInfo(file, &p.rect, &p.depth, &frames)) {
+  } else if (ImportJPEGInfo(file, &p.rect, &p.depth, &frames)) {
     p.kind = ImageKind::kJPEG;
-  } else if (StageReady(ImportGraphicsInfo, ImportGraphicsFrame) &&
-             ImportGraphicsInfo(file, &p.rect, &p.depth, &frames)) {
+  } else if (ImportGraphicsInfo(file, &p.rect, &p.depth, &frames)) {
     p.kind = ImageKind::kGraphics;
   } else if ((type == MakeFourCC(".MOV") || type == MakeFourCC("MooV")) && QTMovieInfo(file, &q, &p.depth) != 0) {
     p.kind = ImageKind::kMovie;

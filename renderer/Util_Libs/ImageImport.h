@@ -1,13 +1,32 @@
 #pragma once
-// IFF ILBM and TGA pictures read for maps (built with the output stage's readers).
+// IFF ILBM and TGA pictures read for maps, chosen by the file name's
+// extension, and the size limit every picture reader of the maps applies.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
 
 struct UFFileRec;
 
-LATER_STAGE bool ImportGraphicsInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames);
-// 4-byte pixels alpha, red, green, blue.
-LATER_STAGE bool ImportGraphicsFrame(UFFileRec* file, LRect* rect, std::int32_t depth, std::int32_t frames,
-                                     void* pixels, std::int32_t rowBytes, std::int32_t frameIndex);
+// The largest picture a map reader takes, in pixels (the animation program's
+// engines take no more either).
+constexpr std::int64_t kMaxImportPixels = std::int64_t(1) << 28;
+
+// Width and height at least 1 and at most kMaxImportPixels pixels in all.
+bool ImportSizeAllowed(std::int64_t width, std::int64_t height);
+
+// A name holding ".IFF" (any case, anywhere) is ILBM, else one holding ".TGA"
+// is TGA.  Depth 32 for pictures with 8 bits of alpha, else 24; one frame.
+bool ImportGraphicsInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames);
+// Fills rowBytes-apart rows of 4-byte pixels alpha, red, green, blue (the
+// rows the rectangle covers are cleared first).  The frame index is not
+// used: these pictures hold one frame.
+bool ImportGraphicsFrame(UFFileRec* file, LRect* rect, std::int32_t depth, std::int32_t frames, void* pixels,
+                         std::int32_t rowBytes, std::int32_t frameIndex);
+
+// The two formats, as the dispatch calls them.
+bool GetIFFInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames);
+bool LoadIFFFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames, void* pixels,
+                  std::int32_t rowBytes);
+bool GetTGAInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames);
+bool LoadTGAFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames, void* pixels,
+                  std::int32_t rowBytes);

@@ -126,11 +126,3 @@ OwnFrame RGBFrame(std::int16_t w, std::int16_t h, std::uint8_t tag) {
     }
   return f;
 }
-
-std::vector<std::uint8_t> TestImageBytes(std::uint32_t w, std::uint32_t h, std::uint32_t depth,
-                                         const std::vector<std::uint8_t>& pixels) {
-  ByteWriter b;
-  b.Text("TIMG").BE32(w).BE32(h).BE32(depth);
-  for (std::uint8_t v : pixels) b.U8(v);
-  return b.Bytes();
-}

@@ -53,6 +53,4 @@ struct OwnFrame {
 std::vector<std::uint8_t> OwnImageBytes(const std::vector<OwnFrame>& frames, std::uint16_t version = 5);
 // A 24-bit frame of w x h pixels whose red is the frame's tag, green x and blue y.
 OwnFrame RGBFrame(std::int16_t w, std::int16_t h, std::uint8_t tag);
-// The raw test picture read by the format doubles.
-std::vector<std::uint8_t> TestImageBytes(std::uint32_t w, std::uint32_t h, std::uint32_t depth,
-                                         const std::vector<std::uint8_t>& pixels);
+

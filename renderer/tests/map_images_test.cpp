@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <OpenEXR/ImfCRgbaFile.h>
+
 #include "cache_fixture.h"
+#include "map_reader_fixture.h"
+#include "renderer/Source/HDRI/HDRImport.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
+#include "renderer/Source/JPEG/JPEGImport.h"
+#include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 
@@ -173,41 +180,120 @@ TEST_F(MapImagesTest, AnAlphaImageChangesOnlyAlphaBytesInsideTheImage) {
 }
 
 TEST_F(MapImagesTest, OtherFormatsLoadAtTheirDepths) {
+  const std::string fixtures = std::string(TEST_DATA_DIR) + "/maps/";
+  // The pixels of the JPEG fixtures as the reader gives them.
+  auto decoded = [](const std::string& path, std::int32_t bytes) {
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    UFFileRec* file = nullptr;
+    UFGetExactPathFile(path.c_str(), &file);
+    Bytes pixels;
+    if (ImportJPEGInfo(file, &rect, &depth, &frames)) {
+      pixels.resize(std::size_t(rect.width) * rect.height * bytes);
+      ImportJPEGFrame(&rect, depth, pixels.data(), rect.width * bytes);
+    }
+    UFReleaseFile(file);
+    return pixels;
+  };
   // Grey picture: depth 8 with a grey palette; with an alpha file depth 32.
-  const Bytes greyPixels = {0, 80, 160, 240};
-  const std::string grey = Write("grey.jpg", TestImageBytes(2, 2, 8, greyPixels));
-  TextureMapRec* g = NewMap(grey);
+  const Bytes greyPixels = decoded(fixtures + "grey.jpg", 1);
+  ASSERT_EQ(greyPixels.size(), 13u * 7u);
+  TextureMapRec* g = NewMap(fixtures + "grey.jpg");
   EXPECT_TRUE(LoadMap(g));
   ASSERT_FALSE(UEAborted()) << ErrorId();
   EXPECT_EQ(g->buffer.depth, 8u);
   EXPECT_EQ(g->buffer.noAlpha, 0);
-  EXPECT_EQ(PixelAt(g->buffer, 0, 1, 1), Bytes{240});
+  EXPECT_EQ(PixelAt(g->buffer, 0, 12, 6), Bytes{greyPixels[6 * 13 + 12]});
   EXPECT_FLOAT_EQ(g->buffer.palettes[0][4 * 80], 80 / 255.0f);
 
-  const std::string colour = Write("colour.jpg", TestImageBytes(2, 1, 24, {10, 20, 30, 90, 5, 6}));
-  TextureMapRec* c = NewMap(colour);
+  const Bytes colourPixels = decoded(fixtures + "rgb.jpg", 4);
+  TextureMapRec* c = NewMap(fixtures + "rgb.jpg");
   EXPECT_TRUE(LoadMap(c));
   EXPECT_EQ(c->buffer.depth, 32u);
   EXPECT_EQ(c->buffer.noAlpha, 1);
-  EXPECT_EQ(PixelAt(c->buffer, 0, 1, 0), (Bytes{90, 90, 5, 6}));
+  const Bytes colour = PixelAt(c->buffer, 0, 5, 3);
+  EXPECT_EQ(Bytes(colour.begin() + 1, colour.end()),
+            Bytes(colourPixels.begin() + 4 * (3 * 13 + 5) + 1, colourPixels.begin() + 4 * (3 * 13 + 5) + 4));
 
-  const std::string alpha = Write("alpha.tga", TestImageBytes(2, 2, 32, Bytes(16, 77)));
-  TextureMapRec* ga = NewMap(Write("grey2.jpg", TestImageBytes(2, 2, 8, greyPixels)), alpha);
+  // A top-down 32-bit TGA of alpha 77.
+  Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 0, 7, 0, 32, 0x28};
+  for (int i = 0; i < 13 * 7; ++i) tga.insert(tga.end(), {1, 2, 3, 77});
+  const std::string alpha = Write("alpha.tga", tga);
+  TextureMapRec* ga = NewMap(Write("grey2.jpg", ReadBytes(fixtures + "grey.jpg")), alpha);
   EXPECT_TRUE(LoadMap(ga));
   ASSERT_FALSE(UEAborted()) << ErrorId();
   EXPECT_EQ(ga->buffer.depth, 32u);
-  EXPECT_EQ(PixelAt(ga->buffer, 0, 1, 0), (Bytes{77, 80, 80, 80}));
+  const std::uint8_t grey = greyPixels[13 + 1];
+  EXPECT_EQ(PixelAt(ga->buffer, 0, 1, 1), (Bytes{77, grey, grey, grey}));
 
   // HDR pixels keep their depth and ignore an alpha file.
-  Bytes half(2 * 2 * 8);
-  for (std::size_t i = 0; i < half.size(); ++i) half[i] = std::uint8_t(i);
-  const std::string exr = Write("probe.exr", TestImageBytes(2, 2, 65, half));
-  TextureMapRec* h = NewMap(exr, alpha);
-  h->buffer.hdri = reinterpret_cast<HDROptions*>(h);  // any record: the map asks for HDR
-  EXPECT_TRUE(LoadMap(h));
-  ASSERT_FALSE(UEAborted()) << ErrorId();
-  EXPECT_EQ(h->buffer.depth, 65u);
-  EXPECT_EQ(PixelAt(h->buffer, 0, 1, 1), Bytes(half.begin() + 24, half.end()));
+  for (const bool withAlpha : {true, false}) {
+    SCOPED_TRACE(withAlpha ? "RGBA halves" : "RGB halves");
+    const std::string exr = Home() + (withAlpha ? "probe.exr" : "probe-rgb.exr");
+    ASSERT_TRUE(WriteEXR(exr, 2, 2, 0, 0, withAlpha));
+    TextureMapRec* h = NewMap(exr, alpha);
+    h->buffer.hdri = reinterpret_cast<HDROptions*>(h);  // any record: the map asks for HDR
+    EXPECT_TRUE(LoadMap(h));
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_EQ(h->buffer.depth, withAlpha ? 65u : 49u);
+    const std::vector<ImfRgba> pattern = EXRPattern(2, 2);
+    const auto* last = reinterpret_cast<const std::uint8_t*>(&pattern[3]);
+    EXPECT_EQ(PixelAt(h->buffer, 0, 1, 1), Bytes(last, last + (withAlpha ? 8 : 6)));
+  }
+}
+
+TEST_F(MapImagesTest, MapsOfEveryReaderLoadTheirFixturesPixels) {
+  const std::string fixtures = std::string(TEST_DATA_DIR) + "/maps/";
+  // What the reader itself gives for the file: 4-byte pixels at depth 32, or
+  // the HDR reader's own.
+  struct Case {
+    const char* name;
+    std::uint32_t depth;
+  };
+  for (const Case& c : {Case{"rgb.jpg", 32}, Case{"deep.iff", 32}, Case{"planes5.iff", 32}, Case{"rgb.tga", 32},
+                        Case{"rgba-rle-top.tga", 32}, Case{"rle.hdr", 34}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtures + c.name;
+    UFFileRec* file = nullptr;
+    UFGetExactPathFile(path.c_str(), &file);
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    Bytes want;
+    if (c.depth == 34) {
+      HDRImageInfo info{};
+      ASSERT_TRUE(ImportHDRInfo(file, &info, &rect, &depth));
+      want.resize(std::size_t(rect.width) * rect.height * 4);
+      info.pixels = want.data();
+      ASSERT_TRUE(ImportHDRFrame(file, &info));
+    } else if (std::string(c.name).ends_with(".jpg")) {
+      ASSERT_TRUE(ImportJPEGInfo(file, &rect, &depth, &frames));
+      want.resize(std::size_t(rect.width) * rect.height * 4);
+      ASSERT_TRUE(ImportJPEGFrame(&rect, depth, want.data(), rect.width * 4));
+    } else {
+      ASSERT_TRUE(ImportGraphicsInfo(file, &rect, &depth, &frames));
+      want.resize(std::size_t(rect.width) * rect.height * 4);
+      ASSERT_TRUE(ImportGraphicsFrame(file, &rect, depth, frames, want.data(), rect.width * 4, 0));
+    }
+    UFReleaseFile(file);
+    TextureMapRec* map = NewMap(path);
+    HDROptions options{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
+    if (c.depth == 34) map->buffer.hdri = &options;
+    EXPECT_TRUE(LoadMap(map));
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_EQ(map->buffer.depth, c.depth);
+    ASSERT_EQ(map->buffer.imageRect.width, rect.width);
+    ASSERT_EQ(map->buffer.imageRect.height, rect.height);
+    for (std::int32_t y = 0; y < rect.height; ++y)
+      for (std::int32_t x = 0; x < rect.width; ++x) {
+        const Bytes got = PixelAt(map->buffer, 0, x, y);
+        const auto* p = want.data() + 4 * (std::size_t(y) * rect.width + x);
+        // Alpha of a picture without it is made from the colour on loading.
+        ASSERT_EQ(Bytes(got.begin() + 1, got.end()), Bytes(p + 1, p + 4)) << x << ", " << y;
+        if (c.depth == 34 || depth == 32) {
+          ASSERT_EQ(got[0], p[0]) << x << ", " << y;
+        }
+      }
+  }
 }
 
 TEST_F(MapImagesTest, MapsOfOneFileShareOneEntryUntilThatFileIsWritten) {

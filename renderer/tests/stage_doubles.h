@@ -3,7 +3,6 @@
 #include <cstdint>
 
 struct StageDoubleCounts {
-  std::int32_t jpegReads = 0;     // pictures delivered by the JPEG double
   std::int32_t convertCalls = 0;  // ConvertMap calls
   std::int32_t conversions = 0;   // angular and cross conversions run by ConvertMap
 };
