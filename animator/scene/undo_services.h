@@ -57,6 +57,27 @@ class UndoServices {
   virtual void Undo_RecordCreation(Atlas::ObjectNode* object) = 0;
   // The project's render layer sets (an undo record of kind 42).
   virtual void Undo_RecordLayerSets(UndoSerializable& layerSets) = 0;
+
+  // Records of the scene model's own edits.  The undo store overrides them;
+  // without one they write nothing.
+  // One field of an object with its old data (size bytes; none for fields
+  // that the record reads from the object itself).
+  virtual void Undo_RecordObject(Atlas::ObjectNode* /*object*/, std::int32_t /*field*/, std::int32_t /*size*/,
+                                 const void* /*data*/) {}
+  virtual void Undo_RecordObjectField(Atlas::ObjectNode* object, std::int32_t field) {
+    Undo_RecordObject(object, field, 1, nullptr);
+  }
+  // An object about to be deleted, with all its data.
+  virtual void Undo_RecordDeletion(Atlas::ObjectNode* /*object*/) {}
+  // The whole data of a texture map record, selection set or group map entry.
+  virtual void Undo_RecordSubObjectData(Atlas::ObjectNode* /*object*/) {}
+  // An element's parent and hierarchy flag word.
+  virtual void Undo_RecordParentLink(Element* /*element*/) {}
+  // Group walks over the element's channels (filter 0: every channel) by
+  // record type.
+  virtual void Undo_RecordChannelsByType(Element* /*element*/, std::int16_t /*valueSelector*/,
+                                         std::int32_t /*keyNumber*/, std::int16_t /*filter*/,
+                                         std::int16_t /*recordType*/) {}
 };
 
 using Undo = ServiceSlot<UndoServices>;

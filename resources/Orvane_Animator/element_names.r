@@ -11,7 +11,7 @@ resource 'STR#' 30009 {
     ""              # 6
     "Sound "        # 7 sounds
     ""              # 8
-    ""              # 9
+    "Selection Set" # 9 selection sets made without a name
     "Bone "         # 10 a new joint of the bone-chain tool, followed by "End"
     ""              # 11
     ""              # 12

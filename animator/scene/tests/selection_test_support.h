@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/scene/selection.h"
+#include "animator/scene/undo_services.h"
 #include "animator/scene/selection_notices.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "framework/headless/headless_window_system.h"
@@ -37,6 +38,65 @@ class RecordingSelectionNotices : public SelectionNoticeServices {
   int16_t orderMode = 1;
 };
 
+// The undo writers, as records in order; writers called while no step is
+// open are counted apart (they write nothing in the program).
+class UndoLog : public UndoServices {
+ public:
+  struct Record {
+    std::string what;
+    const void* object = nullptr;
+    int32_t field = 0;
+  };
+  void Undo_RecordKeyChange(Element* e, int32_t id, int16_t, int32_t) override { Add("key", e, id); }
+  void Undo_RecordChannel(Element* e, int32_t id) override { Add("channel", e, id); }
+  void Undo_RecordChannelKeys(Element* e, int32_t id) override { Add("keys", e, id); }
+  void Undo_RecordChannelCurrentValue(Element* e, int32_t id) override { Add("current", e, id); }
+  void Undo_RecordChannelFlags(Element* e, int32_t id) override { Add("flags", e, id); }
+  void Undo_RecordChannelTree(Channel* c, int16_t, int16_t) override { Add("tree", c, 0); }
+  void Undo_RecordWholeChannel(Element* e, int32_t id) override { Add("whole", e, id); }
+  bool Undo_IsRecording() override { return open > 0; }
+  void Undo_BeginStep() override {
+    ++open;
+    ++steps;
+    records.push_back({"begin"});
+  }
+  void Undo_EndStep() override {
+    if (open > 0) --open;
+    records.push_back({"end"});
+  }
+  void Undo_MarkUnavailable() override {}
+  void Undo_RecordCreation(Atlas::ObjectNode* o) override { Add("creation", o, 0); }
+  void Undo_RecordLayerSets(UndoSerializable&) override {}
+  void Undo_RecordObject(Atlas::ObjectNode* o, int32_t field, int32_t, const void*) override { Add("object", o, field); }
+  void Undo_RecordDeletion(Atlas::ObjectNode* o) override { Add("deletion", o, 0); }
+  void Undo_RecordSubObjectData(Atlas::ObjectNode* o) override { Add("subobject", o, 0); }
+  void Undo_RecordParentLink(Element* e) override { Add("parent", e, 0); }
+  void Undo_RecordChannelsByType(Element* e, int16_t, int32_t, int16_t, int16_t type) override {
+    Add("bytype", e, type);
+  }
+
+  // The records of a writer, in order.
+  std::vector<Record> Of(const std::string& what) const {
+    std::vector<Record> out;
+    for (const Record& r : records)
+      if (r.what == what) out.push_back(r);
+    return out;
+  }
+  std::vector<Record> records;
+  int open = 0;
+  int steps = 0;
+  int outsideStep = 0;
+
+ private:
+  void Add(const char* what, const void* object, int32_t field) {
+    if (open == 0) {
+      ++outsideStep;
+      return;
+    }
+    records.push_back({what, object, field});
+  }
+};
+
 class SelectionTest : public SceneTest {
  protected:
   void SetUp() override {
@@ -46,10 +106,12 @@ class SelectionTest : public SceneTest {
     FWSetWindowSystem(std::move(system));
     Selection_Reset();
     SelectionNotices::Install(&notices);
+    Undo::Install(&undo);
   }
   void TearDown() override {
     Selection_Reset();
     SelectionNotices::Install(nullptr);
+    Undo::Install(nullptr);
     FWSetWindowSystem(nullptr);
     SceneTest::TearDown();
   }
@@ -69,6 +131,7 @@ class SelectionTest : public SceneTest {
 
   FWHeadlessWindowSystem* ws = nullptr;
   RecordingSelectionNotices notices;
+  UndoLog undo;
 };
 
 }  // namespace scene_test
