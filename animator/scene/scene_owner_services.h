@@ -1,8 +1,13 @@
 #pragma once
-// What the selection sets, removal, linking and the drags need of the
-// subsystems built on the scene (groups, lights, constraints, dialogs and
-// windows, views, the radiosity export, plug-ins).  The program installs
-// their side; with nothing installed each answers as an empty scene would.
+// What selection sets, removal, linking and the drags need of the
+// subsystems built on the scene: lights, groups and their meshes,
+// constraints, IK handles, deformers, plug-in instances, the radiosity
+// export, the camera-light sets and the views.  The program installs their
+// side; with nothing installed each question answers as an empty scene
+// would and each request does nothing.
+//
+// Operations that take a record-undo flag write their owner's undo records
+// first when it is set; the caller has opened the step.
 #include <cstdint>
 
 #include "base/service_slot.h"
@@ -17,8 +22,113 @@ class SceneOwnerServices {
  public:
   virtual ~SceneOwnerServices() = default;
 
-  // Groups: the size of a display mesh's polygon set.
+  // Groups and display meshes.
   virtual int32_t MeshGetPolygonSetSize(GroupDisplayMesh* mesh) = 0;
+  // The global list of display meshes.
+  virtual GroupDisplayMesh* MeshList_First() = 0;
+  virtual GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* mesh) = 0;
+  virtual void MeshList_Unlink(GroupDisplayMesh* mesh) = 0;
+  virtual void MeshList_Free(GroupDisplayMesh* mesh) = 0;
+  // A group's model plug-in sees its channel 2 changed.
+  virtual void Group_MarkPlugInChange(Element* group) = 0;
+
+  // Lights and lighting stages: the linked master light of a light, the
+  // linked light of a stage; a light's two element references (smoke or
+  // force, n = 1 or 2).
+  virtual Element* Light_LinkedElement(Element* lightOrStage) = 0;
+  virtual void Light_SetLinkedElement(Element* lightOrStage, Element* linked) = 0;
+  virtual Element* Light_ElementReference(Element* light, int32_t n) = 0;
+  virtual void Light_SetElementReference(Element* light, int32_t n, Element* element) = 0;
+
+  // Constraint nodes (kind 23) in an element's constraint list.
+  virtual bool Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) = 0;
+  // Records and deletes the channel the node keeps for the target.
+  virtual void Constraint_RemoveTarget(Atlas::ObjectNode* node, Element* owner, Element* target, bool recordUndo) = 0;
+  virtual int32_t Constraint_TargetCount(Atlas::ObjectNode* node) = 0;
+  // Deletes the node's channels (and the folder 1960 once it is empty).
+  virtual void ConstraintNode_DeleteChannels(Atlas::ObjectNode* node, Element* owner, bool recordUndo) = 0;
+  // Frees a node taken out of its list.
+  virtual void ConstraintNode_Free(Atlas::ObjectNode* node) = 0;
+
+  // IK handles.
+  virtual void IKHandle_SetChainEnd(Element* handle, Element* element) = 0;
+  virtual void IKHandle_SetTarget(Element* handle, Element* element) = 0;
+  virtual void IKHandle_ReleaseTarget(Element* handle) = 0;
+  virtual void IKHandle_FollowTarget(Element* handle) = 0;
+
+  // Deformers: a removed group leaves morph targets, effector skins and the
+  // weight lists of effectors of subtype 4; a removed effector releases its
+  // skin ties.
+  virtual void Deformers_ForgetGroup(Element* group, bool recordUndo) = 0;
+  virtual void Effector_ReleaseSkinTies(Element* effector) = 0;
+  // The current-element markers of the effector code move off an element.
+  virtual void Effector_ForgetCurrent(Element* effector) = 0;
+
+  // The plug-in instance of a light or group is taken off, its deletion
+  // recorded when asked, and freed.
+  virtual void PlugIn_FreeInstanceOf(Element* element, bool recordUndo) = 0;
+  // The radiosity export list drops the element (undo record kind 44 when
+  // asked) and its dialog refreshes; nothing when it is not listed.
+  virtual void Radiosity_Forget(Element* element, bool recordUndo) = 0;
+  // The global camera-light set forgets an object in a role (1 camera, 5
+  // group, 12 texture map); undo record kind 70 when asked.
+  virtual void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) = 0;
+  // Everything that refers to a selection set (cameras, lights and their set
+  // lists, effectors, the world, forces, the manipulator, rigid-body
+  // sessions, the environment) drops it, recording what it changes when
+  // asked, and the dialogs that list sets refresh.
+  virtual void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) = 0;
+  // A texture map record: leaves its owner camera, removes the channels it
+  // keeps in its owner, unlinks from the owner's list and is freed.
+  virtual void TextureMap_Remove(Atlas::ObjectNode* map, bool recordUndo) = 0;
+  // A group map entry: the strength palette and effectors drop it, then it
+  // is freed.
+  virtual void GroupMapEntry_Remove(Atlas::ObjectNode* entry) = 0;
+  // The path window stops showing the element's channels.
+  virtual void PathWindow_ForgetElement(Element* element) = 0;
+
+  // Views: the element the camera view looks through.
+  virtual void View_SetViewElement(Element* camera) = 0;
 };
 
 using SceneOwners = ServiceSlot<SceneOwnerServices>;
+
+// Dialogs and windows that show one object at a time, by the name their
+// owner registers them under.
+enum SceneViewerId : int32_t {
+  kViewerCameraDialog = 1,
+  kViewerModelDialog,
+  kViewerMorphDialog,
+  kViewerLightDialog,
+  kViewerTextureDialog,
+  kViewerGroupDialog,
+  kViewerDeformationDialog,
+  kViewerLinkDialog,
+  kViewerSkinDialog,
+  kViewerMaterialDialog,
+  kViewerConstraintDialog,
+  kViewerEffectorDialog,
+  kViewerSoundDialog,
+  kViewerSmokeDialog,
+  kViewerForceDialog,
+  kViewerIKHandleDialog,
+  kViewerLightingStageDialog,
+  kViewerEnvironmentDialog,
+  kViewerCount,
+};
+
+class SceneViewer {
+ public:
+  virtual ~SceneViewer() = default;
+  // Whether the viewer shows the object now (a closed one shows nothing).
+  virtual bool Shows(const Atlas::ObjectNode* object) = 0;
+  virtual void Close() = 0;
+  virtual void Refresh() = 0;
+};
+
+// Registers (or with null removes) the viewer of an id.
+void SceneViewer_Register(SceneViewerId id, SceneViewer* viewer);
+SceneViewer* SceneViewer_Get(SceneViewerId id);
+// Closes the viewer when it shows the object; true when it did.
+bool SceneViewer_CloseIfShowing(SceneViewerId id, const Atlas::ObjectNode* object);
+void SceneViewer_Refresh(SceneViewerId id);

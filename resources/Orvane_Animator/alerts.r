@@ -13,7 +13,9 @@ resource 'STR#' 25102 {
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
     "" "" ""  # 38-40
     "" "" "" "" "" "" "" "" "" ""  # 41-50
-    "" "" "" "" "" "" "" "" "" ""  # 51-60
+    "" "" "" ""  # 51-54
+    "The link would make the hierarchy a loop (^0)."  # 55 an element linked to one of its own descendants
+    "" "" "" "" ""  # 56-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70
     "" "" "" "" "" "" "" "" "" ""  # 71-80
     "" "" "" "" "" ""  # 81-86

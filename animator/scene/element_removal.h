@@ -1,0 +1,51 @@
+#pragma once
+// Taking an object out of the scene with every reference other objects hold
+// to it, edits of an element's shown, locked and animation-lock bits with
+// undo, and walks over every animated element.
+#include <cstdint>
+
+namespace Atlas {
+struct ObjectNode;
+}
+struct Element;
+
+// Removes an element or sub-object (display mesh 7, texture map 12,
+// selection set 15, group map entry 24) from the scene and frees it;
+// records undo for what it changes when asked (the caller opens the step).
+// The only camera stays.  Answers the post of change code 42.
+bool Element_RemoveFromScene(Atlas::ObjectNode* object, bool recordUndo);
+
+// Bit edits with an undo record first; true when the state changed.
+bool Element_SetLockedWithUndo(Element* element, bool locked);
+bool Element_SetFlagBit2WithUndo(Element* element, bool animationEnabled);
+bool Element_SetVisibleWithUndo(Element* element, bool visible);
+
+// Link value 1 of a full element: the model file it follows.
+Element* Element_GetLinkValue0(const Element* element);
+
+// Walks over every animated element.
+void Element_UpdateAll();
+void Element_SetChannelTimingAll(int32_t mode);
+double Time_SnapToKey(double time, double tolerance);
+double Time_NearestKeyAll(double time);
+void Element_TimeRangeAll(double* first, double* last);
+int32_t Element_MaxSampleCountAll();
+bool Constraints_CanCollect(int16_t* status, int32_t* value);
+// Frees every display mesh no group holds, keeping the order of the rest.
+void GroupModels_PurgeUnused();
+// Records the creation of every element carrying flag bit 16: the ones
+// that are not full first, then the full ones.
+void Undo_RecordMarkedCreations();
+
+// Undo field codes of the records removal and the bit edits write.
+enum RemovalUndoField : int32_t {
+  kFieldVisible = 2,
+  kFieldLocked = 3,
+  kFieldAnimationLock = 4,
+  kFieldConstraintNode = 10,
+  kFieldIKLinks = 22,
+  kFieldLinkedMaterial = 27,
+  kFieldLightRef1 = 40,
+  kFieldLightRef2 = 41,
+  kFieldLinkedLight = 54,
+};

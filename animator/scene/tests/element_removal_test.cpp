@@ -1,0 +1,308 @@
+#include "animator/scene/element_removal.h"
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/linking.h"
+#include "animator/scene/scene_owner_services.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/tests/group_test_support.h"
+#include "animator/scene/tests/selection_test_support.h"
+#include "animator/scene/transform_access.h"
+
+namespace scene_test {
+namespace {
+
+using ::testing::_;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+// The owners' side as plain maps: light links, constraint targets and the
+// global list of display meshes.
+class FakeOwners : public SceneOwnerServices {
+ public:
+  int32_t MeshGetPolygonSetSize(GroupDisplayMesh*) override { return 0; }
+  GroupDisplayMesh* MeshList_First() override { return meshes.empty() ? nullptr : meshes.front(); }
+  GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* m) override {
+    auto it = std::find(meshes.begin(), meshes.end(), m);
+    return it == meshes.end() || it + 1 == meshes.end() ? nullptr : *(it + 1);
+  }
+  void MeshList_Unlink(GroupDisplayMesh* m) override { std::erase(meshes, m); }
+  void MeshList_Free(GroupDisplayMesh* m) override { freed.push_back(m); }
+  void Group_MarkPlugInChange(Element*) override {}
+  Element* Light_LinkedElement(Element* l) override { return links.count(l) ? links[l] : nullptr; }
+  void Light_SetLinkedElement(Element* l, Element* linked) override { links[l] = linked; }
+  Element* Light_ElementReference(Element*, int32_t) override { return nullptr; }
+  void Light_SetElementReference(Element*, int32_t, Element*) override {}
+  bool Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) override {
+    return std::count(targets[node].begin(), targets[node].end(), target) > 0;
+  }
+  void Constraint_RemoveTarget(Atlas::ObjectNode* node, Element*, Element* target, bool) override {
+    std::erase(targets[node], target);
+  }
+  int32_t Constraint_TargetCount(Atlas::ObjectNode* node) override { return int32_t(targets[node].size()); }
+  void ConstraintNode_DeleteChannels(Atlas::ObjectNode*, Element*, bool) override {}
+  void ConstraintNode_Free(Atlas::ObjectNode* node) override {
+    freedNodes.push_back(node);
+    delete node;
+  }
+  void IKHandle_SetChainEnd(Element*, Element*) override {}
+  void IKHandle_SetTarget(Element*, Element*) override {}
+  void IKHandle_ReleaseTarget(Element*) override {}
+  void IKHandle_FollowTarget(Element*) override {}
+  void Deformers_ForgetGroup(Element*, bool) override {}
+  void Effector_ReleaseSkinTies(Element*) override {}
+  void Effector_ForgetCurrent(Element*) override {}
+  void PlugIn_FreeInstanceOf(Element*, bool) override {}
+  void Radiosity_Forget(Element*, bool) override {}
+  void CLSet_Forget(Atlas::ObjectNode*, int32_t, bool) override {}
+  void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool) override { forgottenSets.push_back(set); }
+  void TextureMap_Remove(Atlas::ObjectNode*, bool) override {}
+  void GroupMapEntry_Remove(Atlas::ObjectNode*) override {}
+  void PathWindow_ForgetElement(Element*) override {}
+  void View_SetViewElement(Element* camera) override { viewElement = camera; }
+
+  std::map<Element*, Element*> links;
+  std::map<Atlas::ObjectNode*, std::vector<Element*>> targets;
+  std::vector<GroupDisplayMesh*> meshes, freed;
+  std::vector<Atlas::ObjectNode*> freedNodes, forgottenSets;
+  Element* viewElement = nullptr;
+};
+
+// A dialog that shows one object.
+class DialogDouble : public SceneViewer {
+ public:
+  bool Shows(const Atlas::ObjectNode* object) override { return open && shown == object; }
+  void Close() override { open = false; }
+  void Refresh() override { ++refreshes; }
+  const Atlas::ObjectNode* shown = nullptr;
+  bool open = true;
+  int refreshes = 0;
+};
+
+class RemovalTest : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    ON_CALL(rigging_, NewDependencyGraph(_, _)).WillByDefault([](auto, auto) {
+      return std::make_unique<HierarchyGraph>();
+    });
+    SceneOwners::Install(&owners);
+    DisplayMeshes::Install(&meshDoubles);
+    Time_ResetDefaults();
+  }
+  void TearDown() override {
+    for (int id = 1; id < kViewerCount; ++id) SceneViewer_Register(SceneViewerId(id), nullptr);
+    SceneOwners::Install(nullptr);
+    ElementList_DeleteAll();
+    DisplayMeshes::Install(nullptr);
+    SelectionSet_FreeAll();
+    SelectionTest::TearDown();
+  }
+
+  // A full element of the kind at a position (vector channel, rotation
+  // order 5), posed.
+  Element* At(int32_t kind, double x, double y, double z) {
+    Element* e = Add(kind);
+    Element_SetRotationMode(e, 5);
+    Element_SetOptionBlock(e, 1);
+    WithVector(ChannelOf(e, 1010), x, y, z);
+    Pose(e);
+    return e;
+  }
+  static void Pose(Element* e) {
+    double position[3], rotation[3], scale[3], second[3];
+    Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
+    Element_DragTransform(e, position, rotation, scale, second);
+    Element_UpdateMatrices(e);
+  }
+  static Atlas::Matrix4 World(const Element* e) {
+    Atlas::Matrix4 m;
+    Element_GetWorldMatrix(e, &m);
+    return m;
+  }
+  static bool InScene(const Element* e) {
+    for (Element* x = Element_ListHead(); x; x = Element_Next(x))
+      if (x == e) return true;
+    return false;
+  }
+  void RemoveWithUndo(Atlas::ObjectNode* object) {
+    undo.Undo_BeginStep();
+    Element_RemoveFromScene(object, true);
+    undo.Undo_EndStep();
+  }
+
+  FakeOwners owners;
+  MeshDoubles meshDoubles;
+};
+
+TEST_F(RemovalTest, TheOnlyCameraOutlivesItsParentGroup) {
+  Element* group = At(kKindGroup, 1, 2, 3);
+  Element* camera = At(kKindCamera, 0, 0, 0);
+  ASSERT_TRUE(Element_LinkElementsTo(group, {camera}));
+  undo.records.clear();
+  RemoveWithUndo(group);
+  EXPECT_FALSE(InScene(group));
+  EXPECT_TRUE(InScene(camera));
+  EXPECT_EQ(Element_GetParent(camera), nullptr);
+  EXPECT_EQ(Element_CountOfKind(kKindCamera), 1);
+  ASSERT_FALSE(undo.Of("parent").empty());
+  EXPECT_EQ(undo.Of("parent")[0].object, camera);
+  EXPECT_EQ(undo.Of("deletion").back().object, group);
+}
+
+TEST_F(RemovalTest, TheOnlyCameraIsNotRemoved) {
+  Element* camera = At(kKindCamera, 0, 0, 0);
+  Drain();
+  Element_RemoveFromScene(camera, true);
+  EXPECT_TRUE(InScene(camera));
+  EXPECT_THAT(Codes(Drain()), ElementsAre(kChangeProject));
+}
+
+TEST_F(RemovalTest, RemovingTheViewCameraMakesTheFirstOtherCameraTheViewElement) {
+  Element* first = At(kKindCamera, 0, 0, 0);
+  Element* second = At(kKindCamera, 0, 0, 1);
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(first));
+  DialogDouble cameraDialog;
+  cameraDialog.shown = first;
+  SceneViewer_Register(kViewerCameraDialog, &cameraDialog);
+  Element_RemoveFromScene(first, false);
+  EXPECT_EQ(owners.viewElement, second);
+  EXPECT_FALSE(cameraDialog.open) << "the dialog that showed it is closed";
+  EXPECT_FALSE(InScene(first));
+}
+
+TEST_F(RemovalTest, AChildOfARemovedGroupKeepsItsWorldPlacementWithoutAParent) {
+  Element* group = At(kKindGroup, 4, 5, 6);
+  Element* effector = At(kKindEffector, 1, 0, 0);
+  ASSERT_TRUE(Element_LinkElementsTo(group, {effector}));
+  const Atlas::Matrix4 placed = World(effector);
+  Element_RemoveFromScene(group, false);
+  EXPECT_FALSE(InScene(group));
+  ASSERT_TRUE(InScene(effector));
+  EXPECT_EQ(Element_GetParent(effector), nullptr);
+  const Atlas::Matrix4 after = World(effector);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(after.m[r][c], placed.m[r][c], 1e-9);
+  // Renumbering must not follow the freed record.
+  EXPECT_FALSE(Element_RenumberHierarchy());
+}
+
+TEST_F(RemovalTest, RemovingAMasterLightClearsBothLinksWithTwoRecords) {
+  Element* master = At(kKindLight, 0, 0, 0);
+  Element* light = At(kKindLight, 1, 0, 0);
+  Element* stage = At(kKindLightingStage, 2, 0, 0);
+  owners.links[light] = master;
+  owners.links[stage] = master;
+  for (Element* e : {light, stage}) Atlas::ObjectNodeSetAttachment(e, master, kAttachLightOrMaterial);
+  RemoveWithUndo(master);
+  EXPECT_EQ(owners.links[light], nullptr);
+  EXPECT_EQ(owners.links[stage], nullptr);
+  EXPECT_EQ(Element_GetAttachment(light, kAttachLightOrMaterial), nullptr);
+  EXPECT_EQ(Element_GetAttachment(stage, kAttachLightOrMaterial), nullptr);
+  std::vector<const void*> recorded;
+  for (const auto& r : undo.Of("object"))
+    if (r.field == kFieldLinkedLight) recorded.push_back(r.object);
+  EXPECT_THAT(recorded, UnorderedElementsAre(light, stage));
+}
+
+TEST_F(RemovalTest, RemovingTheLastTargetOfAConstraintDeletesTheNode) {
+  Element* owner = At(kKindGroup, 0, 0, 0);
+  Element* target = At(kKindEffector, 1, 0, 0);
+  Element* other = At(kKindEffector, 2, 0, 0);
+  auto* lone = new Atlas::ObjectNode;
+  auto* shared = new Atlas::ObjectNode;
+  Atlas::ObjectNodeInit(lone, 23, 0);
+  Atlas::ObjectNodeInit(shared, 23, 0);
+  Atlas::ObjectNodeInsertAfter(lone, shared);
+  Element_SetLinkedObject(owner, lone);
+  owners.targets[lone] = {target};
+  owners.targets[shared] = {target, other};
+  RemoveWithUndo(target);
+  EXPECT_EQ(Element_GetLinkedObject(owner), shared) << "the node without targets left the list";
+  EXPECT_THAT(owners.freedNodes, ElementsAre(lone));
+  EXPECT_THAT(owners.targets[shared], ElementsAre(other));
+  std::vector<const void*> nodeFields;
+  for (const auto& r : undo.Of("object"))
+    if (r.field == kFieldConstraintNode) nodeFields.push_back(r.object);
+  EXPECT_THAT(nodeFields, ElementsAre(lone, shared));
+  EXPECT_EQ(undo.Of("deletion")[0].object, lone);
+  Element_SetLinkedObject(owner, nullptr);
+  delete shared;
+}
+
+TEST_F(RemovalTest, RemovalForgetsPendingChangesSelectionAndSets) {
+  Element* group = At(kKindGroup, 0, 0, 0);
+  Element* keep = At(kKindGroup, 1, 0, 0);
+  FWStr<255> name("S");
+  SelectionSet* set = SelectionSet_Create(&name);
+  SelectionSet_AddToList(nullptr, set);
+  SelectionSet_AddElement(set, group);
+  SelectionSet_AddElement(set, keep);
+  Selection_Add(group);
+  Selection_Add(keep);
+  Drain();
+  Element_PostChange(kChangeShowInEditor, group, 0x7ffff0ff);
+  Element_PostChange(kChangeShowInEditor, keep, 0x7ffff0ff);
+  Element_RemoveFromScene(group, false);
+  const auto messages = Drain();
+  for (const auto& m : messages) EXPECT_NE(m.object, static_cast<const void*>(group));
+  EXPECT_NE(std::find_if(messages.begin(), messages.end(), [](const ChangeMessage& m) { return m.code == kChangeProject; }),
+            messages.end());
+  EXPECT_EQ(SelectionSet_Count(set), 1);
+  EXPECT_EQ(SelectionSet_At(set, 1), keep);
+  ASSERT_EQ(Selection_Count(), 1);
+  EXPECT_EQ(Selection_Head()->element, keep);
+}
+
+TEST_F(RemovalTest, RemovingASelectionSetClearsItsReferencesAndFreesIt) {
+  FWStr<255> name("S");
+  SelectionSet* set = SelectionSet_Create(&name);
+  SelectionSet_AddToList(nullptr, set);
+  RemoveWithUndo(set);
+  EXPECT_EQ(SelectionSet_ListHead(), nullptr);
+  EXPECT_THAT(owners.forgottenSets, ElementsAre(set));
+  EXPECT_EQ(undo.Of("deletion")[0].object, set);
+}
+
+TEST_F(RemovalTest, PurgeKeepsSharedMeshesAndFreesUnheldOnes) {
+  GroupDisplayMesh shared, unheld, single;
+  owners.meshes = {&shared, &unheld, &single};
+  Element* a = Add(kKindGroup);
+  Element* b = Add(kKindGroup);
+  Element* c = Add(kKindGroup);
+  Group_SetModel(a, &shared);
+  Group_SetModel(b, &shared);
+  Group_SetModel(c, &single);
+  GroupModels_PurgeUnused();
+  EXPECT_THAT(owners.meshes, ElementsAre(&shared, &single));
+  EXPECT_THAT(owners.freed, ElementsAre(&unheld));
+  EXPECT_EQ(shared.uses, 2);
+  for (Element* g : {a, b, c}) Group_SetModel(g, nullptr);
+}
+
+TEST_F(RemovalTest, BitEditsRecordTheOldBitFirst) {
+  Element* group = At(kKindGroup, 0, 0, 0);
+  undo.Undo_BeginStep();
+  Element_SetFlagBit2(group, false);
+  EXPECT_FALSE(Element_SetFlagBit2WithUndo(group, true)) << "already enabled";
+  Element_SetFlagBit2(group, true);
+  EXPECT_TRUE(Element_SetFlagBit2WithUndo(group, true));
+  EXPECT_FALSE(Element_FlagBit2(group));
+  EXPECT_TRUE(Element_SetLockedWithUndo(group, !Element_IsLocked(group)));
+  EXPECT_TRUE(Element_SetVisibleWithUndo(group, false));
+  EXPECT_FALSE(Element_SetVisibleWithUndo(group, false));
+  undo.Undo_EndStep();
+  std::vector<int32_t> fields;
+  for (const auto& r : undo.Of("object")) fields.push_back(r.field);
+  EXPECT_THAT(fields, ElementsAre(kFieldAnimationLock, kFieldAnimationLock, kFieldLocked, kFieldVisible,
+                                  kFieldVisible));
+}
+
+TEST_F(RemovalTest, SnappingInKeyTimeModeKeepsTheTime) {
+  gProjectTime.timeMode = 1;
+  EXPECT_DOUBLE_EQ(Time_SnapToKey(0.5, 10.0), 0.5);
+}
+
+}  // namespace
+}  // namespace scene_test
