@@ -1,0 +1,88 @@
+#pragma once
+// Interactive move, rotate and scale drags of the selected elements: the
+// set of elements a gesture moves, their start state, the mouse and
+// keyboard tracking that changes only current values, and the commit that
+// keys the result inside one undo step.
+#include <cstdint>
+#include <vector>
+
+#include "animator/rigging/rigging_services.h"
+#include "base/fw_rect.h"
+#include "base/math/matrix4.h"
+#include "base/service_slot.h"
+
+struct DragFrame;
+struct Element;
+class TWWindowView;
+struct ViewRedrawJob;
+
+struct DragEntry {
+  Element* element = nullptr;
+  bool aimFollows = false;       // a camera or light moves its aim along
+  double anchor[3] = {};         // the world point under the mouse at the start
+  double startPivot[3] = {};     // the pivot point in world space
+  Atlas::Matrix4 hierarchyMatrix;
+  double startPosition[3] = {}, position[3] = {};
+  Atlas::Matrix4 startFrame;     // rotation part of M2, transposed
+  double startRoll = 0, startAim[3] = {};
+  double roll = 0, aim[3] = {};
+  double startAngles[3] = {}, angles[3] = {};
+  double startScale[3] = {1, 1, 1}, scale[3] = {1, 1, 1};
+};
+using DragEntries = std::vector<DragEntry>;
+
+// The views' side of a drag: their arithmetic, manipulators, redraws and the
+// plug-ins' interactive context.
+class DragViewServices {
+ public:
+  virtual ~DragViewServices() = default;
+  // 4: the view looks through the view element.
+  virtual int32_t DragView_Kind(TWWindowView* view) = 0;
+  // The view's matrix (world to view).
+  virtual void DragView_Matrix(TWWindowView* view, Atlas::Matrix4* out) = 0;
+  // The mouse as a point of the view (from main-window units).
+  virtual FWPoint DragView_Local(TWWindowView* view, FWPoint global) = 0;
+  // The free-move result for an entry at a point; `carried` is the first
+  // entry's result, null for the first.
+  virtual void Drag_FreeMove(TWWindowView* view, const DragEntry& entry, FWPoint point,
+                             const Atlas::Matrix4* viewFrame, const double* carried, double out[3]) = 0;
+  // Cameras and lights: moved with their aim, or re-aimed.
+  virtual void Drag_AimedMove(DragEntry& entry) = 0;
+  virtual void Drag_AimedApply(DragEntry& entry) = 0;
+  virtual void DragFrame_SetupForView(DragFrame& frame, TWWindowView* view, int32_t code,
+                                      const Atlas::Matrix4& centreWorld, FWPoint start) = 0;
+  // The element under the view's manipulator, or null.
+  virtual Element* DragView_ManipulatedElement(TWWindowView* view) = 0;
+  virtual void Manipulator_SetScaleMode(int32_t mode) = 0;
+  virtual void Manipulator_StretchArm(double factor) = 0;
+  virtual void Manipulator_ResetArm() = 0;
+  virtual void PlugIn_BeginInteractive(TWWindowView* view) = 0;
+  virtual void PlugIn_EndInteractive() = 0;
+  virtual void Drag_ApplyToList(const DependencyList& list) = 0;
+  // Redraws of the view while it drags (null jobs are ignored).
+  virtual ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) = 0;
+  virtual void RedrawJob_Continue(ViewRedrawJob* job) = 0;
+  virtual void RedrawJob_Finish(ViewRedrawJob* job) = 0;
+};
+using DragViews = ServiceSlot<DragViewServices>;
+
+// Hit codes: 1-3 and 100 free move, 101-103 axis move, 27 free rotation,
+// 28-31 rotation modes, 32 uniform scale, 33-35 axis scale.
+bool Drag_CollectSet(DragEntries& entries, TWWindowView* view, FWPoint start);
+DragEntry& DragEntry_Init(DragEntry& entry, Element* element, TWWindowView* view, FWPoint start);
+bool Drag_RunTool(DragEntries& entries, TWWindowView* view, FWPoint start, const DependencyList& list,
+                  int32_t hitCode);
+// Keys 28 left, 29 right, 30 up, 31 down.
+bool Drag_ArrowKey(DragEntries& entries, TWWindowView* view, int32_t keyCode, const DependencyList& list);
+void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start);
+void Drag_Move(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t axis);
+void Drag_Rotate(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t mode);
+void Drag_Scale(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t axis);
+// Kind 1 move, 2 rotate, 3 scale.
+bool Drag_Commit(DragEntries& entries, const DependencyList& list, int32_t kind);
+// Whether a drag runs (the display code draws lighter while it does).
+bool Drag_IsRunning();
+// 1 + |vertical distance| / 40, inverted when the distance is negative.
+double Time_TrackingSpeed(FWPoint start, FWPoint current);
+// The arrow key (28-31) of a framework key code; 0 for other keys.
+int32_t Drag_ArrowOfKeyCode(int32_t keyCode);
