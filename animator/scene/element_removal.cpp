@@ -8,6 +8,8 @@
 #include "animator/layout/layout_services.h"
 #include "animator/plugin_host/plugin_host_services.h"
 #include "animator/rigging/rigging_services.h"
+#include "animator/deformers/deformers_services.h"
+#include "animator/elements/elements_services.h"
 #include "animator/files/display_mesh_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/constraint_driver.h"
@@ -19,6 +21,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/element_timing.h"
+#include "animator/scene/element_geometry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
@@ -555,6 +558,51 @@ int32_t Element_MaxSampleCountAll() {
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     most = std::max(most, Element_MaxSampleCount(e));
   return most;
+}
+
+void Element_MarkCurrentKeys(Element* element) {
+  const int16_t mode = gProjectTime.timeMode;
+  if (!element || (mode != 2 && mode != 4)) return;
+  int32_t frame = gProjectTime.currentFrame;
+  double time = gProjectTime.currentTime;
+  Time_ForMode(mode, &frame, &time);
+  Element_SnapToKey(element, time, gProjectTime.timeTolerance);
+}
+
+void Element_RefreshDeformers(Element* element, bool rebuild) {
+  if (!element) return;
+  if (DeformersServices* deformers = Deformers::Get())
+    if (DeformerData* data = Element_GetDeformerData(element)) deformers->DeformBonesLoadChannels(data);
+  if (rebuild) Element_RefreshGeometry(element);
+}
+
+void Element_RefreshDeformersAll(int32_t, bool rebuild) {
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) Element_RefreshDeformers(e, rebuild);
+}
+
+void Group_UpdatePlugInsAll(int32_t timeMode, bool mark) {
+  if (timeMode == 1) return;
+  PluginHostServices* host = PluginHost::Get();
+  GroupsServices* groups = Groups::Get();
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) {
+    PlugInInstance* instance = e->kind == kKindGroup ? Element_GetPlugInInstance(e) : nullptr;
+    if (instance && host) {
+      host->PlugInSetTime(instance, 5, 0, 0);
+      host->PlugInLoadChannels(instance);
+    }
+    if (mark && groups) groups->Layout_MarkRow(e, 3);
+  }
+}
+
+void Layout_GroupRowFlag(Element* element, int32_t channelId) {
+  GroupElement* g = Group_Record(element);
+  if (!g || channelId < 2010 || channelId > 2019) return;
+  if (g->material.optionWord & (1u << 7)) return;
+  if (UndoServices* undo = Undo::Get()) {
+    const uint32_t old = g->material.optionWord;
+    undo->Undo_RecordObject(element, kFieldGroupOptions, 4, &old);
+  }
+  g->material.optionWord |= 1u << 7;
 }
 
 bool Constraints_CanCollect(int16_t* status, int32_t* value) {

@@ -30,6 +30,19 @@ double Time_SnapToKey(double time, double tolerance);
 double Time_NearestKeyAll(double time);
 void Element_TimeRangeAll(double* first, double* last);
 int32_t Element_MaxSampleCountAll();
+// In time modes 2 and 4 each channel's key nearest the mode's time (within
+// the snap tolerance) becomes its current key; other modes do nothing.
+void Element_MarkCurrentKeys(Element* element);
+// Reloads the channels of the element's bone deformers, then (when asked)
+// rebuilds its geometry; the second form for every animated element.
+void Element_RefreshDeformers(Element* element, bool rebuild);
+void Element_RefreshDeformersAll(int32_t ignored, bool rebuild);
+// Groups with a plug-in instance take the current time and reload their
+// channels (nothing in time mode 1); with mark their layout rows get state 3.
+void Group_UpdatePlugInsAll(int32_t timeMode, bool mark);
+// Groups only, channels 2010-2019: the group draws in the colour of its
+// channel 2010 from now on (option bit 7, recorded first).
+void Layout_GroupRowFlag(Element* element, int32_t channelId);
 bool Constraints_CanCollect(int16_t* status, int32_t* value);
 // Frees every display mesh no group holds, keeping the order of the rest.
 void GroupModels_PurgeUnused();
@@ -48,4 +61,5 @@ enum RemovalUndoField : int32_t {
   kFieldLightRef1 = 40,
   kFieldLightRef2 = 41,
   kFieldLinkedLight = 54,
+  kFieldGroupOptions = 2120,
 };

@@ -1,6 +1,8 @@
 #include "animator/scene/element_removal.h"
 
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
@@ -299,9 +301,46 @@ TEST_F(RemovalTest, BitEditsRecordTheOldBitFirst) {
                                   kFieldVisible));
 }
 
-TEST_F(RemovalTest, SnappingInKeyTimeModeKeepsTheTime) {
+TEST_F(RemovalTest, WalksOverKeysOfEveryAnimatedElement) {
+  Element* a = Add(kKindEffector);
+  Element* b = Add(kKindEffector);
+  Element_SetOptionBlock(a, 2);
+  Element_SetOptionBlock(b, 2);
+  double first = -1, last = -1;
+  Element_TimeRangeAll(&first, &last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 0);
+  Channel* ca = ChannelOf(a, 1030);
+  Channel* cb = ChannelOf(b, 1030);
+  const double v = 1;
+  for (double t : {1.0, 2.0}) ASSERT_TRUE(Channel_InsertKey(ca, t, ValueTypeDouble, &v));
+  for (double t : {-0.5, 1.5, 3.0}) ASSERT_TRUE(Channel_InsertKey(cb, t, ValueTypeDouble, &v));
+  Element_TimeRangeAll(&first, &last);
+  EXPECT_DOUBLE_EQ(first, -0.5);
+  EXPECT_DOUBLE_EQ(last, 3.0);
+  EXPECT_DOUBLE_EQ(Time_NearestKeyAll(1.9), 2.0);
+  EXPECT_DOUBLE_EQ(Time_NearestKeyAll(2.8), 3.0);
   gProjectTime.timeMode = 1;
-  EXPECT_DOUBLE_EQ(Time_SnapToKey(0.5, 10.0), 0.5);
+  EXPECT_DOUBLE_EQ(Time_SnapToKey(1.45, 0.1), 1.45) << "key time mode keeps the time";
+  gProjectTime.timeMode = 2;
+  EXPECT_DOUBLE_EQ(Time_SnapToKey(1.45, 0.1), 1.5);
+  EXPECT_DOUBLE_EQ(Time_SnapToKey(0.97, 0.1), 1.0) << "the nearest of the elements' answers";
+  EXPECT_DOUBLE_EQ(Time_SnapToKey(2.5, 0.1), 2.5) << "no key within the tolerance";
+}
+
+TEST_F(RemovalTest, AGroupRowTakesItsColourChannelOnce) {
+  Element* group = Add(kKindGroup);
+  GroupElement* g = Group_Record(group);
+  g->material.optionWord &= ~(1u << 7);
+  undo.Undo_BeginStep();
+  Layout_GroupRowFlag(group, 2030);
+  EXPECT_FALSE(g->material.optionWord & (1u << 7)) << "only channels 2010-2019";
+  Layout_GroupRowFlag(group, 2012);
+  Layout_GroupRowFlag(group, 2010);
+  undo.Undo_EndStep();
+  EXPECT_TRUE(g->material.optionWord & (1u << 7));
+  ASSERT_EQ(undo.Of("object").size(), 1u);
+  EXPECT_EQ(undo.Of("object")[0].field, kFieldGroupOptions);
 }
 
 }  // namespace
