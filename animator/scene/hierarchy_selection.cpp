@@ -183,6 +183,10 @@ void HierarchySelection_Menu(int32_t item, bool chain) {
   }
 }
 
+void HierarchySelection_Menu(int32_t item) {
+  HierarchySelection_Menu(item, FWHasWindowSystem() && FWIsKeyDown(FWKey::kAlt) != 0);
+}
+
 bool HierarchySelection_Key(int32_t keyCode) {
   switch (keyCode) {
     case 28: SelectPreviousSibling(); return true;

@@ -19,8 +19,10 @@ void SelectPreviousSibling();
 void SelectNextSibling();
 void SelectFirstChild();
 
-// Menu 142 item (1-6); chain is the Alt form.
+// Menu 142 item (1-6); chain is the Alt form.  Without it, Alt is read
+// from the keyboard.
 void HierarchySelection_Menu(int32_t item, bool chain);
+void HierarchySelection_Menu(int32_t item);
 // The Alt+arrow keys (28 left, 29 right, 30 up, 31 down); true when the key
 // is one of them.
 bool HierarchySelection_Key(int32_t keyCode);

@@ -1,7 +1,7 @@
 #pragma once
-// The selection as the picking code uses it.  The selection list belongs to
-// this subsystem but is not written yet; until it is, callers reach it here,
-// tests install a double, and with nothing installed nothing is selected.
+// The selection as the picking code uses it.  The program's start-up
+// installs the scene's own selection (Selection_Service, selection.h); tests
+// install a double, and with nothing installed nothing is selected.
 #include <cstdint>
 #include <vector>
 

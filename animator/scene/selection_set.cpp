@@ -19,6 +19,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/busy_cursor_services.h"
 #include "base/fw_string.h"
+#include "framework/platform_utilities.h"
 #include "base/value_stack.h"
 
 namespace {
@@ -374,6 +375,11 @@ void SelectionSets_MenuApply(int32_t item, bool alt, bool shift) {
   SelectionSet* set = SelectionSet_AtIndex(item - 3);
   if (!set) return;
   SelectionSet_Select(set, alt ? 2 : (shift ? 3 : 1));
+}
+
+void SelectionSets_MenuApply(int32_t item) {
+  const bool keys = FWHasWindowSystem();
+  SelectionSets_MenuApply(item, keys && FWIsKeyDown(FWKey::kAlt) != 0, keys && FWIsKeyDown(FWKey::kShift) != 0);
 }
 
 // ---------------------------------------------------------------------------

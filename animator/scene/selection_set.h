@@ -88,6 +88,8 @@ SelectionSet* SelectionSets_NewFromSelection(const FWString& name);
 // Menu 145, item 4 and later: applies set (item - 3); Alt deselects, Shift
 // toggles, else the set replaces the selection.
 void SelectionSets_MenuApply(int32_t item, bool alt, bool shift);
+// The same with Alt and Shift read from the keyboard.
+void SelectionSets_MenuApply(int32_t item);
 
 // A set list: (flags, object) pairs held by value; bit 0 of the flags: the
 // set is on; bit 31: marked for removal.

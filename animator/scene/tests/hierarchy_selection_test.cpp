@@ -83,6 +83,16 @@ TEST_F(HierarchySelectionTest, ShiftKeepsTheElementsThatWereSelected) {
   EXPECT_THAT(Listed(), ElementsAre(r1, b, b1));
 }
 
+TEST_F(HierarchySelectionTest, AltSwitchesAMenuItemToItsChainForm) {
+  Select({b1});
+  HierarchySelection_Menu(2);
+  EXPECT_THAT(Listed(), ElementsAre(b));
+  Select({b1});
+  ws->InjectKeyDown(FWKey::kAlt);
+  HierarchySelection_Menu(2);
+  EXPECT_THAT(Listed(), ElementsAre(r1, b));
+}
+
 TEST_F(HierarchySelectionTest, CommandsAnnounceTheNewSelection) {
   Select({b1});
   Drain();

@@ -1,3 +1,5 @@
+#include "animator/scene/selection_services.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/tests/selection_test_support.h"
 
 namespace scene_test {
@@ -166,6 +168,45 @@ TEST_F(SelectionClicks, LayoutOrderFollowsTheWindowsMode) {
   SelectionNodeList_Free(list);
   notices.orderMode = 0;  // window closed
   EXPECT_EQ(Selection_InLayoutOrder(), nullptr);
+}
+
+TEST_F(SelectionClicks, ThePickingCodesViewOfTheSelection) {
+  Element* a = Group("A");
+  Element* b = Group("B");
+  SelectionServices& service = Selection_Service();
+  service.Selection_Add(a);
+  service.Selection_Add(a);  // already selected: not listed twice
+  service.Selection_Toggle(b);
+  EXPECT_EQ(service.Selection_Elements(), (std::vector<Element*>{a, b}));
+  EXPECT_EQ(service.Selection_ManipulatedElement(1), a);
+  service.Selection_Toggle(a);
+  EXPECT_THAT(Listed(), ElementsAre(b));
+  Selection_SetClickMode(1);
+  EXPECT_EQ(service.Selection_Mode(), 1);
+  service.Selection_Empty();
+  EXPECT_EQ(Selection_Count(), 0);
+  EXPECT_FALSE(Element_IsSelected(b));
+}
+
+TEST_F(SelectionClicks, ShiftAndAltOfTheMenusComeFromTheKeyboard) {
+  Element* a = Group("A");
+  Element* b = Group("B");
+  FWStr<255> name("S");
+  SelectionSet* set = SelectionSet_Create(&name);
+  SelectionSet_AddToList(nullptr, set);
+  SelectionSet_AddElement(set, a);
+  Selection_Add(b);
+  ws->InjectKeyDown(FWKey::kShift);
+  SelectionSets_MenuApply(4);  // toggles with Shift
+  EXPECT_THAT(Listed(), ElementsAre(b, a));
+  ws->InjectKeyUp(FWKey::kShift);
+  ws->InjectKeyDown(FWKey::kAlt);
+  SelectionSets_MenuApply(4);  // deselects with Alt
+  EXPECT_THAT(Listed(), ElementsAre(b));
+  ws->InjectKeyUp(FWKey::kAlt);
+  SelectionSets_MenuApply(4);  // replaces
+  EXPECT_THAT(Listed(), ElementsAre(a));
+  SelectionSet_FreeAll();
 }
 
 }  // namespace
