@@ -164,6 +164,44 @@ void FreeMoveAll(DragEntries& entries, DragViewServices* views, TWWindowView* vi
   }
 }
 
+// In the view that looks through the view element movement is measured in
+// the view's frame: the rotation of its inverse matrix.
+bool CameraViewFrame(DragViewServices* views, TWWindowView* view, Matrix4* frame) {
+  if (!views || views->DragView_Kind(view) != 4) return false;
+  Matrix4 viewMatrix;
+  views->DragView_Matrix(view, &viewMatrix);
+  MatrixRotationPart(Inverse(viewMatrix), *frame);
+  return true;
+}
+
+// Moves a point by an arrow key (28 left, 29 right, 30 up, 31 down).
+void StepPoint(FWPoint& point, int32_t arrow, int16_t step) {
+  switch (arrow) {
+    case 28: point.h = static_cast<int16_t>(point.h - step); break;
+    case 29: point.h = static_cast<int16_t>(point.h + step); break;
+    case 30: point.v = static_cast<int16_t>(point.v - step); break;
+    case 31: point.v = static_cast<int16_t>(point.v + step); break;
+    default: break;
+  }
+}
+
+// Calls step with each new mouse point while a button is held, then solves
+// and applies the dependants; the redraws run on every poll.
+template <class Step>
+void TrackMouse(DragViewServices* views, TWWindowView* view, FWPoint start, const DependencyList& list,
+                Redraws& redraws, Step step) {
+  FWPoint last = start;
+  while (FWIsMouseButtonDown()) {
+    const FWPoint point = MousePoint(views, view);
+    if (!Same(point, last)) {
+      step(point);
+      SolveAndApply(list, views);
+      last = point;
+    }
+    redraws.Continue();
+  }
+}
+
 void ClampInto(double value[3], const double lo[3], const double hi[3]) {
   for (int i = 0; i < 3; ++i) value[i] = std::min(std::max(value[i], lo[i]), hi[i]);
 }
@@ -274,14 +312,9 @@ bool Drag_CollectSet(DragEntries& entries, TWWindowView* view, FWPoint start) {
 
 void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start) {
   DragViewServices* views = DragViews::Get();
-  const bool cameraView = views && views->DragView_Kind(view) == 4;
-  Redraws redraws(views, view, list, !cameraView);
   Matrix4 frame;
-  if (cameraView) {
-    Matrix4 viewMatrix;
-    views->DragView_Matrix(view, &viewMatrix);
-    MatrixRotationPart(Inverse(viewMatrix), frame);
-  }
+  const bool cameraView = CameraViewFrame(views, view, &frame);
+  Redraws redraws(views, view, list, !cameraView);
   FWPoint current = start;
   FWPoint last = start;
   last.h = static_cast<int16_t>(last.h + 123);
@@ -292,13 +325,7 @@ void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWind
     if (event.kind == kKeyDownEvent || event.kind == kAutoKeyEvent) {
       lastKey = FWTickCount();
       const int16_t step = event.IsShiftDown() || Held(FWKey::kShift) ? 10 : 1;
-      switch (Drag_ArrowOfKeyCode(event.GetKeyCode())) {
-        case 28: current.h = static_cast<int16_t>(current.h - step); break;
-        case 29: current.h = static_cast<int16_t>(current.h + step); break;
-        case 30: current.v = static_cast<int16_t>(current.v - step); break;
-        case 31: current.v = static_cast<int16_t>(current.v + step); break;
-        default: break;
-      }
+      StepPoint(current, Drag_ArrowOfKeyCode(event.GetKeyCode()), step);
     } else if (event.kind != kNoEvent && event.kind != kKeyUpEvent) {
       if (FWEventDispatcher* dispatcher = FWGetEventDispatcher()) dispatcher->Dispatch(&event);
     }
@@ -317,13 +344,7 @@ void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWind
 bool Drag_ArrowKey(DragEntries& entries, TWWindowView* view, int32_t keyCode, const DependencyList& list) {
   const int16_t step = Held(FWKey::kShift) ? 10 : 1;
   FWPoint offset;
-  switch (keyCode) {
-    case 28: offset.h = static_cast<int16_t>(-step); break;
-    case 29: offset.h = step; break;
-    case 30: offset.v = static_cast<int16_t>(-step); break;
-    case 31: offset.v = step; break;
-    default: break;
-  }
+  StepPoint(offset, keyCode, step);
   ForEachIKHandle(entries, true);
   Drag_KeyboardNudge(entries, list, view, offset);
   ForEachIKHandle(entries, false);
@@ -334,21 +355,10 @@ bool Drag_ArrowKey(DragEntries& entries, TWWindowView* view, int32_t keyCode, co
 void Drag_Move(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t axis) {
   DragViewServices* views = DragViews::Get();
   ViewsServices* screen = Views::Get();
-  const bool cameraView = views && views->DragView_Kind(view) == 4;
-  Redraws redraws(views, view, list, !cameraView);
   Matrix4 frame;
-  if (cameraView) {
-    Matrix4 viewMatrix;
-    views->DragView_Matrix(view, &viewMatrix);
-    MatrixRotationPart(Inverse(viewMatrix), frame);
-  }
-  FWPoint last = start;
-  while (FWIsMouseButtonDown()) {
-    const FWPoint point = MousePoint(views, view);
-    if (Same(point, last)) {
-      redraws.Continue();
-      continue;
-    }
+  const bool cameraView = CameraViewFrame(views, view, &frame);
+  Redraws redraws(views, view, list, !cameraView);
+  TrackMouse(views, view, start, list, redraws, [&](FWPoint point) {
     if (axis == 0) {
       FreeMoveAll(entries, views, view, point, cameraView ? &frame : nullptr);
     } else {
@@ -395,10 +405,7 @@ void Drag_Move(DragEntries& entries, const DependencyList& list, TWWindowView* v
           DragApply(entry);
       }
     }
-    SolveAndApply(list, views);
-    redraws.Continue();
-    last = point;
-  }
+  });
 }
 
 void Drag_Rotate(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t mode) {
@@ -414,13 +421,7 @@ void Drag_Rotate(DragEntries& entries, const DependencyList& list, TWWindowView*
   DragFrame frame;
   frame.Init();
   if (views) views->DragFrame_SetupForView(frame, view, 27 + mode, centreWorld, start);
-  FWPoint last = start;
-  while (FWIsMouseButtonDown()) {
-    const FWPoint point = MousePoint(views, view);
-    if (Same(point, last)) {
-      redraws.Continue();
-      continue;
-    }
+  TrackMouse(views, view, start, list, redraws, [&](FWPoint point) {
     frame.SetCurrentPoint(point);
     for (DragEntry& entry : entries) {
       Matrix4 m = entry.startFrame;
@@ -457,23 +458,14 @@ void Drag_Rotate(DragEntries& entries, const DependencyList& list, TWWindowView*
         StoreCurrentTransform(entry, entry.startPosition, entry.angles, entry.startScale);
       }
     }
-    SolveAndApply(list, views);
-    redraws.Continue();
-    last = point;
-  }
+  });
 }
 
 void Drag_Scale(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t axis) {
   DragViewServices* views = DragViews::Get();
   Redraws redraws(views, view, list, true);
   if (views && axis >= 1 && axis <= 3) views->Manipulator_SetScaleMode(axis + 1);
-  FWPoint last = start;
-  while (FWIsMouseButtonDown()) {
-    const FWPoint point = MousePoint(views, view);
-    if (Same(point, last)) {
-      redraws.Continue();
-      continue;
-    }
+  TrackMouse(views, view, start, list, redraws, [&](FWPoint point) {
     const double factor = Time_TrackingSpeed(start, point);
     for (DragEntry& entry : entries) {
       std::copy(entry.startScale, entry.startScale + 3, entry.scale);
@@ -484,10 +476,7 @@ void Drag_Scale(DragEntries& entries, const DependencyList& list, TWWindowView* 
       StoreCurrentTransform(entry, entry.startPosition, entry.startAngles, entry.scale);
     }
     if (views && axis >= 1 && axis <= 3) views->Manipulator_StretchArm(factor);
-    SolveAndApply(list, views);
-    redraws.Continue();
-    last = point;
-  }
+  });
   if (views) views->Manipulator_ResetArm();
 }
 

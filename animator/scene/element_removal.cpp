@@ -45,43 +45,8 @@ constexpr int32_t kAttachIK1 = 1;
 constexpr int32_t kAttachIK2 = 2;
 constexpr int32_t kEventAnimationLock = 20007;
 
-// A quiet stand-in while no owner side is installed.
-class NoOwners : public SceneOwnerServices {
- public:
-  int32_t MeshGetPolygonSetSize(GroupDisplayMesh*) override { return 0; }
-  GroupDisplayMesh* MeshList_First() override { return nullptr; }
-  GroupDisplayMesh* MeshList_Next(GroupDisplayMesh*) override { return nullptr; }
-  void MeshList_Unlink(GroupDisplayMesh*) override {}
-  void MeshList_Free(GroupDisplayMesh*) override {}
-  void Group_MarkPlugInChange(Element*) override {}
-  Element* Light_LinkedElement(Element*) override { return nullptr; }
-  void Light_SetLinkedElement(Element*, Element*) override {}
-  Element* Light_ElementReference(Element*, int32_t) override { return nullptr; }
-  void Light_SetElementReference(Element*, int32_t, Element*) override {}
-  bool Constraint_HasTarget(ObjectNode*, Element*) override { return false; }
-  void Constraint_RemoveTarget(ObjectNode*, Element*, Element*, bool) override {}
-  int32_t Constraint_TargetCount(ObjectNode*) override { return 0; }
-  void ConstraintNode_DeleteChannels(ObjectNode*, Element*, bool) override {}
-  void ConstraintNode_Free(ObjectNode*) override {}
-  void IKHandle_SetChainEnd(Element*, Element*) override {}
-  void IKHandle_SetTarget(Element*, Element*) override {}
-  void IKHandle_ReleaseTarget(Element*) override {}
-  void IKHandle_FollowTarget(Element*) override {}
-  void Deformers_ForgetGroup(Element*, bool) override {}
-  void Effector_ReleaseSkinTies(Element*) override {}
-  void Effector_ForgetCurrent(Element*) override {}
-  void PlugIn_FreeInstanceOf(Element*, bool) override {}
-  void Radiosity_Forget(Element*, bool) override {}
-  void CLSet_Forget(ObjectNode*, int32_t, bool) override {}
-  void SelectionSet_ForgetReferences(ObjectNode*, bool) override {}
-  void TextureMap_Remove(ObjectNode*, bool) override {}
-  void GroupMapEntry_Remove(ObjectNode*) override {}
-  void PathWindow_ForgetElement(Element*) override {}
-  void View_SetViewElement(Element*) override {}
-};
-
 SceneOwnerServices& Owners() {
-  static NoOwners none;
+  static SceneOwnerServices none;
   SceneOwnerServices* owners = SceneOwners::Get();
   return owners ? *owners : none;
 }
@@ -478,33 +443,19 @@ Element* Element_GetLinkValue0(const Element* element) {
 }
 
 void Element_UpdateAll() {
-  BusyCursorServices* cursor = BusyCursor::Get();
-  if (cursor) cursor->User_PushCursorAnimated(7000, 60);
-  try {
-    for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) {
-      Element_Update(e);
-      if (cursor) cursor->AnimateBusyCursor();
-    }
-  } catch (...) {
-    if (cursor) cursor->User_PopCursor();
-    throw;
+  BusyCursorScope cursor;
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) {
+    Element_Update(e);
+    cursor.Animate();
   }
-  if (cursor) cursor->User_PopCursor();
 }
 
 void Element_SetChannelTimingAll(int32_t mode) {
-  BusyCursorServices* cursor = BusyCursor::Get();
-  if (cursor) cursor->User_PushCursorAnimated(7000, 60);
-  try {
-    for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) {
-      Element_SetChannelTiming(e, mode);
-      if (cursor) cursor->AnimateBusyCursor();
-    }
-  } catch (...) {
-    if (cursor) cursor->User_PopCursor();
-    throw;
+  BusyCursorScope cursor;
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) {
+    Element_SetChannelTiming(e, mode);
+    cursor.Animate();
   }
-  if (cursor) cursor->User_PopCursor();
 }
 
 double Time_SnapToKey(double time, double tolerance) {

@@ -33,17 +33,10 @@ Element* NextRoot(Element* e) {
 // (or once, for the commands that do not depend on the selection), then
 // makes the marked elements the selection.
 void RunCommand(const std::function<void(Element*)>& rule, bool everyRoot) {
-  BusyCursorServices* cursor = BusyCursor::Get();
-  if (cursor) cursor->User_PushCursorAnimated(7000, 60);
-  struct Pop {
-    BusyCursorServices* cursor;
-    ~Pop() {
-      if (cursor) cursor->User_PopCursor();
-    }
-  } pop{cursor};
+  BusyCursorScope cursor;
   Element_SetFlagBitAll(kFlagScratchMark, false);
   for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
-    if (cursor) cursor->AnimateBusyCursor();
+    cursor.Animate();
     if (everyRoot) {
       if (!Element_GetParent(e)) Mark(e);
     } else if (Element_IsSelected(e)) {

@@ -3,8 +3,8 @@
 // subsystems built on the scene: lights, groups and their meshes,
 // constraints, IK handles, deformers, plug-in instances, the radiosity
 // export, the camera-light sets and the views.  The program installs their
-// side; with nothing installed each question answers as an empty scene
-// would and each request does nothing.
+// side; what it leaves out, or everything while none is installed, answers
+// as an empty scene would and does nothing.
 //
 // Operations that take a record-undo flag write their owner's undo records
 // first when it is set; the caller has opened the step.
@@ -23,72 +23,72 @@ class SceneOwnerServices {
   virtual ~SceneOwnerServices() = default;
 
   // Groups and display meshes.
-  virtual int32_t MeshGetPolygonSetSize(GroupDisplayMesh* mesh) = 0;
+  virtual int32_t MeshGetPolygonSetSize(GroupDisplayMesh* /*mesh*/) { return 0; }
   // The global list of display meshes.
-  virtual GroupDisplayMesh* MeshList_First() = 0;
-  virtual GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* mesh) = 0;
-  virtual void MeshList_Unlink(GroupDisplayMesh* mesh) = 0;
-  virtual void MeshList_Free(GroupDisplayMesh* mesh) = 0;
+  virtual GroupDisplayMesh* MeshList_First() { return nullptr; }
+  virtual GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* /*mesh*/) { return nullptr; }
+  virtual void MeshList_Unlink(GroupDisplayMesh* /*mesh*/) {}
+  virtual void MeshList_Free(GroupDisplayMesh* /*mesh*/) {}
   // A group's model plug-in sees its channel 2 changed.
-  virtual void Group_MarkPlugInChange(Element* group) = 0;
+  virtual void Group_MarkPlugInChange(Element* /*group*/) {}
 
   // Lights and lighting stages: the linked master light of a light, the
   // linked light of a stage; a light's two element references (smoke or
   // force, n = 1 or 2).
-  virtual Element* Light_LinkedElement(Element* lightOrStage) = 0;
-  virtual void Light_SetLinkedElement(Element* lightOrStage, Element* linked) = 0;
-  virtual Element* Light_ElementReference(Element* light, int32_t n) = 0;
-  virtual void Light_SetElementReference(Element* light, int32_t n, Element* element) = 0;
+  virtual Element* Light_LinkedElement(Element* /*lightOrStage*/) { return nullptr; }
+  virtual void Light_SetLinkedElement(Element* /*lightOrStage*/, Element* /*linked*/) {}
+  virtual Element* Light_ElementReference(Element* /*light*/, int32_t /*n*/) { return nullptr; }
+  virtual void Light_SetElementReference(Element* /*light*/, int32_t /*n*/, Element* /*element*/) {}
 
   // Constraint nodes (kind 23) in an element's constraint list.
-  virtual bool Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) = 0;
+  virtual bool Constraint_HasTarget(Atlas::ObjectNode* /*node*/, Element* /*target*/) { return false; }
   // Records and deletes the channel the node keeps for the target.
-  virtual void Constraint_RemoveTarget(Atlas::ObjectNode* node, Element* owner, Element* target, bool recordUndo) = 0;
-  virtual int32_t Constraint_TargetCount(Atlas::ObjectNode* node) = 0;
+  virtual void Constraint_RemoveTarget(Atlas::ObjectNode* /*node*/, Element* /*owner*/, Element* /*target*/, bool /*recordUndo*/) {}
+  virtual int32_t Constraint_TargetCount(Atlas::ObjectNode* /*node*/) { return 0; }
   // Deletes the node's channels (and the folder 1960 once it is empty).
-  virtual void ConstraintNode_DeleteChannels(Atlas::ObjectNode* node, Element* owner, bool recordUndo) = 0;
+  virtual void ConstraintNode_DeleteChannels(Atlas::ObjectNode* /*node*/, Element* /*owner*/, bool /*recordUndo*/) {}
   // Frees a node taken out of its list.
-  virtual void ConstraintNode_Free(Atlas::ObjectNode* node) = 0;
+  virtual void ConstraintNode_Free(Atlas::ObjectNode* /*node*/) {}
 
   // IK handles.
-  virtual void IKHandle_SetChainEnd(Element* handle, Element* element) = 0;
-  virtual void IKHandle_SetTarget(Element* handle, Element* element) = 0;
-  virtual void IKHandle_ReleaseTarget(Element* handle) = 0;
-  virtual void IKHandle_FollowTarget(Element* handle) = 0;
+  virtual void IKHandle_SetChainEnd(Element* /*handle*/, Element* /*element*/) {}
+  virtual void IKHandle_SetTarget(Element* /*handle*/, Element* /*element*/) {}
+  virtual void IKHandle_ReleaseTarget(Element* /*handle*/) {}
+  virtual void IKHandle_FollowTarget(Element* /*handle*/) {}
 
   // Deformers: a removed group leaves morph targets, effector skins and the
   // weight lists of effectors of subtype 4; a removed effector releases its
   // skin ties.
-  virtual void Deformers_ForgetGroup(Element* group, bool recordUndo) = 0;
-  virtual void Effector_ReleaseSkinTies(Element* effector) = 0;
+  virtual void Deformers_ForgetGroup(Element* /*group*/, bool /*recordUndo*/) {}
+  virtual void Effector_ReleaseSkinTies(Element* /*effector*/) {}
   // The current-element markers of the effector code move off an element.
-  virtual void Effector_ForgetCurrent(Element* effector) = 0;
+  virtual void Effector_ForgetCurrent(Element* /*effector*/) {}
 
   // The plug-in instance of a light or group is taken off, its deletion
   // recorded when asked, and freed.
-  virtual void PlugIn_FreeInstanceOf(Element* element, bool recordUndo) = 0;
+  virtual void PlugIn_FreeInstanceOf(Element* /*element*/, bool /*recordUndo*/) {}
   // The radiosity export list drops the element (undo record kind 44 when
   // asked) and its dialog refreshes; nothing when it is not listed.
-  virtual void Radiosity_Forget(Element* element, bool recordUndo) = 0;
+  virtual void Radiosity_Forget(Element* /*element*/, bool /*recordUndo*/) {}
   // The global camera-light set forgets an object in a role (1 camera, 5
   // group, 12 texture map); undo record kind 70 when asked.
-  virtual void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) = 0;
+  virtual void CLSet_Forget(Atlas::ObjectNode* /*object*/, int32_t /*role*/, bool /*recordUndo*/) {}
   // Everything that refers to a selection set (cameras, lights and their set
   // lists, effectors, the world, forces, the manipulator, rigid-body
   // sessions, the environment) drops it, recording what it changes when
   // asked, and the dialogs that list sets refresh.
-  virtual void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) = 0;
+  virtual void SelectionSet_ForgetReferences(Atlas::ObjectNode* /*set*/, bool /*recordUndo*/) {}
   // A texture map record: leaves its owner camera, removes the channels it
   // keeps in its owner, unlinks from the owner's list and is freed.
-  virtual void TextureMap_Remove(Atlas::ObjectNode* map, bool recordUndo) = 0;
+  virtual void TextureMap_Remove(Atlas::ObjectNode* /*map*/, bool /*recordUndo*/) {}
   // A group map entry: the strength palette and effectors drop it, then it
   // is freed.
-  virtual void GroupMapEntry_Remove(Atlas::ObjectNode* entry) = 0;
+  virtual void GroupMapEntry_Remove(Atlas::ObjectNode* /*entry*/) {}
   // The path window stops showing the element's channels.
-  virtual void PathWindow_ForgetElement(Element* element) = 0;
+  virtual void PathWindow_ForgetElement(Element* /*element*/) {}
 
   // Views: the element the camera view looks through.
-  virtual void View_SetViewElement(Element* camera) = 0;
+  virtual void View_SetViewElement(Element* /*camera*/) {}
 };
 
 using SceneOwners = ServiceSlot<SceneOwnerServices>;

@@ -55,22 +55,6 @@ int16_t CollateNames(const Element* a, const Element* b) {
 
 using EntryCompare = int16_t (*)(const SelectionSetEntry&, const SelectionSetEntry&);
 
-class BusyCursor20 {
- public:
-  BusyCursor20() : cursor_(BusyCursor::Get()) {
-    if (cursor_) cursor_->User_PushCursorAnimated(7000, 20);
-  }
-  ~BusyCursor20() {
-    if (cursor_) cursor_->User_PopCursor();
-  }
-  void Advance() {
-    if (cursor_) cursor_->AnimateBusyCursor();
-  }
-
- private:
-  BusyCursorServices* cursor_;
-};
-
 }  // namespace
 
 SelectionSet* SelectionSet_Create(const FWString* name) {
@@ -278,11 +262,11 @@ bool SelectionSet_SortList(int32_t rule) {
 }
 
 void SelectionSet_Select(SelectionSet* set, int32_t mode) {
-  BusyCursor20 cursor;
+  BusyCursorScope cursor(20);
   if (mode == 1) Selection_Clear();
   if (set) {
     for (const SelectionSetEntry& entry : set->entries) {
-      cursor.Advance();
+      cursor.Animate();
       Element* e = entry.element;
       if (!e) continue;
       if (mode == 1)

@@ -24,11 +24,11 @@ inline void PollUserCancel() {
 }
 
 // Pushes the animated busy cursor for a scope (nothing while no shell is
-// installed).
+// installed), advancing every `interval` ticks.
 class BusyCursorScope {
  public:
-  BusyCursorScope() : cursor_(BusyCursor::Get()) {
-    if (cursor_) cursor_->User_PushCursorAnimated(7000, 60);
+  explicit BusyCursorScope(std::int32_t interval = 60) : cursor_(BusyCursor::Get()) {
+    if (cursor_) cursor_->User_PushCursorAnimated(7000, interval);
   }
   ~BusyCursorScope() {
     if (cursor_) cursor_->User_PopCursor();

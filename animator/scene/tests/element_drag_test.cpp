@@ -102,12 +102,6 @@ class DragTest : public SelectionTest {
     Pose(g);
     return g;
   }
-  static void Pose(Element* e) {
-    double position[3], rotation[3], scale[3], second[3];
-    Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
-    Element_DragTransform(e, position, rotation, scale, second);
-    Element_UpdateMatrices(e);
-  }
   static std::vector<double> Position(Element* e) {
     double p[3];
     Element_GetPosition(e, nullptr, p);

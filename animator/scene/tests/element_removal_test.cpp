@@ -23,7 +23,6 @@ using ::testing::UnorderedElementsAre;
 // global list of display meshes.
 class FakeOwners : public SceneOwnerServices {
  public:
-  int32_t MeshGetPolygonSetSize(GroupDisplayMesh*) override { return 0; }
   GroupDisplayMesh* MeshList_First() override { return meshes.empty() ? nullptr : meshes.front(); }
   GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* m) override {
     auto it = std::find(meshes.begin(), meshes.end(), m);
@@ -31,11 +30,8 @@ class FakeOwners : public SceneOwnerServices {
   }
   void MeshList_Unlink(GroupDisplayMesh* m) override { std::erase(meshes, m); }
   void MeshList_Free(GroupDisplayMesh* m) override { freed.push_back(m); }
-  void Group_MarkPlugInChange(Element*) override {}
   Element* Light_LinkedElement(Element* l) override { return links.count(l) ? links[l] : nullptr; }
   void Light_SetLinkedElement(Element* l, Element* linked) override { links[l] = linked; }
-  Element* Light_ElementReference(Element*, int32_t) override { return nullptr; }
-  void Light_SetElementReference(Element*, int32_t, Element*) override {}
   bool Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) override {
     return std::count(targets[node].begin(), targets[node].end(), target) > 0;
   }
@@ -43,25 +39,11 @@ class FakeOwners : public SceneOwnerServices {
     std::erase(targets[node], target);
   }
   int32_t Constraint_TargetCount(Atlas::ObjectNode* node) override { return int32_t(targets[node].size()); }
-  void ConstraintNode_DeleteChannels(Atlas::ObjectNode*, Element*, bool) override {}
   void ConstraintNode_Free(Atlas::ObjectNode* node) override {
     freedNodes.push_back(node);
     delete node;
   }
-  void IKHandle_SetChainEnd(Element*, Element*) override {}
-  void IKHandle_SetTarget(Element*, Element*) override {}
-  void IKHandle_ReleaseTarget(Element*) override {}
-  void IKHandle_FollowTarget(Element*) override {}
-  void Deformers_ForgetGroup(Element*, bool) override {}
-  void Effector_ReleaseSkinTies(Element*) override {}
-  void Effector_ForgetCurrent(Element*) override {}
-  void PlugIn_FreeInstanceOf(Element*, bool) override {}
-  void Radiosity_Forget(Element*, bool) override {}
-  void CLSet_Forget(Atlas::ObjectNode*, int32_t, bool) override {}
   void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool) override { forgottenSets.push_back(set); }
-  void TextureMap_Remove(Atlas::ObjectNode*, bool) override {}
-  void GroupMapEntry_Remove(Atlas::ObjectNode*) override {}
-  void PathWindow_ForgetElement(Element*) override {}
   void View_SetViewElement(Element* camera) override { viewElement = camera; }
 
   std::map<Element*, Element*> links;
@@ -111,17 +93,6 @@ class RemovalTest : public SelectionTest {
     WithVector(ChannelOf(e, 1010), x, y, z);
     Pose(e);
     return e;
-  }
-  static void Pose(Element* e) {
-    double position[3], rotation[3], scale[3], second[3];
-    Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
-    Element_DragTransform(e, position, rotation, scale, second);
-    Element_UpdateMatrices(e);
-  }
-  static Atlas::Matrix4 World(const Element* e) {
-    Atlas::Matrix4 m;
-    Element_GetWorldMatrix(e, &m);
-    return m;
   }
   static bool InScene(const Element* e) {
     for (Element* x = Element_ListHead(); x; x = Element_Next(x))

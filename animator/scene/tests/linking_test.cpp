@@ -61,17 +61,6 @@ class LinkingTest : public SelectionTest {
     Pose(g);
     return g;
   }
-  static void Pose(Element* e) {
-    double position[3], rotation[3], scale[3], second[3];
-    Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
-    Element_DragTransform(e, position, rotation, scale, second);
-    Element_UpdateMatrices(e);
-  }
-  static Atlas::Matrix4 World(const Element* e) {
-    Atlas::Matrix4 m;
-    Element_GetWorldMatrix(e, &m);
-    return m;
-  }
   static void ExpectNear(const Atlas::Matrix4& a, const Atlas::Matrix4& b, double tolerance) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << "row " << r << " column " << c;

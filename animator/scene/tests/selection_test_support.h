@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "animator/scene/element_transform.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/selection_notices.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -121,6 +123,18 @@ class SelectionTest : public SceneTest {
     std::vector<Element*> out;
     for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
     return out;
+  }
+  // The local matrix and transform record from the channels' current values.
+  static void Pose(Element* e) {
+    double position[3], rotation[3], scale[3], second[3];
+    Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
+    Element_DragTransform(e, position, rotation, scale, second);
+    Element_UpdateMatrices(e);
+  }
+  static Atlas::Matrix4 World(const Element* e) {
+    Atlas::Matrix4 m;
+    Element_GetWorldMatrix(e, &m);
+    return m;
   }
   // A named group in the scene.
   Element* Group(const char* name) {
