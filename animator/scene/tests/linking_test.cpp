@@ -1,7 +1,10 @@
 #include "animator/scene/linking.h"
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_light_services.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/element_transform.h"
+#include "base/math/euler_angles.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/selection_test_support.h"
@@ -29,6 +32,20 @@ class RecordingFeedback : public UserFeedbackServices {
   void User_SetProgress(int32_t) override {}
   void User_PopProgressPhase() override {}
   std::vector<std::pair<int16_t, std::string>> alerts;
+};
+
+// Cameras and lights placed from their angles as groups are.
+class AngleBuilders : public CameraLightServices {
+ public:
+  int Camera_BuildMatrix(Element* camera, const double* position, const double* rotation, double) override {
+    const double zero[3] = {0, 0, 0};
+    Element_SetLocalMatrix(camera, position, rotation, nullptr, zero);
+    return 1;
+  }
+  int Light_BuildMatrix(Element* light, const double* position, const double* rotation, double roll) override {
+    return Camera_BuildMatrix(light, position, rotation, roll);
+  }
+  void CameraGetImageOutputSpec(Element*, ImageOutputSpec*) override {}
 };
 
 class LinkingTest : public SelectionTest {
@@ -120,6 +137,41 @@ TEST_F(LinkingTest, ACycleIsRefusedWithTheAlertAndNothingChanges) {
   EXPECT_EQ(std::memcmp(&link, &top->link, sizeof link), 0);
   EXPECT_EQ(undo.steps, steps);
   EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(LinkingTest, AnAngleKeyedCameraUnlinksWithTheAnglesOfItsRotation) {
+  AngleBuilders builders;
+  CameraLights::Install(&builders);
+  const double pp[3] = {5, 0, 0}, pa[3] = {0, 0, 30}, one[3] = {1, 1, 1};
+  Element* parent = PosedGroup(pp, pa, one);
+  Element* camera = Add(kKindCamera);
+  Element_SetRotationMode(camera, 5);
+  Element_SetOptionBlock(camera, 0x31);  // position vector, rotation angles
+  WithVector(ChannelOf(camera, 1010), 1, 2, 3);
+  const double angles[3] = {0, 0, 30};
+  const int32_t ids[3] = {1120, 1130, 1140};
+  for (int i = 0; i < 3; ++i) WithValue(ChannelOf(camera, ids[i]), angles[i]);
+  Atlas::ObjectNodeSetParent(camera, parent);
+  Element_RenumberHierarchy();
+  Pose(camera);
+  Atlas::Matrix4 m2;
+  Element_GetCachedMatrix1(camera, &m2);
+  Atlas::EulerAngles expected(0, 0, 0, 5);
+  expected.SetFromMatrix(m2);
+  const Atlas::Matrix4 before = World(camera);
+
+  undo.Undo_BeginStep();
+  Element_UnlinkOne(camera);
+  undo.Undo_EndStep();
+  EXPECT_EQ(Element_GetParent(camera), nullptr);
+  double keyed[3];
+  Element_GetRotation(camera, nullptr, keyed);
+  EXPECT_NEAR(keyed[0] * 0.017453292, expected.x, 1e-9);
+  EXPECT_NEAR(keyed[1] * 0.017453292, expected.y, 1e-9);
+  EXPECT_NEAR(keyed[2] * 0.017453292, expected.z, 1e-9);
+  EXPECT_NEAR(keyed[2], 60, 1e-6) << "the parent's turn about z joins the camera's";
+  ExpectNear(World(camera), before, 1e-9);
+  CameraLights::Install(nullptr);
 }
 
 TEST_F(LinkingTest, LinkFlagBit2LeavesThePositionChannels) {

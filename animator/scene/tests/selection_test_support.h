@@ -128,7 +128,10 @@ class SelectionTest : public SceneTest {
   static void Pose(Element* e) {
     double position[3], rotation[3], scale[3], second[3];
     Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
-    Element_DragTransform(e, position, rotation, scale, second);
+    if (e->kind == kKindCamera || e->kind == kKindLight)
+      Element_CameraLightTransform(e, position, rotation, 0);
+    else
+      Element_DragTransform(e, position, rotation, scale, second);
     Element_UpdateMatrices(e);
   }
   static Atlas::Matrix4 World(const Element* e) {
