@@ -155,6 +155,22 @@ TEST_F(DragTest, TheSetHoldsTopmostMovableElementsOnly) {
   EXPECT_EQ(entries[2].startPosition[0], 4);
 }
 
+TEST_F(DragTest, HoldingVLeavesACamerasAimBehind) {
+  Element* camera = Add(kKindCamera);
+  Element* group = Placed(0, 0, 0);
+  Selection_Add(camera);
+  Selection_Add(group);
+  DragEntries entries;
+  ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(0, 0)));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[0].element == camera ? entries[0].aimFollows : entries[1].aimFollows);
+  EXPECT_FALSE(entries[0].element == group ? entries[0].aimFollows : entries[1].aimFollows);
+  ws->InjectKeyDown('V');
+  DragEntries held;
+  ASSERT_TRUE(Drag_CollectSet(held, view, FWPoint(0, 0)));
+  for (const DragEntry& e : held) EXPECT_FALSE(e.aimFollows);
+}
+
 TEST_F(DragTest, AnAxisMoveKeepsTheAxisTheJointLocks) {
   Element* free = Placed(1, 2, 3);
   Element* lockedY = Placed(5, 2, 3);

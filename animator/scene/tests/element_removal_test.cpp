@@ -179,6 +179,23 @@ TEST_F(RemovalTest, RemovingAMasterLightClearsBothLinksWithTwoRecords) {
   EXPECT_THAT(recorded, UnorderedElementsAre(light, stage));
 }
 
+TEST_F(RemovalTest, RemovingAMaterialClearsTheGroupsThatUsedIt) {
+  Element* material = Add(kKindMaterial);
+  Element* user = At(kKindGroup, 0, 0, 0);
+  Element* other = At(kKindGroup, 1, 0, 0);
+  Group_SetLinkedMaterial(user, material);
+  Atlas::ObjectNodeSetAttachment(user, material, kAttachLightOrMaterial);
+  RemoveWithUndo(material);
+  EXPECT_FALSE(InScene(material));
+  EXPECT_EQ(Group_GetLinkedMaterial(user), nullptr);
+  EXPECT_EQ(Element_GetAttachment(user, kAttachLightOrMaterial), nullptr);
+  std::vector<const void*> recorded;
+  for (const auto& r : undo.Of("object"))
+    if (r.field == kFieldLinkedMaterial) recorded.push_back(r.object);
+  EXPECT_THAT(recorded, ElementsAre(user));
+  EXPECT_EQ(Group_GetLinkedMaterial(other), nullptr);
+}
+
 TEST_F(RemovalTest, RemovingTheLastTargetOfAConstraintDeletesTheNode) {
   Element* owner = At(kKindGroup, 0, 0, 0);
   Element* target = At(kKindEffector, 1, 0, 0);

@@ -1,5 +1,7 @@
 #include <clocale>
 
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "base/files/resource_file.h"
@@ -226,6 +228,39 @@ TEST_F(SelectionSetTest, UndoForDeletedElementsRecordsEachHoldingSetOnce) {
   EXPECT_LT(recorded[0].object, recorded[1].object) << "in address order";
   std::set<const void*> sets = {recorded[0].object, recorded[1].object};
   EXPECT_EQ(sets, (std::set<const void*>{s1, s2}));
+}
+
+// Polygon counts of display meshes by address.
+class PolygonOwners : public SceneOwnerServices {
+ public:
+  int32_t MeshGetPolygonSetSize(GroupDisplayMesh* mesh) override { return counts[mesh]; }
+  std::map<GroupDisplayMesh*, int32_t> counts;
+};
+
+TEST_F(SelectionSetTest, PolygonsOfTheVisibleShownGroups) {
+  // Only the addresses count; the group records hold them directly.
+  alignas(8) char storage[3][64] = {};
+  GroupDisplayMesh* meshes[3] = {reinterpret_cast<GroupDisplayMesh*>(storage[0]),
+                                 reinterpret_cast<GroupDisplayMesh*>(storage[1]),
+                                 reinterpret_cast<GroupDisplayMesh*>(storage[2])};
+  PolygonOwners owners;
+  owners.counts = {{meshes[0], 10}, {meshes[1], 200}, {meshes[2], 3000}};
+  SceneOwners::Install(&owners);
+  SelectionSet* set = NewSet("S");
+  Element* groups[4];
+  for (int i = 0; i < 4; ++i) {
+    groups[i] = Add(kKindGroup);
+    WithValue(ChannelOf(groups[i], 1000), 1);
+    SelectionSet_AddElement(set, groups[i]);
+  }
+  Element_SetVisible(groups[1], false);         // hidden
+  WithValue(ChannelOf(groups[2], 1000), 0);     // switched off
+  SelectionSet_AddElement(set, Add(kKindLight));
+  for (int i = 0; i < 3; ++i) Group_Record(groups[i])->mesh = meshes[i];
+  Group_Record(groups[3])->mesh = meshes[0];
+  EXPECT_EQ(SelectionSet_CountPolygons(set), 10 + 10);
+  for (Element* g : groups) Group_Record(g)->mesh = nullptr;
+  SceneOwners::Install(nullptr);
 }
 
 TEST_F(SelectionSetTest, SetListsOfOtherRecords) {
