@@ -19,6 +19,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/busy_cursor_services.h"
 #include "base/fw_string.h"
+#include "base/platform_text.h"
 #include "framework/platform_utilities.h"
 #include "base/value_stack.h"
 
@@ -50,7 +51,7 @@ int16_t CollateNames(const Element* a, const Element* b) {
   FWDynamicString na, nb;
   Element_GetName(a, na);
   Element_GetName(b, nb);
-  return Sign(std::strcoll(na.CString(), nb.CString()));
+  return Sign(FWCollate(na.Data(), na.Length(), nb.Data(), nb.Length()));
 }
 
 using EntryCompare = int16_t (*)(const SelectionSetEntry&, const SelectionSetEntry&);
@@ -235,7 +236,8 @@ bool SelectionSet_SortList(int32_t rule) {
   if (!g_head || (rule != 1 && rule != 2)) return false;
   // Greater: belongs after in the rule's order.
   auto greater = [rule](const SelectionSet* a, const SelectionSet* b) {
-    const int c = std::strcoll(SetName(a).c_str(), SetName(b).c_str());
+    const std::string na = SetName(a), nb = SetName(b);
+    const int c = FWCollate(na.data(), uint32_t(na.size()), nb.data(), uint32_t(nb.size()));
     return rule == 1 ? c < 0 : c > 0;
   };
   bool inOrder = true;

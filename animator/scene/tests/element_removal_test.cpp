@@ -3,6 +3,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/element_find.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
@@ -231,10 +232,15 @@ TEST_F(RemovalTest, RemovalForgetsPendingChangesSelectionAndSets) {
   SelectionSet_AddElement(set, keep);
   Selection_Add(group);
   Selection_Add(keep);
+  DirtyChannels_Clear();
+  DirtyChannels_Add(ChannelOf(group, 1010), 0);
+  DirtyChannels_Add(ChannelOf(keep, 1010), 0);
   Drain();
   Element_PostChange(kChangeShowInEditor, group, 0x7ffff0ff);
   Element_PostChange(kChangeShowInEditor, keep, 0x7ffff0ff);
   Element_RemoveFromScene(group, false);
+  ASSERT_EQ(DirtyChannels_Count(), 1) << "the removed element's pending channels are dropped";
+  EXPECT_EQ(DirtyChannels_At(0), ChannelOf(keep, 1010));
   const auto messages = Drain();
   for (const auto& m : messages) EXPECT_NE(m.object, static_cast<const void*>(group));
   EXPECT_NE(std::find_if(messages.begin(), messages.end(), [](const ChangeMessage& m) { return m.code == kChangeProject; }),
@@ -314,6 +320,19 @@ TEST_F(RemovalTest, WalksOverKeysOfEveryAnimatedElement) {
   EXPECT_DOUBLE_EQ(Time_SnapToKey(1.45, 0.1), 1.5);
   EXPECT_DOUBLE_EQ(Time_SnapToKey(0.97, 0.1), 1.0) << "the nearest of the elements' answers";
   EXPECT_DOUBLE_EQ(Time_SnapToKey(2.5, 0.1), 2.5) << "no key within the tolerance";
+}
+
+TEST(NameSearchText, ContainsTextFindsRunsAndComparesEqualLengthsWhole) {
+  struct Case {
+    const char* find;
+    const char* text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"CD", "ABCD", true}, {"", "ABCD", true}, {"", "", true},   {"ABCD", "ABCD", true},
+      {"ABCE", "ABCD", false}, {"BC", "ABCD", true}, {"ABCDE", "ABCD", false}, {"DA", "ABCD", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(String_ContainsText(c.find, c.text), c.found) << c.find << " in " << c.text;
 }
 
 TEST_F(RemovalTest, AGroupRowTakesItsColourChannelOnce) {

@@ -1,5 +1,3 @@
-#include <clocale>
-
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
@@ -16,7 +14,6 @@ class SelectionSetTest : public SelectionTest {
  protected:
   void SetUp() override {
     SelectionTest::SetUp();
-    std::setlocale(LC_COLLATE, "C");
     SelectionSet_FreeAll();
     SelectionSets_SetListRule(0);
   }
