@@ -29,8 +29,6 @@ class SceneOwnerServices {
   virtual GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* /*mesh*/) { return nullptr; }
   virtual void MeshList_Unlink(GroupDisplayMesh* /*mesh*/) {}
   virtual void MeshList_Free(GroupDisplayMesh* /*mesh*/) {}
-  // A group's model plug-in sees its channel 2 changed.
-  virtual void Group_MarkPlugInChange(Element* /*group*/) {}
 
   // Lights and lighting stages: the linked master light of a light, the
   // linked light of a stage; a light's two element references (smoke or

@@ -4,6 +4,7 @@
 #include "animator/elements/camera_light_services.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_transform.h"
+#include "animator/scene/group_element.h"
 #include "base/math/euler_angles.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
@@ -185,6 +186,24 @@ TEST_F(LinkingTest, LinkFlagBit2LeavesThePositionChannels) {
   EXPECT_DOUBLE_EQ(position[0], 1);
   EXPECT_DOUBLE_EQ(position[1], 2);
   EXPECT_DOUBLE_EQ(position[2], 3);
+}
+
+TEST_F(LinkingTest, PlugInParentsOfGroupsFollowTheHierarchy) {
+  const double zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
+  Element* generator = PosedGroup(zero, zero, one);
+  Element* made = PosedGroup(one, zero, one);
+  Element* kept = PosedGroup(one, zero, one);
+  Element* target = PosedGroup(zero, zero, one);
+  ASSERT_TRUE(Element_LinkElementsTo(generator, {kept}));
+  Group_Record(made)->plugInParent = Group_Record(generator);
+  Group_Record(kept)->plugInParent = Group_Record(generator);
+  ASSERT_TRUE(Element_LinkElementsTo(target, {made}));
+  EXPECT_EQ(Group_Record(made)->plugInParent, nullptr) << "a linked group forgets its plug-in parent";
+  EXPECT_EQ(Group_Record(kept)->plugInParent, Group_Record(generator));
+  // Unlinking leaves the plug-in parent no ancestor: the link goes stale.
+  Selection_Add(kept);
+  Selection_UnlinkCommand(false);
+  EXPECT_EQ(Group_Record(kept)->plugInParent, nullptr);
 }
 
 TEST_F(LinkingTest, UnlinkingAFullyLockedJointFreesIt) {
