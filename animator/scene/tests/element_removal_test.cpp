@@ -180,6 +180,28 @@ TEST_F(RemovalTest, RemovingAMasterLightClearsBothLinksWithTwoRecords) {
   EXPECT_THAT(recorded, UnorderedElementsAre(light, stage));
 }
 
+TEST_F(RemovalTest, AModelFileTakesItsGroupsAlong) {
+  Element* model = Add(kKindModelFile);
+  Element* g1 = At(kKindGroup, 0, 0, 0);
+  Element* g2 = At(kKindGroup, 1, 0, 0);
+  Element* other = At(kKindGroup, 2, 0, 0);
+  Element* child = At(kKindEffector, 3, 0, 0);
+  for (Element* g : {g1, g2}) Element_AssignLinkValues(g, &model, nullptr, nullptr, nullptr);
+  Atlas::ObjectNodeSetParent(child, g1);
+  Element_RenumberHierarchy();
+  DialogDouble modelDialog;
+  modelDialog.shown = model;
+  SceneViewer_Register(kViewerModelDialog, &modelDialog);
+  RemoveWithUndo(model);
+  for (Element* gone : {model, g1, g2}) EXPECT_FALSE(InScene(gone));
+  EXPECT_TRUE(InScene(other));
+  ASSERT_TRUE(InScene(child));
+  EXPECT_EQ(Element_GetParent(child), nullptr);
+  EXPECT_FALSE(Element_RenumberHierarchy());
+  EXPECT_FALSE(modelDialog.open);
+  EXPECT_EQ(undo.Of("deletion").size(), 3u) << "both groups and the model file";
+}
+
 TEST_F(RemovalTest, RemovingAMaterialClearsTheGroupsThatUsedIt) {
   Element* material = Add(kKindMaterial);
   Element* user = At(kKindGroup, 0, 0, 0);
