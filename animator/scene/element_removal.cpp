@@ -16,6 +16,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -261,6 +262,11 @@ void Remover::Remove(ObjectNode* object) {
     }
     case kKindEffector:
       owners_.Effector_ReleaseSkinTies(e);
+      if (Element_GetSubtype(e) == 4) {
+        // The bones' groups were rebuilt without it.
+        Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
+        Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+      }
       DetachFromConstraints(e);
       owners_.Radiosity_Forget(e, Recording());
       ClearIKReferencesTo(e);

@@ -56,7 +56,8 @@ class SceneOwnerServices {
 
   // Deformers: a removed group leaves morph targets, effector skins and the
   // weight lists of effectors of subtype 4; a removed effector releases its
-  // skin ties.
+  // skin ties (a bone of subtype 4 re-evaluates the deformed geometry of its
+  // hierarchy).
   virtual void Deformers_ForgetGroup(Element* /*group*/, bool /*recordUndo*/) {}
   virtual void Effector_ReleaseSkinTies(Element* /*effector*/) {}
   // The current-element markers of the effector code move off an element.
