@@ -42,6 +42,23 @@ TEST(DragFrameTest, AnglesComeBackUnmovedInDegrees) {
   }
 }
 
+TEST(DragFrameTest, AnUnmovedAimComesBackWithItsRoll) {
+  const double targets[][3] = {{0, 0, 10}, {10, 0, 0}, {3, 4, 12}, {-2, 1, -5}};
+  for (const auto& t : targets) {
+    DragFrame f = Frame();
+    f.SetTarget(t[0], t[1], t[2], 15, 5);
+    f.SetAnchorPoint(FWPoint(80, 120));
+    f.SetCurrentPoint(FWPoint(80, 120));
+    f.SetMatrix(Matrix4());
+    double x = 0, y = 0, z = 0, roll = 0;
+    f.GetTargetAndRoll(x, y, z, roll);
+    EXPECT_NEAR(x, t[0], 1e-5);
+    EXPECT_NEAR(y, t[1], 1e-5);
+    EXPECT_NEAR(z, t[2], 1e-5);
+    EXPECT_NEAR(roll, 15, 1e-5);
+  }
+}
+
 TEST(DragFrameTest, MovingAlongTheConstraintAxisTurnsNothing) {
   DragFrame f = Frame();
   f.constraintMode = 4;
