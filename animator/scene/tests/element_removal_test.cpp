@@ -186,7 +186,10 @@ TEST_F(RemovalTest, AModelFileTakesItsGroupsAlong) {
   Element* g2 = At(kKindGroup, 1, 0, 0);
   Element* other = At(kKindGroup, 2, 0, 0);
   Element* child = At(kKindEffector, 3, 0, 0);
-  for (Element* g : {g1, g2}) Element_AssignLinkValues(g, &model, nullptr, nullptr, nullptr);
+  // Groups of a model file are listed by their index in the file.
+  const int32_t first = 1, second = 2;
+  Element_AssignLinkValues(g1, &model, nullptr, &first, nullptr);
+  Element_AssignLinkValues(g2, &model, nullptr, &second, nullptr);
   Atlas::ObjectNodeSetParent(child, g1);
   Element_RenumberHierarchy();
   DialogDouble modelDialog;
