@@ -41,9 +41,10 @@ class Filler {
   std::uint32_t Slot(int k) const { return in_.coverage[k] ? in_.coverage[k][i_] : 0; }
   std::uint32_t Cover(int k) const { return Slot(k) & 0xFF; }
   float V0() const {
-    // A negative value would wrap to a large byte; it counts as none.
+    // A negative value would wrap to a large byte, and a NaN has no byte at
+    // all: both count as none.
     const float v = in_.value ? in_.value[i_] : 0.0f;
-    return v < 0 ? 0.0f : v;
+    return v > 0 ? v : 0.0f;
   }
   void Byte(int slot, std::uint32_t v) { out_.bytes[slot][i_] = static_cast<std::uint8_t>(v); }
   void Triple(int slot, std::uint32_t b, std::uint32_t g, std::uint32_t r) {

@@ -218,6 +218,10 @@ void CloseEFX(UFFileRec* file) {
   if (!UEAborted()) {
     const std::int64_t end = GetOutFilePos(file);
     WriteBlank(file, static_cast<std::uint64_t>((4 - end % 4) % 4));
+    // The frame's data is on disk before the header names it: a write that
+    // fails cuts the file back, and a header already counting the frame
+    // would then point past the end.
+    FlushOutFile(file);
     const std::int64_t frame = gOutput.FramesInFile;
     InsertLongLong2(file, gOutput.FrameStart, 48 + 16 * frame);
     InsertLongLong2(file, end - gOutput.FrameStart, 56 + 16 * frame);

@@ -2,6 +2,10 @@
 // packets of position rows, appending jobs, and the fills' arithmetic.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -153,6 +157,28 @@ TEST_F(EfxOutputTest, AFileOfAnotherKindBecomesANewFile) {
   EXPECT_EQ(Atlas::LoadLE32(&b[4]), 1u);
 }
 
+TEST_F(EfxOutputTest, AnAppendThatCannotBeWrittenLeavesTheFileAsItWas) {
+  gJob.frameCount = 2;
+  SetEfx(1, 64, 16);
+  ASSERT_TRUE(WriteFrame(Path(), Picture(64, 16, PixelWord(255, 9, 0, 0))));
+  const Bytes old = ReadBytes(Path());
+  // The disk fills: the second frame's rows cannot follow the first.
+  Picture noisy(64, 16);
+  for (std::size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = PixelWord(255, std::uint8_t(i * 37), 0, 0);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = old.size() + 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool written = WriteFrame(Path(), noisy);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  // Neither the count nor the table names a frame that is not there.
+  EXPECT_EQ(ReadBytes(Path()), old);
+}
+
 // ---------------------------------------------------------------- fills
 
 struct FillCase {
@@ -183,6 +209,9 @@ TEST(EfxChannelFills, Table) {
       {"fill 1: V0 0.5", Type(0), PixelWord(100, 0, 0, 0), 0.5f, {}, 127, -1, {}, {}, {}},
       {"fill 1: V0 negative", Type(0), PixelWord(100, 0, 0, 0), -0.1f, {}, 100, -1, {}, {}, {}},
       {"fill 3: V0 negative", Type(2), PixelWord(100, 1, 2, 3), -0.1f, {}, 0, 100, {3, 2, 1}, {}, {}},
+      // A value the shading stage could not compute counts as none.
+      {"fill 1: V0 NaN", Type(0), PixelWord(100, 0, 0, 0), std::nanf(""), {}, 100, -1, {}, {}, {}},
+      {"fill 3: V0 NaN", Type(2), PixelWord(100, 1, 2, 3), std::nanf(""), {}, 0, 100, {3, 2, 1}, {}, {}},
       {"fill 3: split", Type(2), PixelWord(51, 1, 2, 3), 0.5f, {}, 159, 51, {3, 2, 1}, {}, {}},
       {"fill 5: opaque, no layer", Type(6), red, 0, {0}, -1, 255, {0, 0, 200}, {0}, {0}},
       {"fill 5: black under a layer", Type(6), PixelWord(255, 0, 0, 0), 0, {100}, -1, 155, {0, 0, 0}, {255}, {1}},
