@@ -27,6 +27,7 @@ namespace {
 constexpr std::int64_t kHeaderBytes = 64;
 constexpr std::int64_t kSmallestAppendable = 40;
 constexpr std::int32_t kTableFull = 7;  // 'WRTI': the file's frame table has no room for the frame
+constexpr std::int32_t kDamagedFile = 8;  // 'WRTI': the file ends before the frames it counts
 constexpr float kRampTolerance = 0.000390625f;
 constexpr std::int32_t kSlotOrder[kEfxSlots] = {1, 2, 3, 4, 6, 5, 7, 9, 8, 10, 12, 11};
 
@@ -45,8 +46,9 @@ double FramesPerSecond() {
 }
 
 // The frame count and the table's capacity of an EFX file at the path, or
-// false when there is none to append to.
-bool ReadEfxFile(UFFileRec* file, std::uint32_t* frames, std::int64_t* capacity, std::int64_t* size) {
+// false when there is none to append to.  `whole` tells whether the table
+// and the last frame it counts lie inside the file.
+bool ReadEfxFile(UFFileRec* file, std::uint32_t* frames, std::int64_t* capacity, std::int64_t* size, bool* whole) {
   if (!UFCheck(file, 0, 0)) return false;
   *size = UFGetSize(file);
   if (*size <= kSmallestAppendable) return false;
@@ -54,12 +56,24 @@ bool ReadEfxFile(UFFileRec* file, std::uint32_t* frames, std::int64_t* capacity,
   if (!file->isOpen) return false;
   unsigned char head[kHeaderBytes + 16] = {};
   const std::uint64_t got = UFRead(file, head, sizeof head);
-  UFClose(file);
-  if (got < 8 || Atlas::LoadLE32(head) != 1 || Atlas::LoadLE32(head + 4) == 0) return false;
+  if (got < 8 || Atlas::LoadLE32(head) != 1 || Atlas::LoadLE32(head + 4) == 0) {
+    UFClose(file);
+    return false;
+  }
   *frames = Atlas::LoadLE32(head + 4);
   // The first frame follows the table.
-  const std::int64_t first = got >= sizeof head ? static_cast<std::int64_t>(Atlas::LoadLE64(head + kHeaderBytes)) : 0;
-  *capacity = first > kHeaderBytes ? (first - kHeaderBytes) / 16 : 0;
+  const std::uint64_t first = got >= sizeof head ? Atlas::LoadLE64(head + kHeaderBytes) : 0;
+  *capacity = first > std::uint64_t(kHeaderBytes) ? std::int64_t((first - kHeaderBytes) / 16) : 0;
+  *whole = false;
+  if (got == sizeof head && first <= std::uint64_t(*size) && std::int64_t(*frames) <= *capacity) {
+    unsigned char last[16] = {};
+    UFSetPos(file, 48 + 16 * std::int64_t(*frames));
+    if (UFRead(file, last, sizeof last) == sizeof last) {
+      const std::uint64_t at = Atlas::LoadLE64(last), length = Atlas::LoadLE64(last + 8);
+      *whole = at >= first && at <= std::uint64_t(*size) && length <= std::uint64_t(*size) - at;
+    }
+  }
+  UFClose(file);
   return true;
 }
 
@@ -145,7 +159,14 @@ void OpenOutputEFX(UFFileRec* file) {
   gOutput.FramesInFile = 1;
   std::uint32_t frames = 0;
   std::int64_t capacity = 0, size = 0;
-  if (ReadEfxFile(file, &frames, &capacity, &size)) {
+  bool whole = false;
+  if (ReadEfxFile(file, &frames, &capacity, &size, &whole)) {
+    // A file cut short: a frame behind it would be counted among frames
+    // that are not there.  It stays as it is for whoever can mend it.
+    if (!whole) {
+      UEInternalError(kOutputTag, kDamagedFile, static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX)), file);
+      return;
+    }
     // Past the table the frame would overwrite the first frame's data.
     if (std::int64_t(frames) + 1 > capacity) {
       UEInternalError(kOutputTag, kTableFull, static_cast<std::int32_t>(capacity), file);

@@ -15,6 +15,7 @@
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFileInternal.h"
 
 namespace {
@@ -177,6 +178,44 @@ TEST_F(EfxOutputTest, AnAppendThatCannotBeWrittenLeavesTheFileAsItWas) {
   EXPECT_FALSE(written);
   // Neither the count nor the table names a frame that is not there.
   EXPECT_EQ(ReadBytes(Path()), old);
+}
+
+// Whether the bytes are an EFX file whose count and table agree with its length.
+::testing::AssertionResult Consistent(const Bytes& b) {
+  if (b.size() < 80 || Atlas::LoadLE32(&b[0]) != 1) return ::testing::AssertionFailure() << "no header";
+  const std::uint64_t count = Atlas::LoadLE32(&b[4]), first = Atlas::LoadLE64(&b[64]);
+  if (first < 64 + 16 * count || first > b.size()) return ::testing::AssertionFailure() << "table " << first;
+  std::uint64_t end = first;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint64_t at = Atlas::LoadLE64(&b[64 + 16 * i]), length = Atlas::LoadLE64(&b[72 + 16 * i]);
+    if (at < end || at + length > b.size()) return ::testing::AssertionFailure() << "frame " << i << " at " << at;
+    end = at + length;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(EfxOutputTest, AFileCutAtAnyLengthIsNeverAppendedToAsItStands) {
+  gJob.frameCount = 3;
+  SetEfx(1, 4, 2);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(WriteFrame(Path(), Picture(4, 2, PixelWord(255, std::uint8_t(i), 0, 0))));
+  const Bytes whole = ReadBytes(Path());
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+    WriteBytes(Path(), cut);
+    UEInitialize();
+    NewJob();
+    gJob.frameCount = 1;
+    const bool written = WriteFrame(Path(), Picture(4, 2));
+    const Bytes after = ReadBytes(Path());
+    // Either a sound file (a new one, or the cut file's frames and this one), or the cut file untouched.
+    if (written) {
+      EXPECT_TRUE(Consistent(after));
+    } else {
+      EXPECT_EQ(ErrorId(), "WRTI 8");
+      EXPECT_EQ(after, cut);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- fills
