@@ -148,9 +148,15 @@ void OpenOutputQT(UFFileRec* file) {
     if (start != 0) UFRead(file, gMovie.head, sizeof gMovie.head);
     UFClose(file);
     if (start == 0 || UEAborted()) return;
-    if (!OpenOutFile(file)) return;
+    // The sample goes where the movie atom began.  Should the job die
+    // before the frame is done, the file is cut back there and the atom and
+    // first bytes put back, as a failed frame does (RestoreMovie).
+    const bool opened = AppendOutFile(file, start);
+    if (!file->stream) return;
     gMovie.open = MovieOpen::kExisting;
-    SetOutFilePos(file, start);
+    UFNoteAppendRestore(file->path, 0, gMovie.head, sizeof gMovie.head);
+    if (r.movieAtom) UFNoteAppendRestore(file->path, start, r.movieAtom, r.movieAtomBytes);
+    if (!opened) return;
   } else {
     if (!CreateOutFile(file, Atlas::MakeFourCC("TVOD"), Atlas::MakeFourCC("MooV"))) return;
     gMovie.open = MovieOpen::kCreated;

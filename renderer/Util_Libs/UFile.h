@@ -134,6 +134,10 @@ std::string UFResolvedPath(const UFFileRec* file);
 // siblings it is still writing and its temporary files in the temporary
 // folder.  Safe to call from another thread than the job's.
 void UFRemoveJobLeftovers();
+// Bytes that a pending append (AppendOutFile) writes over: a job that cannot
+// finish puts them back at `offset` once the file is cut back.  Forgotten
+// when the append ends.
+void UFNoteAppendRestore(const char* path, std::int64_t offset, const void* bytes, std::uint64_t count);
 
 // Loads the control file's file-name table into the record.
 bool UFSetupControlFile(UFFileRec* control);

@@ -9,6 +9,7 @@
 // The watchdog runs on its own thread, so all of this is behind one lock.
 // Paths are kept resolved (UFResolvedPath), so that a link or ".." names the
 // same file as the plain path.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,12 @@ struct JobFiles {
   std::unordered_set<std::string> written;
   std::vector<std::string> pending;  // replacement siblings, as created
   std::vector<std::pair<std::string, std::int64_t>> appending;  // path and its end before the append
+  struct Restore {
+    std::string path;
+    std::int64_t offset;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<Restore> restores;  // bytes an append wrote over, put back when it is cut back
   std::string tempFolder;            // resolved, ending in '/'; empty for none
 };
 
@@ -115,7 +122,16 @@ void UFNoteAppending(const char* path, std::int64_t end, bool pending) {
   std::lock_guard<std::mutex> guard(f.lock);
   auto it = std::find_if(f.appending.begin(), f.appending.end(), [&](const auto& a) { return a.first == path; });
   if (it != f.appending.end()) f.appending.erase(it);
+  std::erase_if(f.restores, [&](const JobFiles::Restore& r) { return r.path == path; });
   if (pending) f.appending.emplace_back(path, end);
+}
+
+void UFNoteAppendRestore(const char* path, std::int64_t offset, const void* bytes, std::uint64_t count) {
+  if (!path || !bytes || count == 0) return;
+  JobFiles& f = Files();
+  std::lock_guard<std::mutex> guard(f.lock);
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  f.restores.push_back({path, offset, std::vector<unsigned char>(b, b + count)});
 }
 
 void UFNoteTempFolder(const char* folder) {
@@ -131,6 +147,7 @@ void UFForgetCreated() {
   f.written.clear();
   f.pending.clear();
   f.appending.clear();
+  f.restores.clear();
   f.tempFolder.clear();
 }
 
@@ -167,7 +184,19 @@ void UFRemoveJobLeftovers() {
   for (const std::string& sibling : f.pending) unlink(sibling.c_str());
   f.pending.clear();
   // A torn frame must not stay behind the frames the file held before.
-  for (const auto& [path, end] : f.appending) truncate(path.c_str(), end);
+  for (const auto& [path, end] : f.appending) {
+    truncate(path.c_str(), end);
+    // What the append wrote over (a movie's index) goes back, so the file
+    // is again what it was.
+    for (const JobFiles::Restore& r : f.restores) {
+      if (r.path != path) continue;
+      const int fd = open(path.c_str(), O_WRONLY);
+      if (fd < 0) break;
+      (void)!pwrite(fd, r.bytes.data(), r.bytes.size(), r.offset);
+      close(fd);
+    }
+  }
   f.appending.clear();
+  f.restores.clear();
   DeleteTempsIn(f, f.tempFolder);
 }

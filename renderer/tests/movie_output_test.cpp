@@ -3,8 +3,10 @@
 // movie's safety when a frame fails.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -450,6 +452,62 @@ TEST_F(MovieOutputTest, ACancelledFrameLeavesTheMovieAsItWas) {
     // The movie takes frames again afterwards.
     ASSERT_TRUE(WriteFrame(path, Noisy(700, 400)));
     if (HaveTool("ffprobe")) EXPECT_EQ(ProbeMovie(path).stream.at("nb_frames"), std::to_string(frames + 1));
+  }
+}
+
+// The disk fills while a frame's sample is written, or while the movie
+// atom behind it is: the movie stays as it was, and a first frame leaves
+// no file.
+TEST_F(MovieOutputTest, ADiskThatFillsMidFrameLeavesTheMovieAsItWas) {
+  for (const bool raw : {false, true}) {
+    SCOPED_TRACE(raw);
+    SetMovie(32, raw, 700, 400);
+    const std::string path = Path(raw ? "full-raw.mov" : "full.mov");
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(WriteFrame(path, Noisy()));
+    const Bytes before = ReadBytes(path);
+    // Frames of the noise are of one size: the third needs that and 8 bytes more in the movie atom.
+    const std::uint32_t sample = (Atlas::LoadBE32(before.data()) - 8) / 2;
+    for (const std::uint64_t room : {std::uint64_t(4096), std::uint64_t(sample) + 2}) {
+      SCOPED_TRACE(room);
+      rlimit saved;
+      getrlimit(RLIMIT_FSIZE, &saved);
+      const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit = saved;
+      limit.rlim_cur = before.size() + room;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      const bool written = WriteFrame(path, Noisy());
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+      EXPECT_FALSE(written);
+      EXPECT_EQ(ReadBytes(path), before);
+      UEInitialize();
+    }
+    if (HaveTool("ffprobe")) EXPECT_EQ(ProbeMovie(path).stream.at("nb_frames"), "2");
+  }
+}
+
+// A renderer whose host dies mid-frame cuts what it was appending back
+// (UFRemoveJobLeftovers, from its watchdog): the movie is again the movie
+// of the frames before, not one whose movie atom the torn sample overwrote.
+TEST_F(MovieOutputTest, AHostThatDiesMidFrameLeavesThePlayableMovie) {
+  for (int frames : {3, 1}) {
+    SCOPED_TRACE(frames);
+    SetMovie(32, false, 700, 400);
+    const std::string path = Path("died" + std::to_string(frames) + ".mov");
+    for (int i = 0; i < frames; ++i) ASSERT_TRUE(WriteFrame(path, Noisy()));
+    const Bytes before = ReadBytes(path);
+    Picture picture = Noisy();
+    UFFileRec* file = Open(path);
+    Band(file, picture, 0, 300);
+    ASSERT_NE(ReadBytes(path), before) << "the sample has reached the file";
+    UFRemoveJobLeftovers();
+    EXPECT_EQ(ReadBytes(path), before);
+    if (HaveTool("ffprobe")) EXPECT_EQ(ProbeMovie(path).stream["nb_frames"], std::to_string(frames));
+    // In this process the job goes on; its frame fails and changes nothing more.
+    UEInternalError(kMovieTag, 1, 0, nullptr);
+    EXPECT_FALSE(Close(file));
+    EXPECT_EQ(ReadBytes(path), before);
+    UEInitialize();
   }
 }
 
