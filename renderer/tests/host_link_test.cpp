@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "own_image_reader.h"
@@ -373,6 +374,43 @@ TEST_F(HostLinkTest, FramesWrittenBeforeAHostDiedStayWhole) {
     EXPECT_EQ(frame.values.size(), 1024u * 768u);
   }
   EXPECT_EQ(f.end, f.size) << "nothing torn after the frames";
+  ExpectNothingLeft(run);
+}
+
+TEST_F(HostLinkTest, AMovieWhoseHostDiedMidFrameKeepsItsFrames) {
+  // Dithered 16-bit frames hardly pack: the fourth frame's sample is over
+  // the movie atom of the three before when the host dies.
+  RenderOptionsFields options;
+  options.width = 1024;
+  options.height = 768;
+  options.output = 3 | 4 | (2u << 14);
+  BackgroundFields grey;
+  grey.colour = {255, 98, 98, 98};
+  ControlJobFile file = Job();
+  file.table[1] = PathEntry(job_ + "movie.mov");
+  file.flags = 1u << 29;  // a movie the renderer writes itself
+  AddEmptyFrames(file, 4, options, grey);
+  const std::string control = WriteJob(file);
+
+  HostRun run = RunHostUntilKilled(control, {"--progress", "--kill-in-frame", "4", "--kill-after-rows", "600"});
+  ASSERT_TRUE(run.Has("killed writing frame 4"));
+  EXPECT_EQ(run.clientExit, 255);
+  const std::vector<std::uint8_t> movie = ReadBytes(job_ + "movie.mov");
+  ASSERT_GE(movie.size(), 16u);
+  // The media data ends where the movie atom begins, and that ends the file.
+  const std::uint32_t moov = Atlas::LoadBE32(movie.data());
+  ASSERT_LT(std::size_t(moov) + 8, movie.size());
+  EXPECT_EQ(std::memcmp(&movie[moov + 4], "moov", 4), 0);
+  EXPECT_EQ(Atlas::LoadBE32(&movie[moov]), movie.size() - moov);
+  if (std::system("command -v ffprobe > /dev/null") == 0) {
+    FILE* pipe = popen(("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 '" + job_ + "movie.mov' 2>/dev/null").c_str(), "r");
+    char line[64] = {};
+    if (pipe) {
+      if (!std::fgets(line, sizeof line, pipe)) line[0] = 0;
+      pclose(pipe);
+    }
+    EXPECT_STREQ(line, "3\n");
+  }
   ExpectNothingLeft(run);
 }
 
