@@ -238,6 +238,12 @@ void FWViewMngr::SettleTree(std::vector<FWView*>& read) {
   std::vector<FWView*> strays;
   for (FWView* v : read)
     if (v && !depth.count(v)) strays.push_back(v);
+  // A branching control that lost pages must not keep one as its current
+  // page: the strays go without telling their former parent.
+  if (!strays.empty())
+    for (FWView* v : read)
+      if (v && depth.count(v) && v->IsBranching())
+        if (auto* control = dynamic_cast<FWBranchingControl*>(v)) control->SettlePages();
   discard(strays);
 }
 
