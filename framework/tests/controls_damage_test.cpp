@@ -254,3 +254,73 @@ TEST_F(ManyTabs, ThousandsOfTabsLayOutWithoutWrappingRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Static texts.
+
+using HostileTexts = ControlsTest;
+
+TEST_F(HostileTexts, LongBrokenAndNonNumericTextsAreShownCutAndDrawnInEveryMode) {
+  const std::string broken = "\xC3(\xFF\xFE\xE2\x82 \xF0\x9F\x98 end";
+  const std::string longText(100000, 'W');
+  for (std::int32_t mode : {0, 1, 2, 3, -1}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    auto* label = Add(new StaticText);
+    const FWStr<255> start("start");
+    label->Create(control, FWRect(10, 10, 300, 60), &start, mode);
+    label->SetItemId(40);
+    FWDrawContext context(control);
+    for (const std::string& text : {broken, longText}) {
+      FWSetStaticTextCString(control, 40, text.c_str(), &context);
+      const FWString& shown = FWGetStaticText(control, 40);
+      EXPECT_LE(shown.Length(), 255u);
+      EXPECT_EQ(std::string(shown.Data(), shown.Length()), text.substr(0, shown.Length()));
+      EXPECT_GE(label->GetFrame().Width(), 0);
+    }
+    for (double value : {std::nan(""), std::numeric_limits<double>::infinity(), -1e308}) {
+      FWSetStaticTextFloat(control, 40, value, &context);
+      EXPECT_FALSE(FWGetStaticText(control, 40).IsEmpty());
+    }
+    label->Unlink();
+    delete label;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- Drop areas of tab controls read from a layout.
+
+using ReadTabAreas = DamagedLayouts;
+
+TEST_F(ReadTabAreas, ATabControlOnAHiddenPageHasNoAreaUntilItsPageShows) {
+  ASSERT_TRUE(Load(CompileLayout(R"(ids 1100 view ParentWindow { frame 0 0 400 300
+    view TabControl { frame 10 10 390 290 id 9 label "Outer" label "Other"
+                      view BranchItem p1 { frame 10 10 390 290 }
+                      view BranchItem p2 { frame 10 10 390 290 hidden
+                        view TabControl { frame 20 40 380 280 id 10 label "Inner" label "More"
+                                          view BranchItem q1 { frame 20 40 380 280 }
+                                          view BranchItem q2 { frame 20 40 380 280 hidden }
+                                          current q1 } }
+                      current p1 } })")));
+  control->ViewMngr().ShowTree();
+  auto* outer = dynamic_cast<TabControl*>(Root()->FirstChild());
+  ASSERT_NE(outer, nullptr);
+  auto* inner = dynamic_cast<TabControl*>(outer->GetBranch(1)->FirstChild());
+  ASSERT_NE(inner, nullptr);
+  FWRect area;
+  ASSERT_TRUE(FWGetDropArea(outer, nullptr, &area));
+  EXPECT_EQ(area, FWRect(10, 10, 390, 27));
+  EXPECT_FALSE(FWGetDropArea(inner, nullptr, nullptr));
+  outer->SelectBranch(1);
+  ASSERT_TRUE(FWGetDropArea(inner, nullptr, &area));
+  EXPECT_EQ(area, FWRect(20, 40, 380, 57));
+  // Data dragged over the inner strip reaches the inner control.
+  EXPECT_EQ(FWFindDropReceiver(FWPoint(45, 40), control), static_cast<FWDragReceiver*>(inner));
+  outer->SelectBranch(0);
+  EXPECT_FALSE(FWGetDropArea(inner, nullptr, nullptr));
+}
+
+}  // namespace
