@@ -12,11 +12,14 @@
 
 #include "base/fw_exception.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/control_images.h"
 #include "framework/controls/control_support.h"
+#include "framework/controls/group.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/static_text.h"
 #include "framework/controls/status_bar.h"
 #include "framework/controls/tab_control.h"
+#include "framework/draw/disk_image.h"
 #include "framework/drop_areas.h"
 #include "framework/tests/controls_test_support.h"
 #include "framework/tests/layout_test_support.h"
@@ -321,6 +324,41 @@ TEST_F(ReadTabAreas, ATabControlOnAHiddenPageHasNoAreaUntilItsPageShows) {
   EXPECT_EQ(FWFindDropReceiver(FWPoint(45, 40), control), static_cast<FWDragReceiver*>(inner));
   outer->SelectBranch(0);
   EXPECT_FALSE(FWGetDropArea(inner, nullptr, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+using ControlPictures = ControlsTest;
+
+TEST_F(ControlPictures, AButtonShowingTheFallbackMayOutliveEveryWindow) {
+  auto* button = new PushButton;  // made, never put in a window's tree
+  const FWStr<31> title("Lost");
+  button->Create(control, FWRect(10, 10, 80, 34), &title, 4242);
+  ASSERT_EQ(button->GetPicture(), FWFallbackPicture());
+  ASSERT_NE(button->GetPicture(), nullptr);
+  // The last view manager lets go of the shared pictures.
+  delete control;
+  window = nullptr;
+  control = nullptr;
+  delete button;
+}
+
+TEST_F(ControlPictures, PictureId17SetByCodeIsLetGoWithItsControl) {
+  const Atlas::FourCC argb = Atlas::MakeFourCC("argb");
+  const std::uint32_t users = DiskImage::UserCount(17, argb);
+  {
+    PushButton button;
+    button.Create(control, FWRect(10, 10, 80, 34), nullptr, 0);
+    button.SetPicture(17);
+    EXPECT_EQ(button.GetPicture(), FWFallbackPicture());
+    PictureBox box;
+    box.Create(control, FWRect(10, 40, 40, 70), 5, argb);
+    box.SetPicture(17);
+    EXPECT_EQ(box.GetPicture(), FWFallbackPicture());
+  }
+  EXPECT_EQ(DiskImage::UserCount(17, argb), users);
 }
 
 }  // namespace
