@@ -471,12 +471,16 @@ void FWViewMngr::DeleteTree() {
 }
 
 void FWViewMngr::OffsetViews() {
+  // Every frame is taken before any moves: a view that places others as it
+  // moves (a branching control its pages) must not have them moved twice.
+  std::vector<std::pair<FWView*, FWRect>> moves;
   PreorderTraversal<FWView> walk(root_);
   for (FWView* v = walk.First(); v; v = walk.Next()) {
     FWRect f = v->GetFrame();
     f.Offset(layoutOffset_.h, layoutOffset_.v);
-    v->SetFrame(f);
+    moves.emplace_back(v, f);
   }
+  for (const auto& [v, f] : moves) v->SetFrame(f);
 }
 
 void FWViewMngr::SortTabOrder() {

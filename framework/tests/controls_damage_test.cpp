@@ -362,3 +362,29 @@ TEST_F(ControlPictures, PictureId17SetByCodeIsLetGoWithItsControl) {
 }
 
 }  // namespace
+
+namespace {
+
+using OffsetLayouts = DamagedLayouts;
+
+TEST_F(OffsetLayouts, PagesMoveWithTheirControlOnceAndTheirViewsWithThem) {
+  control->ViewMngr().SetLayoutOffset(FWPoint(7, 5));
+  ASSERT_TRUE(Load(CompileLayout(R"(ids 1100 view ParentWindow { frame 0 0 400 300
+    view TabControl { frame 10 10 390 290 id 9 label "One" label "Two"
+                      view BranchItem p1 { frame 10 10 390 290
+                        view CheckBox { frame 30 40 90 56 id 3 title "In" } }
+                      view BranchItem p2 { frame 10 10 390 290 hidden }
+                      current p1 } })")));
+  control->ViewMngr().SetLayoutOffset(FWPoint(0, 0));
+  auto* tabs = dynamic_cast<TabControl*>(Root()->FirstChild());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->GetFrame().left, 15);
+  EXPECT_EQ(tabs->GetFrame().top, 17);
+  for (std::int32_t i = 0; i < 2; ++i) EXPECT_EQ(tabs->GetBranch(i)->GetFrame(), tabs->GetFrame()) << i;
+  FWView* box = tabs->GetBranch(0)->FirstChild();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetFrame().left, 35);
+  EXPECT_EQ(box->GetFrame().top, 47);
+}
+
+}  // namespace
