@@ -96,7 +96,7 @@ int Run(const char* png) {
     std::fprintf(stderr, "cannot open %s\n", resources.c_str());
     return 2;
   }
-  auto* app = new Program;
+  new Program;  // the application object; FWDeleteApp lets go of it
   FWWindowSystem& ws = FWGetWindowSystem();
   ws.ShowWindow(ws.MainWindow(), true);
   auto* window = new GalleryWindow(png == nullptr);
