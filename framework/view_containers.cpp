@@ -168,6 +168,10 @@ void FWBranchingControl::ResolveReferences(SerialStream& stream) {
   FWView::ResolveReferences(stream);
   current_ = storedCurrent_ ? dynamic_cast<BranchItem*>(stream.ResolveObjectRef(storedCurrent_)) : nullptr;
   storedCurrent_ = 0;
+  SettlePages();
+}
+
+void FWBranchingControl::SettlePages() {
   // The pages are what counts: a stored count that disagrees with them
   // would have later changes add or keep pages that are not there.
   std::int32_t pages = 0;

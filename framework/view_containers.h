@@ -69,6 +69,10 @@ class FWBranchingControl : public FWView {
   void BranchDeleted(BranchItem* branch);
   // Gives every page the control's frame and shows the current one only.
   void LayoutBranches();
+  // Counts the pages among the children as they now stand, forgets a
+  // current page that is not one of them, and lays them out (a reader that
+  // rebuilt the tree calls it before it lets go of what found no place).
+  void SettlePages();
 
   void SetVisible(bool visible) override;
   bool IsContainer() const override { return true; }

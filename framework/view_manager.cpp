@@ -238,6 +238,12 @@ void FWViewMngr::SettleTree(std::vector<FWView*>& read) {
   std::vector<FWView*> strays;
   for (FWView* v : read)
     if (v && !depth.count(v)) strays.push_back(v);
+  // A branching control that lost pages must not keep one as its current
+  // page: the strays go without telling their former parent.
+  if (!strays.empty())
+    for (FWView* v : read)
+      if (v && depth.count(v) && v->IsBranching())
+        if (auto* control = dynamic_cast<FWBranchingControl*>(v)) control->SettlePages();
   discard(strays);
 }
 
@@ -465,12 +471,16 @@ void FWViewMngr::DeleteTree() {
 }
 
 void FWViewMngr::OffsetViews() {
+  // Every frame is taken before any moves: a view that places others as it
+  // moves (a branching control its pages) must not have them moved twice.
+  std::vector<std::pair<FWView*, FWRect>> moves;
   PreorderTraversal<FWView> walk(root_);
   for (FWView* v = walk.First(); v; v = walk.Next()) {
     FWRect f = v->GetFrame();
     f.Offset(layoutOffset_.h, layoutOffset_.v);
-    v->SetFrame(f);
+    moves.emplace_back(v, f);
   }
+  for (const auto& [v, f] : moves) v->SetFrame(f);
 }
 
 void FWViewMngr::SortTabOrder() {

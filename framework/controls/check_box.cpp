@@ -34,8 +34,13 @@ bool CheckBox::DoMouseDown(FWEvent* event) {
   tracker.Start(GetWindow(), event->where);
   tracker.Track();
   if (tracker.EndedInside()) {
+    // The action or the notice may close the window, and the check box
+    // with it: nothing of it is touched once its window is gone.
+    FWWindow* window = GetWindow();
     PerformAction();
+    if (window && !FWIsLiveWindow(window)) return true;
     NotifyControl(0);
+    if (window && !FWIsLiveWindow(window)) return true;
   }
   FWDrawViewNow(this);
   return true;

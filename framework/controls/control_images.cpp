@@ -9,15 +9,22 @@ DiskImage* FWFallbackPicture() { return FWGetSharedImage(kFWFallbackPictureId, A
 
 DiskImage* FWCheckMarkPicture() { return FWGetSharedImage(5008, Atlas::MakeFourCC("argb")); }
 
-DiskImage* FWAcquirePicture(std::int32_t id, std::initializer_list<Atlas::FourCC> kinds) {
+void FWControlPicture::Acquire(std::int32_t id, std::initializer_list<Atlas::FourCC> kinds) {
+  Reset();
   for (Atlas::FourCC kind : kinds)
-    if (DiskImage* picture = DiskImage::Acquire(id, kind)) return picture;
-  return FWFallbackPicture();
+    if ((own_ = DiskImage::Acquire(id, kind))) return;
+  fallback_ = true;
 }
 
-void FWReleasePicture(DiskImage*& picture) {
-  if (picture && picture != FWFallbackPicture()) DiskImage::Release(picture);
-  picture = nullptr;
+void FWControlPicture::TakeFallback() {
+  Reset();
+  fallback_ = true;
+}
+
+void FWControlPicture::Reset() {
+  DiskImage::Release(own_);
+  own_ = nullptr;
+  fallback_ = false;
 }
 
 FWRowIcon::~FWRowIcon() { DiskImage::Release(image_); }

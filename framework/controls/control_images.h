@@ -14,11 +14,29 @@ DiskImage* FWCheckMarkPicture();
 // Picture ids 17 and the fallback picture are one.
 inline constexpr std::int32_t kFWFallbackPictureId = 17;
 
-// The picture of an id tried as each kind in turn; the fallback picture when
-// none of them exists.
-DiskImage* FWAcquirePicture(std::int32_t id, std::initializer_list<Atlas::FourCC> kinds);
-// Lets go of a picture unless it is the shared fallback.
-void FWReleasePicture(DiskImage*& picture);
+// A control's picture: one it acquired, or the shared fallback.  The
+// fallback is looked up whenever it is asked for, never kept: the view
+// managers let go of it when the last of them goes, and a control may
+// outlive them.
+class FWControlPicture {
+ public:
+  FWControlPicture() = default;
+  ~FWControlPicture() { Reset(); }
+  FWControlPicture(const FWControlPicture&) = delete;
+  FWControlPicture& operator=(const FWControlPicture&) = delete;
+
+  DiskImage* Get() const { return fallback_ ? FWFallbackPicture() : own_; }
+  // The picture of an id tried as each kind in turn; the fallback when none
+  // of them exists.
+  void Acquire(std::int32_t id, std::initializer_list<Atlas::FourCC> kinds);
+  void TakeFallback();
+  // No picture.
+  void Reset();
+
+ private:
+  DiskImage* own_ = nullptr;
+  bool fallback_ = false;
+};
 
 class ImageBuffer;
 

@@ -153,7 +153,7 @@ ImageBuffer* Group::GetIcon() { return icon_.Get(2007); }
 
 // --- PictureBox.
 
-PictureBox::~PictureBox() { FWReleasePicture(picture_); }
+PictureBox::~PictureBox() = default;
 
 bool PictureBox::DoMouseDown(FWEvent*) { return NotifyControl(0); }
 
@@ -166,17 +166,15 @@ FWView* PictureBox::Duplicate(FWPoint offset) {
 }
 
 void PictureBox::Lookup(bool withPict) {
-  FWReleasePicture(picture_);
-  if (withPict) picture_ = FWAcquirePicture(pictureId_, {kind_, Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
-  else picture_ = FWAcquirePicture(pictureId_, {kind_, Atlas::MakeFourCC("cicn")});
+  if (withPict) picture_.Acquire(pictureId_, {kind_, Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
+  else picture_.Acquire(pictureId_, {kind_, Atlas::MakeFourCC("cicn")});
 }
 
 void PictureBox::Create(FWWindow* window, const FWRect& rect, std::int32_t pictureId, Atlas::FourCC kind) {
   SetWindow(window);
   pictureId_ = pictureId;
   kind_ = kind;
-  FWReleasePicture(picture_);
-  if (pictureId <= 0 || pictureId == kFWFallbackPictureId) picture_ = FWFallbackPicture();
+  if (pictureId <= 0 || pictureId == kFWFallbackPictureId) picture_.TakeFallback();
   else Lookup(true);
   SetFrame(rect);
 }
@@ -185,13 +183,12 @@ void PictureBox::CreateFromRecord(FWWindow* window, const PictureBoxRecord& reco
   SetWindow(window);
   pictureId_ = record.pictureId;
   kind_ = record.kind;
-  FWReleasePicture(picture_);
-  if (pictureId_ <= 0 || pictureId_ == kFWFallbackPictureId) picture_ = FWFallbackPicture();
+  if (pictureId_ <= 0 || pictureId_ == kFWFallbackPictureId) picture_.TakeFallback();
   else Lookup(false);
 }
 
 void PictureBox::SetPicture(std::int32_t id) {
-  FWReleasePicture(picture_);
+  picture_.Reset();
   pictureId_ = id;
   if (id <= 0) return;
   kind_ = Atlas::MakeFourCC("argb");
@@ -201,8 +198,8 @@ void PictureBox::SetPicture(std::int32_t id) {
 
 void PictureBox::SetFrame(const FWRect& rect) {
   FWRect frame = rect;
-  if (picture_) {
-    const FWRect p = picture_->GetRect();
+  if (DiskImage* picture = picture_.Get()) {
+    const FWRect p = picture->GetRect();
     frame.right = std::int16_t(frame.left + p.right + 2);
     frame.bottom = std::int16_t(frame.top + p.bottom + 2);
     pictureRect_ = frame;
@@ -212,7 +209,7 @@ void PictureBox::SetFrame(const FWRect& rect) {
 }
 
 void PictureBox::Draw(FWDrawContext* c) {
-  if (picture_) c->DrawImage(picture_, pictureRect_);
+  if (DiskImage* picture = picture_.Get()) c->DrawImage(picture, pictureRect_);
 }
 
 void PictureBox::PrintConstructionCode(std::string& out) {
@@ -228,8 +225,7 @@ void PictureBox::ReadFrom(SerialStream& stream) {
   pictureId_ = stream.ReadInt32();
   stream.ReadRect(pictureRect_);
   kind_ = Atlas::MakeFourCC("argb");
-  FWReleasePicture(picture_);
-  if (pictureId_ == kFWFallbackPictureId) picture_ = FWFallbackPicture();
+  if (pictureId_ == kFWFallbackPictureId) picture_.TakeFallback();
   else Lookup(true);
 }
 

@@ -96,7 +96,7 @@ class PictureBox : public FWGroupControl {
   // An id of 0 or less leaves no picture.
   void SetPicture(std::int32_t id);
   std::int32_t GetPictureId() const { return pictureId_; }
-  DiskImage* GetPicture() const { return picture_; }
+  DiskImage* GetPicture() const { return picture_.Get(); }
   const FWRect& GetPictureRect() const { return pictureRect_; }
 
  private:
@@ -105,7 +105,7 @@ class PictureBox : public FWGroupControl {
   std::int32_t pictureId_ = 0;
   Atlas::FourCC kind_ = Atlas::MakeFourCC("argb");
   FWRect pictureRect_;
-  DiskImage* picture_ = nullptr;
+  FWControlPicture picture_;
   FWRowIcon icon_;
 };
 

@@ -45,7 +45,7 @@ class PushButtonTracker : public MouseTrack {
 std::int32_t CenterOffset(int a, int b) { return (a - b) / 2; }
 }  // namespace
 
-PushButton::~PushButton() { FWReleasePicture(picture_); }
+PushButton::~PushButton() = default;
 
 bool PushButton::DoMouseDown(FWEvent* event) {
   PushButtonTracker tracker(this);
@@ -86,10 +86,9 @@ void PushButton::Flash() {
 }
 
 void PushButton::SetPicture(std::int32_t id) {
-  FWReleasePicture(picture_);
+  picture_.Reset();
   pictureId_ = id;
-  if (id > 0)
-    picture_ = FWAcquirePicture(id, {Atlas::MakeFourCC("argb"), Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
+  if (id > 0) picture_.Acquire(id, {Atlas::MakeFourCC("argb"), Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
 }
 
 void PushButton::Layout() {
@@ -101,8 +100,8 @@ void PushButton::Layout() {
     titleRect = FWRect(0, 0, FWControlTextWidth(title_, bold_), ascent + descent);
   }
   FWRect pictureRect;
-  if (picture_) {
-    pictureRect = picture_->GetRect();
+  if (DiskImage* picture = picture_.Get()) {
+    pictureRect = picture->GetRect();
     pictureRect.Offset(-pictureRect.left, -pictureRect.top);
   }
   constexpr int kGap = 4;
@@ -150,7 +149,7 @@ void PushButton::Layout() {
   }
   titleRect.Offset(placed.left, placed.top);
   pictureRect.Offset(placed.left, placed.top);
-  pictureRect_ = picture_ ? pictureRect : FWRect();
+  pictureRect_ = picture_.Get() ? pictureRect : FWRect();
   if (!title_.IsEmpty()) {
     titleOrigin_.h = std::int16_t(std::max<int>(frame.left + 4, titleRect.left));
     titleLimit_ = std::min<int>(titleRect.right, frame.right - 4);
@@ -250,10 +249,10 @@ void PushButton::DrawFrame(FWDrawContext* c) {
 void PushButton::Draw(FWDrawContext* c) {
   DrawFrame(c);
   const int shift = pressed_ ? 1 : 0;
-  if (picture_) {
+  if (DiskImage* picture = picture_.Get()) {
     FWRect r = pictureRect_;
     r.Offset(shift, shift);
-    c->DrawImage(picture_, r);
+    c->DrawImage(picture, r);
     if (IsDisabled()) c->TintRect(r, 0.6, FWGetStandardColor(0));
   }
   if (!title_.IsEmpty()) {
@@ -298,10 +297,10 @@ void PushButton::ReadFrom(SerialStream& stream) {
   bold_ = FWFlagByte(stream.ReadUInt8());
   stream.ReadPoint(titleOrigin_);
   titleLimit_ = stream.ReadInt32();
-  FWReleasePicture(picture_);
-  if (pictureId_ == kFWFallbackPictureId) picture_ = FWFallbackPicture();
+  picture_.Reset();
+  if (pictureId_ == kFWFallbackPictureId) picture_.TakeFallback();
   else if (pictureId_ > 0)
-    picture_ = FWAcquirePicture(pictureId_, {Atlas::MakeFourCC("argb"), Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
+    picture_.Acquire(pictureId_, {Atlas::MakeFourCC("argb"), Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
 }
 
 void PushButton::WriteTo(SerialStream& stream) {

@@ -49,7 +49,7 @@ class PushButton : public FWView {
   std::int32_t GetContentAlignment() const { return contentAlignment_; }
   void SetContentAlignment(std::int32_t alignment) { contentAlignment_ = alignment; }
   std::int32_t GetPictureId() const { return pictureId_; }
-  DiskImage* GetPicture() const { return picture_; }
+  DiskImage* GetPicture() const { return picture_.Get(); }
   const FWRect& GetPictureRect() const { return pictureRect_; }
   bool IsPressed() const { return pressed_; }
   void SetPressed(bool pressed) { pressed_ = pressed; }
@@ -66,7 +66,7 @@ class PushButton : public FWView {
   std::int32_t picturePlacement_ = 0;
   std::int32_t contentAlignment_ = 0;
   std::int32_t pictureId_ = 0;
-  DiskImage* picture_ = nullptr;
+  FWControlPicture picture_;
   FWRect pictureRect_;
   bool pressed_ = false;
   FWStr<31> title_;

@@ -51,8 +51,10 @@ void StatusBar::SetValue(std::int32_t v) {
   else value_ = v;
   const std::int32_t old = fill_;
   if (maximum_ != 0) {
-    const FWRect f = GetFrame();
-    fill_ = std::int32_t(double(f.Width() - 4) * double(value_) / double(maximum_));
+    // A range that puts the value beyond 0..maximum (a negative maximum, a
+    // minimum above the maximum) would fill outside the meter.
+    const double room = std::max(0, GetFrame().Width() - 4);
+    fill_ = std::int32_t(std::clamp(room * double(value_) / double(maximum_), 0.0, room));
   }
   if (fill_ == old || !GetWindow() || !IsVisible() || !FWIsLiveWindow(GetWindow())) return;
   FWRect strip = GetFrame();

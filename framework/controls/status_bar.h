@@ -27,8 +27,8 @@ class StatusBar : public FWView {
   ImageBuffer* GetIcon() override;
 
   // Clamps the value to the range and sets the fill, (width - 4) x value /
-  // maximum (kept when the maximum is 0); the strip that changed is
-  // invalidated.
+  // maximum, held within 0..width - 4 (kept when the maximum is 0); the
+  // strip that changed is invalidated.
   void SetValue(std::int32_t value);
   std::int32_t GetValue() const { return value_; }
   std::int32_t GetMinimum() const { return minimum_; }

@@ -8,6 +8,12 @@
 #include "framework/view_manager.h"
 #include "framework/window.h"
 
+namespace {
+// Coordinates are 16-bit: tabs that run past the range stop at its end
+// rather than wrapping round over the first ones.
+int Pin(int v) { return std::clamp(v, -32768, 32767); }
+}  // namespace
+
 TabControl::~TabControl() { FWUnregisterDropArea(this); }
 
 std::int32_t TabControl::HitTab(FWPoint point) const {
@@ -99,9 +105,9 @@ void TabControl::SetFrame(const FWRect& rect) {
       Tab& tab = tabs_[std::size_t(i)];
       const int w = FWControlTextWidth(labels_[std::size_t(i)]);
       tab.labelWidth = w;
-      tab.labelOrigin = FWPoint(std::int16_t(t + 14), std::int16_t(x + 6));
-      tab.rect = FWRect(x, t, x + w + 12, t + 17);
-      x += w + 16;
+      tab.labelOrigin = FWPoint(std::int16_t(t + 14), std::int16_t(Pin(x + 6)));
+      tab.rect = FWRect(Pin(x), t, Pin(x + w + 12), t + 17);
+      x = Pin(x + w + 16);
     }
     if (tabCount_ > 0) required = tabs_[std::size_t(tabCount_ - 1)].rect.right - l + 10;
   } else {
@@ -112,12 +118,12 @@ void TabControl::SetFrame(const FWRect& rect) {
     for (std::int32_t i = 0; i < tabCount_; ++i) {
       Tab& tab = tabs_[std::size_t(i)];
       tab.labelWidth = FWControlTextWidth(labels_[std::size_t(i)]);
-      tab.labelOrigin = FWPoint(std::int16_t(y + 17), std::int16_t(l + 9));
-      tab.rect = FWRect(l, y, content_.left, y + 25);
-      y += 29;
+      tab.labelOrigin = FWPoint(std::int16_t(Pin(y + 17)), std::int16_t(l + 9));
+      tab.rect = FWRect(l, Pin(y), content_.left, Pin(y + 25));
+      y = Pin(y + 29);
     }
   }
-  if (frame.Width() < required) frame.right = std::int16_t(l + required);
+  if (frame.Width() < required) frame.right = std::int16_t(Pin(l + required));
   if (frame.Height() < 80) frame.bottom = std::int16_t(t + 80);
   FWView::SetFrame(frame);
   if (firstLayout_) firstLayout_ = false;

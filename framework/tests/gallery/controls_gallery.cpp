@@ -1,10 +1,12 @@
 // The controls gallery: a window with every control of the framework's
 // layouts, read from the program's resource file.  Every control notice is
 // logged as "notice <item id> <value>".  On X11 it prints "window <X id>
-// <origin h> <origin v>" once painted and "tab <item id> <index> <h> <v>"
-// for the centre of every tab (content units), then runs until Escape (or a
-// guard after 60 seconds); with --png FILE it draws the gallery headless
-// into the file and ends.
+// <origin h> <origin v>" once painted, "tab <item id> <index> <h> <v>" for
+// the centre of every tab (content units) and "shown", then runs until
+// Escape or until the program that started it has gone; with --png FILE it
+// draws the gallery headless into the file and ends.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +71,7 @@ class GalleryWindow : public FWWindow {
           const FWPoint centre = tabs->LocalToWindow(tabs->GetTab(i).rect.Center());
           std::printf("tab %d %d %d %d\n", int(tabs->GetItemId()), int(i), int(centre.h), int(centre.v));
         }
+    std::printf("shown\n");
     std::fflush(stdout);
   }
 
@@ -77,8 +80,13 @@ class GalleryWindow : public FWWindow {
   bool announced_ = false;
 };
 
+// Ends the program once the one that started it has gone (a test that
+// died leaves no gallery behind), however long that one takes.
 struct Guard : FWIdleTimer {
-  void Fire() override { FWGetEventDispatcher()->Quit(); }
+  pid_t parent = getppid();
+  void Fire() override {
+    if (getppid() != parent) FWGetEventDispatcher()->Quit();
+  }
 };
 
 int Run(const char* png) {
@@ -88,7 +96,7 @@ int Run(const char* png) {
     std::fprintf(stderr, "cannot open %s\n", resources.c_str());
     return 2;
   }
-  auto* app = new Program;
+  new Program;  // the application object; FWDeleteApp lets go of it
   FWWindowSystem& ws = FWGetWindowSystem();
   ws.ShowWindow(ws.MainWindow(), true);
   auto* window = new GalleryWindow(png == nullptr);
@@ -113,7 +121,7 @@ int Run(const char* png) {
     }
   } else {
     Guard guard;
-    FWIdleTimer::StartOnce(&guard, 60000);
+    FWIdleTimer::Start(&guard, 500);
     FWGetEventManager()->RunEventLoop();
     FWIdleTimer::Stop(&guard);
   }

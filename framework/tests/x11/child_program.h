@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +19,11 @@ extern char** environ;
 namespace x11_test {
 
 inline const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
+
+// How long a test waits for a line it expects before it calls the program
+// hung: the tests wait for what the program says, and this guard lies far
+// beyond what the slowest loaded machine needs (and below ctest's limit).
+inline constexpr int kPatienceMs = 240000;
 
 class Child {
  public:
@@ -53,8 +59,9 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool Started() const { return pid_ != 0; }
-  // The next line of output; none when none comes within the time.
-  std::optional<std::string> ReadLine(int ms) {
+  // The next line of output; none at the end of the output or when none
+  // comes within the time.
+  std::optional<std::string> ReadLine(int ms = kPatienceMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       if (std::size_t nl = buffer_.find('\n'); nl != std::string::npos) {
@@ -65,16 +72,25 @@ class Child {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return std::nullopt;
       pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, int(left.count())) <= 0) return std::nullopt;
+      const int ready = poll(&p, 1, int(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return std::nullopt;
       char chunk[256];
       const ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended_ = true;
+        return std::nullopt;
+      }
       buffer_.append(chunk, std::size_t(n));
     }
   }
-  // The rest of the output once the program ended, and whether it ended well.
+  // The rest of the output once the program ended (its output closed), and
+  // whether it ended well.
   bool Finish(std::string& rest) {
-    while (std::optional<std::string> line = ReadLine(10000)) rest += *line + "\n";
+    while (std::optional<std::string> line = ReadLine()) rest += *line + "\n";
+    // A program that neither ended nor spoke in all that time hangs.
+    if (!ended_) kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = 0;
@@ -85,6 +101,7 @@ class Child {
   pid_t pid_ = 0;
   int out_ = -1;
   std::string buffer_;
+  bool ended_ = false;
 };
 
 }  // namespace x11_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,17 +20,19 @@ struct Shown {
   std::map<std::pair<int, int>, std::pair<int, int>> tabs;  // (id, index) -> centre
 };
 
-// The program's first lines: its window and its tabs.
+// The program's first lines: its window, its tabs and the end of the list.
 bool ReadShown(Child& program, Shown& shown) {
-  const std::string line = program.ReadLine(20000).value_or("");
+  const std::string line = program.ReadLine().value_or("");
   std::istringstream words(line);
   std::string word;
   if (!(words >> word >> shown.xid >> shown.originH >> shown.originV) || word != "window") return false;
   for (;;) {
-    const std::string next = program.ReadLine(2000).value_or("");
-    std::istringstream tab(next);
+    const std::optional<std::string> next = program.ReadLine();
+    if (!next) return false;
+    if (*next == "shown") return !shown.tabs.empty();
+    std::istringstream tab(*next);
     int id, index, h, v;
-    if (!(tab >> word >> id >> index >> h >> v) || word != "tab") return !shown.tabs.empty();
+    if (!(tab >> word >> id >> index >> h >> v) || word != "tab") return false;
     shown.tabs[{id, index}] = {h, v};
   }
 }
@@ -52,13 +55,15 @@ TEST(ControlsGalleryProgram, ClicksOnTheCheckBoxAndATabNoticeAndADisabledButtonS
 
   // The check box (item 1) at (10, 8), checked in the layout.
   ASSERT_TRUE(ClickAt(shown, 14, 16));
-  EXPECT_EQ(program.ReadLine(10000).value_or(""), "notice 1 0");
+  EXPECT_EQ(program.ReadLine().value_or(""), "notice 1 0");
   // The second tab of the tab control (item 24).
   ASSERT_TRUE(shown.tabs.count({24, 1}));
   const auto [h, v] = shown.tabs[{24, 1}];
   ASSERT_TRUE(ClickAt(shown, h, v));
-  EXPECT_EQ(program.ReadLine(10000).value_or(""), "notice 24 1");
-  // The disabled push button (item 5) at (100, 34)-(180, 58).
+  EXPECT_EQ(program.ReadLine().value_or(""), "notice 24 1");
+  // The disabled push button (item 5) at (100, 34)-(180, 58).  Its click
+  // comes before the Escape that ends the program, so a notice of it would
+  // be in the output the program leaves.
   ASSERT_TRUE(ClickAt(shown, 140, 46));
 
   Child escape({"xdotool", "key", "Escape"});

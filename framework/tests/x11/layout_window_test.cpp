@@ -38,7 +38,7 @@ TEST(LayoutWindowProgram, XwininfoSeesTheGeometryAndXdotoolMovesTheFocus) {
                                        "scripts/test.sh starts (Xvfb)";
   Child program({LAYOUT_WINDOW_PROGRAM});
   ASSERT_TRUE(program.Started());
-  const std::string shown = program.ReadLine(20000).value_or("");
+  const std::string shown = program.ReadLine().value_or("");
   ASSERT_EQ(shown.rfind("window ", 0), 0u) << "the program showed no window: \"" << shown << "\"";
   const std::string xid = shown.substr(7);
 
@@ -57,8 +57,8 @@ TEST(LayoutWindowProgram, XwininfoSeesTheGeometryAndXdotoolMovesTheFocus) {
   ASSERT_TRUE(xdotool.Started()) << "xdotool is missing";
   std::string ignored;
   EXPECT_TRUE(xdotool.Finish(ignored));
-  EXPECT_EQ(program.ReadLine(10000).value_or(""), "focus 2");
-  EXPECT_EQ(program.ReadLine(10000).value_or(""), "focus 1");
+  EXPECT_EQ(program.ReadLine().value_or(""), "focus 2");
+  EXPECT_EQ(program.ReadLine().value_or(""), "focus 1");
 
   Child escape({"xdotool", "key", "Escape"});
   EXPECT_TRUE(escape.Finish(ignored));
