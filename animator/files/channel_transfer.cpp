@@ -150,11 +150,11 @@ void TransferFrameTable(Strm_Stream& s, CurveBlock* curve, int mode) {
     for (FrameEntry& e : *curve->frameTable) TransferFrameEntry(s, &e, mode);
     return;
   }
+  RequireBytes(s, count, kFrameEntryBytes);
   if (!Reading(mode)) {
     Atlas::StreamSkip(s, std::int32_t(count * kFrameEntryBytes));
     return;
   }
-  RequireBytes(s, count, kFrameEntryBytes);
   FrameTable* table = nullptr;
   try {
     table = Curve_FrameTableAlloc(curve, count);

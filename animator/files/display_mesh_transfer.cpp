@@ -149,15 +149,11 @@ void TransferVertexColors(Strm_Stream& s, std::unique_ptr<MeshColours>* colours,
   *colours = std::move(read);
 }
 
-void TransferDisplayMesh(Strm_Stream& s, GroupDisplayMesh* mesh, int mode) {
+namespace {
+
+// The mesh's fields inside its sized block.
+void TransferMeshBody(Strm_Stream& s, GroupDisplayMesh* mesh, int mode) {
   const std::int16_t m = TransferModeOf(mode);
-  if (m != kTransferRead && m != kTransferWrite && m != kTransferSkip) return;
-  const std::int32_t count = BeginSizedBlock(s, mode);
-  if (m == kTransferSkip) return;
-  if (m == kTransferRead && !mesh) {
-    SkipSizedBlock(s, count);
-    return;
-  }
   MeshSourceRecord& source = mesh->source;
   std::uint8_t present = source.modelFile ? 1 : 0;
   TransferBool(s, &present, mode);
@@ -178,5 +174,26 @@ void TransferDisplayMesh(Strm_Stream& s, GroupDisplayMesh* mesh, int mode) {
   TransferPolygonSet(s, &mesh->faceSet, mode);
   TransferVertexList(s, &mesh->vertices, mode);
   TransferVertexList(s, &mesh->vertexNormals, mode);
-  EndSizedBlock(s, mode);
+}
+
+}  // namespace
+
+void TransferDisplayMesh(Strm_Stream& s, GroupDisplayMesh* mesh, int mode) {
+  const std::int16_t m = TransferModeOf(mode);
+  if (m != kTransferRead && m != kTransferWrite && m != kTransferSkip) return;
+  const int depth = SizedBlockDepth();
+  const std::int32_t count = BeginSizedBlock(s, mode);
+  if (m == kTransferSkip) return;
+  if (m == kTransferRead && !mesh) {
+    SkipSizedBlock(s, count);
+    return;
+  }
+  try {
+    TransferMeshBody(s, mesh, mode);
+    EndSizedBlock(s, mode);
+  } catch (...) {
+    // A write that failed part-way leaves no block of this record open.
+    if (m == kTransferWrite) SizedBlockResetStack(depth);
+    throw;
+  }
 }

@@ -49,6 +49,13 @@ std::uint8_t ReadCounted(Strm_Stream& s, std::uint8_t* buffer) {
   return length;
 }
 
+// Skips a length read from the data; one that runs past the end (or, taken
+// as signed, back into the record) raises instead of moving.
+void SkipForward(Strm_Stream& s, std::uint32_t length) {
+  if (length > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_EndOfDataX();
+  Atlas::StreamSkip(s, std::int32_t(length));
+}
+
 void SkipCounted(Strm_Stream& s) {
   const std::uint8_t length = Atlas::Strm_Read8(s);
   Atlas::StreamSkip(s, length);
@@ -167,7 +174,7 @@ void TransferRect16(Strm_Stream& s, FWRect* field, int mode) {
 void TransferRawBytes(Strm_Stream& s, void* address, std::uint32_t count, int mode) {
   const std::int16_t m = TransferModeOf(mode);
   if (!address) {
-    if (m == kTransferRead || m == kTransferSkip) Atlas::StreamSkip(s, std::int32_t(count));
+    if (m == kTransferRead || m == kTransferSkip) SkipForward(s, count);
     return;
   }
   TransferBytes(s, address, count, mode);
@@ -244,7 +251,7 @@ void TransferLocator(Strm_Stream& s, Atlas::FS_Locator* field, int mode) {
     case kTransferSkip: {
       Atlas::StreamSkip(s, 4);
       const std::uint32_t count = Atlas::Strm_Read32Native(s);
-      for (std::uint32_t i = 0; i < count; ++i) Atlas::StreamSkip(s, std::int32_t(Atlas::Strm_Read32Native(s)));
+      for (std::uint32_t i = 0; i < count; ++i) SkipForward(s, Atlas::Strm_Read32Native(s));
       break;
     }
     default:
@@ -333,7 +340,7 @@ std::int32_t BeginSizedBlock(Strm_Stream& s, int mode) {
       return std::int32_t(Atlas::Strm_Read32Native(s));
     case kTransferSkip: {
       const std::int32_t count = std::int32_t(Atlas::Strm_Read32Native(s));
-      Atlas::StreamSkip(s, count);
+      SkipSizedBlock(s, count);
       return count;
     }
     default:
@@ -349,8 +356,13 @@ void EndSizedBlock(Strm_Stream& s, int mode) {
   --gSizePatches.depth;
 }
 
-void SkipSizedBlock(Strm_Stream& s, std::int32_t count) { Atlas::StreamSkip(s, count); }
+void SkipSizedBlock(Strm_Stream& s, std::int32_t count) {
+  if (count < 0) throw Atlas::FS_EndOfDataX();
+  SkipForward(s, std::uint32_t(count));
+}
 
 int SizedBlockDepth() { return gSizePatches.depth; }
 
-void SizedBlockResetStack() { gSizePatches.depth = 0; }
+void SizedBlockResetStack(int depth) {
+  if (depth >= 0 && depth < gSizePatches.depth) gSizePatches.depth = depth;
+}

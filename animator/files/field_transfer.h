@@ -68,12 +68,13 @@ void Strm_WriteInt32At(Atlas::Strm_Stream& s, std::int32_t value, std::uint32_t 
 // to kSizedBlockDepth deep, and opening one more raises FS_WriteErrorX before
 // anything is written.  Read and skipped, Begin answers the count; in skip
 // mode it has already moved past the block.  A reader that has no record to
-// read into calls SkipSizedBlock with the count.
+// read into calls SkipSizedBlock with the count; a negative count, or one
+// past the data, raises FS_EndOfDataX.
 constexpr int kSizedBlockDepth = 100;
 std::int32_t BeginSizedBlock(Atlas::Strm_Stream& s, int mode);
 void EndSizedBlock(Atlas::Strm_Stream& s, int mode);
 void SkipSizedBlock(Atlas::Strm_Stream& s, std::int32_t count);
 // The number of blocks open for writing; the writer of an abandoned record
-// resets the stack before the next one.
+// drops the blocks it opened (those above the depth it began at).
 int SizedBlockDepth();
-void SizedBlockResetStack();
+void SizedBlockResetStack(int depth = 0);

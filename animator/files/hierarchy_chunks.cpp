@@ -66,6 +66,14 @@ Element* Named(std::int32_t kind, std::int32_t index) {
   return index >= 1 ? Element_NthOfKind(std::int32_t(std::int16_t(kind)), index) : nullptr;
 }
 
+// Whether making parent the element's parent would close a circle of
+// parent words (the element itself or one of its descendants).
+bool ClosesCircle(Element* element, Element* parent) {
+  for (Element* p = parent; p; p = Element_GetParent(p))
+    if (p == element) return true;
+  return false;
+}
+
 void PollCancel() {
   std::uint8_t cancelled = 0;
   User_PollCancelKey(cancelled);
@@ -198,7 +206,10 @@ Element* ReadHierarchyRecord(Strm_Stream& s, std::uint32_t bodySize, std::int32_
         }
         break;
       case MakeFourCC("prnt"):
-        if (ReadWords(s, size, words, 2) == 2 && element) Atlas::ObjectNodeSetParent(element, Named(words[0], words[1]));
+        if (ReadWords(s, size, words, 2) == 2 && element) {
+          Element* parent = Named(words[0], words[1]);
+          if (!ClosesCircle(element, parent)) Atlas::ObjectNodeSetParent(element, parent);
+        }
         break;
       case MakeFourCC("meth"):
         if (ReadWords(s, size, words, 1) == 1 && element) element->linkMode = words[0];
@@ -294,6 +305,8 @@ void ReadLegacyHierarchyList(Strm_Stream& s, std::uint32_t bodySize, Element* de
     element->link = link;
     element->joint = joint;
     if (!Hierarchy_LinkFromPreorder(element, childCount, parents, counts)) break;
+    // An element named twice would become its own ancestor.
+    if (ClosesCircle(element, Element_GetParent(element))) Atlas::ObjectNodeSetParent(element, nullptr);
     if (defaultParent && !Element_GetParent(element)) Atlas::ObjectNodeSetParent(element, defaultParent);
   }
 }

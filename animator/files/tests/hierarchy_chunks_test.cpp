@@ -47,6 +47,13 @@ class AutoLookDouble : public AutoLookServices {
   std::vector<Element*> targets;
 };
 
+void WriteWordsChunk(Atlas::Strm_MemoryStream& s, const char (&id)[5], std::int32_t a, std::int32_t b) {
+  ChunkScope chunk(s, Atlas::MakeFourCC(id));
+  Atlas::Strm_Write32(s, std::uint32_t(a));
+  Atlas::Strm_Write32(s, std::uint32_t(b));
+  chunk.Complete();
+}
+
 // Cameras (kind 1) and groups (kind 5), all full elements.
 class HierarchyChunksTest : public ::testing::Test {
  protected:
@@ -264,6 +271,52 @@ TEST_F(HierarchyChunksTest, ShortMatricesAndOldAutoLookRecords) {
   EXPECT_EQ(m.m[2][2], 1);
   EXPECT_EQ(autoLook_.owner, Group(1));
   EXPECT_EQ(autoLook_.targets, (std::vector<Element*>{Camera(), Group(2)}));
+}
+
+// 'oelm' records whose parents name the element itself or one of its
+// descendants: the parent words must never close a circle, or every walk up
+// the hierarchy runs for ever.
+TEST_F(HierarchyChunksTest, ParentsThatWouldCloseACircleAreLeftOut) {
+  auto record = [](Atlas::Strm_MemoryStream& s, std::int32_t index, std::int32_t parentIndex) {
+    FormScope form(s, Atlas::MakeFourCC("oelm"));
+    WriteWordsChunk(s, "type", 5, index);
+    WriteWordsChunk(s, "prnt", 5, parentIndex);
+    form.Complete();
+  };
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope list(s, Atlas::MakeFourCC("olst"));
+    record(s, 1, 2);  // group 1 under group 2
+    record(s, 2, 1);  // and group 2 under group 1
+    record(s, 3, 3);  // group 3 under itself
+    list.Complete();
+  }
+  std::uint32_t size = Body(s);
+  ReadHierarchyList(s, size, nullptr, 4500);
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  EXPECT_EQ(Element_GetParent(Group(1)), Group(2));
+  EXPECT_EQ(Element_GetParent(Group(2)), nullptr);
+  EXPECT_EQ(Element_GetParent(Group(3)), nullptr);
+
+  // The old list naming an element twice, each time with a child.
+  for (Element* e : elements_) Atlas::ObjectNodeSetParent(e, nullptr);
+  Atlas::Strm_MemoryStream old;
+  {
+    FormScope list(old, Atlas::MakeFourCC("hlst"));
+    for (int i = 0; i < 2; ++i) {
+      FormScope helm(old, Atlas::MakeFourCC("helm"));
+      WriteWordsChunk(old, "type", 5, 1);
+      ChunkScope children(old, Atlas::MakeFourCC("chld"));
+      Atlas::Strm_Write32(old, 1);
+      children.Complete();
+      helm.Complete();
+    }
+    list.Complete();
+  }
+  size = Body(old);
+  ReadLegacyHierarchyList(old, size, nullptr, 4500);
+  EXPECT_EQ(old.GetPosition(), old.GetSize());
+  EXPECT_NE(Element_GetParent(Group(1)), Group(1));
 }
 
 }  // namespace
