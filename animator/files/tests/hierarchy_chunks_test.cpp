@@ -11,6 +11,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/shell/user_feedback_services.h"
 #include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/tests/resource_test_files.h"
@@ -317,6 +318,24 @@ TEST_F(HierarchyChunksTest, ParentsThatWouldCloseACircleAreLeftOut) {
   ReadLegacyHierarchyList(old, size, nullptr, 4500);
   EXPECT_EQ(old.GetPosition(), old.GetSize());
   EXPECT_NE(Element_GetParent(Group(1)), Group(1));
+}
+
+// A list cut short anywhere raises the stream's error; nothing is read past
+// the bytes there are.
+TEST_F(HierarchyChunksTest, ListsCutShortRaise) {
+  Atlas::ObjectNodeSetParent(Group(2), Group(1));
+  Group(1)->link.loff[1] = 2.5;
+  Group(3)->joint.jointType = 0x8005;
+  Atlas::Strm_MemoryStream s;
+  WriteHierarchyList(s);
+  const std::uint32_t size = Body(s);
+  const std::vector<std::uint8_t> body(s.Data() + 12, s.Data() + s.GetSize());
+  for (std::size_t n = 0; n < body.size(); ++n) {
+    Atlas::Strm_MemoryStream cut;
+    if (n) cut.Write(body.data(), std::uint32_t(n));
+    cut.SetPosition(0);
+    EXPECT_THROW(ReadHierarchyList(cut, size, nullptr, 4500), Atlas::FS_EndOfDataX) << n;
+  }
 }
 
 }  // namespace
