@@ -344,7 +344,8 @@ void TriD_ZDepth::DrawString(const char* text, int length, float x, float y, flo
   const int maskHeight = mask->Height();
   for (int row = 0; row < maskHeight; ++row)
     for (int column = 0; column < w; ++column) {
-      if ((mask->Row32(row)[column] & 0x00FFFFFFu) != 0) continue;
+      // Ink: the glyphs are smoothed, so dark pixels count, not only black.
+      if (((mask->Row32(row)[column] >> 8) & 0xFFu) >= 128) continue;
       int fx, fy;
       if (!vertical) {
         fx = px + column, fy = py - shared.ascent + row;
