@@ -146,11 +146,33 @@ TEST(EngineTextures, UnitRecords) {
   EXPECT_EQ(z.engine.GetRaster()->textureBlend, 1);
   z.engine.BindTextureUnit(0, &t);
   EXPECT_EQ(z.engine.GetTextureUnits().size(), 1u);
-  // Coordinates for a unit that was never bound are ignored.
+  // Coordinates for a unit that was never bound are ignored: the array of
+  // one element is never read for three vertices.
   const float coordinates[] = {0, 0, 0};
+  const float xyz[] = {-20, -20, 0, 0, 20, 0, 20, -20, 0};
+  z.Begin();
   z.engine.ResetArrays();
   z.engine.SetTexCoordArrayC(5, 1, coordinates);
+  z.engine.SetVertexArrayC(3, xyz);
+  z.engine.DrawArrayPrimitives(3, 0, nullptr);
   z.engine.EndArrays(0);
+  z.End();
+  EXPECT_GT(z.CountLit(), 100);
+}
+
+TEST(EngineTextures, CloneAndCopyPrepareTheSameTextures) {
+  TriD_Texture t;
+  t.SetImage(Source("/tmp/six.png"), Checker(4, 4));
+  ZEngine z;
+  z.engine.CreateTexture(&t);
+  std::unique_ptr<TriD_Engine> clone(z.engine.Clone());
+  EXPECT_TRUE(clone->HasTexture(&t));
+  EXPECT_EQ(t.GetTextureData(clone.get()), t.GetTextureData(&z.engine));
+  ZEngine other;
+  other.engine.CopyTexturesFrom(*clone);
+  EXPECT_TRUE(other.engine.HasTexture(&t));
+  clone.reset();
+  EXPECT_EQ(t.GetTextureData(&z.engine)->GetReferenceCount(), 2);
 }
 
 TEST(EngineTextures, TexelBlocksAndPowers) {
