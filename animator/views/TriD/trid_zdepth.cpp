@@ -47,16 +47,17 @@ std::uint8_t ChannelByte(float f) {
 
 // A plain copy of equal-sized rectangles, clipped to both images.
 void CopyRect(const ImageBuffer* source, ImageBuffer* destination, const FWRect& from, const FWRect& to) {
-  const int width = std::min(from.Width(), to.Width()), height = std::min(from.Height(), to.Height());
-  for (int y = 0; y < height; ++y) {
-    const int sy = from.top + y, dy = to.top + y;
-    if (sy < 0 || dy < 0 || sy >= source->Height() || dy >= destination->Height()) continue;
-    for (int x = 0; x < width; ++x) {
-      const int sx = from.left + x, dx = to.left + x;
-      if (sx < 0 || dx < 0 || sx >= source->Width() || dx >= destination->Width()) continue;
-      destination->Row32(dy)[dx] = source->Row32(sy)[sx];
-    }
-  }
+  int width = std::min(from.Width(), to.Width()), height = std::min(from.Height(), to.Height());
+  int sx = from.left, sy = from.top, dx = to.left, dy = to.top;
+  // Cut what lies before either image's first row or column.
+  const int cutX = std::max({0, -sx, -dx}), cutY = std::max({0, -sy, -dy});
+  sx += cutX, dx += cutX, width -= cutX;
+  sy += cutY, dy += cutY, height -= cutY;
+  width = std::min({width, source->Width() - sx, destination->Width() - dx});
+  height = std::min({height, source->Height() - sy, destination->Height() - dy});
+  if (width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(destination->Row32(dy + y) + dx, source->Row32(sy + y) + sx, std::size_t(width) * 4);
 }
 
 void CopyByMode(int mode, const ImageBuffer* source, ImageBuffer* destination, const FWRect& from, const FWRect& to) {

@@ -2,6 +2,7 @@
 // The software implementation of the display engine: vertices transformed
 // in doubles, primitives assembled into the rasteriser's records and drawn
 // into a 32-bit frame image, which is copied to the port when a frame ends.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -192,6 +193,7 @@ class TriD_ZDepth final : public TriD_Engine {
   void DrawStream(int kind, int count, const std::uint32_t* indices, bool close);
   void FetchImmediate(int slot, TriD_ZVertex& v);
   void FetchArray(int element, TriD_ZVertex& v);
+  void FetchArrayUncached(int element, TriD_ZVertex& v);
   void FinishVertex(const double position[3], const double normal[3], TriD_ZVertex& v);
   void TransformPosition(const double position[3], double eye[3]) const;
   bool EyeOf(const Fxyz& point, double eye[3]);
@@ -261,6 +263,17 @@ class TriD_ZDepth final : public TriD_Engine {
   int interleavedFormat_ = 0;
   int stride_ = 0, colourAt_ = -1, positionAt_ = 0, normalAt_ = -1, textureAt_ = -1;
   int arrayCount_ = 0;
+  // Array vertices transformed once per draw call: the vertex and its
+  // normal and colour, stamped with the call that computed it.
+  struct CachedVertex {
+    float eye[3], normal[3], rgba[4];
+  };
+  std::vector<CachedVertex> cache_;
+  std::vector<std::uint32_t> cacheStamp_;
+  std::uint32_t drawStamp_ = 0;
+  bool useCache_ = false;
+  // Texture units whose coordinates the rasteriser reads.
+  int UnitsInUse() const { return texturing_ ? std::min<int>(int(units_.size()), kZRasterMaxUnits) : 0; }
 
   std::int32_t shadingMode_ = 1;
   bool shadingDirty_ = true;

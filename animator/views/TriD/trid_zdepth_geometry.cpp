@@ -373,6 +373,18 @@ void TriD_ZDepth::DrawArrayPrimitives(int kind, int n, const std::uint32_t* indi
   const bool colours = colourMaterial_ && (colourArray_ || (interleaved_ && colourAt_ >= 0));
   PrepareDraw(normals, colours);
   fetchArrays_ = true;
+  // Shared vertices are transformed once; texture coordinates are not kept.
+  useCache_ = UnitsInUse() == 0 && textureGeneration_ != 1 && arrayCount_ > 0;
+  if (useCache_) {
+    if (cache_.size() < std::size_t(arrayCount_)) {
+      cache_.resize(std::size_t(arrayCount_));
+      cacheStamp_.resize(std::size_t(arrayCount_), 0);
+    }
+    if (++drawStamp_ == 0) {
+      std::fill(cacheStamp_.begin(), cacheStamp_.end(), 0u);
+      drawStamp_ = 1;
+    }
+  }
   int count;
   if (indices) {
     switch (kind) {
@@ -516,7 +528,7 @@ void TriD_ZDepth::FinishVertex(const double position[3], const double normal[3],
     const double r[3] = {u[0] - 2 * d * n[0], u[1] - 2 * d * n[1], u[2] - 2 * d * n[2]};
     const double m = 2.0 * std::sqrt(r[0] * r[0] + r[1] * r[1] + (r[2] + 1) * (r[2] + 1));
     const float s = m == 0.0 ? 0.5f : float(r[0] / m + 0.5), t = m == 0.0 ? 0.5f : float(r[1] / m + 0.5);
-    for (int unit = 0; unit < kZRasterMaxUnits; ++unit)
+    for (int unit = 0, n = UnitsInUse(); unit < n; ++unit)
       v.texture[unit][0] = s, v.texture[unit][1] = t, v.texture[unit][2] = 0.0f;
   }
 }
@@ -527,7 +539,7 @@ void TriD_ZDepth::FetchImmediate(int slot, TriD_ZVertex& v) {
   const float* nf = s.hasNormal ? s.normal : currentNormal_;
   const double normal[3] = {nf[0], nf[1], nf[2]};
   if (textureGeneration_ != 1) {
-    for (int unit = 0; unit < kZRasterMaxUnits; ++unit)
+    for (int unit = 0, n = UnitsInUse(); unit < n; ++unit)
       for (int i = 0; i < 3; ++i) v.texture[unit][i] = s.hasTexture ? s.texture[i] : 0.0f;
   }
   FinishVertex(position, normal, v);
@@ -536,6 +548,25 @@ void TriD_ZDepth::FetchImmediate(int slot, TriD_ZVertex& v) {
 }
 
 void TriD_ZDepth::FetchArray(int element, TriD_ZVertex& v) {
+  if (!useCache_) {
+    FetchArrayUncached(element, v);
+    return;
+  }
+  CachedVertex& c = cache_[std::size_t(element)];
+  if (cacheStamp_[std::size_t(element)] != drawStamp_) {
+    FetchArrayUncached(element, v);
+    std::memcpy(c.eye, v.eye, sizeof c.eye);
+    std::memcpy(c.normal, v.normal, sizeof c.normal);
+    std::memcpy(c.rgba, v.rgba, sizeof c.rgba);
+    cacheStamp_[std::size_t(element)] = drawStamp_;
+    return;
+  }
+  std::memcpy(v.eye, c.eye, sizeof c.eye);
+  std::memcpy(v.normal, c.normal, sizeof c.normal);
+  std::memcpy(v.rgba, c.rgba, sizeof c.rgba);
+}
+
+void TriD_ZDepth::FetchArrayUncached(int element, TriD_ZVertex& v) {
   double position[3], normal[3] = {currentNormal_[0], currentNormal_[1], currentNormal_[2]};
   const float* colour = currentColour_;
   float arrayColour[4];
@@ -545,14 +576,14 @@ void TriD_ZDepth::FetchArray(int element, TriD_ZVertex& v) {
     if (normalAt_ >= 0)
       for (int i = 0; i < 3; ++i) normal[i] = e[normalAt_ + i];
     if (textureGeneration_ != 1)
-      for (int unit = 0; unit < kZRasterMaxUnits; ++unit)
+      for (int unit = 0, n = UnitsInUse(); unit < n; ++unit)
         for (int i = 0; i < 3; ++i) v.texture[unit][i] = textureAt_ >= 0 && i < 2 ? e[textureAt_ + i] : 0.0f;
     if (colourAt_ >= 0 && shadingMode_ != 0) colour = e + colourAt_;
   } else {
     Read3(vertexArray_, vertexLayout_, element, position);
     if (normalArray_) Read3(normalArray_, normalLayout_, element, normal);
     if (textureGeneration_ != 1) {
-      for (int unit = 0; unit < kZRasterMaxUnits; ++unit) {
+      for (int unit = 0, n = UnitsInUse(); unit < n; ++unit) {
         double t[3] = {0, 0, 0};
         if (textureArrays_[unit]) Read3(textureArrays_[unit], textureLayout_, element, t);
         for (int i = 0; i < 3; ++i) v.texture[unit][i] = float(t[i]);
