@@ -238,6 +238,7 @@ class TriD_ZDepth final : public TriD_Engine {
   std::int32_t recording_ = 0;  // 0 idle, 1 immediate, 2 arrays
   std::int32_t kind_ = 0;
   float currentColour_[4] = {0, 0, 0, 1};
+  float materialColour_[4] = {1, 1, 1, 1};  // the material's diffuse colour, taken before each draw
   float currentNormal_[3] = {0, 0, 1};
   float currentTexture_[3] = {0, 0, 0};
   static constexpr int kStore = 6;

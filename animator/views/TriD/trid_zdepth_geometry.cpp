@@ -459,6 +459,10 @@ void TriD_ZDepth::DrawStream(int kind, int count, const std::uint32_t* indices, 
 
 void TriD_ZDepth::PrepareDraw(bool normals, bool colours) {
   ZRasterSetInterpolation(raster_, shadingMode_ != 0 && normals, colours);
+  if (materialOn_) {
+    const Fcolor c = material_.DiffuseColor();
+    materialColour_[0] = c.r, materialColour_[1] = c.g, materialColour_[2] = c.b, materialColour_[3] = c.a;
+  }
   if (shadingDirty_) SendShading();
   if (lightsChanged_) PackLights();
   if (texturing_ && !unitsAttached_ && !units_.empty()) SendUnits();
@@ -484,12 +488,7 @@ void TriD_ZDepth::DrawOne(const int* items, int n) {
     else
       FetchImmediate(items[i], p.vertices[i]);
   }
-  if (materialOn_) {
-    const Fcolor c = material_.DiffuseColor();
-    p.colour[0] = c.r, p.colour[1] = c.g, p.colour[2] = c.b, p.colour[3] = c.a;
-  } else {
-    std::memcpy(p.colour, currentColour_, sizeof p.colour);
-  }
+  std::memcpy(p.colour, materialOn_ ? materialColour_ : currentColour_, sizeof p.colour);
   // Culling is for faces: points and lines are drawn whatever their normal.
   const bool unculled = n <= 2 && raster_->cullEnabled;
   if (unculled) ZRasterSetCulling(raster_, 0, 0);
