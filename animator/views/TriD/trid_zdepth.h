@@ -16,6 +16,10 @@ class ImageBuffer;
 
 namespace Engine3D {
 
+// A colour as the rasteriser takes it: bytes alpha, red, green, blue from
+// the lowest up, each channel times 255, truncated.
+std::uint32_t PackRasterColour(const Fcolor& colour);
+
 class TriD_ZDepth final : public TriD_Engine {
  public:
   explicit TriD_ZDepth(TriD_EnginePort* port);

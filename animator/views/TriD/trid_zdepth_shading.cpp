@@ -10,8 +10,6 @@
 
 namespace Engine3D {
 
-std::uint32_t PackRasterColour(const Fcolor& c);
-
 namespace {
 
 std::uint8_t Byte(float f) {

@@ -35,6 +35,9 @@ TEST(EnginePorts, WindowPortFollowsItsView) {
       EXPECT_EQ(port->GetFrame(), FWRect(10, 20, 110, 70));
       // The engine keeps the size it was made with.
       EXPECT_EQ(engine.GetFrameImage()->Width(), content.Width());
+      // A frame presented to a window that has no native window yet.
+      engine.BeginSceneClear();
+      engine.EndScene();
     }
     EXPECT_EQ(port->GetEngine(), nullptr);
     // Deleting through the engine-port base deletes the whole view.
