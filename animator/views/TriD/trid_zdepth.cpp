@@ -325,8 +325,8 @@ void TriD_ZDepth::DrawString(const char* text, int length, float x, float y, flo
   Fxyz at;
   if (space_ == 1) {
     at = {x + float(originX_), y + float(originY_), 0.0f};
-  } else {
-    ProjectWithDepth({x, y, z}, at);
+  } else if (!ProjectWithDepth({x, y, z}, at)) {
+    return;  // behind the near plane: nowhere on the screen
   }
   // Frame coordinates.
   const int px = int(std::floor(at.x)) - originX_, py = int(std::floor(at.y)) - originY_;

@@ -93,6 +93,17 @@ TEST(ZDepthText, HorizontalAndVerticalStrings) {
   EXPECT_GT(red, 10);
   EXPECT_GT(green, 10);
   EXPECT_NEAR(red, green, red / 4);
+
+  // A position behind a perspective camera's near plane shows nothing.
+  ZEngine behind;
+  TriD_CameraRecord c = PixelCamera(160, 120);
+  c.perspective = 1;
+  c.SetFrustum(-1, 1, -1, 1, 0.5f, 50);
+  behind.engine.SetCamera(c);
+  behind.Begin();
+  behind.engine.DrawText(text, 5, 0, 0, 20);
+  behind.End();
+  EXPECT_EQ(behind.CountLit(), 0);
 }
 
 TEST(ZDepthImages, ImageRecordKeepsItsFirstSize) {

@@ -175,6 +175,41 @@ TEST(EngineTextures, CloneAndCopyPrepareTheSameTextures) {
   EXPECT_EQ(t.GetTextureData(&z.engine)->GetReferenceCount(), 2);
 }
 
+// Swaps red and blue of kind-0 texels; its one setting is its strength.
+class SwapFilter : public TriD_TexelFilter {
+ public:
+  explicit SwapFilter(double strength) : strength_(strength) {}
+  std::uint32_t FilterTexel(int mode, std::uint32_t texel) override {
+    if (mode != 0) return texel;
+    return (texel & 0xFF00FF00u) | (texel & 0xFFu) << 16 | (texel >> 16 & 0xFFu);
+  }
+  TriD_FilterSettings GetSettings() override { return {{1, strength_}}; }
+
+ private:
+  double strength_;
+};
+
+TEST(EngineTextures, TexelFilterConvertsAndKeysTheVariant) {
+  TriD_Texture t;
+  auto image = Checker(2, 1);
+  image->Row32(0)[0] = 0xFF102030u;
+  t.SetImage(TriD_ImageSource(), std::move(image));
+  ZEngine z;
+  z.engine.CreateTexture(&t);
+  auto* plain = dynamic_cast<TriD_ZTextureInfo*>(t.GetTextureData(&z.engine));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->texels[0], 0x10);  // red first
+  t.SetTexelFilter(std::make_unique<SwapFilter>(1.0));
+  ASSERT_TRUE(t.UpdateVariantKey());
+  auto* filtered = dynamic_cast<TriD_ZTextureInfo*>(t.GetTextureData(&z.engine));
+  ASSERT_TRUE(filtered);
+  EXPECT_EQ(filtered->texels[0], 0x30);
+  EXPECT_EQ(filtered->texels[2], 0x10);
+  EXPECT_FALSE(t.UpdateVariantKey());
+  t.SetTexelFilter(std::make_unique<SwapFilter>(2.0));
+  EXPECT_TRUE(t.UpdateVariantKey());
+}
+
 TEST(EngineTextures, TexelBlocksAndPowers) {
   TriD_Texture t;
   auto image = Checker(3, 2);
