@@ -397,6 +397,7 @@ bool TriD_ZDepth::EndHitTest() {
 }
 
 void TriD_ZDepth::BeginPick(int kind) {
+  picking_ = true;
   kind_ = kind;
   pickedCount_ = 0;
   storeCount_ = colourCalls_ = normalCalls_ = textureCalls_ = 0;
@@ -405,6 +406,7 @@ void TriD_ZDepth::BeginPick(int kind) {
 
 bool TriD_ZDepth::EndPickPoint(const Fpoint2& windowPoint, Fxyz& hitPoint, float& depth) {
   recording_ = 0;
+  picking_ = false;
   const int count = pickedCount_;
   pickedCount_ = 0;
   Fpoint2 local = windowPoint;
@@ -418,6 +420,7 @@ bool TriD_ZDepth::EndPickPoint(const Fpoint2& windowPoint, Fxyz& hitPoint, float
 
 bool TriD_ZDepth::EndPickRect(const FWRect& windowRect) {
   recording_ = 0;
+  picking_ = false;
   const int count = pickedCount_;
   pickedCount_ = 0;
   Fpoint2 a, b;

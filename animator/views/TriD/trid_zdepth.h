@@ -255,6 +255,7 @@ class TriD_ZDepth final : public TriD_Engine {
   // Picked vertices.
   Fxyz picked_[4];
   int pickedCount_ = 0;
+  bool picking_ = false;  // between BeginPick and its end: tested, never drawn
 
   // Arrays.
   const std::uint8_t* colourArray_ = nullptr;

@@ -203,6 +203,7 @@ void TriD_ZDepth::TexCoord3(float u, float v, float w) {
 }
 
 void TriD_ZDepth::BeginPrimitive(int kind) {
+  picking_ = false;
   kind_ = kind;
   storeCount_ = colourCalls_ = normalCalls_ = textureCalls_ = streamIndex_ = 0;
   pickedCount_ = 0;
@@ -223,7 +224,7 @@ void TriD_ZDepth::EndPrimitive() {
 }
 
 void TriD_ZDepth::Vertex3(float x, float y, float z) {
-  if (sceneState_ == 3) {
+  if (sceneState_ == 3 || picking_) {
     // A hit test: four vertices are held; a fifth starts again at slot 0.
     if (pickedCount_ >= 4) pickedCount_ = 0;
     picked_[pickedCount_++] = {x, y, z};

@@ -81,6 +81,17 @@ TEST(ZDepthPick, OrthographicCases) {
   EXPECT_FALSE(e.EndHitTest());
 }
 
+// A picked primitive inside a frame is tested, not drawn.
+TEST(ZDepthPick, PickInAFrameDrawsNothing) {
+  ZEngine z;
+  z.Begin();
+  Fxyz hit;
+  float depth;
+  EXPECT_TRUE(PickPoint(z.engine, 3, {{-20, -10, 0}, {0, 20, 0}, {20, -10, 0}}, Window(0, 0), &hit, &depth));
+  z.End();
+  EXPECT_EQ(z.CountLit(), 0);
+}
+
 // A port wider than its square view window: what is hit is what is drawn.
 TEST(ZDepthPick, PerspectivePickFollowsTheDrawing) {
   ZEngine z(200, 100);
