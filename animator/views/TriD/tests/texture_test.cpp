@@ -160,6 +160,34 @@ TEST(EngineTextures, UnitRecords) {
   EXPECT_GT(z.CountLit(), 100);
 }
 
+// A coordinate given once, before the first of three vertices, reaches
+// only that vertex: the other two take 0, 0.
+TEST(EngineTextures, ImmediateCoordinateReachesOnlyTheFirstVertex) {
+  TriD_Texture t;
+  auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, 8, 8), 32);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) image->Row32(y)[x] = x < 4 && y >= 4 ? 0xFFFF0000u : 0xFF00FF00u;
+  t.SetImage(TriD_ImageSource(), std::move(image));  // red at u, v near 0 (bottom left)
+  t.wrapS = t.wrapT = 1;
+  ZEngine z;
+  z.engine.CreateTexture(&t);
+  z.engine.SetTexturingEnabled(true);
+  z.engine.BindTextureUnit(0, &t);
+  z.Begin();
+  z.engine.BeginPrimitive(3);
+  z.engine.TexCoord3(1, 1, 0);
+  z.engine.Vertex3(-40, -30, 0);
+  z.engine.Vertex3(0, 40, 0);
+  z.engine.Vertex3(40, -30, 0);
+  z.engine.EndPrimitive();
+  z.End();
+  const std::uint32_t nearFirst = z.At(80 - 36, 60 + 27), nearSecond = z.At(80, 60 - 35),
+                      nearThird = z.At(80 + 36, 60 + 27);
+  EXPECT_EQ(nearSecond, 0xFF0000u);
+  EXPECT_EQ(nearThird, 0xFF0000u);
+  EXPECT_EQ(nearFirst, 0x00FF00u);
+}
+
 TEST(EngineTextures, CloneAndCopyPrepareTheSameTextures) {
   TriD_Texture t;
   t.SetImage(Source("/tmp/six.png"), Checker(4, 4));
