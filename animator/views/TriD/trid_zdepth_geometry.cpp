@@ -2,6 +2,7 @@
 // primitive assembly and the projection queries.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -552,18 +553,19 @@ void TriD_ZDepth::FetchArray(int element, TriD_ZVertex& v) {
     FetchArrayUncached(element, v);
     return;
   }
+  // The vertex record keeps eye position, normal and colour side by side,
+  // as the cache does: one copy moves all three.
+  static_assert(offsetof(TriD_ZVertex, normal) == offsetof(TriD_ZVertex, eye) + 3 * sizeof(float) &&
+                offsetof(TriD_ZVertex, rgba) == offsetof(TriD_ZVertex, eye) + 6 * sizeof(float) &&
+                sizeof(CachedVertex) == 10 * sizeof(float));
   CachedVertex& c = cache_[std::size_t(element)];
   if (cacheStamp_[std::size_t(element)] != drawStamp_) {
     FetchArrayUncached(element, v);
-    std::memcpy(c.eye, v.eye, sizeof c.eye);
-    std::memcpy(c.normal, v.normal, sizeof c.normal);
-    std::memcpy(c.rgba, v.rgba, sizeof c.rgba);
+    std::memcpy(&c, v.eye, sizeof c);
     cacheStamp_[std::size_t(element)] = drawStamp_;
     return;
   }
-  std::memcpy(v.eye, c.eye, sizeof c.eye);
-  std::memcpy(v.normal, c.normal, sizeof c.normal);
-  std::memcpy(v.rgba, c.rgba, sizeof c.rgba);
+  std::memcpy(v.eye, &c, sizeof c);
 }
 
 void TriD_ZDepth::FetchArrayUncached(int element, TriD_ZVertex& v) {
