@@ -1,6 +1,7 @@
 #pragma once
-// Thread services of the ray tracer: the shared counter and the per-thread
-// switches that the shading code reads.
+// Thread services of the ray tracer: the frame's OpenMP thread count, a job
+// queue whose records run later in one parallel loop, a spin lock and the
+// shared counter, and the per-thread switches that the shading code reads.
 #include <atomic>
 #include <cstdint>
 
@@ -10,11 +11,62 @@ std::uint32_t AtomicIncC(std::atomic<std::uint32_t>* counter);
 
 // One byte per render thread, set while the thread casts the rays of a GI
 // point; the ray, light and shading code take their GI forms then.  Null
-// (all clear) until a frame's GI set-up makes it.
+// (all clear) outside a frame; the ray tracer's frame set-up makes it.
 extern std::uint8_t* GIRayActive;
+// One byte per render thread, set while the thread runs a blurred ray or an
+// antialiased secondary-ray stage, so that rays inside it do not blur again.
+extern std::uint8_t* BlurRayActive;
 // One byte per render thread, set while the thread traces rays that the
 // scene's lights do not light.  Null (all clear) until the ray tracer's frame
 // set-up makes it.
 extern std::uint8_t* NoLightsActive;
 
 inline bool ThreadFlag(const std::uint8_t* flags, std::uint32_t thread) { return flags && flags[thread] != 0; }
+
+// A queued job: its kind, its size in bytes including these two words, then
+// its own fields.
+struct ThreadJob {
+  std::uint32_t kind;
+  std::uint32_t size;
+};
+
+// The job queue.  The slot array and the data area come from the TVector
+// allocation hooks.
+struct CThreadControl {
+  unsigned char* data = nullptr;  // the batch's records, packed
+  std::uint64_t dataSize = 0;
+  std::int32_t batches = 0;       // batches run since InitThreads
+  ThreadJob** slots = nullptr;    // slot i: job i of the batch
+  std::uint32_t count = 0;
+  std::uint32_t capacity = 0;
+};
+extern CThreadControl theThreadControl;
+
+constexpr std::uint32_t kJobSlotsInitial = 4096;
+constexpr std::uint64_t kJobDataInitial = 524288;
+
+// Sets the frame's OpenMP thread count to the render thread count T, counts
+// no batch yet and gives the queue its first slots and data area.  T, or 0
+// after a failure ('THRD' 2).
+std::int32_t InitThreads();
+// Frees the slots and the data area.
+void FinishThreads();
+// Empties the batch.
+void BeginThreads();
+// Queues a job of `size` bytes with its kind and size written; null after a
+// failure ('THRD' 2), which leaves the queued jobs as they were.  Records
+// returned earlier may move: fill each right away.
+ThreadJob* PutJob(std::uint32_t kind, std::uint32_t size);
+std::uint32_t NumThreadJobs();
+// Bytes the queue holds: data size + 8 x slot capacity.
+std::uint64_t ThreadJobsSize();
+// Runs every queued job once on the frame's threads, counts the batch and
+// empties it; nothing when no job is queued.
+void EndThreads();
+// Runs one job by its kind.
+void EvalJob(ThreadJob* job);
+
+// A spin lock is a 32-bit word, 0 free and 1 held, inside what it guards.
+// Not recursive; for short critical sections.
+void LockSpin(std::int32_t* lock);
+void UnlockSpin(std::int32_t* lock);

@@ -1,0 +1,12 @@
+#pragma once
+// The job bodies of the photon maps that run on the ray tracer's job queue:
+// the two steps of photon baking ('BKEG', 'PHBK') and the tracing of one
+// queued photon ('PHOT').  Each gets its job record (kind, size, then the
+// fields its queueing side wrote) on the worker thread that runs it.
+#include "renderer/Source/LaterStage.h"
+
+struct ThreadJob;
+
+LATER_STAGE void BakeEdgeJob(ThreadJob* job);
+LATER_STAGE void BakePhotonJob(ThreadJob* job);
+LATER_STAGE void TracePhotonJob(ThreadJob* job);
