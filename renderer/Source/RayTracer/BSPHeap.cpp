@@ -1,0 +1,165 @@
+// Storage of the BSP tree and the leaf selector.
+#include "renderer/Source/RayTracer/BSPHeap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "renderer/Source/UMemory.h"
+
+BSPHeap theBSPHeap;
+CLeafSelector theLeafSelector;
+
+namespace {
+
+// A new chunk linked in front of the chain; counts 64 KB against the budget.
+unsigned char* NewChunk(unsigned char* previous, std::uint64_t* allocated) {
+  auto* chunk = static_cast<unsigned char*>(AllocateMemoryBlock(kBSPChunkSize));
+  if (!chunk) return nullptr;
+  std::memcpy(chunk, &previous, sizeof previous);
+  *allocated += kBSPChunkCharge;
+  return chunk;
+}
+
+double Density(const BSPLeaf* leaf) { return double(leaf->count) / std::max<std::uint32_t>(leaf->depth, 1); }
+
+}  // namespace
+
+void BSPHeap::Init(std::uint64_t byteBudget) {
+  *this = BSPHeap{};
+  budget = byteBudget;
+  leafLimit = kBSPLeafLimit;
+}
+
+bool BSPHeap::PreAllocParent() {
+  if (nodeChunk && nodesInChunk < kBSPNodesPerChunk) return true;
+  unsigned char* chunk = NewChunk(nodeChunk, &allocated);
+  if (!chunk) return false;
+  nodeChunk = chunk;
+  nodesInChunk = 0;
+  return true;
+}
+
+BSPNode* BSPHeap::CreateBSPParent() {
+  if (!PreAllocParent()) return nullptr;
+  auto* node = reinterpret_cast<BSPNode*>(nodeChunk + 8 + sizeof(BSPNode) * nodesInChunk++);
+  *node = BSPNode{};
+  ++nodes;
+  return node;
+}
+
+bool BSPHeap::PreAllocLeaf(std::uint32_t n) {
+  const std::uint64_t size = LeafBytes(n);
+  if (size > kBSPLargeLeafBytes) return true;  // a budget block of its own
+  if (leafChunk && leafChunkUsed + size < kBSPChunkSize) return true;
+  unsigned char* chunk = NewChunk(leafChunk, &allocated);
+  if (!chunk) return false;
+  leafChunk = chunk;
+  leafChunkUsed = 8;
+  return true;
+}
+
+BSPLeaf* BSPHeap::AllocChunkLeaf(std::uint32_t n) {
+  const std::uint64_t size = LeafBytes(n);
+  if (size > kBSPLargeLeafBytes) return static_cast<BSPLeaf*>(AllocateMemoryBlock(size));
+  if (!PreAllocLeaf(n)) return nullptr;
+  auto* leaf = reinterpret_cast<BSPLeaf*>(leafChunk + leafChunkUsed);
+  leafChunkUsed = static_cast<std::uint32_t>((leafChunkUsed + size + 7) & ~std::uint64_t(7));
+  return leaf;
+}
+
+BSPLeaf* BSPHeap::CreateBSPLeaf(std::uint32_t n) {
+  BSPLeaf* leaf;
+  if (n > leafLimit) {
+    leaf = static_cast<BSPLeaf*>(UMAllocate(LeafBytes(n)));
+    if (leaf) allocated += LeafBytes(n);
+  } else {
+    leaf = AllocChunkLeaf(n);
+  }
+  if (!leaf) return nullptr;
+  *leaf = BSPLeaf{};
+  leaf->count = n;
+  ++leaves;
+  facetReferences += n;
+  return leaf;
+}
+
+void BSPHeap::DeleteBSPLeaf(BSPLeaf* leaf) {
+  facetReferences -= leaf->count;
+  --leaves;
+  allocated -= LeafBytes(leaf->count);
+  UMFree(leaf);
+}
+
+bool BSPHeap::CanSubdivide(std::uint32_t nl, std::uint32_t nu) {
+  if (!PreAllocParent()) return false;
+  std::uint64_t needed = 0;
+  for (std::uint32_t c : {nl, nu}) {
+    if (c > leafLimit)
+      needed += LeafBytes(c);
+    else if (!PreAllocLeaf(c))
+      return false;
+  }
+  return allocated <= budget && needed <= budget - allocated;
+}
+
+BSPLeaf* BSPHeap::Leaf2Chunk(BSPLeaf* leaf) {
+  BSPLeaf* copy = AllocChunkLeaf(leaf->count);
+  if (!copy) return nullptr;
+  std::memcpy(static_cast<void*>(copy), leaf, LeafBytes(leaf->count));
+  allocated -= LeafBytes(leaf->count);
+  UMFree(leaf);
+  return copy;
+}
+
+void CLeafSelector::Reset() {
+  std::fill(std::begin(mBuckets), std::end(mBuckets), nullptr);
+  mTop = -1;
+  mScale = 1;
+  mCount = 0;
+}
+
+std::uint32_t CLeafSelector::Bucket(const BSPLeaf* leaf) const {
+  const double b = Density(leaf) * 127.0 * mScale;
+  return b >= 127.0 ? 127u : static_cast<std::uint32_t>(b);
+}
+
+void CLeafSelector::AddLeafToTree(BSPLeaf* leaf) {
+  if (mTop < 0) mScale = 1.0 / Density(leaf);
+  const std::uint32_t b = Bucket(leaf);
+  leaf->next = mBuckets[b];
+  mBuckets[b] = leaf;
+  mTop = std::max(mTop, static_cast<std::int32_t>(b));
+  ++mCount;
+}
+
+void CLeafSelector::RelinkEntries() {
+  mScale = 1.0 / Density(mBuckets[mTop]);
+  // Local storage: several selectors may rescale at once.
+  BSPLeaf* chains[128];
+  std::copy(std::begin(mBuckets), std::end(mBuckets), chains);
+  std::fill(std::begin(mBuckets), std::end(mBuckets), nullptr);
+  mTop = -1;
+  for (BSPLeaf* chain : chains) {
+    while (chain) {
+      BSPLeaf* leaf = chain;
+      chain = chain->next;
+      const std::uint32_t b = Bucket(leaf);
+      leaf->next = mBuckets[b];
+      mBuckets[b] = leaf;
+      mTop = std::max(mTop, static_cast<std::int32_t>(b));
+    }
+  }
+}
+
+BSPLeaf* CLeafSelector::GetLeafFromTree() {
+  if (mTop < 0) return nullptr;
+  while (mTop >= 0 && !mBuckets[mTop]) --mTop;
+  if (mTop < 0) return nullptr;
+  if (mTop < 128 / 2.2) RelinkEntries();
+  BSPLeaf* leaf = mBuckets[mTop];
+  mBuckets[mTop] = leaf->next;
+  leaf->next = nullptr;
+  --mCount;
+  return leaf;
+}

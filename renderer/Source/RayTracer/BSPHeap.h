@@ -1,0 +1,97 @@
+#pragma once
+// The records of the frame's BSP tree and the storage they come from: nodes
+// and small leaves from 64 KB chunks of the memory budget, leaves still to
+// be refined (more than the leaf limit of facets) from the plain heap within
+// a byte budget; and the selector that hands out the leaf most worth
+// splitting next.  Both serve the build's threads under the build's locks.
+#include <cstdint>
+
+struct Facet;
+
+// Tree references are tagged: bit 0 set for a node, clear for a leaf, 0 for
+// an empty subtree.
+struct BSPNode {
+  BSPNode* parent;
+  std::uint32_t count;  // facets of the leaf this node replaced
+  std::uint32_t axis;   // 0 x, 1 y, 2 z
+  double split;
+  std::uintptr_t lower; // coordinates below the split
+  std::uintptr_t upper;
+};
+
+struct BSPLeaf {
+  BSPNode* parent;
+  std::uint32_t count;
+  std::uint16_t depth;
+  std::uint16_t axisHint;  // axis of the longest box extent
+  double boxMin[3];
+  double boxMax[3];
+  BSPLeaf* next;           // link of the selector's buckets
+  // `count` facet pointers follow the header.
+  Facet** Facets() { return reinterpret_cast<Facet**>(this + 1); }
+  Facet* const* Facets() const { return reinterpret_cast<Facet* const*>(this + 1); }
+};
+
+// The sizes the memory rules are written for.
+static_assert(sizeof(BSPNode) == 40);
+static_assert(sizeof(BSPLeaf) == 72);
+
+inline bool IsBSPNode(std::uintptr_t ref) { return (ref & 1) != 0; }
+inline BSPNode* AsBSPNode(std::uintptr_t ref) { return reinterpret_cast<BSPNode*>(ref & ~std::uintptr_t(1)); }
+inline BSPLeaf* AsBSPLeaf(std::uintptr_t ref) { return reinterpret_cast<BSPLeaf*>(ref); }
+inline std::uintptr_t TagNode(BSPNode* node) { return reinterpret_cast<std::uintptr_t>(node) | 1; }
+inline std::uintptr_t TagLeaf(BSPLeaf* leaf) { return reinterpret_cast<std::uintptr_t>(leaf); }
+
+constexpr std::uint64_t kBSPChunkSize = 65504;    // a budget block of 64 KB with its header
+constexpr std::uint64_t kBSPChunkCharge = 65536;
+constexpr std::uint32_t kBSPNodesPerChunk = 1637;
+constexpr std::uint32_t kBSPLeafLimit = 8;        // larger leaves are refined and allocated directly
+constexpr std::uint64_t kBSPLargeLeafBytes = 4096;
+
+inline std::uint64_t LeafBytes(std::uint64_t n) { return sizeof(BSPLeaf) + 8 * n; }
+
+struct BSPHeap {
+  std::uint64_t budget;
+  std::uint64_t allocated;
+  std::uint32_t nodes;
+  std::uint32_t leaves;
+  double facetReferences;  // the sum of the counts of all leaves
+  unsigned char* nodeChunk;
+  std::uint32_t nodesInChunk;
+  unsigned char* leafChunk;
+  std::uint32_t leafChunkUsed;
+  // Leaves above the leaf limit, allocated directly, counting against the budget.
+  std::uint32_t leafLimit;
+
+  void Init(std::uint64_t byteBudget);
+  BSPNode* CreateBSPParent();
+  bool PreAllocParent();
+  BSPLeaf* CreateBSPLeaf(std::uint32_t n);
+  bool PreAllocLeaf(std::uint32_t n);
+  void DeleteBSPLeaf(BSPLeaf* leaf);
+  bool CanSubdivide(std::uint32_t nl, std::uint32_t nu);
+  BSPLeaf* AllocChunkLeaf(std::uint32_t n);
+  BSPLeaf* Leaf2Chunk(BSPLeaf* leaf);
+};
+extern BSPHeap theBSPHeap;
+
+class CLeafSelector {
+ public:
+  CLeafSelector() { Reset(); }
+  void Reset();
+  void AddLeafToTree(BSPLeaf* leaf);
+  // The leaf of highest facet density, or null.
+  BSPLeaf* GetLeafFromTree();
+  std::uint32_t Count() const { return mCount; }
+  std::int32_t Top() const { return mTop; }
+
+ private:
+  std::uint32_t Bucket(const BSPLeaf* leaf) const;
+  void RelinkEntries();
+
+  BSPLeaf* mBuckets[128];
+  std::int32_t mTop;
+  double mScale;
+  std::uint32_t mCount;
+};
+extern CLeafSelector theLeafSelector;

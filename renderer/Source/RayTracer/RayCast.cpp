@@ -1,0 +1,154 @@
+// Casting a ray through the frame's BSP tree, and the test of one facet.
+#include <cmath>
+#include <cstring>
+
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RayTracer/ReflectionRays.h"
+
+namespace {
+
+// The normal a shared-vertex test compares: the stored vertex normal, or
+// the facet's own for a group without vertex normals (its edges are hard).
+void VertexNormal(const Facet* facet, const Coord* c, float out[3]) {
+  const GroupRec* g = facet->group;
+  if (g->normalOffset) {
+    std::memcpy(out, reinterpret_cast<const unsigned char*>(c) + g->normalOffset, 3 * sizeof(float));
+  } else {
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(facet->plane[k]);
+  }
+}
+
+bool SameVertex(const Facet* fa, const Coord* a, const Facet* fb, const Coord* b) {
+  if (a == b) return true;
+  if (a->position[0] != b->position[0] || a->position[1] != b->position[1] || a->position[2] != b->position[2])
+    return false;
+  float na[3], nb[3];
+  VertexNormal(fa, a, na);
+  VertexNormal(fb, b, nb);
+  return na[0] == nb[0] && na[1] == nb[1] && na[2] == nb[2];
+}
+
+bool SharesVertex(const Facet* facet, const Facet* origin) {
+  const std::uint32_t n = FacetVertexCount(facet), m = FacetVertexCount(origin);
+  for (std::uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t j = 0; j < m; ++j)
+      if (SameVertex(facet, facet->vertex[i], origin, origin->vertex[j])) return true;
+  return false;
+}
+
+}  // namespace
+
+bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
+  const double* n = facet->plane;
+  const double* o = ray->origin;
+  const double* d = ray->direction;
+  const double nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+  if (!(std::fabs(nd) > 1e-10)) return false;
+  const std::int32_t side = facet->group->cullSide;
+  if (side != 0) {
+    const bool back = (facet->flags & kFacetFlipped) ? nd < 0 : nd > 0;
+    if (side == 1 ? back : !back) return false;
+  }
+  const double t = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2] + n[3]) / nd;
+  if (!(t > 1e-6 && t < ray->hitWindowHigh)) return false;
+  const double p[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
+  if (leaf) {
+    for (int k = 0; k < 3; ++k)
+      if (!(p[k] >= leaf->boxMin[k] && p[k] <= leaf->boxMax[k])) return false;
+  }
+  std::int32_t s;
+  double u, v;
+  if (!FacetContainsPoint(facet, p, &s, &u, &v)) return false;
+  if (ray->sharedVertexTest && ray->originFacet) {
+    const std::uint32_t m = FacetVertexCount(ray->originFacet);
+    if ((m == 3 || m == 4) && SharesVertex(facet, ray->originFacet)) return false;
+  }
+  if (t < ray->hitWindowLow) {
+    ray->volumesStale = 1;
+  } else {
+    // The same distance as the recorded hit: touching objects.
+    if (!ray->hitFacet || facet->group == ray->hitFacet->group) return false;
+    VolumeList* list = &ray->shade.surfaceVolumes;
+    if (ray->volumesStale) {
+      CopyVolume(list, &ray->shade.originVolumes);
+      AddVolume(list, ray->hitFacet->group);
+      ray->volumesStale = 0;
+    }
+    // Accepted only for an object that contains the ray beyond the recorded
+    // surface; toggling twice keeps the members and moves it to the end.
+    const bool listed = AddVolume(list, facet->group) == 1;
+    AddVolume(list, facet->group);
+    if (!listed) return false;
+  }
+  ray->hitDistance = t;
+  ray->hitWindowLow = t - 1e-6 * t;
+  ray->hitWindowHigh = t + 1e-6 * t;
+  ray->hitPoint[0] = p[0];
+  ray->hitPoint[1] = p[1];
+  ray->hitPoint[2] = p[2];
+  ray->hitFacet = facet;
+  ray->hitU = u;
+  ray->hitV = v;
+  ray->hitTriangle = s;
+  return true;
+}
+
+bool CastRay(RayRecord* ray) {
+  const RayTracerFrame& f = theRayFrame;
+  const double maximum = ray->hitDistance;
+  double tmin = 0, tmax = maximum;
+  if (!RayBoxIntersect(ray->origin, ray->direction, f.sceneBoxMin, f.sceneBoxMax, &tmin, &tmax)) return false;
+  if (!f.traversalStacks) return false;
+  ray->volumesStale = 1;
+  TraversalEntry* stack = f.traversalStacks[ray->shade.threadIndex];
+  std::uint32_t top = 0;
+  std::uintptr_t ref = f.bspRoot;
+  bool hit = false;
+  for (;;) {
+    while (ref && IsBSPNode(ref)) {
+      const BSPNode* node = AsBSPNode(ref);
+      const double o = ray->origin[node->axis], d = ray->direction[node->axis], s = node->split;
+      if (o == s) {
+        ref = d <= 0 ? node->lower : node->upper;
+        continue;
+      }
+      const std::uintptr_t nearChild = s >= o ? node->lower : node->upper;
+      const std::uintptr_t farChild = s >= o ? node->upper : node->lower;
+      const double t = (s - o) / d;
+      if (t > tmax || t < 0) {
+        ref = nearChild;
+      } else if (t < tmin) {
+        ref = farChild;
+      } else {
+        if (farChild && top < kTraversalDepth) stack[top++] = TraversalEntry{t, tmax, farChild};
+        tmax = t;
+        ref = nearChild;
+      }
+    }
+    if (ref) {
+      BSPLeaf* leaf = AsBSPLeaf(ref);
+      ray->hitFacet = nullptr;
+      ray->hitDistance = ray->hitWindowLow = ray->hitWindowHigh = maximum;
+      if (RayNodeIntersect(ray, leaf)) {
+        hit = true;
+        break;
+      }
+    }
+    if (top == 0) break;
+    const TraversalEntry& e = stack[--top];
+    tmin = e.entry;
+    tmax = e.exit;
+    ref = e.node;
+  }
+  if (!hit) return false;
+  if (ray->volumesStale) {
+    CopyVolume(&ray->shade.surfaceVolumes, &ray->shade.originVolumes);
+    AddVolume(&ray->shade.surfaceVolumes, ray->hitFacet->group);
+  }
+  return true;
+}

@@ -1,0 +1,74 @@
+#include "ray_tracer_fixture.h"
+
+#include <unordered_set>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RenderScene.h"
+
+void RayTracerTest::SetUp() {
+  RendererTest::SetUp();
+  gRenderScene = RenderScene{};
+  savedThreads_ = RendererPreferences().threadCount;
+  theRayFrame = RayTracerFrame{};
+  SetBSPBudgetOverride(64 << 20);
+  UseThreads(1);
+}
+
+void RayTracerTest::TearDown() {
+  theRayFrame = RayTracerFrame{};
+  SetBSPBudgetOverride(-1);
+  RendererPreferences().threadCount = savedThreads_;
+  gRenderScene = RenderScene{};
+  RendererTest::TearDown();
+}
+
+void RayTracerTest::UseThreads(std::int32_t threads) {
+  RendererPreferences().threadCount = threads;
+  stacks_.clear();
+  stackTable_.clear();
+  for (std::int32_t t = 0; t < threads; ++t) {
+    stacks_.emplace_back(new TraversalEntry[kTraversalDepth]());
+    stackTable_.push_back(stacks_.back().get());
+  }
+  theRayFrame.traversalStacks = stackTable_.data();
+}
+
+namespace {
+
+void Walk(std::uintptr_t ref, const BSPNode* parent, std::uint32_t depth, RayTracerTest::TreeFacts* facts,
+          std::unordered_set<const Facet*>* seen) {
+  if (!ref) return;
+  if (IsBSPNode(ref)) {
+    const BSPNode* node = AsBSPNode(ref);
+    ++facts->nodes;
+    if (node->parent != parent) facts->parentsLinked = false;
+    Walk(node->lower, node, depth + 1, facts, seen);
+    Walk(node->upper, node, depth + 1, facts, seen);
+    return;
+  }
+  const BSPLeaf* leaf = AsBSPLeaf(ref);
+  ++facts->leaves;
+  if (leaf->parent != parent || leaf->depth != depth) facts->parentsLinked = false;
+  facts->maxDepth = std::max<std::uint32_t>(facts->maxDepth, leaf->depth);
+  for (std::uint32_t i = 0; i < leaf->count; ++i) {
+    const Facet* f = leaf->Facets()[i];
+    seen->insert(f);
+    if (!FacetNodeIntersect(f, leaf->boxMin, leaf->boxMax)) facts->facetsInBoxes = false;
+  }
+}
+
+}  // namespace
+
+RayTracerTest::TreeFacts RayTracerTest::CheckTree(const std::vector<Facet*>& facets, bool* everyFacetListed) {
+  TreeFacts facts;
+  std::unordered_set<const Facet*> seen;
+  Walk(theRayFrame.bspRoot, nullptr, 0, &facts, &seen);
+  *everyFacetListed = true;
+  for (const Facet* f : facets)
+    if (!seen.count(f)) *everyFacetListed = false;
+  return facts;
+}

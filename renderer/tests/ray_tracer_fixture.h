@@ -1,0 +1,33 @@
+#pragma once
+// The ray tracer's frame state for tests that build trees and cast rays
+// without the frame set-up: traversal stacks for T threads, a thread count,
+// and checks of a built tree.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer_fixture.h"
+
+class RayTracerTest : public RendererTest {
+ public:
+  struct TreeFacts {
+    std::uint32_t nodes = 0, leaves = 0, maxDepth = 0;
+    bool facetsInBoxes = true;   // every listed facet meets its leaf's box
+    bool parentsLinked = true;
+  };
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Sets the render thread count and gives every thread a traversal stack.
+  void UseThreads(std::int32_t threads);
+
+  // Walks the frame's tree; every facet of the list must be in some leaf.
+  static TreeFacts CheckTree(const std::vector<struct Facet*>& facets, bool* everyFacetListed);
+
+ private:
+  std::vector<std::unique_ptr<TraversalEntry[]>> stacks_;
+  std::vector<TraversalEntry*> stackTable_;
+  std::int32_t savedThreads_ = 0;
+};
