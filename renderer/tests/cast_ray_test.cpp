@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ray_scene.h"
+#include "ray_tracer_fixture.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+
+namespace {
+
+// A tree made by hand: one node splitting x at 0 into two leaves over the
+// box [-1, 1]^3, each leaf listing the facets given.
+class CastRayTest : public RayTracerTest {
+ protected:
+  void MakeTree(std::vector<Facet*> lower, std::vector<Facet*> upper, double boxHalf = 1) {
+    theBSPHeap.Init(1 << 20);
+    BSPNode* node = theBSPHeap.CreateBSPParent();
+    node->axis = 0;
+    node->split = 0;
+    node->count = static_cast<std::uint32_t>(lower.size() + upper.size());
+    auto leaf = [&](const std::vector<Facet*>& facets, double x0, double x1) {
+      BSPLeaf* l = theBSPHeap.CreateBSPLeaf(static_cast<std::uint32_t>(facets.size()));
+      l->parent = node;
+      l->depth = 1;
+      const double mn[3] = {x0, -boxHalf, -boxHalf}, mx[3] = {x1, boxHalf, boxHalf};
+      std::memcpy(l->boxMin, mn, sizeof mn);
+      std::memcpy(l->boxMax, mx, sizeof mx);
+      for (std::size_t i = 0; i < facets.size(); ++i) l->Facets()[i] = facets[i];
+      return TagLeaf(l);
+    };
+    node->lower = leaf(lower, -boxHalf, 0);
+    node->upper = leaf(upper, 0, boxHalf);
+    theRayFrame.bspRoot = TagNode(node);
+    for (int k = 0; k < 3; ++k) {
+      theRayFrame.sceneBoxMin[k] = -1;
+      theRayFrame.sceneBoxMax[k] = 1;
+    }
+  }
+  bool Cast(const std::vector<double>& o, const std::vector<double>& d, double maximum = 10) {
+    PrepareRay(&ray_, o.data(), d.data(), maximum);
+    return CastRay(&ray_);
+  }
+  RayRecord ray_{};
+};
+
+TEST_F(CastRayTest, SplitPlaneAndParallelRaysVisitOneChild) {
+  RayScene scene;
+  GroupRec* g = scene.AddGroup();
+  // A wall at y = 0.5 across both halves, listed in one leaf only at a time.
+  Facet* wall = scene.AddFacet(g, {{-0.9, 0.5, -0.9}, {0.9, 0.5, -0.9}, {0.9, 0.5, 0.9}, {-0.9, 0.5, 0.9}});
+  struct Case {
+    const char* name;
+    bool wallBelow;
+    std::vector<double> origin, direction;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"on the plane, d = 0 takes the lower child", true, {0, 0, 0}, {0, 1, 0}, true},
+      {"on the plane, d = 0 does not see the upper child", false, {0, 0, 0}, {0, 1, 0}, false},
+      {"on the plane, d > 0 takes the upper child", false, {0, 0, 0}, {1e-3, 1, 0}, true},
+      {"on the plane, d > 0 skips the lower child", true, {0, 0, 0}, {1e-3, 1, 0}, false},
+      {"parallel in the upper half sees only it", true, {0.5, 0, 0}, {0, 1, 0}, false},
+      {"parallel in the upper half", false, {0.5, 0, 0}, {0, 1, 0}, true},
+  };
+  for (const Case& c : cases) {
+    MakeTree(c.wallBelow ? std::vector<Facet*>{wall} : std::vector<Facet*>{},
+             c.wallBelow ? std::vector<Facet*>{} : std::vector<Facet*>{wall});
+    EXPECT_EQ(Cast(c.origin, c.direction), c.hit) << c.name;
+  }
+}
+
+TEST_F(CastRayTest, HitsOnTheSharedFaceBelongToTheFirstLeafAndTheBoxAndMaximumBound) {
+  RayScene scene;
+  GroupRec* a = scene.AddGroup();
+  GroupRec* b = scene.AddGroup();
+  const std::initializer_list<std::initializer_list<double>> face = {
+      {0, -0.5, -0.5}, {0, 0.5, -0.5}, {0, 0.5, 0.5}, {0, -0.5, 0.5}};
+  Facet* fa = scene.AddFacet(a, face);
+  Facet* fb = scene.AddFacet(b, face);
+  MakeTree({fa}, {fb});
+  ASSERT_TRUE(Cast({-0.5, 0, 0}, {1, 0, 0}));
+  EXPECT_EQ(ray_.hitFacet, fa);
+  ASSERT_TRUE(Cast({0.5, 0, 0}, {-1, 0, 0}));
+  EXPECT_EQ(ray_.hitFacet, fb);
+  EXPECT_DOUBLE_EQ(ray_.hitDistance, 0.5);
+  // The surface list beyond the hit holds the crossed group.
+  ASSERT_EQ(ray_.shade.surfaceVolumes.count, 1u);
+  EXPECT_EQ(ray_.shade.surfaceVolumes.entry[1].group, b);
+  EXPECT_FALSE(Cast({0.5, 0, 0}, {-1, 0, 0}, 0.49));
+  EXPECT_DOUBLE_EQ(ray_.hitDistance, 0.49);
+
+  // Leaves as large as space, a facet ahead of a ray that starts outside the
+  // scene box and leaves it: the box clip ends the ray before any node.
+  Facet* far = scene.AddFacet(a, {{5, -1, -1}, {5, 1, -1}, {5, 1, 1}, {5, -1, 1}});
+  MakeTree({}, {far}, 100);
+  for (int k = 0; k < 3; ++k) {
+    theRayFrame.sceneBoxMin[k] = -1;
+    theRayFrame.sceneBoxMax[k] = 1;
+  }
+  EXPECT_FALSE(Cast({2, 0, 0}, {1, 0, 0}));
+  EXPECT_TRUE(Cast({-2, 0, 0}, {1, 0, 0}));
+  EXPECT_EQ(ray_.hitFacet, far);
+}
+
+TEST_F(CastRayTest, HeapChunksAndLeafSelector) {
+  theBSPHeap.Init(1 << 20);
+  BSPLeaf* small = theBSPHeap.CreateBSPLeaf(8);
+  EXPECT_EQ(theBSPHeap.allocated, kBSPChunkCharge);
+  BSPLeaf* large = theBSPHeap.CreateBSPLeaf(9);
+  EXPECT_EQ(theBSPHeap.allocated, kBSPChunkCharge + 72 + 72);
+  EXPECT_EQ(theBSPHeap.leaves, 2u);
+  EXPECT_EQ(theBSPHeap.facetReferences, 17);
+  BSPLeaf* moved = theBSPHeap.Leaf2Chunk(large);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->count, 9u);
+  EXPECT_EQ(theBSPHeap.allocated, kBSPChunkCharge);
+  EXPECT_EQ(reinterpret_cast<unsigned char*>(moved) - reinterpret_cast<unsigned char*>(small), 72 + 64);
+  for (std::uint32_t i = 0; i < kBSPNodesPerChunk; ++i) ASSERT_NE(theBSPHeap.CreateBSPParent(), nullptr);
+  EXPECT_EQ(theBSPHeap.allocated, 2 * kBSPChunkCharge);
+  theBSPHeap.CreateBSPParent();
+  EXPECT_EQ(theBSPHeap.allocated, 3 * kBSPChunkCharge);
+  // The budget decides for the directly allocated children only.
+  theBSPHeap.budget = theBSPHeap.allocated + 72 + 8 * 100;
+  EXPECT_TRUE(theBSPHeap.CanSubdivide(100, 3));
+  EXPECT_FALSE(theBSPHeap.CanSubdivide(101, 3));
+
+  // The first leaf sets the scale (bucket 127); falling densities sink
+  // until the top bucket is below 128 / 2.2, when the next take rescales to
+  // the best remaining leaf.
+  BSPLeaf l100{}, l50{}, l40{}, l30{}, l120{};
+  l100.count = 100;
+  l50.count = 100;
+  l50.depth = 2;
+  l40.count = 40;
+  l30.count = 90;
+  l30.depth = 3;
+  l120.count = 240;
+  l120.depth = 2;
+  theLeafSelector.Reset();
+  for (BSPLeaf* l : {&l100, &l50, &l40, &l30, &l120}) theLeafSelector.AddLeafToTree(l);
+  EXPECT_EQ(theLeafSelector.Count(), 5u);
+  struct Step {
+    BSPLeaf* leaf;
+    std::int32_t top;  // after the take
+  };
+  // Density 120 and 100 share bucket 127 (last in, first out).
+  const Step steps[] = {{&l120, 127}, {&l100, 127}, {&l50, 63}, {&l40, 127}, {&l30, 95}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(theLeafSelector.GetLeafFromTree(), step.leaf);
+    EXPECT_EQ(step.leaf->next, nullptr);
+    EXPECT_EQ(theLeafSelector.Top(), step.top);
+  }
+  EXPECT_EQ(theLeafSelector.GetLeafFromTree(), nullptr);
+  EXPECT_EQ(theLeafSelector.Count(), 0u);
+}
+
+}  // namespace
