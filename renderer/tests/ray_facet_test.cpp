@@ -68,7 +68,9 @@ TEST_F(RayFacetTest, PointInFacetWeightsAndTriangles) {
     std::int32_t s = 0;
     double u = 0, v = 0;
     EXPECT_EQ(FacetContainsPoint(c.facet, c.point, &s, &u, &v), c.inside) << c.name;
-    if (c.inside) EXPECT_EQ(s, c.s) << c.name;
+    if (c.inside) {
+      EXPECT_EQ(s, c.s) << c.name;
+    }
   }
   // Weights of the hit triangle's vertices s - 1 and s.
   std::int32_t s = 0;

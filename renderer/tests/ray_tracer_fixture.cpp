@@ -54,6 +54,7 @@ void Walk(std::uintptr_t ref, const BSPNode* parent, std::uint32_t depth, RayTra
   ++facts->leaves;
   if (leaf->parent != parent || leaf->depth != depth) facts->parentsLinked = false;
   facts->maxDepth = std::max<std::uint32_t>(facts->maxDepth, leaf->depth);
+  facts->maxCount = std::max(facts->maxCount, leaf->count);
   for (std::uint32_t i = 0; i < leaf->count; ++i) {
     const Facet* f = leaf->Facets()[i];
     seen->insert(f);

@@ -12,7 +12,7 @@
 class RayTracerTest : public RendererTest {
  public:
   struct TreeFacts {
-    std::uint32_t nodes = 0, leaves = 0, maxDepth = 0;
+    std::uint32_t nodes = 0, leaves = 0, maxDepth = 0, maxCount = 0;
     bool facetsInBoxes = true;   // every listed facet meets its leaf's box
     bool parentsLinked = true;
   };
