@@ -227,7 +227,6 @@ float CalcFresnelTerm(ShaderVarsRec* v) {
   float* w = Words(v);
   const std::uint32_t surface = v->attributes->Bits(55);
   if (!Has(surface, kFresnelTransmission | kFresnelReflectivity)) return 1;
-  if (StageMissing(StageReady(CalcFresnelWeights))) return 1;
   float reflected = 0, transmitted = 1;
   CalcFresnelWeights(v, &reflected, &transmitted);
   if (Has(surface, kFresnelReflectivity) && reflected > 0)

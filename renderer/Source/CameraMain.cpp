@@ -8,6 +8,7 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/JobDefaults.h"
+#include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderControlFile.h"
 #include "renderer/Source/RenderScene.h"
@@ -102,7 +103,7 @@ void SetUpJob() {
   InitJobDefaults();
   FillDitherMatrix();
   FillByteToUnitTable();
-  if (ResetRayTracer) ResetRayTracer();
+  FinishRays();
 }
 
 // Takes the control file: the file at exactly the record's path (a namesake

@@ -366,7 +366,7 @@ void ReadLights() {
   s.lightCount = 0;
   s.FlareCount = 0;
   for (float& c : s.ambientColour) c = 0;
-  if (InitCausticsTest && !InitCausticsTest()) {
+  if (!InitCausticsTest()) {
     UEMemoryError(kControlTag, 47, 8, gControlFile);
     return;
   }

@@ -21,7 +21,9 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracerStage.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
@@ -382,13 +384,19 @@ void SetupFrame() {
   if (!UEAborted()) SetupUVBuffers(layers, slots);
   if (!UEAborted()) SetupShaders(steps);
   if (!UEAborted()) SetupLights();
+  if (!UEAborted()) {
+    BuildRayBufferLightList();
+    SetMinimalAmbient();
+  }
   if (!UEAborted()) PrepareGroups();
   if (UEAborted()) return;
+  InitExcludedGroups();
   s.SeparateTransparency = s.LayeredTransparency && s.perPixelBackground;
   if (SetupLightCaches) SetupLightCaches();
   if (s.shadingLevel > 3 && !s.rayTracerNeeded && CheckPhotonLights && CheckPhotonLights()) s.rayTracerNeeded = true;
   const CameraPreferences& prefs = RendererPreferences();
-  if (!UEAborted() && SetupRayTracer) SetupRayTracer(prefs.rtRecursion, prefs.rtBSP);
+  // The ray tracer ignores the BSP preference.
+  if (!UEAborted()) InitRays(static_cast<std::uint32_t>(std::max(1, prefs.rtRecursion)));
 }
 
 void FinishFrame() {
@@ -409,7 +417,7 @@ void FinishFrame() {
   if (FinishLayers) FinishLayers();
   if (CloseShaderPlugins) CloseShaderPlugins();
   FinishPhotonManager();
-  if (ResetRayTracer) ResetRayTracer();
+  FinishRays();
   if (ReleaseCausticsTests) ReleaseCausticsTests();
   gFrameGI = GIFrameState{};
 }

@@ -150,4 +150,5 @@ struct LightRec {
   std::uint8_t photonKind = 0;
   float* photonColours = nullptr;      // three or six colour rows, built by the ray tracer
   LightPixel* threadSlots = nullptr;   // the light's answer at each render thread's shading point
+  LightRec* rayBufferNext = nullptr;   // link of the list of every light of the frame
 };

@@ -1,16 +1,14 @@
 #pragma once
 // What the renderer's input side and process use of the ray tracer and its
 // light stage: the light sub-record readers, area lights, dropoff, caustics,
-// the frame's light tables and the ray tracer's set-up and reset.
+// the frame's light tables.  The ray tracer's own set-up and reset are
+// RayTracer/RayTracer.h's.
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
 
 struct LightRec;
 
-// Clears the ray tracer's per-thread and frame state.
-LATER_STAGE void ResetRayTracer();
-LATER_STAGE void SetupRayTracer(std::int32_t recursion, std::int32_t bsp);
 
 // Light sub-records.  The readers that can fail answer false when memory is missing.
 LATER_STAGE void ReadLightMap(std::uint32_t code, LightRec* light);
@@ -19,7 +17,8 @@ LATER_STAGE bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
 LATER_STAGE bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
 LATER_STAGE void ReadLightDataBaseParams();
 LATER_STAGE bool AddCausticsTest(LightRec* light);
-LATER_STAGE bool InitCausticsTest();
+// Prepares the frame's caustics test; false when that fails.
+bool InitCausticsTest();
 LATER_STAGE void ReleaseCausticsTests();
 // The light's photon colour table (three rows for photon kind 1, else six).
 LATER_STAGE bool InitLightCausticsSpectrum(LightRec* light);

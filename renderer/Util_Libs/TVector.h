@@ -87,6 +87,14 @@ class TVector {
     return mData + mCount - 1;
   }
 
+  // Forgets the array without releasing it: for a vector whose blocks were
+  // already swept with the frame's other memory.
+  void Abandon() {
+    mData = nullptr;
+    mCount = 0;
+    mCapacity = 0;
+  }
+
   // Drops the elements; the array stays.
   void Clear() {
     for (std::uint32_t i = 0; i < mCount; ++i) mData[i].~T();

@@ -49,11 +49,6 @@ bool ShadeRays(ShaderVarsRec* v) {
 
 float CalcFogFactor(float) { return gLights.fogAmount; }
 
-void CalcFresnelWeights(ShaderVarsRec*, float* reflected, float* transmitted) {
-  *reflected = gLights.reflected;
-  *transmitted = gLights.transmitted;
-}
-
 bool CalcLightVolume(LightRec* light, GlowRec* volume, std::int32_t, float* opacity, float* red, float* green,
                      float* blue, const double* start, const double* end, std::uint32_t*) {
   ++gLights.volumeCalls;

@@ -14,7 +14,6 @@ struct LightDoubles {
   int calcLightCalls = 0;
   int shadeRaysCalls = 0;
   float fogAmount = 0;  // CalcFogFactor's answer
-  float reflected = 0, transmitted = 1;  // CalcFresnelWeights' answer
   // CalcLightVolume: (light, volume, segment start and end, opacity, colour) -> contributes.
   std::function<bool(LightRec*, GlowRec*, const double*, const double*, float*, float*)> volume;
   int volumeCalls = 0;

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 
@@ -48,6 +49,9 @@ void RendererTest::SetUp() {
 
 void RendererTest::TearDown() {
   SetHostRecord(nullptr);
+  // A test may set up a frame without finishing it: the ray tracer must not
+  // keep blocks that the purge below frees.
+  FinishRays();
   PurgeMemoryBlocks(nullptr);
   PurgeTempBlocks(nullptr);
   std::error_code ignored;

@@ -197,11 +197,12 @@ TEST_F(SurfaceShadingTest, EdgeTransparencyMovesTowardsTheGrazingValues) {
 }
 
 TEST_F(SurfaceShadingTest, FresnelReflectivityRaisesTheReflectivityAndTransmissionIsAnswered) {
-  gLights.reflected = 0.25f;
-  gLights.transmitted = 0.75f;
+  // At normal incidence from the outside medium into an index three times
+  // as large, a quarter is reflected.
+  group_.attributes.word[37] = 3 * gRenderScene.background.scale;
   attributes_.SetBits(55, 0x1 | 0x800);
-  EXPECT_FLOAT_EQ(CalcFresnelTerm(&v_), 0.75f);
-  EXPECT_FLOAT_EQ(W()[12], 0.25f);
+  EXPECT_NEAR(CalcFresnelTerm(&v_), 0.75f, 1e-6);
+  EXPECT_NEAR(W()[12], 0.25f, 1e-6);
   attributes_.SetBits(55, 0);
   EXPECT_FLOAT_EQ(CalcFresnelTerm(&v_), 1);
 }

@@ -48,7 +48,7 @@ LATER_STAGE bool CalcLightVolume(LightRec* light, GlowRec* volume, std::int32_t 
 // The fog amount at an eye distance.
 LATER_STAGE float CalcFogFactor(float depth);
 // The reflected and transmitted fractions of the sample's surface.
-LATER_STAGE void CalcFresnelWeights(ShaderVarsRec* sample, float* reflected, float* transmitted);
+void CalcFresnelWeights(ShaderVarsRec* sample, float* reflected, float* transmitted);
 // The ray stage of a camera sample: the Fresnel term, the transparency, the
 // reflected and refracted rays; whether the surface is to be lit next.
 LATER_STAGE bool ShadeRays(ShaderVarsRec* sample);

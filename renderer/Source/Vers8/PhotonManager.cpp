@@ -39,3 +39,8 @@ bool VertexColourTest(const GroupRec* g, std::uint32_t thread) {
 }
 
 void FinishPhotonManager() {}
+
+bool PhotonFrameSetup(std::uint64_t* size) {
+  *size = 4096;
+  return true;
+}

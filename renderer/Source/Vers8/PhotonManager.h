@@ -28,3 +28,8 @@ bool VertexColourTest(const GroupRec* group, std::uint32_t thread);
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
 // Ends the manager's frame.
 void FinishPhotonManager();
+
+// The photon maps' part of the ray tracer's frame set-up; *size is what
+// could not be had on failure.  Without photon maps nothing needs
+// preparing: true.
+bool PhotonFrameSetup(std::uint64_t* size);
