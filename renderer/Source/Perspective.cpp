@@ -64,6 +64,30 @@ bool BeyondClipPlanes(const double* p) { return Cut(gRenderScene.camera, p); }
 
 void PointPerspective(double* x, double* y, double* z) { Project(gRenderScene.camera.projection, x, y, z); }
 
+void ScreenToFacetPoint(const Facet* facet, double* x, double* y, double* z, double sx, double sy) {
+  *x = sx;
+  *y = sy;
+  *z = facet->depthPlane[0] * sx + facet->depthPlane[1] * sy + facet->depthPlane[2];
+  PointUnperspective(x, y, z);
+}
+
+void DominantAxis(double a, double b, double c, std::int32_t* axis, bool* sign) {
+  const double fa = std::fabs(a), fb = std::fabs(b), fc = std::fabs(c);
+  if (fc >= fa && fc >= fb) {
+    *axis = 2;
+    *sign = c < 0;
+  } else if (fc >= fa) {
+    *axis = 1;
+    *sign = b > 0;
+  } else if (fa >= fb) {
+    *axis = 0;
+    *sign = a > 0;
+  } else {
+    *axis = 1;
+    *sign = b > 0;
+  }
+}
+
 void BlurPerspective(double* x, double* y, double* z) { Project(gRenderScene.camera.blur, x, y, z); }
 
 void PointUnperspective(double* x, double* y, double* z) {

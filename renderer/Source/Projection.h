@@ -13,6 +13,12 @@ struct GroupRec;
 void PointPerspective(double* x, double* y, double* z);
 void PointUnperspective(double* x, double* y, double* z);
 void BlurPerspective(double* x, double* y, double* z);
+// The eye-space point of the facet under screen position (sx, sy): the
+// facet's screen depth there, taken back to eye space.
+void ScreenToFacetPoint(const Facet* facet, double* x, double* y, double* z, double sx, double sy);
+// The largest of |a|, |b|, |c| (ties to c, then b) as axis 0, 1 or 2, and a
+// sign flag: c < 0 for axis 2, b > 0 for axis 1, a > 0 for axis 0.
+void DominantAxis(double a, double b, double c, std::int32_t* axis, bool* sign);
 // Projects every coordinate of the group in place (keeping the eye position
 // when the frame ray traces).
 void CalcPerspective(GroupRec* group);

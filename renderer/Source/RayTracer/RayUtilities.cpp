@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "renderer/Source/Facets.h"
+#include "renderer/Source/GI/GIRayFlags.h"
 #include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RenderScene.h"
@@ -145,4 +147,117 @@ void CalcFresnelWeights(ShaderVarsRec* s, float* reflected, float* transmitted) 
   }
   *reflected = static_cast<float>(F);
   *transmitted = static_cast<float>(1 - F);
+}
+
+namespace {
+
+void Normalize(double v[3]) {
+  const double l = std::sqrt(Dot(v, v));
+  if (l > 0)
+    for (int k = 0; k < 3; ++k) v[k] /= l;
+}
+
+// The directions to carry: from the camera unless already there.
+void EnsureDirections(ShaderVarsRec* s) {
+  if (!GIDifferentialsSet && !s->parent) InitRayDifferential(s);
+}
+
+void Incoming(const ShaderVarsRec* s, double I[3], double N[3]) {
+  for (int k = 0; k < 3; ++k) {
+    I[k] = -s->view[k];
+    N[k] = s->normal[k];
+  }
+}
+
+}  // namespace
+
+void InitRayDifferential(ShaderVarsRec* s) {
+  if (!s->facet) return;
+  double x = s->position[0], y = s->position[1], z = s->position[2];
+  PointPerspective(&x, &y, &z);
+  const double o = std::max(1, gRenderScene.SubsampleCount);
+  const double steps[2][2] = {{x - o, y}, {x, y - o}};
+  for (int i = 0; i < 2; ++i) {
+    RayDifferential& d = s->differential[i];
+    ScreenToFacetPoint(s->facet, &d.point[0], &d.point[1], &d.point[2], steps[i][0], steps[i][1]);
+    std::memcpy(d.direction, d.point, sizeof d.direction);
+    Normalize(d.direction);
+  }
+}
+
+void ReflectionRayDifferential(ShaderVarsRec* s, const double reflected[3]) {
+  EnsureDirections(s);
+  double I[3], N[3], R[3] = {reflected[0], reflected[1], reflected[2]};
+  Incoming(s, I, N);
+  Normalize(R);
+  for (RayDifferential& d : s->differential) {
+    const double w[3] = {I[0] - d.direction[0], I[1] - d.direction[1], I[2] - d.direction[2]};
+    const double wn = Dot(w, N);
+    for (int k = 0; k < 3; ++k) d.carried[k] = R[k] - w[k] + 2 * wn * N[k];
+  }
+}
+
+void RefractionRayDifferential(ShaderVarsRec* s, const double refracted[3], double eta) {
+  if (eta == 1) {
+    TransparencyRayDifferential(s);
+    return;
+  }
+  EnsureDirections(s);
+  double I[3], N[3], T[3] = {refracted[0], refracted[1], refracted[2]};
+  Incoming(s, I, N);
+  Normalize(T);
+  const double C = eta - eta * eta * Dot(I, N) / Dot(N, T);
+  for (RayDifferential& d : s->differential) {
+    const double w[3] = {I[0] - d.direction[0], I[1] - d.direction[1], I[2] - d.direction[2]};
+    const double wn = Dot(w, N);
+    for (int k = 0; k < 3; ++k) d.carried[k] = eta * w[k] + T[k] - C * wn * N[k];
+  }
+}
+
+void TransparencyRayDifferential(ShaderVarsRec* s) {
+  EnsureDirections(s);
+  for (RayDifferential& d : s->differential) std::memcpy(d.carried, d.direction, sizeof d.carried);
+}
+
+void AcceptRayDifferential(ShaderVarsRec* s) {
+  const ShaderVarsRec* q = s->parent;
+  if (!q) return;
+  const double N[3] = {s->normal[0], s->normal[1], s->normal[2]};
+  const double h = -Dot(N, s->position);
+  const double o = std::max(1, gRenderScene.SubsampleCount);
+  const double f = o == 1 ? 1.0 : 1.75 / o;
+  for (int i = 0; i < 2; ++i) {
+    RayDifferential& d = s->differential[i];
+    std::memcpy(d.direction, q->differential[i].carried, sizeof d.direction);
+    const double* start = q->differential[i].point;
+    const double t = -(Dot(N, start) + h) / Dot(N, d.direction);
+    for (int k = 0; k < 3; ++k) d.point[k] = start[k] + t * d.direction[k];
+    for (int k = 0; k < 3; ++k) d.footprint[k] = f == 1 ? d.point[k] : f * d.point[k] + (1 - f) * s->position[k];
+  }
+}
+
+void CalcRayTracePosUV12(const ShaderVarsRec* s, const double* v0, const double* v1, const double* v2,
+                         const float uv0[2], const float uv1[2], const float uv2[2], float out1[2], float out2[2]) {
+  std::int32_t axis = 2;
+  bool sign = false;
+  const double* plane = s->facet ? s->facet->plane : nullptr;
+  if (plane) DominantAxis(plane[0], plane[1], plane[2], &axis, &sign);
+  const int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
+  const double e1[2] = {v1[a] - v0[a], v1[b] - v0[b]}, e2[2] = {v2[a] - v0[a], v2[b] - v0[b]};
+  float* outs[2] = {out1, out2};
+  for (int i = 0; i < 2; ++i) {
+    const double* p = s->differential[i].footprint;
+    const double q[2] = {p[a] - v0[a], p[b] - v0[b]};
+    double w1, w2;
+    // Pivot on the edge component that is not negligible in single precision.
+    if (1.0f + static_cast<float>(e1[0]) == 1.0f) {
+      w2 = q[0] / e2[0];
+      w1 = (q[1] - w2 * e2[1]) / e1[1];
+    } else {
+      w2 = (q[1] * e1[0] - q[0] * e1[1]) / (e2[1] * e1[0] - e2[0] * e1[1]);
+      w1 = (q[0] - w2 * e2[0]) / e1[0];
+    }
+    const double w0 = 1 - w1 - w2;
+    for (int k = 0; k < 2; ++k) outs[i][k] = static_cast<float>(w0 * uv0[k] + w1 * uv1[k] + w2 * uv2[k]);
+  }
 }

@@ -26,3 +26,20 @@ bool AllocPushPositionData(std::uint32_t threads, std::uint64_t* size);
 // the surface, flat facets and points outside the facet.
 bool CalcPushPosition(std::int32_t thread, const ShaderVarsRec* sample, double* x, double* y, double* z,
                       const double direction[3]);
+
+// Ray differentials: the pixel's footprint carried along secondary rays
+// (differential[0] one oversampling step left, [1] one step up).
+// From the camera: the neighbour rays' points on the sample's facet.
+void InitRayDifferential(ShaderVarsRec* sample);
+// The neighbour directions carried through a mirror reflection R.
+void ReflectionRayDifferential(ShaderVarsRec* sample, const double reflected[3]);
+// Through a refraction T with relative index eta (1: unchanged).
+void RefractionRayDifferential(ShaderVarsRec* sample, const double refracted[3], double eta);
+void TransparencyRayDifferential(ShaderVarsRec* sample);
+// At the hit of a secondary ray: the parent's carried directions, the
+// neighbour points on this point's tangent plane and the footprint corners.
+void AcceptRayDifferential(ShaderVarsRec* sample);
+// Texture coordinates at the two footprint corners, interpolated over the
+// hit triangle's vertices and coordinates.
+void CalcRayTracePosUV12(const ShaderVarsRec* sample, const double* v0, const double* v1, const double* v2,
+                         const float uv0[2], const float uv1[2], const float uv2[2], float out1[2], float out2[2]);

@@ -1,0 +1,3 @@
+#include "renderer/Source/GI/GIRayFlags.h"
+
+bool GIDifferentialsSet = false;
