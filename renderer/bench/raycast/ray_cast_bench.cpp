@@ -1,0 +1,393 @@
+// CastRay against Embree 3's rtcIntersect1 on the same facets and the same
+// rays: the Stanford bunny in a room of 12 quads, that bunny refined by
+// three midpoint splits, and a 500 x 500 quad height field; the 1,048,576
+// primary rays of a 1024 x 1024 camera and as many random rays; 1 and 16
+// threads.  Each benchmark reports rays per second; the CastRay ones also
+// the ratio to Embree and both build times, and fail when the two disagree
+// (another facet, or t off by more than 1e-4 relative) on more than 0.01 %
+// of the rays.
+#include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/tests/ray_scene.h"
+
+namespace {
+
+constexpr int kSide = 1024;
+constexpr std::size_t kRays = std::size_t(kSide) * kSide;
+
+enum SceneKind { kBunnyRoom = 0, kRefinedBunny = 1, kHeightField = 2 };
+enum RayKind { kPrimary = 0, kRandom = 1 };
+const char* kSceneNames[] = {"bunny room", "refined bunny", "height field"};
+
+struct Mesh {
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+
+bool LoadBunny(Mesh* mesh) {
+  std::ifstream in(RAYCAST_BUNNY_PATH);
+  std::size_t v = 0, f = 0;
+  if (!(in >> v >> f)) return false;
+  mesh->points.resize(v);
+  mesh->triangles.resize(f);
+  for (auto& p : mesh->points) in >> p[0] >> p[1] >> p[2];
+  for (auto& t : mesh->triangles) in >> t[0] >> t[1] >> t[2];
+  return bool(in);
+}
+
+// Each triangle into four by its edge midpoints (shared midpoints kept shared).
+void Refine(Mesh* mesh) {
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mids;
+  auto mid = [&](std::uint32_t a, std::uint32_t b) {
+    const auto key = std::minmax(a, b);
+    auto it = mids.find(key);
+    if (it != mids.end()) return it->second;
+    const auto& p = mesh->points[a];
+    const auto& q = mesh->points[b];
+    mesh->points.push_back({(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2});
+    const std::uint32_t index = static_cast<std::uint32_t>(mesh->points.size() - 1);
+    mids.emplace(key, index);
+    return index;
+  };
+  std::vector<std::array<std::uint32_t, 3>> next;
+  for (const auto& t : mesh->triangles) {
+    const std::uint32_t ab = mid(t[0], t[1]), bc = mid(t[1], t[2]), ca = mid(t[2], t[0]);
+    next.push_back({t[0], ab, ca});
+    next.push_back({ab, t[1], bc});
+    next.push_back({ca, bc, t[2]});
+    next.push_back({ab, bc, ca});
+  }
+  mesh->triangles.swap(next);
+}
+
+struct Camera {
+  double eye[3];
+  double target[3];
+};
+
+// One scene in both engines, with the rays of both kinds.
+struct Bench {
+  RayScene scene;
+  RTCDevice device = nullptr;
+  RTCScene embree = nullptr;
+  std::vector<Facet*> geometryFacets[2];  // by Embree geometry id: primitive -> facet
+  Camera camera;
+  std::vector<std::array<double, 6>> rays[2];
+  double embreeBuild = 0;
+  bool ready = false;
+  std::string problem;
+};
+
+Bench* gBenches[3] = {};
+std::vector<std::unique_ptr<TraversalEntry[]>> gStacks;
+std::vector<TraversalEntry*> gStackTable;
+
+void AddMesh(RayScene* scene, const Mesh& mesh, double scale, const double offset[3]) {
+  GroupRec* g = scene->AddGroup(0, 256);
+  std::vector<Coord*> coords;
+  for (const auto& p : mesh.points)
+    coords.push_back(scene->AddCoord(p[0] * scale + offset[0], p[1] * scale + offset[1], p[2] * scale + offset[2]));
+  for (const auto& t : mesh.triangles) scene->AddFacetOn(g, {coords[t[0]], coords[t[1]], coords[t[2]]});
+}
+
+void Room(RayScene* scene, double lo[3], double hi[3]) {
+  GroupRec* g = scene->AddGroup();
+  // Six walls of two quads each, split at the middle of their first axis.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side) {
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      const double w = side ? hi[axis] : lo[axis];
+      const double um = (lo[u] + hi[u]) / 2;
+      for (int half = 0; half < 2; ++half) {
+        const double u0 = half ? um : lo[u], u1 = half ? hi[u] : um;
+        double c[4][3];
+        const double uv[4][2] = {{u0, lo[v]}, {u1, lo[v]}, {u1, hi[v]}, {u0, hi[v]}};
+        for (int k = 0; k < 4; ++k) {
+          c[k][axis] = w;
+          c[k][u] = uv[k][0];
+          c[k][v] = uv[k][1];
+        }
+        scene->AddFacet(g, {{c[0][0], c[0][1], c[0][2]},
+                            {c[1][0], c[1][1], c[1][2]},
+                            {c[2][0], c[2][1], c[2][2]},
+                            {c[3][0], c[3][1], c[3][2]}});
+      }
+    }
+}
+
+void HeightField(RayScene* scene) {
+  GroupRec* g = scene->AddGroup();
+  const int n = 500;
+  std::vector<Coord*> grid((n + 1) * (n + 1));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const double x = -10 + 20.0 * i / n, z = -30 + 20.0 * j / n;
+      grid[j * (n + 1) + i] = scene->AddCoord(x, -2 + 0.8 * std::sin(x * 0.9) * std::cos(z * 0.7), z);
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      scene->AddFacetOn(g, {grid[j * (n + 1) + i], grid[j * (n + 1) + i + 1], grid[(j + 1) * (n + 1) + i + 1],
+                            grid[(j + 1) * (n + 1) + i]});
+}
+
+void MakeRays(Bench* b) {
+  const RayTracerFrame& f = theRayFrame;
+  auto& primary = b->rays[kPrimary];
+  primary.resize(kRays);
+  double forward[3], right[3], up[3] = {0, 1, 0};
+  for (int k = 0; k < 3; ++k) forward[k] = b->camera.target[k] - b->camera.eye[k];
+  auto normalize = [](double* v) {
+    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int k = 0; k < 3; ++k) v[k] /= l;
+  };
+  normalize(forward);
+  right[0] = forward[1] * up[2] - forward[2] * up[1];
+  right[1] = forward[2] * up[0] - forward[0] * up[2];
+  right[2] = forward[0] * up[1] - forward[1] * up[0];
+  normalize(right);
+  up[0] = right[1] * forward[2] - right[2] * forward[1];
+  up[1] = right[2] * forward[0] - right[0] * forward[2];
+  up[2] = right[0] * forward[1] - right[1] * forward[0];
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double sx = (x + 0.5) / kSide * 2 - 1, sy = 1 - (y + 0.5) / kSide * 2;
+      auto& r = primary[std::size_t(y) * kSide + x];
+      double d[3];
+      for (int k = 0; k < 3; ++k) d[k] = forward[k] + 0.6 * (sx * right[k] + sy * up[k]);
+      normalize(d);
+      for (int k = 0; k < 3; ++k) {
+        r[k] = b->camera.eye[k];
+        r[3 + k] = d[k];
+      }
+    }
+  auto& random = b->rays[kRandom];
+  random.resize(kRays);
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (auto& r : random) {
+    double d[3];
+    for (int k = 0; k < 3; ++k) {
+      r[k] = f.sceneBoxMin[k] + unit(rng) * (f.sceneBoxMax[k] - f.sceneBoxMin[k]);
+      d[k] = unit(rng) * 2 - 1;
+    }
+    normalize(d);
+    for (int k = 0; k < 3; ++k) r[3 + k] = d[k];
+  }
+}
+
+void EmbreeScene(Bench* b) {
+  b->device = rtcNewDevice(nullptr);
+  b->embree = rtcNewScene(b->device);
+  rtcSetSceneBuildQuality(b->embree, RTC_BUILD_QUALITY_HIGH);
+  std::vector<Facet*> tris, quads;
+  for (Facet* f : b->scene.AllFacets()) (FacetVertexCount(f) == 3 ? tris : quads).push_back(f);
+  auto geometry = [&](const std::vector<Facet*>& facets, int n) {
+    if (facets.empty()) return;
+    RTCGeometry g = rtcNewGeometry(b->device, n == 3 ? RTC_GEOMETRY_TYPE_TRIANGLE : RTC_GEOMETRY_TYPE_QUAD);
+    auto* v = static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                          3 * sizeof(float), facets.size() * n));
+    auto* idx = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
+        g, RTC_BUFFER_TYPE_INDEX, 0, n == 3 ? RTC_FORMAT_UINT3 : RTC_FORMAT_UINT4, n * sizeof(unsigned),
+        facets.size()));
+    for (std::size_t i = 0; i < facets.size(); ++i)
+      for (int k = 0; k < n; ++k) {
+        for (int c = 0; c < 3; ++c) v[(i * n + k) * 3 + c] = static_cast<float>(facets[i]->vertex[k]->eyePosition[c]);
+        idx[i * n + k] = static_cast<unsigned>(i * n + k);
+      }
+    rtcCommitGeometry(g);
+    const unsigned id = rtcAttachGeometry(b->embree, g);
+    rtcReleaseGeometry(g);
+    b->geometryFacets[id] = facets;
+  };
+  geometry(tris, 3);
+  geometry(quads, 4);
+  const auto start = std::chrono::steady_clock::now();
+  rtcCommitScene(b->embree);
+  b->embreeBuild = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double BuildTree(std::int32_t threads) {
+  RendererPreferences().threadCount = threads;
+  gStacks.clear();
+  gStackTable.clear();
+  for (std::int32_t t = 0; t < threads; ++t) {
+    gStacks.emplace_back(new TraversalEntry[kTraversalDepth]());
+    gStackTable.push_back(gStacks.back().get());
+  }
+  PurgeMemoryBlocks(nullptr);
+  theRayFrame = RayTracerFrame{};
+  theRayFrame.traversalStacks = gStackTable.data();
+  const auto start = std::chrono::steady_clock::now();
+  BuildBSPTree();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Bench* Get(int kind) {
+  if (gBenches[kind]) return gBenches[kind];
+  auto* b = new Bench;
+  gBenches[kind] = b;
+  UEInitialize();
+  InitMemory(8ull << 30);
+  SetBSPBudgetOverride(4ll << 30);
+  gRenderScene = RenderScene{};
+  Mesh bunny;
+  if (kind != kHeightField) {
+    if (!LoadBunny(&bunny)) {
+      b->problem = "no bunny at " RAYCAST_BUNNY_PATH ": run renderer/bench/raycast/fetch_bunny.sh " RAYCAST_DATA_DIR;
+      return b;
+    }
+    if (kind == kRefinedBunny)
+      for (int i = 0; i < 3; ++i) Refine(&bunny);
+    const double offset[3] = {0, -1.5, -20};
+    AddMesh(&b->scene, bunny, 1.0, offset);
+    if (kind == kBunnyRoom) {
+      double lo[3] = {-8, -3, -30}, hi[3] = {8, 9, -5};
+      Room(&b->scene, lo, hi);
+    }
+    b->camera = Camera{{0, 1, -8}, {0, 0, -20}};
+  } else {
+    HeightField(&b->scene);
+    b->camera = Camera{{0, 4, -8}, {0, -2, -22}};
+  }
+  b->scene.Finish();
+  BuildTree(1);
+  MakeRays(b);
+  EmbreeScene(b);
+  b->ready = true;
+  return b;
+}
+
+struct Outcome {
+  bool hit;
+  const Facet* facet;
+  double t;
+};
+
+void CastAll(Bench* b, RayKind kind, std::int32_t threads, std::vector<Outcome>* out) {
+  const auto& rays = b->rays[kind];
+  const double maximum = 4 * theRayFrame.sceneDiameter;
+#pragma omp parallel for schedule(dynamic, 1024) num_threads(threads)
+  for (std::int64_t i = 0; i < std::int64_t(rays.size()); ++i) {
+    RayRecord ray;
+    PrepareRay(&ray, rays[i].data(), rays[i].data() + 3, maximum, 0x7,
+               static_cast<std::uint32_t>(omp_get_thread_num()));
+    const bool hit = CastRay(&ray);
+    if (out) (*out)[i] = Outcome{hit, ray.hitFacet, ray.hitDistance};
+  }
+}
+
+void EmbreeAll(Bench* b, RayKind kind, std::int32_t threads, std::vector<Outcome>* out) {
+  const auto& rays = b->rays[kind];
+  const float maximum = static_cast<float>(4 * theRayFrame.sceneDiameter);
+#pragma omp parallel for schedule(dynamic, 1024) num_threads(threads)
+  for (std::int64_t i = 0; i < std::int64_t(rays.size()); ++i) {
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    RTCRayHit rh{};
+    rh.ray.org_x = float(rays[i][0]);
+    rh.ray.org_y = float(rays[i][1]);
+    rh.ray.org_z = float(rays[i][2]);
+    rh.ray.dir_x = float(rays[i][3]);
+    rh.ray.dir_y = float(rays[i][4]);
+    rh.ray.dir_z = float(rays[i][5]);
+    rh.ray.tnear = 1e-6f;
+    rh.ray.tfar = maximum;
+    rh.ray.mask = 0xFFFFFFFF;
+    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(b->embree, &context, &rh);
+    if (out) {
+      const bool hit = rh.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+      const Facet* f = nullptr;
+      if (hit) f = b->geometryFacets[rh.hit.geomID][rh.hit.primID];
+      (*out)[i] = Outcome{hit, f, rh.ray.tfar};
+    }
+  }
+}
+
+double Seconds(void (*cast)(Bench*, RayKind, std::int32_t, std::vector<Outcome>*), Bench* b, RayKind kind,
+               std::int32_t threads) {
+  const auto start = std::chrono::steady_clock::now();
+  cast(b, kind, threads, nullptr);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_CastRay(benchmark::State& state) {
+  Bench* b = Get(static_cast<int>(state.range(0)));
+  if (!b->ready) {
+    state.SkipWithError(b->problem.c_str());
+    return;
+  }
+  const auto kind = static_cast<RayKind>(state.range(1));
+  const auto threads = static_cast<std::int32_t>(state.range(2));
+  const double build = BuildTree(threads);
+  std::vector<Outcome> ours(kRays), theirs(kRays);
+  CastAll(b, kind, threads, &ours);
+  EmbreeAll(b, kind, threads, &theirs);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < kRays; ++i) {
+    const Outcome& a = ours[i];
+    const Outcome& e = theirs[i];
+    if (a.hit != e.hit || (a.hit && (a.facet != e.facet || std::fabs(a.t - e.t) > 1e-4 * a.t))) ++wrong;
+  }
+  if (wrong * 10000 > kRays) {
+    const std::string text = std::to_string(wrong) + " of " + std::to_string(kRays) + " rays disagree with Embree";
+    state.SkipWithError(text.c_str());
+    return;
+  }
+  const double embreeSeconds = Seconds(EmbreeAll, b, kind, threads);
+  for (auto _ : state) CastAll(b, kind, threads, nullptr);
+  const double ours1 = Seconds(CastAll, b, kind, threads);
+  state.counters["rays/s"] = benchmark::Counter(double(kRays) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["embree rays/s"] = kRays / embreeSeconds;
+  state.counters["embree/ours"] = ours1 / embreeSeconds;
+  state.counters["build s"] = build;
+  state.counters["embree build s"] = b->embreeBuild;
+  state.counters["disagree"] = double(wrong);
+  state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary" : ", random"));
+}
+
+void BM_Embree(benchmark::State& state) {
+  Bench* b = Get(static_cast<int>(state.range(0)));
+  if (!b->ready) {
+    state.SkipWithError(b->problem.c_str());
+    return;
+  }
+  const auto kind = static_cast<RayKind>(state.range(1));
+  const auto threads = static_cast<std::int32_t>(state.range(2));
+  for (auto _ : state) EmbreeAll(b, kind, threads, nullptr);
+  state.counters["rays/s"] = benchmark::Counter(double(kRays) * state.iterations(), benchmark::Counter::kIsRate);
+  state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary" : ", random"));
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+  for (int scene : {kBunnyRoom, kRefinedBunny, kHeightField})
+    for (int rays : {kPrimary, kRandom})
+      for (int threads : {1, 16}) b->Args({scene, rays, threads});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_CastRay)->Apply(Args);
+BENCHMARK(BM_Embree)->Apply(Args);
+
+}  // namespace
