@@ -235,6 +235,19 @@ TEST_F(RayFrameTest, TheDeepestRecursionReportsItsSixtyFourBitSize) {
   EXPECT_EQ(ErrorId(), "RAYT 11");
   EXPECT_TRUE(ReportsSize((std::uint64_t(1) << 32) * sizeof(RayRecord))) << ErrorText();
   EXPECT_EQ(theRayFrame.rayPools, nullptr);
+
+  // Shadow cells of a wide frame with many ray-shadow lights: beyond 32 bits.
+  UEInitialize();
+  FinishRays();
+  UseThreads(1);
+  gRenderScene.SubsampleCount = 2;
+  gRenderScene.frameWindow = FrameWindow{0, 0, 2, 1 << 20};
+  gRenderScene.rayShadowSources = 1 << 16;
+  InitRays(1);
+  EXPECT_EQ(ErrorId(), "RAYT 21");
+  EXPECT_TRUE(ReportsSize((std::uint64_t(1) << 35) * sizeof(ShadowCell))) << ErrorText();
+  EXPECT_EQ(theRayFrame.shadowCellCache[0], nullptr);
+  EXPECT_NE(theRayFrame.sampleRowCache[0], nullptr);
 }
 
 TEST_F(RayFrameTest, ShadeModes) {
