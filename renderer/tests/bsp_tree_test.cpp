@@ -11,6 +11,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
@@ -70,17 +71,24 @@ class BSPTreeTest : public RayTracerTest {
     std::vector<RayRecord> tree(rays), brute(rays);
     std::vector<char> treeHit(rays), bruteHit(rays);
     const std::int32_t threads = RendererPreferences().threadCount;
+    int fork = 0, join = 0;
+    SyncRelease(&fork);
 #pragma omp parallel for schedule(dynamic, 64) num_threads(threads)
     for (std::int64_t i = 0; i < std::int64_t(rays); ++i) {
+      SyncAcquire(&fork);
       const std::uint32_t t = static_cast<std::uint32_t>(omp_get_thread_num());
       PrepareRay(&tree[i], samples[i].origin, samples[i].direction, maximum, 0x7, t);
       treeHit[i] = CastRay(&tree[i]);
+      SyncRelease(&join);
     }
 #pragma omp parallel for schedule(dynamic, 16)
     for (std::int64_t i = 0; i < std::int64_t(rays); ++i) {
+      SyncAcquire(&fork);
       PrepareRay(&brute[i], samples[i].origin, samples[i].direction, maximum);
       bruteHit[i] = BruteForceCast(&brute[i], scene->AllFacets());
+      SyncRelease(&join);
     }
+    SyncAcquire(&join);
     std::uint32_t hits = 0, wrong = 0;
     for (std::uint32_t i = 0; i < rays; ++i) {
       hits += bruteHit[i];

@@ -12,6 +12,7 @@
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 
 namespace {
@@ -35,8 +36,11 @@ TEST_F(DepthPictureTest, TheGeneratedSceneSeenThroughTheTreeEqualsBruteForceAndI
   BuildBSPTree();
   ASSERT_FALSE(UEAborted());
   std::vector<std::uint8_t> tree(kWidth * kHeight), brute(kWidth * kHeight);
+  int fork = 0, join = 0;
+  SyncRelease(&fork);
 #pragma omp parallel for schedule(dynamic) num_threads(4)
   for (int y = 0; y < kHeight; ++y) {
+    SyncAcquire(&fork);
     const std::uint32_t thread = static_cast<std::uint32_t>(omp_get_thread_num());
     for (int x = 0; x < kWidth; ++x) {
       const double o[3] = {0, 2, 0};
@@ -50,7 +54,9 @@ TEST_F(DepthPictureTest, TheGeneratedSceneSeenThroughTheTreeEqualsBruteForceAndI
       tree[y * kWidth + x] = Grey(ha, a.hitDistance);
       brute[y * kWidth + x] = Grey(hb, b.hitDistance);
     }
+    SyncRelease(&join);
   }
+  SyncAcquire(&join);
   ASSERT_EQ(tree, brute);
 
   const std::string path = std::string(TEST_DATA_DIR) + "/golden/ray_depth_generated.png";

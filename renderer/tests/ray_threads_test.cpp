@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/fourcc.h"
@@ -143,19 +144,22 @@ TEST_F(RayThreadsTest, AFailedPutJobKeepsTheCountAndReportsItsSize) {
 }
 
 TEST_F(RayThreadsTest, SpinLockAndCounterAreExactUnderSixteenThreads) {
+  // Plain threads, so that ThreadSanitizer sees every hand-over.
   std::int32_t lock = 0;
   std::int64_t total = 0;
   std::atomic<std::uint32_t> counter{0};
   std::vector<std::uint8_t> seen(16 * 1000, 0);
-#pragma omp parallel num_threads(16)
-  {
-    for (int i = 0; i < 1000000; ++i) {
-      LockSpin(&lock);
-      ++total;
-      UnlockSpin(&lock);
-    }
-    for (int i = 0; i < 1000; ++i) seen[AtomicIncC(&counter)] += 1;
-  }
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 1000000; ++i) {
+        LockSpin(&lock);
+        ++total;
+        UnlockSpin(&lock);
+      }
+      for (int i = 0; i < 1000; ++i) seen[AtomicIncC(&counter)] += 1;
+    });
+  for (std::thread& t : threads) t.join();
   EXPECT_EQ(total, 16000000);
   EXPECT_EQ(lock, 0);
   for (std::uint8_t s : seen) ASSERT_EQ(s, 1);

@@ -18,6 +18,7 @@
 #include "renderer/Source/GI/ShadingReserve.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
@@ -189,12 +190,17 @@ void Subdivide_Prim(BuildState* b, BSPLeaf* leaf, Children* c, std::uint8_t* fla
     return flag;
   };
   if (large) {
+    int fork = 0, join = 0;
+    SyncRelease(&fork);
 #pragma omp parallel for schedule(static) reduction(+ : nl, nu) num_threads(b->threads)
     for (std::int64_t i = 0; i < n; ++i) {
+      SyncAcquire(&fork);
       const std::uint8_t flag = classify(i);
       nl += flag & 1;
       nu += (flag >> 1) & 1;
+      SyncRelease(&join);
     }
+    SyncAcquire(&join);
   } else {
     for (std::int64_t i = 0; i < n; ++i) {
       const std::uint8_t flag = classify(i);
@@ -305,10 +311,10 @@ bool Requeue(const BSPNode* node, BSPLeaf* leaf) {
 class HeapGuard {
  public:
   HeapGuard(BuildState* b, bool on) : lock_(on ? &b->heapLock : nullptr) {
-    if (lock_) omp_set_lock(lock_);
+    if (lock_) LockOmp(lock_);
   }
   ~HeapGuard() {
-    if (lock_) omp_unset_lock(lock_);
+    if (lock_) UnlockOmp(lock_);
   }
 
  private:
@@ -419,10 +425,10 @@ bool SplitLeaf(BuildState* b, BSPLeaf* leaf, std::uint8_t* flags, bool large, bo
   }();
   if (!queueLower && !queueUpper) return true;
   const bool lockHere = parallel && !*holdingSelector;
-  if (lockHere) omp_set_lock(&b->selectorLock);
+  if (lockHere) LockOmp(&b->selectorLock);
   if (queueLower) theLeafSelector.AddLeafToTree(lower);
   if (queueUpper) theLeafSelector.AddLeafToTree(upper);
-  if (lockHere) omp_unset_lock(&b->selectorLock);
+  if (lockHere) UnlockOmp(&b->selectorLock);
   return true;
 }
 
@@ -446,7 +452,7 @@ void StepBSP(BuildState* b) {
   std::uint8_t* flags = b->sideFlags + std::uint64_t(t) * b->facets;
   bool holding = false;
   while (!UEAborted()) {
-    omp_set_lock(&b->selectorLock);
+    LockOmp(&b->selectorLock);
     holding = true;
     b->busy[t] = 0;
     BSPLeaf* leaf = theLeafSelector.GetLeafFromTree();
@@ -454,7 +460,7 @@ void StepBSP(BuildState* b) {
       bool anyBusy = false;
       for (std::uint32_t k = 0; k < b->threads; ++k) anyBusy = anyBusy || b->busy[k];
       if (!anyBusy) break;
-      omp_unset_lock(&b->selectorLock);
+      UnlockOmp(&b->selectorLock);
       holding = false;
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
@@ -465,7 +471,7 @@ void StepBSP(BuildState* b) {
     // The taker of the last entry keeps the lock until its children are
     // queued, so the others wait instead of finding the selector empty.
     if (theLeafSelector.Count() > 0) {
-      omp_unset_lock(&b->selectorLock);
+      UnlockOmp(&b->selectorLock);
       holding = false;
     }
     bool stop = !SplitLeaf(b, leaf, flags, false, true, &holding);
@@ -475,14 +481,14 @@ void StepBSP(BuildState* b) {
       stop = stop || UEAborted() || LimitsReached(b);
     }
     if (holding) {
-      omp_unset_lock(&b->selectorLock);
+      UnlockOmp(&b->selectorLock);
       holding = false;
     }
     if (stop) break;
   }
-  if (!holding) omp_set_lock(&b->selectorLock);
+  if (!holding) LockOmp(&b->selectorLock);
   b->busy[t] = 0;
-  omp_unset_lock(&b->selectorLock);
+  UnlockOmp(&b->selectorLock);
 }
 
 // Moves the directly allocated leaves into chunk storage.  After the first
@@ -612,8 +618,15 @@ void BuildBSPTree() {
   if (InitBoundBox(&b, &nextBox, &boxesLeft)) {
     StepLargeNodeBSP(&b);
     if (!UEAborted() && theLeafSelector.Count() > 0) {
+      int fork = 0, join = 0;
+      SyncRelease(&fork);
 #pragma omp parallel num_threads(b.threads)
-      StepBSP(&b);
+      {
+        SyncAcquire(&fork);
+        StepBSP(&b);
+        SyncRelease(&join);
+      }
+      SyncAcquire(&join);
     }
   }
   theLeafSelector.Reset();

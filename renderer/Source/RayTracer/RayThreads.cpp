@@ -8,6 +8,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/Vers8/PhotonJobs.h"
 #include "renderer/Util_Libs/DebugText.h"
 #include "renderer/Util_Libs/TVector.h"
@@ -127,8 +128,15 @@ void EndThreads() {
   if (c.count == 0) return;
   const std::int64_t n = c.count;
   ThreadJob** slots = c.slots;
+  int fork = 0, join = 0;
+  SyncRelease(&fork);
 #pragma omp parallel for schedule(static)
-  for (std::int64_t i = 0; i < n; ++i) EvalJob(slots[i]);
+  for (std::int64_t i = 0; i < n; ++i) {
+    SyncAcquire(&fork);
+    EvalJob(slots[i]);
+    SyncRelease(&join);
+  }
+  SyncAcquire(&join);
   ++c.batches;
   c.count = 0;
 }
