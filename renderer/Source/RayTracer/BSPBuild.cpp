@@ -59,6 +59,10 @@ struct BuildState {
   TVector<unsigned char*> boxChunks;
 };
 
+// The build the parallel phase's threads work on, and its join mark.
+BuildState* gParallelBuild = nullptr;
+int gParallelJoin = 0;
+
 const FacetBox& BoxOf(const Facet* f) { return *reinterpret_cast<const FacetBox*>(f->link); }
 
 std::uint16_t LongestAxis(const double* lo, const double* hi) {
@@ -618,15 +622,18 @@ void BuildBSPTree() {
   if (InitBoundBox(&b, &nextBox, &boxesLeft)) {
     StepLargeNodeBSP(&b);
     if (!UEAborted() && theLeafSelector.Count() > 0) {
-      int fork = 0, join = 0;
-      SyncRelease(&fork);
+      // The region shares nothing but this global, so that the hand-over
+      // marks cover everything the threads read.
+      gParallelBuild = &b;
+      SyncRelease(&gParallelBuild);
 #pragma omp parallel num_threads(b.threads)
       {
-        SyncAcquire(&fork);
-        StepBSP(&b);
-        SyncRelease(&join);
+        SyncAcquire(&gParallelBuild);
+        StepBSP(gParallelBuild);
+        SyncRelease(&gParallelJoin);
       }
-      SyncAcquire(&join);
+      SyncAcquire(&gParallelJoin);
+      gParallelBuild = nullptr;
     }
   }
   theLeafSelector.Reset();

@@ -18,6 +18,9 @@ std::uint8_t* GIRayActive = nullptr;
 std::uint8_t* BlurRayActive = nullptr;
 std::uint8_t* NoLightsActive = nullptr;
 CThreadControl theThreadControl;
+namespace {
+int gBatchJoin = 0;  // the join mark of a batch's threads
+}  // namespace
 
 namespace {
 
@@ -126,17 +129,18 @@ std::uint64_t ThreadJobsSize() { return theThreadControl.dataSize + 8 * std::uin
 void EndThreads() {
   CThreadControl& c = theThreadControl;
   if (c.count == 0) return;
-  const std::int64_t n = c.count;
-  ThreadJob** slots = c.slots;
-  int fork = 0, join = 0;
-  SyncRelease(&fork);
-#pragma omp parallel for schedule(static)
-  for (std::int64_t i = 0; i < n; ++i) {
-    SyncAcquire(&fork);
-    EvalJob(slots[i]);
-    SyncRelease(&join);
+  // The region shares nothing but the queue, so that the hand-over marks
+  // cover everything the threads read.
+  SyncRelease(&theThreadControl);
+#pragma omp parallel
+  {
+    SyncAcquire(&theThreadControl);
+    const std::int64_t n = theThreadControl.count;
+#pragma omp for schedule(static)
+    for (std::int64_t i = 0; i < n; ++i) EvalJob(theThreadControl.slots[i]);
+    SyncRelease(&gBatchJoin);
   }
-  SyncAcquire(&join);
+  SyncAcquire(&gBatchJoin);
   ++c.batches;
   c.count = 0;
 }
