@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -212,7 +213,18 @@ void EmbreeScene(Bench* b) {
         facets.size()));
     for (std::size_t i = 0; i < facets.size(); ++i)
       for (int k = 0; k < n; ++k) {
-        for (int c = 0; c < 3; ++c) v[(i * n + k) * 3 + c] = static_cast<float>(facets[i]->vertex[k]->eyePosition[c]);
+        // CastRay meets a facet in its plane: a quad that is not flat goes
+        // to Embree with its corners moved onto that plane along the axis
+        // the point-in-facet test drops.
+        const Facet* f = facets[i];
+        double p[3] = {f->vertex[k]->eyePosition[0], f->vertex[k]->eyePosition[1], f->vertex[k]->eyePosition[2]};
+        const int drop = FacetDropAxis(f);
+        const double* plane = f->plane;
+        double rest = plane[3];
+        for (int c = 0; c < 3; ++c)
+          if (c != drop) rest += plane[c] * p[c];
+        p[drop] = -rest / plane[drop];
+        for (int c = 0; c < 3; ++c) v[(i * n + k) * 3 + c] = static_cast<float>(p[c]);
         idx[i * n + k] = static_cast<unsigned>(i * n + k);
       }
     rtcCommitGeometry(g);
@@ -344,11 +356,22 @@ void BM_CastRay(benchmark::State& state) {
   std::vector<Outcome> ours(kRays), theirs(kRays);
   CastAll(b, kind, threads, &ours);
   EmbreeAll(b, kind, threads, &theirs);
-  std::size_t wrong = 0;
+  // Embree works in single precision: its t carries the rounding of the
+  // origin and the vertices (a few units in the last place of the scene's
+  // largest coordinate) besides the relative 1e-4 allowed.
+  double largest = 0;
+  for (int k = 0; k < 3; ++k)
+    largest = std::max({largest, std::fabs(theRayFrame.sceneBoxMin[k]), std::fabs(theRayFrame.sceneBoxMax[k])});
+  const double rounding = 8 * largest * std::numeric_limits<float>::epsilon();
+  std::size_t wrong = 0, hitMiss = 0, facet = 0, distance = 0;
   for (std::size_t i = 0; i < kRays; ++i) {
     const Outcome& a = ours[i];
     const Outcome& e = theirs[i];
-    if (a.hit != e.hit || (a.hit && (a.facet != e.facet || std::fabs(a.t - e.t) > 1e-4 * a.t))) ++wrong;
+    const bool far = a.hit && e.hit && std::fabs(a.t - e.t) > 1e-4 * a.t + rounding;
+    hitMiss += a.hit != e.hit;
+    facet += a.hit && e.hit && a.facet != e.facet;
+    distance += a.hit && e.hit && a.facet == e.facet && far;
+    if (a.hit != e.hit || (a.hit && (a.facet != e.facet || far))) ++wrong;
   }
   if (wrong * 10000 > kRays) {
     const std::string text = std::to_string(wrong) + " of " + std::to_string(kRays) + " rays disagree with Embree";
@@ -364,6 +387,9 @@ void BM_CastRay(benchmark::State& state) {
   state.counters["build s"] = build;
   state.counters["embree build s"] = b->embreeBuild;
   state.counters["disagree"] = double(wrong);
+  state.counters["hit or miss"] = double(hitMiss);
+  state.counters["other facet"] = double(facet);
+  state.counters["t off"] = double(distance);
   state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary" : ", random"));
 }
 
