@@ -70,6 +70,22 @@ TEST_F(BSPErrorsTest, ABudgetBelowTheLeastReportsAndBuildsNoTreeASlightlyLargerO
   EXPECT_EQ(Disagreements(scene, 20000), 0u);
 }
 
+TEST_F(BSPErrorsTest, ARootThatCouldNotBeSplitMovesIntoChunkStorageToo) {
+  // At the least budget no split fits: the root stays a leaf of every facet,
+  // and must not stay on the plain heap, which the frame's sweep misses.
+  RayScene scene;
+  scene.RandomTriangles(500, 0.5, 12);
+  scene.Finish();
+  SetBSPBudgetOverride(80 * 500 + 720);
+  BuildBSPTree();
+  EXPECT_FALSE(UEAborted()) << ErrorId();
+  ASSERT_NE(theRayFrame.bspRoot, 0u);
+  ASSERT_FALSE(IsBSPNode(theRayFrame.bspRoot));
+  EXPECT_EQ(AsBSPLeaf(theRayFrame.bspRoot)->count, 500u);
+  EXPECT_EQ(theBSPHeap.allocated % kBSPChunkCharge, 0u);
+  EXPECT_EQ(Disagreements(scene, 2000), 0u);
+}
+
 TEST_F(BSPErrorsTest, EveryFailedAllocationIsReportedWithItsSizeAndNoBlockIsUsed) {
   // Copies of one large triangle stop the refinement at the duplication
   // limit with large leaves for the compaction to move.

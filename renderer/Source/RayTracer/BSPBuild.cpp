@@ -645,6 +645,8 @@ void BuildBSPTree() {
     frame.bspRoot = 0;
     return;
   }
+  // Also a root leaf that could not be split: no leaf may stay on the plain
+  // heap, which the frame's sweep misses.
   bool failed = false;
   PackBSPLeaves(&frame.bspRoot, &failed);
   if (failed) {
