@@ -11,6 +11,7 @@
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/DebugText.h"
 
 HDROptions* ReadHDROptions() {
   UFFileRec* s = gControlFile;
@@ -70,7 +71,7 @@ std::int32_t GetColorAlphaHDR(const MapBuffer* map, const void* pixel, float* re
       if (alpha) *alpha = map->depth == 65 ? std::max(Half2Float(Half(pixel, 3)), 0.0f) : 1.0f;
       break;
     default:
-      std::fputs("Invalid HDRI format\n", stderr);
+      DebugText("Invalid HDRI format");
       break;
   }
   if (!o->floorOff) {
