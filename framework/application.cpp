@@ -10,7 +10,9 @@
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/idle.h"
+#include "framework/platform.h"
 #include "framework/platform_utilities.h"
+#include "framework/quicktime_services.h"
 #include "framework/window.h"
 #include "framework/window_system.h"
 
@@ -24,6 +26,7 @@ FWApp::FWApp() {
   // the fonts the interface draws with.
   FWInitStandardColors();
   FWInstallFontMetricsProvider();
+  FWStartPlatformUI();
   idleTimer_ = new FWIdleHackTimer;
   FWIdleTimer::Start(idleTimer_, 10);
 }
@@ -38,6 +41,7 @@ FWApp::~FWApp() {
     if (!windows_.empty() && windows_.front() == w) windows_.erase(windows_.begin());
   }
   FWDeleteEventDispatcher();
+  FWStopPlatformUI();
   if (theApp == this) theApp = nullptr;
 }
 
@@ -113,7 +117,19 @@ bool FWHasApp() { return theApp != nullptr; }
 void FWDeleteApp() {
   delete theApp;
   theApp = nullptr;
+  FWStopQuickTime();
 }
+
+bool FWApp::CanQuit() {
+  FWWindow* front = FWGetFrontWindow();
+  if (front && front->GetLayer() == 1) {
+    FWBeep();
+    return false;
+  }
+  return true;
+}
+
+void FWApp::DoQuit() { FWGetEventDispatcher()->Quit(); }
 
 FWWindow* FWGetFrontWindow() {
   FWWindowSystem& ws = FWGetWindowSystem();

@@ -39,6 +39,9 @@ class FWApp : public FWEventHandler {
   FWWindow* FindWindowAt(FWPoint point) const;
   // Replaces the rectangle by the bounds of the screen it overlaps most.
   virtual void GetScreenRectFor(FWRect& rect) const;
+  // False, with a beep, while a modal dialog is in front.
+  virtual bool CanQuit();
+  virtual void DoQuit();
 
  private:
   std::vector<FWWindow*> windows_;
