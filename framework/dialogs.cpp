@@ -124,8 +124,8 @@ bool FWModalDialog::DoKeyDown(FWEvent* event) {
   if (c == 13) {
     FWView* button = ViewMngr().GetDefaultView();
     if (!button || button->IsDisabled()) return false;
-    EndDialog(GetOKResult(button));
     button->Flash();
+    EndDialog(GetOKResult(button));
     return true;
   }
   if (IsCancelKey(event)) {

@@ -22,7 +22,7 @@ class FWModalDialog : public FWWindow {
   // Shows the dialog and runs its events (and every paint) until it is
   // done; answers the OK button's result, 0 when cancelled.
   virtual std::uint8_t RunModal();
-  // What the OK button answers; true by default.
+  // What the OK button answers; true by default, 0 to keep the dialog open.
   virtual std::uint8_t GetOKResult(FWView* button);
 
   bool DoKeyDown(FWEvent* event) override;
@@ -38,8 +38,9 @@ class FWModalDialog : public FWWindow {
   FWModalDialog* GetNextModal() const { return nextModal_; }
 
  protected:
+  // An OK result of 0 keeps the dialog open (the OK was refused).
   void EndDialog(std::uint8_t result) {
-    done_ = true;
+    done_ = result != 0;
     result_ = result;
   }
   void Cancel() { done_ = true; }

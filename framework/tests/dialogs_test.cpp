@@ -164,7 +164,7 @@ TEST_F(Dialogs, UserMessageCountsLinesAndLaysOutItsButtons) {
 // The text was formatted into its 1024 bytes without a bound.
 TEST(UserMessageText, LongTextsAreCutAtACharacterBoundary) {
   std::string name(1030, 'n');
-  name.replace(1020, 2, "\xC3\xA9");  // é across the last bytes
+  name.replace(1006, 2, "\xC3\xA9");  // é on the last byte that fits
   FWUserMsg message("Could not open \"%s\".", name.c_str());
   const std::size_t length = std::strlen(message.GetText());
   EXPECT_LT(length, FWUserMsg::kTextSize);

@@ -1,0 +1,23 @@
+#include "framework/edit_text_access.h"
+
+std::int32_t FWGetEditTextLong(FWWindow* window, std::int32_t itemId) {
+  EditTextServices* s = EditTexts::Get();
+  return s ? s->GetEditTextLong(window, itemId) : 0;
+}
+
+float FWGetEditTextFloat(FWWindow* window, std::int32_t itemId) {
+  EditTextServices* s = EditTexts::Get();
+  return s ? s->GetEditTextFloat(window, itemId) : 0.0f;
+}
+
+void FWSetEditTextLong(FWWindow* window, std::int32_t itemId, std::int32_t value, bool redraw) {
+  if (EditTextServices* s = EditTexts::Get()) s->SetEditTextLong(window, itemId, value, redraw);
+}
+
+void FWSetEditTextFloat(FWWindow* window, std::int32_t itemId, float value, bool redraw) {
+  if (EditTextServices* s = EditTexts::Get()) s->SetEditTextFloat(window, itemId, value, redraw);
+}
+
+void FWSetEditTextNumberFormat(FWWindow* window, std::int32_t itemId, std::int32_t format) {
+  if (EditTextServices* s = EditTexts::Get()) s->SetEditTextNumberFormat(window, itemId, format);
+}

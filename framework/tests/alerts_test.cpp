@@ -1,0 +1,178 @@
+// The standard alerts on the headless backend, their layouts compiled from
+// source into a resource file that the test opens.
+#include "framework/alerts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "base/files/resource_file.h"
+#include "base/files/resource_fork.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/edit_text_access.h"
+#include "framework/shell_hooks.h"
+#include "framework/tests/headless_fixture.h"
+#include "framework/tests/layout_test_support.h"
+
+namespace {
+
+// An alert layout: picture and message items, the default button (id 2),
+// the cancel button (id 1) and the further items given.
+std::vector<std::uint8_t> AlertLayout(int pictureItem, int messageItem, const std::string& more) {
+  return CompileLayout(
+      "ids 1030 view ParentWindow { frame 0 0 300 120"
+      " view FWView { frame 10 10 42 42 id " + std::to_string(pictureItem) + " }"
+      " view FWView { frame 50 10 290 60 id " + std::to_string(messageItem) + " }"
+      " view FWView { frame 200 80 280 100 id 2 default }"
+      " view FWView { frame 110 80 190 100 id 1 cancel } " + more + " }");
+}
+
+std::vector<std::uint8_t> StringList(const std::vector<std::string>& entries) {
+  std::vector<std::uint8_t> bytes = {std::uint8_t(entries.size() >> 8), std::uint8_t(entries.size())};
+  for (const std::string& e : entries) {
+    bytes.push_back(std::uint8_t(e.size()));
+    bytes.insert(bytes.end(), e.begin(), e.end());
+  }
+  return bytes;
+}
+
+// The alerts' resources in a file that is open while this lives.
+class AlertResources {
+ public:
+  AlertResources() {
+    const Atlas::FourCC wint = Atlas::MakeFourCC("WINT");
+    std::vector<Atlas::ResourceBlock> blocks = {
+        {wint, 3007, 0, AlertLayout(7, 8, "view FWView { frame 10 80 90 100 id 10 }")},
+        {wint, 3012, 0, AlertLayout(3, 4, "view FWView { frame 10 80 50 100 id 11 } view FWView { frame 60 80 100 100 id 8 }")},
+        {wint, 3006, 0, AlertLayout(4, 5, "view FWView { frame 10 64 290 78 id 10 }")},
+        {Atlas::MakeFourCC("STR#"), 14, 0, StringList({"The ^0 must lie between ^1 and ^2."})},
+    };
+    path_ = resource_test::WriteScratchFile("alerts.rsrc", Atlas::BuildResourceFile("alerts.rsrc", blocks));
+    file_ = OpenResourceFileByName(path_.string());
+    EXPECT_NE(file_, 0);
+  }
+  ~AlertResources() {
+    CloseResourceFile(file_);
+    std::filesystem::remove(path_);
+  }
+
+ private:
+  std::filesystem::path path_;
+  int file_ = 0;
+};
+
+// The edit field of the range check: what was typed, what the alert wrote.
+class EditFields : public EditTextServices {
+ public:
+  std::int32_t GetEditTextLong(FWWindow*, std::int32_t id) override { return std::int32_t(typed[id]); }
+  float GetEditTextFloat(FWWindow*, std::int32_t id) override {
+    cursorDepth = int(User_CursorDepth());
+    return float(typed[id]);
+  }
+  void SetEditTextLong(FWWindow*, std::int32_t id, std::int32_t v, bool) override { written[id] = v; }
+  void SetEditTextFloat(FWWindow*, std::int32_t id, float v, bool) override { written[id] = v; }
+  void SetEditTextNumberFormat(FWWindow* window, std::int32_t id, std::int32_t format) override {
+    formats[id] = format;
+    message = static_cast<FWStandardAlert*>(window)->GetMessage().CString();
+  }
+  std::map<int, double> typed, written;
+  std::map<int, int> formats;
+  std::string message;
+  int cursorDepth = -1;
+};
+
+class Alerts : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ws->SetFocus(0);
+    EditTexts::Install(&fields);
+  }
+  void TearDown() override {
+    EditTexts::Install(nullptr);
+    HeadlessTest::TearDown();
+  }
+  EditFields fields;
+};
+
+// A question that could not be shown answered "declined", so a close that
+// asked it discarded the work; it answers "cancelled" now.
+TEST_F(Alerts, CancelDecisionAnswersCancelledWhenItCannotBeShown) {
+  EXPECT_EQ(FWAskCancelDecision(FWStr<63>("Save changes?")), 255);
+  EXPECT_EQ(User_CursorDepth(), 0u);
+}
+
+TEST_F(Alerts, CancelDecisionAnswers) {
+  AlertResources resources;
+  Type(FWKey::kEscape);
+  EXPECT_EQ(FWAskCancelDecision(FWStr<63>("Save changes?")), 255);
+  Type(FWKey::kReturn);
+  EXPECT_EQ(FWAskCancelDecision(FWStr<63>("Save changes?")), 1);
+  EXPECT_EQ(User_CursorDepth(), 0u);
+
+  FWModalCancelDecision alert(nullptr, FWStr<63>("Save changes?"));
+  EXPECT_EQ(alert.GetMessage(), "Save changes?");
+  EXPECT_TRUE(alert.DoControl(alert.ViewMngr().FindViewById(10)));
+  EXPECT_TRUE(alert.IsDeclined());
+  EXPECT_TRUE(alert.IsDone());
+}
+
+TEST_F(Alerts, WarningChoiceSetsTheGroupAndTheDefaultButton) {
+  AlertResources resources;
+  std::vector<std::string> calls;
+  ShellHooks previous = User_SetShellHooks({nullptr, nullptr, [&](FWWindow*, std::int32_t id, std::int32_t v) {
+                                              calls.push_back(std::to_string(id) + "=" + std::to_string(v));
+                                            }});
+  Type(FWKey::kReturn);
+  EXPECT_EQ(FWAskWarningChoice(FWStr<63>("Replace?"), 2), 1);
+  Type(FWKey::kEscape);
+  EXPECT_EQ(FWAskWarningChoice(FWStr<63>("Replace?"), 0), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"5=2", "5=0"}));
+  User_SetShellHooks(previous);
+}
+
+TEST_F(Alerts, RangeCheck) {
+  AlertResources resources;
+  double value = 10;
+  EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 0, 10, 5, 7, 5, value));  // at high: no alert
+  EXPECT_TRUE(fields.message.empty());
+
+  value = 11;
+  fields.typed[10] = 10.0000005;
+  Type(FWKey::kReturn);
+  EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 0, 10, 5, 7, 5, value));
+  EXPECT_NEAR(value, 10.0, 0.000001);
+  EXPECT_EQ(fields.message, "The width must lie between 0.000 and 10.000.");
+  EXPECT_EQ(fields.formats[10], 3);
+  EXPECT_EQ(fields.written[10], 7);  // the proposed value
+  EXPECT_EQ(fields.cursorDepth, 1);
+
+  // Integers: a typed value outside beeps and the alert stays until cancelled.
+  value = 12;
+  fields.typed[10] = 11;
+  const int beeps = ws->BeepCount();
+  Type(FWKey::kReturn);
+  Type(FWKey::kEscape);
+  EXPECT_FALSE(FWCheckRange(FWStr<63>("count"), 1, 10, 5, 9.7, 1, value));
+  EXPECT_EQ(value, 12);
+  EXPECT_EQ(ws->BeepCount(), beeps + 1);
+  EXPECT_EQ(fields.message, "The count must lie between 1 and 10.");
+  EXPECT_EQ(fields.formats[10], 1);
+  EXPECT_EQ(fields.written[10], 9);
+  EXPECT_EQ(User_CursorDepth(), 0u);
+}
+
+TEST_F(Alerts, DefaultCursorStackShowsTheTopOrTheArrow) {
+  User_PushCursor(1);
+  User_PushCursor(2);
+  EXPECT_EQ(User_CursorDepth(), 2u);
+  EXPECT_EQ(ws->CurrentCursor(), FWSystemCursor::kArrow);  // no 'crsr' of these ids
+  ws->SetCursor(FWSystemCursor::kWait);
+  User_PopCursor();
+  EXPECT_EQ(ws->CurrentCursor(), FWSystemCursor::kArrow);
+  User_PopCursor();
+  User_PopCursor();  // an empty stack stays empty
+  EXPECT_EQ(User_CursorDepth(), 0u);
+}
+
+}  // namespace
