@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/tests/x11/child_program.h"
+#include "framework/tests/x11/window_manager_messages.h"
 
 namespace {
 
@@ -124,6 +125,16 @@ TEST_F(FWDemoProgram, ASecondStartActivatesTheFirstWhileAnotherProgramRunsBeside
   std::string focus = RunTool({"xdotool", "getwindowfocus"});
   focus.erase(focus.find_last_not_of('\n') + 1);
   EXPECT_EQ(focus, firstWindow);
+}
+
+TEST_F(FWDemoProgram, ClosingTheMainFrameQuits) {
+  Child program({FWDEMO_PROGRAM});
+  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
+  const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendDeleteWindow(TestDisplay(), std::stoul(window)));
+  ASSERT_TRUE(program.EndsWithin(5000));
+  EXPECT_EQ(program.EndedStatus(), 0);
 }
 
 }  // namespace
