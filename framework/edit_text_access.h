@@ -7,6 +7,7 @@
 
 #include "base/service_slot.h"
 
+class FWString;
 class FWWindow;
 
 class EditTextServices {
@@ -19,6 +20,10 @@ class EditTextServices {
   // The field's number format (0 integers, 1 signed integers, 2 unsigned
   // decimals, 3 signed decimals).
   virtual void SetEditTextNumberFormat(FWWindow* window, std::int32_t itemId, std::int32_t format) = 0;
+  // The field's text, whole.
+  virtual void GetEditText(FWWindow* window, std::int32_t itemId, FWString& out) = 0;
+  virtual void SetEditText(FWWindow* window, std::int32_t itemId, const FWString& text) = 0;
+  virtual void SelectAllEditText(FWWindow* window, std::int32_t itemId) = 0;
 };
 
 using EditTexts = ServiceSlot<EditTextServices>;
@@ -28,3 +33,7 @@ float FWGetEditTextFloat(FWWindow* window, std::int32_t itemId);
 void FWSetEditTextLong(FWWindow* window, std::int32_t itemId, std::int32_t value, bool redraw);
 void FWSetEditTextFloat(FWWindow* window, std::int32_t itemId, float value, bool redraw);
 void FWSetEditTextNumberFormat(FWWindow* window, std::int32_t itemId, std::int32_t format);
+// Without the service the text reads as empty.
+void FWGetEditText(FWWindow* window, std::int32_t itemId, FWString& out);
+void FWSetEditText(FWWindow* window, std::int32_t itemId, const FWString& text);
+void FWSelectAllEditText(FWWindow* window, std::int32_t itemId);

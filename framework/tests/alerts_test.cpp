@@ -11,6 +11,8 @@
 #include "base/tests/resource_test_files.h"
 #include "framework/edit_text_access.h"
 #include "framework/shell_hooks.h"
+#include "framework/text_dialogs.h"
+#include "framework/tests/control_doubles.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/tests/layout_test_support.h"
 
@@ -75,6 +77,14 @@ class EditFields : public EditTextServices {
     formats[id] = format;
     message = static_cast<FWStandardAlert*>(window)->GetMessage().CString();
   }
+  // What the user typed over the text once the dialog runs, when given.
+  void GetEditText(FWWindow*, std::int32_t, FWString& out) override {
+    out = (typedText.empty() ? text : typedText).c_str();
+  }
+  void SetEditText(FWWindow*, std::int32_t, const FWString& t) override { text = t.CString(); }
+  void SelectAllEditText(FWWindow*, std::int32_t) override { ++selections; }
+  std::string text, typedText;
+  int selections = 0;
   std::map<int, double> typed, written;
   std::map<int, int> formats;
   std::string message;
@@ -173,6 +183,65 @@ TEST_F(Alerts, DefaultCursorStackShowsTheTopOrTheArrow) {
   User_PopCursor();
   User_PopCursor();  // an empty stack stays empty
   EXPECT_EQ(User_CursorDepth(), 0u);
+}
+
+// Accepts texts that start with a capital letter.
+struct CapitalValidator : FWTextValidator {
+  bool IsValid(const FWString& text) override {
+    ++calls;
+    return !text.IsEmpty() && text[0] >= 'A' && text[0] <= 'Z';
+  }
+  int calls = 0;
+};
+
+TEST_F(Alerts, TextDialogKeepsARefusedTextSelectedAndTakesAnAcceptedOne) {
+  ControlDoubles controls;
+  CapitalValidator validator;
+  FWStr<63> target("name");
+  {
+    FWGetTextDlog dialog("Name of the copy:", target, &validator);
+    Type(FWKey::kReturn);  // "name" is refused: the dialog stays
+    Type(FWKey::kEscape);
+    EXPECT_EQ(dialog.RunModal(), 0);
+    EXPECT_EQ(validator.calls, 1);
+    EXPECT_EQ(fields.selections, 2);  // at the start and after the refusal
+    EXPECT_EQ(target, "name");
+    const FWGetTextDlog::Layout l = dialog.ComputeLayout();
+    EXPECT_EQ(l.ok.right, l.edit.right);  // right - 3, grown by 3
+    EXPECT_EQ(l.cancel.right, l.ok.left - 10 - 3);
+    EXPECT_EQ(l.cancel.Width(), l.ok.Width() - 6);
+  }
+  EXPECT_EQ(fields.text, "name");  // the field started with the target's text
+  fields.typedText = "Name";
+  FWGetTextDlog accepted(nullptr, target, &validator);
+  ws->SetFocus(0);
+  Type(FWKey::kReturn);
+  EXPECT_EQ(accepted.RunModal(), 1);
+  EXPECT_EQ(target, "Name");
+  EXPECT_TRUE(accepted.ComputeLayout().prompt.IsEmpty());
+}
+
+class CountingView : public FWView {
+ public:
+  void Draw(FWDrawContext*) override { ++draws; }
+  int draws = 0;
+};
+
+TEST_F(Alerts, StatusDialogStacksItsEntries) {
+  FWStatusDialog status(FWStr<63>("Rendering"), 7);
+  CountingView a, b;
+  status.AddProcess(&a);
+  status.AddProcess(&b);
+  status.AddProcess(&a);  // once
+  status.Layout(true);
+  EXPECT_TRUE(status.IsVisible());
+  EXPECT_EQ(status.GetLayer(), 1);
+  EXPECT_EQ(a.GetFrame(), FWRect(4, 4, 191, 48));
+  EXPECT_EQ(b.GetFrame(), FWRect(4, 50, 191, 94));
+  EXPECT_EQ(a.draws, 1);
+  EXPECT_EQ(b.draws, 1);
+  status.RemoveProcess(&a);
+  EXPECT_EQ(status.Processes(), (std::vector<FWView*>{&b}));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ inline constexpr char kCancelButtonName[] = "CancelButton";
 inline constexpr char kPushButtonName[] = "PushButton";
 inline constexpr char kStaticTextName[] = "StaticText";
 inline constexpr char kPictureBoxName[] = "PictureBox";
+inline constexpr char kEditTextName[] = "EditText";
 
 // Registers the doubles of the classes the program lacks while it lives.
 class ControlDoubles {
@@ -46,6 +47,7 @@ class ControlDoubles {
     Add<kPushButtonName>();
     Add<kStaticTextName>();
     Add<kPictureBoxName>();
+    Add<kEditTextName>();
     PlacedControls().clear();
   }
 
