@@ -98,7 +98,11 @@ TEST_F(FWDemoProgram, StartsFromAFolderWhoseNameHoldsADot) {
   Child program({Copy(".local/bin", "fwdemo", true)});
   ASSERT_TRUE(program.Started());
   EXPECT_EQ(program.ReadLine(20000).value_or(""), "started");
-  EXPECT_FALSE(WaitForWindow("^Framework Demo: fwdemo$").empty());
+  const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
+  ASSERT_FALSE(window.empty());
+  // The icon comes from the resource file.
+  const std::string icon = RunTool({"xprop", "-id", window, "_NET_WM_ICON"});
+  EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
 }
 
 TEST_F(FWDemoProgram, ASecondStartActivatesTheFirstWhileAnotherProgramRunsBeside) {
