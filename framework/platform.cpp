@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
 #include "base/fw_rect.h"
@@ -112,6 +113,14 @@ void FWShowStartupFailure(const std::string& text) {
   FWGetWindowSystem().ShowMessageBox("Application Error", text);
 }
 
+void FWSetRegionFromVersion() {
+  Handle h = GetResource(Atlas::MakeFourCC("vers"), 1);
+  if (!h) return;
+  // Major, minor, stage, pre-release, then the 16-bit region code.
+  if (h->size >= 6) SetJapaneseRegion(Atlas::LoadBE16(h->data + 4) != 0 ? 1 : 0);
+  ReleaseResource(h);
+}
+
 void FWStartPlatformUI() {
   FWPlatform& platform = FWGetPlatform();
   if (!platform.instance) return;
@@ -132,6 +141,7 @@ void FWStartPlatformUI() {
     return;
   }
   platform.resourceFile = file;
+  FWSetRegionFromVersion();
 
   FWWindowSystem& ws = FWGetWindowSystem();
   const FWNativeWindow main = ws.MainWindow();

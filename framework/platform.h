@@ -40,6 +40,11 @@ std::string FWResourceFilePathFor(const std::string& executable);
 // The resource file of the running executable; true when it can be read.
 bool FWFindResourceFile(std::string& path);
 
+// Sets the region flag from the version resource 'vers' 1 of the open
+// resource files: on when its region code is not the US one (0).  Without
+// the resource the flag stays as it is.
+void FWSetRegionFromVersion();
+
 // The platform part of the application's construction and destruction.
 void FWStartPlatformUI();
 void FWStopPlatformUI();

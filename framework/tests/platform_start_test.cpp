@@ -13,6 +13,9 @@
 
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "base/files/resource_fork.h"
+#include "base/tests/resource_test_files.h"
 #include "base/fw_rect.h"
 #include "base/small_settings.h"
 #include "framework/quicktime_services.h"
@@ -110,6 +113,28 @@ TEST_F(PlatformStart, AMissingResourceFileIsShownAndEndsTheStart) {
   EXPECT_TRUE(FWGetPlatform().startFailed);
   EXPECT_TRUE(FWGetEventManager()->IsQuit());
   EXPECT_EQ(FWGetPlatform().resourceFile, -1);
+}
+
+TEST(RegionFlag, ComesFromTheVersionResourcesRegionCode) {
+  const struct {
+    int region;  // -1: no version resource
+    int flag;
+  } cases[] = {{0, 0}, {14, 1}, {-1, 1}, {0, 0}, {-1, 0}};
+  SetJapaneseRegion(0);
+  for (const auto& c : cases) {
+    std::vector<Atlas::ResourceBlock> blocks = {{Atlas::MakeFourCC("STR "), 1, 0, {0}}};
+    if (c.region >= 0)
+      blocks.push_back({Atlas::MakeFourCC("vers"), 1, 0,
+                        {0x01, 0x20, 0x80, 0x00, std::uint8_t(c.region >> 8), std::uint8_t(c.region), 0, 0}});
+    const auto path = resource_test::WriteScratchFile("vers.rsrc", Atlas::BuildResourceFile("vers.rsrc", blocks));
+    const int file = OpenResourceFileByName(path.string());
+    ASSERT_NE(file, 0);
+    FWSetRegionFromVersion();
+    EXPECT_EQ(IsJapaneseRegion(), c.flag) << c.region;
+    CloseResourceFile(file);
+    std::filesystem::remove(path);
+  }
+  SetJapaneseRegion(0);
 }
 
 TEST(PlatformServices, FrameworkStartsWithoutMovieServices) {
