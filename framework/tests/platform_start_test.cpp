@@ -19,6 +19,7 @@
 #include "base/fw_rect.h"
 #include "base/small_settings.h"
 #include "framework/quicktime_services.h"
+#include "framework/program_entry.h"
 #include "framework/single_instance.h"
 #include "framework/tests/headless_fixture.h"
 
@@ -258,6 +259,56 @@ TEST_F(SingleInstance, SilentLongAndForeignClientsAreRefusedWithoutBlocking) {
   EXPECT_EQ(commands, (std::vector<std::string>{"open /a b.prj"}));
   EXPECT_EQ(ws->Activations(), 0);
   ::close(silent);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<FWHeadlessWindowSystem::MessageBox>& BoxesShown() {
+  static std::vector<FWHeadlessWindowSystem::MessageBox> boxes;
+  return boxes;
+}
+
+// Keeps what it showed after the entry has deleted it.
+class RecordingWindowSystem : public FWHeadlessWindowSystem {
+ public:
+  ~RecordingWindowSystem() override { BoxesShown() = MessageBoxes(); }
+};
+
+class EntryApp : public FWApp {
+ public:
+  void OpenFile(const std::string&) override {}
+};
+
+// The test program has no resource file: the entry ends with status 1
+// without running the loop.
+TEST(ProgramEntry, AStartWithoutItsResourceFileEndsWithStatusOne) {
+  BoxesShown().clear();
+  bool made = false, started = false;
+  FWProgramStart start;
+  start.longName = "Program Entry Test";
+  start.makeWindowSystem = [] { return std::make_unique<RecordingWindowSystem>(); };
+  start.makeApp = [&] {
+    made = true;
+    struct StartupApp : EntryApp {
+      explicit StartupApp(bool& s) : started_(s) {}
+      void Startup() override { started_ = true; }
+      bool& started_;
+    };
+    return new StartupApp(started);
+  };
+  EXPECT_EQ(FWRunProgram(start), 1);
+  EXPECT_TRUE(made);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(FWHasApp());
+  EXPECT_FALSE(FWHasWindowSystem());
+  ASSERT_EQ(BoxesShown().size(), 1u);
+  EXPECT_EQ(BoxesShown()[0].title, "Application Error");
+  EXPECT_EQ(FWGetPlatform().applicationName, "Program Entry Test");
+  FWEndSingleInstance();
+  FWGetPlatform() = FWPlatform{};
+  FWGetEventManager()->ResetQuit();
 }
 
 }  // namespace
