@@ -128,8 +128,9 @@ struct FWScreenInfo {
 // The kinds of framework child window.  Frame windows keep their pixels when
 // they grow and repaint only what is new; popup-menu windows repaint whole
 // on every change of size.  Plain windows (content children, 3-D views)
-// never erase: what shows is what was drawn.
-enum class FWWindowKind : std::uint8_t { kPlain, kFrame, kPopupMenu };
+// never erase: what shows is what was drawn.  A GL child has no background
+// of its own: what needs painting in it is painted, erased, by its parent.
+enum class FWWindowKind : std::uint8_t { kPlain, kFrame, kPopupMenu, kGLChild };
 
 struct FWWindowStyle {
   FWWindowKind kind = FWWindowKind::kPlain;

@@ -168,9 +168,12 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   const int border = style.border;
   // X places a window by the outer corner of its border and sizes it by
   // what lies within.
+  // A GL child has no background: the server leaves its exposed pixels alone.
+  const unsigned long background = style.kind == FWWindowKind::kGLChild ? CWBackPixmap : CWBackPixel;
+  attrs.background_pixmap = None;
   Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
                             XSize(b.Height() - 2 * border), unsigned(border), CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
+                            background | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
   Native n;
   n.xwindow = xw;
   n.border = border;
