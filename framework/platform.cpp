@@ -101,10 +101,14 @@ std::string FWResourceFilePathFor(const std::string& executable) {
 }
 
 bool FWFindResourceFile(std::string& path) {
-  std::vector<char> buffer(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return false;
-  path = FWResourceFilePathFor(std::string(buffer.data(), std::size_t(n)));
+  std::string executable = FWGetPlatform().executable;
+  if (executable.empty()) {
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return false;
+    executable.assign(buffer.data(), std::size_t(n));
+  }
+  path = FWResourceFilePathFor(executable);
   return ::access(path.c_str(), R_OK) == 0;
 }
 

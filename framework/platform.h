@@ -15,6 +15,9 @@ struct FWPlatform {
   // The long name: the main frame's title.
   std::string applicationName = "Framework Application";
   bool startMaximized = false;
+  // The executable the resource file is looked for beside; empty: the
+  // running one (/proc/self/exe).
+  std::string executable;
   // Set when the platform start failed (no resource file): the program ends
   // with status 1.
   bool startFailed = false;
@@ -37,7 +40,8 @@ bool FWStartFramework();
 // The resource file of an executable path: ".rsrc" in place of the file
 // name's extension, or appended when the file name has none.
 std::string FWResourceFilePathFor(const std::string& executable);
-// The resource file of the running executable; true when it can be read.
+// The resource file of the executable (the platform record's, else the
+// running one); true when it can be read.
 bool FWFindResourceFile(std::string& path);
 
 // Sets the region flag from the version resource 'vers' 1 of the open

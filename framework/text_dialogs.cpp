@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/controls/push_button.h"
+#include "framework/controls/static_text.h"
 #include "framework/draw/fonts.h"
 #include "framework/draw_context.h"
 #include "framework/edit_text_access.h"
@@ -54,15 +56,28 @@ void FWGetTextDlog::PrepareModal() {
   FWRect rect;
   CenteredRect(rect, l.width + 2 * GetOriginH(), l.height + GetOriginV() + GetOriginH());
   if (!CreateInRect(nullptr, rect)) return;
-  if (prompt_) MakeView(this, "StaticText", l.prompt, prompt_);
+  FWView* root = ViewMngr().GetViewTree();
+  if (prompt_ && root) {
+    auto* prompt = new StaticText;
+    root->AddLastChild(prompt);
+    const FWStr<255> text(prompt_);
+    prompt->Create(this, l.prompt, &text, 2);
+  }
   editText_ = MakeView(this, "EditText", l.edit, nullptr);
   if (editText_) {
     editText_->SetItemId(kEditItem);
     FWSetEditText(this, kEditItem, target_);
     FWSelectAllEditText(this, kEditItem);
   }
-  if (FWView* ok = MakeView(this, "OKButton", l.ok, "OK")) ViewMngr().MarkOnly(ok, true);
-  if (FWView* cancel = MakeView(this, "CancelButton", l.cancel, "Cancel")) ViewMngr().MarkOnly(cancel, false);
+  if (!root) return;
+  auto* ok = new OKButton;
+  root->AddLastChild(ok);
+  ok->Create(this, l.ok, nullptr);
+  ViewMngr().MarkOnly(ok, true);
+  auto* cancel = new CancelButton;
+  root->AddLastChild(cancel);
+  cancel->Create(this, l.cancel, nullptr);
+  ViewMngr().MarkOnly(cancel, false);
 }
 
 void FWGetTextDlog::Show() {

@@ -11,21 +11,17 @@
 #include "framework/draw/fonts.h"
 #include "framework/platform_utilities.h"
 #include "framework/view.h"
-#include "framework/view_factory.h"
+#include "framework/controls/group.h"
+#include "framework/controls/push_button.h"
+#include "framework/controls/static_text.h"
 
 namespace {
 
 const FWFontSpec kMessageFont{1, 9, kFWBoldStyle};
 
-// One of the standard controls, made by its class name; null when the
-// controls are not part of the program.
-FWView* MakeControl(FWWindow* window, const char* className, const FWRect& frame, const std::string& title) {
-  const ObjectFactory<FWView>* factory = FindViewFactory(FWStr<63>(className));
-  FWView* view = factory ? factory->Create() : nullptr;
-  if (!view) return nullptr;
-  view->SetWindow(window);
-  view->SetLabel(FWStr<255>(title.c_str()));
-  view->SetFrame(frame);
+// Adds a control to the dialog's tree; the window owns it from then on.
+template <class T>
+T* Add(FWWindow* window, T* view) {
   if (FWView* root = window->ViewMngr().GetViewTree()) root->AddLastChild(view);
   return view;
 }
@@ -122,18 +118,33 @@ void FWUserMsg::PrepareModal() {
   // The content plus the window's frame: the drawing origin and a border.
   CenteredRect(rect, l.width + 2 * GetOriginH(), l.height + GetOriginV() + GetOriginH());
   if (!CreateInRect(nullptr, rect)) return;
-  FWWindow* self = this;
-  if (text_[0]) MakeControl(self, "StaticText", l.text, text_);
-  FWView* ok = MakeControl(self, "OKButton", l.ok, okText_.empty() ? "OK" : okText_);
-  if (ok) ViewMngr().MarkOnly(ok, true);
-  if (pictureId_ != 0 && !l.picture.IsEmpty()) MakeControl(self, "PictureBox", l.picture, {});
-  if (!cancelText_.empty())
-    if (FWView* cancel = MakeControl(self, "CancelButton", l.cancel, cancelText_)) ViewMngr().MarkOnly(cancel, false);
-  if (!otherText_.empty()) {
-    otherButton_ = MakeControl(self, "PushButton", l.other, otherText_);
-    if (otherButton_) otherButton_->SetItemId(2);
+  if (text_[0]) {
+    const FWDynamicString text(text_);
+    Add(this, new StaticText)->Create(this, l.text, &text, 1);
   }
-  if (errorNumber_ != 0) MakeControl(self, "StaticText", l.error, "Error = " + std::to_string(errorNumber_));
+  if (pictureId_ != 0 && !l.picture.IsEmpty())
+    Add(this, new PictureBox)->Create(this, l.picture, pictureId_, Atlas::MakeFourCC("argb"));
+  const FWStr<255> okTitle(okText_.empty() ? "OK" : okText_.c_str());
+  OKButton* ok = Add(this, new OKButton);
+  ok->Create(this, l.ok, &okTitle);
+  ViewMngr().MarkOnly(ok, true);
+  if (!cancelText_.empty()) {
+    const FWStr<255> title(cancelText_.c_str());
+    CancelButton* cancel = Add(this, new CancelButton);
+    cancel->Create(this, l.cancel, &title);
+    ViewMngr().MarkOnly(cancel, false);
+  }
+  if (!otherText_.empty()) {
+    const FWStr<255> title(otherText_.c_str());
+    auto* other = Add(this, new PushButton);
+    other->Create(this, l.other, &title, 0);
+    other->SetItemId(2);
+    otherButton_ = other;
+  }
+  if (errorNumber_ != 0) {
+    const FWStr<63> error(("Error = " + std::to_string(errorNumber_)).c_str());
+    Add(this, new StaticText)->Create(this, l.error, &error, 2);
+  }
 }
 
 std::uint8_t FWUserMsg::RunModal() {

@@ -12,7 +12,7 @@
 #include "framework/edit_text_access.h"
 #include "framework/shell_hooks.h"
 #include "framework/text_dialogs.h"
-#include "framework/tests/control_doubles.h"
+#include "framework/tests/edit_text_double.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/tests/layout_test_support.h"
 
@@ -195,7 +195,7 @@ struct CapitalValidator : FWTextValidator {
 };
 
 TEST_F(Alerts, TextDialogKeepsARefusedTextSelectedAndTakesAnAcceptedOne) {
-  ControlDoubles controls;
+  EditTextDoubleFactory editText;
   CapitalValidator validator;
   FWStr<63> target("name");
   {

@@ -7,7 +7,8 @@
 
 #include "framework/dialogs.h"
 #include "framework/modal_stack.h"
-#include "framework/tests/control_doubles.h"
+#include "framework/tests/dialog_answerer.h"
+#include "framework/view_factory.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/user_msg.h"
 
@@ -61,7 +62,6 @@ class Dialogs : public HeadlessTest {
     HeadlessTest::SetUp();
     ws->SetFocus(0);
   }
-  ControlDoubles controls;
   std::vector<int> counts;
 };
 
@@ -187,12 +187,11 @@ TEST(UserMessageText, LongTextsAreCutAtACharacterBoundary) {
 }
 
 TEST_F(Dialogs, AlertRunsAMessageWithTheFormattedText) {
-  ControlDoubles doubles;
-  Type(FWKey::kReturn);
+  auto* answerer = new DialogAnswerer(&log);
+  answerer->Answer(FWKey::kReturn);
   EXPECT_EQ(FWAlert("%d files", 3), 1);
-  bool found = false;
-  for (const PlacedControl& c : PlacedControls()) found = found || (c.className == "StaticText" && c.label == "3 files");
-  EXPECT_TRUE(found);
+  ASSERT_EQ(answerer->seen.size(), 1u);
+  EXPECT_EQ(answerer->seen[0], (std::vector<std::string>{"StaticText:3 files", "OKButton:OK"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/modal_stack.h"
-#include "framework/tests/control_doubles.h"
+#include "framework/tests/dialog_answerer.h"
 #include "framework/tests/file_dialog_double.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/user_msg.h"
@@ -46,9 +46,7 @@ class DocumentCommands : public HeadlessTest {
     HeadlessTest::SetUp();
     FileDialogs::Install(&dialogs);
     app->makeDocument = [] { return new TextDocument; };
-    // Keys go to the main frame, which hands them to the frontmost window:
-    // the dialog the command shows.
-    ws->SetFocus(0);
+    answerer = new DialogAnswerer(&log);
   }
   void TearDown() override {
     FileDialogs::Install(nullptr);
@@ -61,36 +59,35 @@ class DocumentCommands : public HeadlessTest {
     Current()->Edit("work");
     return Current();
   }
-  // The labels of the controls the dialogs placed, "Class:label".
-  std::vector<std::string> Placed() {
-    std::vector<std::string> out;
-    for (const PlacedControl& c : PlacedControls()) out.push_back(c.className + ":" + c.label);
-    PlacedControls().clear();
-    return out;
+  // What the last dialog answered showed, "Class:text"; none when no dialog was.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> last = answerer->seen.empty() ? std::vector<std::string>{} : answerer->seen.back();
+    answerer->seen.clear();
+    return last;
   }
 
-  ControlDoubles controls;
+  DialogAnswerer* answerer = nullptr;
   ScriptedDialogs dialogs;
   ScratchFolder dir;
 };
 
 TEST_F(DocumentCommands, CloseAsksAboutUnsavedChangesAndTheAnswerDecides) {
   TextDocument* doc = NewEdited();
-  Type('D', "d");  // Don't Save: its first letter
+  answerer->Answer('D', "d");  // Don't Save: its first letter
   app->DoClose();
   EXPECT_EQ(app->GetCurrentDocument(), nullptr);
-  EXPECT_EQ(Placed(), (std::vector<std::string>{"StaticText:Save changes to \"Untitled\"?", "OKButton:Save",
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"StaticText:Save changes to \"Untitled\"?", "OKButton:Save",
                                                 "CancelButton:Cancel", "PushButton:Don't Save"}));
 
   doc = NewEdited();
-  Type(FWKey::kEscape);
+  answerer->Answer(FWKey::kEscape);
   app->DoClose();
   EXPECT_EQ(app->GetCurrentDocument(), doc);
   EXPECT_TRUE(doc->IsModified());
 
   // Save on a document never saved runs Save As; cancelling its dialog keeps
   // the document open and modified.
-  Type(FWKey::kReturn);
+  answerer->Answer(FWKey::kReturn);
   app->DoClose();
   EXPECT_EQ(app->GetCurrentDocument(), doc);
   EXPECT_TRUE(doc->IsModified());
@@ -98,16 +95,16 @@ TEST_F(DocumentCommands, CloseAsksAboutUnsavedChangesAndTheAnswerDecides) {
 
   // A document without changes closes without a question.
   doc->SetModified(false);
-  Placed();
+  Shown();
   app->DoClose();
   EXPECT_EQ(app->GetCurrentDocument(), nullptr);
-  EXPECT_TRUE(Placed().empty());
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(DocumentCommands, SaveFromTheQuestionWritesTheFileThenCloses) {
   NewEdited();
   dialogs.answer = dir.Path("a.txt");
-  Type(FWKey::kReturn);
+  answerer->Answer(FWKey::kReturn);
   app->DoClose();
   EXPECT_EQ(app->GetCurrentDocument(), nullptr);
   EXPECT_EQ(dir.ReadFile("a.txt"), "work");
@@ -117,8 +114,8 @@ TEST_F(DocumentCommands, QuitClosesDocumentsUntilOneIsKept) {
   TextDocument* first = NewEdited();
   TextDocument* second = NewEdited();
   ASSERT_EQ(Current(), second);
-  Type('D', "d");           // the current one: not saved
-  Type(FWKey::kEscape);     // the next: cancelled
+  answerer->Answer('D', "d");           // the current one: not saved
+  answerer->Answer(FWKey::kEscape);     // the next: cancelled
   app->DoQuit();
   EXPECT_EQ(app->Documents(), (std::vector<FWDocument*>{first}));
   EXPECT_FALSE(FWGetEventManager()->IsQuit());
@@ -153,9 +150,9 @@ TEST_F(DocumentCommands, FailedSavesAreShownAndKeepTheOldFileAndTheChanges) {
   FWMenuItemState item;
   EXPECT_TRUE(app->UpdateSaveCommand(item).IsEnabled());
   doc->failure = TextDocument::kDiskFull;
-  Type(FWKey::kReturn);  // the message's OK
+  answerer->Answer(FWKey::kReturn);  // the message's OK
   app->DoSave();
-  EXPECT_EQ(Placed(), (std::vector<std::string>{
+  EXPECT_EQ(Shown(), (std::vector<std::string>{
                           "StaticText:Could not save the file because the disk is full. Please free some disk space "
                           "and try again.",
                           "OKButton:OK"}));
@@ -210,6 +207,7 @@ TEST_F(DocumentCommands, ControlTabCyclesTheTargetOverWindowsThatCanBeTargets) {
   auto* b = new TestWindow(&log, "b", {110, 0, 200, 100});
   auto* c = new TestWindow(&log, "c", {210, 0, 300, 100});
   b->canBeTarget = false;
+  answerer->canBeTarget = false;
   FWBringWindowToFront(Native(c));
   FWBringWindowToFront(Native(b));
   FWBringWindowToFront(Native(a));  // order a, b, c

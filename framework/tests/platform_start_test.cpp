@@ -101,9 +101,10 @@ class PlatformStart : public HeadlessTest {
   }
 };
 
-// The test program has no resource file beside it: the failure is shown
-// before any resource is open and the loop is told to end.
+// A program without its resource file: the failure is shown before any
+// resource is open and the loop is told to end.
 TEST_F(PlatformStart, AMissingResourceFileIsShownAndEndsTheStart) {
+  FWGetPlatform().executable = "/no/such/folder/framework_tests";
   FWStartPlatformUI();  // without the entry: nothing happens
   EXPECT_TRUE(ws->MessageBoxes().empty());
   FWGetPlatform().instance = true;
@@ -114,6 +115,36 @@ TEST_F(PlatformStart, AMissingResourceFileIsShownAndEndsTheStart) {
   EXPECT_TRUE(FWGetPlatform().startFailed);
   EXPECT_TRUE(FWGetEventManager()->IsQuit());
   EXPECT_EQ(FWGetPlatform().resourceFile, -1);
+}
+
+// With its resource file (the test program has one) the main frame takes
+// the long name, is maximized when asked, and its close asks the application.
+TEST_F(PlatformStart, TheMainFrameTakesTheNameAndItsCloseAsksTheApplication) {
+  FWPlatform& platform = FWGetPlatform();
+  platform.instance = true;
+  platform.applicationName = "Platform Start Test";
+  platform.startMaximized = true;
+  FWStartPlatformUI();
+  EXPECT_TRUE(ws->MessageBoxes().empty());
+  EXPECT_GT(platform.resourceFile, 0);
+  EXPECT_FALSE(platform.startFailed);
+  EXPECT_EQ(ws->GetTitle(ws->MainWindow()), "Platform Start Test");
+  EXPECT_TRUE(ws->Maximized());
+
+  // While a modal dialog is in front the close beeps and the program goes on.
+  auto* dialog = new TestWindow(&log, "dialog", {10, 10, 200, 100}, 1);
+  FWBringWindowToFront(Native(dialog));
+  const int beeps = ws->BeepCount();
+  ws->InjectClose(ws->MainWindow());
+  DispatchAll();
+  EXPECT_EQ(ws->BeepCount(), beeps + 1);
+  EXPECT_FALSE(FWGetEventManager()->IsQuit());
+  delete dialog;
+  ws->InjectClose(ws->MainWindow());
+  DispatchAll();
+  EXPECT_TRUE(FWGetEventManager()->IsQuit());
+  FWStopPlatformUI();
+  EXPECT_EQ(platform.resourceFile, -1);
 }
 
 TEST(RegionFlag, ComesFromTheVersionResourcesRegionCode) {
@@ -288,6 +319,7 @@ TEST(ProgramEntry, AStartWithoutItsResourceFileEndsWithStatusOne) {
   bool made = false, started = false;
   FWProgramStart start;
   start.longName = "Program Entry Test";
+  FWGetPlatform().executable = "/no/such/folder/framework_tests";
   start.makeWindowSystem = [] { return std::make_unique<RecordingWindowSystem>(); };
   start.makeApp = [&] {
     made = true;
