@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/fw_exception.h"
+#include "framework/controls/static_text.h"
 #include "framework/dependable.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw_context.h"
@@ -101,7 +102,7 @@ bool FWModalWarning2::DoControl(FWEventHandler* control) {
 
 FWModalOkCancelAll::FWModalOkCancelAll(FWDocument* owner, const FWString& message)
     : FWStandardAlert(owner, 3013, 0, 0, 0, message) {
-  if (FWView* text = ViewMngr().FindViewById(5)) text->SetLabel(message);
+  if (auto* text = dynamic_cast<StaticText*>(ViewMngr().FindViewById(5))) text->SetText(message);
 }
 
 bool FWModalOkCancelAll::DoControl(FWEventHandler* control) {

@@ -9,6 +9,7 @@
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
 #include "base/tests/resource_test_files.h"
+#include "framework/controls/static_text.h"
 #include "framework/edit_text_access.h"
 #include "framework/shell_hooks.h"
 #include "framework/text_dialogs.h"
@@ -242,6 +243,49 @@ TEST_F(Alerts, StatusDialogStacksItsEntries) {
   EXPECT_EQ(b.draws, 1);
   status.RemoveProcess(&a);
   EXPECT_EQ(status.Processes(), (std::vector<FWView*>{&b}));
+}
+
+// The layouts the framework's resource file holds.
+TEST_F(Alerts, TheFrameworksOwnLayoutsAnswer) {
+  const int file = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  ASSERT_NE(file, 0);
+  const FWStr<63> message("A question");
+  Type(FWKey::kReturn);
+  EXPECT_EQ(FWAskCancelDecision(message), 1);
+  Type(FWKey::kEscape);
+  EXPECT_EQ(FWAskCancelDecision(message), 255);
+  Type(FWKey::kReturn);
+  EXPECT_TRUE(FWAskDecision(message));
+  Type(FWKey::kEscape);
+  EXPECT_FALSE(FWAskDecision(message));
+  Type(FWKey::kReturn);
+  EXPECT_TRUE(FWShowError(message));
+  Type(FWKey::kReturn);
+  FWShowWarning(message);
+  Type(FWKey::kReturn);
+  EXPECT_EQ(FWAskWarningChoice(message, 1), 1);
+  Type(FWKey::kEscape);
+  EXPECT_EQ(FWAskWarningChoice(message, 0), 0);
+  Type(FWKey::kReturn);
+  EXPECT_EQ(FWAskOkCancelAll(message), 1);
+  Type(FWKey::kEscape);
+  EXPECT_EQ(FWAskOkCancelAll(message), 2);
+  {
+    FWModalOkCancelAll all(nullptr, message);
+    EXPECT_TRUE(all.DoControl(all.ViewMngr().FindViewById(3)));
+    EXPECT_EQ(all.GetChoice(), 3);
+    auto* text = dynamic_cast<StaticText*>(all.ViewMngr().FindViewById(5));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetLabelText(), "A question");
+  }
+  double value = 20;
+  fields.typed[10] = 5;
+  Type(FWKey::kReturn);
+  EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 0, 10, 5, 7, 5, value));
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(fields.message, "The value of width must lie between 0.000 and 10.000.");
+  EXPECT_EQ(ws->StarvedWaits(), 0);
+  CloseResourceFile(file);
 }
 
 }  // namespace
