@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/controls/push_button.h"
+#include "framework/controls/status_bar.h"
 #include "framework/controls/static_text.h"
 #include "framework/draw/fonts.h"
 #include "framework/draw_context.h"
@@ -107,20 +108,16 @@ FWStatusDialog::FWStatusDialog(const FWString& title, std::int32_t value) : FWWi
   CreateInRect(nullptr, rect);
 }
 
-void FWStatusDialog::AddProcess(FWView* process) {
-  if (std::find(processes_.begin(), processes_.end(), process) == processes_.end()) processes_.push_back(process);
-}
+void FWStatusDialog::AddProcess(Process* process) { processes_.Append(&process->ListLink(), process); }
 
-void FWStatusDialog::RemoveProcess(FWView* process) {
-  processes_.erase(std::remove(processes_.begin(), processes_.end(), process), processes_.end());
-}
+void FWStatusDialog::RemoveProcess(Process* process) { processes_.Remove(&process->ListLink()); }
 
 void FWStatusDialog::Layout(bool resize) {
-  if (resize) SetSize(195 + 2 * GetOriginH(), std::int32_t(processes_.size()) * 48 + GetOriginV() + 5);
+  if (resize) SetSize(195 + 2 * GetOriginH(), processes_.Count() * 48 + GetOriginV() + 5);
   Show();
   FWRect frame(4, 4, 191, 48);
-  for (FWView* p : processes_) {
-    p->SetFrame(frame);
+  for (ListNode<Process>* n = processes_.Head(); n; n = n->next) {
+    n->item->SetFrame(frame);
     frame.Offset(0, 46);
   }
   FWDrawContext context(this);
@@ -135,5 +132,5 @@ void FWStatusDialog::Draw(FWEvent*, FWDrawContext* context) {
   FWRect inside = content;
   inside.Inflate(-1);
   context->FrameRect(inside);
-  for (FWView* p : processes_) p->Draw(context);
+  for (ListNode<Process>* n = processes_.Head(); n; n = n->next) n->item->Draw(context);
 }

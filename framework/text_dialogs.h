@@ -6,6 +6,9 @@
 
 #include "base/fw_string.h"
 #include "framework/dialogs.h"
+#include "framework/fw_list.h"
+
+class Process;
 
 // Decides whether an entered text is acceptable.
 class FWTextValidator {
@@ -48,9 +51,10 @@ class FWGetTextDlog : public FWModalDialog {
 class FWStatusDialog : public FWWindow {
  public:
   FWStatusDialog(const FWString& title, std::int32_t value);
-  void AddProcess(FWView* process);
-  void RemoveProcess(FWView* process);
-  const std::vector<FWView*>& Processes() const { return processes_; }
+  // Adds an entry (once); the caller keeps it.
+  void AddProcess(Process* process);
+  void RemoveProcess(Process* process);
+  FWList<Process>& Processes() { return processes_; }
   // Sizes the window to the entries when asked, shows it, places each
   // entry and draws the whole window.
   void Layout(bool resize);
@@ -59,5 +63,5 @@ class FWStatusDialog : public FWWindow {
 
  private:
   std::int32_t value_;
-  std::vector<FWView*> processes_;
+  FWList<Process> processes_;
 };

@@ -10,6 +10,7 @@
 #include "base/files/resource_fork.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/controls/static_text.h"
+#include "framework/controls/status_bar.h"
 #include "framework/edit_text_access.h"
 #include "framework/shell_hooks.h"
 #include "framework/text_dialogs.h"
@@ -222,27 +223,24 @@ TEST_F(Alerts, TextDialogKeepsARefusedTextSelectedAndTakesAnAcceptedOne) {
   EXPECT_TRUE(accepted.ComputeLayout().prompt.IsEmpty());
 }
 
-class CountingView : public FWView {
- public:
-  void Draw(FWDrawContext*) override { ++draws; }
-  int draws = 0;
-};
-
 TEST_F(Alerts, StatusDialogStacksItsEntries) {
   FWStatusDialog status(FWStr<63>("Rendering"), 7);
-  CountingView a, b;
+  Process a(&status, "Frames", 0, 10, "frames");
+  Process b(&status, "Bytes", 0, 4096, "Bytes");
   status.AddProcess(&a);
   status.AddProcess(&b);
   status.AddProcess(&a);  // once
+  EXPECT_EQ(status.Processes().Count(), 2);
   status.Layout(true);
   EXPECT_TRUE(status.IsVisible());
   EXPECT_EQ(status.GetLayer(), 1);
-  EXPECT_EQ(a.GetFrame(), FWRect(4, 4, 191, 48));
-  EXPECT_EQ(b.GetFrame(), FWRect(4, 50, 191, 94));
-  EXPECT_EQ(a.draws, 1);
-  EXPECT_EQ(b.draws, 1);
+  EXPECT_EQ(a.GetArea(), FWRect(4, 4, 191, 48));
+  EXPECT_EQ(b.GetArea(), FWRect(4, 50, 191, 94));
+  EXPECT_EQ(status.UpdateClientRect().Height(), 2 * 48 + status.GetOriginV() + 5);
+  EXPECT_EQ(status.UpdateClientRect().Width(), 195 + 2 * status.GetOriginH());
   status.RemoveProcess(&a);
-  EXPECT_EQ(status.Processes(), (std::vector<FWView*>{&b}));
+  ASSERT_EQ(status.Processes().Count(), 1);
+  EXPECT_EQ(status.Processes().Head()->item, &b);
 }
 
 // The layouts the framework's resource file holds.
