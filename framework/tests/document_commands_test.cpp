@@ -9,6 +9,7 @@
 #include "base/tests/scratch_folder.h"
 #include "framework/application.h"
 #include "framework/document.h"
+#include "framework/menu_services.h"
 #include "framework/modal_stack.h"
 #include "framework/tests/dialog_answerer.h"
 #include "framework/tests/file_dialog_double.h"
@@ -229,6 +230,33 @@ TEST_F(DocumentCommands, ControlTabCyclesTheTargetOverWindowsThatCanBeTargets) {
   // Without Control the application takes no key.
   tab.modifiers = 0;
   EXPECT_FALSE(app->FWApp::DoKeyDown(&tab));
+
+  // Other Control keys are the menu manager's, which the application owns.
+  struct Menus : MenuManagerServices {
+    bool HandleMainFrameMessage(const FWNativeMessage&) override { return false; }
+    bool HandleKeyEquivalent(std::int32_t message, std::uint16_t modifiers) override {
+      keys.push_back({message, modifiers});
+      return (message & 0xFF) == 's';
+    }
+    std::vector<std::pair<std::int32_t, std::uint16_t>> keys;
+  };
+  auto* menus = new Menus;
+  MenuManager::Install(menus);
+  FWEvent save;
+  save.kind = kKeyDownEvent;
+  save.message = 's' | ('S' << 8);
+  save.modifiers = kControlModifier;
+  EXPECT_TRUE(app->FWApp::DoKeyDown(&save));
+  save.message = 'q' | ('Q' << 8);
+  EXPECT_FALSE(app->FWApp::DoKeyDown(&save));
+  EXPECT_EQ(menus->keys.size(), 2u);
+  EXPECT_EQ(menus->keys[0], std::make_pair(std::int32_t('s' | ('S' << 8)), std::uint16_t(kControlModifier)));
+  // A modal dialog in front: Control+Tab goes to the menus too.
+  auto* dialog = new TestWindow(&log, "dialog", {10, 10, 200, 100}, 1);
+  FWBringWindowToFront(Native(dialog));
+  tab.modifiers = kControlModifier;
+  EXPECT_FALSE(app->FWApp::DoKeyDown(&tab));
+  EXPECT_EQ(menus->keys.size(), 3u);
 }
 
 TEST_F(DocumentCommands, DocumentsTakeTheCurrentPlaceAndDeleteTheirWindows) {
