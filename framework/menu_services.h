@@ -1,7 +1,8 @@
 #pragma once
 // The menu manager as the application and its main frame reach it: it sees
 // every message of the main frame first and takes the key equivalents.  The
-// menu manager installs itself when it starts.
+// menu manager installs itself, made with new, when it starts; the
+// application deletes it with itself.
 #include <cstdint>
 
 #include "base/service_slot.h"
