@@ -333,7 +333,9 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
   switch (m.kind) {
     case FWNativeKind::kMove: windowEvent(kMoveEvent, true); return;
     case FWNativeKind::kSize: windowEvent(kResizeEvent, true); return;
-    case FWNativeKind::kClose: windowEvent(kCloseEvent, true); return;
+    // The main frame's close goes to its own handling even while a modal
+    // dialog runs: the application refuses it there, with a beep.
+    case FWNativeKind::kClose: windowEvent(kCloseEvent, m.window != ws.MainWindow()); return;
     case FWNativeKind::kFocus:
       event->message = 1;
       windowEvent(kActivateEvent, false);

@@ -293,7 +293,8 @@ void FWQueuedWindowSystem::Invalidate(FWNativeWindow w, const FWPixelRect* area,
   r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, client.right), std::min(r.bottom, client.bottom)};
   if (r.IsEmpty()) return;
   n->invalid = FWUnionRect(n->invalid, r);
-  if (erase && n->style.kind != FWWindowKind::kPlain) n->erase = FWUnionRect(n->erase, r);
+  const bool erases = n->style.kind == FWWindowKind::kFrame || n->style.kind == FWWindowKind::kPopupMenu;
+  if (erase && erases) n->erase = FWUnionRect(n->erase, r);
 }
 
 FWPixelRect FWQueuedWindowSystem::InvalidArea(FWNativeWindow w) const {
@@ -506,8 +507,17 @@ bool FWQueuedWindowSystem::PeekMessage(FWNativeMessage& out, bool remove, const 
 }
 
 void FWQueuedWindowSystem::DispatchNative(const FWNativeMessage& m) {
-  if (Node* n = Find(m.window); n && n->handler && n->handler(m)) return;
-  if (m.kind == FWNativeKind::kPaint) BeginPaint(m.window);
+  Node* n = Find(m.window);
+  if (n && n->handler && n->handler(m)) return;
+  if (m.kind != FWNativeKind::kPaint) return;
+  const FWPixelRect area = BeginPaint(m.window);
+  // A GL child's parent paints the same rectangle, erased, until the GL
+  // drawing covers it.
+  if (n && n->style.kind == FWWindowKind::kGLChild && n->parent && !area.IsEmpty()) {
+    const FWPixelPoint a = MapPoint(m.window, n->parent, {area.left, area.top});
+    FWPixelRect inParent{a.x, a.y, a.x + area.Width(), a.y + area.Height()};
+    Invalidate(n->parent, &inParent, true);
+  }
 }
 
 void FWQueuedWindowSystem::PostQuit() {

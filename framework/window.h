@@ -89,6 +89,8 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   virtual bool ShowHelp() { return false; }
   virtual bool DoMouseMoved() { return false; }
   virtual bool CanBeTarget() { return true; }
+  // Told by its document that the document changed; true when it acted on it.
+  virtual bool DocumentChanged() { return false; }
   // Draws the content: the view tree (erased first when asked), the inset frame.
   virtual void Draw(FWEvent* event, FWDrawContext* context);
   virtual bool DoCut() { return viewMngr_.DoCut() != 0; }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,8 +128,9 @@ struct FWScreenInfo {
 // The kinds of framework child window.  Frame windows keep their pixels when
 // they grow and repaint only what is new; popup-menu windows repaint whole
 // on every change of size.  Plain windows (content children, 3-D views)
-// never erase: what shows is what was drawn.
-enum class FWWindowKind : std::uint8_t { kPlain, kFrame, kPopupMenu };
+// never erase: what shows is what was drawn.  A GL child has no background
+// of its own: what needs painting in it is painted, erased, by its parent.
+enum class FWWindowKind : std::uint8_t { kPlain, kFrame, kPopupMenu, kGLChild };
 
 struct FWWindowStyle {
   FWWindowKind kind = FWWindowKind::kPlain;
@@ -248,6 +250,32 @@ class FWWindowSystem {
   virtual std::uint32_t CaretBlinkMs() const = 0;
   // Monotonic milliseconds; the headless backend's virtual clock.
   virtual std::uint64_t NowMs() const = 0;
+
+  // --- The program on the desktop.
+  // Restores the main frame when iconified, raises it and gives it the
+  // keyboard focus (through the window manager when there is one).
+  virtual void ActivateMainWindow() {}
+  // Asks for the main frame to fill the screen.
+  virtual void MaximizeMainWindow() {}
+  // The picture the desktop shows for the program.
+  virtual void SetProgramIcon(const FWCursorImage& image) { (void)image; }
+  // A small box with the text and an OK button that needs nothing of the
+  // program's resources; returns once the user closed it.
+  virtual void ShowMessageBox(const std::string& title, const std::string& text) { (void)title, (void)text; }
+  // While watched, `ready` is called from the queue's pulls whenever the
+  // descriptor can be read (or has hung up), so a blocking wait wakes for it.
+  void WatchDescriptor(int fd, std::function<void()> ready);
+  void UnwatchDescriptor(int fd);
+
+ protected:
+  // The descriptors watched, for the backends' waits.
+  const std::map<int, std::function<void()>>& WatchedDescriptors() const { return watched_; }
+  // Polls the watched descriptors for up to waitMs (-1: until one is ready,
+  // 0: only looks) and calls the ready ones; true when any was.
+  bool ServiceWatchedDescriptors(int waitMs);
+
+ private:
+  std::map<int, std::function<void()>> watched_;
 };
 
 // The program's window system.  Set once at start (a test sets a headless

@@ -28,6 +28,8 @@ class FS_SafeSave {
   FS_SafeSave& operator=(const FS_SafeSave&) = delete;
 
   Strm_FileStream& Stream() { return *stream_; }
+  // The file actually written: the document itself when it did not exist.
+  const FS_Locator& Working() const { return working_; }
   // Writes the new contents to the disk and puts them in place; raises when
   // that fails, and the document keeps its old contents.  Once a write to the
   // stream has failed, every Commit raises that failure again.

@@ -59,6 +59,8 @@ void FWHeadlessWindowSystem::InjectClose(FWNativeWindow w) {
 }
 
 void FWHeadlessWindowSystem::PullNative(std::int64_t waitMs) {
+  // Watched descriptors are real: look at them without waiting.
+  if (ServiceWatchedDescriptors(0)) return;
   if (waitMs <= 0) return;
   if (waitMs == kWaitForever) {
     // Nothing was injected and no timer runs: nothing could ever arrive.
@@ -67,6 +69,10 @@ void FWHeadlessWindowSystem::PullNative(std::int64_t waitMs) {
     return;
   }
   nowMs_ += static_cast<std::uint64_t>(waitMs);
+}
+
+void FWHeadlessWindowSystem::ShowMessageBox(const std::string& title, const std::string& text) {
+  messageBoxes_.push_back({title, text});
 }
 
 bool FWHeadlessWindowSystem::WriteSurfacePng(FWNativeWindow w, const std::string& path, std::string& error) {

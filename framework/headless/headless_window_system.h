@@ -85,6 +85,21 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   std::uint32_t WindowTextColor() const override { return windowText_; }
   void SetWindowTextColor(std::uint32_t rgb) { windowText_ = rgb; }
 
+  // The program on the desktop, recorded.
+  void ActivateMainWindow() override { ++activations_; }
+  void MaximizeMainWindow() override { maximized_ = true; }
+  void SetProgramIcon(const FWCursorImage& image) override { iconWidth_ = image.width; }
+  void ShowMessageBox(const std::string& title, const std::string& text) override;
+  int Activations() const { return activations_; }
+  bool Maximized() const { return maximized_; }
+  int ProgramIconWidth() const { return iconWidth_; }
+  struct MessageBox {
+    std::string title, text;
+  };
+  const std::vector<MessageBox>& MessageBoxes() const { return messageBoxes_; }
+  // The screen a test wants (before the program reads it).
+  void SetScreen(const FWScreenInfo& screen) { screen_ = screen; }
+
   // Writes a window's drawing surface as a PNG file; false with a reason
   // when there is no such window or the file cannot be written.
   bool WriteSurfacePng(FWNativeWindow w, const std::string& path, std::string& error);
@@ -112,4 +127,8 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   int beeps_ = 0;
   int starvedWaits_ = 0;
   std::uint32_t windowText_ = 0;
+  int activations_ = 0;
+  bool maximized_ = false;
+  int iconWidth_ = 0;
+  std::vector<MessageBox> messageBoxes_;
 };

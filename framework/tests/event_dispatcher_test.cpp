@@ -64,7 +64,8 @@ TEST_F(Dispatcher, TrackingHandlerGetsTheFirstLook) {
 TEST_F(Dispatcher, PressesTargetTheirWindowAndContextPressesGoToDoContextClick) {
   auto* a = new TestWindow(&log, "a", {0, 0, 100, 100});
   auto* b = new TestWindow(&log, "b", {200, 0, 300, 100});
-  TestDocument doc(&log);
+  TestDocument doc(&log);  // a new document is current
+  app->SetCurrentDocument(nullptr);
   b->SetDocument(&doc);
   log.clear();
   Dispatch(Press(a));

@@ -28,7 +28,16 @@ using CallLog = std::vector<std::string>;
 class TestApp : public FWApp {
  public:
   explicit TestApp(CallLog* log) : log_(log) {}
-  void OpenFile(const std::string& path) override { opened.push_back(path); }
+  // Records the paths unless the application's own opening is asked for.
+  void OpenFile(const std::string& path) override {
+    if (opensFiles)
+      FWApp::OpenFile(path);
+    else
+      opened.push_back(path);
+  }
+  FWDocument* MakeDocument() override { return makeDocument ? makeDocument() : FWApp::MakeDocument(); }
+  bool opensFiles = false;
+  std::function<FWDocument*()> makeDocument;
   bool DoKeyDown(FWEvent* e) override { return Log("app:key", e, takesKeys); }
   bool DoMouseDown(FWEvent* e) override { return Log("app:down", e, takesMouse); }
   void WindowClosing(FWWindow*) override { log_->push_back("app:closing"); }

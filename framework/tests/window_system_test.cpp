@@ -170,3 +170,35 @@ TEST(HeadlessWindowSystem, AHugeWindowHasNoSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GL child's paint is its parent's: the same rectangle of the parent is
+// invalidated and erased, the child itself never erases.
+TEST(HeadlessWindowSystem, AGLChildsPaintGoesToItsParentErased) {
+  FWHeadlessWindowSystem ws;
+  FWWindowStyle frame;
+  frame.kind = FWWindowKind::kFrame;
+  FWNativeWindow parent = ws.CreateWindow(ws.MainWindow(), {10, 10, 210, 210}, 0, frame);
+  FWWindowStyle gl;
+  gl.kind = FWWindowKind::kGLChild;
+  FWNativeWindow child = ws.CreateWindow(parent, {20, 30, 120, 130}, 0, gl);
+  ws.ShowWindow(parent, true);
+  ws.ShowWindow(child, true);
+  // The first paints are done.
+  for (FWNativeWindow w : {ws.MainWindow(), parent, child}) {
+    ws.BeginPaint(w);
+    ws.EndPaint(w);
+  }
+  FWPixelRect area{5, 6, 25, 16};
+  ws.Invalidate(child, &area, true);
+  FWNativeMessage m;
+  ASSERT_TRUE(ws.PeekMessage(m, true, {}));
+  ASSERT_EQ(m.kind, FWNativeKind::kPaint);
+  ASSERT_EQ(m.window, child);
+  ws.DispatchNative(m);
+  EXPECT_TRUE(ws.InvalidArea(child).IsEmpty());
+  EXPECT_EQ(ws.InvalidArea(parent), (FWPixelRect{25, 36, 45, 46}));
+}
+
+}  // namespace

@@ -280,7 +280,7 @@ TEST_F(WindowTest, FittingTheMainFrameKeepsTheWindowWhereItIsOnTheScreen) {
   EXPECT_TRUE(ws->IsWindowShown(ws->MainWindow()));
 }
 
-TEST_F(WindowTest, AWindowOutlivingItsDocumentForgetsIt) {
+TEST_F(WindowTest, AClosedDocumentsWindowsRememberItAndGoWithIt) {
   auto* document = new TestDocument(&log);
   NoticeWindow* w = Make(0, FWRect(10, 10, 100, 100), false);
   w->SetDocument(document);
@@ -290,9 +290,8 @@ TEST_F(WindowTest, AWindowOutlivingItsDocumentForgetsIt) {
   Dependable::Changed(document, kClosingMessage);
   EXPECT_EQ(w->GetDocument(), nullptr);
   EXPECT_EQ(w->GetFormerDocument(), document);
-  delete document;
-  EXPECT_EQ(w->GetFormerDocument(), nullptr);
-  delete w;  // leaves no list it is not in
+  delete document;  // deletes its windows
+  EXPECT_FALSE(FWIsLiveWindow(w));
   EXPECT_TRUE(app->Windows().empty());
 }
 

@@ -168,9 +168,12 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   const int border = style.border;
   // X places a window by the outer corner of its border and sizes it by
   // what lies within.
+  // A GL child has no background: the server leaves its exposed pixels alone.
+  const unsigned long background = style.kind == FWWindowKind::kGLChild ? CWBackPixmap : CWBackPixel;
+  attrs.background_pixmap = None;
   Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
                             XSize(b.Height() - 2 * border), unsigned(border), CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
+                            background | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
   Native n;
   n.xwindow = xw;
   n.border = border;
@@ -411,10 +414,12 @@ void FWX11WindowSystem::PullNative(std::int64_t waitMs) {
     }
     std::uint64_t drained = 0;
     while (read(wakeFd_, &drained, sizeof drained) > 0) got = true;
+    if (ServiceWatchedDescriptors(0)) got = true;
     if (got || waitMs <= 0 || QueuedCount() > 0) return;
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    std::vector<pollfd> fds = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    for (const auto& [fd, ready] : WatchedDescriptors()) fds.push_back({fd, POLLIN, 0});
     int timeout = waitMs == kWaitForever ? -1 : static_cast<int>(std::min<std::int64_t>(waitMs, 1 << 30));
-    int r = poll(fds, 2, timeout);
+    int r = poll(fds.data(), fds.size(), timeout);
     if (r == 0) return;  // timed out: a timer is due
     if (r < 0 && errno != EINTR) return;
     waitMs = 0;          // read what arrived, then return

@@ -41,6 +41,12 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   // asked; black without one.
   std::uint32_t WindowTextColor() const override;
   std::uint64_t NowMs() const override;
+  void ActivateMainWindow() override;
+  void MaximizeMainWindow() override;
+  void SetProgramIcon(const FWCursorImage& image) override;
+  // A top-level box of its own, closed by Return, Escape, its OK button or
+  // the window manager's close.
+  void ShowMessageBox(const std::string& title, const std::string& text) override;
 
  protected:
   void PullNative(std::int64_t waitMs) override;
@@ -69,6 +75,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void TranslateKey(_XEvent& ev, FWNativeWindow w);
   void UpdateMainBounds(_XEvent& ev);
   void ApplyCursor();
+  // Sends a client message about `window` to the root window (the window manager).
+  void SendToWindowManager(unsigned long window, const char* type, long a, long b, long c);
 
   _XDisplay* display_ = nullptr;
   _XIM* im_ = nullptr;

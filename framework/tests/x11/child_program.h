@@ -27,7 +27,8 @@ inline constexpr int kPatienceMs = 240000;
 
 class Child {
  public:
-  explicit Child(std::vector<std::string> args) {
+  // With `withErrors` the program's standard error joins its output.
+  explicit Child(std::vector<std::string> args, bool withErrors = false) {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::vector<char*> env;
@@ -42,6 +43,7 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -87,19 +89,39 @@ class Child {
   }
   // The rest of the output once the program ended (its output closed), and
   // whether it ended well.
-  bool Finish(std::string& rest) {
+  bool Finish(std::string& rest) { return ExitStatus(rest) == 0; }
+  // The rest of the output and the exit status once the program ended; -1
+  // when it did not exit by itself.
+  int ExitStatus(std::string& rest) {
     while (std::optional<std::string> line = ReadLine()) rest += *line + "\n";
     // A program that neither ended nor spoke in all that time hangs.
     if (!ended_) kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = 0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Whether the program ended within the time (its status then kept for
+  // EndedStatus).
+  bool EndsWithin(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+      }
+      usleep(10000);
+    }
+    return false;
+  }
+  int EndedStatus() const { return exitStatus_; }
 
  private:
   pid_t pid_ = 0;
   int out_ = -1;
+  int exitStatus_ = -1;
   std::string buffer_;
   bool ended_ = false;
 };

@@ -1,0 +1,238 @@
+#include "framework/single_instance.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "framework/window_system.h"
+
+namespace {
+
+struct Connection {
+  std::string text;
+  std::chrono::steady_clock::time_point since;
+};
+
+struct Instance {
+  int lockFd = -1;
+  int listenFd = -1;
+  pid_t owner = 0;  // a forked child is not the instance its parent is
+  std::string socketPath;
+  std::map<int, Connection> connections;
+  std::function<void(const std::string&)> handler;
+};
+
+Instance& TheInstance() {
+  static Instance instance;
+  return instance;
+}
+
+// A connection that sends nothing for this long is dropped, so that a
+// silent client cannot hold a descriptor for ever.
+constexpr auto kSilentClientLimit = std::chrono::seconds(10);
+constexpr std::size_t kMaxConnections = 16;
+
+bool MakeUnixAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+void CloseConnection(int fd) {
+  Instance& in = TheInstance();
+  if (FWHasWindowSystem()) FWGetWindowSystem().UnwatchDescriptor(fd);
+  in.connections.erase(fd);
+  ::close(fd);
+}
+
+void WatchConnection(int fd) {
+  if (FWHasWindowSystem()) FWGetWindowSystem().WatchDescriptor(fd, FWServiceInstanceSocket);
+}
+
+// Reads what the connection has; true when it is finished with (handled,
+// refused or broken).
+bool ReadConnection(int fd, Connection& c) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      if (c.text.size() + std::size_t(n) > kFWMaxInstanceCommand) {
+        std::fprintf(stderr, "framework: a command of more than %zu bytes was refused\n", kFWMaxInstanceCommand);
+        return true;
+      }
+      c.text.append(buffer, std::size_t(n));
+      continue;
+    }
+    if (n == 0) {
+      FWHandleInstanceCommand(c.text);
+      return true;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::chrono::steady_clock::now() - c.since > kSilentClientLimit;
+    return true;
+  }
+}
+
+// Peers of another user are refused by their credentials.
+bool PeerIsThisUser(int fd) {
+  ucred cred{};
+  socklen_t length = sizeof cred;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid();
+}
+
+}  // namespace
+
+std::string FWInstanceName(const char* longName) {
+  std::string name = longName ? longName : "";
+  for (char& c : name) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '-' || c == '_';
+    if (!keep) c = '_';
+  }
+  return name;
+}
+
+std::string FWInstanceFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/framework-" + std::to_string(::getuid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Only a folder of our own, closed to others, is trusted with the lock.
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 077) != 0)
+    return {};
+  return folder;
+}
+
+bool FWSendInstanceCommand(const char* longName, const std::string& command, int retryMs) {
+  const std::string folder = FWInstanceFolder();
+  sockaddr_un address;
+  if (folder.empty() || !MakeUnixAddress(folder + "/" + FWInstanceName(longName) + ".sock", address)) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMs);
+  for (;;) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      std::size_t sent = 0;
+      while (sent < command.size()) {
+        ssize_t n = ::send(fd, command.data() + sent, command.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += std::size_t(n);
+      }
+      ::close(fd);
+      return sent == command.size();
+    }
+    ::close(fd);
+    // The first instance holds the lock but may not listen yet.
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+bool FWIsAlreadyRunning(const char* longName) {
+  Instance& in = TheInstance();
+  if (in.lockFd >= 0 && in.owner == ::getpid()) return false;
+  // What a parent process left is not ours to use or close.
+  in.lockFd = in.listenFd = -1;
+  in.connections.clear();
+  const std::string folder = FWInstanceFolder();
+  // Without a folder for the lock the program runs: better two instances
+  // than none.
+  if (folder.empty()) return false;
+  const std::string stem = folder + "/" + FWInstanceName(longName);
+  int lockFd = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd < 0) return false;
+  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lockFd);
+    // Another instance holds the lock: hand it the activation and end.
+    if (!FWSendInstanceCommand(longName, "activate"))
+      std::fprintf(stderr, "framework: \"%s\" runs already but did not answer\n", longName);
+    return true;
+  }
+  in.lockFd = lockFd;
+  in.owner = ::getpid();
+
+  // The lock is ours, so a socket left behind is a dead instance's.
+  sockaddr_un address;
+  in.socketPath = stem + ".sock";
+  if (!MakeUnixAddress(in.socketPath, address)) return false;
+  ::unlink(in.socketPath.c_str());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const mode_t previous = ::umask(0177);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::umask(previous);
+  if (!bound || ::chmod(in.socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return false;
+  }
+  in.listenFd = fd;
+  return false;
+}
+
+void FWSetInstanceCommandHandler(std::function<void(const std::string& command)> handler) {
+  TheInstance().handler = std::move(handler);
+}
+
+void FWHandleInstanceCommand(const std::string& command) {
+  Instance& in = TheInstance();
+  if (command == "activate") {
+    if (FWHasWindowSystem()) FWGetWindowSystem().ActivateMainWindow();
+  }
+  if (in.handler) in.handler(command);
+}
+
+int FWInstanceSocket() { return TheInstance().listenFd; }
+
+void FWServiceInstanceSocket() {
+  Instance& in = TheInstance();
+  if (in.listenFd >= 0) {
+    for (;;) {
+      int fd = ::accept4(in.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) break;
+      if (!PeerIsThisUser(fd) || in.connections.size() >= kMaxConnections) {
+        ::close(fd);
+        continue;
+      }
+      in.connections[fd] = {{}, std::chrono::steady_clock::now()};
+      WatchConnection(fd);
+    }
+  }
+  std::vector<int> finished;
+  for (auto& [fd, c] : in.connections)
+    if (ReadConnection(fd, c)) finished.push_back(fd);
+  for (int fd : finished) CloseConnection(fd);
+}
+
+void FWEndSingleInstance() {
+  Instance& in = TheInstance();
+  std::vector<int> open;
+  for (auto& [fd, c] : in.connections) open.push_back(fd);
+  for (int fd : open) CloseConnection(fd);
+  if (in.listenFd >= 0) {
+    if (FWHasWindowSystem()) FWGetWindowSystem().UnwatchDescriptor(in.listenFd);
+    ::close(in.listenFd);
+    ::unlink(in.socketPath.c_str());
+    in.listenFd = -1;
+  }
+  if (in.lockFd >= 0) {
+    ::close(in.lockFd);
+    in.lockFd = -1;
+  }
+}

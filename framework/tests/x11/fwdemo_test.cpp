@@ -1,0 +1,144 @@
+// The framework's test program on the test display: a start without its
+// resource file fails in a box of its own, a start in a folder with a dot in
+// its name finds its file, and a second start hands the first instance the
+// activation while a program of another name runs beside them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/tests/x11/child_program.h"
+#include "framework/tests/x11/window_manager_messages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using x11_test::Child;
+using x11_test::TestDisplay;
+
+std::string RunTool(std::vector<std::string> args) {
+  Child c(std::move(args));
+  std::string out;
+  c.Finish(out);
+  return out;
+}
+
+// The ids xdotool finds for a window name (a regular expression).
+std::vector<std::string> FindWindows(const std::string& name, bool visibleOnly) {
+  std::vector<std::string> args = {"xdotool", "search"};
+  if (visibleOnly) args.push_back("--onlyvisible");
+  args.insert(args.end(), {"--name", name});
+  std::istringstream lines(RunTool(args));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+std::string WaitForWindow(const std::string& name) {
+  for (int i = 0; i < 200; ++i) {
+    std::vector<std::string> ids = FindWindows(name, true);
+    if (!ids.empty()) return ids.front();
+    usleep(50000);
+  }
+  return {};
+}
+
+// The top-level windows from the bottom of the stack to its top.
+std::vector<std::string> StackingOrder() {
+  std::istringstream lines(RunTool({"xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name", "."}));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+class FWDemoProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(TestDisplay(), nullptr) << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that "
+                                         "scripts/test.sh starts (Xvfb)";
+    const char* tmp = std::getenv("TMPDIR");
+    folder_ = fs::path(tmp && *tmp ? tmp : "/tmp") / ("fwdemo.copies-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // A copy of the program (with its resource file unless told otherwise)
+  // under a name in a folder.
+  std::string Copy(const std::string& subfolder, const std::string& name, bool withResources) {
+    const fs::path dir = folder_ / subfolder;
+    fs::create_directories(dir);
+    fs::copy_file(FWDEMO_PROGRAM, dir / name);
+    if (withResources) fs::copy_file(std::string(FWDEMO_PROGRAM) + ".rsrc", dir / (name + ".rsrc"));
+    return (dir / name).string();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FWDemoProgram, WithoutItsResourceFileItShowsTheErrorBoxAndEndsWithStatusOne) {
+  Child program({Copy("bare", "fwdemo", false)}, true);
+  ASSERT_TRUE(program.Started());
+  const std::string box = WaitForWindow("^Application Error$");
+  ASSERT_FALSE(box.empty()) << "no error box";
+  EXPECT_TRUE(FindWindows("Framework Demo", true).empty()) << "the main frame was mapped";
+  EXPECT_FALSE(program.EndsWithin(300)) << "the program ended before the box was closed";
+  RunTool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
+  std::string out;
+  EXPECT_EQ(program.ExitStatus(out), 1);
+  EXPECT_NE(out.find("Unable to locate application resource file \"fwdemo.rsrc\"."), std::string::npos) << out;
+  EXPECT_EQ(out.find("started"), std::string::npos) << out;
+}
+
+TEST_F(FWDemoProgram, StartsFromAFolderWhoseNameHoldsADot) {
+  Child program({Copy(".local/bin", "fwdemo", true)});
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(program.ReadLine(20000).value_or(""), "started");
+  const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
+  ASSERT_FALSE(window.empty());
+  // The icon comes from the resource file.
+  const std::string icon = RunTool({"xprop", "-id", window, "_NET_WM_ICON"});
+  EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
+}
+
+TEST_F(FWDemoProgram, ASecondStartActivatesTheFirstWhileAnotherProgramRunsBeside) {
+  Child first({FWDEMO_PROGRAM});
+  ASSERT_EQ(first.ReadLine(20000).value_or(""), "started");
+  const std::string firstWindow = WaitForWindow("^Framework Demo: fwdemo$");
+  ASSERT_FALSE(firstWindow.empty());
+
+  // Another program of the framework is not blocked by the first one's lock.
+  Child other({Copy("other", "fwdemo-other", true)});
+  ASSERT_EQ(other.ReadLine(20000).value_or(""), "started");
+  const std::string otherWindow = WaitForWindow("^Framework Demo: fwdemo-other$");
+  ASSERT_FALSE(otherWindow.empty());
+  RunTool({"xdotool", "windowfocus", "--sync", otherWindow});
+  ASSERT_EQ(StackingOrder().back(), otherWindow);
+
+  Child second({FWDEMO_PROGRAM});
+  ASSERT_TRUE(second.EndsWithin(1000)) << "the second start did not end within a second";
+  EXPECT_EQ(second.EndedStatus(), 0);
+  EXPECT_EQ(FindWindows("^Framework Demo: fwdemo$", false).size(), 1u) << "the second start made a window";
+  EXPECT_EQ(first.ReadLine(5000).value_or(""), "activated");
+  usleep(200000);
+  EXPECT_EQ(StackingOrder().back(), firstWindow);
+  std::string focus = RunTool({"xdotool", "getwindowfocus"});
+  focus.erase(focus.find_last_not_of('\n') + 1);
+  EXPECT_EQ(focus, firstWindow);
+}
+
+TEST_F(FWDemoProgram, ClosingTheMainFrameQuits) {
+  Child program({FWDEMO_PROGRAM});
+  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
+  const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendDeleteWindow(TestDisplay(), std::stoul(window)));
+  ASSERT_TRUE(program.EndsWithin(5000));
+  EXPECT_EQ(program.EndedStatus(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#pragma once
+// Messages the X11 tests send to a program's window as a window manager
+// would (no window manager runs on the test display).
+
+// WM_DELETE_WINDOW, the user's close; false when the display cannot be opened.
+bool SendDeleteWindow(const char* display, unsigned long window);
