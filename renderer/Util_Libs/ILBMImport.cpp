@@ -131,7 +131,9 @@ bool LoadIFFFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
   if (!OpenInFile(file)) return false;
   IFFHeader h;
   std::uint32_t colours[kColourEntries];
-  if (!ReadIFFHeader(file, &h, colours) || UEAborted()) {
+  // The file is read again: one that changed since Info would not fit the
+  // caller's rows.
+  if (!ReadIFFHeader(file, &h, colours) || UEAborted() || h.width != rect->width || h.height != rect->height) {
     CloseInFile(file);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "map_reader_fixture.h"
 #include "renderer/Util_Libs/ImageImport.h"
@@ -297,6 +298,38 @@ TEST_F(GraphicsImportTest, OddChunksAreFollowedByAPadByte) {
   DecodedPicture got;
   ASSERT_TRUE(Import(Write("anno.iff", ilbm), &got));
   EXPECT_EQ(At(got, 0, 0), (ByteVector{255, 4, 5, 6}));
+}
+
+// Frame reads the file again: a picture replaced after Info by a larger one
+// must not be written past the buffer Info's rectangle sized.
+TEST_F(GraphicsImportTest, APictureReplacedAfterInfoStaysInItsBuffer) {
+  struct Case {
+    const char* name;
+    ByteVector before, after;
+  };
+  const Case cases[] = {
+      {"grown.iff", FormILBM({{"BMHD", BMHD(1, 1, 1, 0)}, {"BODY", {0x80, 0}}}),
+       FormILBM({{"BMHD", BMHD(40, 30, 1, 0)}, {"BODY", Repeat(30 * 6, 0xFF)}})},
+      {"grown.tga", TGA(2, 24, 1, 1, 0x20) + Repeat(3, 7), TGA(2, 24, 40, 30, 0x20) + Repeat(40 * 30 * 3, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UEInitialize();
+    const std::string path = Write(c.name, c.before);
+    UFFileRec* file = File(path);
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    ASSERT_TRUE(ImportGraphicsInfo(file, &rect, &depth, &frames));
+    ASSERT_EQ(rect.width * rect.height, 1);
+    Write(c.name, c.after);
+    // The buffer Info asked for, on the heap so that a write past it shows.
+    auto pixels = std::make_unique<std::uint8_t[]>(4);
+    const bool read = ImportGraphicsFrame(file, &rect, depth, frames, pixels.get(), 4, 0);
+    // Either refused or cut to the rectangle; never more than one pixel.
+    if (read) {
+      EXPECT_EQ(rect.width * rect.height, 1);
+    }
+  }
 }
 
 TEST_F(GraphicsImportTest, FilesCutAnywhereFailAsShortData) {
