@@ -117,7 +117,14 @@ bool GetIFFInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t*
   if (!OpenInFile(file)) return false;
   IFFHeader h;
   std::uint32_t colours[kColourEntries];
-  const bool ok = ReadIFFHeader(file, &h, colours);
+  bool ok = ReadIFFHeader(file, &h, colours);
+  if (ok) {
+    // The BODY's size word, then the least its plane rows take: every byte
+    // raw, or ByteRun1 runs of 128 bytes in 2.
+    const std::int64_t planes = h.planes + (h.planes == 24 ? h.masking : 0);
+    const std::int64_t raw = std::int64_t(h.height) * planes * (((h.width + 15) / 16) * 2);
+    ok = ImportDataHeld(file, 4 + (h.compression == 1 ? (raw + 127) / 128 * 2 : raw));
+  }
   CloseInFile(file);
   if (!ok || UEAborted()) return false;
   SetLRect(rect, h.x, h.y, h.x + h.width, h.y + h.height);

@@ -332,6 +332,42 @@ TEST_F(GraphicsImportTest, APictureReplacedAfterInfoStaysInItsBuffer) {
   }
 }
 
+// A header may claim up to 2^28 pixels: the map loading allocates what Info
+// answers, so Info answers only for a file that can hold those pixels, and
+// reports the short data itself otherwise.  Each of these files is a few
+// bytes for pictures of 16384 x 16384 (a 1 GB map).
+TEST_F(GraphicsImportTest, HeadersClaimingMorePixelsThanTheFileHoldsAreShortData) {
+  const std::int16_t side = 16384;
+  struct Case {
+    const char* name;
+    ByteVector bytes;
+  };
+  const Case cases[] = {
+      {"raw.tga", TGA(2, 24, side, side, 0x20) + Repeat(64, 1)},
+      {"mapped.tga", TGA(1, 8, side, side, 0x20, 1, 0, 2, 24) + Repeat(6 + 64, 1)},
+      // Run-length packets of 128 pixels: 2 bytes each at 8 bits.
+      {"packed.tga", TGA(11, 8, side, side, 0x20) + Repeat(4096, 0xFF)},
+      {"raw.iff", FormILBM({{"BMHD", BMHD(side, side, 24, 0)}, {"BODY", Repeat(64, 0)}})},
+      {"packed.iff", FormILBM({{"BMHD", BMHD(side, side, 1, 0, 1)}, {"BODY", Repeat(4096, 0x81)}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UEInitialize();
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    EXPECT_FALSE(ImportGraphicsInfo(File(Write(c.name, c.bytes)), &rect, &depth, &frames));
+    ASSERT_TRUE(UEAborted());
+    EXPECT_EQ(ErrorId().substr(0, 4), "BFIO");
+  }
+  // Run-length data as short as its packets allow is enough for Info.
+  UEInitialize();
+  LRect rect{};
+  std::int32_t depth = 0, frames = 0;
+  EXPECT_TRUE(ImportGraphicsInfo(File(Write("packed-full.tga", TGA(11, 8, 256, 256, 0x20) + Repeat(1024, 0xFF))), &rect,
+                                 &depth, &frames));
+  EXPECT_FALSE(UEAborted());
+}
+
 TEST_F(GraphicsImportTest, FilesCutAnywhereFailAsShortData) {
   for (const char* name : {"planes4.iff", "deep-mask.iff", "mapped.tga", "rgb-rle.tga", "rgba.tga"}) {
     const ByteVector whole = FixtureBytes(name);
