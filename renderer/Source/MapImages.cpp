@@ -328,6 +328,8 @@ bool AllocateMap(TextureMapRec* map, MapProgressFunction progress, void* argumen
   if (BitDepthSupportHDRI(static_cast<std::int32_t>(b.depth))) {
     b.invertColour = 0;
   } else {
+    // Nothing else holds the options the map was given.
+    ReleaseMemoryBlock(b.hdri);
     b.hdri = nullptr;
   }
   map->offsetU *= b.useWidth;

@@ -21,6 +21,7 @@
 #include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
+#include "renderer/Source/UMemory.h"
 
 namespace {
 
@@ -361,8 +362,9 @@ TEST_F(MapImagesTest, MapsThatAreNoReadableFilesEndTheJobNamingThem) {
       alarm(10);
       UEInitialize();
       TextureMapRec* map = NewMap(path);
-      HDROptions options{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
-      map->buffer.hdri = &options;
+      // Options from the budget, as the control file's reader makes them.
+      map->buffer.hdri = static_cast<HDROptions*>(AllocateMemoryBlock(sizeof(HDROptions)));
+      *map->buffer.hdri = HDROptions{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
       LoadMap(map);
       const bool named = UEAborted() && ErrorText().find(name) != std::string::npos;
       _exit(named ? 0 : 1);
@@ -372,6 +374,29 @@ TEST_F(MapImagesTest, MapsThatAreNoReadableFilesEndTheJobNamingThem) {
     ASSERT_TRUE(WIFEXITED(status)) << "the load hung or crashed";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "no error naming the file";
   }
+}
+
+// A map that loads without HDR pixels drops the 'HDRI' options it was given
+// and releases them: nothing else holds them.
+TEST_F(MapImagesTest, HDROptionsOfAMapWithoutHDRPixelsAreReleased) {
+  const Bytes jpeg = ReadBytes(std::string(TEST_DATA_DIR) + "/maps/rgb.jpg");
+  auto blocks = [] {
+    std::uint64_t budget = 0, charged = 0, requested = 0, count = 0;
+    GetMemoryStats(&budget, &charged, &requested, &count);
+    return std::int64_t(count);
+  };
+  TextureMapRec* plain = NewMap(Write("plain.jpg", jpeg));
+  std::int64_t before = blocks();
+  EXPECT_TRUE(LoadMap(plain));
+  const std::int64_t own = blocks() - before;
+  TextureMapRec* given = NewMap(Write("given.jpg", jpeg));
+  given->buffer.hdri = static_cast<HDROptions*>(AllocateMemoryBlock(sizeof(HDROptions)));
+  *given->buffer.hdri = HDROptions{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
+  before = blocks();
+  EXPECT_TRUE(LoadMap(given));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(given->buffer.hdri, nullptr);
+  EXPECT_EQ(blocks() - before, own - 1) << "the options were dropped but kept";
 }
 
 TEST_F(MapImagesTest, AMapWithoutEntryOrDisabledIsNotRead) {
