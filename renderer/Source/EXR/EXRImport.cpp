@@ -3,6 +3,7 @@
 #include <OpenEXR/ImfCRgbaFile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "renderer/Source/UMemory.h"
@@ -103,7 +104,7 @@ std::int32_t ImportEXRFrame64(UFFileRec* file, LRect* rect, std::int32_t rowByte
   // hold them; rows the caller gave are the width of the pixels it expects.
   const std::int64_t pixelBytes = alpha ? 8 : 6;
   if ((alpha && (!*block || GetBlockSize(*block) < static_cast<std::uint64_t>(count * 8))) ||
-      (rowBytes != 0 && rowBytes != data->Width() * pixelBytes)) {
+      (rowBytes != 0 && data->Width() * pixelBytes <= INT32_MAX && rowBytes != data->Width() * pixelBytes)) {
     delete data;
     return 0;
   }
