@@ -124,6 +124,19 @@ TEST_F(JPEGImportTest, AFileThatIsNoJPEGLeavesTheReaderReady) {
   EXPECT_FALSE(ImportJPEGFrame(&one, 24, pixels.data(), 4));
 }
 
+// Components of no colour space (two here) have no colours to give: djpeg
+// and ImageMagick refuse them, and so does Info, leaving nothing open.
+TEST_F(JPEGImportTest, PicturesOfNoKnownColourSpaceAreRefused) {
+  const std::string path = Fixture("fuzz/JPEG/two-components.jpg");
+  if (HaveTool("djpeg")) {
+    EXPECT_TRUE(ToolOutput("djpeg '" + path + "'").empty());
+  }
+  LRect rect{};
+  std::int32_t depth = 0, frames = 0;
+  EXPECT_FALSE(ImportJPEGInfo(File(path), &rect, &depth, &frames));
+  EXPECT_NE(theJPEGReader.GetStatus(), CReaderJPG::kOpen);
+}
+
 TEST_F(JPEGImportTest, AnOpenDecodeServesOnlyItsOwnPath) {
   // The caller probed one picture and never read it (its allocation failed):
   // the next map is another file and gets its own size and pixels.
