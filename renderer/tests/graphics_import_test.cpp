@@ -48,7 +48,7 @@ TEST_F(GraphicsImportTest, ILBMPixelsEqualNetpbm) {
   if (!HaveTool("ilbmtoppm")) GTEST_SKIP() << "netpbm is not installed";
   for (const char* name : {"planes1.iff", "planes2.iff", "planes3.iff", "planes4.iff", "planes4-raw.iff",
                            "planes5.iff", "planes6.iff", "planes7.iff", "planes8.iff", "deep.iff", "deep-raw.iff",
-                           "deep-mask.iff"}) {
+                           "deep-mask.iff", "planes4-mask.iff"}) {
     SCOPED_TRACE(name);
     DecodedPicture got;
     std::int32_t depth = 0;

@@ -68,6 +68,8 @@ ppmtoilbm -24force "$tmp/source.ppm" 2>/dev/null > deep.iff
 ppmtoilbm -24force -nocompress "$tmp/source.ppm" 2>/dev/null > deep-raw.iff
 pbmmake -gray 13 7 > "$tmp/mask.pbm"
 ppmtoilbm -24force -maskfile "$tmp/mask.pbm" "$tmp/source.ppm" 2>/dev/null > deep-mask.iff
+# A colour-mapped picture with a mask plane after its 4 planes in each row.
+ppmtoilbm -fixplanes 4 -maskfile "$tmp/mask.pbm" "$tmp/q4.ppm" 2>/dev/null > planes4-mask.iff
 
 # TGA: types 1, 2, 3 and their run-length forms 9, 10, 11 at 8, 24 and 32
 # bits, bottom-up from netpbm (which writes an ID field too), top-down from
