@@ -1,6 +1,9 @@
 #include "renderer/Source/MapImages.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -20,6 +23,7 @@
 #include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
+#include "renderer/Util_Libs/UFileInternal.h"
 
 namespace {
 
@@ -130,8 +134,20 @@ void Release(UFFileRec*& file) {
 
 bool IsOwnFormat(std::uint32_t type) { return type == MakeFourCC(".IMG") || type == MakeFourCC("TWDI"); }
 
+// Every reader opens the map's path to read it; a FIFO or a device would hold
+// the load until a writer came.  Such a map fails as a file that cannot be
+// opened.  A path that is not there is left to the readers' opens, which
+// report it.
+bool MapIsFileOrMissing(UFFileRec* file) {
+  struct stat st;
+  if (!file || !file->path || stat(file->path, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return true;
+  UESystemError(kFileLayerTag, 9, EINVAL, file);
+  return false;
+}
+
 void ReadMapFile(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, bool first, MapProgressFunction progress,
                  void* argument) {
+  if (!MapIsFileOrMissing(file)) return;
   const std::uint32_t type = UFGetType(file);
   if (IsOwnFormat(type)) {
     ReadImageMap(entry, file, first, progress, argument);
@@ -312,6 +328,8 @@ bool AllocateMap(TextureMapRec* map, MapProgressFunction progress, void* argumen
   if (BitDepthSupportHDRI(static_cast<std::int32_t>(b.depth))) {
     b.invertColour = 0;
   } else {
+    // Nothing else holds the options the map was given.
+    ReleaseMemoryBlock(b.hdri);
     b.hdri = nullptr;
   }
   map->offsetU *= b.useWidth;

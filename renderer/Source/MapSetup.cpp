@@ -455,6 +455,7 @@ void SetupMap(GroupRec* g, MapDescription* d, MapOptions* o, const GATRRecord* a
     o->effectData = nullptr;
   }
   if (o->hdri) {
+    if (b.hdri != o->hdri) ReleaseMemoryBlock(b.hdri);
     b.hdri = o->hdri;
     o->hdri = nullptr;
   }

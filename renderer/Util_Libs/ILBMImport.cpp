@@ -100,6 +100,10 @@ bool ReadIFFHeader(UFFileRec* file, IFFHeader* h, std::uint32_t* colours) {
   return false;
 }
 
+// A colour-mapped picture with masking 1 (a mask) has one more plane a row,
+// after its colour planes.
+int MaskPlanes(const IFFHeader& h) { return h.planes <= 8 && h.masking == 1 ? 1 : 0; }
+
 std::int32_t DepthOf(const IFFHeader& h) { return h.planes == 24 && h.masking == 8 ? 32 : 24; }
 
 // Reads one plane row of `rowBytes` bytes and ors bit `bit` of every set
@@ -117,7 +121,14 @@ bool GetIFFInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t*
   if (!OpenInFile(file)) return false;
   IFFHeader h;
   std::uint32_t colours[kColourEntries];
-  const bool ok = ReadIFFHeader(file, &h, colours);
+  bool ok = ReadIFFHeader(file, &h, colours);
+  if (ok) {
+    // The BODY's size word, then the least its plane rows take: every byte
+    // raw, or ByteRun1 runs of 128 bytes in 2.
+    const std::int64_t planes = h.planes + (h.planes == 24 ? h.masking : 0) + MaskPlanes(h);
+    const std::int64_t raw = std::int64_t(h.height) * planes * (((h.width + 15) / 16) * 2);
+    ok = ImportDataHeld(file, 4 + (h.compression == 1 ? (raw + 127) / 128 * 2 : raw));
+  }
   CloseInFile(file);
   if (!ok || UEAborted()) return false;
   SetLRect(rect, h.x, h.y, h.x + h.width, h.y + h.height);
@@ -131,7 +142,9 @@ bool LoadIFFFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
   if (!OpenInFile(file)) return false;
   IFFHeader h;
   std::uint32_t colours[kColourEntries];
-  if (!ReadIFFHeader(file, &h, colours) || UEAborted()) {
+  // The file is read again: one that changed since Info would not fit the
+  // caller's rows.
+  if (!ReadIFFHeader(file, &h, colours) || UEAborted() || h.width != rect->width || h.height != rect->height) {
     CloseInFile(file);
     return false;
   }
@@ -147,7 +160,7 @@ bool LoadIFFFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
   const std::int32_t width = h.width;
   const std::int32_t planeBytes = ((width + 15) / 16) * 2;
   const int alphaPlanes = h.planes == 24 ? h.masking : 0;
-  const int planes = h.planes + alphaPlanes;
+  const int planes = h.planes + alphaPlanes + MaskPlanes(h);
   std::vector<std::uint8_t> plane(static_cast<std::size_t>(planeBytes));
   std::vector<std::uint32_t> values(static_cast<std::size_t>(width));
   std::vector<std::uint32_t> alpha(alphaPlanes ? static_cast<std::size_t>(width) : 0);
@@ -157,6 +170,9 @@ bool LoadIFFFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
     for (int p = 0; p < planes && !UEAborted(); ++p) {
       if (p < h.planes) {
         ReadPlane(file, values.data(), width, planeBytes, p, plane);
+      } else if (p >= h.planes + alphaPlanes) {
+        // The mask plane of a colour-mapped picture: read and dropped.
+        ReadPlane(file, alpha.data(), 0, planeBytes, 0, plane);
       } else {
         ReadPlane(file, alpha.data(), width, planeBytes, p - h.planes, plane);
       }

@@ -1,5 +1,6 @@
 #include "renderer/Util_Libs/ImageImport.h"
 
+#include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -20,6 +21,14 @@ GraphicsKind KindOf(UFFileRec* file) {
 
 bool ImportSizeAllowed(std::int64_t width, std::int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxImportPixels / height;
+}
+
+bool ImportDataHeld(UFFileRec* file, std::int64_t bytes) {
+  const std::int64_t size = GetInFileSize(file);
+  if (size - GetInFilePos(file) >= bytes) return true;
+  SetInFilePos(file, size);
+  ReadByte(file);
+  return false;
 }
 
 bool ImportGraphicsInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {

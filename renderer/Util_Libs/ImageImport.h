@@ -13,6 +13,10 @@ constexpr std::int64_t kMaxImportPixels = std::int64_t(1) << 28;
 
 // Width and height at least 1 and at most kMaxImportPixels pixels in all.
 bool ImportSizeAllowed(std::int64_t width, std::int64_t height);
+// True when the open input stream holds at least `bytes` more bytes; else
+// reports short data as a read past the end does.  Info checks the least
+// data its picture can take, since the caller allocates the picture next.
+bool ImportDataHeld(UFFileRec* file, std::int64_t bytes);
 
 // A name holding ".IFF" (any case, anywhere) is ILBM, else one holding ".TGA"
 // is TGA.  Depth 32 for pictures with 8 bits of alpha, else 24; one frame.

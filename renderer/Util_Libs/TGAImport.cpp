@@ -105,8 +105,18 @@ bool GetTGAInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t*
   if (!OpenInFile(file)) return false;
   TGAHeader h;
   ReadTGAHeader(file, &h);
+  bool ok = !UEAborted() && TypeAndDepthUsable(h) && ImportSizeAllowed(h.width, h.height);
+  if (ok) {
+    // The least the pixels take: every byte raw, or packets of 128 pixels.
+    const std::int64_t pixelBytes = (h.pixelDepth + 7) / 8;
+    const std::int64_t pixels = std::int64_t(h.width) * h.height;
+    const std::int64_t mapBytes =
+        h.mapType == 1 && h.mapLength > 0 ? std::int64_t(h.mapLength) * ((h.mapEntrySize + 7) / 8) : 0;
+    const std::int64_t data = h.imageType < 9 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
+    ok = ImportDataHeld(file, h.idLength + mapBytes + data);
+  }
   CloseInFile(file);
-  if (UEAborted() || !TypeAndDepthUsable(h) || !ImportSizeAllowed(h.width, h.height)) return false;
+  if (!ok || UEAborted()) return false;
   SetLRect(rect, 0, 0, h.width, h.height);
   *depth = h.pixelDepth == 32 ? 32 : 24;
   *frames = 1;

@@ -30,12 +30,13 @@ bool TakeFolderPart(const char* path, char* folder) {
   return true;
 }
 
-// Opens for reading only a regular file (a folder is not a file here).
+// Opens for reading only a regular file (a folder, a FIFO or a device is not
+// a file here).  The probe never waits: a FIFO without a writer would hold it.
 bool ProbeFile(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
-  bool regular = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   close(fd);
   return regular;
 }

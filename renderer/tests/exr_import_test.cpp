@@ -152,6 +152,36 @@ TEST_F(EXRImportTest, NoMemoryForTheWiderBlockIsReported) {
   EXPECT_EQ(Error().kind, kUEMemory);
 }
 
+// Frame opens the file again: a picture replaced after Info by one of
+// another size fails instead of overrunning (larger, with alpha) or handing
+// back a block smaller than the caller reads (smaller, without alpha).
+TEST_F(EXRImportTest, APictureReplacedAfterInfoFails) {
+  // The rows passed as the map loading passes them: the width of Info's pixels.
+  struct Case {
+    bool alphaBefore, alphaAfter;
+    int w, h;
+  };
+  for (const Case& c : {Case{true, true, 40, 30}, Case{false, false, 1, 1}, Case{false, false, 40, 30},
+                        Case{false, true, 3, 2}, Case{true, false, 3, 2}}) {
+    SCOPED_TRACE(std::to_string(c.w) + (c.alphaBefore ? " rgba" : " rgb") + (c.alphaAfter ? " to rgba" : " to rgb"));
+    const std::string path = Home() + "changed.exr";
+    ASSERT_TRUE(WriteEXR(path, 3, 2, 0, 0, c.alphaBefore));
+    LRect rect{};
+    std::int32_t depth = 0;
+    UFFileRec* file = File(path);
+    ASSERT_EQ(ImportEXRInfo(file, &rect, &depth), 1);
+    const int bytes = c.alphaBefore ? 8 : 6;
+    ReleaseMemoryBlock(block_);
+    block_ = AllocateMemoryBlock(3 * 2 * bytes);
+    ASSERT_TRUE(WriteEXR(path, c.w, c.h, 0, 0, c.alphaAfter));
+    EXPECT_EQ(ImportEXRFrame64(file, &rect, 3 * bytes, &block_), 0);
+    // Whatever block the caller holds afterwards is at least what it reads.
+    if (block_) {
+      EXPECT_GE(GetBlockSize(block_), std::uint64_t(3 * 2 * bytes));
+    }
+  }
+}
+
 TEST_F(EXRImportTest, FilesCutAnywhereFail) {
   for (const char* name : {"rgb.exr", "rgba.exr", "window.exr"}) {
     const ByteVector whole = FixtureBytes(name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "map_reader_fixture.h"
 #include "renderer/Util_Libs/ImageImport.h"
@@ -47,7 +48,7 @@ TEST_F(GraphicsImportTest, ILBMPixelsEqualNetpbm) {
   if (!HaveTool("ilbmtoppm")) GTEST_SKIP() << "netpbm is not installed";
   for (const char* name : {"planes1.iff", "planes2.iff", "planes3.iff", "planes4.iff", "planes4-raw.iff",
                            "planes5.iff", "planes6.iff", "planes7.iff", "planes8.iff", "deep.iff", "deep-raw.iff",
-                           "deep-mask.iff"}) {
+                           "deep-mask.iff", "planes4-mask.iff"}) {
     SCOPED_TRACE(name);
     DecodedPicture got;
     std::int32_t depth = 0;
@@ -297,6 +298,74 @@ TEST_F(GraphicsImportTest, OddChunksAreFollowedByAPadByte) {
   DecodedPicture got;
   ASSERT_TRUE(Import(Write("anno.iff", ilbm), &got));
   EXPECT_EQ(At(got, 0, 0), (ByteVector{255, 4, 5, 6}));
+}
+
+// Frame reads the file again: a picture replaced after Info by a larger one
+// must not be written past the buffer Info's rectangle sized.
+TEST_F(GraphicsImportTest, APictureReplacedAfterInfoStaysInItsBuffer) {
+  struct Case {
+    const char* name;
+    ByteVector before, after;
+  };
+  const Case cases[] = {
+      {"grown.iff", FormILBM({{"BMHD", BMHD(1, 1, 1, 0)}, {"BODY", {0x80, 0}}}),
+       FormILBM({{"BMHD", BMHD(40, 30, 1, 0)}, {"BODY", Repeat(30 * 6, 0xFF)}})},
+      {"grown.tga", TGA(2, 24, 1, 1, 0x20) + Repeat(3, 7), TGA(2, 24, 40, 30, 0x20) + Repeat(40 * 30 * 3, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UEInitialize();
+    const std::string path = Write(c.name, c.before);
+    UFFileRec* file = File(path);
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    ASSERT_TRUE(ImportGraphicsInfo(file, &rect, &depth, &frames));
+    ASSERT_EQ(rect.width * rect.height, 1);
+    Write(c.name, c.after);
+    // The buffer Info asked for, on the heap so that a write past it shows.
+    auto pixels = std::make_unique<std::uint8_t[]>(4);
+    const bool read = ImportGraphicsFrame(file, &rect, depth, frames, pixels.get(), 4, 0);
+    // Either refused or cut to the rectangle; never more than one pixel.
+    if (read) {
+      EXPECT_EQ(rect.width * rect.height, 1);
+    }
+  }
+}
+
+// A header may claim up to 2^28 pixels: the map loading allocates what Info
+// answers, so Info answers only for a file that can hold those pixels, and
+// reports the short data itself otherwise.  Each of these files is a few
+// bytes for pictures of 16384 x 16384 (a 1 GB map).
+TEST_F(GraphicsImportTest, HeadersClaimingMorePixelsThanTheFileHoldsAreShortData) {
+  const std::int16_t side = 16384;
+  struct Case {
+    const char* name;
+    ByteVector bytes;
+  };
+  const Case cases[] = {
+      {"raw.tga", TGA(2, 24, side, side, 0x20) + Repeat(64, 1)},
+      {"mapped.tga", TGA(1, 8, side, side, 0x20, 1, 0, 2, 24) + Repeat(6 + 64, 1)},
+      // Run-length packets of 128 pixels: 2 bytes each at 8 bits.
+      {"packed.tga", TGA(11, 8, side, side, 0x20) + Repeat(4096, 0xFF)},
+      {"raw.iff", FormILBM({{"BMHD", BMHD(side, side, 24, 0)}, {"BODY", Repeat(64, 0)}})},
+      {"packed.iff", FormILBM({{"BMHD", BMHD(side, side, 1, 0, 1)}, {"BODY", Repeat(4096, 0x81)}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UEInitialize();
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    EXPECT_FALSE(ImportGraphicsInfo(File(Write(c.name, c.bytes)), &rect, &depth, &frames));
+    ASSERT_TRUE(UEAborted());
+    EXPECT_EQ(ErrorId().substr(0, 4), "BFIO");
+  }
+  // Run-length data as short as its packets allow is enough for Info.
+  UEInitialize();
+  LRect rect{};
+  std::int32_t depth = 0, frames = 0;
+  EXPECT_TRUE(ImportGraphicsInfo(File(Write("packed-full.tga", TGA(11, 8, 256, 256, 0x20) + Repeat(1024, 0xFF))), &rect,
+                                 &depth, &frames));
+  EXPECT_FALSE(UEAborted());
 }
 
 TEST_F(GraphicsImportTest, FilesCutAnywhereFailAsShortData) {

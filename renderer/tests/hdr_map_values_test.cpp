@@ -5,6 +5,7 @@
 #include <OpenEXR/ImfCRgbaFile.h>
 
 #include <cstring>
+#include <limits>
 
 #include "map_reader_fixture.h"
 #include "renderer/Source/ControlJob.h"
@@ -104,6 +105,34 @@ TEST_F(HDRMapValuesTest, FloorAndCeiling) {
     GetColorAlphaHDR(&map, c.pixel, &r, &g, &b, nullptr);
     EXPECT_FLOAT_EQ(r, c.channel);
     EXPECT_FLOAT_EQ(b, c.channel);
+  }
+}
+
+// Halves OpenEXR stores as NaN or infinity: a NaN channel is no light (and
+// then the floor), never a NaN that every later clamp lets through; infinity
+// is cut to the ceiling (alpha has no ceiling).
+TEST_F(HDRMapValuesTest, NaNAndInfiniteHalvesStayWithinFloorAndCeiling) {
+  const std::uint16_t nan = 0x7E00, inf = 0x7C00, minusInf = 0xFC00;
+  struct Case {
+    std::uint16_t half;
+    std::int32_t floorOff;
+    float channel, alpha;
+  };
+  const Case cases[] = {
+      {nan, 1, 0.0f, 0.0f},      {nan, 0, 0.05f, 0.0f}, {inf, 1, 100.0f, std::numeric_limits<float>::infinity()},
+      {minusInf, 1, 0.0f, 0.0f}, {minusInf, 0, 0.05f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.half) + (c.floorOff ? " no floor" : " floor"));
+    HDROptions o = Options(0.05f, c.floorOff, 100);
+    MapBuffer map{};
+    map.hdri = &o;
+    map.depth = 65;
+    const std::uint16_t pixel[4] = {c.half, c.half, c.half, c.half};
+    float r = -1, g = -1, b = -1, a = -1;
+    EXPECT_EQ(GetColorAlphaHDR(&map, pixel, &r, &g, &b, &a), 1);
+    for (float v : {r, g, b}) EXPECT_EQ(v, c.channel);
+    EXPECT_EQ(a, c.alpha);
   }
 }
 

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "map_reader_fixture.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
@@ -119,6 +124,19 @@ TEST_F(JPEGImportTest, AFileThatIsNoJPEGLeavesTheReaderReady) {
   EXPECT_FALSE(ImportJPEGFrame(&one, 24, pixels.data(), 4));
 }
 
+// Components of no colour space (two here) have no colours to give: djpeg
+// and ImageMagick refuse them, and so does Info, leaving nothing open.
+TEST_F(JPEGImportTest, PicturesOfNoKnownColourSpaceAreRefused) {
+  const std::string path = Fixture("fuzz/JPEG/two-components.jpg");
+  if (HaveTool("djpeg")) {
+    EXPECT_TRUE(ToolOutput("djpeg '" + path + "'").empty());
+  }
+  LRect rect{};
+  std::int32_t depth = 0, frames = 0;
+  EXPECT_FALSE(ImportJPEGInfo(File(path), &rect, &depth, &frames));
+  EXPECT_NE(theJPEGReader.GetStatus(), CReaderJPG::kOpen);
+}
+
 TEST_F(JPEGImportTest, AnOpenDecodeServesOnlyItsOwnPath) {
   // The caller probed one picture and never read it (its allocation failed):
   // the next map is another file and gets its own size and pixels.
@@ -199,6 +217,44 @@ TEST_F(JPEGImportTest, PicturesOverTheSizeLimitAreRefused) {
   for (const Size& s : {Size{1, 1, true}, Size{0, 5, false}, Size{5, -1, false}, Size{1 << 14, 1 << 14, true},
                         Size{(1 << 14) + 1, 1 << 14, false}, Size{1 << 28, 1, true}, Size{1, (1 << 28) + 1, false}})
     EXPECT_EQ(ImportSizeAllowed(s.w, s.h), s.allowed) << s.w << " x " << s.h;
+}
+
+// A progressive picture is decoded whole into libjpeg's coefficient arrays
+// when the decompression starts: a small file claiming a picture over the
+// limit is refused before libjpeg sizes them for it.  Run in a child, whose
+// peak memory shows what the probe took.
+TEST_F(JPEGImportTest, AProgressiveHeaderOverTheLimitTakesNoMemoryForIt) {
+  ByteVector big = FixtureBytes("progressive.jpg");
+  std::size_t i = 2;
+  while (i + 9 < big.size() && !(big[i] == 0xFF && big[i + 1] == 0xC2)) i += 2 + (big[i + 2] << 8 | big[i + 3]);
+  ASSERT_EQ(big[i + 1], 0xC2);
+  // 16384 x 16385: one row over 2^28 pixels, about 1.6 GB of coefficients.
+  big[i + 5] = 16385 >> 8;
+  big[i + 6] = 16385 & 0xFF;
+  big[i + 7] = 16384 >> 8;
+  big[i + 8] = 16384 & 0xFF;
+  const std::string path = Write("deep.jpg", big);
+  UFFileRec* file = File(path);
+  long pages = 0, resident = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  ASSERT_NE(statm, nullptr);
+  ASSERT_EQ(std::fscanf(statm, "%ld %ld", &pages, &resident), 2);
+  std::fclose(statm);
+  const long residentKB = resident * (sysconf(_SC_PAGESIZE) / 1024);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    LRect rect{};
+    std::int32_t depth = 0, frames = 0;
+    const bool probed = ImportJPEGInfo(file, &rect, &depth, &frames);
+    _exit(probed ? 1 : 0);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the picture was taken";
+  EXPECT_LT(usage.ru_maxrss - residentKB, 200L * 1024) << "KB taken by the probe";
 }
 
 TEST_F(JPEGImportTest, FilesCutAnywhereFail) {

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,6 +21,7 @@
 #include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
+#include "renderer/Source/UMemory.h"
 
 namespace {
 
@@ -332,6 +335,68 @@ TEST_F(MapImagesTest, LongPathsThatShareTheirBeginningAreTwoImages) {
   EXPECT_TRUE(LoadMap(b));
   EXPECT_NE(a->buffer.entry, b->buffer.entry);
   EXPECT_EQ(PixelAt(b->buffer, 0, 0, 0)[1], 2);
+}
+
+// A map path naming a FIFO, a directory or a file that cannot be read ends
+// the job with an error naming it; a FIFO without a writer never blocks the
+// load (run in a child that an alarm would end).
+TEST_F(MapImagesTest, MapsThatAreNoReadableFilesEndTheJobNamingThem) {
+  for (const char* name : {"fifo.jpg", "fifo.tga", "fifo.exr", "folder.tga", "locked.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Home() + name;
+    std::filesystem::remove_all(path);
+    const std::string kind(name, 4);
+    if (kind == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == "fold") {
+      std::filesystem::create_directory(path);
+    } else {
+      Write(name, {0xFF, 0xD8, 0xFF});
+      chmod(path.c_str(), 0);
+      // Root reads whatever the mode says: nothing to show then.
+      if (access(path.c_str(), R_OK) == 0) continue;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      UEInitialize();
+      TextureMapRec* map = NewMap(path);
+      // Options from the budget, as the control file's reader makes them.
+      map->buffer.hdri = static_cast<HDROptions*>(AllocateMemoryBlock(sizeof(HDROptions)));
+      *map->buffer.hdri = HDROptions{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
+      LoadMap(map);
+      const bool named = UEAborted() && ErrorText().find(name) != std::string::npos;
+      _exit(named ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the load hung or crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no error naming the file";
+  }
+}
+
+// A map that loads without HDR pixels drops the 'HDRI' options it was given
+// and releases them: nothing else holds them.
+TEST_F(MapImagesTest, HDROptionsOfAMapWithoutHDRPixelsAreReleased) {
+  const Bytes jpeg = ReadBytes(std::string(TEST_DATA_DIR) + "/maps/rgb.jpg");
+  auto blocks = [] {
+    std::uint64_t budget = 0, charged = 0, requested = 0, count = 0;
+    GetMemoryStats(&budget, &charged, &requested, &count);
+    return std::int64_t(count);
+  };
+  TextureMapRec* plain = NewMap(Write("plain.jpg", jpeg));
+  std::int64_t before = blocks();
+  EXPECT_TRUE(LoadMap(plain));
+  const std::int64_t own = blocks() - before;
+  TextureMapRec* given = NewMap(Write("given.jpg", jpeg));
+  given->buffer.hdri = static_cast<HDROptions*>(AllocateMemoryBlock(sizeof(HDROptions)));
+  *given->buffer.hdri = HDROptions{2, 0, 1, 1e30f, 0, 0, 1, 1, 1};
+  before = blocks();
+  EXPECT_TRUE(LoadMap(given));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(given->buffer.hdri, nullptr);
+  EXPECT_EQ(blocks() - before, own - 1) << "the options were dropped but kept";
 }
 
 TEST_F(MapImagesTest, AMapWithoutEntryOrDisabledIsNotRead) {

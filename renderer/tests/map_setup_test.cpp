@@ -8,6 +8,8 @@
 #include "renderer/Source/JobDefaults.h"
 #include "renderer/Source/MapSetup.h"
 #include "renderer/Source/TextureMap.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
 
 namespace {
 
@@ -137,6 +139,36 @@ TEST_F(MapSetupTest, AnExistingMapThatIsNowRejectedStaysDisabled) {
   EXPECT_EQ(group_->lastAttachment, reinterpret_cast<GroupAttachment*>(map));
   EXPECT_TRUE(map->flags & kMapDisabled);
   EXPECT_FALSE(map->flags & kMapActive);
+}
+
+// Each frame's records set an existing map up again: the 'HDRI' options it
+// took last time are released when new ones replace them.
+TEST_F(MapSetupTest, NewHDROptionsReplaceAndReleaseTheOldOnes) {
+  auto blocks = [] {
+    std::uint64_t budget = 0, charged = 0, requested = 0, count = 0;
+    GetMemoryStats(&budget, &charged, &requested, &count);
+    return count;
+  };
+  auto newOptions = [] { return static_cast<HDROptions*>(AllocateMemoryBlock(sizeof(HDROptions))); };
+  options_.hdri = newOptions();
+  HDROptions* first = options_.hdri;
+  TextureMapRec* map = Setup(Description(2, image_));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->buffer.hdri, first);
+  EXPECT_EQ(options_.hdri, nullptr);
+  // The same set-up without options, for the blocks it takes by itself.
+  std::uint64_t before = blocks();
+  Setup(Description(2, image_), true, map);
+  const std::int64_t own = std::int64_t(blocks()) - std::int64_t(before);
+  EXPECT_EQ(map->buffer.hdri, first);  // no record this time: the map keeps its options
+  options_.hdri = newOptions();
+  HDROptions* second = options_.hdri;
+  before = blocks();
+  Setup(Description(2, image_), true, map);
+  EXPECT_EQ(map->buffer.hdri, second);
+  EXPECT_EQ(std::int64_t(blocks()) - std::int64_t(before), own - 1) << "the first options were kept";
+  ReleaseMemoryBlock(map->buffer.hdri);
+  map->buffer.hdri = nullptr;
 }
 
 TEST_F(MapSetupTest, OldStyleModesAndTheAttributeSetGiveTheModifyMask) {

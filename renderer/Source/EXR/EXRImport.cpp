@@ -3,6 +3,7 @@
 #include <OpenEXR/ImfCRgbaFile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "renderer/Source/UMemory.h"
@@ -87,14 +88,23 @@ std::int32_t ImportEXRInfo(UFFileRec* file, LRect* rect, std::int32_t* depth) {
   return 1;
 }
 
-std::int32_t ImportEXRFrame64(UFFileRec* file, LRect*, std::int32_t, void** block) {
+std::int32_t ImportEXRFrame64(UFFileRec* file, LRect* rect, std::int32_t rowBytes, void** block) {
   CDataEXR* data = nullptr;
   if (!OpenPicture(file, &data)) return 0;
+  // The file is opened again: one that changed since Info would not fit the
+  // caller's block, or would hand back one smaller than the caller reads.
+  if (rect && (data->Width() != rect->width || data->Height() != rect->height)) {
+    delete data;
+    return 0;
+  }
   const std::int64_t count = data->Width() * data->Height();
   const bool alpha = data->HasAlpha();
   std::int32_t result = 0;
-  // Pixels with alpha go into the caller's block, which must be there.
-  if (alpha && !*block) {
+  // Pixels with alpha go into the caller's block, which must be there and
+  // hold them; rows the caller gave are the width of the pixels it expects.
+  const std::int64_t pixelBytes = alpha ? 8 : 6;
+  if ((alpha && (!*block || GetBlockSize(*block) < static_cast<std::uint64_t>(count * 8))) ||
+      (rowBytes != 0 && data->Width() * pixelBytes <= INT32_MAX && rowBytes != data->Width() * pixelBytes)) {
     delete data;
     return 0;
   }

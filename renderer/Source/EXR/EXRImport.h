@@ -17,8 +17,9 @@ std::int32_t ImportEXRInfo(UFFileRec* file, LRect* rect, std::int32_t* depth);
 // data pixel on: red, green, blue, alpha (8 bytes) into the caller's block of
 // width x height x 8 bytes, or without alpha red, green, blue (6 bytes) into a
 // block that replaces the caller's.  1 when read; 0 when OpenEXR failed on
-// the file or memory ran out (reported, tag 0 code 12).  rect and rowBytes
-// are not used.
+// the file or memory ran out (reported, tag 0 code 12), and 0 when the file
+// no longer fits what Info answered: a size other than rect's, rows other
+// than rowBytes (when not 0), or alpha for a block too small to take it.
 std::int32_t ImportEXRFrame64(UFFileRec* file, LRect* rect, std::int32_t rowBytes, void** block);
 
 // The float value of a half, by OpenEXR's conversion.

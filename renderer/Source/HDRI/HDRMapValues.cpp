@@ -47,6 +47,13 @@ std::uint16_t Half(const void* pixel, int index) {
   return h;
 }
 
+// A half raised to 0; a NaN half is 0 too (std::max would pass it on, and so
+// would every clamp after it).
+float NonNegative(std::uint16_t half) {
+  const float v = Half2Float(half);
+  return v > 0.0f ? v : 0.0f;
+}
+
 }  // namespace
 
 std::int32_t GetColorAlphaHDR(const MapBuffer* map, const void* pixel, float* red, float* green, float* blue,
@@ -65,10 +72,10 @@ std::int32_t GetColorAlphaHDR(const MapBuffer* map, const void* pixel, float* re
     }
     case 49:
     case 65:
-      *red = std::max(Half2Float(Half(pixel, 0)), 0.0f);
-      *green = std::max(Half2Float(Half(pixel, 1)), 0.0f);
-      *blue = std::max(Half2Float(Half(pixel, 2)), 0.0f);
-      if (alpha) *alpha = map->depth == 65 ? std::max(Half2Float(Half(pixel, 3)), 0.0f) : 1.0f;
+      *red = NonNegative(Half(pixel, 0));
+      *green = NonNegative(Half(pixel, 1));
+      *blue = NonNegative(Half(pixel, 2));
+      if (alpha) *alpha = map->depth == 65 ? NonNegative(Half(pixel, 3)) : 1.0f;
       break;
     default:
       DebugText("Invalid HDRI format");

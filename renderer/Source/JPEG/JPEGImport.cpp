@@ -16,7 +16,10 @@ bool ImportJPEGInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int3
   std::int32_t width = 0, height = 0, components = 0;
   bool cmyk = false;
   read_JPEG_size(&width, &height, &components, &cmyk);
-  if (!ImportSizeAllowed(width, height)) {
+  // Grey, colour (decoded as 4-byte pixels) and CMYK only: components of no
+  // colour space have no colours to give.
+  const bool colours = components == 1 || cmyk || (components == 3 && theJPEGReader.SamplesPerPixel() == 4);
+  if (!colours || !ImportSizeAllowed(width, height)) {
     read_JPEG_end();
     return false;
   }

@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "renderer/Util_Libs/ImageImport.h"
+
 // libjpeg's error manager with the return point its error exit jumps to.
 struct JPEGErrorManager {
   jpeg_error_mgr pub;
@@ -96,6 +98,12 @@ bool CReaderJPG::ReadBegin(const char* path, bool useStatic) {
   r->created = true;
   jpeg_stdio_src(&r->info, r->file);
   jpeg_read_header(&r->info, TRUE);
+  // Starting sizes libjpeg's buffers by the header (a progressive picture's
+  // coefficients for the whole image): a picture over the limit is refused first.
+  if (!ImportSizeAllowed(r->info.image_width, r->info.image_height)) {
+    Fail();
+    return false;
+  }
   // Colour rows as whole 4-byte pixels: a map's rows take them without a copy.
   if (r->info.out_color_space == JCS_RGB) r->info.out_color_space = JCS_EXT_XRGB;
   jpeg_start_decompress(&r->info);

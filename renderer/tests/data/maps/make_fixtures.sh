@@ -27,6 +27,36 @@ convert -size 8x8 xc:'cmyk(40,80,120,255)' -quality 100 cmyk-k255.jpg
 convert -size 16x64 gradient:'#f02010'-'#1040e0' -depth 8 "$tmp/tall.ppm"
 cjpeg -quality 90 "$tmp/tall.ppm" > tall.jpg
 
+# Two components of no colour space, written through libjpeg itself (no tool
+# makes them); djpeg and ImageMagick refuse to read them, and so do the maps.
+cat > "$tmp/two.c" <<'END'
+#include <stdio.h>
+#include <jpeglib.h>
+int main(void) {
+  struct jpeg_compress_struct c;
+  struct jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  FILE* f = fopen("fuzz/JPEG/two-components.jpg", "wb");
+  jpeg_stdio_dest(&c, f);
+  c.image_width = 4;
+  c.image_height = 2;
+  c.input_components = 2;
+  c.in_color_space = JCS_UNKNOWN;
+  jpeg_set_defaults(&c);
+  jpeg_set_colorspace(&c, JCS_UNKNOWN);
+  jpeg_start_compress(&c, TRUE);
+  unsigned char row[8] = {10, 200, 20, 190, 30, 180, 40, 170};
+  JSAMPROW rows[1] = {row};
+  while (c.next_scanline < 2) jpeg_write_scanlines(&c, rows, 1);
+  jpeg_finish_compress(&c);
+  fclose(f);
+  return 0;
+}
+END
+cc "$tmp/two.c" -ljpeg -o "$tmp/two"
+"$tmp/two"
+
 # ILBM from netpbm: 1 to 8 planes through a colour map (the picture cut to
 # 2^n colours), 24 planes with and without a mask plane, ByteRun1 and raw.
 for n in 1 2 3 4 5 6 7 8; do
@@ -38,6 +68,8 @@ ppmtoilbm -24force "$tmp/source.ppm" 2>/dev/null > deep.iff
 ppmtoilbm -24force -nocompress "$tmp/source.ppm" 2>/dev/null > deep-raw.iff
 pbmmake -gray 13 7 > "$tmp/mask.pbm"
 ppmtoilbm -24force -maskfile "$tmp/mask.pbm" "$tmp/source.ppm" 2>/dev/null > deep-mask.iff
+# A colour-mapped picture with a mask plane after its 4 planes in each row.
+ppmtoilbm -fixplanes 4 -maskfile "$tmp/mask.pbm" "$tmp/q4.ppm" 2>/dev/null > planes4-mask.iff
 
 # TGA: types 1, 2, 3 and their run-length forms 9, 10, 11 at 8, 24 and 32
 # bits, bottom-up from netpbm (which writes an ID field too), top-down from
