@@ -69,13 +69,10 @@ bool ReadLocatorChunks(Strm_Stream& s, std::uint32_t size, Atlas::FS_Locator& lo
   locator.Clear();
   locator.SetKind(0);
   std::uint32_t left = size;
-  while (left > 0) {
-    if (left < 8) throw Atlas::Strm_FormatErrorX();
-    const FourCC id = Atlas::ReadFourCC(s);
-    const std::uint32_t length = Atlas::Strm_Read32(s);
-    left -= 8;
-    if (length > left) throw Atlas::Strm_FormatErrorX();
-    left -= length;
+  FactChunk c;
+  while (NextFactChunk(s, left, c)) {
+    const FourCC id = c.id;
+    const std::uint32_t length = c.size;
     if (id != kLctr && id != kUctr && id != kMult) {
       Atlas::StreamSkip(s, std::int32_t(length));
       continue;

@@ -17,32 +17,6 @@ namespace {
 
 [[noreturn]] void Invalid() { throw InvalidFactFile(); }
 
-// A chunk header inside a body of known bytes left; a size running past
-// them raises.
-struct BodyChunk {
-  FourCC id = 0;
-  FourCC formType = 0;
-  std::uint32_t size = 0;  // body bytes; for a FORM those after its type
-  bool IsForm() const { return id == kChunkForm; }
-};
-
-bool NextChunk(Strm_Stream& s, std::uint32_t& left, BodyChunk& out) {
-  if (left == 0) return false;
-  if (left < 8) Invalid();
-  out.id = Atlas::ReadFourCC(s);
-  out.size = Atlas::Strm_Read32(s);
-  left -= 8;
-  if (out.size > left) Invalid();
-  left -= out.size;
-  out.formType = 0;
-  if (out.id == kChunkForm) {
-    if (out.size < 4) Invalid();
-    out.formType = Atlas::ReadFourCC(s);
-    out.size -= 4;
-  }
-  return true;
-}
-
 std::uint32_t ReadIndex(const std::uint8_t* p, int width) {
   std::uint32_t v = 0;
   for (int i = 0; i < width; ++i) v = v << 8 | p[i];
@@ -70,12 +44,12 @@ void CheckIndex(std::uint32_t index, std::uint32_t n) {
 
 // Reads the header of the first '3DFL' at the stream's position, to its end.
 std::optional<ObjectFileHeader> HeaderOf3DFL(Strm_Stream& s, std::uint32_t size) {
-  BodyChunk c;
-  while (NextChunk(s, size, c)) {
+  FactChunk c;
+  while (NextFactChunk(s, size, c)) {
     if (c.IsForm() && c.formType == kFHDR) {
       std::uint32_t left = c.size;
-      BodyChunk h;
-      while (NextChunk(s, left, h)) {
+      FactChunk h;
+      while (NextFactChunk(s, left, h)) {
         if ((h.id == kOWNR || h.id == kTVER) && h.size >= 4) {
           const std::int32_t word = std::int32_t(Atlas::Strm_Read32(s));
           if (h.id == kOWNR) return ObjectFileHeader{word};
@@ -91,13 +65,13 @@ std::optional<ObjectFileHeader> HeaderOf3DFL(Strm_Stream& s, std::uint32_t size)
 }
 
 bool GroupHasExtras(Strm_Stream& s, std::uint32_t size) {
-  BodyChunk c;
-  while (NextChunk(s, size, c)) {
+  FactChunk c;
+  while (NextFactChunk(s, size, c)) {
     if (c.id == kNVRT) return true;
     if (c.IsForm() && c.formType == kGHDR) {
       std::uint32_t left = c.size;
-      BodyChunk h;
-      while (NextChunk(s, left, h)) {
+      FactChunk h;
+      while (NextFactChunk(s, left, h)) {
         if (h.id == kTBOX || h.id == kTCRX || h.id == kTJNT || h.id == kTBNE) return true;
         Atlas::StreamSkip(s, std::int32_t(h.size));
       }
@@ -110,6 +84,23 @@ bool GroupHasExtras(Strm_Stream& s, std::uint32_t size) {
 
 }  // namespace
 
+bool NextFactChunk(Strm_Stream& s, std::uint32_t& left, FactChunk& out) {
+  if (left == 0) return false;
+  if (left < 8) Invalid();
+  out.id = Atlas::ReadFourCC(s);
+  out.size = Atlas::Strm_Read32(s);
+  left -= 8;
+  if (out.size > left) Invalid();
+  left -= out.size;
+  out.formType = 0;
+  if (out.id == kChunkForm) {
+    if (out.size < 4) Invalid();
+    out.formType = Atlas::ReadFourCC(s);
+    out.size -= 4;
+  }
+  return true;
+}
+
 std::vector<std::uint8_t> ReadChunkBody(Strm_Stream& s, std::uint32_t size) {
   if (size > Atlas::Strm_BytesLeft(s)) Invalid();
   std::vector<std::uint8_t> body(size);
@@ -121,8 +112,8 @@ std::optional<ObjectFileHeader> ReadObjectFileHeader(Strm_Stream& s) {
   try {
     s.SetPosition(0);
     std::uint32_t left = s.GetSize();
-    BodyChunk c;
-    while (NextChunk(s, left, c)) {
+    FactChunk c;
+    while (NextFactChunk(s, left, c)) {
       if (!c.IsForm()) Invalid();
       if (c.formType == k3DFL) return HeaderOf3DFL(s, c.size);
       Atlas::StreamSkip(s, std::int32_t(c.size));
@@ -144,12 +135,12 @@ std::optional<ObjectFileHeader> ReadObjectFileHeader(const Atlas::FS_Locator& fi
 bool ObjectFileHasGroupExtras(Strm_Stream& s) {
   s.SetPosition(0);
   std::uint32_t left = s.GetSize();
-  BodyChunk c;
-  while (NextChunk(s, left, c)) {
+  FactChunk c;
+  while (NextFactChunk(s, left, c)) {
     if (c.IsForm() && c.formType == k3DFL) {
       std::uint32_t body = c.size;
-      BodyChunk g;
-      while (NextChunk(s, body, g)) {
+      FactChunk g;
+      while (NextFactChunk(s, body, g)) {
         if (g.IsForm() && g.formType == kGRUP) {
           const std::uint32_t end = s.GetPosition() + g.size;
           if (!GroupHasExtras(s, g.size)) return false;
@@ -342,8 +333,8 @@ std::vector<Fxyz> ComputeVertexNormals(const std::vector<Cxyz>& coordinates,
 ObjectGroupGeometry ReadObjectGroupGeometry(Strm_Stream& s, std::uint32_t size) {
   ObjectGroupGeometry g;
   bool haveCoordinates = false;
-  BodyChunk c;
-  while (NextChunk(s, size, c)) {
+  FactChunk c;
+  while (NextFactChunk(s, size, c)) {
     if (c.id == kCORD || c.id == kDCOR || c.id == kXCOR) {
       g.coordinateId = c.id;
       g.coordinates = DecodeCoordinates(c.id, ReadChunkBody(s, c.size));

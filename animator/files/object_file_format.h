@@ -118,5 +118,15 @@ struct ObjectGroupGeometry {
 // raises InvalidFactFile.
 ObjectGroupGeometry ReadObjectGroupGeometry(Atlas::Strm_Stream& s, std::uint32_t size);
 
+// A chunk header inside a body with `left` bytes to go; false at its end.  A
+// header or size that runs past them raises InvalidFactFile.
+struct FactChunk {
+  Atlas::FourCC id = 0;
+  Atlas::FourCC formType = 0;  // for a FORM
+  std::uint32_t size = 0;      // body bytes; for a FORM those after its type
+  bool IsForm() const { return id == Atlas::MakeFourCC("FORM"); }
+};
+bool NextFactChunk(Atlas::Strm_Stream& s, std::uint32_t& left, FactChunk& out);
+
 // Reads a chunk body of `size` bytes after checking the stream holds it.
 std::vector<std::uint8_t> ReadChunkBody(Atlas::Strm_Stream& s, std::uint32_t size);
