@@ -28,7 +28,11 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 94-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
-    "" "" "" "" "" ""  # 106-111
+    "" ""  # 106-107
+    "The ^0 \"^1\" of \"^2\" has neither coordinates nor faces."  # 108 ^0 the kind word, ^1 the group, ^2 the model file
+    "The ^0 \"^1\" of \"^2\" has no coordinates."  # 109
+    "The ^0 \"^1\" of \"^2\" has no faces."  # 110
+    ""  # 111
     "The file's old hierarchy names element ^1 of kind ^0, which is missing; its link was left out."  # 112
     "The file's hierarchy names element ^1 of kind ^0, which is missing; its links were left out."  # 113
     "" "" "" "" "" "" "" "" "" ""  # 114-123
