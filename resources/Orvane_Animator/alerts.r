@@ -12,8 +12,12 @@ resource 'STR#' 25102 {
     "" "" "" "" "" ""  # 31-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
     "" "" ""  # 38-40
-    "" "" "" "" "" "" "" "" "" ""  # 41-50
-    "" "" "" ""  # 51-54
+    "" "" ""  # 41-43
+    "The model file could not be read: ^0."  # 44 ^0 the reason, or the file's name
+    "" "" "" "" "" ""  # 45-50
+    ""  # 51
+    "\"^0\" holds no objects: it is not an object file."  # 52 ^0 the file's name
+    "" ""  # 53-54
     "The link would make the hierarchy a loop (^0)."  # 55 an element linked to one of its own descendants
     "" "" "" "" ""  # 56-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70

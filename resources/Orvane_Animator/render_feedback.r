@@ -22,12 +22,16 @@ resource 'STR#' 25108 {
     "Frame"  # 4
     ""  # 5
     "Model file"  # 6 the unit of bringing model files up to date
+    "" "" "" "" ""  # 7-11
+    "Group"  # 12 the unit of relinking groups and loading their meshes
 }
 
 resource 'STR#' 25109 {
     "" "" "" "" "" "" "" "" "" ""  # 1-10
     "" "" "" "" "" "" "" "" ""  # 11-19
     "Updating old model files"  # 20
-    "" "" "" "" "" "" ""  # 21-27
+    "Relinking model files"  # 21
+    "Loading models"  # 22
+    "" "" "" "" ""  # 23-27
     "Writing the render job"  # 28
 }
