@@ -72,6 +72,21 @@ void ShowReadError(const char* reason) {
   feedback->ShowAlert(kAlertNote, text);
 }
 
+// The mesh's new sources.  Parts read from chunks of another id or size are
+// stale; chunks that only moved keep them.
+void TakeSources(GroupDisplayMesh* mesh, const MeshSourceRecord& record) {
+  bool differs = false;
+  for (int slot = 1; slot <= 5; ++slot) {
+    const MeshSourceSlot& now = record.slots[std::size_t(slot - 1)];
+    differs = differs || MeshSourceSlotDiffers(&mesh->source, slot, now.id, now.size);
+  }
+  if (differs) {
+    MeshFreeParts(mesh);
+    mesh->heldParts = 0;
+  }
+  mesh->source = record;
+}
+
 }  // namespace
 
 void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
@@ -82,9 +97,7 @@ void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
   }
   MeshSourceRecord record = mesh->source;
   ReadGroupSources(s, size, &record);
-  mesh->source = record;
-  // The parts held were read from the old positions.
-  mesh->words[0] = 0;
+  TakeSources(mesh, record);
 }
 
 std::int32_t RelinkModelFileForm(Strm_Stream& s, std::uint32_t size, Element* modelFile) {
@@ -128,10 +141,7 @@ std::int32_t RelinkModelFileForm(Strm_Stream& s, std::uint32_t size, Element* mo
       if (source && Atlas::ObjectNodeKind(other) == kKindGroup) {
         GroupDisplayMesh* from = Element_GetGroupModel(source);
         GroupDisplayMesh* to = Element_GetGroupModel(other);
-        if (from && to && from != to) {
-          to->source = from->source;
-          to->words[0] = 0;
-        }
+        if (from && to && from != to) TakeSources(to, from->source);
         ++count;
       }
       SetFormPosition(other, position);

@@ -10,7 +10,8 @@ class Strm_Stream;
 struct Element;
 
 // Refreshes the geometry sources of one group from its FORM 'GRUP' body of
-// `size` bytes at the stream's position (the stream ends after the body).
+// `size` bytes at the stream's position (the stream ends after the body);
+// a mesh whose chunks changed id or size loses the parts it held.
 void RereadGroupSources(Atlas::Strm_Stream& s, std::uint32_t size, Element* group);
 
 // Walks a FORM '3DFL' body: the elements of the model file, ordered by the

@@ -138,8 +138,10 @@ class ModelFileRelinkTest : public ::testing::Test {
     Element_AssignLinkValues(e, &file, nullptr, &index, &stale);
     if (kind == kKindGroup) {
       auto* mesh = new GroupDisplayMesh;
-      mesh->words[0] = 5;
+      // Parts read from a coordinate chunk of another size.
       MeshSourceSetSlot(&mesh->source, 1, kCORD, 999, 999);
+      mesh->vertices = VertexList_New(12, 3);
+      mesh->heldParts = kMeshHoldsVertices;
       MeshListAdd(nullptr, mesh);
       Group_Record(e)->mesh = mesh;
     }
@@ -200,7 +202,22 @@ TEST_F(ModelFileRelinkTest, GroupsLearnTheirFormAndChunksWhateverKindsComeBefore
   EXPECT_EQ(b->source.slots[1].position, a->source.slots[1].position);
   EXPECT_EQ(d->source.slots[0].id, kDCOR);
   EXPECT_EQ(d->source.slots[2].id, kNVRT);
-  for (const GroupDisplayMesh* m : {a, b, d}) EXPECT_EQ(m->words[0], 0);
+  for (const GroupDisplayMesh* m : {a, b, d}) {
+    EXPECT_FALSE(m->vertices);
+    EXPECT_EQ(m->heldParts, 0u);
+  }
+
+  // A second pass finds the same chunks: what was loaded stays.
+  Group_Record(first)->mesh->vertices = VertexList_New(12, 3);
+  Group_Record(first)->mesh->heldParts = kMeshHoldsVertices;
+  s.SetContents(file.data(), std::uint32_t(file.size()));
+  left = s.Size();
+  NextFactChunk(s, left, c);
+  Atlas::StreamSkip(s, std::int32_t(c.size));
+  NextFactChunk(s, left, c);
+  EXPECT_EQ(RelinkModelFileForm(s, c.size, modelFile_), 3);
+  EXPECT_TRUE(Group_Record(first)->mesh->vertices);
+  EXPECT_EQ(Group_Record(first)->mesh->heldParts, kMeshHoldsVertices);
 }
 
 TEST_F(ModelFileRelinkTest, UnreadableFilesEndThePassAndUnnamedOnesArePassedOver) {
