@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "animator/files/effector_style_chunks.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_file_stream.h"
@@ -72,7 +73,7 @@ bool GroupHasExtras(Strm_Stream& s, std::uint32_t size) {
       std::uint32_t left = c.size;
       FactChunk h;
       while (NextFactChunk(s, left, h)) {
-        if (h.id == kTBOX || h.id == kTCRX || h.id == kTJNT || h.id == kTBNE) return true;
+        if (EffectorStyleOfChunk(h.id) != kEffectorNone) return true;
         Atlas::StreamSkip(s, std::int32_t(h.size));
       }
       continue;

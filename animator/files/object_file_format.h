@@ -28,8 +28,7 @@ inline constexpr Atlas::FourCC k3DFL = MakeFourCC("3DFL"), kFHDR = MakeFourCC("F
                                kCORD = MakeFourCC("CORD"), kDCOR = MakeFourCC("DCOR"), kXCOR = MakeFourCC("XCOR"),
                                kWCOR = MakeFourCC("WCOR"), kNVRT = MakeFourCC("NVRT"), kTVRT = MakeFourCC("TVRT"),
                                kCVRT = MakeFourCC("CVRT"), kBVRT = MakeFourCC("BVRT"), kELEM = MakeFourCC("ELEM"),
-                               kSURF = MakeFourCC("SURF"), kTBOX = MakeFourCC("TBOX"), kTCRX = MakeFourCC("TCRX"),
-                               kTJNT = MakeFourCC("TJNT"), kTBNE = MakeFourCC("TBNE");
+                               kSURF = MakeFourCC("SURF");
 }  // namespace FactIds
 
 // A file that is not an object file, or a group whose geometry breaks the

@@ -62,7 +62,7 @@ Bytes SceneFile() {
       Chunk(s, kCORD, Bytes(36));
       Chunk(s, kELEM, Bytes{0, 0, 0, 0, 0, 0, 1, 2, 3, 0});
     });
-    Form(s, kGRUP, [&] { Form(s, kGHDR, [&] { Chunk(s, kTBNE, Bytes(4)); }); });
+    Form(s, kGRUP, [&] { Form(s, kGHDR, [&] { Chunk(s, MakeFourCC("TBNE"), Bytes(4)); }); });
     Form(s, kGRUP, [&] {
       Form(s, kGHDR, [&] { Chunk(s, MakeFourCC("GINF"), Bytes(858)); });
       Chunk(s, kDCOR, Bytes(72));

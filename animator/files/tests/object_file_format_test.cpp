@@ -110,7 +110,7 @@ TEST(ObjectFileHeader, GroupExtrasAreNormalsOrAnEffectorStyle) {
   auto file = [](Strm_MemoryStream& s, bool secondHasNormals) {
     Form(s, k3DFL, [&] {
       Form(s, kGRUP, [&] {
-        Form(s, kGHDR, [&] { Chunk(s, kTBNE, Words({1000})); });
+        Form(s, kGHDR, [&] { Chunk(s, MakeFourCC("TBNE"), Words({1000})); });
       });
       Form(s, kGRUP, [&] {
         Form(s, kGHDR, [] {});
