@@ -30,7 +30,8 @@ std::unique_ptr<MeshOverride> CopyOverride(const std::unique_ptr<MeshOverride>& 
   return copy;
 }
 
-// Newell's normal of a polygon over the vertices; zero when degenerate.
+}  // namespace
+
 Fxyz PolygonNormal(const VertexList& vertices, const std::vector<std::int32_t>& indices) {
   double n[3] = {0, 0, 0};
   const std::size_t count = indices.size();
@@ -48,8 +49,6 @@ Fxyz PolygonNormal(const VertexList& vertices, const std::vector<std::int32_t>& 
   if (length == 0) return {};
   return {float(n[0] / length), float(n[1] / length), float(n[2] / length)};
 }
-
-}  // namespace
 
 void PolygonSet::Add(const std::vector<std::int32_t>& vertices, const std::array<std::uint8_t, 4>& colour,
                      std::uint32_t attribute, const Fxyz& normal) {

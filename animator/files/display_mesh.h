@@ -100,6 +100,10 @@ struct GroupDisplayMesh : Atlas::ObjectNode {
   GroupDisplayMesh();
 };
 
+// Newell's normal of a polygon over the vertices (0-based indices); zero
+// when degenerate.
+Fxyz PolygonNormal(const VertexList& vertices, const std::vector<std::int32_t>& indices);
+
 void MeshFreeParts(GroupDisplayMesh* mesh);
 // Frees the mesh whatever its use count; the caller takes it off the list.
 void MeshDelete(GroupDisplayMesh* mesh);

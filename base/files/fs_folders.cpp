@@ -136,6 +136,8 @@ void FS_ResolveFolder(std::int32_t id, FS_Locator& out) {
 
 void FS_RendererFolder(FS_Locator& out) { UserDataFolder("Radeda", out); }
 
+void FS_UserDataFolder(const char* relative, FS_Locator& out) { UserDataFolder(relative, out); }
+
 void FS_FarmJobsFolder(FS_Locator& out) { UserDataFolder("Orvane/Kestrova Jobs", out); }
 
 std::string FS_ProgramName() {

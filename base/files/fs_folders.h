@@ -46,6 +46,8 @@ std::string FS_ProgramName();
 //  - the render manager's job tree "Orvane/Kestrova Jobs", which the animation
 //    program writes jobs into and the manager lists.
 void FS_RendererFolder(FS_Locator& out);
+// A folder of the given relative path in $XDG_DATA_HOME, made when missing.
+void FS_UserDataFolder(const char* relative, FS_Locator& out);
 void FS_FarmJobsFolder(FS_Locator& out);
 
 }  // namespace Atlas

@@ -12,8 +12,12 @@ resource 'STR#' 25102 {
     "" "" "" "" "" ""  # 31-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
     "" "" ""  # 38-40
-    "" "" "" "" "" "" "" "" "" ""  # 41-50
-    "" "" "" ""  # 51-54
+    "" "" ""  # 41-43
+    "The model file could not be read: ^0."  # 44 ^0 the reason, or the file's name
+    "" "" "" "" "" ""  # 45-50
+    ""  # 51
+    "\"^0\" holds no objects: it is not an object file."  # 52 ^0 the file's name
+    "" ""  # 53-54
     "The link would make the hierarchy a loop (^0)."  # 55 an element linked to one of its own descendants
     "" "" "" "" ""  # 56-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70
@@ -28,7 +32,11 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 94-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
-    "" "" "" "" "" ""  # 106-111
+    "" ""  # 106-107
+    "The ^0 \"^1\" of \"^2\" has neither coordinates nor faces."  # 108 ^0 the kind word, ^1 the group, ^2 the model file
+    "The ^0 \"^1\" of \"^2\" has no coordinates."  # 109
+    "The ^0 \"^1\" of \"^2\" has no faces."  # 110
+    ""  # 111
     "The file's old hierarchy names element ^1 of kind ^0, which is missing; its link was left out."  # 112
     "The file's hierarchy names element ^1 of kind ^0, which is missing; its links were left out."  # 113
     "" "" "" "" "" "" "" "" "" ""  # 114-123

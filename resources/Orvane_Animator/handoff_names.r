@@ -23,7 +23,8 @@ resource 'STR#' 30000 {
     "R"                          # 30 the right eye's name part
     ""                           # 31
     "^0_^1"                      # 32 a numbered frame: ^0 the stem, ^1 the digits
-    "" "" ""                     # 33-35
+    "^0 ^1"                      # 33 a backup's name when the plain one is taken: ^0 the name, ^1 a number
+    "" ""                        # 34-35
     "GlowLayerTMP"               # 36 the image of one glow layer
     "GlowStepTMP_^0"             # 37 the glow image after step ^0
 }

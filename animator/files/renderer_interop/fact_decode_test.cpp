@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/object_file_format.h"
 #include "base/files/strm_memory_stream.h"
+#include "renderer/Source/FactReading.h"
 #include "renderer/Util_Libs/FactRecords.h"
 
 namespace {
@@ -205,6 +207,12 @@ TEST(FactRendererInterop, ShortTextureMaps) {
   EXPECT_EQ(tmmn.int614, 33);
   EXPECT_EQ(tmmn.real622, 0.0625f);
   EXPECT_EQ(tmmn.value626, 9);
+}
+
+// The 'ELEM' indices the program writes are as wide as the renderer reads them.
+TEST(FactDecode, IndexWidthsAgree) {
+  for (std::uint32_t n : {0u, 1u, 255u, 256u, 65535u, 65536u, 16777215u, 16777216u, 0xFFFFFFFFu})
+    EXPECT_EQ(ObjectIndexWidth(n), IndexWidth(n)) << n;
 }
 
 }  // namespace

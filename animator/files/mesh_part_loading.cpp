@@ -1,0 +1,285 @@
+#include "animator/files/mesh_part_loading.h"
+
+#include <map>
+#include <vector>
+
+#include "animator/files/display_mesh.h"
+#include "animator/files/object_file_format.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/shell/user_feedback_services.h"
+#include "base/env_exception.h"
+#include "base/files/fs_locator.h"
+#include "base/files/strm_file_stream.h"
+#include "base/files/strm_stream.h"
+#include "base/fw_string.h"
+#include "base/user_hooks.h"
+
+using Atlas::FourCC;
+using Atlas::MakeFourCC;
+using Atlas::Strm_Stream;
+using namespace FactIds;
+
+namespace {
+
+constexpr FourCC kAbsent = MakeFourCC("????");
+constexpr FourCC kRVRT = MakeFourCC("RVRT");
+constexpr FourCC kRVRTLower = MakeFourCC("rVRT");
+constexpr std::int16_t kAlertList = 25102;
+constexpr std::int16_t kNoCoordinatesNorFaces = 108;
+constexpr std::int16_t kNoCoordinates = 109;
+constexpr std::int16_t kNoFaces = 110;
+constexpr std::int16_t kNameList = 30004;
+constexpr std::int16_t kGroupWord = 7;
+constexpr std::int16_t kStatusTitles = 25109;
+constexpr std::int16_t kLoadTitle = 22;
+constexpr std::int16_t kStatusTexts = 25108;
+constexpr std::int16_t kLoadText = 12;
+constexpr std::int32_t kProgressInterval = 60;
+
+enum Slot { kSlotCoordinates = 1, kSlotFaces = 2, kSlotNormals = 3, kSlotColours = 4, kSlotTexture = 5 };
+
+int SlotOf(FourCC id) {
+  if (IsCoordinateChunk(id)) return kSlotCoordinates;
+  if (id == kELEM || id == kSURF) return kSlotFaces;
+  if (id == kNVRT) return kSlotNormals;
+  if (id == kCVRT || id == kRVRT || id == kRVRTLower) return kSlotColours;
+  if (id == kTVRT) return kSlotTexture;
+  return 0;
+}
+
+const MeshSourceSlot& SlotAt(const GroupDisplayMesh* mesh, int slot) { return mesh->source.slots[std::size_t(slot - 1)]; }
+
+// The body of a slot's chunk, or nothing when the slot holds none.
+bool SlotBody(Strm_Stream& s, const MeshSourceSlot& slot, std::vector<std::uint8_t>& body) {
+  if (slot.id == kAbsent || std::int32_t(slot.position) <= 0) return false;
+  s.SetPosition(slot.position);
+  body = ReadChunkBody(s, slot.size);
+  return true;
+}
+
+template <class T>
+std::unique_ptr<VertexList> ListOf(const std::vector<T>& items) {
+  auto list = std::make_unique<CVertexListVec<T>>(std::int32_t(items.size()));
+  list->Items() = items;
+  return list;
+}
+
+std::unique_ptr<VertexList> CoordinatesOf(FourCC id, const std::vector<std::uint8_t>& body) {
+  if (id != kCORD && id != kDCOR && id != kXCOR) return nullptr;  // 'WCOR' is carried, not decoded
+  const std::vector<Cxyz> coordinates = DecodeCoordinates(id, body);
+  if (id != kCORD) return ListOf(coordinates);
+  std::vector<Fxyz> floats(coordinates.size());
+  for (std::size_t i = 0; i < floats.size(); ++i)
+    floats[i] = {float(coordinates[i].x), float(coordinates[i].y), float(coordinates[i].z)};
+  return ListOf(floats);
+}
+
+// The faces of the polygon list: closed polygons and facets.  The facets a
+// closed polygon's word counts after it triangulate it for the renderer and
+// are not faces of their own; open polygons are edges, not faces.
+std::unique_ptr<PolygonSet> FacesOf(const std::vector<ObjectPolygon>& polygons) {
+  auto set = std::make_unique<PolygonSet>();
+  std::int64_t triangulation = 0;
+  for (const ObjectPolygon& p : polygons) {
+    if (p.kind == kPolygonFacet && triangulation > 0) {
+      --triangulation;
+      continue;
+    }
+    if (p.kind != kPolygonFacet && p.kind != kPolygonClosed) continue;
+    if (p.kind == kPolygonClosed) triangulation = p.word > 0 ? p.word : 0;
+    std::vector<std::int32_t> indices(p.indices.size());
+    for (std::size_t k = 0; k < indices.size(); ++k) indices[k] = std::int32_t(p.indices[k] - 1);
+    set->Add(indices, {p.attributes[0], p.attributes[1], p.attributes[2], p.attributes[3]}, p.flags, Fxyz{});
+  }
+  return set;
+}
+
+std::uint32_t PartsHeld(const GroupDisplayMesh* mesh) {
+  std::uint32_t held = 0;
+  if (mesh->vertices) held |= kMeshHoldsVertices;
+  if (mesh->faces) held |= kMeshHoldsFaceList;
+  if (mesh->faceSet) held |= kMeshHoldsFaceSet;
+  if (mesh->vertexNormals) held |= kMeshHoldsVertexNormals;
+  if (mesh->colours) held |= kMeshHoldsColours;
+  auto first = mesh->textureVertices.find(1);
+  if (first != mesh->textureVertices.end() && first->second) held |= kMeshHoldsTextureVertices;
+  return held;
+}
+
+void LoadParts(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t want) {
+  std::vector<std::uint8_t> body;
+  if (want & kMeshHoldsVertices) {
+    AnimateBusyCursor();
+    mesh->vertices.reset();
+    if (SlotBody(s, SlotAt(mesh, kSlotCoordinates), body))
+      mesh->vertices = CoordinatesOf(SlotAt(mesh, kSlotCoordinates).id, body);
+  }
+  const std::uint32_t n = mesh->vertices ? std::uint32_t(mesh->vertices->Count()) : 0;
+  if (want & kMeshHoldsVertexNormals) {
+    AnimateBusyCursor();
+    mesh->vertexNormals.reset();
+    if (SlotBody(s, SlotAt(mesh, kSlotNormals), body) && mesh->vertices) {
+      std::vector<Fxyz> normals = DecodeVertexFloats(body, n);
+      if (!normals.empty()) mesh->vertexNormals = ListOf(normals);
+    }
+  }
+  if (want & kMeshHoldsTextureVertices) {
+    AnimateBusyCursor();
+    mesh->textureVertices.erase(1);
+    if (SlotBody(s, SlotAt(mesh, kSlotTexture), body) && mesh->vertices) {
+      std::vector<Fxyz> texture = DecodeVertexFloats(body, n);
+      if (!texture.empty()) mesh->textureVertices[1] = ListOf(texture);
+    }
+  }
+  if (want & kMeshHoldsColours) {
+    AnimateBusyCursor();
+    mesh->colours.reset();
+    // 'RVRT' and 'rVRT' are recorded but not decoded here.
+    if (SlotBody(s, SlotAt(mesh, kSlotColours), body) && SlotAt(mesh, kSlotColours).id == kCVRT &&
+        body.size() / 4 == n && n > 0) {
+      auto colours = std::make_unique<MeshColours>();
+      colours->colours.resize(n);
+      for (std::size_t i = 0; i < n; ++i)
+        colours->colours[i] = std::uint32_t(body[4 * i]) << 24 | std::uint32_t(body[4 * i + 1]) << 16 |
+                              std::uint32_t(body[4 * i + 2]) << 8 | body[4 * i + 3];
+      mesh->colours = std::move(colours);
+    }
+  }
+  if (want & (kMeshHoldsFaceList | kMeshHoldsFaceSet)) {
+    AnimateBusyCursor();
+    mesh->faceSet.reset();
+    mesh->faces.reset();
+    mesh->faceNormals.reset();
+    const MeshSourceSlot& faces = SlotAt(mesh, kSlotFaces);
+    if (mesh->vertices && SlotBody(s, faces, body)) {
+      const std::vector<ObjectPolygon> polygons =
+          faces.id == kELEM ? DecodeElemChunk(body, n) : DecodeSurfChunk(body, n);
+      mesh->faceSet = FacesOf(polygons);
+      PolygonSet& set = *mesh->faceSet;
+      for (std::size_t i = 0; i < set.indices.size(); ++i) set.normals[i] = PolygonNormal(*mesh->vertices, set.indices[i]);
+      MeshRebuildFaceList(mesh);
+    }
+  }
+}
+
+void CautionAlert(std::int16_t item, const FWString& group, const FWString& modelFile) {
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (!feedback) return;
+  FWDynamicString text, kind;
+  text.SetFromStringList(kAlertList, item);
+  kind.SetFromStringList(kNameList, kGroupWord);
+  text.SubstituteParam(kind, 0);
+  text.SubstituteParam(group, 1);
+  text.SubstituteParam(modelFile, 2);
+  feedback->ShowAlert(kAlertCaution, text);
+}
+
+}  // namespace
+
+bool ReadGroupSources(Strm_Stream& s, std::uint32_t size, MeshSourceRecord* record) {
+  for (int slot = 1; slot <= 5; ++slot) MeshSourceSetSlot(record, slot, kAbsent, 0, 0);
+  FactChunk c;
+  while (NextFactChunk(s, size, c)) {
+    const std::uint32_t position = s.GetPosition();
+    if (!c.IsForm())
+      if (const int slot = SlotOf(c.id)) MeshSourceSetSlot(record, slot, c.id, position, c.size);
+    Atlas::StreamSkip(s, std::int32_t(c.size));
+  }
+  const MeshSourceSlot& faces = record->slots[kSlotFaces - 1];
+  return faces.id != kAbsent && faces.size > 0;
+}
+
+void LoadMeshPartsFrom(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t mask) {
+  if (!mesh || mesh->overrideMark) return;
+  const std::uint32_t want = mask & kMeshAllParts & ~mesh->heldParts;
+  if (!want) return;
+  try {
+    LoadParts(s, mesh, want);
+  } catch (...) {
+    MeshFreeParts(mesh);
+    mesh->heldParts = 0;
+    throw;
+  }
+  mesh->heldParts = PartsHeld(mesh);
+}
+
+void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld) {
+  // The meshes to load, model file by model file in list order.
+  std::map<Element*, std::vector<GroupDisplayMesh*>> byFile;
+  std::vector<Element*> order;
+  std::int32_t count = 0;
+  for (GroupDisplayMesh* mesh = MeshListFirst(); mesh;
+       mesh = static_cast<GroupDisplayMesh*>(Atlas::ObjectNodeNext(mesh))) {
+    Element* file = mesh->source.modelFile;
+    if (!file || mesh->overrideMark || (modelFile && file != modelFile)) continue;
+    if (clearHeld) mesh->heldParts = 0;
+    if (!(mask & kMeshAllParts & ~mesh->heldParts)) continue;
+    if (!byFile.count(file)) order.push_back(file);
+    byFile[file].push_back(mesh);
+    ++count;
+  }
+  if (count == 0) return;
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (feedback) {
+    FWDynamicString title, text;
+    title.SetFromStringList(kStatusTitles, kLoadTitle);
+    text.SetFromStringList(kStatusTexts, kLoadText);
+    feedback->User_PushProgressPhase(title, text, 0, count, kProgressInterval);
+  }
+  struct Pop {
+    UserFeedbackServices* feedback;
+    ~Pop() {
+      if (feedback) feedback->User_PopProgressPhase();
+    }
+  } pop{feedback};
+  std::int32_t done = 0;
+  for (Element* file : order) {
+    Atlas::FS_Locator locator;
+    ModelFile_GetFileSpec(file, &locator);
+    std::unique_ptr<Atlas::Strm_FileStream> stream;
+    try {
+      if (!locator.IsEmpty()) stream = std::make_unique<Atlas::Strm_FileStream>(locator, Atlas::kStrmRead);
+    } catch (const Atlas::Env_ExceptionX&) {
+      stream.reset();
+    }
+    for (GroupDisplayMesh* mesh : byFile[file]) {
+      if (feedback) feedback->User_SetProgress(++done);
+      std::uint8_t cancelled = 0;
+      User_PollCancelKey(cancelled);
+      if (cancelled) throw User_KeyCancelX();
+      if (!stream) continue;
+      try {
+        LoadMeshPartsFrom(*stream, mesh, mask);
+      } catch (const User_KeyCancelX&) {
+        throw;
+      } catch (const Atlas::Env_ExceptionX&) {
+        // The mesh stays without parts; the group checks report it.
+      }
+    }
+  }
+}
+
+bool ModelFile_CheckGroupSources(Element* modelFile) {
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
+    if (Atlas::ObjectNodeKind(e) != kKindGroup) continue;
+    Element* source = nullptr;
+    Element_GetDeformLinks(e, &source, nullptr, nullptr, nullptr);
+    const GroupDisplayMesh* mesh = Group_GetModel(e);
+    if (source != modelFile || !mesh) continue;
+    const bool coordinates = mesh->source.slots[kSlotCoordinates - 1].id != kAbsent;
+    const bool faces = mesh->source.slots[kSlotFaces - 1].id != kAbsent;
+    if (coordinates && faces) continue;
+    FWDynamicString group, file;
+    Element_GetName(e, group);
+    Element_GetName(modelFile, file);
+    CautionAlert(!coordinates && !faces ? kNoCoordinatesNorFaces : !coordinates ? kNoCoordinates : kNoFaces, group,
+                 file);
+    return false;
+  }
+  return true;
+}

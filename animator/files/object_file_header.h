@@ -1,0 +1,15 @@
+#pragma once
+// The file header FORM 'FHDR' that opens every FORM '3DFL': 'TVER' (two
+// zero words: the current version) and 'FINF', the file info record.
+#include <cstdint>
+
+namespace Atlas {
+class Strm_Stream;
+}
+struct FileInfoRecord;
+
+void WriteObjectFileHeader(Atlas::Strm_Stream& s, const FileInfoRecord& info);
+// Reads the 'FINF' chunks of a FORM 'FHDR' body of `size` bytes at the
+// stream's position, each into a cleared record (the last one read holds);
+// false when the header has none.  The stream ends after the body.
+bool ReadObjectFileInfo(Atlas::Strm_Stream& s, std::uint32_t size, FileInfoRecord& info);
