@@ -111,9 +111,14 @@ class ModelFileRelinkTest : public ::testing::Test {
   void TearDown() override {
     UserFeedback::Install(nullptr);
     for (Element* e : elements_) {
-      if (GroupElement* g = Group_Record(e)) g->mesh = nullptr;
       ElementList_Remove(e);
-      delete e;
+      // Deleted as the type it was made as: the element record has no virtual destructor.
+      if (GroupElement* g = Group_Record(e)) {
+        g->mesh = nullptr;
+        delete g;
+      } else {
+        delete e;
+      }
     }
     MeshListFreeAll();
     ElementList_Remove(modelFile_);

@@ -116,9 +116,14 @@ class ObjectFormReadingTest : public ::testing::Test {
     UserFeedback::Install(nullptr);
     ObjectFormReaders::Install(nullptr);
     for (Element* e : readers_.made) {
-      if (GroupElement* g = Group_Record(e)) g->mesh = nullptr;
       ElementList_Remove(e);
-      delete e;
+      // Deleted as the type it was made as: the element record has no virtual destructor.
+      if (GroupElement* g = Group_Record(e)) {
+        g->mesh = nullptr;
+        delete g;
+      } else {
+        delete e;
+      }
     }
     MeshListFreeAll();
     ModelFile_Free(modelFile_);
