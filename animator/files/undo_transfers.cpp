@@ -1,0 +1,25 @@
+#include "animator/files/undo_transfers.h"
+
+#include "animator/files/channel_transfer.h"
+#include "animator/files/field_transfer.h"
+#include "animator/scene/undo_transfer_services.h"
+
+namespace {
+
+class FilesUndoTransfers : public UndoTransferServices {
+ public:
+  void TransferElementLink(Atlas::Strm_Stream& s, Atlas::ObjectNode** object, std::int32_t* companion,
+                           int mode) override {
+    ::TransferElementLink(s, object, companion, mode);
+  }
+  void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel* list, int mode) override {
+    ::TransferChannel(s, channel, list, mode);
+  }
+};
+
+}  // namespace
+
+void Files_InstallUndoTransfers() {
+  static FilesUndoTransfers transfers;
+  UndoTransfers::Install(&transfers);
+}

@@ -1,0 +1,217 @@
+#include "animator/scene/undo_replay.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/scene/element_removal.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/fs_folders.h"
+#include "base/files/strm_stream.h"
+#include "base/object_list.h"
+
+namespace {
+
+using scene_test::SceneTest;
+
+// The project file code's transfers in small: an element as kind and global
+// position, a channel as value kind, id and constant value.
+class SmallTransfers : public UndoTransferServices {
+ public:
+  void TransferElementLink(Atlas::Strm_Stream& s, Atlas::ObjectNode** object, std::int32_t* companion,
+                           int mode) override {
+    if (mode == 1) {
+      Element* e = static_cast<Element*>(*object);
+      Atlas::Strm_Write16Native(s, Atlas::ObjectNodeKind(e));
+      Atlas::Strm_Write32Native(s, std::uint32_t(Element_IndexInGlobalList(e)));
+      Atlas::Strm_Write32Native(s, std::uint32_t(*companion));
+      return;
+    }
+    Atlas::Strm_Read16Native(s);
+    auto position = std::int32_t(Atlas::Strm_Read32Native(s));
+    *companion = std::int32_t(Atlas::Strm_Read32Native(s));
+    *object = position > 0 ? static_cast<Atlas::ObjectNode*>(Atlas::ObjectNodeAt(Element_ListHead(), position - 1))
+                           : nullptr;
+  }
+  void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel*, int mode) override {
+    if (mode == 1) {
+      Atlas::Strm_Write16Native(s, std::uint16_t((*channel)->valueKind));
+      Atlas::Strm_Write32Native(s, std::uint32_t((*channel)->id));
+      double v = 0;
+      Channel_GetScalar(*channel, &v);
+      Atlas::Strm_Write64Native(s, *reinterpret_cast<std::uint64_t*>(&v));
+      return;
+    }
+    ChannelDeclaration d;
+    d.valueKind = std::int16_t(Atlas::Strm_Read16Native(s));
+    d.id = std::int32_t(Atlas::Strm_Read32Native(s));
+    double v = Atlas::Strm_ReadDoubleNative(s);
+    if (mode != 0) return;
+    *channel = Channel_Create(d);
+    Channel_StoreValue(*channel, KeyAll, ValueTypeDouble, &v);
+    Channel_StoreCurrent(*channel, ValueTypeDouble, &v);
+  }
+};
+
+class UndoReplayTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    char pattern[] = "/tmp/undo_replay_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    Atlas::FS_CreateFolderRegistry();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+    resources_ = scene_test::OpenProgramResources();
+    ASSERT_NE(resources_, 0);
+    UndoTransfers::Install(&transfers_);
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+    Drain();
+  }
+  void TearDown() override {
+    Undo_DestroyRing();
+    Undo::Install(nullptr);
+    UndoTransfers::Install(nullptr);
+    Undo_SetStepReplayer(nullptr);
+    CloseResourceFile(resources_);
+    Atlas::FS_ClearFolderRegistry();
+    std::filesystem::remove_all(folder_);
+    SceneTest::TearDown();
+  }
+  static UndoServices& Store() { return *Undo::Get(); }
+  static std::vector<std::int32_t> Ids(Element* e) {
+    std::vector<std::int32_t> ids;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) ids.push_back(c->id);
+    return ids;
+  }
+  // Deletes a channel as removing it does: record first, then unlink it.
+  static void DeleteChannel(Element* e, std::int32_t id) {
+    Store().Undo_RecordWholeChannel(e, id);
+    Channel_DeleteGroup(e, id);
+    Channel_ResetRefCounts(Element_GetChannels(e));
+  }
+
+  SmallTransfers transfers_;
+  std::string folder_;
+  int resources_ = 0;
+};
+
+TEST_F(UndoReplayTest, ADeletedChannelComesBackInItsPlace) {
+  for (std::int32_t deleted : {3010, 3020, 3030}) {
+    Element* camera = Add(kKindCamera);
+    for (std::int32_t id : {3010, 3020, 3030}) WithValue(AddChannel(camera, id), id / 10.0);
+    std::vector<std::int32_t> before = Ids(camera);
+    Undo_BeginStep();
+    DeleteChannel(camera, deleted);
+    Undo_EndStep();
+    ASSERT_EQ(Ids(camera).size(), 2u);
+    Undo_PerformStep();
+    EXPECT_EQ(Ids(camera), before) << deleted;
+    EXPECT_EQ(ScalarOf(Channel_FindById(Element_GetChannels(camera), deleted)), deleted / 10.0);
+    Element_RemoveFromScene(camera, false);
+  }
+}
+
+TEST_F(UndoReplayTest, AValueOfAVanishedChannelIsPassedOverByItsWidth) {
+  Element* camera = Add(kKindCamera);
+  Channel* gone = WithValue(AddChannel(camera, 3010), 1);
+  Channel* kept = WithValue(AddChannel(camera, 3020), 2);
+  Channel* colour = nullptr;
+  {
+    ChannelDeclaration d;
+    d.valueKind = ChannelColour;
+    d.id = 3030;
+    d.element = camera;
+    colour = Channel_Create(d);
+    Element_SetChannels(camera, ChannelList_Append(Element_GetChannels(camera), colour, nullptr));
+    const std::uint8_t red[4] = {255, 200, 0, 0};
+    Channel_StoreCurrent(colour, ValueTypeColour, red);
+  }
+  Undo_BeginStep();
+  Store().Undo_RecordChannelCurrentValue(camera, 3020);
+  Store().Undo_RecordChannelCurrentValue(camera, 3010);
+  Store().Undo_RecordChannelCurrentValue(camera, 3030);
+  Undo_EndStep();
+  WithValue(kept, 20);
+  const std::uint8_t blue[4] = {255, 0, 0, 200};
+  Channel_StoreCurrent(colour, ValueTypeColour, blue);
+  (void)gone;
+  Channel_DeleteGroup(camera, 3010);
+  Undo_PerformStep();
+  EXPECT_EQ(ScalarOf(kept), 2);
+  std::uint8_t back[4] = {};
+  Channel_GetColor(colour, back);
+  EXPECT_EQ(std::vector<int>(back, back + 4), (std::vector<int>{255, 200, 0, 0}));
+}
+
+TEST_F(UndoReplayTest, ThreeChannelsOfOneElementRefreshTheViewsOnce) {
+  Element* camera = Add(kKindCamera);
+  std::vector<Channel*> channels;
+  for (std::int32_t id : {3010, 3020, 3030}) channels.push_back(WithValue(AddChannel(camera, id), 1));
+  Undo_BeginStep();
+  for (Channel* c : channels) {
+    Store().Undo_RecordChannelCurrentValue(camera, c->id);
+    WithValue(c, 5);
+  }
+  Undo_EndStep();
+  Drain();
+  Undo_PerformStep();
+  int redraws = 0;
+  for (const ChangeMessage& m : Drain()) redraws += m.code == kChangeRedrawViews && m.object == nullptr;
+  EXPECT_EQ(redraws, 1);
+  for (Channel* c : channels) EXPECT_EQ(ScalarOf(c), 1);
+  EXPECT_FALSE(Element_FlagBit16(camera)) << "the scratch mark is cleared";
+}
+
+TEST_F(UndoReplayTest, UndoingACreationRemovesTheElementAfterItsEdits) {
+  Undo_BeginStep();
+  Element* light = Add(kKindLight);
+  Store().Undo_RecordCreation(light);
+  Channel* c = WithValue(AddChannel(light, 3010), 1);
+  Store().Undo_RecordChannelCurrentValue(light, 3010);
+  WithValue(c, 4);
+  Undo_EndStep();
+  ASSERT_EQ(Element_CountOfKind(kKindLight), 1);
+  EXPECT_NO_THROW(Undo_PerformStep());
+  EXPECT_EQ(Element_CountOfKind(kKindLight), 0);
+}
+
+TEST_F(UndoReplayTest, UndoingTheCreationOfASoundOnlyWarns) {
+  Undo_BeginStep();
+  Element* sound = Add(kKindSound);
+  Store().Undo_RecordCreation(sound);
+  Undo_EndStep();
+  ::testing::internal::CaptureStdout();
+  Undo_PerformStep();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "WARNING: unhandled undo\n");
+  EXPECT_EQ(Element_CountOfKind(kKindSound), 1);
+}
+
+TEST_F(UndoReplayTest, NamesAndParentsComeBack) {
+  Element* parent = Add(kKindGroup);
+  Element* child = Add(kKindLight);
+  Element_SetName(child, FWStr<255>("Key light"));
+  Element_SetHierarchyFlags(child, 0x24);
+  Undo_BeginStep();
+  Undo_RecordName(child);
+  Store().Undo_RecordParentLink(child);
+  Undo_EndStep();
+  Element_SetName(child, FWStr<255>("Fill"));
+  Atlas::ObjectNodeSetParent(child, parent);
+  Element_SetHierarchyFlags(child, 0);
+  Undo_PerformStep();
+  FWDynamicString name;
+  Element_GetName(child, name);
+  EXPECT_STREQ(name.CString(), "Key light");
+  EXPECT_EQ(Element_GetParent(child), nullptr);
+  EXPECT_EQ(Element_GetHierarchyFlags(child), 0x24u);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// Undo record kinds and the store that writes them into the open step of
+// the undo ring.  Bodies are self-delimiting: the replay reads back exactly
+// what the writer wrote.
+//   2  element name: element reference, counted name
+//   6  created element: kind, index within kind
+//  14  parent link: element reference, parent reference, hierarchy flags
+//  30  created channel: element reference, channel id
+//  31  deleted channel: element reference, value kind, id of the channel
+//      before it (0: first), the channel
+//  32  current value: element link, 16-bit width, the value bytes
+//  33  channel flags: element link, flag word
+// An element reference is the 16-bit kind and the 32-bit index within kind.
+#include <cstdint>
+
+#include "animator/scene/undo_services.h"
+
+struct Element;
+
+enum UndoRecordKind : std::uint16_t {
+  kUndoName = 2,
+  kUndoCreation = 6,
+  kUndoParentLink = 14,
+  kUndoChannelCreation = 30,
+  kUndoWholeChannel = 31,
+  kUndoCurrentValue = 32,
+  kUndoChannelFlags = 33,
+};
+
+// The undo store: the ring's steps and the record writers.  Records that
+// this store does not write yet are left out of the step.
+class UndoStore : public UndoServices {
+ public:
+  void Undo_RecordKeyChange(Element*, std::int32_t, std::int16_t, std::int32_t) override {}
+  void Undo_RecordChannel(Element*, std::int32_t) override {}
+  void Undo_RecordChannelKeys(Element*, std::int32_t) override {}
+  void Undo_RecordChannelCurrentValue(Element* element, std::int32_t id) override;
+  void Undo_RecordChannelFlags(Element* element, std::int32_t id) override;
+  void Undo_RecordChannelTree(Channel*, std::int16_t, std::int16_t) override {}
+  void Undo_RecordWholeChannel(Element* element, std::int32_t id) override;
+  bool Undo_IsRecording() override;
+  void Undo_BeginStep() override;
+  void Undo_EndStep() override;
+  void Undo_MarkUnavailable() override;
+  void Undo_RecordCreation(Atlas::ObjectNode* object) override;
+  void Undo_RecordLayerSets(UndoSerializable&) override {}
+  void Undo_RecordParentLink(Element* element) override;
+};
+
+// Installs the store as the undo service and its replay on the ring.
+void Undo_InstallStore();
+
+void Undo_RecordName(Element* element);
+void Undo_RecordChannelCreation(Element* element, std::int32_t id);
+
+// The byte width of a channel's current value in a kind 32 record (0 for
+// folders).
+std::uint16_t Undo_CurrentValueWidth(std::int16_t valueKind);

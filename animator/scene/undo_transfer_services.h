@@ -1,0 +1,25 @@
+#pragma once
+// The field transfers that undo records are built from.  They belong to the
+// project file code, which is built on the scene: it installs them at
+// start-up.  Without them, records that need them are not written.
+#include <cstdint>
+
+#include "base/service_slot.h"
+
+struct Channel;
+namespace Atlas {
+struct ObjectNode;
+class Strm_Stream;
+}  // namespace Atlas
+
+class UndoTransferServices {
+ public:
+  virtual ~UndoTransferServices() = default;
+  // An element as kind and position in the global list, then a channel id.
+  virtual void TransferElementLink(Atlas::Strm_Stream& s, Atlas::ObjectNode** object, std::int32_t* companion,
+                                   int mode) = 0;
+  // Read with *channel null, a new channel is made; parents are found in list.
+  virtual void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel* list, int mode) = 0;
+};
+
+using UndoTransfers = ServiceSlot<UndoTransferServices>;
