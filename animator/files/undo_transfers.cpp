@@ -15,6 +15,10 @@ class FilesUndoTransfers : public UndoTransferServices {
   void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel* list, int mode) override {
     ::TransferChannel(s, channel, list, mode);
   }
+  void TransferKeyRef(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element, std::int32_t* channelId,
+                      CurveKey** key, int mode) override {
+    ::TransferKeyRef(s, kind, element, channelId, key, mode);
+  }
 };
 
 }  // namespace

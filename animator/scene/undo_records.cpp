@@ -4,6 +4,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -147,4 +149,72 @@ void Undo_InstallStore() {
   static UndoStore store;
   Undo::Install(&store);
   Undo_SetStepReplayer(Undo_Replay);
+}
+
+namespace {
+
+// The value a selector names, of the key when one is named, else of the
+// curve.
+double KeyValue(const CurveBlock* curve, const CurveKey* key, std::int16_t selector) {
+  if (selector == 9) return curve->type;
+  if (!key) {
+    if (selector == 1) return curve->constant;
+    if (selector == 2) return curve->startTime;
+    return 0;
+  }
+  switch (selector) {
+    case 1: return key->value;
+    case 2: return key->time;
+    case 3: return curve->type == CurveTCB ? key->tension : 0;
+    case 4: return curve->type == CurveTCB ? key->continuity : 0;
+    case 5: return curve->type == CurveTCB ? key->bias : 0;
+    case 6: return curve->type == CurveSpeed ? key->speed : 0;
+    case 7: return curve->type == CurveSpeed ? key->acceleration : 0;
+    case 8: return key->flags & 0xFFFF;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::vector<std::int32_t> Undo_ComponentIds(Element* element, std::int32_t id, bool withSpeed) {
+  if (id > 0) return {id};
+  std::int32_t head = (-id / 10) * 10;
+  Channel* channel = element ? Channel_FindById(Element_GetChannels(element), head) : nullptr;
+  if (!channel) return {};
+  const bool keyed = withSpeed && Channel_MainKeyCount(channel) >= 2;
+  switch (channel->valueKind) {
+    case ChannelScalar:
+      return keyed ? std::vector<std::int32_t>{head, head + 1} : std::vector<std::int32_t>{head};
+    case ChannelThree:
+      return keyed ? std::vector<std::int32_t>{head + 2, head + 3, head + 4, head + 1}
+                   : std::vector<std::int32_t>{head + 2, head + 3, head + 4};
+    case ChannelColour: return {head + 3, head + 4, head + 5, head + 2};
+    default: return {};
+  }
+}
+
+void Undo_WriteKeyChange(Element* element, std::int32_t curveId, std::int16_t valueSelector,
+                         std::int32_t keyNumber) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !element) return;
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(element), curveId);
+  if (!curve) return;
+  UndoRecordWriter record(kUndoKeyValue);
+  if (!record.Active()) return;
+  // A curve of fewer than two keys is its constant: no key is named.
+  CurveKey* key = curve->count >= 2 ? Curve_KeyAt(curve, keyNumber > 0 ? keyNumber : 0) : nullptr;
+  auto kind = std::int16_t(Atlas::ObjectNodeKind(element));
+  transfers->TransferKeyRef(record.Stream(), &kind, &element, &curveId, &key, 1);
+  Atlas::Strm_Write16Native(record.Stream(), std::uint16_t(valueSelector));
+  double value = KeyValue(curve, key, valueSelector);
+  record.Stream().Write(&value, 8);
+  record.Finish();
+}
+
+void UndoStore::Undo_RecordKeyChange(Element* element, std::int32_t id, std::int16_t valueSelector,
+                                     std::int32_t keyNumber) {
+  if (!::Undo_IsRecording()) return;
+  for (std::int32_t curveId : Undo_ComponentIds(element, id, true))
+    Undo_WriteKeyChange(element, curveId, valueSelector, keyNumber);
 }

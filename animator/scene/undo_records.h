@@ -3,6 +3,8 @@
 // the undo ring.  Bodies are self-delimiting: the replay reads back exactly
 // what the writer wrote.
 //   2  element name: element reference, counted name
+//   3  key or curve value: key reference, 16-bit value selector, the value
+//      as a double
 //   6  created element: kind, index within kind
 //  14  parent link: element reference, parent reference, hierarchy flags
 //  30  created channel: element reference, channel id
@@ -12,6 +14,7 @@
 //  33  channel flags: element link, flag word
 // An element reference is the 16-bit kind and the 32-bit index within kind.
 #include <cstdint>
+#include <vector>
 
 #include "animator/scene/undo_services.h"
 
@@ -19,6 +22,7 @@ struct Element;
 
 enum UndoRecordKind : std::uint16_t {
   kUndoName = 2,
+  kUndoKeyValue = 3,
   kUndoCreation = 6,
   kUndoParentLink = 14,
   kUndoChannelCreation = 30,
@@ -31,7 +35,9 @@ enum UndoRecordKind : std::uint16_t {
 // this store does not write yet are left out of the step.
 class UndoStore : public UndoServices {
  public:
-  void Undo_RecordKeyChange(Element*, std::int32_t, std::int16_t, std::int32_t) override {}
+  // Every component of a group for a negative id (see Undo_ComponentIds).
+  void Undo_RecordKeyChange(Element* element, std::int32_t id, std::int16_t valueSelector,
+                            std::int32_t keyNumber) override;
   void Undo_RecordChannel(Element*, std::int32_t) override {}
   void Undo_RecordChannelKeys(Element*, std::int32_t) override {}
   void Undo_RecordChannelCurrentValue(Element* element, std::int32_t id) override;
@@ -51,6 +57,14 @@ class UndoStore : public UndoServices {
 void Undo_InstallStore();
 
 void Undo_RecordName(Element* element);
+// One kind 3 record for one component curve; key number n > 0 names key n,
+// else the curve's current key.
+void Undo_WriteKeyChange(Element* element, std::int32_t curveId, std::int16_t valueSelector,
+                         std::int32_t keyNumber);
+// The component curves a record writer covers for an id: a positive id is
+// one curve; a negated group id is the group's curves in record order (the
+// speed curve last, when the channel is keyed and withSpeed is set).
+std::vector<std::int32_t> Undo_ComponentIds(Element* element, std::int32_t id, bool withSpeed);
 void Undo_RecordChannelCreation(Element* element, std::int32_t id);
 
 // The byte width of a channel's current value in a kind 32 record (0 for

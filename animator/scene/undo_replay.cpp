@@ -5,6 +5,9 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -31,6 +34,7 @@ class Replay {
   void Apply(std::uint16_t kind) {
     switch (kind) {
       case kUndoName: Name(); break;
+      case kUndoKeyValue: KeyValue(); break;
       case kUndoCreation: Creation(); break;
       case kUndoParentLink: ParentLink(); break;
       case kUndoChannelCreation: ChannelCreation(); break;
@@ -95,6 +99,7 @@ class Replay {
   }
 
   void Name();
+  void KeyValue();
   void Creation();
   void ParentLink();
   void ChannelCreation();
@@ -128,6 +133,42 @@ void Replay::Name() {
     case kKindForce: Set({25, 0}); break;
     default: break;
   }
+}
+
+void Replay::KeyValue() {
+  std::int16_t kind = 0;
+  Element* e = nullptr;
+  std::int32_t curveId = 0;
+  CurveKey* key = nullptr;
+  Transfers().TransferKeyRef(s_, &kind, &e, &curveId, &key, 0);
+  auto selector = std::int16_t(Atlas::Strm_Read16Native(s_));
+  double value = Atlas::Strm_ReadDoubleNative(s_);
+  CurveBlock* curve = e ? Channel_FindComponentCurve(Element_GetChannels(e), curveId) : nullptr;
+  if (!curve) return;
+  Touch(e);
+  if (selector == 9) {
+    curve->type = std::int16_t(value);
+  } else if (!key && curve->count < 2) {
+    if (selector == 1) curve->constant = value;
+    if (selector == 2) curve->startTime = curve->endTime = value;
+  } else {
+    if (!key) key = Curve_CurrentKey(curve);
+    if (!key) return;
+    switch (selector) {
+      case 1: key->value = value; break;
+      case 2: key->time = value; break;
+      case 3: key->tension = float(value); break;
+      case 4: key->continuity = float(value); break;
+      case 5: key->bias = float(value); break;
+      case 6: key->speed = float(value); break;
+      case 7: key->acceleration = float(value); break;
+      case 8: key->flags = (key->flags & ~0xFFFFu) | (std::uint32_t(value) & 0xFFFFu); break;
+      default: break;
+    }
+    Curve_RebuildSegments(curve);
+  }
+  SetKindFlags(e);
+  Set({64, 71, 72, 73, 74, 75});
 }
 
 void Replay::Creation() {

@@ -7,6 +7,8 @@
 #include "base/service_slot.h"
 
 struct Channel;
+struct CurveKey;
+struct Element;
 namespace Atlas {
 struct ObjectNode;
 class Strm_Stream;
@@ -20,6 +22,10 @@ class UndoTransferServices {
                                    int mode) = 0;
   // Read with *channel null, a new channel is made; parents are found in list.
   virtual void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel* list, int mode) = 0;
+  // One key of a component curve (null: the curve itself), as element
+  // place, curve id and key id.
+  virtual void TransferKeyRef(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element, std::int32_t* channelId,
+                              CurveKey** key, int mode) = 0;
 };
 
 using UndoTransfers = ServiceSlot<UndoTransferServices>;

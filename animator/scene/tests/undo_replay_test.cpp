@@ -12,7 +12,10 @@
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "base/files/fs_folders.h"
+#include "base/files/strm_file_stream.h"
 #include "base/files/strm_stream.h"
 #include "base/object_list.h"
 
@@ -39,6 +42,7 @@ class SmallTransfers : public UndoTransferServices {
     *object = position > 0 ? static_cast<Atlas::ObjectNode*>(Atlas::ObjectNodeAt(Element_ListHead(), position - 1))
                            : nullptr;
   }
+  void TransferKeyRef(Atlas::Strm_Stream&, std::int16_t*, Element**, std::int32_t*, CurveKey**, int) override {}
   void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel*, int mode) override {
     if (mode == 1) {
       Atlas::Strm_Write16Native(s, std::uint16_t((*channel)->valueKind));
@@ -56,6 +60,29 @@ class SmallTransfers : public UndoTransferServices {
     *channel = Channel_Create(d);
     Channel_StoreValue(*channel, KeyAll, ValueTypeDouble, &v);
     Channel_StoreCurrent(*channel, ValueTypeDouble, &v);
+  }
+};
+
+class KeyTransfers : public SmallTransfers {
+ public:
+  void TransferKeyRef(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element, std::int32_t* channelId,
+                      CurveKey** key, int mode) override {
+    if (mode == 1) {
+      Atlas::Strm_Write16Native(s, std::uint16_t(*kind));
+      Atlas::Strm_Write32Native(s, std::uint32_t(Element_IndexInKind(*element)));
+      Atlas::Strm_Write32Native(s, std::uint32_t(*channelId));
+      Atlas::Strm_Write32Native(s, std::uint32_t(*key ? (*key)->id : 0));
+      return;
+    }
+    *kind = std::int16_t(Atlas::Strm_Read16Native(s));
+    auto index = std::int32_t(Atlas::Strm_Read32Native(s));
+    *channelId = std::int32_t(Atlas::Strm_Read32Native(s));
+    auto keyId = std::int32_t(Atlas::Strm_Read32Native(s));
+    *element = Element_NthOfKind(*kind, index);
+    *key = nullptr;
+    CurveBlock* curve = *element ? Channel_FindComponentCurve(Element_GetChannels(*element), *channelId) : nullptr;
+    for (CurveKey* k = curve && keyId ? curve->firstKey : nullptr; k; k = NextKey(k))
+      if (k->id == keyId) *key = k;
   }
 };
 
@@ -98,7 +125,7 @@ class UndoReplayTest : public SceneTest {
     Channel_ResetRefCounts(Element_GetChannels(e));
   }
 
-  SmallTransfers transfers_;
+  KeyTransfers transfers_;
   std::string folder_;
   int resources_ = 0;
 };
@@ -212,6 +239,84 @@ TEST_F(UndoReplayTest, NamesAndParentsComeBack) {
   EXPECT_STREQ(name.CString(), "Key light");
   EXPECT_EQ(Element_GetParent(child), nullptr);
   EXPECT_EQ(Element_GetHierarchyFlags(child), 0x24u);
+}
+
+// The curve ids of the kind 3 records of the newest step, as the slot file
+// holds them, newest first.
+std::vector<std::int32_t> KeyRecordCurves() {
+  Atlas::Strm_FileStream file(Undo_SlotLocation(Undo_RingIndex()), Atlas::kStrmRead);
+  auto length = std::int32_t(Atlas::Strm_Read32Native(file));
+  std::vector<std::int32_t> curves;
+  Undo_WalkStep(file, length, [&](std::uint16_t kind) {
+    EXPECT_EQ(kind, kUndoKeyValue);
+    file.Read(std::vector<char>(6).data(), 6);
+    curves.push_back(std::int32_t(Atlas::Strm_Read32Native(file)));
+    file.Read(std::vector<char>(4 + 2 + 8).data(), 14);
+  });
+  return curves;
+}
+
+Channel* NewChannel(Element* e, std::int16_t valueKind, std::int32_t id, bool speed = false) {
+  ChannelDeclaration d;
+  d.speedOn = speed ? 1 : 0;
+  d.valueKind = valueKind;
+  d.id = id;
+  d.element = e;
+  Channel* c = Channel_Create(d);
+  Element_SetChannels(e, ChannelList_Append(Element_GetChannels(e), c, nullptr));
+  return c;
+}
+
+TEST_F(UndoReplayTest, AKeyChangeOfAGroupRecordsEachComponentInOrder) {
+  Element* light = Add(kKindLight);
+  NewChannel(light, ChannelColour, 4000);
+  Channel* three = NewChannel(light, ChannelThree, 4100, true);
+  const double a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+  Channel_InsertKey(three, 0, ValueTypeThree, a);
+  Channel_InsertKey(three, 1, ValueTypeThree, b);
+  NewChannel(light, ChannelScalar, 4200);
+  struct Case {
+    std::int32_t id;
+    std::vector<std::int32_t> curves;  // oldest first
+  };
+  for (const Case& c : {Case{-4000, {4003, 4004, 4005, 4002}}, Case{-4100, {4102, 4103, 4104, 4101}},
+                        Case{-4200, {4200}}, Case{4104, {4104}}, Case{-4300, {}}}) {
+    Undo_BeginStep();
+    Store().Undo_RecordKeyChange(light, c.id, 1, 0);
+    Undo_EndStep();
+    if (c.curves.empty()) {
+      EXPECT_EQ(Undo_Depth(), 0) << "an unknown group records nothing";
+      continue;
+    }
+    std::vector<std::int32_t> newestFirst(c.curves.rbegin(), c.curves.rend());
+    EXPECT_EQ(KeyRecordCurves(), newestFirst) << c.id;
+    Undo_PerformStep();
+  }
+}
+
+TEST_F(UndoReplayTest, KeyAndConstantValuesComeBack) {
+  Element* light = Add(kKindLight);
+  Channel* keyed = NewChannel(light, ChannelScalar, 4000);
+  const double v0 = 1, v1 = 2;
+  Channel_InsertKey(keyed, 0, ValueTypeDouble, &v0);
+  Channel_InsertKey(keyed, 1, ValueTypeDouble, &v1);
+  Channel* still = WithValue(NewChannel(light, ChannelScalar, 4100), 7);
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(light), 4000);
+  CurveBlock* constant = Channel_FindComponentCurve(Element_GetChannels(light), 4100);
+  ASSERT_EQ(curve->count, 2);
+  Undo_BeginStep();
+  Store().Undo_RecordKeyChange(light, 4000, 1, 2);
+  Store().Undo_RecordKeyChange(light, 4000, 2, 2);
+  Store().Undo_RecordKeyChange(light, -4100, 1, 0);
+  Undo_EndStep();
+  Curve_KeyAt(curve, 2)->value = 9;
+  Curve_KeyAt(curve, 2)->time = 1.5;
+  constant->constant = 0;
+  Undo_PerformStep();
+  EXPECT_EQ(Curve_KeyAt(curve, 2)->value, 2);
+  EXPECT_EQ(Curve_KeyAt(curve, 2)->time, 1);
+  EXPECT_EQ(constant->constant, 7);
+  (void)still;
 }
 
 }  // namespace
