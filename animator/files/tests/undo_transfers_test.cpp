@@ -1,0 +1,118 @@
+#include "animator/files/undo_transfers.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+
+namespace {
+
+// Undo records written and replayed through the project file transfers.
+class UndoTransfersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/undo_transfers_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    Atlas::FS_CreateFolderRegistry();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+    resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+    Element_ResetRegistry();
+    Element_RegisterKind(5);
+    for (Element*& e : elements_) {
+      e = new Element;
+      Element_InitFull(e, 5);
+      Element_AddToScene(e);
+    }
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(4);
+  }
+  void TearDown() override {
+    Undo_DestroyRing();
+    Undo::Install(nullptr);
+    UndoTransfers::Install(nullptr);
+    Undo_SetStepReplayer(nullptr);
+    for (Element* e : elements_) {
+      ElementList_Remove(e);
+      Element_SetChannels(e, ChannelList_Free(Element_GetChannels(e)));
+      Element_FreeParts(e);
+      delete e;
+    }
+    Element_ResetRegistry();
+    if (resources_) CloseResourceFile(resources_);
+    Atlas::FS_ClearFolderRegistry();
+    std::filesystem::remove_all(folder_);
+  }
+  Channel* AddScalar(Element* e, std::int32_t id, double value) {
+    ChannelDeclaration d;
+    d.valueKind = ChannelScalar;
+    d.id = id;
+    d.element = e;
+    Channel* c = Channel_Create(d);
+    Element_SetChannels(e, ChannelList_Append(Element_GetChannels(e), c, nullptr));
+    Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
+    Channel_StoreCurrent(c, ValueTypeDouble, &value);
+    return c;
+  }
+  static std::vector<std::int32_t> Ids(Element* e) {
+    std::vector<std::int32_t> ids;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) ids.push_back(c->id);
+    return ids;
+  }
+
+  std::string folder_;
+  int resources_ = 0;
+  Element* elements_[2] = {};
+};
+
+TEST_F(UndoTransfersTest, ChannelsValuesAndKeysComeBackThroughTheFileTransfers) {
+  Element* group = elements_[1];
+  for (std::int32_t id : {2000, 2010, 2020}) AddScalar(group, id, id / 10.0);
+  Channel* keyed = Channel_FindById(Element_GetChannels(group), 2010);
+  const double v = 8;
+  Channel_InsertKey(keyed, 0, ValueTypeDouble, &v);
+  Channel_InsertKey(keyed, 1, ValueTypeDouble, &v);
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(group), 2010);
+  ASSERT_EQ(curve->count, 2);
+
+  UndoServices& store = *Undo::Get();
+  Undo_BeginStep();
+  store.Undo_RecordKeyChange(group, 2010, 1, 1);
+  store.Undo_RecordChannelCurrentValue(group, 2020);
+  store.Undo_RecordWholeChannel(group, 2000);
+  Undo_EndStep();
+  Curve_KeyAt(curve, 1)->value = -1;
+  const double changed = 99;
+  Channel_StoreCurrent(Channel_FindById(Element_GetChannels(group), 2020), ValueTypeDouble, &changed);
+  Channel_DeleteGroup(group, 2000);
+  Channel_ResetRefCounts(Element_GetChannels(group));
+
+  Undo_PerformStep();
+  EXPECT_EQ(Ids(group), (std::vector<std::int32_t>{2000, 2010, 2020}));
+  Channel* back = Element_GetChannels(group);
+  EXPECT_EQ(back->element, group);
+  EXPECT_EQ(Channel_GetMainCurve(back)->constant, 200);
+  double value = 0;
+  Channel_GetScalar(Channel_FindById(back, 2020), &value);
+  EXPECT_EQ(value, 202);
+  EXPECT_EQ(Curve_KeyAt(curve, 1)->value, 8);
+}
+
+}  // namespace
