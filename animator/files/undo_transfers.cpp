@@ -19,6 +19,12 @@ class FilesUndoTransfers : public UndoTransferServices {
                       CurveKey** key, int mode) override {
     ::TransferKeyRef(s, kind, element, channelId, key, mode);
   }
+  void TransferKeyList(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
+    ::TransferKeyList(s, curve, mode);
+  }
+  void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
+    ::TransferFrameTable(s, curve, mode);
+  }
 };
 
 }  // namespace

@@ -218,3 +218,43 @@ void UndoStore::Undo_RecordKeyChange(Element* element, std::int32_t id, std::int
   for (std::int32_t curveId : Undo_ComponentIds(element, id, true))
     Undo_WriteKeyChange(element, curveId, valueSelector, keyNumber);
 }
+
+void Undo_WriteChannelValue(Element* element, std::int32_t curveId) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !element) return;
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(element), curveId);
+  if (!curve) return;
+  UndoRecordWriter record(kUndoWholeCurve);
+  if (!record.Active()) return;
+  Atlas::Strm_Stream& s = record.Stream();
+  WriteElementLink(s, *transfers, element, curveId);
+  Atlas::Strm_Write32Native(s, std::uint32_t(curve->count));
+  if (curve->count < 2) {
+    for (double v : {curve->constant, curve->startTime, curve->endTime}) s.Write(&v, 8);
+  } else {
+    transfers->TransferKeyList(s, curve, 1);
+  }
+  record.Finish();
+}
+
+void Undo_WriteChannelKeys(Element* element, std::int32_t curveId) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !element) return;
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(element), curveId);
+  if (!curve) return;
+  UndoRecordWriter record(kUndoFrameTable);
+  if (!record.Active()) return;
+  WriteElementLink(record.Stream(), *transfers, element, curveId);
+  transfers->TransferFrameTable(record.Stream(), curve, 1);
+  record.Finish();
+}
+
+void UndoStore::Undo_RecordChannel(Element* element, std::int32_t id) {
+  if (!::Undo_IsRecording()) return;
+  for (std::int32_t curveId : Undo_ComponentIds(element, id, true)) Undo_WriteChannelValue(element, curveId);
+}
+
+void UndoStore::Undo_RecordChannelKeys(Element* element, std::int32_t id) {
+  if (!::Undo_IsRecording()) return;
+  for (std::int32_t curveId : Undo_ComponentIds(element, id, false)) Undo_WriteChannelKeys(element, curveId);
+}

@@ -5,6 +5,9 @@
 //   2  element name: element reference, counted name
 //   3  key or curve value: key reference, 16-bit value selector, the value
 //      as a double
+//  10  whole component curve: element link, key count, then the constant
+//      and time range (fewer than two keys) or the key list
+//  13  frame table of a component curve: element link, the table
 //   6  created element: kind, index within kind
 //  14  parent link: element reference, parent reference, hierarchy flags
 //  30  created channel: element reference, channel id
@@ -24,6 +27,8 @@ enum UndoRecordKind : std::uint16_t {
   kUndoName = 2,
   kUndoKeyValue = 3,
   kUndoCreation = 6,
+  kUndoWholeCurve = 10,
+  kUndoFrameTable = 13,
   kUndoParentLink = 14,
   kUndoChannelCreation = 30,
   kUndoWholeChannel = 31,
@@ -38,8 +43,8 @@ class UndoStore : public UndoServices {
   // Every component of a group for a negative id (see Undo_ComponentIds).
   void Undo_RecordKeyChange(Element* element, std::int32_t id, std::int16_t valueSelector,
                             std::int32_t keyNumber) override;
-  void Undo_RecordChannel(Element*, std::int32_t) override {}
-  void Undo_RecordChannelKeys(Element*, std::int32_t) override {}
+  void Undo_RecordChannel(Element* element, std::int32_t id) override;
+  void Undo_RecordChannelKeys(Element* element, std::int32_t id) override;
   void Undo_RecordChannelCurrentValue(Element* element, std::int32_t id) override;
   void Undo_RecordChannelFlags(Element* element, std::int32_t id) override;
   void Undo_RecordChannelTree(Channel*, std::int16_t, std::int16_t) override {}
@@ -61,6 +66,8 @@ void Undo_RecordName(Element* element);
 // else the curve's current key.
 void Undo_WriteKeyChange(Element* element, std::int32_t curveId, std::int16_t valueSelector,
                          std::int32_t keyNumber);
+void Undo_WriteChannelValue(Element* element, std::int32_t curveId);
+void Undo_WriteChannelKeys(Element* element, std::int32_t curveId);
 // The component curves a record writer covers for an id: a positive id is
 // one curve; a negated group id is the group's curves in record order (the
 // speed curve last, when the channel is keyed and withSpeed is set).

@@ -35,6 +35,8 @@ class Replay {
     switch (kind) {
       case kUndoName: Name(); break;
       case kUndoKeyValue: KeyValue(); break;
+      case kUndoWholeCurve: WholeCurve(); break;
+      case kUndoFrameTable: FrameTable(); break;
       case kUndoCreation: Creation(); break;
       case kUndoParentLink: ParentLink(); break;
       case kUndoChannelCreation: ChannelCreation(); break;
@@ -100,6 +102,8 @@ class Replay {
 
   void Name();
   void KeyValue();
+  void WholeCurve();
+  void FrameTable();
   void Creation();
   void ParentLink();
   void ChannelCreation();
@@ -169,6 +173,58 @@ void Replay::KeyValue() {
   }
   SetKindFlags(e);
   Set({64, 71, 72, 73, 74, 75});
+}
+
+void Replay::WholeCurve() {
+  std::int32_t curveId = 0;
+  Element* e = ReadElementLink(&curveId);
+  auto count = std::int32_t(Atlas::Strm_Read32Native(s_));
+  CurveBlock* curve = e ? Channel_FindComponentCurve(Element_GetChannels(e), curveId) : nullptr;
+  if (!curve && count >= 2) {
+    // The keys' layout follows the curve's type, which went with the curve.
+    throw Atlas::Strm_FormatErrorX();
+  }
+  if (!curve) {
+    std::uint8_t scratch[24];
+    s_.Read(scratch, 24);
+    return;
+  }
+  Touch(e);
+  Curve_FreeKeys(curve);
+  if (count < 2) {
+    curve->constant = Atlas::Strm_ReadDoubleNative(s_);
+    curve->startTime = Atlas::Strm_ReadDoubleNative(s_);
+    curve->endTime = Atlas::Strm_ReadDoubleNative(s_);
+  } else {
+    Transfers().TransferKeyList(s_, curve, 0);
+  }
+  Curve_RebuildSegments(curve);
+  switch (Atlas::ObjectNodeKind(e)) {
+    case kKindCamera:
+    case kKindLight:
+    case kKindGroup:
+    case kKindEffector:
+    case kKindSmoke:
+    case kKindIKHandle:
+    case kKindLightingStage:
+    case kKindForce: SetKindFlags(e); break;
+    default: break;
+  }
+  Set({64, 72, 73, 74, 75});
+}
+
+void Replay::FrameTable() {
+  std::int32_t curveId = 0;
+  Element* e = ReadElementLink(&curveId);
+  CurveBlock* curve = e ? Channel_FindComponentCurve(Element_GetChannels(e), curveId) : nullptr;
+  if (!curve) {
+    CurveBlock scratch;
+    Transfers().TransferFrameTable(s_, &scratch, 2);
+    return;
+  }
+  curve->frameTable.reset();
+  Transfers().TransferFrameTable(s_, curve, 0);
+  Set({73});
 }
 
 void Replay::Creation() {

@@ -7,6 +7,7 @@
 #include "base/service_slot.h"
 
 struct Channel;
+struct CurveBlock;
 struct CurveKey;
 struct Element;
 namespace Atlas {
@@ -26,6 +27,10 @@ class UndoTransferServices {
   // place, curve id and key id.
   virtual void TransferKeyRef(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element, std::int32_t* channelId,
                               CurveKey** key, int mode) = 0;
+  // A curve's current key position, key count and keys (read: appended).
+  virtual void TransferKeyList(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
+  // A curve's frame table (read: a new table replaces none).
+  virtual void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
 };
 
 using UndoTransfers = ServiceSlot<UndoTransferServices>;

@@ -115,4 +115,39 @@ TEST_F(UndoTransfersTest, ChannelsValuesAndKeysComeBackThroughTheFileTransfers) 
   EXPECT_EQ(Curve_KeyAt(curve, 1)->value, 8);
 }
 
+TEST_F(UndoTransfersTest, WholeCurvesAndFrameTablesAreRebuilt) {
+  Element* group = elements_[0];
+  Channel* keyed = AddScalar(group, 2000, 0);
+  Channel* plain = AddScalar(group, 2010, 4.5);
+  for (double t : {0.0, 1.0, 2.0}) {
+    const double v = t * 10;
+    Channel_InsertKey(keyed, t, ValueTypeDouble, &v);
+  }
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(group), 2000);
+  CurveBlock* constant = Channel_FindComponentCurve(Element_GetChannels(group), 2010);
+  ASSERT_EQ(curve->count, 3);
+  Curve_FrameTableAdd(curve, FrameEntry{0, 12, 7.5});
+
+  Undo_BeginStep();
+  Undo::Get()->Undo_RecordChannel(group, -2000);
+  Undo::Get()->Undo_RecordChannel(group, 2010);
+  Undo::Get()->Undo_RecordChannelKeys(group, -2000);
+  Undo_EndStep();
+  Curve_FreeKeys(curve);
+  curve->frameTable.reset();
+  constant->constant = -1;
+  (void)plain;
+
+  Undo_PerformStep();
+  ASSERT_EQ(curve->count, 3);
+  std::vector<double> values;
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) values.push_back(k->value);
+  EXPECT_EQ(values, (std::vector<double>{0, 10, 20}));
+  EXPECT_EQ(curve->endTime, 2);
+  EXPECT_EQ(constant->constant, 4.5);
+  double v = 0;
+  ASSERT_TRUE(Curve_FrameTableGet(curve, 12, &v));
+  EXPECT_EQ(v, 7.5);
+}
+
 }  // namespace
