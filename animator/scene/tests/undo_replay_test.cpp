@@ -43,6 +43,9 @@ class SmallTransfers : public UndoTransferServices {
                            : nullptr;
   }
   void TransferKeyRef(Atlas::Strm_Stream&, std::int16_t*, Element**, std::int32_t*, CurveKey**, int) override {}
+  // Whole curves and frame tables are checked with the project transfers.
+  void TransferKeyList(Atlas::Strm_Stream&, CurveBlock*, int) override {}
+  void TransferFrameTable(Atlas::Strm_Stream&, CurveBlock*, int) override {}
   void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel*, int mode) override {
     if (mode == 1) {
       Atlas::Strm_Write16Native(s, std::uint16_t((*channel)->valueKind));
