@@ -258,3 +258,62 @@ void UndoStore::Undo_RecordChannelKeys(Element* element, std::int32_t id) {
   if (!::Undo_IsRecording()) return;
   for (std::int32_t curveId : Undo_ComponentIds(element, id, false)) Undo_WriteChannelKeys(element, curveId);
 }
+
+void UndoStore::Undo_RecordObject(Atlas::ObjectNode* object, std::int32_t field, std::int32_t size,
+                                  const void* data) {
+  if (!object || size < 0 || (size > 0 && !data)) return;
+  if (ElementKind_StorageClass(Atlas::ObjectNodeKind(object)) == 0) return;
+  UndoRecordWriter record(kUndoField);
+  if (!record.Active()) return;
+  Atlas::Strm_Stream& s = record.Stream();
+  WriteElementReference(s, static_cast<Element*>(object));
+  Atlas::Strm_Write32Native(s, std::uint32_t(field));
+  Atlas::Strm_Write32Native(s, std::uint32_t(size));
+  if (size > 0) s.Write(data, std::uint32_t(size));
+  record.Finish();
+}
+
+namespace {
+
+bool AnyKeyMarked(Channel* channel) {
+  CurveBlock* curves[5] = {};
+  int n = Channel_AllCurves(channel, curves);
+  for (int i = 0; i < n; ++i)
+    for (CurveKey* k = curves[i]->firstKey; k; k = NextKey(k))
+      if (k->flags & (1u << 15)) return true;
+  return false;
+}
+
+bool CurveSelected(Channel* channel) {
+  const CurveBlock* curve = Channel_GetMainCurve(channel);
+  return curve && (curve->flags & CurveSelectedBit);
+}
+
+}  // namespace
+
+void UndoStore::Undo_RecordChannelsByType(Element* element, std::int16_t valueSelector, std::int32_t keyNumber,
+                                          std::int16_t filter, std::int16_t recordType) {
+  if (!element || !::Undo_IsRecording()) return;
+  for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) {
+    // The channel filter's rule: v > 0 takes group v, v < 0 groups up to -v.
+    if (filter > 0 && c->group != filter) continue;
+    if (filter < 0 && c->group > -filter) continue;
+    const std::int32_t g = -c->id;
+    switch (recordType) {
+      case 1:
+      case 3: Undo_RecordChannel(element, g); break;
+      case 5: Undo_RecordKeyChange(element, g, valueSelector, keyNumber); break;
+      case 6: Undo_RecordChannelKeys(element, g); break;
+      case 7:
+        if (AnyKeyMarked(c)) Undo_RecordChannel(element, g);
+        break;
+      case 8:
+        if (c->flags & ChannelMarkedBit) Undo_RecordChannel(element, g);
+        break;
+      case 9:
+        if (CurveSelected(c)) Undo_RecordChannel(element, g);
+        break;
+      default: break;  // 2 and 4: removed keys and curve values are not recorded yet
+    }
+  }
+}

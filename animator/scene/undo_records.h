@@ -2,6 +2,8 @@
 // Undo record kinds and the store that writes them into the open step of
 // the undo ring.  Bodies are self-delimiting: the replay reads back exactly
 // what the writer wrote.
+//   1  one field of an element: element reference, field code, byte count,
+//      the old bytes
 //   2  element name: element reference, counted name
 //   3  key or curve value: key reference, 16-bit value selector, the value
 //      as a double
@@ -24,6 +26,7 @@
 struct Element;
 
 enum UndoRecordKind : std::uint16_t {
+  kUndoField = 1,
   kUndoName = 2,
   kUndoKeyValue = 3,
   kUndoCreation = 6,
@@ -56,6 +59,12 @@ class UndoStore : public UndoServices {
   void Undo_RecordCreation(Atlas::ObjectNode* object) override;
   void Undo_RecordLayerSets(UndoSerializable&) override {}
   void Undo_RecordParentLink(Element* element) override;
+  // Raw fields of elements; fields carried by their own transfer (no data
+  // given) are not recorded yet.
+  void Undo_RecordObject(Atlas::ObjectNode* object, std::int32_t field, std::int32_t size,
+                         const void* data) override;
+  void Undo_RecordChannelsByType(Element* element, std::int16_t valueSelector, std::int32_t keyNumber,
+                                 std::int16_t filter, std::int16_t recordType) override;
 };
 
 // Installs the store as the undo service and its replay on the ring.

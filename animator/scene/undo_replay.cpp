@@ -1,6 +1,8 @@
 #include "animator/scene/undo_replay.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <initializer_list>
 
 #include "animator/channels/channel.h"
@@ -14,6 +16,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_records.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -25,6 +28,9 @@
 namespace {
 
 constexpr int kFlagTouched = 70;
+// Field codes common to every element.
+constexpr std::int32_t kFieldLinkRecord = 6;
+constexpr std::int32_t kFieldHierarchyFlags = 11;
 constexpr int kScratchBit = 16;
 
 class Replay {
@@ -33,6 +39,7 @@ class Replay {
 
   void Apply(std::uint16_t kind) {
     switch (kind) {
+      case kUndoField: Field(); break;
       case kUndoName: Name(); break;
       case kUndoKeyValue: KeyValue(); break;
       case kUndoWholeCurve: WholeCurve(); break;
@@ -100,6 +107,7 @@ class Replay {
     return e ? Channel_FindById(Element_GetChannels(e), id < 0 ? -id : id) : nullptr;
   }
 
+  void Field();
   void Name();
   void KeyValue();
   void WholeCurve();
@@ -114,6 +122,59 @@ class Replay {
   Atlas::Strm_Stream& s_;
   UndoReplayFlags flags_;
 };
+
+void Replay::Field() {
+  Element* e = ReadElementReference();
+  auto field = std::int32_t(Atlas::Strm_Read32Native(s_));
+  std::uint32_t count = Atlas::Strm_Read32Native(s_);
+  std::vector<std::uint8_t> bytes;
+  if (count > 0) {
+    // The record lies inside the step: a count past it is damage.
+    if (count > s_.GetSize() - s_.GetPosition()) throw Atlas::Strm_FormatErrorX();
+    bytes.resize(count);
+    s_.Read(bytes.data(), count);
+  }
+  if (!e) return;
+  const auto kind = Atlas::ObjectNodeKind(e);
+  switch (field) {
+    case kFieldVisible:
+      if (count != 1) return;
+      Touch(e);
+      Element_SetVisible(e, bytes[0] != 0);
+      SetKindFlags(e);
+      Set(kind == kKindSound ? std::initializer_list<int>{73} : std::initializer_list<int>{71, 72, 73});
+      return;
+    case kFieldLocked:
+      if (count != 1) return;
+      Element_SetLocked(e, bytes[0] != 0);
+      Set({73});
+      return;
+    case kFieldAnimationLock:
+      if (count != 1) return;
+      Element_SetFlagBit2(e, bytes[0] != 0);
+      Set({73});
+      return;
+    case kFieldLinkRecord:
+      if (count != sizeof(HierarchyLink) || !Element_IsFull(e)) return;
+      {
+        HierarchyLink link;
+        std::memcpy(&link, bytes.data(), sizeof link);
+        Element_SetBaseFrame(e, link);
+      }
+      Set(kind == kKindForce ? std::initializer_list<int>{0, 72, 74} : std::initializer_list<int>{0, 71, 72, 74});
+      return;
+    case kFieldHierarchyFlags:
+      if (count != 4 || !Element_IsFull(e)) return;
+      {
+        std::uint32_t word;
+        std::memcpy(&word, bytes.data(), 4);
+        Element_SetHierarchyFlags(e, word);
+      }
+      Set({71, 72, 0});
+      return;
+    default: return;  // fields of the element kinds' own records are theirs to restore
+  }
+}
 
 void Replay::Name() {
   Element* e = ReadElementReference();

@@ -322,4 +322,60 @@ TEST_F(UndoReplayTest, KeyAndConstantValuesComeBack) {
   (void)still;
 }
 
+TEST_F(UndoReplayTest, FlagsFieldsAndCreatedChannelsAreUndone) {
+  Element* light = Add(kKindLight);
+  Element_SetVisible(light, true);
+  Element_SetLocked(light, false);
+  Element_SetFlagBit2(light, false);
+  Channel* c = WithValue(AddChannel(light, 3010), 1);
+  c->flags = 0x11;
+  Undo_BeginStep();
+  Element_SetVisibleWithUndo(light, false);
+  Element_SetLockedWithUndo(light, true);
+  Element_SetFlagBit2WithUndo(light, false);
+  Store().Undo_RecordChannelFlags(light, 3010);
+  c->flags = 0x22;
+  AddChannel(light, 3020);
+  Undo_RecordChannelCreation(light, 3020);
+  Undo_EndStep();
+  ASSERT_FALSE(Element_IsVisible(light));
+  ASSERT_TRUE(Element_IsLocked(light));
+  ASSERT_TRUE(Element_FlagBit2(light));
+
+  Undo_PerformStep();
+  EXPECT_TRUE(Element_IsVisible(light));
+  EXPECT_FALSE(Element_IsLocked(light));
+  EXPECT_FALSE(Element_FlagBit2(light));
+  EXPECT_EQ(c->flags, 0x11u);
+  EXPECT_EQ(Ids(light), std::vector<std::int32_t>{3010});
+}
+
+TEST_F(UndoReplayTest, ChannelsByTypeFollowTheGroupFilter) {
+  Element* light = Add(kKindLight);
+  WithValue(AddChannel(light, 3010, 1), 1);
+  WithValue(AddChannel(light, 3020, 2), 2);
+  WithValue(AddChannel(light, 3030, 3), 3);
+  struct Case {
+    std::int16_t filter;
+    std::vector<double> restored;  // the values after the undo
+  };
+  for (const Case& k : {Case{0, {1, 2, 3}}, Case{2, {0, 2, 0}}, Case{-2, {1, 2, 0}}}) {
+    Undo_BeginStep();
+    Store().Undo_RecordChannelsByType(light, 0, 0, k.filter, 1);
+    Undo_EndStep();
+    std::vector<Channel*> channels;
+    for (Channel* c = Element_GetChannels(light); c; c = Channel_Next(c)) channels.push_back(c);
+    std::vector<double> before;
+    for (Channel* c : channels) {
+      before.push_back(Channel_GetMainCurve(c)->constant);
+      Channel_GetMainCurve(c)->constant = 0;
+    }
+    Undo_PerformStep();
+    std::vector<double> after;
+    for (Channel* c : channels) after.push_back(Channel_GetMainCurve(c)->constant);
+    EXPECT_EQ(after, k.restored) << k.filter;
+    for (std::size_t i = 0; i < channels.size(); ++i) Channel_GetMainCurve(channels[i])->constant = before[i];
+  }
+}
+
 }  // namespace
