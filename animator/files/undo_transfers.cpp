@@ -22,6 +22,13 @@ class FilesUndoTransfers : public UndoTransferServices {
   void TransferKeyList(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
     ::TransferKeyList(s, curve, mode);
   }
+  void TransferKey(Atlas::Strm_Stream& s, CurveKey* key, int type, int mode) override {
+    ::TransferKey(s, key, type, mode);
+  }
+  void TransferCurveValues(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element, std::int32_t* channelId,
+                           int mode) override {
+    ::TransferCurveValues(s, kind, element, channelId, mode);
+  }
   void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
     ::TransferFrameTable(s, curve, mode);
   }

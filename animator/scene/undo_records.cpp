@@ -313,7 +313,59 @@ void UndoStore::Undo_RecordChannelsByType(Element* element, std::int16_t valueSe
       case 9:
         if (CurveSelected(c)) Undo_RecordChannel(element, g);
         break;
-      default: break;  // 2 and 4: removed keys and curve values are not recorded yet
+      case 2: Undo_RecordKeyRemoved(element, g); break;
+      case 4: Undo_RecordCurveValues(element, g); break;
+      default: break;
     }
   }
+}
+
+namespace {
+
+void WriteRemovedKey(UndoTransferServices& transfers, Element* element, std::int32_t curveId, CurveBlock* curve,
+                     CurveKey* key, std::int32_t number) {
+  UndoRecordWriter record(kUndoKeyRemoved);
+  if (!record.Active()) return;
+  WriteElementLink(record.Stream(), transfers, element, curveId);
+  Atlas::Strm_Write32Native(record.Stream(), std::uint32_t(key ? number : 0));
+  if (key) transfers.TransferKey(record.Stream(), key, curve->type, 1);
+  record.Finish();
+}
+
+}  // namespace
+
+void Undo_WriteKeyRemoved(Element* element, std::int32_t curveId) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !element) return;
+  CurveBlock* curve = Channel_FindComponentCurve(Element_GetChannels(element), curveId);
+  if (!curve) return;
+  if (curve->count == 2) {
+    // Removing one of two keys leaves a constant: both keys go back.
+    WriteRemovedKey(*transfers, element, curveId, curve, Curve_KeyAt(curve, 1), 1);
+    WriteRemovedKey(*transfers, element, curveId, curve, Curve_KeyAt(curve, 2), 2);
+    return;
+  }
+  CurveKey* current = curve->count >= 2 ? Curve_CurrentKey(curve) : nullptr;
+  std::int32_t number = current ? Atlas::ObjectNodeIndexOf(curve->firstKey, current) : 0;
+  WriteRemovedKey(*transfers, element, curveId, curve, current, number);
+}
+
+void Undo_RecordKeyRemoved(Element* element, std::int32_t id) {
+  if (!::Undo_IsRecording()) return;
+  for (std::int32_t curveId : Undo_ComponentIds(element, id, true)) Undo_WriteKeyRemoved(element, curveId);
+}
+
+void Undo_WriteCurveValues(Element* element, std::int32_t curveId) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !element) return;
+  UndoRecordWriter record(kUndoCurveValues);
+  if (!record.Active()) return;
+  auto kind = std::int16_t(Atlas::ObjectNodeKind(element));
+  transfers->TransferCurveValues(record.Stream(), &kind, &element, &curveId, 1);
+  record.Finish();
+}
+
+void Undo_RecordCurveValues(Element* element, std::int32_t id) {
+  if (!::Undo_IsRecording()) return;
+  for (std::int32_t curveId : Undo_ComponentIds(element, id, true)) Undo_WriteCurveValues(element, curveId);
 }

@@ -10,6 +10,8 @@
 //  10  whole component curve: element link, key count, then the constant
 //      and time range (fewer than two keys) or the key list
 //  13  frame table of a component curve: element link, the table
+//   5  removed key: element link, key number (0: none, no key follows), key
+//   9  curve values: the curve's constant, key values and time range
 //   6  created element: kind, index within kind
 //  14  parent link: element reference, parent reference, hierarchy flags
 //  30  created channel: element reference, channel id
@@ -29,7 +31,9 @@ enum UndoRecordKind : std::uint16_t {
   kUndoField = 1,
   kUndoName = 2,
   kUndoKeyValue = 3,
+  kUndoKeyRemoved = 5,
   kUndoCreation = 6,
+  kUndoCurveValues = 9,
   kUndoWholeCurve = 10,
   kUndoFrameTable = 13,
   kUndoParentLink = 14,
@@ -76,6 +80,10 @@ void Undo_RecordName(Element* element);
 void Undo_WriteKeyChange(Element* element, std::int32_t curveId, std::int16_t valueSelector,
                          std::int32_t keyNumber);
 void Undo_WriteChannelValue(Element* element, std::int32_t curveId);
+void Undo_WriteKeyRemoved(Element* element, std::int32_t curveId);
+void Undo_RecordKeyRemoved(Element* element, std::int32_t id);
+void Undo_WriteCurveValues(Element* element, std::int32_t curveId);
+void Undo_RecordCurveValues(Element* element, std::int32_t id);
 void Undo_WriteChannelKeys(Element* element, std::int32_t curveId);
 // The component curves a record writer covers for an id: a positive id is
 // one curve; a negated group id is the group's curves in record order (the

@@ -43,6 +43,8 @@ class Replay {
       case kUndoName: Name(); break;
       case kUndoKeyValue: KeyValue(); break;
       case kUndoWholeCurve: WholeCurve(); break;
+      case kUndoKeyRemoved: KeyRemoved(); break;
+      case kUndoCurveValues: CurveValues(); break;
       case kUndoFrameTable: FrameTable(); break;
       case kUndoCreation: Creation(); break;
       case kUndoParentLink: ParentLink(); break;
@@ -111,6 +113,8 @@ class Replay {
   void Name();
   void KeyValue();
   void WholeCurve();
+  void KeyRemoved();
+  void CurveValues();
   void FrameTable();
   void Creation();
   void ParentLink();
@@ -272,6 +276,43 @@ void Replay::WholeCurve() {
     default: break;
   }
   Set({64, 72, 73, 74, 75});
+}
+
+void Replay::KeyRemoved() {
+  std::int32_t curveId = 0;
+  Element* e = ReadElementLink(&curveId);
+  auto number = std::int32_t(Atlas::Strm_Read32Native(s_));
+  if (number < 1) return;
+  CurveBlock* curve = e ? Channel_FindComponentCurve(Element_GetChannels(e), curveId) : nullptr;
+  // The key's layout follows the curve's type, which went with the curve.
+  if (!curve) throw Atlas::Strm_FormatErrorX();
+  Touch(e);
+  CurveKey* key = Key_Create(0, 0, curve->type);
+  try {
+    Transfers().TransferKey(s_, key, curve->type, 0);
+  } catch (...) {
+    delete key;
+    throw;
+  }
+  // Appended, then put in time order: a key from the middle of the curve
+  // goes back there, with the tangents it had.
+  Curve_AppendKey(curve, key);
+  Curve_SortKeys(curve);
+  curve->currentKey = key;
+  Curve_RebuildSegments(curve);
+  SetKindFlags(e);
+  Set({64, 71, 72, 73, 74, 75});
+}
+
+void Replay::CurveValues() {
+  std::int16_t kind = 0;
+  Element* e = nullptr;
+  std::int32_t curveId = 0;
+  Transfers().TransferCurveValues(s_, &kind, &e, &curveId, 0);
+  if (!e) return;
+  Touch(e);
+  SetKindFlags(e);
+  Set({64, 71, 72, 73, 75});
 }
 
 void Replay::FrameTable() {

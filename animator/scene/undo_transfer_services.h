@@ -29,6 +29,12 @@ class UndoTransferServices {
                               CurveKey** key, int mode) = 0;
   // A curve's current key position, key count and keys (read: appended).
   virtual void TransferKeyList(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
+  // One key of a curve of the type; a null key in skip mode passes one over.
+  virtual void TransferKey(Atlas::Strm_Stream& s, CurveKey* key, int type, int mode) = 0;
+  // A component curve's constant, key values and time range, by element
+  // place and curve id; onto a curve with the same number of keys.
+  virtual void TransferCurveValues(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element,
+                                   std::int32_t* channelId, int mode) = 0;
   // A curve's frame table (read: a new table replaces none).
   virtual void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
 };
