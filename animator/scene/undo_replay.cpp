@@ -294,12 +294,9 @@ void Replay::KeyRemoved() {
     delete key;
     throw;
   }
-  // Appended, then put in time order: a key from the middle of the curve
-  // goes back there, with the tangents it had.
+  // Appended; the curve rebuild after the last record (flag 75) puts it
+  // back in time order.
   Curve_AppendKey(curve, key);
-  Curve_SortKeys(curve);
-  curve->currentKey = key;
-  Curve_RebuildSegments(curve);
   SetKindFlags(e);
   Set({64, 71, 72, 73, 74, 75});
 }

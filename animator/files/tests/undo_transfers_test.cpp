@@ -160,10 +160,12 @@ TEST_F(UndoTransfersTest, RemovedKeysGoBackInTimeOrderAndValuesAreWrittenBack) {
   Element* group = elements_[0];
   Channel* three = AddScalar(group, 2000, 0);
   Channel* two = AddScalar(group, 2010, 0);
+  Channel* values = AddScalar(group, 2020, 0);
   for (double t : {0.0, 1.0, 2.0}) {
     const double v = t * 10;
     Channel_InsertKey(three, t, ValueTypeDouble, &v);
     if (t < 2) Channel_InsertKey(two, t, ValueTypeDouble, &v);
+    Channel_InsertKey(values, t, ValueTypeDouble, &v);
   }
   CurveBlock* a = Channel_FindComponentCurve(Element_GetChannels(group), 2000);
   CurveBlock* b = Channel_FindComponentCurve(Element_GetChannels(group), 2010);
@@ -171,11 +173,13 @@ TEST_F(UndoTransfersTest, RemovedKeysGoBackInTimeOrderAndValuesAreWrittenBack) {
   Curve_KeyAt(a, 2)->tension = 0.25f;
 
   Undo_BeginStep();
-  Undo_RecordCurveValues(group, 2000);
+  Undo_RecordCurveValues(group, 2020);
   Undo_RecordKeyRemoved(group, 2000);
   Undo_RecordKeyRemoved(group, -2010);
   Undo_EndStep();
-  Curve_KeyAt(a, 1)->value = 50;  // a value edit, then the middle key removed
+  CurveBlock* c = Channel_FindComponentCurve(Element_GetChannels(group), 2020);
+  Curve_KeyAt(c, 1)->value = 50;
+  Curve_KeyAt(c, 3)->time = 2.5;
   CurveKey* middle = Curve_KeyAt(a, 2);
   a->firstKey = static_cast<CurveKey*>(Atlas::ObjectNodeUnlink(a->firstKey, middle));
   a->count -= 1;
@@ -186,7 +190,8 @@ TEST_F(UndoTransfersTest, RemovedKeysGoBackInTimeOrderAndValuesAreWrittenBack) {
   Undo_PerformStep();
   EXPECT_EQ(KeyTimes(a), (std::vector<double>{0, 1, 2}));
   EXPECT_EQ(Curve_KeyAt(a, 2)->tension, 0.25f);
-  EXPECT_EQ(Curve_KeyAt(a, 1)->value, 0);
+  EXPECT_EQ(Curve_KeyAt(c, 1)->value, 0);
+  EXPECT_EQ(Curve_KeyAt(c, 3)->time, 2);
   EXPECT_EQ(KeyTimes(b), (std::vector<double>{0, 1}));
   EXPECT_EQ(b->count, 2);
   EXPECT_EQ(Curve_KeyAt(b, 2)->value, 10);
