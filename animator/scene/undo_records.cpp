@@ -369,3 +369,19 @@ void Undo_RecordCurveValues(Element* element, std::int32_t id) {
   if (!::Undo_IsRecording()) return;
   for (std::int32_t curveId : Undo_ComponentIds(element, id, true)) Undo_WriteCurveValues(element, curveId);
 }
+
+void UndoStore::Undo_RecordChannelTree(Channel* folder, std::int16_t withFolder, std::int16_t recordType) {
+  if (!folder || !::Undo_IsRecording()) return;
+  auto record = [&](Channel* c) {
+    switch (recordType) {
+      case 1:
+      case 3: Undo_RecordChannel(c->element, -c->id); break;
+      case 10: Undo_RecordChannelCreation(c->element, c->id); break;
+      case 11: Undo_RecordWholeChannel(c->element, c->id); break;
+      default: break;
+    }
+  };
+  Channel* c = Channel_RunEnd(folder);
+  for (std::int32_t n = 0; n < folder->descendantCount && c && c != folder; ++n, c = Channel_Previous(c)) record(c);
+  if (withFolder == 1) record(folder);
+}

@@ -54,7 +54,10 @@ class UndoStore : public UndoServices {
   void Undo_RecordChannelKeys(Element* element, std::int32_t id) override;
   void Undo_RecordChannelCurrentValue(Element* element, std::int32_t id) override;
   void Undo_RecordChannelFlags(Element* element, std::int32_t id) override;
-  void Undo_RecordChannelTree(Channel*, std::int16_t, std::int16_t) override {}
+  // The folder's sub-channels, last first, then the folder itself when
+  // withFolder is 1; record type 1 or 3 whole curves, 10 creations, 11
+  // whole channels.
+  void Undo_RecordChannelTree(Channel* folder, std::int16_t withFolder, std::int16_t recordType) override;
   void Undo_RecordWholeChannel(Element* element, std::int32_t id) override;
   bool Undo_IsRecording() override;
   void Undo_BeginStep() override;

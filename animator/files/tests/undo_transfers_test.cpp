@@ -197,4 +197,33 @@ TEST_F(UndoTransfersTest, RemovedKeysGoBackInTimeOrderAndValuesAreWrittenBack) {
   EXPECT_EQ(Curve_KeyAt(b, 2)->value, 10);
 }
 
+TEST_F(UndoTransfersTest, AFolderWithItsRunComesBackInOrder) {
+  Element* group = elements_[1];
+  AddScalar(group, 1900, 1);
+  ChannelDeclaration d;
+  d.valueKind = ChannelFolder;
+  d.id = 3000;
+  d.element = group;
+  Channel* folder = Channel_Create(d);
+  Element_SetChannels(group, ChannelList_Append(Element_GetChannels(group), folder, nullptr));
+  for (std::int32_t id : {3010, 3020}) AddScalar(group, id, id)->parent = folder;
+  AddScalar(group, 4000, 4);
+  Channel_ResetRefCounts(Element_GetChannels(group));
+  const std::vector<std::int32_t> before = Ids(group);
+
+  Undo_BeginStep();
+  Undo::Get()->Undo_RecordChannelTree(folder, 1, 11);
+  Undo_EndStep();
+  Channel_DeleteGroup(group, 3000);
+  Channel_ResetRefCounts(Element_GetChannels(group));
+  ASSERT_EQ(Ids(group), (std::vector<std::int32_t>{1900, 4000}));
+
+  Undo_PerformStep();
+  EXPECT_EQ(Ids(group), before);
+  Channel* back = Channel_FindById(Element_GetChannels(group), 3000);
+  EXPECT_EQ(back->childCount, 2);
+  EXPECT_EQ(Channel_FindById(back, 3020)->parent, back);
+  EXPECT_EQ(Channel_GetMainCurve(Channel_FindById(back, 3020))->constant, 3020);
+}
+
 }  // namespace
