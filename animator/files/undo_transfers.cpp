@@ -1,7 +1,9 @@
 #include "animator/files/undo_transfers.h"
 
 #include "animator/files/channel_transfer.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/files/field_transfer.h"
+#include "animator/files/setting_transfers.h"
 #include "animator/scene/undo_transfer_services.h"
 
 namespace {
@@ -29,6 +31,8 @@ class FilesUndoTransfers : public UndoTransferServices {
                            int mode) override {
     ::TransferCurveValues(s, kind, element, channelId, mode);
   }
+  void TransferTimeSettings(Atlas::Strm_Stream& s, int mode) override { ::TransferTimeSettings(s, &gProjectTime, mode); }
+  void TransferElementOrder(Atlas::Strm_Stream& s, int mode) override { ::TransferElementOrder(s, mode); }
   void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
     ::TransferFrameTable(s, curve, mode);
   }

@@ -385,3 +385,19 @@ void UndoStore::Undo_RecordChannelTree(Channel* folder, std::int16_t withFolder,
   for (std::int32_t n = 0; n < folder->descendantCount && c && c != folder; ++n, c = Channel_Previous(c)) record(c);
   if (withFolder == 1) record(folder);
 }
+
+namespace {
+
+void RecordSettings(std::uint16_t kind, void (UndoTransferServices::*transfer)(Atlas::Strm_Stream&, int)) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers) return;
+  UndoRecordWriter record(kind);
+  if (!record.Active()) return;
+  (transfers->*transfer)(record.Stream(), 1);
+  record.Finish();
+}
+
+}  // namespace
+
+void Undo_RecordTime() { RecordSettings(kUndoTimeSettings, &UndoTransferServices::TransferTimeSettings); }
+void Undo_RecordElementOrder() { RecordSettings(kUndoElementOrder, &UndoTransferServices::TransferElementOrder); }

@@ -12,6 +12,8 @@
 //  13  frame table of a component curve: element link, the table
 //   5  removed key: element link, key number (0: none, no key follows), key
 //   9  curve values: the curve's constant, key values and time range
+//  40  the project's time settings
+//  45  the order of the global element list
 //   6  created element: kind, index within kind
 //  14  parent link: element reference, parent reference, hierarchy flags
 //  30  created channel: element reference, channel id
@@ -41,6 +43,8 @@ enum UndoRecordKind : std::uint16_t {
   kUndoWholeChannel = 31,
   kUndoCurrentValue = 32,
   kUndoChannelFlags = 33,
+  kUndoTimeSettings = 40,
+  kUndoElementOrder = 45,
 };
 
 // The undo store: the ring's steps and the record writers.  Records that
@@ -78,6 +82,8 @@ class UndoStore : public UndoServices {
 void Undo_InstallStore();
 
 void Undo_RecordName(Element* element);
+void Undo_RecordTime();
+void Undo_RecordElementOrder();
 // One kind 3 record for one component curve; key number n > 0 names key n,
 // else the curve's current key.
 void Undo_WriteKeyChange(Element* element, std::int32_t curveId, std::int16_t valueSelector,

@@ -52,6 +52,11 @@ class Replay {
       case kUndoWholeChannel: WholeChannel(); break;
       case kUndoCurrentValue: CurrentValue(); break;
       case kUndoChannelFlags: ChannelFlags(); break;
+      case kUndoTimeSettings:
+        Transfers().TransferTimeSettings(s_, 0);
+        Set({2, 3, 4, 5, 6, 9, 10, 12, 14, 22, 64, 71, 72, 73, 74, 75});
+        break;
+      case kUndoElementOrder: ElementOrder(); break;
       default: throw Atlas::Strm_FormatErrorX();  // its body cannot be passed over
     }
   }
@@ -122,6 +127,7 @@ class Replay {
   void WholeChannel();
   void CurrentValue();
   void ChannelFlags();
+  void ElementOrder();
 
   Atlas::Strm_Stream& s_;
   UndoReplayFlags flags_;
@@ -444,6 +450,14 @@ void Replay::ChannelFlags() {
   std::uint32_t word = Atlas::Strm_Read32Native(s_);
   if (Channel* channel = FindChannel(e, id)) channel->flags = word;
   Set({73});
+}
+
+void Replay::ElementOrder() {
+  Transfers().TransferElementOrder(s_, 0);
+  Element_RenumberHierarchy();
+  Element_PostChange(kChangeLayoutRebuild, nullptr, 0x4fffff0);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
+  for (int pane : {1, 2, 3}) Element_PostChange(kChangeLayoutSelection, ChangeNumber(pane), 0x4fffff0);
 }
 
 void Replay::Finish() {

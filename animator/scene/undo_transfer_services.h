@@ -35,6 +35,10 @@ class UndoTransferServices {
   // place and curve id; onto a curve with the same number of keys.
   virtual void TransferCurveValues(Atlas::Strm_Stream& s, std::int16_t* kind, Element** element,
                                    std::int32_t* channelId, int mode) = 0;
+  // The project's time settings; the order of the global element list
+  // (read: the list is put in that order).
+  virtual void TransferTimeSettings(Atlas::Strm_Stream& s, int mode) = 0;
+  virtual void TransferElementOrder(Atlas::Strm_Stream& s, int mode) = 0;
   // A curve's frame table (read: a new table replaces none).
   virtual void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
 };

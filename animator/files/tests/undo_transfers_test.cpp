@@ -1,5 +1,10 @@
 #include "animator/files/undo_transfers.h"
 
+#include "animator/files/field_transfer.h"
+#include "animator/files/setting_transfers.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_memory_stream.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -224,6 +229,26 @@ TEST_F(UndoTransfersTest, AFolderWithItsRunComesBackInOrder) {
   EXPECT_EQ(back->childCount, 2);
   EXPECT_EQ(Channel_FindById(back, 3020)->parent, back);
   EXPECT_EQ(Channel_GetMainCurve(Channel_FindById(back, 3020))->constant, 3020);
+}
+
+TEST_F(UndoTransfersTest, TheElementOrderIsPutBack) {
+  const std::vector<Element*> original{elements_[0], elements_[1]};
+  Undo_BeginStep();
+  Undo_RecordElementOrder();
+  Undo_EndStep();
+  ElementList_Reorder({elements_[1], elements_[0]});
+  ASSERT_EQ(Element_ListHead(), elements_[1]);
+  Undo_PerformStep();
+  EXPECT_EQ(Element_ListHead(), elements_[0]);
+  EXPECT_EQ(Element_Next(elements_[0]), elements_[1]);
+
+  // A count that the data cannot hold is damage, raised before any use.
+  Atlas::Strm_MemoryStream damaged;
+  std::int32_t count = 1 << 28;
+  TransferInt32(damaged, &count, kTransferWrite);
+  damaged.SetPosition(0);
+  EXPECT_THROW(TransferElementOrder(damaged, kTransferRead), Atlas::FS_EndOfDataX);
+  EXPECT_EQ(Element_ListHead(), elements_[0]);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ class SmallTransfers : public UndoTransferServices {
   // Whole curves and frame tables are checked with the project transfers.
   void TransferKeyList(Atlas::Strm_Stream&, CurveBlock*, int) override {}
   void TransferKey(Atlas::Strm_Stream&, CurveKey*, int, int) override {}
+  void TransferTimeSettings(Atlas::Strm_Stream&, int) override {}
+  void TransferElementOrder(Atlas::Strm_Stream&, int) override {}
   void TransferCurveValues(Atlas::Strm_Stream&, std::int16_t*, Element**, std::int32_t*, int) override {}
   void TransferFrameTable(Atlas::Strm_Stream&, CurveBlock*, int) override {}
   void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel*, int mode) override {
