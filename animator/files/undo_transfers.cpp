@@ -3,6 +3,7 @@
 #include "animator/files/channel_transfer.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/field_transfer.h"
+#include "animator/files/selection_set_transfer.h"
 #include "animator/files/setting_transfers.h"
 #include "animator/scene/undo_transfer_services.h"
 
@@ -33,6 +34,9 @@ class FilesUndoTransfers : public UndoTransferServices {
   }
   void TransferTimeSettings(Atlas::Strm_Stream& s, int mode) override { ::TransferTimeSettings(s, &gProjectTime, mode); }
   void TransferElementOrder(Atlas::Strm_Stream& s, int mode) override { ::TransferElementOrder(s, mode); }
+  void TransferSelectionSet(Atlas::Strm_Stream& s, SelectionSet* set, int mode) override {
+    ::TransferSelectionSet(s, set, mode);
+  }
   void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
     ::TransferFrameTable(s, curve, mode);
   }

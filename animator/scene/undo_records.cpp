@@ -9,6 +9,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/undo_replay.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -401,3 +402,30 @@ void RecordSettings(std::uint16_t kind, void (UndoTransferServices::*transfer)(A
 
 void Undo_RecordTime() { RecordSettings(kUndoTimeSettings, &UndoTransferServices::TransferTimeSettings); }
 void Undo_RecordElementOrder() { RecordSettings(kUndoElementOrder, &UndoTransferServices::TransferElementOrder); }
+
+void UndoStore::Undo_RecordDeletion(Atlas::ObjectNode* object) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !object || Atlas::ObjectNodeKind(object) != kUndoObjectSelectionSet) return;
+  UndoRecordWriter record(kUndoDeletion);
+  if (!record.Active()) return;
+  Atlas::Strm_Stream& s = record.Stream();
+  Atlas::Strm_Write16Native(s, kUndoObjectSelectionSet);
+  Atlas::Strm_Write32Native(s, std::uint32_t(object->previous ? object->previous->id : 0));
+  Atlas::Strm_Write32Native(s, std::uint32_t(object->id));
+  Atlas::Strm_Write16Native(s, 0);  // a set has no parent and no link
+  Atlas::Strm_Write32Native(s, std::uint32_t(-1));
+  Atlas::Strm_Write32Native(s, 0);
+  transfers->TransferSelectionSet(s, static_cast<SelectionSet*>(object), 1);
+  record.Finish();
+}
+
+void UndoStore::Undo_RecordSubObjectData(Atlas::ObjectNode* object) {
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (!transfers || !object || Atlas::ObjectNodeKind(object) != kUndoObjectSelectionSet) return;
+  UndoRecordWriter record(kUndoSubObjectData);
+  if (!record.Active()) return;
+  Atlas::Strm_Write16Native(record.Stream(), kUndoObjectSelectionSet);
+  Atlas::Strm_Write32Native(record.Stream(), std::uint32_t(Atlas::ObjectNodePosition(object)));
+  transfers->TransferSelectionSet(record.Stream(), static_cast<SelectionSet*>(object), 1);
+  record.Finish();
+}

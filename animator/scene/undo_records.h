@@ -7,6 +7,9 @@
 //   2  element name: element reference, counted name
 //   3  key or curve value: key reference, 16-bit value selector, the value
 //      as a double
+//   7  deleted selection set: kind 15, id of the set before it (0: first),
+//      its id, parent kind 0, parent id -1, link id 0, the set
+//   8  selection set data: kind 15, its list position, the set
 //  10  whole component curve: element link, key count, then the constant
 //      and time range (fewer than two keys) or the key list
 //  13  frame table of a component curve: element link, the table
@@ -29,12 +32,16 @@
 
 struct Element;
 
+constexpr std::uint16_t kUndoObjectSelectionSet = 15;
+
 enum UndoRecordKind : std::uint16_t {
   kUndoField = 1,
   kUndoName = 2,
   kUndoKeyValue = 3,
   kUndoKeyRemoved = 5,
   kUndoCreation = 6,
+  kUndoDeletion = 7,
+  kUndoSubObjectData = 8,
   kUndoCurveValues = 9,
   kUndoWholeCurve = 10,
   kUndoFrameTable = 13,
@@ -70,6 +77,9 @@ class UndoStore : public UndoServices {
   void Undo_RecordCreation(Atlas::ObjectNode* object) override;
   void Undo_RecordLayerSets(UndoSerializable&) override {}
   void Undo_RecordParentLink(Element* element) override;
+  // Selection sets only so far; other objects are not recorded yet.
+  void Undo_RecordDeletion(Atlas::ObjectNode* object) override;
+  void Undo_RecordSubObjectData(Atlas::ObjectNode* object) override;
   // Raw fields of elements; fields carried by their own transfer (no data
   // given) are not recorded yet.
   void Undo_RecordObject(Atlas::ObjectNode* object, std::int32_t field, std::int32_t size,

@@ -16,6 +16,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/undo_records.h"
@@ -47,6 +48,8 @@ class Replay {
       case kUndoCurveValues: CurveValues(); break;
       case kUndoFrameTable: FrameTable(); break;
       case kUndoCreation: Creation(); break;
+      case kUndoDeletion: Deletion(); break;
+      case kUndoSubObjectData: SubObjectData(); break;
       case kUndoParentLink: ParentLink(); break;
       case kUndoChannelCreation: ChannelCreation(); break;
       case kUndoWholeChannel: WholeChannel(); break;
@@ -122,6 +125,8 @@ class Replay {
   void CurveValues();
   void FrameTable();
   void Creation();
+  void Deletion();
+  void SubObjectData();
   void ParentLink();
   void ChannelCreation();
   void WholeChannel();
@@ -357,11 +362,56 @@ void Replay::Creation() {
       }
       return;
     }
+    case kUndoObjectSelectionSet:
+      if (SelectionSet* set = SelectionSet_AtIndex(index)) {
+        SelectionSet_RemoveFromList(set);
+        SelectionSet_Free(set);
+        Set({95, 17});
+      }
+      return;
     default:
       std::fputs("WARNING: unhandled undo\n", stdout);
       std::fflush(stdout);
       return;
   }
+}
+
+void Replay::Deletion() {
+  std::uint16_t kind = Atlas::Strm_Read16Native(s_);
+  // Only selection sets are recorded so far; another kind cannot be read.
+  if (kind != kUndoObjectSelectionSet) throw Atlas::Strm_FormatErrorX();
+  auto beforeId = std::int32_t(Atlas::Strm_Read32Native(s_));
+  auto id = std::int32_t(Atlas::Strm_Read32Native(s_));
+  Atlas::Strm_Read16Native(s_);  // parent kind, parent id, link id: none for a set
+  Atlas::Strm_Read32Native(s_);
+  Atlas::Strm_Read32Native(s_);
+  SelectionSet* set = SelectionSet_Create(nullptr);
+  try {
+    Transfers().TransferSelectionSet(s_, set, 0);
+  } catch (...) {
+    SelectionSet_Free(set);
+    throw;
+  }
+  SelectionSet* before = nullptr;
+  for (SelectionSet* s = beforeId ? SelectionSet_ListHead() : nullptr; s && !before;
+       s = static_cast<SelectionSet*>(s->next))
+    if (s->id == beforeId) before = s;
+  if (before) {
+    SelectionSet_AddToList(before, set);
+  } else {
+    SelectionSet_PushFront(set);
+  }
+  set->id = id;
+  Set({95, 17});
+}
+
+void Replay::SubObjectData() {
+  std::uint16_t kind = Atlas::Strm_Read16Native(s_);
+  if (kind != kUndoObjectSelectionSet) throw Atlas::Strm_FormatErrorX();
+  auto position = std::int32_t(Atlas::Strm_Read32Native(s_));
+  SelectionSet* set = position >= 1 ? SelectionSet_AtIndex(position) : nullptr;
+  Transfers().TransferSelectionSet(s_, set, 0);
+  if (set) Set({95, 17});
 }
 
 void Replay::ParentLink() {

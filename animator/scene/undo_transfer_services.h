@@ -10,6 +10,7 @@ struct Channel;
 struct CurveBlock;
 struct CurveKey;
 struct Element;
+struct SelectionSet;
 namespace Atlas {
 struct ObjectNode;
 class Strm_Stream;
@@ -39,6 +40,8 @@ class UndoTransferServices {
   // (read: the list is put in that order).
   virtual void TransferTimeSettings(Atlas::Strm_Stream& s, int mode) = 0;
   virtual void TransferElementOrder(Atlas::Strm_Stream& s, int mode) = 0;
+  // A selection set as a sized block (read with none: passed over).
+  virtual void TransferSelectionSet(Atlas::Strm_Stream& s, SelectionSet* set, int mode) = 0;
   // A curve's frame table (read: a new table replaces none).
   virtual void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
 };

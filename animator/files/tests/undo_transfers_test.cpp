@@ -1,7 +1,10 @@
 #include "animator/files/undo_transfers.h"
 
 #include "animator/files/field_transfer.h"
+#include "animator/files/selection_set_transfer.h"
 #include "animator/files/setting_transfers.h"
+#include "animator/scene/selection_set.h"
+#include "base/fw_string.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 
@@ -249,6 +252,81 @@ TEST_F(UndoTransfersTest, TheElementOrderIsPutBack) {
   damaged.SetPosition(0);
   EXPECT_THROW(TransferElementOrder(damaged, kTransferRead), Atlas::FS_EndOfDataX);
   EXPECT_EQ(Element_ListHead(), elements_[0]);
+}
+
+std::string NameOf(const SelectionSet* set) {
+  return std::string(reinterpret_cast<const char*>(set->name + 1), set->name[0]);
+}
+
+TEST_F(UndoTransfersTest, SelectionSetsComeBackWithTheirIdsNamesAndMembers) {
+  elements_[0]->id = 501;
+  elements_[1]->id = 502;
+  SelectionSet* first = SelectionSet_Create(nullptr);
+  SelectionSet_SetName(first, FWStr<255>("Wheels"));
+  SelectionSet_AddElement(first, elements_[0]);
+  SelectionSet_AddElement(first, elements_[1]);
+  first->sortRule = 2;
+  first->id = 71;
+  SelectionSet_AddToList(nullptr, first);
+  SelectionSet* second = SelectionSet_Create(nullptr);
+  second->id = 72;
+  SelectionSet_AddToList(nullptr, second);
+
+  // Deleted while first in the list: back in front, whole.
+  Undo_BeginStep();
+  Undo::Get()->Undo_RecordDeletion(first);
+  Undo_EndStep();
+  SelectionSet_RemoveFromList(first);
+  SelectionSet_Free(first);
+  Undo_PerformStep();
+  SelectionSet* back = SelectionSet_ListHead();
+  ASSERT_EQ(SelectionSet_ListCount(), 2);
+  EXPECT_EQ(back->id, 71);
+  EXPECT_EQ(NameOf(back), "Wheels");
+  EXPECT_EQ(back->sortRule, 2);
+  ASSERT_EQ(SelectionSet_Count(back), 2);
+  EXPECT_EQ(SelectionSet_At(back, 2), elements_[1]);
+
+  // Data edits are put back in place; a creation is taken away.
+  Undo_BeginStep();
+  Undo::Get()->Undo_RecordSubObjectData(back);
+  SelectionSet* made = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, made);
+  Undo::Get()->Undo_RecordCreation(made);
+  Undo_EndStep();
+  SelectionSet_SetName(back, FWStr<255>("Tyres"));
+  SelectionSet_RemoveEntryAt(back, 1);
+  Undo_PerformStep();
+  EXPECT_EQ(SelectionSet_ListCount(), 2);
+  EXPECT_EQ(NameOf(back), "Wheels");
+  EXPECT_EQ(SelectionSet_Count(back), 2);
+  SelectionSet_FreeAll();
+}
+
+TEST_F(UndoTransfersTest, ASelectionSetBlockIsPassedOverWithoutASet) {
+  SelectionSet* set = SelectionSet_Create(nullptr);
+  elements_[0]->id = 9;
+  SelectionSet_AddElement(set, elements_[0]);
+  Atlas::Strm_MemoryStream s;
+  TransferSelectionSet(s, set, kTransferWrite);
+  std::int32_t tail = 77;
+  TransferInt32(s, &tail, kTransferWrite);
+  for (int mode : {kTransferRead, kTransferSkip}) {
+    s.SetPosition(0);
+    TransferSelectionSet(s, nullptr, mode);
+    std::int32_t read = 0;
+    TransferInt32(s, &read, kTransferRead);
+    EXPECT_EQ(read, 77) << mode;
+  }
+  // A member count past the block is damage.
+  std::vector<std::uint8_t> bytes(s.Data(), s.Data() + s.GetSize() - 4);
+  const std::uint32_t countAt = 4 + 1 + bytes[4] + 4 + 4;  // block size, name, flags, sort rule
+  bytes[countAt + 3] = 0x10;
+  Atlas::Strm_MemoryStream damaged(bytes.data(), std::uint32_t(bytes.size()));
+  SelectionSet* target = SelectionSet_Create(nullptr);
+  EXPECT_THROW(TransferSelectionSet(damaged, target, kTransferRead), Atlas::FS_EndOfDataX);
+  SelectionSet_Free(target);
+  SelectionSet_Free(set);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class SmallTransfers : public UndoTransferServices {
   void TransferKeyList(Atlas::Strm_Stream&, CurveBlock*, int) override {}
   void TransferKey(Atlas::Strm_Stream&, CurveKey*, int, int) override {}
   void TransferTimeSettings(Atlas::Strm_Stream&, int) override {}
+  void TransferSelectionSet(Atlas::Strm_Stream&, SelectionSet*, int) override {}
   void TransferElementOrder(Atlas::Strm_Stream&, int) override {}
   void TransferCurveValues(Atlas::Strm_Stream&, std::int16_t*, Element**, std::int32_t*, int) override {}
   void TransferFrameTable(Atlas::Strm_Stream&, CurveBlock*, int) override {}
