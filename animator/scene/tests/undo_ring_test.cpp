@@ -97,6 +97,19 @@ TEST_F(UndoRingTest, CreatingMakesNamedEmptySlotsAndDestroyingDeletesThem) {
   for (const std::string& p : paths) EXPECT_FALSE(std::filesystem::exists(p)) << p;
 }
 
+TEST_F(UndoRingTest, ASlotFileLeftFromAnEarlierRunIsReusedAsEmpty) {
+  {
+    std::ofstream old(folder_ + "/Undo Step 0", std::ios::binary);
+    const char bytes[] = "\x10\x00\x00\x00stale records";
+    old.write(bytes, sizeof bytes - 1);
+  }
+  Undo_CreateRing(2);
+  std::vector<unsigned char> head = FileHead(0, 9);
+  EXPECT_EQ(head, (std::vector<unsigned char>{0, 0, 0, 0, 's', 't', 'a', 'l', 'e'}));
+  Undo_PerformStep();  // nothing to undo: the stale bytes are never read
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+
 TEST_F(UndoRingTest, NineStepsInEightLevelsGiveEightUndosNewestFirst) {
   Undo_CreateRing(8);
   for (std::int32_t i = 1; i <= 9; ++i) Step({i * 10, i * 10 + 1});
