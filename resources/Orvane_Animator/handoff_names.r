@@ -18,7 +18,8 @@ resource 'STR#' 30000 {
     "CubeFrameTMP_^0"            # 19 a cube reflection map per frame
     "MirrorTMP_^0"               # 20 a group's mirror map
     "BlurTMP"                    # 21 sub-frames of a motion-blurred frame; a panorama's movie
-    "" "" "" "" "" "" ""         # 22-28
+    "Undo Step ^0"               # 22 an undo slot file (^0 slot number)
+    "" "" "" "" "" ""            # 23-28
     "L"                          # 29 the left eye's name part
     "R"                          # 30 the right eye's name part
     ""                           # 31
