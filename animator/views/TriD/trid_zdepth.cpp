@@ -328,9 +328,14 @@ void TriD_ZDepth::DrawString(const char* text, int length, float x, float y, flo
   } else if (!ProjectWithDepth({x, y, z}, at)) {
     return;  // behind the near plane: nowhere on the screen
   }
-  // Frame coordinates.
-  const int px = int(std::floor(at.x)) - originX_, py = int(std::floor(at.y)) - originY_;
   ImageBuffer* mask = shared.image.get();
+  // Frame coordinates.  A string placed so far off that none of its mask can
+  // reach the frame (or at no number at all) is not drawn: the pixel sums
+  // below stay within an int.
+  const double dx = std::floor(double(at.x)) - originX_, dy = std::floor(double(at.y)) - originY_;
+  const double reach = double(frame_->Width()) + frame_->Height() + mask->Width() + mask->Height() + shared.ascent;
+  if (!(std::fabs(dx) <= reach && std::fabs(dy) <= reach)) return;
+  const int px = int(dx), py = int(dy);
   FWDrawContext* context = mask->GetDrawContext();
   context->SetFont(InterfaceFont());
   context->SetForeColor(kFWBlack);

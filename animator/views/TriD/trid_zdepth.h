@@ -263,7 +263,8 @@ class TriD_ZDepth final : public TriD_Engine {
   int vertexLayout_ = 0;  // 0 three floats, 1 three doubles, 2 four floats
   const void* normalArray_ = nullptr;
   int normalLayout_ = 0;
-  int textureLayout_ = 0;
+  // Each unit's coordinates have their own layout.
+  int textureLayouts_[kZRasterMaxUnits] = {};
   const void* textureArrays_[kZRasterMaxUnits] = {};
   const float* interleaved_ = nullptr;
   int interleavedFormat_ = 0;

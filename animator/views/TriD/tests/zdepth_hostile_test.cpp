@@ -1,0 +1,159 @@
+// Hostile use of the z-buffer engine: numbers that are no numbers, counts
+// beyond an int, arrays of mixed layouts, text far outside the port, and a
+// clone given state.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "animator/views/TriD/trid_texture.h"
+#include "zdepth_test_support.h"
+
+namespace {
+
+using namespace trid_test;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(ZDepthHostile, TextFarOutsideThePortDrawsNothing) {
+  // Window positions in space 1, world positions in space 2 (one unit a
+  // pixel, so the same numbers are as far off).
+  const float where[][2] = {{kNaN, 10},   {10, kNaN},     {kInf, 10},     {10, -kInf},     {3e9f, 10},
+                            {-3e9f, 10},  {10, 3e9f},     {10, -3e9f},    {2147483520.0f, 10}, {1e30f, -1e30f}};
+  for (int space : {1, 2}) {
+    ZEngine z(60, 40);
+    z.Begin();
+    z.engine.SetCoordinateSpace(space);
+    for (const auto& p : where) {
+      SCOPED_TRACE(testing::Message() << "space " << space << " at " << p[0] << ", " << p[1]);
+      z.engine.DrawText("Hello", 5, p[0], p[1], 0);
+      z.engine.DrawTextVertical("Hello", 5, p[0], p[1], 0);
+    }
+    z.End();
+    EXPECT_EQ(z.CountLit(), 0) << "space " << space;
+    // The same engine still writes a string placed on the port.
+    z.Begin();
+    z.engine.SetCoordinateSpace(space);
+    z.engine.DrawText("Hello", 5, space == 1 ? 5.0f : -25.0f, space == 1 ? 30.0f : -10.0f, 0);
+    z.End();
+    EXPECT_GT(z.CountLit(), 0) << "space " << space;
+  }
+}
+
+TEST(ZDepthHostile, VerticesWithoutANumberAreNeverPicked) {
+  struct Case {
+    int kind, count;
+    Fxyz vertices[3];
+  };
+  const Case cases[] = {
+      {1, 1, {{kNaN, 0, 0}}},
+      {1, 1, {{0, kInf, 0}}},
+      {2, 2, {{kNaN, 0, 0}, {0, kNaN, 0}}},
+      {2, 2, {{-kInf, 0, 0}, {kInf, 0, 0}}},
+      {3, 3, {{kNaN, -10, 0}, {0, 10, 0}, {10, -10, 0}}},
+  };
+  for (int perspective : {0, 1}) {
+    ZEngine z(40, 30);
+    TriD_CameraRecord camera = PixelCamera(40, 30);
+    camera.perspective = perspective;
+    z.engine.SetCamera(camera);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "perspective " << perspective << " kind " << c.kind << " first "
+                                      << c.vertices[0].x << ", " << c.vertices[0].y);
+      Fxyz hit{7, 7, 7};
+      float depth = 7;
+      z.engine.BeginPick(c.kind);
+      for (int i = 0; i < c.count; ++i) z.engine.VertexVector(c.vertices[i]);
+      EXPECT_FALSE(z.engine.EndPickPoint({20, 15}, hit, depth));
+      EXPECT_EQ(hit.x, 7.0f);  // a miss leaves the answers alone
+      z.engine.BeginPick(c.kind);
+      for (int i = 0; i < c.count; ++i) z.engine.VertexVector(c.vertices[i]);
+      EXPECT_FALSE(z.engine.EndPickRect(FWRect(-1000, -1000, 1000, 1000)));
+    }
+  }
+}
+
+std::unique_ptr<ImageBuffer> Quadrants() {
+  auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, 4, 4), 32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      image->Row32(y)[x] = x < 2 ? (y < 2 ? 0xFFFF0000u : 0xFF00FF00u) : (y < 2 ? 0xFF0000FFu : 0xFFFFFF00u);
+  return image;
+}
+
+// A quad with unit 0's coordinates in three floats per element or in four,
+// while unit 1 always has four: the pictures agree.
+TEST(ZDepthHostile, EachTextureUnitReadsItsOwnLayout) {
+  TriD_Texture texture;
+  texture.SetImage(TriD_ImageSource(), Quadrants());
+  texture.combineMode = 3;
+  const std::vector<float> positions = {-15, -15, 0, -15, 15, 0, 15, 15, 0, 15, -15, 0};
+  // Three floats a coordinate, and the same coordinates in four.
+  const std::vector<float> three = {0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+  const std::vector<float> four = {0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0};
+  ZEngine mixed(40, 40), same(40, 40);
+  for (ZEngine* z : {&mixed, &same}) {
+    z->engine.CreateTexture(&texture);
+    z->engine.SetTexturingEnabled(true);
+    z->engine.BindTextureUnit(0, &texture);
+    z->engine.BindTextureUnit(1, &texture);
+    z->Begin();
+    z->engine.ResetArrays();
+    z->engine.SetVertexArrayC(4, positions.data());
+    if (z == &mixed)
+      z->engine.SetTexCoordArrayC(0, 4, three.data());
+    else
+      z->engine.SetTexCoordArrayA(0, 4, four.data());
+    z->engine.SetTexCoordArrayA(1, 4, four.data());
+    const std::uint32_t quad[4] = {0, 1, 2, 3};
+    z->engine.DrawArrayPrimitives(4, 1, quad);
+    z->engine.EndArrays(2);
+    z->End();
+  }
+  EXPECT_GT(same.CountLit(), 600);
+  EXPECT_TRUE(SamePicture(mixed, same));
+}
+
+TEST(ZDepthHostile, IndexCountsBeyondAnIntDrawNothing) {
+  struct Case {
+    int kind, n;
+  };
+  // Each takes more indices than an int counts.
+  const Case cases[] = {{2, 0x40000000}, {3, 0x2AAAAAAB}, {4, 0x20000000}, {5, 0x7FFFFFFF},
+                        {6, 0x7FFFFFFF}, {7, 0x7FFFFFFE}, {8, 0x3FFFFFFF}, {9, 0x7FFFFFFF}};
+  const std::vector<float> positions = {-15, -15, 0, 0, 15, 0, 15, -15, 0, -15, 15, 0};
+  const std::uint32_t indices[4] = {0, 1, 2, 3};
+  ZEngine z(40, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " n " << c.n);
+    z.Begin();
+    z.engine.ResetArrays();
+    z.engine.SetVertexArrayC(4, positions.data());
+    z.engine.DrawArrayPrimitives(c.kind, c.n, indices);
+    z.engine.EndArrays(0);
+    z.End();
+    EXPECT_EQ(z.CountLit(), 0);
+  }
+}
+
+// A clone keeps textures prepared; the camera and model matrix a caller
+// gives it along the way are kept, not drawn with.
+TEST(ZDepthHostile, CloneTakesCameraAndModelMatrix) {
+  TriD_Texture texture;
+  texture.SetImage(TriD_ImageSource(), Quadrants());
+  ZEngine z(40, 30);
+  z.engine.CreateTexture(&texture);
+  std::unique_ptr<TriD_Engine> clone(z.engine.Clone());
+  const TriD_CameraRecord camera = PixelCamera(40, 30);
+  clone->SetCamera(camera);
+  Fmat44 m;
+  m.SetIdentity();
+  clone->SetModelMatrixAuto(m);
+  EXPECT_EQ(clone->GetCamera().nearPlane, camera.nearPlane);
+  EXPECT_TRUE(clone->HasTexture(&texture));
+}
+
+}  // namespace
