@@ -305,8 +305,10 @@ void TriD_ZDepth::EndArrays(int) {
 
 namespace {
 
+// The first array given sets the element count; a later, shorter one
+// lowers it, so no element is read past the end of any array.
 void TakeCount(int& arrayCount, int count) {
-  if (arrayCount == 0 && count > 0) arrayCount = count;
+  if (count > 0 && (arrayCount == 0 || count < arrayCount)) arrayCount = count;
 }
 
 }  // namespace
@@ -359,12 +361,13 @@ void TriD_ZDepth::SetTexCoordArrayC(int unit, int count, const float* t) {
 }
 
 void TriD_ZDepth::SetInterleavedArray(int format, int count, const float* data) {
-  interleaved_ = data;
   interleavedFormat_ = format;
-  if (format >= 0 && format <= 7) {
-    const Interleaving& f = kInterleaved[format];
-    stride_ = f.stride, colourAt_ = f.colour, positionAt_ = f.position, normalAt_ = f.normal, textureAt_ = f.texture;
-  }
+  // An unknown format is stored and nothing more: its data would be read
+  // with another format's stride.
+  if (format < 0 || format > 7) return;
+  interleaved_ = data;
+  const Interleaving& f = kInterleaved[format];
+  stride_ = f.stride, colourAt_ = f.colour, positionAt_ = f.position, normalAt_ = f.normal, textureAt_ = f.texture;
   TakeCount(arrayCount_, count);
 }
 

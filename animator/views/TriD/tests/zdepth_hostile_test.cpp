@@ -156,4 +156,77 @@ TEST(ZDepthHostile, CloneTakesCameraAndModelMatrix) {
   EXPECT_TRUE(clone->HasTexture(&texture));
 }
 
+// Four strip vertices make two triangles; an array of three elements given
+// with them, before or after, leaves only the first.
+TEST(ZDepthHostile, ArraysOfDifferentLengthsReadNothingPastTheShortest) {
+  const std::vector<float> positions = {-15, -15, 0, -15, 15, 0, 15, -15, 0, 15, 15, 0};
+  const std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const std::vector<std::uint8_t> colours = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  TriD_LightRecord headlight;  // lit white, so every drawn pixel shows
+  ZEngine first(40, 40);
+  first.engine.SetShadingMode(2);
+  first.engine.AddLight(&headlight);
+  first.Begin();
+  first.engine.ResetArrays();
+  first.engine.SetVertexArrayC(4, positions.data());
+  first.engine.SetNormalArrayC(4, normals.data());  // reads three: the strip's first triangle
+  const std::uint32_t one[3] = {0, 1, 2};
+  first.engine.DrawArrayPrimitives(3, 1, one);
+  first.engine.EndArrays(0);
+  first.End();
+  ASSERT_GT(first.CountLit(), 300);
+
+  enum Short { kNormalsAfter, kNormalsBefore, kColoursAfter };
+  for (Short which : {kNormalsAfter, kNormalsBefore, kColoursAfter}) {
+    for (bool indexed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "case " << which << " indexed " << indexed);
+      ZEngine z(40, 40);
+      z.engine.SetShadingMode(2);
+      z.engine.AddLight(&headlight);
+      z.engine.SetColorMaterialEnabled(true);
+      z.Begin();
+      z.engine.ResetArrays();
+      if (which == kNormalsBefore) z.engine.SetNormalArrayC(3, normals.data());
+      z.engine.SetVertexArrayC(4, positions.data());
+      if (which == kNormalsAfter) z.engine.SetNormalArrayC(3, normals.data());
+      if (which == kColoursAfter) {
+        z.engine.SetNormalArrayC(4, normals.data());
+        z.engine.SetColorArray(3, colours.data());
+      }
+      const std::uint32_t strip[4] = {0, 1, 2, 3};
+      z.engine.DrawArrayPrimitives(7, 2, indexed ? strip : nullptr);
+      z.engine.EndArrays(0);
+      z.End();
+      EXPECT_EQ(z.CountLit(), first.CountLit());
+    }
+  }
+}
+
+TEST(ZDepthHostile, UnknownInterleavedFormatIsOnlyStored) {
+  // Format 7 first, so its stride of twelve floats is the one in force.
+  std::vector<float> wide(36, 0.0f);
+  const float corners[3][3] = {{-15, -15, 0}, {0, 15, 0}, {15, -15, 0}};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) wide[std::size_t(i * 12 + 9 + k)] = corners[i][k];
+  const std::vector<float> narrow = {-15, -15, 0, 0, 15, 0, 15, -15, 0};
+  ZEngine z(40, 40);
+  z.Begin();
+  z.engine.ResetArrays();
+  z.engine.SetInterleavedArray(7, 3, wide.data());
+  z.engine.DrawArrayPrimitives(3, 0, nullptr);
+  z.engine.EndArrays(0);
+  z.End();
+  ASSERT_GT(z.CountLit(), 100);
+  for (int format : {8, 99, -1}) {
+    SCOPED_TRACE(format);
+    z.Begin();
+    z.engine.ResetArrays();
+    z.engine.SetInterleavedArray(format, 3, narrow.data());
+    z.engine.DrawArrayPrimitives(3, 0, nullptr);
+    z.engine.EndArrays(0);
+    z.End();
+    EXPECT_EQ(z.CountLit(), 0);
+  }
+}
+
 }  // namespace
