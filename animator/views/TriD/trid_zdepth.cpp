@@ -13,6 +13,7 @@
 #include "framework/draw/fonts.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/window.h"
 
 namespace Engine3D {
 
@@ -163,7 +164,8 @@ void TriD_ZDepth::Present() {
     return;
   }
   if (auto* window = dynamic_cast<TriD_WindowPort*>(port_)) {
-    if (!window->GetWindow()) return;
+    // The window may have closed before its view and this engine.
+    if (!window->GetWindow() || !FWIsLiveWindow(window->GetWindow())) return;
     FWDrawContext context(window->GetWindow());
     context.SetForeColor(kFWBlack);
     context.SetBackColor(kFWWhite);
@@ -438,7 +440,8 @@ FWDrawContext* TriD_ZDepth::NewDrawContext(TriD_EnginePort* port) {
   if (auto* offscreen = dynamic_cast<TriD_OffscreenPort*>(port))
     return offscreen->GetImage() ? new FWDrawContext(offscreen->GetImage()) : nullptr;
   if (auto* window = dynamic_cast<TriD_WindowPort*>(port))
-    return window->GetWindow() ? new FWDrawContext(window->GetWindow()) : nullptr;
+    return window->GetWindow() && FWIsLiveWindow(window->GetWindow()) ? new FWDrawContext(window->GetWindow())
+                                                                        : nullptr;
   return nullptr;
 }
 

@@ -170,6 +170,7 @@ class TriD_ZDepth final : public TriD_Engine {
 
  protected:
   void DropLight(TriD_LightRecord* light) override;
+  void PortGone() override { port_ = nullptr; }
 
  private:
   struct CloneTag {};

@@ -49,6 +49,35 @@ TEST(EnginePorts, WindowPortFollowsItsView) {
   FWSetWindowSystem(nullptr);
 }
 
+// The owner may let the window or the port go before the engine: the
+// engine then draws nowhere, and goes without touching either.
+TEST(EnginePorts, EngineOutlivesItsPortOrWindow) {
+  {
+    ImageBuffer image(FWRect(0, 0, 30, 20), 32);
+    auto port = std::make_unique<TriD_OffscreenPort>(&image);
+    auto engine = std::make_unique<TriD_ZDepth>(port.get());
+    port.reset();
+    EXPECT_EQ(engine->GetPort(), nullptr);
+    engine->BeginSceneClear();
+    engine->EndScene();
+    engine->RedisplayFrame();
+  }
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  {
+    auto window = std::make_unique<ContentWindow>(FWRect(0, 0, 100, 80));
+    auto port = std::make_unique<TriD_WindowPort>(window.get());
+    auto engine = std::make_unique<TriD_ZDepth>(port.get());
+    window.reset();
+    engine->BeginSceneClear();
+    engine->EndScene();
+    EXPECT_EQ(engine->NewDrawContext(port.get()), nullptr);
+    EXPECT_EQ(GetPortDrawContext(port.get()), nullptr);
+    port.reset();
+    EXPECT_EQ(engine->GetPort(), nullptr);
+  }
+  FWSetWindowSystem(nullptr);
+}
+
 TEST(EnginePorts, OffscreenPortTakesTheImageBoundsAndDrawsOnIt) {
   ImageBuffer image(FWRect(0, 0, 30, 20), 32);
   image.Fill(kFWBlack);
