@@ -43,7 +43,8 @@ SharedText& Shared() {
 
 std::uint8_t ChannelByte(float f) {
   const float v = f * 255.0f;
-  return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : std::uint8_t(v));
+  // Written so that a value that is no number gives 0, never a cast of it.
+  return !(v > 0.0f) ? 0 : (v >= 255.0f ? 255 : std::uint8_t(v));
 }
 
 // A plain copy of equal-sized rectangles, clipped to both images.

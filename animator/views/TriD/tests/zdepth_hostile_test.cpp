@@ -229,4 +229,32 @@ TEST(ZDepthHostile, UnknownInterleavedFormatIsOnlyStored) {
   }
 }
 
+// Colours read from scenes may hold numbers that are no numbers: each
+// channel becomes a byte all the same (none, or the whole of it).
+TEST(ZDepthHostile, ColoursWithoutANumberPackToBytes) {
+  struct Case {
+    float value;
+    std::uint32_t byte;
+  };
+  const Case cases[] = {{kNaN, 0}, {-kNaN, 0}, {kInf, 255}, {-kInf, 0}, {0.5f, 127}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(PackRasterColour({c.value, c.value, c.value, c.value}), c.byte * 0x01010101u);
+    TriD_LightRecord light;
+    light.type = 1;
+    light.colour = {c.value, 0.0f, c.value, 1.0f};
+    ZEngine z(8, 8);
+    z.engine.SetShadingMode(2);
+    z.engine.AddLight(&light);
+    z.Begin();
+    z.engine.BeginPrimitive(3);
+    z.engine.Vertex3(-3, -3, 0), z.engine.Vertex3(0, 3, 0), z.engine.Vertex3(3, -3, 0);
+    z.engine.EndPrimitive();
+    z.End();
+    ASSERT_EQ(z.engine.PackedLightCount(), 1);
+    EXPECT_EQ(z.engine.PackedLights()[0].colour.red, c.byte);
+    EXPECT_EQ(z.engine.PackedLights()[0].colour.blue, c.byte);
+  }
+}
+
 }  // namespace
