@@ -29,6 +29,12 @@ TriD_Engine::~TriD_Engine() {
   --gLiveEngines;
 }
 
+void TriD_Engine::ForgetPort(TriD_EnginePort* port) {
+  if (!port || port != basePort_) return;
+  basePort_ = nullptr;
+  PortGone();
+}
+
 int TriD_Engine::LiveEngineCount() { return gLiveEngines; }
 
 void TriD_Engine::ReleaseAllTextures() {

@@ -45,6 +45,9 @@ class TriD_Engine {
 
   static int LiveEngineCount();
 
+  // The port is being destroyed: the engine draws nowhere from now on.
+  void ForgetPort(TriD_EnginePort* port);
+
   virtual void ClearAll() = 0;
   virtual void ClearColorBuffer() = 0;
   virtual void ClearDepthBuffer() = 0;
@@ -196,6 +199,8 @@ class TriD_Engine {
   friend class TriD_Texture;
   // A registered light is being destroyed: forget every occurrence.
   virtual void DropLight(TriD_LightRecord* light) = 0;
+  // The port went (ForgetPort): an implementation drops what it keeps of it.
+  virtual void PortGone() {}
   // The prepared set.
   std::set<TriD_Texture*> textures_;
   // Lets every prepared texture forget this engine; derived destructors call

@@ -65,7 +65,9 @@ bool TriD_HitTester::ProjectPerspective(const Fxyz& p, float& x, float& y, float
   if (!camera_.perspective) {
     x = e.x * width_ / (camera_.left - camera_.right) + halfW;
     y = e.y * height_ / (camera_.bottom - camera_.top) + halfH;
-    return true;
+    // A vertex at no number is nowhere on the screen: every comparison
+    // with it fails, which the tests would take for a hit.
+    return std::isfinite(x) && std::isfinite(y);
   }
   if (!(e.z > camera_.nearPlane)) return false;
   float c = camera_.top - camera_.bottom;
@@ -74,7 +76,7 @@ bool TriD_HitTester::ProjectPerspective(const Fxyz& p, float& x, float& y, float
   const float xScale = -(c / (camera_.right - camera_.left)) / (height_ / width_);
   x = e.x * xScale * scale / e.z + halfW + camera_.horizontalShift * width_;
   y = -e.y * scale / e.z + halfH + camera_.verticalShift * height_;
-  return true;
+  return std::isfinite(x) && std::isfinite(y);
 }
 
 bool TriD_HitTester::TestFlat(const Fpoint2& point, Fxyz& hitPoint, const Fxyz* object, int count) const {

@@ -6,6 +6,10 @@
 
 namespace Engine3D {
 
+TriD_EnginePort::~TriD_EnginePort() {
+  if (engine_) engine_->ForgetPort(this);
+}
+
 TriD_WindowPort::TriD_WindowPort(FWWindow* window) {
   FWView::SetWindow(window);
   if (window) {

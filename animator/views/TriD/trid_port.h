@@ -21,7 +21,8 @@ class TriD_Engine;
 class TriD_EnginePort {
  public:
   TriD_EnginePort() = default;
-  virtual ~TriD_EnginePort() = default;
+  // The engine drawing into the port forgets it.
+  virtual ~TriD_EnginePort();
   TriD_EnginePort(const TriD_EnginePort&) = delete;
   TriD_EnginePort& operator=(const TriD_EnginePort&) = delete;
 

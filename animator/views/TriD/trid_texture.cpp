@@ -262,7 +262,7 @@ std::unique_ptr<TriD_PixelBlock> TriD_Texture::MakeTexelBlock(std::int32_t kind,
       std::memcpy(out + std::size_t(flip ? height - 1 - y : y) * std::size_t(width), image->Row32(y),
                   std::size_t(width) * 4);
   } else if (!ImageScaleCopy(image, out, width, height, std::ptrdiff_t(width) * 4, flip)) {
-    return block;
+    return nullptr;  // the block holds no texels
   }
   ConvertChannels(*block, filter_.get());
   return block;

@@ -13,6 +13,7 @@
 #include "framework/draw/fonts.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/window.h"
 
 namespace Engine3D {
 
@@ -42,7 +43,8 @@ SharedText& Shared() {
 
 std::uint8_t ChannelByte(float f) {
   const float v = f * 255.0f;
-  return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : std::uint8_t(v));
+  // Written so that a value that is no number gives 0, never a cast of it.
+  return !(v > 0.0f) ? 0 : (v >= 255.0f ? 255 : std::uint8_t(v));
 }
 
 // A plain copy of equal-sized rectangles, clipped to both images.
@@ -163,7 +165,8 @@ void TriD_ZDepth::Present() {
     return;
   }
   if (auto* window = dynamic_cast<TriD_WindowPort*>(port_)) {
-    if (!window->GetWindow()) return;
+    // The window may have closed before its view and this engine.
+    if (!window->GetWindow() || !FWIsLiveWindow(window->GetWindow())) return;
     FWDrawContext context(window->GetWindow());
     context.SetForeColor(kFWBlack);
     context.SetBackColor(kFWWhite);
@@ -328,9 +331,14 @@ void TriD_ZDepth::DrawString(const char* text, int length, float x, float y, flo
   } else if (!ProjectWithDepth({x, y, z}, at)) {
     return;  // behind the near plane: nowhere on the screen
   }
-  // Frame coordinates.
-  const int px = int(std::floor(at.x)) - originX_, py = int(std::floor(at.y)) - originY_;
   ImageBuffer* mask = shared.image.get();
+  // Frame coordinates.  A string placed so far off that none of its mask can
+  // reach the frame (or at no number at all) is not drawn: the pixel sums
+  // below stay within an int.
+  const double dx = std::floor(double(at.x)) - originX_, dy = std::floor(double(at.y)) - originY_;
+  const double reach = double(frame_->Width()) + frame_->Height() + mask->Width() + mask->Height() + shared.ascent;
+  if (!(std::fabs(dx) <= reach && std::fabs(dy) <= reach)) return;
+  const int px = int(dx), py = int(dy);
   FWDrawContext* context = mask->GetDrawContext();
   context->SetFont(InterfaceFont());
   context->SetForeColor(kFWBlack);
@@ -433,7 +441,8 @@ FWDrawContext* TriD_ZDepth::NewDrawContext(TriD_EnginePort* port) {
   if (auto* offscreen = dynamic_cast<TriD_OffscreenPort*>(port))
     return offscreen->GetImage() ? new FWDrawContext(offscreen->GetImage()) : nullptr;
   if (auto* window = dynamic_cast<TriD_WindowPort*>(port))
-    return window->GetWindow() ? new FWDrawContext(window->GetWindow()) : nullptr;
+    return window->GetWindow() && FWIsLiveWindow(window->GetWindow()) ? new FWDrawContext(window->GetWindow())
+                                                                        : nullptr;
   return nullptr;
 }
 

@@ -170,6 +170,7 @@ class TriD_ZDepth final : public TriD_Engine {
 
  protected:
   void DropLight(TriD_LightRecord* light) override;
+  void PortGone() override { port_ = nullptr; }
 
  private:
   struct CloneTag {};
@@ -263,7 +264,8 @@ class TriD_ZDepth final : public TriD_Engine {
   int vertexLayout_ = 0;  // 0 three floats, 1 three doubles, 2 four floats
   const void* normalArray_ = nullptr;
   int normalLayout_ = 0;
-  int textureLayout_ = 0;
+  // Each unit's coordinates have their own layout.
+  int textureLayouts_[kZRasterMaxUnits] = {};
   const void* textureArrays_[kZRasterMaxUnits] = {};
   const float* interleaved_ = nullptr;
   int interleavedFormat_ = 0;

@@ -126,7 +126,7 @@ void TriD_ZDepth::FrameReset() {
 void TriD_ZDepth::SetCamera(const TriD_CameraRecord& camera) {
   camera_ = camera;
   cameraChanged_ = modelChanged_ = detectNormalMode_ = true;
-  hitTester_->SetCamera(camera);
+  if (hitTester_) hitTester_->SetCamera(camera);  // a clone has none
 }
 
 void TriD_ZDepth::SetModelMatrixAuto(const Fmat44& matrix) {
@@ -305,8 +305,10 @@ void TriD_ZDepth::EndArrays(int) {
 
 namespace {
 
+// The first array given sets the element count; a later, shorter one
+// lowers it, so no element is read past the end of any array.
 void TakeCount(int& arrayCount, int count) {
-  if (arrayCount == 0 && count > 0) arrayCount = count;
+  if (count > 0 && (arrayCount == 0 || count < arrayCount)) arrayCount = count;
 }
 
 }  // namespace
@@ -344,27 +346,28 @@ void TriD_ZDepth::SetNormalArrayC(int count, const float* n) {
 // A unit that was never bound has no record: its coordinates are ignored.
 void TriD_ZDepth::SetTexCoordArrayA(int unit, int count, const float* t) {
   if (unit < 0 || unit >= int(units_.size()) || unit >= kZRasterMaxUnits) return;
-  textureArrays_[unit] = t, textureLayout_ = 2;
+  textureArrays_[unit] = t, textureLayouts_[unit] = 2;
   TakeCount(arrayCount_, count);
 }
 void TriD_ZDepth::SetTexCoordArrayB(int unit, int count, const double* t) {
   if (unit < 0 || unit >= int(units_.size()) || unit >= kZRasterMaxUnits) return;
-  textureArrays_[unit] = t, textureLayout_ = 1;
+  textureArrays_[unit] = t, textureLayouts_[unit] = 1;
   TakeCount(arrayCount_, count);
 }
 void TriD_ZDepth::SetTexCoordArrayC(int unit, int count, const float* t) {
   if (unit < 0 || unit >= int(units_.size()) || unit >= kZRasterMaxUnits) return;
-  textureArrays_[unit] = t, textureLayout_ = 0;
+  textureArrays_[unit] = t, textureLayouts_[unit] = 0;
   TakeCount(arrayCount_, count);
 }
 
 void TriD_ZDepth::SetInterleavedArray(int format, int count, const float* data) {
-  interleaved_ = data;
   interleavedFormat_ = format;
-  if (format >= 0 && format <= 7) {
-    const Interleaving& f = kInterleaved[format];
-    stride_ = f.stride, colourAt_ = f.colour, positionAt_ = f.position, normalAt_ = f.normal, textureAt_ = f.texture;
-  }
+  // An unknown format is stored and nothing more: its data would be read
+  // with another format's stride.
+  if (format < 0 || format > 7) return;
+  interleaved_ = data;
+  const Interleaving& f = kInterleaved[format];
+  stride_ = f.stride, colourAt_ = f.colour, positionAt_ = f.position, normalAt_ = f.normal, textureAt_ = f.texture;
   TakeCount(arrayCount_, count);
 }
 
@@ -387,24 +390,27 @@ void TriD_ZDepth::DrawArrayPrimitives(int kind, int n, const std::uint32_t* indi
       drawStamp_ = 1;
     }
   }
-  int count;
+  std::int64_t count;
   if (indices) {
+    const std::int64_t primitives = n;
     switch (kind) {
-      case 1: count = n; break;
-      case 2: count = 2 * n; break;
-      case 3: count = 3 * n; break;
-      case 4: count = 4 * n; break;
+      case 1: count = primitives; break;
+      case 2: count = 2 * primitives; break;
+      case 3: count = 3 * primitives; break;
+      case 4: count = 4 * primitives; break;
       case 5:
-      case 6: count = n + 1; break;
+      case 6: count = primitives + 1; break;
       case 7:
-      case 9: count = n + 2; break;
-      case 8: count = 2 * n + 2; break;
+      case 9: count = primitives + 2; break;
+      case 8: count = 2 * primitives + 2; break;
       default: return;
     }
+    // No list holds more indices than an int counts.
+    if (count > std::numeric_limits<int>::max()) return;
   } else {
     count = arrayCount_;
   }
-  DrawStream(kind, count, indices, kind == 5);
+  DrawStream(kind, int(count), indices, kind == 5);
 }
 
 void TriD_ZDepth::DrawStream(int kind, int count, const std::uint32_t* indices, bool close) {
@@ -587,7 +593,7 @@ void TriD_ZDepth::FetchArrayUncached(int element, TriD_ZVertex& v) {
     if (textureGeneration_ != 1) {
       for (int unit = 0, n = UnitsInUse(); unit < n; ++unit) {
         double t[3] = {0, 0, 0};
-        if (textureArrays_[unit]) Read3(textureArrays_[unit], textureLayout_, element, t);
+        if (textureArrays_[unit]) Read3(textureArrays_[unit], textureLayouts_[unit], element, t);
         for (int i = 0; i < 3; ++i) v.texture[unit][i] = float(t[i]);
       }
     }

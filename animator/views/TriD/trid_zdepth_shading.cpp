@@ -14,7 +14,8 @@ namespace {
 
 std::uint8_t Byte(float f) {
   const float v = f * 255.0f;
-  return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : std::uint8_t(v));
+  // Written so that a value that is no number gives 0, never a cast of it.
+  return !(v > 0.0f) ? 0 : (v >= 255.0f ? 255 : std::uint8_t(v));
 }
 
 void SetBytes(Atlas::ColorARGB& c, float r, float g, float b) { c.red = Byte(r), c.green = Byte(g), c.blue = Byte(b); }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "animator/media/image_scale_copy.h"
+#include "animator/media/vid_resample.h"
 #include "framework/draw_context.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window.h"
@@ -43,6 +45,35 @@ TEST(EnginePorts, WindowPortFollowsItsView) {
     // Deleting through the engine-port base deletes the whole view.
     TriD_EnginePort* base = port.release();
     delete base;
+  }
+  FWSetWindowSystem(nullptr);
+}
+
+// The owner may let the window or the port go before the engine: the
+// engine then draws nowhere, and goes without touching either.
+TEST(EnginePorts, EngineOutlivesItsPortOrWindow) {
+  {
+    ImageBuffer image(FWRect(0, 0, 30, 20), 32);
+    auto port = std::make_unique<TriD_OffscreenPort>(&image);
+    auto engine = std::make_unique<TriD_ZDepth>(port.get());
+    port.reset();
+    EXPECT_EQ(engine->GetPort(), nullptr);
+    engine->BeginSceneClear();
+    engine->EndScene();
+    engine->RedisplayFrame();
+  }
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  {
+    auto window = std::make_unique<ContentWindow>(FWRect(0, 0, 100, 80));
+    auto port = std::make_unique<TriD_WindowPort>(window.get());
+    auto engine = std::make_unique<TriD_ZDepth>(port.get());
+    window.reset();
+    engine->BeginSceneClear();
+    engine->EndScene();
+    EXPECT_EQ(engine->NewDrawContext(port.get()), nullptr);
+    EXPECT_EQ(GetPortDrawContext(port.get()), nullptr);
+    port.reset();
+    EXPECT_EQ(engine->GetPort(), nullptr);
   }
   FWSetWindowSystem(nullptr);
 }
@@ -133,18 +164,34 @@ TEST(ZDepthImages, ImageRecordKeepsItsFirstSize) {
   EXPECT_EQ(b.CountLit(), 0);
 }
 
-TEST(ImageScaleCopy, ResamplesAndFlips) {
+TEST(ImageScaleCopy, ResamplesThroughTheImageResamplerAndFlips) {
   ImageBuffer image(FWRect(0, 0, 4, 2), 32);
-  for (int x = 0; x < 4; ++x) image.Row32(0)[x] = 0xFFFF0000u, image.Row32(1)[x] = 0xFF0000FFu;
-  std::uint32_t block[8 * 4];
-  ASSERT_TRUE(ImageScaleCopy(&image, block, 8, 4, 8 * 4, false));
-  EXPECT_EQ(block[0], 0xFFFF0000u);
-  EXPECT_EQ(block[3 * 8 + 7], 0xFF0000FFu);
-  // Down to one pixel: the mean.
-  ASSERT_TRUE(ImageScaleCopy(&image, block, 1, 1, 4, false));
-  EXPECT_EQ(block[0], 0xFF800080u);
-  ASSERT_TRUE(ImageScaleCopy(&image, block, 8, 4, 8 * 4, true));
-  EXPECT_EQ(block[0], 0xFF0000FFu);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) image.Row32(y)[x] = 0xFF000000u | std::uint32_t(y * 4 + x) * 0x00102030u;
+  // At its own size a copy, in a block with a wider row step; the padding is
+  // left alone.
+  std::uint32_t block[6 * 4] = {};
+  ASSERT_TRUE(ImageScaleCopy(&image, block, 4, 2, 6 * 4, false));
+  ASSERT_TRUE(ImageScaleCopy(&image, block + 12, 4, 2, 6 * 4, true));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(block[y * 6 + x], x < 4 ? image.Row32(y)[x] : 0u) << x << "," << y;
+      EXPECT_EQ(block[12 + y * 6 + x], x < 4 ? image.Row32(1 - y)[x] : 0u) << x << "," << y << " flipped";
+    }
+  // Other sizes: what loaded frames get from the image resampler.
+  struct Size {
+    int width, height;
+  };
+  for (const Size s : {Size{8, 4}, Size{1, 1}, Size{3, 5}}) {
+    for (bool flip : {false, true}) {
+      SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << " flip " << flip);
+      std::vector<std::uint32_t> got(std::size_t(s.width * s.height)), expected(got.size());
+      ASSERT_TRUE(ImageScaleCopy(&image, got.data(), s.width, s.height, s.width * 4, flip));
+      ASSERT_TRUE(VideoImage::Vid_ResampleBlock(image.Row32(0), image.GetRowBytes(), 4, 2, expected.data(),
+                                                s.width * 4, s.width, s.height, flip));
+      EXPECT_EQ(got, expected);
+    }
+  }
   EXPECT_FALSE(ImageScaleCopy(&image, block, 0, 4, 8 * 4, false));
   EXPECT_FALSE(ImageScaleCopy(&image, block, 8, 4, 4, false));
   ImageBuffer empty;

@@ -259,6 +259,12 @@ TEST(EngineTextures, TexelBlocksAndPowers) {
   } powers[] = {{0, 1}, {1, 1}, {2, 2}, {300, 256}, {200, 128}, {-5, 4}, {1024, 1024}};
   for (const Power& p : powers) EXPECT_EQ(LargestPowerOfTwo(p.n), p.power) << p.n;
 
+  // A tall image into one wide row: the resampler would hold more rows than
+  // an image may have, so there is no block rather than one of stale bytes.
+  TriD_Texture tall;
+  tall.SetImage(TriD_ImageSource(), Checker(2, 32767));
+  EXPECT_EQ(tall.MakeTexelBlock(0, 16384, 1, false, false), nullptr);
+
   TriD_Texture none;
   EXPECT_EQ(none.MakeTexelBlock(0, 4, 4, false, false), nullptr);
   TriD_ImageSource source;
