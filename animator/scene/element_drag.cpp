@@ -563,8 +563,9 @@ bool Drag_Commit(DragEntries& entries, const DependencyList& list, int32_t kind)
         JointConstraint joint;
         Element_GetPivotRecord(e, &joint);
         const bool free[3] = {JointAxisTest1(&joint), JointAxisTest2(&joint), JointAxisTest3(&joint)};
+        // A locked axis keeps its start value, as the drag showed it.
         for (int i = 0; i < 3; ++i)
-          if (!free[i]) entry.position[i] = 0;
+          if (!free[i]) entry.position[i] = entry.startPosition[i];
         CommitPart(e, TransformPosition, entry.startPosition, entry.position);
       } else if (kind == 2) {
         if (ModeOf(e, TransformRotation) == 3) CommitPart(e, TransformRotation, entry.startAngles, entry.angles);

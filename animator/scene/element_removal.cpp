@@ -46,6 +46,13 @@ constexpr int32_t kAttachIK1 = 1;
 constexpr int32_t kAttachIK2 = 2;
 constexpr int32_t kEventAnimationLock = 20007;
 
+// The list may name an element more than once (a replace-mode extend adds
+// what it is given); none of its nodes may outlive the element.
+void Selection_RemoveEvery(Element* e) {
+  while (Selection_Remove(e)) {
+  }
+}
+
 SceneOwnerServices& Owners() {
   static SceneOwnerServices none;
   SceneOwnerServices* owners = SceneOwners::Get();
@@ -171,7 +178,7 @@ class Remover {
     owners_.PathWindow_ForgetElement(e);
     if (LayoutServices* layout = Layout::Get()) layout->LayoutWindow_ForgetElement(e);
     SelectionSets_RemoveElement(e);
-    Selection_Remove(e);
+    Selection_RemoveEvery(e);
   }
 
   void Delete(Element* e, bool hierarchy) {
@@ -291,7 +298,7 @@ void Remover::Remove(ObjectNode* object) {
       SceneViewer_CloseIfShowing(kViewerSoundDialog, e);
       if (LayoutServices* layout = Layout::Get()) layout->LayoutWindow_ForgetElement(e);
       SelectionSets_RemoveElement(e);
-      Selection_Remove(e);
+      Selection_RemoveEvery(e);
       Delete(e, false);
       break;
     case kKindSmoke:

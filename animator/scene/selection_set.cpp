@@ -184,10 +184,13 @@ void SelectionSet_RemoveEntryAt(SelectionSet* set, int32_t n) {
 }
 
 void SelectionSets_RemoveElement(Element* element) {
+  // Entries that are not live name the element too (an element may be added
+  // again beside one), and selecting a set applies every entry: none may
+  // outlive the element.
+  const auto holds = [element](const SelectionSetEntry& entry) { return entry.element == element; };
   for (SelectionSet* set = g_head; set; set = NextSet(set)) {
-    const int32_t n = SelectionSet_IndexOf(set, element);
-    if (n == 0) continue;
-    SelectionSet_RemoveEntryAt(set, n);
+    if (std::none_of(set->entries.begin(), set->entries.end(), holds)) continue;
+    std::erase_if(set->entries, holds);
     SelectionSet_Sort(set);
   }
 }

@@ -194,6 +194,22 @@ TEST_F(DragTest, AnAxisMoveKeepsTheAxisTheJointLocks) {
   EXPECT_EQ(undo.steps, 0) << "tracking writes no keys";
 }
 
+TEST_F(DragTest, TheCommitKeepsTheStartValueOfALockedAxis) {
+  // A y the joint locks at a non-zero value stays there after the x move is
+  // keyed: the commit writes what the drag showed.
+  Element* lockedY = Placed(5, 2, 3);
+  lockedY->joint.jointType = kJointMaskBit | (1 << 1);
+  Selection_Add(lockedY);
+  DragEntries entries;
+  ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(10, 10)));
+  Script(FWPoint(10, 10), {FWPoint(10, 30)});
+  ASSERT_TRUE(Drag_RunTool(entries, view, FWPoint(10, 10), list, 101));
+  EXPECT_EQ(undo.steps, 1);
+  EXPECT_NEAR(Position(lockedY)[0], 5 + 20, 1e-9);
+  EXPECT_DOUBLE_EQ(Position(lockedY)[1], 2) << "the locked axis does not jump to 0";
+  EXPECT_DOUBLE_EQ(Position(lockedY)[2], 3);
+}
+
 TEST_F(DragTest, AMoveCommitsItsKeysInOneUndoStep) {
   Element* a = Placed(1, 2, 3);
   Element* b = Placed(0, 0, 0);

@@ -276,6 +276,39 @@ TEST_F(RemovalTest, RemovalForgetsPendingChangesSelectionAndSets) {
   EXPECT_EQ(Selection_Head()->element, keep);
 }
 
+TEST_F(RemovalTest, NoSelectionNodeOrSetEntryKeepsNamingARemovedElement) {
+  // The selection list and the sets may hold an element more than once: a
+  // replace-mode extend adds what it is given, and an entry whose flags are
+  // 0 (read from a project, or marked in the dialog) lets the element be
+  // added again.  Every one of them must go with the element.
+  Element* group = At(kKindGroup, 0, 0, 0);
+  Element* keep = At(kKindGroup, 1, 0, 0);
+  FWStr<255> name("S");
+  SelectionSet* both = SelectionSet_Create(&name);
+  SelectionSet* deadOnly = SelectionSet_Create(&name);
+  SelectionSet_AddToList(nullptr, both);
+  SelectionSet_AddToList(nullptr, deadOnly);
+  SelectionSet_AppendEntry(both, group, kKindGroup, 0);
+  ASSERT_TRUE(SelectionSet_AddElement(both, group));
+  SelectionSet_AddElement(both, keep);
+  SelectionSet_AppendEntry(deadOnly, group, kKindGroup, 0);
+  Selection_Extend(group, false);
+  Selection_Extend(group, false);
+  Selection_Add(keep);
+  ASSERT_EQ(Selection_Count(), 3);
+  Element_RemoveFromScene(group, false);
+  for (SelectionSet* set : {both, deadOnly})
+    for (int32_t n = 1; n <= SelectionSet_Count(set); ++n) EXPECT_NE(SelectionSet_At(set, n), group);
+  EXPECT_EQ(SelectionSet_Count(both), 1);
+  EXPECT_EQ(SelectionSet_Count(deadOnly), 0);
+  std::vector<Element*> listed;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) listed.push_back(n->element);
+  EXPECT_THAT(listed, ElementsAre(keep));
+  EXPECT_EQ(Selection_Count(), 1);
+  SelectionSet_Select(both, 1);  // applies every entry, whatever its flags
+  EXPECT_EQ(Selection_Count(), 1);
+}
+
 TEST_F(RemovalTest, RemovingASelectionSetClearsItsReferencesAndFreesIt) {
   FWStr<255> name("S");
   SelectionSet* set = SelectionSet_Create(&name);
