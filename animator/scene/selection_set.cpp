@@ -35,7 +35,8 @@ bool ValidEntry(const SelectionSet* set, int32_t n) {
 }
 
 void StoreName(SelectionSet* set, const FWString& name) {
-  const uint32_t n = std::min<uint32_t>(name.Length(), 255);
+  // A longer name is cut before the character that would not fit whole.
+  const uint32_t n = name.Length() <= 255 ? name.Length() : FWCharStart(name.CString(), 255);
   set->name[0] = static_cast<uint8_t>(n);
   std::memcpy(set->name + 1, name.Data(), n);
 }
