@@ -226,12 +226,9 @@ void Remover::Remove(ObjectNode* object) {
       for (Element* g = ModelFile_FirstGroup(e, stack); g; g = TreeWalk_Next(stack))
         if (!Element_FlagBit18(g)) groups.push_back(g);
       stack.ClearAndRelease();
-      for (Element* g : groups) {
-        for (Element* c = Element_FirstFull(); c; c = Element_NextFull(c))
-          if (Element_GetParent(c) == g) Atlas::ObjectNodeSetParent(c, nullptr);
-        Element_RenumberHierarchy();
-        Element_RemoveFromScene(g, Recording());
-      }
+      // Each group's removal first takes its children out of the hierarchy,
+      // keeping their world placement and, with undo, their link.
+      for (Element* g : groups) Element_RemoveFromScene(g, Recording());
       RecordDeletion(e);
       SceneViewer_CloseIfShowing(kViewerModelDialog, e);
       SceneViewer_CloseIfShowing(kViewerMorphDialog, e);

@@ -205,6 +205,27 @@ TEST_F(RemovalTest, AModelFileTakesItsGroupsAlong) {
   EXPECT_EQ(undo.Of("deletion").size(), 3u) << "both groups and the model file";
 }
 
+TEST_F(RemovalTest, AChildOfAModelFilesGroupKeepsItsPlacementAndItsUndo) {
+  Element* model = Add(kKindModelFile);
+  Element* group = At(kKindGroup, 4, 5, 6);
+  Element* child = At(kKindEffector, 1, 0, 0);
+  const int32_t first = 1;
+  Element_AssignLinkValues(group, &model, nullptr, &first, nullptr);
+  ASSERT_TRUE(Element_LinkElementsTo(group, {child}));
+  const Atlas::Matrix4 placed = World(child);
+  undo.records.clear();
+  RemoveWithUndo(model);
+  ASSERT_TRUE(InScene(child));
+  EXPECT_EQ(Element_GetParent(child), nullptr);
+  Pose(child);  // from its channels, as the next evaluation places it
+  const Atlas::Matrix4 after = World(child);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(after.m[r][c], placed.m[r][c], 1e-9) << "row " << r << " column " << c;
+  const auto parents = undo.Of("parent");
+  EXPECT_TRUE(std::any_of(parents.begin(), parents.end(), [child](const UndoLog::Record& r) { return r.object == child; }))
+      << "undo can put the child back under the group";
+}
+
 TEST_F(RemovalTest, RemovingAMaterialClearsTheGroupsThatUsedIt) {
   Element* material = Add(kKindMaterial);
   Element* user = At(kKindGroup, 0, 0, 0);
