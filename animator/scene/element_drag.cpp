@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -310,6 +311,18 @@ bool Drag_CollectSet(DragEntries& entries, TWWindowView* view, FWPoint start) {
   return true;
 }
 
+namespace {
+
+// The keyboard loop runs other code (the events it passes on, the redraws)
+// that may take an element out of the scene: its entry goes with it.
+void DropRemovedEntries(DragEntries& entries) {
+  std::unordered_set<const Element*> present;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) present.insert(e);
+  std::erase_if(entries, [&present](const DragEntry& entry) { return !present.count(entry.element); });
+}
+
+}  // namespace
+
 void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start) {
   DragViewServices* views = DragViews::Get();
   Matrix4 frame;
@@ -330,6 +343,7 @@ void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWind
       if (FWEventDispatcher* dispatcher = FWGetEventDispatcher()) dispatcher->Dispatch(&event);
     }
     if (!Same(current, last)) {
+      DropRemovedEntries(entries);
       FreeMoveAll(entries, views, view, current, cameraView ? &frame : nullptr);
       SolveAndApply(list, views);
       redraws.Continue();
@@ -339,6 +353,7 @@ void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWind
       if (event.kind == kNoEvent) FWDelayTicks(1);
     }
   }
+  DropRemovedEntries(entries);
 }
 
 bool Drag_ArrowKey(DragEntries& entries, TWWindowView* view, int32_t keyCode, const DependencyList& list) {
@@ -563,8 +578,9 @@ bool Drag_Commit(DragEntries& entries, const DependencyList& list, int32_t kind)
         JointConstraint joint;
         Element_GetPivotRecord(e, &joint);
         const bool free[3] = {JointAxisTest1(&joint), JointAxisTest2(&joint), JointAxisTest3(&joint)};
+        // A locked axis keeps its start value, as the drag showed it.
         for (int i = 0; i < 3; ++i)
-          if (!free[i]) entry.position[i] = 0;
+          if (!free[i]) entry.position[i] = entry.startPosition[i];
         CommitPart(e, TransformPosition, entry.startPosition, entry.position);
       } else if (kind == 2) {
         if (ModeOf(e, TransformRotation) == 3) CommitPart(e, TransformRotation, entry.startAngles, entry.angles);

@@ -46,6 +46,13 @@ constexpr int32_t kAttachIK1 = 1;
 constexpr int32_t kAttachIK2 = 2;
 constexpr int32_t kEventAnimationLock = 20007;
 
+// The list may name an element more than once (a replace-mode extend adds
+// what it is given); none of its nodes may outlive the element.
+void Selection_RemoveEvery(Element* e) {
+  while (Selection_Remove(e)) {
+  }
+}
+
 SceneOwnerServices& Owners() {
   static SceneOwnerServices none;
   SceneOwnerServices* owners = SceneOwners::Get();
@@ -171,7 +178,7 @@ class Remover {
     owners_.PathWindow_ForgetElement(e);
     if (LayoutServices* layout = Layout::Get()) layout->LayoutWindow_ForgetElement(e);
     SelectionSets_RemoveElement(e);
-    Selection_Remove(e);
+    Selection_RemoveEvery(e);
   }
 
   void Delete(Element* e, bool hierarchy) {
@@ -219,12 +226,9 @@ void Remover::Remove(ObjectNode* object) {
       for (Element* g = ModelFile_FirstGroup(e, stack); g; g = TreeWalk_Next(stack))
         if (!Element_FlagBit18(g)) groups.push_back(g);
       stack.ClearAndRelease();
-      for (Element* g : groups) {
-        for (Element* c = Element_FirstFull(); c; c = Element_NextFull(c))
-          if (Element_GetParent(c) == g) Atlas::ObjectNodeSetParent(c, nullptr);
-        Element_RenumberHierarchy();
-        Element_RemoveFromScene(g, Recording());
-      }
+      // Each group's removal first takes its children out of the hierarchy,
+      // keeping their world placement and, with undo, their link.
+      for (Element* g : groups) Element_RemoveFromScene(g, Recording());
       RecordDeletion(e);
       SceneViewer_CloseIfShowing(kViewerModelDialog, e);
       SceneViewer_CloseIfShowing(kViewerMorphDialog, e);
@@ -291,7 +295,7 @@ void Remover::Remove(ObjectNode* object) {
       SceneViewer_CloseIfShowing(kViewerSoundDialog, e);
       if (LayoutServices* layout = Layout::Get()) layout->LayoutWindow_ForgetElement(e);
       SelectionSets_RemoveElement(e);
-      Selection_Remove(e);
+      Selection_RemoveEvery(e);
       Delete(e, false);
       break;
     case kKindSmoke:

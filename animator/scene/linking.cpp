@@ -1,5 +1,6 @@
 #include "animator/scene/linking.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "animator/channels/curves/project_time.h"
@@ -438,9 +439,12 @@ bool Element_LinkElementsTo(Element* target, const std::vector<Element*>& elemen
 }
 
 std::vector<Element*> Selection_CollectFullElements() {
+  // The list may name an element twice (a replace-mode extend adds what it is
+  // given); linked or unlinked twice, it would be moved by its own offset.
   std::vector<Element*> out;
   for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
-    if (Element_IsFull(n->element)) out.push_back(n->element);
+    if (Element_IsFull(n->element) && std::find(out.begin(), out.end(), n->element) == out.end())
+      out.push_back(n->element);
   return out;
 }
 

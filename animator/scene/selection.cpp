@@ -1,6 +1,7 @@
 #include "animator/scene/selection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 
 struct SelectionState {
   SelectionNode* head = nullptr;
-  int16_t count = 0;
+  int32_t count = 0;  // wider than the 16-bit count callers read: a larger selection must not wrap negative
   int16_t clickMode = 0;
   int32_t eventTime = 0;
   int32_t lastClickTime = 0;
@@ -244,7 +245,7 @@ void Selection_FreeList() {
   TellPlugIns(nullptr, kPlugInEventDeselected);
 }
 
-int16_t Selection_Count() { return State().count; }
+int16_t Selection_Count() { return static_cast<int16_t>(std::min<int32_t>(State().count, INT16_MAX)); }
 SelectionNode* Selection_Head() { return State().head; }
 
 bool Selection_ContainsKind(int32_t selector) {

@@ -35,7 +35,8 @@ bool ValidEntry(const SelectionSet* set, int32_t n) {
 }
 
 void StoreName(SelectionSet* set, const FWString& name) {
-  const uint32_t n = std::min<uint32_t>(name.Length(), 255);
+  // A longer name is cut before the character that would not fit whole.
+  const uint32_t n = name.Length() <= 255 ? name.Length() : FWCharStart(name.CString(), 255);
   set->name[0] = static_cast<uint8_t>(n);
   std::memcpy(set->name + 1, name.Data(), n);
 }
@@ -184,10 +185,13 @@ void SelectionSet_RemoveEntryAt(SelectionSet* set, int32_t n) {
 }
 
 void SelectionSets_RemoveElement(Element* element) {
+  // Entries that are not live name the element too (an element may be added
+  // again beside one), and selecting a set applies every entry: none may
+  // outlive the element.
+  const auto holds = [element](const SelectionSetEntry& entry) { return entry.element == element; };
   for (SelectionSet* set = g_head; set; set = NextSet(set)) {
-    const int32_t n = SelectionSet_IndexOf(set, element);
-    if (n == 0) continue;
-    SelectionSet_RemoveEntryAt(set, n);
+    if (std::none_of(set->entries.begin(), set->entries.end(), holds)) continue;
+    std::erase_if(set->entries, holds);
     SelectionSet_Sort(set);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/scene/drag_frame.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
@@ -47,6 +48,12 @@ class ViewDouble : public DragViewServices {
   void Drag_ApplyToList(const DependencyList&) override { ++applied; }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView*) override { return reinterpret_cast<ViewRedrawJob*>(&job_); }
   void RedrawJob_Continue(ViewRedrawJob*) override {
+    // Something the loop runs (a redraw's plug-in, a window the loop passes
+    // an event to) removes an element of the drag.
+    if (victim && FWTickCount() >= removeAt) {
+      Element_RemoveFromScene(victim, false);
+      victim = nullptr;
+    }
     if (!keys.empty() && FWTickCount() >= keys.front().first) {
       ws->InjectKeyDown(keys.front().second);
       ws->InjectKeyUp(keys.front().second);
@@ -59,6 +66,8 @@ class ViewDouble : public DragViewServices {
   FWHeadlessWindowSystem* ws = nullptr;
   std::vector<std::pair<uint32_t, uint16_t>> keys;  // (tick, virtual key)
   std::vector<uint32_t> keyTicks;
+  Element* victim = nullptr;
+  uint32_t removeAt = 0;
   int aimedMoves = 0, interactive = 0, applied = 0, finished = 0;
 
  private:
@@ -194,6 +203,22 @@ TEST_F(DragTest, AnAxisMoveKeepsTheAxisTheJointLocks) {
   EXPECT_EQ(undo.steps, 0) << "tracking writes no keys";
 }
 
+TEST_F(DragTest, TheCommitKeepsTheStartValueOfALockedAxis) {
+  // A y the joint locks at a non-zero value stays there after the x move is
+  // keyed: the commit writes what the drag showed.
+  Element* lockedY = Placed(5, 2, 3);
+  lockedY->joint.jointType = kJointMaskBit | (1 << 1);
+  Selection_Add(lockedY);
+  DragEntries entries;
+  ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(10, 10)));
+  Script(FWPoint(10, 10), {FWPoint(10, 30)});
+  ASSERT_TRUE(Drag_RunTool(entries, view, FWPoint(10, 10), list, 101));
+  EXPECT_EQ(undo.steps, 1);
+  EXPECT_NEAR(Position(lockedY)[0], 5 + 20, 1e-9);
+  EXPECT_DOUBLE_EQ(Position(lockedY)[1], 2) << "the locked axis does not jump to 0";
+  EXPECT_DOUBLE_EQ(Position(lockedY)[2], 3);
+}
+
 TEST_F(DragTest, AMoveCommitsItsKeysInOneUndoStep) {
   Element* a = Placed(1, 2, 3);
   Element* b = Placed(0, 0, 0);
@@ -265,6 +290,26 @@ TEST_F(DragTest, ShiftArrowsMoveByTenUntilTheKeysRestForASecond) {
   EXPECT_NEAR(Position(e)[1], 2 + 10, 1e-9);
   EXPECT_EQ(undo.steps, 1);
   EXPECT_GT(viewDouble.finished, 0) << "the redraw jobs are finished";
+}
+
+TEST_F(DragTest, AnElementRemovedDuringTheKeyboardLoopLeavesTheDrag) {
+  Element* kept = Placed(1, 2, 3);
+  Element* gone = Placed(7, 0, 0);
+  Selection_Add(kept);
+  Selection_Add(gone);
+  DragEntries entries;
+  ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(0, 0)));
+  ASSERT_EQ(entries.size(), 2u);
+  const uint32_t start = FWTickCount();
+  viewDouble.victim = gone;
+  viewDouble.removeAt = start + 10;
+  viewDouble.keys = {{start + 20, FWKey::kRight}};
+  ASSERT_TRUE(Drag_ArrowKey(entries, view, 29, list));
+  ASSERT_EQ(viewDouble.victim, nullptr);
+  ASSERT_EQ(entries.size(), 1u) << "no entry names the removed element";
+  EXPECT_EQ(entries[0].element, kept);
+  EXPECT_NEAR(Position(kept)[0], 1 + 2, 1e-9);
+  EXPECT_EQ(undo.open, 0);
 }
 
 TEST_F(DragTest, AnArrowWithoutShiftMovesByOne) {

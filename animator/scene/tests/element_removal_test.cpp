@@ -205,6 +205,27 @@ TEST_F(RemovalTest, AModelFileTakesItsGroupsAlong) {
   EXPECT_EQ(undo.Of("deletion").size(), 3u) << "both groups and the model file";
 }
 
+TEST_F(RemovalTest, AChildOfAModelFilesGroupKeepsItsPlacementAndItsUndo) {
+  Element* model = Add(kKindModelFile);
+  Element* group = At(kKindGroup, 4, 5, 6);
+  Element* child = At(kKindEffector, 1, 0, 0);
+  const int32_t first = 1;
+  Element_AssignLinkValues(group, &model, nullptr, &first, nullptr);
+  ASSERT_TRUE(Element_LinkElementsTo(group, {child}));
+  const Atlas::Matrix4 placed = World(child);
+  undo.records.clear();
+  RemoveWithUndo(model);
+  ASSERT_TRUE(InScene(child));
+  EXPECT_EQ(Element_GetParent(child), nullptr);
+  Pose(child);  // from its channels, as the next evaluation places it
+  const Atlas::Matrix4 after = World(child);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(after.m[r][c], placed.m[r][c], 1e-9) << "row " << r << " column " << c;
+  const auto parents = undo.Of("parent");
+  EXPECT_TRUE(std::any_of(parents.begin(), parents.end(), [child](const UndoLog::Record& r) { return r.object == child; }))
+      << "undo can put the child back under the group";
+}
+
 TEST_F(RemovalTest, RemovingAMaterialClearsTheGroupsThatUsedIt) {
   Element* material = Add(kKindMaterial);
   Element* user = At(kKindGroup, 0, 0, 0);
@@ -274,6 +295,39 @@ TEST_F(RemovalTest, RemovalForgetsPendingChangesSelectionAndSets) {
   EXPECT_EQ(SelectionSet_At(set, 1), keep);
   ASSERT_EQ(Selection_Count(), 1);
   EXPECT_EQ(Selection_Head()->element, keep);
+}
+
+TEST_F(RemovalTest, NoSelectionNodeOrSetEntryKeepsNamingARemovedElement) {
+  // The selection list and the sets may hold an element more than once: a
+  // replace-mode extend adds what it is given, and an entry whose flags are
+  // 0 (read from a project, or marked in the dialog) lets the element be
+  // added again.  Every one of them must go with the element.
+  Element* group = At(kKindGroup, 0, 0, 0);
+  Element* keep = At(kKindGroup, 1, 0, 0);
+  FWStr<255> name("S");
+  SelectionSet* both = SelectionSet_Create(&name);
+  SelectionSet* deadOnly = SelectionSet_Create(&name);
+  SelectionSet_AddToList(nullptr, both);
+  SelectionSet_AddToList(nullptr, deadOnly);
+  SelectionSet_AppendEntry(both, group, kKindGroup, 0);
+  ASSERT_TRUE(SelectionSet_AddElement(both, group));
+  SelectionSet_AddElement(both, keep);
+  SelectionSet_AppendEntry(deadOnly, group, kKindGroup, 0);
+  Selection_Extend(group, false);
+  Selection_Extend(group, false);
+  Selection_Add(keep);
+  ASSERT_EQ(Selection_Count(), 3);
+  Element_RemoveFromScene(group, false);
+  for (SelectionSet* set : {both, deadOnly})
+    for (int32_t n = 1; n <= SelectionSet_Count(set); ++n) EXPECT_NE(SelectionSet_At(set, n), group);
+  EXPECT_EQ(SelectionSet_Count(both), 1);
+  EXPECT_EQ(SelectionSet_Count(deadOnly), 0);
+  std::vector<Element*> listed;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) listed.push_back(n->element);
+  EXPECT_THAT(listed, ElementsAre(keep));
+  EXPECT_EQ(Selection_Count(), 1);
+  SelectionSet_Select(both, 1);  // applies every entry, whatever its flags
+  EXPECT_EQ(Selection_Count(), 1);
 }
 
 TEST_F(RemovalTest, RemovingASelectionSetClearsItsReferencesAndFreesIt) {

@@ -114,6 +114,23 @@ TEST_F(LinkingTest, LinkThenUnlinkKeepsTheWorldPoseAndResetsThePivot) {
   EXPECT_EQ(undo.outsideStep, 0);
 }
 
+TEST_F(LinkingTest, AnElementListedTwiceInTheSelectionIsLinkedAndUnlinkedOnce) {
+  const double pp[3] = {5, -1, 2}, pa[3] = {0, 15, 40}, one[3] = {1, 1, 1};
+  const double cp[3] = {1, 2, 3}, ca[3] = {10, 20, 30}, cs[3] = {2, 2, 2};
+  Element* parent = PosedGroup(pp, pa, one);
+  Element* child = PosedGroup(cp, ca, cs);
+  const Atlas::Matrix4 before = World(child);
+  Selection_Extend(child, false);
+  Selection_Extend(child, false);  // replace mode adds what it is given
+  ASSERT_EQ(Selection_Count(), 2);
+  ASSERT_TRUE(Element_LinkElementsTo(parent, Selection_CollectFullElements()));
+  EXPECT_EQ(Element_GetParent(child), parent);
+  ExpectNear(World(child), before, 1e-9);
+  Selection_UnlinkCommand(false);
+  EXPECT_EQ(Element_GetParent(child), nullptr);
+  ExpectNear(World(child), before, 1e-9);
+}
+
 TEST_F(LinkingTest, ACycleIsRefusedWithTheAlertAndNothingChanges) {
   const int resources = OpenProgramResources();
   ASSERT_NE(resources, 0);

@@ -65,6 +65,30 @@ TEST_F(SelectionSetTest, DefaultNameAndNullSet) {
   EXPECT_EQ(SelectionSet_At(nullptr, 1), nullptr);
 }
 
+TEST_F(SelectionSetTest, ALongNameIsCutBetweenCharacters) {
+  // 200 two-byte characters do not fit the 255 bytes of the counted name:
+  // 127 of them are kept whole, for a new set and for a new name alike.
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "\xc3\xa9";
+  FWDynamicString name;
+  name.Set(text.data(), uint32_t(text.size()));
+  SelectionSet* set = SelectionSet_Create(&name);
+  SelectionSet* renamed = SelectionSet_Create(nullptr);
+  SelectionSet_SetName(renamed, name);
+  for (SelectionSet* s : {set, renamed}) {
+    FWDynamicString stored;
+    NamedEntry_GetName(s, stored);
+    EXPECT_EQ(std::string(stored.Data(), stored.Length()), text.substr(0, 254));
+  }
+  FWStr<15> ascii("Alpha");
+  SelectionSet_SetName(renamed, ascii);
+  FWDynamicString stored;
+  NamedEntry_GetName(renamed, stored);
+  EXPECT_STREQ(stored.CString(), "Alpha");
+  SelectionSet_Free(set);
+  SelectionSet_Free(renamed);
+}
+
 TEST_F(SelectionSetTest, MembershipCountsOnlyLiveEntries) {
   SelectionSet* set = NewSet("S");
   Element* a = Named(kKindGroup, "A");

@@ -61,6 +61,18 @@ TEST_F(SelectionClicks, SequencesOfClicks) {
   }
 }
 
+TEST_F(SelectionClicks, AClickStillReplacesASelectionOfMoreThan32767Elements) {
+  // The list may name an element more than once; what matters is the number
+  // of nodes, which must not wrap to the negative count that stops clicks.
+  Element* many = Group("many");
+  Element* other = Group("other");
+  for (int i = 0; i < 32768; ++i) ASSERT_TRUE(Selection_Add(many));
+  EXPECT_EQ(Selection_Count(), INT16_MAX) << "the 16-bit count stays at its largest value";
+  Selection_Click(other);
+  EXPECT_THAT(Listed(), ElementsAre(other));
+  EXPECT_EQ(Selection_Count(), 1);
+}
+
 TEST_F(SelectionClicks, ChangeCodesOfEachOperation) {
   Element* a = Group("A");
   Element* b = Group("B");
