@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "framework/window_system.h"
 
@@ -63,9 +65,11 @@ void WatchConnection(int fd) {
   if (FWHasWindowSystem()) FWGetWindowSystem().WatchDescriptor(fd, FWServiceInstanceSocket);
 }
 
-// Reads what the connection has; true when it is finished with (handled,
-// refused or broken).
-bool ReadConnection(int fd, Connection& c) {
+// Reads what the connection has; true when it is finished with (complete,
+// refused or broken).  A complete text is left in `command`: it is handled
+// only after the connection is closed, since handling may run a modal loop
+// that services the socket again.
+bool ReadConnection(int fd, Connection& c, std::optional<std::string>& command) {
   char buffer[4096];
   for (;;) {
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -78,7 +82,7 @@ bool ReadConnection(int fd, Connection& c) {
       continue;
     }
     if (n == 0) {
-      FWHandleInstanceCommand(c.text);
+      command = std::move(c.text);
       return true;
     }
     if (errno == EINTR) continue;
@@ -214,10 +218,19 @@ void FWServiceInstanceSocket() {
       WatchConnection(fd);
     }
   }
+  // Every finished connection is closed before any command runs: a command
+  // may show an alert or open a document, whose loop calls this again, and
+  // must then find no connection half handled.
   std::vector<int> finished;
-  for (auto& [fd, c] : in.connections)
-    if (ReadConnection(fd, c)) finished.push_back(fd);
+  std::vector<std::string> commands;
+  for (auto& [fd, c] : in.connections) {
+    std::optional<std::string> command;
+    if (!ReadConnection(fd, c, command)) continue;
+    finished.push_back(fd);
+    if (command) commands.push_back(std::move(*command));
+  }
   for (int fd : finished) CloseConnection(fd);
+  for (const std::string& command : commands) FWHandleInstanceCommand(command);
 }
 
 void FWEndSingleInstance() {

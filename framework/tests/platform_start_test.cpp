@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -289,6 +290,37 @@ TEST_F(SingleInstance, SilentLongAndForeignClientsAreRefusedWithoutBlocking) {
   Poll();
   EXPECT_EQ(commands, (std::vector<std::string>{"open /a b.prj"}));
   EXPECT_EQ(ws->Activations(), 0);
+  ::close(silent);
+}
+
+// A command's handling may run a modal loop (an alert, an open) that looks
+// at the socket again: the command in hand must not be handled twice, nor
+// the connection list change under the outer call.
+TEST_F(SingleInstance, ACommandHandledWhileAnotherRunsIsHandledOnce) {
+  const char* name = "Single Instance Test: four";
+  ASSERT_FALSE(FWIsAlreadyRunning(name));
+  auto send = [&](const char* text) {
+    const int fd = Connect(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, text, std::strlen(text), 0), ssize_t(std::strlen(text)));
+    ::close(fd);
+  };
+  bool nested = false;
+  int silent = -1;  // stays open across the nested and the outer calls
+  FWSetInstanceCommandHandler([&](const std::string& c) {
+    commands.push_back(c);
+    if (c != "first" || nested) return;
+    nested = true;
+    send("second");
+    silent = Connect(name);
+    for (int i = 0; i < 3; ++i) FWServiceInstanceSocket();
+    commands.push_back("after " + c);
+  });
+  send("first");
+  send("third");
+  FWServiceInstanceSocket();
+  FWServiceInstanceSocket();
+  EXPECT_EQ(commands, (std::vector<std::string>{"first", "second", "after first", "third"}));
   ::close(silent);
 }
 
