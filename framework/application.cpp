@@ -215,6 +215,10 @@ void FWApp::DoClose() {
     answer = question.GetAnswer();
     Dependable::Changed(&question, kClosingMessage);
   }
+  // The question's loop opens files handed over meanwhile: the document may
+  // have been closed there, or another have become the current one.
+  if (std::find(documents_.begin(), documents_.end(), document) == documents_.end()) return;
+  if (currentDocument_ != document) SetCurrentDocument(document);
   if (answer == 2) {
     DoSave();
     if (!document->IsModified()) CloseDocument(document);

@@ -9,6 +9,7 @@
 #include "base/tests/scratch_folder.h"
 #include "framework/application.h"
 #include "framework/document.h"
+#include "framework/event_manager.h"
 #include "framework/menu_services.h"
 #include "framework/modal_stack.h"
 #include "framework/tests/dialog_answerer.h"
@@ -171,6 +172,46 @@ TEST_F(DocumentCommands, FailedSavesAreShownAndKeepTheOldFileAndTheChanges) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(dir.ReadFile("d.txt"), "saved before and more");
   EXPECT_FALSE(app->UpdateSaveCommand(item).IsEnabled());
+}
+
+// A file handed over while the close question shows (by a later start or a
+// drop) is opened from the question's own loop.  The answer then belongs
+// to the document asked about, which may even have gone meanwhile.
+TEST_F(DocumentCommands, AFileOpenedDuringTheCloseQuestion) {
+  dir.WriteFile("other.txt", "other");
+  app->opensFiles = true;
+  FWSetRegisteredDocumentExtensions({"txt"});
+  struct Case {
+    bool several;
+    std::uint16_t answer;
+    const char* text;
+  };
+  for (const Case& c : {Case{false, 'D', "d"}, Case{true, FWKey::kReturn, ""}, Case{true, FWKey::kEscape, ""}}) {
+    SCOPED_TRACE(std::to_string(c.answer));
+    app->SetKeepsSeveralDocuments(c.several);
+    TextDocument* asked = NewEdited();
+    FWQueueDocumentToOpen(Atlas::FS_Locator(dir.Path("other.txt").c_str()));
+    // One document at a time: opening the file asks about the same document
+    // again, inside the first question, and "Don't Save" closes it there.
+    if (!c.several) answerer->Answer('D', "d");
+    answerer->Answer(c.answer, c.text);
+    dialogs.answer = dir.Path("asked.txt");
+    app->DoClose();
+    ASSERT_NE(Current(), nullptr);
+    if (c.answer == FWKey::kEscape) {
+      // Kept: it stays the document in front, so a Quit stops at it.
+      EXPECT_EQ(Current(), asked);
+      EXPECT_TRUE(asked->IsModified());
+      EXPECT_EQ(app->Documents().size(), 2u);
+    } else {
+      EXPECT_EQ(Current()->text, "other");
+      EXPECT_FALSE(Current()->IsModified());
+      EXPECT_EQ(app->Documents().size(), 1u);
+      if (c.several) EXPECT_EQ(dir.ReadFile("asked.txt"), "work");
+    }
+    while (app->GetCurrentDocument()) delete app->GetCurrentDocument();
+  }
+  FWSetRegisteredDocumentExtensions({});
 }
 
 TEST_F(DocumentCommands, SaveAsAndSaveACopy) {
