@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -107,6 +108,11 @@ bool FWFindResourceFile(std::string& path) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return false;
     executable.assign(buffer.data(), std::size_t(n));
+    // An executable replaced or removed since it started (an upgrade) is
+    // named with this mark; its resource file still lies beside the path.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (executable.ends_with(kDeleted) && ::access(executable.c_str(), F_OK) != 0)
+      executable.resize(executable.size() - kDeleted.size());
   }
   path = FWResourceFilePathFor(executable);
   return ::access(path.c_str(), R_OK) == 0;

@@ -17,6 +17,7 @@
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
 #include "base/tests/resource_test_files.h"
+#include "base/tests/scratch_folder.h"
 #include "base/fw_rect.h"
 #include "base/small_settings.h"
 #include "framework/quicktime_services.h"
@@ -92,6 +93,46 @@ TEST(ResourceFilePath, ReplacesTheFileNamesExtensionOnly) {
       {"/a/b.c/d.e.f", "/a/b.c/d.e.rsrc"},
   };
   for (const auto& c : cases) EXPECT_EQ(FWResourceFilePathFor(c.executable), c.resources);
+}
+
+// Run in a copy of this program that deleted itself (replaced by a new
+// build or an upgrade while starting): the system then names the executable
+// "<path> (deleted)", yet its resource file still lies beside the path.
+TEST(ResourceFilePath, ChildFindsItBesideItsDeletedExecutable) {
+  const char* expected = std::getenv("FW_TEST_DELETED_EXECUTABLE_RSRC");
+  if (!expected) GTEST_SKIP() << "run by FoundBesideADeletedExecutable";
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = '\0';
+  ASSERT_EQ(::unlink(self), 0);
+  std::string path;
+  const bool found = FWFindResourceFile(path);
+  std::fprintf(stderr, "resource file: %s\n", path.c_str());
+  _exit(found && path == expected ? 0 : 3);
+}
+
+TEST(ResourceFilePath, FoundBesideADeletedExecutable) {
+  ScratchFolder dir;
+  const std::string folder = dir.Path("bin.d");
+  std::filesystem::create_directory(folder);
+  const std::string program = folder + "/prog", resources = folder + "/prog.rsrc";
+  std::filesystem::copy_file("/proc/self/exe", program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  std::ofstream(resources) << "resources";
+  pid_t child = fork();
+  if (child == 0) {
+    ::setenv("FW_TEST_DELETED_EXECUTABLE_RSRC", resources.c_str(), 1);
+    const char* argv[] = {program.c_str(), "--gtest_filter=ResourceFilePath.ChildFindsItBesideItsDeletedExecutable",
+                          nullptr};
+    ::execv(program.c_str(), const_cast<char* const*>(argv));
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(program));
 }
 
 class PlatformStart : public HeadlessTest {
