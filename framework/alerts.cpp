@@ -1,6 +1,7 @@
 #include "framework/alerts.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/fw_exception.h"
@@ -157,6 +158,19 @@ std::uint8_t FWModalOutOfRange::GetOKResult(FWView*) {
   return 1;
 }
 
+namespace {
+// The proposed value as an integer field can show it: a number typed far
+// outside the field's range must not wrap (a double beyond the int range
+// has no int value).
+std::int32_t FieldLong(double proposed) {
+  if (std::isnan(proposed)) return 0;
+  const double whole = std::floor(proposed);
+  if (whole >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (whole <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  return std::int32_t(whole);
+}
+}  // namespace
+
 // --- The functions.
 
 bool FWShowError(const FWString& message) {
@@ -220,7 +234,7 @@ bool FWCheckRange(const FWString& label, double low, double high, double preset,
     message.SubstituteParam(NumberText(high, kind), 2);
     FWModalOutOfRange alert(nullptr, message, value, low, high, preset, kind);
     if (IsIntegerKind(kind))
-      FWSetEditTextLong(&alert, 10, std::int32_t(std::floor(proposed)), false);
+      FWSetEditTextLong(&alert, 10, FieldLong(proposed), false);
     else
       FWSetEditTextFloat(&alert, 10, float(proposed), false);
     if (alert.RunAlert() == 0) return false;

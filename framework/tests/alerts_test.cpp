@@ -172,6 +172,18 @@ TEST_F(Alerts, RangeCheck) {
   EXPECT_EQ(fields.formats[10], 1);
   EXPECT_EQ(fields.written[10], 9);
   EXPECT_EQ(User_CursorDepth(), 0u);
+
+  // An integer typed far outside is offered at the nearest end of the
+  // field's range, not wrapped around it.
+  const struct {
+    double proposed, written;
+  } far[] = {{3e9, 2147483647.0}, {-3e9, -2147483648.0}, {1e300, 2147483647.0}, {-7.5, -8.0}};
+  for (const auto& c : far) {
+    value = c.proposed;
+    Type(FWKey::kEscape);
+    EXPECT_FALSE(FWCheckRange(FWStr<63>("count"), 1, 10, 5, c.proposed, 1, value));
+    EXPECT_EQ(fields.written[10], c.written) << c.proposed;
+  }
 }
 
 TEST_F(Alerts, DefaultCursorStackShowsTheTopOrTheArrow) {
