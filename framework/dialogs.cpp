@@ -155,6 +155,8 @@ std::uint8_t FWModelessDialog::GetOKResult(FWView*) { return 1; }
 bool FWModelessDialog::DoControl(FWEventHandler* control) {
   const bool ok = FWIsOKButton(control), cancel = FWIsCancelButton(control);
   if (!ok && !cancel) return false;
+  if (answered_) return true;
+  answered_ = true;
   if (ok) result_ = GetOKResult(dynamic_cast<FWView*>(control));
   Dependable::Changed(this, kClosingMessage);
   FWDeleteLater(this);
@@ -163,6 +165,7 @@ bool FWModelessDialog::DoControl(FWEventHandler* control) {
 
 bool FWModelessDialog::DoKeyDown(FWEvent* event) {
   const std::uint8_t c = event->GetKeyChar();
+  if (answered_ && (c == 13 || IsCancelKey(event))) return true;
   if (c == 13) {
     FWView* button = ViewMngr().GetDefaultView();
     if (!button) return false;

@@ -65,6 +65,9 @@ class FWModelessDialog : public FWWindow {
 
  private:
   std::uint8_t result_ = 0;
+  // Its deletion is scheduled; later answers (keys queued with the first)
+  // change nothing.
+  bool answered_ = false;
 };
 
 // The kinds of button the dialogs act on, by their class names.

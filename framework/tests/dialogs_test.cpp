@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/dependable.h"
 #include "framework/dialogs.h"
 #include "framework/modal_stack.h"
 #include "framework/tests/dialog_answerer.h"
@@ -104,6 +105,42 @@ TEST_F(Dialogs, NestedDialogsStackTheirCount) {
   EXPECT_TRUE(other->events.empty());
   EXPECT_EQ(FWGetModalStack().count, 0);
   EXPECT_EQ(FWGetModalStack().topmost, nullptr);
+}
+
+// A modeless dialog with a default OK button and a cancel button; it counts
+// its deletions in a counter that outlives it.
+class CountedModeless : public FWModelessDialog {
+ public:
+  explicit CountedModeless(int* deletions) : deletions_(deletions) {
+    EXPECT_TRUE(CreateInRect(nullptr, FWRect(20, 20, 220, 120)));
+    for (const char* name : {"OKButton", "CancelButton"}) {
+      FWView* view = FindViewFactory(FWStr<63>(name))->Create();
+      view->SetWindow(this);
+      ViewMngr().GetViewTree()->AddLastChild(view);
+      view->SetFrame(FWRect(10, 10, 60, 30));
+      ViewMngr().MarkOnly(view, std::strcmp(name, "OKButton") == 0);
+    }
+  }
+  ~CountedModeless() override { ++*deletions_; }
+
+ private:
+  int* deletions_;
+};
+
+// Keys that arrive together reach the dialog before its deferred deletion
+// runs: the second answer must not schedule the dialog's deletion again.
+TEST_F(Dialogs, AModelessDialogAnsweredTwiceIsDeletedOnce) {
+  for (const std::uint16_t second : {FWKey::kReturn, FWKey::kEscape}) {
+    int deletions = 0;
+    auto* dialog = new CountedModeless(&deletions);
+    dialog->Show();
+    dialog->Select();
+    Type(FWKey::kReturn);
+    Type(second);
+    DispatchAll();
+    FWFlushDeferredDeletes();
+    EXPECT_EQ(deletions, 1) << second;
+  }
 }
 
 // Another window's paint is dispatched while the dialog runs: its drawing
