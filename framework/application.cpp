@@ -217,11 +217,11 @@ void FWApp::DoClose() {
   }
   // The question's loop opens files handed over meanwhile: the document may
   // have been closed there, or another have become the current one.
-  if (std::find(documents_.begin(), documents_.end(), document) == documents_.end()) return;
+  if (!HasDocument(document)) return;
   if (currentDocument_ != document) SetCurrentDocument(document);
   if (answer == 2) {
     DoSave();
-    if (!document->IsModified()) CloseDocument(document);
+    if (HasDocument(document) && !document->IsModified()) CloseDocument(document);
   } else if (answer == 4) {
     CloseDocument(document);
   }
@@ -254,7 +254,7 @@ void FWApp::DoSave() {
     DoSaveAs();
     return;
   }
-  if (WriteDocument(document, document->GetPath())) document->SetModified(false);
+  if (WriteDocument(document, document->GetPath()) && HasDocument(document)) document->SetModified(false);
 }
 
 void FWApp::DoSaveAs() {
@@ -267,9 +267,9 @@ void FWApp::DoSaveAs() {
     dialog.SetDefaultName(name.CString());
   }
   CustomizeFileDialog(dialog, &FWApp::DoSaveAs);
-  if (!dialog.RunSave()) return;
+  if (!dialog.RunSave() || !HasDocument(document)) return;
   FWDynamicString path(dialog.GetPath());
-  if (!WriteDocument(document, path)) return;
+  if (!WriteDocument(document, path) || !HasDocument(document)) return;
   document->SetPath(path);
   document->SetModified(false);
 }
@@ -278,7 +278,7 @@ void FWApp::DoSaveCopy() {
   FWDocument* document = currentDocument_;
   if (!document) return;
   FWFileDialog dialog("Save a copy of project as:");
-  if (!dialog.RunSave()) return;
+  if (!dialog.RunSave() || !HasDocument(document)) return;
   WriteDocument(document, FWDynamicString(dialog.GetPath()));
 }
 
@@ -350,6 +350,10 @@ void FWApp::AddDocument(FWDocument* document) {
 void FWApp::RemoveDocument(FWDocument* document) {
   documents_.erase(std::remove(documents_.begin(), documents_.end(), document), documents_.end());
   if (currentDocument_ == document) currentDocument_ = documents_.empty() ? nullptr : documents_.front();
+}
+
+bool FWApp::HasDocument(const FWDocument* document) const {
+  return std::find(documents_.begin(), documents_.end(), document) != documents_.end();
 }
 
 void FWApp::SetCurrentDocument(FWDocument* document) {

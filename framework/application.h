@@ -100,6 +100,9 @@ class FWApp : public FWEventHandler {
   // answer says whether it was written.
   bool WriteDocument(FWDocument* document, const FWString& path);
   void CloseDocument(FWDocument* document);
+  // Whether a document is still open: the loops of the questions and file
+  // dialogs open files handed over meanwhile, which can close it.
+  bool HasDocument(const FWDocument* document) const;
   void CycleTarget(bool backwards);
 
   std::vector<FWWindow*> windows_;

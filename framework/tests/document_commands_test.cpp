@@ -214,6 +214,37 @@ TEST_F(DocumentCommands, AFileOpenedDuringTheCloseQuestion) {
   FWSetRegisteredDocumentExtensions({});
 }
 
+// The save dialog's loop opens a file handed over meanwhile; with one
+// document at a time that closes the document being saved ("Don't Save" to
+// the question it asks again), so there is nothing left to save.
+TEST_F(DocumentCommands, TheDocumentClosedWhileItsSaveDialogShows) {
+  dir.WriteFile("other.txt", "other");
+  app->opensFiles = true;
+  FWSetRegisteredDocumentExtensions({"txt"});
+  for (const bool fromQuestion : {false, true}) {
+    SCOPED_TRACE(fromQuestion);
+    NewEdited();
+    dialogs.answer = dir.Path("saved.txt");
+    dialogs.whileShown = [other = dir.Path("other.txt")] {
+      FWQueueDocumentToOpen(Atlas::FS_Locator(other.c_str()));
+      FWServiceOpenQueue();
+    };
+    if (fromQuestion) answerer->Answer(FWKey::kReturn);  // Save
+    answerer->Answer('D', "d");  // the question the open asks
+    if (fromQuestion)
+      app->DoClose();
+    else
+      app->DoSaveAs();
+    dialogs.whileShown = nullptr;
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->text, "other");
+    EXPECT_EQ(app->Documents().size(), 1u);
+    EXPECT_FALSE(dir.Exists("saved.txt"));
+    while (app->GetCurrentDocument()) delete app->GetCurrentDocument();
+  }
+  FWSetRegisteredDocumentExtensions({});
+}
+
 TEST_F(DocumentCommands, SaveAsAndSaveACopy) {
   TextDocument* doc = NewEdited();
   dialogs.answer = dir.Path("as.txt");

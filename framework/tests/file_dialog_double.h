@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,15 @@ class ScriptedDialogs : public FileDialogServices {
   bool RunSaveDialog(const std::string& title, const std::string& defaultName,
                      const std::vector<FWFileFilter>& filters, std::string& path) override {
     titles.push_back(title);
+    if (whileShown) whileShown();
     offeredName = defaultName;
     lastFilters = filters;
     if (answer.empty()) return false;
     path = answer;
     return true;
   }
+  // What happens while the save dialog shows (its loop runs on).
+  std::function<void()> whileShown;
   std::vector<std::string> titles;
   std::vector<FWFileFilter> lastFilters;
   std::string offeredName, answer;
