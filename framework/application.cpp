@@ -112,16 +112,21 @@ void FWApp::OpenFile(const std::string& path) {
     action.AppendCString(FileNameOf(FWDynamicString(path.c_str())).c_str());
     action.AppendChar('"');
     FWReportExceptionFailure(e, action.CString());
-    Dependable::Changed(document, kClosingMessage);
-    delete document;
+    DropFailedDocument(document);
   } catch (...) {
     FWStr<255> action("open the document \"");
     action.AppendCString(FileNameOf(FWDynamicString(path.c_str())).c_str());
     action.AppendChar('"');
     FWReportFailure(kUnexpected, action.CString());
-    Dependable::Changed(document, kClosingMessage);
-    delete document;
+    DropFailedDocument(document);
   }
+}
+
+void FWApp::DropFailedDocument(FWDocument* document) {
+  // The report's alert may have closed it already, opening another file.
+  if (!HasDocument(document)) return;
+  Dependable::Changed(document, kClosingMessage);
+  delete document;
 }
 
 FWRect& FWApp::GetScreenRect(std::int32_t quarter, FWRect& rect) {

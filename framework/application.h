@@ -103,6 +103,8 @@ class FWApp : public FWEventHandler {
   // Whether a document is still open: the loops of the questions and file
   // dialogs open files handed over meanwhile, which can close it.
   bool HasDocument(const FWDocument* document) const;
+  // Deletes a document whose file could not be read, unless it is gone.
+  void DropFailedDocument(FWDocument* document);
   void CycleTarget(bool backwards);
 
   std::vector<FWWindow*> windows_;

@@ -6,6 +6,7 @@
 
 #include "base/files/fw_file_stream.h"
 #include "base/files/fw_safe_save.h"
+#include "base/user_hooks.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/application.h"
 #include "framework/document.h"
@@ -273,6 +274,28 @@ TEST_F(DocumentCommands, AFileThatCannotBeOpenedIsReportedAndItsDocumentDropped)
   EXPECT_TRUE(app->Documents().empty());
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Could not open the document \"missing.prj\" because an error occurred opening a stream."}));
+}
+
+// The failure shown as an alert runs a loop that opens a file handed over
+// meanwhile; with one document at a time that closes the failed document
+// before the open that failed drops it.
+TEST_F(DocumentCommands, AFileOpenedWhileAnOpenFailureIsShown) {
+  dir.WriteFile("other.txt", "other");
+  app->opensFiles = true;
+  FWSetRegisteredDocumentExtensions({"txt"});
+  UserHooks hooks = User_Hooks();
+  hooks.presentFailure = [this, other = dir.Path("other.txt")](const FWString& sentence) {
+    shown.emplace_back(sentence.CString());
+    FWQueueDocumentToOpen(Atlas::FS_Locator(other.c_str()));
+    FWServiceOpenQueue();
+  };
+  User_SetHooks(hooks);
+  app->OpenFile(dir.Path("missing.txt"));
+  FWSetRegisteredDocumentExtensions({});
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->text, "other");
+  EXPECT_EQ(app->Documents().size(), 1u);
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(DocumentCommands, ControlTabCyclesTheTargetOverWindowsThatCanBeTargets) {
