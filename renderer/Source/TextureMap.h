@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/BufferCache.h"
+#include "renderer/Source/LaterStage.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
 
 struct UFFileRec;
@@ -100,6 +101,11 @@ struct TextureMapRec {
   LightRec* instance;
   double* instanceMatrix;  // 4x4
 };
+
+// The colour of one stored pixel the caller holds (no cache access):
+// out = alpha, red, green, blue, with the map's inversion and background
+// applied, and its HDR floor and ceiling for HDR depths.
+LATER_STAGE void DecodeMapPixel(const MapBuffer* map, const void* pixel, float out[4]);
 
 // Sampling state of one map on one render thread.
 struct MapThreadState {

@@ -8,6 +8,23 @@
 
 struct ShaderVarsRec;
 
+// The GI settings of a frame, as far as the ray arrays read them.
+struct GIBufferSettings {
+  std::int32_t rayCount;
+  std::int32_t secondaryRayCount;
+  float coneAngle;     // degrees, 1 to 176
+  float skyIntensity;  // at least 0
+  std::uint8_t glossyEnabled;
+  std::int32_t glossyRays;
+  float glossyAmountSky;
+  float glossyAmountReverse;
+};
+
+// The frame's GI buffer.
+struct CBufferGI {
+  GIBufferSettings settings;
+};
+
 // Adds or updates the irradiance point of the sample (GI buffer pass).
 LATER_STAGE void UpdateBufferGI(ShaderVarsRec* sample);
 // 0 when the GI buffer took the sample over (its shading ends there).
