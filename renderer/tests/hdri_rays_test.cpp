@@ -500,6 +500,46 @@ TEST_F(HDRIRaysTest, RayRecordsOfCells) {
   EXPECT_EQ(zero[0].hdriWeight, 0);
 }
 
+TEST_F(HDRIRaysTest, CellCentresBecomeDirectionsByTheProjection) {
+  MakeMap(16, 8, 6, [](int, int, int) { return 1.0f; });
+  const float s2 = float(std::sqrt(0.5));
+  struct Case {
+    const char* what;
+    std::int32_t kind, side;
+    float u, v;
+    bool turned, moved;
+    float d[3];
+  } cases[] = {
+      // Sphere: centre 4, scale 8 / pi; u = 12 is a quarter turn from the middle.
+      {"sphere equator", 3, 0, 12, 4, false, false, {1, 0, 0}},
+      {"sphere turned", 11, 0, 12, 4, true, false, {0, 0, -1}},
+      // Cylinder: y = (4 - v) x 2 / Sv.
+      {"cylinder", 10, 0, 8, 4 - 8 / float(kPi) / 2 * s2, false, false, {0, s2, s2}},
+      {"cube side 1", 4, 1, 8, 4, false, false, {0, 0, -1}},
+      {"cube side 4", 9, 4, 8, 4, false, false, {0, 1, 0}},
+      // Plane: (u / Su, v / Sv, 0) through the inverse of a placement moved by -1 along z.
+      {"plane", 0, 0, 0, 0, false, true, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    map_.kind = c.kind;
+    std::memset(map_.orientation, 0, sizeof map_.orientation);
+    if (c.turned) {
+      map_.orientation[0][2] = 1;
+      map_.orientation[1][1] = 1;
+      map_.orientation[2][0] = -1;
+    } else {
+      for (int i = 0; i < 3; ++i) map_.orientation[i][i] = 1;
+    }
+    IdentityRMatrix4(&map_.placement);
+    if (c.moved) map_.placement[3][2] = -1;
+    HDRISidePixels side = Side(c.side, 8);
+    const EnergySample cell[] = {{c.u, c.v, 1, 1, 0, 0}};
+    TVector<CRayInfo> records;
+    ASSERT_TRUE(OutRayInfo(nullptr, &map_, c.side, side, cell, 1, records)) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(records[0].localDirection[k], c.d[k], 1e-5) << c.what << " " << k;
+  }
+}
+
 TEST_F(HDRIRaysTest, EnergyUnitIsTheBrightestConeOfRays) {
   auto ray = [](float x, float y, float z, float bright) {
     CRayInfo r{};
