@@ -341,16 +341,11 @@ bool InitArrayHDRI(EnvironmentMapGI* map, TVector<CRayArray>& arrays, const CBuf
   for (std::uint32_t s = 0; s < sides; ++s) {
     unsigned char* data = LoadMapBuffer(image, std::int32_t(s), &rect);
     if (!data) return false;
-    if (!pixels.Append(HDRISidePixels(rect, data))) {
-      ReleaseMemoryBlock(data);
-      return false;
-    }
+    // The record owns the block from here, whether or not it joins the list.
+    if (!pixels.Append(HDRISidePixels(rect, data))) return false;
     float* energy = MkFloatBuf(pixels[s], map, std::int32_t(s));
     if (!energy) return false;
-    if (!energies.Append(HDRISideEnergy(rect, energy))) {
-      ReleaseMemoryBlock(energy);
-      return false;
-    }
+    if (!energies.Append(HDRISideEnergy(rect, energy))) return false;
     if (sides > 1) {
       double total = 0;
       for (std::int64_t i = 0, n = std::int64_t(rect.width) * rect.height; i < n; ++i) total += energy[i];
