@@ -31,6 +31,28 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
+namespace {
+// The pixels of an image whose header was read; the size is checked before
+// anything is allocated.
+bool FinishRead(png_image& image, FWDecodedImage& out, const std::string& name, std::string& error) {
+  image.format = PNG_FORMAT_BGRA;
+  // Checked before the 16-bit rectangle takes the size, which would cut it.
+  if (image.width > FWDecodedImage::kMaxSide || image.height > FWDecodedImage::kMaxSide ||
+      !out.Allocate(FWRect(0, 0, int(image.width), int(image.height)))) {
+    png_image_free(&image);
+    error = name + ": image too large";
+    return false;
+  }
+  // BGRA bytes are 0xAARRGGBB words on this little-endian host.
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    error = name + ": " + image.message;
+    out.Clear();
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::string& error) {
   out.Clear();
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -44,21 +66,18 @@ bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::stri
     error = path.string() + ": " + image.message;
     return false;
   }
-  image.format = PNG_FORMAT_BGRA;
-  // Checked before the 16-bit rectangle takes the size, which would cut it.
-  if (image.width > FWDecodedImage::kMaxSide || image.height > FWDecodedImage::kMaxSide ||
-      !out.Allocate(FWRect(0, 0, int(image.width), int(image.height)))) {
-    png_image_free(&image);
-    error = path.string() + ": image too large";
+  return FinishRead(image, out, path.string(), error);
+}
+
+bool FWDecodePng(const std::uint8_t* bytes, std::size_t length, FWDecodedImage& out, std::string& error) {
+  out.Clear();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!bytes || length == 0 || !png_image_begin_read_from_memory(&image, bytes, length)) {
+    error = std::string("PNG data: ") + (length ? image.message : "empty");
     return false;
   }
-  // BGRA bytes are 0xAARRGGBB words on this little-endian host.
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-    error = path.string() + ": " + image.message;
-    out.Clear();
-    return false;
-  }
-  return true;
+  return FinishRead(image, out, "PNG data", error);
 }
 
 std::vector<std::uint8_t> FWEncodePngBGRA(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowBytes,

@@ -11,6 +11,9 @@
 // Any PNG, expanded to 8-bit alpha, red, green, blue.  False with a reason
 // in `error` when the file cannot be read or decoded.
 bool FWReadPng(const std::filesystem::path& path, FWDecodedImage& out, std::string& error);
+// The same from bytes in memory (data of other programs: sizes are bounded
+// as for files).
+bool FWDecodePng(const std::uint8_t* bytes, std::size_t length, FWDecodedImage& out, std::string& error);
 
 // A PNG of 32-bit pixels in memory order blue, green, red, alpha (the
 // drawing buffers' layout), `rowBytes` apart.  Empty when libpng fails; its
