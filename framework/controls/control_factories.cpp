@@ -3,6 +3,7 @@
 // made in order) and so that a program linking the framework gets all of
 // them: the view manager's lookup calls FWLinkViewFactories.
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/group.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/static_text.h"
@@ -13,6 +14,7 @@
 namespace {
 const SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
 const SubClassFactory<FWView, Divider> dividerFactory("Divider");
+const SubClassFactory<FWView, EditText> editTextFactory("EditText");
 const SubClassFactory<FWView, ParentWindow> parentWindowFactory("ParentWindow");
 const SubClassFactory<FWView, BranchItem> branchItemFactory("BranchItem");
 const SubClassFactory<FWView, FWView> viewFactory("FWView");
