@@ -45,3 +45,7 @@ void FWDrawViewNow(FWView* view) {
   FWDrawContext context(window);
   view->DrawNow(&context);
 }
+
+bool FWNotifyTrackingPhase(FWView* view, std::int32_t phase) {
+  return view->NotifyControlTracking(view, reinterpret_cast<FWEvent*>(&phase));
+}

@@ -29,3 +29,8 @@ void FWDrawViewNow(FWView* view);
 
 // True for a byte read as a flag.
 inline bool FWFlagByte(std::uint8_t b) { return b != 0; }
+
+// Tells the view's command target that it is being dragged; the data
+// pointer of the notice points to the 32-bit phase word (0 start, 1 a
+// change, 2 the release; controls may add their own).
+bool FWNotifyTrackingPhase(FWView* view, std::int32_t phase);
