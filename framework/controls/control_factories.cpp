@@ -6,6 +6,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/group.h"
 #include "framework/controls/push_button.h"
+#include "framework/controls/radio_button_set.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/slider.h"
 #include "framework/controls/static_text.h"
@@ -25,6 +26,7 @@ const SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
 const SubClassFactory<FWView, PushButton> pushButtonFactory("PushButton");
 const SubClassFactory<FWView, OKButton> okButtonFactory("OKButton");
 const SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
+const SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");
 const SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
 const SubClassFactory<FWView, Slider> sliderFactory("Slider");
 const SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/radio_button_set.h"
+#include "framework/controls/scroller.h"
 #include "framework/controls/group.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/static_text.h"
@@ -471,6 +474,172 @@ FWLayoutClassCodec TabControlCodec() {
   };
   return codec;
 }
+
+// --- EditText, Scroller, RadioButtonSet.
+
+FWLayoutClassCodec EditTextCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    FWRect box;
+    std::string label;
+    bool testMode = false, numberMode = false, expression = false;
+    std::int8_t kind = 0;
+    std::int32_t stored = 4;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "box") box = TakeRect(s);
+      else if (k == "label") label = TakeText(s, 255);
+      else if (k == "testmode") testMode = true;
+      else if (k == "numbermode") numberMode = true;
+      else if (k == "expression") expression = true;
+      else if (k == "kind") kind = TakeInt8(s);
+      else if (k == "stored") stored = TakeInt32(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "EditText");
+    }
+    out.WriteUInt8(kEditTextRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteRect(box);
+    WriteText(out, label);
+    out.WriteUInt8(testMode);
+    out.WriteUInt8(numberMode);
+    out.WriteUInt8(expression);
+    out.WriteUInt8(std::uint8_t(kind));
+    out.WriteInt32(stored);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    std::string label;
+    FWRect box;
+    bool testMode = false, numberMode = false, expression = false;
+    // Older records have no source form: they are given raw.
+    if (in.ReadUInt8() != kEditTextRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    in.ReadRect(box);
+    if (!ReadText(in, label, 255) || !ReadFlag(in, testMode) || !ReadFlag(in, numberMode) ||
+        !ReadFlag(in, expression))
+      return false;
+    const auto kind = std::int8_t(in.ReadUInt8());
+    const std::int32_t stored = in.ReadInt32();
+    FWAddViewStatements(base, out);
+    Add(out, "box " + RectText(box));
+    if (!label.empty()) Add(out, "label " + Atlas::QuoteResourceString(label));
+    if (testMode) Add(out, "testmode");
+    if (numberMode) Add(out, "numbermode");
+    if (expression) Add(out, "expression");
+    if (kind) Add(out, "kind " + N(kind));
+    if (stored != 4) Add(out, "stored " + N(stored));
+    return true;
+  };
+  return codec;
+}
+
+FWLayoutClassCodec ScrollerCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t fields[7] = {};
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "scroll") {
+        for (std::int32_t& f : fields) f = TakeInt32(s);
+      } else if (!FWTakeViewStatement(k, view, base)) {
+        Unknown(s, k, "Scroller");
+      }
+    }
+    out.WriteUInt8(kScrollerRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    for (std::int32_t f : fields) out.WriteInt32(f);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kScrollerRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    std::string text = "scroll";
+    bool any = false;
+    for (int i = 0; i < 7; ++i) {
+      const std::int32_t f = in.ReadInt32();
+      any = any || f != 0;
+      text += " " + N(f);
+    }
+    FWAddViewStatements(base, out);
+    if (any) Add(out, text);
+    return true;
+  };
+  return codec;
+}
+
+struct RadioButtonFields {
+  std::string label;
+  FWRect mark, hit;
+  FWPoint origin;
+};
+
+FWLayoutClassCodec RadioButtonSetCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::vector<RadioButtonFields> buttons;
+    std::int32_t value = 0, stored = 0, labelWidth = 0;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "button") {
+        RadioButtonFields b;
+        b.label = TakeText(s, 255);
+        if (NextIsNumber(s)) {
+          b.mark = TakeRect(s);
+          b.hit = TakeRect(s);
+          b.origin = TakePoint(s);
+        }
+        buttons.push_back(std::move(b));
+      } else if (k == "value") value = TakeInt32(s);
+      else if (k == "stored") stored = TakeInt32(s);
+      else if (k == "labelwidth") labelWidth = TakeInt32(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "RadioButtonSet");
+    }
+    out.WriteUInt8(kRadioButtonSetRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteInt32(std::int32_t(buttons.size()));
+    for (const RadioButtonFields& b : buttons) {
+      out.WriteRect(b.mark);
+      out.WriteRect(b.hit);
+      out.WriteInt32(0);
+      out.WriteInt16(b.origin.v);
+      out.WriteInt16(b.origin.h);
+      WriteText(out, b.label);
+    }
+    out.WriteInt32(value);
+    out.WriteInt32(stored);
+    out.WriteInt32(labelWidth);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kRadioButtonSetRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    const std::int32_t count = in.ReadInt32();
+    if (count < 0 || count > std::int64_t(in.GetSize() - in.GetPosition()) / kRadioButtonRecordMinimum) return false;
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < count; ++i) {
+      RadioButtonFields b;
+      in.ReadRect(b.mark);
+      in.ReadRect(b.hit);
+      if (in.ReadInt32() != 0) return false;
+      b.origin.v = in.ReadInt16();
+      b.origin.h = in.ReadInt16();
+      if (!ReadText(in, b.label, 255)) return false;
+      lines.push_back("button " + Atlas::QuoteResourceString(b.label) + " " + RectText(b.mark) + " " +
+                      RectText(b.hit) + " " + PointText(b.origin));
+    }
+    const std::int32_t value = in.ReadInt32(), stored = in.ReadInt32(), labelWidth = in.ReadInt32();
+    FWAddViewStatements(base, out);
+    for (std::string& line : lines) Add(out, std::move(line));
+    if (value) Add(out, "value " + N(value));
+    if (stored) Add(out, "stored " + N(stored));
+    if (labelWidth) Add(out, "labelwidth " + N(labelWidth));
+    return true;
+  };
+  return codec;
+}
 }  // namespace
 
 void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
@@ -483,4 +652,7 @@ void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
   codecs.Register("Divider", DividerCodec());
   codecs.Register("StaticText", StaticTextCodec());
   codecs.Register("TabControl", TabControlCodec());
+  codecs.Register("EditText", EditTextCodec());
+  codecs.Register("Scroller", ScrollerCodec());
+  codecs.Register("RadioButtonSet", RadioButtonSetCodec());
 }

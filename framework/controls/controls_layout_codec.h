@@ -16,6 +16,11 @@
 //   StaticText    text "Text"  mode 1  textpoint h v
 //   TabControl    stored  content l t r b  side
 //                 label "Text" [l t r b h v width]   once per tab, in order
+//   EditText      box l t r b  label "Text"  testmode  numbermode  expression
+//                 kind 3  stored 4 (the default)
+//   Scroller      scroll page total value maximum lastchange thumb free
+//   RadioButtonSet  button "Text" [mark l t r b  hit l t r b  origin h v]
+//                 once per button, in order;  value 1  stored 0  labelwidth 40
 //
 // A record the statements cannot give back byte for byte is dumped raw.
 

@@ -62,3 +62,18 @@ for ident, (r, g, b) in icons.items():
             return (255, 255, 255, 255)
         return (r, g, b, 255)
     png('icon_%d.png' % ident, 16, 16, icon)
+# Radio marks, 12 x 12: a ring on clear ground; selected with a dot,
+# pressed filled grey, disabled in light grey.
+def radio(ring, inside, dot):
+    def pixel(x, y):
+        d = ((x - 5.5) ** 2 + (y - 5.5) ** 2) ** 0.5
+        if 4.6 <= d <= 5.9:
+            return ring
+        if d < 4.6:
+            return dot if dot and d < 2.2 else inside
+        return CLEAR
+    return pixel
+png('radio_selected.png', 12, 12, radio((0, 0, 0, 255), (255, 255, 255, 255), (0, 0, 0, 255)))
+png('radio_off.png', 12, 12, radio((0, 0, 0, 255), (255, 255, 255, 255), None))
+png('radio_pressed.png', 12, 12, radio((0, 0, 0, 255), (150, 150, 150, 255), None))
+png('radio_disabled.png', 12, 12, radio((150, 150, 150, 255), (220, 220, 220, 255), None))
