@@ -36,6 +36,8 @@ class Gallery : public ControlsTest {
     FWSetWindowFitting(false);
     ASSERT_TRUE(BuildGallery(control));
     control->ViewMngr().ShowTree();
+    // The name field has the focus, its text selected.
+    control->ViewMngr().SetFocusView(control->ViewMngr().FindViewById(kGalleryNameId));
     // The latched button's page shows.
     FWDrawContext::SetTextBoxRecorder(&boxes);
   }
@@ -48,7 +50,7 @@ class Gallery : public ControlsTest {
 };
 
 TEST_F(Gallery, TheGalleryMatchesItsPictureOutsideTheTextAndAnImageGetsTheSamePixels) {
-  constexpr int w = 420, h = 400;
+  constexpr int w = 420, h = 480;
   {
     FWDrawContext context(control);
     control->ViewMngr().Draw(&context);

@@ -71,7 +71,7 @@ class ControlsTest : public DrawingTest {
   }
 
   static constexpr int kWidth = 440;
-  static constexpr int kHeight = 420;
+  static constexpr int kHeight = 500;
   ControlWindow* control = nullptr;
   int resources = 0;
 };

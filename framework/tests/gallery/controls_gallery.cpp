@@ -100,12 +100,12 @@ int Run(const char* png) {
   FWWindowSystem& ws = FWGetWindowSystem();
   ws.ShowWindow(ws.MainWindow(), true);
   auto* window = new GalleryWindow(png == nullptr);
-  if (!window->CreateInRect(nullptr, FWRect(0, 0, 420, 400)) || !BuildGallery(window)) {
+  if (!window->CreateInRect(nullptr, FWRect(0, 0, 420, 480)) || !BuildGallery(window)) {
     std::fprintf(stderr, "the gallery layout is missing\n");
     return 2;
   }
   window->MoveTo(10, 20);
-  window->SetSize(420, 400);
+  window->SetSize(420, 480);
   window->Select();
   int result = 0;
   if (png) {
