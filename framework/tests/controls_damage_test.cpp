@@ -59,7 +59,10 @@ std::vector<std::uint8_t> EveryControl() {
     view TabControl { frame 10 160 200 260 id 9 label "One" label "Two"
                       view BranchItem p1 { frame 10 160 200 260 }
                       view BranchItem p2 { frame 10 160 200 260 hidden }
-                      current p1 } })");
+                      current p1 }
+    view EditText { frame 210 200 300 219 id 10 box 240 200 300 219 label "Name" numbermode kind 3 }
+    view Scroller { frame 310 200 326 290 id 11 scroll 20 100 30 80 0 10 80 }
+    view RadioButtonSet { frame 210 230 266 258 id 12 button "A" button "B" value 1 labelwidth 40 } })");
 }
 
 TEST_F(DamagedLayouts, EveryCutAndEveryOverwrittenByteIsReadOrRefusedAndDumpedOrRefused) {
