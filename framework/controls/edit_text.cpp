@@ -261,7 +261,9 @@ bool EditText::KeyCommon(FWEvent* event, bool autoKey) {
 
 bool EditText::DoKeyDown(FWEvent* event) {
   const bool handled = KeyCommon(event, false);
-  if (FWWindow* w = GetWindow(); w && FWIsLiveWindow(w)) w->FWEventHandler::DoKeyDown(event);
+  // The window sees every key too (Escape, its own shortcuts); a key the
+  // edit text refuses reaches it along the handler chain.
+  if (FWWindow* w = GetWindow(); handled && w && FWIsLiveWindow(w)) w->DoKeyDown(event);
   return handled;
 }
 

@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 
 #include "base/ticks.h"
 #include "framework/key_characters.h"
+#include "framework/x11/x11_clipboard.h"
 
 namespace {
 
@@ -130,9 +132,15 @@ FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
   int w = std::min(DisplayWidth(display_, screen), 1024);
   int h = std::min(DisplayHeight(display_, screen), 768);
   CreateMainWindow({0, 0, w, h});
+  auto clipboard = std::make_unique<FWX11Clipboard>(display_);
+  clipboard_ = clipboard.get();
+  FWSetSystemClipboard(std::move(clipboard));
 }
 
 FWX11WindowSystem::~FWX11WindowSystem() {
+  // The clipboard talks to this display: it goes first.
+  FWSetSystemClipboard(nullptr);
+  clipboard_ = nullptr;
   for (auto& [h, n] : natives_)
     if (n.ic) XDestroyIC(n.ic);
   natives_.clear();
@@ -410,6 +418,7 @@ void FWX11WindowSystem::PullNative(std::int64_t waitMs) {
       got = true;
       // The input method takes the keys of a composition.
       if (XFilterEvent(&ev, None)) continue;
+      if (clipboard_ && clipboard_->HandleEvent(ev)) continue;
       Translate(ev);
     }
     std::uint64_t drained = 0;

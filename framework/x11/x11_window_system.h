@@ -15,6 +15,7 @@ struct _XIM;
 struct _XIC;
 union _XEvent;
 struct _XGC;
+class FWX11Clipboard;
 
 class FWX11Error : public std::runtime_error {
  public:
@@ -94,5 +95,6 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
   _XGC* gc_ = nullptr;
+  FWX11Clipboard* clipboard_ = nullptr;  // owned by the system clipboard slot
   bool canPresent_ = false;  // the default visual takes the surfaces' pixels as they are
 };

@@ -1,6 +1,8 @@
 // The controls gallery: a window with every control of the framework's
 // layouts, read from the program's resource file.  Every control notice is
-// logged as "notice <item id> <value>".  On X11 it prints "window <X id>
+// logged as "notice <item id> <value>" (an edit text's value is its text).
+// Control+C and Control+V copy and paste in the focused edit text, as an
+// Edit menu does.  On X11 it prints "window <X id>
 // <origin h> <origin v>" once painted, "tab <item id> <index> <h> <v>" for
 // the centre of every tab (content units) and "shown", then runs until
 // Escape or until the program that started it has gone; with --png FILE it
@@ -16,6 +18,7 @@
 #include "base/files/resource_file.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/tab_control.h"
 #include "framework/draw_context.h"
@@ -47,7 +50,10 @@ class GalleryWindow : public FWWindow {
  public:
   explicit GalleryWindow(bool x11) : FWWindow(0), x11_(x11) {}
   bool DoControl(FWEventHandler* control) override {
-    if (auto* view = dynamic_cast<FWView*>(control)) {
+    if (auto* edit = dynamic_cast<EditText*>(control)) {
+      std::printf("notice %d %s\n", int(edit->GetItemId()), edit->TextBytes().c_str());
+      std::fflush(stdout);
+    } else if (auto* view = dynamic_cast<FWView*>(control)) {
       std::printf("notice %d %ld\n", int(view->GetItemId()), ValueOf(view));
       std::fflush(stdout);
     }
@@ -55,6 +61,8 @@ class GalleryWindow : public FWWindow {
   }
   bool DoKeyDown(FWEvent* event) override {
     if (event->GetKeyChar() == 27) FWGetEventDispatcher()->Quit();
+    if (event->IsControlDown() && event->GetKeyCode() == 'C') FWFocusedEditTextCopy(this);
+    if (event->IsControlDown() && event->GetKeyCode() == 'V') FWFocusedEditTextPaste(this);
     return true;
   }
   void Draw(FWEvent* event, FWDrawContext* context) override {
@@ -104,6 +112,8 @@ int Run(const char* png) {
     std::fprintf(stderr, "the gallery layout is missing\n");
     return 2;
   }
+  // No view has the focus: the first Tab gives it to the first edit text.
+  window->ViewMngr().SetFocusView(nullptr);
   window->MoveTo(10, 20);
   window->SetSize(420, 480);
   window->Select();

@@ -42,9 +42,9 @@ resource 'WINT' 128 {
             view BranchItem side2 { frame 210 220 410 320 hidden }
             current side1
         }
-        view EditText { frame 10 404 150 423 id 30 box 40 404 150 423 label "Name" }
-        view EditText { frame 160 404 250 423 id 31 box 160 404 250 423 numbermode kind 3 }
-        view EditText { frame 260 404 330 423 id 32 box 260 404 330 423 numbermode kind 1 }
+        view EditText { frame 10 404 150 423 id 30 focusable tab 1 box 40 404 150 423 label "Name" }
+        view EditText { frame 160 404 250 423 id 31 focusable tab 2 box 160 404 250 423 numbermode kind 3 }
+        view EditText { frame 260 404 330 423 id 32 focusable tab 3 box 260 404 330 423 numbermode kind 1 }
         view RadioButtonSet { frame 340 400 400 428 id 33 disabled button "Red" button "Green" labelwidth 40 }
         view Scroller { frame 10 432 200 448 id 34 scroll 20 100 30 80 0 0 0 }
     }
