@@ -5,6 +5,7 @@
 
 #include "base/files/serial_stream.h"
 #include "base/number_grammar.h"
+#include "base/small_settings.h"
 #include "base/ticks.h"
 #include "framework/application.h"
 #include "framework/clipboard.h"
@@ -25,9 +26,6 @@ void Metrics(std::int32_t& ascent, std::int32_t& descent) {
 }
 
 std::string Bytes(const FWString& s) { return std::string(s.Data(), s.Length()); }
-
-// Keys that only move the caret: they post no change notice.
-bool MovesOnly(std::uint8_t key) { return key == 1 || key == 4 || key == 11 || key == 12 || (key >= 28 && key <= 31); }
 }  // namespace
 
 EditText::~EditText() {
@@ -255,7 +253,7 @@ bool EditText::KeyCommon(FWEvent* event, bool autoKey) {
   if (window && !FWIsLiveWindow(window)) return true;
   if (!notifyReturnOnly_ || (!autoKey && key == 13)) NotifyControl(0);
   if (window && !FWIsLiveWindow(window)) return true;
-  if (!autoKey && !MovesOnly(key) && postChange_ && window) window->PostControl(this);
+  if (!autoKey && !IsNavigationKey(key) && postChange_ && window) window->PostControl(this);
   return true;
 }
 
