@@ -36,6 +36,7 @@ constexpr std::uint32_t kDepthLimit = 48;
 constexpr double kDuplicationLimit = 10.0;
 constexpr std::uint32_t kLargeLeaf = 4096;
 constexpr double kBoxMargin = 1e-10;
+constexpr double kRelativeMargin = 1e-13;  // some 500 units of the last place
 
 struct FacetBox {
   double min[3];
@@ -52,6 +53,9 @@ struct BuildState {
   std::uint8_t* sideFlags = nullptr;
   std::uint8_t* busy = nullptr;
   std::uint32_t nodeLimit = 0;
+  // The margin cuts and child boxes keep from the facets: 1e-10, or more
+  // where the coordinates are so large that a hit point's rounding exceeds it.
+  double margin = kBoxMargin;
   omp_lock_t selectorLock;
   omp_lock_t heapLock;
   std::int32_t lastShown = 0;
@@ -249,14 +253,14 @@ void Subdivide(BuildState* b, BSPLeaf* leaf, Children* c, BSPNode* node, std::ui
       if (ext[j] < e) continue;
       const double q = 0.25 * ext[j];
       if (uMin[j] - leaf->boxMin[j] > q) {
-        startBoxes(j, uMin[j] - kBoxMargin);
+        startBoxes(j, uMin[j] - b->margin);
         c->nl = 0;
         c->nu = n;
         c->upperHint = LongestAxis(c->upperMin, c->upperMax);
         return;
       }
       if (leaf->boxMax[j] - uMax[j] > q) {
-        startBoxes(j, uMax[j] + kBoxMargin);
+        startBoxes(j, uMax[j] + b->margin);
         c->nl = n;
         c->nu = 0;
         c->lowerHint = LongestAxis(c->lowerMin, c->lowerMax);
@@ -280,10 +284,10 @@ void Subdivide(BuildState* b, BSPLeaf* leaf, Children* c, BSPNode* node, std::ui
       hi = split;
   }
   c->classified = true;
-  auto widen = [](double* mn, double* mx) {
+  auto widen = [b](double* mn, double* mx) {
     for (int k = 0; k < 3; ++k) {
-      mn[k] -= kBoxMargin;
-      mx[k] += kBoxMargin;
+      mn[k] -= b->margin;
+      mx[k] += b->margin;
     }
   };
   if (c->nl) widen(c->lowerMin, c->lowerMax);
@@ -567,6 +571,10 @@ void BuildBSPTree() {
     frame.sceneBoxMax[k] = s.sceneBoundsMax[k] + 0.001 * ext[k];
   }
   frame.bspRoot = 0;
+  double reach = 0;
+  for (int k = 0; k < 3; ++k)
+    reach = std::max({reach, std::fabs(frame.sceneBoxMin[k]), std::fabs(frame.sceneBoxMax[k])});
+  if (std::isfinite(reach)) b.margin = std::max(kBoxMargin, reach * kRelativeMargin);
 
   const std::uint64_t budget = BSPBuildBudget();
   ForEachTreeFacet([&](Facet*, std::uint32_t) { ++b.facets; });
