@@ -8,6 +8,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -176,42 +177,65 @@ struct Children {
   bool classified = false;
 };
 
+// Which children a facet of the leaf meets: bit 0 the lower, bit 1 the upper.
+std::uint8_t ClassifyFacet(const Facet* facet, const Children* c, std::uint32_t axis, double split) {
+  const FacetBox& box = BoxOf(facet);
+  if (split > box.max[axis]) return 1;
+  if (split < box.min[axis]) return 2;
+  const std::uint8_t flag = (FacetNodeIntersect(facet, c->lowerMin, c->lowerMax) ? 1 : 0) |
+                            (FacetNodeIntersect(facet, c->upperMin, c->upperMax) ? 2 : 0);
+  // A facet the exact tests cannot place (in the plane) goes to both sides.
+  return flag ? flag : 3;
+}
+
+// The classification of a large leaf, shared with the region's threads
+// through this global alone, so that the hand-over marks cover all they read
+// (the GCC OpenMP runtime's fork, join and reductions are not instrumented).
+struct LargeClassification {
+  Facet** facets;
+  std::uint8_t* flags;
+  std::int64_t count;
+  const Children* children;
+  std::uint32_t axis;
+  double split;
+  std::atomic<std::uint32_t> lower, upper;
+};
+LargeClassification* gClassification = nullptr;
+int gClassificationJoin = 0;
+
 void Subdivide_Prim(BuildState* b, BSPLeaf* leaf, Children* c, std::uint8_t* flags, bool large, std::uint32_t axis,
                     double split) {
   Facet** facets = leaf->Facets();
   const std::int64_t n = leaf->count;
   std::uint32_t nl = 0, nu = 0;
-  auto classify = [&](std::int64_t i) {
-    const FacetBox& box = BoxOf(facets[i]);
-    std::uint8_t flag;
-    if (split > box.max[axis]) {
-      flag = 1;
-    } else if (split < box.min[axis]) {
-      flag = 2;
-    } else {
-      flag = (FacetNodeIntersect(facets[i], c->lowerMin, c->lowerMax) ? 1 : 0) |
-             (FacetNodeIntersect(facets[i], c->upperMin, c->upperMax) ? 2 : 0);
-      // A facet the exact tests cannot place (in the plane) goes to both sides.
-      if (flag == 0) flag = 3;
-    }
-    flags[i] = flag;
-    return flag;
-  };
   if (large) {
-    int fork = 0, join = 0;
-    SyncRelease(&fork);
-#pragma omp parallel for schedule(static) reduction(+ : nl, nu) num_threads(b->threads)
-    for (std::int64_t i = 0; i < n; ++i) {
-      SyncAcquire(&fork);
-      const std::uint8_t flag = classify(i);
-      nl += flag & 1;
-      nu += (flag >> 1) & 1;
-      SyncRelease(&join);
+    LargeClassification work{facets, flags, n, c, axis, split, {0}, {0}};
+    gClassification = &work;
+    SyncRelease(&gClassification);
+#pragma omp parallel num_threads(b->threads)
+    {
+      SyncAcquire(&gClassification);
+      LargeClassification& w = *gClassification;
+      std::uint32_t lower = 0, upper = 0;
+#pragma omp for schedule(static)
+      for (std::int64_t i = 0; i < w.count; ++i) {
+        const std::uint8_t flag = ClassifyFacet(w.facets[i], w.children, w.axis, w.split);
+        w.flags[i] = flag;
+        lower += flag & 1;
+        upper += (flag >> 1) & 1;
+      }
+      w.lower.fetch_add(lower, std::memory_order_relaxed);
+      w.upper.fetch_add(upper, std::memory_order_relaxed);
+      SyncRelease(&gClassificationJoin);
     }
-    SyncAcquire(&join);
+    SyncAcquire(&gClassificationJoin);
+    gClassification = nullptr;
+    nl = work.lower.load(std::memory_order_relaxed);
+    nu = work.upper.load(std::memory_order_relaxed);
   } else {
     for (std::int64_t i = 0; i < n; ++i) {
-      const std::uint8_t flag = classify(i);
+      const std::uint8_t flag = ClassifyFacet(facets[i], c, axis, split);
+      flags[i] = flag;
       nl += flag & 1;
       nu += (flag >> 1) & 1;
     }
