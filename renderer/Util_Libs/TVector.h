@@ -75,7 +75,15 @@ class TVector {
   // False when it could not grow.
   template <class U>
   bool Append(U&& value) {
-    if (mCount == mCapacity && !Grow()) return false;
+    if (mCount == mCapacity) {
+      // The value may be one of our own elements: take it before growth
+      // moves and releases the array.
+      T held(std::forward<U>(value));
+      if (!Grow()) return false;
+      new (mData + mCount) T(std::move(held));
+      ++mCount;
+      return true;
+    }
     new (mData + mCount) T(std::forward<U>(value));
     ++mCount;
     return true;

@@ -166,3 +166,30 @@ TEST_F(RayThreadsTest, SpinLockAndCounterAreExactUnderSixteenThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that ended before its batch ran (a cancel between PutJob and
+// EndThreads): the next frame's set-up frees the data area, so it must not
+// keep the old jobs, whose slots point into it.
+TEST_F(RayThreadsTest, ANewFrameForgetsTheJobsOfAnUnfinishedBatch) {
+  BeginThreads();
+  for (int i = 0; i < 5000; ++i) {
+    ThreadJob* job = PutJob(kPhot, 64);
+    ASSERT_NE(job, nullptr);
+    std::memset(job + 1, 0, 56);
+  }
+  ASSERT_EQ(InitThreads(), 4);
+  EXPECT_EQ(NumThreadJobs(), 0u);
+  EndThreads();
+  EXPECT_EQ(gJobsRun.load(), 0);
+  EXPECT_EQ(theThreadControl.batches, 0);
+  // The queue works as in any frame.
+  BeginThreads();
+  ASSERT_NE(PutJob(kPhot, 64), nullptr);
+  std::memset(theThreadControl.slots[0] + 1, 0, 56);
+  EndThreads();
+  EXPECT_EQ(gJobsRun.load(), 1);
+}
+
+}  // namespace

@@ -78,3 +78,18 @@ TEST_F(TVectorTest, VectorsOfVectorsMoveTheirInnerArraysAndStorageComesFromTheHo
 }
 
 }  // namespace
+
+// Appending one of the vector's own elements when it is full: the element
+// must be read before growth moves and releases the old array.
+TEST_F(TVectorTest, AppendingAnOwnElementWhileGrowingCopiesItFirst) {
+  TVector<std::vector<int>> v;
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(v.Append(std::vector<int>(3, i)));
+  ASSERT_EQ(v.Count(), v.Capacity());
+  ASSERT_TRUE(v.Append(v[5]));
+  EXPECT_EQ(v[16], std::vector<int>(3, 5));
+  EXPECT_EQ(v[5], std::vector<int>(3, 5));
+  TVector<double> d;
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(d.Append(i + 0.25));
+  ASSERT_TRUE(d.Append(d[15]));
+  EXPECT_EQ(d[16], 15.25);
+}

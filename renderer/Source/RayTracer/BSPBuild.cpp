@@ -8,6 +8,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,7 @@ constexpr std::uint32_t kDepthLimit = 48;
 constexpr double kDuplicationLimit = 10.0;
 constexpr std::uint32_t kLargeLeaf = 4096;
 constexpr double kBoxMargin = 1e-10;
+constexpr double kRelativeMargin = 1e-13;  // some 500 units of the last place
 
 struct FacetBox {
   double min[3];
@@ -52,6 +54,9 @@ struct BuildState {
   std::uint8_t* sideFlags = nullptr;
   std::uint8_t* busy = nullptr;
   std::uint32_t nodeLimit = 0;
+  // The margin cuts and child boxes keep from the facets: 1e-10, or more
+  // where the coordinates are so large that a hit point's rounding exceeds it.
+  double margin = kBoxMargin;
   omp_lock_t selectorLock;
   omp_lock_t heapLock;
   std::int32_t lastShown = 0;
@@ -172,42 +177,65 @@ struct Children {
   bool classified = false;
 };
 
+// Which children a facet of the leaf meets: bit 0 the lower, bit 1 the upper.
+std::uint8_t ClassifyFacet(const Facet* facet, const Children* c, std::uint32_t axis, double split) {
+  const FacetBox& box = BoxOf(facet);
+  if (split > box.max[axis]) return 1;
+  if (split < box.min[axis]) return 2;
+  const std::uint8_t flag = (FacetNodeIntersect(facet, c->lowerMin, c->lowerMax) ? 1 : 0) |
+                            (FacetNodeIntersect(facet, c->upperMin, c->upperMax) ? 2 : 0);
+  // A facet the exact tests cannot place (in the plane) goes to both sides.
+  return flag ? flag : 3;
+}
+
+// The classification of a large leaf, shared with the region's threads
+// through this global alone, so that the hand-over marks cover all they read
+// (the GCC OpenMP runtime's fork, join and reductions are not instrumented).
+struct LargeClassification {
+  Facet** facets;
+  std::uint8_t* flags;
+  std::int64_t count;
+  const Children* children;
+  std::uint32_t axis;
+  double split;
+  std::atomic<std::uint32_t> lower, upper;
+};
+LargeClassification* gClassification = nullptr;
+int gClassificationJoin = 0;
+
 void Subdivide_Prim(BuildState* b, BSPLeaf* leaf, Children* c, std::uint8_t* flags, bool large, std::uint32_t axis,
                     double split) {
   Facet** facets = leaf->Facets();
   const std::int64_t n = leaf->count;
   std::uint32_t nl = 0, nu = 0;
-  auto classify = [&](std::int64_t i) {
-    const FacetBox& box = BoxOf(facets[i]);
-    std::uint8_t flag;
-    if (split > box.max[axis]) {
-      flag = 1;
-    } else if (split < box.min[axis]) {
-      flag = 2;
-    } else {
-      flag = (FacetNodeIntersect(facets[i], c->lowerMin, c->lowerMax) ? 1 : 0) |
-             (FacetNodeIntersect(facets[i], c->upperMin, c->upperMax) ? 2 : 0);
-      // A facet the exact tests cannot place (in the plane) goes to both sides.
-      if (flag == 0) flag = 3;
-    }
-    flags[i] = flag;
-    return flag;
-  };
   if (large) {
-    int fork = 0, join = 0;
-    SyncRelease(&fork);
-#pragma omp parallel for schedule(static) reduction(+ : nl, nu) num_threads(b->threads)
-    for (std::int64_t i = 0; i < n; ++i) {
-      SyncAcquire(&fork);
-      const std::uint8_t flag = classify(i);
-      nl += flag & 1;
-      nu += (flag >> 1) & 1;
-      SyncRelease(&join);
+    LargeClassification work{facets, flags, n, c, axis, split, {0}, {0}};
+    gClassification = &work;
+    SyncRelease(&gClassification);
+#pragma omp parallel num_threads(b->threads)
+    {
+      SyncAcquire(&gClassification);
+      LargeClassification& w = *gClassification;
+      std::uint32_t lower = 0, upper = 0;
+#pragma omp for schedule(static)
+      for (std::int64_t i = 0; i < w.count; ++i) {
+        const std::uint8_t flag = ClassifyFacet(w.facets[i], w.children, w.axis, w.split);
+        w.flags[i] = flag;
+        lower += flag & 1;
+        upper += (flag >> 1) & 1;
+      }
+      w.lower.fetch_add(lower, std::memory_order_relaxed);
+      w.upper.fetch_add(upper, std::memory_order_relaxed);
+      SyncRelease(&gClassificationJoin);
     }
-    SyncAcquire(&join);
+    SyncAcquire(&gClassificationJoin);
+    gClassification = nullptr;
+    nl = work.lower.load(std::memory_order_relaxed);
+    nu = work.upper.load(std::memory_order_relaxed);
   } else {
     for (std::int64_t i = 0; i < n; ++i) {
-      const std::uint8_t flag = classify(i);
+      const std::uint8_t flag = ClassifyFacet(facets[i], c, axis, split);
+      flags[i] = flag;
       nl += flag & 1;
       nu += (flag >> 1) & 1;
     }
@@ -249,14 +277,14 @@ void Subdivide(BuildState* b, BSPLeaf* leaf, Children* c, BSPNode* node, std::ui
       if (ext[j] < e) continue;
       const double q = 0.25 * ext[j];
       if (uMin[j] - leaf->boxMin[j] > q) {
-        startBoxes(j, uMin[j] - kBoxMargin);
+        startBoxes(j, uMin[j] - b->margin);
         c->nl = 0;
         c->nu = n;
         c->upperHint = LongestAxis(c->upperMin, c->upperMax);
         return;
       }
       if (leaf->boxMax[j] - uMax[j] > q) {
-        startBoxes(j, uMax[j] + kBoxMargin);
+        startBoxes(j, uMax[j] + b->margin);
         c->nl = n;
         c->nu = 0;
         c->lowerHint = LongestAxis(c->lowerMin, c->lowerMax);
@@ -280,10 +308,10 @@ void Subdivide(BuildState* b, BSPLeaf* leaf, Children* c, BSPNode* node, std::ui
       hi = split;
   }
   c->classified = true;
-  auto widen = [](double* mn, double* mx) {
+  auto widen = [b](double* mn, double* mx) {
     for (int k = 0; k < 3; ++k) {
-      mn[k] -= kBoxMargin;
-      mx[k] += kBoxMargin;
+      mn[k] -= b->margin;
+      mx[k] += b->margin;
     }
   };
   if (c->nl) widen(c->lowerMin, c->lowerMax);
@@ -567,6 +595,10 @@ void BuildBSPTree() {
     frame.sceneBoxMax[k] = s.sceneBoundsMax[k] + 0.001 * ext[k];
   }
   frame.bspRoot = 0;
+  double reach = 0;
+  for (int k = 0; k < 3; ++k)
+    reach = std::max({reach, std::fabs(frame.sceneBoxMin[k]), std::fabs(frame.sceneBoxMax[k])});
+  if (std::isfinite(reach)) b.margin = std::max(kBoxMargin, reach * kRelativeMargin);
 
   const std::uint64_t budget = BSPBuildBudget();
   ForEachTreeFacet([&](Facet*, std::uint32_t) { ++b.facets; });

@@ -56,6 +56,9 @@ std::int32_t InitThreads() {
   omp_set_max_active_levels(1);
   omp_set_num_threads(threads);
   c.batches = 0;
+  // Jobs of a frame that ended before its batch ran point into the data
+  // area freed below: a new frame starts with none.
+  c.count = 0;
   if (c.capacity != kJobSlotsInitial && !ResizeSlots(kJobSlotsInitial)) {
     UEMemoryError(kThreadTag, 2, std::int64_t(kJobSlotsInitial) * sizeof(ThreadJob*), nullptr);
     return 0;
