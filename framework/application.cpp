@@ -101,6 +101,7 @@ void FWApp::OpenFile(const std::string& path) {
     if (currentDocument_) return;
   }
   FWDocument* document = MakeDocument();
+  const std::uint64_t serial = document->Serial();
   try {
     WaitCursor wait;
     document->SetUpOpen();
@@ -112,19 +113,19 @@ void FWApp::OpenFile(const std::string& path) {
     action.AppendCString(FileNameOf(FWDynamicString(path.c_str())).c_str());
     action.AppendChar('"');
     FWReportExceptionFailure(e, action.CString());
-    DropFailedDocument(document);
+    DropFailedDocument(document, serial);
   } catch (...) {
     FWStr<255> action("open the document \"");
     action.AppendCString(FileNameOf(FWDynamicString(path.c_str())).c_str());
     action.AppendChar('"');
     FWReportFailure(kUnexpected, action.CString());
-    DropFailedDocument(document);
+    DropFailedDocument(document, serial);
   }
 }
 
-void FWApp::DropFailedDocument(FWDocument* document) {
+void FWApp::DropFailedDocument(FWDocument* document, std::uint64_t serial) {
   // The report's alert may have closed it already, opening another file.
-  if (!HasDocument(document)) return;
+  if (!HasDocument(document, serial)) return;
   Dependable::Changed(document, kClosingMessage);
   delete document;
 }
@@ -203,6 +204,7 @@ void FWApp::CloseDocument(FWDocument* document) {
 void FWApp::DoClose() {
   FWDocument* document = currentDocument_;
   if (!document) return;
+  const std::uint64_t serial = document->Serial();
   if (!document->IsModified()) {
     CloseDocument(document);
     return;
@@ -222,11 +224,11 @@ void FWApp::DoClose() {
   }
   // The question's loop opens files handed over meanwhile: the document may
   // have been closed there, or another have become the current one.
-  if (!HasDocument(document)) return;
+  if (!HasDocument(document, serial)) return;
   if (currentDocument_ != document) SetCurrentDocument(document);
   if (answer == 2) {
     DoSave();
-    if (HasDocument(document) && !document->IsModified()) CloseDocument(document);
+    if (HasDocument(document, serial) && !document->IsModified()) CloseDocument(document);
   } else if (answer == 4) {
     CloseDocument(document);
   }
@@ -255,16 +257,18 @@ bool FWApp::WriteDocument(FWDocument* document, const FWString& path) {
 void FWApp::DoSave() {
   FWDocument* document = FWGetApp()->GetCurrentDocument();
   if (!document) return;
+  const std::uint64_t serial = document->Serial();
   if (!FWFileExists(document->GetPath())) {
     DoSaveAs();
     return;
   }
-  if (WriteDocument(document, document->GetPath()) && HasDocument(document)) document->SetModified(false);
+  if (WriteDocument(document, document->GetPath()) && HasDocument(document, serial)) document->SetModified(false);
 }
 
 void FWApp::DoSaveAs() {
   FWDocument* document = currentDocument_;
   if (!document) return;
+  const std::uint64_t serial = document->Serial();
   FWFileDialog dialog("Save project as:");
   if (FWFileExists(document->GetPath())) {
     FWDynamicString name;
@@ -272,9 +276,9 @@ void FWApp::DoSaveAs() {
     dialog.SetDefaultName(name.CString());
   }
   CustomizeFileDialog(dialog, &FWApp::DoSaveAs);
-  if (!dialog.RunSave() || !HasDocument(document)) return;
+  if (!dialog.RunSave() || !HasDocument(document, serial)) return;
   FWDynamicString path(dialog.GetPath());
-  if (!WriteDocument(document, path) || !HasDocument(document)) return;
+  if (!WriteDocument(document, path) || !HasDocument(document, serial)) return;
   document->SetPath(path);
   document->SetModified(false);
 }
@@ -282,8 +286,9 @@ void FWApp::DoSaveAs() {
 void FWApp::DoSaveCopy() {
   FWDocument* document = currentDocument_;
   if (!document) return;
+  const std::uint64_t serial = document->Serial();
   FWFileDialog dialog("Save a copy of project as:");
-  if (!dialog.RunSave() || !HasDocument(document)) return;
+  if (!dialog.RunSave() || !HasDocument(document, serial)) return;
   WriteDocument(document, FWDynamicString(dialog.GetPath()));
 }
 
@@ -357,8 +362,9 @@ void FWApp::RemoveDocument(FWDocument* document) {
   if (currentDocument_ == document) currentDocument_ = documents_.empty() ? nullptr : documents_.front();
 }
 
-bool FWApp::HasDocument(const FWDocument* document) const {
-  return std::find(documents_.begin(), documents_.end(), document) != documents_.end();
+bool FWApp::HasDocument(const FWDocument* document, std::uint64_t serial) const {
+  // Only a listed pointer is read: it is a live document, maybe a newer one.
+  return std::find(documents_.begin(), documents_.end(), document) != documents_.end() && document->Serial() == serial;
 }
 
 void FWApp::SetCurrentDocument(FWDocument* document) {

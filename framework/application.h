@@ -102,9 +102,10 @@ class FWApp : public FWEventHandler {
   void CloseDocument(FWDocument* document);
   // Whether a document is still open: the loops of the questions and file
   // dialogs open files handed over meanwhile, which can close it.
-  bool HasDocument(const FWDocument* document) const;
+  // The document is still open: the same object, not a new one at its address.
+  bool HasDocument(const FWDocument* document, std::uint64_t serial) const;
   // Deletes a document whose file could not be read, unless it is gone.
-  void DropFailedDocument(FWDocument* document);
+  void DropFailedDocument(FWDocument* document, std::uint64_t serial);
   void CycleTarget(bool backwards);
 
   std::vector<FWWindow*> windows_;

@@ -4,6 +4,8 @@
 #include "framework/window.h"
 
 FWDocument::FWDocument() {
+  static std::uint64_t lastSerial = 0;
+  serial_ = ++lastSerial;
   if (!FWHasApp()) return;
   application_ = FWGetApp();
   application_->SetCurrentDocument(this);

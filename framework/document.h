@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The framework's document: in the handler chain after its windows and
 // before the application, with the list of its windows, its file path and
 // its modified flag.  The application's document commands drive it.
@@ -47,8 +48,12 @@ class FWDocument : public Dependable, public FWEventHandler {
   void SetPath(const FWString& path) { path_.Set(path.Data(), path.Length()); }
   bool IsModified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
+  // Differs between every two documents of a run, also when a new one takes
+  // a deleted one's address.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
+  std::uint64_t serial_;
   FWList<FWWindow> windows_;
   FWApp* application_ = nullptr;
   bool modified_ = false;
