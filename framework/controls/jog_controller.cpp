@@ -72,7 +72,7 @@ void DrawTrack(FWDrawContext* c, std::int32_t value, std::int32_t minimum, std::
   c->PaintRect(&r);
   c->SetForeColor(kFWBlack);
   c->FrameRect(r);
-  if (maximum - minimum <= 0) return;
+  if (maximum <= minimum) return;
   const int p = JogValueToPosition(value, minimum, maximum, t);
   FWRect thumb(p - 4, t.top, p + 5, t.bottom);
   c->FrameRect(thumb);
@@ -102,9 +102,10 @@ void DrawValueBox(FWDrawContext* c, const FWRect& box, std::int32_t value) {
 
 std::int32_t JogValueToPosition(std::int32_t value, std::int32_t minimum, std::int32_t maximum, const FWRect& t) {
   const int lo = t.left + 4, span = (t.right - 5) - lo;
-  const float range = float(maximum - minimum);
+  // In double: the widest frame range does not fit a 32-bit difference.
+  const double range = double(maximum) - double(minimum);
   if (!(range > 0) || span <= 0) return lo;
-  return lo + std::int32_t(std::floor(float(value - minimum) * float(span) / range));
+  return lo + std::int32_t(std::floor(float(double(value) - double(minimum)) * float(span) / float(range)));
 }
 
 std::int32_t JogPositionToValue(std::int32_t column, std::int32_t minimum, std::int32_t maximum, const FWRect& t) {
@@ -112,7 +113,7 @@ std::int32_t JogPositionToValue(std::int32_t column, std::int32_t minimum, std::
   // A track too narrow for the thumb has no columns to tell apart.
   if (span <= 0) return minimum;
   const int c = std::clamp(column, lo, hi);
-  return minimum + std::int32_t(std::floor(double(c - lo) * double(maximum - minimum) / span + 0.5));
+  return std::int32_t(minimum + std::int64_t(std::floor(double(c - lo) * (double(maximum) - double(minimum)) / span + 0.5)));
 }
 
 FWJogController::FWJogController(FWWindow* window, const FWRect& frame, std::int32_t minimum, std::int32_t maximum,

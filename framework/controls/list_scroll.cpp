@@ -90,8 +90,10 @@ std::int32_t ListScrollValueToPosition(const FWRect& track, bool horizontal, std
                                        std::int32_t maximum, std::int32_t value) {
   const Axis a = AxisOf(track, horizontal);
   const int span = a.hi - a.lo;
-  if (maximum - minimum <= 0 || span <= 0) return a.lo;
-  return a.lo + std::int32_t(std::floor(float(value - minimum) * float(span) / float(maximum - minimum)));
+  // In double: a wide range does not fit a 32-bit difference.
+  const double range = double(maximum) - double(minimum);
+  if (!(range > 0) || span <= 0) return a.lo;
+  return a.lo + std::int32_t(std::floor(float(double(value) - double(minimum)) * float(span) / float(range)));
 }
 
 std::int32_t ListScrollPositionToValue(const FWRect& track, bool horizontal, std::int32_t minimum,
@@ -101,7 +103,8 @@ std::int32_t ListScrollPositionToValue(const FWRect& track, bool horizontal, std
   // A track shorter than the thumb has no positions to tell apart.
   if (span <= 0) return minimum;
   const int c = std::clamp(coordinate, a.lo, a.hi);
-  return minimum + std::int32_t(std::floor(double(c - a.lo) * double(maximum - minimum) / span + 0.5));
+  return std::int32_t(minimum +
+                      std::int64_t(std::floor(double(c - a.lo) * (double(maximum) - double(minimum)) / span + 0.5)));
 }
 
 FWListScroll::FWListScroll(FWWindow* window, const FWRect& frame, float spare, float minimum, float maximum,
@@ -147,7 +150,7 @@ void FWListScroll::DrawTrack(FWDrawContext* c) {
   FWRect inner = track_;
   inner.Inflate(-1);
   c->SetForeColor(kFWBlack);
-  if (maximum - minimum <= 0) {
+  if (maximum <= minimum) {
     c->SetBackColor(FWGetStandardColor(0));
     c->FrameRect(track_);
     c->EraseRect(&inner);

@@ -152,6 +152,8 @@ bool ScrollRange::Update(bool redraw) {
 }
 
 void ScrollRange::SetScrollValue(double x) {
+  // Not a number would pass every limit below and become the first item.
+  if (std::isnan(x)) return;
   scrollValue_ = x;
   if (scrollValue_ < 0) scrollValue_ = 0;
   if (scrollValue_ > scrollMaximum_) scrollValue_ = scrollMaximum_;

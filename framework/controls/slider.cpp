@@ -13,6 +13,8 @@
 #include "framework/window.h"
 
 float Slider::Snap(float v) const {
+  // Not a number goes to the minimum: the value stays in the range.
+  if (std::isnan(v)) v = minimum_;
   double x = std::clamp(double(v), double(minimum_), double(std::max(minimum_, maximum_)));
   if (steps_ > 1 && std::fabs(double(maximum_) - double(minimum_)) > 0.0000001 && step_ != 0)
     x = minimum_ + std::floor((x - minimum_) / step_ + 0.5) * step_;
@@ -42,7 +44,7 @@ void Slider::SetValue(float v) {
 }
 
 void Slider::SetMinimum(float v) {
-  if (v == minimum_) return;
+  if (v == minimum_ || std::isnan(v)) return;
   if (maximum_ < v) maximum_ = v;
   minimum_ = v;
   RecomputeStep();
@@ -51,7 +53,7 @@ void Slider::SetMinimum(float v) {
 }
 
 void Slider::SetMaximum(float v) {
-  if (v == maximum_) return;
+  if (v == maximum_ || std::isnan(v)) return;
   if (minimum_ > v) minimum_ = v;
   maximum_ = v;
   RecomputeStep();

@@ -1,6 +1,8 @@
 // The jog controller: layout, mapping, the three drags and its setters.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/controls/jog_controller.h"
 #include "framework/tests/controls_test_support.h"
 #include "framework/tests/tracking_recorder.h"
@@ -30,6 +32,12 @@ TEST_F(Jogs, LayoutAndMapping) {
   EXPECT_EQ(JogPositionToValue(190, 1, 10, t), 10);
   EXPECT_EQ(JogPositionToValue(57, 1, 10, t), 1);
   EXPECT_EQ(JogPositionToValue(181, 1, 10, t), 10);
+  // The widest range maps without its difference overflowing.
+  constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(JogValueToPosition(lo, lo, hi, t), 57);
+  EXPECT_EQ(JogValueToPosition(hi, lo, hi, t), 181);
+  EXPECT_EQ(JogPositionToValue(57, lo, hi, t), lo);
+  EXPECT_EQ(JogPositionToValue(181, lo, hi, t), hi);
   // The thumb's grip runs through column 112.
   FWDrawContext context(control);
   jog->Draw(&context);

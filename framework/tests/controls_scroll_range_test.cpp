@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "framework/controls/scroll_range.h"
 #include "framework/tests/controls_test_support.h"
@@ -22,6 +23,11 @@ TEST_F(ScrollRanges, ListScrollLayoutAndMapping) {
   EXPECT_EQ(ListScrollPositionToValue(t, true, 0, 100, 178), 100);  // hi
   EXPECT_EQ(ListScrollValueToPosition(t, true, 0, 100, 50), 99);
   EXPECT_EQ(ListScrollPositionToValue(t, true, 0, 100, 100), 50);
+  // The widest range maps without its difference overflowing.
+  constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(ListScrollValueToPosition(t, true, lo, hi, hi), 178);
+  EXPECT_EQ(ListScrollPositionToValue(t, true, lo, hi, 21), lo);
+  EXPECT_EQ(ListScrollPositionToValue(t, true, lo, hi, 178), hi);
   // The thumb spans 92-107 in the drawing.
   FWDrawContext context(control);
   bar->Draw(&context);
@@ -150,6 +156,11 @@ TEST_F(ScrollRanges, IntegerRangesKeepTheirItemsInView) {
   EXPECT_FALSE(can);
   r.SetScrollValue(30);  // limited to the maximum
   EXPECT_EQ(r.FirstItem(), 11);
+  // A scroll value that is no number changes nothing.
+  r.SetScrollValue(4);
+  r.SetScrollValue(std::nan(""));
+  EXPECT_EQ(r.FirstItem(), 4);
+  EXPECT_EQ(r.GetScrollValue(), 4);
 
   r.SetItemCount(5);
   r.SetFirstItem(3);

@@ -1,6 +1,8 @@
 // Scroll bars and sliders: ranges, thumbs, dragging and snapping.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/controls/scroller.h"
 #include "framework/controls/slider.h"
 #include "framework/tests/controls_test_support.h"
@@ -111,6 +113,25 @@ TEST_F(Scrollers, SlidersSnapAndRound) {
   s.SetRange(0, 100, 40, 0);
   s.SetStepCount(3);
   EXPECT_EQ(s.GetValue(), 50);
+}
+
+TEST_F(Scrollers, SlidersKeepANumberInTheirRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  TestSlider s;
+  // A value that is no number goes to the minimum, also when the range is set.
+  s.SetRange(10, 20, nan, 3);
+  EXPECT_EQ(s.GetValue(), 10);
+  s.SetValue(15);
+  s.SetValue(nan);
+  EXPECT_EQ(s.GetValue(), 10);
+  // Limits that are no number change nothing.
+  s.SetValue(15);
+  s.SetMinimum(nan);
+  s.SetMaximum(nan);
+  EXPECT_EQ(s.GetMinimum(), 10);
+  EXPECT_EQ(s.GetMaximum(), 20);
+  EXPECT_EQ(s.GetValue(), 15);
+  EXPECT_EQ(s.GetStep(), 5);
 }
 
 TEST_F(Scrollers, SliderTracksAndSteps) {
