@@ -197,6 +197,11 @@ void RadioButtonSet::ReadFrom(SerialStream& stream) {
   value_ = stream.ReadInt32();
   storedValue_ = stream.ReadInt32();
   labelWidth_ = stream.ReadInt32();
+  // No label is wider than the 16-bit plane; a width beyond it is damage.
+  if (labelWidth_ < 0 || labelWidth_ > 0x7FFF) {
+    labelWidth_ = 0;
+    throw FWReadFailedException();
+  }
   SetFrame(GetFrame());
 }
 

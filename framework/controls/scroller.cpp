@@ -182,6 +182,8 @@ void Scroller::ReadFrom(SerialStream& stream) {
   if (version != kScrollerRecordVersion) return;
   for (std::int32_t* field : {&page, &total, &value, &maximum, &lastChange, &thumbLength, &freeLength})
     *field = stream.ReadInt32();
+  // Dragging measures changes from the value: it stays within 0 to the maximum.
+  value = std::clamp(value, 0, std::max(maximum, 0));
 }
 
 void Scroller::WriteTo(SerialStream& stream) {

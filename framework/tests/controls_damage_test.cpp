@@ -16,6 +16,8 @@
 #include "framework/controls/control_support.h"
 #include "framework/controls/group.h"
 #include "framework/controls/push_button.h"
+#include "framework/controls/scroller.h"
+#include "framework/controls/control_access.h"
 #include "framework/controls/static_text.h"
 #include "framework/controls/status_bar.h"
 #include "framework/controls/tab_control.h"
@@ -90,6 +92,25 @@ TEST_F(DamagedLayouts, EveryCutAndEveryOverwrittenByteIsReadOrRefusedAndDumpedOr
       }
       DumpLayout(bytes);
     }
+}
+
+// Whole fields a damaged record can hold: numbers far outside what the
+// program writes must neither overflow nor be used as they stand.
+TEST_F(DamagedLayouts, ExtremeNumbersInRecordsAreRefusedOrKeptInRange) {
+  // A label width no set can have is a damaged layout.
+  EXPECT_FALSE(Load(CompileLayout(R"(ids 1100 view ParentWindow { frame 0 0 400 300
+    view RadioButtonSet { frame 210 230 266 258 id 12 button "A" button "B" value 1 labelwidth 2147483647 } })")));
+  EXPECT_FALSE(Load(CompileLayout(R"(ids 1100 view ParentWindow { frame 0 0 400 300
+    view RadioButtonSet { frame 210 230 266 258 id 12 button "A" value 0 labelwidth -5 } })")));
+  // A scroller's value outside 0 to its maximum is brought into it.
+  ASSERT_TRUE(Load(CompileLayout(R"(ids 1100 view ParentWindow { frame 0 0 400 300
+    view Scroller { frame 310 100 326 290 id 11 scroll 20 100 -2147483648 2147483647 0 10 180 } })")));
+  auto* scroller = FWFindControl<Scroller>(control, 11);
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_EQ(scroller->value, 0);
+  Click(scroller, 318, 280, {At(318, 280, false)});
+  EXPECT_GE(scroller->value, 0);
+  EXPECT_GE(scroller->lastChange, 0);
 }
 
 // --- Controls whose use closes their window.
