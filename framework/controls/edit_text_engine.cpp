@@ -156,9 +156,12 @@ std::int32_t EditTextEngine::PrefixWidth(std::int32_t position) const {
 std::int32_t EditTextEngine::IndexAtOffset(std::int32_t x) const {
   std::int32_t best = 0, bestDistance = std::abs(x);
   for (std::int32_t p = StepForward(0); p <= Length();) {
-    const std::int32_t d = std::abs(x - PrefixWidth(p));
+    const std::int32_t width = PrefixWidth(p);
+    const std::int32_t d = std::abs(x - width);
     if (d < bestDistance) best = p, bestDistance = d;
-    if (p == Length()) break;
+    // Widths only grow: past x nothing nearer follows, and measuring every
+    // prefix of a long pasted text would take quadratic time.
+    if (p == Length() || width >= x) break;
     p = StepForward(p);
   }
   return best;
