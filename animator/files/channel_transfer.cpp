@@ -237,10 +237,10 @@ PartCurves CurvesOf(Channel* channel) {
   return p;
 }
 
-// The flag byte, then the curves the part holds with it.
-template <class Part>
-void TransferPart(Strm_Stream& s, Channel* channel, Part* part, std::int32_t Part::*flag, int mode,
-                  void (*clearCache)(Part*)) {
+// The flag byte, then the curves the value part holds with it.
+template <class ValuePart>
+void TransferPart(Strm_Stream& s, Channel* channel, ValuePart* part, std::int32_t ValuePart::*flag, int mode,
+                  void (*clearCache)(ValuePart*)) {
   if (!part) return;
   std::uint8_t on = part->*flag ? 1 : 0;
   TransferBool(s, &on, mode);
