@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-void FWPoint::PinInRect(const FWRect& r) {
+void FWPoint::PinInto(const FWRect& r) {
   h = std::clamp(h, std::min(r.left, r.right), std::max(r.left, r.right));
   v = std::clamp(v, std::min(r.top, r.bottom), std::max(r.top, r.bottom));
 }

@@ -14,7 +14,7 @@ struct FWPoint {
   void Set(int h_, int v_) { h = std::int16_t(h_), v = std::int16_t(v_); }
   void Offset(int dh, int dv) { h = std::int16_t(h + dh), v = std::int16_t(v + dv); }
   // Clamps into [left, right] and [top, bottom], both ends included.
-  void PinInRect(const FWRect& r);
+  void PinInto(const FWRect& r);
   bool operator==(const FWPoint&) const = default;
 };
 

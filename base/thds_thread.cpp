@@ -29,6 +29,7 @@ void Thds_Thread::Entry() {
   } catch (...) {
     // Nothing may leave a thread's entry: it would end the process.
   }
+  ended_.store(true, std::memory_order_release);
 }
 
 void Thds_Thread::RequestStop() { stop_.store(true, std::memory_order_release); }

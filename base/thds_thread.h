@@ -49,6 +49,8 @@ class Thds_Thread {
   // Run's result once the thread has ended (0 before, and after an escaped
   // exception).
   int ExitCode() const { return exitCode_.load(); }
+  // Whether Run has returned (or raised): a Join would not wait.
+  bool HasEnded() const { return ended_.load(std::memory_order_acquire); }
 
  protected:
   // The thread's body; its result is the exit code.
@@ -60,6 +62,7 @@ class Thds_Thread {
   std::unique_ptr<std::thread> handle_;
   std::atomic<bool> stop_{false};
   std::atomic<int> exitCode_{0};
+  std::atomic<bool> ended_{false};
 };
 
 // Sleeps through the base tick source (so a test's source can drive it).

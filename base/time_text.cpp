@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/c_number_text.h"
 #include "base/pstring.h"
@@ -215,4 +216,27 @@ void FormatByteSize(FWString& result, std::int64_t size) {
                   static_cast<long long>((size / 1024) % 1000));
   }
   result.Set(text);
+}
+
+void FormatTickDuration(FWString& result, std::int64_t ticks) {
+  const long long hours = ticks / (60 * 60 * 60), minutes = ticks / 3600 % 60, seconds = ticks / 60 % 60;
+  std::string text;
+  char part[40];
+  auto add = [&](long long value, const char* unit) {
+    std::snprintf(part, sizeof part, "%lld %s", value, unit);
+    text += (text.empty() ? "" : ", ") + std::string(part);
+  };
+  if (hours) add(hours, "hr");
+  if (minutes) add(minutes, "min");
+  if (seconds || text.empty()) add(seconds, "sec");
+  result = text.c_str();
+}
+
+void FormatByteCount(FWString& result, std::int64_t count) {
+  char text[48];
+  if (count == 1) std::snprintf(text, sizeof text, "1 byte");
+  else if (count < 1024) std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(count));
+  else if (count <= 1048575) std::snprintf(text, sizeof text, "%0.1f KB", double(count) / 1024);
+  else std::snprintf(text, sizeof text, "%0.1f MB", double(count) / 1048576);
+  result = text;
 }

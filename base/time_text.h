@@ -28,3 +28,9 @@ bool ParseTimecode(const FWString& text, double rate, bool fields, double& time)
 void FormatDuration(unsigned char* result, double time, int style);
 // "1 byte", "n bytes", "n Kbytes" or "m,kkk Kbytes".
 void FormatByteSize(FWString& result, std::int64_t size);
+// A duration in ticks of 1/60 second: "%ld hr", "%ld min" and "%ld sec"
+// joined by ", "; hours and minutes only when not zero, and seconds only
+// when not zero or alone ("1 hr", "2 min, 5 sec", "0 sec").
+void FormatTickDuration(FWString& result, std::int64_t ticks);
+// "1 byte", "%ld bytes" below 1024, "%0.1f KB" below 1 MiB, else "%0.1f MB".
+void FormatByteCount(FWString& result, std::int64_t count);

@@ -39,7 +39,8 @@ endfunction()
 # suite_tests(<name> [DIRS d...] [DEPS t...] [ENV k=v...] [PROPERTIES p v...])
 # One GoogleTest program <name> from the *.cpp files of tests/ (or DIRS);
 # each test runs in its own ctest entry with HOME and XDG_* pointed at a
-# scratch folder under the build tree, so no test touches the real user's files.
+# scratch folder of its own under the build tree, so no test touches the real
+# user's files or another test's.
 function(suite_tests name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS;ENV;PROPERTIES" ${ARGN})
   if(NOT A_DIRS)
@@ -56,14 +57,13 @@ function(suite_tests name)
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  # The environment is set by running each test through "cmake -E env": a
-  # list in the ENVIRONMENT test property does not survive test discovery.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;${A_ENV}")
+  # The environment is set by running each test through "cmake -E env" and
+  # run_test_in_home.sh, which gives every case a home of its own: a list in
+  # the ENVIRONMENT test property does not survive test discovery.
+  set(emulator ${CMAKE_COMMAND} -E env ${A_ENV} sh ${PROJECT_SOURCE_DIR}/cmake/run_test_in_home.sh ${home})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
   # PROPERTIES (single values only, e.g. RESOURCE_LOCK) go to every test.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${A_PROPERTIES})
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/.config ${home}/.local/share ${home}/.cache ${home}/run ${home}/tmp ${home}/Desktop)
 endfunction()
 
 # suite_benchmarks(<name> [DIRS d...] [DEPS t...])

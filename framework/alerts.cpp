@@ -5,11 +5,12 @@
 #include <string>
 
 #include "base/fw_exception.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/static_text.h"
 #include "framework/dependable.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw_context.h"
-#include "framework/edit_text_access.h"
 #include "framework/platform_utilities.h"
 #include "framework/shell_hooks.h"
 #include "framework/view.h"
@@ -123,14 +124,15 @@ FWModalOutOfRange::FWModalOutOfRange(FWDocument* owner, const FWString& message,
       high_(high),
       preset_(preset),
       kind_(kind) {
-  FWSetEditTextNumberFormat(this, 10, NumberFormatOf(kind));
+  if (auto* field = FWFindControl<EditText>(this, 10)) field->SetNumberFilter(true, NumberFormatOf(kind), false);
 }
 
 void FWModalOutOfRange::ShowValue(double value) {
   if (IsIntegerKind(kind_))
-    FWSetEditTextLong(this, 10, std::int32_t(std::floor(value)), true);
+    FWSetEditTextLong(this, 10, std::int32_t(std::floor(value)), nullptr);
   else
-    FWSetEditTextFloat(this, 10, float(value), true);
+    FWSetEditTextFloat(this, 10, float(value), nullptr);
+  if (auto* field = FWFindControl<EditText>(this, 10)) field->Invalidate();
 }
 
 bool FWModalOutOfRange::DoControl(FWEventHandler* control) {
@@ -149,7 +151,7 @@ bool FWModalOutOfRange::DoControl(FWEventHandler* control) {
 
 std::uint8_t FWModalOutOfRange::GetOKResult(FWView*) {
   const double x =
-      IsIntegerKind(kind_) ? double(FWGetEditTextLong(this, 10)) : double(FWGetEditTextFloat(this, 10));
+      IsIntegerKind(kind_) ? double(FWGetEditTextLong(this, 10)) : FWGetEditTextFloat(this, 10);
   if (x < low_ - 0.000001 || x > high_ + 0.000001) {
     FWBeep();
     return 0;
@@ -234,9 +236,9 @@ bool FWCheckRange(const FWString& label, double low, double high, double preset,
     message.SubstituteParam(NumberText(high, kind), 2);
     FWModalOutOfRange alert(nullptr, message, value, low, high, preset, kind);
     if (IsIntegerKind(kind))
-      FWSetEditTextLong(&alert, 10, FieldLong(proposed), false);
+      FWSetEditTextLong(&alert, 10, FieldLong(proposed), nullptr);
     else
-      FWSetEditTextFloat(&alert, 10, float(proposed), false);
+      FWSetEditTextFloat(&alert, 10, float(proposed), nullptr);
     if (alert.RunAlert() == 0) return false;
     value = alert.GetValue();
     return true;

@@ -8,6 +8,7 @@
 #include "base/fw_report.h"
 #include "framework/dependable.h"
 #include "framework/document.h"
+#include "framework/drag_drop.h"
 #include "framework/draw/fonts.h"
 #include "framework/draw/fw_color.h"
 #include "framework/event_dispatcher.h"
@@ -15,6 +16,7 @@
 #include "framework/file_dialog.h"
 #include "framework/idle.h"
 #include "framework/menu_services.h"
+#include "framework/popup_menu.h"
 #include "framework/platform.h"
 #include "framework/platform_utilities.h"
 #include "framework/quicktime_services.h"
@@ -50,6 +52,9 @@ FWApp::FWApp() {
   FWInitStandardColors();
   FWInstallFontMetricsProvider();
   FWStartPlatformUI();
+  FWCreateDragSource();
+  // Other windows are repainted after a popup menu closes, not under it.
+  SetPopupUpdatesDispatched(false);
   idleTimer_ = new FWIdleHackTimer;
   FWIdleTimer::Start(idleTimer_, 10);
 }
@@ -68,6 +73,7 @@ FWApp::~FWApp() {
     delete menus;
   }
   FWDeleteEventDispatcher();
+  FWDeleteDragSource();
   FWStopPlatformUI();
   if (theApp == this) theApp = nullptr;
 }

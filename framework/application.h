@@ -76,6 +76,9 @@ class FWApp : public FWEventHandler {
   virtual void DoQuit();
   // False, with a beep, while a modal dialog is in front.
   virtual bool CanQuit();
+  // Converts the program's private clipboard data for other programs, when
+  // the program is about to quit.
+  virtual void ExportClipboard() {}
 
   // Control+Tab cycles the target window; other Control keys are the menu
   // manager's key equivalents.

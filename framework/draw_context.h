@@ -47,6 +47,9 @@ class FWDrawContext {
 
   FWWindow* GetWindow() const { return window_; }
   FWView* GetView() const { return view_; }
+  // Its window was closed while it lived (by a callback it was lent to):
+  // nothing of the window or view is touched any more, on its end either.
+  void ForgetWindow() { window_ = nullptr, view_ = nullptr; }
   ImageBuffer* GetImageBuffer() const { return image_; }
   CWin32DCStuff* GetState() const { return state_.get(); }
 

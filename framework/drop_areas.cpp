@@ -1,5 +1,7 @@
 #include "framework/drop_areas.h"
 
+#include "framework/drag_drop.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -49,6 +51,7 @@ void FWRegisterDropArea(FWDragReceiver* receiver, FWWindow* window, const FWRect
 }
 
 void FWUnregisterDropArea(FWDragReceiver* receiver) {
+  FWForgetDropReceiver(receiver);
   auto& areas = Areas();
   areas.erase(std::remove_if(areas.begin(), areas.end(), [receiver](const DropArea& a) { return a.receiver == receiver; }),
               areas.end());
@@ -84,4 +87,20 @@ bool FWGetDropArea(const FWDragReceiver* receiver, FWWindow** window, FWRect* ar
   if (window) *window = a->window;
   if (area) *area = a->area;
   return true;
+}
+
+void FWForgetDropWindow(const FWWindow* window) {
+  auto& areas = Areas();
+  for (const DropArea& a : areas)
+    if (a.window == window) FWForgetDropReceiver(a.receiver);
+  areas.erase(std::remove_if(areas.begin(), areas.end(), [window](const DropArea& a) { return a.window == window; }),
+              areas.end());
+  auto& windows = Windows();
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [window](const WindowRegistration& w) { return w.window == window; }),
+                windows.end());
+}
+
+bool FWHasDropAreaIn(const FWWindow* window) {
+  return std::any_of(Areas().begin(), Areas().end(), [window](const DropArea& a) { return a.window == window; });
 }

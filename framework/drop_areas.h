@@ -36,5 +36,10 @@ void FWRegisterDropWindow(FWDragReceiver* receiver, FWWindow* window);
 // calls of FWRegisterDropWindow.
 std::int32_t FWDropWindowCount(const FWWindow* window);
 std::int32_t FWDropWindowRegistrations();
+// Whether any receiver's area lies in the window now.
+bool FWHasDropAreaIn(const FWWindow* window);
+// A window that goes takes its registration and the areas in it along, so
+// that a later window at the same address starts with none.
+void FWForgetDropWindow(const FWWindow* window);
 // The area of a receiver; false when it has none.
 bool FWGetDropArea(const FWDragReceiver* receiver, FWWindow** window, FWRect* area);

@@ -1,4 +1,5 @@
 #include "framework/event_manager.h"
+#include "framework/menu_bar.h"
 
 #include <cctype>
 #include <deque>
@@ -30,6 +31,7 @@ OpenQueue& Queue() {
 
 // Screen position of the last mouse move that made an event.
 FWPixelPoint lastMouse{0, 0};
+bool mouseCaptured = false;
 
 bool IsMouseKind(FWNativeKind k) {
   return k == FWNativeKind::kButtonDown || k == FWNativeKind::kButtonUp || k == FWNativeKind::kMouseMove;
@@ -170,6 +172,8 @@ void PumpMessageNonBlocking(FWEvent* event) {
 
 void FWWakeEventLoop() { FWGetWindowSystem().Wake(); }
 
+void FWCaptureMouse(bool on) { mouseCaptured = on; }
+
 void FWUpdateWindowNow(FWNativeWindow window) {
   if (!window || !FWHasWindowSystem()) return;
   FWNativeMessage m;
@@ -213,6 +217,12 @@ bool FWEventDispatcher::IsEventPending(std::int32_t kind) {
 }
 
 void FWQueueDocumentToOpen(const Atlas::FS_Locator& document) { Queue().documents.push_back(document); }
+
+std::vector<std::string> FWQueuedDocumentPaths() {
+  std::vector<std::string> paths;
+  for (const Atlas::FS_Locator& document : Queue().documents) paths.push_back(document.PathString());
+  return paths;
+}
 
 void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions) {
   Queue().extensions = std::move(extensions);
@@ -321,6 +331,14 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
   event->window = window;
   FWPixelPoint raw = m.where;
 
+  if (mouseCaptured && !window && IsMouseKind(m.kind) && m.button != FWMouseButton::kMiddle) {
+    event->globalWhere = ws.WindowExists(m.window) ? GlobalPoint(m.window, raw) : GlobalPoint(0, raw);
+    event->kind = m.kind == FWNativeKind::kButtonDown ? kMouseDownEvent
+                  : m.kind == FWNativeKind::kButtonUp ? kMouseUpEvent
+                                                      : kMouseMovedEvent;
+    return;
+  }
+
   // 5. By message.
   auto windowEvent = [&](std::int32_t kind, bool dropWhenModal) {
     if (window) {
@@ -402,6 +420,8 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
         ws.DispatchNative(m);
         return;
       }
+      // F10 opens the menu bar's first menu for the keyboard.
+      if (down && m.virtualKey == FWKey::kF1 + 9 && !modal && FWMenuBarOpenFromKeyboard()) return;
       bool alt = ws.IsKeyDown(FWKey::kAlt) && !ws.IsKeyDown(FWKey::kControl);
       if (alt) {
         // A character typed with Alt: the character in both bytes, Alt alone

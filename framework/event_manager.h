@@ -38,6 +38,9 @@ void PumpMessageNonBlocking(FWEvent* event);
 void TranslateNativeMessage(const FWNativeMessage& message, FWEvent* event, bool& keepPumping);
 // Makes a blocking pump return without an event.
 void FWWakeEventLoop();
+// While captured (a menu tracks), presses, releases and moves over what is
+// no framework window make events too: no window, only the global point.
+void FWCaptureMouse(bool on);
 // Paints what is invalid of a native window now, through the same path as
 // the loop's paints (the framework window's update, else the native handler).
 void FWUpdateWindowNow(FWNativeWindow window);
@@ -45,6 +48,9 @@ void FWUpdateWindowNow(FWNativeWindow window);
 // Documents waiting to be opened, filled by the shell integration and
 // drained before every message.
 void FWQueueDocumentToOpen(const Atlas::FS_Locator& document);
+// The paths waiting in the queue, in order (a later start hands them to the
+// running instance).
+std::vector<std::string> FWQueuedDocumentPaths();
 // The document extensions the program registered (without the dot).
 void FWSetRegisteredDocumentExtensions(std::vector<std::string> extensions);
 // Run once, by the next pump: the shell integration registers the document

@@ -70,6 +70,43 @@ class FWList {
     ++count_;
   }
 
+  // Links a node that is in no list right after `reference`; after the tail
+  // it is an append.  A linked node stays where it is.
+  void InsertAfter(ListNode<T>* reference, ListNode<T>* node, T* item) {
+    if (reference == tail_) return Append(node, item);
+    if (node->IsLinked()) return;
+    node->item = item;
+    node->previous = reference;
+    node->next = reference->next;
+    reference->next->previous = node;
+    reference->next = node;
+    ++count_;
+  }
+
+  // Links a node that is in no list right before `reference`; before the
+  // head (or into an empty list) it becomes the head.
+  void InsertBefore(ListNode<T>* reference, ListNode<T>* node, T* item) {
+    if (reference && reference != head_) return InsertAfter(reference->previous, node, item);
+    if (node->IsLinked()) return;
+    node->item = item;
+    node->previous = nullptr;
+    node->next = head_;
+    if (head_) head_->previous = node;
+    else tail_ = node;
+    head_ = node;
+    ++count_;
+  }
+
+  // Unlinks every node and deletes its item: for lists whose owner holds
+  // the items through them.
+  void RemoveAll() {
+    while (head_) {
+      T* item = head_->item;
+      Remove(head_);
+      delete item;
+    }
+  }
+
   // Unlinks the node; nothing for a node in no list.  The cursor is not moved.
   ListNode<T>* Remove(ListNode<T>* node) {
     if (!node->IsLinked()) return node;

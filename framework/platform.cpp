@@ -15,9 +15,13 @@
 #include "base/small_settings.h"
 #include "framework/application.h"
 #include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
+#include "framework/file_dialogs.h"
 #include "framework/image_codec/disk_image_decoders.h"
 #include "framework/menu_services.h"
+#include "framework/program_clipboard.h"
 #include "framework/quicktime_services.h"
+#include "framework/shell_integration.h"
 #include "framework/single_instance.h"
 #include "framework/window_system.h"
 
@@ -89,6 +93,8 @@ bool FWStartFramework() {
   // The clipboard installs itself when it starts; the number grammars are
   // built here so that the first field typed into does not wait for them.
   GetNumberGrammar(kGrammarSignedReal, true);
+  FWInstallProgramClipboard();
+  FD_InstallFileDialogs();
   return true;
 }
 
@@ -161,6 +167,10 @@ void FWStartPlatformUI() {
   if (platform.startMaximized) ws.MaximizeMainWindow();
   ws.ShowWindow(main, true);
   if (FWInstanceSocket() >= 0) ws.WatchDescriptor(FWInstanceSocket(), FWServiceInstanceSocket);
+  // Documents from later starts open here; the first pump registers the
+  // document types with the desktop.
+  FWStartOpenCommands();
+  FWSetOpenQueueStart(FWRegisterDocumentTypes);
 }
 
 void FWStopPlatformUI() {
@@ -170,4 +180,5 @@ void FWStopPlatformUI() {
     platform.resourceFile = -1;
   }
   if (FWHasWindowSystem() && FWInstanceSocket() >= 0) FWGetWindowSystem().UnwatchDescriptor(FWInstanceSocket());
+  FWStopOpenCommands();
 }

@@ -1,6 +1,9 @@
 #include "framework/platform_utilities.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "base/files/fs_folders.h"
 #include "framework/event.h"
@@ -101,4 +104,18 @@ void FWGetPreferencesFolderPath(FWString& out) {
   Atlas::FS_Locator folder;
   Atlas::FS_ResolveFolder(Atlas::kFolderPreferences, folder);
   folder.GetPathText(out);
+}
+
+bool IsNonUSLocale() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name && *name) break;
+  }
+  if (!name) return false;
+  const char* underscore = std::strchr(name, '_');
+  if (!underscore) return false;
+  const std::string_view rest(underscore + 1);
+  const std::string_view country = rest.substr(0, rest.find_first_of(".@"));
+  return !country.empty() && country != "US";
 }

@@ -50,6 +50,10 @@ FWRect MainScreenBounds();
 void FWGetDesktopRect(FWRect& out);
 // The colour of text in windows the user's settings ask for, alpha 0.
 FWColor FWGetWindowTextColor();
+// The user's country is known and is not "US" (LC_ALL, else LC_CTYPE, else
+// LANG, in the form language_COUNTRY): controls then draw and edit their
+// texts in the regional font.
+bool IsNonUSLocale();
 // The path of the program's preferences folder (named folder -3).
 void FWGetPreferencesFolderPath(FWString& out);
 

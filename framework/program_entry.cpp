@@ -1,14 +1,43 @@
 #include "framework/program_entry.h"
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "framework/application.h"
+#include "framework/event_manager.h"
+#include "framework/headless/realtime_window_system.h"
 #include "framework/platform.h"
 #include "framework/single_instance.h"
 #include "framework/x11/x11_window_system.h"
 
+std::unique_ptr<FWWindowSystem> FWMakeDisplayWindowSystem(const std::function<void()>& onHeadless) {
+  try {
+    return std::make_unique<FWX11WindowSystem>();
+  } catch (const FWX11Error&) {
+    if (onHeadless) onHeadless();
+    return std::make_unique<FWRealTimeHeadlessWindowSystem>();
+  }
+}
+
+void FWQueueCommandLineDocuments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(argv[i], error);
+    FWQueueDocumentToOpen(Atlas::FS_Locator((error ? std::filesystem::path(argv[i]) : path).c_str()));
+  }
+}
+
+void FWOnQuitSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
 int FWRunProgram(const FWProgramStart& start) {
-  if (FWIsAlreadyRunning(start.longName)) return 0;
+  if (FWIsAlreadyRunning(start.longName, FWQueuedDocumentPaths())) return 0;
   FWPlatform& platform = FWGetPlatform();
   platform.instance = true;
   platform.applicationName = start.longName;

@@ -66,9 +66,18 @@ std::vector<FWNativeWindow>* FWQueuedWindowSystem::SiblingsOf(FWNativeWindow w) 
 }
 
 int FWQueuedWindowSystem::ClientWidth(const Node& n) { return std::max(n.bounds.Width() - 2 * n.style.border, 0); }
-int FWQueuedWindowSystem::ClientHeight(const Node& n) { return std::max(n.bounds.Height() - 2 * n.style.border, 0); }
+int FWQueuedWindowSystem::ClientHeight(const Node& n) {
+  return std::max(n.bounds.Height() - 2 * n.style.border - n.topInset, 0);
+}
 FWPixelPoint FWQueuedWindowSystem::ClientOrigin(const Node& n) {
-  return {n.bounds.left + n.style.border, n.bounds.top + n.style.border};
+  return {n.bounds.left + n.style.border, n.bounds.top + n.style.border + n.topInset};
+}
+
+void FWQueuedWindowSystem::SetMenuStripHeight(int pixels) {
+  Node* n = Find(main_);
+  if (!n || n->topInset == std::max(pixels, 0)) return;
+  n->topInset = std::max(pixels, 0);
+  NativeMenuStrip(n->topInset);
 }
 
 FWNativeWindow FWQueuedWindowSystem::CreateWindow(FWNativeWindow parent, const FWPixelRect& bounds, int childId,
@@ -259,8 +268,9 @@ FWNativeWindow FWQueuedWindowSystem::WindowAt(FWPixelPoint screen) const {
   for (bool descended = true; descended;) {
     descended = false;
     const Node* hn = Find(hit);
-    // A point on the border is the window's, not a child's.
-    if (p.x < 0 || p.y < 0 || p.x >= ClientWidth(*hn) || p.y >= ClientHeight(*hn)) break;
+    // A point on the border is the window's, not a child's; the menu strip
+    // above the main frame's client area holds children.
+    if (p.x < 0 || p.y < -hn->topInset || p.x >= ClientWidth(*hn) || p.y >= ClientHeight(*hn)) break;
     for (FWNativeWindow c : hn->children) {
       const Node* cn = Find(c);
       if (cn->shown && cn->bounds.Contains(p)) {

@@ -45,6 +45,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   void SetFocus(FWNativeWindow w) override;
   FWNativeWindow FocusWindow() const override { return focus_; }
   void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) override;
+  void SetMenuStripHeight(int pixels) override;
 
   void Invalidate(FWNativeWindow w, const FWPixelRect* area = nullptr, bool erase = false) override;
   // The area waiting to be painted, empty when none.
@@ -111,6 +112,8 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   virtual void NativeBackground(FWNativeWindow, std::uint32_t /*rgb*/) {}
   virtual void NativeFocus(FWNativeWindow) {}
   virtual void NativeWarpCursor(FWPixelPoint) {}
+  // The main frame's menu strip changed height.
+  virtual void NativeMenuStrip(int /*pixels*/) {}
   virtual void NativeCreateCursor(FWCursorHandle, const FWCursorImage&) {}
   virtual void NativeDestroyCursor(FWCursorHandle) {}
   // Shows a part of a window's surface; the backend's next pull sends it.
@@ -137,6 +140,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
     FWPixelRect painting;                  // the area of the paint under way
     FWPixelRect unshown;                   // drawn, not yet presented
     FWNativeHandler handler;
+    int topInset = 0;                      // the main frame's menu strip
     std::vector<std::uint32_t> surface;    // made on first use
     int surfaceWidth = 0;
     int surfaceHeight = 0;

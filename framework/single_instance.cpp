@@ -1,13 +1,17 @@
 #include "framework/single_instance.h"
 
+#include "framework/shell_integration.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +38,8 @@ struct Instance {
   std::string socketPath;
   std::map<int, Connection> connections;
   std::function<void(const std::string&)> handler;
+  // Open commands queue their documents (while the main frame lives).
+  bool opensDocuments = false;
 };
 
 Instance& TheInstance() {
@@ -131,6 +137,11 @@ bool FWSendInstanceCommand(const char* longName, const std::string& command, int
   for (;;) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
+    // An instance that does not read (busy or stopped) fills its queue;
+    // connect and send then wait this long at most instead of for ever.
+    const int waitMs = std::max(retryMs, 100);
+    const timeval timeout{waitMs / 1000, (waitMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
       std::size_t sent = 0;
       while (sent < command.size()) {
@@ -149,7 +160,7 @@ bool FWSendInstanceCommand(const char* longName, const std::string& command, int
   }
 }
 
-bool FWIsAlreadyRunning(const char* longName) {
+bool FWIsAlreadyRunning(const char* longName, const std::vector<std::string>& documents) {
   Instance& in = TheInstance();
   if (in.lockFd >= 0 && in.owner == ::getpid()) return false;
   // What a parent process left is not ours to use or close.
@@ -164,7 +175,10 @@ bool FWIsAlreadyRunning(const char* longName) {
   if (lockFd < 0) return false;
   if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     ::close(lockFd);
-    // Another instance holds the lock: hand it the activation and end.
+    // Another instance holds the lock: hand it the documents and the
+    // activation, one command a connection, and end.
+    for (const std::string& document : documents)
+      if (!FWSendInstanceCommand(longName, FWMakeOpenCommand(document))) break;
     if (!FWSendInstanceCommand(longName, "activate"))
       std::fprintf(stderr, "framework: \"%s\" runs already but did not answer\n", longName);
     return true;
@@ -190,6 +204,10 @@ bool FWIsAlreadyRunning(const char* longName) {
   return false;
 }
 
+void FWStartOpenCommands() { TheInstance().opensDocuments = true; }
+
+void FWStopOpenCommands() { TheInstance().opensDocuments = false; }
+
 void FWSetInstanceCommandHandler(std::function<void(const std::string& command)> handler) {
   TheInstance().handler = std::move(handler);
 }
@@ -198,6 +216,8 @@ void FWHandleInstanceCommand(const std::string& command) {
   Instance& in = TheInstance();
   if (command == "activate") {
     if (FWHasWindowSystem()) FWGetWindowSystem().ActivateMainWindow();
+  } else if (in.opensDocuments) {
+    FWExecuteDDECommand(command);
   }
   if (in.handler) in.handler(command);
 }

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // True when another instance of the program named `longName` runs: this
-// start then handed it "activate" and should end without a window.  False
+// start then handed it an open command for each of `documents` and
+// "activate", and should end without a window.  False
 // when this process is the first: it holds the lock from now on and listens
 // on the program's socket.
-bool FWIsAlreadyRunning(const char* longName);
+bool FWIsAlreadyRunning(const char* longName, const std::vector<std::string>& documents = {});
 
 // The file name stem of the lock and the socket: the long name with every
 // character but letters, digits, '.', '-' and '_' turned into '_'.
@@ -21,12 +23,15 @@ std::string FWInstanceName(const char* longName);
 std::string FWInstanceFolder();
 
 // Sends one command text to the running instance's socket, retrying for
-// about `retryMs` while it is still starting; false when none answers.
+// about `retryMs` while it is still starting; false when none answers or
+// it does not read what is sent.
 bool FWSendInstanceCommand(const char* longName, const std::string& command, int retryMs = 2000);
 
 // What the first instance does with a command a later start sent.  The
 // default handles "activate": the main frame is restored, raised and made
-// active.  Commands of other kinds are given to the handler set here.
+// active; while open commands are on (the main frame lives), any other
+// command is taken as an open command.  Every command is then also given to
+// the handler set here.
 void FWSetInstanceCommandHandler(std::function<void(const std::string& command)> handler);
 void FWHandleInstanceCommand(const std::string& command);
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/controls/edit_text.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/status_bar.h"
 #include "framework/controls/static_text.h"
 #include "framework/draw/fonts.h"
 #include "framework/draw_context.h"
-#include "framework/edit_text_access.h"
 #include "framework/view.h"
 #include "framework/view_factory.h"
 
@@ -67,8 +67,8 @@ void FWGetTextDlog::PrepareModal() {
   editText_ = MakeView(this, "EditText", l.edit, nullptr);
   if (editText_) {
     editText_->SetItemId(kEditItem);
-    FWSetEditText(this, kEditItem, target_);
-    FWSelectAllEditText(this, kEditItem);
+    FWSetEditTextString(this, kEditItem, target_, nullptr);
+    SelectAllText();
   }
   if (!root) return;
   auto* ok = new OKButton;
@@ -81,6 +81,10 @@ void FWGetTextDlog::PrepareModal() {
   ViewMngr().MarkOnly(cancel, false);
 }
 
+void FWGetTextDlog::SelectAllText() {
+  if (auto* edit = dynamic_cast<EditText*>(editText_)) edit->SelectAll();
+}
+
 void FWGetTextDlog::Show() {
   const bool wasVisible = IsVisible();
   FWModalDialog::Show();
@@ -90,9 +94,9 @@ void FWGetTextDlog::Show() {
 std::uint8_t FWGetTextDlog::GetOKResult(FWView*) {
   if (!editText_) return 1;
   FWDynamicString text;
-  FWGetEditText(this, kEditItem, text);
+  FWGetEditTextString(this, kEditItem, text);
   if (validator_ && !validator_->IsValid(text)) {
-    FWSelectAllEditText(this, kEditItem);
+    SelectAllText();
     return 0;
   }
   target_ = text;

@@ -41,6 +41,7 @@ class FWGetTextDlog : public FWModalDialog {
   Layout ComputeLayout() const;
 
  private:
+  void SelectAllText();
   const char* prompt_;
   FWString& target_;
   FWTextValidator* validator_;

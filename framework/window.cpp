@@ -1,5 +1,9 @@
 #include "framework/window.h"
 
+#include "framework/drop_areas.h"
+
+#include "framework/draw/disk_image.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -59,6 +63,8 @@ FWWindow::FWWindow(std::int32_t layer)
   activeTitleColor_ = Darkened(titleColor_);
   titleFont_ = IsJapaneseRegion() ? FWFontSpec{-1, 12, 0} : FWFontSpec{1, 9, kFWBoldStyle};
   native_.background = RGBWord(FWGetStandardColor(0));
+  // Dialogs, floating windows and layer 6 have no frame parts.
+  if (layer != 1 && layer != 4 && layer != 6) AddStandardFrameParts();
   Register();
   LiveWindows().insert(this);
 }
@@ -66,8 +72,11 @@ FWWindow::FWWindow(std::int32_t layer)
 FWWindow::~FWWindow() {
   // The views go while the window still lives, so each leaves it properly.
   viewMngr_.DeleteTree();
+  DiskImage::Release(growPicture_);
+  growPicture_ = nullptr;
   pendingControl_ = nullptr;
   LiveWindows().erase(this);
+  FWForgetDropWindow(this);
   Unregister();
   if (formerDocument_) {
     formerDocument_->RemoveWindow(this);
@@ -210,6 +219,7 @@ void FWWindow::Draw(FWEvent*, FWDrawContext* context) {
   const FWRect content = GetContentRect();
   if (eraseBackground_) context->EraseRect(&content);
   viewMngr_.Draw(context);
+  if (HasGrowBox()) DrawGrowBox(context);
   if (insetFrame_) {
     FWRect frame = content;
     frame.Offset(GetOriginH(), GetOriginV());
@@ -220,21 +230,6 @@ void FWWindow::Draw(FWEvent*, FWDrawContext* context) {
     context->SetClipRect(&previous);
     SetOriginOff(false);
   }
-}
-
-void FWWindow::DrawFrame(FWDrawContext* context) {
-  if (layer_ == 4 || layer_ == 5) return;
-  // Until frames are drawn, the frame area shows the background.
-  const int h = GetOriginH(), v = GetOriginV();
-  SetOriginOff(true);
-  const FWRect c = UpdateClientRect();
-  const FWRect strips[] = {FWRect(c.left, c.top, c.right, c.top + v), FWRect(c.left, c.top + v, c.left + h, c.bottom),
-                           FWRect(c.right - h, c.top + v, c.right, c.bottom),
-                           FWRect(c.left + h, c.bottom - h, c.right - h, c.bottom)};
-  const FWColor background = GetBackgroundColor();
-  for (const FWRect& strip : strips)
-    if (!strip.IsEmpty()) context->PaintRectWithColor(&strip, background);
-  SetOriginOff(false);
 }
 
 // --- Look.
@@ -297,6 +292,7 @@ void FWWindow::MoveTo(std::int32_t h, std::int32_t v) {
 }
 
 void FWWindow::SetSize(std::int32_t width, std::int32_t height) {
+  InvalidateGrowBox();
   ConstrainSize(width, height, false, false);
   if (native_.handle) {
     FWWindowSystem& ws = FWGetWindowSystem();
@@ -307,6 +303,7 @@ void FWWindow::SetSize(std::int32_t width, std::int32_t height) {
   UpdateClientRect();
   if (FWView* root = viewMngr_.GetViewTree()) root->SetFrame(GetContentRect());
   InvalidateRect(nullptr);
+  InvalidateGrowBox();
 }
 
 void FWWindow::SetSizeAndRemember(std::int32_t width, std::int32_t height) {

@@ -22,6 +22,7 @@
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
 
+class DiskImage;
 class FWDocument;
 class FWDrawContext;
 class FWView;
@@ -117,24 +118,63 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
     (void)width, (void)height, (void)fixedWidth, (void)fixedHeight;
   }
 
-  // --- The frame.  Until frames are drawn, the frame area shows the
-  // background and a press there meets no frame part.
+  // --- The frame the framework draws inside the client area: the title
+  // strip with its parts, the border, the grow box (window_frame.cpp).
   virtual void DrawFrame(FWDrawContext* context);
-  virtual std::int32_t FindFramePart(FWPoint global) { (void)global; return 0; }
-  // True when the press on the part was released inside it.
-  virtual bool TrackFramePart(std::int32_t part, FWPoint local) { (void)part, (void)local; return false; }
-  virtual void DoDrag(FWEvent*) {}
+  // The id of the enabled part under a point of the main frame, 0 for none.
+  virtual std::int32_t FindFramePart(FWPoint global);
+  // False when no part has the id; else whether the press on the part was
+  // released inside it.
+  virtual bool TrackFramePart(std::int32_t part, FWPoint local);
+  // Moves the window by an outline dragged from the event's point.
+  virtual void DoDrag(FWEvent* event);
   // True when the press resized the window.
-  virtual bool HandleFrameClick(FWEvent*) { return false; }
+  virtual bool HandleFrameClick(FWEvent* event);
   // A press on the host part goes to the host.
   virtual void PressHostPart();
+
+  struct FramePart {
+    DiskImage* normal = nullptr;
+    DiskImage* pressed = nullptr;
+    std::int16_t gap = 0;
+    bool enabled = false;
+    bool rightAligned = false;
+    std::int32_t id = 0;
+  };
+  static constexpr int kMaxFrameParts = 8;
+  // Appends an enabled part; false (nothing added) when the table is full.
+  bool AddFramePart(DiskImage* normal, DiskImage* pressed, std::int32_t id, std::int16_t gap, bool rightAligned);
+  void SetFramePartEnabled(std::int32_t id, bool enabled);
+  std::int32_t CountFrameParts() const { return framePartCount_; }
+  const FramePart& GetFramePart(int index) const { return frameParts_[index]; }
+  // The part's rectangle in client units (origin off); false past the parts.
+  bool GetFramePartRect(int index, FWRect& out) const;
+  void DrawFrameParts(FWDrawContext* context);
+  // The space the title may take, in client units; answers its width.
+  std::int32_t GetTitleSpace(FWRect& out) const;
+  // Under 4 units either way there is no grow box.
+  void SetGrowBoxSize(std::int32_t width, std::int32_t height);
+  bool HasGrowBox() const { return growWidth_ >= 4 && growHeight_ >= 4; }
+  // In content units (origin on).
+  FWRect GetGrowBoxRect() const;
+  void InvalidateGrowBox();
+  // Rectangles and points in main-frame units; an empty rectangle when too
+  // little of the title strip would stay on the screens.
+  FWRect ConstrainToScreen(const FWRect& rect, FWPoint point) const;
+  FWRect ConstrainToScreenClip(const FWRect& rect, FWPoint point) const;
 
   // --- Options and look.
   void SetFrameOptionA(bool on) { frameOptionA_ = on; }
   bool GetFrameOptionA() const { return frameOptionA_; }
   void SetFrameOptionB(bool on) { frameOptionB_ = on; }
-  void SetZoomBoxEnabled(bool on) { zoomBox_ = on; }
-  void SetCloseBoxEnabled(bool on) { closeBox_ = on; }
+  void SetZoomBoxEnabled(bool on) {
+    zoomBox_ = on;
+    SetFramePartEnabled(kZoomFramePart, on);
+  }
+  void SetCloseBoxEnabled(bool on) {
+    closeBox_ = on;
+    SetFramePartEnabled(kCloseFramePart, on);
+  }
   bool IsZoomBoxEnabled() const { return zoomBox_; }
   bool IsCloseBoxEnabled() const { return closeBox_; }
   // Null limits keep the old ones.
@@ -165,7 +205,10 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   void SetInsetFrame();
   void SetEraseBackground(bool on) { eraseBackground_ = on; }
   bool IsHighlighted() const { return highlighted_; }
-  void SetHost(FWWindowHost* host) { host_ = host; }
+  void SetHost(FWWindowHost* host) {
+    host_ = host;
+    SetFramePartEnabled(kHostFramePart, host != nullptr);
+  }
   FWWindowHost* GetHost() const { return host_; }
 
   // --- Geometry.
@@ -268,6 +311,15 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   // The window's rectangle at its position, in main-frame units.
   FWRect PlacedContentRect() const;
   void DeliverPending();
+  void AddStandardFrameParts();
+  void DrawGrowBox(FWDrawContext* context);
+  FWRect ConstrainTitleStrip(const FWRect& rect, FWPoint point, bool clip) const;
+
+  FramePart frameParts_[kMaxFrameParts];
+  std::int32_t framePartCount_ = 0;
+  std::int32_t growWidth_ = 0;
+  std::int32_t growHeight_ = 0;
+  DiskImage* growPicture_ = nullptr;
 
   FWWindowHost* host_ = nullptr;
   DepReference<FWWindow> parentWindow_;

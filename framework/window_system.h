@@ -68,6 +68,8 @@ enum class FWNativeKind : std::uint8_t {
   kKeyUp,
   kText,        // text composed through the input method
   kTimer,
+  kMenuOpening, // a menu of the menu bar drops down (`menu`)
+  kMenuCommand, // a menu item was chosen (`command`)
 };
 
 // Virtual-key codes: the framework keeps the PC key numbering in bits 8-15 of
@@ -100,12 +102,15 @@ struct FWNativeMessage {
   std::uint32_t timerId = 0;           // kTimer
   std::int8_t capsLockOn = -1;         // key messages: Caps Lock state after this one; -1: a Caps Lock press toggles it
   std::uint64_t timeMs = 0;            // when the window system produced it
+  std::uint64_t menu = 0;              // kMenuOpening: the menu's handle
+  std::int32_t command = 0;            // kMenuCommand: the item's command id
 };
 
 // Which messages a peek or a removal looks for.
 using FWNativeFilter = std::function<bool(const FWNativeMessage&)>;
 
-enum class FWSystemCursor : std::uint8_t { kArrow, kWait, kIBeam };
+// kNotAllowed: what a drag shows where nothing takes its drop.
+enum class FWSystemCursor : std::uint8_t { kArrow, kWait, kIBeam, kNotAllowed };
 
 // A cursor made from an image; 0 is none.
 using FWCursorHandle = std::uint64_t;
@@ -140,6 +145,9 @@ struct FWWindowStyle {
   // 0xRRGGBB: what erasing fills the client area with (frame and popup-menu
   // windows).
   std::uint32_t background = 0xCCCCCC;
+  // GL children on X11: the visual (its id) the window is made with, with a
+  // colormap of its own; 0 takes the parent's.
+  std::uint64_t visualId = 0;
 };
 
 // Per-window procedure, the native counterpart of a window's message handler:
@@ -186,6 +194,9 @@ class FWWindowSystem {
   virtual void SetFocus(FWNativeWindow w) = 0;
   virtual FWNativeWindow FocusWindow() const = 0;
   virtual void SetNativeHandler(FWNativeWindow w, FWNativeHandler handler) = 0;
+  // The main frame keeps a strip of this height above its client area for
+  // the menu bar: its children may lie there, at negative positions.
+  virtual void SetMenuStripHeight(int pixels) = 0;
 
   // --- Painting.  Invalid areas collect per window and come back as one
   // kPaint message once no input is waiting.  An area invalidated with

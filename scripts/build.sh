@@ -6,12 +6,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
 shift || true
 cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-# Sanitizer builds of the larger test files take over a gigabyte each: as many
-# compilers as cores, but no more than the free memory holds.
+# Sanitizer builds of the larger test files take up to 1.3 GB each: as many
+# compilers as cores, but no more than the free memory holds with room to spare.
 jobs=$(nproc)
 avail_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
 if [ "${avail_kb:-0}" -gt 0 ]; then
-  by_memory=$(( avail_kb / 1500000 ))
+  by_memory=$(( avail_kb / 1700000 ))
   [ "$by_memory" -lt 1 ] && by_memory=1
   [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
 fi

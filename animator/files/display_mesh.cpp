@@ -50,24 +50,9 @@ Fxyz PolygonNormal(const VertexList& vertices, const std::vector<std::int32_t>& 
   return {float(n[0] / length), float(n[1] / length), float(n[2] / length)};
 }
 
-void PolygonSet::Add(const std::vector<std::int32_t>& vertices, const std::array<std::uint8_t, 4>& colour,
-                     std::uint32_t attribute, const Fxyz& normal) {
-  indices.push_back(vertices);
-  colours.push_back(colour);
-  attributes.push_back(attribute);
-  normals.push_back(normal);
-}
-
-void PolygonSet::Trim() {
-  TrimVector(colours);
-  TrimVector(attributes);
-  TrimVector(normals);
-  TrimVector(indices);
-}
-
 GroupDisplayMesh::GroupDisplayMesh() {
   Atlas::ObjectNodeInit(this, kDisplayMeshKind, 0);
-  for (int slot = 1; slot <= 5; ++slot) MeshSourceSetSlot(&source, slot, Atlas::MakeFourCC("????"), 0, 0);
+  for (int slot = 1; slot <= 5; ++slot) MeshSourceSetSlot(&source, slot, kMeshSlotAbsent, 0, 0);
 }
 
 void MeshFreeParts(GroupDisplayMesh* mesh) {
@@ -130,26 +115,26 @@ void MeshRebuildFaceList(GroupDisplayMesh* mesh) {
 
 void MeshRefreshDerived(GroupDisplayMesh* mesh) {
   if (!mesh) return;
-  if (!mesh->vertices || mesh->vertices->Count() < 1 || !mesh->faceSet || mesh->faceSet->Count() < 1) {
+  if (!mesh->vertices || mesh->vertices->Count() < 1 || !mesh->faceSet || mesh->faceSet->PolygonCount() < 1) {
     MeshFreeParts(mesh);
     return;
   }
   PolygonSet& set = *mesh->faceSet;
   for (std::size_t i = 0; i < set.indices.size(); ++i) set.normals[i] = PolygonNormal(*mesh->vertices, set.indices[i]);
-  set.Trim();
-  mesh->vertices->Trim();
-  if (mesh->vertexNormals && mesh->vertexNormals->Count() >= 1) mesh->vertexNormals->Trim();
+  set.Compact();
+  mesh->vertices->Compact();
+  if (mesh->vertexNormals && mesh->vertexNormals->Count() >= 1) mesh->vertexNormals->Compact();
   else mesh->vertexNormals.reset();
   auto first = mesh->textureVertices.find(1);
   if (first != mesh->textureVertices.end() &&
       (!first->second || first->second->Count() != mesh->vertices->Count()))
     mesh->textureVertices.erase(first);
   for (auto& entry : mesh->textureVertices)
-    if (entry.second) entry.second->Trim();
+    if (entry.second) entry.second->Compact();
   if (mesh->colours && mesh->colours->colours.empty()) mesh->colours.reset();
   else if (mesh->colours) TrimVector(mesh->colours->colours);
   mesh->faces.reset();
-  if (mesh->faceNormals && mesh->faceNormals->Count() >= 1) mesh->faceNormals->Trim();
+  if (mesh->faceNormals && mesh->faceNormals->Count() >= 1) mesh->faceNormals->Compact();
   else mesh->faceNormals.reset();
   MeshRebuildFaceList(mesh);
   mesh->appliedFlips = 0;
@@ -176,6 +161,12 @@ GroupDisplayMesh* MeshListFind(std::int32_t id) {
 }
 
 GroupDisplayMesh* MeshListFirst() { return static_cast<GroupDisplayMesh*>(gMeshList); }
+
+GroupDisplayMesh* MeshListReplace(GroupDisplayMesh* head) {
+  GroupDisplayMesh* old = MeshListFirst();
+  gMeshList = head;
+  return old;
+}
 
 void MeshListFreeAll() {
   while (gMeshList) {

@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "animator/files/vertex_list.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "base/fourcc.h"
 #include "base/object_list.h"
 
@@ -33,6 +34,8 @@ constexpr std::uint32_t kMeshFlipNormals = 1u << 2;
 // Which chunk of the model file a part came from: slot 1 vertex coordinates,
 // 2 faces, 3 vertex normals, 4 vertex colours, 5 texture vertices; slot 6 is
 // kept and compared but filled by no loader.
+// The id of a slot whose chunk the file does not hold.
+inline constexpr Atlas::FourCC kMeshSlotAbsent = Atlas::MakeFourCC("????");
 struct MeshSourceSlot {
   Atlas::FourCC id = 0;
   std::uint32_t position = 0;
@@ -48,20 +51,6 @@ struct MeshSourceRecord {
 struct MeshColours {
   std::vector<std::uint32_t> colours;
   std::int16_t form = 0;
-};
-
-// The faces bound to the vertices: per polygon its four colour bytes, an
-// attribute word, a normal and its vertex indices.
-struct PolygonSet {
-  std::vector<std::array<std::uint8_t, 4>> colours;
-  std::vector<std::uint32_t> attributes;
-  std::vector<Fxyz> normals;
-  std::vector<std::vector<std::int32_t>> indices;
-
-  std::int32_t Count() const { return std::int32_t(indices.size()); }
-  void Add(const std::vector<std::int32_t>& vertices, const std::array<std::uint8_t, 4>& colour,
-           std::uint32_t attribute, const Fxyz& normal);
-  void Trim();
 };
 
 // A face of the face list: up to four vertex indices (a triangle repeats its
@@ -94,6 +83,13 @@ struct GroupDisplayMesh : Atlas::ObjectNode {
   std::int32_t useCount = 0;
   std::uint32_t requestedFlips = 0;
   std::uint32_t appliedFlips = 0;
+  // The project file's identity of the mesh: its place in the list ('dlst'),
+  // its revision ('rvsv'), the revision its parts were built at, and a mark
+  // that its geometry must be rebuilt from its model file.
+  std::int32_t number = 0;
+  std::int32_t revision = 0;
+  std::int32_t builtRevision = 0;
+  bool needsRebuild = false;
 
   // Empty: a new temporary id, kind 7, class 0, slots 1 to 5 with the id
   // '????'.
@@ -122,6 +118,9 @@ void MeshListAdd(GroupDisplayMesh* after, GroupDisplayMesh* mesh);
 void MeshListRemove(GroupDisplayMesh* mesh);
 GroupDisplayMesh* MeshListFind(std::int32_t id);
 GroupDisplayMesh* MeshListFirst();
+// Makes the chain the list and answers the old one (a merge sets the open
+// project's meshes aside while another file's are read).
+GroupDisplayMesh* MeshListReplace(GroupDisplayMesh* head);
 void MeshListFreeAll();
 
 // The source record.

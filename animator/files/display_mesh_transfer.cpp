@@ -58,7 +58,7 @@ void TransferVertexList(Strm_Stream& s, std::unique_ptr<VertexList>* list, int m
 
 void TransferPolygonSet(Strm_Stream& s, std::unique_ptr<PolygonSet>* set, int mode) {
   if (Writing(mode)) {
-    std::int32_t count = *set ? (*set)->Count() : 0;
+    std::int32_t count = *set ? (*set)->PolygonCount() : 0;
     TransferInt32(s, &count, mode);
     for (std::int32_t i = 0; i < count; ++i) {
       PolygonSet& p = **set;

@@ -366,3 +366,29 @@ int SizedBlockDepth() { return gSizePatches.depth; }
 void SizedBlockResetStack(int depth) {
   if (depth >= 0 && depth < gSizePatches.depth) gSizePatches.depth = depth;
 }
+
+void TransferSizedRecord(Strm_Stream& s, bool haveTarget, int mode, const std::function<void()>& body) {
+  const std::int16_t m = TransferModeOf(mode);
+  if (m != kTransferRead && m != kTransferWrite && m != kTransferSkip) return;
+  const int depth = SizedBlockDepth();
+  try {
+    const std::int32_t length = BeginSizedBlock(s, mode);
+    if (m == kTransferSkip) return;
+    if (m == kTransferRead && !haveTarget) {
+      SkipSizedBlock(s, length);
+      return;
+    }
+    const std::uint32_t start = s.GetPosition();
+    body();
+    if (m == kTransferWrite) {
+      EndSizedBlock(s, mode);
+      return;
+    }
+    const std::uint32_t used = s.GetPosition() - start;
+    if (length < 0 || used > std::uint32_t(length)) throw Atlas::FS_EndOfDataX();
+    SkipSizedBlock(s, length - std::int32_t(used));
+  } catch (...) {
+    if (m == kTransferWrite) SizedBlockResetStack(depth);
+    throw;
+  }
+}

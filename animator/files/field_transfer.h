@@ -5,6 +5,7 @@
 // value is in the machine's own byte order: the bytes are read back only by
 // this program.  Short reads raise the stream's error; nothing is caught.
 #include <cstdint>
+#include <functional>
 
 #include "base/color.h"
 #include "base/fw_rect.h"
@@ -78,3 +79,10 @@ void SkipSizedBlock(Atlas::Strm_Stream& s, std::int32_t count);
 // drops the blocks it opened (those above the depth it began at).
 int SizedBlockDepth();
 void SizedBlockResetStack(int depth = 0);
+
+// One record framed as a sized block: writes `body` and patches the count;
+// reads it and passes over what the block holds beyond it (a body that
+// reads past its block is damage: FS_EndOfDataX); read with no target or
+// skipped, the block is passed over.  A write that fails drops the blocks
+// it opened.
+void TransferSizedRecord(Atlas::Strm_Stream& s, bool haveTarget, int mode, const std::function<void()>& body);

@@ -1,10 +1,14 @@
 #include "animator/files/mesh_part_loading.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "animator/files/display_mesh.h"
+#include "animator/files/display_mesh_services.h"
+#include "animator/files/feedback_scopes.h"
 #include "animator/files/object_file_format.h"
+#include "animator/groups/group_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -26,7 +30,7 @@ using namespace FactIds;
 
 namespace {
 
-constexpr FourCC kAbsent = MakeFourCC("????");
+constexpr FourCC kAbsent = kMeshSlotAbsent;
 constexpr FourCC kRVRT = MakeFourCC("RVRT");
 constexpr FourCC kRVRTLower = MakeFourCC("rVRT");
 constexpr std::int16_t kAlertList = 25102;
@@ -40,6 +44,8 @@ constexpr std::int16_t kLoadTitle = 22;
 constexpr std::int16_t kStatusTexts = 25108;
 constexpr std::int16_t kLoadText = 12;
 constexpr std::int32_t kProgressInterval = 60;
+constexpr std::int16_t kMissingStatusList = 25107;
+constexpr std::int16_t kMissingStatusItem = 10;
 
 enum Slot { kSlotCoordinates = 1, kSlotFaces = 2, kSlotNormals = 3, kSlotColours = 4, kSlotTexture = 5 };
 
@@ -194,6 +200,35 @@ bool ReadGroupSources(Strm_Stream& s, std::uint32_t size, MeshSourceRecord* reco
   return faces.id != kAbsent && faces.size > 0;
 }
 
+void UseReferenceColours(Element* group, MeshSourceRecord* record) {
+  MeshSourceSlot& colours = record->slots[kSlotColours - 1];
+  if (colours.id != kCVRT) return;
+  if (GroupRecordServices* groups = GroupRecords::Get(); groups && groups->GroupUsesReferenceVertices(group))
+    colours.id = kRVRT;
+}
+
+GroupDisplayMesh* GiveGroupMesh(Element* group, Element* modelFile, const MeshSourceRecord& sources) {
+  DisplayMeshServices* meshes = DisplayMeshes::Get();
+  GroupDisplayMesh* mesh = meshes ? meshes->GroupDisplayMesh_New() : new GroupDisplayMesh;
+  mesh->source = sources;
+  MeshSourceSetOwner(&mesh->source, modelFile, 0);
+  MeshListAdd(nullptr, mesh);
+  Group_SetModel(group, mesh);
+  if (meshes) meshes->MeshSetUseCount(mesh, 1);
+  else mesh->useCount = 1;
+  return mesh;
+}
+
+std::unique_ptr<VertexList> ReadVertexListAt(Strm_Stream& s, FourCC id, std::uint32_t position, std::uint32_t size) {
+  if (std::int32_t(position) <= 0) return nullptr;
+  if (id != kNVRT && !IsCoordinateChunk(id)) return nullptr;
+  s.SetPosition(position);
+  const std::vector<std::uint8_t> body = ReadChunkBody(s, size);
+  if (id != kNVRT) return CoordinatesOf(id, body);
+  if (size % 12 != 0) throw InvalidFactFile();
+  return ListOf(DecodeVertexFloats(body, size / 12));
+}
+
 void LoadMeshPartsFrom(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t mask) {
   if (!mesh || mesh->overrideMark) return;
   const std::uint32_t want = mask & kMeshAllParts & ~mesh->heldParts;
@@ -208,11 +243,19 @@ void LoadMeshPartsFrom(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t mas
   mesh->heldParts = PartsHeld(mesh);
 }
 
-void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld) {
-  // The meshes to load, model file by model file in list order.
+namespace {
+
+// The lowest part of a mask (0 for none).
+std::uint32_t LowestPart(std::uint32_t mask) { return mask & (~mask + 1); }
+
+// Loads the parts of `mask` into the meshes of each model file that `needs`
+// picks, opening each file once.  `pick` decides per mesh whether its file is
+// loaded; every mesh of a picked file then gets the parts it lacks.
+template <typename Pick>
+void LoadPicked(Element* modelFile, std::uint32_t mask, bool clearHeld, Pick pick) {
   std::map<Element*, std::vector<GroupDisplayMesh*>> byFile;
+  std::map<Element*, bool> picked;
   std::vector<Element*> order;
-  std::int32_t count = 0;
   for (GroupDisplayMesh* mesh = MeshListFirst(); mesh;
        mesh = static_cast<GroupDisplayMesh*>(Atlas::ObjectNodeNext(mesh))) {
     Element* file = mesh->source.modelFile;
@@ -221,22 +264,13 @@ void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld) {
     if (!(mask & kMeshAllParts & ~mesh->heldParts)) continue;
     if (!byFile.count(file)) order.push_back(file);
     byFile[file].push_back(mesh);
-    ++count;
+    if (pick(mesh)) picked[file] = true;
   }
+  std::int32_t count = 0;
+  std::erase_if(order, [&](Element* file) { return !picked[file]; });
+  for (Element* file : order) count += std::int32_t(byFile[file].size());
   if (count == 0) return;
-  UserFeedbackServices* feedback = UserFeedback::Get();
-  if (feedback) {
-    FWDynamicString title, text;
-    title.SetFromStringList(kStatusTitles, kLoadTitle);
-    text.SetFromStringList(kStatusTexts, kLoadText);
-    feedback->User_PushProgressPhase(title, text, 0, count, kProgressInterval);
-  }
-  struct Pop {
-    UserFeedbackServices* feedback;
-    ~Pop() {
-      if (feedback) feedback->User_PopProgressPhase();
-    }
-  } pop{feedback};
+  ProgressScope progress({kStatusTitles, kLoadTitle}, {kStatusTexts, kLoadText}, count, kProgressInterval);
   std::int32_t done = 0;
   for (Element* file : order) {
     Atlas::FS_Locator locator;
@@ -248,7 +282,7 @@ void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld) {
       stream.reset();
     }
     for (GroupDisplayMesh* mesh : byFile[file]) {
-      if (feedback) feedback->User_SetProgress(++done);
+      progress.Set(++done);
       std::uint8_t cancelled = 0;
       User_PollCancelKey(cancelled);
       if (cancelled) throw User_KeyCancelX();
@@ -262,6 +296,19 @@ void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld) {
       }
     }
   }
+}
+
+}  // namespace
+
+void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld) {
+  LoadPicked(modelFile, mask, clearHeld, [](GroupDisplayMesh*) { return true; });
+}
+
+void LoadMissingMeshParts(Element* modelFile, std::uint32_t mask) {
+  const std::uint32_t lowest = LowestPart(mask & kMeshAllParts);
+  if (!lowest) return;
+  StatusLineScope status({kMissingStatusList, kMissingStatusItem});
+  LoadPicked(modelFile, mask, false, [lowest](GroupDisplayMesh* mesh) { return (mesh->heldParts & lowest) == 0; });
 }
 
 bool ModelFile_CheckGroupSources(Element* modelFile) {

@@ -3,6 +3,9 @@
 // in the object file (the display mesh's source record), and the mesh parts
 // loaded from there when something needs them.
 #include <cstdint>
+#include <memory>
+
+#include "base/fourcc.h"
 
 namespace Atlas {
 class Strm_Stream;
@@ -10,6 +13,7 @@ class Strm_Stream;
 struct Element;
 struct GroupDisplayMesh;
 struct MeshSourceRecord;
+struct VertexList;
 
 // Every part of a mesh (bits of MeshPartBit).
 constexpr std::uint32_t kMeshAllParts = 0x3F;
@@ -21,11 +25,25 @@ constexpr std::uint32_t kMeshAllParts = 0x3F;
 // chunk of a size above 0 (without one the FORM is an effector's).
 bool ReadGroupSources(Atlas::Strm_Stream& s, std::uint32_t size, MeshSourceRecord* record);
 
+// A reference-vertex group's 'CVRT' slot names 'RVRT' (the group owner
+// says which groups are such).
+void UseReferenceColours(Element* group, MeshSourceRecord* record);
+// A new display mesh of the group with these sources, owned by the model
+// file: use count 1, in the global list, the group's model.
+GroupDisplayMesh* GiveGroupMesh(Element* group, Element* modelFile, const MeshSourceRecord& sources);
+
 // Loads into the mesh the parts of `mask` it does not hold from its source
 // slots in the stream (the mesh's model file).  A list whose count differs
 // from the coordinates' is not kept.  Damage frees every part of the mesh
 // and is passed on (InvalidFactFile, stream errors).
 void LoadMeshPartsFrom(Atlas::Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t mask);
+
+// A vertex list from a chunk body at a position of the stream: 'CORD',
+// 'DCOR', 'XCOR' coordinates or 'NVRT' normals; null for another id
+// ('WCOR' is carried, not decoded) or a position of 0 or below.  A body that
+// does not fit raises InvalidFactFile.
+std::unique_ptr<VertexList> ReadVertexListAt(Atlas::Strm_Stream& s, Atlas::FourCC id, std::uint32_t position,
+                                             std::uint32_t size);
 
 // Loads the parts of `mask` into every display mesh of the model file (of
 // every model file for none) that lacks one, opening each file once; with
@@ -33,6 +51,11 @@ void LoadMeshPartsFrom(Atlas::Strm_Stream& s, GroupDisplayMesh* mesh, std::uint3
 // damaged is left without parts and the others are loaded; the cancel key
 // raises User_KeyCancelX.
 void LoadMeshParts(Element* modelFile, std::uint32_t mask, bool clearHeld);
+
+// The same for the model files (every one for none) of which some mesh
+// lacks the lowest part of `mask`: every mesh of such a file gets the parts
+// of `mask` it lacks; the others are left alone.  Under status 25107/10.
+void LoadMissingMeshParts(Element* modelFile, std::uint32_t mask);
 
 // False, after a caution alert (string list 25102 item 108, 109 or 110),
 // when a group of the model file has a display mesh whose source lacks

@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "animator/files/display_mesh.h"
+#include "animator/files/fact_record_transfer.h"
+#include "animator/files/feedback_scopes.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
+#include "animator/files/object_file_header.h"
+#include "animator/files/object_form_common.h"
+#include "animator/groups/group_record_services.h"
 #include "animator/groups/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -90,14 +95,27 @@ void TakeSources(GroupDisplayMesh* mesh, const MeshSourceRecord& record) {
 }  // namespace
 
 void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
+  const std::uint32_t start = s.GetPosition();
   GroupDisplayMesh* mesh = Element_GetGroupModel(group);
-  if (!mesh) {
-    Atlas::StreamSkip(s, std::int32_t(size));
-    return;
-  }
-  MeshSourceRecord record = mesh->source;
+  MeshSourceRecord record;
+  if (mesh) record = mesh->source;
   ReadGroupSources(s, size, &record);
-  TakeSources(mesh, record);
+  UseReferenceColours(group, &record);
+  // The header's record again: the file may have changed since.
+  if (GroupRecordServices* groups = GroupRecords::Get()) {
+    s.SetPosition(start);
+    ForEachHeaderChunk(s, size, kGHDR, [&](const FactChunk& c) {
+      if (c.IsForm() || c.id != kGINF) return;
+      GroupInfoRecord header;
+      TransferObjectHeader(s, &header, std::int32_t(c.size), 0);
+      groups->GroupHeaderApply(group, header);
+    });
+  }
+  s.SetPosition(start + size);
+  Element* modelFile = nullptr;
+  Element_GetDeformLinks(group, &modelFile, nullptr, nullptr, nullptr);
+  if (mesh) TakeSources(mesh, record);
+  else GiveGroupMesh(group, modelFile, record);
 }
 
 std::int32_t RelinkModelFileForm(Strm_Stream& s, std::uint32_t size, Element* modelFile) {
@@ -107,6 +125,10 @@ std::int32_t RelinkModelFileForm(Strm_Stream& s, std::uint32_t size, Element* mo
   std::int32_t index = 0;
   FactChunk c;
   while (NextFactChunk(s, size, c)) {
+    if (c.IsForm() && c.formType == kFHDR) {
+      ReadModelFileHeader(s, c.size, modelFile);
+      continue;
+    }
     if (!IsObjectForm(c)) {
       Atlas::StreamSkip(s, std::int32_t(c.size));
       continue;
@@ -178,19 +200,8 @@ bool RelinkModelFile(Element* modelFile) {
 void RelinkModelFiles() {
   if (!Element_KindHasAny(kKindModelFile)) return;
   gGroupFormsMet = 0;
-  UserFeedbackServices* feedback = UserFeedback::Get();
-  if (feedback) {
-    FWDynamicString title, text;
-    title.SetFromStringList(kStatusTitles, kRelinkTitle);
-    text.SetFromStringList(kStatusTexts, kRelinkText);
-    feedback->User_PushProgressPhase(title, text, 0, Element_CountOfKind(kKindGroup), kProgressInterval);
-  }
-  struct Pop {
-    UserFeedbackServices* feedback;
-    ~Pop() {
-      if (feedback) feedback->User_PopProgressPhase();
-    }
-  } pop{feedback};
+  ProgressScope progress({kStatusTitles, kRelinkTitle}, {kStatusTexts, kRelinkText}, Element_CountOfKind(kKindGroup),
+                         kProgressInterval);
   for (Element* m = Element_FirstOfKind(kKindModelFile); m; m = Element_NextOfKind(m)) {
     std::uint8_t cancelled = 0;
     User_PollCancelKey(cancelled);

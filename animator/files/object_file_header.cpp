@@ -2,6 +2,7 @@
 
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_format.h"
+#include "animator/groups/group_record_services.h"
 #include "base/file_info_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"
@@ -38,4 +39,9 @@ bool ReadObjectFileInfo(Atlas::Strm_Stream& s, std::uint32_t size, FileInfoRecor
     found = true;
   }
   return found;
+}
+
+void ReadModelFileHeader(Atlas::Strm_Stream& s, std::uint32_t size, Element* modelFile) {
+  FileInfoRecord info;
+  if (ReadObjectFileInfo(s, size, info)) GroupRecords::Require("group records").ModelFileInfoApply(modelFile, info);
 }

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
+#include "animator/files/feedback_scopes.h"
 #include "animator/files/object_file_format.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -113,12 +116,20 @@ void ConvertBody(Strm_Stream& in, Strm_Stream& out, std::uint32_t size) {
   form.Complete();
 }
 
+// Any entry takes a name, a link to nowhere too: the copy would follow it
+// and write wherever it points.
+bool NameTaken(const FS_Locator& location) {
+  struct stat st;
+  return Atlas::FS_FileExists(location) || Atlas::FS_DirectoryExists(location) ||
+         ::lstat(location.PathString().c_str(), &st) == 0;
+}
+
 // The backup's location: the file's own name in the folder, or the first
 // free numbered name.  An existing file is never replaced.
 void FreeBackupName(const FS_Locator& folder, const FWString& name, FS_Locator& out) {
   out = folder;
   out.Append(name);
-  for (std::int32_t number = 1; Atlas::FS_FileExists(out) || Atlas::FS_DirectoryExists(out); ++number) {
+  for (std::int32_t number = 1; NameTaken(out); ++number) {
     FWDynamicString numbered;
     numbered.SetFromStringList(kNameList, kNumberedName);
     numbered.SubstituteParam(name, 0);
@@ -177,15 +188,16 @@ bool UpgradeObjectFile(const FS_Locator& file) {
     if (folder.IsEmpty()) return false;
     FWDynamicString name;
     file.GetLeaf(name);
-    FS_Locator backup;
-    FreeBackupName(folder, name, backup);
-    Atlas::FS_CopyFile(file, backup);
-
+    // Converted aside first: a file that cannot be converted leaves no
+    // backup behind, and would otherwise add one at every open.
     Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
     {
       Atlas::Strm_FileStream in(file, Atlas::kStrmRead);
       ConvertObjectFile(in, save.Stream());
     }
+    FS_Locator backup;
+    FreeBackupName(folder, name, backup);
+    Atlas::FS_CopyFile(file, backup);
     save.Commit();
     return true;
   } catch (const Atlas::Env_ExceptionX&) {
@@ -219,22 +231,10 @@ void UpdateModelFile(Element* modelFile) {
 void UpdateOldModelFiles() {
   const std::int32_t count = Element_CountOfKind(kKindModelFile);
   if (count == 0) return;
-  UserFeedbackServices* feedback = UserFeedback::Get();
-  if (feedback) {
-    FWDynamicString title, text;
-    title.SetFromStringList(kStatusTitles, kUpdateTitle);
-    text.SetFromStringList(kStatusTexts, kUpdateText);
-    feedback->User_PushProgressPhase(title, text, 0, count, kProgressInterval);
-  }
-  struct Pop {
-    UserFeedbackServices* feedback;
-    ~Pop() {
-      if (feedback) feedback->User_PopProgressPhase();
-    }
-  } pop{feedback};
+  ProgressScope progress({kStatusTitles, kUpdateTitle}, {kStatusTexts, kUpdateText}, count, kProgressInterval);
   std::int32_t done = 0;
   for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e)) {
-    if (feedback) feedback->User_SetProgress(++done);
+    progress.Set(++done);
     std::uint8_t cancelled = 0;
     User_PollCancelKey(cancelled);
     if (cancelled) throw User_KeyCancelX();
@@ -243,6 +243,17 @@ void UpdateOldModelFiles() {
 }
 
 std::int32_t SourceCodeValue(std::int32_t word) { return word == kSourceOfNote ? 1 : 32767; }
+
+std::int32_t ReadFormSourceCode(Strm_Stream& s, std::uint32_t size) {
+  std::int32_t code = 0;
+  FactChunk b;
+  while (NextFactChunk(s, size, b)) {
+    const std::uint32_t end = s.GetPosition() + b.size;
+    if (!code && !b.IsForm() && b.id == kSRCE && b.size >= 4) code = SourceCodeValue(std::int32_t(Atlas::Strm_Read32(s)));
+    s.SetPosition(end);
+  }
+  return code;
+}
 
 std::int32_t ReadModelFileSource(const Element* modelFile) {
   FS_Locator file;
@@ -253,17 +264,8 @@ std::int32_t ReadModelFileSource(const Element* modelFile) {
     std::uint32_t left = in.GetSize();
     FactChunk c;
     while (NextFactChunk(in, left, c)) {
-      if (!(c.IsForm() && c.formType == k3DFL)) {
-        Atlas::StreamSkip(in, std::int32_t(c.size));
-        continue;
-      }
-      std::uint32_t body = c.size;
-      FactChunk b;
-      while (NextFactChunk(in, body, b)) {
-        if (!b.IsForm() && b.id == kSRCE && b.size >= 4) return SourceCodeValue(std::int32_t(Atlas::Strm_Read32(in)));
-        Atlas::StreamSkip(in, std::int32_t(b.size));
-      }
-      return 0;
+      if (c.IsForm() && c.formType == k3DFL) return ReadFormSourceCode(in, c.size);
+      Atlas::StreamSkip(in, std::int32_t(c.size));
     }
   } catch (const Atlas::Env_ExceptionX&) {
   }

@@ -26,7 +26,8 @@ void ConvertObjectFile(Atlas::Strm_Stream& in, Atlas::Strm_Stream& out);
 void ModelFileBackupFolder(Atlas::FS_Locator& out);
 // Copies the file into the backup folder under the first free name (never
 // replacing a file there) and rewrites it by ConvertObjectFile through a
-// safe save.  Any failure leaves the file as it was; true when converted.
+// safe save.  Any failure leaves the file as it was, and a file that cannot
+// be converted gets no backup; true when converted.
 bool UpgradeObjectFile(const Atlas::FS_Locator& file);
 // UpgradeObjectFile when the header names an old version and some group
 // has neither normals nor an effector style.
@@ -43,3 +44,6 @@ void UpdateOldModelFiles();
 // without 'SRCE'.
 std::int32_t SourceCodeValue(std::int32_t word);
 std::int32_t ReadModelFileSource(const Element* modelFile);
+// The same for a FORM '3DFL' body of `size` bytes at the stream's position;
+// the stream ends after the body.
+std::int32_t ReadFormSourceCode(Atlas::Strm_Stream& s, std::uint32_t size);

@@ -1,9 +1,16 @@
 #include "animator/files/object_form_reading.h"
 
+#include <cstdint>
+
 #include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_services.h"
+#include "animator/files/feedback_scopes.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
+#include "animator/files/object_file_header.h"
+#include "animator/files/object_file_upkeep.h"
+#include "animator/groups/group_record_services.h"
+#include "animator/groups/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -13,6 +20,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/model_file_element.h"
+#include "animator/shell/busy_cursor_services.h"
 #include "animator/shell/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
@@ -27,25 +35,35 @@ namespace {
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kReadFailed = 44;
 constexpr std::int16_t kNotAnObjectFile = 52;
+constexpr std::int16_t kMeshFailed = 31;
+constexpr std::int16_t kStatusList = 25109;
+constexpr std::int16_t kReadingFile = 33;
+constexpr std::int16_t kPhaseTitles = 25107;
+constexpr std::int16_t kReadingModels = 10;
+constexpr std::int16_t kPhaseUnits = 25108;
+constexpr std::int16_t kBytes = 1;
+constexpr std::int32_t kProgressInterval = 60;
 
 ObjectFormReaderServices& Readers() { return ObjectFormReaders::Require("object element readers"); }
 
-void NoteAlert(std::int16_t item, const Element* modelFile) {
-  UserFeedbackServices* feedback = UserFeedback::Get();
-  if (!feedback) return;
+FWDynamicString LeafOf(const Element* modelFile) {
   Atlas::FS_Locator file;
   ModelFile_GetFileSpec(modelFile, &file);
-  FWDynamicString text, leaf;
+  FWDynamicString leaf;
   if (!file.IsEmpty()) file.GetLeaf(leaf);
-  text.SetFromStringList(kAlertList, item);
-  text.SubstituteParam(leaf, 0);
-  feedback->ShowAlert(kAlertNote, text);
+  return leaf;
 }
 
-GroupDisplayMesh* NewMesh() {
-  if (DisplayMeshServices* meshes = DisplayMeshes::Get()) return meshes->GroupDisplayMesh_New();
-  return new GroupDisplayMesh;
+void Alert(std::int16_t kind, std::int16_t item, const Element* modelFile) {
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (!feedback) return;
+  FWDynamicString text;
+  text.SetFromStringList(kAlertList, item);
+  if (modelFile) text.SubstituteParam(LeafOf(modelFile), 0);
+  feedback->ShowAlert(kind, text);
 }
+
+void NoteAlert(std::int16_t item, const Element* modelFile) { Alert(kAlertNote, item, modelFile); }
 
 }  // namespace
 
@@ -68,15 +86,14 @@ ObjectReadResult ReadGroupForm(Strm_Stream& s, std::uint32_t size, Element* mode
   }
   if (!faces || !result.element) return result;
   try {
-    GroupDisplayMesh* mesh = NewMesh();
-    mesh->source = sources;
-    MeshSourceSetOwner(&mesh->source, modelFile, 0);
-    MeshListAdd(nullptr, mesh);
-    Group_SetModel(result.element, mesh);
-    if (DisplayMeshServices* meshes = DisplayMeshes::Get()) meshes->MeshSetUseCount(mesh, 1);
-    else mesh->useCount = 1;
+    UseReferenceColours(result.element, &sources);
+    GiveGroupMesh(result.element, modelFile, sources);
+  } catch (const User_KeyCancelX&) {
+    Element_Delete(result.element);
+    throw;
   } catch (...) {
     Element_Delete(result.element);
+    Alert(kAlertCaution, kMeshFailed, nullptr);
     throw;
   }
   return result;
@@ -89,12 +106,22 @@ bool ReadObjectForm(Strm_Stream& s, std::uint32_t size, Element* modelFile) {
     ElementStack &a, &b;
     ~Free() { ElementStack_Free2(a, b); }
   } free{parents, counts};
+  // The writer's mark may stand after the objects; the groups need it first.
+  if (modelFile && Atlas::ObjectNodeKind(modelFile) == kKindModelFile) {
+    const std::uint32_t start = s.GetPosition();
+    static_cast<ModelFileElement*>(modelFile)->sourceCode = ReadFormSourceCode(s, size);
+    s.SetPosition(start);
+  }
   std::int32_t open = 0;   // children still to come
   std::int32_t index = 0;  // of the object FORM
   FactChunk c;
   while (NextFactChunk(s, size, c)) {
     const bool object = c.IsForm() && (c.formType == kCAMR || c.formType == kLITE || c.formType == kGRUP ||
                                        c.formType == kSMOK || c.formType == kFORC);
+    if (c.IsForm() && c.formType == kFHDR) {
+      ReadModelFileHeader(s, c.size, modelFile);
+      continue;
+    }
     if (!object || c.formType == kFORC) {
       // Forces are written, never read back; their FORM still takes an index.
       Atlas::StreamSkip(s, std::int32_t(c.size));
@@ -110,20 +137,32 @@ bool ReadObjectForm(Strm_Stream& s, std::uint32_t size, Element* modelFile) {
     const std::int32_t objectIndex = index++;
     if (!r.element) continue;
     Element_AddToScene(r.element);
+    if (r.hasBox) GroupRecords::Require("group records").ModelFileAddBox(modelFile, r.box);
     Element_AssignLinkValues(r.element, &modelFile, nullptr, &objectIndex, c.formType == kGRUP ? &position : nullptr);
-    if (r.childCount >= 1) open += r.childCount;
+    // A damaged file may claim any count: stop at the largest.
+    if (r.childCount >= 1) open = r.childCount > INT32_MAX - open ? INT32_MAX : open + r.childCount;
     else if (open > 0) --open;
     Hierarchy_LinkFromPreorder(r.element, r.childCount, parents, counts);
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->User_SetProgress(std::int32_t(s.GetPosition()));
   }
   return true;
 }
 
 std::int32_t ReadModelFile(Element* modelFile) {
+  if (modelFile && Atlas::ObjectNodeKind(modelFile) == kKindModelFile)
+    static_cast<ModelFileElement*>(modelFile)->sourceCode = 0;
   try {
     Atlas::FS_Locator file;
     ModelFile_GetFileSpec(modelFile, &file);
     Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
     std::uint32_t left = s.GetSize();
+    const FWDynamicString leaf = LeafOf(modelFile);
+    StatusLineScope status({kStatusList, kReadingFile}, &leaf);
+    ProgressScope progress({kPhaseTitles, kReadingModels}, {kPhaseUnits, kBytes}, std::int32_t(left),
+                           kProgressInterval);
+    BusyCursorScope cursor(kProgressInterval);
+    if (GroupsServices* groups = Groups::Get())
+      if (auto* m = static_cast<ModelFileElement*>(modelFile)) groups->RegionInit(&m->region, 0);
     FactChunk c;
     while (NextFactChunk(s, left, c)) {
       if (c.IsForm() && c.formType == k3DFL) return ReadObjectForm(s, c.size, modelFile) ? 1 : 0;

@@ -18,6 +18,10 @@ struct ObjectReadResult {
   Element* element = nullptr;
   std::int32_t childCount = 0;
   std::int32_t descendantCount = 0;
+  // Groups and effectors: the box of their header, which the model file's
+  // box takes in.
+  bool hasBox = false;
+  float box[6] = {};
 };
 
 // The per-kind element readers.  Each makes a new element (not yet in the

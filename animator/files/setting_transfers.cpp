@@ -1,5 +1,16 @@
 #include "animator/files/setting_transfers.h"
 
+#include "animator/channels/curves/offset_key_settings.h"
+#include "animator/files/attached_object_transfers.h"
+#include "animator/handoff/render_layer_settings.h"
+#include "animator/interchange/radiosity_settings.h"
+#include "animator/interchange/shockwave_settings.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_stream.h"
+
+#include <string>
+#include <vector>
+
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
@@ -53,4 +64,102 @@ void TransferElementOrder(Atlas::Strm_Stream& s, int mode) {
     if (Element* e = place > 0 ? Element_NthOfKind(kind, place) : nullptr) order.push_back(e);
   }
   if (m == kTransferRead) ElementList_Reorder(order);
+}
+
+void TransferOffsetKeySettings(Atlas::Strm_Stream& s, OffsetKeySettings* settings, int mode) {
+  TransferInt32(s, &settings->enableBits, mode);
+  TransferDoubles(s, settings->values, 15, mode);
+}
+
+void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockwaveSettings* settings, int mode) {
+  TransferInt32(s, &settings->format, mode);
+  TransferDouble(s, &settings->quality, mode);
+  TransferInt32s(s, settings->words, 3, mode);
+  TransferBools(s, settings->switches, 5, mode);
+  TransferInt32s(s, settings->limits, 2, mode);
+  TransferBool(s, &settings->compress, mode);
+  for (FWString& name : settings->names) TransferFWString(s, &name, mode);
+}
+
+void TransferNameList(Atlas::Strm_Stream& s, NameList* list, int mode) {
+  const std::int16_t m = TransferModeOf(mode);
+  if (m == kTransferWrite) {
+    Atlas::Strm_Write32(s, std::uint32_t(list->head));
+    Atlas::Strm_Write32(s, std::uint32_t(list->names.size()));
+    for (const std::string& name : list->names) {
+      Atlas::Strm_Write32(s, std::uint32_t(name.size()));
+      s.Write(name.data(), std::uint32_t(name.size()));
+    }
+    return;
+  }
+  if (m != kTransferRead && m != kTransferSkip) return;
+  const auto head = std::int32_t(Atlas::Strm_Read32(s));
+  const std::uint32_t count = Atlas::Strm_Read32(s);
+  if (std::uint64_t(count) * 4 > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_EndOfDataX();
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t length = Atlas::Strm_Read32(s);
+    if (length > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_EndOfDataX();
+    std::string name(length, '\0');
+    if (length) s.Read(name.data(), length);
+    names.push_back(std::move(name));
+  }
+  if (m == kTransferRead) {
+    list->head = head;
+    list->names = std::move(names);
+  }
+}
+
+void TransferRadiositySettings(Atlas::Strm_Stream& s, RadiositySettings* settings, int mode) {
+  const bool reading = TransferModeOf(mode) == kTransferRead;
+  RadiosityOutputServices* output = RadiosityOutput::Get();
+  if (reading && output) output->Radiosity_CloseOutput();
+  for (NameList& list : settings->lists) TransferNameList(s, &list, mode);
+  TransferFWString(s, &settings->outputName, mode);
+  TransferInt32(s, &settings->mode, mode);
+  TransferFloat(s, &settings->factor, mode);
+  TransferInt32s(s, settings->words, 2, mode);
+  TransferFWString(s, &settings->secondName, mode);
+  TransferBool(s, &settings->enabled, mode);
+  // Only the record knows its bytes.
+  if (!settings->perObject) throw Atlas::Strm_FormatErrorX();
+  settings->perObject->Transfer(s, mode);
+  const std::int32_t marks = TransferCount(s, std::int32_t(settings->marks.size()), 5, mode);
+  if (reading) settings->marks.assign(std::size_t(marks), {});
+  for (RadiositySettings::Mark& mark : settings->marks) {
+    TransferElementId(s, &mark.element, mode);
+    TransferBool(s, &mark.on, mode);
+  }
+  TransferInt32(s, &settings->value, mode);
+  const std::int32_t exports = TransferCount(s, std::int32_t(settings->exports.size()), 10, mode);
+  if (reading) settings->exports.assign(std::size_t(exports), {});
+  for (RadiositySettings::Export& e : settings->exports) {
+    TransferInt32(s, &e.value, mode);
+    TransferElementId(s, &e.element, mode);
+    TransferBools(s, e.flags, 2, mode);
+  }
+  if (reading && output) output->Radiosity_RefreshPerObjectData();
+}
+
+void TransferRenderLayerSettings(Atlas::Strm_Stream& s, RenderLayerSettings* r, int mode) {
+  TransferFWString(s, &r->name, mode);
+  TransferNameList(s, &r->layers, mode);
+  TransferInt32s(s, r->wordsA, 4, mode);
+  for (float& f : r->floats) TransferFloat(s, &f, mode);
+  TransferDoubles(s, r->doublesA, 4, mode);
+  TransferInt32s(s, r->wordsB, 3, mode);
+  TransferInt16s(s, r->shortsA, 5, mode);
+  TransferDoubles(s, r->doublesB, 4, mode);
+  TransferUInt16(s, &r->shortB, mode);
+  TransferInt32s(s, r->wordsC, 2, mode);
+  TransferInt16s(s, r->shortsC, 6, mode);
+  TransferDoubles(s, r->doublesC, 2, mode);
+  TransferInt16s(s, r->shortsD, 3, mode);
+  TransferInt32(s, &r->wordD, mode);
+  TransferDoubles(s, r->doublesD, 2, mode);
+  TransferInt32(s, &r->wordE, mode);
+  TransferDoubles(s, r->doublesE, 2, mode);
+  TransferInt32(s, &r->wordF, mode);
+  if (!r->rotator) throw Atlas::Strm_FormatErrorX();  // only the handle knows its bytes
+  r->rotator->Transfer(s, mode);
 }

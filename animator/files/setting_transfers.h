@@ -4,7 +4,12 @@
 namespace Atlas {
 class Strm_Stream;
 }
+struct NameList;
+struct OffsetKeySettings;
+struct RadiositySettings;
+struct RenderLayerSettings;
 struct ProjectTime;
+struct ShockwaveSettings;
 
 // Every field of the time record except the time mode and the grid number.
 void TransferTimeSettings(Atlas::Strm_Stream& s, ProjectTime* time, int mode);
@@ -12,3 +17,17 @@ void TransferTimeSettings(Atlas::Strm_Stream& s, ProjectTime* time, int mode);
 // kind, in list order.  Read, the global list is put in that order; pairs
 // that name no element are left out.
 void TransferElementOrder(Atlas::Strm_Stream& s, int mode);
+// The enable bits, then the fifteen values.
+void TransferOffsetKeySettings(Atlas::Strm_Stream& s, OffsetKeySettings* settings, int mode);
+void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockwaveSettings* settings, int mode);
+// A list of names in the program's string-list form, big-endian like the
+// files: the head value, the count, each name's length and bytes.  A count
+// or length past the data is refused before anything is made.
+void TransferNameList(Atlas::Strm_Stream& s, NameList* list, int mode);
+// Written or read (never skipped: the per-object record carries itself);
+// read, the radiosity output is closed first and the per-object data
+// refreshed after.
+void TransferRadiositySettings(Atlas::Strm_Stream& s, RadiositySettings* settings, int mode);
+// Every field in its order, then the rotate handle's state by its own
+// operation (read and written only).
+void TransferRenderLayerSettings(Atlas::Strm_Stream& s, RenderLayerSettings* settings, int mode);

@@ -2,12 +2,36 @@
 
 #include "animator/files/channel_transfer.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/offset_key_settings.h"
+#include "animator/elements/element_kind_records.h"
+#include "animator/deformers/deformation_records.h"
+#include "animator/deformers/deformers_services.h"
+#include "animator/files/attached_object_transfers.h"
+#include "animator/files/display_mesh_services.h"
+#include "animator/files/display_mesh_transfer.h"
+#include "animator/groups/group_map_entry.h"
+#include "animator/groups/groups_services.h"
+#include "animator/materials/materials_services.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/group_element.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/rigging/constraint_node.h"
+#include "animator/rigging/rigging_services.h"
+#include "base/files/fs_exceptions.h"
+#include "animator/files/element_transfers.h"
+#include "animator/files/undo_field_transfers.h"
+#include "animator/interchange/radiosity_settings.h"
+#include "animator/interchange/shockwave_settings.h"
 #include "animator/files/field_transfer.h"
 #include "animator/files/selection_set_transfer.h"
 #include "animator/files/setting_transfers.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/undo_transfer_services.h"
 
 namespace {
+
+constexpr std::uint16_t kObjectDisplayMesh = 7;
+constexpr std::uint16_t kObjectPlugIn = kPlugInInstanceNodeKind;
 
 class FilesUndoTransfers : public UndoTransferServices {
  public:
@@ -40,6 +64,101 @@ class FilesUndoTransfers : public UndoTransferServices {
   void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) override {
     ::TransferFrameTable(s, curve, mode);
   }
+  void TransferDeformerData(Atlas::Strm_Stream& s, Element* element, int mode) override {
+    ::TransferDeformerData(s, element, mode);
+  }
+  void TransferSkin(Atlas::Strm_Stream& s, Element* group, int mode) override { ::TransferSkin(s, group, mode); }
+  void TransferSkinBindings(Atlas::Strm_Stream& s, Element* effector, int mode) override {
+    ::TransferSkinBindingList(s, static_cast<EffectorElement*>(effector), mode);
+  }
+  void TransferOffsetKeySettings(Atlas::Strm_Stream& s, int mode) override {
+    ::TransferOffsetKeySettings(s, &gOffsetKeySettings, mode);
+  }
+  void TransferShockwaveSettings(Atlas::Strm_Stream& s, int mode) override {
+    ::TransferShockwaveSettings(s, &gShockwaveSettings, mode);
+  }
+  void TransferRadiositySettings(Atlas::Strm_Stream& s, int mode) override {
+    ::TransferRadiositySettings(s, &gRadiositySettings, mode);
+  }
+  Atlas::ObjectNode* NewSubObject(std::uint16_t kind, Element* owner) override {
+    switch (kind) {
+      case kObjectDisplayMesh: return DisplayMeshes::Require("display meshes").GroupDisplayMesh_New();
+      case kObjectPlugIn: {
+        // With default settings, at the front of the list of plug-in records.
+        PlugInInstance* instance =
+            PlugInInstanceNew(kPlugInKindNone, Atlas::FS_Locator(), 0, nullptr, nullptr, 0, nullptr, 0);
+        PlugInListInsertAfter(nullptr, instance);
+        return &instance->node;
+      }
+      case kObjectTextureMap: return Materials::Require("materials").MapRecordCreateDefault(owner);
+      case kObjectDeformation: return Deformation_New();
+      case kObjectMorphRecord: return MorphRecord_New();
+      case kObjectMorphTarget: return MorphTarget_New();
+      case kObjectConstraint: return ConstraintNodeNew();
+      case kObjectGroupMapEntry: return NewGroupMapEntry(owner);
+      default: return nullptr;
+    }
+  }
+  void TransferSubObject(Atlas::Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* object, Element* owner,
+                         int mode) override {
+    switch (kind) {
+      case kObjectDisplayMesh: TransferDisplayMesh(s, static_cast<GroupDisplayMesh*>(object), mode); return;
+      case kObjectPlugIn: {
+        auto* instance = reinterpret_cast<PlugInInstance*>(object);
+        TransferPlugInInstance(s, instance, mode);
+        // Read back, it is its element's record again.
+        if (TransferModeOf(mode) != kTransferRead || !instance || !instance->element) return;
+        if (Atlas::ObjectNodeKind(instance->element) == kKindLight)
+          static_cast<LightElement*>(instance->element)->plugIn = instance;
+        if (Atlas::ObjectNodeKind(instance->element) == kKindGroup) Element_SetPlugInInstance(instance->element, instance);
+        return;
+      }
+      case kObjectTextureMap: TransferTextureMap(s, static_cast<TextureMapRecord*>(object), mode); return;
+      case kObjectDeformation: TransferDeformation(s, static_cast<Deformation*>(object), mode); return;
+      case kObjectMorphRecord: TransferMorphRecord(s, static_cast<MorphRecord*>(object), mode); return;
+      case kObjectMorphTarget: TransferMorphTarget(s, static_cast<MorphTarget*>(object), mode); return;
+      case kObjectConstraint: TransferConstraint(s, static_cast<ConstraintNode*>(object), owner, mode); return;
+      case kObjectGroupMapEntry: TransferGroupMapEntry(s, static_cast<GroupMapEntry*>(object), owner, mode); return;
+      default: throw Atlas::Strm_FormatErrorX();
+    }
+  }
+  void FreeSubObject(std::uint16_t kind, Atlas::ObjectNode* object) override {
+    if (!object) return;
+    switch (kind) {
+      case kObjectDisplayMesh: DisplayMeshes::Require("display meshes").MeshDelete(static_cast<GroupDisplayMesh*>(object)); return;
+      case kObjectPlugIn:
+        PlugInListRemove(reinterpret_cast<PlugInInstance*>(object));
+        PlugInInstanceFree(reinterpret_cast<PlugInInstance*>(object), false);
+        return;
+      case kObjectTextureMap: Materials::Require("materials").MapRecordListFree(object); return;
+      case kObjectDeformation: Deformers::Require("deformers").DeformationList_Free(object); return;
+      case kObjectMorphRecord: {
+        // Freed as the only record of a deformation of its own.
+        Deformation* holder = Deformation_New();
+        holder->morphs = object;
+        Deformers::Require("deformers").DeformationList_Free(holder);
+        return;
+      }
+      case kObjectMorphTarget: delete static_cast<MorphTarget*>(object); return;
+      case kObjectConstraint: Rigging::Require("rigging").ConstraintListFree(object); return;
+      case kObjectGroupMapEntry: Groups::Require("groups").FreeGroupMapEntryList(object); return;
+      default: return;
+    }
+  }
+  bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) override {
+    return ::HasOwnFieldTransfer(kind, field);
+  }
+  void TransferField(Atlas::Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* object, Element* owner,
+                     std::int32_t field, const void* data, int mode) override {
+    TransferOwnField(s, kind, object, owner, field, data, mode);
+  }
+  void TransferElement(Atlas::Strm_Stream& s, std::uint16_t kind, Element* element, int mode) override {
+    if (element || kind == kKindForce) {
+      TransferElementRecord(s, element, mode);
+    } else {
+      TransferSizedRecord(s, false, mode, [] {});
+    }
+  }
 };
 
 }  // namespace
@@ -47,4 +166,8 @@ class FilesUndoTransfers : public UndoTransferServices {
 void Files_InstallUndoTransfers() {
   static FilesUndoTransfers transfers;
   UndoTransfers::Install(&transfers);
+}
+
+void RenderLayerSettingsRecord::Serialize(Atlas::Strm_Stream& stream, bool writing) {
+  TransferRenderLayerSettings(stream, &settings_, writing ? kTransferWrite : kTransferRead);
 }

@@ -218,22 +218,6 @@ void Jf_JobSubmission::Commit() {
   committed_ = true;
 }
 
-namespace {
-std::int32_t gFileKindUsers = 0;
-}
-
-void RegisterRenderFileKinds() {
-  if (!InitCounterAcquire(gFileKindUsers)) return;
-  FS_ModuleAcquire();
-  Atlas::FS_RegisterFileType(kFileTypeControl, "ccn", Atlas::MakeFourCC("TWAR"));
-  Atlas::FS_RegisterFileType(kFileTypeJobRecord, "rtm", Atlas::MakeFourCC("KEST"));
-}
-
-void ReleaseRenderFileKinds() {
-  if (gFileKindUsers <= 0 || !InitCounterRelease(gFileKindUsers)) return;
-  FS_ModuleRelease();
-}
-
 FileServicesDependency::FileServicesDependency() { FS_ModuleAcquire(); }
 
 FileServicesDependency::~FileServicesDependency() {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/handoff/file_kinds/render_file_kinds.h"
 #include "base/files/farm_job_record.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_locator.h"
@@ -105,11 +106,6 @@ class Jf_JobSubmission {
   Atlas::FS_Locator published_;
 };
 
-// The two file kinds of the hand-off: control files ('TWDC', "ccn") and job
-// records ('RENT', "rtm"), registered with the file-type registry from the
-// first registration to the last release.
-void RegisterRenderFileKinds();
-void ReleaseRenderFileKinds();
 
 // Holds the base library's file services while its flag is set; start-up
 // code clears the flag so that the services stay for the process.

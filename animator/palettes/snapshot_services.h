@@ -1,6 +1,7 @@
 #pragma once
 // The render snapshots of the image display: the names view previews are
 // rendered under.
+#include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "base/service_slot.h"
 
@@ -13,6 +14,14 @@ class SnapshotServices {
   virtual void SnapshotListClear() = 0;
   // The next free snapshot name for a preview through the camera.
   virtual void SnapshotOfRender(FWString& name, const Element* camera) = 0;
+  // A file handed to the program: the snapshot display of its name is
+  // removed and the displays rebuilt; then it opens in an analysis display
+  // when an image engine reads it (false when none does).
+  virtual void SnapshotRemoveNamed(const FWString& /*name*/) {}
+  virtual bool ImageShowAnalysisWindow(const Atlas::FS_Locator& /*file*/) { return false; }
+  // The two idle steps of the snapshot windows, at every idle pass.
+  virtual void SnapshotIdleIndicator() {}
+  virtual void SnapshotIdleDisplay() {}
 };
 
 using Snapshots = ServiceSlot<SnapshotServices>;

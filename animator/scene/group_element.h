@@ -128,6 +128,9 @@ struct GroupElement : Element {
   RigidBodyProperties* rigidBody = nullptr;  // 'bull'
   // The view-sort distance the display engine stores for depth ordering.
   double sortDistance = 0;
+  // The group whose geometry an instance shares, and how it shares it.
+  Element* instanceSource = nullptr;
+  int32_t instanceMode = 0;
 };
 
 // The record of a group, or null for any other element.

@@ -24,6 +24,8 @@ struct ModelFileElement : Element {
   std::uint32_t volume = 0;
   std::int32_t reservedA = 0;
   std::int32_t reservedB = 0;
+  std::int32_t list = 0;    // the project's 'list'
+  std::int32_t sourceCode = 0;  // from the file's 'SRCE': 0 none, 1 the noted writer, 32767 another
 };
 
 // A new model-file element; a failure while building frees what was built

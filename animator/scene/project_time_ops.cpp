@@ -96,6 +96,8 @@ void Time_SetFrameRatePreset(std::int32_t preset) {
 
 std::int32_t Time_FrameRatePreset() { return gFrameRatePreset; }
 
+void Time_RestoreFrameRatePreset(std::int32_t stored) { gFrameRatePreset = stored; }
+
 std::int32_t Time_PresetForRate(double framesPerSecond, bool fields) {
   if (fields) {
     if (framesPerSecond == 60) return 3;

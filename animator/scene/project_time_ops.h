@@ -17,6 +17,9 @@ bool Time_SetFrameRate(double framesPerSecond, bool fields);
 // the rate.  The preset is remembered either way.
 void Time_SetFrameRatePreset(std::int32_t preset);
 std::int32_t Time_FrameRatePreset();
+// Takes back a value Time_FrameRatePreset gave (a project file's), changing
+// nothing else.
+void Time_RestoreFrameRatePreset(std::int32_t stored);
 std::int32_t Time_PresetForRate(double framesPerSecond, bool fields);
 void Time_GoToCurrentFrame();
 void Time_SyncCurrentFrame();

@@ -98,6 +98,12 @@ void SelectionSet_PushFront(SelectionSet* set) {
   g_head = set;
 }
 
+SelectionSet* SelectionSet_ReplaceList(SelectionSet* head) {
+  SelectionSet* old = g_head;
+  g_head = head;
+  return old;
+}
+
 void SelectionSet_RemoveFromList(SelectionSet* set) {
   if (!set) return;
   g_head = static_cast<SelectionSet*>(Atlas::ObjectNodeUnlink(g_head, set));

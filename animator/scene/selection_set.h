@@ -39,6 +39,9 @@ SelectionSet* SelectionSet_ListHead();
 SelectionSet* SelectionSet_AddToList(SelectionSet* after, SelectionSet* set);
 void SelectionSet_PushFront(SelectionSet* set);
 void SelectionSet_RemoveFromList(SelectionSet* set);
+// Makes the chain the list and answers the old one (a merge sets the open
+// project's sets aside while another file's are read).
+SelectionSet* SelectionSet_ReplaceList(SelectionSet* head);
 SelectionSet* SelectionSet_AtIndex(int32_t n);  // 1-based; null outside
 int32_t SelectionSet_ListCount();
 void SelectionSet_FreeAll();

@@ -11,6 +11,8 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_replay.h"
+#include "animator/scene/undo_setting_records.h"
+#include "animator/scene/undo_subobject_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "base/files/strm_stream.h"
@@ -96,6 +98,8 @@ void UndoStore::Undo_RecordWholeChannel(Element* element, std::int32_t id) {
   record.Finish();
 }
 
+void UndoStore::Undo_RecordLayerSets(UndoSerializable& layerSets) { Undo_WriteLayerSets(layerSets); }
+
 bool UndoStore::Undo_IsRecording() { return ::Undo_IsRecording(); }
 void UndoStore::Undo_BeginStep() { ::Undo_BeginStep(); }
 void UndoStore::Undo_EndStep() { ::Undo_EndStep(); }
@@ -106,6 +110,10 @@ void UndoStore::Undo_RecordCreation(Atlas::ObjectNode* object) {
   UndoRecordWriter record(kUndoCreation);
   if (!record.Active()) return;
   std::uint16_t kind = Atlas::ObjectNodeKind(object);
+  if (Undo_IsSubObjectKind(kind)) {
+    if (Undo_WriteSubObjectCreation(record.Stream(), object)) record.Finish();
+    return;
+  }
   Atlas::Strm_Write16Native(record.Stream(), kind);
   // Elements are found again by their place within their kind.
   std::int32_t index = ElementKind_StorageClass(kind) != 0 ? Element_IndexInKind(static_cast<Element*>(object))
@@ -262,15 +270,49 @@ void UndoStore::Undo_RecordChannelKeys(Element* element, std::int32_t id) {
 
 void UndoStore::Undo_RecordObject(Atlas::ObjectNode* object, std::int32_t field, std::int32_t size,
                                   const void* data) {
-  if (!object || size < 0 || (size > 0 && !data)) return;
-  if (ElementKind_StorageClass(Atlas::ObjectNodeKind(object)) == 0) return;
+  if (!object || size < 0) return;
+  const std::uint16_t kind = Atlas::ObjectNodeKind(object);
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  const bool own = transfers && transfers->HasOwnFieldTransfer(kind, field);
+  if (!own && size > 0 && !data) return;
+  const bool element = ElementKind_StorageClass(kind) != 0;
+  const bool subObject = kind == kUndoObjectTextureMap || kind == kUndoObjectConstraint || kind == kUndoObjectMapEntry;
+  if (!element && !subObject) return;
   UndoRecordWriter record(kUndoField);
   if (!record.Active()) return;
   Atlas::Strm_Stream& s = record.Stream();
-  WriteElementReference(s, static_cast<Element*>(object));
+  Element* owner = nullptr;
+  if (element) {
+    WriteElementReference(s, static_cast<Element*>(object));
+  } else {
+    UndoSubObjectPlace place = Undo_FindSubObjectPlace(object);
+    if (place.owner) {
+      owner = place.owner;
+      Atlas::Strm_Write16Native(s, kind);
+      Atlas::Strm_Write32Native(s, std::uint32_t(place.position));
+      WriteElementReference(s, owner);
+    } else if (kind == kUndoObjectTextureMap && (place = Undo_FindMapEntryOfMap(object)).owner) {
+      // The map of a group map entry: the entry's field that stands for its
+      // map, holding the map's field.
+      owner = place.owner;
+      Atlas::Strm_Write16Native(s, kUndoObjectMapEntry);
+      Atlas::Strm_Write32Native(s, std::uint32_t(place.position));
+      WriteElementReference(s, owner);
+      Atlas::Strm_Write32Native(s, std::uint32_t(kFieldEntryMap));
+      Atlas::Strm_Write32Native(s, 4);
+    } else {
+      return;  // hangs nowhere: nothing to restore it into
+    }
+  }
   Atlas::Strm_Write32Native(s, std::uint32_t(field));
-  Atlas::Strm_Write32Native(s, std::uint32_t(size));
-  if (size > 0) s.Write(data, std::uint32_t(size));
+  if (own) {
+    // The count only says that data follows; the data is the field's own form.
+    Atlas::Strm_Write32Native(s, std::uint32_t(size > 0 ? size : 1));
+    transfers->TransferField(s, kind, object, owner, field, data, 1);
+  } else {
+    Atlas::Strm_Write32Native(s, std::uint32_t(size));
+    if (size > 0) s.Write(data, std::uint32_t(size));
+  }
   record.Finish();
 }
 
@@ -405,25 +447,59 @@ void Undo_RecordElementOrder() { RecordSettings(kUndoElementOrder, &UndoTransfer
 
 void UndoStore::Undo_RecordDeletion(Atlas::ObjectNode* object) {
   UndoTransferServices* transfers = UndoTransfers::Get();
-  if (!transfers || !object || Atlas::ObjectNodeKind(object) != kUndoObjectSelectionSet) return;
+  if (!transfers || !object) return;
+  const std::uint16_t kind = Atlas::ObjectNodeKind(object);
+  const bool element = ElementKind_StorageClass(kind) != 0;
   UndoRecordWriter record(kUndoDeletion);
   if (!record.Active()) return;
+  if (Undo_IsSubObjectKind(kind) || kind == kUndoObjectDisplayMesh || kind == kUndoObjectPlugIn) {
+    if (Undo_WriteSubObjectDeletion(record.Stream(), object)) record.Finish();
+    return;
+  }
+  if (kind != kUndoObjectSelectionSet && !element) return;
   Atlas::Strm_Stream& s = record.Stream();
-  Atlas::Strm_Write16Native(s, kUndoObjectSelectionSet);
+  Atlas::Strm_Write16Native(s, kind);
   Atlas::Strm_Write32Native(s, std::uint32_t(object->previous ? object->previous->id : 0));
   Atlas::Strm_Write32Native(s, std::uint32_t(object->id));
-  Atlas::Strm_Write16Native(s, 0);  // a set has no parent and no link
-  Atlas::Strm_Write32Native(s, std::uint32_t(-1));
-  Atlas::Strm_Write32Native(s, 0);
-  transfers->TransferSelectionSet(s, static_cast<SelectionSet*>(object), 1);
+  if (kind == kUndoObjectSelectionSet) {
+    Atlas::Strm_Write16Native(s, 0);  // a set has no parent and no link
+    Atlas::Strm_Write32Native(s, std::uint32_t(-1));
+    Atlas::Strm_Write32Native(s, 0);
+    transfers->TransferSelectionSet(s, static_cast<SelectionSet*>(object), 1);
+    record.Finish();
+    return;
+  }
+  auto* e = static_cast<Element*>(object);
+  if (kind != kKindMaterial) {
+    Element* parent = Element_GetParent(e);
+    Atlas::Strm_Write16Native(s, parent ? Atlas::ObjectNodeKind(parent) : 0);
+    Atlas::Strm_Write32Native(s, std::uint32_t(parent ? parent->id : -1));
+    Element* link = Element_IsFull(e) ? e->modelFile : nullptr;
+    Atlas::Strm_Write32Native(s, std::uint32_t(link ? link->id : 0));
+  }
+  // The element comes back without its removal mark; the mark stays on the
+  // live element, which the removal is still walking.
+  const std::uint32_t flagWord = e->flagWord;
+  e->flagWord &= ~(1u << kFlagMarkedForRemoval);
+  try {
+    transfers->TransferElement(s, kind, e, 1);
+  } catch (...) {
+    e->flagWord = flagWord;
+    throw;
+  }
+  e->flagWord = flagWord;
   record.Finish();
 }
 
 void UndoStore::Undo_RecordSubObjectData(Atlas::ObjectNode* object) {
   UndoTransferServices* transfers = UndoTransfers::Get();
-  if (!transfers || !object || Atlas::ObjectNodeKind(object) != kUndoObjectSelectionSet) return;
+  if (!transfers || !object) return;
   UndoRecordWriter record(kUndoSubObjectData);
   if (!record.Active()) return;
+  if (Atlas::ObjectNodeKind(object) != kUndoObjectSelectionSet) {
+    if (Undo_WriteSubObjectData(record.Stream(), object)) record.Finish();
+    return;
+  }
   Atlas::Strm_Write16Native(record.Stream(), kUndoObjectSelectionSet);
   Atlas::Strm_Write32Native(record.Stream(), std::uint32_t(Atlas::ObjectNodePosition(object)));
   transfers->TransferSelectionSet(record.Stream(), static_cast<SelectionSet*>(object), 1);

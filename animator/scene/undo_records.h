@@ -15,8 +15,20 @@
 //  13  frame table of a component curve: element link, the table
 //   5  removed key: element link, key number (0: none, no key follows), key
 //   9  curve values: the curve's constant, key values and time range
+//  17  deformer data: element reference, the data
+//  18  skin: element reference, a group's skin record or an effector's
+//      skin bindings
+//  34  channel contents: element reference, channel id, the channel
 //  40  the project's time settings
+//  41  the key-offset dialog's settings
+//  42  the render layer sets, by their own serialisation
+//  43  the Shockwave 3D export settings
+//  44  the radiosity export settings
 //  45  the order of the global element list
+//  50  one rigid-body session: its index, the session
+//  51  every rigid-body session
+//  60  the environment palette's element: its place in the global list
+//  70  the CLSet, by its own serialisation
 //   6  created element: kind, index within kind
 //  14  parent link: element reference, parent reference, hierarchy flags
 //  30  created channel: element reference, channel id
@@ -46,12 +58,23 @@ enum UndoRecordKind : std::uint16_t {
   kUndoWholeCurve = 10,
   kUndoFrameTable = 13,
   kUndoParentLink = 14,
+  kUndoDeformers = 17,
+  kUndoSkin = 18,
   kUndoChannelCreation = 30,
   kUndoWholeChannel = 31,
   kUndoCurrentValue = 32,
   kUndoChannelFlags = 33,
+  kUndoChannelContents = 34,
   kUndoTimeSettings = 40,
+  kUndoOffsetKeySettings = 41,
+  kUndoLayerSets = 42,
+  kUndoShockwaveSettings = 43,
+  kUndoRadiositySettings = 44,
   kUndoElementOrder = 45,
+  kUndoRigidBodySession = 50,
+  kUndoRigidBodySessions = 51,
+  kUndoEnvironmentElement = 60,
+  kUndoCLSet = 70,
 };
 
 // The undo store: the ring's steps and the record writers.  Records that
@@ -75,7 +98,7 @@ class UndoStore : public UndoServices {
   void Undo_EndStep() override;
   void Undo_MarkUnavailable() override;
   void Undo_RecordCreation(Atlas::ObjectNode* object) override;
-  void Undo_RecordLayerSets(UndoSerializable&) override {}
+  void Undo_RecordLayerSets(UndoSerializable& layerSets) override;
   void Undo_RecordParentLink(Element* element) override;
   // Selection sets only so far; other objects are not recorded yet.
   void Undo_RecordDeletion(Atlas::ObjectNode* object) override;

@@ -1,5 +1,6 @@
 #include "animator/scene/undo_replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,16 +11,38 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/curve_key.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/deformers/deformation_records.h"
+#include "animator/deformers/deformers_services.h"
+#include "animator/rigging/rigging_services.h"
+#include "animator/shell/busy_cursor_services.h"
+#include "animator/scene/constraint_driver.h"
+#include "animator/scene/selection.h"
+#include "animator/dynamics/rigid_body_sessions.h"
+#include "animator/elements/cl_set_services.h"
+#include "animator/elements/elements_services.h"
+#include "animator/groups/group_map_entry.h"
+#include "animator/groups/groups_services.h"
+#include "animator/layout/layout_services.h"
+#include "animator/materials/environment_palette_services.h"
+#include "animator/materials/material_world_records.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_records.h"
+#include "animator/scene/undo_setting_records.h"
+#include "animator/scene/undo_subobject_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "base/files/fs_exceptions.h"
@@ -31,6 +54,7 @@ namespace {
 constexpr int kFlagTouched = 70;
 // Field codes common to every element.
 constexpr std::int32_t kFieldLinkRecord = 6;
+constexpr std::int32_t kFieldJointRecord = 7;
 constexpr std::int32_t kFieldHierarchyFlags = 11;
 constexpr int kScratchBit = 16;
 
@@ -60,6 +84,57 @@ class Replay {
         Set({2, 3, 4, 5, 6, 9, 10, 12, 14, 22, 64, 71, 72, 73, 74, 75});
         break;
       case kUndoElementOrder: ElementOrder(); break;
+      case kUndoDeformers: Deformers(); break;
+      case kUndoSkin: SkinRecord(); break;
+      case kUndoChannelContents: ChannelContents(); break;
+      case kUndoOffsetKeySettings:
+        Transfers().TransferOffsetKeySettings(s_, 0);
+        Set({11});
+        break;
+      case kUndoLayerSets: {
+        UndoSerializable* sets = Undo_LayerSets();
+        if (!sets) throw Atlas::Strm_FormatErrorX();  // only the sets know their bytes
+        sets->Serialize(s_, false);
+        Set({10, 71});
+        break;
+      }
+      case kUndoShockwaveSettings:
+        Transfers().TransferShockwaveSettings(s_, 0);
+        Set({21});
+        break;
+      case kUndoRadiositySettings:
+        Transfers().TransferRadiositySettings(s_, 0);
+        Set({20});
+        break;
+      case kUndoRigidBodySession: {
+        auto index = std::int32_t(Atlas::Strm_Read32Native(s_));
+        RigidBodySessionServices* sessions = RigidBodySessions::Get();
+        if (!sessions) throw Atlas::Strm_FormatErrorX();
+        sessions->TransferRigidBodySession(s_, index, index < sessions->RigidBodySessionCount() ? 0 : 2);
+        Set({23});
+        break;
+      }
+      case kUndoRigidBodySessions: {
+        RigidBodySessionServices* sessions = RigidBodySessions::Get();
+        if (!sessions) throw Atlas::Strm_FormatErrorX();
+        sessions->TransferRigidBodySessions(s_, 0);
+        Set({24});
+        break;
+      }
+      case kUndoEnvironmentElement: {
+        auto position = std::int32_t(Atlas::Strm_Read32Native(s_));
+        if (EnvironmentPaletteServices* palette = EnvironmentPalette::Get())
+          palette->SetEnvironmentElement(position > 0 ? static_cast<Element*>(Atlas::ObjectNodeAt(
+                                                            Element_ListHead(), position))
+                                                      : nullptr);
+        break;
+      }
+      case kUndoCLSet: {
+        CLSetServices* set = CLSets::Get();
+        if (!set) throw Atlas::Strm_FormatErrorX();
+        set->CLSet_Serialize(s_, false);
+        break;
+      }
       default: throw Atlas::Strm_FormatErrorX();  // its body cannot be passed over
     }
   }
@@ -82,7 +157,10 @@ class Replay {
       case kKindSmoke: Set({12}); break;
       case kKindWorld: Set({14, 22}); break;
       case kKindMaterial: Set({13}); break;
-      case kKindIKHandle: Set({6}); break;
+      case kKindIKHandle:
+        Set({6});
+        if (RiggingServices* rigging = Rigging::Get()) rigging->IKHandleClearSolvedFlag(const_cast<Element*>(e));
+        break;
       case kKindLightingStage: Set({7}); break;
       case kKindForce: Set({25}); break;
       default: break;
@@ -118,6 +196,9 @@ class Replay {
   }
 
   void Field();
+  void KindField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
+  void MaterialField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
+  void OwnField(std::uint16_t kind, Atlas::ObjectNode* object, Element* owner, std::int32_t field);
   void Name();
   void KeyValue();
   void WholeCurve();
@@ -126,6 +207,8 @@ class Replay {
   void FrameTable();
   void Creation();
   void Deletion();
+  void DeletedElement(std::uint16_t kind, std::int32_t beforeId, std::int32_t id);
+  void DeletedSelectionSet(std::int32_t beforeId, std::int32_t id);
   void SubObjectData();
   void ParentLink();
   void ChannelCreation();
@@ -133,15 +216,48 @@ class Replay {
   void CurrentValue();
   void ChannelFlags();
   void ElementOrder();
+  void AfterChannelReplay(Element* e, std::int32_t channelId);
+  void RemoveModelFile(Element* modelFile);
+  void Deformers();
+  void SkinRecord();
+  void ChannelContents();
+  void RebuildGroup(Element* group);
 
   Atlas::Strm_Stream& s_;
   UndoReplayFlags flags_;
 };
 
 void Replay::Field() {
-  Element* e = ReadElementReference();
+  const std::uint16_t objectKind = Atlas::Strm_Read16Native(s_);
+  const auto index = std::int32_t(Atlas::Strm_Read32Native(s_));
+  Element* e = nullptr;
+  Element* owner = nullptr;
+  Atlas::ObjectNode* object = nullptr;
+  if (objectKind == kUndoObjectTextureMap || objectKind == kUndoObjectConstraint || objectKind == kUndoObjectMapEntry) {
+    owner = ReadElementReference();
+    object = Undo_SubObjectAt(owner, objectKind, index);
+  } else if (ElementKind_StorageClass(objectKind) != 0 && index > 0) {
+    e = Element_NthOfKind(objectKind, index);
+    object = e;
+  }
   auto field = std::int32_t(Atlas::Strm_Read32Native(s_));
   std::uint32_t count = Atlas::Strm_Read32Native(s_);
+  std::uint16_t fieldKind = objectKind;
+  GroupMapEntry* entry = nullptr;
+  if (objectKind == kUndoObjectMapEntry && field == kFieldEntryMap) {
+    // A field of the entry's texture map follows, in the map's own terms.
+    entry = static_cast<GroupMapEntry*>(object);
+    fieldKind = kUndoObjectTextureMap;
+    object = entry ? entry->map : nullptr;
+    field = std::int32_t(Atlas::Strm_Read32Native(s_));
+    count = Atlas::Strm_Read32Native(s_);
+  }
+  UndoTransferServices* transfers = UndoTransfers::Get();
+  if (count > 0 && transfers && transfers->HasOwnFieldTransfer(fieldKind, field)) {
+    OwnField(fieldKind, object, owner, field);
+    if (entry && object) entry->changed = true;
+    return;
+  }
   std::vector<std::uint8_t> bytes;
   if (count > 0) {
     // The record lies inside the step: a count past it is damage.
@@ -187,7 +303,165 @@ void Replay::Field() {
       }
       Set({71, 72, 0});
       return;
-    default: return;  // fields of the element kinds' own records are theirs to restore
+    case kFieldJointRecord:
+      if (count != sizeof(JointConstraint) || !Element_IsFull(e)) return;
+      std::memcpy(&e->joint, bytes.data(), sizeof(JointConstraint));
+      Set(kind == kKindForce ? std::initializer_list<int>{0, 72, 74} : std::initializer_list<int>{0, 71, 72, 74});
+      return;
+    case kFieldGroupBytes:
+      if (kind != kKindGroup || count != 4) {
+        KindField(e, field, bytes);
+        return;
+      }
+      {
+        // Stored third, first, second, fourth: each goes back to its place.
+        std::uint8_t settings[4] = {};
+        for (int i = 0; i < 4; ++i) settings[kGroupBytesOrder[i]] = bytes[std::size_t(i)];
+        Group_SetByteSettings(e, settings);
+      }
+      Set({4, 1});
+      return;
+    default: KindField(e, field, bytes); return;
+  }
+}
+
+// Raw fields of the kinds' settings that live in the element record: the
+// rotation order, and an effector's box, subtype, direction, orientation
+// and bone length.  A field of another width restores nothing.
+void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
+  const auto kind = Atlas::ObjectNodeKind(e);
+  auto take = [&](void* member, std::size_t width) {
+    if (bytes.size() != width) return false;
+    std::memcpy(member, bytes.data(), width);
+    return true;
+  };
+  const std::int32_t rotationField = kind == kKindEffector    ? 23
+                                     : kind == kKindIKHandle  ? 20
+                                     : kind == kKindSmoke     ? 23
+                                     : kind == kKindForce     ? 21
+                                     : kind == kKindGroup     ? 22
+                                                              : -1;
+  if (field == rotationField) {
+    if (!take(&e->rotationOrder, 4)) return;
+    Set(kind == kKindForce ? std::initializer_list<int>{0, 72} : std::initializer_list<int>{0, 71, 72});
+    if (kind == kKindGroup)
+      if (DeformersServices* deformers = ::Deformers::Get()) deformers->Element_RefreshDeformedGeometry(e);
+    if (kind == kKindEffector)
+      if (ElementsServices* elements = Elements::Get()) elements->Effector_Update(e);
+    return;
+  }
+  if ((kind == kKindLight || kind == kKindLightingStage) && field == kFieldLinkedLight) {
+    // The element the light or stage was linked to, by id.
+    std::int32_t id = 0;
+    if (!take(&id, 4)) return;
+    Element* linked = id ? Element_FindByIdFast(id) : nullptr;
+    if (SceneOwnerServices* owners = SceneOwners::Get()) owners->Light_SetLinkedElement(e, linked);
+    Atlas::ObjectNodeSetAttachment(e, linked, kAttachLightOrMaterial);
+    Set({kind == kKindLight ? 3 : 7});
+    return;
+  }
+  if (kind == kKindWorld) {
+    auto* w = static_cast<WorldElement*>(e);
+    if ((field == 20 && take(&w->rflg, 4)) || (field == 21 && take(&w->fopt, 2)) || (field == 22 && take(&w->fmde, 2)))
+      Set({14});
+    return;
+  }
+  if (kind == kKindMaterial || kind == kKindGroup) {
+    MaterialField(e, field, bytes);
+    return;
+  }
+  if (kind != kKindEffector) return;
+  KindDisplayData& data = e->kindData;
+  bool done = false;
+  switch (field) {
+    case 20:
+    case 21:
+      done = take(field == 20 ? data.boxSize : data.boxCorner, 24);
+      if (done) Group_UpdateBoundingBox(e);
+      break;
+    case 24: done = take(&e->transform.m[0], sizeof(Atlas::Matrix4)); break;
+    case 25: {
+      std::int32_t subtype = 0;
+      done = take(&subtype, 4);
+      if (done) Element_ConvertSubtype(e, std::int16_t(subtype));
+      break;
+    }
+    case 26: done = take(data.directionVector, 24); break;
+    case 27: done = take(&data.optionWord, 4); break;
+    case 29: done = take(data.orientationAngles, 24); break;
+    case 32: done = take(&data.storedLength, 8); break;
+    default: break;
+  }
+  if (!done) return;
+  Set(field == 24 ? std::initializer_list<int>{71, 72} : std::initializer_list<int>{5, 71, 72});
+  if (ElementsServices* elements = Elements::Get()) elements->Effector_Update(e);
+  if (field >= 27)
+    if (DeformersServices* deformers = ::Deformers::Get()) deformers->Effector_UpdateDeformation(e);
+}
+
+// The material settings of a material element or of a group's own block:
+// the option word (2120), the six values from 2140 to 2190 and the two
+// factors 2200 and 2210.
+void Replay::MaterialField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
+  auto take = [&](void* member, std::size_t width) {
+    if (bytes.size() != width) return false;
+    std::memcpy(member, bytes.data(), width);
+    return true;
+  };
+  const bool group = Atlas::ObjectNodeKind(e) == kKindGroup;
+  GroupElement* g = group ? Group_Record(e) : nullptr;
+  auto* m = group ? nullptr : static_cast<MaterialElement*>(e);
+  std::int32_t* values[6] = {};
+  double* factors[2] = {};
+  std::uint32_t* options = nullptr;
+  if (g) {
+    for (int i = 0; i < 6; ++i) values[i] = &g->material.values[i];
+    factors[0] = &g->material.factors[0];
+    factors[1] = &g->material.factors[1];
+    options = &g->material.optionWord;
+  } else {
+    std::int32_t* own[6] = {&m->outl, &m->refl, &m->tpmd, &m->tpmh, &m->temd, &m->lmmd};
+    for (int i = 0; i < 6; ++i) values[i] = own[i];
+    factors[0] = &m->rdde;
+    factors[1] = &m->rddl;
+    options = reinterpret_cast<std::uint32_t*>(&m->shde);
+  }
+  if (field == kFieldGroupOptions) {
+    if (!take(options, 4)) return;
+    Set({13, 1, 71, 72});
+    if (g) Set({4});
+  } else if (field >= 2140 && field <= 2190 && field % 10 == 0) {
+    if (take(values[(field - 2140) / 10], 4)) Set({13});
+  } else if (field == 2200 || field == 2210) {
+    if (take(factors[(field - 2200) / 10], 8)) Set({13});
+  }
+}
+
+// A field in its own form: read into the object (passed over without one).
+void Replay::OwnField(std::uint16_t kind, Atlas::ObjectNode* object, Element* owner, std::int32_t field) {
+  Transfers().TransferField(s_, kind, object, owner, field, nullptr, 0);
+  if (!object) return;
+  switch (kind) {
+    case kKindLight:
+      if (field == 40 || field == 41 || field == 49) Set({3});
+      else if (field != 43) Set({3, 70});
+      break;
+    case kKindLightingStage: Set({7}); break;
+    case kKindEffector:
+      if (field == 33) {
+        Set({0});
+        break;
+      }
+      Set({5, 71, 72});
+      if (DeformersServices* deformers = ::Deformers::Get()) deformers->Effector_UpdateDeformation(static_cast<Element*>(object));
+      break;
+    case kKindGroup: Set(field == 27 ? std::initializer_list<int>{4} : std::initializer_list<int>{0}); break;
+    case kKindSound: Set({8, 73}); break;
+    case kUndoObjectTextureMap: Set({1}); break;
+    case kKindIKHandle: Set({6, 71, 72}); break;
+    case kUndoObjectConstraint: Set({18}); break;
+    case kKindForce: Set({25, 72}); break;
+    default: break;
   }
 }
 
@@ -249,6 +523,7 @@ void Replay::KeyValue() {
   }
   SetKindFlags(e);
   Set({64, 71, 72, 73, 74, 75});
+  AfterChannelReplay(e, curveId);
 }
 
 void Replay::WholeCurve() {
@@ -287,6 +562,7 @@ void Replay::WholeCurve() {
     default: break;
   }
   Set({64, 72, 73, 74, 75});
+  AfterChannelReplay(e, curveId);
 }
 
 void Replay::KeyRemoved() {
@@ -310,6 +586,7 @@ void Replay::KeyRemoved() {
   Curve_AppendKey(curve, key);
   SetKindFlags(e);
   Set({64, 71, 72, 73, 74, 75});
+  AfterChannelReplay(e, curveId);
 }
 
 void Replay::CurveValues() {
@@ -321,6 +598,7 @@ void Replay::CurveValues() {
   Touch(e);
   SetKindFlags(e);
   Set({64, 71, 72, 73, 75});
+  AfterChannelReplay(e, curveId);
 }
 
 void Replay::FrameTable() {
@@ -335,6 +613,7 @@ void Replay::FrameTable() {
   curve->frameTable.reset();
   Transfers().TransferFrameTable(s_, curve, 0);
   Set({73});
+  AfterChannelReplay(e, curveId);
 }
 
 void Replay::Creation() {
@@ -353,7 +632,11 @@ void Replay::Creation() {
     case kKindMaterial: {
       Element* e = Element_NthOfKind(kind, index);
       if (!e) return;
-      Element_RemoveFromScene(e, false);
+      if (kind == kKindModelFile) {
+        RemoveModelFile(e);
+      } else {
+        Element_RemoveFromScene(e, false);
+      }
       if (kind == kKindMaterial) {
         Set({74, 73});
       } else {
@@ -362,6 +645,14 @@ void Replay::Creation() {
       }
       return;
     }
+    case kUndoObjectTextureMap:
+    case kUndoObjectDeformation:
+    case kUndoObjectMorphRecord:
+    case kUndoObjectMorphTarget:
+    case kUndoObjectConstraint:
+    case kUndoObjectMapEntry:
+      Undo_ReplaySubObjectCreation(s_, kind, index, flags_);
+      return;
     case kUndoObjectSelectionSet:
       if (SelectionSet* set = SelectionSet_AtIndex(index)) {
         SelectionSet_RemoveFromList(set);
@@ -378,10 +669,69 @@ void Replay::Creation() {
 
 void Replay::Deletion() {
   std::uint16_t kind = Atlas::Strm_Read16Native(s_);
-  // Only selection sets are recorded so far; another kind cannot be read.
-  if (kind != kUndoObjectSelectionSet) throw Atlas::Strm_FormatErrorX();
   auto beforeId = std::int32_t(Atlas::Strm_Read32Native(s_));
   auto id = std::int32_t(Atlas::Strm_Read32Native(s_));
+  if (kind == kUndoObjectSelectionSet) {
+    DeletedSelectionSet(beforeId, id);
+  } else if (ElementKind_StorageClass(kind) != 0) {
+    DeletedElement(kind, beforeId, id);
+  } else if (Undo_IsSubObjectKind(kind) || kind == kUndoObjectDisplayMesh || kind == kUndoObjectPlugIn) {
+    Undo_ReplaySubObjectDeletion(s_, kind, beforeId, id, flags_);
+  } else {
+    throw Atlas::Strm_FormatErrorX();  // no other object is recorded
+  }
+  Set({75});
+}
+
+namespace {
+
+bool IsFullKind(int kind) {
+  switch (kind) {
+    case kKindCamera: case kKindLight: case kKindGroup: case kKindEffector: case kKindSmoke:
+    case kKindIKHandle: case kKindLightingStage: case kKindForce: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void Replay::DeletedElement(std::uint16_t kind, std::int32_t beforeId, std::int32_t id) {
+  Element* parent = nullptr;
+  Element* link = nullptr;
+  if (kind != kKindMaterial) {
+    auto parentKind = std::int16_t(Atlas::Strm_Read16Native(s_));
+    auto parentId = std::int32_t(Atlas::Strm_Read32Native(s_));
+    auto linkId = std::int32_t(Atlas::Strm_Read32Native(s_));
+    if (IsFullKind(parentKind) && parentId != -1) parent = Element_FindByIdFast(parentId);
+    if (IsFullKind(kind) && kind != kKindCamera && linkId) link = Element_FindByIdFast(linkId);
+  }
+  Element* e = Element_Create(kind);
+  try {
+    Transfers().TransferElement(s_, kind, e, 0);
+  } catch (...) {
+    if (e) Element_Delete(e);
+    throw;
+  }
+  if (!e) return;  // the kind makes no elements here: the record was passed over
+  ElementList_InsertAfter(e, beforeId ? Element_FindByIdFast(beforeId) : nullptr);
+  Element_SetIdAndRegister(e, id);
+  if (Element_IsFull(e)) {
+    Atlas::ObjectNodeSetParent(e, parent);
+    e->modelFile = link;
+  }
+  if (LayoutServices* layout = Layout::Get()) layout->Layout_AddElement(e);
+  switch (kind) {
+    case kKindCamera: Set({71, 72, 73, 74, 26}); break;
+    case kKindGroup: Set({71, 72, 73, 74, 78}); break;
+    case kKindSound:
+    case kKindMaterial: Set({73, 74}); break;
+    case kKindModelFile:
+    case kKindWorld: Set({73}); break;
+    default: Set({71, 72, 73, 74}); break;
+  }
+}
+
+void Replay::DeletedSelectionSet(std::int32_t beforeId, std::int32_t id) {
   Atlas::Strm_Read16Native(s_);  // parent kind, parent id, link id: none for a set
   Atlas::Strm_Read32Native(s_);
   Atlas::Strm_Read32Native(s_);
@@ -407,8 +757,12 @@ void Replay::Deletion() {
 
 void Replay::SubObjectData() {
   std::uint16_t kind = Atlas::Strm_Read16Native(s_);
-  if (kind != kUndoObjectSelectionSet) throw Atlas::Strm_FormatErrorX();
   auto position = std::int32_t(Atlas::Strm_Read32Native(s_));
+  if (kind == kUndoObjectTextureMap || kind == kUndoObjectMapEntry) {
+    Undo_ReplaySubObjectData(s_, kind, position, flags_);
+    return;
+  }
+  if (kind != kUndoObjectSelectionSet) throw Atlas::Strm_FormatErrorX();
   SelectionSet* set = position >= 1 ? SelectionSet_AtIndex(position) : nullptr;
   Transfers().TransferSelectionSet(s_, set, 0);
   if (set) Set({95, 17});
@@ -419,6 +773,9 @@ void Replay::ParentLink() {
   Element* parent = ReadElementReference();
   std::uint32_t hierarchy = Atlas::Strm_Read32Native(s_);
   if (!e || !Element_IsFull(e)) return;
+  // A parent that is the element or hangs below it would close a loop of
+  // parents, which every walk up the hierarchy would follow for ever.
+  if (parent && Atlas::ObjectNodeIsAncestorOrSelf(e, parent)) return;
   Atlas::ObjectNodeSetParent(e, parent);
   Element_SetHierarchyFlags(e, hierarchy);
   SetKindFlags(e);
@@ -492,6 +849,7 @@ void Replay::CurrentValue() {
   }
   SetKindFlags(e);
   Set({64, 71, 72, 73, 74, 75});
+  AfterChannelReplay(e, id);
 }
 
 void Replay::ChannelFlags() {
@@ -502,6 +860,95 @@ void Replay::ChannelFlags() {
   Set({73});
 }
 
+// A group's deformed geometry follows, and its plug-in hears of it.
+void Replay::RebuildGroup(Element* group) {
+  if (DeformersServices* deformers = Deformers::Get()) deformers->Element_RefreshDeformedGeometry(group);
+  if (GroupsServices* groups = Groups::Get()) groups->MarkPlugInChannelChanged(group, 5);
+}
+
+void Replay::Deformers() {
+  Element* e = ReadElementReference();
+  if (e) Channel_ResetRefCounts(Element_GetChannels(e));
+  if (!e) {
+    Transfers().TransferDeformerData(s_, nullptr, 2);
+    return;
+  }
+  Transfers().TransferDeformerData(s_, e, 0);
+  if (Atlas::ObjectNodeKind(e) == kKindGroup) {
+    Set({9});
+    RebuildGroup(e);
+  } else if (Atlas::ObjectNodeKind(e) == kKindEffector) {
+    Set({9});
+    if (DeformersServices* deformers = ::Deformers::Get()) deformers->Effector_UpdateDeformation(e);
+  }
+  Set({71, 72, 73, 75});
+}
+
+void Replay::SkinRecord() {
+  // The kind says what follows, also when the element is gone.
+  auto kind = std::int16_t(Atlas::Strm_Read16Native(s_));
+  auto index = std::int32_t(Atlas::Strm_Read32Native(s_));
+  Element* e = kind > 0 && index > 0 ? Element_NthOfKind(kind, index) : nullptr;
+  if (kind == kKindGroup) {
+    Transfers().TransferSkin(s_, e, e ? 0 : 2);
+    if (e) RebuildGroup(e);
+  } else if (kind == kKindEffector) {
+    Transfers().TransferSkinBindings(s_, e, e ? 0 : 2);
+    if (e)
+      if (ElementsServices* elements = Elements::Get())
+        for (Element* held : elements->Effector_AffectedElements(e))
+          if (DeformersServices* deformers = ::Deformers::Get()) deformers->Element_RefreshDeformedGeometry(held);
+  }
+  Set({19, 71, 72, 73});
+}
+
+void Replay::ChannelContents() {
+  Element* e = ReadElementReference();
+  auto id = std::int32_t(Atlas::Strm_Read32Native(s_));
+  Channel* channel = FindChannel(e, id);
+  if (!channel) {
+    Transfers().TransferChannel(s_, nullptr, nullptr, 2);
+    return;
+  }
+  Channel_DeleteKeys(channel, KeyAll, gProjectTime.currentTime);
+  Transfers().TransferChannel(s_, &channel, Element_GetChannels(e), 0);
+  channel->element = e;
+  Channel_ResetRefCounts(Element_GetChannels(e));
+  Set({1, 2, 3, 4, 5, 6, 9, 12, 13, 14, 22, 73});
+}
+
+// What follows a restored channel of a group or an effector.
+void Replay::AfterChannelReplay(Element* e, std::int32_t channelId) {
+  if (!e) return;
+  const std::int32_t id = channelId / 10 * 10;
+  const bool transform = (id >= 1010 && id <= 1080) || (id >= 1120 && id <= 1140) || (id >= 1200 && id <= 1230);
+  if (Atlas::ObjectNodeKind(e) == kKindGroup) {
+    GroupsServices* groups = Groups::Get();
+    if (id == 1000 && groups) groups->MarkPlugInChannelChanged(e, 2);
+    if (transform) {
+      if (DeformersServices* deformers = ::Deformers::Get()) deformers->Element_RefreshDeformedGeometry(e);
+      if (groups) groups->MarkPlugInChannelChanged(e, 4);
+    }
+  } else if (Atlas::ObjectNodeKind(e) == kKindEffector) {
+    if (id == 2020)
+      if (DeformersServices* deformers = ::Deformers::Get()) deformers->Effector_UpdateDeformation(e);
+    if (transform)
+      if (ElementsServices* elements = Elements::Get()) elements->Effector_Update(e);
+  }
+}
+
+// A created model file goes with its groups, the deepest first.
+void Replay::RemoveModelFile(Element* modelFile) {
+  std::vector<Element*> groups;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    if (g->modelFile == modelFile) groups.push_back(g);
+  std::stable_sort(groups.begin(), groups.end(), [](const Element* a, const Element* b) {
+    return Atlas::ObjectNodeDepth(a) > Atlas::ObjectNodeDepth(b);
+  });
+  for (Element* g : groups) Element_RemoveFromScene(g, false);
+  Element_RemoveFromScene(modelFile, false);
+}
+
 void Replay::ElementOrder() {
   Transfers().TransferElementOrder(s_, 0);
   Element_RenumberHierarchy();
@@ -510,14 +957,32 @@ void Replay::ElementOrder() {
   for (int pane : {1, 2, 3}) Element_PostChange(kChangeLayoutSelection, ChangeNumber(pane), 0x4fffff0);
 }
 
+// Morph targets name their element by id: re-created elements are found
+// again.
+void ResolveMorphTargets() {
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    if (!Element_HasChannelList(e)) continue;
+    for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next)
+      for (Atlas::ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next)
+        for (Atlas::ObjectNode* t = static_cast<MorphRecord*>(m)->targets; t; t = t->next) {
+          auto* target = static_cast<MorphTarget*>(t);
+          target->element = target->elementId ? Element_FindByIdFast(target->elementId) : nullptr;
+        }
+  }
+}
+
 void Replay::Finish() {
   auto on = [this](int f) { return flags_.test(std::size_t(f)); };
   auto post = [](std::int32_t code, std::intptr_t object, std::uint32_t mask) {
     Element_PostChange(code, object ? ChangeNumber(object) : nullptr, mask);
   };
   if (!Element_IsChangeSuppressed(kChangeCurrentTime)) post(kChangeCurrentTime, 0, 0xfffff);
+  ResolveMorphTargets();
+  if (on(78)) GroupModels_PurgeUnused();
   if (on(74)) {
     Element_RenumberHierarchy();
+    Element_UpdateAll();
+    Constraints_EvaluateAll();
     post(kChangeRebuildMenu, 140, 0x7fffffff);
   }
   if (on(75)) {
@@ -556,6 +1021,7 @@ void Replay::Finish() {
   if (on(95)) post(kChangeRebuildMenu, 0, 0x7fffffff);
   if (on(23)) post(kChangeRefreshDialog, 431, 0x7ffff0ff);
   if (on(24)) post(kChangeRefreshDialog, 430, 0x7ffff0ff);
+  Selection_RebuildFromFlags();
   post(kChangeSceneBounds, 0, 0x7ffff000);
 }
 
@@ -572,7 +1038,11 @@ void Undo_Replay(Atlas::Strm_Stream& stream, std::int32_t length) {
       ElementIdMap_End();
     }
   } scope;
+  BusyCursorScope cursor(60);
   Replay replay(stream);
-  Undo_WalkStep(stream, length, [&](std::uint16_t kind) { replay.Apply(kind); });
+  Undo_WalkStep(stream, length, [&](std::uint16_t kind) {
+    cursor.Animate();
+    replay.Apply(kind);
+  });
   replay.Finish();
 }

@@ -1,5 +1,6 @@
 #include "animator/scene/undo_ring.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,11 @@ struct UndoRing {
   std::int32_t index = 0;
   std::int32_t depth = 0;
   bool recording = false;
+  bool replaying = false;
+  // The open step took the slot of the oldest step (a full ring), and
+  // whether any record was begun in it since.
+  bool tookOldest = false;
+  bool wroteRecords = false;
   bool available = false;
   std::int32_t lastStepLength = 0;
   std::uint32_t backLink = 0;
@@ -77,6 +83,8 @@ void WriteLengthWord(Atlas::Strm_Stream& stream, std::int32_t length) {
 }
 
 void OpenNextSlot(UndoRing& ring) {
+  ring.tookOldest = ring.depth == ring.Size();
+  ring.wroteRecords = false;
   ring.depth = ring.depth < ring.Size() ? ring.depth + 1 : ring.Size();
   ring.index = (ring.index + 1) % ring.Size();
   ring.Current().SetPosition(4);
@@ -86,6 +94,29 @@ void OpenNextSlot(UndoRing& ring) {
 }
 
 [[noreturn]] void RaiseBrokenStep() { throw Atlas::Strm_FormatErrorX(); }
+
+// A step whose records did not all reach the disk.  It is not kept, and no
+// older step either: the edit it should have covered stands in the scene
+// unrecorded, so their element and key references may no longer fit.  The
+// slot gets a fresh stream, since the failed one refuses every later write,
+// and an empty length word when the disk takes it.
+void DropFailedStep(UndoRing& ring) {
+  ring.recording = false;
+  ring.lastStepLength = 0;
+  ring.backLink = 0;
+  ring.depth = 0;
+  ring.available = false;
+  UndoSlot& slot = ring.slots[std::size_t(ring.index)];
+  try {
+    auto fresh = std::make_unique<Atlas::Strm_FileStream>(slot.location, Atlas::kStrmReadWrite);
+    slot.stream = std::move(fresh);
+    WriteLengthWord(*slot.stream, 0);
+    slot.stream->Flush();
+  } catch (...) {
+    // Still failing: the slot is beyond the depth, and the next step in it
+    // writes its own length word or is dropped here again.
+  }
+}
 
 }  // namespace
 
@@ -112,10 +143,19 @@ void Undo_CreateRing(std::int32_t levels) {
 void Undo_DestroyRing() {
   auto ring = std::move(Ring());
   if (!ring) return;
+  // Every slot is deleted before a failure is raised; a file already
+  // removed from outside is no failure, it is gone as wanted.
+  std::exception_ptr failure;
   for (UndoSlot& slot : ring->slots) {
     slot.stream.reset();
-    Atlas::FS_DeleteFile(slot.location);
+    try {
+      Atlas::FS_DeleteFile(slot.location);
+    } catch (const Atlas::FS_FileNotFoundX&) {
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool Undo_RingExists() { return Ring() != nullptr; }
@@ -149,8 +189,9 @@ std::int32_t Undo_RingSize() { return Ring() ? Ring()->Size() : 0; }
 
 void Undo_BeginStep() {
   UndoRing* ring = Ring().get();
-  // A second begin would rewind over the open step's records.
-  if (!ring || ring->recording) return;
+  // A second begin would rewind over the open step's records; a step begun
+  // by the replay would be counted over the one being undone.
+  if (!ring || ring->recording || ring->replaying) return;
   OpenNextSlot(*ring);
 }
 
@@ -159,22 +200,33 @@ void Undo_EndStep() {
   if (!ring || !ring->recording) return;
   Atlas::Strm_FileStream& stream = ring->Current();
   std::int32_t n = std::int32_t(stream.GetPosition()) - 4;
-  if (n > 0) WriteLengthWord(stream, n);
+  if (n > 0) {
+    try {
+      WriteLengthWord(stream, n);
+      // A write that failed is raised now, with the step, not at some later one.
+      stream.Flush();
+    } catch (...) {
+      DropFailedStep(*ring);
+      // The edit itself was made: it still counts as one.
+      Element_PostChange(kChangeUndoStepClosed, nullptr, kMaskAll);
+      throw;
+    }
+  }
   ring->lastStepLength = n;
   ring->recording = false;
   ring->available = true;
   if (n <= 0) {
     ring->lastStepLength = 0;
     Undo_StepBack();
+    // Nothing overwrote the oldest step: it can still be undone.
+    if (ring->tookOldest && !ring->wroteRecords) ring->depth = ring->Size();
   }
-  // A write that failed is raised now, with the step, not at some later one.
-  stream.Flush();
   Element_PostChange(kChangeUndoStepClosed, nullptr, kMaskAll);
 }
 
 void Undo_ContinueStep() {
   UndoRing* ring = Ring().get();
-  if (!ring || ring->recording) return;
+  if (!ring || ring->recording || ring->replaying) return;
   if (ring->lastStepLength <= 0) {
     // Nothing to continue: the records make a step of their own.
     OpenNextSlot(*ring);
@@ -208,7 +260,9 @@ void Undo_StepBack() {
 
 void Undo_PerformStep() {
   UndoRing* ring = Ring().get();
-  if (!ring) return;
+  // An undo asked for by the replay itself would replay this step again and
+  // step back twice.
+  if (!ring || ring->replaying) return;
   if (ring->recording) {
     // A dialog cancelling its preview: the length word is only current once
     // the step is closed.  A step that recorded nothing is dropped there and
@@ -231,6 +285,11 @@ void Undo_PerformStep() {
     Element_PostChange(kChangeProject, nullptr, kMaskAll);
   };
   try {
+    struct Replaying {
+      explicit Replaying(UndoRing& r) : ring(r) { ring.replaying = true; }
+      ~Replaying() { ring.replaying = false; }
+      UndoRing& ring;
+    } replaying(*ring);
     if (length > 0 && Replayer()) Replayer()(stream, length);
   } catch (...) {
     clear();
@@ -248,12 +307,24 @@ UndoRecordWriter::UndoRecordWriter(std::uint16_t kind) {
   Atlas::Strm_Stream* stream = Undo_RecordStream();
   if (!stream) return;
   start_ = stream->GetPosition();
-  Atlas::Strm_Write16Native(*stream, kind);
+  UndoRing& ring = *Ring();
+  ring.wroteRecords = true;
+  try {
+    Atlas::Strm_Write16Native(*stream, kind);
+  } catch (...) {
+    stream->SetPosition(start_);
+    if (ring.Current().Failed()) DropFailedStep(ring);
+    throw;
+  }
   stream_ = stream;
 }
 
 UndoRecordWriter::~UndoRecordWriter() {
-  if (stream_) stream_->SetPosition(start_);
+  if (!stream_) return;
+  stream_->SetPosition(start_);
+  // A write the disk refused: the step lacks bytes it was given.
+  UndoRing* ring = Ring().get();
+  if (ring && ring->recording && ring->Current().Failed()) DropFailedStep(*ring);
 }
 
 void UndoRecordWriter::Finish() {

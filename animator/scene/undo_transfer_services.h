@@ -44,6 +44,35 @@ class UndoTransferServices {
   virtual void TransferSelectionSet(Atlas::Strm_Stream& s, SelectionSet* set, int mode) = 0;
   // A curve's frame table (read: a new table replaces none).
   virtual void TransferFrameTable(Atlas::Strm_Stream& s, CurveBlock* curve, int mode) = 0;
+  // A whole element of the kind with its attached objects (read: into a
+  // fresh element of the kind; with none, the record is passed over when
+  // the kind frames it).
+  virtual void TransferElement(Atlas::Strm_Stream& s, std::uint16_t kind, Element* element, int mode) = 0;
+  // An element's deformer data; a group's skin record; an effector's skin
+  // bindings.
+  virtual void TransferDeformerData(Atlas::Strm_Stream& s, Element* element, int mode) = 0;
+  virtual void TransferSkin(Atlas::Strm_Stream& s, Element* group, int mode) = 0;
+  virtual void TransferSkinBindings(Atlas::Strm_Stream& s, Element* effector, int mode) = 0;
+  // Objects that hang off elements (display mesh 7, texture map 12,
+  // deformation 18, morph record 19, morph target 20, constraint 23, group
+  // map entry 24): made fresh for an owner, carried whole, and freed (one
+  // unlinked node).
+  virtual Atlas::ObjectNode* NewSubObject(std::uint16_t kind, Element* owner) = 0;
+  virtual void TransferSubObject(Atlas::Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* object,
+                                 Element* owner, int mode) = 0;
+  virtual void FreeSubObject(std::uint16_t kind, Atlas::ObjectNode* object) = 0;
+  // Fields of kind 1 records carried by a transfer of their own (written
+  // from `data` where the caller gives the old record; read with no object,
+  // passed over).
+  virtual bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) = 0;
+  virtual void TransferField(Atlas::Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* object, Element* owner,
+                             std::int32_t field, const void* data, int mode) = 0;
+  // The key-offset dialog's settings; the Shockwave 3D export settings.
+  virtual void TransferOffsetKeySettings(Atlas::Strm_Stream& s, int mode) = 0;
+  virtual void TransferShockwaveSettings(Atlas::Strm_Stream& s, int mode) = 0;
+  // The radiosity export settings (read: the output closed first, the
+  // per-object data refreshed after).
+  virtual void TransferRadiositySettings(Atlas::Strm_Stream& s, int mode) = 0;
 };
 
 using UndoTransfers = ServiceSlot<UndoTransferServices>;

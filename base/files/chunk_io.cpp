@@ -213,6 +213,9 @@ namespace Atlas {
 void Strm_WritePString(Strm_Stream& s, const FWString& text, std::uint32_t fieldSize) {
   if (fieldSize == 0) return;
   std::uint32_t n = std::min({text.Length(), fieldSize - 1, 255u});
+  // A cut text ends on a whole UTF-8 character.
+  if (n < text.Length())
+    while (n > 0 && (std::uint8_t(text.Data()[n]) & 0xC0) == 0x80) --n;
   Strm_Write8(s, std::uint8_t(n));
   if (n) s.Write(text.Data(), n);
   static const std::uint8_t zeros[256] = {};

@@ -115,7 +115,8 @@ bool ChunkReadFlag(Atlas::Strm_Stream& s, int width);
 void ChunkWriteBytes(Atlas::Strm_Stream& s, const void* bytes, std::uint32_t n);
 
 namespace Atlas {
-// A counted string in a fixed field of fieldSize bytes (zero-filled).
+// A counted string in a fixed field of fieldSize bytes (zero-filled); a text
+// too long is cut on a UTF-8 character boundary.
 void Strm_WritePString(Strm_Stream& s, const FWString& text, std::uint32_t fieldSize);
 // Reads such a field, keeping at most min(maximum, fieldSize) - 1 characters;
 // exactly fieldSize bytes are consumed.

@@ -140,6 +140,15 @@ void FS_UserDataFolder(const char* relative, FS_Locator& out) { UserDataFolder(r
 
 void FS_FarmJobsFolder(FS_Locator& out) { UserDataFolder("Orvane/Kestrova Jobs", out); }
 
+void FS_ProgramPreferencesFolder(const char* program, FS_Locator& out) {
+  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+  if (config.empty()) {
+    out.Clear();
+    return;
+  }
+  out = FromPath(config + "/" + program + "/Preferences");
+}
+
 std::string FS_ProgramName() {
   std::string path = ProgramPath();
   return path.substr(path.find_last_of('/') + 1);
@@ -154,9 +163,9 @@ void FS_RegisterStandardFolders() {
   file.SetKind(0);
   FS_RegisterFolder(kFolderProgram, file);
 
-  std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
-  if (!config.empty()) {
-    FS_Locator preferences = FromPath(config + "/" + name + "/Preferences");
+  FS_Locator preferences;
+  FS_ProgramPreferencesFolder(name.c_str(), preferences);
+  if (!preferences.IsEmpty()) {
     Add(kFolderPreferences, Entry{0, preferences, true});
     Add(kFolderPreferencesToo, Entry{0, preferences, true});
   }

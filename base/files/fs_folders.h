@@ -49,5 +49,9 @@ void FS_RendererFolder(FS_Locator& out);
 // A folder of the given relative path in $XDG_DATA_HOME, made when missing.
 void FS_UserDataFolder(const char* relative, FS_Locator& out);
 void FS_FarmJobsFolder(FS_Locator& out);
+// The "Preferences" folder another program of the suite keeps by the rule of
+// the standard folders ($XDG_CONFIG_HOME/<program>/Preferences), not made;
+// empty when there is no configuration folder.
+void FS_ProgramPreferencesFolder(const char* program, FS_Locator& out);
 
 }  // namespace Atlas

@@ -113,6 +113,32 @@ std::optional<ResourceDataExtent> LocateResourceData(const ResourceByteSource& s
   return extent;
 }
 
+std::size_t CompactMacBinary2Rec(const MacBinary2Rec& r, std::span<std::uint8_t, kMacBinaryHeaderSize> h) {
+  std::fill(h.begin(), h.end(), 0);
+  const std::size_t nameLength = std::min<std::size_t>(r.fileName.size(), 63);
+  h[1] = std::uint8_t(nameLength);
+  std::memcpy(&h[2], r.fileName.data(), nameLength);
+  StoreBE32(&h[65], r.type);
+  StoreBE32(&h[69], r.creator);
+  h[73] = r.finderFlagsHigh;
+  StoreBE16(&h[75], r.vertical);
+  StoreBE16(&h[77], r.horizontal);
+  StoreBE16(&h[79], r.folderId);
+  h[81] = r.protectedFlag;
+  StoreBE32(&h[83], r.dataLength);
+  StoreBE32(&h[87], r.resourceLength);
+  StoreBE32(&h[91], r.created);
+  StoreBE32(&h[95], r.modified);
+  StoreBE16(&h[99], r.commentLength);
+  h[101] = r.finderFlagsLow;
+  StoreBE32(&h[116], r.unpackedLength);
+  StoreBE16(&h[120], r.secondaryHeaderLength);
+  h[122] = r.version;
+  h[123] = r.minimumVersion;
+  StoreBE16(&h[124], r.crc);
+  return 126;
+}
+
 std::vector<std::uint8_t> BuildResourceFile(const std::string& fileName, std::vector<ResourceBlock> blocks) {
   std::sort(blocks.begin(), blocks.end(), [](const ResourceBlock& a, const ResourceBlock& b) {
     return a.type != b.type ? a.type < b.type : a.id < b.id;
@@ -182,15 +208,15 @@ std::vector<std::uint8_t> BuildResourceFile(const std::string& fileName, std::ve
   fork.insert(fork.end(), map.begin(), map.end());
 
   std::vector<std::uint8_t> file(kMacBinaryHeaderSize, 0);
-  const std::size_t nameLength = std::min<std::size_t>(fileName.size(), 63);
-  file[1] = std::uint8_t(nameLength);
-  std::memcpy(&file[2], fileName.data(), nameLength);
-  StoreBE32(&file[65], MakeFourCC("rsrc"));
-  StoreBE32(&file[69], MakeFourCC("ORVN"));
-  StoreBE32(&file[87], std::uint32_t(fork.size()));
-  file[122] = 129;  // MacBinary II
-  file[123] = 129;
-  StoreBE16(&file[124], MacBinaryChecksum(file.data(), 124));
+  MacBinary2Rec header;
+  header.fileName = fileName;
+  header.type = MakeFourCC("rsrc");
+  header.creator = MakeFourCC("ORVN");
+  header.resourceLength = std::uint32_t(fork.size());
+  const std::span<std::uint8_t, kMacBinaryHeaderSize> headerBytes(file.data(), kMacBinaryHeaderSize);
+  CompactMacBinary2Rec(header, headerBytes);
+  header.crc = MacBinaryChecksum(file.data(), 124);
+  CompactMacBinary2Rec(header, headerBytes);
   file.insert(file.end(), fork.begin(), fork.end());
   file.resize(RoundUp128(file.size()), 0);
   return file;

@@ -70,6 +70,26 @@ struct ResourceForkLayout {
 // a file-name length of 0-63.
 bool IsMacBinaryHeader(std::span<const std::uint8_t, kMacBinaryHeaderSize> header);
 
+// The MacBinary II header as fields.
+struct MacBinary2Rec {
+  std::string fileName;  // at most 63 bytes are kept
+  FourCC type = 0, creator = 0;
+  std::uint8_t finderFlagsHigh = 0, finderFlagsLow = 0;
+  std::uint16_t vertical = 0, horizontal = 0, folderId = 0;
+  std::uint8_t protectedFlag = 0;
+  std::uint32_t dataLength = 0, resourceLength = 0;
+  std::uint32_t created = 0, modified = 0;
+  std::uint16_t commentLength = 0;
+  std::uint32_t unpackedLength = 0;  // total length of the files for unpacking
+  std::uint16_t secondaryHeaderLength = 0;
+  std::uint8_t version = 129, minimumVersion = 129;
+  std::uint16_t crc = 0;
+};
+
+// Packs the record at the MacBinary II offsets (every other byte zero) and
+// answers 126, the end of the CRC field.
+std::size_t CompactMacBinary2Rec(const MacBinary2Rec& record, std::span<std::uint8_t, kMacBinaryHeaderSize> header);
+
 // 128 + secondary header length and data fork length, each rounded up to 128.
 std::uint64_t ResourceForkStart(std::span<const std::uint8_t, kMacBinaryHeaderSize> header);
 

@@ -1,11 +1,15 @@
 #include "base/files/strm_file_stream.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
 #include "base/files/fs_actions.h"
+#include "base/files/fs_exceptions.h"
+#include "base/ticks.h"
 
 namespace Atlas {
 
@@ -92,6 +96,21 @@ Strm_TempFileStream::Strm_TempFileStream(const FS_Locator& file, int mode)
 Strm_TempFileStream::~Strm_TempFileStream() {
   inner_.reset();
   FS_DeleteFilePAC(locator_);  // a file already gone is no failure worth raising here
+}
+
+std::unique_ptr<Strm_TempFileStream> Strm_NewTempFile(const FS_Locator& folder) {
+  static std::atomic<std::uint32_t> counter{FWTickCount()};
+  for (;;) {
+    FS_Locator file = folder;
+    file.Append((std::to_string(counter++) + ".tmp").c_str());
+    const int fd = ::open(file.PathString().c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      FS_ThrowError(FS_MapLastError());
+    }
+    ::close(fd);
+    return std::make_unique<Strm_TempFileStream>(file, kStrmReadWrite);
+  }
 }
 
 }  // namespace Atlas

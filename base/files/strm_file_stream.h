@@ -75,4 +75,11 @@ class Strm_TempFileStream : public Strm_Stream {
   std::unique_ptr<Strm_FileStream> inner_;
 };
 
+// A new temporary file in the folder named by a counter and ".tmp", read and
+// written, deleted with its stream.  The name is taken by creating the file
+// exclusively: a name that exists, made by another thread or process even
+// a moment before, is passed over for the next number.  The counter is
+// seeded once per run from the tick count.
+std::unique_ptr<Strm_TempFileStream> Strm_NewTempFile(const FS_Locator& folder);
+
 }  // namespace Atlas

@@ -64,9 +64,9 @@ TEST(FWRect, FitAspectModes) {
   EXPECT_EQ(r, FWRect());
 }
 
-TEST(FWPoint, PinInRectIncludesEdges) {
+TEST(FWPoint, PinIntoIncludesEdges) {
   FWPoint p(50, -5);
-  p.PinInRect(FWRect(0, 0, 10, 20));
+  p.PinInto(FWRect(0, 0, 10, 20));
   EXPECT_EQ(p, FWPoint(20, 0));
   p.Set(3, 4);
   p.Offset(1, 1);

@@ -87,6 +87,48 @@ TEST(ResourceFork, MacBinaryHeaderTests) {
 
 // Cutting the file anywhere before the end of its map makes it unreadable;
 // the padding after the map is not needed.
+TEST(ResourceFork, APackedHeaderPutsEveryFieldAtItsMacBinaryIIOffset) {
+  Atlas::MacBinary2Rec r;
+  r.fileName = "Plugin.rsrc";
+  r.type = Atlas::MakeFourCC("rsrc");
+  r.creator = Atlas::MakeFourCC("ORVN");
+  r.finderFlagsHigh = 0x21;
+  r.vertical = 0x0102;
+  r.horizontal = 0x0304;
+  r.folderId = 0x0506;
+  r.protectedFlag = 1;
+  r.dataLength = 0x11121314;
+  r.resourceLength = 0x21222324;
+  r.created = 0x31323334;
+  r.modified = 0x41424344;
+  r.commentLength = 0x5152;
+  r.finderFlagsLow = 0x61;
+  r.unpackedLength = 0x71727374;
+  r.secondaryHeaderLength = 0x8182;
+  r.crc = 0x9192;
+  std::uint8_t h[Atlas::kMacBinaryHeaderSize];
+  std::fill(std::begin(h), std::end(h), 0xEE);
+  EXPECT_EQ(Atlas::CompactMacBinary2Rec(r, h), 126u);
+  struct Field {
+    std::size_t at, size;
+    std::uint32_t value;
+  };
+  const Field fields[] = {{0, 1, 0},         {1, 1, 11},          {65, 4, r.type},     {69, 4, r.creator},
+                          {73, 1, 0x21},     {74, 1, 0},          {75, 2, 0x0102},     {77, 2, 0x0304},
+                          {79, 2, 0x0506},   {81, 1, 1},          {82, 1, 0},          {83, 4, 0x11121314},
+                          {87, 4, 0x21222324}, {91, 4, 0x31323334}, {95, 4, 0x41424344}, {99, 2, 0x5152},
+                          {101, 1, 0x61},    {116, 4, 0x71727374}, {120, 2, 0x8182},   {122, 1, 129},
+                          {123, 1, 129},     {124, 2, 0x9192},    {126, 2, 0}};
+  for (const Field& f : fields) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < f.size; ++i) v = v << 8 | h[f.at + i];
+    EXPECT_EQ(v, f.value) << "offset " << f.at;
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + 2), 11), "Plugin.rsrc");
+  for (std::size_t i = 102; i < 116; ++i) EXPECT_EQ(h[i], 0) << i;
+  EXPECT_TRUE(Atlas::IsMacBinaryHeader(h));
+}
+
 TEST(ResourceFork, EveryTruncationIsRefusedOrComplete) {
   const std::vector<std::uint8_t> file = SampleFile();
   const std::uint64_t mapEnd = MapStart(file) + Atlas::LoadBE32(&file[128 + 12]);

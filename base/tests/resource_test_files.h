@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/byte_order.h"
+#include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
 
 namespace resource_test {
@@ -62,5 +63,24 @@ std::vector<std::uint8_t> FileWithReferencesInto(std::vector<std::uint8_t> block
 inline std::vector<std::uint8_t> SharedBlockFile(int n, std::size_t size) {
   return FileWithReferencesInto(std::vector<std::uint8_t>(size, 0x5A), n, [](int) { return 0u; });
 }
+
+// Resources in a scratch file that is open (searched first) while this lives.
+class OpenScratchResources {
+ public:
+  OpenScratchResources(const std::string& name, std::vector<Atlas::ResourceBlock> blocks)
+      : path_(WriteScratchFile(name, Atlas::BuildResourceFile(name, std::move(blocks)))),
+        file_(OpenResourceFileByName(path_.string())) {}
+  ~OpenScratchResources() {
+    if (file_) CloseResourceFile(file_);
+    std::filesystem::remove(path_);
+  }
+  OpenScratchResources(const OpenScratchResources&) = delete;
+  OpenScratchResources& operator=(const OpenScratchResources&) = delete;
+  bool IsOpen() const { return file_ != 0; }
+
+ private:
+  std::filesystem::path path_;
+  int file_ = 0;
+};
 
 }  // namespace resource_test

@@ -103,4 +103,23 @@ TEST_F(TimeTextTest, DurationsAndByteSizes) {
   }
 }
 
+TEST_F(TimeTextTest, TickDurationsAndByteCounts) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  for (const Case& c : {Case{223380, "1 hr, 2 min, 3 sec"}, Case{216000, "1 hr"}, Case{7500, "2 min, 5 sec"},
+                        Case{59, "0 sec"}, Case{216000 + 180, "1 hr, 3 sec"}}) {
+    FWStr<63> text;
+    FormatTickDuration(text, c.value);
+    EXPECT_STREQ(text.CString(), c.text) << c.value;
+  }
+  for (const Case& c : {Case{0, "0 bytes"}, Case{1, "1 byte"}, Case{1023, "1023 bytes"}, Case{1024, "1.0 KB"},
+                        Case{1048575, "1024.0 KB"}, Case{1048576, "1.0 MB"}, Case{1572864, "1.5 MB"}}) {
+    FWStr<63> text;
+    FormatByteCount(text, c.value);
+    EXPECT_STREQ(text.CString(), c.text) << c.value;
+  }
+}
+
 }  // namespace

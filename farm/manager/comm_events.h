@@ -11,20 +11,7 @@
 
 #include "base/env_exception.h"
 #include "base/thds_thread.h"
-
-class Comm_ExceptionX : public Atlas::Env_ExceptionX {
- public:
-  const char* what() const noexcept override { return "Comm_ExceptionX"; }
-};
-class Comm_TerminateThreadX : public Comm_ExceptionX {
- public:
-  const char* what() const noexcept override { return "Comm_TerminateThreadX"; }
-};
-// The slave and front-end shared block failed.
-class Comm_SharedMemX : public Comm_ExceptionX {
- public:
-  const char* what() const noexcept override { return "Comm_SharedMemX"; }
-};
+#include "farm/slave_block/comm_exceptions.h"
 
 // The base of every handler interface; a family's interface derives from it.
 class Comm_EventHandler {

@@ -109,8 +109,16 @@ class Net_SocketImpl {
         peer.port = ntohs(from.sin_port);
         return client;
       }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) Wait(POLLIN);
-      else if (errno != EINTR && errno != ECONNABORTED) throw Net_InitX();
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        Wait(POLLIN);
+      } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors or memory for now (peers holding many
+        // connections): the listener must outlive that, so it pauses and
+        // tries again; the waiting connection stays queued meanwhile.
+        ::poll(nullptr, 0, kPollMs);
+      } else if (errno != EINTR && errno != ECONNABORTED) {
+        throw Net_InitX();
+      }
     }
   }
 

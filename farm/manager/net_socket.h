@@ -54,7 +54,8 @@ class Net_Socket {
   void Send(const void* bytes, std::uint32_t n, std::uint32_t idleLimitMs = 0);
   void Receive(void* buffer, std::uint32_t n, std::uint32_t idleLimitMs = 0);
   // State 2 (3 while waiting): the next connection in state 5 and the peer's
-  // address, or null when aborted.  The listener stays usable.
+  // address, or null when aborted.  The listener stays usable; running out
+  // of descriptors only delays the next connection.
   std::unique_ptr<Net_Socket> Accept(Net_Address& peer);
   // Any state, any thread: the running (or next) send, receive, connect or
   // accept ends at its next poll.

@@ -45,9 +45,8 @@ std::vector<std::uint8_t> RTP_Client::Try(const void* payload, std::uint32_t len
   socket_.Receive(header, kRtpHeaderSize, responseWaitMs_);
   const RTP_HeaderFields f = RTP_ParseHeader(header);
   if (!f.response || f.length > kRtpMaxPayload) throw RTP_ResponseX();
-  std::vector<std::uint8_t> response(f.length);
-  if (f.length == 0) return response;  // the render-control layer judges it
-  socket_.Receive(response.data(), f.length, responseWaitMs_);
+  if (f.length == 0) return {};  // the render-control layer judges it
+  std::vector<std::uint8_t> response = RTP_ReceivePayload(socket_, f.length, responseWaitMs_);
   if (f.clientId != id_ || f.sequence != sequence || RTP_Checksum(response.data(), f.length) != f.checksum)
     throw RTP_ResponseX();
   return response;

@@ -9,6 +9,7 @@
 #include "base/files/atlas_modules.h"
 #include "farm/manager/layer_count.h"
 #include "farm/manager/net_address.h"
+#include "farm/manager/net_socket.h"
 
 namespace {
 
@@ -61,6 +62,19 @@ RTP_HeaderFields RTP_ParseHeader(const std::uint8_t (&header)[kRtpHeaderSize]) {
   f.checksum = Atlas::LoadBE32(header + 17);
   f.length = Atlas::LoadBE32(header + 21);
   return f;
+}
+
+std::vector<std::uint8_t> RTP_ReceivePayload(Net_Socket& connection, std::uint32_t length,
+                                             std::uint32_t idleLimitMs) {
+  constexpr std::uint32_t kStep = 65536;
+  std::vector<std::uint8_t> payload;
+  while (payload.size() < length) {
+    const std::uint32_t have = std::uint32_t(payload.size());
+    const std::uint32_t n = length - have < kStep ? length - have : kStep;
+    payload.resize(have + n);
+    connection.Receive(payload.data() + have, n, idleLimitMs);
+  }
+  return payload;
 }
 
 std::int32_t RTP_NextClientId() {

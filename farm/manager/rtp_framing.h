@@ -58,6 +58,13 @@ struct RTP_HeaderFields {
 };
 RTP_HeaderFields RTP_ParseHeader(const std::uint8_t (&header)[kRtpHeaderSize]);
 
+// Receives a payload of `length` bytes (at most kRtpMaxPayload) from the
+// connection.  The buffer grows with the bytes that have come, so a header
+// announcing more than the peer sends costs no more than what it sent.
+class Net_Socket;
+std::vector<std::uint8_t> RTP_ReceivePayload(Net_Socket& connection, std::uint32_t length,
+                                             std::uint32_t idleLimitMs = 0);
+
 // The next client id of the process: 1, 2, ...
 std::int32_t RTP_NextClientId();
 

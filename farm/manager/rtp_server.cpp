@@ -3,7 +3,7 @@
 RTP_IncomingRequest RTP_Server::ReadRequest() {
   for (;;) {
     std::uint8_t header[kRtpHeaderSize];
-    connection_.Receive(header, kRtpHeaderSize);
+    connection_.Receive(header, kRtpHeaderSize, idleLimitMs_);
     const RTP_HeaderFields f = RTP_ParseHeader(header);
     if (f.length > kRtpMaxPayload) {
       connection_.Disconnect();
@@ -14,7 +14,7 @@ RTP_IncomingRequest RTP_Server::ReadRequest() {
       std::uint8_t skip[4096];
       for (std::uint32_t left = f.length; left > 0;) {
         const std::uint32_t n = left < sizeof skip ? left : std::uint32_t(sizeof skip);
-        connection_.Receive(skip, n);
+        connection_.Receive(skip, n, idleLimitMs_);
         left -= n;
       }
       continue;
@@ -23,8 +23,7 @@ RTP_IncomingRequest RTP_Server::ReadRequest() {
     RTP_IncomingRequest request;
     request.clientId = f.clientId;
     request.sequence = f.sequence;
-    request.payload.resize(f.length);
-    connection_.Receive(request.payload.data(), f.length);
+    request.payload = RTP_ReceivePayload(connection_, f.length, idleLimitMs_);
     if (RTP_Checksum(request.payload.data(), f.length) != f.checksum) continue;
     return request;
   }

@@ -14,8 +14,11 @@ struct RTP_IncomingRequest {
 
 class RTP_Server {
  public:
-  // The connection stays its owner's.
-  explicit RTP_Server(Net_Socket& connection) : connection_(connection) {}
+  // The connection stays its owner's.  With an idle limit, a peer that
+  // sends no byte for that many milliseconds ends ReadRequest with
+  // Net_TimeOutX (0: no limit).
+  explicit RTP_Server(Net_Socket& connection, std::uint32_t idleLimitMs = 0)
+      : connection_(connection), idleLimitMs_(idleLimitMs) {}
 
   // Blocks until a well-formed request has come.  A message with a wrong
   // tag (its announced payload skipped), an empty payload or a wrong
@@ -29,4 +32,5 @@ class RTP_Server {
 
  private:
   Net_Socket& connection_;
+  std::uint32_t idleLimitMs_;
 };

@@ -5,12 +5,15 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/group.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/slider.h"
 #include "framework/controls/static_text.h"
 #include "framework/controls/tab_control.h"
+#include "framework/controls/user_control.h"
 #include "framework/view_containers.h"
 #include "framework/view_factory.h"
 
@@ -20,9 +23,12 @@ const SubClassFactory<FWView, Divider> dividerFactory("Divider");
 const SubClassFactory<FWView, EditText> editTextFactory("EditText");
 const SubClassFactory<FWView, ParentWindow> parentWindowFactory("ParentWindow");
 const SubClassFactory<FWView, BranchItem> branchItemFactory("BranchItem");
+const SubClassFactory<FWView, ListBox> listBoxFactory("ListBox");
+const SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
 const SubClassFactory<FWView, FWView> viewFactory("FWView");
 const SubClassFactory<FWView, Group> groupFactory("Group");
 const SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
+const SubClassFactory<FWView, Popup> popupFactory("Popup");
 const SubClassFactory<FWView, PushButton> pushButtonFactory("PushButton");
 const SubClassFactory<FWView, OKButton> okButtonFactory("OKButton");
 const SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
@@ -31,6 +37,7 @@ const SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
 const SubClassFactory<FWView, Slider> sliderFactory("Slider");
 const SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
 const SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
+const SubClassFactory<FWView, FWUserControl> userControlFactory("FWUserControl");
 }  // namespace
 
 void FWLinkViewFactories() {}

@@ -9,8 +9,12 @@
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/group.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/outline_view.h"
+#include "framework/controls/popup.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/static_text.h"
+#include "framework/controls/user_control.h"
 #include "framework/controls/tab_control.h"
 #include "framework/view_containers_layout_codec.h"
 
@@ -347,6 +351,28 @@ FWLayoutClassCodec DividerCodec() {
   return codec;
 }
 
+// The user control's record is the view record behind its version byte.
+FWLayoutClassCodec UserControlCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "FWUserControl");
+    }
+    out.WriteUInt8(kUserControlRecordVersion);
+    FWWriteViewRecord(view, base, out);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kUserControlRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    FWAddViewStatements(base, out);
+    return true;
+  };
+  return codec;
+}
+
 FWLayoutClassCodec StaticTextCodec() {
   FWLayoutClassCodec codec;
   codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
@@ -640,6 +666,110 @@ FWLayoutClassCodec RadioButtonSetCodec() {
   };
   return codec;
 }
+
+// --- FWOutlineView, ListBox (its own version byte first) and Popup.
+
+FWLayoutClassCodec OutlineCodec(bool listBox) {
+  const char* name = listBox ? "ListBox" : "FWOutlineView";
+  FWLayoutClassCodec codec;
+  codec.encode = [listBox, name](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t flags = 0;
+    FWPoint iconSize(16, 16);
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "flags") flags = TakeInt32(s);
+      else if (k == "iconsize") iconSize = TakePoint(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, name);
+    }
+    if (listBox) out.WriteUInt8(kListBoxRecordVersion);
+    out.WriteUInt8(kOutlineViewRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteInt32(flags);
+    out.WriteInt16(iconSize.v);
+    out.WriteInt16(iconSize.h);
+  };
+  codec.decode = [listBox](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (listBox && in.ReadUInt8() != kListBoxRecordVersion) return false;
+    if (in.ReadUInt8() != kOutlineViewRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    const std::int32_t flags = in.ReadInt32();
+    FWPoint iconSize;
+    iconSize.v = in.ReadInt16();
+    iconSize.h = in.ReadInt16();
+    FWAddViewStatements(base, out);
+    if (flags) Add(out, "flags " + N(flags));
+    if (!(iconSize == FWPoint(16, 16))) Add(out, "iconsize " + PointText(iconSize));
+    return true;
+  };
+  return codec;
+}
+
+struct PopupFields {
+  std::string label;
+  bool titleMode = true, notifyEvery = false;
+  std::int32_t selected = -1;
+  std::int16_t labelWidth = 0;
+  std::vector<std::string> entries;
+};
+
+FWLayoutClassCodec PopupCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    PopupFields f;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "label") f.label = TakeText(s, 255);
+      else if (k == "notitle") f.titleMode = false;
+      else if (k == "selected") f.selected = TakeInt32(s);
+      else if (k == "notifyall") f.notifyEvery = true;
+      else if (k == "labelwidth") f.labelWidth = TakeInt16(s);
+      else if (k == "entry") f.entries.push_back(TakeText(s, 255));
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "Popup");
+    }
+    out.WriteUInt8(kPopupRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    WriteText(out, f.label);
+    out.WriteUInt8(f.titleMode);
+    out.WriteInt32(f.selected);
+    out.WriteUInt8(f.notifyEvery);
+    out.WriteInt16(f.labelWidth);
+    out.WriteInt32(std::int32_t(f.entries.size()));
+    for (const std::string& e : f.entries) WriteText(out, e);
+  };
+  // Version 1 records have no label width; they are dumped as bytes.
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    PopupFields f;
+    if (in.ReadUInt8() != kPopupRecordVersion || !FWReadViewRecord(in, base, out) || !ReadText(in, f.label, 255) ||
+        !ReadFlag(in, f.titleMode))
+      return false;
+    f.selected = in.ReadInt32();
+    if (!ReadFlag(in, f.notifyEvery)) return false;
+    f.labelWidth = in.ReadInt16();
+    const std::int32_t count = in.ReadInt32();
+    // At least a NUL byte an entry.
+    if (count < 0 || count > in.GetSize() - in.GetPosition()) return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::string text;
+      if (!ReadText(in, text, 255)) return false;
+      f.entries.push_back(std::move(text));
+    }
+    FWAddViewStatements(base, out);
+    if (!f.label.empty()) Add(out, "label " + Atlas::QuoteResourceString(f.label));
+    if (!f.titleMode) Add(out, "notitle");
+    if (f.selected != -1) Add(out, "selected " + N(f.selected));
+    if (f.notifyEvery) Add(out, "notifyall");
+    if (f.labelWidth) Add(out, "labelwidth " + N(f.labelWidth));
+    for (const std::string& e : f.entries) Add(out, "entry " + Atlas::QuoteResourceString(e));
+    return true;
+  };
+  return codec;
+}
+
 }  // namespace
 
 void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
@@ -651,8 +781,12 @@ void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
   codecs.Register("PictureBox", PictureBoxCodec());
   codecs.Register("Divider", DividerCodec());
   codecs.Register("StaticText", StaticTextCodec());
+  codecs.Register("FWUserControl", UserControlCodec());
   codecs.Register("TabControl", TabControlCodec());
   codecs.Register("EditText", EditTextCodec());
   codecs.Register("Scroller", ScrollerCodec());
   codecs.Register("RadioButtonSet", RadioButtonSetCodec());
+  codecs.Register("FWOutlineView", OutlineCodec(false));
+  codecs.Register("ListBox", OutlineCodec(true));
+  codecs.Register("Popup", PopupCodec());
 }

@@ -21,6 +21,9 @@
 //   Scroller      scroll page total value maximum lastchange thumb free
 //   RadioButtonSet  button "Text" [mark l t r b  hit l t r b  origin h v]
 //                 once per button, in order;  value 1  stored 0  labelwidth 40
+//   FWOutlineView, ListBox  flags 104  iconsize h w (16 16 the default)
+//   Popup         label "Text"  notitle  selected 2 (-1 the default)  notifyall
+//                 labelwidth 40  entry "Text"   once per entry, in order
 //
 // A record the statements cannot give back byte for byte is dumped raw.
 

@@ -9,12 +9,12 @@
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
 #include "base/tests/resource_test_files.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/static_text.h"
 #include "framework/controls/status_bar.h"
-#include "framework/edit_text_access.h"
 #include "framework/shell_hooks.h"
 #include "framework/text_dialogs.h"
-#include "framework/tests/edit_text_double.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/tests/layout_test_support.h"
 
@@ -48,7 +48,9 @@ class AlertResources {
     std::vector<Atlas::ResourceBlock> blocks = {
         {wint, 3007, 0, AlertLayout(7, 8, "view FWView { frame 10 80 90 100 id 10 }")},
         {wint, 3012, 0, AlertLayout(3, 4, "view FWView { frame 10 80 50 100 id 11 } view FWView { frame 60 80 100 100 id 8 }")},
-        {wint, 3006, 0, AlertLayout(4, 5, "view FWView { frame 10 64 290 78 id 10 }")},
+        {wint, 3006, 0, AlertLayout(4, 5, "view EditText { frame 10 64 290 78 id 10 box 10 64 290 78 focusable tab 1 }"
+                             " view FWView { frame 10 100 40 110 id 6 } view FWView { frame 50 100 80 110 id 7 }"
+                             " view FWView { frame 90 100 120 110 id 8 }")},
         {Atlas::MakeFourCC("STR#"), 14, 0, StringList({"The ^0 must lie between ^1 and ^2."})},
     };
     path_ = resource_test::WriteScratchFile("alerts.rsrc", Atlas::BuildResourceFile("alerts.rsrc", blocks));
@@ -65,46 +67,25 @@ class AlertResources {
   int file_ = 0;
 };
 
-// The edit field of the range check: what was typed, what the alert wrote.
-class EditFields : public EditTextServices {
- public:
-  std::int32_t GetEditTextLong(FWWindow*, std::int32_t id) override { return std::int32_t(typed[id]); }
-  float GetEditTextFloat(FWWindow*, std::int32_t id) override {
-    cursorDepth = int(User_CursorDepth());
-    return float(typed[id]);
-  }
-  void SetEditTextLong(FWWindow*, std::int32_t id, std::int32_t v, bool) override { written[id] = v; }
-  void SetEditTextFloat(FWWindow*, std::int32_t id, float v, bool) override { written[id] = v; }
-  void SetEditTextNumberFormat(FWWindow* window, std::int32_t id, std::int32_t format) override {
-    formats[id] = format;
-    message = static_cast<FWStandardAlert*>(window)->GetMessage().CString();
-  }
-  // What the user typed over the text once the dialog runs, when given.
-  void GetEditText(FWWindow*, std::int32_t, FWString& out) override {
-    out = (typedText.empty() ? text : typedText).c_str();
-  }
-  void SetEditText(FWWindow*, std::int32_t, const FWString& t) override { text = t.CString(); }
-  void SelectAllEditText(FWWindow*, std::int32_t) override { ++selections; }
-  std::string text, typedText;
-  int selections = 0;
-  std::map<int, double> typed, written;
-  std::map<int, int> formats;
-  std::string message;
-  int cursorDepth = -1;
-};
+// The text of the range alert's field, item 10.
+std::string FieldText(FWWindow* alert) {
+  FWDynamicString text;
+  FWGetEditTextString(alert, 10, text);
+  return text.CString();
+}
 
 class Alerts : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     ws->SetFocus(0);
-    EditTexts::Install(&fields);
   }
-  void TearDown() override {
-    EditTexts::Install(nullptr);
-    HeadlessTest::TearDown();
+  // Replaces the focused field's text with what is typed.
+  void TypeOver(const std::string& text) {
+    for (int i = 0; i < 24; ++i) Type(FWKey::kBack);
+    for (int i = 0; i < 24; ++i) Type(FWKey::kDelete);
+    ws->InjectText(text);
   }
-  EditFields fields;
 };
 
 // A question that could not be shown answered "declined", so a close that
@@ -143,46 +124,86 @@ TEST_F(Alerts, WarningChoiceSetsTheGroupAndTheDefaultButton) {
   User_SetShellHooks(previous);
 }
 
+TEST_F(Alerts, RangeAlertShowsTheValueInANumberField) {
+  AlertResources resources;
+  const struct {
+    std::int32_t kind, numberKind;
+    const char *low, *high, *preset;
+  } cases[] = {{5, 3, "0.5", "10", "2.25"}, {1, 1, "0", "10", "2"}, {2, 0, "0", "10", "2"}, {6, 2, "0.5", "10", "2.25"}};
+  for (const auto& c : cases) {
+    FWModalOutOfRange alert(nullptr, FWStr<63>("out"), 0, c.kind == 5 || c.kind == 6 ? 0.5 : 0.9, 10, 2.25, c.kind);
+    auto* field = FWFindControl<EditText>(&alert, 10);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->IsNumberMode());
+    EXPECT_EQ(field->GetNumberKind(), c.numberKind) << c.kind;
+    // Lowest, highest and preset put their value in the field.
+    const char* expected[] = {c.low, c.high, c.preset};
+    for (int item = 6; item <= 8; ++item) {
+      EXPECT_TRUE(alert.DoControl(alert.ViewMngr().FindViewById(item)));
+      EXPECT_EQ(FieldText(&alert), expected[item - 6]) << c.kind << " item " << item;
+    }
+  }
+}
+
+TEST_F(Alerts, RangeAlertReadsWhatTheFieldHolds) {
+  AlertResources resources;
+  FWModalOutOfRange decimals(nullptr, FWStr<63>("out"), 11, 0, 10, 5, 5);
+  FWSetEditTextString(&decimals, 10, FWStr<63>("10.0000005"), nullptr);
+  EXPECT_EQ(decimals.GetOKResult(nullptr), 1);
+  EXPECT_NEAR(decimals.GetValue(), 10.0, 0.000001);
+
+  FWModalOutOfRange integers(nullptr, FWStr<63>("out"), 12, 1, 10, 5, 1);
+  const int beeps = ws->BeepCount();
+  FWSetEditTextString(&integers, 10, FWStr<63>("11"), nullptr);
+  EXPECT_EQ(integers.GetOKResult(nullptr), 0);  // outside: beeps, the alert stays
+  EXPECT_EQ(ws->BeepCount(), beeps + 1);
+  EXPECT_EQ(integers.GetValue(), 12);
+  FWSetEditTextString(&integers, 10, FWStr<63>("4"), nullptr);
+  EXPECT_EQ(integers.GetOKResult(nullptr), 1);
+  EXPECT_EQ(integers.GetValue(), 4);
+}
+
 TEST_F(Alerts, RangeCheck) {
   AlertResources resources;
   double value = 10;
   EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 0, 10, 5, 7, 5, value));  // at high: no alert
-  EXPECT_TRUE(fields.message.empty());
+  EXPECT_EQ(value, 10);
 
+  // The field offers the proposed value; accepting it takes it.
   value = 11;
-  fields.typed[10] = 10.0000005;
+  Type(FWKey::kReturn);
+  EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 1, 10, 5, 7, 5, value));
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(User_CursorDepth(), 0u);
+
+  // What is typed over it is read back.
+  value = 11;
+  TypeOver("10.0000005");
   Type(FWKey::kReturn);
   EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 0, 10, 5, 7, 5, value));
   EXPECT_NEAR(value, 10.0, 0.000001);
-  EXPECT_EQ(fields.message, "The width must lie between 0.000 and 10.000.");
-  EXPECT_EQ(fields.formats[10], 3);
-  EXPECT_EQ(fields.written[10], 7);  // the proposed value
-  EXPECT_EQ(fields.cursorDepth, 1);
 
   // Integers: a typed value outside beeps and the alert stays until cancelled.
   value = 12;
-  fields.typed[10] = 11;
   const int beeps = ws->BeepCount();
+  TypeOver("11");
   Type(FWKey::kReturn);
   Type(FWKey::kEscape);
   EXPECT_FALSE(FWCheckRange(FWStr<63>("count"), 1, 10, 5, 9.7, 1, value));
   EXPECT_EQ(value, 12);
   EXPECT_EQ(ws->BeepCount(), beeps + 1);
-  EXPECT_EQ(fields.message, "The count must lie between 1 and 10.");
-  EXPECT_EQ(fields.formats[10], 1);
-  EXPECT_EQ(fields.written[10], 9);
   EXPECT_EQ(User_CursorDepth(), 0u);
 
-  // An integer typed far outside is offered at the nearest end of the
+  // An integer proposed far outside is offered at the nearest end of the
   // field's range, not wrapped around it.
   const struct {
     double proposed, written;
   } far[] = {{3e9, 2147483647.0}, {-3e9, -2147483648.0}, {1e300, 2147483647.0}, {-7.5, -8.0}};
   for (const auto& c : far) {
-    value = c.proposed;
-    Type(FWKey::kEscape);
-    EXPECT_FALSE(FWCheckRange(FWStr<63>("count"), 1, 10, 5, c.proposed, 1, value));
-    EXPECT_EQ(fields.written[10], c.written) << c.proposed;
+    value = 1e301;
+    Type(FWKey::kReturn);
+    EXPECT_TRUE(FWCheckRange(FWStr<63>("count"), -1e300, 1e300, 5, c.proposed, 1, value));
+    EXPECT_EQ(value, c.written) << c.proposed;
   }
 }
 
@@ -209,7 +230,6 @@ struct CapitalValidator : FWTextValidator {
 };
 
 TEST_F(Alerts, TextDialogKeepsARefusedTextSelectedAndTakesAnAcceptedOne) {
-  EditTextDoubleFactory editText;
   CapitalValidator validator;
   FWStr<63> target("name");
   {
@@ -218,17 +238,23 @@ TEST_F(Alerts, TextDialogKeepsARefusedTextSelectedAndTakesAnAcceptedOne) {
     Type(FWKey::kEscape);
     EXPECT_EQ(dialog.RunModal(), 0);
     EXPECT_EQ(validator.calls, 1);
-    EXPECT_EQ(fields.selections, 2);  // at the start and after the refusal
     EXPECT_EQ(target, "name");
+    // The field started with the target's text, selected again after the refusal.
+    auto* field = dynamic_cast<EditText*>(dialog.GetEditText());
+    ASSERT_NE(field, nullptr);
+    FWDynamicString text;
+    field->GetText(text);
+    EXPECT_STREQ(text.CString(), "name");
+    EXPECT_EQ(field->GetSelectionStart(), 0);
+    EXPECT_EQ(field->GetSelectionEnd(), 4);
     const FWGetTextDlog::Layout l = dialog.ComputeLayout();
     EXPECT_EQ(l.ok.right, l.edit.right);  // right - 3, grown by 3
     EXPECT_EQ(l.cancel.right, l.ok.left - 10 - 3);
     EXPECT_EQ(l.cancel.Width(), l.ok.Width() - 6);
   }
-  EXPECT_EQ(fields.text, "name");  // the field started with the target's text
-  fields.typedText = "Name";
   FWGetTextDlog accepted(nullptr, target, &validator);
   ws->SetFocus(0);
+  ws->InjectText("Name");  // over the selected text
   Type(FWKey::kReturn);
   EXPECT_EQ(accepted.RunModal(), 1);
   EXPECT_EQ(target, "Name");
@@ -289,11 +315,9 @@ TEST_F(Alerts, TheFrameworksOwnLayoutsAnswer) {
     EXPECT_EQ(text->GetLabelText(), "A question");
   }
   double value = 20;
-  fields.typed[10] = 5;
   Type(FWKey::kReturn);
   EXPECT_TRUE(FWCheckRange(FWStr<63>("width"), 0, 10, 5, 7, 5, value));
-  EXPECT_EQ(value, 5);
-  EXPECT_EQ(fields.message, "The value of width must lie between 0.000 and 10.000.");
+  EXPECT_EQ(value, 7);  // the proposed value, read from the layout's field
   EXPECT_EQ(ws->StarvedWaits(), 0);
   CloseResourceFile(file);
 }

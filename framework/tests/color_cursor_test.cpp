@@ -7,6 +7,7 @@
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
 #include "base/tests/resource_test_files.h"
+#include "framework/color_cursor_encoder.h"
 #include "framework/platform_utilities.h"
 #include "framework/tests/headless_fixture.h"
 
@@ -123,6 +124,33 @@ TEST_F(ColorCursor, MissingShortOrUnsupportedRecordsGiveNoCursor) {
     EXPECT_EQ(FWLoadColorCursor(b.id), 0u);
   }
   EXPECT_EQ(FWLoadColorCursor(999), 0u);
+}
+
+TEST_F(ColorCursor, EncodedPicturesComeBackAsTheCursorTheyShow) {
+  FWDecodedImage image;
+  ASSERT_TRUE(image.Allocate(FWRect(0, 0, 16, 16)));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) image.At(x, y) = x < 8 ? FWPackARGB(255, 200, 10, 30) : FWPackARGB(40, 0, 0, 0);
+  image.At(0, 0) = FWPackARGB(255, 0, 0, 0);
+  Open({{Atlas::MakeFourCC("crsr"), 5, 0, FWEncodeColorCursor(image, 3, 9)}});
+  const FWCursorImage* cursor = ws->CursorImage(FWLoadColorCursor(5));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->hotSpot, (FWPixelPoint{3, 9}));
+  EXPECT_EQ(cursor->argb[0], 0xFF000000u);
+  EXPECT_EQ(cursor->argb[1], 0xFFC80A1Eu);
+  EXPECT_EQ(cursor->argb[8], 0u);  // outside the mask
+
+  FWDecodedImage wrong;
+  ASSERT_TRUE(wrong.Allocate(FWRect(0, 0, 15, 16)));
+  EXPECT_THROW(FWEncodeColorCursor(wrong, 0, 0), std::invalid_argument);
+  EXPECT_THROW(FWEncodeColorCursor(image, 16, 0), std::invalid_argument);
+  // Index 0 is the see-through pixels': 255 colours fit, 256 do not.
+  FWDecodedImage colourful;
+  ASSERT_TRUE(colourful.Allocate(FWRect(0, 0, 16, 16)));
+  for (std::uint32_t i = 0; i < 256; ++i) colourful.pixels[i] = 0xFF000000u | std::min(i, 254u);
+  EXPECT_NO_THROW(FWEncodeColorCursor(colourful, 0, 0));
+  colourful.pixels[255] = 0xFF00FFFFu;
+  EXPECT_THROW(FWEncodeColorCursor(colourful, 0, 0), std::invalid_argument);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "framework/controls/static_text.h"
 #include "framework/controls/status_bar.h"
 #include "framework/controls/tab_control.h"
+#include "framework/controls/user_control.h"
 #include "framework/draw/disk_image.h"
 #include "framework/drop_areas.h"
 #include "framework/tests/controls_test_support.h"
@@ -134,13 +135,18 @@ class ClosingWindow : public ControlWindow {
 
 using ClosingControls = ControlsTest;
 
+std::int32_t ClosingClick(FWUserControl* control, FWDrawContext*, std::uint32_t, std::int32_t, std::int32_t) {
+  delete control->GetWindow();
+  return 1;
+}
+
 TEST_F(ClosingControls, AControlWhoseUseClosesItsWindowTouchesNothingAfterwards) {
   enum class Closer { kAction, kNotice };
   const struct {
     const char* name;
     Closer closer;
   } cases[] = {{"CheckBox", Closer::kAction}, {"CheckBox", Closer::kNotice}, {"PushButton", Closer::kNotice},
-               {"TabControl", Closer::kNotice}};
+               {"TabControl", Closer::kNotice}, {"UserControl", Closer::kAction}, {"UserControl", Closer::kNotice}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.closer == Closer::kAction ? " by its action" : " by the notice"));
     auto* closing = new ClosingWindow(&log, {10, 10, 10 + kWidth, 10 + kHeight});
@@ -160,6 +166,13 @@ TEST_F(ClosingControls, AControlWhoseUseClosesItsWindowTouchesNothingAfterwards)
       const FWStr<31> title("Close");
       button->Create(closing, FWRect(20, 20, 100, 44), &title, 0);
       view = button;
+    } else if (std::string(c.name) == "UserControl") {
+      auto* user = new FWUserControl;
+      closing->ViewMngr().GetViewTree()->AddLastChild(user);
+      user->SetWindow(closing);
+      user->SetFrame(FWRect(20, 20, 100, 44));
+      if (c.closer == Closer::kAction) user->SetClickCallback(ClosingClick);
+      view = user;
     } else {
       auto* tabs = new TabControl;
       closing->ViewMngr().GetViewTree()->AddLastChild(tabs);

@@ -50,7 +50,7 @@ class Gallery : public ControlsTest {
 };
 
 TEST_F(Gallery, TheGalleryMatchesItsPictureOutsideTheTextAndAnImageGetsTheSamePixels) {
-  constexpr int w = 420, h = 480;
+  constexpr int w = 640, h = 480;
   {
     FWDrawContext context(control);
     control->ViewMngr().Draw(&context);

@@ -4,6 +4,7 @@
 // records the notices its controls send, and its units are client pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ class ControlWindow : public TestWindow {
     auto* view = dynamic_cast<FWView*>(control);
     notices.push_back(view ? view->GetItemId() : -1);
     log_->push_back("notice");
+    if (onNotice) onNotice();
     return true;
   }
   std::vector<std::int32_t> notices;
+  // Runs after each notice is logged, as a receiver's handler would.
+  std::function<void()> onNotice;
 
  private:
   CallLog* log_;
@@ -70,7 +74,7 @@ class ControlsTest : public DrawingTest {
     return view->DoMouseDown(&e);
   }
 
-  static constexpr int kWidth = 440;
+  static constexpr int kWidth = 660;
   static constexpr int kHeight = 500;
   ControlWindow* control = nullptr;
   int resources = 0;

@@ -19,6 +19,8 @@
 #include "base/tests/resource_test_files.h"
 #include "base/tests/scratch_folder.h"
 #include "base/fw_rect.h"
+#include "framework/clipboard_services.h"
+#include "framework/file_dialog_services.h"
 #include "base/small_settings.h"
 #include "framework/quicktime_services.h"
 #include "framework/program_entry.h"
@@ -218,6 +220,11 @@ TEST(PlatformServices, FrameworkStartsWithoutMovieServices) {
   MovieFrameOfFile(Atlas::FS_Locator("/no/movie.mov"), box);
   EXPECT_EQ(box, FWRect(1, 2, 3, 4));
   EXPECT_EQ(FWOpenMovie(Atlas::FS_Locator("/no/movie.mov")), nullptr);
+  // The program's clipboard data and file dialogs are reachable.
+  EXPECT_NE(Clipboard::Get(), nullptr);
+  EXPECT_NE(FileDialogs::Get(), nullptr);
+  Clipboard::Install(nullptr);
+  FileDialogs::Install(nullptr);
 }
 
 TEST(InstanceName, KeepsLettersDigitsDotsDashesAndUnderscores) {

@@ -207,15 +207,15 @@ TEST_F(WindowTest, TheRegionFlagChoosesTheTitleFont) {
   EXPECT_EQ(western.GetActiveTitleColor(), FWColor::RGB(178 - 53, 163 - 48, 224 - 67));
 }
 
-TEST_F(WindowTest, TheFrameAreaShowsTheBackgroundColour) {
+TEST_F(WindowTest, TheFrameAreaShowsTheFrame) {
   NoticeWindow* w = Make(0, FWRect(10, 10, 110, 110));
   w->SetBackgroundColor(FWColor::RGB(10, 20, 30));
   FWUpdateWindowNow(w->GetNativeWindow());
   const FWSurface s = ws->GetSurface(w->GetNativeWindow());
   auto at = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(s.pixels + y * s.rowBytes)[x] & 0xFFFFFF; };
-  EXPECT_EQ(at(50, 5), 0x0A141Eu);   // title strip
-  EXPECT_EQ(at(1, 60), 0x0A141Eu);   // left edge
-  EXPECT_EQ(at(98, 98), 0x0A141Eu);  // bottom right
+  const FWColor title = w->IsHighlighted() ? w->GetActiveTitleColor() : w->GetTitleColor();
+  EXPECT_EQ(at(50, 10), title.Word() & 0xFFFFFF);  // the title strip in the title colour
+  EXPECT_NE(at(1, 60), 0x0A141Eu);   // the left edge is framed
 }
 
 // The pointer as a tracking loop polls it, on the virtual clock.

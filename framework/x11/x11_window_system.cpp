@@ -137,7 +137,14 @@ FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
   FWSetSystemClipboard(std::move(clipboard));
 }
 
+namespace {
+void (*gDisplayClosing)(_XDisplay*) = nullptr;
+}  // namespace
+
+void FWX11WindowSystem::SetDisplayClosingHook(void (*hook)(_XDisplay*)) { gDisplayClosing = hook; }
+
 FWX11WindowSystem::~FWX11WindowSystem() {
+  if (gDisplayClosing) gDisplayClosing(display_);
   // The clipboard talks to this display: it goes first.
   FWSetSystemClipboard(nullptr);
   clipboard_ = nullptr;
@@ -179,13 +186,40 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   // A GL child has no background: the server leaves its exposed pixels alone.
   const unsigned long background = style.kind == FWWindowKind::kGLChild ? CWBackPixmap : CWBackPixel;
   attrs.background_pixmap = None;
-  Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
-                            XSize(b.Height() - 2 * border), unsigned(border), CopyFromParent, InputOutput, CopyFromParent,
-                            background | CWBorderPixel | CWEventMask | CWBitGravity, &attrs);
+  // A GL child with a visual of its own gets a colormap for it.  It selects
+  // only exposures: presses, moves and keys go on to the window under it.
+  const bool glChild = style.kind == FWWindowKind::kGLChild;
+  Visual* visual = nullptr;
+  int depth = CopyFromParent;
+  unsigned long colormap = 0, mask = background | CWBorderPixel | CWEventMask | CWBitGravity;
+  if (glChild) {
+    attrs.event_mask = ExposureMask;
+    if (style.visualId) {
+      XVisualInfo wanted{};
+      wanted.visualid = VisualID(style.visualId);
+      int count = 0;
+      if (XVisualInfo* info = XGetVisualInfo(display_, VisualIDMask, &wanted, &count)) {
+        visual = info->visual;
+        depth = info->depth;
+        colormap = XCreateColormap(display_, xparent, visual, AllocNone);
+        attrs.colormap = colormap;
+        mask |= CWColormap;
+        XFree(info);
+      }
+    }
+  }
+  // The main frame's children lie below its menu strip.
+  const int stripShift = parent && parent == MainWindow() ? menuStrip_ : 0;
+  Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top + stripShift), XSize(b.Width() - 2 * border),
+                            XSize(b.Height() - 2 * border), unsigned(border), depth, InputOutput,
+                            visual ? visual : CopyFromParent, mask, &attrs);
   Native n;
   n.xwindow = xw;
   n.border = border;
-  if (im_) {
+  n.colormap = colormap;
+  n.visual = visual;
+  n.depth = visual ? depth : 0;
+  if (im_ && !glChild) {
     n.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw, XNFocusWindow,
                      xw, nullptr);
     if (n.ic) {
@@ -218,6 +252,7 @@ void FWX11WindowSystem::NativeDestroy(FWNativeWindow w) {
   if (it->second.ic) XDestroyIC(it->second.ic);
   handles_.erase(it->second.xwindow);
   XDestroyWindow(display_, it->second.xwindow);
+  if (it->second.colormap) XFreeColormap(display_, it->second.colormap);
   natives_.erase(it);
 }
 
@@ -229,8 +264,14 @@ void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {
   auto it = natives_.find(w);
   if (it == natives_.end()) return;
   const int border = it->second.border;
-  XMoveResizeWindow(display_, it->second.xwindow, XPosition(b.left), XPosition(b.top), XSize(b.Width() - 2 * border),
-                    XSize(b.Height() - 2 * border));
+  const int stripShift = w != MainWindow() && ParentOf(w) == MainWindow() ? menuStrip_ : 0;
+  XMoveResizeWindow(display_, it->second.xwindow, XPosition(b.left), XPosition(b.top + stripShift),
+                    XSize(b.Width() - 2 * border), XSize(b.Height() - 2 * border));
+}
+
+void FWX11WindowSystem::NativeMenuStrip(int pixels) {
+  menuStrip_ = pixels;
+  for (FWNativeWindow c = TopChild(MainWindow()); c; c = NextBelow(c)) NativeBounds(c, GetBounds(c));
 }
 
 void FWX11WindowSystem::NativeBackground(FWNativeWindow w, std::uint32_t rgb) {
@@ -269,14 +310,18 @@ void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface
   const unsigned long xw = XWindowOf(w);
   if (!xw || !canPresent_) return;
   const int screen = DefaultScreen(display_);
+  const auto native = natives_.find(w);
+  Visual* visual = native->second.visual ? static_cast<Visual*>(native->second.visual) : DefaultVisual(display_, screen);
+  const int depth = native->second.visual ? native->second.depth : DefaultDepth(display_, screen);
   // The image borrows the surface's pixels: BGRA bytes are the visual's
   // 32-bit little-endian words.
-  XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+  XImage* image = XCreateImage(display_, visual, unsigned(depth),
                                ZPixmap, 0, reinterpret_cast<char*>(surface.pixels), unsigned(surface.width),
                                unsigned(surface.height), 32, int(surface.rowBytes));
   if (!image) return;
   image->byte_order = LSBFirst;
-  XPutImage(display_, xw, gc_, image, area.left, area.top, area.left, area.top, unsigned(area.Width()),
+  const int stripShift = w == MainWindow() ? menuStrip_ : 0;
+  XPutImage(display_, xw, gc_, image, area.left, area.top, area.left, area.top + stripShift, unsigned(area.Width()),
             unsigned(area.Height()));
   image->data = nullptr;
   XDestroyImage(image);
@@ -315,7 +360,10 @@ void FWX11WindowSystem::ApplyCursor() {
   } else {
     auto it = cursors_.find(cursor_);
     if (it == cursors_.end()) {
-      unsigned shape = cursor_ == FWSystemCursor::kWait ? XC_watch : cursor_ == FWSystemCursor::kIBeam ? XC_xterm : XC_left_ptr;
+      unsigned shape = cursor_ == FWSystemCursor::kWait         ? XC_watch
+                       : cursor_ == FWSystemCursor::kIBeam      ? XC_xterm
+                       : cursor_ == FWSystemCursor::kNotAllowed ? XC_circle
+                                                                : XC_left_ptr;
       it = cursors_.emplace(cursor_, XCreateFontCursor(display_, shape)).first;
     }
     c = it->second;
@@ -461,15 +509,17 @@ void FWX11WindowSystem::Translate(XEvent& ev) {
       if (b > 3) return;  // wheel steps are not presses
       m.kind = ev.type == ButtonPress ? FWNativeKind::kButtonDown : FWNativeKind::kButtonUp;
       m.button = b == 1 ? FWMouseButton::kLeft : b == 3 ? FWMouseButton::kRight : FWMouseButton::kMiddle;
-      m.where = {ev.xbutton.x, ev.xbutton.y};
+      m.where = {ev.xbutton.x, ev.xbutton.y - (w == MainWindow() ? menuStrip_ : 0)};
       break;
     }
     case MotionNotify:
       m.kind = FWNativeKind::kMouseMove;
-      m.where = {ev.xmotion.x, ev.xmotion.y};
+      m.where = {ev.xmotion.x, ev.xmotion.y - (w == MainWindow() ? menuStrip_ : 0)};
       break;
     case Expose: {
-      FWPixelRect r{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height};
+      const int shift = w == MainWindow() ? menuStrip_ : 0;
+      FWPixelRect r{ev.xexpose.x, ev.xexpose.y - shift, ev.xexpose.x + ev.xexpose.width,
+                    ev.xexpose.y + ev.xexpose.height - shift};
       // The server filled what it exposed with the background: the surface
       // is erased the same way before the paint.
       Invalidate(w, &r, true);

@@ -30,6 +30,11 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
 
   // The X window behind a handle (0 when none), for tests and the drawing side.
   unsigned long XWindowOf(FWNativeWindow w) const;
+  // The connection, for the OpenGL layer that makes its contexts on it.
+  _XDisplay* XDisplay() const { return display_; }
+  // Called with the connection just before it closes, so that a layer that
+  // made resources of its own on it (the OpenGL contexts) lets go of them.
+  static void SetDisplayClosingHook(void (*hook)(_XDisplay* display));
 
   void Wake() override;
   FWPixelPoint CursorPosition() const override;
@@ -61,6 +66,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void NativeBackground(FWNativeWindow w, std::uint32_t rgb) override;
   void NativeFocus(FWNativeWindow w) override;
   void NativeWarpCursor(FWPixelPoint screen) override;
+  void NativeMenuStrip(int pixels) override;
   void NativeCreateCursor(FWCursorHandle c, const FWCursorImage& image) override;
   void NativeDestroyCursor(FWCursorHandle c) override;
   void NativePresent(FWNativeWindow w, const FWSurface& surface, const FWPixelRect& area) override;
@@ -70,6 +76,9 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
     unsigned long xwindow = 0;
     _XIC* ic = nullptr;
     int border = 0;
+    unsigned long colormap = 0;  // owned: a GL child's
+    void* visual = nullptr;      // a GL child's own visual and depth, else the screen's
+    int depth = 0;
   };
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);
@@ -96,5 +105,6 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   bool cursorShown_ = true;
   _XGC* gc_ = nullptr;
   FWX11Clipboard* clipboard_ = nullptr;  // owned by the system clipboard slot
-  bool canPresent_ = false;  // the default visual takes the surfaces' pixels as they are
+  bool canPresent_ = false;
+  int menuStrip_ = 0;  // pixels of the main frame above its client area  // the default visual takes the surfaces' pixels as they are
 };

@@ -353,3 +353,63 @@ struct HostResetBlock {
   void* refcon;
 };
 static_assert(sizeof(HostResetBlock) == 8);
+
+// ---------------------------------------------------------------- shader model callback
+
+// model(selector, record size, record): a shader reads the model it shades.
+// 0 success, -1 unknown selector, -2 wrong record size, -3 no record (or no
+// reference in it, or numbers outside the group), 1 no page table.
+using ShaderModelProc = std::int32_t (*)(std::uint32_t selector, std::uint32_t size, void* record);
+inline constexpr std::uint32_t kShaderModel_GETG = Atlas::MakeFourCC("GETG");
+inline constexpr std::uint32_t kShaderModel_FREF = Atlas::MakeFourCC("FREF");
+inline constexpr std::uint32_t kShaderModel_VREF = Atlas::MakeFourCC("VREF");
+inline constexpr std::uint32_t kShaderModel_GETF = Atlas::MakeFourCC("GETF");
+inline constexpr std::uint32_t kShaderModel_GETV = Atlas::MakeFourCC("GETV");
+// Attribute bits of 'GETG'.
+inline constexpr std::uint32_t kShaderModelNormals = 0x40000000;
+inline constexpr std::uint32_t kShaderModelTexture = 0x20000000;
+inline constexpr std::uint32_t kShaderModelColours = 0x80000000u;
+inline constexpr std::uint32_t kShaderModelFourth = 0x10000000;
+
+struct ShaderModelGroupRecord {
+  void* group;
+  std::uint32_t vertexCount;
+  std::uint32_t facetCount;
+  std::uint32_t attributes;
+  std::uint32_t unused;
+};
+static_assert(sizeof(ShaderModelGroupRecord) == 24 && offsetof(ShaderModelGroupRecord, attributes) == 16);
+
+// 'FREF' and 'VREF': references of elements first .. first + count - 1
+// (counted from 1) written into the array.
+struct ShaderModelRefRecord {
+  void* group;
+  std::uint32_t first;
+  std::uint32_t count;
+  void** references;
+};
+static_assert(sizeof(ShaderModelRefRecord) == 24 && offsetof(ShaderModelRefRecord, references) == 16);
+
+struct ShaderModelFacetRecord {
+  void* group;
+  void* facet;
+  std::uint32_t attributes;
+  std::uint32_t corners;
+  void* vertex[4];
+};
+static_assert(sizeof(ShaderModelFacetRecord) == 56 && offsetof(ShaderModelFacetRecord, vertex) == 24);
+
+struct ShaderModelVertexRecord {
+  void* group;
+  void* vertex;
+  std::uint32_t colour;
+  std::uint32_t pad;
+  double position[3];
+  std::uint32_t normal[3];
+  std::uint32_t texture[3];
+  std::uint32_t fourth[3];
+  std::uint32_t unused;
+};
+static_assert(sizeof(ShaderModelVertexRecord) == 88 && offsetof(ShaderModelVertexRecord, position) == 24 &&
+              offsetof(ShaderModelVertexRecord, normal) == 48 && offsetof(ShaderModelVertexRecord, texture) == 60 &&
+              offsetof(ShaderModelVertexRecord, fourth) == 72);

@@ -49,18 +49,6 @@ void ClearFileState() {
   gCache.lastTransfer = CacheTransfer::kNone;
 }
 
-void ReleaseShadowImage(ShadowCacheEntry* s) {
-  FreeCacheSlot(s->slot);
-  s->slot = nullptr;
-  if (CachePageEntry* pages = s->pageRecords) {
-    const std::uint64_t count = GetBlockSize(pages) / sizeof(CachePageEntry);
-    for (std::uint64_t i = 0; i < count; ++i)
-      if (CachePage* page = pages[i].page.load(std::memory_order_relaxed)) FreeCachePage(page);
-    ReleasePermBlock(pages);
-    s->pageRecords = nullptr;
-  }
-}
-
 // Frees every free slot, texture entry and shadow entry, also after an
 // abort (the long-lived blocks would outlive the job otherwise).  The lists
 // end empty.
@@ -221,7 +209,8 @@ class DirectoryReader {
 
   // Shadow records carry the shadow-map header as its matrix, its seven
   // doubles and four 32-bit words: depthMin and depthMax (float bits) and
-  // the two checksum words, in this order.
+  // the two checksum words, in this order; the file's stamp follows the
+  // tile count.
   bool ReadShadow() {
     std::int32_t count;
     std::int64_t offset;
@@ -237,7 +226,7 @@ class DirectoryReader {
     s.checksum[1] = ReadLong2(file_);
     ReadRect(&s.bounds);
     s.tilesPerRow = ReadLong2(file_);
-    SkipBytes(file_, 4);
+    s.fileStamp = static_cast<std::uint32_t>(ReadLong2(file_));
     if (!slotGood || UEAborted() || !ValidRect(s.bounds) ||
         s.tilesPerRow != TileColumns(s.bounds.width, kShadowDepth) ||
         count != std::int64_t(s.tilesPerRow) * TileRows(s.bounds.height, kShadowDepth))
@@ -337,7 +326,7 @@ void WriteShadow(UFFileRec* out, const ShadowCacheEntry* s) {
   WriteLong2(out, s->checksum[1]);
   WriteRect(out, s->bounds);
   WriteLong2(out, s->tilesPerRow);
-  WriteBlank(out, 4);
+  WriteWord(out, s->fileStamp);
 }
 
 // Only loaded images go into the directory: an entry without pages has

@@ -429,7 +429,7 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
     SetupShading(&v);
     if (f & kShaderTransparencyOnly) {
       if (CalcTransparency(&v) && (ctx->group->flags & kGroupInLayer)) ShaderShade(shader, &v);
-    } else if (!StageMissing(StageReady(ShadeRays)) && ShadeRays(&v)) {
+    } else if (ShadeRays(&v)) {
       ShaderShade(shader, &v);
     }
     lit = false;

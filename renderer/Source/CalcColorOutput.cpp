@@ -14,6 +14,7 @@
 #include "renderer/Source/PackedWords.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/RayTracer/RayEffect.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/StepperOrder.h"
@@ -110,24 +111,8 @@ void AddEfx(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
   }
   if (!(lead > 0)) return;
   const bool topLeft = ((x - v.efxOrigin[1]) & s.subsampleMask) == 0 && ((y - v.efxOrigin[0]) & s.subsampleMask) == 0;
-  for (int k = 0; k < 3; ++k) {
-    const EfxChannelSlot& slot = e.slot[k];
-    const float weight = v.efx[k].weight;
-    if (!(weight > 0) || !slot.scanA || !slot.scanA->rows || !slot.scanA->rows[row]) continue;
-    unsigned char* cell = slot.scanA->rows[row] + 4 * std::size_t(column);
-    const float values[4] = {lead, c[0], c[1], c[2]};
-    const bool fresh = cell[0] == 0;
-    for (int b = 0; b < 4; ++b) {
-      const int add = static_cast<int>(std::clamp(values[b] * weight * 255.9f, 0.0f, 255.0f));
-      cell[b] = static_cast<unsigned char>(fresh ? add : std::min(255, cell[b] + add));
-    }
-    if (fresh || (v.firstLayer && topLeft)) {
-      for (int j = 0; j < 2; ++j) {
-        DeepScanList* ids = j == 0 ? slot.scanB : slot.scanC;
-        if (ids && ids->rows && ids->rows[row]) std::memcpy(ids->rows[row] + 4 * std::size_t(column), &v.efx[k].words[j], 4);
-      }
-    }
-  }
+  const float values[4] = {lead, c[0], c[1], c[2]};
+  WriteEffectSample(row, column, values, v.efx, v.firstLayer && topLeft);
 }
 
 // Step 6; false when the colour word came out 0.
@@ -191,7 +176,6 @@ void FinishSample(ShadeContext* ctx, std::int32_t x, std::int32_t y, bool stillL
     FlatColour(ctx);
   } else if (stillLit) {
     SetupShading(&v);
-    if (StageMissing(StageReady(ShadeRays))) return;
     if (ShadeRays(&v)) CalcShade(&v);
   }
   // A flat group's facets were fogged and glowed when they were pre-shaded.

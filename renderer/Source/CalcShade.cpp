@@ -153,9 +153,8 @@ void SetupShading(ShaderVarsRec* v) {
   if (gRenderScene.GIBufferPass) return;
   const std::uint32_t f = v->groupFlags;
   if (!Has(f, kOpacityFromShadow | kAlphaFromShadow)) return;
-  if (StageMissing(StageReady(SampleShadowAmount))) return;
   float* w = Words(v);
-  const float shadow = SampleShadowAmount(v);
+  const float shadow = CalcShadowMask2(v);
   if (Has(f, kOpacityFromShadow)) w[31] *= shadow;
   if (Has(f, kAlphaFromShadow)) {
     const float a = w[30] * shadow;
@@ -182,8 +181,10 @@ void SetupVolumeTransparency(ShaderVarsRec* v) {
     }
   }
   if (v->volumeSegments > 0) {
-    const float absorbed =
-        1 - std::exp(-0.6931472f * v->volumeDistance / (static_cast<float>(v->volumeSegments) * w[86]));
+    // A half distance of 0 or less is the limit of ever stronger absorption:
+    // all is absorbed (0 / 0 would give a NaN, a negative one added light).
+    const float half = static_cast<float>(v->volumeSegments) * w[86];
+    const float absorbed = half > 0 ? 1 - std::exp(-0.6931472f * v->volumeDistance / half) : 1.0f;
     Scale(v->transmission, 0, 3, 1 - absorbed);
     a += (1 - a) * absorbed;
   }
@@ -238,7 +239,7 @@ float CalcShade(ShaderVarsRec* v) {
   const RenderScene& s = gRenderScene;
   const std::uint32_t thread = v->threadIndex;
   if (ThreadFlag(GIRayActive, thread)) {
-    if (!StageMissing(StageReady(ShadeSecondarySample))) ShadeSecondarySample(v);
+    if (!StageMissing(StageReady(CalcShadeRayBuffer))) CalcShadeRayBuffer(v);
     return 0;
   }
   float* w = Words(v);
@@ -253,11 +254,9 @@ float CalcShade(ShaderVarsRec* v) {
 
   // Every light is evaluated at the sample, the shadowing ones shadowed.
   const float opacityOnEntry = v->opacity;
-  if (s.lights && StageMissing(StageReady(CalcLight))) return 0;
   for (LightRec* l = s.lights; l && !UEAborted(); l = l->next) {
     const bool reaches = CalcLight(v, l, v->normal[0], v->normal[1], v->normal[2]);
     if (reaches && (l->shadow || (l->flags & kLightRayShadow))) {
-      if (StageMissing(StageReady(ApplyLightShadow))) return 0;
       ApplyLightShadow(v, l);
     }
   }
@@ -279,8 +278,8 @@ float CalcShade(ShaderVarsRec* v) {
     if (p->attenuation != 1) Scale(c, 0, 3, p->attenuation);
     const bool filtered = l->maps != nullptr;
     if (filtered) {
-      if (StageMissing(StageReady(ApplyLightFilter))) return 0;
-      ApplyLightFilter(l, nullptr, &c[0], &c[1], &c[2]);
+      if (StageMissing(StageReady(LightCustomizeDirect))) return 0;
+      LightCustomizeDirect(l, nullptr, &c[0], &c[1], &c[2]);
     }
     const float cosine = p->cosine;
     if (specular && cosine > 0 && !(l->secondFlags & kLightSecondaryOnly)) {
@@ -336,7 +335,6 @@ float CalcShade(ShaderVarsRec* v) {
 
 void ShadeFog(ShaderVarsRec* v) {
   const RenderScene& s = gRenderScene;
-  if (StageMissing(StageReady(CalcFogFactor))) return;
   const float a = CalcFogFactor(v->depth);
   const float* fog = s.background.fogColour;
   const bool toAlpha = s.shadingSwitchF;

@@ -88,7 +88,7 @@ void ClampPreferences() {
 
 void SetHomeFromRecord() {
   UFInitialize();
-  UFSetDefaultPath(HostRecordPath(kHRHostPath));
+  UFSetDefaultPath(HostRecordPath(kHRProgramPathBuffer));
 }
 
 void SetUpJob() {
@@ -111,7 +111,7 @@ void SetUpJob() {
 // folder.  Null when the file does not exist.
 UFFileRec* TakeControlFile() {
   UFFileRec* file = nullptr;
-  const char* path = HostRecordPath(kHRControlPath);
+  const char* path = HostRecordPath(kHRControlFileBuffer);
   const bool found = path[0] ? UFGetExactPathFile(path, &file) : UFGetControlFile(&file);
   if (found) return file;
   UFReleaseFile(file);
@@ -125,7 +125,7 @@ UFFileRec* RunJob() {
   UFFileRec* control = TakeControlFile();
   if (control && UFSetupControlFile(control) && OpenInFile(control)) {
     gControlFile = control;
-    RenderControlFile(HostRecordGet32(kHRShowTempFrames) != 0);
+    RenderControlFile(HostRecordGet32(kHRRenderOption) != 0);
     gControlFile = nullptr;
     CloseInFile(control);
   }
@@ -141,8 +141,8 @@ void PassErrorToRecord() {
     HostRecordSet32(kHRAbortRequest, 1);
     return;
   }
-  HostRecordSet32(kHRErrorCode, error.code);
-  HostRecordSet32(kHRErrorTag, static_cast<std::int32_t>(error.tag));
+  HostRecordSet32(kHRErrorNumber, error.code);
+  HostRecordSet32(kHRErrorModule, static_cast<std::int32_t>(error.tag));
   HostRecordSet32(kHRErrorKind, error.kind);
   if (unsigned char* text = HostRecordField(kHRErrorText)) PStrCpy(text, error.text);
 }

@@ -235,8 +235,8 @@ void ReadControlHeader() {
     return;
   }
   h.flags = ReadUnsignedLong(gControlFile);
-  SetStickyFlag(kHRStickyFlag1, Bit(h.flags, 30));
-  SetStickyFlag(kHRStickyFlag2, Bit(h.flags, 31));
+  SetStickyFlag(kHRHeaderFlag30, Bit(h.flags, 30));
+  SetStickyFlag(kHRHeaderFlag31, Bit(h.flags, 31));
   h.quickTimeMovie = Bit(h.flags, 29);
   h.pictFiles = !h.quickTimeMovie && Bit(h.flags, 28);
   h.compressorGiven = Bit(h.flags, 27);

@@ -46,6 +46,9 @@ void PaintOpaque(ShadeContext& ctx, bool deep, bool keepZero) {
       if (n == 0) return;
       ctx.vars.coverage = static_cast<float>(n) * weight;
       std::fill(ctx.vars.transmissionWeights, ctx.vars.transmissionWeights + 3, 1.0f);
+    } else if (b > 1 && gRenderScene.rayShadowSources > 0) {
+      // Antialiased shadows sample the sub-samples the facet covers.
+      BuildMask(block, ctx.vars.sampleMask);
     }
     bool shaded = false;
     std::uint32_t c = 0;

@@ -14,11 +14,13 @@
 #include "renderer/Source/LensFlares.h"
 #include "renderer/Source/LightReading.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Util_Libs/VectorHelpers.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/FactRecords.h"
@@ -39,15 +41,7 @@ T* NewBlock(std::int32_t code) {
   return new (block) T{};
 }
 
-void Normalise(double v[3]) {
-  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length == 0) {
-    v[0] = v[1] = 0;
-    v[2] = 1;
-    return;
-  }
-  for (int k = 0; k < 3; ++k) v[k] /= length;
-}
+void Normalise(double v[3]) { Normalize(&v[0], &v[1], &v[2]); }
 
 // Where the light is and which way it shines, from its two matrices.
 void PositionsAndDirections(LightRec* l) {
@@ -102,6 +96,7 @@ void ReadConditionalFields(LightRec* l) {
   if (l->flags & kLightReciprocal) {
     const float v = ReadReal(f);
     if (v > 0) {
+      l->shadowDistance = v;
       l->reciprocal40000 = 1 / v;
     } else {
       l->flags &= ~kLightReciprocal;
@@ -165,8 +160,12 @@ void SetUpDirections(LightRec* l) {
     if (length == 0) {
       l->flags &= ~kLightTarget;
     } else {
-      for (int k = 0; k < 3; ++k) l->direction[k] = d[k] / length;
+      for (int k = 0; k < 3; ++k) {
+        l->direction[k] = d[k] / length;
+        l->tubeAxis[k] = -l->direction[k];
+      }
       l->directionLength = length;
+      l->tubeLength = static_cast<float>(length);
       l->flags |= kLightDirectionKept;
     }
   } else if (s.motionOn && (l->flags & kLightMotionDirection) && (l->flags & kLightDirectionKept) && glows) {
@@ -247,10 +246,6 @@ void ReadColourAndIntensity(LightRec* l) {
   if (l->intensity != 1)
     for (float& c : l->colour) c *= l->intensity;
   if (l->photonKind == 0 || UEAborted()) return;
-  if (!StageReady(InitLightCausticsSpectrum)) {
-    UEInternalError(kControlTag, 51, static_cast<std::int32_t>(Atlas::MakeFourCC("PHOT")), f);
-    return;
-  }
   if (!InitLightCausticsSpectrum(l) && !UEAborted())
     UEMemoryError(kControlTag, 8, (l->photonKind == 1 ? 3 : 6) * 12, f);
   ++gRenderScene.counters.photonLights;

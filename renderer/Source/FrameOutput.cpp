@@ -95,7 +95,7 @@ bool OtherFieldRow(std::int32_t row) {
   return ((row & 1) != 0) == (o.secondField == o.oddFieldFirst);
 }
 
-bool PreviewShown() { return gJob.display && HostRecordGet32(kHRPreviewPixels) != 0; }
+bool PreviewShown() { return gJob.display && HostRecordGet32(kHRPreviewBase) != 0; }
 
 void StampOutput(UFFileRec* file, std::uint32_t frames) {
   std::uint32_t kind = gRenderScene.RenderKind;
@@ -191,10 +191,10 @@ BandStatus::~BandStatus() {
 
 void BandStatus::Row(std::int32_t index) {
   if (!show_) return;
-  if (HostRecordGet32(kHRStatusWanted) != 0) {
+  if (HostRecordGet32(kHRStatusTick) != 0) {
     const auto done = static_cast<std::uint32_t>(index);
     StatusUpdateH(done, done, static_cast<std::int32_t>(gRenderScene.counters.facetTotal));
-    HostRecordSet32(kHRStatusWanted, 0);
+    HostRecordSet32(kHRStatusTick, 0);
   }
   HostProgressCheckpoint();
 }
@@ -259,7 +259,7 @@ void CloseOutput(UFFileRec* output) {
     DeleteInFile(gJob.fieldFile);
   switch (writer) {
     case Writer::kZBuffer:
-      if (CloseOutputZBuffer) CloseOutputZBuffer(output);
+      CloseOutputZBuffer(output);
       break;
     case Writer::kEFX: CloseEFX(output); break;
     case Writer::kQuickTime: CloseOutputQT(output); break;

@@ -95,10 +95,11 @@ class BandStatus {
 };
 
 // Writers built later, called by the dispatch once they exist.
-LATER_STAGE void OpenOutputZBuffer(UFFileRec* file);
-LATER_STAGE void WriteZBuffer(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
-                              bool showProgress);
-LATER_STAGE void CloseOutputZBuffer(UFFileRec* file);
+// Render mode 1: the frame's depths go into a shadow cache entry keyed by
+// the output file's path; no file is written.
+void OpenOutputZBuffer(UFFileRec* file);
+void WriteZBuffer(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+void CloseOutputZBuffer(UFFileRec* file);
 void OpenOutputEFX(UFFileRec* file);
 void WriteEFX(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent,
                           bool showProgress);

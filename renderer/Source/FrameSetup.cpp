@@ -19,6 +19,7 @@
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/LightSources.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
@@ -236,7 +237,7 @@ void SetupShaders(std::int32_t steps) {
   ForEachLight([&](LightRec* l) { SetupShadersList(l->maps, &progress); });
   for (GroupRec* g = s.firstGroup; g && !UEAborted(); g = g->next) SetupShadersList(g, &progress);
   ForEachLight([&](LightRec* l) {
-    if (!l->shadow || UEAborted() || StageMissing(StageReady(LoadShadowMaps), MakeFourCC("SHDO"))) return;
+    if (!l->shadow || UEAborted()) return;
     if (LoadShadowMaps(l->shadow, ShadowProgress, &progress)) ++progress.index;
   });
   if (progress.started) StatusComplete();
@@ -250,7 +251,7 @@ void SetupLights() {
   for (LightRec** link = &s.lights; *link && !UEAborted();) {
     LightRec* l = *link;
     const bool photons = LightTakenByPhotons(l);
-    if (SetupLightDropoffData) SetupLightDropoffData(l);
+    SetupLightDropoffData(l);
     if (l->area && !photons) {
       if (StageMissing(StageReady(SetupAreaLight), MakeFourCC("AREA")) || !SetupAreaLight(l)) return;
     }
@@ -314,7 +315,7 @@ void DeleteTempFile(UFFileRec*& file) {
 }  // namespace
 
 bool MapStatusProc(double fraction, MapProgressRecord* p) {
-  if (HostRecordGet32(kHRStatusWanted) != 0 && p->count > 0) {
+  if (HostRecordGet32(kHRStatusTick) != 0 && p->count > 0) {
     const auto value =
         static_cast<std::uint32_t>(std::llround((p->index - 1 + fraction) * 65536.0 / p->count));
     if (!p->started) {
@@ -323,7 +324,7 @@ bool MapStatusProc(double fraction, MapProgressRecord* p) {
     } else {
       StatusUpdate(value, p->index);
     }
-    HostRecordSet32(kHRStatusWanted, 0);
+    HostRecordSet32(kHRStatusTick, 0);
   }
   HostProgressCheckpoint();
   return UEAborted();
@@ -341,7 +342,7 @@ void CountShaders(std::int32_t* maxLayers, std::int32_t* maxSlots, std::int32_t*
   ForEachLight([&](LightRec* l) { *steps += CountListMaps(l->maps); });
   for (GroupRec* g = s.firstGroup; g && !UEAborted(); g = g->next) CountGroupList(g, maxLayers, maxSlots, steps);
   ForEachLight([&](LightRec* l) {
-    if (!l->shadow || UEAborted() || StageMissing(StageReady(ShadowMapToLoad), MakeFourCC("SHDO"))) return;
+    if (!l->shadow || UEAborted()) return;
     if (ShadowMapToLoad(l->shadow)) ++*steps;
   });
 }
@@ -395,8 +396,10 @@ void SetupFrame() {
   if (SetupLightCaches) SetupLightCaches();
   if (s.shadingLevel > 3 && !s.rayTracerNeeded && CheckPhotonLights && CheckPhotonLights()) s.rayTracerNeeded = true;
   const CameraPreferences& prefs = RendererPreferences();
-  // The ray tracer ignores the BSP preference.
-  if (!UEAborted()) InitRays(static_cast<std::uint32_t>(std::max(1, prefs.rtRecursion)));
+  // The ray tracer ignores the BSP preference.  Each level of recursion is a
+  // level of a render thread's stack: a limit past the settings' range (a
+  // control file's word) is cut to it.
+  if (!UEAborted()) InitRays(static_cast<std::uint32_t>(std::clamp(prefs.rtRecursion, 1, kMaxRayRecursion)));
 }
 
 void FinishFrame() {

@@ -78,10 +78,10 @@ bool FilePerFrame() { return gJob.header.pictFiles || gJob.header.pngFiles || gJ
 
 void PollHost(std::optional<std::uint32_t> progress) {
   if (omp_get_thread_num() != 0) return;
-  if (progress && HostRecordGet32(kHRStatusWanted) != 0) {
+  if (progress && HostRecordGet32(kHRStatusTick) != 0) {
     const std::uint32_t total = gRenderScene.counters.facetTotal;
     StatusUpdateH(total, *progress, static_cast<std::int32_t>(total));
-    HostRecordSet32(kHRStatusWanted, 0);
+    HostRecordSet32(kHRStatusTick, 0);
   }
   HostProgressCheckpoint();
 }

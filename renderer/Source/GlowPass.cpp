@@ -14,6 +14,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/PackedWords.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/RayTracer/SegmentVolumes.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
@@ -46,41 +47,16 @@ void EndPoint(const Facet* f, std::int32_t x, std::int32_t y, double p[3]) {
 bool SegmentGlow(const double start[3], const double end[3], std::uint32_t* colour, std::uint32_t* transmission,
                  std::uint32_t* seed) {
   const RenderScene& s = gRenderScene;
-  float V[3] = {0, 0, 0}, G[3] = {0, 0, 0}, w = 0;
-  bool found = false;
-  for (LightRec* l = s.lights; l && !UEAborted(); l = l->next) {
-    float a, c[3];
-    if ((l->flags & kLightGlow2) && l->glow[1] &&
-        CalcLightVolume(l, l->glow[1], 0, &a, &c[0], &c[1], &c[2], start, end, seed)) {
-      found = true;
-      if (s.GlowOpacityOnly) {
-        w = std::min(1.0f, w + a);
-      } else {
-        a = std::min(a, 1.0f);
-        if (w == 0) {
-          std::copy(c, c + 3, V);
-          w = a;
-        } else {
-          for (int k = 0; k < 3; ++k) V[k] = (V[k] * w + c[k] * a) / (w + a);
-          w = std::min(1.0f, w + a);
-        }
-      }
-    }
-    if ((l->flags & kLightGlow1) && l->glow[0] && !s.GlowOpacityOnly &&
-        CalcLightVolume(l, l->glow[0], 0, &a, &c[0], &c[1], &c[2], start, end, seed)) {
-      found = true;
-      const bool adds = static_cast<std::int32_t>(l->glow[0]->flags) < 0;
-      for (int k = 0; k < 3; ++k) G[k] = adds ? G[k] + c[k] * a : std::max(G[k], c[k] * a);
-    }
-  }
+  SegmentVolumeSum sum;
+  const bool found = AddSegmentVolumes(s.lights, start, end, 0, s.GlowOpacityOnly, !s.GlowOpacityOnly, seed, &sum);
   if (!found) {
     *colour = *transmission = 0;
     return false;
   }
   const std::uint32_t d = NextDither(seed);
   std::uint8_t cb[4] = {255, 0, 0, 0};
-  for (int k = 0; k < 3; ++k) cb[1 + k] = DitherByte(Gamma12(To12Bit(G[k] + V[k] * w)), d);
-  const std::uint8_t through = DitherByte(To12Bit(1 - w), d);
+  for (int k = 0; k < 3; ++k) cb[1 + k] = DitherByte(Gamma12(To12Bit(sum.glow[k] + sum.colour[k] * sum.amount)), d);
+  const std::uint8_t through = DitherByte(To12Bit(1 - sum.amount), d);
   const std::uint8_t tb[4] = {255, through, through, through};
   *colour = PackedWord(cb);
   *transmission = PackedWord(tb);

@@ -148,6 +148,7 @@ void InitFresh(GroupRec* g, bool child) {
   OutlineFromGOUT(&outline, &g->outline);
   g->attributeTag = -1;
   g->radiosityReflectance = 0.65f;
+  g->chainReflectionFactor = 1;
   const std::int32_t grid = s.SubsampleCount;
   g->samplingGrid = grid;
   g->samplingGridF = static_cast<float>(grid);
@@ -208,6 +209,15 @@ bool InitCopy(GroupRec* g, const GroupRec* source, bool child) {
   g->cullSide = source->cullSide;
   g->layer = source->layer;
   g->radiosityReflectance = source->radiosityReflectance;
+  for (int k = 0; k < 2; ++k) {
+    g->reflectionBlur[k] = source->reflectionBlur[k];
+    g->refractionBlur[k] = source->refractionBlur[k];
+  }
+  g->reflectionBlurSamples = source->reflectionBlurSamples;
+  g->refractionBlurSamples = source->refractionBlurSamples;
+  g->reflectionBlurFlags = source->reflectionBlurFlags;
+  g->chainWord = source->chainWord;
+  g->chainReflectionFactor = source->chainReflectionFactor;
 
   g->flags = (child ? g->flags | kGroupPluginChild : g->flags & ~kGroupPluginChild) | kGroupPrepare;
   g->flags &= ~kGroupExtentsValid;

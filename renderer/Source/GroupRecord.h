@@ -167,6 +167,16 @@ struct GroupRec {
   // sample, 0 until the shading pass's cost estimate computes it.
   float reflectionBlur[2];
   float refractionBlur[2];
+  // Blurred rays: samples per side, and bit 0 of the flags seeds the
+  // reflection's jitter by position.
+  std::int32_t reflectionBlurSamples;
+  std::int32_t refractionBlurSamples;
+  std::uint32_t reflectionBlurFlags;
+  // What rays seen through this group's surface make of their hits: bit
+  // 0x100 of the chain word for reflections, 0x400 for refractions, and the
+  // factor a reflection chain scales the glow colour by.
+  std::uint32_t chainWord;
+  float chainReflectionFactor;
   float calcFactor;
 };
 

@@ -10,6 +10,8 @@ unsigned char* gRecord = nullptr;
 HostProgressFunction gProgress = nullptr;
 HostTextFunction gText = nullptr;
 HostImageInfoFunction gImageInfo = nullptr;
+unsigned char* gPreviewImage = nullptr;
+std::size_t gPreviewImageSize = 0;
 
 }  // namespace
 
@@ -22,6 +24,12 @@ void SetHostCallbacks(HostProgressFunction progress, HostTextFunction text) {
 }
 HostProgressFunction GetHostProgressCallback() { return gProgress; }
 HostTextFunction GetHostTextCallback() { return gText; }
+void SetHostPreviewImage(unsigned char* image, std::size_t size) {
+  gPreviewImage = image;
+  gPreviewImageSize = image ? size : 0;
+}
+unsigned char* GetHostPreviewImage() { return gPreviewImage; }
+std::size_t GetHostPreviewImageSize() { return gPreviewImageSize; }
 void SetHostImageInfoCallback(HostImageInfoFunction info) { gImageInfo = info; }
 HostImageInfoFunction GetHostImageInfoCallback() { return gImageInfo; }
 
@@ -56,5 +64,5 @@ void HostProgressCall() {
 }
 
 void HostProgressCheckpoint() {
-  if (HostRecordGet32(kHRProgressWanted) != 0 && !UEAborted()) HostProgressCall();
+  if (HostRecordGet32(kHRProgressTick) != 0 && !UEAborted()) HostProgressCall();
 }

@@ -3,6 +3,7 @@
 // host before a job and read back by it while and after the job runs.  In
 // Rezaro_64 it lies inside the shared block, so it is a byte layout, not a
 // structure: every field is read and written little-endian at its offset.
+#include <cstddef>
 #include <cstdint>
 
 struct UFFileRec;
@@ -13,19 +14,19 @@ constexpr std::int32_t kHostRecordVersion = 1;
 // Field offsets from the record's first byte.
 enum HostRecordOffset : std::uint32_t {
   kHRVersion = 0,
-  kHRStatus = 4,               // the status record, up to kHRPreviewArea
-  kHRPreviewArea = 15676,      // left, top, right, bottom
-  kHRChangedArea = 15692,      // left, top, right, bottom
-  kHRPreviewPixels = 15708,    // host's preview handle: 0 when it has no preview image
+  kHRStatus = 4,               // the status record, up to kHRPreviewRect
+  kHRPreviewRect = 15676,       // left, top, right, bottom
+  kHRPreviewDirty = 15692,      // left, top, right, bottom
+  kHRPreviewBase = 15708,       // host's preview handle: 0 when it has no preview image
   kHRPreviewRowBytes = 15712,
-  kHRStickyFlag1 = 15716,
-  kHRStickyFlag2 = 15720,
-  kHRShowTempFrames = 15724,
+  kHRHeaderFlag30 = 15716,
+  kHRHeaderFlag31 = 15720,
+  kHRRenderOption = 15724,
   kHRAbortRequest = 15728,
-  kHRProgressWanted = 15732,
-  kHRStatusWanted = 15736,
-  kHRErrorCode = 15756,
-  kHRErrorTag = 15760,
+  kHRProgressTick = 15732,
+  kHRStatusTick = 15736,
+  kHRErrorNumber = 15756,
+  kHRErrorModule = 15760,
   kHRErrorKind = 15764,
   kHRErrorText = 15768,        // counted string, 256 bytes
   kHRThreadCount = 16024,
@@ -34,8 +35,8 @@ enum HostRecordOffset : std::uint32_t {
   kHRHostPathSlot = 16044,
   kHRProgressSlot = 16052,
   kHRTextSlot = 16060,
-  kHRControlPath = 16068,      // 1024 bytes, zero-terminated
-  kHRHostPath = 17092,         // 1024 bytes, zero-terminated
+  kHRControlFileBuffer = 16068,  // 1024 bytes, zero-terminated
+  kHRProgramPathBuffer = 17092,  // 1024 bytes, zero-terminated
 };
 constexpr std::uint32_t kHRPathCapacity = 1024;
 
@@ -50,6 +51,12 @@ unsigned char* GetHostRecord();
 void SetHostCallbacks(HostProgressFunction progress, HostTextFunction text);
 HostProgressFunction GetHostProgressCallback();
 HostTextFunction GetHostTextCallback();
+// A host in the same process registers its preview image: thumbnail rows are
+// then copied into it (bounded by its size in bytes), not sent with 'MOVE'.
+// The image starts at the preview area's top-left pixel; null: none.
+void SetHostPreviewImage(unsigned char* image, std::size_t size);
+unsigned char* GetHostPreviewImage();
+std::size_t GetHostPreviewImageSize();
 // The host's image-information operation: the render-information texts of a
 // finished output file (description, frames, depth).  The renderer process
 // has none; a host that shows them installs one.

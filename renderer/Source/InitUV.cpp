@@ -106,7 +106,6 @@ void NormalSteppers(ShadeContext* ctx, const GroupRec* g, const Facet* f, std::i
   for (int k = 0; k < 3; ++k) v.facetNormal[k] = static_cast<float>(p.normal[k]);
   if ((g->attributeFlags & kShadowedFacets) && !UEAborted()) {
     if (g->attributeFlags & kFacetShadowData) {
-      if (StageMissing(StageReady(SetupFacetShadows))) return;
       SetupFacetShadows(count, p.corner, (g->flags & kLightsSpreadShadow) != 0, v.threadIndex);
     }
     v.footprint = 0;

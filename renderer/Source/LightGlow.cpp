@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "base/fourcc.h"
 #include "renderer/Source/ControlJob.h"
@@ -19,10 +20,19 @@ namespace {
 
 // The options of each glow record in the light's flags word.
 struct GlowOptions {
-  std::uint32_t fade, noise, shadow;
+  std::uint32_t fade, noise, shadow, rgb, adds;
 };
-constexpr GlowOptions kOptions[2] = {{kLightGlow1Fade, kLightGlow1Noise, kLightGlow1Shadow},
-                                     {kLightGlow2Fade, kLightGlow2Noise, kLightGlow2Shadow}};
+constexpr GlowOptions kOptions[2] = {
+    {kLightGlow1Fade, kLightGlow1Noise, kLightGlow1Shadow, kLightGlow1RGB, kLightGlow1Adds},
+    {kLightGlow2Fade, kLightGlow2Noise, kLightGlow2Shadow, kLightGlow2RGB, 0}};
+
+// The options the light kept for the record, as the record's own bits.
+void FoldOptions(GlowRec* g, std::uint32_t lightFlags, const GlowOptions& o) {
+  const std::pair<std::uint32_t, std::uint32_t> pairs[] = {
+      {o.fade, kGlowFade}, {o.noise, kGlowNoise}, {o.shadow, kGlowShadow}, {o.rgb, kGlowRGB}, {o.adds, kGlowAdds}};
+  for (const auto& [option, bit] : pairs)
+    if (option && (lightFlags & option)) g->flags |= bit;
+}
 
 void ReadHSVColour(float rgb[3], float hsv[3]) {
   ARGB c{};
@@ -121,4 +131,5 @@ void ReadLightGlow(LightRec* light, int slot) {
                                                  static_cast<std::uint32_t>(g->noiseWords[2]));
     if (g->noiseWords[1] == 0 || g->noiseWords[2] < 1 || g->noiseWords[3] < 1) light->flags &= ~o.noise;
   }
+  FoldOptions(g, light->flags, o);
 }

@@ -33,8 +33,18 @@ constexpr std::uint32_t kLightReciprocal = 0x40000;
 constexpr std::uint32_t kLightAreaValue = 0x80000;
 constexpr std::uint32_t kLightGlow2Fade = 0x200000, kLightGlow2Noise = 0x800000, kLightGlow2Shadow = 0x2000000;
 constexpr std::uint32_t kLightGlow1Fade = 0x400000, kLightGlow1Noise = 0x1000000, kLightGlow1Shadow = 0x4000000;
+constexpr std::uint32_t kLightGlow2RGB = 0x8000000;
+constexpr std::uint32_t kLightGlow1RGB = 0x10000000, kLightGlow1Adds = 0x80000000;
+// Inside volumes a point counts as lit when it is not nearer than the map's depth.
+constexpr std::uint32_t kLightInvertedVolumeShadows = 0x100000;
 constexpr std::uint32_t kLightMotionDirection = 0x20000000;
 constexpr std::uint32_t kLightDirectionKept = 0x40000000;
+// How light evaluation reads three of these bits: the second end of flag
+// 0x20 makes a tube; a light with 0x20000000 gives no diffuse light, one
+// with 0x40000000 (every tube) no specular light.
+constexpr std::uint32_t kLightTube = kLightTarget;
+constexpr std::uint32_t kLightNoDiffuse = kLightMotionDirection;
+constexpr std::uint32_t kLightNoSpecular = kLightDirectionKept;
 
 // Bits of LightRec::internalFlags.
 constexpr std::uint32_t kLightInverseSquare = 0x4;
@@ -66,13 +76,22 @@ struct GlowRec {
   Matrix4 noiseMatrix;        // in camera space
 };
 
-// Bits of GlowRec::flags.
-constexpr std::uint32_t kGlowShadowValue = 0x200000;
+// Bits of GlowRec::flags: the falloff bits as read, and the light's options
+// of the record folded in once it is read.  As a volume: a falloff a of 0
+// is a ring, a negative a a range volume (both negative: a camera ray that
+// stops at its end point), a not 1 an exponent on the range factor.
+constexpr std::uint32_t kGlowFade = 0x100000;         // slab attenuation
+constexpr std::uint32_t kGlowShadowValue = 0x200000;  // density exponent
+constexpr std::uint32_t kGlowNoise = 0x400000;        // smoke
+constexpr std::uint32_t kGlowShadow = 0x800000;       // shadows inside the volume
 constexpr std::uint32_t kGlowBFlipped = 0x1000000;
 constexpr std::uint32_t kGlowAFlipped = 0x2000000;
 constexpr std::uint32_t kGlowAZero = 0x4000000;
 constexpr std::uint32_t kGlowAInverted = 0x8000000;
 constexpr std::uint32_t kGlowAAbove1 = 0x18000000;
+constexpr std::uint32_t kGlowAPower = 0x10000000;     // the range factor t becomes t^a, else 1 - (1 - t)^a
+constexpr std::uint32_t kGlowRGB = 0x20000000;        // colours interpolate in RGB, else in HSV
+constexpr std::uint32_t kGlowAdds = 0x80000000;       // glows add up, else the brightest stays
 
 // The shadow record of a light.  The render threads take their own copies of
 // these values when the shading code sets its per-thread slots up.
@@ -89,6 +108,7 @@ struct ShadowRec {
   std::int32_t samples;       // 1..64, at least the size
   std::int32_t size;          // 1..64
   bool sampled;               // the samples word was positive and the light neither spot nor separate
+  struct LightShadowState* state;  // the shadow buffer's set-up, from the frame's first use
 };
 
 // The flare record of a light: the flare plug-in's file and control block.
@@ -151,4 +171,13 @@ struct LightRec {
   float* photonColours = nullptr;      // three or six colour rows, built by the ray tracer
   LightPixel* threadSlots = nullptr;   // the light's answer at each render thread's shading point
   LightRec* rayBufferNext = nullptr;   // link of the list of every light of the frame
+  // A tube light (flag 0x20) runs from `position` along the unit axis to its second end.
+  double tubeAxis[3] = {0, 0, 0};
+  float tubeLength = 0;
+  float shadowDistance = 0;            // the longest shadow ray (flag 0x40000)
 };
+
+// The distance at which a light with flag 0x1 ends (not for inverse square).
+inline double LightRange(const LightRec* light) {
+  return light->rangeValue > 0 ? 1.0 / light->rangeValue : 0.0;
+}

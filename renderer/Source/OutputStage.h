@@ -56,6 +56,8 @@ LATER_STAGE void InitLayersPixel(std::uint32_t thread);
 LATER_STAGE std::int32_t AddLayerValue(std::int32_t kind, float value, float a, float b, float c, std::uint32_t thread);
 LATER_STAGE std::int32_t TWLayerShade(ShaderVarsRec* sample);
 LATER_STAGE void CopyLayersPixel(std::int32_t x, std::int32_t y, std::uint32_t thread);
+// Stores one layer sample {weight, red, green, blue} of the thread's pixel.
+LATER_STAGE void StoreLayerSample(std::uint32_t thread, std::int32_t layer, const float sample[4]);
 // Adds, for each of the group's light-attached records that belong to the
 // light, its contribution at the sample to the luminance words (three floats),
 // weighted by the diffuse colour.

@@ -61,9 +61,9 @@ void SkipRow(ImageReadState& s) {
 }
 
 void PollRow(ImageReadState& s, std::int32_t rowsRead) {
-  if (HostRecordGet32(kHRStatusWanted) != 0) {
+  if (HostRecordGet32(kHRStatusTick) != 0) {
     if (s.progress) s.progress(double(rowsRead) / double(s.imageHeight), s.argument, rowsRead);
-    HostRecordSet32(kHRStatusWanted, 0);
+    HostRecordSet32(kHRStatusTick, 0);
   }
   HostProgressCheckpoint();
 }

@@ -15,6 +15,8 @@
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/RayTracer/RayShading.h"
+#include "renderer/Source/RayTracer/ShadowRays.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/StatusReport.h"
@@ -48,7 +50,13 @@ void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t thre
 #pragma omp parallel num_threads(threads)
   {
 #pragma omp for schedule(dynamic, 1) nowait
-    for (std::int32_t k = 0; k < n; ++k) SecondPass(bands[k], first);
+    for (std::int32_t k = 0; k < n; ++k) {
+      // Corners of the antialiased shadows are reused only within a band, so
+      // that how bands are dealt to threads cannot change the picture.
+      ResetShadowCells(static_cast<std::uint32_t>(omp_get_thread_num()));
+      ResetRayCells(static_cast<std::uint32_t>(omp_get_thread_num()));
+      SecondPass(bands[k], first);
+    }
     // The team may be smaller than asked for (a thread limit): count
     // against its real size.
     const std::int32_t team = omp_get_num_threads();

@@ -20,12 +20,9 @@ LATER_STAGE bool AddCausticsTest(LightRec* light);
 // Prepares the frame's caustics test; false when that fails.
 bool InitCausticsTest();
 LATER_STAGE void ReleaseCausticsTests();
-// The light's photon colour table (three rows for photon kind 1, else six).
-LATER_STAGE bool InitLightCausticsSpectrum(LightRec* light);
 
 // The frame's lights once all records are read.
 LATER_STAGE void PrepareFrameLights();
-LATER_STAGE void SetupLightDropoffData(LightRec* light);
 LATER_STAGE bool SetupAreaLight(LightRec* light);
 LATER_STAGE void SetupPhotonLights();
 LATER_STAGE void ClampGroupColours();

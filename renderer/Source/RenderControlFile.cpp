@@ -79,7 +79,7 @@ UFFileRec* Reference(std::int32_t index) {
 void PurgeFor(UFFileRec* file) {
   if (!file) return;
   PurgeCacheTexture(file);
-  if (PurgeCacheShadow) PurgeCacheShadow(file);
+  PurgeCacheShadow(file);
 }
 
 // A record this program cannot run yet, because the stage it needs is missing.
@@ -444,7 +444,7 @@ bool RunRecord(std::uint32_t code) {
 void FinishJob() {
   HostProgressCall();
   PurgeCacheTextures();
-  if (PurgeCacheShadows) PurgeCacheShadows();
+  PurgeCacheShadows();
   FinishCachePages();
   FinishCacheFile();
   Release(gJob.outputFile);

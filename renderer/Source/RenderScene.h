@@ -310,6 +310,8 @@ struct RenderScene {
   bool LayersOutput = false;            // layered output (PSD layers, layer shaders)
   bool GIBufferActive = false;          // the GI irradiance buffer is in use
   bool GIBufferPass = false;            // the pass now running shades into the GI buffer
+  bool GIFillIrradCache = false;        // the GI irradiance cache is being filled
+  std::int32_t matteGroup = 0;          // not 0: the frame renders a matte
   bool GlowOpacityOnly = false;         // light glows add only the opacity of their smoke
   std::int32_t BackgroundFlareCount = 0;  // lens flares drawn behind the scene
 

@@ -90,6 +90,15 @@ struct ShaderVarsRec {
   RayDifferential differential[2];
   VolumeList originVolumes;
   VolumeList surfaceVolumes;
+  // Where translucent shadow rays add the thickness of the point's own
+  // object (null: not measured).
+  struct ThicknessRec* thickness;
+  // Set at a ray hit from the chain of rays that reached it: 0x100 or 0x200
+  // for a reflection chain, 0x400 or 0x800 for a refraction chain.
+  std::uint32_t visibility;
+  // The share of its pixel that a ray from this camera sample stands for
+  // (0 counts as 1: the whole pixel).
+  float raySampleWeight;
 };
 
 // One interpolant over a facet: constant (flag 0) or varying (flag 1).  At

@@ -26,10 +26,13 @@ void RenderFrame(UFFileRec* output);
 // Resets the shading module's per-frame constants.
 LATER_STAGE void ResetShadingState();
 
-// Shadow maps of the shadowed and separate lights.
-LATER_STAGE bool ShadowMapToLoad(ShadowRec* shadow);
+// Shadow maps of the shadowed and separate lights.  The first finds or makes
+// the light's entry in the shadow cache (true for a new entry); the second
+// reads the file when the entry has no pages yet (true when it did) and sets
+// the light's shadow state up from the entry.
+bool ShadowMapToLoad(ShadowRec* shadow);
 using MapLoadProgress = bool (*)(double fraction, void* record);
-LATER_STAGE bool LoadShadowMaps(ShadowRec* shadow, MapLoadProgress progress, void* record);
+bool LoadShadowMaps(ShadowRec* shadow, MapLoadProgress progress, void* record);
 
 // Shader lists: the plug-in shader entries (kind 4) and the file-backed
 // entries (kinds 2 and 3) of a group, a light's map holder, a sky or GI object.

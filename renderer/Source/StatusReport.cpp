@@ -146,12 +146,13 @@ std::int32_t FrameNumber(std::int32_t first, std::int64_t index, std::int32_t st
 
 void PreviewPhase() {
   std::int32_t area[4];  // left, top, right, bottom
-  for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
+  for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewRect + 4 * static_cast<std::uint32_t>(i));
   // In doubles: the area is the host's and may lie anywhere in the 32-bit range.
   const double left = area[0] + 6.0, top = area[1] + 6.0;
   const double width = (area[2] - 6.0) - left, height = (area[3] - 6.0) - top;
   const double W = gRenderScene.options.width, H = gRenderScene.options.height;
-  if (W <= 0 || H <= 0 || width < 0 || height < 0) return;
+  // An area of 12 pixels or less has no room for a thumbnail: none is shown.
+  if (W <= 0 || H <= 0 || width <= 0 || height <= 0) return;
   const double m = std::min({width / W, height / H, 1.0});
   Rect r;
   r.width = static_cast<std::int32_t>(W * m + 0.5);
@@ -206,10 +207,18 @@ void ImagePhase() {
 
 void SetChangedArea(const LRect& r) {
   const std::int32_t v[4] = {r.left, r.top, r.right, r.bottom};
-  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRChangedArea + 4 * static_cast<std::uint32_t>(i), v[i]);
+  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewDirty + 4 * static_cast<std::uint32_t>(i), v[i]);
 }
 
+// A row for the host's preview: copied straight into an image the host
+// registered in this process, else sent to it with 'MOVE'.
 void Move(std::uint32_t destination, const unsigned char* bytes, std::uint32_t count) {
+  if (unsigned char* image = GetHostPreviewImage()) {
+    const std::size_t size = GetHostPreviewImageSize();
+    if (MoveFitsPreview(GetHostRecord(), destination, count) && destination <= size && count <= size - destination)
+      std::memcpy(image + destination, bytes, count);
+    return;
+  }
   unsigned char* at = BeginHostMove(destination, count);
   if (!at) return;
   std::memcpy(at, bytes, count);
@@ -370,9 +379,9 @@ void SetStatusPhase(std::int32_t phase) {
 }
 
 void PaintPreviewFrame() {
-  if (HostRecordGet32(kHRPreviewPixels) == 0) return;
+  if (HostRecordGet32(kHRPreviewBase) == 0) return;
   std::int32_t area[4];
-  for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewArea + 4 * static_cast<std::uint32_t>(i));
+  for (int i = 0; i < 4; ++i) area[i] = HostRecordGet32(kHRPreviewRect + 4 * static_cast<std::uint32_t>(i));
   // The area and row bytes are the host's: taken in 64 bits, and a row whose
   // offset does not fit the 32-bit destination is not sent.
   const std::int64_t rowBytes = HostRecordGet32(kHRPreviewRowBytes);
@@ -398,12 +407,12 @@ void PaintPreviewFrame() {
 }
 
 void SendPreviewRows(const unsigned char* const* rows, std::int32_t top, std::int32_t bottom) {
-  if (HostRecordGet32(kHRPreviewPixels) == 0) return;
+  if (HostRecordGet32(kHRPreviewBase) == 0) return;
   const Rect& th = gStatus.thumb;
   const std::int64_t H = gRenderScene.options.height, W = gRenderScene.options.width;
   const std::int64_t h = th.height, w = th.width;
   if (H <= 0 || W <= 0 || h <= 0 || w <= 0 || static_cast<std::uint64_t>(w) * 4 > kMoveCapacity) return;
-  const std::int32_t areaLeft = HostRecordGet32(kHRPreviewArea), areaTop = HostRecordGet32(kHRPreviewArea + 4);
+  const std::int32_t areaLeft = HostRecordGet32(kHRPreviewRect), areaTop = HostRecordGet32(kHRPreviewRect + 4);
   const std::int32_t rowBytes = HostRecordGet32(kHRPreviewRowBytes);
   const std::int64_t t0 = (top * h + H - 1) / H, t1 = (bottom * h + H - 1) / H;
   std::vector<unsigned char> out(static_cast<std::size_t>(w) * 4);
@@ -429,17 +438,17 @@ void SendPreviewRows(const unsigned char* const* rows, std::int32_t top, std::in
   }
   // The changed area grows by the rows sent.
   LRect changed, sent;
-  SetLRect(&changed, HostRecordGet32(kHRChangedArea), HostRecordGet32(kHRChangedArea + 4),
-           HostRecordGet32(kHRChangedArea + 8), HostRecordGet32(kHRChangedArea + 12));
+  SetLRect(&changed, HostRecordGet32(kHRPreviewDirty), HostRecordGet32(kHRPreviewDirty + 4),
+           HostRecordGet32(kHRPreviewDirty + 8), HostRecordGet32(kHRPreviewDirty + 12));
   SetLRect(&sent, th.left, static_cast<std::int32_t>(th.top + t0), th.right, static_cast<std::int32_t>(th.top + t1));
   UnionLRect(&changed, &sent, &changed);
   SetChangedArea(changed);
 }
 
 void StatusCheckpoint(std::uint32_t done, std::int32_t current) {
-  if (HostRecordGet32(kHRStatusWanted) != 0) {
+  if (HostRecordGet32(kHRStatusTick) != 0) {
     StatusUpdate(done, current);
-    HostRecordSet32(kHRStatusWanted, 0);
+    HostRecordSet32(kHRStatusTick, 0);
   }
   HostProgressCheckpoint();
 }

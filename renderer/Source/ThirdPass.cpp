@@ -204,10 +204,10 @@ std::int32_t BandPixelColumns(const ShadeContext& ctx) {
 }
 
 void ThirdPassPoll(const ShadeContext& ctx, std::uint32_t done) {
-  if (HostRecordGet32(kHRStatusWanted) != 0) {
+  if (HostRecordGet32(kHRStatusTick) != 0) {
     const std::int32_t facets = static_cast<std::int32_t>(gRenderScene.counters.facetTotal);
     StatusUpdateH(static_cast<std::uint32_t>(std::max(ctx.PixelRect.height, 0)), done, facets);
-    HostRecordSet32(kHRStatusWanted, 0);
+    HostRecordSet32(kHRStatusTick, 0);
   }
   HostProgressCheckpoint();
 }

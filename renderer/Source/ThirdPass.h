@@ -11,9 +11,10 @@
 
 struct ShadeContext;
 
-// Z-buffer and one-bit frames take their own roads (built later).
-LATER_STAGE void ConvertZBufferPixels(ShadeContext* ctx);
-LATER_STAGE void ConvertMonoPixels(ShadeContext* ctx);
+// Z-buffer and one-bit frames take their own roads: facet slots become
+// depths, or pixels become black or white (the error carry in gOutput).
+void ConvertZBufferPixels(ShadeContext* ctx);
+void ConvertMonoPixels(ShadeContext* ctx);
 
 // Whether the frame's third pass has what it needs; reports 'CTRL' 51 when not.
 bool ThirdPassReady();

@@ -31,8 +31,12 @@ bool TakeFolderPart(const char* path, char* folder) {
 }
 
 // Opens for reading only a regular file (a folder, a FIFO or a device is not
-// a file here).  The probe never waits: a FIFO without a writer would hold it.
+// a file here).  Anything else is never opened: opening a FIFO releases a
+// writer waiting on it, and opening a device may act on the device.  The
+// probe never waits.
 bool ProbeFile(const char* path) {
+  struct stat before;
+  if (stat(path, &before) != 0 || !S_ISREG(before.st_mode)) return false;
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;

@@ -62,6 +62,7 @@ void Scene(std::int32_t width, std::int32_t height, Kind kind, std::int32_t thre
   gLight = LightRec{};
   gLight.colour[0] = gLight.colour[1] = gLight.colour[2] = 1;
   gLight.threadSlots = gSlots.data();
+  gLight.internalFlags = 1u << kLightClassShift;  // lights always
   s.lights = kind == kUnlit ? nullptr : &gLight;
 
   FrameBuffers& b = s.buffers;

@@ -16,7 +16,7 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/SharedWords.h"
 #include "renderer/process/BridgeSemaphore.h"
-#include "renderer/process/ProcessInfo.h"
+#include "base/files/process_info.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -41,6 +41,7 @@ struct LinkState {
   std::condition_variable watchWake;
   bool stopWatching = false;
   std::thread watchdog;
+  BridgeCallHandler callHandler = nullptr;
 };
 
 LinkState& Link() {
@@ -124,12 +125,24 @@ bool SendBridgeCommand(BridgeCommandCode code, std::int32_t argument) {
   SetBlockWord(kBBArgument, static_cast<std::uint32_t>(argument));
   SetBlockWord(kBBTurn, static_cast<std::uint32_t>(link.ownId));
   link.hostSemaphore.Signal();
-  // A wake-up that is not the host's answer changes nothing.
-  do {
-    link.clientSemaphore.Wait();
-  } while (BlockWord(kBBTurn) != hostId && !link.hostGone.load());
-  return true;
+  for (;;) {
+    // A wake-up that is not the host's answer changes nothing.
+    do {
+      link.clientSemaphore.Wait();
+    } while (BlockWord(kBBTurn) != hostId && !link.hostGone.load());
+    if (link.hostGone.load() || BlockWord(kBBCommand) != kCmdCallback) return true;
+    // The host calls back before it answers: serve the call, then wait again.
+    const std::int32_t result = link.callHandler ? link.callHandler(link.block + kBBCommandRecord) : 0;
+    SetBlockWord(kBBCommand, kCmdCallbackDone);
+    SetBlockWord(kBBArgument, static_cast<std::uint32_t>(result));
+    SetBlockWord(kBBTurn, static_cast<std::uint32_t>(link.ownId));
+    link.hostSemaphore.Signal();
+  }
 }
+
+void SetBridgeCallHandler(BridgeCallHandler handler) { Link().callHandler = handler; }
+
+unsigned char* GetBridgeHostRecord() { return Link().block ? Link().block + kBBHostRecord : nullptr; }
 
 unsigned char* BeginHostMove(std::uint32_t destination, std::uint32_t count) {
   unsigned char* record = GetBridgeCommandRecord();
@@ -151,14 +164,21 @@ std::int32_t HostTextCallback(const char* text) {
   return GetBridgeArgument();
 }
 
-int RendererProcessMain() {
+int ConnectToHost() {
   LinkState& link = Link();
   _mm_setcsr(_mm_getcsr() | kDenormalsFlags);
 
-  std::string folder;
-  if (!GetAppPath(&folder)) return Fail("Can't get app path\n", -1);
+  // The block and its semaphores are named after the working folder (the
+  // user's renderer folder); the host must be the Radeda installed beside
+  // this program.
+  std::string programFolder;
+  if (!GetAppPath(&programFolder)) return Fail("Can't get app path\n", -1);
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return Fail("Can't get working folder\n", -1);
+  std::string folder = cwd;
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
   SetHomePathSharedMem(folder.c_str());
-  const std::string host = folder + "Radeda";
+  const std::string host = programFolder + "Radeda";
 
   link.blockName = folder + "Mem64";
   link.block = static_cast<unsigned char*>(MapSharedFile(link.blockName.c_str(), kBridgeBlockSize, nullptr));
@@ -183,8 +203,8 @@ int RendererProcessMain() {
   // their buffers and the callback slots the command each callback sends, in
   // place of addresses that mean nothing to the host.
   unsigned char* record = link.block + kBBHostRecord;
-  Atlas::StoreLE64(record + kHRControlPathSlot, kHRControlPath);
-  Atlas::StoreLE64(record + kHRHostPathSlot, kHRHostPath);
+  Atlas::StoreLE64(record + kHRControlPathSlot, kHRControlFileBuffer);
+  Atlas::StoreLE64(record + kHRHostPathSlot, kHRProgramPathBuffer);
   Atlas::StoreLE64(record + kHRProgressSlot, kCmdTask);
   Atlas::StoreLE64(record + kHRTextSlot, kCmdText);
   SetHostCallbacks(HostProgressCallback, HostTextCallback);
@@ -204,18 +224,26 @@ int RendererProcessMain() {
   link.clientSemaphore.Wait();
   // The host has opened our semaphore; its name is no longer needed.
   BridgeSemaphore::Unlink(link.clientName);
+  return 0;
+}
 
-  std::int32_t result = CameraMain(record);
-  Atlas::StoreLE32(link.block + kBBCommandRecord, static_cast<std::uint32_t>(result));
-
-  link.jobState.store(1);
-  SendBridgeCommand(kCmdEnd, 0);
-
+void DisconnectFromHost() {
+  LinkState& link = Link();
   StopWatchdog();
   SetHostCallbacks(nullptr, nullptr);
   UnmapSharedMem(link.block);
   link.block = nullptr;
   link.hostSemaphore.Destroy();
   link.clientSemaphore.Destroy();
+}
+
+int RendererProcessMain() {
+  if (const int failed = ConnectToHost(); failed != 0) return failed;
+  LinkState& link = Link();
+  std::int32_t result = CameraMain(link.block + kBBHostRecord);
+  Atlas::StoreLE32(link.block + kBBCommandRecord, static_cast<std::uint32_t>(result));
+  link.jobState.store(1);
+  SendBridgeCommand(kCmdEnd, 0);
+  DisconnectFromHost();
   return 0;
 }

@@ -10,6 +10,18 @@
 // The process entry: connects to the host, runs the job and says goodbye.
 // Returns the exit code (0, -1 or a system error number).
 int RendererProcessMain();
+// The steps of that entry: the hand-shake with the host that created the
+// block named after the working folder (0, or the exit code of a failure:
+// its text is on standard output), and the goodbye after 'ENDR'.
+int ConnectToHost();
+void DisconnectFromHost();
+// The job record inside the block; null while not connected.
+unsigned char* GetBridgeHostRecord();
+
+// Serves a host-to-client call ('PCMD'): given the command record, answers
+// the result sent back with 'CCNT'.  Without one the answer is 0.
+using BridgeCallHandler = std::int32_t (*)(unsigned char* commandRecord);
+void SetBridgeCallHandler(BridgeCallHandler handler);
 
 // The command record (block offset 18396); null while not connected.
 unsigned char* GetBridgeCommandRecord();

@@ -123,42 +123,42 @@ std::uint32_t SecondPathPlace(const char* firstPath) {
 }
 
 std::int32_t QTFinish() {
-  unsigned char* record = Begin(Atlas::MakeFourCC("FINI"));
+  unsigned char* record = Begin(kQTFinish);
   if (!record) return 0;
   std::int32_t code = Send(record);
   return code != 0 ? code : 1;
 }
 
 bool QTGraphicsInfo(const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
-  return ImageInfo(Atlas::MakeFourCC("GRRT"), file, rect, depth) != 0;
+  return ImageInfo(kQTGraphicsInfo, file, rect, depth) != 0;
 }
 
 std::int32_t QTMovieInfo(const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
-  return ImageInfo(Atlas::MakeFourCC("QTRT"), file, rect, depth);
+  return ImageInfo(kQTMovieInfo, file, rect, depth);
 }
 
 std::int32_t QTPictInfo(const UFFileRec* file, QTRect* rect) {
-  return ImageInfo(Atlas::MakeFourCC("PCRT"), file, rect, nullptr);
+  return ImageInfo(kQTPictInfo, file, rect, nullptr);
 }
 
 void QTLoadGraphics(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, std::int32_t* depth,
                     QTExchangeRecord* exchange) {
-  LoadImage(Atlas::MakeFourCC("GFRM"), file, rect, rowBytes, 0.0, depth, exchange);
+  LoadImage(kQTLoadGraphics, file, rect, rowBytes, 0.0, depth, exchange);
 }
 
 void QTLoadPict(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, std::int32_t* depth,
                 QTExchangeRecord* exchange) {
-  LoadImage(Atlas::MakeFourCC("PCRM"), file, rect, rowBytes, 0.0, depth, exchange);
+  LoadImage(kQTLoadPict, file, rect, rowBytes, 0.0, depth, exchange);
 }
 
 void QTLoadMovieFrame(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, double time,
                       std::int32_t* depth, QTExchangeRecord* exchange) {
-  LoadImage(Atlas::MakeFourCC("QTRM"), file, rect, rowBytes, time, depth, exchange);
+  LoadImage(kQTLoadMovieFrame, file, rect, rowBytes, time, depth, exchange);
 }
 
 void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* file, QTProgressFunction,
                       QTExchangeRecord* exchange) {
-  unsigned char* record = Begin(Atlas::MakeFourCC("CMPC"));
+  unsigned char* record = Begin(kQTAskCompression);
   if (!record) return;
   PutWords(record + 264, settings->value, 10);
   PutExchange(record, exchange);
@@ -169,7 +169,7 @@ void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* fil
 
 void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* first, const UFFileRec* second,
                      QTProgressFunction, QTExchangeRecord* exchange) {
-  unsigned char* record = Begin(Atlas::MakeFourCC("I2QT"));
+  unsigned char* record = Begin(kQTImagesToMovie);
   if (!record) return;
   PutWords(record + 264, settings->value, 10);
   PutExchange(record, exchange);
@@ -179,14 +179,14 @@ void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* firs
 }
 
 void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
-  unsigned char* record = Begin(Atlas::MakeFourCC("QTVR"));
+  unsigned char* record = Begin(kQTPanorama);
   if (!record) return;
   PutTwoPaths(record, 264, first, second);
   Send(record);
 }
 
 void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t flag) {
-  unsigned char* record = Begin(Atlas::MakeFourCC("SOND"));
+  unsigned char* record = Begin(kQTAddSound);
   if (!record) return;
   Atlas::StoreLE32(record + 264, static_cast<std::uint32_t>(flag));
   PutTwoPaths(record, 268, first, second);
@@ -194,7 +194,7 @@ void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t fl
 }
 
 void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* settings) {
-  unsigned char* record = Begin(Atlas::MakeFourCC("Q2OM"));
+  unsigned char* record = Begin(kQTObjectMovie);
   if (!record) return;
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 264 + 4 * i, static_cast<std::uint32_t>(settings->words[i]));
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 284 + 4 * i, std::bit_cast<std::uint32_t>(settings->reals[i]));

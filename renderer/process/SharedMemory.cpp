@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +116,23 @@ void SetHomePathSharedMem(const char* path) { Table().home = path ? path : ""; }
 const char* GetHomePathSharedMem() { return Table().home.c_str(); }
 std::string TempSharedMemName() { return Table().home + "Temp64"; }
 
+bool InitSharedMemFile(const char* name, std::uint64_t size) {
+  MapFileTable& t = Table();
+  if (FindSlot(name) >= 0) return true;
+  if (t.used == kMappingSlots || size == 0) return false;
+  const std::string object = ConvertName(name);
+  shm_unlink(object.c_str());
+  int handle = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (handle < 0) return false;
+  if (ftruncate(handle, static_cast<off_t>(size)) != 0) {
+    close(handle);
+    shm_unlink(object.c_str());
+    return false;
+  }
+  AddSlot(name, handle);
+  return true;
+}
+
 void* MapSharedFile(const char* name, std::uint64_t size, int* slot) {
   MapFileTable& t = Table();
   int index = FindSlot(name);
@@ -165,6 +183,11 @@ void ReleaseTempSharedMem(void* view) {
   std::string name = Table().slots[index].name;
   DropSlot(index);
   UnlinkSharedMem(name.c_str());
+}
+
+int DeleteSharedMemFile(int slot) {
+  if (slot < 0 || slot >= Table().used) return -1;
+  return shm_unlink(ConvertName(Table().slots[slot].name.c_str()).c_str()) == 0 ? 0 : errno;
 }
 
 int SharedMemSlotsInUse() { return Table().used; }

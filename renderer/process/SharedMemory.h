@@ -17,6 +17,11 @@ const char* GetHomePathSharedMem();
 // The temporary block's path: the home path followed by "Temp64".
 std::string TempSharedMemName();
 
+// Registers a new block of the name, size bytes, with no view yet: a stale
+// object of the name is removed first and the block is created for this
+// user alone.  True when a slot of the name is registered afterwards (an
+// existing slot is kept as it is, whatever its size).
+bool InitSharedMemFile(const char* name, std::uint64_t size);
 // Finds or opens the named existing block and maps size bytes of it; null on
 // failure, also when the block (or its view already mapped) is smaller than
 // size.  *slot receives the slot index, -1 when the name was not in the table.
@@ -26,6 +31,9 @@ void* AllocateTempSharedMem(std::uint64_t size);
 void UnmapSharedMem(void* view);
 // Unmaps the temporary block and removes its name.
 void ReleaseTempSharedMem(void* view);
+// Removes the name of the block in the slot (the views stay usable); -1 for
+// a slot out of range, else 0 or the system's error number.
+int DeleteSharedMemFile(int slot);
 // Slots in use (for tests and checks).
 int SharedMemSlotsInUse();
 

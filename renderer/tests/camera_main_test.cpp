@@ -27,8 +27,8 @@ class CameraMainTest : public JobRecordTest {
 TEST_F(CameraMainTest, ARecordOfAnotherVersionIsRefused) {
   Atlas::StoreLE32(record_.data() + kHRVersion, 2);
   EXPECT_EQ(CameraMain(record_.data()), 0);
-  EXPECT_EQ(Field(kHRErrorCode), 3);
-  EXPECT_EQ(static_cast<std::uint32_t>(Field(kHRErrorTag)), Atlas::MakeFourCC("CMRA"));
+  EXPECT_EQ(Field(kHRErrorNumber), 3);
+  EXPECT_EQ(static_cast<std::uint32_t>(Field(kHRErrorModule)), Atlas::MakeFourCC("CMRA"));
   EXPECT_EQ(Field(kHRErrorKind), -1);
   const unsigned char* text = record_.data() + kHRErrorText;
   EXPECT_NE(std::string(reinterpret_cast<const char*>(text + 1), text[0]).find("Error value: 2"), std::string::npos);
@@ -36,16 +36,16 @@ TEST_F(CameraMainTest, ARecordOfAnotherVersionIsRefused) {
 
 TEST_F(CameraMainTest, WithoutAControlFileTheResultIs0AndNothingIsRecorded) {
   EXPECT_EQ(CameraMain(record_.data()), 0);
-  EXPECT_EQ(Field(kHRErrorCode), 0);
+  EXPECT_EQ(Field(kHRErrorNumber), 0);
   EXPECT_EQ(Field(kHRAbortRequest), 0);
   // A named control file that is missing does not fall back to the default one.
   ControlJobFile file;
   file.commands.Text("QUIT");
   WriteBytes(Home() + "Radeda.ccn", file.Bytes());
-  SetPath(kHRControlPath, Scratch() + "missing.ccn");
+  SetPath(kHRControlFileBuffer, Scratch() + "missing.ccn");
   EXPECT_EQ(CameraMain(record_.data()), 0);
   EXPECT_TRUE(Exists(Home() + "Radeda.ccn"));
-  SetPath(kHRControlPath, "");
+  SetPath(kHRControlFileBuffer, "");
   EXPECT_EQ(CameraMain(record_.data()), 1);
   EXPECT_FALSE(Exists(Home() + "Radeda.ccn"));
 }
@@ -56,7 +56,7 @@ TEST_F(CameraMainTest, AMissingControlFileIsNotTakenFromTheRendererFolder) {
   file.commands.Text("QUIT");
   const std::vector<std::uint8_t> namesake = file.Bytes();
   WriteBytes(Home() + "job.ccn", namesake);
-  SetPath(kHRControlPath, Scratch() + "jobs/job.ccn");
+  SetPath(kHRControlFileBuffer, Scratch() + "jobs/job.ccn");
   EXPECT_EQ(CameraMain(record_.data()), 0);
   EXPECT_EQ(ReadBytes(Home() + "job.ccn"), namesake);
 }
@@ -75,10 +75,10 @@ TEST_F(CameraMainTest, AControlFileThatEndsBadlyIsKept) {
     ControlJobFile file;
     c.add(file.commands);
     WriteBytes(Home() + "Radeda.ccn", file.Bytes());
-    Atlas::StoreLE32(record_.data() + kHRErrorCode, 0);
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
     EXPECT_EQ(CameraMain(record_.data()), 1) << c.name;
-    EXPECT_EQ(Field(kHRErrorCode), c.code) << c.name;
-    EXPECT_EQ(static_cast<std::uint32_t>(Field(kHRErrorTag)), Atlas::MakeFourCC("CTRL")) << c.name;
+    EXPECT_EQ(Field(kHRErrorNumber), c.code) << c.name;
+    EXPECT_EQ(static_cast<std::uint32_t>(Field(kHRErrorModule)), Atlas::MakeFourCC("CTRL")) << c.name;
     EXPECT_TRUE(Exists(Home() + "Radeda.ccn")) << c.name;
   }
 }

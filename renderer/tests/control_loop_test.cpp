@@ -188,8 +188,8 @@ TEST_F(ControlLoopTest, HeaderDataAfterTheHeader) {
   EXPECT_EQ(ErrorId(), "none");
   EXPECT_EQ(RendererPreferences().rtRecursion, 1);
   EXPECT_EQ(gJob.header.cacheKey, 77);
-  EXPECT_EQ(HostRecordGet32(kHRStickyFlag1), 1);
-  EXPECT_EQ(HostRecordGet32(kHRStickyFlag2), 0);
+  EXPECT_EQ(HostRecordGet32(kHRHeaderFlag30), 1);
+  EXPECT_EQ(HostRecordGet32(kHRHeaderFlag31), 0);
 }
 
 TEST_F(ControlLoopTest, RecordsOfTheLoop) {

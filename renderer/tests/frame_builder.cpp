@@ -1,5 +1,9 @@
 #include "frame_builder.h"
 
+#include <fstream>
+
+#include "control_file_builder.h"
+
 #include <cmath>
 
 void AddRenderOptions(ByteWriter& w, const RenderOptionsFields& o) {
@@ -146,4 +150,56 @@ void AddHairElement(ByteWriter& w, Colour colour, const std::vector<std::pair<st
     w.F32(size);
   }
   w.Zeros(4);
+}
+
+const Colour kCubeFaceColours[6] = {{255, 200, 40, 10}, {255, 10, 200, 40}, {255, 40, 10, 200},
+                                    {255, 90, 90, 20},  {255, 20, 90, 90},  {255, 90, 20, 90}};
+
+std::int64_t WriteCubeFact(const std::string& folder) {
+  const std::vector<std::array<float, 3>> corners = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                                     {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  const std::vector<std::array<std::uint32_t, 4>> faces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                           {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+  ByteWriter elements;
+  for (std::size_t k = 0; k < faces.size(); ++k) AddFacetElement(elements, 1, kCubeFaceColours[k], faces[k], 1);
+  std::vector<std::int64_t> offsets;
+  const std::vector<std::uint8_t> fact =
+      ObjectFile({GroupForm({{"CORD", Coordinates(corners)}, {"ELEM", elements.Bytes()}})}, &offsets);
+  std::ofstream(folder + "cube.fact", std::ios::binary)
+      .write(reinterpret_cast<const char*>(fact.data()), static_cast<std::streamsize>(fact.size()));
+  return offsets[0];
+}
+
+void AddCubeFrame(ByteWriter& w, std::int32_t width, std::int32_t height, std::int64_t group,
+                  std::uint32_t factEntry, const Matrix4Values& place) {
+  RenderOptionsFields options;
+  options.width = width;
+  options.height = height;
+  options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
+  options.flags = 0;                 // shading level 1
+  AddRenderOptions(w, options);
+  AddCamera(w, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  AddLights(w, {ambient});
+  AddBackground(w, BackgroundFields{});
+  w.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(factEntry).BE32(0);
+  AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+}
+
+ControlJobFile CubeJob(const std::string& folder, std::int32_t width, std::int32_t height, std::int32_t frames) {
+  const std::int64_t group = WriteCubeFact(folder);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "cube.png"), PathEntry(folder + "cube.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, frames, 0, 1);
+  for (std::int32_t f = 0; f < frames; ++f) {
+    file.commands.Text("MAIN").BE32(1);
+    Matrix4Values place = kIdentityValues;
+    place[14] = 6;
+    AddCubeFrame(file.commands, width, height, group, 2, place);
+  }
+  file.commands.Text("QUIT");
+  return file;
 }

@@ -99,3 +99,19 @@ void AddPolygonElement(ByteWriter& w, std::uint8_t kind, Colour colour, std::int
                        const std::vector<std::uint32_t>& indices, int width);
 void AddHairElement(ByteWriter& w, Colour colour, const std::vector<std::pair<std::uint32_t, float>>& points,
                     int width);
+
+// The test cube: six faces of their own colours (kCubeFaceColours, the front
+// face first) under a white ambient light, corners at +-1 and 6 units in
+// front of the camera.  Writes "cube.fact" into the folder (ending with '/')
+// and answers a PNG job of `frames` such frames, width x height, 32 bits,
+// into the folder's "cube.png".
+struct ControlJobFile;
+extern const Colour kCubeFaceColours[6];
+// Writes the cube's "cube.fact" into the folder; the offset of its group.
+std::int64_t WriteCubeFact(const std::string& folder);
+// One frame of the cube after its 'MAIN' record: the render options (width x
+// height, 32 bits, antialiased), camera, ambient light, background and the
+// cube of the object file at table entry `factEntry`, placed by `place`.
+void AddCubeFrame(ByteWriter& w, std::int32_t width, std::int32_t height, std::int64_t group,
+                  std::uint32_t factEntry, const Matrix4Values& place);
+ControlJobFile CubeJob(const std::string& folder, std::int32_t width, std::int32_t height, std::int32_t frames);

@@ -46,7 +46,7 @@ class FrameJobTest : public JobRecordTest {
     JobRecordTest::SetUp();
     job_ = Scratch() + "job/";
     std::filesystem::create_directories(job_);
-    SetPath(kHRControlPath, job_ + "job.ccn");
+    SetPath(kHRControlFileBuffer, job_ + "job.ccn");
     SetHostImageInfoCallback(FrameWrittenInfo);
   }
   void TearDown() override {
@@ -56,9 +56,9 @@ class FrameJobTest : public JobRecordTest {
   }
 
   std::string JobError() {
-    if (Field(kHRErrorCode) == 0) return "none";
-    return Atlas::FourCCText(static_cast<std::uint32_t>(Field(kHRErrorTag))) + " " +
-           std::to_string(Field(kHRErrorCode));
+    if (Field(kHRErrorNumber) == 0) return "none";
+    return Atlas::FourCCText(static_cast<std::uint32_t>(Field(kHRErrorModule))) + " " +
+           std::to_string(Field(kHRErrorNumber));
   }
 
   // A job of one 'MAIN' frame: the records after the render options are
@@ -239,7 +239,7 @@ TEST_F(FrameJobTest, DamagedModelsEndTheJobAndKeepTheControlFile) {
       AddBackground(w, BackgroundFields{});
       AddCube(w, offset);
     });
-    Atlas::StoreLE32(record_.data() + kHRErrorCode, 0);
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
     EXPECT_EQ(Run(file), 1) << c.name;
     EXPECT_EQ(JobError(), c.error) << c.name;
     EXPECT_TRUE(ControlFileKept()) << c.name;
@@ -274,7 +274,7 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
       c.blocks(w);
       w.BE32(0);  // no objects
     });
-    Atlas::StoreLE32(record_.data() + kHRErrorCode, 0);
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
     EXPECT_EQ(Run(file), 1) << c.name;
     EXPECT_EQ(JobError(), c.error) << c.name;
     EXPECT_EQ(ControlFileKept(), std::string(c.error) != "none") << c.name;

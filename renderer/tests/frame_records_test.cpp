@@ -413,6 +413,39 @@ LightFields Spot(float cone, bool glow) {
   return l;
 }
 
+// The light's options of each glow record become the record's own bits, so
+// that the volume and the glow pass read them from the record.
+TEST_F(FrameRecordTest, GlowRecordsKeepTheirLightsVolumeOptions) {
+  auto glowing = [](std::uint32_t flags) {
+    LightFields l;
+    l.flags = flags;
+    ByteWriter w;
+    AddColour(w, {255, 255, 0, 0});
+    AddColour(w, {255, 0, 0, 255});
+    w.F32(1).F32(3).F32(1).F32(1);
+    l.fields = w.Bytes();
+    return l;
+  };
+  // Glow: additive and RGB; fog: RGB; a plain glow: neither.
+  Open(LightBytes({glowing(0x4 | 0x80000000u | 0x10000000), glowing(0x8 | 0x8000000), glowing(0x4)}));
+  ReadLights();
+  ASSERT_TRUE(AllRead()) << ErrorId();
+  int seen = 0;
+  for (const LightRec* l = gRenderScene.lights; l; l = l->next) {
+    if (l->glow[0] && (l->flags & 0x80000000u)) {
+      EXPECT_EQ(l->glow[0]->flags & (kGlowAdds | kGlowRGB), kGlowAdds | kGlowRGB);
+      ++seen;
+    } else if (l->glow[0]) {
+      EXPECT_EQ(l->glow[0]->flags & (kGlowAdds | kGlowRGB), 0u);
+      ++seen;
+    } else if (l->glow[1]) {
+      EXPECT_EQ(l->glow[1]->flags & (kGlowAdds | kGlowRGB), kGlowRGB);
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, 3);
+}
+
 TEST_F(FrameRecordTest, AGlowingSpotKeepsItsConeBelow180Degrees) {
   constexpr double kDegrees = std::numbers::pi / 180;
   for (bool glow : {true, false}) {

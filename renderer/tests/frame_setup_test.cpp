@@ -10,10 +10,13 @@
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/RayTracer/RayTracer.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/UError.h"
 
 namespace {
 
@@ -89,6 +92,25 @@ TEST_F(FrameSetupTest, TheRenderLoopLayersTransparencyAndDrawsFlaresBehindTheSce
   EXPECT_EQ(gRenderScene.BackgroundFlareCount, 2);
 }
 
+// Every level of recursion is a level of the thread's stack: a limit from a
+// control file past what the output settings hold (255) is cut there.
+TEST_F(FrameSetupTest, TheRayRecursionLimitIsKeptToTheSettingsRange) {
+  MakeGroup()->attributeFlags |= 0x2000000;  // a mirror
+  const struct {
+    std::int32_t given;
+    std::uint32_t depth;
+  } cases[] = {{12, 12}, {255, 255}, {256, 255}, {100000, 255}, {0x7FFFFFFF, 255}, {0, 1}, {-5, 1}};
+  for (const auto& c : cases) {
+    RendererPreferences().rtRecursion = c.given;
+    gRenderScene.RayTracingActive = true;
+    SetupFrame();
+    EXPECT_EQ(ErrorId(), "none") << c.given;
+    EXPECT_EQ(theRayFrame.recursionDepth, c.depth) << c.given;
+    FinishRays();
+    UEInitialize();
+  }
+}
+
 TEST_F(FrameSetupTest, ShaderListsAreCountedAndOrdered) {
   GroupRec* g = MakeGroup();
   GroupAttachment* reflection = Attach(g, kAttachReflectionMap, 0x40000000);
@@ -155,10 +177,10 @@ TEST_F(FrameSetupTest, MapProgressIsShownOnceAskedFor) {
   p.index = 2;
   EXPECT_FALSE(MapStatusProc(0.5, &p));
   EXPECT_FALSE(p.started);  // the host asked for nothing
-  HostRecordSet32(kHRStatusWanted, 1);
+  HostRecordSet32(kHRStatusTick, 1);
   MapStatusProc(0.5, &p);
   EXPECT_TRUE(p.started);
-  EXPECT_EQ(HostRecordGet32(kHRStatusWanted), 0);
+  EXPECT_EQ(HostRecordGet32(kHRStatusTick), 0);
   const unsigned char* title = HostRecordField(kSRTitle1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Reading Maps");
 }

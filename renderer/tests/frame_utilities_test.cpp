@@ -26,7 +26,7 @@ class FrameUtilitiesTest : public RendererTest {
     RendererTest::SetUp();
     gRenderScene = RenderScene{};
     gPolls = 0;
-    HostRecordSet32(kHRProgressWanted, 1);
+    HostRecordSet32(kHRProgressTick, 1);
     SetHostCallbacks(CountPoll, nullptr);
   }
   void TearDown() override {

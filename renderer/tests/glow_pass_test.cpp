@@ -1,8 +1,8 @@
 // The light glow along the view rays.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
-#include "light_doubles.h"
 #include "render_scene_fixture.h"
 #include "renderer/Source/GlowPass.h"
 #include "renderer/Source/LightRec.h"
@@ -14,8 +14,16 @@ class GlowPassTest : public RenderSceneTest {
  protected:
   void SetUp() override {
     RenderSceneTest::SetUp();
-    gLights = LightDoubles{};
-    light_.flags = kLightGlow1 | kLightGlow2;
+    // A tube light whose volumes reach every ray: each answers its
+    // intensity and near colour wherever it is met.
+    light_.flags = kLightGlow1 | kLightGlow2 | kLightTube;
+    light_.position[2] = 5;
+    light_.tubeAxis[2] = 1;
+    light_.tubeLength = 1;
+    for (GlowRec* g : {&glow_, &smoke_}) {
+      g->radius[0] = 1e30f;
+      g->radius[1] = 1e29f;
+    }
     light_.glow[0] = &glow_;
     light_.glow[1] = &smoke_;
     gRenderScene.lights = &light_;
@@ -24,27 +32,35 @@ class GlowPassTest : public RenderSceneTest {
     gRenderScene.lights = nullptr;
     RenderSceneTest::TearDown();
   }
-  // The glow volume answers `glow` with opacity a, the smoke `smoke` with opacity s.
+  // The glow volume answers `glow` with opacity a, the smoke `smoke` with
+  // opacity s; an opacity of 0 leaves that volume off.
   void Volumes(float a, const float glow[3], float s, const float smoke[3]) {
-    gLights.volume = [=, this](LightRec*, GlowRec* v, const double* start, const double* end, float* opacity,
-                               float* c) {
-      std::memcpy(lastStart_, start, sizeof lastStart_);
-      std::memcpy(lastEnd_, end, sizeof lastEnd_);
-      const bool isGlow = v == &glow_;
-      *opacity = isGlow ? a : s;
-      std::memcpy(c, isGlow ? glow : smoke, 3 * sizeof(float));
-      return *opacity > 0;
-    };
+    glow_.falloffB = a;
+    smoke_.falloffB = s;
+    std::memcpy(glow_.colour2, glow, sizeof glow_.colour2);
+    std::memcpy(smoke_.colour2, smoke, sizeof smoke_.colour2);
+    light_.flags = kLightTube | (a > 0 ? kLightGlow1 : 0) | (s > 0 ? kLightGlow2 : 0);
   }
 
   LightRec light_;
   GlowRec glow_{}, smoke_{};
-  double lastStart_[3] = {}, lastEnd_[3] = {};
 };
 
 TEST_F(GlowPassTest, ASubpixelWithoutAFacetGetsTheGlowOfItsWholeViewRay) {
   const float red[3] = {1, 0, 0}, none[3] = {0, 0, 0};
   Volumes(0.5f, red, 0, none);
+  // A thin tube far out on the view ray of subpixel (13, -2) only.
+  CameraProjection& p = gRenderScene.camera.projection;
+  p.farScale = p.farScaleAspect = 1e100 / 400;
+  const double ray[3] = {13 * p.farScale, -2 * p.farScaleAspect, 1e100};
+  const double depth = 1e6;
+  const double length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+  for (int k = 0; k < 3; ++k) {
+    light_.position[k] = ray[k] * (depth / 1e100);
+    light_.tubeAxis[k] = ray[k] / length;
+  }
+  glow_.radius[0] = 1e-3f;
+  glow_.radius[1] = 1e-4f;
   // A 4 x 2 band of subpixels without facets.
   std::uintptr_t facets[2][4] = {};
   std::uint32_t colours[2][4] = {}, transmissions[2][4] = {};
@@ -58,18 +74,17 @@ TEST_F(GlowPassTest, ASubpixelWithoutAFacetGetsTheGlowOfItsWholeViewRay) {
   ctx.ColorRows = colourRows;
   ctx.TransmissionRows = transmissionRows;
   PaintFirstGlow1(&ctx);
-  // The last ray evaluated is subpixel (13, -2)'s, from the eye out to 10^100.
-  for (double c : lastStart_) EXPECT_EQ(c, 0);
-  EXPECT_EQ(lastEnd_[2], 1e100);
-  const CameraProjection& p = gRenderScene.camera.projection;
-  EXPECT_DOUBLE_EQ(lastEnd_[0], 13 * p.farScale);
-  EXPECT_DOUBLE_EQ(lastEnd_[1], -2 * p.farScaleAspect);
   const std::uint8_t half = DitherByte(To12Bit(0.5f), 8);
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 4; ++j) {
-      const std::uint8_t c[4] = {255, half, 0, 0}, t[4] = {255, 255, 255, 255};
-      EXPECT_EQ(colours[i][j], PackedWord(c));
-      EXPECT_EQ(transmissions[i][j], PackedWord(t));  // a glow lets everything through
+      if (i == 1 && j == 3) {
+        const std::uint8_t c[4] = {255, half, 0, 0}, t[4] = {255, 255, 255, 255};
+        EXPECT_EQ(colours[i][j], PackedWord(c));
+        EXPECT_EQ(transmissions[i][j], PackedWord(t));  // a glow lets everything through
+      } else {
+        EXPECT_EQ(colours[i][j], 0u) << i << " " << j;
+        EXPECT_EQ(transmissions[i][j], 0u) << i << " " << j;
+      }
     }
 }
 
@@ -84,7 +99,6 @@ TEST_F(GlowPassTest, WithOpacityOnlyTheSmokeIsCarriedByTheTransmission) {
     EXPECT_EQ(WordByte(colour, k), 0) << k;
     EXPECT_EQ(WordByte(transmission, k), DitherByte(To12Bit(0.5f), 8)) << k;
   }
-  EXPECT_EQ(gLights.volumeCalls, 1);  // the glow volume is not asked
   // With colours the smoke colours the ray by its opacity.
   gRenderScene.GlowOpacityOnly = false;
   ASSERT_TRUE(CalcFirstGlow(nullptr, 0, 0, &colour, &transmission, &seed));

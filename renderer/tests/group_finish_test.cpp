@@ -136,7 +136,7 @@ TEST_F(GroupFinishTest, ACopyWithALargerLayoutIsAnErrorAndGetsNothing) {
 
 TEST_F(GroupFinishTest, PackingPollsTheHostEveryThousandRecords) {
   SetHostCallbacks(CountPoll, nullptr);
-  HostRecordSet32(kHRProgressWanted, 1);
+  HostRecordSet32(kHRProgressTick, 1);
   GroupRec* s = InitGroup(-1, nullptr, false);
   SetRecordSizes(s, kFacetBaseSize, 40);
   s->normalOffset = s->colorOffset = 24;

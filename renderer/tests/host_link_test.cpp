@@ -23,6 +23,8 @@
 #include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
+#include "lit_scene.h"
+#include "png_golden.h"
 #include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer_fixture.h"
@@ -319,19 +321,6 @@ TEST_F(HostLinkTest, AFrontEndWithoutABlockGivesAMappingError) {
   EXPECT_EQ(text, "error mapping file");
 }
 
-// A PNG as 8-bit RGBA.
-bool ReadPngRGBA(const std::string& path, std::vector<std::uint8_t>* rgba, int* width, int* height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  rgba->resize(PNG_IMAGE_SIZE(image));
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
-  return png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr) != 0;
-}
-
 // 'MAIN' frames of an empty scene into entry 1 of the table, each of the
 // given render options.
 void AddEmptyFrames(ControlJobFile& file, int frames, const RenderOptionsFields& options,
@@ -436,40 +425,7 @@ TEST_F(HostLinkTest, AFrameTheHostCannotAddToTheMovieFailsTheJob) {
 // A cube of six face colours under a white ambient light, rendered to a PNG
 // through the renderer process.
 TEST_F(HostLinkTest, ACubeRendersToAPng) {
-  const std::vector<std::array<float, 3>> corners = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                                     {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-  const std::vector<std::array<std::uint32_t, 4>> faces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
-                                                           {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
-  const Colour colours[6] = {{255, 200, 40, 10}, {255, 10, 200, 40}, {255, 40, 10, 200},
-                             {255, 90, 90, 20},  {255, 20, 90, 90},  {255, 90, 20, 90}};
-  ByteWriter elements;
-  for (std::size_t k = 0; k < faces.size(); ++k) AddFacetElement(elements, 1, colours[k], faces[k], 1);
-  std::vector<std::int64_t> offsets;
-  WriteBytes(job_ + "cube.fact",
-             ObjectFile({GroupForm({{"CORD", Coordinates(corners)}, {"ELEM", elements.Bytes()}})}, &offsets));
-
-  ControlJobFile file = Job();
-  file.table = {PathEntry(job_, true), PathEntry(job_ + "cube.png"), PathEntry(job_ + "cube.fact")};
-  file.flags = 1u << 18;  // PNG files
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  RenderOptionsFields options;
-  options.width = 160;
-  options.height = 120;
-  options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
-  options.flags = 0;                 // shading level 1
-  AddRenderOptions(file.commands, options);
-  AddCamera(file.commands, CameraFields{});
-  LightFields ambient;
-  ambient.kind = 1;
-  AddLights(file.commands, {ambient});
-  AddBackground(file.commands, BackgroundFields{});
-  file.commands.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(offsets[0])).BE32(2).BE32(0);
-  Matrix4Values place = kIdentityValues;
-  place[14] = 6;
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
-  file.commands.Text("QUIT");
+  const ControlJobFile file = CubeJob(job_, 160, 120, 1);
   const std::string control = WriteJob(file);
 
   HostRun run = RunHost({"--control", control});
@@ -487,10 +443,25 @@ TEST_F(HostLinkTest, ACubeRendersToAPng) {
     return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
   };
   const std::vector<int> centre = pixel(80, 60);
-  const std::vector<int> front = {colours[0].r, colours[0].g, colours[0].b, 255};
+  const Colour& face = kCubeFaceColours[0];
+  const std::vector<int> front = {face.r, face.g, face.b, 255};
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[std::size_t(k)], front[std::size_t(k)], 1) << k;
   EXPECT_EQ(centre[3], 255);
   EXPECT_EQ(pixel(0, 0), (std::vector<int>{0, 0, 0, 0}));
+  ExpectNothingLeft(run);
+}
+
+// The lit scene under a point light with ray-traced shadows, through the
+// renderer process: the picture the renderer entry makes in-process.
+TEST_F(HostLinkTest, ALitFrameWithARayTracedShadowRendersToAPng) {
+  const std::string control = WriteJob(lit_scene::Job(job_, {lit_scene::PointLight(-2, -3, 5, 12)}));
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+  EXPECT_TRUE(MatchesGoldenRGBA("lit_point", rgba, width, height, 2));
   ExpectNothingLeft(run);
 }
 
@@ -501,17 +472,7 @@ class CubeFramesTest : public HostLinkTest {
  protected:
   // The job's control file: frame k goes to table entry outputs[k].
   std::string CubeJob(std::uint32_t flags, const std::vector<std::string>& outputs, const std::string& name) {
-    const std::vector<std::array<float, 3>> corners = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                                       {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    const std::vector<std::array<std::uint32_t, 4>> faces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
-                                                             {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
-    const Colour colours[6] = {{255, 200, 40, 10}, {255, 10, 200, 40}, {255, 40, 10, 200},
-                               {255, 90, 90, 20},  {255, 20, 90, 90},  {255, 90, 20, 90}};
-    ByteWriter elements;
-    for (std::size_t k = 0; k < faces.size(); ++k) AddFacetElement(elements, 1, colours[k], faces[k], 1);
-    std::vector<std::int64_t> offsets;
-    WriteBytes(job_ + "cube.fact",
-               ObjectFile({GroupForm({{"CORD", Coordinates(corners)}, {"ELEM", elements.Bytes()}})}, &offsets));
+    const std::int64_t group = WriteCubeFact(job_);
     ControlJobFile file = Job();
     file.table = {PathEntry(job_, true), PathEntry(job_ + "cube.fact")};
     for (const std::string& o : outputs) file.table.push_back(PathEntry(job_ + o));
@@ -520,22 +481,10 @@ class CubeFramesTest : public HostLinkTest {
     AddInit(file.commands, 3, 0, 2);
     for (std::uint32_t k = 0; k < 3; ++k) {
       file.commands.Text("MAIN").BE32(2 + (outputs.size() > 1 ? k : 0));
-      RenderOptionsFields options;
-      options.width = 64;
-      options.height = 48;
-      options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
-      options.flags = 0;
-      AddRenderOptions(file.commands, options);
-      AddCamera(file.commands, CameraFields{});
-      LightFields ambient;
-      ambient.kind = 1;
-      AddLights(file.commands, {ambient});
-      AddBackground(file.commands, BackgroundFields{});
-      file.commands.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(offsets[0])).BE32(1).BE32(0);
       Matrix4Values place = kIdentityValues;
       place[12] = -1.0 + k;  // the cube moves right, frame by frame
       place[14] = 7;
-      AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+      AddCubeFrame(file.commands, 64, 48, group, 1, place);
     }
     file.commands.Text("QUIT");
     const std::string control = job_ + name + ".ccn";

@@ -11,9 +11,11 @@
 
 #include "output_fixture.h"
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 
 namespace {
@@ -186,6 +188,117 @@ TEST_F(ImageFileOutputTest, RowsWithoutContentBesideRowsOfTheOtherField) {
                 y & 1 ? (Bytes{255, 200, 100, 50}) : (Bytes{255, 10, 20, 30}))
           << y;
     EXPECT_FALSE(Exists(Home() + "Field.temp"));
+  }
+}
+
+// A "Field.temp" cut short makes the read of the other field's rows an
+// error; the host's turns between the rows (it asks no abort) must not wipe
+// that error, or the frame would be written as if whole.
+TEST_F(ImageFileOutputTest, AFieldFileCutShortFailsTheFrameWhateverTheHostAnswers) {
+  SetBackground(10, 20, 30);
+  FrameOptions& o = gRenderScene.options;
+  NewJob();
+  SetFrame(3, 40, 24, Format::kOwn);
+  o.fieldsRendered = true;
+  o.oddFieldFirst = true;
+  o.secondField = false;
+  Picture first(3, 40);
+  for (std::int32_t y = 0; y < 40; ++y)
+    for (std::int32_t x = 0; x < 3; ++x) first.At(x, y) = P(255, std::uint8_t(y), std::uint8_t(x), 7);
+  ASSERT_TRUE(WriteFrame(Path("frame"), first));
+  const std::string field = Home() + "Field.temp";
+  std::filesystem::resize_file(field, std::filesystem::file_size(field) / 2);
+  static int turns = 0;
+  turns = 0;
+  SetHostCallbacks([] { ++turns; }, nullptr);
+  HostRecordSet32(kHRProgressTick, 1);  // the host's ticker keeps asking
+  HostRecordSet32(kHRAbortRequest, 0);
+  SetFrame(3, 40, 24, Format::kPng);
+  o.fieldsRendered = true;
+  o.oddFieldFirst = true;
+  o.secondField = true;
+  EXPECT_FALSE(WriteFrame(Path("frame.png"), Picture(3, 40, P(255, 1, 1, 1))));
+  SetHostCallbacks(nullptr, nullptr);
+  EXPECT_GT(turns, 0);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_NE(ErrorId(), "none");
+  EXPECT_FALSE(Exists(Path("frame.png")));
+}
+
+// PNG frames with the thumbnail written straight into a preview image the
+// host registered in this process: the file keeps the renderer's pixels, the
+// thumbnail shows them over the background.
+class PngThumbnailTest : public ImageFileOutputTest {
+ protected:
+  void SetUp() override {
+    ImageFileOutputTest::SetUp();
+    image_.assign(240 * 180 * 4, 0);
+    const std::int32_t area[4] = {0, 0, 240, 180};
+    for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewRect + 4 * i, area[i]);
+    HostRecordSet32(kHRPreviewBase, 1);
+    HostRecordSet32(kHRPreviewRowBytes, 240 * 4);
+    SetHostPreviewImage(image_.data(), image_.size());
+    SetBackground(0, 0, 0);
+  }
+  void TearDown() override {
+    SetHostPreviewImage(nullptr, 0);
+    ImageFileOutputTest::TearDown();
+  }
+  // An 8 x 6 frame sits at its own size at (116, 87) of the thumbnail.
+  void StartFrame(std::int32_t bits, Format format) {
+    SetFrame(8, 6, bits, format);
+    gJob.display = true;
+    SetStatusPhase(1);
+    SetStatusPhase(4);
+  }
+  Bytes Thumbnail(int x, int y) const {
+    const std::uint8_t* p = image_.data() + (87 + y) * 240 * 4 + (116 + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  std::vector<std::uint8_t> image_;
+};
+
+TEST_F(PngThumbnailTest, DepthsInFileAndThumbnail) {
+  struct Case {
+    std::int32_t bits;
+    Bytes file;
+  };
+  for (const Case& c : {Case{32, {0x80, 0x10, 0x20, 0x30}}, Case{24, {0xFF, 0x08, 0x10, 0x18}}}) {
+    SCOPED_TRACE(c.bits);
+    NewJob();
+    StartFrame(c.bits, Format::kPng);
+    const std::string path = Path("frame.png");
+    ASSERT_TRUE(WriteFrame(path, Picture(8, 6, P(0x80, 0x10, 0x20, 0x30))));
+    const Picture out = ReadPng(path);
+    ASSERT_EQ(out.height, 6);
+    EXPECT_EQ(PixelBytes(out.pixels[9]), c.file);
+    // Blue, green, red, alpha: the pixel over the black background.
+    EXPECT_EQ(Thumbnail(1, 1), (Bytes{0x18, 0x10, 0x08, 0xFF}));
+    EXPECT_EQ(Thumbnail(-1, -1), (Bytes{0, 0, 0, 0xFF}));  // the black frame
+  }
+}
+
+TEST_F(PngThumbnailTest, TwoFieldsInFileAndThumbnail) {
+  FrameOptions& o = gRenderScene.options;
+  NewJob();
+  StartFrame(24, Format::kOwn);
+  o.fieldsRendered = true;
+  o.oddFieldFirst = false;
+  o.secondField = false;
+  ASSERT_TRUE(WriteFrame(Path("frame"), Picture(8, 6, P(255, 255, 0, 0))));
+  StartFrame(24, Format::kPng);
+  o.fieldsRendered = true;
+  o.oddFieldFirst = false;
+  o.secondField = true;
+  const std::string path = Path("frame.png");
+  ASSERT_TRUE(WriteFrame(path, Picture(8, 6, P(255, 0, 0, 255))));
+  const Picture out = ReadPng(path);
+  ASSERT_EQ(out.height, 6);
+  for (std::int32_t y = 0; y < 6; ++y) {
+    const bool red = y % 2 == 0;
+    EXPECT_EQ(PixelBytes(out.pixels[std::size_t(8 * y + 3)]), red ? (Bytes{255, 255, 0, 0}) : (Bytes{255, 0, 0, 255}))
+        << y;
+    EXPECT_EQ(Thumbnail(3, y), red ? (Bytes{0, 0, 255, 255}) : (Bytes{255, 0, 0, 255})) << y;
   }
 }
 

@@ -1,8 +1,10 @@
 #include "job_record_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "base/byte_order.h"
+#include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/UMemory.h"
@@ -12,7 +14,7 @@ void JobRecordTest::SetUp() {
   record_.assign(kHostRecordSize, 0);
   Atlas::StoreLE32(record_.data() + kHRVersion, 1);
   Atlas::StoreLE64(record_.data() + kHRMemoryLimit, 64u << 20);
-  SetPath(kHRHostPath, Home() + "Radeda");
+  SetPath(kHRProgramPathBuffer, Home() + "Radeda");
 }
 
 void JobRecordTest::TearDown() {
@@ -27,4 +29,17 @@ void JobRecordTest::SetPath(std::uint32_t offset, const std::string& path) {
 
 std::int32_t JobRecordTest::Field(std::uint32_t offset) const {
   return static_cast<std::int32_t>(Atlas::LoadLE32(record_.data() + offset));
+}
+
+void JobFolderTest::SetUp() {
+  JobRecordTest::SetUp();
+  job_ = Scratch() + "job/";
+  std::filesystem::create_directories(job_);
+  SetPath(kHRControlFileBuffer, job_ + "job.ccn");
+}
+
+std::string JobFolderTest::JobError() const {
+  if (Field(kHRErrorNumber) == 0) return "none";
+  return Atlas::FourCCText(static_cast<std::uint32_t>(Field(kHRErrorModule))) + " " +
+         std::to_string(Field(kHRErrorNumber));
 }

@@ -17,3 +17,13 @@ class JobRecordTest : public RendererTest {
 
   std::vector<unsigned char> record_;
 };
+
+// A job in a folder of its own: the control file is its "job.ccn".
+class JobFolderTest : public JobRecordTest {
+ protected:
+  void SetUp() override;
+  // The job's error as "MODL n", or "none".
+  std::string JobError() const;
+
+  std::string job_;
+};

@@ -153,7 +153,6 @@ TEST_F(LitShadingTest, AnUnlitFacetPacksItsOwnColour) {
   EXPECT_EQ(ctx_.outTransmission, OpaqueTransmission());
   EXPECT_FALSE(ctx_.lit);
   EXPECT_EQ(ctx_.stepperCount, 0);
-  EXPECT_EQ(gLights.calcLightCalls + gLights.shadeRaysCalls, 0);
 }
 
 TEST_F(LitShadingTest, TransparencyFoldsIntoTheTransmissionWord) {
@@ -197,7 +196,7 @@ TEST_F(LitShadingTest, AnAlphaThatDithersToZeroLeavesNoColour) {
   g->attributeFlags = 0x100;  // fogged
   gRenderScene.shadingSwitchF = true;  // fog to alpha
   for (float amount : {0.5f, 0.999f}) {
-    gLights.fogAmount = amount;
+    SetFogAmount(amount);
     ctx_.group = nullptr;
     Shade(g);
     if (amount < 0.9f) {

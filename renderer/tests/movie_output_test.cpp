@@ -136,7 +136,7 @@ class MovieOutputTest : public FrameOutputTest {
     UFFileRec* file = Open(path);
     Band(file, picture, 0, split);
     SetHostCallbacks(CancelNow, nullptr);
-    HostRecordSet32(kHRProgressWanted, 1);
+    HostRecordSet32(kHRProgressTick, 1);
     Band(file, picture, split, picture.height);
     SetHostCallbacks(nullptr, nullptr);
     return Close(file);

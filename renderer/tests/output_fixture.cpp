@@ -137,6 +137,9 @@ bool FrameOutputTest::HaveTool(const std::string& name) {
 Picture RedDisc() {
   const std::int32_t W = 64, H = 48, N = 4;
   RenderScene& s = gRenderScene;
+  // An antialiased colour frame, whatever frame the test set up before.
+  s.RenderKind = 4;
+  s.DepthOutput = false;
   s.SubsampleCount = N;
   s.antialiasing = true;
   s.options.antialiasFilter = 0;

@@ -201,7 +201,7 @@ TEST_F(OwnImageWriterTest, ACancelledFrameLeavesTheFileAsItWas) {
   Band(file, noisy, 0, 300);
   EXPECT_GT(std::filesystem::file_size(Path()), before.size());
   SetHostCallbacks(CancelNow, nullptr);
-  HostRecordSet32(kHRProgressWanted, 1);
+  HostRecordSet32(kHRProgressTick, 1);
   Band(file, noisy, 300, 400);
   SetHostCallbacks(nullptr, nullptr);
   EXPECT_FALSE(Close(file));

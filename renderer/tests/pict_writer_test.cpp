@@ -186,7 +186,7 @@ TEST_F(PictWriterTest, AFailedFrameLeavesNoFile) {
   Picture picture = Mixed(10, 4);
   Band(file, picture, 0, 2);
   SetHostCallbacks(CancelNow, nullptr);
-  HostRecordSet32(kHRProgressWanted, 1);
+  HostRecordSet32(kHRProgressTick, 1);
   Band(file, picture, 2, 4);
   SetHostCallbacks(nullptr, nullptr);
   EXPECT_FALSE(Close(file));

@@ -18,6 +18,11 @@
       q[2] = p[3];
       q[3] = p[0];
     }
+  return MatchesGoldenRGBA(name, rgba, width, height, 0);
+}
+
+::testing::AssertionResult MatchesGoldenRGBA(const std::string& name, const std::vector<std::uint8_t>& rgba,
+                                             int width, int height, int tolerance) {
   const std::string path = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
   const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
   png_image image{};
@@ -41,8 +46,24 @@
                                          << image.width << " x " << image.height;
   int differing = 0, first = -1;
   for (std::size_t i = 0; i < rgba.size(); i += 4)
-    if (std::memcmp(&rgba[i], &golden[i], 4) != 0 && differing++ == 0) first = static_cast<int>(i / 4);
+    for (std::size_t k = i; k < i + 4; ++k)
+      if (std::abs(int(rgba[k]) - int(golden[k])) > tolerance) {
+        if (differing++ == 0) first = static_cast<int>(i / 4);
+        break;
+      }
   if (differing == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at (" << first % width
                                        << ", " << first / width << ")";
+}
+
+bool ReadPngRGBA(const std::string& path, std::vector<std::uint8_t>* rgba, int* width, int* height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  rgba->resize(PNG_IMAGE_SIZE(image));
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr) != 0;
 }

@@ -24,6 +24,7 @@ GroupRec* RayScene::AddGroup(std::int32_t cullSide, std::uint32_t expected) {
   g->cullSide = cullSide;
   g->facetSize = kFacetRayTracedSize;
   g->attributes.word[37] = 1.5f;
+  g->chainReflectionFactor = 1;
   index_[g] = groups_.size() - 1;
   return g;
 }

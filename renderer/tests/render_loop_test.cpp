@@ -56,7 +56,7 @@ struct BandRecorder {
 BandRecorder gBands;
 
 void RecordBands() {
-  HostRecordSet32(kHRProgressWanted, 1);
+  HostRecordSet32(kHRProgressTick, 1);
   const unsigned char* t = HostRecordField(kSRTitle1);
   const std::string title(reinterpret_cast<const char*>(t + 1), t[0]);
   const double height = gRenderScene.options.height;
@@ -76,7 +76,7 @@ class RenderLoopTest : public RenderSceneTest {
     RenderSceneTest::SetUp();
     StatusEnable(1);
     SetHostCallbacks(RecordBands, nullptr);
-    HostRecordSet32(kHRProgressWanted, 1);
+    HostRecordSet32(kHRProgressTick, 1);
   }
   void TearDown() override {
     StatusEnable(0);
@@ -89,7 +89,6 @@ class RenderLoopTest : public RenderSceneTest {
   Image Render(std::int32_t threads, bool fullShading, double groups = 0) {
     ClearScene();
     ReleaseBallast();
-    gLoop = RenderLoopDouble{};
     gBands = BandRecorder{};
     RendererPreferences().threadCount = threads;
     gRenderScene.anyShadingOption = fullShading;
@@ -233,7 +232,6 @@ TEST_F(RenderLoopTest, OneBitFrameNeedsTwoRows) {
   TwoQuads();
   RunFrame(1.5);
   EXPECT_EQ(ErrorId(), "RLOP 7");
-  EXPECT_EQ(gLoop.monoConversions, 0);
   // The output was opened and closed again: the failed frame left no file.
   EXPECT_FALSE(Exists(Output()));
 }
@@ -243,13 +241,18 @@ TEST_F(RenderLoopTest, OneBitFrameStepsOneRowLessThanItsSlab) {
   TwoQuads();
   RunFrame(2.5);
   EXPECT_EQ(Error().kind, 0) << ErrorId();
-  EXPECT_EQ(gLoop.monoConversions, 48);
   ASSERT_EQ(gBands.written.size(), 48u);
   for (std::size_t k = 0; k < 48; ++k) EXPECT_EQ(gBands.written[k], std::make_pair(std::int32_t(k), std::int32_t(k + 1)));
   const OwnImageFile f = ReadOwnImageFile(Output());
   ASSERT_EQ(f.frames.size(), 1u);
   EXPECT_TRUE(f.frames[0].whole);
   EXPECT_EQ(f.frames[0].bits, 1);
+  // Every band was converted: the quads show in the middle row and not in the top one.
+  const std::vector<std::uint32_t>& bytes = f.frames[0].values;
+  ASSERT_EQ(bytes.size(), 48u * 8u);
+  const std::vector<std::uint32_t> top(bytes.begin(), bytes.begin() + 8), middle(bytes.begin() + 24 * 8, bytes.begin() + 25 * 8);
+  EXPECT_NE(top, middle);
+  for (std::uint32_t b : top) EXPECT_EQ(b, top[0]);
 }
 
 TEST_F(RenderLoopTest, CancelAfterTheFirstSlabEndsTheLoopAndClosesTheOutput) {
@@ -293,7 +296,6 @@ TEST_F(RenderLoopTest, FlatColoursReachTheFrame) {
   for (std::int32_t N : {1, 4}) {
     SCOPED_TRACE(N);
     ClearScene();
-    gLoop = RenderLoopDouble{};
     Frame(64, 48, N);
     TwoQuads();
     RunFrame();

@@ -15,7 +15,6 @@ constexpr std::uint64_t kMinimumReserve = 8552448;
 
 void RenderSceneTest::SetUp() {
   GeometryTest::SetUp();
-  gLoop = RenderLoopDouble{};
   SetFocal(400);
   RendererPreferences().threadCount = 1;
   RendererPreferences().rtRecursion = 10;

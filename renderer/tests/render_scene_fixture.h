@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "geometry_fixture.h"
-#include "render_loop_doubles.h"
 #include "renderer/Source/ShadeContext.h"
 
 class RenderSceneTest : public GeometryTest {

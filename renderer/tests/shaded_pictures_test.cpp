@@ -67,6 +67,7 @@ class ShadedPicturesTest : public RenderSceneTest {
   void LightAtTheEye() {
     light_.colour[0] = light_.colour[1] = light_.colour[2] = 1;
     light_.threadSlots = slots_;
+    light_.internalFlags = 1u << kLightClassShift;  // lights always
     gRenderScene.lights = &light_;
   }
 
@@ -150,7 +151,7 @@ TEST_F(ShadedPicturesTest, AWhiteSphereUnderALightAtTheEyeFallsOffByTheCosine) {
   Sphere(centre, radius, 24);
   LightAtTheEye();
   const Rows rows = RenderBoth();
-  EXPECT_GT(gLights.calcLightCalls, 0);
+  EXPECT_NE(slots_[0].facet, nullptr);  // evaluated at the sphere
   EXPECT_NEAR(WordByte(At(rows, 0, 0), 1), 255, 1);
   const double screenRadius = gRenderScene.camera.projection.focal * radius / std::sqrt(20 * 20 - radius * radius);
   for (double fraction : {0.3, 0.6, 0.8}) {
@@ -246,7 +247,6 @@ TEST_F(ShadedPicturesTest, AFlatCubeUnderAmbientLightShowsEachFacesColour) {
     EXPECT_EQ(WordByte(w, 3), f.colour.blue);
   }
   EXPECT_EQ(seen, 3);
-  EXPECT_EQ(gLights.calcLightCalls + gLights.shadeRaysCalls, 0);
 }
 
 // The same pictures through the PNG output.

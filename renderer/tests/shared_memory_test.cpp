@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "renderer/process/BridgeSemaphore.h"
-#include "renderer/process/ProcessInfo.h"
+#include "base/files/process_info.h"
 #include "renderer/process/QuickTimeHost.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer_fixture.h"
@@ -89,6 +89,11 @@ TEST_F(SharedMemoryTest, AViewNeverReachesPastItsBlock) {
 
 TEST_F(SharedMemoryTest, TheTemporaryBlockIsRoundedAndRemovedOnRelease) {
   SetHomePathSharedMem(Unique("").c_str());
+  void* page = AllocateTempSharedMem(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(MapSharedFile(TempSharedMemName().c_str(), sysconf(_SC_PAGESIZE), nullptr), nullptr);
+  EXPECT_EQ(MapSharedFile(TempSharedMemName().c_str(), sysconf(_SC_PAGESIZE) + 1, nullptr), nullptr);
+  ReleaseTempSharedMem(page);
   void* view = AllocateTempSharedMem(640 * 4 * 480);
   ASSERT_NE(view, nullptr);
   const std::string object = "/dev/shm" + ConvertName(TempSharedMemName().c_str());
@@ -124,3 +129,55 @@ TEST_F(SharedMemoryTest, SecondPathsAndAlpha) {
 }
 
 }  // namespace
+
+TEST_F(SharedMemoryTest, RegisteredBlocksAreMappedOnceAndTheirNamesDeleted) {
+  const std::string first = Unique("first"), second = Unique("second");
+  ASSERT_TRUE(InitSharedMemFile(first.c_str(), 65536));
+  EXPECT_TRUE(InitSharedMemFile(first.c_str(), 10));  // the slot stays as it is
+  EXPECT_EQ(SharedMemSlotsInUse(), 1);
+  int slot = -2;
+  void* view = MapSharedFile(first.c_str(), 65536, &slot);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(MapSharedFile(first.c_str(), 65536, &slot), view);
+  EXPECT_EQ(MapSharedFile(Unique("nobody").c_str(), 65536, &slot), nullptr);
+  EXPECT_EQ(slot, -1);
+
+  ASSERT_TRUE(InitSharedMemFile(second.c_str(), 4096));
+  void* other = MapSharedFile(second.c_str(), 4096, &slot);
+  EXPECT_EQ(slot, 1);
+  UnmapSharedMem(view);
+  EXPECT_EQ(MapSharedFile(second.c_str(), 4096, &slot), other);
+  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(DeleteSharedMemFile(1), -1);
+  EXPECT_EQ(DeleteSharedMemFile(-1), -1);
+  const std::string object = "/dev/shm" + ConvertName(second.c_str());
+  EXPECT_EQ(access(object.c_str(), F_OK), 0);
+  EXPECT_EQ(DeleteSharedMemFile(0), 0);
+  EXPECT_NE(access(object.c_str(), F_OK), 0);
+  static_cast<unsigned char*>(other)[4095] = 1;  // the view outlives the name
+  UnmapSharedMem(other);
+  EXPECT_TRUE(UnlinkSharedMem(first.c_str()));
+  EXPECT_EQ(SharedMemSlotsInUse(), 0);
+}
+
+TEST_F(SharedMemoryTest, AStaleBlockIsReplacedAndAFullTableRefusesMore) {
+  const std::string stale = Unique("stale");
+  int fd = shm_open(ConvertName(stale.c_str()).c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 100), 0);
+  close(fd);
+  ASSERT_TRUE(InitSharedMemFile(stale.c_str(), 65536));
+  EXPECT_NE(MapSharedFile(stale.c_str(), 65536, nullptr), nullptr);  // sized anew, not the stale 100 bytes
+  std::vector<std::string> names;
+  for (int i = 1; i < kMappingSlots; ++i) {
+    names.push_back(Unique("full" + std::to_string(i)));
+    ASSERT_TRUE(InitSharedMemFile(names.back().c_str(), 4096));
+  }
+  EXPECT_FALSE(InitSharedMemFile(Unique("one-more").c_str(), 4096));
+  EXPECT_NE(access(("/dev/shm" + ConvertName(Unique("one-more").c_str())).c_str(), F_OK), 0);
+  for (int i = SharedMemSlotsInUse() - 1; i >= 0; --i) EXPECT_EQ(DeleteSharedMemFile(i), 0);
+  names.push_back(stale);
+  for (const std::string& n : names) UnmapSharedMem(MapSharedFile(n.c_str(), 4096, nullptr));
+  EXPECT_EQ(SharedMemSlotsInUse(), 0);
+}

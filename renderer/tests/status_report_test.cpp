@@ -112,42 +112,42 @@ TEST_F(StatusTest, FrameNumbersFromTheControlFileWrapAround) {
 
 TEST_F(StatusTest, ThePreviewThumbnailIsCentredInTheArea) {
   const std::int32_t area[4] = {0, 0, 240, 180};
-  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewArea + 4 * i, area[i]);
-  HostRecordSet32(kHRPreviewPixels, 1);
+  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewRect + 4 * i, area[i]);
+  HostRecordSet32(kHRPreviewBase, 1);
   gRenderScene.options.width = 1280;
   gRenderScene.options.height = 720;
   SetStatusPhase(4);
   // The whole area was painted: 228 x 128 thumbnail inside the 6-pixel inset.
-  EXPECT_EQ(HostRecordGet32(kHRChangedArea + 8), 240);
-  EXPECT_EQ(HostRecordGet32(kHRChangedArea + 12), 180);
-  HostRecordSet32(kHRChangedArea + 8, 0);
-  HostRecordSet32(kHRChangedArea + 12, 0);
+  EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 8), 240);
+  EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 12), 180);
+  HostRecordSet32(kHRPreviewDirty + 8, 0);
+  HostRecordSet32(kHRPreviewDirty + 12, 0);
   std::vector<unsigned char> row(1280 * 4, 0);
   std::vector<const unsigned char*> rows(720, row.data());
   SendPreviewRows(rows.data(), 0, 720);
-  EXPECT_EQ(HostRecordGet32(kHRChangedArea), 6);        // left
-  EXPECT_EQ(HostRecordGet32(kHRChangedArea + 4), 26);   // top: 6 + (168 - 128) / 2
-  EXPECT_EQ(HostRecordGet32(kHRChangedArea + 8), 234);  // right
-  EXPECT_EQ(HostRecordGet32(kHRChangedArea + 12), 154); // bottom
+  EXPECT_EQ(HostRecordGet32(kHRPreviewDirty), 6);        // left
+  EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 4), 26);   // top: 6 + (168 - 128) / 2
+  EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 8), 234);  // right
+  EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 12), 154); // bottom
 }
 
 TEST_F(StatusTest, APreviewAreaBeyondThe32BitRangeIsNotPainted) {
   // The host's area spans more than a 32-bit width: nothing is sent for it
   // and the changed area stays as it was.
   const std::int32_t area[4] = {-2000000000, 0, 2000000000, 4};
-  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewArea + 4 * i, area[i]);
-  HostRecordSet32(kHRPreviewPixels, 1);
+  for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewRect + 4 * i, area[i]);
+  HostRecordSet32(kHRPreviewBase, 1);
   HostRecordSet32(kHRPreviewRowBytes, 16);
   PaintPreviewFrame();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(HostRecordGet32(kHRChangedArea + 4 * i), 0) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 4 * i), 0) << i;
   // Nor does an area at the end of the range, or one turned inside out, make a thumbnail.
   gRenderScene.options.width = 640;
   gRenderScene.options.height = 480;
   const std::int32_t edges[][4] = {{0x7FFFFFFD, 0, 0x7FFFFFFF, 40}, {100, 100, -0x7FFFFFFF, -0x7FFFFFFF}};
   for (const auto& edge : edges) {
-    for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewArea + 4 * i, edge[i]);
+    for (int i = 0; i < 4; ++i) HostRecordSet32(kHRPreviewRect + 4 * i, edge[i]);
     SetStatusPhase(4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(HostRecordGet32(kHRChangedArea + 4 * i), 0) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(HostRecordGet32(kHRPreviewDirty + 4 * i), 0) << i;
   }
 }
 

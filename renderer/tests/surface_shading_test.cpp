@@ -39,6 +39,7 @@ class SurfaceShadingTest : public GeometryTest {
     light_.position[0] = x, light_.position[1] = y, light_.position[2] = z;
     light_.colour[0] = light_.colour[1] = light_.colour[2] = 1;
     light_.threadSlots = &slot_;
+    light_.internalFlags = 1u << kLightClassShift;  // lights always
     gRenderScene.lights = &light_;
     return &light_;
   }
@@ -66,6 +67,28 @@ TEST_F(SurfaceShadingTest, SetupTransparencyFoldsTheOpacityIntoTheTransmissionWo
       EXPECT_FLOAT_EQ(W()[9 + k], additive ? 0.75f : expected[k]) << k;
       EXPECT_FLOAT_EQ(W()[18 + k], additive ? expected[k] : 0.0f) << k;
     }
+  }
+}
+
+// Absorbing glass halves the light per half distance travelled inside; a
+// half distance of 0 or less (or 0 units travelled at 0) neither makes a NaN
+// nor adds light.
+TEST_F(SurfaceShadingTest, AbsorptionHalvesPerHalfDistanceAndNeverAddsLight) {
+  const struct {
+    float half, distance, transmission, opacity;
+  } cases[] = {{1, 1, 0.5f, 0.75f}, {2, 4, 0.25f, 0.875f}, {0, 2, 0, 1}, {0, 0, 0, 1}, {-1, 1, 0, 1}, {NAN, 1, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.half << " over " << c.distance);
+    attributes_ = GroupAttributes{};
+    group_.attributes.word[31] = 0.5f;
+    W()[86] = c.half;
+    v_.groupFlags = 0;
+    v_.volumeDistance = c.distance;
+    v_.volumeSegments = 1;
+    for (float& t : v_.transmission) t = 1;
+    SetupVolumeTransparency(&v_);
+    for (const float t : v_.transmission) EXPECT_FLOAT_EQ(t, c.transmission);
+    EXPECT_FLOAT_EQ(W()[31], c.opacity);
   }
 }
 
@@ -136,7 +159,8 @@ TEST_F(SurfaceShadingTest, AFrontLightGivesTheCosineAndAHighlightAlongTheMirrorD
   CalcShade(&v_);
   // Cosine 1; the mirror direction is the view: highlight 1.
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(v_.colour[k], 0.5f + 1, 1e-6);
-  EXPECT_EQ(gLights.calcLightCalls, 1);
+  EXPECT_EQ(slot_.lit, 1);
+  EXPECT_EQ(slot_.facet, v_.facet);
 }
 
 TEST_F(SurfaceShadingTest, ShadeGlowReplacesOrAddsByTheThreshold) {
@@ -171,7 +195,7 @@ TEST_F(SurfaceShadingTest, ShadeFogFadesTheColourOrTheAlpha) {
   gRenderScene.background.fogColour[0] = gRenderScene.background.fogColour[1] = gRenderScene.background.fogColour[2] =
       0.2f;
   for (const Case& c : cases) {
-    gLights.fogAmount = c.amount;
+    SetFogAmount(c.amount);
     gRenderScene.shadingSwitchF = c.toAlpha;
     v_.alpha = 1;
     for (float& x : v_.colour) x = 0.8f;

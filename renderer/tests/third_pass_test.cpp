@@ -266,7 +266,7 @@ TEST_F(ThirdPassTest, ACancelStopsTheBandAndTheStatusStillCompletes) {
   Frame(4, kSoft);
   StatusEnable(1);
   SetHostCallbacks(CancelAtOnce, nullptr);
-  HostRecordSet32(kHRProgressWanted, 1);
+  HostRecordSet32(kHRProgressTick, 1);
   BandRows band(4, 3, 4);
   for (std::int32_t y = -1; y <= 4; ++y)
     for (std::int32_t x = -1; x <= 3; ++x) band.SetPixel(x, y, P(255, 7, 7, 7));

@@ -7,28 +7,48 @@ resource 'STR#' 25102 {
     "The hierarchy could not be rebuilt from the file."  # 10 a stack error while linking elements read
     ""  # 11
     "The groups of the model file could not be listed."  # 12 a stack error while listing them
-    "" "" "" "" "" "" "" ""  # 13-20
-    "" "" "" "" "" "" "" "" "" ""  # 21-30
-    "" "" "" "" "" ""  # 31-36
+    "" "" "" "" "" ""  # 13-18
+    "The file comes from a newer version of the program; what this version does not know was left out."  # 19
+    ""  # 20
+    "" "" "" "" ""  # 21-25
+    "A camera of the object file could not be read."  # 26
+    "A light of the object file could not be read."   # 27
+    "A group of the object file could not be read."   # 28
+    "A texture map of the object file could not be read; it was left out."  # 29
+    ""  # 30
+    "The display data of a group could not be made."  # 31
+    "" ""  # 32-33
+    "The file holds an object list of a very old format, which is not read."  # 34
+    "" ""  # 35-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
     "" "" ""  # 38-40
-    "" "" ""  # 41-43
+    "The project had no camera; a new camera was added."  # 41
+    "" ""  # 42-43
     "The model file could not be read: ^0."  # 44 ^0 the reason, or the file's name
-    "" "" "" "" "" ""  # 45-50
+    "" "" "" ""  # 45-48
+    "The icon ^0 is missing from the resource file."  # 49 ^0 the icon's id
+    ""  # 50
     ""  # 51
     "\"^0\" holds no objects: it is not an object file."  # 52 ^0 the file's name
-    "" ""  # 53-54
+    "A palette could not be made."  # 53
+    ""  # 54
     "The link would make the hierarchy a loop (^0)."  # 55 an element linked to one of its own descendants
     "" "" "" "" ""  # 56-60
     "" "" "" "" "" "" "" "" "" ""  # 61-70
-    "" "" "" "" "" "" "" "" "" ""  # 71-80
-    "" "" "" "" "" ""  # 81-86
+    "" "" ""  # 71-73
+    "A curve of the file has fewer than two keys; it was left without keys."  # 74
+    "A key of the file could not be made: there is not enough memory."  # 75
+    "" "" "" "" ""  # 76-80
+    "" ""  # 81-82
+    "The new project could not be made."  # 83
+    "" "" ""  # 84-86
     "There is not enough memory for the plug-in."  # 87 a plug-in instance could not be made
     ""  # 88
     "One plug-in of the project may not be copied and was left out of the collected files."  # 89
     "Some plug-ins of the project may not be copied and were left out of the collected files."  # 90
-    "" ""  # 91-92
-    "The bone could not be added to the chain."  # 93 the bone-chain tool failed
+    "The cursor ^0 is missing from the resource file."  # 91 ^0 the cursor's id
+    ""  # 92
+    "The bone could not be made."  # 93 the bone-chain tool failed, or an effector of an object file could not be read
     "" "" "" "" "" "" "" "" "" ""  # 94-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
@@ -41,12 +61,20 @@ resource 'STR#' 25102 {
     "The file's hierarchy names element ^1 of kind ^0, which is missing; its links were left out."  # 113
     "" "" "" "" "" "" "" "" "" ""  # 114-123
     "" "" "" "" "" "" "" "" "" ""  # 124-133
-    "" "" "" "" "" "" "" "" "" ""  # 134-143
+    "" "" "" "" "" ""  # 134-139
+    "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
+    "" "" ""  # 141-143
     "" "" "" "" "" "" "" "" "" ""  # 144-153
     "" "" "" "" "" "" "" "" "" ""  # 154-163
     "" "" "" "" "" "" "" "" "" ""  # 164-173
-    "" "" "" "" "" "" "" "" "" ""  # 174-183
-    "" "" ""  # 184-186
+    "The project could not be saved: \"^0\" is not there."  # 174 ^0 the folder
+    "The project could not be saved: the disk is full."  # 175
+    "The project could not be saved: writing failed. The file on disk was left as it was."  # 176
+    "The project could not be saved."  # 177
+    "The project was not saved: a curve of \"^0\" has more than 65,535 keys, more than a project file holds."  # 178 ^0 the element
+    "" "" "" "" ""  # 179-183
+    "" ""  # 184-185
+    "Some of the files could not be shown for analysis."  # 186
     "The global illumination takes its light from one environment image; the map \"^0\" is a shader."  # 187
     "The global illumination takes its light from one environment image, but the world has more than one."  # 188
 }

@@ -7,9 +7,11 @@ resource 'STR#' 30000 {
     "Radeda.ccn"                 # 2 the control file, the name the renderer looks for
     "RecordPool.tmp"             # 3 the record pool's body while a control file is written
     "EmptyGroup.fct"             # 4 the object file of groups without a model (kept, never a temporary)
-    "" "" "" "" "" ""            # 5-10
+    "" "" "" "" ""               # 5-9
+    "Untitled.prj"               # 10 the new project made for models handed to the program
     "Render Settings"            # 11 the second name of new output settings
-    "" ""                        # 12-13
+    ""                           # 12
+    "Copy of ^0"                 # 13 the default name of a project copy (^0 the project's file name)
     "ShadowFrameTMP_^0"          # 14 a light's shadow map per frame (^0 map number)
     "StageShadowFrameTMP_^0_^1"  # 15 a lighting stage's shadow maps per frame (^1 stage light)
     "ShadowJobTMP_^0"            # 16 a light's shadow map per job, a projector image

@@ -2,36 +2,62 @@
 # no code shows yet are left empty.
 
 resource 'STR#' 25103 {
-    "" "" "" "" "" "" "" "" "" ""  # 1-10
-    "" "" "" "" "" "" "" "" ""  # 11-19
+    "" "" "" ""  # 1-4
+    "The clipboard holds a large channel preset. Put it on the clipboard as text for other programs?"  # 5
+    "" "" "" "" ""  # 6-10
+    ""  # 11
+    "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
+    "" "" "" "" "" "" ""  # 13-19
     "Updating old model files"  # 20
     "" "" "" "" "" "" "" "" "" ""  # 21-30
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
     "The radiosity import has not finished yet. Go on waiting?"  # 32
+    "Save the changes to \"^0\"?"  # 33 buttons: Save, Don't Save, Cancel
 }
 
 resource 'STR#' 25107 {
-    "" "" "" "" "" "" "" "" "" ""  # 1-10
+    "" "" "" "" "" "" "" ""  # 1-8
+    "Refreshing the windows"  # 9
+    "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11
     ""  # 12
     "Generating plug-in geometry"  # 13 a model plug-in regenerates its group
 }
 
 resource 'STR#' 25108 {
-    "" "" ""  # 1-3
+    "Byte"  # 1 the unit of reading a project or an object file
+    "" ""  # 2-3
     "Frame"  # 4
     ""  # 5
     "Model file"  # 6 the unit of bringing model files up to date
-    "" "" "" "" ""  # 7-11
+    "Element"  # 7 the unit of writing a project
+    "" "" ""  # 8-10
+    "Step"  # 11 the unit of resolving references and refreshing
     "Group"  # 12 the unit of relinking groups and loading their meshes
+    ""  # 13
+    "Plug-in"  # 14 the unit of re-attaching plug-ins
+    "Morph target"  # 15 the unit of loading morph targets
 }
 
 resource 'STR#' 25109 {
     "" "" "" "" "" "" "" "" "" ""  # 1-10
-    "" "" "" "" "" "" "" "" ""  # 11-19
+    "" "" "" "" ""  # 11-15
+    "Refreshing the windows"  # 16
+    ""  # 17
+    "Resolving references"  # 18
+    "Checking referenced files"  # 19
     "Updating old model files"  # 20
     "Relinking model files"  # 21
     "Loading models"  # 22
-    "" "" "" "" ""  # 23-27
+    "" ""  # 23-24
+    "Loading morph targets"  # 25
+    "" ""  # 26-27
     "Writing the render job"  # 28
+    "" "" ""  # 29-31
+    "Saving \"^0\""  # 32 ^0 the project
+    "Reading \"^0\""  # 33 ^0 the project's or the object file's name
+    ""  # 34
+    "Merging \"^0\""  # 35 ^0 the project file
+    "" ""  # 36-37
+    "Re-attaching plug-ins"  # 38
 }

@@ -28,7 +28,7 @@ resource 'WINT' 3006 {
         frame 0 0 360 150
         view FWView { frame 14 14 46 46 id 4 }
         view FWView { frame 60 14 346 58 id 5 }
-        view FWView { frame 60 66 160 83 id 10 focusable tab 1 }
+        view EditText { frame 60 66 160 83 id 10 box 60 66 160 83 numbermode kind 3 focusable tab 1 }
         view PushButton { frame 170 64 222 86 id 6 title "Lowest" }
         view PushButton { frame 228 64 280 86 id 7 title "Highest" }
         view PushButton { frame 286 64 346 86 id 8 title "Preset" }

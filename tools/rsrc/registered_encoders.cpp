@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "animator/shell/cursor_resources/animated_cursor_encoder.h"
 #include "animator/shell/presets/resolution_preset_encoder.h"
+#include "animator/views/TriD/GL/encoder/glsl_source_encoder.h"
 #include "base/error_message_encoders.h"
 #include "base/string_list_encoders.h"
+#include "framework/color_cursor_encoder.h"
 #include "framework/image_codec/disk_image_encoders.h"
+#include "framework/menu_resource_text.h"
 #include "framework/window_layout_text.h"
 #include "tools/rsrc/version_encoder.h"
 
@@ -14,7 +18,11 @@ void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   RegisterErrorMessageEncoders(registry);
   RegisterVersionEncoder(registry);
   RegisterDiskImageEncoders(registry);
+  RegisterColorCursorEncoder(registry);
   RegisterResolutionPresetEncoder(registry);
+  RegisterAnimatedCursorEncoder(registry);
+  RegisterMenuResourceEncoder(registry);
+  RegisterGLSLSourceEncoder(registry);
   // Window layouts: one codec per view class, kept beside the class.
   auto layouts = std::make_shared<FWLayoutCodecs>();
   RegisterFrameworkLayoutCodecs(*layouts);

@@ -82,7 +82,7 @@ void BM_LoadMeshPartsMillionQuads(benchmark::State& state) {
   MeshListAdd(nullptr, mesh);
   for (auto _ : state) {
     LoadMeshParts(modelFile, kMeshHoldsVertices | kMeshHoldsFaceSet | kMeshHoldsFaceList, true);
-    if (!mesh->faceSet || mesh->faceSet->Count() != 1000000) state.SkipWithError("the faces did not load");
+    if (!mesh->faceSet || mesh->faceSet->PolygonCount() != 1000000) state.SkipWithError("the faces did not load");
   }
   MeshListFreeAll();
   ModelFile_Free(modelFile);

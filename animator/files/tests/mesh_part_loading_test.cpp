@@ -14,6 +14,7 @@
 #include "animator/files/display_mesh.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_file_import.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -112,21 +113,6 @@ void Cube(Atlas::Strm_Stream& s) {
   Chunk(s, kELEM, Elem(CubeFaces(), 8));
 }
 
-class RecordingFeedback : public UserFeedbackServices {
- public:
-  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
-    alerts.push_back(text.CString());
-    return 1;
-  }
-  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
-  bool AskYesNo(const FWString&) override { return false; }
-  void StatusStackPush(const FWString&) override {}
-  void User_PopStatus() override {}
-  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
-  void User_SetProgress(std::int32_t) override {}
-  void User_PopProgressPhase() override {}
-  std::vector<std::string> alerts;
-};
 
 class MeshPartLoadingTest : public ::testing::Test {
  protected:
@@ -243,7 +229,7 @@ TEST_F(MeshPartLoadingTest, PartsLoadOnceAndAsTheFileHoldsThem) {
   ASSERT_TRUE(mesh->vertices);
   EXPECT_EQ(mesh->vertices->Count(), 8);
   ASSERT_TRUE(mesh->faceSet);
-  EXPECT_EQ(mesh->faceSet->Count(), 6);
+  EXPECT_EQ(mesh->faceSet->PolygonCount(), 6);
   EXPECT_EQ(mesh->faceSet->indices[0], (std::vector<std::int32_t>{0, 2, 3, 1}));
   EXPECT_EQ(mesh->faceSet->colours[0][1], 0x80);
   EXPECT_FLOAT_EQ(mesh->faceSet->normals[0].z, -1.0f);
@@ -280,7 +266,7 @@ TEST_F(MeshPartLoadingTest, ListsOfAnotherCountAreDroppedAndDamageLeavesNoParts)
   LoadMeshParts(modelFile_, kMeshAllParts, false);
   ASSERT_TRUE(meshes[0]->vertices);
   EXPECT_FALSE(meshes[0]->vertexNormals);
-  EXPECT_EQ(meshes[0]->faceSet->Count(), 6);
+  EXPECT_EQ(meshes[0]->faceSet->PolygonCount(), 6);
   for (GroupDisplayMesh* damaged : {meshes[1], meshes[2]}) {
     EXPECT_FALSE(damaged->vertices);
     EXPECT_FALSE(damaged->faceSet);
@@ -299,7 +285,7 @@ TEST_F(MeshPartLoadingTest, TriangulationFacetsAreNoFacesOfTheirOwn) {
   const auto meshes = MeshesOf(ObjectFile({body}));
   LoadMeshParts(modelFile_, kMeshHoldsVertices | kMeshHoldsFaceSet, false);
   ASSERT_TRUE(meshes[0]->faceSet);
-  ASSERT_EQ(meshes[0]->faceSet->Count(), 2);
+  ASSERT_EQ(meshes[0]->faceSet->PolygonCount(), 2);
   EXPECT_EQ(meshes[0]->faceSet->indices[0].size(), 5u);
   EXPECT_EQ(meshes[0]->faceSet->indices[1], (std::vector<std::int32_t>{4, 5, 7, 6}));
 }

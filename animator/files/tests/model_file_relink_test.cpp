@@ -14,6 +14,7 @@
 #include "animator/files/display_mesh.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -73,26 +74,6 @@ Bytes SceneFile() {
   return Bytes(s.Data(), s.Data() + s.Size());
 }
 
-class RecordingFeedback : public UserFeedbackServices {
- public:
-  std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override {
-    alerts.push_back(std::to_string(kind) + " " + text.CString());
-    return 1;
-  }
-  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
-  bool AskYesNo(const FWString&) override { return false; }
-  void StatusStackPush(const FWString&) override {}
-  void User_PopStatus() override {}
-  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t maximum,
-                              std::int32_t) override {
-    phases.push_back(maximum);
-  }
-  void User_SetProgress(std::int32_t) override {}
-  void User_PopProgressPhase() override { ++pops; }
-  std::vector<std::string> alerts;
-  std::vector<std::int32_t> phases;
-  int pops = 0;
-};
 
 class ModelFileRelinkTest : public ::testing::Test {
  protected:
@@ -240,7 +221,8 @@ TEST_F(ModelFileRelinkTest, UnreadableFilesEndThePassAndUnnamedOnesArePassedOver
   fs::remove(path_);
   EXPECT_THROW(RelinkModelFiles(), User_KeyCancelX);
   ASSERT_EQ(feedback_.alerts.size(), 1u);
-  EXPECT_EQ(feedback_.alerts[0].rfind("1 The model file could not be read: ", 0), 0u) << feedback_.alerts[0];
+  EXPECT_EQ(feedback_.alertKinds[0], kAlertNote);
+  EXPECT_EQ(feedback_.alerts[0].rfind("The model file could not be read: ", 0), 0u) << feedback_.alerts[0];
   EXPECT_EQ(feedback_.pops, 3);
 }
 

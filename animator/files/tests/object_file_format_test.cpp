@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <vector>
 
@@ -272,6 +274,27 @@ TEST(ObjectGroupGeometry, SurfEntriesAndComputedNormals) {
   ASSERT_EQ(normals.size(), 5u);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(normals[std::size_t(i)].z, 1.0f) << i;
   EXPECT_EQ(normals[4].z, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectGroupGeometry, NonFiniteCoordinatesGiveNoNonFiniteNormals) {
+  // Every pattern of an extended coordinate's exponent and mantissa decodes.
+  for (std::uint8_t fill : {std::uint8_t(0x00), std::uint8_t(0x7F), std::uint8_t(0x80), std::uint8_t(0xFF)}) {
+    const std::vector<std::uint8_t> body(30, fill);
+    EXPECT_EQ(DecodeCoordinates(kXCOR, body).size(), 1u) << int(fill);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<Cxyz> coordinates = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 0}, {inf, 1, 0}, {0, -inf, 0}};
+  ObjectPolygon good, poisoned;
+  good.indices = {1, 2, 3};
+  poisoned.indices = {4, 5, 6};
+  const std::vector<Fxyz> normals = ComputeVertexNormals(coordinates, {good, poisoned});
+  ASSERT_EQ(normals.size(), coordinates.size());
+  for (const Fxyz& n : normals) EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+  EXPECT_EQ(normals[0].z, 1.f);
 }
 
 }  // namespace

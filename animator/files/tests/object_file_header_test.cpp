@@ -63,4 +63,32 @@ TEST(ObjectFileHeader, WrittenAsTverThenFinfAndReadBack) {
   EXPECT_EQ(back.objectCount, 1);
 }
 
+TEST(ObjectFileHeader, AShortFinfGivesTheFieldsItHoldsAndNoMore) {
+  FileInfoRecord full;
+  full.coordinateCount = 8;
+  full.polygonCount = 6;
+  full.objectCount = 1;
+  Atlas::Strm_MemoryStream record;
+  WriteObjectFileHeader(record, full);
+  const Bytes finf(record.Data() + 36, record.Data() + 36 + 52);  // the 'FINF' body
+  for (std::uint32_t length = 0; length <= 52; ++length) {
+    SCOPED_TRACE(length);
+    Atlas::Strm_MemoryStream s;
+    ChunkWriteHeader(s, FactIds::kFINF, length);
+    if (length) s.Write(finf.data(), length);
+    // A chunk after the short one: its bytes must not be read as fields.
+    ChunkWriteHeader(s, Atlas::MakeFourCC("XXXX"), 4);
+    Atlas::Strm_Write32(s, 0x7F7F7F7F);
+    const std::uint32_t size = s.Size();
+    s.SetPosition(0);
+    FileInfoRecord back;
+    back.objectCount = 99;
+    ASSERT_TRUE(ReadObjectFileInfo(s, size, back));
+    EXPECT_EQ(s.GetPosition(), size);
+    EXPECT_EQ(back.coordinateCount, length >= 4 ? 8 : 0);
+    EXPECT_EQ(back.polygonCount, length >= 8 ? 6 : 0);
+    EXPECT_EQ(back.objectCount, length >= 12 ? 1 : 0);
+  }
+}
+
 }  // namespace

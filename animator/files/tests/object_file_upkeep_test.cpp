@@ -224,6 +224,14 @@ TEST_F(ObjectFileUpkeepTest, TakenBackupNamesAreNeverReplaced) {
   EXPECT_EQ(Load(Backups() / "cube.fct 1"), keepB);
   EXPECT_EQ(Load(Backups() / "cube.fct 2"), original);
   EXPECT_NE(Load(path), original);
+
+  // A link to nowhere takes its name too: the copy must not land where it points.
+  const fs::path elsewhere = root_ / "elsewhere.fct";
+  fs::create_symlink(elsewhere, Backups() / "cube.fct 3");
+  Model(original);
+  ASSERT_TRUE(UpgradeObjectFile(Atlas::FS_Locator(path.c_str())));
+  EXPECT_FALSE(fs::exists(elsewhere));
+  EXPECT_EQ(Load(Backups() / "cube.fct 4"), original);
 }
 
 TEST_F(ObjectFileUpkeepTest, OnlyOldFilesWithoutExtrasAreConverted) {
@@ -251,6 +259,44 @@ TEST_F(ObjectFileUpkeepTest, BackupFolderFallsBackToItsParent) {
   Atlas::FS_Locator folder;
   ModelFileBackupFolder(folder);
   EXPECT_EQ(folder.PathString(), (root_ / "data").string());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectFileUpkeepTest, WithoutAUsableBackupFolderNothingIsConverted) {
+  const Bytes original = ObjectFile({1, 0}, false, {{}});
+  const fs::path blocker = root_ / "data" / "plain file";
+  std::ofstream(blocker) << "x";
+  const struct {
+    const char* name;
+    std::int32_t folder;
+  } cases[] = {{"backup folder is a file", kFolderModelBackups}, {"its parent is a file", kFolderModelBackupsParent}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Atlas::FS_ClearFolderRegistry();
+    Atlas::FS_CreateFolderRegistry();
+    Atlas::FS_RegisterFolder(c.folder, Atlas::FS_Locator(blocker.c_str()));
+    const fs::path path = Model(original);
+    EXPECT_FALSE(UpgradeObjectFileIfOld(Atlas::FS_Locator(path.c_str())));
+    EXPECT_EQ(Load(path), original);
+    EXPECT_EQ(Load(blocker), (Bytes{'x'}));
+  }
+}
+
+TEST_F(ObjectFileUpkeepTest, ADamagedOldFileLeavesNoBackups) {
+  const Bytes damaged = ObjectFile({1, 0}, false, {{.badIndex = true}});
+  const fs::path path = Model(damaged);
+  for (int open = 0; open < 2; ++open) {
+    EXPECT_FALSE(UpgradeObjectFile(Atlas::FS_Locator(path.c_str())));
+    EXPECT_EQ(Load(path), damaged);
+  }
+  const std::size_t backups =
+      fs::exists(Backups()) ? std::size_t(std::distance(fs::directory_iterator(Backups()), fs::directory_iterator())) : 0;
+  EXPECT_EQ(backups, 0u);
+  // Nor a converted copy beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "models"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

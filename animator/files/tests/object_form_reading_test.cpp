@@ -14,6 +14,7 @@
 
 #include "animator/files/display_mesh.h"
 #include "animator/files/object_file_format.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -139,27 +140,12 @@ class ObjectFormReadingTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
   }
 
-  class Feedback : public UserFeedbackServices {
-   public:
-    std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
-      alerts.push_back(text.CString());
-      return 1;
-    }
-    ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
-    bool AskYesNo(const FWString&) override { return false; }
-    void StatusStackPush(const FWString&) override {}
-    void User_PopStatus() override {}
-    void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
-    void User_SetProgress(std::int32_t) override {}
-    void User_PopProgressPhase() override {}
-    std::vector<std::string> alerts;
-  };
 
   fs::path path_;
   Bytes bytes_;
   Element* modelFile_ = nullptr;
   ReadersDouble readers_;
-  Feedback feedback_;
+  RecordingFeedback feedback_;
 };
 
 TEST_F(ObjectFormReadingTest, ChildCountsBuildTheHierarchyAndLinksNameTheForms) {

@@ -22,6 +22,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -41,6 +42,7 @@ class UndoTransfersTest : public ::testing::Test {
     Atlas::FS_CreateFolderRegistry();
     Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
     resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+    Scene_Start();
     Element_ResetRegistry();
     Element_RegisterKind(5);
     for (Element*& e : elements_) {

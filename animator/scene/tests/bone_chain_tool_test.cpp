@@ -244,12 +244,12 @@ class BoneChainToolTest : public ::testing::Test {
   channel_test::RecordingWindows windows_;
   channel_test::RecordingLayout layoutChannels_;
   TestViews views_;
-  NiceMock<MockRigging> rigging_;
-  NiceMock<MockPluginHost> host_;
-  NiceMock<MockLayout> layout_;
-  NiceMock<MockElements> elements_;
-  NiceMock<MockGroups> groups_;
-  NiceMock<MockShell> shell_;
+  NiceMockRigging rigging_;
+  NiceMockPluginHost host_;
+  NiceMockLayout layout_;
+  NiceMockElements elements_;
+  NiceMockGroups groups_;
+  NiceMockShell shell_;
   std::vector<Element*> layoutRows_;
   std::vector<std::pair<Element*, Atlas::ColorARGB>> boneColors_;
 };

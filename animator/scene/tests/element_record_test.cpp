@@ -235,7 +235,7 @@ TEST_F(ElementRecordTest, MarkedBranchesAndDeformingAncestorsFollowTheParents) {
 }
 
 TEST_F(ElementRecordTest, FreePartsHandsEachOwnedListToItsSubsystem) {
-  ::testing::NiceMock<MockDeformers> deformers;
+  NiceMockDeformers deformers;
   Deformers::Install(&deformers);
   Element* e = Make(kKindGroup);
   auto* data = reinterpret_cast<DeformerData*>(0x20);

@@ -193,7 +193,7 @@ TEST_F(GroupTest, TheColourComesFromTheMaterialInLinkMode1) {
   Element* material = Add(kKindMaterial);
   GroupMaterialBlock block;
   block.optionWord = 1u << 7;
-  ::testing::NiceMock<scene_test::MockMaterials> materials;
+  scene_test::NiceMockMaterials materials;
   ON_CALL(materials, Material_GetBlock(material)).WillByDefault(Return(&block));
   Materials::Install(&materials);
   WithVector(ChannelOf(g, 2010), 0, 0, 0);
@@ -265,7 +265,7 @@ TEST_F(GroupTest, PreparingKeepsAListOnlyWhileItMatchesItsSource) {
 
 TEST_F(GroupTest, DeformationPassesRunOnceAndRebuildTheBox) {
   Element* g = GroupWithMesh(4);
-  ::testing::NiceMock<scene_test::MockDeformers> deformers;
+  scene_test::NiceMockDeformers deformers;
   ON_CALL(deformers, Deformation_TargetCount(_)).WillByDefault(Return(1));
   Deformers::Install(&deformers);
   Element_SetDeformations(g, reinterpret_cast<Atlas::ObjectNode*>(0x80));

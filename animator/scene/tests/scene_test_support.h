@@ -59,6 +59,8 @@ class RecordingChannelWindows : public ChannelWindowServices {
 
 class MockPluginHost : public PluginHostServices {
  public:
+  MockPluginHost();
+  ~MockPluginHost() override;
   MOCK_METHOD(void, PluginHost_NotifyElement, (Element*, Element*, int32_t), (override));
   MOCK_METHOD(void, PlugInCollectSolved, (const DependencyList&), (override));
   MOCK_METHOD(void, PlugInLoadChannels, (PlugInInstance*), (override));
@@ -73,6 +75,8 @@ class MockPluginHost : public PluginHostServices {
 
 class MockElements : public ElementsServices {
  public:
+  MockElements();
+  ~MockElements() override;
   MOCK_METHOD(void, CameraUpdate, (Element*), (override));
   MOCK_METHOD(void, LightUpdateMatrix, (Element*), (override));
   MOCK_METHOD(Element*, LightGetAttributeSource, (Element*, int32_t), (override));
@@ -95,6 +99,8 @@ class MockElements : public ElementsServices {
 
 class MockRigging : public RiggingServices {
  public:
+  MockRigging();
+  ~MockRigging() override;
   MOCK_METHOD(std::unique_ptr<DependencyGraph>, NewDependencyGraph,
               (DependencyGraph::IndexGetter, DependencyGraph::IndexSetter), (override));
   MOCK_METHOD(Atlas::ObjectNode*, ConstraintListFree, (Atlas::ObjectNode*), (override));
@@ -117,6 +123,8 @@ class MockRigging : public RiggingServices {
 
 class MockViews : public ViewsServices {
  public:
+  MockViews();
+  ~MockViews() override;
   MOCK_METHOD(Element*, GetViewElement, (), (override));
   MOCK_METHOD(void, CameraView_ResetProjection, (), (override));
   MOCK_METHOD(double, DisplayBrightness, (), (override));
@@ -134,6 +142,8 @@ class MockViews : public ViewsServices {
 
 class MockDeformers : public DeformersServices {
  public:
+  MockDeformers();
+  ~MockDeformers() override;
   MOCK_METHOD(Atlas::ObjectNode*, DeformationList_Free, (Atlas::ObjectNode*), (override));
   MOCK_METHOD(Atlas::ObjectNode*, Deformation_Copy, (Atlas::ObjectNode*, Element*), (override));
   MOCK_METHOD(int32_t, Deformation_TargetCount, (Atlas::ObjectNode*), (override));
@@ -152,6 +162,8 @@ class MockDeformers : public DeformersServices {
 
 class MockGroups : public GroupsServices {
  public:
+  MockGroups();
+  ~MockGroups() override;
   MOCK_METHOD(void, RegionSetBox, (RegionBox*, double, double, double, double, double, double), (override));
   MOCK_METHOD(void, MarkPlugInChannelChanged, (Element*, int32_t), (override));
   MOCK_METHOD(void, RegionInit, (RegionBox*, int32_t), (override));
@@ -183,6 +195,8 @@ class MockGroups : public GroupsServices {
 
 class MockMaterials : public MaterialsServices {
  public:
+  MockMaterials();
+  ~MockMaterials() override;
   MOCK_METHOD(Atlas::ObjectNode*, MapRecordCreateDefault, (Element*), (override));
   MOCK_METHOD(void, MapRecordCopy, (Atlas::ObjectNode*, Atlas::ObjectNode*), (override));
   MOCK_METHOD(Atlas::ObjectNode*, MapRecordListFree, (Atlas::ObjectNode*), (override));
@@ -194,6 +208,8 @@ class MockMaterials : public MaterialsServices {
 
 class MockLayout : public LayoutServices {
  public:
+  MockLayout();
+  ~MockLayout() override;
   MOCK_METHOD(void, Layout_UpdateElement, (Channel*, bool), (override));
   MOCK_METHOD(void, Layout_AddElement, (Element*), (override));
   MOCK_METHOD(void, LayoutWindow_ForgetElement, (Element*), (override));
@@ -201,12 +217,63 @@ class MockLayout : public LayoutServices {
 
 class MockShell : public ShellServices {
  public:
+  MockShell();
+  ~MockShell() override;
   MOCK_METHOD(bool, NewElementsAnimated, (), (override));
   MOCK_METHOD(void, ShowAlert, (int16_t, int16_t), (override));
   MOCK_METHOD(NewGroupPreferences, NewGroupDefaults, (), (override));
   MOCK_METHOD(bool, DeformNormals, (), (override));
   MOCK_METHOD(bool, ViewsShowOnlySelectedGroups, (), (override));
   MOCK_METHOD(bool, DragRedrawsCameraView, (), (override));
+};
+
+// The doubles as nice mocks. The mock machinery is large: its constructors,
+// destructors and tables are built once, in scene_test_support.cpp, rather
+// than in every test file.
+class NiceMockPluginHost : public ::testing::NiceMock<MockPluginHost> {
+ public:
+  NiceMockPluginHost();
+  ~NiceMockPluginHost() override;
+};
+class NiceMockElements : public ::testing::NiceMock<MockElements> {
+ public:
+  NiceMockElements();
+  ~NiceMockElements() override;
+};
+class NiceMockRigging : public ::testing::NiceMock<MockRigging> {
+ public:
+  NiceMockRigging();
+  ~NiceMockRigging() override;
+};
+class NiceMockViews : public ::testing::NiceMock<MockViews> {
+ public:
+  NiceMockViews();
+  ~NiceMockViews() override;
+};
+class NiceMockDeformers : public ::testing::NiceMock<MockDeformers> {
+ public:
+  NiceMockDeformers();
+  ~NiceMockDeformers() override;
+};
+class NiceMockGroups : public ::testing::NiceMock<MockGroups> {
+ public:
+  NiceMockGroups();
+  ~NiceMockGroups() override;
+};
+class NiceMockMaterials : public ::testing::NiceMock<MockMaterials> {
+ public:
+  NiceMockMaterials();
+  ~NiceMockMaterials() override;
+};
+class NiceMockLayout : public ::testing::NiceMock<MockLayout> {
+ public:
+  NiceMockLayout();
+  ~NiceMockLayout() override;
+};
+class NiceMockShell : public ::testing::NiceMock<MockShell> {
+ public:
+  NiceMockShell();
+  ~NiceMockShell() override;
 };
 
 // A dependency graph that records its edges and orders them as listed: one
@@ -332,46 +399,10 @@ inline std::vector<ChangeMessage> DrainChanges() {
 // element and channel made must be gone by then.
 class SceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Element_ResetRegistry();
-    ChangeQueue_Clear();
-    DirtyChannels_Clear();
-    for (int32_t kind : kKindsInStartupOrder) {
-      Element_RegisterKind(kind);
-      routines_[kind] = std::make_unique<TestKindRoutines>(kind);
-      Element_SetKindRoutines(kind, routines_[kind].get());
-    }
-    Scene_Start();
-    ChannelWindows::Install(&windows_);
-    PluginHost::Install(&host_);
-    Elements::Install(&elements_);
-    Rigging::Install(&rigging_);
-    Views::Install(&views_);
-    Shell::Install(&shell_);
-    ON_CALL(shell_, NewElementsAnimated()).WillByDefault(::testing::Return(true));
-    // Tests that expect particular events add their own expectations.
-    EXPECT_CALL(host_, PluginHost_NotifyElement(::testing::_, ::testing::_, ::testing::_))
-        .Times(::testing::AnyNumber());
-    ON_CALL(views_, DisplayBrightness()).WillByDefault(::testing::Return(1.0));
-    ON_CALL(elements_, LightGetAttributeSource(::testing::_, ::testing::_))
-        .WillByDefault(::testing::ReturnArg<0>());
-  }
-
-  void TearDown() override {
-    ElementList_DeleteAll();
-    ChangeQueue_Clear();
-    DirtyChannels_Clear();
-    for (int32_t kind : kKindsInStartupOrder) Element_SetKindRoutines(kind, nullptr);
-    ChannelWindows::Install(nullptr);
-    PluginHost::Install(nullptr);
-    Elements::Install(nullptr);
-    Rigging::Install(nullptr);
-    Views::Install(nullptr);
-    Shell::Install(nullptr);
-    Element_ResetRegistry();
-    Scene_Stop();
-    EXPECT_EQ(TestKindRoutines::alive, 0) << "elements left alive";
-  }
+  SceneTest();
+  ~SceneTest() override;
+  void SetUp() override;
+  void TearDown() override;
 
   // A new element of the kind through Element_Create, added to the scene.
   Element* Add(int32_t kind) {
@@ -434,11 +465,11 @@ class SceneTest : public ::testing::Test {
 
   std::map<int32_t, std::unique_ptr<TestKindRoutines>> routines_;
   RecordingChannelWindows windows_;
-  ::testing::NiceMock<MockPluginHost> host_;
-  ::testing::NiceMock<MockElements> elements_;
-  ::testing::NiceMock<MockRigging> rigging_;
-  ::testing::NiceMock<MockViews> views_;
-  ::testing::NiceMock<MockShell> shell_;
+  NiceMockPluginHost host_;
+  NiceMockElements elements_;
+  NiceMockRigging rigging_;
+  NiceMockViews views_;
+  NiceMockShell shell_;
 };
 
 }  // namespace scene_test

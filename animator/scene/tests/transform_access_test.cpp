@@ -77,7 +77,7 @@ class TransformAccessTest : public ChannelTest {
     return start;
   }
 
-  ::testing::NiceMock<scene_test::MockRigging> rigging_;
+  scene_test::NiceMockRigging rigging_;
   RecordingDrives drives_;
   Cameras cameras_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animator/scene/element_removal.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -39,7 +40,8 @@ class SmallTransfers : public UndoTransferServices {
     Atlas::Strm_Read16Native(s);
     auto position = std::int32_t(Atlas::Strm_Read32Native(s));
     *companion = std::int32_t(Atlas::Strm_Read32Native(s));
-    *object = position > 0 ? static_cast<Atlas::ObjectNode*>(Atlas::ObjectNodeAt(Element_ListHead(), position - 1))
+    // The position is 1-based, as Element_IndexInGlobalList answers it.
+    *object = position > 0 ? static_cast<Atlas::ObjectNode*>(Atlas::ObjectNodeAt(Element_ListHead(), position))
                            : nullptr;
   }
   void TransferKeyRef(Atlas::Strm_Stream&, std::int16_t*, Element**, std::int32_t*, CurveKey**, int) override {}
@@ -51,6 +53,20 @@ class SmallTransfers : public UndoTransferServices {
   void TransferElementOrder(Atlas::Strm_Stream&, int) override {}
   void TransferCurveValues(Atlas::Strm_Stream&, std::int16_t*, Element**, std::int32_t*, int) override {}
   void TransferFrameTable(Atlas::Strm_Stream&, CurveBlock*, int) override {}
+  // Whole elements are checked with the project transfers.
+  void TransferElement(Atlas::Strm_Stream&, std::uint16_t, Element*, int) override {}
+  void TransferDeformerData(Atlas::Strm_Stream&, Element*, int) override {}
+  void TransferSkin(Atlas::Strm_Stream&, Element*, int) override {}
+  void TransferSkinBindings(Atlas::Strm_Stream&, Element*, int) override {}
+  void TransferOffsetKeySettings(Atlas::Strm_Stream&, int) override {}
+  Atlas::ObjectNode* NewSubObject(std::uint16_t, Element*) override { return nullptr; }
+  void TransferSubObject(Atlas::Strm_Stream&, std::uint16_t, Atlas::ObjectNode*, Element*, int) override {}
+  void FreeSubObject(std::uint16_t, Atlas::ObjectNode*) override {}
+  bool HasOwnFieldTransfer(std::uint16_t, std::int32_t) override { return false; }
+  void TransferField(Atlas::Strm_Stream&, std::uint16_t, Atlas::ObjectNode*, Element*, std::int32_t, const void*,
+                     int) override {}
+  void TransferShockwaveSettings(Atlas::Strm_Stream&, int) override {}
+  void TransferRadiositySettings(Atlas::Strm_Stream&, int) override {}
   void TransferChannel(Atlas::Strm_Stream& s, Channel** channel, Channel*, int mode) override {
     if (mode == 1) {
       Atlas::Strm_Write16Native(s, std::uint16_t((*channel)->valueKind));
@@ -249,6 +265,23 @@ TEST_F(UndoReplayTest, NamesAndParentsComeBack) {
   EXPECT_EQ(Element_GetHierarchyFlags(child), 0x24u);
 }
 
+// A parent record that no longer fits the hierarchy (damage, or a relink
+// that was not recorded) would close a loop of parents.
+TEST_F(UndoReplayTest, AParentThatWouldCloseALoopIsNotRestored) {
+  Element* a = Add(kKindLight);
+  Element* b = Add(kKindLight);
+  Atlas::ObjectNodeSetParent(a, b);
+  Undo_BeginStep();
+  Store().Undo_RecordParentLink(a);
+  Undo_EndStep();
+  Atlas::ObjectNodeSetParent(a, nullptr);
+  Atlas::ObjectNodeSetParent(b, a);
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetParent(b), a);
+  EXPECT_EQ(Element_GetParent(a), nullptr);
+  EXPECT_FALSE(Element_RenumberHierarchy()) << "the parents form a loop";
+}
+
 // The curve ids of the kind 3 records of the newest step, as the slot file
 // holds them, newest first.
 std::vector<std::int32_t> KeyRecordCurves() {
@@ -328,6 +361,7 @@ TEST_F(UndoReplayTest, KeyAndConstantValuesComeBack) {
 }
 
 TEST_F(UndoReplayTest, FlagsFieldsAndCreatedChannelsAreUndone) {
+  Add(kKindCamera);  // the light is not the first element, as after other tests
   Element* light = Add(kKindLight);
   Element_SetVisible(light, true);
   Element_SetLocked(light, false);

@@ -1,10 +1,15 @@
 #include "animator/scene/undo_ring.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_folders.h"
+#include "base/files/strm_file_stream.h"
 #include "base/files/strm_stream.h"
 
 namespace {
@@ -97,6 +103,27 @@ TEST_F(UndoRingTest, CreatingMakesNamedEmptySlotsAndDestroyingDeletesThem) {
   for (const std::string& p : paths) EXPECT_FALSE(std::filesystem::exists(p)) << p;
 }
 
+TEST_F(UndoRingTest, SlotFilesRemovedOrReplacedFromOutsideStillUndoAndAreNotLeftBehind) {
+  Undo_CreateRing(3);
+  std::vector<std::string> paths;
+  for (std::int32_t i = 0; i < 3; ++i) paths.push_back(Undo_SlotLocation(i).PathString());
+  Step({1});
+  std::filesystem::remove(paths[std::size_t(Undo_RingIndex())]);
+  Step({2});
+  const std::string& replaced = paths[std::size_t(Undo_RingIndex())];
+  {
+    std::ofstream other(replaced + ".new", std::ios::binary);
+    other << "\x7f\x7f\x7f\x7f not a step";
+  }
+  std::filesystem::rename(replaced + ".new", replaced);
+  // The slots' open streams still hold what was recorded.
+  EXPECT_EQ(Undo(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(Undo(), std::vector<std::int32_t>{1});
+
+  EXPECT_NO_THROW(Undo_DestroyRing());
+  for (const std::string& p : paths) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+}
+
 TEST_F(UndoRingTest, ASlotFileLeftFromAnEarlierRunIsReusedAsEmpty) {
   {
     std::ofstream old(folder_ + "/Undo Step 0", std::ios::binary);
@@ -133,11 +160,19 @@ TEST_F(UndoRingTest, AnEmptyStepIsDroppedButStillCounted) {
   EXPECT_EQ(Codes(), std::vector<std::int32_t>{kChangeUndoStepClosed});
   EXPECT_EQ(Undo(), std::vector<std::int32_t>{1});
 
-  // Full ring: the empty step took the oldest step's slot.
+  // Full ring: the empty step took the oldest step's slot but wrote nothing
+  // over it, so it can still be undone; records discarded there did overwrite it.
   Step({1});
   Step({2});
   Step({});
+  EXPECT_EQ(Undo_Depth(), 2);
+  Undo_BeginStep();
+  Undo_SavePosition();
+  Record(100);
+  Undo_RestorePosition();
+  Undo_EndStep();
   EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_EQ(Undo(), std::vector<std::int32_t>{2});
 
   // Closing with no step open posts nothing.
   Codes();
@@ -213,6 +248,32 @@ TEST_F(UndoRingTest, UndoingAStepStillOpenClosesItFirst) {
   EXPECT_EQ(Undo(), std::vector<std::int32_t>{5});
 }
 
+TEST_F(UndoRingTest, TheReplayCanNeitherUndoAgainNorOpenAStep) {
+  Undo_CreateRing(4);
+  Step({1});
+  Step({2});
+  bool reentered = false;
+  Undo_SetStepReplayer([&](Atlas::Strm_Stream& stream, std::int32_t length) {
+    Undo_WalkStep(stream, length, [&](std::uint16_t) {
+      replayed_.push_back(std::int32_t(Atlas::Strm_Read32Native(stream)));
+      if (reentered) return;
+      reentered = true;
+      Undo_PerformStep();
+      Undo_BeginStep();
+      Record(9);
+      Undo_EndStep();
+      Undo_ContinueStep();
+      Record(10);
+      Undo_EndStep();
+    });
+  });
+  EXPECT_EQ(Undo(), std::vector<std::int32_t>{2});
+  EXPECT_FALSE(Undo_IsRecording());
+  EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_EQ(Undo(), std::vector<std::int32_t>{1});
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+
 TEST_F(UndoRingTest, ANewProjectCannotContinueTheOldProjectsStep) {
   Undo_CreateRing(4);
   Step({1, 2});
@@ -231,6 +292,20 @@ TEST_F(UndoRingTest, ANewProjectCannotContinueTheOldProjectsStep) {
   Record(5);
   Undo_EndStep();
   EXPECT_EQ(Undo(), std::vector<std::int32_t>{5});
+}
+
+TEST_F(UndoRingTest, AResetWhileAStepIsOpenEndsTheRecording) {
+  Undo_CreateRing(4);
+  Undo_BeginStep();
+  Record(1);
+  Undo_ResetRing();
+  EXPECT_FALSE(Undo_IsRecording());
+  // Left recording, this begin would be ignored and the old project's record replayed.
+  Undo_BeginStep();
+  Record(2);
+  Undo_EndStep();
+  EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_EQ(Undo(), std::vector<std::int32_t>{2});
 }
 
 TEST_F(UndoRingTest, ARecordWhoseWriteFailedIsDropped) {
@@ -260,6 +335,88 @@ TEST_F(UndoRingTest, ABodyReadShortOrLongEndsTheReplayWithAFormatError) {
     });
     EXPECT_THROW(Undo_PerformStep(), Atlas::Strm_FormatErrorX) << extra;
     EXPECT_EQ(Undo_Depth(), 0) << "the broken step is still discarded";
+  }
+}
+
+// Runs `scenario` in a child whose files may not grow past `limit` bytes and
+// answers its exit code: 0 when every check it made held (it tells the
+// others on its error output).
+template <class Scenario>
+int InChildWithFileLimit(rlim_t limit, Scenario scenario) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(20);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = limit;  // the hard limit stays, so the child can lift it again
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(90);
+    try {
+      _exit(scenario());
+    } catch (...) {
+      _exit(99);  // raised where the scenario expected no exception
+    }
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(UndoRingTest, AStepWhoseRecordsDidNotReachTheDiskIsDroppedAndReported) {
+  constexpr rlim_t kLimit = 4096;
+  struct Case {
+    const char* name;
+    std::uint32_t bodyBytes;  // per record; a large body goes past the buffer
+    int records;
+  };
+  for (const Case& c : {Case{"failing when the step is closed", 4, 1000},
+                        Case{"failing inside a record", 3 * Atlas::Strm_FileStream::kBufferSize / 2, 1}}) {
+    SCOPED_TRACE(c.name);
+    Undo_CreateRing(4);
+    Step({1});  // an older step, left behind an edit that could not be recorded
+    Step({2});
+    const int code = InChildWithFileLimit(kLimit, [&] {
+      int failures = 0;
+      auto check = [&](bool held, const char* what) {
+        if (!held) {
+          std::cerr << "failed: " << what << std::endl;
+          ++failures;
+        }
+      };
+      bool reported = false;
+      try {
+        Undo_BeginStep();
+        std::vector<std::uint8_t> body(c.bodyBytes, 0x5a);
+        for (int i = 0; i < c.records; ++i) {
+          UndoRecordWriter record(kTestKind);
+          record.Stream().Write(body.data(), std::uint32_t(body.size()));
+          record.Finish();
+        }
+        Undo_EndStep();
+      } catch (const Atlas::FS_Exception&) {
+        reported = true;
+      }
+      check(reported, "the failed write is raised");
+      check(!Undo_IsRecording(), "no step is left open");
+      check(Undo_Depth() == 0 && !Undo_IsAvailable(), "nothing is left to undo");
+      Undo_EndStep();
+      replayed_.clear();
+      Undo_PerformStep();
+      check(replayed_.empty() && Undo_Depth() == 0, "no step is replayed");
+      check(FileHead(Undo_RingIndex(), 4) == std::vector<unsigned char>{0, 0, 0, 0}, "the failed slot holds no step");
+      // Space again: the slot is written and undone like any other.
+      rlimit lifted{};
+      getrlimit(RLIMIT_FSIZE, &lifted);
+      lifted.rlim_cur = lifted.rlim_max;
+      setrlimit(RLIMIT_FSIZE, &lifted);
+      for (int i = 0; i < 4; ++i) Step({30 + i});
+      replayed_.clear();
+      Undo_PerformStep();
+      check(replayed_ == std::vector<std::int32_t>{33}, "later steps record and undo");
+      return failures;
+    });
+    EXPECT_EQ(code, 0);
+    Undo_DestroyRing();
   }
 }
 

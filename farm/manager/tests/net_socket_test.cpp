@@ -3,11 +3,14 @@
 #include "farm/manager/net_socket.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -177,6 +180,58 @@ TEST(NetSocket, AbortEndsAWaitingAcceptWhichThenServesAgain) {
   client.Connect(Net_Address(kNetLoopback, listener.LocalAddress().port));
   Net_Address peer;
   EXPECT_TRUE(listener.Accept(peer));
+}
+
+TEST(NetSocket, RunningOutOfDescriptorsOnlyDelaysAnAccept) {
+  Net_Socket listener;
+  listener.Listen(kLoopbackAnyPort);
+  // This thread's state is read through a descriptor opened while there are some.
+  const int stat = ::open(("/proc/self/task/" + std::to_string(::gettid()) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(stat, 0);
+  auto waiting = [stat] {
+    char text[512];
+    const ssize_t n = ::pread(stat, text, sizeof text - 1, 0);
+    if (n <= 0) return false;
+    const std::string line(text, std::size_t(n));
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+  };
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  // Made while descriptors are plenty (the sanitizers need some for a new thread).
+  std::atomic<bool> armed{false}, returned{false};
+  std::thread restorer([&] {
+    while (!armed) std::this_thread::yield();
+    // Descriptors come back once the accept waits for them (or has given up).
+    while (!returned && !waiting()) std::this_thread::yield();
+    ::setrlimit(RLIMIT_NOFILE, &old);
+  });
+  // One descriptor more may be made: the client takes it and the accept finds none.
+  rlimit tight = old;
+  tight.rlim_cur = rlim_t(lowest) + 1;
+  std::unique_ptr<Net_Socket> accepted;
+  Net_Socket client;
+  if (::setrlimit(RLIMIT_NOFILE, &tight) == 0) {
+    try {
+      client.Create(Net_Address());
+      client.Connect(Net_Address(kNetLoopback, listener.LocalAddress().port));
+      armed = true;
+      Net_Address peer;
+      accepted = listener.Accept(peer);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  returned = true;
+  armed = true;
+  restorer.join();
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  ::close(stat);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(listener.State(), kNetListening);
 }
 
 TEST(NetSocket, AbortEndsAWaitingReceiveAndClosesTheSocket) {

@@ -342,4 +342,43 @@ TEST_F(ServingEnd, AHeaderAnnouncingFourGigabytesClosesTheConnection) {
   EXPECT_THROW(client.Receive(&byte, 1, 2000), Net_DisconnectedX);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                        void (*)(const volatile void*));
+
+// The largest single allocation while watching, seen through the address
+// sanitizer's allocation hooks.
+std::atomic<bool> gWatching{false};
+std::atomic<std::size_t> gLargest{0};
+
+void NoteAllocation(const volatile void*, std::size_t size) {
+  if (!gWatching.load(std::memory_order_relaxed)) return;
+  std::size_t seen = gLargest.load();
+  while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
+  }
+}
+void NoteFree(const volatile void*) {}
+#endif
+
+TEST_F(ServingEnd, ALengthLargerThanWhatArrivesIsNeverAllocatedAhead) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+  ASSERT_TRUE(hooked);
+  // The header announces the largest payload; 100 bytes come, then the peer leaves.
+  Bytes lying = RTP_BuildRequest(4, 1, "", 0);
+  for (int i = 21; i < 25; ++i) lying[std::size_t(i)] = std::uint8_t(kRtpMaxPayload >> (8 * (24 - i)));
+  Send(lying);
+  Send(Bytes(100, 7));
+  client.Disconnect();
+  RTP_Server server(*accepted);
+  gLargest = 0;
+  gWatching = true;
+  EXPECT_THROW(server.ReadRequest(), Net_DisconnectedX);
+  gWatching = false;
+  EXPECT_LE(gLargest.load(), 1u << 20);
+#else
+  GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+#endif
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The controls gallery: a window with every control of the framework's
 // layouts, read from the program's resource file.  Every control notice is
-// logged as "notice <item id> <value>" (an edit text's value is its text).
+// logged as "notice <item id> <value>" (an edit text's value is its text, an
+// outline's its notice kind and the text of the row it names).
 // Control+C and Control+V copy and paste in the focused edit text, as an
 // Edit menu does.  On X11 it prints "window <X id>
 // <origin h> <origin v>" once painted, "tab <item id> <index> <h> <v>" for
@@ -19,6 +20,8 @@
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/outline_view.h"
+#include "framework/controls/popup.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/tab_control.h"
 #include "framework/draw_context.h"
@@ -38,11 +41,12 @@ class Program : public FWApp {
 };
 
 // The value a notice reports: a check box's state, a tab control's tab, a
-// button's pressed state; 0 for the rest.
+// button's pressed state, a popup's entry; 0 for the rest.
 long ValueOf(FWView* view) {
   if (auto* box = dynamic_cast<CheckBox*>(view)) return box->GetValue() ? 1 : 0;
   if (auto* tabs = dynamic_cast<TabControl*>(view)) return tabs->GetCurrentBranch();
   if (auto* button = dynamic_cast<PushButton*>(view)) return button->IsPressed() ? 1 : 0;
+  if (auto* popup = dynamic_cast<Popup*>(view)) return popup->GetSelectedItem();
   return 0;
 }
 
@@ -50,7 +54,13 @@ class GalleryWindow : public FWWindow {
  public:
   explicit GalleryWindow(bool x11) : FWWindow(0), x11_(x11) {}
   bool DoControl(FWEventHandler* control) override {
-    if (auto* edit = dynamic_cast<EditText*>(control)) {
+    if (auto* outline = dynamic_cast<FWOutlineView*>(control)) {
+      // An outline's notice: its kind and the text of its row, when it names one.
+      FWViewableNode* node = outline->GetNotificationNode();
+      std::printf("notice %d %d %s\n", int(outline->GetItemId()), int(outline->GetNotificationKind()),
+                  node ? node->GetText().CString() : "");
+      std::fflush(stdout);
+    } else if (auto* edit = dynamic_cast<EditText*>(control)) {
       std::printf("notice %d %s\n", int(edit->GetItemId()), edit->TextBytes().c_str());
       std::fflush(stdout);
     } else if (auto* view = dynamic_cast<FWView*>(control)) {
@@ -108,14 +118,14 @@ int Run(const char* png) {
   FWWindowSystem& ws = FWGetWindowSystem();
   ws.ShowWindow(ws.MainWindow(), true);
   auto* window = new GalleryWindow(png == nullptr);
-  if (!window->CreateInRect(nullptr, FWRect(0, 0, 420, 480)) || !BuildGallery(window)) {
+  if (!window->CreateInRect(nullptr, FWRect(0, 0, 640, 480)) || !BuildGallery(window)) {
     std::fprintf(stderr, "the gallery layout is missing\n");
     return 2;
   }
   // No view has the focus: the first Tab gives it to the first edit text.
   window->ViewMngr().SetFocusView(nullptr);
   window->MoveTo(10, 20);
-  window->SetSize(420, 480);
+  window->SetSize(640, 480);
   window->Select();
   int result = 0;
   if (png) {

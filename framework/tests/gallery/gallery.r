@@ -1,8 +1,9 @@
 # The controls gallery: every control class of the framework's layouts,
-# enabled and disabled, with one toggle button latched.
+# enabled and disabled, with one toggle button latched; the outline and the
+# list on the right get their rows in code.
 resource 'WINT' 128 {
     view ParentWindow {
-        frame 0 0 420 480
+        frame 0 0 640 480
         view CheckBox { frame 10 8 100 24 id 1 title "Check box" }
         view CheckBox { frame 110 8 200 24 id 2 disabled title "Disabled" }
         view CheckBox { frame 210 8 300 24 id 3 title "Linked" unchecked links 4 }
@@ -47,5 +48,9 @@ resource 'WINT' 128 {
         view EditText { frame 260 404 330 423 id 32 focusable tab 3 box 260 404 330 423 numbermode kind 1 }
         view RadioButtonSet { frame 340 400 400 428 id 33 disabled button "Red" button "Green" labelwidth 40 }
         view Scroller { frame 10 432 200 448 id 34 scroll 20 100 30 80 0 0 0 }
+        view FWOutlineView { frame 430 8 630 200 id 44 flags 104 }
+        view ListBox { frame 430 210 630 300 id 45 focusable tab 4 flags 104 }
+        view Popup { frame 430 310 530 326 id 46 selected 0 entry "Small" entry "Medium" entry "Large" }
+        view Popup { frame 540 310 630 326 id 47 disabled selected 1 entry "Left" entry "Right" }
     }
 }

@@ -2,10 +2,15 @@
 // The controls gallery, shared by the gallery program and the drawing
 // tests: the layout of the resource file, laid out in this machine's fonts,
 // with the meters (which no layout can hold) added in code.
+#include <memory>
+#include <vector>
+
 #include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/controls/list_scroll.h"
 #include "framework/controls/status_bar.h"
+#include "framework/tests/outline_test_node.h"
 #include "framework/tree_node.h"
 #include "framework/view.h"
 #include "framework/view_containers.h"
@@ -19,6 +24,63 @@ inline constexpr std::int32_t kGalleryRealId = 31;
 inline constexpr std::int32_t kGalleryIntegerId = 32;
 inline constexpr std::int32_t kGalleryJogId = 42;
 inline constexpr std::int32_t kGalleryListScrollId = 43;
+inline constexpr std::int32_t kGalleryOutlineId = 44;
+inline constexpr std::int32_t kGalleryListBoxId = 45;
+inline constexpr std::int32_t kGalleryPopupId = 46;
+
+// The outline's rows: a folder of three with tree lines, marks and checks,
+// the second row selected and renamable, a collapsed folder and a dimmed
+// row.  They live as long as the program, past any gallery window.
+inline FWViewableNode* GalleryTree() {
+  static std::vector<std::unique_ptr<TestNode>> nodes;
+  nodes.clear();
+  const auto node = [](const char* text, TestNode* parent) {
+    nodes.push_back(std::make_unique<TestNode>(text));
+    TestNode* n = nodes.back().get();
+    if (parent) parent->AppendChild(n);
+    return n;
+  };
+  TestNode* scene = node("Scene", nullptr);
+  TestNode* camera = node("Camera", scene);
+  camera->marked = camera->checked = true;
+  TestNode* light = node("Light", scene);
+  light->selected = light->renamable = true;
+  light->checked = true;
+  TestNode* group = node("Group", scene);
+  node("Hidden", group);
+  group->expanded = false;
+  node("Model", scene);
+  TestNode* last = node("Ground", nullptr);
+  last->MoveAfter(scene);
+  last->hasCheck = false;
+  return scene;
+}
+
+// The outline, the list box and the popups of the layout get their rows,
+// scrollers and menus; the outline's selected row is being renamed.
+inline void FillGalleryLists(FWWindow* window) {
+  FWViewMngr& views = window->ViewMngr();
+  if (auto* outline = dynamic_cast<FWOutlineView*>(views.FindViewById(kGalleryOutlineId))) {
+    outline->SetFlags(FWOutlineView::kNoRowNumbers | FWOutlineView::kNoRadioColumn);
+    outline->CreateHorizontalScroller();
+    outline->CreateScroller();
+    outline->SetFrame(outline->GetFrame());
+    outline->SetRoot(GalleryTree());
+    {
+      FWDrawContext context(window);
+      outline->Draw(&context);
+    }
+    outline->BeginEdit();
+  }
+  if (auto* list = dynamic_cast<ListBox*>(views.FindViewById(kGalleryListBoxId))) {
+    list->SetFlags(0x426E);
+    list->CreateScroller();
+    list->SetFrame(list->GetFrame());
+    for (const char* text : {"Red", "Green", "Blue", "Alpha"}) list->AddItem(FWStr<31>(text), 0, nullptr);
+    list->GetItem(1)->SetChecked(false);
+    list->SelectItem(2);
+  }
+}
 
 // False when the layout is missing.
 inline bool BuildGallery(FWWindow* window) {
@@ -47,5 +109,6 @@ inline bool BuildGallery(FWWindow* window) {
   auto* list = new FWListScroll(window, FWRect(10, 456, 200, 472), 1, 0, 100, 30);
   list->SetItemId(kGalleryListScrollId);
   root->AddLastChild(list);
+  FillGalleryLists(window);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/tests/x11/child_program.h"
 
@@ -72,6 +73,34 @@ TEST(ControlsGalleryProgram, ClicksOnTheCheckBoxAndATabNoticeAndADisabledButtonS
   std::string rest;
   EXPECT_TRUE(program.Finish(rest)) << rest;
   EXPECT_EQ(rest.find("notice"), std::string::npos) << rest;
+}
+
+// Sends keys to the focused window, one after the other.
+bool Keys(std::initializer_list<const char*> keys) {
+  std::vector<std::string> words{"xdotool", "key", "--delay", "50"};
+  words.insert(words.end(), keys.begin(), keys.end());
+  Child xdotool(words);
+  std::string ignored;
+  return xdotool.Started() && xdotool.Finish(ignored);
+}
+
+TEST(ControlsGalleryProgram, AListBoxRowRenamedInPlaceNoticesItsNewText) {
+  ASSERT_NE(TestDisplay(), nullptr) << "SUITE_TEST_DISPLAY is not set";
+  Child program({CONTROLS_GALLERY_PROGRAM});
+  ASSERT_TRUE(program.Started());
+  Shown shown;
+  ASSERT_TRUE(ReadShown(program, shown));
+  // The list box (item 45) at (430, 210): its second row's text.
+  ASSERT_TRUE(ClickAt(shown, 480, 240));
+  ASSERT_TRUE(Keys({"Return", "x", "Return"}));
+  bool renamed = false;
+  for (int i = 0; i < 8 && !renamed; ++i) renamed = program.ReadLine().value_or("") == "notice 45 8 x";
+  EXPECT_TRUE(renamed);
+  Child escape({"xdotool", "key", "Escape"});
+  std::string ignored;
+  EXPECT_TRUE(escape.Finish(ignored));
+  std::string rest;
+  EXPECT_TRUE(program.Finish(rest)) << rest;
 }
 
 }  // namespace

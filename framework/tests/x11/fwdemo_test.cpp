@@ -142,3 +142,51 @@ TEST_F(FWDemoProgram, ClosingTheMainFrameQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+// "what x y" lines of the program, in pixels of its main frame window.
+struct Place {
+  std::string x, y;
+};
+
+Place ReadPlace(Child& program, const std::string& what) {
+  std::istringstream line(program.ReadLine(20000).value_or(""));
+  std::string name;
+  Place p;
+  line >> name >> p.x >> p.y;
+  EXPECT_EQ(name, what);
+  return p;
+}
+
+TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
+  setenv("FWDEMO_MENU_PLACES", "1", 1);
+  Child program({FWDEMO_PROGRAM});
+  unsetenv("FWDEMO_MENU_PLACES");
+  const Place title = ReadPlace(program, "title");
+  const Place newItem = ReadPlace(program, "new");
+  const Place save = ReadPlace(program, "save");
+  const Place disabled = ReadPlace(program, "disabled");
+  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
+  const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
+  ASSERT_FALSE(window.empty());
+  auto click = [&](const Place& p) {
+    RunTool({"xdotool", "mousemove", "--window", window, p.x, p.y, "click", "1"});
+    usleep(300000);
+  };
+  click(title);
+  click(save);
+  EXPECT_EQ(program.ReadLine(5000).value_or(""), "run Save");
+  RunTool({"xdotool", "windowfocus", "--sync", window, "key", "ctrl+s"});
+  EXPECT_EQ(program.ReadLine(5000).value_or(""), "run Save");
+  // The disabled item runs nothing: the next line is the one New prints.
+  click(title);
+  click(disabled);
+  RunTool({"xdotool", "key", "Escape"});
+  usleep(300000);
+  click(title);
+  click(newItem);
+  EXPECT_EQ(program.ReadLine(5000).value_or(""), "run New");
+}
+
+}  // namespace

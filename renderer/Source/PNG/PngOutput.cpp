@@ -97,7 +97,12 @@ int OpenOutputPng(UFFileRec* file) {
 }
 
 bool WritePng(unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
-  if (!gPng || UEAborted()) return false;
+  if (UEAborted()) return false;
+  if (!gPng) {
+    // Rows for a file that is not open would be lost: the job fails.
+    ReportPng(kWriteError);
+    return false;
+  }
   return WriteFileRows(rows, *band, hasContent, showProgress, FileRowOrder::kRGB, PngRow, nullptr);
 }
 

@@ -32,25 +32,28 @@ struct alignas(kCacheLine) LightPixel {
 };
 
 // Whether the light reaches the sample; fills the light's entry of the
-// sample's thread.
-LATER_STAGE bool CalcLight(ShaderVarsRec* sample, LightRec* light, float nx, float ny, float nz);
-// Scales the light's entry colour of the sample's thread by the light's shadow at the sample.
-LATER_STAGE void ApplyLightShadow(ShaderVarsRec* sample, LightRec* light);
-// The shadow at the sample summed over the shadowing lights that reach it.
-LATER_STAGE float SampleShadowAmount(ShaderVarsRec* sample);
-// The colour divided by the scale (null: none) and passed through the light's colour filter.
-LATER_STAGE void ApplyLightFilter(LightRec* light, const float* scale, float* red, float* green, float* blue);
+// sample's thread, which doubles as a cache for the same facet, pixel and
+// normal.
+bool CalcLight(ShaderVarsRec* sample, LightRec* light, float nx, float ny, float nz);
+// Shadows a light that CalcLight reached without shadowing it: a shadow
+// buffer in a frame whose group does not shadow while lighting.
+void ApplyLightShadow(ShaderVarsRec* sample, LightRec* light);
+// 1 minus the shadowed share of the light reaching a primary sample, over
+// the lights that cast shadows; 1 for rays and GI points.
+float CalcShadowMask2(ShaderVarsRec* sample);
+// The colour divided by the scale (null: none) and passed through the light's customisation curve.
+LATER_STAGE void LightCustomizeDirect(LightRec* light, const float* scale, float* red, float* green, float* blue);
 // Whether the light's volume (glow or glow smoke) contributes along the
-// segment; its opacity and colour.  May advance the seed.
-LATER_STAGE bool CalcLightVolume(LightRec* light, GlowRec* volume, std::int32_t mode, float* opacity, float* red,
-                                 float* green, float* blue, const double start[3], const double end[3],
-                                 std::uint32_t* seed);
+// eye-space segment; its opacity and colour.  Mode 0 is a camera ray, open
+// beyond its end point; any other a closed segment.  May advance the seed.
+bool CalcLightVolume(LightRec* light, GlowRec* volume, std::int32_t mode, float* opacity, float* red,
+                     float* green, float* blue, const double start[3], const double end[3], std::uint32_t* seed);
 // The fog amount at an eye distance.
-LATER_STAGE float CalcFogFactor(float depth);
+float CalcFogFactor(float depth);
 // The reflected and transmitted fractions of the sample's surface.
 void CalcFresnelWeights(ShaderVarsRec* sample, float* reflected, float* transmitted);
 // The ray stage of a camera sample: the Fresnel term, the transparency, the
 // reflected and refracted rays; whether the surface is to be lit next.
-LATER_STAGE bool ShadeRays(ShaderVarsRec* sample);
-// The colour of a sample on a thread that traces blurred secondary rays.
-LATER_STAGE void ShadeSecondarySample(ShaderVarsRec* sample);
+bool ShadeRays(ShaderVarsRec* sample);
+// The colour of a sample on a thread that casts the rays of a GI point.
+LATER_STAGE void CalcShadeRayBuffer(ShaderVarsRec* sample);

@@ -5,6 +5,7 @@
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPWalk.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
@@ -43,7 +44,7 @@ bool SharesVertex(const Facet* facet, const Facet* origin) {
 
 }  // namespace
 
-bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
+bool RayFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const Facet* facet, FacetHit* hit) {
   const double* n = facet->plane;
   const double* o = ray->origin;
   const double* d = ray->direction;
@@ -61,13 +62,23 @@ bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
     for (int k = 0; k < 3; ++k)
       if (!(p[k] >= leaf->boxMin[k] && p[k] <= leaf->boxMax[k])) return false;
   }
-  std::int32_t s;
-  double u, v;
-  if (!FacetContainsPoint(facet, p, &s, &u, &v)) return false;
+  if (!FacetContainsPoint(facet, p, &hit->triangle, &hit->u, &hit->v)) return false;
   if (ray->sharedVertexTest && ray->originFacet) {
     const std::uint32_t m = FacetVertexCount(ray->originFacet);
     if ((m == 3 || m == 4) && SharesVertex(facet, ray->originFacet)) return false;
   }
+  hit->t = t;
+  for (int k = 0; k < 3; ++k) hit->point[k] = p[k];
+  return true;
+}
+
+bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
+  FacetHit h;
+  if (!RayFacetGeometry(ray, leaf, facet, &h)) return false;
+  const double t = h.t;
+  const double* p = h.point;
+  const std::int32_t s = h.triangle;
+  const double u = h.u, v = h.v;
   if (t < ray->hitWindowLow) {
     ray->volumesStale = 1;
   } else {
@@ -99,52 +110,13 @@ bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
 }
 
 bool CastRay(RayRecord* ray) {
-  const RayTracerFrame& f = theRayFrame;
   const double maximum = ray->hitDistance;
-  double tmin = 0, tmax = maximum;
-  if (!RayBoxIntersect(ray->origin, ray->direction, f.sceneBoxMin, f.sceneBoxMax, &tmin, &tmax)) return false;
-  if (!f.traversalStacks) return false;
   ray->volumesStale = 1;
-  TraversalEntry* stack = f.traversalStacks[ray->shade.threadIndex];
-  std::uint32_t top = 0;
-  std::uintptr_t ref = f.bspRoot;
-  bool hit = false;
-  for (;;) {
-    while (ref && IsBSPNode(ref)) {
-      const BSPNode* node = AsBSPNode(ref);
-      const double o = ray->origin[node->axis], d = ray->direction[node->axis], s = node->split;
-      if (o == s) {
-        ref = d <= 0 ? node->lower : node->upper;
-        continue;
-      }
-      const std::uintptr_t nearChild = s >= o ? node->lower : node->upper;
-      const std::uintptr_t farChild = s >= o ? node->upper : node->lower;
-      const double t = (s - o) / d;
-      if (t > tmax || t < 0) {
-        ref = nearChild;
-      } else if (t < tmin) {
-        ref = farChild;
-      } else {
-        if (farChild && top < kTraversalDepth) stack[top++] = TraversalEntry{t, tmax, farChild};
-        tmax = t;
-        ref = nearChild;
-      }
-    }
-    if (ref) {
-      BSPLeaf* leaf = AsBSPLeaf(ref);
-      ray->hitFacet = nullptr;
-      ray->hitDistance = ray->hitWindowLow = ray->hitWindowHigh = maximum;
-      if (RayNodeIntersect(ray, leaf)) {
-        hit = true;
-        break;
-      }
-    }
-    if (top == 0) break;
-    const TraversalEntry& e = stack[--top];
-    tmin = e.entry;
-    tmax = e.exit;
-    ref = e.node;
-  }
+  const bool hit = WalkBSP(ray, maximum, [ray, maximum](BSPLeaf* leaf) {
+    ray->hitFacet = nullptr;
+    ray->hitDistance = ray->hitWindowLow = ray->hitWindowHigh = maximum;
+    return RayNodeIntersect(ray, leaf);
+  });
   if (!hit) return false;
   if (ray->volumesStale) {
     CopyVolume(&ray->shade.surfaceVolumes, &ray->shade.originVolumes);

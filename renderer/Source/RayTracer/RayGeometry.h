@@ -18,6 +18,15 @@ bool RayBoxIntersect(const double origin[3], const double direction[3], const do
 bool FacetContainsPoint(const Facet* facet, const double point[3], std::int32_t* s, double* ws1, double* ws);
 // Whether the facet meets the closed box.
 bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double boxMax[3]);
+// Where the ray meets a facet that it may hit: the plane, sidedness,
+// parameter window, leaf box, point-in-facet and shared-vertex tests.
+struct FacetHit {
+  double t;
+  double point[3];
+  std::int32_t triangle;
+  double u, v;
+};
+bool RayFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const Facet* facet, FacetHit* hit);
 // Whether the facet becomes the recorded hit of the ray; a hit must lie in
 // the leaf's box (no box test without a leaf).  The record's surface list
 // may change even when the answer is false.

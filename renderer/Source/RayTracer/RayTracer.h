@@ -10,6 +10,8 @@ struct ShaderVarsRec;
 // caches, the BSP tree and the per-frame light set-up.  Failures are
 // reported ('RAYT', 'RBSP', 'RBLR') and set the abort flag.
 void InitRays(std::uint32_t recursion);
+// The deepest recursion a frame asks for: what the output settings hold.
+constexpr std::int32_t kMaxRayRecursion = 255;
 // Clears the frame state; the blocks go with the frame's sweep.  Harmless
 // when repeated.
 void FinishRays();

@@ -14,24 +14,35 @@ struct TraversalEntry {
 };
 constexpr std::uint32_t kTraversalDepth = 400;
 
-// The segments a translucent shadow ray finds inside closed objects.
+// The surfaces of shadow-casting groups that a translucent shadow ray
+// crossed, from the point towards the light: each entry's length runs from
+// the previous entry's point; its weight is the filter the surface applied.
+// A longer path keeps its first entries.
+struct GroupRec;
 constexpr std::uint32_t kDistanceSegments = 8192;
 struct DistanceList {
+  double lastPoint[3];
   std::uint32_t count;
-  struct Segment {
-    double start, end;
-  } segment[kDistanceSegments];
+  struct Entry {
+    GroupRec* group;
+    float length;
+    float weight;
+  } entry[kDistanceSegments];
 };
 
-// One corner of the antialiased secondary rays' row cache, and one cell of
-// the antialiased shadows' cache (one per ray-shadow light).
+// One corner of the antialiased secondary rays' row cache: the colours its
+// rays brought back, and the facet and sub-sample row that stamp it; and one
+// cell of the antialiased shadows' cache (one per ray-shadow light).
+struct Facet;
 struct SampleCorner {
-  float colour[4];
+  float reflection[3];
+  float refraction[3];
+  const Facet* facet;
   std::int32_t row;
-  std::int32_t state;
 };
 struct ShadowCell {
   float colour[3];
+  const Facet* facet;
   std::int32_t row;
 };
 

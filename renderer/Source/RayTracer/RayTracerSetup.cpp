@@ -19,6 +19,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/Vers8/TWShaderModel.h"
 #include "renderer/Util_Libs/UError.h"
 
 namespace {
@@ -165,6 +166,8 @@ void InitRays(std::uint32_t recursion) {
   }
   if (UEAborted()) return;
   RemoveExcludedGroups();
+  // Shaders read the model on every thread: its page tables are built now.
+  if (!BuildShaderModelTables() || UEAborted()) return;
 
   if (UEAborted() || !RayTracing()) return;
   const std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, s.SubsampleCount)) & ~1u;

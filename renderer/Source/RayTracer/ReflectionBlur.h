@@ -23,3 +23,21 @@ constexpr std::uint32_t kBlurListInitial = 10004;
 void InitReflectionBlur();
 // Frees every thread's vectors and empties both outer vectors.
 void DoneReflectionBlur();
+
+struct RayRecord;
+struct ShaderVarsRec;
+
+// A prepared central ray turned into a jittered n x n grid of sample rays
+// inside the surface's blur cone, refined where neighbours disagree; the
+// mean colour is added to `colour`.  1 when it completed (also in the GI
+// cache-fill pass, which adds nothing), 0 on abort or lack of memory.  The
+// thread's BlurRayActive is set while it runs and clear on every return.
+std::int32_t BlurRay(RayRecord* ray, ShaderVarsRec* sample, bool refraction, float colour[3]);
+std::int32_t ReflectionBlurRay(RayRecord* ray, ShaderVarsRec* sample, float colour[3]);
+std::int32_t RefractionBlurRay(RayRecord* ray, ShaderVarsRec* sample, float colour[3]);
+
+// The grid side for a samples setting and the ray's largest weight: the
+// setting thinned by the ray's importance, then clamped to [2, 50].
+std::int32_t BlurGridSide(std::int32_t samples, float weightMax, bool primary);
+// The 3 x 3 rotation carrying (0, -1, 0) onto the unit direction d.
+void BlurRotation(const double d[3], double m[3][3]);

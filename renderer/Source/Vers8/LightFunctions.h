@@ -40,3 +40,38 @@ GroupRec* ExcludedGroups();
 // The lights' per-frame portal set-up; lights without a photon map that give
 // no direct light leave the main list.  False when a light's set-up fails.
 bool InitLightPortals();
+
+struct RayRecord;
+struct ShaderVarsRec;
+
+// 'LFL2' bit: the area light's samples ignore its map, which then filters its light inside GI.
+constexpr std::uint32_t kAreaMapInGI = 0x10;
+
+// Light textures.  The light's map group sampled for the shading point:
+// {alpha, red, green, blue}.
+void CalcLightTexture(ShaderVarsRec* sample, LightRec* light, float out[4]);
+// Filters the light's entry of the sample's thread by its texture; a black
+// result leaves the light unlit.
+void ApplyLightTexture(ShaderVarsRec* sample, LightRec* light);
+// colour x (sample x alpha + 1 - alpha); the new blue.
+float MixLightTexture(const float sample[4], float colour[3]);
+// The light's texture colour towards a point (white where there is no map).
+void CalcLightPointRadial(LightRec* light, const float point[3], float* red, float* green, float* blue,
+                          std::uint32_t* seed);
+// The mean texture colour over n jittered points of a segment; black behind the light.
+void CalcLightSegmentRadial(LightRec* light, std::uint32_t samples, const float start[3], const float end[3],
+                            float* red, float* green, float* blue, std::uint32_t* seed);
+
+// Portals and exclusion.  At a shadow-ray hit of a light with portals:
+// true when the ray ends there with light (handled set for a plain portal).
+bool CalcLightPortal(RayRecord* ray, LightRec* light, float colour[3], std::uint8_t* handled, std::int32_t thread);
+// Whether the group's excluded-light set holds the light.
+bool GroupExcluded(const GroupRec* group, const LightRec* light);
+// Whether the group is translucent for the light's translucent shadows.
+bool GroupSurfaceTranslucent(const GroupRec* group, const LightRec* light);
+// Adds light to the sample's ambient light, divided by the surface ambient
+// colour for groups that ask for it.
+void Add2Ambient(ShaderVarsRec* sample, const float colour[3]);
+// The light's photon colour table: three RGB triples for spectrum kind 1,
+// else six, times the light colour.  False when memory is missing.
+bool InitLightCausticsSpectrum(LightRec* light);

@@ -33,3 +33,9 @@ void FinishPhotonManager();
 // could not be had on failure.  Without photon maps nothing needs
 // preparing: true.
 bool PhotonFrameSetup(std::uint64_t* size);
+
+// Adds the baked photon light of the light at the sample into the sample's
+// light (groups with baked photon data).
+LATER_STAGE void AddBakedPhotonLight(ShaderVarsRec* sample, LightRec* light);
+// Whether the light's photon map stands in for its direct light at the sample.
+LATER_STAGE bool PhotonLightLookup(ShaderVarsRec* sample, LightRec* light);

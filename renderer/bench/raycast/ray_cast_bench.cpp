@@ -6,6 +6,11 @@
 // the ratio to Embree and both build times, and fail when the two disagree
 // (another facet, or t off by more than 1e-4 relative) on more than 0.01 %
 // of the rays.
+//
+// The opaque shadow walk against rtcOccluded1 on the same scenes: segments
+// from the primary hits to one point light, and 16 segments from every
+// fourth hit to the points of a 4 x 4 grid over a 1 x 1 rectangle there;
+// reported as segments per second, failing on any disagreement.
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 #include <omp.h>
@@ -24,6 +29,11 @@
 #include <vector>
 
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/RayTracer/ReflectionRays.h"
+#include "renderer/Source/RayTracer/ShadowRays.h"
+#include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
@@ -405,6 +415,221 @@ void BM_Embree(benchmark::State& state) {
   state.counters["rays/s"] = benchmark::Counter(double(kRays) * state.iterations(), benchmark::Counter::kIsRate);
   state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary" : ", random"));
 }
+
+// Shadow segments: from a primary hit (on its facet) to a light point.
+struct Segment {
+  double from[3];
+  double to[3];
+  Facet* facet;
+};
+
+struct ShadowSet {
+  std::vector<Segment> segments[2];  // point light, rectangle
+  std::vector<RayRecord> pools;      // per thread: the record and the spare
+  std::vector<RayRecord*> poolTable;
+  std::vector<std::uint32_t> depth;
+  bool ready = false;
+};
+ShadowSet gShadows[3];
+
+// The light above the camera, inside the scene.
+void LightPoint(const Bench* b, double out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = b->camera.eye[k] + (k == 1 ? 2.0 : 0.0);
+}
+
+ShadowSet* Segments(int kind, Bench* b) {
+  ShadowSet& set = gShadows[kind];
+  if (set.ready) return &set;
+  // Every group casts shadows and none is translucent: every facet is opaque.
+  for (Facet* f : b->scene.AllFacets()) f->group->attributeFlags |= 0x200;
+  BuildTree(1);
+  std::vector<Outcome> hits(kRays);
+  CastAll(b, kPrimary, 1, &hits);
+  double light[3];
+  LightPoint(b, light);
+  const auto& rays = b->rays[kPrimary];
+  for (std::size_t i = 0; i < kRays; ++i) {
+    if (!hits[i].hit) continue;
+    Segment s{};
+    for (int k = 0; k < 3; ++k) {
+      s.from[k] = rays[i][k] + hits[i].t * rays[i][3 + k];
+      s.to[k] = light[k];
+    }
+    s.facet = const_cast<Facet*>(hits[i].facet);
+    set.segments[0].push_back(s);
+    if (i % 4 != 0) continue;
+    for (int j = 0; j < 16; ++j) {
+      Segment r = s;
+      r.to[0] = light[0] - 0.5 + (j % 4 + 0.5) / 4;
+      r.to[2] = light[2] - 0.5 + (j / 4 + 0.5) / 4;
+      set.segments[1].push_back(r);
+    }
+  }
+  set.ready = true;
+  return &set;
+}
+
+// The thread records that shadow rays take (the spare of a pool of depth 1).
+void ShadowPools(ShadowSet* set, std::int32_t threads) {
+  set->pools.assign(std::size_t(threads) * 2, RayRecord{});
+  set->poolTable.resize(std::size_t(threads));
+  set->depth.assign(std::size_t(threads), 0);
+  for (std::int32_t t = 0; t < threads; ++t) set->poolTable[std::size_t(t)] = &set->pools[std::size_t(t) * 2];
+  theRayFrame.rayPools = set->poolTable.data();
+  theRayFrame.poolDepth = set->depth.data();
+  theRayFrame.recursionDepth = 1;
+  theRayFrame.threadCount = static_cast<std::uint32_t>(threads);
+}
+
+// The walk of each segment; whether light passes, per segment.
+void WalkAll(const std::vector<Segment>& segments, std::int32_t threads, std::vector<char>* out) {
+#pragma omp parallel num_threads(threads)
+  {
+    LightRec light;
+    LightPixel slot{};
+    light.threadSlots = &slot;
+    ShaderVarsRec v{};
+    v.threadIndex = static_cast<std::uint32_t>(omp_get_thread_num());
+#pragma omp for schedule(dynamic, 1024)
+    for (std::int64_t i = 0; i < std::int64_t(segments.size()); ++i) {
+      const Segment& s = segments[std::size_t(i)];
+      v.facet = s.facet;
+      v.group = s.facet->group;
+      float colour[3] = {1, 1, 1};
+      const bool lit = AliasedShadowRay(&v, &light, s.from, s.to, colour);
+      if (out) (*out)[std::size_t(i)] = lit;
+    }
+  }
+}
+
+void OccludedAll(Bench* b, const std::vector<Segment>& segments, std::int32_t threads, std::vector<char>* out) {
+#pragma omp parallel for schedule(dynamic, 1024) num_threads(threads)
+  for (std::int64_t i = 0; i < std::int64_t(segments.size()); ++i) {
+    const Segment& s = segments[std::size_t(i)];
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    RTCRay ray{};
+    ray.org_x = float(s.from[0]);
+    ray.org_y = float(s.from[1]);
+    ray.org_z = float(s.from[2]);
+    ray.dir_x = float(s.to[0] - s.from[0]);
+    ray.dir_y = float(s.to[1] - s.from[1]);
+    ray.dir_z = float(s.to[2] - s.from[2]);
+    // Off the surface the segment starts on: the walk skips that facet.
+    ray.tnear = 1e-5f;
+    ray.tfar = 1;
+    ray.mask = 0xFFFFFFFF;
+    rtcOccluded1(b->embree, &context, &ray);
+    if (out) (*out)[std::size_t(i)] = ray.tfar >= 0;
+  }
+}
+
+void BM_ShadowWalk(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  Bench* b = Get(kind);
+  if (!b->ready) {
+    state.SkipWithError(b->problem.c_str());
+    return;
+  }
+  ShadowSet* set = Segments(kind, b);
+  const auto& segments = set->segments[state.range(1)];
+  const auto threads = static_cast<std::int32_t>(state.range(2));
+  BuildTree(threads);
+  ShadowPools(set, threads);
+  std::vector<char> ours(segments.size()), theirs(segments.size());
+  WalkAll(segments, threads, &ours);
+  OccludedAll(b, segments, threads, &theirs);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < segments.size(); ++i) wrong += ours[i] != theirs[i];
+  state.counters["disagree"] = double(wrong);
+  if (wrong != 0) {
+    const std::string text =
+        std::to_string(wrong) + " of " + std::to_string(segments.size()) + " segments disagree with Embree";
+    state.SkipWithError(text.c_str());
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  OccludedAll(b, segments, threads, nullptr);
+  const double embreeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) WalkAll(segments, threads, nullptr);
+  const auto again = std::chrono::steady_clock::now();
+  WalkAll(segments, threads, nullptr);
+  const double oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
+  state.counters["segments/s"] =
+      benchmark::Counter(double(segments.size()) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["embree segments/s"] = double(segments.size()) / embreeSeconds;
+  state.counters["embree/ours"] = oursSeconds / embreeSeconds;
+  state.SetLabel(std::string(kSceneNames[kind]) + (state.range(1) == 0 ? ", point light" : ", 1 x 1 rectangle"));
+}
+
+void ShadowArgs(benchmark::internal::Benchmark* b) {
+  for (int scene : {kBunnyRoom, kRefinedBunny, kHeightField})
+    for (int set : {0, 1})
+      for (int threads : {1, 16}) b->Args({scene, set, threads});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ShadowWalk)->Apply(ShadowArgs);
+
+// CalcLight at the primary hits of the height field for each light kind,
+// without shadows and with ray-traced ones (shadowed while lit).
+void BM_CalcLight(benchmark::State& state) {
+  Bench* b = Get(kHeightField);
+  if (!b->ready) {
+    state.SkipWithError(b->problem.c_str());
+    return;
+  }
+  ShadowSet* set = Segments(kHeightField, b);
+  const auto& points = set->segments[0];
+  BuildTree(1);
+  ShadowPools(set, 1);
+  LightRec light;
+  LightPixel slot{};
+  light.threadSlots = &slot;
+  light.internalFlags = 1u << kLightClassShift;
+  light.colour[0] = light.colour[1] = light.colour[2] = 1;
+  LightPoint(b, light.position);
+  const int kind = static_cast<int>(state.range(0));
+  const char* names[] = {"point", "spot", "parallel", "tube"};
+  if (kind == 1) {
+    light.flags = kLightSpot;
+    light.direction[1] = 1;
+    light.cone = 0.5f, light.edge = 0.8f;
+  } else if (kind == 2) {
+    light.flags = kLightParallel;
+    light.direction[1] = 1;
+  } else if (kind == 3) {
+    light.flags = 0x20;
+    light.tubeAxis[0] = 1;
+    light.tubeLength = 4;
+  }
+  const bool shadows = state.range(1) != 0;
+  if (shadows) light.flags |= kLightRayShadow;
+  ShaderVarsRec v{};
+  v.opacity = 1;
+  v.groupFlags = shadows ? 0x400 : 0;
+  std::size_t lit = 0, n = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < points.size(); i += 16) {
+      const Segment& s = points[i];
+      for (int k = 0; k < 3; ++k) v.position[k] = s.from[k];
+      v.facet = s.facet;
+      v.group = s.facet->group;
+      v.pixelX = static_cast<std::int32_t>(i);
+      // The facet's normal turned towards the camera that saw the point.
+      const double* p = s.facet->plane;
+      double facing = 0;
+      for (int k = 0; k < 3; ++k) facing += p[k] * (b->camera.eye[k] - s.from[k]);
+      const float sign = facing < 0 ? -1.0f : 1.0f;
+      lit += CalcLight(&v, &light, sign * float(p[0]), sign * float(p[1]), sign * float(p[2]));
+      ++n;
+    }
+  }
+  state.counters["samples/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+  state.counters["lit"] = double(lit) / double(std::max<std::size_t>(n, 1));
+  state.SetLabel(std::string(names[kind]) + (shadows ? ", shadowed" : ", no shadows"));
+}
+BENCHMARK(BM_CalcLight)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void Args(benchmark::internal::Benchmark* b) {
   for (int scene : {kBunnyRoom, kRefinedBunny, kHeightField})

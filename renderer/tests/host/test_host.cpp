@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,9 +32,10 @@
 #include "renderer/Source/SharedWords.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/process/BridgeBlock.h"
+#include "renderer/process/BridgeHost.h"
 #include "renderer/process/BridgeSemaphore.h"
 #include "renderer/process/HostLink.h"
-#include "renderer/process/ProcessInfo.h"
+#include "base/files/process_info.h"
 #include "renderer/process/SharedMemory.h"
 
 extern char** environ;
@@ -114,6 +114,7 @@ class Host {
   void FillRecord();
   bool StartClient();
   bool ClientAlive();
+  BridgeHostSide Side() { return {block_, &host_, &client_}; }
   // Waits for the client's signal, watching that it still runs.
   bool WaitForClient();
   // Runs one command; false when serving ends.
@@ -141,16 +142,9 @@ class Host {
 
 bool Host::CreateBlock() {
   blockName_ = folder_ + "Mem64";
-  const std::string object = ConvertName(blockName_.c_str());
-  shm_unlink(object.c_str());
-  int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) return false;
-  bool ok = ftruncate(fd, kBridgeBlockSize) == 0;
-  void* view = ok ? mmap(nullptr, kBridgeBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-  close(fd);
-  if (view == MAP_FAILED) return false;
-  block_ = static_cast<unsigned char*>(view);
-  return true;
+  if (!InitSharedMemFile(blockName_.c_str(), kBridgeBlockSize)) return false;
+  block_ = static_cast<unsigned char*>(MapSharedFile(blockName_.c_str(), kBridgeBlockSize, nullptr));
+  return block_ != nullptr;
 }
 
 void Host::FillRecord() {
@@ -158,16 +152,16 @@ void Host::FillRecord() {
   std::memset(r, 0, kHostRecordSize);
   Atlas::StoreLE32(r + kHRVersion, kHostRecordVersion);
   const std::int32_t area[4] = {0, 0, kPreviewWidth, kPreviewHeight};
-  for (int i = 0; i < 4; ++i) Atlas::StoreLE32(r + kHRPreviewArea + 4 * i, static_cast<std::uint32_t>(area[i]));
+  for (int i = 0; i < 4; ++i) Atlas::StoreLE32(r + kHRPreviewRect + 4 * i, static_cast<std::uint32_t>(area[i]));
   if (options_.preview) {
     preview_.assign(static_cast<std::size_t>(kPreviewWidth) * kPreviewHeight * 4, 0);
-    Atlas::StoreLE32(r + kHRPreviewPixels, kPreviewHandle);
+    Atlas::StoreLE32(r + kHRPreviewBase, kPreviewHandle);
   }
   Atlas::StoreLE32(r + kHRPreviewRowBytes, kPreviewWidth * 4);
-  Atlas::StoreLE32(r + kHRProgressWanted, options_.progress ? 1 : 0);
+  Atlas::StoreLE32(r + kHRProgressTick, options_.progress ? 1 : 0);
   Atlas::StoreLE32(r + kHRThreadCount, 1);
-  std::snprintf(reinterpret_cast<char*>(r + kHRControlPath), kHRPathCapacity, "%s", options_.control.c_str());
-  std::snprintf(reinterpret_cast<char*>(r + kHRHostPath), kHRPathCapacity, "%sRadeda", folder_.c_str());
+  std::snprintf(reinterpret_cast<char*>(r + kHRControlFileBuffer), kHRPathCapacity, "%s", options_.control.c_str());
+  std::snprintf(reinterpret_cast<char*>(r + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda", folder_.c_str());
 }
 
 bool Host::StartClient() {
@@ -195,13 +189,7 @@ bool Host::ClientAlive() {
 }
 
 bool Host::WaitForClient() {
-  for (;;) {
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += 1;
-    if (host_.WaitUntil(deadline)) return true;
-    if (!ClientAlive()) return false;
-  }
+  return HostAwaitSignal(Side(), [this] { return ClientAlive(); });
 }
 
 std::int32_t Host::QuickTime() {
@@ -218,7 +206,7 @@ std::int32_t Host::QuickTime() {
     error(-4711, "Host error on request");
     return 0;
   }
-  if (sub == Atlas::MakeFourCC("FINI")) return 0;
+  if (sub == kQTFinish) return 0;
   error(-1, "QuickTime services are not supported by this host");
   return static_cast<std::int32_t>(kCmdUnknown);
 }
@@ -229,7 +217,7 @@ void Host::Move() {
   unsigned char* record = Command();
   const std::uint64_t destination = Atlas::LoadLE32(record + kMoveDestination);
   const std::uint64_t count = Atlas::LoadLE32(record + kMoveCount);
-  if (preview_.empty() || count > kMoveCapacity || destination + count > preview_.size()) {
+  if (preview_.empty() || !MoveFitsPreview(Record(), destination, count)) {
     Log("MOVE refused %llu %llu", static_cast<unsigned long long>(destination), static_cast<unsigned long long>(count));
     return;
   }
@@ -263,7 +251,7 @@ bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
         Log("killed writing frame %d", options_.killInFrame);
         raise(SIGKILL);
       }
-      Atlas::StoreLE32(Record() + kHRProgressWanted, options_.progress ? 1 : 0);
+      Atlas::StoreLE32(Record() + kHRProgressTick, options_.progress ? 1 : 0);
       break;
     case kCmdEnd: {
       const std::int32_t cameraResult = static_cast<std::int32_t>(Atlas::LoadLE32(Command()));
@@ -280,8 +268,8 @@ bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
 void Host::LogRecord() {
   const unsigned char* r = Record();
   const unsigned char* text = r + kHRErrorText;
-  Log("error %d %s %d", static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRErrorCode)),
-      Atlas::FourCCText(Atlas::LoadLE32(r + kHRErrorTag)).c_str(), static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRErrorKind)));
+  Log("error %d %s %d", static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRErrorNumber)),
+      Atlas::FourCCText(Atlas::LoadLE32(r + kHRErrorModule)).c_str(), static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRErrorKind)));
   Log("error-text %.*s", text[0], reinterpret_cast<const char*>(text + 1));
   Log("abort-request %d", static_cast<std::int32_t>(Atlas::LoadLE32(r + kHRAbortRequest)));
   Log("block-client-id %d", static_cast<std::int32_t>(Atlas::LoadLE32(block_ + kBBClientId)));
@@ -327,19 +315,15 @@ int Host::Run() {
       BridgeSemaphore::Unlink(hostName_);
       client_.Signal();
       for (bool serving = true; serving;) {
-        if (!WaitForClient()) {
+        if (!HostAwaitRequest(Side(), [this] { return ClientAlive(); })) {
           Log("Rezaro_64 is crashed");
           code = 1;
           break;
         }
-        if (Get(kBBTurn) != static_cast<std::uint32_t>(clientId_)) continue;
         Set(kBBArgument, 0);
         std::int32_t result = 0;
         serving = Serve(Get(kBBCommand), &result);
-        Set(kBBArgument, static_cast<std::uint32_t>(result));
-        Set(kBBCommand, kCmdContinue);
-        Set(kBBTurn, static_cast<std::uint32_t>(ownId_));
-        client_.Signal();
+        HostAnswer(Side(), result);
       }
     }
   }
@@ -352,7 +336,7 @@ int Host::Run() {
     if (WIFEXITED(clientStatus_)) Log("client-exit %d", WEXITSTATUS(clientStatus_));
     else Log("client-signal %d", WTERMSIG(clientStatus_));
   }
-  munmap(block_, kBridgeBlockSize);
+  UnmapSharedMem(block_);
   return code;
 }
 

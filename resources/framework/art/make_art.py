@@ -77,3 +77,99 @@ png('radio_selected.png', 12, 12, radio((0, 0, 0, 255), (255, 255, 255, 255), (0
 png('radio_off.png', 12, 12, radio((0, 0, 0, 255), (255, 255, 255, 255), None))
 png('radio_pressed.png', 12, 12, radio((0, 0, 0, 255), (150, 150, 150, 255), None))
 png('radio_disabled.png', 12, 12, radio((150, 150, 150, 255), (220, 220, 220, 255), None))
+
+# Window frames: the frame parts (close, host and zoom boxes, normal and
+# pressed, 12 units for layers 0, 2 and 5 and 10 for layer 3) and the
+# grow-box pictures.
+def box(size, mark, pressed):
+    # A bevelled square button with a mark drawn by mark(x, y, size).
+    def pixel(x, y):
+        last = size - 1
+        if x in (0, last) or y in (0, last):
+            return (40, 40, 40, 255)
+        light, dark = ((90, 90, 90), (235, 235, 235)) if pressed else ((250, 250, 250), (110, 110, 110))
+        if x == 1 or y == 1:
+            return light + (255,)
+        if x == last - 1 or y == last - 1:
+            return dark + (255,)
+        if mark(x, y, size):
+            return (30, 30, 30, 255)
+        face = 150 if pressed else 200
+        return (face, face, face, 255)
+    return pixel
+
+def cross(x, y, n):
+    return 3 <= x <= n - 4 and 3 <= y <= n - 4 and (x == y or x == n - 1 - y)
+
+def host(x, y, n):
+    return 3 <= x <= n - 4 and y in (3, n // 2, n - 4) or (x == 3 and 3 <= y <= n - 4)
+
+def zoom(x, y, n):
+    inner = (3, 3, n - 4, n - 4)
+    small = (3, 3, n // 2, n // 2)
+    def frame(r):
+        return (x in (r[0], r[2]) and r[1] <= y <= r[3]) or (y in (r[1], r[3]) and r[0] <= x <= r[2])
+    return frame(inner) or frame(small)
+
+parts = [(60, cross), (62, host), (64, zoom)]
+for size, offset in ((12, 0), (10, 6)):
+    for ident, mark in parts:
+        png('frame_%d.png' % (ident + offset), size, size, box(size, mark, False))
+        png('frame_%d.png' % (ident + offset + 1), size, size, box(size, mark, True))
+
+# Grow boxes: 400 the corner grip; 401 to 404 stripes for one edge each
+# (bottom, top, right, left), tiled into the box.
+def grip(x, y):
+    return (60, 60, 60, 255) if (x + y) % 4 == 0 and x + y >= 6 else (204, 204, 204, 255)
+png('grow_400.png', 12, 12, grip)
+png('grow_401.png', 4, 4, lambda x, y: (80, 80, 80, 255) if y % 2 == 0 else (204, 204, 204, 255))
+png('grow_402.png', 4, 4, lambda x, y: (80, 80, 80, 255) if y % 2 == 1 else (204, 204, 204, 255))
+png('grow_403.png', 4, 4, lambda x, y: (80, 80, 80, 255) if x % 2 == 0 else (204, 204, 204, 255))
+png('grow_404.png', 4, 4, lambda x, y: (80, 80, 80, 255) if x % 2 == 1 else (204, 204, 204, 255))
+
+# Popup arrow, 9 x 10: a black triangle pointing down.
+png('popup_arrow.png', 9, 10, lambda x, y: (0, 0, 0, 255) if 2 <= y <= 6 and y - 2 <= x <= 8 - (y - 2) else CLEAR)
+# Expanders, 12 x 12: a triangle pointing down (expanded) or right
+# (collapsed); pressed ones dark grey; the middle frame points diagonally.
+def triangle(down, colour):
+    def px(x, y):
+        if down:
+            return colour if 3 <= y <= 8 and y - 3 <= x - 1 <= 9 - (y - 3) - 1 and x >= 1 + (y - 3) and x <= 10 - (y - 3) else CLEAR
+        return colour if 3 <= x <= 8 and x - 3 <= y - 1 and y <= 10 - (x - 3) and y >= 1 + (x - 3) else CLEAR
+    return px
+BLACK, DARK = (40, 40, 40, 255), (120, 120, 120, 255)
+png('expander_open.png', 12, 12, triangle(True, BLACK))
+png('expander_closed.png', 12, 12, triangle(False, BLACK))
+png('expander_open_pressed.png', 12, 12, triangle(True, DARK))
+png('expander_closed_pressed.png', 12, 12, triangle(False, DARK))
+png('expander_turning.png', 12, 12, lambda x, y: BLACK if 2 <= x <= 9 and 2 <= y <= 9 and x + y >= 11 else CLEAR)
+# Outline marks, 11 x 11: the first mark a blue dot, the check mark a tick,
+# the radio mark a ringed dot.
+png('mark_dot.png', 11, 11, lambda x, y: (30, 80, 200, 255) if (x - 5) ** 2 + (y - 5) ** 2 <= 10 else CLEAR)
+tick11 = [(1, 5), (4, 8), (9, 2)]
+png('mark_check.png', 11, 11, lambda x, y: (0, 0, 0, 255) if on_line(x, y, tick11) or on_line(x, y - 1, tick11) else CLEAR)
+png('mark_radio.png', 11, 11, lambda x, y: (0, 0, 0, 255) if 12 <= (x - 5) ** 2 + (y - 5) ** 2 <= 25 or
+    (x - 5) ** 2 + (y - 5) ** 2 <= 4 else CLEAR)
+
+# Cursors, 16 x 16, black outlines filled white: an open hand, a closed hand
+# (fingers folded) and the help arrow with a question mark.
+WHITE, INK = (255, 255, 255, 255), (0, 0, 0, 255)
+def hand(closed):
+    top = 6 if closed else 1
+    def px(x, y):
+        fingers = 3 <= x <= 12 and y >= top and (closed or x % 3 != 2 or y >= 6)
+        palm = 2 <= x <= 13 and 6 <= y <= 14
+        inside = fingers or palm
+        if not inside:
+            return CLEAR
+        edge = not all(
+            (3 <= xx <= 12 and yy >= top and (closed or xx % 3 != 2 or yy >= 6)) or (2 <= xx <= 13 and 6 <= yy <= 14)
+            for xx, yy in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
+        return INK if edge else WHITE
+    return px
+png('hand_open.png', 16, 16, hand(False))
+png('hand_closed.png', 16, 16, hand(True))
+arrow = lambda x, y: 0 <= x <= 6 and x <= y <= 10 - x // 2
+question = [(10, 4), (11, 3), (13, 3), (14, 4), (14, 6), (12, 8), (12, 10)]
+png('help.png', 16, 16, lambda x, y: INK if arrow(x, y) and (x == 0 or x == y or y == 10 - x // 2) else WHITE
+    if arrow(x, y) else INK if on_line(x, y, question) or (x == 12 and y == 13) else CLEAR)

@@ -9,3 +9,15 @@ resource 'vers' 1 {
     short "1.0"
     long "1.0, the framework's test program"
 }
+
+# The menu bar: 'FMNU' 0 names the menu of the titles.
+resource 'FMNU' 0 { subm "Root" menu 1 }
+resource 'FMNU' 1 { subm "File" menu 128 }
+resource 'FMNU' 128 {
+    stnd "New"
+    scut "Save" key "S"
+    stnd "Disabled"
+    sept
+    subm "More" menu 129
+}
+resource 'FMNU' 129 { stnd "Inside" }

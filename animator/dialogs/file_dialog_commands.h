@@ -1,0 +1,18 @@
+#pragma once
+// The small modal dialogs the File menu opens: images for analysis, collect
+// files and the statistics.
+#include <vector>
+
+#include "base/files/fs_locator.h"
+#include "base/service_slot.h"
+
+class FileDialogCommandServices {
+ public:
+  virtual ~FileDialogCommandServices() = default;
+  // False when cancelled; otherwise the chosen image files.
+  virtual bool OpenImagesDialog(std::vector<Atlas::FS_Locator>& files) = 0;
+  virtual void CollectFiles_Run() = 0;
+  virtual void Statistics_Run() = 0;
+};
+
+using FileDialogCommands = ServiceSlot<FileDialogCommandServices>;

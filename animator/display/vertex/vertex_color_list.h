@@ -1,0 +1,16 @@
+#pragma once
+// Per-vertex colours of display meshes and primitives: one four-byte entry
+// per vertex, either red, green, blue, alpha (encoding 1) or a shared-exponent
+// colour stored as r, g, b, e (encoding 2).
+#include <cstdint>
+#include <vector>
+
+struct VertexColorList {
+  std::vector<std::uint32_t> colours;  // four bytes each, in memory order
+  std::int32_t encoding = 1;
+
+  // Encoding 1: (alpha, red, green, blue) scaled to 0..1; encoding 2:
+  // (1, red, green, blue) decoded; other encodings leave out unchanged.
+  // An index outside the list throws std::out_of_range.
+  void GetColor(std::int32_t index, float out[4]) const;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The display records of lights and lighting stages, refreshed when the
+// lights changed.
+#include "base/service_slot.h"
+
+struct Element;
+
+class LightDisplayServices {
+ public:
+  virtual ~LightDisplayServices() = default;
+  virtual void Light_UpdateDisplay(Element* light) = 0;
+  virtual void LightingStage_UpdateDisplay(Element* stage) = 0;
+};
+
+using LightDisplays = ServiceSlot<LightDisplayServices>;

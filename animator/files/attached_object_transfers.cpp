@@ -1,0 +1,700 @@
+#include "animator/files/attached_object_transfers.h"
+
+#include <memory>
+#include <vector>
+
+#include "animator/deformers/deformation_records.h"
+#include "animator/deformers/deformers_services.h"
+#include "animator/elements/element_kind_records.h"
+#include "animator/files/deformer_chunk_services.h"
+#include "animator/files/display_mesh_transfer.h"
+#include "animator/files/field_transfer.h"
+#include "animator/groups/group_map_entry.h"
+#include "animator/groups/groups_services.h"
+#include "animator/materials/materials_services.h"
+#include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/rigging/constraint_node.h"
+#include "animator/rigging/rigging_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/selection_set.h"
+#include "base/counted_alloc.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_stream.h"
+#include "base/fourcc.h"
+#include "base/object_list.h"
+
+using Atlas::Strm_Stream;
+
+namespace {
+
+bool Reading(int mode) { return TransferModeOf(mode) == kTransferRead; }
+bool Writing(int mode) { return TransferModeOf(mode) == kTransferWrite; }
+bool Skipping(int mode) { return TransferModeOf(mode) == kTransferSkip; }
+
+// Values that say what follows (counts, selectors, presence bytes) are read
+// also when skipping, so that what follows can be passed over.
+void TransferLeadInt32(Strm_Stream& s, std::int32_t* field, int mode) {
+  if (Skipping(mode)) {
+    *field = std::int32_t(Atlas::Strm_Read32Native(s));
+  } else {
+    TransferInt32(s, field, mode);
+  }
+}
+
+// The nodes of a list in order, for writing.
+template <class Node>
+std::vector<Node*> NodesOf(Atlas::ObjectNode* head) {
+  std::vector<Node*> nodes;
+  for (Atlas::ObjectNode* n = head; n; n = n->next) nodes.push_back(static_cast<Node*>(n));
+  return nodes;
+}
+
+// Appends node to the list that ends at *tail (head in *head).
+void Append(Atlas::ObjectNode** head, Atlas::ObjectNode** tail, Atlas::ObjectNode* node) {
+  Atlas::ObjectNodeInsertAfter(*tail, node);
+  if (!*head) *head = node;
+  *tail = node;
+}
+
+// A list transfer: the count, then each entry.  Read, entries are made by
+// `make`, read and linked; a failure part-way frees what was read through
+// `free` and passes on.
+template <class Node, class Make, class Each, class Free>
+Atlas::ObjectNode* TransferNodeList(Strm_Stream& s, Atlas::ObjectNode* head, std::uint32_t minBytes, int mode,
+                                    Make make, Each each, Free free) {
+  std::int32_t count = Writing(mode) ? Atlas::ObjectNodeCount(head) : 0;
+  count = TransferCount(s, count, minBytes, mode);
+  if (Writing(mode)) {
+    for (Node* n : NodesOf<Node>(head)) each(n);
+    return head;
+  }
+  if (!Reading(mode)) {
+    for (std::int32_t i = 0; i < count; ++i) each(nullptr);
+    return nullptr;
+  }
+  Atlas::ObjectNode* readHead = nullptr;
+  Atlas::ObjectNode* tail = nullptr;
+  try {
+    for (std::int32_t i = 0; i < count; ++i) {
+      Node* node = make();
+      Append(&readHead, &tail, node);
+      each(node);
+    }
+  } catch (...) {
+    if (readHead) free(readHead);
+    throw;
+  }
+  return readHead;
+}
+
+void TransferDataBlock(Strm_Stream& s, std::vector<std::uint8_t>* data, int mode) {
+  std::int32_t length = Writing(mode) ? std::int32_t(data->size()) : 0;
+  TransferLeadInt32(s, &length, mode);
+  if (length <= 0) {
+    if (Reading(mode)) data->clear();
+    return;
+  }
+  if (!Writing(mode) && std::uint32_t(length) > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_EndOfDataX();
+  if (Reading(mode)) data->assign(std::size_t(length), 0);
+  TransferRawBytes(s, Reading(mode) || Writing(mode) ? data->data() : nullptr, std::uint32_t(length), mode);
+}
+
+// A record that carries itself; read with none, made by `make` (none: the
+// record cannot be read).
+template <class Make>
+void TransferOwnRecord(Strm_Stream& s, std::unique_ptr<OwnTransferRecord>* record, int mode, Make make) {
+  if (Reading(mode) && !*record) *record = make();
+  if (!*record) {
+    // Without the record the bytes that stand for it are unknown.
+    if (Writing(mode)) throw Atlas::FS_WriteErrorX();
+    throw Atlas::Strm_FormatErrorX();
+  }
+  (*record)->Transfer(s, mode);
+}
+
+MapPartServices* MapParts() { return MapPartSlot::Get(); }
+
+}  // namespace
+
+void TransferInt32s(Strm_Stream& s, std::int32_t* fields, int count, int mode) {
+  for (int i = 0; i < count; ++i) TransferInt32(s, &fields[i], mode);
+}
+void TransferInt16s(Strm_Stream& s, std::int16_t* fields, int count, int mode) {
+  for (int i = 0; i < count; ++i) TransferUInt16(s, &fields[i], mode);
+}
+void TransferDoubles(Strm_Stream& s, double* fields, int count, int mode) {
+  for (int i = 0; i < count; ++i) TransferDouble(s, &fields[i], mode);
+}
+void TransferBools(Strm_Stream& s, std::uint8_t* fields, int count, int mode) {
+  for (int i = 0; i < count; ++i) TransferBool(s, &fields[i], mode);
+}
+
+std::int32_t TransferCount(Strm_Stream& s, std::int32_t count, std::uint32_t minBytes, int mode) {
+  TransferLeadInt32(s, &count, mode);
+  if (!Writing(mode) && (count < 0 || std::uint64_t(count) * minBytes > Atlas::Strm_BytesLeft(s)))
+    throw Atlas::FS_EndOfDataX();
+  return count;
+}
+
+void TransferElementId(Strm_Stream& s, Element** element, int mode) {
+  std::int32_t id = Writing(mode) && *element ? (*element)->id : 0;
+  TransferInt32(s, &id, mode);
+  if (Reading(mode)) *element = id ? Element_FindByIdFast(id) : nullptr;
+}
+
+void TransferSelectionSetRef(Strm_Stream& s, SelectionSet** set, int mode) {
+  std::int32_t position = Writing(mode) && *set ? Atlas::ObjectNodePosition(*set) : 0;
+  TransferInt32(s, &position, mode);
+  if (Reading(mode)) *set = position >= 1 ? SelectionSet_AtIndex(position) : nullptr;
+}
+
+void TransferSelectionSetPairs(Strm_Stream& s, SelectionSetPairs* pairs, int mode) {
+  TransferInt32(s, &pairs->mode, mode);
+  const std::int32_t count = TransferCount(s, std::int32_t(pairs->entries.size()), 8, mode);
+  if (Reading(mode)) pairs->entries.assign(std::size_t(count), {});
+  for (std::int32_t i = 0; i < count; ++i) {
+    SelectionSetPairs::Entry scratch;
+    SelectionSetPairs::Entry& e = Reading(mode) || Writing(mode) ? pairs->entries[std::size_t(i)] : scratch;
+    TransferSelectionSetRef(s, &e.set, mode);
+    TransferInt32(s, &e.value, mode);
+  }
+}
+
+void TransferChoicePair(Strm_Stream& s, ChoicePair* pair, int mode) {
+  if (Skipping(mode)) {
+    pair->selector = std::int16_t(Atlas::Strm_Read16Native(s));
+  } else {
+    TransferUInt16(s, &pair->selector, mode);
+  }
+  if (pair->selector == 0 || pair->selector == 1) TransferInt32s(s, pair->values[pair->selector], 2, mode);
+}
+
+void TransferSoundMarker(Strm_Stream& s, SoundMarker* marker, int mode) {
+  TransferInt32(s, &marker->value, mode);
+  TransferDoubles(s, marker->times, 2, mode);
+  TransferFWString(s, &marker->name, mode);
+}
+
+void TransferMovieSequence(Strm_Stream& s, MovieSequence* sequence, int mode) {
+  TransferInt32s(s, sequence->words, 3, mode);
+  TransferDouble(s, &sequence->rate, mode);
+  TransferInt32(s, &sequence->last, mode);
+}
+
+void TransferImageOptions(Strm_Stream& s, ImageOptions* options, int mode) {
+  TransferBool(s, &options->on, mode);
+  TransferImageLocator(s, &options->image, mode);
+  TransferInt32(s, &options->flag, mode);
+  TransferInt32(s, &options->wrap, mode);
+  // The project file keeps them the other way round.
+  TransferRect16(s, &options->rects[1], mode);
+  TransferRect16(s, &options->rects[0], mode);
+  TransferDouble(s, &options->blur, mode);
+  TransferInt32(s, &options->samples, mode);
+  TransferMovieSequence(s, &options->sequence, mode);
+}
+
+void TransferProcedureParameters(Strm_Stream& s, ProcedureParameters* parameters, int mode) {
+  TransferSizedRecord(s, parameters != nullptr, mode, [&] {
+    const std::int32_t count = TransferCount(s, std::int32_t(parameters->parameters.size()), 13, mode);
+    if (Reading(mode)) {
+      parameters->parameters.clear();
+      parameters->parameters.resize(std::size_t(count));
+    }
+    for (ProcedureParameter& p : parameters->parameters) {
+      TransferInt32(s, &p.id, mode);
+      TransferInt32(s, &p.type, mode);
+      TransferInt32(s, &p.value, mode);
+      TransferPString(s, p.name, mode);
+      switch (p.type) {
+        case Atlas::MakeFourCC("ARGB"):
+        case Atlas::MakeFourCC("CRGB"):
+          for (std::uint8_t& b : p.bytes) TransferUInt8(s, &b, mode);
+          break;
+        case Atlas::MakeFourCC("BOOL"): TransferBools(s, p.truths, 2, mode); break;
+        case Atlas::MakeFourCC("CUST"):
+          TransferOwnRecord(s, &p.custom, mode, [] {
+            MapPartServices* parts = MapParts();
+            return parts ? parts->NewCustomData() : nullptr;
+          });
+          break;
+        case Atlas::MakeFourCC("POPU"): TransferInt32s(s, p.words, 3, mode); break;
+        case Atlas::MakeFourCC("REAL"):
+        case Atlas::MakeFourCC("UREL"):
+          for (float& f : p.reals) TransferFloat(s, &f, mode);
+          break;
+        case Atlas::MakeFourCC("SINT"):
+        case Atlas::MakeFourCC("UINT"): TransferInt32s(s, p.words, 5, mode); break;
+        default: break;
+      }
+    }
+  });
+}
+
+namespace {
+
+void TransferProjection(Strm_Stream& s, TextureMapRecord* map, int mode) {
+  TransferSizedRecord(s, map != nullptr, mode, [&] {
+    ProjectionParameters& p = map->projection;
+    TransferInt32(s, &p.lead, mode);
+    switch (map->codes[0]) {
+      case 2:
+        TransferInt32s(s, p.words, 3, mode);
+        TransferDoubles(s, p.doubles, 4, mode);
+        TransferUInt16(s, &p.shortValue, mode);
+        break;
+      case 3:
+        TransferInt32s(s, p.words, 4, mode);
+        TransferDoubles(s, p.doubles, 4, mode);
+        break;
+      case 6:
+        TransferDoubles(s, p.doubles, 9, mode);
+        TransferBools(s, p.truths, 2, mode);
+        TransferInt32(s, &p.words[0], mode);
+        break;
+      case 7:
+      case 8:
+      case 9:
+        TransferInt32(s, &p.words[0], mode);
+        TransferDouble(s, &p.doubles[0], mode);
+        break;
+      case kProjectionShaderMap: {
+        TransferInt32s(s, p.words, 3, mode);
+        TransferDoubles(s, p.doubles, 3, mode);
+        std::uint8_t present = p.procedure ? 1 : 0;
+        TransferBool(s, &present, mode);
+        if (Reading(mode)) p.procedure = present ? std::make_unique<ProcedureParameters>() : nullptr;
+        if (present) {
+          TransferInt32s(s, p.procedure->head, 2, mode);
+          TransferProcedureParameters(s, p.procedure.get(), mode);
+        }
+        break;
+      }
+      default:
+        TransferInt32s(s, p.words, 3, mode);
+        TransferDoubles(s, p.doubles, 3, mode);
+        break;
+    }
+  });
+}
+
+void TransferHdri(Strm_Stream& s, MapHdriSettings& h, int mode) {
+  TransferInt32(s, &h.version, mode);
+  for (MapHdriLevel& level : h.levels) {
+    for (float& v : level.values) TransferFloat(s, &v, mode);
+    TransferByteQuad(s, level.colour, mode);
+    TransferInt32(s, &level.channel, mode);
+    TransferInt32(s, &level.word, mode);
+  }
+  TransferBool(s, &h.on, mode);
+  for (float& v : h.values) TransferFloat(s, &v, mode);
+  TransferInt32s(s, h.channels, 4, mode);
+}
+
+void TransferChannelBinding(Strm_Stream& s, MapChannelBinding& b, int mode) {
+  TransferInt32(s, &b.head, mode);
+  TransferInt32s(s, b.geom, 8, mode);
+  TransferInt32s(s, b.filt, 8, mode);
+  TransferInt32(s, &b.sead, mode);
+  TransferInt32(s, &b.specWord, mode);
+  TransferInt32s(s, b.spec, 4, mode);
+}
+
+// The settings the map files carry by name, a sized block of their own.
+void TransferMapSettings(Strm_Stream& s, MapSettings& m, int mode) {
+  TransferSizedRecord(s, true, mode, [&] {
+    TransferInt16s(s, &m.kind, 1, mode);
+    TransferInt16s(s, &m.usageType, 1, mode);
+    TransferInt16s(s, &m.channelCount, 1, mode);
+    TransferInt32(s, &m.flagWord, mode);
+    TransferInt16s(s, &m.legacyType, 1, mode);
+    TransferInt32(s, &m.mapFlags, mode);
+    TransferInt16s(s, &m.intp, 1, mode);
+    TransferInt32(s, &m.cmul, mode);
+    TransferDoubles(s, m.offset, 3, mode);
+    TransferDoubles(s, m.rotation, 3, mode);
+    TransferDoubles(s, m.velocity, 3, mode);
+    TransferDouble(s, &m.bscl, mode);
+    TransferDouble(s, &m.cscl, mode);
+    TransferDouble(s, &m.dscl, mode);
+    TransferDouble(s, &m.dsea, mode);
+    TransferFloat(s, &m.mmapValue, mode);
+    TransferInt16s(s, &m.mmapCount, 1, mode);
+    TransferDouble(s, &m.opacity, mode);
+    TransferDoubles(s, m.fal, 3, mode);
+    TransferInt16s(s, m.repeat, 2, mode);
+    TransferInt32(s, &m.algn, mode);
+    TransferInt32(s, &m.algt, mode);
+    TransferInt32(s, &m.ittl, mode);
+    TransferInt32(s, &m.istr, mode);
+    TransferInt32s(s, m.mtfm, 3, mode);
+    for (float& v : m.tcst) TransferFloat(s, &v, mode);
+    TransferHdri(s, m.hdri, mode);
+    TransferChannelBinding(s, m.binding, mode);
+    std::uint8_t step = m.importStep ? 1 : 0;
+    TransferBool(s, &step, mode);
+    if (Reading(mode)) m.importStep = step ? std::make_unique<MapImportStep>() : nullptr;
+    if (step) {
+      std::int32_t kind = m.importStep->kind;
+      TransferInt32(s, &kind, mode);
+      if (Reading(mode)) m.importStep->kind = MapImportStep::Kind(kind);
+      for (float& v : m.importStep->values) TransferFloat(s, &v, mode);
+      TransferInt32(s, &m.importStep->word, mode);
+    }
+  });
+}
+
+}  // namespace
+
+void TransferTextureMap(Strm_Stream& s, TextureMapRecord* map, int mode) {
+  TransferSizedRecord(s, map != nullptr, mode, [&] {
+    TransferInt32s(s, map->head, 2, mode);
+    TransferInt16s(s, map->codes, 5, mode);
+    TransferRect16(s, &map->rects[0], mode);
+    TransferRect16(s, &map->rects[1], mode);
+    TransferImageLocator(s, &map->images[0], mode);
+    TransferImageLocator(s, &map->images[1], mode);
+    TransferInt16s(s, map->shorts, 2, mode);
+    TransferInt32s(s, map->wordsA, 2, mode);
+    TransferMovieSequence(s, &map->sequence, mode);
+    TransferInt32s(s, map->wordsB, 4, mode);
+    TransferInt32s(s, map->wordsC, 9, mode);
+    TransferDouble(s, &map->scale, mode);
+    TransferFloat(s, &map->blend, mode);
+    TransferDoubles(s, map->placement, 3, mode);
+    TransferInt32(s, &map->wordD, mode);
+    TransferDoubles(s, map->factors, 4, mode);
+    TransferOwnRecord(s, &map->primitive, mode, [] {
+      MapPartServices* parts = MapParts();
+      return parts ? parts->NewPrimitive() : nullptr;
+    });
+    TransferOwnRecord(s, &map->second, mode, [] {
+      MapPartServices* parts = MapParts();
+      return parts ? parts->NewSecondRecord() : nullptr;
+    });
+    TransferInt32s(s, map->wordsE, 8, mode);
+    TransferDoubles(s, &map->blocks[0][0], 6, mode);
+    TransferDoubles(s, map->tail, 3, mode);
+    TransferMapSettings(s, map->settings, mode);
+  });
+  TransferProjection(s, map, mode);
+}
+
+void TransferTextureMapList(Strm_Stream& s, Element* owner, int mode) {
+  Atlas::ObjectNode* head = Writing(mode) ? Element_GetTextureMaps(owner) : nullptr;
+  Atlas::ObjectNode* read = TransferNodeList<TextureMapRecord>(
+      s, head, 8, mode,
+      [&] { return static_cast<TextureMapRecord*>(Materials::Require("materials").MapRecordCreateDefault(owner)); },
+      [&](TextureMapRecord* map) { TransferTextureMap(s, map, mode); },
+      [](Atlas::ObjectNode* list) { Materials::Require("materials").MapRecordListFree(list); });
+  if (!Reading(mode)) return;
+  if (Atlas::ObjectNode* old = Element_GetTextureMaps(owner)) Materials::Require("materials").MapRecordListFree(old);
+  Element_SetTextureMaps(owner, read);
+}
+
+void TransferGroupMapEntry(Strm_Stream& s, GroupMapEntry* entry, Element* group, int mode) {
+  TransferInt32(s, &entry->entryKind, mode);
+  if (entry->entryKind == 1) {
+    TransferFWString(s, &entry->name, mode);
+  } else if (entry->entryKind == 2) {
+    if (Reading(mode)) {
+      MaterialsServices& materials = Materials::Require("materials");
+      if (entry->map) materials.MapRecordListFree(entry->map);
+      entry->map = nullptr;
+      entry->map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(group));
+    }
+    TransferTextureMap(s, entry->map, mode);
+  }
+  std::uint8_t bytes[4] = {std::uint8_t(entry->colour >> 24), std::uint8_t(entry->colour >> 16),
+                           std::uint8_t(entry->colour >> 8), std::uint8_t(entry->colour)};
+  for (std::uint8_t& b : bytes) TransferUInt8(s, &b, mode);
+  if (Reading(mode))
+    entry->colour = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
+  TransferInt32(s, &entry->value, mode);
+  TransferDataBlock(s, &entry->data, mode);
+}
+
+void TransferGroupMapEntries(Strm_Stream& s, GroupElement* group, int mode) {
+  TransferSizedRecord(s, group != nullptr, mode, [&] {
+    Atlas::ObjectNode* read = TransferNodeList<GroupMapEntry>(
+        s, group->strengthMaps, 16, mode, [&] { return NewGroupMapEntry(group); },
+        [&](GroupMapEntry* entry) {
+          GroupMapEntry scratch;
+          TransferGroupMapEntry(s, entry ? entry : &scratch, group, mode);
+        },
+        [](Atlas::ObjectNode* list) { Groups::Require("groups").FreeGroupMapEntryList(list); });
+    if (!Reading(mode)) return;
+    if (group->strengthMaps) Groups::Require("groups").FreeGroupMapEntryList(group->strengthMaps);
+    group->strengthMaps = read;
+  });
+}
+
+void TransferConstraintEngineData(Strm_Stream& s, ConstraintNode* node, Element* owner, int mode) {
+  // The engine's data, framed by its byte count.
+  if (Writing(mode)) {
+    const std::uint32_t at = s.GetPosition();
+    Atlas::Strm_Write32Native(s, 0);
+    if (node->engine) node->engine->WriteData(s);
+    Strm_WriteInt32At(s, std::int32_t(s.GetPosition() - at - 4), at);
+    return;
+  }
+  std::int32_t n = TransferCount(s, 0, 1, mode);
+  ConstraintEngine* engine = nullptr;
+  if (Reading(mode)) {
+    ConstraintInventoryServices* inventory = ConstraintInventory::Get();
+    engine = inventory ? inventory->ConstraintInventoryFind(owner, node->typeCode, node->secondCode) : nullptr;
+    node->engine = engine;
+  }
+  const std::uint32_t start = s.GetPosition();
+  if (engine && n > 0) engine->ReadData(s, n);
+  if (s.GetPosition() - start > std::uint32_t(n)) throw Atlas::FS_EndOfDataX();
+  SkipSizedBlock(s, n - std::int32_t(s.GetPosition() - start));
+}
+
+void TransferConstraintSettings(Strm_Stream& s, ConstraintNode* node, int mode) {
+  TransferInt32(s, &node->typeCode, mode);
+  TransferInt32(s, &node->secondCode, mode);
+  TransferConstraintTargets(s, node, mode);
+  TransferInt32(s, &node->value, mode);
+}
+
+void TransferConstraintTargets(Strm_Stream& s, ConstraintNode* node, int mode) {
+  const std::int32_t count = TransferCount(s, std::int32_t(node->targets.size()), 8, mode);
+  if (Writing(mode)) {
+    for (ConstraintTarget& t : node->targets) {
+      TransferElementId(s, &t.element, mode);
+      TransferInt32(s, &t.value, mode);
+    }
+    return;
+  }
+  if (Reading(mode)) node->targets.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    ConstraintTarget t;
+    TransferElementId(s, &t.element, mode);
+    TransferInt32(s, &t.value, mode);
+    if (Reading(mode) && t.element) node->targets.push_back(t);
+  }
+  if (Reading(mode)) node->targetsChanged = true;
+}
+
+void TransferConstraint(Strm_Stream& s, ConstraintNode* node, Element* owner, int mode) {
+  TransferInt32(s, &node->typeCode, mode);
+  TransferInt32(s, &node->secondCode, mode);
+  TransferConstraintEngineData(s, node, owner, mode);
+  TransferConstraintTargets(s, node, mode);
+  TransferInt32(s, &node->value, mode);
+}
+
+void TransferConstraintList(Strm_Stream& s, Element* owner, int mode) {
+  TransferSizedRecord(s, owner != nullptr, mode, [&] {
+    Atlas::ObjectNode* read = TransferNodeList<ConstraintNode>(
+        s, Writing(mode) ? Element_GetLinkedObject(owner) : nullptr, 20, mode, [] { return ConstraintNodeNew(); },
+        [&](ConstraintNode* node) {
+          ConstraintNode scratch;
+          TransferConstraint(s, node ? node : &scratch, owner, mode);
+        },
+        [](Atlas::ObjectNode* list) { Rigging::Require("rigging").ConstraintListFree(list); });
+    if (!Reading(mode)) return;
+    if (Atlas::ObjectNode* old = Element_GetLinkedObject(owner)) Rigging::Require("rigging").ConstraintListFree(old);
+    Element_SetLinkedObject(owner, read);
+  });
+}
+
+void TransferMorphTarget(Strm_Stream& s, MorphTarget* target, int mode) {
+  for (MorphVertexSet& set : target->sets) {
+    TransferInt32s(s, set.words, 3, mode);
+    TransferVertexList(s, &set.vertices, mode);
+  }
+  std::int32_t id = Writing(mode) && target->element ? target->element->id : target->elementId;
+  TransferInt32(s, &id, mode);
+  if (Reading(mode)) {
+    target->elementId = id;
+    target->element = id ? Element_FindByIdFast(id) : nullptr;
+  }
+}
+
+void TransferMorphRecord(Strm_Stream& s, MorphRecord* record, int mode) {
+  TransferInt32s(s, record->words, 2, mode);
+  TransferDouble(s, &record->weight, mode);
+  TransferLocator(s, &record->source, mode);
+  Atlas::ObjectNode* read = TransferNodeList<MorphTarget>(
+      s, record->targets, 3 * 16 + 4, mode, [] { return MorphTarget_New(); },
+      [&](MorphTarget* target) { TransferMorphTarget(s, target, mode); },
+      [](Atlas::ObjectNode* list) {
+        while (list) {
+          Atlas::ObjectNode* next = list->next;
+          delete static_cast<MorphTarget*>(list);
+          list = next;
+        }
+      });
+  if (Reading(mode)) record->targets = read;
+}
+
+void TransferDeformation(Strm_Stream& s, Deformation* deformation, int mode) {
+  TransferFWString(s, &deformation->name, mode);
+  TransferInt32s(s, deformation->words, 2, mode);
+  Atlas::ObjectNode* read = TransferNodeList<MorphRecord>(
+      s, deformation->morphs, 28, mode, [] { return MorphRecord_New(); },
+      [&](MorphRecord* record) { TransferMorphRecord(s, record, mode); },
+      [](Atlas::ObjectNode* list) {
+        auto* holder = Deformation_New();
+        holder->morphs = list;
+        Deformers::Require("deformers").DeformationList_Free(holder);
+      });
+  if (Reading(mode)) deformation->morphs = read;
+}
+
+void TransferDeformationList(Strm_Stream& s, Element* owner, int mode) {
+  TransferSizedRecord(s, owner != nullptr, mode, [&] {
+    Atlas::ObjectNode* read = TransferNodeList<Deformation>(
+        s, Writing(mode) ? Element_GetDeformations(owner) : nullptr, 13, mode, [] { return Deformation_New(); },
+        [&](Deformation* d) {
+          Deformation scratch;
+          TransferDeformation(s, d ? d : &scratch, mode);
+        },
+        [](Atlas::ObjectNode* list) { Deformers::Require("deformers").DeformationList_Free(list); });
+    if (!Reading(mode)) return;
+    if (Atlas::ObjectNode* old = Element_GetDeformations(owner)) Deformers::Require("deformers").DeformationList_Free(old);
+    Element_SetDeformations(owner, read);
+  });
+}
+
+void TransferSkin(Strm_Stream& s, Element* element, int mode) {
+  Skin* skin = Element_GetSkin(element);
+  std::uint8_t present = skin ? 1 : 0;
+  if (Skipping(mode)) {
+    present = Atlas::Strm_Read8(s);
+  } else {
+    TransferBool(s, &present, mode);
+  }
+  if (!present) {
+    if (Reading(mode) && skin) {
+      Element_SetSkin(element, nullptr);
+      delete skin;
+    }
+    return;
+  }
+  Skin values = skin && Writing(mode) ? *skin : Skin{};
+  TransferDoubles(s, &values.bind.m[0][0], 16, mode);
+  TransferFloat(s, &values.value, mode);
+  TransferInt32s(s, values.words, 2, mode);
+  if (!Reading(mode)) return;
+  // The new record first, then the old one goes.
+  Element_SetSkin(element, new Skin(values));
+  delete skin;
+}
+
+void TransferSkinBindingList(Strm_Stream& s, EffectorElement* effector, int mode) {
+  const std::int32_t count = TransferCount(s, std::int32_t(effector->skinBindings.size()), 4 + 256 + 4, mode);
+  std::vector<SkinBinding> read;
+  for (std::int32_t i = 0; i < count; ++i) {
+    SkinBinding scratch;
+    SkinBinding& b = Writing(mode) ? effector->skinBindings[std::size_t(i)] : scratch;
+    TransferElementId(s, &b.bound, mode);
+    TransferDoubles(s, &b.matrices[0].m[0][0], 16, mode);
+    TransferDoubles(s, &b.matrices[1].m[0][0], 16, mode);
+    const std::int32_t n = TransferCount(s, std::int32_t(b.weights.size()), 16, mode);
+    if (!Writing(mode)) b.weights.resize(std::size_t(n));
+    for (SkinBinding::Weight& w : b.weights) {
+      TransferInt32(s, &w.index, mode);
+      TransferInt32(s, &w.value, mode);
+      TransferDouble(s, &w.weight, mode);
+    }
+    if (Reading(mode)) read.push_back(std::move(b));
+  }
+  if (Reading(mode)) effector->skinBindings = std::move(read);
+}
+
+void TransferInfluenceEntries(Strm_Stream& s, EffectorElement* effector, int mode) {
+  const std::int32_t count = TransferCount(s, std::int32_t(effector->influences.size()), 8, mode);
+  std::vector<InfluenceEntry> read(Writing(mode) ? 0 : std::size_t(count));
+  std::vector<InfluenceEntry>& entries = Writing(mode) ? effector->influences : read;
+  for (InfluenceEntry& e : entries) {
+    TransferElementId(s, &e.element, mode);
+    TransferInt32(s, &e.value, mode);
+  }
+  if (Reading(mode)) effector->influences = std::move(read);
+}
+
+void TransferDeformerData(Strm_Stream& s, Element* element, int mode) {
+  if (Writing(mode)) {
+    std::vector<std::uint8_t> bytes;
+    if (DeformerData* data = element->deformerData) {
+      DeformerChunkServices* chunks = DeformerChunks::Get();
+      if (!chunks) throw Atlas::FS_WriteErrorX();  // the data could not come back
+      bytes = chunks->WriteDeformerChunks(*data);
+    }
+    TransferDataBlock(s, &bytes, mode);
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  TransferDataBlock(s, &bytes, mode);
+  if (!Reading(mode) || bytes.empty()) return;
+  DeformerChunkServices* chunks = DeformerChunks::Get();
+  if (!chunks) throw Atlas::Strm_FormatErrorX();
+  DeformerData* data = chunks->ReadDeformerChunks(bytes);
+  if (element->deformerData) Deformers::Require("deformers").DeformerData_Free(element->deformerData);
+  element->deformerData = data;
+  chunks->RefreshDeformation(element);
+}
+
+namespace {
+
+// A counted block of the plug-in's own (length, then the bytes).
+void TransferPlugInBlock(Strm_Stream& s, void** block, std::int32_t* size, int mode) {
+  std::int32_t length = Writing(mode) && *block ? *size : 0;
+  TransferLeadInt32(s, &length, mode);
+  if (length <= 0) {
+    if (Reading(mode)) {
+      Atlas::FreeWithHeader(*block);
+      *block = nullptr;
+      *size = 0;
+    }
+    return;
+  }
+  if (!Writing(mode) && std::uint32_t(length) > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_EndOfDataX();
+  if (!Reading(mode)) {
+    TransferRawBytes(s, Writing(mode) ? *block : nullptr, std::uint32_t(length), mode);
+    return;
+  }
+  void* fresh = Atlas::AllocWithHeader(std::size_t(length));
+  try {
+    s.Read(fresh, std::uint32_t(length));
+  } catch (...) {
+    Atlas::FreeWithHeader(fresh);
+    throw;
+  }
+  Atlas::FreeWithHeader(*block);
+  *block = fresh;
+  *size = length;
+}
+
+}  // namespace
+
+void TransferPlugInInstance(Strm_Stream& s, PlugInInstance* instance, int mode) {
+  TransferSizedRecord(s, instance != nullptr, mode, [&] {
+    PlugInInstance& p = *instance;
+    TransferInt32(s, &p.stateFlags, mode);
+    TransferUInt16(s, &p.timeMode, mode);
+    TransferUInt16(s, &p.elementKind, mode);
+    TransferElementId(s, &p.element, mode);
+    std::int16_t spare = 0;
+    TransferUInt16(s, &spare, mode);
+    TransferInt32(s, &p.kind, mode);
+    TransferInt32(s, &p.creator, mode);
+    TransferLocator(s, &p.location, mode);
+    TransferInt32(s, &p.libraryIndex, mode);
+    TransferInt32(s, &p.frame, mode);
+    TransferPlugInBlock(s, &p.data, &p.dataSize, mode);
+    TransferPlugInBlock(s, &p.secondData, &p.secondSize, mode);
+    if (!Reading(mode) || !p.element) return;
+    if (Atlas::ObjectNodeKind(p.element) == kKindLight) p.callback = PlugInHostCallbackFlare;
+    if (Atlas::ObjectNodeKind(p.element) == kKindGroup) p.callback = PlugInHostCallbackModel;
+  });
+}

@@ -1,0 +1,233 @@
+#include "animator/files/camera_chunks.h"
+
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/elements/element_kind_records.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/files/chunk_body.h"
+#include "animator/files/element_chunks.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/match_move_chunks.h"
+#include "animator/files/project_forms.h"
+#include "animator/files/project_references.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/selection_set.h"
+#include "base/files/chunk_io.h"
+#include "base/object_list.h"
+
+using Atlas::FourCC;
+using Atlas::MakeFourCC;
+using Atlas::Strm_Stream;
+
+namespace {
+
+constexpr std::int32_t kSetKind = 15;  // selection sets among object nodes
+constexpr std::int32_t kLayerChannel = 3030;
+constexpr std::int32_t kChannel1970 = 1970;
+// From this version on 'bflg' bit 13 is stored.
+constexpr std::int16_t kOptionBit14Version = 3011;
+
+// The 'bflg' positions of camera option bits 0 to 6.
+constexpr int kOptionBitPositions[7] = {2, 3, 6, 7, 9, 10, 14};
+
+std::uint32_t CameraKindBits(const CameraElement* c) {
+  std::uint32_t word = 0;
+  for (int i = 0; i < 7; ++i)
+    if (c->optionBits >> i & 1u) word |= 1u << kOptionBitPositions[i];
+  if (Element_HasDisplayOption(c, 1)) word |= 1u << 4;
+  if (Element_HasDisplayOption(c, 2)) word |= 1u << 5;
+  if (c->flagA) word |= 1u << 11;
+  if (c->frameFlag) word |= 1u << 12;
+  if (Element_GetOptionBits(c) >> 14 & 1u) word |= 1u << 13;
+  return word;
+}
+
+// Bits set to 1 set their item; clear ones leave it.
+void ApplyCameraKindBits(CameraElement* c, std::uint32_t word, std::int16_t version) {
+  for (int i = 0; i < 7; ++i)
+    if (word >> kOptionBitPositions[i] & 1u) c->optionBits |= std::uint8_t(1u << i);
+  if (word >> 4 & 1u) Element_SetDisplayOption(c, 1, true);
+  if (word >> 5 & 1u) Element_SetDisplayOption(c, 2, true);
+  if (word >> 11 & 1u) c->flagA = 1;
+  if (word >> 12 & 1u) c->frameFlag = 1;
+}
+
+// Bit 13 of 'bflg' is the element's option bit 14, set after the transform
+// modes are derived (which rebuild the option word).
+bool StoredOptionBit14(std::uint32_t word, std::int16_t version) {
+  return version >= kOptionBit14Version && (word >> 13 & 1u);
+}
+
+void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
+  ChunkWriteHeader(s, id, 4);
+  Atlas::Strm_Write32(s, v);
+}
+void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
+  ChunkWriteHeader(s, id, 2);
+  Atlas::Strm_Write16(s, v);
+}
+void WriteByte(Strm_Stream& s, FourCC id, bool v) {
+  ChunkWriteHeader(s, id, 1);
+  Atlas::Strm_Write8(s, v ? 1 : 0);
+}
+
+std::int32_t SelectionSetNumber(const CameraElement* c) {
+  if (c->target && Atlas::ObjectNodeKind(c->target) == kSetKind) return Atlas::ObjectNodePosition(c->target);
+  return c->storedSetNumber;
+}
+
+}  // namespace
+
+void WriteCameraElement(Strm_Stream& s, Element* e) {
+  auto* c = static_cast<CameraElement*>(e);
+  FormScope form(s, MakeFourCC("cama"));
+  WriteU32(s, MakeFourCC("rotn"), 1);
+  WriteCommonChunks(s, c, {CameraKindBits(c)});
+  WriteU16(s, MakeFourCC("vwfm"), std::uint16_t(c->viewFrameMode));
+  WriteU16(s, MakeFourCC("stch"), std::uint16_t(c->stch));
+  WriteU16(s, MakeFourCC("stcn"), std::uint16_t(c->stcn));
+  WriteByte(s, MakeFourCC("dofe"), c->dofOn);
+  WriteU32(s, MakeFourCC("dofm"), std::uint32_t(std::int32_t(c->dofMode)));
+  ChunkWriteHeader(s, MakeFourCC("jitr"), 8);
+  Atlas::Strm_WriteDouble(s, c->jitter);
+  WriteByte(s, MakeFourCC("shut"), c->shutterOn);
+  WriteByte(s, MakeFourCC("ffmt"), c->ffmt);
+  ChunkWriteHeader(s, MakeFourCC("ffdt"), 44);
+  Atlas::Strm_Write32(s, 1000);
+  Atlas::Strm_Write32(s, std::uint32_t(c->ffdtWords[0]));
+  Atlas::Strm_Write32(s, std::uint32_t(c->ffdtWords[1]));
+  Atlas::Strm_WriteDouble(s, double(c->ffdtFloat));
+  Atlas::Strm_WriteDouble(s, c->ffdtDoubles[0]);
+  Atlas::Strm_WriteDouble(s, c->ffdtDoubles[1]);
+  Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->shorts[0])));
+  Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->shorts[1])));
+  WriteU32(s, MakeFourCC("cmpm"), std::uint32_t(c->targetMode));
+  WriteU32(s, MakeFourCC("cmps"), std::uint32_t(SelectionSetNumber(c)));
+  ChunkWriteHeader(s, MakeFourCC("bcol"), 8);
+  ChunkWriteBytes(s, c->colour, 4);
+  const std::uint8_t global[4] = {};
+  ChunkWriteBytes(s, global, 4);
+  WriteU32(s, MakeFourCC("colf"), std::uint32_t(c->colf));
+  if (c->matchMove) WriteMatchMove(s, *c->matchMove);
+  WriteChannelList(s, c);
+  WriteElementTextureMaps(s, c);
+  form.Complete();
+}
+
+void WriteCameraList(Strm_Stream& s) {
+  const std::vector<float> prim(std::begin(gCameraIconSizes), std::end(gCameraIconSizes));
+  WriteElementList(s, kKindCamera, MakeFourCC("caml"), &prim, WriteCameraElement);
+}
+
+void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16_t version) {
+  auto* c = static_cast<CameraElement*>(e);
+  CommonChunkState common;
+  bool current = false;
+  bool layersChecked = false;
+  // Older files keep the layer channel in a form the channel list replaces.
+  auto beforeLayersOrChannels = [&] {
+    if (layersChecked) return;
+    layersChecked = true;
+    if (!current && Channel_FindById(c->channels, kLayerChannel)) Channel_DeleteGroup(c, kLayerChannel);
+  };
+  WalkChunks(s, size, [&](const ProjectChunk& ch, Strm_Stream& b) {
+    if (ch.IsForm(MakeFourCC("chll"))) {
+      beforeLayersOrChannels();
+      if (Channel* folder = Channel_FindById(c->channels, kChannel1970))
+        Element_SetChannels(c, Channel_DeleteChildren(c->channels, folder, false));
+      ReadChannelList(b, ch.size, c);
+      return;
+    }
+    if (ch.IsForm(MakeFourCC("roto"))) {
+      // Image layers are stored by their owner's reader; until it is
+      // registered the form is skipped.
+      beforeLayersOrChannels();
+      return;
+    }
+    if (ch.IsForm(MakeFourCC("txtr")) || ch.IsForm(MakeFourCC("rflc"))) {
+      if (TextureMapRecord* map = ReadElementMapForm(b, ch.size, kRequestCameraMap, c, version))
+        if (map->settings.usageType == 21 || map->settings.usageType == 22) map->settings.kind = 2;
+      return;
+    }
+    if (ch.IsForm(MakeFourCC("mmve"))) {
+      if (!c->matchMove) c->matchMove = std::make_unique<MatchMoveRecord>();
+      ReadMatchMove(b, *c->matchMove, ch.size);
+      return;
+    }
+    if (ch.IsForm()) {
+      ReadCommonChunk(ch, b, c, version, common);
+      return;
+    }
+    switch (ch.id) {
+      case MakeFourCC("bflg"):
+        ReadCommonChunk(ch, b, c, version, common);
+        ApplyCameraKindBits(c, common.flagWord, version);
+        return;
+      case MakeFourCC("rotn"): current = true; return;
+      case MakeFourCC("avis"):
+        if (ChunkReadFlag(b, int(ch.size))) c->optionBits |= 1u;
+        return;
+      case MakeFourCC("fvis"):
+        if (ChunkReadFlag(b, int(ch.size))) c->optionBits |= 2u;
+        return;
+      case MakeFourCC("vwfm"): c->viewFrameMode = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("vwam"):
+        if (version < 203) c->viewFrameMode = std::int16_t(Atlas::Strm_Read16(b));
+        return;
+      case MakeFourCC("stch"): c->stch = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("stcn"): c->stcn = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("dofe"): c->dofOn = ChunkReadFlag(b, int(ch.size)); return;
+      case MakeFourCC("dofm"): c->dofMode = std::int16_t(Atlas::Strm_Read32(b) & 0xFFFFu); return;
+      case MakeFourCC("jitr"): c->jitter = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("shut"): c->shutterOn = ChunkReadFlag(b, int(ch.size)); return;
+      case MakeFourCC("ffmt"): c->ffmt = ChunkReadFlag(b, int(ch.size)); return;
+      case MakeFourCC("ffdt"):
+        Atlas::Strm_Read32(b);
+        c->ffdtWords[0] = std::int32_t(Atlas::Strm_Read32(b));
+        c->ffdtWords[1] = std::int32_t(Atlas::Strm_Read32(b));
+        c->ffdtFloat = float(Atlas::Strm_ReadDouble(b));
+        c->ffdtDoubles[0] = Atlas::Strm_ReadDouble(b);
+        c->ffdtDoubles[1] = Atlas::Strm_ReadDouble(b);
+        c->shorts[0] = std::int16_t(Atlas::Strm_Read32(b));
+        c->shorts[1] = std::int16_t(Atlas::Strm_Read32(b));
+        return;
+      case MakeFourCC("cmpm"): c->targetMode = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("cmps"): c->storedSetNumber = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("bcol"): b.Read(c->colour, 4); return;
+      case MakeFourCC("colf"): c->colf = std::int32_t(Atlas::Strm_Read32(b)); return;
+      default: ReadCommonChunk(ch, b, c, version, common); return;
+    }
+  });
+  Element_DeriveTransformModes(c);
+  if (common.flagWordRead && StoredOptionBit14(common.flagWord, version))
+    Element_SetOptionBlock(c, Element_GetOptionBits(c) | 1u << 14);
+}
+
+void ReadCameraList(Strm_Stream& s, std::uint32_t size, std::int16_t version) {
+  ReadElementList(
+      s, size, kKindCamera, MakeFourCC("cama"),
+      [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) { ReadCameraElement(b, e, bodySize, version); },
+      [](const std::vector<float>& sizes) {
+        for (std::size_t i = 0; i < 4 && i < sizes.size(); ++i) gCameraIconSizes[i] = sizes[i];
+      });
+}
+
+void CameraChunks_Register() {
+  ProjectForms_Register(
+      MakeFourCC("caml"), [](Strm_Stream& s) { WriteCameraList(s); },
+      [](Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
+        ReadCameraList(s, size, context.version);
+      });
+  ProjectResolvers_Register(kResolveCameraSelectionSets, [] {
+    for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
+      auto* c = static_cast<CameraElement*>(e);
+      if (c->storedSetNumber > 0) c->target = SelectionSet_AtIndex(c->storedSetNumber);
+      c->storedSetNumber = 0;
+    }
+  });
+  ProjectResolvers_Register(kResolveMatchMoveTargets, ResolveMatchMoveTargets);
+}

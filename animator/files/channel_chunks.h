@@ -1,0 +1,75 @@
+#pragma once
+// The channel list of an element in the project file: FORM 'chll' with one
+// FORM 'chnl' per channel (its header and its value FORM 'sngl', 'cord' or
+// 'colr'), one curve FORM per curve and the keys packed field by field in
+// runs of equal values.
+#include <cstdint>
+#include <vector>
+
+#include "base/env_exception.h"
+#include "base/fw_string.h"
+
+namespace Atlas {
+class Strm_Stream;
+}
+struct Channel;
+struct CurveBlock;
+struct Element;
+
+// Malformed key data: 1 key data for a curve without a key list, 3 a packed
+// key field that does not match its chunk, 4 a legacy sample field that
+// runs past its chunk.
+class KeyIOException : public Atlas::Env_ExceptionX {
+ public:
+  explicit KeyIOException(std::int32_t code) : code_(code) {}
+  const char* what() const noexcept override { return "KeyIOException"; }
+  std::int32_t Code() const { return code_; }
+
+ private:
+  std::int32_t code_;
+};
+
+// A curve holds more keys than the file's 16-bit key count can say; raised
+// before anything of the curve is written.
+class ProjectCurveTooLongX : public Atlas::Env_ExceptionX {
+ public:
+  ProjectCurveTooLongX(const FWString& element, std::int32_t channelId) : element_(element), channelId_(channelId) {}
+  const char* what() const noexcept override { return "ProjectCurveTooLongX"; }
+  const FWString& ElementName() const { return element_; }
+  std::int32_t ChannelId() const { return channelId_; }
+
+ private:
+  FWDynamicString element_;
+  std::int32_t channelId_;
+};
+
+constexpr std::int32_t kMaxStoredKeys = 0xFFFF;
+
+// Alert items of string list 25102.
+constexpr std::int16_t kAlertTooFewKeys = 74;
+constexpr std::int16_t kAlertKeyAllocation = 75;
+
+// Raises ProjectCurveTooLongX for the first curve of the scene too long to
+// store, so that a save can refuse before it writes anything.
+void CheckStoredKeyCounts();
+
+void WriteChannelList(Atlas::Strm_Stream& s, const Element* element);
+void ReadChannelList(Atlas::Strm_Stream& s, std::uint32_t size, Element* element);
+void WriteChannelForm(Atlas::Strm_Stream& s, const Channel* channel);
+// With `filter`, only channels whose id it holds have their values read.
+void ReadChannelForm(Atlas::Strm_Stream& s, std::uint32_t size, Element* element,
+                     const std::vector<std::int32_t>* filter = nullptr);
+void WriteChannelValues(Atlas::Strm_Stream& s, const Channel* channel);
+void ReadScalarValues(Atlas::Strm_Stream& s, std::uint32_t size, Channel* channel);
+void ReadVectorValues(Atlas::Strm_Stream& s, std::uint32_t size, Channel* channel);
+void ReadColorValues(Atlas::Strm_Stream& s, std::uint32_t size, Channel* channel);
+void WriteCurveForm(Atlas::Strm_Stream& s, std::uint32_t formType, const CurveBlock* curve);
+void ReadCurveForm(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
+void WritePackedKeys(Atlas::Strm_Stream& s, const CurveBlock* curve);
+void ReadPackedKeys(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
+void WriteSampleArray(Atlas::Strm_Stream& s, const CurveBlock* curve);
+void ReadSampleArray(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
+void ReadLegacySamples(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
+
+// Channel ids of files older than version 270, by element kind.
+std::int32_t RemapOldChannelId(std::int32_t elementKind, std::int32_t id);

@@ -1,0 +1,448 @@
+#include "animator/files/element_transfers.h"
+
+#include "animator/elements/element_kind_records.h"
+#include "animator/files/attached_object_transfers.h"
+#include "animator/files/channel_transfer.h"
+#include "animator/files/display_mesh.h"
+#include "animator/files/field_transfer.h"
+#include "animator/groups/region_box.h"
+#include "animator/materials/material_world_records.h"
+#include "animator/rigging/force_record_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/scene/selection_set.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_stream.h"
+#include "base/object_list.h"
+
+using Atlas::Strm_Stream;
+
+namespace {
+
+constexpr std::uint16_t kSelectionSetKind = 15;
+constexpr std::int32_t kAttachLeafHandle = 2;
+constexpr std::int32_t kAttachRootHandle = 1;
+
+bool Reading(int mode) { return TransferModeOf(mode) == kTransferRead; }
+bool Writing(int mode) { return TransferModeOf(mode) == kTransferWrite; }
+
+void TransferMatrix(Strm_Stream& s, Atlas::Matrix4* m, int mode) { TransferDoubles(s, &m->m[0][0], 16, mode); }
+
+// The name as its length byte and characters (at most 31).
+void TransferName(Strm_Stream& s, Element* e, int mode) {
+  TransferUInt8(s, &e->name[0], mode);
+  if (e->name[0] > kElementNameMax) throw Atlas::Strm_FormatErrorX();
+  TransferRawBytes(s, &e->name[1], e->name[0], mode);
+}
+
+void TransferShortHead(Strm_Stream& s, Element* e, int mode) {
+  TransferName(s, e, mode);
+  TransferInt32(s, &e->flagWord, mode);
+  TransferInt32(s, &e->label, mode);
+}
+
+void TransferFullHead(Strm_Stream& s, Element* e, int mode) {
+  TransferShortHead(s, e, mode);
+  TransferInt32(s, &e->optionWord, mode);
+  TransferInt32(s, &e->linkMode, mode);
+  HierarchyLink& link = e->link;
+  TransferMatrix(s, &link.restMatrix, mode);
+  for (double* v : {link.pres, link.prot, link.poff, link.loff, link.lrot}) TransferDoubles(s, v, 3, mode);
+  JointConstraint& joint = e->joint;
+  TransferInt32(s, &joint.jointType, mode);
+  TransferInt32(s, &joint.jointFlags, mode);
+  for (double* v : {joint.rmin, joint.rmax, joint.rcnt, joint.stif, joint.vscs, joint.pmin, joint.pmax, joint.grvt})
+    TransferDoubles(s, v, 3, mode);
+  TransformRecord& t = e->transform;
+  TransferDoubles(s, t.accumulatedScale, 3, mode);
+  TransferDoubles(s, t.ownScale, 3, mode);
+  for (Atlas::Matrix4& m : t.m) TransferMatrix(s, &m, mode);
+  TransferConstraintList(s, e, mode);
+  TransferInt32(s, &e->rotationOrder, mode);
+  TransferInt32(s, &e->displayOptions, mode);
+  TransferInt32(s, &e->linkValue3, mode);
+  TransferInt32(s, &e->linkValue4, mode);
+  TransferChannelList(s, e, mode);
+}
+
+// A kind's record: one sized block, passed over when there is nothing to
+// read into.
+template <class Record, class Body>
+void TransferKindRecord(Strm_Stream& s, Record* record, int mode, Body body) {
+  TransferSizedRecord(s, record != nullptr, mode, [&] { body(*record); });
+}
+
+}  // namespace
+
+void TransferRegionBox(Strm_Stream& s, RegionBox* box, int mode) {
+  TransferInt32(s, &box->flags, mode);
+  TransferInt32(s, &box->kind, mode);
+  TransferInt32(s, &box->value, mode);
+  for (auto& corner : box->corners)
+    for (float& c : corner) TransferFloat(s, &c, mode);
+}
+
+namespace {
+
+void TransferTruth(Strm_Stream& s, bool* field, int mode) {
+  std::uint8_t v = *field ? 1 : 0;
+  TransferBool(s, &v, mode);
+  if (Reading(mode)) *field = v != 0;
+}
+
+void TransferTrackingTarget(Strm_Stream& s, TrackingTarget& t, int mode) {
+  TransferInt32(s, &t.kind, mode);
+  TransferFWString(s, &t.name, mode);
+  TransferInt32s(s, t.values, 2, mode);
+  TransferElementId(s, &t.attached, mode);
+  TransferInt32(s, &t.attachedKind, mode);
+  TransferInt32(s, &t.attachedIndex, mode);
+  TransferDoubles(s, t.colour, 4, mode);
+  constexpr std::uint32_t kPointBytes = 4 * 4 + 4;
+  const std::int32_t count = TransferCount(s, std::int32_t(t.points.size()), kPointBytes, mode);
+  if (Reading(mode)) t.points.assign(std::size_t(count), TrackingPoint());
+  for (TrackingPoint& p : t.points) {
+    for (float& v : p.values) TransferFloat(s, &v, mode);
+    TransferInt32(s, &p.word, mode);
+  }
+}
+
+// The match-move record after a presence byte.
+void TransferMatchMove(Strm_Stream& s, std::unique_ptr<MatchMoveRecord>& record, int mode) {
+  std::uint8_t present = record ? 1 : 0;
+  TransferBool(s, &present, mode);
+  if (Reading(mode)) record = present ? std::make_unique<MatchMoveRecord>() : nullptr;
+  if (!present) return;
+  MatchMoveRecord& r = *record;
+  TransferImageLocator(s, &r.file, mode);
+  TransferTruth(s, &r.booleans[0], mode);
+  TransferTruth(s, &r.booleans[1], mode);
+  TransferInt32(s, &r.size, mode);
+  TransferByteQuad(s, r.colour.data(), mode);
+  TransferInt32(s, &r.tl, mode);
+  TransferRect16(s, &r.rect, mode);
+  TransferFloat(s, &r.pixelAspect, mode);
+  TransferInt32s(s, r.frames, 2, mode);
+  TransferTruth(s, &r.filterOn, mode);
+  TransferInt32s(s, r.filterValues, 2, mode);
+  constexpr std::uint32_t kSmallestTarget = 4 + 1 + 8 + 4 + 8 + 32 + 4;
+  const std::int32_t count = TransferCount(s, std::int32_t(r.targets.size()), kSmallestTarget, mode);
+  if (Reading(mode)) r.targets.assign(std::size_t(count), TrackingTarget());
+  for (TrackingTarget& t : r.targets) TransferTrackingTarget(s, t, mode);
+}
+
+}  // namespace
+
+void TransferCameraRecord(Strm_Stream& s, CameraElement* camera, int mode) {
+  TransferKindRecord(s, camera, mode, [&](CameraElement& c) {
+    TransferFullHead(s, &c, mode);
+    TransferTextureMapList(s, &c, mode);
+    TransferInt32(s, &c.value, mode);
+    TransferInt32(s, &c.targetMode, mode);
+    if (c.targetMode == 2) {
+      // The target as its kind and place: among the selection sets, or
+      // within its kind.
+      std::int32_t kind = 0, position = 0;
+      if (Writing(mode) && c.target) {
+        kind = Atlas::ObjectNodeKind(c.target);
+        position = kind == kSelectionSetKind ? Atlas::ObjectNodePosition(c.target)
+                                             : Element_IndexInKind(static_cast<Element*>(c.target));
+      }
+      TransferInt32(s, &kind, mode);
+      TransferInt32(s, &position, mode);
+      if (Reading(mode)) {
+        if (position < 1)
+          c.target = nullptr;
+        else if (kind == kSelectionSetKind)
+          c.target = SelectionSet_AtIndex(position);
+        else
+          c.target = Element_NthOfKind(kind, position);
+      }
+    } else if (Reading(mode)) {
+      c.target = nullptr;
+    }
+    TransferUInt16(s, &c.viewFrameMode, mode);
+    TransferBool(s, &c.frameFlag, mode);
+    TransferUInt16(s, &c.stch, mode);
+    TransferUInt16(s, &c.stcn, mode);
+    TransferBool(s, &c.dofOn, mode);
+    TransferUInt16(s, &c.dofMode, mode);
+    TransferDouble(s, &c.jitter, mode);
+    TransferBool(s, &c.shutterOn, mode);
+    TransferBool(s, &c.ffmt, mode);
+    TransferInt32s(s, c.ffdtWords, 2, mode);
+    TransferFloat(s, &c.ffdtFloat, mode);
+    TransferDoubles(s, c.ffdtDoubles, 2, mode);
+    TransferInt16s(s, c.shorts, 2, mode);
+    TransferInt32s(s, c.words, 3, mode);
+    // The current map as its place in the camera's own list (read first).
+    std::int32_t position = Writing(mode) && c.currentMap
+                                ? Atlas::ObjectNodeIndexOf(Element_GetTextureMaps(&c), c.currentMap)
+                                : 0;
+    TransferInt32(s, &position, mode);
+    if (Reading(mode)) c.currentMap = position >= 1 ? Atlas::ObjectNodeAt(Element_GetTextureMaps(&c), position) : nullptr;
+    if (Reading(mode) && position > Atlas::ObjectNodeCount(Element_GetTextureMaps(&c))) c.currentMap = nullptr;
+    TransferMatchMove(s, c.matchMove, mode);
+  });
+}
+
+void TransferModelFileRecord(Strm_Stream& s, ModelFileElement* modelFile, int mode) {
+  TransferKindRecord(s, modelFile, mode, [&](ModelFileElement& m) {
+    TransferShortHead(s, &m, mode);
+    TransferInt32(s, &m.reserved, mode);
+    TransferRegionBox(s, &m.region, mode);
+    TransferInt32(s, &m.volume, mode);
+    TransferInt32(s, &m.reservedA, mode);
+    TransferInt32(s, &m.reservedB, mode);
+    TransferLocator(s, &m.file, mode);
+    TransferInt32(s, &m.list, mode);
+    TransferChannelList(s, &m, mode);
+    TransferDeformationList(s, &m, mode);
+  });
+}
+
+void TransferLightRecord(Strm_Stream& s, LightElement* light, int mode) {
+  TransferKindRecord(s, light, mode, [&](LightElement& l) {
+    TransferFullHead(s, &l, mode);
+    TransferUInt16(s, &l.mode, mode);
+    TransferChoicePair(s, &l.shadow, mode);
+    TransferBools(s, l.flags, 26, mode);
+    TransferElementId(s, &l.smkg, mode);
+    TransferElementId(s, &l.smkf, mode);
+    TransferElementId(s, &l.master, mode);
+    TransferInt32(s, &l.mflg, mode);
+    TransferInt32(s, &l.lffg, mode);
+    TransferDouble(s, &l.luxv, mode);
+    TransferInt32(s, &l.file.rgty, mode);
+    TransferDoubles(s, l.file.rgsc, 3, mode);
+    TransferBool(s, &l.file.rgsi, mode);
+    TransferBool(s, &l.file.twos, mode);
+    TransferElementId(s, &l.file.rgin, mode);
+    TransferLocator(s, &l.file.rgex, mode);
+    TransferSelectionSetPairs(s, &l.sets, mode);
+    TransferUInt8(s, &l.byteValue, mode);
+    TransferSelectionSetRef(s, &l.portal, mode);
+    TransferInt32(s, &l.fprj, mode);
+    TransferInt32(s, &l.dftp, mode);
+    // A light made by its kind routines always has its photon settings, or
+    // never: writer and reader agree.
+    if (l.photons) l.photons->Transfer(s, mode);
+  });
+}
+
+void TransferGroupRecord(Strm_Stream& s, GroupElement* group, int mode) {
+  TransferKindRecord(s, group, mode, [&](GroupElement& g) {
+    TransferFullHead(s, &g, mode);
+    TransferSkin(s, &g, mode);
+    TransferChannelList(s, &g, mode);
+    TransferDeformerData(s, &g, mode);
+    TransferTextureMapList(s, &g, mode);
+    TransferDeformationList(s, &g, mode);
+    TransferGroupMapEntries(s, &g, mode);
+    TransferBool(s, &g.dstr, mode);
+    GroupSource& src = g.source;
+    TransferInt32(s, &src.valueA, mode);
+    TransferInt32(s, &src.valueB, mode);
+    TransferRawBytes(s, src.name, sizeof src.name, mode);
+    TransferRegionBox(s, &src.extent, mode);
+    TransferInt32(s, &src.flagWord, mode);
+    TransferInt32s(s, src.values, 2, mode);
+    TransferInt32(s, &src.optionWord, mode);
+    TransferFloat(s, &src.threshold, mode);
+    TransferInt32(s, &src.blly, mode);
+    TransferUInt16(s, &src.method, mode);
+    TransferUInt16(s, &src.samples, mode);
+    GroupMaterialBlock& mat = g.material;
+    TransferInt32(s, &mat.optionWord, mode);
+    TransferInt32s(s, mat.values, 6, mode);
+    TransferDoubles(s, mat.factors, 2, mode);
+    TransferFloat(s, &mat.scale, mode);
+    TransferUInt16(s, &mat.count, mode);
+    TransferBool(s, &g.byteA, mode);
+    TransferInt32(s, &g.displayMode, mode);
+    TransferInt32(s, &g.displayParameter, mode);
+    TransferBools(s, &g.displayParameterOn, 1, mode);
+    TransferBool(s, &g.extraChannels, mode);
+    TransferBool(s, &g.dtxs, mode);
+    TransferBool(s, &g.drad, mode);
+    TransferBool(s, &g.tessellate, mode);
+    TransferInt32(s, &g.tessellationMode, mode);
+    TransferInt32(s, &g.tessellationU, mode);
+    TransferInt32(s, &g.tessellationV, mode);
+    TransferBool(s, &g.coordinateList, mode);
+    TransferBool(s, &g.coordinateOptionX, mode);
+    TransferBool(s, &g.coordinateOptionY, mode);
+    TransferBool(s, &g.coordinateNormalise, mode);
+    std::int32_t meshId = Writing(mode) && g.mesh ? g.mesh->id : 0;
+    TransferInt32(s, &meshId, mode);
+    if (Reading(mode)) Group_SetModel(&g, meshId ? MeshListFind(meshId) : nullptr);
+    TransferElementId(s, &g.instanceSource, mode);
+    TransferInt32(s, &g.instanceMode, mode);
+    // The step sequence the project keeps; its total is counted from the scene.
+    TransferInt32(s, &g.sequence.start, mode);
+    TransferInt32(s, &g.sequence.countLimit, mode);
+    TransferDouble(s, &g.sequence.rate, mode);
+    TransferUInt16(s, &g.sequence.endMode, mode);
+  });
+}
+
+void TransferEffectorRecord(Strm_Stream& s, EffectorElement* effector, int mode) {
+  TransferKindRecord(s, effector, mode, [&](EffectorElement& e) {
+    TransferFullHead(s, &e, mode);
+    TransferTextureMapList(s, &e, mode);
+    TransferDeformerData(s, &e, mode);
+    TransferBool(s, &e.byteValue, mode);
+    TransferUInt16(s, &e.style, mode);
+    TransferDoubles(s, e.kindData.boxCorner, 3, mode);
+    TransferDoubles(s, e.kindData.boxSize, 3, mode);
+    TransferRegionBox(s, &e.kindData.boxRegion, mode);
+    TransferDoubles(s, e.bvec, 3, mode);
+    TransferInt32(s, &e.bnfg, mode);
+    TransferInt32(s, &e.bnfo, mode);
+    TransferDoubles(s, e.bbia, 3, mode);
+    TransferByteQuad(s, &e.bcol[0], mode);
+    TransferByteQuad(s, &e.bcol[1], mode);
+    TransferSelectionSetPairs(s, &e.sets, mode);
+    TransferInfluenceEntries(s, &e, mode);
+    TransferSkinBindingList(s, &e, mode);
+  });
+}
+
+void TransferSoundRecord(Strm_Stream& s, SoundElement* sound, int mode) {
+  TransferKindRecord(s, sound, mode, [&](SoundElement& snd) {
+    TransferShortHead(s, &snd, mode);
+    TransferInt32(s, &snd.sflg, mode);
+    double start = snd.startTime;  // read back and dropped
+    TransferDouble(s, &start, mode);
+    TransferUInt16(s, &snd.volm, mode);
+    TransferUInt16(s, &snd.rate, mode);
+    TransferLocator(s, &snd.file, mode);
+    TransferUInt16(s, &snd.trak, mode);
+    TransferUInt16(s, &snd.chan, mode);
+    TransferSoundMarker(s, &snd.marker, mode);
+    const std::int32_t count = TransferCount(s, std::int32_t(snd.cues.size()), 21, mode);
+    if (Reading(mode)) snd.cues.assign(std::size_t(count), {});
+    for (SoundMarker& m : snd.cues) TransferSoundMarker(s, &m, mode);
+  });
+}
+
+void TransferSmokeRecord(Strm_Stream& s, SmokeElement* smoke, int mode) {
+  TransferKindRecord(s, smoke, mode, [&](SmokeElement& k) {
+    TransferFullHead(s, &k, mode);
+    TransferInt32(s, &k.value, mode);
+    TransferBool(s, &k.byteValue, mode);
+    TransferDoubles(s, k.sizes, 3, mode);
+    TransferRegionBox(s, &k.kindData.boxRegion, mode);
+    TransferInt32(s, &k.dspf, mode);
+    TransferDoubles(s, k.dspl, 6, mode);
+  });
+}
+
+void TransferWorldRecord(Strm_Stream& s, WorldElement* world, int mode) {
+  TransferKindRecord(s, world, mode, [&](WorldElement& w) {
+    TransferShortHead(s, &w, mode);
+    TransferChannelList(s, &w, mode);
+    TransferTextureMapList(s, &w, mode);
+    TransferInt32(s, &w.rflg, mode);
+    TransferUInt16(s, &w.fopt, mode);
+    TransferUInt16(s, &w.fmde, mode);
+    TransferInt32(s, &w.gil2, mode);
+    TransferInt32s(s, w.gill, 2, mode);
+    TransferSelectionSetRef(s, &w.gillSet, mode);
+  });
+}
+
+void TransferMaterialRecord(Strm_Stream& s, MaterialElement* material, int mode) {
+  TransferKindRecord(s, material, mode, [&](MaterialElement& m) {
+    TransferShortHead(s, &m, mode);
+    TransferChannelList(s, &m, mode);
+    TransferTextureMapList(s, &m, mode);
+    for (std::int32_t* v : {&m.shde, &m.outl, &m.refl, &m.tpmd, &m.tpmh, &m.temd, &m.lmmd}) TransferInt32(s, v, mode);
+    TransferDouble(s, &m.rdde, mode);
+    TransferDouble(s, &m.rddl, mode);
+  });
+}
+
+void TransferIKHandleRecord(Strm_Stream& s, IKHandleElement* handle, int mode) {
+  TransferKindRecord(s, handle, mode, [&](IKHandleElement& h) {
+    TransferFullHead(s, &h, mode);
+    TransferInt32(s, &h.value, mode);
+    TransferElementId(s, &h.leaf, mode);
+    TransferElementId(s, &h.root, mode);
+  });
+  // Only a record read whole hangs the handle on other elements: one that
+  // fails is freed, and they must not keep it.
+  if (!Reading(mode) || !handle) return;
+  if (handle->leaf) Atlas::ObjectNodeSetAttachment(handle->leaf, handle, kAttachLeafHandle);
+  if (handle->root) Atlas::ObjectNodeSetAttachment(handle->root, handle, kAttachRootHandle);
+}
+
+void TransferStageRecord(Strm_Stream& s, StageElement* stage, int mode) {
+  TransferKindRecord(s, stage, mode, [&](StageElement& st) {
+    TransferFullHead(s, &st, mode);
+    TransferTextureMapList(s, &st, mode);
+    TransferUInt16(s, &st.mode, mode);
+    const bool shortEntries = st.mode == 2;
+    const std::size_t inUse = shortEntries ? st.shortEntries.size() : st.longEntries.size();
+    // Count first, then the doubles and box; the entries follow them.
+    std::int32_t count = std::int32_t(inUse);
+    TransferInt32(s, &count, mode);
+    TransferDouble(s, &st.stag, mode);
+    TransferDouble(s, &st.dome, mode);
+    TransferDoubles(s, st.boxx, 3, mode);
+    const std::uint32_t entrySize = shortEntries ? 16 : 24;
+    if (!Writing(mode) && (count < 0 || std::uint64_t(count) * entrySize > Atlas::Strm_BytesLeft(s)))
+      throw Atlas::FS_EndOfDataX();
+    if (shortEntries) {
+      if (Reading(mode)) st.shortEntries.assign(std::size_t(count), {});
+      for (StageEntryShort& e : st.shortEntries) TransferDoubles(s, e.direction, 2, mode);
+    } else {
+      if (Reading(mode)) st.longEntries.assign(std::size_t(count), {});
+      for (StageEntryLong& e : st.longEntries) TransferDoubles(s, e.position, 3, mode);
+    }
+    TransferUInt16(s, &st.lmde, mode);
+    TransferChoicePair(s, &st.shadow, mode);
+    TransferImageOptions(s, &st.mapp, mode);
+    TransferInt32(s, &st.dmap, mode);
+    TransferBools(s, st.flags, 6, mode);
+    TransferDouble(s, &st.luxv, mode);
+    TransferSelectionSetPairs(s, &st.sets, mode);
+  });
+}
+
+void TransferForceRecord(Strm_Stream& s, Element* force, int mode) {
+  ForceRecordServices* forces = ForceRecords::Get();
+  if (!forces || !force) {
+    if (Writing(mode)) throw Atlas::FS_WriteErrorX();
+    throw Atlas::Strm_FormatErrorX();  // only the force knows its bytes
+  }
+  if (Writing(mode)) {
+    forces->ForceWrite(s, force);
+  } else if (Reading(mode)) {
+    forces->ForceRead(s, force);
+    forces->ForceResolveReference(force);
+    forces->ForceFinishSetUp(force);
+  }
+}
+
+void TransferElementRecord(Strm_Stream& s, Element* e, int mode) {
+  switch (e ? Atlas::ObjectNodeKind(e) : 0) {
+    case kKindCamera: TransferCameraRecord(s, static_cast<CameraElement*>(e), mode); return;
+    case kKindModelFile: TransferModelFileRecord(s, static_cast<ModelFileElement*>(e), mode); return;
+    case kKindLight: TransferLightRecord(s, static_cast<LightElement*>(e), mode); return;
+    case kKindGroup: TransferGroupRecord(s, Group_Record(e), mode); return;
+    case kKindEffector: TransferEffectorRecord(s, static_cast<EffectorElement*>(e), mode); return;
+    case kKindSound: TransferSoundRecord(s, static_cast<SoundElement*>(e), mode); return;
+    case kKindSmoke: TransferSmokeRecord(s, static_cast<SmokeElement*>(e), mode); return;
+    case kKindWorld: TransferWorldRecord(s, static_cast<WorldElement*>(e), mode); return;
+    case kKindMaterial: TransferMaterialRecord(s, static_cast<MaterialElement*>(e), mode); return;
+    case kKindIKHandle: TransferIKHandleRecord(s, static_cast<IKHandleElement*>(e), mode); return;
+    case kKindLightingStage: TransferStageRecord(s, static_cast<StageElement*>(e), mode); return;
+    case kKindForce: TransferForceRecord(s, e, mode); return;
+    default: throw Atlas::Strm_FormatErrorX();
+  }
+}

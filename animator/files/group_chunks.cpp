@@ -1,0 +1,330 @@
+#include "animator/files/group_chunks.h"
+
+#include "animator/channels/channel.h"
+#include "animator/deformers/deformation_records.h"
+#include "animator/materials/map_read_services.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/files/chunk_body.h"
+#include "animator/files/display_mesh.h"
+#include "animator/files/element_chunks.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/project_forms.h"
+#include "animator/files/project_references.h"
+#include "animator/files/project_writer.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "base/files/chunk_io.h"
+#include "base/object_list.h"
+
+using Atlas::FourCC;
+using Atlas::MakeFourCC;
+using Atlas::Strm_Stream;
+
+namespace {
+
+constexpr std::int16_t kOptionBit14Version = 3011;
+constexpr std::int32_t kChannel1970 = 1970;
+constexpr std::uint32_t kSequenceBit = 1u << 27;
+constexpr std::int32_t kSkinVersion = 1;
+constexpr std::int32_t kTessVersion = 1;
+
+void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
+  ChunkWriteHeader(s, id, 4);
+  Atlas::Strm_Write32(s, v);
+}
+void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
+  ChunkWriteHeader(s, id, 2);
+  Atlas::Strm_Write16(s, v);
+}
+void WriteDouble(Strm_Stream& s, FourCC id, double v) {
+  ChunkWriteHeader(s, id, 8);
+  Atlas::Strm_WriteDouble(s, v);
+}
+void WriteFloat(Strm_Stream& s, FourCC id, float v) {
+  ChunkWriteHeader(s, id, 4);
+  Atlas::Strm_WriteFloat(s, v);
+}
+
+// The group's step sequence in the map sequence layout: its first step and
+// step count as the two integers, its end mode as the last; the total is
+// counted from the scene and not stored.
+MovieSequence StoredSequence(const Atlas::MotionRecord& m) {
+  MovieSequence q;
+  q.words[0] = m.start;
+  q.words[1] = m.countLimit;
+  q.last = m.endMode;
+  q.rate = m.rate;
+  return q;
+}
+void ApplyStoredSequence(Atlas::MotionRecord& m, const MovieSequence& q) {
+  m.start = q.words[0];
+  m.countLimit = q.words[1];
+  m.endMode = std::int16_t(q.last);
+  m.rate = q.rate;
+}
+
+// The box is a volume from corner 0 (minimum) to corner 6 (maximum).
+void SetBox(RegionBox& box, const double v[6]) {
+  const float x0 = float(v[0]), y0 = float(v[1]), z0 = float(v[2]);
+  const float x1 = float(v[3]), y1 = float(v[4]), z1 = float(v[5]);
+  const float corners[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                               {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+  for (int c = 0; c < 8; ++c)
+    for (int a = 0; a < 3; ++a) box.corners[c][a] = corners[c][a];
+  box.kind = 3;
+}
+
+bool Flag(Strm_Stream& b) { return Atlas::Strm_Read32(b) == 1; }
+
+constexpr std::int16_t kOldReflectionVersion = 2750;
+constexpr int kRflgValue = 1;  // the attribute value stored as 'rflg'
+
+// A reflection map of usage type 4 or 5.
+bool HasOldReflectionMap(const Element* group) {
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(group); n; n = Atlas::ObjectNodeNext(n)) {
+    const MapSettings& m = static_cast<const TextureMapRecord*>(n)->settings;
+    if (m.kind == 2 && (m.usageType == 4 || m.usageType == 5)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void WriteGroupElement(Strm_Stream& s, Element* e) {
+  GroupElement* g = Group_Record(e);
+  FormScope form(s, MakeFourCC("grup"));
+  std::uint32_t flags = CommonFlagWord(g);
+  if (g->byteA) flags |= 1u << 2;
+  if (Element_HasDisplayOption(g, 1)) flags |= 1u << 3;
+  if (Element_GetOptionBits(g) >> 14 & 1u) flags |= 1u << 5;
+  if (g->byteB) flags |= 1u << 31;
+  WriteU32(s, MakeFourCC("bflg"), flags);
+  Element* source = nullptr;
+  std::int32_t value3 = 0;
+  Element_GetDeformLinks(g, &source, nullptr, &value3, nullptr);
+  if (source) {
+    WriteU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
+    WriteU32(s, MakeFourCC("glst"), std::uint32_t(value3));
+  }
+  if (g->mesh) WriteU32(s, MakeFourCC("dlst"), std::uint32_t(Atlas::ObjectNodePosition(g->mesh)));
+  WriteNameChunks(s, g);
+  std::uint32_t word = g->source.flagWord;
+  word = g->sequenceOn ? word | kSequenceBit : word & ~kSequenceBit;
+  WriteU32(s, MakeFourCC("flag"), word);
+  ChunkWriteHeader(s, MakeFourCC("xtnt"), 48);
+  for (int a = 0; a < 3; ++a) Atlas::Strm_WriteDouble(s, g->source.extent.corners[0][a]);
+  for (int a = 0; a < 3; ++a) Atlas::Strm_WriteDouble(s, g->source.extent.corners[6][a]);
+  WriteU32(s, MakeFourCC("cflg"), g->source.optionWord);
+  WriteDouble(s, MakeFourCC("blth"), double(g->source.threshold));
+  WriteFloat(s, MakeFourCC("blly"), float(g->source.blly));
+  WriteU16(s, MakeFourCC("blme"), std::uint16_t(g->source.method));
+  WriteU16(s, MakeFourCC("smpl"), std::uint16_t(g->source.samples));
+  WriteU16(s, MakeFourCC("rord"), std::uint16_t(Element_GetRotationMode(g)));
+  {
+    const GroupMaterialBlock& m = g->material;
+    FormScope attr(s, MakeFourCC("attr"));
+    WriteU32(s, MakeFourCC("sflg"), m.optionWord);
+    const FourCC ids[6] = {MakeFourCC("oflg"), MakeFourCC("rflg"), MakeFourCC("tpmd"),
+                           MakeFourCC("tpmh"), MakeFourCC("temd"), MakeFourCC("lmmd")};
+    for (int i = 0; i < 6; ++i) WriteU32(s, ids[i], std::uint32_t(m.values[i]));
+    WriteDouble(s, MakeFourCC("rdde"), m.factors[0]);
+    WriteDouble(s, MakeFourCC("rddl"), m.factors[1]);
+    WriteFloat(s, MakeFourCC("lwdh"), m.scale);
+    WriteU16(s, MakeFourCC("smps"), std::uint16_t(m.count));
+    attr.Complete();
+  }
+  if (g->linkedMaterial) {
+    WriteU32(s, MakeFourCC("mmat"), std::uint32_t(Element_IndexInKind(g->linkedMaterial)));
+    WriteU32(s, MakeFourCC("mmde"), std::uint32_t(g->materialLinkMode));
+  }
+  if (const Skin* skin = Element_GetSkin(g)) {
+    ChunkWriteHeader(s, MakeFourCC("skin"), 144);
+    Atlas::Strm_Write32(s, std::uint32_t(kSkinVersion));
+    Atlas::Strm_WriteFloat(s, skin->value);
+    Atlas::Strm_Write32(s, std::uint32_t(skin->words[0]));
+    Atlas::Strm_Write32(s, std::uint32_t(skin->words[1]));
+    for (const auto& row : skin->bind.m)
+      for (double v : row) Atlas::Strm_WriteDouble(s, v);
+  }
+  WriteU32(s, MakeFourCC("dsps"), std::uint32_t(g->displayMode));
+  WriteU32(s, MakeFourCC("dspp"), std::uint32_t(g->displayParameter));
+  const std::uint8_t switches[9] = {g->displayParameterOn, g->drad, g->extraChannels,
+                                    g->dtxs, g->coordinateList, g->coordinateOptionX,
+                                    g->coordinateOptionY, g->coordinateNormalise, g->dstr};
+  const FourCC switchIds[9] = {MakeFourCC("dspe"), MakeFourCC("drad"), MakeFourCC("dtxe"),
+                               MakeFourCC("dtxs"), MakeFourCC("dtxl"), MakeFourCC("dtxx"),
+                               MakeFourCC("dtxy"), MakeFourCC("dtxn"), MakeFourCC("dstr")};
+  for (int i = 0; i < 9; ++i) WriteU32(s, switchIds[i], switches[i] ? 1u : 0u);
+  ChunkWriteHeader(s, MakeFourCC("tess"), 20);
+  Atlas::Strm_Write32(s, std::uint32_t(kTessVersion));
+  Atlas::Strm_Write32(s, g->tessellate ? 1u : 0u);
+  Atlas::Strm_Write32(s, std::uint32_t(g->tessellationMode));
+  Atlas::Strm_Write32(s, std::uint32_t(g->tessellationU));
+  Atlas::Strm_Write32(s, std::uint32_t(g->tessellationV));
+  WriteMapSequence(s, MakeFourCC("mseq"), StoredSequence(g->sequence));
+  WriteChannelList(s, g);
+  WriteElementTextureMaps(s, g);
+  form.Complete();
+}
+
+void WriteGroupList(Strm_Stream& s) { WriteElementList(s, kKindGroup, MakeFourCC("grpl"), nullptr, WriteGroupElement); }
+
+void ReadGroupAttributes(Strm_Stream& s, Element* e, std::uint32_t size) {
+  GroupMaterialBlock& m = Group_Record(e)->material;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+    switch (c.id) {
+      case MakeFourCC("sflg"):
+        if (c.size == 2) m.optionWord = (m.optionWord & 0xFFFF0000u) | Atlas::Strm_Read16(b);
+        else m.optionWord = Atlas::Strm_Read32(b);
+        return;
+      case MakeFourCC("oflg"): m.values[0] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("rflg"): m.values[1] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("tpmd"): m.values[2] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("tpmh"): m.values[3] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("temd"): m.values[4] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("lmmd"): m.values[5] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("rdde"): m.factors[0] = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("rddl"): m.factors[1] = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("lwdh"): m.scale = Atlas::Strm_ReadFloat(b); return;
+      case MakeFourCC("smps"): m.count = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("shdw"): m.optionWord = (m.optionWord & ~0xFFu) | (Atlas::Strm_Read16(b) & 0xFFu); return;
+      case MakeFourCC("smth"):
+        m.optionWord = (m.optionWord & ~0xFF00u) | (std::uint32_t(Atlas::Strm_Read16(b) & 0xFFu) << 8);
+        return;
+      default: return;
+    }
+  });
+  m.optionWord &= ~(1u << 14);
+  if (m.values[3] < 0) m.values[3] = 0;
+}
+
+void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16_t version) {
+  GroupElement* g = Group_Record(e);
+  CommonChunkState common;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+    if (c.IsForm()) {
+      if (c.formType == MakeFourCC("attr")) {
+        ReadGroupAttributes(b, g, c.size);
+      } else if (c.formType == MakeFourCC("txtr")) {
+        TextureMapRecord* map = ReadElementMapForm(b, c.size, 1, g, version);
+        if (MapReadServices* reading = MapReading::Get(); reading && map) reading->MapScaleAdjust(map);
+      } else if (c.formType == MakeFourCC("bump")) {
+        ReadElementMapForm(b, c.size, 1, g, version);
+      } else if (c.formType == MakeFourCC("rflc")) {
+        ReadElementMapForm(b, c.size, 2, g, version);
+        if (version <= kOldReflectionVersion) g->material.values[kRflgValue] |= 1 << 1;
+      } else if (c.formType == MakeFourCC("txtp")) {
+        ReadElementMapForm(b, c.size, 3, g, version);
+      } else if (c.formType == MakeFourCC("chll")) {
+        if (version > 2799)
+          if (Channel* folder = Channel_FindById(Element_GetChannels(g), kChannel1970))
+            Element_SetChannels(g, Channel_DeleteChildren(Element_GetChannels(g), folder, false));
+        ReadChannelList(b, c.size, g);
+      } else {
+        ReadCommonChunk(c, b, g, version, common);
+      }
+      return;
+    }
+    switch (c.id) {
+      case MakeFourCC("bflg"): {
+        ReadCommonChunk(c, b, g, version, common);
+        const std::uint32_t w = common.flagWord;
+        g->byteA = w >> 2 & 1u;
+        g->byteB = w >> 31 & 1u;
+        Element_SetDisplayOption(g, 1, w >> 3 & 1u);
+        return;
+      }
+      case MakeFourCC("dlst"): g->dlst = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("flag"):
+        g->source.flagWord = Atlas::Strm_Read32(b);
+        g->sequenceOn = (g->source.flagWord & kSequenceBit) != 0;
+        return;
+      case MakeFourCC("xtnt"): {
+        double v[6];
+        for (double& x : v) x = ChunkReadReal(b, version < 210);
+        SetBox(g->source.extent, v);
+        return;
+      }
+      case MakeFourCC("cflg"): g->source.optionWord = Atlas::Strm_Read32(b); return;
+      case MakeFourCC("blth"): g->source.threshold = float(ChunkReadReal(b, version < 210)); return;
+      case MakeFourCC("blly"): g->source.blly = std::int32_t(Atlas::Strm_ReadFloat(b)); return;
+      case MakeFourCC("blme"): g->source.method = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("smpl"): g->source.samples = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("mmat"): g->linkedMaterial = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("mmde"): g->materialLinkMode = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("skin"): {
+        Atlas::Strm_Read32(b);
+        auto* skin = new Skin;
+        skin->value = Atlas::Strm_ReadFloat(b);
+        skin->words[0] = std::int32_t(Atlas::Strm_Read32(b));
+        skin->words[1] = std::int32_t(Atlas::Strm_Read32(b));
+        if (skin->words[1] < 2) skin->words[1] = 2;
+        try {
+          for (auto& row : skin->bind.m)
+            for (double& v : row) v = Atlas::Strm_ReadDouble(b);
+        } catch (...) {
+          delete skin;
+          throw;
+        }
+        delete Element_GetSkin(g);
+        Element_SetSkin(g, skin);
+        return;
+      }
+      case MakeFourCC("dsps"): g->displayMode = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("dspp"): g->displayParameter = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("dspe"): g->displayParameterOn = Flag(b); return;
+      case MakeFourCC("drad"): g->drad = Flag(b); return;
+      case MakeFourCC("dtxe"): g->extraChannels = Flag(b); return;
+      case MakeFourCC("dtxs"): g->dtxs = Flag(b); return;
+      case MakeFourCC("dtxl"): g->coordinateList = Flag(b); return;
+      case MakeFourCC("dtxx"): g->coordinateOptionX = Flag(b); return;
+      case MakeFourCC("dtxy"): g->coordinateOptionY = Flag(b); return;
+      case MakeFourCC("dtxn"): g->coordinateNormalise = Flag(b); return;
+      case MakeFourCC("dstr"): g->dstr = Flag(b); return;
+      case MakeFourCC("tess"):
+        Atlas::Strm_Read32(b);
+        g->tessellate = Flag(b);
+        g->tessellationMode = std::int32_t(Atlas::Strm_Read32(b));
+        g->tessellationU = std::int32_t(Atlas::Strm_Read32(b));
+        g->tessellationV = std::int32_t(Atlas::Strm_Read32(b));
+        return;
+      case MakeFourCC("mseq"): {
+        MovieSequence stored;
+        ReadMapSequence(b, stored);
+        ApplyStoredSequence(g->sequence, stored);
+        return;
+      }
+      case MakeFourCC("evis"): g->byteA = ChunkReadFlag(b, int(c.size)); return;
+      default: ReadCommonChunk(c, b, g, version, common); return;
+    }
+  });
+  if (version <= 201 && (g->source.optionWord & 1u)) g->source.method = 1;
+  if (version <= 210 && (g->material.optionWord & 1u << 12)) {
+    g->source.samples = 3;
+    g->material.optionWord &= ~(1u << 12);
+  }
+  if (version <= kOldReflectionVersion && HasOldReflectionMap(g)) g->material.values[kRflgValue] |= 1 << 2;
+  if (version < 2807) {
+    g->material.optionWord = (g->material.optionWord & ~(3u << 30)) | 1u << 29;
+    g->material.values[2] = 2;
+  }
+  Element_DeriveTransformModes(g);
+  if (common.flagWordRead && version >= kOptionBit14Version && (common.flagWord >> 5 & 1u))
+    Element_SetOptionBlock(g, Element_GetOptionBits(g) | 1u << 14);
+}
+
+void ReadGroupList(Strm_Stream& s, std::uint32_t size, std::int16_t version) {
+  ReadElementList(s, size, kKindGroup, MakeFourCC("grup"),
+                  [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) { ReadGroupElement(b, bodySize, e, version); });
+}
+
+void GroupChunks_Register() {
+  ProjectForms_Register(
+      MakeFourCC("grpl"), [](Strm_Stream& s) { WriteGroupList(s); },
+      [](Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
+        ReadGroupList(s, size, context.version);
+      });
+}

@@ -1,0 +1,568 @@
+#include "animator/files/map_record_chunks.h"
+
+#include "animator/files/chunk_body.h"
+#include "animator/files/locator_forms.h"
+#include "animator/files/map_record_rules.h"
+#include "animator/files/procedure_parameter_chunks.h"
+#include "animator/materials/map_read_services.h"
+#include "animator/materials/materials_services.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/scene/element_access.h"
+#include "animator/shell/user_feedback_services.h"
+#include "base/files/chunk_io.h"
+#include "base/object_list.h"
+
+using Atlas::FourCC;
+using Atlas::MakeFourCC;
+using Atlas::Strm_Stream;
+
+namespace {
+
+constexpr std::uint32_t kHdriBodySize = 73;
+constexpr std::int32_t kHdriVersion = 2;
+constexpr std::int32_t kBindingGeomVersion = 2;
+constexpr std::int32_t kBindingFiltVersion = 3;
+constexpr std::int32_t kBindingSpecVersion = 2;
+constexpr std::int32_t kFlatVersion = 1;
+constexpr std::int32_t kPyramidVersion = 2;
+constexpr std::int32_t kCountVersion = 2800;
+constexpr std::int32_t kDoubleRealVersion = 210;
+constexpr std::int32_t kOldRepeatVersion = 118;
+
+void WriteWord(Strm_Stream& s, FourCC id, std::uint32_t v) {
+  ChunkWriteHeader(s, id, 4);
+  Atlas::Strm_Write32(s, v);
+}
+void WriteReal(Strm_Stream& s, FourCC id, double v) {
+  ChunkWriteHeader(s, id, 8);
+  Atlas::Strm_WriteDouble(s, v);
+}
+void WriteTriple(Strm_Stream& s, FourCC id, const double v[3]) {
+  ChunkWriteHeader(s, id, 24);
+  for (int i = 0; i < 3; ++i) Atlas::Strm_WriteDouble(s, v[i]);
+}
+void ReadTriple(Strm_Stream& s, double v[3]) {
+  for (int i = 0; i < 3; ++i) v[i] = Atlas::Strm_ReadDouble(s);
+}
+std::uint32_t Signed(std::int16_t v) { return std::uint32_t(std::int32_t(v)); }
+
+void WriteHdriLevel(Strm_Stream& s, const MapHdriLevel& level) {
+  Atlas::Strm_WriteFloat(s, level.values[0]);
+  Atlas::Strm_WriteFloat(s, level.values[1]);
+  ChunkWriteBytes(s, level.colour, 4);
+  Atlas::Strm_Write32(s, std::uint32_t(level.channel));
+  Atlas::Strm_Write32(s, std::uint32_t(level.word));
+}
+void ReadHdriLevel(Strm_Stream& s, MapHdriLevel& level) {
+  level.values[0] = Atlas::Strm_ReadFloat(s);
+  level.values[1] = Atlas::Strm_ReadFloat(s);
+  s.Read(level.colour, 4);
+  level.channel = std::int32_t(Atlas::Strm_Read32(s));
+  level.word = std::int32_t(Atlas::Strm_Read32(s));
+}
+
+void WriteHdri(Strm_Stream& s, const MapHdriSettings& hdri) {
+  FormScope form(s, MakeFourCC("hdri"));
+  Atlas::Strm_Write32(s, std::uint32_t(kHdriVersion));
+  WriteHdriLevel(s, hdri.levels[0]);
+  WriteHdriLevel(s, hdri.levels[1]);
+  const std::uint8_t on = hdri.on ? 1 : 0;
+  ChunkWriteBytes(s, &on, 1);
+  for (float v : hdri.values) Atlas::Strm_WriteFloat(s, v);
+  for (std::int32_t c : hdri.channels) Atlas::Strm_Write32(s, std::uint32_t(c));
+  form.Complete();
+}
+
+void ReadHdri(Strm_Stream& s, MapHdriSettings& hdri) {
+  const std::int32_t version = std::int32_t(Atlas::Strm_Read32(s));
+  ReadHdriLevel(s, hdri.levels[0]);
+  ReadHdriLevel(s, hdri.levels[1]);
+  if (version >= kHdriVersion) {
+    std::uint8_t on = 0;
+    s.Read(&on, 1);
+    hdri.on = on ? 1 : 0;
+    for (float& v : hdri.values) v = Atlas::Strm_ReadFloat(s);
+    for (std::int32_t& c : hdri.channels) c = std::int32_t(Atlas::Strm_Read32(s));
+  } else {
+    const MapHdriSettings defaults;
+    hdri.on = 0;
+    for (int i = 0; i < 3; ++i) hdri.values[i] = defaults.values[i];
+    for (std::int32_t& c : hdri.channels) c = 0;
+  }
+  hdri.version = kHdriVersion;
+}
+
+void WriteProjectionValues(Strm_Stream& s, FourCC id, std::int32_t version, const double* values, int count,
+                           std::uint32_t extra) {
+  ChunkWriteHeader(s, id, std::uint32_t(4 + 8 * count + extra));
+  Atlas::Strm_Write32(s, std::uint32_t(version));
+  for (int i = 0; i < count; ++i) Atlas::Strm_WriteDouble(s, values[i]);
+}
+
+void ReadDoubles(Strm_Stream& s, double* values, int count) {
+  for (int i = 0; i < count; ++i) values[i] = Atlas::Strm_ReadDouble(s);
+}
+
+// The older plain projection chunks: 'mapg' with doubles, 'mapt' and 'mapv'
+// with reals by the version.  No defaults are applied.
+void ReadOldProjection(Strm_Stream& s, TextureMapRecord& map, FourCC id, std::int32_t version) {
+  ProjectionParameters& p = map.projection;
+  const std::int16_t code = std::int16_t(Atlas::Strm_Read16(s));
+  map.codes[0] = code;
+  if (id == MakeFourCC("mapg")) {
+    const int count = code == 2 || code == 3 ? 4 : code == 6 ? 9 : 3;
+    ReadDoubles(s, p.doubles, count);
+    if (code == 2) p.shortValue = std::int16_t(Atlas::Strm_Read16(s));
+    return;
+  }
+  const bool oldReal = version < kDoubleRealVersion;
+  const int count = code == 3 || (code == 2 && id == MakeFourCC("mapv")) ? 4 : 3;
+  for (int i = 0; i < count; ++i) p.doubles[i] = ChunkReadReal(s, oldReal);
+  if (code == 2) {
+    if (id == MakeFourCC("mapt")) p.doubles[3] = p.doubles[2];
+    p.shortValue = 0;
+  }
+}
+
+void ReadImportStep(Strm_Stream& s, TextureMapRecord& map, FourCC id) {
+  auto step = std::make_unique<MapImportStep>();
+  if (id == MakeFourCC("shad")) {
+    step->kind = MapImportStep::kShader;
+    step->word = std::int32_t(Atlas::Strm_Read32(s));
+  } else {
+    step->kind = id == MakeFourCC("crop") ? MapImportStep::kImageSize : MapImportStep::kImageApply;
+    double v[4];
+    ReadDoubles(s, v, 4);
+    step->values[1] = float(v[0]);
+    step->values[2] = float(v[1]);
+    step->values[0] = float(v[2]);
+    step->values[3] = float(v[3]);
+  }
+  map.settings.importStep = std::move(step);
+}
+
+// The warning of a map whose channel binding lost its head.
+void WarnInvalidBinding(const TextureMapRecord& map, Element* owner) {
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (!feedback) return;
+  FWDynamicString type, file, ownerName;
+  if (MapReadServices* reading = MapReading::Get()) reading->MapRecordTypeName(&map, type);
+  VideoImage::Vid_FileLocator image = map.images[0];
+  if (!image.Locator().IsEmpty()) image.GetDisplayName(file);
+  if (file.Length() == 0) file = "<unnamed>";
+  if (owner) Element_GetName(owner, ownerName);
+  FWDynamicString message;
+  message = "Error in project data: ";
+  message.Append(type);
+  message.AppendCString(" texture ");
+  message.Append(file);
+  message.AppendCString(" (owner ");
+  message.Append(ownerName);
+  message.AppendCString(") is invalid, please re-apply it.");
+  feedback->ShowAlert(kAlertCaution, message);
+}
+
+void ReadMapChunk(const ProjectChunk& c, Strm_Stream& b, TextureMapRecord& map, std::int32_t& version,
+                  bool& bindingSeen) {
+  MapSettings& m = map.settings;
+  if (c.IsForm()) {
+    switch (c.formType) {
+      case MakeFourCC("file"): ReadSequenceLocatorForm(b, c.size, map.images[0]); return;
+      case MakeFourCC("falp"): ReadSequenceLocatorForm(b, c.size, map.images[1]); return;
+      case MakeFourCC("hdri"): ReadHdri(b, m.hdri); return;
+      case MakeFourCC("tcst"):
+        for (float& v : m.tcst) v = Atlas::Strm_ReadFloat(b);
+        return;
+      case MakeFourCC("mapg"): ReadMapProjection(b, map, c.size); return;
+      case MakeFourCC("chan"):
+        ReadMapChannelBinding(b, map, c.size);
+        bindingSeen = true;
+        return;
+      default: return;  // the older per-value channel FORMs among them
+    }
+  }
+  const bool oldReal = version < kDoubleRealVersion;
+  switch (c.id) {
+    case MakeFourCC("vers"): version = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("flag"):
+      m.flagWord = Atlas::Strm_Read32(b) | 1u << 2;
+      m.legacyType = std::int16_t(Atlas::Strm_Read32(b));
+      return;
+    case MakeFourCC("mflg"):
+      m.mapFlags = Atlas::Strm_Read32(b);
+      if (version <= 3000) m.cmul = m.mapFlags >> 4 & 1u;
+      else if (version == 3001) m.cmul = m.mapFlags >> 9 & 1u;
+      return;
+    case MakeFourCC("intp"): m.intp = std::int16_t(Atlas::Strm_Read16(b)); return;
+    case MakeFourCC("cmul"): m.cmul = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("pfab"): m.usageType = std::int16_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("ccnl"): m.channelCount = std::int16_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("algn"): m.algn = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("algt"): m.algt = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("ittl"): m.ittl = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("istr"): m.istr = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("mtfm"):
+      for (std::int32_t& v : m.mtfm) v = std::int32_t(Atlas::Strm_Read32(b));
+      return;
+    case MakeFourCC("rect"):
+      map.rects[0] = ChunkReadRect(b);
+      map.rects[1] = ChunkReadRect(b);
+      return;
+    case MakeFourCC("orig"):
+      for (double& v : map.placement) v = ChunkReadReal(b, oldReal);
+      return;
+    case MakeFourCC("bscl"): m.bscl = ChunkReadReal(b, oldReal); return;
+    case MakeFourCC("oset"): ReadTriple(b, m.offset); return;
+    case MakeFourCC("rota"): ReadTriple(b, m.rotation); return;
+    case MakeFourCC("velo"): ReadTriple(b, m.velocity); return;
+    case MakeFourCC("opac"): m.opacity = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("dscl"): m.dscl = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("dsea"): m.dsea = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("falx"): m.fal[0] = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("faly"): m.fal[1] = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("falz"): m.fal[2] = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("cscl"): {
+      const double v = Atlas::Strm_ReadDouble(b);
+      m.cscl = v > 1.0 ? 0.5 : v;
+      return;
+    }
+    case MakeFourCC("mmap"): {
+      m.mmapValue = float(ChunkReadReal(b, oldReal));
+      const std::int16_t count = std::int16_t(Atlas::Strm_Read16(b));
+      if (version >= kCountVersion) m.mmapCount = count;
+      return;
+    }
+    case MakeFourCC("rpet"):
+      m.repeat[0] = std::int16_t(Atlas::Strm_Read16(b));
+      m.repeat[1] = std::int16_t(Atlas::Strm_Read16(b));
+      return;
+    case MakeFourCC("mseq"): ReadMapSequence(b, map.sequence); return;
+    case MakeFourCC("crop"):
+    case MakeFourCC("cro2"):
+    case MakeFourCC("shad"): ReadImportStep(b, map, c.id); return;
+    case MakeFourCC("mapg"):
+    case MakeFourCC("mapt"):
+    case MakeFourCC("mapv"): ReadOldProjection(b, map, c.id, version); return;
+    default: return;
+  }
+}
+
+// The settings a map takes after its chunks: older placements and repeat
+// modes, its usage type, and its channel bindings.
+void FinishMapRecord(TextureMapRecord& map, std::int32_t requestedKind, Element* owner, std::int32_t version,
+                     bool bindingSeen) {
+  MapSettings& m = map.settings;
+  ProjectionParameters& p = map.projection;
+  if (version == kOldRepeatVersion && requestedKind != 2 && requestedKind != kRequestCameraMap && map.codes[0] == 2 &&
+      p.doubles[2] != 1.0 && p.doubles[3] != 0) {
+    const double height = double(map.rects[1].bottom - map.rects[1].top);
+    p.doubles[2] = height / p.doubles[3] * p.doubles[2];
+  }
+  if (version < kCountVersion) MapRecordDeriveRepeatModes(map);
+  if (m.usageType == 0) {
+    if (m.kind == 2) m.usageType = 11;
+    else MapRecordTypeFromLegacy(map);
+    if (m.usageType == 0) m.usageType = 5;
+  }
+  if (m.usageType == 12 && m.kind == 2) m.kind = 1;
+  if (map.codes[0] != kProjectionShaderMap)
+    if (MapReadServices* reading = MapReading::Get()) {
+      reading->MapHdriBindChannels(&map, owner);
+      if (m.binding.sead == 0 && owner) reading->MapRecordBindChannel(&map, owner, m.binding.filt[7]);
+    }
+  if (bindingSeen && m.binding.head == 0 && m.kind != 4) WarnInvalidBinding(map, owner);
+}
+
+}  // namespace
+
+FourCC ElementMapFormType(std::int32_t kind) {
+  switch (kind) {
+    case 1: return MakeFourCC("txtr");
+    case 2: return MakeFourCC("rflc");
+    case 3: return MakeFourCC("txtp");
+    default: return 0;
+  }
+}
+
+FourCC ObjectMapFormType(std::int32_t kind) {
+  switch (kind) {
+    case 1: return MakeFourCC("MAPT");
+    case 2: return MakeFourCC("MAPR");
+    case 3: return MakeFourCC("MAPA");
+    default: return 0;
+  }
+}
+
+void WriteMapRecord(Strm_Stream& s, FourCC formType, const TextureMapRecord& map) {
+  const MapSettings& m = map.settings;
+  const bool imageKind = m.kind != 3;
+  FormScope form(s, formType);
+  WriteWord(s, MakeFourCC("vers"), kMapRecordVersion);
+  if (imageKind) {
+    WriteSequenceLocatorForm(s, MakeFourCC("file"), map.images[0]);
+    WriteSequenceLocatorForm(s, MakeFourCC("falp"), map.images[1]);
+  }
+  ChunkWriteHeader(s, MakeFourCC("flag"), 8);
+  Atlas::Strm_Write32(s, m.flagWord);
+  Atlas::Strm_Write32(s, Signed(m.legacyType));
+  WriteWord(s, MakeFourCC("mflg"), m.mapFlags);
+  ChunkWriteHeader(s, MakeFourCC("intp"), 2);
+  Atlas::Strm_Write16(s, std::uint16_t(m.intp));
+  WriteWord(s, MakeFourCC("cmul"), std::uint32_t(m.cmul));
+  WriteWord(s, MakeFourCC("pfab"), Signed(m.usageType));
+  WriteWord(s, MakeFourCC("ccnl"), Signed(m.channelCount));
+  if (imageKind) {
+    ChunkWriteHeader(s, MakeFourCC("rect"), 16);
+    ChunkWriteRect(s, map.rects[0]);
+    ChunkWriteRect(s, map.rects[1]);
+  }
+  WriteTriple(s, MakeFourCC("orig"), map.placement);
+  WriteTriple(s, MakeFourCC("oset"), m.offset);
+  WriteTriple(s, MakeFourCC("rota"), m.rotation);
+  WriteReal(s, MakeFourCC("bscl"), m.bscl);
+  WriteReal(s, MakeFourCC("cscl"), m.cscl);
+  WriteHdri(s, m.hdri);
+  {
+    FormScope tcst(s, MakeFourCC("tcst"));
+    for (float v : m.tcst) Atlas::Strm_WriteFloat(s, v);
+    tcst.Complete();
+  }
+  WriteReal(s, MakeFourCC("dscl"), m.dscl);
+  WriteReal(s, MakeFourCC("dsea"), m.dsea);
+  ChunkWriteHeader(s, MakeFourCC("mmap"), 10);
+  Atlas::Strm_WriteDouble(s, double(m.mmapValue));
+  Atlas::Strm_Write16(s, std::uint16_t(m.mmapCount));
+  WriteReal(s, MakeFourCC("opac"), m.opacity);
+  WriteReal(s, MakeFourCC("falx"), m.fal[0]);
+  WriteReal(s, MakeFourCC("faly"), m.fal[1]);
+  WriteReal(s, MakeFourCC("falz"), m.fal[2]);
+  ChunkWriteHeader(s, MakeFourCC("rpet"), 4);
+  Atlas::Strm_Write16(s, std::uint16_t(m.repeat[0]));
+  Atlas::Strm_Write16(s, std::uint16_t(m.repeat[1]));
+  WriteWord(s, MakeFourCC("algn"), std::uint32_t(m.algn));
+  WriteWord(s, MakeFourCC("algt"), std::uint32_t(m.algt));
+  WriteWord(s, MakeFourCC("ittl"), std::uint32_t(m.ittl));
+  WriteWord(s, MakeFourCC("istr"), std::uint32_t(m.istr));
+  WriteMapSequence(s, MakeFourCC("mseq"), map.sequence);
+  ChunkWriteHeader(s, MakeFourCC("mtfm"), 12);
+  for (std::int32_t v : m.mtfm) Atlas::Strm_Write32(s, std::uint32_t(v));
+  if (imageKind) WriteMapProjection(map, s);
+  if (m.binding.head != 0) WriteMapChannelBinding(s, map);
+  form.Complete();
+}
+
+TextureMapRecord* ReadMapRecord(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* owner,
+                                std::int32_t fileVersion) {
+  MaterialsServices& materials = Materials::Require("materials");
+  auto* map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(owner));
+  if (!map) return nullptr;
+  try {
+    MapRecordCreate(*map, requestedKind);
+    std::int32_t version = fileVersion;
+    bool bindingSeen = false;
+    WalkChunks(s, size,
+               [&](const ProjectChunk& c, Strm_Stream& b) { ReadMapChunk(c, b, *map, version, bindingSeen); });
+    FinishMapRecord(*map, requestedKind, owner, version, bindingSeen);
+  } catch (...) {
+    materials.MapRecordListFree(map);
+    throw;
+  }
+  return map;
+}
+
+std::int32_t ObjectMapKind(FourCC formType) {
+  for (std::int32_t kind = 1; kind <= 3; ++kind)
+    if (ObjectMapFormType(kind) == formType) return kind;
+  return 0;
+}
+
+PendingMaps::~PendingMaps() {
+  if (maps_.empty()) return;
+  MaterialsServices& materials = Materials::Require("materials");
+  for (TextureMapRecord* map : maps_) materials.MapRecordListFree(map);
+}
+
+void PendingMaps::Read(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind) {
+  maps_.reserve(maps_.size() + 1);
+  if (TextureMapRecord* map = ReadMapRecord(s, size, requestedKind, nullptr, kMapRecordVersion)) maps_.push_back(map);
+}
+
+void PendingMaps::HandTo(Element* owner) {
+  for (TextureMapRecord* map : maps_) AppendTextureMap(owner, map);
+  maps_.clear();
+}
+
+void WriteElementTextureMaps(Strm_Stream& s, const Element* element) {
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(element); n; n = Atlas::ObjectNodeNext(n)) {
+    const auto* map = static_cast<const TextureMapRecord*>(n);
+    if (const FourCC type = ElementMapFormType(map->settings.kind)) WriteMapRecord(s, type, *map);
+  }
+}
+
+void WriteObjectTextureMaps(Strm_Stream& s, const Element* element) {
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(element); n; n = Atlas::ObjectNodeNext(n)) {
+    const auto* map = static_cast<const TextureMapRecord*>(n);
+    if (const FourCC type = ObjectMapFormType(map->settings.kind)) WriteMapRecord(s, type, *map);
+  }
+}
+
+void AppendTextureMap(Element* element, TextureMapRecord* map) {
+  Atlas::ObjectNode* head = Element_GetTextureMaps(element);
+  if (!head) {
+    Element_SetTextureMaps(element, map);
+    return;
+  }
+  Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
+}
+
+TextureMapRecord* ReadElementMapForm(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* element,
+                                     std::int32_t fileVersion) {
+  TextureMapRecord* map = ReadMapRecord(s, size, requestedKind, element, fileVersion);
+  if (map) AppendTextureMap(element, map);
+  return map;
+}
+
+void WriteMapProjection(const TextureMapRecord& map, Strm_Stream& s) {
+  const ProjectionParameters& p = map.projection;
+  const std::int16_t code = map.codes[0];
+  FormScope form(s, MakeFourCC("mapg"));
+  WriteWord(s, MakeFourCC("TYPE"), Signed(code));
+  if (code == kProjectionShaderMap) {
+    WriteProjectionValues(s, MakeFourCC("TPRC"), kFlatVersion, p.doubles, 3, 0);
+    WriteProcedureParameters(s, p.procedure.get());
+  } else if (code == 2) {
+    WriteProjectionValues(s, MakeFourCC("TCYL"), kFlatVersion, p.doubles, 4, 4);
+    Atlas::Strm_Write32(s, Signed(p.shortValue));
+  } else if (code == 3) {
+    WriteProjectionValues(s, MakeFourCC("TSPE"), kFlatVersion, p.doubles, 4, 0);
+  } else if (code == 6) {
+    WriteProjectionValues(s, MakeFourCC("TPYR"), kPyramidVersion, p.doubles, 9, 6);
+    const std::uint8_t truths[2] = {std::uint8_t(p.truths[0] ? 1 : 0), std::uint8_t(p.truths[1] ? 1 : 0)};
+    ChunkWriteBytes(s, truths, 2);
+    Atlas::Strm_Write32(s, std::uint32_t(p.words[0]));
+  } else if (code >= 7 && code <= 9) {
+    WriteReal(s, MakeFourCC("TANG"), p.doubles[0]);
+  } else {
+    WriteProjectionValues(s, MakeFourCC("TFLT"), kFlatVersion, p.doubles, 3, 0);
+  }
+  form.Complete();
+}
+
+void ReadMapProjection(Strm_Stream& s, TextureMapRecord& map, std::uint32_t size) {
+  ProjectionParameters& p = map.projection;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+    if (c.IsForm(MakeFourCC("TPRO"))) {
+      p.procedure = ReadProcedureParameters(b, c.size, true);
+      return;
+    }
+    if (c.IsForm()) return;
+    switch (c.id) {
+      case MakeFourCC("TYPE"):
+        map.codes[0] = std::int16_t(Atlas::Strm_Read32(b));
+        MapRecordSetProjectionDefaults(map);
+        return;
+      case MakeFourCC("TFLT"):
+      case MakeFourCC("TFLI"):
+      case MakeFourCC("TPRC"):
+        Atlas::Strm_Read32(b);
+        ReadDoubles(b, p.doubles, 3);
+        return;
+      case MakeFourCC("TCYL"):
+        Atlas::Strm_Read32(b);
+        ReadDoubles(b, p.doubles, 4);
+        p.shortValue = std::int16_t(Atlas::Strm_Read32(b));
+        return;
+      case MakeFourCC("TSPE"):
+        Atlas::Strm_Read32(b);
+        ReadDoubles(b, p.doubles, 4);
+        return;
+      case MakeFourCC("TPYR"): {
+        const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
+        ReadDoubles(b, p.doubles, 9);
+        if (version >= kPyramidVersion) {
+          std::uint8_t truths[2] = {};
+          b.Read(truths, 2);
+          p.truths[0] = truths[0] == 1;
+          p.truths[1] = truths[1] == 1;
+          p.words[0] = std::int32_t(Atlas::Strm_Read32(b));
+        }
+        return;
+      }
+      case MakeFourCC("TANG"): p.doubles[0] = Atlas::Strm_ReadDouble(b); return;
+      default: return;
+    }
+  });
+}
+
+void WriteMapChannelBinding(Strm_Stream& s, const TextureMapRecord& map) {
+  const MapChannelBinding& binding = map.settings.binding;
+  FormScope form(s, MakeFourCC("chan"));
+  WriteWord(s, MakeFourCC("head"), std::uint32_t(binding.head));
+  ChunkWriteHeader(s, MakeFourCC("geom"), 36);
+  Atlas::Strm_Write32(s, std::uint32_t(kBindingGeomVersion));
+  for (std::int32_t v : binding.geom) Atlas::Strm_Write32(s, std::uint32_t(v));
+  ChunkWriteHeader(s, MakeFourCC("filt"), 36);
+  Atlas::Strm_Write32(s, std::uint32_t(kBindingFiltVersion));
+  for (std::int32_t v : binding.filt) Atlas::Strm_Write32(s, std::uint32_t(v));
+  WriteWord(s, MakeFourCC("sead"), std::uint32_t(binding.sead));
+  const std::int32_t specCount = MapSpecValueCount(map);
+  ChunkWriteHeader(s, MakeFourCC("spec"), std::uint32_t(8 + 4 * specCount));
+  Atlas::Strm_Write32(s, std::uint32_t(kBindingSpecVersion));
+  Atlas::Strm_Write32(s, std::uint32_t(binding.specWord));
+  for (std::int32_t i = 0; i < specCount; ++i) Atlas::Strm_Write32(s, std::uint32_t(binding.spec[i]));
+  form.Complete();
+}
+
+void ReadMapChannelBinding(Strm_Stream& s, TextureMapRecord& map, std::uint32_t size) {
+  MapChannelBinding& binding = map.settings.binding;
+  auto readAt = [](Strm_Stream& b, std::int32_t* values, std::initializer_list<int> at) {
+    for (int i : at) values[i] = std::int32_t(Atlas::Strm_Read32(b));
+  };
+  WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+    if (c.IsForm()) return;
+    switch (c.id) {
+      case MakeFourCC("head"): binding.head = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("sead"): binding.sead = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("geom"): {
+        const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
+        if (version == 1) readAt(b, binding.geom, {0, 1, 5, 6, 7});
+        else if (version == kBindingGeomVersion) readAt(b, binding.geom, {0, 1, 2, 3, 4, 5, 6, 7});
+        return;
+      }
+      case MakeFourCC("filt"): {
+        const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
+        if (version == 2) readAt(b, binding.filt, {0, 1, 2, 6, 7});
+        else if (version == kBindingFiltVersion) readAt(b, binding.filt, {0, 1, 2, 3, 4, 5, 6, 7});
+        else readAt(b, binding.filt, {0, 1, 2, 6});
+        return;
+      }
+      case MakeFourCC("spec"): {
+        const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
+        binding.specWord = std::int32_t(Atlas::Strm_Read32(b));
+        const std::int32_t count = MapSpecValueCount(map);
+        // Older records lack the first value of a cylinder's or sphere's.
+        const bool short_ = version < kBindingSpecVersion && (map.codes[0] == 2 || map.codes[0] == 3);
+        for (std::int32_t i = short_ ? 1 : 0; i < count; ++i) binding.spec[i] = std::int32_t(Atlas::Strm_Read32(b));
+        return;
+      }
+      default: return;
+    }
+  });
+}
+
+void WriteMapSequence(Strm_Stream& s, FourCC id, const MovieSequence& sequence) {
+  ChunkWriteHeader(s, id, 24);
+  Atlas::Strm_Write32(s, 0);
+  Atlas::Strm_Write32(s, std::uint32_t(sequence.words[1]));
+  Atlas::Strm_Write32(s, std::uint32_t(sequence.words[0]));
+  Atlas::Strm_Write32(s, std::uint32_t(sequence.last));
+  Atlas::Strm_WriteDouble(s, sequence.rate);
+}
+
+void ReadMapSequence(Strm_Stream& s, MovieSequence& sequence) {
+  Atlas::Strm_Read32(s);
+  sequence.words[1] = std::int32_t(Atlas::Strm_Read32(s));
+  sequence.words[0] = std::int32_t(Atlas::Strm_Read32(s));
+  sequence.last = std::int32_t(Atlas::Strm_Read32(s));
+  sequence.rate = Atlas::Strm_ReadDouble(s);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Texture map records in project and object files: one FORM per map whose
+// type says the holder ('txtr'/'rflc'/'txtp' in element FORMs, 'MAPT'/'MAPR'/
+// 'MAPA' in object files) and whose body carries its own 'vers', so that it
+// is decoded by the version it was written with.
+#include <cstdint>
+#include <vector>
+
+#include "base/fourcc.h"
+
+namespace Atlas {
+class Strm_Stream;
+}
+struct Element;
+struct MovieSequence;
+struct TextureMapRecord;
+
+constexpr std::int32_t kMapRecordVersion = 4500;
+// The requested kind of a camera's maps: a texture map with the pyramid
+// projection.
+constexpr std::int32_t kRequestCameraMap = 10000;
+
+// The FORM type of a map of `kind` (1, 2, 3) in element FORMs and in object
+// files; 0 for a kind that is not stored.
+Atlas::FourCC ElementMapFormType(std::int32_t kind);
+Atlas::FourCC ObjectMapFormType(std::int32_t kind);
+// The kind a map FORM type of object files stores; 0 for another type.
+std::int32_t ObjectMapKind(Atlas::FourCC formType);
+
+void WriteMapRecord(Atlas::Strm_Stream& s, Atlas::FourCC formType, const TextureMapRecord& map);
+// A new map (the caller owns it) from a map FORM body of `size` bytes;
+// `owner` may be null.  Damage frees the partly read map and passes on.
+TextureMapRecord* ReadMapRecord(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* owner,
+                                std::int32_t fileVersion);
+
+// Every map of kind 1, 2 or 3 of the element, in list order.
+void WriteElementTextureMaps(Atlas::Strm_Stream& s, const Element* element);
+// The same maps as object file FORMs.
+void WriteObjectTextureMaps(Atlas::Strm_Stream& s, const Element* element);
+// Appends a map to the end of the element's list.
+void AppendTextureMap(Element* element, TextureMapRecord* map);
+// Reads one map FORM of an element and appends it; the map read, or null.
+TextureMapRecord* ReadElementMapForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind,
+                                     Element* element, std::int32_t fileVersion);
+
+// Maps read before their owner exists: freed unless handed over.
+class PendingMaps {
+ public:
+  PendingMaps() = default;
+  PendingMaps(const PendingMaps&) = delete;
+  PendingMaps& operator=(const PendingMaps&) = delete;
+  ~PendingMaps();
+  // Reads a map FORM of an object file as of the current map version.
+  void Read(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind);
+  // Appends every map read, in order, to the element's list.
+  void HandTo(Element* owner);
+  const std::vector<TextureMapRecord*>& Maps() const { return maps_; }
+
+ private:
+  std::vector<TextureMapRecord*> maps_;
+};
+
+// FORM 'mapg': the projection code and its parameters.
+void WriteMapProjection(const TextureMapRecord& map, Atlas::Strm_Stream& s);
+void ReadMapProjection(Atlas::Strm_Stream& s, TextureMapRecord& map, std::uint32_t size);
+// FORM 'chan': how the map is bound to its owner's channels.
+void WriteMapChannelBinding(Atlas::Strm_Stream& s, const TextureMapRecord& map);
+void ReadMapChannelBinding(Atlas::Strm_Stream& s, TextureMapRecord& map, std::uint32_t size);
+// The 24-byte sequence chunk.
+void WriteMapSequence(Atlas::Strm_Stream& s, Atlas::FourCC id, const MovieSequence& sequence);
+void ReadMapSequence(Atlas::Strm_Stream& s, MovieSequence& sequence);

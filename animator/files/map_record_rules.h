@@ -1,0 +1,25 @@
+#pragma once
+// The settings rules of a texture map that its readers rely on: the state
+// of a new map of a requested kind, the values a projection starts with,
+// the usage type of older maps and their repeat modes from the flag word.
+#include <cstdint>
+
+struct TextureMapRecord;
+
+// A new map of the requested kind (1 to 4, or the camera kind, which makes
+// a texture map with the pyramid projection): usage type 0, three
+// channels, zero origin, the flag word defaults and the projection's
+// defaults.  Whatever the map held before is reset.
+void MapRecordCreate(TextureMapRecord& map, std::int32_t requestedKind);
+// The defaults of the map's projection code (codes[0]).
+void MapRecordSetProjectionDefaults(TextureMapRecord& map);
+// Usage type and channel count from the legacy type code (low byte the
+// code, high byte the channel variant).
+void MapRecordTypeFromLegacy(TextureMapRecord& map);
+// Repeat modes from the first flag word: 3 with bits 15 and 10 (U) or 14
+// and 9 (V), 2 with bit 15 or 14 alone, else 1 with bit 4 or 3, else 0.
+void MapRecordDeriveRepeatModes(TextureMapRecord& map);
+// How many 'spec' values the map's channel binding holds: none unless it
+// is a texture or reflection map; four for the sphere, one for the
+// environment projections, three for the others.
+std::int32_t MapSpecValueCount(const TextureMapRecord& map);

@@ -1,0 +1,20 @@
+#pragma once
+// A camera's match-move record in the project file: FORM 'mmve' with the
+// footage locator, the record's settings and one 'mtar' chunk per tracking
+// target.
+#include <cstdint>
+
+namespace Atlas {
+class Strm_Stream;
+}
+struct MatchMoveRecord;
+
+void WriteMatchMove(Atlas::Strm_Stream& s, const MatchMoveRecord& record);
+// Reads an 'mmve' body of `size` bytes into `record`, appending its targets.
+// A target whose point count its chunk cannot hold raises
+// Atlas::Strm_FormatErrorX before anything is made for it.
+void ReadMatchMove(Atlas::Strm_Stream& s, MatchMoveRecord& record, std::uint32_t size);
+
+// After a read: every attached target of every camera finds its element by
+// the kind code and place it was stored with.
+void ResolveMatchMoveTargets();

@@ -1,0 +1,184 @@
+#include "animator/files/object_light_smoke_forms.h"
+
+#include "animator/elements/object_record_services.h"
+#include "animator/files/fact_record_transfer.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/object_element_records.h"
+#include "animator/files/object_file_format.h"
+#include "animator/files/object_form_common.h"
+#include "animator/rigging/smoke_force_record_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_stream.h"
+
+using Atlas::FourCC;
+using Atlas::Strm_Stream;
+using namespace FactIds;
+
+namespace {
+
+ObjectRecordServices& Records() { return ObjectRecords::Require("camera, light and effector records"); }
+SmokeForceRecordServices& SmokeRecords() { return SmokeForceRecords::Require("smoke and force records"); }
+
+template <typename Record, typename Transfer>
+void WriteRecordChunk(Strm_Stream& s, FourCC id, Record& record, std::int32_t size, Transfer transfer) {
+  ChunkScope chunk(s, id);
+  transfer(s, &record, size, 1);
+  chunk.Complete();
+}
+
+}  // namespace
+
+void WriteObjectLight(Strm_Stream& s, Element* light, std::int32_t childCount, std::int32_t descendantCount) {
+  LightFileRecords r;
+  Records().LightRecordsMake(light, &r);
+  CopyObjectName(light, r.info.name);
+  r.info.fileNumber1 = childCount;
+  r.info.fileNumber2 = descendantCount;
+  FormScope form(s, kLITE);
+  FormScope header(s, kLHDR);
+  WriteRecordChunk(s, kLINF, r.info, kLightInfoSize, TransferLightInfo);
+  WriteNameChunkIfWide(s, light);
+  WriteRecordChunk(s, kLATR, r.attributes, kLightAttributesSize, TransferLightAttributes);
+  WriteLinkChunks(s, kLLNK, light, false);
+  if (r.shadowOn) WriteRecordChunk(s, kLSHD, r.shadow, kLightShadowSize, TransferLightShadow);
+  if (r.glowOn) WriteRecordChunk(s, kLGLW, r.glow, kLightEffectSize, TransferLightEffect);
+  if (r.fogOn) WriteRecordChunk(s, kLFOG, r.fog, kLightEffectSize, TransferLightEffect);
+  WriteObjectTextureMaps(s, light);
+  header.Complete();
+  form.Complete();
+}
+
+ObjectReadResult ReadObjectLight(Strm_Stream& s, std::uint32_t size, std::int32_t) {
+  LightFileRecords r;
+  r.attributesRead = false;
+  ObjectCommonRecords common;
+  // The light is made first: its records start from the new light's.
+  Element* light = Element_Create(kKindLight);
+  ObjectReadResult result;
+  if (!light) return result;
+  try {
+    const bool found = ForEachHeaderChunk(s, size, kLHDR, [&](const FactChunk& c) {
+      // 'LSTR' is read and not applied; 'CNST' is not read.
+      if (ReadCommonChunk(s, c, kLLNK, kLSTR, false, common)) return;
+      if (c.IsForm()) {
+        // A light's maps are reflection maps, whichever FORM holds them.
+        if (const std::int32_t kind = ObjectMapKind(c.formType); kind == 1 || kind == 2)
+          ReadElementMapForm(s, c.size, 2, light, kMapRecordVersion);
+        return;
+      }
+      const std::int32_t n = std::int32_t(c.size);
+      if (c.id == kLINF) {
+        r.info = LightInfoRecord();
+        TransferLightInfo(s, &r.info, n, 0);
+      } else if (c.id == kLATR) {
+        r.attributes = LightAttributesRecord();
+        TransferLightAttributes(s, &r.attributes, n, 0);
+        r.attributesRead = true;
+      } else if (c.id == kLSHD) {
+        r.shadow = LightShadowRecord();
+        TransferLightShadow(s, &r.shadow, n, 0);
+        r.shadowOn = true;
+      } else if (c.id == kLGLW) {
+        r.glow = LightEffectRecord();
+        TransferLightEffect(s, &r.glow, n, 0);
+        r.glowOn = true;
+      } else if (c.id == kLFOG) {
+        r.fog = LightEffectRecord();
+        TransferLightEffect(s, &r.fog, n, 0);
+        r.fogOn = true;
+      }
+    });
+    if (!found) {
+      Element_Delete(light);
+      return result;
+    }
+    Records().LightRecordsApply(light, r);
+    ApplyObjectName(light, r.info.name, common);
+    ApplyLinkAndJoint(light, common, kReaderClearedLinkBits);
+  } catch (...) {
+    Element_Delete(light);
+    throw;
+  }
+  result.element = light;
+  result.childCount = r.info.fileNumber1;
+  result.descendantCount = r.info.fileNumber2;
+  return result;
+}
+
+void WriteObjectSmoke(Strm_Stream& s, Element* smoke, std::int32_t childCount, std::int32_t descendantCount,
+                      bool writeScale) {
+  SmokeFileRecords r;
+  SmokeRecords().SmokeRecordsMake(smoke, &r);
+  CopyObjectName(smoke, r.info.name);
+  r.info.fileNumber1 = childCount;
+  r.info.fileNumber2 = descendantCount;
+  FormScope form(s, kSMOK);
+  FormScope header(s, kSHDR);
+  WriteRecordChunk(s, kSINF, r.info, kSmokeInfoSize, TransferSmokeInfo);
+  WriteNameChunkIfWide(s, smoke);
+  WriteLinkChunks(s, kGLNK, smoke, false);
+  WriteRotationOrderChunk(s, smoke);
+  if (writeScale) WriteScaleChunk(s, kGSTR, smoke, false);
+  WriteRecordChunk(s, kSATR, r.attributes, kSmokeAttributesSize, TransferSmokeAttributes);
+  WriteRecordChunk(s, kSSTT, r.state, kSmokeStateSize, TransferSmokeState);
+  header.Complete();
+  form.Complete();
+}
+
+ObjectReadResult ReadObjectSmoke(Strm_Stream& s, std::uint32_t size, std::int32_t) {
+  SmokeFileRecords r;
+  ObjectCommonRecords common;
+  ForEachHeaderChunk(s, size, kSHDR, [&](const FactChunk& c) {
+    if (ReadCommonChunk(s, c, kGLNK, kGSTR, true, common) || c.IsForm()) return;
+    const std::int32_t n = std::int32_t(c.size);
+    if (c.id == kSINF) {
+      r.info = SmokeInfoRecord();
+      TransferSmokeInfo(s, &r.info, n, 0);
+    } else if (c.id == kSATR) {
+      r.attributes = SmokeAttributesRecord();
+      TransferSmokeAttributes(s, &r.attributes, n, 0);
+    } else if (c.id == kSSTT) {
+      r.state = SmokeStateRecord();
+      TransferSmokeState(s, &r.state, n, 0);
+    }
+  });
+  ObjectReadResult result;
+  // The smoke is made after its chunks were read.
+  Element* smoke = Element_Create(kKindSmoke);
+  if (!smoke) return result;
+  try {
+    ApplyObjectName(smoke, r.info.name, common);
+    ApplyLinkAndJoint(smoke, common, 0);
+    Element_SetRotationMode(smoke, common.rotationOrder);
+    if (common.scaleRead) ApplyScaleRecord(smoke, common.scale);
+    Element_SetFlagBit19(smoke, common.scaleRead);
+    SmokeRecords().SmokeRecordsApply(smoke, r);
+  } catch (...) {
+    Element_Delete(smoke);
+    throw;
+  }
+  result.element = smoke;
+  result.childCount = r.info.fileNumber1;
+  result.descendantCount = r.info.fileNumber2;
+  return result;
+}
+
+void WriteObjectForce(Strm_Stream& s, Element* force, std::int32_t, std::int32_t, bool writeScale) {
+  FormScope form(s, kFORC);
+  FormScope header(s, kSHDR);
+  {
+    ChunkScope chunk(s, kFRNF);
+    SmokeRecords().ForceRecordWrite(s, force);
+    chunk.Complete();
+  }
+  WriteNameChunkIfWide(s, force);
+  WriteLinkChunks(s, kGLNK, force, false);
+  WriteRotationOrderChunk(s, force);
+  if (writeScale) WriteScaleChunk(s, kGSTR, force, false);
+  header.Complete();
+  form.Complete();
+}

@@ -1,0 +1,19 @@
+#include "animator/files/project_element_chunks.h"
+
+#include "animator/files/camera_chunks.h"
+#include "animator/files/light_chunks.h"
+#include "animator/files/world_chunks.h"
+#include "animator/files/group_chunks.h"
+#include "animator/files/model_file_chunks.h"
+#include "animator/files/display_mesh_chunks.h"
+#include "animator/files/material_chunks.h"
+
+void ProjectElementChunks_Register() {
+  CameraChunks_Register();
+  LightChunks_Register();
+  WorldChunks_Register();
+  GroupChunks_Register();
+  ModelFileChunks_Register();
+  DisplayMeshChunks_Register();
+  MaterialChunks_Register();
+}

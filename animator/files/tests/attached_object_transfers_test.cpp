@@ -1,0 +1,206 @@
+#include "animator/files/attached_object_transfers.h"
+
+#include <cstring>
+
+#include "animator/files/field_transfer.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "base/files/fs_exceptions.h"
+#include "animator/scene/selection_set.h"
+#include "base/fourcc.h"
+
+namespace {
+
+using element_records_test::BytesOf;
+using element_records_test::ByteEngine;
+using element_records_test::ElementRecordTest;
+using element_records_test::NumberRecord;
+
+class AttachedObjectTransfersTest : public ElementRecordTest {};
+
+std::int32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  std::int32_t v;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+TEST_F(AttachedObjectTransfersTest, AProjectionBlockCarriesTheFieldsOfItsCode) {
+  auto* group = Make<GroupElement>(kKindGroup);
+  struct Case {
+    std::int16_t code;
+    std::int32_t payload;  // bytes after the block's count
+  } cases[] = {{2, 4 + 12 + 32 + 2}, {3, 4 + 16 + 32}, {6, 4 + 72 + 2 + 4}, {7, 4 + 4 + 8},
+               {9, 4 + 4 + 8},       {1000, 4 + 12 + 24 + 1}, {4, 4 + 12 + 24}};
+  for (const Case& c : cases) {
+    TextureMapRecord* map = NewMap(group, c.code, 5);
+    auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMap(s, map, 1); });
+    const std::size_t block = bytes.size() - std::size_t(c.payload) - 4;
+    EXPECT_EQ(Int32At(bytes, block), c.payload) << c.code;
+    EXPECT_EQ(Int32At(bytes, block + 4), 5) << c.code;  // the leading value
+    // Read back into a fresh map, the block gives the same bytes.
+    TextureMapRecord* copy = NewMap(group, 0, 0);
+    Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+    TransferTextureMap(s, copy, 0);
+    EXPECT_EQ(s.GetPosition(), bytes.size());
+    EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMap(o, copy, 1); }), bytes) << c.code;
+    element_records_test::FreeMaps(map);
+    element_records_test::FreeMaps(copy);
+  }
+}
+
+TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesCarry) {
+  for (bool withStep : {false, true}) {
+    auto* group = Make<GroupElement>(kKindGroup);
+    TextureMapRecord* map = NewMap(group, 2, 3);
+    MapSettings& m = map->settings;
+    m.kind = 2;
+    m.usageType = 12;
+    m.flagWord = 0x8004;
+    m.legacyType = -2;
+    m.cscl = 0.25;
+    m.repeat[1] = 3;
+    m.tcst[5] = 1.5f;
+    m.hdri.on = 1;
+    m.hdri.levels[1].colour[2] = 9;
+    m.binding.head = 1;
+    m.binding.filt[7] = 2030;
+    if (withStep) {
+      m.importStep = std::make_unique<MapImportStep>();
+      m.importStep->kind = MapImportStep::kShader;
+      m.importStep->values[3] = 4.0f;
+    }
+    Element_SetTextureMaps(group, map);
+    auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
+
+    auto* other = Make<GroupElement>(kKindGroup);
+    Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+    TransferTextureMapList(s, other, 0);
+    EXPECT_EQ(s.GetPosition(), bytes.size());
+    auto* back = static_cast<TextureMapRecord*>(Element_GetTextureMaps(other));
+    ASSERT_NE(back, nullptr);
+    const MapSettings& b = back->settings;
+    EXPECT_EQ(b.kind, 2);
+    EXPECT_EQ(b.usageType, 12);
+    EXPECT_EQ(b.flagWord, 0x8004u);
+    EXPECT_EQ(b.legacyType, -2);
+    EXPECT_EQ(b.cscl, 0.25);
+    EXPECT_EQ(b.repeat[1], 3);
+    EXPECT_EQ(b.tcst[5], 1.5f);
+    EXPECT_EQ(b.hdri.on, 1);
+    EXPECT_EQ(b.hdri.levels[1].colour[2], 9);
+    EXPECT_EQ(b.binding.filt[7], 2030);
+    ASSERT_EQ(b.importStep != nullptr, withStep);
+    if (withStep) {
+      EXPECT_EQ(b.importStep->kind, MapImportStep::kShader);
+      EXPECT_EQ(b.importStep->values[3], 4.0f);
+    }
+    EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }), bytes);
+  }
+}
+
+TEST_F(AttachedObjectTransfersTest, ShaderParametersCarryTheValueOfTheirType) {
+  ProcedureParameters list;
+  list.parameters.resize(3);
+  list.parameters[0].type = Atlas::MakeFourCC("CUST");
+  list.parameters[0].custom = std::make_unique<NumberRecord>(77);
+  list.parameters[1].type = Atlas::MakeFourCC("NONE");
+  list.parameters[1].id = 4;
+  list.parameters[2].type = Atlas::MakeFourCC("REAL");
+  list.parameters[2].reals[4] = 2.5f;
+  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferProcedureParameters(s, &list, 1); });
+  // Count, then per parameter id, type, value and an empty name (13 bytes)
+  // and its value: 4 for the custom record, none, five floats.
+  EXPECT_EQ(bytes.size(), 4u + 4 + (13 + 4) + 13 + (13 + 20));
+
+  ProcedureParameters back;
+  Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+  TransferProcedureParameters(s, &back, 0);
+  ASSERT_EQ(back.parameters.size(), 3u);
+  EXPECT_EQ(static_cast<NumberRecord*>(back.parameters[0].custom.get())->number, 77);
+  EXPECT_EQ(back.parameters[1].id, 4);
+  EXPECT_EQ(back.parameters[2].reals[4], 2.5f);
+}
+
+TEST_F(AttachedObjectTransfersTest, SmallRecordsWithNothingInThem) {
+  auto* group = Make<GroupElement>(kKindGroup);
+  // A map entry of kind 0: kind, colour, value and an empty data block.
+  GroupMapEntry entry;
+  entry.colour = 0x01020304;
+  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferGroupMapEntry(s, &entry, group, 1); });
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 4, bytes.begin() + 8), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  // No skin: a presence byte of 0.  No deformer data: a count of 0.
+  EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& s) { TransferSkin(s, group, 1); }), std::vector<std::uint8_t>{0});
+  EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& s) { TransferDeformerData(s, group, 1); }),
+            (std::vector<std::uint8_t>{0, 0, 0, 0}));
+
+  // Reading a presence byte of 0 takes the skin away.
+  Element_SetSkin(group, new Skin);
+  std::uint8_t none = 0;
+  Atlas::Strm_MemoryStream s(&none, 1);
+  TransferSkin(s, group, 0);
+  EXPECT_EQ(Element_GetSkin(group), nullptr);
+}
+
+TEST_F(AttachedObjectTransfersTest, ConstraintsFindTheirEngineAgainAndDropTargetsThatAreGone) {
+  auto* owner = Make<GroupElement>(kKindGroup);
+  auto* kept = Make<GroupElement>(kKindGroup);
+  auto* gone = Make<GroupElement>(kKindGroup);
+  ByteEngine engine;
+  engine.bytes = {7, 7, 7};
+  auto* node = ConstraintNodeNew();
+  node->typeCode = 3;
+  node->secondCode = 4;
+  node->engine = &engine;
+  node->targets = {{kept, 1}, {gone, 2}};
+  node->value = 99;
+  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferConstraint(s, node, owner, 1); });
+  EXPECT_EQ(Int32At(bytes, 8), 3);  // the engine's byte count, patched in
+
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  ByteEngine found;
+  inventory_.engines[{3, 4}] = &found;
+  ConstraintNode back;
+  Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+  TransferConstraint(s, &back, owner, 0);
+  EXPECT_EQ(back.engine, &found);
+  EXPECT_EQ(found.bytes, engine.bytes);
+  ASSERT_EQ(back.targets.size(), 1u);
+  EXPECT_EQ(back.targets[0].element, kept);
+  EXPECT_TRUE(back.targetsChanged);
+  EXPECT_EQ(back.value, 99);
+
+  // Without its engine the data is passed over and the rest still read.
+  inventory_.engines.clear();
+  ConstraintNode orphan;
+  Atlas::Strm_MemoryStream t(bytes.data(), std::uint32_t(bytes.size()));
+  TransferConstraint(t, &orphan, owner, 0);
+  EXPECT_EQ(orphan.engine, nullptr);
+  EXPECT_EQ(orphan.value, 99);
+  EXPECT_EQ(t.GetPosition(), bytes.size());
+  delete node;
+}
+
+TEST_F(AttachedObjectTransfersTest, SelectionSetPairsAreTheSetsPlaces) {
+  SelectionSet* first = SelectionSet_Create(nullptr);
+  SelectionSet* second = SelectionSet_Create(nullptr);
+  SelectionSet_PushFront(second);
+  SelectionSet_PushFront(first);
+  SelectionSetPairs pairs;
+  pairs.mode = 2;
+  pairs.entries = {{second, 5}, {nullptr, 6}};
+  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferSelectionSetPairs(s, &pairs, 1); });
+  EXPECT_EQ(Int32At(bytes, 8), 2);
+  EXPECT_EQ(Int32At(bytes, 16), 0);
+
+  SelectionSetPairs back;
+  Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+  TransferSelectionSetPairs(s, &back, 0);
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[0].set, second);
+  EXPECT_EQ(back.entries[1].set, nullptr);
+  EXPECT_EQ(back.entries[1].value, 6);
+  SelectionSet_FreeAll();
+}
+
+}  // namespace

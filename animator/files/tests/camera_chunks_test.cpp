@@ -1,0 +1,160 @@
+#include "animator/files/camera_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+
+using Atlas::MakeFourCC;
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+class CameraChunksTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    ElementList_DeleteAll();
+  }
+  // The body of the first FORM of the stream, as a stream of its own.
+  static void FormBody(Strm_MemoryStream& s, Strm_MemoryStream& body, std::size_t which = 0) {
+    std::vector<TopChunk> top = TopChunks(s);
+    const TopChunk& c = top.at(which);
+    body.Write(s.Data() + c.position + 12, c.size - 4);
+    body.SetPosition(0);
+  }
+  static std::vector<std::string> Ids(Strm_MemoryStream& s) {
+    std::vector<std::string> ids;
+    for (const TopChunk& c : TopChunks(s)) ids.push_back(c.id == "FORM" ? c.formType : c.id);
+    return ids;
+  }
+  // Clears the scene and reads a 'caml' stream back.
+  static void ReadBack(Strm_MemoryStream& caml, std::int16_t version = 4500) {
+    ElementList_DeleteAll();
+    Strm_MemoryStream body;
+    FormBody(caml, body);
+    ReadCameraList(body, body.Size(), version);
+  }
+  // Reads one 'cama' body written by hand into a new camera.
+  CameraElement* ReadCamera(Strm_MemoryStream& body, std::int16_t version) {
+    auto* c = Make<CameraElement>(kKindCamera);
+    body.SetPosition(0);
+    ReadCameraElement(body, c, body.Size(), version);
+    return c;
+  }
+};
+
+TEST_F(CameraChunksTest, ACameraSavedOpenedAndSavedAgainGivesTheSameBytesAndKeepsItsSettings) {
+  gCameraIconSizes[0] = 2.5f;
+  auto* c = Make<CameraElement>(kKindCamera);
+  Element_SetName(c, FWStr<63>("Main view"));
+  c->optionBits = 0x55;
+  c->flagA = 1;
+  c->frameFlag = 1;
+  c->viewFrameMode = 3;
+  c->stch = -2;
+  c->dofOn = 1;
+  c->dofMode = -5;
+  c->jitter = 0.25;
+  c->ffdtWords[1] = 9;
+  c->ffdtFloat = 1.5f;
+  c->ffdtDoubles[0] = 7.75;
+  c->shorts[1] = -3;
+  c->targetMode = 4;
+  c->colour[0] = 200;
+  c->colour[3] = 17;
+  c->colf = 12;
+  WithValue(AddChannel(c, 2000), 35.0);
+
+  Strm_MemoryStream first;
+  WriteCameraList(first);
+  std::vector<TopChunk> top = TopChunks(first);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].formType, "caml");
+  Strm_MemoryStream list;
+  FormBody(first, list);
+  std::vector<TopChunk> items = TopChunks(list);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, "prim");
+  EXPECT_EQ(items[0].size, 20u);
+  Strm_MemoryStream cama;
+  FormBody(list, cama, 1);
+  EXPECT_EQ(Ids(cama), (std::vector<std::string>{"rotn", "bflg", "name", "labl", "vwfm", "stch", "stcn", "dofe",
+                                                 "dofm", "jitr", "shut", "ffmt", "ffdt", "cmpm", "cmps", "bcol",
+                                                 "colf", "chll"}));
+
+  gCameraIconSizes[0] = 1;
+  ReadBack(first);
+  EXPECT_EQ(gCameraIconSizes[0], 2.5f);
+  auto* back = static_cast<CameraElement*>(Element_FirstOfKind(kKindCamera));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(Element_NameString(back).CString()), "Main view");
+  EXPECT_EQ(back->optionBits, 0x55);
+  EXPECT_EQ(back->flagA, 1);
+  EXPECT_EQ(back->dofMode, -5);
+  EXPECT_EQ(back->ffdtFloat, 1.5f);
+  EXPECT_EQ(back->shorts[1], -3);
+  EXPECT_EQ(back->colour[3], 17);
+  Channel* zoom = Channel_FindById(Element_GetChannels(back), 2000);
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_DOUBLE_EQ(Channel_ScalarPart(zoom)->valueCurve.constant, 35.0);
+
+  Strm_MemoryStream second;
+  WriteCameraList(second);
+  ASSERT_EQ(second.Size(), first.Size());
+  EXPECT_EQ(std::vector<std::uint8_t>(second.Data(), second.Data() + second.Size()),
+            std::vector<std::uint8_t>(first.Data(), first.Data() + first.Size()));
+  gCameraIconSizes[0] = 1;
+}
+
+TEST_F(CameraChunksTest, NoCameraWritesNoList) {
+  Strm_MemoryStream s;
+  WriteCameraList(s);
+  EXPECT_EQ(s.Size(), 0u);
+}
+
+TEST_F(CameraChunksTest, FlagBit13IsReadOnlyFromVersion3011) {
+  for (std::int16_t version : {3010, 3011}) {
+    Strm_MemoryStream body;
+    WriteChunk(body, "bflg", {0, 0, 0x20, 0x01});  // bits 13 and 0
+    CameraElement* c = ReadCamera(body, version);
+    EXPECT_EQ(Element_GetOptionBits(c) >> 14 & 1u, version >= 3011 ? 1u : 0u) << version;
+    EXPECT_TRUE(Element_IsVisible(c));
+  }
+}
+
+TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
+  for (std::int16_t version : {202, 203}) {
+    Strm_MemoryStream body;
+    WriteChunk(body, "vwam", {0, 6});
+    EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 0) << version;
+  }
+}
+
+TEST_F(CameraChunksTest, OlderCamerasLoseTheLayerChannelBeforeTheirChannelListAndCurrentOnesKeepIt) {
+  for (bool current : {false, true}) {
+    auto* c = Make<CameraElement>(kKindCamera);
+    AddChannel(c, 3030);
+    Strm_MemoryStream body;
+    if (current) WriteChunk(body, "rotn", {0, 0, 0, 1});
+    {
+      FormScope chll(body, MakeFourCC("chll"));
+      chll.Complete();
+    }
+    body.SetPosition(0);
+    ReadCameraElement(body, c, body.Size(), 4500);
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(c), 3030) != nullptr, current);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "animator/files/group_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animator/deformers/deformation_records.h"
+#include "animator/files/project_references.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+
+using Atlas::MakeFourCC;
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+using Chunks = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+class GroupChunksTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    ElementList_DeleteAll();
+  }
+  static void FormBody(Strm_MemoryStream& s, Strm_MemoryStream& body) {
+    const TopChunk c = TopChunks(s).at(0);
+    body.Write(s.Data() + c.position + 12, c.size - 4);
+    body.SetPosition(0);
+  }
+  static Chunks GroupChunks(Element* group) {
+    Strm_MemoryStream s;
+    WriteGroupElement(s, group);
+    Strm_MemoryStream body;
+    FormBody(s, body);
+    Chunks out;
+    for (const TopChunk& c : TopChunks(body)) {
+      const std::uint8_t* p = body.Data() + c.position + 8;
+      out.push_back({c.id == "FORM" ? c.formType : c.id, std::vector<std::uint8_t>(p, p + c.size)});
+    }
+    return out;
+  }
+  static const std::vector<std::uint8_t>* Find(const Chunks& chunks, const std::string& id) {
+    for (const auto& c : chunks)
+      if (c.first == id) return &c.second;
+    return nullptr;
+  }
+  GroupElement* ReadGroup(Strm_MemoryStream& body, std::int16_t version) {
+    auto* g = Make<GroupElement>(kKindGroup);
+    body.SetPosition(0);
+    ReadGroupElement(body, body.Size(), g, version);
+    return g;
+  }
+};
+
+TEST_F(GroupChunksTest, AGroupSavedOpenedAndSavedAgainGivesTheSameBytes) {
+  Strm_MemoryStream none;
+  WriteGroupList(none);
+  EXPECT_EQ(none.Size(), 0u);
+
+  auto* material = Make<Element>(kKindMaterial);
+  auto* g = Make<GroupElement>(kKindGroup);
+  Element_SetName(g, FWStr<63>("Body"));
+  g->source.flagWord = 0x10;
+  g->sequenceOn = 1;
+  const double box[6] = {-1, -2, -3, 4, 5, 6};
+  for (int a = 0; a < 3; ++a) {
+    g->source.extent.corners[0][a] = float(box[a]);
+    g->source.extent.corners[6][a] = float(box[a + 3]);
+  }
+  g->source.blly = 3;
+  g->material.values[3] = 7;
+  g->material.factors[1] = 2.5;
+  g->linkedMaterial = material;
+  g->materialLinkMode = 1;
+  auto* skin = new Skin;
+  skin->value = 0.5f;
+  skin->words[1] = 4;
+  skin->bind.m[3][0] = 9;
+  Element_SetSkin(g, skin);
+  g->tessellate = 1;
+  g->dtxs = 1;
+  g->sequence.start = 3;
+  g->sequence.countLimit = 5;
+  g->sequence.rate = 0.5;
+  g->sequence.endMode = 2;
+  WithValue(AddChannel(g, 2010), 0.25);
+
+  Strm_MemoryStream first;
+  WriteGroupList(first);
+  EXPECT_EQ(TopChunks(first).at(0).formType, "grpl");
+  Chunks chunks = GroupChunks(g);
+  std::vector<std::string> ids;
+  for (const auto& c : chunks) ids.push_back(c.first);
+  EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 4),
+            (std::vector<std::string>{"bflg", "name", "labl", "flag"}));
+  ASSERT_NE(Find(chunks, "blly"), nullptr);
+  float stored = 0;
+  const std::uint8_t* p = Find(chunks, "blly")->data();
+  const std::uint32_t bits = std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  std::memcpy(&stored, &bits, 4);
+  EXPECT_EQ(stored, 3.0f);
+
+  Strm_MemoryStream list;
+  FormBody(first, list);
+  ElementList_DeleteAll();
+  material = Make<Element>(kKindMaterial);
+  ReadGroupList(list, list.Size(), 4500);
+  GroupElement* back = Group_Record(Element_FirstOfKind(kKindGroup));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(Element_NameString(back).CString()), "Body");
+  EXPECT_EQ(back->source.blly, 3);
+  EXPECT_EQ(back->sequenceOn, 1);
+  ASSERT_NE(Find(chunks, "mseq"), nullptr);
+  EXPECT_EQ(Find(chunks, "mseq")->size(), 24u);
+  EXPECT_EQ(back->sequence.start, 3);
+  EXPECT_EQ(back->sequence.countLimit, 5);
+  EXPECT_EQ(back->sequence.rate, 0.5);
+  EXPECT_EQ(back->sequence.endMode, 2);
+  EXPECT_EQ(back->source.extent.corners[6][2], 6.0f);
+  EXPECT_EQ(StoredNumberOf(back->linkedMaterial), 1);
+  ResolveGroupMaterials();
+  EXPECT_EQ(back->linkedMaterial, material);
+  ASSERT_NE(Element_GetSkin(back), nullptr);
+  EXPECT_EQ(Element_GetSkin(back)->bind.m[3][0], 9);
+
+  Strm_MemoryStream again;
+  WriteGroupList(again);
+  EXPECT_EQ(std::vector<std::uint8_t>(again.Data(), again.Data() + again.Size()),
+            std::vector<std::uint8_t>(first.Data(), first.Data() + first.Size()));
+}
+
+TEST_F(GroupChunksTest, AGroupWithoutMaterialOrSkinWritesNeither) {
+  Chunks chunks = GroupChunks(Make<GroupElement>(kKindGroup));
+  for (const char* id : {"mmat", "mmde", "skin", "dlst", "flst"}) EXPECT_EQ(Find(chunks, id), nullptr) << id;
+}
+
+TEST_F(GroupChunksTest, ASkinWhoseSecondSettingIsBelowTwoReadsBackAsTwo) {
+  for (std::uint8_t setting : {0, 1, 3}) {
+    Strm_MemoryStream body;
+    std::vector<std::uint8_t> skin(144, 0);
+    skin[3] = 1;
+    skin[15] = setting;
+    WriteChunk(body, "skin", skin);
+    GroupElement* g = ReadGroup(body, 4500);
+    ASSERT_NE(Element_GetSkin(g), nullptr);
+    EXPECT_EQ(Element_GetSkin(g)->words[1], setting < 2 ? 2 : setting);
+  }
+}
+
+TEST_F(GroupChunksTest, OlderFilesGetTheirAttributeWordsUpgraded) {
+  for (std::int16_t version : {2806, 2807}) {
+    Strm_MemoryStream body;
+    {
+      FormScope attr(body, MakeFourCC("attr"));
+      WriteChunk(body, "sflg", {0xC0, 0, 0x40, 0x05});  // bits 31, 30, 14, 2, 0
+      WriteChunk(body, "tpmd", {0, 0, 0, 7});
+      WriteChunk(body, "tpmh", {0xFF, 0xFF, 0xFF, 0xFF});
+      attr.Complete();
+    }
+    GroupElement* g = ReadGroup(body, version);
+    const std::uint32_t expected = version < 2807 ? 0x20000005u : 0xC0000005u;
+    EXPECT_EQ(g->material.optionWord, expected) << version;
+    EXPECT_EQ(g->material.values[2], version < 2807 ? 2 : 7);
+    EXPECT_EQ(g->material.values[3], 0) << "a negative tpmh becomes 0";
+  }
+  Strm_MemoryStream shortWord;
+  {
+    FormScope attr(shortWord, MakeFourCC("attr"));
+    WriteChunk(shortWord, "sflg", {0x12, 0x34});
+    attr.Complete();
+  }
+  EXPECT_EQ(ReadGroup(shortWord, 4500)->material.optionWord, 0xe0001234u);
+}
+
+}  // namespace

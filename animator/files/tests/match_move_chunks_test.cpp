@@ -1,0 +1,209 @@
+#include "animator/files/match_move_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/elements/element_kind_records.h"
+#include "animator/files/camera_chunks.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_registry.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_memory_stream.h"
+
+using Atlas::MakeFourCC;
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class MatchMoveChunksTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    ElementList_DeleteAll();
+  }
+  static Bytes All(Strm_MemoryStream& s) { return Bytes(s.Data(), s.Data() + s.Size()); }
+  // The ids of the chunks inside the FORM at `position`.
+  static std::vector<std::string> InnerIds(Strm_MemoryStream& s, const TopChunk& form) {
+    Strm_MemoryStream body;
+    body.Write(s.Data() + form.position + 12, form.size - 4);
+    std::vector<std::string> ids;
+    for (const TopChunk& c : TopChunks(body)) ids.push_back(c.id == "FORM" ? c.formType : c.id);
+    return ids;
+  }
+  static MatchMoveRecord ReadBody(Strm_MemoryStream& body) {
+    MatchMoveRecord r;
+    body.SetPosition(0);
+    ReadMatchMove(body, r, body.Size());
+    return r;
+  }
+};
+
+TrackingTarget Target(std::int32_t kind, const char* name, int points) {
+  TrackingTarget t;
+  t.kind = kind;
+  t.name = FWStr<255>(name);
+  t.values[0] = 4;
+  t.values[1] = -9;
+  t.colour[1] = 0.5;
+  t.colour[3] = 1;
+  for (int i = 0; i < points; ++i) {
+    TrackingPoint p;
+    p.values[0] = float(i) + 0.25f;
+    p.values[3] = -float(i);
+    p.word = 0x80000000u | std::uint32_t(i);
+    t.points.push_back(p);
+  }
+  return t;
+}
+
+TEST_F(MatchMoveChunksTest, AMatchMovedCameraSavesOpensAndSavesToTheSameBytesWithItsTargetsElementFound) {
+  Make<GroupElement>(kKindGroup);
+  auto* followed = Make<GroupElement>(kKindGroup);
+  auto* c = Make<CameraElement>(kKindCamera);
+  WithValue(AddChannel(c, 2000), 35.0);
+  c->matchMove = std::make_unique<MatchMoveRecord>();
+  MatchMoveRecord& r = *c->matchMove;
+  r.file = Atlas::FS_Locator("/footage/street.mov");
+  r.booleans[1] = true;
+  r.size = 7;
+  r.colour = {1, 2, 3, 4};
+  r.tl = -1;
+  r.rect = FWRect(10, 20, 330, 260);
+  r.pixelAspect = 1.5f;
+  r.frames[0] = 12;
+  r.frames[1] = 96;
+  r.filterOn = true;
+  r.filterValues[1] = 3;
+  r.targets.push_back(Target(TrackingTarget::kFree, "corner", 2));
+  r.targets.push_back(Target(TrackingTarget::kAttached, "lamp post", 1));
+  r.targets.back().attached = followed;
+
+  Strm_MemoryStream first;
+  WriteCameraList(first);
+  Strm_MemoryStream list;
+  list.Write(first.Data() + 12, std::uint32_t(first.Size() - 12));
+  const std::vector<TopChunk> items = TopChunks(list);
+  ASSERT_EQ(items.size(), 2u);
+  const std::vector<std::string> cama = InnerIds(list, items[1]);
+  const auto at = std::find(cama.begin(), cama.end(), "mmve");
+  ASSERT_TRUE(at > cama.begin() && at + 1 < cama.end()) << ::testing::PrintToString(cama);
+  EXPECT_EQ(*(at - 1), "colf");
+  EXPECT_EQ(*(at + 1), "chll");
+  {
+    Strm_MemoryStream body;
+    body.Write(list.Data() + items[1].position + 12, items[1].size - 4);
+    for (const TopChunk& ch : TopChunks(body))
+      if (ch.formType == "mmve")
+        EXPECT_EQ(InnerIds(body, ch), (std::vector<std::string>{"file", "mmbl", "mmsz", "mmcl", "mmtl", "mmmf",
+                                                                 "mmmr", "mmpa", "mmfs", "fltr", "mtar", "mtar"}));
+  }
+
+  ElementList_DeleteAll();
+  Make<GroupElement>(kKindGroup);
+  auto* again = Make<GroupElement>(kKindGroup);
+  list.SetPosition(0);
+  ReadCameraList(list, list.Size(), 4500);
+  ResolveMatchMoveTargets();
+  auto* back = static_cast<CameraElement*>(Element_FirstOfKind(kKindCamera));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->matchMove, nullptr);
+  const MatchMoveRecord& b = *back->matchMove;
+  EXPECT_TRUE(b.file.Locator().Equals(Atlas::FS_Locator("/footage/street.mov")));
+  EXPECT_FALSE(b.booleans[0]);
+  EXPECT_TRUE(b.booleans[1]);
+  EXPECT_EQ(b.rect.right, 330);
+  EXPECT_EQ(b.pixelAspect, 1.5f);
+  EXPECT_EQ(b.frames[1], 96);
+  EXPECT_TRUE(b.filterOn);
+  ASSERT_EQ(b.targets.size(), 2u);
+  EXPECT_EQ(std::string(b.targets[0].name.CString()), "corner");
+  ASSERT_EQ(b.targets[0].points.size(), 2u);
+  EXPECT_EQ(b.targets[0].points[1].values[0], 1.25f);
+  EXPECT_EQ(b.targets[0].points[1].word, 0x80000001u);
+  EXPECT_EQ(b.targets[0].values[1], -9);
+  EXPECT_EQ(b.targets[1].attached, again);
+
+  Strm_MemoryStream second;
+  WriteCameraList(second);
+  EXPECT_EQ(All(second), All(first));
+}
+
+TEST_F(MatchMoveChunksTest, ACameraWithoutMatchMoveWritesNoForm) {
+  Make<CameraElement>(kKindCamera);
+  Strm_MemoryStream s;
+  WriteCameraList(s);
+  const std::string text(reinterpret_cast<const char*>(s.Data()), s.Size());
+  EXPECT_EQ(text.find("mmve"), std::string::npos);
+}
+
+// An 'mtar' body: kind, name field, values, [element], colour, count, then
+// `stored` points.
+Bytes TargetBody(std::int32_t kind, std::uint32_t count, std::uint32_t stored) {
+  Strm_MemoryStream s;
+  Atlas::Strm_Write32(s, std::uint32_t(kind));
+  Atlas::Strm_WritePString(s, FWStr<255>("t"), 256);
+  Atlas::Strm_Write32(s, 1);
+  Atlas::Strm_Write32(s, 2);
+  if (kind == TrackingTarget::kAttached) {
+    Atlas::Strm_Write32(s, std::uint32_t(kKindGroup));
+    Atlas::Strm_Write32(s, 1);
+  }
+  for (int i = 0; i < 4; ++i) Atlas::Strm_WriteDouble(s, 1.0);
+  Atlas::Strm_Write32(s, count);
+  for (std::uint32_t i = 0; i < stored; ++i) {
+    for (int k = 0; k < 4; ++k) Atlas::Strm_WriteDouble(s, double(i));
+    Atlas::Strm_Write32(s, i);
+  }
+  return Bytes(s.Data(), s.Data() + s.Size());
+}
+
+TEST_F(MatchMoveChunksTest, TargetsOfOtherKindsReadNothingAndStoredPointsAreKept) {
+  struct Case {
+    std::int32_t kind;
+    std::uint32_t count;
+    std::size_t targets;
+  } cases[] = {{TrackingTarget::kFree, 3, 1}, {TrackingTarget::kAttached, 0, 1}, {5, 0, 0}};
+  for (const Case& k : cases) {
+    Strm_MemoryStream body;
+    WriteChunk(body, "mtar", {});
+    WriteChunk(body, "mtar", TargetBody(k.kind, k.count, k.count));
+    MatchMoveRecord r = ReadBody(body);
+    ASSERT_EQ(r.targets.size(), k.targets) << k.kind;
+    if (k.targets) EXPECT_EQ(r.targets[0].points.size(), k.count);
+  }
+}
+
+TEST_F(MatchMoveChunksTest, APointCountTheChunkCannotHoldIsAReadErrorAndMakesNoTarget) {
+  for (std::uint32_t count : {3u, 0x00FFFFFFu, 0xFFFFFFFFu}) {
+    Strm_MemoryStream body;
+    WriteChunk(body, "mtar", TargetBody(TrackingTarget::kFree, count, 2));
+    MatchMoveRecord r;
+    body.SetPosition(0);
+    EXPECT_THROW(ReadMatchMove(body, r, body.Size()), Atlas::Strm_FormatErrorX) << count;
+    EXPECT_TRUE(r.targets.empty());
+  }
+}
+
+TEST_F(MatchMoveChunksTest, ACameraWhoseTargetIsCutShortFailsToRead) {
+  Bytes target = TargetBody(TrackingTarget::kFree, 0, 0);
+  target.resize(100);  // inside the name field
+  Strm_MemoryStream body;
+  {
+    FormScope mmve(body, MakeFourCC("mmve"));
+    WriteChunk(body, "mtar", target);
+    mmve.Complete();
+  }
+  auto* c = Make<CameraElement>(kKindCamera);
+  body.SetPosition(0);
+  EXPECT_ANY_THROW(ReadCameraElement(body, c, body.Size(), 4500));
+}
+
+}  // namespace

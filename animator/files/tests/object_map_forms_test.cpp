@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/object_file_import.h"
+#include "animator/files/object_file_writer.h"
+#include "animator/files/object_group_forms.h"
+#include "animator/files/tests/object_file_test_support.h"
+#include "base/files/strm_memory_stream.h"
+
+namespace {
+
+using namespace object_file_test;
+using namespace FactIds;
+using Atlas::MakeFourCC;
+
+class ObjectMapFormsTest : public ObjectFileFixture {
+ protected:
+  void TearDown() override {
+    for (Element* e = Element_ListHead(); e; e = static_cast<Element*>(e->next)) FreeMaps(e);
+    ObjectFileFixture::TearDown();
+  }
+  void FreeMaps(Element* e) {
+    materials_.MapRecordListFree(Element_GetTextureMaps(e));
+    Element_SetTextureMaps(e, nullptr);
+  }
+  TextureMapRecord* AddMap(Element* owner, std::int16_t kind, std::int16_t projection, std::int16_t usage) {
+    auto* map = static_cast<TextureMapRecord*>(materials_.MapRecordCreateDefault(owner));
+    map->settings.kind = kind;
+    map->codes[0] = projection;
+    map->settings.usageType = usage;
+    map->settings.opacity = 0.25 * kind;
+    AppendTextureMap(owner, map);
+    return map;
+  }
+  struct MapSummary {
+    std::int16_t kind, projection, usage;
+    double opacity;
+    bool operator==(const MapSummary&) const = default;
+  };
+  static std::vector<MapSummary> Maps(const Element* e) {
+    std::vector<MapSummary> out;
+    for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next) {
+      const auto* m = static_cast<const TextureMapRecord*>(n);
+      out.push_back({m->settings.kind, m->codes[0], m->settings.usageType, m->settings.opacity});
+    }
+    return out;
+  }
+  // The FORM types and chunk ids inside the first FORM 'GHDR' of a 'GRUP'.
+  static std::vector<std::string> HeaderIds(const Bytes& grup) {
+    Bytes copy = grup;
+    Atlas::Strm_MemoryStream s(copy.data(), std::uint32_t(copy.size()));
+    s.SetPosition(12);
+    std::vector<std::string> ids;
+    const std::uint32_t id = Atlas::Strm_Read32(s);
+    const std::uint32_t size = Atlas::Strm_Read32(s);
+    EXPECT_EQ(id, MakeFourCC("FORM"));
+    EXPECT_EQ(Atlas::Strm_Read32(s), kGHDR);
+    const std::uint32_t end = s.GetPosition() + size - 4;
+    while (s.GetPosition() + 8 <= end) {
+      const std::uint32_t at = s.GetPosition();
+      Atlas::FourCC c = Atlas::Strm_Read32(s);
+      const std::uint32_t n = Atlas::Strm_Read32(s);
+      if (c == MakeFourCC("FORM")) c = Atlas::Strm_Read32(s);
+      ids.push_back(Atlas::FourCCText(c));
+      s.SetPosition(at + 8 + n);
+    }
+    return ids;
+  }
+};
+
+TEST_F(ObjectMapFormsTest, AnExportedGroupsOpticsAndMapsImportBackAsTheyWere) {
+  Element* group = Make(kKindGroup);
+  SurfaceOptics& optics = owners_.surfaces[group];
+  optics.spcs = 42.0;
+  optics.trlc.rgba[0] = 0.75f;
+  optics.glgi[2] = 3.5;
+  AddMap(group, 1, 2, 6);
+  AddMap(group, 2, 3, 11);
+  AddMap(group, 3, 1, 5);
+  AddMap(group, 4, 1, 5);  // a map entry's kind is not stored
+  Bytes grup = Build([&](Atlas::Strm_Stream& s) { WriteObjectGroup(s, group, 0, 0, 0); });
+
+  const std::vector<std::string> ids = HeaderIds(grup);
+  const auto at = [&](const char* id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+  EXPECT_LT(at("GMAT"), at("GATR"));
+  EXPECT_EQ(std::vector<std::string>(ids.end() - 3, ids.end()), (std::vector<std::string>{"MAPT", "MAPR", "MAPA"}));
+
+  // The shading read again into another group, with and without maps.
+  for (bool maps : {false, true}) {
+    Element* target = Make(kKindGroup);
+    Atlas::Strm_MemoryStream s(grup.data(), std::uint32_t(grup.size()));
+    s.SetPosition(12);
+    ReadGroupShading(s, std::uint32_t(grup.size() - 12), target, maps, true);
+    EXPECT_EQ(owners_.surfaces[target].spcs, 42.0);
+    EXPECT_EQ(owners_.surfaces[target].trlc.rgba[0], 0.75f);
+    EXPECT_EQ(owners_.surfaces[target].glgi[2], 3.5);
+    EXPECT_EQ(Maps(target).size(), maps ? 3u : 0u);
+  }
+  std::vector<MapSummary> expected = Maps(group);
+  expected.pop_back();
+  Element* last = OfKind(kKindGroup).back();
+  EXPECT_EQ(Maps(last), expected);
+
+  // The import reader takes them from the group's header.
+  Atlas::Strm_MemoryStream s(grup.data(), std::uint32_t(grup.size()));
+  s.SetPosition(24);
+  const ObjectReadResult read = ReadObjectGroup(s, std::uint32_t(grup.size() - 24), nullptr, 0);
+  ASSERT_NE(read.element, nullptr);
+  EXPECT_EQ(owners_.surfaces[read.element].spcs, 42.0);
+  EXPECT_EQ(Maps(read.element), expected);
+  FreeMaps(read.element);
+  Element_Delete(read.element);
+}
+
+TEST_F(ObjectMapFormsTest, CameraAndLightMapsTravelThroughAnObjectFile) {
+  Element* camera = Make(kKindCamera);
+  AddMap(camera, 1, 6, 30);
+  AddMap(camera, 2, 6, 21);
+  Element* light = Make(kKindLight);
+  AddMap(light, 2, 1, 4);
+  const fs::path file = Path("maps");
+  ASSERT_TRUE(WriteObjectFile(Atlas::FS_Locator(file.c_str()), {}, kObjectListHierarchy, 0));
+  ASSERT_TRUE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator()));
+  ASSERT_EQ(OfKind(kKindCamera).size(), 2u);
+  ASSERT_EQ(OfKind(kKindLight).size(), 2u);
+  // A camera map of type 21 or 22 is a reflection map.
+  EXPECT_EQ(Maps(OfKind(kKindCamera)[1]), Maps(camera));
+  EXPECT_EQ(Maps(OfKind(kKindLight)[1]), Maps(light));
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "animator/files/project_element_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/files/display_mesh.h"
+#include "animator/files/display_mesh_chunks.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/map_record_rules.h"
+#include "animator/files/mesh_payload_chunks.h"
+#include "animator/files/project_forms.h"
+#include "animator/files/project_reader.h"
+#include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
+#include "animator/files/project_writer.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_access.h"
+#include "animator/materials/material_world_records.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/model_file_element.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+
+using Atlas::MakeFourCC;
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+class ProjectElementChunksTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    ElementList_DeleteAll();
+    ProjectForms_Reset();
+    ProjectResolvers_Reset();
+    Project_State() = ProjectState();
+    ProjectElementChunks_Register();
+  }
+  void TearDown() override {
+    ProjectForms_Reset();
+    ProjectResolvers_Reset();
+    ElementRecordTest::TearDown();
+  }
+  static bool Save(Strm_MemoryStream& s) { return WriteProject(s, FWStr<15>("Scene.prj"), FWStr<15>("notes")); }
+  static int Read(Strm_MemoryStream& s) {
+    ElementList_DeleteAll();
+    MeshListFreeAll();
+    s.SetPosition(0);
+    return ReadProjectStream(s, FWStr<15>("Scene.prj"), false, nullptr);
+  }
+  static std::vector<std::uint8_t> Bytes(Strm_MemoryStream& s) {
+    return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
+  }
+  FeedbackScope ui_;
+};
+
+TEST_F(ProjectElementChunksTest, ANewScenesWorldLightAndCameraSaveOpenAndSaveToTheSameBytes) {
+  auto* world = Make<WorldElement>(kKindWorld);
+  Element_SetName(world, FWStr<63>("World"));
+  auto* light = Make<LightElement>(kKindLight);
+  Element_SetName(light, FWStr<63>("Light 1"));
+  WithValue(AddChannel(light, 1110), 0.0);
+  auto* camera = Make<CameraElement>(kKindCamera);
+  Element_SetName(camera, FWStr<63>("Camera 1"));
+  WithValue(AddChannel(camera, 2000), 40.0);
+
+  Strm_MemoryStream first;
+  ASSERT_TRUE(Save(first));
+  std::vector<std::string> lists;
+  for (const TopChunk& c : TopChunks(first))
+    if (c.formType == "caml" || c.formType == "litl" || c.formType == "wrll") lists.push_back(c.formType);
+  EXPECT_EQ(lists, (std::vector<std::string>{"caml", "litl", "wrll"}));
+
+  ASSERT_EQ(Read(first), kProjectReadComplete);
+  Element* back = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(Element_NameString(back).CString()), "Camera 1");
+  ASSERT_NE(Element_FirstOfKind(kKindLight), nullptr);
+  ASSERT_NE(Element_FirstOfKind(kKindWorld), nullptr);
+  Strm_MemoryStream second;
+  ASSERT_TRUE(Save(second));
+  EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
+// The chunk ids of each 'grup' FORM of a saved project.
+std::vector<std::vector<std::string>> GroupChunkIds(Strm_MemoryStream& s) {
+  std::vector<std::vector<std::string>> out;
+  for (const TopChunk& list : TopChunks(s)) {
+    if (list.formType != "grpl") continue;
+    Strm_MemoryStream body;
+    body.Write(s.Data() + list.position + 12, list.size - 4);
+    for (const TopChunk& grup : TopChunks(body)) {
+      Strm_MemoryStream inner;
+      inner.Write(body.Data() + grup.position + 12, grup.size - 4);
+      std::vector<std::string> ids;
+      for (const TopChunk& c : TopChunks(inner)) ids.push_back(c.formType.empty() ? c.id : c.formType);
+      out.push_back(ids);
+    }
+  }
+  s.SetPosition(0);
+  return out;
+}
+
+TEST_F(ProjectElementChunksTest, GroupsOfAModelFileWithAMaterialAndACylinderMapReopenAsSaved) {
+  auto* modelFile = Make<ModelFileElement>(kKindModelFile);
+  // A model file is named after its file, as reading names it.
+  const Atlas::FS_Locator file("/models/cup.fact");
+  ModelFile_SetFileSpec(modelFile, &file);
+  Element_SetName(modelFile, FWStr<63>("cup.fact"));
+  auto* material = Make<MaterialElement>(kKindMaterial);
+  Element_SetName(material, FWStr<63>("Glaze"));
+  material->shde = 3;
+  material->rddl = 12.5;
+  auto* mesh = new GroupDisplayMesh;
+  MeshListAdd(nullptr, mesh);
+  GroupElement* groups[2];
+  for (int i = 0; i < 2; ++i) {
+    groups[i] = Make<GroupElement>(kKindGroup);
+    Element_SetName(groups[i], FWStr<63>(i == 0 ? "Cup" : "Handle"));
+    Element* source = modelFile;
+    const std::int32_t ordinal = i + 1;
+    Element_AssignLinkValues(groups[i], &source, nullptr, &ordinal, nullptr);
+    groups[i]->mesh = mesh;
+    ++mesh->useCount;
+  }
+  groups[0]->linkedMaterial = material;
+  groups[0]->materialLinkMode = 2;
+  auto* map = static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(groups[1]));
+  MapRecordCreate(*map, 1);
+  map->settings.usageType = 6;
+  map->codes[0] = 2;
+  map->projection.doubles[1] = 180.0;
+  map->projection.shortValue = 1;
+  map->images[0] = Atlas::FS_Locator("/maps/stripes.tga");
+  AppendTextureMap(groups[1], map);
+
+  Strm_MemoryStream first;
+  ASSERT_TRUE(Save(first));
+  const auto ids = GroupChunkIds(first);
+  ASSERT_EQ(ids.size(), 2u);
+  auto has = [](const std::vector<std::string>& v, const char* id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+  };
+  EXPECT_TRUE(has(ids[0], "mmat") && has(ids[0], "mmde"));
+  EXPECT_FALSE(has(ids[1], "mmat") || has(ids[1], "mmde"));
+  EXPECT_TRUE(has(ids[1], "txtr"));
+  EXPECT_FALSE(has(ids[0], "txtr"));
+
+  ASSERT_EQ(Read(first), kProjectReadComplete);
+  ResolveProjectReferences();
+  Element* backFile = Element_FirstOfKind(kKindModelFile);
+  auto* backMaterial = static_cast<MaterialElement*>(Element_FirstOfKind(kKindMaterial));
+  ASSERT_NE(backFile, nullptr);
+  ASSERT_NE(backMaterial, nullptr);
+  EXPECT_EQ(std::string(Element_NameString(backMaterial).CString()), "Glaze");
+  EXPECT_EQ(backMaterial->rddl, 12.5);
+  GroupElement* cup = Group_Record(Element_FirstOfKind(kKindGroup));
+  GroupElement* handle = Group_Record(Element_NextOfKind(cup));
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(cup->linkedMaterial, backMaterial);
+  EXPECT_EQ(cup->materialLinkMode, 2);
+  EXPECT_EQ(Element_GetAttachment(cup, kAttachLightOrMaterial), backMaterial);
+  EXPECT_EQ(handle->linkedMaterial, nullptr);
+  EXPECT_NE(cup->mesh, nullptr);
+  EXPECT_EQ(cup->mesh, handle->mesh);
+  EXPECT_EQ(cup->mesh, MeshListFirst());
+  for (GroupElement* g : {cup, handle}) {
+    Element* source = nullptr;
+    Element_GetDeformLinks(g, &source, nullptr, nullptr, nullptr);
+    EXPECT_EQ(source, backFile);
+  }
+  auto* backMap = static_cast<TextureMapRecord*>(Element_GetTextureMaps(handle));
+  ASSERT_NE(backMap, nullptr);
+  EXPECT_EQ(backMap->codes[0], 2);
+  EXPECT_EQ(backMap->projection.doubles[1], 180.0);
+  EXPECT_EQ(backMap->projection.shortValue, 1);
+  EXPECT_EQ(backMap->settings.usageType, 6);
+  EXPECT_EQ(Element_GetTextureMaps(cup), nullptr);
+
+  Strm_MemoryStream second;
+  ASSERT_TRUE(Save(second));
+  EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
+TEST_F(ProjectElementChunksTest, MaterialsAreListedOnlyWhenThereAreAnyAndEachMatrFormMakesOne) {
+  Strm_MemoryStream none;
+  ASSERT_TRUE(Save(none));
+  for (const TopChunk& c : TopChunks(none)) EXPECT_NE(c.formType, "matl");
+
+  Strm_MemoryStream s;
+  s.Write(none.Data(), none.Size());
+  {
+    FormScope list(s, MakeFourCC("matl"));
+    list.Complete();
+  }
+  ASSERT_EQ(Read(s), kProjectReadComplete);
+  EXPECT_EQ(Element_FirstOfKind(kKindMaterial), nullptr);
+
+  for (int i = 0; i < 2; ++i) {
+    auto* m = Make<MaterialElement>(kKindMaterial);
+    Element_SetName(m, FWStr<63>(i ? "Second" : "First"));
+    m->flags |= 1u << 1;
+    m->tpmh = 40 + i;
+    auto* map = static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(m));
+    map->settings.kind = std::int16_t(3 - i);
+    AppendTextureMap(m, map);
+  }
+  Strm_MemoryStream two;
+  ASSERT_TRUE(Save(two));
+  ASSERT_EQ(Read(two), kProjectReadComplete);
+  std::vector<std::string> names;
+  for (Element* e = Element_FirstOfKind(kKindMaterial); e; e = Element_NextOfKind(e)) {
+    auto* m = static_cast<MaterialElement*>(e);
+    names.push_back(Element_NameString(m).CString());
+    EXPECT_TRUE(m->flags & 1u << 1);
+    EXPECT_EQ(m->tpmh, 40 + std::int32_t(names.size()) - 1);
+    auto* map = static_cast<TextureMapRecord*>(Element_GetTextureMaps(m));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->settings.kind, 3 - std::int32_t(names.size()) + 1);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
+}
+
+TEST_F(ProjectElementChunksTest, AProjectWhoseMeshNamesAVertexBeyondItsListFailsToRead) {
+  Strm_MemoryStream good;
+  ASSERT_TRUE(Save(good));
+  // The saved file with a 'dpll' whose one polygon names vertex 3 of three.
+  Strm_MemoryStream s;
+  s.Write(good.Data(), good.Size());
+  {
+    FormScope list(s, MakeFourCC("dpll"));
+    FormScope dply(s, MakeFourCC("dply"));
+    {
+      ChunkScope cord(s, MakeFourCC("cord"));
+      Atlas::Strm_Write32(s, 0);
+      WriteVertexList(s, *VertexList_New(12, 3));
+      cord.Complete();
+    }
+    PolygonSet set;
+    set.Add({0, 1, 3}, {0, 0, 0, 0}, 0, Fxyz{0, 0, 1});
+    ChunkScope poly(s, MakeFourCC("poly"));
+    Atlas::Strm_Write32(s, 0);
+    WritePolygonList(s, set);
+    poly.Complete();
+    dply.Complete();
+    list.Complete();
+  }
+  EXPECT_EQ(Read(s), kProjectReadFailed);
+  // The same mesh with an index in range reads.
+  Strm_MemoryStream fine;
+  fine.Write(good.Data(), good.Size());
+  {
+    FormScope list(fine, MakeFourCC("dpll"));
+    FormScope dply(fine, MakeFourCC("dply"));
+    dply.Complete();
+    list.Complete();
+  }
+  EXPECT_EQ(Read(fine), kProjectReadComplete);
+}
+
+}  // namespace

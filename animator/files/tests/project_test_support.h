@@ -1,0 +1,149 @@
+#pragma once
+// Doubles and small helpers shared by the project file tests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/shell/user_feedback_services.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/fourcc.h"
+#include "base/user_hooks.h"
+
+namespace project_test {
+
+class RecordingFeedback : public UserFeedbackServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override {
+    alerts.push_back({kind, std::string(text.CString())});
+    return 1;
+  }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return answer; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString&) override { ++statusDepth; }
+  void User_PopStatus() override { --statusDepth; }
+  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {
+    ++phaseDepth;
+  }
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override { --phaseDepth; }
+  std::vector<std::pair<std::int16_t, std::string>> alerts;
+  int statusDepth = 0;
+  int phaseDepth = 0;
+  ThreeWayAnswer answer = kAnswerCancel;
+};
+
+// Installs the feedback double for a scope.
+struct FeedbackScope {
+  RecordingFeedback feedback;
+  FeedbackScope() { UserFeedback::Install(&feedback); }
+  ~FeedbackScope() { UserFeedback::Install(nullptr); }
+};
+
+// A cancel key that is pressed after `after` polls.
+struct CancelAfter {
+  explicit CancelAfter(int after) {
+    static int left;
+    left = after;
+    UserHooks hooks;
+    hooks.pollCancelKey = [](std::uint8_t& cancelled) {
+      if (--left < 0) cancelled = 1;
+    };
+    saved = User_SetHooks(hooks);
+  }
+  ~CancelAfter() { User_SetHooks(saved); }
+  UserHooks saved;
+};
+
+struct TopChunk {
+  std::string id;
+  std::string formType;
+  std::uint32_t size = 0;      // as stored
+  std::uint32_t position = 0;  // of the header
+};
+
+inline std::string Text(Atlas::FourCC code) {
+  char t[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
+  return t;
+}
+
+// The top-level chunks of a stream, read plainly.
+inline std::vector<TopChunk> TopChunks(Atlas::Strm_MemoryStream& s) {
+  std::vector<TopChunk> out;
+  s.SetPosition(0);
+  while (s.GetPosition() + 8 <= s.GetSize()) {
+    TopChunk c;
+    c.position = s.GetPosition();
+    c.id = Text(Atlas::Strm_Read32(s));
+    c.size = Atlas::Strm_Read32(s);
+    if (c.id == "FORM") c.formType = Text(Atlas::Strm_Read32(s));
+    out.push_back(c);
+    s.SetPosition(c.position + 8 + c.size);
+  }
+  s.SetPosition(0);
+  return out;
+}
+
+inline void WriteChunk(Atlas::Strm_Stream& s, const char (&id)[5], const std::vector<std::uint8_t>& body) {
+  ChunkWriteHeader(s, Atlas::MakeFourCC(id), std::uint32_t(body.size()));
+  if (!body.empty()) s.Write(body.data(), std::uint32_t(body.size()));
+}
+
+inline void WriteVersion(Atlas::Strm_Stream& s, std::int16_t version) {
+  ChunkWriteHeader(s, Atlas::MakeFourCC("vrsn"), 2);
+  Atlas::Strm_Write16(s, std::uint16_t(version));
+}
+
+// Plain full elements for every kind a test names, made and freed through
+// the kind table as the readers make them.
+class PlainKindRoutines : public ElementKindRoutines {
+ public:
+  explicit PlainKindRoutines(std::int32_t kind) : kind_(kind) {}
+  Element* Create(const FWString* name) override {
+    auto* e = new Element;
+    Element_InitFull(e, kind_);
+    if (name) CountedName_FromString(*name, e->name);
+    return e;
+  }
+  void Copy(const Element*, Element*) override {}
+  void Free(Element* e) override {
+    Element_FreeParts(e);
+    delete e;
+  }
+
+ private:
+  std::int32_t kind_;
+};
+
+struct PlainKinds {
+  explicit PlainKinds(std::vector<std::int32_t> kinds) : kinds_(std::move(kinds)) {
+    Element_ResetRegistry();
+    for (std::int32_t k : kinds_) {
+      Element_RegisterKind(k);
+      routines_.push_back(std::make_unique<PlainKindRoutines>(k));
+      Element_SetKindRoutines(k, routines_.back().get());
+    }
+  }
+  ~PlainKinds() {
+    ElementList_DeleteAll();
+    for (std::int32_t k : kinds_) Element_SetKindRoutines(k, nullptr);
+    Element_ResetRegistry();
+  }
+  Element* Add(std::int32_t kind) {
+    Element* e = Element_Create(kind);
+    Element_AddToScene(e);
+    return e;
+  }
+
+ private:
+  std::vector<std::int32_t> kinds_;
+  std::vector<std::unique_ptr<PlainKindRoutines>> routines_;
+};
+
+}  // namespace project_test

@@ -1,0 +1,289 @@
+#include "animator/files/undo_field_transfers.h"
+
+#include <vector>
+
+#include "animator/dynamics/rigid_body_records.h"
+#include "animator/dynamics/rigid_body_services.h"
+#include "animator/elements/element_kind_records.h"
+#include "animator/files/attached_object_transfers.h"
+#include "animator/files/element_transfers.h"
+#include "animator/files/field_transfer.h"
+#include "animator/materials/material_world_records.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/rigging/constraint_node.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_owner_services.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_stream.h"
+#include "base/object_list.h"
+
+using Atlas::Strm_Stream;
+
+namespace {
+
+constexpr std::uint16_t kTextureMapKind = 12;
+constexpr std::uint16_t kConstraintKind = 23;
+
+bool Reading(int mode) { return TransferModeOf(mode) == kTransferRead; }
+bool Writing(int mode) { return TransferModeOf(mode) == kTransferWrite; }
+
+// Runs the transfer on the object, or read on a scratch record of the type.
+template <class Record, class F>
+void On(Atlas::ObjectNode* object, int mode, F transfer) {
+  if (object) {
+    transfer(*static_cast<Record*>(object), mode);
+  } else if (!Writing(mode)) {
+    Record scratch;
+    transfer(scratch, kTransferRead);
+  }
+}
+
+void TransferGlobalLightSettings(Strm_Stream& s, GlobalLightSettings* g, int mode) {
+  TransferInt32(s, &g->mode, mode);
+  TransferFloat(s, &g->level, mode);
+  TransferInt32s(s, g->words, 2, mode);
+  for (int i = 3; i >= 0; --i) TransferUInt8(s, &g->colour[i], mode);
+  TransferFloat(s, &g->scale, mode);
+  TransferInt32(s, &g->last, mode);
+}
+
+}  // namespace
+
+void TransferWordRecord(Strm_Stream& s, WordRecord* record, int mode) {
+  TransferInt32s(s, record->words, 3, mode);
+  TransferDouble(s, &record->value, mode);
+  TransferInt32(s, &record->last, mode);
+}
+
+void TransferLightLink(Strm_Stream& s, LightLink* link, int mode) {
+  TransferInt32(s, &link->mode, mode);
+  TransferDoubles(s, link->values, 3, mode);
+  TransferBools(s, link->flags, 2, mode);
+  TransferElementId(s, &link->linked, mode);
+  TransferFWString(s, &link->text, mode);
+}
+
+void TransferLightObjectList(Strm_Stream& s, std::vector<Element*>* objects, int mode) {
+  const std::int32_t count = TransferCount(s, std::int32_t(objects->size()), 4, mode);
+  if (Reading(mode)) objects->assign(std::size_t(count), nullptr);
+  for (std::int32_t i = 0; i < count; ++i) {
+    Element* e = Writing(mode) ? (*objects)[std::size_t(i)] : nullptr;
+    std::int32_t position = e ? Element_IndexInGlobalList(e) : 0;
+    TransferInt32(s, &position, mode);
+    if (Reading(mode))
+      (*objects)[std::size_t(i)] =
+          position >= 1 ? static_cast<Element*>(Atlas::ObjectNodeAt(Element_ListHead(), position)) : nullptr;
+  }
+}
+
+void TransferString(Strm_Stream& s, FWString* text, int mode) { TransferFWString(s, text, mode); }
+
+void TransferImageFileSpec(Strm_Stream& s, VideoImage::Vid_FileLocator* image, int mode) {
+  TransferImageLocator(s, image, mode);
+}
+
+void TransferWorldLinks(Strm_Stream& s, WorldElement* world, int mode) {
+  TransferInt32s(s, world->links, 3, mode);
+  std::int32_t position = Writing(mode) && world->linkObject ? Element_IndexInGlobalList(world->linkObject) : 0;
+  TransferInt32(s, &position, mode);
+  if (Reading(mode))
+    world->linkObject = position >= 1 ? static_cast<Element*>(Atlas::ObjectNodeAt(Element_ListHead(), position)) : nullptr;
+}
+
+void TransferIKLinks(Strm_Stream& s, IKHandleElement* handle, int mode) {
+  TransferElementId(s, &handle->leaf, mode);
+  TransferElementId(s, &handle->root, mode);
+}
+
+bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
+  switch (kind) {
+    case kKindLight:
+      return field == 40 || field == 41 || field == 43 || field == 49 || field == 57 || field == 59 || field == 60 || field == 64 || field == 65;
+    case kKindLightingStage: return field == 30;
+    case kKindEffector: return field == 30 || field == 33;
+    case kKindGroup: return field == 27 || field == 29;
+    case kKindSound: return field == 22 || field == 23;
+    case kTextureMapKind: return field == 180 || field == 190 || field == 340 || field == 490 || field == 510;
+    case kKindWorld: return field == 23;
+    case kKindIKHandle: return field == 22;
+    case kConstraintKind: return field == 10 || field == 20;
+    case kKindForce: return field == 20;
+    default: return false;
+  }
+}
+
+void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* object, Element* owner,
+                      std::int32_t field, const void* data, int mode) {
+  switch (kind) {
+    case kKindLight:
+      switch (field) {
+        case 43: {
+          // Written from the caller's record, never restored: read and dropped.
+          WordRecord record = Writing(mode) && data ? *static_cast<const WordRecord*>(data) : WordRecord{};
+          TransferWordRecord(s, &record, Writing(mode) ? mode : kTransferRead);
+          return;
+        }
+        case 40:
+        case 41: {
+          // The light's element reference 1 or 2, by id.
+          SceneOwnerServices* owners = SceneOwners::Get();
+          const std::int32_t n = field == 40 ? 1 : 2;
+          Element* light = static_cast<Element*>(object);
+          Element* referred = Writing(mode) && owners && light ? owners->Light_ElementReference(light, n) : nullptr;
+          TransferElementId(s, &referred, Writing(mode) ? mode : kTransferRead);
+          if (Reading(mode) && owners && light) owners->Light_SetElementReference(light, n, referred);
+          return;
+        }
+        case 49:
+          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferSelectionSetPairs(s, &l.sets, m); });
+          return;
+        case 57: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightLink(s, &l.link, m); }); return;
+        case 59: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferUInt8(s, &l.linkedOption, m); }); return;
+        case 60:
+          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightObjectList(s, &l.objects, m); });
+          return;
+        case 64: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferString(s, &l.text, m); }); return;
+        case 65: {
+          GlobalLightSettings scratch;
+          TransferGlobalLightSettings(s, object ? &gGlobalLightSettings : &scratch, object ? mode : kTransferRead);
+          return;
+        }
+        default: break;
+      }
+      break;
+    case kKindLightingStage:
+      On<StageElement>(object, mode, [&](StageElement& st, int m) { TransferSelectionSetPairs(s, &st.sets, m); });
+      return;
+    case kKindEffector:
+    case kKindGroup: {
+      if (kind == kKindGroup && field == 27) {
+        // The group's linked material, by id; it is the group's attachment 3.
+        Element* group = static_cast<Element*>(object);
+        Element* material = Writing(mode) && group ? Group_GetLinkedMaterial(group) : nullptr;
+        TransferElementId(s, &material, Writing(mode) ? mode : kTransferRead);
+        if (Reading(mode) && group) {
+          Group_SetLinkedMaterial(group, material);
+          Atlas::ObjectNodeSetAttachment(group, material, kAttachLightOrMaterial);
+        }
+        return;
+      }
+      if (field == 30) {
+        On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) { TransferSelectionSetPairs(s, &e.sets, m); });
+        return;
+      }
+      RigidBodyProperties** own = nullptr;
+      if (object) own = kind == kKindGroup ? &static_cast<GroupElement*>(object)->rigidBody
+                                           : &static_cast<EffectorElement*>(object)->rigidBody;
+      if (Writing(mode)) {
+        // The caller's old record, else the element's own.
+        auto* record = data ? static_cast<RigidBodyProperties*>(const_cast<void*>(data)) : (own ? *own : nullptr);
+        if (!record) throw Atlas::FS_WriteErrorX();
+        TransferRigidBodyProperties(s, record, mode);
+        return;
+      }
+      RigidBodyServices& bodies = RigidBodies::Require("rigid bodies");
+      if (own && !*own) *own = bodies.RigidBodyProperties_New();
+      if (own) {
+        TransferRigidBodyProperties(s, *own, kTransferRead);
+      } else {
+        RigidBodyProperties* scratch = bodies.RigidBodyProperties_New();
+        try {
+          TransferRigidBodyProperties(s, scratch, kTransferRead);
+        } catch (...) {
+          bodies.RigidBodyProperties_Free(scratch);
+          throw;
+        }
+        bodies.RigidBodyProperties_Free(scratch);
+      }
+      return;
+    }
+    case kKindSound:
+      On<SoundElement>(object, mode, [&](SoundElement& snd, int m) {
+        auto make = [] {
+          SoundClipServices* clips = SoundClips::Get();
+          std::unique_ptr<OwnTransferRecord> clip = clips ? clips->NewSoundClip() : nullptr;
+          if (!clip) throw Atlas::Strm_FormatErrorX();  // only the clip knows its bytes
+          return clip;
+        };
+        if (field == 22) {
+          if (Reading(m) && !snd.clip) snd.clip = make();
+          if (!snd.clip) throw Atlas::FS_WriteErrorX();
+          snd.clip->Transfer(s, m);
+          return;
+        }
+        const std::int32_t n = TransferCount(s, std::int32_t(snd.clips.size()), 1, m);
+        if (Reading(m)) {
+          snd.clips.clear();  // the old list goes first
+          for (std::int32_t i = 0; i < n; ++i) snd.clips.push_back(make());
+        }
+        for (auto& clip : snd.clips) clip->Transfer(s, m);
+      });
+      return;
+    case kTextureMapKind:
+      if (field == 180 || field == 190) {
+        // An image file record: the map's first or second image.
+        On<TextureMapRecord>(object, mode, [&](TextureMapRecord& m, int md) {
+          TransferImageFileSpec(s, &m.images[field == 180 ? 0 : 1], md);
+        });
+        return;
+      }
+      if (field == 340) {
+        if (Writing(mode) && data) {
+          WordRecord record = *static_cast<const WordRecord*>(data);
+          TransferWordRecord(s, &record, mode);
+          return;
+        }
+        On<TextureMapRecord>(object, mode, [&](TextureMapRecord& m, int md) { TransferWordRecord(s, &m.wordRecord, md); });
+        return;
+      }
+      if (field == 490 || field == 510) {
+        auto* map = static_cast<TextureMapRecord*>(object);
+        std::unique_ptr<OwnTransferRecord>* part = map ? (field == 490 ? &map->primitive : &map->second) : nullptr;
+        // Without the map its sub-record's bytes are unknown.
+        if (!part || !*part) throw Atlas::Strm_FormatErrorX();
+        (*part)->Transfer(s, mode);
+        return;
+      }
+      break;
+    case kKindWorld:
+      On<WorldElement>(object, mode, [&](WorldElement& w, int m) { TransferWorldLinks(s, &w, m); });
+      return;
+    case kKindIKHandle:
+      On<IKHandleElement>(object, mode, [&](IKHandleElement& h, int m) { TransferIKLinks(s, &h, m); });
+      return;
+    case kConstraintKind:
+      On<ConstraintNode>(object, mode, [&](ConstraintNode& n, int m) {
+        if (field == 10) {
+          TransferConstraintSettings(s, &n, m);
+        } else {
+          TransferConstraintEngineData(s, &n, owner, m);
+        }
+      });
+      return;
+    case kKindForce:
+      if (!object) throw Atlas::Strm_FormatErrorX();  // only the force knows its bytes
+      TransferForceRecord(s, static_cast<Element*>(object), mode);
+      return;
+    default: break;
+  }
+  throw Atlas::Strm_FormatErrorX();
+}
+
+void TransferRigidBodyProperties(Strm_Stream& s, RigidBodyProperties* properties, int mode) {
+  RigidBodyRecordServices* records = RigidBodyRecords::Get();
+  if (!records || !properties) {
+    if (Writing(mode)) throw Atlas::FS_WriteErrorX();
+    throw Atlas::Strm_FormatErrorX();  // only the record knows its bytes
+  }
+  if (Writing(mode)) {
+    records->WriteProperties(s, *properties);
+  } else if (Reading(mode)) {
+    records->ReadProperties(s, properties);
+    records->RebindProperties(properties);
+  } else {
+    throw Atlas::Strm_FormatErrorX();
+  }
+}

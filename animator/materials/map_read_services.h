@@ -1,0 +1,26 @@
+#pragma once
+// What reading a texture map asks of the materials code once the map's
+// settings are in: binding it to its owner's channels, the one-time scale
+// adjustment of group maps and the name of its type for messages.  Without
+// an installed service maps are read unbound and unadjusted.
+#include <cstdint>
+
+#include "base/fw_string.h"
+#include "base/service_slot.h"
+
+struct Element;
+struct TextureMapRecord;
+
+class MapReadServices {
+ public:
+  virtual ~MapReadServices() = default;
+  virtual void MapHdriBindChannels(TextureMapRecord* map, Element* owner) = 0;
+  // Binds the map to the owner's channel of that id; nothing when the owner
+  // has none.
+  virtual void MapRecordBindChannel(TextureMapRecord* map, Element* owner, std::int32_t channelId) = 0;
+  // Applied once, when the project preference asks for it.
+  virtual void MapScaleAdjust(TextureMapRecord* map) = 0;
+  virtual void MapRecordTypeName(const TextureMapRecord* map, FWString& out) = 0;
+};
+
+using MapReading = ServiceSlot<MapReadServices>;

@@ -1,0 +1,34 @@
+#pragma once
+// Undo records of parts of an element: its deformer data (kind 17), its
+// skin (kind 18), the contents of one channel (kind 34) and a group's four
+// byte-sized display settings (kind 1, field 31).
+#include <cstdint>
+
+struct Element;
+
+void Undo_RecordDeformers(Element* element);
+// A group's skin record or an effector's skin bindings; nothing for other
+// kinds.
+void Undo_RecordSkin(Element* element);
+void Undo_RecordChannelContents(Element* element, std::int32_t id);
+// Opens and closes a step of its own when none is open.  The four settings,
+// first to fourth in record order, are written third, first, second,
+// fourth.
+void Undo_RecordGroupBytes(Element* group);
+
+// The selection-set list of a light, effector or lighting stage under the
+// caller's field code: a count of 8 per entry plus 8, then the list.
+void Undo_RecordSetList(Element* element, std::int32_t field);
+
+// A sound's clip record (field 22, a count of 296), and its clip list
+// (field 23, 296 per clip plus 8, then the number of clips and each).
+void Undo_RecordSoundClip(Element* sound);
+void Undo_RecordSoundClipList(Element* sound);
+
+constexpr std::int32_t kFieldGroupBytes = 31;
+// The four settings in record order: 'dspe', 'dtxe', 'dtxs', 'drad'.
+void Group_GetByteSettings(const Element* group, std::uint8_t bytes[4]);
+void Group_SetByteSettings(Element* group, const std::uint8_t bytes[4]);
+// The byte order of a field 31 record: position i of the record holds
+// setting kGroupBytesOrder[i].
+constexpr int kGroupBytesOrder[4] = {2, 0, 1, 3};

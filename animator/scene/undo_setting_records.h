@@ -1,0 +1,30 @@
+#pragma once
+// Undo records of program-wide settings: the key-offset dialog (kind 41),
+// the render layer sets (42), the Shockwave 3D export (43), the radiosity
+// export (44), the rigid-body
+// sessions (50, 51), the element of the environment palette (60) and the
+// CLSet (70).
+#include <cstdint>
+
+struct Element;
+class UndoSerializable;
+namespace Atlas {
+struct Matrix4;
+}
+
+void Undo_RecordOffsetKeySettings();
+void Undo_RecordShockwaveSettings();
+void Undo_RecordRadiositySettings();
+// Nothing when no session has the index.
+void Undo_RecordRigidBodySession(std::int32_t index);
+void Undo_RecordRigidBodySessions();
+// Both open and close a step of their own when none is open; the CLSet is
+// recorded only when the change alters it.
+void Undo_RecordEnvironmentElement();
+void Undo_RecordCLSet(Element* first, Element* second, const Atlas::Matrix4* matrix);
+
+// The render layer sets that kind 42 records are read back into (null:
+// none; such a record cannot be undone).
+void Undo_SetLayerSets(UndoSerializable* layerSets);
+UndoSerializable* Undo_LayerSets();
+void Undo_WriteLayerSets(UndoSerializable& layerSets);

@@ -1,0 +1,240 @@
+#include "animator/shell/change_messages.h"
+
+#include <cstdint>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/path_window_services.h"
+#include "animator/deformers/deformers_services.h"
+#include "animator/display/scene_bounds_services.h"
+#include "animator/elements/light_display_services.h"
+#include "animator/files/project_state.h"
+#include "animator/groups/groups_services.h"
+#include "animator/layout/layout_notice_services.h"
+#include "animator/palettes/tool_palette_services.h"
+#include "animator/plugin_host/plugin_update_services.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/constraint_driver.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/scene_time_services.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_notice_services.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/views/view_change_services.h"
+#include "animator/views/views_services.h"
+
+namespace {
+
+constexpr std::int32_t kCameraViewKind = 4;
+constexpr std::uint32_t kMaskViews = 0x7fffff00u;
+constexpr std::uint32_t kMaskScene = 0x7ffff000u;
+
+std::intptr_t Number(ChangeObject object) { return reinterpret_cast<std::intptr_t>(object); }
+
+void Post(std::int32_t code, std::intptr_t object, std::uint32_t mask) {
+  Element_PostChange(code, ChangeNumber(object), mask);
+}
+
+Element* ViewElement() {
+  ViewsServices* views = Views::Get();
+  return views ? views->GetViewElement() : nullptr;
+}
+
+bool ViewElementIs(std::int32_t kind) {
+  const Element* e = ViewElement();
+  return e && e->kind == kind;
+}
+
+void RedrawViews(std::intptr_t kind, bool full) {
+  ViewChangeServices* views = ViewChanges::Get();
+  if (!views) return;
+  if (kind == 0) {
+    views->Views_UpdateAll();
+    if (full)
+      views->Views_InvalidateAllFull();
+    else
+      views->Views_InvalidateAllOverlay();
+  } else {
+    views->View_Redraw(std::int32_t(kind), full);
+  }
+}
+
+void Lights() {
+  LightDisplayServices* lights = LightDisplays::Get();
+  if (!lights) return;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    if (e->kind == kKindLight)
+      lights->Light_UpdateDisplay(e);
+    else if (e->kind == kKindLightingStage)
+      lights->LightingStage_UpdateDisplay(e);
+  }
+}
+
+void CurrentTimeChanged(ChangeObject object) {
+  const std::int32_t mode = gProjectTime.timeMode;
+  SceneTimeServices* scene = SceneTime::Get();
+  if (object == nullptr) Element_SetChannelTimingAll(mode);
+  if (scene) {
+    scene->Element_PrepareChannelsAll();
+    scene->Element_EvaluateAllPaths();
+    scene->Group_UpdateAttachmentsAll(mode, true);
+  }
+  Element_RefreshDeformersAll(mode, true);
+  if (scene) scene->Group_UpdateFromMasterAll();
+  Element_UpdateAll();
+  PlugInUpdateServices* plugIns = PlugInUpdates::Get();
+  if (plugIns) plugIns->PlugIns_ResetUpdateState();
+  Constraints_EvaluateAll();
+  if (plugIns) plugIns->PlugIns_FrameUpdate();
+  Post(kChangeSceneBounds, 0, kMaskScene);
+  Post(kChangeCameraProjection, kCameraViewKind, kMaskScene);
+  Post(kChangeRedrawViews, 0, kMaskViews);
+  if (ViewElementIs(kKindLight)) Post(kChangeCameraViewParameters, 0, kMaskScene);
+  Post(kChangeShowInEditor, 0, 0x7ffff0ffu);
+}
+
+void RenderRange() {
+  ProjectState& project = Project_State();
+  if (project.stateBits & kStateRangeAdjusted) return;
+  SceneTimeServices* scene = SceneTime::Get();
+  if (!scene || !(scene->Element_CountAnimated() > 1 || scene->Element_CountKeyed() > 0)) return;
+  project.stateBits |= kStateRangeAdjusted;
+  scene->Render_UseFrameRange();
+}
+
+void React(const ChangeMessage& m) {
+  const std::intptr_t number = Number(m.object);
+  ViewChangeServices* views = ViewChanges::Get();
+  PathWindowServices* path = PathWindows::Get();
+  PlugInUpdateServices* plugIns = PlugInUpdates::Get();
+  SceneTimeServices* scene = SceneTime::Get();
+  switch (m.code) {
+    case kChangeRedrawViews: RedrawViews(number, true); break;
+    case kChangeRedrawViewsRetained: RedrawViews(number, false); break;
+    case kChangeCameraRecord:
+      if (m.object && views && views->ViewCamera_HoldsRecord(m.object)) RedrawViews(kCameraViewKind, true);
+      break;
+    case kChangePathWindowFirst:
+      if (path) path->PathWindow_RedrawPaths();
+      break;
+    case kChangePathWindow:
+      if (path) path->PathWindow_Refresh();
+      break;
+    case kChangeLights:
+      Lights();
+      if (views) views->Views_InvalidateAllFull();
+      break;
+    case kChangeCameraProjection:
+      if (number != kCameraViewKind) break;
+      if (views) views->View_SyncToViewElement(kCameraViewKind);
+      Post(kChangeRedrawViews, kCameraViewKind, kMaskViews);
+      break;
+    case kChangeCameraViewParameters:
+      if (views) views->View_UpdateProjection(kCameraViewKind);
+      Post(kChangeCameraDisplayMode, 0, kMaskViews);
+      Post(kChangeRedrawViews, kCameraViewKind, kMaskViews);
+      break;
+    case kChangeSceneBounds:
+      if (SceneBoundsServices* bounds = SceneBounds::Get()) bounds->Scene_UpdateBounds(false);
+      break;
+    case kChangeCameraDisplayMode:
+      if (views) views->View_SetFromViewElement(kCameraViewKind, m.object != nullptr);
+      Post(kChangeRedrawViews, kCameraViewKind, 0x7ffff000u);
+      break;
+    case kChangeCurrentTime: CurrentTimeChanged(m.object); break;
+    case kChangeElementChannels: {
+      Element* element = const_cast<Element*>(static_cast<const Element*>(m.object));
+      if (scene && element) scene->Element_EvaluateAtCurrentTime(element);
+      if (element) Constraints_EvaluateForObject(element);
+      Post(kChangeSceneBounds, 0, kMaskScene);
+      Post(kChangeRedrawViews, 0, kMaskViews);
+      break;
+    }
+    case kChangeUndoStepClosed:
+      ++Project_State().changeCount;
+      Post(kChangeProject, 0, 0x7fffffffu);
+      break;
+    case kChangeProjectTiming:
+      if (path) path->Timing_RebuildCurve();
+      break;
+    case kChangeAnimationAppeared: RenderRange(); break;
+    case kChangeProject:
+      if (ToolPaletteServices* palettes = ToolPalettes::Get(); palettes && palettes->ToolsPaletteVisible())
+        palettes->ToolsPaletteSetMode();
+      App_UpdateAllMenuItems();
+      break;
+    case kChangeDeformation:
+      if (DeformersServices* d = Deformers::Get(); d && m.object)
+        d->Element_RefreshDeformedGeometry(const_cast<Element*>(static_cast<const Element*>(m.object)));
+      Post(kChangeRedrawViews, 0, kMaskViews);
+      break;
+    case kChangeGeometry: {
+      Element* element = const_cast<Element*>(static_cast<const Element*>(m.object));
+      if (element) {
+        if (scene) scene->Element_ReloadBones(element, false);
+        if (DeformersServices* d = Deformers::Get()) d->UpdateDeformedElement(element);
+        if (GroupsServices* g = Groups::Get()) g->MarkPlugInChannelChanged(element, 1);
+      }
+      Post(kChangeRedrawViews, 0, kMaskViews);
+      break;
+    }
+    case kChangeHierarchy:
+      if (scene) scene->Hierarchy_MarkStale();
+      break;
+    case kChangeWindowLayout:
+      if (views) views->Windows_UpdateTitles(std::int32_t(number));
+      break;
+    case kChangeRebuildMenu: App_RebuildDynamicMenu(std::int32_t(number)); break;
+    case kChangeUndo: Undo_PerformStep(); break;
+    case kChangePendingChannels:
+      if (plugIns) plugIns->PlugIns_RunUpdate();
+      break;
+    case kChangeTimingPalette:
+      if (ToolPaletteServices* palettes = ToolPalettes::Get()) palettes->TimingPalette_Invalidate(false);
+      Post(kChangeLayoutSelection, 3, 0x4fffff0u);
+      Post(kChangeLayoutPart, 3, 0x4fffff0u);
+      Post(kChangePathWindow, 0, kMaskViews);
+      Post(kChangeRebuildDialogs, 0, kMaskViews);
+      break;
+    case kChangePathWindowSecond:
+      if (path) path->PathWindow_RedrawCurves();
+      break;
+    case kChangePlugInEvents:
+      if (plugIns) plugIns->PlugIns_RunUpdateOnce();
+      break;
+    case kChangePlugInNotices:
+      if (plugIns) plugIns->PlugIns_QueryInfo();
+      break;
+    default:
+      if (m.code >= kChangeOpenEditor && m.code <= kChangeDialogPage) {
+        if (DialogNoticeServices* dialogs = DialogNotices::Get()) dialogs->Dialog_ChangeNotice(m.code, m.object);
+        if (m.code == kChangeRefreshEditors && path) {
+          path->PathWindow_RefreshState();
+          path->PathWindow_Invalidate();
+        }
+      } else if (m.code >= kChangeLayoutRows && m.code <= kChangeLayoutSelectionPart3 && m.code != kChangeNothing22) {
+        if (LayoutNoticeServices* layout = LayoutNotices::Get()) layout->Layout_ChangeNotice(m.code, m.object);
+        if (m.code == kChangeLayoutSelectionPart3) {
+          if (path) path->PathWindow_Refresh();
+          if (ToolPaletteServices* palettes = ToolPalettes::Get()) palettes->TimingPalette_Invalidate(true);
+        }
+      }
+      // Other codes (22, 35, 38 and those outside the table) are consumed.
+      break;
+  }
+}
+
+}  // namespace
+
+bool App_ProcessChangeMessage() {
+  ChangeMessage message;
+  if (!ChangeQueue_TakeNext(&message)) return false;
+  React(message);
+  return true;
+}
+
+void App_ProcessAllChangeMessages() {
+  while (App_ProcessChangeMessage()) {
+  }
+}

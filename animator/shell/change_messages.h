@@ -1,0 +1,11 @@
+#pragma once
+// The one consumer of the scene's change queue: takes the oldest message and
+// reacts to it by its code.  Reactions may post further messages, handled
+// on later calls.
+
+// False when there is no queue, it is suspended or empty.  Otherwise the
+// message is removed before its reaction runs, so a reaction that throws
+// leaves the rest of the queue for later; true after the reaction.
+bool App_ProcessChangeMessage();
+// Calls App_ProcessChangeMessage until it answers false.
+void App_ProcessAllChangeMessages();

@@ -1,0 +1,76 @@
+// Lists, positions, popup menus, target rings and radio-set alignment of
+// dialog controls.
+#include "animator/shell/dialog_helpers.h"
+
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/radio_button_set.h"
+#include "framework/draw/fw_color.h"
+#include "framework/draw_context.h"
+#include "framework/resource_popup_menus.h"
+#include "framework/view.h"
+#include "framework/window.h"
+
+namespace {
+
+// Frames the view's frame and the two rectangles round it.
+void DrawRing(FWWindow* window, FWView* view, const FWColor& color) {
+  FWDrawContext context(window);
+  FWColorSaver saved(&context);
+  context.SetForeColor(color);
+  FWRect ring = view->GetFrame();
+  for (int i = 0; i < 3; ++i) {
+    context.FrameRect(ring);
+    ring.Inflate(1);
+  }
+}
+
+}  // namespace
+
+bool Dialog_HasListSelection(FWWindow* window, std::int32_t id) {
+  auto* list = FWFindControl<ListBox>(window, id);
+  return list && list->HasSelection();
+}
+
+std::int32_t Dialog_GetListRow(FWWindow* window, std::int32_t id) {
+  auto* list = FWFindControl<ListBox>(window, id);
+  return list ? list->GetFirstSelectedIndex() + 1 : 0;
+}
+
+void Dialog_GetControlOrigin(FWWindow* window, std::int32_t id, FWPoint& origin) {
+  FWPoint corner;
+  if (FWView* control = FWFindControl<FWView>(window, id)) {
+    const FWRect frame = control->GetFrame();
+    corner = FWPoint(frame.top, frame.left);
+  }
+  window->LocalToGlobal(corner);
+  origin = corner;
+}
+
+std::int32_t Dialog_PopUpMenuAtControl(FWWindow* window, std::int32_t id, std::int16_t menuId) {
+  if (!FWFindControl<FWView>(window, id)) return 0;
+  FWPoint at;
+  Dialog_GetControlOrigin(window, id, at);
+  return FWPopUpMenuResourceAt(menuId, 0, 0, &at);
+}
+
+void Dialog_DrawTargetRingIfMatch(FWWindow* window, FWView* view, std::int32_t id, const FWColor* color) {
+  if (!view || view->GetItemId() != id || !view->IsVisible() || !view->IsShown()) return;
+  DrawRing(window, view, color ? *color : kFWBlack);
+}
+
+std::int32_t Dialog_MoveTargetRing(FWWindow* window, std::int32_t newId, std::int32_t oldId) {
+  if (oldId != 0) {
+    const FWColor background = FWGetStandardColor(0);
+    Dialog_DrawTargetRingIfMatch(window, FWFindControl<FWView>(window, oldId), oldId, &background);
+  }
+  if (newId != 0) Dialog_DrawTargetRingIfMatch(window, FWFindControl<FWView>(window, newId), newId, nullptr);
+  return newId;
+}
+
+void Dialog_AlignRadioSet(FWWindow* window, std::int32_t setId, std::int32_t firstRowId, std::int32_t secondRowId) {
+  auto* set = FWFindControl<RadioButtonSet>(window, setId);
+  FWView* first = FWFindControl<FWView>(window, firstRowId);
+  FWView* second = FWFindControl<FWView>(window, secondRowId);
+  if (set && first && second) set->AlignToRows(first->GetFrame(), second->GetFrame());
+}

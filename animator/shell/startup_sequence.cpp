@@ -1,0 +1,238 @@
+#include "animator/shell/startup_sequence.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/splash_services.h"
+#include "animator/files/project_state.h"
+#include "animator/handoff/render_file_kind_services.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/labels.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_settings.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/glow_layers.h"
+#include "animator/shell/long_operation_feedback.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/recent_files.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/shell/user_feedback_services.h"
+#include "base/error_messages.h"
+#include "base/fw_exception.h"
+#include "base/random_table.h"
+#include "base/string_lists.h"
+
+namespace {
+
+constexpr std::int16_t kAppStringList = 26000;
+constexpr std::uint32_t kRandomSeed = 1000;
+
+std::unique_ptr<StringTable> gStringTable;
+
+// Registration order gives each kind its slot.
+constexpr ElementKind kKindOrder[] = {
+    kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight,   kKindLightingStage,
+    kKindGroup,    kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile,
+};
+
+// The program's cursors, in load order.
+constexpr std::int32_t kCursorIds[] = {
+    6000, 7000, 5000, 3000, 3001, 3061, 3002, 3003, 3005, 3004, 3016, 3021, 3034, 3006, 3008, 3009, 3022,
+    3010, 3023, 3011, 3024, 3012, 3013, 3014, 3015, 3017, 3018, 3019, 3020, 3025, 3060, 3026, 3027, 3028,
+    3029, 3030, 3031, 3032, 3033, 3040, 3041, 3042, 3043, 3050, 3051, 3052, 3053, 3054, 3055, 3062,
+};
+
+void ShowStop(const FWString& text) {
+  if (UserFeedbackServices* feedback = UserFeedback::Get())
+    feedback->ShowAlert(kAlertStop, text);
+  else
+    std::fprintf(stderr, "%s\n", text.CString());
+}
+
+void ShowStatus(std::int32_t step, std::int16_t item) {
+  SplashServices* splash = Splash::Get();
+  if (!splash) return;
+  FWDynamicString text;
+  GetIndStringToFWString(text, kStartUpStatusList, item);
+  splash->Splash_SetStep(step, text);
+}
+
+void ApplyControlDelay() { Dialog_SetControlActionDelay(Dialog_SecondsToTicks(kDefaultControlDelaySeconds)); }
+
+// One step: the status line's item and the work (null: its owner adds it
+// later; the status line still shows).  The work answers false after
+// showing why.
+struct StartUpStep {
+  std::int16_t statusItem;
+  bool (*run)();
+};
+
+bool RegisterFileKindsAndMessages() {
+  if (RenderFileKindServices* kinds = RenderFileKinds::Get()) kinds->RegisterRenderFileKinds();
+  Atlas::LoadErrorMessageTables();
+  return true;
+}
+
+bool RegisterKinds() {
+  std::uint32_t seed = kRandomSeed;
+  CreateRandomTable(true, &seed);
+  for (ElementKind kind : kKindOrder) Element_RegisterKind(kind);
+  return true;
+}
+
+bool MakeStringTable() {
+  try {
+    gStringTable = std::make_unique<StringTable>(kAppStringList);
+  } catch (const std::bad_alloc&) {
+    gStringTable.reset();
+  }
+  ResetProjectState();
+  return true;
+}
+
+bool LoadLabels() { return Label_LoadTables() || StartUpAlert(kStartUpStatusList, 38); }
+
+bool ResetDefaultsStep() {
+  App_ResetDefaults();
+  return true;
+}
+
+bool MakeUndoRing() {
+  Undo_CreateRing(kDefaultUndoLevels);
+  ApplyControlDelay();
+  return true;
+}
+
+bool InstallMenus() {
+  FileMenu_Install();
+  return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
+}
+
+bool Finish() { return true; }
+
+constexpr StartUpStep kSteps[] = {
+    {1, RegisterFileKindsAndMessages},
+    {3, nullptr},  // importers and exporters
+    {4, RegisterKinds},
+    {5, nullptr},  // built-in deformers
+    {6, MakeStringTable},
+    {8, [] { return true; }},
+    {9, nullptr},   // preference defaults
+    {10, nullptr},  // view, layout and path windows
+    {12, App_LoadCursors},
+    {13, nullptr},  // icons and icon bodies
+    {11, nullptr},  // element dialogs
+    {14, LoadLabels},
+    {15, nullptr},  // plug-in galleries
+    {20, nullptr},  // constraint and image engine inventories
+    {16, InstallMenus},
+    {18, nullptr},  // palettes
+    {21, ResetDefaultsStep},
+    {22, nullptr},  // preferences and link file
+    {17, MakeUndoRing},
+    {23, Finish},
+    // The splash counts one step more than the work: the last line says the
+    // program is ready, one step short of the announced count.
+    {24, nullptr},
+};
+
+bool RunSteps() {
+  std::int32_t step = 0;
+  for (const StartUpStep& s : kSteps) {
+    ShowStatus(++step, s.statusItem);
+    if (s.run && !s.run()) return false;
+  }
+  return true;
+}
+
+void ShowStartUpException(const char* what) {
+  std::fprintf(stderr, "Orvane Animator: start-up failed: %s\n", what);
+  ShowStop(FWDynamicString(what));
+}
+
+}  // namespace
+
+bool StartUpAlert(std::int16_t list, std::int16_t item) {
+  FWDynamicString text;
+  GetIndStringToFWString(text, list, item);
+  ShowStop(text);
+  return false;
+}
+
+bool LoadCursorOrAlert(std::int32_t id) {
+  try {
+    User_LoadCursor(id);
+    return true;
+  } catch (const User_CursorX&) {
+    FWDynamicString text;
+    GetIndStringToFWString(text, kStartUpAlertList, kAlertCursorMissing);
+    text.SubstituteParam(FWDynamicString(std::to_string(id).c_str()), 0);
+    ShowStop(text);
+    return false;
+  }
+}
+
+bool App_LoadCursors() {
+  for (std::int32_t id : kCursorIds)
+    if (!LoadCursorOrAlert(id)) return false;
+  return true;
+}
+
+bool App_RunStartUp() {
+  SplashServices* splash = Splash::Get();
+  bool started = false;
+  try {
+    if (splash) splash->Splash_BeginProgress(kStartUpSplashSteps);
+    // The suite's movie library needs no starting, so the media step
+    // always succeeds.
+    started = RunSteps();
+  } catch (const std::exception& e) {
+    ShowStartUpException(e.what());
+  } catch (const FWException& e) {
+    ShowStartUpException(e.GetMessage());
+  } catch (...) {
+    ShowStartUpException("unknown error");
+  }
+  if (started && splash) splash->Splash_BeginProgress(0);
+  return started;
+}
+
+void App_ResetDefaults() {
+  Time_ResetDefaults();
+  Dialog_SetDecimals(kDefaultDecimals);
+  Project_State().stateBits = 0;
+  Label_LoadTables();
+  Undo_ResetRing();
+}
+
+void App_ResetToNewProject() {
+  SelectionSet_FreeAll();
+  GlowLayers_FreeAll();
+  ElementList_DeleteAll();
+  Selection_Clear();
+  DirtyChannels_Clear();
+  ChangeQueue_Clear();
+  App_ResetToolState();
+  App_ResetDefaults();
+  LinkFile_Load();
+  ApplyControlDelay();
+}
+
+void App_Teardown() {
+  Undo_DestroyRing();
+  ElementList_DeleteAll();
+  gStringTable.reset();
+  if (RenderFileKindServices* kinds = RenderFileKinds::Get()) kinds->ReleaseRenderFileKinds();
+  FreeRandomTable(true);
+}
+
+StringTable* App_StringTable() { return gStringTable.get(); }

@@ -1,0 +1,44 @@
+#pragma once
+// The program's start-up sequence, its reset to the document defaults and
+// to a new project, and its release of everything at exit.  Each is a list
+// of steps in a fixed order; every start-up step shows its status line on
+// the splash screen.
+#include <cstdint>
+
+class StringTable;
+
+// String list of the status lines and the failures of the start-up steps.
+constexpr std::int16_t kStartUpStatusList = 25127;
+constexpr std::int16_t kStartUpAlertList = 25102;
+constexpr std::int16_t kAlertCursorMissing = 91;
+// Item of the status list: the menus could not be read.
+constexpr std::int16_t kAlertMenusMissing = 36;
+// The splash announces this many steps and shows one fewer.
+constexpr std::int32_t kStartUpSplashSteps = 22;
+
+// True when every step succeeded.  A failing step has shown its stop alert;
+// an exception that ends the sequence is shown in a stop alert and on
+// standard error.
+bool App_RunStartUp();
+// The document-level settings back to their defaults.
+void App_ResetDefaults();
+// Empties the scene and returns to the state after start-up.
+void App_ResetToNewProject();
+// Releases what the start-up made; run only after a successful start.
+void App_Teardown();
+
+// Shows the item in a stop alert; answers false.
+bool StartUpAlert(std::int16_t list, std::int16_t item);
+// Loads the program's cursors, stopping at the first missing one (after its
+// alert naming the id).
+bool App_LoadCursors();
+bool LoadCursorOrAlert(std::int32_t id);
+
+// The application string table (list 26000); null before start-up or when
+// it could not be made.
+StringTable* App_StringTable();
+
+// Undo levels and control-action delay until the preferences set them.
+constexpr std::int32_t kDefaultUndoLevels = 8;
+constexpr double kDefaultControlDelaySeconds = 2.0;
+constexpr std::int32_t kDefaultDecimals = 4;

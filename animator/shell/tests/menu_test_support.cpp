@@ -1,0 +1,52 @@
+#include "animator/shell/tests/menu_test_support.h"
+
+#include "animator/files/project_state.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "framework/menu_manager.h"
+#include "framework/op_menu.h"
+
+namespace shell_test {
+
+void MenuStateDouble::ListMenu_EntryName(std::int32_t index, FWString& name) {
+  ++namesAsked;
+  name = index < std::int32_t(names.size()) ? names[std::size_t(index)].c_str() : "";
+}
+
+void ProgramMenus_Install(MenuStateDouble* state) {
+  new FWApp;
+  MenuState::Install(state);
+  FileMenu_Install();
+  ASSERT_TRUE(App_InstallMenus());
+}
+
+void ProgramMenus_Remove() {
+  MenuState::Install(nullptr);
+  App_ResetMenuDispatch();
+}
+
+void MenuTest::SetUp() {
+  ShellTest::SetUp();
+  Project_State() = ProjectState();
+  ProgramMenus_Install(&state);
+}
+
+void MenuTest::TearDown() {
+  ProgramMenus_Remove();
+  Project_State() = ProjectState();
+  ShellTest::TearDown();
+}
+
+FWUserOp* MenuTest::Updated(std::int16_t menu, std::int16_t item) {
+  FWOpMenu* root = FWGetMenuRoot();
+  FWUserOp* op = root ? root->FindByCommand(MenuCommandNumber(menu, item), nullptr) : nullptr;
+  if (op) App_MenuUpdate(op);
+  return op;
+}
+
+bool MenuTest::Enabled(std::int16_t menu, std::int16_t item) {
+  FWUserOp* op = Updated(menu, item);
+  return op && !(op->flags & kOpDisabled);
+}
+
+}  // namespace shell_test

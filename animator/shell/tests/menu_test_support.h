@@ -1,0 +1,51 @@
+#pragma once
+// The program's menu bar read from its resources for the menu tests, with
+// doubles of what the update rules ask of later subsystems.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "animator/shell/menu_state_services.h"
+#include "animator/shell/tests/shell_test_support.h"
+
+class FWUserOp;
+
+namespace shell_test {
+
+class MenuStateDouble : public MenuStateServices {
+ public:
+  std::int32_t ListMenu_Count() override { return std::int32_t(names.size()); }
+  void ListMenu_EntryName(std::int32_t index, FWString& name) override;
+  std::int32_t Manipulator_CurrentTool() override { return tool; }
+  bool ToolMenu_OptionOn() override { return option; }
+  bool CurrentCamera_HasImportRecords() override { return cameraImports; }
+  bool ImageDisplay_Exists() override { return imageDisplays; }
+  bool ImageDisplay_InFront() override { return imageInFront; }
+
+  std::vector<std::string> names;
+  std::int32_t namesAsked = 0;
+  std::int32_t tool = 0;
+  bool option = false;
+  bool cameraImports = false;
+  bool imageDisplays = false;
+  bool imageInFront = false;
+};
+
+// The program's menu bar from the resources with the File menu's rules, on
+// a new application object.
+void ProgramMenus_Install(MenuStateDouble* state);
+void ProgramMenus_Remove();
+
+// A headless program with the menu bar installed and the File menu's rules.
+class MenuTest : public ShellTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The item of the command, updated; null when the bar has none.
+  FWUserOp* Updated(std::int16_t menu, std::int16_t item);
+  bool Enabled(std::int16_t menu, std::int16_t item);
+
+  MenuStateDouble state;
+};
+
+}  // namespace shell_test

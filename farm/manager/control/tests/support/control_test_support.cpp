@@ -1,0 +1,205 @@
+#include "farm/manager/control/tests/control_test_support.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "animator/handoff/farm_job_files.h"
+#include "base/byte_order.h"
+#include "base/files/strm_file_stream.h"
+#include "base/fourcc.h"
+#include "farm/manager/control/kestrova_module.h"
+#include "farm/manager/control_file_table.h"
+#include "farm/manager/job_folders.h"
+
+namespace control_test {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+FakeDriver::FakeDriver() = default;
+
+FakeDriver::~FakeDriver() {
+  RequestStop();
+  Let();
+  Join();
+}
+
+// Like a real driver, a held render goes on after a stop request until it ends.
+void FakeDriver::RequestStop() {
+  Comm_QueueThread::RequestStop();
+  PostEvent(std::make_unique<Rm_RenderEventAbort>());
+}
+
+void FakeDriver::HandleAbort(Rm_RenderEventAbort&) { Comm_QueueThread::RequestStop(); }
+
+int FakeDriver::Run() {
+  ServeEvents();
+  return 0;
+}
+
+void FakeDriver::HandleRender(Rm_RenderEventRender& event) {
+  std::unique_lock<std::mutex> guard(lock_);
+  RenderOrder order;
+  order.job = event.jobFolder;
+  const std::string leaf(event.controlFile.Leaf().Data(), event.controlFile.Leaf().Length());
+  Jf_NumberedName(leaf.substr(0, leaf.rfind('.')), "CameraTemp", order.frame);
+  order.delayMs = event.delayMs;
+  renders_.push_back(order);
+  changed_.notify_all();
+  changed_.wait(guard, [&] { return !hold_; });
+}
+
+std::vector<RenderOrder> FakeDriver::WaitRenders(std::size_t n) {
+  std::unique_lock<std::mutex> guard(lock_);
+  changed_.wait_for(guard, std::chrono::seconds(20), [&] { return renders_.size() >= n; });
+  // Callers index the orders they waited for.
+  std::vector<RenderOrder> orders = renders_;
+  orders.resize(std::max(orders.size(), n));
+  return orders;
+}
+
+std::vector<RenderOrder> FakeDriver::Renders() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return renders_;
+}
+
+void FakeDriver::Hold() {
+  std::lock_guard<std::mutex> guard(lock_);
+  hold_ = true;
+}
+
+void FakeDriver::Let() {
+  std::lock_guard<std::mutex> guard(lock_);
+  hold_ = false;
+  changed_.notify_all();
+}
+
+void RecordingDisplay::Update(Fwg_DisplayState& state) {
+  log.insert(log.end(), state.PendingLog().begin(), state.PendingLog().end());
+  state.ClearChanges();
+}
+
+bool RecordingDisplay::Logged(const std::string& line) const {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+namespace {
+
+class NoStitchMedia : public Rm_StitchMedia {
+ public:
+  std::unique_ptr<Rm_StitchInput> OpenInput(const Atlas::FS_Locator&) override { throw std::runtime_error("no input"); }
+  std::unique_ptr<Rm_StitchOutput> CreateOutput(const Atlas::FS_Locator&) override {
+    throw std::runtime_error("no output");
+  }
+  void SetMovieSettings(const std::array<std::uint32_t, 10>&) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Rm_StitchMedia> NoMedia() { return std::make_unique<NoStitchMedia>(); }
+
+void ControlTest::SetUp() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestXXXXXX";
+  fs::create_directories(fs::path(pattern).parent_path());
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  scratch = pattern + "/";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  oldData = data ? data : "";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  oldConfig = config ? config : "";
+  ::setenv("XDG_DATA_HOME", (scratch + "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (scratch + "config").c_str(), 1);
+  Kestrova_Startup();
+  Jf_SetClock([this] { return std::time_t(clock++); });
+}
+
+void ControlTest::TearDown() {
+  control.reset();
+  Jf_SetClock(nullptr);
+  Kestrova_Shutdown();
+  ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+}
+
+std::string ControlTest::Publish(const std::string& name, std::int32_t count, std::uint32_t outputType,
+                                 const std::string& outputLeaf, bool movie, bool strips,
+                                 std::int32_t missingInputFrame) {
+  fs::create_directories(scratch + "out");
+  Jf_OutputTarget target;
+  target.locator = Atlas::FS_Locator((scratch + "out/" + outputLeaf).c_str());
+  target.locator.SetKind(movie ? Atlas::MakeFourCC("MooV") : outputType);
+  Jf_JobSubmission job(name, 1.0f / 24, target);
+  if (strips) job.WriteStripRecord(count);
+  else job.WriteRecord(count, false);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    const std::string path = job.ControlFileLocator(n).PathString();
+    std::uint8_t header[24] = {};
+    Atlas::StoreBE32(header + 20, 24);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
+    ControlFileEntry main;
+    main.SetFlags(1);
+    char leaf[16];
+    std::snprintf(leaf, sizeof leaf, "Frame%07d", n);
+    main.SetSource(Atlas::FS_Locator((scratch + "out/" + leaf).c_str()));
+    std::vector<ControlFileEntry> entries{main};
+    if (n == missingInputFrame) {
+      ControlFileEntry input;
+      input.SetSource(Atlas::FS_Locator((scratch + "gone.prj").c_str()));
+      entries.push_back(input);
+    }
+    Atlas::Strm_FileStream out(Atlas::FS_Locator(path.c_str()), Atlas::kStrmReadWrite);
+    WriteControlFileTable(out, entries);
+  }
+  job.Commit();
+  return fs::path(job.Published().PathString()).filename().string();
+}
+
+std::string ControlTest::WriteFrame(const std::string& job, std::uint32_t n, std::uint32_t outputType,
+                                    const std::string& text) {
+  Atlas::FS_Locator file;
+  OutputFileOf(job, n, outputType, file);
+  std::ofstream(file.PathString(), std::ios::binary) << text;
+  return file.PathString();
+}
+
+void ControlTest::Start(const std::vector<std::string>& remotes, const std::string& localFailure) {
+  Rm_ControlSetup setup;
+  setup.display = &display;
+  setup.target = &target;
+  setup.localFailure = localFailure;
+  setup.makeLocal = [this](Comm_EventQueue&) {
+    auto d = std::make_unique<FakeDriver>();
+    drivers.push_back(d.get());
+    return d;
+  };
+  setup.makeRemote = [this](Comm_EventQueue&, const std::string&, std::uint16_t) {
+    auto d = std::make_unique<FakeDriver>();
+    drivers.push_back(d.get());
+    return d;
+  };
+  setup.media = NoMedia();
+  control = std::make_unique<Rm_KestrovaControl>(std::move(setup));
+  for (const std::string& r : remotes) ASSERT_TRUE(control->AddSlave(r));
+}
+
+void ControlTest::Idle(FakeDriver* driver) {
+  Post(std::make_unique<Rm_MainEventIdle>(driver));
+  Drain();
+}
+
+void ControlTest::Finish(FakeDriver* driver) {
+  Post(std::make_unique<Rm_MainEventRendering>(driver, 1000));
+  Drain();
+}
+
+}  // namespace control_test

@@ -1,0 +1,105 @@
+// Kestrova Slave: makes this machine a render slave of the manager.  Run
+// without a window ("--headless", or no display reachable), it writes the slave line
+// and each changed line to standard output and its messages to standard
+// error; SIGTERM and SIGINT quit.  "--set-port N" stores a port and quits.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/files/atlas_modules.h"
+#include "base/files/process_info.h"
+#include "base/thds_thread.h"
+#include "farm/slave/program/sg_app.h"
+#include "farm/slave/sg_slave_core.h"
+#include "framework/program_entry.h"
+#include "framework/x11/x11_window_system.h"
+
+namespace {
+
+volatile sig_atomic_t gQuit = 0;
+
+void OnSignal(int) { gQuit = 1; }
+
+int SetPort(const char* text) {
+  std::uint16_t port = 0;
+  if (!text || !Sg_ParsePort(text, port)) {
+    std::fprintf(stderr, "Invalid Port Number!\n");
+    return 1;
+  }
+  try {
+    WriteSlavePort(port);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "The port number could not be stored (%s).\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "Please restart Kestrova Slave!\n");
+  return 0;
+}
+
+void Print(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--set-port") == 0) return SetPort(i + 1 < argc ? argv[i + 1] : nullptr);
+  }
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;
+  std::unique_ptr<FWWindowSystem> display;
+  if (!headless) {
+    try {
+      display = std::make_unique<FWX11WindowSystem>();
+    } catch (const FWX11Error&) {
+      headless = true;  // no display reachable
+    }
+  }
+  Sg_RegisterFileTypes();
+  if (!headless) {
+    AtlasStartup();
+    FWProgramStart start;
+    start.longName = "Tarnwell Kestrova Slave";
+    start.makeWindowSystem = [&display]() -> std::unique_ptr<FWWindowSystem> { return std::move(display); };
+    start.makeApp = [] { return new Sg_App; };
+    const int status = FWRunProgram(start);
+    AtlasShutdown();
+    return status;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::string folder;
+  if (!GetAppPath(&folder)) {
+    std::fprintf(stderr, "The program's folder could not be found.\n");
+    return 1;
+  }
+  try {
+    Sg_SlaveCore core(Atlas::FS_Locator(folder.c_str()));
+    Sg_StatusLines lines;
+    std::printf("%s\n", core.SlaveLine().c_str());
+    lines.Set("No Master", "No Job", "Waiting");
+    Print(lines.TakeChangedLines());
+    while (!gQuit) {
+      Atlas::Thds_Sleep(20);
+      Comm_DrainQueue(core.Queue(), lines);
+      Print(lines.TakeChangedLines());
+    }
+  } catch (const Sg_StartFailure& failure) {
+    std::fprintf(stderr, "%s\n", failure.message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Kestrova Slave stopped: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

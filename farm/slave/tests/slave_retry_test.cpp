@@ -1,0 +1,236 @@
+// Lost or spoiled answers between the remote driver and a slave: a proxy spoils one
+// answer (closing that connection, as a lost answer looks to the master);
+// the framing's retry repeats the command, and the frame still completes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "base/byte_order.h"
+#include "base/files/fs_folders.h"
+#include "base/files/process_info.h"
+#include "base/files/strm_file_stream.h"
+#include "base/fourcc.h"
+#include "farm/manager/control_file_table.h"
+#include "farm/manager/net_exceptions.h"
+#include "farm/manager/rm_render_master.h"
+#include "farm/manager/rtp_framing.h"
+#include "farm/slave/rs_listener.h"
+#include "farm/slave_block/tests/camera_block_test_ports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Message {
+  std::vector<std::uint8_t> bytes;  // header and payload
+  std::vector<std::uint8_t> payload() const { return {bytes.begin() + kRtpHeaderSize, bytes.end()}; }
+};
+
+Message ReadMessage(Net_Socket& s) {
+  Message m;
+  m.bytes.resize(kRtpHeaderSize);
+  s.Receive(m.bytes.data(), kRtpHeaderSize, 10000);
+  std::uint8_t header[kRtpHeaderSize];
+  std::copy_n(m.bytes.begin(), kRtpHeaderSize, header);
+  const std::uint32_t n = RTP_ParseHeader(header).length;
+  m.bytes.resize(kRtpHeaderSize + n);
+  if (n) s.Receive(m.bytes.data() + kRtpHeaderSize, n, 10000);
+  return m;
+}
+
+// Forwards each request and its answer; `drop` decides once per run which
+// answer is spoiled: it goes out as `mangle` makes it (nothing: lost), and
+// its connection is closed.
+class DroppingProxy {
+ public:
+  using Drop = std::function<bool(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& answer)>;
+  using Mangle = std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t> framed)>;
+  DroppingProxy(Net_Address slave, Drop drop, Mangle mangle)
+      : slave_(slave), drop_(std::move(drop)), mangle_(std::move(mangle)) {
+    listener_.Listen(Net_Address(kNetLoopback, 0));
+    thread_ = std::thread([this] {
+      for (;;) {
+        Net_Address from;
+        std::unique_ptr<Net_Socket> client = listener_.Accept(from);
+        if (!client) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        Net_Socket* c = client.get();
+        sockets_.push_back(std::move(client));
+        sockets_.push_back(std::make_unique<Net_Socket>());
+        Net_Socket* s = sockets_.back().get();
+        threads_.emplace_back([this, c, s] { Pipe(*c, *s); });
+      }
+    });
+  }
+  ~DroppingProxy() {
+    listener_.Abort();
+    thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& s : sockets_) s->Abort();
+    for (auto& t : threads_) t.join();
+  }
+  Net_Address Address() const { return Net_Address(kNetLoopback, listener_.LocalAddress().port); }
+  bool Dropped() const { return dropped_; }
+
+ private:
+  void Pipe(Net_Socket& client, Net_Socket& slave) {
+    try {
+      slave.Create(Net_Address(0, 0));
+      slave.Connect(slave_);
+      for (;;) {
+        const Message request = ReadMessage(client);
+        slave.Send(request.bytes.data(), std::uint32_t(request.bytes.size()));
+        const Message answer = ReadMessage(slave);
+        if (!dropped_ && drop_(request.payload(), answer.payload())) {
+          dropped_ = true;
+          const std::vector<std::uint8_t> spoiled = mangle_(answer.bytes);
+          if (!spoiled.empty()) client.Send(spoiled.data(), std::uint32_t(spoiled.size()));
+          break;
+        }
+        client.Send(answer.bytes.data(), std::uint32_t(answer.bytes.size()));
+      }
+    } catch (const std::exception&) {
+    }
+    if (client.State() == kNetAccepted) client.Disconnect();
+    if (slave.State() == kNetConnected) slave.Disconnect();
+  }
+
+  Net_Address slave_;
+  Drop drop_;
+  Mangle mangle_;
+  std::atomic<bool> dropped_{false};
+  Net_Socket listener_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::list<std::unique_ptr<Net_Socket>> sockets_;
+  std::list<std::thread> threads_;
+};
+
+// The command code of a request payload.
+std::uint8_t CodeOf(const std::vector<std::uint8_t>& p) {
+  RCP_Reader r(p.data(), p.size(), true);
+  return RCP_ParseCommand(r).code;
+}
+
+bool IsControlBlock(const std::vector<std::uint8_t>& p) {
+  if (CodeOf(p) != kRcpPutFileBlock) return false;
+  RCP_Reader r(p.data(), p.size(), true);
+  RCP_ParseCommand(r);
+  return r.Text() == "Camera_temp";
+}
+
+struct Outcome : Rm_MainEventHandler {
+  void HandleSlaveBusy(Rm_MainEventSlaveBusy& e) override { last = "Busy " + e.ownerText; }
+  void HandleFile(Rm_MainEventFile&) override {}
+  void HandleError(Rm_MainEventError& e) override { last = "Error " + e.text; }
+  void HandleRendering(Rm_MainEventRendering& e) override { last = "Rendering " + std::to_string(e.progress); }
+  void HandleIdle(Rm_MainEventIdle&) override { last = "Idle"; }
+  std::string last;
+};
+
+class SlaveRetryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/retryXXXXXX";
+    fs::create_directories(fs::path(pattern).parent_path());
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern + "/";
+    ::setenv("HOME", (scratch_ + "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (scratch_ + "home/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (scratch_ + "home/.local/share").c_str(), 1);
+    fs::create_directories(scratch_ + "home/.config");
+    fs::create_directories(scratch_ + "home/.local/share");
+    fs::create_directories(scratch_ + "programs");
+    fs::create_directories(scratch_ + "master/Output");
+    fs::copy_file(STUB_RADEDA_PATH, scratch_ + "programs/Radeda");
+    ::setenv("STUB_RADEDA_MODE", "", 1);
+    WriteSlavePort(slave_test::PortWithUnusedBlock());
+    Rs_CameraBlock_Open(block_);
+    RCP_ResetServingState();
+    RCP_SetWorkRoot(Atlas::FS_Locator((scratch_ + "work").c_str()));
+    setup_.block = &block_;
+    setup_.programFolder = Atlas::FS_Locator((scratch_ + "programs").c_str());
+    Atlas::FS_RendererFolder(setup_.rendererFolder);
+  }
+  void TearDown() override {
+    if (const std::int32_t stub = FindRunningAppByName((scratch_ + "programs/Radeda").c_str())) TerminateProcess(stub);
+    RCP_ResetServingState();
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+  }
+  std::string scratch_;
+  Rs_CameraBlock block_;
+  Rs_SlaveSetup setup_;
+};
+
+TEST_F(SlaveRetryTest, AFrameCompletesWhenOneAnswerIsLostOrSpoiled) {
+  struct Case {
+    const char* what;
+    DroppingProxy::Drop drop;
+  };
+  const Case cases[] = {
+      {"Render", [](const auto& q, const auto&) { return CodeOf(q) == kRcpRender; }},
+      {"final Status",
+       [](const auto& q, const auto& a) { return CodeOf(q) == kRcpStatus && a.size() >= 15 && Atlas::LoadBE16(a.data() + 13) == 1000; }},
+      {"last control block", [](const auto& q, const auto&) { return IsControlBlock(q); }},
+  };
+  const std::string control = scratch_ + "master/CameraTemp0000001";
+  {
+    std::uint8_t header[24] = {};
+    Atlas::StoreBE32(header + 20, 24);
+    std::ofstream(control, std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
+    ControlFileEntry main;
+    main.SetFlags(1);
+    main.SetSource(Atlas::FS_Locator((scratch_ + "master/Output/Frame0000001").c_str()));
+    Atlas::Strm_FileStream out(Atlas::FS_Locator(control.c_str()), Atlas::kStrmReadWrite);
+    WriteControlFileTable(out, {main});
+  }
+  using Bytes = std::vector<std::uint8_t>;
+  const std::pair<const char*, DroppingProxy::Mangle> spoils[] = {
+      {"lost", [](Bytes) { return Bytes{}; }},
+      {"a byte flipped", [](Bytes b) { b.back() ^= 0x40; return b; }},
+      {"cut after 20 bytes", [](Bytes b) { b.resize(20); return b; }},
+  };
+  for (const auto& [how, mangle] : spoils)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + how);
+    fs::remove(scratch_ + "master/Output/Frame0000001");
+    Comm_EventQueue statusQueue;
+    Rs_Listener listener(statusQueue, setup_, 0);
+    ASSERT_TRUE(listener.Start());
+    DroppingProxy proxy(Net_Address(kNetLoopback, listener.Port()), c.drop, mangle);
+    Comm_EventQueue mainQueue;
+    Rm_RenderMaster driver(mainQueue, "127.0.0.1", proxy.Address().port);
+    driver.SetPollInterval(5);
+    driver.SetMasterId(0xC0A80114);
+    driver.SetResponseWait(300);
+    driver.SetTempFolder(Atlas::FS_Locator((scratch_ + "managertemp").c_str()));
+    ASSERT_TRUE(driver.Start());
+    auto render = std::make_unique<Rm_RenderEventRender>();
+    render->jobName = "JobA";
+    render->jobFolder = "JobA 20261218000000";
+    render->controlFile = Atlas::FS_Locator(control.c_str());
+    render->controlFile.SetKind(Atlas::MakeFourCC("TWDC"));
+    render->output = Atlas::FS_Locator((scratch_ + "master/Output/Frame0000001").c_str());
+    driver.PostEvent(std::move(render));
+    Outcome outcome;
+    for (;;) {
+      mainQueue.Wait();
+      mainQueue.Pop()->Dispatch(outcome);
+      if (outcome.last == "Rendering 1000" || outcome.last.rfind("Error", 0) == 0) break;
+    }
+    EXPECT_EQ(outcome.last, "Rendering 1000");
+    EXPECT_TRUE(proxy.Dropped());
+    std::ifstream in(scratch_ + "master/Output/Frame0000001");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "STUB IMAGE frame 1");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The open, save and folder dialogs: what they list, accept and return, and
+// the program's extra controls, headless with injected input.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/files/fs_file_types.h"
+#include "base/tests/scratch_folder.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/controls/popup.h"
+#include "framework/file_dialog_controls.h"
+#include "framework/file_dialogs.h"
+#include "framework/tests/headless_fixture.h"
+#include "framework/tests/later_action.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Atlas::MakeFourCC;
+
+constexpr Atlas::FourCC kProject = MakeFourCC("tsPJ");
+
+// A scratch folder with files made in it.
+class Scratch : public ScratchFolder {
+ public:
+  std::string File(const std::string& name, const std::string& text = "x") const {
+    WriteFile(name, text);
+    return Path(name);
+  }
+};
+
+class RecordingHandler : public FD_ControlHandler {
+ public:
+  void ControlChanged(FD_Control* c) override { changed.push_back(c->GetTag()); }
+  bool FilterChanged(std::int32_t index) override {
+    filters.push_back(index);
+    return endOnFilter;
+  }
+  void SelectionChanged(const std::vector<Atlas::FS_Locator>& s) override { selections.push_back(s.size()); }
+  void FolderChanged(const Atlas::FS_Locator& f) override { folders.push_back(f.PathString()); }
+  std::vector<std::int32_t> changed, filters;
+  std::vector<std::size_t> selections;
+  std::vector<std::string> folders;
+  bool endOnFilter = false;
+};
+
+std::vector<std::string> Names(const std::vector<FD_DialogSession::Entry>& entries) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.push_back(e.name + (e.folder ? "/" : ""));
+  return out;
+}
+
+class FileDialogs : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    Atlas::FS_CreateFileTypeRegistry();
+    Atlas::FS_RegisterFileType(kProject, "prj", 0);
+    filters = {{"Projects", {kProject}}, {"All Files", {MakeFourCC("****")}}};
+    prompts.warn = [this](const std::string& t) { warnings.push_back(t); };
+    prompts.askReplace = [this](const std::string& t) {
+      warnings.push_back(t);
+      return replace;
+    };
+    prompts.beep = [this] { ++beeps; };
+  }
+  // A dialog left open by a failing step ends after a while instead of
+  // running on.
+  void Watchdog() {
+    later.At(60000, [this] {
+      ws->SetFocus(0);
+      ws->InjectKeyDown(FWKey::kEscape);
+    });
+  }
+  void TearDown() override {
+    later.Clear();
+    Atlas::FS_UnregisterFileType(kProject);
+    HeadlessTest::TearDown();
+  }
+  Scratch scratch;
+  LaterActions later;
+  std::vector<FWFileFilter> filters;
+  FD_DialogSession::Prompts prompts;
+  std::vector<std::string> warnings;
+  int beeps = 0;
+  bool replace = false;
+};
+
+TEST_F(FileDialogs, ListsFoldersFirstThenMatchingFilesHiddenOnlyWhenTyped) {
+  scratch.File("b.prj");
+  scratch.File("A.PRJ");
+  scratch.File("notes.txt");
+  scratch.File(".hidden.prj");
+  fs::create_directory(fs::path(scratch.Path()) / "zeta");
+  fs::create_directory(fs::path(scratch.Path()) / "alpha");
+  fs::create_symlink(fs::path(scratch.Path()) / "missing.prj", fs::path(scratch.Path()) / "broken.prj");
+  FD_DialogSession session(FD_Mode::kOpen, filters, nullptr);
+  session.StartWithFilter(1);
+  ASSERT_TRUE(session.SetFolder(scratch.Path()));
+  EXPECT_EQ(Names(session.List()), (std::vector<std::string>{"alpha/", "zeta/", "A.PRJ", "b.prj"}));
+  session.SetNameText(".h");
+  EXPECT_EQ(Names(session.List()), (std::vector<std::string>{"alpha/", "zeta/", ".hidden.prj", "A.PRJ", "b.prj"}));
+  session.SetNameText("");
+  EXPECT_FALSE(session.SetFilter(2));
+  EXPECT_EQ(Names(session.List()), (std::vector<std::string>{"alpha/", "zeta/", "A.PRJ", "b.prj", "notes.txt"}));
+  FD_DialogSession folders(FD_Mode::kFolder, {}, nullptr);
+  folders.SetFolder(scratch.Path());
+  EXPECT_EQ(Names(folders.List()), (std::vector<std::string>{"alpha/", "zeta/"}));
+}
+
+TEST_F(FileDialogs, SelectionAcceptsOnlyExistingFilesAndFollowsLinks) {
+  const std::string target = scratch.File("real.prj", "content");
+  fs::create_symlink(target, fs::path(scratch.Path()) / "link.prj");
+  fs::create_symlink(fs::path(scratch.Path()) / "gone.prj", fs::path(scratch.Path()) / "broken.prj");
+  std::string many;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "a rather long project file name " + std::to_string(i) + ".prj";
+    scratch.File(name);
+    many += (i ? " \"" : "\"") + name + "\"";
+  }
+  ASSERT_GT(many.size(), 260u);
+  RecordingHandler handler;
+  FD_DialogSession session(FD_Mode::kOpenMultiple, filters, &handler);
+  session.SetFolder(scratch.Path());
+  session.SetNameText(many);
+  EXPECT_TRUE(session.CanAccept());
+  EXPECT_EQ(session.Results().size(), 20u);
+
+  session.SetNameText("link.prj");
+  ASSERT_EQ(session.Results().size(), 1u);
+  std::ifstream opened(session.Results().front().PathString());
+  std::string text;
+  opened >> text;
+  EXPECT_EQ(text, "content");
+
+  for (const char* refused : {"missing.prj", "broken.prj", "\"real.prj\" \"missing.prj\"", "\"real.prj"}) {
+    SCOPED_TRACE(refused);
+    session.SetNameText(refused);
+    EXPECT_FALSE(session.CanAccept());
+    EXPECT_TRUE(session.Results().empty());
+  }
+  EXPECT_EQ(handler.selections.back(), 0u);
+  EXPECT_EQ(handler.folders, std::vector<std::string>{fs::path(scratch.Path()).lexically_normal().string()});
+}
+
+// Names chosen in the list go through the name field, which must hold them
+// all however long their quoted list grows.
+TEST_F(FileDialogs, ChoosingManyLongNamesInTheListReturnsThemAll) {
+  for (int i = 0; i < 20; ++i) scratch.File("a rather long project file name " + std::to_string(i) + ".prj");
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  later.At(10, [&] {
+    FWWindow* front = FWGetFrontWindow();
+    auto* list = front ? dynamic_cast<ListBox*>(front->ViewMngr().FindViewById(FD_FileDialogWindow::kListItem)) : nullptr;
+    if (!list) return;
+    for (std::int32_t i = 0; i < 20; ++i)
+      if (ListBoxItem* row = list->GetItem(i)) row->SetSelected(true);
+    front->DoControl(list);
+    ws->SetFocus(0);
+    ws->InjectKeyDown(FWKey::kReturn);
+  });
+  Watchdog();
+  std::vector<Atlas::FS_Locator> result;
+  ASSERT_TRUE(dialog.RunMultiple("Open", result));
+  EXPECT_EQ(result.size(), 20u);
+}
+
+TEST_F(FileDialogs, AFilterChangeTheHandlerAnswersTrueToEndsTheDialogCancelled) {
+  scratch.File("a.prj");
+  RecordingHandler handler;
+  handler.endOnFilter = true;
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetControlHandler(&handler);
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  // While the dialog runs, the filter popup is set to "All Files".
+  bool reached = false;
+  later.At(10, [&] {
+    ws->SetFocus(0);
+    ws->InjectKeyDown(FWKey::kEscape);  // ends the dialog if nothing else does
+    FWWindow* front = FWGetFrontWindow();
+    auto* popup = front ? dynamic_cast<Popup*>(front->ViewMngr().FindViewById(FD_FileDialogWindow::kFilterItem)) : nullptr;
+    if (!popup) return;
+    reached = true;
+    popup->SelectItem(1);
+    front->DoControl(popup);
+  });
+  Atlas::FS_Locator result;
+  EXPECT_FALSE(dialog.Run("Open", result));
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(handler.filters, std::vector<std::int32_t>{2});
+  EXPECT_TRUE(result.IsEmpty());
+}
+
+TEST_F(FileDialogs, OpenTakesATypedExistingNameAndRefusesAMissingOne) {
+  scratch.File("scene.prj");
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  ws->SetFocus(0);
+  ws->InjectText("nothing.prj");
+  Type(FWKey::kReturn);  // refused: the dialog stays
+  Type(FWKey::kEscape);
+  Atlas::FS_Locator result;
+  EXPECT_FALSE(dialog.Run("Open", result));
+  EXPECT_EQ(beeps, 0);  // the real beep, not the prompts', refuses OK
+  EXPECT_GE(ws->BeepCount(), 1);
+
+  ws->SetFocus(0);
+  ws->InjectText("scene.prj");
+  Type(FWKey::kReturn);
+  Watchdog();
+  ASSERT_TRUE(dialog.Run("Open", result));
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "scene.prj").string());
+  EXPECT_EQ(dialog.GetFilterIndex(), 1);
+}
+
+TEST_F(FileDialogs, SaveOffersTheNameAddsTheExtensionAndAsksBeforeReplacing) {
+  FD_SaveFileDialog dialog;
+  dialog.SetDefaultName("scene.prj");
+  EXPECT_EQ(dialog.GetDefaultName(), "scene");
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  Type(FWKey::kReturn);
+  Atlas::FS_Locator result;
+  ASSERT_TRUE(dialog.Run("Save", kProject, result));
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "scene.prj").string());
+  EXPECT_TRUE(warnings.empty());
+
+  // The file exists now: replacing it is asked, a no keeps the dialog open.
+  scratch.File("scene.prj");
+  Type(FWKey::kReturn);
+  Type(FWKey::kEscape);
+  EXPECT_FALSE(dialog.Run("Save", kProject, result));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("already exists"), std::string::npos);
+  replace = true;
+  Type(FWKey::kReturn);
+  EXPECT_TRUE(dialog.Run("Save", kProject, result));
+}
+
+TEST_F(FileDialogs, SaveCutsANameOverTheLimitWarningOnceThenBeeping) {
+  FD_DialogSession session(FD_Mode::kSave, {}, nullptr);
+  session.SetPrompts(prompts);
+  session.SetFolder(scratch.Path());
+  session.SetNameText(std::string(300, 'n'));
+  EXPECT_EQ(session.NameText().size(), kFDMaxName);
+  session.SetNameText(std::string(kFDMaxName, 'n') + "x");
+  EXPECT_EQ(session.NameText().size(), kFDMaxName);
+  EXPECT_EQ(warnings, std::vector<std::string>{"The file name is too long!"});
+  EXPECT_EQ(beeps, 1);
+  session.SetNameText("short");
+  EXPECT_EQ(session.NameText(), "short");
+  EXPECT_EQ(beeps, 1);
+}
+
+TEST(ExtraControls, ALabelledControlStartsFiveUnitsAfterItsLabel) {
+  const FD_LabelledPlace place = FD_PlaceLabelled(FWRect(30, 10, 230, 30), 40, 4);
+  EXPECT_EQ(place.label, FWRect(30, 14, 70, 30));
+  EXPECT_EQ(place.control, FWRect(75, 10, 230, 30));
+  EXPECT_EQ(place.control.Width(), 155);
+}
+
+TEST_F(FileDialogs, ExtraControlsKeepTheirValuesAndNotifyTheirChanges) {
+  RecordingHandler handler;
+  FD_CheckBox box(1000, FWRect(0, 0, 120, 16), "Show preview");
+  FD_PopupMenu menu(1001, FWRect(0, 20, 200, 40), "Size");
+  FD_ImagePreview preview(1002, FWRect(0, 50, 64, 114));
+  menu.AddItem("Small");
+  menu.AddItem("Large");
+  box.SetChecked(true);
+  menu.SetSelection(1);
+  handler.AddControl(&box);
+  handler.AddControl(&menu);
+  handler.AddControl(&preview);
+  EXPECT_EQ(FD_PanelRect(handler), FWRect(-5, -5, 205, 119));
+  preview.Refresh();  // no dialog: nothing happens
+  EXPECT_FALSE(preview.IsAttached());
+  {
+    FD_DialogSession session(FD_Mode::kOpen, filters, &handler);
+    session.SetFolder(scratch.Path());
+    FD_FileDialogWindow window(session, "Open", "Open", "", &handler);
+    window.PrepareModal();
+    EXPECT_EQ(handler.changed, std::vector<std::int32_t>{1002});  // the program fills the preview
+    auto* checkView = dynamic_cast<CheckBox*>(box.GetView());
+    auto* popupView = dynamic_cast<Popup*>(menu.GetView());
+    ASSERT_NE(checkView, nullptr);
+    ASSERT_NE(popupView, nullptr);
+    EXPECT_TRUE(checkView->GetValue());
+    EXPECT_EQ(popupView->GetSelectedItem(), 1);
+    EXPECT_EQ(menu.Placed().control.left - menu.Placed().label.right, 5);
+    EXPECT_NE(box.GetId(), menu.GetId());
+    handler.changed.clear();
+    checkView->SetValue(false);
+    window.DoControl(checkView);
+    window.DoControl(checkView);  // every change of a check box is told
+    popupView->SelectItem(1);
+    window.DoControl(popupView);  // the same item again: no notice
+    popupView->SelectItem(0);
+    window.DoControl(popupView);
+    EXPECT_EQ(handler.changed, (std::vector<std::int32_t>{1000, 1000, 1001}));
+  }
+  EXPECT_FALSE(box.IsAttached());
+  EXPECT_FALSE(box.IsChecked());
+  EXPECT_EQ(menu.GetSelection(), 0);
+  preview.Refresh();
+}
+
+TEST_F(FileDialogs, ChoosingAFolderReturnsTheFolderShown) {
+  fs::create_directory(fs::path(scratch.Path()) / "inner");
+  Type(FWKey::kReturn);
+  Atlas::FS_Locator result;
+  ASSERT_TRUE(FD_ChooseFolder(Atlas::FS_Locator((fs::path(scratch.Path()) / "inner").c_str()), "Pick", result));
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "inner").string());
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The front end rendering through the renderer process: the real Rezaro_64
+// and a scripted one, crashes, stopped processes, aborts, "WAIT", and that
+// no shared object of a link outlives it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/files/process_info.h"
+#include "base/fourcc.h"
+#include "radeda_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RadedaLinkTest : public RadedaRunTest {
+ protected:
+  void WriteScript(const std::vector<std::string>& lines) {
+    std::ofstream out(RendererFolder() + "client-script.txt");
+    for (const std::string& l : lines) out << l << "\n";
+  }
+  std::string ClientLog() { return ReadFile(RendererFolder() + "client-log.txt"); }
+  std::int32_t Client() { return FindRunningAppByName((ProgramFolder() + "Rezaro_64").c_str()); }
+  // Starts the installed Rezaro_64 by hand in the renderer folder.
+  pid_t StartByHand() {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, RendererFolder().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string path = ProgramFolder() + "Rezaro_64";
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  // Starts a long job and answers its renderer process once it shows progress.
+  std::int32_t StartSlowJob(pid_t* pid) {
+    *pid = Start();
+    if (!WaitFor([&] { return ProgressShown(); }, 30)) return 0;
+    return Client();
+  }
+  bool ProgressShown() {
+    Rs_CameraBlockResult r;
+    Rs_CameraBlock_ReadResult(block_, r);
+    return !r.progressText.empty();
+  }
+};
+
+TEST_F(RadedaLinkTest, AMessageJobRendersThroughTheProcessAndLeavesNothing) {
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("message");
+  const pid_t pid = Start();
+  const Run run = Wait(pid);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(Exists(ControlFile()));
+  Rs_CameraBlockResult r;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone);
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
+TEST_F(RadedaLinkTest, RendererErrorsReadAsInProcess) {
+  InstallWithProcess(REZARO_PATH);
+  ExpectRendererErrorsReported();
+}
+
+TEST_F(RadedaLinkTest, AKilledProcessIsReportedAsCrashed) {
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("slow");
+  const std::string job = ReadFile(ControlFile());
+  pid_t pid = 0;
+  const std::int32_t client = StartSlowJob(&pid);
+  ASSERT_NE(client, 0);
+  ::kill(client, SIGKILL);
+  const Run run = Wait(pid, 30);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("Radeda Error: Rezaro_64 is crashed"), std::string::npos) << run.errors;
+  EXPECT_EQ(ReadFile(ControlFile()), job);
+  Rs_CameraBlockResult r;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderError);
+  EXPECT_EQ(r.errorCode, -1);
+  EXPECT_EQ(r.errorValue1, -105);
+  EXPECT_EQ(r.errorValue2, -2);
+  EXPECT_EQ(r.errorText, "Rezaro_64 is crashed");
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
+TEST_F(RadedaLinkTest, AStoppedProcessIsEndedAfterTermination) {
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("slow");
+  const std::string job = ReadFile(ControlFile());
+  pid_t pid = 0;
+  const std::int32_t client = StartSlowJob(&pid);
+  ASSERT_NE(client, 0);
+  ::kill(client, SIGSTOP);
+  ::kill(pid, SIGTERM);
+  const Run run = Wait(pid, 40);
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_EQ(run.errors.find("Radeda Error"), std::string::npos) << run.errors;
+  EXPECT_EQ(ReadFile(ControlFile()), job);
+  Rs_CameraBlockResult r;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderAborted);
+  EXPECT_FALSE(CheckProcessRunning(client, nullptr));
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
+TEST_F(RadedaLinkTest, AStoppedProcessIsEndedAfterTheSlavesAbort) {
+  InstallWithProcess(REZARO_PATH);
+  Rs_CameraBlock_AttachSlave(block_);
+  WriteJob("slow");
+  const std::string job = ReadFile(ControlFile());
+  Rs_CameraBlock_RequestRender(block_, true);
+  pid_t pid = 0;
+  const std::int32_t client = StartSlowJob(&pid);
+  ASSERT_NE(client, 0);
+  ::kill(client, SIGSTOP);
+  Rs_CameraBlock_SetAbort(block_, true);
+  Rs_CameraBlockResult r;
+  EXPECT_TRUE(WaitFor([&] { return Rs_CameraBlock_ReadResult(block_, r) != kRenderRunning; }, 40));
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderAborted);
+  EXPECT_EQ(ReadFile(ControlFile()), job);
+  // Ended and reaped while the front end goes on: no zombie is left.
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(client)));
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+  ::kill(pid, SIGTERM);
+  Wait(pid, 20);
+}
+
+TEST_F(RadedaLinkTest, LinkFailuresAreReportedAndLeaveNothing) {
+  struct Case {
+    const char* what;
+    const char* process;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no process installed", nullptr, "Radeda Error: Cannot run Rezaro_64"},
+      {"a process that ends before it attaches", "/bin/true", "An OS exception occurred inside Radeda."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ProgramFolder());
+    InstallWithProcess(c.process);
+    WriteJob("message");
+    const pid_t pid = Start();
+    const Run run = Wait(pid);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_TRUE(Exists(ControlFile()));
+    EXPECT_TRUE(LinkLeftovers(pid).empty());
+  }
+}
+
+TEST_F(RadedaLinkTest, AStaleProcessOfTheFolderIsEndedFirst) {
+  InstallWithProcess(SCRIPTED_CLIENT_PATH);
+  WriteScript({"HOLD"});
+  const pid_t stale = StartByHand();
+  int status = 0;
+  ASSERT_EQ(::waitpid(stale, &status, WUNTRACED), stale);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  WriteScript({"PING", "ENDR 1"});
+  WriteJob("message");
+  const Run run = RunToEnd();
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(::waitpid(stale, &status, 0), stale);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_NE(ClientLog().find("ENDR CONT 0"), std::string::npos) << ClientLog();
+  Rs_CameraBlockResult r;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone);
+}
+
+TEST_F(RadedaLinkTest, WaitServesAProcessStartedByHand) {
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("message");
+  const pid_t pid = Start({"wait"});
+  ASSERT_TRUE(WaitFor([&] { return !LinkLeftovers(pid).empty(); }, 20));
+  const pid_t client = StartByHand();
+  const Run run = Wait(pid);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(Exists(ControlFile()));
+  int status = 0;
+  ASSERT_EQ(::waitpid(client, &status, 0), client);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
+TEST_F(RadedaLinkTest, WaitWithoutAProcessEndsOnTermination) {
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("message");
+  const pid_t pid = Start({"WAIT"});
+  ASSERT_TRUE(WaitFor([&] { return !LinkLeftovers(pid).empty(); }, 20));
+  ::kill(pid, SIGTERM);
+  const Run run = Wait(pid, 20);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("Radeda Error: Cannot run Rezaro_64"), std::string::npos) << run.errors;
+  EXPECT_TRUE(Exists(ControlFile()));
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
+TEST_F(RadedaLinkTest, ScriptedRequestsAreAnsweredAndBounded) {
+  InstallWithProcess(SCRIPTED_CLIENT_PATH);
+  // The preview is 240 x 180 pixels of 4 bytes: 172800 bytes.
+  WriteScript({"MOVE 960 16", "MOVE 172800 4", "MOVE 0 47133", "MOVE 172798 4", "CODE ZZZZ", "WAKE", "PING",
+               "PING", "DIAG", "RETR hello", "RETRFULL", "TASK", "ENDR 1"});
+  WriteJob("message");
+  const pid_t pid = Start();
+  const Run run = Wait(pid);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = ClientLog();
+  const char* expected[] = {"MOVE CONT 0\nMOVE CONT 0\nMOVE CONT 0\nMOVE CONT 0\n", "CODE CONT 0\n",
+                            "PING CONT 0\nPING CONT 0\n", "diag2 [  pings = 2  ]\n", "RETR CONT 0\n",
+                            "RETRFULL CONT 0\n", "TASK CONT 0\n", "ENDR CONT 0\n", "done\n"};
+  for (const char* line : expected) EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  Rs_CameraBlockResult r;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone);
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
+TEST_F(RadedaLinkTest, TheProcessesEndingsReadAsTheirTexts) {
+  InstallWithProcess(SCRIPTED_CLIENT_PATH);
+  struct Case {
+    std::vector<std::string> script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"ENDR 0"}, "Radeda Error: The control file could not be opened: "},
+      {{"EROR"}, "Radeda Error: Unknown error -1"},
+      // A host call the host does not know: answered, served to its end, failed.
+      {{"CAPI 221", "ENDR 1"}, "An OS exception occurred inside Radeda."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fs::remove(RendererFolder() + "client-log.txt");
+    WriteScript(c.script);
+    WriteJob("message");
+    const pid_t pid = Start();
+    const Run run = Wait(pid);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_NE(ClientLog().find("done"), std::string::npos) << ClientLog();
+    if (c.script.front() == "CAPI 221") EXPECT_NE(ClientLog().find("CAPI CONT 0"), std::string::npos);
+    EXPECT_TRUE(LinkLeftovers(pid).empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RadedaLinkTest, BothRoutesWriteTheSamePicture) {
+  WriteJob("cube");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string inProcess = ReadFile(JobFolder() + "cube.png");
+  ASSERT_FALSE(inProcess.empty());
+  fs::remove(JobFolder() + "cube.png");
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("cube");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(ReadFile(JobFolder() + "cube.png") == inProcess);
+}
+
+}  // namespace

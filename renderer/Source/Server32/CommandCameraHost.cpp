@@ -1,0 +1,60 @@
+#include "renderer/Source/Server32/CommandCameraHost.h"
+
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "renderer/Source/Server32/HostServices.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/process/BridgeBlock.h"
+
+namespace {
+
+// The library's first failure of the job, into the reply.
+void CopyPendingFailure(unsigned char* record) {
+  UEErrorRecord error{};
+  UEGetError(&error);
+  if (error.kind == kUENoError) return;
+  Atlas::StoreLE32(record + kBRErrorCode, static_cast<std::uint32_t>(error.code));
+  const std::size_t n = error.text[0];
+  std::memcpy(record + kBRErrorText, error.text, n + 1);
+}
+
+std::int32_t QuickTimeCommand(unsigned char* record) {
+  // Nothing can have started QuickTime while its stage is missing.
+  if (Atlas::LoadLE32(record + kBRSubCode) == kQTFinish && !StageReady(HostQuickTime)) return 0;
+  if (StageMissing(StageReady(HostQuickTime))) return 0;
+  return HostQuickTime(record);
+}
+
+}  // namespace
+
+std::int32_t PluginCommand(unsigned char* record) {
+  const std::uint32_t sub = Atlas::LoadLE32(record + kBRSubCode);
+  if (sub == kPlugOpenLibrary || sub == kPlugCloseLibrary) {
+    if (StageMissing(StageReady(PluginLibraryExec))) {
+      if (sub == kPlugOpenLibrary) Atlas::StoreLE32(record + kBRBody, 2);  // the library failed to load
+      return 0;
+    }
+    PluginLibraryExec(record);
+    return 0;
+  }
+  if (StageMissing(StageReady(PluginExec))) return 0;
+  return PluginExec(record);
+}
+
+std::int32_t CommandCameraHost(std::uint32_t command, unsigned char* record) {
+  std::int32_t result = 0;
+  if (command == kCmdQuickTime) {
+    result = QuickTimeCommand(record);
+  } else if (command == kCmdHostApi) {
+    return HostAPI(record);
+  } else if (command == kCmdPath) {
+    ResolvePathCommand(record);
+  } else if (command == kCmdPlugin) {
+    result = PluginCommand(record);
+  } else {
+    return static_cast<std::int32_t>(kCmdUnknown);
+  }
+  CopyPendingFailure(record);
+  return result;
+}

@@ -1,0 +1,77 @@
+#include "host_api_doubles.h"
+
+#include <cstdlib>
+#include <cstring>
+
+HostApiCalls& Calls() {
+  static HostApiCalls calls;
+  return calls;
+}
+
+// The program exports these as the front end exports its host API.
+extern "C" {
+
+__attribute__((visibility("default"))) std::int32_t TW_GetAPIVersion() {
+  ++Calls().count;
+  return 0x0900;
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_WriteUInt8(std::uint32_t stream, std::uint8_t value) {
+  ++Calls().count;
+  Calls().handle = stream;
+  Calls().integer = value;
+  return 1;
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_WriteSInt16(std::uint32_t stream, std::int16_t value) {
+  ++Calls().count;
+  Calls().handle = stream;
+  Calls().integer = value;
+  return 2;
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_WriteUInt16(std::uint32_t stream, std::uint16_t value) {
+  ++Calls().count;
+  Calls().handle = stream;
+  Calls().integer = value;
+  return 3;
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_WriteFloat64(std::uint32_t stream, double value) {
+  ++Calls().count;
+  Calls().handle = stream;
+  Calls().real = value;
+  return 4;
+}
+
+__attribute__((visibility("default"))) void TW_SetControlTitle(std::uint32_t control, const char* title) {
+  ++Calls().count;
+  Calls().handle = control;
+  Calls().text = title;
+}
+
+__attribute__((visibility("default"))) void TW_GetControlTitle(std::uint32_t control, void* buffer,
+                                                               std::int32_t* size) {
+  ++Calls().count;
+  Calls().handle = control;
+  const char title[] = "Glow";
+  std::memcpy(buffer, title, sizeof title - 1);
+  *size = sizeof title - 1;
+}
+
+__attribute__((visibility("default"))) void* TW_GetResource(std::uint32_t file, std::uint32_t type,
+                                                            std::int32_t number, std::int32_t* size) {
+  ++Calls().count;
+  Calls().handle = file;
+  Calls().integer = number;
+  if (type != Calls().resourceType || Calls().resource.empty()) {
+    *size = 0;
+    return nullptr;
+  }
+  void* copy = std::malloc(Calls().resource.size());
+  std::memcpy(copy, Calls().resource.data(), Calls().resource.size());
+  *size = static_cast<std::int32_t>(Calls().resource.size());
+  return copy;
+}
+
+}  // extern "C"

@@ -1,0 +1,86 @@
+#include "lit_scene.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+
+namespace lit_scene {
+
+namespace {
+
+const std::vector<std::array<float, 3>> kGround = {{-8, 1.5f, 3}, {8, 1.5f, 3}, {8, 1.5f, 13}, {-8, 1.5f, 13}};
+const std::vector<std::array<float, 3>> kCube = {{-0.5f, 0, 5.5f}, {0.5f, 0, 5.5f}, {0.5f, 1, 5.5f},
+                                                 {-0.5f, 1, 5.5f}, {-0.5f, 0, 6.5f}, {0.5f, 0, 6.5f},
+                                                 {0.5f, 1, 6.5f},  {-0.5f, 1, 6.5f}};
+const std::vector<std::array<std::uint32_t, 4>> kFaces = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                          {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+
+}  // namespace
+
+std::vector<std::int64_t> WriteScene(const std::string& path) {
+  ByteWriter ground, cube;
+  AddFacetElement(ground, 1, {255, 204, 204, 204}, {1, 2, 3, 4}, 1);
+  for (const auto& f : kFaces) AddFacetElement(cube, 1, {255, 200, 100, 50}, f, 1);
+  std::vector<std::int64_t> offsets;
+  const std::vector<std::uint8_t> file =
+      ObjectFile({GroupForm({{"CORD", Coordinates(kGround)}, {"ELEM", ground.Bytes()}}),
+                  GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}})},
+                 &offsets);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return offsets;
+}
+
+ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
+  options.flags = 3;                 // shading level 4: ray-traced shadows
+  AddRenderOptions(file.commands, options);
+  AddCamera(file.commands, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  ambient.intensity = 0.1f;
+  std::vector<LightFields> all = {ambient};
+  all.insert(all.end(), lights.begin(), lights.end());
+  AddLights(file.commands, all);
+  AddBackground(file.commands, BackgroundFields{});
+  file.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
+  for (std::int64_t offset : offsets) {
+    file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(2).BE32(0);
+    // Attributes: the flags word alone, smooth shading with ray-traced shadows.
+    ByteWriter attributes;
+    attributes.Text("GATR").BE32(2).BE16(0x0300);
+    AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, 0x400000, attributes.Bytes());
+  }
+  file.commands.Text("QUIT");
+  return file;
+}
+
+LightFields Light(std::int32_t kind, std::uint32_t flags, double x, double y, double z) {
+  LightFields l;
+  l.kind = kind;
+  l.lightClass = 1;  // lights always
+  l.flags = flags | 0x10000;
+  l.matrix = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, x, y, z, 1};
+  l.matrix2 = l.matrix;
+  return l;
+}
+
+LightFields PointLight(double x, double y, double z, float range) {
+  LightFields l = Light(2, 0x1, x, y, z);
+  ByteWriter fields;
+  fields.F32(range).BE16(0);
+  l.fields = fields.Bytes();
+  return l;
+}
+
+}  // namespace lit_scene

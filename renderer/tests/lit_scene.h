@@ -1,0 +1,33 @@
+#pragma once
+// The tests' lit scene: a grey (0.8) ground, an opaque cube above it, an
+// ambient light of 0.1 and the lights given, as a 'MAIN' frame of 160 x 120
+// with antialiasing level 2 rendered to a 32-bit PNG.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control_file_builder.h"
+#include "frame_builder.h"
+
+namespace lit_scene {
+
+constexpr int kWidth = 160, kHeight = 120;
+// Eye space: x right, y down, z away from the eye (100 pixels per unit at
+// depth 1).  The ground lies at y = 1.5 from z = 3 to 13; the cube spans
+// x -0.5 .. 0.5, y 0 .. 1 and z 5.5 .. 6.5, half a unit above the ground.
+constexpr double kGroundY = 1.5;
+
+// Writes the scene's object file (the ground and the cube) to `path`; their
+// FORM offsets.
+std::vector<std::int64_t> WriteScene(const std::string& path);
+// Writes the scene's object file into `folder` and returns the job, whose
+// frame goes to folder + "frame.png".
+ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights);
+// A light of the kind, with ray-traced shadows and the given light flags,
+// shining down (its z axis along eye +y) from the point; its fields are the
+// caller's.
+LightFields Light(std::int32_t kind, std::uint32_t flags, double x, double y, double z);
+// A point light whose light ends at `range`.
+LightFields PointLight(double x, double y, double z, float range);
+
+}  // namespace lit_scene

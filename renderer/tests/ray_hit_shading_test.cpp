@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "ray_scene.h"
+#include "ray_tracer_fixture.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/RayShading.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/ReflectionBlur.h"
+#include "renderer/Source/RayTracer/ReflectionRays.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/ShadeContext.h"
+
+namespace {
+
+constexpr std::uint32_t kLightAfter = 0x200;
+constexpr std::uint32_t kSmooth = 0x20000000;   // group flags: vertex normals
+constexpr std::uint32_t kColours = 0x10000000;  // group flags: vertex colours
+
+// A coordinate with the vertex normal and colour word behind it.
+struct NormalCoord {
+  Coord coord;
+  float normal[3];
+  std::uint8_t colour[4];
+};
+constexpr std::uint32_t kNormalOffset = sizeof(Coord);
+constexpr std::uint32_t kColourOffset = sizeof(Coord) + 12;
+
+// Rays cast from the eye at a wall at z = 10; one thread's pool.
+class RayHitTest : public RayTracerTest {
+ public:
+  void SetUp() override {
+    RayTracerTest::SetUp();
+    FillByteToUnitTable();
+    for (float& a : gRenderScene.ambientColour) a = 1;
+    scene_ = std::make_unique<RayScene>();
+    wall_ = scene_->AddGroup();
+    wall_->flags |= kLightAfter;
+    wall_->attributes.word[31] = 1;
+    wall_->samplingGrid = 1;
+    wall_->normalOffset = kNormalOffset;
+    wall_->colorOffset = kColourOffset;
+  }
+  void TearDown() override {
+    DoneReflectionBlur();
+    BlurRayActive = nullptr;
+    theRayFrame = RayTracerFrame{};
+    scene_.reset();
+    RayTracerTest::TearDown();
+  }
+  Coord* At(double x, double y, double z, std::initializer_list<float> n = {0, 0, -1},
+            std::initializer_list<std::uint8_t> colour = {255, 255, 255, 255}) {
+    NormalCoord& c = coords_.emplace_back();
+    c = NormalCoord{};
+    for (int k = 0; k < 3; ++k) c.coord.position[k] = c.coord.eyePosition[k] = k == 0 ? x : k == 1 ? y : z;
+    std::copy(n.begin(), n.end(), c.normal);
+    std::copy(colour.begin(), colour.end(), c.colour);
+    return &c.coord;
+  }
+  void Finish() {
+    scene_->Finish();
+    for (const NormalCoord& c : coords_)
+      for (int k = 0; k < 3; ++k) {
+        gRenderScene.sceneBoundsMin[k] = std::min(gRenderScene.sceneBoundsMin[k], c.coord.eyePosition[k]);
+        gRenderScene.sceneBoundsMax[k] = std::max(gRenderScene.sceneBoundsMax[k], c.coord.eyePosition[k]);
+      }
+    BuildBSPTree();
+    pool_.assign(5, RayRecord{});
+    poolTable_[0] = pool_.data();
+    RayTracerFrame& f = theRayFrame;
+    f.recursionDepth = 4;
+    f.threadCount = 1;
+    f.rayPools = poolTable_;
+    f.poolDepth = depth_;
+    BlurRayActive = blur_;
+    InitReflectionBlur();
+  }
+  // Casts from the eye towards (x, y, 10) and shades the hit; the record.
+  RayRecord* Shoot(double x, double y) {
+    RayRecord* r = NewRay2(0);
+    const double origin[3] = {0, 0, 0}, d[3] = {x / 10, y / 10, 1};
+    PrepareRay(r, origin, d, 100, 0x7, 0);
+    for (float& w : r->weight) w = 1;
+    r->weightMax = 1;
+    r->shade.parent = nullptr;
+    r->shade.originVolumes.count = 0;
+    if (!CastRay(r)) {
+      ADD_FAILURE() << "the ray missed";
+      DisposeRay(r);
+      return r;
+    }
+    ShadeRay(r);
+    DisposeRay(r);
+    return r;
+  }
+
+  std::unique_ptr<RayScene> scene_;
+  GroupRec* wall_ = nullptr;
+  std::deque<NormalCoord> coords_;
+  std::vector<RayRecord> pool_;
+  RayRecord* poolTable_[1] = {};
+  std::uint32_t depth_[1] = {};
+  std::uint8_t blur_[1] = {};
+};
+
+TEST_F(RayHitTest, TheNormalAtAHit) {
+  // Facet normal (0, 0, -1) towards the eye; the vertex normals lean.
+  wall_->flags |= kSmooth;
+  const float s = 0.6f, c = 0.8f;
+  scene_->AddFacetOn(wall_, {At(-4, -4, 10, {s, 0, -c}), At(0, 4, 10, {-s, 0, c}), At(4, -4, 10, {s, 0, -c})});
+  Finish();
+  const RayRecord* r = Shoot(0, -1);
+  // The second vertex's normal points away from the facet's side: it is
+  // turned before the sum, so all three agree.
+  EXPECT_NEAR(r->shade.normal[0], s, 1e-5);
+  EXPECT_NEAR(r->shade.normal[2], -c, 1e-5);
+  EXPECT_NEAR(r->shade.facetNormal[2], -1, 1e-6);
+}
+
+TEST_F(RayHitTest, AHitOnTheBackFlipsTheNormal) {
+  scene_->AddFacetOn(wall_, {At(-4, -4, 10), At(4, -4, 10), At(0, 4, 10)});  // wound away from the eye
+  Finish();
+  const RayRecord* r = Shoot(0, 0);
+  ASSERT_GT(r->hitFacet->plane[2], 0) << "the facet faces away";
+  EXPECT_NEAR(r->shade.normal[2], -1, 1e-6);
+  EXPECT_NEAR(r->shade.view[2], -1, 1e-6);
+  EXPECT_NEAR(r->shade.distance, 10, 1e-5);
+}
+
+TEST_F(RayHitTest, VertexNormalsThatCancelLeaveTheFaceNormal) {
+  wall_->flags |= kSmooth;
+  // Opposed normals in the plane of the facet (not turned: their dot
+  // product with the facet normal is 0), and a zero normal.
+  scene_->AddFacetOn(wall_, {At(-4, -4, 10, {0, 0, 0}), At(4, -4, 10, {1, 0, 0}), At(0, 4, 10, {-1, 0, 0})});
+  Finish();
+  // Halfway between the second and third vertex: their weights are equal.
+  const RayRecord* r = Shoot(2, 0);
+  for (float n : r->shade.normal) EXPECT_FALSE(std::isnan(n));
+  EXPECT_NEAR(r->shade.normal[2], -1, 1e-6);
+  for (float c : r->shade.colour) EXPECT_FALSE(std::isnan(c));
+}
+
+TEST_F(RayHitTest, VertexAlphaIsInterpolatedAndClamped) {
+  wall_->flags |= kColours;
+  scene_->AddFacetOn(wall_, {At(-4, -4, 10, {0, 0, -1}, {0, 255, 0, 0}), At(4, -4, 10, {0, 0, -1}, {0, 255, 0, 0}),
+                             At(0, 4, 10, {0, 0, -1}, {0, 255, 0, 0})});
+  Finish();
+  const RayRecord* r = Shoot(0, 0);
+  EXPECT_EQ(r->materialCopy.word[30], 0) << "alpha 0 is fully transparent";
+  EXPECT_FLOAT_EQ(r->materialCopy.word[0], 1);
+}
+
+TEST_F(RayHitTest, AMirrorChainSetsTheVisibilityAndDimsTheGlow) {
+  scene_->AddFacetOn(wall_, {At(-4, -4, 10), At(4, -4, 10), At(0, 4, 10)});
+  wall_->attributes.word[21] = 1;
+  Finish();
+  RayScene mirrors;
+  GroupRec* mirror = mirrors.AddGroup();
+  mirror->chainReflectionFactor = 0.5f;
+  ShaderVarsRec spawner{};
+  spawner.group = mirror;
+  // Two reflections below the ray being shaded, spawned from the mirror
+  // (its reflection chain bit clear).
+  pool_[0].kindMask = 2;
+  pool_[0].shade.parent = &spawner;
+  pool_[1].kindMask = 2;
+  pool_[1].shade.parent = &spawner;
+  depth_[0] = 2;
+  const RayRecord* r = Shoot(0, 0);
+  EXPECT_EQ(r->shade.visibility & 0x300, 0x200u);
+  EXPECT_FLOAT_EQ(r->materialCopy.word[21], 0.25f);
+  EXPECT_TRUE(r->shade.groupFlags & 0x10);
+}
+
+class BlurRayTest : public RayHitTest {};
+
+TEST_F(BlurRayTest, TheGridSide) {
+  struct Case {
+    std::int32_t samples;
+    float weight;
+    bool primary;
+    std::int32_t side;
+  } cases[] = {{0, 1, true, 2},     {1, 1, true, 2},        {51, 1, true, 50},     {1000000, 1, false, 50},
+               {10, 0.5f, false, 10}, {10, 0.125f, false, 5}, {10, 0.125f, true, 8}};
+  for (const Case& c : cases)
+    EXPECT_EQ(BlurGridSide(c.samples, c.weight, c.primary), c.side) << c.samples << " at " << c.weight;
+}
+
+TEST_F(BlurRayTest, TheRotationCarriesDownOntoTheRay) {
+  const double dirs[][3] = {{0, -1, 0}, {0, 1, 0}, {0.6, 0, 0.8}, {0, 0.6, -0.8}};
+  for (const auto& d : dirs) {
+    double R[3][3];
+    BlurRotation(d, R);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(-R[i][1], d[i], 1e-12) << d[0] << " " << d[1] << " " << d[2];
+  }
+  double R[3][3];
+  const double up[3] = {0, 1, 0};
+  BlurRotation(up, R);
+  EXPECT_EQ(R[0][0], -1) << "+Y takes -I";
+  EXPECT_EQ(R[2][2], -1);
+}
+
+TEST_F(BlurRayTest, EveryReturnClearsTheThreadsBlurFlag) {
+  scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)})->color = ARGB{255, 255, 255, 255};
+  wall_->reflectionBlur[0] = 1;
+  wall_->reflectionBlur[1] = 20;
+  wall_->reflectionBlurSamples = 4;
+  Finish();
+  ShaderVarsRec v{};
+  v.group = wall_;
+  v.normal[2] = 1;
+  v.position[2] = 0;
+  RayRecord* r = NewRay2(0);
+  const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+  PrepareRay(r, origin, d, 100, 2, 0);
+  r->shade.parent = &v;
+  for (float& w : r->weight) w = 1;
+  r->weightMax = 1;
+
+  float colour[3] = {0, 0, 0};
+  EXPECT_EQ(BlurRay(r, &v, false, colour), 1);
+  EXPECT_GT(colour[0], 0.9f) << "the wall is white";
+  EXPECT_EQ(blur_[0], 0);
+
+  // The cache-fill pass casts without adding colour.
+  gRenderScene.GIFillIrradCache = true;
+  for (float& w : r->weight) w = 1;
+  r->weightMax = 1;
+  float fill[3] = {0, 0, 0};
+  EXPECT_EQ(BlurRay(r, &v, false, fill), 1);
+  EXPECT_EQ(fill[0], 0);
+  EXPECT_EQ(blur_[0], 0);
+  DisposeRay(r);
+}
+
+}  // namespace

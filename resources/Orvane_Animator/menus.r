@@ -1,0 +1,363 @@
+# The menu bar and its menus.  Item numbers are what the program switches on:
+# never move an item; a new one goes at the end.  Items whose command is not
+# in the program yet are marked disabled; the program enables them by their
+# update rules once their commands exist.
+
+resource 'FMNU' 0 { subm "Menu Bar" menu 1 }
+
+resource 'FMNU' 1 {
+    subm "File" menu 129           # 1
+    subm "Edit" menu 130           # 2
+    subm "Select" menu 138         # 3
+    subm "Element" menu 153        # 4
+    subm "Gallery" menu 134        # 5 the plug-in gallery, built at start-up
+    subm "Objects" menu 139        # 6
+    subm "Element Tools" menu 133  # 7
+    subm "Tools" menu 137          # 8
+    subm "Animation" menu 132      # 9
+    subm "Constraints" menu 152    # 10 built at start-up
+    subm "Skin & IK" menu 135      # 11
+    subm "Render" menu 136         # 12
+    subm "Window" menu 131         # 13
+}
+
+resource 'FMNU' 129 {
+    scut "New Project..." key "N"      # 1
+    scut "Open..." key "O"             # 2
+    subm "Open Recent" menu 301        # 3
+    stnd "Merge Project..."            # 4
+    stnd "Close"                       # 5
+    sept                               # 6
+    stnd "Open Images for Analysis..." # 7
+    sept                               # 8
+    scut "Save" key "S"                # 9
+    stnd "Save Project As..."          # 10 the word "Project" is replaced by the window in front
+    stnd "Save a Copy..."              # 11
+    stnd "Collect Files..."            # 12
+    sept                               # 13
+    stnd "Statistics..."               # 14
+    sept                               # 15
+    scut "Quit" key "Q"                # 16
+}
+
+# Rebuilt from the recent-projects list; the placeholder of an empty list
+# carries item number 0.
+resource 'FMNU' 301 {
+    stnd "No Recent Projects" disabled command 19726336
+}
+
+resource 'FMNU' 130 {
+    scut "Undo" key "Z" disabled       # 1
+    sept                               # 2
+    scut "Cut" key "X" disabled        # 3
+    scut "Copy" key "C" disabled       # 4
+    scut "Paste" key "V" disabled      # 5
+    stnd "Clear" disabled              # 6
+    sept                               # 7
+    scut "Duplicate" key "D" disabled  # 8
+    sept                               # 9
+    stnd "Preferences..." disabled     # 10
+    sept                               # 11
+    stnd "Reset Preferences..." disabled  # 12
+    sept                               # 13
+    subm "Palettes" menu 300           # 14
+}
+
+resource 'FMNU' 300 {
+    stnd "Palette 1" disabled  # 1
+    stnd "Palette 2" disabled  # 2
+    stnd "Palette 3" disabled  # 3
+    stnd "Palette 4" disabled  # 4
+    stnd "Palette 5" disabled  # 5
+}
+
+resource 'FMNU' 138 {
+    stnd "Pick Groups" disabled        # 1
+    stnd "Pick Cameras" disabled       # 2
+    stnd "Pick Lights" disabled        # 3
+    stnd "Pick IK Handles" disabled    # 4
+    sept                               # 5
+    scut "Select All" key "A" disabled # 6
+    stnd "Select None" disabled        # 7
+    stnd "Invert Selection" disabled   # 8
+    sept                               # 9
+    scut "Find..." key "F" disabled    # 10
+    scut "Find Next" key "G" disabled  # 11
+    stnd "Find All..." disabled        # 12
+    subm "By State" menu 141           # 13
+    subm "By Kind" menu 143            # 14
+    subm "By Label" menu 144           # 15
+    subm "By Model" menu 140           # 16
+    subm "Hierarchy" menu 142          # 17
+    subm "Selection Sets" menu 145     # 18
+    subm "By Constraint" menu 146      # 19
+}
+
+resource 'FMNU' 140 { stnd "No Models" disabled }
+
+resource 'FMNU' 141 {
+    stnd "Visible Elements" disabled  # 1
+    stnd "Locked Elements" disabled   # 2
+    stnd "Flagged Elements" disabled  # 3
+}
+
+resource 'FMNU' 142 {
+    stnd "Parent" disabled             # 1
+    stnd "First Child" disabled        # 2
+    stnd "Next Sibling" disabled       # 3
+    stnd "Previous Sibling" disabled   # 4
+    stnd "All Children" disabled       # 5
+    stnd "Whole Hierarchy" disabled    # 6
+}
+
+resource 'FMNU' 143 {
+    stnd "Cameras" disabled          # 1
+    stnd "Lights" disabled           # 2
+    stnd "Groups" disabled           # 3
+    stnd "Effectors" disabled        # 4
+    stnd "Sounds" disabled           # 5
+    stnd "World" disabled            # 6
+    stnd "Materials" disabled        # 7
+    stnd "Model Files" disabled      # 8
+    stnd "IK Handles" disabled       # 9
+    stnd "Lighting Stages" disabled  # 10
+    stnd "Smoke" disabled            # 11
+    stnd "Forces" disabled           # 12
+}
+
+resource 'FMNU' 144 {
+    stnd "Edit Label Names..." disabled  # 1
+    stnd "-" disabled                    # 2
+    sept                                 # 3
+}
+
+resource 'FMNU' 145 {
+    stnd "Selection Sets..." disabled  # 1
+    stnd "New Set" disabled            # 2
+    sept                               # 3
+}
+
+resource 'FMNU' 146 { stnd "No Constraints" disabled }
+
+resource 'FMNU' 153 {
+    stnd "Import..." disabled          # 1
+    subm "Export" menu 154             # 2
+    stnd "Export Object File..." disabled  # 3
+    sept                               # 4
+    stnd "Tool 5" disabled             # 5
+    stnd "Tool 6" disabled             # 6
+    stnd "Tool 7" disabled             # 7
+    stnd "Tool 8" disabled             # 8
+    stnd "Tool 9" disabled             # 9
+    stnd "Tool 10" disabled            # 10
+    stnd "3-D Text..." disabled        # 11
+    sept                               # 12
+    stnd "Add Sound..." disabled       # 13
+    stnd "New Element..." disabled     # 14
+    sept                               # 15
+    scut "Lock" key "L" disabled       # 16
+    stnd "Unlock" disabled             # 17
+    sept                               # 18
+    scut "Hide" key "H" disabled       # 19
+    stnd "Show" disabled               # 20
+    sept                               # 21
+    scut "Open Editors" key "E" disabled  # 22
+}
+
+resource 'FMNU' 154 { stnd "Object File..." disabled }
+
+resource 'FMNU' 134 { stnd "No Plug-ins" disabled }
+
+resource 'FMNU' 139 {
+    stnd "New Material" disabled          # 1
+    stnd "New Light" disabled             # 2
+    sept                                  # 3
+    stnd "Assign Groups" disabled         # 4
+    stnd "Group Self-Source" disabled     # 5
+    sept                                  # 6
+    stnd "Aim Lights" disabled            # 7
+    stnd "Light Self-Source" disabled     # 8
+    sept                                  # 9
+    stnd "Revert Groups" disabled         # 10
+    sept                                  # 11
+    stnd "Edit Material" disabled         # 12
+    sept                                  # 13
+    stnd "Materials Palette" disabled     # 14
+    stnd "Shaders Palette" disabled       # 15
+    stnd "Variants Palette" disabled      # 16
+}
+
+resource 'FMNU' 133 {
+    stnd "Element Tool 1" disabled  # 1
+    stnd "Element Tool 2" disabled  # 2
+    stnd "Element Tool 3" disabled  # 3
+}
+
+resource 'FMNU' 137 {
+    stnd "Move"                # 1 tool 0
+    stnd "Move Along Axis"     # 2 tool 10
+    stnd "Move in Plane"       # 3 tool 11
+    stnd "Move to Point"       # 4 tool 12
+    sept                       # 5
+    stnd "Rotate"              # 6 tool 1
+    stnd "Rotate About Axis"   # 7 tool 13
+    stnd "Orbit"               # 8 tool 14
+    stnd "Aim"                 # 9 tool 15
+    sept                       # 10
+    stnd "Scale"               # 11 tool 2
+    sept                       # 12
+    stnd "Camera Import"       # 13
+    sept                       # 14
+    stnd "Snap to Grid"        # 15
+}
+
+resource 'FMNU' 132 {
+    stnd "Flag Selection" disabled        # 1
+    sept                                  # 2
+    stnd "Redraw Curve" disabled          # 3
+    stnd "Import Scene Motion..." disabled  # 4
+    sept                                  # 5
+    stnd "Curve Operation" disabled       # 6
+    subm "Curve Mode" menu 150            # 7
+    sept                                  # 8
+    scut "Add Keys" key "K" disabled      # 9
+    stnd "Delete Keys" disabled           # 10
+    stnd "Delete All Keys" disabled       # 11
+    sept                                  # 12
+    stnd "Convert to Form 2" disabled     # 13
+    stnd "Convert to Form 1" disabled     # 14
+    stnd "Transform Form" disabled        # 15
+    stnd "Transform Mode 1" disabled      # 16
+    stnd "Transform Mode 2" disabled      # 17
+    sept                                  # 18
+    stnd "Key Command" disabled           # 19
+    stnd "Clear Key Marks" disabled       # 20
+    sept                                  # 21
+    stnd "Fit Selected Keys" disabled     # 22
+    stnd "Fit Curves" disabled            # 23
+    sept                                  # 24
+    stnd "Offset Keys..." disabled        # 25
+    stnd "Time Markers..." disabled       # 26
+    stnd "Path Window" disabled           # 27
+    stnd "Group Action" disabled          # 28
+    stnd "Group or Effector Action" disabled  # 29
+    sept                                  # 30
+    subm "Export Motion" menu 181         # 31
+    sept                                  # 32
+    subm "Dynamics" menu 262              # 33
+}
+
+resource 'FMNU' 150 {
+    stnd "Curve Mode 1" disabled  # 1
+    stnd "Curve Mode 2" disabled  # 2
+    stnd "Curve Mode 3" disabled  # 3
+}
+
+resource 'FMNU' 181 {
+    stnd "Motion Format 1" disabled  # 1
+    stnd "Motion Format 2" disabled  # 2
+}
+
+resource 'FMNU' 262 {
+    stnd "New Session"     # 1
+    stnd "Open Session"    # 2
+    stnd "Run Session"     # 3
+    sept                   # 4
+    stnd "Session Options" # 5 never enabled
+}
+
+resource 'FMNU' 152 { stnd "Remove Constraints" disabled }
+
+resource 'FMNU' 135 {
+    stnd "Bone Tool" disabled          # 1
+    stnd "Bones from Effectors" disabled  # 2
+    sept                               # 3
+    stnd "Update IK Handles" disabled  # 4
+    stnd "Apply IK Handles" disabled   # 5
+    sept                               # 6
+    stnd "Effector Tool 1" disabled    # 7
+    stnd "Effector Tool 2" disabled    # 8
+    sept                               # 9
+    stnd "Detach Skins" disabled       # 10
+    sept                               # 11
+    stnd "Skin..." disabled            # 12
+}
+
+resource 'FMNU' 136 {
+    stnd "Render Settings..." disabled          # 1
+    stnd "Global Illumination..." disabled      # 2
+    stnd "Environment..." disabled              # 3
+    sept                                        # 4
+    stnd "Draft Output" disabled                # 5
+    stnd "Final Output" disabled                # 6
+    sept                                        # 7
+    stnd "Render Region" disabled               # 8
+    sept                                        # 9
+    scut "Render" key "R" disabled              # 10
+    stnd "Snapshot" disabled                    # 11
+    stnd "Snapshot to Window" disabled          # 12
+    stnd "Snapshot Option 1" disabled           # 13
+    stnd "Snapshot Option 2" disabled           # 14
+    sept                                        # 15
+    stnd "Preview..." disabled                  # 16
+    stnd "Render View" disabled                 # 17
+    sept                                        # 18
+    stnd "Pre-Blur..." disabled                 # 19
+    stnd "Render View Again" disabled           # 20
+}
+
+resource 'FMNU' 131 {
+    stnd "Tools Palette" disabled      # 1
+    stnd "Locator Palette" disabled    # 2
+    stnd "Timing Palette" disabled     # 3
+    sept                               # 4
+    stnd "Top View" disabled           # 5
+    stnd "Front View" disabled         # 6
+    stnd "Side View" disabled          # 7
+    stnd "Camera View" disabled        # 8
+    sept                               # 9
+    stnd "Layout Window" disabled      # 10
+    sept                               # 11
+    scut "Close Window" key "W" disabled  # 12
+    stnd "Standard Layout" disabled    # 13
+    sept                               # 14
+    stnd "Display Option" disabled     # 15
+    stnd "Palette Option" disabled     # 16
+    stnd "Display Flag" disabled       # 17
+}
+
+resource 'STR#' 25200 {
+    "" ""                   # 1-2
+    "No Recent Projects"    # 3 the single item of an empty recent-projects menu
+}
+
+resource 'STR#' 25201 {
+    "Project"    # 1 the Save As item's word for a project
+    "Image"      # 2 the word while an image display window is in front
+    "Document"   # 3 a form always replaced
+}
+
+resource 'STR#' 25209 {
+    "Add "       # 1 the gallery items' prefix
+    "Replace with "  # 2 the prefix with Alt held
+}
+
+resource 'STR#' 25101 {
+    "" "" ""                                                 # 1-3
+    "Click elements to pick them for the tool."              # 4 kind 80
+    "Click the groups to assign."                            # 5 kind 90
+    "Click the lights to aim."                               # 6 kind 100
+    "Drag in a view to take a snapshot."                     # 7 kind 180
+    "Click an element to use with the tool."                 # 8 kind 120
+    "Click a point in a view."                               # 9 kinds 130 and 140
+    "Click an element to link."                              # 10 kind 160
+    "Click an element to align to."                          # 11 kind 170
+    "Drag to restore the element."                           # 12 kind 210
+    "Drag to draw the bone chain."                           # 13 kind 220
+    "Click the target of the constraint."                     # 14 kind 190
+    "Drag to place the render region."                       # 15
+    "Click the element the effector acts on."                # 16 kinds 240 and 250
+    "Click the element the camera looks at."                 # 17 kind 260
+    "Click the element to measure."                          # 18 kind 270
+    "Click the element the force acts on."                   # 19 kind 280
+}

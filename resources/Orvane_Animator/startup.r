@@ -1,0 +1,62 @@
+# The program's version, its start-up status lines and the texts of its
+# application object.
+
+resource 'vers' 1 {
+    version 9.0.0
+    stage release
+    prerelease 0
+    region 0
+    short "9.0"
+    long "9.0, Orvane"
+}
+
+resource 'STR#' 27000 {
+    ""                           # 1
+    "Version ^0"                 # 2 ^0 the version
+}
+
+# The status line of each start-up step, then the failures of the steps
+# that report their own.
+resource 'STR#' 25127 {
+    "Registering file kinds"             # 1
+    ""                                   # 2
+    "Registering translators"            # 3
+    "Registering element kinds"          # 4
+    "Registering deformers"              # 5
+    "Building the string table"          # 6
+    ""                                   # 7
+    "Preparing the document"             # 8
+    "Setting the preferences"            # 9
+    "Creating the windows"               # 10
+    "Creating the element dialogs"       # 11
+    "Loading the cursors"                # 12
+    "Loading the icons"                  # 13
+    "Loading the label colours"          # 14
+    "Loading the plug-ins"               # 15
+    "Completing the menus"               # 16
+    "Creating the undo store"            # 17
+    "Creating the palettes"              # 18
+    ""                                   # 19
+    "Registering the engines"            # 20
+    "Resetting the defaults"             # 21
+    "Reading the preferences"            # 22
+    "Refreshing the views"               # 23
+    "Ready"                              # 24
+    "" "" "" "" ""                       # 25-29
+    "The movie services could not be started."          # 30
+    "The deformers could not be registered."            # 31
+    ""                                                   # 32
+    "The layout or the path window could not be made."  # 33
+    ""                                                   # 34
+    "The palettes could not be made."                   # 35
+    "The menus could not be read."                      # 36
+    ""                                                   # 37
+    "The label colours could not be read."              # 38
+    "The plug-ins could not be loaded."                 # 39
+}
+
+resource 'STR#' 25115 {
+    "Save the new project as:"   # 1 every project save dialog
+    ""                           # 2
+    "Open a project or scene:"   # 3 the open dialog of the File menu
+}
