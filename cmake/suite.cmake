@@ -57,6 +57,10 @@ function(suite_tests name)
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  # The suite's leak suppressions, unless the folder gives a file of its own.
+  if(NOT A_ENV MATCHES "LSAN_OPTIONS=")
+    list(PREPEND A_ENV LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp)
+  endif()
   # The environment is set by running each test through "cmake -E env" and
   # run_test_in_home.sh, which gives every case a home of its own: a list in
   # the ENVIRONMENT test property does not survive test discovery.
