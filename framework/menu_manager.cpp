@@ -162,9 +162,22 @@ bool FWMenuMgr::HandleKeyEquivalent(std::int32_t message, std::uint16_t modifier
   return DoKeyEquivalent(std::uint8_t(message & 0xFF), modifiers);
 }
 
-bool FWMenuMgr::PrepareMenu(FWMenuHandle menu) {
+namespace {
+
+bool ModalDialogIsTarget() {
   const FWWindow* target = FWGetEventDispatcher()->GetTargetWindow();
-  const bool modal = target && dynamic_cast<const FWModalDialog*>(target) != nullptr;
+  return target && dynamic_cast<const FWModalDialog*>(target) != nullptr;
+}
+
+// Whether an item of a menu shows greyed (and so cannot be chosen).
+bool ItemGreyed(const FWUserOp& menu, const FWUserOp& item, bool modal) {
+  return (modal && (menu.flags & kOpIconless)) || (item.flags & kOpDisabled) || (menu.flags & kOpDisabled);
+}
+
+}  // namespace
+
+bool FWMenuMgr::PrepareMenu(FWMenuHandle menu) {
+  const bool modal = ModalDialogIsTarget();
   FWOpMenu* opMenu = MenuOf(menu);
   if (!opMenu) return true;
   UpdateAll(0);
@@ -174,9 +187,7 @@ bool FWMenuMgr::PrepareMenu(FWMenuHandle menu) {
   const int count = FWMenuItemCount(menu);
   FWUserOp* item = opMenu->FirstItem();
   for (int position = 0; item && position < count; ++position, item = item->next) {
-    const bool greyed = (modal && (opMenu->flags & kOpIconless)) || (item->flags & kOpDisabled) ||
-                        (opMenu->flags & kOpDisabled);
-    FWEnableMenuItemAt(menu, position, !greyed);
+    FWEnableMenuItemAt(menu, position, !ItemGreyed(*opMenu, *item, modal));
     if (item->flags & kOpToggle) FWCheckMenuItemAt(menu, position, (item->flags & kOpChecked) != 0);
     if (item->flags & kOpTextChanged) {
       FWSetMenuItemTextAt(menu, position, MenuText(*item));
@@ -188,7 +199,16 @@ bool FWMenuMgr::PrepareMenu(FWMenuHandle menu) {
 
 bool FWMenuMgr::DoCommand(std::int32_t id) {
   if (id < 0 || std::size_t(id) >= commands_.size()) return false;
+  // A choice can come from a menu drawn before the state changed, or be sent
+  // by other code: the item is refreshed and run only when it could be chosen
+  // now, as a key equivalent is.
+  const std::uint32_t changes = rootChanges_;
+  UpdateAll(0);
+  if (rootChanges_ != changes) return false;
   FWUserOp* item = commands_[std::size_t(id)];
+  const bool modal = ModalDialogIsTarget();
+  for (const FWUserOp* menu = item->parent; menu; menu = menu->parent)
+    if (ItemGreyed(*menu, *item, modal)) return false;
   FlipToggle(item);
   item->Execute();
   return true;

@@ -146,6 +146,24 @@ TEST_F(MenuManagerTest, CommandsByIdAndToggles) {
   EXPECT_FALSE(menus->HandleMessage(other, result));
 }
 
+// A choice from a menu drawn before the item was disabled, or one sent by
+// other code, runs nothing: only what could be chosen now runs.
+TEST_F(MenuManagerTest, ItemsThatCannotBeChosenNowDoNotRun) {
+  FWOpMenu* file = static_cast<FWOpMenu*>(menus->GetRoot()->GetItem(0));
+  FWUserOp* locked = menus->GetRoot()->FindByCommand(4, nullptr);
+  EXPECT_FALSE(Command(3));  // Locked, disabled from the start
+  EXPECT_EQ(locked->flags & kOpChecked, 0u);
+  file->SetItemEnabled(0, false);  // New, after its menu was drawn
+  EXPECT_FALSE(Command(0));
+  FWOpMenu* recent = static_cast<FWOpMenu*>(file->GetItem(5));
+  recent->flags |= kOpDisabled;  // a whole sub-menu
+  EXPECT_FALSE(Command(4));
+  recent->flags &= ~kOpDisabled;
+  EXPECT_TRUE(Command(4));
+  EXPECT_TRUE(Command(1));
+  EXPECT_EQ(runs, (std::vector<std::string>{"Alpha", "Save"}));
+}
+
 TEST_F(MenuManagerTest, KeyEquivalents) {
   EXPECT_TRUE(menus->DoKeyEquivalent('s', 0x0100));
   EXPECT_TRUE(menus->DoKeyEquivalent('Z', 0x0100));
