@@ -388,14 +388,14 @@ void Project(const float* m, float c[3]) {
 bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, Neighbours* n, bool* firstShader,
                  bool lit, float u, float w) {
   ShaderVarsRec& v = ctx->vars;
-  auto* shader = reinterpret_cast<ShaderAttachment*>(a);
-  if (StageMissing(StageReady(GetShaderGroupWords, ShaderThread, ShaderShade))) return lit;
+  auto* shader = reinterpret_cast<ShaderInstance*>(a);
   ShaderGroupWords words{};
   GetShaderGroupWords(shader, &words);
   const std::uint32_t f = words.flags;
-  ShaderThreadRecord* record = ShaderThread(shader, v.threadIndex);
-  record->position = v.position;
-  record->attributes = &ctx->attributes;
+  ShaderCallRecord* record = ShaderThread(shader, v.threadIndex);
+  if (!record) return lit;
+  record->sample = &v;
+  record->surface = ctx->attributes.word;
   if (*firstShader) {
     v.recursionThread = v.threadIndex;
     v.recursionDepth = 0;
@@ -407,21 +407,22 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
     CalcPositionVectors(v.position, v.normal, v.sampleX, v.sampleY, v.samplingGridF, v.footprintRight,
                         v.footprintDown);
   const StepperCursor coordinates = *cursor;
-  cursor->Read(kCoordinateSteppers, u, w, record->uvw);
-  if (record->projective) Project(record->projective, record->uvw);
+  cursor->Read(kCoordinateSteppers, u, w, record->point);
+  const float* projective = record->projective ? record->placement : nullptr;
+  if (projective) Project(projective, record->point);
   const bool bump = (f & kShaderBump) != 0;
   const bool keeps = (f & kShaderKeepsCoords) != 0;
   const bool neighbours = keeps || (bump && ctx->needNeighbourCoords);
   const std::uint32_t slot = keeps || (bump && ctx->needNeighbourCoords) ? n->nextSlot++ : 0;
   if (neighbours) {
-    NeighbourCoordinates(ctx, coordinates, *n, slot, record->uvwLeft, record->uvwUp);
-    if (record->projective) {
-      if (ctx->recomputeLeft) Project(record->projective, record->uvwLeft);
-      if (ctx->recomputeUp) Project(record->projective, record->uvwUp);
+    NeighbourCoordinates(ctx, coordinates, *n, slot, record->neighbourX, record->neighbourY);
+    if (projective) {
+      if (ctx->recomputeLeft) Project(projective, record->neighbourX);
+      if (ctx->recomputeUp) Project(projective, record->neighbourY);
     }
   }
   const std::int32_t frame = ShaderFrameSteppers(ctx->group, shader, f);
-  if (frame > 0) cursor->Read(frame, u, w, record->frame);
+  if (frame > 0) cursor->Read(frame, u, w, record->bumpAxes);
 
   if (!(f & kShaderAfterLighting)) {
     ShaderShade(shader, &v);
@@ -436,22 +437,22 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
   }
   if (bump) {
     RememberForGI(&v, (f & kShaderRemembersGI) || (ctx->group->attributeFlags & kRemembersGI));
-    if (keeps || ctx->needNeighbourCoords) KeepInRowCache(ctx, *n, slot, record->uvw);
-    if (ctx->needNeighbourCoords && !StageMissing(StageReady(ShaderShadeBump))) {
+    if (keeps || ctx->needNeighbourCoords) KeepInRowCache(ctx, *n, slot, record->point);
+    if (ctx->needNeighbourCoords) {
       float uvw[3];
-      Copy3(uvw, record->uvw);
+      Copy3(uvw, record->point);
       if (ctx->recomputeLeft) {
-        Copy3(record->uvw, record->uvwLeft);
+        Copy3(record->point, record->neighbourX);
         ShaderShadeBump(shader, &v, &v.leftNormal[0], &v.leftNormal[1], &v.leftNormal[2]);
       }
       if (ctx->recomputeUp) {
-        Copy3(record->uvw, record->uvwUp);
+        Copy3(record->point, record->neighbourY);
         ShaderShadeBump(shader, &v, &v.upNormal[0], &v.upNormal[1], &v.upNormal[2]);
       }
-      Copy3(record->uvw, uvw);
+      Copy3(record->point, uvw);
     }
   } else if (keeps) {
-    KeepInRowCache(ctx, *n, slot, record->uvw);
+    KeepInRowCache(ctx, *n, slot, record->point);
   }
   return lit;
 }

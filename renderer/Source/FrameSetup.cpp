@@ -26,6 +26,8 @@
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/CustomControls/CustomShaderData.h"
+#include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/TextureCache.h"
@@ -298,8 +300,10 @@ void CloseShadersList(GroupRec* owner) {
           ReleaseAttachmentFile(a);
         }
         break;
+      case kAttachShader:
+        ShaderClose(reinterpret_cast<ShaderInstance*>(a));
+        break;
       default:
-        if (ClosePluginShaderEntry) ClosePluginShaderEntry(a);
         break;
     }
   }
@@ -361,10 +365,7 @@ void SetupShadersList(GroupRec* owner, MapProgressRecord* progress) {
       case kAttachFile2:
       case kAttachFile3:
       case kAttachShader:
-        if (a->kind == kAttachShader) {
-          if (StageMissing(StageReady(SetupPluginShaderEntry), MakeFourCC("SHAD"))) return;
-          SetupPluginShaderEntry(owner, a);
-        }
+        if (a->kind == kAttachShader) ShaderOpen(owner, reinterpret_cast<ShaderInstance*>(a));
         MapStatusProc(1.0, progress);
         ++progress->index;
         break;
@@ -411,16 +412,16 @@ void FinishFrame() {
   for (GroupRec* sky : gFrameGI.skyGroup) CloseShadersList(sky);
   if (GetGroupCompositeBack) CloseShadersList(GetGroupCompositeBack());
   if (GetGroupCompositeFore) CloseShadersList(GetGroupCompositeFore());
-  if (ReleaseShaderCallbacks) ReleaseShaderCallbacks();
+  ReleaseShaderCustomData();
   ForEachLight([](LightRec* l) {
     if (!l->shadow) return;
     UFReleaseFile(l->shadow->file);
     l->shadow->file = nullptr;
   });
   if (FinishLayers) FinishLayers();
-  if (CloseShaderPlugins) CloseShaderPlugins();
+  ShaderFinish();
   FinishPhotonManager();
   FinishRays();
-  if (ReleaseCausticsTests) ReleaseCausticsTests();
+  if (FinishLightCustomizeData) FinishLightCustomizeData();
   gFrameGI = GIFrameState{};
 }
