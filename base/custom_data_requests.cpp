@@ -124,9 +124,12 @@ std::int32_t Common(Data* d, std::int32_t request, std::int32_t index, void* buf
       Put(buffer, 0, &d->maximum, 4);
       return kDone;
     case 214: {
+      // A maximum below the count would leave a record no request takes:
+      // the count follows it down.
       std::int32_t m = 0;
       Take(buffer, 0, &m, 4);
       d->maximum = std::max(m, 2);
+      if (d->count > d->maximum && !d->SetCount(d->maximum)) return kNoMemory;
       return kDone;
     }
     default:
