@@ -460,8 +460,9 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
 // Step 11; whether the sample is still to be lit afterwards.
 bool MapWalk(ShadeContext* ctx, StepperCursor* cursor, Neighbours* n, bool lit, float u, float w) {
   ShaderVarsRec& v = ctx->vars;
-  if (StageMissing(StageReady(ResetReactive))) return lit;
-  ResetReactive(&v);
+  // The reactive state serves the map services, which report their own
+  // absence; shaders need it only through them.
+  if (ResetReactive) ResetReactive(&v);
   bool firstShader = true;
   for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
     switch (a->kind) {

@@ -165,9 +165,6 @@ std::int32_t CountListMaps(GroupRec* owner) {
 void CountGroupList(GroupRec* g, std::int32_t* layers, std::int32_t* slots, std::int32_t* steps) {
   RenderScene& s = gRenderScene;
   if (g->attributeFlags & 0x5F000000) s.rayTracerNeeded = true;
-  // Plug-in shaders are counted by the shader stage's own fields.
-  for (GroupAttachment* a = g->attachments; a; a = a->next)
-    if (a->kind == kAttachShader && StageMissing(false, MakeFourCC("SHAD"))) return;
   GroupAttachment* runs[3][2] = {};
   std::int32_t layerCount = 0, extra = 0, slotCount = 10;
   for (GroupAttachment* a = g->attachments; a && !UEAborted();) {
@@ -196,6 +193,20 @@ void CountGroupList(GroupRec* g, std::int32_t* layers, std::int32_t* slots, std:
         ++(a->kind == kAttachFile2 ? s.counters.fileEntries2 : s.counters.fileEntries3);
         ++*steps;
         break;
+      case kAttachShader: {
+        ShaderGroupWords words{};
+        GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), &words);
+        ++*steps;
+        if (words.flags & 0x1) {
+          run = 2;
+        } else if ((words.channel & kShaderMapKindMask) == kShaderReflectionMapKind) {
+          run = 1;
+        }
+        extra += ((words.flags & 0x40000000) ? 1 : 0) + ((words.flags & 0x20000000) ? 1 : 0);
+        slotCount += (words.flags & 0x10000) ? 12 : 3;
+        ++layerCount;
+        break;
+      }
       default:
         break;
     }

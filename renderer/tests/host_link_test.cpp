@@ -27,6 +27,7 @@
 #include "png_golden.h"
 #include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/tests/shaders/probe_shader.h"
 #include "renderer_fixture.h"
 
 extern char** environ;
@@ -553,6 +554,129 @@ TEST_F(CubeFramesTest, MovieAndPictFramesHoldThePngPixels) {
     for (std::size_t i = 0; i < rgba.size(); ++i)
       if (i % 4 != 3 && rgba[i] != pngs[std::size_t(k)][i]) ++differing;
     EXPECT_EQ(differing, 0u);
+  }
+}
+
+// Two cubes whose shader overrides name one colour shader of the test
+// libraries, rendered through the renderer process.
+class ShaderJobTest : public HostLinkTest {
+ protected:
+  void SetUp() override {
+    HostLinkTest::SetUp();
+    log_ = Scratch() + "shader.log";
+    setenv("SHADER_TEST_LOG", log_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SHADER_TEST_LOG");
+    HostLinkTest::TearDown();
+  }
+  // The job: `frames` frames of two cubes side by side, each with a 'SHAD'
+  // override naming `library` (as the control file names it, without
+  // "_64"), green at amount 1; `mode` is the frame's first option word.
+  std::string Job(const std::string& library, std::uint32_t mode, std::int32_t frames) {
+    const std::int64_t group = WriteCubeFact(job_);
+    ControlJobFile file;
+    file.table = {PathEntry(job_, true), PathEntry(job_ + "cubes.png"), PathEntry(job_ + "cube.fact"),
+                  PathEntry(std::string(TEST_SHADER_DIR) + "/" + library + ".so")};
+    file.flags = 1u << 18;  // PNG files
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, frames, 0, 1);
+    ProbeParameters p;
+    p.flags = kShaderColourResult;
+    p.colour[1] = 1;
+    ByteWriter shader;
+    for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
+    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(sizeof p);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+    for (std::size_t i = 0; i < sizeof p; ++i) shader.U8(bytes[i]);
+    ByteWriter shad;
+    shad.Text("SHAD").BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+    for (std::int32_t f = 0; f < frames; ++f) {
+      file.commands.Text("MAIN").BE32(1);
+      RenderOptionsFields options;
+      options.mode = mode;
+      options.width = 160;
+      options.height = 120;
+      options.output = 3 | (4u << 14);
+      options.flags = 0;
+      AddRenderOptions(file.commands, options);
+      AddCamera(file.commands, CameraFields{});
+      LightFields ambient;
+      ambient.kind = 1;
+      AddLights(file.commands, {ambient});
+      AddBackground(file.commands, BackgroundFields{});
+      file.commands.BE32(2);
+      for (double x : {-1.5, 1.5}) {
+        file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
+        Matrix4Values place = kIdentityValues;
+        place[12] = x;
+        place[14] = 8;
+        AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, shad.Bytes());
+      }
+    }
+    file.commands.Text("QUIT");
+    return WriteJob(file);
+  }
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The centres of the two cubes' front faces.
+  void ExpectCubeColours(const std::vector<int>& expected) {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "cubes.png", &rgba, &width, &height));
+    ASSERT_EQ(width, 160);
+    for (int x : {80 - 30, 80 + 30}) {
+      const std::size_t at = 4 * (std::size_t(60) * 160 + std::size_t(x));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgba[at + std::size_t(k)], expected[std::size_t(k)], 1) << x << " " << k;
+    }
+  }
+  std::string log_;
+};
+
+TEST_F(ShaderJobTest, TwoCubesNamingOneColourShaderRenderGreenWithOneLoadPerFrame) {
+  const std::string control = Job("probe", 4, 2);
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  ExpectCubeColours({0, 255, 0});
+  const std::vector<std::string> lines = LogLines();
+  auto count = [&](const std::string& l) { return std::count(lines.begin(), lines.end(), l); };
+  EXPECT_EQ(count("load"), 2);
+  EXPECT_EQ(count("TWShaderInitialize"), 4);
+  EXPECT_EQ(count("TWShaderFinish"), 4);
+  EXPECT_EQ(count("unload"), 2);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "load");
+  EXPECT_EQ(lines.back(), "unload");
+  ExpectNothingLeft(run);
+}
+
+TEST_F(ShaderJobTest, WithShadersSwitchedOffNothingIsLoadedAndTheCubesKeepTheirColours) {
+  const std::string control = Job("probe", 4 | 0x80000000u, 1);
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  const Colour& face = kCubeFaceColours[0];
+  ExpectCubeColours({face.r, face.g, face.b});
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(ShaderJobTest, AMissingOrIncompleteLibraryEndsTheJobAndKeepsTheControlFile) {
+  struct Case {
+    const char* library;
+    const char* error;
+  } const cases[] = {{"absent", "error 4 SCAL -1"}, {"no_finish", "error 2 SCAL -2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    const std::string control = Job(c.library, 4, 1);
+    HostRun run = RunHost({"--control", control});
+    EXPECT_TRUE(run.Has(c.error)) << run.Starting("error ");
+    EXPECT_TRUE(Exists(control));
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    ExpectNothingLeft(run);
   }
 }
 
