@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugins/abi/plugin_records.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -11,7 +12,6 @@
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
 
 namespace {
 
@@ -29,6 +29,15 @@ std::uint32_t CurrentFlags(std::uint32_t thread) {
 }
 
 bool NoLights(std::uint32_t thread) { return gRenderScene.GIBufferPass || ThreadFlag(NoLightsActive, thread); }
+
+// Light i is bit 7 - i mod 8 of byte i / 8 of the group's set; a light past
+// the set is not in it.
+bool Excluded(const GroupRec* g, const LightRec* light) {
+  const std::uint8_t* set = g ? g->lightExclusion : nullptr;
+  if (!set || light->index < 0) return false;
+  const auto i = static_cast<std::uint32_t>(light->index);
+  return i / 8 < GetBlockSize(set) && (set[i / 8] & (0x80u >> (i % 8))) != 0;
+}
 
 }  // namespace
 
@@ -104,8 +113,7 @@ void ShaderHostLightInfo(void** cursor, void** light) {
     return;
   }
   const ShaderVarsRec* v = CurrentShadingContext(t);
-  const GroupRec* g = v ? v->group : nullptr;
-  *light = g && GroupExcluded(g, l) ? NullShaderLight() : l;
+  *light = Excluded(v ? v->group : nullptr, l) ? NullShaderLight() : l;
   *cursor = l->next;
 }
 

@@ -27,10 +27,9 @@ namespace {
 GroupRec* gExcludedFirst = nullptr;
 GroupRec* gExcludedLast = nullptr;
 
-// Light i is bit 7 - i mod 8 of byte i / 8 of the set (a budget block); a
-// light past the set is not in it.
+// Light i is bit 7 - i mod 8 of byte i / 8.
 bool BitSet(const std::uint8_t* set, std::int32_t index) {
-  return set && index >= 0 && std::uint64_t(index / 8) < GetBlockSize(set) && (set[index / 8] & (0x80u >> (index % 8))) != 0;
+  return set && index >= 0 && (set[index / 8] & (0x80u >> (index % 8))) != 0;
 }
 
 // The light's map group at mode and coordinates; alpha 0 without a map.
