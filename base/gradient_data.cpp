@@ -9,7 +9,7 @@
 
 namespace {
 
-std::int32_t Blocks(std::int32_t n) { return (std::max(n, 0) + kCustomDataBlock - 1) / kCustomDataBlock; }
+std::int64_t Blocks(std::int32_t n) { return (std::int64_t(std::max(n, 0)) + kCustomDataBlock - 1) / kCustomDataBlock; }
 
 // Replaces the array when the block count changes, keeping the first keys.
 template <class Key>

@@ -28,6 +28,8 @@
 #include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer/tests/shaders/probe_shader.h"
+#include "base/custom_streams.h"
+#include "base/gradient_data.h"
 #include "renderer_fixture.h"
 
 extern char** environ;
@@ -574,6 +576,15 @@ class ShaderJobTest : public HostLinkTest {
   // override naming `library` (as the control file names it, without
   // "_64"), green at amount 1; `mode` is the frame's first option word.
   std::string Job(const std::string& library, std::uint32_t mode, std::int32_t frames) {
+    ProbeParameters p;
+    p.flags = kShaderColourResult;
+    p.colour[1] = 1;
+    return Job(library, mode, frames, p, {}, {});
+  }
+  // The same with the shader's parameters, bytes after them and a 'SHA2'
+  // table (the record after its tag), when given.
+  std::string Job(const std::string& library, std::uint32_t mode, std::int32_t frames, const ProbeParameters& p,
+                  const std::vector<std::uint8_t>& after, const std::vector<std::uint8_t>& table) {
     const std::int64_t group = WriteCubeFact(job_);
     ControlJobFile file;
     file.table = {PathEntry(job_, true), PathEntry(job_ + "cubes.png"), PathEntry(job_ + "cube.fact"),
@@ -581,16 +592,15 @@ class ShaderJobTest : public HostLinkTest {
     file.flags = 1u << 18;  // PNG files
     file.frameData.assign(128, 0);
     AddInit(file.commands, frames, 0, 1);
-    ProbeParameters p;
-    p.flags = kShaderColourResult;
-    p.colour[1] = 1;
     ByteWriter shader;
     for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
-    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(sizeof p);
+    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(static_cast<std::uint32_t>(sizeof p + after.size()));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
     for (std::size_t i = 0; i < sizeof p; ++i) shader.U8(bytes[i]);
+    shader.Append(after);
     ByteWriter shad;
     shad.Text("SHAD").BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+    if (!table.empty()) shad.Text("SHA2").Append(table);
     for (std::int32_t f = 0; f < frames; ++f) {
       file.commands.Text("MAIN").BE32(1);
       RenderOptionsFields options;
@@ -653,6 +663,28 @@ TEST_F(ShaderJobTest, TwoCubesNamingOneColourShaderRenderGreenWithOneLoadPerFram
   EXPECT_EQ(lines.front(), "load");
   EXPECT_EQ(lines.back(), "unload");
   ExpectNothingLeft(run);
+}
+
+// The shader's 'SHA2' slot holds a smooth graph; the shader evaluates it
+// through TW_GraphDataRequest, which it finds by name in the renderer process.
+TEST_F(ShaderJobTest, AGraphReachesTheShaderAndTheRenderersRequestEvaluatesIt) {
+  GraphData graph;
+  graph.mode = 1;
+  std::vector<std::uint8_t> serial(static_cast<std::size_t>(graph.GetStreamSize()));
+  CMemStream out(serial.data(), static_cast<std::int64_t>(serial.size()));
+  graph.Write(out);
+  ProbeParameters p;
+  p.flags = kShaderColourResult;
+  p.mode = kProbeGraph;
+  p.customSlot = sizeof p;
+  ByteWriter table;
+  table.BE32(static_cast<std::uint32_t>(8 + 8 + 8 + serial.size())).BE32(1);
+  table.BE32(sizeof p).BE32(static_cast<std::uint32_t>(8 + serial.size())).BE32(2).BE32(0).Append(serial);
+  const std::string control = Job("probe", 4, 1, p, {0, 0, 0, 0}, table.Bytes());
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  const int grey = static_cast<int>(0.15625f * 255 + 0.5f);
+  ExpectCubeColours({grey, grey, grey});
 }
 
 TEST_F(ShaderJobTest, WithShadersSwitchedOffNothingIsLoadedAndTheCubesKeepTheirColours) {

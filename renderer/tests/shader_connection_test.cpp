@@ -38,6 +38,33 @@ TEST_F(ShaderConnectionTest, TheMarkBesideTheLibraryDecidesWhetherItIsParallelSa
   }
 }
 
+// A resource file that is damaged or cut short beside the library marks
+// nothing and stops nothing.
+TEST_F(ShaderConnectionTest, ADamagedResourceFileLeavesTheLibraryUnmarked) {
+  const std::vector<std::uint8_t> library = ReadBytes(Library("probe_safe"));
+  const std::vector<std::uint8_t> marked = ReadBytes(std::string(TEST_SHADER_DIR) + "/probe_safe_64.rsc");
+  ASSERT_FALSE(marked.empty());
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> rsc;
+  } const cases[] = {
+      {"garbage", std::vector<std::uint8_t>(300, 0xA5)},
+      {"cut in half", std::vector<std::uint8_t>(marked.begin(), marked.begin() + std::ptrdiff_t(marked.size() / 2))},
+      {"empty", {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Scratch() + "copy" + std::to_string(++n) + "_64.so";
+    WriteBytes(path, library);
+    WriteBytes(ShaderResourcePath(path), c.rsc);
+    ShaderConnection connection;
+    ASSERT_EQ(TWShaderOpenConnection(path.c_str(), &connection), 0);
+    EXPECT_EQ(connection.parallelSafe, 0);
+    EXPECT_EQ(TWShaderCloseConnection(&connection), 0);
+  }
+}
+
 TEST_F(ShaderConnectionTest, RequiredAndOptionalEntries) {
   ShaderConnection layers;
   EXPECT_EQ(TWShaderOpenConnection(Library("layers_only").c_str(), &layers), 0);

@@ -4,6 +4,8 @@
 // appends a line per load, unload and entry call to that file.
 #include "renderer/tests/shaders/probe_shader.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,8 @@ SHADER_ENTRY std::int32_t TWShaderInitialize(ShaderInitBlock* block) {
   auto* own = static_cast<ProbeParameters*>(block->hostMalloc(sizeof(ProbeParameters)));
   if (!own) return 1;
   std::memcpy(static_cast<void*>(own), &p, sizeof p);
+  if (p.customSlot != 0 && block->dataSize >= static_cast<std::int32_t>(p.customSlot + sizeof(void*)))
+    std::memcpy(&own->custom, static_cast<const unsigned char*>(block->data) + p.customSlot, sizeof(void*));
   block->instanceData = own;
   return 0;
 }
@@ -118,6 +122,17 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
       Copy3(probe->rayColour, colour);
       probe->rayDistance = distance;
     }
+  } else if (p->mode == kProbeGraph) {
+    // The host's request, found by name in the process as every shader finds it.
+    using Request = std::int32_t (*)(void*, std::int32_t, std::int32_t, void*);
+    static const auto request = reinterpret_cast<Request>(dlsym(RTLD_DEFAULT, "TW_GraphDataRequest"));
+    float y = -1;
+    if (request && p->custom) {
+      y = 0.25f;
+      if (request(p->custom, 200, 0, &y) != 0) y = -1;
+    }
+    r->colour[0] = r->colour[1] = r->colour[2] = y < 0 ? 1 : y;
+    if (y < 0) r->colour[1] = r->colour[2] = 0;  // red: no graph
   } else if (p->mode == kProbeMeet && probe) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!probe->met && std::chrono::steady_clock::now() < until) {

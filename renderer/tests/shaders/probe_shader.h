@@ -12,6 +12,7 @@ enum ProbeMode : std::uint32_t {
   kProbePlain = 0,
   kProbeCastRay = 1,       // returns the colour of a ray cast from its point
   kProbeMeet = 2,          // waits (up to a time-out) for a second thread inside the call
+  kProbeGraph = 3,         // returns the grey of its custom graph at 0.25, through the host's TW_GraphDataRequest
 };
 
 struct ProbeRecord {
@@ -54,5 +55,7 @@ struct ProbeParameters {
   float bump[3] = {0, 0, 0};
   float displacement[3] = {0, 0, 0};
   float rayDirection[3] = {0, 0, -1};  // of kProbeCastRay, from the point
+  std::uint32_t customSlot = 0;        // of kProbeGraph: where the data holds its graph (widened slot)
   ProbeRecord* probe = nullptr;
+  void* custom = nullptr;              // the graph, taken from the slot by TWShaderInitialize
 };
