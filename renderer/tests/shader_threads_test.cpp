@@ -77,6 +77,25 @@ TEST_F(ShaderThreadsTest, AMarkedLibraryHasThreadsMeetInsideOneCall) {
   EXPECT_GE(probe_.mostInside, 2);
 }
 
+// Layer fills are entered by one thread at a time, the library marked safe
+// or not.
+TEST_F(ShaderThreadsTest, LayerFillsOfAMarkedLibraryAreStillSerialised) {
+  ShaderInstance* s = Open(group_, ShaderFile("probe_safe"), Probed(kShaderColourResult | kShaderFillsLayers));
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->connection->parallelSafe, 1);
+#pragma omp parallel num_threads(kThreads)
+  {
+    const int t = omp_get_thread_num();
+    for (int i = 0; i < 10; ++i) ShaderShadeLayers(s, &samples_[t]);
+  }
+  EXPECT_EQ(probe_.fillCalls, kThreads * 10);
+  EXPECT_EQ(probe_.mostInside, 1);
+  EXPECT_EQ(probe_.fillConnection, s->connection);
+  ShaderShadeLayers(s, &samples_[0]);
+  EXPECT_EQ(probe_.sample, &samples_[0]);
+  EXPECT_EQ(probe_.fillSurface, attributes_[0].word);
+}
+
 // The shader's ray hits a cube that carries the same shader: the nested
 // call runs on the thread that holds the library's lock.
 class ShaderRayThreadsTest : public ShaderThreadsTest {

@@ -147,5 +147,23 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
 }
 #endif
 
+// Counts its calls and how many threads are inside at once.
+SHADER_ENTRY std::int32_t TWShaderFillLayers(ShaderCallRecord* r, void* connection) {
+  const auto* p = static_cast<const ProbeParameters*>(r->instanceData);
+  ProbeRecord* probe = p ? p->probe : nullptr;
+  if (!probe) return 0;
+  const std::int32_t now = ++probe->inside;
+  std::int32_t most = probe->mostInside.load();
+  while (now > most && !probe->mostInside.compare_exchange_weak(most, now)) {
+  }
+  ++probe->fillCalls;
+  probe->fillConnection = connection;
+  probe->fillSurface = r->surface;
+  probe->sample = r->sample;
+  std::this_thread::sleep_for(std::chrono::microseconds(50));
+  --probe->inside;
+  return 0;
+}
+
 SHADER_ENTRY std::int32_t TWShaderInitLayers(void*) { return 0; }
 SHADER_ENTRY std::int32_t TWShaderReinitialize(ShaderInitBlock*) { return 0; }

@@ -21,6 +21,9 @@ struct ProbeRecord {
   std::atomic<std::int32_t> finishCalls{0};
   std::atomic<std::int32_t> shadeCalls{0};
   std::atomic<std::int32_t> hostInfoCalls{0};
+  std::atomic<std::int32_t> fillCalls{0};
+  void* fillConnection = nullptr;
+  float* fillSurface = nullptr;
   std::atomic<std::int32_t> inside{0};
   std::atomic<std::int32_t> mostInside{0};
   std::atomic<bool> met{false};
