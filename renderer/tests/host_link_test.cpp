@@ -609,12 +609,7 @@ class ShaderJobTest : public HostLinkTest {
       options.height = 120;
       options.output = 3 | (4u << 14);
       options.flags = 0;
-      AddRenderOptions(file.commands, options);
-      AddCamera(file.commands, CameraFields{});
-      LightFields ambient;
-      ambient.kind = 1;
-      AddLights(file.commands, {ambient});
-      AddBackground(file.commands, BackgroundFields{});
+      AddAmbientScene(file.commands, options);
       file.commands.BE32(2);
       for (double x : {-1.5, 1.5}) {
         file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);

@@ -37,6 +37,14 @@ ProbeParameters Parameters(const void* data, std::int32_t size) {
 
 void Copy3(float* to, const float* from) { std::memcpy(to, from, 3 * sizeof(float)); }
 
+// Counts the thread in, keeping the most threads inside at once.
+void Enter(ProbeRecord* probe) {
+  const std::int32_t now = ++probe->inside;
+  std::int32_t most = probe->mostInside.load();
+  while (now > most && !probe->mostInside.compare_exchange_weak(most, now)) {
+  }
+}
+
 }  // namespace
 
 SHADER_ENTRY std::int32_t TWShaderHostInfo(ShaderHostInformation* host) {
@@ -90,10 +98,7 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
   if (!p) return 1;
   ProbeRecord* probe = p->probe;
   if (probe) {
-    const std::int32_t now = ++probe->inside;
-    std::int32_t most = probe->mostInside.load();
-    while (now > most && !probe->mostInside.compare_exchange_weak(most, now)) {
-    }
+    Enter(probe);
     ++probe->shadeCalls;
     probe->flags = r->resultFlags;
     probe->needs = r->needs;
@@ -152,10 +157,7 @@ SHADER_ENTRY std::int32_t TWShaderFillLayers(ShaderCallRecord* r, void* connecti
   const auto* p = static_cast<const ProbeParameters*>(r->instanceData);
   ProbeRecord* probe = p ? p->probe : nullptr;
   if (!probe) return 0;
-  const std::int32_t now = ++probe->inside;
-  std::int32_t most = probe->mostInside.load();
-  while (now > most && !probe->mostInside.compare_exchange_weak(most, now)) {
-  }
+  Enter(probe);
   ++probe->fillCalls;
   probe->fillConnection = connection;
   probe->fillSurface = r->surface;
