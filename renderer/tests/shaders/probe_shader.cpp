@@ -100,6 +100,9 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
   if (probe) {
     Enter(probe);
     ++probe->shadeCalls;
+  }
+  // The last call's words, unless threads meet inside (they would race).
+  if (probe && p->mode != kProbeMeet) {
     probe->flags = r->resultFlags;
     probe->needs = r->needs;
     Copy3(probe->point, r->point);
