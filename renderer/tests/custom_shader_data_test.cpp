@@ -177,6 +177,33 @@ TEST_F(CustomShaderDataTest, ABadTableEndsTheShadersSetUp) {
   EXPECT_EQ(g->attachments, nullptr);
 }
 
+// A copied group's instance points at the raw blocks of its own table copy,
+// so the copy outlives its source.
+TEST_F(CustomShaderDataTest, ACopiedInstanceKeepsRawDataOfItsOwn) {
+  Override o;
+  const ProbeParameters p = Probed(kShaderColourResult);
+  o.data.assign(sizeof p + 4, 0);
+  std::memcpy(o.data.data(), &p, sizeof p);
+  Table t;
+  t.Entry(sizeof p, kRaw, {'o', 'w', 'n'});
+  o.relocation = t.bytes;
+  ShaderInstance* source = Setup(Group(), ShaderFile("probe"), p, o);
+  ASSERT_NE(source, nullptr);
+  auto* copy = static_cast<ShaderInstance*>(AllocateMemoryBlock(source->head.size));
+  std::memcpy(copy, source, source->head.size);
+  ASSERT_TRUE(CopyShaderAttachment(copy, source));
+  const auto* raw = reinterpret_cast<const unsigned char*>(Slot(std::vector<std::uint8_t>(copy->Data(), copy->Data() + copy->dataSize), sizeof p));
+  const auto* block = reinterpret_cast<const unsigned char*>(copy);
+  EXPECT_GE(raw, block);
+  EXPECT_LT(raw, block + copy->head.size);
+  std::memset(source->Data() + source->dataSize, 0, source->relocationSize);  // the source's table is gone
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw), 3), "own");
+  EXPECT_NE(copy->threadRecords, source->threadRecords);
+  EXPECT_EQ(copy->threadRecords[0].matrix, copy->threadRecords[0].placement);
+  ReleaseShaderFile(copy);
+  ReleaseMemoryBlock(copy);
+}
+
 // Custom data, instances and connections of a frame give back all they
 // took from the budget.
 TEST_F(CustomShaderDataTest, TheFramesEndGivesTheBudgetBack) {

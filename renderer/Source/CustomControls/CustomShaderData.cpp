@@ -143,14 +143,15 @@ void RebaseShaderCustomData(ShaderInstance* copy, const ShaderInstance* source) 
   auto* table = reinterpret_cast<ShaderRelocationTable*>(copy->Data() + copy->dataSize);
   std::vector<Entry> entries;
   if (!Entries(table, &entries)) return;
-  const auto* from = reinterpret_cast<const unsigned char*>(source);
-  const auto* end = from + source->head.size;
+  const auto from = reinterpret_cast<std::uintptr_t>(source);
+  const auto end = from + source->head.size;
+  const auto to = reinterpret_cast<std::uintptr_t>(copy);
   for (const Entry& e : entries) {
     if (std::uint64_t(e.offset) + 8 > std::uint64_t(copy->dataSize)) continue;
-    unsigned char* value = nullptr;
+    std::uintptr_t value = 0;
     std::memcpy(&value, copy->Data() + e.offset, sizeof value);
     if (value < from || value >= end) continue;
-    value = reinterpret_cast<unsigned char*>(copy) + (value - from);
+    value = to + (value - from);
     std::memcpy(copy->Data() + e.offset, &value, sizeof value);
   }
 }
