@@ -503,6 +503,63 @@ void StepperCursor::Read(std::int32_t n, float u, float v, float* out) {
   next_ += n;
 }
 
+bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
+  const RenderScene& s = gRenderScene;
+  ShaderVarsRec& v = ctx->vars;
+  PollHost(gShadedRows.load(std::memory_order_relaxed));
+  RefreshAttributes(ctx);
+  v.sampleX = static_cast<float>(x);
+  v.sampleY = static_cast<float>(y);
+  v.pixelX = x;
+  v.pixelY = y;
+  PointAt(ctx, x, y, v.position);
+  Copy3(v.leftPosition, v.position);
+  Copy3(v.upPosition, v.position);
+  const double* p = v.position;
+  v.distance = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+  v.depth = v.distance;
+  if (s.camera.projection.perspective && v.distance > 0) {
+    for (int k = 0; k < 3; ++k) v.view[k] = static_cast<float>(-p[k] / v.distance);
+  } else {
+    v.view[0] = v.view[1] = 0;
+    v.view[2] = -1;
+  }
+  float u = 0, w = 0;
+  if (ctx->stepperVaries) ParametersOf(ctx, v.position, &u, &w);
+  StepperCursor cursor(ctx);
+  if (ctx->lit) {
+    cursor.Read(kNormalSteppers, u, w, v.normal);
+    NormalizeStepped(v.normal);
+  }
+  if (ctx->vertexColours) cursor.Skip(VertexColourSteppers(ctx->group));
+  for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
+    switch (a->kind) {
+      case kAttachTextureMap:
+        // Clip maps test the subpixel through the map services.
+        StageMissing(false);
+        return false;
+      case kAttachShader: {
+        auto* shader = reinterpret_cast<ShaderInstance*>(a);
+        ShaderGroupWords words{};
+        GetShaderGroupWords(shader, &words);
+        ShaderCallRecord* record = ShaderThread(shader, v.threadIndex);
+        if (!record) break;
+        cursor.Read(kCoordinateSteppers, u, w, record->point);
+        if (record->projective) Project(record->placement, record->point);
+        Copy3(record->neighbourX, record->point);
+        Copy3(record->neighbourY, record->point);
+        const std::int32_t frame = ShaderFrameSteppers(ctx->group, shader, words.flags);
+        if (frame > 0) cursor.Read(frame, u, w, record->bumpAxes);
+        if (ShaderShadeClip(shader, &v) == 0) return true;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t bx, std::int32_t by) {
   const RenderScene& s = gRenderScene;
   ShaderVarsRec& v = ctx->vars;

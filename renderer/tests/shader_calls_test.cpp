@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "later_stage_doubles.h"
+#include "renderer/Source/CalcColorStages.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -12,6 +15,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShaderShading.h"
+#include "renderer/Source/TextureMap.h"
+#include "renderer/Source/UMemory.h"
 #include "shader_fixture.h"
 
 namespace {
@@ -355,6 +360,39 @@ TEST_F(ShaderCallsTest, RaysAndReflectionMapsAreNotCalledInTheGIBufferPass) {
   EXPECT_EQ(ShaderShadeClip(rays, &v_), 1);
   gRenderScene.GIBufferPass = false;
   EXPECT_EQ(probe_.shadeCalls, 0);
+}
+
+// A subpixel of a depth layer is placed on its facet and offered to the
+// group's shaders, which may clip it away; a texture map there still waits
+// for the map services.
+TEST_F(ShaderCallsTest, ADepthLayerSubpixelIsClippedByTheGroupsShader) {
+  const double corners[4][3] = {{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}};
+  Facet* f = AddQuad(group_, corners);
+  RunStages(group_);
+  ProbeParameters p = Probed(kShaderScalarResult);
+  p.scalar = 0;
+  ShaderInstance* s = Make(p);
+  auto ctx = std::make_unique<ShadeContext>();
+  ctx->facet = f;
+  ctx->group = group_;
+  ctx->vars.group = group_;
+  ctx->vars.attributes = &ctx->attributes;
+  EXPECT_TRUE(ClipSample(ctx.get(), 0, 0));
+  EXPECT_EQ(probe_.shadeCalls, 1);
+  EXPECT_NEAR(ctx->vars.position[2], 5, 1e-6);
+  s->amount = 0.4f;
+  EXPECT_FALSE(ClipSample(ctx.get(), 0, 0));
+  EXPECT_EQ(ErrorId(), "none");
+
+  auto* map = static_cast<GroupAttachment*>(AllocateMemoryBlock(sizeof(TextureMapRec)));
+  std::memset(static_cast<void*>(map), 0, sizeof(TextureMapRec));
+  map->kind = kAttachTextureMap;
+  map->size = sizeof(TextureMapRec);
+  map->next = group_->attachments;
+  group_->attachments = map;
+  EXPECT_FALSE(ClipSample(ctx.get(), 0, 0));
+  EXPECT_EQ(ErrorId(), "CTRL 51");
+  group_->attachments = map->next;
 }
 
 }  // namespace
