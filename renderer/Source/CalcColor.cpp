@@ -77,6 +77,20 @@ void PointAt(const ShadeContext* ctx, double sx, double sy, double p[3]) {
   CalcPos(ctx->facet, &p[0], &p[1], &p[2], sx, sy);
 }
 
+// The distance to the eye and the unit vector towards it (along -z without
+// perspective) of the sample's position.
+void ViewOf(ShaderVarsRec* v) {
+  const double* p = v->position;
+  v->distance = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+  v->depth = v->distance;
+  if (gRenderScene.camera.projection.perspective && v->distance > 0) {
+    for (int k = 0; k < 3; ++k) v->view[k] = static_cast<float>(-p[k] / v->distance);
+  } else {
+    v->view[0] = v->view[1] = 0;
+    v->view[2] = -1;
+  }
+}
+
 // Step 2: the attribute words the group's maps may have changed come back.
 void RefreshAttributes(ShadeContext* ctx) {
   const GroupRec* g = ctx->group;
@@ -504,7 +518,6 @@ void StepperCursor::Read(std::int32_t n, float u, float v, float* out) {
 }
 
 bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
-  const RenderScene& s = gRenderScene;
   ShaderVarsRec& v = ctx->vars;
   PollHost(gShadedRows.load(std::memory_order_relaxed));
   RefreshAttributes(ctx);
@@ -515,15 +528,7 @@ bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
   PointAt(ctx, x, y, v.position);
   Copy3(v.leftPosition, v.position);
   Copy3(v.upPosition, v.position);
-  const double* p = v.position;
-  v.distance = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
-  v.depth = v.distance;
-  if (s.camera.projection.perspective && v.distance > 0) {
-    for (int k = 0; k < 3; ++k) v.view[k] = static_cast<float>(-p[k] / v.distance);
-  } else {
-    v.view[0] = v.view[1] = 0;
-    v.view[2] = -1;
-  }
+  ViewOf(&v);
   float u = 0, w = 0;
   if (ctx->stepperVaries) ParametersOf(ctx, v.position, &u, &w);
   StepperCursor cursor(ctx);
@@ -591,17 +596,7 @@ void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t b
     }
     PlaceNeighbours(ctx, x, y, bx, by, &n);
   }
-  if (ctx->lit || ctx->hasMaps || (v.groupFlags & kFogged)) {
-    const double* p = v.position;
-    v.distance = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
-    v.depth = v.distance;
-    if (s.camera.projection.perspective && v.distance > 0) {
-      for (int k = 0; k < 3; ++k) v.view[k] = static_cast<float>(-p[k] / v.distance);
-    } else {
-      v.view[0] = v.view[1] = 0;
-      v.view[2] = -1;
-    }
-  }
+  if (ctx->lit || ctx->hasMaps || (v.groupFlags & kFogged)) ViewOf(&v);
   if (ctx->lit && (ctx->group->attributeFlags & kBlockFootprint)) BlockFootprint(ctx, bx, by);
 
   StepperCursor cursor(ctx);
