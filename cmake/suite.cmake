@@ -157,3 +157,14 @@ function(suite_fuzzers prefix)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endfunction()
+
+# suite_module_exports(<target> names...): only the named entries of the
+# loadable module are exported; a version script hides the rest, the
+# standard library's template instances included.
+function(suite_module_exports target)
+  list(JOIN ARGN "; " names)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+  file(WRITE ${script} "{ global: ${names}; local: *; };\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()

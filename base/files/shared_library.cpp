@@ -22,6 +22,15 @@ SharedLibrary::SharedLibrary(const FS_Locator& file) : module_(std::make_unique<
 // The library itself stays loaded.
 SharedLibrary::~SharedLibrary() = default;
 
-void* SharedLibrary::GetProcAddress(const char* name) const { return ::dlsym(module_->handle, name); }
+void* SharedLibrary::GetProcAddress(const char* name) const {
+  return module_->handle ? ::dlsym(module_->handle, name) : nullptr;
+}
+
+bool SharedLibrary::Unload() {
+  if (!module_->handle) return true;
+  const bool closed = ::dlclose(module_->handle) == 0;
+  module_->handle = nullptr;
+  return closed;
+}
 
 }  // namespace Atlas

@@ -1,7 +1,8 @@
 #pragma once
 // Loading a shared library (a plug-in) by its exact file name and finding its
 // entry points.  A loaded library stays in the process until it ends, so entry
-// points stay valid after the SharedLibrary object is gone.
+// points stay valid after the SharedLibrary object is gone, unless it is
+// unloaded explicitly.
 #include <memory>
 
 #include "base/files/fs_locator.h"
@@ -16,8 +17,11 @@ class SharedLibrary {
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-  // The exported entry of that name, or null.
+  // The exported entry of that name, or null (always null once unloaded).
   void* GetProcAddress(const char* name) const;
+  // Unloads the library now: the entries found before become invalid.  False
+  // when the system refuses; the object holds no library afterwards either way.
+  bool Unload();
 
  private:
   struct Module;

@@ -413,3 +413,211 @@ struct ShaderModelVertexRecord {
 static_assert(sizeof(ShaderModelVertexRecord) == 88 && offsetof(ShaderModelVertexRecord, position) == 24 &&
               offsetof(ShaderModelVertexRecord, normal) == 48 && offsetof(ShaderModelVertexRecord, texture) == 60 &&
               offsetof(ShaderModelVertexRecord, fourth) == 72);
+
+// ---------------------------------------------------------------- shader plug-ins
+
+// A shader library exports TWShaderInformation, TWShaderInitialize,
+// TWShaderFinish and TWShaderShade (the last may be missing when the library
+// exports TWShaderInitLayers), and may export TWShaderReinitialize,
+// TWShaderHostInfo and the layer entries.  Every entry answers 0 on success.
+// The renderer fills its records field by field; the libraries are built
+// against these offsets.
+
+// Host callbacks handed to shaders.
+using ShaderHostMallocProc = void* (*)(std::int64_t size);
+using ShaderHostFreeProc = void (*)(void* block);
+// One step of the light loop of the sample being shaded: start with a null
+// cursor (the ambient light), go on until the cursor comes back null.
+using ShaderHostLightProc = void (*)(void** cursor, std::int32_t* diffuse, std::int32_t* specular, float* value,
+                                     float* directionX, float* directionY, float* directionZ, float* red,
+                                     float* green, float* blue);
+// One step of a plain walk over the scene's lights (opaque light records).
+using ShaderHostLightInfoProc = void (*)(void** cursor, void** light);
+// Traces a ray from the sample being shaded: its colour and hit distance.
+using ShaderHostCastRayProc = void (*)(float colour[3], double* distance, double originX, double originY,
+                                       double originZ, double directionX, double directionY, double directionZ);
+// The layer output's callback and the model query callback (see above).
+using ShaderLayerShadeProc = std::int32_t (*)(void* sample);
+
+// Result flags (ShaderCallRecord::resultFlags) as the renderer reads them.
+inline constexpr std::uint32_t kShaderUsesLighting = 0x1;
+inline constexpr std::uint32_t kShaderMapResult = 0x2;
+inline constexpr std::uint32_t kShaderCallCodeMask = 0xF0;  // the call code, written by the renderer
+inline constexpr std::uint32_t kShaderScalarResult = 0x1000;
+inline constexpr std::uint32_t kShaderColourResult = 0x2000;
+inline constexpr std::uint32_t kShaderDisplaces = 0x4000;
+inline constexpr std::uint32_t kShaderAddedColour = 0x8000;
+inline constexpr std::uint32_t kShaderBumpResult = 0x10000;
+inline constexpr std::uint32_t kShaderCastsRays = 0x40000;
+inline constexpr std::uint32_t kShaderAddedColour2 = 0x80000;
+inline constexpr std::uint32_t kShaderAddedColour3 = 0x100000;
+inline constexpr std::uint32_t kShaderFillsLayers = 0x200000;
+inline constexpr std::uint32_t kShaderNeighbourPoints = 0x10000000;
+inline constexpr std::uint32_t kShaderNeighbourDirections = 0x40000000;
+inline constexpr std::uint32_t kShaderNeedsFootprint = 0x80000000u;
+
+// Call codes (bits 4-7 of the result flags during a call).
+inline constexpr std::uint32_t kShaderCallPlain = 0;
+inline constexpr std::uint32_t kShaderCallDepthOutput = 1;
+inline constexpr std::uint32_t kShaderCallMapGeneration = 2;
+inline constexpr std::uint32_t kShaderCallRayRefraction = 3;
+inline constexpr std::uint32_t kShaderCallRayRefractionOnly = 4;
+inline constexpr std::uint32_t kShaderCallRayShadow = 5;
+inline constexpr std::uint32_t kShaderCallRayAll = 6;
+inline constexpr std::uint32_t kShaderCallGIBuffer = 7;
+inline constexpr std::uint32_t kShaderCallSecondaryRay = 8;
+inline constexpr std::uint32_t kShaderCallReflectionMap = 10;
+inline constexpr std::uint32_t kShaderCallNoRay = 13;
+
+// The per-thread record exchanged with a shader on every call (504 bytes).
+// The sample pointer is the renderer's sample, opaque to shaders; the
+// surface pointer its 98 attribute floats.
+struct ShaderCallRecord {
+  void* instanceData;                  // the shader's own, from TWShaderInitialize
+  ShaderHostLightProc hostLight;
+  void* sample;
+  float* surface;
+  float* matrix;                       // this record's placement matrix
+  std::uint32_t needs;
+  std::uint32_t resultFlags;
+  float displacement[3];
+  float bump[3];
+  float scalar;
+  float colour[3];
+  float addedColour[3];
+  float mapCoverage;
+  float mapColour[3];
+  std::uint32_t spare116;
+  ShaderHostCastRayProc hostCastRay;
+  float addedColour2[3];
+  float addedColour3[3];
+  ShaderLayerShadeProc layerShade;
+  ShaderModelProc modelQuery;
+  float placement[16];                 // row vectors: a point p maps to p x M
+  float combined[16];                  // inverse placement times the group's matrix
+  float bumpAxes[9];
+  float bumpScale;
+  float amount;
+  float point[3];                      // in shader space (or a reflected direction)
+  float neighbourX[3];
+  float neighbourY[3];
+  float footprint[3];
+  std::uint8_t projective;
+  std::uint8_t spare389[3];
+  float inverseRotation[9];
+  float groupRotation[9];
+  std::uint32_t savedAxes[9];
+};
+static_assert(sizeof(ShaderCallRecord) == 504);
+static_assert(offsetof(ShaderCallRecord, hostLight) == 8);
+static_assert(offsetof(ShaderCallRecord, sample) == 16);
+static_assert(offsetof(ShaderCallRecord, surface) == 24);
+static_assert(offsetof(ShaderCallRecord, matrix) == 32);
+static_assert(offsetof(ShaderCallRecord, needs) == 40);
+static_assert(offsetof(ShaderCallRecord, resultFlags) == 44);
+static_assert(offsetof(ShaderCallRecord, displacement) == 48);
+static_assert(offsetof(ShaderCallRecord, bump) == 60);
+static_assert(offsetof(ShaderCallRecord, scalar) == 72);
+static_assert(offsetof(ShaderCallRecord, colour) == 76);
+static_assert(offsetof(ShaderCallRecord, addedColour) == 88);
+static_assert(offsetof(ShaderCallRecord, mapCoverage) == 100);
+static_assert(offsetof(ShaderCallRecord, mapColour) == 104);
+static_assert(offsetof(ShaderCallRecord, hostCastRay) == 120);
+static_assert(offsetof(ShaderCallRecord, addedColour2) == 128);
+static_assert(offsetof(ShaderCallRecord, addedColour3) == 140);
+static_assert(offsetof(ShaderCallRecord, layerShade) == 152);
+static_assert(offsetof(ShaderCallRecord, modelQuery) == 160);
+static_assert(offsetof(ShaderCallRecord, placement) == 168);
+static_assert(offsetof(ShaderCallRecord, combined) == 232);
+static_assert(offsetof(ShaderCallRecord, bumpAxes) == 296);
+static_assert(offsetof(ShaderCallRecord, bumpScale) == 332);
+static_assert(offsetof(ShaderCallRecord, amount) == 336);
+static_assert(offsetof(ShaderCallRecord, point) == 340);
+static_assert(offsetof(ShaderCallRecord, neighbourX) == 352);
+static_assert(offsetof(ShaderCallRecord, neighbourY) == 364);
+static_assert(offsetof(ShaderCallRecord, footprint) == 376);
+static_assert(offsetof(ShaderCallRecord, projective) == 388);
+static_assert(offsetof(ShaderCallRecord, inverseRotation) == 392);
+static_assert(offsetof(ShaderCallRecord, groupRotation) == 428);
+static_assert(offsetof(ShaderCallRecord, savedAxes) == 464);
+
+// TWShaderInformation: the needs and result flags for the parameter data.
+inline constexpr std::int32_t kShaderHostInterface = 3;
+struct ShaderInfoBlock {
+  std::int32_t dataSize;
+  std::int32_t spare4;
+  void* data;
+  std::uint32_t needs;         // out, 0 on entry
+  std::uint32_t resultFlags;   // out, 0 on entry
+  std::int32_t version;        // in: the host's (3); out: the shader's
+  std::int32_t spare28;
+};
+static_assert(sizeof(ShaderInfoBlock) == 32);
+static_assert(offsetof(ShaderInfoBlock, data) == 8 && offsetof(ShaderInfoBlock, needs) == 16 &&
+              offsetof(ShaderInfoBlock, resultFlags) == 20 && offsetof(ShaderInfoBlock, version) == 24);
+
+// TWShaderInitialize: the shader leaves its instance data in the first field.
+struct ShaderInitBlock {
+  void* instanceData;          // out, null on entry
+  ShaderHostMallocProc hostMalloc;
+  ShaderHostFreeProc hostFree;
+  std::int32_t dataSize;
+  std::int32_t spare28;
+  void* data;
+  void* pluginData;            // the group's attached plug-in block
+  std::uint32_t pluginTag;
+  std::int32_t pluginSize;
+  ShaderHostLightInfoProc hostLightInfo;
+  float* matrix;               // the placement matrix of the calling thread's record
+};
+static_assert(sizeof(ShaderInitBlock) == 72);
+static_assert(offsetof(ShaderInitBlock, hostMalloc) == 8 && offsetof(ShaderInitBlock, hostFree) == 16 &&
+              offsetof(ShaderInitBlock, dataSize) == 24 && offsetof(ShaderInitBlock, data) == 32 &&
+              offsetof(ShaderInitBlock, pluginData) == 40 && offsetof(ShaderInitBlock, pluginTag) == 48 &&
+              offsetof(ShaderInitBlock, pluginSize) == 52 && offsetof(ShaderInitBlock, hostLightInfo) == 56 &&
+              offsetof(ShaderInitBlock, matrix) == 64);
+
+struct ShaderFinishBlock {
+  void* instanceData;
+  ShaderHostMallocProc hostMalloc;
+  ShaderHostFreeProc hostFree;
+};
+static_assert(sizeof(ShaderFinishBlock) == 24);
+static_assert(offsetof(ShaderFinishBlock, hostMalloc) == 8 && offsetof(ShaderFinishBlock, hostFree) == 16);
+
+// TWShaderHostInfo: who calls the shader.
+inline constexpr std::uint32_t kShaderHostKind = Atlas::MakeFourCC("TWAR");
+struct ShaderHostInformation {
+  std::uint32_t kind;          // 'TWAR'
+  std::int32_t interface;      // 3
+};
+static_assert(sizeof(ShaderHostInformation) == 8 && offsetof(ShaderHostInformation, interface) == 4);
+
+using TWShaderInformationProc = std::int32_t (*)(ShaderInfoBlock* block);
+using TWShaderInitializeProc = std::int32_t (*)(ShaderInitBlock* block);
+using TWShaderFinishProc = std::int32_t (*)(ShaderFinishBlock* block);
+using TWShaderShadeProc = std::int32_t (*)(ShaderCallRecord* record);
+using TWShaderReinitializeProc = std::int32_t (*)(ShaderInitBlock* block);
+using TWShaderHostInfoProc = std::int32_t (*)(ShaderHostInformation* host);
+using TWShaderFillLayersProc = std::int32_t (*)(ShaderCallRecord* record, void* connection);
+using TWShaderLayerEntryProc = std::int32_t (*)(void* block);
+
+// ---------------------------------------------------------------- gradient and graph data
+
+// TW_GradientDataRequest and TW_GraphDataRequest (data handle, request code,
+// index, buffer): the points they read and write through the buffer.
+struct GradientPoint {
+  float position;              // 0 to 1
+  float component[4];          // c1 (alpha) .. c4
+  std::uint32_t flags;
+};
+static_assert(sizeof(GradientPoint) == 24 && offsetof(GradientPoint, flags) == 20);
+
+struct GraphPoint {
+  float x;
+  float y;
+  std::uint32_t flags;
+};
+static_assert(sizeof(GraphPoint) == 12 && offsetof(GraphPoint, flags) == 8);
+
+using TWCustomDataRequestProc = std::int32_t (*)(void* data, std::int32_t request, std::int32_t index, void* buffer);

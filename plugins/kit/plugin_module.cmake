@@ -18,16 +18,10 @@ function(suite_plugin name)
   endif()
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ${suffix}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  # Only the entries are exported: a version script hides the rest, the
-  # standard library's template instances included.
   if(NOT A_EXPORTS)
     set(A_EXPORTS Main)
   endif()
-  list(JOIN A_EXPORTS "; " names)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-  file(WRITE ${script} "{ global: ${names}; local: *; };\n")
-  target_link_options(${name} PRIVATE -Wl,--version-script=${script})
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+  suite_module_exports(${name} ${A_EXPORTS})
   if(A_RESOURCES)
     suite_resource_file(${name} ${A_RESOURCES} OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsc)
   endif()

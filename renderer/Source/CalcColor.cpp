@@ -77,6 +77,20 @@ void PointAt(const ShadeContext* ctx, double sx, double sy, double p[3]) {
   CalcPos(ctx->facet, &p[0], &p[1], &p[2], sx, sy);
 }
 
+// The distance to the eye and the unit vector towards it (along -z without
+// perspective) of the sample's position.
+void ViewOf(ShaderVarsRec* v) {
+  const double* p = v->position;
+  v->distance = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+  v->depth = v->distance;
+  if (gRenderScene.camera.projection.perspective && v->distance > 0) {
+    for (int k = 0; k < 3; ++k) v->view[k] = static_cast<float>(-p[k] / v->distance);
+  } else {
+    v->view[0] = v->view[1] = 0;
+    v->view[2] = -1;
+  }
+}
+
 // Step 2: the attribute words the group's maps may have changed come back.
 void RefreshAttributes(ShadeContext* ctx) {
   const GroupRec* g = ctx->group;
@@ -388,14 +402,14 @@ void Project(const float* m, float c[3]) {
 bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, Neighbours* n, bool* firstShader,
                  bool lit, float u, float w) {
   ShaderVarsRec& v = ctx->vars;
-  auto* shader = reinterpret_cast<ShaderAttachment*>(a);
-  if (StageMissing(StageReady(GetShaderGroupWords, ShaderThread, ShaderShade))) return lit;
+  auto* shader = reinterpret_cast<ShaderInstance*>(a);
   ShaderGroupWords words{};
   GetShaderGroupWords(shader, &words);
   const std::uint32_t f = words.flags;
-  ShaderThreadRecord* record = ShaderThread(shader, v.threadIndex);
-  record->position = v.position;
-  record->attributes = &ctx->attributes;
+  ShaderCallRecord* record = ShaderThread(shader, v.threadIndex);
+  if (!record) return lit;
+  record->sample = &v;
+  record->surface = ctx->attributes.word;
   if (*firstShader) {
     v.recursionThread = v.threadIndex;
     v.recursionDepth = 0;
@@ -407,21 +421,22 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
     CalcPositionVectors(v.position, v.normal, v.sampleX, v.sampleY, v.samplingGridF, v.footprintRight,
                         v.footprintDown);
   const StepperCursor coordinates = *cursor;
-  cursor->Read(kCoordinateSteppers, u, w, record->uvw);
-  if (record->projective) Project(record->projective, record->uvw);
+  cursor->Read(kCoordinateSteppers, u, w, record->point);
+  const float* projective = record->projective ? record->placement : nullptr;
+  if (projective) Project(projective, record->point);
   const bool bump = (f & kShaderBump) != 0;
   const bool keeps = (f & kShaderKeepsCoords) != 0;
   const bool neighbours = keeps || (bump && ctx->needNeighbourCoords);
   const std::uint32_t slot = keeps || (bump && ctx->needNeighbourCoords) ? n->nextSlot++ : 0;
   if (neighbours) {
-    NeighbourCoordinates(ctx, coordinates, *n, slot, record->uvwLeft, record->uvwUp);
-    if (record->projective) {
-      if (ctx->recomputeLeft) Project(record->projective, record->uvwLeft);
-      if (ctx->recomputeUp) Project(record->projective, record->uvwUp);
+    NeighbourCoordinates(ctx, coordinates, *n, slot, record->neighbourX, record->neighbourY);
+    if (projective) {
+      if (ctx->recomputeLeft) Project(projective, record->neighbourX);
+      if (ctx->recomputeUp) Project(projective, record->neighbourY);
     }
   }
   const std::int32_t frame = ShaderFrameSteppers(ctx->group, shader, f);
-  if (frame > 0) cursor->Read(frame, u, w, record->frame);
+  if (frame > 0) cursor->Read(frame, u, w, record->bumpAxes);
 
   if (!(f & kShaderAfterLighting)) {
     ShaderShade(shader, &v);
@@ -436,22 +451,22 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
   }
   if (bump) {
     RememberForGI(&v, (f & kShaderRemembersGI) || (ctx->group->attributeFlags & kRemembersGI));
-    if (keeps || ctx->needNeighbourCoords) KeepInRowCache(ctx, *n, slot, record->uvw);
-    if (ctx->needNeighbourCoords && !StageMissing(StageReady(ShaderShadeBump))) {
+    if (keeps || ctx->needNeighbourCoords) KeepInRowCache(ctx, *n, slot, record->point);
+    if (ctx->needNeighbourCoords) {
       float uvw[3];
-      Copy3(uvw, record->uvw);
+      Copy3(uvw, record->point);
       if (ctx->recomputeLeft) {
-        Copy3(record->uvw, record->uvwLeft);
+        Copy3(record->point, record->neighbourX);
         ShaderShadeBump(shader, &v, &v.leftNormal[0], &v.leftNormal[1], &v.leftNormal[2]);
       }
       if (ctx->recomputeUp) {
-        Copy3(record->uvw, record->uvwUp);
+        Copy3(record->point, record->neighbourY);
         ShaderShadeBump(shader, &v, &v.upNormal[0], &v.upNormal[1], &v.upNormal[2]);
       }
-      Copy3(record->uvw, uvw);
+      Copy3(record->point, uvw);
     }
   } else if (keeps) {
-    KeepInRowCache(ctx, *n, slot, record->uvw);
+    KeepInRowCache(ctx, *n, slot, record->point);
   }
   return lit;
 }
@@ -459,8 +474,9 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
 // Step 11; whether the sample is still to be lit afterwards.
 bool MapWalk(ShadeContext* ctx, StepperCursor* cursor, Neighbours* n, bool lit, float u, float w) {
   ShaderVarsRec& v = ctx->vars;
-  if (StageMissing(StageReady(ResetReactive))) return lit;
-  ResetReactive(&v);
+  // The reactive state serves the map services, which report their own
+  // absence; shaders need it only through them.
+  if (ResetReactive) ResetReactive(&v);
   bool firstShader = true;
   for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
     switch (a->kind) {
@@ -501,6 +517,54 @@ void StepperCursor::Read(std::int32_t n, float u, float v, float* out) {
   next_ += n;
 }
 
+bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
+  ShaderVarsRec& v = ctx->vars;
+  PollHost(gShadedRows.load(std::memory_order_relaxed));
+  RefreshAttributes(ctx);
+  v.sampleX = static_cast<float>(x);
+  v.sampleY = static_cast<float>(y);
+  v.pixelX = x;
+  v.pixelY = y;
+  PointAt(ctx, x, y, v.position);
+  Copy3(v.leftPosition, v.position);
+  Copy3(v.upPosition, v.position);
+  ViewOf(&v);
+  float u = 0, w = 0;
+  if (ctx->stepperVaries) ParametersOf(ctx, v.position, &u, &w);
+  StepperCursor cursor(ctx);
+  if (ctx->lit) {
+    cursor.Read(kNormalSteppers, u, w, v.normal);
+    NormalizeStepped(v.normal);
+  }
+  if (ctx->vertexColours) cursor.Skip(VertexColourSteppers(ctx->group));
+  for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
+    switch (a->kind) {
+      case kAttachTextureMap:
+        // Clip maps test the subpixel through the map services.
+        StageMissing(false);
+        return false;
+      case kAttachShader: {
+        auto* shader = reinterpret_cast<ShaderInstance*>(a);
+        ShaderGroupWords words{};
+        GetShaderGroupWords(shader, &words);
+        ShaderCallRecord* record = ShaderThread(shader, v.threadIndex);
+        if (!record) break;
+        cursor.Read(kCoordinateSteppers, u, w, record->point);
+        if (record->projective) Project(record->placement, record->point);
+        Copy3(record->neighbourX, record->point);
+        Copy3(record->neighbourY, record->point);
+        const std::int32_t frame = ShaderFrameSteppers(ctx->group, shader, words.flags);
+        if (frame > 0) cursor.Read(frame, u, w, record->bumpAxes);
+        if (ShaderShadeClip(shader, &v) == 0) return true;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t bx, std::int32_t by) {
   const RenderScene& s = gRenderScene;
   ShaderVarsRec& v = ctx->vars;
@@ -532,17 +596,7 @@ void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t b
     }
     PlaceNeighbours(ctx, x, y, bx, by, &n);
   }
-  if (ctx->lit || ctx->hasMaps || (v.groupFlags & kFogged)) {
-    const double* p = v.position;
-    v.distance = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
-    v.depth = v.distance;
-    if (s.camera.projection.perspective && v.distance > 0) {
-      for (int k = 0; k < 3; ++k) v.view[k] = static_cast<float>(-p[k] / v.distance);
-    } else {
-      v.view[0] = v.view[1] = 0;
-      v.view[2] = -1;
-    }
-  }
+  if (ctx->lit || ctx->hasMaps || (v.groupFlags & kFogged)) ViewOf(&v);
   if (ctx->lit && (ctx->group->attributeFlags & kBlockFootprint)) BlockFootprint(ctx, bx, by);
 
   StepperCursor cursor(ctx);

@@ -19,6 +19,11 @@ class StepperCursor {
   std::int32_t next_;
 };
 
+// The clip test of a subpixel of a depth layer: the sample placed as
+// CalcColor places it, then the group's shaders' clip decisions in list
+// order; true when one clips the subpixel away.
+bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y);
+
 // The second half of CalcColor for the sample the first half placed:
 // lighting (unless a map consumed it: stillLit false), fog, glow,
 // transparency, EFX, the packed words, the motion vector and the layers.

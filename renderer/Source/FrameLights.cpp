@@ -361,7 +361,7 @@ void ReadLights() {
   s.lightCount = 0;
   s.FlareCount = 0;
   for (float& c : s.ambientColour) c = 0;
-  if (!InitCausticsTest()) {
+  if (InitLightCustomizeData && !InitLightCustomizeData()) {
     UEMemoryError(kControlTag, 47, 8, gControlFile);
     return;
   }

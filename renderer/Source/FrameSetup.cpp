@@ -26,6 +26,8 @@
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/CustomControls/CustomShaderData.h"
+#include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/TextureCache.h"
@@ -163,9 +165,6 @@ std::int32_t CountListMaps(GroupRec* owner) {
 void CountGroupList(GroupRec* g, std::int32_t* layers, std::int32_t* slots, std::int32_t* steps) {
   RenderScene& s = gRenderScene;
   if (g->attributeFlags & 0x5F000000) s.rayTracerNeeded = true;
-  // Plug-in shaders are counted by the shader stage's own fields.
-  for (GroupAttachment* a = g->attachments; a; a = a->next)
-    if (a->kind == kAttachShader && StageMissing(false, MakeFourCC("SHAD"))) return;
   GroupAttachment* runs[3][2] = {};
   std::int32_t layerCount = 0, extra = 0, slotCount = 10;
   for (GroupAttachment* a = g->attachments; a && !UEAborted();) {
@@ -194,6 +193,20 @@ void CountGroupList(GroupRec* g, std::int32_t* layers, std::int32_t* slots, std:
         ++(a->kind == kAttachFile2 ? s.counters.fileEntries2 : s.counters.fileEntries3);
         ++*steps;
         break;
+      case kAttachShader: {
+        ShaderGroupWords words{};
+        GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), &words);
+        ++*steps;
+        if (words.flags & 0x1) {
+          run = 2;
+        } else if ((words.channel & kShaderMapKindMask) == kShaderReflectionMapKind) {
+          run = 1;
+        }
+        extra += ((words.flags & 0x40000000) ? 1 : 0) + ((words.flags & 0x20000000) ? 1 : 0);
+        slotCount += (words.flags & 0x10000) ? 12 : 3;
+        ++layerCount;
+        break;
+      }
       default:
         break;
     }
@@ -298,8 +311,10 @@ void CloseShadersList(GroupRec* owner) {
           ReleaseAttachmentFile(a);
         }
         break;
+      case kAttachShader:
+        ShaderClose(reinterpret_cast<ShaderInstance*>(a));
+        break;
       default:
-        if (ClosePluginShaderEntry) ClosePluginShaderEntry(a);
         break;
     }
   }
@@ -361,10 +376,7 @@ void SetupShadersList(GroupRec* owner, MapProgressRecord* progress) {
       case kAttachFile2:
       case kAttachFile3:
       case kAttachShader:
-        if (a->kind == kAttachShader) {
-          if (StageMissing(StageReady(SetupPluginShaderEntry), MakeFourCC("SHAD"))) return;
-          SetupPluginShaderEntry(owner, a);
-        }
+        if (a->kind == kAttachShader) ShaderOpen(owner, reinterpret_cast<ShaderInstance*>(a));
         MapStatusProc(1.0, progress);
         ++progress->index;
         break;
@@ -411,16 +423,16 @@ void FinishFrame() {
   for (GroupRec* sky : gFrameGI.skyGroup) CloseShadersList(sky);
   if (GetGroupCompositeBack) CloseShadersList(GetGroupCompositeBack());
   if (GetGroupCompositeFore) CloseShadersList(GetGroupCompositeFore());
-  if (ReleaseShaderCallbacks) ReleaseShaderCallbacks();
+  ReleaseShaderCustomData();
   ForEachLight([](LightRec* l) {
     if (!l->shadow) return;
     UFReleaseFile(l->shadow->file);
     l->shadow->file = nullptr;
   });
   if (FinishLayers) FinishLayers();
-  if (CloseShaderPlugins) CloseShaderPlugins();
+  ShaderFinish();
   FinishPhotonManager();
   FinishRays();
-  if (ReleaseCausticsTests) ReleaseCausticsTests();
+  if (FinishLightCustomizeData) FinishLightCustomizeData();
   gFrameGI = GIFrameState{};
 }

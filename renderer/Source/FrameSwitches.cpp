@@ -10,6 +10,7 @@
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
+#include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/UError.h"
@@ -193,7 +194,7 @@ void InitFrame() {
   c.inverseFocalAspect = c.projection.inverseFocal;
   c.blur = c.projection;
   s.gamma.inputFloat = s.gamma.outputFloat = ByteToUnitTable;
-  if (ResetShadingState) ResetShadingState();
+  ShaderInitialize();
 }
 
 void SetupScreen(std::uint32_t mode, std::uint32_t output, std::uint32_t flags, std::int32_t width, std::int32_t height,

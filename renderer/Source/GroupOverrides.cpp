@@ -650,7 +650,7 @@ void ReadOverrideTWShader(GroupRec* g) {
         break;
     }
   }
-  if (UEAborted() || StageMissing(StageReady(ShaderSetup), gControlFile)) {
+  if (UEAborted()) {
     ReleaseMemoryBlock(shader.data);
     ReleaseMemoryBlock(table);
     return;

@@ -74,16 +74,11 @@ void* CopyBlock(const void* source, std::int32_t code) {
   return copy;
 }
 
-bool KindHasOwner(std::uint32_t kind) {
-  return kind != kAttachShader || StageReady(CopyShaderAttachment, ReleaseShaderFile);
-}
-
 // Copies one attachment to the end of the group's list.  The byte copy
 // still holds the source's pointers: they are cleared (or handed to the
 // kind's owner, which clears them first) before anything can fail, so a
 // copy that stops part way never owns what the source owns.
 bool CopyAttachment(GroupRec* g, const GroupAttachment* source) {
-  if (StageMissing(KindHasOwner(source->kind))) return false;
   auto* copy = static_cast<GroupAttachment*>(AllocateMemoryBlock(source->size));
   if (!copy) {
     UEMemoryError(kTag, 19, source->size, nullptr);
@@ -104,8 +99,8 @@ bool CopyAttachment(GroupRec* g, const GroupAttachment* source) {
     case kAttachReflectionMap:
       return CopyMapAttachment(reinterpret_cast<TextureMapRec*>(copy), reinterpret_cast<const TextureMapRec*>(source));
     case kAttachShader:
-      return CopyShaderAttachment(reinterpret_cast<ShaderAttachment*>(copy),
-                                  reinterpret_cast<const ShaderAttachment*>(source));
+      return CopyShaderAttachment(reinterpret_cast<ShaderInstance*>(copy),
+                                  reinterpret_cast<const ShaderInstance*>(source));
     default:
       break;
   }
@@ -128,7 +123,7 @@ void ReleaseAttachment(GroupAttachment* a) {
       ReleaseMapBlocks(reinterpret_cast<TextureMapRec*>(a));
       break;
     case kAttachShader:
-      if (ReleaseShaderFile) ReleaseShaderFile(reinterpret_cast<ShaderAttachment*>(a));
+      ReleaseShaderFile(reinterpret_cast<ShaderInstance*>(a));
       break;
     default:
       ReleaseAttachmentFile(a);
@@ -218,6 +213,7 @@ bool InitCopy(GroupRec* g, const GroupRec* source, bool child) {
   g->reflectionBlurFlags = source->reflectionBlurFlags;
   g->chainWord = source->chainWord;
   g->chainReflectionFactor = source->chainReflectionFactor;
+  for (int k = 0; k < 4; ++k) g->caustics[k] = source->caustics[k];
 
   g->flags = (child ? g->flags | kGroupPluginChild : g->flags & ~kGroupPluginChild) | kGroupPrepare;
   g->flags &= ~kGroupExtentsValid;

@@ -13,7 +13,8 @@
 
 struct UFFileRec;
 struct GroupOverrideBlock;
-struct ShaderAttachment;
+struct PhotonMapNode;
+struct ShaderInstance;
 
 // 98 shading attribute words, numbered 0 to 97.  Floats, except where the
 // attribute record's field is an integer (words 54, 55 and 87 among them):
@@ -178,6 +179,11 @@ struct GroupRec {
   std::uint32_t chainWord;
   float chainReflectionFactor;
   float calcFactor;
+  // Caustics: casting and receiving strength of the first kind (refraction),
+  // then of the second (reflection); above 0 to count.  The caustic maps
+  // that reach the group, linked by the photon-map stage.
+  float caustics[4];
+  PhotonMapNode* photonMaps;
 };
 
 // Bytes of a light mask for the frame's lights: (lights + 7) / 8 + 3, a multiple of 4.
@@ -194,10 +200,10 @@ void GATRToAttributes(const GATRRecord* record, GroupAttributes* attributes);
 // Releases the file record of a kind 2 or 3 attachment.
 void ReleaseAttachmentFile(GroupAttachment* attachment);
 
-// Services of shader attachments that group copies and deletion use: the
+// Services of shader instances that group copies and deletion use: the
 // copy is a byte copy of source with `next` cleared; CopyShaderAttachment
 // clears the copy's file record and per-thread shader records first, then
 // gives it its own (false after a reported failure); ReleaseShaderFile
-// releases and clears its file record.
-LATER_STAGE bool CopyShaderAttachment(ShaderAttachment* copy, const ShaderAttachment* source);
-LATER_STAGE void ReleaseShaderFile(ShaderAttachment* shader);
+// releases and clears its file record and per-thread records.
+bool CopyShaderAttachment(ShaderInstance* copy, const ShaderInstance* source);
+void ReleaseShaderFile(ShaderInstance* shader);

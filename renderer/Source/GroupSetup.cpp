@@ -35,11 +35,7 @@ bool AllOne(const GroupAttributes& a, int first) {
 bool Set(float v) { return !(v == 0); }
 bool AnySet(const GroupAttributes& a, int first) { return Set(a.word[first]) || Set(a.word[first + 1]) || Set(a.word[first + 2]); }
 
-bool ShaderWords(ShaderAttachment* shader, ShaderGroupWords* words) {
-  if (!StageReady(GetShaderGroupWords)) {
-    UEInternalError(kControlTag, 51, 0, nullptr);
-    return false;
-  }
+bool ShaderWords(ShaderInstance* shader, ShaderGroupWords* words) {
   GetShaderGroupWords(shader, words);
   return true;
 }
@@ -84,10 +80,8 @@ bool VerticesMove(GroupRec* g) {
       if (!(m->flags & kMapDisabled) && (m->flags & kMapDisplaces)) return true;
     } else if (a->kind == kAttachShader) {
       ShaderGroupWords w{};
-      if (StageReady(GetShaderGroupWords)) {
-        GetShaderGroupWords(reinterpret_cast<ShaderAttachment*>(a), &w);
-        if (w.flags & 0x4000) return true;
-      }
+      GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), &w);
+      if (w.flags & 0x4000) return true;
     }
   }
   return false;
@@ -238,7 +232,7 @@ bool SetGroupMapFlags(GroupRec* g, std::int32_t maps[2], std::int32_t bumps[2]) 
         break;
       case kAttachShader: {
         ShaderGroupWords w{};
-        if (!ShaderWords(reinterpret_cast<ShaderAttachment*>(a), &w)) return false;
+        if (!ShaderWords(reinterpret_cast<ShaderInstance*>(a), &w)) return false;
         if ((w.channel & 31) == 28) {
           g->mapFlags |= 0x10000000;
           break;
@@ -302,7 +296,7 @@ void SetGroupModifyFlags(GroupRec* g) {
       if (!(map->flags & kMapDisabled)) m |= map->modifyMask;
     } else if (at->kind == kAttachShader) {
       ShaderGroupWords words{};
-      if (!ShaderWords(reinterpret_cast<ShaderAttachment*>(at), &words)) return;
+      if (!ShaderWords(reinterpret_cast<ShaderInstance*>(at), &words)) return;
       m |= words.modifyMask;
     }
   }
@@ -473,13 +467,13 @@ std::int32_t GetMapIndexBumpUV(const GroupRec* g, const TextureMapRec* map) {
   return ((map->shaderMode >> 5) & 1) && g->bumpOffset[0] != g->bumpOffset[1] ? 1 : 0;
 }
 
-std::int32_t GetShaderIndexUV(const GroupRec* g, ShaderAttachment* shader) {
+std::int32_t GetShaderIndexUV(const GroupRec* g, ShaderInstance* shader) {
   ShaderGroupWords w{};
   if (!Has(g->flags, 0x40000000) || !ShaderWords(shader, &w) || (*w.status & kBlendNoStoredCoordinates)) return -1;
   return ((w.channel >> 5) & 1) && g->textureOffset[0] != g->textureOffset[1] ? 1 : 0;
 }
 
-std::int32_t GetShaderIndexBumpUV(const GroupRec* g, ShaderAttachment* shader) {
+std::int32_t GetShaderIndexBumpUV(const GroupRec* g, ShaderInstance* shader) {
   ShaderGroupWords w{};
   if (GetShaderIndexUV(g, shader) < 0 || !ShaderWords(shader, &w) || !Has(w.flags, 0x10000)) return -1;
   return ((w.channel >> 5) & 1) && g->bumpOffset[0] != g->bumpOffset[1] ? 1 : 0;

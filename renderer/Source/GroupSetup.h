@@ -8,7 +8,7 @@
 #include "renderer/Util_Libs/FactRecords.h"
 
 struct GroupRec;
-struct ShaderAttachment;
+struct ShaderInstance;
 struct TextureMapRec;
 
 // A texture set holds at most this many maps and shaders.
@@ -29,7 +29,7 @@ void SetupVertexFlags(GroupRec* group, std::uint32_t vertexFlags);
 // stored, 0 the first set, 1 the second.
 std::int32_t GetMapIndexUV(const GroupRec* group, const TextureMapRec* map);
 std::int32_t GetMapIndexBumpUV(const GroupRec* group, const TextureMapRec* map);
-std::int32_t GetShaderIndexUV(const GroupRec* group, ShaderAttachment* shader);
-std::int32_t GetShaderIndexBumpUV(const GroupRec* group, ShaderAttachment* shader);
+std::int32_t GetShaderIndexUV(const GroupRec* group, ShaderInstance* shader);
+std::int32_t GetShaderIndexBumpUV(const GroupRec* group, ShaderInstance* shader);
 std::int32_t GetNumTextureSpacesUV(const GroupRec* group);
 std::int32_t GetNumBumpSpacesUV(const GroupRec* group);

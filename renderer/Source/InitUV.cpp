@@ -279,26 +279,25 @@ bool TextureMap(ShadeContext* ctx, GroupRec* g, const Facet* f, TextureMapRec* m
 
 // Step 10, kind 4: a shader.
 bool Shader(ShadeContext* ctx, GroupRec* g, GroupAttachment* a, const Vertices& in) {
-  auto* shader = reinterpret_cast<ShaderAttachment*>(a);
-  if (StageMissing(StageReady(GetShaderGroupWords, ShaderThread, CalcShaderPoints))) return false;
+  auto* shader = reinterpret_cast<ShaderInstance*>(a);
   ShaderGroupWords words{};
   GetShaderGroupWords(shader, &words);
   const std::int32_t n = in.count;
   double x[4], y[4], z[4];
   Coordinates(in, GetShaderIndexUV(g, shader), x, y, z);
-  if (!ShaderThread(shader, ctx->vars.threadIndex)->projective) CalcShaderPoints(shader, n, x, y, z);
+  const ShaderCallRecord* record = ShaderThread(shader, ctx->vars.threadIndex);
+  if (record && !record->projective) CalcShaderPoints(shader, n, x, y, z);
   for (const double* q : {x, y, z}) Steppers(ctx, n, q);
   ctx->neighbourDiffs = ctx->hasMaps = ctx->perSampleMaps = 1;
   if (words.flags & kShaderBump) {
     ctx->bumpFrames = 1;
     if (ShaderFrameSteppers(g, shader, words.flags) > 0) {
-      if (StageMissing(StageReady(ShaderFrameMatrix))) return false;
-      const RMatrix3* frame = ShaderFrameMatrix(shader);
+      const RMatrix3 frame = ShaderFrameMatrix(shader, ctx->vars.threadIndex);
       const std::int32_t set = GetShaderIndexBumpUV(g, shader);
       float frames[4][9];
       for (std::int32_t i = 0; i < n; ++i) {
         RMatrix3 m = ToRMatrix3(in.setFrame[set][i]);
-        AppendRMatrix3(&m, frame);
+        AppendRMatrix3(&m, &frame);
         std::memcpy(frames[i], m.m, sizeof frames[i]);
       }
       for (std::int32_t j = 0; j < kFullFrameSteppers; ++j) Steppers(ctx, n, &frames[0][j], 9);
@@ -348,7 +347,7 @@ std::int32_t TextureFrameSteppers(const TextureMapRec* map, const MapThreadState
   return (state.flags & kMapTwoTangents) ? kTangentSteppers : kFullFrameSteppers;
 }
 
-std::int32_t ShaderFrameSteppers(const GroupRec* g, ShaderAttachment* shader, std::uint32_t flags) {
+std::int32_t ShaderFrameSteppers(const GroupRec* g, ShaderInstance* shader, std::uint32_t flags) {
   return (flags & kShaderBump) && GetShaderIndexBumpUV(g, shader) >= 0 ? kFullFrameSteppers : 0;
 }
 

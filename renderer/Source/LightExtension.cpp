@@ -72,8 +72,8 @@ void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
       if (!ReadAreaLight(length, light) && !UEAborted()) MemoryFailed(47, 8);
       return;
     case MakeFourCC("CSTB"):
-      if (Missing(StageReady(AddCausticsTest), code)) return;
-      if (!AddCausticsTest(light) && !UEAborted()) MemoryFailed(52, 12);
+      if (Missing(StageReady(ReadLightCustomBouncedData), code)) return;
+      if (!ReadLightCustomBouncedData(light) && !UEAborted()) MemoryFailed(52, 12);
       return;
     case MakeFourCC("CSTD"):
       ReadCaustics(light);

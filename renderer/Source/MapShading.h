@@ -37,3 +37,10 @@ LATER_STAGE void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz
 LATER_STAGE void CalcReflection(ShaderVarsRec* sample, bool leftValid, bool upValid);
 // Starts the reactive state of a map walk.
 LATER_STAGE void ResetReactive(ShaderVarsRec* sample);
+// A shader's map result: coverage and colour (four floats) applied to the
+// sample by the map kind of the kind word, with the blend code (0: none).
+LATER_STAGE void ApplyMapResult(ShaderVarsRec* sample, const float coverageColour[4], std::uint32_t kindWord,
+                                std::uint32_t blend);
+// The mask value of a map with blend bits 2-3 = 2 (0 to 1): the sample's
+// stored map value of the kind, or its mask entry, by the blend mode.
+LATER_STAGE float BlendMaskValue(ShaderVarsRec* sample, std::uint32_t kindWord, std::uint32_t blendMode);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/RayTracer/CausticsTest.h"
 
 struct LightRec;
 
@@ -16,10 +17,12 @@ LATER_STAGE bool ReadAreaLight(std::int32_t length, LightRec* light);
 LATER_STAGE bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
 LATER_STAGE bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
 LATER_STAGE void ReadLightDataBaseParams();
-LATER_STAGE bool AddCausticsTest(LightRec* light);
-// Prepares the frame's caustics test; false when that fails.
-bool InitCausticsTest();
-LATER_STAGE void ReleaseCausticsTests();
+// The light customisation of the frame: its per-thread lists, made before
+// the lights are read (false when memory is missing), a 'CSTB' record read
+// for a light (false when memory is missing) and the lists' release.
+LATER_STAGE bool InitLightCustomizeData();
+LATER_STAGE bool ReadLightCustomBouncedData(LightRec* light);
+LATER_STAGE void FinishLightCustomizeData();
 
 // The frame's lights once all records are read.
 LATER_STAGE void PrepareFrameLights();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "renderer/Source/CalcColor.h"
+#include "renderer/Source/CalcColorStages.h"
 #include "renderer/Source/FacetPainters.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameUtilities.h"
@@ -100,11 +101,15 @@ void SetupSingleSample(ShadeContext& ctx) {
 // With layered transparency and depth output the colour rows hold the facet
 // of each layer for the depth writer; the facet rows are emptied behind it.
 void DepthLayerFacet(ShadeContext* ctx) {
-  // Clip maps and clipping shaders test each subpixel first; that test comes
-  // with the stages that build their per-sample inputs.
-  if (ctx->perSampleMaps && ctx->facet->group->attachments && StageMissing(false)) return;
+  // Clipping shaders and maps test each subpixel first: a subpixel clipped
+  // away keeps its facet, marked, so that the next layer looks behind it.
+  const bool clips = ctx->perSampleMaps && ctx->facet->group->attachments;
   const auto facet = reinterpret_cast<std::uintptr_t>(ctx->facet);
-  WalkFacet(*ctx, [&](std::int32_t, std::int32_t, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
+  WalkFacet(*ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
+    if (clips && ClipSample(ctx, x, y)) {
+      cell = facet | 1;
+      return;
+    }
     FacetRow(ctx->ColorRows, k)[j] = facet;
     cell = 0;
   });

@@ -1,44 +1,65 @@
 #pragma once
-// What the shading pass uses of the shader plug-ins: the per-thread record
-// of a shader attachment that a sample fills, the shading calls and the
-// shader's coordinates at a facet's vertices.
+// The calls of shader plug-ins per sample: a z-buffer sample, a ray-traced
+// hit, a bump at a neighbour, a displacement, a clip decision and a layer
+// fill.  Each works in the calling thread's ShaderCallRecord of the instance,
+// calls the library under the lock rule (ShaderLifecycle.h) and blends what
+// it returned into the sample.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
+#include "plugins/abi/plugin_records.h"
+#include "renderer/Util_Libs/Matrix.h"
 
 struct GroupAttributes;
-struct RMatrix3;
-struct ShaderAttachment;
+struct ShaderInstance;
 struct ShaderVarsRec;
 
-// Bits of a shader's flag word (ShaderGroupWords::flags) read here.
-constexpr std::uint32_t kShaderAfterLighting = 0x1;     // runs after the standard lighting
+// Bits of a shader's result flags as the shading pass's map walk reads them.
+constexpr std::uint32_t kShaderAfterLighting = kShaderUsesLighting;  // runs after the standard lighting
 constexpr std::uint32_t kShaderRemembersGI = 0x4000;
-constexpr std::uint32_t kShaderBump = 0x10000;
-constexpr std::uint32_t kShaderTransparencyOnly = 0x40000;  // lit after CalcTransparency, not the ray stage
-constexpr std::uint32_t kShaderFootprint = 0x10000000;
-constexpr std::uint32_t kShaderNeighbourCoords = 0x40000000;
+constexpr std::uint32_t kShaderBump = kShaderBumpResult;
+constexpr std::uint32_t kShaderTransparencyOnly = kShaderCastsRays;  // lit after CalcTransparency, not the ray stage
+constexpr std::uint32_t kShaderFootprint = kShaderNeighbourPoints;
+constexpr std::uint32_t kShaderNeighbourCoords = kShaderNeighbourDirections;
 constexpr std::uint32_t kShaderRowCache = 0x60000000;   // either bit: the row cache keeps positions
-constexpr std::uint32_t kShaderKeepsCoords = 0x80000000u;
+constexpr std::uint32_t kShaderKeepsCoords = kShaderNeedsFootprint;
 
-// The fields of a shader's per-thread record that the shading pass writes
-// and reads for one sample.
-struct ShaderThreadRecord {
-  const double* position;        // the sample's eye-space point
-  GroupAttributes* attributes;   // the sample's attribute copy
-  const float* projective;       // 4 x 4 floats, rows; null when the shader has none
-  float uvw[3];
-  float uvwLeft[3], uvwUp[3];    // at the left and upper neighbours
-  float frame[9];                // the tangent frame at the sample
-};
+// The instance's record for a render thread; null past the job's threads.
+ShaderCallRecord* ShaderThread(ShaderInstance* shader, std::uint32_t thread);
+// Carries points into the shader's frame (its placement matrix), in place.
+void CalcShaderPoints(ShaderInstance* shader, std::int32_t count, double x[], double y[], double z[]);
+// The matrix (3 x 3) that vertex frames are multiplied by: the bump axes of
+// the thread's record as the shader was opened.
+RMatrix3 ShaderFrameMatrix(ShaderInstance* shader, std::uint32_t thread);
 
-// The record of the shader for a render thread.
-LATER_STAGE ShaderThreadRecord* ShaderThread(ShaderAttachment* shader, std::uint32_t thread);
-// Carries points into the shader's frame, in place.
-LATER_STAGE void CalcShaderPoints(ShaderAttachment* shader, std::int32_t count, double x[], double y[], double z[]);
-// The frame matrix (3 x 3) that vertex frames are multiplied by.
-LATER_STAGE const RMatrix3* ShaderFrameMatrix(ShaderAttachment* shader);
-// Runs the shader at the sample; its bump at a neighbour whose coordinates
-// are in the record, perturbing the neighbour's normal.
-LATER_STAGE void ShaderShade(ShaderAttachment* shader, ShaderVarsRec* sample);
-LATER_STAGE void ShaderShadeBump(ShaderAttachment* shader, ShaderVarsRec* sample, float* nx, float* ny, float* nz);
+// A z-buffer sample.  The caller has set the record's sample pointer, the
+// point and neighbour points (and for footprint shaders what the footprint
+// needs).
+void ShaderShade(ShaderInstance* shader, ShaderVarsRec* sample);
+// A ray-traced hit: the caller has set the sample pointer and the hit point
+// (in the group's space) in the record's point.
+void ShaderShadeRT(ShaderInstance* shader, ShaderVarsRec* sample);
+// Tilts the given normal by the shader's bump.
+void ShaderShadeBump(ShaderInstance* shader, ShaderVarsRec* sample, float* nx, float* ny, float* nz);
+// Leaves the displacement vector, scaled, in the record of the calling
+// thread (its OpenMP number).  Nothing is called (and the vector is left as
+// it was) outside the extent.
+void ShaderShadeDisplacement(ShaderInstance* shader, ShaderVarsRec* sample);
+// 1 keeps the sample, 0 clips it away.
+std::int32_t ShaderShadeClip(ShaderInstance* shader, ShaderVarsRec* sample);
+// Calls TWShaderFillLayers, serialised while a parallel region runs.
+void ShaderShadeLayers(ShaderInstance* shader, ShaderVarsRec* sample);
+
+// Prepares a reflection-map call: the surface block saved and given the
+// sample's reflection colour, the reflected directions in the record.
+void SetupReflectionMapShader(ShaderVarsRec* sample, std::uint32_t flags, GroupAttributes* save,
+                              ShaderCallRecord* record);
+// The extent falloff at a point of the group's space: the product over the
+// axes with an extent e above 0 of (e - |coordinate|) / e, 0 as soon as one
+// is not positive.
+float ExtentFalloff(const ShaderInstance* shader, const double point[3]);
+// The call code of a sample (bits 4-7 of the flags during a call).
+std::uint32_t ShaderCallCode(const ShaderInstance* shader, const ShaderVarsRec* sample, bool reflectionMap);
+// The code of a ray-traced hit: 8 inside a secondary-ray evaluation, else
+// by the kinds of the thread's current ray (6, 4, 3 or 5), 13 when the
+// sample is no ray's.
+std::uint32_t RayCodeOf(const ShaderVarsRec* sample);

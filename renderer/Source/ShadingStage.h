@@ -23,8 +23,6 @@ struct PluginControlRecord {
 std::int32_t ReadPluginControl(PluginControlRecord* control);
 // Renders the frame that the scene state describes into the output file.
 void RenderFrame(UFFileRec* output);
-// Resets the shading module's per-frame constants.
-LATER_STAGE void ResetShadingState();
 
 // Shadow maps of the shadowed and separate lights.  The first finds or makes
 // the light's entry in the shadow cache (true for a new entry); the second
@@ -34,11 +32,8 @@ bool ShadowMapToLoad(ShadowRec* shadow);
 using MapLoadProgress = bool (*)(double fraction, void* record);
 bool LoadShadowMaps(ShadowRec* shadow, MapLoadProgress progress, void* record);
 
-// Shader lists: the plug-in shader entries (kind 4) and the file-backed
-// entries (kinds 2 and 3) of a group, a light's map holder, a sky or GI object.
-LATER_STAGE void SetupPluginShaderEntry(GroupRec* owner, GroupAttachment* entry);
-LATER_STAGE void ClosePluginShaderEntry(GroupAttachment* entry);
+// Shader lists: the file-backed entries (kinds 2 and 3) of a group, a
+// light's map holder, a sky or GI object.  The plug-in shader entries
+// (kind 4) are ShaderLifecycle.h's.
 LATER_STAGE void ReleaseShaderFileEntry(GroupAttachment* entry);
-LATER_STAGE void ReleaseShaderCallbacks();
-LATER_STAGE void CloseShaderPlugins();
 LATER_STAGE void FreeShadingTable();

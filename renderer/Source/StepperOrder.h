@@ -14,7 +14,7 @@
 
 struct GroupRec;
 struct MapThreadState;
-struct ShaderAttachment;
+struct ShaderInstance;
 struct TextureMapRec;
 
 constexpr std::int32_t kNormalSteppers = 3;
@@ -31,4 +31,4 @@ bool WritesMotionVectors(const GroupRec* group);
 // A texture map's steppers after its u, v, w (0 without tangent frames).
 std::int32_t TextureFrameSteppers(const TextureMapRec* map, const MapThreadState& state);
 // A shader's steppers after its u, v, w.
-std::int32_t ShaderFrameSteppers(const GroupRec* group, ShaderAttachment* shader, std::uint32_t shaderFlags);
+std::int32_t ShaderFrameSteppers(const GroupRec* group, ShaderInstance* shader, std::uint32_t shaderFlags);

@@ -31,12 +31,7 @@ class ConversionFramesTest : public JobFolderTest {
     file.frameData.assign(128, 0);
     AddInit(file.commands, 1, 0, 1);
     file.commands.Text("MAIN").BE32(1);
-    AddRenderOptions(file.commands, options);
-    AddCamera(file.commands, CameraFields{});
-    LightFields ambient;
-    ambient.kind = 1;
-    AddLights(file.commands, {ambient});
-    AddBackground(file.commands, BackgroundFields{});
+    AddAmbientScene(file.commands, options);
     file.commands.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
     AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
     file.commands.Text("QUIT");

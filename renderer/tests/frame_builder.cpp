@@ -170,6 +170,15 @@ std::int64_t WriteCubeFact(const std::string& folder) {
   return offsets[0];
 }
 
+void AddAmbientScene(ByteWriter& w, const RenderOptionsFields& options) {
+  AddRenderOptions(w, options);
+  AddCamera(w, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  AddLights(w, {ambient});
+  AddBackground(w, BackgroundFields{});
+}
+
 void AddCubeFrame(ByteWriter& w, std::int32_t width, std::int32_t height, std::int64_t group,
                   std::uint32_t factEntry, const Matrix4Values& place) {
   RenderOptionsFields options;
@@ -177,12 +186,7 @@ void AddCubeFrame(ByteWriter& w, std::int32_t width, std::int32_t height, std::i
   options.height = height;
   options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
   options.flags = 0;                 // shading level 1
-  AddRenderOptions(w, options);
-  AddCamera(w, CameraFields{});
-  LightFields ambient;
-  ambient.kind = 1;
-  AddLights(w, {ambient});
-  AddBackground(w, BackgroundFields{});
+  AddAmbientScene(w, options);
   w.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(factEntry).BE32(0);
   AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
 }

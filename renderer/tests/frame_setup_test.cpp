@@ -13,6 +13,7 @@
 #include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
@@ -131,17 +132,39 @@ TEST_F(FrameSetupTest, ShaderListsAreCountedAndOrdered) {
   EXPECT_EQ(gRenderScene.counters.reflectionMaps, 1u);
 }
 
-TEST_F(FrameSetupTest, APlugInShaderNeedsTheShaderStage) {
+// A shader instance as its set-up leaves it: kind word and result flags.
+GroupAttachment* AttachShader(GroupRec* g, std::uint32_t kindWord, std::uint32_t flags) {
+  auto* s = static_cast<ShaderInstance*>(AllocateMemoryBlock(sizeof(ShaderInstance)));
+  std::memset(s, 0, sizeof *s);
+  s->head = GroupAttachment{kAttachShader, sizeof *s, nullptr};
+  s->kindWord = kindWord;
+  s->threadCount = 1;
+  s->threadRecords = static_cast<ShaderCallRecord*>(AllocateMemoryBlock(sizeof(ShaderCallRecord)));
+  std::memset(static_cast<void*>(s->threadRecords), 0, sizeof(ShaderCallRecord));
+  s->threadRecords[0].resultFlags = flags;
+  (g->lastAttachment ? g->lastAttachment->next : g->attachments) = &s->head;
+  g->lastAttachment = &s->head;
+  return &s->head;
+}
+
+// Lit shaders go last, reflection-map shaders with the reflection maps; each
+// shader is a loading step, a layer and 3 or (with bump) 12 slots.
+TEST_F(FrameSetupTest, PlugInShadersAreCountedAndOrderedByTheirFlags) {
   GroupRec* g = MakeGroup();
   GroupAttachment* texture = Attach(g, kAttachTextureMap);
-  auto* shader = static_cast<GroupAttachment*>(AllocateMemoryBlock(sizeof(GroupAttachment)));
-  *shader = GroupAttachment{kAttachShader, sizeof(GroupAttachment), nullptr};
-  texture->next = shader;
-  g->lastAttachment = shader;
-  std::int32_t layers = 0, slots = 0, steps = 0;
+  std::int32_t layers = 0, slots = 0, before = 0;
+  CountShaders(&layers, &slots, &before);
+  GroupAttachment* lit = AttachShader(g, 5, 0x1 | 0x10000 | 0x40000000);
+  GroupAttachment* reflection = AttachShader(g, 28, 0x2000);
+  GroupAttachment* plain = AttachShader(g, 5, 0x2000 | 0x20000000);
+  std::int32_t steps = 0;
   CountShaders(&layers, &slots, &steps);
-  EXPECT_EQ(ErrorId(), "CTRL 51");
-  EXPECT_EQ(List(g), (std::vector<GroupAttachment*>{texture, shader}));  // left as it was
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(List(g), (std::vector<GroupAttachment*>{texture, plain, reflection, lit}));
+  EXPECT_EQ(g->lastAttachment, lit);
+  EXPECT_EQ(steps, before + 3);
+  EXPECT_EQ(layers, 4 + 2);
+  EXPECT_EQ(slots, 10 + 3 + 12 + 3 + 3);
 }
 
 TEST_F(FrameSetupTest, PerSampleBuffers) {

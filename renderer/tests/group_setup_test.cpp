@@ -128,19 +128,25 @@ TEST_F(GroupSetupTest, ATextureSetOfMoreThan1024MapsIsRefusedBeforeItsListOverfl
 TEST_F(GroupSetupTest, ShadersJoinTheirTextureSetsAndFlagTheGroup) {
   gRenderScene.rtShaders = true;
   GroupRec* g = Fresh();
-  gShaders.next.channel = 0x20 | 3;  // second set
-  gShaders.next.flags = 0x4000 | 0x40000;  // displaces, ray traced
-  gShaders.next.modifyMask = 0x4;
-  SHADRecord shader{};
-  const float extent[3] = {0, 0, 0};
-  ShaderSetup(g, &shader, nullptr, extent, 0);
+  // An instance as the shader set-up leaves it: its kind word and the
+  // words the library answered in thread 0's record.
+  auto* s = static_cast<ShaderInstance*>(AllocateMemoryBlock(sizeof(ShaderInstance)));
+  std::memset(s, 0, sizeof *s);
+  s->head = GroupAttachment{kAttachShader, sizeof *s, nullptr};
+  s->kindWord = 0x20 | 3;  // second set
+  s->threadCount = 1;
+  s->threadRecords = static_cast<ShaderCallRecord*>(AllocateMemoryBlock(sizeof(ShaderCallRecord)));
+  std::memset(static_cast<void*>(s->threadRecords), 0, sizeof(ShaderCallRecord));
+  s->threadRecords[0].resultFlags = 0x4000 | 0x40000;  // displaces, ray traced
+  s->threadRecords[0].needs = 0x4;
+  g->attachments = g->lastAttachment = &s->head;
   SetupGroup(g, false);
   EXPECT_EQ(g->mapFlags & 0xE0000000u, 0xE0000000u);
   EXPECT_TRUE(g->attributeFlags & 0x8000000);
   EXPECT_TRUE(g->modifyFlags & 0x4);
   EXPECT_TRUE(g->attributeFlags & 0x2);  // from the modify mask
   EXPECT_TRUE(g->flags & 0x40000000);   // displaced vertices keep their coordinates
-  EXPECT_EQ(GetShaderIndexUV(g, reinterpret_cast<ShaderAttachment*>(g->attachments)), 0);
+  EXPECT_EQ(GetShaderIndexUV(g, s), 0);
 }
 
 TEST_F(GroupSetupTest, PluginSlotsAreAppliedAgainAtSetUp) {

@@ -27,6 +27,9 @@
 #include "png_golden.h"
 #include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/tests/shaders/probe_shader.h"
+#include "base/custom_streams.h"
+#include "base/gradient_data.h"
 #include "renderer_fixture.h"
 
 extern char** environ;
@@ -553,6 +556,154 @@ TEST_F(CubeFramesTest, MovieAndPictFramesHoldThePngPixels) {
     for (std::size_t i = 0; i < rgba.size(); ++i)
       if (i % 4 != 3 && rgba[i] != pngs[std::size_t(k)][i]) ++differing;
     EXPECT_EQ(differing, 0u);
+  }
+}
+
+// Two cubes whose shader overrides name one colour shader of the test
+// libraries, rendered through the renderer process.
+class ShaderJobTest : public HostLinkTest {
+ protected:
+  void SetUp() override {
+    HostLinkTest::SetUp();
+    log_ = Scratch() + "shader.log";
+    setenv("SHADER_TEST_LOG", log_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SHADER_TEST_LOG");
+    HostLinkTest::TearDown();
+  }
+  // The job: `frames` frames of two cubes side by side, each with a 'SHAD'
+  // override naming `library` (as the control file names it, without
+  // "_64"), green at amount 1; `mode` is the frame's first option word.
+  std::string Job(const std::string& library, std::uint32_t mode, std::int32_t frames) {
+    ProbeParameters p;
+    p.flags = kShaderColourResult;
+    p.colour[1] = 1;
+    return Job(library, mode, frames, p, {}, {});
+  }
+  // The same with the shader's parameters, bytes after them and a 'SHA2'
+  // table (the record after its tag), when given.
+  std::string Job(const std::string& library, std::uint32_t mode, std::int32_t frames, const ProbeParameters& p,
+                  const std::vector<std::uint8_t>& after, const std::vector<std::uint8_t>& table) {
+    const std::int64_t group = WriteCubeFact(job_);
+    ControlJobFile file;
+    file.table = {PathEntry(job_, true), PathEntry(job_ + "cubes.png"), PathEntry(job_ + "cube.fact"),
+                  PathEntry(std::string(TEST_SHADER_DIR) + "/" + library + ".so")};
+    file.flags = 1u << 18;  // PNG files
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, frames, 0, 1);
+    ByteWriter shader;
+    for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
+    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(static_cast<std::uint32_t>(sizeof p + after.size()));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+    for (std::size_t i = 0; i < sizeof p; ++i) shader.U8(bytes[i]);
+    shader.Append(after);
+    ByteWriter shad;
+    shad.Text("SHAD").BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+    if (!table.empty()) shad.Text("SHA2").Append(table);
+    for (std::int32_t f = 0; f < frames; ++f) {
+      file.commands.Text("MAIN").BE32(1);
+      RenderOptionsFields options;
+      options.mode = mode;
+      options.width = 160;
+      options.height = 120;
+      options.output = 3 | (4u << 14);
+      options.flags = 0;
+      AddAmbientScene(file.commands, options);
+      file.commands.BE32(2);
+      for (double x : {-1.5, 1.5}) {
+        file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
+        Matrix4Values place = kIdentityValues;
+        place[12] = x;
+        place[14] = 8;
+        AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, shad.Bytes());
+      }
+    }
+    file.commands.Text("QUIT");
+    return WriteJob(file);
+  }
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The centres of the two cubes' front faces.
+  void ExpectCubeColours(const std::vector<int>& expected) {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "cubes.png", &rgba, &width, &height));
+    ASSERT_EQ(width, 160);
+    for (int x : {80 - 30, 80 + 30}) {
+      const std::size_t at = 4 * (std::size_t(60) * 160 + std::size_t(x));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgba[at + std::size_t(k)], expected[std::size_t(k)], 1) << x << " " << k;
+    }
+  }
+  std::string log_;
+};
+
+TEST_F(ShaderJobTest, TwoCubesNamingOneColourShaderRenderGreenWithOneLoadPerFrame) {
+  const std::string control = Job("probe", 4, 2);
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  ExpectCubeColours({0, 255, 0});
+  const std::vector<std::string> lines = LogLines();
+  auto count = [&](const std::string& l) { return std::count(lines.begin(), lines.end(), l); };
+  EXPECT_EQ(count("load"), 2);
+  EXPECT_EQ(count("TWShaderInitialize"), 4);
+  EXPECT_EQ(count("TWShaderFinish"), 4);
+  EXPECT_EQ(count("unload"), 2);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "load");
+  EXPECT_EQ(lines.back(), "unload");
+  ExpectNothingLeft(run);
+}
+
+// The shader's 'SHA2' slot holds a smooth graph; the shader evaluates it
+// through TW_GraphDataRequest, which it finds by name in the renderer process.
+TEST_F(ShaderJobTest, AGraphReachesTheShaderAndTheRenderersRequestEvaluatesIt) {
+  GraphData graph;
+  graph.mode = 1;
+  std::vector<std::uint8_t> serial(static_cast<std::size_t>(graph.GetStreamSize()));
+  CMemStream out(serial.data(), static_cast<std::int64_t>(serial.size()));
+  graph.Write(out);
+  ProbeParameters p;
+  p.flags = kShaderColourResult;
+  p.mode = kProbeGraph;
+  p.customSlot = sizeof p;
+  ByteWriter table;
+  table.BE32(static_cast<std::uint32_t>(8 + 8 + 8 + serial.size())).BE32(1);
+  table.BE32(sizeof p).BE32(static_cast<std::uint32_t>(8 + serial.size())).BE32(2).BE32(0).Append(serial);
+  const std::string control = Job("probe", 4, 1, p, {0, 0, 0, 0}, table.Bytes());
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  const int grey = static_cast<int>(0.15625f * 255 + 0.5f);
+  ExpectCubeColours({grey, grey, grey});
+}
+
+TEST_F(ShaderJobTest, WithShadersSwitchedOffNothingIsLoadedAndTheCubesKeepTheirColours) {
+  const std::string control = Job("probe", 4 | 0x80000000u, 1);
+  HostRun run = RunHost({"--control", control});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  const Colour& face = kCubeFaceColours[0];
+  ExpectCubeColours({face.r, face.g, face.b});
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(ShaderJobTest, AMissingOrIncompleteLibraryEndsTheJobAndKeepsTheControlFile) {
+  struct Case {
+    const char* library;
+    const char* error;
+  } const cases[] = {{"absent", "error 4 SCAL -1"}, {"no_finish", "error 2 SCAL -2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    const std::string control = Job(c.library, 4, 1);
+    HostRun run = RunHost({"--control", control});
+    EXPECT_TRUE(run.Has(c.error)) << run.Starting("error ");
+    EXPECT_TRUE(Exists(control));
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    ExpectNothingLeft(run);
   }
 }
 

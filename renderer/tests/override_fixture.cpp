@@ -10,7 +10,8 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
-#include "later_stage_doubles.h"
+#include "renderer/Source/CustomControls/CustomShaderData.h"
+#include "renderer/Source/ShaderLifecycle.h"
 
 ByteWriter& Double(ByteWriter& w, double v) { return w.BE64(std::bit_cast<std::uint64_t>(v)); }
 ByteWriter& Real(ByteWriter& w, float v) { return w.BE32(std::bit_cast<std::uint32_t>(v)); }
@@ -101,7 +102,7 @@ void Inline(ByteWriter& w, const char (&tag)[5], const std::vector<std::uint8_t>
 
 void OverrideTest::SetUp() {
   GeometryTest::SetUp();
-  gShaders = ShaderDouble{};
+  ShaderInitialize();
   gRenderScene.camera.frameNumber = 0;
   RendererPreferences().rtReflection = RendererPreferences().rtRefraction = true;
   RendererPreferences().cullGroups = false;
@@ -109,6 +110,8 @@ void OverrideTest::SetUp() {
 }
 
 void OverrideTest::TearDown() {
+  ShaderFinish();
+  ReleaseShaderCustomData();
   Close();
   gJob.header = ControlHeaderSettings{};
   GeometryTest::TearDown();

@@ -69,8 +69,10 @@ TEST_F(OverrideRecordsTest, ARunOfRecordsSetsTheGroupAndKeepsTheFirstMapsInItsSl
   Inline(records, "RMAP", TMAPBody(third));
   records.Text("ROPA");
   Real(records, 0.5f);
+  files_.push_back(std::string(TEST_SHADER_DIR) + "/probe.so");
+  const auto library = static_cast<std::uint32_t>(files_.size());
   ByteWriter shader;
-  shader.Zeros(64).Zeros(16).BE32(0);
+  shader.Zeros(64).Zeros(12).BE32(library).BE32(0);
   Inline(records, "SHAD", shader.Bytes());
   Open(records);
   gRenderScene.camera.frameNumber = 7;
@@ -84,7 +86,7 @@ TEST_F(OverrideRecordsTest, ARunOfRecordsSetsTheGroupAndKeepsTheFirstMapsInItsSl
   EXPECT_EQ(g->attributes.Bits(54), 0x0320u);
   EXPECT_EQ(Maps(g, kAttachTextureMap).size(), 3u);
   ASSERT_EQ(Maps(g, kAttachReflectionMap).size(), 1u);
-  EXPECT_EQ(gShaders.calls.size(), 1u);
+  EXPECT_EQ(Maps(g, kAttachShader).size(), 1u);
 
   const GroupOverrideBlock* o = g->overrides;
   ASSERT_NE(o, nullptr);
@@ -189,7 +191,7 @@ TEST_F(OverrideRecordsTest, DamagedRecordsAreReportedAndStopTheGroup) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(ErrorId(), c.error);
     EXPECT_EQ(g->layer, 0);
-    EXPECT_TRUE(gShaders.calls.empty());
+    EXPECT_TRUE(Maps(g, kAttachShader).empty());
   }
 }
 
@@ -284,11 +286,16 @@ TEST_F(OverrideRecordsTest, ASecondBlurBlockReleasesTheFirst) {
 }
 
 TEST_F(OverrideRecordsTest, AShadersParameterBlockReachesItsInstanceInTheMachinesOrder) {
+  files_.push_back(std::string(TEST_SHADER_DIR) + "/probe.so");
+  const auto library = static_cast<std::uint32_t>(files_.size());
   ByteWriter records;
   ByteWriter shader;
-  shader.Zeros(80).BE32(3).Text("abc");
+  shader.Zeros(64);
+  Real(shader, 1).Zeros(4).BE32(0).BE32(library).BE32(24).Text("abc").Zeros(21);
   Inline(records, "SHAD", shader.Bytes());
-  records.Text("SHA2").BE32(8 + 8 + 2 + 8 + 0).BE32(2).BE32(16).BE32(2).Text("xy").BE32(20).BE32(0);
+  // Two slots: a raw payload "xy" and an empty one.
+  records.Text("SHA2").BE32(8 + 8 + 10 + 8 + 8).BE32(2).BE32(16).BE32(10).Text("RAWD").BE32(0).Text("xy");
+  records.BE32(20).BE32(8).Text("RAWD").BE32(0);
   records.Text("SFAL");
   Real(records, 1.5f);
   Real(records, 0);
@@ -297,17 +304,25 @@ TEST_F(OverrideRecordsTest, AShadersParameterBlockReachesItsInstanceInTheMachine
   Open(records);
   GroupRec* g = InitGroup(1, nullptr, false);
   EXPECT_EQ(ErrorId(), "none");
-  ASSERT_EQ(gShaders.calls.size(), 1u);
-  const ShaderSetupCall& c = gShaders.calls[0];
-  EXPECT_EQ(c.group, g);
-  EXPECT_EQ(std::string(c.data.begin(), c.data.end()), "abc");
-  ASSERT_EQ(c.relocation.size(), 26u);
-  EXPECT_EQ(Atlas::LoadLE32(c.relocation.data() + 4), 2u);
-  EXPECT_EQ(Atlas::LoadLE32(c.relocation.data() + 8), 16u);
-  EXPECT_EQ(std::string(c.relocation.begin() + 16, c.relocation.begin() + 18), "xy");
-  EXPECT_EQ(Atlas::LoadLE32(c.relocation.data() + 18), 20u);
-  EXPECT_FLOAT_EQ(c.extent[0], 1.5f);
-  EXPECT_EQ(c.blend, 0x8u);
+  const auto shaders = Maps(g, kAttachShader);
+  ASSERT_EQ(shaders.size(), 1u);
+  auto* s = reinterpret_cast<ShaderInstance*>(shaders[0]);
+  EXPECT_EQ(s->dataSize, 24 + 8);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->Data()), 3), "abc");
+  const unsigned char* table = s->Data() + s->dataSize;
+  EXPECT_EQ(Atlas::LoadLE32(table + 4), 2u);
+  EXPECT_EQ(Atlas::LoadLE32(table + 8), 16u);   // the slots' offsets after widening
+  EXPECT_EQ(Atlas::LoadLE32(table + 26), 24u);
+  const char* raw = nullptr;
+  std::memcpy(&raw, s->Data() + 16, sizeof raw);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(std::string(raw, 2), "xy");
+  void* empty = &raw;
+  std::memcpy(&empty, s->Data() + 24, sizeof empty);
+  EXPECT_EQ(empty, nullptr);
+  EXPECT_FLOAT_EQ(s->extent[0], 1.5f);
+  EXPECT_EQ(s->extentFlag, kShaderHasExtent);
+  EXPECT_EQ(s->blendMode, 0x8u);
 }
 
 TEST_F(OverrideRecordsTest, APluginControlBlockIsReadInEitherForm) {

@@ -38,6 +38,16 @@ Coord* RayScene::AddCoord(double x, double y, double z) {
   return &c;
 }
 
+void RayScene::AddBox(GroupRec* g, double a, double b, double n, double f) {
+  AddFacet(g, {{a, a, n}, {a, b, n}, {b, b, n}, {b, a, n}});
+  AddFacet(g, {{a, a, f}, {b, a, f}, {b, b, f}, {a, b, f}});
+  AddFacet(g, {{a, a, n}, {b, a, n}, {b, a, f}, {a, a, f}});
+  AddFacet(g, {{a, b, n}, {a, b, f}, {b, b, f}, {b, b, n}});
+  AddFacet(g, {{a, a, n}, {a, a, f}, {a, b, f}, {a, b, n}});
+  AddFacet(g, {{b, a, n}, {b, b, n}, {b, b, f}, {b, a, f}});
+  g->coordCount = 8;
+}
+
 Facet* RayScene::AddFacet(GroupRec* g, std::initializer_list<std::initializer_list<double>> corners) {
   std::vector<Coord*> cs;
   for (const auto& c : corners) {

@@ -29,6 +29,9 @@ class RayScene {
   // A facet on existing coordinates (shared vertices).
   Facet* AddFacetOn(GroupRec* g, std::initializer_list<Coord*> corners);
   Coord* AddCoord(double x, double y, double z);
+  // A box from (a, a, near) to (b, b, far) as six outward quads, each with
+  // corners of its own; the group counts its eight corners.
+  void AddBox(GroupRec* g, double a, double b, double near, double far);
   // Ends the scene: links the groups and sets the frame's scene bounds.
   void Finish();
   std::uint32_t FacetCount() const { return static_cast<std::uint32_t>(facets_.size()); }

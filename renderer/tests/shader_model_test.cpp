@@ -35,14 +35,7 @@ class ShaderModelTest : public RayTracerTest {
     cube_->samplingGrid = 1;
     shader_.kind = kAttachShader;
     cube_->attachments = &shader_;
-    const double a = -1, b = 1, n = 9, f = 11;
-    scene_->AddFacet(cube_, {{a, a, n}, {a, b, n}, {b, b, n}, {b, a, n}});
-    scene_->AddFacet(cube_, {{a, a, f}, {b, a, f}, {b, b, f}, {a, b, f}});
-    scene_->AddFacet(cube_, {{a, a, n}, {b, a, n}, {b, a, f}, {a, a, f}});
-    scene_->AddFacet(cube_, {{a, b, n}, {a, b, f}, {b, b, f}, {b, b, n}});
-    scene_->AddFacet(cube_, {{a, a, n}, {a, a, f}, {a, b, f}, {a, b, n}});
-    scene_->AddFacet(cube_, {{b, a, n}, {b, b, n}, {b, b, f}, {b, a, f}});
-    cube_->coordCount = 8;
+    scene_->AddBox(cube_, -1, 1, 9, 11);
   }
   void TearDown() override {
     cube_->attachments = nullptr;

@@ -29,6 +29,9 @@ struct CBufferGI {
 LATER_STAGE void UpdateBufferGI(ShaderVarsRec* sample);
 // 0 when the GI buffer took the sample over (its shading ends there).
 LATER_STAGE std::int32_t GIShadeLookup(ShaderVarsRec* sample);
+// Adds the sample's indirect light from the buffer; false ends the sample's
+// shading.
+LATER_STAGE bool AddAmbientGI(ShaderVarsRec* sample);
 // Keeps the sample's subpixel and normal in the thread's slot of the buffer,
 // for the GI evaluation at the same pixel.
 LATER_STAGE void GIRememberSample(ShaderVarsRec* sample);

@@ -17,6 +17,7 @@
 std::uint8_t* GIRayActive = nullptr;
 std::uint8_t* BlurRayActive = nullptr;
 std::uint8_t* NoLightsActive = nullptr;
+SingleLightState* SingleLightActive = nullptr;
 CThreadControl theThreadControl;
 namespace {
 int gBatchJoin = 0;  // the join mark of a batch's threads

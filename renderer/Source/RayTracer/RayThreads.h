@@ -20,6 +20,16 @@ extern std::uint8_t* BlurRayActive;
 // scene's lights do not light.  Null (all clear) until the ray tracer's frame
 // set-up makes it.
 extern std::uint8_t* NoLightsActive;
+// Per render thread, while light evaluation runs for one light only: that
+// light, and how a shader's light loop goes on after it (0 it ends, 1 with
+// every following light, otherwise with the following lights of negative
+// kind).  Null (no thread restricted) until the ray tracer's frame set-up
+// makes it.
+struct SingleLightState {
+  struct LightRec* light;
+  std::int32_t mode;
+};
+extern SingleLightState* SingleLightActive;
 
 inline bool ThreadFlag(const std::uint8_t* flags, std::uint32_t thread) { return flags && flags[thread] != 0; }
 

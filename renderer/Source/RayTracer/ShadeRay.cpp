@@ -7,6 +7,7 @@
 
 #include "renderer/Source/CalcShade.h"
 #include "renderer/Source/GI/SecondaryGI.h"
+#include "renderer/Source/RayTracer/HitAttachments.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayEffect.h"
 #include "renderer/Source/RayTracer/RayPool.h"
@@ -230,11 +231,11 @@ void ShadeRay(RayRecord* r) {
   ChainTest(r);
   HitGeometry(r, parent);
   HitColours(r);
-  // Maps and shaders at ray hits come with the map and shader services.
-  if (r->hitFacet->group->attachments) StageMissing(false);
-
-  SetupShading(&v);
-  if (ShadeRays(&v)) CalcShade(&v);
+  // The hit's maps and shaders, then its lighting unless one of them did it.
+  if (!(r->hitFacet->group->attachments && ShadeHitAttachments(r))) {
+    SetupShading(&v);
+    if (ShadeRays(&v)) CalcShade(&v);
+  }
 
   const bool groupPass = s.currentLayer != 0;
   if (groupPass && !giRay) ShadeGlow(&v);

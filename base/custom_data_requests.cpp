@@ -1,0 +1,221 @@
+#include "base/custom_data_requests.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/custom_streams.h"
+#include "base/gradient_data.h"
+
+namespace {
+
+constexpr std::int32_t kDone = 0, kBadHandle = -1, kUnknown = -2, kRange = -3, kBuffer = -4, kNoMemory = -5;
+
+// Points cross the buffer field by field: a plug-in's buffer may sit at any
+// address.
+void Put(void* buffer, std::size_t at, const void* value, std::size_t n) {
+  std::memcpy(static_cast<unsigned char*>(buffer) + at, value, n);
+}
+void Take(const void* buffer, std::size_t at, void* value, std::size_t n) {
+  std::memcpy(value, static_cast<const unsigned char*>(buffer) + at, n);
+}
+
+void PutKey(void* buffer, std::size_t i, const GradientKey& k) {
+  const std::size_t at = i * GradientData::kKeyBytes;
+  Put(buffer, at, &k.position, 4);
+  Put(buffer, at + 4, k.component, 16);
+  Put(buffer, at + 20, &k.flags, 4);
+}
+GradientKey TakeGradientKey(const void* buffer, std::size_t i) {
+  GradientKey k{};
+  const std::size_t at = i * GradientData::kKeyBytes;
+  Take(buffer, at, &k.position, 4);
+  Take(buffer, at + 4, k.component, 16);
+  Take(buffer, at + 20, &k.flags, 4);
+  return k;
+}
+void PutKey(void* buffer, std::size_t i, const GraphKey& k) {
+  const std::size_t at = i * GraphData::kKeyBytes;
+  Put(buffer, at, &k.x, 4);
+  Put(buffer, at + 4, &k.y, 4);
+  Put(buffer, at + 8, &k.flags, 4);
+}
+GraphKey TakeGraphKey(const void* buffer, std::size_t i) {
+  GraphKey k{};
+  const std::size_t at = i * GraphData::kKeyBytes;
+  Take(buffer, at, &k.x, 4);
+  Take(buffer, at + 4, &k.y, 4);
+  Take(buffer, at + 8, &k.flags, 4);
+  return k;
+}
+GradientKey TakeKey(const GradientData*, const void* buffer, std::size_t i) { return TakeGradientKey(buffer, i); }
+GraphKey TakeKey(const GraphData*, const void* buffer, std::size_t i) { return TakeGraphKey(buffer, i); }
+
+// The requests both kinds answer alike.  `bufferless` lists the codes whose
+// buffer must be null; `streamError` is the kind's code for a failed serial
+// read or write.
+template <class Data>
+std::int32_t Common(Data* d, std::int32_t request, std::int32_t index, void* buffer, bool bufferless,
+                    std::int32_t streamError) {
+  if (request == 100) {
+    if (d) return kBadHandle;
+    if (!buffer) return kBuffer;
+    Data* made = new (std::nothrow) Data;
+    if (!made || !made->IsValid()) {
+      delete made;
+      return kNoMemory;
+    }
+    Put(buffer, 0, &made, sizeof made);
+    return kDone;
+  }
+  if (!d || !d->IsKnown()) return kBadHandle;
+  if (bufferless != (buffer == nullptr)) return kBuffer;
+  // A record whose read failed may still be destroyed (and reset, by the
+  // kinds' own codes); every other request needs a valid one.
+  if (request == 101) {
+    delete d;
+    return kDone;
+  }
+  if (!d->IsValid()) return kBadHandle;
+  switch (request) {
+    case 204: {
+      const std::int32_t size = d->GetStreamSize();
+      Put(buffer, 0, &size, 4);
+      return kDone;
+    }
+    case 205: {
+      if (index < d->GetStreamSize()) return streamError;
+      CMemStream s(buffer, index);
+      d->Write(s);
+      return s.Error() == 0 ? kDone : streamError;
+    }
+    case 206: {
+      if (index < 0) return streamError;
+      CMemStream s(buffer, index);
+      return d->Read(s) ? kDone : streamError;
+    }
+    case 207:
+      Put(buffer, 0, &d->count, 4);
+      return kDone;
+    case 208:
+      if (index < 0 || index >= d->count) return kRange;
+      PutKey(buffer, 0, d->keys[index]);
+      return kDone;
+    case 209:
+      if (index < 0 || index >= d->count) return kRange;
+      d->keys[index] = TakeKey(d, buffer, 0);
+      return kDone;
+    case 210: {
+      if (index < 0 || index >= d->count || d->count >= d->maximum) return kRange;
+      const auto key = TakeKey(d, buffer, 0);
+      const std::int32_t old = d->count;
+      if (!d->SetCount(old + 1)) return kNoMemory;
+      std::copy_backward(d->keys + index, d->keys + old, d->keys + old + 1);
+      d->keys[index] = key;
+      return kDone;
+    }
+    case 211: {
+      if (index < 2) return kRange;
+      if (!d->SetCount(index)) return kNoMemory;
+      for (std::int32_t k = 0; k < d->count; ++k) d->keys[k] = TakeKey(d, buffer, std::size_t(k));
+      return kDone;
+    }
+    case 213:
+      Put(buffer, 0, &d->maximum, 4);
+      return kDone;
+    case 214: {
+      // A maximum below the count would leave a record no request takes:
+      // the count follows it down.
+      std::int32_t m = 0;
+      Take(buffer, 0, &m, 4);
+      d->maximum = std::max(m, 2);
+      if (d->count > d->maximum && !d->SetCount(d->maximum)) return kNoMemory;
+      return kDone;
+    }
+    default:
+      return kUnknown;
+  }
+}
+
+// Delete (212): nothing below three keys or outside the keys; the graph
+// keeps its ends.
+template <class Data>
+std::int32_t Delete(Data* d, std::int32_t index, bool keepEnds) {
+  if (d->count < 3 || index < 0 || index >= d->count) return kDone;
+  if (keepEnds && (index == 0 || index == d->count - 1)) return kDone;
+  std::copy(d->keys + index + 1, d->keys + d->count, d->keys + index);
+  return d->SetCount(d->count - 1) ? kDone : kNoMemory;
+}
+
+bool KnownRequest(std::int32_t request) { return request == 100 || request == 101 || (request >= 200 && request <= 214); }
+
+}  // namespace
+
+extern "C" std::int32_t TW_GradientDataRequest(void* data, std::int32_t request, std::int32_t index, void* buffer) {
+  auto* d = static_cast<GradientData*>(data);
+  if (!KnownRequest(request)) return kUnknown;
+  const bool bufferless = request == 101 || request == 203 || request == 212;
+  if (request != 100 && (!d || !d->IsKnown())) return kBadHandle;
+  if (request == 203) {
+    if (buffer) return kBuffer;
+    return d->Reset() ? kDone : kNoMemory;
+  }
+  if ((request >= 200 && request <= 202) || request == 212) {
+    if (!d->IsValid()) return kBadHandle;
+    if (bufferless != (buffer == nullptr)) return kBuffer;
+    switch (request) {
+      case 200: {
+        float x = 0, out[4];
+        Take(buffer, 0, &x, 4);
+        d->Evaluate(x, out);
+        Put(buffer, 0, out, sizeof out);
+        return kDone;
+      }
+      case 201:
+        Take(buffer, 0, &d->smoothness, 4);
+        return kDone;
+      case 202:
+        Take(buffer, 0, &d->intensity, 4);
+        return kDone;
+      default:
+        return Delete(d, index, false);
+    }
+  }
+  return Common(d, request, index, buffer, bufferless, kBuffer);
+}
+
+extern "C" std::int32_t TW_GraphDataRequest(void* data, std::int32_t request, std::int32_t index, void* buffer) {
+  auto* d = static_cast<GraphData*>(data);
+  if (!KnownRequest(request)) return kUnknown;
+  const bool bufferless = request == 101 || request == 201 || request == 212;
+  if (request != 100 && (!d || !d->IsKnown())) return kBadHandle;
+  if (request == 201) {
+    if (buffer) return kBuffer;
+    return d->Reset() ? kDone : kNoMemory;
+  }
+  if (request == 200 || request == 202 || request == 203 || request == 212) {
+    if (!d->IsValid()) return kBadHandle;
+    if (bufferless != (buffer == nullptr)) return kBuffer;
+    switch (request) {
+      case 200: {
+        float x = 0;
+        Take(buffer, 0, &x, 4);
+        const float y = d->Evaluate(x);
+        Put(buffer, 0, &y, 4);
+        return kDone;
+      }
+      case 202:
+        Put(buffer, 0, &d->mode, 4);
+        return kDone;
+      case 203: {
+        std::int32_t m = 0;
+        Take(buffer, 0, &m, 4);
+        d->mode = std::clamp(m, 0, 2);
+        return kDone;
+      }
+      default:
+        return Delete(d, index, true);
+    }
+  }
+  return Common(d, request, index, buffer, bufferless, kRange);
+}

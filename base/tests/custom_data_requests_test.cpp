@@ -1,0 +1,190 @@
+// Gradient and graph data through the host API's requests.
+#include "base/custom_data_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/gradient_data.h"
+#include "base/byte_order.h"
+
+namespace {
+
+void* Make(bool gradient) {
+  void* handle = nullptr;
+  const auto request = gradient ? TW_GradientDataRequest : TW_GraphDataRequest;
+  EXPECT_EQ(request(nullptr, 100, 0, &handle), 0);
+  return handle;
+}
+
+std::int32_t Size(bool gradient, void* d) {
+  std::int32_t size = 0;
+  EXPECT_EQ((gradient ? TW_GradientDataRequest : TW_GraphDataRequest)(d, 204, 0, &size), 0);
+  return size;
+}
+
+float Graph(void* g, float x) {
+  TW_GraphDataRequest(g, 200, 0, &x);
+  return x;
+}
+
+struct Handles {
+  void* gradient = Make(true);
+  void* graph = Make(false);
+  ~Handles() {
+    TW_GradientDataRequest(gradient, 101, 0, nullptr);
+    TW_GraphDataRequest(graph, 101, 0, nullptr);
+  }
+};
+
+TEST(CustomDataRequests, SerialSizesAndWritesOneByteShort) {
+  Handles h;
+  EXPECT_EQ(Size(true, h.gradient), 104);
+  EXPECT_EQ(Size(false, h.graph), 76);
+  std::vector<std::uint8_t> buffer(104, 0xEE);
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 205, 103, buffer.data()), -4);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 205, 75, buffer.data()), -3);
+  EXPECT_EQ(buffer[0], 0xEE);  // nothing written part way
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 205, 76, buffer.data()), 0);
+  EXPECT_EQ(Atlas::LoadBE32(buffer.data()), 0x47524146u);  // 'GRAF'
+  EXPECT_EQ(Atlas::LoadBE32(buffer.data() + 48), 2u);      // the count
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 206, 75, buffer.data()), -3);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 207, 0, nullptr), -4);  // the count needs a buffer
+}
+
+TEST(CustomDataRequests, TheDefaultGradientAtItsMiddleAndOutside) {
+  Handles h;
+  struct Case {
+    float x;
+    float intensity;
+    float c[4];
+  } const cases[] = {
+      {0.5f, 1, {1, 0.5f, 0.5f, 0.5f}},
+      {-1, 1, {1, 0, 0, 0}},
+      {2, 1, {1, 1, 1, 1}},
+      {2, 0.5f, {1, 0.5f, 0.5f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    float intensity = c.intensity;
+    ASSERT_EQ(TW_GradientDataRequest(h.gradient, 202, 0, &intensity), 0);
+    float v[4] = {c.x, 9, 9, 9};
+    ASSERT_EQ(TW_GradientDataRequest(h.gradient, 200, 0, v), 0);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(v[k], c.c[k]) << c.x << " " << k;
+  }
+}
+
+TEST(CustomDataRequests, TheDefaultGraphInEachMode) {
+  Handles h;
+  struct Case {
+    std::int32_t mode;
+    float at025, at15;
+  } const cases[] = {{0, 0.25f, 1.5f}, {1, 0.15625f, 1}, {2, 0.25f, 1.5f}};
+  for (const Case& c : cases) {
+    std::int32_t mode = c.mode;
+    ASSERT_EQ(TW_GraphDataRequest(h.graph, 203, 0, &mode), 0);
+    EXPECT_FLOAT_EQ(Graph(h.graph, 0.25f), c.at025) << c.mode;
+    EXPECT_FLOAT_EQ(Graph(h.graph, 1.5f), c.at15) << c.mode;
+  }
+  std::int32_t mode = 9;
+  TW_GraphDataRequest(h.graph, 203, 0, &mode);
+  TW_GraphDataRequest(h.graph, 202, 0, &mode);
+  EXPECT_EQ(mode, 2);
+}
+
+TEST(CustomDataRequests, InsertDeleteAndTheMaximum) {
+  Handles h;
+  GraphKey key{0.5f, 0.25f, 0};
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 210, 2, &key), -3);  // not below the count
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 210, 1, &key), 0);
+  EXPECT_FLOAT_EQ(Graph(h.graph, 0.5f), 0.25f);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 212, 0, nullptr), 0);  // the ends stay
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 212, 2, nullptr), 0);
+  std::int32_t count = 0;
+  TW_GraphDataRequest(h.graph, 207, 0, &count);
+  EXPECT_EQ(count, 3);
+
+  GradientKey mid{0.5f, {1, 0, 1, 0}, 0};
+  ASSERT_EQ(TW_GradientDataRequest(h.gradient, 210, 1, &mid), 0);
+  ASSERT_EQ(TW_GradientDataRequest(h.gradient, 212, 0, nullptr), 0);  // a gradient's first point goes
+  GradientKey first{};
+  ASSERT_EQ(TW_GradientDataRequest(h.gradient, 208, 0, &first), 0);
+  EXPECT_FLOAT_EQ(first.position, 0.5f);
+
+  // A maximum of 1 stores 2; the three points follow it down, and the graph
+  // keeps its ends.
+  std::int32_t maximum = 1;
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 214, 0, &maximum), 0);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 213, 0, &maximum), 0);
+  EXPECT_EQ(maximum, 2);
+  TW_GraphDataRequest(h.graph, 207, 0, &count);
+  EXPECT_EQ(count, 2);
+  GraphKey last{};
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 208, 1, &last), 0);
+  EXPECT_FLOAT_EQ(last.x, 1);
+  EXPECT_FLOAT_EQ(last.y, 0.25f);
+  maximum = 24;
+  TW_GraphDataRequest(h.graph, 214, 0, &maximum);
+  std::vector<GraphKey> keys(30, GraphKey{0.5f, 0.5f, 0});
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 211, 30, keys.data()), 0);
+  TW_GraphDataRequest(h.graph, 207, 0, &count);
+  EXPECT_EQ(count, 24);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 211, 1, keys.data()), -3);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 299, 0, nullptr), -2);
+  EXPECT_EQ(TW_GraphDataRequest(nullptr, 207, 0, &count), -1);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 100, 0, &count), -1);
+}
+
+TEST(CustomDataRequests, AWrongMagicFailsAndLeavesNoPointsButTheRecordCanBeReset) {
+  Handles h;
+  std::vector<std::uint8_t> buffer(104);
+  ASSERT_EQ(TW_GradientDataRequest(h.gradient, 205, 104, buffer.data()), 0);
+  buffer[3] = 'X';
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 206, 104, buffer.data()), -4);
+  EXPECT_EQ(static_cast<GradientData*>(h.gradient)->count, 0);
+  std::int32_t count = 0;
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 207, 0, &count), -1);
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 203, 0, nullptr), 0);
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 207, 0, &count), 0);
+  EXPECT_EQ(count, 2);
+}
+
+// A stored maximum and count of 2^31 - 1 with 60 bytes left: the read fails
+// without making room for the stored count.
+TEST(CustomDataRequests, ACountTheBytesCannotHoldIsRefusedBeforeAnyRoomIsMade) {
+  Handles h;
+  std::vector<std::uint8_t> buffer(76);
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 205, 76, buffer.data()), 0);
+  Atlas::StoreBE32(buffer.data() + 12, 0x7FFFFFFF);  // maximum
+  Atlas::StoreBE32(buffer.data() + 48, 0x7FFFFFFF);  // count
+  buffer.resize(52 + 60);
+  EXPECT_EQ(TW_GraphDataRequest(h.graph, 206, static_cast<std::int32_t>(buffer.size()), buffer.data()), -3);
+  EXPECT_EQ(static_cast<GraphData*>(h.graph)->count, 0);
+  EXPECT_EQ(static_cast<GraphData*>(h.graph)->keys, nullptr);
+
+  std::vector<std::uint8_t> g(104);
+  ASSERT_EQ(TW_GradientDataRequest(h.gradient, 205, 104, g.data()), 0);
+  Atlas::StoreBE32(g.data() + 16, 0x7FFFFFFF);
+  Atlas::StoreBE32(g.data() + 52, 0x7FFFFFFF);
+  g.resize(56 + 60);
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 206, static_cast<std::int32_t>(g.size()), g.data()), -4);
+  EXPECT_EQ(static_cast<GradientData*>(h.gradient)->keys, nullptr);
+}
+
+TEST(CustomDataRequests, ASerialFormReadsBackTheSameGraph) {
+  Handles h;
+  GraphKey key{0.25f, 0.75f, 3};
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 210, 1, &key), 0);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(Size(false, h.graph)));
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 205, static_cast<std::int32_t>(buffer.size()), buffer.data()), 0);
+  void* copy = Make(false);
+  ASSERT_EQ(TW_GraphDataRequest(copy, 206, static_cast<std::int32_t>(buffer.size()), buffer.data()), 0);
+  GraphKey read{};
+  ASSERT_EQ(TW_GraphDataRequest(copy, 208, 1, &read), 0);
+  EXPECT_FLOAT_EQ(read.y, 0.75f);
+  EXPECT_EQ(read.flags, 3u);
+  TW_GraphDataRequest(copy, 101, 0, nullptr);
+}
+
+}  // namespace
