@@ -1,6 +1,9 @@
 #include "farm/manager/control/rm_stitcher.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +31,29 @@ class SubFrameStitcherError {
 
 std::string Text(const FWString& s) { return std::string(s.Data(), s.Length()); }
 
+// Hidden outputs of stitches whose process is gone (killed mid-stitch):
+// "." + leaf + "." + process id + ".stitch".
+class StaleStitches : public Atlas::FS_FileAction {
+ public:
+  explicit StaleStitches(std::string leaf) : prefix_("." + std::move(leaf) + ".") {}
+  void Visit(const Atlas::FS_Locator& file) override {
+    const std::string name = Text(file.Leaf());
+    const std::string suffix = ".stitch";
+    if (name.size() <= prefix_.size() + suffix.size() || name.compare(0, prefix_.size(), prefix_) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return;
+    const std::string digits = name.substr(prefix_.size(), name.size() - prefix_.size() - suffix.size());
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return;
+    const pid_t pid = pid_t(std::stol(digits));
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(file);
+  }
+  std::vector<Atlas::FS_Locator> stale;
+
+ private:
+  std::string prefix_;
+};
+
 // The output is written under a hidden name beside it and moved into place
 // when whole, never over an existing file; unless placed, the hidden file
 // goes with this object.
@@ -38,6 +64,9 @@ class StagedOutput {
       : final_(final), temp_(final), replace_(replace) {
     if (!replace_ && Atlas::FS_FileExists(final_)) throw Atlas::FS_DuplicateFileX();
     temp_.RemoveLeaf();
+    StaleStitches stale(Text(final.Leaf()));
+    if (Atlas::FS_ForEachFilePAC(temp_, stale) == 0)
+      for (const Atlas::FS_Locator& file : stale.stale) Atlas::FS_DeleteFilePAC(file);
     temp_.Append(("." + Text(final.Leaf()) + "." + std::to_string(::getpid()) + ".stitch").c_str());
     temp_.SetKind(final.Kind());
     Atlas::FS_DeleteFilePAC(temp_);
