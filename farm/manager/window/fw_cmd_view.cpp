@@ -241,7 +241,12 @@ void FWCmdView::Draw(FWDrawContext* context) {
   context->EraseRect(&content);
   const std::int32_t scroll = ScrollPosition();
   const FWFontSpec font = context->GetFont();
-  for (const Entry& e : entries_) {
+  // A long log is drawn from its first visible entry, found by its offset.
+  auto first = std::upper_bound(entries_.begin(), entries_.end(), scroll,
+                                [](std::int32_t y, const Entry& e) { return y < e.offset; });
+  if (first != entries_.begin()) --first;
+  for (auto it = first; it != entries_.end(); ++it) {
+    const Entry& e = *it;
     const std::int32_t top = content.top + e.offset - scroll;
     if (top + EntryHeight(e.text) < content.top) continue;
     if (top > content.bottom) break;

@@ -90,8 +90,11 @@ TEST_F(FarmReliabilityTest, ASlaveKilledMidFrameIsDisabledAndAnotherRendersItsFr
   EXPECT_EQ(kestrova.Wait(), 0);
 
   const std::vector<std::string> errors = Lines(kestrova, "An error was encountered at slave " + Address(s2) + ": ");
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_GT(errors[0].size(), ("An error was encountered at slave " + Address(s2) + ": ").size());
+  std::string all;
+  for (const std::string& line : kestrova.lines) all += line + "\n";
+  // One error for the frame, saying what happened.
+  ASSERT_EQ(errors.size(), 1u) << all;
+  EXPECT_EQ(errors[0], "An error was encountered at slave " + Address(s2) + ": Network error");
   EXPECT_TRUE(Lines(kestrova, "Slave " + Address(s2) + " finished rendering").empty());
   for (int n = 1; n <= 4; ++n)
     EXPECT_EQ(ReadText(scratch + "out/Shot_000" + std::to_string(n) + ".png"), "STUB IMAGE frame " + std::to_string(n));
