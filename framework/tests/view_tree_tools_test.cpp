@@ -10,8 +10,14 @@
 
 namespace {
 
-class ViewTreeToolsTest : public HeadlessTest::WithWindow {
+class ViewTreeToolsTest : public HeadlessTest {
  protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    window = new FWWindow(0);
+    ASSERT_TRUE(window->CreateInRect(nullptr, FWRect(20, 20, 220, 220)));
+  }
+  FWWindow* window = nullptr;
   PushButton* Button(const char* title, const FWRect& rect) {
     auto* b = new PushButton;
     const FWDynamicString t(title);

@@ -11,6 +11,7 @@
 #include "framework/event_dispatcher.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
+#include "framework/quicktime_services.h"
 #include "framework/window_system.h"
 
 namespace {
@@ -77,6 +78,7 @@ Fwg_App::Fwg_App(SessionMaker makeSession, std::unique_ptr<Fwg_Dialogs> dialogs)
   InstallMenu();
   window_ = new Fwg_Window(*this);
   window_->CreateInRect(nullptr, FWRect(50, 50, 790, 570));
+  FWStartQuickTime();  // the movie services, once per program
   session_ = makeSession(display_, *this);
   window_->Show();
   FWIdleTimer::Start(this, kControllerTickMs);
@@ -85,6 +87,7 @@ Fwg_App::Fwg_App(SessionMaker makeSession, std::unique_ptr<Fwg_Dialogs> dialogs)
 Fwg_App::~Fwg_App() {
   FWIdleTimer::Stop(this);
   session_.reset();
+  FWStopQuickTime();
   if (gApp == this) gApp = nullptr;
 }
 

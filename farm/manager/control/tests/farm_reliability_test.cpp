@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <list>
-#include <mutex>
 #include <thread>
 
 #include "base/byte_order.h"
@@ -20,6 +18,7 @@
 #include "farm/manager/rcp_protocol.h"
 #include "farm/manager/rm_render_master.h"
 #include "farm/manager/rtp_framing.h"
+#include "farm/manager/tests/farm_test_proxy.h"
 #include "animator/media/vid_input.h"
 
 namespace {
@@ -224,52 +223,24 @@ TEST_F(FarmReliabilityTest, ASlaveRemovedDuringItsFrameLeavesTheFrameWrittenOnce
 class HostileProxy {
  public:
   enum Mode { kChecksum, kTruncated, kHuge, kGarbage, kEscape };
-  HostileProxy(Net_Address slave, Mode mode) : slave_(slave), mode_(mode) {
-    listener_.Listen(Net_Address(kNetLoopback, 0));
-    thread_ = std::thread([this] {
-      for (;;) {
-        Net_Address from;
-        std::unique_ptr<Net_Socket> client = listener_.Accept(from);
-        if (!client) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        Net_Socket* c = client.get();
-        sockets_.push_back(std::move(client));
-        sockets_.push_back(std::make_unique<Net_Socket>());
-        Net_Socket* s = sockets_.back().get();
-        threads_.emplace_back([this, c, s] { Pipe(*c, *s); });
-      }
-    });
-  }
-  ~HostileProxy() {
-    listener_.Abort();
-    thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& s : sockets_) s->Abort();
-    for (auto& t : threads_) t.join();
-  }
-  std::string Address() const { return "127.0.0.1:" + std::to_string(listener_.LocalAddress().port); }
+  HostileProxy(Net_Address slave, Mode mode)
+      : mode_(mode), proxy_(slave, [this](const Proxy::Message& request, Proxy::Message& answer) {
+          const std::uint8_t code = Code(request);
+          if (code != (mode_ == kEscape ? kRcpListOutputFiles : kRcpRender)) return Proxy::kForward;
+          ++spoiled_;
+          answer.bytes = Spoil(request, std::move(answer.bytes));
+          return mode_ == kEscape ? Proxy::kSend : Proxy::kSendAndClose;
+        }) {}
+  std::string Address() const { return "127.0.0.1:" + std::to_string(proxy_.Address().port); }
   int Spoiled() const { return spoiled_; }
 
  private:
-  struct Message {
-    std::vector<std::uint8_t> bytes;
-    RTP_HeaderFields header;
-  };
-  static Message Read(Net_Socket& s) {
-    Message m;
-    std::uint8_t header[kRtpHeaderSize];
-    s.Receive(header, kRtpHeaderSize, 30000);
-    m.header = RTP_ParseHeader(header);
-    m.bytes.assign(header, header + kRtpHeaderSize);
-    m.bytes.resize(kRtpHeaderSize + m.header.length);
-    if (m.header.length) s.Receive(m.bytes.data() + kRtpHeaderSize, m.header.length, 30000);
-    return m;
-  }
-  std::uint8_t Code(const Message& request) const {
+  using Proxy = farm_test::FarmTestProxy;
+  static std::uint8_t Code(const Proxy::Message& request) {
     RCP_Reader r(request.bytes.data() + kRtpHeaderSize, request.header.length, true);
     return RCP_ParseCommand(r).code;
   }
-  std::vector<std::uint8_t> Spoil(const Message& request, std::vector<std::uint8_t> answer) const {
+  std::vector<std::uint8_t> Spoil(const Proxy::Message& request, std::vector<std::uint8_t> answer) const {
     switch (mode_) {
       case kChecksum:
         answer.back() ^= 0x5A;
@@ -285,18 +256,19 @@ class HostileProxy {
         for (std::size_t i = 0; i < answer.size(); ++i) answer[i] = std::uint8_t(i * 37 + 11);
         return answer;
       case kEscape: {
+        // One extra output, "../x", of one byte.
         RCP_Bytes payload = RCP_EncodeResult(kRcpSuccess);
         const std::string name = "../x";
-        std::uint8_t word[4];
-        for (std::uint32_t v : {std::uint32_t(name.size())}) {
-          Atlas::StoreBE32(word, v);
-          payload.insert(payload.end(), word, word + 4);
-        }
+        const auto word = [&payload](std::uint32_t v) {
+          std::uint8_t b[4];
+          Atlas::StoreBE32(b, v);
+          payload.insert(payload.end(), b, b + 4);
+        };
+        word(std::uint32_t(name.size()));
         payload.insert(payload.end(), name.begin(), name.end());
-        for (std::uint32_t v : {1u, Atlas::MakeFourCC("TEXT"), 1u}) {
-          Atlas::StoreBE32(word, v);
-          payload.insert(payload.end(), word, word + 4);
-        }
+        word(1);
+        word(Atlas::MakeFourCC("TEXT"));
+        word(1);
         payload.push_back('x');
         return RTP_BuildResponse(request.header.clientId, request.header.sequence, payload.data(),
                                  std::uint32_t(payload.size()));
@@ -304,38 +276,10 @@ class HostileProxy {
     }
     return answer;
   }
-  void Pipe(Net_Socket& client, Net_Socket& slave) {
-    try {
-      slave.Create(Net_Address(0, 0));
-      slave.Connect(slave_);
-      for (;;) {
-        const Message request = Read(client);
-        slave.Send(request.bytes.data(), std::uint32_t(request.bytes.size()));
-        const Message answer = Read(slave);
-        const std::uint8_t code = Code(request);
-        if (code == (mode_ == kEscape ? kRcpListOutputFiles : kRcpRender)) {
-          ++spoiled_;
-          const std::vector<std::uint8_t> bad = Spoil(request, answer.bytes);
-          client.Send(bad.data(), std::uint32_t(bad.size()));
-          if (mode_ != kEscape) break;
-          continue;
-        }
-        client.Send(answer.bytes.data(), std::uint32_t(answer.bytes.size()));
-      }
-    } catch (const std::exception&) {
-    }
-    if (client.State() == kNetAccepted) client.Disconnect();
-    if (slave.State() == kNetConnected) slave.Disconnect();
-  }
 
-  Net_Address slave_;
   Mode mode_;
   std::atomic<int> spoiled_{0};
-  Net_Socket listener_;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::list<std::unique_ptr<Net_Socket>> sockets_;
-  std::list<std::thread> threads_;
+  Proxy proxy_;
 };
 
 TEST_F(FarmReliabilityTest, SlavesWithDamagedAnswersAreDisabledAndTheirFramesRenderedByAnother) {

@@ -21,6 +21,10 @@
 #include "farm/manager/window/fwg_list_box.h"
 #include "farm/manager/window/fwg_app.h"
 #include "farm/manager/window/tests/window_test_support.h"
+#include "framework/event.h"
+#include "framework/event_manager.h"
+#include "framework/menu_manager.h"
+#include "framework/op_menu.h"
 
 namespace {
 
@@ -329,6 +333,31 @@ TEST_F(AppTest, TheFolderStitchAsksThreeQuestionsAndStitchesAtTheRate) {
   EXPECT_EQ(media.frameTimes[0], 0.0f);
   EXPECT_NEAR(media.frameTimes[1], 1.0 / 25, 1e-6);
   EXPECT_TRUE(fs::exists(movie));
+}
+
+TEST_F(AppTest, TheFileMenuCarriesItsKeysToTheCommands) {
+  Start();
+  FWOpMenu* root = FWGetMenuMgr()->GetRoot();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->CountItems(), 1);
+  FWUserOp* file = root->GetItem(0);
+  EXPECT_STREQ(file->Text().CString(), "File");
+  std::vector<std::string> items;
+  for (FWUserOp* item = file->FirstItem(); item; item = item->next) items.push_back(item->Text().CString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Stitch...", "Save Log...", "-----------", "Quit"}));
+  std::int32_t menu = 0;
+  FWUserOp* saveLog = root->FindByKey('L', kControlModifier, &menu);
+  ASSERT_NE(saveLog, nullptr);
+  saveLog->Execute();
+  EXPECT_EQ(messages, (std::vector<std::string>{"No text available"}));
+  FWUserOp* stitch = root->FindByKey('S', kControlModifier, &menu);
+  ASSERT_NE(stitch, nullptr);
+  stitch->Execute();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0].what, "folder");
+  EXPECT_FALSE(FWGetEventManager()->IsQuit());
+  root->FindByKey('Q', kControlModifier, &menu)->Execute();
+  EXPECT_TRUE(FWGetEventManager()->IsQuit());
 }
 
 TEST(FwgLeadingNumber, TheLeadingDecimalNumber) {

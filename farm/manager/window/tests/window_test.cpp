@@ -5,6 +5,9 @@
 
 #include "farm/manager/window/fw_cmd_view.h"
 #include "farm/manager/window/fwg_list_box.h"
+#include "farm/manager/window/fwg_status_windows.h"
+#include "framework/controls/status_bar.h"
+#include "framework/text_dialogs.h"
 #include "framework/controls/push_button.h"
 #include "framework/draw/fonts.h"
 #include "framework/application.h"
@@ -193,6 +196,27 @@ TEST_F(FwgWindowTest, ChangedRowsAreRewrittenAndARebuildReplacesTheRows) {
   window->Update(state);
   ASSERT_EQ(window->SlaveList()->Count(), 1);
   EXPECT_EQ(window->SlaveList()->Item(0)->ColumnText(0), "slave1");
+}
+
+TEST_F(FwgWindowTest, TheVerificationWindowHasOneMeterThatCountsFiles) {
+  Fwg_StatusWindows windows;
+  std::unique_ptr<FarmStatusWindow> verifying = windows.Create("Verifying Output Files");
+  verifying->AddProcess("Shot", 3);
+  verifying->AddProcess("Other", 9);  // one meter only
+  verifying->Advance();
+  verifying->Advance();
+  verifying->Show();
+  auto* dialog = dynamic_cast<FWStatusDialog*>(FWFindWindowByLayer(1));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsVisible());
+  EXPECT_STREQ(dialog->GetTitle().CString(), "Verifying Output Files");
+  ASSERT_EQ(dialog->Processes().Count(), 1);
+  Process* meter = dialog->Processes().Head()->item;
+  EXPECT_STREQ(meter->GetTitle().CString(), "Shot");
+  EXPECT_EQ(meter->GetMaximum(), 3);
+  EXPECT_EQ(meter->GetValue(), 2);
+  verifying.reset();
+  EXPECT_EQ(FWFindWindowByLayer(1), nullptr);
 }
 
 }  // namespace

@@ -8,24 +8,20 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
-extern char** environ;
+#include "framework/tests/x11/child_program.h"
 
 namespace {
 
-std::string Output(const std::string& command) {
+std::string WindowTree() {
+  x11_test::Child xwininfo({"xwininfo", "-root", "-tree"});
   std::string text;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    ::pclose(pipe);
-  }
+  xwininfo.Finish(text);
   return text;
 }
 
@@ -39,7 +35,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
 }
 
 TEST(KestrovaOnADisplay, TheWindowShowsAndSigtermQuits) {
-  const char* display = std::getenv("SUITE_TEST_DISPLAY");
+  const char* display = x11_test::TestDisplay();
   if (!display) GTEST_SKIP() << "SUITE_TEST_DISPLAY is not set (scripts/test.sh starts Xvfb)";
   ::setenv("DISPLAY", display, 1);
   char* argv[] = {const_cast<char*>(KESTROVA_PATH), nullptr};
@@ -48,7 +44,7 @@ TEST(KestrovaOnADisplay, TheWindowShowsAndSigtermQuits) {
   std::string tree;
   const bool shown = WaitFor(
       [&] {
-        tree = Output("xwininfo -root -tree 2>/dev/null");
+        tree = WindowTree();
         return tree.find("\"Tarnwell Kestrova\"") != std::string::npos && tree.find(" 740x520+") != std::string::npos;
       },
       30);
