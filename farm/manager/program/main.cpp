@@ -22,7 +22,6 @@
 #include "farm/manager/window/fwg_app.h"
 #include "farm/manager/window/fwg_status_windows.h"
 #include "framework/program_entry.h"
-#include "framework/x11/x11_window_system.h"
 
 namespace {
 
@@ -112,11 +111,8 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<FWWindowSystem> display;
   if (!headless) {
-    try {
-      display = std::make_unique<FWX11WindowSystem>();
-    } catch (const FWX11Error&) {
-      headless = true;  // no display reachable
-    }
+    display = FWOpenDisplayWindowSystem();
+    headless = !display;  // no display reachable
   }
   signal(SIGPIPE, SIG_IGN);
   std::string folder;
