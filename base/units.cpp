@@ -257,3 +257,46 @@ FW_DEFINE_SIMPLE_UNIT(FWRadian, FWAngleUnit, kRadian, radian, "rad")
 FW_DEFINE_SIMPLE_UNIT(FWDegree, FWAngleUnit, kDegree_, degree, "deg")
 FW_DEFINE_SIMPLE_UNIT(FWMinuteArc, FWAngleUnit, kMinuteArc, minuteArc, "'")
 FW_DEFINE_SIMPLE_UNIT(FWSecondArc, FWAngleUnit, kSecondArc, secondArc, "\"")
+
+namespace {
+
+const FWLengthUnit* gDefaultLength = nullptr;
+const FWAngleUnit* gDefaultAngle = nullptr;
+
+// A signed real without a unit.
+std::string BareNumberPattern() {
+  std::string real = kSignedRealPattern;
+  real.pop_back();  // its final '%'
+  return "(" + real + ")%";
+}
+
+void ReadBareNumber(FWUnitTokenAction& action, const FWUnit& unit) {
+  action.value = action.text.Length() ? CNumberToDouble(action.text.Data()) : 0;
+  action.unit = &unit;
+}
+
+}  // namespace
+
+void FWSetDefaultLengthUnit(const FWLengthUnit& unit) { gDefaultLength = &unit; }
+void FWSetDefaultAngleUnit(const FWAngleUnit& unit) { gDefaultAngle = &unit; }
+const FWLengthUnit& FWDefaultLengthUnit() { return gDefaultLength ? *gDefaultLength : FWMeter::Instance(); }
+const FWAngleUnit& FWDefaultAngleUnit() { return gDefaultAngle ? *gDefaultAngle : FWDegree::Instance(); }
+
+void FWDefaultLengthAction::ComputeValue() { ReadBareNumber(*this, FWDefaultLengthUnit()); }
+std::unique_ptr<RETokenAction> FWDefaultLengthAction::Create() { return std::make_unique<FWDefaultLengthAction>(); }
+void FWDefaultAngleAction::ComputeValue() { ReadBareNumber(*this, FWDefaultAngleUnit()); }
+std::unique_ptr<RETokenAction> FWDefaultAngleAction::Create() { return std::make_unique<FWDefaultAngleAction>(); }
+
+void FWAddMeasurementGrammar(REScanner& scanner, bool angles) {
+  scanner.AddPattern(BareNumberPattern().c_str(), angles ? kDefaultAngleToken : kDefaultLengthToken,
+                     angles ? &FWDefaultAngleAction::Create : &FWDefaultLengthAction::Create);
+  for (const FWUnit* unit = FWUnit::First(); unit; unit = unit->Next())
+    if ((dynamic_cast<const FWAngleUnit*>(unit) != nullptr) == angles) unit->AddGrammar(scanner);
+}
+
+bool FWUnitBefore(const FWUnit& a, const FWUnit& b) {
+  const bool angleA = dynamic_cast<const FWAngleUnit*>(&a) != nullptr;
+  const bool angleB = dynamic_cast<const FWAngleUnit*>(&b) != nullptr;
+  if (angleA != angleB) return !angleA;
+  return a.Factor() > b.Factor();
+}

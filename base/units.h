@@ -96,6 +96,34 @@ FW_DECLARE_UNIT(FWSecondArc, FWAngleUnit)
 // FWInch reads whole numbers with fractions ("5 3/4\"", "-3/4 in").
 using FWRationalInchAction = FWInchAction;
 
+// A number typed without a unit, read in the current default length or
+// angle unit (an empty text reads 0).
+class FWDefaultLengthAction : public FWUnitTokenAction {
+ public:
+  void ComputeValue() override;
+  static std::unique_ptr<RETokenAction> Create();
+};
+class FWDefaultAngleAction : public FWUnitTokenAction {
+ public:
+  void ComputeValue() override;
+  static std::unique_ptr<RETokenAction> Create();
+};
+// Tokens of a number without a unit.
+constexpr std::int16_t kDefaultLengthToken = -99;
+constexpr std::int16_t kDefaultAngleToken = -199;
+
+// The units a bare number is read in: the meter and the degree until set.
+void FWSetDefaultLengthUnit(const FWLengthUnit& unit);
+void FWSetDefaultAngleUnit(const FWAngleUnit& unit);
+const FWLengthUnit& FWDefaultLengthUnit();
+const FWAngleUnit& FWDefaultAngleUnit();
+
+// A scanner's patterns for lengths (or angles): the bare number with its
+// default action first, then every unit of the kind.
+void FWAddMeasurementGrammar(REScanner& scanner, bool angles);
+// Lengths before angles, then the larger unit first.
+bool FWUnitBefore(const FWUnit& a, const FWUnit& b);
+
 // A value with at most four decimals, rounded half up and without trailing
 // zeros, into `buffer` (at least 32 bytes); returns the length.
 int FormatUnitNumber(double value, char* buffer);

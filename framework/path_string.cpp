@@ -1,6 +1,7 @@
 #include "framework/path_string.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -65,4 +66,26 @@ bool FWFileExists(const FWString& path) {
   if (path.IsEmpty()) return false;
   struct stat st;
   return ::stat(path.CString(), &st) == 0;
+}
+
+bool FWPathString::IsRegularFile() const {
+  struct stat st {};
+  return Length() > 0 && ::stat(CString(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FWPathString::IsFolder() const {
+  struct stat st {};
+  return Length() > 0 && ::stat(CString(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FWPathString::DeleteFile() const {
+  struct stat st {};
+  // A link is removed itself, never what it points at.
+  if (Length() == 0 || ::lstat(CString(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(CString()) == 0;
+}
+
+bool FWPathString::MakeFolder() const {
+  if (Length() == 0) return false;
+  return ::mkdir(CString(), 0777) == 0 || IsFolder();
 }

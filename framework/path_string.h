@@ -27,6 +27,13 @@ class FWPathString : public FWDynamicString {
   void AppendComponent(const char* text);
   // The last component becomes the name; without a separator the whole path.
   void ReplaceFileName(const FWString& name);
+  // From the path's status: a regular file (links followed), a folder.
+  bool IsRegularFile() const;
+  bool IsFolder() const;
+  // Removes the file (not a folder); false when it could not be removed.
+  bool DeleteFile() const;
+  // Makes the folder, its parent being there; true when it exists afterwards.
+  bool MakeFolder() const;
 
   char separator = kDefaultSeparator;
 

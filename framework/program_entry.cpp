@@ -11,13 +11,18 @@
 #include "framework/single_instance.h"
 #include "framework/x11/x11_window_system.h"
 
-std::unique_ptr<FWWindowSystem> FWMakeDisplayWindowSystem(const std::function<void()>& onHeadless) {
+std::unique_ptr<FWWindowSystem> FWOpenDisplayWindowSystem() {
   try {
     return std::make_unique<FWX11WindowSystem>();
   } catch (const FWX11Error&) {
-    if (onHeadless) onHeadless();
-    return std::make_unique<FWRealTimeHeadlessWindowSystem>();
+    return nullptr;
   }
+}
+
+std::unique_ptr<FWWindowSystem> FWMakeDisplayWindowSystem(const std::function<void()>& onHeadless) {
+  if (std::unique_ptr<FWWindowSystem> display = FWOpenDisplayWindowSystem()) return display;
+  if (onHeadless) onHeadless();
+  return std::make_unique<FWRealTimeHeadlessWindowSystem>();
 }
 
 void FWQueueCommandLineDocuments(int argc, char** argv) {

@@ -17,6 +17,8 @@ struct FWProgramStart {
   std::function<FWApp*()> makeApp;
 };
 
+// The X11 window system; null when no display can be reached.
+std::unique_ptr<FWWindowSystem> FWOpenDisplayWindowSystem();
 // The X11 window system, or, when no display can be reached, the headless
 // one on real time (after `onHeadless` ran).
 std::unique_ptr<FWWindowSystem> FWMakeDisplayWindowSystem(const std::function<void()>& onHeadless);

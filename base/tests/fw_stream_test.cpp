@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "base/files/fw_checksum_stream.h"
 #include "base/files/fw_file_stream.h"
 #include "base/files/fw_memory_stream.h"
 #include "scratch_folder.h"
@@ -233,3 +234,22 @@ TEST(FWStream, FailedPatchPutsThePositionBack) {
 }
 
 }  // namespace
+
+TEST(FWChecksumStreamTest, SumsEveryByteBothWaysAndAShortReadCountsNothing) {
+  FWMemoryStream memory(FWStream::kReadWrite, FWStream::kBigEndian);
+  FWChecksumStream sums(memory);
+  sums.WriteUInt32(0x01020304);  // 1 + 2 + 3 + 4
+  sums.WriteUInt8(0xFF);         // unsigned: 255, not -1
+  EXPECT_EQ(sums.Checksum(), 10u + 255u);
+  EXPECT_EQ(sums.GetPosition(), 5);
+  EXPECT_EQ(sums.GetSize(), memory.GetSize());
+  sums.ClearChecksum();
+  sums.SetPosition(0);
+  EXPECT_EQ(memory.GetPosition(), 0);
+  EXPECT_EQ(sums.ReadUInt32(), 0x01020304u);
+  EXPECT_EQ(sums.Checksum(), 10u);
+  EXPECT_ANY_THROW(sums.ReadUInt32());  // one byte left
+  EXPECT_EQ(sums.Checksum(), 10u);
+  EXPECT_EQ(sums.ReadUInt8(), 0xFF);
+  EXPECT_EQ(sums.Checksum(), 265u);
+}

@@ -121,4 +121,51 @@ TEST(Units, RationalInchActionReadsFractions) {
   }
 }
 
+TEST(Units, ABareNumberIsReadInTheDefaultUnitAndUnitsStillWin) {
+  struct Case {
+    bool angles;
+    const char* text;
+    int token;
+    double value;
+    const FWUnit* unit;
+  };
+  FWSetDefaultLengthUnit(FWCentimeter::Instance());
+  const Case cases[] = {
+      {false, "3", kDefaultLengthToken, 3, &FWCentimeter::Instance()},
+      {false, "-2.5", kDefaultLengthToken, -2.5, &FWCentimeter::Instance()},
+      {false, "4m", -100, 4, &FWMeter::Instance()},
+      {false, "7mm", -103, 7, &FWMillimeter::Instance()},
+      {true, "45", kDefaultAngleToken, 45, &FWDegree::Instance()},
+      {true, "0.5rad", -201, 0.5, &FWRadian::Instance()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    REScanner scanner;
+    scanner.Init(true, false);
+    FWAddMeasurementGrammar(scanner, c.angles);
+    scanner.Build();
+    scanner.SetInput(c.text);
+    std::unique_ptr<RETokenAction> action;
+    EXPECT_EQ(scanner.NextToken(&action), c.token);
+    auto* measurement = dynamic_cast<FWUnitTokenAction*>(action.get());
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_DOUBLE_EQ(measurement->value, c.value);
+    EXPECT_EQ(measurement->unit, c.unit);
+  }
+  // An empty text is 0 in the default unit.
+  FWDefaultAngleAction empty;
+  empty.ComputeValue();
+  EXPECT_EQ(empty.value, 0);
+  EXPECT_EQ(empty.unit, &FWDegree::Instance());
+  FWSetDefaultLengthUnit(FWMeter::Instance());
+}
+
+TEST(Units, LengthsComeBeforeAnglesAndLargerUnitsFirst) {
+  EXPECT_TRUE(FWUnitBefore(FWKilometer::Instance(), FWMeter::Instance()));
+  EXPECT_FALSE(FWUnitBefore(FWMeter::Instance(), FWKilometer::Instance()));
+  EXPECT_TRUE(FWUnitBefore(FWMillimeter::Instance(), FWRadian::Instance()));
+  EXPECT_FALSE(FWUnitBefore(FWRadian::Instance(), FWMillimeter::Instance()));
+  EXPECT_TRUE(FWUnitBefore(FWRadian::Instance(), FWDegree::Instance()));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "base/files/fs_temp_names.h"
 #include "base/files/strm_file_stream.h"
 #include "farm/manager/control_file_table.h"
+#include "farm/manager/net_exceptions.h"
 #include "farm/manager/rtp_framing.h"
 
 namespace {
@@ -231,6 +232,10 @@ void Rm_RenderMaster::HandleRender(Rm_RenderEventRender& event) {
     failure = Rm_RcpErrorText(e.what());
   } catch (const Atlas::FS_FileNotFoundX&) {
     failure = "File not found";
+  } catch (const RTP_ExceptionX&) {
+    failure = "Network error";  // the slave stopped answering, or its answers were damaged
+  } catch (const Net_ExceptionX&) {
+    failure = "Network error";
   } catch (...) {
     failure = "Unknown error";
   }
@@ -248,7 +253,8 @@ void Rm_RenderMaster::HandleRender(Rm_RenderEventRender& event) {
       rcp->Release();
     }
   } catch (...) {
-    if (!stopping) Post(std::make_unique<Rm_MainEventError>(this, "Network error"));
+    // The frame's failure was reported once; a release that fails after it
+    // (a slave that is gone) says nothing new.
     if (!stopping) throw;
   }
   if (stopping) throw Atlas::Thds_TerminateThreadX();

@@ -530,7 +530,15 @@ void Rm_KestrovaControl::SetJobEnable(std::int32_t i, bool enable) {
   job.SetDisabled(!enable);
   if (enable) {
     if (running_) AssignFrames();
-  } else if (job.State() != kJobDone) {
+    // A job with every frame rendered (a stitch that failed) is stitched
+    // again, as Go does.
+    if (running_ && job.State() == kJobWaiting && job.DoneCount() == job.FrameCount()) {
+      StartStitching(i);
+      Apply();
+      return;
+    }
+  } else if (job.State() != kJobDone && job.State() != kJobStitching) {
+    // A stitch under way goes on: its job is not waiting.
     job.SetState(kJobWaiting);
   }
   RefreshJob(i);

@@ -1,6 +1,9 @@
 #include "farm/manager/control/rm_stitcher.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -28,36 +31,74 @@ class SubFrameStitcherError {
 
 std::string Text(const FWString& s) { return std::string(s.Data(), s.Length()); }
 
-// The output is written under a hidden name beside it and moved into place
-// when whole, never over an existing file; unless placed, the hidden file
-// goes with this object.
+// The hidden folders of stitches whose process is gone (killed mid-stitch):
+// "." + leaf + "." + process id + ".stitch".
+class StaleStitches : public Atlas::FS_DirectoryAction {
+ public:
+  explicit StaleStitches(std::string leaf) : prefix_("." + std::move(leaf) + ".") {}
+  void Visit(const Atlas::FS_Locator& folder) override {
+    const std::string name = Text(folder.Leaf());
+    const std::string suffix = ".stitch";
+    if (name.size() <= prefix_.size() + suffix.size() || name.compare(0, prefix_.size(), prefix_) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return;
+    const std::string digits = name.substr(prefix_.size(), name.size() - prefix_.size() - suffix.size());
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return;
+    const pid_t pid = pid_t(std::stol(digits));
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(folder);
+  }
+  std::vector<Atlas::FS_Locator> stale;
+
+ private:
+  std::string prefix_;
+};
+
+// The output is written in a hidden folder beside it (with whatever
+// temporary files its writer makes) and moved into place when whole, never
+// over an existing file; unless placed, the hidden folder goes with this
+// object, and the folders of killed stitches go with the next stitch.
 class StagedOutput {
  public:
   // `replace`: the user chose to replace an existing file.
   StagedOutput(const Atlas::FS_Locator& final, bool replace = false)
-      : final_(final), temp_(final), replace_(replace) {
+      : final_(final), folder_(final), replace_(replace) {
     if (!replace_ && Atlas::FS_FileExists(final_)) throw Atlas::FS_DuplicateFileX();
-    temp_.RemoveLeaf();
-    temp_.Append(("." + Text(final.Leaf()) + "." + std::to_string(::getpid()) + ".stitch").c_str());
+    folder_.RemoveLeaf();
+    StaleStitches stale(Text(final.Leaf()));
+    if (Atlas::FS_ForEachDirectoryPAC(folder_, stale) == 0)
+      for (const Atlas::FS_Locator& f : stale.stale) {
+        try {
+          RemoveFolderWithFiles(f);
+        } catch (const Atlas::FS_Exception&) {
+          // Left for a later stitch; it holds no one's output.
+        }
+      }
+    folder_.Append(("." + Text(final.Leaf()) + "." + std::to_string(::getpid()) + ".stitch").c_str());
+    RemoveFolderWithFiles(folder_);
+    Atlas::FS_CreateDirectory(folder_);
+    temp_ = folder_;
+    temp_.Append(final.Leaf());
     temp_.SetKind(final.Kind());
-    Atlas::FS_DeleteFilePAC(temp_);
   }
   ~StagedOutput() {
-    if (!placed_) Atlas::FS_DeleteFilePAC(temp_);
+    try {
+      RemoveFolderWithFiles(folder_);
+    } catch (...) {
+    }
   }
   const Atlas::FS_Locator& Temp() const { return temp_; }
   void Place() {
     if (replace_ && std::rename(temp_.PathString().c_str(), final_.PathString().c_str()) != 0)
       Atlas::FS_ThrowError(Atlas::FS_MapLastError());
     if (!replace_) Atlas::FS_MoveFile(temp_, final_);
-    placed_ = true;
   }
 
  private:
   Atlas::FS_Locator final_;
+  Atlas::FS_Locator folder_;
   Atlas::FS_Locator temp_;
   bool replace_;
-  bool placed_ = false;
 };
 
 // Posts one error event with the text of the failure class, for each of the

@@ -1,9 +1,10 @@
 // Kestrova: the render manager.  It lists the render jobs of the job
 // folder, hands their frames to the local renderer and to render slaves and
-// turns finished jobs into their outputs.  Run without a window
-// ("--headless"), it renders at once, writes each log line to standard
-// output and its messages to standard error; "--add-slave ADDRESS"
-// (repeatable) adds a slave; SIGINT and SIGTERM quit.
+// turns finished jobs into their outputs.  It opens its window on the
+// display; run without one ("--headless", or no display reachable), it
+// renders at once, writes each log line to standard output and its messages
+// to standard error, and "--add-slave ADDRESS" (repeatable) adds a slave.
+// SIGINT and SIGTERM quit.
 #include <signal.h>
 
 #include <cstdio>
@@ -12,20 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "base/files/atlas_modules.h"
 #include "base/files/process_info.h"
 #include "base/thds_thread.h"
-#include "farm/manager/control/fwg_prefs.h"
 #include "farm/manager/control/kestrova_module.h"
-#include "farm/manager/control/rm_kestrova_control.h"
-#include "farm/manager/rm_render_local.h"
-#include "farm/manager/rm_render_master.h"
-#include "farm/slave_block/camera_block.h"
+#include "farm/manager/control/kestrova_session.h"
+#include "farm/manager/farm_services.h"
+#include "farm/manager/window/fwg_app.h"
+#include "farm/manager/window/fwg_status_windows.h"
+#include "framework/program_entry.h"
 
 namespace {
 
 volatile sig_atomic_t gQuit = 0;
 
-void OnSignal(int) { gQuit = 1; }
+void OnHeadlessSignal(int) { gQuit = 1; }
+void OnWindowSignal(int) { Fwg_App::RequestQuitFromSignal(); }
 
 class HeadlessDisplay : public Fwg_DisplayTarget {
  public:
@@ -40,25 +43,58 @@ class HeadlessDisplay : public Fwg_DisplayTarget {
   }
 };
 
-void SavePrefs(const Rm_KestrovaControl& control) {
-  try {
-    WriteManagerPrefs(Fwg_PrefsFile(), PrefsOf(control));
-  } catch (...) {
-    // The old preferences stay.
-  }
-}
-
-bool Listed(const Rm_KestrovaControl& control, const std::string& address) {
+bool Listed(Rm_KestrovaControl& control, const std::string& address) {
   const std::string withPort = address.find(':') == std::string::npos ? address + ":1616" : address;
   for (std::int32_t i = 1; i < control.SlaveCount(); ++i)
     if (control.Slave(i).Address() == withPort) return true;
   return false;
 }
 
+int RunHeadless(const Atlas::FS_Locator& programFolder, const std::vector<std::string>& added) {
+  struct sigaction action {};
+  action.sa_handler = OnHeadlessSignal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  HeadlessDisplay target;
+  Fwg_DisplayState display;
+  Kestrova_Session session(display, target, programFolder);
+  Rm_KestrovaControl& control = session.Control();
+  for (const std::string& address : added) {
+    if (Listed(control, address)) continue;
+    if (!control.AddSlave(address) || !session.SavePrefs()) target.ShowMessage("Couldn't use that slave machine\n");
+  }
+  control.StopGoButton();
+  while (!gQuit) {
+    Atlas::Thds_Sleep(10);
+    control.Idle(Atlas::Thds_ClockMs());
+  }
+  return 0;
+}
+
+int RunWindow(std::unique_ptr<FWWindowSystem> display, const Atlas::FS_Locator& programFolder) {
+  FWOnQuitSignals(OnWindowSignal);
+  Fwg_StatusWindows statusWindows;
+  FarmStatusWindows::Install(&statusWindows);
+  FWProgramStart start;
+  start.longName = "Tarnwell Kestrova";
+  start.makeWindowSystem = [&display]() -> std::unique_ptr<FWWindowSystem> { return std::move(display); };
+  start.makeApp = [programFolder] {
+    return new Fwg_App(
+        [programFolder](Fwg_DisplayState& state, Fwg_DisplayTarget& target) {
+          return std::make_unique<Kestrova_Session>(state, target, programFolder);
+        },
+        Fwg_FrameworkDialogs());
+  };
+  const int status = FWRunProgram(start);
+  FarmStatusWindows::Install(nullptr);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> added;
+  bool headless = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--add-slave") == 0) {
       if (i + 1 >= argc) {
@@ -66,70 +102,33 @@ int main(int argc, char** argv) {
         return 2;
       }
       added.push_back(argv[++i]);
-    } else if (std::strcmp(argv[i], "--headless") != 0) {
+    } else if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else {
       std::fprintf(stderr, "Unknown option %s\n", argv[i]);
       return 2;
     }
   }
-  // The window comes with the framework's controls; until then every run is
-  // the headless one.
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  std::unique_ptr<FWWindowSystem> display;
+  if (!headless) {
+    display = FWOpenDisplayWindowSystem();
+    headless = !display;  // no display reachable
+  }
   signal(SIGPIPE, SIG_IGN);
-
   std::string folder;
   if (!GetAppPath(&folder)) {
     std::fprintf(stderr, "The program's folder could not be found.\n");
     return 1;
   }
+  const Atlas::FS_Locator programFolder(folder.c_str());
   Kestrova_Startup();
-  HeadlessDisplay target;
-  {
-    Fwg_DisplayState display;
-    Rs_CameraBlock block;
-    std::string localFailure;
-    try {
-      Rs_CameraBlock_Open(block);
-      Rs_CameraBlock_AttachSlave(block);
-    } catch (const std::exception& e) {
-      localFailure = std::string("the block it shares with Radeda couldn't be opened (") + e.what() + ")";
-    }
-    const Atlas::FS_Locator programFolder(folder.c_str());
-    const Atlas::FS_Locator prefsFile = Fwg_PrefsFile();
-    Rm_ControlSetup setup;
-    setup.display = &display;
-    setup.target = &target;
-    setup.localFailure = localFailure;
-    setup.makeLocal = [&](Comm_EventQueue& queue) {
-      return std::make_unique<Rm_RenderLocal>(queue, block, programFolder);
-    };
-    setup.makeRemote = [](Comm_EventQueue& queue, const std::string& host, std::uint16_t port) {
-      return std::make_unique<Rm_RenderMaster>(queue, host, port);
-    };
-    setup.media = Rm_EngineMedia();
-    setup.applySavedOrder = [&](std::vector<std::string>& names, std::vector<bool>& marks) {
-      return ApplySavedJobOrder(prefsFile, names, marks);
-    };
-    {
-      Rm_KestrovaControl control(std::move(setup));
-      const std::string message = RestoreSlaves(prefsFile, control);
-      if (!message.empty()) target.ShowMessage(message);
-      for (const std::string& address : added) {
-        if (Listed(control, address)) continue;
-        if (!control.AddSlave(address)) target.ShowMessage("Couldn't use that slave machine\n");
-        else SavePrefs(control);
-      }
-      control.StopGoButton();
-      while (!gQuit) {
-        Atlas::Thds_Sleep(10);
-        control.Idle(Atlas::Thds_ClockMs());
-      }
-      SavePrefs(control);
-    }
-    if (localFailure.empty()) Rs_CameraBlock_SetSlaveAttached(block, false);
+  int status = 0;
+  try {
+    status = headless ? RunHeadless(programFolder, added) : RunWindow(std::move(display), programFolder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Kestrova stopped: %s\n", e.what());
+    status = 1;
   }
   Kestrova_Shutdown();
-  return 0;
+  return status;
 }

@@ -16,7 +16,6 @@
 #include "farm/slave/program/sg_app.h"
 #include "farm/slave/sg_slave_core.h"
 #include "framework/program_entry.h"
-#include "framework/x11/x11_window_system.h"
 
 namespace {
 
@@ -55,11 +54,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;
   std::unique_ptr<FWWindowSystem> display;
   if (!headless) {
-    try {
-      display = std::make_unique<FWX11WindowSystem>();
-    } catch (const FWX11Error&) {
-      headless = true;  // no display reachable
-    }
+    display = FWOpenDisplayWindowSystem();
+    headless = !display;  // no display reachable
   }
   Sg_RegisterFileTypes();
   if (!headless) {

@@ -257,7 +257,7 @@ TEST_F(SlaveProgramTest, ASlaveKilledWhilePolledEndsTheFrameWithAnError) {
     if (outcome.last == "Rendering 0" && ++polls == 3) slave->Signal(SIGKILL);
     if (outcome.last == "Rendering 1000" || outcome.last.rfind("Error", 0) == 0) break;
   }
-  EXPECT_EQ(outcome.last, "Error Unknown error");
+  EXPECT_EQ(outcome.last, "Error Network error");
   EXPECT_FALSE(fs::exists(scratch_ + "master/Output/Frame0000001"));
   slave.reset();
   const std::int32_t stub = FindRunningAppByName((scratch_ + "programs/Radeda").c_str());

@@ -21,6 +21,7 @@
 #include "farm/manager/net_exceptions.h"
 #include "farm/manager/rm_render_master.h"
 #include "farm/manager/rtp_framing.h"
+#include "farm/manager/tests/farm_test_proxy.h"
 #include "farm/slave/rs_listener.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
 
@@ -28,89 +29,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Message {
-  std::vector<std::uint8_t> bytes;  // header and payload
-  std::vector<std::uint8_t> payload() const { return {bytes.begin() + kRtpHeaderSize, bytes.end()}; }
-};
-
-Message ReadMessage(Net_Socket& s) {
-  Message m;
-  m.bytes.resize(kRtpHeaderSize);
-  s.Receive(m.bytes.data(), kRtpHeaderSize, 10000);
-  std::uint8_t header[kRtpHeaderSize];
-  std::copy_n(m.bytes.begin(), kRtpHeaderSize, header);
-  const std::uint32_t n = RTP_ParseHeader(header).length;
-  m.bytes.resize(kRtpHeaderSize + n);
-  if (n) s.Receive(m.bytes.data() + kRtpHeaderSize, n, 10000);
-  return m;
-}
-
-// Forwards each request and its answer; `drop` decides once per run which
-// answer is spoiled: it goes out as `mangle` makes it (nothing: lost), and
-// its connection is closed.
+// Spoils one answer per run, chosen by `drop`: it goes out as `mangle`
+// makes it (nothing: lost), and its connection is closed.
 class DroppingProxy {
  public:
   using Drop = std::function<bool(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& answer)>;
   using Mangle = std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t> framed)>;
   DroppingProxy(Net_Address slave, Drop drop, Mangle mangle)
-      : slave_(slave), drop_(std::move(drop)), mangle_(std::move(mangle)) {
-    listener_.Listen(Net_Address(kNetLoopback, 0));
-    thread_ = std::thread([this] {
-      for (;;) {
-        Net_Address from;
-        std::unique_ptr<Net_Socket> client = listener_.Accept(from);
-        if (!client) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        Net_Socket* c = client.get();
-        sockets_.push_back(std::move(client));
-        sockets_.push_back(std::make_unique<Net_Socket>());
-        Net_Socket* s = sockets_.back().get();
-        threads_.emplace_back([this, c, s] { Pipe(*c, *s); });
-      }
-    });
-  }
-  ~DroppingProxy() {
-    listener_.Abort();
-    thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& s : sockets_) s->Abort();
-    for (auto& t : threads_) t.join();
-  }
-  Net_Address Address() const { return Net_Address(kNetLoopback, listener_.LocalAddress().port); }
+      : proxy_(slave, [this, drop = std::move(drop), mangle = std::move(mangle)](
+                          const Proxy::Message& request, Proxy::Message& answer) {
+          if (dropped_ || !drop(request.Payload(), answer.Payload())) return Proxy::kForward;
+          dropped_ = true;
+          answer.bytes = mangle(answer.bytes);
+          return Proxy::kSendAndClose;
+        }) {}
+  Net_Address Address() const { return proxy_.Address(); }
   bool Dropped() const { return dropped_; }
 
  private:
-  void Pipe(Net_Socket& client, Net_Socket& slave) {
-    try {
-      slave.Create(Net_Address(0, 0));
-      slave.Connect(slave_);
-      for (;;) {
-        const Message request = ReadMessage(client);
-        slave.Send(request.bytes.data(), std::uint32_t(request.bytes.size()));
-        const Message answer = ReadMessage(slave);
-        if (!dropped_ && drop_(request.payload(), answer.payload())) {
-          dropped_ = true;
-          const std::vector<std::uint8_t> spoiled = mangle_(answer.bytes);
-          if (!spoiled.empty()) client.Send(spoiled.data(), std::uint32_t(spoiled.size()));
-          break;
-        }
-        client.Send(answer.bytes.data(), std::uint32_t(answer.bytes.size()));
-      }
-    } catch (const std::exception&) {
-    }
-    if (client.State() == kNetAccepted) client.Disconnect();
-    if (slave.State() == kNetConnected) slave.Disconnect();
-  }
-
-  Net_Address slave_;
-  Drop drop_;
-  Mangle mangle_;
+  using Proxy = farm_test::FarmTestProxy;
   std::atomic<bool> dropped_{false};
-  Net_Socket listener_;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::list<std::unique_ptr<Net_Socket>> sockets_;
-  std::list<std::thread> threads_;
+  Proxy proxy_;
 };
 
 // The command code of a request payload.

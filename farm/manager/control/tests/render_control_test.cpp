@@ -2,6 +2,7 @@
 // reports, slave and job commands.  Events are posted and drained by the test.
 #include "farm/manager/control/tests/control_test_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -215,6 +216,42 @@ TEST_F(ControlTest, AStitchErrorLeavesTheJobInError) {
   EXPECT_EQ(display.Job(0)[2], "Error");
   EXPECT_TRUE(target.Logged("An error was encountered: Copying error: file system error"));
   EXPECT_TRUE(std::filesystem::exists(scratch + "data/Orvane/Kestrova Jobs/" + job));
+}
+
+TEST_F(ControlTest, AJobWhoseStitchFailedIsStitchedAgainWhenEnabledAndAStitchGoesOnWhenDisabled) {
+  const std::string job = Publish("A", 1, kPng, "A.png");
+  Start();
+  control->StopGoButton();
+  drivers[0]->WaitRenders(1);
+  WriteFrame(job, 1, kPng, "frame");
+  std::filesystem::remove_all(scratch + "out");
+  Finish(drivers[0]);
+  const auto drainWhileStitching = [&] {
+    for (int i = 0; i < 20000 && control->Job(0).State() == kJobStitching; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Drain();
+    }
+  };
+  const auto started = [&] {
+    return std::count(target.log.begin(), target.log.end(), std::string("Started stitching job A"));
+  };
+  drainWhileStitching();
+  ASSERT_EQ(control->Job(0).State(), kJobError);
+  const auto failedStarts = started();
+  // The cause is mended; disabling and enabling the running job retries it.
+  std::filesystem::create_directories(scratch + "out");
+  control->SetJobEnable(0, false);
+  EXPECT_EQ(control->Job(0).State(), kJobWaiting);
+  control->SetJobEnable(0, true);
+  EXPECT_EQ(control->Job(0).State(), kJobStitching);
+  // Disabled while stitching, it stays stitching: no second stitch starts.
+  control->SetJobEnable(0, false);
+  EXPECT_EQ(control->Job(0).State(), kJobStitching);
+  control->SetJobEnable(0, true);
+  drainWhileStitching();
+  EXPECT_EQ(control->Job(0).State(), kJobDone);
+  EXPECT_EQ(ReadText(scratch + "out/A_0001.png"), "frame");
+  EXPECT_EQ(started(), failedStarts + 1);
 }
 
 TEST_F(ControlTest, WithoutItsBlockTheLocalSlaveStaysOutAndRemoteSlavesWork) {

@@ -5,8 +5,11 @@
 // the work folder's "ExtraOut".  STUB_RADEDA_MODE: "error", "abort", "hang"
 // (until aborted), "nooutput" (done, writing nothing) or "crash"; STUB_RADEDA_POLL_MS and STUB_RADEDA_IDLE_MS
 // set the polling interval and the idle time after which it quits;
-// STUB_RADEDA_COUNT_FILE names a file that gets one line per frame rendered.
+// STUB_RADEDA_COUNT_FILE names a file that gets one line per frame rendered;
+// STUB_RADEDA_IMAGE=png makes the image a real PNG (one pixel whose colour
+// tells the frame) and STUB_RADEDA_RENDER_MS delays each frame's output.
 #include <signal.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +35,35 @@ void WriteText(const Atlas::FS_Locator& file, const std::string& text) {
   Atlas::Strm_FileStream out(file, Atlas::kStrmWrite);
   out.Write(text.data(), std::uint32_t(text.size()));
   out.Sync();
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  Put32(png, std::uint32_t(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  png += body;
+  Put32(png, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+// A PNG of one RGB pixel (frame, frame >> 8, 0x5A).
+std::string FramePng(int frame) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  Put32(header, 1);
+  Put32(header, 1);
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  Chunk(png, "IHDR", header);
+  const unsigned char row[4] = {0, static_cast<unsigned char>(frame), static_cast<unsigned char>(frame >> 8), 0x5A};
+  uLongf size = compressBound(sizeof row);
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, row, sizeof row);
+  packed.resize(size);
+  Chunk(png, "IDAT", packed);
+  Chunk(png, "IEND", "");
+  return png;
 }
 
 void Counted(const std::string& s, unsigned char (&out)[256]) {
@@ -78,7 +110,9 @@ void Render(Rs_CameraBlock& block, const std::string& mode) {
       std::size_t start = name.size();
       while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
       const int frame = std::atoi(name.c_str() + start);
-      WriteText(to, "STUB IMAGE frame " + std::to_string(frame));
+      if (const int delay = EnvNumber("STUB_RADEDA_RENDER_MS", 0)) ::usleep(useconds_t(delay) * 1000);
+      const char* image = std::getenv("STUB_RADEDA_IMAGE");
+      WriteText(to, image && std::string(image) == "png" ? FramePng(frame) : "STUB IMAGE frame " + std::to_string(frame));
       if (const char* count = std::getenv("STUB_RADEDA_COUNT_FILE")) {
         if (FILE* f = std::fopen(count, "a")) {
           std::fprintf(f, "%d\n", frame);
