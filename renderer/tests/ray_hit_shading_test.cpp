@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ray_scene.h"
@@ -13,6 +14,7 @@
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayShading.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/RayUtilities.h"
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RenderScene.h"
@@ -239,6 +241,58 @@ TEST_F(BlurRayTest, EveryReturnClearsTheThreadsBlurFlag) {
   EXPECT_EQ(fill[0], 0);
   EXPECT_EQ(blur_[0], 0);
   DisposeRay(r);
+}
+
+// With the GI buffer each sample ray carries the point's ray differentials
+// to its own direction; without it they are left alone.
+TEST_F(BlurRayTest, WithTheGIBufferTheSampleRaysCarryTheDifferentials) {
+  // The wall lies behind the rays: their misses need nothing of the GI buffer.
+  scene_->AddFacetOn(wall_, {At(-40, -40, -10), At(0, 40, -10), At(40, -40, -10)})->color = ARGB{255, 255, 255, 255};
+  wall_->reflectionBlur[0] = wall_->refractionBlur[0] = 1;
+  wall_->reflectionBlur[1] = wall_->refractionBlur[1] = 20;
+  wall_->reflectionBlurSamples = wall_->refractionBlurSamples = 2;
+  Finish();
+  for (bool refraction : {false, true}) {
+    for (bool gi : {false, true}) {
+      SCOPED_TRACE(std::string(refraction ? "refraction" : "reflection") + (gi ? " with GI" : ""));
+      gRenderScene.GIBufferActive = gi;
+      ShaderVarsRec v{};
+      v.group = wall_;
+      v.parent = &v;  // a secondary point: its directions are taken as stored
+      v.normal[2] = refraction ? -1 : 1;
+      v.view[2] = 1;
+      for (RayDifferential& d : v.differential) {
+        d.direction[0] = 0.1, d.direction[1] = 0.05, d.direction[2] = 1;
+        for (double& c : d.carried) c = 7;
+      }
+      const ShaderVarsRec before = v;
+      RayRecord* r = NewRay2(0);
+      const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+      PrepareRay(r, origin, d, 100, refraction ? 4 : 2, 0);
+      r->shade.parent = &v;
+      for (float& w : r->weight) w = 1;
+      r->weightMax = 1;
+      float colour[3] = {0, 0, 0};
+      ASSERT_EQ(BlurRay(r, &v, refraction, colour), 1);
+      // The last sample cast is the direction the record keeps.
+      ShaderVarsRec expected = before;
+      if (gi && refraction) {
+        const double* D = r->direction;
+        const double sinOut = std::sqrt(D[0] * D[0] + D[1] * D[1]);  // |D x N| with N along z
+        RefractionRayDifferential(&expected, D, sinOut / 0.000001);
+      } else if (gi) {
+        ReflectionRayDifferential(&expected, r->direction);
+      }
+      for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k)
+          EXPECT_DOUBLE_EQ(v.differential[i].carried[k], expected.differential[i].carried[k]) << i << " " << k;
+      if (gi) {
+        EXPECT_NE(v.differential[0].carried[0], 7);
+      }
+      DisposeRay(r);
+    }
+  }
+  gRenderScene.GIBufferActive = false;
 }
 
 }  // namespace
