@@ -209,17 +209,19 @@ double SegmentShadow(const Volume& v, const LightShadowState* st, Sampler form, 
     first[k] = s[k] + span * j1;
     step[k] = (e[k] - span * j2 - first[k]) / n;
   }
-  auto sample = [&](std::int32_t i) {
-    const MapPoint q{first[0] + i * step[0], first[1] + i * step[1], first[2] + i * step[2]};
+  auto sample = [&](std::int64_t i) {
+    const double t = double(i);
+    const MapPoint q{first[0] + t * step[0], first[1] + t * step[1], first[2] + t * step[2]};
     return Lit(st, q, inverted);
   };
   double share;
   if (smoke) {
+    // n + 1 samples: counted in 64 bits, n may be the largest 32-bit count.
     SmokeMarch march(smoke, a, b, n);
     double sum = 0, density;
-    for (std::int32_t i = 0; i <= n; ++i)
+    for (std::int64_t i = 0; i <= n; ++i)
       if (march.At(i, &density) && sample(i)) sum += density;
-    share = std::min(1.0, sum / (n + 1));
+    share = std::min(1.0, sum / (double(n) + 1));
   } else {
     std::int32_t lit = 0;
     for (std::int32_t i = 0; i < n; ++i) lit += sample(i) ? 1 : 0;

@@ -107,7 +107,7 @@ double SmokeMarch::StepDensity(std::int32_t j) const {
   return CalcSmokePoint(smoke_, start_[0] + j * step_[0], start_[1] + j * step_[1], start_[2] + j * step_[2]);
 }
 
-bool SmokeMarch::At(std::int32_t i, double* density) {
+bool SmokeMarch::At(std::int64_t i, double* density) {
   const double x = samples_ > 0 ? double(i) * steps_ / samples_ : 0;
   const std::int32_t j = std::clamp(static_cast<std::int32_t>(x), 0, std::max(0, steps_ - 1));
   if (j != left_) {

@@ -49,7 +49,7 @@ class SmokeMarch {
   // The density at shadow sample i (0 .. samples, asked in increasing
   // order), with the floor; false when both neighbouring steps have none
   // and the smoke has no floor: the sample is skipped.
-  bool At(std::int32_t i, double* density);
+  bool At(std::int64_t i, double* density);
   std::int32_t Steps() const { return steps_; }
 
  private:
