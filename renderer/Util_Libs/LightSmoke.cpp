@@ -98,7 +98,7 @@ SmokeMarch::SmokeMarch(const SmokeRecord* s, const double a[3], const double b[3
   Transform(s, b[0], b[1], b[2], e);
   const double d[3] = {e[0] - start_[0], e[1] - start_[1], e[2] - start_[2]};
   const double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * s->samplesPerUnit;
-  // Not finite or shorter than a step: one density at the start serves all.
+  // Shorter than a step (or NaN): one density at the start serves all.
   steps_ = L >= 1 ? static_cast<std::int32_t>(std::min<double>(L, samples_)) : 0;
   for (int k = 0; k < 3; ++k) step_[k] = steps_ > 0 ? d[k] / steps_ : 0;
 }

@@ -216,7 +216,19 @@ TEST_F(RayHitTest, FogAtAHitFollowsTheChainsPathLength) {
   b = saved;
 }
 
-class BlurRayTest : public RayHitTest {};
+class BlurRayTest : public RayHitTest {
+ protected:
+  // A ray of `kind` from the eye along +z, spawned by `v`, at full weight.
+  RayRecord* CentralRay(ShaderVarsRec* v, std::uint32_t kind = 2) {
+    RayRecord* r = NewRay2(0);
+    const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+    PrepareRay(r, origin, d, 100, kind, 0);
+    r->shade.parent = v;
+    for (float& w : r->weight) w = 1;
+    r->weightMax = 1;
+    return r;
+  }
+};
 
 TEST_F(BlurRayTest, TheGridSide) {
   struct Case {
@@ -254,12 +266,7 @@ TEST_F(BlurRayTest, EveryReturnClearsTheThreadsBlurFlag) {
   v.group = wall_;
   v.normal[2] = 1;
   v.position[2] = 0;
-  RayRecord* r = NewRay2(0);
-  const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
-  PrepareRay(r, origin, d, 100, 2, 0);
-  r->shade.parent = &v;
-  for (float& w : r->weight) w = 1;
-  r->weightMax = 1;
+  RayRecord* r = CentralRay(&v);
 
   float colour[3] = {0, 0, 0};
   EXPECT_EQ(BlurRay(r, &v, false, colour), 1);
@@ -294,12 +301,7 @@ class BlurGridTest : public BlurRayTest {
     ShaderVarsRec v{};
     v.group = wall_;
     std::copy(normal, normal + 3, v.normal);
-    RayRecord* r = NewRay2(0);
-    const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
-    PrepareRay(r, origin, d, 100, 2, 0);
-    r->shade.parent = &v;
-    for (float& w : r->weight) w = 1;
-    r->weightMax = 1;
+    RayRecord* r = CentralRay(&v);
     float colour[3] = {0, 0, 0};
     EXPECT_EQ(BlurRay(r, &v, false, colour), 1);
     DisposeRay(r);
@@ -382,12 +384,7 @@ TEST_F(BlurRayTest, WithTheGIBufferTheSampleRaysCarryTheDifferentials) {
         for (double& c : d.carried) c = 7;
       }
       const ShaderVarsRec before = v;
-      RayRecord* r = NewRay2(0);
-      const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
-      PrepareRay(r, origin, d, 100, refraction ? 4 : 2, 0);
-      r->shade.parent = &v;
-      for (float& w : r->weight) w = 1;
-      r->weightMax = 1;
+      RayRecord* r = CentralRay(&v, refraction ? 4 : 2);
       float colour[3] = {0, 0, 0};
       ASSERT_EQ(BlurRay(r, &v, refraction, colour), 1);
       // The last sample cast is the direction the record keeps.

@@ -19,11 +19,24 @@ constexpr int kWidth = 160, kHeight = 24;
 
 class MirrorFramesTest : public JobFolderTest {
  protected:
+  // Renders the objects in-process; the frame's pixels, empty when it has
+  // not the frame's size.
+  std::vector<std::uint8_t> Render(const std::vector<glass_scene::SceneObject>& objects,
+                                   const glass_scene::Frame& frame) {
+    WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
+    EXPECT_EQ(CameraMain(record_.data()), 1);
+    EXPECT_EQ(JobError(), "none");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    if (width != frame.width || height != frame.height) rgba.clear();
+    return rgba;
+  }
+
   // Two mirrors of reflectivity 0.5 at x = -0.5 and 0.5 run from the eye
   // to beyond a red square at z = 30; an ambient light of 4 shows the square
-  // (and nothing else, the mirrors being black) at full red, and the nested images at least
-  // 4 x 0.5^8 of it.  The frame's
-  // centre row, red channel.
+  // (and nothing else, the mirrors being black) at full red, and the nested
+  // images at least 4 x 0.5^8 of it.  The frame's centre row, red channel.
   std::vector<int> CentreRow(std::int32_t recursion) {
     GATRRecord mirror = glass_scene::Material();
     mirror.colour26 = {255, 255, 255, 255};
@@ -47,14 +60,9 @@ class MirrorFramesTest : public JobFolderTest {
     ambient.intensity = 4;
     frame.lights = {ambient};
     frame.camera.scale = frame.camera.scale2 = 250;  // a nested image every 8 pixels
-    WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
-    EXPECT_EQ(CameraMain(record_.data()), 1);
-    EXPECT_EQ(JobError(), "none");
-    std::vector<std::uint8_t> rgba;
-    int width = 0, height = 0;
-    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    const std::vector<std::uint8_t> rgba = Render(objects, frame);
     std::vector<int> row;
-    if (width != kWidth || height != kHeight) return row;
+    if (rgba.empty()) return row;
     for (int x = 0; x < kWidth; ++x) row.push_back(rgba[4 * (std::size_t(kHeight / 2) * kWidth + std::size_t(x))]);
     return row;
   }
@@ -122,12 +130,7 @@ TEST_F(MirrorFramesTest, GlassNestedPastTheVolumeListRenders) {
   LightFields ambient;
   ambient.kind = 1;
   frame.lights = {ambient};
-  WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
-  EXPECT_EQ(CameraMain(record_.data()), 1);
-  EXPECT_EQ(JobError(), "none");
-  std::vector<std::uint8_t> rgba;
-  int width = 0, height = 0;
-  ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+  const std::vector<std::uint8_t> rgba = Render(objects, frame);
   ASSERT_EQ(rgba.size(), std::size_t(48 * 36 * 4));
   // The red wall shows through the glass at the centre.
   EXPECT_GT(rgba[4 * (18 * 48 + 24)], 100);
