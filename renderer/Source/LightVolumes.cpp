@@ -154,7 +154,8 @@ enum class Sampler { kSpot, kSphere };
 
 // The shadow inside the volume along camera-space a..b, sampled in the map.
 // Spot form: clipped fraction x lit share; sphere form: the lit share
-// alone.  With smoke the lit share is weighted by the smoke's mean density.
+// alone.  With smoke, n + 1 samples are taken and each lit one adds the
+// smoke's density at its place along the segment.
 double SegmentShadow(const Volume& v, const LightShadowState* st, Sampler form, const SmokeRecord* smoke,
                      const double a0[3], const double b0[3]) {
   double a[3] = {a0[0], a0[1], a0[2]}, b[3] = {b0[0], b0[1], b0[2]};
@@ -208,14 +209,24 @@ double SegmentShadow(const Volume& v, const LightShadowState* st, Sampler form, 
     first[k] = s[k] + span * j1;
     step[k] = (e[k] - span * j2 - first[k]) / n;
   }
-  std::int32_t lit = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const MapPoint q{first[0] + i * step[0], first[1] + i * step[1], first[2] + i * step[2]};
-    if (q.d < ReadShadowTexel(st, RoundToInt(q.h), RoundToInt(q.v))) ++lit;
+  auto sample = [&](std::int64_t i) {
+    const double t = double(i);
+    const MapPoint q{first[0] + t * step[0], first[1] + t * step[1], first[2] + t * step[2]};
+    return Lit(st, q, inverted);
+  };
+  double share;
+  if (smoke) {
+    // n + 1 samples: counted in 64 bits, n may be the largest 32-bit count.
+    SmokeMarch march(smoke, a, b, n);
+    double sum = 0, density;
+    for (std::int64_t i = 0; i <= n; ++i)
+      if (march.At(i, &density) && sample(i)) sum += density;
+    share = std::min(1.0, sum / (double(n) + 1));
+  } else {
+    std::int32_t lit = 0;
+    for (std::int32_t i = 0; i < n; ++i) lit += sample(i) ? 1 : 0;
+    share = double(lit) / n;
   }
-  double share = double(lit) / n;
-  if (inverted) share = 1 - share;
-  if (smoke) share = std::min(1.0, share * smokeAlong());
   return form == Sampler::kSpot ? fraction * share : share;
 }
 

@@ -79,8 +79,9 @@ void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t thre
 }  // namespace
 
 void SecondPass_MP(ShadeContext& ctx, bool first) {
-  const std::int32_t threads = RendererPreferences().threadCount;
-  if (!gRenderScene.firstGroup || threads < 2) {
+  const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
+  // One thread shades the same bands as many: see GetSlabCountMP.
+  if (!gRenderScene.firstGroup) {
     StatusSecondPass(ctx);
     SecondPass(ctx, first);
     StatusComplete();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
+#include "glass_scene.h"
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "own_image_reader.h"
@@ -466,6 +468,56 @@ TEST_F(HostLinkTest, ALitFrameWithARayTracedShadowRendersToAPng) {
   ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
   EXPECT_TRUE(MatchesGoldenRGBA("lit_point", rgba, width, height, 2));
   ExpectNothingLeft(run);
+}
+
+// The mirror and glass scene through the renderer process on `threads`
+// render threads; its pixels.
+class GlassSceneTest : public HostLinkTest {
+ protected:
+  std::vector<std::uint8_t> Render(int threads, const glass_scene::Options& options = {}) {
+    const std::string control = WriteJob(glass_scene::Job(job_, options));
+    HostRun run = RunHost({"--control", control, "--threads", std::to_string(threads)});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    EXPECT_EQ(width, glass_scene::kWidth);
+    EXPECT_EQ(height, glass_scene::kHeight);
+    fs::remove(job_ + "frame.png");
+    return rgba;
+  }
+};
+
+// Two renders on sixteen threads are the same to the byte, and so is one
+// on a single thread: the bands, and the leaves of the tree, do not follow
+// the thread count.
+TEST_F(GlassSceneTest, MirrorAndGlassRenderAlikeOnEveryRunAndThreadCount) {
+  const std::vector<std::uint8_t> first = Render(16);
+  const std::vector<std::uint8_t> second = Render(16);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == second);
+  EXPECT_TRUE(MatchesGoldenRGBA("glass_scene", first, glass_scene::kWidth, glass_scene::kHeight, 2));
+  const std::vector<std::uint8_t> single = Render(1);
+  EXPECT_TRUE(MatchesGoldenRGBA("glass_scene", single, glass_scene::kWidth, glass_scene::kHeight, 2));
+  EXPECT_TRUE(single == first);
+}
+
+// Glass of half distance 1 leaves half the light per unit travelled
+// inside: through the sphere's centre 2^-1.6 of what clear glass shows.
+TEST_F(GlassSceneTest, AbsorbingGlassDarkensWhatIsSeenThroughIt) {
+  glass_scene::Options absorbing;
+  absorbing.absorbing = true;
+  const std::vector<std::uint8_t> rgba = Render(4, absorbing);
+  ASSERT_FALSE(rgba.empty());
+  EXPECT_TRUE(MatchesGoldenRGBA("glass_scene_absorbing", rgba, glass_scene::kWidth, glass_scene::kHeight, 2));
+  const std::vector<std::uint8_t> clear = Render(4);
+  ASSERT_EQ(clear.size(), rgba.size());
+  const std::size_t at = 4 * (std::size_t(glass_scene::kSphereCentreY) * glass_scene::kWidth + glass_scene::kSphereCentreX);
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_GT(clear[at + k], 40) << k;
+    EXPECT_NEAR(double(rgba[at + k]) / clear[at + k], std::exp2(-glass_scene::kSphereChord), 0.05) << k;
+  }
 }
 
 // A moving cube in three frames, rendered through the renderer process as

@@ -179,8 +179,9 @@ TEST_F(LitFramesTest, ALightAtTheCameraShowsNoShadow) {
   }
 }
 
-// Corners of the antialiased shadows are kept per band: however bands are
-// dealt to threads, the frame is the same.
+// Corners of the antialiased shadows are kept per band, and the bands do
+// not follow the thread count: however bands are dealt to threads, and on
+// however many, the frame is the same.
 TEST_F(LitFramesTest, AFrameRendersTheSameOnEveryRunAndThreadCount) {
   const LightFields light = PointLight(-2, -3, 5, 12);
   const std::vector<std::uint8_t> first = Render(light, 16);
@@ -188,6 +189,7 @@ TEST_F(LitFramesTest, AFrameRendersTheSameOnEveryRunAndThreadCount) {
   EXPECT_TRUE(first == second);
   const std::vector<std::uint8_t> single = Render(light, 1);
   EXPECT_TRUE(MatchesGoldenRGBA("lit_point", single, kWidth, kHeight, 2));
+  EXPECT_TRUE(single == first);
 }
 
 // Many shadowing lights: each has its own cells in the antialiased shadows'

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ray_scene.h"
@@ -13,6 +14,7 @@
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayShading.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/RayUtilities.h"
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RenderScene.h"
@@ -180,7 +182,53 @@ TEST_F(RayHitTest, AMirrorChainSetsTheVisibilityAndDimsTheGlow) {
   EXPECT_TRUE(r->shade.groupFlags & 0x10);
 }
 
-class BlurRayTest : public RayHitTest {};
+// Depth fog at a hit takes the path length of the whole chain: a wall 10
+// away under fog from 12 to 14 is clear seen from the eye and wholly fog
+// at the end of a path that had run 5 before.
+TEST_F(RayHitTest, FogAtAHitFollowsTheChainsPathLength) {
+  scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)})->color = ARGB{255, 255, 255, 255};
+  wall_->attributeFlags |= 0x100;
+  Finish();
+  BackgroundRec& b = gRenderScene.background;
+  const BackgroundRec saved = b;
+  b.fogKind = 1;
+  b.fogStart = 12;
+  b.fogStep = false;
+  b.fogInverseRange = 0.5f;
+  b.fogStartAmount = 0;
+  b.fogAmountRange = 1;
+  b.fogColour[0] = 0.25f, b.fogColour[1] = 0.5f, b.fogColour[2] = 0.75f;
+  const RayRecord* clear = Shoot(0, 0);
+  EXPECT_GT(clear->shade.colour[0], 0.9f);
+  ShaderVarsRec parent{};
+  parent.depth = 5;
+  RayRecord* r = NewRay2(0);
+  const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+  PrepareRay(r, origin, d, 100, 0x7, 0);
+  for (float& w : r->weight) w = 1;
+  r->weightMax = 1;
+  r->shade.parent = &parent;
+  ASSERT_TRUE(CastRay(r));
+  ShadeRay(r);
+  DisposeRay(r);
+  EXPECT_FLOAT_EQ(r->pathLength, 15);
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(r->shade.colour[k], b.fogColour[k]) << k;
+  b = saved;
+}
+
+class BlurRayTest : public RayHitTest {
+ protected:
+  // A ray of `kind` from the eye along +z, spawned by `v`, at full weight.
+  RayRecord* CentralRay(ShaderVarsRec* v, std::uint32_t kind = 2) {
+    RayRecord* r = NewRay2(0);
+    const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+    PrepareRay(r, origin, d, 100, kind, 0);
+    r->shade.parent = v;
+    for (float& w : r->weight) w = 1;
+    r->weightMax = 1;
+    return r;
+  }
+};
 
 TEST_F(BlurRayTest, TheGridSide) {
   struct Case {
@@ -218,12 +266,7 @@ TEST_F(BlurRayTest, EveryReturnClearsTheThreadsBlurFlag) {
   v.group = wall_;
   v.normal[2] = 1;
   v.position[2] = 0;
-  RayRecord* r = NewRay2(0);
-  const double origin[3] = {0, 0, 0}, d[3] = {0, 0, 1};
-  PrepareRay(r, origin, d, 100, 2, 0);
-  r->shade.parent = &v;
-  for (float& w : r->weight) w = 1;
-  r->weightMax = 1;
+  RayRecord* r = CentralRay(&v);
 
   float colour[3] = {0, 0, 0};
   EXPECT_EQ(BlurRay(r, &v, false, colour), 1);
@@ -239,6 +282,130 @@ TEST_F(BlurRayTest, EveryReturnClearsTheThreadsBlurFlag) {
   EXPECT_EQ(fill[0], 0);
   EXPECT_EQ(blur_[0], 0);
   DisposeRay(r);
+}
+
+// The sample grid a blurred reflection leaves in the thread's vector, for
+// rays from the eye towards a white wall.
+class BlurGridTest : public BlurRayTest {
+ protected:
+  void SetUp() override {
+    BlurRayTest::SetUp();
+    scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)})->color = ARGB{255, 255, 255, 255};
+    wall_->reflectionBlur[0] = 1;
+    Finish();
+  }
+  std::vector<CRBVertex> Grid(float angle, std::int32_t samples, const float normal[3], bool fill = false) {
+    wall_->reflectionBlur[1] = angle;
+    wall_->reflectionBlurSamples = samples;
+    gRenderScene.GIFillIrradCache = fill;
+    ShaderVarsRec v{};
+    v.group = wall_;
+    std::copy(normal, normal + 3, v.normal);
+    RayRecord* r = CentralRay(&v);
+    float colour[3] = {0, 0, 0};
+    EXPECT_EQ(BlurRay(r, &v, false, colour), 1);
+    DisposeRay(r);
+    gRenderScene.GIFillIrradCache = false;
+    const TVector<CRBVertex>& grid = theVecRB[0];
+    std::vector<CRBVertex> out;
+    for (std::uint32_t i = 0; i < grid.Count(); ++i) out.push_back(grid[i]);
+    return out;
+  }
+  static constexpr float kFacing[3] = {0, 0, 1};
+};
+
+TEST_F(BlurGridTest, AtTwoEverySampleIsValid) {
+  const std::vector<CRBVertex> grid = Grid(20, 2, kFacing);
+  ASSERT_EQ(grid.size(), 4u);  // one colour everywhere: nothing refined
+  for (const CRBVertex& s : grid) EXPECT_EQ(s.mValid, 1);
+}
+
+TEST_F(BlurGridTest, TheSpreadIsCutAt179Degrees) {
+  const std::vector<CRBVertex> wide = Grid(400, 4, kFacing), cut = Grid(179, 4, kFacing), less = Grid(170, 4, kFacing);
+  ASSERT_EQ(wide.size(), cut.size());
+  for (std::size_t i = 0; i < wide.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(wide[i].mDir[k], cut[i].mDir[k]) << i;
+  EXPECT_NE(cut[0].mDir[0], less[0].mDir[0]);
+}
+
+// A surface grazed by the central ray: the samples that would leave below
+// it are rejected.
+TEST_F(BlurGridTest, SamplesBelowTheSurfaceAreRejected) {
+  const float grazed[3] = {0, 0.9805807f, 0.1961161f};
+  const std::vector<CRBVertex> grid = Grid(90, 6, grazed);
+  const double D[3] = {0, 0, 1};
+  double R[3][3];
+  BlurRotation(D, R);
+  int below = 0, valid = 0;
+  for (const CRBVertex& s : grid) {
+    double d[3];
+    for (int i = 0; i < 3; ++i) d[i] = R[i][0] * s.mDir[0] + R[i][1] * s.mDir[1] + R[i][2] * s.mDir[2];
+    if (grazed[0] * d[0] + grazed[1] * d[1] + grazed[2] * d[2] < 0.0001) {
+      ++below;
+      EXPECT_EQ(s.mValid, 0);
+    }
+    valid += s.mValid;
+  }
+  EXPECT_GT(below, 0);
+  EXPECT_GT(valid, 0);
+}
+
+// While the GI cache fills, three of the samples are cast and no colour is
+// kept.
+TEST_F(BlurGridTest, TheCacheFillPassCastsThreeSamples) {
+  const std::vector<CRBVertex> grid = Grid(20, 6, kFacing, true);
+  int cast = 0;
+  for (const CRBVertex& s : grid) cast += s.mColor[0] > 0 ? 1 : 0;
+  EXPECT_GE(cast, 1);
+  EXPECT_LE(cast, 3);
+  EXPECT_EQ(blur_[0], 0);
+}
+
+// With the GI buffer each sample ray carries the point's ray differentials
+// to its own direction; without it they are left alone.
+TEST_F(BlurRayTest, WithTheGIBufferTheSampleRaysCarryTheDifferentials) {
+  // The wall lies behind the rays: their misses need nothing of the GI buffer.
+  scene_->AddFacetOn(wall_, {At(-40, -40, -10), At(0, 40, -10), At(40, -40, -10)})->color = ARGB{255, 255, 255, 255};
+  wall_->reflectionBlur[0] = wall_->refractionBlur[0] = 1;
+  wall_->reflectionBlur[1] = wall_->refractionBlur[1] = 20;
+  wall_->reflectionBlurSamples = wall_->refractionBlurSamples = 2;
+  Finish();
+  for (bool refraction : {false, true}) {
+    for (bool gi : {false, true}) {
+      SCOPED_TRACE(std::string(refraction ? "refraction" : "reflection") + (gi ? " with GI" : ""));
+      gRenderScene.GIBufferActive = gi;
+      ShaderVarsRec v{};
+      v.group = wall_;
+      v.parent = &v;  // a secondary point: its directions are taken as stored
+      v.normal[2] = refraction ? -1 : 1;
+      v.view[2] = 1;
+      for (RayDifferential& d : v.differential) {
+        d.direction[0] = 0.1, d.direction[1] = 0.05, d.direction[2] = 1;
+        for (double& c : d.carried) c = 7;
+      }
+      const ShaderVarsRec before = v;
+      RayRecord* r = CentralRay(&v, refraction ? 4 : 2);
+      float colour[3] = {0, 0, 0};
+      ASSERT_EQ(BlurRay(r, &v, refraction, colour), 1);
+      // The last sample cast is the direction the record keeps.
+      ShaderVarsRec expected = before;
+      if (gi && refraction) {
+        const double* D = r->direction;
+        const double sinOut = std::sqrt(D[0] * D[0] + D[1] * D[1]);  // |D x N| with N along z
+        RefractionRayDifferential(&expected, D, sinOut / 0.000001);
+      } else if (gi) {
+        ReflectionRayDifferential(&expected, r->direction);
+      }
+      for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k)
+          EXPECT_DOUBLE_EQ(v.differential[i].carried[k], expected.differential[i].carried[k]) << i << " " << k;
+      if (gi) {
+        EXPECT_NE(v.differential[0].carried[0], 7);
+      }
+      DisposeRay(r);
+    }
+  }
+  gRenderScene.GIBufferActive = false;
 }
 
 }  // namespace

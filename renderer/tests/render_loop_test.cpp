@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "own_image_reader.h"
 #include "render_scene_fixture.h"
@@ -338,18 +339,24 @@ TEST_F(RenderLoopTest, BandsCoverTheSlabAndEndOnWholePixelRows) {
   FirstPass(ctx, true);
   ASSERT_TRUE(ctx.HasFacets);
   const std::int32_t height = ctx.SubpixelRect.height;
-  for (std::int32_t threads : {1, 3, 8}) {
+  // The bands are the same for every thread count: the corners shared
+  // within a band must not follow the thread count.
+  std::vector<float> first;
+  for (std::int32_t threads : {1, 3, 8, 16, 40}) {
     SCOPED_TRACE(threads);
     RendererPreferences().threadCount = threads;
     float* ends = nullptr;
     const std::int32_t n = GetSlabCountMP(&ctx, &ends);
     ASSERT_GT(n, 1);
-    EXPECT_LE(n, 4 * threads + 1);
+    EXPECT_LE(n, 4 * 16 + 1);
     for (std::int32_t k = 0; k < n; ++k) {
       if (k > 0) EXPECT_GT(ends[k], ends[k - 1]);
       if (k + 1 < n) EXPECT_EQ(static_cast<std::int32_t>(ends[k]) % 4, 0);
     }
     EXPECT_EQ(ends[n - 1], static_cast<float>(height));
+    const std::vector<float> these(ends, ends + n);
+    if (first.empty()) first = these;
+    EXPECT_EQ(these, first);
     ReleaseMemoryBlock(ends);
   }
 }

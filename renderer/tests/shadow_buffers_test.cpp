@@ -1,6 +1,9 @@
 // Shadow buffers: shadow files into the shadow cache, the cache's reuse and
 // purging, receiver planes, and the lookups' filters and depth tests.
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -21,6 +24,8 @@
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/ShadowState.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/LightSmoke.h"
+#include "renderer/Util_Libs/Noise.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -404,6 +409,44 @@ TEST_F(ShadowLookupTest, TheNextBlockOfARowReusesTheSharedCorners) {
   EXPECT_LT(SampleShadow(&v_, &light_), 0.4f);
 }
 
+// Receiver-plane tests 2 and 3 of z-buffer samples in a parallel map: the
+// facet z = 2 + 0.1 u is stored at every texel centre, column 30 holds an
+// occluder at z = 1, column 50 nothing and column 51 an occluder.  Without
+// receiver planes a parallel map shadows nothing.
+TEST_F(ShadowLookupTest, ReceiverPlaneTestsCompareTexelsWithTheFacet) {
+  Map([](int x, int) { return x == 30 || x == 51 ? 1.0f : x == 50 ? 0.0f : 2 + 0.1f * (float(x) + 0.5f); });
+  const double corners[3][3] = {{0, 0, 2}, {64, 0, 8.4}, {0, 64, 2}};
+  const double light[3] = {0, 0, -100};
+  ReceiverPlane(st_, light, 3, corners, false, st_->threadStates[0].plane);
+  v_.parent = nullptr;
+  struct Case {
+    const char* name;
+    double u;
+    std::uint32_t flags;
+    float expected;
+  } cases[] = {
+      {"test 2 on the facet itself", 20.5, 0x4800, 1},
+      {"test 3 on the facet itself", 20.5, 0x4A00, 1},
+      {"test 2 over the occluder", 30.5, 0x4800, 1.02f / 2.02f},
+      {"test 0 over the occluder", 30.5, 0x4000, 1},
+      {"test 2: the empty texel is lit", 50.5, 0x4800, 1.51f / 2.02f},
+      // The facet's own texels lie |a| = 0.1 in front of the plane, more
+      // than 4 e: test 3 skips them with the empty one.
+      {"test 3: only the occluder counts", 50.5, 0x4A00, 0},
+  };
+  std::int32_t row = 0;
+  for (const Case& c : cases) {
+    group_.attributeFlags = c.flags;
+    v_.blockX = 0;
+    v_.blockY = ++row;  // no corners kept from the case before
+    auto on = [](double u, double v) { return std::array<double, 3>{u, v, 2 + 0.1 * u}; };
+    const std::array<double, 3> block[4] = {on(c.u, 10), on(c.u, 9.5), on(c.u - 0.5, 9.5), on(c.u - 0.5, 10)};
+    for (int i = 0; i < 4; ++i) std::copy(block[i].begin(), block[i].end(), v_.blockCorners[i]);
+    std::copy(block[0].begin(), block[0].end(), v_.position);
+    EXPECT_NEAR(SampleShadow(&v_, &light_), c.expected, 1e-5) << c.name;
+  }
+}
+
 TEST_F(ShadowLookupTest, ColouredShadowsNeverBlockTheLight) {
   Map([](int, int) { return -2.0f; });
   st_->coloured = 1;
@@ -517,6 +560,61 @@ TEST_F(VolumeShadowTest, RangeVolumesTestTheirEndPoint) {
   light_.flags |= kLightInvertedVolumeShadows;
   EXPECT_EQ(Along(eye, bad), -1);
   EXPECT_GT(Along(eye, hidden), 0);
+}
+
+// Smoke in a volume's shadow is marched with the shadow samples: each lit
+// sample adds the density at its place, so smoke where the volume is
+// shadowed adds nothing.  The segment crosses from the lit left half of the
+// map into its shadowed right half; its smoke is found at places where the
+// noise is empty along one part of it.
+TEST_F(VolumeShadowTest, SmokeCountsAtTheLitSamplesOnly) {
+  std::uint32_t noiseSeed = 7;
+  ASSERT_EQ(InitNoise([](std::uint64_t n) { return std::malloc(n); }, &noiseSeed), 1);
+  struct NoiseEnd {
+    ~NoiseEnd() { FinishNoise(std::free); }
+  } noiseEnd;
+  Volume([](int x, int) { return x >= 40 ? -2.0f : 0.0f; });
+  volume_.flags |= kGlowNoise;
+  // Two steps per unit of smoke space, a tenth of camera space: eight steps
+  // for the eight samples.
+  const std::int32_t words[5] = {0, 2, 2, 4, 100};
+  const float reals[7] = {0.5f, 0.3f, 1, 0, 0, 1, 0};
+  std::copy(words, words + 5, volume_.noiseWords);
+  std::copy(reals, reals + 7, volume_.noiseReals);
+  std::memset(&volume_.noiseMatrix, 0, sizeof volume_.noiseMatrix);
+  for (int k = 0; k < 3; ++k) volume_.noiseMatrix.m[k][k] = 0.1;
+  volume_.noiseMatrix.m[3][3] = 1;
+  SmokeRecord smoke{};
+  smoke.gain = reals[0], smoke.lowThreshold = reals[1], smoke.exponent = reals[2], smoke.amplitude = reals[5];
+  smoke.samplesPerUnit = words[1], smoke.octaves = words[2], smoke.lastOctave = words[3], smoke.maxSamples = words[4];
+  SetupSmoke(&smoke);
+
+  const double start[3] = {20, 30, -1.5}, end[3] = {60, 30, -0.5};
+  // The densities at the segment's nine steps with the smoke moved by x.
+  auto steps = [&](double x) {
+    std::array<double, 9> d{};
+    for (int j = 0; j <= 8; ++j)
+      d[std::size_t(j)] = CalcSmokePoint(&smoke, 2 + x + 0.5 * j, 3, -0.15 + 0.0125 * j);
+    return d;
+  };
+  auto find = [&](auto wanted) {
+    for (int i = 0; i < 20000; ++i)
+      if (wanted(steps(0.173 * i))) return 0.173 * i;
+    ADD_FAILURE() << "no such smoke";
+    return 0.0;
+  };
+  auto any = [](const std::array<double, 9>& d, int from, int to) {
+    return std::any_of(d.begin() + from, d.begin() + to + 1, [](double v) { return v > 0; });
+  };
+  // Samples 0 to 3 lie in the lit half and read steps 0 to 3; sample 4 may,
+  // between steps 4 and 5; the others are shadowed.
+  const double shadowedOnly = find([&](const auto& d) { return !any(d, 0, 5) && any(d, 6, 8); });
+  volume_.noiseMatrix.m[3][0] = shadowedOnly;
+  EXPECT_EQ(Along(start, end), -1);
+  const double litToo = find([&](const auto& d) { return any(d, 0, 3) && !any(d, 4, 5); });
+  volume_.noiseMatrix.m[3][0] = litToo;
+  const std::array<double, 9> d = steps(litToo);
+  EXPECT_NEAR(Along(start, end), (d[0] + d[1] + d[2] + d[3]) / 9, 1e-6);
 }
 
 // Receiver planes in a perspective map looking down +z from the origin.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "base/fourcc.h"
 #include "control_file_builder.h"
@@ -25,13 +27,14 @@ using lit_scene::kWidth;
 // Table entries of the job.
 constexpr std::uint32_t kFrameEntry = 1, kSceneEntry = 2, kMapEntry = 3;
 
-// The scene's two objects in a frame: the ground and the cube.
-void AddScene(ByteWriter& w, const std::vector<std::int64_t>& offsets) {
+// The scene's two objects in a frame: the ground and the cube, with the
+// attribute record's first flags word.
+void AddScene(ByteWriter& w, const std::vector<std::int64_t>& offsets, std::uint16_t surfaceFlags) {
   w.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::int64_t offset : offsets) {
     w.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(kSceneEntry).BE32(0);
     ByteWriter attributes;
-    attributes.Text("GATR").BE32(2).BE16(0x0300);
+    attributes.Text("GATR").BE32(2).BE16(surfaceFlags);
     AddObjectRecords(w, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, 0x400000, attributes.Bytes());
   }
 }
@@ -66,8 +69,17 @@ class ShadowFramesTest : public JobFolderTest {
   static Matrix4Values DownView(double x, double y, double z) {
     return {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, -x, z, -y, 1};
   }
+  // How the job's frames differ between the tests.
+  struct MapJob {
+    CameraFields depthCamera;              // the map's view; perspective unless its distance is 0
+    std::vector<LightFields> otherLights;  // lit frame lights beside the ambient one and the map's
+    std::uint16_t surfaceFlags = 0x0300;   // smooth shading
+  };
   // The job: the depth map seen through `view`, then the lit frame; its pixels.
   std::vector<std::uint8_t> Render(const LightFields& light, const Matrix4Values& view) {
+    return Render(light, view, MapJob());
+  }
+  std::vector<std::uint8_t> Render(const LightFields& light, const Matrix4Values& view, const MapJob& job) {
     const std::vector<std::int64_t> offsets = lit_scene::WriteScene(job_ + "scene.fact");
     ControlJobFile file;
     file.table = {PathEntry(job_, true), PathEntry(job_ + "frame.png"), PathEntry(job_ + "scene.fact"),
@@ -82,7 +94,7 @@ class ShadowFramesTest : public JobFolderTest {
     depth.width = 200;
     depth.height = 200;
     depth.flags = 3;
-    CameraFields eye;
+    CameraFields eye = job.depthCamera;
     eye.view = view;
     eye.view2 = eye.view;
     AddRenderOptions(file.commands, depth);
@@ -92,7 +104,7 @@ class ShadowFramesTest : public JobFolderTest {
     ambient.intensity = 0.1f;
     AddLights(file.commands, {ambient});
     AddBackground(file.commands, BackgroundFields{});
-    AddScene(file.commands, offsets);
+    AddScene(file.commands, offsets, job.surfaceFlags);
 
     file.commands.Text("MAIN").BE32(kFrameEntry);
     RenderOptionsFields options;
@@ -102,9 +114,11 @@ class ShadowFramesTest : public JobFolderTest {
     options.flags = 3;
     AddRenderOptions(file.commands, options);
     AddCamera(file.commands, CameraFields{});
-    AddLights(file.commands, {ambient, light});
+    std::vector<LightFields> lights = {ambient, light};
+    lights.insert(lights.end(), job.otherLights.begin(), job.otherLights.end());
+    AddLights(file.commands, lights);
     AddBackground(file.commands, BackgroundFields{});
-    AddScene(file.commands, offsets);
+    AddScene(file.commands, offsets, job.surfaceFlags);
     file.commands.Text("QUIT");
 
     WriteBytes(job_ + "job.ccn", file.Bytes());
@@ -163,6 +177,80 @@ TEST_F(ShadowFramesTest, APointLightTakesTheCubesShadowFromAPerspectiveMap) {
   const double D[3] = {L[0] - dx * t, L[1] - lit_scene::kGroundY, L[2] - t};
   const double d = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
   EXPECT_NEAR(Level(rgba, px, py), GroundLevel(-D[1] / d * (1 - d / 12)), 1);
+}
+
+// A parallel light shining down, right and towards the camera, with a
+// parallel map seen along its direction.  A parallel map holds no
+// perspective depths, so only the receiver-plane tests shadow through it:
+// the surfaces ask for receiver planes (attribute flag 0x1), and the frame
+// gives shadowed surfaces their flags only when some light traces shadows,
+// which a light of no intensity at the camera does here.
+TEST_F(ShadowFramesTest, AParallelLightTakesTheCubesShadowFromAParallelMap) {
+  using Vec = std::array<double, 3>;
+  auto unit = [](Vec a) {
+    const double n = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    return Vec{a[0] / n, a[1] / n, a[2] / n};
+  };
+  const Vec z = unit({0.5, 1, -0.5});  // the light's direction
+  const Vec x = unit({1, 0, 1});
+  const Vec y = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  // The map's axis passes through the cube's centre; its eye 8 units back.
+  const Vec P = {0 - 8 * z[0], 0.5 - 8 * z[1], 6 - 8 * z[2]};
+  auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const Matrix4Values view = {x[0], y[0], z[0], 0, x[1], y[1], z[1], 0, x[2], y[2], z[2], 0,
+                              -dot(P, x), -dot(P, y), -dot(P, z), 1};
+
+  LightFields parallel = lit_scene::Light(3, kLightShadowRecord, 0, 0, 0);
+  parallel.flags &= ~kLightRayShadow;
+  parallel.matrix = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
+  parallel.matrix2 = parallel.matrix;
+  ByteWriter fields;
+  fields.Zeros(24).Append(MapShadow());
+  parallel.fields = fields.Bytes();
+
+  LightFields tracer = lit_scene::PointLight(0, 0, 0, 100);
+  tracer.intensity = 0;
+  MapJob job;
+  job.depthCamera.distance = job.depthCamera.distance2 = 0;  // parallel
+  job.depthCamera.scale = job.depthCamera.scale2 = 20;       // 10 x 10 units
+  job.otherLights = {tracer};
+  job.surfaceFlags = 0x0301;
+  const std::vector<std::uint8_t> rgba = Render(parallel, view, job);
+  ASSERT_EQ(rgba.size(), std::size_t(kWidth * kHeight * 4));
+  EXPECT_TRUE(MatchesGoldenRGBA("shadow_map_parallel", rgba, kWidth, kHeight, 2));
+
+  // Whether the ground point that pixel (px, py) shows sees the light past
+  // the cube: the segment from it towards the light, against the cube's box.
+  const double lo[3] = {-0.5, 0, 5.5}, hi[3] = {0.5, 1, 6.5};
+  auto groundPoint = [](int px, int py) {
+    const double dx = (px - kWidth / 2 + 0.5) / 100, dy = (py - kHeight / 2 + 0.5) / 100;
+    const double t = lit_scene::kGroundY / dy;
+    return Vec{dx * t, lit_scene::kGroundY, t};
+  };
+  auto shaded = [&](const Vec& g) {
+    double t0 = 0, t1 = 100;
+    for (int k = 0; k < 3; ++k) {
+      const double d = -z[std::size_t(k)];
+      if (d == 0) {
+        if (g[std::size_t(k)] < lo[k] || g[std::size_t(k)] > hi[k]) return false;
+        continue;
+      }
+      double a = (lo[k] - g[std::size_t(k)]) / d, b = (hi[k] - g[std::size_t(k)]) / d;
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+  };
+  // Right of the cube, in its shadow: ambient only.  Left of it and in
+  // front: Lambert's cosine of the light, whole.
+  const Vec inShadow = groundPoint(92, 88);
+  ASSERT_TRUE(shaded(inShadow));
+  EXPECT_NEAR(Level(rgba, 92, 88), GroundLevel(0), 1);
+  for (const auto& [px, py] : {std::pair{60, 90}, std::pair{80, 105}}) {
+    ASSERT_FALSE(shaded(groundPoint(px, py))) << px << " " << py;
+    EXPECT_NEAR(Level(rgba, px, py), GroundLevel(z[1]), 1) << px << " " << py;
+  }
 }
 
 // A spot at the cube's height left of it shines along +x past it; its glow

@@ -1,6 +1,7 @@
 // Vector and rounding helpers, and light smoke.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -126,6 +127,58 @@ TEST_F(SmokeFieldTest, AMaximumOfNoSamplesTakesOne) {
     const float value = CalcSmoke3D(&s, 0, 0.5, 0.25, 10, 0.5, 0.25);
     EXPECT_TRUE(std::isfinite(value)) << max;
     EXPECT_NEAR(value, CalcSmokePoint(&s, 0, 0.5, 0.25), 1e-6) << max;
+  }
+}
+
+// The march that volume shadows take: steps along the segment in smoke
+// space, each shadow sample between two steps.
+TEST_F(SmokeFieldTest, TheMarchInterpolatesBetweenItsSteps) {
+  const double a[3] = {0, 0.5, 0.25}, b[3] = {6, 0.5, 0.25};
+  // Two steps per unit: 12 steps, capped at the 6 samples; each shadow
+  // sample lies on a step.
+  const SmokeRecord s = Smoke(1, 1, 0, 2);
+  SmokeMarch capped(&s, a, b, 6);
+  EXPECT_EQ(capped.Steps(), 6);
+  bool varies = false;
+  for (std::int32_t i = 0; i <= 6; ++i) {
+    const float expected = CalcSmokePoint(&s, i, 0.5, 0.25);
+    double d = -1;
+    if (expected == 0 && i < 6 && CalcSmokePoint(&s, i + 1, 0.5, 0.25) == 0) {
+      EXPECT_FALSE(capped.At(i, &d)) << i;  // nothing at either step: skipped
+      continue;
+    }
+    ASSERT_TRUE(capped.At(i, &d)) << i;
+    EXPECT_NEAR(d, expected, 1e-6) << i;
+    varies = varies || expected != CalcSmokePoint(&s, 0, 0.5, 0.25);
+  }
+  EXPECT_TRUE(varies);
+  // Three steps for six samples: odd samples lie halfway between two steps
+  // two units apart.
+  const SmokeRecord half = Smoke(1, 1, 0.25f, 1);
+  const double c[3] = {0, 0.5, 0.25}, e[3] = {3.5, 0.5, 0.25};
+  SmokeMarch three(&half, c, e, 6);
+  ASSERT_EQ(three.Steps(), 3);
+  const double step = 3.5 / 3;
+  for (std::int32_t i = 0; i <= 6; ++i) {
+    auto at = [&](std::int32_t j) {
+      const float m = CalcSmokePoint(&half, j * step, 0.5, 0.25);
+      return m + (1 - m) * 0.25;  // the floor
+    };
+    const std::int32_t j = std::min(i / 2, 2);
+    const double expected = at(j) + (at(j + 1) - at(j)) * (i / 2.0 - j);
+    double d = -1;
+    ASSERT_TRUE(three.At(i, &d)) << i;  // a floor never skips
+    EXPECT_NEAR(d, expected, 1e-6) << i;
+  }
+  // Shorter than a step: the start's density for every sample.
+  const double near[3] = {0.2, 0.5, 0.25};
+  SmokeMarch shortMarch(&half, c, near, 4);
+  EXPECT_EQ(shortMarch.Steps(), 0);
+  const float m = CalcSmokePoint(&half, 0, 0.5, 0.25);
+  for (std::int32_t i = 0; i <= 4; ++i) {
+    double d = -1;
+    ASSERT_TRUE(shortMarch.At(i, &d));
+    EXPECT_NEAR(d, m + (1 - m) * 0.25, 1e-6);
   }
 }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr double kBandTeam = 16;
+
 bool Positive(const float pair[2]) { return pair[0] * pair[1] > 0; }
 
 void CalcAllGroupCalcFactor() {
@@ -83,8 +85,10 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
   }
   double total = 0;
   for (std::uint32_t i = 0; i < lines; ++i) total += cost[i];
-  const auto threads = static_cast<std::uint32_t>(team);
-  const double share = total / (4.0 * threads);
+  // The bands are cut as for a fixed team, whatever the thread count: the
+  // corners that antialiased shadows and rays share stay within a band, so
+  // bands that followed the thread count would make the picture follow it.
+  const double share = total / (4.0 * kBandTeam);
   double sum = 0;
   std::int32_t n = 0;
   for (std::uint32_t i = 0; i < lines; ++i) {

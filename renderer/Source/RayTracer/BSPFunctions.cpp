@@ -1,7 +1,6 @@
 // Box and facet tests of the BSP build and the ray walks.
 #include <cmath>
 
-#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
@@ -161,8 +160,9 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf) {
     if (f == ray->skipFacet || (f->group->flags & ray->kindMask) == 0) continue;
     if (RayFacetIntersect(ray, leaf, f)) hit = static_cast<std::int32_t>(i);
   }
-  if (hit < 0) return false;
-  // Coherent rays find the last hit first; only a lone thread may reorder the shared leaf.
-  if (hit > 0 && RendererPreferences().threadCount < 2) std::swap(facets[0], facets[hit]);
-  return true;
+  // The leaf keeps its order, also on a lone thread: moving the hit facet to
+  // the front would let the order of earlier rays choose between facets met
+  // at the same distance (a shared edge), and one thread would render other
+  // pixels than many.
+  return hit >= 0;
 }

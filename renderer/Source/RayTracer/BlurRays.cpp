@@ -70,6 +70,24 @@ void AddMean(BlurCall* b, const float* const colours[], int n) {
   ++b->count;
 }
 
+double CrossLength(const double a[3], const float b[3]) {
+  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+// With the GI buffer the point's ray differentials follow each sample ray,
+// for the texture footprints of what the GI code shades at its hit.
+void CarryDifferentials(BlurCall* b, const double d[3]) {
+  if (!gRenderScene.GIBufferActive) return;
+  if (!b->refraction) {
+    ReflectionRayDifferential(b->sample, d);
+    return;
+  }
+  const double V[3] = {b->sample->view[0], b->sample->view[1], b->sample->view[2]};
+  const double ratio = CrossLength(d, b->normal) / std::max(CrossLength(V, b->normal), 0.000001);
+  RefractionRayDifferential(b->sample, d, ratio);
+}
+
 // One sample's ray; false when the sample was rejected.
 bool Cast1Ray(BlurCall* b, CRBVertex* sample) {
   RayRecord* r = b->ray;
@@ -80,6 +98,7 @@ bool Cast1Ray(BlurCall* b, CRBVertex* sample) {
     sample->mValid = 0;
     return false;
   }
+  CarryDifferentials(b, d);
   std::copy(d, d + 3, r->direction);
   r->hitFacet = nullptr;
   r->hitDistance = r->hitWindowLow = r->hitWindowHigh = theRayFrame.sceneDiameter;

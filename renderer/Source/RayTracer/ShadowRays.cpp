@@ -13,7 +13,6 @@
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
-#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/Vers8/SoftShadowSampling.h"
@@ -98,10 +97,9 @@ bool ShadowRayNodeIntersect(LightRec* light, RayRecord* ray, BSPLeaf* leaf, floa
   for (std::uint32_t i = 0; i < leaf->count; ++i) {
     Facet* f = facets[i];
     if (f == ray->skipFacet || (f->group->flags & kRayShadow) == 0) continue;
-    if (!ShadowRayFacetIntersect(light, ray, leaf, f, C)) continue;
-    // Only a lone thread may reorder the shared leaf.
-    if (i > 0 && RendererPreferences().threadCount < 2) std::swap(facets[0], facets[i]);
-    return true;
+    // The leaf keeps its order (see RayNodeIntersect): the facets a shadow
+    // ray filters before it stops must not follow the thread count.
+    if (ShadowRayFacetIntersect(light, ray, leaf, f, C)) return true;
   }
   return false;
 }

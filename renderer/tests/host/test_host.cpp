@@ -5,7 +5,7 @@
 //
 //   Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE]
 //          [--error-on SUBCODE] [--preview] [--progress]
-//          [--kill-in-frame N --kill-after-rows R]
+//          [--kill-in-frame N --kill-after-rows R] [--threads N]
 //
 // --progress asks for progress all the time, as a front end showing the job
 // does; --kill-in-frame kills the host at the R-th progress request made
@@ -55,6 +55,7 @@ struct Options {
   bool progress = false;
   int killInFrame = 0;
   int killAfterRows = 0;
+  int threads = 1;  // render threads the host record offers
 };
 
 FILE* gLog = stdout;
@@ -92,6 +93,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (a == "--error-on") o->errorOn = Code(v);
     else if (a == "--kill-in-frame") o->killInFrame = std::atoi(v);
     else if (a == "--kill-after-rows") o->killAfterRows = std::atoi(v);
+    else if (a == "--threads") o->threads = std::atoi(v);
     else return false;
   }
   return true;
@@ -159,7 +161,7 @@ void Host::FillRecord() {
   }
   Atlas::StoreLE32(r + kHRPreviewRowBytes, kPreviewWidth * 4);
   Atlas::StoreLE32(r + kHRProgressTick, options_.progress ? 1 : 0);
-  Atlas::StoreLE32(r + kHRThreadCount, 1);
+  Atlas::StoreLE32(r + kHRThreadCount, static_cast<std::uint32_t>(options_.threads));
   std::snprintf(reinterpret_cast<char*>(r + kHRControlFileBuffer), kHRPathCapacity, "%s", options_.control.c_str());
   std::snprintf(reinterpret_cast<char*>(r + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda", folder_.c_str());
 }
