@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/files/fs_file_types.h"
+#include "base/files/resource_file.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/list_box.h"
@@ -61,6 +62,9 @@ class FileDialogs : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    // The dialog's layout.
+    resources = OpenResourceFileByName(std::string(TEST_BINARY_DIR) + "/framework_tests.rsrc");
+    ASSERT_NE(resources, 0) << "the tests' resource file is missing";
     Atlas::FS_CreateFileTypeRegistry();
     Atlas::FS_RegisterFileType(kProject, "prj", 0);
     filters = {{"Projects", {kProject}}, {"All Files", {MakeFourCC("****")}}};
@@ -82,8 +86,10 @@ class FileDialogs : public HeadlessTest {
   void TearDown() override {
     later.Clear();
     Atlas::FS_UnregisterFileType(kProject);
+    if (resources) CloseResourceFile(resources);
     HeadlessTest::TearDown();
   }
+  int resources = 0;
   Scratch scratch;
   LaterActions later;
   std::vector<FWFileFilter> filters;
@@ -172,6 +178,39 @@ TEST_F(FileDialogs, ChoosingManyLongNamesInTheListReturnsThemAll) {
   std::vector<Atlas::FS_Locator> result;
   ASSERT_TRUE(dialog.RunMultiple("Open", result));
   EXPECT_EQ(result.size(), 20u);
+}
+
+// A name chosen in the list is taken as it stands, whatever quotes it holds;
+// only text changed in the name field is read with the quoted-names syntax.
+TEST_F(FileDialogs, NamesChosenInTheListAreTakenWhateverQuotesTheyHold) {
+  for (const char* name : {"\"quoted.prj", "a\"b.prj", "c.prj", "d\" \"e.prj"}) scratch.File(name);
+  const fs::path folder = fs::path(scratch.Path()).lexically_normal();
+  const struct {
+    FD_Mode mode;
+    std::vector<std::string> chosen;
+  } cases[] = {
+      {FD_Mode::kOpen, {"\"quoted.prj"}},
+      {FD_Mode::kOpenMultiple, {"\"quoted.prj"}},
+      {FD_Mode::kOpenMultiple, {"a\"b.prj", "c.prj"}},
+      {FD_Mode::kOpenMultiple, {"d\" \"e.prj", "\"quoted.prj"}},
+      {FD_Mode::kSave, {"\"quoted.prj"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.front() + " of " + std::to_string(c.chosen.size()));
+    FD_DialogSession session(c.mode, filters, nullptr);
+    session.StartWithFilter(1);
+    ASSERT_TRUE(session.SetFolder(scratch.Path()));
+    session.ChooseNames(c.chosen);
+    EXPECT_TRUE(session.CanAccept());
+    std::vector<std::string> expected, got;
+    for (const std::string& n : c.chosen) expected.push_back((folder / n).string());
+    for (const Atlas::FS_Locator& l : session.Results()) got.push_back(l.PathString());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(session.SingleName(), c.chosen.size() == 1 ? c.chosen.front() : std::string());
+    // The field's text, once changed, is what counts.
+    session.SetNameText(session.NameText() + "x");
+    EXPECT_EQ(session.Results().empty(), c.mode != FD_Mode::kSave);
+  }
 }
 
 TEST_F(FileDialogs, AFilterChangeTheHandlerAnswersTrueToEndsTheDialogCancelled) {
