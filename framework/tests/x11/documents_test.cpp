@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/scratch_folder.h"
 #include "framework/single_instance.h"
 #include "framework/tests/x11/child_program.h"
 #include "framework/tests/x11/xdnd_source.h"
@@ -50,13 +51,9 @@ class FWDemoDocuments : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(TestDisplay(), nullptr) << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that "
                                          "scripts/test.sh starts (Xvfb)";
-    const char* tmp = std::getenv("TMPDIR");
-    scratch_ = fs::absolute(fs::path(tmp && *tmp ? tmp : "/tmp") / ("fwdemo.docs-" + std::to_string(::getpid())));
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
   }
-  void TearDown() override { fs::remove_all(scratch_); }
-  std::string In(const std::string& name) const { return (scratch_ / name).string(); }
+  // SCRATCH/name, an absolute path.
+  std::string In(const std::string& name) const { return fs::absolute(fs::path(scratch_.Path()) / name).string(); }
 
   // The program's lines up to and with `last`; what came before it.
   static std::vector<std::string> LinesUntil(Child& program, const std::string& last) {
@@ -75,7 +72,7 @@ class FWDemoDocuments : public ::testing::Test {
     return opened;
   }
 
-  fs::path scratch_;
+  ScratchFolder scratch_;
 };
 
 TEST_F(FWDemoDocuments, TheCommandLineOpenCommandsAndASecondStartOpenTheirDocuments) {
@@ -136,6 +133,12 @@ TEST_F(FWDemoDocuments, FilesDroppedByAnotherProgramOpenInTheOrderListed) {
   EXPECT_EQ(tooLarge.asked, std::vector<std::string>{"text/uri-list"});
   EXPECT_TRUE(tooLarge.finished);
   EXPECT_FALSE(tooLarge.finishedAccepted);
+
+  // A source that never gives the list it dropped holds nothing up: the
+  // next drag is taken.
+  XdndSource quiet(TestDisplay());
+  ASSERT_TRUE(quiet.Connected());
+  EXPECT_TRUE(quiet.Drop(target, {"text/uri-list"}, "file://" + In("quiet.prj") + "\r\n", false).accepted);
 
   // A list of files, offered among more than three types, is copied: its
   // local files open in order, the other machine's file does not.

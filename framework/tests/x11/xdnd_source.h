@@ -39,8 +39,10 @@ class XdndSource {
   bool Connected() const { return display_ != nullptr; }
 
   // Drags `data` offered as `types` onto the window and drops it there; with
-  // more than three types they are listed in XdndTypeList.
-  XdndOutcome Drop(unsigned long target, const std::vector<std::string>& types, const std::string& data) {
+  // more than three types they are listed in XdndTypeList.  A source that
+  // does not `serve` goes quiet once it dropped, as a program that died.
+  XdndOutcome Drop(unsigned long target, const std::vector<std::string>& types, const std::string& data,
+                   bool serve = true) {
     XdndOutcome out;
     Atom type = None;
     int format = 0;
@@ -75,6 +77,7 @@ class XdndSource {
     out.statusAction = Name(Atom(ev.xclient.data.l[4]));
     long drop[5] = {long(window_), 0, CurrentTime, 0, 0};
     Send(target, "XdndDrop", drop);
+    if (!serve) return out;
     const Atom asked = Intern("text/uri-list");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
