@@ -356,6 +356,50 @@ TEST_F(FileDialogs, ExtraControlsKeepTheirValuesAndNotifyTheirChanges) {
   preview.Refresh();
 }
 
+// The folder popup names the folder shown, whichever way it was reached,
+// and its entries open the folders above it.
+TEST_F(FileDialogs, TheFolderPopupNamesTheFolderShownAndOpensTheFoldersAbove) {
+  const fs::path top = fs::path(scratch.Path()).lexically_normal();
+  fs::create_directories(top / "one");
+  fs::create_directories(top / "two");
+  scratch.File("two/inside.prj");
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetDefaultLocation(Atlas::FS_Locator((top / "one").c_str()));
+  dialog.SetPrompts(prompts);
+  std::vector<std::string> titles;
+  auto folderPopup = [] {
+    FWWindow* front = FWGetFrontWindow();
+    return front ? dynamic_cast<Popup*>(front->ViewMngr().FindViewById(FD_FileDialogWindow::kFolderItem)) : nullptr;
+  };
+  later.At(10, [&] {
+    if (Popup* folder = folderPopup()) titles.push_back(folder->GetTitle().CString());
+    // A folder of the same depth, typed.
+    ws->SetFocus(0);
+    ws->InjectText((top / "two").string());
+    Type(FWKey::kReturn);
+  });
+  later.At(20, [&] {
+    Popup* folder = folderPopup();
+    if (!folder) return;
+    titles.push_back(folder->GetTitle().CString());
+    // The entry above the last is the folder above.
+    folder->SelectItem(folder->GetItemCount() - 2);
+    FWGetFrontWindow()->DoControl(folder);
+    titles.push_back(folder->GetTitle().CString());
+    ws->SetFocus(0);
+    ws->InjectText("two/inside.prj");
+    Type(FWKey::kReturn);
+  });
+
+  Watchdog();
+  Atlas::FS_Locator result;
+  const bool ran = dialog.Run("Open", result);
+  EXPECT_EQ(titles, (std::vector<std::string>{(top / "one").string(), (top / "two").string(), top.string()}));
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(result.PathString(), (top / "two" / "inside.prj").string());
+}
+
 TEST_F(FileDialogs, ChoosingAFolderReturnsTheFolderShown) {
   fs::create_directory(fs::path(scratch.Path()) / "inner");
   Type(FWKey::kReturn);
