@@ -80,8 +80,12 @@ void FD_FileDialogWindow::PrepareModal() {
   FWView* root = ViewMngr().GetViewTree();
   if (!root) return;
   if (auto* list = dynamic_cast<ListBox*>(ViewMngr().FindViewById(kListItem))) {
-    // A layout keeps no list flags: one column of names, a vertical scroller.
-    list->SetFlags(0x426E);
+    // A layout keeps no list flags: the names alone (no check column), a
+    // vertical scroller, no renaming in place (Return is the dialog's), one
+    // name at a time unless several are asked for.
+    std::uint32_t flags = 0x427E | FWOutlineView::kNoEditing;
+    if (session_.Mode() != FD_Mode::kOpenMultiple) flags |= FWOutlineView::kSingleSelection;
+    list->SetFlags(flags);
     list->CreateScroller();
     list->SetFrame(list->GetFrame());
   }
@@ -183,6 +187,9 @@ bool FD_FileDialogWindow::DoControl(FWEventHandler* control) {
       if (ListBoxItem* row = list->GetItem(i); row && row->IsSelected()) names.push_back(entries_[std::size_t(i)].name);
     session_.ChooseNames(names);
     ShowName();
+    // A double click on a name is its choice and OK at once.
+    if (list->GetNotificationKind() == kOutlineActivated)
+      if (FWView* ok = ViewMngr().FindViewById(kOKItem)) return FWModalDialog::DoControl(ok);
     return true;
   }
   if (item == kFolderItem) {

@@ -13,6 +13,7 @@
 #include "base/files/resource_file.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
@@ -211,6 +212,44 @@ TEST_F(FileDialogs, NamesChosenInTheListAreTakenWhateverQuotesTheyHold) {
     session.SetNameText(session.NameText() + "x");
     EXPECT_EQ(session.Results().empty(), c.mode != FD_Mode::kSave);
   }
+}
+
+// The user's way: a click on a listed name puts it in the name field, and
+// Return then opens it (the list neither keeps the key nor renames the row).
+TEST_F(FileDialogs, AClickOnAListedNameChoosesItAndReturnOpensIt) {
+  scratch.File("\"quoted.prj");
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  std::string shown;
+  later.At(10, [&] {
+    FWWindow* front = FWGetFrontWindow();
+    FWView* list = front ? front->ViewMngr().FindViewById(FD_FileDialogWindow::kListItem) : nullptr;
+    if (!list) return;
+    // Into the first row, in the window's pixels (scale 1).
+    const FWPoint origin = list->GetContentOrigin();
+    const FWPixelPoint where{list->GetFrame().left + 60 + origin.h + front->GetOriginH(),
+                             list->GetFrame().top + 8 + origin.v + front->GetOriginV()};
+    // The pointer then rests away from the dialog.
+    ws->ScriptPointer({{ws->MapPoint(front->GetNativeWindow(), 0, where), false}, {{1, 1}, false}});
+    ws->InjectButtonDown(front->GetNativeWindow(), where);
+    ws->InjectButtonUp(front->GetNativeWindow(), where);
+  });
+  later.At(20, [&] {
+    ws->EndPointerScript();
+    FWDynamicString text;
+    if (FWWindow* front = FWGetFrontWindow()) FWGetEditTextString(front, FD_FileDialogWindow::kNameItem, text);
+    shown = text.CString();
+    ws->SetFocus(0);
+    Type(FWKey::kReturn);
+  });
+  Watchdog();
+  Atlas::FS_Locator result;
+  const bool opened = dialog.Run("Open", result);
+  EXPECT_EQ(shown, "\"quoted.prj");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "\"quoted.prj").string());
 }
 
 TEST_F(FileDialogs, AFilterChangeTheHandlerAnswersTrueToEndsTheDialogCancelled) {
