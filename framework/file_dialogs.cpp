@@ -155,6 +155,7 @@ void FD_FileDialogWindow::ShowName() {
   if (auto* name = dynamic_cast<EditText*>(ViewMngr().FindViewById(kNameItem))) {
     const std::int32_t end = std::int32_t(session_.NameText().size());
     name->SetSelection(end, end);
+    name->Invalidate();  // the new text shows at the next paint
   }
 }
 

@@ -13,6 +13,9 @@
 #include "base/fourcc.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/alerts.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
 #include "framework/application.h"
 #include "framework/event_manager.h"
 #include "framework/file_dialogs.h"
@@ -92,6 +95,7 @@ constexpr int kTextPixels = 30;
 
 TEST_F(X11DialogText, TheFileDialogShowsItsFolderNameFilterAndButtonTexts) {
   ScratchFolder scratch;
+  scratch.WriteFile("chosen.prj", "x");
   const Atlas::FourCC project = Atlas::MakeFourCC("tsPJ");
   Atlas::FS_CreateFileTypeRegistry();
   Atlas::FS_RegisterFileType(project, "prj", 0);
@@ -107,6 +111,20 @@ TEST_F(X11DialogText, TheFileDialogShowsItsFolderNameFilterAndButtonTexts) {
     EXPECT_GT(DarkPixels(&dialog, FD_FileDialogWindow::kFilterItem, 4, 0.5), kTextPixels) << "the filter is blank";
     EXPECT_GT(DarkPixels(&dialog, FD_FileDialogWindow::kOKItem, 5), kTextPixels) << "OK has no title";
     EXPECT_GT(DarkPixels(&dialog, FD_FileDialogWindow::kCancelItem, 5), kTextPixels) << "Cancel has no title";
+
+    // A name chosen in the list shows in the emptied name field, which has
+    // not the focus.
+    session.SetNameText("");
+    FWSetEditTextString(&dialog, FD_FileDialogWindow::kNameItem, FWStr<31>(""), nullptr);
+    FWUpdateWindowNow(dialog.GetNativeWindow());
+    auto* list = dynamic_cast<ListBox*>(dialog.ViewMngr().FindViewById(FD_FileDialogWindow::kListItem));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetItem(0), nullptr) << "the folder's file is not listed";
+    dialog.ViewMngr().SetFocusView(list);  // as a click on the list leaves it
+    list->GetItem(0)->SetSelected(true);
+    dialog.DoControl(list);
+    FWUpdateWindowNow(dialog.GetNativeWindow());
+    EXPECT_GT(DarkPixels(&dialog, FD_FileDialogWindow::kNameItem, 4), kTextPixels) << "the chosen name does not show";
     dialog.Hide();
   }
   Atlas::FS_UnregisterFileType(project);
