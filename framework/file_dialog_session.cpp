@@ -78,6 +78,24 @@ void FD_DialogSession::SetNameText(const std::string& text) {
   ReadSelection();
 }
 
+void FD_DialogSession::ChooseNames(const std::vector<std::string>& names) {
+  std::string text;
+  if (names.size() == 1) {
+    text = names.front();
+  } else {
+    for (const std::string& n : names) text += (text.empty() ? "\"" : " \"") + n + "\"";
+  }
+  nameText_ = text;
+  chosen_ = names;
+  chosenText_ = text;
+  ReadSelection();
+}
+
+std::string FD_DialogSession::SingleName() const {
+  if (chosen_) return chosen_->size() == 1 ? chosen_->front() : std::string();
+  return !nameText_.empty() && nameText_[0] != '"' ? nameText_ : std::string();
+}
+
 void FD_DialogSession::GuardNameLength(bool folderChanged) {
   const std::size_t nameLimit = std::min(kFDMaxName, kFDMaxPath - std::min(kFDMaxPath, folder_.size() + 1));
   if (nameText_.size() <= nameLimit) return;
@@ -95,10 +113,15 @@ void FD_DialogSession::GuardNameLength(bool folderChanged) {
 }
 
 void FD_DialogSession::ReadSelection() {
+  // The list's choice holds while the field shows it; changed text is read
+  // as typed.
+  if (chosen_ && nameText_ != chosenText_) chosen_.reset();
   std::vector<std::string> names;
   if (mode_ == FD_Mode::kSave || mode_ == FD_Mode::kFolder) {
-    if (!nameText_.empty()) names.push_back(nameText_);
-  } else if (std::optional<std::vector<std::string>> parsed = FD_ParseSelection(nameText_)) {
+    // One name, never a quoted list.
+    if (!chosen_ && !nameText_.empty()) names.push_back(nameText_);
+    else if (chosen_ && chosen_->size() == 1) names = *chosen_;
+  } else if (std::optional<std::vector<std::string>> parsed = chosen_ ? chosen_ : FD_ParseSelection(nameText_)) {
     names = std::move(*parsed);
     if (mode_ == FD_Mode::kOpen && names.size() > 1) names.clear();
     for (const std::string& name : names) {

@@ -4,6 +4,7 @@
 // whether OK may end it, the results, and the save dialog's name rules.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ class FD_DialogSession {
   // what NameText answers).
   void SetNameText(const std::string& text);
   const std::string& NameText() const { return nameText_; }
+  // Names chosen in the list: the selection as they stand, whatever
+  // characters they hold; the name field shows them (quoted when several)
+  // until its text is changed, which is then read as typed.
+  void ChooseNames(const std::vector<std::string>& names);
+  // The one name the field stands for: a name chosen alone in the list, or
+  // typed text that is no quoted list; empty for none.
+  std::string SingleName() const;
   // The names of the name field as they stand; empty while any is missing
   // (open dialogs) or the quoting is broken.
   const std::vector<std::string>& Selection() const { return selection_; }
@@ -87,6 +95,9 @@ class FD_DialogSession {
   std::int32_t filterIndex_ = 0;
   std::string nameText_;
   std::vector<std::string> selection_;
+  // The list's choice, while the name field still shows it.
+  std::optional<std::vector<std::string>> chosen_;
+  std::string chosenText_;
   bool warned_ = false;
 };
 

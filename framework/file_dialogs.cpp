@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/fw_exception.h"
 #include "framework/alerts.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
@@ -13,13 +14,14 @@
 #include "framework/file_dialog_controls.h"
 #include "framework/op_menu.h"
 #include "framework/view.h"
-#include "framework/view_factory.h"
 #include "framework/window_system.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The dialog's layout in the framework's resources, and its size there.
+constexpr std::int32_t kLayoutId = 3020;
 constexpr std::int16_t kWidth = 420, kHeight = 290;
 
 FWOpMenu* MenuOf(const std::vector<std::string>& texts) {
@@ -28,15 +30,17 @@ FWOpMenu* MenuOf(const std::vector<std::string>& texts) {
   return menu;
 }
 
-Popup* MakePopup(FWWindow* window, FWView* root, const FWRect& frame, std::int32_t itemId,
-                 const std::vector<std::string>& texts, std::int32_t selected) {
-  auto* popup = new Popup;
-  root->AddLastChild(popup);
-  popup->Create(window, frame, nullptr, selected, false);
-  popup->AttachMenu(window, MenuOf(texts), true);  // gives the view a new item id
-  popup->SetItemId(itemId);
+// A popup's entries, with the entry shown as its title.
+void SetEntries(Popup* popup, const std::vector<std::string>& texts, std::int32_t selected) {
+  popup->SetMenu(MenuOf(texts), true);
   popup->SelectItem(selected);
-  return popup;
+  popup->Invalidate();
+}
+
+void SetButtonTitle(PushButton* button, const std::string& title) {
+  if (!button || title.empty()) return;
+  button->SetTitle(FWStr<63>(title.c_str()));
+  button->SetFrame(button->GetFrame());  // the title is placed again
 }
 
 std::string StartFolder(const std::string& wanted) {
@@ -61,42 +65,38 @@ FD_FileDialogWindow::~FD_FileDialogWindow() {
 }
 
 void FD_FileDialogWindow::PrepareModal() {
+  static FWException missingLayout("the file dialog's layout is missing from the resource file");
   const FWRect panel = handler_ ? FD_PanelRect(*handler_) : FWRect();
   const std::int16_t width = std::int16_t(kWidth + (panel.IsEmpty() ? 0 : panel.Width()));
   const std::int16_t height = std::int16_t(std::max<int>(kHeight, 40 + panel.Height() + 10));
   FWRect rect;
   CenteredRect(rect, width + 2 * GetOriginH(), height + GetOriginV() + GetOriginH());
   if (!CreateInRect(nullptr, rect)) return;
+  if (!ViewMngr().LoadFromResource(kLayoutId)) throw missingLayout;
+  // Loading fits the window to the layout; the panel widens it.
+  MoveTo(rect.left, rect.top);
+  SetSize(rect.Width(), rect.Height());
   SetTitle(FWStr<255>(title_.c_str()), true);
   FWView* root = ViewMngr().GetViewTree();
   if (!root) return;
-  MakePopup(this, root, FWRect(10, 10, 410, 30), kFolderItem, {}, -1);
-  auto* list = new ListBox;
-  root->AddLastChild(list);
-  list->Init(this, FWRect(10, 38, 410, 218));
-  list->SetItemId(kListItem);
-  if (const ObjectFactory<FWView>* factory = FindViewFactory(FWStr<63>("EditText"))) {
-    FWView* name = factory->Create();
-    name->SetWindow(this);
-    name->SetFrame(FWRect(10, 226, 410, 243));
-    root->AddLastChild(name);
-    name->SetItemId(kNameItem);
+  if (auto* list = dynamic_cast<ListBox*>(ViewMngr().FindViewById(kListItem))) {
+    // A layout keeps no list flags: the names alone (no check column), a
+    // vertical scroller, no renaming in place (Return is the dialog's), one
+    // name at a time unless several are asked for.
+    std::uint32_t flags = 0x427E | FWOutlineView::kNoEditing;
+    if (session_.Mode() != FD_Mode::kOpenMultiple) flags |= FWOutlineView::kSingleSelection;
+    list->SetFlags(flags);
+    list->CreateScroller();
+    list->SetFrame(list->GetFrame());
   }
-  if (!session_.Filters().empty()) {
+  if (auto* filter = dynamic_cast<Popup*>(ViewMngr().FindViewById(kFilterItem))) {
     std::vector<std::string> names;
     for (const FWFileFilter& f : session_.Filters()) names.push_back(f.name);
-    MakePopup(this, root, FWRect(10, 255, 250, 275), kFilterItem, names, session_.FilterIndex() - 1);
+    if (names.empty()) filter->SetVisible(false);
+    else SetEntries(filter, names, session_.FilterIndex() - 1);
   }
-  auto* cancel = new CancelButton;
-  root->AddLastChild(cancel);
-  const FWStr<63> cancelText(cancelLabel_.c_str());
-  cancel->Create(this, FWRect(262, 255, 332, 275), cancelLabel_.empty() ? nullptr : &cancelText);
-  auto* ok = new OKButton;
-  root->AddLastChild(ok);
-  const FWStr<63> okText(okLabel_.c_str());
-  ok->Create(this, FWRect(340, 255, 410, 275), &okText);
-  ViewMngr().MarkOnly(cancel, false);
-  ViewMngr().MarkOnly(ok, true);
+  SetButtonTitle(dynamic_cast<PushButton*>(ViewMngr().FindViewById(kOKItem)), okLabel_);
+  SetButtonTitle(dynamic_cast<PushButton*>(ViewMngr().FindViewById(kCancelItem)), cancelLabel_);
   if (handler_ && !panel.IsEmpty()) {
     const FWPoint origin(std::int16_t(38 - panel.top), std::int16_t(kWidth - panel.left));
     FD_Control* preview = nullptr;
@@ -106,7 +106,7 @@ void FD_FileDialogWindow::PrepareModal() {
     }
     if (preview) handler_->ControlChanged(preview);  // the program fills the image
   }
-  FWSetEditTextString(this, kNameItem, FWStr<255>(session_.NameText().c_str()), nullptr);
+  ShowName();
   Fill();
 }
 
@@ -132,12 +132,8 @@ void FD_FileDialogWindow::Fill() {
     folderChoices_.insert(folderChoices_.begin(), p.string());
     if (p == p.parent_path()) break;
   }
-  if (auto* folder = dynamic_cast<Popup*>(ViewMngr().FindViewById(kFolderItem))) {
-    folder->AttachMenu(this, MenuOf(folderChoices_), true);
-    folder->SetItemId(kFolderItem);
-    folder->SelectItem(std::int32_t(folderChoices_.size()) - 1);
-    folder->Invalidate();
-  }
+  if (auto* folder = dynamic_cast<Popup*>(ViewMngr().FindViewById(kFolderItem)))
+    SetEntries(folder, folderChoices_, std::int32_t(folderChoices_.size()) - 1);
 }
 
 void FD_FileDialogWindow::ReadName() {
@@ -159,6 +155,7 @@ void FD_FileDialogWindow::ShowName() {
   if (auto* name = dynamic_cast<EditText*>(ViewMngr().FindViewById(kNameItem))) {
     const std::int32_t end = std::int32_t(session_.NameText().size());
     name->SetSelection(end, end);
+    name->Invalidate();  // the new text shows at the next paint
   }
 }
 
@@ -189,14 +186,11 @@ bool FD_FileDialogWindow::DoControl(FWEventHandler* control) {
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < std::int32_t(entries_.size()); ++i)
       if (ListBoxItem* row = list->GetItem(i); row && row->IsSelected()) names.push_back(entries_[std::size_t(i)].name);
-    std::string text;
-    if (names.size() == 1) {
-      text = names.front();
-    } else {
-      for (const std::string& n : names) text += (text.empty() ? "\"" : " \"") + n + "\"";
-    }
-    session_.SetNameText(text);
+    session_.ChooseNames(names);
     ShowName();
+    // A double click on a name is its choice and OK at once.
+    if (list->GetNotificationKind() == kOutlineActivated)
+      if (FWView* ok = ViewMngr().FindViewById(kOKItem)) return FWModalDialog::DoControl(ok);
     return true;
   }
   if (item == kFolderItem) {
@@ -220,10 +214,9 @@ bool FD_FileDialogWindow::DoControl(FWEventHandler* control) {
 
 std::uint8_t FD_FileDialogWindow::GetOKResult(FWView*) {
   ReadName();
-  const std::string& text = session_.NameText();
-  if (!text.empty() && text[0] != '"') {
+  if (const std::string name = session_.SingleName(); !name.empty()) {
     // A folder's name opens the folder.
-    const fs::path typed = text[0] == '/' ? fs::path(text) : fs::path(session_.Folder()) / text;
+    const fs::path typed = name[0] == '/' ? fs::path(name) : fs::path(session_.Folder()) / name;
     std::error_code error;
     if (fs::is_directory(typed, error) && session_.Mode() != FD_Mode::kFolder) {
       OpenFolder(typed.string());

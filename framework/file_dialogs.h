@@ -17,10 +17,10 @@ class FD_ControlHandler;
 // The dialog window; the three dialogs below run it.
 class FD_FileDialogWindow : public FWModalDialog {
  public:
-  // Item ids of the dialog's own views, above the 16-bit ids of the extra
-  // controls.
+  // Item ids of the dialog's own views (its layout's), above the 16-bit ids
+  // of the extra controls.
   static constexpr std::int32_t kFolderItem = 0x10001, kListItem = 0x10002, kNameItem = 0x10003,
-                                kFilterItem = 0x10004;
+                                kFilterItem = 0x10004, kOKItem = 0x10005, kCancelItem = 0x10006;
 
   FD_FileDialogWindow(FD_DialogSession& session, const std::string& title, const std::string& okLabel,
                       const std::string& cancelLabel, FD_ControlHandler* handler);

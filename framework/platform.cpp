@@ -63,6 +63,10 @@ bool MainFrameMessage(const FWNativeMessage& m) {
     if (FWHasApp() && FWGetApp()->CanQuit()) FWGetApp()->DoQuit();
     return true;
   }
+  if (m.kind == FWNativeKind::kFilesDropped) {
+    FWQueueDroppedURIs(m.text);
+    return true;
+  }
   return false;
 }
 
@@ -167,9 +171,10 @@ void FWStartPlatformUI() {
   if (platform.startMaximized) ws.MaximizeMainWindow();
   ws.ShowWindow(main, true);
   if (FWInstanceSocket() >= 0) ws.WatchDescriptor(FWInstanceSocket(), FWServiceInstanceSocket);
-  // Documents from later starts open here; the first pump registers the
-  // document types with the desktop.
+  // Documents from later starts and dropped files open here; the first pump
+  // registers the document types with the desktop.
   FWStartOpenCommands();
+  FWRegisterDropTarget(main);
   FWSetOpenQueueStart(FWRegisterDocumentTypes);
 }
 
@@ -181,4 +186,6 @@ void FWStopPlatformUI() {
   }
   if (FWHasWindowSystem() && FWInstanceSocket() >= 0) FWGetWindowSystem().UnwatchDescriptor(FWInstanceSocket());
   FWStopOpenCommands();
+  if (FWHasWindowSystem()) FWRevokeDropTarget(FWGetWindowSystem().MainWindow());
+  FWWaitForRegistrationTools();
 }

@@ -11,14 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <span>
 #include <sstream>
 
 #include "base/files/fs_folders.h"
 #include "base/files/fs_locator.h"
+#include "base/files/resource_file.h"
+#include "base/fourcc.h"
 #include "base/string_lists.h"
 #include "framework/event_manager.h"
+#include "framework/image_codec/disk_image_decoders.h"
+#include "framework/image_codec/png_file.h"
 #include "framework/platform.h"
 #include "framework/single_instance.h"
+#include "framework/window_system.h"
 
 extern char** environ;
 
@@ -57,10 +64,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-// False for a malformed escape or an encoded NUL.
+// False for a malformed escape or a NUL, raw or encoded.
 bool PercentDecode(std::string_view in, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\0') return false;
     if (in[i] != '%') {
       out += in[i];
       continue;
@@ -102,6 +110,10 @@ void FWQueueDroppedURIs(std::string_view list) {
   for (const std::string& path : FWParseURIList(list)) FWQueueDocumentToOpen(Atlas::FS_Locator(path.c_str()));
 }
 
+void FWRegisterDropTarget(std::uint64_t window) { FWGetWindowSystem().AcceptFileDrops(window, true); }
+
+void FWRevokeDropTarget(std::uint64_t window) { FWGetWindowSystem().AcceptFileDrops(window, false); }
+
 std::vector<FWDocumentType> FWReadDocumentTypes() {
   constexpr int kList = 2110;
   auto text = [](int index) {
@@ -127,6 +139,31 @@ std::vector<FWDocumentType> FWReadDocumentTypes() {
     if (!type.extension.empty()) types.push_back(std::move(type));
   }
   return types;
+}
+
+std::vector<FWDocumentIcon> FWReadDocumentIcons(const std::vector<FWDocumentType>& types) {
+  constexpr std::int32_t kFirstIcon = 2110;
+  const Atlas::FourCC kind = Atlas::MakeFourCC("argb");
+  std::vector<FWDocumentIcon> icons;
+  std::set<std::int32_t> seen;
+  for (const FWDocumentType& t : types) {
+    if (!seen.insert(t.iconIndex).second || t.iconIndex < 0 || t.iconIndex > 32767 - kFirstIcon) continue;
+    Handle h = GetResource(kind, std::int16_t(kFirstIcon + t.iconIndex));
+    if (!h) continue;
+    FWDecodedImage image;
+    const bool decoded = FWDecodeDiskImage(kind, std::span<const std::uint8_t>(h->data, h->size), image);
+    ReleaseResource(h);
+    // Icon themes keep square pictures of the usual sizes.
+    if (!decoded || image.Width() != image.Height() || image.Width() < 16 || image.Width() > 512) continue;
+    std::vector<std::uint8_t> bgra;
+    bgra.reserve(image.pixels.size() * 4);
+    for (std::uint32_t p : image.pixels)
+      for (int shift : {0, 8, 16, 24}) bgra.push_back(std::uint8_t(p >> shift));
+    FWDocumentIcon icon{t.iconIndex, image.Width(), FWEncodePngBGRA(bgra.data(), image.Width(), image.Height(),
+                                                                    std::ptrdiff_t(image.Width()) * 4)};
+    if (!icon.png.empty()) icons.push_back(std::move(icon));
+  }
+  return icons;
 }
 
 std::string FWQuoteDesktopExecArgument(const std::string& path) {
@@ -223,7 +260,14 @@ bool ToolInstalled(const char* tool) {
   return false;
 }
 
-void RunTool(const char* tool, const std::string& folder) {
+// The tools started and not yet waited for.
+std::vector<pid_t>& RunningTools() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+// Starts the tool on the folder; the program goes on while it runs.
+void StartTool(const char* tool, const std::string& folder) {
   if (!ToolInstalled(tool)) return;
   char* argv[] = {const_cast<char*>(tool), const_cast<char*>(folder.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
@@ -231,12 +275,7 @@ void RunTool(const char* tool, const std::string& folder) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, tool, &actions, nullptr, argv, environ) == 0) {
-    // A quit signal must not leave the tool writing after the program ends.
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (posix_spawnp(&pid, tool, &actions, nullptr, argv, environ) == 0) RunningTools().push_back(pid);
   posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -256,10 +295,20 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-bool FWWriteDocumentTypeRegistration(const std::vector<FWDocumentType>& types, const std::string& baseName,
-                                     const std::string& displayName, const std::string& program,
-                                     const std::string& dataHome) {
+bool FWWriteDocumentTypeRegistration(const std::vector<FWDocumentType>& types, const std::vector<FWDocumentIcon>& icons,
+                                     const std::string& baseName, const std::string& displayName,
+                                     const std::string& program, const std::string& dataHome) {
   if (types.empty() || dataHome.empty()) return false;
+  const std::filesystem::path home(dataHome);
+  bool changed = false;
+  std::set<std::int32_t> drawn;
+  for (const FWDocumentIcon& icon : icons) {
+    const std::string size = std::to_string(icon.size) + "x" + std::to_string(icon.size);
+    const std::string file = baseName + "-" + std::to_string(icon.index) + ".png";
+    changed |= WriteIfChanged(home / "icons" / "hicolor" / size / "mimetypes" / file,
+                              std::string(icon.png.begin(), icon.png.end()));
+    drawn.insert(icon.index);
+  }
   std::string package =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
@@ -267,18 +316,19 @@ bool FWWriteDocumentTypeRegistration(const std::vector<FWDocumentType>& types, c
   for (const FWDocumentType& t : types) {
     const std::string type = MimeType(baseName, t.extension);
     package += "  <mime-type type=\"" + XmlEscaped(type) + "\">\n" + "    <comment>" + XmlEscaped(t.description) +
-               "</comment>\n" + "    <icon name=\"" + XmlEscaped(baseName + "-" + std::to_string(t.iconIndex)) +
-               "\"/>\n" + "    <glob pattern=\"*." + XmlEscaped(t.extension) + "\"/>\n  </mime-type>\n";
+               "</comment>\n";
+    if (drawn.count(t.iconIndex))
+      package += "    <icon name=\"" + XmlEscaped(baseName + "-" + std::to_string(t.iconIndex)) + "\"/>\n";
+    package += "    <glob pattern=\"*." + XmlEscaped(t.extension) + "\"/>\n  </mime-type>\n";
     mimeTypes += type + ";";
   }
   package += "</mime-info>\n";
   const std::string entry = "[Desktop Entry]\nType=Application\nName=" + OneLine(displayName) +
                             "\nExec=" + FWQuoteDesktopExecArgument(program) + " %F\nMimeType=" + mimeTypes +
                             "\nNoDisplay=true\n";
-  const std::filesystem::path home(dataHome);
-  const bool packageChanged = WriteIfChanged(home / "mime" / "packages" / (baseName + ".xml"), package);
-  const bool entryChanged = WriteIfChanged(home / "applications" / (baseName + ".desktop"), entry);
-  return packageChanged || entryChanged;
+  changed |= WriteIfChanged(home / "mime" / "packages" / (baseName + ".xml"), package);
+  changed |= WriteIfChanged(home / "applications" / (baseName + ".desktop"), entry);
+  return changed;
 }
 
 void FWRegisterDocumentTypes() {
@@ -289,7 +339,18 @@ void FWRegisterDocumentTypes() {
   if (program.empty() || home.empty()) return;
   const std::string baseName = std::filesystem::path(program).stem().string();
   const std::string& name = FWGetPlatform().applicationName;
-  if (!FWWriteDocumentTypeRegistration(types, baseName, name.empty() ? baseName : name, program, home)) return;
-  RunTool("update-mime-database", home + "/mime");
-  RunTool("update-desktop-database", home + "/applications");
+  if (!FWWriteDocumentTypeRegistration(types, FWReadDocumentIcons(types), baseName, name.empty() ? baseName : name,
+                                       program, home))
+    return;
+  StartTool("update-mime-database", home + "/mime");
+  StartTool("update-desktop-database", home + "/applications");
+}
+
+void FWWaitForRegistrationTools() {
+  for (pid_t pid : RunningTools()) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  RunningTools().clear();
 }

@@ -28,6 +28,11 @@ void FWStopOpenCommands();
 std::vector<std::string> FWParseURIList(std::string_view list);
 // Queues the local files of a drop on the main frame.
 void FWQueueDroppedURIs(std::string_view list);
+// The main frame's drop target: while registered, files dragged from other
+// programs may be dropped on the window, and its procedure queues each
+// drop's files (kFilesDropped).
+void FWRegisterDropTarget(std::uint64_t window);
+void FWRevokeDropTarget(std::uint64_t window);
 
 struct FWDocumentType {
   std::string extension;  // without the dot
@@ -35,23 +40,39 @@ struct FWDocumentType {
   std::string description;
 };
 
+// The picture of an icon index, as PNG.
+struct FWDocumentIcon {
+  std::int32_t index = 0;
+  int size = 0;  // pixels of each side
+  std::vector<std::uint8_t> png;
+};
+
 // The program's document types: 'STR#' 2110 of the resource file, string 1
 // the count N, then for type k strings 2 + 3k (extension with its dot),
 // 3 + 3k (icon index) and 4 + 3k (description).  Empty without the list.
 std::vector<FWDocumentType> FWReadDocumentTypes();
+// The icons of the types' indexes: the square 'argb' picture 2110 + index of
+// the resource file; indexes without one are left out.
+std::vector<FWDocumentIcon> FWReadDocumentIcons(const std::vector<FWDocumentType>& types);
 
-// Writes, under `dataHome`, the shared-MIME package "packages/<b>.xml" (a
-// type "application/x-<b>-<e>" per extension with its description and glob)
-// and the desktop entry "applications/<b>.desktop" starting `program` with
-// the files ("%F").  Only files whose text changed are written (whole, in
-// place of the old one); answers whether any was.
-bool FWWriteDocumentTypeRegistration(const std::vector<FWDocumentType>& types, const std::string& baseName,
-                                     const std::string& displayName, const std::string& program,
-                                     const std::string& dataHome);
+// Writes, under `dataHome`, the shared-MIME package "mime/packages/<b>.xml"
+// (a type "application/x-<b>-<e>" per extension with its description, glob
+// and icon "<b>-<icon index>" when that icon is given), the icons as
+// "icons/hicolor/<n>x<n>/mimetypes/<b>-<index>.png" and the desktop entry
+// "applications/<b>.desktop" starting `program` with the files ("%F").
+// Only files whose bytes changed are written (whole, in place of the old
+// one); answers whether any was.
+bool FWWriteDocumentTypeRegistration(const std::vector<FWDocumentType>& types, const std::vector<FWDocumentIcon>& icons,
+                                     const std::string& baseName, const std::string& displayName,
+                                     const std::string& program, const std::string& dataHome);
 // At the first pump: registers the types read from the resource file under
-// $XDG_DATA_HOME (else ~/.local/share) and, when anything changed, updates the desktop's databases
-// when their tools are installed.  Failures are ignored.
+// $XDG_DATA_HOME (else ~/.local/share) and, when anything changed, starts
+// the tools that update the desktop's databases when they are installed
+// (the program goes on meanwhile).  Failures are ignored.
 void FWRegisterDocumentTypes();
+// Waits for the tools the registration started, so that none outlives the
+// program; the platform interface's stop calls it.
+void FWWaitForRegistrationTools();
 
 // A desktop entry's Exec argument: quoted, with '"', '`', '$' and '\'
 // escaped by a backslash, and '%' doubled.

@@ -70,6 +70,7 @@ enum class FWNativeKind : std::uint8_t {
   kTimer,
   kMenuOpening, // a menu of the menu bar drops down (`menu`)
   kMenuCommand, // a menu item was chosen (`command`)
+  kFilesDropped, // files of another program were dropped on the window (`text`: their text/uri-list)
 };
 
 // Virtual-key codes: the framework keeps the PC key numbering in bits 8-15 of
@@ -268,6 +269,9 @@ class FWWindowSystem {
   virtual void ActivateMainWindow() {}
   // Asks for the main frame to fill the screen.
   virtual void MaximizeMainWindow() {}
+  // Whether files dragged from other programs may be dropped on a top-level
+  // window (the main frame); each drop arrives as kFilesDropped.
+  virtual void AcceptFileDrops(FWNativeWindow w, bool accept) { (void)w, (void)accept; }
   // The picture the desktop shows for the program.
   virtual void SetProgramIcon(const FWCursorImage& image) { (void)image; }
   // A small box with the text and an OK button that needs nothing of the

@@ -27,6 +27,13 @@ void Group::SetFrame(const FWRect& rect) {
   if (frame.Width() < 10) frame.right = std::int16_t(frame.left + 60);
   if (frame.Height() < 10) frame.bottom = std::int16_t(frame.top + 60);
   FWView::SetFrame(frame);
+  PlaceBox();
+  if (skipBranchLayout_) skipBranchLayout_ = false;
+  else LayoutBranches();
+}
+
+void Group::PlaceBox() {
+  const FWRect frame = GetFrame();
   box_ = frame;
   if (!title_.IsEmpty() && (style_ == kEtched || style_ == kEmbossed)) {
     const int d = FWControlTextWidth(title_);
@@ -51,8 +58,6 @@ void Group::SetFrame(const FWRect& rect) {
   else if (style_ >= kEtched && style_ <= kSunkenOutlined) content_.Inflate(-2);
   content_.right = std::int16_t(content_.right - 1);
   content_.bottom = std::int16_t(content_.bottom - 1);
-  if (skipBranchLayout_) skipBranchLayout_ = false;
-  else LayoutBranches();
 }
 
 void Group::Draw(FWDrawContext* c) {
@@ -127,6 +132,8 @@ void Group::ReadFrom(SerialStream& stream) {
   stream.ReadInt32();
   stream.ReadInt32();
   skipBranchLayout_ = FWFlagByte(stream.ReadUInt8());
+  // A layout that names the frame alone leaves the box's parts to the group.
+  if (box_.IsEmpty()) PlaceBox();
 }
 
 void Group::WriteTo(SerialStream& stream) {
@@ -227,6 +234,8 @@ void PictureBox::ReadFrom(SerialStream& stream) {
   kind_ = Atlas::MakeFourCC("argb");
   if (pictureId_ == kFWFallbackPictureId) picture_.TakeFallback();
   else Lookup(true);
+  // A layout that names the frame alone leaves the picture's place to the box.
+  if (pictureRect_.IsEmpty() && picture_.Get()) SetFrame(GetFrame());
 }
 
 void PictureBox::WriteTo(SerialStream& stream) {

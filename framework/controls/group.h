@@ -54,6 +54,9 @@ class Group : public FWBranchingControl {
   void SetHitNotify(bool on) { hitNotify_ = on; }
 
  private:
+  // The box, the title's place and the content area from the frame.
+  void PlaceBox();
+
   std::int32_t labelPosition_ = 0;
   std::int32_t style_ = 0;
   FWRect content_;

@@ -673,8 +673,8 @@ bool FWOutlineView::DoKeyDown(FWEvent* event) {
   ContextScope scope(this);
   const std::uint8_t key = event->GetKeyChar();
   if (key == kReturnKey) {
-    if (editor_) EndEdit(true);
-    else BeginEdit();
+    if (!editor_) return BeginEdit();  // an outline that renames nothing leaves Return to its window
+    EndEdit(true);
     return true;
   }
   if (editor_) {

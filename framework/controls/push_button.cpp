@@ -301,6 +301,9 @@ void PushButton::ReadFrom(SerialStream& stream) {
   if (pictureId_ == kFWFallbackPictureId) picture_.TakeFallback();
   else if (pictureId_ > 0)
     picture_.Acquire(pictureId_, {Atlas::MakeFourCC("argb"), Atlas::MakeFourCC("cicn"), Atlas::MakeFourCC("PICT")});
+  // A layout that names the frame and the title alone leaves their places
+  // (and the picture's) to the button.
+  if ((!title_.IsEmpty() && titleLimit_ == 0) || (picture_.Get() && pictureRect_.IsEmpty())) Layout();
 }
 
 void PushButton::WriteTo(SerialStream& stream) {

@@ -184,6 +184,8 @@ void Scroller::ReadFrom(SerialStream& stream) {
     *field = stream.ReadInt32();
   // Dragging measures changes from the value: it stays within 0 to the maximum.
   value = std::clamp(value, 0, std::max(maximum, 0));
+  // A layout that names the frame and range alone leaves the thumb to the scroller.
+  if (thumbLength == 0 && freeLength == 0) RecomputeThumb();
 }
 
 void Scroller::WriteTo(SerialStream& stream) {

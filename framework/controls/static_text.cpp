@@ -73,6 +73,8 @@ void StaticText::ReadFrom(SerialStream& stream) {
   mode_ = std::int8_t(stream.ReadUInt8());
   stream.ReadPoint(textPoint_);
   stream.ReadString(text_);
+  // A layout that names the frame alone leaves the text's place to the view.
+  if (mode_ == 0 && textPoint_ == FWPoint()) SetFrame(GetFrame());
 }
 
 void StaticText::WriteTo(SerialStream& stream) {

@@ -58,6 +58,21 @@ void FWHeadlessWindowSystem::InjectClose(FWNativeWindow w) {
   Enqueue(std::move(m));
 }
 
+bool FWHeadlessWindowSystem::InjectFileDrop(FWNativeWindow w, const std::string& uriList) {
+  if (!AcceptsFileDrops(w)) return false;
+  FWNativeMessage m;
+  m.kind = FWNativeKind::kFilesDropped;
+  m.window = w;
+  m.text = uriList;
+  Enqueue(std::move(m));
+  return true;
+}
+
+void FWHeadlessWindowSystem::AcceptFileDrops(FWNativeWindow w, bool accept) {
+  if (accept && WindowExists(w)) dropTargets_.insert(w);
+  else dropTargets_.erase(w);
+}
+
 void FWHeadlessWindowSystem::PullNative(std::int64_t waitMs) {
   // Watched descriptors are real: look at them without waiting.
   if (ServiceWatchedDescriptors(0)) return;

@@ -5,6 +5,7 @@
 // memory.
 
 #include <deque>
+#include <set>
 #include <optional>
 #include <vector>
 #include <string>
@@ -49,6 +50,11 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
     InjectMouse(FWNativeKind::kMouseMove, w, where, FWMouseButton::kNone);
   }
   void InjectClose(FWNativeWindow w);
+  // Files another program drops on a window: delivered, as kFilesDropped,
+  // only while the window accepts drops.
+  bool InjectFileDrop(FWNativeWindow w, const std::string& uriList);
+  void AcceptFileDrops(FWNativeWindow w, bool accept) override;
+  bool AcceptsFileDrops(FWNativeWindow w) const { return dropTargets_.count(w) != 0; }
   // A pointer for loops that poll it instead of taking messages (tracking,
   // waiting for a drag or for the mouse to rest): polls see the states in
   // turn, each its buttons and then its position; reading the position ends
@@ -131,4 +137,5 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   bool maximized_ = false;
   int iconWidth_ = 0;
   std::vector<MessageBox> messageBoxes_;
+  std::set<FWNativeWindow> dropTargets_;
 };

@@ -11,6 +11,7 @@
 #include "framework/controls/control_support.h"
 #include "framework/controls/group.h"
 #include "framework/controls/push_button.h"
+#include "framework/controls/scroller.h"
 #include "framework/controls/static_text.h"
 #include "framework/controls/status_bar.h"
 #include "framework/controls/tab_control.h"
@@ -72,8 +73,10 @@ TEST_F(ControlRecords, EveryClassCompiledReadAndWrittenBackGivesTheSameBytesAndT
     view CheckBox { frame 10 10 80 26 id 1 title "Check" links 5 7 invert unchecked light }
     view PushButton { frame 10 30 80 54 id 2 title "Push" style 1 toggle 1 placement 2 align 3 picture 17
                       picturerect 1 2 17 18 pressed bold titleorigin 14 40 titlelimit 70 }
-    view OKButton { frame 90 30 164 59 id 3 default title "OK" picture 131 bold }
-    view CancelButton { frame 170 30 236 54 id 4 cancel title "Cancel" picture 130 bold }
+    view OKButton { frame 90 30 164 59 id 3 default title "OK" picture 131 bold picturerect 100 36 116 52
+                    titleorigin 50 120 titlelimit 158 }
+    view CancelButton { frame 170 30 236 54 id 4 cancel title "Cancel" picture 130 bold picturerect 176 34 192 50
+                        titleorigin 46 196 titlelimit 230 }
     view Group { frame 10 60 200 120 id 5 title "Box" position 4 style 2 content 12 62 197 112
                  titlerect 80 106 120 116 box 10 60 200 115 titleorigin 83 116 layoutbranches }
     view PictureBox { frame 210 60 228 78 id 6 picture 131 picturerect 211 61 227 77 }
@@ -89,6 +92,45 @@ TEST_F(ControlRecords, EveryClassCompiledReadAndWrittenBackGivesTheSameBytesAndT
   Load(bytes);
   const std::vector<std::uint8_t> written = WriteLayout(control);
   EXPECT_EQ(written, bytes) << DumpLayout(written).value_or("(no text form)") << "\n---\n" << *dump;
+}
+
+// Layouts written by hand name frames and texts, not where a control puts
+// its title, picture or box: a record without them is placed as a control
+// made with that frame is, or its title, picture and box would not show.
+TEST_F(ControlRecords, ARecordNamingOnlyFrameAndTitleIsPlacedAsAControlMadeWithThem) {
+  Load(Compile(R"(
+    view OKButton { frame 90 30 164 59 id 1 default title "OK" picture 131 bold }
+    view Group { frame 10 60 200 120 id 2 title "Box" position 1 style 2 }
+    view PictureBox { frame 210 60 228 78 id 3 picture 131 }
+    view StaticText { frame 10 140 60 153 id 4 text "Label" }
+    view Scroller { frame 10 160 200 176 id 5 scroll 20 50 0 30 0 0 0 })"));
+  auto* ok = dynamic_cast<OKButton*>(control->ViewMngr().FindViewById(1));
+  auto* group = dynamic_cast<Group*>(control->ViewMngr().FindViewById(2));
+  auto* picture = dynamic_cast<PictureBox*>(control->ViewMngr().FindViewById(3));
+  auto* text = dynamic_cast<StaticText*>(control->ViewMngr().FindViewById(4));
+  auto* scroller = dynamic_cast<Scroller*>(control->ViewMngr().FindViewById(5));
+  ASSERT_TRUE(ok && group && picture && text && scroller);
+
+  OKButton madeOK;
+  const FWStr<31> okTitle("OK");
+  madeOK.Create(control, FWRect(90, 30, 164, 59), &okTitle);
+  EXPECT_EQ(ok->GetTitleOrigin(), madeOK.GetTitleOrigin());
+  EXPECT_EQ(ok->GetTitleLimit(), madeOK.GetTitleLimit());
+  EXPECT_GT(ok->GetTitleLimit(), 0);
+  Group madeGroup;
+  const FWStr<31> box("Box");
+  madeGroup.Create(control, FWRect(10, 60, 200, 120), &box, 1, 2);
+  EXPECT_EQ(group->GetBoxRect(), madeGroup.GetBoxRect());
+  EXPECT_EQ(group->GetTitleRect(), madeGroup.GetTitleRect());
+  EXPECT_FALSE(group->GetTitleRect().IsEmpty());
+  EXPECT_FALSE(picture->GetPictureRect().IsEmpty());
+  EXPECT_EQ(text->GetTextPoint(), FWPoint(150, 10));
+  Scroller madeScroller;
+  const FWRect scrollerFrame(10, 160, 200, 176);
+  madeScroller.Create(control, &scrollerFrame);  // a page of 20 in 50
+  EXPECT_EQ(scroller->thumbLength, madeScroller.thumbLength);
+  EXPECT_EQ(scroller->freeLength, madeScroller.freeLength);
+  EXPECT_GT(scroller->thumbLength, 0);
 }
 
 TEST_F(ControlRecords, AStatusBarRecordIsSkippedAndAWrittenStatusBarComesBackAsAPlainView) {

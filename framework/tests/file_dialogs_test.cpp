@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/files/fs_file_types.h"
+#include "base/files/resource_file.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
@@ -61,6 +63,9 @@ class FileDialogs : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    // The dialog's layout.
+    resources = OpenResourceFileByName(std::string(TEST_BINARY_DIR) + "/framework_tests.rsrc");
+    ASSERT_NE(resources, 0) << "the tests' resource file is missing";
     Atlas::FS_CreateFileTypeRegistry();
     Atlas::FS_RegisterFileType(kProject, "prj", 0);
     filters = {{"Projects", {kProject}}, {"All Files", {MakeFourCC("****")}}};
@@ -82,8 +87,10 @@ class FileDialogs : public HeadlessTest {
   void TearDown() override {
     later.Clear();
     Atlas::FS_UnregisterFileType(kProject);
+    if (resources) CloseResourceFile(resources);
     HeadlessTest::TearDown();
   }
+  int resources = 0;
   Scratch scratch;
   LaterActions later;
   std::vector<FWFileFilter> filters;
@@ -172,6 +179,77 @@ TEST_F(FileDialogs, ChoosingManyLongNamesInTheListReturnsThemAll) {
   std::vector<Atlas::FS_Locator> result;
   ASSERT_TRUE(dialog.RunMultiple("Open", result));
   EXPECT_EQ(result.size(), 20u);
+}
+
+// A name chosen in the list is taken as it stands, whatever quotes it holds;
+// only text changed in the name field is read with the quoted-names syntax.
+TEST_F(FileDialogs, NamesChosenInTheListAreTakenWhateverQuotesTheyHold) {
+  for (const char* name : {"\"quoted.prj", "a\"b.prj", "c.prj", "d\" \"e.prj"}) scratch.File(name);
+  const fs::path folder = fs::path(scratch.Path()).lexically_normal();
+  const struct {
+    FD_Mode mode;
+    std::vector<std::string> chosen;
+  } cases[] = {
+      {FD_Mode::kOpen, {"\"quoted.prj"}},
+      {FD_Mode::kOpenMultiple, {"\"quoted.prj"}},
+      {FD_Mode::kOpenMultiple, {"a\"b.prj", "c.prj"}},
+      {FD_Mode::kOpenMultiple, {"d\" \"e.prj", "\"quoted.prj"}},
+      {FD_Mode::kSave, {"\"quoted.prj"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.front() + " of " + std::to_string(c.chosen.size()));
+    FD_DialogSession session(c.mode, filters, nullptr);
+    session.StartWithFilter(1);
+    ASSERT_TRUE(session.SetFolder(scratch.Path()));
+    session.ChooseNames(c.chosen);
+    EXPECT_TRUE(session.CanAccept());
+    std::vector<std::string> expected, got;
+    for (const std::string& n : c.chosen) expected.push_back((folder / n).string());
+    for (const Atlas::FS_Locator& l : session.Results()) got.push_back(l.PathString());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(session.SingleName(), c.chosen.size() == 1 ? c.chosen.front() : std::string());
+    // The field's text, once changed, is what counts.
+    session.SetNameText(session.NameText() + "x");
+    EXPECT_EQ(session.Results().empty(), c.mode != FD_Mode::kSave);
+  }
+}
+
+// The user's way: a click on a listed name puts it in the name field, and
+// Return then opens it (the list neither keeps the key nor renames the row).
+TEST_F(FileDialogs, AClickOnAListedNameChoosesItAndReturnOpensIt) {
+  scratch.File("\"quoted.prj");
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  std::string shown;
+  later.At(10, [&] {
+    FWWindow* front = FWGetFrontWindow();
+    FWView* list = front ? front->ViewMngr().FindViewById(FD_FileDialogWindow::kListItem) : nullptr;
+    if (!list) return;
+    // Into the first row, in the window's pixels (scale 1).
+    const FWPoint origin = list->GetContentOrigin();
+    const FWPixelPoint where{list->GetFrame().left + 60 + origin.h + front->GetOriginH(),
+                             list->GetFrame().top + 8 + origin.v + front->GetOriginV()};
+    // The pointer then rests away from the dialog.
+    ws->ScriptPointer({{ws->MapPoint(front->GetNativeWindow(), 0, where), false}, {{1, 1}, false}});
+    ws->InjectButtonDown(front->GetNativeWindow(), where);
+    ws->InjectButtonUp(front->GetNativeWindow(), where);
+  });
+  later.At(20, [&] {
+    ws->EndPointerScript();
+    FWDynamicString text;
+    if (FWWindow* front = FWGetFrontWindow()) FWGetEditTextString(front, FD_FileDialogWindow::kNameItem, text);
+    shown = text.CString();
+    ws->SetFocus(0);
+    Type(FWKey::kReturn);
+  });
+  Watchdog();
+  Atlas::FS_Locator result;
+  const bool opened = dialog.Run("Open", result);
+  EXPECT_EQ(shown, "\"quoted.prj");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "\"quoted.prj").string());
 }
 
 TEST_F(FileDialogs, AFilterChangeTheHandlerAnswersTrueToEndsTheDialogCancelled) {
@@ -315,6 +393,50 @@ TEST_F(FileDialogs, ExtraControlsKeepTheirValuesAndNotifyTheirChanges) {
   EXPECT_FALSE(box.IsChecked());
   EXPECT_EQ(menu.GetSelection(), 0);
   preview.Refresh();
+}
+
+// The folder popup names the folder shown, whichever way it was reached,
+// and its entries open the folders above it.
+TEST_F(FileDialogs, TheFolderPopupNamesTheFolderShownAndOpensTheFoldersAbove) {
+  const fs::path top = fs::path(scratch.Path()).lexically_normal();
+  fs::create_directories(top / "one");
+  fs::create_directories(top / "two");
+  scratch.File("two/inside.prj");
+  FD_OpenFileDialog dialog;
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
+  dialog.SetDefaultLocation(Atlas::FS_Locator((top / "one").c_str()));
+  dialog.SetPrompts(prompts);
+  std::vector<std::string> titles;
+  auto folderPopup = [] {
+    FWWindow* front = FWGetFrontWindow();
+    return front ? dynamic_cast<Popup*>(front->ViewMngr().FindViewById(FD_FileDialogWindow::kFolderItem)) : nullptr;
+  };
+  later.At(10, [&] {
+    if (Popup* folder = folderPopup()) titles.push_back(folder->GetTitle().CString());
+    // A folder of the same depth, typed.
+    ws->SetFocus(0);
+    ws->InjectText((top / "two").string());
+    Type(FWKey::kReturn);
+  });
+  later.At(20, [&] {
+    Popup* folder = folderPopup();
+    if (!folder) return;
+    titles.push_back(folder->GetTitle().CString());
+    // The entry above the last is the folder above.
+    folder->SelectItem(folder->GetItemCount() - 2);
+    FWGetFrontWindow()->DoControl(folder);
+    titles.push_back(folder->GetTitle().CString());
+    ws->SetFocus(0);
+    ws->InjectText("two/inside.prj");
+    Type(FWKey::kReturn);
+  });
+
+  Watchdog();
+  Atlas::FS_Locator result;
+  const bool ran = dialog.Run("Open", result);
+  EXPECT_EQ(titles, (std::vector<std::string>{(top / "one").string(), (top / "two").string(), top.string()}));
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(result.PathString(), (top / "two" / "inside.prj").string());
 }
 
 TEST_F(FileDialogs, ChoosingAFolderReturnsTheFolderShown) {

@@ -20,6 +20,7 @@
 #include "base/tests/scratch_folder.h"
 #include "base/fw_rect.h"
 #include "framework/clipboard_services.h"
+#include "framework/event_manager.h"
 #include "framework/file_dialog_services.h"
 #include "base/small_settings.h"
 #include "framework/quicktime_services.h"
@@ -189,6 +190,25 @@ TEST_F(PlatformStart, TheMainFrameTakesTheNameAndItsCloseAsksTheApplication) {
   EXPECT_TRUE(FWGetEventManager()->IsQuit());
   FWStopPlatformUI();
   EXPECT_EQ(platform.resourceFile, -1);
+}
+
+// Files dragged from other programs: the main frame takes them while the
+// platform interface runs, and queues each drop's local files in order.
+TEST_F(PlatformStart, TheMainFrameTakesDroppedFilesUntilThePlatformStops) {
+  FWPlatform& platform = FWGetPlatform();
+  platform.instance = true;
+  const FWNativeWindow main = ws->MainWindow();
+  EXPECT_FALSE(ws->InjectFileDrop(main, "file:///s/early.prj"));
+  FWStartPlatformUI();
+  FWSetOpenQueueStart(nullptr);
+  FWSetRegisteredDocumentExtensions({"prj"});
+  EXPECT_TRUE(ws->InjectFileDrop(main, "file:///s/a%20b.prj\r\nhttp://host/b.prj\r\nfile:///s/c.prj\r\n"));
+  DispatchAll();
+  FWServiceOpenQueue();
+  EXPECT_EQ(app->opened, (std::vector<std::string>{"/s/a b.prj", "/s/c.prj"}));
+  FWStopPlatformUI();
+  EXPECT_FALSE(ws->InjectFileDrop(main, "file:///s/late.prj"));
+  FWSetRegisteredDocumentExtensions({});
 }
 
 TEST(RegionFlag, ComesFromTheVersionResourcesRegionCode) {

@@ -50,15 +50,18 @@ TEST(OpenCommand, ParsesOnlyTheBracketedOpenWithAPath) {
 }
 
 TEST(DroppedFiles, LocalFileURIsDecodedInTheirOrder) {
+  using namespace std::string_literals;
+  // A raw NUL would cut the path short: another file than the one listed.
   const std::string list =
       "# a comment\r\n"
       "file:///s/a%20b.prj\r\n"
+      "file:///s/raw.prj\0/s/other.prj\r\n"
       "http://example.org/x.prj\r\n"
       "file://elsewhere/s/x.prj\r\n"
       "file://localhost/s/c.prj\r\n"
       "file:///s/bad%2.prj\r\n"
       "file:///s/nul%00.prj\r\n"
-      "file:///s/%C3%A9.prj";
+      "file:///s/%C3%A9.prj"s;
   EXPECT_EQ(FWParseURIList(list), (std::vector<std::string>{"/s/a b.prj", "/s/c.prj", "/s/\xC3\xA9.prj"}));
   EXPECT_TRUE(FWParseURIList("text/plain").empty());
 }
@@ -152,13 +155,16 @@ TEST_F(Documents, ALaterStartGivesUpOnAnInstanceThatDoesNotRead) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(DocumentTypes, RegistrationWritesAMimePackageAndADesktopEntryOnceChanged) {
+TEST(DocumentTypes, RegistrationWritesAMimePackageIconsAndADesktopEntryOnceChanged) {
   ScratchFolder scratch;
   const std::string folder = scratch.Path();
   const std::vector<FWDocumentType> types = {{"prj", 1, "Orvane Animator Project"},
                                              {"fact", 3, "Orvane Animator <Model>"}};
+  // Index 3 has no picture: its type names no icon.
+  std::vector<FWDocumentIcon> icons = {{1, 16, {0x89, 'P', 'N', 'G', 0, 1}}};
   const std::string program = "/opt/my \"apps\"/bin/anim";
-  ASSERT_TRUE(FWWriteDocumentTypeRegistration(types, "anim", "Anim", program, folder));
+  ASSERT_TRUE(FWWriteDocumentTypeRegistration(types, icons, "anim", "Anim", program, folder));
+  EXPECT_EQ(scratch.ReadFile("icons/hicolor/16x16/mimetypes/anim-1.png"), std::string("\x89PNG\0\x01", 6));
   const std::string package = scratch.ReadFile("mime/packages/anim.xml");
   EXPECT_NE(package.find("<mime-type type=\"application/x-anim-prj\">"), std::string::npos);
   EXPECT_NE(package.find("<glob pattern=\"*.prj\"/>"), std::string::npos);
@@ -167,8 +173,12 @@ TEST(DocumentTypes, RegistrationWritesAMimePackageAndADesktopEntryOnceChanged) {
   const std::string entry = scratch.ReadFile("applications/anim.desktop");
   EXPECT_NE(entry.find("Exec=\"/opt/my \\\\\"apps\\\\\"/bin/anim\" %F\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=application/x-anim-prj;application/x-anim-fact;\n"), std::string::npos);
-  // Nothing changed: nothing is written.
-  EXPECT_FALSE(FWWriteDocumentTypeRegistration(types, "anim", "Anim", program, folder));
+  EXPECT_NE(package.find("<icon name=\"anim-1\"/>"), std::string::npos);
+  EXPECT_EQ(package.find("anim-3"), std::string::npos);
+  // Nothing changed: nothing is written; a changed picture is.
+  EXPECT_FALSE(FWWriteDocumentTypeRegistration(types, icons, "anim", "Anim", program, folder));
+  icons[0].png.push_back(2);
+  EXPECT_TRUE(FWWriteDocumentTypeRegistration(types, icons, "anim", "Anim", program, folder));
 }
 
 TEST(DocumentTypes, DesktopExecArgumentsAreQuotedAndEscaped) {

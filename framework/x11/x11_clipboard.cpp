@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "framework/x11/x11_properties.h"
+
 namespace {
 // Offers larger than this go in pieces of this size (INCR).
 constexpr std::size_t kChunk = 64 * 1024;
@@ -76,43 +78,20 @@ std::optional<std::vector<std::uint8_t>> FWX11Clipboard::Fetch(const std::string
   XConvertSelection(display_, clipboard_, wanted, property_, window_, CurrentTime);
   XEvent ev;
   if (!WaitFor(SelectionNotify, 0, ev, kWaitMs) || ev.xselection.property == None) return std::nullopt;
-  // Reads the whole property and deletes it; false when it is too large.
+  // Reads the whole property and deletes it; nothing when the whole would pass the limit.
   std::vector<std::uint8_t> out;
-  const auto readProperty = [&](::Atom& type, bool& tooLarge) {
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    tooLarge = false;
-    // Ask for the size first: nothing is taken beyond the limit.
-    if (XGetWindowProperty(display_, window_, property_, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) != Success)
-      return std::size_t(0);
-    if (data) XFree(data);
-    if (out.size() + after > limit) {
-      tooLarge = true;
-      XDeleteProperty(display_, window_, property_);
-      return std::size_t(0);
-    }
-    data = nullptr;
-    if (XGetWindowProperty(display_, window_, property_, 0, long((after + 3) / 4), True, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success)
-      return std::size_t(0);
-    const std::size_t bytes = data ? count * std::size_t(format == 32 ? sizeof(long) : format / 8) : 0;
-    if (type != incr_ && data) out.insert(out.end(), data, data + bytes);
-    if (data) XFree(data);
-    return bytes;
+  const auto readProperty = [&](::Atom& type) {
+    return FWX11TakeProperty(display_, window_, property_, limit > out.size() ? limit - out.size() : 0, type, out);
   };
   ::Atom type = None;
-  bool tooLarge = false;
-  readProperty(type, tooLarge);
-  if (tooLarge || type == None) return std::nullopt;
+  if (!readProperty(type) || type == None) return std::nullopt;
   if (type == incr_) {
     out.clear();
     for (;;) {
       if (!WaitFor(PropertyNotify, property_, ev, kWaitMs)) return std::nullopt;
-      const std::size_t got = readProperty(type, tooLarge);
-      if (tooLarge) return std::nullopt;
-      if (got == 0) break;
+      const std::optional<std::size_t> got = readProperty(type);
+      if (!got) return std::nullopt;
+      if (*got == 0) break;
     }
   }
   return out;

@@ -20,6 +20,7 @@
 #include "base/ticks.h"
 #include "framework/key_characters.h"
 #include "framework/x11/x11_clipboard.h"
+#include "framework/x11/x11_file_drops.h"
 
 namespace {
 
@@ -135,6 +136,13 @@ FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
   auto clipboard = std::make_unique<FWX11Clipboard>(display_);
   clipboard_ = clipboard.get();
   FWSetSystemClipboard(std::move(clipboard));
+  fileDrops_ = std::make_unique<FWX11FileDrops>(display_, [this](unsigned long xwindow, std::string list) {
+    FWNativeMessage m;
+    m.kind = FWNativeKind::kFilesDropped;
+    m.window = HandleOf(xwindow);
+    m.text = std::move(list);
+    if (m.window) Enqueue(std::move(m));
+  });
 }
 
 namespace {
@@ -148,6 +156,7 @@ FWX11WindowSystem::~FWX11WindowSystem() {
   // The clipboard talks to this display: it goes first.
   FWSetSystemClipboard(nullptr);
   clipboard_ = nullptr;
+  fileDrops_.reset();
   for (auto& [h, n] : natives_)
     if (n.ic) XDestroyIC(n.ic);
   natives_.clear();
@@ -327,6 +336,11 @@ void FWX11WindowSystem::NativePresent(FWNativeWindow w, const FWSurface& surface
   XDestroyImage(image);
 }
 
+void FWX11WindowSystem::AcceptFileDrops(FWNativeWindow w, bool accept) {
+  // Only top-level windows take part in XDND.
+  if (ParentOf(w) == 0) fileDrops_->Accept(XWindowOf(w), accept);
+}
+
 void FWX11WindowSystem::Wake() {
   FWQueuedWindowSystem::Wake();
   std::uint64_t one = 1;
@@ -467,6 +481,7 @@ void FWX11WindowSystem::PullNative(std::int64_t waitMs) {
       // The input method takes the keys of a composition.
       if (XFilterEvent(&ev, None)) continue;
       if (clipboard_ && clipboard_->HandleEvent(ev)) continue;
+      if (fileDrops_->HandleEvent(ev)) continue;
       Translate(ev);
     }
     std::uint64_t drained = 0;

@@ -4,6 +4,7 @@
 // through the X input method, timers and the wake-up on the loop's poll.
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,7 @@ struct _XIC;
 union _XEvent;
 struct _XGC;
 class FWX11Clipboard;
+class FWX11FileDrops;
 
 class FWX11Error : public std::runtime_error {
  public:
@@ -50,6 +52,8 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void ActivateMainWindow() override;
   void MaximizeMainWindow() override;
   void SetProgramIcon(const FWCursorImage& image) override;
+  // Through XDND: see x11_file_drops.h.
+  void AcceptFileDrops(FWNativeWindow w, bool accept) override;
   // A top-level box of its own, closed by Return, Escape, its OK button or
   // the window manager's close.
   void ShowMessageBox(const std::string& title, const std::string& text) override;
@@ -105,6 +109,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   bool cursorShown_ = true;
   _XGC* gc_ = nullptr;
   FWX11Clipboard* clipboard_ = nullptr;  // owned by the system clipboard slot
+  std::unique_ptr<FWX11FileDrops> fileDrops_;
   bool canPresent_ = false;
-  int menuStrip_ = 0;  // pixels of the main frame above its client area  // the default visual takes the surfaces' pixels as they are
+  int menuStrip_ = 0;  // pixels of the main frame above its client area
 };

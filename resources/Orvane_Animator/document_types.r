@@ -1,5 +1,6 @@
 # The document types the program registers with the desktop: the count,
-# then for each type its extension, icon index and description.
+# then for each type its extension, icon index and description.  The icon
+# of index i is the picture 'argb' 2110 + i.
 
 resource 'STR#' 2110 {
     "4"
@@ -16,3 +17,7 @@ resource 'STR#' 2110 {
     "3"
     "Orvane Animator Model"
 }
+
+resource 'argb' 2111 { png "art/document_project.png" }
+resource 'argb' 2112 { png "art/document_image.png" }
+resource 'argb' 2113 { png "art/document_model.png" }

@@ -5,7 +5,8 @@
 // quits, and so does a guard after 60 seconds.  Its menu bar comes from
 // 'FMNU' 0; it prints where the File menu's title and items lie (pixels of
 // the main frame's window) when FWDEMO_MENU_PLACES is set, and "run <item>"
-// when an item runs.
+// when an item runs.  Its document type is ".prj": it prints "open <path>"
+// for each document it is given.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "framework/document.h"
 #include "framework/event.h"
 #include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
 #include "framework/idle.h"
 #include "framework/menu_bar.h"
 #include "framework/menu_resources.h"
@@ -67,7 +69,10 @@ class DemoApp : public FWApp {
     std::fflush(stdout);
   }
   ~DemoApp() override { FWIdleTimer::Stop(&guard_); }
-  void OpenFile(const std::string&) override {}
+  void OpenFile(const std::string& path) override {
+    std::printf("open %s\n", path.c_str());
+    std::fflush(stdout);
+  }
   bool DoKeyDown(FWEvent* event) override {
     if (event->GetKeyChar() == 27) {
       DoQuit();
@@ -82,7 +87,9 @@ class DemoApp : public FWApp {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  FWSetRegisteredDocumentExtensions({"prj"});
+  FWQueueCommandLineDocuments(argc, argv);
   const std::string longName = "Framework Demo: " + Atlas::FS_ProgramName();
   FWSetInstanceCommandHandler([](const std::string& command) {
     std::printf("%s\n", command == "activate" ? "activated" : ("command " + command).c_str());

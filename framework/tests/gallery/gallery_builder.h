@@ -86,9 +86,6 @@ inline void FillGalleryLists(FWWindow* window) {
 inline bool BuildGallery(FWWindow* window) {
   if (!window->ViewMngr().LoadFromResource(kGalleryLayout)) return false;
   FWView* root = window->ViewMngr().GetViewTree();
-  PreorderTraversal<FWView> walk(root);
-  for (FWView* v = walk.First(); v; v = walk.Next())
-    if (v != root && !dynamic_cast<BranchItem*>(v)) v->SetFrame(v->GetFrame());
   auto* meter = new StatusBar(window, 0, 200);
   meter->SetItemId(kGalleryMeterId);
   meter->SetFrame(FWRect(10, 336, 114, 350));

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,5 +126,34 @@ class Child {
   std::string buffer_;
   bool ended_ = false;
 };
+
+// A tool's output once it ended.
+inline std::string RunTool(std::vector<std::string> args) {
+  Child c(std::move(args));
+  std::string out;
+  c.Finish(out);
+  return out;
+}
+
+// The ids xdotool finds for a window name (a regular expression).
+inline std::vector<std::string> FindWindows(const std::string& name, bool visibleOnly) {
+  std::vector<std::string> args = {"xdotool", "search"};
+  if (visibleOnly) args.push_back("--onlyvisible");
+  args.insert(args.end(), {"--name", name});
+  std::istringstream lines(RunTool(args));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+inline std::string WaitForWindow(const std::string& name) {
+  for (int i = 0; i < 200; ++i) {
+    std::vector<std::string> ids = FindWindows(name, true);
+    if (!ids.empty()) return ids.front();
+    usleep(50000);
+  }
+  return {};
+}
 
 }  // namespace x11_test

@@ -16,35 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using x11_test::Child;
+using x11_test::FindWindows;
+using x11_test::RunTool;
 using x11_test::TestDisplay;
-
-std::string RunTool(std::vector<std::string> args) {
-  Child c(std::move(args));
-  std::string out;
-  c.Finish(out);
-  return out;
-}
-
-// The ids xdotool finds for a window name (a regular expression).
-std::vector<std::string> FindWindows(const std::string& name, bool visibleOnly) {
-  std::vector<std::string> args = {"xdotool", "search"};
-  if (visibleOnly) args.push_back("--onlyvisible");
-  args.insert(args.end(), {"--name", name});
-  std::istringstream lines(RunTool(args));
-  std::vector<std::string> ids;
-  for (std::string id; std::getline(lines, id);)
-    if (!id.empty()) ids.push_back(id);
-  return ids;
-}
-
-std::string WaitForWindow(const std::string& name) {
-  for (int i = 0; i < 200; ++i) {
-    std::vector<std::string> ids = FindWindows(name, true);
-    if (!ids.empty()) return ids.front();
-    usleep(50000);
-  }
-  return {};
-}
+using x11_test::WaitForWindow;
 
 // The top-level windows from the bottom of the stack to its top.
 std::vector<std::string> StackingOrder() {

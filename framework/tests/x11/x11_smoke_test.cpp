@@ -31,6 +31,7 @@
 #include "framework/platform_utilities.h"
 #include "framework/x11/x11_window_system.h"
 #include "framework/tests/native_test_window.h"
+#include "framework/tests/x11/x11_test_display.h"
 #include "framework/window.h"
 
 extern char** environ;
@@ -98,17 +99,7 @@ class X11Smoke : public ::testing::Test {
     const char* display = TestDisplay();
     ASSERT_NE(display, nullptr) << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that "
                                    "scripts/test.sh starts (Xvfb)";
-    std::unique_ptr<FWX11WindowSystem> system;
-    // Xvfb resets when its last client leaves (the test before this one);
-    // a connection made during the reset is refused, so try again briefly.
-    for (int attempt = 0; !system; ++attempt) {
-      try {
-        system = std::make_unique<FWX11WindowSystem>(display);
-      } catch (const FWX11Error&) {
-        if (attempt == 100) throw;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
+    std::unique_ptr<FWX11WindowSystem> system = x11_test::ConnectToTestDisplay();
     x11 = system.get();
     FWSetWindowSystem(std::move(system));
     app = new KeyLogApp;
@@ -162,21 +153,9 @@ class X11Smoke : public ::testing::Test {
   // The colour the display shows at a pixel of a window, read through a
   // connection of its own.
   std::uint32_t ShownPixel(FWWindow* window, int x, int y) {
-    // What the loop does when it next looks for messages: drawing made
-    // outside a paint is sent.
-    FWNativeMessage m;
-    x11->PeekMessage(m, false, {});
-    // A round trip on the framework's connection: the server has drawn what it sent.
-    x11->CursorPosition();
-    Display* reader = XOpenDisplay(TestDisplay());
-    EXPECT_NE(reader, nullptr);
-    if (!reader) return 0;
-    XImage* image = XGetImage(reader, x11->XWindowOf(window->GetNativeWindow()), x, y, 1, 1, AllPlanes, ZPixmap);
-    EXPECT_NE(image, nullptr);
-    const std::uint32_t pixel = image ? std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF) : 0;
-    if (image) XDestroyImage(image);
-    XCloseDisplay(reader);
-    return pixel;
+    const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, window->GetNativeWindow(), {x, y, x + 1, y + 1});
+    EXPECT_EQ(pixels.size(), 1u);
+    return pixels.empty() ? 0 : pixels.front();
   }
   // Types with xdotool into a shown window with the keyboard focus; the
   // window's key events once its `done` holds.

@@ -1,6 +1,15 @@
 # The framework's test program: its icon.
 resource 'argb' 101 { png "icon.png" }
 
+# Its one document type, with the icon of index 1 ('argb' 2110 + 1).
+resource 'STR#' 2110 {
+    "1"
+    ".prj"
+    "1"
+    "Framework Demo Project"
+}
+resource 'argb' 2111 { png "icon.png" }
+
 resource 'vers' 1 {
     version 1.0.0
     stage release
