@@ -1,6 +1,8 @@
 #include "animator/shell/preferences_dialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/group.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/push_button.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/static_text.h"
 #include "framework/draw/disk_image.h"
@@ -60,6 +63,20 @@ bool Ask(std::int16_t list, std::int16_t item) {
   FWDynamicString text;
   GetIndStringToFWString(text, list, item);
   return feedback->AskYesNo(text);
+}
+
+// A real with at most the program's decimals, without trailing zeros.
+void ShowReal(FWWindow* window, std::int32_t id, double value) {
+  const int decimals = std::clamp(FWGetDecimalPlaces(), 0, 12);
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string shown(text);
+  if (shown.find('.') != std::string::npos) {
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+  }
+  if (shown == "-0") shown = "0";
+  FWSetEditTextString(window, id, FWDynamicString(shown.c_str()), nullptr);
 }
 
 // Accepts the "other" text size: a whole number from 9 to 20.
@@ -101,6 +118,10 @@ bool DFWModalPreference::Build() {
   }
   FWDynamicString title("Preferences");
   SetTitle(title, true);
+  // The layout gives the buttons their titles, not where the titles go.
+  PreorderTraversal<FWView> walk(ViewMngr().GetViewTree());
+  for (FWView* v = walk.First(); v; v = walk.Next())
+    if (auto* button = dynamic_cast<PushButton*>(v)) button->Layout();
   return true;
 }
 
@@ -132,11 +153,11 @@ void DFWModalPreference::ShowNumberFields() {
     if (f.integer)
       FWSetEditTextLong(this, f.id, std::int32_t(value), nullptr);
     else
-      FWSetEditTextFloatDigits(this, f.id, value, FWGetDecimalPlaces(), nullptr);
+      ShowReal(this, f.id, value);
   }
   // The window size shows 0 as 12.
   if (edit_.framework.sizeValue == 0) FWSetEditTextLong(this, kItemFrameworkSize, 12, nullptr);
-  FWSetEditTextFloatDigits(this, kItemFramesPerSecond, framesPerSecond_, FWGetDecimalPlaces(), nullptr);
+  ShowReal(this, kItemFramesPerSecond, framesPerSecond_);
 }
 
 void DFWModalPreference::ShowValues() {
@@ -192,7 +213,7 @@ bool DFWModalPreference::ReadNumberField(std::int32_t id) {
     Dialog_GetFloatField(this, id, 1, rate, nullptr);
     if (rate == 0) {
       rate = kSmallestRate;
-      FWSetEditTextFloatDigits(this, id, rate, FWGetDecimalPlaces(), nullptr);
+      ShowReal(this, id, rate);
     }
     framesPerSecond_ = rate;
     return true;
@@ -218,7 +239,7 @@ bool DFWModalPreference::ReadNumberField(std::int32_t id) {
   if (id == kItemFrameworkSize && value == 12 && f->get(edit_) == 0) return false;
   if (id == kItemHueStep && value > 1) {
     value = 1;
-    FWSetEditTextFloatDigits(this, id, value, FWGetDecimalPlaces(), nullptr);
+    ShowReal(this, id, value);
     stored = true;
   }
   if (!stored && value == f->get(edit_)) return false;
@@ -267,7 +288,7 @@ bool DFWModalPreference::DoControl(FWEventHandler* control) {
     case kItemPreset: ApplyPreset(FWGetPopupValue(this, id, view)); return true;
     case kItemCurrentRate:
       framesPerSecond_ = gProjectTime.framesPerSecond;
-      FWSetEditTextFloatDigits(this, kItemFramesPerSecond, framesPerSecond_, FWGetDecimalPlaces(), nullptr);
+      ShowReal(this, kItemFramesPerSecond, framesPerSecond_);
       return true;
     case kItemKeyChoice3Picture:
       edit_.keys.keyChoice3 = edit_.keys.keyChoice3 != 0 ? 0 : 1;

@@ -69,6 +69,8 @@ bool ReadFile(const Atlas::FS_Locator& file, PrefsReadReport& report) {
   } catch (const FWException& e) {
     std::fprintf(stderr, "Orvane Animator: the preferences file \"%s\" could not be read: %s\n",
                  file.PathString().c_str(), e.GetMessage());
+  } catch (...) {
+    std::fprintf(stderr, "Orvane Animator: the preferences file \"%s\" could not be read\n", file.PathString().c_str());
   }
   return false;
 }
@@ -134,6 +136,9 @@ bool Prefs_Write(std::string* reason) {
     if (reason) *reason = e.GetMessage();
     std::fprintf(stderr, "Orvane Animator: the preferences could not be saved to \"%s\": %s\n",
                  file.PathString().c_str(), e.GetMessage());
+  } catch (...) {
+    if (reason) *reason = "an unknown error occurred";
+    std::fprintf(stderr, "Orvane Animator: the preferences could not be saved to \"%s\"\n", file.PathString().c_str());
   }
   return false;
 }
