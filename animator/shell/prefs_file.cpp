@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,11 @@ constexpr std::int16_t kAlertDamagedKept = 234;
 constexpr std::int16_t kAlertDamagedLeft = 236;
 constexpr const char* kDamagedSuffix = ".damaged";
 
+// Empty when there is no preferences folder: a bare name would be a file in
+// whatever folder the program runs in.
 void NameLocator(std::int16_t item, std::int32_t number, Atlas::FS_Locator& out) {
   Atlas::FS_ResolveFolder(Atlas::kFolderPreferences, out);
+  if (out.IsEmpty()) return;
   FWDynamicString name;
   GetIndStringToFWString(name, kPrefsNameList, item);
   if (number >= 0) name.SubstituteParam(FWDynamicString(std::to_string(number).c_str()), 0);
@@ -47,6 +51,9 @@ std::string ReasonOf(const std::exception& e) {
 // The file's bytes in memory; a file larger than any the program writes is
 // refused before anything is allocated for it.
 std::vector<std::uint8_t> ReadWhole(const Atlas::FS_Locator& file) {
+  // A pipe or a device in the file's place could block the start or never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file.PathString(), error)) throw Atlas::FS_NotAFileX();
   Atlas::Strm_FileStream in(file, Atlas::kStrmRead);
   const std::uint32_t size = in.GetSize();
   if (size > kPrefsMaxFileSize) throw Atlas::Strm_FormatErrorX();
@@ -84,15 +91,19 @@ void Warn(std::int16_t item, const FWString& first, const FWString* second) {
   ShowAlert(kAlertNote, text);
 }
 
-// Copies the damaged file beside itself, replacing an older copy; false
-// when the copy could not be made.
+// Moves the damaged file aside under "<name>.damaged", replacing an older
+// one; false when it could not be moved and stays where it is.  A move needs
+// no room on the disk and takes a file of any size or kind whole.
 bool KeepDamaged(const Atlas::FS_Locator& file, Atlas::FS_Locator& copy) {
   copy = file;
   copy.RemoveLeaf();
   FWDynamicString leaf(file.Leaf());
   leaf.AppendCString(kDamagedSuffix);
   copy.Append(leaf);
-  return Atlas::FS_CopyFilePAC(file, copy) == Atlas::kFS_NoError;
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(copy.PathString(), error))) return false;
+  Atlas::FS_DeleteFilePAC(copy);
+  return Atlas::FS_MoveFilePAC(file, copy) == Atlas::kFS_NoError;
 }
 
 }  // namespace
@@ -105,6 +116,8 @@ void Prefs_SetDefaults() {
 void Prefs_ResetToDefaults() { Prefs_SetDefaults(); }
 
 std::int32_t Prefs_Locate(Atlas::FS_Locator& out) {
+  Atlas::FS_ResolveFolder(Atlas::kFolderPreferences, out);
+  if (out.IsEmpty()) return -1;
   for (std::int32_t n = kPrefsGeneration; n >= 1; --n) {
     NameLocator(kCurrentName, n, out);
     if (Atlas::FS_FileExists(out)) return n;
@@ -123,6 +136,7 @@ bool Prefs_Write(std::string* reason) {
   Atlas::FS_Locator file;
   Prefs_CurrentLocator(file);
   try {
+    if (file.IsEmpty()) throw Atlas::FS_DirectoryNotFoundX();
     Prefs_GatherRecord();
     Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
     Prefs_WriteBlocks(save.Stream(), Prefs_Record());

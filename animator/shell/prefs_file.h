@@ -35,13 +35,13 @@ enum class PrefsLoadResult {
   kCurrent,    // the current file, read whole
   kWritten,    // no file or an older one: the current file was written
   kKept,       // a block this program cannot write again was passed over
-  kDamaged,    // a damaged file was kept beside itself and replaced
+  kDamaged,    // a damaged file was moved aside and replaced
   kNotWritten  // the fresh file could not be written (or the damaged one
-               // could not be kept, and stays)
+               // could not be moved aside, and stays)
 };
 
 // Defaults, then the file's values, applied to their owners.  A damaged
-// file is copied to "<name>.damaged" and the user warned naming both
-// before a fresh file replaces it; a file holding a block of a newer
-// program is not rewritten.
+// file (or anything but a plain file in its place) is moved aside to
+// "<name>.damaged" and the user warned naming both before a fresh file is
+// written; a file holding a block of a newer program is not rewritten.
 PrefsLoadResult Prefs_Load();

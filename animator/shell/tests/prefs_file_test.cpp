@@ -114,6 +114,19 @@ TEST_F(PrefsFile, ADamagedFileIsKeptBesideItselfWithAWarningAndReplaced) {
   }
 }
 
+TEST_F(PrefsFile, APipeOrADeviceInTheFilesPlaceIsMovedAsideUnread) {
+  ASSERT_EQ(::mkfifo(Current().c_str(), 0600), 0);
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kDamaged);  // a read would wait for a writer for ever
+  EXPECT_EQ(fs::status(Folder() / "Animator Preferences 6.prf.damaged").type(), fs::file_type::fifo);
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+
+  fs::remove(Current());
+  fs::create_symlink("/dev/zero", Current());
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kDamaged);  // a copy of it would never end
+  EXPECT_TRUE(fs::is_symlink(Folder() / "Animator Preferences 6.prf.damaged"));
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+}
+
 TEST_F(PrefsFile, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIs) {
   Bytes damaged = WithDecimals(3);
   damaged[3] = '?';
