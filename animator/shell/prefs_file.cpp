@@ -158,7 +158,8 @@ bool Prefs_Write(std::string* reason) {
 }
 
 PrefsLoadResult Prefs_Load() {
-  Prefs_SetDefaults();
+  // Applied once, after the read: the undo ring is not made twice.
+  Prefs_ResetRecordDefaults(Prefs_Record());
   Atlas::FS_Locator file;
   const std::int32_t generation = Prefs_Locate(file);
   bool damaged = false;
