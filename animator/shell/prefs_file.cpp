@@ -48,6 +48,14 @@ std::string ReasonOf(const std::exception& e) {
   return e.what();
 }
 
+const char* FailureOf(const FWException& e) {
+  if (dynamic_cast<const TW_PrefsSignatureX*>(&e)) return "it does not begin with the preferences signature";
+  if (dynamic_cast<const TW_PrefsVersionX*>(&e)) return "its version is older than this program reads";
+  if (dynamic_cast<const TW_PrefsX*>(&e)) return "it holds no preference blocks";
+  if (dynamic_cast<const TW_PrefsBadBlockX*>(&e)) return "a block of it is damaged or cut short";
+  return e.GetMessage();
+}
+
 // The file's bytes in memory; a file larger than any the program writes is
 // refused before anything is allocated for it.
 std::vector<std::uint8_t> ReadWhole(const Atlas::FS_Locator& file) {
@@ -75,7 +83,7 @@ bool ReadFile(const Atlas::FS_Locator& file, PrefsReadReport& report) {
                  file.PathString().c_str(), ReasonOf(e).c_str());
   } catch (const FWException& e) {
     std::fprintf(stderr, "Orvane Animator: the preferences file \"%s\" could not be read: %s\n",
-                 file.PathString().c_str(), e.GetMessage());
+                 file.PathString().c_str(), FailureOf(e));
   } catch (...) {
     std::fprintf(stderr, "Orvane Animator: the preferences file \"%s\" could not be read\n", file.PathString().c_str());
   }

@@ -22,6 +22,23 @@ void ApplyUndoDepth(std::int32_t depth) {
   }
 }
 
+// The 'keyf' words and the animation preference word each one carries.
+struct KeyWord {
+  std::int32_t PrefsKeys::*record;
+  std::int32_t AnimationPrefWords::*owner;
+};
+constexpr KeyWord kKeyWords[] = {
+    {&PrefsKeys::keyInt1, &AnimationPrefWords::furtherWord1},
+    {&PrefsKeys::keyInt2, &AnimationPrefWords::allChannelsLocked},
+    {&PrefsKeys::keyInt3, &AnimationPrefWords::newSecondPointMode},
+    {&PrefsKeys::keyInt4, &AnimationPrefWords::speedOnNewChannels},
+    {&PrefsKeys::keyCode, &AnimationPrefWords::defaultInterpolation},
+    {&PrefsKeys::keyInt5, &AnimationPrefWords::furtherWord3},
+    {&PrefsKeys::keyChoice1, &AnimationPrefWords::newPositionMode},
+    {&PrefsKeys::keyChoice2, &AnimationPrefWords::newRotationMode},
+    {&PrefsKeys::keyChoice3, &AnimationPrefWords::newChannelsUnlocked},
+};
+
 }  // namespace
 
 void Prefs_ApplyRecord() {
@@ -38,16 +55,7 @@ void Prefs_ApplyRecord() {
   const PrefsKeys& k = r.keys;
   AnimationPrefs_SetArcPrecision(k.keyRealA);
   AnimationPrefs_SetValueTolerance(k.keyRealB);
-  AnimationPrefWords& words = AnimationPrefs();
-  words.furtherWord1 = k.keyInt1;
-  words.allChannelsLocked = k.keyInt2;
-  words.newSecondPointMode = k.keyInt3;
-  words.speedOnNewChannels = k.keyInt4;
-  words.defaultInterpolation = k.keyCode;
-  words.furtherWord3 = k.keyInt5;
-  words.newPositionMode = k.keyChoice1;
-  words.newRotationMode = k.keyChoice2;
-  words.newChannelsUnlocked = k.keyChoice3;
+  for (const KeyWord& w : kKeyWords) AnimationPrefs().*w.owner = k.*w.record;
 
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
 }
@@ -62,16 +70,7 @@ void Prefs_GatherRecord() {
   PrefsKeys& k = r.keys;
   k.keyRealA = AnimationPrefs_ArcPrecision();
   k.keyRealB = AnimationPrefs_ValueTolerance();
-  const AnimationPrefWords& words = AnimationPrefs();
-  k.keyInt1 = words.furtherWord1;
-  k.keyInt2 = words.allChannelsLocked;
-  k.keyInt3 = words.newSecondPointMode;
-  k.keyInt4 = words.speedOnNewChannels;
-  k.keyCode = words.defaultInterpolation;
-  k.keyInt5 = words.furtherWord3;
-  k.keyChoice1 = words.newPositionMode;
-  k.keyChoice2 = words.newRotationMode;
-  k.keyChoice3 = words.newChannelsUnlocked;
+  for (const KeyWord& w : kKeyWords) k.*w.record = AnimationPrefs().*w.owner;
 
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
 }

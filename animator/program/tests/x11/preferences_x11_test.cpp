@@ -148,7 +148,11 @@ TEST(PreferencesOnDisplay, DamagedNewerAndOlderFilesAtStart) {
       std::vector<unsigned long> withAlert;
       ASSERT_TRUE(Eventually([&] { return (withAlert = UntitledWindows(window)).size() >= 2; })) << c.what;
       for (unsigned long alert : withAlert) SendKeys(std::to_string(alert), "Return");
-      ASSERT_TRUE(Eventually([&] { return FileBytes(file) != c.bytes; })) << c.what;
+      // Moved aside, then written afresh.
+      ASSERT_TRUE(Eventually([&] {
+        const std::string now = FileBytes(file);
+        return now.substr(0, 4) == "sgtr" && now != c.bytes;
+      })) << c.what;
       EXPECT_EQ(FileBytes(copy), c.bytes) << c.what;
       EXPECT_EQ(FileBytes(file).substr(0, 4), "sgtr") << c.what;
     }
