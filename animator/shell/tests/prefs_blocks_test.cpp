@@ -311,4 +311,28 @@ TEST_F(PrefsBlocks, DamagedContainersRaiseAndKeepTheBlocksReadBeforeTheDamage) {
   EXPECT_EQ(n.rulers.value1, 44);
 }
 
+TEST_F(PrefsBlocks, AFileCutAnywhereOrWithAnyByteChangedReadsOrRaisesAPreferencesError) {
+  PreferencesRecord source;
+  source.sceneImport.contentFolder = Atlas::FS_Locator("/scenes/content");
+  const Bytes file = Written(source);
+  const auto readsOrRaises = [](const Bytes& bytes) {
+    PreferencesRecord r;
+    try {
+      Read(bytes, r);
+    } catch (const TW_Exception&) {
+    }
+    // Whatever was read stays in the ranges the dialog allows.
+    return r.project.undoDepth >= 1 && r.project.undoDepth <= 256 && r.numbers.decimals >= 0 &&
+           r.numbers.decimals <= 12;
+  };
+  for (std::size_t n = 0; n < file.size(); ++n)
+    EXPECT_TRUE(readsOrRaises(Bytes(file.begin(), file.begin() + std::ptrdiff_t(n)))) << "cut at " << n;
+  for (std::size_t at = 0; at < file.size(); ++at)
+    for (std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(0x7F)}) {
+      Bytes changed = file;
+      changed[at] = value;
+      EXPECT_TRUE(readsOrRaises(changed)) << "byte " << at << " = " << int(value);
+    }
+}
+
 }  // namespace
