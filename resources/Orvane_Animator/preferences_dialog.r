@@ -160,7 +160,7 @@ resource 'WINT' 500 {
             }
             view BranchItem page7 { frame 8 8 652 418 hidden
                 view Popup { frame 20 44 300 62 id 131 label "Search for:" labelwidth 110 selected 0 entry "Objects" entry "Texture maps" entry "Reflection maps" entry "Plug-ins" entry "Shaders" entry "Sounds" entry "Photon maps" }
-                view PictureBox { frame 20 70 620 86 id 197 picture 790 }
+                view PictureBox { frame 20 70 622 88 id 197 picture 790 picturerect 21 71 621 87 }
                 view ListBox { frame 20 88 620 308 id 199 focusable tab 90 flags 590 }
                 view CheckBox { frame 20 321 170 337 id 132 title "Search subfolders" }
                 view Popup { frame 180 320 410 338 id 133 label "Relative to:" labelwidth 110 selected 0 entry "Nothing" entry "Project" entry "Animator" entry "Desktop" }
