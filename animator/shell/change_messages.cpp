@@ -19,7 +19,7 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/scene_time_services.h"
 #include "animator/scene/undo_ring.h"
-#include "animator/shell/dialog_notice_services.h"
+#include "animator/shell/dialog_notices.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/views_services.h"
@@ -208,7 +208,7 @@ void React(const ChangeMessage& m) {
       break;
     default:
       if (m.code >= kChangeOpenEditor && m.code <= kChangeDialogPage) {
-        if (DialogNoticeServices* dialogs = DialogNotices::Get()) dialogs->Dialog_ChangeNotice(m.code, m.object);
+        DialogNotice_Dispatch(m.code, m.object);
         if (m.code == kChangeRefreshEditors && path) {
           path->PathWindow_RefreshState();
           path->PathWindow_Invalidate();

@@ -186,6 +186,8 @@ void App_RebuildDynamicMenu(std::int32_t menuId) {
   }
 }
 
+void App_EnableMenuItem(FWUserOp* item, bool enabled) { Enable(item, enabled); }
+
 void App_UpdateAllMenuItems() {
   if (FWGetMenuRoot()) FWGetMenuMgr()->UpdateAll(0);
 }

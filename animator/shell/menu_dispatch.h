@@ -23,6 +23,8 @@ void App_RunMenuCommand(FWUserOp* item);
 // that menu; other ids nothing.
 void App_RebuildDynamicMenu(std::int32_t menuId);
 void App_UpdateAllMenuItems();
+// Clears or sets the item's disabled mark.
+void App_EnableMenuItem(FWUserOp* item, bool enabled);
 // Appends an item to the Help menu.
 void App_AddHelpItem(const FWString& text, std::int32_t (*command)(FWUserOp*));
 // Builds the menu bar from 'FMNU' 0 and the dynamic menus; false when the

@@ -23,6 +23,10 @@
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/preferences_dialog.h"
+#include "animator/shell/prefs_file.h"
+#include "animator/shell/prefs_record.h"
 #include "animator/shell/recent_files.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/user_feedback_services.h"
@@ -66,7 +70,7 @@ void ShowStatus(std::int32_t step, std::int16_t item) {
   splash->Splash_SetStep(step, text);
 }
 
-void ApplyControlDelay() { Dialog_SetControlActionDelay(Dialog_SecondsToTicks(kDefaultControlDelaySeconds)); }
+void ApplyControlDelay() { Dialog_SetControlActionDelay(Dialog_SecondsToTicks(Prefs_Record().redraw.noticeDelay)); }
 
 // One step: the status line's item and the work (null: its owner adds it
 // later; the status line still shows).  The work answers false after
@@ -106,14 +110,26 @@ bool ResetDefaultsStep() {
   return true;
 }
 
+bool SetPreferenceDefaults() {
+  Prefs_SetDefaults();
+  return true;
+}
+
+bool LoadPreferences() {
+  Prefs_Load();
+  LinkFile_Load();
+  return true;
+}
+
 bool MakeUndoRing() {
-  Undo_CreateRing(kDefaultUndoLevels);
+  Undo_CreateRing(Prefs_Record().project.undoDepth);
   ApplyControlDelay();
   return true;
 }
 
 bool InstallMenus() {
   FileMenu_Install();
+  PreferencesMenu_Install();
   return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
 }
 
@@ -126,7 +142,7 @@ constexpr StartUpStep kSteps[] = {
     {5, nullptr},  // built-in deformers
     {6, MakeStringTable},
     {8, [] { return true; }},
-    {9, nullptr},   // preference defaults
+    {9, SetPreferenceDefaults},
     {10, nullptr},  // view, layout and path windows
     {12, App_LoadCursors},
     {13, nullptr},  // icons and icon bodies
@@ -137,7 +153,7 @@ constexpr StartUpStep kSteps[] = {
     {16, InstallMenus},
     {18, nullptr},  // palettes
     {21, ResetDefaultsStep},
-    {22, nullptr},  // preferences and link file
+    {22, LoadPreferences},
     {17, MakeUndoRing},
     {23, Finish},
     // The splash counts one step more than the work: the last line says the
@@ -208,7 +224,7 @@ bool App_RunStartUp() {
 
 void App_ResetDefaults() {
   Time_ResetDefaults();
-  Dialog_SetDecimals(kDefaultDecimals);
+  Dialog_SetDecimals(Prefs_Record().numbers.decimals);
   Project_State().stateBits = 0;
   Label_LoadTables();
   Undo_ResetRing();
@@ -223,11 +239,13 @@ void App_ResetToNewProject() {
   ChangeQueue_Clear();
   App_ResetToolState();
   App_ResetDefaults();
+  Prefs_Load();
   LinkFile_Load();
   ApplyControlDelay();
 }
 
 void App_Teardown() {
+  Preferences_Destroy();
   Undo_DestroyRing();
   ElementList_DeleteAll();
   gStringTable.reset();

@@ -37,8 +37,3 @@ bool LoadCursorOrAlert(std::int32_t id);
 // The application string table (list 26000); null before start-up or when
 // it could not be made.
 StringTable* App_StringTable();
-
-// Undo levels and control-action delay until the preferences set them.
-constexpr std::int32_t kDefaultUndoLevels = 8;
-constexpr double kDefaultControlDelaySeconds = 2.0;
-constexpr std::int32_t kDefaultDecimals = 4;

@@ -77,4 +77,13 @@ resource 'STR#' 25102 {
     "Some of the files could not be shown for analysis."  # 186
     "The global illumination takes its light from one environment image; the map \"^0\" is a shader."  # 187
     "The global illumination takes its light from one environment image, but the world has more than one."  # 188
+    "" "" "" "" "" "" "" "" "" "" ""  # 189-199
+    "" "" "" "" "" "" "" "" "" ""  # 200-209
+    "" "" "" "" "" "" "" "" "" ""  # 210-219
+    "" "" "" "" "" "" "" "" "" "" "" ""  # 220-231
+    "This folder holds more subfolders than are searched; only the first 128 folders are searched."  # 232
+    "Paths relative to the project need a project folder. Choose one?"  # 233
+    "The preferences file \"^0\" could not be read. Its contents were kept in \"^1\"; the preferences start from their defaults."  # 234
+    "The preferences could not be saved to \"^0\": ^1."  # 235
+    "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 236
 }

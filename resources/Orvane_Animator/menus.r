@@ -56,9 +56,9 @@ resource 'FMNU' 130 {
     sept                               # 7
     scut "Duplicate" key "D" disabled  # 8
     sept                               # 9
-    stnd "Preferences..." disabled     # 10
+    stnd "Preferences..."              # 10
     sept                               # 11
-    stnd "Reset Preferences..." disabled  # 12
+    stnd "Reset Preferences..."        # 12
     sept                               # 13
     subm "Palettes" menu 300           # 14
 }

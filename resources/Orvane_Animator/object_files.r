@@ -9,4 +9,12 @@ resource 'STR#' 30001 {
     "View Icons"                 # 6 display models of the view icons
     "Old Model Files"            # 7 the folder that keeps model files as they were before an update
     "Documentation"              # 8 the manual
+    "Objects"                    # 9 the default search paths, relative to the project: objects
+    "Textures"                   # 10 texture and reflection maps
+    "Reflections"                # 11 reflection maps
+    "Sounds"                     # 12 sounds
+    "Shaders"                    # 13 shaders
+    "Plug-ins"                   # 14 plug-ins
+    "" "" ""                     # 15-17
+    "Photon Maps"                # 18 photon maps
 }

@@ -39,11 +39,15 @@ resource 'STR#' 25119 {
     "An error occurred while the key times were applied."                         # 44 10004
 }
 
-# Prompts of the plug-in file chooser.
+# Prompts of the file and folder choosers.
 resource 'STR#' 25126 {
     "" "" "" "" "" "" "" "" "" "" ""        # 1-11
     "Where is the plug-in?"                  # 12
-    "" "" "" "" "" "" "" "" ""              # 13-21
+    ""                                       # 13
+    "Choose the folder for rendered images:" # 14 the output folders of the preferences
+    "Choose the folder for rendered movies:" # 15
+    "Choose the folder of the imported scenes' contents:"  # 16
+    "" "" "" "" ""                           # 17-21
     "Where is the plug-in \"^0\"?"           # 22 ^0 the plug-in's name
 }
 

@@ -8,7 +8,7 @@ resource 'STR#' 25103 {
     ""  # 11
     "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
     "" "" "" "" "" "" ""  # 13-19
-    "Updating old model files"  # 20
+    "Put every preference back to its default?"  # 20 the preferences' Defaults
     "" "" "" "" "" "" "" "" "" ""  # 21-30
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
     "The radiosity import has not finished yet. Go on waiting?"  # 32

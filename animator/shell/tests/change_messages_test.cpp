@@ -13,7 +13,6 @@
 #include "animator/scene/element.h"
 #include "animator/scene/scene_time_services.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/shell/dialog_notice_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/views_services.h"
@@ -30,7 +29,6 @@ class Reactions : public ViewChangeServices,
                   public ViewsServices,
                   public PathWindowServices,
                   public LayoutNoticeServices,
-                  public DialogNoticeServices,
                   public SceneTimeServices {
  public:
   // Views.
@@ -68,9 +66,8 @@ class Reactions : public ViewChangeServices,
   void PathWindow_Invalidate() override { Log("path invalidate"); }
   void PathWindow_RedrawCurves() override { Log("curves"); }
   void Timing_RebuildCurve() override { Log("timing curve"); }
-  // Layout and dialogs.
+  // Layout.
   void Layout_ChangeNotice(std::int32_t code, const void*) override { Log("layout " + std::to_string(code)); }
-  void Dialog_ChangeNotice(std::int32_t code, const void*) override { Log("dialogs " + std::to_string(code)); }
   // Scene.
   void Element_PrepareChannelsAll() override { Log("prepare channels"); }
   void Element_EvaluateAllPaths() override { Log("paths evaluated"); }
@@ -108,7 +105,6 @@ class ChangeMessages : public ::testing::Test {
     for (auto install : {+[](Reactions* r) { ViewChanges::Install(r); }, +[](Reactions* r) { Views::Install(r); },
                          +[](Reactions* r) { PathWindows::Install(r); },
                          +[](Reactions* r) { LayoutNotices::Install(r); },
-                         +[](Reactions* r) { DialogNotices::Install(r); },
                          +[](Reactions* r) { SceneTime::Install(r); }})
       install(&reactions);
     App_SetDynamicMenuBuilder(301, BuildLog301);
@@ -124,7 +120,6 @@ class ChangeMessages : public ::testing::Test {
     Views::Install(nullptr);
     PathWindows::Install(nullptr);
     LayoutNotices::Install(nullptr);
-    DialogNotices::Install(nullptr);
     SceneTime::Install(nullptr);
     Project_State() = ProjectState();
     gTrace = nullptr;
@@ -158,7 +153,7 @@ TEST_F(ChangeMessages, CodesReactAndPostTheirFollowUps) {
       // Another window kind does nothing.
       {7, 3, {}, {}},
       {8, 0, {"projection 4"}, {{10, 0}, {1, 4}}},
-      {17, 0, {"dialogs 17", "path state", "path invalidate"}, {}},
+      {17, 0, {"path state", "path invalidate"}, {}},
       {26, 2, {"layout 26"}, {}},
       {34, 3, {"layout 34", "path refresh"}, {}},
       {40, 0, {"timing curve"}, {}},

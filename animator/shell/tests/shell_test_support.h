@@ -57,7 +57,10 @@ class RecordingAlerts : public UserFeedbackServices {
     questions.push_back(text.CString());
     return answer;
   }
-  bool AskYesNo(const FWString&) override { return true; }
+  bool AskYesNo(const FWString& text) override {
+    yesNoQuestions.push_back(text.CString());
+    return yes;
+  }
   void StatusStackPush(const FWString&) override {}
   void User_PopStatus() override {}
   void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
@@ -65,7 +68,9 @@ class RecordingAlerts : public UserFeedbackServices {
   void User_PopProgressPhase() override {}
   std::vector<std::pair<std::int16_t, std::string>> alerts;
   std::vector<std::string> questions;
+  std::vector<std::string> yesNoQuestions;
   ThreeWayAnswer answer = kAnswerSecond;
+  bool yes = true;  // the answer of every yes-or-no question
 };
 
 class FileKinds : public RenderFileKindServices {

@@ -5,7 +5,12 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/labels.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/prefs_record.h"
+#include "animator/shell/tests/prefs_test_support.h"
 #include "animator/shell/tests/shell_test_support.h"
+#include "framework/alerts.h"
+#include "framework/window.h"
 #include "animator/shell/tw_app.h"
 #include "base/random_table.h"
 #include "base/string_lists.h"
@@ -101,6 +106,28 @@ TEST_F(StartUp, TheApplicationTearsDownOnlyAfterASuccessfulStart) {
   EXPECT_EQ(splash.calls, (std::vector<std::string>{"reset", "show", "hide", "destroy", "reset", "show"}));
   FWDeleteApp();
   EXPECT_EQ(fileKinds.released, 1);
+}
+
+class StartUpWithPreferences : public prefs_test::PrefsFolderTest {};
+
+TEST_F(StartUpWithPreferences, TheFilesUndoDepthDecimalsAndNoticeDelayHoldAfterStartAndAfterANewProject) {
+  PreferencesRecord r;
+  r.project.undoDepth = 20;
+  r.numbers.decimals = 3;
+  r.redraw.noticeDelay = 0.5;
+  Put(Current(), prefs_test::Written(r));
+  ASSERT_TRUE(App_RunStartUp());
+  EXPECT_EQ(Undo_RingSize(), 20);
+  EXPECT_EQ(FWGetDecimalPlaces(), 3);
+  EXPECT_EQ(FWGetControlNoticeDelay(), 30);
+
+  FWSetDecimalPlaces(7);
+  FWSetControlNoticeDelay(99);
+  App_ResetToNewProject();
+  EXPECT_EQ(FWGetDecimalPlaces(), 3);
+  EXPECT_EQ(FWGetControlNoticeDelay(), 30);
+  EXPECT_EQ(Contents(Current()), prefs_test::Written(r));
+  App_Teardown();
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+#include "animator/program/tests/x11/program_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace program_test {
+
+namespace {
+
+// Scratch folders by the number of processes using them.
+std::map<fs::path, int>& Users() {
+  static std::map<fs::path, int> users;
+  return users;
+}
+
+}  // namespace
+
+const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
+
+std::string FirstWindowNamed(const std::string& display, const std::string& name) {
+  const std::string command = "DISPLAY=" + display + " xdotool search --name '" + name + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[64] = {};
+  std::string id;
+  if (std::fgets(line, sizeof line, pipe)) id = line;
+  ::pclose(pipe);
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id;
+}
+
+ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
+                               const std::vector<std::pair<std::string, std::string>>& files)
+    : home_(fs::temp_directory_path() / ("px" + std::to_string(::getpid()))) {
+  ++Users()[home_];
+  for (const char* sub : {".config", ".local/share", ".cache", "run"}) fs::create_directories(home_ / sub);
+  for (const auto& [path, bytes] : files) {
+    fs::create_directories((home_ / path).parent_path());
+    std::ofstream(home_ / path, std::ios::binary) << bytes;
+  }
+  fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+  std::vector<std::string> env = {"HOME=" + home_.string(),
+                                  "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
+                                  "XDG_DATA_HOME=" + (home_ / ".local/share").string(),
+                                  "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
+                                  "XDG_RUNTIME_DIR=" + (home_ / "run").string(),
+                                  std::string("DISPLAY=") + TestDisplay()};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = PROGRAM_PATH;
+  std::vector<std::string> args{program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, home_.c_str());
+  started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+ProgramProcess::~ProgramProcess() {
+  if (started_ && ::kill(pid_, 0) == 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (--Users()[home_] == 0) {
+    std::error_code ignored;
+    fs::permissions(home_ / ".config", fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(home_, ignored))
+      if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(home_, ignored);
+  }
+}
+
+std::string ProgramProcess::Window(const std::string& title) {
+  std::string window;
+  // Generous: a sanitizer build starts slowly on a loaded machine.
+  for (int i = 0; i < 2400 && window.empty(); ++i) {
+    window = FirstWindowNamed(TestDisplay(), title);
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return window;
+}
+
+int ProgramProcess::WaitForEnd() {
+  int status = -1;
+  for (int i = 0; i < 600; ++i) {
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
+bool SendKeys(const std::string& window, const std::string& keys) {
+  const std::string command =
+      "DISPLAY=" + std::string(TestDisplay()) + " xdotool key --window " + window + " " + keys + " 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+bool ClickAt(const std::string& window, int h, int v) {
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + window +
+                              " " + std::to_string(h) + " " + std::to_string(v) + " click 1 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t Big32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | std::uint8_t(bytes[at + i]);
+  return value;
+}
+
+std::vector<TopChunk> TopChunks(const std::string& bytes, std::size_t from) {
+  std::vector<TopChunk> chunks;
+  for (std::size_t at = from; at + 8 <= bytes.size();) {
+    TopChunk chunk{bytes.substr(at, 4), at, Big32(bytes, at + 4)};
+    if (chunk.id == "FORM" && at + 12 <= bytes.size()) chunk.id = bytes.substr(at + 8, 4);
+    chunks.push_back(chunk);
+    at += 8 + std::size_t(chunk.size);
+  }
+  return chunks;
+}
+
+FileStamp Stamp(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  return {st.st_ino, st.st_mtim};
+}
+
+bool Rewritten(const fs::path& file, const FileStamp& before) {
+  const FileStamp now = Stamp(file);
+  return now.inode != before.inode || now.modified.tv_sec != before.modified.tv_sec ||
+         now.modified.tv_nsec != before.modified.tv_nsec;
+}
+
+std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
+  const std::string command =
+      "DISPLAY=" + std::string(TestDisplay()) + " xdotool search --onlyvisible --name '^$' 2>/dev/null";
+  std::vector<unsigned long> windows;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return windows;
+  const unsigned long client = std::stoul(mainFrame) & ~0x1FFFFFul;  // the program's resource base
+  char line[64] = {};
+  while (std::fgets(line, sizeof line, pipe))
+    if (const unsigned long id = std::strtoul(line, nullptr, 10); (id & ~0x1FFFFFul) == client) windows.push_back(id);
+  ::pclose(pipe);
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+}  // namespace program_test

@@ -1,0 +1,86 @@
+#pragma once
+// The animation program started on the test display (scripts/test.sh starts
+// Xvfb and exports SUITE_TEST_DISPLAY) with HOME and XDG_* in a scratch
+// folder, and what the tests read of it: its windows, keys sent to them and
+// the files it writes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace program_test {
+
+namespace fs = std::filesystem;
+
+const char* TestDisplay();
+std::string FirstWindowNamed(const std::string& display, const std::string& name);
+
+// Ends the program by force when a test leaves it running.  Two processes
+// made one after the other in a test share the scratch folder; it goes when
+// the last of them goes.
+class ProgramProcess {
+ public:
+  // `arguments` follow the program's path; the program runs in the scratch
+  // folder, where the file dialogs start.  `files` (path below the scratch
+  // folder, bytes) are placed there first, their folders made.
+  explicit ProgramProcess(const std::vector<std::string>& arguments = {},
+                          const std::vector<std::pair<std::string, std::string>>& files = {});
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+  bool Started() const { return started_; }
+  const fs::path& Home() const { return home_; }
+  // The main frame's window id, or empty when it did not appear.
+  std::string MainFrame() { return Window("^Tarnwell Animation System$"); }
+  // The id of the first window whose title matches, or empty when none appeared.
+  std::string Window(const std::string& title);
+  // The exit status once the program ended by itself, or -1.
+  int WaitForEnd();
+
+ private:
+  fs::path home_;
+  pid_t pid_ = 0;
+  bool started_ = false;
+};
+
+bool SendKeys(const std::string& window, const std::string& keys);
+// A click at a place of the window (window coordinates).
+bool ClickAt(const std::string& window, int h, int v);
+std::string FileBytes(const fs::path& file);
+
+// Polls until `done` holds (the program runs on its own; nothing to drive).
+template <typename Done>
+bool Eventually(Done done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done()) return true;
+    ::usleep(50000);
+  }
+  return done();
+}
+
+std::uint32_t Big32(const std::string& bytes, std::size_t at);
+
+struct TopChunk {
+  std::string id;  // a FORM's type for a FORM
+  std::size_t position = 0;
+  std::uint32_t size = 0;
+};
+// The chunks one after the other from `from`.
+std::vector<TopChunk> TopChunks(const std::string& bytes, std::size_t from = 0);
+
+struct FileStamp {
+  ino_t inode = 0;
+  timespec modified{};
+};
+FileStamp Stamp(const fs::path& file);
+// A new file renamed over it (the safe save) or a new modification time.
+bool Rewritten(const fs::path& file, const FileStamp& before);
+
+// The program's visible windows without a title (its alerts, among others).
+std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
+
+}  // namespace program_test

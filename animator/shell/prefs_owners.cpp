@@ -1,0 +1,76 @@
+#include "animator/shell/prefs_owners.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "animator/channels/channel_prefs.h"
+#include "animator/channels/curves/animation_prefs.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/app_services.h"
+#include "animator/shell/dialog_settings.h"
+#include "animator/shell/prefs_record.h"
+#include "framework/alerts.h"
+
+namespace {
+
+void ApplyUndoDepth(std::int32_t depth) {
+  if (!Undo_RingExists() || Undo_RingSize() == depth) return;
+  try {
+    Undo_CreateRing(depth);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Orvane Animator: the undo steps could not be made: %s\n", e.what());
+  }
+}
+
+// The 'keyf' words and the animation preference word each one carries.
+struct KeyWord {
+  std::int32_t PrefsKeys::*record;
+  std::int32_t AnimationPrefWords::*owner;
+};
+constexpr KeyWord kKeyWords[] = {
+    {&PrefsKeys::keyInt1, &AnimationPrefWords::furtherWord1},
+    {&PrefsKeys::keyInt2, &AnimationPrefWords::allChannelsLocked},
+    {&PrefsKeys::keyInt3, &AnimationPrefWords::newSecondPointMode},
+    {&PrefsKeys::keyInt4, &AnimationPrefWords::speedOnNewChannels},
+    {&PrefsKeys::keyCode, &AnimationPrefWords::defaultInterpolation},
+    {&PrefsKeys::keyInt5, &AnimationPrefWords::furtherWord3},
+    {&PrefsKeys::keyChoice1, &AnimationPrefWords::newPositionMode},
+    {&PrefsKeys::keyChoice2, &AnimationPrefWords::newRotationMode},
+    {&PrefsKeys::keyChoice3, &AnimationPrefWords::newChannelsUnlocked},
+};
+
+}  // namespace
+
+void Prefs_ApplyRecord() {
+  PreferencesRecord& r = Prefs_Record();
+  Dialog_SetDecimals(r.numbers.decimals);
+  Dialog_SetControlActionDelay(Dialog_SecondsToTicks(r.redraw.noticeDelay));
+  ApplyUndoDepth(r.project.undoDepth);
+
+  SearchPaths& paths = SearchPaths_Global();
+  const Atlas::FS_Locator projectFolder = paths.ProjectFolder();
+  paths = r.searchPaths;
+  paths.SetProjectFolder(projectFolder);
+
+  const PrefsKeys& k = r.keys;
+  AnimationPrefs_SetArcPrecision(k.keyRealA);
+  AnimationPrefs_SetValueTolerance(k.keyRealB);
+  for (const KeyWord& w : kKeyWords) AnimationPrefs().*w.owner = k.*w.record;
+
+  App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
+}
+
+void Prefs_GatherRecord() {
+  PreferencesRecord& r = Prefs_Record();
+  const std::int32_t decimals = FWGetDecimalPlaces();
+  if (decimals >= 0 && decimals <= 12) r.numbers.decimals = std::int16_t(decimals);
+
+  r.searchPaths = SearchPaths_Global();
+
+  PrefsKeys& k = r.keys;
+  k.keyRealA = AnimationPrefs_ArcPrecision();
+  k.keyRealB = AnimationPrefs_ValueTolerance();
+  for (const KeyWord& w : kKeyWords) k.*w.record = AnimationPrefs().*w.owner;
+
+  r.interfaceOptions.toolTips = App_ToolTipsEnabled();
+}

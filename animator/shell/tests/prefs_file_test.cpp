@@ -1,0 +1,228 @@
+// The preferences file on disk: its names, the start-up read with its
+// fallbacks, and writes that fail.
+#include "animator/shell/prefs_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "animator/channels/channel_prefs.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/prefs_record.h"
+#include "animator/shell/tests/prefs_test_support.h"
+#include "framework/alerts.h"
+
+namespace {
+
+using namespace prefs_test;
+namespace fs = std::filesystem;
+
+class PrefsFile : public PrefsFolderTest {
+ protected:
+  static Bytes WithDecimals(std::int16_t decimals) {
+    PreferencesRecord r;
+    r.numbers.decimals = decimals;
+    r.keys.keyChoice1 = 2;
+    return Written(r);
+  }
+  struct Stamp {
+    ino_t inode;
+    timespec modified;
+  };
+  static Stamp StampOf(const fs::path& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return {st.st_ino, st.st_mtim};
+  }
+  static bool Untouched(const fs::path& file, const Stamp& before) {
+    const Stamp now = StampOf(file);
+    return now.inode == before.inode && now.modified.tv_sec == before.modified.tv_sec &&
+           now.modified.tv_nsec == before.modified.tv_nsec;
+  }
+};
+
+TEST_F(PrefsFile, TheGenerationOfTheNameFoundIsAnswered) {
+  const struct {
+    const char* name;
+    std::int32_t generation;
+  } cases[] = {
+      {"Animator Prefs.prf", 0},         {"Animator Prefs 3.prf", 3},          {"Animator Prefs 6.prf", 6},
+      {"Animator Preferences 1.prf", 1}, {"Animator Preferences 5.prf", 5}, {"Animator Preferences 6.prf", 6},
+  };
+  Atlas::FS_Locator found;
+  EXPECT_EQ(Prefs_Locate(found), -1);
+  for (const auto& c : cases) {
+    Put(Folder() / c.name, {1});
+    EXPECT_EQ(Prefs_Locate(found), c.generation) << c.name;
+    EXPECT_EQ(found.Leaf(), c.name);
+    fs::remove(Folder() / c.name);
+  }
+}
+
+TEST_F(PrefsFile, TheFirstStartWritesTheCurrentFileAndTheSecondLeavesItAlone) {
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kWritten);
+  ASSERT_TRUE(fs::exists(Current()));
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+  const Stamp before = StampOf(Current());
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kCurrent);
+  EXPECT_TRUE(Untouched(Current(), before));
+  EXPECT_TRUE(alerts.alerts.empty());
+}
+
+TEST_F(PrefsFile, AnOlderGenerationIsAppliedAndTheCurrentOneWrittenBesideIt) {
+  const Bytes old = WithDecimals(2);
+  Put(Folder() / "Animator Preferences 5.prf", old);
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kWritten);
+  EXPECT_EQ(FWGetDecimalPlaces(), 2);
+  EXPECT_EQ(AnimationPrefs().newPositionMode, 2);
+  EXPECT_EQ(Contents(Folder() / "Animator Preferences 5.prf"), old);
+  EXPECT_EQ(Contents(Current()), old);
+  EXPECT_TRUE(alerts.alerts.empty());
+}
+
+TEST_F(PrefsFile, ADamagedFileIsKeptBesideItselfWithAWarningAndReplaced) {
+  Bytes notSgtr = WithDecimals(3);
+  notSgtr[0] = 'X';
+  const Bytes good = WithDecimals(3);
+  const Bytes cutInGrid(good.begin(), good.begin() + std::ptrdiff_t(FindBlock(good, "grid").Body() + 30));
+  Bytes tooOld = good;
+  Put32(tooOld, 20, 0x00FFFFFF);
+  const Bytes oversized(kPrefsMaxFileSize + 1, 'p');
+  const struct {
+    const char* what;
+    Bytes bytes;
+    std::int32_t positionMode;  // applied from 'keyf' before the damage
+  } cases[] = {{"not sgtr", notSgtr, 1}, {"cut inside grid", cutInGrid, 2}, {"vers below 1.0", tooOld, 1},
+               {"oversized", oversized, 1}};
+  const fs::path copy = Folder() / "Animator Preferences 6.prf.damaged";
+  Put(copy, {'o', 'l', 'd'});  // an older copy is replaced
+  for (const auto& c : cases) {
+    alerts.alerts.clear();
+    Put(Current(), c.bytes);
+    EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kDamaged) << c.what;
+    EXPECT_EQ(Contents(copy), c.bytes) << c.what;
+    EXPECT_EQ(AnimationPrefs().newPositionMode, c.positionMode) << c.what;
+    PreferencesRecord expected;
+    expected.keys.keyChoice1 = c.positionMode;
+    EXPECT_EQ(Contents(Current()), Written(expected)) << c.what;
+    ASSERT_EQ(alerts.alerts.size(), 1u) << c.what;
+    EXPECT_NE(alerts.alerts[0].second.find(Current().string()), std::string::npos) << alerts.alerts[0].second;
+    EXPECT_NE(alerts.alerts[0].second.find(copy.string()), std::string::npos) << alerts.alerts[0].second;
+  }
+}
+
+TEST_F(PrefsFile, APipeOrADeviceInTheFilesPlaceIsMovedAsideUnread) {
+  ASSERT_EQ(::mkfifo(Current().c_str(), 0600), 0);
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kDamaged);  // a read would wait for a writer for ever
+  EXPECT_EQ(fs::status(Folder() / "Animator Preferences 6.prf.damaged").type(), fs::file_type::fifo);
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+
+  fs::remove(Current());
+  fs::create_symlink("/dev/zero", Current());
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kDamaged);  // a copy of it would never end
+  EXPECT_TRUE(fs::is_symlink(Folder() / "Animator Preferences 6.prf.damaged"));
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+}
+
+TEST_F(PrefsFile, ADamagedFileThatCannotBeKeptAsideIsLeftAsItIs) {
+  Bytes damaged = WithDecimals(3);
+  damaged[3] = '?';
+  Put(Current(), damaged);
+  // A folder in the copy's place makes the copy fail.
+  fs::create_directories(Folder() / "Animator Preferences 6.prf.damaged" / "inside");
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kNotWritten);
+  EXPECT_EQ(Contents(Current()), damaged);
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_NE(alerts.alerts[0].second.find(Current().string()), std::string::npos);
+}
+
+TEST_F(PrefsFile, AFileWithABlockOfANewerProgramIsAppliedWithoutItAndNotRewritten) {
+  const Bytes file = WithBody(WithDecimals(2), "grid", Bytes(160, 4));  // 'grid' of version 4
+  Put(Current(), file);
+  const Stamp before = StampOf(Current());
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kKept);
+  EXPECT_EQ(FWGetDecimalPlaces(), 2);
+  EXPECT_EQ(Prefs_Record().grid.lineCount, 10);
+  EXPECT_TRUE(Untouched(Current(), before));
+  EXPECT_EQ(Contents(Current()), file);
+  EXPECT_TRUE(alerts.alerts.empty());
+
+  // A newer file version is read like the current one.
+  Bytes newer = WithDecimals(5);
+  Put32(newer, 20, 0x02000000);
+  Put(Current(), newer);
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kCurrent);
+  EXPECT_EQ(FWGetDecimalPlaces(), 5);
+}
+
+TEST_F(PrefsFile, TheUndoDepthReadSizesTheUndoRing) {
+  Undo_CreateRing(8);
+  PreferencesRecord r;
+  r.project.undoDepth = 20;
+  Put(Current(), Written(r));
+  Prefs_Load();
+  EXPECT_EQ(Undo_RingSize(), 20);
+  Bytes huge = Written(r);
+  Put32(huge, FindBlock(huge, "proj").Body() + 6, 0x7FFFFFFF);
+  Put(Current(), huge);
+  Prefs_Load();
+  EXPECT_EQ(Prefs_Record().project.undoDepth, 256);
+  EXPECT_EQ(Undo_RingSize(), 256);
+  Undo_DestroyRing();
+}
+
+// Runs `work` in a child whose files may not grow past `limit` bytes; its
+// exit status is work's answer.
+template <class Work>
+int InChildWithFileLimit(rlim_t limit, Work work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit l{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &l);
+    ::_exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PrefsFile, AWriteThatFailsKeepsTheGoodFileAndSaysWhy) {
+  Prefs_Load();
+  const Bytes good = Contents(Current());
+  Prefs_Record().numbers.decimals = 9;
+  // A full disk: the file may not grow past 100 bytes.
+  EXPECT_EQ(InChildWithFileLimit(100, [] {
+              std::string reason;
+              return !Prefs_Write(&reason) && !reason.empty();
+            }),
+            0);
+  EXPECT_EQ(Contents(Current()), good);
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    EXPECT_EQ(entry.path().filename(), Current().filename()) << "a working file was left behind";
+
+  // The name taken by a folder: the write cannot be put in place.
+  fs::remove(Current());
+  fs::create_directories(Current() / "inside");
+  std::string reason;
+  EXPECT_FALSE(Prefs_Write(&reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_TRUE(fs::is_directory(Current()));
+}
+
+TEST_F(PrefsFile, AReadOnlyFolderChangesNoFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  Prefs_Load();
+  const Bytes good = Contents(Current());
+  fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+  Prefs_Record().numbers.decimals = 9;
+  std::string reason;
+  EXPECT_FALSE(Prefs_Write(&reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(Contents(Current()), good);
+}
+
+}  // namespace
