@@ -17,7 +17,7 @@
 namespace host_api_test {
 
 void HostApiTest::SetUp() {
-  auto system = std::make_unique<FWHeadlessWindowSystem>();
+  auto system = NewWindowSystem();
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   app = new FWApp;

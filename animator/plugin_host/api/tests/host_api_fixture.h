@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "framework/headless/headless_window_system.h"
@@ -23,6 +24,10 @@ class HostApiTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The window system the test runs on.
+  virtual std::unique_ptr<FWHeadlessWindowSystem> NewWindowSystem() {
+    return std::make_unique<FWHeadlessWindowSystem>();
+  }
 
   // The probe's resource file opened through the API (from the home folder).
   TW_ResourceFileRef OpenProbeResources();
