@@ -48,8 +48,7 @@ std::int32_t PickColor(const char* prompt, const TW_Color* color, std::int32_t a
     c.alpha = withAlpha ? float(std::clamp(alpha, 0, 255)) / 255.0f : 0.0f;
     const FWDynamicString text(prompt ? prompt : "");
     if (!picker->FWRunColorPicker(c, prompt ? &text : nullptr, withAlpha)) return 0;
-    // Rounded, not truncated: 128 / 255 * 255 may come back a hair under 128.
-    auto byte = [](float f) { return std::uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float f) { return std::uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f); };
     *out = TW_Color{byte(c.blue), byte(c.green), byte(c.red)};
     if (withAlpha) *alphaOut = byte(c.alpha);
     return 1;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "animator/plugin_host/api/resource_files.h"
+#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "framework/draw/disk_image.h"
 #include "framework/platform_utilities.h"
 
@@ -19,7 +20,12 @@ struct CursorCell {
 
 void ReleaseDiskImage(void* object) {
   auto* cell = static_cast<DiskImageCell*>(object);
+  const std::int32_t id = cell->image->GetId();
+  const Atlas::FourCC kind = cell->image->GetKind();
+  const ImageBuffer* picture = cell->image;
   DiskImage::Release(cell->image);
+  // The last use went: no list may show the picture any more.
+  if (DiskImage::UserCount(id, kind) == 0) TW_ForgetImageInDialogs(picture);
   delete cell;
 }
 

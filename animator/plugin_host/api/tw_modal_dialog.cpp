@@ -1,5 +1,6 @@
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 
+#include <set>
 #include <vector>
 
 #include "animator/plugin_host/api/api_support.h"
@@ -67,6 +68,12 @@ void UserMouse(FWUserControl* control, FWDrawContext* context, std::uint32_t mod
   dialog->CallPlugIn([&] { mouse(handle, lent.Handle(), std::int32_t(modifiers), h, v, phase); });
 }
 
+// The dialogs alive, for images that go while lists show them.
+std::set<TW_ModalDialog*>& LiveDialogs() {
+  static std::set<TW_ModalDialog*> dialogs;
+  return dialogs;
+}
+
 std::vector<FWView*> Preorder(FWView* root) {
   std::vector<FWView*> views;
   PreorderTraversal<FWView> walk(root);
@@ -86,7 +93,24 @@ TW_ModalDialog* TW_DialogOfView(const FWView* view) {
   return view ? dynamic_cast<TW_ModalDialog*>(view->GetWindow()) : nullptr;
 }
 
+void TW_ForgetImageInDialogs(const ImageBuffer* image) {
+  if (!image) return;
+  for (TW_ModalDialog* dialog : LiveDialogs()) {
+    for (FWView* v : Preorder(dialog->ViewMngr().GetViewTree())) {
+      auto* list = dynamic_cast<ListBox*>(v);
+      if (!list) continue;
+      for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next)
+        if (n->item->GetIcon() == image) n->item->SetIcon(nullptr);
+      for (std::int32_t slot : {5, 6})
+        if (list->GetImage(slot) == image) list->SetImage(slot, nullptr);
+    }
+  }
+}
+
+TW_ModalDialog::TW_ModalDialog() { LiveDialogs().insert(this); }
+
 TW_ModalDialog::~TW_ModalDialog() {
+  LiveDialogs().erase(this);
   // Its handle and the handles of its views go with it.
   if (handle_ != 0) HostHandleRemove(kDialogKind, handle_);
 }
@@ -141,8 +165,10 @@ void TW_ModalDialog::ReplacePlaceholders() {
 
 TW_Dialog TW_ModalDialog::Handle() const { return ToHandle<TW_Dialog>(handle_); }
 
+// The view is only compared until it is found: a view deleted meanwhile
+// is never touched.
 bool TW_ModalDialog::Holds(const FWView* view) const {
-  if (!view || view->GetWindow() != this) return false;
+  if (!view) return false;
   PreorderTraversal<FWView> walk(const_cast<TW_ModalDialog*>(this)->ViewMngr().GetViewTree());
   for (FWView* v = walk.First(); v; v = walk.Next())
     if (v == view) return true;
@@ -174,6 +200,7 @@ void TW_ModalDialog::Stop(bool ok) {
 }
 
 std::uint8_t TW_ModalDialog::Execute() {
+  if (running_ > 0) return 0;  // already running: a nested run of itself would end both
   ++running_;
   std::uint8_t answer = 0;
   try {

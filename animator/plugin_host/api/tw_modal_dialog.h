@@ -14,7 +14,7 @@ class FWView;
 
 class TW_ModalDialog : public FWModalDialog {
  public:
-  TW_ModalDialog() = default;
+  TW_ModalDialog();
   ~TW_ModalDialog() override;
 
   // Builds the window from the 'WINT' layout of the current resource file;
@@ -85,6 +85,10 @@ class TW_ModalDialog : public FWModalDialog {
 
 // The dialog of a view, when its window is a plug-in dialog; else null.
 TW_ModalDialog* TW_DialogOfView(const FWView* view);
+// An image going away leaves every list of every plug-in dialog: lists use
+// their icons without owning them.
+class ImageBuffer;
+void TW_ForgetImageInDialogs(const ImageBuffer* image);
 // Routes a user control's callbacks to the plug-in's (those its dialog keeps).
 class FWUserControl;
 void TW_AttachUserControl(FWUserControl* control);

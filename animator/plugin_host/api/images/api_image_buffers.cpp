@@ -6,13 +6,18 @@
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
 #include "animator/plugin_host/api/file_refs.h"
+#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "framework/draw/image_buffer.h"
 
 using namespace HostApi;
 
 namespace {
 
-void DeleteImageBuffer(void* object) { delete static_cast<ImageBuffer*>(object); }
+void DeleteImageBuffer(void* object) {
+  auto* image = static_cast<ImageBuffer*>(object);
+  TW_ForgetImageInDialogs(image);
+  delete image;
+}
 
 const ImageBuffer* BufferOf(TW_ImageBuffer buffer) { return Object<ImageBuffer>(kImageBufferKind, buffer); }
 

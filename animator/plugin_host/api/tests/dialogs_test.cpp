@@ -13,6 +13,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/user_control.h"
+#include "framework/draw/disk_image.h"
 #include "framework/event.h"
 #include "framework/idle.h"
 
@@ -432,6 +433,74 @@ TEST_F(Dialogs, ADialogFreedFromItsOwnCallbackGoesOnceTheCallbackReturns) {
   EXPECT_EQ(HostApi::DialogOf(dialog), nullptr);
   EXPECT_EQ(TW_FindControlByID(dialog, kPush), nullptr);
   dialog = nullptr;
+}
+
+}  // namespace
+}  // namespace host_api_test
+
+namespace host_api_test {
+namespace {
+
+TEST_F(Dialogs, AnImageFreedWhileAListShowsItLeavesTheList) {
+  TW_Control list = Control(kList);
+  TW_InsertListItem(list, 0, "row");
+  const TW_Rect bounds{0, 0, 8, 8};
+  TW_ImageBuffer icon = TW_MakeImageBuffer(&bounds);
+  TW_SetListItemIcon(list, 0, icon);
+  TW_SetListIcon(list, 2, icon);
+  auto* box = static_cast<ListBox*>(View(kList));
+  ImageBuffer* image = HostApi::Object<ImageBuffer>(HostApi::kImageBufferKind, icon);
+  ASSERT_EQ(box->GetItem(0)->GetIcon(), image);
+  ASSERT_EQ(box->GetImage(6), image);
+  TW_DestroyImageBuffer(icon);
+  EXPECT_EQ(box->GetItem(0)->GetIcon(), nullptr);
+  EXPECT_NE(box->GetImage(6), image);
+  // Drawing the list touches nothing freed.
+  TW_ShowDialogModeless(dialog);
+  FWDrawViewNow(box);
+
+  // A shared picture stays in the lists while another use (the dialog's
+  // picture box) keeps it, and leaves them with its last use.
+  TW_DiskImageRef picture = TW_MakeDiskImage(resources, Atlas::MakeFourCC("PICT"), 128);
+  ImageBuffer* shared = HostApi::Object<ImageBuffer>(HostApi::kImageBufferKind, TW_GetDiskImageBuffer(picture));
+  TW_SetListItemIcon(list, 0, TW_GetDiskImageBuffer(picture));
+  TW_DestroyDiskImage(picture);
+  EXPECT_EQ(box->GetItem(0)->GetIcon(),
+            DiskImage::UserCount(128, Atlas::MakeFourCC("PICT")) > 0 ? shared : nullptr);
+  FWDrawViewNow(box);
+  TW_SetControlImageID(Control(kPicture), 0);  // the picture box lets go too
+  picture = TW_MakeDiskImage(resources, Atlas::MakeFourCC("PICT"), 128);
+  TW_SetListItemIcon(list, 0, TW_GetDiskImageBuffer(picture));
+  TW_DestroyDiskImage(picture);
+  EXPECT_EQ(DiskImage::UserCount(128, Atlas::MakeFourCC("PICT")), 0u);
+  EXPECT_EQ(box->GetItem(0)->GetIcon(), nullptr);
+  FWDrawViewNow(box);
+}
+
+TEST_F(Dialogs, AHandleOfAViewTheDialogNoLongerHoldsIsNoControl) {
+  TW_Control check = Control(kCheck);
+  ASSERT_EQ(TW_GetControlID(check), kCheck);
+  delete View(kCheck);
+  EXPECT_EQ(TW_GetControlID(check), -1);
+  EXPECT_EQ(TW_GetControlType(check), 0);
+  TW_SetControlTitle(check, "gone");
+}
+
+TEST_F(Dialogs, ARunningDialogIsNotRunAgainFromItsOwnCallback) {
+  static TW_Dialog self;
+  static std::int32_t nested;
+  self = dialog;
+  nested = -1;
+  class RunAgain : public FWIdleTimer {
+   public:
+    void Fire() override {
+      nested = TW_ExecuteDialog(self);
+      TW_StopDialog(self, 1);
+    }
+  } again;
+  FWIdleTimer::StartOnce(&again, 10);
+  EXPECT_EQ(TW_ExecuteDialog(dialog), 1);
+  EXPECT_EQ(nested, 0);
 }
 
 }  // namespace
