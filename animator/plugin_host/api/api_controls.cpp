@@ -356,12 +356,7 @@ void TW_SetControlExtraData(TW_Control control, TW_ExtraData data) {
 
 void TW_SetControlHitFunction(TW_Control control, TW_ControlHitProc function) {
   WithControl(control, [&](FWView& v) {
-    TW_ModalDialog* dialog = TW_DialogOfView(&v);
-    if (!dialog) return;
-    if (function)
-      dialog->controlHits[&v] = function;
-    else
-      dialog->controlHits.erase(&v);
+    if (TW_ModalDialog* dialog = TW_DialogOfView(&v)) TW_SetViewCallback(dialog->controlHits, &v, function);
   });
 }
 

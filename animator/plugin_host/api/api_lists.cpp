@@ -237,24 +237,14 @@ std::int32_t TW_GetListHitInfo(TW_Control list, std::int32_t* row, std::int32_t*
 void TW_SetListDoubleClickFunction(TW_Control list, TW_ListDoubleClickProc function) {
   Guarded([&] {
     ListBox* l = ListOf(list);
-    TW_ModalDialog* dialog = TW_DialogOfView(l);
-    if (!dialog) return;
-    if (function)
-      dialog->doubleClicks[l] = function;
-    else
-      dialog->doubleClicks.erase(l);
+    if (TW_ModalDialog* dialog = TW_DialogOfView(l)) TW_SetViewCallback(dialog->doubleClicks, l, function);
   });
 }
 
 void TW_SetListReorderFunction(TW_Control list, TW_ListReorderProc function) {
   Guarded([&] {
     ListBox* l = ListOf(list);
-    TW_ModalDialog* dialog = TW_DialogOfView(l);
-    if (!dialog) return;
-    if (function)
-      dialog->reorders[l] = function;
-    else
-      dialog->reorders.erase(l);
+    if (TW_ModalDialog* dialog = TW_DialogOfView(l)) TW_SetViewCallback(dialog->reorders, l, function);
   });
 }
 

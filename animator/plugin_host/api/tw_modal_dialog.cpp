@@ -34,38 +34,41 @@ TW_ModalDialog::UserCallbacks* CallbacksOf(FWUserControl* control, TW_ModalDialo
   return it == dialog->userControls.end() ? nullptr : &it->second;
 }
 
-void UserDraw(FWUserControl* control, FWDrawContext* context) {
+// Calls the plug-in's function of the slot with the control's handle and
+// the context lent for the call; false when it has none.
+template <class Proc, class Call>
+bool CallUser(FWUserControl* control, FWDrawContext* context, Proc TW_ModalDialog::UserCallbacks::*slot, Call call) {
   TW_ModalDialog* dialog = nullptr;
   TW_ModalDialog::UserCallbacks* callbacks = CallbacksOf(control, dialog);
-  if (!callbacks || !callbacks->draw) return;
-  const TW_UserDrawProc draw = callbacks->draw;
+  if (!callbacks || !(callbacks->*slot)) return false;
+  const Proc function = callbacks->*slot;
   LentContext lent(context, dialog->HandleId());
   const TW_Control handle = dialog->ControlHandle(control);
-  dialog->CallPlugIn([&] { draw(handle, lent.Handle()); });
+  dialog->CallPlugIn([&] { call(function, handle, lent.Handle()); });
+  return true;
+}
+
+void UserDraw(FWUserControl* control, FWDrawContext* context) {
+  CallUser(control, context, &TW_ModalDialog::UserCallbacks::draw,
+           [](TW_UserDrawProc draw, TW_Control self, TW_Context c) { draw(self, c); });
 }
 
 std::int32_t UserClick(FWUserControl* control, FWDrawContext* context, std::uint32_t modifiers, std::int32_t h,
                        std::int32_t v) {
-  TW_ModalDialog* dialog = nullptr;
-  TW_ModalDialog::UserCallbacks* callbacks = CallbacksOf(control, dialog);
-  if (!callbacks || !callbacks->click) return 1;  // every press counts without one
-  const TW_UserClickProc click = callbacks->click;
-  LentContext lent(context, dialog->HandleId());
-  const TW_Control handle = dialog->ControlHandle(control);
-  std::int32_t used = 0;
-  dialog->CallPlugIn([&] { used = click(handle, lent.Handle(), std::int32_t(modifiers), h, v); });
+  std::int32_t used = 1;  // every press counts without a function
+  CallUser(control, context, &TW_ModalDialog::UserCallbacks::click,
+           [&](TW_UserClickProc click, TW_Control self, TW_Context c) {
+             used = click(self, c, std::int32_t(modifiers), h, v);
+           });
   return used;
 }
 
 void UserMouse(FWUserControl* control, FWDrawContext* context, std::uint32_t modifiers, std::int32_t h,
                std::int32_t v, std::int32_t phase) {
-  TW_ModalDialog* dialog = nullptr;
-  TW_ModalDialog::UserCallbacks* callbacks = CallbacksOf(control, dialog);
-  if (!callbacks || !callbacks->mouse) return;
-  const TW_UserMouseProc mouse = callbacks->mouse;
-  LentContext lent(context, dialog->HandleId());
-  const TW_Control handle = dialog->ControlHandle(control);
-  dialog->CallPlugIn([&] { mouse(handle, lent.Handle(), std::int32_t(modifiers), h, v, phase); });
+  CallUser(control, context, &TW_ModalDialog::UserCallbacks::mouse,
+           [&](TW_UserMouseProc mouse, TW_Control self, TW_Context c) {
+             mouse(self, c, std::int32_t(modifiers), h, v, phase);
+           });
 }
 
 // The dialogs alive, for images that go while lists show them.

@@ -83,6 +83,15 @@ class TW_ModalDialog : public FWModalDialog {
   bool released_ = false;
 };
 
+// A callback kept for a view in one of the dialog's maps; null removes it.
+template <class Map, class Function>
+void TW_SetViewCallback(Map& map, const FWView* view, Function function) {
+  if (function)
+    map[view] = function;
+  else
+    map.erase(view);
+}
+
 // The dialog of a view, when its window is a plug-in dialog; else null.
 TW_ModalDialog* TW_DialogOfView(const FWView* view);
 // An image going away leaves every list of every plug-in dialog: lists use

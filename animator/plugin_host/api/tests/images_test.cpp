@@ -172,28 +172,26 @@ using Timers = HostApiTest;
 
 // Takes messages (the virtual clock jumps to the next timer; the
 // program's own timers run too) until the plug-in's function ran once more.
+// Handles the next message; false once the loop would quit.
+bool Step() {
+  FWNativeMessage m;
+  FWGetWindowSystem().GetMessage(m);
+  FWEvent e;
+  bool keep = true;
+  TranslateNativeMessage(m, &e, keep);
+  return m.kind != FWNativeKind::kQuit;
+}
+
 void WaitForTimer() {
   const int fired = gFired;
-  for (int i = 0; i < 1000 && gFired == fired; ++i) {
-    FWNativeMessage m;
-    FWGetWindowSystem().GetMessage(m);
-    FWEvent e;
-    bool keep = true;
-    TranslateNativeMessage(m, &e, keep);
-    if (m.kind == FWNativeKind::kQuit) return;
+  for (int i = 0; i < 1000 && gFired == fired && Step(); ++i) {
   }
 }
 
 // Lets every timer due within the time run.
 void RunFor(FWHeadlessWindowSystem* ws, std::uint64_t ms) {
   const std::uint64_t end = ws->NowMs() + ms;
-  while (ws->NowMs() < end) {
-    FWNativeMessage m;
-    FWGetWindowSystem().GetMessage(m);
-    FWEvent e;
-    bool keep = true;
-    TranslateNativeMessage(m, &e, keep);
-    if (m.kind == FWNativeKind::kQuit) return;
+  while (ws->NowMs() < end && Step()) {
   }
 }
 
