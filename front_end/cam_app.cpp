@@ -19,7 +19,7 @@
 #include "front_end/render_run.h"
 #include "front_end/renderer_settings.h"
 #include "front_end/statistics_view.h"
-#include "plugins/api/plugin_home.h"
+#include "animator/plugin_host/api/plugin_home.h"
 #include "renderer/Source/HostRecord.h"
 
 namespace Radeda {

@@ -13,7 +13,7 @@
 #include "animator/shell/user_feedback_services.h"
 #include "base/platform_text.h"
 #include "plugins/abi/plugin_error_texts.h"
-#include "plugins/api/plugin_home.h"
+#include "animator/plugin_host/api/plugin_home.h"
 
 namespace {
 

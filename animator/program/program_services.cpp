@@ -13,6 +13,7 @@
 #include "animator/shell/app_services.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/shell_alerts.h"
+#include "animator/views/gl_window_context_services.h"
 
 namespace {
 
@@ -39,4 +40,6 @@ void InstallProgramServices() {
   ShellServices_Install();
   Splash_Install();
   TWEventDispatcher_Install();
+  // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
+  GL_InstallWindowContextService();
 }

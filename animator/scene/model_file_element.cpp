@@ -192,5 +192,3 @@ std::int32_t StrengthMap_LoadFile(Element* context, const Atlas::FS_Locator& fil
     return 1;
   }
 }
-
-extern "C" std::int32_t TW_GetAPIVersion() { return 1; }

@@ -79,5 +79,5 @@ class ModelFileSpecs : public ModelFileServices {
 std::int32_t StrengthMap_LoadFile(Element* context, const Atlas::FS_Locator& file, std::int32_t mode,
                                   Atlas::ObjectNode* target);
 
-// The version of the plug-in host's programming interface.
-extern "C" std::int32_t TW_GetAPIVersion();
+// The version of the plug-in host's programming interface, TW_GetAPIVersion,
+// is the host API's (plugins/abi/host_api.h).

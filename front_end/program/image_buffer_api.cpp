@@ -3,18 +3,15 @@
 #include <exception>
 #include <limits>
 
-#include "base/fourcc.h"
+#include "animator/plugin_host/api/api_support.h"
 #include "base/fw_rect.h"
 #include "framework/draw/image_buffer.h"
-#include "plugins/api/host_handles.h"
 
 namespace {
 
-constexpr Atlas::FourCC kImageBufferKind = Atlas::MakeFourCC("IBUF");
+using HostApi::kImageBufferKind;
 
-ImageBuffer* Buffer(std::uint32_t handle) {
-  return static_cast<ImageBuffer*>(HostHandleGet(kImageBufferKind, handle));
-}
+ImageBuffer* Buffer(TW_ImageBuffer handle) { return HostApi::Object<ImageBuffer>(kImageBufferKind, handle); }
 
 bool FitsShort(std::int32_t v) {
   return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
@@ -24,51 +21,51 @@ bool FitsShort(std::int32_t v) {
 
 extern "C" {
 
-std::uint32_t TW_MakeImageBuffer(const TW_HostRect* rect) {
-  if (!rect) return 0;
+TW_ImageBuffer TW_MakeImageBuffer(const TW_Rect* rect) {
+  if (!rect) return nullptr;
   // The framework's rectangle holds 16-bit numbers.
   if (!FitsShort(rect->left) || !FitsShort(rect->top) || !FitsShort(rect->right) || !FitsShort(rect->bottom))
-    return 0;
+    return nullptr;
   const FWRect r(rect->left, rect->top, rect->right, rect->bottom);
-  if (r.Width() <= 0 || r.Height() <= 0) return 0;
+  if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
   try {
     auto* buffer = new ImageBuffer(r, 32);
     if (!buffer->HasPixels()) {
       delete buffer;
-      return 0;
+      return nullptr;
     }
     const std::uint32_t handle = HostHandleAdd(kImageBufferKind, buffer);
     if (handle == 0) delete buffer;
-    return handle;
+    return HostApi::ToHandle<TW_ImageBuffer>(handle);
   } catch (const std::exception&) {
-    return 0;
+    return nullptr;
   }
 }
 
-void TW_DestroyImageBuffer(std::uint32_t buffer) {
-  delete static_cast<ImageBuffer*>(HostHandleRemove(kImageBufferKind, buffer));
+void TW_DestroyImageBuffer(TW_ImageBuffer buffer) {
+  delete static_cast<ImageBuffer*>(HostHandleRemove(kImageBufferKind, HostApi::Id(buffer)));
 }
 
-std::int32_t TW_GetBufferRowBytes(std::uint32_t buffer) {
+std::int32_t TW_GetBufferRowBytes(TW_ImageBuffer buffer) {
   const ImageBuffer* b = Buffer(buffer);
   return b ? static_cast<std::int32_t>(b->GetRowBytes()) : 0;
 }
 
-void* TW_GetBufferBaseAddress(std::uint32_t buffer) {
+void* TW_GetBufferBaseAddress(TW_ImageBuffer buffer) {
   const ImageBuffer* b = Buffer(buffer);
   return b ? b->GetPixels() : nullptr;
 }
 
-void TW_GetBufferBounds(std::uint32_t buffer, TW_HostRect* out) {
+void TW_GetBufferBounds(TW_ImageBuffer buffer, TW_Rect* out) {
   const ImageBuffer* b = Buffer(buffer);
   if (!b || !out) return;
   const FWRect& r = b->GetRect();
   *out = {r.left, r.top, r.right, r.bottom};
 }
 
-std::uint32_t TW_LoadImageBuffer(const void*, std::int32_t, std::int32_t* error) {
+TW_ImageBuffer TW_LoadImageBuffer(TW_FileRef*, std::int32_t, std::int32_t* error) {
   if (error) *error = -2;
-  return 0;
+  return nullptr;
 }
 
 }  // extern "C"

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "base/fourcc.h"
-#include "plugins/api/host_handles.h"
+#include "animator/plugin_host/api/api_support.h"
 
 TEST(ImageBufferApiTest, BuffersByHandle) {
-  const TW_HostRect empty{5, 5, 5, 20};
-  EXPECT_EQ(TW_MakeImageBuffer(&empty), 0u);
-  EXPECT_EQ(TW_MakeImageBuffer(nullptr), 0u);
-  const TW_HostRect rect{2, 3, 12, 8};
-  const std::uint32_t buffer = TW_MakeImageBuffer(&rect);
-  ASSERT_NE(buffer, 0u);
+  const TW_Rect empty{5, 5, 5, 20};
+  EXPECT_EQ(TW_MakeImageBuffer(&empty), nullptr);
+  EXPECT_EQ(TW_MakeImageBuffer(nullptr), nullptr);
+  const TW_Rect rect{2, 3, 12, 8};
+  const TW_ImageBuffer buffer = TW_MakeImageBuffer(&rect);
+  ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(TW_GetBufferRowBytes(buffer), 40);
   EXPECT_NE(TW_GetBufferBaseAddress(buffer), nullptr);
-  TW_HostRect bounds{};
+  TW_Rect bounds{};
   TW_GetBufferBounds(buffer, &bounds);
   EXPECT_EQ(bounds.left, 2);
   EXPECT_EQ(bounds.top, 3);
@@ -27,17 +27,17 @@ TEST(ImageBufferApiTest, BuffersByHandle) {
   EXPECT_EQ(TW_GetBufferRowBytes(buffer), 0);
   EXPECT_EQ(TW_GetBufferBaseAddress(buffer), nullptr);
   TW_DestroyImageBuffer(buffer);
-  TW_DestroyImageBuffer(0);
+  TW_DestroyImageBuffer(nullptr);
   // Coordinates the framework's 16-bit rectangle cannot hold give no buffer.
-  const TW_HostRect huge{0, 0, 70000, 10};
-  EXPECT_EQ(TW_MakeImageBuffer(&huge), 0u);
+  const TW_Rect huge{0, 0, 70000, 10};
+  EXPECT_EQ(TW_MakeImageBuffer(&huge), nullptr);
 }
 
 TEST(ImageBufferApiTest, LoadingIsNotOffered) {
   std::int32_t error = 7;
-  EXPECT_EQ(TW_LoadImageBuffer(nullptr, 0, &error), 0u);
+  EXPECT_EQ(TW_LoadImageBuffer(nullptr, 0, &error), nullptr);
   EXPECT_EQ(error, -2);
-  EXPECT_EQ(TW_LoadImageBuffer(nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(TW_LoadImageBuffer(nullptr, 0, nullptr), nullptr);
 }
 
 TEST(ImageBufferApiTest, HandlesOfAnotherKindForgedOrFreedFindNothing) {
@@ -45,19 +45,23 @@ TEST(ImageBufferApiTest, HandlesOfAnotherKindForgedOrFreedFindNothing) {
   const std::uint32_t foreign = HostHandleAdd(Atlas::MakeFourCC("XXXX"), &other);
   ASSERT_NE(foreign, 0u);
   // Another kind's handle is no buffer, and destroying it leaves it alone.
-  EXPECT_EQ(TW_GetBufferRowBytes(foreign), 0);
-  EXPECT_EQ(TW_GetBufferBaseAddress(foreign), nullptr);
-  TW_DestroyImageBuffer(foreign);
+  const auto asBuffer = [](std::uint32_t id) { return HostApi::ToHandle<TW_ImageBuffer>(id); };
+  EXPECT_EQ(TW_GetBufferRowBytes(asBuffer(foreign)), 0);
+  EXPECT_EQ(TW_GetBufferBaseAddress(asBuffer(foreign)), nullptr);
+  TW_DestroyImageBuffer(asBuffer(foreign));
   EXPECT_EQ(HostHandleGet(Atlas::MakeFourCC("XXXX"), foreign), &other);
-  const TW_HostRect rect{0, 0, 4, 4};
-  const std::uint32_t buffer = TW_MakeImageBuffer(&rect);
-  ASSERT_NE(buffer, 0u);
-  EXPECT_EQ(HostHandleGet(Atlas::MakeFourCC("XXXX"), buffer), nullptr);
-  for (const std::uint32_t forged : {buffer + 1, buffer + 1000, 0xFFFFFFFFu})
-    EXPECT_EQ(TW_GetBufferBaseAddress(forged), nullptr) << forged;
+  const TW_Rect rect{0, 0, 4, 4};
+  const TW_ImageBuffer buffer = TW_MakeImageBuffer(&rect);
+  ASSERT_NE(buffer, nullptr);
+  const std::uint32_t id = HostApi::Id(buffer);
+  EXPECT_EQ(HostHandleGet(Atlas::MakeFourCC("XXXX"), id), nullptr);
+  for (const std::uint32_t forged : {id + 1, id + 1000, 0xFFFFFFFFu})
+    EXPECT_EQ(TW_GetBufferBaseAddress(asBuffer(forged)), nullptr) << forged;
+  // A value wider than an id is no handle.
+  EXPECT_EQ(TW_GetBufferBaseAddress(reinterpret_cast<TW_ImageBuffer>(std::uintptr_t(id) | (1ull << 40))), nullptr);
   // A freed handle is not given to the next buffer at once.
   TW_DestroyImageBuffer(buffer);
-  const std::uint32_t next = TW_MakeImageBuffer(&rect);
+  const TW_ImageBuffer next = TW_MakeImageBuffer(&rect);
   EXPECT_NE(next, buffer);
   EXPECT_EQ(TW_GetBufferRowBytes(buffer), 0);
   EXPECT_EQ(TW_GetBufferRowBytes(next), 16);

@@ -9,6 +9,15 @@ namespace {
 PlugInCallContext gCalls[kPlugInMaxCalls];
 int gDepth = 0;
 std::uint32_t gHostKind = 0;
+TW_ResourceFileRef gResources = nullptr;
+
+// Closes the file when the call that opened it ends, also by an exception.
+struct ResourceBracket {
+  bool opened = false;
+  ~ResourceBracket() {
+    if (opened) PlugInShell_CloseResources();
+  }
+};
 
 const PlugInSelectorEntry* FindEntry(std::uint32_t selector) {
   const PlugInShellTable& table = PlugInShell_Table();
@@ -36,6 +45,11 @@ std::int32_t Describe(PlugInCallContext& call) {
 
 std::int32_t Run(PlugInCallContext& call) {
   if (call.lastError != 0) return call.lastError;
+  ResourceBracket bracket;
+  if (!gResources && PlugInShell_NeedsResources(call.selector)) {
+    if (!PlugInShell_OpenResources()) return kPlugInResourceErr;
+    bracket.opened = true;
+  }
   std::int32_t answer = 0;
   if (call.selector == kPlugIn_DESC) {
     answer = Describe(call);
@@ -79,6 +93,31 @@ PlugInCallContext* PlugInShell_FindCall(std::uint32_t selector) {
     if (gCalls[i].selector == selector) return &gCalls[i];
   return nullptr;
 }
+
+bool PlugInShell_NeedsResources(std::uint32_t selector) {
+  const PlugInShellTable& table = PlugInShell_Table();
+  return table.name && table.needsResources && table.needsResources(selector);
+}
+
+bool PlugInShell_OpenResources() {
+  if (gResources) return true;
+  const char* name = PlugInShell_Table().name;
+  if (!name) return false;
+  TW_DirectoryRef home = TW_GetHomeDirectory();
+  if (!home) return false;
+  TW_FileRef file = TW_MakeFileRef(home, name, Atlas::MakeFourCC("rsrc"), "rsc");
+  if (file) gResources = TW_OpenResourceFile(file);
+  TW_DestroyFileRef(file);
+  TW_DestroyDirectoryRef(home);
+  return gResources != nullptr;
+}
+
+void PlugInShell_CloseResources() {
+  TW_CloseResourceFile(gResources);
+  gResources = nullptr;
+}
+
+TW_ResourceFileRef PlugInShell_ResourceFile() { return gResources; }
 
 void PlugInShell_SetError(std::int32_t code) {
   PlugInCallContext* call = PlugInShell_Current();

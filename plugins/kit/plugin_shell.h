@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugins/abi/host_api.h"
 #include "plugins/abi/plugin_records.h"
 
 // One open call.
@@ -35,6 +36,11 @@ struct PlugInShellTable {
   // The text of one of the plug-in's own codes (9 and up) into a 256-byte
   // counted string; null when it has none.
   void (*describe)(std::int32_t code, std::uint8_t* counted);
+  // The plug-in's name: its resource file is "<name>.rsc" in its home
+  // folder.  Null: it has none.
+  const char* name = nullptr;
+  // The selectors whose handlers need the resource file open; null: none.
+  bool (*needsResources)(std::uint32_t selector) = nullptr;
 };
 
 // Defined by each plug-in: its table.
@@ -66,6 +72,16 @@ bool ResizeInstanceData(std::int32_t size, std::int32_t secondSize);
 std::uint32_t GetHostKind();
 // Discards the geometry generated for this instance ('RSET').
 void ResetGeneratedGeometry();
+// The resource-file bracket: whether a selector needs the plug-in's
+// resource file, opening it from the home folder (type 'rsrc', extension
+// "rsc") and closing it.  A call that needs it opens it unless an outer call
+// did, and closes it when it ends; a file that cannot be opened answers 6.
+bool PlugInShell_NeedsResources(std::uint32_t selector);
+bool PlugInShell_OpenResources();
+void PlugInShell_CloseResources();
+// The open resource file (null when none), for dialogs and pictures.
+TW_ResourceFileRef PlugInShell_ResourceFile();
+
 // Sets an error for the current call.
 void PlugInShell_SetError(std::int32_t code);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "animator/plugin_host/api/encoder/gl_view_layout_codec.h"
 #include "animator/shell/cursor_resources/animated_cursor_encoder.h"
 #include "animator/shell/presets/resolution_preset_encoder.h"
 #include "animator/views/TriD/GL/encoder/glsl_source_encoder.h"
@@ -26,5 +27,6 @@ void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   // Window layouts: one codec per view class, kept beside the class.
   auto layouts = std::make_shared<FWLayoutCodecs>();
   RegisterFrameworkLayoutCodecs(*layouts);
+  RegisterGLViewLayoutCodec(*layouts);
   registry.Register(FWMakeWindowLayoutEncoder(layouts));
 }

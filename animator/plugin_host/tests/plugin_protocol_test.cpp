@@ -2,7 +2,7 @@
 // which record sizes, and the alerts of failed calls.
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
-#include "plugins/api/plugin_home.h"
+#include "animator/plugin_host/api/plugin_home.h"
 
 namespace plugin_test {
 namespace {

@@ -10,6 +10,9 @@
 //   call <selector> MMAL <size>
 //   call <selector> BACK <switch>
 //   call <selector> CREA | VERS | RSET
+//   resources <selector>            the selector needs the resource file "probe.rsc"
+//   nest <selector> <selector>      a nested call of the second while the first runs
+//   api <selector> <scenario> ...   a host-API scenario (probe_api.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "plugins/kit/plugin_shell.h"
+#include "plugins/kit/tests/probe/probe_log.h"
 
 namespace {
 
@@ -32,14 +36,7 @@ std::string Text(std::uint32_t code) {
   return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
-void Log(const std::string& line) {
-  const char* path = std::getenv("PROBE_LOG");
-  std::FILE* file = path && *path ? std::fopen(path, "a") : stdout;
-  if (!file) return;
-  std::fprintf(file, "%s\n", line.c_str());
-  if (file != stdout) std::fclose(file);
-  else std::fflush(file);
-}
+void Log(const std::string& line) { ProbeLog(line); }
 
 std::vector<std::vector<std::string>> Script(const PlugInCallContext& call) {
   std::vector<std::vector<std::string>> lines;
@@ -102,8 +99,24 @@ std::int32_t Handle(PlugInCallContext& call) {
     if (line[0] == "throw") throw std::runtime_error("probe");
     if (line[0] == "call" && line.size() >= 3) Callback(line);
     if (line[0] == "answer" && line.size() >= 3) answer = std::atoi(line[2].c_str());
+    if (line[0] == "api") ProbeApi(line);
+    if (line[0] == "nest" && line.size() >= 3) {
+      Log("rsc " + std::to_string(reinterpret_cast<std::intptr_t>(PlugInShell_ResourceFile())));
+      const std::int32_t inner = Main(Code(line[2]), std::uint32_t(call.size), call.record);
+      Log("nested " + std::to_string(inner) + " rsc " +
+          std::to_string(reinterpret_cast<std::intptr_t>(PlugInShell_ResourceFile())));
+    }
   }
   return answer;
+}
+
+// The selectors the script names in "resources" lines need the file.
+bool NeedsResources(std::uint32_t selector) {
+  const PlugInCallContext* call = PlugInShell_Current();
+  if (!call) return false;
+  for (const auto& line : Script(*call))
+    if (line[0] == "resources" && line.size() >= 2 && Code(line[1]) == selector) return true;
+  return false;
 }
 
 std::int32_t Info(PlugInCallContext& call) {
@@ -131,7 +144,7 @@ constexpr PlugInSelectorEntry kEntries[] = {
     {kPlugIn_PINF, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_GENM, sizeof(PlugInPlainRecord), Handle},
 };
 
-constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], Describe};
+constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], Describe, "probe", NeedsResources};
 
 }  // namespace
 

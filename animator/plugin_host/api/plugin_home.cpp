@@ -1,4 +1,4 @@
-#include "plugins/api/plugin_home.h"
+#include "animator/plugin_host/api/plugin_home.h"
 
 namespace {
 Atlas::FS_Locator& Home() {
