@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "animator/handoff/film_formats/cine_encoder.h"
 #include "animator/shell/cursor_resources/animated_cursor_encoder.h"
 #include "animator/shell/presets/resolution_preset_encoder.h"
 #include "animator/views/TriD/GL/encoder/glsl_source_encoder.h"
@@ -23,6 +24,7 @@ void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   RegisterAnimatedCursorEncoder(registry);
   RegisterMenuResourceEncoder(registry);
   RegisterGLSLSourceEncoder(registry);
+  RegisterCineEncoder(registry);
   // Window layouts: one codec per view class, kept beside the class.
   auto layouts = std::make_shared<FWLayoutCodecs>();
   RegisterFrameworkLayoutCodecs(*layouts);

@@ -102,6 +102,7 @@ class HandOffTest : public ::testing::Test {
     RenderPreferenceSource::Install(nullptr);
     RenderSettings::Install(nullptr);
     CameraRender::Install(nullptr);
+    LightRender::Install(nullptr);
   }
 
   const std::string& Scratch() const { return scratch_; }

@@ -38,6 +38,7 @@ class PassSettingsTest : public HandOffTest {
   void SetUp() override {
     HandOffTest::SetUp();
     CameraRender::Install(&cameras_);
+    LightRender::Install(&cameras_);
     RenderPreferenceSource::Install(&prefs_);
     savedFields_ = gProjectTime.fields;
     gProjectTime.fields = 0;

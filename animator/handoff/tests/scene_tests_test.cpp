@@ -54,11 +54,13 @@ class SceneQuestionsTest : public scene_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     CameraRender::Install(&lights_);
+    LightRender::Install(&lights_);
     GroupRender::Install(&groups_);
     MapRender::Install(&groups_);
   }
   void TearDown() override {
     CameraRender::Install(nullptr);
+    LightRender::Install(nullptr);
     GroupRender::Install(nullptr);
     MapRender::Install(nullptr);
     SceneTest::TearDown();
