@@ -20,6 +20,8 @@
 #include "animator/handoff/image_output_spec.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
@@ -92,6 +94,23 @@ void ShowFilmFormat(FWWindow* w, const CameraElement* c) {
   SetNumber(w, 55, c->filmFormat.pixelAspect);
 }
 
+// The scene's view of the dialog: removing the shown camera closes it.
+class CameraDialogViewer final : public SceneViewer {
+ public:
+  bool Shows(const Atlas::ObjectNode* object) override {
+    return TheDialog() && TheDialog()->IsVisible() && object == TheShown();
+  }
+  void Close() override { CloseCameraDialog(); }
+  void Refresh() override { CameraDialogRebuild(); }
+};
+
+CameraDialogViewer& Viewer() {
+  static CameraDialogViewer viewer;
+  return viewer;
+}
+
+bool Visible() { return TheDialog() && TheDialog()->IsVisible(); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -101,6 +120,8 @@ DFWDialogCamera::DFWDialogCamera() : TWDialog(kCameraDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
   if (FWOpMenu* films = BuildFilmFormatMenu())
     if (auto* popup = FWFindControl<Popup>(this, 51)) popup->SetMenu(films, true);
+  if (FWOpMenu* presets = ResolutionPreset_BuildMenu())
+    if (auto* popup = FWFindControl<Popup>(this, 52)) popup->SetMenu(presets, true);
   for (std::int32_t id : {149, 139, 131}) Dialog_SetControlVisible(this, id, false);
   SaveBounds();
 }
@@ -117,6 +138,7 @@ bool CreateCameraDialog() {
   TheShown() = nullptr;
   try {
     TheDialog() = new DFWDialogCamera;
+    SceneViewer_Register(kViewerCameraDialog, &Viewer());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -124,6 +146,7 @@ bool CreateCameraDialog() {
 }
 
 void DestroyCameraDialog() {
+  SceneViewer_Register(kViewerCameraDialog, nullptr);
   delete TheDialog();
   TheDialog() = nullptr;
   TheShown() = nullptr;
@@ -225,6 +248,34 @@ void CameraDialogRefreshItems() {
   // which are not built yet; the target popup follows the sets.
   DFWDialogCamera* d = TheDialog();
   if (d && d->IsVisible() && TheShown()) SetPopup(d, 103, CameraMapTargetEntry(TheShown()));
+}
+
+void CameraDialog_ChangeNotice(std::int32_t code, const void* object) {
+  if (!TheDialog()) return;
+  const auto* element = static_cast<const Element*>(object);
+  switch (code) {
+    case kChangeOpenEditor:
+      if (Camera_Record(element)) OpenCameraDialogFor(const_cast<Element*>(element));
+      return;
+    case kChangeShowInEditor:
+      if (!Visible() || !Camera_Record(element)) return;
+      CameraDialogAttachElement(const_cast<Element*>(element));
+      CameraDialogSetTitle();
+      CameraDialogRebuild();
+      return;
+    case kChangeRefreshDialog:
+    case kChangeRebuildDialogs:
+      if (Visible() && (!object || object == ChangeNumber(kCameraDialogId) || object == ChangeNumber(kKindCamera)))
+        CameraDialogRebuild();
+      return;
+    case kChangeRefreshDialogItems:
+      if (!object || object == ChangeNumber(kCameraDialogId)) CameraDialogRefreshItems();
+      return;
+    case kChangeRefreshEditors:
+      if (Visible()) CameraDialogRebuild();
+      return;
+    default: return;
+  }
 }
 
 void CameraDialogShowLiveValue(Element* element, std::int32_t code, double a, double b, double c) {

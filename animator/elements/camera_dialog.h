@@ -55,6 +55,10 @@ void CameraDialogRefreshItems();
 // A value an interactive drag is changing, shown without changing the camera.
 void CameraDialogShowLiveValue(Element* element, std::int32_t dragCode, double a, double b, double c);
 
+// The change notices 11 to 18 as the camera dialog answers them: it opens on
+// a camera, follows the camera shown in the editors and refills itself.
+void CameraDialog_ChangeNotice(std::int32_t code, const void* object);
+
 // The setting of a dialog item copied from the shown camera to another
 // camera, when it differs there (the apply-to-others copy).
 void CopyCameraSetting(Element* shown, Element* other, std::int32_t item);

@@ -73,28 +73,6 @@ class CameraRoutines final : public ElementKindRoutines {
   void Free(Element* element) override { FreeCameraElement(element); }
 };
 
-// Appends channels to a list under construction; what is left unreleased is
-// freed.
-class ListBuilder {
- public:
-  ~ListBuilder() { ChannelList_FreeAll(head_); }
-  Channel* Add(const ChannelDeclaration& d) {
-    Channel* c = Channel_Create(d);
-    if (!c) return nullptr;
-    if (tail_)
-      Atlas::ObjectNodeInsertAfter(tail_, c);
-    else
-      head_ = c;
-    tail_ = c;
-    return c;
-  }
-  Channel* Release() { return std::exchange(head_, nullptr); }
-
- private:
-  Channel* head_ = nullptr;
-  Channel* tail_ = nullptr;
-};
-
 // A declaration of the camera's channels: every scalar and three-component
 // channel takes the new-channel preferences.
 ChannelDeclaration Declare(Element* camera, std::int16_t kind, std::int32_t id, Channel* parent,
@@ -118,7 +96,7 @@ ChannelDeclaration Declare(Element* camera, std::int16_t kind, std::int32_t id, 
 }
 
 // A colour channel and the first word of its colour record.
-void AddColour(ListBuilder& list, Element* camera, std::int32_t id, Channel* parent, const std::uint8_t (&argb)[4],
+void AddColour(ChannelListBuilder& list, Element* camera, std::int32_t id, Channel* parent, const std::uint8_t (&argb)[4],
                std::int32_t alphaOn) {
   Channel* c = list.Add(Declare(camera, ChannelColour, id, parent, 1, argb));
   if (ColourValue* colour = Channel_ColourPart(c)) colour->alphaOn = alphaOn;
@@ -132,7 +110,7 @@ Channel* BuildBackground(Element* camera) {
   static constexpr std::uint8_t kSky2[4] = {0, 0, 40, 80};
   static constexpr std::uint8_t kGround1[4] = {0, 50, 40, 30};
   static constexpr std::uint8_t kGround2[4] = {0, 100, 80, 80};
-  ListBuilder list;
+  ChannelListBuilder list;
   Channel* folder = list.Add(Declare(camera, ChannelFolder, kBackgroundFolder, nullptr, 1, nullptr));
   AddColour(list, camera, 3070, folder, kBlack, 1);
   Channel* sky = list.Add(Declare(camera, ChannelFolder, 3050, folder, 1, nullptr));
@@ -315,7 +293,7 @@ void CameraDeclareChannels(Element* camera, bool eulerRotation) {
   const AnimationPrefWords& prefs = AnimationPrefs();
   static constexpr double kZero = 0.0, kOne = 1.0, kTwo = 2.0, kHundred = 100.0, kShutter = 180.0;
   static constexpr double kOrigin[3] = {0, 0, 0};
-  ListBuilder list;
+  ChannelListBuilder list;
   ChannelDeclaration top = Declare(camera, ChannelScalar, 1000, nullptr, 1, &kOne, 7);
   top.speedOn = 0;
   top.interpolation = CurveStep;

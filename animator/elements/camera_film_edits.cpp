@@ -34,9 +34,11 @@ CameraFilmSize CameraFilmWidthEntered(const CameraFilmFormat& format, bool panor
   if (a <= 1) {
     w = Clamped(w);
   } else {
-    const std::int32_t h = Atlas::FloorToShort(a * w);
+    // Floored without the 16-bit saturation, so that a height past the
+    // limit is seen and the width follows it down.
+    const double h = std::floor(a * w);
     const std::int32_t clamped = Clamped(h);
-    if (clamped != h) w = Atlas::FloorToShort(clamped / a);
+    if (clamped != h) w = std::int32_t(std::floor(clamped / a));
   }
   std::int32_t h = Atlas::FloorToShort(a * w);
   if (h == 0) h = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_fields.h"
 #include "animator/elements/camera_light_services.h"
@@ -160,6 +161,7 @@ class ElementsSlot final : public ElementsServices {
   void Light_UpdateDerived(Element*) override {}
   void LightingStage_UpdateDerived(Element*) override {}
   bool Light_IsAimed(const Element*) override { return false; }
+  void Camera_ConvertOldRotoscopeLayers(Element* camera) override { ::CameraConvertOldRotoscopeLayers(camera); }
   bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) override {
     return CameraRestoreField(camera, field, bytes);
   }

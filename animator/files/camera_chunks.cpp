@@ -4,6 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/elements/element_kind_records.h"
+#include "animator/elements/elements_services.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -205,6 +206,10 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
       default: ReadCommonChunk(ch, b, c, version, common); return;
     }
   });
+  // A file without the current layer layout lost the background folder
+  // above; its owner declares it again.
+  if (!current)
+    if (ElementsServices* elements = Elements::Get()) elements->Camera_ConvertOldRotoscopeLayers(c);
   Element_DeriveTransformModes(c);
   if (common.flagWordRead && StoredOptionBit14(common.flagWord, version))
     Element_SetOptionBlock(c, Element_GetOptionBits(c) | 1u << 14);

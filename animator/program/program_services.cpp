@@ -1,6 +1,9 @@
 #include "animator/program/program_services.h"
 
 #include "animator/dialogs/splash_screen.h"
+#include "animator/elements/camera_conversions.h"
+#include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_services.h"
 #include "animator/files/object_element_readers.h"
@@ -15,6 +18,8 @@
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/dialog_notice_services.h"
+#include "animator/shell/element_editor_services.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/shell_alerts.h"
 #include "animator/shell/startup_sequence.h"
@@ -43,6 +48,18 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void SetAsideForMerge() override { CLSet_SetAside(); }
   void JoinAfterMerge(const std::vector<Element*>&) override { CLSet_RestoreAndMerge(true); }
   void RestoreAfterFailedMerge() override { CLSet_RestoreAndMerge(false); }
+  // Older projects kept the render background in the world.
+  void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
+};
+
+// The element dialogs that are built: they answer the change notices and
+// open on a double-clicked element of their kind.
+class ProgramDialogs : public DialogNoticeServices, public ElementEditorServices {
+ public:
+  void Dialog_ChangeNotice(std::int32_t code, const void* object) override { CameraDialog_ChangeNotice(code, object); }
+  void Element_OpenEditor(Element* element, std::uint32_t) override {
+    if (Camera_Record(element)) OpenCameraDialogFor(element);
+  }
 };
 
 }  // namespace
@@ -60,6 +77,12 @@ void InstallProgramServices() {
   // elements they name go.
   App_AddResetWork(CLSet_FreeAll);
   App_AddTeardownWork(CLSet_FreeAll);
+  // The element dialogs are made, hidden, at start-up and go at the end.
+  static ProgramDialogs dialogs;
+  DialogNotices::Install(&dialogs);
+  ElementEditors::Install(&dialogs);
+  App_AddStartUpWork(11, CreateCameraDialog);
+  App_AddTeardownWork(DestroyCameraDialog);
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   Files_InstallObjectElementReaders();

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "animator/channels/channel_prefs.h"
+#include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_lens.h"
+#include "animator/rigging/render_settings_services.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
@@ -314,6 +316,47 @@ TEST_F(CameraTest, TargetsOfTheProjectedMapsFollowTheMode) {
   EXPECT_EQ(SelectionSetAt(1), set);
   EXPECT_EQ(SelectionSetAt(0), nullptr);
   SelectionSet_FreeAll();
+}
+
+}  // namespace
+
+namespace {
+
+class WorldFlags : public RenderSettingsServices {
+ public:
+  bool EffectSettingsEnabled() override { return false; }
+  void EffectSettingsWriteRender(EFXSettings*) override {}
+  bool ElementFlagTest(const Element*, int bit) override { return bit == 3; }
+  std::int32_t WorldHazeColorSource(const Element*) override { return 0; }
+  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
+  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
+  std::int32_t ShapeElementKind(const Element*) override { return 0; }
+  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
+  PhotonMapSettings GetPhotonMapSettings(const Element*, double) override { return {}; }
+};
+
+TEST_F(CameraTest, OlderScenesGetTheirBackgroundBack) {
+  CameraElement* c = NewCamera();
+  CameraRemoveBackgroundFolder(c);
+  for (std::int32_t id : {3030, 3070, 4030}) EXPECT_EQ(ChannelById(c, id), nullptr) << id;
+  CameraConvertOldRotoscopeLayers(c);
+  for (std::int32_t id : {3030, 3050, 3060, 3070, 4030}) EXPECT_NE(ChannelById(c, id), nullptr) << id;
+  EXPECT_EQ(ChannelById(c, 3070)->parent, ChannelById(c, 3030));
+
+  // The world's background curves and switches move into the camera.
+  WorldFlags flags;
+  RenderSettings::Install(&flags);
+  Element* world = Add(kKindWorld);
+  AddChannel(world, 2400);
+  WithValue(AddChannel(world, 2220), 5.0);
+  AddChannel(world, 2020);
+  CameraMoveWorldBackground();
+  RenderSettings::Install(nullptr);
+  EXPECT_EQ(c->renderOptionBits, 2u);  // world bit 3: the sky gradient
+  EXPECT_EQ(Channel_ScalarPart(ChannelById(c, 4000))->valueCurve.constant, 5.0);
+  EXPECT_EQ(ChannelById(world, 2400), nullptr);
+  EXPECT_EQ(ChannelById(world, 2020), nullptr);
+  EXPECT_NE(ChannelById(world, 2220), nullptr);
 }
 
 }  // namespace

@@ -117,6 +117,20 @@ TEST_F(CameraChunksTest, ACameraSavedOpenedAndSavedAgainGivesTheSameBytesAndKeep
   gCameraIconSizes[0] = 1;
 }
 
+// A new camera renders its background maps; one saved with them off must
+// not come back with them on.
+TEST_F(CameraChunksTest, SettingsANewCameraStartsWithOnComeBackOff) {
+  auto* c = Make<CameraElement>(kKindCamera);
+  c->renderBackgroundMaps = 0;
+  Strm_MemoryStream saved;
+  WriteCameraList(saved);
+  ReadBack(saved);
+  auto* back = static_cast<CameraElement*>(Element_FirstOfKind(kKindCamera));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->renderBackgroundMaps, 0);
+  EXPECT_FALSE(Element_HasDisplayOption(back, 1));
+}
+
 TEST_F(CameraChunksTest, NoCameraWritesNoList) {
   Strm_MemoryStream s;
   WriteCameraList(s);
@@ -137,7 +151,8 @@ TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
   for (std::int16_t version : {202, 203}) {
     Strm_MemoryStream body;
     WriteChunk(body, "vwam", {0, 6});
-    EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 0) << version;
+    // From version 203 the chunk is skipped and the new camera's axis stays.
+    EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 1) << version;
   }
 }
 

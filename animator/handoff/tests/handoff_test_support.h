@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"

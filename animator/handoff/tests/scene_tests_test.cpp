@@ -17,7 +17,7 @@ namespace {
 
 class LightsDouble : public handoff_test::CameraServicesDouble {
  public:
-  bool CameraProjectsMaps(const Element* c) override { return projectors.count(c); }
+  bool CameraHasRenderedMap(const Element* c) override { return projectors.count(c); }
   std::int32_t CameraRotoscopeCount(const Element*) override { return 2; }
   std::int32_t CameraRotoscopeSourceFrames(const Element*, std::int32_t i) override { return i == 0 ? 12 : 0; }
   void CameraSetRotoscopeFrames(Element*, std::int32_t i, std::int32_t n) override { rotoscope[i] = n; }
