@@ -10,7 +10,7 @@ class CameraLightServices {
   virtual ~CameraLightServices() = default;
   // The local matrix of a camera or light from its position, its aim point
   // (rotation modes 1 and 2) or angles (mode 3), and its roll.
-  virtual int Camera_BuildMatrix(Element* camera, const double position[3], const double rotation[3],
+  virtual int CameraBuildMatrix(Element* camera, const double position[3], const double rotation[3],
                                  double roll) = 0;
   virtual int Light_BuildMatrix(Element* light, const double position[3], const double rotation[3], double roll) = 0;
   // The output image settings that apply to the camera.

@@ -1,14 +1,11 @@
 #pragma once
-// What the render hand-off asks of cameras, lights and lighting stages:
-// stereo and render switches, view geometry, image and projector maps,
-// shadow maps, light settings and the per-job state of lights.  Each answers
-// a neutral value for a null element.
+// What the render hand-off asks of cameras: stereo, render options and
+// background maps, multi-pass jitter and depth of field, projected maps,
+// the view geometry of stereo eyes, cube faces and tiles, and rotoscope
+// images.  Each answers a neutral value for a null element.
 #include <cstdint>
-#include <vector>
 
 #include "base/service_slot.h"
-#include "base/color.h"
-#include "base/files/fs_locator.h"
 
 struct Element;
 namespace Atlas {
@@ -16,100 +13,49 @@ struct Matrix4;
 struct ObjectNode;
 }  // namespace Atlas
 
-// A light's own settings (the attribute group that supplies each part is
-// chosen by the caller: LightGetAttributeSource).
-struct LightSettings {
-  std::int32_t type = 0;     // 1 camera, 2 infinite, 3 radial, 4 ambient, 5 spot, 6 tube, 7 area
-  std::int32_t subtype = 1;  // the second type field; 1 for none
-  bool rangeOn = false;      // range switch
-  bool rangeMode = false;    // the cone's edge is given as a width
-  bool quadraticDropoff = false;
-  double dropoff = 0;
-  bool shadowsOn = false;
-  std::int32_t shadowKind = -1;   // 0 shadow maps, 1 ray-traced
-  std::uint32_t shadowOptions = 0;
-  std::int32_t shadowSamples = 0;
-  std::int32_t shadowOptimisation = 0;
-  bool shadowMapOncePerJob = false;
-  std::uint32_t renderOptions = 0;  // bit n: render option n (1-5)
-  std::uint32_t options = 0;        // bit n: light option n
-  // Visible-light effects of attribute groups 8 (first) and 7 (second).
-  struct Effect {
-    bool on = false;
-    std::uint32_t switches = 0;  // bit n: switch n (2 to 5)
-    bool shapeShown = false;
-    Element* shape = nullptr;
-  } effect8, effect7;
-  bool hasPlugIn = false;
-  std::uint32_t plugInOptions = 0;  // bit n: plug-in option n (0-6)
-  bool mapSwitch = false;           // attribute group 9's maps are written
-  bool portal = false;              // an area light used as a portal
-  bool hasPortalSet = false;
-  bool areaSamplingAllows = false;
-  bool photonSwitch = false;        // attribute group 10
-  std::uint32_t photonOptions = 0;
-  std::int32_t photonMode = 0;      // the photon settings' mode (0 own, 2 shared)
-  bool photonSettingsAllowGI = false;
-};
-
-// A lighting stage: its kind (1 or 2) and the settings of its own shadows.
-struct StageSettings {
-  std::int32_t kind = 1;
-  std::int32_t subtype = 1;
-  std::int32_t lightCount = 0;
-  bool shadowsOn = false;
-  std::int32_t shadowKind = -1;
-  std::uint32_t shadowOptions = 0;
-  std::int32_t shadowSamples = 0;
-  bool shadowMapOncePerJob = false;
-};
-
 class CameraRenderServices {
  public:
   virtual ~CameraRenderServices() = default;
 
   virtual bool CameraStereoOn(const Element* camera) = 0;
-  virtual std::int32_t CameraStereoMode(const Element* camera) = 0;  // 0 to 5
+  virtual std::int32_t CameraStereoOutput(const Element* camera) = 0;  // 0 to 5
   // 0 and 1 converge the eyes by rotation, 2 parallel eyes.
-  virtual std::int32_t CameraStereoKind(const Element* camera) = 0;
-  virtual void SetCameraStereoKind(Element* camera, std::int32_t kind) = 0;
-  virtual void CameraEyeValues(const Element* camera, double time, double* eyeDistance, double* convergence) = 0;
-  // Bit n of the camera's render-switch word.
-  virtual bool CameraRenderSwitch(const Element* camera, int n) = 0;
-  virtual bool CameraImageMapSwitch(const Element* camera) = 0;
-  // An enabled image map of type 21 or 22, started or not.
-  virtual bool CameraHasImageMaps(const Element* camera) = 0;
-  virtual std::int32_t CameraImageLevel(const Element* camera) = 0;
+  virtual std::int32_t CameraStereoConvergence(const Element* camera) = 0;
+  virtual void CameraSetStereoConvergence(Element* camera, std::int32_t mode) = 0;
+  virtual void CameraStereoSettings(const Element* camera, double time, double* separation, double* convergence) = 0;
+  // Bit n of the camera's render options.
+  virtual bool CameraRenderOption(const Element* camera, int n) = 0;
+  virtual bool CameraRenderBackgroundMaps(const Element* camera) = 0;
+  // The camera's maps of types 21 and 22.
+  virtual std::int32_t CameraCountBackgroundMaps(const Element* camera) = 0;
+  virtual std::int32_t CameraRenderOptionNumber(const Element* camera) = 0;
   virtual bool CameraOwnShutter(const Element* camera) = 0;
-  // An enabled projector map.
-  virtual bool CameraProjectsMaps(const Element* camera) = 0;
-  virtual bool CameraProjectsOnto(const Element* camera, const Element* group) = 0;
-  // The lens shift in pixels: the shift amount times the current preset's
-  // entries; false while the lens-shift switch is off.
-  virtual bool CameraLensShift(const Element* camera, double time, double* x, double* y) = 0;
-  // Both tilt switches on: the depth-of-field lens tilt applied to a view matrix.
-  virtual bool CameraTiltOn(const Element* camera) = 0;
-  virtual void ApplyLensTilt(const Element* camera, double time, Atlas::Matrix4* view) = 0;
+  // One of its maps is on and projects from the camera.
+  virtual bool CameraHasRenderedMap(const Element* camera) = 0;
+  virtual bool CameraProjectionReaches(const Element* camera, const Element* group) = 0;
+  // While the camera renders jittered passes: the pass's film offset, the
+  // jitter amount times the current entry of its jitter table.
+  virtual bool CameraFilmOffset(const Element* camera, double* x, double* y) = 0;
+  // Depth of field on while its passes are written: the lens offset of the
+  // current sample applied to a view matrix.
+  virtual bool CameraDofPassOn(const Element* camera) = 0;
+  virtual void CameraDofLensMatrix(const Element* camera, double time, Atlas::Matrix4* view) = 0;
   virtual double CameraTargetDistance(const Element* camera, double time) = 0;
-  // The camera's motion-blur switches, and the sub-frame being rendered.
+  // Multi-pass motion blur: the camera renders jittered sub-frames, the
+  // current sub-frame, and room for one jitter entry per sub-frame (a count
+  // of 0 frees it and ends the jitter).
   virtual bool CameraBlurOn(const Element* camera) = 0;
   virtual void CameraSetSubFrame(Element* camera, std::int32_t index) = 0;
-  // Room for the sub-frame records of multi-pass motion blur, one entry per
-  // sub-frame; a count of 0 frees them.
   virtual void CameraAllocSubFrameRecords(Element* camera, std::int32_t count) = 0;
 
-  // View geometry.  The stereo eye (1 left, 2 right): kinds 0 and 1 turn the
-  // view towards the convergence distance, kind 2 shifts it by half the eye
-  // distance.
-  virtual void ApplyStereoEye(std::int32_t eye, std::int32_t kind, double eyeDistance, double convergence,
-                              Atlas::Matrix4* view) = 0;
-  // Faces 1-6 of a cube around a centre; directions 1-6 turn a view.
-  virtual void CubeFaceMatrix(std::int32_t face, const double centre[3], Atlas::Matrix4* out) = 0;
-  virtual void ApplyViewDirection(std::int32_t direction, Atlas::Matrix4* view) = 0;
-  virtual void ApplyTileRotation(std::int32_t tile, double targetDistance, Atlas::Matrix4* view, std::int32_t rows,
-                                 double tiltStart, double tiltEnd, std::int32_t columns, double panStart,
-                                 double panEnd) = 0;
-  virtual double LightConeToLens(double coneAngle) = 0;
+  // View geometry (camera_view_geometry.h).
+  virtual void CameraStereoEyeMatrix(std::int32_t eye, std::int32_t mode, double separation, double convergence,
+                                     Atlas::Matrix4* view) = 0;
+  virtual void CameraCubeFaceMatrix(std::int32_t face, const double centre[3], Atlas::Matrix4* out) = 0;
+  virtual void CameraCubeFaceRotate(std::int32_t face, Atlas::Matrix4* view) = 0;
+  virtual void TiledViewMatrix(std::int32_t tile, double distance, Atlas::Matrix4* view, std::int32_t rows,
+                               double tiltMin, double tiltMax, std::int32_t columns, double panMin,
+                               double panMax) = 0;
 
   // Projector maps of cameras: the projector's film value and its image's
   // longer side in pixels (0: the output's).
@@ -121,40 +67,6 @@ class CameraRenderServices {
   virtual std::int32_t CameraRotoscopeCount(const Element* camera) = 0;
   virtual std::int32_t CameraRotoscopeSourceFrames(const Element* camera, std::int32_t i) = 0;
   virtual void CameraSetRotoscopeFrames(Element* camera, std::int32_t i, std::int32_t frames) = 0;
-
-  // Lights.  The light that supplies attribute group n (1-11): a master
-  // light linked for that group, else the light itself.
-  virtual Element* LightGetAttributeSource(const Element* light, std::int32_t group) = 0;
-  virtual LightSettings GetLightSettings(const Element* light) = 0;
-  // Shadows on with shadow kind 0, on a light type that supports shadow maps.
-  virtual bool LightUsesShadowMap(const Element* light) = 0;
-  // The light's include/exclude list lets it reach the group.
-  virtual bool LightReachesGroup(const Element* light, const Element* group) = 0;
-  // An area light's portal selection set holds the group.
-  virtual bool LightPortalHolds(const Element* light, const Element* group) = 0;
-  // The two end points of a tube light, in its own space.
-  virtual void LightTubeEnds(const Element* light, double time, double a[3], double b[3]) = 0;
-  // A light plug-in's file, kind and data (its pool entry is the hand-off's).
-  virtual bool LightPlugIn(const Element* light, Atlas::FS_Locator* file, std::int32_t* kind,
-                           std::uint32_t* flags) = 0;
-  virtual bool LightPlugInData(const Element* light, double time, std::vector<std::uint8_t>* data,
-                               bool* animated) = 0;
-
-  // Lighting stages: settings, the light a stage links for attribute group
-  // n (null when none), and the place, colour and strength of light i.
-  virtual StageSettings GetStageSettings(const Element* stage) = 0;
-  virtual Element* LightingStageGetLinkedLight(const Element* stage, std::int32_t group) = 0;
-  virtual Element* LightingStageShadowLight(const Element* stage) = 0;
-  // The stage's own shadow kind, -1 while its shadows are off.
-  virtual std::int32_t LightingStageShadowKind(const Element* stage) = 0;
-  virtual bool StageReachesGroup(const Element* stage, const Element* group) = 0;
-  virtual void LightingStageLightPosition(const Element* stage, std::int32_t n, double time, double out[3]) = 0;
-  virtual void LightingStageLightAim(const Element* stage, std::int32_t n, double time, double out[3]) = 0;
-  virtual void LightingStageLightMatrix(const Element* stage, std::int32_t n, double time,
-                                        Atlas::Matrix4* out) = 0;
-  virtual Atlas::ColorARGB LightingStageLightColor(const Element* stage, std::int32_t n, double time) = 0;
-  virtual double LightingStageLightIntensity(const Element* stage, std::int32_t n, double time) = 0;
-  virtual double LightingStageConeValue(const Element* stage, std::int32_t n, double time) = 0;
 };
 
 using CameraRender = ServiceSlot<CameraRenderServices>;

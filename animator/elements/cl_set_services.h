@@ -1,19 +1,21 @@
 #pragma once
-// The CLSet: matrices kept per pair of elements.  Undo keeps its whole
-// state, written and read by its own serialisation.
+// What undo asks of the projection lock set (camera_lock_set.h): the
+// entries to record for a record of kind 70, its body, and replaying one.
 #include "base/service_slot.h"
 
-struct Element;
 namespace Atlas {
-struct Matrix4;
+struct ObjectNode;
 class Strm_Stream;
 }  // namespace Atlas
 
 class CLSetServices {
  public:
   virtual ~CLSetServices() = default;
-  // Whether storing the matrix for the pair would change the set.
-  virtual bool CLSet_Alters(Element* first, Element* second, const Atlas::Matrix4* matrix) = 0;
-  virtual void CLSet_Serialize(Atlas::Strm_Stream& s, bool writing) = 0;
+  // Gathers the entries matching the keys (null matches anything), or keeps
+  // those the set prepared itself; false when there is nothing to record.
+  virtual bool CLSet_CollectForUndo(Atlas::ObjectNode* camera, Atlas::ObjectNode* group,
+                                    Atlas::ObjectNode* map) = 0;
+  virtual void CLSet_WriteUndoEntries(Atlas::Strm_Stream& s) = 0;
+  virtual void CLSet_ReplayUndo(Atlas::Strm_Stream& s) = 0;
 };
 using CLSets = ServiceSlot<CLSetServices>;

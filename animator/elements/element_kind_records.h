@@ -1,15 +1,17 @@
 #pragma once
-// The kind records of cameras, lights, effectors, sounds, smoke, IK handles,
+// The kind records of lights, effectors, sounds, smoke, IK handles,
 // lighting stages and forces: an element of one of these kinds is made by
 // its kind routines as the record below, whose first part is the element.
 // The members carry the element's own settings; the names follow the
 // project file's chunks where there is one.  Records that belong to parts of
 // the program not written yet (photon settings, force data) are reached
-// through their own operations.
+// through their own operations.  Cameras have their own header
+// (camera_element.h).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "animator/elements/camera_element.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/scene/element.h"
@@ -44,35 +46,10 @@ struct SelectionSetPairs {
   std::vector<Entry> entries;
 };
 
-struct CameraElement : Element {
-  std::int32_t value = 0;
-  std::int32_t targetMode = 0;          // 'cmpm'; 2: aimed at `target`
-  Atlas::ObjectNode* target = nullptr;  // an element, or a selection set (kind 15)
-  std::int16_t viewFrameMode = 0;       // 'vwfm'
-  std::uint8_t frameFlag = 0;           // bit 12 of 'bflg'
-  std::int16_t stch = 0;
-  std::int16_t stcn = 0;
-  std::uint8_t dofOn = 0;    // 'dofe'
-  std::int16_t dofMode = 0;  // 'dofm'
-  double jitter = 0;         // 'jitr'
-  std::uint8_t shutterOn = 0;
-  std::uint8_t ffmt = 0;
-  std::int32_t ffdtWords[2] = {};  // 'ffdt'
-  float ffdtFloat = 0;
-  double ffdtDoubles[2] = {};
-  std::int16_t shorts[2] = {};
-  std::int32_t words[3] = {};
-  Atlas::ObjectNode* currentMap = nullptr;  // one of its own texture maps
-  std::uint8_t optionBits = 0;      // camera option bits 0-6 (the project's 'bflg')
-  std::uint8_t flagA = 0;           // bit 11 of 'bflg'
-  std::uint8_t colour[4] = {};      // 'bcol', in memory order
-  std::int32_t colf = 0;            // 'colf'
-  std::int32_t storedSetNumber = 0; // 'cmps' until the read's references are resolved
-  std::unique_ptr<MatchMoveRecord> matchMove;  // 'mmve', when the camera is match-moved
-};
 
-// The four camera icon sizes (the project's camera list 'prim').
-inline float gCameraIconSizes[4] = {1, 1, 1, 1};
+// The four camera icon sizes (the project's camera list 'prim'); the camera
+// icon reads them (camera_primitive.h).
+inline float gCameraIconSizes[4] = {8, 3, 6, 1};
 
 struct LightFileBlock {
   std::int32_t rgty = 0;

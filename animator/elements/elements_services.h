@@ -58,6 +58,12 @@ class ElementsServices {
   virtual void LightingStage_UpdateDerived(Element* stage) = 0;
   // Whether the light has an aim point.
   virtual bool Light_IsAimed(const Element* light) = 0;
+  // A camera read from a file without the current layer layout gets its
+  // background folder declared again after its layers are converted.
+  virtual void Camera_ConvertOldRotoscopeLayers(Element* camera) = 0;
+  // Undo of a camera field recorded by its field code (22-33) with its old
+  // bytes; false for a code or width that is not the camera's.
+  virtual bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) = 0;
   // Whether the camera shows its tracking points and one of them lies within
   // the camera's point radius of the view point (pixels).
   virtual bool Camera_HitTrackingPoint(Element* camera, ViewRecord* view, const FWPoint& point) = 0;

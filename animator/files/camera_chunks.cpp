@@ -4,6 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/elements/element_kind_records.h"
+#include "animator/elements/elements_services.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -37,23 +38,26 @@ constexpr int kOptionBitPositions[7] = {2, 3, 6, 7, 9, 10, 14};
 std::uint32_t CameraKindBits(const CameraElement* c) {
   std::uint32_t word = 0;
   for (int i = 0; i < 7; ++i)
-    if (c->optionBits >> i & 1u) word |= 1u << kOptionBitPositions[i];
+    if (c->cameraFlags >> i & 1u) word |= 1u << kOptionBitPositions[i];
   if (Element_HasDisplayOption(c, 1)) word |= 1u << 4;
   if (Element_HasDisplayOption(c, 2)) word |= 1u << 5;
-  if (c->flagA) word |= 1u << 11;
-  if (c->frameFlag) word |= 1u << 12;
+  if (c->renderBackgroundMaps) word |= 1u << 11;
+  if (c->stereoOn) word |= 1u << 12;
   if (Element_GetOptionBits(c) >> 14 & 1u) word |= 1u << 13;
   return word;
 }
 
-// Bits set to 1 set their item; clear ones leave it.
+// Bits set to 1 set their item; clear ones leave it, except for the items a
+// new camera starts with on (both motion paths, the background maps), which
+// a clear bit turns off: otherwise a camera saved with them off would come
+// back with them on.
 void ApplyCameraKindBits(CameraElement* c, std::uint32_t word, std::int16_t version) {
   for (int i = 0; i < 7; ++i)
-    if (word >> kOptionBitPositions[i] & 1u) c->optionBits |= std::uint8_t(1u << i);
-  if (word >> 4 & 1u) Element_SetDisplayOption(c, 1, true);
-  if (word >> 5 & 1u) Element_SetDisplayOption(c, 2, true);
-  if (word >> 11 & 1u) c->flagA = 1;
-  if (word >> 12 & 1u) c->frameFlag = 1;
+    if (word >> kOptionBitPositions[i] & 1u) c->cameraFlags |= 1u << i;
+  Element_SetDisplayOption(c, 1, word >> 4 & 1u);
+  Element_SetDisplayOption(c, 2, word >> 5 & 1u);
+  c->renderBackgroundMaps = word >> 11 & 1u;
+  if (word >> 12 & 1u) c->stereoOn = 1;
 }
 
 // Bit 13 of 'bflg' is the element's option bit 14, set after the transform
@@ -76,7 +80,7 @@ void WriteByte(Strm_Stream& s, FourCC id, bool v) {
 }
 
 std::int32_t SelectionSetNumber(const CameraElement* c) {
-  if (c->target && Atlas::ObjectNodeKind(c->target) == kSetKind) return Atlas::ObjectNodePosition(c->target);
+  if (c->mapTarget && Atlas::ObjectNodeKind(c->mapTarget) == kSetKind) return Atlas::ObjectNodePosition(c->mapTarget);
   return c->storedSetNumber;
 }
 
@@ -88,30 +92,30 @@ void WriteCameraElement(Strm_Stream& s, Element* e) {
   WriteU32(s, MakeFourCC("rotn"), 1);
   WriteCommonChunks(s, c, {CameraKindBits(c)});
   WriteU16(s, MakeFourCC("vwfm"), std::uint16_t(c->viewFrameMode));
-  WriteU16(s, MakeFourCC("stch"), std::uint16_t(c->stch));
-  WriteU16(s, MakeFourCC("stcn"), std::uint16_t(c->stcn));
+  WriteU16(s, MakeFourCC("stch"), std::uint16_t(c->stereoOutput));
+  WriteU16(s, MakeFourCC("stcn"), std::uint16_t(c->stereoConvergence));
   WriteByte(s, MakeFourCC("dofe"), c->dofOn);
-  WriteU32(s, MakeFourCC("dofm"), std::uint32_t(std::int32_t(c->dofMode)));
+  WriteU32(s, MakeFourCC("dofm"), std::uint32_t(std::int32_t(c->dofFocusMode)));
   ChunkWriteHeader(s, MakeFourCC("jitr"), 8);
-  Atlas::Strm_WriteDouble(s, c->jitter);
-  WriteByte(s, MakeFourCC("shut"), c->shutterOn);
-  WriteByte(s, MakeFourCC("ffmt"), c->ffmt);
+  Atlas::Strm_WriteDouble(s, c->jitterAmount);
+  WriteByte(s, MakeFourCC("shut"), c->ownShutter);
+  WriteByte(s, MakeFourCC("ffmt"), c->ownFilmFormat);
   ChunkWriteHeader(s, MakeFourCC("ffdt"), 44);
   Atlas::Strm_Write32(s, 1000);
-  Atlas::Strm_Write32(s, std::uint32_t(c->ffdtWords[0]));
-  Atlas::Strm_Write32(s, std::uint32_t(c->ffdtWords[1]));
-  Atlas::Strm_WriteDouble(s, double(c->ffdtFloat));
-  Atlas::Strm_WriteDouble(s, c->ffdtDoubles[0]);
-  Atlas::Strm_WriteDouble(s, c->ffdtDoubles[1]);
-  Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->shorts[0])));
-  Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->shorts[1])));
-  WriteU32(s, MakeFourCC("cmpm"), std::uint32_t(c->targetMode));
+  Atlas::Strm_Write32(s, std::uint32_t(c->filmFormat.width));
+  Atlas::Strm_Write32(s, std::uint32_t(c->filmFormat.height));
+  Atlas::Strm_WriteDouble(s, double(c->filmFormat.pixelAspect));
+  Atlas::Strm_WriteDouble(s, c->filmFormat.filmWidth);
+  Atlas::Strm_WriteDouble(s, c->filmFormat.filmHeight);
+  Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->filmFormat.filmPreset)));
+  Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->filmFormat.filmUnits)));
+  WriteU32(s, MakeFourCC("cmpm"), std::uint32_t(c->mapTargetMode));
   WriteU32(s, MakeFourCC("cmps"), std::uint32_t(SelectionSetNumber(c)));
   ChunkWriteHeader(s, MakeFourCC("bcol"), 8);
-  ChunkWriteBytes(s, c->colour, 4);
+  ChunkWriteBytes(s, c->iconColour, 4);
   const std::uint8_t global[4] = {};
   ChunkWriteBytes(s, global, 4);
-  WriteU32(s, MakeFourCC("colf"), std::uint32_t(c->colf));
+  WriteU32(s, MakeFourCC("colf"), std::uint32_t(c->renderOptionBits));
   if (c->matchMove) WriteMatchMove(s, *c->matchMove);
   WriteChannelList(s, c);
   WriteElementTextureMaps(s, c);
@@ -169,39 +173,43 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
         return;
       case MakeFourCC("rotn"): current = true; return;
       case MakeFourCC("avis"):
-        if (ChunkReadFlag(b, int(ch.size))) c->optionBits |= 1u;
+        if (ChunkReadFlag(b, int(ch.size))) c->cameraFlags |= 1u;
         return;
       case MakeFourCC("fvis"):
-        if (ChunkReadFlag(b, int(ch.size))) c->optionBits |= 2u;
+        if (ChunkReadFlag(b, int(ch.size))) c->cameraFlags |= 2u;
         return;
       case MakeFourCC("vwfm"): c->viewFrameMode = std::int16_t(Atlas::Strm_Read16(b)); return;
       case MakeFourCC("vwam"):
         if (version < 203) c->viewFrameMode = std::int16_t(Atlas::Strm_Read16(b));
         return;
-      case MakeFourCC("stch"): c->stch = std::int16_t(Atlas::Strm_Read16(b)); return;
-      case MakeFourCC("stcn"): c->stcn = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("stch"): c->stereoOutput = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("stcn"): c->stereoConvergence = std::int16_t(Atlas::Strm_Read16(b)); return;
       case MakeFourCC("dofe"): c->dofOn = ChunkReadFlag(b, int(ch.size)); return;
-      case MakeFourCC("dofm"): c->dofMode = std::int16_t(Atlas::Strm_Read32(b) & 0xFFFFu); return;
-      case MakeFourCC("jitr"): c->jitter = Atlas::Strm_ReadDouble(b); return;
-      case MakeFourCC("shut"): c->shutterOn = ChunkReadFlag(b, int(ch.size)); return;
-      case MakeFourCC("ffmt"): c->ffmt = ChunkReadFlag(b, int(ch.size)); return;
+      case MakeFourCC("dofm"): c->dofFocusMode = std::int16_t(Atlas::Strm_Read32(b) & 0xFFFFu); return;
+      case MakeFourCC("jitr"): c->jitterAmount = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("shut"): c->ownShutter = ChunkReadFlag(b, int(ch.size)); return;
+      case MakeFourCC("ffmt"): c->ownFilmFormat = ChunkReadFlag(b, int(ch.size)); return;
       case MakeFourCC("ffdt"):
         Atlas::Strm_Read32(b);
-        c->ffdtWords[0] = std::int32_t(Atlas::Strm_Read32(b));
-        c->ffdtWords[1] = std::int32_t(Atlas::Strm_Read32(b));
-        c->ffdtFloat = float(Atlas::Strm_ReadDouble(b));
-        c->ffdtDoubles[0] = Atlas::Strm_ReadDouble(b);
-        c->ffdtDoubles[1] = Atlas::Strm_ReadDouble(b);
-        c->shorts[0] = std::int16_t(Atlas::Strm_Read32(b));
-        c->shorts[1] = std::int16_t(Atlas::Strm_Read32(b));
+        c->filmFormat.width = std::int32_t(Atlas::Strm_Read32(b));
+        c->filmFormat.height = std::int32_t(Atlas::Strm_Read32(b));
+        c->filmFormat.pixelAspect = float(Atlas::Strm_ReadDouble(b));
+        c->filmFormat.filmWidth = Atlas::Strm_ReadDouble(b);
+        c->filmFormat.filmHeight = Atlas::Strm_ReadDouble(b);
+        c->filmFormat.filmPreset = std::int16_t(Atlas::Strm_Read32(b));
+        c->filmFormat.filmUnits = std::int16_t(Atlas::Strm_Read32(b));
         return;
-      case MakeFourCC("cmpm"): c->targetMode = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("cmpm"): c->mapTargetMode = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("cmps"): c->storedSetNumber = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("bcol"): b.Read(c->colour, 4); return;
-      case MakeFourCC("colf"): c->colf = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("bcol"): b.Read(c->iconColour, 4); return;
+      case MakeFourCC("colf"): c->renderOptionBits = std::int32_t(Atlas::Strm_Read32(b)); return;
       default: ReadCommonChunk(ch, b, c, version, common); return;
     }
   });
+  // A file without the current layer layout lost the background folder
+  // above; its owner declares it again.
+  if (!current)
+    if (ElementsServices* elements = Elements::Get()) elements->Camera_ConvertOldRotoscopeLayers(c);
   Element_DeriveTransformModes(c);
   if (common.flagWordRead && StoredOptionBit14(common.flagWord, version))
     Element_SetOptionBlock(c, Element_GetOptionBits(c) | 1u << 14);
@@ -225,7 +233,7 @@ void CameraChunks_Register() {
   ProjectResolvers_Register(kResolveCameraSelectionSets, [] {
     for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
       auto* c = static_cast<CameraElement*>(e);
-      if (c->storedSetNumber > 0) c->target = SelectionSet_AtIndex(c->storedSetNumber);
+      if (c->storedSetNumber > 0) c->mapTarget = SelectionSet_AtIndex(c->storedSetNumber);
       c->storedSetNumber = 0;
     }
   });

@@ -141,51 +141,56 @@ void TransferCameraRecord(Strm_Stream& s, CameraElement* camera, int mode) {
   TransferKindRecord(s, camera, mode, [&](CameraElement& c) {
     TransferFullHead(s, &c, mode);
     TransferTextureMapList(s, &c, mode);
-    TransferInt32(s, &c.value, mode);
-    TransferInt32(s, &c.targetMode, mode);
-    if (c.targetMode == 2) {
+    TransferInt32(s, &c.cameraFlags, mode);
+    TransferInt32(s, &c.mapTargetMode, mode);
+    if (c.mapTargetMode == 2) {
       // The target as its kind and place: among the selection sets, or
       // within its kind.
       std::int32_t kind = 0, position = 0;
-      if (Writing(mode) && c.target) {
-        kind = Atlas::ObjectNodeKind(c.target);
-        position = kind == kSelectionSetKind ? Atlas::ObjectNodePosition(c.target)
-                                             : Element_IndexInKind(static_cast<Element*>(c.target));
+      if (Writing(mode) && c.mapTarget) {
+        kind = Atlas::ObjectNodeKind(c.mapTarget);
+        position = kind == kSelectionSetKind ? Atlas::ObjectNodePosition(c.mapTarget)
+                                             : Element_IndexInKind(static_cast<Element*>(c.mapTarget));
       }
       TransferInt32(s, &kind, mode);
       TransferInt32(s, &position, mode);
       if (Reading(mode)) {
         if (position < 1)
-          c.target = nullptr;
+          c.mapTarget = nullptr;
         else if (kind == kSelectionSetKind)
-          c.target = SelectionSet_AtIndex(position);
+          c.mapTarget = SelectionSet_AtIndex(position);
         else
-          c.target = Element_NthOfKind(kind, position);
+          c.mapTarget = Element_NthOfKind(kind, position);
       }
     } else if (Reading(mode)) {
-      c.target = nullptr;
+      c.mapTarget = nullptr;
     }
     TransferUInt16(s, &c.viewFrameMode, mode);
-    TransferBool(s, &c.frameFlag, mode);
-    TransferUInt16(s, &c.stch, mode);
-    TransferUInt16(s, &c.stcn, mode);
+    TransferBool(s, &c.stereoOn, mode);
+    TransferUInt16(s, &c.stereoOutput, mode);
+    TransferUInt16(s, &c.stereoConvergence, mode);
     TransferBool(s, &c.dofOn, mode);
-    TransferUInt16(s, &c.dofMode, mode);
-    TransferDouble(s, &c.jitter, mode);
-    TransferBool(s, &c.shutterOn, mode);
-    TransferBool(s, &c.ffmt, mode);
-    TransferInt32s(s, c.ffdtWords, 2, mode);
-    TransferFloat(s, &c.ffdtFloat, mode);
-    TransferDoubles(s, c.ffdtDoubles, 2, mode);
-    TransferInt16s(s, c.shorts, 2, mode);
-    TransferInt32s(s, c.words, 3, mode);
+    TransferUInt16(s, &c.dofFocusMode, mode);
+    TransferDouble(s, &c.jitterAmount, mode);
+    TransferBool(s, &c.ownShutter, mode);
+    TransferBool(s, &c.ownFilmFormat, mode);
+    TransferInt32(s, &c.filmFormat.width, mode);
+    TransferInt32(s, &c.filmFormat.height, mode);
+    TransferFloat(s, &c.filmFormat.pixelAspect, mode);
+    TransferDouble(s, &c.filmFormat.filmWidth, mode);
+    TransferDouble(s, &c.filmFormat.filmHeight, mode);
+    TransferUInt16(s, &c.filmFormat.filmPreset, mode);
+    TransferUInt16(s, &c.filmFormat.filmUnits, mode);
+    TransferInt32(s, &c.pictureMode, mode);
+    TransferInt32(s, &c.pictureWord1, mode);
+    TransferInt32(s, &c.pictureWord2, mode);
     // The current map as its place in the camera's own list (read first).
-    std::int32_t position = Writing(mode) && c.currentMap
-                                ? Atlas::ObjectNodeIndexOf(Element_GetTextureMaps(&c), c.currentMap)
+    std::int32_t position = Writing(mode) && c.pictureSource
+                                ? Atlas::ObjectNodeIndexOf(Element_GetTextureMaps(&c), c.pictureSource)
                                 : 0;
     TransferInt32(s, &position, mode);
-    if (Reading(mode)) c.currentMap = position >= 1 ? Atlas::ObjectNodeAt(Element_GetTextureMaps(&c), position) : nullptr;
-    if (Reading(mode) && position > Atlas::ObjectNodeCount(Element_GetTextureMaps(&c))) c.currentMap = nullptr;
+    if (Reading(mode)) c.pictureSource = position >= 1 ? Atlas::ObjectNodeAt(Element_GetTextureMaps(&c), position) : nullptr;
+    if (Reading(mode) && position > Atlas::ObjectNodeCount(Element_GetTextureMaps(&c))) c.pictureSource = nullptr;
     TransferMatchMove(s, c.matchMove, mode);
   });
 }

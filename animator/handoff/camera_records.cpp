@@ -6,6 +6,7 @@
 
 #include "animator/display/display_services.h"
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/files/project_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/frame_values.h"
@@ -34,6 +35,7 @@ constexpr double kSmallestFocal = 1e-10;
 const Atlas::ColorARGB kNoColor{255, 0, 0, 0};
 
 CameraRenderServices& Cameras() { return CameraRender::Require("camera settings"); }
+LightRenderServices& Lights() { return LightRender::Require("light settings"); }
 
 void Word(Atlas::Strm_Stream& s, std::int32_t v) { Atlas::Strm_Write32(s, std::uint32_t(v)); }
 void Float(Atlas::Strm_Stream& s, double v) { Atlas::Strm_WriteFloat(s, float(v)); }
@@ -80,14 +82,14 @@ void CameraViewPair(const Element* camera, std::int32_t eye, double time, Atlas:
   ElementViewMatrix(camera, true, m1);
   if ((eye == 1 || eye == 2) && cameras.CameraStereoOn(camera)) {
     double distance = 0, convergence = 0;
-    cameras.CameraEyeValues(camera, time, &distance, &convergence);
-    const std::int32_t kind = cameras.CameraStereoKind(camera);
-    cameras.ApplyStereoEye(eye, kind, distance, convergence, m0);
-    cameras.ApplyStereoEye(eye, kind, distance, convergence, m1);
+    cameras.CameraStereoSettings(camera, time, &distance, &convergence);
+    const std::int32_t kind = cameras.CameraStereoConvergence(camera);
+    cameras.CameraStereoEyeMatrix(eye, kind, distance, convergence, m0);
+    cameras.CameraStereoEyeMatrix(eye, kind, distance, convergence, m1);
   }
-  if (cameras.CameraTiltOn(camera)) {
-    cameras.ApplyLensTilt(camera, time, m0);
-    cameras.ApplyLensTilt(camera, time, m1);
+  if (cameras.CameraDofPassOn(camera)) {
+    cameras.CameraDofLensMatrix(camera, time, m0);
+    cameras.CameraDofLensMatrix(camera, time, m1);
   }
 }
 
@@ -113,17 +115,17 @@ BlockValues Compute(const CameraBlockRequest& r, double time, const ViewFrame& v
       }
       if (cameras.CameraOwnShutter(e)) v.shutter = ChannelDouble(e, 2050, time) / 360;
       double lx = 0, ly = 0;
-      if (r.view == CameraView::kMain && cameras.CameraLensShift(e, time, &lx, &ly)) {
+      if (r.view == CameraView::kMain && cameras.CameraFilmOffset(e, &lx, &ly)) {
         v.shiftX1 += lx;
         v.shiftY1 += ly;
       }
       CameraViewPair(e, r.eye, time, &v.m0, &v.m1);
       if (r.view == CameraView::kQuarter) {
-        cameras.ApplyViewDirection(r.number, &v.m0);
-        cameras.ApplyViewDirection(r.number, &v.m1);
+        cameras.CameraCubeFaceRotate(r.number, &v.m0);
+        cameras.CameraCubeFaceRotate(r.number, &v.m1);
       } else if (r.view == CameraView::kTile && r.spec) {
         const ImageOutputSpec& s = *r.spec;
-        cameras.ApplyTileRotation(r.number, cameras.CameraTargetDistance(e, time), &v.m0, s.objectRows, s.tiltStart,
+        cameras.TiledViewMatrix(r.number, cameras.CameraTargetDistance(e, time), &v.m0, s.objectRows, s.tiltStart,
                                   s.tiltEnd, s.objectColumns, s.panStart, s.panEnd);
         v.m1 = v.m0;
       }
@@ -143,26 +145,26 @@ BlockValues Compute(const CameraBlockRequest& r, double time, const ViewFrame& v
         ElementMatrix(e, 6, &world);
         for (int i = 0; i < 3; ++i) centre[i] = world.m[3][i];
       }
-      cameras.CubeFaceMatrix(r.number, centre, &v.m0);
+      cameras.CameraCubeFaceMatrix(r.number, centre, &v.m0);
       NegateY(&v.m0);
       v.m1 = v.m0;
       break;
     }
     case CameraView::kLight:
-      v.lens1 = v.lens2 = cameras.LightConeToLens(ChannelDouble(e, 2010, time));
+      v.lens1 = v.lens2 = Lights().LightConeToLens(ChannelDouble(e, 2010, time));
       v.film1 = v.film2 = LargerShadowSize(e, time);
       Unscaled(&v);
       ElementViewMatrix(e, false, &v.m0);
       v.m1 = v.m0;
       break;
     case CameraView::kStageLight: {
-      v.lens1 = v.lens2 = cameras.LightConeToLens(cameras.LightingStageConeValue(e, r.number, time));
-      const Element* linked = cameras.LightingStageGetLinkedLight(e, 5);
+      v.lens1 = v.lens2 = Lights().LightConeToLens(Lights().LightingStageConeValue(e, r.number, time));
+      const Element* linked = Lights().LightingStageGetLinkedLight(e, 5);
       v.film1 = v.film2 = LargerShadowSize(linked ? linked : e, time);
       Unscaled(&v);
       // The stage light placed in the world: its own matrix, then the stage's.
       Atlas::Matrix4 own, stage, placed;
-      cameras.LightingStageLightMatrix(e, r.number, time, &own);
+      Lights().LightingStageLightMatrix(e, r.number, time, &own);
       ElementMatrix(e, 6, &stage);
       Atlas::Matrix4::Multiply(placed, own, stage);
       if (!Atlas::MatrixInvert(placed, v.m0)) Atlas::MatrixSetIdentity(v.m0);
@@ -236,7 +238,7 @@ void WriteBackgroundColor(Atlas::Strm_Stream& stream, const Element* world, doub
 }
 
 void WriteCameraBackground(Atlas::Strm_Stream& stream, const Element* camera, double time) {
-  const bool on = camera && Cameras().CameraRenderSwitch(camera, 0);
+  const bool on = camera && Cameras().CameraRenderOption(camera, 0);
   WriteColor(stream, on ? ChannelColor(camera, 3070, time) : kNoColor);
 }
 
@@ -264,14 +266,14 @@ void WriteHaze(Atlas::Strm_Stream& stream, const Element* world, const Element* 
 
 void WriteAmbient(Atlas::Strm_Stream& stream, const Element* world, const Element* camera, double time) {
   Float(stream, AtLeast(ChannelDouble(world, 2500, time), 1));
-  if (!camera || !Cameras().CameraRenderSwitch(camera, 1)) return;
+  if (!camera || !Cameras().CameraRenderOption(camera, 1)) return;
   Float(stream, ChannelDouble(camera, 4000, time));
   WriteColor(stream, ChannelColor(camera, 3080, time));
   WriteColor(stream, ChannelColor(camera, 3090, time));
 }
 
 void WriteSecondAmbient(Atlas::Strm_Stream& stream, const Element* camera, double time) {
-  if (!camera || !Cameras().CameraRenderSwitch(camera, 2)) return;
+  if (!camera || !Cameras().CameraRenderOption(camera, 2)) return;
   Float(stream, ChannelDouble(camera, 4030, time));
   WriteColor(stream, ChannelColor(camera, 4010, time));
   WriteColor(stream, ChannelColor(camera, 4020, time));
@@ -280,10 +282,10 @@ void WriteSecondAmbient(Atlas::Strm_Stream& stream, const Element* camera, doubl
 void WriteCameraImageLists(Atlas::Strm_Stream& stream, const Element* camera, std::int32_t frame, double time,
                            const RenderPass& pass) {
   CameraRenderServices& cameras = Cameras();
-  if (!cameras.CameraImageMapSwitch(camera) || !cameras.CameraHasImageMaps(camera)) return;
+  if (!cameras.CameraRenderBackgroundMaps(camera) || cameras.CameraCountBackgroundMaps(camera) == 0) return;
   MapRenderServices& maps = MapRender::Require("map records");
   MapRecordServices& records = MapRecords::Require("map record queries");
-  Word(stream, 1 << std::clamp(cameras.CameraImageLevel(camera), 0, 6));
+  Word(stream, 1 << std::clamp(cameras.CameraRenderOptionNumber(camera), 0, 6));
   bool firstOfType21 = true;
   for (std::int32_t type : {21, 22}) {
     std::vector<const Atlas::ObjectNode*> list;

@@ -151,7 +151,7 @@ void NameSequenceFrame(ControlJob& job, FWStr<255>& base, std::int32_t frameCoun
 std::vector<std::int32_t> EyeJobs(const ControlJob& job) {
   CameraRenderServices* cameras = CameraRender::Get();
   const bool stereo = job.camera && cameras && cameras->CameraStereoOn(job.camera);
-  const std::int32_t mode = stereo ? cameras->CameraStereoMode(job.camera) : 0;
+  const std::int32_t mode = stereo ? cameras->CameraStereoOutput(job.camera) : 0;
   switch (mode) {
     case 0: return {kEyeMono};
     case 1:

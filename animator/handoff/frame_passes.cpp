@@ -5,6 +5,7 @@
 
 #include "animator/deformers/deform_render_services.h"
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/groups/group_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/frame_commands.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr std::uint32_t Bit(int n) { return 1u << n; }
 
 CameraRenderServices& Cameras() { return CameraRender::Require("camera settings"); }
+LightRenderServices& Lights() { return LightRender::Require("light settings"); }
 
 // One image file rendered in an earlier pass, deleted when its lifetime ends.
 struct PrePassImage {
@@ -123,15 +125,15 @@ void WriteImageCommand(Atlas::Strm_Stream& stream, RenderPasses& passes, const F
   if (kind == ImageKind::kQuarter && frame.eye != 0) {
     // A stereo eye of a quarter is always parallel.
     CameraRenderServices& cameras = Cameras();
-    const std::int32_t kind0 = cameras.CameraStereoKind(frame.camera);
-    cameras.SetCameraStereoKind(frame.camera, 2);
+    const std::int32_t kind0 = cameras.CameraStereoConvergence(frame.camera);
+    cameras.CameraSetStereoConvergence(frame.camera, 2);
     try {
       WriteCommand(stream, command, view, frame);
     } catch (...) {
-      cameras.SetCameraStereoKind(frame.camera, kind0);
+      cameras.CameraSetStereoConvergence(frame.camera, kind0);
       throw;
     }
-    cameras.SetCameraStereoKind(frame.camera, kind0);
+    cameras.CameraSetStereoConvergence(frame.camera, kind0);
     return;
   }
   WriteCommand(stream, command, view, frame);
@@ -231,16 +233,16 @@ void WriteLightShadow(Atlas::Strm_Stream& stream, RenderPasses& passes, const Fr
 
 void WriteStageShadows(Atlas::Strm_Stream& stream, RenderPasses& passes, const FrameRequest& frame, Element* stage,
                        bool oncePerJob) {
-  CameraRenderServices& cameras = Cameras();
+  LightRenderServices& lights = Lights();
   PrePassState& state = PrePass();
   Atlas::FS_Locator base;
   MakeTemporaryImageName(TempFolder(passes), ++state.shadowNumber, &base,
                          oncePerJob ? kNameStageShadowPerJob : kNameStageShadowPerFrame);
   LightState(stage).shadowImage = base;
-  const Element* linked = cameras.LightingStageGetLinkedLight(stage, 5);
+  const Element* linked = lights.LightingStageGetLinkedLight(stage, 5);
   const Element* sized = linked ? linked : stage;
   const double time = passes.shadow.frameTime;
-  const std::int32_t count = cameras.GetStageSettings(stage).lightCount;
+  const std::int32_t count = lights.GetStageSettings(stage).lightCount;
   for (std::int32_t i = 1; i <= count; ++i) {
     Atlas::FS_Locator image;
     MakeNumberedName(base, i, &image);
@@ -509,28 +511,27 @@ bool WriteBlurredFramePasses(Atlas::Strm_Stream& stream, RenderPasses& passes, c
 }
 
 void WriteShadowMaps(Atlas::Strm_Stream& stream, RenderPasses& passes, const FrameRequest& frame, bool oncePerJob) {
-  CameraRenderServices& cameras = Cameras();
   if (passes.shadow.spec.outputFlags & Bit(kOutputDepthShadows)) {
     for (Element* light = Element_FirstOfKind(kKindLight); light; light = Element_NextOfKind(light)) {
-      if (!Element_FlagBit29(light) || !cameras.LightUsesShadowMap(light)) continue;
-      const Element* source = cameras.LightGetAttributeSource(light, 5);
-      if (cameras.GetLightSettings(source ? source : light).shadowMapOncePerJob != oncePerJob) continue;
+      if (!Element_FlagBit29(light) || !Lights().LightUsesShadowMap(light)) continue;
+      const Element* source = Lights().LightGetAttributeSource(light, 5);
+      if (Lights().GetLightSettings(source ? source : light).shadowMapOncePerJob != oncePerJob) continue;
       WriteLightShadow(stream, passes, frame, light, oncePerJob);
       PollUserCancel();
     }
     for (Element* stage = Element_FirstOfKind(kKindLightingStage); stage; stage = Element_NextOfKind(stage)) {
       if (!Element_FlagBit29(stage)) continue;
-      const Element* linked = cameras.LightingStageShadowLight(stage);
-      const bool usesMap = linked ? cameras.LightUsesShadowMap(linked) : cameras.LightingStageShadowKind(stage) == 0;
-      const bool once = linked ? cameras.GetLightSettings(linked).shadowMapOncePerJob
-                               : cameras.GetStageSettings(stage).shadowMapOncePerJob;
+      const Element* linked = Lights().LightingStageShadowLight(stage);
+      const bool usesMap = linked ? Lights().LightUsesShadowMap(linked) : Lights().LightingStageShadowKind(stage) == 0;
+      const bool once = linked ? Lights().GetLightSettings(linked).shadowMapOncePerJob
+                               : Lights().GetStageSettings(stage).shadowMapOncePerJob;
       if (usesMap && once == oncePerJob) WriteStageShadows(stream, passes, frame, stage, oncePerJob);
     }
   }
   if (oncePerJob) return;
   MapRecordServices* records = MapRecords::Get();
   for (Element* camera = Element_FirstOfKind(kKindCamera); camera; camera = Element_NextOfKind(camera)) {
-    if (!records || !Element_FlagBit29(camera) || !cameras.CameraProjectsMaps(camera)) continue;
+    if (!records || !Element_FlagBit29(camera) || !Cameras().CameraHasRenderedMap(camera)) continue;
     for (auto* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map))
       if (records->MapRecordStartedAt(map, frame.frameIndex) && records->MapRecordIsProjector(map))
         WriteProjectorImage(stream, passes, frame, camera, map);

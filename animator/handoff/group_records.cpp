@@ -7,6 +7,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/deform_render_services.h"
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/files/fact_record_services.h"
 #include "animator/files/fact_records.h"
 #include "animator/groups/group_render_services.h"
@@ -324,15 +325,16 @@ bool GroupIsRendered(const Element* group, const Element* viewer, std::int32_t p
   GroupRenderServices* groups = GroupRender::Get();
   if (!group || !groups || !Element_FlagBit29(group) || !groups->Group_Renders(group)) return false;
   CameraRenderServices* cameras = CameraRender::Get();
+  LightRenderServices* lights = LightRender::Get();
   switch (passKind) {
     case kPassImage:
     case kPassMirror:
     case kPassCubeFace: return !(groups->Group_RenderFlags(group) & Bit(4));
     case kPassShadow:
-      if (!cameras || !viewer) return true;
-      return Atlas::ObjectNodeKind(viewer) == kKindLightingStage ? cameras->StageReachesGroup(viewer, group)
-                                                                 : cameras->LightReachesGroup(viewer, group);
-    case kPassProjector: return cameras && cameras->CameraProjectsOnto(viewer, group);
+      if (!lights || !viewer) return true;
+      return Atlas::ObjectNodeKind(viewer) == kKindLightingStage ? lights->StageReachesGroup(viewer, group)
+                                                                 : lights->LightReachesGroup(viewer, group);
+    case kPassProjector: return cameras && cameras->CameraProjectionReaches(viewer, group);
     default: return true;
   }
 }

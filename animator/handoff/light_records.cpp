@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/frame_values.h"
@@ -52,7 +53,7 @@ struct ListState {
 
 ListState gList;
 
-CameraRenderServices& Lights() { return CameraRender::Require("light settings"); }
+LightRenderServices& Lights() { return LightRender::Require("light settings"); }
 
 constexpr std::uint32_t Bit(int n) { return 1u << n; }
 
@@ -144,7 +145,7 @@ bool HasEffects(std::int32_t type) { return type == 3 || type == 5 || type == 6;
 
 std::uint32_t LightFlags(const Element* light, const LightSettings& own, std::int32_t passKind,
                          const RenderPass& pass, double time, const Atlas::FS_Locator& shadowImage) {
-  CameraRenderServices& lights = Lights();
+  LightRenderServices& lights = Lights();
   const std::int32_t type = own.type;
   std::uint32_t flags = 0;
   const Element* range = Source(light, kRangeGroup);
@@ -203,7 +204,7 @@ void WriteSubRecord(Atlas::Strm_Stream& stream, const char (&code)[5], const std
 // The light records that follow the extension size word (image passes only).
 void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const LightSettings& own,
                          std::int32_t frame, double time) {
-  CameraRenderServices& lights = Lights();
+  LightRenderServices& lights = Lights();
   const bool advanced = Advanced();
   const std::int32_t type = own.type;
   const Element* shadowSource = Source(light, kShadowGroup);
@@ -328,7 +329,7 @@ void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const
 }
 
 void WritePlugInBlock(Atlas::Strm_Stream& stream, const Element* light, const LightSettings& plugIn, double time) {
-  CameraRenderServices& lights = Lights();
+  LightRenderServices& lights = Lights();
   const Element* source = Source(light, kPlugInGroup);
   if (plugIn.plugInOptions & Bit(4)) Float(stream, ChannelDouble(source, 2250, time));
   Atlas::FS_Locator file;
@@ -401,7 +402,7 @@ std::int32_t NumberLights(std::int32_t frame) {
   if (CameraRenderServices* cameras = CameraRender::Get()) {
     MapRecordServices* records = MapRecords::Get();
     ForKind(kKindCamera, [&](Element* camera) {
-      const bool projects = IsActive(camera) && cameras->CameraProjectsMaps(camera) && records;
+      const bool projects = IsActive(camera) && cameras->CameraHasRenderedMap(camera) && records;
       for (auto* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map)) {
         MapJobState& state = MapState(map);
         state.lightNumber = 0;
@@ -427,7 +428,7 @@ bool LightCastsSoftShadows(const Element* light, double time) {
 }
 
 bool StageLightCastsSoftShadows(const Element* stage, double time) {
-  CameraRenderServices& lights = Lights();
+  LightRenderServices& lights = Lights();
   if (const Element* shadow = lights.LightingStageGetLinkedLight(stage, kShadowGroup))
     return LightCastsSoftShadows(shadow, time);
   const StageSettings s = lights.GetStageSettings(stage);
@@ -447,7 +448,7 @@ bool LightEmitsPhotons(const Element* light, double time) {
 
 void WriteLightRecord(Atlas::Strm_Stream& stream, const Element* light, std::int32_t passKind, std::int32_t frame,
                       double time, std::uint32_t, const RenderPass& pass) {
-  CameraRenderServices& lights = Lights();
+  LightRenderServices& lights = Lights();
   const LightSettings own = lights.GetLightSettings(light);
   const std::int32_t type = own.type;
   {
@@ -507,7 +508,7 @@ void WriteLightRecord(Atlas::Strm_Stream& stream, const Element* light, std::int
 
 void WriteStageLight(Atlas::Strm_Stream& stream, const Element* stage, std::int32_t passKind, std::int32_t index,
                      double time, const RenderPass& pass) {
-  CameraRenderServices& lights = Lights();
+  LightRenderServices& lights = Lights();
   const StageSettings settings = lights.GetStageSettings(stage);
   const Element* shadowLight = lights.LightingStageGetLinkedLight(stage, kShadowGroup);
   const LightSettings linkedShadow = lights.GetLightSettings(shadowLight);
@@ -626,7 +627,7 @@ void WriteLightList(Atlas::Strm_Stream& stream, const Element*, std::int32_t fra
 
 std::vector<std::int32_t> LightsExcludingGroup(const Element* group) {
   std::vector<std::int32_t> numbers;
-  CameraRenderServices* lights = CameraRender::Get();
+  LightRenderServices* lights = LightRender::Get();
   if (!lights) return numbers;
   RadiosityRenderServices* radiosity = RadiosityRender::Get();
   const bool all = radiosity && radiosity->RadiosityHasExports() && radiosity->RadiosityExportsElementSolid(group);
@@ -641,7 +642,8 @@ std::vector<std::int32_t> LightsExcludingGroup(const Element* group) {
     for (std::int32_t i = 0; i < count; ++i) numbers.push_back(first + i);
   });
   ForKind(kKindCamera, [&](Element* camera) {
-    const bool covers = lights->CameraProjectsOnto(camera, group);
+    CameraRenderServices* cameras = CameraRender::Get();
+    const bool covers = cameras && cameras->CameraProjectionReaches(camera, group);
     for (auto* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map))
       if (const std::int32_t n = MapState(map).lightNumber; n > 0 && (all || !covers)) numbers.push_back(n);
   });
@@ -650,7 +652,7 @@ std::vector<std::int32_t> LightsExcludingGroup(const Element* group) {
 
 std::vector<std::int32_t> PortalLightsOfGroup(const Element* group) {
   std::vector<std::int32_t> numbers;
-  CameraRenderServices* lights = CameraRender::Get();
+  LightRenderServices* lights = LightRender::Get();
   if (!lights) return numbers;
   ForKind(kKindLight, [&](Element* light) {
     const std::int32_t n = LightState(light).number;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/files/fact_record_services.h"
 #include "animator/files/fact_records.h"
 #include "animator/groups/group_render_services.h"
@@ -312,7 +313,7 @@ bool BuildEffectiveMapList(const Element* master, const Element* group, std::int
     MapRenderServices& maps = Maps();
     if (CameraRenderServices* cameras = CameraRender::Get())
       for (Element* camera = Element_FirstOfKind(kKindCamera); camera; camera = Element_NextOfKind(camera))
-        if (Element_FlagBit29(camera) && cameras->CameraProjectsOnto(camera, group))
+        if (Element_FlagBit29(camera) && cameras->CameraProjectionReaches(camera, group))
           for (auto* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map))
             if (maps.MapRecordGetProjection(map) == kProjectorProjection) list->push_back(map);
     CollectMaps(Element_GetTextureMaps(master), group, 0, list);
@@ -352,7 +353,7 @@ void PlaceFlatImage(const Atlas::ObjectNode* map, const Element* owner, const Re
   MapRenderServices& maps = Maps();
   const bool light = owner && Atlas::ObjectNodeKind(owner) == kKindLight;
   const std::int32_t lightType =
-      light && CameraRender::Get() ? CameraRender::Get()->GetLightSettings(owner).type : 0;
+      light && LightRender::Get() ? LightRender::Get()->GetLightSettings(owner).type : 0;
   double W = 1, H = 1;
   if (light) {
     const bool area = lightType == 7;

@@ -70,7 +70,7 @@ std::uint32_t ComposeRenderWord(const Element* camera, std::uint32_t word, Image
     Put(word, 9, true);
     if (Bit(spec->outputFlags, 14)) Put(word, 8, true);
   } else if (camera && cameras && cameras->CameraStereoOn(camera)) {
-    const std::int32_t mode = cameras->CameraStereoMode(camera);
+    const std::int32_t mode = cameras->CameraStereoOutput(camera);
     if (mode == 4) word |= 3u << 8;
     else if (mode == 5) Put(word, 9, true), Put(word, 8, false);
   }
@@ -83,13 +83,13 @@ std::uint32_t ComposeRenderWord(const Element* camera, std::uint32_t word, Image
   }
   if (world) {
     RenderSettingsServices* settings = RenderSettings::Get();
-    const bool switch0 = cameras && cameras->CameraRenderSwitch(camera, 0);
-    Put(word, 7, cameras && cameras->CameraRenderSwitch(camera, 1));
-    Put(word, 13, cameras && cameras->CameraRenderSwitch(camera, 2));
+    const bool switch0 = cameras && cameras->CameraRenderOption(camera, 0);
+    Put(word, 7, cameras && cameras->CameraRenderOption(camera, 1));
+    Put(word, 13, cameras && cameras->CameraRenderOption(camera, 2));
     Put(word, 10, settings && settings->ElementFlagTest(world, 0) && settings->WorldHazeColorSource(world) != 2);
     Put(spec->outputFlags, 10, switch0);
   }
-  if (cameras && cameras->CameraImageMapSwitch(camera) && cameras->CameraHasImageMaps(camera)) Put(word, 6, true);
+  if (cameras && cameras->CameraRenderBackgroundMaps(camera) && cameras->CameraCountBackgroundMaps(camera) > 0) Put(word, 6, true);
   if (Bit(spec->outputFlags, 17)) Put(word, 5, true);
   if (Bit(spec->outputFlags, 19)) Put(word, 18, true);
   if (Bit(spec->outputFlags, 25)) Put(word, 23, true);

@@ -236,7 +236,7 @@ void RenderDriver::Prepare(const FWString& jobName) {
   SetCurrentRecordPool(pool_.get());
   const OutputRange range = Preview() ? Time_CurrentOutputFrame() : Time_OutputRange();
   CameraRenderServices* cameras = CameraRender::Get();
-  const std::int32_t mode = camera_ && cameras && cameras->CameraStereoOn(camera_) ? cameras->CameraStereoMode(camera_) : 0;
+  const std::int32_t mode = camera_ && cameras && cameras->CameraStereoOn(camera_) ? cameras->CameraStereoOutput(camera_) : 0;
   const bool twoJobs = mode == 3 || ((mode == 4 || mode == 5) && gProjectTime.fields);
   // Room for the usual jobs; a huge range grows the index as it is written.
   const std::int64_t entries = std::int64_t(range.count) * (twoJobs ? 2 : 1);

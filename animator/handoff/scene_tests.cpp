@@ -2,6 +2,7 @@
 
 #include "animator/channels/element_channels.h"
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/groups/group_render_services.h"
 #include "animator/handoff/job_state.h"
 #include "animator/materials/map_render_services.h"
@@ -31,18 +32,18 @@ bool AnyRenderingGroup(Test test) {
 }  // namespace
 
 bool SceneNeedsShadowMaps() {
-  CameraRenderServices* cameras = CameraRender::Get();
-  if (!cameras) return false;
-  if (AnyOfKind(kLightKind, [&](Element* l) { return cameras->LightUsesShadowMap(l); })) return true;
+  LightRenderServices* lights = LightRender::Get();
+  if (!lights) return false;
+  if (AnyOfKind(kLightKind, [&](Element* l) { return lights->LightUsesShadowMap(l); })) return true;
   return AnyOfKind(kStageKind, [&](Element* stage) {
-    if (Element* light = cameras->LightingStageShadowLight(stage)) return cameras->LightUsesShadowMap(light);
-    return cameras->LightingStageShadowKind(stage) <= 0;
+    if (Element* light = lights->LightingStageShadowLight(stage)) return lights->LightUsesShadowMap(light);
+    return lights->LightingStageShadowKind(stage) <= 0;
   });
 }
 
 bool SceneHasProjectorCameras() {
   CameraRenderServices* cameras = CameraRender::Get();
-  return cameras && AnyOfKind(kCameraKind, [&](Element* c) { return cameras->CameraProjectsMaps(c); });
+  return cameras && AnyOfKind(kCameraKind, [&](Element* c) { return cameras->CameraHasRenderedMap(c); });
 }
 
 bool SceneHasCubeReflectionGroups() {

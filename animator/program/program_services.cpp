@@ -1,19 +1,29 @@
 #include "animator/program/program_services.h"
 
 #include "animator/dialogs/splash_screen.h"
+#include "animator/elements/camera_conversions.h"
+#include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_element.h"
+#include "animator/elements/camera_lock_set.h"
+#include "animator/elements/camera_services.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
+#include "animator/files/project_open_services.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/dialog_notice_services.h"
+#include "animator/shell/element_editor_services.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/shell_alerts.h"
 #include "animator/views/gl_window_context_services.h"
+#include "animator/shell/startup_sequence.h"
 
 namespace {
 
@@ -23,12 +33,57 @@ class HandoffFileKinds : public RenderFileKindServices {
   void ReleaseRenderFileKinds() override { ::ReleaseRenderFileKinds(); }
 };
 
+// What removals ask of the subsystems built on the scene, as far as they
+// are built: the camera's projection locks let go of what leaves.
+class ProgramSceneOwners : public SceneOwnerServices {
+ public:
+  void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
+    ::CLSet_Forget(object, role, recordUndo);
+  }
+};
+
+// A merged project's projection locks join the open project's, or go when
+// the merge fails.
+class ProgramProjectOwners : public ProjectOpenServices {
+ public:
+  void SetAsideForMerge() override { CLSet_SetAside(); }
+  void JoinAfterMerge(const std::vector<Element*>&) override { CLSet_RestoreAndMerge(true); }
+  void RestoreAfterFailedMerge() override { CLSet_RestoreAndMerge(false); }
+  // Older projects kept the render background in the world.
+  void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
+};
+
+// The element dialogs that are built: they answer the change notices and
+// open on a double-clicked element of their kind.
+class ProgramDialogs : public DialogNoticeServices, public ElementEditorServices {
+ public:
+  void Dialog_ChangeNotice(std::int32_t code, const void* object) override { CameraDialog_ChangeNotice(code, object); }
+  void Element_OpenEditor(Element* element, std::uint32_t) override {
+    if (Camera_Record(element)) OpenCameraDialogFor(element);
+  }
+};
+
 }  // namespace
 
 void InstallProgramServices() {
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
+  static ProgramSceneOwners sceneOwners;
+  SceneOwners::Install(&sceneOwners);
+  static ProgramProjectOwners projectOwners;
+  ProjectOpen::Install(&projectOwners);
+  Cameras_Install();
+  // A new project and the end of the program let go of the locks before the
+  // elements they name go.
+  App_AddResetWork(CLSet_FreeAll);
+  App_AddTeardownWork(CLSet_FreeAll);
+  // The element dialogs are made, hidden, at start-up and go at the end.
+  static ProgramDialogs dialogs;
+  DialogNotices::Install(&dialogs);
+  ElementEditors::Install(&dialogs);
+  App_AddStartUpWork(11, CreateCameraDialog);
+  App_AddTeardownWork(DestroyCameraDialog);
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   Files_InstallObjectElementReaders();

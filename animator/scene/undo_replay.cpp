@@ -132,7 +132,7 @@ class Replay {
       case kUndoCLSet: {
         CLSetServices* set = CLSets::Get();
         if (!set) throw Atlas::Strm_FormatErrorX();
-        set->CLSet_Serialize(s_, false);
+        set->CLSet_ReplayUndo(s_);
         break;
       }
       default: throw Atlas::Strm_FormatErrorX();  // its body cannot be passed over
@@ -358,6 +358,11 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
     if (SceneOwnerServices* owners = SceneOwners::Get()) owners->Light_SetLinkedElement(e, linked);
     Atlas::ObjectNodeSetAttachment(e, linked, kAttachLightOrMaterial);
     Set({kind == kKindLight ? 3 : 7});
+    return;
+  }
+  if (kind == kKindCamera) {
+    if (ElementsServices* elements = Elements::Get(); elements && elements->Camera_RestoreField(e, field, bytes))
+      Set({71, 72});
     return;
   }
   if (kind == kKindWorld) {

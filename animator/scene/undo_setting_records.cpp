@@ -9,6 +9,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/undo_transfer_services.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 
 namespace {
@@ -87,13 +88,19 @@ void Undo_RecordEnvironmentElement() {
   });
 }
 
-void Undo_RecordCLSet(Element* first, Element* second, const Atlas::Matrix4* matrix) {
+void Undo_RecordCLSet(Atlas::ObjectNode* camera, Atlas::ObjectNode* group, Atlas::ObjectNode* map) {
   CLSetServices* set = CLSets::Get();
-  if (!set || !set->CLSet_Alters(first, second, matrix)) return;
+  if (!set || !set->CLSet_CollectForUndo(camera, group, map)) return;
   InOwnStep([&] {
     UndoRecordWriter record(kUndoCLSet);
-    if (!record.Active()) return;
-    set->CLSet_Serialize(record.Stream(), true);
+    if (!record.Active()) {
+      // The set's prepared entries are written or dropped, never kept for
+      // a later record.
+      Atlas::Strm_MemoryStream discard;
+      set->CLSet_WriteUndoEntries(discard);
+      return;
+    }
+    set->CLSet_WriteUndoEntries(record.Stream());
     record.Finish();
   });
 }

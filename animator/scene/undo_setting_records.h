@@ -9,7 +9,7 @@
 struct Element;
 class UndoSerializable;
 namespace Atlas {
-struct Matrix4;
+struct ObjectNode;
 }
 
 void Undo_RecordOffsetKeySettings();
@@ -19,9 +19,9 @@ void Undo_RecordRadiositySettings();
 void Undo_RecordRigidBodySession(std::int32_t index);
 void Undo_RecordRigidBodySessions();
 // Both open and close a step of their own when none is open; the CLSet is
-// recorded only when the change alters it.
+// recorded only when it has entries to record for the keys.
 void Undo_RecordEnvironmentElement();
-void Undo_RecordCLSet(Element* first, Element* second, const Atlas::Matrix4* matrix);
+void Undo_RecordCLSet(Atlas::ObjectNode* camera, Atlas::ObjectNode* group, Atlas::ObjectNode* map);
 
 // The render layer sets that kind 42 records are read back into (null:
 // none; such a record cannot be undone).

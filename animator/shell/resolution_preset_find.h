@@ -3,3 +3,9 @@
 #include <cstdint>
 
 std::int32_t ResolutionPreset_Find(std::int32_t width, std::int32_t height);
+
+class FWOpMenu;
+// A popup menu of the presets' names, preset n at entry n - 1 (a preset that
+// cannot be read keeps its place under an empty name); the caller owns it,
+// null when it cannot be built.
+FWOpMenu* ResolutionPreset_BuildMenu();

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/splash_services.h"
@@ -41,6 +43,23 @@ constexpr std::int16_t kAppStringList = 26000;
 constexpr std::uint32_t kRandomSeed = 1000;
 
 std::unique_ptr<StringTable> gStringTable;
+
+struct AddedWork {
+  std::vector<std::pair<std::int16_t, bool (*)()>> startUp;
+  std::vector<void (*)()> reset;
+  std::vector<void (*)()> teardown;
+};
+
+AddedWork& Added() {
+  static AddedWork work;
+  return work;
+}
+
+bool RunAddedStartUpWork(std::int16_t statusItem) {
+  for (const auto& [item, work] : Added().startUp)
+    if (item == statusItem && !work()) return false;
+  return true;
+}
 
 // Registration order gives each kind its slot.
 constexpr ElementKind kKindOrder[] = {
@@ -166,6 +185,7 @@ bool RunSteps() {
   for (const StartUpStep& s : kSteps) {
     ShowStatus(++step, s.statusItem);
     if (s.run && !s.run()) return false;
+    if (!s.run && !RunAddedStartUpWork(s.statusItem)) return false;
   }
   return true;
 }
@@ -230,7 +250,14 @@ void App_ResetDefaults() {
   Undo_ResetRing();
 }
 
+void App_AddStartUpWork(std::int16_t statusItem, bool (*work)()) { Added().startUp.emplace_back(statusItem, work); }
+void App_AddResetWork(void (*work)()) { Added().reset.push_back(work); }
+void App_AddTeardownWork(void (*work)()) { Added().teardown.push_back(work); }
+void App_ClearAddedWork() { Added() = AddedWork(); }
+
 void App_ResetToNewProject() {
+  // What refers to the elements lets go of them before they go.
+  for (void (*work)() : Added().reset) work();
   SelectionSet_FreeAll();
   GlowLayers_FreeAll();
   ElementList_DeleteAll();
@@ -246,6 +273,7 @@ void App_ResetToNewProject() {
 
 void App_Teardown() {
   Preferences_Destroy();
+  for (auto work = Added().teardown.rbegin(); work != Added().teardown.rend(); ++work) (*work)();
   Undo_DestroyRing();
   ElementList_DeleteAll();
   gStringTable.reset();

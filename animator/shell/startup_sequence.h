@@ -27,6 +27,17 @@ void App_ResetToNewProject();
 // Releases what the start-up made; run only after a successful start.
 void App_Teardown();
 
+// Work of the subsystems built on the shell, which the program adds before
+// the start-up runs: a start-up step's work (by the step's status item, for
+// the steps the shell leaves to their owners; false ends the start-up after
+// its own alert), and what the reset to a new project and the release at
+// exit do besides the shell's own.  Added work runs in the order added;
+// the release runs it last first.
+void App_AddStartUpWork(std::int16_t statusItem, bool (*work)());
+void App_AddResetWork(void (*work)());
+void App_AddTeardownWork(void (*work)());
+void App_ClearAddedWork();
+
 // Shows the item in a stop alert; answers false.
 bool StartUpAlert(std::int16_t list, std::int16_t item);
 // Loads the program's cursors, stopping at the first missing one (after its

@@ -11,7 +11,7 @@ resource 'STR#' 25102 {
     "The file comes from a newer version of the program; what this version does not know was left out."  # 19
     ""  # 20
     "" "" "" "" ""  # 21-25
-    "A camera of the object file could not be read."  # 26
+    "A camera could not be made or read."  # 26 a new camera in a view, or one of an object file
     "A light of the object file could not be read."   # 27
     "A group of the object file could not be read."   # 28
     "A texture map of the object file could not be read; it was left out."  # 29

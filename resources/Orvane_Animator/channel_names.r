@@ -14,10 +14,10 @@ resource 'STR#' 26000 {
     ""              # 9
     ""              # 10
     ""              # 11
-    ""              # 12
-    ""              # 13
-    ""              # 14
-    ""              # 15
+    "Target"        # 12
+    "Target X"      # 13
+    "Target Y"      # 14
+    "Target Z"      # 15
     ""              # 16
     ""              # 17
     ""              # 18
@@ -47,7 +47,7 @@ resource 'STR#' 26000 {
     ""              # 42
     ""              # 43
     ""              # 44
-    ""              # 45
+    "Lens"          # 45
     ""              # 46
     ""              # 47
     ""              # 48
@@ -132,22 +132,22 @@ resource 'STR#' 26000 {
     ""              # 127
     ""              # 128
     ""              # 129
-    ""              # 130
-    ""              # 131
+    "Eye Separation" # 130
+    "Convergence"   # 131
     "Transform"     # 132
     ""              # 133
     ""              # 134
     "Custom"        # 135
-    ""              # 136
+    "Background Colour" # 136
     ""              # 137
-    ""              # 138
-    ""              # 139
-    ""              # 140
-    ""              # 141
-    ""              # 142
-    ""              # 143
-    ""              # 144
-    ""              # 145
+    "Sky Gradient"  # 138
+    "Sky Colour 1"  # 139
+    "Sky Colour 2"  # 140
+    "Sky Gradient Value" # 141
+    "Ground Gradient" # 142
+    "Ground Colour 1" # 143
+    "Ground Colour 2" # 144
+    "Ground Gradient Value" # 145
     ""              # 146
     ""              # 147
     ""              # 148
@@ -161,8 +161,8 @@ resource 'STR#' 26000 {
     ""              # 156
     ""              # 157
     ""              # 158
-    ""              # 159
-    ""              # 160
+    "F-Number"      # 159
+    "Focus Distance" # 160
     ""              # 161
     "Texture Maps"  # 162
     ""              # 163
@@ -185,8 +185,8 @@ resource 'STR#' 26000 {
     ""              # 180
     ""              # 181
     ""              # 182
-    ""              # 183
-    ""              # 184
+    "Stereo"        # 183
+    "Depth of Field" # 184
     ""              # 185
     ""              # 186
     ""              # 187
@@ -194,13 +194,13 @@ resource 'STR#' 26000 {
     ""              # 189
     ""              # 190
     ""              # 191
-    ""              # 192
+    "Background"    # 192
     ""              # 193
     ""              # 194
     ""              # 195
     ""              # 196
     ""              # 197
-    ""              # 198
+    "Shutter Angle" # 198
     "Deformations"  # 199
     ""              # 200
     ""              # 201
@@ -222,9 +222,9 @@ resource 'STR#' 26000 {
     ""              # 217
     ""              # 218
     ""              # 219
-    ""              # 220
-    ""              # 221
-    ""              # 222
+    "Frame Offset"  # 220
+    "Vertical Offset" # 221
+    "Horizontal Offset" # 222
     "Custom"        # 223 the folder of an element's custom channels
     "Radius"        # 224
 }

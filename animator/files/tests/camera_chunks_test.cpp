@@ -58,22 +58,22 @@ TEST_F(CameraChunksTest, ACameraSavedOpenedAndSavedAgainGivesTheSameBytesAndKeep
   gCameraIconSizes[0] = 2.5f;
   auto* c = Make<CameraElement>(kKindCamera);
   Element_SetName(c, FWStr<63>("Main view"));
-  c->optionBits = 0x55;
-  c->flagA = 1;
-  c->frameFlag = 1;
+  c->cameraFlags = 0x55;
+  c->renderBackgroundMaps = 1;
+  c->stereoOn = 1;
   c->viewFrameMode = 3;
-  c->stch = -2;
+  c->stereoOutput = -2;
   c->dofOn = 1;
-  c->dofMode = -5;
-  c->jitter = 0.25;
-  c->ffdtWords[1] = 9;
-  c->ffdtFloat = 1.5f;
-  c->ffdtDoubles[0] = 7.75;
-  c->shorts[1] = -3;
-  c->targetMode = 4;
-  c->colour[0] = 200;
-  c->colour[3] = 17;
-  c->colf = 12;
+  c->dofFocusMode = -5;
+  c->jitterAmount = 0.25;
+  c->filmFormat.height = 9;
+  c->filmFormat.pixelAspect = 1.5f;
+  c->filmFormat.filmWidth = 7.75;
+  c->filmFormat.filmUnits = -3;
+  c->mapTargetMode = 4;
+  c->iconColour[0] = 200;
+  c->iconColour[3] = 17;
+  c->renderOptionBits = 12;
   WithValue(AddChannel(c, 2000), 35.0);
 
   Strm_MemoryStream first;
@@ -99,12 +99,12 @@ TEST_F(CameraChunksTest, ACameraSavedOpenedAndSavedAgainGivesTheSameBytesAndKeep
   auto* back = static_cast<CameraElement*>(Element_FirstOfKind(kKindCamera));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::string(Element_NameString(back).CString()), "Main view");
-  EXPECT_EQ(back->optionBits, 0x55);
-  EXPECT_EQ(back->flagA, 1);
-  EXPECT_EQ(back->dofMode, -5);
-  EXPECT_EQ(back->ffdtFloat, 1.5f);
-  EXPECT_EQ(back->shorts[1], -3);
-  EXPECT_EQ(back->colour[3], 17);
+  EXPECT_EQ(back->cameraFlags, 0x55);
+  EXPECT_EQ(back->renderBackgroundMaps, 1);
+  EXPECT_EQ(back->dofFocusMode, -5);
+  EXPECT_EQ(back->filmFormat.pixelAspect, 1.5f);
+  EXPECT_EQ(back->filmFormat.filmUnits, -3);
+  EXPECT_EQ(back->iconColour[3], 17);
   Channel* zoom = Channel_FindById(Element_GetChannels(back), 2000);
   ASSERT_NE(zoom, nullptr);
   EXPECT_DOUBLE_EQ(Channel_ScalarPart(zoom)->valueCurve.constant, 35.0);
@@ -115,6 +115,20 @@ TEST_F(CameraChunksTest, ACameraSavedOpenedAndSavedAgainGivesTheSameBytesAndKeep
   EXPECT_EQ(std::vector<std::uint8_t>(second.Data(), second.Data() + second.Size()),
             std::vector<std::uint8_t>(first.Data(), first.Data() + first.Size()));
   gCameraIconSizes[0] = 1;
+}
+
+// A new camera renders its background maps; one saved with them off must
+// not come back with them on.
+TEST_F(CameraChunksTest, SettingsANewCameraStartsWithOnComeBackOff) {
+  auto* c = Make<CameraElement>(kKindCamera);
+  c->renderBackgroundMaps = 0;
+  Strm_MemoryStream saved;
+  WriteCameraList(saved);
+  ReadBack(saved);
+  auto* back = static_cast<CameraElement*>(Element_FirstOfKind(kKindCamera));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->renderBackgroundMaps, 0);
+  EXPECT_FALSE(Element_HasDisplayOption(back, 1));
 }
 
 TEST_F(CameraChunksTest, NoCameraWritesNoList) {
@@ -137,7 +151,8 @@ TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
   for (std::int16_t version : {202, 203}) {
     Strm_MemoryStream body;
     WriteChunk(body, "vwam", {0, 6});
-    EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 0) << version;
+    // From version 203 the chunk is skipped and the new camera's axis stays.
+    EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 1) << version;
   }
 }
 

@@ -79,12 +79,12 @@ class ElementTransfersTest : public ElementRecordTest {
     FillHead(camera, seed++);
     AppendMap(camera, NewMap(camera, 7, 70));
     AppendMap(camera, NewMap(camera, kProjectionShaderMap, 71));
-    camera->currentMap = camera->textureMaps->next;
-    camera->targetMode = 2;
-    camera->target = parent_;
-    camera->jitter = 0.125;
-    camera->ffdtDoubles[1] = 3.5;
-    camera->words[2] = -4;
+    camera->pictureSource = camera->textureMaps->next;
+    camera->mapTargetMode = 2;
+    camera->mapTarget = parent_;
+    camera->jitterAmount = 0.125;
+    camera->filmFormat.filmHeight = 3.5;
+    camera->pictureWord2 = -4;
     camera->matchMove = std::make_unique<MatchMoveRecord>();
     camera->matchMove->pixelAspect = 2.0f;
     camera->matchMove->targets.resize(2);
@@ -285,10 +285,10 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   // A field left out on both sides would not change the bytes: the values
   // themselves are back.
   auto* backCamera = static_cast<CameraElement*>(Element_FindById(cameraId));
-  EXPECT_EQ(backCamera->jitter, 0.125);
-  EXPECT_EQ(backCamera->target, parent_);
-  EXPECT_EQ(backCamera->currentMap, Atlas::ObjectNodeAt(backCamera->textureMaps, 2));
-  EXPECT_EQ(static_cast<TextureMapRecord*>(backCamera->currentMap)->head[0], 71);
+  EXPECT_EQ(backCamera->jitterAmount, 0.125);
+  EXPECT_EQ(backCamera->mapTarget, parent_);
+  EXPECT_EQ(backCamera->pictureSource, Atlas::ObjectNodeAt(backCamera->textureMaps, 2));
+  EXPECT_EQ(static_cast<TextureMapRecord*>(backCamera->pictureSource)->head[0], 71);
   ASSERT_NE(backCamera->matchMove, nullptr);
   EXPECT_EQ(backCamera->matchMove->pixelAspect, 2.0f);
   ASSERT_EQ(backCamera->matchMove->targets.size(), 2u);
@@ -393,8 +393,8 @@ TEST_F(ElementTransfersTest, FieldsThatComeAndGoWithASetting) {
   // A camera aimed at nothing carries no target kind and place.
   auto* camera = Make<CameraElement>(kKindCamera);
   const std::size_t free = RecordOf(camera).size();
-  camera->targetMode = 2;
-  camera->target = parent_;
+  camera->mapTargetMode = 2;
+  camera->mapTarget = parent_;
   EXPECT_EQ(RecordOf(camera).size(), free + 8);
 
   // A choice selector other than 0 and 1 carries nothing after it.

@@ -42,19 +42,18 @@ class Environment : public EnvironmentPaletteServices {
   Element* shown = nullptr;
 };
 
-// A CLSet of one number per change; a change to the same number alters
-// nothing.
+// A CLSet of one number: a record keeps the number while a change is
+// pending; without one there is nothing to record.
 class NumberSet : public CLSetServices {
  public:
-  bool CLSet_Alters(Element*, Element*, const Atlas::Matrix4* m) override { return m->m[0][0] != value; }
-  void CLSet_Serialize(Atlas::Strm_Stream& s, bool writing) override {
-    if (writing) {
-      s.Write(&value, 8);
-    } else {
-      value = Atlas::Strm_ReadDoubleNative(s);
-    }
+  bool CLSet_CollectForUndo(Atlas::ObjectNode*, Atlas::ObjectNode*, Atlas::ObjectNode*) override { return pending; }
+  void CLSet_WriteUndoEntries(Atlas::Strm_Stream& s) override {
+    s.Write(&value, 8);
+    pending = false;
   }
+  void CLSet_ReplayUndo(Atlas::Strm_Stream& s) override { value = Atlas::Strm_ReadDoubleNative(s); }
   double value = 0;
+  bool pending = false;
 };
 
 class Sessions : public RigidBodySessionServices {
@@ -178,8 +177,7 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   sessions_.values = {10, 20};
   auto* camera = Make<CameraElement>(kKindCamera);
   environment_.shown = camera;
-  Atlas::Matrix4 m;
-  m.m[0][0] = 4;
+  clset_.pending = true;
 
   Undo_BeginStep();
   Undo_RecordOffsetKeySettings();
@@ -188,7 +186,7 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   Undo_RecordRigidBodySession(5);  // no such session: nothing
   Undo_RecordRigidBodySessions();
   Undo_RecordEnvironmentElement();
-  Undo_RecordCLSet(camera, camera, &m);
+  Undo_RecordCLSet(camera, nullptr, nullptr);
   Undo_EndStep();
   gOffsetKeySettings = {};
   gShockwaveSettings.quality = 0;
@@ -207,10 +205,10 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   EXPECT_EQ(environment_.shown, camera);
   EXPECT_EQ(clset_.value, 0);
 
-  // A CLSet change that alters nothing records nothing.
+  // A CLSet with nothing to record records nothing.
   const std::int32_t depth = Undo_Depth();
   clset_.value = 4;
-  Undo_RecordCLSet(camera, camera, &m);
+  Undo_RecordCLSet(camera, nullptr, nullptr);
   EXPECT_EQ(Undo_Depth(), depth);
   gShockwaveSettings = {};
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"
@@ -102,6 +103,7 @@ class HandOffTest : public ::testing::Test {
     RenderPreferenceSource::Install(nullptr);
     RenderSettings::Install(nullptr);
     CameraRender::Install(nullptr);
+    LightRender::Install(nullptr);
   }
 
   const std::string& Scratch() const { return scratch_; }

@@ -26,9 +26,9 @@ using namespace handoff_test;
 class CameraDouble : public CameraServicesDouble {
  public:
   bool CameraStereoOn(const Element*) override { return stereoMode >= 0; }
-  std::int32_t CameraStereoMode(const Element*) override { return stereoMode; }
-  bool CameraImageMapSwitch(const Element*) override { return imageMaps; }
-  bool CameraHasImageMaps(const Element*) override { return imageMaps; }
+  std::int32_t CameraStereoOutput(const Element*) override { return stereoMode; }
+  bool CameraRenderBackgroundMaps(const Element*) override { return imageMaps; }
+  std::int32_t CameraCountBackgroundMaps(const Element*) override { return imageMaps ? 1 : 0; }
   std::int32_t stereoMode = -1;  // -1: stereo off
   bool imageMaps = false;
 };
@@ -38,6 +38,7 @@ class PassSettingsTest : public HandOffTest {
   void SetUp() override {
     HandOffTest::SetUp();
     CameraRender::Install(&cameras_);
+    LightRender::Install(&cameras_);
     RenderPreferenceSource::Install(&prefs_);
     savedFields_ = gProjectTime.fields;
     gProjectTime.fields = 0;

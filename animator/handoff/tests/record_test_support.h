@@ -40,6 +40,7 @@ class RecordTest : public HandOffTest {
     for (std::int32_t kind : {16, 13, 1, 4, 22, 5, 3}) Element_RegisterKind(kind);
     Scene_Start();
     CameraRender::Install(&cameras);
+    LightRender::Install(&cameras);
     GroupRender::Install(&groups);
     MapRender::Install(&maps);
     MapRecords::Install(&maps);
@@ -74,7 +75,7 @@ class RecordTest : public HandOffTest {
         delete e;
     }
     Element_ResetRegistry();
-    for (auto uninstall : {+[] { CameraRender::Install(nullptr); }, +[] { GroupRender::Install(nullptr); },
+    for (auto uninstall : {+[] { CameraRender::Install(nullptr); }, +[] { LightRender::Install(nullptr); }, +[] { GroupRender::Install(nullptr); },
                            +[] { MapRender::Install(nullptr); }, +[] { MapRecords::Install(nullptr); },
                            +[] { FactRecords::Install(nullptr); }, +[] { DeformRender::Install(nullptr); },
                            +[] { PlugInRender::Install(nullptr); }, +[] { ModelFiles::Install(nullptr); },

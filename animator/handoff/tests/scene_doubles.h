@@ -17,6 +17,7 @@
 #include "animator/deformers/deform_render_services.h"
 #include "animator/display/display_services.h"
 #include "animator/elements/camera_render_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/files/fact_record_services.h"
 #include "animator/files/fact_records.h"
 #include "animator/files/project_render_services.h"
@@ -50,51 +51,51 @@ Value Find(const std::map<Key, Value>& table, const Key& key, Value otherwise = 
 
 using ElementPair = std::pair<const Element*, const Element*>;
 
-class CameraServicesDouble : public CameraRenderServices {
+class CameraServicesDouble : public CameraRenderServices, public LightRenderServices {
  public:
   bool CameraStereoOn(const Element* c) override { return stereo.count(c); }
-  std::int32_t CameraStereoMode(const Element* c) override { return Find(stereoMode, c); }
-  std::int32_t CameraStereoKind(const Element* c) override { return Find(stereoKind, c); }
-  void SetCameraStereoKind(Element* c, std::int32_t kind) override {
+  std::int32_t CameraStereoOutput(const Element* c) override { return Find(stereoMode, c); }
+  std::int32_t CameraStereoConvergence(const Element* c) override { return Find(stereoKind, c); }
+  void CameraSetStereoConvergence(Element* c, std::int32_t kind) override {
     stereoKind[c] = kind;
     kindsSet.push_back(kind);
   }
-  void CameraEyeValues(const Element*, double, double* distance, double* convergence) override {
+  void CameraStereoSettings(const Element*, double, double* distance, double* convergence) override {
     *distance = eyeDistance;
     *convergence = 100;
   }
-  bool CameraRenderSwitch(const Element* c, int n) override { return (Find(switches, c) >> n) & 1u; }
-  bool CameraImageMapSwitch(const Element* c) override { return imageMaps.count(c); }
-  bool CameraHasImageMaps(const Element* c) override { return imageMaps.count(c); }
-  std::int32_t CameraImageLevel(const Element* c) override { return Find(imageLevel, c); }
+  bool CameraRenderOption(const Element* c, int n) override { return (Find(switches, c) >> n) & 1u; }
+  bool CameraRenderBackgroundMaps(const Element* c) override { return imageMaps.count(c); }
+  std::int32_t CameraCountBackgroundMaps(const Element* c) override { return imageMaps.count(c) ? 1 : 0; }
+  std::int32_t CameraRenderOptionNumber(const Element* c) override { return Find(imageLevel, c); }
   bool CameraOwnShutter(const Element* c) override { return ownShutter.count(c); }
-  bool CameraProjectsMaps(const Element* c) override { return projectors.count(c); }
-  bool CameraProjectsOnto(const Element* c, const Element* g) override { return projectsOnto.count({c, g}); }
-  bool CameraLensShift(const Element* c, double, double* x, double* y) override {
+  bool CameraHasRenderedMap(const Element* c) override { return projectors.count(c); }
+  bool CameraProjectionReaches(const Element* c, const Element* g) override { return projectsOnto.count({c, g}); }
+  bool CameraFilmOffset(const Element* c, double* x, double* y) override {
     if (!lensShift.count(c)) return false;
     *x = lensShift[c].first;
     *y = lensShift[c].second;
     return true;
   }
-  bool CameraTiltOn(const Element*) override { return false; }
-  void ApplyLensTilt(const Element*, double, Atlas::Matrix4*) override {}
+  bool CameraDofPassOn(const Element*) override { return false; }
+  void CameraDofLensMatrix(const Element*, double, Atlas::Matrix4*) override {}
   double CameraTargetDistance(const Element*, double) override { return 10; }
   bool CameraBlurOn(const Element* c) override { return blurOn.count(c); }
   void CameraSetSubFrame(Element*, std::int32_t index) override { subFrames.push_back(index); }
   void CameraAllocSubFrameRecords(Element*, std::int32_t count) override { subFrameRecords = count; }
   // Markers in the translation row tell which adjustment a matrix took.
-  void ApplyStereoEye(std::int32_t eye, std::int32_t kind, double distance, double, Atlas::Matrix4* view) override {
+  void CameraStereoEyeMatrix(std::int32_t eye, std::int32_t kind, double distance, double, Atlas::Matrix4* view) override {
     eyesApplied.push_back({eye, kind});
     view->m[3][0] += eye == 1 ? distance / 2 : -distance / 2;
   }
-  void CubeFaceMatrix(std::int32_t face, const double centre[3], Atlas::Matrix4* out) override {
+  void CameraCubeFaceMatrix(std::int32_t face, const double centre[3], Atlas::Matrix4* out) override {
     *out = Atlas::Matrix4{};
     out->m[3][0] = face;
     out->m[3][1] = centre[1];
     out->m[3][2] = centre[2];
   }
-  void ApplyViewDirection(std::int32_t direction, Atlas::Matrix4* view) override { view->m[3][2] += 100 * direction; }
-  void ApplyTileRotation(std::int32_t tile, double, Atlas::Matrix4* view, std::int32_t, double, double,
+  void CameraCubeFaceRotate(std::int32_t direction, Atlas::Matrix4* view) override { view->m[3][2] += 100 * direction; }
+  void TiledViewMatrix(std::int32_t tile, double, Atlas::Matrix4* view, std::int32_t, double, double,
                          std::int32_t, double, double) override {
     view->m[3][2] += 1000 * tile;
   }

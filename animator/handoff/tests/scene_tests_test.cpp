@@ -17,7 +17,7 @@ namespace {
 
 class LightsDouble : public handoff_test::CameraServicesDouble {
  public:
-  bool CameraProjectsMaps(const Element* c) override { return projectors.count(c); }
+  bool CameraHasRenderedMap(const Element* c) override { return projectors.count(c); }
   std::int32_t CameraRotoscopeCount(const Element*) override { return 2; }
   std::int32_t CameraRotoscopeSourceFrames(const Element*, std::int32_t i) override { return i == 0 ? 12 : 0; }
   void CameraSetRotoscopeFrames(Element*, std::int32_t i, std::int32_t n) override { rotoscope[i] = n; }
@@ -54,11 +54,13 @@ class SceneQuestionsTest : public scene_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     CameraRender::Install(&lights_);
+    LightRender::Install(&lights_);
     GroupRender::Install(&groups_);
     MapRender::Install(&groups_);
   }
   void TearDown() override {
     CameraRender::Install(nullptr);
+    LightRender::Install(nullptr);
     GroupRender::Install(nullptr);
     MapRender::Install(nullptr);
     SceneTest::TearDown();

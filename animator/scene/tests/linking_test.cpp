@@ -38,13 +38,13 @@ class RecordingFeedback : public UserFeedbackServices {
 // Cameras and lights placed from their angles as groups are.
 class AngleBuilders : public CameraLightServices {
  public:
-  int Camera_BuildMatrix(Element* camera, const double* position, const double* rotation, double) override {
+  int CameraBuildMatrix(Element* camera, const double* position, const double* rotation, double) override {
     const double zero[3] = {0, 0, 0};
     Element_SetLocalMatrix(camera, position, rotation, nullptr, zero);
     return 1;
   }
   int Light_BuildMatrix(Element* light, const double* position, const double* rotation, double roll) override {
-    return Camera_BuildMatrix(light, position, rotation, roll);
+    return CameraBuildMatrix(light, position, rotation, roll);
   }
   void CameraGetImageOutputSpec(Element*, ImageOutputSpec*) override {}
 };

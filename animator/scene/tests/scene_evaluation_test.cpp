@@ -17,7 +17,7 @@ using ::testing::Return;
 
 class BuildRecorder : public CameraLightServices {
  public:
-  int Camera_BuildMatrix(Element* camera, const double*, const double* rotation, double) override {
+  int CameraBuildMatrix(Element* camera, const double*, const double* rotation, double) override {
     built.push_back(camera);
     lastRotation = {rotation[0], rotation[1], rotation[2]};
     return 1;

@@ -95,6 +95,8 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(void, LightingStage_UpdateDerived, (Element*), (override));
   MOCK_METHOD(bool, Light_IsAimed, (const Element*), (override));
   MOCK_METHOD(bool, Camera_HitTrackingPoint, (Element*, ViewRecord*, const FWPoint&), (override));
+  MOCK_METHOD(void, Camera_ConvertOldRotoscopeLayers, (Element*), (override));
+  MOCK_METHOD(bool, Camera_RestoreField, (Element*, int32_t, const std::vector<std::uint8_t>&), (override));
 };
 
 class MockRigging : public RiggingServices {

@@ -1,0 +1,20 @@
+#pragma once
+// Copying one setting of a dialog's element to other elements of its kind:
+// which ones follows the modifier keys or the contextual apply-to menu.
+#include <cstdint>
+
+#include "base/service_slot.h"
+
+struct Element;
+
+// Copies the setting of the dialog item from the shown element to another.
+using CopySettingFunction = void (*)(Element* shown, Element* other, std::int32_t item);
+
+class ApplyToOthersServices {
+ public:
+  virtual ~ApplyToOthersServices() = default;
+  virtual void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t modifiers, Element* shown,
+                                     std::int32_t item) = 0;
+};
+
+using ApplyToOthers = ServiceSlot<ApplyToOthersServices>;

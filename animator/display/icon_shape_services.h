@@ -1,0 +1,54 @@
+#pragma once
+// The icon shapes element primitives are built from (the display primitives:
+// a modelled icon body, pointer, line, pyramid and dome) as the element
+// kinds use them, with the engine state an icon sets while it draws.  The
+// display primitives install the shapes; while none are installed, icons
+// have no shapes and draw and pick nothing.
+#include <cstdint>
+#include <memory>
+
+#include "base/fw_rect.h"
+#include "base/math/matrix4.h"
+#include "base/service_slot.h"
+
+struct DrawContext;
+struct ViewRecord;
+namespace Atlas {
+class Extent;
+}
+
+class IconShape {
+ public:
+  virtual ~IconShape() = default;
+  // False stops the caller's drawing.
+  virtual bool Draw(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
+                    const std::uint8_t colour[4]) = 0;
+  virtual bool HitTest(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
+                       const FWPoint& point) = 0;
+  virtual bool InRect(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWRect& rect) = 0;
+  virtual void AddToBounds(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
+                           Atlas::Extent* bounds) = 0;
+  // The setters of the shapes: each shape takes its own and ignores the rest.
+  virtual void SetSize(float /*size*/) {}                                     // modelled body
+  virtual void SetPointer(double /*length*/, float /*size*/) {}               // pointer along z
+  virtual void SetLength(double /*length*/, std::int32_t /*axis*/) {}        // line
+  virtual void SetPyramid(double /*depth*/, double /*height*/, double /*width*/) {}
+  virtual void SetDome(double /*radius*/, double /*halfAngle*/) {}
+};
+
+class IconShapeServices {
+ public:
+  virtual ~IconShapeServices() = default;
+  virtual std::unique_ptr<IconShape> NewModeled(const char* model, std::int32_t drawMode, bool screenSized) = 0;
+  virtual std::unique_ptr<IconShape> NewPointer(std::int32_t drawMode) = 0;
+  virtual std::unique_ptr<IconShape> NewLine(std::int32_t drawMode) = 0;
+  virtual std::unique_ptr<IconShape> NewPyramid(std::int32_t drawMode) = 0;
+  virtual std::unique_ptr<IconShape> NewDome(std::int32_t drawMode, std::int32_t orientation) = 0;
+  // The line width icons are drawn with; answers the width it replaces.
+  virtual float SetLineWidth(DrawContext* context, float width) = 0;
+  // The views' guide colour (A, R, G, B), shared by the pyramids and domes
+  // of every icon.
+  virtual void GuideColour(std::uint8_t out[4]) = 0;
+};
+
+using IconShapes = ServiceSlot<IconShapeServices>;

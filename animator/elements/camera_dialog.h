@@ -1,0 +1,81 @@
+#pragma once
+// The camera dialog (layout 400): the one modeless window in which the user
+// edits one camera, the shown camera.  Made hidden at start-up, refilled
+// when another camera is opened in it, only hidden when closed.  Number
+// fields act through the window's deferred control notice, the other
+// controls at once; every edit goes into the shown camera in one undo step
+// and posts the notices the views follow.  The colour buttons and the
+// artificial horizon are left out until the framework has them, and the
+// tracking page stays disabled until cameras carry track data.
+#include <cstdint>
+
+#include "animator/shell/tw_dialog.h"
+
+struct Element;
+namespace Atlas {
+struct ObjectNode;
+}
+
+constexpr std::int32_t kCameraDialogId = 400;
+
+class DFWDialogCamera : public TWDialog {
+ public:
+  DFWDialogCamera();
+
+  void HandleControl(FWView* view) override;
+  bool DoControl(FWEventHandler* control) override;
+  bool DoControlContextClick(FWEventHandler* control) override;
+  void FocusChanged(FWView* view) override;
+
+  // The map-list focus frame that is lit: 61, 67, 99 or 0.
+  std::int32_t litFrame = 0;
+
+ private:
+  void NumberField(std::int32_t item);
+  void FilmFormatField(std::int32_t item);
+  void FilmPresetChosen(std::int32_t entry);
+  void ResolutionPresetChosen(std::int32_t entry);
+  void Control(std::int32_t item);
+};
+
+// Module operations.  Each does nothing harmful without a shown camera.
+// Start-up: false never ends it (a dialog that cannot be made stays none).
+bool CreateCameraDialog();
+void DestroyCameraDialog();
+DFWDialogCamera* CameraDialog();
+void OpenCameraDialogFor(Element* camera);
+void CloseCameraDialog();
+void CameraDialogAttachElement(Element* camera);
+void CameraDialogDetachElement();
+Element* CameraDialogElement();
+bool IsCameraDialogElement(const Element* element);
+void CameraDialogSetTitle();
+void CameraDialogRebuild();
+void CameraDialogRefreshItems();
+// A value an interactive drag is changing, shown without changing the camera.
+void CameraDialogShowLiveValue(Element* element, std::int32_t dragCode, double a, double b, double c);
+
+// The change notices 11 to 18 as the camera dialog answers them: it opens on
+// a camera, follows the camera shown in the editors and refills itself.
+void CameraDialog_ChangeNotice(std::int32_t code, const void* object);
+
+// The setting of a dialog item copied from the shown camera to another
+// camera, when it differs there (the apply-to-others copy).
+void CopyCameraSetting(Element* shown, Element* other, std::int32_t item);
+
+// Map lists: rows (list, focus frame, map type, New, Delete, Replace) of the
+// three lists; the lookup answers a column of the first row whose column
+// equals the value, 0 for none.
+enum CameraListColumn : int { kListId = 0, kListFrame = 1, kListMapType = 2, kListNew = 3, kListDelete = 4,
+                              kListReplace = 5 };
+std::int32_t CameraDialogListLookup(int column, std::int32_t value, int answer);
+// The list a map belongs to: 1062 type 21, 1068 type 22, 1100 any other.
+std::int32_t CameraMapListOf(const Atlas::ObjectNode* map);
+// Popup 102: the entry of a map's (mode, type), and the pair of an entry.
+std::int32_t CameraProjectionEntry(std::int16_t mode, std::int16_t type);
+bool CameraProjectionOfEntry(std::int32_t entry, std::int16_t* mode, std::int16_t* type);
+// Popup 103: the entry of the camera's map target (0 none, 1 every object,
+// 2.. the selection sets; a set that is gone shows 0), and choosing one.
+std::int32_t CameraMapTargetEntry(const Element* camera);
+void CameraChooseMapTarget(Element* camera, std::int32_t entry);
+std::int32_t CameraDialogFocusedMapList();

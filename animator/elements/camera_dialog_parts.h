@@ -1,0 +1,32 @@
+#pragma once
+// What the camera dialog's handlers share: channel values at the current
+// time, the transform modes, one undo step around an edit, and the notice
+// sets the dialog posts.
+#include <cstdint>
+
+struct CameraElement;
+struct Element;
+
+double CameraChannelValue(Element* camera, std::int32_t id);
+// The channel's value set at the current time with undo.
+void CameraSetChannelWithUndo(Element* camera, std::int32_t id, double value);
+std::uint32_t CameraPositionMode(const Element* camera);
+std::uint32_t CameraSecondPointMode(const Element* camera);
+bool CameraIsViewElement(const Element* camera);
+
+// Opens an undo step when none is open and closes it again.
+class CameraUndoStep {
+ public:
+  CameraUndoStep();
+  ~CameraUndoStep();
+  CameraUndoStep(const CameraUndoStep&) = delete;
+  CameraUndoStep& operator=(const CameraUndoStep&) = delete;
+
+ private:
+  bool opened_ = false;
+};
+
+// Set V: codes 1 and 9; set W: set V and 39; set F: the film format's.
+void CameraPostSetV();
+void CameraPostSetW();
+void CameraPostSetF(const CameraElement* camera);

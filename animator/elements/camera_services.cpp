@@ -1,0 +1,203 @@
+#include "animator/elements/camera_services.h"
+
+#include <algorithm>
+
+#include "animator/elements/camera_conversions.h"
+#include "animator/elements/camera_element.h"
+#include "animator/elements/camera_fields.h"
+#include "animator/elements/camera_light_services.h"
+#include "animator/elements/camera_lock_set.h"
+#include "animator/elements/camera_output.h"
+#include "animator/elements/camera_primitive.h"
+#include "animator/elements/camera_render_services.h"
+#include "animator/elements/camera_settings.h"
+#include "animator/elements/camera_view_geometry.h"
+#include "animator/elements/cl_set_services.h"
+#include "animator/elements/elements_services.h"
+#include "animator/elements/camera_lens.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/kind_channel_tables.h"
+#include "animator/scene/kind_pick_table.h"
+
+namespace {
+
+Element* Mutable(const Element* e) { return const_cast<Element*>(e); }
+
+class CameraRenderSlot final : public CameraRenderServices {
+ public:
+  bool CameraStereoOn(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->stereoOn;
+  }
+  std::int32_t CameraStereoOutput(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c ? c->stereoOutput : 0;
+  }
+  std::int32_t CameraStereoConvergence(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c ? c->stereoConvergence : 0;
+  }
+  void CameraSetStereoConvergence(Element* camera, std::int32_t mode) override {
+    if (CameraElement* c = Camera_Record(camera)) c->stereoConvergence = std::int16_t(mode);
+  }
+  void CameraStereoSettings(const Element* camera, double time, double* separation, double* convergence) override {
+    ::CameraStereoSettings(Mutable(camera), time, separation, convergence);
+  }
+  bool CameraRenderOption(const Element* camera, int n) override { return ::CameraRenderOption(camera, n); }
+  bool CameraRenderBackgroundMaps(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->renderBackgroundMaps;
+  }
+  std::int32_t CameraCountBackgroundMaps(const Element* camera) override {
+    return ::CameraCountBackgroundMaps(camera);
+  }
+  std::int32_t CameraRenderOptionNumber(const Element* camera) override {
+    return ::CameraRenderOptionNumber(camera);
+  }
+  bool CameraOwnShutter(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->ownShutter;
+  }
+  bool CameraHasRenderedMap(const Element* camera) override { return ::CameraHasRenderedMap(camera); }
+  bool CameraProjectionReaches(const Element* camera, const Element* group) override {
+    return ::CameraProjectionReaches(camera, group);
+  }
+  bool CameraFilmOffset(const Element* camera, double* x, double* y) override {
+    const CameraElement* c = Camera_Record(camera);
+    if (!c || !c->jitterActive || c->jitterTable.empty()) return false;
+    double px = 0, py = 0;
+    CameraJitterOffset(camera, &px, &py);
+    *x = c->jitterAmount * px;
+    *y = c->jitterAmount * py;
+    return true;
+  }
+  bool CameraDofPassOn(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->dofOn && c->dofPassActive;
+  }
+  void CameraDofLensMatrix(const Element* camera, double time, Atlas::Matrix4* view) override {
+    const std::vector<double>* samples = nullptr;
+    std::int32_t index = 0;
+    double radius = 0, focus = 0;
+    CameraDofSettings(Mutable(camera), time, &samples, &index, &radius, &focus);
+    if (samples) ::CameraDofLensMatrix(index, *samples, radius, focus, view);
+  }
+  double CameraTargetDistance(const Element* camera, double time) override {
+    return ::CameraTargetDistance(Mutable(camera), time);
+  }
+  bool CameraBlurOn(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->jitterActive;
+  }
+  void CameraSetSubFrame(Element* camera, std::int32_t index) override {
+    if (CameraElement* c = Camera_Record(camera)) c->jitterIndex = index;
+  }
+  void CameraAllocSubFrameRecords(Element* camera, std::int32_t count) override {
+    CameraElement* c = Camera_Record(camera);
+    if (!c) return;
+    c->jitterTable.assign(std::size_t(std::max(count, 0)) * 2, 0.0);
+    c->jitterIndex = 0;
+    c->jitterActive = count > 0;
+  }
+  void CameraStereoEyeMatrix(std::int32_t eye, std::int32_t mode, double separation, double convergence,
+                             Atlas::Matrix4* view) override {
+    ::CameraStereoEyeMatrix(std::int16_t(eye), std::int16_t(mode), separation, convergence, view);
+  }
+  void CameraCubeFaceMatrix(std::int32_t face, const double centre[3], Atlas::Matrix4* out) override {
+    ::CameraCubeFaceMatrix(face, centre, out);
+  }
+  void CameraCubeFaceRotate(std::int32_t face, Atlas::Matrix4* view) override { ::CameraCubeFaceRotate(face, view); }
+  void TiledViewMatrix(std::int32_t tile, double distance, Atlas::Matrix4* view, std::int32_t rows, double tiltMin,
+                       double tiltMax, std::int32_t columns, double panMin, double panMax) override {
+    ::TiledViewMatrix(tile, distance, view, rows, tiltMin, tiltMax, columns, panMin, panMax);
+  }
+  // The projector's lens is measured against the film's short side, as the
+  // camera's own lens is.
+  double ProjectorFilmValue(const Element* camera, const Atlas::ObjectNode*) override {
+    return CameraFilmShortSide(camera);
+  }
+  // The projector renders at the output's size.
+  std::int32_t ProjectorSize(const Element*, const Atlas::ObjectNode*) override { return 0; }
+  // Cameras keep no rotoscope layers: older files' layers become texture maps.
+  std::int32_t CameraRotoscopeCount(const Element*) override { return 0; }
+  std::int32_t CameraRotoscopeSourceFrames(const Element*, std::int32_t) override { return 0; }
+  void CameraSetRotoscopeFrames(Element*, std::int32_t, std::int32_t) override {}
+};
+
+class CameraLightSlot final : public CameraLightServices {
+ public:
+  int CameraBuildMatrix(Element* camera, const double position[3], const double rotation[3], double roll) override {
+    ::CameraBuildMatrix(camera, position, rotation, roll);
+    return 0;
+  }
+  // No light element exists until the light kind installs its routines.
+  int Light_BuildMatrix(Element*, const double*, const double*, double) override { return 0; }
+  void CameraGetImageOutputSpec(Element* camera, ImageOutputSpec* out) override {
+    ::CameraGetImageOutputSpec(camera, out);
+  }
+};
+
+// The scene's questions of cameras; those about lights, lighting stages and
+// effectors answer as for an element that is none of them, which is what
+// every element is while those kinds have no routines installed.
+class ElementsSlot final : public ElementsServices {
+ public:
+  void CameraUpdate(Element* camera) override { ::CameraUpdate(camera); }
+  void LightUpdateMatrix(Element*) override {}
+  Element* LightGetAttributeSource(Element* light, int32_t) override { return light; }
+  Element* LightingStageGetLinkedLight(Element*, int32_t) override { return nullptr; }
+  int32_t LightGetType(const Element*) override { return 0; }
+  bool LightRangeOn(const Element*) override { return false; }
+  // No camera channel belongs to group 100.
+  void Camera_Group100ChannelHandler(Element*, Channel*) override {}
+  void Light_Group100ChannelHandler(Element*, Channel*) override {}
+  int32_t SetList_Count(const Element*) override { return 0; }
+  std::vector<Element*> Effector_AffectedElements(Element*) override { return {}; }
+  void Effector_RescaleChildren(Element*, double, double) override {}
+  void Effector_MoveChildrenTo(Element*, const double*) override {}
+  void Effector_SetBoneColor(Element*, const Atlas::ColorARGB&) override {}
+  void Effector_Update(Element*) override {}
+  void Light_UpdateDerived(Element*) override {}
+  void LightingStage_UpdateDerived(Element*) override {}
+  bool Light_IsAimed(const Element*) override { return false; }
+  void Camera_ConvertOldRotoscopeLayers(Element* camera) override { ::CameraConvertOldRotoscopeLayers(camera); }
+  bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) override {
+    return CameraRestoreField(camera, field, bytes);
+  }
+  // Cameras show no tracking points until they carry track data.
+  bool Camera_HitTrackingPoint(Element*, ViewRecord*, const FWPoint&) override { return false; }
+};
+
+class CLSetSlot final : public CLSetServices {
+ public:
+  bool CLSet_CollectForUndo(Atlas::ObjectNode* camera, Atlas::ObjectNode* group, Atlas::ObjectNode* map) override {
+    return GetGlobalCLSet().CollectForUndo(camera, group, map);
+  }
+  void CLSet_WriteUndoEntries(Atlas::Strm_Stream& s) override { GetGlobalCLSet().WriteUndoEntries(s); }
+  void CLSet_ReplayUndo(Atlas::Strm_Stream& s) override { GetGlobalCLSet().ReplayUndo(s); }
+};
+
+}  // namespace
+
+void Cameras_Install() {
+  static CameraRenderSlot render;
+  static CameraLightSlot cameraLights;
+  static ElementsSlot elements;
+  static CLSetSlot locks;
+  Element_SetKindRoutines(kKindCamera, &Camera_KindRoutines());
+  Kind_SetChannelTable(kKindCamera, &Camera_ChannelTable());
+  Kind_SetPickRoutines(kKindCamera, &Camera_PickRoutines());
+  CameraRender::Install(&render);
+  CameraLights::Install(&cameraLights);
+  Elements::Install(&elements);
+  CLSets::Install(&locks);
+  CLSet_RegisterProjectForm();
+}
+
+void Cameras_Uninstall() {
+  CLSet_FreeAll();
+  Element_SetKindRoutines(kKindCamera, nullptr);
+  Kind_SetChannelTable(kKindCamera, nullptr);
+  Kind_SetPickRoutines(kKindCamera, nullptr);
+}

@@ -1,0 +1,299 @@
+// The camera dialog on the headless window system: its number fields, check
+// boxes and popups, the film format, the copy to other cameras, and the map
+// lists' tables.
+#include <cmath>
+
+#include "animator/deformers/apply_to_others_services.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_film_edits.h"
+#include "animator/elements/camera_lens.h"
+#include "animator/elements/tests/camera_test_support.h"
+#include "animator/handoff/film_formats.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/dependable.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+using camera_test::CameraTest;
+
+class NoFilmSize : public FilmSizeServices {
+ public:
+  bool AskForFilmSize(double*, double*, std::int16_t*) override {
+    ++asked;
+    return false;
+  }
+  int asked = 0;
+};
+
+// Applies the setting to every other camera.
+class AllOthers : public ApplyToOthersServices {
+ public:
+  void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override {
+    ++calls;
+    for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+      if (e != shown) copy(shown, e, item);
+  }
+  int calls = 0;
+};
+
+class CameraDialogTest : public CameraTest {
+ protected:
+  void SetUp() override {
+    CameraTest::SetUp();
+    app_ = new FWApp;
+    FilmSizeDialog::Install(&filmSizes_);
+    ApplyToOthers::Install(&others_);
+    ASSERT_TRUE(CreateCameraDialog());
+    ASSERT_NE(CameraDialog(), nullptr);
+  }
+  void TearDown() override {
+    DestroyCameraDialog();
+    FilmSizeDialog::Install(nullptr);
+    ApplyToOthers::Install(nullptr);
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    CameraTest::TearDown();
+  }
+  CameraElement* Shown() {
+    CameraElement* c = NewCamera();
+    OpenCameraDialogFor(c);
+    Drain();
+    return c;
+  }
+  // Types the text into the field and delivers its notice.
+  void Type(std::int32_t id, const char* text) {
+    DFWDialogCamera* d = CameraDialog();
+    FWSetEditTextString(d, id, FWStr<63>(text), nullptr);
+    d->HandleControl(d->ViewMngr().FindViewById(id));
+  }
+  void Click(std::int32_t id) {
+    DFWDialogCamera* d = CameraDialog();
+    d->DoControl(d->ViewMngr().FindViewById(id));
+  }
+  void Choose(std::int32_t id, std::int32_t entry) {
+    FWSetPopupValue(CameraDialog(), id, entry, nullptr);
+    Click(id);
+  }
+  double FieldValue(std::int32_t id) { return FWGetEditTextFloat(CameraDialog(), id); }
+
+  FWApp* app_ = nullptr;
+  NoFilmSize filmSizes_;
+  AllOthers others_;
+};
+
+TEST_F(CameraDialogTest, ALensOfZeroStoresTheSmallestLensAndUndoBringsItBack) {
+  CameraElement* c = Shown();
+  EXPECT_NEAR(FieldValue(34), 2.0 * CameraFilmShortSide(c), 1e-4);
+  const std::int32_t depth = Undo_Depth();
+  Type(34, "0");
+  EXPECT_EQ(Scalar(c, 2000), 1e-10);
+  EXPECT_GT(FieldValue(35), 179.99);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Channel_ScalarPart(ChannelById(c, 2000))->valueCurve.constant, 2.0);
+}
+
+TEST_F(CameraDialogTest, AFieldOfViewStoresTheLensThatGivesIt) {
+  CameraElement* c = Shown();
+  Type(35, "60");
+  EXPECT_NEAR(CameraFieldOfView(c, CameraLensToDisplay(c, Scalar(c, 2000))), 60, 1e-6);
+  EXPECT_NEAR(FieldValue(35), 60, 1e-3);
+}
+
+TEST_F(CameraDialogTest, ADistanceOfZeroLeavesTheTargetJustOffThePosition) {
+  CameraElement* c = Shown();
+  const double p[3] = {1, 2, 3}, t[3] = {1, 2, 13};
+  Element_SetPosition(c, p, 7, 0);
+  Element_SetRotation(c, t, 7, 0);
+  Type(26, "0");
+  double aim[3];
+  Element_GetRotation(c, nullptr, aim);
+  EXPECT_NEAR(aim[2] - 3, 0.00001, 1e-12);
+  EXPECT_EQ(aim[0], 1);
+  Element_SetRotation(c, p, 7, 0);
+  Type(26, "5");
+  Element_GetRotation(c, nullptr, aim);
+  EXPECT_EQ((std::vector<double>(aim, aim + 3)), (std::vector<double>(p, p + 3)));
+}
+
+TEST_F(CameraDialogTest, InThe360DegreeLayoutSidesKeepTheirMultiples) {
+  ImageOutputSpec spec;
+  spec.layoutMode = 1;
+  SetDefaultImageOutputSpec(spec);
+  CameraElement* c = Shown();
+  const struct {
+    std::int32_t field;
+    const char* text;
+    std::int32_t width, height;
+  } cases[] = {{53, "500", 480, 480}, {53, "1", 96, 480}, {54, "301", 96, 300}};
+  for (const auto& k : cases) {
+    Type(k.field, k.text);
+    EXPECT_EQ(c->filmFormat.width, k.width) << k.text;
+    EXPECT_EQ(c->filmFormat.height, k.height) << k.text;
+  }
+  // Lens and field of view take no entries in this layout.
+  Type(34, "5");
+  EXPECT_EQ(Scalar(c, 2000), 2.0);
+}
+
+TEST_F(CameraDialogTest, WidthsFollowTheFilmPresetsAspect) {
+  CameraElement* c = Shown();
+  c->filmFormat.filmPreset = 1;
+  Type(53, "640");
+  EXPECT_EQ(c->filmFormat.height, 480);
+  Type(53, "1000");
+  EXPECT_EQ(c->filmFormat.height, 750);
+  // A portrait aspect near the limit brings the width down with the height.
+  c->filmFormat.filmPreset = 0;
+  c->filmFormat.filmWidth = 1;
+  c->filmFormat.filmHeight = 4;
+  const CameraFilmSize size = CameraFilmWidthEntered(c->filmFormat, false, 9000);
+  EXPECT_EQ(size.width, 8191);
+  EXPECT_EQ(size.height, 32760);  // floor(4 x 8191) kept in the 16-bit range
+}
+
+TEST_F(CameraDialogTest, ResolutionPresetsTakeTheirSizesAndTheScreen) {
+  CameraElement* c = Shown();
+  Choose(52, 0);  // preset 1
+  EXPECT_EQ(c->filmFormat.filmPreset, 1);
+  EXPECT_EQ(c->filmFormat.width, 720);
+  EXPECT_EQ(c->filmFormat.height, 486);
+  EXPECT_FLOAT_EQ(c->filmFormat.pixelAspect, 0.9f);
+  c->filmFormat.filmPreset = 5;
+  Choose(52, 7);  // preset 8: the screen, whatever it stores
+  EXPECT_EQ(c->filmFormat.width, 640);
+  EXPECT_EQ(c->filmFormat.height, std::int32_t(std::floor(GetCineAspect(5) * 640 + 0.5)));
+  EXPECT_EQ(c->filmFormat.filmPreset, 5);
+}
+
+TEST_F(CameraDialogTest, ACancelledCustomFilmSizeRestoresThePopup) {
+  CameraElement* c = Shown();
+  const CameraFilmFormat before = c->filmFormat;
+  Choose(51, 0);
+  EXPECT_EQ(filmSizes_.asked, 1);
+  EXPECT_EQ(FWGetPopupValue(CameraDialog(), 51), before.filmPreset);
+  EXPECT_EQ(c->filmFormat.height, before.height);
+  // Choosing the present preset again does nothing; another keeps the width.
+  Choose(51, 5);
+  EXPECT_EQ(c->filmFormat.height, before.height);
+  Choose(51, 1);
+  EXPECT_EQ(c->filmFormat.filmPreset, 1);
+  EXPECT_EQ(c->filmFormat.width, before.width);
+  EXPECT_EQ(c->filmFormat.height, std::int32_t(0.75 * before.width + 0.5));
+}
+
+TEST_F(CameraDialogTest, AContextClickCopiesOneSettingInOneUndoStep) {
+  CameraElement* c = Shown();
+  CameraElement* other = NewCamera();
+  CameraElement* third = NewCamera();
+  c->stereoOn = 1;
+  const std::int32_t depth = Undo_Depth();
+  DFWDialogCamera* d = CameraDialog();
+  d->DoControlContextClick(d->ViewMngr().FindViewById(90));
+  EXPECT_EQ(other->stereoOn, 1);
+  EXPECT_EQ(third->stereoOn, 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(other->stereoOn, 0);
+  EXPECT_EQ(third->stereoOn, 0);
+  d->DoControlContextClick(d->ViewMngr().FindViewById(50));
+  EXPECT_EQ(others_.calls, 1);
+}
+
+TEST_F(CameraDialogTest, TheViewCamerasVerticalOffsetPostsTheProjectionFirst) {
+  CameraElement* c = Shown();
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(c));
+  Type(47, "0.25");
+  EXPECT_EQ(Scalar(c, 2060), 0.25);
+  std::vector<std::int32_t> codes = Codes(Drain());
+  const auto at = [&](std::int32_t code) { return std::find(codes.begin(), codes.end(), code) - codes.begin(); };
+  ASSERT_LT(at(7), std::ptrdiff_t(codes.size()));
+  EXPECT_LT(at(7), at(1));
+  EXPECT_LT(at(1), at(9));
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(nullptr));
+  Type(48, "0.5");
+  codes = Codes(Drain());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 7), 0);
+}
+
+TEST_F(CameraDialogTest, CheckBoxesRecordTheirFieldsForUndo) {
+  CameraElement* c = Shown();
+  FWSetCheckBoxValue(CameraDialog(), 4, true, nullptr);
+  Click(4);
+  EXPECT_EQ(c->cameraFlags, 2u);
+  FWSetCheckBoxValue(CameraDialog(), 38, true, nullptr);
+  Click(38);
+  EXPECT_EQ(c->dofOn, 1);
+  Undo_PerformStep();
+  EXPECT_EQ(c->dofOn, 0);
+  Undo_PerformStep();
+  EXPECT_EQ(c->cameraFlags, 0u);
+}
+
+TEST_F(CameraDialogTest, TheDialogFollowsItsCamera) {
+  CameraElement* c = Shown();
+  EXPECT_TRUE(IsCameraDialogElement(c));
+  FWDynamicString title;
+  GetIndStringToFWString(title, 25500, 1);
+  title.SubstituteParam(Element_NameString(c), 0);
+  EXPECT_EQ(CameraDialog()->GetTitle(), title);
+  c->stereoOn = 1;
+  CameraDialogRebuild();
+  EXPECT_TRUE(FWGetCheckBoxValue(CameraDialog(), 90));
+  CameraDialogShowLiveValue(c, 40, 1.0, 0, 0);
+  EXPECT_NEAR(FieldValue(34), CameraFilmShortSide(c), 1e-4);
+  CloseCameraDialog();
+  EXPECT_EQ(CameraDialogElement(), nullptr);
+  Type(34, "9");  // no shown camera: nothing happens
+}
+
+TEST(CameraMapLists, MapsBelongToTheListOfTheirType) {
+  EXPECT_EQ(CameraDialogListLookup(kListMapType, 9, kListId), 1100);
+  EXPECT_EQ(CameraDialogListLookup(kListMapType, 5, kListId), 0);
+  EXPECT_EQ(CameraDialogListLookup(kListMapType, 0, kListId), 0);
+  EXPECT_EQ(CameraDialogListLookup(kListDelete, 66, kListFrame), 67);
+  TextureMapRecord map;
+  Atlas::ObjectNodeInit(&map, kObjectTextureMap, 0);
+  for (auto [type, list] : {std::pair{21, 1062}, {22, 1068}, {9, 1100}, {11, 1100}}) {
+    map.settings.usageType = std::int16_t(type);
+    EXPECT_EQ(CameraMapListOf(&map), list) << type;
+  }
+  std::int16_t mode = 0, type = 0;
+  ASSERT_TRUE(CameraProjectionOfEntry(5, &mode, &type));
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(type, 11);
+  EXPECT_EQ(CameraProjectionEntry(2, 99), 5);
+  EXPECT_EQ(CameraProjectionEntry(1, 12), 6);
+  EXPECT_EQ(CameraProjectionEntry(1, 99), 2);
+  EXPECT_EQ(CameraProjectionEntry(3, 1), 2);
+  EXPECT_FALSE(CameraProjectionOfEntry(11, &mode, &type));
+}
+
+TEST_F(CameraTest, AMapTargetWhoseSetIsGoneShowsNoObjects) {
+  CameraElement* c = NewCamera();
+  SelectionSet* kept = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, kept);
+  SelectionSet* gone = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(kept, gone);
+  CameraChooseMapTarget(c, 3);
+  EXPECT_EQ(c->mapTarget, gone);
+  EXPECT_EQ(CameraMapTargetEntry(c), 3);
+  SelectionSet_RemoveFromList(gone);
+  EXPECT_EQ(CameraMapTargetEntry(c), 0);
+  CameraChooseMapTarget(c, 1);
+  EXPECT_EQ(CameraMapTargetEntry(c), 1);
+  SelectionSet_Free(gone);
+  SelectionSet_FreeAll();
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "animator/elements/tests/camera_test_support.h"
+
+#include "animator/elements/camera_light_services.h"
+#include "animator/elements/camera_primitive.h"
+#include "animator/elements/camera_render_services.h"
+#include "animator/elements/cl_set_services.h"
+#include "animator/elements/camera_services.h"
+#include <cstdlib>
+#include <filesystem>
+
+#include "animator/elements/camera_lock_set.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "animator/scene/undo_ring.h"
+#include "base/files/fs_folders.h"
+
+namespace camera_test {
+
+void CameraOwners::CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) {
+  ::CLSet_Forget(object, role, recordUndo);
+}
+
+CameraTest::CameraTest() = default;
+CameraTest::~CameraTest() = default;
+
+void CameraTest::SetUp() {
+  auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24});
+  ws_ = system.get();
+  FWSetWindowSystem(std::move(system));
+  SceneTest::SetUp();
+  char pattern[] = "/tmp/camera_tests_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  folder_ = pattern;
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+  resources_ = scene_test::OpenProgramResources();
+  ASSERT_NE(resources_, 0);
+  Materials::Install(&materials_);
+  Layout::Install(&layout_);
+  // The scene fixture's elements double gives way to the cameras' own.
+  SceneOwners::Install(&owners_);
+  Cameras_Install();
+  Files_InstallUndoTransfers();
+  Undo_InstallStore();
+  Undo_CreateRing(8);
+  SetDefaultImageOutputSpec(ImageOutputSpec{});
+  CameraIconResetSizes();
+}
+
+void CameraTest::TearDown() {
+  Undo_DestroyRing();
+  Undo::Install(nullptr);
+  UndoTransfers::Install(nullptr);
+  Undo_SetStepReplayer(nullptr);
+  ElementList_DeleteAll();
+  SceneOwners::Install(nullptr);
+  Cameras_Uninstall();
+  CameraRender::Install(nullptr);
+  CameraLights::Install(nullptr);
+  CLSets::Install(nullptr);
+  Materials::Install(nullptr);
+  Layout::Install(nullptr);
+  if (resources_) CloseResourceFile(resources_);
+  SceneTest::TearDown();
+  Atlas::FS_ClearFolderRegistry();
+  std::filesystem::remove_all(folder_);
+  FWSetWindowSystem(nullptr);
+}
+
+}  // namespace camera_test
