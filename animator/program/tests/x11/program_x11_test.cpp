@@ -236,10 +236,9 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 
 namespace {
 
-// Off until the program can make a world, a light and a camera: no element
-// routines are installed for those kinds yet, so New alerts "The new project
-// could not be made." and writes nothing.
-TEST(ProgramOnDisplay, DISABLED_NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
+// New makes the default scene (a world, a light and a camera) and writes it
+// to the named file at once.
+TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
