@@ -210,6 +210,19 @@ void LightSetLinked(Element* light, std::int32_t group, bool on) {
 
 Element* LightGetMaster(const Element* light) { return L(light) ? L(light)->masterLight : nullptr; }
 
+Element* LightGetSmokeReference(const Element* light, std::int32_t n) {
+  const LightElement* l = L(light);
+  if (!l) return nullptr;
+  return n == 1 ? l->glowSmoke : n == 2 ? l->fogSmoke : nullptr;
+}
+
+void LightSetSmokeReference(Element* light, std::int32_t n, Element* element) {
+  LightElement* l = L(light);
+  if (!l) return;
+  if (n == 1) l->glowSmoke = element;
+  if (n == 2) l->fogSmoke = element;
+}
+
 bool LightObjectListInUse(const Element* light) { return L(light) && LightObjectList_InUse(&L(light)->objectList); }
 
 // ---------------------------------------------------------------------------

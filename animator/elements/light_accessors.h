@@ -49,6 +49,10 @@ bool LightIsLinked(const Element* light, std::int32_t group);
 void LightSetLinked(Element* light, std::int32_t group, bool on);
 Element* LightGetMaster(const Element* light);
 bool LightObjectListInUse(const Element* light);
+// The light's two element references as removals see them: 1 the glow's
+// smoke element, 2 the fog's.
+Element* LightGetSmokeReference(const Element* light, std::int32_t n);
+void LightSetSmokeReference(Element* light, std::int32_t n, Element* element);
 
 // Geometry.
 bool LightGetGeometryOn(const Element* light);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 
 #include "animator/channels/channel.h"
@@ -159,33 +160,13 @@ class LightRoutines final : public ElementKindRoutines {
   void Free(Element* element) override { FreeLightElement(element); }
 };
 
-// Appends channels to a list under construction; what is left unreleased is
-// freed.
-class ListBuilder {
- public:
-  ~ListBuilder() { ChannelList_FreeAll(head_); }
-  Channel* Add(const ChannelDeclaration& d) {
-    Channel* c = Channel_Create(d);
-    if (!c) return nullptr;
-    if (tail_)
-      Atlas::ObjectNodeInsertAfter(tail_, c);
-    else
-      head_ = c;
-    tail_ = c;
-    return c;
-  }
-  Channel* Find(std::int32_t id) const { return id ? Channel_FindById(head_, id) : nullptr; }
-  Channel* Release() { return std::exchange(head_, nullptr); }
+// The folders declared so far, for the rows that go under them.
+using Folders = std::map<std::int32_t, Channel*>;
 
- private:
-  Channel* head_ = nullptr;
-  Channel* tail_ = nullptr;
-};
-
-void AddRow(ListBuilder& list, Element* light, const ChannelRow& row) {
+void AddRow(ChannelListBuilder& list, Folders& folders, Element* light, const ChannelRow& row) {
   static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
   static constexpr std::uint8_t kBlack[4] = {255, 0, 0, 0};
-  Channel* parent = list.Find(row.parent);
+  Channel* parent = row.parent ? folders[row.parent] : nullptr;
   const void* value = row.kind == ChannelColour ? static_cast<const void*>(row.value ? kWhite : kBlack)
                       : row.kind == ChannelScalar ? static_cast<const void*>(&row.value)
                                                   : nullptr;
@@ -195,6 +176,7 @@ void AddRow(ListBuilder& list, Element* light, const ChannelRow& row) {
   if (row.id == 4030) d.valueType = ValueTypeOpaqueColour;
   Channel* c = list.Add(d);
   if (c && row.locked) c->flags |= ChannelLockedBit;
+  if (c && row.kind == ChannelFolder) folders[row.id] = c;
 }
 
 void StoreList(Element* light, Channel* head) {
@@ -277,7 +259,7 @@ void CopyLightElement(const Element* sourceElement, Element* targetElement) {
   // (whatever was copied so far stays) and the failure passes on.
   Element_CopyCommon(s, t);
   t->flareFlags = s->flareFlags;
-  t->masterLight = s->masterLight;
+  LightSetMaster(t, s->masterLight);
   t->linkMask = s->linkMask;
   std::copy(std::begin(s->flags), std::end(s->flags), t->flags);
   t->shadow = s->shadow;
@@ -321,7 +303,7 @@ void LightCreateChannels(Element* element) {
   const AnimationPrefWords& prefs = AnimationPrefs();
   static constexpr double kZero = 0.0, kOne = 1.0;
   static constexpr double kOrigin[3] = {0, 0, 0};
-  ListBuilder list;
+  ChannelListBuilder list;
   list.Add(LightChannelDeclaration(l, ChannelScalar, 1000, nullptr, 1, 1, &kOne, CurveStep, 7, false));
   Channel* transform = list.Add(LightChannelDeclaration(l, ChannelFolder, kTransformFolder, nullptr, 1, 1, nullptr, 0, 0, false));
   if (prefs.newPositionMode == 2) {
@@ -340,8 +322,9 @@ void LightCreateChannels(Element* element) {
   // The area channels follow the roll inside the transform folder.
   Channel* head = list.Release();
   head = LightEnsureAreaChannels(l, head, transform);
-  ListBuilder rest;
-  for (const ChannelRow& row : kRows) AddRow(rest, l, row);
+  ChannelListBuilder rest;
+  Folders folders;
+  for (const ChannelRow& row : kRows) AddRow(rest, folders, l, row);
   head = ChannelList_Append(head, rest.Release(), nullptr);
   head = ChannelList_Append(Element_GetChannels(l), head, nullptr);
   StoreList(l, head);

@@ -3,7 +3,7 @@
 #include "animator/dialogs/splash_screen.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_services.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_accessors.h"
 #include "animator/elements/light_services.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
@@ -38,24 +38,11 @@ class ProgramSceneOwners : public SceneOwnerServices {
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
     ::CLSet_Forget(object, role, recordUndo);
   }
-  Element* Light_LinkedElement(Element* light) override {
-    const LightElement* l = Light_Record(light);
-    return l ? l->masterLight : nullptr;
-  }
-  void Light_SetLinkedElement(Element* light, Element* linked) override {
-    if (LightElement* l = Light_Record(light)) l->masterLight = linked;
-  }
-  // Reference 1 is the glow's smoke element, 2 the fog's.
-  Element* Light_ElementReference(Element* light, int32_t n) override {
-    const LightElement* l = Light_Record(light);
-    if (!l) return nullptr;
-    return n == 1 ? l->glowSmoke : n == 2 ? l->fogSmoke : nullptr;
-  }
+  Element* Light_LinkedElement(Element* light) override { return LightGetMaster(light); }
+  void Light_SetLinkedElement(Element* light, Element* linked) override { LightSetMaster(light, linked); }
+  Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }
   void Light_SetElementReference(Element* light, int32_t n, Element* element) override {
-    LightElement* l = Light_Record(light);
-    if (!l) return;
-    if (n == 1) l->glowSmoke = element;
-    if (n == 2) l->fogSmoke = element;
+    LightSetSmokeReference(light, n, element);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "animator/channels/channel.h"
@@ -168,40 +169,31 @@ void WorldDeclareChannels(Element* element) {
   WorldElement* w = World_Record(element);
   if (!w) return;
   const AnimationPrefWords& prefs = AnimationPrefs();
-  Channel* head = nullptr;
-  Channel* tail = nullptr;
-  try {
-    for (const ChannelRow& row : kRows) {
-      ChannelDeclaration d;
-      d.valueKind = row.kind;
-      d.id = row.id;
-      d.group = 1;
-      d.selection = 1;
-      d.nameIndex = row.name;
-      d.element = w;
-      d.parent = row.parent ? Channel_FindById(head, row.parent) : nullptr;
-      if (row.kind == ChannelScalar) {
-        d.defaultValue = &row.value;
-        d.unit = row.unit;
-        d.interpolation = prefs.defaultInterpolation;
-        d.valueType = ValueTypeDouble;
-      } else if (row.kind == ChannelColour) {
-        d.defaultValue = row.colour;
-        d.interpolation = CurveLinear;
-        d.valueType = ValueTypeColour;
-      }
-      Channel* c = Channel_Create(d);
-      if (!c) continue;
-      if (tail)
-        Atlas::ObjectNodeInsertAfter(tail, c);
-      else
-        head = c;
-      tail = c;
+  ChannelListBuilder list;
+  std::map<std::int32_t, Channel*> folders;
+  for (const ChannelRow& row : kRows) {
+    ChannelDeclaration d;
+    d.valueKind = row.kind;
+    d.id = row.id;
+    d.group = 1;
+    d.selection = 1;
+    d.nameIndex = row.name;
+    d.element = w;
+    d.parent = row.parent ? folders[row.parent] : nullptr;
+    if (row.kind == ChannelScalar) {
+      d.defaultValue = &row.value;
+      d.unit = row.unit;
+      d.interpolation = prefs.defaultInterpolation;
+      d.valueType = ValueTypeDouble;
+    } else if (row.kind == ChannelColour) {
+      d.defaultValue = row.colour;
+      d.interpolation = CurveLinear;
+      d.valueType = ValueTypeColour;
     }
-  } catch (...) {
-    ChannelList_FreeAll(head);
-    throw;
+    Channel* c = list.Add(d);
+    if (c && row.kind == ChannelFolder) folders[row.id] = c;
   }
+  Channel* head = list.Release();
   head = ChannelList_Append(Element_GetChannels(w), head, nullptr);
   Element_SetChannels(w, head);
   Channel_ResetRefCounts(head);

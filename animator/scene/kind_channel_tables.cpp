@@ -83,27 +83,25 @@ bool BitSet(std::span<const std::uint8_t> mask, std::int32_t bit) {
   return bit >= 0 && byte < mask.size() && (mask[byte] >> (bit % 8)) & 1u;
 }
 
-// Appends channels to a list under construction.
-class ListBuilder {
- public:
-  ~ListBuilder() { ChannelList_FreeAll(head_); }
-  Channel* Add(const ChannelDeclaration& d) {
-    Channel* c = Channel_Create(d);
-    if (tail_)
-      Atlas::ObjectNodeInsertAfter(tail_, c);
-    else
-      head_ = c;
-    tail_ = c;
-    return c;
-  }
-  Channel* Release() { return std::exchange(head_, nullptr); }
-
- private:
-  Channel* head_ = nullptr;
-  Channel* tail_ = nullptr;
-};
-
 }  // namespace
+
+ChannelListBuilder::~ChannelListBuilder() { ChannelList_FreeAll(head_); }
+
+Channel* ChannelListBuilder::Add(const ChannelDeclaration& d) {
+  Channel* c = Channel_Create(d);
+  if (!c) return nullptr;
+  if (tail_)
+    Atlas::ObjectNodeInsertAfter(tail_, c);
+  else
+    head_ = c;
+  tail_ = c;
+  return c;
+}
+
+Channel* ChannelListBuilder::Release() {
+  tail_ = nullptr;
+  return std::exchange(head_, nullptr);
+}
 
 void Kind_SetChannelTable(std::int32_t kind, const KindChannelTable* table) {
   if (kind == kKindGroup) return;
@@ -203,14 +201,14 @@ void Group_CreateChannels(Element* group) {
   static constexpr double kZero = 0.0;
   static constexpr double kOne = 1.0;
   static constexpr double kOrigin[3] = {0, 0, 0};
-  auto addPart = [&](ListBuilder& list, int part, std::uint32_t mode, Channel* folder, const double* axisValue) {
+  auto addPart = [&](ChannelListBuilder& list, int part, std::uint32_t mode, Channel* folder, const double* axisValue) {
     const TransformPartChannels ids = TransformPart_Channels(part);
     if (mode == 1) list.Add(declare(ChannelThree, ids.vector, folder, kOrigin));
     if (const std::int32_t* axes = TransformPart_AxisIds(ids, part, mode))
       for (int axis = 0; axis < 3; ++axis) list.Add(declare(ChannelScalar, axes[axis], folder, axisValue));
   };
 
-  ListBuilder list;
+  ChannelListBuilder list;
   ChannelDeclaration visible = declare(ChannelScalar, 1000, nullptr, &kOne);
   visible.speedOn = 0;
   visible.unit = 7;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+struct Channel;
+struct ChannelDeclaration;
 struct Element;
 
 struct KindChannelRow {
@@ -37,6 +39,23 @@ std::int32_t Kind_CountEnabled(std::int32_t kind, std::span<const std::uint8_t> 
 std::int32_t Kind_FirstEnabled(std::int32_t kind, std::span<const std::uint8_t> mask);
 bool Kind_IsEnabled(std::int32_t kind, std::span<const std::uint8_t> mask, std::int32_t id);
 void Kind_SetEnabled(std::int32_t kind, std::span<std::uint8_t> mask, std::int32_t id, bool on);
+
+// Appends channels to a list under construction, in order; what is not
+// released is freed with it.
+class ChannelListBuilder {
+ public:
+  ChannelListBuilder() = default;
+  ~ChannelListBuilder();
+  ChannelListBuilder(const ChannelListBuilder&) = delete;
+  ChannelListBuilder& operator=(const ChannelListBuilder&) = delete;
+  // The new channel, or null for a declaration of an unknown value kind.
+  Channel* Add(const ChannelDeclaration& declaration);
+  Channel* Release();
+
+ private:
+  Channel* head_ = nullptr;
+  Channel* tail_ = nullptr;
+};
 
 // The group kind's table.
 std::int32_t Group_ChannelCreationName(std::int32_t id);

@@ -9,6 +9,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/kind_channel_tables.h"
 #include "animator/views/views_services.h"
 #include "base/object_list.h"
 
@@ -82,20 +83,12 @@ namespace {
 // The area size folder and its two channels under the parent.
 Channel* BuildAreaChannels(Element* light, Channel* parent) {
   static constexpr double kTen = 10.0;
-  Channel* folder = Channel_Create(LightChannelDeclaration(light, ChannelFolder, kAreaFolder, parent, 1, 1, nullptr,
-                                                           0, 0, false));
-  Channel* tail = folder;
-  for (std::int32_t id : {5040, 5050}) {
-    Channel* c = Channel_Create(LightChannelDeclaration(light, ChannelScalar, id, folder, 1, 1, &kTen,
-                                                        kLightKeyCurve, 6, true));
-    if (!c) {
-      ChannelList_FreeAll(folder);
-      return nullptr;
-    }
-    Atlas::ObjectNodeInsertAfter(tail, c);
-    tail = c;
-  }
-  return folder;
+  ChannelListBuilder list;
+  Channel* folder =
+      list.Add(LightChannelDeclaration(light, ChannelFolder, kAreaFolder, parent, 1, 1, nullptr, 0, 0, false));
+  for (std::int32_t id : {5040, 5050})
+    list.Add(LightChannelDeclaration(light, ChannelScalar, id, folder, 1, 1, &kTen, kLightKeyCurve, 6, true));
+  return list.Release();
 }
 
 }  // namespace

@@ -7,11 +7,19 @@
 
 namespace light_test {
 
+Element* LightOwners::Light_LinkedElement(Element* light) { return LightGetMaster(light); }
+void LightOwners::Light_SetLinkedElement(Element* light, Element* linked) { LightSetMaster(light, linked); }
+Element* LightOwners::Light_ElementReference(Element* light, int32_t n) { return LightGetSmokeReference(light, n); }
+void LightOwners::Light_SetElementReference(Element* light, int32_t n, Element* element) {
+  LightSetSmokeReference(light, n, element);
+}
+
 LightTest::LightTest() = default;
 LightTest::~LightTest() = default;
 
 void LightTest::SetUp() {
   CameraTest::SetUp();
+  SceneOwners::Install(&lightOwners_);
   Lights_Install();
 }
 

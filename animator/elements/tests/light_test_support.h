@@ -7,6 +7,15 @@
 
 namespace light_test {
 
+// The program's side of removals, with the lights' references.
+class LightOwners : public camera_test::CameraOwners {
+ public:
+  Element* Light_LinkedElement(Element* light) override;
+  void Light_SetLinkedElement(Element* light, Element* linked) override;
+  Element* Light_ElementReference(Element* light, int32_t n) override;
+  void Light_SetElementReference(Element* light, int32_t n, Element* element) override;
+};
+
 class LightTest : public camera_test::CameraTest {
  protected:
   LightTest();
@@ -22,6 +31,8 @@ class LightTest : public camera_test::CameraTest {
   static void SetScalar(Element* e, std::int32_t id, double value);
   static void SetPoint(Element* e, std::int32_t id, double x, double y, double z);
   static std::vector<std::int32_t> ChannelIds(Element* e);
+
+  LightOwners lightOwners_;
 };
 
 }  // namespace light_test

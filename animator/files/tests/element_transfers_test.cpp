@@ -45,7 +45,7 @@ class ElementTransfersTest : public ElementRecordTest {
     constraint->typeCode = 7;
     constraint->secondCode = seed;
     constraint->engine = &engine_;
-    constraint->mapTargets.push_back({parent_, 9});
+    constraint->targets.push_back({parent_, 9});
     constraint->value = 11;
     Element_SetLinkedObject(e, constraint);
     scene_test::SceneTest::WithValue(AddChannel(e, 2000 + 10 * (seed % 5)), seed * 3.0);
@@ -86,11 +86,11 @@ class ElementTransfersTest : public ElementRecordTest {
     camera->pictureWord2 = -4;
     camera->matchMove = std::make_unique<MatchMoveRecord>();
     camera->matchMove->pixelAspect = 2.0f;
-    camera->matchMove->mapTargets.resize(2);
-    camera->matchMove->mapTargets[0].points.resize(3);
-    camera->matchMove->mapTargets[0].points[2].values[1] = 6.5f;
-    camera->matchMove->mapTargets[1].kind = TrackingTarget::kAttached;
-    camera->matchMove->mapTargets[1].attached = parent_;
+    camera->matchMove->targets.resize(2);
+    camera->matchMove->targets[0].points.resize(3);
+    camera->matchMove->targets[0].points[2].values[1] = 6.5f;
+    camera->matchMove->targets[1].kind = TrackingTarget::kAttached;
+    camera->matchMove->targets[1].attached = parent_;
 
     auto* light = Make<LightElement>(kKindLight);
     FillHead(light, seed++);
@@ -123,13 +123,13 @@ class ElementTransfersTest : public ElementRecordTest {
     auto* target = MorphTarget_New();
     target->element = parent_;
     target->elementId = parent_->id;
-    morph->mapTargets = target;
+    morph->targets = target;
     deformation->morphs = morph;
     Element_SetDeformations(group, deformation);
     auto* entry = NewGroupMapEntry(group);
     entry->entryKind = 2;
     entry->map = NewMap(group, 2, 90);
-    entry->iconColour = 0x11223344;
+    entry->colour = 0x11223344;
     entry->data = {9, 8, 7};
     static_cast<GroupElement*>(group)->strengthMaps = entry;
     group->source.extent.corners[7][2] = 4.5f;
@@ -191,7 +191,7 @@ class ElementTransfersTest : public ElementRecordTest {
     auto* force = Make<ForceElement>(kKindForce);
     FillHead(force, seed++);
     force->strength = 9.75;
-    force->mapTarget = parent_;
+    force->target = parent_;
 
     auto* otherFile = Make<ModelFileElement>(kKindModelFile);
     FillHead(otherFile, seed++);
@@ -277,7 +277,7 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(parent_, 1), backHandle);
   auto* backForce = static_cast<ForceElement*>(Element_FindById(forceId));
   EXPECT_TRUE(backForce->setUp);
-  EXPECT_EQ(backForce->mapTarget, parent_);
+  EXPECT_EQ(backForce->target, parent_);
   auto* backGroup = Group_Record(Element_FindById(groupId));
   EXPECT_EQ(backGroup->mesh, mesh);
   EXPECT_EQ(mesh->useCount, 1);
@@ -291,10 +291,10 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(static_cast<TextureMapRecord*>(backCamera->pictureSource)->head[0], 71);
   ASSERT_NE(backCamera->matchMove, nullptr);
   EXPECT_EQ(backCamera->matchMove->pixelAspect, 2.0f);
-  ASSERT_EQ(backCamera->matchMove->mapTargets.size(), 2u);
-  ASSERT_EQ(backCamera->matchMove->mapTargets[0].points.size(), 3u);
-  EXPECT_EQ(backCamera->matchMove->mapTargets[0].points[2].values[1], 6.5f);
-  EXPECT_EQ(backCamera->matchMove->mapTargets[1].attached, parent_);
+  ASSERT_EQ(backCamera->matchMove->targets.size(), 2u);
+  ASSERT_EQ(backCamera->matchMove->targets[0].points.size(), 3u);
+  EXPECT_EQ(backCamera->matchMove->targets[0].points[2].values[1], 6.5f);
+  EXPECT_EQ(backCamera->matchMove->targets[1].attached, parent_);
   auto* backLight = static_cast<LightElement*>(Element_FindById(lightId));
   EXPECT_EQ(backLight->photonMapSettings.flags, 1234u);
   EXPECT_EQ(backLight->photonMapSettings.file.PathString(), "/tmp/lights/a.phm");
@@ -304,9 +304,9 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(Channel_GetMainCurve(Channel_FindById(Element_GetChannels(backGroup), 2110))->count, 2);
   auto* backDeformation = static_cast<Deformation*>(Element_GetDeformations(backGroup));
   EXPECT_STREQ(backDeformation->name.CString(), "bend");
-  EXPECT_EQ(static_cast<MorphTarget*>(static_cast<MorphRecord*>(backDeformation->morphs)->mapTargets)->element, parent_);
+  EXPECT_EQ(static_cast<MorphTarget*>(static_cast<MorphRecord*>(backDeformation->morphs)->targets)->element, parent_);
   auto* backEntry = static_cast<GroupMapEntry*>(backGroup->strengthMaps);
-  EXPECT_EQ(backEntry->iconColour, 0x11223344u);
+  EXPECT_EQ(backEntry->colour, 0x11223344u);
   EXPECT_EQ(backEntry->map->head[0], 90);
   EXPECT_EQ(backGroup->instanceSource, parent_);
   EXPECT_EQ(backGroup->sequence.start, 4);
@@ -314,8 +314,8 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(backGroup->sequence.endMode, 1);
   auto* backConstraint = static_cast<ConstraintNode*>(Element_GetLinkedObject(backGroup));
   EXPECT_EQ(backConstraint->engine, &engine_);
-  ASSERT_EQ(backConstraint->mapTargets.size(), 1u);
-  EXPECT_EQ(backConstraint->mapTargets[0].element, parent_);
+  ASSERT_EQ(backConstraint->targets.size(), 1u);
+  EXPECT_EQ(backConstraint->targets[0].element, parent_);
   auto* backEffector = static_cast<EffectorElement*>(Element_FindById(effectorId));
   ASSERT_EQ(backEffector->skinBindings.size(), 1u);
   EXPECT_EQ(backEffector->skinBindings[0].weights[0].weight, 0.5);

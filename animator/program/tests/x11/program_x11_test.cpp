@@ -61,7 +61,9 @@ class ProgramProcess {
                                     "XDG_DATA_HOME=" + (home_ / ".local/share").string(),
                                     "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
                                     "XDG_RUNTIME_DIR=" + (home_ / "run").string(),
-                                    std::string("DISPLAY=") + TestDisplay()};
+                                    std::string("DISPLAY=") + TestDisplay(),
+                                    // System libraries' own leaks at exit do not fail the program.
+                                    std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -251,7 +253,8 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
   const FileStamp before = Stamp(file);
   const std::string bytes = FileBytes(file);
   ASSERT_GE(bytes.size(), 10u);
-  EXPECT_EQ(bytes.substr(0, 10), std::string("vrsn\0\0\0\x02\x04\xAA", 10));
+  // 'vrsn', its size 2 and the version 4500 (0x1194).
+  EXPECT_EQ(bytes.substr(0, 10), std::string("vrsn\0\0\0\x02\x11\x94", 10));
   std::vector<std::string> ids;
   for (const TopChunk& chunk : TopChunks(bytes)) ids.push_back(chunk.id);
   for (const char* wanted : {"caml", "litl", "wrll"})
@@ -259,6 +262,42 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
 
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(Eventually([&] { return Rewritten(file, before); }));
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The default scene New writes reads back whole: opened from the command
+// line and saved, the file gets a new time and the same bytes.
+TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSameBytes) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::string made;
+  {
+    ProgramProcess program;
+    ASSERT_TRUE(program.Started());
+    const std::string window = program.MainFrame();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(SendKeys(window, "ctrl+n"));
+    NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+    const fs::path file = program.Home() / "first.prj";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
+    ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+    ASSERT_NE(program.WaitForEnd(), -1);
+    made = FileBytes(file);
+  }
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
+  ASSERT_TRUE(program.Started());
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path file = program.Home() / "scene.prj";
+  // Opening takes a moment; saves before it are refused and write nothing.
+  const FileStamp before = Stamp(file);
+  ASSERT_TRUE(Eventually([&] {
+    SendKeys(window, "ctrl+s");
+    return Rewritten(file, before);
+  }));
+  EXPECT_EQ(FileBytes(file), made);
   ASSERT_TRUE(SendKeys(window, "ctrl+q"));
   const int status = program.WaitForEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
