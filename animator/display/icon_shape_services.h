@@ -15,7 +15,8 @@ struct DrawContext;
 struct ViewRecord;
 namespace Atlas {
 class Extent;
-}
+class FS_Locator;
+}  // namespace Atlas
 
 class IconShape {
  public:
@@ -44,6 +45,11 @@ class IconShapeServices {
   virtual std::unique_ptr<IconShape> NewLine(std::int32_t drawMode) = 0;
   virtual std::unique_ptr<IconShape> NewPyramid(std::int32_t drawMode) = 0;
   virtual std::unique_ptr<IconShape> NewDome(std::int32_t drawMode, std::int32_t orientation) = 0;
+  // A modelled shape read from an object file (a light's geometry); null
+  // when the file gives no model.
+  virtual std::unique_ptr<IconShape> NewFileModel(const Atlas::FS_Locator& /*file*/, std::int32_t /*kind*/) {
+    return nullptr;
+  }
   // The line width icons are drawn with; answers the width it replaces.
   virtual float SetLineWidth(DrawContext* context, float width) = 0;
   // The views' guide colour (A, R, G, B), shared by the pyramids and domes

@@ -12,7 +12,7 @@ class CameraLightServices {
   // (rotation modes 1 and 2) or angles (mode 3), and its roll.
   virtual int CameraBuildMatrix(Element* camera, const double position[3], const double rotation[3],
                                  double roll) = 0;
-  virtual int Light_BuildMatrix(Element* light, const double position[3], const double rotation[3], double roll) = 0;
+  virtual int LightBuildMatrix(Element* light, const double position[3], const double rotation[3], double roll) = 0;
   // The output image settings that apply to the camera.
   virtual void CameraGetImageOutputSpec(Element* camera, ImageOutputSpec* out) = 0;
 };

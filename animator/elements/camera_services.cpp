@@ -15,6 +15,9 @@
 #include "animator/elements/cl_set_services.h"
 #include "animator/elements/elements_services.h"
 #include "animator/elements/camera_lens.h"
+#include "animator/elements/light_accessors.h"
+#include "animator/elements/light_element.h"
+#include "animator/elements/light_fields.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
@@ -131,39 +134,53 @@ class CameraLightSlot final : public CameraLightServices {
     ::CameraBuildMatrix(camera, position, rotation, roll);
     return 0;
   }
-  // No light element exists until the light kind installs its routines.
-  int Light_BuildMatrix(Element*, const double*, const double*, double) override { return 0; }
+  int LightBuildMatrix(Element* light, const double position[3], const double target[3], double roll) override {
+    ::LightBuildMatrix(light, position, target, roll);
+    return 0;
+  }
   void CameraGetImageOutputSpec(Element* camera, ImageOutputSpec* out) override {
     ::CameraGetImageOutputSpec(camera, out);
   }
 };
 
-// The scene's questions of cameras; those about lights, lighting stages and
-// effectors answer as for an element that is none of them, which is what
+// The scene's questions of cameras and lights; those about lighting stages
+// and effectors answer as for an element that is none of them, which is what
 // every element is while those kinds have no routines installed.
 class ElementsSlot final : public ElementsServices {
  public:
   void CameraUpdate(Element* camera) override { ::CameraUpdate(camera); }
-  void LightUpdateMatrix(Element*) override {}
-  Element* LightGetAttributeSource(Element* light, int32_t) override { return light; }
+  void LightUpdateMatrix(Element* light) override { ::LightUpdateMatrix(light); }
+  Element* LightGetAttributeSource(Element* light, int32_t group) override {
+    Element* source = ::LightGetAttributeSource(light, group);
+    return source ? source : light;
+  }
   Element* LightingStageGetLinkedLight(Element*, int32_t) override { return nullptr; }
-  int32_t LightGetType(const Element*) override { return 0; }
-  bool LightRangeOn(const Element*) override { return false; }
+  int32_t LightGetType(const Element* light) override { return ::LightGetType(light); }
+  bool LightRangeOn(const Element* light) override { return LightGetFlag(light, kLightRangeOn); }
   // No camera channel belongs to group 100.
   void Camera_Group100ChannelHandler(Element*, Channel*) override {}
   void Light_Group100ChannelHandler(Element*, Channel*) override {}
-  int32_t SetList_Count(const Element*) override { return 0; }
+  int32_t SetList_Count(const Element* element) override {
+    const LightElement* light = Light_Record(element);
+    return light ? LightObjectList_Count(&light->objectList) : 0;
+  }
   std::vector<Element*> Effector_AffectedElements(Element*) override { return {}; }
   void Effector_RescaleChildren(Element*, double, double) override {}
   void Effector_MoveChildrenTo(Element*, const double*) override {}
   void Effector_SetBoneColor(Element*, const Atlas::ColorARGB&) override {}
   void Effector_Update(Element*) override {}
-  void Light_UpdateDerived(Element*) override {}
+  void Light_UpdateDerived(Element* light) override {
+    ::LightUpdateMatrix(light);
+    LightUpdateEngineLight(light);
+  }
   void LightingStage_UpdateDerived(Element*) override {}
-  bool Light_IsAimed(const Element*) override { return false; }
+  bool Light_IsAimed(const Element* light) override { return LightUsesTarget(light); }
   void Camera_ConvertOldRotoscopeLayers(Element* camera) override { ::CameraConvertOldRotoscopeLayers(camera); }
   bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) override {
     return CameraRestoreField(camera, field, bytes);
+  }
+  bool Light_RestoreField(Element* light, int32_t field, const std::vector<std::uint8_t>& bytes) override {
+    return LightRestoreField(light, field, bytes);
   }
   // Cameras show no tracking points until they carry track data.
   bool Camera_HitTrackingPoint(Element*, ViewRecord*, const FWPoint&) override { return false; }

@@ -64,6 +64,8 @@ class ElementsServices {
   // Undo of a camera field recorded by its field code (22-33) with its old
   // bytes; false for a code or width that is not the camera's.
   virtual bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) = 0;
+  // The same for a light's own fields.
+  virtual bool Light_RestoreField(Element* light, int32_t field, const std::vector<std::uint8_t>& bytes) = 0;
   // Whether the camera shows its tracking points and one of them lies within
   // the camera's point radius of the view point (pixels).
   virtual bool Camera_HitTrackingPoint(Element* camera, ViewRecord* view, const FWPoint& point) = 0;

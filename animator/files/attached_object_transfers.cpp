@@ -166,13 +166,29 @@ void TransferSelectionSetPairs(Strm_Stream& s, SelectionSetPairs* pairs, int mod
   }
 }
 
-void TransferChoicePair(Strm_Stream& s, ChoicePair* pair, int mode) {
-  if (Skipping(mode)) {
-    pair->selector = std::int16_t(Atlas::Strm_Read16Native(s));
-  } else {
-    TransferUInt16(s, &pair->selector, mode);
+void TransferLightObjectSets(Strm_Stream& s, LightObjectList* list, int mode) {
+  std::int32_t listMode = list->mode;
+  TransferInt32(s, &listMode, mode);
+  if (Reading(mode)) list->mode = std::uint16_t(listMode);
+  const std::int32_t count = TransferCount(s, std::int32_t(list->entries.size()), 8, mode);
+  std::vector<LightObjectEntry> entries = Reading(mode) ? std::vector<LightObjectEntry>(std::size_t(count))
+                                                        : list->entries;
+  for (std::int32_t i = 0; i < count; ++i) {
+    LightObjectEntry scratch;
+    LightObjectEntry& e = Reading(mode) || Writing(mode) ? entries[std::size_t(i)] : scratch;
+    TransferSelectionSetRef(s, &e.set, mode);
+    TransferInt32(s, &e.flags, mode);
   }
-  if (pair->selector == 0 || pair->selector == 1) TransferInt32s(s, pair->values[pair->selector], 2, mode);
+  if (Reading(mode)) LightObjectList_AssignEntries(list, entries);
+}
+
+void TransferShadowSettings(Strm_Stream& s, ShadowSettings* pair, int mode) {
+  if (Skipping(mode)) {
+    pair->type = std::int16_t(Atlas::Strm_Read16Native(s));
+  } else {
+    TransferUInt16(s, &pair->type, mode);
+  }
+  if (pair->type == 0 || pair->type == 1) TransferInt32s(s, pair->values[pair->type], 2, mode);
 }
 
 void TransferSoundMarker(Strm_Stream& s, SoundMarker* marker, int mode) {

@@ -14,7 +14,8 @@
 namespace Atlas {
 class Strm_Stream;
 }
-struct ChoicePair;
+struct ShadowSettings;
+struct LightObjectList;
 struct ConstraintNode;
 struct Deformation;
 struct EffectorElement;
@@ -76,7 +77,10 @@ void TransferPlugInInstance(Atlas::Strm_Stream& s, PlugInInstance* instance, int
 void TransferSelectionSetPairs(Atlas::Strm_Stream& s, SelectionSetPairs* pairs, int mode);
 void TransferSelectionSetRef(Atlas::Strm_Stream& s, SelectionSet** set, int mode);
 void TransferElementId(Atlas::Strm_Stream& s, Element** element, int mode);
-void TransferChoicePair(Atlas::Strm_Stream& s, ChoicePair* pair, int mode);
+void TransferShadowSettings(Atlas::Strm_Stream& s, ShadowSettings* pair, int mode);
+// A light's object list as a list of selection-set pairs: the mode as a
+// word, the count, then each set and its flag word.
+void TransferLightObjectSets(Atlas::Strm_Stream& s, LightObjectList* list, int mode);
 void TransferSoundMarker(Atlas::Strm_Stream& s, SoundMarker* marker, int mode);
 
 // Helpers for runs of fields.

@@ -213,29 +213,32 @@ void TransferModelFileRecord(Strm_Stream& s, ModelFileElement* modelFile, int mo
 void TransferLightRecord(Strm_Stream& s, LightElement* light, int mode) {
   TransferKindRecord(s, light, mode, [&](LightElement& l) {
     TransferFullHead(s, &l, mode);
-    TransferUInt16(s, &l.mode, mode);
-    TransferChoicePair(s, &l.shadow, mode);
-    TransferBools(s, l.flags, 26, mode);
-    TransferElementId(s, &l.smkg, mode);
-    TransferElementId(s, &l.smkf, mode);
-    TransferElementId(s, &l.master, mode);
-    TransferInt32(s, &l.mflg, mode);
-    TransferInt32(s, &l.lffg, mode);
-    TransferDouble(s, &l.luxv, mode);
-    TransferInt32(s, &l.file.rgty, mode);
-    TransferDoubles(s, l.file.rgsc, 3, mode);
-    TransferBool(s, &l.file.rgsi, mode);
-    TransferBool(s, &l.file.twos, mode);
-    TransferElementId(s, &l.file.rgin, mode);
-    TransferLocator(s, &l.file.rgex, mode);
-    TransferSelectionSetPairs(s, &l.sets, mode);
-    TransferUInt8(s, &l.byteValue, mode);
-    TransferSelectionSetRef(s, &l.portal, mode);
-    TransferInt32(s, &l.fprj, mode);
-    TransferInt32(s, &l.dftp, mode);
-    // A light made by its kind routines always has its photon settings, or
-    // never: writer and reader agree.
-    if (l.photons) l.photons->Transfer(s, mode);
+    // The type goes through its setter, which keeps the engine light's kind.
+    std::int16_t type = l.type;
+    TransferUInt16(s, &type, mode);
+    if (Reading(mode)) LightSetType(&l, type);
+    TransferShadowSettings(s, &l.shadow, mode);
+    TransferBools(s, l.flags, kLightFlagCount, mode);
+    TransferElementId(s, &l.glowSmoke, mode);
+    TransferElementId(s, &l.fogSmoke, mode);
+    Element* master = l.masterLight;
+    TransferElementId(s, &master, mode);
+    if (Reading(mode)) LightSetMaster(&l, master);
+    TransferInt32(s, &l.linkMask, mode);
+    TransferInt32(s, &l.flareFlags, mode);
+    TransferDouble(s, &l.luxValue, mode);
+    TransferInt32(s, &l.geometryKind, mode);
+    TransferDoubles(s, l.geometryScale, 3, mode);
+    TransferBool(s, &l.geometryScaleByElement, mode);
+    TransferBool(s, &l.twoSided, mode);
+    TransferElementId(s, &l.geometryElement, mode);
+    TransferLocator(s, &l.geometryFile, mode);
+    TransferLightObjectSets(s, &l.objectList, mode);
+    TransferUInt8(s, &l.photonFlags, mode);
+    TransferSelectionSetRef(s, &l.portSet, mode);
+    TransferInt32(s, &l.optionBits, mode);
+    TransferInt32(s, &l.dropoffType, mode);
+    l.photonMapSettings.Transfer(s, mode);
   });
 }
 
@@ -352,12 +355,13 @@ void TransferWorldRecord(Strm_Stream& s, WorldElement* world, int mode) {
     TransferShortHead(s, &w, mode);
     TransferChannelList(s, &w, mode);
     TransferTextureMapList(s, &w, mode);
-    TransferInt32(s, &w.rflg, mode);
-    TransferUInt16(s, &w.fopt, mode);
-    TransferUInt16(s, &w.fmde, mode);
-    TransferInt32(s, &w.gil2, mode);
-    TransferInt32s(s, w.gill, 2, mode);
-    TransferSelectionSetRef(s, &w.gillSet, mode);
+    TransferInt32(s, &w.optionWord, mode);
+    TransferUInt16(s, &w.fogColourSource, mode);
+    TransferUInt16(s, &w.fogType, mode);
+    TransferInt32(s, &w.giLevel, mode);
+    TransferInt32(s, &w.giValueA, mode);
+    TransferInt32(s, &w.giValueB, mode);
+    TransferSelectionSetRef(s, &w.giSet, mode);
   });
 }
 
@@ -410,7 +414,7 @@ void TransferStageRecord(Strm_Stream& s, StageElement* stage, int mode) {
       for (StageEntryLong& e : st.longEntries) TransferDoubles(s, e.position, 3, mode);
     }
     TransferUInt16(s, &st.lmde, mode);
-    TransferChoicePair(s, &st.shadow, mode);
+    TransferShadowSettings(s, &st.shadow, mode);
     TransferImageOptions(s, &st.mapp, mode);
     TransferInt32(s, &st.dmap, mode);
     TransferBools(s, st.flags, 6, mode);

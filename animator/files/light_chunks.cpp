@@ -4,7 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/elements/element_kind_records.h"
+#include "animator/elements/light_record/light_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
@@ -19,6 +19,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
 #include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/object_list.h"
 
 using Atlas::FourCC;
@@ -32,58 +33,66 @@ constexpr std::int32_t kChannel1970 = 1970;
 constexpr std::int32_t kRollChannel = 1110;
 constexpr std::int32_t kAimChannel = 1100;
 
-// The 'bflg' bit of each light switch, in the order of the light's switch
-// array: S2, S3, S7 to S20, S22 to S29.
-constexpr int kSwitchBits[24] = {2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                 22, 23, 24, 25, 26, 27, 28, 29};
+// The light flag word's bit of each flag byte ('bflg' bits 2, 3, 7 to 20
+// and 22 to 29); bit 29 holds rangeOn inverted.
+struct SwitchBit {
+  int bit;
+  int flag;
+};
+constexpr SwitchBit kSwitchBits[24] = {
+    {2, kLightShowCone},           {3, kLightShowRange},        {7, kLightShowFlare},     {8, kLightShowGlow},
+    {9, kLightShowFog},            {10, kLightFogOn},           {11, kLightGlowOn},       {12, kLightShadowsOn},
+    {13, kLightSpecularOn},        {14, kLightOption1},         {15, kLightOption2},      {16, kLightOption3},
+    {17, kLightShowSourceRadius},  {18, kLightFogOption1},      {19, kLightGlowOption1},  {20, kLightDiffuseOn},
+    {22, kLightRangeMode},         {23, kLightGlowOption2},     {24, kLightFogOption2},   {25, kLightShowFlareRadius},
+    {26, kLightShowShapeRadius},   {27, kLightFogOption3},      {28, kLightGlowOption3},  {29, kLightRangeOn},
+};
 constexpr int kInvertedBit = 29;
-int SwitchIndex(int bit) {
-  for (int i = 0; i < 24; ++i)
-    if (kSwitchBits[i] == bit) return i;
-  return -1;
-}
 
 std::uint32_t LightKindBits(const LightElement* l) {
   std::uint32_t word = 0;
-  for (int i = 0; i < 24; ++i) {
-    const bool on = l->flags[i] != 0;
-    if (kSwitchBits[i] == kInvertedBit ? !on : on) word |= 1u << kSwitchBits[i];
+  for (const SwitchBit& b : kSwitchBits) {
+    const bool on = l->flags[b.flag] != 0;
+    if (b.bit == kInvertedBit ? !on : on) word |= 1u << b.bit;
   }
   if (Element_HasDisplayOption(l, 1)) word |= 1u << 4;
   if (Element_HasDisplayOption(l, 2)) word |= 1u << 5;
-  if (l->fprj & 1) word |= 1u << 21;
+  if (l->optionBits & 1u) word |= 1u << 21;
   if (Element_GetOptionBits(l) >> 14 & 1u) word |= 1u << 30;
   return word;
 }
 
 void ApplyLightKindBits(LightElement* l, std::uint32_t word, std::int16_t version) {
-  for (int i = 0; i < 24; ++i) {
-    const int bit = kSwitchBits[i];
-    if (bit == 7 && version <= 199) continue;
-    const bool set = word >> bit & 1u;
-    l->flags[i] = bit == kInvertedBit ? !set : set;
+  for (const SwitchBit& b : kSwitchBits) {
+    if (b.bit == 7 && version <= 199) continue;
+    const bool set = word >> b.bit & 1u;
+    l->flags[b.flag] = b.bit == kInvertedBit ? !set : set;
   }
   if (word >> 4 & 1u) Element_SetDisplayOption(l, 1, true);
   if (word >> 5 & 1u) Element_SetDisplayOption(l, 2, true);
-  if (version <= 200 && (word >> 6 & 1u)) l->lffg |= 1;
+  if (version <= 200 && (word >> 6 & 1u)) l->flareFlags |= 1;
 }
 
+// 'bfl2': T0 the photons switch, T1 (kept inverted) the light lighting the
+// views, T2 the geometry switch, M the photon mode.  The light element
+// reads the same fields (light_element.h).
 std::uint32_t SecondSwitchWord(const LightElement* l) {
   std::uint32_t word = 0;
-  if (l->secondSwitches[0]) word |= 1u;
-  if (!l->secondSwitches[1]) word |= 2u;
-  if (l->secondSwitches[2]) word |= 4u;
-  if (l->secondMode == 1) word |= 8u;
-  if (l->secondMode == 2) word |= 16u;
+  if (LightGetPhotonsOn(l)) word |= 1u;
+  if (!l->flags[kLightLightsViews]) word |= 2u;
+  if (l->flags[kLightGeometryOn]) word |= 4u;
+  const std::int32_t mode = LightGetPhotonMode(l);
+  if (mode == 1) word |= 8u;
+  if (mode == 2) word |= 16u;
   return word;
 }
 
 void ApplySecondSwitchWord(LightElement* l, std::uint32_t word) {
-  l->secondSwitches[0] = word & 1u;
-  l->secondSwitches[1] = !(word & 2u);
-  l->secondSwitches[2] = (word & 4u) != 0;
-  if (word & 8u) l->secondMode = 1;
-  if (word & 16u) l->secondMode = 2;
+  LightSetPhotonsOn(l, word & 1u);
+  l->flags[kLightLightsViews] = !(word & 2u);
+  l->flags[kLightGeometryOn] = (word & 4u) != 0;
+  if (word & 8u) LightSetPhotonMode(l, 1);
+  if (word & 16u) LightSetPhotonMode(l, 2);
 }
 
 void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
@@ -98,7 +107,7 @@ void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
 
 PairVector ObjectSetOf(const LightElement* l) {
   PairVector v;
-  for (const auto& entry : l->sets.entries) v.push_back({std::uint32_t(entry.value), entry.set});
+  for (const LightObjectEntry& entry : l->objectList.entries) v.push_back({entry.flags, entry.set});
   return v;
 }
 
@@ -141,8 +150,8 @@ void WriteLightElement(Strm_Stream& s, Element* e) {
   Atlas::Strm_Write32(s, CommonFlagWord(l, LightKindBits(l)));
   WriteU32(s, MakeFourCC("bfl2"), SecondSwitchWord(l));
   WriteNameChunks(s, l);
-  WriteU16(s, MakeFourCC("mode"), std::uint16_t(l->mode));
-  WriteU16(s, MakeFourCC("mdgi"), std::uint16_t(l->mdgi));
+  WriteU16(s, MakeFourCC("mode"), std::uint16_t(l->type));
+  WriteU16(s, MakeFourCC("mdgi"), std::uint16_t(l->modeWord));
   Element* source = nullptr;
   std::int32_t value3 = 0;
   Element_GetDeformLinks(l, &source, nullptr, &value3, nullptr);
@@ -150,39 +159,42 @@ void WriteLightElement(Strm_Stream& s, Element* e) {
     WriteU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
     WriteU32(s, MakeFourCC("glst"), std::uint32_t(value3));
   }
-  WriteU32(s, MakeFourCC("dftp"), std::uint32_t(l->dftp));
-  const PhotonProgramValues& p = gPhotonProgramValues;
+  WriteU32(s, MakeFourCC("dftp"), std::uint32_t(l->dropoffType));
+  {
+    Atlas::Strm_MemoryStream phmp;
+    l->photonMapSettings.Write(phmp);
+    ChunkWriteHeader(s, MakeFourCC("phmp"), phmp.GetSize());
+    ChunkWriteBytes(s, phmp.Data(), phmp.GetSize());
+  }
+  const PhotonBakeSettings& p = PhotonBakeSettings::Current();
   ChunkWriteHeader(s, MakeFourCC("phm3"), 20);
-  Atlas::Strm_Write32(s, std::uint32_t(p.a));
-  Atlas::Strm_Write32(s, std::uint32_t(p.b));
-  Atlas::Strm_WriteFloat(s, p.c);
-  Atlas::Strm_Write32(s, std::uint32_t(p.d));
-  ChunkWriteBytes(s, p.e, 4);
-  WriteU32(s, MakeFourCC("phm4"), std::uint32_t(p.f));
+  PhotonBakeSettings_WritePhm3(s, p);
+  WriteU32(s, MakeFourCC("phm4"), std::uint32_t(p.segmentsCount));
   ChunkWriteHeader(s, MakeFourCC("phm5"), 8);
-  Atlas::Strm_WriteFloat(s, p.g);
-  Atlas::Strm_Write32(s, std::uint32_t(p.h));
-  WriteU32(s, MakeFourCC("fprj"), std::uint32_t(l->fprj));
+  Atlas::Strm_WriteFloat(s, p.segmentPercent);
+  Atlas::Strm_Write32(s, std::uint32_t(p.useSegmentPercent));
+  WriteU32(s, MakeFourCC("fprj"), l->optionBits);
   WriteElementTextureMaps(s, l);
   WriteShadowSettings(s, l->shadow, MakeFourCC("shdw"));
-  if (l->mode == 7) WriteU32(s, MakeFourCC("aflg"), std::uint32_t(l->aflg));
+  if (l->type == kLightArea) WriteU32(s, MakeFourCC("aflg"), l->shadow.Flags());
   ChunkWriteHeader(s, MakeFourCC("luxv"), 8);
-  Atlas::Strm_WriteDouble(s, l->luxv);
-  WriteU32(s, MakeFourCC("rgty"), std::uint32_t(l->file.rgty));
+  Atlas::Strm_WriteDouble(s, l->luxValue);
+  WriteU32(s, MakeFourCC("rgty"), std::uint32_t(l->geometryKind));
   ChunkWriteHeader(s, MakeFourCC("rgsc"), 24);
-  for (double v : l->file.rgsc) Atlas::Strm_WriteDouble(s, v);
-  WriteU32(s, MakeFourCC("rgsi"), l->file.rgsi ? 1u : 0u);
-  WriteU32(s, MakeFourCC("twos"), l->file.twos ? 1u : 0u);
-  if (!l->file.rgex.IsEmpty()) WriteLocatorForm(s, MakeFourCC("rgex"), l->file.rgex);
-  if (l->file.rgin) WriteU32(s, MakeFourCC("rgin"), std::uint32_t(Element_IndexInKind(l->file.rgin)));
-  WriteU32(s, MakeFourCC("port"), std::uint32_t(Atlas::ObjectNodePosition(l->portal)));
-  WriteU32(s, MakeFourCC("lexm"), std::uint32_t(std::int32_t(std::int16_t(l->sets.mode))));
+  for (double v : l->geometryScale) Atlas::Strm_WriteDouble(s, v);
+  WriteU32(s, MakeFourCC("rgsi"), l->geometryScaleByElement ? 1u : 0u);
+  WriteU32(s, MakeFourCC("twos"), l->twoSided ? 1u : 0u);
+  if (!l->geometryFile.IsEmpty()) WriteLocatorForm(s, MakeFourCC("rgex"), l->geometryFile);
+  if (l->geometryElement)
+    WriteU32(s, MakeFourCC("rgin"), std::uint32_t(Element_IndexInKind(l->geometryElement)));
+  WriteU32(s, MakeFourCC("port"), std::uint32_t(Atlas::ObjectNodePosition(l->portSet)));
+  WriteU32(s, MakeFourCC("lexm"), std::uint32_t(std::int32_t(std::int16_t(l->objectList.mode))));
   WriteObjectSet(s, MakeFourCC("luml"), ObjectSetOf(l));
-  if (l->smkg) WriteU32(s, MakeFourCC("smkg"), std::uint32_t(Element_IndexInKind(l->smkg)));
-  if (l->smkf) WriteU32(s, MakeFourCC("smkf"), std::uint32_t(Element_IndexInKind(l->smkf)));
-  WriteU32(s, MakeFourCC("lffg"), std::uint32_t(l->lffg));
-  WriteU32(s, MakeFourCC("mlgt"), l->master ? std::uint32_t(Element_IndexInKind(l->master)) : 0u);
-  WriteU32(s, MakeFourCC("mflg"), std::uint32_t(l->mflg));
+  if (l->glowSmoke) WriteU32(s, MakeFourCC("smkg"), std::uint32_t(Element_IndexInKind(l->glowSmoke)));
+  if (l->fogSmoke) WriteU32(s, MakeFourCC("smkf"), std::uint32_t(Element_IndexInKind(l->fogSmoke)));
+  WriteU32(s, MakeFourCC("lffg"), l->flareFlags);
+  WriteU32(s, MakeFourCC("mlgt"), l->masterLight ? std::uint32_t(Element_IndexInKind(l->masterLight)) : 0u);
+  WriteU32(s, MakeFourCC("mflg"), l->linkMask);
   WriteChannelList(s, l);
   form.Complete();
 }
@@ -203,17 +215,20 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
           if (Channel* folder = Channel_FindById(Element_GetChannels(l), kChannel1970))
             Element_SetChannels(l, Channel_DeleteChildren(Element_GetChannels(l), folder, false));
           ReadChannelList(b, c.size, l);
+          // Lights saved before area lights existed gain their channels.
+          LightEnsureAreaChannels(l, nullptr, nullptr);
           return;
         case MakeFourCC("shdw"): ReadShadowSettings(b, l->shadow, Element_GetChannels(l), c.size, version); return;
         case MakeFourCC("luml"): {
           PairVector set;
           ReadObjectSet(b, set, c.size);
-          l->sets.entries.clear();
+          std::vector<LightObjectEntry> entries;
           for (const PairVectorEntry& entry : set)
-            l->sets.entries.push_back({static_cast<SelectionSet*>(entry.object), std::int32_t(entry.flags)});
+            entries.push_back({entry.flags, static_cast<SelectionSet*>(entry.object)});
+          LightObjectList_AssignEntries(&l->objectList, entries);
           return;
         }
-        case MakeFourCC("rgex"): ReadLocatorForm(b, c.size, l->file.rgex); return;
+        case MakeFourCC("rgex"): ReadLocatorForm(b, c.size, l->geometryFile); return;
         case MakeFourCC("rflc"):
         case MakeFourCC("txtr"): ReadElementMapForm(b, c.size, 2, l, version); return;
         case MakeFourCC("txtp"): return;
@@ -227,51 +242,49 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
         return;
       case MakeFourCC("bfl2"): ApplySecondSwitchWord(l, Atlas::Strm_Read32(b)); return;
       case MakeFourCC("avis"):
-        if (ChunkReadFlag(b, int(c.size))) l->flags[SwitchIndex(2)] = 1;
+        if (ChunkReadFlag(b, int(c.size))) l->flags[kLightShowCone] = 1;
         return;
-      case MakeFourCC("mode"): l->mode = std::int16_t(Atlas::Strm_Read16(b)); return;
-      case MakeFourCC("mdgi"): l->mdgi = std::int16_t(Atlas::Strm_Read16(b)); return;
-      case MakeFourCC("dftp"): l->dftp = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("fprj"): l->fprj = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("lffg"): l->lffg |= std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("mflg"): l->mflg = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("aflg"): l->aflg = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("rgty"): l->file.rgty = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("luxv"): l->luxv = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("mode"): LightSetType(l, std::int16_t(Atlas::Strm_Read16(b))); return;
+      case MakeFourCC("mdgi"): l->modeWord = std::int16_t(Atlas::Strm_Read16(b)); return;
+      case MakeFourCC("dftp"): l->dropoffType = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("fprj"): l->optionBits = Atlas::Strm_Read32(b); return;
+      case MakeFourCC("lffg"): l->flareFlags |= Atlas::Strm_Read32(b); return;
+      case MakeFourCC("mflg"): l->linkMask = Atlas::Strm_Read32(b); return;
+      case MakeFourCC("aflg"): l->shadow.SetFlags(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("rgty"): l->geometryKind = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("luxv"): l->luxValue = Atlas::Strm_ReadDouble(b); return;
       case MakeFourCC("rgsc"):
-        for (double& v : l->file.rgsc) v = Atlas::Strm_ReadDouble(b);
+        for (double& v : l->geometryScale) v = Atlas::Strm_ReadDouble(b);
         return;
-      case MakeFourCC("rgsi"): l->file.rgsi = Atlas::Strm_Read32(b) == 1; return;
-      case MakeFourCC("twos"): l->file.twos = Atlas::Strm_Read32(b) == 1; return;
-      case MakeFourCC("lexm"): l->sets.mode = std::int16_t(Atlas::Strm_Read32(b) & 0xFFFFu); return;
-      case MakeFourCC("phm3"): {
-        PhotonProgramValues& p = gPhotonProgramValues;
-        p.a = std::int32_t(Atlas::Strm_Read32(b));
-        p.b = std::int32_t(Atlas::Strm_Read32(b));
-        p.c = Atlas::Strm_ReadFloat(b);
-        p.d = std::int32_t(Atlas::Strm_Read32(b));
-        b.Read(p.e, 4);
+      case MakeFourCC("rgsi"): l->geometryScaleByElement = Atlas::Strm_Read32(b) == 1; return;
+      case MakeFourCC("twos"): l->twoSided = Atlas::Strm_Read32(b) == 1; return;
+      case MakeFourCC("lexm"): LightObjectList_SetMode(&l->objectList, Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("phmp"): l->photonMapSettings.Read(b, c.size); return;
+      // The scene's bake settings: the last light read wins.
+      case MakeFourCC("phm3"): PhotonBakeSettings_ReadPhm3(b, PhotonBakeSettings::Current()); return;
+      case MakeFourCC("phm4"):
+        PhotonBakeSettings::Current().segmentsCount = std::int32_t(Atlas::Strm_Read32(b));
         return;
-      }
-      case MakeFourCC("phm4"): gPhotonProgramValues.f = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("phm5"):
-        gPhotonProgramValues.g = Atlas::Strm_ReadFloat(b);
-        gPhotonProgramValues.h = std::int32_t(Atlas::Strm_Read32(b));
+        PhotonBakeSettings::Current().segmentPercent = Atlas::Strm_ReadFloat(b);
+        PhotonBakeSettings::Current().useSegmentPercent = std::int32_t(Atlas::Strm_Read32(b));
         return;
       // References stay numbers until the read's references are resolved.
-      case MakeFourCC("rgin"): l->file.rgin = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
-      case MakeFourCC("mlgt"): l->master = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
-      case MakeFourCC("smkg"): l->smkg = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
-      case MakeFourCC("smkf"): l->smkf = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
-      case MakeFourCC("port"): l->portal = StoredNumber<SelectionSet>(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("rgin"):
+        l->geometryElement = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b)));
+        return;
+      case MakeFourCC("mlgt"): l->masterLight = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("smkg"): l->glowSmoke = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("smkf"): l->fogSmoke = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("port"): l->portSet = StoredNumber<SelectionSet>(std::int32_t(Atlas::Strm_Read32(b))); return;
       case MakeFourCC("ssgl"): ssgl = double(std::int32_t(Atlas::Strm_Read32(b))); return;
       case MakeFourCC("ssfg"): ssfg = double(std::int32_t(Atlas::Strm_Read32(b))); return;
       default: ReadCommonChunk(c, b, l, version, common); return;
     }
   });
-  if (version <= 112) l->flags[SwitchIndex(13)] = 1;
-  if (version <= 113) l->flags[SwitchIndex(14)] = 1;
-  if (version <= 253) l->flags[SwitchIndex(20)] = 1;
+  if (version <= 112) l->flags[kLightSpecularOn] = 1;
+  if (version <= 113) l->flags[kLightOption1] = 1;
+  if (version <= 253) l->flags[kLightDiffuseOn] = 1;
   AddMissingRoll(l);
   if (version <= 2800) {
     StoreScalar(l, 2220, ssgl);
@@ -303,24 +316,23 @@ void LightChunks_Register() {
   };
   ProjectResolvers_Register(kResolveLightSmoke, [nth] {
     ForEachLight([&](LightElement* l) {
-      l->smkg = nth(l->smkg, kKindSmoke);
-      l->smkf = nth(l->smkf, kKindSmoke);
+      l->glowSmoke = nth(l->glowSmoke, kKindSmoke);
+      l->fogSmoke = nth(l->fogSmoke, kKindSmoke);
     });
   });
   ProjectResolvers_Register(kResolveObjectSets, [] {
     ForEachLight([](LightElement* l) {
-      for (auto& entry : l->sets.entries) entry.set = SelectionSet_AtIndex(StoredNumberOf(entry.set));
+      for (LightObjectEntry& entry : l->objectList.entries) entry.set = SelectionSet_AtIndex(StoredNumberOf(entry.set));
     });
   });
   ProjectResolvers_Register(kResolveMasterLights, [nth] {
     ForEachLight([&](LightElement* l) {
-      l->master = nth(l->master, kKindLight);
-      if (l->master) Atlas::ObjectNodeSetAttachment(l->master, l, kAttachLightOrMaterial);
+      LightSetMaster(l, nth(l->masterLight, kKindLight));
     });
   });
   ProjectResolvers_Register(kResolveRadiosity,
-                            [nth] { ForEachLight([&](LightElement* l) { l->file.rgin = nth(l->file.rgin, kKindLight); }); });
+                            [nth] { ForEachLight([&](LightElement* l) { l->geometryElement = nth(l->geometryElement, kKindLight); }); });
   ProjectResolvers_Register(kResolveLightSelectionSets, [] {
-    ForEachLight([](LightElement* l) { l->portal = SelectionSet_AtIndex(StoredNumberOf(l->portal)); });
+    ForEachLight([](LightElement* l) { l->portSet = SelectionSet_AtIndex(StoredNumberOf(l->portSet)); });
   });
 }

@@ -3,6 +3,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/element_kind_records.h"
+#include "animator/elements/light_record/light_record.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_references.h"
 #include "base/files/chunk_io.h"
@@ -19,8 +20,6 @@ void StoreChannel(Channel* channels, std::int32_t id, double value) {
 }
 
 // Shadow flag bits every type change sets (4, 24) and clears (25).
-constexpr std::uint32_t kTypeSetBits = 1u << 4 | 1u << 24;
-constexpr std::uint32_t kTypeClearBits = 1u << 25;
 constexpr std::int16_t kTypeOneFlagsVersion = 3012;
 
 }  // namespace
@@ -52,52 +51,39 @@ void ReadObjectSet(Strm_Stream& s, PairVector& set, std::uint32_t size) {
   });
 }
 
-void ShadowSettingsSetType(ChoicePair& shadow, std::int16_t type) {
-  shadow.selector = type;
-  if (type == 0) {
-    shadow.values[0][0] = shadow.values[0][1] = 0;
-  } else if (type == 1) {
-    shadow.values[1][0] = shadow.values[1][1] = 0;
-    shadow.rtss = 12;
-  }
-  std::uint32_t flags = std::uint32_t(shadow.values[1][0]);
-  flags = (flags | kTypeSetBits) & ~kTypeClearBits;
-  shadow.values[1][0] = std::int32_t(flags);
-}
-
-void WriteShadowSettings(Strm_Stream& s, const ChoicePair& shadow, Atlas::FourCC formType) {
+void WriteShadowSettings(Strm_Stream& s, const ShadowSettings& shadow, Atlas::FourCC formType) {
   FormScope form(s, formType);
   ChunkWriteHeader(s, MakeFourCC("type"), 2);
-  Atlas::Strm_Write16(s, std::uint16_t(shadow.selector));
-  if (shadow.selector == 0 || shadow.selector == 1) {
-    const auto& words = shadow.values[shadow.selector];
+  Atlas::Strm_Write16(s, std::uint16_t(shadow.type));
+  if (shadow.type == 0 || shadow.type == 1) {
+    const auto& words = shadow.values[shadow.type];
     ChunkWriteHeader(s, MakeFourCC("bflg"), 4);
     Atlas::Strm_Write32(s, std::uint32_t(words[0]));
     ChunkWriteHeader(s, MakeFourCC("mbfl"), 4);
     Atlas::Strm_Write32(s, std::uint32_t(words[1]));
-    if (shadow.selector == 1) {
+    if (shadow.type == 1) {
       ChunkWriteHeader(s, MakeFourCC("rtss"), 4);
-      Atlas::Strm_Write32(s, std::uint32_t(shadow.rtss));
+      Atlas::Strm_Write32(s, std::uint32_t(shadow.samples));
     }
   }
   form.Complete();
 }
 
-void ReadShadowSettings(Strm_Stream& s, ChoicePair& shadow, Channel* channels, std::uint32_t size,
+void ReadShadowSettings(Strm_Stream& s, ShadowSettings& shadow, Channel* channels, std::uint32_t size,
                         std::int16_t version) {
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     switch (c.id) {
-      case MakeFourCC("type"): ShadowSettingsSetType(shadow, std::int16_t(Atlas::Strm_Read16(b))); return;
+      case MakeFourCC("type"): ShadowSettingsInit(shadow, std::int16_t(Atlas::Strm_Read16(b))); return;
       case MakeFourCC("bflg"):
-        if (shadow.selector == 0) shadow.values[0][0] = std::int32_t(Atlas::Strm_Read32(b));
-        else if (shadow.selector == 1 && version >= kTypeOneFlagsVersion)
+        if (shadow.type == 0) shadow.values[0][0] = std::int32_t(Atlas::Strm_Read32(b));
+        else if (shadow.type == 1 && version >= kTypeOneFlagsVersion)
           shadow.values[1][0] = std::int32_t(Atlas::Strm_Read32(b));
         return;
       case MakeFourCC("mbfl"):
-        if (shadow.selector == 0 || shadow.selector == 1)
-          shadow.values[shadow.selector][1] = std::int32_t(Atlas::Strm_Read32(b));
+        if (shadow.type == 0 || shadow.type == 1)
+          shadow.values[shadow.type][1] = std::int32_t(Atlas::Strm_Read32(b));
         return;
-      case MakeFourCC("rtss"): shadow.rtss = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("rtss"): shadow.samples = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("bias"): StoreChannel(channels, 4040, ChunkReadReal(b, version < 210)); return;
       case MakeFourCC("dbas"): StoreChannel(channels, 4050, ChunkReadReal(b, version < 210)); return;
       case MakeFourCC("rfac"): StoreChannel(channels, 4060, ChunkReadReal(b, version < 210)); return;

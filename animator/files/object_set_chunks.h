@@ -11,7 +11,7 @@ namespace Atlas {
 class Strm_Stream;
 }
 struct Channel;
-struct ChoicePair;
+struct ShadowSettings;
 
 // Nothing for an empty set.
 void WriteObjectSet(Atlas::Strm_Stream& s, Atlas::FourCC formType, const PairVector& set);
@@ -19,10 +19,10 @@ void WriteObjectSet(Atlas::Strm_Stream& s, Atlas::FourCC formType, const PairVec
 // (reference resolution turns it into the set).
 void ReadObjectSet(Atlas::Strm_Stream& s, PairVector& set, std::uint32_t size);
 
-// Setting the type resets the words that type carries.
-void ShadowSettingsSetType(ChoicePair& shadow, std::int16_t type);
-void WriteShadowSettings(Atlas::Strm_Stream& s, const ChoicePair& shadow, Atlas::FourCC formType);
+// The 'type' chunk goes through ShadowSettingsInit, which resets the words
+// that type carries.
+void WriteShadowSettings(Atlas::Strm_Stream& s, const ShadowSettings& shadow, Atlas::FourCC formType);
 // Older files keep the numeric parameters here; they go to the owner's
 // channels.
-void ReadShadowSettings(Atlas::Strm_Stream& s, ChoicePair& shadow, Channel* channels, std::uint32_t size,
+void ReadShadowSettings(Atlas::Strm_Stream& s, ShadowSettings& shadow, Channel* channels, std::uint32_t size,
                         std::int16_t version);

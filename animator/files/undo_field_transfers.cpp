@@ -138,9 +138,9 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
           return;
         }
         case 49:
-          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferSelectionSetPairs(s, &l.sets, m); });
+          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightObjectSets(s, &l.objectList, m); });
           return;
-        case 57: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightLink(s, &l.link, m); }); return;
+        case 57: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightLink(s, &l.linkSettings, m); }); return;
         case 59: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferUInt8(s, &l.linkedOption, m); }); return;
         case 60:
           On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightObjectList(s, &l.objects, m); });

@@ -109,7 +109,7 @@ class FilesUndoTransfers : public UndoTransferServices {
         // Read back, it is its element's record again.
         if (TransferModeOf(mode) != kTransferRead || !instance || !instance->element) return;
         if (Atlas::ObjectNodeKind(instance->element) == kKindLight)
-          static_cast<LightElement*>(instance->element)->plugIn = instance;
+          static_cast<LightElement*>(instance->element)->flareInstance = instance;
         if (Atlas::ObjectNodeKind(instance->element) == kKindGroup) Element_SetPlugInInstance(instance->element, instance);
         return;
       }

@@ -62,14 +62,14 @@ void WriteWorldElement(Strm_Stream& s, Element* e) {
   if (w->links[0] & 2) flags |= 4u;
   WriteU32(s, MakeFourCC("bflg"), flags);
   WriteNameChunks(s, w);
-  WriteU32(s, MakeFourCC("rflg"), std::uint32_t(w->rflg));
-  WriteU32(s, MakeFourCC("fopt"), std::uint32_t(std::int32_t(w->fopt)));
-  WriteU32(s, MakeFourCC("fmde"), std::uint32_t(std::int32_t(w->fmde)));
+  WriteU32(s, MakeFourCC("rflg"), std::uint32_t(w->optionWord));
+  WriteU32(s, MakeFourCC("fopt"), std::uint32_t(std::int32_t(w->fogColourSource)));
+  WriteU32(s, MakeFourCC("fmde"), std::uint32_t(std::int32_t(w->fogType)));
   ChunkWriteHeader(s, MakeFourCC("gill"), 12);
-  Atlas::Strm_Write32(s, std::uint32_t(w->gill[0]));
-  Atlas::Strm_Write32(s, std::uint32_t(w->gill[1]));
-  Atlas::Strm_Write32(s, std::uint32_t(Atlas::ObjectNodePosition(w->gillSet)));
-  WriteU32(s, MakeFourCC("gil2"), std::uint32_t(w->gil2));
+  Atlas::Strm_Write32(s, std::uint32_t(w->giValueA));
+  Atlas::Strm_Write32(s, std::uint32_t(w->giValueB));
+  Atlas::Strm_Write32(s, std::uint32_t(Atlas::ObjectNodePosition(w->giSet)));
+  WriteU32(s, MakeFourCC("gil2"), std::uint32_t(w->giLevel));
   WriteChannelList(s, w);
   WriteElementTextureMaps(s, w);
   form.Complete();
@@ -101,14 +101,14 @@ void ReadWorldElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
         }
         return;
       }
-      case MakeFourCC("rflg"): w->rflg = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("fopt"): w->fopt = std::int16_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("fmde"): w->fmde = std::int16_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("gil2"): w->gil2 = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("rflg"): w->optionWord = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("fopt"): w->fogColourSource = std::int16_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("fmde"): w->fogType = std::int16_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("gil2"): w->giLevel = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("gill"):
-        w->gill[0] = std::int32_t(Atlas::Strm_Read32(b));
-        w->gill[1] = std::int32_t(Atlas::Strm_Read32(b));
-        w->gillSet = StoredNumber<SelectionSet>(std::int32_t(Atlas::Strm_Read32(b)));
+        w->giValueA = std::int32_t(Atlas::Strm_Read32(b));
+        w->giValueB = std::int32_t(Atlas::Strm_Read32(b));
+        w->giSet = StoredNumber<SelectionSet>(std::int32_t(Atlas::Strm_Read32(b)));
         return;
       default: ReadCommonChunk(c, b, w, version, common); return;
     }
@@ -122,19 +122,19 @@ void ReadWorldElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
 
 void WorldDeriveGil2Level(Element* e) {
   auto* w = static_cast<WorldElement*>(e);
-  w->gil2 = 1;
+  w->giLevel = 1;
   Channel* level = Channel_FindById(Element_GetChannels(w), kLevelChannel);
   std::int32_t value = 0;
   if (!level || !IntegerAtStart(level, &value)) return;
   if (value == 0) {
-    w->gil2 = 0;
+    w->giLevel = 0;
     return;
   }
   Channel* base = Channel_FindById(Element_GetChannels(w), kLevelBaseChannel);
   std::int32_t baseValue = 0;
   if (!base || !IntegerAtStart(base, &baseValue)) return;
   const double ratio = double(value) / double(baseValue > 1 ? baseValue : 1);
-  w->gil2 = ratio < 0.75 ? 1 : ratio < 1 ? 2 : 3;
+  w->giLevel = ratio < 0.75 ? 1 : ratio < 1 ? 2 : 3;
 }
 
 void ReadWorldList(Strm_Stream& s, std::uint32_t size, std::int16_t version) {
@@ -151,7 +151,7 @@ void WorldChunks_Register() {
   ProjectResolvers_Register(kResolveWorldSelectionSet, [] {
     for (Element* e = Element_FirstOfKind(kKindWorld); e; e = Element_NextOfKind(e)) {
       auto* w = static_cast<WorldElement*>(e);
-      w->gillSet = SelectionSet_AtIndex(StoredNumberOf(w->gillSet));
+      w->giSet = SelectionSet_AtIndex(StoredNumberOf(w->giSet));
     }
   });
 }

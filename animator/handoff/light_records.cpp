@@ -275,7 +275,7 @@ void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const
     });
   if (advanced && LightEmitsPhotons(light, time)) {
     RenderSettingsServices& settings = RenderSettings::Require("photon-map settings");
-    const PhotonMapSettings pm = settings.GetPhotonMapSettings(light, time);
+    const PhotonRecordValues pm = settings.GetPhotonMapSettings(light, time);
     if (photon.photonMode == 2 && !gList.globalsWritten) {
       gList.globalsWritten = true;
       WriteSubRecord(stream, "PHGR", [&] {

@@ -1,8 +1,9 @@
 #pragma once
-// The kind records of materials (kind 16) and worlds (kind 13); the first
-// part of each is the element.
+// The kind record of materials (kind 16), whose first part is the element.
+// The world's record is animator/rigging/world_record.h.
 #include <cstdint>
 
+#include "animator/rigging/world_record.h"
 #include "animator/scene/element.h"
 
 struct SelectionSet;
@@ -17,15 +18,4 @@ struct MaterialElement : Element {
   std::int32_t lmmd = 0;
   double rdde = 0;
   double rddl = 0;
-};
-
-struct WorldElement : Element {
-  std::int32_t rflg = 0;
-  std::int16_t fopt = 0;
-  std::int16_t fmde = 0;
-  std::int32_t gil2 = 0;
-  std::int32_t gill[2] = {};
-  SelectionSet* gillSet = nullptr;
-  std::int32_t links[3] = {};       // field 23, with the element it refers to
-  Element* linkObject = nullptr;
 };

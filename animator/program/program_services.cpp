@@ -6,6 +6,8 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_services.h"
+#include "animator/elements/light_accessors.h"
+#include "animator/elements/light_services.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/project_open_services.h"
@@ -14,6 +16,7 @@
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
+#include "animator/rigging/world_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
@@ -34,21 +37,38 @@ class HandoffFileKinds : public RenderFileKindServices {
 };
 
 // What removals ask of the subsystems built on the scene, as far as they
-// are built: the camera's projection locks let go of what leaves.
+// are built: the camera's projection locks let go of what leaves, and lights
+// let go of a removed master light and of removed smoke elements.
 class ProgramSceneOwners : public SceneOwnerServices {
  public:
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
     ::CLSet_Forget(object, role, recordUndo);
   }
+  Element* Light_LinkedElement(Element* light) override { return LightGetMaster(light); }
+  void Light_SetLinkedElement(Element* light, Element* linked) override { LightSetMaster(light, linked); }
+  Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }
+  void Light_SetElementReference(Element* light, int32_t n, Element* element) override {
+    LightSetSmokeReference(light, n, element);
+  }
 };
 
 // A merged project's projection locks join the open project's, or go when
-// the merge fails.
+// the merge fails; the scene's photon bake settings stay as they were,
+// whatever the merged lights carried.
 class ProgramProjectOwners : public ProjectOpenServices {
  public:
-  void SetAsideForMerge() override { CLSet_SetAside(); }
-  void JoinAfterMerge(const std::vector<Element*>&) override { CLSet_RestoreAndMerge(true); }
-  void RestoreAfterFailedMerge() override { CLSet_RestoreAndMerge(false); }
+  void SetAsideForMerge() override {
+    CLSet_SetAside();
+    PhotonBakeSettings::SaveBackup();
+  }
+  void JoinAfterMerge(const std::vector<Element*>&) override {
+    CLSet_RestoreAndMerge(true);
+    PhotonBakeSettings::RestoreBackup();
+  }
+  void RestoreAfterFailedMerge() override {
+    CLSet_RestoreAndMerge(false);
+    PhotonBakeSettings::RestoreBackup();
+  }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
 };
@@ -74,6 +94,8 @@ void InstallProgramServices() {
   static ProgramProjectOwners projectOwners;
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
+  Lights_Install();
+  Worlds_Install();
   // A new project and the end of the program let go of the locks before the
   // elements they name go.
   App_AddResetWork(CLSet_FreeAll);

@@ -21,7 +21,7 @@ struct WorldRenderSettings {
 };
 
 // A light's photon-map settings at a frame.
-struct PhotonMapSettings {
+struct PhotonRecordValues {
   std::uint32_t lightFlagBits = 0;  // bits 3 and 4 of the 'PHMP' flags
   double emitted = 0;
   float setting1 = 0, setting2 = 0;
@@ -52,7 +52,7 @@ class RenderSettingsServices {
   // The shape element of a visible-light effect: its kind and matrix.
   virtual std::int32_t ShapeElementKind(const Element* element) = 0;
   virtual void ShapeElementMatrix(const Element* element, Atlas::Matrix4* out) = 0;
-  virtual PhotonMapSettings GetPhotonMapSettings(const Element* light, double time) = 0;
+  virtual PhotonRecordValues GetPhotonMapSettings(const Element* light, double time) = 0;
 };
 
 using RenderSettings = ServiceSlot<RenderSettingsServices>;

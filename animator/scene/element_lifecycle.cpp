@@ -81,7 +81,8 @@ void Element_NumberedName(int16_t list, int16_t item, int32_t number, FWString& 
   GetIndStringToFWString(out, list, item);
   FWStr<15> digits;
   digits.SetNumber(number);
-  out += digits;
+  // A name with a "^0" placeholder takes the number there, others at the end.
+  if (!out.SubstituteParam(digits, 0)) out += digits;
 }
 
 Element* Element_Create(int32_t kind) {

@@ -16,7 +16,8 @@ constexpr int16_t kSceneNameList = 30004;
 // kind. False for kinds whose creator names the element itself (model file,
 // world, material) and for codes that are no element kind.
 bool Element_DefaultName(int32_t kind, FWString& out);
-// Item `item` of a string list followed by a number in decimal.
+// Item `item` of a string list with a number in decimal in place of its
+// "^0", or after it when it has none.
 void Element_NumberedName(int16_t list, int16_t item, int32_t number, FWString& out);
 
 // A new, unlinked element of the kind with its default name, or null for a

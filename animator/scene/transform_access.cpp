@@ -220,7 +220,7 @@ int Element_CameraLightTransform(Element* element, const double position[3], con
   if (!element || !builders) return 0;
   switch (Atlas::ObjectNodeKind(element)) {
     case kKindCamera: return builders->CameraBuildMatrix(element, position, rotation, roll);
-    case kKindLight: return builders->Light_BuildMatrix(element, position, rotation, roll);
+    case kKindLight: return builders->LightBuildMatrix(element, position, rotation, roll);
     default: return 0;
   }
 }

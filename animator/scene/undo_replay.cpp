@@ -365,9 +365,14 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
       Set({71, 72});
     return;
   }
+  if (kind == kKindLight) {
+    if (ElementsServices* elements = Elements::Get(); elements && elements->Light_RestoreField(e, field, bytes))
+      Set({3, 70});
+    return;
+  }
   if (kind == kKindWorld) {
     auto* w = static_cast<WorldElement*>(e);
-    if ((field == 20 && take(&w->rflg, 4)) || (field == 21 && take(&w->fopt, 2)) || (field == 22 && take(&w->fmde, 2)))
+    if ((field == 20 && take(&w->optionWord, 4)) || (field == 21 && take(&w->fogColourSource, 2)) || (field == 22 && take(&w->fogType, 2)))
       Set({14});
     return;
   }

@@ -52,6 +52,9 @@ class ViewsServices {
   // Starts a progressive redraw of a window kind while the elements of the
   // list are dragged; null when it cannot.
   virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) = 0;
+  // The lights were added, removed or changed their type: the views rebuild
+  // their display lights.  Views that keep none ignore it.
+  virtual void LightSetChanged() {}
 };
 
 using Views = ServiceSlot<ViewsServices>;

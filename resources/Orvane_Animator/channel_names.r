@@ -37,7 +37,7 @@ resource 'STR#' 26000 {
     "Scale X"       # 32
     "Scale Y"       # 33
     "Scale Z"       # 34
-    ""              # 35
+    "Colour"        # 35
     ""              # 36
     ""              # 37
     ""              # 38
@@ -50,21 +50,21 @@ resource 'STR#' 26000 {
     "Lens"          # 45
     ""              # 46
     ""              # 47
-    ""              # 48
-    ""              # 49
+    "Inner Cone"    # 48
+    "Cone Angle"    # 49
     "Intensity"     # 50
-    ""              # 51
-    ""              # 52
-    ""              # 53
-    ""              # 54
-    ""              # 55
-    ""              # 56
-    ""              # 57
-    ""              # 58
-    ""              # 59
-    ""              # 60
-    ""              # 61
-    ""              # 62
+    "Range"         # 51
+    "Edge Exponent" # 52
+    "Inner Glow Radius" # 53
+    "Outer Glow Radius" # 54
+    "Inner Fog Radius" # 55
+    "Outer Fog Radius" # 56
+    "Glow Intensity" # 57
+    "Fog Intensity" # 58
+    "Fog Colour 1"  # 59
+    "Fog Colour 2"  # 60
+    "Glow Colour 1" # 61
+    "Glow Colour 2" # 62
     ""              # 63
     ""              # 64
     ""              # 65
@@ -73,26 +73,26 @@ resource 'STR#' 26000 {
     ""              # 68
     ""              # 69
     ""              # 70
-    ""              # 71
+    "Scene Factor"  # 71
     ""              # 72
     ""              # 73
     ""              # 74
     ""              # 75
     ""              # 76
-    ""              # 77
-    ""              # 78
-    ""              # 79
-    ""              # 80
-    ""              # 81
+    "Shadow Bias"   # 77
+    "Shadow Depth Bias" # 78
+    "Shadow Factor" # 79
+    "Shadow Minimum" # 80
+    "Shadow Samples" # 81
     ""              # 82
     ""              # 83
     ""              # 84
     ""              # 85
-    ""              # 86
+    "Background Colour" # 86
     ""              # 87
     ""              # 88
     "Visible"       # 89
-    ""              # 90
+    "Flare"         # 90
     ""              # 91
     ""              # 92
     ""              # 93
@@ -106,17 +106,17 @@ resource 'STR#' 26000 {
     ""              # 101
     ""              # 102
     ""              # 103
-    ""              # 104
+    "Source Radius" # 104
     ""              # 105
     ""              # 106
     ""              # 107
-    ""              # 108
-    ""              # 109
-    ""              # 110
-    ""              # 111
-    ""              # 112
-    ""              # 113
-    ""              # 114
+    "Glow Falloff"  # 108
+    "Fog Falloff"   # 109
+    "Glow Shadow"   # 110
+    "Fog Shadow"    # 111
+    "Shadow Strength" # 112
+    "Glow Smoke"    # 113
+    "Fog Smoke"     # 114
     ""              # 115
     ""              # 116
     ""              # 117
@@ -129,9 +129,9 @@ resource 'STR#' 26000 {
     ""              # 124
     ""              # 125
     ""              # 126
-    ""              # 127
-    ""              # 128
-    ""              # 129
+    "Shadow Map Width" # 127
+    "Shadow Map Height" # 128
+    "Shadow Colour" # 129
     "Eye Separation" # 130
     "Convergence"   # 131
     "Transform"     # 132
@@ -139,7 +139,7 @@ resource 'STR#' 26000 {
     ""              # 134
     "Custom"        # 135
     "Background Colour" # 136
-    ""              # 137
+    "Background"    # 137
     "Sky Gradient"  # 138
     "Sky Colour 1"  # 139
     "Sky Colour 2"  # 140
@@ -148,12 +148,12 @@ resource 'STR#' 26000 {
     "Ground Colour 1" # 143
     "Ground Colour 2" # 144
     "Ground Gradient Value" # 145
-    ""              # 146
-    ""              # 147
-    ""              # 148
-    ""              # 149
-    ""              # 150
-    ""              # 151
+    "Fog"           # 146
+    "Fog Colour"    # 147
+    "Fog End"       # 148
+    "Fog Start"     # 149
+    "Fog End Amount" # 150
+    "Fog Start Amount" # 151
     ""              # 152
     ""              # 153
     ""              # 154
@@ -181,10 +181,10 @@ resource 'STR#' 26000 {
     ""              # 176
     ""              # 177
     ""              # 178
-    ""              # 179
-    ""              # 180
-    ""              # 181
-    ""              # 182
+    "Light"         # 179
+    "Shadows"       # 180
+    "Fog"           # 181
+    "Glow"          # 182
     "Stereo"        # 183
     "Depth of Field" # 184
     ""              # 185
@@ -208,23 +208,159 @@ resource 'STR#' 26000 {
     ""              # 203
     ""              # 204
     ""              # 205
-    ""              # 206
-    ""              # 207
+    "Flare Radius"  # 206
+    "Shape Radius"  # 207
     ""              # 208
     ""              # 209
     ""              # 210
     ""              # 211
-    ""              # 212
+    "Scene"         # 212
     ""              # 213
     ""              # 214
     ""              # 215
     ""              # 216
-    ""              # 217
-    ""              # 218
+    "Area Shadow"   # 217
+    "Shadow Source Radius" # 218
     ""              # 219
     "Frame Offset"  # 220
     "Vertical Offset" # 221
     "Horizontal Offset" # 222
     "Custom"        # 223 the folder of an element's custom channels
     "Radius"        # 224
+    ""              # 225
+    ""              # 226
+    ""              # 227
+    ""              # 228
+    ""              # 229
+    ""              # 230
+    ""              # 231
+    ""              # 232
+    ""              # 233
+    ""              # 234
+    ""              # 235
+    ""              # 236
+    ""              # 237
+    ""              # 238
+    ""              # 239
+    ""              # 240
+    "Photons"       # 241
+    "Photon Value 1" # 242
+    "Photon Value 2" # 243
+    ""              # 244
+    ""              # 245
+    ""              # 246
+    ""              # 247
+    ""              # 248
+    ""              # 249
+    ""              # 250
+    ""              # 251
+    "Global Illumination" # 252
+    "GI Sampling"   # 253
+    "GI Secondary"  # 254
+    "GI Cache"      # 255
+    "GI On"         # 256
+    "GI Samples"    # 257
+    ""              # 258
+    "GI Value 1"    # 259
+    "GI Value 2"    # 260
+    "GI Value 3"    # 261
+    "GI Value 4"    # 262
+    "GI Switch 1"   # 263
+    "GI Colour 1"   # 264
+    "GI Switch 2"   # 265
+    "GI Value 5"    # 266
+    "GI Colour 2"   # 267
+    "GI Switch 3"   # 268
+    "GI Value 6"    # 269
+    "GI Count"      # 270
+    "GI Value 7"    # 271
+    "GI Value 8"    # 272
+    ""              # 273
+    ""              # 274
+    ""              # 275
+    ""              # 276
+    ""              # 277
+    ""              # 278
+    ""              # 279
+    ""              # 280
+    ""              # 281
+    "GI Refinement" # 282
+    "GI Refine"     # 283
+    "GI Refine 1"   # 284
+    "GI Refine 2"   # 285
+    "GI Refine 3"   # 286
+    "Area Size"     # 287
+    "Area Width"    # 288
+    "Area Height"   # 289
+    "Area Light"    # 290
+    "Two-Sided"     # 291
+    "Sampling"      # 292
+    "Area Samples"  # 293
+    ""              # 294
+    "Area Parameters" # 295
+    "Area Parameter 1" # 296
+    "Area Parameter 2" # 297
+    ""              # 298
+    ""              # 299
+    ""              # 300
+    "Shadow Optimisation" # 301
+    "Range and Dropoff" # 302
+    "Dropoff Distance" # 303
+    "Dropoff 1"     # 304
+    "Dropoff 2"     # 305
+    "Emission"      # 306
+    "Power"         # 307
+    ""              # 308
+    "Emission Count" # 309
+    "Energy Bias"   # 310
+    ""              # 311
+    ""              # 312
+    ""              # 313
+    "Falloff Curve 1" # 314
+    "Falloff Curve 2" # 315
+    "Point 1 X"     # 316
+    "Point 1 Y"     # 317
+    "Point 2 X"     # 318
+    "Point 2 Y"     # 319
+    "Dropoff Percent" # 320
+    "Area Value"    # 321
+    "Area Shadow Optimisation" # 322
+    "GI Value 9"    # 323
+    "Shadow Value"  # 324
+    ""              # 325
+    ""              # 326
+    ""              # 327
+    ""              # 328
+    ""              # 329
+    ""              # 330
+    ""              # 331
+    ""              # 332
+    ""              # 333
+    ""              # 334
+    ""              # 335
+    "GI Refine Count" # 336
+    ""              # 337
+    ""              # 338
+    ""              # 339
+    ""              # 340
+    "Photon Count"  # 341
+    "Shadow Source Size" # 342
+    "Beam Width"    # 343
+    "Beam Height"   # 344
+    ""              # 345
+    ""              # 346
+    ""              # 347
+    ""              # 348
+    ""              # 349
+    ""              # 350
+    ""              # 351
+    ""              # 352
+    ""              # 353
+    ""              # 354
+    ""              # 355
+    ""              # 356
+    ""              # 357
+    ""              # 358
+    "GI Cache Value" # 359
+    ""              # 360
 }

@@ -4,7 +4,7 @@
 
 resource 'STR#' 30009 {
     "Camera "       # 1 cameras
-    "Light "        # 2 lights and lighting stages
+    "Light ^0"      # 2 lights and lighting stages
     ""              # 3
     "Effector "     # 4 effectors
     "Smoke "        # 5 smoke

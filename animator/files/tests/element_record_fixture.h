@@ -47,12 +47,6 @@ class NumberRecord : public OwnTransferRecord {
   std::int32_t number;
 };
 
-class PhotonNumbers : public PhotonSettings {
- public:
-  void Transfer(Atlas::Strm_Stream& s, int mode) override { record.Transfer(s, mode); }
-  NumberRecord record;
-};
-
 class MapParts : public MapPartServices {
  public:
   std::unique_ptr<OwnTransferRecord> NewPrimitive() override { return std::make_unique<NumberRecord>(); }
@@ -158,7 +152,6 @@ class TypedRoutines : public ElementKindRoutines {
       default: Element_InitSmall(e, kind_); break;
     }
     if (name) Element_SetName(e, *name);
-    if constexpr (std::is_same_v<Record, LightElement>) e->photons = std::make_unique<PhotonNumbers>();
     ++alive;
     return e;
   }

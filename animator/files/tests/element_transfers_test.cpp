@@ -16,7 +16,6 @@ using element_records_test::BytesOf;
 using element_records_test::ByteEngine;
 using element_records_test::ElementRecordTest;
 using element_records_test::ForceElement;
-using element_records_test::PhotonNumbers;
 
 std::vector<std::uint8_t> RecordOf(Element* e) {
   return BytesOf([&](Atlas::Strm_Stream& s) { TransferElementRecord(s, e, 1); });
@@ -95,13 +94,14 @@ class ElementTransfersTest : public ElementRecordTest {
 
     auto* light = Make<LightElement>(kKindLight);
     FillHead(light, seed++);
-    light->shadow.selector = 1;
+    light->shadow.type = 1;
     light->shadow.values[1][0] = 17;
-    light->flags[25] = 1;
-    light->smkg = parent_;
-    light->luxv = 2.5;
-    light->file.rgex = Atlas::FS_Locator("/tmp/lights/a.ies");
-    static_cast<PhotonNumbers*>(light->photons.get())->record.number = 1234;
+    light->flags[kLightRangeMode] = 1;
+    light->glowSmoke = parent_;
+    light->luxValue = 2.5;
+    light->geometryFile = Atlas::FS_Locator("/tmp/lights/a.ies");
+    light->photonMapSettings.file = Atlas::FS_Locator("/tmp/lights/a.phm");
+    light->photonMapSettings.flags = 1234;
 
     auto* mesh = new GroupDisplayMesh;
     MeshListAdd(nullptr, mesh);
@@ -165,7 +165,7 @@ class ElementTransfersTest : public ElementRecordTest {
 
     auto* world = Make<WorldElement>(kKindWorld);
     FillHead(world, seed++);
-    world->fmde = 3;
+    world->fogType = 3;
     AppendMap(world, NewMap(world, 3, 40));
 
     auto* material = Make<MaterialElement>(kKindMaterial);
@@ -296,8 +296,9 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(backCamera->matchMove->targets[0].points[2].values[1], 6.5f);
   EXPECT_EQ(backCamera->matchMove->targets[1].attached, parent_);
   auto* backLight = static_cast<LightElement*>(Element_FindById(lightId));
-  EXPECT_EQ(static_cast<PhotonNumbers*>(backLight->photons.get())->record.number, 1234);
-  EXPECT_EQ(backLight->smkg, parent_);
+  EXPECT_EQ(backLight->photonMapSettings.flags, 1234u);
+  EXPECT_EQ(backLight->photonMapSettings.file.PathString(), "/tmp/lights/a.phm");
+  EXPECT_EQ(backLight->glowSmoke, parent_);
   EXPECT_EQ(backLight->shadow.values[1][0], 17);
   EXPECT_EQ(Element_GetSkin(backGroup)->words[1], 8);
   EXPECT_EQ(Channel_GetMainCurve(Channel_FindById(Element_GetChannels(backGroup), 2110))->count, 2);
@@ -369,7 +370,7 @@ TEST_F(ElementTransfersTest, AHandleRecordLongerThanItsBlockLeavesNoAttachmentBe
 TEST_F(ElementTransfersTest, ElementsDeletedInOneStepFindEachOtherAgainById) {
   auto* group = Make<GroupElement>(kKindGroup);
   auto* light = Make<LightElement>(kKindLight);
-  light->smkg = group;
+  light->glowSmoke = group;
   auto* other = Make<CameraElement>(kKindCamera);
   Channel* channel = WithValue(AddChannel(other, 3010), 1);
   const std::int32_t groupId = group->id, lightId = light->id;
@@ -385,8 +386,8 @@ TEST_F(ElementTransfersTest, ElementsDeletedInOneStepFindEachOtherAgainById) {
   EXPECT_EQ(v, 1);
   auto* backLight = static_cast<LightElement*>(Element_FindById(lightId));
   ASSERT_NE(backLight, nullptr);
-  EXPECT_EQ(backLight->smkg, Element_FindById(groupId));
-  EXPECT_NE(backLight->smkg, nullptr);
+  EXPECT_EQ(backLight->glowSmoke, Element_FindById(groupId));
+  EXPECT_NE(backLight->glowSmoke, nullptr);
 }
 
 TEST_F(ElementTransfersTest, FieldsThatComeAndGoWithASetting) {
@@ -399,9 +400,9 @@ TEST_F(ElementTransfersTest, FieldsThatComeAndGoWithASetting) {
 
   // A choice selector other than 0 and 1 carries nothing after it.
   for (std::int16_t selector : {0, 1, 2, -1}) {
-    ChoicePair pair;
-    pair.selector = selector;
-    auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferChoicePair(s, &pair, 1); });
+    ShadowSettings pair;
+    pair.type = selector;
+    auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferShadowSettings(s, &pair, 1); });
     EXPECT_EQ(bytes.size(), selector == 0 || selector == 1 ? 10u : 2u) << selector;
   }
 

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/elements/light_record/light_record.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 
 using Atlas::MakeFourCC;
@@ -69,20 +71,22 @@ class LightChunksTest : public ElementRecordTest {
 TEST_F(LightChunksTest, ALightSavedOpenedAndSavedAgainGivesTheSameBytesAndKeepsItsSettings) {
   auto* l = Make<LightElement>(kKindLight);
   Element_SetName(l, FWStr<63>("Key"));
-  l->mode = 5;
-  l->flags[0] = 1;
-  l->flags[23] = 1;
-  l->secondSwitches[1] = 1;
-  l->secondMode = 2;
-  l->luxv = 3.5;
-  l->file.rgsc[2] = 0.5;
-  l->sets.mode = 1;
-  l->sets.entries = {{nullptr, 6}, {nullptr, 3}};
-  l->shadow.selector = 1;
-  l->shadow.rtss = 20;
+  l->type = 5;
+  l->flags[kLightShowCone] = 1;
+  l->flags[kLightRangeOn] = 1;
+  l->flags[kLightLightsViews] = 1;
+  LightSetPhotonMode(l, 2);
+  l->luxValue = 3.5;
+  l->geometryScale[2] = 0.5;
+  l->objectList.mode = 1;
+  LightObjectList_AssignEntries(&l->objectList, {{6, nullptr}, {3, nullptr}});
+  l->photonMapSettings.file = Atlas::FS_Locator("/maps/Key.phm");
+  l->photonMapSettings.factor = 0.5f;
+  l->shadow.type = 1;
+  l->shadow.samples = 20;
   WithValue(AddChannel(l, 1110), 15.0);
   auto* follower = Make<LightElement>(kKindLight);
-  follower->master = l;
+  follower->masterLight = l;
   AddChannel(follower, 1110);
 
   Strm_MemoryStream first;
@@ -102,19 +106,21 @@ TEST_F(LightChunksTest, ALightSavedOpenedAndSavedAgainGivesTheSameBytesAndKeepsI
   auto* back = static_cast<LightElement*>(Element_FirstOfKind(kKindLight));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::string(Element_NameString(back).CString()), "Key");
-  EXPECT_EQ(back->mode, 5);
-  EXPECT_EQ(back->flags[0], 1);
-  EXPECT_EQ(back->flags[23], 1);
-  EXPECT_EQ(back->flags[22], 0);
-  EXPECT_EQ(back->secondSwitches[1], 1);
-  EXPECT_EQ(back->secondMode, 2);
-  EXPECT_EQ(back->shadow.rtss, 20);
-  ASSERT_EQ(back->sets.entries.size(), 2u);
-  EXPECT_EQ(back->sets.entries[0].value, 6);
-  EXPECT_EQ(back->sets.entries[1].value, 3);
+  EXPECT_EQ(back->type, 5);
+  EXPECT_EQ(back->flags[kLightShowCone], 1);
+  EXPECT_EQ(back->flags[kLightRangeOn], 1);
+  EXPECT_EQ(back->flags[kLightGlowOption3], 0);
+  EXPECT_EQ(back->flags[kLightLightsViews], 1);
+  EXPECT_EQ(LightGetPhotonMode(back), 2);
+  EXPECT_TRUE(back->photonMapSettings == l->photonMapSettings) << "'phmp' carries the file and factor";
+  EXPECT_EQ(back->shadow.samples, 20);
+  ASSERT_EQ(back->objectList.entries.size(), 2u);
+  EXPECT_EQ(back->objectList.entries[0].flags, 6u);
+  EXPECT_EQ(back->objectList.entries[1].flags, 3u);
+  EXPECT_TRUE(LightObjectList_InUse(&back->objectList));
   auto* second = static_cast<LightElement*>(Element_NextOfKind(back));
-  EXPECT_EQ(StoredNumberOf(second->master), 1);
-  second->master = back;  // as the reference resolution leaves it
+  EXPECT_EQ(StoredNumberOf(second->masterLight), 1);
+  second->masterLight = back;  // as the reference resolution leaves it
 
   Strm_MemoryStream again;
   WriteLightList(again);
@@ -124,16 +130,16 @@ TEST_F(LightChunksTest, ALightSavedOpenedAndSavedAgainGivesTheSameBytesAndKeepsI
 
 TEST_F(LightChunksTest, InvertedSwitchesAndTheTypeSevenWordAreStoredAsTheFileSays) {
   auto* l = Make<LightElement>(kKindLight);
-  l->flags[23] = 1;  // S29 on
-  l->secondSwitches[1] = 1;
+  l->flags[kLightRangeOn] = 1;  // S29 on
+  l->flags[kLightLightsViews] = 1;
   auto on = LiteChunks(l);
   EXPECT_EQ(Word(on, "bflg") >> 29 & 1u, 0u);
   EXPECT_EQ(Word(on, "bfl2") >> 1 & 1u, 0u);
   EXPECT_FALSE(Has(on, "aflg"));
   EXPECT_EQ(Word(on, "mlgt"), 0u);
-  l->flags[23] = 0;
-  l->secondSwitches[1] = 0;
-  l->mode = 7;
+  l->flags[kLightRangeOn] = 0;
+  l->flags[kLightLightsViews] = 0;
+  l->type = 7;
   auto off = LiteChunks(l);
   EXPECT_EQ(Word(off, "bflg") >> 29 & 1u, 1u);
   EXPECT_EQ(Word(off, "bfl2") >> 1 & 1u, 1u);
@@ -143,36 +149,110 @@ TEST_F(LightChunksTest, InvertedSwitchesAndTheTypeSevenWordAreStoredAsTheFileSay
 TEST_F(LightChunksTest, SecondWordBitsThreeAndFourTogetherReadAsModeTwo) {
   Strm_MemoryStream body;
   WriteChunk(body, "bfl2", {0, 0, 0, 0x18});
-  EXPECT_EQ(ReadLight(body)->secondMode, 2);
+  EXPECT_EQ(LightGetPhotonMode(ReadLight(body)), 2);
 }
 
 TEST_F(LightChunksTest, OldFilesGetTheirLegacyFlagsAndARollChannel) {
   Strm_MemoryStream body;
   WriteChunk(body, "bflg", {0, 0, 0, 0x40});  // element flag bit 2
   LightElement* l = ReadLight(body, 200);
-  EXPECT_EQ(l->lffg & 1, 1);
+  EXPECT_EQ(l->flareFlags & 1, 1u);
   EXPECT_TRUE(Element_FlagBit2(l));
-  EXPECT_EQ(l->flags[15], 1) << "S20 of version 253 and before";
-  EXPECT_EQ(l->flags[8], 0) << "S13 only up to version 112";
+  EXPECT_EQ(l->flags[kLightDiffuseOn], 1) << "S20 of version 253 and before";
+  EXPECT_EQ(l->flags[kLightSpecularOn], 0) << "S13 only up to version 112";
   Channel* roll = Channel_FindById(Element_GetChannels(l), 1110);
   ASSERT_NE(roll, nullptr);
   EXPECT_EQ(Channel_ScalarPart(roll)->valueCurve.constant, 0.0);
   Strm_MemoryStream recent;
   WriteChunk(recent, "bflg", {0, 0, 0, 0x40});
-  EXPECT_EQ(ReadLight(recent, 4500)->lffg & 1, 0);
+  EXPECT_EQ(ReadLight(recent, 4500)->flareFlags & 1, 0u);
 }
 
 TEST_F(LightChunksTest, AnObjectSetOfTwoEntriesNamingNoSetReadsBackAsTwoEntries) {
   auto* l = Make<LightElement>(kKindLight);
-  l->sets.entries = {{nullptr, 2}, {nullptr, 8}};
+  LightObjectList_AssignEntries(&l->objectList, {{2, nullptr}, {8, nullptr}});
   Strm_MemoryStream s;
   WriteLightElement(s, l);
   Strm_MemoryStream body;
   FormBody(s, body);
   LightElement* back = ReadLight(body);
-  ASSERT_EQ(back->sets.entries.size(), 2u);
-  EXPECT_EQ(back->sets.entries[0].value, 2);
-  EXPECT_EQ(back->sets.entries[1].value, 8);
+  ASSERT_EQ(back->objectList.entries.size(), 2u);
+  EXPECT_EQ(back->objectList.entries[0].flags, 2u);
+  EXPECT_EQ(back->objectList.entries[1].flags, 8u);
+}
+
+// The scene's bake settings travel in every light FORM: of two lights read,
+// the second's win.
+TEST_F(LightChunksTest, TheBakeSettingsOfTheLastLightReadWin) {
+  PhotonBakeSettings& bake = PhotonBakeSettings::Current();
+  const PhotonBakeSettings kept = bake;
+  auto* a = Make<LightElement>(kKindLight);
+  bake.segmentLength = 4;
+  bake.edgeColor[2] = 200;  // red
+  Strm_MemoryStream first;
+  WriteLightElement(first, a);
+  bake.segmentLength = 7;
+  bake.segmentsCount = 12;
+  bake.edgeColor[0] = 9;  // blue
+  Strm_MemoryStream second;
+  WriteLightElement(second, a);
+  auto phm3 = LiteChunks(a);
+  for (const auto& [name, bytes] : phm3)
+    if (name == "phm3") EXPECT_EQ((std::vector<int>(bytes.begin() + 16, bytes.end())), (std::vector<int>{0, 200, 0, 9}))
+        << "the edge colour goes as the fourth byte, red, green, blue";
+  bake = PhotonBakeSettings{};
+  Strm_MemoryStream body1, body2;
+  FormBody(first, body1);
+  FormBody(second, body2);
+  ReadLight(body1);
+  ReadLight(body2);
+  EXPECT_EQ(bake.segmentLength, 7.0f);
+  EXPECT_EQ(bake.segmentsCount, 12);
+  EXPECT_EQ(bake.edgeColor[0], 9);
+  EXPECT_EQ(bake.edgeColor[2], 200);
+  bake = kept;
+}
+
+// A 'phmp' whose counts or lengths run past the chunk is a read error, and
+// the light keeps the settings it had.
+TEST_F(LightChunksTest, APhotonRecordWhoseFileRunsPastItsChunkIsAReadError) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> payload;
+  };
+  const std::vector<Case> cases = {
+      {"a component longer than the chunk",
+       {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x10, 0, 'a', 'b', 0x3f, 0x80, 0, 0}},
+      {"more components than the chunk holds", {0, 0, 0, 1, 0, 0, 0, 0, 0x7f, 0xff, 0xff, 0xff, 0, 0, 0, 0}},
+      {"no factor after the file", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Strm_MemoryStream body;
+    WriteChunk(body, "phmp", c.payload);
+    // A chunk after it shows the walk does not go on from a wrong place.
+    WriteChunk(body, "luxv", {0x40, 0, 0, 0, 0, 0, 0, 0});
+    auto* l = Make<LightElement>(kKindLight);
+    l->photonMapSettings.file = Atlas::FS_Locator("/maps/kept.phm");
+    const PhotonMapSettings before = l->photonMapSettings;
+    body.SetPosition(0);
+    EXPECT_THROW(ReadLightElement(body, l, body.Size(), 4500), Atlas::FS_EndOfDataX) << c.what;
+    EXPECT_TRUE(l->photonMapSettings == before) << c.what;
+  }
+}
+
+// The master link is also the light's own attachment under key 3, which
+// the evaluation order reads to evaluate the master first.
+TEST_F(LightChunksTest, AReadMasterLinkBecomesTheLightsAttachmentNotTheMasters) {
+  ProjectResolvers_Reset();
+  LightChunks_Register();
+  auto* master = Make<LightElement>(kKindLight);
+  auto* follower = Make<LightElement>(kKindLight);
+  follower->masterLight = StoredNumber<Element>(1);
+  ResolveProjectReferences();
+  EXPECT_EQ(follower->masterLight, master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(follower, kAttachLightOrMaterial), master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(master, kAttachLightOrMaterial), nullptr);
+  ProjectResolvers_Reset();
 }
 
 }  // namespace

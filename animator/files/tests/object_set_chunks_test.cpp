@@ -69,23 +69,23 @@ class ShadowChunksTest : public ElementRecordTest {};
 
 TEST_F(ShadowChunksTest, EachTypeWritesItsOwnWordsAndReadsThemBack) {
   for (std::int16_t type : {0, 1, 2}) {
-    ChoicePair shadow;
-    ShadowSettingsSetType(shadow, type);
+    ShadowSettings shadow;
+    ShadowSettingsInit(shadow, type);
     if (type < 2) shadow.values[type][1] = 77;
-    if (type == 1) shadow.rtss = 30;
+    if (type == 1) shadow.samples = 30;
     Strm_MemoryStream s;
     WriteShadowSettings(s, shadow, MakeFourCC("shdw"));
     std::uint32_t expected = type == 0 ? 3 : type == 1 ? 4 : 1;
     Strm_MemoryStream body;
     body.Write(s.Data() + 12, s.Size() - 12);
     EXPECT_EQ(TopChunks(body).size(), expected) << type;
-    ChoicePair back;
+    ShadowSettings back;
     body.SetPosition(0);
     ReadShadowSettings(body, back, nullptr, body.Size(), 4500);
-    EXPECT_EQ(back.selector, type);
+    EXPECT_EQ(back.type, type);
     if (type < 2) EXPECT_EQ(back.values[type][1], 77);
     if (type == 1) {
-      EXPECT_EQ(back.rtss, 30);
+      EXPECT_EQ(back.samples, 30);
       EXPECT_EQ(back.values[1][0], shadow.values[1][0]);
     }
   }
@@ -99,7 +99,7 @@ TEST_F(ShadowChunksTest, OlderFilesGiveSizesOfAtLeastOneAndKeepTheResetTypeOneFl
   WriteChunk(body, "type", {0, 1});
   WriteChunk(body, "bflg", {0xFF, 0xFF, 0xFF, 0xFF});
   WriteChunk(body, "bsze", {0, 0, 0, 0, 0, 0, 0, 0});
-  ChoicePair shadow;
+  ShadowSettings shadow;
   body.SetPosition(0);
   ReadShadowSettings(body, shadow, Element_GetChannels(light), body.Size(), 3011);
   EXPECT_EQ(Channel_ScalarPart(a)->valueCurve.constant, 1.0);

@@ -31,9 +31,9 @@ class UndoOwnFieldsTest : public ElementRecordTest {
 TEST_F(UndoOwnFieldsTest, ALightsLinkSettingsFollowACountOfOne) {
   auto* light = Make<LightElement>(kKindLight);
   auto* group = Make<GroupElement>(kKindGroup);
-  light->link.values[2] = 1.5;
-  light->link.linked = group;
-  light->link.text = FWStr<255>("abc");
+  light->linkSettings.values[2] = 1.5;
+  light->linkSettings.linked = group;
+  light->linkSettings.text = FWStr<255>("abc");
   Undo_BeginStep();
   Undo::Get()->Undo_RecordObjectField(light, 57);
   Undo_EndStep();
@@ -47,11 +47,11 @@ TEST_F(UndoOwnFieldsTest, ALightsLinkSettingsFollowACountOfOne) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(id, group->id);
 
-  light->link = LightLink{};
+  light->linkSettings = LightLink{};
   Undo_PerformStep();
-  EXPECT_EQ(light->link.values[2], 1.5);
-  EXPECT_EQ(light->link.linked, group);
-  EXPECT_STREQ(light->link.text.CString(), "abc");
+  EXPECT_EQ(light->linkSettings.values[2], 1.5);
+  EXPECT_EQ(light->linkSettings.linked, group);
+  EXPECT_STREQ(light->linkSettings.text.CString(), "abc");
 }
 
 TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
@@ -223,7 +223,7 @@ TEST_F(UndoOwnFieldsTest, MaterialSettingsOfMaterialsGroupsAndWorldsComeBack) {
   EXPECT_EQ(material->rddl, 0.5);
   EXPECT_EQ(group->material.values[1], 6);
   EXPECT_EQ(group->material.factors[0], 0.5);
-  EXPECT_EQ(world->fmde, 3);
+  EXPECT_EQ(world->fogType, 3);
 }
 
 // Rigid-body properties as one number.

@@ -47,12 +47,12 @@ TEST_F(WorldChunksTest, AWorldSavedOpenedAndSavedAgainGivesTheSameBytes) {
 
   auto* w = Make<WorldElement>(kKindWorld);
   Element_SetName(w, FWStr<63>("World"));
-  w->rflg = 0x10203;
-  w->fopt = -2;
-  w->fmde = 4;
-  w->gill[0] = 7;
-  w->gill[1] = 8;
-  w->gil2 = 3;
+  w->optionWord = 0x10203;
+  w->fogColourSource = -2;
+  w->fogType = 4;
+  w->giValueA = 7;
+  w->giValueB = 8;
+  w->giLevel = 3;
   WithValue(AddChannel(w, 2010), 0.5);
   Strm_MemoryStream first;
   WriteWorldList(first);
@@ -68,9 +68,9 @@ TEST_F(WorldChunksTest, AWorldSavedOpenedAndSavedAgainGivesTheSameBytes) {
   auto* back = static_cast<WorldElement*>(Element_FirstOfKind(kKindWorld));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::string(Element_NameString(back).CString()), "World");
-  EXPECT_EQ(back->fopt, -2);
-  EXPECT_EQ(back->gill[1], 8);
-  EXPECT_EQ(back->gil2, 3);
+  EXPECT_EQ(back->fogColourSource, -2);
+  EXPECT_EQ(back->giValueB, 8);
+  EXPECT_EQ(back->giLevel, 3);
   Strm_MemoryStream again;
   WriteWorldList(again);
   EXPECT_EQ(std::vector<std::uint8_t>(again.Data(), again.Data() + again.Size()),
@@ -99,7 +99,7 @@ TEST_F(WorldChunksTest, OlderWorldsTakeTheLevelFromTheRatioOfTheirChannelsAndLos
     WithValue(AddChannel(w, 2530), c.level);
     Strm_MemoryStream body;
     ReadWorld(body, 2000, w);
-    EXPECT_EQ(w->gil2, c.expected) << c.level << "/" << c.base;
+    EXPECT_EQ(w->giLevel, c.expected) << c.level << "/" << c.base;
     EXPECT_EQ(Channel_FindById(Element_GetChannels(w), 2530), nullptr);
     EXPECT_NE(Channel_FindById(Element_GetChannels(w), 2520), nullptr);
   }

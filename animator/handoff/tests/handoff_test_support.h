@@ -65,7 +65,7 @@ class RenderSettingsDouble : public RenderSettingsServices {
   bool WorldGISelectionHolds(const Element*, const Element* g) override { return giSet.count(g); }
   std::int32_t ShapeElementKind(const Element*) override { return 3; }
   void ShapeElementMatrix(const Element*, Atlas::Matrix4* out) override { *out = Atlas::Matrix4{}; }
-  PhotonMapSettings GetPhotonMapSettings(const Element*, double) override { return photons; }
+  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return photons; }
   bool effectsOn = false;
   EFXSettings effects;
   bool hazeOn = false;
@@ -73,7 +73,7 @@ class RenderSettingsDouble : public RenderSettingsServices {
   std::int32_t hazeSource = 1;
   WorldRenderSettings world;
   std::set<const Element*> giSet;
-  PhotonMapSettings photons;
+  PhotonRecordValues photons;
 };
 
 // A fresh hand-off state and a scratch folder (ending with '/').

@@ -43,7 +43,7 @@ class AngleBuilders : public CameraLightServices {
     Element_SetLocalMatrix(camera, position, rotation, nullptr, zero);
     return 1;
   }
-  int Light_BuildMatrix(Element* light, const double* position, const double* rotation, double roll) override {
+  int LightBuildMatrix(Element* light, const double* position, const double* rotation, double roll) override {
     return CameraBuildMatrix(light, position, rotation, roll);
   }
   void CameraGetImageOutputSpec(Element*, ImageOutputSpec*) override {}

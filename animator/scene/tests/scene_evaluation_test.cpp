@@ -22,7 +22,7 @@ class BuildRecorder : public CameraLightServices {
     lastRotation = {rotation[0], rotation[1], rotation[2]};
     return 1;
   }
-  int Light_BuildMatrix(Element* light, const double*, const double*, double) override {
+  int LightBuildMatrix(Element* light, const double*, const double*, double) override {
     built.push_back(light);
     return 1;
   }

@@ -97,6 +97,7 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(bool, Camera_HitTrackingPoint, (Element*, ViewRecord*, const FWPoint&), (override));
   MOCK_METHOD(void, Camera_ConvertOldRotoscopeLayers, (Element*), (override));
   MOCK_METHOD(bool, Camera_RestoreField, (Element*, int32_t, const std::vector<std::uint8_t>&), (override));
+  MOCK_METHOD(bool, Light_RestoreField, (Element*, int32_t, const std::vector<std::uint8_t>&), (override));
 };
 
 class MockRigging : public RiggingServices {
@@ -139,6 +140,7 @@ class MockViews : public ViewsServices {
   MOCK_METHOD(uint32_t, PickKeysHeld, (), (override));
   MOCK_METHOD(bool, Window_IsVisible, (int32_t), (override));
   MOCK_METHOD(ViewRedrawJob*, ViewRedrawJob_Start, (int32_t, const std::vector<DependencyEntry>&), (override));
+  MOCK_METHOD(void, LightSetChanged, (), (override));
 };
 
 

@@ -44,7 +44,7 @@ class RecordingDrives : public ConstraintDriveServices {
 class Cameras : public CameraLightServices {
  public:
   int CameraBuildMatrix(Element*, const double*, const double*, double roll) override { return int(roll) + 100; }
-  int Light_BuildMatrix(Element*, const double*, const double*, double roll) override { return int(roll) + 200; }
+  int LightBuildMatrix(Element*, const double*, const double*, double roll) override { return int(roll) + 200; }
   void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override { out->layoutMode = layoutMode; }
   std::int32_t layoutMode = 0;
 };

@@ -32,6 +32,7 @@ TriD_LightRecord& TriD_LightRecord::operator=(const TriD_LightRecord& other) {
   std::copy(other.falloff, other.falloff + 3, falloff);
   shadow = other.shadow;
   std::copy(other.reserved, other.reserved + 6, reserved);
+  std::copy(other.areaParameters, other.areaParameters + 2, areaParameters);
   engines_ = std::move(keep);
   return *this;
 }

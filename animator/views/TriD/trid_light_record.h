@@ -30,7 +30,8 @@ struct TriD_LightRecord {
   std::int32_t falloffKind = 0;
   float falloff[3] = {0.0f, 1.5f, 0.5f};
   std::uint8_t shadow = 0;  // marks a type-4 light for the shader
-  float reserved[6] = {};
+  float reserved[6] = {};  // an area light's two half axes
+  float areaParameters[2] = {};
 
   TriD_LightRecord() = default;
   ~TriD_LightRecord();

@@ -57,6 +57,10 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
                                   "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
                                   "XDG_RUNTIME_DIR=" + (home_ / "run").string(),
                                   std::string("DISPLAY=") + TestDisplay()};
+  // The sanitizers' settings reach the program (the system libraries' own
+  // leaks at exit are suppressed there).
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

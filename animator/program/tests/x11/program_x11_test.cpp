@@ -59,10 +59,9 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 
 namespace {
 
-// Off until the program can make a world, a light and a camera: no element
-// routines are installed for those kinds yet, so New alerts "The new project
-// could not be made." and writes nothing.
-TEST(ProgramOnDisplay, DISABLED_NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
+// New makes the default scene (a world, a light and a camera) and writes it
+// to the named file at once.
+TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
@@ -75,7 +74,8 @@ TEST(ProgramOnDisplay, DISABLED_NewWritesTheNamedProjectSaveRewritesItAndQuitEnd
   const FileStamp before = Stamp(file);
   const std::string bytes = FileBytes(file);
   ASSERT_GE(bytes.size(), 10u);
-  EXPECT_EQ(bytes.substr(0, 10), std::string("vrsn\0\0\0\x02\x04\xAA", 10));
+  // 'vrsn', its size 2 and the version 4500 (0x1194).
+  EXPECT_EQ(bytes.substr(0, 10), std::string("vrsn\0\0\0\x02\x11\x94", 10));
   std::vector<std::string> ids;
   for (const TopChunk& chunk : TopChunks(bytes)) ids.push_back(chunk.id);
   for (const char* wanted : {"caml", "litl", "wrll"})
@@ -83,6 +83,42 @@ TEST(ProgramOnDisplay, DISABLED_NewWritesTheNamedProjectSaveRewritesItAndQuitEnd
 
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(Eventually([&] { return Rewritten(file, before); }));
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The default scene New writes reads back whole: opened from the command
+// line and saved, the file gets a new time and the same bytes.
+TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSameBytes) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::string made;
+  {
+    ProgramProcess program;
+    ASSERT_TRUE(program.Started());
+    const std::string window = program.MainFrame();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(SendKeys(window, "ctrl+n"));
+    NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+    const fs::path file = program.Home() / "first.prj";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
+    ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+    ASSERT_NE(program.WaitForEnd(), -1);
+    made = FileBytes(file);
+  }
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
+  ASSERT_TRUE(program.Started());
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path file = program.Home() / "scene.prj";
+  // Opening takes a moment; saves before it are refused and write nothing.
+  const FileStamp before = Stamp(file);
+  ASSERT_TRUE(Eventually([&] {
+    SendKeys(window, "ctrl+s");
+    return Rewritten(file, before);
+  }));
+  EXPECT_EQ(FileBytes(file), made);
   ASSERT_TRUE(SendKeys(window, "ctrl+q"));
   const int status = program.WaitForEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

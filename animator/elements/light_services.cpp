@@ -1,0 +1,164 @@
+#include "animator/elements/light_services.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "animator/elements/light_accessors.h"
+#include "animator/elements/light_display_services.h"
+#include "animator/elements/light_element.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "base/color.h"
+#include "base/math/matrix4.h"
+
+namespace {
+
+constexpr double kDegreesToRadians = 0.01745329238474369;
+
+std::uint32_t Bit(int n) { return 1u << n; }
+
+LightSettings::Effect EffectOf(const LightElement* l, int on, int option1, int option2, int option3, int option3Bit,
+                               Element* shape) {
+  LightSettings::Effect e;
+  e.on = l->flags[on] != 0;
+  if (l->flags[option1]) e.switches |= Bit(2);
+  if (l->flags[option2]) e.switches |= Bit(3);
+  if (l->flags[option3]) e.switches |= Bit(option3Bit);
+  e.shape = shape;
+  e.shapeShown = shape != nullptr;
+  return e;
+}
+
+class LightRenderSlot final : public LightRenderServices {
+ public:
+  Element* LightGetAttributeSource(const Element* light, std::int32_t group) override {
+    return ::LightGetAttributeSource(light, group);
+  }
+
+  // The settings the control file takes from a light, by the bits its
+  // records carry them in.
+  LightSettings GetLightSettings(const Element* light) override {
+    LightSettings s;
+    const LightElement* l = Light_Record(light);
+    if (!l) return s;
+    s.type = l->type;
+    s.subtype = l->modeWord;
+    s.rangeOn = l->flags[kLightRangeOn] != 0;
+    s.rangeMode = l->flags[kLightRangeMode] != 0;
+    s.quadraticDropoff = l->dropoffType == 1;
+    s.dropoff = LightGetDropoffDistance(const_cast<LightElement*>(l), 0);
+    s.shadowsOn = l->flags[kLightShadowsOn] != 0;
+    s.shadowKind = l->type == kLightArea ? 1 : l->shadow.type;
+    s.shadowOptions = l->shadow.Flags();
+    s.shadowSamples = l->shadow.samples;
+    s.shadowOptimisation = LightGetShadowOptimization(l);
+    if (l->flags[kLightOption2]) s.renderOptions |= Bit(1);
+    if (l->flags[kLightOption3]) s.renderOptions |= Bit(2);
+    if (l->flags[kLightDiffuseOn]) s.renderOptions |= Bit(3);
+    if (l->flags[kLightSpecularOn]) s.renderOptions |= Bit(4);
+    if (l->flags[kLightOption1]) s.renderOptions |= Bit(5);
+    s.options = l->optionBits;
+    s.effect8 = EffectOf(l, kLightGlowOn, kLightGlowOption1, kLightGlowOption2, kLightGlowOption3, 5, l->glowSmoke);
+    s.effect7 = EffectOf(l, kLightFogOn, kLightFogOption1, kLightFogOption2, kLightFogOption3, 4, l->fogSmoke);
+    s.hasPlugIn = l->flareInstance != nullptr;
+    s.plugInOptions = l->flareFlags;
+    s.mapSwitch = Element_GetTextureMaps(l) != nullptr;
+    s.hasPortalSet = l->portSet != nullptr;
+    s.areaSamplingAllows = LightAreaHasOneTexture(l);
+    s.photonSwitch = LightGetPhotonsOn(l);
+    s.photonOptions = l->photonFlags;
+    s.photonMode = PhotonBakeSettings::Current().mode;
+    s.photonSettingsAllowGI = l->photonMapSettings.RendererNeedsDirectLight();
+    return s;
+  }
+
+  bool LightUsesShadowMap(const Element* light) override {
+    const LightElement* l = Light_Record(light);
+    return l && LightSupportsShadowMaps(l) && l->flags[kLightShadowsOn] && l->type != kLightArea &&
+           l->shadow.type == 0;
+  }
+  bool LightReachesGroup(const Element* light, const Element* group) override {
+    const LightElement* l = Light_Record(light);
+    return !l || LightObjectList_Applies(&l->objectList, group);
+  }
+  bool LightPortalHolds(const Element* light, const Element* group) override {
+    return LightPortSetContains(light, group);
+  }
+  // The tube runs along the light's own z axis from its position to its
+  // target.
+  void LightTubeEnds(const Element* light, double time, double a[3], double b[3]) override {
+    a[0] = a[1] = a[2] = 0;
+    b[0] = b[1] = 0;
+    b[2] = Light_Record(light) ? LightTargetDistance(const_cast<Element*>(light), time) : 0;
+  }
+  bool LightPlugIn(const Element* light, Atlas::FS_Locator* file, std::int32_t* kind,
+                   std::uint32_t* flags) override {
+    const LightElement* l = Light_Record(light);
+    if (!l || !l->flareInstance) return false;
+    if (file) *file = l->flareInstance->location;
+    if (kind) *kind = std::int32_t(l->flareInstance->kind);
+    if (flags) *flags = l->flareFlags;
+    return true;
+  }
+  bool LightPlugInData(const Element* light, double, std::vector<std::uint8_t>* data, bool* animated) override {
+    const LightElement* l = Light_Record(light);
+    if (animated) *animated = false;
+    if (!l || !l->flareInstance) return false;
+    const PlugInInstance& p = *l->flareInstance;
+    if (data) {
+      data->resize(p.data && p.dataSize > 0 ? std::size_t(p.dataSize) : 0);
+      if (!data->empty()) std::memcpy(data->data(), p.data, data->size());
+    }
+    return true;
+  }
+
+  // Lighting stages have no routines yet: none exists to ask about.
+  StageSettings GetStageSettings(const Element*) override { return {}; }
+  Element* LightingStageGetLinkedLight(const Element*, std::int32_t) override { return nullptr; }
+  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
+  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
+  bool StageReachesGroup(const Element*, const Element*) override { return true; }
+  void LightingStageLightPosition(const Element*, std::int32_t, double, double out[3]) override {
+    out[0] = out[1] = out[2] = 0;
+  }
+  void LightingStageLightAim(const Element*, std::int32_t, double, double out[3]) override {
+    out[0] = out[1] = out[2] = 0;
+  }
+  void LightingStageLightMatrix(const Element*, std::int32_t, double, Atlas::Matrix4* out) override {
+    *out = Atlas::Matrix4{};
+  }
+  Atlas::ColorARGB LightingStageLightColor(const Element*, std::int32_t, double) override { return {}; }
+  double LightingStageLightIntensity(const Element*, std::int32_t, double) override { return 0; }
+  double LightingStageConeValue(const Element*, std::int32_t, double) override { return 0; }
+
+  // The camera lens (focal length over the film's short side) whose field
+  // of view is the cone.
+  double LightConeToLens(double coneAngle) override {
+    const double t = std::tan(coneAngle / 2 * kDegreesToRadians);
+    return t > 0 ? 0.5 / t : 1e10;
+  }
+};
+
+class LightDisplaySlot final : public LightDisplayServices {
+ public:
+  void Light_UpdateDisplay(Element* light) override { LightUpdateEngineLight(light); }
+  void LightingStage_UpdateDisplay(Element*) override {}
+};
+
+}  // namespace
+
+void Lights_Install() {
+  static LightRenderSlot render;
+  static LightDisplaySlot displays;
+  Element_SetKindRoutines(kKindLight, &Light_KindRoutines());
+  Kind_SetChannelTable(kKindLight, &Light_ChannelTable());
+  LightRender::Install(&render);
+  LightDisplays::Install(&displays);
+}
+
+void Lights_Uninstall() {
+  Element_SetKindRoutines(kKindLight, nullptr);
+  Kind_SetChannelTable(kKindLight, nullptr);
+}

@@ -1,0 +1,153 @@
+// Lights in a scene: saved and read back through the project file, deleted
+// and undone, and their master link cleared when the master goes.
+#include "animator/elements/tests/light_test_support.h"
+#include "animator/files/element_transfers.h"
+#include "animator/files/light_chunks.h"
+#include "animator/files/project_references.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_ring.h"
+#include "base/files/strm_memory_stream.h"
+
+namespace {
+
+using light_test::LightTest;
+
+std::vector<std::uint8_t> Bytes(Atlas::Strm_MemoryStream& s) { return {s.Data(), s.Data() + s.GetSize()}; }
+
+// The undo record of a light (its transfer form).
+std::vector<std::uint8_t> RecordOf(LightElement* l) {
+  Atlas::Strm_MemoryStream s;
+  TransferLightRecord(s, l, 1);
+  return Bytes(s);
+}
+
+class LightSceneTest : public LightTest {
+ protected:
+  void SetUp() override {
+    LightTest::SetUp();
+    ProjectResolvers_Reset();
+    LightChunks_Register();
+    for (SelectionSet*& set : sets_) {
+      set = SelectionSet_Create(nullptr);
+      SelectionSet_AddToList(nullptr, set);
+    }
+  }
+  void TearDown() override {
+    ElementList_DeleteAll();
+    SelectionSet_FreeAll();
+    ProjectResolvers_Reset();
+    LightTest::TearDown();
+  }
+  // A light with every group of settings away from its defaults.
+  LightElement* FullySetLight(LightElement* master) {
+    LightElement* l = NewLight(kLightSpot);
+    LightSetMaster(l, master);
+    LightSetLinked(l, 3, false);
+    LightObjectList_SetMode(&l->objectList, 1);
+    LightObjectList_Add(&l->objectList, sets_[0]);
+    LightObjectList_Add(&l->objectList, sets_[1]);
+    LightSetPhotonsOn(l, true);
+    LightSetPhotonMode(l, 2);
+    l->optionBits |= 1u << kLightOptionFirstCurve | 1u << kLightOptionSecondCurve;
+    ShadowSettingsInit(l->shadow, 1);
+    l->shadow.samples = 24;
+    for (int f : {kLightShadowsOn, kLightGlowOn, kLightFogOn, kLightGlowOption1, kLightFogOption3, kLightShowGlow})
+      l->flags[f] = 1;
+    LightSetGeometryFile(l, Atlas::FS_Locator("/models/bulb.fact"));
+    l->geometryScale[1] = 2;
+    l->dropoffType = 1;
+    l->flareFlags = 0x41;
+    l->luxValue = 250;
+    l->photonMapSettings.file = Atlas::FS_Locator("/maps/spot.phm");
+    l->photonMapSettings.factor = 0.75f;
+    SetScalar(l, 5320, 0.4);
+    SetScalar(l, 5380, 0.9);
+    SetScalar(l, 2090, 3.5);
+    SetScalar(l, 2140, 6);
+    SetPoint(l, 1010, 1, 2, 3);
+    return l;
+  }
+  SelectionSet* sets_[2] = {};
+};
+
+TEST_F(LightSceneTest, AFullySetLightIsSavedReadAndSavedAgainToTheSameBytes) {
+  LightElement* master = NewLight(kLightInfinite);
+  LightElement* l = FullySetLight(master);
+  const std::vector<std::uint8_t> record = RecordOf(l);
+  Atlas::Strm_MemoryStream first;
+  WriteLightList(first);
+
+  ElementList_DeleteAll();
+  ASSERT_EQ(Element_FirstOfKind(kKindLight), nullptr);
+  Atlas::Strm_MemoryStream in;
+  in.Write(first.Data() + 12, first.GetSize() - 12);  // the list FORM's body
+  in.SetPosition(0);
+  ReadLightList(in, in.GetSize(), 4500);
+  ResolveProjectReferences();
+
+  LightElement* backMaster = Light_Record(Element_FirstOfKind(kKindLight));
+  ASSERT_NE(backMaster, nullptr);
+  LightElement* back = Light_Record(Element_NextOfKind(backMaster));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->masterLight, backMaster);
+  EXPECT_EQ(LightGetAttributeSource(back, 3), back);
+  EXPECT_EQ(LightGetAttributeSource(back, 4), backMaster);
+  ASSERT_EQ(LightObjectList_Count(&back->objectList), 2);
+  EXPECT_EQ(LightObjectList_SelectionSetAt(&back->objectList, 2), sets_[1]);
+  EXPECT_EQ(LightGetPhotonMode(back), 2);
+  EXPECT_TRUE(LightGetPhotonsOn(back));
+  EXPECT_TRUE(LightHasTracedShadows(back));
+  EXPECT_EQ(back->shadow.samples, 24);
+  EXPECT_TRUE(LightHasGeometry(back));
+  EXPECT_TRUE(back->photonMapSettings == l->photonMapSettings);
+  EXPECT_EQ(Scalar(back, 5380), 0.9);
+  EXPECT_EQ(Scalar(back, 2140), 6);
+  EXPECT_EQ(ChannelIds(back), ChannelIds(NewLight())) << "no channel twice, none missing";
+  EXPECT_EQ(RecordOf(back), record) << "every field of the undo record came back";
+
+  Atlas::Strm_MemoryStream again;
+  WriteLightList(again);
+  EXPECT_EQ(Bytes(again), Bytes(first));
+}
+
+TEST_F(LightSceneTest, ADeletedLightComesBackWithItsWholeRecord) {
+  LightElement* master = NewLight();
+  LightElement* l = FullySetLight(master);
+  const std::int32_t id = l->id;
+  const std::vector<std::uint8_t> record = RecordOf(l);
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(l, true));
+  Undo_EndStep();
+  ASSERT_EQ(Element_FindById(id), nullptr);
+  Undo_PerformStep();
+  LightElement* back = Light_Record(Element_FindById(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(RecordOf(back), record);
+  EXPECT_EQ(back->engineLight.type, 3) << "the type came back through its setter";
+}
+
+TEST_F(LightSceneTest, DeletingAMasterClearsTheLinksOfItsLightsUntilUndone) {
+  LightElement* master = NewLight();
+  LightElement* a = NewLight();
+  LightElement* b = NewLight();
+  for (LightElement* l : {a, b}) LightSetMaster(l, master);
+  const std::int32_t id = master->id;
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(master, true));
+  Undo_EndStep();
+  for (LightElement* l : {a, b}) {
+    EXPECT_EQ(l->masterLight, nullptr);
+    EXPECT_EQ(LightGetAttributeSource(l, 3), l);
+    EXPECT_EQ(Atlas::ObjectNodeFindAttachment(l, kAttachLightOrMaterial), nullptr);
+  }
+  Undo_PerformStep();
+  Element* back = Element_FindById(id);
+  ASSERT_NE(back, nullptr);
+  for (LightElement* l : {a, b}) {
+    EXPECT_EQ(l->masterLight, back);
+    EXPECT_EQ(Atlas::ObjectNodeFindAttachment(l, kAttachLightOrMaterial), back);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "animator/elements/tests/light_test_support.h"
+
+#include "animator/channels/channel_values.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/elements/light_display_services.h"
+#include "animator/elements/light_services.h"
+
+namespace light_test {
+
+Element* LightOwners::Light_LinkedElement(Element* light) { return LightGetMaster(light); }
+void LightOwners::Light_SetLinkedElement(Element* light, Element* linked) { LightSetMaster(light, linked); }
+Element* LightOwners::Light_ElementReference(Element* light, int32_t n) { return LightGetSmokeReference(light, n); }
+void LightOwners::Light_SetElementReference(Element* light, int32_t n, Element* element) {
+  LightSetSmokeReference(light, n, element);
+}
+
+LightTest::LightTest() = default;
+LightTest::~LightTest() = default;
+
+void LightTest::SetUp() {
+  CameraTest::SetUp();
+  SceneOwners::Install(&lightOwners_);
+  Lights_Install();
+}
+
+void LightTest::TearDown() {
+  ElementList_DeleteAll();
+  Lights_Uninstall();
+  LightRender::Install(nullptr);
+  LightDisplays::Install(nullptr);
+  CameraTest::TearDown();
+}
+
+void LightTest::SetScalar(Element* e, std::int32_t id, double value) {
+  if (Channel* c = ChannelById(e, id)) Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
+}
+
+void LightTest::SetPoint(Element* e, std::int32_t id, double x, double y, double z) {
+  const double v[3] = {x, y, z};
+  if (Channel* c = ChannelById(e, id)) Channel_StoreValue(c, KeyAll, ValueTypeThree, v);
+}
+
+std::vector<std::int32_t> LightTest::ChannelIds(Element* e) {
+  std::vector<std::int32_t> ids;
+  for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) ids.push_back(c->id);
+  return ids;
+}
+
+}  // namespace light_test
