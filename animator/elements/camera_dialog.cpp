@@ -250,33 +250,14 @@ void CameraDialogRefreshItems() {
   if (d && d->IsVisible() && TheShown()) SetPopup(d, 103, CameraMapTargetEntry(TheShown()));
 }
 
-void CameraDialog_ChangeNotice(std::int32_t code, const void* object) {
-  if (!TheDialog()) return;
-  const auto* element = static_cast<const Element*>(object);
-  switch (code) {
-    case kChangeOpenEditor:
-      if (Camera_Record(element)) OpenCameraDialogFor(const_cast<Element*>(element));
-      return;
-    case kChangeShowInEditor:
-      if (!Visible() || !Camera_Record(element)) return;
-      CameraDialogAttachElement(const_cast<Element*>(element));
-      CameraDialogSetTitle();
-      CameraDialogRebuild();
-      return;
-    case kChangeRefreshDialog:
-    case kChangeRebuildDialogs:
-      if (Visible() && (!object || object == ChangeNumber(kCameraDialogId) || object == ChangeNumber(kKindCamera)))
-        CameraDialogRebuild();
-      return;
-    case kChangeRefreshDialogItems:
-      if (!object || object == ChangeNumber(kCameraDialogId)) CameraDialogRefreshItems();
-      return;
-    case kChangeRefreshEditors:
-      if (Visible()) CameraDialogRebuild();
-      return;
-    default: return;
-  }
+bool DFWDialogCamera::Notice_IsCurrent(const Element* element) { return IsCameraDialogElement(element); }
+void DFWDialogCamera::Notice_MakeCurrent(Element* element) {
+  if (Camera_Record(element)) CameraDialogAttachElement(element);
 }
+void DFWDialogCamera::Notice_UpdateTitle() { CameraDialogSetTitle(); }
+void DFWDialogCamera::Notice_Refresh() { CameraDialogRebuild(); }
+void DFWDialogCamera::Notice_SelectionChanged() { CameraDialogRefreshItems(); }
+void DFWDialogCamera::Notice_Update() { CameraDialogRebuild(); }
 
 void CameraDialogShowLiveValue(Element* element, std::int32_t code, double a, double b, double c) {
   DFWDialogCamera* d = TheDialog();

@@ -9,6 +9,7 @@
 // tracking page stays disabled until cameras carry track data.
 #include <cstdint>
 
+#include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
 struct Element;
@@ -18,9 +19,18 @@ struct ObjectNode;
 
 constexpr std::int32_t kCameraDialogId = 400;
 
-class DFWDialogCamera : public TWDialog {
+class DFWDialogCamera : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogCamera();
+
+  // The change notices: it shows the camera made current, follows it and
+  // refills itself.
+  bool Notice_IsCurrent(const Element* element) override;
+  void Notice_MakeCurrent(Element* element) override;
+  void Notice_UpdateTitle() override;
+  void Notice_Refresh() override;
+  void Notice_SelectionChanged() override;
+  void Notice_Update() override;
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
@@ -54,10 +64,6 @@ void CameraDialogRebuild();
 void CameraDialogRefreshItems();
 // A value an interactive drag is changing, shown without changing the camera.
 void CameraDialogShowLiveValue(Element* element, std::int32_t dragCode, double a, double b, double c);
-
-// The change notices 11 to 18 as the camera dialog answers them: it opens on
-// a camera, follows the camera shown in the editors and refills itself.
-void CameraDialog_ChangeNotice(std::int32_t code, const void* object);
 
 // The setting of a dialog item copied from the shown camera to another
 // camera, when it differs there (the apply-to-others copy).

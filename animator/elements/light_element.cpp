@@ -14,6 +14,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/shell_services.h"
 #include "animator/views/views_services.h"

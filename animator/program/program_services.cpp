@@ -21,7 +21,6 @@
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/app_services.h"
-#include "animator/shell/dialog_notice_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/shell_alerts.h"
@@ -73,11 +72,10 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
 };
 
-// The element dialogs that are built: they answer the change notices and
-// open on a double-clicked element of their kind.
-class ProgramDialogs : public DialogNoticeServices, public ElementEditorServices {
+// The element dialogs that are built open on a double-clicked element of
+// their kind (they answer the change notices themselves).
+class ProgramDialogs : public ElementEditorServices {
  public:
-  void Dialog_ChangeNotice(std::int32_t code, const void* object) override { CameraDialog_ChangeNotice(code, object); }
   void Element_OpenEditor(Element* element, std::uint32_t) override {
     if (Camera_Record(element)) OpenCameraDialogFor(element);
   }
@@ -102,7 +100,6 @@ void InstallProgramServices() {
   App_AddTeardownWork(CLSet_FreeAll);
   // The element dialogs are made, hidden, at start-up and go at the end.
   static ProgramDialogs dialogs;
-  DialogNotices::Install(&dialogs);
   ElementEditors::Install(&dialogs);
   App_AddStartUpWork(11, CreateCameraDialog);
   App_AddTeardownWork(DestroyCameraDialog);

@@ -197,9 +197,12 @@ TEST_F(LightChunksTest, TheBakeSettingsOfTheLastLightReadWin) {
   Strm_MemoryStream second;
   WriteLightElement(second, a);
   auto phm3 = LiteChunks(a);
-  for (const auto& [name, bytes] : phm3)
-    if (name == "phm3") EXPECT_EQ((std::vector<int>(bytes.begin() + 16, bytes.end())), (std::vector<int>{0, 200, 0, 9}))
-        << "the edge colour goes as the fourth byte, red, green, blue";
+  for (const auto& [name, bytes] : phm3) {
+    if (name == "phm3") {
+      EXPECT_EQ((std::vector<int>(bytes.begin() + 16, bytes.end())), (std::vector<int>{0, 200, 0, 9}))
+          << "the edge colour goes as the fourth byte, red, green, blue";
+    }
+  }
   bake = PhotonBakeSettings{};
   Strm_MemoryStream body1, body2;
   FormBody(first, body1);
@@ -219,18 +222,17 @@ TEST_F(LightChunksTest, APhotonRecordWhoseFileRunsPastItsChunkIsAReadError) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> payload;
+    bool followed;  // another chunk follows, whose bytes a careless read would take
   };
   const std::vector<Case> cases = {
-      {"a component longer than the chunk",
-       {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x10, 0, 'a', 'b', 0x3f, 0x80, 0, 0}},
-      {"more components than the chunk holds", {0, 0, 0, 1, 0, 0, 0, 0, 0x7f, 0xff, 0xff, 0xff, 0, 0, 0, 0}},
-      {"no factor after the file", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a component running into the next chunk", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 6, 'a', 'b'}, true},
+      {"no factor after the file", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"more components than the chunk holds", {0, 0, 0, 1, 0, 0, 0, 0, 0x7f, 0xff, 0xff, 0xff, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
     Strm_MemoryStream body;
     WriteChunk(body, "phmp", c.payload);
-    // A chunk after it shows the walk does not go on from a wrong place.
-    WriteChunk(body, "luxv", {0x40, 0, 0, 0, 0, 0, 0, 0});
+    if (c.followed) WriteChunk(body, "luxv", {0x40, 0, 0, 0, 0, 0, 0, 0});
     auto* l = Make<LightElement>(kKindLight);
     l->photonMapSettings.file = Atlas::FS_Locator("/maps/kept.phm");
     const PhotonMapSettings before = l->photonMapSettings;

@@ -13,7 +13,6 @@
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/kind_pick_table.h"
-#include "animator/shell/dialog_notice_services.h"
 #include "animator/shell/element_editor_services.h"
 
 namespace {
@@ -27,7 +26,6 @@ TEST(ProgramServices, TheCameraKindIsInstalled) {
   EXPECT_NE(CameraLights::Get(), nullptr);
   EXPECT_NE(Elements::Get(), nullptr);
   EXPECT_NE(CLSets::Get(), nullptr);
-  EXPECT_NE(DialogNotices::Get(), nullptr);
   EXPECT_NE(ElementEditors::Get(), nullptr);
   EXPECT_EQ(Kind_ChannelAt(kKindCamera, 5), 2000);
 }
