@@ -30,7 +30,7 @@ resource 'STR#' 25105 {
     "Interrupt time"     # 7
     "Decimal places"     # 8
     "Text size"          # 9
-    "Field of view"      # 10 the camera dialog's
+    "Field of view"      # 10 the camera's; the preferences' grid lines share it
     "Ruler step"         # 11
     "Ruler marks"        # 12
     "Window size"        # 13
@@ -46,8 +46,8 @@ resource 'STR#' 25105 {
     "Skin tolerance"     # 23
     "Image level"        # 24
     "Object value"       # 25
-    "Grid lines"         # 26
-    "Pixel aspect"       # 27 the camera dialog's
+    ""                   # 26
+    "Pixel aspect"       # 27
 }
 
 # Dialog titles: 1 an element dialog, ^0 the element's name.
