@@ -15,8 +15,9 @@ resource 'Cine' 8 { name "6 x 6 medium format"       width 56000000 height 56000
 resource 'Cine' 9 { name "65 mm"                     width 52480000 height 23010000 }
 resource 'Cine' 10 { name "IMAX"                     width 70410000 height 52630000 }
 
-# The camera dialog's title is entry 1 of the element dialogs' titles,
-# 'STR#' 25500 of preferences.r.
+resource 'STR#' 25500 {
+    "Camera: ^0"  # 1 the camera dialog's title, ^0 the camera's name
+}
 
 resource 'STR#' 25206 {
     "Custom..."    # 1 the custom film format
@@ -25,5 +26,10 @@ resource 'STR#' 25206 {
     "All objects"  # 4 the camera's maps reach every object
 }
 
-# The camera dialog's field names (entries 10 and 27) are in the one list
-# 25105 of preferences.r.
+resource 'STR#' 25105 {
+    "" "" "" "" "" "" "" "" ""  # 1-9
+    "Field of view"  # 10
+    "" "" "" "" "" "" "" "" "" ""  # 11-20
+    "" "" "" "" "" ""  # 21-26
+    "Pixel aspect"  # 27
+}

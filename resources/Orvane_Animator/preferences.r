@@ -18,8 +18,7 @@ resource 'TABL' 1010 {
     entries 0 1 2 3 4 5 6
 }
 
-# The names of number fields in the out-of-range alert, for every dialog
-# (the camera dialog's are 10 and 27).
+# The names of the dialog's number fields in the out-of-range alert.
 resource 'STR#' 25105 {
     "Arc precision"      # 1
     "Frames per second"  # 2
@@ -30,7 +29,7 @@ resource 'STR#' 25105 {
     "Interrupt time"     # 7
     "Decimal places"     # 8
     "Text size"          # 9
-    "Field of view"      # 10 the camera's; the preferences' grid lines share it
+    "Grid lines"         # 10
     "Ruler step"         # 11
     "Ruler marks"        # 12
     "Window size"        # 13
@@ -46,8 +45,6 @@ resource 'STR#' 25105 {
     "Skin tolerance"     # 23
     "Image level"        # 24
     "Object value"       # 25
-    ""                   # 26
-    "Pixel aspect"       # 27
 }
 
 # Dialog titles: 1 an element dialog, ^0 the element's name.
