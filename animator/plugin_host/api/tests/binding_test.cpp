@@ -3,9 +3,11 @@
 // host lacks answers its failure value, and the shell's resource-file
 // bracket opens "probe.rsc" once for a call and its nested calls.
 #include <algorithm>
+#include <stdexcept>
 
 #include "animator/plugin_host/api/api_support.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
+#include "animator/views/gl_window_context_services.h"
 #include "framework/application.h"
 #include "framework/dependable.h"
 #include "framework/event_manager.h"
@@ -21,8 +23,11 @@ class BindingTest : public PlugInHostTest {
  protected:
   void SetUp() override {
     PlugInHostTest::SetUp();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+    FWSetWindowSystem(NewWindowSystem());
     app_ = new FWApp;
+  }
+  virtual std::unique_ptr<FWHeadlessWindowSystem> NewWindowSystem() {
+    return std::make_unique<FWHeadlessWindowSystem>();
   }
   void TearDown() override {
     PlugInHostTest::TearDown();
@@ -149,6 +154,63 @@ TEST_F(BindingTest, WithoutItsResourceFileACallThatNeedsItAnswersSixAndRunsNothi
   // A selector that does not need it runs.
   EXPECT_EQ(Run("resources INIT\napi INTF rects\n", kPlugIn_INTF, false), 0);
   EXPECT_EQ(Logged(TakeLog(), "rects").size(), 1u);
+}
+
+// A framework that fails under the plug-in: every window surface and every
+// buffer swap throws.
+struct FailureCounts {
+  int surfaces = 0, presents = 0;
+};
+FailureCounts gFailures;
+
+class FailingSurfaces : public FWHeadlessWindowSystem {
+ public:
+  FWSurface GetSurface(FWNativeWindow) override {
+    ++gFailures.surfaces;
+    throw std::runtime_error("no surface");
+  }
+};
+
+class FailingSwap : public GLViewContext {
+ public:
+  bool MakeCurrent() override { return true; }
+  void SetViewport(int, int, int, int) override {}
+  void Present() override {
+    ++gFailures.presents;
+    throw std::runtime_error("SwapBuffers failed");
+  }
+};
+
+class FailingContexts : public GLWindowContextServices {
+ public:
+  std::unique_ptr<GLViewContext> NewWindowContext(FWWindow*, const FWRect&) override {
+    return std::make_unique<FailingSwap>();
+  }
+};
+
+class FailingFrameworkBinding : public BindingTest {
+ protected:
+  std::unique_ptr<FWHeadlessWindowSystem> NewWindowSystem() override {
+    gFailures = {};
+    return std::make_unique<FailingSurfaces>();
+  }
+  void TearDown() override {
+    GLWindowContexts::Install(nullptr);
+    BindingTest::TearDown();
+  }
+};
+
+TEST_F(FailingFrameworkBinding, AFailingFrameAndSwapReturnToTheProbeWhichGoesOn) {
+  FailingContexts contexts;
+  GLWindowContexts::Install(&contexts);
+  EXPECT_EQ(Run("resources INIT\napi INIT failures\napi INIT rects\n"), 0);
+  const std::vector<std::string> log = TakeLog();
+  // Dialog, context and OpenGL frame were had; the drawing and the swap threw inside.
+  EXPECT_EQ(Logged(log, "failures"), (std::vector<std::string>{"failures 1 1 1"}));
+  EXPECT_GE(gFailures.surfaces, 1);
+  EXPECT_EQ(gFailures.presents, 1);
+  EXPECT_EQ(Logged(log, "rects").size(), 1u);
+  EXPECT_EQ(HostHandleCount(), 0u);
 }
 
 }  // namespace

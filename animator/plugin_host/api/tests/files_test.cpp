@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "animator/plugin_host/api/host_handles.h"
 #include "animator/plugin_host/api/plugin_home.h"
 #include "animator/plugin_host/api/tests/host_api_fixture.h"
 #include "base/files/fs_file_types.h"
@@ -70,6 +71,24 @@ TEST_F(Files, DirectoryNamesOutsideTheComponentsAreEmptyAndPathsEndWithTheSepara
   EXPECT_EQ(TW_CreateDirectory(directory), 0);
   EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b"));
   TW_DestroyDirectoryRef(directory);
+}
+
+// A folder the disk cannot make or write into (a plain file stands where
+// a folder should be: this works also for a test run as root, which
+// read-only folders do not stop): failures are answered, nothing is made.
+TEST_F(Files, AFolderThatCannotBeMadeOrWrittenIntoIsAFailureAnswered) {
+  std::ofstream(dir_ / "plain") << "a file";
+  TW_DirectoryRef blocked = DirectoryFor(dir_ / "plain");
+  ASSERT_EQ(TW_AppendDirectoryName(blocked, "sub"), 0);
+  EXPECT_EQ(TW_CreateDirectory(blocked), -2);
+  TW_FileRef file = TW_MakeFileRef(blocked, "out", 0, "bin");
+  ASSERT_NE(file, nullptr);
+  for (std::int32_t mode : {0, 1, 2}) EXPECT_EQ(TW_OpenFileStream(file, mode), nullptr) << mode;
+  EXPECT_EQ(TW_DeleteFile(file), -2);
+  EXPECT_EQ(fs::file_size(dir_ / "plain"), 6u);
+  EXPECT_EQ(HostHandleCount(), 2u) << "nothing was left behind";
+  TW_DestroyFileRef(file);
+  TW_DestroyDirectoryRef(blocked);
 }
 
 TEST_F(Files, AnEmptyExtensionMakesAReferenceAndANullOneDoesNot) {

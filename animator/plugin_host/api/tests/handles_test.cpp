@@ -108,6 +108,8 @@ std::uint32_t BadHandle(const std::string& what) {
     static const std::uint32_t other = HostHandleAdd(Atlas::MakeFourCC("XXXX"), &object);
     return other;
   }
+  // forged: an id the table never handed out
+  if (what == "forged") return 0x7FFFFFF0u;
   // freed: a handle that was live once
   const std::uint32_t freed = HostHandleAdd(Atlas::MakeFourCC("XXXX"), &object);
   HostHandleRemove(Atlas::MakeFourCC("XXXX"), freed);
@@ -141,7 +143,30 @@ TEST_P(BadHandles, EveryFunctionAnswersItsFailureValue) {
   EXPECT_EQ(ws->CurrentImageCursor(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BadHandles, ::testing::Values("null", "freed", "other kind"));
+INSTANTIATE_TEST_SUITE_P(Kinds, BadHandles, ::testing::Values("null", "freed", "other kind", "forged"));
+
+// A plug-in's handle wider than 32 bits (an address, or a live id with
+// garbage above it) names nothing: it is not cut down to a live id.
+TEST_F(HostApiTest, AHandleWiderThanAnIdIsNoHandleEvenOverALiveId) {
+  TW_DirectoryRef directory = TW_MakeDirectoryRef();
+  ASSERT_EQ(TW_AppendDirectoryName(directory, "one"), 0);
+  const auto wide = [&](std::uint64_t above) {
+    return reinterpret_cast<TW_DirectoryRef>(std::uintptr_t(above << 32 | HostApi::Id(directory)));
+  };
+  EXPECT_EQ(TW_GetNumDirectoryNames(directory), 1);
+  for (std::uint64_t above : {1ull, 0xFFFFull, 0x7FFFFFFFull}) {
+    EXPECT_EQ(TW_GetNumDirectoryNames(wide(above)), 0) << above;
+    EXPECT_EQ(TW_AppendDirectoryName(wide(above), "two"), -1) << above;
+    TW_DestroyDirectoryRef(wide(above));
+  }
+  EXPECT_EQ(TW_GetNumDirectoryNames(directory), 1) << "the live reference was neither changed nor freed";
+  // The host's own address of an object is no handle either.
+  int object = 0;
+  const std::uint32_t id = HostHandleAdd(HostApi::kDirectoryKind, &object);
+  EXPECT_EQ(TW_GetNumDirectoryNames(reinterpret_cast<TW_DirectoryRef>(&object)), 0);
+  HostHandleRemove(HostApi::kDirectoryKind, id);
+  TW_DestroyDirectoryRef(directory);
+}
 
 }  // namespace
 }  // namespace host_api_test

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "animator/plugin_host/api/api_support.h"
 #include "animator/plugin_host/api/tests/host_api_fixture.h"
@@ -115,7 +117,11 @@ TEST_F(Streams, AWriteTheDiskRefusesIsReportedByItsCall) {
     TW_Stream stream = TW_OpenFileStream(file, 1);
     const bool first = TW_WriteUInt32(stream, 1) == 0;
     const bool second = TW_WriteUInt32(stream, 2) == -1;
-    _exit(first && second ? 0 : 1);
+    // A block of which only a part fits is refused as a whole, its count 0.
+    std::int32_t count = 6;
+    const bool partial = TW_SetStreamPosition(stream, 2) == 0 && TW_WriteStream(stream, "abcdef", &count) == -1 &&
+                         count == 0;
+    _exit(first && second && partial ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -165,6 +171,37 @@ TEST_F(Resources, WithEveryReferenceNumberTakenOpeningGivesNull) {
   TW_ResourceFileRef again = OpenProbeResources();
   EXPECT_NE(again, nullptr);
   TW_CloseResourceFile(again);
+}
+
+// A plug-in's resource file is outside input: cut short or with bytes
+// damaged, it gives no file, or lookups and dialog builds that fail or
+// succeed, never a fault; whatever was made can be freed.
+TEST_F(Resources, ADamagedResourceFileFaultsNothing) {
+  const std::string good = Bytes(dir_ / "probe.rsc");
+  ASSERT_GT(good.size(), 256u);
+  std::vector<std::string> damaged;
+  for (std::size_t cut : {std::size_t(0), std::size_t(127), good.size() / 2, good.size() - 1})
+    damaged.push_back(good.substr(0, cut));
+  for (std::size_t stride : {7u, 31u, 251u}) {
+    std::string flipped = good;
+    for (std::size_t i = 128; i < flipped.size(); i += stride) flipped[i] = char(flipped[i] ^ 0xA5);
+    damaged.push_back(flipped);
+  }
+  const int current = CurrentResourceFile();
+  for (std::size_t n = 0; n < damaged.size(); ++n) {
+    std::ofstream(dir_ / "probe.rsc", std::ios::binary | std::ios::trunc) << damaged[n];
+    TW_ResourceFileRef file = OpenProbeResources();
+    if (file) {
+      std::int32_t size = 0;
+      TW_GetResource(file, Atlas::MakeFourCC("PICT"), 128, &size);
+      EXPECT_GE(size, 0) << n;
+      TW_DestroyDialog(TW_MakeDialog(file, 1000));
+      TW_DestroyDiskImage(TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 128));
+      TW_CloseResourceFile(file);
+    }
+    EXPECT_EQ(CurrentResourceFile(), current) << n;
+    EXPECT_EQ(HostHandleCount(), 0u) << n;
+  }
 }
 
 }  // namespace

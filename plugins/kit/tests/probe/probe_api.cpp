@@ -2,7 +2,7 @@
 // binding and logs what the host answered, for the tests to compare with
 // direct calls.
 //   api <selector> version | rects | home | stream <path> | resources |
-//                  dialog | image | missing | lookups
+//                  dialog | image | missing | lookups | failures
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -96,6 +96,23 @@ void Image() {
   TW_DestroyImageBuffer(image);
 }
 
+// Drawing and an OpenGL frame in a host whose framework fails: every call
+// returns and the probe goes on to log.
+void Failures() {
+  TW_Dialog dialog = TW_MakeDialog(PlugInShell_ResourceFile(), 1000);
+  TW_ShowDialogModeless(dialog);
+  TW_Context context = TW_MakeContextForDialog(dialog);
+  TW_Rect rect;
+  TW_SetRect(&rect, 1, 1, 30, 30);
+  TW_FrameRect(context, &rect);
+  TW_Control view = TW_FindControlByID(dialog, 11);
+  const std::int32_t begun = TW_BeginGLDrawing(view);
+  TW_EndGLDrawing(view);
+  ProbeLog("failures " + N(dialog != nullptr) + " " + N(context != nullptr) + " " + N(begun));
+  TW_DestroyContext(context);
+  TW_DestroyDialog(dialog);
+}
+
 void Missing() {
   const std::int32_t first = TW_GradientControlRequest(nullptr, 100, 0, nullptr);
   const int before = PlugInHostApiLookups();
@@ -122,4 +139,5 @@ void ProbeApi(const std::vector<std::string>& line) {
   else if (scenario == "dialog") Dialog();
   else if (scenario == "image") Image();
   else if (scenario == "missing") Missing();
+  else if (scenario == "failures") Failures();
 }
