@@ -109,9 +109,22 @@ TEST_F(PrefsFile, ADamagedFileIsKeptBesideItselfWithAWarningAndReplaced) {
     expected.keys.keyChoice1 = c.positionMode;
     EXPECT_EQ(Contents(Current()), Written(expected)) << c.what;
     ASSERT_EQ(alerts.alerts.size(), 1u) << c.what;
+    EXPECT_EQ(alerts.alerts[0].first, kAlertCaution) << c.what;
     EXPECT_NE(alerts.alerts[0].second.find(Current().string()), std::string::npos) << alerts.alerts[0].second;
     EXPECT_NE(alerts.alerts[0].second.find(copy.string()), std::string::npos) << alerts.alerts[0].second;
   }
+}
+
+TEST_F(PrefsFile, ADamagedOlderGenerationStaysWhereItIsAndTheCurrentFileIsWrittenBesideIt) {
+  const fs::path older = Folder() / "Animator Preferences 5.prf";
+  Bytes damaged = WithDecimals(3);
+  damaged[0] = 'X';
+  Put(older, damaged);
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kWritten);
+  EXPECT_EQ(Contents(older), damaged);
+  EXPECT_FALSE(fs::exists(Folder() / "Animator Preferences 5.prf.damaged"));
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+  EXPECT_TRUE(alerts.alerts.empty());
 }
 
 TEST_F(PrefsFile, APipeOrADeviceInTheFilesPlaceIsMovedAsideUnread) {
