@@ -269,6 +269,15 @@ bool DFWModalPreference::ReadNumberField(std::int32_t id) {
   }
   if (!stored && value == f->get(edit_)) return false;
   f->set(edit_, value);
+  // A number the setting's type cannot hold was held to its range: show what is kept.
+  // (A single-precision setting's rounding is not a change.)
+  const double kept = f->get(edit_);
+  if (f->integer ? kept != value : std::abs(kept - value) > std::abs(value) * 1e-6) {
+    if (f->integer)
+      FWSetEditTextLong(this, id, Preferences_Whole(kept), nullptr);
+    else
+      ShowReal(this, id, kept);
+  }
   return true;
 }
 

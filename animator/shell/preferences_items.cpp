@@ -64,7 +64,7 @@ const PreferencesNumberField kNumbers[] = {
     {40, 20, false, false, -kAny, kAny, 1, FIELD(grid.spacing[0])},
     {41, 20, false, false, -kAny, kAny, 1, FIELD(grid.spacing[1])},
     {42, 20, false, false, -kAny, kAny, 1, FIELD(grid.spacing[2])},
-    {43, 10, true, true, 1, 1024, 0, FIELD(grid.lineCount)},
+    {43, 28, true, true, 1, 1024, 0, FIELD(grid.lineCount)},
     {44, 20, false, false, -kAny, kAny, 1, FIELD(grid.majorSpacing[0])},
     {45, 20, false, false, -kAny, kAny, 1, FIELD(grid.majorSpacing[1])},
     {46, 20, false, false, -kAny, kAny, 1, FIELD(grid.majorSpacing[2])},

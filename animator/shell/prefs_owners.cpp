@@ -53,7 +53,26 @@ class RecordRenderPreferences : public RenderPreferenceServices {
   RenderPreferences prefs_;
 };
 
+// The icon groups whose owners are built.
+constexpr int kOwnedIconGroups[] = {5, 6};
+
+void GatherIconSizes(PrefsIcons& icons) {
+  PrefsIconOwnerServices* owners = PrefsIconOwners::Get();
+  if (!owners) return;
+  for (int group : kOwnedIconGroups)
+    if (const float* sizes = owners->IconSizes(group))
+      std::copy(sizes, sizes + 4, icons.groups[std::size_t(group - 1)].begin());
+}
+
 }  // namespace
+
+void Prefs_ApplyIconSizes(const PrefsIcons& icons) {
+  PrefsIconOwnerServices* owners = PrefsIconOwners::Get();
+  if (!owners) return;
+  for (int group : kOwnedIconGroups)
+    if (float* sizes = owners->IconSizes(group))
+      std::copy(icons.groups[std::size_t(group - 1)].begin(), icons.groups[std::size_t(group - 1)].end(), sizes);
+}
 
 RenderPreferences Prefs_RenderPreferences(const PreferencesRecord& r) {
   RenderPreferences p;
@@ -93,6 +112,7 @@ void Prefs_ApplyRecord() {
   for (const KeyWord& w : kKeyWords) AnimationPrefs().*w.owner = k.*w.record;
 
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
+  Prefs_ApplyIconSizes(r.icons);
 }
 
 void Prefs_GatherRecord() {
@@ -108,4 +128,5 @@ void Prefs_GatherRecord() {
   for (const KeyWord& w : kKeyWords) k.*w.record = AnimationPrefs().*w.owner;
 
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
+  GatherIconSizes(r.icons);
 }

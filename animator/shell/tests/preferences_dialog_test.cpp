@@ -323,6 +323,7 @@ TEST_F(PreferencesDialogTest, NumbersBeyondAFieldsTypeAreHeldToIt) {
   Type(28, "-2147483648");  // shown as the stored value + 1
   Type(122, "1e300");     // a single-precision real
   EXPECT_EQ(dialog->Edited().imageDisplay.level, 32767);
+  EXPECT_EQ(Text(1153), "32767");
   EXPECT_EQ(dialog->Edited().keys.keyInt1, std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(dialog->Edited().objects.real, std::numeric_limits<float>::max());
 
