@@ -6,6 +6,7 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_services.h"
+#include "animator/elements/element_kind_records.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_services.h"
 #include "animator/files/object_element_readers.h"
@@ -23,6 +24,7 @@
 #include "animator/shell/app_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/long_operation_feedback.h"
+#include "animator/shell/prefs_owners.h"
 #include "animator/shell/shell_alerts.h"
 #include "animator/views/gl_window_context_services.h"
 #include "animator/shell/startup_sequence.h"
@@ -81,6 +83,16 @@ class ProgramDialogs : public ElementEditorServices {
   }
 };
 
+// The preferences' icon sizes of the light and camera icons.
+class ProgramIconSizes : public PrefsIconOwnerServices {
+ public:
+  float* IconSizes(int group) override {
+    if (group == 5) return gLightIconSizes;
+    if (group == 6) return gCameraIconSizes;
+    return nullptr;
+  }
+};
+
 }  // namespace
 
 void InstallProgramServices() {
@@ -112,6 +124,8 @@ void InstallProgramServices() {
   Feedback_Install();
   ShellAlerts_Install();
   ShellServices_Install();
+  static ProgramIconSizes iconSizes;
+  PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
   TWEventDispatcher_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.

@@ -2,6 +2,8 @@
 
 #include "animator/shell/app_command_services.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/prefs_owners.h"
+#include "animator/shell/prefs_record.h"
 #include "animator/shell/shell_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/user_feedback_services.h"
@@ -15,13 +17,17 @@
 
 namespace {
 
-// Until the preferences are read the scene gets the defaults of a new
-// preferences file.
+// The hierarchy bits of new elements are the preferences' ('hier', items 106
+// to 110); the other answers wait for their preferences' owners.
 class SceneShell : public ShellServices {
  public:
   bool NewElementsAnimated() override { return false; }
   void ShowAlert(int16_t list, int16_t item) override { ShowAlertFromList(kAlertStop, list, item); }
-  NewGroupPreferences NewGroupDefaults() override { return {}; }
+  NewGroupPreferences NewGroupDefaults() override {
+    NewGroupPreferences prefs;
+    prefs.hierarchyWord = Prefs_Record().hierarchyBits;
+    return prefs;
+  }
   bool DeformNormals() override { return false; }
   bool ViewsShowOnlySelectedGroups() override { return false; }
   bool DragRedrawsCameraView() override { return false; }
@@ -71,6 +77,7 @@ void ShellServices_Install() {
   Shell::Install(&shell);
   static KeyCommands keys;
   AppCommands::Install(&keys);
+  Prefs_InstallRenderPreferences();
 }
 
 void Control_SetTitle(FWView* control, const FWString& text) {

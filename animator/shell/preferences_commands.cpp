@@ -7,6 +7,7 @@
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_dialog.h"
 #include "animator/shell/prefs_file.h"
+#include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/tw_dialog.h"
 #include "animator/shell/user_feedback_services.h"
@@ -74,6 +75,7 @@ void Preferences_ResetAll(bool keepValues) {
   TWDialog_SetAllPreviewMode(display.displayMode);
   TWDialog_SetAllPreviewAction(display.displayQuality);
   Prefs_Record().icons = PrefsIcons{};
+  Prefs_ApplyIconSizes(Prefs_Record().icons);
   Element_PostChange(kChangeRedrawViews, ChangeNumber(kViewsKind), ChangeCode_DefaultMask(kChangeRedrawViews));
   Element_PostChange(kChangeUndoStepClosed, nullptr, ChangeCode_DefaultMask(kChangeUndoStepClosed));
 }

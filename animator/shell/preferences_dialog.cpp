@@ -41,6 +41,10 @@ constexpr std::int16_t kQuestionList = 25103;
 constexpr std::int16_t kDefaultsQuestion = 20;
 constexpr std::int16_t kPromptList = 25126;
 constexpr std::int16_t kImportFolderPrompt = 16;
+constexpr std::int16_t kOutputFolderPrompt1 = 14;
+constexpr std::int16_t kOutputFolderPrompt2 = 15;
+// The location mode of the output folder popups that is a folder the user chose.
+constexpr std::int16_t kOutputUserFolder = 4;
 constexpr std::uint32_t kMaskDecimals = 0x7FFFF0FFu;
 constexpr std::uint32_t kMaskViews = 0x7FFFFF00u;
 constexpr std::uint32_t kMaskScene = 0x7FFFF000u;
@@ -151,7 +155,7 @@ void DFWModalPreference::ShowNumberFields() {
   for (const PreferencesNumberField& f : Preferences_NumberFields()) {
     const double value = f.get(edit_);
     if (f.integer)
-      FWSetEditTextLong(this, f.id, std::int32_t(value), nullptr);
+      FWSetEditTextLong(this, f.id, Preferences_Whole(value), nullptr);
     else
       ShowReal(this, f.id, value);
   }
@@ -173,6 +177,27 @@ void DFWModalPreference::ShowValues() {
   ShowKeyChoice3();
   ShowPresetMatch();
   FWSetPopupValue(this, kItemPathKind, Paths().CurrentKind(), nullptr);
+  FWSetPopupValue(this, kItemOutputFolder1, edit_.outputFolders.mode1 - 1, nullptr);
+  FWSetPopupValue(this, kItemOutputFolder2, edit_.outputFolders.mode2 - 1, nullptr);
+}
+
+void DFWModalPreference::ChooseOutputFolder(std::int32_t id, std::int32_t index) {
+  const bool first = id == kItemOutputFolder1;
+  std::int16_t& mode = first ? edit_.outputFolders.mode1 : edit_.outputFolders.mode2;
+  Atlas::FS_Locator& folder = first ? edit_.outputFolders.folder1 : edit_.outputFolders.folder2;
+  if (index < 0 || index >= kOutputUserFolder) return;
+  if (index + 1 == kOutputUserFolder) {
+    FWDynamicString prompt;
+    GetIndStringToFWString(prompt, kPromptList, first ? kOutputFolderPrompt1 : kOutputFolderPrompt2);
+    Atlas::FS_Locator chosen;
+    if (!Preferences_ChooseFolder(folder, prompt, chosen)) {
+      FWSetPopupValue(this, id, mode - 1, nullptr);  // the previous entry
+      return;
+    }
+    chosen.SetKind(0);
+    folder = chosen;
+  }
+  mode = std::int16_t(index + 1);
 }
 
 void DFWModalPreference::ShowKeyChoice3() {
@@ -226,7 +251,7 @@ bool DFWModalPreference::ReadNumberField(std::int32_t id) {
   if (id == kItemFrameworkSize && value == 0) value = 12;  // what the field shows
   bool stored;
   if (f->integer) {
-    std::int32_t whole = std::int32_t(value);
+    std::int32_t whole = Preferences_Whole(value);
     stored = f->ranged ? Dialog_GetRangedIntField(this, id, f->rule, whole, std::int32_t(f->minimum),
                                                   std::int32_t(f->maximum), whole, name, nullptr)
                        : Dialog_GetIntField(this, id, f->rule, whole, nullptr);
@@ -244,6 +269,15 @@ bool DFWModalPreference::ReadNumberField(std::int32_t id) {
   }
   if (!stored && value == f->get(edit_)) return false;
   f->set(edit_, value);
+  // A number the setting's type cannot hold was held to its range: show what is kept.
+  // (A single-precision setting's rounding is not a change.)
+  const double kept = f->get(edit_);
+  if (f->integer ? kept != value : std::abs(kept - value) > std::abs(value) * 1e-6) {
+    if (f->integer)
+      FWSetEditTextLong(this, id, Preferences_Whole(kept), nullptr);
+    else
+      ShowReal(this, id, kept);
+  }
   return true;
 }
 
@@ -315,6 +349,8 @@ bool DFWModalPreference::DoControl(FWEventHandler* control) {
       return true;
     }
     case kItemDefaults: Defaults(); return true;
+    case kItemOutputFolder1:
+    case kItemOutputFolder2: ChooseOutputFolder(id, FWGetPopupValue(this, id, view)); return true;
     case kItemPathKind:
       Paths().SetCurrentKind(FWGetPopupValue(this, id, view));
       FillPathList();

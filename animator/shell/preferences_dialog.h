@@ -59,6 +59,9 @@ class DFWModalPreference : public FWModalDialog {
   void ApplyPreset(std::int32_t preset);
   void ShowKeyChoice3();
   void ChooseFontSize(std::int32_t index);
+  // Popups 88 and 89: the last entry asks for the folder and falls back to
+  // the previous entry when the chooser is cancelled.
+  void ChooseOutputFolder(std::int32_t id, std::int32_t index);
   void Defaults();
   bool ReadNumberField(std::int32_t id);
 

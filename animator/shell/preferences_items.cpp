@@ -1,6 +1,7 @@
 #include "animator/shell/preferences_items.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 #include "base/string_lists.h"
@@ -9,10 +10,24 @@ namespace {
 
 using R = PreferencesRecord;
 
+// A number typed or read into a field of a narrower type: held to what the
+// type stores, never converted out of its range.
+template <class T>
+T Narrow(double v) {
+  if constexpr (std::is_integral_v<T> || std::is_same_v<T, float>) {
+    constexpr double low = std::is_integral_v<T> ? double(std::numeric_limits<T>::min())
+                                                 : -double(std::numeric_limits<T>::max());
+    constexpr double high = double(std::numeric_limits<T>::max());
+    if (!(v >= low)) return T(low);
+    if (!(v <= high)) return T(high);
+  }
+  return T(v);
+}
+
 // A record field read and written as a number, a flag or a popup index.
 #define FIELD(expr)                                                 \
   [](const R& r) -> double { return double(r.expr); },              \
-  [](R& r, double v) { r.expr = std::remove_reference_t<decltype(r.expr)>(v); }
+  [](R& r, double v) { r.expr = Narrow<std::remove_reference_t<decltype(r.expr)>>(v); }
 #define FLAG(expr) [](const R& r) { return bool(r.expr); }, [](R& r, bool on) { r.expr = on; }
 #define IS_ONE(expr) [](const R& r) { return r.expr == 1; }, [](R& r, bool on) { r.expr = on ? 1 : 0; }
 #define BIT(word, n)                                               \
@@ -37,7 +52,7 @@ constexpr double kAny = 1e300;
 const PreferencesNumberField kNumbers[] = {
     {4, 1, false, true, 0, 100, 0, FIELD(keys.keyRealA)},
     {28, 3, true, false, -kAny, kAny, 0, [](const R& r) { return double(r.keys.keyInt1) + 1; },
-     [](R& r, double v) { r.keys.keyInt1 = std::int32_t(v) - 1; }},
+     [](R& r, double v) { r.keys.keyInt1 = Narrow<std::int32_t>(v - 1); }},
     {29, 4, false, true, 0, 86400, 0, FIELD(redraw.redrawLimit)},
     {30, 5, false, true, 0, 86400, 0, FIELD(redraw.noticeDelay)},
     {31, 6, false, true, 0, 86400, 0, FIELD(redraw.real3)},
@@ -165,6 +180,8 @@ const T* Find(std::span<const T> rows, std::int32_t id) {
 }
 
 }  // namespace
+
+std::int32_t Preferences_Whole(double value) { return Narrow<std::int32_t>(value); }
 
 std::span<const PreferencesNumberField> Preferences_NumberFields() { return kNumbers; }
 std::span<const PreferencesCheckBox> Preferences_CheckBoxes() { return kCheckBoxes; }

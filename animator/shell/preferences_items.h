@@ -23,6 +23,8 @@ enum PreferencesItem : std::int32_t {
   kItemFontOff = 35,
   kItemPreset = 36,
   kItemFrameworkSize = 78,
+  kItemOutputFolder1 = 88,
+  kItemOutputFolder2 = 89,
   kItemHueStep = 115,
   kItemPathKind = 131,
   kItemPathRecursive = 132,
@@ -71,6 +73,9 @@ struct PreferencesPopup {
   void (*set)(PreferencesRecord&, std::int32_t);
   bool affectsPreset;
 };
+
+// A field's value as a whole number, held to the 32-bit range.
+std::int32_t Preferences_Whole(double value);
 
 std::span<const PreferencesNumberField> Preferences_NumberFields();
 std::span<const PreferencesCheckBox> Preferences_CheckBoxes();

@@ -96,7 +96,7 @@ void Warn(std::int16_t item, const FWString& first, const FWString* second) {
   text.SubstituteParam(first, 0);
   if (second) text.SubstituteParam(*second, 1);
   std::fprintf(stderr, "Orvane Animator: %s\n", text.CString());
-  ShowAlert(kAlertNote, text);
+  ShowAlert(kAlertCaution, text);
 }
 
 // Moves the damaged file aside under "<name>.damaged", replacing an older
@@ -175,7 +175,9 @@ PrefsLoadResult Prefs_Load() {
   if (generation >= 0) damaged = !ReadFile(file, report);
   Prefs_ApplyRecord();
 
-  if (damaged) {
+  // An older generation is never moved or rewritten: the current file is
+  // written beside it, so nothing it held is lost and nothing need be said.
+  if (damaged && generation == kPrefsGeneration) {
     const FWDynamicString name(file.PathString().c_str());
     Atlas::FS_Locator copy;
     if (!KeepDamaged(file, copy)) {

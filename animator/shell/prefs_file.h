@@ -41,7 +41,9 @@ enum class PrefsLoadResult {
 };
 
 // Defaults, then the file's values, applied to their owners.  A damaged
-// file (or anything but a plain file in its place) is moved aside to
+// current file (or anything but a plain file in its place) is moved aside to
 // "<name>.damaged" and the user warned naming both before a fresh file is
-// written; a file holding a block of a newer program is not rewritten.
+// written; a damaged older generation stays as it is, and the current file
+// is written beside it; a file holding a block of a newer program is not
+// rewritten.
 PrefsLoadResult Prefs_Load();

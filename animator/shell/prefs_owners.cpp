@@ -1,7 +1,9 @@
 #include "animator/shell/prefs_owners.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/curves/animation_prefs.h"
@@ -39,7 +41,59 @@ constexpr KeyWord kKeyWords[] = {
     {&PrefsKeys::keyChoice3, &AnimationPrefWords::newChannelsUnlocked},
 };
 
+// Answers from the record as it stands, so an edit applied is read at once.
+class RecordRenderPreferences : public RenderPreferenceServices {
+ public:
+  const RenderPreferences& GetRenderPreferences() override {
+    prefs_ = Prefs_RenderPreferences(Prefs_Record());
+    return prefs_;
+  }
+
+ private:
+  RenderPreferences prefs_;
+};
+
+// The icon groups whose owners are built.
+constexpr int kOwnedIconGroups[] = {5, 6};
+
+void GatherIconSizes(PrefsIcons& icons) {
+  PrefsIconOwnerServices* owners = PrefsIconOwners::Get();
+  if (!owners) return;
+  for (int group : kOwnedIconGroups)
+    if (const float* sizes = owners->IconSizes(group))
+      std::copy(sizes, sizes + 4, icons.groups[std::size_t(group - 1)].begin());
+}
+
 }  // namespace
+
+void Prefs_ApplyIconSizes(const PrefsIcons& icons) {
+  PrefsIconOwnerServices* owners = PrefsIconOwners::Get();
+  if (!owners) return;
+  for (int group : kOwnedIconGroups)
+    if (float* sizes = owners->IconSizes(group))
+      std::copy(icons.groups[std::size_t(group - 1)].begin(), icons.groups[std::size_t(group - 1)].end(), sizes);
+}
+
+RenderPreferences Prefs_RenderPreferences(const PreferencesRecord& r) {
+  RenderPreferences p;
+  // One word, items 85 to 87: its bits 0 and 1 go into the control file's
+  // option word, and bit 2 chooses the snapshot folder.
+  p.preferenceBits = r.render.optionBits;
+  p.optionWord = r.render.optionBits;
+  p.renderValue = std::uint8_t(std::clamp<std::int32_t>(r.render.value, 0, 255));
+  constexpr double kLargestFloat = std::numeric_limits<float>::max();
+  p.viewFactor = float(std::clamp(r.render.real, -kLargestFloat, kLargestFloat));
+  p.locationMode1 = r.outputFolders.mode1;
+  p.locationMode2 = r.outputFolders.mode2;
+  p.userFolder1 = r.outputFolders.folder1;
+  p.userFolder2 = r.outputFolders.folder2;
+  return p;
+}
+
+void Prefs_InstallRenderPreferences() {
+  static RecordRenderPreferences source;
+  RenderPreferenceSource::Install(&source);
+}
 
 void Prefs_ApplyRecord() {
   PreferencesRecord& r = Prefs_Record();
@@ -58,6 +112,7 @@ void Prefs_ApplyRecord() {
   for (const KeyWord& w : kKeyWords) AnimationPrefs().*w.owner = k.*w.record;
 
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
+  Prefs_ApplyIconSizes(r.icons);
 }
 
 void Prefs_GatherRecord() {
@@ -73,4 +128,5 @@ void Prefs_GatherRecord() {
   for (const KeyWord& w : kKeyWords) k.*w.record = AnimationPrefs().*w.owner;
 
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
+  GatherIconSizes(r.icons);
 }

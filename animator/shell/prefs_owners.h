@@ -1,9 +1,34 @@
 #pragma once
 // The owners of preference settings that exist so far: number fields'
 // decimals, the control-notice delay, the undo ring's depth, the search
-// paths, the animation preference words and the tool-tip switch.
+// paths, the animation preference words, the tool-tip switch and the
+// render preferences the render hand-off reads.
+#include "animator/shell/render_preferences.h"
+#include "base/service_slot.h"
+
+struct PreferencesRecord;
+struct PrefsIcons;
 
 // Hands the record's values to the owners.
 void Prefs_ApplyRecord();
 // Takes the owners' current values back into the record.
 void Prefs_GatherRecord();
+
+// The render preferences a record gives: the 'rend' value, real and option
+// bits, and the output folder choices.
+RenderPreferences Prefs_RenderPreferences(const PreferencesRecord& record);
+// Puts the program's record behind the render hand-off's slot.
+void Prefs_InstallRenderPreferences();
+
+// The element icons whose sizes the 'icon' block carries: the light icon
+// (group 5) and the camera icon (group 6).  Their owners stand on the shell
+// and put them behind this slot; a missing owner is skipped.
+class PrefsIconOwnerServices {
+ public:
+  virtual ~PrefsIconOwnerServices() = default;
+  // The owner's four sizes for an 'icon' group from 1, or null.
+  virtual float* IconSizes(int group) = 0;
+};
+using PrefsIconOwners = ServiceSlot<PrefsIconOwnerServices>;
+// Hands the icon groups of the built owners to them.
+void Prefs_ApplyIconSizes(const PrefsIcons& icons);

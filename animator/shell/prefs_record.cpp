@@ -1,5 +1,8 @@
 #include "animator/shell/prefs_record.h"
 
+#include "animator/shell/app_setup.h"
+#include "base/files/fs_folders.h"
+
 namespace {
 
 // The framework colour colour 15 is blended towards.
@@ -58,5 +61,8 @@ void Prefs_ResetRecordDefaults(PreferencesRecord& record) {
   fresh.sceneImport = record.sceneImport;
   fresh.icons = record.icons;
   fresh.searchPaths.SetProjectFolder(record.searchPaths.ProjectFolder());
+  Atlas::FS_ResolveFolder(kFolderPrograms, fresh.outputFolders.folder1);
+  fresh.outputFolders.folder1.SetKind(0);
+  fresh.outputFolders.folder2 = fresh.outputFolders.folder1;
   record = std::move(fresh);
 }

@@ -207,6 +207,19 @@ struct PrefsPaletteFolders {  // the second 'skin': materials, shaders, variants
   bool operator==(const PrefsPaletteFolders&) const = default;
 };
 
+// The render hand-off's two output folder choices (location modes 1 to 4,
+// 4 the user folder).  The project file carries them, not the preferences
+// file; the defaults are mode 2 with the program's folder.
+struct PrefsOutputFolders {
+  std::int16_t mode1 = 2;
+  std::int16_t mode2 = 2;
+  Atlas::FS_Locator folder1;
+  Atlas::FS_Locator folder2;
+  bool operator==(const PrefsOutputFolders& o) const {
+    return mode1 == o.mode1 && mode2 == o.mode2 && folder1.Equals(o.folder1) && folder2.Equals(o.folder2);
+  }
+};
+
 // Colour 15 is derived from colour 14 when the defaults are set.
 std::array<PrefsColor, kPrefsDisplayColours> Prefs_DefaultDisplayColours();
 
@@ -232,6 +245,7 @@ struct PreferencesRecord {
   PrefsSkinning skinning;
   PrefsPaletteFolders paletteFolders;
   SearchPaths searchPaths;  // 'srch'
+  PrefsOutputFolders outputFolders;  // in no block
 
   bool operator==(const PreferencesRecord& o) const;
 };

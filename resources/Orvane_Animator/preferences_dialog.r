@@ -113,8 +113,8 @@ resource 'WINT' 500 {
                 view CheckBox { frame 20 98 160 114 id 85 title "Render option 0" }
                 view CheckBox { frame 170 98 310 114 id 86 title "Render option 1" }
                 view CheckBox { frame 320 98 460 114 id 87 title "Render option 2" }
-                view Popup { frame 20 122 320 140 id 88 label "Images go:" labelwidth 110 selected 0 disabled entry "Beside the project" entry "Renderer folder" entry "Other folder..." entry "Ask" }
-                view Popup { frame 330 122 630 140 id 89 label "Movies go:" labelwidth 110 selected 0 disabled entry "Beside the project" entry "Renderer folder" entry "Other folder..." entry "Ask" }
+                view Popup { frame 20 122 320 140 id 88 label "Images go:" labelwidth 110 selected 1 entry "With the job" entry "Temporary folder" entry "Project folder" entry "Other folder..." }
+                view Popup { frame 330 122 630 140 id 89 label "Movies go:" labelwidth 110 selected 1 entry "With the job" entry "Temporary folder" entry "Project folder" entry "Other folder..." }
                 view CheckBox { frame 20 148 220 164 id 90 title "Render flag" }
                 view EditText { frame 230 148 420 167 id 91 focusable tab 37 box 350 148 420 167 label "Render value:" numbermode kind 1 }
                 view EditText { frame 440 148 630 167 id 92 focusable tab 38 box 560 148 630 167 label "View factor:" numbermode kind 3 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/scene/change_queue.h"
@@ -14,7 +16,13 @@
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/prefs_test_support.h"
+#include "animator/shell/app_command_services.h"
+#include "animator/shell/app_services.h"
+#include "animator/shell/app_setup.h"
+#include "animator/shell/shell_services.h"
+#include "animator/shell/render_preferences.h"
 #include "animator/shell/tw_dialog.h"
+#include "base/files/fs_folders.h"
 #include "base/small_settings.h"
 #include "framework/alerts.h"
 #include "framework/controls/check_box.h"
@@ -239,6 +247,91 @@ TEST_F(PreferencesDialogTest, TheSearchPathListEditsTheKindShown) {
   // OK makes the dialog's search paths the program's.
   dialog->ApplySettings();
   EXPECT_TRUE(SearchPaths_Global() == dialog->Edited().searchPaths);
+}
+
+TEST_F(PreferencesDialogTest, TheRenderItemsAndOutputFoldersReachTheRenderHandOff) {
+  // The program's folder is where both output folders start.
+  const std::filesystem::path programs = Folder().parent_path() / "renderer";
+  std::filesystem::create_directories(programs);
+  Atlas::FS_RegisterFolder(kFolderPrograms, Atlas::FS_Locator(programs.c_str()));
+  Prefs_SetDefaults();
+  Prefs_InstallRenderPreferences();
+  dialog->LoadSettings();
+  RenderPreferenceServices* source = RenderPreferenceSource::Get();
+  ASSERT_NE(source, nullptr);
+  {
+    const RenderPreferences p = source->GetRenderPreferences();
+    EXPECT_EQ(p.renderValue, 255);
+    EXPECT_EQ(p.viewFactor, 1.0f);
+    EXPECT_EQ(p.locationMode1, 2);
+    EXPECT_EQ(p.locationMode2, 2);
+    EXPECT_EQ(p.userFolder1.PathString(), programs.string());
+    EXPECT_EQ(FWGetPopupValue(dialog, kItemOutputFolder1), 1);
+  }
+
+  Tick(85, true);
+  Tick(87, true);
+  Type(91, "17");
+  Type(92, "0.5");
+  Choose(kItemOutputFolder1, 2);  // the project folder
+  // The last entry asks for the folder; cancelled, the popup goes back.
+  int asked = 0;
+  std::string prompt;
+  Preferences_SetFolderChooser([&](const Atlas::FS_Locator&, const FWString& text, Atlas::FS_Locator& out) {
+    prompt = text.CString();
+    if (++asked == 1) return false;
+    out.SetFromPath("/srv/renders");
+    return true;
+  });
+  Choose(kItemOutputFolder2, 3);
+  EXPECT_EQ(FWGetPopupValue(dialog, kItemOutputFolder2), 1);
+  EXPECT_EQ(prompt, "Choose the folder for rendered movies:");
+  Choose(kItemOutputFolder2, 3);
+  EXPECT_EQ(asked, 2);
+  // Nothing reaches the hand-off before OK.
+  EXPECT_EQ(source->GetRenderPreferences().renderValue, 255);
+
+  EXPECT_TRUE(dialog->ApplySettings());
+  const RenderPreferences p = source->GetRenderPreferences();
+  EXPECT_EQ(p.preferenceBits, 0b101u);
+  EXPECT_EQ(p.optionWord, 0b101u);
+  EXPECT_EQ(p.renderValue, 17);
+  EXPECT_EQ(p.viewFactor, 0.5f);
+  EXPECT_EQ(p.locationMode1, 3);
+  EXPECT_EQ(p.locationMode2, 4);
+  EXPECT_EQ(p.userFolder2.PathString(), "/srv/renders");
+  EXPECT_EQ(p.userFolder1.PathString(), programs.string());
+  RenderPreferenceSource::Install(nullptr);
+}
+
+TEST_F(PreferencesDialogTest, TheHierarchyItemsReachNewElementsOnOK) {
+  ShellServices_Install();
+  EXPECT_EQ(Shell::Get()->NewGroupDefaults().hierarchyWord, 1u);
+  Tick(108, true);  // ticked when bit 0 is clear
+  Tick(109, true);  // bit 6
+  EXPECT_EQ(Shell::Get()->NewGroupDefaults().hierarchyWord, 1u);
+  dialog->ApplySettings();
+  EXPECT_EQ(Shell::Get()->NewGroupDefaults().hierarchyWord, 1u << 6);
+  Shell::Install(nullptr);
+  AppCommands::Install(nullptr);
+  RenderPreferenceSource::Install(nullptr);
+}
+
+// Numbers no field type holds are held to its range, not converted out of it.
+TEST_F(PreferencesDialogTest, NumbersBeyondAFieldsTypeAreHeldToIt) {
+  Type(1153, "40000");    // a 16-bit level
+  Type(28, "-2147483648");  // shown as the stored value + 1
+  Type(122, "1e300");     // a single-precision real
+  EXPECT_EQ(dialog->Edited().imageDisplay.level, 32767);
+  EXPECT_EQ(Text(1153), "32767");
+  EXPECT_EQ(dialog->Edited().keys.keyInt1, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(dialog->Edited().objects.real, std::numeric_limits<float>::max());
+
+  // A file's largest key integer 1 shows as the largest number the field holds.
+  Prefs_Record().keys.keyInt1 = std::numeric_limits<std::int32_t>::max();
+  Prefs_ApplyRecord();
+  dialog->LoadSettings();
+  EXPECT_EQ(Text(28), "2147483647");
 }
 
 class PreferencesMenuTest : public PrefsFolderTest {

@@ -11,6 +11,8 @@
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/tests/prefs_test_support.h"
 #include "framework/alerts.h"
@@ -109,9 +111,22 @@ TEST_F(PrefsFile, ADamagedFileIsKeptBesideItselfWithAWarningAndReplaced) {
     expected.keys.keyChoice1 = c.positionMode;
     EXPECT_EQ(Contents(Current()), Written(expected)) << c.what;
     ASSERT_EQ(alerts.alerts.size(), 1u) << c.what;
+    EXPECT_EQ(alerts.alerts[0].first, kAlertCaution) << c.what;
     EXPECT_NE(alerts.alerts[0].second.find(Current().string()), std::string::npos) << alerts.alerts[0].second;
     EXPECT_NE(alerts.alerts[0].second.find(copy.string()), std::string::npos) << alerts.alerts[0].second;
   }
+}
+
+TEST_F(PrefsFile, ADamagedOlderGenerationStaysWhereItIsAndTheCurrentFileIsWrittenBesideIt) {
+  const fs::path older = Folder() / "Animator Preferences 5.prf";
+  Bytes damaged = WithDecimals(3);
+  damaged[0] = 'X';
+  Put(older, damaged);
+  EXPECT_EQ(Prefs_Load(), PrefsLoadResult::kWritten);
+  EXPECT_EQ(Contents(older), damaged);
+  EXPECT_FALSE(fs::exists(Folder() / "Animator Preferences 5.prf.damaged"));
+  EXPECT_EQ(Contents(Current()), Written(PreferencesRecord{}));
+  EXPECT_TRUE(alerts.alerts.empty());
 }
 
 TEST_F(PrefsFile, APipeOrADeviceInTheFilesPlaceIsMovedAsideUnread) {
@@ -172,6 +187,30 @@ TEST_F(PrefsFile, TheUndoDepthReadSizesTheUndoRing) {
   EXPECT_EQ(Prefs_Record().project.undoDepth, 256);
   EXPECT_EQ(Undo_RingSize(), 256);
   Undo_DestroyRing();
+}
+
+TEST_F(PrefsFile, TheLightAndCameraIconSizesComeFromTheFileGoBackIntoItAndReset) {
+  struct Owners : PrefsIconOwnerServices {
+    float light[4] = {0, 0, 0, 0}, camera[4] = {0, 0, 0, 0};
+    float* IconSizes(int group) override { return group == 5 ? light : group == 6 ? camera : nullptr; }
+  } owners;
+  PrefsIconOwners::Install(&owners);
+  PreferencesRecord r;
+  r.icons.groups[4] = {1, 2, 3, 4};
+  r.icons.groups[5] = {5, 6, 7, 8};
+  Put(Current(), Written(r));
+  Prefs_Load();
+  EXPECT_EQ(std::vector<float>(owners.light, owners.light + 4), (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<float>(owners.camera, owners.camera + 4), (std::vector<float>{5, 6, 7, 8}));
+
+  owners.camera[1] = 9;
+  ASSERT_TRUE(Prefs_Write());
+  r.icons.groups[5][1] = 9;
+  EXPECT_EQ(Contents(Current()), Written(r));
+
+  Preferences_ResetAll(true);
+  EXPECT_EQ(std::vector<float>(owners.camera, owners.camera + 4), (std::vector<float>{8, 3, 6, 1}));
+  PrefsIconOwners::Install(nullptr);
 }
 
 // Runs `work` in a child whose files may not grow past `limit` bytes; its
