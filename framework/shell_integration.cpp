@@ -15,10 +15,8 @@
 #include <span>
 #include <sstream>
 
-#include "base/env_exception.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_locator.h"
-#include "base/files/fs_safe_save.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
 #include "base/string_lists.h"
@@ -226,9 +224,8 @@ std::string MimeType(const std::string& baseName, const std::string& extension) 
   return type;
 }
 
-// Writes the text when the file does not hold it already, through the safe
-// save: the desktop reads these files by name, so a partial one never shows
-// and a failed write leaves the old one.
+// Writes the text when the file does not hold it already; a temporary beside
+// it is renamed over it, so a failed write leaves the old file.
 bool WriteIfChanged(const std::filesystem::path& path, const std::string& text) {
   {
     std::ifstream in(path, std::ios::binary);
@@ -239,14 +236,19 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& text) 
   }
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  try {
-    Atlas::FS_SafeSave save(Atlas::FS_Locator(path.c_str()), Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
-    save.Stream().Write(text.data(), std::uint32_t(text.size()));
-    save.Commit();
-    return true;
-  } catch (const Atlas::Env_ExceptionX&) {
-    return false;
+  const std::filesystem::path temporary = path.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
   }
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
 }
 
 bool ToolInstalled(const char* tool) {
