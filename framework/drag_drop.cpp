@@ -140,6 +140,8 @@ bool FWRunDragDrop(FWEvent*, FWWindow*, FWDragBundle* bundle) {
   drag = DragState{bundle, nullptr, Effect::kCopy};
   FWWindowSystem& ws = FWGetWindowSystem();
   FWCaptureMouse(true);
+  // Moves over other windows, and the release, come to the main frame.
+  ws.GrabPointer(ws.MainWindow());
   bool dropped = false;
   for (;;) {
     FWNativeMessage m;
@@ -158,6 +160,7 @@ bool FWRunDragDrop(FWEvent*, FWWindow*, FWDragBundle* bundle) {
     }
     // Keys, Escape among them, do not end the drag.
   }
+  ws.GrabPointer(0);
   FWCaptureMouse(false);
   drag = DragState{};
   ws.SetCursor(FWSystemCursor::kArrow);

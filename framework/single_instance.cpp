@@ -22,13 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/ticks.h"
 #include "framework/window_system.h"
 
 namespace {
 
 struct Connection {
   std::string text;
-  std::chrono::steady_clock::time_point since;
+  std::uint64_t sinceNs = 0;  // the tick source's time: tests drive it
 };
 
 struct Instance {
@@ -49,7 +50,7 @@ Instance& TheInstance() {
 
 // A connection that sends nothing for this long is dropped, so that a
 // silent client cannot hold a descriptor for ever.
-constexpr auto kSilentClientLimit = std::chrono::seconds(10);
+constexpr std::uint64_t kSilentClientLimitNs = 10'000'000'000ull;
 constexpr std::size_t kMaxConnections = 16;
 
 bool MakeUnixAddress(const std::string& path, sockaddr_un& address) {
@@ -92,7 +93,7 @@ bool ReadConnection(int fd, Connection& c, std::optional<std::string>& command) 
       return true;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::chrono::steady_clock::now() - c.since > kSilentClientLimit;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return FWNowNanoseconds() - c.sinceNs > kSilentClientLimitNs;
     return true;
   }
 }
@@ -224,8 +225,32 @@ void FWHandleInstanceCommand(const std::string& command) {
 
 int FWInstanceSocket() { return TheInstance().listenFd; }
 
+namespace {
+
+// Reads every connection; the finished ones are closed and their commands
+// added to `commands`.
+void SweepConnections(std::vector<std::string>& commands) {
+  Instance& in = TheInstance();
+  std::vector<int> finished;
+  for (auto& [fd, c] : in.connections) {
+    std::optional<std::string> command;
+    if (!ReadConnection(fd, c, command)) continue;
+    finished.push_back(fd);
+    if (command) commands.push_back(std::move(*command));
+  }
+  for (int fd : finished) CloseConnection(fd);
+}
+
+}  // namespace
+
 void FWServiceInstanceSocket() {
   Instance& in = TheInstance();
+  // Every finished connection is closed before any command runs: a command
+  // may show an alert or open a document, whose loop calls this again, and
+  // must then find no connection half handled.  Clients silent past their
+  // time go before new ones are counted against the limit.
+  std::vector<std::string> commands;
+  SweepConnections(commands);
   if (in.listenFd >= 0) {
     for (;;) {
       int fd = ::accept4(in.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -234,22 +259,11 @@ void FWServiceInstanceSocket() {
         ::close(fd);
         continue;
       }
-      in.connections[fd] = {{}, std::chrono::steady_clock::now()};
+      in.connections[fd] = {{}, FWNowNanoseconds()};
       WatchConnection(fd);
     }
   }
-  // Every finished connection is closed before any command runs: a command
-  // may show an alert or open a document, whose loop calls this again, and
-  // must then find no connection half handled.
-  std::vector<int> finished;
-  std::vector<std::string> commands;
-  for (auto& [fd, c] : in.connections) {
-    std::optional<std::string> command;
-    if (!ReadConnection(fd, c, command)) continue;
-    finished.push_back(fd);
-    if (command) commands.push_back(std::move(*command));
-  }
-  for (int fd : finished) CloseConnection(fd);
+  SweepConnections(commands);
   for (const std::string& command : commands) FWHandleInstanceCommand(command);
 }
 

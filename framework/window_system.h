@@ -246,6 +246,11 @@ class FWWindowSystem {
   virtual bool IsInputMethodOpen(FWNativeWindow w) const = 0;
   virtual FWPixelPoint CursorPosition() const = 0;   // screen pixels
   virtual void SetCursorPosition(FWPixelPoint screen) = 0;
+  // While grabbed, every pointer message comes to `w` (in its own
+  // coordinates) wherever the pointer is, and the cursor in force shows over
+  // every window; 0 releases the grab.  A grab another program holds is not
+  // taken from it.
+  virtual void GrabPointer(FWNativeWindow w) { (void)w; }
 
   // --- Cursors, sound, screen, time.
   virtual void SetCursor(FWSystemCursor c) = 0;

@@ -79,6 +79,8 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   // The image cursor in force, 0 while a system cursor is.
   FWCursorHandle CurrentImageCursor() const { return imageCursor_; }
   void ShowCursor(bool show) override { cursorShown_ = show; }
+  void GrabPointer(FWNativeWindow w) override { pointerGrab_ = w; }
+  FWNativeWindow PointerGrab() const { return pointerGrab_; }
   void Beep() override { ++beeps_; }
   FWSystemCursor CurrentCursor() const { return cursor_; }
   bool CursorShown() const { return cursorShown_; }
@@ -130,6 +132,7 @@ class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
   FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
+  FWNativeWindow pointerGrab_ = 0;
   int beeps_ = 0;
   int starvedWaits_ = 0;
   std::uint32_t windowText_ = 0;

@@ -343,4 +343,33 @@ TEST_F(EditTexts, ClipboardCommands) {
   EXPECT_FALSE(FWFocusedEditTextCanCopy(control));
 }
 
+// Another program's text need not be UTF-8: a sequence cut at the end, a
+// stray lead byte and lone continuation bytes paste, and the caret steps over
+// them and deletes them within the text.
+TEST_F(EditTexts, DamagedTextFromAnotherProgramPastesAndEditsWithinItsBytes) {
+  const std::string damaged = "a\xE2\x82" "b\xFF\x80\x80" "c\xF0\x9F";
+  EditText* edit = NewEdit("");
+  control->ViewMngr().SetFocusView(edit);
+  system->Publish({{"UTF8_STRING", std::vector<std::uint8_t>(damaged.begin(), damaged.end())}});
+  ASSERT_TRUE(FWFocusedEditTextPaste(control));
+  const int size = int(Text(edit).size());
+  EXPECT_EQ(Text(edit).substr(0, 1), "a");
+  edit->SetSelection(0, 0);
+  for (int i = 0; i < size + 2; ++i) {
+    Key(edit, kRight);
+    EXPECT_LE(Sel(edit).second, size);
+  }
+  EXPECT_EQ(Sel(edit), std::make_pair(size, size));
+  for (int i = 0; i < size + 2; ++i) {
+    Key(edit, kLeft, kShift);
+    EXPECT_GE(Sel(edit).first, 0);
+  }
+  Key(edit, kDel);
+  EXPECT_EQ(Text(edit), "");
+  system->Publish({{"UTF8_STRING", std::vector<std::uint8_t>(damaged.begin(), damaged.end())}});
+  ASSERT_TRUE(FWFocusedEditTextPaste(control));
+  for (int i = 0; i < size + 2; ++i) Key(edit, kBack);
+  EXPECT_EQ(Text(edit), "");
+}
+
 }  // namespace

@@ -86,7 +86,11 @@ TEST_F(DragDrop, EntersMovesLeavesAndDropsInOrder) {
   FWRegisterDropArea(&a, window, FWRect(10, 10, 50, 50));
   FWRegisterDropArea(&b, window, FWRect(60, 10, 100, 50));
   std::vector<bool> dropCursor;
-  a.onWithin = [&] { dropCursor.push_back(ws->CurrentImageCursor() != 0); };
+  std::vector<FWNativeWindow> grabs;
+  a.onWithin = [&] {
+    dropCursor.push_back(ws->CurrentImageCursor() != 0);
+    grabs.push_back(ws->PointerGrab());
+  };
   ws->InjectButtonDown(Native(window), P(200, 200));
   ws->InjectMouseMove(Native(window), P(20, 20));
   ws->InjectMouseMove(Native(window), P(25, 25));
@@ -101,6 +105,9 @@ TEST_F(DragDrop, EntersMovesLeavesAndDropsInOrder) {
   // Over a receiver the drop cursor shows; the drag puts the arrow back.
   EXPECT_EQ(dropCursor, std::vector<bool>{true});
   EXPECT_EQ(ws->CurrentCursor(), FWSystemCursor::kArrow);
+  // The main frame holds the pointer for the drag only.
+  EXPECT_EQ(grabs, std::vector<FWNativeWindow>{ws->MainWindow()});
+  EXPECT_EQ(ws->PointerGrab(), 0u);
   // Nothing of the drag is remembered after it.
   EXPECT_EQ(FWCurrentDragBundle(), nullptr);
   EXPECT_EQ(FWCurrentDropHover(), nullptr);

@@ -361,6 +361,33 @@ TEST_F(SingleInstance, SilentLongAndForeignClientsAreRefusedWithoutBlocking) {
   ::close(silent);
 }
 
+// Sixteen clients may wait at once; one silent past ten seconds (of the
+// program's clock) makes room for the next.
+TEST_F(SingleInstance, SilentClientsMakeRoomOnceTheirTimeIsUp) {
+  const char* name = "Single Instance Test: five";
+  ASSERT_FALSE(FWIsAlreadyRunning(name));
+  ws->WatchDescriptor(FWInstanceSocket(), FWServiceInstanceSocket);
+  auto send = [&](const char* text) {
+    const int fd = Connect(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, text, std::strlen(text), MSG_NOSIGNAL), ssize_t(std::strlen(text)));
+    ::close(fd);
+    Poll();
+  };
+  std::vector<int> silent;
+  for (int i = 0; i < 16; ++i) {
+    silent.push_back(Connect(name));
+    ASSERT_GE(silent.back(), 0);
+    Poll();
+  }
+  send("while full");
+  EXPECT_TRUE(commands.empty());
+  ws->AdvanceMs(11000);
+  send("after the silence");
+  EXPECT_EQ(commands, std::vector<std::string>{"after the silence"});
+  for (int fd : silent) ::close(fd);
+}
+
 // A command's handling may run a modal loop (an alert, an open) that looks
 // at the socket again: the command in hand must not be handled twice, nor
 // the connection list change under the outer call.

@@ -1,10 +1,12 @@
 // Documents from outside the program: open commands, dropped URI lists,
 // later starts of the program and the registration of the document types.
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -179,6 +181,43 @@ TEST(DocumentTypes, RegistrationWritesAMimePackageIconsAndADesktopEntryOnceChang
   EXPECT_FALSE(FWWriteDocumentTypeRegistration(types, icons, "anim", "Anim", program, folder));
   icons[0].png.push_back(2);
   EXPECT_TRUE(FWWriteDocumentTypeRegistration(types, icons, "anim", "Anim", program, folder));
+}
+
+TEST(DocumentTypes, AFailedWriteLeavesTheOldFilesWholeAndNothingBeside) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.Path();
+  const std::vector<FWDocumentType> types = {{"prj", 1, "Project"}};
+  std::vector<FWDocumentIcon> icons = {{1, 16, std::vector<std::uint8_t>(100, 'p')}};
+  ASSERT_TRUE(FWWriteDocumentTypeRegistration(types, icons, "anim", "Anim", "/bin/anim", folder));
+  const std::string icon = scratch.ReadFile("icons/hicolor/16x16/mimetypes/anim-1.png");
+  const std::string entry = scratch.ReadFile("applications/anim.desktop");
+  // Every file changes, and none fits under the child's file-size limit:
+  // each write fails part way, as on a full disk.
+  icons[0].png.assign(64 * 1024, 'q');
+  const std::vector<FWDocumentType> bigger = {{"prj", 1, std::string(64 * 1024, 'd')}};
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{8 * 1024, 8 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    _exit(FWWriteDocumentTypeRegistration(bigger, icons, "anim", "Anim", "/bin/anim" + std::string(64 * 1024, 'x'),
+                                          folder)
+              ? 1
+              : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write was reported as a change";
+  EXPECT_EQ(scratch.ReadFile("icons/hicolor/16x16/mimetypes/anim-1.png"), icon);
+  EXPECT_EQ(scratch.ReadFile("applications/anim.desktop"), entry);
+  EXPECT_NE(scratch.ReadFile("mime/packages/anim.xml").find("<comment>Project</comment>"), std::string::npos);
+  for (const char* sub : {"icons/hicolor/16x16/mimetypes", "applications", "mime/packages"})
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path(sub)), {}), 1) << sub;
+  // The next start, without the limit, writes them.
+  EXPECT_TRUE(FWWriteDocumentTypeRegistration(bigger, icons, "anim", "Anim", "/bin/anim", folder));
+  EXPECT_EQ(scratch.ReadFile("icons/hicolor/16x16/mimetypes/anim-1.png").size(), 64u * 1024);
 }
 
 TEST(DocumentTypes, DesktopExecArgumentsAreQuotedAndEscaped) {

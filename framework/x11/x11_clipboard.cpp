@@ -123,7 +123,10 @@ void FWX11Clipboard::ServeRequest(XEvent& event) {
           // Announce the size, then send a piece each time the requestor
           // deletes the property.
           long size = long(o.bytes.size());
-          XSelectInput(display_, r.requestor, PropertyChangeMask);
+          // A new request on the same property supersedes the old one; the
+          // requestor's end (a program killed mid-paste) ends its transfers.
+          std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == r.requestor && t.property == property; });
+          XSelectInput(display_, r.requestor, PropertyChangeMask | StructureNotifyMask);
           XChangeProperty(display_, r.requestor, property, incr_, 32, PropModeReplace,
                           reinterpret_cast<unsigned char*>(&size), 1);
           transfers_.push_back({r.requestor, property, r.target, o.bytes, 0});
@@ -150,6 +153,10 @@ bool FWX11Clipboard::HandleEvent(XEvent& event) {
       if (event.xselectionclear.window != window_) return false;
       if (event.xselectionclear.selection == clipboard_) owned_ = false;
       return true;
+    case DestroyNotify: {
+      const unsigned long gone = event.xdestroywindow.window;
+      return std::erase_if(transfers_, [gone](const Transfer& t) { return t.requestor == gone; }) != 0;
+    }
     case PropertyNotify: {
       if (event.xproperty.state != PropertyDelete) return event.xproperty.window == window_;
       auto t = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& x) {

@@ -22,6 +22,8 @@ class FWX11Clipboard : public FWSystemClipboard {
   std::optional<std::vector<std::uint8_t>> Fetch(const std::string& target, std::size_t limit) override;
   // Selection requests, losses and INCR progress; true when the event was the clipboard's.
   bool HandleEvent(_XEvent& event);
+  // Large offers still being sent in pieces.
+  std::size_t TransfersRunning() const { return transfers_.size(); }
 
  private:
   struct Transfer {

@@ -33,6 +33,7 @@ int ReportXError(Display* d, XErrorEvent* e) {
   return 0;
 }
 
+constexpr unsigned kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr unsigned long kGrey204 = 0xCCCCCC;
 constexpr long kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | ExposureMask | FocusChangeMask | StructureNotifyMask;
@@ -383,6 +384,20 @@ void FWX11WindowSystem::ApplyCursor() {
     c = it->second;
   }
   XDefineCursor(display_, main, c);
+  // A grab shows its own cursor over every window.
+  if (pointerGrabbed_) XChangeActivePointerGrab(display_, kGrabMask, c, CurrentTime);
+  XFlush(display_);
+}
+
+void FWX11WindowSystem::GrabPointer(FWNativeWindow w) {
+  if (pointerGrabbed_) XUngrabPointer(display_, CurrentTime);
+  pointerGrabbed_ = false;
+  if (const Window x = w ? XWindowOf(w) : 0) {
+    // Reported to the grab window, not to the window under the pointer.
+    pointerGrabbed_ = XGrabPointer(display_, x, False, kGrabMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime) == GrabSuccess;
+    if (pointerGrabbed_) ApplyCursor();
+  }
   XFlush(display_);
 }
 

@@ -43,6 +43,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void SetCursor(FWSystemCursor c) override;
   void SetCursor(FWCursorHandle c) override;
   void ShowCursor(bool show) override;
+  void GrabPointer(FWNativeWindow w) override;
   void Beep() override;
   FWScreenInfo Screen() const override;
   // The "foreground" resource of the user's resources (xrdb), read when
@@ -107,6 +108,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   FWSystemCursor cursor_ = FWSystemCursor::kArrow;
   FWCursorHandle imageCursor_ = 0;
   bool cursorShown_ = true;
+  bool pointerGrabbed_ = false;
   _XGC* gc_ = nullptr;
   FWX11Clipboard* clipboard_ = nullptr;  // owned by the system clipboard slot
   std::unique_ptr<FWX11FileDrops> fileDrops_;

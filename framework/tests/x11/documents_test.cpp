@@ -140,6 +140,18 @@ TEST_F(FWDemoDocuments, FilesDroppedByAnotherProgramOpenInTheOrderListed) {
   ASSERT_TRUE(quiet.Connected());
   EXPECT_TRUE(quiet.Drop(target, {"text/uri-list"}, "file://" + In("quiet.prj") + "\r\n", false).accepted);
 
+  // Damaged and stray messages are not answered and hold nothing up: an
+  // enter naming a window that does not exist with its types in a list,
+  // moves and a drop from a source that did not enter, a leave of another.
+  XdndSource stray(TestDisplay());
+  ASSERT_TRUE(stray.Connected());
+  stray.Message(target, "XdndEnter", (5L << 24) | 1, 0, 0, 0, 0x7FFFFFF0L);
+  stray.Message(target, "XdndPosition", 0, 0, CurrentTime, 0);
+  stray.Message(target, "XdndDrop", 0, CurrentTime, 0, 0);
+  stray.Message(target, "XdndEnter", (9L << 24), 0, 0, 0);  // a newer protocol than the window's
+  stray.Message(target, "XdndPosition", 0, 0, CurrentTime, 0);
+  stray.Message(target, "XdndLeave", 0, 0, 0, 0, 0x7FFFFFF0L);
+
   // A list of files, offered among more than three types, is copied: its
   // local files open in order, the other machine's file does not.
   const std::string list = "file://" + In("a%20b.prj") + "\r\nfile://elsewhere" + In("z.prj") + "\r\nfile://" +
@@ -152,6 +164,7 @@ TEST_F(FWDemoDocuments, FilesDroppedByAnotherProgramOpenInTheOrderListed) {
   EXPECT_TRUE(files.finished);
   EXPECT_TRUE(files.finishedAccepted);
   EXPECT_EQ(files.finishedAction, "XdndActionCopy");
+  EXPECT_EQ(stray.Answers(), std::vector<std::string>{});
   // The first document opened is the first of this list: nothing else was.
   EXPECT_EQ(program.ReadLine(20000).value_or(""), "open " + In("a b.prj"));
   EXPECT_EQ(program.ReadLine(20000).value_or(""), "open " + In("c.prj"));

@@ -109,6 +109,25 @@ class XdndSource {
     return out;
   }
 
+  // One message as it stands, damaged or out of turn: `l` with this
+  // source's window first unless `from` names another.
+  void Message(unsigned long target, const char* type, long l1, long l2, long l3, long l4, long from = 0) {
+    const long l[5] = {from ? from : long(window_), l1, l2, l3, l4};
+    Send(target, type, l);
+    XSync(display_, False);
+  }
+  // The names of the messages that came back so far.
+  std::vector<std::string> Answers() {
+    XSync(display_, False);
+    std::vector<std::string> names;
+    XEvent ev;
+    while (XPending(display_)) {
+      XNextEvent(display_, &ev);
+      if (ev.type == ClientMessage) names.push_back(Name(ev.xclient.message_type));
+    }
+    return names;
+  }
+
  private:
   Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
   std::string Name(Atom atom) {

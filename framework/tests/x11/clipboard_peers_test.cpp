@@ -1,0 +1,96 @@
+// The clipboard's large offers against other programs on the test display
+// that ask for them in pieces (INCR) and then go away.
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "framework/x11/x11_clipboard.h"
+
+namespace {
+
+// Xvfb resets when its last client leaves; a connection made meanwhile is
+// refused, so it is tried again briefly.
+Display* Connect() {
+  const char* name = std::getenv("SUITE_TEST_DISPLAY");
+  for (int attempt = 0; name && attempt < 100; ++attempt) {
+    if (Display* d = XOpenDisplay(name)) return d;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
+// Serves the clipboard's events until `done` holds or five seconds passed.
+bool Pump(Display* owner, FWX11Clipboard& clipboard, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end) {
+    XFlush(owner);
+    while (XPending(owner)) {
+      XEvent ev;
+      XNextEvent(owner, &ev);
+      clipboard.HandleEvent(ev);
+    }
+    if (done()) return true;
+    pollfd fd{ConnectionNumber(owner), POLLIN, 0};
+    poll(&fd, 1, 20);
+  }
+  return done();
+}
+
+TEST(ClipboardPeers, APeerThatGoesAwayMidPasteEndsItsTransfer) {
+  ASSERT_NE(std::getenv("SUITE_TEST_DISPLAY"), nullptr)
+      << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that scripts/test.sh starts (Xvfb)";
+  Display* owner = Connect();
+  ASSERT_NE(owner, nullptr);
+  {
+    FWX11Clipboard clipboard(owner);
+    // Larger than one piece: sent through INCR.
+    clipboard.Publish({{"UTF8_STRING", std::vector<std::uint8_t>(300 * 1024, 'a')}});
+
+    for (int round = 0; round < 2; ++round) {
+      Display* peer = Connect();
+      ASSERT_NE(peer, nullptr);
+      const Window window = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+      const Atom property = XInternAtom(peer, "PEER_PASTE", False);
+      XConvertSelection(peer, XInternAtom(peer, "CLIPBOARD", False), XInternAtom(peer, "UTF8_STRING", False),
+                        property, window, CurrentTime);
+      XFlush(peer);
+      // The owner announces the size; the peer never takes a piece and ends.
+      ASSERT_TRUE(Pump(owner, clipboard, [&] { return clipboard.TransfersRunning() == 1; }));
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      ASSERT_EQ(XGetWindowProperty(peer, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                   &after, &data),
+                Success);
+      if (data) XFree(data);
+      EXPECT_EQ(type, XInternAtom(peer, "INCR", False));
+      if (round == 0) {
+        XCloseDisplay(peer);
+        EXPECT_TRUE(Pump(owner, clipboard, [&] { return clipboard.TransfersRunning() == 0; }))
+            << "the transfer to a program that ended is kept";
+      } else {
+        // A peer that asks again on the same property starts over: one
+        // transfer, not two.
+        XConvertSelection(peer, XInternAtom(peer, "CLIPBOARD", False), XInternAtom(peer, "UTF8_STRING", False),
+                          property, window, CurrentTime);
+        XSync(peer, False);
+        // The server passed the request on: a round trip brings it.
+        XSync(owner, False);
+        Pump(owner, clipboard, [] { return true; });
+        EXPECT_EQ(clipboard.TransfersRunning(), 1u);
+        XCloseDisplay(peer);
+        EXPECT_TRUE(Pump(owner, clipboard, [&] { return clipboard.TransfersRunning() == 0; }));
+      }
+    }
+  }
+  XCloseDisplay(owner);
+}
+
+}  // namespace
