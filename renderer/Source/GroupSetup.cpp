@@ -178,6 +178,21 @@ void SetupAttributes(GroupRec* g, const GATRRecord* r) {
   }
   a.word[86] = std::max(a.word[86], 0.0001f);
 
+  // Glossy rays: the record carries the amount (at 120 and 124), the samples
+  // per side and the cone angle in degrees of the reflection (132, 136) and
+  // of the refraction (144, 148), and at 128 whether the reflection's jitter
+  // follows the position; the ray tracer blurs where amount x angle > 0.
+  // A value that is no finite number blurs nothing: an infinite spread
+  // would aim the sample rays nowhere.
+  auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+  g->reflectionBlur[0] = finite(std::bit_cast<float>(r->value120));
+  g->reflectionBlur[1] = finite(r->real136);
+  g->reflectionBlurSamples = r->int132;
+  g->reflectionBlurFlags = r->value128 != 0 ? 1 : 0;
+  g->refractionBlur[0] = finite(std::bit_cast<float>(r->value124));
+  g->refractionBlur[1] = finite(r->real148);
+  g->refractionBlurSamples = r->int144;
+
   const float x = 0.5f * std::bit_cast<float>(r->value34);
   const float grid = static_cast<float>(s.SubsampleCount);
   if (g->flags & kGroupWorldWidths) {

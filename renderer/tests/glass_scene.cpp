@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <fstream>
 
@@ -176,6 +177,16 @@ ControlJobFile Job(const std::string& folder, const Options& options) {
   GATRRecord glass = Material();
   glass.colour18 = {255, 255, 255, 255};  // transmission colour white
   glass.real22 = 1.5f;                    // refraction index
+  if (options.blurredReflection) {
+    mirror.value120 = std::bit_cast<std::int32_t>(1.0f);  // amount
+    mirror.int132 = kBlurSamples;
+    mirror.real136 = kBlurAngle;
+  }
+  if (options.blurredRefraction) {
+    glass.value124 = std::bit_cast<std::int32_t>(1.0f);
+    glass.int144 = kBlurSamples;
+    glass.real148 = kBlurAngle;
+  }
   if (options.absorbing) {
     glass.flags78 = static_cast<std::int16_t>(glass.flags78 | 0x4000);
     glass.real208 = 1;  // half distance

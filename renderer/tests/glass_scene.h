@@ -21,6 +21,9 @@ constexpr int kWidth = 160, kHeight = 120;
 // crosses 1.6 units of glass.
 constexpr int kSphereCentreX = 66, kSphereCentreY = 70;
 constexpr double kSphereChord = 1.6;
+// The sphere lies within this many pixels of its centre; the mirror, and
+// everything seen in it, right of column kMirrorLeft.
+constexpr int kSpherePixelRadius = 15, kMirrorLeft = 99;
 
 // Facets in eye space: x right, y down, z away from the eye.
 struct Mesh {
@@ -61,7 +64,13 @@ struct Options {
   // The sphere's glass absorbs: half the light is left per unit travelled
   // inside it.
   bool absorbing = false;
+  // Glossy rays: the mirror's reflection and the sphere's refraction spread
+  // over a cone of kBlurAngle degrees, kBlurSamples rays a side.
+  bool blurredReflection = false;
+  bool blurredRefraction = false;
 };
+constexpr float kBlurAngle = 12;
+constexpr std::int32_t kBlurSamples = 4;
 // The mirror and glass scene.
 ControlJobFile Job(const std::string& folder, const Options& options = {});
 

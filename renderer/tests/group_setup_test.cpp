@@ -1,6 +1,9 @@
 // Group set-up: flags from the records, maps and shaders, and the layout of
 // the facet and coordinate records.
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "later_stage_doubles.h"
 #include "override_fixture.h"
@@ -113,6 +116,50 @@ TEST_F(GroupSetupTest, AttributeRecordsAreBoundedAndShapeTheShading) {
   Map(wire, 0);
   SetupGroup(wire, false);
   EXPECT_EQ(wire->shadingMode, 3);
+}
+
+// The material record carries the glossy rays' settings; the default
+// record's amounts of 0 blur nothing.
+TEST_F(GroupSetupTest, TheAttributeRecordGivesTheBlurOfReflectionsAndRefractions) {
+  GATRRecord r = gJobDefaults.gatr;
+  GroupRec* sharp = Fresh();
+  SetupAttributes(sharp, &r);
+  EXPECT_EQ(sharp->reflectionBlur[0] * sharp->reflectionBlur[1], 0);
+  EXPECT_EQ(sharp->refractionBlur[0] * sharp->refractionBlur[1], 0);
+
+  r.value120 = std::bit_cast<std::int32_t>(0.5f);  // reflection amount
+  r.value124 = std::bit_cast<std::int32_t>(2.0f);  // refraction amount
+  r.value128 = 1;                                  // reflection jitter by position
+  r.int132 = 6;
+  r.real136 = 12;
+  r.int144 = 3;
+  r.real148 = 7;
+  GroupRec* g = Fresh();
+  SetupAttributes(g, &r);
+  EXPECT_FLOAT_EQ(g->reflectionBlur[0], 0.5f);
+  EXPECT_FLOAT_EQ(g->reflectionBlur[1], 12);
+  EXPECT_EQ(g->reflectionBlurSamples, 6);
+  EXPECT_EQ(g->reflectionBlurFlags, 1u);
+  EXPECT_FLOAT_EQ(g->refractionBlur[0], 2);
+  EXPECT_FLOAT_EQ(g->refractionBlur[1], 7);
+  EXPECT_EQ(g->refractionBlurSamples, 3);
+
+  // Amounts and angles that are no finite numbers blur nothing.
+  struct Bad {
+    float amount, angle;
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Bad& b : {Bad{inf, 12}, Bad{-inf, -12}, Bad{1, inf}, Bad{nan, 12}}) {
+    SCOPED_TRACE(testing::Message() << b.amount << " x " << b.angle);
+    r.value120 = r.value124 = std::bit_cast<std::int32_t>(b.amount);
+    r.real136 = r.real148 = b.angle;
+    GroupRec* bad = Fresh();
+    SetupAttributes(bad, &r);
+    EXPECT_FALSE(bad->reflectionBlur[0] * bad->reflectionBlur[1] > 0);
+    EXPECT_FALSE(bad->refractionBlur[0] * bad->refractionBlur[1] > 0);
+    for (float x : {bad->reflectionBlur[0], bad->reflectionBlur[1], bad->refractionBlur[0], bad->refractionBlur[1]})
+      EXPECT_TRUE(std::isfinite(x));
+  }
 }
 
 TEST_F(GroupSetupTest, ATextureSetOfMoreThan1024MapsIsRefusedBeforeItsListOverflows) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -517,6 +518,49 @@ TEST_F(GlassSceneTest, AbsorbingGlassDarkensWhatIsSeenThroughIt) {
   for (std::size_t k = 0; k < 3; ++k) {
     ASSERT_GT(clear[at + k], 40) << k;
     EXPECT_NEAR(double(rgba[at + k]) / clear[at + k], std::exp2(-glass_scene::kSphereChord), 0.05) << k;
+  }
+}
+
+// Glossy reflection and refraction, their settings read from the material
+// records: each variant changes the picture only where the blurred surface
+// is seen (the sphere is also seen in the mirror), and renders the same on
+// one thread as on sixteen.
+TEST_F(GlassSceneTest, BlurredReflectionAndRefractionChangeOnlyTheirSurfaces) {
+  const std::vector<std::uint8_t> sharp = Render(16);
+  ASSERT_FALSE(sharp.empty());
+  using glass_scene::kMirrorLeft, glass_scene::kSphereCentreX, glass_scene::kSphereCentreY;
+  auto inMirror = [&](int x, int) { return x >= kMirrorLeft; };
+  auto inSphereOrMirror = [&](int x, int y) {
+    const int dx = x - kSphereCentreX, dy = y - kSphereCentreY, r = glass_scene::kSpherePixelRadius;
+    return x >= kMirrorLeft || dx * dx + dy * dy <= r * r;
+  };
+  struct Variant {
+    const char* golden;
+    glass_scene::Options options;
+    std::function<bool(int, int)> blurredSurface;
+  };
+  Variant variants[2] = {{"glass_scene_blurred_reflection", {}, inMirror},
+                         {"glass_scene_blurred_refraction", {}, inSphereOrMirror}};
+  variants[0].options.blurredReflection = true;
+  variants[1].options.blurredRefraction = true;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.golden);
+    const std::vector<std::uint8_t> many = Render(16, v.options);
+    ASSERT_EQ(many.size(), sharp.size());
+    EXPECT_TRUE(MatchesGoldenRGBA(v.golden, many, glass_scene::kWidth, glass_scene::kHeight, 2));
+    EXPECT_TRUE(Render(1, v.options) == many);
+    int changed = 0, elsewhere = 0;
+    for (int y = 0; y < glass_scene::kHeight; ++y)
+      for (int x = 0; x < glass_scene::kWidth; ++x) {
+        const std::size_t at = 4 * (std::size_t(y) * glass_scene::kWidth + std::size_t(x));
+        bool differs = false;
+        for (std::size_t k = 0; k < 3; ++k) differs = differs || std::abs(int(many[at + k]) - int(sharp[at + k])) > 2;
+        if (!differs) continue;
+        ++changed;
+        if (!v.blurredSurface(x, y)) ++elsewhere;
+      }
+    EXPECT_GT(changed, 200);
+    EXPECT_EQ(elsewhere, 0);
   }
 }
 

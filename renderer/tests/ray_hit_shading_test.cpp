@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/TextureMap.h"
 
 namespace {
 
@@ -214,6 +216,42 @@ TEST_F(RayHitTest, FogAtAHitFollowsTheChainsPathLength) {
   EXPECT_FLOAT_EQ(r->pathLength, 15);
   for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(r->shade.colour[k], b.fogColour[k]) << k;
   b = saved;
+}
+
+// Map entries at a hit: one that is off and a kind this renderer does not
+// know add nothing, and the hit is lit as the bare wall is; a map that is on
+// still needs the map stage, which is missing.
+TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
+  scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)})->color = ARGB{255, 200, 100, 50};
+  Finish();
+  float bare[3];
+  std::copy_n(Shoot(0, 0)->shade.colour, 3, bare);
+  ASSERT_GT(bare[0], 0.5f);
+  struct Case {
+    const char* name;
+    std::uint32_t kind, flags;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"texture map off", kAttachTextureMap, kMapDisabled, "none"},
+      {"reflection map off", kAttachReflectionMap, kMapDisabled, "none"},
+      {"unknown kind", 9, 0, "none"},
+      {"texture map on", kAttachTextureMap, 0, "CTRL 51"},  // last: the report ends the job
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextureMapRec map{};
+    map.kind = c.kind;
+    map.recordSize = sizeof map;
+    map.flags = c.flags;
+    wall_->attachments = reinterpret_cast<GroupAttachment*>(&map);
+    const RayRecord* r = Shoot(0, 0);
+    wall_->attachments = nullptr;
+    EXPECT_EQ(ErrorId(), c.error);
+    if (std::string(c.error) == "none") {
+      for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(r->shade.colour[k], bare[k]) << k;
+    }
+  }
 }
 
 class BlurRayTest : public RayHitTest {

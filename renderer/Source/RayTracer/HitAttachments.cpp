@@ -16,6 +16,7 @@
 #include "renderer/Source/ShaderHostCallbacks.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShaderShading.h"
+#include "renderer/Source/TextureMap.h"
 #include "renderer/Util_Libs/Matrix.h"
 #include "renderer/Util_Libs/UError.h"
 
@@ -91,10 +92,20 @@ bool ShadeHitAttachments(RayRecord* r) {
       case kAttachShader:
         if (HitShader(r, reinterpret_cast<ShaderInstance*>(a), &first, lit)) lit = true;
         break;
-      default:
-        // Texture and reflection maps at ray hits come with the map services.
+      case kAttachTextureMap:
+      case kAttachReflectionMap: {
+        // A map that is off adds nothing, as on the camera samples; neither
+        // do framed and reflection maps in a GI sample thread.
+        const std::uint32_t flags = reinterpret_cast<const TextureMapRec*>(a)->flags;
+        if (flags & kMapDisabled) break;
+        if (ThreadFlag(GIRayActive, v.threadIndex) && (a->kind == kAttachReflectionMap || (flags & kMapNeedsBumpFrame)))
+          break;
+        // Maps at ray hits come with the map services.
         StageMissing(false);
         return true;
+      }
+      default:
+        break;  // kinds this renderer does not know add nothing
     }
   }
   return lit;
