@@ -1,6 +1,9 @@
 #include "animator/elements/light_primitive.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -121,6 +124,25 @@ Matrix4 Facing(const ViewRecord* view, const Matrix4& matrix) {
 
 bool ShowsRange(const Element* light, const Element* range) {
   return Flag(range, kLightRangeOn) && Flag(light, kLightShowRange) && LightRangeValue(const_cast<Element*>(range)) > 0;
+}
+
+struct SlotRadius {
+  int slot;
+  double radius;
+};
+
+// The radii of the range, flare, shape, fog and glow parts (slots 17-23).
+std::array<SlotRadius, 7> RangeAndEffectRadii(const Element* light) {
+  const Element* g4 = Group(light, 4);
+  const Element* fog = EffectGroup(light, 7);
+  const Element* glow = EffectGroup(light, 8);
+  return {{{kLightPartRange, LightRangeValue(Group(light, 2))},
+           {kLightPartFlareRadius, At0(EffectGroup(light, 6), 2250)},
+           {kLightPartShapeRadius, At0(g4, 2260)},
+           {kLightPartFogInner, At0(fog, 2130)},
+           {kLightPartFogOuter, At0(fog, 2140)},
+           {kLightPartGlowInner, At0(glow, 2080)},
+           {kLightPartGlowOuter, At0(glow, 2090)}}};
 }
 
 std::int32_t AdjustedCode(std::int32_t code) {
@@ -276,17 +298,8 @@ void LightPrimitive::BuildRadial(IconShapeServices& shapes) {
   ShapeFrustum(Part(kLightPartFrustum), s, d);
   IconShapeEnsure(parts[kLightPartShadowSource], [&] { return shapes.NewShape(IconShapeKind::kSphere, 2002, 0); });
   if (IconShape* sphere = Part(kLightPartShadowSource)) sphere->SetDiameter(4 * At0(s, 4100));
-  const Element* g4 = Group(element, 4);
-  const double radii[][2] = {
-      {kLightPartSourceRadius, At0(g4, 2170)},
-      {kLightPartRange, LightRangeValue(Group(element, 2))},
-      {kLightPartFlareRadius, At0(EffectGroup(element, 6), 2250)},
-      {kLightPartShapeRadius, At0(g4, 2260)},
-      {kLightPartFogInner, At0(EffectGroup(element, 7), 2130)},
-      {kLightPartFogOuter, At0(EffectGroup(element, 7), 2140)},
-      {kLightPartGlowInner, At0(EffectGroup(element, 8), 2080)},
-      {kLightPartGlowOuter, At0(EffectGroup(element, 8), 2090)},
-  };
+  std::vector<SlotRadius> radii = {{kLightPartSourceRadius, At0(Group(element, 4), 2170)}};
+  for (const SlotRadius& r : RangeAndEffectRadii(element)) radii.push_back(r);
   for (const auto& [slot, radius] : radii) {
     auto& part = parts[std::size_t(slot)];
     IconShapeEnsure(part, [&] { return shapes.NewShape(IconShapeKind::kGlobe, 2002, 0); });
@@ -319,16 +332,7 @@ void LightPrimitive::BuildSpot(IconShapeServices& shapes) {
   IconShapeEnsure(parts[kLightPartShadowSource], [&] { return shapes.NewShape(IconShapeKind::kSphere, 2002, 0); });
   if (IconShape* sphere = Part(kLightPartShadowSource)) sphere->SetDiameter(4 * At0(s, 4100));
   const double halfAngle = At0(s, 2010) / 2;
-  const double radii[][2] = {
-      {kLightPartRange, LightRangeValue(Group(element, 2))},
-      {kLightPartFlareRadius, At0(EffectGroup(element, 6), 2250)},
-      {kLightPartShapeRadius, At0(g4, 2260)},
-      {kLightPartFogInner, At0(EffectGroup(element, 7), 2130)},
-      {kLightPartFogOuter, At0(EffectGroup(element, 7), 2140)},
-      {kLightPartGlowInner, At0(EffectGroup(element, 8), 2080)},
-      {kLightPartGlowOuter, At0(EffectGroup(element, 8), 2090)},
-  };
-  for (const auto& [slot, r] : radii) {
+  for (const auto& [slot, r] : RangeAndEffectRadii(element)) {
     auto& part = parts[std::size_t(slot)];
     IconShapeEnsure(part, [&] { return shapes.NewDome(2002, 2); });
     if (part) part->SetDome(r, halfAngle);
@@ -346,17 +350,8 @@ void LightPrimitive::BuildTube(IconShapeServices& shapes) {
     IconShapeEnsure(cube, [&] { return shapes.NewShape(IconShapeKind::kCube, 7, 20); });
     if (cube) cube->SetCube(ends[i], s1 / 3);
   }
-  const Element* g4 = Group(element, 4);
-  const double radii[][2] = {
-      {kLightPartSourceRadius, At0(g4, 2170)},
-      {kLightPartRange, LightRangeValue(Group(element, 2))},
-      {kLightPartFlareRadius, At0(EffectGroup(element, 6), 2250)},
-      {kLightPartShapeRadius, At0(g4, 2260)},
-      {kLightPartFogInner, At0(EffectGroup(element, 7), 2130)},
-      {kLightPartFogOuter, At0(EffectGroup(element, 7), 2140)},
-      {kLightPartGlowInner, At0(EffectGroup(element, 8), 2080)},
-      {kLightPartGlowOuter, At0(EffectGroup(element, 8), 2090)},
-  };
+  std::vector<SlotRadius> radii = {{kLightPartSourceRadius, At0(Group(element, 4), 2170)}};
+  for (const SlotRadius& r : RangeAndEffectRadii(element)) radii.push_back(r);
   for (const auto& [slot, r] : radii) {
     auto& part = parts[std::size_t(slot)];
     IconShapeEnsure(part, [&] { return shapes.NewShape(IconShapeKind::kVolume, 2002, 0); });

@@ -179,7 +179,8 @@ TEST_F(LightIconTest, AChangedTypeRebuildsTheIconAndLightsWithoutPositionShowNot
   EXPECT_EQ(Shape(l, kLightPartRange).kind, "volume");
   EXPECT_DOUBLE_EQ(Shape(l, kLightPartRange).length, 10);
 
-  for (std::int16_t type : {kLightAmbient, kLightCamera}) {
+  // Type 9 stands for a damaged file's type: no icon either.
+  for (std::int16_t type : {std::int16_t(kLightAmbient), std::int16_t(kLightCamera), std::int16_t(9)}) {
     SCOPED_TRACE(type);
     LightSetType(l, type);
     EXPECT_TRUE(Draw(l, true));
