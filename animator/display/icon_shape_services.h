@@ -35,7 +35,20 @@ class IconShape {
   virtual void SetLength(double /*length*/, std::int32_t /*axis*/) {}        // line
   virtual void SetPyramid(double /*depth*/, double /*height*/, double /*width*/) {}
   virtual void SetDome(double /*radius*/, double /*halfAngle*/) {}
+  virtual void SetEnds(const double (&/*from*/)[3], const double (&/*to*/)[3]) {}   // segment
+  virtual void SetCone(double /*length*/, double /*radius*/) {}                    // disk and tent
+  virtual void SetCube(const double (&/*centre*/)[3], float /*size*/) {}           // cube
+  virtual void SetRadius(double /*radius*/) {}                                     // globe
+  virtual void SetDiameter(double /*diameter*/) {}                                 // sphere
+  virtual void SetTube(double /*radius*/, double /*length*/) {}                    // volume along z
+  virtual void SetEllipsoid(const double (&/*centre*/)[3], const double (&/*half*/)[3], bool /*full*/) {}
+  virtual void SetBox(double /*width*/, double /*height*/, double /*depth*/, const double (&/*centre*/)[3]) {}
 };
+
+// The further shapes light icons are built from.
+enum class IconShapeKind { kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube };
+// The display's run-time colours for ranges and shadow sources.
+enum class IconColour { kPhysicalRange, kCutoffRange, kShadowSource };
 
 class IconShapeServices {
  public:
@@ -50,11 +63,18 @@ class IconShapeServices {
   virtual std::unique_ptr<IconShape> NewFileModel(const Atlas::FS_Locator& /*file*/, std::int32_t /*kind*/) {
     return nullptr;
   }
+  // A shape of the kind; a screen size above 0 keeps it that many pixels
+  // wide on screen, 0 sizes it in scene units.
+  virtual std::unique_ptr<IconShape> NewShape(IconShapeKind /*kind*/, std::int32_t /*drawMode*/,
+                                              float /*screenSize*/) {
+    return nullptr;
+  }
   // The line width icons are drawn with; answers the width it replaces.
   virtual float SetLineWidth(DrawContext* context, float width) = 0;
   // The views' guide colour (A, R, G, B), shared by the pyramids and domes
   // of every icon.
   virtual void GuideColour(std::uint8_t out[4]) = 0;
+  virtual void DisplayColour(IconColour /*which*/, std::uint8_t out[4]) { GuideColour(out); }
 };
 
 using IconShapes = ServiceSlot<IconShapeServices>;

@@ -14,6 +14,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/elements/light_primitive.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/shell_services.h"
@@ -235,6 +236,7 @@ Element* NewLightElement(const FWString* name) {
     LightCreateChannels(l);
     Element_DeriveTransformModes(l);
     ShadowSettingsInit(l->shadow, 0);
+    l->primitive = new LightPrimitive(l);
   } catch (...) {
     FreeLightElement(l);
     throw;

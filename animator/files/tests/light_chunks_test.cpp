@@ -89,6 +89,7 @@ TEST_F(LightChunksTest, ALightSavedOpenedAndSavedAgainGivesTheSameBytesAndKeepsI
   follower->masterLight = l;
   AddChannel(follower, 1110);
 
+  const PhotonMapSettings photons = l->photonMapSettings;
   Strm_MemoryStream first;
   WriteLightList(first);
   Strm_MemoryStream list;
@@ -112,7 +113,7 @@ TEST_F(LightChunksTest, ALightSavedOpenedAndSavedAgainGivesTheSameBytesAndKeepsI
   EXPECT_EQ(back->flags[kLightGlowOption3], 0);
   EXPECT_EQ(back->flags[kLightLightsViews], 1);
   EXPECT_EQ(LightGetPhotonMode(back), 2);
-  EXPECT_TRUE(back->photonMapSettings == l->photonMapSettings) << "'phmp' carries the file and factor";
+  EXPECT_TRUE(back->photonMapSettings == photons) << "'phmp' carries the file and factor";
   EXPECT_EQ(back->shadow.samples, 20);
   ASSERT_EQ(back->objectList.entries.size(), 2u);
   EXPECT_EQ(back->objectList.entries[0].flags, 6u);
