@@ -1,6 +1,7 @@
 // The animation program on the test display: its main frame appears under
 // the program's title and the window manager's close ends it with status 0.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,9 +18,11 @@ using namespace program_test;
 
 const std::string kSaveDialog = "^Save the new project as:$";
 
-// In the save dialog Control+N opened: `leaf` typed over the save dialog's name and Return.
+const std::string kOpenDialog = "^Open a project or scene:$";
+
+// In a file dialog: `leaf` typed over the dialog's name and Return.
 void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  ASSERT_FALSE(dialog.empty()) << "no file dialog";
   std::string erase = "End";
   for (int i = 0; i < 64; ++i) erase += " BackSpace";
   ASSERT_TRUE(SendKeys(dialog, erase));
@@ -59,6 +62,71 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 
 namespace {
 
+// The bytes of a project New wrote in a program of its own; empty when that failed.
+std::string ProjectMadeByNew() {
+  ProgramProcess program;
+  const std::string window = program.MainFrame();
+  if (window.empty() || !SendKeys(window, "ctrl+n")) return {};
+  NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+  const fs::path file = program.Home() / "first.prj";
+  if (::testing::Test::HasFatalFailure() || !Eventually([&] { return fs::exists(file); })) return {};
+  SendKeys(window, "ctrl+q");
+  if (program.WaitForEnd() == -1) return {};
+  return FileBytes(file);
+}
+
+// Saves until the file is written: the program opens a project handed to it
+// a moment after its window appears, and saves before that write nothing.
+bool SavedOnceOpen(const std::string& window, const fs::path& file) {
+  const FileStamp before = Stamp(file);
+  return Eventually([&] {
+    SendKeys(window, "ctrl+s");
+    return Rewritten(file, before);
+  });
+}
+
+// The untitled windows (alerts and questions) that came after `before`;
+// empty when none came.
+std::vector<unsigned long> NewUntitled(const std::string& window, const std::vector<unsigned long>& before) {
+  std::vector<unsigned long> added;
+  Eventually([&] {
+    added.clear();
+    for (unsigned long w : UntitledWindows(window))
+      if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+    return !added.empty();
+  });
+  return added;
+}
+
+// Answers each of `windows` with `key` (Return: OK, Escape: Cancel); true once they are gone.
+bool Answer(const std::string& window, const std::vector<unsigned long>& windows, const std::string& key) {
+  for (unsigned long w : windows) SendKeys(std::to_string(w), key);
+  return Eventually([&] {
+    const std::vector<unsigned long> now = UntitledWindows(window);
+    for (unsigned long w : windows)
+      if (std::find(now.begin(), now.end(), w) != now.end()) return false;
+    return true;
+  });
+}
+
+// The names of the plain files in a folder.
+std::vector<std::string> PlainFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets the program's file-size limit, as a disk that fills up would stop its
+// writes; the previous limit goes into `previous`.
+bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
+  if (::prlimit(program.Pid(), RLIMIT_FSIZE, nullptr, &previous) != 0) return false;
+  rlimit limit = previous;
+  limit.rlim_cur = bytes;
+  return ::prlimit(program.Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
 // New makes the default scene (a world, a light and a camera) and writes it
 // to the named file at once.
 TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
@@ -92,20 +160,7 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
 // line and saved, the file gets a new time and the same bytes.
 TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSameBytes) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  std::string made;
-  {
-    ProgramProcess program;
-    ASSERT_TRUE(program.Started());
-    const std::string window = program.MainFrame();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(SendKeys(window, "ctrl+n"));
-    NewProjectNamed(program.Window(kSaveDialog), "first.prj");
-    const fs::path file = program.Home() / "first.prj";
-    ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
-    ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-    ASSERT_NE(program.WaitForEnd(), -1);
-    made = FileBytes(file);
-  }
+  const std::string made = ProjectMadeByNew();
   ASSERT_GT(made.size(), 10u);
   ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
   ASSERT_TRUE(program.Started());
@@ -133,7 +188,7 @@ namespace {
 const std::string kCutProject = std::string("vrsn\0\0\0\x02\x04\xAA", 10) +
                                 std::string("FORM\0\0\0\x40" "camlCAMR\0\0\0\x30" "abc", 23);
 
-TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineIsAlertedOpensNothingAndKeepsItsBytes) {
+TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpensNothingAndKeepsItsBytes) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program({"cut.prj"}, {{"cut.prj", kCutProject}});
   ASSERT_TRUE(program.Started());
@@ -144,14 +199,199 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineIsAlertedOpensNothingAndK
   ASSERT_TRUE(Eventually([&] { return (withAlert = UntitledWindows(window)).size() >= 2; }));
   for (unsigned long alert : withAlert) ASSERT_TRUE(SendKeys(std::to_string(alert), "Return"));
   EXPECT_TRUE(Eventually([&] { return UntitledWindows(window).size() < withAlert.size(); }));
+  const FileStamp stamp = Stamp(program.Home() / "cut.prj");
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+
+  // Chosen through Open, the same file is alerted again.
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  ASSERT_TRUE(SendKeys(window, "ctrl+o"));
+  NewProjectNamed(program.Window(kOpenDialog), "cut.prj");
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_FALSE(alert.empty()) << "no read-error alert";
+  ASSERT_TRUE(Answer(window, alert, "Return"));
   // No project is open: Save writes nothing, and Quit does not ask.
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   ASSERT_TRUE(SendKeys(window, "ctrl+q"));
   const int status = program.WaitForEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(Rewritten(program.Home() / "cut.prj", stamp));
   EXPECT_EQ(FileBytes(program.Home() / "cut.prj"), kCutProject);
   for (const auto& entry : fs::directory_iterator(program.Home()))
     if (entry.path().extension() == ".prj") EXPECT_EQ(entry.path().filename(), "cut.prj");
+}
+
+// A save cut short by the disk filling up (the file-size limit lowered while
+// the program runs): the program goes on, shows the failure, keeps the old
+// file whole and leaves no temporary file; the project stays changed, so that
+// Quit asks, and a later Save writes it.
+TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndTheChanges) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string made = ProjectMadeByNew();
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path file = program.Home() / "scene.prj";
+  ASSERT_TRUE(SavedOnceOpen(window, file));
+  const std::vector<std::string> files = PlainFiles(program.Home());
+
+  rlimit previous{};
+  ASSERT_TRUE(LimitFileSize(program, 16, previous));
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_TRUE(program.Running()) << "the program ended at the failed write";
+  ASSERT_FALSE(alert.empty()) << "the failed save was not shown";
+  ASSERT_TRUE(Answer(window, alert, "Return"));
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_EQ(PlainFiles(program.Home()), files);
+
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const std::vector<unsigned long> question = NewUntitled(window, before);
+  ASSERT_FALSE(question.empty()) << "Quit did not ask to save the changes";
+  ASSERT_TRUE(Answer(window, question, "Escape"));
+  EXPECT_TRUE(program.Running());
+
+  ASSERT_EQ(::prlimit(program.Pid(), RLIMIT_FSIZE, &previous, nullptr), 0);
+  const FileStamp stamp = Stamp(file);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  EXPECT_TRUE(Eventually([&] { return Rewritten(file, stamp); }));
+  EXPECT_EQ(FileBytes(file), made);
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Saving into a folder made read-only is shown and keeps the file; the
+// project stays changed, so that opening another file asks first, and
+// Cancel keeps the project, which saves once the folder is writable again.
+TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedAndOpeningAnotherFileAsksFirst) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string made = ProjectMadeByNew();
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"work/scene.prj"}, {{"work/scene.prj", made}, {"cut.prj", kCutProject}});
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path folder = program.Home() / "work";
+  const fs::path file = folder / "scene.prj";
+  ASSERT_TRUE(SavedOnceOpen(window, file));
+
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_FALSE(alert.empty()) << "the failed save was not shown";
+  ASSERT_TRUE(Answer(window, alert, "Return"));
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_EQ(PlainFiles(folder), std::vector<std::string>{"scene.prj"});
+
+  ASSERT_TRUE(SendKeys(window, "ctrl+o"));
+  NewProjectNamed(program.Window(kOpenDialog), "cut.prj");
+  const std::vector<unsigned long> question = NewUntitled(window, before);
+  ASSERT_FALSE(question.empty()) << "Open did not ask to save the changed project";
+  ASSERT_TRUE(Answer(window, question, "Escape"));
+
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  const FileStamp stamp = Stamp(file);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  EXPECT_TRUE(Eventually([&] { return Rewritten(file, stamp); })) << "the project did not stay open";
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_EQ(FileBytes(program.Home() / "cut.prj"), kCutProject);
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A second start hands its project to the running program, which opens it;
+// when its own project is changed it asks first, and Cancel keeps it.
+TEST(ProgramOnDisplay, ASecondStartsProjectOpensInTheFirstWhichAsksWhenItsOwnIsChanged) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string made = ProjectMadeByNew();
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"scene.prj"}, {{"scene.prj", made}, {"other.prj", made}});
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path scene = program.Home() / "scene.prj", other = program.Home() / "other.prj";
+  ASSERT_TRUE(SavedOnceOpen(window, scene));
+  {
+    ProgramProcess second({"other.prj"});
+    const int status = second.WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  FileStamp sceneStamp = Stamp(scene);
+  ASSERT_TRUE(SavedOnceOpen(window, other));
+  EXPECT_FALSE(Rewritten(scene, sceneStamp));
+
+  // Changed by a save that failed.
+  rlimit previous{};
+  ASSERT_TRUE(LimitFileSize(program, 16, previous));
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_FALSE(alert.empty());
+  ASSERT_TRUE(Answer(window, alert, "Return"));
+  ASSERT_EQ(::prlimit(program.Pid(), RLIMIT_FSIZE, &previous, nullptr), 0);
+  {
+    ProgramProcess second({"scene.prj"});
+    EXPECT_NE(second.WaitForEnd(), -1);
+  }
+  const std::vector<unsigned long> question = NewUntitled(window, before);
+  ASSERT_FALSE(question.empty()) << "the changed project was closed without asking";
+  ASSERT_TRUE(Answer(window, question, "Escape"));
+  sceneStamp = Stamp(scene);
+  const FileStamp otherStamp = Stamp(other);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  EXPECT_TRUE(Eventually([&] { return Rewritten(other, otherStamp); }));
+  EXPECT_FALSE(Rewritten(scene, sceneStamp));
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Damaged copies of a good project, handed to the running program one after
+// the other by further starts: each chunk cut in its middle, and each
+// chunk's size run past the end of the file.  Each is alerted, opens no
+// project, is never written to, and the program goes on.
+TEST(ProgramOnDisplay, DamagedProjectsAreAlertedOpenNothingAndKeepTheirBytes) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string made = ProjectMadeByNew();
+  ASSERT_GT(made.size(), 10u);
+  std::vector<std::pair<std::string, std::string>> damaged;
+  int n = 0;
+  for (const TopChunk& chunk : TopChunks(made)) {
+    ++n;
+    if (chunk.size >= 2)
+      damaged.push_back({"cut" + std::to_string(n) + ".prj", made.substr(0, chunk.position + 8 + chunk.size / 2)});
+    std::string oversized = made;
+    for (int i = 0; i < 4; ++i) oversized[chunk.position + 4 + std::size_t(i)] = i == 0 ? '\x7f' : '\xf0';
+    damaged.push_back({"long" + std::to_string(n) + ".prj", oversized});
+  }
+  ProgramProcess program({}, damaged);
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  std::vector<FileStamp> stamps;
+  for (const auto& file : damaged) stamps.push_back(Stamp(program.Home() / file.first));
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    const std::vector<unsigned long> before = UntitledWindows(window);
+    {
+      ProgramProcess second({name});
+      EXPECT_NE(second.WaitForEnd(), -1);
+    }
+    const std::vector<unsigned long> alert = NewUntitled(window, before);
+    ASSERT_TRUE(program.Running());
+    EXPECT_FALSE(alert.empty()) << "read without an alert";
+    ASSERT_TRUE(Answer(window, alert, "Return"));
+    ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  }
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    const fs::path file = program.Home() / damaged[i].first;
+    EXPECT_FALSE(Rewritten(file, stamps[i])) << file;
+    EXPECT_EQ(FileBytes(file), damaged[i].second) << file;
+  }
 }
 
 }  // namespace
