@@ -26,10 +26,3 @@ resource 'STR#' 25206 {
     "All objects"  # 4 the camera's maps reach every object
 }
 
-resource 'STR#' 25105 {
-    "" "" "" "" "" "" "" "" ""  # 1-9
-    "Field of view"  # 10
-    "" "" "" "" "" "" "" "" "" ""  # 11-20
-    "" "" "" "" "" ""  # 21-26
-    "Pixel aspect"  # 27
-}
