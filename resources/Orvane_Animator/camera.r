@@ -15,10 +15,6 @@ resource 'Cine' 8 { name "6 x 6 medium format"       width 56000000 height 56000
 resource 'Cine' 9 { name "65 mm"                     width 52480000 height 23010000 }
 resource 'Cine' 10 { name "IMAX"                     width 70410000 height 52630000 }
 
-resource 'STR#' 25500 {
-    "Camera: ^0"  # 1 the camera dialog's title, ^0 the camera's name
-}
-
 resource 'STR#' 25206 {
     "Custom..."    # 1 the custom film format
     ""             # 2

@@ -19,7 +19,3 @@ resource 'TABL' 1010 {
 }
 
 
-# Dialog titles: 1 an element dialog, ^0 the element's name.
-resource 'STR#' 25500 {
-    "^0"
-}

@@ -1,3 +1,8 @@
+# Dialog titles: 1 an element dialog, ^0 the element's name.
+resource 'STR#' 25500 {
+    "^0"
+}
+
 # The names of number fields in the out-of-range alert, shared by the dialogs:
 # the element dialogs' fields take the entries below 100, the preferences'
 # from 101.
