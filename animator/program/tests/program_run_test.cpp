@@ -1,6 +1,8 @@
 // Runs the animation program as a process, headless, with HOME and XDG_* in
 // a scratch folder of the test and a copy of the program and its resource
-// file in another, so that nothing may appear beside the program.
+// file in another, so that nothing may appear beside the program.  The
+// sanitizers' settings reach it (the system libraries' own leaks at exit are
+// suppressed there).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,8 +53,8 @@ class ProgramRun : public ::testing::Test {
                                     "TMPDIR=" + (home_ / "tmp").string(),
                                     "PATH=/usr/bin:/bin"};
     for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0 || std::string(*e).rfind("UBSAN_OPTIONS=", 0) == 0)
-        env.push_back(*e);
+      for (const char* name : {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="})
+        if (std::string(*e).rfind(name, 0) == 0) env.push_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
