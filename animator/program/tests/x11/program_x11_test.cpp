@@ -32,6 +32,13 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   ASSERT_TRUE(SendKeys(dialog, "Return"));
 }
 
+// Control+Q, then the program ends by itself with status 0.
+bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
+  if (!SendKeys(window, "ctrl+q")) return false;
+  const int status = program.WaitForEnd();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(ProgramOnDisplay, TheMainFrameCarriesTheTitleAndItsCloseQuits) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
@@ -51,9 +58,7 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
   const std::string window = program.MainFrame();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
   for (const auto& entry : fs::recursive_directory_iterator(program.Home()))
     EXPECT_NE(entry.path().extension(), ".prj") << entry.path();
 }
@@ -174,9 +179,7 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
 
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(Eventually([&] { return Rewritten(file, before); }));
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 // The default scene New writes reads back whole: opened from the command
@@ -197,9 +200,7 @@ TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSame
     return Rewritten(file, before);
   }));
   EXPECT_EQ(FileBytes(file), made);
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 }  // namespace
@@ -233,9 +234,7 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpe
   ASSERT_TRUE(Answer(window, before, "Return"));
   // No project is open: Save writes nothing, and Quit does not ask.
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
   EXPECT_FALSE(Rewritten(program.Home() / "cut.prj", stamp));
   EXPECT_EQ(FileBytes(program.Home() / "cut.prj"), kCutProject);
   for (const auto& entry : fs::directory_iterator(program.Home()))
@@ -272,9 +271,7 @@ TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThe
   // (A key sent while the alert goes may be lost: Save is sent until it writes.)
   EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open";
   EXPECT_EQ(FileBytes(file), made);
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 // Saving into a folder made read-only is shown and keeps the file; the
@@ -303,9 +300,7 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
   // (A key sent while the alert goes may be lost: Save is sent until it writes.)
   EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open";
   EXPECT_EQ(FileBytes(file), made);
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 }  // namespace
