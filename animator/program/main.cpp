@@ -1,5 +1,6 @@
 // The animation program: on X11, else headless in real time.  Files named
 // on the command line open once it has started.
+#include <csignal>
 #include <memory>
 
 #include "animator/program/program_services.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
                                      "pct", "pic", "pict", "psd", "gif", "hdr", "exr", "img", "twz", "iff"});
   FWQueueCommandLineDocuments(argc, argv);
   FWOnQuitSignals(OnQuitSignal);
+  // A write past the user's file-size limit must fail like a full disk (the
+  // save reports it and keeps the old file), not end the program with its
+  // unsaved changes.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   InstallProgramServices();
   return AppMain(MakeWindowSystem);

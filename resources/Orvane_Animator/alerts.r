@@ -24,7 +24,7 @@ resource 'STR#' 25102 {
     "" "" ""  # 38-40
     "The project had no camera; a new camera was added."  # 41
     "" ""  # 42-43
-    "The model file could not be read: ^0."  # 44 ^0 the reason, or the file's name
+    "The file could not be read: ^0."  # 44 a model or project file; ^0 the reason, or the file's name
     "" "" "" ""  # 45-48
     "The icon ^0 is missing from the resource file."  # 49 ^0 the icon's id
     ""  # 50

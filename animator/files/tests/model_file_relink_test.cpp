@@ -222,7 +222,7 @@ TEST_F(ModelFileRelinkTest, UnreadableFilesEndThePassAndUnnamedOnesArePassedOver
   EXPECT_THROW(RelinkModelFiles(), User_KeyCancelX);
   ASSERT_EQ(feedback_.alerts.size(), 1u);
   EXPECT_EQ(feedback_.alertKinds[0], kAlertNote);
-  EXPECT_EQ(feedback_.alerts[0].rfind("The model file could not be read: ", 0), 0u) << feedback_.alerts[0];
+  EXPECT_EQ(feedback_.alerts[0].rfind("The file could not be read: ", 0), 0u) << feedback_.alerts[0];
   EXPECT_EQ(feedback_.pops, 3);
 }
 

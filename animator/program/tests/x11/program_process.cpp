@@ -19,6 +19,9 @@ namespace program_test {
 
 namespace {
 
+// Starts the program with capabilities taken away (util-linux).
+constexpr const char* kSetPriv = "/usr/bin/setpriv";
+
 // Scratch folders by the number of processes using them.
 std::map<fs::path, int>& Users() {
   static std::map<fs::path, int> users;
@@ -66,6 +69,10 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
   envp.push_back(nullptr);
   std::string program = PROGRAM_PATH;
   std::vector<std::string> args{program};
+  if (::geteuid() == 0 && ::access(kSetPriv, X_OK) == 0) {
+    program = kSetPriv;
+    args.insert(args.begin(), {program, "--bounding-set=-dac_override,-dac_read_search", "--"});
+  }
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -78,7 +85,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
 }
 
 ProgramProcess::~ProgramProcess() {
-  if (started_ && ::kill(pid_, 0) == 0) {
+  if (Running()) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
@@ -102,12 +109,19 @@ std::string ProgramProcess::Window(const std::string& title) {
 }
 
 int ProgramProcess::WaitForEnd() {
-  int status = -1;
   for (int i = 0; i < 600; ++i) {
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) return status;
+    if (!Running()) return status_;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return -1;
+}
+
+bool ProgramProcess::Running() {
+  if (!started_ || status_ != -1) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = status;
+  return false;
 }
 
 bool SendKeys(const std::string& window, const std::string& keys) {

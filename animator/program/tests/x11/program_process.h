@@ -21,7 +21,9 @@ std::string FirstWindowNamed(const std::string& display, const std::string& name
 
 // Ends the program by force when a test leaves it running.  Two processes
 // made one after the other in a test share the scratch folder; it goes when
-// the last of them goes.
+// the last of them goes.  Run by the superuser, the program loses the
+// override of file permissions, so that read-only folders hold for it as
+// they do for a user.
 class ProgramProcess {
  public:
   // `arguments` follow the program's path; the program runs in the scratch
@@ -40,11 +42,15 @@ class ProgramProcess {
   std::string Window(const std::string& title);
   // The exit status once the program ended by itself, or -1.
   int WaitForEnd();
+  // False once the program has ended (its status is then kept for WaitForEnd).
+  bool Running();
+  pid_t Pid() const { return pid_; }
 
  private:
   fs::path home_;
   pid_t pid_ = 0;
   bool started_ = false;
+  int status_ = -1;  // once ended
 };
 
 bool SendKeys(const std::string& window, const std::string& keys);

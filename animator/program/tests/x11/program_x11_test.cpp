@@ -1,6 +1,7 @@
 // The animation program on the test display: its main frame appears under
 // the program's title and the window manager's close ends it with status 0.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,9 +18,11 @@ using namespace program_test;
 
 const std::string kSaveDialog = "^Save the new project as:$";
 
-// In the save dialog Control+N opened: `leaf` typed over the save dialog's name and Return.
+const std::string kOpenDialog = "^Open a project or scene:$";
+
+// In a file dialog: `leaf` typed over the dialog's name and Return.
 void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  ASSERT_FALSE(dialog.empty()) << "no file dialog";
   std::string erase = "End";
   for (int i = 0; i < 64; ++i) erase += " BackSpace";
   ASSERT_TRUE(SendKeys(dialog, erase));
@@ -27,6 +30,13 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
                            leaf + "' 2>/dev/null";
   ASSERT_EQ(std::system(type.c_str()), 0);
   ASSERT_TRUE(SendKeys(dialog, "Return"));
+}
+
+// Control+Q, then the program ends by itself with status 0.
+bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
+  if (!SendKeys(window, "ctrl+q")) return false;
+  const int status = program.WaitForEnd();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(ProgramOnDisplay, TheMainFrameCarriesTheTitleAndItsCloseQuits) {
@@ -48,9 +58,7 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
   const std::string window = program.MainFrame();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
   for (const auto& entry : fs::recursive_directory_iterator(program.Home()))
     EXPECT_NE(entry.path().extension(), ".prj") << entry.path();
 }
@@ -58,6 +66,94 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 }  // namespace
 
 namespace {
+
+// The bytes of a project New wrote in a program of its own; empty when that failed.
+std::string ProjectMadeByNew() {
+  ProgramProcess program;
+  const std::string window = program.MainFrame();
+  if (window.empty() || !SendKeys(window, "ctrl+n")) return {};
+  NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+  const fs::path file = program.Home() / "first.prj";
+  if (::testing::Test::HasFatalFailure() || !Eventually([&] { return fs::exists(file); })) return {};
+  SendKeys(window, "ctrl+q");
+  if (program.WaitForEnd() == -1) return {};
+  return FileBytes(file);
+}
+
+// Saves until the file is written: the program opens a project handed to it
+// a moment after its window appears, and saves before that write nothing.
+bool SavedOnceOpen(const std::string& window, const fs::path& file) {
+  const FileStamp before = Stamp(file);
+  return Eventually([&] {
+    SendKeys(window, "ctrl+s");
+    return Rewritten(file, before);
+  });
+}
+
+// The untitled windows (alerts and questions) that came after `before`;
+// empty when none came.
+std::vector<unsigned long> NewUntitled(const std::string& window, const std::vector<unsigned long>& before) {
+  std::vector<unsigned long> added;
+  Eventually([&] {
+    added.clear();
+    for (unsigned long w : UntitledWindows(window))
+      if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+    return !added.empty();
+  });
+  return added;
+}
+
+// Answers the windows that came after `before` (an alert or a question)
+// with `key` (Return: OK, Escape: Cancel), again while they stay, for a key
+// sent before the dialog took it is lost; true once they are all gone.
+bool Answer(const std::string& window, const std::vector<unsigned long>& before, const std::string& key) {
+  int polls = 0;
+  return Eventually([&] {
+    std::vector<unsigned long> added;
+    for (unsigned long w : UntitledWindows(window))
+      if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+    if (added.empty()) return true;
+    if (polls++ % 10 == 0)
+      for (unsigned long w : added) SendKeys(std::to_string(w), key);
+    return false;
+  });
+}
+
+// Chooses a file through Control+O: a click on its row of the open dialog's
+// list (folders first, then files, by name) and Return, again until the
+// dialog has gone (a click before the list is filled chooses nothing).
+void OpenThroughDialog(ProgramProcess& program, const std::string& window, int row) {
+  ASSERT_TRUE(SendKeys(window, "ctrl+o"));
+  const std::string dialog = program.Window(kOpenDialog);
+  ASSERT_FALSE(dialog.empty()) << "no open dialog";
+  int polls = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (FirstWindowNamed(TestDisplay(), kOpenDialog).empty()) return true;
+    if (polls++ % 10 == 0) {
+      ClickAt(dialog, 57, 75 + 18 * (row - 1));
+      SendKeys(dialog, "Return");
+    }
+    return false;
+  })) << "the open dialog stayed";
+}
+
+// The names of the plain files in a folder.
+std::vector<std::string> PlainFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets the program's file-size limit, as a disk that fills up would stop its
+// writes; the previous limit goes into `previous`.
+bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
+  if (::prlimit(program.Pid(), RLIMIT_FSIZE, nullptr, &previous) != 0) return false;
+  rlimit limit = previous;
+  limit.rlim_cur = bytes;
+  return ::prlimit(program.Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
 
 // New makes the default scene (a world, a light and a camera) and writes it
 // to the named file at once.
@@ -83,29 +179,14 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
 
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(Eventually([&] { return Rewritten(file, before); }));
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 // The default scene New writes reads back whole: opened from the command
 // line and saved, the file gets a new time and the same bytes.
 TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSameBytes) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  std::string made;
-  {
-    ProgramProcess program;
-    ASSERT_TRUE(program.Started());
-    const std::string window = program.MainFrame();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(SendKeys(window, "ctrl+n"));
-    NewProjectNamed(program.Window(kSaveDialog), "first.prj");
-    const fs::path file = program.Home() / "first.prj";
-    ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
-    ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-    ASSERT_NE(program.WaitForEnd(), -1);
-    made = FileBytes(file);
-  }
+  const std::string made = ProjectMadeByNew();
   ASSERT_GT(made.size(), 10u);
   ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
   ASSERT_TRUE(program.Started());
@@ -119,9 +200,7 @@ TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSame
     return Rewritten(file, before);
   }));
   EXPECT_EQ(FileBytes(file), made);
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 }  // namespace
@@ -133,7 +212,7 @@ namespace {
 const std::string kCutProject = std::string("vrsn\0\0\0\x02\x04\xAA", 10) +
                                 std::string("FORM\0\0\0\x40" "camlCAMR\0\0\0\x30" "abc", 23);
 
-TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineIsAlertedOpensNothingAndKeepsItsBytes) {
+TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpensNothingAndKeepsItsBytes) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program({"cut.prj"}, {{"cut.prj", kCutProject}});
   ASSERT_TRUE(program.Started());
@@ -144,14 +223,84 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineIsAlertedOpensNothingAndK
   ASSERT_TRUE(Eventually([&] { return (withAlert = UntitledWindows(window)).size() >= 2; }));
   for (unsigned long alert : withAlert) ASSERT_TRUE(SendKeys(std::to_string(alert), "Return"));
   EXPECT_TRUE(Eventually([&] { return UntitledWindows(window).size() < withAlert.size(); }));
+  const FileStamp stamp = Stamp(program.Home() / "cut.prj");
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+
+  // Chosen through Open, the same file is alerted again.
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  OpenThroughDialog(program, window, 2);  // after "run/"
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_FALSE(alert.empty()) << "no read-error alert";
+  ASSERT_TRUE(Answer(window, before, "Return"));
   // No project is open: Save writes nothing, and Quit does not ask.
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  const int status = program.WaitForEnd();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+  EXPECT_FALSE(Rewritten(program.Home() / "cut.prj", stamp));
   EXPECT_EQ(FileBytes(program.Home() / "cut.prj"), kCutProject);
   for (const auto& entry : fs::directory_iterator(program.Home()))
     if (entry.path().extension() == ".prj") EXPECT_EQ(entry.path().filename(), "cut.prj");
+}
+
+// A save cut short by the disk filling up (the file-size limit lowered while
+// the program runs): the program goes on, shows the failure, keeps the old
+// file whole and leaves no temporary file; the project stays open, and a
+// later Save writes it.
+TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThereIsRoom) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string made = ProjectMadeByNew();
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path file = program.Home() / "scene.prj";
+  ASSERT_TRUE(SavedOnceOpen(window, file));
+  const std::vector<std::string> files = PlainFiles(program.Home());
+
+  rlimit previous{};
+  ASSERT_TRUE(LimitFileSize(program, 16, previous));
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_TRUE(program.Running()) << "the program ended at the failed write";
+  ASSERT_FALSE(alert.empty()) << "the failed save was not shown";
+  ASSERT_TRUE(Answer(window, before, "Return"));
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_EQ(PlainFiles(program.Home()), files);
+
+  ASSERT_EQ(::prlimit(program.Pid(), RLIMIT_FSIZE, &previous, nullptr), 0);
+  // (A key sent while the alert goes may be lost: Save is sent until it writes.)
+  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open";
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+}
+
+// Saving into a folder made read-only is shown and keeps the file; the
+// project stays open and saves once the folder is writable again.
+TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnceItIsWritable) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string made = ProjectMadeByNew();
+  ASSERT_GT(made.size(), 10u);
+  ProgramProcess program({"work/scene.prj"}, {{"work/scene.prj", made}});
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  const fs::path folder = program.Home() / "work";
+  const fs::path file = folder / "scene.prj";
+  ASSERT_TRUE(SavedOnceOpen(window, file));
+
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
+  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  ASSERT_FALSE(alert.empty()) << "the failed save was not shown";
+  ASSERT_TRUE(Answer(window, before, "Return"));
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_EQ(PlainFiles(folder), std::vector<std::string>{"scene.prj"});
+
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  // (A key sent while the alert goes may be lost: Save is sent until it writes.)
+  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open";
+  EXPECT_EQ(FileBytes(file), made);
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
 }  // namespace
