@@ -15,10 +15,6 @@ resource 'Cine' 8 { name "6 x 6 medium format"       width 56000000 height 56000
 resource 'Cine' 9 { name "65 mm"                     width 52480000 height 23010000 }
 resource 'Cine' 10 { name "IMAX"                     width 70410000 height 52630000 }
 
-resource 'STR#' 25500 {
-    "Camera: ^0"  # 1 the camera dialog's title, ^0 the camera's name
-}
-
 resource 'STR#' 25206 {
     "Custom..."    # 1 the custom film format
     ""             # 2
@@ -26,10 +22,8 @@ resource 'STR#' 25206 {
     "All objects"  # 4 the camera's maps reach every object
 }
 
-resource 'STR#' 25105 {
-    "" "" "" "" "" "" "" "" ""  # 1-9
-    "Field of view"  # 10
-    "" "" "" "" "" "" "" "" "" ""  # 11-20
-    "" "" "" "" "" ""  # 21-26
-    "Pixel aspect"  # 27
-}
+# Row icons of the dialog's map lists: background plates (41), the list of
+# projected maps (158) and each projected map (753).
+resource 'cicn' 41 { png "art/map_list_plate.png" }
+resource 'cicn' 158 { png "art/map_list_projector.png" }
+resource 'cicn' 753 { png "art/map_list_projected.png" }

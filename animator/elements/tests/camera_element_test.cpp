@@ -332,7 +332,7 @@ class WorldFlags : public RenderSettingsServices {
   bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
   std::int32_t ShapeElementKind(const Element*) override { return 0; }
   void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
-  PhotonMapSettings GetPhotonMapSettings(const Element*, double) override { return {}; }
+  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
 };
 
 TEST_F(CameraTest, OlderScenesGetTheirBackgroundBack) {
