@@ -107,14 +107,7 @@ CameraDialogTest::~CameraDialogTest() = default;
 
 void CameraDialogTest::SetUp() {
   CameraTest::SetUp();
-  ON_CALL(materials_, MapRecordListFree(::testing::_)).WillByDefault([](Atlas::ObjectNode* head) {
-    while (head) {
-      Atlas::ObjectNode* next = Atlas::ObjectNodeNext(head);
-      delete static_cast<TextureMapRecord*>(head);
-      head = next;
-    }
-    return static_cast<Atlas::ObjectNode*>(nullptr);
-  });
+  FreeMapsWithTheirElements();
   app_ = new FWApp;
   FilmSizeDialog::Install(&filmSizes_);
   ApplyToOthers::Install(&others_);
