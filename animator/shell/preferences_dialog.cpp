@@ -127,7 +127,7 @@ bool DFWModalPreference::Build() {
 
 void DFWModalPreference::FieldName(std::int32_t id, FWString& out) {
   const PreferencesNumberField* field = Preferences_NumberField(id);
-  GetIndStringToFWString(out, kPreferencesFieldNames, field ? field->name : 0);
+  GetIndStringToFWString(out, kPreferencesFieldNames, field ? kPreferencesFieldNamesBefore + field->name : 0);
 }
 
 void DFWModalPreference::LoadSettings() {

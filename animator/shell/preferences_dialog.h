@@ -15,6 +15,9 @@ class ListBox;
 
 constexpr std::int32_t kPreferencesLayout = 500;
 constexpr std::int16_t kPreferencesFieldNames = 25105;
+// The list is shared with the element dialogs, whose names take the entries
+// below 100; a number field's name item counts from here.
+constexpr std::int16_t kPreferencesFieldNamesBefore = 100;
 
 // The folder chooser the dialog asks (the file dialogs' by default): the
 // folder to start in (empty for none) and the prompt; false when cancelled.

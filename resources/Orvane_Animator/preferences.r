@@ -18,7 +18,4 @@ resource 'TABL' 1010 {
     entries 0 1 2 3 4 5 6
 }
 
-# Dialog titles: 1 an element dialog, ^0 the element's name.
-resource 'STR#' 25500 {
-    "^0"
-}
+

@@ -51,8 +51,8 @@ class ProgramRun : public ::testing::Test {
                                     "TMPDIR=" + (home_ / "tmp").string(),
                                     "PATH=/usr/bin:/bin"};
     for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0 || std::string(*e).rfind("UBSAN_OPTIONS=", 0) == 0)
-        env.push_back(*e);
+      for (const char* sanitizer : {"ASAN_OPTIONS=", "LSAN_OPTIONS=", "UBSAN_OPTIONS="})
+        if (std::string(*e).rfind(sanitizer, 0) == 0) env.push_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

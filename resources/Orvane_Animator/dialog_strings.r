@@ -1,0 +1,135 @@
+# Dialog titles: 1 an element dialog, ^0 the element's name.
+resource 'STR#' 25500 {
+    "^0"
+}
+
+# The names of number fields in the out-of-range alert, shared by the dialogs:
+# the element dialogs' fields take the entries below 100, the preferences'
+# from 101.
+resource 'STR#' 25105 {
+    ""  # 1
+    ""  # 2
+    ""  # 3
+    ""  # 4
+    ""  # 5
+    ""  # 6
+    ""  # 7
+    ""  # 8
+    ""  # 9
+    "Field of view"  # 10
+    ""  # 11
+    ""  # 12
+    ""  # 13
+    ""  # 14
+    ""  # 15
+    ""  # 16
+    ""  # 17
+    ""  # 18
+    ""  # 19
+    ""  # 20
+    ""  # 21
+    ""  # 22
+    ""  # 23
+    ""  # 24
+    ""  # 25
+    ""  # 26
+    "Pixel aspect"  # 27
+    ""  # 28
+    ""  # 29
+    ""  # 30
+    ""  # 31
+    ""  # 32
+    ""  # 33
+    ""  # 34
+    ""  # 35
+    ""  # 36
+    ""  # 37
+    ""  # 38
+    ""  # 39
+    ""  # 40
+    ""  # 41
+    ""  # 42
+    ""  # 43
+    ""  # 44
+    ""  # 45
+    ""  # 46
+    ""  # 47
+    ""  # 48
+    ""  # 49
+    ""  # 50
+    ""  # 51
+    ""  # 52
+    ""  # 53
+    ""  # 54
+    ""  # 55
+    ""  # 56
+    ""  # 57
+    ""  # 58
+    ""  # 59
+    ""  # 60
+    ""  # 61
+    ""  # 62
+    ""  # 63
+    ""  # 64
+    ""  # 65
+    ""  # 66
+    ""  # 67
+    ""  # 68
+    ""  # 69
+    ""  # 70
+    ""  # 71
+    ""  # 72
+    ""  # 73
+    ""  # 74
+    ""  # 75
+    ""  # 76
+    ""  # 77
+    ""  # 78
+    ""  # 79
+    ""  # 80
+    ""  # 81
+    ""  # 82
+    ""  # 83
+    ""  # 84
+    ""  # 85
+    ""  # 86
+    ""  # 87
+    ""  # 88
+    ""  # 89
+    ""  # 90
+    ""  # 91
+    ""  # 92
+    ""  # 93
+    ""  # 94
+    ""  # 95
+    ""  # 96
+    ""  # 97
+    ""  # 98
+    ""  # 99
+    ""  # 100
+    "Arc precision"  # 101
+    "Frames per second"  # 102
+    "Key columns"  # 103
+    "Redraw limit"  # 104
+    "Notice delay"  # 105
+    "Redraw step"  # 106
+    "Interrupt time"  # 107
+    "Decimal places"  # 108
+    "Text size"  # 109
+    "Grid lines"  # 110
+    "Ruler step"  # 111
+    "Ruler marks"  # 112
+    "Window size"  # 113
+    "Render value"  # 114
+    "Undo steps"  # 115
+    "Nearest distance"  # 116
+    "Colour step"  # 117
+    "Import count"  # 118
+    "Skin count"  # 119
+    "Grid value"  # 120
+    "IK value"  # 121
+    "View factor"  # 122
+    "Skin tolerance"  # 123
+    "Image level"  # 124
+    "Object value"  # 125
+}
