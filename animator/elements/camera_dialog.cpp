@@ -122,6 +122,7 @@ DFWDialogCamera::DFWDialogCamera() : TWDialog(kCameraDialogId, 0) {
     if (auto* popup = FWFindControl<Popup>(this, 51)) popup->SetMenu(films, true);
   if (FWOpMenu* presets = ResolutionPreset_BuildMenu())
     if (auto* popup = FWFindControl<Popup>(this, 52)) popup->SetMenu(presets, true);
+  CameraDialogInstallMapLists(this, &TheShown());
   for (std::int32_t id : {149, 139, 131}) Dialog_SetControlVisible(this, id, false);
   SaveBounds();
 }
@@ -150,6 +151,7 @@ void DestroyCameraDialog() {
   delete TheDialog();
   TheDialog() = nullptr;
   TheShown() = nullptr;
+  CameraDialogReleaseMapIcons();
 }
 
 DFWDialogCamera* CameraDialog() { return TheDialog(); }
@@ -224,6 +226,8 @@ void CameraDialogRebuild() {
   SetCheck(d, 85, c->renderOptionBits & 4u);
   SetNumber(d, 76, CameraChannelValue(c, 4000));
   SetNumber(d, 84, CameraChannelValue(c, 4030));
+  CameraDialogFillMapList(1062);
+  CameraDialogFillMapList(1068);
   SetCheck(d, 90, c->stereoOn);
   SetPopup(d, 93, c->stereoConvergence);
   SetPopup(d, 94, c->stereoOutput);
@@ -239,15 +243,14 @@ void CameraDialogRebuild() {
   SetNumber(d, 45, CameraChannelValue(c, 2050));
   ShowFilmFormat(d, c);
   SetNumber(d, 42, c->jitterAmount);
-  SetPopup(d, 103, CameraMapTargetEntry(c));
+  CameraDialogFillMapList(1100);
   d->InvalidateRect(nullptr);
 }
 
 void CameraDialogRefreshItems() {
-  // The map lists are filled by the texture-map lists of the materials,
-  // which are not built yet; the target popup follows the sets.
-  DFWDialogCamera* d = TheDialog();
-  if (d && d->IsVisible() && TheShown()) SetPopup(d, 103, CameraMapTargetEntry(TheShown()));
+  if (!Visible()) return;
+  CameraDialogFillMapList(1062);
+  CameraDialogFillMapList(1068);
 }
 
 bool DFWDialogCamera::Notice_IsCurrent(const Element* element) { return IsCameraDialogElement(element); }

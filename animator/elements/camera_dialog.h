@@ -13,6 +13,8 @@
 #include "animator/shell/tw_dialog.h"
 
 struct Element;
+struct MapChannelData;
+class FWWindow;
 namespace Atlas {
 struct ObjectNode;
 }
@@ -85,3 +87,22 @@ bool CameraProjectionOfEntry(std::int32_t entry, std::int16_t* mode, std::int16_
 std::int32_t CameraMapTargetEntry(const Element* camera);
 void CameraChooseMapTarget(Element* camera, std::int32_t entry);
 std::int32_t CameraDialogFocusedMapList();
+// The same row, and whether the camera holds a map of that row's list.
+std::int32_t CameraDialogFocusedMapListState(bool* holdsMaps);
+// Copies the maps selected in the lit list to the clipboard.
+void CameraDialogCopyFocusedMaps();
+// Brings the list of a map type into view and lights its frame.
+void CameraDialogRevealMapList(std::int16_t mapType);
+// Refills one map list from the shown camera; list 1100 also refills
+// popups 102 and 103.
+void CameraDialogFillMapList(std::int32_t list);
+// Adds copies of maps (dropped or pasted) to the shown camera in a list; a
+// negative list is the one whose frame is lit.
+void UpdateCameraDialogField(Atlas::ObjectNode* maps, MapChannelData* channels, std::int32_t list);
+
+// The dialog's own use of the lists: installing them, a list or one of its
+// buttons acting, and an entry of popup 102 chosen.
+void CameraDialogInstallMapLists(FWWindow* dialog, Element* const* shown);
+void CameraDialogReleaseMapIcons();
+void CameraDialogMapListControl(std::int32_t item);
+void CameraDialogProjectionChosen(std::int32_t entry);

@@ -85,8 +85,13 @@ void ShowFilm(FWWindow* w, const CameraElement* c) {
 bool DFWDialogCamera::DoControl(FWEventHandler* control) {
   if (TWDialog::DoControl(control)) return true;
   if (!Camera_Record(CameraDialogElement())) return true;
-  Control(ItemOf(control));
-  return true;
+  const std::int32_t item = ItemOf(control);
+  switch (item) {
+    case 59: case 60: case 63: case 1062: case 65: case 66: case 69: case 1068: case 97: case 98: case 101:
+    case 1100: CameraDialogMapListControl(item); return true;
+    case 102: CameraDialogProjectionChosen(FWGetPopupValue(this, item)); return true;
+    default: Control(item); return true;
+  }
 }
 
 void DFWDialogCamera::Control(std::int32_t item) {

@@ -40,3 +40,17 @@ std::uint32_t CameraMap_OptionWord(const Atlas::ObjectNode* node) {
   const TextureMapRecord* m = Map(node);
   return m ? m->settings.mapFlags : 0;
 }
+
+std::int16_t CameraMap_Mode(const Atlas::ObjectNode* node) {
+  const TextureMapRecord* m = Map(node);
+  return m ? m->settings.kind : 0;
+}
+
+void CameraMap_SetModeAndType(Atlas::ObjectNode* node, std::int16_t mode, std::int16_t type) {
+  if (!Map(node) || CameraMap_IsBackground(node)) return;  // the background forms keep theirs
+  auto* m = static_cast<TextureMapRecord*>(node);
+  m->settings.kind = mode;
+  m->settings.usageType = type;
+}
+
+bool CameraMap_IsMarked(const Atlas::ObjectNode* node) { return CameraMap_OptionWord(node) & kCameraMapListMark; }

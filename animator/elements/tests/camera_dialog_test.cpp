@@ -8,7 +8,7 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_film_edits.h"
 #include "animator/elements/camera_lens.h"
-#include "animator/elements/tests/camera_test_support.h"
+#include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/materials/texture_map_record.h"
@@ -21,75 +21,12 @@
 #include "framework/controls/popup.h"
 #include "framework/dependable.h"
 #include "framework/view_manager.h"
+#include "framework/window_system.h"
 
 namespace {
 
+using camera_test::CameraDialogTest;
 using camera_test::CameraTest;
-
-class NoFilmSize : public FilmSizeServices {
- public:
-  bool AskForFilmSize(double*, double*, std::int16_t*) override {
-    ++asked;
-    return false;
-  }
-  int asked = 0;
-};
-
-// Applies the setting to every other camera.
-class AllOthers : public ApplyToOthersServices {
- public:
-  void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override {
-    ++calls;
-    for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
-      if (e != shown) copy(shown, e, item);
-  }
-  int calls = 0;
-};
-
-class CameraDialogTest : public CameraTest {
- protected:
-  void SetUp() override {
-    CameraTest::SetUp();
-    app_ = new FWApp;
-    FilmSizeDialog::Install(&filmSizes_);
-    ApplyToOthers::Install(&others_);
-    ASSERT_TRUE(CreateCameraDialog());
-    ASSERT_NE(CameraDialog(), nullptr);
-  }
-  void TearDown() override {
-    DestroyCameraDialog();
-    FilmSizeDialog::Install(nullptr);
-    ApplyToOthers::Install(nullptr);
-    FWFlushDeferredDeletes();
-    if (FWHasApp()) FWDeleteApp();
-    CameraTest::TearDown();
-  }
-  CameraElement* Shown() {
-    CameraElement* c = NewCamera();
-    OpenCameraDialogFor(c);
-    Drain();
-    return c;
-  }
-  // Types the text into the field and delivers its notice.
-  void Type(std::int32_t id, const char* text) {
-    DFWDialogCamera* d = CameraDialog();
-    FWSetEditTextString(d, id, FWStr<63>(text), nullptr);
-    d->HandleControl(d->ViewMngr().FindViewById(id));
-  }
-  void Click(std::int32_t id) {
-    DFWDialogCamera* d = CameraDialog();
-    d->DoControl(d->ViewMngr().FindViewById(id));
-  }
-  void Choose(std::int32_t id, std::int32_t entry) {
-    FWSetPopupValue(CameraDialog(), id, entry, nullptr);
-    Click(id);
-  }
-  double FieldValue(std::int32_t id) { return FWGetEditTextFloat(CameraDialog(), id); }
-
-  FWApp* app_ = nullptr;
-  NoFilmSize filmSizes_;
-  AllOthers others_;
-};
 
 TEST_F(CameraDialogTest, ALensOfZeroStoresTheSmallestLensAndUndoBringsItBack) {
   CameraElement* c = Shown();
@@ -108,6 +45,26 @@ TEST_F(CameraDialogTest, AFieldOfViewStoresTheLensThatGivesIt) {
   Type(35, "60");
   EXPECT_NEAR(CameraFieldOfView(c, CameraLensToDisplay(c, Scalar(c, 2000))), 60, 1e-6);
   EXPECT_NEAR(FieldValue(35), 60, 1e-3);
+}
+
+TEST_F(CameraDialogTest, AFieldOfViewOutOfRangeAsksAndItsCancelChangesNothing) {
+  CameraElement* c = Shown();
+  const double before = Scalar(c, 2000);
+  const std::int32_t depth = Undo_Depth();
+  ws_->SetFocus(0);  // the keys go to the alert that comes to the front
+  ws_->InjectKeyDown(FWKey::kEscape);  // the range alert's cancel
+  ws_->InjectKeyUp(FWKey::kEscape);
+  Type(35, "200");
+  EXPECT_EQ(Scalar(c, 2000), before);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_NEAR(FieldValue(35), CameraFieldOfView(c, CameraLensToDisplay(c, before)), 1e-3);
+  // Accepting the alert takes the value it proposes: the entry read as a lens.
+  ws_->InjectKeyDown(FWKey::kReturn);
+  ws_->InjectKeyUp(FWKey::kReturn);
+  Type(35, "200");
+  const double proposed = CameraFieldOfView(c, CameraLensToDisplay(c, 200));
+  EXPECT_NEAR(CameraFieldOfView(c, CameraLensToDisplay(c, Scalar(c, 2000))), proposed, 1e-4);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
 }
 
 TEST_F(CameraDialogTest, ADistanceOfZeroLeavesTheTargetJustOffThePosition) {

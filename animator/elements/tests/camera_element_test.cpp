@@ -195,14 +195,7 @@ TEST_F(CameraTest, ACopyThatThrowsLeavesItsTargetToTheCaller) {
     return made;
   });
   ON_CALL(materials_, MapRecordCopy(_, _)).WillByDefault([](auto, auto) -> void { throw std::bad_alloc(); });
-  ON_CALL(materials_, MapRecordListFree(_)).WillByDefault([](Atlas::ObjectNode* head) -> Atlas::ObjectNode* {
-    while (head) {
-      Atlas::ObjectNode* next = Atlas::ObjectNodeNext(head);
-      delete static_cast<TextureMapRecord*>(head);
-      head = next;
-    }
-    return nullptr;
-  });
+  FreeMapsWithTheirElements();
   EXPECT_THROW(CopyCameraElement(s, t), std::bad_alloc);
   EXPECT_EQ(Camera_Record(t), t);
   EXPECT_NE(Element_GetChannels(t), nullptr);

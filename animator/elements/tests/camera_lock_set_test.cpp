@@ -24,14 +24,7 @@ class LockSetTest : public CameraTest {
  protected:
   void SetUp() override {
     CameraTest::SetUp();
-    ON_CALL(materials_, MapRecordListFree(::testing::_)).WillByDefault([](Atlas::ObjectNode* head) {
-      while (head) {
-        Atlas::ObjectNode* next = Atlas::ObjectNodeNext(head);
-        delete static_cast<TextureMapRecord*>(head);
-        head = next;
-      }
-      return static_cast<Atlas::ObjectNode*>(nullptr);
-    });
+    FreeMapsWithTheirElements();
   }
   void TearDown() override {
     CLSet_FreeAll();

@@ -10,6 +10,8 @@
 
 #include "animator/elements/camera_lock_set.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/materials/texture_map_record.h"
+#include "base/object_list.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -47,6 +49,17 @@ void CameraTest::SetUp() {
   Undo_CreateRing(8);
   SetDefaultImageOutputSpec(ImageOutputSpec{});
   CameraIconResetSizes();
+}
+
+void CameraTest::FreeMapsWithTheirElements() {
+  ON_CALL(materials_, MapRecordListFree(::testing::_)).WillByDefault([](Atlas::ObjectNode* head) {
+    while (head) {
+      Atlas::ObjectNode* next = Atlas::ObjectNodeNext(head);
+      delete static_cast<TextureMapRecord*>(head);
+      head = next;
+    }
+    return static_cast<Atlas::ObjectNode*>(nullptr);
+  });
 }
 
 void CameraTest::TearDown() {

@@ -29,6 +29,8 @@ class CameraTest : public scene_test::SceneTest {
   void TearDown() override;
 
   CameraElement* NewCamera() { return Camera_Record(Add(kKindCamera)); }
+  // The materials double frees the texture maps of elements that go.
+  void FreeMapsWithTheirElements();
   static Channel* ChannelById(Element* e, int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
   static double Scalar(Element* e, int32_t id) {
     double v = 0;

@@ -1,0 +1,168 @@
+#include "animator/elements/tests/camera_dialog_test_support.h"
+
+#include "animator/media/vid_file_locator.h"
+#include "animator/scene/element_access.h"
+#include "base/files/fs_locator.h"
+#include "base/object_list.h"
+#include "framework/application.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/controls/popup.h"
+#include "framework/dependable.h"
+#include "framework/view_manager.h"
+
+namespace camera_test {
+
+namespace {
+
+FWWindow* gListWindow = nullptr;
+
+Atlas::ObjectNode* MapOfRow(Element* element, const ListBoxItem* row) {
+  return Atlas::ObjectNodeFindID(Element_GetTextureMaps(element), row->GetId());
+}
+
+template <class F>
+void ForSelectedRows(std::int32_t list, F f) {
+  ActingList* box = MapListDouble::List(list);
+  if (!box) return;
+  for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next)
+    if (n->item->IsSelected()) f(n->item);
+}
+
+}  // namespace
+
+bool NoFilmSize::AskForFilmSize(double*, double*, std::int16_t*) {
+  ++asked;
+  return false;
+}
+
+void AllOthers::ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) {
+  ++calls;
+  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+    if (e != shown) copy(shown, e, item);
+}
+
+void MapListDouble::MapList_Install(FWWindow* dialog, Element* const* element, const MapListSetup& setup) {
+  installed.push_back(setup);
+  shown = element;
+  gListWindow = dialog;
+  FWView* placeholder = dialog->ViewMngr().FindViewById(setup.placeholder);
+  auto* list = new ActingList;
+  list->Init(dialog, placeholder ? placeholder->GetFrame() : FWRect(0, 0, 100, 100));
+  list->SetItemId(setup.list);
+  dialog->ViewMngr().GetViewTree()->AddLastChild(list);
+}
+
+ActingList* MapListDouble::List(std::int32_t id) {
+  return gListWindow ? dynamic_cast<ActingList*>(gListWindow->ViewMngr().FindViewById(id)) : nullptr;
+}
+
+bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32_t list) {
+  bool any = false;
+  ForSelectedRows(list, [&](ListBoxItem* row) {
+    if (auto* map = static_cast<TextureMapRecord*>(MapOfRow(element, row))) {
+      map->settings.mapFlags |= 1u << 2;
+      any = true;
+    }
+  });
+  return any;
+}
+
+void MapListDouble::MapList_ClearMarks(Element* element) {
+  for (Atlas::ObjectNode* m = Element_GetTextureMaps(element); m; m = Atlas::ObjectNodeNext(m))
+    static_cast<TextureMapRecord*>(m)->settings.mapFlags &= ~(1u << 2);
+}
+
+bool MapListDouble::MapList_DeleteSelected(Element*, FWWindow*, std::int32_t list) {
+  deleted.push_back(list);
+  return true;
+}
+
+Atlas::ObjectNode* MapListDouble::MapList_SelectedMap(Element* element, FWWindow*, std::int32_t list) {
+  Atlas::ObjectNode* first = nullptr;
+  ForSelectedRows(list, [&](ListBoxItem* row) {
+    if (!first) first = MapOfRow(element, row);
+  });
+  return first;
+}
+
+Atlas::ObjectNode* MapListDouble::MapRecord_NewFromFile(Element*, std::int32_t code, std::int16_t type,
+                                                        std::int32_t secondCode) {
+  made.push_back({code, type, secondCode});
+  return nullptr;  // the user cancelled the file choice
+}
+
+bool MapListDouble::MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) {
+  *out = static_cast<const TextureMapRecord*>(map)->images[0];
+  return true;
+}
+
+void MapListDouble::AddMapsToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type,
+                                     std::int16_t mode, std::int32_t fitting) {
+  added.push_back({type, mode, fitting});
+}
+
+CameraDialogTest::CameraDialogTest() = default;
+CameraDialogTest::~CameraDialogTest() = default;
+
+void CameraDialogTest::SetUp() {
+  CameraTest::SetUp();
+  FreeMapsWithTheirElements();
+  app_ = new FWApp;
+  FilmSizeDialog::Install(&filmSizes_);
+  ApplyToOthers::Install(&others_);
+  MapLists::Install(&mapLists_);
+  ASSERT_TRUE(CreateCameraDialog());
+  ASSERT_NE(CameraDialog(), nullptr);
+}
+
+void CameraDialogTest::TearDown() {
+  DestroyCameraDialog();
+  gListWindow = nullptr;
+  MapLists::Install(nullptr);
+  FilmSizeDialog::Install(nullptr);
+  ApplyToOthers::Install(nullptr);
+  FWFlushDeferredDeletes();
+  if (FWHasApp()) FWDeleteApp();
+  CameraTest::TearDown();
+}
+
+CameraElement* CameraDialogTest::Shown() {
+  CameraElement* c = NewCamera();
+  OpenCameraDialogFor(c);
+  Drain();
+  return c;
+}
+
+void CameraDialogTest::Type(std::int32_t id, const char* text) {
+  DFWDialogCamera* d = CameraDialog();
+  FWSetEditTextString(d, id, FWStr<63>(text), nullptr);
+  d->HandleControl(d->ViewMngr().FindViewById(id));
+}
+
+void CameraDialogTest::Click(std::int32_t id) {
+  DFWDialogCamera* d = CameraDialog();
+  d->DoControl(d->ViewMngr().FindViewById(id));
+}
+
+void CameraDialogTest::Choose(std::int32_t id, std::int32_t entry) {
+  FWSetPopupValue(CameraDialog(), id, entry, nullptr);
+  Click(id);
+}
+
+double CameraDialogTest::FieldValue(std::int32_t id) { return FWGetEditTextFloat(CameraDialog(), id); }
+
+TextureMapRecord* CameraDialogTest::AddMap(Element* camera, std::int16_t type, const char* file) {
+  auto* map = new TextureMapRecord;
+  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+  Atlas::ObjectNodeNewID(map);
+  map->settings.usageType = type;
+  if (file) map->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
+  if (Atlas::ObjectNode* head = Element_GetTextureMaps(camera))
+    Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
+  else
+    Element_SetTextureMaps(camera, map);
+  return map;
+}
+
+}  // namespace camera_test

@@ -1,0 +1,96 @@
+#pragma once
+// The camera dialog made on the headless window system over a started
+// scene, with doubles for the custom film size dialog, the apply-to-others
+// menu and the materials' map lists.
+#include <cstdint>
+#include <vector>
+
+#include "animator/deformers/apply_to_others_services.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/elements/camera_dialog.h"
+#include "animator/elements/tests/camera_test_support.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/materials/texture_map_record.h"
+#include "framework/controls/list_box.h"
+
+class FWApp;
+
+namespace camera_test {
+
+class NoFilmSize : public FilmSizeServices {
+ public:
+  bool AskForFilmSize(double*, double*, std::int16_t*) override;
+  int asked = 0;
+};
+
+// Applies the setting to every other camera.
+class AllOthers : public ApplyToOthersServices {
+ public:
+  void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override;
+  int calls = 0;
+};
+
+// A map list whose notices a test sends as the user's actions would.
+class ActingList : public ListBox {
+ public:
+  void Act(std::int32_t kind) { Notify(kind, nullptr); }
+};
+
+// The materials' map lists: plain list boxes in the placeholders' frames,
+// rows found again by the maps' ids, and every other call counted.
+class MapListDouble : public MapListServices {
+ public:
+  void MapList_Install(FWWindow* dialog, Element* const* element, const MapListSetup& setup) override;
+  void MapList_ApplyFirstMarks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({1, list}); }
+  void MapList_ApplySecondMarks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({2, list}); }
+  void MapList_ApplyOrder(Element*, FWWindow*, std::int32_t list) override { applied.push_back({5, list}); }
+  bool MapList_MarkSelected(Element* element, FWWindow* dialog, std::int32_t list) override;
+  void MapList_ClearMarks(Element* element) override;
+  void MapList_CopySelected(Element*, FWWindow*, std::int32_t list) override { copied.push_back(list); }
+  bool MapList_DeleteSelected(Element*, FWWindow*, std::int32_t list) override;
+  bool MapList_ReplaceSelected(Element*, FWWindow*, std::int32_t) override { return false; }
+  Atlas::ObjectNode* MapList_SelectedMap(Element* element, FWWindow* dialog, std::int32_t list) override;
+  Atlas::ObjectNode* MapRecord_NewFromFile(Element*, std::int32_t code, std::int16_t type,
+                                           std::int32_t secondCode) override;
+  bool MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) override;
+  std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 41; }
+  void TextureDialog_OpenFor(Atlas::ObjectNode* map) override { opened.push_back(map); }
+  void AddMapsToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type, std::int16_t mode,
+                        std::int32_t fitting) override;
+
+  static ActingList* List(std::int32_t id);
+  struct Call {
+    std::int32_t what, list;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<MapListSetup> installed;
+  std::vector<Call> applied;
+  std::vector<std::int32_t> copied, deleted;
+  std::vector<Atlas::ObjectNode*> opened;
+  std::vector<std::vector<std::int32_t>> made;   // code, type, second code
+  std::vector<std::vector<std::int32_t>> added;  // type, mode, fitting
+  Element* const* shown = nullptr;
+};
+
+class CameraDialogTest : public CameraTest {
+ protected:
+  CameraDialogTest();
+  ~CameraDialogTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  CameraElement* Shown();
+  // Types the text into the field and delivers its notice.
+  void Type(std::int32_t id, const char* text);
+  void Click(std::int32_t id);
+  void Choose(std::int32_t id, std::int32_t entry);
+  double FieldValue(std::int32_t id);
+  static TextureMapRecord* AddMap(Element* camera, std::int16_t type, const char* file = nullptr);
+
+  FWApp* app_ = nullptr;
+  NoFilmSize filmSizes_;
+  AllOthers others_;
+  MapListDouble mapLists_;
+};
+
+}  // namespace camera_test
