@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::int32_t kSetKind = 15;  // selection sets among object nodes
 constexpr std::int32_t kLayerChannel = 3030;
-constexpr std::int32_t kChannel1970 = 1970;
 // From this version on 'bflg' bit 13 is stored.
 constexpr std::int16_t kOptionBit14Version = 3011;
 
@@ -141,9 +140,7 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
   WalkChunks(s, size, [&](const ProjectChunk& ch, Strm_Stream& b) {
     if (ch.IsForm(MakeFourCC("chll"))) {
       beforeLayersOrChannels();
-      if (Channel* folder = Channel_FindById(c->channels, kChannel1970))
-        Element_SetChannels(c, Channel_DeleteChildren(c->channels, folder, false));
-      ReadChannelList(b, ch.size, c);
+      ReadChannelListReplacingTransform(b, ch.size, c);
       return;
     }
     if (ch.IsForm(MakeFourCC("roto"))) {

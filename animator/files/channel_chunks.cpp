@@ -7,6 +7,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/element.h"
@@ -430,6 +431,25 @@ void ReadChannelList(Strm_Stream& s, std::uint32_t size, Element* element) {
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("chnl"))) ReadChannelForm(b, c.size, element);
   });
+}
+
+void ReadChannelListReplacingTransform(Strm_Stream& s, std::uint32_t size, Element* element) {
+  struct DeclaredUnit {
+    std::int32_t id;
+    std::int16_t unit;
+  };
+  std::vector<DeclaredUnit> units;
+  if (Channel* folder = Channel_FindById(Element_GetChannels(element), kTransformFolder)) {
+    Channel* c = folder;
+    for (std::int32_t i = 0; i < folder->descendantCount && (c = Channel_Next(c)); ++i)
+      if (const CurveBlock* main = Channel_GetMainCurve(c)) units.push_back({c->id, main->unit});
+    Element_SetChannels(element, Channel_DeleteChildren(Element_GetChannels(element), folder, false));
+  }
+  ReadChannelList(s, size, element);
+  for (const DeclaredUnit& d : units) {
+    Channel* c = Channel_FindById(Element_GetChannels(element), d.id);
+    if (ScalarValue* part = Channel_ScalarPart(c)) part->valueCurve.unit = part->speedCurve.unit = d.unit;
+  }
 }
 
 void ReadChannelForm(Strm_Stream& s, std::uint32_t size, Element* element, const std::vector<std::int32_t>* filter) {

@@ -55,6 +55,10 @@ void CheckStoredKeyCounts();
 
 void WriteChannelList(Atlas::Strm_Stream& s, const Element* element);
 void ReadChannelList(Atlas::Strm_Stream& s, std::uint32_t size, Element* element);
+// The list of an element whose file holds the run of its transform folder as
+// saved: the run the element declared gives way to the file's.  The file
+// carries no value class of a channel, so one declared again keeps its own.
+void ReadChannelListReplacingTransform(Atlas::Strm_Stream& s, std::uint32_t size, Element* element);
 void WriteChannelForm(Atlas::Strm_Stream& s, const Channel* channel);
 // With `filter`, only channels whose id it holds have their values read.
 void ReadChannelForm(Atlas::Strm_Stream& s, std::uint32_t size, Element* element,

@@ -26,7 +26,6 @@ using Atlas::Strm_Stream;
 namespace {
 
 constexpr std::int16_t kOptionBit14Version = 3011;
-constexpr std::int32_t kChannel1970 = 1970;
 constexpr std::uint32_t kSequenceBit = 1u << 27;
 constexpr std::int32_t kSkinVersion = 1;
 constexpr std::int32_t kTessVersion = 1;
@@ -219,10 +218,8 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
       } else if (c.formType == MakeFourCC("txtp")) {
         ReadElementMapForm(b, c.size, 3, g, version);
       } else if (c.formType == MakeFourCC("chll")) {
-        if (version > 2799)
-          if (Channel* folder = Channel_FindById(Element_GetChannels(g), kChannel1970))
-            Element_SetChannels(g, Channel_DeleteChildren(Element_GetChannels(g), folder, false));
-        ReadChannelList(b, c.size, g);
+        if (version > 2799) ReadChannelListReplacingTransform(b, c.size, g);
+        else ReadChannelList(b, c.size, g);
       } else {
         ReadCommonChunk(c, b, g, version, common);
       }

@@ -29,7 +29,6 @@ using Atlas::Strm_Stream;
 namespace {
 
 constexpr std::int16_t kOptionBit14Version = 3011;
-constexpr std::int32_t kChannel1970 = 1970;
 constexpr std::int32_t kRollChannel = 1110;
 constexpr std::int32_t kAimChannel = 1100;
 
@@ -212,9 +211,7 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
     if (c.IsForm()) {
       switch (c.formType) {
         case MakeFourCC("chll"):
-          if (Channel* folder = Channel_FindById(Element_GetChannels(l), kChannel1970))
-            Element_SetChannels(l, Channel_DeleteChildren(Element_GetChannels(l), folder, false));
-          ReadChannelList(b, c.size, l);
+          ReadChannelListReplacingTransform(b, c.size, l);
           // Lights saved before area lights existed gain their channels.
           LightEnsureAreaChannels(l, nullptr, nullptr);
           return;

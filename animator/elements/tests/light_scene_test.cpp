@@ -78,12 +78,15 @@ class LightSceneTest : public LightTest {
   SelectionSet* sets_[2] = {};
 };
 
-// Off: the settings and channel values come back, but the read light's undo
-// record differs in a field of its "Rotation Z" channel (5 written, 0 read)
-// and the second write differs from the first; the cause is still open.
-TEST_F(LightSceneTest, DISABLED_AFullySetLightIsSavedReadAndSavedAgainToTheSameBytes) {
+// The transform channels the file declares again keep the value class they
+// were declared with ("Rotation Z", the area sizes), which the file does not
+// carry.
+TEST_F(LightSceneTest, AFullySetLightIsSavedReadAndSavedAgainToTheSameBytes) {
+  const std::vector<std::int32_t> declared = ChannelIds(NewLight());
+  ElementList_DeleteAll();
   LightElement* master = NewLight(kLightInfinite);
   LightElement* l = FullySetLight(master);
+  const std::int32_t masterId = master->id;
   // Both sides are compared as an opened project leaves them: evaluated at
   // the current time.
   EvaluateAtZero(master);
@@ -120,7 +123,10 @@ TEST_F(LightSceneTest, DISABLED_AFullySetLightIsSavedReadAndSavedAgainToTheSameB
   EXPECT_TRUE(back->photonMapSettings == photons);
   EXPECT_EQ(LightValueAt(back, 5380, 0), 0.9);
   EXPECT_EQ(LightValueAt(back, 2140, 0), 6);
-  EXPECT_EQ(ChannelIds(back), ChannelIds(NewLight())) << "no channel twice, none missing";
+  EXPECT_EQ(ChannelIds(back), declared) << "no channel twice, none missing";
+  // Ids belong to one run: the read master takes the saved one's so that the
+  // records compare everything else.
+  Atlas::ObjectNodeSetID(backMaster, masterId);
   EXPECT_EQ(RecordOf(back), record) << "every field of the undo record came back";
 
   Atlas::Strm_MemoryStream again;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -199,6 +200,47 @@ TEST_F(ChannelChunksTest, AChannelListReadIntoAFreshElementGivesEqualCurves) {
   EXPECT_EQ(cb->alphaOn, 0);
   ExpectSameKeys(Channel_ColourPart(colour)->greenCurve, cb->greenCurve);
   ExpectSameKeys(Channel_ColourPart(colour)->alphaCurve, cb->alphaCurve);
+}
+
+// The file holds no value class; a transform channel the file declares again
+// keeps the one the element declared it with, on its value and speed curves.
+TEST_F(ChannelChunksTest, ATransformRunReadInPlaceOfTheDeclaredOneKeepsTheDeclaredUnits) {
+  auto declare = [](Element* e, std::int32_t id, std::int16_t unit, bool withKeys) {
+    Channel* folder = Channel_FindById(Element_GetChannels(e), 1970);
+    Channel* c = AddChannel(e, ChannelScalar, id, CurveLinear, folder);
+    ScalarValue* part = Channel_ScalarPart(c);
+    part->valueCurve.unit = part->speedCurve.unit = unit;
+    part->speedOn = 1;
+    if (withKeys)
+      for (int i = 0; i < 3; ++i) ScalarValue_InsertKey(part, i, 0.5 + i, true);
+  };
+  Element* e = kinds_.Add(kKindGroup);
+  AddChannel(e, ChannelFolder, 1970);
+  declare(e, 1110, 5, true);
+  declare(e, 5040, 6, true);
+  Strm_MemoryStream s;
+  WriteChannelList(s, e);
+
+  Element* back = kinds_.Add(kKindGroup);
+  AddChannel(back, ChannelFolder, 1970);
+  declare(back, 1030, 5, false);
+  declare(back, 5040, 6, false);
+  declare(back, 1110, 5, false);
+  s.SetPosition(12);
+  ReadChannelListReplacingTransform(s, s.Size() - 12, back);
+  Channel* head = Element_GetChannels(back);
+  EXPECT_EQ(Channel_FindById(head, 1030), nullptr) << "the file's run replaces the declared one";
+  ASSERT_EQ(head->descendantCount, 2);
+  EXPECT_EQ(Channel_Next(head)->id, 1110) << "in the file's order";
+  for (auto [id, unit] : {std::pair{1110, 5}, std::pair{5040, 6}}) {
+    Channel* c = Channel_FindById(head, id);
+    ASSERT_TRUE(c) << id;
+    const ScalarValue* part = Channel_ScalarPart(c);
+    EXPECT_EQ(part->valueCurve.unit, unit) << id;
+    EXPECT_EQ(part->speedCurve.unit, unit) << id;
+    ASSERT_GT(part->valueCurve.count, 1) << id << ": the keys are the file's";
+    ExpectSameKeys(Channel_ScalarPart(Channel_FindById(Element_GetChannels(e), id))->valueCurve, part->valueCurve);
+  }
 }
 
 TEST_F(ChannelChunksTest, OlderFilesReadByteRunCountsAndExtendedReals) {
