@@ -6,6 +6,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/display/icon_shape_drawing.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_output.h"
@@ -55,46 +56,6 @@ bool WorldShowsRanges(const Element* world) {
   RenderSettingsServices* settings = RenderSettings::Get();
   return world && settings && settings->ElementFlagTest(world, 0);
 }
-
-// A sized shape, or null while the display primitives are not installed.
-template <class Make>
-void Ensure(std::unique_ptr<IconShape>& shape, Make make) {
-  if (!shape) shape = make();
-}
-
-bool DrawShape(IconShape* shape, ViewRecord* view, DrawContext* context, const Matrix4& m, const std::uint8_t c[4]) {
-  return !shape || shape->Draw(view, context, m, c);
-}
-
-bool Hits(IconShape* shape, ViewRecord* view, DrawContext* context, const Matrix4& m, const FWPoint& p) {
-  return shape && shape->HitTest(view, context, m, p);
-}
-
-bool Inside(IconShape* shape, ViewRecord* view, DrawContext* context, const Matrix4& m, const FWRect& r) {
-  return shape && shape->InRect(view, context, m, r);
-}
-
-void AddBounds(IconShape* shape, ViewRecord* view, DrawContext* context, const Matrix4& m, Atlas::Extent* b) {
-  if (shape) shape->AddToBounds(view, context, m, b);
-}
-
-// Restores the line width on every way out.
-class LineWidthScope {
- public:
-  LineWidthScope(IconShapeServices* shapes, DrawContext* context, float width) : shapes_(shapes), context_(context) {
-    if (shapes_) previous_ = shapes_->SetLineWidth(context_, width);
-  }
-  ~LineWidthScope() {
-    if (shapes_) shapes_->SetLineWidth(context_, previous_);
-  }
-  LineWidthScope(const LineWidthScope&) = delete;
-  LineWidthScope& operator=(const LineWidthScope&) = delete;
-
- private:
-  IconShapeServices* shapes_;
-  DrawContext* context_;
-  float previous_ = 1.0f;
-};
 
 bool PassesViewFilter(std::uint32_t viewFilter, const Element* camera) {
   if (!viewFilter) return true;
@@ -180,16 +141,16 @@ bool CameraPrimitive::HasTarget() const {
 bool CameraPrimitive::BuildIcon() {
   IconShapeServices* shapes = IconShapes::Get();
   if (!shapes || !Camera_Record(element)) return false;
-  Ensure(body, [&] { return shapes->NewModeled(kBodyModel, 7, true); });
-  Ensure(pointer, [&] { return shapes->NewPointer(7); });
-  Ensure(targetLine, [&] { return shapes->NewLine(2003); });
-  Ensure(pyramid, [&] { return shapes->NewPyramid(2003); });
-  Ensure(nearDome, [&] { return shapes->NewDome(2, 2); });
-  Ensure(farDome, [&] { return shapes->NewDome(2, 2); });
-  Ensure(leftEyeBody, [&] { return shapes->NewModeled(kBodyModel, 2, true); });
-  Ensure(rightEyeBody, [&] { return shapes->NewModeled(kBodyModel, 2, true); });
-  Ensure(leftEyeLine, [&] { return shapes->NewLine(2003); });
-  Ensure(rightEyeLine, [&] { return shapes->NewLine(2003); });
+  IconShapeEnsure(body, [&] { return shapes->NewModeled(kBodyModel, 7, true); });
+  IconShapeEnsure(pointer, [&] { return shapes->NewPointer(7); });
+  IconShapeEnsure(targetLine, [&] { return shapes->NewLine(2003); });
+  IconShapeEnsure(pyramid, [&] { return shapes->NewPyramid(2003); });
+  IconShapeEnsure(nearDome, [&] { return shapes->NewDome(2, 2); });
+  IconShapeEnsure(farDome, [&] { return shapes->NewDome(2, 2); });
+  IconShapeEnsure(leftEyeBody, [&] { return shapes->NewModeled(kBodyModel, 2, true); });
+  IconShapeEnsure(rightEyeBody, [&] { return shapes->NewModeled(kBodyModel, 2, true); });
+  IconShapeEnsure(leftEyeLine, [&] { return shapes->NewLine(2003); });
+  IconShapeEnsure(rightEyeLine, [&] { return shapes->NewLine(2003); });
   const CameraIconGeometry g = CameraIconGeometryOf(element);
   float s[4];
   CameraIconGetSizes(&s[0], &s[1], &s[2], &s[3]);
@@ -225,28 +186,28 @@ bool CameraPrimitive::Draw(ViewRecord* view, DrawContext* context, const Matrix4
   if (!c || !shapes) return true;
   float s[4];
   CameraIconGetSizes(&s[0], &s[1], &s[2], &s[3]);
-  LineWidthScope width(shapes, context, s[3]);
+  IconLineWidthScope width(shapes, context, s[3]);
   if (!BuildIcon()) return true;
-  if (!DrawShape(body.get(), view, context, matrix, c->iconColour)) return false;
+  if (!IconShapeDraw(body.get(), view, context, matrix, c->iconColour)) return false;
   if (HasTarget()) {
-    if (!DrawShape(pointer.get(), view, context, matrix, c->iconColour)) return false;
-    if (!DrawShape(targetLine.get(), view, context, matrix, c->iconColour)) return false;
+    if (!IconShapeDraw(pointer.get(), view, context, matrix, c->iconColour)) return false;
+    if (!IconShapeDraw(targetLine.get(), view, context, matrix, c->iconColour)) return false;
   }
   std::uint8_t guide[4] = {255, 255, 255, 255};
   shapes->GuideColour(guide);
   if (c->cameraFlags & 1u)
-    if (!DrawShape(pyramid.get(), view, context, matrix, guide)) return false;
+    if (!IconShapeDraw(pyramid.get(), view, context, matrix, guide)) return false;
   if (c->cameraFlags & 2u) {
-    if (!DrawShape(nearDome.get(), view, context, matrix, guide)) return false;
-    if (!DrawShape(farDome.get(), view, context, matrix, guide)) return false;
+    if (!IconShapeDraw(nearDome.get(), view, context, matrix, guide)) return false;
+    if (!IconShapeDraw(farDome.get(), view, context, matrix, guide)) return false;
   }
   if ((c->cameraFlags & 4u) && c->stereoOn) {
     const CameraIconGeometry g = CameraIconGeometryOf(element);
     const Matrix4 left = EyeMatrix(1, g, matrix), right = EyeMatrix(2, g, matrix);
-    if (!DrawShape(leftEyeBody.get(), view, context, left, c->iconColour)) return false;
-    if (!DrawShape(leftEyeLine.get(), view, context, left, c->iconColour)) return false;
-    if (!DrawShape(rightEyeBody.get(), view, context, right, c->iconColour)) return false;
-    if (!DrawShape(rightEyeLine.get(), view, context, right, c->iconColour)) return false;
+    if (!IconShapeDraw(leftEyeBody.get(), view, context, left, c->iconColour)) return false;
+    if (!IconShapeDraw(leftEyeLine.get(), view, context, left, c->iconColour)) return false;
+    if (!IconShapeDraw(rightEyeBody.get(), view, context, right, c->iconColour)) return false;
+    if (!IconShapeDraw(rightEyeLine.get(), view, context, right, c->iconColour)) return false;
   }
   return true;
 }
@@ -254,11 +215,11 @@ bool CameraPrimitive::Draw(ViewRecord* view, DrawContext* context, const Matrix4
 int32_t CameraPrimitive::HitTest(ViewRecord* view, DrawContext* context, const Matrix4& matrix, const FWPoint& point) {
   if (!Hittable() || !BuildIcon()) return 0;
   std::int32_t code = 0;
-  if (Hits(body.get(), view, context, matrix, point))
+  if (IconShapeHits(body.get(), view, context, matrix, point))
     code = kCameraPartBody;
-  else if (HasTarget() && Hits(pointer.get(), view, context, matrix, point))
+  else if (HasTarget() && IconShapeHits(pointer.get(), view, context, matrix, point))
     code = kCameraPartPointer;
-  else if (HasTarget() && Hits(targetLine.get(), view, context, matrix, point))
+  else if (HasTarget() && IconShapeHits(targetLine.get(), view, context, matrix, point))
     code = kCameraPartTargetLine;
   if (!code) return 0;
   MenuStateServices* menu = MenuState::Get();
@@ -267,23 +228,23 @@ int32_t CameraPrimitive::HitTest(ViewRecord* view, DrawContext* context, const M
 
 int32_t CameraPrimitive::HitRect(ViewRecord* view, DrawContext* context, const Matrix4& matrix, const FWRect& rect) {
   if (!Hittable() || !BuildIcon()) return 0;
-  const bool inBody = Inside(body.get(), view, context, matrix, rect);
+  const bool inBody = IconShapeInside(body.get(), view, context, matrix, rect);
   if (!HasTarget()) return inBody ? 1 : 0;
-  return inBody && Inside(pointer.get(), view, context, matrix, rect) ? 1 : 0;
+  return inBody && IconShapeInside(pointer.get(), view, context, matrix, rect) ? 1 : 0;
 }
 
 int32_t CameraPrimitive::AccumulateBounds(ViewRecord* view, DrawContext* context, const Matrix4& matrix,
                                           Atlas::Extent* bounds) {
   CameraElement* c = Camera_Record(element);
   if (!c || !BuildIcon()) return 1;
-  AddBounds(body.get(), view, context, matrix, bounds);
-  if (HasTarget()) AddBounds(pointer.get(), view, context, matrix, bounds);
-  if (c->cameraFlags & 1u) AddBounds(pyramid.get(), view, context, matrix, bounds);
-  if (c->cameraFlags & 2u) AddBounds(farDome.get(), view, context, matrix, bounds);
+  IconShapeAddBounds(body.get(), view, context, matrix, bounds);
+  if (HasTarget()) IconShapeAddBounds(pointer.get(), view, context, matrix, bounds);
+  if (c->cameraFlags & 1u) IconShapeAddBounds(pyramid.get(), view, context, matrix, bounds);
+  if (c->cameraFlags & 2u) IconShapeAddBounds(farDome.get(), view, context, matrix, bounds);
   if ((c->cameraFlags & 4u) && c->stereoOn) {
     const CameraIconGeometry g = CameraIconGeometryOf(element);
-    AddBounds(leftEyeBody.get(), view, context, EyeMatrix(1, g, matrix), bounds);
-    AddBounds(rightEyeBody.get(), view, context, EyeMatrix(2, g, matrix), bounds);
+    IconShapeAddBounds(leftEyeBody.get(), view, context, EyeMatrix(1, g, matrix), bounds);
+    IconShapeAddBounds(rightEyeBody.get(), view, context, EyeMatrix(2, g, matrix), bounds);
   }
   return 1;
 }

@@ -29,7 +29,7 @@ constexpr std::int32_t kFlareFolder = 3010;
 
 constexpr int kKey = kLightKeyCurve;
 
-// One declared channel: the Part's channel table, in declaration order.
+// One declared channel of the light's table, in declaration order.
 struct ChannelRow {
   std::int32_t id;
   std::int16_t kind;

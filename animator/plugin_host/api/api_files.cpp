@@ -207,7 +207,7 @@ TW_FileRef TW_AskUserForExistingFile(const char* prompt) {
   });
 }
 
-// No QuickTime on this platform: there is no file specification to give.
+// No QuickTime on this platform: there is no FSSpec record to fill.
 std::int32_t TW_FileRefToFSSpec(TW_FileRef file, void* spec) { return FileOf(file) && spec ? -2 : -1; }
 
 }  // extern "C"
