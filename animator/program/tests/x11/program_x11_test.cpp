@@ -90,16 +90,18 @@ bool SavedOnceOpen(const std::string& window, const fs::path& file) {
   });
 }
 
-// The untitled windows (alerts and questions) that came after `before`;
-// empty when none came.
+// The untitled windows (alerts and questions) there now that were not in `before`.
+std::vector<unsigned long> UntitledSince(const std::string& window, const std::vector<unsigned long>& before) {
+  std::vector<unsigned long> added;
+  for (unsigned long w : UntitledWindows(window))
+    if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+  return added;
+}
+
+// The untitled windows that came after `before`; empty when none came.
 std::vector<unsigned long> NewUntitled(const std::string& window, const std::vector<unsigned long>& before) {
   std::vector<unsigned long> added;
-  Eventually([&] {
-    added.clear();
-    for (unsigned long w : UntitledWindows(window))
-      if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
-    return !added.empty();
-  });
+  Eventually([&] { return !(added = UntitledSince(window, before)).empty(); });
   return added;
 }
 
@@ -109,9 +111,7 @@ std::vector<unsigned long> NewUntitled(const std::string& window, const std::vec
 bool Answer(const std::string& window, const std::vector<unsigned long>& before, const std::string& key) {
   int polls = 0;
   return Eventually([&] {
-    std::vector<unsigned long> added;
-    for (unsigned long w : UntitledWindows(window))
-      if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+    const std::vector<unsigned long> added = UntitledSince(window, before);
     if (added.empty()) return true;
     if (polls++ % 10 == 0)
       for (unsigned long w : added) SendKeys(std::to_string(w), key);
