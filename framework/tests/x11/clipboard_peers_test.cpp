@@ -62,6 +62,8 @@ TEST(ClipboardPeers, APeerThatGoesAwayMidPasteEndsItsTransfer) {
       XFlush(peer);
       // The owner announces the size; the peer never takes a piece and ends.
       ASSERT_TRUE(Pump(owner, clipboard, [&] { return clipboard.TransfersRunning() == 1; }));
+      // The owner's announcement reaches the server before the peer reads it.
+      XSync(owner, False);
       Atom type = None;
       int format = 0;
       unsigned long count = 0, after = 0;
