@@ -241,6 +241,25 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpe
     if (entry.path().extension() == ".prj") EXPECT_EQ(entry.path().filename(), "cut.prj");
 }
 
+// A name typed into the open dialog is the file opened: a damaged one is
+// alerted and nothing opens.
+TEST(ProgramOnDisplay, ANameTypedIntoTheOpenDialogIsTheFileOpened) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program({}, {{"cut.prj", kCutProject}});
+  ASSERT_TRUE(program.Started());
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendKeys(window, "ctrl+o"));
+  const std::string dialog = program.Window(kOpenDialog);
+  // Taken with the dialog up, when the menu strip is surely there.
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  NewProjectNamed(dialog, "cut.prj");
+  EXPECT_FALSE(NewUntitled(window, before).empty()) << "the typed name opened nothing";
+  ASSERT_TRUE(Answer(window, before, "Return"));
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+  EXPECT_EQ(FileBytes(program.Home() / "cut.prj"), kCutProject);
+}
+
 // A save cut short by the disk filling up (the file-size limit lowered while
 // the program runs): the program goes on, shows the failure, keeps the old
 // file whole and leaves no temporary file; the project stays open, and a
