@@ -1,0 +1,272 @@
+#include "animator/groups/group_record_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "animator/display/drawing/region.h"
+#include "animator/groups/mesh_accessors.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/group_element.h"
+
+namespace {
+
+// A group record without a scene: only its fields are read and written.
+struct Group {
+  Group() {
+    Atlas::ObjectNodeInit(&g, kKindGroup, kStorageFull);
+    Element_SetFlags(&g, 1);  // shown
+  }
+  ~Group() { g.skin = nullptr; }
+  Element* e() { return &g; }
+  GroupElement g;
+};
+
+Atlas::Matrix4 Scaled(double s, double tx) {
+  Atlas::Matrix4 m;
+  for (int i = 0; i < 3; ++i) m.m[i][i] = s;
+  m.m[3][0] = tx;
+  m.m[0][1] = 0.25;
+  return m;
+}
+
+TEST(GroupSamplesCode, SettingAndLevelStayInThreeBits) {
+  struct Case {
+    std::int16_t setting, level;
+    std::uint32_t code;
+  };
+  const Case cases[] = {{0, -1, 7}, {0, 5, 5}, {2, -1, 1}, {3, 9, 2}, {12, -1, 7}, {0, 9, 7}, {1, -1, 0}};
+  for (const Case c : cases) {
+    EXPECT_EQ(Group_SamplesCode(c.setting, c.level), c.code) << c.setting << " " << c.level;
+    Group group;
+    group.g.source.samples = c.setting;
+    group.g.source.flagWord = 1u << 4;  // bits 3 and 4 are the file's own
+    const std::uint32_t flags = Group_MakeGINFFlags(group.e(), 1, c.level);
+    EXPECT_EQ(flags & 7u, c.code);
+    EXPECT_EQ(flags & 0x18u, 1u << 4) << "bits 3 and 4 untouched";
+  }
+  EXPECT_EQ(Group_SamplesSetting(7), 0);
+  EXPECT_EQ(Group_SamplesSetting(2), 3);
+  EXPECT_EQ(Group_SamplesSetting(0xFFFFFFF8u), 1);
+}
+
+TEST(GroupGINFFlags, MeshTextureAndMaterialBits) {
+  Group group;
+  GroupElement& g = group.g;
+  GroupDisplayMesh mesh;
+  g.mesh = &mesh;
+  g.source.flagWord = 0;
+  g.source.optionWord = (1u << 2) | (1u << 0);  // 'cflg' bits 2 and 0
+  g.material.optionWord = (1u << 15) | (1u << 26);
+  g.material.values[1] = 1 << 3;
+  std::uint32_t flags = Group_MakeGINFFlags(group.e(), 0, -1);
+  EXPECT_TRUE(flags >> 31 & 1u) << "not shown";
+  EXPECT_TRUE(flags >> 30 & 1u);
+  EXPECT_FALSE(flags >> 17 & 1u);
+  EXPECT_TRUE(flags >> 19 & 1u);
+  EXPECT_TRUE(flags >> 10 & 1u);
+  EXPECT_FALSE(flags >> 21 & 1u) << "no colour list";
+  EXPECT_TRUE(flags >> 14 & 1u);
+  EXPECT_TRUE(flags >> 13 & 1u);
+  EXPECT_TRUE(flags >> 12 & 1u);
+  EXPECT_FALSE(flags >> 7 & 1u);
+
+  mesh.colours = std::make_unique<MeshColours>();
+  MeshSetFlipRequest(&mesh, true);
+  g.coordinateList = 1;
+  g.coordinateOptionX = 1;
+  MeshSetUVList(&mesh, std::make_unique<CVertexListVec<Fxyz>>(1), kMeshUVOwn);
+  flags = Group_MakeGINFFlags(group.e(), 1, -1);
+  EXPECT_FALSE(flags >> 31 & 1u);
+  EXPECT_TRUE(flags >> 17 & 1u);
+  EXPECT_TRUE(flags >> 21 & 1u);
+  EXPECT_TRUE(flags >> 23 & 1u);
+  EXPECT_TRUE(flags >> 6 & 1u);
+  EXPECT_FALSE(flags >> 5 & 1u);
+  g.mesh = nullptr;
+}
+
+TEST(GroupGINF, MakeThenApplyRestoresTheGroup) {
+  Group from;
+  GroupElement& g = from.g;
+  g.source.values[0] = 8, g.source.values[1] = 6;
+  RegionSetBox(&g.source.extent, -1, -2, -3, 4, 5, 6);
+  g.source.flagWord = 1u << 4;
+  g.source.samples = 3;
+  g.source.valueA = 77, g.source.valueB = 5;
+  const std::uint8_t name[] = {4, 'c', 'u', 'b', 'e'};
+  Element_SetNameRaw(from.e(), name);
+  g.transform.m[5] = Scaled(2, 10);
+  g.transform.m[1] = Scaled(3, 20);
+  g.transform.m[2] = Scaled(4, 30);
+  g.transform.m[0] = Scaled(0.5, 0);
+
+  GroupInfoRecord record;
+  Group_MakeGINF(&record, from.e(), 1, false, nullptr, nullptr, 11, 12, -1);
+  EXPECT_EQ(record.coordinateCount, 8);
+  EXPECT_EQ(record.box[0], -1.0f);
+  EXPECT_EQ(record.box[5], 6.0f);
+  EXPECT_EQ(record.flags & 7u, 2u);
+  EXPECT_EQ(record.name[0], 4);
+  EXPECT_TRUE(record.matrix1.Equals(Scaled(2, 10)));
+  EXPECT_EQ(record.matrix2.m[3][0], 0.0) << "rotation part only";
+  EXPECT_EQ(record.matrix2.m[0][0], 3.0);
+  EXPECT_TRUE(record.matrix3.Equals(Scaled(4, 30)));
+  EXPECT_EQ(record.matrix4.m[3][0], 0.0);
+  EXPECT_EQ(record.fileNumber1, 11);
+  EXPECT_EQ(record.fileNumber2, 12);
+
+  Atlas::Matrix4 product;
+  Atlas::Matrix4::Multiply(product, Scaled(0.5, 0), Scaled(2, 10));
+  GroupInfoRecord withProduct;
+  const double lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+  Group_MakeGINF(&withProduct, from.e(), 1, true, lo, hi, 0, 0, -1);
+  EXPECT_TRUE(withProduct.matrix1.Equals(product));
+  EXPECT_EQ(withProduct.box[3], 1.0f);
+
+  Group to;
+  to.g.source.optionWord = 0xF0;
+  Group_ApplyGINF(&record, to.e());
+  EXPECT_EQ(to.g.source.values[0], 8);
+  EXPECT_EQ(to.g.source.values[1], 6);
+  EXPECT_EQ(to.g.source.flagWord, record.flags);
+  EXPECT_EQ(to.g.source.samples, 3);
+  EXPECT_EQ(to.g.source.valueA, 77);
+  EXPECT_EQ(to.g.source.valueB, 5);
+  EXPECT_EQ(Element_GetFlags(to.e()) & 1u, 1u);
+  EXPECT_EQ(to.g.source.optionWord, 0xF0u) << "'cflg' bit 2 from flag bit 19, which is clear";
+  double box[6];
+  RegionGetBoxDoubles(to.g.source.extent, box);
+  EXPECT_EQ(box[0], -1);
+  EXPECT_EQ(box[5], 6);
+  std::uint8_t back[kElementNameMax + 1] = {};
+  Element_CopyName(to.e(), back);
+  EXPECT_EQ(0, std::memcmp(back, name, sizeof name));
+
+  record.flags |= 1u << 31;
+  Group_ApplyGINF(&record, to.e());
+  EXPECT_EQ(Element_GetFlags(to.e()) & 1u, 0u) << "hidden";
+}
+
+TEST(GroupGINF, ALengthByteBeyondTheFieldTakesThirtyOneCharacters) {
+  GroupInfoRecord record;
+  record.name[0] = 200;
+  for (int i = 1; i < 32; ++i) record.name[i] = std::uint8_t('a' + i % 26);
+  // What follows the field in memory is not part of the name.
+  Group group;
+  Group_ApplyGINF(&record, group.e());
+  std::uint8_t name[kElementNameMax + 1] = {};
+  Element_CopyName(group.e(), name);
+  EXPECT_EQ(name[0], 31);
+  EXPECT_EQ(0, std::memcmp(name + 1, record.name + 1, 31));
+  EXPECT_EQ(group.g.source.name[0], 31);
+}
+
+TEST(GroupRecords, SkinnedGroupsWriteIdentities) {
+  Group group;
+  group.g.transform.m[5] = Scaled(2, 10);
+  group.g.transform.m[8] = Scaled(3, 1);
+  group.g.skin = reinterpret_cast<Skin*>(&group);  // only tested for presence
+  GroupInfoRecord ginf, gimn;
+  MatrixRecord gblr;
+  Group_MakeGINF(&ginf, group.e(), 1, true, nullptr, nullptr, 0, 0, -1);
+  Group_MakeGIMN(group.e(), 1, 0, 0, -1, &gimn);
+  Group_MakeGBLR(&gblr, group.e(), true, true, 3, 0);
+  for (const Atlas::Matrix4* m : {&ginf.matrix1, &ginf.matrix2, &ginf.matrix3, &ginf.matrix4, &gimn.matrix1, &gblr.matrix})
+    EXPECT_TRUE(m->Equals(Atlas::kIdentityMatrix4));
+
+  group.g.skin = nullptr;
+  Group_MakeGBLR(&gblr, group.e(), true, false, 3, 0);
+  EXPECT_TRUE(gblr.matrix.Equals(Scaled(3, 1))) << "the saved matrix";
+  Group_MakeGIMN(group.e(), 1, 4, 5, -1, &gimn);
+  EXPECT_TRUE(gimn.matrix1.Equals(Scaled(2, 10)));
+  EXPECT_EQ(gimn.fileNumber2, 5);
+}
+
+TEST(GroupGBLR, ModeFlagsAmountAndLimit) {
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    float amount;
+    std::uint32_t renderFlags;
+    float limit;
+    bool on, second, amountBit;
+    float stored;
+  };
+  const Case cases[] = {
+      {"mode 2 without render bit 1", 2, 1, 1, 0, false, false, true, 1},
+      {"mode 2 with render bit 1", 2, 1, 2, 0, true, true, true, 1},
+      {"mode 1", 1, 1, 1, 0, true, false, true, 1},
+      {"mode 1 without render bit 0", 1, 1, 2, 0, false, false, true, 1},
+      {"mode 0", 0, 1, 3, 0, false, false, true, 1},
+      {"amount 0", 1, 0, 1, 0, true, false, false, 0},
+      {"limit 0 never clamps", 1, 5, 1, 0, true, false, true, 5},
+      {"negative limit never clamps", 1, 5, 1, -1, true, false, true, 5},
+      {"limit 2 clamps 5", 1, 5, 1, 2, true, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    Group group;
+    group.g.source.method = c.mode;
+    group.g.source.threshold = c.amount;
+    group.g.source.blly = 4;
+    MatrixRecord record;
+    Group_MakeGBLR(&record, group.e(), false, false, c.renderFlags, c.limit);
+    EXPECT_EQ(bool(record.flags >> 31 & 1u), c.on) << c.name;
+    EXPECT_EQ(bool(record.flags >> 28 & 1u), c.second) << c.name;
+    EXPECT_EQ(bool(record.flags >> 30 & 1u), c.amountBit) << c.name;
+    EXPECT_EQ(record.threshold, c.stored) << c.name;
+    EXPECT_EQ(record.layers, 4) << c.name;
+
+    Group back;
+    Group_ApplyGBLR(&record, back.e());
+    EXPECT_EQ(back.g.source.method, c.on ? (c.second ? 2 : 1) : 0) << c.name;
+    EXPECT_EQ(back.g.source.threshold, c.stored) << c.name;
+  }
+}
+
+TEST(GroupBIGA, OptionBitsZeroToFourOnly) {
+  Group group;
+  group.g.source.optionWord = 0xFFFFFF00u | (1u << 2);
+  const std::uint32_t biga = 1u << 20;
+  Group_ApplyBIGA(&biga, group.e());
+  EXPECT_EQ(group.g.source.optionWord, 0xFFFFFF00u | (1u << 3));
+  const std::uint32_t all = 1u | 2u | 8u | 16u | (1u << 20);
+  Group_ApplyBIGA(&all, group.e());
+  EXPECT_EQ(group.g.source.optionWord & 0x1Fu, 0x1Fu);
+  std::uint32_t word = 9;
+  BIGA_Init(&word);
+  EXPECT_EQ(word, 0u);
+}
+
+TEST(GroupRecords, NullRecordsChangeNothing) {
+  Group group;
+  group.g.source.optionWord = 0x55;
+  group.g.source.samples = 4;
+  group.g.source.method = 2;
+  Group_ApplyGINF(nullptr, group.e());
+  Group_ApplyGINFCommon(nullptr, group.e());
+  Group_ApplyGBLR(nullptr, group.e());
+  Group_ApplyBIGA(nullptr, group.e());
+  BIGA_Init(nullptr);
+  EXPECT_EQ(group.g.source.optionWord, 0x55u);
+  EXPECT_EQ(group.g.source.samples, 4);
+  EXPECT_EQ(group.g.source.method, 2);
+  EXPECT_EQ(Element_GetFlags(group.e()), 1u);
+}
+
+TEST(GroupGSTR, FourVectorsInOrder) {
+  const double p[3] = {1, 2, 3}, s2[3] = {4, 5, 6}, r[3] = {7, 8, 9}, sc[3] = {10, 11, 12};
+  ScaleRecord record;
+  GSTR_Pack(&record, p, s2, r, sc);
+  EXPECT_EQ(record.vectors[1][2], 6);
+  EXPECT_EQ(record.scale[0], 10);
+  double a[3], b[3], c[3], d[3];
+  GSTR_Unpack(&record, a, b, c, d);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(b[1], 5);
+  EXPECT_EQ(c[2], 9);
+  EXPECT_EQ(d[2], 12);
+}
+
+}  // namespace
