@@ -252,6 +252,50 @@ void BIGA_Init(std::uint32_t* word) {
   if (word) *word = 0;
 }
 
+void MaterialClearSlots(MaterialRecord* r) {
+  if (!r) return;
+  for (MaterialColor* c : {&r->refc, &r->spcc, &r->rflc, &r->trpc, &r->tpec, &r->trmc, &r->ambc, &r->lumc, &r->glwc,
+                           &r->olpc, &r->olec, &r->olsc, &r->cslc, &r->trlc})
+    *c = MaterialColor{};
+}
+
+void Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline, double time) {
+  const GroupElement* g = Group_Record(group);
+  if (!g) return;
+  MaterialRecordServices& materials = MaterialRecords::Require("material records");
+  const Element* source = MaterialSource(g);
+  MaterialRecord record;
+  MaterialClearSlots(&record);
+  materials.MaterialInit(&record);
+  materials.Surface_ReadRecord(&record, source, time);
+  if (!attributes && !outline) return;
+  materials.MaterialRecordToFactRecords(record, attributes, outline);
+  if (!attributes) return;
+  std::uint32_t sflg = 0, rflg = 0;
+  if (Group_Record(source)) {
+    MaterialWords(source, &sflg, &rflg);
+    attributes->flags1 = std::uint16_t(sflg);
+  } else if (MaterialWords(source, &sflg, &rflg)) {
+    std::uint32_t own = g->material.optionWord;
+    SetBit(own, 7, Bit(sflg, 7));
+    attributes->flags1 = std::uint16_t(own);
+  }
+  attributes->colour46.alpha = 255;
+  attributes->real34 = g->material.scale;
+}
+
+void Group_ApplyMaterialRecords(Element* group, const MaterialAttributes* attributes, const UnitColorRecord* outline,
+                                std::int32_t layout) {
+  GroupElement* g = Group_Record(group);
+  if (!g) return;
+  MaterialRecordServices& materials = MaterialRecords::Require("material records");
+  MaterialRecord record;
+  MaterialClearSlots(&record);
+  materials.MaterialRecordFromFactRecords(&record, attributes, outline, layout);
+  materials.Surface_WriteRecord(record, group, 2);
+  if (attributes) g->material.scale = attributes->real34;
+}
+
 void GSTR_Pack(ScaleRecord* record, const double position[3], const double second[3], const double rotation[3],
                const double scale[3]) {
   if (!record) return;

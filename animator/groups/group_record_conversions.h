@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "animator/files/fact_records.h"
+#include "animator/materials/material_record.h"
 #include "animator/scene/link_file_records.h"
 
 struct Element;
@@ -47,6 +48,17 @@ void Group_ApplyGBLR(const MatrixRecord* record, Element* group);
 // 'cflg' bits 0 to 4 from 'BIGA' bits 0, 1, 3, 20 and 4; other bits stay.
 void Group_ApplyBIGA(const std::uint32_t* word, Element* group);
 void BIGA_Init(std::uint32_t* word);
+
+// 'GATR' and 'GOUT' (either may be null) of the group's material source at
+// a time: the material code's records with the flag field from the 'sflg'
+// words, field 13's first byte 255 and field 10 the group's 'lwdh'.
+void Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline, double time);
+// The group's own material rebuilt from the records (layout 1 the older
+// 'GATR') and its 'lwdh' from field 10.
+void Group_ApplyMaterialRecords(Element* group, const MaterialAttributes* attributes, const UnitColorRecord* outline,
+                                std::int32_t layout);
+// The fourteen colours of a fresh record set to 0.0, the rest untouched.
+void MaterialClearSlots(MaterialRecord* record);
 
 // 'GSTR': position, second point, rotation and scale, in that order.
 void GSTR_Pack(ScaleRecord* record, const double position[3], const double second[3], const double rotation[3],

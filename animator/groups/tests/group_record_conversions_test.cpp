@@ -7,6 +7,8 @@
 
 #include "animator/display/drawing/region.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/materials/materials_services.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
 
@@ -267,6 +269,117 @@ TEST(GroupGSTR, FourVectorsInOrder) {
   EXPECT_EQ(b[1], 5);
   EXPECT_EQ(c[2], 9);
   EXPECT_EQ(d[2], 12);
+}
+
+}  // namespace
+
+namespace {
+
+// The materials subsystem's side: records what it was asked.
+class MaterialsDouble : public MaterialRecordServices, public MaterialsServices {
+ public:
+  void MaterialInit(MaterialRecord* record) override {
+    ++inits;
+    record->refm = 1;
+  }
+  void Surface_ReadRecord(MaterialRecord* record, const Element* owner, double time) override {
+    readFrom = owner, readTime = time, record->ambm = 0.5;
+  }
+  void Surface_WriteRecord(const MaterialRecord& record, Element* owner, std::int32_t) override {
+    written = owner, writtenFlags = record.flgc;
+  }
+  void MaterialRecordToFactRecords(const MaterialRecord&, MaterialAttributes* attributes,
+                                   UnitColorRecord* outline) override {
+    ++toFact;
+    if (attributes) attributes->flags1 = 0xFFFF, attributes->colour46.alpha = 7, attributes->real34 = 99;
+    if (outline) outline->flags = 0x33;
+  }
+  void MaterialRecordFromFactRecords(MaterialRecord* record, const MaterialAttributes*, const UnitColorRecord*,
+                                     std::int32_t layoutVersion) override {
+    layout = layoutVersion, record->flgc = 0x1234;
+  }
+  Atlas::ObjectNode* MapRecordCreateDefault(Element*) override { return nullptr; }
+  void MapRecordCopy(Atlas::ObjectNode*, Atlas::ObjectNode*) override {}
+  Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode*) override { return nullptr; }
+  void Group_RefreshInstanceFromMaster(Element*) override {}
+  const GroupMaterialBlock* Material_GetBlock(const Element*) override { return &block; }
+  void Material_PushFromGroup(Element*, bool) override {}
+  void Material_PullToGroup(Element*, bool) override {}
+
+  int inits = 0, toFact = 0, layout = -1;
+  const Element* readFrom = nullptr;
+  double readTime = -1;
+  Element* written = nullptr;
+  std::int32_t writtenFlags = 0;
+  GroupMaterialBlock block;
+};
+
+class GroupMaterialRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MaterialRecords::Install(&materials_);
+    Materials::Install(&materials_);
+  }
+  void TearDown() override {
+    MaterialRecords::Install(nullptr);
+    Materials::Install(nullptr);
+  }
+  MaterialsDouble materials_;
+};
+
+TEST_F(GroupMaterialRecords, AttributesFromTheMaterialSource) {
+  Group group;
+  group.g.material.optionWord = 0xABCD0000u | 0x0000C3F0u;
+  group.g.material.scale = 2.5f;
+  MaterialAttributes attributes;
+  UnitColorRecord outline;
+  Group_MakeGATR(group.e(), &attributes, &outline, 3.0);
+  EXPECT_EQ(materials_.readFrom, group.e());
+  EXPECT_EQ(materials_.readTime, 3.0);
+  EXPECT_EQ(attributes.flags1, 0xC3F0u) << "the low half of the group's own 'sflg'";
+  EXPECT_EQ(attributes.colour46.alpha, 255);
+  EXPECT_EQ(attributes.real34, 2.5f);
+  EXPECT_EQ(outline.flags, 0x33u);
+
+  // Linked to a material element: the group's own word, bit 7 the material's.
+  Element material;
+  Atlas::ObjectNodeInit(&material, kKindMaterial, kStorageLight);
+  materials_.block.optionWord = 1u << 7;
+  group.g.linkedMaterial = &material;
+  group.g.materialLinkMode = 1;
+  Group_MakeGATR(group.e(), &attributes, nullptr, 0);
+  EXPECT_EQ(materials_.readFrom, &material);
+  EXPECT_EQ(attributes.flags1, 0xC3F0u | 0x80u);
+
+  // Both outputs null: the record is built and dropped.
+  const int before = materials_.toFact;
+  Group_MakeGATR(group.e(), nullptr, nullptr, 0);
+  EXPECT_EQ(materials_.toFact, before);
+  EXPECT_EQ(materials_.inits, 3);
+}
+
+TEST_F(GroupMaterialRecords, ApplyStoresTheOwnMaterialAndLineWidth) {
+  Group group;
+  MaterialAttributes attributes;
+  attributes.real34 = 4.0f;
+  UnitColorRecord outline;
+  Group_ApplyMaterialRecords(group.e(), &attributes, &outline, 1);
+  EXPECT_EQ(materials_.layout, 1);
+  EXPECT_EQ(materials_.written, group.e());
+  EXPECT_EQ(materials_.writtenFlags, 0x1234);
+  EXPECT_EQ(group.g.material.scale, 4.0f);
+}
+
+TEST(MaterialSlots, ClearSlotsZeroesTheFourteenColoursOnly) {
+  MaterialRecord record;
+  MaterialColor* colours[] = {&record.refc, &record.spcc, &record.rflc, &record.trpc, &record.tpec,
+                              &record.trmc, &record.ambc, &record.lumc, &record.glwc, &record.olpc,
+                              &record.olec, &record.olsc, &record.cslc, &record.trlc};
+  for (MaterialColor* c : colours) *c = {1, 1, 1, 1};
+  record.refm = 5;
+  MaterialClearSlots(&record);
+  for (MaterialColor* c : colours) EXPECT_EQ(c->alpha + c->red + c->green + c->blue, 0.0f);
+  EXPECT_EQ(record.refm, 5);
 }
 
 }  // namespace
