@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <span>
 
 #include "animator/files/object_file_format.h"
 #include "animator/shell/busy_cursor_services.h"
@@ -28,6 +30,15 @@ std::unique_ptr<VertexList> ReadList(Atlas::Strm_Stream& s, std::uint32_t length
   return list;
 }
 
+// A file's double as a float: beyond the float range it is the infinity of
+// its sign, as the narrowing would round it, without the undefined cast.
+float NarrowFromFile(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return float(v);
+}
+
 Fxyz ReadFloats(Atlas::Strm_Stream& s) {
   Fxyz v;
   v.x = Atlas::Strm_ReadFloat(s);
@@ -51,13 +62,19 @@ std::unique_ptr<VertexColorList> ReadColours(Atlas::Strm_Stream& s, std::uint32_
   return list;
 }
 
-// The body bytes for the one polygon decoder; damage of any kind is the
-// display list's error.
-std::vector<std::uint8_t> PolygonBody(Atlas::Strm_Stream& s, std::uint32_t length) {
+// The body decoded by the object file's one polygon decoder; damage of any
+// kind is the display list's error.
+using PolygonDecoder = std::vector<ObjectPolygon> (*)(std::span<const std::uint8_t>, std::uint32_t);
+std::vector<ObjectPolygon> DecodePolygons(Atlas::Strm_Stream& s, std::uint32_t length, std::uint32_t vertexCount,
+                                          PolygonDecoder decode) {
   if (length > Atlas::Strm_BytesLeft(s)) throw DLException(3, 4);
   std::vector<std::uint8_t> body(length);
   if (length) s.Read(body.data(), length);
-  return body;
+  try {
+    return decode(body, vertexCount);
+  } catch (const InvalidFactFile&) {
+    throw DLException(3, 4);
+  }
 }
 
 std::array<std::uint8_t, 4> ColourOf(const ObjectPolygon& p) {
@@ -98,10 +115,10 @@ std::unique_ptr<VertexList> DoubleVertexListFromBlock(Atlas::Strm_Stream& s, std
 std::unique_ptr<VertexList> HomogeneousVertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
   return ReadList<Fxyzw>(s, length, 32, [](Atlas::Strm_Stream& in) {
     Fxyzw v;
-    v.x = float(Atlas::Strm_ReadDouble(in));
-    v.y = float(Atlas::Strm_ReadDouble(in));
-    v.z = float(Atlas::Strm_ReadDouble(in));
-    v.w = float(Atlas::Strm_ReadDouble(in));
+    v.x = NarrowFromFile(Atlas::Strm_ReadDouble(in));
+    v.y = NarrowFromFile(Atlas::Strm_ReadDouble(in));
+    v.z = NarrowFromFile(Atlas::Strm_ReadDouble(in));
+    v.w = NarrowFromFile(Atlas::Strm_ReadDouble(in));
     return v;
   });
 }
@@ -139,13 +156,7 @@ std::unique_ptr<VertexColorList> SharedExponentColorListFromBlock(Atlas::Strm_St
 
 std::unique_ptr<PolygonSet> PolygonSetFromSurfChunk(Atlas::Strm_Stream& s, std::uint32_t length,
                                                     std::uint32_t vertexCount) {
-  const std::vector<std::uint8_t> body = PolygonBody(s, length);
-  std::vector<ObjectPolygon> polygons;
-  try {
-    polygons = DecodeSurfChunk(body, vertexCount);
-  } catch (const InvalidFactFile&) {
-    throw DLException(3, 4);
-  }
+  const std::vector<ObjectPolygon> polygons = DecodePolygons(s, length, vertexCount, DecodeSurfChunk);
   auto set = std::make_unique<PolygonSet>();
   BusyCursorScope cursor;
   for (const ObjectPolygon& p : polygons) {
@@ -158,13 +169,7 @@ std::unique_ptr<PolygonSet> PolygonSetFromSurfChunk(Atlas::Strm_Stream& s, std::
 
 std::unique_ptr<PolygonSet> PolygonSetFromElemChunk(Atlas::Strm_Stream& s, std::uint32_t length,
                                                     std::uint32_t vertexCount, std::int32_t kindFilter) {
-  const std::vector<std::uint8_t> body = PolygonBody(s, length);
-  std::vector<ObjectPolygon> polygons;
-  try {
-    polygons = DecodeElemChunk(body, vertexCount);
-  } catch (const InvalidFactFile&) {
-    throw DLException(3, 4);
-  }
+  const std::vector<ObjectPolygon> polygons = DecodePolygons(s, length, vertexCount, DecodeElemChunk);
   auto set = std::make_unique<PolygonSet>();
   BusyCursorScope cursor;
   std::int64_t triangulation = 0;  // facets still belonging to the last kind-1 or kind-2 record
