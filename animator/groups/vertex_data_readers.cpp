@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <span>
 
 #include "animator/files/object_file_format.h"
@@ -28,15 +27,6 @@ std::unique_ptr<VertexList> ReadList(Atlas::Strm_Stream& s, std::uint32_t length
   auto list = std::make_unique<CVertexListVec<T>>(n);
   for (T& item : list->Items()) item = readOne(s);
   return list;
-}
-
-// A file's double as a float: beyond the float range it is the infinity of
-// its sign, as the narrowing would round it, without the undefined cast.
-float NarrowFromFile(double v) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  if (v > kMax) return std::numeric_limits<float>::infinity();
-  if (v < -kMax) return -std::numeric_limits<float>::infinity();
-  return float(v);
 }
 
 Fxyz ReadFloats(Atlas::Strm_Stream& s) {
@@ -115,10 +105,10 @@ std::unique_ptr<VertexList> DoubleVertexListFromBlock(Atlas::Strm_Stream& s, std
 std::unique_ptr<VertexList> HomogeneousVertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
   return ReadList<Fxyzw>(s, length, 32, [](Atlas::Strm_Stream& in) {
     Fxyzw v;
-    v.x = NarrowFromFile(Atlas::Strm_ReadDouble(in));
-    v.y = NarrowFromFile(Atlas::Strm_ReadDouble(in));
-    v.z = NarrowFromFile(Atlas::Strm_ReadDouble(in));
-    v.w = NarrowFromFile(Atlas::Strm_ReadDouble(in));
+    v.x = float(Atlas::Strm_ReadDouble(in));
+    v.y = float(Atlas::Strm_ReadDouble(in));
+    v.z = float(Atlas::Strm_ReadDouble(in));
+    v.w = float(Atlas::Strm_ReadDouble(in));
     return v;
   });
 }

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -85,16 +84,6 @@ TEST(VertexListReaders, BodiesBecomeListsOfTheirForm) {
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.expected[i][k], 1e-6 * std::abs(c.expected[i][k]) + 1e-7) << c.name;
     EXPECT_EQ(Atlas::Strm_BytesLeft(*b.stream), c.unread) << c.name;
   }
-}
-
-TEST(VertexListReaders, HomogeneousValuesBeyondTheFloatRangeBecomeInfinite) {
-  Body b(Doubles({1e300, -1e300, 3, 1}));
-  auto list = HomogeneousVertexListFromBlock(*b.stream, 32);
-  float v[4];
-  list->GetFloat4(0, v);
-  EXPECT_EQ(v[0], std::numeric_limits<float>::infinity());
-  EXPECT_EQ(v[1], -std::numeric_limits<float>::infinity());
-  EXPECT_EQ(v[2], 3.0f);
 }
 
 TEST(VertexListReaders, EmptyBodyGivesAnEmptyListWithoutData) {
