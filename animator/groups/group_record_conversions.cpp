@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "animator/display/drawing/region.h"
+#include "animator/elements/camera_lock_set.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/materials/materials_services.h"
 #include "animator/scene/element_access.h"
@@ -148,13 +149,18 @@ void Group_MakeGINF(GroupInfoRecord* out, const Element* group, std::uint8_t sho
 }
 
 void Group_MakeGIMN(const Element* group, std::uint8_t shown, std::int32_t value1, std::int32_t value2,
-                    std::int16_t samplesLevel, GroupInfoRecord* out) {
+                    std::int16_t samplesLevel, GroupInfoRecord* out, const Element* partner) {
   const GroupElement* g = Group_Record(group);
   if (!out || !g) return;
   *out = GroupInfoRecord();
   if (!Element_HasSkin(group)) {
     const TransformRecord t = TransformOf(group);
-    Atlas::Matrix4::Multiply(out->matrix1, t.m[0], t.m[5]);
+    Atlas::Matrix4 m = t.m[5];
+    if (partner) {
+      auto* key = const_cast<Element*>(partner);
+      GetGlobalCLSet().FindMatrix(key, const_cast<Element*>(group), nullptr, &m);
+    }
+    Atlas::Matrix4::Multiply(out->matrix1, t.m[0], m);
   }
   double box[6];
   RegionGetBoxDoubles(g->source.extent, box);

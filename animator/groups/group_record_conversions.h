@@ -29,10 +29,12 @@ std::int16_t Group_SamplesSetting(std::uint32_t code);
 void Group_MakeGINF(GroupInfoRecord* out, const Element* group, std::uint8_t shown, bool product,
                     const double* boxMin, const double* boxMax, std::int32_t value1, std::int32_t value2,
                     std::int16_t samplesLevel);
-// Fills 'GIMN': matrix 1 x matrix 6 (identity when skinned), the extent, the
-// flags, the name and the caller's values.
+// Fills 'GIMN': matrix 1 x M (identity when skinned), the extent, the
+// flags, the name and the caller's values.  M is the matrix the projection
+// lock set holds for the pair (partner, group) when a partner is given and
+// the pair has an entry, else matrix 6.
 void Group_MakeGIMN(const Element* group, std::uint8_t shown, std::int32_t value1, std::int32_t value2,
-                    std::int16_t samplesLevel, GroupInfoRecord* out);
+                    std::int16_t samplesLevel, GroupInfoRecord* out, const Element* partner = nullptr);
 // Fills 'GBLR' for the group's blur mode and the render blur flag word; the
 // amount is clamped to a positive limit.
 void Group_MakeGBLR(MatrixRecord* out, const Element* group, bool savedMatrix, bool product,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "animator/display/drawing/region.h"
+#include "animator/elements/camera_lock_set.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/materials/materials_services.h"
 #include "animator/scene/element_kind.h"
@@ -184,6 +185,26 @@ TEST(GroupRecords, SkinnedGroupsWriteIdentities) {
   Group_MakeGIMN(group.e(), 1, 4, 5, -1, &gimn);
   EXPECT_TRUE(gimn.matrix1.Equals(Scaled(2, 10)));
   EXPECT_EQ(gimn.fileNumber2, 5);
+}
+
+TEST(GroupGIMN, ThePartnersLockedMatrixTakesMatrixSixsPlace) {
+  Group group, camera, other;
+  group.g.transform.m[0] = Scaled(0.5, 1);
+  group.g.transform.m[5] = Scaled(2, 10);
+  const Atlas::Matrix4 locked = Scaled(7, -3);
+  CLSetEntry* entry = GetGlobalCLSet().Add(camera.e(), group.e(), nullptr, &locked);
+  GroupInfoRecord gimn;
+  Atlas::Matrix4 expected;
+  Group_MakeGIMN(group.e(), 1, 0, 0, -1, &gimn, camera.e());
+  Atlas::Matrix4::Multiply(expected, Scaled(0.5, 1), locked);
+  EXPECT_TRUE(gimn.matrix1.Equals(expected));
+  // A partner without an entry, or none: matrix 6.
+  Atlas::Matrix4::Multiply(expected, Scaled(0.5, 1), Scaled(2, 10));
+  Group_MakeGIMN(group.e(), 1, 0, 0, -1, &gimn, other.e());
+  EXPECT_TRUE(gimn.matrix1.Equals(expected));
+  Group_MakeGIMN(group.e(), 1, 0, 0, -1, &gimn);
+  EXPECT_TRUE(gimn.matrix1.Equals(expected));
+  GetGlobalCLSet().Unlink(entry);
 }
 
 TEST(GroupGBLR, ModeFlagsAmountAndLimit) {
