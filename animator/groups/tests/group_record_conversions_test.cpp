@@ -7,6 +7,8 @@
 
 #include "animator/display/drawing/region.h"
 #include "animator/elements/camera_lock_set.h"
+#include "animator/files/fact_record_transfer.h"
+#include "base/files/strm_memory_stream.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/materials/materials_services.h"
 #include "animator/scene/element_kind.h"
@@ -128,9 +130,17 @@ TEST(GroupGINF, MakeThenApplyRestoresTheGroup) {
   EXPECT_TRUE(withProduct.matrix1.Equals(product));
   EXPECT_EQ(withProduct.box[3], 1.0f);
 
+  // Through the file's 'GINF' bytes and back.
+  Atlas::Strm_MemoryStream file;
+  TransferObjectHeader(file, &record, kGroupInfoSize, 1);
+  ASSERT_EQ(file.Size(), std::uint32_t(kGroupInfoSize));
+  file.SetPosition(0);
+  GroupInfoRecord read;
+  TransferObjectHeader(file, &read, kGroupInfoSize, 0);
+
   Group to;
   to.g.source.optionWord = 0xF0;
-  Group_ApplyGINF(&record, to.e());
+  Group_ApplyGINF(&read, to.e());
   EXPECT_EQ(to.g.source.values[0], 8);
   EXPECT_EQ(to.g.source.values[1], 6);
   EXPECT_EQ(to.g.source.flagWord, record.flags);
