@@ -74,7 +74,7 @@ struct GroupDisplayMesh : Atlas::ObjectNode {
   std::unique_ptr<PolygonSet> faceSet;
   std::unique_ptr<VertexList> vertexNormals;
   std::unique_ptr<VertexList> vertices;
-  std::map<std::int32_t, std::unique_ptr<VertexList>> textureVertices;  // map 1: the file's 'TVRT'
+  std::map<std::int32_t, std::unique_ptr<VertexList>> textureVertices;  // map 0: the file's 'TVRT', 1: the plug-ins' set
   std::unique_ptr<MeshOverride> overrideCopy;
   std::unique_ptr<std::vector<MeshFace>> faces;
   std::unique_ptr<VertexList> faceNormals;

@@ -112,8 +112,9 @@ std::uint32_t PartsHeld(const GroupDisplayMesh* mesh) {
   if (mesh->faceSet) held |= kMeshHoldsFaceSet;
   if (mesh->vertexNormals) held |= kMeshHoldsVertexNormals;
   if (mesh->colours) held |= kMeshHoldsColours;
-  auto first = mesh->textureVertices.find(1);
-  if (first != mesh->textureVertices.end() && first->second) held |= kMeshHoldsTextureVertices;
+  // Map 0 is the file's own 'TVRT'; map 1 is the model plug-ins' set.
+  auto own = mesh->textureVertices.find(0);
+  if (own != mesh->textureVertices.end() && own->second) held |= kMeshHoldsTextureVertices;
   return held;
 }
 
@@ -136,10 +137,10 @@ void LoadParts(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t want) {
   }
   if (want & kMeshHoldsTextureVertices) {
     AnimateBusyCursor();
-    mesh->textureVertices.erase(1);
+    mesh->textureVertices.erase(0);
     if (SlotBody(s, SlotAt(mesh, kSlotTexture), body) && mesh->vertices) {
       std::vector<Fxyz> texture = DecodeVertexFloats(body, n);
-      if (!texture.empty()) mesh->textureVertices[1] = ListOf(texture);
+      if (!texture.empty()) mesh->textureVertices[0] = ListOf(texture);
     }
   }
   if (want & kMeshHoldsColours) {

@@ -106,7 +106,7 @@ void BuildFileInfo(FileInfoRecord& info, const std::vector<ObjectListEntry>& lis
     switch (Atlas::ObjectNodeKind(e)) {
       case kKindGroup: {
         GroupInfoRecord header;
-        GroupRecords::Require("group records").GroupHeaderMake(e, &header);
+        GroupRecords::Require("group records").Group_MakeGINF(e, &header);
         info.coordinateCount = AddCounts(info.coordinateCount, header.coordinateCount);
         info.polygonCount = AddCounts(info.polygonCount, header.polygonCount);
         AddBox(info, header.box, haveBox);

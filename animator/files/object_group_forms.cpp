@@ -204,16 +204,16 @@ void WriteObjectGroup(Strm_Stream& s, Element* group, std::int32_t childCount, s
                       std::uint32_t exportOptions) {
   const bool world = (exportOptions & kExportWorldSpace) != 0;
   GroupInfoRecord header;
-  Records().GroupHeaderMake(group, &header);
+  Records().Group_MakeGINF(group, &header);
   CopyObjectName(group, header.name);
   header.fileNumber1 = childCount;
   header.fileNumber2 = descendantCount;
   if (Records().GroupUsesReferenceVertices(group)) header.flags |= kHeaderReferenceVertices;
   MaterialAttributes attributes;
   UnitColorRecord outline;
-  Records().GroupMaterialMake(group, &attributes, &outline);
+  Records().Group_MakeGATR(group, &attributes, &outline);
   MatrixRecord blur;
-  const bool blurOn = Records().GroupBlurMake(group, &blur);
+  const bool blurOn = Records().Group_MakeGBLR(group, &blur);
   SurfaceOptics optics;
   Records().GroupSurfaceMake(group, &optics);
 
@@ -329,12 +329,12 @@ ObjectReadResult ReadObjectGroup(Strm_Stream& s, std::uint32_t size, Element* mo
         heightRead = true;
       }
     });
-    Records().GroupHeaderApply(group, header);
+    Records().Group_ApplyGINF(group, header);
     ApplyObjectName(group, header.name, common);
     if (blurRead) Records().GroupBlurApply(group, blur);
     if (extraRead) Records().GroupExtraDisplayApply(group, extraDisplay);
     if (heightRead) Records().GroupSetDisplacementHeight(group, displacementHeight);
-    Records().GroupAttributesApplyOld(group, attributes, outline, SourceCodeOf(modelFile));
+    Records().Group_ApplyMaterialRecords(group, attributes, outline, SourceCodeOf(modelFile));
     if (opticsRead) Records().GroupSurfaceApply(group, optics);
     LinkFromBox(header, n, common);
     ApplyLinkAndJoint(group, common, 0);

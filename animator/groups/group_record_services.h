@@ -19,21 +19,21 @@ class GroupRecordServices {
   virtual ~GroupRecordServices() = default;
   // The header: flags, name, box, counts and matrices (the child counts are
   // the writer's).
-  virtual void GroupHeaderMake(Element* group, GroupInfoRecord* out) = 0;
-  virtual void GroupHeaderApply(Element* group, const GroupInfoRecord& header) = 0;
-  virtual void GroupMaterialMake(Element* group, MaterialAttributes* attributes, UnitColorRecord* outline) = 0;
+  virtual void Group_MakeGINF(Element* group, GroupInfoRecord* out) = 0;
+  virtual void Group_ApplyGINF(Element* group, const GroupInfoRecord& header) = 0;
+  virtual void Group_MakeGATR(Element* group, MaterialAttributes* attributes, UnitColorRecord* outline) = 0;
   // The material records applied as they stand (a shading record read again).
   virtual void GroupMaterialApply(Element* group, const MaterialAttributes& attributes,
                                   const UnitColorRecord& outline) = 0;
   // The material records applied the old way, by the model file's source code.
-  virtual void GroupAttributesApplyOld(Element* group, const MaterialAttributes& attributes,
+  virtual void Group_ApplyMaterialRecords(Element* group, const MaterialAttributes& attributes,
                                        const UnitColorRecord& outline, std::int32_t sourceCode) = 0;
   // The group's surface optics ('GMAT'), and the group's material taken from
   // optics read back.
   virtual void GroupSurfaceMake(Element* group, SurfaceOptics* out) = 0;
   virtual void GroupSurfaceApply(Element* group, const SurfaceOptics& optics) = 0;
   // False when the group's motion blur count is 0 (no 'GBLR').
-  virtual bool GroupBlurMake(Element* group, MatrixRecord* out) = 0;
+  virtual bool Group_MakeGBLR(Element* group, MatrixRecord* out) = 0;
   virtual void GroupBlurApply(Element* group, const MatrixRecord& blur) = 0;
   virtual std::uint32_t GroupShadowWord(Element* group) = 0;
   virtual void GroupSetShadowWord(Element* group, std::uint32_t word) = 0;

@@ -49,12 +49,12 @@ class GroupRenderServices {
   // The FACT records of the group for the frame: the information record
   // (world matrix, bounds, flag word), the material attributes and outline
   // (either may be null), the blur record.
-  virtual void BuildGroupInfoRecord(const Element* group, std::int32_t mode, std::int32_t count1,
+  virtual void Group_MakeGIMN(const Element* group, std::int32_t mode, std::int32_t count1,
                                     std::int32_t count2, std::uint32_t jobFlags, GroupInfoRecord* out,
                                     const Element* camera) = 0;
-  virtual void BuildGroupAttributeRecords(const Element* group, MaterialAttributes* attributes,
+  virtual void Group_MakeGATR(const Element* group, MaterialAttributes* attributes,
                                           UnitColorRecord* outline, double time) = 0;
-  virtual void BuildBlurMatrixRecord(MatrixRecord* out, const Element* group, std::uint32_t blurSwitches,
+  virtual void Group_MakeGBLR(MatrixRecord* out, const Element* group, std::uint32_t blurSwitches,
                                      double blurLength) = 0;
 };
 

@@ -145,7 +145,7 @@ void WriteGroupInfo(Atlas::Strm_Stream& stream, const Element* group, const Elem
     if (plugIn) count1 = CountRenderedGroups(group, viewer, passKind, &count2);
     else groups.GroupUserValues(group, &count1, &count2);
     GroupInfoRecord record;
-    groups.BuildGroupInfoRecord(group, passKind, count1, count2, std::uint32_t(HandOffJob().renderFlags), &record,
+    groups.Group_MakeGIMN(group, passKind, count1, count2, std::uint32_t(HandOffJob().renderFlags), &record,
                                 passKind == 2 ? viewer : nullptr);
     std::uint32_t& f = record.flags;
     RadiosityRenderServices* radiosity = RadiosityRender::Get();
@@ -172,7 +172,7 @@ void WriteBlurMatrices(Atlas::Strm_Stream& stream, const Element* group, const E
   WritePooledRecord(stream, MakeFourCC("GBLR"), &state.blurRef, !state.live, [&](Atlas::Strm_Stream& s) {
     MatrixRecord record;
     const JobBlurTiming& blur = CurrentJobBlur();
-    Groups().BuildBlurMatrixRecord(&record, source, blur.motionBlurWord, blur.timing1);
+    Groups().Group_MakeGBLR(&record, source, blur.motionBlurWord, blur.timing1);
     Writers().TransferMatrixRecord(s, &record, 204, 1);
   });
 }
@@ -183,7 +183,7 @@ void WriteMaterialAttributes(Atlas::Strm_Stream& stream, const Element* group, c
   WritePooledRecord(stream, MakeFourCC("GATR"), &GroupState(group).attributeRef, !animated,
                     [&](Atlas::Strm_Stream& s) {
                       MaterialAttributes record;
-                      groups.BuildGroupAttributeRecords(source, &record, nullptr, time);
+                      groups.Group_MakeGATR(source, &record, nullptr, time);
                       const Element* world = Element_FirstOfKind(kKindWorld);
                       RenderSettingsServices* settings = RenderSettings::Get();
                       if (GIOn(time) && settings && settings->WorldGISelectionHolds(world, group))
@@ -246,7 +246,7 @@ void WriteOutline(Atlas::Strm_Stream& stream, const Element* group, const Elemen
   WritePooledRecord(stream, MakeFourCC("GOUT"), &GroupState(group).outlineRef, !ChannelAnimated(from, 2500),
                     [&](Atlas::Strm_Stream& s) {
                       UnitColorRecord record;
-                      groups.BuildGroupAttributeRecords(from, nullptr, &record, time);
+                      groups.Group_MakeGATR(from, nullptr, &record, time);
                       Writers().TransferUnitColorRecord(s, &record, 28, 1);
                     });
 }

@@ -238,7 +238,8 @@ TEST_F(MeshPartLoadingTest, PartsLoadOnceAndAsTheFileHoldsThem) {
   ASSERT_TRUE(mesh->vertexNormals);
   ASSERT_TRUE(mesh->colours);
   EXPECT_EQ(mesh->colours->colours[7], 0x7F7F7F7Fu);
-  ASSERT_TRUE(mesh->textureVertices[1]);
+  ASSERT_TRUE(mesh->textureVertices[0]);
+  EXPECT_EQ(mesh->textureVertices.count(1), 0u);
   EXPECT_EQ(mesh->heldParts, kMeshAllParts);
 
   // Held parts are not read again: the file is gone and nothing is lost.

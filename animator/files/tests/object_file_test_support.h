@@ -194,9 +194,9 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
   void EffectorStyleMake(Element* e, EffectorStyleRecord* out) override { *out = styles[e]; }
   void EffectorStyleApply(Element* e, const EffectorStyleRecord& r) override { styles[e] = r; }
 
-  void GroupHeaderMake(Element* e, GroupInfoRecord* out) override { *out = headers[e]; }
-  void GroupHeaderApply(Element* e, const GroupInfoRecord& r) override { headers[e] = r; }
-  void GroupMaterialMake(Element* e, MaterialAttributes* a, UnitColorRecord* u) override {
+  void Group_MakeGINF(Element* e, GroupInfoRecord* out) override { *out = headers[e]; }
+  void Group_ApplyGINF(Element* e, const GroupInfoRecord& r) override { headers[e] = r; }
+  void Group_MakeGATR(Element* e, MaterialAttributes* a, UnitColorRecord* u) override {
     *a = materials[e];
     *u = UnitColorRecord();
   }
@@ -210,7 +210,7 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
   void ModelFileAddBox(Element* e, const float box[6]) override {
     boxes[e].push_back(std::vector<float>(box, box + 6));
   }
-  void GroupAttributesApplyOld(Element* e, const MaterialAttributes& a, const UnitColorRecord&,
+  void Group_ApplyMaterialRecords(Element* e, const MaterialAttributes& a, const UnitColorRecord&,
                                std::int32_t sourceCode) override {
     materials[e] = a;
     sourceCodes[e] = sourceCode;
@@ -220,7 +220,7 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     surfaces[e] = optics;
     ++surfacesApplied;
   }
-  bool GroupBlurMake(Element*, MatrixRecord*) override { return false; }
+  bool Group_MakeGBLR(Element*, MatrixRecord*) override { return false; }
   void GroupBlurApply(Element*, const MatrixRecord&) override {}
   std::uint32_t GroupShadowWord(Element* e) override { return shadows[e]; }
   void GroupSetShadowWord(Element* e, std::uint32_t w) override { shadows[e] = w; }

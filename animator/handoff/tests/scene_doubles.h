@@ -189,7 +189,7 @@ class GroupServicesDouble : public GroupRenderServices {
   bool GroupRadiositySwitch(const Element*) override { return true; }
   float GroupRadiosityValue(const Element*) override { return 0.75f; }
   void RegionGetCenter(const Element*, double out[3]) override { out[0] = 1, out[1] = 2, out[2] = 3; }
-  void BuildGroupInfoRecord(const Element* g, std::int32_t, std::int32_t count1, std::int32_t count2, std::uint32_t,
+  void Group_MakeGIMN(const Element* g, std::int32_t, std::int32_t count1, std::int32_t count2, std::uint32_t,
                             GroupInfoRecord* out, const Element*) override {
     out->matrix1.m[3][0] = Find(infoX, g, 0.0);
     out->box[3] = 1;
@@ -200,7 +200,7 @@ class GroupServicesDouble : public GroupRenderServices {
     out->fileNumber2 = count2;
     ++infoBuilt;
   }
-  void BuildGroupAttributeRecords(const Element* g, MaterialAttributes* attributes, UnitColorRecord* line,
+  void Group_MakeGATR(const Element* g, MaterialAttributes* attributes, UnitColorRecord* line,
                                   double time) override {
     if (attributes) {
       attributes->real14 = float(Find(specular, g, 50.0) + time);
@@ -208,7 +208,7 @@ class GroupServicesDouble : public GroupRenderServices {
     }
     if (line) line->pairs[0].width = 2.5f;
   }
-  void BuildBlurMatrixRecord(MatrixRecord* out, const Element*, std::uint32_t, double) override {
+  void Group_MakeGBLR(MatrixRecord* out, const Element*, std::uint32_t, double) override {
     out->flags = 0x90000000u;
     out->matrix.m[3][1] = 4;
   }

@@ -1,0 +1,139 @@
+#include "animator/groups/nurbs_surface.h"
+
+namespace {
+
+std::unique_ptr<VertexList> CloneOf(const std::unique_ptr<VertexList>& list) {
+  return list ? list->Clone() : nullptr;
+}
+
+bool KnotsFit(std::int32_t knotCount, const std::vector<double>& knots, std::int32_t count, std::int32_t degree) {
+  return knotCount > 0 && std::int64_t(knotCount) == std::int64_t(count) + degree + 1 &&
+         knots.size() == std::size_t(knotCount);
+}
+
+}  // namespace
+
+void NURBSPatch::Reset() { *this = NURBSPatch(); }
+
+void NURBSPatch::Setup(std::int32_t t1, std::int32_t du, std::int32_t cu, std::int32_t t2, std::int32_t dv,
+                       std::int32_t cv) {
+  knotsU.clear(), knotsV.clear(), grid.clear();
+  tag1 = t1, degreeU = du, countU = cu, tag2 = t2, degreeV = dv, countV = cv;
+  knotCountU = cu + du + 1;
+  knotCountV = cv + dv + 1;
+  if (knotCountU > 0) knotsU.assign(std::size_t(knotCountU), 1.0);
+  if (knotCountV > 0) knotsV.assign(std::size_t(knotCountV), 1.0);
+  const std::int64_t points = std::int64_t(cu) * cv;
+  if (cu > 0 && cv > 0) {
+    grid.resize(std::size_t(points));
+    for (std::int64_t i = 0; i < points; ++i) grid[std::size_t(i)] = std::int32_t(i);
+  }
+}
+
+std::int32_t NURBSPatch::ControlIndex(std::int32_t row, std::int32_t column) const {
+  const std::int64_t at = std::int64_t(column) + std::int64_t(row) * countV;
+  if (grid.empty() || row < 0 || column < 0 || at >= std::int64_t(grid.size())) return 0;
+  return grid[std::size_t(at)];
+}
+
+bool NURBSPatch::IsValid(std::int32_t controlPointCount) const {
+  if (degreeU <= 0 || degreeV <= 0 || countU <= 0 || countV <= 0) return false;
+  if (!KnotsFit(knotCountU, knotsU, countU, degreeU) || !KnotsFit(knotCountV, knotsV, countV, degreeV)) return false;
+  if (grid.size() != std::size_t(std::int64_t(countU) * countV)) return false;
+  for (std::int32_t index : grid)
+    if (index < 0 || index >= controlPointCount) return false;
+  return true;
+}
+
+std::unique_ptr<TrimLoop> TrimLoop::Copy() const {
+  auto copy = std::make_unique<TrimLoop>();
+  for (const auto& curve : curves) copy->curves.push_back(curve ? curve->Copy() : nullptr);
+  copy->controlPoints = CloneOf(controlPoints);
+  return copy;
+}
+
+void TrimLoop::Free() {
+  curves.clear();
+  controlPoints.reset();
+}
+
+void NURBSurfaceData::Clear() { *this = NURBSurfaceData(); }
+
+void NURBSurfaceData::Copy(const NURBSurfaceData& source) {
+  if (&source == this) return;
+  NURBSurfaceData copy;
+  for (const auto& patch : source.patches) copy.patches.push_back(patch ? patch->Copy() : nullptr);
+  copy.controlPoints = CloneOf(source.controlPoints);
+  for (const auto& loop : source.trimLoops) copy.trimLoops.push_back(loop ? loop->Copy() : nullptr);
+  if (source.edgeTable) copy.edgeTable = std::make_unique<EdgeTable>(*source.edgeTable);
+  copy.vertices = CloneOf(source.vertices);
+  copy.normals = CloneOf(source.normals);
+  copy.textureCoordinates = CloneOf(source.textureCoordinates);
+  if (source.polygons) copy.polygons = std::make_unique<PolygonSet>(*source.polygons);
+  copy.parameterCount = source.parameterCount;
+  copy.parameters = source.parameters;
+  *this = std::move(copy);
+}
+
+void NURBSurfaceData::Free() {
+  patches.clear();
+  controlPoints.reset();
+  for (auto& loop : trimLoops)
+    if (loop) loop->Free();
+  trimLoops.clear();
+  edgeTable.reset();
+  vertices.reset();
+  normals.reset();
+  textureCoordinates.reset();
+  polygons.reset();
+  parameterCount = 0;
+  parameters.clear();
+}
+
+void NURBSurfaceData::AddPatch(std::unique_ptr<NURBSPatch> patch, std::unique_ptr<VertexList> points) {
+  if (!patch) return;
+  if (!patches.empty() && controlPoints) {
+    const std::int32_t n = controlPoints->Count();
+    if (points) {
+      const std::int32_t added = points->Count();
+      controlPoints->Resize(n + added);
+      for (std::int32_t i = 0; i < added; ++i) {
+        double v[4];
+        points->Get(i, v);
+        controlPoints->Set(n + i, v);
+      }
+    }
+    for (std::int32_t& index : patch->grid) index += n;
+  } else {
+    controlPoints = std::move(points);
+  }
+  patches.push_back(std::move(patch));
+}
+
+bool NURBSurfaceData::Regenerate() {
+  if (!pendingTessellator) return false;
+  edgeTable.reset();
+  vertices.reset();
+  normals.reset();
+  textureCoordinates.reset();
+  polygons.reset();
+  parameters.clear();
+  parameterCount = 0;
+  pendingTessellator->Tessellate(this, &vertices, &normals, &textureCoordinates, &polygons, &parameters);
+  if (polygons) edgeTable = PolygonSetBuildEdges(*polygons);
+  if (!parameters.empty()) parameterCount = vertices ? vertices->Count() : 0;
+  pendingTessellator.reset();
+  if (parameters.empty()) return true;
+  // Only patches that can be evaluated are: a damaged knot vector or grid
+  // would be read past its end.  Record i stays vertex i's; one on another
+  // patch is marked as having none.
+  const std::int32_t points = controlPoints ? controlPoints->Count() : 0;
+  std::vector<ParameterRecord> records = parameters;
+  for (ParameterRecord& record : records) {
+    const std::size_t patch = std::size_t(record.patch);
+    if (record.patch < 0 || patch >= patches.size() || !patches[patch] || !patches[patch]->IsValid(points))
+      record.patch = kNoPatch;
+  }
+  if (NURBServices* nurbs = NURBs::Get()) nurbs->NURBReevaluate(records.data(), std::int32_t(records.size()), this);
+  return true;
+}

@@ -1,0 +1,185 @@
+#include "animator/groups/vertex_data_readers.h"
+
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "animator/files/object_file_format.h"
+#include "animator/shell/busy_cursor_services.h"
+#include "base/dl_exception.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_stream.h"
+
+namespace {
+
+// The record count of a body, once the stream is known to hold it.
+std::int32_t RecordsIn(Atlas::Strm_Stream& s, std::uint32_t length, std::uint32_t recordSize) {
+  const std::uint32_t n = length / recordSize;
+  if (std::uint64_t(n) * recordSize > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_EndOfDataX();
+  return std::int32_t(n);
+}
+
+template <class T, class ReadOne>
+std::unique_ptr<VertexList> ReadList(Atlas::Strm_Stream& s, std::uint32_t length, std::uint32_t recordSize,
+                                     ReadOne readOne) {
+  const std::int32_t n = RecordsIn(s, length, recordSize);
+  auto list = std::make_unique<CVertexListVec<T>>(n);
+  for (T& item : list->Items()) item = readOne(s);
+  return list;
+}
+
+Fxyz ReadFloats(Atlas::Strm_Stream& s) {
+  Fxyz v;
+  v.x = Atlas::Strm_ReadFloat(s);
+  v.y = Atlas::Strm_ReadFloat(s);
+  v.z = Atlas::Strm_ReadFloat(s);
+  return v;
+}
+
+// Both colour chunks keep their first file byte last in memory.
+std::unique_ptr<VertexColorList> ReadColours(Atlas::Strm_Stream& s, std::uint32_t length, std::int32_t encoding) {
+  const std::int32_t n = RecordsIn(s, length, 4);
+  auto list = std::make_unique<VertexColorList>();
+  list->encoding = encoding;
+  list->colours.assign(std::size_t(n), 0);
+  for (std::uint32_t& entry : list->colours) {
+    std::uint8_t file[4];
+    s.Read(file, 4);
+    const std::uint8_t memory[4] = {file[1], file[2], file[3], file[0]};
+    std::memcpy(&entry, memory, 4);
+  }
+  return list;
+}
+
+// The body decoded by the object file's one polygon decoder; damage of any
+// kind is the display list's error.
+using PolygonDecoder = std::vector<ObjectPolygon> (*)(std::span<const std::uint8_t>, std::uint32_t);
+std::vector<ObjectPolygon> DecodePolygons(Atlas::Strm_Stream& s, std::uint32_t length, std::uint32_t vertexCount,
+                                          PolygonDecoder decode) {
+  if (length > Atlas::Strm_BytesLeft(s)) throw DLException(3, 4);
+  std::vector<std::uint8_t> body(length);
+  if (length) s.Read(body.data(), length);
+  try {
+    return decode(body, vertexCount);
+  } catch (const InvalidFactFile&) {
+    throw DLException(3, 4);
+  }
+}
+
+std::array<std::uint8_t, 4> ColourOf(const ObjectPolygon& p) {
+  return {p.attributes[0], p.attributes[1], p.attributes[2], p.attributes[3]};
+}
+
+void AddPolygon(PolygonSet* set, const std::vector<std::int32_t>& indices, const ObjectPolygon& p) {
+  PolygonSetAddPolygonIndices(set, indices.data(), std::int32_t(indices.size()), ColourOf(p));
+}
+
+std::vector<std::int32_t> ZeroBased(const ObjectPolygon& p) {
+  std::vector<std::int32_t> out;
+  out.reserve(p.indices.size());
+  for (std::uint32_t index : p.indices) out.push_back(std::int32_t(index - 1));
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<VertexList> VertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadList<Fxyz>(s, length, 12, ReadFloats);
+}
+
+std::unique_ptr<VertexList> TextureVertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return VertexListFromBlock(s, length);
+}
+
+std::unique_ptr<VertexList> DoubleVertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadList<Cxyz>(s, length, 24, [](Atlas::Strm_Stream& in) {
+    Cxyz v;
+    v.x = Atlas::Strm_ReadDouble(in);
+    v.y = Atlas::Strm_ReadDouble(in);
+    v.z = Atlas::Strm_ReadDouble(in);
+    return v;
+  });
+}
+
+std::unique_ptr<VertexList> HomogeneousVertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadList<Fxyzw>(s, length, 32, [](Atlas::Strm_Stream& in) {
+    Fxyzw v;
+    v.x = float(Atlas::Strm_ReadDouble(in));
+    v.y = float(Atlas::Strm_ReadDouble(in));
+    v.z = float(Atlas::Strm_ReadDouble(in));
+    v.w = float(Atlas::Strm_ReadDouble(in));
+    return v;
+  });
+}
+
+std::unique_ptr<VertexList> ExtendedVertexListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadList<Cxyz>(s, length, 30, [](Atlas::Strm_Stream& in) {
+    Cxyz v;
+    v.x = ChunkReadExtended10(in);
+    v.y = ChunkReadExtended10(in);
+    v.z = ChunkReadExtended10(in);
+    return v;
+  });
+}
+
+std::unique_ptr<VertexList> NormalListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadList<Fxyz>(s, length, 12, [](Atlas::Strm_Stream& in) {
+    Fxyz v = ReadFloats(in);
+    const double x = v.x, y = v.y, z = v.z;
+    const double sum = x * x + y * y + z * z;
+    if (sum > 0) {
+      const double scale = 1.0 / std::sqrt(sum);
+      v = {float(x * scale), float(y * scale), float(z * scale)};
+    }
+    return v;
+  });
+}
+
+std::unique_ptr<VertexColorList> VertexColorListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadColours(s, length, 1);
+}
+
+std::unique_ptr<VertexColorList> SharedExponentColorListFromBlock(Atlas::Strm_Stream& s, std::uint32_t length) {
+  return ReadColours(s, length, 2);
+}
+
+std::unique_ptr<PolygonSet> PolygonSetFromSurfChunk(Atlas::Strm_Stream& s, std::uint32_t length,
+                                                    std::uint32_t vertexCount) {
+  const std::vector<ObjectPolygon> polygons = DecodePolygons(s, length, vertexCount, DecodeSurfChunk);
+  auto set = std::make_unique<PolygonSet>();
+  BusyCursorScope cursor;
+  for (const ObjectPolygon& p : polygons) {
+    cursor.Animate();
+    if (!p.indices.empty()) AddPolygon(set.get(), ZeroBased(p), p);
+  }
+  set->Compact();
+  return set;
+}
+
+std::unique_ptr<PolygonSet> PolygonSetFromElemChunk(Atlas::Strm_Stream& s, std::uint32_t length,
+                                                    std::uint32_t vertexCount, std::int32_t kindFilter) {
+  const std::vector<ObjectPolygon> polygons = DecodePolygons(s, length, vertexCount, DecodeElemChunk);
+  auto set = std::make_unique<PolygonSet>();
+  BusyCursorScope cursor;
+  std::int64_t triangulation = 0;  // facets still belonging to the last kind-1 or kind-2 record
+  for (const ObjectPolygon& p : polygons) {
+    cursor.Animate();
+    if (p.kind == kPolygonFacet && triangulation > 0) {
+      --triangulation;
+      continue;
+    }
+    if (p.kind == kPolygonClosed || p.kind == kPolygonOpen) triangulation = std::uint32_t(p.word);
+    if (kindFilter != -1 && p.kind != kindFilter) continue;
+    const std::vector<std::int32_t> indices = ZeroBased(p);
+    if (p.kind == kPolygonFacet || p.kind == kPolygonClosed) {
+      if (!indices.empty()) AddPolygon(set.get(), indices, p);
+    } else if (p.kind == kPolygonOpen) {
+      for (std::size_t k = 1; k < indices.size(); ++k) AddPolygon(set.get(), {indices[k - 1], indices[k]}, p);
+    }
+  }
+  // Sub-records the last polygon counts but the body does not hold.
+  if (triangulation > 0) throw DLException(3, 4);
+  set->Compact();
+  return set;
+}
