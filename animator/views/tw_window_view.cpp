@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/views/view_element.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
@@ -69,10 +71,11 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
   if (kind != kCameraView) {
     for (std::int32_t id : {kReadoutX, kReadoutY, kReadoutZ}) {
       auto* text = new StaticText();
-      text->SetItemId(id);
       if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
       ViewMngr().GetViewTree()->AddLastChild(text);
       text->SetWindow(this);
+      // Joining the window numbers the view: the strip's id comes after.
+      text->SetItemId(id);
       text->SetFrame(FWRect(0, 2, 80, 15));
     }
   }
@@ -119,9 +122,16 @@ void TWWindowView::SetDocumentTitle(const FWString& name) {
   FWDynamicString title;
   const std::int32_t n = viewSet_->GetCurrentIndex();
   if (GetKind() == kCameraView) {
-    // The view element's name joins the title once the view element is set.
-    title.SetFromStringList(kTitleList, 15);
-    title.SubstituteParam(name, 0);
+    if (Element* element = GetViewElement()) {
+      FWDynamicString elementName;
+      Element_GetName(element, elementName);
+      title.SetFromStringList(kTitleList, 16);
+      title.SubstituteParam(elementName, 0);
+      title.SubstituteParam(name, 1);
+    } else {
+      title.SetFromStringList(kTitleList, 15);
+      title.SubstituteParam(name, 0);
+    }
   } else if (n >= 1 && n <= 6) {
     title.SetFromStringList(kTitleList, 8 + n);
     title.SubstituteParam(name, 0);

@@ -1,6 +1,8 @@
 #include "animator/views/tests/views_test_support.h"
 
 #include "animator/scene/change_queue.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "base/files/resource_file.h"
 #include "animator/views/cursor_choice.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
@@ -31,6 +33,8 @@ void ViewsTest::SetUp() {
     app->SetCurrentDocument(document);
   }
   UserFeedback::Install(&alerts);
+  resources = scene_test::OpenProgramResources();
+  ASSERT_NE(resources, 0);
   DisplaySettings_Init();
   InitViewColors();
   CursorChoice_Reset();
@@ -49,6 +53,8 @@ void ViewsTest::TearDown() {
   LiveEngines_Clear();
   ChangeQueue_Clear();
   UserFeedback::Install(nullptr);
+  if (resources) CloseResourceFile(resources);
+  resources = 0;
   FWSetWindowSystem(nullptr);
 }
 

@@ -50,4 +50,5 @@ class ViewsTest : public ::testing::Test {
   AlertRecorder alerts;
   bool openProject = true;
   FWDocument* document = nullptr;
+  int resources = 0;
 };
