@@ -177,15 +177,9 @@ TEST_F(ViewSetTest, ARegionThroughTheEyePlaneGivesAClampedRectangle) {
     for (int a = 0; a < 3; ++a) box.corners[c][a] = (c >> a) & 1 ? hi[a] : lo[a];
   FWRect out;
   set.WindowBoundsOfRegion(box, &out);
-  for (int side : {out.top, out.left, out.bottom, out.right}) {
-    EXPECT_GE(side, -32760);
-    EXPECT_LE(side, 32760);
-  }
-  EXPECT_LT(out.left, out.right);
-  EXPECT_LT(out.top, out.bottom);
-  // The corners at z = 4 alone: a finite rectangle around the centre.
-  EXPECT_LE(out.left, 160 - 50);
-  EXPECT_GE(out.right, 160 + 50);
+  // The corners on the eye plane project nowhere: the corners at z = 4
+  // alone give the rectangle, a quarter of the focal length either side.
+  EXPECT_EQ(out, FWRect(110, 70, 210, 170));
   RegionBox empty;
   set.WindowBoundsOfRegion(empty, &out);
   EXPECT_EQ(out, FWRect(0, 0, 0, 0));
