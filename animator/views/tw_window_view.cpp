@@ -16,6 +16,8 @@
 #include "framework/alerts.h"
 #include "framework/application.h"
 #include "framework/view_manager.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/controls/jog_controller.h"
 #include "framework/controls/static_text.h"
 #include "framework/draw_context.h"
 #include "framework/platform_utilities.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr std::int32_t kTitleList = 25104;
 constexpr std::int32_t kAlertList = 25102;
+constexpr std::int32_t kHelpList = 25600;
 constexpr int kStrip = 15;
 
 bool ProjectOpen() { return FWHasApp() && FWGetApp()->GetCurrentDocument() != nullptr; }
@@ -66,19 +69,7 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
   drawInterrupt_ = std::make_unique<TWWindowDrawInterrupt>([this] { return shadeRec_ ? shadeRec_->GetEngine() : nullptr; });
   viewSet_ = std::make_unique<ViewSet>(kind == kCameraView);
   shadeRec_ = std::make_unique<WShadeRec>(this, drawInterrupt_.get());
-  // The readouts of the orthographic windows; the icon controls of the
-  // strip come with the framework's icon buttons.
-  if (kind != kCameraView) {
-    for (std::int32_t id : {kReadoutX, kReadoutY, kReadoutZ}) {
-      auto* text = new StaticText();
-      if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
-      ViewMngr().GetViewTree()->AddLastChild(text);
-      text->SetWindow(this);
-      // Joining the window numbers the view: the strip's id comes after.
-      text->SetItemId(id);
-      text->SetFrame(FWRect(0, 2, 80, 15));
-    }
-  }
+  for (std::int32_t id : ViewControlIds(kind)) AddStripControl(id);
   SetGrowBoxSize(kStrip, kStrip);
   LayoutControls();
   ResetContent();
@@ -87,6 +78,50 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
 TWWindowView::~TWWindowView() = default;
 
 FWView* TWWindowView::FindControl(std::int32_t id) { return ViewMngr().FindViewById(id); }
+
+void TWWindowView::AddStripControl(std::int32_t id) {
+  const FWRect cell(0, 0, 15, 15);
+  FWView* control = nullptr;
+  switch (id) {
+    case kZoomControl: control = new FWIconPushButton(this, cell, 4002, 3002, false); break;
+    case kPreviewControl: control = new FWIconPushButton(this, cell, 136, 136, false); break;
+    case kShadingControl: control = new FWIconPushButton(this, cell, 4006, 3006, false); break;
+    case kSnapshotControl: control = new FWIconPushButton(this, cell, 140, 139, false); break;
+    case kRotoscopeControl: control = new FWIconPushButton(this, cell, 135, 135, false); break;
+    case kProjectionControl: {
+      const std::int32_t value = GetKind() >= 1 && GetKind() <= 3 ? ProjectionValueForIndex(GetKind()) : 0;
+      control = new FWProjectionButton(this, cell, value);
+      break;
+    }
+    case kFieldChartControl: control = new FWIconPushButton(this, cell, 138, 137, false); break;
+    case kCameraModeControl: control = new FWMultiIconButton(this, cell, 170, false); break;
+    case kCameraEffectorControl: control = new FWIconPushButton(this, cell, 142, 142, false); break;
+    case kViewSizeControl: control = new FWIconPushButton(this, cell, 145, 144, false); break;
+    case kJogControl: control = new FWJogController(this, cell, 0, 0, 0, true); break;
+    default: {
+      auto* text = new StaticText();
+      text->SetWindow(this);
+      text->SetFrame(FWRect(0, 2, 80, 15));
+      control = text;
+      break;
+    }
+  }
+  if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
+  ViewMngr().GetViewTree()->AddLastChild(control);
+  // Joining the window numbers the view: the strip's id comes after.
+  control->SetItemId(id);
+}
+
+bool TWWindowView::GetControlHelp(FWPoint point, FWString& text) {
+  for (std::int32_t id = 1; id <= 10; ++id) {
+    FWView* control = FindControl(id);
+    if (control && control->GetFrame().Contains(point)) {
+      text.SetFromStringList(kHelpList, id);
+      return text.Length() > 0;
+    }
+  }
+  return false;
+}
 
 FWRect TWWindowView::GetDrawArea() const {
   FWRect r = GetContentRect();
@@ -338,6 +373,9 @@ void TWWindowView::DoIdle() {
 }
 
 void TWWindowView::SetViewKind(std::int32_t n) {
+  if (auto* projection = dynamic_cast<FWProjectionButton*>(FindControl(kProjectionControl)))
+    projection->SetValue(ProjectionValueForIndex(n), nullptr);
+  InvalidateControl(kProjectionControl);
   viewSet_->SetCurrentIndex(std::int16_t(n));
   shadeRec_->Invalidate();
   NotifyViewChanged();
@@ -373,6 +411,13 @@ void TWWindowView::ResetFromPreferences() {
   viewSet_->SetDisplayFlag(0, d.displayFlagBit0);
   viewSet_->SetDisplayFlag(1, d.displayFlagBit1);
   PostRedraw(GetKind());
+}
+
+void TWWindowView::InvalidateControl(std::int32_t id) {
+  if (FWView* control = FindControl(id)) {
+    const FWRect frame = control->GetFrame();
+    InvalidateRect(&frame);
+  }
 }
 
 void TWWindowView::InvalidateView() {

@@ -37,6 +37,8 @@ class TWWindowView : public TWWindow {
   void LayoutControls() override;
   FWRect GetViewArea() const override;
   FWRect GetDrawArea() const override;
+  // Hover help of strip controls 1 to 10.
+  bool GetControlHelp(FWPoint point, FWString& text) override;
 
   void GetView(std::int32_t n, ViewRecord* record) const { viewSet_->GetView(n, record); }
   std::int32_t GetCurrentViewIndex() const { return viewSet_->GetCurrentIndex(); }
@@ -61,6 +63,8 @@ class TWWindowView : public TWWindow {
   FWView* FindControl(std::int32_t id);
 
  private:
+  void AddStripControl(std::int32_t id);
+  void InvalidateControl(std::int32_t id);
   void FitViewsToArea();
   void RelayoutAfterResize();
   void CheckSizeAfterResize();

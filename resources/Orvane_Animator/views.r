@@ -26,3 +26,25 @@ resource 'STR#' 25600 {
     "Camera effector"                                     # 9
     "View size: fit the scene into the view"              # 10
 }
+
+# The strip's icons (art/make_view_strip_art.py): plain and pressed looks.
+resource 'cicn' 4002 { png "art/view_zoom.png" }
+resource 'cicn' 3002 { png "art/view_zoom_on.png" }
+resource 'cicn' 136 { png "art/view_preview.png" }
+resource 'cicn' 4006 { png "art/view_shading.png" }
+resource 'cicn' 3006 { png "art/view_shading_on.png" }
+resource 'cicn' 140 { png "art/view_snapshot.png" }
+resource 'cicn' 139 { png "art/view_snapshot_on.png" }
+resource 'cicn' 135 { png "art/view_rotoscope.png" }
+resource 'cicn' 138 { png "art/view_field_chart.png" }
+resource 'cicn' 137 { png "art/view_field_chart_on.png" }
+resource 'cicn' 142 { png "art/view_effector.png" }
+resource 'cicn' 145 { png "art/view_view_size.png" }
+resource 'cicn' 144 { png "art/view_view_size_on.png" }
+resource 'cicn' 170 { png "art/view_camera_mode_0.png" }
+resource 'cicn' 171 { png "art/view_camera_mode_1.png" }
+resource 'cicn' 172 { png "art/view_camera_mode_2.png" }
+resource 'cicn' 173 { png "art/view_camera_mode_3.png" }
+resource 'cicn' 174 { png "art/view_camera_mode_4.png" }
+resource 'cicn' 175 { png "art/view_camera_mode_5.png" }
+resource 'cicn' 176 { png "art/view_camera_mode_6.png" }

@@ -23,6 +23,16 @@ class GridDouble : public GridSnapServices {
   double spacing[3] = {1, 1, 1};
 };
 
+// Record 3 current: the x-y plane at 10 pixels a unit in a 100 x 100 port.
+void MakeFrontView(ViewSet& set) {
+  ViewRecord& r = set.Record(3);
+  r.viewport = FWRect(0, 0, 100, 100);
+  r.SetScale(10);
+  r.SetVisibleSize(10, 10);
+  r.SetKind(3);
+  set.SetCurrentIndex(3);
+}
+
 class ViewSetTest : public ViewsTest {
  protected:
   void SetUp() override {
@@ -144,12 +154,7 @@ TEST_F(ViewSetTest, AZeroSpacingLeavesItsAxisUnsnapped) {
 
 TEST_F(ViewSetTest, WindowPointsAreRoundedAndClampedToSixteenBits) {
   ViewSet set(false);
-  ViewRecord& r = set.Record(3);
-  r.viewport = FWRect(0, 0, 100, 100);
-  r.SetScale(10);
-  r.SetVisibleSize(10, 10);
-  r.SetKind(3);
-  set.SetCurrentIndex(3);
+  MakeFrontView(set);
   struct Case {
     double x, y;
     FWPoint expected;
@@ -187,12 +192,7 @@ TEST_F(ViewSetTest, ARegionThroughTheEyePlaneGivesAClampedRectangle) {
 
 TEST_F(ViewSetTest, OrthographicBoundsCoverTheBoxCorners) {
   ViewSet set(false);
-  ViewRecord& r = set.Record(3);
-  r.viewport = FWRect(0, 0, 100, 100);
-  r.SetScale(10);
-  r.SetVisibleSize(10, 10);
-  r.SetKind(3);
-  set.SetCurrentIndex(3);
+  MakeFrontView(set);
   const float xyz[6] = {1, 2, 0, 3, 5, 9};
   FWRect out;
   set.WindowBoundsOfVertexList(xyz, 2, Atlas::Matrix4{}, &out);

@@ -10,6 +10,7 @@
 #include "animator/views/view_engines.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/fw_string.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/controls/static_text.h"
 #include "framework/draw_context.h"
 #include "framework/alerts.h"
@@ -74,6 +75,24 @@ TEST_F(ViewWindowTest, TheStripPlacesItsControlsAndReadouts) {
   // A label sizes itself to its text from the cell's top left corner.
   EXPECT_EQ(w->FindControl(13)->GetFrame().left, placed[13].left);
   EXPECT_EQ(w->FindControl(13)->GetFrame().top, placed[13].top);
+}
+
+TEST_F(ViewWindowTest, EachKindMakesItsStripControls) {
+  TWWindowView* camera = Make(4);
+  for (std::int32_t id : {2, 3, 4, 7, 8, 5, 9, 11}) EXPECT_NE(camera->FindControl(id), nullptr) << "camera control " << id;
+  for (std::int32_t id : {1, 6, 10, 12, 13, 14}) EXPECT_EQ(camera->FindControl(id), nullptr) << "camera control " << id;
+  TWWindowView* side = Make(3);
+  for (std::int32_t id : {6, 2, 3, 4, 1, 10, 12, 13, 14}) EXPECT_NE(side->FindControl(id), nullptr) << "control " << id;
+  auto* projection = dynamic_cast<FWProjectionButton*>(side->FindControl(6));
+  ASSERT_NE(projection, nullptr);
+  EXPECT_EQ(projection->GetValue(), 17) << "kind 3 starts at view 3";
+  side->SetViewKind(5);
+  EXPECT_EQ(projection->GetValue(), 16404);
+  EXPECT_EQ(side->GetCurrentViewKind(), 6) << "record 5 has kind 6";
+  FWDynamicString help;
+  const FWRect zoom = side->FindControl(1)->GetFrame();
+  ASSERT_TRUE(side->GetControlHelp(zoom.Center(), help));
+  EXPECT_STREQ(help.CString(), "Zoom: click to zoom in, Alt-click to zoom out");
 }
 
 TEST_F(ViewWindowTest, ProjectionValuesByIndex) {
