@@ -36,6 +36,20 @@ Engine3D::TriD_Engine* MakeViewEngine(std::int32_t kind, Engine3D::TriD_EnginePo
   return new Engine3D::TriD_ZDepth(port);
 }
 
+namespace {
+ViewEngineMaker gMaker = nullptr;
+}
+
+ViewEngineMaker SetViewEngineMaker(ViewEngineMaker maker) {
+  const ViewEngineMaker previous = gMaker;
+  gMaker = maker;
+  return previous;
+}
+
+Engine3D::TriD_Engine* MakeEngineForView(std::int32_t kind, Engine3D::TriD_EnginePort* port) {
+  return gMaker ? gMaker(kind, port) : MakeViewEngine(kind, port);
+}
+
 void LiveEngines_Add(Engine3D::TriD_Engine* engine, bool owned) {
   if (!engine || Find(engine) != List().end()) return;
   List().push_back({engine, owned});

@@ -13,6 +13,13 @@ class TriD_EnginePort;
 // context can be had; kind 1 and any other kind the z-buffer engine.
 Engine3D::TriD_Engine* MakeViewEngine(std::int32_t kind, Engine3D::TriD_EnginePort* port);
 
+// What the shading records make their engines with: MakeViewEngine unless
+// another maker is installed (a test's engine that fails).  Answers the
+// previous maker; null puts MakeViewEngine back.
+using ViewEngineMaker = Engine3D::TriD_Engine* (*)(std::int32_t kind, Engine3D::TriD_EnginePort* port);
+ViewEngineMaker SetViewEngineMaker(ViewEngineMaker maker);
+Engine3D::TriD_Engine* MakeEngineForView(std::int32_t kind, Engine3D::TriD_EnginePort* port);
+
 // Listed once; owned engines (clones) are deleted by the list.
 void LiveEngines_Add(Engine3D::TriD_Engine* engine, bool owned);
 void LiveEngines_Remove(Engine3D::TriD_Engine* engine);

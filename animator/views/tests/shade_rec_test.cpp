@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
@@ -83,6 +84,25 @@ TEST_F(ShadeRecTest, AnEmptyRectangleMakesNoEngineAndAnOpenGLRequestFallsBackHea
   EXPECT_EQ(rec->GetForegroundImage(), nullptr);
   ASSERT_TRUE(rec->Setup(2, FWRect(0, 0, 200, 135), false, false));
   EXPECT_EQ(rec->GetEngine()->EngineClass(), 1) << "no OpenGL context here: the z-buffer engine";
+}
+
+Engine3D::TriD_Engine* FailingMaker(std::int32_t, Engine3D::TriD_EnginePort*) { throw std::runtime_error("no engine"); }
+
+TEST_F(ShadeRecTest, ASetupWhoseEngineThrowsAnswersFalseWithEverythingReleased) {
+  ASSERT_TRUE(rec->Setup(1, FWRect(0, 0, 200, 135), true, true));
+  const int engines = Engine3D::TriD_Engine::LiveEngineCount();
+  const int listed = LiveEngines_Count();
+  const ViewEngineMaker previous = SetViewEngineMaker(FailingMaker);
+  EXPECT_FALSE(rec->Setup(1, FWRect(0, 0, 100, 80), true, true));
+  SetViewEngineMaker(previous);
+  EXPECT_EQ(rec->GetEngine(), nullptr);
+  EXPECT_EQ(rec->GetDrawContext(), nullptr);
+  EXPECT_EQ(rec->GetForegroundImage(), nullptr);
+  EXPECT_EQ(rec->GetForegroundMask(), nullptr);
+  EXPECT_EQ(rec->GetBackgroundImage(), nullptr);
+  EXPECT_EQ(Engine3D::TriD_Engine::LiveEngineCount(), engines - 1) << "the old engine went with the release";
+  EXPECT_EQ(LiveEngines_Count(), listed - 1);
+  EXPECT_TRUE(rec->Setup(1, FWRect(0, 0, 100, 80), false, false)) << "a later set-up succeeds";
 }
 
 TEST_F(ShadeRecTest, TheRedrawStateFollowsInvalidateRefreshAndMarkUpToDate) {

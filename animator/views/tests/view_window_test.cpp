@@ -15,6 +15,7 @@
 #include "framework/draw_context.h"
 #include "framework/alerts.h"
 #include "framework/idle.h"
+#include <stdexcept>
 #include "animator/views/TriD/trid_port.h"
 #include "framework/platform_utilities.h"
 
@@ -201,6 +202,20 @@ TEST_F(ViewWindowTest, ShrinkingBelowTheStripDrawsWithoutAnEngineAndGrowingBring
   ws->BeginPaint(w->GetNativeWindow());
   w->DoIdle();
   EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "the idle step finished the picture";
+}
+
+Engine3D::TriD_Engine* FailingMaker(std::int32_t, Engine3D::TriD_EnginePort*) { throw std::runtime_error("no engine"); }
+
+TEST_F(ViewWindowTest, AWindowWhoseEngineCannotBeMadeStaysHiddenAndSaysWhy) {
+  TWWindowView* w = Make(1);
+  w->SetDocumentTitle(FWDynamicString("Scene"));
+  const ViewEngineMaker previous = SetViewEngineMaker(FailingMaker);
+  w->Show();
+  SetViewEngineMaker(previous);
+  EXPECT_FALSE(w->IsShown());
+  EXPECT_FALSE(w->IsVisible());
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_NE(alerts.alerts[0].find("\"Top (Scene)\""), std::string::npos) << alerts.alerts[0];
 }
 
 TEST_F(ViewWindowTest, AnOpenGLWindowDrawsHeadlessWithoutAnAlert) {
