@@ -470,3 +470,18 @@ void TWWindowView::ShowCoordinates(const double point[3]) {
 TWWindowView* FindTWWindowViewByKind(std::int32_t kind) { return dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)); }
 
 TWWindowView* GetFrontTWWindowView() { return FindTWWindowViewByKind(kCameraView); }
+
+bool CreateViewWindows() {
+  for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView}) {
+    if (FindTWWindowViewByKind(kind)) continue;
+    auto* view = new TWWindowView(kind);
+    if (!view->GetNativeWindow()) return false;
+  }
+  return true;
+}
+
+void ShowViewWindowsForNewProject() {
+  TWWindows_ResetPlacement(0);
+  for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView})
+    if (TWWindowView* view = FindTWWindowViewByKind(kind)) view->Show();
+}

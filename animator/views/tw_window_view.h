@@ -90,3 +90,10 @@ bool& ViewRulersPreference();
 
 constexpr std::int32_t kChangeRedrawView = 1;
 constexpr std::uint32_t kChangeRedrawMask = 0x7fffff00;
+
+// Start-up: the four view windows, kinds 1, 2, 3 and 4 in that order.
+// False when one could not be made.
+bool CreateViewWindows();
+// A fresh project: every program window to its standard place, and the
+// view windows shown.
+void ShowViewWindowsForNewProject();

@@ -14,6 +14,7 @@
 #include "framework/controls/static_text.h"
 #include "framework/draw_context.h"
 #include "framework/alerts.h"
+#include "framework/application.h"
 #include "framework/idle.h"
 #include <stdexcept>
 #include "animator/views/TriD/trid_port.h"
@@ -94,6 +95,32 @@ TEST_F(ViewWindowTest, EachKindMakesItsStripControls) {
   const FWRect zoom = side->FindControl(1)->GetFrame();
   ASSERT_TRUE(side->GetControlHelp(zoom.Center(), help));
   EXPECT_STREQ(help.CString(), "Zoom: click to zoom in, Alt-click to zoom out");
+}
+
+TEST_F(ViewWindowTest, AFreshProjectShowsTheFourViewsInTheirQuarters) {
+  ASSERT_TRUE(CreateViewWindows());
+  ShowViewWindowsForNewProject();
+  struct Case {
+    std::int32_t kind, quarter;
+  };
+  for (const Case& c : {Case{1, 0}, Case{4, 1}, Case{2, 2}, Case{3, 3}}) {
+    TWWindowView* w = FindTWWindowViewByKind(c.kind);
+    ASSERT_NE(w, nullptr) << c.kind;
+    EXPECT_TRUE(w->IsShown()) << c.kind;
+    EXPECT_TRUE(w->IsVisible()) << c.kind;
+    FWRect quarter;
+    FWGetApp()->GetScreenRect(c.quarter, quarter);
+    std::int32_t h = 0, v = 0;
+    w->GetPosition(h, v);
+    EXPECT_EQ(h, quarter.left) << c.kind;
+    EXPECT_EQ(v, quarter.top) << c.kind;
+    EXPECT_EQ(w->GetClientRect().Width(), quarter.Width()) << c.kind;
+  }
+  EXPECT_TRUE(alerts.alerts.empty());
+  ASSERT_TRUE(CreateViewWindows()) << "made once";
+  int views = 0;
+  for (FWWindow* w : FWGetApp()->Windows()) views += dynamic_cast<TWWindowView*>(w) != nullptr;
+  EXPECT_EQ(views, 4);
 }
 
 TEST_F(ViewWindowTest, ProjectionValuesByIndex) {
