@@ -33,3 +33,7 @@ void InitViewColors() {
 }
 
 FWColor GetViewColor(int entry) { return entry >= 1 && entry <= 18 ? gColours[std::size_t(entry - 1)] : kFWBlack; }
+
+void SetViewColor(int entry, const FWColor& colour) {
+  if (entry >= 1 && entry <= 18) gColours[std::size_t(entry - 1)] = colour;
+}
