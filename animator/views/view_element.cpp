@@ -4,7 +4,13 @@
 
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_render_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/views/view_colours.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/views/tw_window_view.h"
@@ -54,6 +60,23 @@ void SetViewElement(Element* element) {
   Element_PostChange(10, camera, 0x7ffff000);
   Element_PostChange(1, camera, 0x7fffff00);
   Element_PostChange(46, camera, 0x7fffffff);
+}
+
+FWColor GetWorldBackgroundColor() {
+  constexpr std::int32_t kWorldKind = 13, kBackgroundChannel = 2410, kBackgroundSwitch = 2;
+  Element* world = Element_FirstOfKind(kWorldKind);
+  RenderSettingsServices* settings = RenderSettings::Get();
+  FWColor colour = kFWBlack;
+  if (world && settings && settings->ElementFlagTest(world, kBackgroundSwitch)) {
+    if (Channel* channel = Channel_FindById(Element_GetChannels(world), kBackgroundChannel)) {
+      std::uint8_t argb[4] = {255, 0, 0, 0};
+      ChannelTiming request;
+      ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, 0.0, 0);
+      Channel_Evaluate(channel, &request, ValueTypeColour, argb);
+      colour = FWColor::RGB(argb[1], argb[2], argb[3], 255);
+    }
+  }
+  return ColorNoZero(colour);
 }
 
 bool AnyViewShowsRulers() {

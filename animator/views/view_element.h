@@ -3,6 +3,8 @@
 // one operation to every 3-D view window.
 #include <cstdint>
 
+#include "framework/draw/fw_color.h"
+
 struct Element;
 class TWWindowView;
 
@@ -16,6 +18,10 @@ bool IsUsableViewElement(const Element* element);
 bool IsNotViewElement(std::int32_t kind, const Element* element);
 // Forgets the view element without notices (a scene torn down).
 void ViewElement_Reset();
+
+// The world's background colour (channel 2410 at time 0) when its
+// background switch is on, else opaque black; no channel is 0.
+FWColor GetWorldBackgroundColor();
 
 bool AnyViewShowsRulers();
 void SetRulersInAllViews(bool on);

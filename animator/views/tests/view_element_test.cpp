@@ -6,6 +6,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/rigging/render_settings_services.h"
 #include "animator/views/view_element.h"
 
 namespace {
@@ -49,6 +50,31 @@ TEST_F(ViewElementTest, AnElementThatCannotBeLookedThroughGivesWayToTheFirstCame
   SetViewElement(group);
   EXPECT_EQ(GetViewElement(), first);
   EXPECT_EQ(Posts(Drain()), expected);
+}
+
+class SwitchDouble : public RenderSettingsServices {
+ public:
+  bool EffectSettingsEnabled() override { return false; }
+  void EffectSettingsWriteRender(EFXSettings*) override {}
+  bool ElementFlagTest(const Element*, int bit) override { return bit == 2 && on; }
+  std::int32_t WorldHazeColorSource(const Element*) override { return 1; }
+  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
+  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
+  std::int32_t ShapeElementKind(const Element*) override { return 0; }
+  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
+  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
+  bool on = false;
+};
+
+TEST_F(ViewElementTest, TheWorldBackgroundNeverHasAZeroChannel) {
+  SwitchDouble settings;
+  RenderSettings::Install(&settings);
+  EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "no world: black raised to 1";
+  Add(13);
+  EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "switch off";
+  settings.on = true;
+  EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "no colour channel";
+  RenderSettings::Install(nullptr);
 }
 
 TEST_F(ViewElementTest, OnlyTheViewElementLightIsSkipped) {
