@@ -1,7 +1,9 @@
 # Stop alerts of the scene's tools. Items no code shows yet are left empty.
 
 resource 'STR#' 25102 {
-    "" "" "" "" "" "" ""  # 1-7
+    ""  # 1
+    "The window \"^0\" cannot show its view: the display engine could not be made for its size."  # 2
+    "" "" "" "" ""  # 3-7
     "The elements below could not all be listed."  # 8 a walk of a whole hierarchy failed
     "The children could not be listed."            # 9 a walk of an element's children failed
     "The hierarchy could not be rebuilt from the file."  # 10 a stack error while linking elements read

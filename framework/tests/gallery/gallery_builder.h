@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/controls/edit_text.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/controls/list_scroll.h"
@@ -27,6 +28,8 @@ inline constexpr std::int32_t kGalleryListScrollId = 43;
 inline constexpr std::int32_t kGalleryOutlineId = 44;
 inline constexpr std::int32_t kGalleryListBoxId = 45;
 inline constexpr std::int32_t kGalleryPopupId = 46;
+inline constexpr std::int32_t kGalleryIconButtonId = 47;
+inline constexpr std::int32_t kGalleryProjectionId = 48;
 
 // The outline's rows: a folder of three with tree lines, marks and checks,
 // the second row selected and renamable, a collapsed folder and a dimmed
@@ -106,6 +109,16 @@ inline bool BuildGallery(FWWindow* window) {
   auto* list = new FWListScroll(window, FWRect(10, 456, 200, 472), 1, 0, 100, 30);
   list->SetItemId(kGalleryListScrollId);
   root->AddLastChild(list);
+  // The picture buttons: an icon button (on) and two projection glyphs.
+  auto* icon = new FWIconPushButton(window, FWRect(420, 432, 452, 464), 30000, 30001, true);
+  icon->SetItemId(kGalleryIconButtonId);
+  icon->SetOn(1);
+  root->AddLastChild(icon);
+  auto* projection = new FWProjectionButton(window, FWRect(460, 432, 475, 447), 0x4014);
+  projection->SetItemId(kGalleryProjectionId);
+  root->AddLastChild(projection);
+  auto* bars = new FWProjectionButton(window, FWRect(480, 432, 495, 447), 0x200);
+  root->AddLastChild(bars);
   FillGalleryLists(window);
   return true;
 }

@@ -1,0 +1,132 @@
+#pragma once
+// The shading record of one 3-D window: it owns the window's engine port
+// and engine, the draw context meshes and primitives are drawn through, the
+// image layers composed with the picture (foreground with its mask,
+// background, lens flares) and the default light, and keeps what makes
+// drawing incremental: whether the picture is up to date and where an
+// interrupted scene pass stopped.
+#include <cstdint>
+#include <memory>
+
+#include "base/fw_rect.h"
+
+class DisplayDrawInterrupt;
+class FrontLayerProc;
+class FWWindow;
+class GeometryDrawer;
+class ImageBuffer;
+class RotoscopePlate;
+class ViewSet;
+struct Element;
+namespace Engine3D {
+class TriD_Engine;
+class TriD_WindowPort;
+struct TriD_LightRecord;
+}  // namespace Engine3D
+
+// The global light generation: raised whenever a light or lighting stage
+// is made, freed or changes type; a record whose count differs reloads its
+// engine's lights before drawing.
+std::int32_t LightGeneration();
+void RaiseLightGeneration();
+
+// Where a flare plug-in may write: the camera image frame clipped to the
+// port, as an address inside the lens-flare image.  Empty when the clip is.
+struct FlareTarget {
+  std::uint8_t* pixels = nullptr;
+  std::ptrdiff_t rowBytes = 0;
+  int bytesPerPixel = 4;
+  FWRect frame;  // the clipped frame moved to the origin
+};
+FlareTarget FlareTargetFor(ImageBuffer& flares, const FWRect& portRect, const FWRect& imageFrame);
+
+class WShadeRec {
+ public:
+  WShadeRec(FWWindow* window, DisplayDrawInterrupt* interrupt);
+  ~WShadeRec();
+  WShadeRec(const WShadeRec&) = delete;
+  WShadeRec& operator=(const WShadeRec&) = delete;
+
+  // Releases what it had, then builds the engine of the kind for the
+  // rectangle with the layers asked for.  False with everything released
+  // when any step throws or the rectangle is empty (a window shrunk below
+  // its strip has no draw area).
+  bool Setup(std::int32_t engineKind, const FWRect& rect, bool withBackground, bool withForeground);
+  bool SetupWithOverlay(std::int32_t engineKind, const FWRect& rect, bool withBackground, FrontLayerProc* overlay);
+  bool SetupPlain(std::int32_t engineKind, const FWRect& rect) { return Setup(engineKind, rect, false, false); }
+  void Release();
+
+  void MarkUpToDate() { upToDate_ = true, resumeElement_ = 0, resumeCursor_ = 0; }
+  void ApplyBackingStoreSetting();
+  bool Invalidate() {
+    upToDate_ = false, resumeCursor_ = 0, resumeElement_ = 1;
+    return true;
+  }
+  // Keeps the stored picture (and the resume point) when the engine has one.
+  bool Refresh();
+  // The rotoscope's own flag when it holds a plate.
+  bool IsUpToDate(const ViewSet& viewSet, const RotoscopePlate* rotoscope) const;
+
+  // The complete shaded redraw; marks the picture up to date with its result.
+  bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
+                    std::int32_t options);
+  // One resumable step through the engine's backing store; true while more
+  // steps are needed.
+  bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
+                      std::int32_t options);
+
+  Engine3D::TriD_Engine* SwapEngine(Engine3D::TriD_Engine* engine);
+  Engine3D::TriD_Engine* SetEngine(Engine3D::TriD_Engine* engine);
+  DisplayDrawInterrupt* GetInterrupt() const { return interrupt_; }
+  void SetInterrupt(DisplayDrawInterrupt* interrupt);
+  Engine3D::TriD_Engine* GetEngine() const { return engine_; }
+  GeometryDrawer* GetDrawContext() const { return drawContext_.get(); }
+  Engine3D::TriD_WindowPort* GetWindowPort() const { return port_.get(); }
+
+  bool SetBackgroundEnabled(bool on);
+  void BackgroundChanged() { backgroundChanged_ = true; }
+  ImageBuffer* GetBackgroundImage() const { return backgroundImage_.get(); }
+  bool SetForegroundEnabled(bool on);
+  void ForegroundChanged() { foregroundChanged_ = true; }
+  ImageBuffer* GetForegroundImage() const { return foregroundImage_.get(); }
+  ImageBuffer* GetForegroundMask() const { return foregroundMask_.get(); }
+  void SetOverlayProc(FrontLayerProc* proc) { overlayProc_ = proc; }
+  FrontLayerProc* GetOverlayProc() const { return overlayProc_; }
+  ImageBuffer* GetLensFlares() const { return lensFlares_.get(); }
+  // The lens-flare image of the port's size, made and cleared on first use.
+  ImageBuffer* EnsureLensFlares();
+
+  void ReloadLights();
+  void UploadImageLayers();
+  void SetCameraForView(const ViewSet& viewSet);
+  // The element's world matrix (identity for null) into the engine.
+  void SetModelMatrix(const Element* element);
+  void SetModelMatrixWithNormals(const Element* element);
+
+  std::int32_t ResumeElement() const { return resumeElement_; }
+  std::int32_t ResumeCursor() const { return resumeCursor_; }
+
+ private:
+  // Frame opening steps shared by the passes: camera, lights, layers, clear.
+  void OpenFrame(const ViewSet& viewSet);
+  void CloseFrame();
+
+  bool upToDate_ = true;
+  std::int32_t resumeElement_ = 0;
+  std::int32_t resumeCursor_ = 0;
+  std::int32_t lightGeneration_ = 0;
+  std::unique_ptr<GeometryDrawer> drawContext_;
+  DisplayDrawInterrupt* interrupt_;
+  std::unique_ptr<ImageBuffer> foregroundMask_;
+  std::unique_ptr<ImageBuffer> foregroundImage_;
+  bool foregroundEnabled_ = false;
+  bool foregroundChanged_ = false;
+  FrontLayerProc* overlayProc_ = nullptr;
+  std::unique_ptr<ImageBuffer> backgroundImage_;
+  bool backgroundEnabled_ = false;
+  bool backgroundChanged_ = false;
+  std::unique_ptr<ImageBuffer> lensFlares_;
+  std::unique_ptr<Engine3D::TriD_WindowPort> port_;
+  Engine3D::TriD_Engine* engine_ = nullptr;
+  std::unique_ptr<Engine3D::TriD_LightRecord> defaultLight_;
+};

@@ -1,0 +1,87 @@
+// The view element: what can be looked through, the notices of a change,
+// and the camera window's title with and without one.
+#include <gtest/gtest.h>
+
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/rigging/render_settings_services.h"
+#include "animator/views/view_element.h"
+
+namespace {
+
+class ViewElementTest : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ViewElement_Reset();
+  }
+  void TearDown() override {
+    ViewElement_Reset();
+    SceneTest::TearDown();
+  }
+  static std::vector<std::pair<int32_t, uint32_t>> Posts(const std::vector<ChangeMessage>& messages) {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (const auto& m : messages) {
+      EXPECT_EQ(reinterpret_cast<intptr_t>(m.object), 4) << "code " << m.code;
+      out.emplace_back(m.code, m.mask);
+    }
+    return out;
+  }
+};
+
+TEST_F(ViewElementTest, AnElementThatCannotBeLookedThroughGivesWayToTheFirstCamera) {
+  Element* group = Add(kKindGroup);
+  Drain();
+  SetViewElement(group);
+  EXPECT_EQ(GetViewElement(), nullptr) << "no camera: null";
+  EXPECT_TRUE(Drain().empty()) << "null to null posts nothing";
+  Element* first = Add(kKindCamera);
+  Element* second = Add(kKindCamera);
+  Drain();
+  SetViewElement(second);
+  EXPECT_EQ(GetViewElement(), second);
+  const std::vector<std::pair<int32_t, uint32_t>> expected = {
+      {7, 0x7ffff000}, {10, 0x7ffff000}, {1, 0x7fffff00}, {46, 0x7fffffff}};
+  EXPECT_EQ(Posts(Drain()), expected);
+  SetViewElement(second);
+  EXPECT_TRUE(Drain().empty()) << "the same element again posts nothing";
+  SetViewElement(group);
+  EXPECT_EQ(GetViewElement(), first);
+  EXPECT_EQ(Posts(Drain()), expected);
+}
+
+class SwitchDouble : public RenderSettingsServices {
+ public:
+  bool EffectSettingsEnabled() override { return false; }
+  void EffectSettingsWriteRender(EFXSettings*) override {}
+  bool ElementFlagTest(const Element*, int bit) override { return bit == 2 && on; }
+  std::int32_t WorldHazeColorSource(const Element*) override { return 1; }
+  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
+  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
+  std::int32_t ShapeElementKind(const Element*) override { return 0; }
+  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
+  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
+  bool on = false;
+};
+
+TEST_F(ViewElementTest, TheWorldBackgroundNeverHasAZeroChannel) {
+  SwitchDouble settings;
+  RenderSettings::Install(&settings);
+  EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "no world: black raised to 1";
+  Add(13);
+  EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "switch off";
+  settings.on = true;
+  EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "no colour channel";
+  RenderSettings::Install(nullptr);
+}
+
+TEST_F(ViewElementTest, OnlyTheViewElementLightIsSkipped) {
+  Element* camera = Add(kKindCamera);
+  SetViewElement(camera);
+  EXPECT_TRUE(IsNotViewElement(kKindCamera, camera)) << "only lights are asked about";
+  EXPECT_TRUE(IsNotViewElement(kKindLight, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// A headless program for the view tests: window system on a virtual clock,
+// an application with an open project, the change queue drained into a
+// list, and a recorder of the alerts shown.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "animator/shell/user_feedback_services.h"
+#include "framework/headless/headless_window_system.h"
+
+class FWDocument;
+
+struct PostedChange {
+  std::int32_t code;
+  std::intptr_t object;
+  std::uint32_t mask;
+  bool operator==(const PostedChange&) const = default;
+};
+
+class AlertRecorder : public UserFeedbackServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override;
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString&) override {}
+  void User_PopStatus() override {}
+  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override {}
+  std::vector<std::string> alerts;
+};
+
+class ViewsTest : public ::testing::Test {
+ protected:
+  ViewsTest();
+  ~ViewsTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Every change posted since the last call, oldest first.
+  std::vector<PostedChange> TakeChanges();
+  // Advances the virtual clock by whole ticks.
+  void Ticks(int n);
+  // Takes and applies the queued input messages.
+  void Pump();
+
+  FWHeadlessWindowSystem* ws = nullptr;
+  AlertRecorder alerts;
+  bool openProject = true;
+  FWDocument* document = nullptr;
+  int resources = 0;
+};

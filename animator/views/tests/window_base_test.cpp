@@ -1,0 +1,74 @@
+// The window base: modification posts, close refusal, lookup by kind,
+// broadcasts and the rescaling of saved window rectangles.
+#include <gtest/gtest.h>
+
+#include "animator/views/tests/views_test_support.h"
+#include "animator/views/tw_window.h"
+
+namespace {
+
+class CountingWindow : public TWWindow {
+ public:
+  explicit CountingWindow(std::int32_t kind) : TWWindow(kind) {}
+  void ResetContent() override { ++resets; }
+  void LayoutControls() override { ++layouts; }
+  int resets = 0, layouts = 0;
+};
+
+class WindowBaseTest : public ViewsTest {};
+
+TEST_F(WindowBaseTest, MovesResizesPlacementChangesAndCloseRequestsMarkTheProjectModified) {
+  auto* w = new CountingWindow(101);
+  TakeChanges();
+  const PostedChange modified{39, 0, 0x7fffffff};
+  EXPECT_FALSE(w->Moved());
+  EXPECT_EQ(TakeChanges(), std::vector<PostedChange>{modified});
+  EXPECT_FALSE(w->Resized());
+  EXPECT_EQ(TakeChanges(), std::vector<PostedChange>{modified});
+  w->PlacementChanged();
+  EXPECT_EQ(TakeChanges(), std::vector<PostedChange>{modified});
+  EXPECT_FALSE(w->CanClose()) << "a close request never closes a program window";
+  EXPECT_EQ(TakeChanges(), std::vector<PostedChange>{modified});
+}
+
+TEST_F(WindowBaseTest, LookupAndBroadcastsReachOnlyProgramWindows) {
+  auto* plain = new FWWindow(0);
+  plain->CreateInRect(nullptr, FWRect(0, 0, 50, 50));
+  auto* a = new CountingWindow(2);
+  auto* b = new CountingWindow(102);
+  EXPECT_EQ(FindTWWindowByKind(2), a);
+  EXPECT_EQ(FindTWWindowByKind(102), b);
+  EXPECT_EQ(FindTWWindowByKind(3), nullptr);
+  TWWindows_ResetContent();
+  TWWindows_LayoutControls();
+  EXPECT_EQ(a->resets, 1);
+  EXPECT_EQ(b->resets, 1);
+  EXPECT_EQ(a->layouts, 1);
+  a->Show();
+  ASSERT_TRUE(a->IsVisible());
+  TWWindows_HideAll();
+  EXPECT_FALSE(a->IsVisible());
+  EXPECT_EQ(a->GetClientRect(), FWRect(0, 0, 300, 200)) << "made as a 300 x 200 window";
+}
+
+TEST_F(WindowBaseTest, SavedRectanglesAreScaledFromTheSavedDesktopSize) {
+  const FWRect desktop(0, 20, 800, 620);
+  struct Case {
+    const char* what;
+    std::uint32_t saved;
+    FWRect in, out;
+    bool changed;
+  };
+  auto size = [](int h, int w) { return std::uint32_t(h) << 16 | std::uint32_t(w); };
+  for (const Case& c : {Case{"halved", size(1200, 1600), FWRect(100, 220, 900, 820), FWRect(50, 120, 450, 420), true},
+                        Case{"equal size", size(600, 800), FWRect(100, 220, 900, 820), FWRect(100, 220, 900, 820), false},
+                        Case{"saved width 0", size(1200, 0), FWRect(100, 220, 900, 820), FWRect(100, 220, 900, 820), false},
+                        Case{"saved height 0", size(0, 1600), FWRect(100, 220, 900, 820), FWRect(100, 220, 900, 820), false},
+                        Case{"clamped", size(1, 1), FWRect(100, 220, 900, 820), FWRect(32767, 32767, 32767, 32767), true}}) {
+    FWRect r = c.in;
+    EXPECT_EQ(RescaleRectToScreen(&r, c.saved, desktop), c.changed) << c.what;
+    EXPECT_EQ(r, c.out) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The base of the animation program's own windows: the four 3-D views, the
+// layout window and the path window.  A window kind, a shown flag, the
+// operations through which the program manages all of them at once, and
+// broadcasts that call one of them on every such window.  A close request
+// never deletes one: the subclasses hide themselves.
+#include <cstdint>
+
+#include "base/fw_rect.h"
+#include "base/fw_string.h"
+#include "framework/window.h"
+
+enum TWWindowKind : std::int32_t {
+  kTopView = 1,
+  kFrontView = 2,
+  kSideView = 3,
+  kCameraView = 4,
+  kLayoutWindow = 101,
+  kPathWindow = 102,
+};
+
+class TWWindow : public FWWindow {
+ public:
+  explicit TWWindow(std::int32_t kind);
+  ~TWWindow() override;
+
+  std::int32_t GetKind() const { return kind_; }
+  bool IsShown() const { return shown_; }
+  void SetShown(bool on) { shown_ = on; }
+
+  // Every move, resize, placement change and close request marks the
+  // project modified.
+  bool Moved() override;
+  bool Resized() override;
+  bool PlacementChanged() override;
+  bool CanClose() override;
+  void DoIdle() override;
+
+  virtual void ResetContent() {}
+  virtual void SetDocumentTitle(const FWString&) {}
+  // Variant 0 the standard arrangement, 1 tiled quarters.
+  virtual void ResetPlacement(std::int32_t) {}
+  virtual void EnsureOnScreen() {}
+  // False: the window cannot draw and stays hidden (the subclass told the user).
+  virtual bool PrepareDisplay() { return true; }
+  // The saved screen height in the high 16 bits, the width in the low 16.
+  virtual void RescaleToScreen(std::uint32_t) {}
+  virtual void NotifyViewChanged() {}
+  virtual void LayoutControls() {}
+  virtual FWRect GetViewArea() const { return FWRect(0, 0, 0, 0); }
+  virtual FWRect GetDrawArea() const { return FWRect(0, 0, 0, 0); }
+  virtual bool GetControlHelp(FWPoint, FWString&) { return false; }
+
+ protected:
+  // The behaviour the view and path windows share: tell them when the top
+  // left corner has left the main screen.
+  void ResetPlacementWhenOffScreen();
+  // The rescaling the view and path windows share.
+  void RescaleWindowToScreen(std::uint32_t savedScreenSize);
+
+ private:
+  std::int32_t kind_;
+  bool shown_ = false;
+};
+
+// The window rectangle, relative to the desktop's top left corner, scaled
+// from a saved desktop size to the current one.  False (rectangle kept) when
+// the sizes are equal or the saved size has a side of 0; results are clamped
+// to the 16-bit range.
+bool RescaleRectToScreen(FWRect* rect, std::uint32_t savedScreenSize, const FWRect& desktop);
+
+// The first TWWindow of the kind in the application's list, or null.
+TWWindow* FindTWWindowByKind(std::int32_t kind);
+// Brings the window to the front and makes it the dispatcher's target.
+void FWSelectWindow(FWWindow* window);
+
+void TWWindows_ResetContent();
+void TWWindows_HideAll();
+void TWWindows_ResetPlacement(std::int32_t variant);
+void TWWindows_EnsureOnScreen();
+void TWWindows_RescaleToScreen(std::uint32_t savedScreenSize);
+void TWWindows_LayoutControls();
+
+constexpr std::int32_t kChangeModified = 39;
+constexpr std::uint32_t kChangeModifiedMask = 0x7fffffff;

@@ -1,0 +1,487 @@
+#include "animator/views/tw_window_view.h"
+
+#include <cmath>
+
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/views/view_element.h"
+#include "animator/shell/user_feedback_services.h"
+#include "animator/views/TriD/trid_engine.h"
+#include "animator/views/TriD/trid_port.h"
+#include "animator/views/display_settings.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_engines.h"
+#include "animator/views/view_strip_layout.h"
+#include "base/fw_string.h"
+#include "framework/alerts.h"
+#include "framework/application.h"
+#include "framework/view_manager.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/controls/jog_controller.h"
+#include "framework/controls/static_text.h"
+#include "framework/draw_context.h"
+#include "framework/platform_utilities.h"
+#include "framework/view.h"
+
+namespace {
+
+constexpr std::int32_t kTitleList = 25104;
+constexpr std::int32_t kAlertList = 25102;
+constexpr std::int32_t kHelpList = 25600;
+constexpr int kStrip = 15;
+
+bool ProjectOpen() { return FWHasApp() && FWGetApp()->GetCurrentDocument() != nullptr; }
+
+void PostRedraw(std::int32_t kind) { Element_PostChange(kChangeRedrawView, ChangeNumber(kind), kChangeRedrawMask); }
+void PostModified() { Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask); }
+
+std::int32_t ScreenAreaOf(std::int32_t kind) {
+  switch (kind) {
+    case 1: return 0;
+    case 2: return 2;
+    case 3: return 3;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+bool& ViewRulersPreference() {
+  static bool on = false;
+  return on;
+}
+
+std::int32_t ProjectionValueForIndex(std::int32_t index) {
+  switch (index) {
+    case 0: return 273;
+    case 1: return 33;
+    case 2: return 20;
+    case 3: return 17;
+    case 4: return 4129;
+    case 5: return 16404;
+    case 6: return 4113;
+    default: return 0;
+  }
+}
+
+TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
+  rulersShown_ = ViewRulersPreference();
+  drawInterrupt_ = std::make_unique<TWWindowDrawInterrupt>([this] { return shadeRec_ ? shadeRec_->GetEngine() : nullptr; });
+  viewSet_ = std::make_unique<ViewSet>(kind == kCameraView);
+  shadeRec_ = std::make_unique<WShadeRec>(this, drawInterrupt_.get());
+  for (std::int32_t id : ViewControlIds(kind)) AddStripControl(id);
+  SetGrowBoxSize(kStrip, kStrip);
+  LayoutControls();
+  ResetContent();
+}
+
+TWWindowView::~TWWindowView() = default;
+
+FWView* TWWindowView::FindControl(std::int32_t id) { return ViewMngr().FindViewById(id); }
+
+void TWWindowView::AddStripControl(std::int32_t id) {
+  const FWRect cell(0, 0, 15, 15);
+  FWView* control = nullptr;
+  switch (id) {
+    case kZoomControl: control = new FWIconPushButton(this, cell, 4002, 3002, false); break;
+    case kPreviewControl: control = new FWIconPushButton(this, cell, 136, 136, false); break;
+    case kShadingControl: control = new FWIconPushButton(this, cell, 4006, 3006, false); break;
+    case kSnapshotControl: control = new FWIconPushButton(this, cell, 140, 139, false); break;
+    case kRotoscopeControl: control = new FWIconPushButton(this, cell, 135, 135, false); break;
+    case kProjectionControl: {
+      const std::int32_t value = GetKind() >= 1 && GetKind() <= 3 ? ProjectionValueForIndex(GetKind()) : 0;
+      control = new FWProjectionButton(this, cell, value);
+      break;
+    }
+    case kFieldChartControl: control = new FWIconPushButton(this, cell, 138, 137, false); break;
+    case kCameraModeControl: control = new FWMultiIconButton(this, cell, 170, false); break;
+    case kCameraEffectorControl: control = new FWIconPushButton(this, cell, 142, 142, false); break;
+    case kViewSizeControl: control = new FWIconPushButton(this, cell, 145, 144, false); break;
+    case kJogControl: control = new FWJogController(this, cell, 0, 0, 0, true); break;
+    default: {
+      auto* text = new StaticText();
+      text->SetWindow(this);
+      text->SetFrame(FWRect(0, 2, 80, 15));
+      control = text;
+      break;
+    }
+  }
+  if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
+  ViewMngr().GetViewTree()->AddLastChild(control);
+  // Joining the window numbers the view: the strip's id comes after.
+  control->SetItemId(id);
+}
+
+bool TWWindowView::GetControlHelp(FWPoint point, FWString& text) {
+  for (std::int32_t id = 1; id <= 10; ++id) {
+    FWView* control = FindControl(id);
+    if (control && control->GetFrame().Contains(point)) {
+      text.SetFromStringList(kHelpList, id);
+      return text.Length() > 0;
+    }
+  }
+  return false;
+}
+
+FWRect TWWindowView::GetDrawArea() const {
+  FWRect r = GetContentRect();
+  r.bottom = std::int16_t(r.bottom - kStrip);
+  return r;
+}
+
+FWRect TWWindowView::GetViewArea() const {
+  FWRect r = GetContentRect();
+  if (rulersShown_) r.top = std::int16_t(r.top + 15), r.left = std::int16_t(r.left + 16);
+  r.bottom = std::int16_t(r.bottom - 16);
+  return r;
+}
+
+void TWWindowView::LayoutControls() {
+  for (const StripPlace& p : LayoutViewStrip(GetKind(), GetContentRect()))
+    if (FWView* control = FindControl(p.id)) control->SetFrame(p.rect);
+}
+
+void TWWindowView::ResetContent() {
+  const std::int32_t kind = GetKind();
+  if (kind >= 1 && kind <= 3) {
+    viewSet_->Reset(std::int16_t(kind));
+    rulersShown_ = ViewRulersPreference();
+  } else {
+    viewSet_->Reset(1);
+    rulersShown_ = false;
+  }
+  shadeRec_->MarkUpToDate();
+}
+
+void TWWindowView::SetDocumentTitle(const FWString& name) {
+  FWDynamicString title;
+  const std::int32_t n = viewSet_->GetCurrentIndex();
+  if (GetKind() == kCameraView) {
+    if (Element* element = GetViewElement()) {
+      FWDynamicString elementName;
+      Element_GetName(element, elementName);
+      title.SetFromStringList(kTitleList, 16);
+      title.SubstituteParam(elementName, 0);
+      title.SubstituteParam(name, 1);
+    } else {
+      title.SetFromStringList(kTitleList, 15);
+      title.SubstituteParam(name, 0);
+    }
+  } else if (n >= 1 && n <= 6) {
+    title.SetFromStringList(kTitleList, 8 + n);
+    title.SubstituteParam(name, 0);
+  } else {
+    title = name;
+  }
+  SetTitle(title, true);
+}
+
+void TWWindowView::ResetPlacement(std::int32_t mode) {
+  std::int32_t h = 0, v = 0;
+  GetPosition(h, v);
+  const FWRect client = GetClientRect();
+  if (mode == 0) {
+    FWRect r;
+    FWGetApp()->GetScreenRect(ScreenAreaOf(GetKind()), r);
+    SetSize(r.Width(), r.Height());
+    MoveTo(r.left, r.top);
+  } else if (mode == 1) {
+    FWRect d;
+    FWGetDesktopRect(d);
+    const int halfW = d.Width() / 2, halfH = d.Height() / 2;
+    SetSize(halfW, halfH);
+    switch (GetKind()) {
+      case 1: MoveTo(1, d.top); break;
+      case 4: MoveTo(d.left + halfW + 1, d.top); break;
+      case 3: MoveTo(1, d.top + halfH); break;
+      case 2: MoveTo(d.left + halfW + 1, d.top + halfH); break;
+      default: break;
+    }
+  } else {
+    return;
+  }
+  if (IsVisible() && !PrepareDisplay()) {
+    SetSize(client.Width(), client.Height());
+    MoveTo(h, v);
+    return;
+  }
+  Resized();
+  InvalidateRect(nullptr);
+}
+
+bool TWWindowView::PrepareDisplay() {
+  const FWRect area = GetDrawArea();
+  Engine3D::TriD_WindowPort* port = shadeRec_->GetWindowPort();
+  Engine3D::TriD_Engine* engine = shadeRec_->GetEngine();
+  if (engine && port && port->GetBounds() == area) return true;
+  // The textures the old engine prepared stay with a clone until purged.
+  if (engine) LiveEngines_Add(engine->Clone(), true);
+  if (area.IsEmpty()) {
+    // A window shrunk below its strip has nothing to draw into: it shows
+    // without an engine, erases its draw area, and the next size change
+    // tries again.
+    shadeRec_->Release();
+    return true;
+  }
+  if (shadeRec_->Setup(viewSet_->GetEngineKind(), area, false, true)) return true;
+  if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+    FWDynamicString text;
+    text.SetFromStringList(kAlertList, 2);
+    text.SubstituteParam(GetTitle(), 0);
+    feedback->ShowAlert(kAlertStop, text);
+  }
+  return false;
+}
+
+void TWWindowView::Show() {
+  if (IsShown()) return;
+  const bool ready = PrepareDisplay();
+  SetShown(ready);
+  if (!ready) return;
+  LayoutControls();
+  NotifyViewChanged();
+  UpdateRulers();
+  InvalidateView();
+  TWWindow::Show();
+  FWSelectWindow(this);
+}
+
+void TWWindowView::Hide() {
+  if (!IsShown()) return;
+  SetShown(false);
+  shadeRec_->Release();
+  TWWindow::Hide();
+}
+
+bool TWWindowView::CanClose() {
+  Hide();
+  PostModified();
+  return false;
+}
+
+bool TWWindowView::DoMouseLeave() {
+  for (auto [id, text] : {std::pair{kReadoutX, "X:"}, {kReadoutY, "Y:"}, {kReadoutZ, "Z:"}})
+    if (auto* readout = dynamic_cast<StaticText*>(FindControl(id))) readout->SetText(FWDynamicString(text));
+  FWSetCursor(0);
+  return true;
+}
+
+void TWWindowView::FitViewsToArea() {
+  FWRect frame = GetViewArea();
+  frame.Inflate(-15);
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    ViewRecord r;
+    viewSet_->GetView(n, &r);
+    r.SetRects(GetDrawArea(), frame, 1);
+    viewSet_->SetView(n, r);
+  }
+}
+
+void TWWindowView::RelayoutAfterResize() {
+  FitViewsToArea();
+  LayoutControls();
+  NotifyViewChanged();
+  UpdateRulers();
+  InvalidateView();
+  PostModified();
+  FWRect strip = GetContentRect();
+  strip.top = std::int16_t(strip.bottom - kStrip);
+  InvalidateRect(&strip);
+}
+
+void TWWindowView::CheckSizeAfterResize() {
+  if (IsVisible() && !PrepareDisplay()) {
+    std::int32_t h = 0, v = 0;
+    GetPosition(h, v);
+    const FWRect client = GetClientRect();
+    SetSize(client.Width(), client.Height());
+    MoveTo(h, v);
+    PrepareDisplay();
+  }
+  RelayoutAfterResize();
+}
+
+bool TWWindowView::Resized() {
+  if (inFrameClick_)
+    RelayoutAfterResize();
+  else
+    CheckSizeAfterResize();
+  PostModified();
+  return false;
+}
+
+bool TWWindowView::PlacementChanged() {
+  FitViewsToArea();
+  if (GetKind() == kCameraView) Element_PostChange(10, ChangeNumber(kCameraView), 0x7ffff000);
+  LayoutControls();
+  NotifyViewChanged();
+  UpdateRulers();
+  InvalidateView();
+  PostModified();
+  return TWWindow::PlacementChanged();
+}
+
+void TWWindowView::NotifyViewChanged() {
+  if (GetKind() == kCameraView) return;
+  ViewRecord r;
+  viewSet_->GetView(0, &r);
+  if (r.ClampToExtent()) PostRedraw(GetKind());
+  viewSet_->SetView(0, r);
+}
+
+void TWWindowView::SetImageLayers() {
+  // The camera view's background layer joins with the rotoscope plate.
+  if (GetCurrentViewKind() != 7) shadeRec_->SetForegroundEnabled(rulersShown_);
+}
+
+void TWWindowView::EraseDrawArea(FWDrawContext* context) {
+  const FWRect area = GetDrawArea();
+  if (!area.IsEmpty()) context->EraseRectWithColor(&area, GetViewColor(5));
+}
+
+void TWWindowView::Draw(FWEvent* event, FWDrawContext* context) {
+  if (IsVisible() && ProjectOpen()) {
+    SetImageLayers();
+    Engine3D::TriD_Engine* engine = shadeRec_->GetEngine();
+    if (!engine) {
+      EraseDrawArea(context);
+    } else if (engine->HasBackingStore()) {
+      if (engine->CanRedisplay()) engine->RedisplayFrame();
+    } else if (engine->CanRedisplay() && shadeRec_->IsUpToDate(*viewSet_, nullptr)) {
+      engine->RedisplayFrame();
+    } else {
+      drawInterrupt_->Restart();
+      shadeRec_->Invalidate();
+      LiveEngines_Purge();
+      shadeRec_->DrawComplete(*viewSet_, nullptr, GetKind(), viewOptions_);
+      if (!shadeRec_->IsUpToDate(*viewSet_, nullptr)) InvalidateView();
+    }
+  }
+  TWWindow::Draw(event, context);
+}
+
+void TWWindowView::DoIdle() {
+  TWWindow::DoIdle();
+  if (!IsVisible() || !ProjectOpen()) return;
+  SetImageLayers();
+  Engine3D::TriD_Engine* engine = shadeRec_->GetEngine();
+  if (!engine || shadeRec_->IsUpToDate(*viewSet_, nullptr) || !engine->HasBackingStore()) return;
+  drawInterrupt_->RestartWithLimit(30);
+  LiveEngines_Purge();
+  shadeRec_->DrawStepStored(*viewSet_, nullptr, GetKind(), viewOptions_);
+  drawInterrupt_->Restart();
+}
+
+void TWWindowView::SetViewKind(std::int32_t n) {
+  if (auto* projection = dynamic_cast<FWProjectionButton*>(FindControl(kProjectionControl)))
+    projection->SetValue(ProjectionValueForIndex(n), nullptr);
+  InvalidateControl(kProjectionControl);
+  viewSet_->SetCurrentIndex(std::int16_t(n));
+  shadeRec_->Invalidate();
+  NotifyViewChanged();
+}
+
+void TWWindowView::SetShadingMode(std::int32_t mode) {
+  viewSet_->SetShadeMode(mode);
+  PostRedraw(GetKind());
+}
+
+void TWWindowView::SetViewOption(int bit, bool on) {
+  viewSet_->SetDisplayFlag(bit, on);
+  PostRedraw(GetKind());
+}
+
+void TWWindowView::SetEngineKind(std::int32_t kind) {
+  if (kind == viewSet_->GetEngineKind()) return;
+  viewSet_->SetEngineKind(kind);
+  if (Engine3D::TriD_Engine* engine = shadeRec_->GetEngine()) LiveEngines_Add(engine->Clone(), true);
+  const FWRect area = GetDrawArea();
+  if (IsShown() && !area.IsEmpty())
+    shadeRec_->Setup(kind, area, false, true);
+  else
+    shadeRec_->Release();
+  PostRedraw(GetKind());
+}
+
+void TWWindowView::ResetFromPreferences() {
+  if (GetKind() < 1 || GetKind() > 4) return;
+  shadeRec_->ApplyBackingStoreSetting();
+  const DisplaySettings& d = GetDisplaySettings();
+  viewSet_->SetShadeMode(d.defaultShadeMode);
+  viewSet_->SetDisplayFlag(0, d.displayFlagBit0);
+  viewSet_->SetDisplayFlag(1, d.displayFlagBit1);
+  PostRedraw(GetKind());
+}
+
+void TWWindowView::InvalidateControl(std::int32_t id) {
+  if (FWView* control = FindControl(id)) {
+    const FWRect frame = control->GetFrame();
+    InvalidateRect(&frame);
+  }
+}
+
+void TWWindowView::InvalidateView() {
+  shadeRec_->Invalidate();
+  const FWRect area = GetDrawArea();
+  InvalidateRect(&area);
+}
+
+void TWWindowView::InvalidateViewB() {
+  shadeRec_->Refresh();
+  const FWRect area = GetDrawArea();
+  InvalidateRect(&area);
+}
+
+void TWWindowView::SetRulersShown(bool on) {
+  if (on == rulersShown_) return;
+  rulersShown_ = on;
+  FWRect frame = GetViewArea();
+  frame.Inflate(-15);
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    ViewRecord r;
+    viewSet_->GetView(n, &r);
+    r.SetRects(GetDrawArea(), frame, 0);
+    viewSet_->SetView(n, r);
+  }
+  UpdateRulers();
+  InvalidateView();
+}
+
+void TWWindowView::UpdateRulers() {
+  // The ruler strips are drawn into the foreground layer with the rulers.
+  shadeRec_->ForegroundChanged();
+}
+
+void TWWindowView::ShowCoordinates(const double point[3]) {
+  if (!IsVisible()) return;
+  const char* prefixes[3][2] = {{"X: ", "X:"}, {"Y: ", "Y:"}, {"Z: ", "Z:"}};
+  const std::int32_t ids[3] = {kReadoutX, kReadoutY, kReadoutZ};
+  for (int a = 0; a < 3; ++a) {
+    auto* readout = dynamic_cast<StaticText*>(FindControl(ids[a]));
+    if (!readout) continue;
+    FWDynamicString number;
+    number.SetFloat(point[a], 0, std::int16_t(FWGetDecimalPlaces()), false);
+    FWDynamicString text(prefixes[a][point[a] < 0 ? 1 : 0]);
+    text += number;
+    readout->SetText(text);
+  }
+}
+
+TWWindowView* FindTWWindowViewByKind(std::int32_t kind) { return dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)); }
+
+TWWindowView* GetFrontTWWindowView() { return FindTWWindowViewByKind(kCameraView); }
+
+bool CreateViewWindows() {
+  for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView}) {
+    if (FindTWWindowViewByKind(kind)) continue;
+    auto* view = new TWWindowView(kind);
+    if (!view->GetNativeWindow()) return false;
+  }
+  return true;
+}
+
+void ShowViewWindowsForNewProject() {
+  TWWindows_ResetPlacement(0);
+  for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView})
+    if (TWWindowView* view = FindTWWindowViewByKind(kind)) view->Show();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The interactive 3-D window: three orthographic windows and the camera
+// window, which looks through the view element.  Each owns a view set, a
+// shading record that draws through the window's engine, a draw interrupt
+// and the strip of small controls along its bottom edge.
+#include <cstdint>
+#include <memory>
+
+#include "animator/views/shade_rec.h"
+#include "animator/views/tw_window.h"
+#include "animator/views/view_set.h"
+#include "animator/views/window_draw_interrupts.h"
+
+class FWView;
+
+class TWWindowView : public TWWindow {
+ public:
+  explicit TWWindowView(std::int32_t kind);
+  ~TWWindowView() override;
+
+  bool Resized() override;
+  bool PlacementChanged() override;
+  bool CanClose() override;
+  bool DoMouseLeave() override;
+  void Draw(FWEvent* event, FWDrawContext* context) override;
+  void Show() override;
+  void Hide() override;
+  void DoIdle() override;
+
+  void ResetContent() override;
+  void SetDocumentTitle(const FWString& name) override;
+  void ResetPlacement(std::int32_t mode) override;
+  void EnsureOnScreen() override { ResetPlacementWhenOffScreen(); }
+  bool PrepareDisplay() override;
+  void RescaleToScreen(std::uint32_t saved) override { RescaleWindowToScreen(saved); }
+  void NotifyViewChanged() override;
+  void LayoutControls() override;
+  FWRect GetViewArea() const override;
+  FWRect GetDrawArea() const override;
+  // Hover help of strip controls 1 to 10.
+  bool GetControlHelp(FWPoint point, FWString& text) override;
+
+  void GetView(std::int32_t n, ViewRecord* record) const { viewSet_->GetView(n, record); }
+  std::int32_t GetCurrentViewIndex() const { return viewSet_->GetCurrentIndex(); }
+  std::int32_t GetCurrentViewKind() const { return viewSet_->Current().kind; }
+  void SetViewKind(std::int32_t n);
+  void SetShadingMode(std::int32_t mode);
+  void SetViewOption(int bit, bool on);
+  void SetEngineKind(std::int32_t kind);
+  void ResetFromPreferences();
+  void InvalidateView();
+  void InvalidateViewB();
+  void SetRulersShown(bool on);
+  bool RulersShown() const { return rulersShown_; }
+  void UpdateRulers();
+  void ShowCoordinates(const double point[3]);
+  void SetViewOptions(std::int32_t word) { viewOptions_ = word; }
+  std::int32_t GetViewOptions() const { return viewOptions_; }
+
+  ViewSet& GetViewSet() { return *viewSet_; }
+  WShadeRec& GetShadeRec() { return *shadeRec_; }
+  TWWindowDrawInterrupt& GetDrawInterrupt() { return *drawInterrupt_; }
+  FWView* FindControl(std::int32_t id);
+
+ private:
+  void AddStripControl(std::int32_t id);
+  void InvalidateControl(std::int32_t id);
+  void FitViewsToArea();
+  void RelayoutAfterResize();
+  void CheckSizeAfterResize();
+  void SetImageLayers();
+  void EraseDrawArea(FWDrawContext* context);
+
+  std::unique_ptr<ViewSet> viewSet_;
+  std::unique_ptr<TWWindowDrawInterrupt> drawInterrupt_;
+  std::unique_ptr<WShadeRec> shadeRec_;
+  bool rulersShown_ = false;
+  std::int32_t viewOptions_ = -1;
+  bool inFrameClick_ = false;
+};
+
+// The projection control's value for a view index.
+std::int32_t ProjectionValueForIndex(std::int32_t index);
+
+TWWindowView* FindTWWindowViewByKind(std::int32_t kind);
+TWWindowView* GetFrontTWWindowView();
+
+// The rulers preference the orthographic windows start from.
+bool& ViewRulersPreference();
+
+constexpr std::int32_t kChangeRedrawView = 1;
+constexpr std::uint32_t kChangeRedrawMask = 0x7fffff00;
+
+// Start-up: the four view windows, kinds 1, 2, 3 and 4 in that order.
+// False when one could not be made.
+bool CreateViewWindows();
+// A fresh project: every program window to its standard place, and the
+// view windows shown.
+void ShowViewWindowsForNewProject();

@@ -1,0 +1,109 @@
+#include "animator/views/view_element.h"
+
+#include <vector>
+
+#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/rigging/render_settings_services.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/views/view_colours.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_registry.h"
+#include "animator/views/tw_window_view.h"
+#include "framework/application.h"
+
+namespace {
+
+Element* gViewElement = nullptr;
+
+template <class F>
+void ForEachView(F f) {
+  if (!FWHasApp()) return;
+  const std::vector<FWWindow*> windows = FWGetApp()->Windows();
+  for (FWWindow* w : windows)
+    if (auto* view = dynamic_cast<TWWindowView*>(w)) f(view);
+}
+
+bool IsCameraWindow(TWWindowView* view) { return view->GetViewSet().Record(1).kind == 7; }
+
+}  // namespace
+
+Element* GetViewElement() { return gViewElement; }
+
+void ViewElement_Reset() { gViewElement = nullptr; }
+
+bool IsUsableViewElement(const Element* element) {
+  if (!element) return false;
+  if (element->kind == kKindCamera) return true;
+  if (element->kind != kKindLight) return false;
+  const LightElement* light = Light_Record(element);
+  if (!light) return false;
+  if (light->type == kLightInfinite || light->type == kLightSpot) return true;
+  LightRenderServices* render = LightRender::Get();
+  return light->type == kLightRadial && render && render->LightUsesShadowMap(element);
+}
+
+bool IsNotViewElement(std::int32_t kind, const Element* element) {
+  return !(kind == kKindLight && element && element == gViewElement);
+}
+
+void SetViewElement(Element* element) {
+  if (!IsUsableViewElement(element)) element = Element_FirstOfKind(kKindCamera);
+  if (element == gViewElement) return;
+  gViewElement = element;
+  const ChangeObject camera = ChangeNumber(kCameraView);
+  Element_PostChange(7, camera, 0x7ffff000);
+  Element_PostChange(10, camera, 0x7ffff000);
+  Element_PostChange(1, camera, 0x7fffff00);
+  Element_PostChange(46, camera, 0x7fffffff);
+}
+
+FWColor GetWorldBackgroundColor() {
+  constexpr std::int32_t kWorldKind = 13, kBackgroundChannel = 2410, kBackgroundSwitch = 2;
+  Element* world = Element_FirstOfKind(kWorldKind);
+  RenderSettingsServices* settings = RenderSettings::Get();
+  FWColor colour = kFWBlack;
+  if (world && settings && settings->ElementFlagTest(world, kBackgroundSwitch)) {
+    if (Channel* channel = Channel_FindById(Element_GetChannels(world), kBackgroundChannel)) {
+      std::uint8_t argb[4] = {255, 0, 0, 0};
+      ChannelTiming request;
+      ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, 0.0, 0);
+      Channel_Evaluate(channel, &request, ValueTypeColour, argb);
+      colour = FWColor::RGB(argb[1], argb[2], argb[3], 255);
+    }
+  }
+  return ColorNoZero(colour);
+}
+
+bool AnyViewShowsRulers() {
+  bool any = false;
+  ForEachView([&any](TWWindowView* v) { any = any || (!IsCameraWindow(v) && v->RulersShown()); });
+  return any;
+}
+
+void SetRulersInAllViews(bool on) {
+  ForEachView([on](TWWindowView* v) {
+    if (!IsCameraWindow(v)) v->SetRulersShown(on);
+  });
+}
+
+void SetShadingModeInAllViews(std::int32_t mode) { ForEachView([mode](TWWindowView* v) { v->SetShadingMode(mode); }); }
+void SetEngineKindInAllViews(std::int32_t kind) { ForEachView([kind](TWWindowView* v) { v->SetEngineKind(kind); }); }
+void SetViewOptionInAllViews(int bit, bool on) { ForEachView([bit, on](TWWindowView* v) { v->SetViewOption(bit, on); }); }
+void ResetAllViewsFromPreferences() { ForEachView([](TWWindowView* v) { v->ResetFromPreferences(); }); }
+void InvalidateAllViews() { ForEachView([](TWWindowView* v) { v->InvalidateView(); }); }
+void InvalidateAllViewsB() { ForEachView([](TWWindowView* v) { v->InvalidateViewB(); }); }
+void UpdateRulersInAllViews() { ForEachView([](TWWindowView* v) { v->UpdateRulers(); }); }
+
+TWWindowView* FindAnyTWWindowView() {
+  if (auto* front = dynamic_cast<TWWindowView*>(FWFindWindowByLayer(0))) return front;
+  TWWindowView* first = nullptr;
+  ForEachView([&first](TWWindowView* v) {
+    if (!first) first = v;
+  });
+  return first;
+}

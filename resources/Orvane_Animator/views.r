@@ -1,0 +1,50 @@
+# The 3-D view windows: titles (items 9 to 14 the orthographic views by
+# their current view, 15 and 16 the camera window) and the hover help of the
+# strip's controls (items 1 to 10 by control id).
+
+resource 'STR#' 25104 {
+    "" "" "" "" "" "" "" ""  # 1-8
+    "Top (^0)"      # 9  view 1
+    "Front (^0)"    # 10 view 2
+    "Side (^0)"     # 11 view 3
+    "Bottom (^0)"   # 12 view 4
+    "Back (^0)"     # 13 view 5
+    "Other side (^0)"  # 14 view 6
+    "Camera (^0)"   # 15 no view element
+    "^0 (^1)"       # 16 the view element's name, then the project's
+}
+
+resource 'STR#' 25600 {
+    "Zoom: click to zoom in, Alt-click to zoom out"       # 1
+    "Preview the animation in this view"                  # 2
+    "Shading mode and the kinds of elements shown"        # 3
+    "Snapshot: keep this view's picture"                  # 4
+    "Rotoscope: the picture shown behind the camera view" # 5
+    "Projection: the direction this view looks along"     # 6
+    "Field chart: show the safe areas of the frame"       # 7
+    "Camera control mode"                                 # 8
+    "Camera effector"                                     # 9
+    "View size: fit the scene into the view"              # 10
+}
+
+# The strip's icons (art/make_view_strip_art.py): plain and pressed looks.
+resource 'cicn' 4002 { png "art/view_zoom.png" }
+resource 'cicn' 3002 { png "art/view_zoom_on.png" }
+resource 'cicn' 136 { png "art/view_preview.png" }
+resource 'cicn' 4006 { png "art/view_shading.png" }
+resource 'cicn' 3006 { png "art/view_shading_on.png" }
+resource 'cicn' 140 { png "art/view_snapshot.png" }
+resource 'cicn' 139 { png "art/view_snapshot_on.png" }
+resource 'cicn' 135 { png "art/view_rotoscope.png" }
+resource 'cicn' 138 { png "art/view_field_chart.png" }
+resource 'cicn' 137 { png "art/view_field_chart_on.png" }
+resource 'cicn' 142 { png "art/view_effector.png" }
+resource 'cicn' 145 { png "art/view_view_size.png" }
+resource 'cicn' 144 { png "art/view_view_size_on.png" }
+resource 'cicn' 170 { png "art/view_camera_mode_0.png" }
+resource 'cicn' 171 { png "art/view_camera_mode_1.png" }
+resource 'cicn' 172 { png "art/view_camera_mode_2.png" }
+resource 'cicn' 173 { png "art/view_camera_mode_3.png" }
+resource 'cicn' 174 { png "art/view_camera_mode_4.png" }
+resource 'cicn' 175 { png "art/view_camera_mode_5.png" }
+resource 'cicn' 176 { png "art/view_camera_mode_6.png" }
