@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "animator/plugin_host/channel_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 
 namespace {
@@ -27,8 +28,8 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_AARF, 48, 0, M, NotYet},
     {kHost_AARV, 64, 0, M, NotYet},
     {kHost_ACHF, 48, 0, M | F, NotYet},
-    {kHost_ACHK, 48, 0, M | F, NotYet},
-    {kHost_ACHN, 296, 0, M | F, NotYet},
+    {kHost_ACHK, 48, 0, M | F, PlugInCallbackACHK},
+    {kHost_ACHN, 296, 0, M | F, PlugInCallbackACHN},
     {kHost_ADDF, 32, 0, M, NotYet},
     {kHost_ADDG, 32, 0, M, NotYet},
     {kHost_ADDV, 120, 0, M, NotYet},
@@ -54,9 +55,9 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_GATR, 24, 0, M, NotYet},
     {kHost_GBLR, 24, 0, M, NotYet},
     {kHost_GCHF, 48, 0, M | F, NotYet},
-    {kHost_GCHI, 56, 0, M | F, NotYet},
-    {kHost_GCHK, 48, 0, M | F, NotYet},
-    {kHost_GCHN, 32, 0, M | F, NotYet},
+    {kHost_GCHI, 56, 0, M | F, PlugInCallbackGCHI},
+    {kHost_GCHK, 48, 0, M | F, PlugInCallbackGCHK},
+    {kHost_GCHN, 32, 0, M | F, PlugInCallbackGCHN},
     {kHost_GETF, 48, 0, M, NotYet},
     {kHost_GETG, 424, 0, M, NotYet},
     {kHost_GETV, 120, 0, M, NotYet},
@@ -70,7 +71,7 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_MMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
     {kHost_NCHI, 288, 0, M | F, NotYet},
     {kHost_OSYN, 40, 0, M | F, NotYet},
-    {kHost_PCHN, 304, 0, M | F, NotYet},
+    {kHost_PCHN, 304, 0, M | F, PlugInCallbackPCHN},
     {kHost_PFRE, 16, 0, M | F | B, PlugInCallbackMFRE},
     {kHost_PIRQ, 8, 0, M | F, NotYet},
     {kHost_PMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
@@ -78,13 +79,13 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_RMAP, 24, 0, M, NotYet},
     {kHost_RSET, 8, 0, M, NotYet},
     {kHost_SCHK, 56, 0, M | F, NotYet},
-    {kHost_SCHN, 32, 0, M | F, NotYet},
+    {kHost_SCHN, 32, 0, M | F, PlugInCallbackSCHN},
     {kHost_SLNK, 32, 0, M, NotYet},
     {kHost_SNAM, 272, 0, M | F, NotYet},
     {kHost_STAT, 544, 0, M, PlugInCallbackSTAT},
     {kHost_SYNC, 24, 0, M | F, NotYet},
     {kHost_TATR, 24, 0, M, NotYet},
-    {kHost_TINF, 56, 0, M | F, NotYet},
+    {kHost_TINF, 56, 0, M | F, PlugInCallbackTINF},
     {kHost_TMAP, 24, 0, M, NotYet},
     {kHost_TOBJ, 144, 0, M | F, NotYet},
     {kHost_UOBJ, 304, 296, M | F, NotYet},

@@ -1,0 +1,437 @@
+#include "animator/plugin_host/channel_callbacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/custom_channels.h"
+#include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_protocol.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "base/fw_string.h"
+#include "base/string_lists.h"
+
+namespace {
+
+// A value in the channel's representation.
+struct ChannelValue {
+  std::int16_t valueType = ValueTypeNone;
+  double scalar = 0;
+  double three[3] = {};
+  std::uint8_t colour[4] = {};  // alpha, red, green, blue
+  const void* Data() const {
+    switch (valueType) {
+      case ValueTypeDouble: return &scalar;
+      case ValueTypeThree: return three;
+      case ValueTypeColour: return colour;
+      default: return nullptr;
+    }
+  }
+};
+
+// Element ids are 32-bit; a wider value names no element.
+Element* ObjectOf(PlugInInstance* instance, PlugInObjectId id) {
+  if (id == 0) return instance->element;
+  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+    return nullptr;
+  return Element_FindById(std::int32_t(id));
+}
+
+Channel* ChannelOf(Element* element, std::int32_t id) {
+  return element ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
+}
+
+bool KnownType(std::uint32_t type) {
+  switch (type) {
+    case kValueREAL: case kValueUREL: case kValueSINT: case kValueUINT: case kValueBOOL:
+    case kValueCORD: case kValueARGB: case kValueCRGB: case kValueLABL: case kValueLEND:
+    case kValueAHSV: case kValueCHSV: case kValuePSTR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsScalarType(std::uint32_t type) {
+  return type == kValueREAL || type == kValueUREL || type == kValueSINT || type == kValueUINT || type == kValueBOOL;
+}
+
+// Floored and kept in the 32-bit range a plug-in's integer holds.
+double IntegerValue(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(std::floor(v), double(std::numeric_limits<std::int32_t>::min()),
+                    double(std::numeric_limits<std::int32_t>::max()));
+}
+
+void MismatchDetail(Channel* channel, std::uint32_t type) {
+  FWDynamicString detail;
+  detail.SetFromStringList(kPlugInContextList, 19);
+  FWStr<255> name;
+  ChannelNameTable().Get(channel->nameIndex, name);
+  const int kindItem = channel->valueKind == ChannelScalar ? 15
+                       : channel->valueKind == ChannelThree ? 16
+                       : channel->valueKind == ChannelColour ? 17
+                                                             : 18;
+  FWStr<255> kind;
+  kind.SetFromStringList(kPlugInContextList, kindItem);
+  const std::string code = Atlas::FourCCText(type);
+  detail.SubstituteParam(name, 0);
+  detail.SubstituteParam(FWStr<31>(std::to_string(channel->id).c_str()), 1);
+  detail.SubstituteParam(FWStr<31>(code.c_str()), 2);
+  detail.SubstituteParam(kind, 3);
+  PlugInSetDetailText(detail);
+}
+
+// The plug-in's value as the channel takes it.  `clampNegatives` is false
+// for 'SCHN', which takes unsigned values as they stand.
+std::int16_t TakeValue(Channel* channel, std::uint32_t type, const void* value, bool clampNegatives,
+                       ChannelValue* out) {
+  if (!KnownType(type) || type == kValuePSTR) return kPlugInBadRecordErr;
+  switch (channel->valueKind) {
+    case ChannelScalar:
+      if (!IsScalarType(type)) break;
+      out->valueType = ValueTypeDouble;
+      if (type == kValueBOOL) {
+        out->scalar = !value || *static_cast<const std::uint8_t*>(value) != 0 ? 1 : 0;
+      } else if (type == kValueREAL || type == kValueUREL) {
+        std::memcpy(&out->scalar, value ? value : &out->scalar, sizeof(double));
+        if (!value) out->scalar = 0;
+      } else {
+        std::int32_t i = 0;
+        if (value) std::memcpy(&i, value, sizeof i);
+        out->scalar = i;
+      }
+      if (clampNegatives && (type == kValueUREL || type == kValueUINT) && out->scalar < 0) out->scalar = 0;
+      return kPlugInNoErr;
+    case ChannelThree:
+      if (type != kValueCORD) break;
+      out->valueType = ValueTypeThree;
+      if (value) std::memcpy(out->three, value, sizeof out->three);
+      return kPlugInNoErr;
+    case ChannelColour: {
+      if (type != kValueARGB && type != kValueCRGB) break;
+      out->valueType = ValueTypeColour;
+      std::fill(out->colour, out->colour + 4, 255);
+      if (value) {
+        std::uint16_t c[4] = {65535, 0, 0, 0};
+        std::memcpy(type == kValueARGB ? c : c + 1, value, (type == kValueARGB ? 4 : 3) * sizeof(std::uint16_t));
+        for (int i = 0; i < 4; ++i) out->colour[i] = std::uint8_t(c[i] / 257);
+      }
+      return kPlugInNoErr;
+    }
+    default:
+      break;
+  }
+  MismatchDetail(channel, type);
+  return kHostValueTypeErr;
+}
+
+ChannelTiming InstanceTime(const PlugInInstance* instance) {
+  ChannelTiming timing;
+  ChannelTiming_Init(&timing, instance->timeMode, TimingNoStoreBit, instance->frame, instance->time,
+                     Time_FrameDuration());
+  return timing;
+}
+
+// The channel's value in the plug-in's representation, written to the
+// instance's value slot.  False for a folder.
+bool GiveValue(PlugInInstance* instance, Channel* channel, const ChannelTiming* timing, std::uint32_t* type,
+               const void** value) {
+  std::uint8_t* slot = instance->channelValue;
+  std::memset(slot, 0, sizeof instance->channelValue);
+  *value = slot;
+  switch (channel->valueKind) {
+    case ChannelScalar: {
+      double v = 0;
+      Channel_Evaluate(channel, timing, ValueTypeDouble, &v);
+      switch (Channel_GetUnit(channel)) {
+        case 3:
+        case 4: {
+          *type = Channel_GetUnit(channel) == 3 ? kValueSINT : kValueUINT;
+          if (*type == kValueUINT && v < 0) v = 0;
+          const std::int32_t i = std::int32_t(IntegerValue(v));
+          std::memcpy(slot, &i, sizeof i);
+          return true;
+        }
+        case 5:
+        case 6:
+          *type = Channel_GetUnit(channel) == 5 ? kValueREAL : kValueUREL;
+          if (*type == kValueUREL && v < 0) v = 0;
+          std::memcpy(slot, &v, sizeof v);
+          return true;
+        case 7:
+          *type = kValueBOOL;
+          slot[0] = v >= 0.5 ? 1 : 0;
+          return true;
+        default:
+          *type = kValueREAL;
+          *value = nullptr;
+          return true;
+      }
+    }
+    case ChannelThree: {
+      double v[3] = {};
+      Channel_Evaluate(channel, timing, ValueTypeThree, v);
+      *type = kValueCORD;
+      std::memcpy(slot, v, sizeof v);
+      return true;
+    }
+    case ChannelColour: {
+      std::uint8_t c[4] = {};
+      Channel_Evaluate(channel, timing, ValueTypeColour, c);
+      const bool alpha = Channel_HasAlpha(channel);
+      *type = alpha ? kValueARGB : kValueCRGB;
+      std::uint16_t out[4] = {};
+      const int first = alpha ? 0 : 1;
+      for (int i = first; i < 4; ++i) out[i - first] = std::uint16_t(c[i] * 257);
+      std::memcpy(slot, out, sizeof out);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool Writable(const Element* element, const Channel* channel) {
+  if (Element_FlagBit2(element)) return false;
+  if (!channel) return true;
+  if (channel->flags & ChannelLockedBit) return false;
+  // Every channel of the run that follows it.
+  const Channel* c = channel;
+  for (std::int32_t i = 0; i < channel->descendantCount && (c = Channel_Next(c)); ++i)
+    if (c->flags & ChannelLockedBit) return false;
+  return true;
+}
+
+template <class Block>
+Block* Open(void* block, PlugInInstance** instance) {
+  *instance = PlugInBlockInstance(block);
+  return *instance ? static_cast<Block*>(block) : nullptr;
+}
+
+std::int32_t CustomTypeOf(std::uint32_t type) {
+  switch (type) {
+    case kValueLABL: return CustomLabel;
+    case kValueLEND: return CustomLabelEnd;
+    case kValueREAL: return CustomReal;
+    case kValueUREL: return CustomUnsignedReal;
+    case kValueSINT: return CustomSignedInteger;
+    case kValueUINT: return CustomUnsignedInteger;
+    case kValueBOOL: return CustomBoolean;
+    case kValueCRGB: return CustomRGB;
+    case kValueARGB: return CustomARGB;
+    case kValueCORD: return CustomCoordinates;
+    default: return 0;
+  }
+}
+
+// 'ACHN' and 'PCHN'.
+std::int16_t AddChannel(PlugInInstance* instance, std::int32_t tag, std::uint32_t type, const std::uint8_t* name,
+                        const void* defaultValue, std::int32_t after, std::int32_t parent, std::int32_t* newId) {
+  *newId = 0;
+  if (type == kValueAHSV || type == kValueCHSV) return kPlugInNoErr;
+  const std::int32_t custom = CustomTypeOf(type);
+  if (custom == 0) return kPlugInBadRecordErr;
+  // Defaults in the channel's representation.
+  double scalar = 0;
+  double three[3] = {};
+  std::uint8_t colour[4] = {255, 255, 255, 255};
+  const void* given = nullptr;
+  if (defaultValue) {
+    if (IsScalarType(type)) {
+      if (type == kValueREAL || type == kValueUREL) {
+        std::memcpy(&scalar, defaultValue, sizeof scalar);
+      } else if (type == kValueBOOL) {
+        scalar = *static_cast<const std::uint8_t*>(defaultValue) ? 1 : 0;
+      } else {
+        std::int32_t i = 0;
+        std::memcpy(&i, defaultValue, sizeof i);
+        scalar = i;
+      }
+      if ((type == kValueUREL || type == kValueUINT) && scalar < 0) scalar = 0;
+      given = &scalar;
+    } else if (type == kValueCORD) {
+      std::memcpy(three, defaultValue, sizeof three);
+      given = three;
+    } else if (type == kValueARGB || type == kValueCRGB) {
+      std::uint16_t c[4] = {65535, 0, 0, 0};
+      std::memcpy(type == kValueARGB ? c : c + 1, defaultValue, (type == kValueARGB ? 4 : 3) * sizeof(std::uint16_t));
+      for (int i = 0; i < 4; ++i) colour[i] = std::uint8_t(c[i] / 257);
+      given = colour;
+    }
+  }
+  std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+  text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+  const void* source = reinterpret_cast<const void*>(static_cast<std::intptr_t>(tag));
+  std::int32_t id = 0;
+  try {
+    if (type == kValueLEND) {
+      CustomChannels_EndFolder();
+      return kPlugInNoErr;
+    }
+    id = Channel_AddCustom(custom, source, text.c_str(), CurveLinear, true, false, given, after, parent);
+  } catch (...) {
+    return kHostChannelNotCreatedErr;
+  }
+  if (id == 0) return kHostChannelNotCreatedErr;
+  *newId = id;
+  instance->stateFlags |= 1u << kPlugInChannelsChanged;
+  return kPlugInNoErr;
+}
+
+}  // namespace
+
+std::int16_t PlugInCallbackACHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostAddChannelBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  return AddChannel(instance, b->tag, b->type, b->name, b->defaultValue, b->after, 0, &b->newId);
+}
+
+std::int16_t PlugInCallbackPCHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostAddChannelInFolderBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  const std::int16_t answer = AddChannel(instance, b->tag, b->type, b->name, b->defaultValue, b->after, b->parent,
+                                         &b->newId);
+  instance->stateFlags |= 1u << kPlugInChannelsChanged;
+  return answer;
+}
+
+std::int16_t PlugInCallbackGCHI(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostChannelInfoBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Element* element = ObjectOf(instance, b->object);
+  Channel* channel = ChannelOf(element, b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  const void* ignored = nullptr;
+  b->type = kValueLABL;
+  if (channel->valueKind != ChannelFolder) {
+    const ChannelTiming timing = InstanceTime(instance);
+    GiveValue(instance, channel, &timing, &b->type, &ignored);
+  }
+  b->curveType = channel->valueKind == ChannelScalar ? Channel_GetUnit(channel) : 0;
+  b->keyCount = Channel_MainKeyCount(channel);
+  b->hasKeys = b->keyCount > 0 ? 1 : 0;
+  b->writable = Writable(element, channel) ? 1 : 0;
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackGCHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostChannelValueBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(instance->element, b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  b->tag = std::int32_t(reinterpret_cast<std::intptr_t>(channel->source));
+  const ChannelTiming timing = InstanceTime(instance);
+  if (!GiveValue(instance, channel, &timing, &b->type, &b->value)) {
+    MismatchDetail(channel, b->type);
+    return kHostValueTypeErr;
+  }
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackSCHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostChannelValueBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(instance->element, b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  ChannelValue next;
+  if (const std::int16_t taken = TakeValue(channel, b->type, b->value, false, &next)) return taken;
+  const ChannelTiming timing = InstanceTime(instance);
+  bool differs = false;
+  if (next.valueType == ValueTypeDouble) {
+    double old = 0;
+    Channel_Evaluate(channel, &timing, ValueTypeDouble, &old);
+    const int unit = Channel_GetUnit(channel);
+    if (unit == 7) {
+      old = old >= 0.5 ? 1 : 0;
+    } else if (b->type == kValueSINT || b->type == kValueUINT) {
+      old = IntegerValue(unit == 4 && old < 0 ? 0 : old);
+    }
+    differs = std::fabs(next.scalar - old) > 1e-7;
+  } else if (next.valueType == ValueTypeThree) {
+    double old[3] = {};
+    Channel_Evaluate(channel, &timing, ValueTypeThree, old);
+    for (int i = 0; i < 3; ++i) differs = differs || std::fabs(next.three[i] - old[i]) > 1e-7;
+  } else {
+    std::uint8_t old[4] = {};
+    Channel_Evaluate(channel, &timing, ValueTypeColour, old);
+    if (b->type == kValueCRGB && !Channel_HasAlpha(channel)) next.colour[0] = old[0];
+    differs = std::memcmp(old, next.colour, 4) != 0;
+  }
+  if (differs) Channel_SetValue(channel, next.valueType, next.Data(), 0);
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackGCHK(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostChannelKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(ObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  const std::int32_t mode = b->get.mode;
+  const std::int32_t key = b->get.key;
+  if (mode != 10 && mode != 11) return kPlugInBadRecordErr;
+  if (channel->valueKind == ChannelFolder) {
+    MismatchDetail(channel, kValueLABL);
+    return kHostValueTypeErr;
+  }
+  // A key the channel does not have reads nothing.
+  if (key < 1 || key > Channel_MainKeyCount(channel)) return kHostNoSuchChannelErr;
+  if (mode == 11) {
+    std::memset(instance->channelValue, 0, sizeof instance->channelValue);
+    const double time = Channel_KeyTime(channel, key);
+    std::memcpy(instance->channelValue, &time, sizeof time);
+    b->type = kValueREAL;
+    b->value = instance->channelValue;
+    return kPlugInNoErr;
+  }
+  ChannelTiming timing;
+  ChannelTiming_Init(&timing, 1, TimingNoStoreBit, key, 0, Time_FrameDuration());
+  GiveValue(instance, channel, &timing, &b->type, &b->value);
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackACHK(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostChannelKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Element* element = ObjectOf(instance, b->object);
+  Channel* channel = ChannelOf(element, b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  ChannelValue value;
+  if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
+  if (channel->flags & ChannelLockedBit) return kHostChannelLockedErr;
+  if (!Channel_InsertKey(channel, b->time, value.valueType, value.Data())) return kPlugInMemoryErr;
+  Channel_RetimeCurrent(channel);
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackTINF(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostTimeInfoBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  const ProjectTime& p = gProjectTime;
+  b->startTime = p.startTime;
+  b->currentTime = p.currentTime;
+  b->framesPerSecond = p.framesPerSecond;
+  b->fields = p.fields ? 1 : 0;
+  b->frameCount = Time_FrameCount();
+  b->frameStep = p.stepMode == 1 ? p.frameStep - 1 : 0;
+  b->renderFirst = p.rangeFirst - 1;
+  b->renderLast = p.rangeLast - 1;
+  return kPlugInNoErr;
+}
