@@ -48,6 +48,8 @@ class GroupPlugInServices {
   // The name of weight map n (1-based); false past the last.
   virtual bool Group_WeightMapName(Element* group, std::int32_t n, FWString& out) = 0;
   virtual std::int32_t Group_WeightMapCount(Element* group) = 0;
+  // The values of weight map n, one per vertex; null past the last.
+  virtual const void* Group_WeightMapData(Element* group, std::int32_t n) = 0;
   virtual void RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) = 0;
 };
 using GroupPlugIns = ServiceSlot<GroupPlugInServices>;

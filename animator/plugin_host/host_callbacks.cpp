@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "animator/plugin_host/channel_callbacks.h"
+#include "animator/plugin_host/geometry_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 
 namespace {
@@ -25,14 +26,14 @@ struct CallbackRow {
 
 // The 64-bit block sizes: the refcon, pointers and object ids take 8 bytes.
 constexpr CallbackRow kCallbacks[] = {
-    {kHost_AARF, 48, 0, M, NotYet},
-    {kHost_AARV, 64, 0, M, NotYet},
+    {kHost_AARF, 48, 0, M, PlugInCallbackAARF},
+    {kHost_AARV, 64, 0, M, PlugInCallbackAARV},
     {kHost_ACHF, 48, 0, M | F, NotYet},
     {kHost_ACHK, 48, 0, M | F, PlugInCallbackACHK},
     {kHost_ACHN, 296, 0, M | F, PlugInCallbackACHN},
-    {kHost_ADDF, 32, 0, M, NotYet},
-    {kHost_ADDG, 32, 0, M, NotYet},
-    {kHost_ADDV, 120, 0, M, NotYet},
+    {kHost_ADDF, 32, 0, M, PlugInCallbackADDF},
+    {kHost_ADDG, 32, 0, M, PlugInCallbackADDG},
+    {kHost_ADDV, 120, 0, M, PlugInCallbackADDV},
     {kHost_ALOC, 40, 0, M | F | B, PlugInCallbackALOC},
     {kHost_AOBJ, 656, 0, M | F, NotYet},
     {kHost_BACK, 16, 0, M | F, PlugInCallbackBACK},
@@ -41,27 +42,27 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_CCHN, 280, 0, M, NotYet},
     {kHost_CFIG, 16, 0, M, PlugInCallbackCFIG},
     {kHost_CHEK, 16, 0, M | F | B, PlugInCallbackCHEK},
-    {kHost_CPYG, 32, 0, M, NotYet},
+    {kHost_CPYG, 32, 0, M, PlugInCallbackCPYG},
     {kHost_CREA, 16, 0, M | F | B, PlugInCallbackCREA},
     {kHost_DCHF, 32, 0, M | F, NotYet},
     {kHost_DCHK, 32, 0, M | F, NotYet},
     {kHost_DCHN, 16, 0, M | F, NotYet},
-    {kHost_DELG, 16, 0, M, NotYet},
+    {kHost_DELG, 16, 0, M, PlugInCallbackDELG},
     {kHost_DUPG, 280, 0, M, PlugInCallbackDUPG},
-    {kHost_EXUV, 40, 0, M, NotYet},
+    {kHost_EXUV, 40, 0, M, PlugInCallbackEXUV},
     {kHost_FREE, 16, 0, M | F | B, PlugInCallbackFREE},
-    {kHost_GARF, 48, 0, M, NotYet},
-    {kHost_GARV, 64, 0, M, NotYet},
+    {kHost_GARF, 48, 0, M, PlugInCallbackGARF},
+    {kHost_GARV, 64, 0, M, PlugInCallbackGARV},
     {kHost_GATR, 24, 0, M, NotYet},
     {kHost_GBLR, 24, 0, M, NotYet},
     {kHost_GCHF, 48, 0, M | F, NotYet},
     {kHost_GCHI, 56, 0, M | F, PlugInCallbackGCHI},
     {kHost_GCHK, 48, 0, M | F, PlugInCallbackGCHK},
     {kHost_GCHN, 32, 0, M | F, PlugInCallbackGCHN},
-    {kHost_GETF, 48, 0, M, NotYet},
-    {kHost_GETG, 424, 0, M, NotYet},
-    {kHost_GETV, 120, 0, M, NotYet},
-    {kHost_GETW, 288, 0, M, NotYet},
+    {kHost_GETF, 48, 0, M, PlugInCallbackGETF},
+    {kHost_GETG, 424, 0, M, PlugInCallbackGETG},
+    {kHost_GETV, 120, 0, M, PlugInCallbackGETV},
+    {kHost_GETW, 288, 0, M, PlugInCallbackGETW},
     {kHost_GINF, 24, 0, M, NotYet},
     {kHost_GLMT, 192, 0, M, NotYet},
     {kHost_GLNK, 24, 0, M, NotYet},
@@ -77,7 +78,7 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_PMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
     {kHost_RCHN, 8, 0, M | F, NotYet},
     {kHost_RMAP, 24, 0, M, NotYet},
-    {kHost_RSET, 8, 0, M, NotYet},
+    {kHost_RSET, 8, 0, M, PlugInCallbackRSET},
     {kHost_SCHK, 56, 0, M | F, NotYet},
     {kHost_SCHN, 32, 0, M | F, PlugInCallbackSCHN},
     {kHost_SLNK, 32, 0, M, NotYet},

@@ -1,0 +1,370 @@
+// The geometry callbacks as a model plug-in calls them while it builds its
+// group and reads groups back, with doubles of the display meshes and of the
+// group code's plug-in services.
+#include <map>
+
+#include "animator/files/display_mesh.h"
+#include "animator/files/display_mesh_services.h"
+#include "animator/groups/group_plugin_services.h"
+#include "animator/plugin_host/tests/plugin_test_support.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/group_element.h"
+
+namespace plugin_test {
+namespace {
+
+class MeshesDouble : public DisplayMeshServices {
+ public:
+  ~MeshesDouble() override {
+    for (GroupDisplayMesh* m : made) delete m;
+  }
+  GroupDisplayMesh* GroupDisplayMesh_New() override {
+    made.push_back(new GroupDisplayMesh);
+    return made.back();
+  }
+  void MeshCopy(const GroupDisplayMesh*, GroupDisplayMesh*) override {}
+  void MeshDelete(GroupDisplayMesh*) override {}
+  void MeshListAdd(GroupDisplayMesh*, GroupDisplayMesh*) override {}
+  std::int32_t MeshUseCount(const GroupDisplayMesh* mesh) override { return mesh->useCount; }
+  void MeshSetUseCount(GroupDisplayMesh* mesh, std::int32_t count) override { mesh->useCount = count; }
+  bool MeshApplySkin(Element*, const Atlas::Matrix4*, VertexList*, VertexList*) override { return false; }
+  bool MeshApplyMorphPoints(Element*, Element*, std::int32_t, const Atlas::Matrix4*, VertexList*) override {
+    return false;
+  }
+  bool MeshApplyMorph(Element*, Element*, bool, const Atlas::Matrix4*, VertexList*, VertexList*) override {
+    return false;
+  }
+  bool MeshApplyDeformers(DeformerData*, std::int32_t, Element*, const Atlas::Matrix4*, VertexList*,
+                          VertexList*) override {
+    return false;
+  }
+  std::vector<GroupDisplayMesh*> made;
+};
+
+class GroupPlugInsDouble : public GroupPlugInServices {
+ public:
+  std::uint32_t Group_GeometryWord(const Element* group) override { return words[group]; }
+  void Group_SetGeometryWord(Element* group, std::uint32_t word) override { words[group] = word; }
+  bool Group_TextureCoordinateSwitch(const Element*) override { return textureSwitch; }
+  void Group_SetGeneratingElement(Element* group, Element* generator) override { generated[group] = generator; }
+  void FillObjectHeaderRecord(Element*, void*) override {}
+  void FillGroupAttributes(Element*, void*) override {}
+  void FillGroupBlurRecord(Element*, void*) override {}
+  void FillMapRecord(Element*, std::int32_t, void*) override {}
+  bool Group_WeightMapName(Element*, std::int32_t n, FWString& out) override {
+    out = FWStr<31>(("Map " + std::to_string(n)).c_str());
+    return true;
+  }
+  std::int32_t Group_WeightMapCount(Element*) override { return weightMaps; }
+  const void* Group_WeightMapData(Element*, std::int32_t n) override { return &weights[std::size_t(n - 1)]; }
+  void RegenerateModelPlugInGroup(Element*, std::int32_t, double, double) override {}
+  std::map<const Element*, std::uint32_t> words;
+  std::map<const Element*, Element*> generated;
+  bool textureSwitch = false;
+  std::int32_t weightMaps = 3;
+  float weights[3] = {0.25f, 0.5f, 0.75f};
+};
+
+class GeometryCallbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DisplayMeshes::Install(&meshes_);
+    GroupPlugIns::Install(&groups_);
+    Element_InitFull(&group_, kKindGroup);
+    instance_ = PlugInInstanceNew(kPlugInKindModel, Atlas::FS_Locator("/p/cube.plm"), 0, PlugInHostCallbackModel,
+                                  &group_, kPlugInCreatorModel, nullptr, 0);
+    PlugInListInsertAfter(nullptr, instance_);
+  }
+  void TearDown() override {
+    Group_SetModel(&group_, nullptr);
+    PlugInFreeAll();
+    PlugInStatusClose();
+    ChangeQueue_Clear();
+    DisplayMeshes::Install(nullptr);
+    GroupPlugIns::Install(nullptr);
+  }
+
+  template <class Block>
+  std::int32_t Call(std::uint32_t code, Block& block) {
+    block.refcon = instance_;
+    return PlugInHostCallbackModel(code, sizeof block, &block);
+  }
+  // 'RSET' and 'ADDG' with the flags.
+  void Begin(std::uint32_t flags) {
+    HostResetBlock reset{};
+    ASSERT_EQ(Call(kHost_RSET, reset), 0);
+    HostGeometryFlagsBlock addg{};
+    addg.flags = flags;
+    addg.out = -1;
+    ASSERT_EQ(Call(kHost_ADDG, addg), 0);
+    EXPECT_EQ(addg.out, 0);
+  }
+  std::int32_t AddVertex(double x, double y, double z, std::array<double, 3> normal = {}) {
+    HostAddVertexBlock b{};
+    b.position[0] = x, b.position[1] = y, b.position[2] = z;
+    std::copy(normal.begin(), normal.end(), b.normal);
+    b.colour[0] = 255, b.colour[1] = 10, b.colour[2] = 20, b.colour[3] = 30;
+    EXPECT_EQ(Call(kHost_ADDV, b), 0);
+    return b.index;
+  }
+  std::int32_t AddFace(std::vector<std::int32_t> indices, std::int16_t count = 0) {
+    HostAddFaceBlock b{};
+    b.vertexCount = count ? count : std::int16_t(indices.size());
+    for (std::size_t i = 0; i < indices.size() && i < 4; ++i) b.index[i] = indices[i];
+    b.colour[0] = 1, b.colour[1] = 2, b.colour[2] = 3, b.colour[3] = 4;
+    return Call(kHost_ADDF, b);
+  }
+  void Cube() {
+    Begin(1u << 30);
+    for (int i = 0; i < 8; ++i) AddVertex(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const std::int32_t faces[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
+    for (const auto& f : faces) ASSERT_EQ(AddFace({f[0], f[1], f[2], f[3]}), 0);
+  }
+  std::int32_t FaceCount() {
+    HostGroupBlock g{};
+    Call(kHost_GETG, g);
+    return g.faceCount;
+  }
+
+  MeshesDouble meshes_;
+  GroupPlugInsDouble groups_;
+  GroupElement group_;
+  PlugInInstance* instance_ = nullptr;
+};
+
+TEST_F(GeometryCallbackTest, ACubeBuiltIsReadBackAsItWasBuilt) {
+  Cube();
+  HostGroupBlock g{};
+  ASSERT_EQ(Call(kHost_GETG, g), 0);
+  EXPECT_EQ(g.group, group_.id);
+  EXPECT_EQ(g.vertexCount, 8);
+  EXPECT_EQ(g.faceCount, 6);
+  EXPECT_EQ(g.placement[0], 1);
+  EXPECT_EQ(g.placement[15], 1);
+  double positions[24] = {}, again[24] = {};
+  HostVertexArrayBlock garv{};
+  garv.first = 1;
+  garv.count = 8;
+  garv.positions = positions;
+  garv.positionsAgain = again;
+  ASSERT_EQ(Call(kHost_GARV, garv), 0);
+  EXPECT_EQ(garv.count, 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(positions[3 * i], i & 1 ? 1 : -1) << i;
+    EXPECT_EQ(positions[3 * i + 2], i & 4 ? 1 : -1) << i;
+  }
+  EXPECT_EQ(std::vector<double>(positions, positions + 24), std::vector<double>(again, again + 24));
+  std::int16_t counts[6] = {};
+  std::int32_t indices[24] = {};
+  std::uint8_t colours[24] = {};
+  HostFaceArrayBlock garf{};
+  garf.first = 1;
+  garf.count = 6;
+  garf.vertexCounts = counts;
+  garf.indices = indices;
+  garf.colours = colours;
+  ASSERT_EQ(Call(kHost_GARF, garf), 0);
+  EXPECT_EQ(garf.count, 6);
+  EXPECT_EQ(counts[5], 4);
+  EXPECT_EQ(std::vector<std::int32_t>(indices, indices + 4), (std::vector<std::int32_t>{1, 3, 4, 2}));
+  EXPECT_EQ(std::vector<std::int32_t>(indices + 20, indices + 24), (std::vector<std::int32_t>{2, 4, 8, 6}));
+  EXPECT_EQ(std::vector<int>(colours, colours + 4), (std::vector<int>{1, 2, 3, 4}));
+  // 'GETF' gives the colour opaque.
+  HostFaceBlock getf{};
+  getf.number = 2;
+  ASSERT_EQ(Call(kHost_GETF, getf), 0);
+  EXPECT_EQ(getf.vertexCount, 4);
+  EXPECT_EQ(std::vector<int>(getf.colour, getf.colour + 4), (std::vector<int>{255, 2, 3, 4}));
+  EXPECT_TRUE(instance_->stateFlags & (1u << kPlugInGeometryStale));
+}
+
+TEST_F(GeometryCallbackTest, NormalsAreStoredAtUnitLengthButAZeroNormalIsKept) {
+  Begin(1u << 30);
+  AddVertex(0, 0, 0, {0, 0, 0});
+  AddVertex(1, 0, 0, {0, 3, 4});
+  double normals[6] = {-1, -1, -1, -1, -1, -1};
+  HostVertexArrayBlock garv{};
+  garv.first = 1;
+  garv.count = 2;
+  garv.normals = normals;
+  ASSERT_EQ(Call(kHost_GARV, garv), 0);
+  EXPECT_EQ(std::vector<double>(normals, normals + 3), (std::vector<double>{0, 0, 0}));
+  EXPECT_NEAR(normals[4], 0.6, 1e-6);
+  EXPECT_NEAR(normals[5], 0.8, 1e-6);
+  HostGroupBlock g{};
+  ASSERT_EQ(Call(kHost_GETG, g), 0);
+  EXPECT_EQ(g.flags, 1u << 30);
+}
+
+TEST_F(GeometryCallbackTest, ShortAndReversedFacesReadInTheirOrder) {
+  Begin(0);
+  for (int i = 0; i < 4; ++i) AddVertex(i, 0, 0);
+  ASSERT_EQ(AddFace({3}), 0);
+  ASSERT_EQ(AddFace({1, 2, 3}), 0);
+  Group_GetModel(&group_)->faceSet->SetFlagBit(1, 1);
+  HostFaceBlock f{};
+  f.number = 1;
+  std::fill(f.index, f.index + 4, -1);
+  ASSERT_EQ(Call(kHost_GETF, f), 0);
+  EXPECT_EQ(f.vertexCount, 1);
+  EXPECT_EQ(std::vector<std::int32_t>(f.index, f.index + 4), (std::vector<std::int32_t>{3, 0, 0, 0}));
+  f.number = 2;
+  ASSERT_EQ(Call(kHost_GETF, f), 0);
+  EXPECT_EQ(std::vector<std::int32_t>(f.index, f.index + 4), (std::vector<std::int32_t>{3, 2, 1, 0}));
+}
+
+TEST_F(GeometryCallbackTest, ArrayReadsStopAtTheLastVertex) {
+  Begin(0);
+  for (int i = 0; i < 12; ++i) AddVertex(i, 0, 0);
+  std::vector<double> positions(30, -7);
+  HostVertexArrayBlock garv{};
+  garv.first = 8;
+  garv.count = 10;
+  garv.positions = positions.data();
+  ASSERT_EQ(Call(kHost_GARV, garv), 0);
+  EXPECT_EQ(garv.count, 5);
+  EXPECT_EQ(positions[0], 7);
+  EXPECT_EQ(positions[12], 11);
+  EXPECT_EQ(positions[15], -7);  // nothing past the fifth
+  // A vertex without texture coordinates reads zeros.
+  HostVertexBlock v{};
+  v.number = 12;
+  std::fill(v.texture, v.texture + 3, -1.0);
+  ASSERT_EQ(Call(kHost_GETV, v), 0);
+  EXPECT_EQ(v.position[0], 11);
+  EXPECT_EQ(std::vector<double>(v.texture, v.texture + 3), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(std::vector<int>(v.colour, v.colour + 4), (std::vector<int>{255, 255, 255, 255}));
+}
+
+TEST_F(GeometryCallbackTest, TheGeometryWordIsSetOnceForAGeometry) {
+  Begin((1u << 31) | (1u << 29));
+  EXPECT_EQ(groups_.words[&group_], kGeometrySet | kGeometryColours | kGeometryTexture);
+  HostGeometryFlagsBlock addg{};
+  addg.flags = 1u << 30;
+  ASSERT_EQ(Call(kHost_ADDG, addg), 0);
+  EXPECT_EQ(groups_.words[&group_], kGeometrySet | kGeometryColours | kGeometryTexture);
+  // Colours are kept as given.
+  AddVertex(1, 2, 3);
+  HostVertexBlock v{};
+  v.number = 1;
+  ASSERT_EQ(Call(kHost_GETV, v), 0);
+  EXPECT_EQ(std::vector<int>(v.colour, v.colour + 4), (std::vector<int>{255, 10, 20, 30}));
+}
+
+TEST_F(GeometryCallbackTest, WeightMapsAndGroupsByNumber) {
+  Begin(0);
+  HostWeightMapBlock w{};
+  ASSERT_EQ(Call(kHost_GETW, w), 0);
+  EXPECT_EQ(w.number, 3);
+  w.number = 2;
+  ASSERT_EQ(Call(kHost_GETW, w), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.name + 1), w.name[0]), "Map 2");
+  EXPECT_EQ(*static_cast<const float*>(w.data), 0.5f);
+  w.number = 4;
+  EXPECT_EQ(Call(kHost_GETW, w), kPlugInBadRecordErr);
+  HostGroupBlock g{};
+  g.selector = 1;
+  EXPECT_EQ(Call(kHost_GETG, g), 12000);
+}
+
+// Numbers a plug-in passes are checked against the lists before anything is
+// read or written.
+TEST_F(GeometryCallbackTest, NumbersOutsideTheirListsAnswerAndChangeNothing) {
+  Cube();
+  EXPECT_EQ(AddFace({1, 2, 3, 4}, 5), kHostNoGeometryErr);
+  EXPECT_EQ(AddFace({1, 2, 9}), kHostNoGeometryErr);
+  EXPECT_EQ(AddFace({0, 1, 2}), kHostNoGeometryErr);
+  EXPECT_EQ(FaceCount(), 6);
+  for (std::int32_t number : {0, 9, -1}) {
+    HostVertexBlock v{};
+    v.number = number;
+    EXPECT_EQ(Call(kHost_GETV, v), kHostNoGeometryErr) << number;
+    HostFaceBlock f{};
+    f.number = number == 9 ? 7 : number;
+    EXPECT_EQ(Call(kHost_GETF, f), kHostNoGeometryErr) << number;
+  }
+  HostVertexArrayBlock garv{};
+  garv.first = 9;
+  garv.count = 1;
+  EXPECT_EQ(Call(kHost_GARV, garv), kHostNoGeometryErr);
+  garv.first = 1;
+  garv.count = -1;
+  EXPECT_EQ(Call(kHost_GARV, garv), kPlugInBadRecordErr);
+  HostFaceArrayBlock garf{};
+  garf.first = 7;
+  garf.count = 1;
+  EXPECT_EQ(Call(kHost_GARF, garf), kHostNoGeometryErr);
+  // The third face is bad: two stay, the count field is left.
+  const std::int16_t counts[4] = {3, 3, 3, 3};
+  const std::int32_t indices[16] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 12, 0, 1, 2, 3, 0};
+  HostAddFaceArrayBlock aarf{};
+  aarf.count = 4;
+  aarf.vertexCounts = counts;
+  aarf.indices = indices;
+  aarf.added = -5;
+  EXPECT_EQ(Call(kHost_AARF, aarf), kHostNoGeometryErr);
+  EXPECT_EQ(aarf.added, -5);
+  EXPECT_EQ(FaceCount(), 8);
+  aarf.count = -1;
+  EXPECT_EQ(Call(kHost_AARF, aarf), kPlugInBadRecordErr);
+  HostAddVertexArrayBlock aarv{};
+  aarv.count = -2;
+  EXPECT_EQ(Call(kHost_AARV, aarv), kPlugInBadRecordErr);
+}
+
+TEST_F(GeometryCallbackTest, TheSecondTextureSetStaysWithinTheVertices) {
+  groups_.textureSwitch = true;
+  Cube();
+  float coordinates[9] = {0.1f, 0.2f, 0, 0.3f, 0.4f, 0, 0.5f, 0.6f, 0};
+  HostTextureSetBlock st{};
+  st.subCode = kTextureSetStore;
+  st.set = 1;
+  st.first = 7;
+  st.count = 3;
+  st.coordinates = coordinates;
+  EXPECT_EQ(Call(kHost_EXUV, st), kPlugInBadRecordErr);
+  HostTextureSetBlock count{};
+  count.subCode = kTextureSetCount;
+  ASSERT_EQ(Call(kHost_EXUV, count), 0);
+  EXPECT_EQ(count.set, 0);
+  st.first = 6;
+  ASSERT_EQ(Call(kHost_EXUV, st), 0);
+  ASSERT_EQ(Call(kHost_EXUV, count), 0);
+  EXPECT_EQ(count.set, 1);
+  float read[12] = {};
+  HostTextureSetBlock gt{};
+  gt.subCode = kTextureSetRead;
+  gt.set = 1;
+  gt.first = 7;
+  gt.count = 4;
+  gt.coordinates = read;
+  ASSERT_EQ(Call(kHost_EXUV, gt), 0);
+  EXPECT_EQ(gt.count, 2);
+  EXPECT_EQ(read[0], 0.3f);
+  EXPECT_EQ(read[4], 0.6f);
+  st.first = 0;
+  EXPECT_EQ(Call(kHost_EXUV, st), kPlugInBadRecordErr);
+  groups_.textureSwitch = false;
+  st.first = 1;
+  EXPECT_EQ(Call(kHost_EXUV, st), kPlugInBadRecordErr);
+}
+
+TEST_F(GeometryCallbackTest, AnInstanceOnAnotherElementBuildsNothing) {
+  Element light;
+  Element_InitFull(&light, kKindLight);
+  instance_->element = &light;
+  HostResetBlock reset{};
+  EXPECT_EQ(Call(kHost_RSET, reset), 0);
+  HostAddVertexBlock v{};
+  v.index = -3;
+  EXPECT_EQ(Call(kHost_ADDV, v), 0);
+  EXPECT_EQ(v.index, -3);
+  HostVertexBlock get{};
+  get.number = 1;
+  EXPECT_EQ(Call(kHost_GETV, get), kHostNoGeometryErr);
+  EXPECT_TRUE(meshes_.made.empty());
+  instance_->element = &group_;
+}
+
+}  // namespace
+}  // namespace plugin_test
