@@ -531,3 +531,60 @@ std::int16_t PlugInCallbackEXUV(std::uint32_t, void* block) {
   b->count = read;
   return kPlugInNoErr;
 }
+
+namespace {
+
+// The record callbacks: a record of the group code in the instance's
+// scratch area, valid until the plug-in's call ends.
+template <class Fill>
+std::int16_t HandRecord(void* block, std::int32_t size, Fill fill) {
+  PlugInInstance* instance;
+  auto* b = Open<HostRecordBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  if (!IsGroup(instance->element)) return kPlugInNoErr;
+  Element* object = ObjectOf(instance, b->object);
+  void* record = PlugInScratchAlloc(instance, size);
+  fill(GroupPlugIns::Require("group plug-ins"), object, record);
+  b->record = record;
+  return kPlugInNoErr;
+}
+
+constexpr std::int32_t kObjectHeaderSize = 608;
+constexpr std::int32_t kAttributesSize = 264;
+constexpr std::int32_t kBlurSize = 144;
+constexpr std::int32_t kMapSize = 720;
+
+std::int16_t MapRecord(void* block, std::int32_t kind) {
+  return HandRecord(block, kMapSize, [kind](GroupPlugInServices& groups, Element* object, void* record) {
+    groups.FillMapRecord(object, kind, record);
+  });
+}
+
+}  // namespace
+
+std::int16_t PlugInCallbackGINF(std::uint32_t, void* block) {
+  return HandRecord(block, kObjectHeaderSize, [](GroupPlugInServices& groups, Element* object, void* record) {
+    groups.FillObjectHeaderRecord(object, record);
+    if (!IsGroup(object)) return;
+    const GroupDisplayMesh* mesh = Group_GetModel(object);
+    const std::int32_t counts[2] = {mesh ? Count(mesh->vertices.get()) : 0,
+                                    mesh && mesh->faceSet ? mesh->faceSet->PolygonCount() : 0};
+    std::memcpy(record, counts, sizeof counts);
+  });
+}
+
+std::int16_t PlugInCallbackGATR(std::uint32_t, void* block) {
+  return HandRecord(block, kAttributesSize, [](GroupPlugInServices& groups, Element* object, void* record) {
+    groups.FillGroupAttributes(object, record);
+  });
+}
+
+std::int16_t PlugInCallbackGBLR(std::uint32_t, void* block) {
+  return HandRecord(block, kBlurSize, [](GroupPlugInServices& groups, Element* object, void* record) {
+    groups.FillGroupBlurRecord(object, record);
+  });
+}
+
+std::int16_t PlugInCallbackTMAP(std::uint32_t, void* block) { return MapRecord(block, 5); }
+std::int16_t PlugInCallbackBMAP(std::uint32_t, void* block) { return MapRecord(block, 1); }
+std::int16_t PlugInCallbackRMAP(std::uint32_t, void* block) { return MapRecord(block, 11); }

@@ -20,3 +20,10 @@ std::int16_t PlugInCallbackGETF(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackGARF(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackGETW(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackEXUV(std::uint32_t size, void* block);
+// The record callbacks.
+std::int16_t PlugInCallbackGINF(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackGATR(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackGBLR(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackTMAP(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackBMAP(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackRMAP(std::uint32_t size, void* block);

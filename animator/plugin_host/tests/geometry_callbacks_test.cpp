@@ -368,3 +368,65 @@ TEST_F(GeometryCallbackTest, AnInstanceOnAnotherElementBuildsNothing) {
 
 }  // namespace
 }  // namespace plugin_test
+
+namespace plugin_test {
+namespace {
+
+class RecordingGroupPlugIns : public GroupPlugInsDouble {
+ public:
+  void FillObjectHeaderRecord(Element* element, void* record) override {
+    std::memset(record, 0xAB, 608);
+    filled.push_back(element);
+  }
+  void FillMapRecord(Element*, std::int32_t kind, void* record) override {
+    std::memcpy(record, &kind, sizeof kind);
+  }
+  std::vector<Element*> filled;
+};
+
+class RecordCallbackTest : public GeometryCallbackTest {
+ protected:
+  void SetUp() override {
+    GeometryCallbackTest::SetUp();
+    GroupPlugIns::Install(&recording_);
+  }
+  RecordingGroupPlugIns recording_;
+};
+
+TEST_F(RecordCallbackTest, TheHeaderCarriesTheCountsAndTheMapRecordsTheirKind) {
+  groups_.words.clear();
+  HostResetBlock reset{};
+  ASSERT_EQ(Call(kHost_RSET, reset), 0);
+  for (int i = 0; i < 3; ++i) AddVertex(i, 0, 0);
+  HostRecordBlock b{};
+  ASSERT_EQ(Call(kHost_GINF, b), 0);
+  ASSERT_NE(b.record, nullptr);
+  std::int32_t counts[3];
+  std::memcpy(counts, b.record, sizeof counts);
+  EXPECT_EQ(counts[0], 3);
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_EQ(counts[2], std::int32_t(0xABABABAB));
+  EXPECT_EQ(recording_.filled, std::vector<Element*>{&group_});
+  struct {
+    std::uint32_t code;
+    std::int32_t kind;
+  } maps[] = {{kHost_TMAP, 5}, {kHost_BMAP, 1}, {kHost_RMAP, 11}};
+  for (const auto& m : maps) {
+    HostRecordBlock r{};
+    ASSERT_EQ(Call(m.code, r), 0);
+    std::int32_t kind = 0;
+    std::memcpy(&kind, r.record, sizeof kind);
+    EXPECT_EQ(kind, m.kind);
+  }
+  // An instance on another element gets no record.
+  Element light;
+  Element_InitFull(&light, kKindLight);
+  instance_->element = &light;
+  HostRecordBlock none{};
+  EXPECT_EQ(Call(kHost_GINF, none), 0);
+  EXPECT_EQ(none.record, nullptr);
+  instance_->element = &group_;
+}
+
+}  // namespace
+}  // namespace plugin_test
