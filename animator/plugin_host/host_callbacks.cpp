@@ -4,6 +4,7 @@
 
 #include "animator/plugin_host/channel_callbacks.h"
 #include "animator/plugin_host/geometry_callbacks.h"
+#include "animator/plugin_host/object_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 
 namespace {
@@ -66,8 +67,8 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_GINF, 24, 0, M, PlugInCallbackGINF},
     {kHost_GLMT, 192, 0, M, NotYet},
     {kHost_GLNK, 24, 0, M, NotYet},
-    {kHost_GNAM, 272, 0, M | F, NotYet},
-    {kHost_KOBJ, 304, 296, M | F, NotYet},
+    {kHost_GNAM, 272, 0, M | F, PlugInCallbackGNAM},
+    {kHost_KOBJ, 304, 296, M | F, PlugInCallbackKOBJ},
     {kHost_MFRE, 16, 0, M | F | B, PlugInCallbackMFRE},
     {kHost_MMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
     {kHost_NCHI, 288, 0, M | F, NotYet},
@@ -82,14 +83,14 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_SCHK, 56, 0, M | F, NotYet},
     {kHost_SCHN, 32, 0, M | F, PlugInCallbackSCHN},
     {kHost_SLNK, 32, 0, M, NotYet},
-    {kHost_SNAM, 272, 0, M | F, NotYet},
+    {kHost_SNAM, 272, 0, M | F, PlugInCallbackSNAM},
     {kHost_STAT, 544, 0, M, PlugInCallbackSTAT},
     {kHost_SYNC, 24, 0, M | F, NotYet},
     {kHost_TATR, 24, 0, M, NotYet},
     {kHost_TINF, 56, 0, M | F, PlugInCallbackTINF},
     {kHost_TMAP, 24, 0, M, PlugInCallbackTMAP},
-    {kHost_TOBJ, 144, 0, M | F, NotYet},
-    {kHost_UOBJ, 304, 296, M | F, NotYet},
+    {kHost_TOBJ, 144, 0, M | F, PlugInCallbackTOBJ},
+    {kHost_UOBJ, 304, 296, M | F, PlugInCallbackUOBJ},
     {kHost_VERS, 64, 0, M | F | B, PlugInCallbackVERS},
 };
 
