@@ -1,13 +1,20 @@
 // The geometry callbacks as a model plug-in calls them while it builds its
 // group and reads groups back, with doubles of the display meshes and of the
 // group code's plug-in services.
+#include <cmath>
 #include <map>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/custom_channels.h"
+#include "animator/plugin_host/plugin_instance_calls.h"
 
 #include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_services.h"
 #include "animator/groups/group_plugin_services.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/scene_start.h"
 #include "animator/scene/group_element.h"
 
 namespace plugin_test {
@@ -426,6 +433,95 @@ TEST_F(RecordCallbackTest, TheHeaderCarriesTheCountsAndTheMapRecordsTheirKind) {
   EXPECT_EQ(Call(kHost_GINF, none), 0);
   EXPECT_EQ(none.record, nullptr);
   instance_->element = &group_;
+}
+
+}  // namespace
+}  // namespace plugin_test
+
+namespace plugin_test {
+namespace {
+
+// The kit's cube plug-in driven through its life on a group.
+class CubePlugInTest : public PlugInHostTest {
+ protected:
+  void SetUp() override {
+    PlugInHostTest::SetUp();
+    Scene_Start();
+    DisplayMeshes::Install(&meshes_);
+    GroupPlugIns::Install(&groups_);
+    Element_InitFull(&group_, kKindGroup);
+    const fs::path file = Install("cube.plm", "cube.plm");
+    const Atlas::FS_Locator location(file.c_str());
+    const std::int32_t library = PlugInLibraryFor(kPlugInKindModel, location);
+    ASSERT_NE(library, 0);
+    instance_ = PlugInInstanceNew(kPlugInKindModel, location, library, PlugInHostCallbackModel, &group_,
+                                  kPlugInCreatorModel, nullptr, 0);
+    PlugInListInsertAfter(nullptr, instance_);
+  }
+  void TearDown() override {
+    PlugInFreeAll();
+    Group_SetModel(&group_, nullptr);
+    ChannelList_Free(Element_GetChannels(&group_));
+    Element_SetChannels(&group_, nullptr);
+    PlugInStatusClose();
+    ChangeQueue_Clear();
+    DisplayMeshes::Install(nullptr);
+    GroupPlugIns::Install(nullptr);
+    Scene_Stop();
+    PlugInHostTest::TearDown();
+  }
+  bool Logged(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+  }
+
+  MeshesDouble meshes_;
+  GroupPlugInsDouble groups_;
+  GroupElement group_;
+  PlugInInstance* instance_ = nullptr;
+};
+
+TEST_F(CubePlugInTest, GeneratingBuildsTheCubeUnderTheGroupsFlags) {
+  HostResetBlock reset{instance_};
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_RSET, sizeof reset, &reset), 0);
+  TakeLog();
+  ASSERT_TRUE(PlugInCallGenerateModel(instance_));
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "GENM groups 0 flags 40000000")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Logged(log, "GENM built"));
+  GroupDisplayMesh* mesh = Group_GetModel(&group_);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->vertices->Count(), 8);
+  ASSERT_NE(mesh->faceSet, nullptr);
+  EXPECT_EQ(mesh->faceSet->PolygonCount(), 6);
+  for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(mesh->faceSet->VertexCountOf(i), 4);
+  // The group keeps normals (its option 13), at unit length; no colours.
+  ASSERT_NE(mesh->vertexNormals, nullptr);
+  double n[4] = {};
+  mesh->vertexNormals->Get(7, n);
+  EXPECT_NEAR(n[0], 1 / std::sqrt(3.0), 1e-6);
+  EXPECT_EQ(mesh->colours, nullptr);
+  EXPECT_EQ(groups_.words[&group_], kGeometrySet | kGeometryNormals);
+}
+
+TEST_F(CubePlugInTest, ChannelsOfEveryTypeAreDeclaredUnderALabel) {
+  CustomChannels_Begin(&group_, 0, 0, 0, 0, 0, 10000);
+  TakeLog();
+  ASSERT_TRUE(PlugInCallInitChannels(instance_));
+  CustomChannels_End();
+  const auto log = TakeLog();
+  std::int32_t declared = 0;
+  for (const std::string& line : log)
+    if (line.rfind("ACHN ", 0) == 0) {
+      ++declared;
+      EXPECT_EQ(line.substr(line.size() - 5), " -> 0") << line;
+    }
+  EXPECT_EQ(declared, 10);
+  std::int32_t values = 0, folders = 0;
+  for (Channel* c = Element_GetChannels(&group_); c; c = Channel_Next(c))
+    (c->valueKind == ChannelFolder ? folders : values) += 1;
+  EXPECT_EQ(folders, 1);
+  EXPECT_EQ(values, 8);
+  EXPECT_TRUE(instance_->stateFlags & (1u << kPlugInChannelsChanged));
 }
 
 }  // namespace
