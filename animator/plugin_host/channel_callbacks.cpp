@@ -5,11 +5,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -433,5 +436,128 @@ std::int16_t PlugInCallbackTINF(std::uint32_t, void* block) {
   b->frameStep = p.stepMode == 1 ? p.frameStep - 1 : 0;
   b->renderFirst = p.rangeFirst - 1;
   b->renderLast = p.rangeLast - 1;
+  return kPlugInNoErr;
+}
+
+namespace {
+
+// The plug-in's key selector as the channels' (n > 0 key n, 0 all, -2 the
+// selected); 0 for anything else.
+bool KeySelector(std::int32_t n, int* out) {
+  if (n > 0) *out = n;
+  else if (n == 0) *out = KeyAll;
+  else if (n == -2) *out = KeySelected;
+  else return false;
+  return true;
+}
+
+// Key times strictly increasing: the key list a channel can hold.
+bool KeyTimesValid(const Channel* channel) {
+  const std::int32_t count = Channel_MainKeyCount(channel);
+  for (std::int32_t n = 2; n <= count; ++n)
+    if (!(Channel_KeyTime(channel, n) > Channel_KeyTime(channel, n - 1))) return false;
+  return true;
+}
+
+std::int16_t SetKeyTime(Channel* channel, std::int32_t key, std::uint32_t type, const void* value) {
+  if (type != kValueREAL) return type == kValuePSTR || !KnownType(type) ? kPlugInBadRecordErr : kHostValueTypeErr;
+  const std::int32_t count = Channel_MainKeyCount(channel);
+  if (key < 1 || key > count || !value) return kHostNoSuchChannelErr;
+  std::vector<double> times;
+  for (std::int32_t n = 1; n <= count; ++n) times.push_back(Channel_KeyTime(channel, n));
+  double time = 0;
+  std::memcpy(&time, value, sizeof time);
+  try {
+    Channel_SetKeyTime(channel, key, time);
+    if (std::isfinite(time) && KeyTimesValid(channel)) return kPlugInNoErr;
+    for (std::int32_t n = 1; n <= count; ++n) Channel_SetKeyTime(channel, n, times[std::size_t(n - 1)]);
+    return kHostKeyTimesErr;
+  } catch (...) {
+    for (std::int32_t n = 1; n <= count; ++n) Channel_SetKeyTime(channel, n, times[std::size_t(n - 1)]);
+    return kHostKeyTimesExceptionErr;
+  }
+}
+
+}  // namespace
+
+std::int16_t PlugInCallbackRCHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  if (!Open<HostCallbackBlock>(block, &instance)) return kPlugInBadRecordErr;
+  instance->stateFlags |= 1u << kPlugInReloadChannels;
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackDCHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostDeleteChannelBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  instance->stateFlags |= 1u << kPlugInChannelsChanged;
+  Element* element = instance->element;
+  if (!ChannelOf(element, b->channel)) return kPlugInNoErr;
+  Channel_DeleteGroup(element, b->channel);
+  Channel_ResetRefCounts(Element_GetChannels(element));
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackNCHI(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostChannelNameInfoBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(ObjectOf(instance, b->base.object), b->base.channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  FWStr<255> name;
+  ChannelNameTable().Get(channel->nameIndex, name);
+  PlugInSetCountedString(b->base.name, sizeof b->base.name, name);
+  const CurveBlock* curve = Channel_GetMainCurve(channel);
+  b->curveFlags = curve ? curve->flags : 0;
+  b->nameFlags = channel->nameIndex < 0 ? 1 : 0;
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackDCHK(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostDeleteKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(ObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  int selector = 0;
+  if (!KeySelector(b->selector, &selector)) return kPlugInBadRecordErr;
+  const std::int32_t count = Channel_MainKeyCount(channel);
+  if (count == 0 || (selector > 0 && selector > count)) return kPlugInNoErr;
+  Channel_DeleteKeys(channel, selector, 0);
+  if (selector == KeyAll) channel->flags &= ~ChannelOffKeyMarkBit;
+  // No key selected: nothing changed, nothing to tell.
+  if (selector == KeySelected && Channel_MainKeyCount(channel) == count) return kPlugInNoErr;
+  Channel_RetimeCurrent(channel);
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackSCHK(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = Open<HostSetChannelKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(ObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  if (channel->valueKind == ChannelFolder) {
+    MismatchDetail(channel, b->type);
+    return kHostValueTypeErr;
+  }
+  if (b->mode == 11) {
+    const std::int16_t answer = SetKeyTime(channel, b->key, b->type, b->value);
+    if (answer == kPlugInNoErr) Channel_RetimeCurrent(channel);
+    return answer;
+  }
+  if (b->mode != 1 && b->mode != 2 && b->mode != 3 && b->mode != 10) return kPlugInBadRecordErr;
+  ChannelValue value;
+  if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
+  if (b->mode == 10) {
+    int selector = 0;
+    if (!KeySelector(b->key, &selector)) return kPlugInBadRecordErr;
+    if (selector > Channel_MainKeyCount(channel)) return kHostNoSuchChannelErr;
+    Channel_StoreValue(channel, selector, value.valueType, value.Data());
+  } else {
+    Channel_SetValue(channel, value.valueType, value.Data(), b->mode - 1);
+  }
+  Channel_RetimeCurrent(channel);
   return kPlugInNoErr;
 }

@@ -11,3 +11,8 @@ std::int16_t PlugInCallbackSCHN(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackGCHK(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackACHK(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackTINF(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackRCHN(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackDCHN(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackNCHI(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackDCHK(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackSCHK(std::uint32_t size, void* block);

@@ -1,6 +1,8 @@
 // The channel callbacks as a plug-in calls them: channels declared in each
 // value type, values converted both ways, writes that change nothing, keys,
 // and the answers for wrong ids and types.
+#include <cmath>
+
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
@@ -221,6 +223,91 @@ TEST_F(ChannelCallbackTest, TimeInfoGivesTheProjectTiming) {
   EXPECT_EQ(b.frameCount, Time_FrameCount());
   EXPECT_EQ(b.renderFirst, 2);
   EXPECT_EQ(b.renderLast, 8);
+}
+
+}  // namespace
+}  // namespace plugin_test
+
+namespace plugin_test {
+namespace {
+
+class KeyCallbackTest : public ChannelCallbackTest {
+ protected:
+  // A channel with keys at the given times besides the key at 0 every
+  // channel keeps, value = time.
+  std::int32_t Keyed(std::initializer_list<double> times) {
+    const std::int32_t id = Declare(kValueREAL, "Keyed");
+    for (double t : times) {
+      HostChannelKeyBlock add = Key(id, kValueREAL, &t);
+      add.time = t;
+      EXPECT_EQ(PlugInHostCallbackModel(kHost_ACHK, sizeof add, &add), 0);
+    }
+    return id;
+  }
+  std::vector<double> Times(std::int32_t id) {
+    Channel* channel = Channel_FindById(Head(), id);
+    std::vector<double> times;
+    for (std::int32_t n = 1; n <= Channel_MainKeyCount(channel); ++n) times.push_back(Channel_KeyTime(channel, n));
+    return times;
+  }
+  std::int32_t SetKey(std::int32_t id, std::int32_t mode, std::int32_t key, std::uint32_t type, const void* value) {
+    HostSetChannelKeyBlock b{};
+    b.refcon = instance_;
+    b.channel = id;
+    b.mode = mode;
+    b.key = key;
+    b.type = type;
+    b.value = value;
+    return PlugInHostCallbackModel(kHost_SCHK, sizeof b, &b);
+  }
+  std::int32_t DeleteKeys(std::int32_t id, std::int32_t selector) {
+    HostDeleteKeyBlock b{};
+    b.refcon = instance_;
+    b.channel = id;
+    b.selector = selector;
+    return PlugInHostCallbackModel(kHost_DCHK, sizeof b, &b);
+  }
+};
+
+TEST_F(KeyCallbackTest, AKeyTimeTheListDoesNotTakeLeavesEveryKey) {
+  const std::int32_t id = Keyed({1, 2, 3});
+  ASSERT_EQ(Times(id), (std::vector<double>{0, 1, 2, 3}));
+  const double late = 2.5, clash = 3, nan = std::nan("");
+  EXPECT_EQ(SetKey(id, 11, 2, kValueREAL, &clash), kHostKeyTimesErr);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(SetKey(id, 11, 3, kValueREAL, &nan), kHostKeyTimesErr);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(SetKey(id, 11, 3, kValueREAL, &late), 0);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1, 2.5, 3}));
+  EXPECT_EQ(SetKey(id, 11, 5, kValueREAL, &late), kHostNoSuchChannelErr);
+  EXPECT_EQ(SetKey(id, 12, 1, kValueREAL, &late), kPlugInBadRecordErr);
+  // Mode 10 stores a value at a key.
+  const double seven = 7;
+  EXPECT_EQ(SetKey(id, 10, 3, kValueREAL, &seven), 0);
+  HostChannelKeyBlock get = Key(id);
+  get.get.mode = 10;
+  get.get.key = 3;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHK, sizeof get, &get), 0);
+  EXPECT_EQ(*static_cast<const double*>(get.value), 7);
+}
+
+TEST_F(KeyCallbackTest, DeletingKeys) {
+  // Nothing selected: nothing happens.
+  const std::int32_t bare = Keyed({});
+  undo_.calls.clear();
+  DrainCodes();
+  EXPECT_EQ(DeleteKeys(bare, -2), 0);
+  EXPECT_EQ(Times(bare), std::vector<double>{0});
+  EXPECT_TRUE(undo_.calls.empty());
+  EXPECT_TRUE(DrainCodes().empty());
+  const std::int32_t id = Keyed({1, 2, 3});
+  EXPECT_EQ(DeleteKeys(id, 3), 0);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1, 3}));
+  EXPECT_EQ(DeleteKeys(id, 9), 0);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1, 3}));
+  EXPECT_EQ(DeleteKeys(id, -7), kPlugInBadRecordErr);
+  EXPECT_EQ(DeleteKeys(id, 0), 0);
+  EXPECT_EQ(Times(id).size(), 1u);
 }
 
 }  // namespace
