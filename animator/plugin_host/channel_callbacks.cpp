@@ -41,14 +41,6 @@ struct ChannelValue {
   }
 };
 
-// Element ids are 32-bit; a wider value names no element.
-Element* ObjectOf(PlugInInstance* instance, PlugInObjectId id) {
-  if (id == 0) return instance->element;
-  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
-    return nullptr;
-  return Element_FindById(std::int32_t(id));
-}
-
 Channel* ChannelOf(Element* element, std::int32_t id) {
   return element ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
 }
@@ -215,12 +207,6 @@ bool Writable(const Element* element, const Channel* channel) {
   return true;
 }
 
-template <class Block>
-Block* Open(void* block, PlugInInstance** instance) {
-  *instance = PlugInBlockInstance(block);
-  return *instance ? static_cast<Block*>(block) : nullptr;
-}
-
 std::int32_t CustomTypeOf(std::uint32_t type) {
   switch (type) {
     case kValueLABL: return CustomLabel;
@@ -295,14 +281,14 @@ std::int16_t AddChannel(PlugInInstance* instance, std::int32_t tag, std::uint32_
 
 std::int16_t PlugInCallbackACHN(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostAddChannelBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostAddChannelBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   return AddChannel(instance, b->tag, b->type, b->name, b->defaultValue, b->after, 0, &b->newId);
 }
 
 std::int16_t PlugInCallbackPCHN(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostAddChannelInFolderBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostAddChannelInFolderBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   const std::int16_t answer = AddChannel(instance, b->tag, b->type, b->name, b->defaultValue, b->after, b->parent,
                                          &b->newId);
@@ -312,9 +298,9 @@ std::int16_t PlugInCallbackPCHN(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGCHI(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostChannelInfoBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostChannelInfoBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Element* element = ObjectOf(instance, b->object);
+  Element* element = PlugInObjectOf(instance, b->object);
   Channel* channel = ChannelOf(element, b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   const void* ignored = nullptr;
@@ -332,7 +318,7 @@ std::int16_t PlugInCallbackGCHI(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGCHN(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostChannelValueBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostChannelValueBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Channel* channel = ChannelOf(instance->element, b->channel);
   if (!channel) return kHostNoSuchChannelErr;
@@ -347,7 +333,7 @@ std::int16_t PlugInCallbackGCHN(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackSCHN(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostChannelValueBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostChannelValueBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Channel* channel = ChannelOf(instance->element, b->channel);
   if (!channel) return kHostNoSuchChannelErr;
@@ -381,9 +367,9 @@ std::int16_t PlugInCallbackSCHN(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGCHK(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostChannelKeyBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostChannelKeyBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Channel* channel = ChannelOf(ObjectOf(instance, b->object), b->channel);
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   const std::int32_t mode = b->get.mode;
   const std::int32_t key = b->get.key;
@@ -410,9 +396,9 @@ std::int16_t PlugInCallbackGCHK(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackACHK(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostChannelKeyBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostChannelKeyBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Element* element = ObjectOf(instance, b->object);
+  Element* element = PlugInObjectOf(instance, b->object);
   Channel* channel = ChannelOf(element, b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   ChannelValue value;
@@ -425,7 +411,7 @@ std::int16_t PlugInCallbackACHK(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackTINF(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostTimeInfoBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostTimeInfoBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   const ProjectTime& p = gProjectTime;
   b->startTime = p.startTime;
@@ -482,14 +468,14 @@ std::int16_t SetKeyTime(Channel* channel, std::int32_t key, std::uint32_t type, 
 
 std::int16_t PlugInCallbackRCHN(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  if (!Open<HostCallbackBlock>(block, &instance)) return kPlugInBadRecordErr;
+  if (!PlugInOpenBlock<HostCallbackBlock>(block, &instance)) return kPlugInBadRecordErr;
   instance->stateFlags |= 1u << kPlugInReloadChannels;
   return kPlugInNoErr;
 }
 
 std::int16_t PlugInCallbackDCHN(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostDeleteChannelBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostDeleteChannelBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   instance->stateFlags |= 1u << kPlugInChannelsChanged;
   Element* element = instance->element;
@@ -501,9 +487,9 @@ std::int16_t PlugInCallbackDCHN(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackNCHI(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostChannelNameInfoBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostChannelNameInfoBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Channel* channel = ChannelOf(ObjectOf(instance, b->base.object), b->base.channel);
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->base.object), b->base.channel);
   if (!channel) return kHostNoSuchChannelErr;
   FWStr<255> name;
   ChannelNameTable().Get(channel->nameIndex, name);
@@ -516,9 +502,9 @@ std::int16_t PlugInCallbackNCHI(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackDCHK(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostDeleteKeyBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostDeleteKeyBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Channel* channel = ChannelOf(ObjectOf(instance, b->object), b->channel);
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   int selector = 0;
   if (!KeySelector(b->selector, &selector)) return kPlugInBadRecordErr;
@@ -534,9 +520,9 @@ std::int16_t PlugInCallbackDCHK(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackSCHK(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostSetChannelKeyBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostSetChannelKeyBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Channel* channel = ChannelOf(ObjectOf(instance, b->object), b->channel);
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   if (channel->valueKind == ChannelFolder) {
     MismatchDetail(channel, b->type);

@@ -23,26 +23,13 @@ namespace {
 
 using Fxyz3 = CVertexListVec<Fxyz>;
 
-template <class Block>
-Block* Open(void* block, PlugInInstance** instance) {
-  *instance = PlugInBlockInstance(block);
-  return *instance ? static_cast<Block*>(block) : nullptr;
-}
-
 bool IsGroup(const Element* element) { return element && element->kind == kKindGroup; }
-
-Element* ObjectOf(PlugInInstance* instance, PlugInObjectId id) {
-  if (id == 0) return instance->element;
-  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
-    return nullptr;
-  return Element_FindById(std::int32_t(id));
-}
 
 // The group a reading callback names: null when the instance's element or
 // the object is not a group.
 Element* ReadTarget(PlugInInstance* instance, PlugInObjectId id) {
   if (!IsGroup(instance->element)) return nullptr;
-  Element* group = ObjectOf(instance, id);
+  Element* group = PlugInObjectOf(instance, id);
   return IsGroup(group) ? group : nullptr;
 }
 
@@ -240,7 +227,7 @@ const PolygonSet* FacesOf(Element* group) {
 
 std::int16_t PlugInCallbackRSET(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  if (!Open<HostResetBlock>(block, &instance)) return kPlugInBadRecordErr;
+  if (!PlugInOpenBlock<HostResetBlock>(block, &instance)) return kPlugInBadRecordErr;
   Element* group = instance->element;
   if (!IsGroup(group)) return kPlugInNoErr;
   if (instance->capabilityFlags & (1u << 4)) instance->stateFlags |= 1u << kPlugInTransformsStale;
@@ -264,7 +251,7 @@ std::int16_t PlugInCallbackRSET(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackADDG(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostGeometryFlagsBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostGeometryFlagsBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = instance->element;
   if (!IsGroup(group)) return kPlugInNoErr;
@@ -284,7 +271,7 @@ std::int16_t PlugInCallbackADDG(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackADDV(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostAddVertexBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostAddVertexBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = instance->element;
   if (!IsGroup(group)) return kPlugInNoErr;
@@ -295,7 +282,7 @@ std::int16_t PlugInCallbackADDV(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackAARV(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostAddVertexArrayBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostAddVertexArrayBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   if (b->count < 0 || (b->count > 0 && !b->positions)) return kPlugInBadRecordErr;
   Element* group = instance->element;
@@ -314,7 +301,7 @@ std::int16_t PlugInCallbackAARV(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackADDF(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostAddFaceBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostAddFaceBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = instance->element;
   if (!IsGroup(group)) return kPlugInNoErr;
@@ -326,7 +313,7 @@ std::int16_t PlugInCallbackADDF(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackAARF(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostAddFaceArrayBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostAddFaceArrayBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   if (b->count < 0 || (b->count > 0 && (!b->vertexCounts || !b->indices))) return kPlugInBadRecordErr;
   Element* group = instance->element;
@@ -345,14 +332,14 @@ std::int16_t PlugInCallbackAARF(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackCPYG(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  return Open<HostGeometryFlagsBlock>(block, &instance) ? kPlugInNoErr : kPlugInBadRecordErr;
+  return PlugInOpenBlock<HostGeometryFlagsBlock>(block, &instance) ? kPlugInNoErr : kPlugInBadRecordErr;
 }
 
 std::int16_t PlugInCallbackDELG(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostGeneratedGroupBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostGeneratedGroupBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Element* group = ObjectOf(instance, b->group);
+  Element* group = PlugInObjectOf(instance, b->group);
   if (IsGroup(group) && b->group != 0)
     GroupPlugIns::Require("group plug-ins").Group_SetGeneratingElement(group, instance->element);
   return kPlugInNoErr;
@@ -360,7 +347,7 @@ std::int16_t PlugInCallbackDELG(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGETG(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostGroupBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostGroupBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* own = instance->element;
   if (!IsGroup(own)) return kHostNoGeometryErr;
@@ -392,7 +379,7 @@ std::int16_t PlugInCallbackGETG(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGETV(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostVertexBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostVertexBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = ReadTarget(instance, b->group);
   if (!group) return kHostNoGeometryErr;
@@ -407,7 +394,7 @@ std::int16_t PlugInCallbackGETV(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGARV(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostVertexArrayBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostVertexArrayBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = ReadTarget(instance, b->group);
   if (!group) return kHostNoGeometryErr;
@@ -432,7 +419,7 @@ std::int16_t PlugInCallbackGARV(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGETF(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostFaceBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostFaceBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = ReadTarget(instance, b->group);
   if (!group) return kHostNoGeometryErr;
@@ -450,7 +437,7 @@ std::int16_t PlugInCallbackGETF(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGARF(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostFaceArrayBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostFaceArrayBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = ReadTarget(instance, b->group);
   if (!group) return kHostNoGeometryErr;
@@ -473,7 +460,7 @@ std::int16_t PlugInCallbackGARF(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackGETW(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostWeightMapBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostWeightMapBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   Element* group = ReadTarget(instance, b->group);
   if (!group) return kPlugInBadRecordErr;
@@ -493,11 +480,11 @@ std::int16_t PlugInCallbackGETW(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackEXUV(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostTextureSetBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostTextureSetBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   const bool store = b->subCode == kTextureSetStore;
   // Storing always works on the instance's own group.
-  Element* group = store ? instance->element : ObjectOf(instance, b->group);
+  Element* group = store ? instance->element : PlugInObjectOf(instance, b->group);
   if (!IsGroup(group)) return kPlugInBadRecordErr;
   if (b->subCode == kTextureSetCount) {
     GroupDisplayMesh* mesh = Group_GetModel(group);
@@ -539,10 +526,10 @@ namespace {
 template <class Fill>
 std::int16_t HandRecord(void* block, std::int32_t size, Fill fill) {
   PlugInInstance* instance;
-  auto* b = Open<HostRecordBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostRecordBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   if (!IsGroup(instance->element)) return kPlugInNoErr;
-  Element* object = ObjectOf(instance, b->object);
+  Element* object = PlugInObjectOf(instance, b->object);
   void* record = PlugInScratchAlloc(instance, size);
   fill(GroupPlugIns::Require("group plug-ins"), object, record);
   b->record = record;

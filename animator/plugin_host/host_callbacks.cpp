@@ -1,11 +1,13 @@
 #include "animator/plugin_host/host_callbacks.h"
 
 #include <exception>
+#include <limits>
 
 #include "animator/plugin_host/channel_callbacks.h"
 #include "animator/plugin_host/geometry_callbacks.h"
 #include "animator/plugin_host/object_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/element_registry.h"
 
 namespace {
 
@@ -139,4 +141,12 @@ PlugInInstance* PlugInBlockInstance(void* block) {
   if (!block) return nullptr;
   void* refcon = static_cast<HostCallbackBlock*>(block)->refcon;
   return PlugInIsLiveInstance(refcon) ? static_cast<PlugInInstance*>(refcon) : nullptr;
+}
+
+Element* PlugInObjectOf(PlugInInstance* instance, PlugInObjectId id) {
+  if (!instance) return nullptr;
+  if (id == 0) return instance->element;
+  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+    return nullptr;
+  return Element_FindById(std::int32_t(id));
 }

@@ -17,19 +17,6 @@
 
 namespace {
 
-template <class Block>
-Block* Open(void* block, PlugInInstance** instance) {
-  *instance = PlugInBlockInstance(block);
-  return *instance ? static_cast<Block*>(block) : nullptr;
-}
-
-Element* ObjectOf(PlugInInstance* instance, PlugInObjectId id) {
-  if (id == 0) return instance->element;
-  if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
-    return nullptr;
-  return Element_FindById(std::int32_t(id));
-}
-
 PlugInObjectId IdOf(const Element* element) { return element ? element->id : 0; }
 
 void CopyName(const Element* element, std::uint8_t* out) {
@@ -63,7 +50,7 @@ struct Range {
 
 std::int16_t Describe(std::uint32_t size, void* block, const Range& range) {
   PlugInInstance* instance;
-  auto* b = Open<HostObjectBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostObjectBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
   PlugInObjectDescription& d = b->object;
   if (b->selector < 0) {
@@ -132,9 +119,9 @@ std::uint32_t PlugInObjectKind(const Element* element) {
 
 std::int16_t PlugInCallbackGNAM(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostObjectNameBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostObjectNameBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Element* element = ObjectOf(instance, b->object);
+  Element* element = PlugInObjectOf(instance, b->object);
   if (!element) return kPlugInBadRecordErr;
   CopyName(element, b->name);
   return kPlugInNoErr;
@@ -142,9 +129,9 @@ std::int16_t PlugInCallbackGNAM(std::uint32_t, void* block) {
 
 std::int16_t PlugInCallbackSNAM(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostObjectNameBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostObjectNameBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Element* element = ObjectOf(instance, b->object);
+  Element* element = PlugInObjectOf(instance, b->object);
   if (!element) return kPlugInBadRecordErr;
   FWStr<255> name;
   PlugInGetCountedString(b->name, name);
@@ -165,9 +152,9 @@ std::int16_t PlugInCallbackUOBJ(std::uint32_t size, void* block) {
 
 std::int16_t PlugInCallbackTOBJ(std::uint32_t, void* block) {
   PlugInInstance* instance;
-  auto* b = Open<HostObjectMatrixBlock>(block, &instance);
+  auto* b = PlugInOpenBlock<HostObjectMatrixBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Element* element = ObjectOf(instance, b->object);
+  Element* element = PlugInObjectOf(instance, b->object);
   if (!element) return kPlugInBadRecordErr;
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(element, &world);
