@@ -232,6 +232,8 @@ std::int16_t PlugInCallbackRSET(std::uint32_t, void* block) {
   if (!IsGroup(group)) return kPlugInNoErr;
   if (instance->capabilityFlags & (1u << 4)) instance->stateFlags |= 1u << kPlugInTransformsStale;
   if (instance->stateFlags & (1u << kPlugInGeometryStale)) return kPlugInNoErr;
+  // Nothing changes unless the new geometry can be started.
+  GroupPlugInServices& groups = GroupPlugIns::Require("group plug-ins");
   Group_ClearPlugInParentRefs(group);
   try {
     EmptyGeometry(OwnMesh(group));
@@ -243,7 +245,7 @@ std::int16_t PlugInCallbackRSET(std::uint32_t, void* block) {
   if (Group_Option15(group)) word |= kGeometryColours;
   if (Group_Option13(group)) word |= kGeometryNormals;
   if (TextureSwitch(group)) word |= kGeometryTexture;
-  GroupPlugIns::Require("group plug-ins").Group_SetGeometryWord(group, word);
+  groups.Group_SetGeometryWord(group, word);
   PlugInStatusArm();
   Element_PostChange(1, nullptr, 0x7fffff00);
   return kPlugInNoErr;

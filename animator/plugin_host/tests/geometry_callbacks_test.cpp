@@ -303,6 +303,17 @@ TEST_F(GeometryCallbackTest, TheSecondTextureSetStaysWithinTheVertices) {
   EXPECT_EQ(Call(kHost_EXUV, st), kPlugInBadRecordErr);
 }
 
+TEST_F(GeometryCallbackTest, AResetThatCannotStartLeavesTheGeometryAsItWas) {
+  Cube();
+  instance_->stateFlags &= ~(1u << kPlugInGeometryStale);
+  GroupPlugIns::Install(nullptr);
+  HostResetBlock reset{};
+  EXPECT_EQ(Call(kHost_RSET, reset), kPlugInMemoryErr);
+  EXPECT_FALSE(instance_->stateFlags & (1u << kPlugInGeometryStale));
+  GroupPlugIns::Install(&groups_);
+  EXPECT_EQ(FaceCount(), 6);
+}
+
 TEST_F(GeometryCallbackTest, AnInstanceOnAnotherElementBuildsNothing) {
   Element light;
   Element_InitFull(&light, kKindLight);
