@@ -547,3 +547,64 @@ std::int16_t PlugInCallbackSCHK(std::uint32_t, void* block) {
   Channel_RetimeCurrent(channel);
   return kPlugInNoErr;
 }
+
+std::int16_t PlugInCallbackCCHN(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = PlugInOpenBlock<HostChannelNameBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  // Built-in names belong to the program.
+  if (channel->nameIndex >= 0) return kPlugInBadRecordErr;
+  FWStr<255> name;
+  PlugInGetCountedString(b->name, name);
+  ChannelNameTable().Set(channel->nameIndex, name);
+  instance->stateFlags |= 1u << kPlugInChannelsChanged;
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackGCHF(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = PlugInOpenBlock<HostChannelKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  ChannelTiming timing;
+  ChannelTiming_Init(&timing, 3, TimingNoStoreBit, b->frame, Time_FrameToTime(b->frame), Time_FrameDuration());
+  if (!GiveValue(instance, channel, &timing, &b->type, &b->value)) {
+    MismatchDetail(channel, b->type);
+    return kHostValueTypeErr;
+  }
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackACHF(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = PlugInOpenBlock<HostChannelKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  ChannelValue value;
+  if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
+  if (channel->flags & ChannelLockedBit) return kHostChannelLockedErr;
+  if (b->frame < 0 || b->frame == std::numeric_limits<std::int32_t>::max()) return kPlugInBadRecordErr;
+  const std::int32_t frame = b->frame + 1;
+  if (!Channel_InsertKey(channel, Time_FrameToTime(frame), value.valueType, value.Data())) return kPlugInMemoryErr;
+  if (frame == gProjectTime.currentFrame) Channel_StoreCurrent(channel, value.valueType, value.Data());
+  Channel_RetimeCurrent(channel);
+  return kPlugInNoErr;
+}
+
+std::int16_t PlugInCallbackDCHF(std::uint32_t, void* block) {
+  PlugInInstance* instance;
+  auto* b = PlugInOpenBlock<HostDeleteKeyBlock>(block, &instance);
+  if (!b) return kPlugInBadRecordErr;
+  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
+  if (!channel) return kHostNoSuchChannelErr;
+  if (b->selector < 0 || b->selector == std::numeric_limits<std::int32_t>::max()) return kPlugInBadRecordErr;
+  const std::int32_t key = Channel_KeyOnFrame(channel, b->selector + 1);
+  if (key == 0) return kPlugInNoErr;
+  Channel_DeleteKeys(channel, key, 0);
+  Channel_RetimeCurrent(channel);
+  return kPlugInNoErr;
+}

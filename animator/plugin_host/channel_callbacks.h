@@ -16,3 +16,7 @@ std::int16_t PlugInCallbackDCHN(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackNCHI(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackDCHK(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackSCHK(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackCCHN(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackGCHF(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackACHF(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackDCHF(std::uint32_t size, void* block);

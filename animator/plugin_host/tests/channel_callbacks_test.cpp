@@ -312,3 +312,54 @@ TEST_F(KeyCallbackTest, DeletingKeys) {
 
 }  // namespace
 }  // namespace plugin_test
+
+namespace plugin_test {
+namespace {
+
+TEST_F(KeyCallbackTest, KeysByFrame) {
+  gProjectTime.framesPerSecond = 10;
+  const std::int32_t id = Keyed({});
+  const double four = 4;
+  HostChannelKeyBlock add = Key(id, kValueREAL, &four);
+  add.frame = 5;  // frame 6
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_ACHF, sizeof add, &add), 0);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, Time_FrameToTime(6)}));
+  HostChannelKeyBlock get = Key(id);
+  get.frame = 6;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHF, sizeof get, &get), 0);
+  EXPECT_EQ(*static_cast<const double*>(get.value), 4);
+  add.frame = -1;
+  EXPECT_EQ(PlugInHostCallbackModel(kHost_ACHF, sizeof add, &add), kPlugInBadRecordErr);
+  HostDeleteKeyBlock del{};
+  del.refcon = instance_;
+  del.channel = id;
+  del.selector = 4;  // no key on frame 5
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_DCHF, sizeof del, &del), 0);
+  EXPECT_EQ(Times(id).size(), 2u);
+  del.selector = 5;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_DCHF, sizeof del, &del), 0);
+  EXPECT_EQ(Times(id), std::vector<double>{0});
+}
+
+TEST_F(ChannelCallbackTest, OnlyAPlugInsOwnNamesChange) {
+  const std::int32_t id = Declare(kValueREAL, "Speed");
+  HostChannelNameBlock rename{};
+  rename.refcon = instance_;
+  rename.channel = id;
+  rename.name[0] = 4;
+  std::memcpy(rename.name + 1, "Pace", 4);
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_CCHN, sizeof rename, &rename), 0);
+  HostChannelNameInfoBlock info{};
+  info.base.refcon = instance_;
+  info.base.channel = id;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_NCHI, sizeof info, &info), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.base.name + 1), info.base.name[0]), "Pace");
+  EXPECT_EQ(info.nameFlags, 1u);
+  Channel* builtIn = Scalar(1010);
+  builtIn->nameIndex = 1;
+  rename.channel = 1010;
+  EXPECT_EQ(PlugInHostCallbackModel(kHost_CCHN, sizeof rename, &rename), kPlugInBadRecordErr);
+}
+
+}  // namespace
+}  // namespace plugin_test
