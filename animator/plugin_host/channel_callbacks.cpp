@@ -98,8 +98,8 @@ std::int16_t TakeValue(Channel* channel, std::uint32_t type, const void* value, 
       if (type == kValueBOOL) {
         out->scalar = !value || *static_cast<const std::uint8_t*>(value) != 0 ? 1 : 0;
       } else if (type == kValueREAL || type == kValueUREL) {
-        std::memcpy(&out->scalar, value ? value : &out->scalar, sizeof(double));
-        if (!value) out->scalar = 0;
+        out->scalar = 0;
+        if (value) std::memcpy(&out->scalar, value, sizeof(double));
       } else {
         std::int32_t i = 0;
         if (value) std::memcpy(&i, value, sizeof i);
