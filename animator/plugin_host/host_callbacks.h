@@ -7,6 +7,7 @@
 
 #include "plugins/abi/plugin_records.h"
 
+struct Element;
 struct PlugInInstance;
 
 // 0 when the size is the code's (64-bit) block size, 3 when it differs, 2 for
@@ -22,6 +23,15 @@ std::int32_t PlugInHostCallbackBasic(std::uint32_t code, std::uint32_t size, voi
 // The instance a block names: null for a null block, a null refcon, or a
 // refcon that is not a live instance.
 PlugInInstance* PlugInBlockInstance(void* block);
+// The block of a handler and its instance; null when it names none.
+template <class Block>
+Block* PlugInOpenBlock(void* block, PlugInInstance** instance) {
+  *instance = PlugInBlockInstance(block);
+  return *instance ? static_cast<Block*>(block) : nullptr;
+}
+// The element an object id of a block names: 0 the instance's own, else the
+// element with that 32-bit id; a wider value names none.
+Element* PlugInObjectOf(PlugInInstance* instance, PlugInObjectId id);
 
 // Memory and instance callbacks.
 std::int16_t PlugInCallbackALOC(std::uint32_t size, void* block);

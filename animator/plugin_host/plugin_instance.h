@@ -62,6 +62,8 @@ struct PlugInInstance {
   // call state is reset.  Each request gets its own block, so a record the
   // plug-in still holds is never overwritten by a later one of the same call.
   std::vector<std::unique_ptr<std::uint8_t[]>> scratch;
+  // The value the last channel read handed the plug-in; valid until the next.
+  alignas(8) std::uint8_t channelValue[24] = {};
   // Host calls of this instance under way (PlugInCallScope), and whether it
   // was freed during one: it is then freed when the outermost one ends.
   std::int32_t callDepth = 0;

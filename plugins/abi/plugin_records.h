@@ -206,6 +206,143 @@ static_assert(offsetof(PlugInInfoRecord, author) == 568);
 static_assert(offsetof(PlugInInfoRecord, description) == 824);
 static_assert(offsetof(PlugInInfoRecord, flags) == 1080);
 
+// 'ICHN' and 'UCHN': the project's frame range and timing.  'LCHN' carries
+// zeros and the frame duration: the values come from 'GCHN' at the
+// instance's channel time.
+struct PlugInChannelsRecord {
+  PlugInCallHeader header;
+  std::int32_t firstFrame;  // 0-based
+  std::int32_t lastFrame;   // frame count - 1
+  double startTime;         // seconds
+  double frameDuration;     // seconds
+};
+static_assert(sizeof(PlugInChannelsRecord) == 72);
+static_assert(offsetof(PlugInChannelsRecord, firstFrame) == 48);
+static_assert(offsetof(PlugInChannelsRecord, lastFrame) == 52);
+static_assert(offsetof(PlugInChannelsRecord, startTime) == 56);
+static_assert(offsetof(PlugInChannelsRecord, frameDuration) == 64);
+
+struct PlugInLoadChannelsRecord {
+  PlugInCallHeader header;
+  std::int32_t first;   // 0
+  std::int32_t second;  // 0
+  double zero;
+  double frameDuration;
+  std::uint8_t reserved[8];
+};
+static_assert(sizeof(PlugInLoadChannelsRecord) == 80);
+static_assert(offsetof(PlugInLoadChannelsRecord, frameDuration) == 64);
+
+// 'SETM': the time and six placement matrices (4 x 4 doubles, row vectors).
+struct PlugInSetModelRecord {
+  PlugInCallHeader header;
+  std::int32_t frame;  // frame - 1
+  std::int32_t reserved;
+  double time;
+  double frameDuration;
+  double matrix[6][16];
+};
+static_assert(sizeof(PlugInSetModelRecord) == 840);
+static_assert(offsetof(PlugInSetModelRecord, frame) == 48);
+static_assert(offsetof(PlugInSetModelRecord, time) == 56);
+static_assert(offsetof(PlugInSetModelRecord, frameDuration) == 64);
+static_assert(offsetof(PlugInSetModelRecord, matrix) == 72);
+
+// 'GENM': the groups of the instance's group in the group enumeration, and
+// what to build: bit 31 vertex colours, 30 normals, 29 texture coordinates,
+// 28 the renderer's motion-blur pass.
+inline constexpr std::uint32_t kGenerateColours = 0x80000000u;
+inline constexpr std::uint32_t kGenerateNormals = 0x40000000u;
+inline constexpr std::uint32_t kGenerateTexture = 0x20000000u;
+inline constexpr std::uint32_t kGenerateBlur = 0x10000000u;
+struct PlugInGenerateModelRecord {
+  PlugInCallHeader header;
+  std::int32_t groupCount;
+  std::uint32_t flags;
+};
+static_assert(sizeof(PlugInGenerateModelRecord) == 56);
+static_assert(offsetof(PlugInGenerateModelRecord, groupCount) == 48);
+static_assert(offsetof(PlugInGenerateModelRecord, flags) == 52);
+
+// 'SETF': a light and the view its flare is drawn in.
+struct PlugInSetFlareRecord {
+  PlugInCallHeader header;
+  std::int32_t frame;  // frame - 1
+  std::int32_t reserved52;
+  double time;
+  double frameDuration;
+  std::int32_t frameRect[4];  // top, left, bottom, right
+  std::int32_t reserved88[2];
+  double aspectSize;          // min(width, height) x the view's aspect
+  double size;                // min(width, height)
+  double centre[2];
+  double half;                // 0.5
+  double viewMatrix[3][16];   // the view's matrix, y negated
+  double lightPosition[2][3];
+  double projected[3];        // x, y relative to the frame, distance from the eye
+  double projectedAgain[3];
+  double lightTarget[2][3];   // position minus the rotation vector
+  std::uint8_t colour[4];     // alpha, red, green, blue
+  std::uint8_t reserved668[4];
+  double intensity;           // 2040 of source 1
+  double value656;            // 2020 of source 2
+  double flareSize;           // 2170
+  double flareScale;          // scale x 2170 / depth
+  double coneAngle;           // 2010 of source 4
+  double coneInner;           // 2000, or 2010 - 2000 in range mode
+  double value696;            // 2030 of source 4
+  double size704;
+  double scaleBySize;
+  double aspect;
+  double one;
+  double zero[2];
+  double lightView[16];       // cached matrix 6 x view
+  double lightViewRotation[16];
+  double lightView9[16];      // cached matrix 9 x view
+};
+static_assert(sizeof(PlugInSetFlareRecord) == 1160);
+static_assert(offsetof(PlugInSetFlareRecord, frame) == 48);
+static_assert(offsetof(PlugInSetFlareRecord, time) == 56);
+static_assert(offsetof(PlugInSetFlareRecord, frameDuration) == 64);
+static_assert(offsetof(PlugInSetFlareRecord, frameRect) == 72);
+static_assert(offsetof(PlugInSetFlareRecord, aspectSize) == 96);
+static_assert(offsetof(PlugInSetFlareRecord, size) == 104);
+static_assert(offsetof(PlugInSetFlareRecord, centre) == 112);
+static_assert(offsetof(PlugInSetFlareRecord, half) == 128);
+static_assert(offsetof(PlugInSetFlareRecord, viewMatrix) == 136);
+static_assert(offsetof(PlugInSetFlareRecord, lightPosition) == 520);
+static_assert(offsetof(PlugInSetFlareRecord, projected) == 568);
+static_assert(offsetof(PlugInSetFlareRecord, projectedAgain) == 592);
+static_assert(offsetof(PlugInSetFlareRecord, lightTarget) == 616);
+static_assert(offsetof(PlugInSetFlareRecord, colour) == 664);
+static_assert(offsetof(PlugInSetFlareRecord, intensity) == 672);
+static_assert(offsetof(PlugInSetFlareRecord, flareSize) == 688);
+static_assert(offsetof(PlugInSetFlareRecord, coneAngle) == 704);
+static_assert(offsetof(PlugInSetFlareRecord, size704) == 728);
+static_assert(offsetof(PlugInSetFlareRecord, one) == 752);
+static_assert(offsetof(PlugInSetFlareRecord, lightView) == 776);
+static_assert(offsetof(PlugInSetFlareRecord, lightViewRotation) == 904);
+static_assert(offsetof(PlugInSetFlareRecord, lightView9) == 1032);
+
+// 'GENF': the flare area of the view's lens-flare image.
+struct PlugInGenerateFlareRecord {
+  PlugInCallHeader header;
+  void* pixels;            // the area's first pixel
+  std::int32_t rowBytes;
+  std::int32_t area[4];    // top, left, bottom, right
+  std::uint8_t unused[8];  // kept from the 32-bit record
+  std::int16_t depth;      // 8, 32, or 0
+  std::int16_t reserved86;
+  std::int32_t maximum;    // 255
+  std::int32_t reserved92;
+};
+static_assert(sizeof(PlugInGenerateFlareRecord) == 96);
+static_assert(offsetof(PlugInGenerateFlareRecord, pixels) == 48);
+static_assert(offsetof(PlugInGenerateFlareRecord, rowBytes) == 56);
+static_assert(offsetof(PlugInGenerateFlareRecord, area) == 60);
+static_assert(offsetof(PlugInGenerateFlareRecord, depth) == 84);
+static_assert(offsetof(PlugInGenerateFlareRecord, maximum) == 88);
+
 // 'DESC': the text of an error code, filled by the plug-in.
 struct PlugInDescRecord {
   PlugInCallHeader header;
@@ -353,6 +490,523 @@ struct HostResetBlock {
   void* refcon;
 };
 static_assert(sizeof(HostResetBlock) == 8);
+
+// ---------------------------------------------------------------- channel callbacks
+
+// Value types of the channel callbacks.
+inline constexpr std::uint32_t kValueREAL = Atlas::MakeFourCC("REAL");
+inline constexpr std::uint32_t kValueUREL = Atlas::MakeFourCC("UREL");
+inline constexpr std::uint32_t kValueSINT = Atlas::MakeFourCC("SINT");
+inline constexpr std::uint32_t kValueUINT = Atlas::MakeFourCC("UINT");
+inline constexpr std::uint32_t kValueBOOL = Atlas::MakeFourCC("BOOL");
+inline constexpr std::uint32_t kValueCORD = Atlas::MakeFourCC("CORD");
+inline constexpr std::uint32_t kValueARGB = Atlas::MakeFourCC("ARGB");
+inline constexpr std::uint32_t kValueCRGB = Atlas::MakeFourCC("CRGB");
+inline constexpr std::uint32_t kValueLABL = Atlas::MakeFourCC("LABL");
+inline constexpr std::uint32_t kValueLEND = Atlas::MakeFourCC("LEND");
+inline constexpr std::uint32_t kValueAHSV = Atlas::MakeFourCC("AHSV");
+inline constexpr std::uint32_t kValueCHSV = Atlas::MakeFourCC("CHSV");
+inline constexpr std::uint32_t kValuePSTR = Atlas::MakeFourCC("PSTR");
+inline constexpr std::uint32_t kValueNONE = Atlas::MakeFourCC("NONE");
+
+// Object ids are 8-byte fields holding the animation program's 32-bit
+// element ids; 0 names the instance's own element.
+using PlugInObjectId = std::int64_t;
+
+// 'ACHN' and 'PCHN': declare a channel.
+struct HostAddChannelBlock {
+  void* refcon;
+  std::int32_t tag;
+  std::uint32_t type;
+  PlugInCountedString name;
+  const void* defaultValue;
+  std::int32_t unread[2];
+  std::int32_t after;  // 0: at the end of the open folder
+  std::int32_t newId;  // out
+};
+static_assert(sizeof(HostAddChannelBlock) == 296);
+static_assert(offsetof(HostAddChannelBlock, tag) == 8);
+static_assert(offsetof(HostAddChannelBlock, type) == 12);
+static_assert(offsetof(HostAddChannelBlock, name) == 16);
+static_assert(offsetof(HostAddChannelBlock, defaultValue) == 272);
+static_assert(offsetof(HostAddChannelBlock, after) == 288);
+static_assert(offsetof(HostAddChannelBlock, newId) == 292);
+
+struct HostAddChannelInFolderBlock {
+  void* refcon;
+  std::int32_t tag;
+  std::uint32_t type;
+  PlugInCountedString name;
+  const void* defaultValue;
+  std::int32_t unread[2];
+  std::int32_t after;
+  std::int32_t parent;  // the folder; 0 or no channel: the open folder
+  std::int32_t newId;   // out
+  std::int32_t reserved;
+};
+static_assert(sizeof(HostAddChannelInFolderBlock) == 304);
+static_assert(offsetof(HostAddChannelInFolderBlock, parent) == 292);
+static_assert(offsetof(HostAddChannelInFolderBlock, newId) == 296);
+
+// 'GCHN' and 'SCHN': the own element's channel at the instance's channel time.
+struct HostChannelValueBlock {
+  void* refcon;
+  std::int32_t channel;
+  std::int32_t tag;     // out ('GCHN')
+  std::uint32_t type;   // out for 'GCHN'
+  std::int32_t frame;   // unread
+  const void* value;    // out for 'GCHN'
+};
+static_assert(sizeof(HostChannelValueBlock) == 32);
+static_assert(offsetof(HostChannelValueBlock, channel) == 8);
+static_assert(offsetof(HostChannelValueBlock, tag) == 12);
+static_assert(offsetof(HostChannelValueBlock, type) == 16);
+static_assert(offsetof(HostChannelValueBlock, value) == 24);
+
+// 'GCHI': what a channel is.
+struct HostChannelInfoBlock {
+  void* refcon;
+  PlugInObjectId object;
+  std::int32_t channel;
+  std::int32_t reserved20;
+  std::uint32_t type;       // out
+  std::int32_t curveType;   // out, 0 to 7
+  std::int32_t hasKeys;     // out
+  std::int32_t keyCount;    // out
+  std::int32_t writable;    // out
+  std::int32_t reserved44[3];
+};
+static_assert(sizeof(HostChannelInfoBlock) == 56);
+static_assert(offsetof(HostChannelInfoBlock, object) == 8);
+static_assert(offsetof(HostChannelInfoBlock, channel) == 16);
+static_assert(offsetof(HostChannelInfoBlock, type) == 24);
+static_assert(offsetof(HostChannelInfoBlock, writable) == 40);
+
+// 'NCHI' (name out) and 'CCHN' (new name in).
+struct HostChannelNameBlock {
+  void* refcon;
+  PlugInObjectId object;
+  std::int32_t channel;
+  std::int32_t reserved20;
+  PlugInCountedString name;
+};
+static_assert(sizeof(HostChannelNameBlock) == 280);
+static_assert(offsetof(HostChannelNameBlock, name) == 24);
+struct HostChannelNameInfoBlock {
+  HostChannelNameBlock base;
+  std::uint32_t curveFlags;  // out
+  std::uint32_t nameFlags;   // out: bit 0 a dynamic name
+};
+static_assert(sizeof(HostChannelNameInfoBlock) == 288);
+static_assert(offsetof(HostChannelNameInfoBlock, curveFlags) == 280);
+
+// 'DCHN': deletes a channel of the own element.
+struct HostDeleteChannelBlock {
+  void* refcon;
+  std::int32_t channel;
+  std::int32_t unread;
+};
+static_assert(sizeof(HostDeleteChannelBlock) == 16);
+
+// 'GCHK' (mode 10 value of key n, 11 its time), 'ACHK' (key at a time),
+// 'SCHK', 'DCHK', 'GCHF', 'ACHF', 'DCHF'.
+struct HostChannelKeyBlock {
+  void* refcon;
+  PlugInObjectId object;
+  std::int32_t channel;
+  std::int32_t reserved20;
+  std::uint32_t type;
+  std::int32_t reserved28;
+  const void* value;
+  union {
+    struct {
+      std::int32_t mode;
+      std::int32_t key;  // 1-based
+    } get;
+    double time;         // 'ACHK'
+    std::int32_t frame;  // 'GCHF' 1-based, 'ACHF' 0-based
+  };
+};
+static_assert(sizeof(HostChannelKeyBlock) == 48);
+static_assert(offsetof(HostChannelKeyBlock, object) == 8);
+static_assert(offsetof(HostChannelKeyBlock, channel) == 16);
+static_assert(offsetof(HostChannelKeyBlock, type) == 24);
+static_assert(offsetof(HostChannelKeyBlock, value) == 32);
+static_assert(offsetof(HostChannelKeyBlock, time) == 40);
+
+struct HostSetChannelKeyBlock {
+  void* refcon;
+  PlugInObjectId object;
+  std::int32_t channel;
+  std::int32_t reserved20;
+  std::uint32_t type;  // or 'PSTR'
+  std::int32_t reserved28;
+  const void* value;
+  std::int32_t mode;
+  std::uint32_t component;  // for 'PSTR'
+  std::int32_t key;
+  std::int32_t reserved52;
+};
+static_assert(sizeof(HostSetChannelKeyBlock) == 56);
+static_assert(offsetof(HostSetChannelKeyBlock, mode) == 40);
+static_assert(offsetof(HostSetChannelKeyBlock, component) == 44);
+static_assert(offsetof(HostSetChannelKeyBlock, key) == 48);
+
+struct HostDeleteKeyBlock {
+  void* refcon;
+  PlugInObjectId object;
+  std::int32_t channel;
+  std::int32_t reserved20;
+  std::int32_t selector;  // 'DCHK' key selector, 'DCHF' 0-based frame
+  std::int32_t reserved28;
+};
+static_assert(sizeof(HostDeleteKeyBlock) == 32);
+static_assert(offsetof(HostDeleteKeyBlock, selector) == 24);
+
+// 'TINF': the project's timing (all out).
+struct HostTimeInfoBlock {
+  void* refcon;
+  double startTime;
+  double currentTime;
+  double framesPerSecond;
+  std::int32_t fields;
+  std::int32_t frameCount;
+  std::int32_t frameStep;   // step - 1 when stepping, else 0
+  std::int32_t renderFirst; // - 1
+  std::int32_t renderLast;  // - 1
+  std::int32_t reserved;
+};
+static_assert(sizeof(HostTimeInfoBlock) == 56);
+static_assert(offsetof(HostTimeInfoBlock, fields) == 32);
+static_assert(offsetof(HostTimeInfoBlock, renderLast) == 48);
+
+// 'SYNC': brings the scene to a time (mode 0 the instance's, 1 a frame, 2 a time).
+struct HostSyncBlock {
+  void* refcon;
+  std::int32_t mode;
+  std::int32_t frame;
+  double time;
+};
+static_assert(sizeof(HostSyncBlock) == 24);
+
+// ---------------------------------------------------------------- object callbacks
+
+// The description 'KOBJ', 'UOBJ' and the notices share; the flags word only
+// in the longer block.
+struct PlugInObjectDescription {
+  PlugInObjectId id;
+  std::uint32_t kind;
+  PlugInCountedString name;
+  std::int32_t index;
+  PlugInObjectId parent;
+  std::uint32_t flags;  // bit 0 flag bit 29, bit 1 flag bit 2 clear, bit 2 selected
+  std::uint32_t reserved;
+};
+struct HostObjectBlock {
+  void* refcon;
+  std::int32_t selector;  // -1 the count, 0 the own element, n the n-th
+  std::int32_t reserved12;
+  PlugInObjectDescription object;
+};
+static_assert(sizeof(HostObjectBlock) == 304);
+static_assert(offsetof(HostObjectBlock, selector) == 8);
+static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, id) == 16);
+static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, kind) == 24);
+static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, name) == 28);
+static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, index) == 284);
+static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, parent) == 288);
+static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, flags) == 296);
+inline constexpr std::uint32_t kObjectBlockShortSize = 296;  // without the flags word
+
+// 'GNAM' and 'SNAM'.
+struct HostObjectNameBlock {
+  void* refcon;
+  PlugInObjectId object;
+  PlugInCountedString name;
+};
+static_assert(sizeof(HostObjectNameBlock) == 272);
+
+// 'TOBJ': the object's world matrix (out).
+struct HostObjectMatrixBlock {
+  void* refcon;
+  PlugInObjectId object;
+  double matrix[16];
+};
+static_assert(sizeof(HostObjectMatrixBlock) == 144);
+static_assert(offsetof(HostObjectMatrixBlock, matrix) == 16);
+
+// 'OSYN': one object brought up to a time.
+struct HostObjectSyncBlock {
+  void* refcon;
+  std::int32_t frame;
+  std::int32_t reserved;
+  double time;
+  double secondTime;
+  PlugInObjectId object;
+};
+static_assert(sizeof(HostObjectSyncBlock) == 40);
+static_assert(offsetof(HostObjectSyncBlock, object) == 32);
+
+// 'AOBJ': a new scene element.  The fields from the first double on keep
+// their 32-bit offsets + 16.
+struct HostAddObjectBlock {
+  void* refcon;
+  PlugInObjectId newId;  // out, 0 when nothing was made
+  PlugInObjectId parent;
+  PlugInObjectId after;  // 0: first
+  std::uint32_t kind;
+  std::uint32_t displayFlags;
+  std::int32_t mode;
+  PlugInCountedString name;
+  std::int32_t reserved300;
+  double rotationOrSize[3];
+  std::int32_t rotationOrder;
+  std::int32_t reserved332;
+  double linkOffset[3];
+  double baseVector1[3];
+  double baseVector2[3];
+  double pivotOffset[3];
+  double orientation[3];
+  std::int32_t linkType;
+  std::uint32_t linkFlags;
+  double rotationMinimum[3];
+  double rotationMaximum[3];
+  double stiffness[3];
+  double jointVector1[3];
+  double jointVector2[3];
+  double positionMinimum[3];
+  double positionMaximum[3];
+  std::uint8_t reserved632[24];
+};
+static_assert(sizeof(HostAddObjectBlock) == 656);
+static_assert(offsetof(HostAddObjectBlock, newId) == 8);
+static_assert(offsetof(HostAddObjectBlock, kind) == 32);
+static_assert(offsetof(HostAddObjectBlock, displayFlags) == 36);
+static_assert(offsetof(HostAddObjectBlock, mode) == 40);
+static_assert(offsetof(HostAddObjectBlock, name) == 44);
+static_assert(offsetof(HostAddObjectBlock, rotationOrSize) == 304);
+static_assert(offsetof(HostAddObjectBlock, rotationOrder) == 328);
+static_assert(offsetof(HostAddObjectBlock, linkOffset) == 336);
+static_assert(offsetof(HostAddObjectBlock, pivotOffset) == 408);
+static_assert(offsetof(HostAddObjectBlock, orientation) == 432);
+static_assert(offsetof(HostAddObjectBlock, linkType) == 456);
+static_assert(offsetof(HostAddObjectBlock, linkFlags) == 460);
+static_assert(offsetof(HostAddObjectBlock, rotationMinimum) == 464);
+static_assert(offsetof(HostAddObjectBlock, positionMaximum) == 608);
+
+// ---------------------------------------------------------------- geometry callbacks
+
+// 'GETG': one group as seen from the instance's element.
+struct HostGroupBlock {
+  void* refcon;
+  std::int32_t selector;     // 0 the instance's group, n the n-th
+  std::int32_t reserved12;
+  PlugInObjectId group;      // out
+  std::uint32_t flags;       // out: 31 colours, 30 normals, 29 and 27 deformation
+  std::int32_t vertexCount;  // out
+  std::int32_t faceCount;    // out
+  std::int32_t reserved36;
+  double placement[16];
+  double normalRotation[16];
+  double placementAgain[16];
+};
+static_assert(sizeof(HostGroupBlock) == 424);
+static_assert(offsetof(HostGroupBlock, group) == 16);
+static_assert(offsetof(HostGroupBlock, flags) == 24);
+static_assert(offsetof(HostGroupBlock, vertexCount) == 28);
+static_assert(offsetof(HostGroupBlock, faceCount) == 32);
+static_assert(offsetof(HostGroupBlock, placement) == 40);
+static_assert(offsetof(HostGroupBlock, normalRotation) == 168);
+static_assert(offsetof(HostGroupBlock, placementAgain) == 296);
+
+// 'GETV': one vertex (1-based) of a group.
+struct HostVertexBlock {
+  void* refcon;
+  PlugInObjectId group;
+  std::int32_t number;
+  std::uint8_t colour[4];  // out: alpha, red, green, blue
+  double normal[3];
+  double position[3];
+  double positionAgain[3];
+  double texture[3];
+};
+static_assert(sizeof(HostVertexBlock) == 120);
+static_assert(offsetof(HostVertexBlock, number) == 16);
+static_assert(offsetof(HostVertexBlock, colour) == 20);
+static_assert(offsetof(HostVertexBlock, normal) == 24);
+static_assert(offsetof(HostVertexBlock, position) == 48);
+static_assert(offsetof(HostVertexBlock, positionAgain) == 72);
+static_assert(offsetof(HostVertexBlock, texture) == 96);
+
+// 'GETF': one face (1-based) of a group.
+struct HostFaceBlock {
+  void* refcon;
+  PlugInObjectId group;
+  std::int32_t number;
+  std::uint8_t colour[4];   // out
+  std::int16_t vertexCount; // out
+  std::int16_t reserved26;
+  std::int32_t index[4];    // out, 0 where unused
+  std::int32_t reserved44;
+};
+static_assert(sizeof(HostFaceBlock) == 48);
+static_assert(offsetof(HostFaceBlock, colour) == 20);
+static_assert(offsetof(HostFaceBlock, vertexCount) == 24);
+static_assert(offsetof(HostFaceBlock, index) == 28);
+
+// 'GARV' and 'GARF': runs of vertices and faces; null arrays are skipped.
+struct HostVertexArrayBlock {
+  void* refcon;
+  PlugInObjectId group;
+  std::int32_t first;
+  std::int32_t count;  // in, then the number read
+  std::uint8_t* colours;
+  double* normals;
+  double* positions;
+  double* positionsAgain;
+  double* texture;
+};
+static_assert(sizeof(HostVertexArrayBlock) == 64);
+static_assert(offsetof(HostVertexArrayBlock, first) == 16);
+static_assert(offsetof(HostVertexArrayBlock, count) == 20);
+static_assert(offsetof(HostVertexArrayBlock, colours) == 24);
+static_assert(offsetof(HostVertexArrayBlock, texture) == 56);
+
+struct HostFaceArrayBlock {
+  void* refcon;
+  PlugInObjectId group;
+  std::int32_t first;
+  std::int32_t count;  // in, then the number read
+  std::uint8_t* colours;
+  std::int16_t* vertexCounts;
+  std::int32_t* indices;  // four per face
+};
+static_assert(sizeof(HostFaceArrayBlock) == 48);
+static_assert(offsetof(HostFaceArrayBlock, indices) == 40);
+
+// 'GETW': a weight map (0 asks for the count).
+struct HostWeightMapBlock {
+  void* refcon;
+  PlugInObjectId group;
+  std::int32_t number;  // in; the count for 0
+  PlugInCountedString name;
+  std::int32_t reserved276;
+  const void* data;
+};
+static_assert(sizeof(HostWeightMapBlock) == 288);
+static_assert(offsetof(HostWeightMapBlock, number) == 16);
+static_assert(offsetof(HostWeightMapBlock, name) == 20);
+static_assert(offsetof(HostWeightMapBlock, data) == 280);
+
+// 'ADDV': one vertex appended to the instance's group.
+struct HostAddVertexBlock {
+  void* refcon;
+  double position[3];
+  std::uint8_t colour[4];
+  std::int32_t reserved36;
+  double normal[3];
+  double positionAgain[3];
+  double texture[3];
+  std::int32_t index;  // out
+  std::int32_t reserved116;
+};
+static_assert(sizeof(HostAddVertexBlock) == 120);
+static_assert(offsetof(HostAddVertexBlock, colour) == 32);
+static_assert(offsetof(HostAddVertexBlock, normal) == 40);
+static_assert(offsetof(HostAddVertexBlock, positionAgain) == 64);
+static_assert(offsetof(HostAddVertexBlock, texture) == 88);
+static_assert(offsetof(HostAddVertexBlock, index) == 112);
+
+struct HostAddVertexArrayBlock {
+  void* refcon;
+  std::int32_t count;
+  std::int32_t reserved12;
+  const double* positions;
+  const std::uint8_t* colours;
+  const double* normals;
+  const void* unused;
+  const double* texture;
+  std::int32_t first;  // out
+  std::int32_t reserved60;
+};
+static_assert(sizeof(HostAddVertexArrayBlock) == 64);
+static_assert(offsetof(HostAddVertexArrayBlock, positions) == 16);
+static_assert(offsetof(HostAddVertexArrayBlock, texture) == 48);
+static_assert(offsetof(HostAddVertexArrayBlock, first) == 56);
+
+// 'ADDF': one face of 1 to 4 vertices (1-based indices).
+struct HostAddFaceBlock {
+  void* refcon;
+  std::uint8_t colour[4];
+  std::int16_t vertexCount;
+  std::int16_t reserved14;
+  std::int32_t index[4];
+};
+static_assert(sizeof(HostAddFaceBlock) == 32);
+static_assert(offsetof(HostAddFaceBlock, colour) == 8);
+static_assert(offsetof(HostAddFaceBlock, vertexCount) == 12);
+static_assert(offsetof(HostAddFaceBlock, index) == 16);
+
+struct HostAddFaceArrayBlock {
+  void* refcon;
+  std::int32_t count;
+  std::int32_t reserved12;
+  const std::uint8_t* colours;
+  const std::int16_t* vertexCounts;
+  const std::int32_t* indices;  // four per face
+  std::int32_t added;           // out, after the last face
+  std::int32_t reserved44;
+};
+static_assert(sizeof(HostAddFaceArrayBlock) == 48);
+static_assert(offsetof(HostAddFaceArrayBlock, added) == 40);
+
+// 'ADDG' (the geometry word from the flags) and 'CPYG'.
+struct HostGeometryFlagsBlock {
+  void* refcon;
+  PlugInObjectId group;
+  std::uint32_t flags;  // 31 colours, 30 normals, 29 texture, 27 texture to list 1
+  std::int32_t reserved20;
+  std::int32_t out;
+  std::int32_t reserved28;
+};
+static_assert(sizeof(HostGeometryFlagsBlock) == 32);
+static_assert(offsetof(HostGeometryFlagsBlock, group) == 8);
+static_assert(offsetof(HostGeometryFlagsBlock, flags) == 16);
+static_assert(offsetof(HostGeometryFlagsBlock, out) == 24);
+
+// 'EXUV': the second texture-coordinate set.
+inline constexpr std::uint32_t kTextureSetCount = Atlas::MakeFourCC("UVCN");
+inline constexpr std::uint32_t kTextureSetStore = Atlas::MakeFourCC("UVST");
+inline constexpr std::uint32_t kTextureSetRead = Atlas::MakeFourCC("UVGT");
+struct HostTextureSetBlock {
+  void* refcon;
+  PlugInObjectId group;  // 0: the instance's group
+  std::uint32_t subCode;
+  std::int32_t set;      // set number, or the answer of 'UVCN'
+  std::int32_t first;
+  std::int32_t count;    // in/out
+  float* coordinates;    // count x 3
+};
+static_assert(sizeof(HostTextureSetBlock) == 40);
+static_assert(offsetof(HostTextureSetBlock, subCode) == 16);
+static_assert(offsetof(HostTextureSetBlock, coordinates) == 32);
+
+// 'GINF', 'GATR', 'GBLR', 'TMAP', 'BMAP', 'RMAP', 'TATR', 'BATR', 'GLNK': a
+// record in the instance's scratch area (out).
+struct HostRecordBlock {
+  void* refcon;
+  PlugInObjectId object;
+  void* record;
+};
+static_assert(sizeof(HostRecordBlock) == 24);
+static_assert(offsetof(HostRecordBlock, record) == 16);
+
+// 'DELG': marks a group as generated by the instance's element.
+struct HostGeneratedGroupBlock {
+  void* refcon;
+  PlugInObjectId group;
+};
+static_assert(sizeof(HostGeneratedGroupBlock) == 16);
 
 // ---------------------------------------------------------------- shader model callback
 

@@ -15,7 +15,12 @@ resource 'STR#' 25119 {
     "The plug-in asked for ^0 bytes for block ^2, more than the limit of ^1 bytes."  # 11
     "The plug-in asked for ^0 bytes for block ^2, within the limit of ^1 bytes, but they could not be had."  # 12
     "The plug-in asked for ^0 bytes for block ^2."     # 13 no limit known
-    "" "" "" "" "" ""                                  # 14-19
+    ""                                                 # 14
+    "scalar"                                           # 15 channel kinds of item 19
+    "three-component"                                  # 16
+    "colour"                                           # 17
+    "other"                                            # 18
+    "Channel \"^0\" (id ^1) does not take values of type ^2: it is a ^3 channel."  # 19 a value type that does not fit
     "^0The plug-in cannot be asked what it handles: its library has no entry.^1"  # 20 'CHEK'
     "^0The plug-in cannot be started: its library has no entry.^1"               # 21 'INIT'
     "^0The plug-in could not be started.^1"                                       # 22

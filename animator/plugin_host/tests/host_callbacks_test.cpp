@@ -66,9 +66,9 @@ TEST_F(HostCallbackTest, ASetAnswersCodesItDoesNotServeWithoutActing) {
   EXPECT_EQ(PlugInHostCallbackBasic(kHost_STAT, sizeof status, &status), 0);
   EXPECT_EQ(cursor_.animations, 0);
   // Handlers still to come pass the checks and answer "not supported".
-  std::uint8_t tobj[144] = {};
-  std::memcpy(tobj, &instance, sizeof instance);
-  EXPECT_EQ(PlugInHostCallbackModel(kHost_TOBJ, sizeof tobj, tobj), kPlugInFeatureErr);
+  std::uint8_t aobj[656] = {};
+  std::memcpy(aobj, &instance, sizeof instance);
+  EXPECT_EQ(PlugInHostCallbackModel(kHost_AOBJ, sizeof aobj, aobj), kPlugInFeatureErr);
 }
 
 TEST_F(HostCallbackTest, TheSmallCallbacks) {

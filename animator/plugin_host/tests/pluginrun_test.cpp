@@ -33,3 +33,20 @@ TEST(PluginRunTest, AFailedStartIsPrintedAndTheRunEndsWell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginRunTest, TheInstanceCallsOfTheCubeAreSentAndJudged) {
+  int status = -1;
+  const std::string output =
+      RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' cube.plm INIT INFO ICHN SETM LCHN FINI", &status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  for (const char* line : {"INIT -> true", "INFO CUBE 1 \"Cube\" flags 0x1f", "INFO -> true",
+                           "ACHN CORD Offset id ", "ACHN LEND  id 0 -> 0", "ICHN -> true",
+                           "SETM frame -1 time 0 duration ", "SETM -> true", "LCHN -> true", "FINI -> true"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -6,20 +6,28 @@
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
 // with the text (a "\n" in it is a line break), sends each selector through
-// the standard host call and prints every alert.  Exits 0 when the instance
-// was made, 1 otherwise.
+// the standard host call and prints every alert.  The selectors of the
+// instance's life (INIT, FINI, INFO, INTF, ICHN, LCHN, UCHN, SETM, GENM) go
+// through the program's instance calls, and each prints its outcome; 'ICHN'
+// declares the channels on the element, 'SETM' is sent as for transforms
+// out of date.  Exits 0 when the instance was made, 1 otherwise.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/custom_channels.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/plugin_libraries.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/element.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_start.h"
 #include "animator/shell/user_feedback_services.h"
 #include "base/counted_alloc.h"
 #include "base/files/fs_file_types.h"
@@ -68,14 +76,41 @@ std::string Unescape(const std::string& text) {
   return out;
 }
 
+void Print(std::uint32_t selector, bool good) {
+  std::printf("%s -> %s\n", Atlas::FourCCText(selector).c_str(), good ? "true" : "false");
+  std::fflush(stdout);
+}
+
 void Send(PlugInInstance* instance, std::uint32_t selector) {
-  if (selector == kPlugIn_INFO) {
-    PlugInInfoRecord record{};
-    record.id = Atlas::MakeFourCC("????");
-    PlugInStandardCall(instance, selector, sizeof record, &record.header);
-  } else {
-    PlugInPlainRecord record{};
-    PlugInStandardCall(instance, selector, sizeof record, &record.header);
+  switch (selector) {
+    case kPlugIn_INIT: return Print(selector, PlugInCallInit(instance));
+    case kPlugIn_FINI: return Print(selector, PlugInCallFinish(instance));
+    case kPlugIn_INTF: return Print(selector, PlugInCallInterface(instance));
+    case kPlugIn_LCHN: return Print(selector, PlugInLoadChannels(instance));
+    case kPlugIn_UCHN: return Print(selector, PlugInCallUpdateChannels(instance));
+    case kPlugIn_GENM: return Print(selector, PlugInCallGenerateModel(instance));
+    case kPlugIn_INFO: {
+      PlugInInfoRecord record;
+      const bool good = PlugInCallInfo(instance, &record);
+      FWStr<255> name;
+      PlugInGetCountedString(record.name, name);
+      std::printf("INFO %s %u \"%s\" flags 0x%x\n", Atlas::FourCCText(record.id).c_str(), record.version,
+                  name.CString(), record.flags);
+      return Print(selector, good);
+    }
+    case kPlugIn_ICHN: {
+      CustomChannels_Begin(instance->element, 0, 0, 0, 0, 0, 10000);
+      const bool good = PlugInCallInitChannels(instance);
+      CustomChannels_End();
+      return Print(selector, good);
+    }
+    case kPlugIn_SETM:
+      instance->stateFlags |= 1u << kPlugInTransformsStale;
+      return Print(selector, PlugInCallSetModel(instance, instance->frame, instance->time));
+    default: {
+      PlugInPlainRecord record{};
+      PlugInStandardCall(instance, selector, sizeof record, &record.header);
+    }
   }
 }
 
@@ -135,7 +170,11 @@ int main(int argc, char** argv) {
     gallery = PlugInGetGallery(PlugInGalleryId::kFlare);
     callback = PlugInHostCallbackFlare;
   }
-  Element element;
+  Scene_Start();
+  // A model plug-in's element is a group, a flare's a light.
+  GroupElement group;
+  Element light;
+  Element& element = gallery->Kind() == kPlugInKindFlare ? light : group;
   Element_InitFull(&element, gallery->Kind() == kPlugInKindFlare ? kKindLight : kKindGroup);
   CountedName_FromString(FWStr<31>(elementName.c_str()), element.name);
   PlugInInstance* instance = PlugInInstanceCreate(*gallery, gallery->IndexOfName(name), callback, &element);
@@ -158,5 +197,8 @@ int main(int argc, char** argv) {
   PlugInUnloadAll();
   PlugInFreeAllMemoryBlocks();
   DestroyPlugInGalleries();
+  ChannelList_Free(element.channels);
+  element.channels = nullptr;
+  Scene_Stop();
   return 0;
 }

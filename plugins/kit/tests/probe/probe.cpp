@@ -81,8 +81,40 @@ void Callback(const std::vector<std::string>& line) {
   Log(code + " -> " + std::to_string(PlugInShell_Current()->lastError));
 }
 
+bool IsIdentity(const double m[16]) {
+  for (int i = 0; i < 16; ++i)
+    if (m[i] != (i % 5 == 0 ? 1.0 : 0.0)) return false;
+  return true;
+}
+
+// The fields of the records the host fills for the model selectors.
+void LogFields(const PlugInCallContext& call) {
+  std::ostringstream line;
+  if (call.selector == kPlugIn_SETM) {
+    const auto* r = static_cast<const PlugInSetModelRecord*>(call.record);
+    int identities = 0;
+    for (const auto& m : r->matrix) identities += IsIdentity(m) ? 1 : 0;
+    line << "SETM frame " << r->frame << " time " << r->time << " duration " << r->frameDuration << " identities "
+         << identities;
+  } else if (call.selector == kPlugIn_GENM) {
+    const auto* r = static_cast<const PlugInGenerateModelRecord*>(call.record);
+    line << "GENM groups " << r->groupCount << " flags " << std::hex << r->flags;
+  } else if (call.selector == kPlugIn_ICHN || call.selector == kPlugIn_UCHN) {
+    const auto* r = static_cast<const PlugInChannelsRecord*>(call.record);
+    line << Text(call.selector) << " frames " << r->firstFrame << " " << r->lastFrame << " start " << r->startTime
+         << " duration " << r->frameDuration;
+  } else if (call.selector == kPlugIn_LCHN) {
+    const auto* r = static_cast<const PlugInLoadChannelsRecord*>(call.record);
+    line << "LCHN duration " << r->frameDuration;
+  } else {
+    return;
+  }
+  Log(line.str());
+}
+
 std::int32_t Handle(PlugInCallContext& call) {
   Log(Text(call.selector) + " " + std::to_string(call.size));
+  LogFields(call);
   const auto script = Script(call);
   if (call.selector == kPlugIn_CHEK) {
     const std::uint32_t asked = static_cast<PlugInCheckRecord*>(call.record)->selector;
@@ -141,7 +173,9 @@ constexpr PlugInSelectorEntry kEntries[] = {
     {kPlugIn_CHEK, sizeof(PlugInCheckRecord), Handle}, {kPlugIn_INIT, sizeof(PlugInPlainRecord), Handle},
     {kPlugIn_FINI, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
     {kPlugIn_INTF, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_ABOU, sizeof(PlugInPlainRecord), Handle},
-    {kPlugIn_PINF, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_GENM, sizeof(PlugInPlainRecord), Handle},
+    {kPlugIn_PINF, sizeof(PlugInPlainRecord), Handle}, {kPlugIn_GENM, sizeof(PlugInGenerateModelRecord), Handle},
+    {kPlugIn_SETM, sizeof(PlugInSetModelRecord), Handle}, {kPlugIn_ICHN, sizeof(PlugInChannelsRecord), Handle},
+    {kPlugIn_UCHN, sizeof(PlugInChannelsRecord), Handle}, {kPlugIn_LCHN, sizeof(PlugInLoadChannelsRecord), Handle},
 };
 
 constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], Describe, "probe", NeedsResources};

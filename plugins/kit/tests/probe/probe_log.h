@@ -1,9 +1,9 @@
 #pragma once
-// The probe's log: one line per entry, to the file named by PROBE_LOG
-// (standard output when unset).
+// The probe's log (the test plug-ins' log) and its host-API scenarios.
 #include <string>
 #include <vector>
 
-void ProbeLog(const std::string& line);
+#include "plugins/kit/tests/log/test_log.h"
+
 // The host-API scenario of a script line "api <selector> <scenario> ...".
 void ProbeApi(const std::vector<std::string>& line);

@@ -1,4 +1,4 @@
-#include "plugins/kit/tests/probe/probe_log.h"
+#include "plugins/kit/tests/log/test_log.h"
 
 #include <cstdio>
 #include <cstdlib>
