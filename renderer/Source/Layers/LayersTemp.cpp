@@ -204,7 +204,8 @@ bool AddGlowLine(CLayersManager& manager, const std::uint8_t* line, const std::i
   return !UEAborted();
 }
 
-bool AddBlurLine(CLayersManager& manager, const float* line, const std::int32_t piece[4], std::int32_t row) {
+bool AddBlurLine(CLayersManager& manager, const float* line, std::uint32_t stride, const std::int32_t piece[4],
+                 std::int32_t row) {
   if (!LinePieceValid(manager, piece, row)) return false;
   const std::uint32_t w = std::uint32_t(piece[2] - piece[0]);
   if (manager.runBuffer.Capacity() < 4 * w) {
@@ -215,7 +216,7 @@ bool AddBlurLine(CLayersManager& manager, const float* line, const std::int32_t 
   std::uint8_t* bytes = manager.runBuffer.Data();
   auto limit = [](float v) { return std::uint8_t(v > 0 ? std::min(v, 255.0f) : 0.0f); };
   for (std::uint32_t x = 0; x < w; ++x) {
-    const float* p = line + 4 * x;
+    const float* p = line + std::size_t(stride) * x;
     const float f = p[0] > 0.001f ? p[0] : 1.0f;
     bytes[4 * x] = limit(p[0] * 255.0f);
     for (int i = 1; i < 4; ++i) bytes[4 * x + i] = limit(p[i] / f * 255.0f);

@@ -23,8 +23,10 @@ bool ReadLayerSets(CLayersManager& manager, UFFileRec* in);
 bool ScanImageVecs(CLayersManager& manager);
 
 // Lines of the effects' image layers; the piece rectangle is left, top,
-// right, bottom in frame pixels.
+// right, bottom in frame pixels.  A blur pixel is `stride` floats, the
+// first four alpha and premultiplied red, green, blue.
 bool AddGlowLine(CLayersManager& manager, const std::uint8_t* line, const std::int32_t piece[4], std::int32_t row);
-bool AddBlurLine(CLayersManager& manager, const float* line, const std::int32_t piece[4], std::int32_t row);
+bool AddBlurLine(CLayersManager& manager, const float* line, std::uint32_t stride, const std::int32_t piece[4],
+                 std::int32_t row);
 bool AddBkgndLine(CLayersManager& manager, const std::uint8_t* line, const std::int32_t piece[4], std::int32_t row,
                   std::uint32_t kind, const std::uint32_t* mode);
