@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/Layers/LayerBands.h"
 #include "renderer/Source/Layers/LayerPages.h"
 
 namespace {
@@ -119,6 +120,28 @@ TEST_F(LayerPagesTest, BlockWritesAndReadsInListOrder) {
   ASSERT_EQ(ReadWritePixs(m, 1, rect, 2, ids, in.data()), 0);
   EXPECT_EQ(Read(1, 0, {(1 << 16) | 1, (1 << 16) | 2}), (std::vector<std::uint8_t>{13, 14, 15, 16, 9, 10, 11, 12}));
   EXPECT_EQ(Read(1, 1, {(1 << 16) | 1}), (std::vector<std::uint8_t>{'A', 0, 0, 0}));
+}
+
+TEST_F(LayerPagesTest, PagesUnpackIntoSampleRows) {
+  const std::int32_t window[4] = {0, 0, 2, 200};  // three pages across, one down
+  ASSERT_TRUE(SetSlabR(m, window));
+  m.passNumber = 1;
+  Shade(5, 1, 0.0f, 0.0f, 1.0f);  // its page is now resident, the others lie in the page file
+  std::vector<std::uint8_t> colour(2 * 200 * 4, 0xEE), trans(2 * 200 * 4, 0xEE);
+  std::uint8_t* colourRows[2] = {colour.data(), colour.data() + 800};
+  std::uint8_t* transRows[2] = {trans.data(), trans.data() + 800};
+  ASSERT_TRUE(UnpackLayerPages(m, m.states[0].sets[0].layers[0], colourRows, transRows));
+  auto at = [](std::vector<std::uint8_t>& v, int x, int y) { return std::vector<std::uint8_t>(&v[(y * 200 + x) * 4], &v[(y * 200 + x) * 4 + 4]); };
+  EXPECT_EQ(at(colour, 5, 1), (std::vector<std::uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(at(trans, 5, 1), (std::vector<std::uint8_t>{255, 0, 0, 0}));
+  EXPECT_EQ(at(colour, 0, 0), (std::vector<std::uint8_t>{'A', 0, 0, 0}));
+  EXPECT_EQ(at(colour, 199, 1), (std::vector<std::uint8_t>{'A', 0, 0, 0}));  // read from the page file
+  EXPECT_EQ(at(colour, 150, 0), (std::vector<std::uint8_t>{'A', 0, 0, 0}));
+  // Without a transparency buffer only the colour rows change.
+  std::vector<std::uint8_t> alone(2 * 200 * 4, 0xEE);
+  std::uint8_t* aloneRows[2] = {alone.data(), alone.data() + 800};
+  ASSERT_TRUE(UnpackLayerPages(m, m.states[0].sets[0].layers[1], aloneRows, aloneRows));
+  EXPECT_EQ(at(alone, 5, 1), (std::vector<std::uint8_t>{'B', 0, 0, 0}));
 }
 
 }  // namespace

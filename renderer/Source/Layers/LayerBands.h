@@ -12,6 +12,16 @@ struct LayerBandPixels {
   bool drawn;
 };
 
+// Unpacks one layer's values of one page of the grid into the band's sample
+// rows (ARGB words indexed from the top of the sample window); `trans`
+// rows are the transparency buffer, or null.
+void Write1Page(const CLayersManager& manager, const std::uint8_t* page, std::int32_t column, std::int32_t row,
+                const LayerRecord& layer, std::uint8_t* const* colour, std::uint8_t* const* trans);
+// Every page of the band's grid through Write1Page (resident pages in
+// place, others read from the page file in runs of up to 16).
+bool UnpackLayerPages(CLayersManager& manager, const LayerRecord& layer, std::uint8_t* const* colour,
+                      std::uint8_t* const* trans);
+
 // Output layers: flag 0x1 or 0x4, never a post-processed one (0x20).
 bool IsOutputLayer(const LayerRecord& layer);
 // Stores the band's pixels of one layer as its planes (the mask plane
