@@ -197,6 +197,7 @@ TEST_F(LayerPsdTest, DamagedTempFilesFailTheScan) {
       {"line length not its rectangle's", patch32(withGlow, good.size() + 4, 24 + 64 * 4 - 4), false},
       {"line outside the frame", patch32(withGlow, good.size() + 16, 65), false},
       {"unknown layer", patch32(good, first + 24, (1 << 16) | 9), false},
+      {"row counts that do not add up", patch32(good, first + 32, 0x00FF00FF), false},
   };
   for (const auto& c : cases) {
     WriteBytes(Scratch() + "damaged.temp", c.bytes);
@@ -209,6 +210,24 @@ TEST_F(LayerPsdTest, DamagedTempFilesFailTheScan) {
     UESetAborted(false);
     DestroyLayersManager(m);
   }
+}
+
+TEST_F(LayerPsdTest, MissingBandsMakeNoPsd) {
+  WriteBytes(psd_, {1, 2, 3});
+  Start();
+  MakeSets();
+  ASSERT_TRUE(InitTempFile(m));
+  WriteBands();
+  // The second band of the colour layer's planes is lost.
+  TVector<CChunkImage>& chunks = m.states[0].sets[0].layers[0].chunks;
+  TVector<CChunkImage> first;
+  first.SetCapacity(4);
+  for (std::uint32_t i = 0; i < 4; ++i) first.Append(chunks[i]);
+  chunks = std::move(first);
+  SetPsd();
+  EXPECT_FALSE(WriteLayersPSD(m));
+  EXPECT_EQ(ErrorId(), "LAYR 30");
+  EXPECT_EQ(ReadBytes(psd_), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(LayerPsdTest, FailedPsdLeavesTheEarlierFile) {

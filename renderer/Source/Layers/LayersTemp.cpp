@@ -164,6 +164,10 @@ bool ScanImageVecs(CLayersManager& manager) {
       } else {
         LayerRecord* layer = ID2Layer(master, c.layerId);
         if (!layer || c.plane < 0 || c.plane > 3 || c.packedSize < 2 * std::int64_t(c.height)) return false;
+        // The row counts must add up to the rows that follow them.
+        std::int64_t rows = 0;
+        for (std::int32_t y = 0; y < c.height; ++y) rows += ReadUnsigned(in);
+        if (UEAborted() || rows != c.packedSize - 2 * std::int64_t(c.height)) return false;
         if (!layer->chunks.Append(c)) return SetMemError(sizeof c), false;
       }
     }

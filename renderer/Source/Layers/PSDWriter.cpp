@@ -230,6 +230,28 @@ struct Writer {
 
 }  // namespace
 
+namespace {
+
+// Whether each stored plane's pieces run from the canvas top to its bottom,
+// band after band, each as wide as the canvas: the file takes them as
+// whole-canvas channels.
+bool PiecesCoverCanvas(const LayerRecord& l, const std::int32_t frame[6]) {
+  for (std::int32_t plane : {0, 1, 2, 3, 255}) {
+    std::int32_t next = frame[0];
+    bool any = false;
+    for (const CChunkImage& c : l.chunks) {
+      if (c.plane != plane) continue;
+      any = true;
+      if (c.top != next || c.left != frame[1] || c.right != frame[3]) return false;
+      next = c.bottom;
+    }
+    if (any && next != frame[2]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::int32_t LayerSetRank(const LayerSet& set) {
   if (!set.layers.Count()) return 3;
   const std::uint32_t kind = set.layers[0].info.kind;
@@ -270,6 +292,12 @@ std::int32_t WritePSDPrim(CLayersManager& manager, UFFileRec* out) {
       if (merged) break;
     }
   if (!merged) return 0;
+  for (LayerSet& set : master.sets)
+    for (const LayerRecord& l : set.layers)
+      if (l.chunks.Count() && !PiecesCoverCanvas(l, manager.frame)) {
+        UEInternalError(Code("LAYR"), 30, l.info.id, manager.tempFile);
+        return 0;
+      }
 
   WriteUnsignedLong(out, Code("8BPS"));
   WriteInt(out, 1);
