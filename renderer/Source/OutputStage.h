@@ -15,8 +15,8 @@ struct UFFileRec;
 // after a glow record, freed at the end of the frame.
 LATER_STAGE void SetupLayers();
 // Post-processes the layers of the record and writes the PSD.
-LATER_STAGE void LayersWritePSD();
-LATER_STAGE void FinishLayers();
+void LayersWritePSD();
+void FinishLayers();
 // Has the host add the frame's written image to the job's movie (the image
 // is deleted once it is added), or compress the frame's picture file.
 void CompressFrame(UFFileRec* frame, UFFileRec* output);

@@ -80,7 +80,6 @@ struct CLayersManager {
   UFFileRec* tempFile = nullptr;
   std::int32_t tempMode = 0;
   UFFileRec* psdFile = nullptr;
-  char* psdPath = nullptr;
   LayerRecord* currentMask = nullptr;
 };
 
