@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cstring>
 #include <vector>
 
@@ -120,6 +122,44 @@ TEST_F(LayerPagesTest, BlockWritesAndReadsInListOrder) {
   ASSERT_EQ(ReadWritePixs(m, 1, rect, 2, ids, in.data()), 0);
   EXPECT_EQ(Read(1, 0, {(1 << 16) | 1, (1 << 16) | 2}), (std::vector<std::uint8_t>{13, 14, 15, 16, 9, 10, 11, 12}));
   EXPECT_EQ(Read(1, 1, {(1 << 16) | 1}), (std::vector<std::uint8_t>{'A', 0, 0, 0}));
+}
+
+TEST_F(LayerPagesTest, ThreadsStoreTheSameRecordsAsOne) {
+  // Eight thread states shade the rows of a band that spans several pages;
+  // the stored records are those one thread stores.
+  const std::int32_t window[4] = {0, 0, 180, 300};
+  auto shadeAll = [&](int threads) {
+    ASSERT_TRUE(SetSlabR(m, window));
+    m.passNumber = 1;
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (int y = 0; y < 180; ++y) {
+      LayerPixelState& s = m.states[std::uint32_t(omp_get_thread_num())];
+      for (int x = 0; x < 300; x += 3) {
+        ResetPixel(s);
+        const float v[4] = {1, float(x % 256) / 255.0f, float(y % 256) / 255.0f, 0.5f};
+        SetLayerData(s, (1 << 16) | 1, v);
+        TouchSet(s, 0);
+        LayerSample sample{};
+        sample.x = x, sample.y = y;
+        ProcessPixel(m, s, sample);
+      }
+    }
+  };
+  auto readAll = [&] {
+    std::vector<std::uint8_t> out(180 * 300 * 4);
+    const std::int32_t ids[1] = {(1 << 16) | 1};
+    EXPECT_EQ(ReadWritePixs(m, 0, window, 1, ids, out.data()), 0);
+    return out;
+  };
+  shadeAll(1);
+  const std::vector<std::uint8_t> one = readAll();
+  for (int t = 1; t < 8; ++t) {
+    ASSERT_NE(m.states.AppendNew(), nullptr);
+    ASSERT_TRUE(CopyPixelState(m.states[m.states.Count() - 1], m.states[0]));
+  }
+  shadeAll(8);
+  EXPECT_EQ(readAll(), one);
+  EXPECT_EQ(one[(179 * 300 + 297) * 4 + 1], 297 % 256);
 }
 
 TEST_F(LayerPagesTest, PagesUnpackIntoSampleRows) {
