@@ -54,12 +54,13 @@ void RemoveGroupFromSets(TVector<CLayerShaderList>& lists, GroupRec* group) {
     TVector<GroupRec*>& g = list.groups;
     for (std::uint32_t i = 0; i < g.Count(); ++i) {
       if (g[i] != group) continue;
-      for (std::uint32_t j = i + 1; j < g.Count(); ++j) g[j - 1] = g[j];
-      // Drop the last element, keeping the array.
       TVector<GroupRec*> kept;
       if (kept.SetCapacity(g.Capacity())) {
-        for (std::uint32_t j = 0; j + 1 < g.Count(); ++j) kept.Append(g[j]);
+        for (std::uint32_t j = 0; j < g.Count(); ++j)
+          if (j != i) kept.Append(g[j]);
         g = std::move(kept);
+      } else {
+        g[i] = nullptr;  // no memory for the shorter list: the place stays, empty
       }
       break;
     }

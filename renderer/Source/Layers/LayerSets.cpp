@@ -83,19 +83,16 @@ std::int32_t SetMemError(std::int64_t size) {
 }
 
 std::int32_t AddSet(LayerPixelState& state, const unsigned char* name) {
-  LayerSet* set = state.sets.AppendNew();
-  if (!set) return -1;
   unsigned char made[256];
   if (!name) {
-    const int n = std::snprintf(reinterpret_cast<char*>(made + 1), 255, "Set #%u", state.sets.Count());
+    const int n = std::snprintf(reinterpret_cast<char*>(made + 1), 255, "Set #%u", state.sets.Count() + 1);
     made[0] = std::uint8_t(std::min(n, 254));
     name = made;
   }
-  if (!SetName(*set, name)) {
-    set->~LayerSet();
-    state.sets.SetCapacity(state.sets.Capacity());
-    return -1;
-  }
+  // The name block first: a set is appended only whole.
+  LayerSet set{};
+  if (!SetName(set, name)) return -1;
+  if (!state.sets.Append(std::move(set))) return -1;
   return std::int32_t(state.sets.Count() - 1);
 }
 
