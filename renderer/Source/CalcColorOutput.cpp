@@ -164,7 +164,7 @@ void MotionVector(ShadeContext* ctx, std::int32_t x, std::int32_t y, float u, fl
       cell[2] = dy;
     }
   }
-  if (s.LayersOutput && !StageMissing(StageReady(AddLayerValue))) AddLayerValue(16, 1, dx, dy, 0, v.threadIndex);
+  if (s.LayersOutput) AddLayerValue(16, dx, dy, 0, 1, v.threadIndex);
 }
 
 }  // namespace
@@ -187,8 +187,8 @@ void FinishSample(ShadeContext* ctx, std::int32_t x, std::int32_t y, bool stillL
   if (!PackColour(ctx)) return;
   if (ctx->motionRow && !s.GIBufferPass) MotionVector(ctx, x, y, u, w);
   if (s.LayersOutput) {
-    if (StageMissing(StageReady(TWLayerShade))) return;
+    if (StageMissing(StageReady(AcceptLayerPixel))) return;
     if (v.parentPosition == nullptr && v.recursionDepth == 0) v.recursionThread = v.threadIndex;
-    TWLayerShade(&v);
+    AcceptLayerPixel(&v);
   }
 }

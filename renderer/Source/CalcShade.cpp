@@ -50,8 +50,7 @@ bool InGlowPassOf(const ShaderVarsRec* v) {
 }
 // The layers output of the sample's thread; a missing stage stops the frame.
 void LayerValue(const ShaderVarsRec* v, std::int32_t kind, float value, const float c[3]) {
-  if (StageMissing(StageReady(AddLayerValue))) return;
-  AddLayerValue(kind, value, c[0], c[1], c[2], v->threadIndex);
+  AddLayerValue(kind, c[0], c[1], c[2], value, v->threadIndex);
 }
 
 void Tint(ShaderVarsRec* v) {

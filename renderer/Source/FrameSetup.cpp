@@ -429,7 +429,7 @@ void FinishFrame() {
     UFReleaseFile(l->shadow->file);
     l->shadow->file = nullptr;
   });
-  if (FinishLayers) FinishLayers();
+  FinishLayers();
   ShaderFinish();
   FinishPhotonManager();
   FinishRays();

@@ -692,7 +692,7 @@ bool ReadOverrideGroup(GroupRec* g) {
       case MakeFourCC("TMMN"): ReadOverrideTexture(g, tag == MakeFourCC("TMMN"), ++textures); break;
       case MakeFourCC("SHAD"): ReadOverrideTWShader(g); break;
       case MakeFourCC("layr"):
-        if (!StageMissing(StageReady(ReadGroupLayers), gControlFile)) ReadGroupLayers(g);
+        ReadGroupLayers(g);
         break;
       default:
         UEInternalError(kGroupTag, 17, static_cast<std::int32_t>(tag), s);

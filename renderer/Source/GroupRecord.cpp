@@ -225,7 +225,7 @@ bool InitCopy(GroupRec* g, const GroupRec* source, bool child) {
   for (const GroupAttachment* a = source->attachments; a && !UEAborted(); a = a->next)
     if (!CopyAttachment(g, a)) return false;
 
-  if (source->layerData && !StageMissing(StageReady(CopyGroupLayers))) CopyGroupLayers(g, source->layerData);
+  if (source->layerData) CopyGroupLayers(g, source->layerData);
 
   if (!UEAborted()) {
     g->pluginData = source->pluginData;
@@ -307,7 +307,7 @@ void DeleteGroup(GroupRec* g) {
     ReleaseAttachment(a);
     a = next;
   }
-  if (g->layerData && DoneGroupLayers) DoneGroupLayers(g);
+  if (g->layerData) DoneGroupLayers(g);
   ReleaseGroupRecords(g);
   ReleaseMemoryBlock(g);
 }

@@ -15,23 +15,23 @@ struct UFFileRec;
 // after a glow record, freed at the end of the frame.
 LATER_STAGE void SetupLayers();
 // Post-processes the layers of the record and writes the PSD.
-LATER_STAGE void LayersWritePSD();
-LATER_STAGE void FinishLayers();
+void LayersWritePSD();
+void FinishLayers();
 // Has the host add the frame's written image to the job's movie (the image
 // is deleted once it is added), or compress the frame's picture file.
 void CompressFrame(UFFileRec* frame, UFFileRec* output);
 // Bytes of cache pages the frame's layer output will use (its
 // layerCacheNeed); 0 while layers are off.
-LATER_STAGE std::int64_t LayerCacheNeed();
+std::int64_t LayerCacheNeed();
 // Bytes the frame writers have written in this job.
 std::int64_t FrameWriterBytes();
 // A copied group joins the layer sets of the given membership record (the
 // layer data of the group it copies).
-LATER_STAGE void CopyGroupLayers(GroupRec* group, void* membership);
+void CopyGroupLayers(GroupRec* group, void* membership);
 // Reads a group's 'layr' override record (its tag consumed) into its layer data.
-LATER_STAGE void ReadGroupLayers(GroupRec* group);
+void ReadGroupLayers(GroupRec* group);
 // Removes the group from its layer sets and frees its membership record.
-LATER_STAGE void DoneGroupLayers(GroupRec* group);
+void DoneGroupLayers(GroupRec* group);
 // Whether a light's photon settings need the ray tracer.
 LATER_STAGE bool CheckPhotonLights();
 
@@ -48,16 +48,17 @@ void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix);
 // whether a group is pseudo-transparent for it.
 LATER_STAGE void AddSlab2Layers(ShadeContext* ctx, std::int32_t pass, bool before, bool last);
 LATER_STAGE void WriteLayers(ShadeContext* ctx);
-LATER_STAGE bool IsPseudoTrans(const GroupRec* group);
-// The thread's layer pixel: cleared at the start of a sample, one of its 16
-// kinds set (-1 when the layers output is off or the kind is not 1 to 16),
-// the group's layer shaders run on it, copied to a subpixel.
-LATER_STAGE void InitLayersPixel(std::uint32_t thread);
-LATER_STAGE std::int32_t AddLayerValue(std::int32_t kind, float value, float a, float b, float c, std::uint32_t thread);
-LATER_STAGE std::int32_t TWLayerShade(ShaderVarsRec* sample);
-LATER_STAGE void CopyLayersPixel(std::int32_t x, std::int32_t y, std::uint32_t thread);
-// Stores one layer sample {weight, red, green, blue} of the thread's pixel.
-LATER_STAGE void StoreLayerSample(std::uint32_t thread, std::int32_t layer, const float sample[4]);
+bool IsPseudoTrans(const GroupRec* group);
+// The thread's layer pixel: cleared at the start of a sample; value slot
+// 1-16 set to (a, r, g, b) (-1 when the layers output is off or the slot is
+// not 1 to 16); the finished sample handed to the layer sets; copied to
+// another position a transparent or glowing facet covers.
+void InitLayersPixel(std::uint32_t thread);
+std::int32_t AddLayerValue(std::int32_t slot, float r, float g, float b, float a, std::uint32_t thread);
+LATER_STAGE std::int32_t AcceptLayerPixel(ShaderVarsRec* sample);
+// The layer shaders' callback on the calling thread's pixel.
+LATER_STAGE std::int32_t TWLayerShade(std::int32_t kind, std::int32_t index, void* data);
+void CopyLayersPixel(std::int32_t x, std::int32_t y, std::uint32_t thread);
 // Adds, for each of the group's light-attached records that belong to the
 // light, its contribution at the sample to the luminance words (three floats),
 // weighted by the diffuse colour.

@@ -259,7 +259,12 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
       {"GI on", 3, [](ByteWriter& w) { AddGISettings(w, true); }, "CTRL 51"},
       {"GI map slot with an unknown record", 1,
        [](ByteWriter& w) { w.Text("cgil").Zeros(26 * 4).BE32(1).Text("WHAT").BE32(0).BE32(0); }, "CTRL 53"},
-      {"layer output", 1, [](ByteWriter& w) { w.Text("layr").BE32(1).BE32(1); }, "CTRL 51"},
+      // Layers of an earlier record, which this job does not have: the frame renders without.
+      {"layer output appended", 1, [](ByteWriter& w) { w.Text("layr").BE32(1).BE32(1); }, "none"},
+      {"layer output", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(1).BE32(0); }, "CTRL 51"},
+      {"layer output without its file", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(99).BE32(0); },
+       "ANIO 26"},
+      {"layer lists cut short", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(1).BE32(1000); }, "LAYR 22"},
       {"sky", 1 | (1u << 6), [](ByteWriter& w) { w.BE32(1).BE32(0).BE32(0); }, "CTRL 51"},
   };
   for (const Case& c : cases) {

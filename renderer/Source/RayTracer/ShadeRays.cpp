@@ -37,10 +37,7 @@ bool ShadeRays(ShaderVarsRec* v) {
   v->volumeDistance = 0;
   v->volumeSegments = 0;
   if (ThreadFlag(GIRayActive, v->threadIndex)) return CalcTransparency(v);
-  if (s.LayersOutput && !v->parent && StageReady(StoreLayerSample)) {
-    const float sample[4] = {1, v->reflection[0], v->reflection[1], v->reflection[2]};
-    StoreLayerSample(v->threadIndex, 7, sample);
-  }
+  if (s.LayersOutput && !v->parent) AddLayerValue(7, v->reflection[0], v->reflection[1], v->reflection[2], 1, v->threadIndex);
   if (!v->parent && v->group && v->group->samplingGrid > 1) return AntialiasedRays(v);
   const bool lightAfter = v->group && (v->group->flags & kLightAfterRays);
   const bool visible = CalcTransparency(v);
