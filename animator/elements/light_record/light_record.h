@@ -92,10 +92,21 @@ constexpr int kLightOptionDropoffPercent = 6;
 constexpr int kLightOptionExclusive = 7;
 
 // Undo field codes of the light's own fields.
+// Codes 22-53 without a name here record one flag byte (light_fields.cpp).
 constexpr std::int32_t kLightFieldType = 20;
+constexpr std::int32_t kLightFieldModeWord = 21;
 constexpr std::int32_t kLightFieldShadowsOn = 24;
+constexpr std::int32_t kLightFieldFlareFlags = 32;
 constexpr std::int32_t kLightFieldObjectList = 49;
+constexpr std::int32_t kLightFieldObjectListMode = 50;
+constexpr std::int32_t kLightFieldLinkMask = 55;
+constexpr std::int32_t kLightFieldLuxValue = 56;
+constexpr std::int32_t kLightFieldTwoSided = 58;
 constexpr std::int32_t kLightFieldOptionBits = 61;
+constexpr std::int32_t kLightFieldDropoffType = 62;
+constexpr std::int32_t kLightFieldShadowType = 200;
+constexpr std::int32_t kLightFieldShadowSettings = 202;
+constexpr std::int32_t kLightFieldShadowSamples = 204;
 
 // A light's linked-element settings (undo field 57).
 struct LightLink {

@@ -1,0 +1,320 @@
+// The light dialog on the headless window system: the type, the target
+// distance, the flag check boxes and the copy to other lights, the range
+// page's confirmation and curve reset, the shadow page's switches and the
+// object list.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/light_fields.h"
+#include "animator/elements/tests/light_dialog_test_support.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_ring.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/radio_button_set.h"
+#include "framework/view_manager.h"
+#include "framework/window_system.h"
+
+namespace {
+
+using light_test::LightDialogTest;
+
+TEST_F(LightDialogTest, TheTypePopupMakesOneUndoStepAndTheSameTypeNone) {
+  LightElement* l = Shown(kLightRadial);
+  EXPECT_EQ(FWGetPopupValue(LightDialog(), 2), kLightRadial - 1);
+  EXPECT_FALSE(Shows(29));
+  const std::int32_t depth = Undo_Depth();
+  Choose(2, kLightRadial - 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+  Choose(2, kLightSpot - 1);
+  EXPECT_EQ(l->type, kLightSpot);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(Shows(29));  // the spot's edge exponent
+  const std::vector<std::int32_t> codes = Codes(Drain());
+  for (std::int32_t code : {6, 9, 1}) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  Undo_PerformStep();
+  EXPECT_EQ(l->type, kLightRadial);
+}
+
+TEST_F(LightDialogTest, ADistanceOfZeroLeavesTheTargetJustOffThePosition) {
+  LightElement* l = Shown();
+  const double p[3] = {1, 2, 3}, t[3] = {1, 2, 13};
+  Element_SetPosition(l, p, 7, 0);
+  Element_SetRotation(l, t, 7, 0);
+  const std::int32_t depth = Undo_Depth();
+  Type(20, "0");
+  double aim[3];
+  Element_GetRotation(l, nullptr, aim);
+  EXPECT_NEAR(aim[2] - 3, 0.00001, 1e-12);
+  EXPECT_EQ(aim[0], 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  // A target on the position stays there whatever distance is typed.
+  Element_SetRotation(l, p, 7, 0);
+  Type(20, "5");
+  Element_GetRotation(l, nullptr, aim);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(aim[i], p[i]);
+}
+
+TEST_F(LightDialogTest, FlagCheckBoxesRecordTheirBytesAndPostTheirNotices) {
+  struct Case {
+    std::int32_t item;
+    int flag;
+    bool views;  // posts 9 and 1 besides 6
+  };
+  for (const Case& c : {Case{3, kLightShowCone, true}, Case{168, kLightLightsViews, true},
+                        Case{30, kLightSpecularOn, false}, Case{113, kLightFogOn, true},
+                        Case{110, kLightOption1, false}}) {
+    LightElement* l = Shown();
+    const bool before = l->flags[c.flag];
+    Check(c.item, !before);
+    EXPECT_EQ(bool(l->flags[c.flag]), !before) << c.item;
+    const std::vector<std::int32_t> codes = Codes(Drain());
+    const bool posted9 = std::find(codes.begin(), codes.end(), 9) != codes.end();
+    EXPECT_EQ(posted9, c.views) << c.item;
+    Undo_PerformStep();
+    EXPECT_EQ(bool(l->flags[c.flag]), before) << c.item;
+  }
+}
+
+TEST_F(LightDialogTest, TheThirdGlowAndFogOptionsChangeTogetherInOneStep) {
+  LightElement* l = Shown();
+  const std::int32_t depth = Undo_Depth();
+  Check(112, true);
+  EXPECT_TRUE(l->flags[kLightGlowOption3]);
+  EXPECT_TRUE(l->flags[kLightFogOption3]);
+  EXPECT_TRUE(FWGetCheckBoxValue(LightDialog(), 126));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_FALSE(l->flags[kLightGlowOption3]);
+  EXPECT_FALSE(l->flags[kLightFogOption3]);
+  // Glow option 1 switched on turns the shadows on; off leaves them.
+  Check(105, true);
+  EXPECT_TRUE(l->flags[kLightShadowsOn]);
+  Check(105, false);
+  EXPECT_TRUE(l->flags[kLightShadowsOn]);
+}
+
+TEST_F(LightDialogTest, AContextClickCopiesAFlagToTheOtherLightsAndItem25Nothing) {
+  LightElement* l = Shown();
+  LightElement* other = NewLight(kLightSpot);
+  l->flags[kLightShowRange] = 1;
+  const std::int32_t depth = Undo_Depth();
+  ContextClick(4);
+  EXPECT_EQ(other->flags[kLightShowRange], 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(other->flags[kLightShowRange], 0);
+  const double intensity = Scalar(other, 2040);
+  SetScalar(l, 2040, intensity + 3);
+  ContextClick(25);
+  EXPECT_EQ(Scalar(other, 2040), intensity);
+  // Channel 1000 goes to elements of any kind.
+  Check(21, false);
+  ASSERT_EQ(Scalar(l, 1000), 0);
+  ContextClick(21);
+  EXPECT_EQ(others_.anyKindCalls, 1);
+  EXPECT_EQ(Scalar(other, 1000), 0);
+}
+
+TEST_F(LightDialogTest, TheRemoveButtonIsDimmedRightAfterFilling) {
+  SelectionSet* first = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, first);
+  LightElement* l = NewLight();
+  LightObjectList_Add(&l->objectList, first);
+  OpenLightDialogFor(l);
+  auto* list = FWFindControl<ListBox>(LightDialog(), 1174);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->Items().Head(), nullptr);
+  list->Items().Head()->item->SetSelected(true);
+  LightDialogRebuild();
+  EXPECT_TRUE(Dimmed(218));
+  SelectionSet_FreeAll();
+}
+
+TEST_F(LightDialogTest, TheObjectListAddsRemovesAndSwitchesEntriesWithUndo) {
+  SelectionSet* first = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, first);
+  SelectionSet* second = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(first, second);
+  LightElement* l = Shown();
+  sets_.toAdd = {first, second};
+  Click(217);
+  ASSERT_EQ(LightObjectList_Count(&l->objectList), 2);
+  auto* list = FWFindControl<ListBox>(LightDialog(), 1174);
+  ASSERT_NE(list, nullptr);
+  // Unchecking the first row switches its entry off.
+  list->Items().Head()->item->SetChecked(false);
+  Click(1174);
+  EXPECT_EQ(LightObjectList_FlagsAt(&l->objectList, 1) & kObjectEntryActive, 0u);
+  EXPECT_NE(LightObjectList_FlagsAt(&l->objectList, 2) & kObjectEntryActive, 0u);
+  // Removing the selected second row.
+  list->Items().Head()->next->item->SetSelected(true);
+  Click(218);
+  ASSERT_EQ(LightObjectList_Count(&l->objectList), 1);
+  EXPECT_EQ(LightObjectList_SelectionSetAt(&l->objectList, 1), first);
+  EXPECT_TRUE(Dimmed(218));
+  Undo_PerformStep();
+  EXPECT_EQ(LightObjectList_Count(&l->objectList), 2);
+  // The mode radio records the old mode.
+  Choose(216, 1);
+  EXPECT_EQ(LightObjectList_GetMode(&l->objectList), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(LightObjectList_GetMode(&l->objectList), 0);
+  // A refused add changes nothing.
+  sets_.refuse = true;
+  const std::int32_t depth = Undo_Depth();
+  Click(217);
+  EXPECT_EQ(Undo_Depth(), depth);
+  SelectionSet_FreeAll();
+}
+
+TEST_F(LightDialogTest, TurningRangeOffOnAPhysicalAreaLightAsksAndACancelKeepsIt) {
+  LightElement* l = Shown(kLightArea);
+  l->flags[kLightRangeOn] = 1;
+  l->dropoffType = 1;
+  AnswerNextAlert(FWKey::kEscape);
+  Check(35, false);
+  EXPECT_EQ(l->flags[kLightRangeOn], 1);
+  EXPECT_TRUE(FWGetCheckBoxValue(LightDialog(), 35));
+  AnswerNextAlert(FWKey::kEscape);
+  Choose(37, 0);
+  EXPECT_EQ(l->dropoffType, 1);
+  EXPECT_EQ(FWGetPopupValue(LightDialog(), 37), 1);
+  // A radial light without photons goes ahead without asking.
+  LightElement* radial = Shown(kLightRadial);
+  radial->flags[kLightRangeOn] = 1;
+  radial->dropoffType = 1;
+  Check(35, false);
+  EXPECT_EQ(radial->flags[kLightRangeOn], 0);
+}
+
+TEST_F(LightDialogTest, TheDropoffModeDimsTheDistanceFieldsThatDoNotApply) {
+  LightElement* l = Shown(kLightSpot);
+  Choose(37, 1);
+  EXPECT_EQ(l->dropoffType, 1);
+  EXPECT_FALSE(Dimmed(38));
+  EXPECT_TRUE(Dimmed(34));
+  // Percent mode (the default) with physical dropoff: the absolute field is dimmed.
+  EXPECT_TRUE(Dimmed(39));
+  EXPECT_FALSE(Dimmed(40));
+  Choose(215, 0);
+  EXPECT_FALSE(LightBit(l->optionBits, kLightOptionDropoffPercent));
+  EXPECT_FALSE(Dimmed(39));
+  EXPECT_TRUE(Dimmed(40));
+  Type(39, "4");
+  EXPECT_EQ(Scalar(l, 5180), 4);
+}
+
+TEST_F(LightDialogTest, TheCurveResetWritesTheShownCurvesQuarterPoints) {
+  LightElement* l = Shown();
+  Type(52, "0.5");
+  Choose(50, 1);  // the graph shows the second curve
+  EXPECT_TRUE(LightBit(l->optionBits, kLightOptionGraphShowsSecond));
+  Click(219);
+  EXPECT_EQ(Scalar(l, 5360), 0.25);
+  EXPECT_EQ(Scalar(l, 5370), 0.25);
+  EXPECT_EQ(Scalar(l, 5380), 0.75);
+  EXPECT_EQ(Scalar(l, 5390), 0.75);
+  EXPECT_EQ(Scalar(l, 5310), 0.5);
+  EXPECT_NEAR(FieldValue(57), 0.75, 1e-6);
+}
+
+TEST_F(LightDialogTest, ChangingTheShadowTypeTurnsShadowsOnInTheSameStep) {
+  LightElement* l = Shown();
+  ASSERT_FALSE(l->flags[kLightShadowsOn]);
+  const std::int32_t depth = Undo_Depth();
+  Choose(72, 1);
+  EXPECT_EQ(l->shadow.type, 1);
+  EXPECT_EQ(l->shadow.samples, 12);
+  EXPECT_TRUE(l->flags[kLightShadowsOn]);
+  EXPECT_TRUE(FWGetCheckBoxValue(LightDialog(), 71));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(l->shadow.type, 0);
+  EXPECT_FALSE(l->flags[kLightShadowsOn]);
+}
+
+TEST_F(LightDialogTest, ShadowValuesSwitchTheirBitOnOnceAndPostOnlyThen) {
+  LightElement* l = Shown();
+  l->shadow.SetFlags(l->shadow.Flags() & ~2u);
+  Type(87, "20");
+  EXPECT_EQ(l->shadow.samples, 20);
+  EXPECT_TRUE(LightBit(l->shadow.Flags(), 1));
+  EXPECT_TRUE(FWGetCheckBoxValue(LightDialog(), 86));
+  std::vector<std::int32_t> codes = Codes(Drain());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 9), codes.end());
+  Type(87, "30");
+  EXPECT_EQ(l->shadow.samples, 30);
+  codes = Codes(Drain());
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), 9), codes.end());
+  Undo_PerformStep();
+  EXPECT_EQ(l->shadow.samples, 20);
+  Type(85, "0.5");
+  EXPECT_TRUE(LightBit(l->shadow.Flags(), 0));
+  EXPECT_TRUE(FWGetCheckBoxValue(LightDialog(), 84));
+}
+
+TEST_F(LightDialogTest, AShadowMapSizeOutOfRangeAsksAndItsCancelChangesNothing) {
+  LightElement* l = Shown();
+  const double before = Scalar(l, 4010);
+  const std::int32_t depth = Undo_Depth();
+  AnswerNextAlert(FWKey::kEscape);
+  Type(75, "20000");
+  EXPECT_EQ(Scalar(l, 4010), before);
+  EXPECT_EQ(Undo_Depth(), depth);
+  Type(75, "512");
+  EXPECT_EQ(Scalar(l, 4010), 512);
+}
+
+TEST_F(LightDialogTest, TheOptimisationPopupsFollowEachOther) {
+  LightElement* l = Shown();
+  const std::int32_t before = LightGetShadowOptimization(l);
+  Choose(93, 3);
+  EXPECT_EQ(LightGetShadowOptimization(l), 3);
+  EXPECT_EQ(FWGetPopupValue(LightDialog(), 42), 3);
+  Undo_PerformStep();
+  EXPECT_EQ(LightGetShadowOptimization(l), before);
+}
+
+TEST_F(LightDialogTest, LiveValuesShowOnlyForTheDialogsLight) {
+  LightElement* l = Shown();
+  LightElement* other = NewLight();
+  const double moved[3] = {7, 8, 9};
+  LightDialogShowLiveValue(other, 1, moved);
+  EXPECT_NE(FieldValue(9), 7);
+  LightDialogShowLiveValue(l, 1, moved);
+  EXPECT_EQ(FieldValue(9), 7);
+  EXPECT_EQ(FieldValue(11), 9);
+}
+
+// Undo records of the light's own fields come back whole; a record of the
+// wrong width restores nothing.
+TEST_F(LightDialogTest, LightFieldsRecordedForUndoComeBack) {
+  LightElement* l = NewLight();
+  struct Case {
+    std::int32_t field;
+    std::size_t width;
+  };
+  for (const Case& c : {Case{kLightFieldShadowSettings, 22}, Case{kLightFieldObjectListMode, 4},
+                        Case{kLightFieldDropoffType, 4}, Case{26, 1}, Case{kLightFieldLuxValue, 8}}) {
+    EXPECT_FALSE(LightRestoreField(l, c.field, std::vector<std::uint8_t>(c.width + 1))) << c.field;
+  }
+  l->shadow.samples = 7;
+  l->shadow.values[0][1] = 3;
+  std::vector<std::uint8_t> bytes(22);
+  std::memcpy(bytes.data(), &l->shadow.type, 2);
+  std::memcpy(bytes.data() + 2, l->shadow.values, 16);
+  std::memcpy(bytes.data() + 18, &l->shadow.samples, 4);
+  ShadowSettingsInit(l->shadow, 1);
+  ASSERT_TRUE(LightRestoreField(l, kLightFieldShadowSettings, bytes));
+  EXPECT_EQ(l->shadow.type, 0);
+  EXPECT_EQ(l->shadow.samples, 7);
+  EXPECT_EQ(l->shadow.values[0][1], 3);
+}
+
+}  // namespace
