@@ -10,6 +10,7 @@
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/light_dialog_preview.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -27,6 +28,7 @@
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/slider.h"
 #include "framework/controls/tab_control.h"
+#include "framework/draw/disk_image.h"
 #include "framework/op_menu.h"
 #include "framework/view_containers.h"
 #include "framework/view_manager.h"
@@ -98,8 +100,12 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   if (auto* list = FWFindControl<ListBox>(this, 1174)) list->SetFlags(0x21001);
   InstallSlider(this, 214);
   InstallSlider(this, 221);
+  previewBackground = DiskImage::Acquire(5050, Atlas::MakeFourCC("PICT"));
+  LightDialogInstallPreview(this);
   SaveBounds();
 }
+
+DFWDialogLight::~DFWDialogLight() { DiskImage::Release(previewBackground); }
 
 void DFWDialogLight::DoIdle() {
   TWDialog::DoIdle();

@@ -15,12 +15,14 @@
 
 struct Element;
 struct LightElement;
+class DiskImage;
 
 constexpr std::int32_t kLightDialogId = 401;
 
 class DFWDialogLight : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogLight();
+  ~DFWDialogLight() override;
 
   bool Notice_IsCurrent(const Element* element) override;
   void Notice_MakeCurrent(Element* element) override;
@@ -39,6 +41,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
   std::int32_t smokeCount = 0;
   // When the idle work runs next (ticks).
   std::uint32_t nextIdle = 0;
+  // Drawn behind the falloff preview ('PICT' 5050, a counted reference).
+  DiskImage* previewBackground = nullptr;
 
  private:
   void GeneralField(LightElement* l, std::int32_t item);

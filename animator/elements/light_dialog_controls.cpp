@@ -11,6 +11,7 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/light_dialog_preview.h"
 #include "animator/elements/light_fields.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/change_queue.h"
@@ -238,7 +239,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
         CameraUndoStep step;
         LightSetChannel(l, channel, v);
       }
-      if (item == 214) Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+      if (item == 214) LightDialogRedrawPreview(this);
       return true;
     }
     case 219: {

@@ -8,6 +8,7 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/light_dialog_preview.h"
 #include "animator/elements/light_fields.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
@@ -153,6 +154,7 @@ void DFWDialogLight::RangeField(LightElement* l, std::int32_t item) {
     LightSetChannel(l, channel, v);
   }
   if (item == 36) Dialog_SetSliderValueFloat(this, 214, float(v));
+  if (item == 36 || item == 38) LightDialogRedrawPreview(this);
   if (item == 39 || item == 40) {
     LightDialogRefreshPhotonRadius(this, l);
     LightShowDecimals(this, 34, LightGetEngineRange(l, 0), 2);

@@ -274,3 +274,7 @@ resource 'STR#' 25504 {
     "Cone angle:"   # 1
     "Shadow cone:"  # 2
 }
+
+# The falloff preview's background: the curve area with a grid, its axes and
+# the target distance's line at the middle.
+resource 'PICT' 5050 { png "art/light_falloff_5050.png" }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/light_dialog_preview.h"
 #include "animator/elements/light_fields.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
 #include "animator/scene/selection_set.h"
@@ -17,6 +18,12 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/controls/user_control.h"
+#include "framework/draw/disk_image.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/tests/golden_image.h"
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
 
@@ -290,6 +297,69 @@ TEST_F(LightDialogTest, LiveValuesShowOnlyForTheDialogsLight) {
   LightDialogShowLiveValue(l, 1, moved);
   EXPECT_EQ(FieldValue(9), 7);
   EXPECT_EQ(FieldValue(11), 9);
+}
+
+TEST_F(LightDialogTest, ThePreviewMatchesItsReviewedPicturesForBothDropoffTypes) {
+  LightElement* l = NewLight();
+  DiskImage* background = DiskImage::Acquire(5050, Atlas::MakeFourCC("PICT"));
+  ASSERT_NE(background, nullptr);
+  const FWRect frame(20, 64, 254, 184);
+  for (auto [type, name] : {std::pair{0, "light_falloff_range"}, {1, "light_falloff_physical"}}) {
+    l->dropoffType = type;
+    const auto image = LightRenderFalloffPreview(l, frame, 0.5, 2, background);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(MatchesGolden(name, image->GetPixels(), 234, 120, image->GetRowBytes())) << name;
+  }
+  DiskImage::Release(background);
+}
+
+TEST_F(LightDialogTest, BelowOneTheHandleSitsOnTheTopEdge) {
+  const FWRect area = LightPreviewCurveArea(FWRect(20, 64, 254, 184));
+  EXPECT_EQ(area, FWRect(37, 74, 237, 174));
+  for (double t : {0.25, 1.0}) {
+    const FWRect handle = LightPreviewHandle(area, t);
+    EXPECT_EQ(handle.top, area.top - 2) << t;
+    EXPECT_EQ(handle.left, 137 - 2) << t;
+  }
+  EXPECT_EQ(LightPreviewHandle(area, 2).top + 2, area.bottom - 1 - 49);
+}
+
+TEST_F(LightDialogTest, AHandleDragStoresTheFirstParameterOnceAndADragBackNothing) {
+  LightElement* l = Shown();
+  Choose(37, 1);
+  Type(38, "2");
+  DFWDialogLight* d = LightDialog();
+  auto* preview = FWFindControl<FWUserControl>(d, 173);
+  ASSERT_NE(preview, nullptr);
+  const FWRect area = LightPreviewCurveArea(preview->GetFrame());
+  const FWRect handle = LightPreviewHandle(area, 2);
+  const FWPoint start(std::int16_t(handle.top + 2), std::int16_t(handle.left + 2));
+  auto drag = [&](std::initializer_list<int> moves) {
+    std::vector<FWPointerState> states;
+    for (int dv : moves) {
+      FWPoint p(std::int16_t(start.v + dv), start.h);
+      d->LocalToGlobal(p);
+      states.push_back({{p.h, p.v}, true});
+    }
+    states.push_back({states.back().screen, false});
+    ws_->ScriptPointer(states);
+    FWEvent press(kMouseDownEvent, d, 0);
+    press.where = start;
+    preview->DoMouseDown(&press);
+    ws_->EndPointerScript();
+  };
+  const std::int32_t depth = Undo_Depth();
+  drag({-10, 10, 0});
+  EXPECT_EQ(Scalar(l, 5190), 2);
+  EXPECT_EQ(Undo_Depth(), depth);
+  drag({-10, -20});
+  const double expected = double(area.bottom - area.top) / (area.bottom - (start.v - 20));
+  EXPECT_NEAR(Scalar(l, 5190), expected, 1e-4);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  // A press outside the handle does nothing.
+  l->dropoffType = 0;
+  drag({-30});
+  EXPECT_NEAR(Scalar(l, 5190), expected, 1e-4);
 }
 
 // Undo records of the light's own fields come back whole; a record of the
