@@ -102,6 +102,7 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   InstallSlider(this, 221);
   previewBackground = DiskImage::Acquire(5050, Atlas::MakeFourCC("PICT"));
   LightDialogInstallPreview(this);
+  LightDialogInstallGeometry(this);
   SaveBounds();
 }
 
@@ -277,6 +278,7 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightDialogFillShadowPage(d, l);
   LightDialogRefreshRangeMode(d, l);
   LightDialogFillVolumePage(d, l);
+  LightDialogFillGeometry(d, l);
   d->InvalidateRect(nullptr);
 }
 

@@ -5,9 +5,8 @@
 // fields act through the window's deferred control notice, the other
 // controls at once; every edit goes into the dialog's light in one undo
 // step and posts the notices the views follow.  The colour buttons, the
-// roll dial, the curve graph, the falloff preview, the texture-map list,
-// the geometry source and the area-light, photon and flare page are left out
-// (disabled) until their services exist.
+// roll dial, the curve graph, the texture-map list and the area-light,
+// photon and flare page are left out (disabled) until their services exist.
 #include <cstdint>
 
 #include "animator/shell/dialog_notices.h"
@@ -92,5 +91,12 @@ void LightDialogRefreshGIItems(DFWDialogLight* d, LightElement* l);
 void LightDialogFillVolumePage(DFWDialogLight* d, LightElement* l);
 void LightDialogRebuildSmokePopups(DFWDialogLight* d, LightElement* l);
 void LightDialogFillObjectList(DFWDialogLight* d, LightElement* l);
+// The geometry page: its name drawing, its controls (false for others), its
+// scale fields and its fill (the source items are not filled: they follow
+// the user's choice).
+void LightDialogInstallGeometry(DFWDialogLight* d);
+bool LightDialogGeometryControl(DFWDialogLight* d, LightElement* l, std::int32_t item);
+void LightDialogGeometryField(DFWDialogLight* d, LightElement* l, std::int32_t item);
+void LightDialogFillGeometry(DFWDialogLight* d, LightElement* l);
 // Whether a change of rangeOn or dropoffType may go ahead (it may ask).
 bool LightDialogConfirmDropoffChange(LightElement* l);

@@ -132,7 +132,7 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
     ObjectListControl(l, item);
     return true;
   }
-  if (!PageControl(l, item)) GeneralControl(l, item);
+  if (!LightDialogGeometryControl(this, l, item) && !PageControl(l, item)) GeneralControl(l, item);
   return true;
 }
 

@@ -60,6 +60,7 @@ void DFWDialogLight::HandleControl(FWView* view) {
   RangeField(l, item);
   ShadowField(l, item);
   VolumeField(l, item);
+  LightDialogGeometryField(this, l, item);
 }
 
 void DFWDialogLight::GeneralField(LightElement* l, std::int32_t item) {

@@ -153,13 +153,20 @@ resource 'WINT' 401 {
                 view EditText { frame 20 64 170 83 id 142 focusable box 80 64 170 83 label "Scale X:" numbermode kind 4 }
                 view EditText { frame 178 64 288 83 id 143 focusable box 198 64 288 83 label "Y:" numbermode kind 4 }
                 view EditText { frame 296 64 406 83 id 144 focusable box 316 64 406 83 label "Z:" numbermode kind 4 }
-                view CheckBox { frame 414 64 564 80 id 145 title "Scale by element" disabled }
-                view RadioButtonSet { frame 20 88 320 108 id 227 disabled button "None" button "Object file" button "Element" labelwidth 0 }
-                view PushButton { frame 328 88 418 108 id 225 title "Choose..." disabled }
+                view CheckBox { frame 414 64 564 80 id 145 title "Scale by element" }
+                view RadioButtonSet { frame 20 88 320 108 id 227 button "None" button "Object file" button "Element" labelwidth 0 }
+                view PushButton { frame 328 88 418 108 id 225 title "Choose..." }
                 view Group { frame 20 112 620 172 id 207 title "Source" style 2 hidden
-                    view FWView { frame 24 128 600 132 id 183 }
-                    view FWUserControl { frame 24 136 300 156 id 184 }
-                    view FWUserControl { frame 310 136 600 156 id 185 }
+                    view Group { frame 24 128 614 168 id 183 title "" style 2
+                        view BranchItem sourceNone { frame 24 128 614 168
+                        }
+                        view BranchItem sourceFile { frame 24 128 614 168 hidden
+                            view FWUserControl { frame 30 136 430 156 id 184 }
+                        }
+                        view BranchItem sourceElement { frame 24 128 614 168 hidden
+                            view FWUserControl { frame 30 136 430 156 id 185 }
+                        }
+                    }
                 }
             }
             view BranchItem volumes { frame 8 8 632 552 hidden

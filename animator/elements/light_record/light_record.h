@@ -108,7 +108,8 @@ constexpr std::int32_t kLightFieldShadowType = 200;
 constexpr std::int32_t kLightFieldShadowSettings = 202;
 constexpr std::int32_t kLightFieldShadowSamples = 204;
 
-// A light's linked-element settings (undo field 57).
+// A light's geometry as undo field 57 carries it: the kind, the scale, the
+// scale-by-element and geometry-on bytes, the element and the file's path.
 struct LightLink {
   std::int32_t mode = 0;
   double values[3] = {};
@@ -163,11 +164,15 @@ struct LightElement : Element {
   std::int32_t dropoffType = 0;      // 'dftp': 0 range cut-off, 1 physical dropoff
   PhotonMapSettings photonMapSettings;  // 'phmp'
   // Undo fields of older records, kept with the light.
-  LightLink linkSettings;         // field 57
   std::uint8_t linkedOption = 0;  // field 59
   std::vector<Element*> objects;  // field 60
   FWStr<255> text;                // field 64
 };
+
+// The geometry as undo field 57 carries it, and its restoration (the display
+// model is built again when next drawn).
+LightLink LightGeometryRecord(const LightElement& light);
+void LightRestoreGeometryRecord(LightElement& light, const LightLink& record);
 
 // The record of a light, or null for any other element.
 LightElement* Light_Record(Element* element);

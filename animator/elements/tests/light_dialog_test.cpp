@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/light_dialog_preview.h"
@@ -360,6 +361,33 @@ TEST_F(LightDialogTest, AHandleDragStoresTheFirstParameterOnceAndADragBackNothin
   l->dropoffType = 0;
   drag({-30});
   EXPECT_NEAR(Scalar(l, 5190), expected, 1e-4);
+}
+
+TEST_F(LightDialogTest, TheGeometrySourceChangesInOneUndoStepAndACancelChangesNothing) {
+  LightElement* l = Shown();
+  const std::int32_t depth = Undo_Depth();
+  Choose(227, 1);  // the file choice is cancelled
+  EXPECT_EQ(l->geometryKind, 0);
+  EXPECT_EQ(FWGetRadioButtonSetValue(LightDialog(), 227), 0);
+  Choose(227, 2);  // no group in the scene
+  EXPECT_EQ(l->geometryKind, 0);
+  EXPECT_EQ(Undo_Depth(), depth);
+  files_.file = "/models/bulb.fact";
+  Choose(227, 1);
+  EXPECT_EQ(l->geometryKind, 1);
+  EXPECT_TRUE(l->flags[kLightGeometryOn]);
+  EXPECT_EQ(std::string(l->geometryFile.Leaf().CString()), "bulb.fact");
+  EXPECT_TRUE(Shows(207));
+  Type(143, "2.5");
+  EXPECT_EQ(l->geometryScale[1], 2.5);
+  EXPECT_EQ(Undo_Depth(), depth + 2);
+  Undo_PerformStep();
+  EXPECT_EQ(l->geometryScale[1], 1);
+  EXPECT_EQ(l->geometryKind, 1);
+  Undo_PerformStep();
+  EXPECT_EQ(l->geometryKind, 0);
+  EXPECT_FALSE(l->flags[kLightGeometryOn]);
+  EXPECT_EQ(l->geometryFile.Count(), 0);
 }
 
 // Undo records of the light's own fields come back whole; a record of the

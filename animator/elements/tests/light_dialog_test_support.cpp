@@ -19,6 +19,13 @@ bool AddingSets::AskSelectionSetAdd(std::vector<SelectionSet*>* sets) {
   return true;
 }
 
+bool ChoosingFile::ObjectFileChooser(Atlas::FS_Locator* chosen) {
+  ++asked;
+  if (!file) return false;
+  *chosen = Atlas::FS_Locator(file);
+  return true;
+}
+
 LightDialogTest::LightDialogTest() = default;
 LightDialogTest::~LightDialogTest() = default;
 
@@ -27,6 +34,7 @@ void LightDialogTest::SetUp() {
   app_ = new FWApp;
   ApplyToOthers::Install(&others_);
   SelectionSetAddDialog::Install(&sets_);
+  ObjectFileChoosers::Install(&files_);
   ASSERT_TRUE(CreateLightDialog());
   ASSERT_NE(LightDialog(), nullptr);
 }
@@ -34,6 +42,7 @@ void LightDialogTest::SetUp() {
 void LightDialogTest::TearDown() {
   DestroyLightDialog();
   SelectionSetAddDialog::Install(nullptr);
+  ObjectFileChoosers::Install(nullptr);
   ApplyToOthers::Install(nullptr);
   FWFlushDeferredDeletes();
   if (FWHasApp()) FWDeleteApp();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animator/dialogs/object_file_chooser_services.h"
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -20,6 +21,14 @@ class AddingSets : public SelectionSetAddServices {
   bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override;
   std::vector<SelectionSet*> toAdd;
   bool refuse = false;
+  int asked = 0;
+};
+
+// Chooses the file it holds; cancels while it holds none.
+class ChoosingFile : public ObjectFileChooserServices {
+ public:
+  bool ObjectFileChooser(Atlas::FS_Locator* chosen) override;
+  const char* file = nullptr;
   int asked = 0;
 };
 
@@ -47,6 +56,7 @@ class LightDialogTest : public LightTest {
   FWApp* app_ = nullptr;
   camera_test::AllOthers others_;
   AddingSets sets_;
+  ChoosingFile files_;
 };
 
 }  // namespace light_test
