@@ -137,6 +137,8 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
 }
 
 void DFWDialogLight::TypeChosen(LightElement* l, std::int32_t entry) {
+  // A popup without a chosen entry answers -1: no type to store.
+  if (entry < 0 || entry >= kLightArea) return;
   const auto type = std::int16_t(entry + 1);
   {
     CameraUndoStep step;
@@ -162,8 +164,10 @@ void DFWDialogLight::GeneralControl(LightElement* l, std::int32_t item) {
   }
   switch (item) {
     case 169: {
+      const std::int32_t entry = FWGetPopupValue(this, item);
+      if (entry < 0) return;
       CameraUndoStep step;
-      ChangeModeWord(l, std::int16_t(FWGetPopupValue(this, item) + 1));
+      ChangeModeWord(l, std::int16_t(entry + 1));
       return;
     }
     case 12: Element_SetTransformMode(l, 0, std::uint32_t(FWGetPopupValue(this, item) + 1)); return;
@@ -199,7 +203,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       return true;
     }
     case 37: {
-      if (entry == l->dropoffType) return true;
+      if (entry < 0 || entry > 1 || entry == l->dropoffType) return true;
       if (!LightDialogConfirmDropoffChange(l)) {
         LightSetPopup(this, 37, l->dropoffType);
         return true;
@@ -265,7 +269,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       return true;
     }
     case 72: {
-      if (entry == l->shadow.type) return true;
+      if (entry < 0 || entry > 1 || entry == l->shadow.type) return true;
       {
         CameraUndoStep step;
         LightRecordField(l, kLightFieldShadowType);
@@ -303,6 +307,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       return true;
     }
     case 42: case 93: {
+      if (entry < 0 || entry > 3) return true;
       {
         CameraUndoStep step;
         ChangeOptimization(l, entry);
@@ -361,8 +366,9 @@ void DFWDialogLight::ObjectListControl(LightElement* l, std::int32_t item) {
   bool changed = false;
   switch (item) {
     case 216: {
-      const auto mode = std::uint32_t(FWGetRadioButtonSetValue(this, item));
-      if (mode == LightObjectList_GetMode(&list)) return;
+      const std::int32_t button = FWGetRadioButtonSetValue(this, item);
+      const auto mode = std::uint32_t(button);
+      if (button < 0 || button > 1 || mode == LightObjectList_GetMode(&list)) return;
       CameraUndoStep step;
       LightRecordField(l, kLightFieldObjectListMode);
       LightObjectList_SetMode(&list, mode);

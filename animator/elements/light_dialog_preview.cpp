@@ -114,8 +114,10 @@ std::unique_ptr<ImageBuffer> LightRenderFalloffPreview(const LightElement* l, co
     ImageBlendRect(&grey, image.get(), grey.GetRect(), r);
     ImageSetAlpha(image.get(), 255);  // the blend leaves its pixels' alpha 0
   } else if (l->dropoffType == 1) {
-    const double tt = std::max(t, 1.0);
-    DrawCurve(c, r, 3 * std::min(k, 1.0), tt);
+    // The fields show channel values, which a damaged project can make any
+    // double: what is not a finite number draws as the nearest sound value.
+    const double tt = std::isfinite(t) ? std::max(t, 1.0) : 1.0;
+    DrawCurve(c, r, std::isfinite(k) ? 3 * std::clamp(k, 0.0, 1.0) : 0.0, tt);
     const FWRect handle = LightPreviewHandle(r, tt);
     c->PaintRect(&handle);
   }

@@ -314,6 +314,35 @@ TEST_F(LightDialogTest, ThePreviewMatchesItsReviewedPicturesForBothDropoffTypes)
   DiskImage::Release(background);
 }
 
+// Item 36 reads a channel a damaged project can make any double: a value
+// that is not a number draws as 0, one of infinity as 1.
+TEST_F(LightDialogTest, APreviewOfValuesThatAreNotNumbersDrawsTheNearestSoundCurve) {
+  LightElement* l = NewLight();
+  l->dropoffType = 1;
+  const FWRect frame(0, 0, 234, 120);
+  const auto sound = LightRenderFalloffPreview(l, frame, 0, 1, nullptr);
+  const auto damaged = LightRenderFalloffPreview(l, frame, std::nan(""), std::nan(""), nullptr);
+  ASSERT_TRUE(sound && damaged);
+  const std::size_t bytes = std::size_t(sound->GetRowBytes()) * 120;
+  EXPECT_EQ(std::memcmp(sound->GetPixels(), damaged->GetPixels(), bytes), 0);
+}
+
+TEST_F(LightDialogTest, APopupWithoutAChosenEntryStoresNothing) {
+  LightElement* l = Shown();
+  l->dropoffType = 1;
+  LightDialogRebuild();
+  const std::int32_t depth = Undo_Depth();
+  for (std::int32_t id : {2, 37, 72, 169}) {
+    FWFindControl<Popup>(LightDialog(), id)->SelectItem(-1);
+    Click(id);
+  }
+  EXPECT_EQ(l->type, kLightRadial);
+  EXPECT_EQ(l->dropoffType, 1);
+  EXPECT_EQ(l->shadow.type, 0);
+  EXPECT_EQ(l->modeWord, 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
 TEST_F(LightDialogTest, BelowOneTheHandleSitsOnTheTopEdge) {
   const FWRect area = LightPreviewCurveArea(FWRect(20, 64, 254, 184));
   EXPECT_EQ(area, FWRect(37, 74, 237, 174));
@@ -388,6 +417,19 @@ TEST_F(LightDialogTest, TheGeometrySourceChangesInOneUndoStepAndACancelChangesNo
   EXPECT_EQ(l->geometryKind, 0);
   EXPECT_FALSE(l->flags[kLightGeometryOn]);
   EXPECT_EQ(l->geometryFile.Count(), 0);
+}
+
+TEST_F(LightDialogTest, AfterADragTheIdleTurnShowsTheNewDistanceOnce) {
+  LightElement* l = Shown();
+  const double p[3] = {0, 0, 0}, t[3] = {0, 0, 6};
+  Element_SetPosition(l, p, 7, 0);
+  Element_SetRotation(l, t, 7, 0);
+  LightDialog()->DoIdle();
+  EXPECT_NE(FieldValue(20), 6);  // nothing told the dialog
+  LightDialogMarkDistance();
+  LightDialog()->DoIdle();
+  EXPECT_EQ(FieldValue(20), 6);
+  EXPECT_FALSE(LightDialog()->distanceFlag);
 }
 
 // Undo records of the light's own fields come back whole; a record of the
