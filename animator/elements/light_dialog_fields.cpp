@@ -20,7 +20,6 @@
 namespace {
 
 constexpr std::int32_t kSetWithUndo = 4;
-constexpr double kSmallestDistance = 0.00001;
 constexpr std::int16_t kFieldNames = 25105;
 
 FWDynamicString FieldName(std::int16_t entry) {
@@ -95,13 +94,10 @@ void DFWDialogLight::GeneralField(LightElement* l, std::int32_t item) {
       break;
     }
     case 20: {
-      const double d = LightDistance(p, t);
-      double e = d;
+      double e = LightDistance(p, t);
       if (!Dialog_GetFloatField(this, item, 3, e, nullptr)) return;
-      if (e == 0) e = kSmallestDistance;
-      const double divisor = d == 0 ? kSmallestDistance : d;
       double aim[3];
-      for (int i = 0; i < 3; ++i) aim[i] = p[i] + e / divisor * (t[i] - p[i]);
+      ElementAimAtDistance(p, t, e, aim);
       CameraUndoStep step;
       Element_SetRotation(l, aim, 7, kSetWithUndo);
       break;
