@@ -31,6 +31,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
+  // Sliders 214 and 221 while they move: their fields show the value.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   bool DoControlContextClick(FWEventHandler* control) override;
   void DoIdle() override;
 

@@ -1,6 +1,7 @@
 // The light dialog's check boxes, popups, radio sets, buttons and lists,
 // and the copy of one setting to other lights.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -133,6 +134,19 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
     return true;
   }
   if (!LightDialogGeometryControl(this, l, item) && !PageControl(l, item)) GeneralControl(l, item);
+  return true;
+}
+
+bool DFWDialogLight::DoControlTracking(FWEventHandler* control, FWEvent* phase) {
+  const std::int32_t item = ItemOf(control);
+  if ((item != 214 && item != 221) || !phase || !Light_Record(LightDialogElement())) return false;
+  // The framework passes the phase (0 press, 1 moving, 2 release) in place
+  // of an event; the release reaches DoControl, which stores the value.
+  std::int32_t now = 0;
+  std::memcpy(&now, phase, sizeof now);
+  if (now != 1) return true;
+  LightShowNumber(this, item == 214 ? 36 : 92, Dialog_GetSliderValue(this, item));
+  if (item == 214) LightDialogRedrawPreview(this);
   return true;
 }
 

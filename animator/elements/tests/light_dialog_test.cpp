@@ -19,6 +19,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/controls/slider.h"
 #include "framework/controls/user_control.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw/image_buffer.h"
@@ -430,6 +431,23 @@ TEST_F(LightDialogTest, AfterADragTheIdleTurnShowsTheNewDistanceOnce) {
   LightDialog()->DoIdle();
   EXPECT_EQ(FieldValue(20), 6);
   EXPECT_FALSE(LightDialog()->distanceFlag);
+}
+
+TEST_F(LightDialogTest, AMovingSliderShowsItsValueAndTheReleaseStoresItOnce) {
+  LightElement* l = Shown();
+  DFWDialogLight* d = LightDialog();
+  auto* slider = FWFindControl<Slider>(d, 214);
+  ASSERT_NE(slider, nullptr);
+  const double before = Scalar(l, 5200);
+  const std::int32_t depth = Undo_Depth();
+  slider->SetValue(0.75f);
+  std::int32_t moving = 1;
+  EXPECT_TRUE(d->DoControlTracking(slider, reinterpret_cast<FWEvent*>(&moving)));
+  EXPECT_NEAR(FieldValue(36), 0.75, 1e-6);
+  EXPECT_EQ(Scalar(l, 5200), before);
+  Click(214);  // the release
+  EXPECT_NEAR(Scalar(l, 5200), 0.75, 1e-6);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
 }
 
 // Undo records of the light's own fields come back whole; a record of the
