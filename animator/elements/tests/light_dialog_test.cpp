@@ -11,7 +11,9 @@
 #include "animator/elements/light_dialog_preview.h"
 #include "animator/elements/light_fields.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/selection_set.h"
+#include "base/string_lists.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -448,6 +450,40 @@ TEST_F(LightDialogTest, AMovingSliderShowsItsValueAndTheReleaseStoresItOnce) {
   Click(214);  // the release
   EXPECT_NEAR(Scalar(l, 5200), 0.75, 1e-6);
   EXPECT_EQ(Undo_Depth(), depth + 1);
+}
+
+TEST_F(LightDialogTest, TheDialogFollowsItsLightAndDoesNothingWithoutOne) {
+  LightElement* l = Shown();
+  EXPECT_TRUE(IsLightDialogElement(l));
+  FWDynamicString title;
+  GetIndStringToFWString(title, 25500, 1);
+  title.SubstituteParam(Element_NameString(l), 0);
+  EXPECT_EQ(LightDialog()->GetTitle(), title);
+  l->flags[kLightShowCone] = 1;
+  LightDialogRebuild();
+  EXPECT_TRUE(FWGetCheckBoxValue(LightDialog(), 3));
+  CloseLightDialog();
+  EXPECT_EQ(LightDialogElement(), nullptr);
+  const double before = Scalar(l, 2040);
+  Type(25, "9");  // no light: nothing happens
+  Check(3, false);
+  EXPECT_EQ(Scalar(l, 2040), before);
+  EXPECT_EQ(l->flags[kLightShowCone], 1);
+}
+
+// A damaged project can store any type, shadow type and dropoff type: the
+// dialog fills, and its pages stay as they were.
+TEST_F(LightDialogTest, ALightWithTypesOutOfRangeFillsTheDialog) {
+  LightElement* l = NewLight();
+  l->type = 9;
+  l->shadow.type = 7;
+  l->dropoffType = 5;
+  OpenLightDialogFor(l);
+  EXPECT_TRUE(Shows(29));  // type codes outside 1-7 show the edge exponent
+  EXPECT_TRUE(Dimmed(34));
+  EXPECT_EQ(l->type, 9);
+  EXPECT_EQ(l->shadow.type, 7);
+  EXPECT_EQ(l->dropoffType, 5);
 }
 
 // Undo records of the light's own fields come back whole; a record of the
