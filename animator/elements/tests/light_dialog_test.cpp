@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "animator/elements/light_dialog_parts.h"
@@ -130,6 +131,41 @@ TEST_F(LightDialogTest, AContextClickCopiesAFlagToTheOtherLightsAndItem25Nothing
   ContextClick(21);
   EXPECT_EQ(others_.anyKindCalls, 1);
   EXPECT_EQ(Scalar(other, 1000), 0);
+}
+
+// Each copyable item of the pages copies its own setting, only when it
+// differs, and undo takes the copy back.
+TEST_F(LightDialogTest, CopiedSettingsReachTheOtherLightAndUndoTakesThemBack) {
+  LightElement* s = Shown(kLightSpot);
+  LightElement* t = NewLight(kLightRadial);
+  s->shadow.type = 1;
+  s->dropoffType = 1;
+  s->twoSided = 1;
+  s->flags[kLightGlowOption3] = 1;
+  s->shadow.SetFlags(s->shadow.Flags() | 2u);
+  LightSetShadowOptimization(s, 3);
+  struct Case {
+    std::int32_t item;
+    std::function<bool(const LightElement*)> copied;
+  };
+  const Case cases[] = {
+      {2, [](const LightElement* l) { return l->type == kLightSpot; }},
+      {72, [](const LightElement* l) { return l->shadow.type == 1; }},
+      {37, [](const LightElement* l) { return l->dropoffType == 1; }},
+      {147, [](const LightElement* l) { return l->twoSided == 1; }},
+      {112, [](const LightElement* l) { return l->flags[kLightGlowOption3] && l->flags[kLightFogOption3]; }},
+      {86, [](const LightElement* l) { return LightBit(l->shadow.Flags(), 1); }},
+      {42, [](const LightElement* l) { return LightGetShadowOptimization(l) == 3; }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.copied(t)) << c.item;
+    const std::int32_t depth = Undo_Depth();
+    ContextClick(c.item);
+    EXPECT_TRUE(c.copied(t)) << c.item;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << c.item;
+    Undo_PerformStep();
+    EXPECT_FALSE(c.copied(t)) << c.item;
+  }
 }
 
 TEST_F(LightDialogTest, TheRemoveButtonIsDimmedRightAfterFilling) {
