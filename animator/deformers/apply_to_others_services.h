@@ -1,5 +1,6 @@
 #pragma once
-// Copying one setting of a dialog's element to other elements of its kind:
+// Copying one setting of a dialog's element to other elements of its kind
+// (or of any kind):
 // which ones follows the modifier keys or the contextual apply-to menu.
 #include <cstdint>
 
@@ -15,6 +16,9 @@ class ApplyToOthersServices {
   virtual ~ApplyToOthersServices() = default;
   virtual void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t modifiers, Element* shown,
                                      std::int32_t item) = 0;
+  // The same over elements of every kind (the targets' kinds may differ).
+  virtual void ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t modifiers, Element* shown,
+                                    std::int32_t item) = 0;
 };
 
 using ApplyToOthers = ServiceSlot<ApplyToOthersServices>;

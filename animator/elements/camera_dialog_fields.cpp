@@ -29,7 +29,6 @@ namespace {
 constexpr std::int32_t kSetWithUndo = 4;
 constexpr std::intptr_t kCameraWindow = 4;
 constexpr double kSmallestLens = 1e-10;
-constexpr double kSmallestDistance = 0.00001;
 constexpr std::int16_t kFieldNames = 25105;
 
 bool Panorama(const Element* camera) {
@@ -151,13 +150,10 @@ void DFWDialogCamera::NumberField(std::int32_t item) {
       double p[3] = {0, 0, 0}, t[3] = {0, 0, 0};
       Element_GetPosition(camera, nullptr, p);
       Element_GetRotation(camera, nullptr, t);
-      const double d = Distance(p, t);
-      double e = d;
+      double e = Distance(p, t);
       if (!Dialog_GetFloatField(this, item, 3, e, nullptr)) return;
-      if (e == 0) e = kSmallestDistance;
-      const double divisor = d == 0 ? kSmallestDistance : d;
       double aim[3];
-      for (int i = 0; i < 3; ++i) aim[i] = p[i] + e / divisor * (t[i] - p[i]);
+      ElementAimAtDistance(p, t, e, aim);
       {
         CameraUndoStep step;
         Element_SetRotation(camera, aim, 7, kSetWithUndo);

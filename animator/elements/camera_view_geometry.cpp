@@ -284,3 +284,12 @@ Element* CameraCreateAtViewPoint(TWWindowView* view, const FWPoint& point) {
   }
   return made;
 }
+
+void ElementAimAtDistance(const double p[3], const double t[3], double distance, double out[3]) {
+  constexpr double kSmallest = 0.00001;
+  const double old = std::sqrt((t[0] - p[0]) * (t[0] - p[0]) + (t[1] - p[1]) * (t[1] - p[1]) +
+                               (t[2] - p[2]) * (t[2] - p[2]));
+  const double e = distance == 0 ? kSmallest : distance;
+  const double divisor = old == 0 ? kSmallest : old;
+  for (int i = 0; i < 3; ++i) out[i] = p[i] + e / divisor * (t[i] - p[i]);
+}

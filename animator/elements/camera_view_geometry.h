@@ -43,6 +43,10 @@ void TiledViewMatrix(std::int32_t tile, double distance, Atlas::Matrix4* m, std:
 // the given pan and tilt.  Other elements leave the outputs.
 void ElementPanTilt(Element* element, double* pan, double* tilt);
 void ElementAimFromPanTilt(Element* element, double pan, double tilt, double out[3]);
+// The second point moved along the line from the position to the given
+// distance; a distance of 0, and an old distance of 0, count as 0.00001 (a
+// second point on the position stays there).
+void ElementAimAtDistance(const double position[3], const double second[3], double distance, double out[3]);
 
 // The new-camera tool: a camera at the view point, in one undo step; a
 // failure takes the camera back out and shows the alert.

@@ -140,7 +140,13 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
         case 49:
           On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightObjectSets(s, &l.objectList, m); });
           return;
-        case 57: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightLink(s, &l.linkSettings, m); }); return;
+        case 57:
+          On<LightElement>(object, mode, [&](LightElement& l, int m) {
+            LightLink geometry = LightGeometryRecord(l);
+            TransferLightLink(s, &geometry, m);
+            if (Reading(m)) LightRestoreGeometryRecord(l, geometry);
+          });
+          return;
         case 59: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferUInt8(s, &l.linkedOption, m); }); return;
         case 60:
           On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightObjectList(s, &l.objects, m); });

@@ -3,6 +3,7 @@
 #include "animator/dialogs/splash_screen.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
+#include "animator/elements/light_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_services.h"
@@ -80,6 +81,7 @@ class ProgramDialogs : public ElementEditorServices {
  public:
   void Element_OpenEditor(Element* element, std::uint32_t) override {
     if (Camera_Record(element)) OpenCameraDialogFor(element);
+    if (Light_Record(element)) OpenLightDialogFor(element);
   }
 };
 
@@ -115,6 +117,8 @@ void InstallProgramServices() {
   ElementEditors::Install(&dialogs);
   App_AddStartUpWork(11, CreateCameraDialog);
   App_AddTeardownWork(DestroyCameraDialog);
+  App_AddStartUpWork(11, CreateLightDialog);
+  App_AddTeardownWork(DestroyLightDialog);
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   Files_InstallObjectElementReaders();

@@ -7,14 +7,14 @@ resource 'STR#' 25500 {
 # the element dialogs' fields take the entries below 100, the preferences'
 # from 101.
 resource 'STR#' 25105 {
-    ""  # 1
-    ""  # 2
+    "Shadow map size"  # 1
+    "Shadow samples"  # 2
     ""  # 3
-    ""  # 4
+    "Shadow density"  # 4
     ""  # 5
-    ""  # 6
+    "Shadow cone angle"  # 6
     ""  # 7
-    ""  # 8
+    "Cone angle"  # 8
     ""  # 9
     "Field of view"  # 10
     ""  # 11
@@ -75,7 +75,7 @@ resource 'STR#' 25105 {
     ""  # 66
     ""  # 67
     ""  # 68
-    ""  # 69
+    "Shadow quality"  # 69
     ""  # 70
     ""  # 71
     ""  # 72

@@ -183,3 +183,28 @@ std::int32_t LightChannelNameId(std::int32_t id) {
   return Lookup(id);
 }
 
+
+LightLink LightGeometryRecord(const LightElement& l) {
+  LightLink record;
+  record.mode = l.geometryKind;
+  std::copy(l.geometryScale, l.geometryScale + 3, record.values);
+  record.flags[0] = l.geometryScaleByElement;
+  record.flags[1] = l.flags[kLightGeometryOn];
+  record.linked = l.geometryElement;
+  FWDynamicString path;
+  if (l.geometryFile.Count() > 0) l.geometryFile.GetPathText(path);
+  record.text = path;
+  return record;
+}
+
+void LightRestoreGeometryRecord(LightElement& l, const LightLink& record) {
+  l.geometryKind = record.mode;
+  std::copy(record.values, record.values + 3, l.geometryScale);
+  l.geometryScaleByElement = record.flags[0] != 0;
+  l.flags[kLightGeometryOn] = record.flags[1] != 0;
+  l.geometryElement = record.linked;
+  l.geometryFile.Clear();
+  if (record.text.Length() > 0) l.geometryFile.SetFromPath(record.text);
+  l.geometryModel.reset();
+  l.geometryModelBuilt = 0;
+}

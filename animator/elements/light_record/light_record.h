@@ -92,12 +92,24 @@ constexpr int kLightOptionDropoffPercent = 6;
 constexpr int kLightOptionExclusive = 7;
 
 // Undo field codes of the light's own fields.
+// Codes 22-53 without a name here record one flag byte (light_fields.cpp).
 constexpr std::int32_t kLightFieldType = 20;
+constexpr std::int32_t kLightFieldModeWord = 21;
 constexpr std::int32_t kLightFieldShadowsOn = 24;
+constexpr std::int32_t kLightFieldFlareFlags = 32;
 constexpr std::int32_t kLightFieldObjectList = 49;
+constexpr std::int32_t kLightFieldObjectListMode = 50;
+constexpr std::int32_t kLightFieldLinkMask = 55;
+constexpr std::int32_t kLightFieldLuxValue = 56;
+constexpr std::int32_t kLightFieldTwoSided = 58;
 constexpr std::int32_t kLightFieldOptionBits = 61;
+constexpr std::int32_t kLightFieldDropoffType = 62;
+constexpr std::int32_t kLightFieldShadowType = 200;
+constexpr std::int32_t kLightFieldShadowSettings = 202;
+constexpr std::int32_t kLightFieldShadowSamples = 204;
 
-// A light's linked-element settings (undo field 57).
+// A light's geometry as undo field 57 carries it: the kind, the scale, the
+// scale-by-element and geometry-on bytes, the element and the file's path.
 struct LightLink {
   std::int32_t mode = 0;
   double values[3] = {};
@@ -152,11 +164,15 @@ struct LightElement : Element {
   std::int32_t dropoffType = 0;      // 'dftp': 0 range cut-off, 1 physical dropoff
   PhotonMapSettings photonMapSettings;  // 'phmp'
   // Undo fields of older records, kept with the light.
-  LightLink linkSettings;         // field 57
   std::uint8_t linkedOption = 0;  // field 59
   std::vector<Element*> objects;  // field 60
   FWStr<255> text;                // field 64
 };
+
+// The geometry as undo field 57 carries it, and its restoration (the display
+// model is built again when next drawn).
+LightLink LightGeometryRecord(const LightElement& light);
+void LightRestoreGeometryRecord(LightElement& light, const LightLink& record);
 
 // The record of a light, or null for any other element.
 LightElement* Light_Record(Element* element);

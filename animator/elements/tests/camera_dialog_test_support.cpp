@@ -38,8 +38,15 @@ bool NoFilmSize::AskForFilmSize(double*, double*, std::int16_t*) {
 
 void AllOthers::ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) {
   ++calls;
-  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+  for (Element* e = Element_FirstOfKind(Atlas::ObjectNodeKind(shown)); e; e = Element_NextOfKind(e))
     if (e != shown) copy(shown, e, item);
+}
+
+void AllOthers::ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) {
+  ++anyKindCalls;
+  for (std::int32_t kind : {kKindCamera, kKindLight, kKindGroup})
+    for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e))
+      if (e != shown) copy(shown, e, item);
 }
 
 void MapListDouble::MapList_Install(FWWindow* dialog, Element* const* element, const MapListSetup& setup) {

@@ -23,11 +23,14 @@ class NoFilmSize : public FilmSizeServices {
   int asked = 0;
 };
 
-// Applies the setting to every other camera.
+// Applies the setting to every other element of the shown one's kind.
 class AllOthers : public ApplyToOthersServices {
  public:
   void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override;
+  // Every other element, whatever its kind.
+  void ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override;
   int calls = 0;
+  int anyKindCalls = 0;
 };
 
 // A map list whose notices a test sends as the user's actions would.

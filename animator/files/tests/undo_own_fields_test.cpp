@@ -28,12 +28,13 @@ class UndoOwnFieldsTest : public ElementRecordTest {
   }
 };
 
-TEST_F(UndoOwnFieldsTest, ALightsLinkSettingsFollowACountOfOne) {
+TEST_F(UndoOwnFieldsTest, ALightsGeometryFollowsACountOfOne) {
   auto* light = Make<LightElement>(kKindLight);
   auto* group = Make<GroupElement>(kKindGroup);
-  light->linkSettings.values[2] = 1.5;
-  light->linkSettings.linked = group;
-  light->linkSettings.text = FWStr<255>("abc");
+  light->geometryKind = 2;
+  light->geometryScale[2] = 1.5;
+  light->geometryElement = group;
+  light->geometryFile = Atlas::FS_Locator("abc");
   Undo_BeginStep();
   Undo::Get()->Undo_RecordObjectField(light, 57);
   Undo_EndStep();
@@ -47,11 +48,13 @@ TEST_F(UndoOwnFieldsTest, ALightsLinkSettingsFollowACountOfOne) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(id, group->id);
 
-  light->linkSettings = LightLink{};
+  LightRestoreGeometryRecord(*light, LightLink{});
+  EXPECT_EQ(light->geometryElement, nullptr);
   Undo_PerformStep();
-  EXPECT_EQ(light->linkSettings.values[2], 1.5);
-  EXPECT_EQ(light->linkSettings.linked, group);
-  EXPECT_STREQ(light->linkSettings.text.CString(), "abc");
+  EXPECT_EQ(light->geometryKind, 2);
+  EXPECT_EQ(light->geometryScale[2], 1.5);
+  EXPECT_EQ(light->geometryElement, group);
+  EXPECT_EQ(light->geometryFile.Leaf(), "abc");
 }
 
 TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {

@@ -1,0 +1,66 @@
+#include "animator/elements/light_dialog_parts.h"
+
+#include <cmath>
+
+#include "animator/elements/camera_dialog_parts.h"
+#include "animator/scene/change_queue.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/radio_button_set.h"
+
+namespace {
+constexpr std::intptr_t kCameraWindow = 4;
+}  // namespace
+
+const LightFlagItem* LightFlagItemOf(std::int32_t item) {
+  for (const LightFlagItem& f : kLightFlagItems)
+    if (f.item == item) return &f;
+  return nullptr;
+}
+
+const LightChannelItem* LightChannelItemOf(std::int32_t item) {
+  for (const LightChannelItem& c : kLightChannelItems)
+    if (c.item == item) return &c;
+  return nullptr;
+}
+
+double LightChannel(Element* light, std::int32_t id) { return CameraChannelValue(light, id); }
+void LightSetChannel(Element* light, std::int32_t id, double value) { CameraSetChannelWithUndo(light, id, value); }
+
+double LightDistance(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+void LightShowNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, float(v), nullptr); }
+void LightShowInteger(FWWindow* w, std::int32_t id, double v) {
+  FWSetEditTextLong(w, id, std::int32_t(std::lround(v)), nullptr);
+}
+void LightShowDecimals(FWWindow* w, std::int32_t id, double v, int decimals) {
+  FWSetEditTextFloatDigits(w, id, v, decimals, nullptr);
+}
+void LightSetCheck(FWWindow* w, std::int32_t id, bool on) { FWSetCheckBoxValue(w, id, on, nullptr); }
+void LightSetPopup(FWWindow* w, std::int32_t id, std::int32_t entry) { FWSetPopupValue(w, id, entry, nullptr); }
+void LightSetRadio(FWWindow* w, std::int32_t id, std::int32_t button) {
+  FWSetRadioButtonSetValue(w, id, button, nullptr);
+}
+void LightSetEditable(FWWindow* w, std::int32_t id, bool on) {
+  if (auto* field = FWFindControl<EditText>(w, id)) field->SetEditable(on);
+}
+
+void LightPostViews() {
+  Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+  Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+}
+
+void LightPostViewElement(const Element* light) {
+  if (CameraIsViewElement(light))
+    Element_PostChange(kChangeCameraViewParameters, ChangeNumber(kCameraWindow), 0x7ffff000);
+}
+
+bool LightBit(std::uint32_t word, int bit) { return word >> bit & 1u; }
+std::uint32_t LightWithBit(std::uint32_t word, int bit, bool on) {
+  return on ? word | 1u << bit : word & ~(1u << bit);
+}
