@@ -247,6 +247,70 @@ TEST_F(RadedaLinkTest, TheProcessesEndingsReadAsTheirTexts) {
   }
 }
 
+// Output of a tool, or empty when it is not installed.
+std::string ToolOutput(const std::string& tool, const std::string& arguments) {
+  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
+  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
+  std::string out;
+  char line[512];
+  while (pipe && std::fgets(line, sizeof line, pipe)) out += line;
+  if (pipe) pclose(pipe);
+  return out;
+}
+
+// The frames' checksums, without the time-stamp lines.
+std::string FrameSums(const std::string& movie) {
+  const std::string all = ToolOutput("ffmpeg", "-v error -i '" + movie + "' -f framemd5 -");
+  std::string sums;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    const std::size_t end = all.find('\n', at);
+    const std::string line = all.substr(at, end - at);
+    if (!line.empty() && line[0] != '#') sums += line.substr(line.rfind(',') + 1) + "\n";
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return sums;
+}
+
+TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
+  WriteJob("cube");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  WriteJob("movie");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string movie = JobFolder() + "movie.mov";
+  ASSERT_TRUE(Exists(movie));
+  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
+  const std::string probed = ToolOutput(
+      "ffprobe", "-v error -select_streams v:0 -show_entries stream=codec_name,width,height,nb_frames,time_base "
+                 "-show_entries packet=duration -of csv=p=0 '" + movie + "'");
+  if (!probed.empty()) EXPECT_EQ(probed, "100\n100\n100\nqtrle,160,120,1/3000,3\n");
+  const std::string sums = FrameSums(movie);
+  const std::size_t inProcessBytes = ReadFile(movie).size();
+  // The last frame decodes to the picture the same job writes as a PNG.
+  const std::string decoded = JobFolder() + "last.png";
+  if (!ToolOutput("ffmpeg", "-version").empty()) {
+    ToolOutput("ffmpeg", "-v error -i '" + movie + "' -vf select=eq(n\\,2) -pix_fmt rgb24 -y '" + decoded + "'");
+    const std::string a = ToolOutput("ffmpeg", "-v error -i '" + decoded + "' -pix_fmt rgb24 -f rawvideo -");
+    const std::string b =
+        ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cube.png' -pix_fmt rgb24 -f rawvideo -");
+    EXPECT_EQ(a.size(), std::size_t(160 * 120 * 3));
+    EXPECT_TRUE(a == b);
+  }
+  fs::remove(movie);
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("movie");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(Exists(movie));
+  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
+  EXPECT_EQ(FrameSums(movie), sums);
+  // The movies differ only in their time stamps.
+  EXPECT_EQ(ReadFile(movie).size(), inProcessBytes);
+}
+
 }  // namespace
 
 namespace {
@@ -263,6 +327,70 @@ TEST_F(RadedaLinkTest, BothRoutesWriteTheSamePicture) {
   run = RunToEnd();
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(ReadFile(JobFolder() + "cube.png") == inProcess);
+}
+
+// Output of a tool, or empty when it is not installed.
+std::string ToolOutput(const std::string& tool, const std::string& arguments) {
+  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
+  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
+  std::string out;
+  char line[512];
+  while (pipe && std::fgets(line, sizeof line, pipe)) out += line;
+  if (pipe) pclose(pipe);
+  return out;
+}
+
+// The frames' checksums, without the time-stamp lines.
+std::string FrameSums(const std::string& movie) {
+  const std::string all = ToolOutput("ffmpeg", "-v error -i '" + movie + "' -f framemd5 -");
+  std::string sums;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    const std::size_t end = all.find('\n', at);
+    const std::string line = all.substr(at, end - at);
+    if (!line.empty() && line[0] != '#') sums += line.substr(line.rfind(',') + 1) + "\n";
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return sums;
+}
+
+TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
+  WriteJob("cube");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  WriteJob("movie");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string movie = JobFolder() + "movie.mov";
+  ASSERT_TRUE(Exists(movie));
+  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
+  const std::string probed = ToolOutput(
+      "ffprobe", "-v error -select_streams v:0 -show_entries stream=codec_name,width,height,nb_frames,time_base "
+                 "-show_entries packet=duration -of csv=p=0 '" + movie + "'");
+  if (!probed.empty()) EXPECT_EQ(probed, "100\n100\n100\nqtrle,160,120,1/3000,3\n");
+  const std::string sums = FrameSums(movie);
+  const std::size_t inProcessBytes = ReadFile(movie).size();
+  // The last frame decodes to the picture the same job writes as a PNG.
+  const std::string decoded = JobFolder() + "last.png";
+  if (!ToolOutput("ffmpeg", "-version").empty()) {
+    ToolOutput("ffmpeg", "-v error -i '" + movie + "' -vf select=eq(n\\,2) -pix_fmt rgb24 -y '" + decoded + "'");
+    const std::string a = ToolOutput("ffmpeg", "-v error -i '" + decoded + "' -pix_fmt rgb24 -f rawvideo -");
+    const std::string b =
+        ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cube.png' -pix_fmt rgb24 -f rawvideo -");
+    EXPECT_EQ(a.size(), std::size_t(160 * 120 * 3));
+    EXPECT_TRUE(a == b);
+  }
+  fs::remove(movie);
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("movie");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(Exists(movie));
+  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
+  EXPECT_EQ(FrameSums(movie), sums);
+  // The movies differ only in their time stamps.
+  EXPECT_EQ(ReadFile(movie).size(), inProcessBytes);
 }
 
 }  // namespace
