@@ -247,70 +247,6 @@ TEST_F(RadedaLinkTest, TheProcessesEndingsReadAsTheirTexts) {
   }
 }
 
-// Output of a tool, or empty when it is not installed.
-std::string ToolOutput(const std::string& tool, const std::string& arguments) {
-  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
-  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
-  std::string out;
-  char line[512];
-  while (pipe && std::fgets(line, sizeof line, pipe)) out += line;
-  if (pipe) pclose(pipe);
-  return out;
-}
-
-// The frames' checksums, without the time-stamp lines.
-std::string FrameSums(const std::string& movie) {
-  const std::string all = ToolOutput("ffmpeg", "-v error -i '" + movie + "' -f framemd5 -");
-  std::string sums;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    const std::size_t end = all.find('\n', at);
-    const std::string line = all.substr(at, end - at);
-    if (!line.empty() && line[0] != '#') sums += line.substr(line.rfind(',') + 1) + "\n";
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return sums;
-}
-
-TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
-  WriteJob("cube");
-  Run run = RunToEnd();
-  ASSERT_EQ(run.status, 0) << run.errors;
-  WriteJob("movie");
-  run = RunToEnd();
-  ASSERT_EQ(run.status, 0) << run.errors;
-  const std::string movie = JobFolder() + "movie.mov";
-  ASSERT_TRUE(Exists(movie));
-  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
-  const std::string probed = ToolOutput(
-      "ffprobe", "-v error -select_streams v:0 -show_entries stream=codec_name,width,height,nb_frames,time_base "
-                 "-show_entries packet=duration -of csv=p=0 '" + movie + "'");
-  if (!probed.empty()) EXPECT_EQ(probed, "100\n100\n100\nqtrle,160,120,1/3000,3\n");
-  const std::string sums = FrameSums(movie);
-  const std::size_t inProcessBytes = ReadFile(movie).size();
-  // The last frame decodes to the picture the same job writes as a PNG.
-  const std::string decoded = JobFolder() + "last.png";
-  if (!ToolOutput("ffmpeg", "-version").empty()) {
-    ToolOutput("ffmpeg", "-v error -i '" + movie + "' -vf select=eq(n\\,2) -pix_fmt rgb24 -y '" + decoded + "'");
-    const std::string a = ToolOutput("ffmpeg", "-v error -i '" + decoded + "' -pix_fmt rgb24 -f rawvideo -");
-    const std::string b =
-        ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cube.png' -pix_fmt rgb24 -f rawvideo -");
-    EXPECT_EQ(a.size(), std::size_t(160 * 120 * 3));
-    EXPECT_TRUE(a == b);
-  }
-  fs::remove(movie);
-  InstallWithProcess(REZARO_PATH);
-  WriteJob("movie");
-  run = RunToEnd();
-  ASSERT_EQ(run.status, 0) << run.errors;
-  ASSERT_TRUE(Exists(movie));
-  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
-  EXPECT_EQ(FrameSums(movie), sums);
-  // The movies differ only in their time stamps.
-  EXPECT_EQ(ReadFile(movie).size(), inProcessBytes);
-}
-
 }  // namespace
 
 namespace {
@@ -334,8 +270,9 @@ std::string ToolOutput(const std::string& tool, const std::string& arguments) {
   if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
   FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
   std::string out;
-  char line[512];
-  while (pipe && std::fgets(line, sizeof line, pipe)) out += line;
+  char chunk[4096];
+  std::size_t n = 0;
+  while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
   if (pipe) pclose(pipe);
   return out;
 }
@@ -372,21 +309,35 @@ TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
   const std::string sums = FrameSums(movie);
   const std::size_t inProcessBytes = ReadFile(movie).size();
   // The last frame decodes to the picture the same job writes as a PNG.
-  const std::string decoded = JobFolder() + "last.png";
-  if (!ToolOutput("ffmpeg", "-version").empty()) {
-    ToolOutput("ffmpeg", "-v error -i '" + movie + "' -vf select=eq(n\\,2) -pix_fmt rgb24 -y '" + decoded + "'");
-    const std::string a = ToolOutput("ffmpeg", "-v error -i '" + decoded + "' -pix_fmt rgb24 -f rawvideo -");
-    const std::string b =
-        ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cube.png' -pix_fmt rgb24 -f rawvideo -");
-    EXPECT_EQ(a.size(), std::size_t(160 * 120 * 3));
-    EXPECT_TRUE(a == b);
+  const std::string frames =
+      ToolOutput("ffmpeg", "-v error -i '" + movie + "' -pix_fmt rgb24 -f rawvideo -");
+  if (!frames.empty()) {
+    constexpr std::size_t kFrameBytes = 160 * 120 * 3;
+    ASSERT_EQ(frames.size(), 3 * kFrameBytes);
+    // The PNG keeps its alpha; the movie at depth 24 lays it over the
+    // job's black background, c × a >> 8.
+    const std::string rgba =
+        ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cube.png' -pix_fmt rgba -f rawvideo -");
+    ASSERT_EQ(rgba.size(), 160u * 120 * 4);
+    std::string flat;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const unsigned a = static_cast<unsigned char>(rgba[i + 3]);
+      for (int c = 0; c < 3; ++c) {
+        const unsigned v = static_cast<unsigned char>(rgba[i + c]);
+        flat.push_back(static_cast<char>(a == 255 ? v : (v * a) >> 8));
+      }
+    }
+    EXPECT_TRUE(frames.substr(2 * kFrameBytes) == flat);
   }
   fs::remove(movie);
   InstallWithProcess(REZARO_PATH);
   WriteJob("movie");
-  run = RunToEnd();
+  const pid_t pid = Start();
+  run = Wait(pid);
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_TRUE(Exists(movie));
+  // The temporary block of the pixels is gone with the link's other objects.
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
   EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
   EXPECT_EQ(FrameSums(movie), sums);
   // The movies differ only in their time stamps.

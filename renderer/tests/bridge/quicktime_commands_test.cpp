@@ -1,7 +1,10 @@
 // The host's 'QTIM' commands on records as the renderer process writes
 // them, and the QuickTime services behind them: the session, the progress
 // procedure, still images and movie frames, and frames added to movies.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -441,6 +444,185 @@ TEST(QuickTimeDepths, DepthCodesAndPixelFormats) {
   EXPECT_EQ(CodecQT2Depth(32), 32u);
   EXPECT_EQ(CodecQT2Depth(MakeFourCC("g61b")), 32u);
   EXPECT_EQ(CodecQTSupported(MakeFourCC("g61b")), 0);
+}
+
+// Image commands with the client's temporary block, as the renderer process
+// makes it before it asks.
+class QuickTimeImageTest : public QuickTimeTest {
+ protected:
+  void SetUp() override {
+    QuickTimeTest::SetUp();
+    SetHomePathSharedMem(Home().c_str());
+  }
+  void TearDown() override {
+    DropBlock();
+    QuickTimeTest::TearDown();
+  }
+  // The block as the renderer process makes it: an object of the name with
+  // a view of this side's own (the host maps and unmaps its own view).
+  void* MakeBlock(std::uint64_t size) {
+    DropBlock();
+    const std::string name = ConvertName(TempSharedMemName().c_str());
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, off_t(size)) != 0) return nullptr;
+    block_ = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    blockSize_ = size;
+    return block_;
+  }
+  void DropBlock() {
+    if (!block_) return;
+    munmap(block_, blockSize_);
+    shm_unlink(ConvertName(TempSharedMemName().c_str()).c_str());
+    block_ = nullptr;
+  }
+  std::uint64_t blockSize_ = 0;
+  // Info, then the pixels into the block: the depth the host answered.
+  std::int32_t Read(std::uint32_t info, std::uint32_t load, const std::string& path, std::int32_t depth,
+                    double seconds = 0.0) {
+    CommandRecord i;
+    i.Word(0, info);
+    i.Path(292, path);
+    EXPECT_EQ(Run(i), 1) << ErrorText();
+    width_ = static_cast<std::int32_t>(i.Word(280));
+    height_ = static_cast<std::int32_t>(i.Word(284));
+    infoDepth_ = static_cast<std::int32_t>(i.Word(288));
+    CommandRecord r;
+    r.Word(0, load);
+    r.Rect(width_, height_);
+    r.Word(288, static_cast<std::uint32_t>(depth));
+    r.Word(292, static_cast<std::uint32_t>(width_ * 8));
+    std::memcpy(r.data() + 296, &seconds, 8);
+    r.Path(320, path);
+    MakeBlock(std::uint64_t(width_) * 8 * height_);
+    std::memset(block_, 0xEE, std::size_t(width_) * 8 * height_);
+    EXPECT_EQ(Run(r), 1) << ErrorText();
+    return static_cast<std::int32_t>(r.Word(288));
+  }
+  std::uint32_t Pixel32(std::int32_t x, std::int32_t y) const {
+    return Atlas::LoadBE32(static_cast<unsigned char*>(block_) + std::size_t(y) * width_ * 8 + 4 * x);
+  }
+  void* block_ = nullptr;
+  std::int32_t width_ = 0, height_ = 0, infoDepth_ = 0;
+};
+
+TEST_F(QuickTimeImageTest, StillImagesComeInTheDepthTheyHold) {
+  Atlas::Mov_Frame f;
+  f.Allocate(3, 2);
+  for (auto& p : f.pixels) p = 0x80FF4020;
+  WriteBytes(Scratch() + "alpha.png", Atlas::Mov_EncodePng(f, true));
+  EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, Scratch() + "alpha.png", 32), 32);
+  EXPECT_EQ(infoDepth_, 32);
+  EXPECT_EQ(width_, 3);
+  EXPECT_EQ(Pixel32(2, 1), 0x80FF4020u);
+  // Nothing is drawn past the width in the row's spare bytes.
+  EXPECT_EQ(Atlas::LoadBE32(static_cast<unsigned char*>(block_) + 12), 0xEEEEEEEEu);
+  DropBlock();
+  for (auto& p : f.pixels) p = 0xFF808080;
+  WriteBytes(Scratch() + "grey.jpg", Atlas::Mov_EncodeJpeg(f, 95, false));
+  EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, Scratch() + "grey.jpg", 32), 24);
+  EXPECT_NEAR(int(Pixel32(0, 0) & 0xFF), 0x80, 3);
+  // A file no importer takes is only a probe's 0, with no error.
+  WriteBytes(Scratch() + "text.txt", {'h', 'i'});
+  CommandRecord probe;
+  probe.Word(0, kQTGraphicsInfo);
+  probe.Path(292, Scratch() + "text.txt");
+  EXPECT_EQ(Run(probe), 0);
+  EXPECT_EQ(Error().code, 0);
+  EXPECT_EQ(probe.Text(), "");
+}
+
+// A movie of two one-second frames, red then green, at time scale 600.
+std::string TwoSecondMovie(const std::string& path) {
+  Atlas::Strm_FileStream out(Atlas::FS_Locator(path.c_str()), Atlas::kStrmWrite);
+  const Atlas::Mov_SampleDescription d = Atlas::Mov_DescriptionFor(Atlas::kMov_Raw, 24, 4, 2);
+  Atlas::Mov_Writer writer(out, d, 600, 600);
+  for (std::uint32_t colour : {0xFFFF0000u, 0xFF00FF00u}) {
+    Atlas::Mov_Frame f;
+    f.Allocate(4, 2);
+    for (auto& p : f.pixels) p = colour;
+    writer.AddSample(Atlas::Mov_EncodeSample(d, f, 100));
+  }
+  writer.Finish(0);
+  out.Flush();
+  return path;
+}
+
+TEST_F(QuickTimeImageTest, AMovieTimeWrapsAroundItsDuration) {
+  const std::string movie = TwoSecondMovie(Scratch() + "two.mov");
+  struct Case {
+    double seconds;
+    std::uint32_t colour;
+  };
+  for (const Case& c : {Case{0.2, 0xFFFF0000u}, Case{1.5, 0xFF00FF00u}, Case{2.5, 0xFFFF0000u},
+                        Case{3.2, 0xFF00FF00u}, Case{1e300, 0xFFFF0000u}, Case{-1.0, 0xFFFF0000u},
+                        Case{std::nan(""), 0xFFFF0000u}}) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(Read(kQTMovieInfo, kQTLoadMovieFrame, movie, 32, c.seconds), 32);
+    EXPECT_EQ(infoDepth_, 24);
+    EXPECT_EQ(width_, 4);
+    EXPECT_EQ(Pixel32(3, 1), c.colour);
+    DropBlock();
+  }
+}
+
+// Damaged movies: an error text, nothing written past the block (the
+// sanitizer watches), the file unchanged.
+TEST_F(QuickTimeImageTest, DamagedMoviesAreReportedAndKept) {
+  const std::string good = TwoSecondMovie(Scratch() + "good.mov");
+  const std::vector<std::uint8_t> bytes = ReadBytes(good);
+  auto find = [&](const char* type) {
+    for (std::size_t i = 0; i + 4 <= bytes.size(); ++i)
+      if (std::memcmp(&bytes[i], type, 4) == 0) return i;
+    return std::size_t(0);
+  };
+  struct Case {
+    const char* what;
+    const char* atom;
+    std::ptrdiff_t offset;  // from the atom's type
+    std::uint32_t value;
+  };
+  for (const Case& c : {Case{"movie atom past its end", "moov", -4, 0x7FFFFFFF},
+                        Case{"atom smaller than its header", "trak", -4, 3}, Case{"huge sample count", "stsz", 12, 0x40000000},
+                        Case{"huge duration runs", "stts", 8, 0x7FFFFFFF},
+                        Case{"chunk past the end", "stco", 12, 0x7FFFFF00}}) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    std::vector<std::uint8_t> damaged = bytes;
+    Atlas::StoreBE32(&damaged[std::size_t(std::ptrdiff_t(find(c.atom)) + c.offset)], c.value);
+    const std::string path = Scratch() + "damaged.mov";
+    WriteBytes(path, damaged);
+    CommandRecord i;
+    i.Word(0, kQTMovieInfo);
+    i.Path(292, path);
+    EXPECT_EQ(Run(i), 0);
+    EXPECT_NE(i.Word(kBRErrorCode), 0u);
+    EXPECT_FALSE(i.Text().empty());
+    EXPECT_EQ(ReadBytes(path), damaged);
+  }
+}
+
+// A source that is not there is a file error naming it, not a memory error.
+TEST_F(QuickTimeImageTest, AMissingSourceIsAFileErrorNamingIt) {
+  const std::string missing = Scratch() + "nowhere.mov";
+  CommandRecord r;
+  r.Word(0, kQTLoadMovieFrame);
+  r.Rect(4, 2);
+  r.Word(292, 16);
+  r.Path(320, missing);
+  EXPECT_EQ(Run(r), 0);
+  EXPECT_EQ(ErrorId(), "QTUT 122");
+  // The path is named (the counted text may cut a long one).
+  EXPECT_NE(ErrorText().find("File: " + missing.substr(0, 60)), std::string::npos) << ErrorText();
+  // A block smaller than announced is not mapped.
+  UEInitialize();
+  TwoSecondMovie(Scratch() + "here.mov");
+  r.Path(320, Scratch() + "here.mov");
+  r.Rect(4, 2);
+  r.Word(292, 8192);  // two rows of 8 KB, past the one page the block has
+  MakeBlock(16);
+  EXPECT_EQ(Run(r), 0);
+  EXPECT_EQ(ErrorId(), "TRTN 4");
 }
 
 }  // namespace
