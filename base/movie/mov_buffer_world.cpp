@@ -1,11 +1,25 @@
 #include "base/movie/mov_buffer_world.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/byte_order.h"
 #include "base/movie/mov_jpeg.h"
 
 namespace Atlas {
+
+namespace {
+
+// Stores the words big-endian; returns the byte after them.
+std::uint8_t* Put(std::uint8_t* p, std::initializer_list<std::uint16_t> words) {
+  for (std::uint16_t w : words) {
+    StoreBE16(p, w);
+    p += 2;
+  }
+  return p;
+}
+
+}  // namespace
 
 std::int32_t Mov_FormatPixelBytes(std::uint32_t format) {
   switch (format) {
@@ -28,29 +42,12 @@ void Mov_DrawFrame(const Mov_Frame& frame, std::uint32_t format, void* buffer, s
       const std::uint32_t v = row[x];
       const std::uint16_t a = std::uint16_t((v >> 24) * 257), r = std::uint16_t(((v >> 16) & 0xFF) * 257),
                           g = std::uint16_t(((v >> 8) & 0xFF) * 257), b = std::uint16_t((v & 0xFF) * 257);
+      const std::uint16_t grey = std::uint16_t(Mov_Grey(v) * 257);
       switch (format) {
-        case kMov_Grey16:
-          StoreBE16(p, std::uint16_t(Mov_Grey(v) * 257));
-          p += 2;
-          break;
-        case kMov_GreyAlpha32:
-          StoreBE16(p, a);
-          StoreBE16(p + 2, std::uint16_t(Mov_Grey(v) * 257));
-          p += 4;
-          break;
-        case kMov_RGB48:
-          StoreBE16(p, r);
-          StoreBE16(p + 2, g);
-          StoreBE16(p + 4, b);
-          p += 6;
-          break;
-        case kMov_ARGB64:
-          StoreBE16(p, a);
-          StoreBE16(p + 2, r);
-          StoreBE16(p + 4, g);
-          StoreBE16(p + 6, b);
-          p += 8;
-          break;
+        case kMov_Grey16: p = Put(p, {grey}); break;
+        case kMov_GreyAlpha32: p = Put(p, {a, grey}); break;
+        case kMov_RGB48: p = Put(p, {r, g, b}); break;
+        case kMov_ARGB64: p = Put(p, {a, r, g, b}); break;
         default:
           StoreBE32(p, v);
           p += 4;

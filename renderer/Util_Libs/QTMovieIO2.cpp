@@ -2,6 +2,7 @@
 // process, so it is checked before any block is mapped or file opened.
 #include "renderer/Util_Libs/QTMovieIO2.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/byte_order.h"
 #include "renderer/Source/EXR/EXRImport.h"
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer/Util_Libs/UFile.h"
@@ -179,6 +181,40 @@ std::int32_t MovieExec(std::uint32_t code, unsigned char* record) {
   return answer;
 }
 
+// 'QTVR', 'SOND' and 'Q2OM': their paths checked like every other, then
+// the service, which answers 'CTRL' 51 while its stage is missing.
+std::int32_t LaterExec(std::uint32_t code, unsigned char* record) {
+  const std::uint32_t place = code == kQTPanorama ? 264 : 268;
+  const char* first = nullptr;
+  const char* second = nullptr;
+  if (code == kQTObjectMovie) {
+    first = PathAt(record, 304, kPathField);
+  } else {
+    first = PathAt(record, place + 4, kPathField);
+    if (first) second = PathAt(record, std::uint64_t(place) + 4 + LoadLE32(record + place), kPathField);
+    if (!second) first = nullptr;
+  }
+  if (!first) return 0;
+  UFFileRec* a = FileFor(first, true, false);
+  UFFileRec* b = second ? FileFor(second, code == kQTAddSound, false) : nullptr;
+  if (a && (b || !second)) {
+    if (code == kQTPanorama) {
+      if (!StageMissing(StageReady(QTVRWarp), a)) QTVRWarp(a, b);
+    } else if (code == kQTAddSound) {
+      if (!StageMissing(StageReady(AddSoundToQuickTime), a))
+        AddSoundToQuickTime(a, b, static_cast<std::int32_t>(LoadLE32(record + 264)));
+    } else {
+      QTObjectMovieSettings settings;
+      for (int i = 0; i < 5; ++i) settings.words[i] = static_cast<std::int32_t>(LoadLE32(record + 264 + 4 * i));
+      for (int i = 0; i < 5; ++i) settings.reals[i] = std::bit_cast<float>(LoadLE32(record + 284 + 4 * i));
+      if (!StageMissing(StageReady(ConvertToObjectMovie), a)) ConvertToObjectMovie(a, &settings);
+    }
+  }
+  UFReleaseFile(b);
+  UFReleaseFile(a);
+  return UEAborted() ? 0 : 1;
+}
+
 }  // namespace
 
 std::int32_t QTBlockPixelBytes(QuickTimeSubCode code, std::int32_t depth) {
@@ -263,11 +299,7 @@ std::int32_t HostQuickTime(unsigned char* record) {
   if (IsInfo(code)) return InfoExec(code, record);
   if (IsImage(code)) return ImageExec(code, record);
   if (code == kQTAskCompression || code == kQTImagesToMovie) return MovieExec(code, record);
-  if (code == kQTPanorama || code == kQTAddSound || code == kQTObjectMovie) {
-    // Panoramas, sound tracks and object movies come with the next stage.
-    StageMissing(false);
-    return 0;
-  }
+  if (code == kQTPanorama || code == kQTAddSound || code == kQTObjectMovie) return LaterExec(code, record);
   if (code == kQTFinish) {
     FinishQuickTime();
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/fourcc.h"
+#include "renderer/Source/LaterStage.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/process/QuickTimeHost.h"
 
@@ -69,3 +70,7 @@ void LoadQTFrame(UFFileRec* file, const QTRect* rect, void* pixels, std::int32_t
 // that are not opaque are laid over the frame's background colour.
 void LoadImageFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsigned char* pixels, bool flatten,
                     QTProgressContext* progress);
+
+// Sound tracks and object movies come with the next stage of these services.
+LATER_STAGE void AddSoundToQuickTime(UFFileRec* movie, UFFileRec* sound, std::int32_t flag);
+LATER_STAGE void ConvertToObjectMovie(UFFileRec* movie, const QTObjectMovieSettings* settings);

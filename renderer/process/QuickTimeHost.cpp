@@ -4,6 +4,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/QTVRWarp.h"
 #include "renderer/Util_Libs/QTMovieIO2.h"
 #include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer/process/HostLink.h"
@@ -228,8 +229,8 @@ void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* firs
 void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
   unsigned char* record = Begin(kQTPanorama);
   if (!record) {
-    // Built with the next stage of the QuickTime services.
-    if (!UEAborted()) StageMissing(false);
+    DirectFile a(first), b(second);
+    if (!UEAborted() && !StageMissing(StageReady(QTVRWarp), a.record)) QTVRWarp(a.record, b.record);
     return;
   }
   PutTwoPaths(record, 264, first, second);
@@ -239,8 +240,9 @@ void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
 void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t flag) {
   unsigned char* record = Begin(kQTAddSound);
   if (!record) {
-    // Built with the next stage of the QuickTime services.
-    if (!UEAborted()) StageMissing(false);
+    DirectFile a(first), b(second);
+    if (!UEAborted() && !StageMissing(StageReady(AddSoundToQuickTime), a.record))
+      AddSoundToQuickTime(a.record, b.record, flag);
     return;
   }
   Atlas::StoreLE32(record + 264, static_cast<std::uint32_t>(flag));
@@ -251,8 +253,9 @@ void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t fl
 void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* settings) {
   unsigned char* record = Begin(kQTObjectMovie);
   if (!record) {
-    // Built with the next stage of the QuickTime services.
-    if (!UEAborted()) StageMissing(false);
+    DirectFile a(file);
+    if (!UEAborted() && !StageMissing(StageReady(ConvertToObjectMovie), a.record))
+      ConvertToObjectMovie(a.record, settings);
     return;
   }
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 264 + 4 * i, static_cast<std::uint32_t>(settings->words[i]));

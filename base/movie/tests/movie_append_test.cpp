@@ -162,25 +162,35 @@ TEST(MovieAppend, AFailedAppendCutsTheMovieBack) {
   EXPECT_EQ(Bytes(path), before);
 }
 
-TEST(MovieAppend, AFailedNewMovieLeavesNoFile) {
-  const std::string path = Scratch("limited_new.mov");
-  std::remove(path.c_str());
-  const pid_t child = fork();
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{2000, 2000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      Add(path, {0xFF405060}, 64, 64, kMov_Raw);
-    } catch (...) {
-      _exit(3);
+// A new movie that cannot be written leaves no file, and a file that is no
+// movie stays as it was.
+TEST(MovieAppend, AFailedNewMovieLeavesWhatWasThere) {
+  for (const char* before : {"", "a text the movie would replace"}) {
+    SCOPED_TRACE(before);
+    const std::string path = Scratch("limited_new.mov");
+    std::remove(path.c_str());
+    if (*before) Put(path, before);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{2000, 2000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        Add(path, {0xFF405060}, 64, 64, kMov_Raw);
+      } catch (...) {
+        _exit(3);
+      }
+      _exit(0);
     }
-    _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    if (*before) {
+      EXPECT_EQ(Bytes(path), before);
+    } else {
+      EXPECT_NE(access(path.c_str(), F_OK), 0);
+    }
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
 // A sparse movie whose 'mdat' ends just short of 4 GB: one more frame
