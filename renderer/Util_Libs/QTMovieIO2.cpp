@@ -3,6 +3,8 @@
 #include "renderer/Util_Libs/QTMovieIO2.h"
 
 #include <bit>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -88,6 +90,13 @@ bool RectGood(const QTRect& r) {
 // A file record for the path; a source that is not there is a file error
 // naming it (a probe reports nothing).
 UFFileRec* FileFor(const char* path, bool mustExist, bool quiet) {
+  // Opening a FIFO or a device for the existence test would hold the host
+  // until some writer came: only plain files are taken.
+  struct stat st;
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    UESystemError(kQuickTimeTag, kQTNotAFile, EINVAL, nullptr);
+    return nullptr;
+  }
   UFFileRec* file = nullptr;
   const bool exists = UFGetPathFile(path, &file);
   if (!file) {

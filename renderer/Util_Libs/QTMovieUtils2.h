@@ -36,6 +36,7 @@ enum QTUtilsError : std::int32_t {
   kQTBadTimeScale = 120,  // a frame rate whose time scale rounds below 1
   kQTMovieTooLarge = 121, // the movie would pass the 32-bit sizes of its layout
   kQTNoSuchFile = 122,    // a path that resolves to no file
+  kQTNotAFile = 123,      // a path naming a folder, a FIFO or a device
 };
 
 bool InitQuickTime();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -599,6 +600,24 @@ TEST_F(QuickTimeImageTest, DamagedMoviesAreReportedAndKept) {
     EXPECT_NE(i.Word(kBRErrorCode), 0u);
     EXPECT_FALSE(i.Text().empty());
     EXPECT_EQ(ReadBytes(path), damaged);
+  }
+}
+
+// A FIFO or a folder named by a record is refused before anything opens it
+// (an open would hold the host until a writer came).
+TEST_F(QuickTimeImageTest, PathsThatAreNoPlainFilesAreRefused) {
+  const std::string fifo = Scratch() + "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, Scratch()}) {
+    SCOPED_TRACE(path);
+    for (std::uint32_t code : {kQTMovieInfo, kQTGraphicsInfo}) {
+      UEInitialize();
+      CommandRecord r;
+      r.Word(0, code);
+      r.Path(292, path);
+      EXPECT_EQ(Run(r), 0);
+      EXPECT_EQ(ErrorId(), "QTUT 123");
+    }
   }
 }
 
