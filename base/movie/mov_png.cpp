@@ -65,6 +65,22 @@ bool ReadPixels(Decoding& d) {
   return true;
 }
 
+bool ReadDeepPixels(Decoding& d) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  const png_byte type = png_get_color_type(d.png, d.info);
+  png_set_expand(d.png);
+  png_set_expand_16(d.png);  // 8-bit samples to 16 as v x 257
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
+  png_set_filler(d.png, 0xFFFF, PNG_FILLER_BEFORE);  // no-op where alpha already is
+  png_set_swap_alpha(d.png);                         // alpha first
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != std::size_t(d.width) * 8) png_error(d.png, "unexpected row layout");
+  png_read_image(d.png, d.rows.data());
+  png_read_end(d.png, nullptr);
+  return true;
+}
+
 struct Encoding {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -102,6 +118,31 @@ void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLim
     out = Mov_Frame();
     throw Mov_FormatX();
   }
+}
+
+bool Mov_PngIsDeep(const std::uint8_t* data, std::size_t size) { return size > 24 && data[24] == 16; }
+
+void Mov_DecodePngDeep(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits,
+                       std::int32_t* width, std::int32_t* height, std::vector<std::uint8_t>& out) {
+  Decoding d;
+  d.source = {data, size, 0};
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
+  if (!d.png) throw Mov_FormatX();
+  d.info = png_create_info_struct(d.png);
+  bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height);
+  if (good) {
+    out.assign(std::size_t(d.width) * d.height * 8, 0);
+    d.rows.resize(d.height);
+    for (png_uint_32 y = 0; y < d.height; ++y) d.rows[y] = &out[std::size_t(y) * d.width * 8];
+    good = ReadDeepPixels(d);
+  }
+  png_destroy_read_struct(&d.png, &d.info, nullptr);
+  if (!good) {
+    out.clear();
+    throw Mov_FormatX();
+  }
+  *width = std::int32_t(d.width);
+  *height = std::int32_t(d.height);
 }
 
 std::vector<std::uint8_t> Mov_EncodePng(const Mov_Frame& frame, bool alpha) {

@@ -3,6 +3,7 @@
 #include "renderer/Util_Libs/QTMovieUtils2.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -65,14 +66,18 @@ struct StillInfo {
   StillKind kind = StillKind::kNone;
   Atlas::Mov_Frame frame;
   bool alpha = false;
+  bool deep = false;  // 16-bit samples: the description's 'cspc' is 'b64a'
+  std::vector<std::uint8_t> bytes;
 };
 
 bool DecodeStill(const UFFileRec* file, StillInfo& out) {
-  const std::vector<std::uint8_t> bytes = WholeFile(file);
+  out.bytes = WholeFile(file);
+  const std::vector<std::uint8_t>& bytes = out.bytes;
   out.kind = KindOf(bytes);
   try {
     if (out.kind == StillKind::kPng) {
       Atlas::Mov_DecodePng(bytes.data(), bytes.size(), Limits(), out.frame);
+      out.deep = Atlas::Mov_PngIsDeep(bytes.data(), bytes.size());
       for (std::uint32_t p : out.frame.pixels)
         if ((p >> 24) != 0xFF) {
           out.alpha = true;
@@ -130,8 +135,8 @@ bool GetGraphicsRect(UFFileRec* file, QTRect* rect, std::int32_t* depth) {
   StillInfo still;
   if (!DecodeStill(file, still)) return false;
   SetRect(rect, still.frame.width, still.frame.height);
-  // No colour-space extension: the plain format.
-  *depth = 32;
+  // 16-bit samples carry the 'b64a' colour space; others the plain format.
+  *depth = still.deep ? static_cast<std::int32_t>(CodecQT2Depth(Atlas::kMov_ARGB64)) : 32;
   return true;
 }
 
@@ -144,6 +149,22 @@ void LoadGraphicsFrame(UFFileRec* file, const QTRect* rect, void* pixels, std::i
     return;
   }
   if (*depth == 32 && (!still.alpha || still.kind == StillKind::kJpeg)) *depth = 24;
+  if (still.deep && Depth2CodecQT(static_cast<std::uint32_t>(*depth)) == Atlas::kMov_ARGB64) {
+    // The samples as they are, 16 bits each.
+    try {
+      std::int32_t w = 0, h = 0;
+      std::vector<std::uint8_t> words;
+      Atlas::Mov_DecodePngDeep(still.bytes.data(), still.bytes.size(), Limits(), &w, &h, words);
+      const std::int32_t rows = std::min(h, rect->height);
+      const std::size_t bytes = std::size_t(std::min(w, rect->width)) * 8;
+      for (std::int32_t y = 0; y < rows; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(pixels) + std::int64_t(y) * rowBytes, &words[std::size_t(y) * w * 8],
+                    bytes);
+    } catch (const Atlas::Env_ExceptionX&) {
+      UESystemError(kQuickTimeTag, 22, -2048, file);
+    }
+    return;
+  }
   Atlas::Mov_DrawFrame(still.frame, Depth2CodecQT(static_cast<std::uint32_t>(*depth)), pixels, rowBytes,
                        rect->width, rect->height);
 }

@@ -523,6 +523,16 @@ TEST_F(QuickTimeImageTest, StillImagesComeInTheDepthTheyHold) {
   WriteBytes(Scratch() + "grey.jpg", Atlas::Mov_EncodeJpeg(f, 95, false));
   EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, Scratch() + "grey.jpg", 32), 24);
   EXPECT_NEAR(int(Pixel32(0, 0) & 0xFF), 0x80, 3);
+  DropBlock();
+  // 16-bit samples: depth 64, the words big-endian alpha first.
+  const std::string deep = Scratch() + "deep.png";
+  if (std::system(("convert -size 3x2 'xc:#FFFF00000102C003' -depth 16 PNG64:'" + deep + "' 2>/dev/null").c_str()) ==
+      0) {
+    EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, deep, 64), 64);
+    EXPECT_EQ(infoDepth_, 64);
+    const auto* p = static_cast<const unsigned char*>(block_) + width_ * 8 + 2 * 8;  // pixel (2, 1)
+    EXPECT_EQ(std::vector<unsigned char>(p, p + 8), (std::vector<unsigned char>{0xC0, 0x03, 0xFF, 0xFF, 0, 0, 1, 2}));
+  }
   // A file no importer takes is only a probe's 0, with no error.
   WriteBytes(Scratch() + "text.txt", {'h', 'i'});
   CommandRecord probe;
