@@ -100,7 +100,13 @@ bool WriteAll(Encoding& e, const std::vector<png_bytep>& rows, png_uint_32 width
 
 }  // namespace
 
-void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, Mov_Frame& out) {
+namespace {
+
+// Reads the header, lets `place` point every row at its memory for the size,
+// then reads the pixels with `read`; raises Mov_FormatX when any of it fails.
+template <class Place>
+void DecodeWith(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, bool (*read)(Decoding&),
+                Place place) {
   Decoding d;
   d.source = {data, size, 0};
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
@@ -108,15 +114,25 @@ void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLim
   d.info = png_create_info_struct(d.png);
   bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height);
   if (good) {
-    out.Allocate(std::int32_t(d.width), std::int32_t(d.height));
     d.rows.resize(d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) d.rows[y] = reinterpret_cast<png_bytep>(out.Row(std::int32_t(y)));
-    good = ReadPixels(d);
+    place(std::int32_t(d.width), std::int32_t(d.height), d.rows);
+    good = read(d);
   }
   png_destroy_read_struct(&d.png, &d.info, nullptr);
-  if (!good) {
+  if (!good) throw Mov_FormatX();
+}
+
+}  // namespace
+
+void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, Mov_Frame& out) {
+  try {
+    DecodeWith(data, size, limits, ReadPixels, [&](std::int32_t w, std::int32_t h, std::vector<png_bytep>& rows) {
+      out.Allocate(w, h);
+      for (std::int32_t y = 0; y < h; ++y) rows[std::size_t(y)] = reinterpret_cast<png_bytep>(out.Row(y));
+    });
+  } catch (const Mov_FormatX&) {
     out = Mov_Frame();
-    throw Mov_FormatX();
+    throw;
   }
 }
 
@@ -124,25 +140,17 @@ bool Mov_PngIsDeep(const std::uint8_t* data, std::size_t size) { return size > 2
 
 void Mov_DecodePngDeep(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits,
                        std::int32_t* width, std::int32_t* height, std::vector<std::uint8_t>& out) {
-  Decoding d;
-  d.source = {data, size, 0};
-  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
-  if (!d.png) throw Mov_FormatX();
-  d.info = png_create_info_struct(d.png);
-  bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height);
-  if (good) {
-    out.assign(std::size_t(d.width) * d.height * 8, 0);
-    d.rows.resize(d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) d.rows[y] = &out[std::size_t(y) * d.width * 8];
-    good = ReadDeepPixels(d);
-  }
-  png_destroy_read_struct(&d.png, &d.info, nullptr);
-  if (!good) {
+  try {
+    DecodeWith(data, size, limits, ReadDeepPixels, [&](std::int32_t w, std::int32_t h, std::vector<png_bytep>& rows) {
+      out.assign(std::size_t(w) * std::size_t(h) * 8, 0);
+      for (std::int32_t y = 0; y < h; ++y) rows[std::size_t(y)] = &out[std::size_t(y) * std::size_t(w) * 8];
+      *width = w;
+      *height = h;
+    });
+  } catch (const Mov_FormatX&) {
     out.clear();
-    throw Mov_FormatX();
+    throw;
   }
-  *width = std::int32_t(d.width);
-  *height = std::int32_t(d.height);
 }
 
 std::vector<std::uint8_t> Mov_EncodePng(const Mov_Frame& frame, bool alpha) {
