@@ -577,6 +577,27 @@ TEST_F(QuickTimeImageTest, AMovieTimeWrapsAroundItsDuration) {
   }
 }
 
+// Two video tracks: the largest width and the largest height, each track
+// drawn at the top left in turn (ffmpeg makes the movie).
+TEST_F(QuickTimeImageTest, TwoVideoTracksGiveTheLargestSize) {
+  const std::string movie = Scratch() + "tracks.mov";
+  const std::string make = "ffmpeg -v error -y -f lavfi -i color=red:s=320x240:d=0.1 -f lavfi -i "
+                           "color=blue:s=640x200:d=0.1 -map 0 -map 1 -c:v qtrle '" + movie + "' 2>/dev/null";
+  if (std::system("command -v ffmpeg > /dev/null") != 0 || std::system(make.c_str()) != 0)
+    GTEST_SKIP() << "ffmpeg makes the fixture";
+  EXPECT_EQ(Read(kQTMovieInfo, kQTLoadMovieFrame, movie, 32, 0.0), 32);
+  EXPECT_EQ(width_, 640);
+  EXPECT_EQ(height_, 240);
+  // ffmpeg's red and blue come through its YUV: near 255, near 0.
+  auto near = [](std::uint32_t pixel, std::uint32_t colour) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(colour >> shift & 0xFF)) > 8) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(Pixel32(10, 10), 0x0000FF)) << std::hex << Pixel32(10, 10);   // the second track over the first
+  EXPECT_TRUE(near(Pixel32(10, 230), 0xFF0000)) << std::hex << Pixel32(10, 230);  // the first, below it
+}
+
 // Damaged movies: an error text, nothing written past the block (the
 // sanitizer watches), the file unchanged.
 TEST_F(QuickTimeImageTest, DamagedMoviesAreReportedAndKept) {
