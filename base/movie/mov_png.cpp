@@ -65,6 +65,22 @@ bool ReadPixels(Decoding& d) {
   return true;
 }
 
+bool ReadDeepPixels(Decoding& d) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  const png_byte type = png_get_color_type(d.png, d.info);
+  png_set_expand(d.png);
+  png_set_expand_16(d.png);  // 8-bit samples to 16 as v x 257
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
+  png_set_filler(d.png, 0xFFFF, PNG_FILLER_BEFORE);  // no-op where alpha already is
+  png_set_swap_alpha(d.png);                         // alpha first
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != std::size_t(d.width) * 8) png_error(d.png, "unexpected row layout");
+  png_read_image(d.png, d.rows.data());
+  png_read_end(d.png, nullptr);
+  return true;
+}
+
 struct Encoding {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -84,7 +100,13 @@ bool WriteAll(Encoding& e, const std::vector<png_bytep>& rows, png_uint_32 width
 
 }  // namespace
 
-void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, Mov_Frame& out) {
+namespace {
+
+// Reads the header, lets `place` point every row at its memory for the size,
+// then reads the pixels with `read`; raises Mov_FormatX when any of it fails.
+template <class Place>
+void DecodeWith(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, bool (*read)(Decoding&),
+                Place place) {
   Decoding d;
   d.source = {data, size, 0};
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
@@ -92,15 +114,42 @@ void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLim
   d.info = png_create_info_struct(d.png);
   bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height);
   if (good) {
-    out.Allocate(std::int32_t(d.width), std::int32_t(d.height));
     d.rows.resize(d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y) d.rows[y] = reinterpret_cast<png_bytep>(out.Row(std::int32_t(y)));
-    good = ReadPixels(d);
+    place(std::int32_t(d.width), std::int32_t(d.height), d.rows);
+    good = read(d);
   }
   png_destroy_read_struct(&d.png, &d.info, nullptr);
-  if (!good) {
+  if (!good) throw Mov_FormatX();
+}
+
+}  // namespace
+
+void Mov_DecodePng(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits, Mov_Frame& out) {
+  try {
+    DecodeWith(data, size, limits, ReadPixels, [&](std::int32_t w, std::int32_t h, std::vector<png_bytep>& rows) {
+      out.Allocate(w, h);
+      for (std::int32_t y = 0; y < h; ++y) rows[std::size_t(y)] = reinterpret_cast<png_bytep>(out.Row(y));
+    });
+  } catch (const Mov_FormatX&) {
     out = Mov_Frame();
-    throw Mov_FormatX();
+    throw;
+  }
+}
+
+bool Mov_PngIsDeep(const std::uint8_t* data, std::size_t size) { return size > 24 && data[24] == 16; }
+
+void Mov_DecodePngDeep(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits& limits,
+                       std::int32_t* width, std::int32_t* height, std::vector<std::uint8_t>& out) {
+  try {
+    DecodeWith(data, size, limits, ReadDeepPixels, [&](std::int32_t w, std::int32_t h, std::vector<png_bytep>& rows) {
+      out.assign(std::size_t(w) * std::size_t(h) * 8, 0);
+      for (std::int32_t y = 0; y < h; ++y) rows[std::size_t(y)] = &out[std::size_t(y) * std::size_t(w) * 8];
+      *width = w;
+      *height = h;
+    });
+  } catch (const Mov_FormatX&) {
+    out.clear();
+    throw;
   }
 }
 

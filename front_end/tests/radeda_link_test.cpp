@@ -265,4 +265,83 @@ TEST_F(RadedaLinkTest, BothRoutesWriteTheSamePicture) {
   EXPECT_TRUE(ReadFile(JobFolder() + "cube.png") == inProcess);
 }
 
+// Output of a tool, or empty when it is not installed.
+std::string ToolOutput(const std::string& tool, const std::string& arguments) {
+  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
+  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
+  std::string out;
+  char chunk[4096];
+  std::size_t n = 0;
+  while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+  if (pipe) pclose(pipe);
+  return out;
+}
+
+// The frames' checksums, without the time-stamp lines.
+std::string FrameSums(const std::string& movie) {
+  const std::string all = ToolOutput("ffmpeg", "-v error -i '" + movie + "' -f framemd5 -");
+  std::string sums;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    const std::size_t end = all.find('\n', at);
+    const std::string line = all.substr(at, end - at);
+    if (!line.empty() && line[0] != '#') sums += line.substr(line.rfind(',') + 1) + "\n";
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return sums;
+}
+
+TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
+  WriteJob("cube");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  WriteJob("movie");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string movie = JobFolder() + "movie.mov";
+  ASSERT_TRUE(Exists(movie));
+  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
+  const std::string probed = ToolOutput(
+      "ffprobe", "-v error -select_streams v:0 -show_entries stream=codec_name,width,height,nb_frames,time_base "
+                 "-show_entries packet=duration -of csv=p=0 '" + movie + "'");
+  if (!probed.empty()) EXPECT_EQ(probed, "100\n100\n100\nqtrle,160,120,1/3000,3\n");
+  const std::string sums = FrameSums(movie);
+  const std::size_t inProcessBytes = ReadFile(movie).size();
+  // The last frame decodes to the picture the same job writes as a PNG.
+  const std::string frames =
+      ToolOutput("ffmpeg", "-v error -i '" + movie + "' -pix_fmt rgb24 -f rawvideo -");
+  if (!frames.empty()) {
+    constexpr std::size_t kFrameBytes = 160 * 120 * 3;
+    ASSERT_EQ(frames.size(), 3 * kFrameBytes);
+    // The PNG keeps its alpha; the movie at depth 24 lays it over the
+    // job's black background, c × a >> 8.
+    const std::string rgba =
+        ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cube.png' -pix_fmt rgba -f rawvideo -");
+    ASSERT_EQ(rgba.size(), 160u * 120 * 4);
+    std::string flat;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const unsigned a = static_cast<unsigned char>(rgba[i + 3]);
+      for (int c = 0; c < 3; ++c) {
+        const unsigned v = static_cast<unsigned char>(rgba[i + c]);
+        flat.push_back(static_cast<char>(a == 255 ? v : (v * a) >> 8));
+      }
+    }
+    EXPECT_TRUE(frames.substr(2 * kFrameBytes) == flat);
+  }
+  fs::remove(movie);
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("movie");
+  const pid_t pid = Start();
+  run = Wait(pid);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(Exists(movie));
+  // The temporary block of the pixels is gone with the link's other objects.
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+  EXPECT_FALSE(Exists(JobFolder() + "ImageQT.temp"));
+  EXPECT_EQ(FrameSums(movie), sums);
+  // The movies differ only in their time stamps.
+  EXPECT_EQ(ReadFile(movie).size(), inProcessBytes);
+}
+
 }  // namespace

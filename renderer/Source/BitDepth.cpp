@@ -1,5 +1,7 @@
 #include "renderer/Source/BitDepth.h"
 
+#include "base/fourcc.h"
+
 namespace {
 
 struct DepthGeometry {
@@ -37,3 +39,38 @@ std::int32_t Depth2PageRowBytes(std::int32_t depth) { return Geometry(depth).row
 
 std::int64_t TileColumns(std::int64_t width, std::int32_t depth) { return CeilDiv(width, Depth2PageColCount(depth)); }
 std::int64_t TileRows(std::int64_t height, std::int32_t depth) { return CeilDiv(height, Depth2PageRowCount(depth)); }
+
+namespace {
+
+struct DeepFormat {
+  std::uint32_t depth;
+  std::uint32_t format;
+};
+
+constexpr DeepFormat kDeepFormats[] = {
+    {16, Atlas::MakeFourCC("b16g")},
+    {33, Atlas::MakeFourCC("b32a")},
+    {48, Atlas::MakeFourCC("b48r")},
+    {64, Atlas::MakeFourCC("b64a")},
+};
+constexpr std::uint32_t kPlainFormat = 32;
+
+}  // namespace
+
+std::uint32_t Depth2CodecQT(std::uint32_t depth) {
+  for (const DeepFormat& f : kDeepFormats)
+    if (f.depth == depth) return f.format;
+  return kPlainFormat;
+}
+
+std::uint32_t CodecQT2Depth(std::uint32_t format) {
+  for (const DeepFormat& f : kDeepFormats)
+    if (f.format == format) return f.depth;
+  return 32;
+}
+
+std::int32_t CodecQTSupported(std::uint32_t format) {
+  for (const DeepFormat& f : kDeepFormats)
+    if (f.format == format) return 1;
+  return 0;
+}

@@ -20,3 +20,12 @@ std::int32_t Depth2PageRowBytes(std::int32_t depth);
 // Tiles across and down an image of that size (0 for a size below 1).
 std::int64_t TileColumns(std::int64_t width, std::int32_t depth);
 std::int64_t TileRows(std::int64_t height, std::int32_t depth);
+
+// Pixel formats of the media layer for depth codes: 16 'b16g', 33 'b32a',
+// 48 'b48r', 64 'b64a'; every other code (49 and 65 included) draws as 32,
+// plain 8-bit alpha, red, green, blue.
+std::uint32_t Depth2CodecQT(std::uint32_t depth);
+// The inverse: the four deep formats give their codes, anything else 32.
+std::uint32_t CodecQT2Depth(std::uint32_t format);
+// 1 for the four deep formats, else 0.
+std::int32_t CodecQTSupported(std::uint32_t format);

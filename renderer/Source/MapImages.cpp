@@ -18,6 +18,7 @@
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/process/HostLink.h"
 #include "renderer/process/QuickTimeHost.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer/Util_Libs/ImageImport.h"
@@ -206,7 +207,8 @@ void ReadGraphicsMap(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, boo
     return;  // alpha goes only into 4-byte pixels
   }
   const auto size = static_cast<std::uint64_t>(rowBytes * height);
-  const bool shared = HostDelivers(p.kind);
+  // Only a host across the link needs the pixels in the shared block.
+  const bool shared = HostDelivers(p.kind) && GetBridgeCommandRecord() != nullptr;
   void* pixels = shared ? AllocateTempSharedMem(size) : AllocateMemoryBlock(size);
   if (!pixels) {
     UEMemoryError(0, 12, static_cast<std::int64_t>(size), file);

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "renderer/Source/LaterStage.h"
+#include "renderer/Source/QTVRWarp.h"
+#include "renderer/Util_Libs/QTMovieIO2.h"
+#include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer/process/HostLink.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
@@ -66,7 +70,11 @@ unsigned char* Begin(QuickTimeSubCode code) {
 // Sends the request.  A host error goes through a reporter, so that it
 // aborts the job like any other error and is recorded when it is the first.
 // Returns the host's error code (0 for none).
+// An answer of 0 without an error code is a cancel (but from 'GRRT', a
+// probe, and 'FINI', which always answers 0): the job stops, nothing is
+// reported.
 std::int32_t Send(unsigned char* record) {
+  const std::uint32_t sub = Atlas::LoadLE32(record);
   Atlas::StoreLE32(record + 4, 0);
   SendBridgeCommand(kCmdQuickTime, 0);
   std::int32_t code = static_cast<std::int32_t>(Atlas::LoadLE32(record + 4));
@@ -74,14 +82,42 @@ std::int32_t Send(unsigned char* record) {
     PString text;
     std::memcpy(text, record + 8, 256);
     UECustomError(kQuickTimeTag, code, text, nullptr);
+  } else if (GetBridgeArgument() == 0 && sub != kQTGraphicsInfo && sub != kQTFinish) {
+    UESetAborted(true);
   }
   return code;
 }
 
-void LoadImage(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::int32_t rowBytes, double time,
-               std::int32_t* depth, QTExchangeRecord* exchange) {
+// Without a link the library runs the host's service itself, on a record
+// of its own for the same file.
+struct DirectFile {
+  explicit DirectFile(const UFFileRec* file) : record(file ? UFCopyFile(file) : nullptr) {}
+  ~DirectFile() { UFReleaseFile(record); }
+  DirectFile(const DirectFile&) = delete;
+  DirectFile& operator=(const DirectFile&) = delete;
+  UFFileRec* record;
+};
+
+void LoadDirect(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, void* pixels, std::int32_t rowBytes,
+                double time, std::int32_t* depth) {
+  if (UEAborted()) return;
+  DirectFile f(file);
+  if (!f.record) return;
+  QTImageService(code, f.record, rect, depth, rowBytes, time, pixels);
+}
+
+std::int32_t InfoDirect(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
+  if (UEAborted()) return 0;
+  DirectFile f(file);
+  if (!f.record) return 0;
+  std::int32_t ignored = 0;
+  return QTInfoService(code, f.record, rect, depth ? depth : &ignored);
+}
+
+void LoadImage(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, void* pixels, std::int32_t rowBytes,
+               double time, std::int32_t* depth, QTExchangeRecord* exchange) {
   unsigned char* record = Begin(code);
-  if (!record) return;
+  if (!record) return LoadDirect(code, file, rect, pixels, rowBytes, time, depth);
   PutRect(record, rect);
   Atlas::StoreLE32(record + kQTDepth, static_cast<std::uint32_t>(*depth));
   Atlas::StoreLE32(record + kQTRowBytes, static_cast<std::uint32_t>(rowBytes));
@@ -96,7 +132,7 @@ void LoadImage(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::
 
 std::int32_t ImageInfo(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
   unsigned char* record = Begin(code);
-  if (!record) return 0;
+  if (!record) return InfoDirect(code, file, rect, depth);
   QTRect zero{};
   PutRect(record, &zero);
   PutPath(record + kQTInfoPath, file);
@@ -124,7 +160,10 @@ std::uint32_t SecondPathPlace(const char* firstPath) {
 
 std::int32_t QTFinish() {
   unsigned char* record = Begin(kQTFinish);
-  if (!record) return 0;
+  if (!record) {
+    FinishQuickTime();
+    return 0;
+  }
   std::int32_t code = Send(record);
   return code != 0 ? code : 1;
 }
@@ -141,25 +180,29 @@ std::int32_t QTPictInfo(const UFFileRec* file, QTRect* rect) {
   return ImageInfo(kQTPictInfo, file, rect, nullptr);
 }
 
-void QTLoadGraphics(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, std::int32_t* depth,
+void QTLoadGraphics(const UFFileRec* file, QTRect* rect, void* pixels, std::int32_t rowBytes, std::int32_t* depth,
                     QTExchangeRecord* exchange) {
-  LoadImage(kQTLoadGraphics, file, rect, rowBytes, 0.0, depth, exchange);
+  LoadImage(kQTLoadGraphics, file, rect, pixels, rowBytes, 0.0, depth, exchange);
 }
 
-void QTLoadPict(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, std::int32_t* depth,
+void QTLoadPict(const UFFileRec* file, QTRect* rect, void* pixels, std::int32_t rowBytes, std::int32_t* depth,
                 QTExchangeRecord* exchange) {
-  LoadImage(kQTLoadPict, file, rect, rowBytes, 0.0, depth, exchange);
+  LoadImage(kQTLoadPict, file, rect, pixels, rowBytes, 0.0, depth, exchange);
 }
 
-void QTLoadMovieFrame(const UFFileRec* file, QTRect* rect, void*, std::int32_t rowBytes, double time,
+void QTLoadMovieFrame(const UFFileRec* file, QTRect* rect, void* pixels, std::int32_t rowBytes, double time,
                       std::int32_t* depth, QTExchangeRecord* exchange) {
-  LoadImage(kQTLoadMovieFrame, file, rect, rowBytes, time, depth, exchange);
+  LoadImage(kQTLoadMovieFrame, file, rect, pixels, rowBytes, time, depth, exchange);
 }
 
 void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* file, QTProgressFunction,
                       QTExchangeRecord* exchange) {
   unsigned char* record = Begin(kQTAskCompression);
-  if (!record) return;
+  if (!record) {
+    DirectFile f(file);
+    if (f.record && !UEAborted()) QTMovieService(kQTAskCompression, settings, f.record, nullptr);
+    return;
+  }
   PutWords(record + 264, settings->value, 10);
   PutExchange(record, exchange);
   PutPath(record + 320, file);
@@ -170,7 +213,12 @@ void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* fil
 void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* first, const UFFileRec* second,
                      QTProgressFunction, QTExchangeRecord* exchange) {
   unsigned char* record = Begin(kQTImagesToMovie);
-  if (!record) return;
+  if (!record) {
+    DirectFile source(first), movie(second);
+    if (source.record && movie.record && !UEAborted())
+      QTMovieService(kQTImagesToMovie, settings, source.record, movie.record);
+    return;
+  }
   PutWords(record + 264, settings->value, 10);
   PutExchange(record, exchange);
   PutTwoPaths(record, 320, first, second);
@@ -180,14 +228,23 @@ void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* firs
 
 void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
   unsigned char* record = Begin(kQTPanorama);
-  if (!record) return;
+  if (!record) {
+    DirectFile a(first), b(second);
+    if (!UEAborted() && !StageMissing(StageReady(QTVRWarp), a.record)) QTVRWarp(a.record, b.record);
+    return;
+  }
   PutTwoPaths(record, 264, first, second);
   Send(record);
 }
 
 void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t flag) {
   unsigned char* record = Begin(kQTAddSound);
-  if (!record) return;
+  if (!record) {
+    DirectFile a(first), b(second);
+    if (!UEAborted() && !StageMissing(StageReady(AddSoundToQuickTime), a.record))
+      AddSoundToQuickTime(a.record, b.record, flag);
+    return;
+  }
   Atlas::StoreLE32(record + 264, static_cast<std::uint32_t>(flag));
   PutTwoPaths(record, 268, first, second);
   Send(record);
@@ -195,7 +252,12 @@ void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t fl
 
 void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* settings) {
   unsigned char* record = Begin(kQTObjectMovie);
-  if (!record) return;
+  if (!record) {
+    DirectFile a(file);
+    if (!UEAborted() && !StageMissing(StageReady(ConvertToObjectMovie), a.record))
+      ConvertToObjectMovie(a.record, settings);
+    return;
+  }
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 264 + 4 * i, static_cast<std::uint32_t>(settings->words[i]));
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 284 + 4 * i, std::bit_cast<std::uint32_t>(settings->reals[i]));
   PutPath(record + 304, file);

@@ -428,6 +428,25 @@ TEST_F(HostLinkTest, AFrameTheHostCannotAddToTheMovieFailsTheJob) {
   ExpectNothingLeft(run);
 }
 
+// The host's answer 0 without an error code is a cancel: the job stops
+// there, with no error, its control file and the unadded frame kept.
+TEST_F(HostLinkTest, AMovieFrameTheHostCancelsStopsTheJobWithoutAnError) {
+  ControlJobFile file = Job();
+  file.table[1] = PathEntry(job_ + "movie.mov");
+  file.flags = (1u << 29) | (1u << 27);
+  ByteWriter compressor;
+  for (int i = 0; i < 10; ++i) compressor.BE32(0);
+  file.afterHeader = compressor.Bytes();
+  AddEmptyFrames(file, 2, RenderOptionsFields{});
+  const std::string control = WriteJob(file);
+
+  HostRun run = RunHost({"--control", control, "--cancel-on", "I2QT"});
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "QTIM I2QT"), 1);
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ");
+  EXPECT_TRUE(Exists(control));
+  EXPECT_FALSE(Exists(job_ + "movie.mov"));
+}
+
 // A cube of six face colours under a white ambient light, rendered to a PNG
 // through the renderer process.
 TEST_F(HostLinkTest, ACubeRendersToAPng) {

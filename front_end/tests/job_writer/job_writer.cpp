@@ -3,14 +3,17 @@
 // "message" ('INIT', 'MESG', 'QUIT'), "version" (header version 0x117),
 // "unknown" (a 'ZZZZ' record), "cube" (one 160 x 120 frame of a cube to
 // "cube.png" in the job folder), "slow" (the cube at 640 x 480 in 24 frames,
-// for progress, aborts and signals).
+// for progress, aborts and signals), "movie" (the cube in three frames into
+// "movie.mov", run-length coded at depth 24 and 30 frames a second).
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/fourcc.h"
 #include "control_file_builder.h"
+#include "renderer_fixture.h"
 #include "frame_builder.h"
 
 namespace {
@@ -50,6 +53,14 @@ int main(int argc, char** argv) {
     file.commands.Text("QUIT");
   } else if (kind == "cube") {
     file = CubeJob(folder, 160, 120, 1);
+  } else if (kind == "movie") {
+    file = CubeJob(folder, 160, 120, 3);
+    file.table[1] = PathEntry(folder + "movie.mov");
+    file.flags = (1u << 29) | (1u << 27);  // a movie, compressed by the host
+    ByteWriter compressor;
+    for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
+      compressor.BE32(word);
+    file.afterHeader = compressor.Bytes();
   } else if (kind == "slow") {
     file = CubeJob(folder, 640, 480, 24);
   } else {

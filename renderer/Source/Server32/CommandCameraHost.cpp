@@ -4,6 +4,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/Server32/HostServices.h"
+#include "renderer/Util_Libs/QTMovieIO2.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/process/BridgeBlock.h"
 
@@ -17,13 +18,6 @@ void CopyPendingFailure(unsigned char* record) {
   Atlas::StoreLE32(record + kBRErrorCode, static_cast<std::uint32_t>(error.code));
   const std::size_t n = error.text[0];
   std::memcpy(record + kBRErrorText, error.text, n + 1);
-}
-
-std::int32_t QuickTimeCommand(unsigned char* record) {
-  // Nothing can have started QuickTime while its stage is missing.
-  if (Atlas::LoadLE32(record + kBRSubCode) == kQTFinish && !StageReady(HostQuickTime)) return 0;
-  if (StageMissing(StageReady(HostQuickTime))) return 0;
-  return HostQuickTime(record);
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ std::int32_t PluginCommand(unsigned char* record) {
 std::int32_t CommandCameraHost(std::uint32_t command, unsigned char* record) {
   std::int32_t result = 0;
   if (command == kCmdQuickTime) {
-    result = QuickTimeCommand(record);
+    result = HostQuickTime(record);
   } else if (command == kCmdHostApi) {
     return HostAPI(record);
   } else if (command == kCmdPath) {

@@ -4,7 +4,7 @@
 // 'ENDR' and logs every command and the job record's outcome.
 //
 //   Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE]
-//          [--error-on SUBCODE] [--preview] [--progress]
+//          [--error-on SUBCODE] [--cancel-on SUBCODE] [--preview] [--progress]
 //          [--kill-in-frame N --kill-after-rows R] [--threads N]
 //
 // --progress asks for progress all the time, as a front end showing the job
@@ -51,6 +51,7 @@ struct Options {
   int abortOnTask = 0;
   Atlas::FourCC killOn = 0;
   Atlas::FourCC errorOn = 0;
+  Atlas::FourCC cancelOn = 0;  // answered 0 without an error: a cancel
   bool preview = false;
   bool progress = false;
   int killInFrame = 0;
@@ -91,6 +92,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (a == "--abort-on-task") o->abortOnTask = std::atoi(v);
     else if (a == "--kill-on") o->killOn = Code(v);
     else if (a == "--error-on") o->errorOn = Code(v);
+    else if (a == "--cancel-on") o->cancelOn = Code(v);
     else if (a == "--kill-in-frame") o->killInFrame = std::atoi(v);
     else if (a == "--kill-after-rows") o->killAfterRows = std::atoi(v);
     else if (a == "--threads") o->threads = std::atoi(v);
@@ -208,6 +210,7 @@ std::int32_t Host::QuickTime() {
     error(-4711, "Host error on request");
     return 0;
   }
+  if (options_.cancelOn == sub) return 0;
   if (sub == kQTFinish) return 0;
   error(-1, "QuickTime services are not supported by this host");
   return static_cast<std::int32_t>(kCmdUnknown);
@@ -348,7 +351,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE] "
-                         "[--error-on SUBCODE] [--preview] [--progress] [--kill-in-frame N --kill-after-rows R]\n");
+                         "[--error-on SUBCODE] [--cancel-on SUBCODE] [--preview] [--progress] [--kill-in-frame N --kill-after-rows R]\n");
     return 2;
   }
   if (!options.log.empty()) {

@@ -1,0 +1,260 @@
+#include "base/movie/mov_movie_atom.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "base/files/strm_memory_stream.h"
+#include "base/files/strm_stream.h"
+#include "base/movie/mov_frame.h"
+
+namespace Atlas {
+
+namespace {
+
+// An atom built in memory: its size is patched when it closes.
+class AtomBuilder {
+ public:
+  Strm_MemoryStream& Body() { return body_; }
+  void Open(FourCC type) {
+    starts_.push_back(body_.GetPosition());
+    Strm_Write32(body_, 0);
+    Strm_Write32(body_, type);
+  }
+  void Close() {
+    const std::uint32_t start = starts_.back();
+    starts_.pop_back();
+    const std::uint32_t end = body_.GetPosition();
+    body_.SetPosition(start);
+    Strm_Write32(body_, end - start);
+    body_.SetPosition(end);
+  }
+  void Full(FourCC type, std::uint32_t versionAndFlags) {
+    Open(type);
+    Strm_Write32(body_, versionAndFlags);
+  }
+  void Zeros(std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) Strm_Write8(body_, 0);
+  }
+  void Matrix() {
+    for (std::uint32_t v : {0x00010000u, 0u, 0u, 0u, 0x00010000u, 0u, 0u, 0u, 0x40000000u}) Strm_Write32(body_, v);
+  }
+  void Pascal(const std::string& text, std::uint32_t field) {
+    const std::uint32_t n = std::uint32_t(std::min<std::size_t>(text.size(), field - 1));
+    Strm_Write8(body_, std::uint8_t(n));
+    body_.Write(text.data(), n);
+    Zeros(field - 1 - n);
+  }
+
+ private:
+  Strm_MemoryStream body_;
+  std::vector<std::uint32_t> starts_;
+};
+
+void WriteDescription(AtomBuilder& a, const Mov_SampleDescription& d) {
+  Strm_Stream& s = a.Body();
+  a.Open(d.codec);
+  a.Zeros(6);
+  Strm_Write16(s, 1);  // data reference 1
+  Strm_Write16(s, 0);  // version
+  Strm_Write16(s, 0);  // revision
+  Strm_Write32(s, 0);  // vendor
+  Strm_Write32(s, 0);  // temporal quality
+  Strm_Write32(s, 512);
+  Strm_Write16(s, std::uint16_t(d.width));
+  Strm_Write16(s, std::uint16_t(d.height));
+  Strm_Write32(s, 0x00480000u);  // 72 dpi
+  Strm_Write32(s, 0x00480000u);
+  Strm_Write32(s, 0);  // data size
+  Strm_Write16(s, 1);  // frames a sample
+  a.Pascal(d.name, 32);
+  Strm_Write16(s, std::uint16_t(d.depth));
+  Strm_Write16(s, std::uint16_t(d.colourTableId));
+  if (d.colourTableId == 0) {
+    const std::uint32_t last = d.depth == 1 ? 1 : 255;
+    Strm_Write32(s, 0);
+    Strm_Write16(s, 0x8000);
+    Strm_Write16(s, std::uint16_t(last));
+    for (std::uint32_t i = 0; i <= last; ++i) {
+      const std::uint32_t c = d.colours[i];
+      Strm_Write16(s, std::uint16_t(i));
+      Strm_Write16(s, std::uint16_t(((c >> 16) & 0xFF) * 257));
+      Strm_Write16(s, std::uint16_t(((c >> 8) & 0xFF) * 257));
+      Strm_Write16(s, std::uint16_t((c & 0xFF) * 257));
+    }
+  }
+  a.Close();
+}
+
+}  // namespace
+
+std::uint64_t Mov_SampleTable::MediaDuration() const {
+  std::uint64_t sum = 0;
+  for (const auto& [n, duration] : durations) sum += std::uint64_t(n) * duration;
+  return sum;
+}
+
+void Mov_SampleTable::AddDuration(std::uint32_t count, std::uint32_t duration) {
+  if (count == 0) return;
+  if (!durations.empty() && durations.back().second == duration) {
+    durations.back().first += count;
+  } else {
+    durations.emplace_back(count, duration);
+  }
+}
+
+std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint32_t created) {
+  const std::uint32_t count = std::uint32_t(t.sizes.size());
+  const std::uint64_t mediaDuration = t.MediaDuration();
+  const std::uint64_t scaled =
+      t.timeScale ? (mediaDuration * kMov_MovieTimeScale + t.timeScale / 2) / t.timeScale : 0;
+  const std::uint32_t movieDuration = std::uint32_t(std::min<std::uint64_t>(scaled, 0xFFFFFFFFu));
+  AtomBuilder a;
+  Strm_Stream& s = a.Body();
+  a.Open(MakeFourCC("moov"));
+  a.Full(MakeFourCC("mvhd"), 0);
+  Strm_Write32(s, created);
+  Strm_Write32(s, created);
+  Strm_Write32(s, kMov_MovieTimeScale);
+  Strm_Write32(s, movieDuration);
+  Strm_Write32(s, 0x00010000u);  // rate 1.0
+  Strm_Write16(s, 0x0100);       // volume 1.0
+  a.Zeros(10);
+  a.Matrix();
+  a.Zeros(24);  // preview, poster, selection and current times
+  Strm_Write32(s, 2);  // next track id
+  a.Close();
+
+  a.Open(MakeFourCC("trak"));
+  a.Full(MakeFourCC("tkhd"), 0x0000000F);
+  Strm_Write32(s, created);
+  Strm_Write32(s, created);
+  Strm_Write32(s, 1);  // track id
+  Strm_Write32(s, 0);
+  Strm_Write32(s, movieDuration);
+  a.Zeros(8);
+  a.Zeros(8);  // layer, alternate group, volume, reserved
+  a.Matrix();
+  Strm_Write32(s, std::uint32_t(t.width) << 16);
+  Strm_Write32(s, std::uint32_t(t.height) << 16);
+  a.Close();
+
+  a.Open(MakeFourCC("mdia"));
+  a.Full(MakeFourCC("mdhd"), 0);
+  Strm_Write32(s, created);
+  Strm_Write32(s, created);
+  Strm_Write32(s, t.timeScale);
+  Strm_Write32(s, std::uint32_t(std::min<std::uint64_t>(mediaDuration, 0xFFFFFFFFu)));
+  Strm_Write16(s, 0);  // language
+  Strm_Write16(s, 0);  // quality
+  a.Close();
+  a.Full(MakeFourCC("hdlr"), 0);
+  Strm_Write32(s, MakeFourCC("mhlr"));
+  Strm_Write32(s, kMov_Video);
+  a.Zeros(12);
+  a.Pascal("VideoHandler", 13);
+  a.Close();
+
+  a.Open(MakeFourCC("minf"));
+  a.Full(MakeFourCC("vmhd"), 1);
+  Strm_Write16(s, 0x0040);  // copy with dithering
+  a.Zeros(6);
+  a.Close();
+  a.Full(MakeFourCC("hdlr"), 0);
+  Strm_Write32(s, MakeFourCC("dhlr"));
+  Strm_Write32(s, MakeFourCC("alis"));
+  a.Zeros(12);
+  a.Pascal("DataHandler", 12);
+  a.Close();
+  a.Open(MakeFourCC("dinf"));
+  a.Full(MakeFourCC("dref"), 0);
+  Strm_Write32(s, 1);
+  a.Full(MakeFourCC("alis"), 1);  // the data is in this file
+  a.Close();
+  a.Close();
+  a.Close();
+
+  a.Open(MakeFourCC("stbl"));
+  a.Full(MakeFourCC("stsd"), 0);
+  Strm_Write32(s, std::uint32_t(t.descriptions.size()));
+  for (const Mov_SampleDescription& d : t.descriptions) WriteDescription(a, d);
+  a.Close();
+  a.Full(MakeFourCC("stts"), 0);
+  Strm_Write32(s, std::uint32_t(t.durations.size()));
+  for (const auto& [n, duration] : t.durations) {
+    Strm_Write32(s, n);
+    Strm_Write32(s, duration);
+  }
+  a.Close();
+  a.Full(MakeFourCC("stsc"), 0);
+  // One sample a chunk; an entry wherever the description changes.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (runs.empty() || runs.back().second != t.descriptionOf[i]) runs.emplace_back(i + 1, t.descriptionOf[i]);
+  Strm_Write32(s, std::uint32_t(runs.size()));
+  for (const auto& [chunk, description] : runs) {
+    Strm_Write32(s, chunk);
+    Strm_Write32(s, 1);
+    Strm_Write32(s, description);
+  }
+  a.Close();
+  a.Full(MakeFourCC("stsz"), 0);
+  Strm_Write32(s, 0);
+  Strm_Write32(s, count);
+  for (std::uint32_t size : t.sizes) Strm_Write32(s, size);
+  a.Close();
+  a.Full(MakeFourCC("stco"), 0);
+  Strm_Write32(s, count);
+  for (std::uint32_t offset : t.offsets) Strm_Write32(s, offset);
+  a.Close();
+  a.Close();  // stbl
+  a.Close();  // minf
+  a.Close();  // mdia
+  a.Close();  // trak
+  a.Close();  // moov
+  const auto* data = static_cast<const std::uint8_t*>(a.Body().Data());
+  return std::vector<std::uint8_t>(data, data + a.Body().Size());
+}
+
+Mov_SampleTable Mov_TableOf(const Mov_Reader& movie) {
+  const Mov_Track* track = movie.VideoTrack();
+  if (!track || track->descriptions.empty()) throw Mov_FormatX();
+  Mov_SampleTable t;
+  t.timeScale = track->timeScale;
+  t.descriptions = track->descriptions;
+  t.width = track->descriptions.front().width;
+  t.height = track->descriptions.front().height;
+  const std::uint32_t n = track->ReachableSamples();
+  const auto& firsts = track->chunkFirstSample;
+  std::size_t chunk = SIZE_MAX;
+  std::uint64_t at = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    auto it = std::upper_bound(firsts.begin(), firsts.end(), i);
+    if (it == firsts.begin()) throw Mov_FormatX();
+    const std::size_t c = std::size_t(it - firsts.begin() - 1);
+    if (c != chunk) {
+      chunk = c;
+      at = 0;
+    }
+    const std::uint64_t offset = track->chunkOffsets[chunk] + at;
+    const std::uint32_t size = track->SampleSize(i);
+    if (offset + size > 0xFFFFFFFFu) throw Mov_FormatX();
+    t.offsets.push_back(std::uint32_t(offset));
+    t.sizes.push_back(size);
+    const std::uint32_t d = track->chunkDescription[chunk];
+    if (d < 1 || d > t.descriptions.size()) throw Mov_FormatX();
+    t.descriptionOf.push_back(d);
+    at += size;
+  }
+  // Durations of the samples kept, in the track's runs.
+  std::uint32_t left = n;
+  for (const auto& [count, duration] : track->durations) {
+    const std::uint32_t take = std::min(count, left);
+    t.AddDuration(take, duration);
+    left -= take;
+  }
+  if (left) t.AddDuration(left, track->FirstDuration());
+  return t;
+}
+
+}  // namespace Atlas

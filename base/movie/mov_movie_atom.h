@@ -1,0 +1,40 @@
+#pragma once
+// The movie atom of a file with one video track, built from its sample
+// table.  Every sample is a chunk of its own, so a table of any history
+// (descriptions that change, durations in runs) writes the same way.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/movie/mov_reader.h"
+
+namespace Atlas {
+
+struct Mov_SampleTable {
+  std::uint32_t timeScale = 0;  // the media's
+  std::int32_t width = 0, height = 0;
+  std::vector<Mov_SampleDescription> descriptions;
+  // One entry a sample: file offset, bytes and 1-based description.
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::uint32_t> sizes;
+  std::vector<std::uint32_t> descriptionOf;
+  // Sample durations as (count, duration) runs.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> durations;
+
+  std::uint64_t MediaDuration() const;
+  // Appends a run, joining it to the last one when the duration is the same.
+  void AddDuration(std::uint32_t count, std::uint32_t duration);
+};
+
+// The movie's own time scale.
+inline constexpr std::uint32_t kMov_MovieTimeScale = 600;
+
+// The whole 'moov' atom; `created` is in seconds since 1904 (UTC).
+std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& table, std::uint32_t created);
+
+// The sample table of a movie's first video track, one entry a sample
+// (chunks of several samples are split).  Raises Mov_FormatX when the movie
+// has no video track.
+Mov_SampleTable Mov_TableOf(const Mov_Reader& movie);
+
+}  // namespace Atlas
