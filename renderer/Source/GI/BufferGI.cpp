@@ -109,6 +109,7 @@ bool CBufferGI::InitTbl() {
   Destroy();
   mMultiCells = mFirstLine = mPassId = 0;
   mLastFrame = mSlabInFrame = -1;
+  gRayCellStore = &mRayCells;
   SetDataSize(scene.SubsampleCount, gGlossyGI);
 
   gAccuracyScale = float(4 / std::sqrt(double(s.reverseAccuracy)));
@@ -257,6 +258,8 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
 }
 
 void CBufferGI::Destroy() {
+  mThreads.SetCapacity(0);
+  mRayCells.FreeAll();
   for (CRPoint** cells : mLines) ReleaseMemoryBlock(cells);
   mLines.SetCapacity(0);
   mLineStore.Destroy();

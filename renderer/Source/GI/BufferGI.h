@@ -8,6 +8,8 @@
 
 #include "renderer/Source/GI/BufferGI_Alloc.h"
 #include "renderer/Source/GI/Octagon.h"
+#include "renderer/Source/GI/RayArray.h"
+#include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Source/LaterStage.h"
 #include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Util_Libs/FactRecords.h"
@@ -64,6 +66,7 @@ class CBufferGI {
   std::int32_t mMode = 0;       // 1 sky illumination, 2 reverse illumination
   float mCosHalfCone = 0;
   float mCos80 = 0;
+  TVector<CThreadGI> mThreads;  // one per render thread
   std::int32_t mNumLines = 0;
   std::int32_t mNumCols = 0;
   std::int32_t mColOffset = 0;
@@ -78,6 +81,7 @@ class CBufferGI {
   std::int32_t mPassId = 0;
   std::int32_t mLastFrame = -1;
   std::int32_t mSlabInFrame = -1;
+  CChunkArray<CRayCell> mRayCells;  // sub-cells of the ray sets (gRayCellStore)
   // Octagons of lines carried into the next slab come from the second
   // store; the slab shift empties the first and exchanges the two.
   CChunkArray<COctagon> mSharedStores[2];
@@ -103,6 +107,11 @@ class CBufferGI {
   // slab keeps, else from the thread's store.  False after a report.
   bool AllocOctagon(std::int32_t line, CRPoint* point, CChunkArray<COctagon>* threadStore);
   bool RaysActive(bool secondary) const;
+  // Thread 0's ray sets, one per count of the ray-count list.
+  bool MakeRayArrays();
+  // Every render thread's state, with copies of thread 0's ray sets; false
+  // after a report.
+  bool InitArrays();
   // Sizes the slab within the memory left and allocates its lines; false
   // when memory is short (the caller reports).
   bool AllocateSlab(GILineBuffers* buffers);

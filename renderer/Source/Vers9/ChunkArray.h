@@ -25,6 +25,13 @@ class CChunkArray {
   ~CChunkArray() { FreeAll(); }
   CChunkArray(const CChunkArray&) = delete;
   CChunkArray& operator=(const CChunkArray&) = delete;
+  // Moving hands the chunks over; their records keep their addresses.
+  CChunkArray(CChunkArray&& o) noexcept
+      : mCount(o.mCount), mChunks(o.mChunks), mChunkCount(o.mChunkCount), mCapacity(o.mCapacity) {
+    o.mCount = 0;
+    o.mChunks = nullptr;
+    o.mChunkCount = o.mCapacity = 0;
+  }
 
   std::uint32_t Count() const { return mCount; }
   std::int32_t ChunkCount() const { return mChunkCount; }
