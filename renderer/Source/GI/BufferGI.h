@@ -115,6 +115,9 @@ class CBufferGI {
   // Sizes the slab within the memory left and allocates its lines; false
   // when memory is short (the caller reports).
   bool AllocateSlab(GILineBuffers* buffers);
+  // Computes a point's irradiance by rays (once: it marks the point
+  // computed); 0 when it refused.  A thread below 0 is the calling one.
+  std::int32_t CalcPt(CRPoint* point, bool primary, std::int32_t thread);
   // Releases everything the frame made, the sky groups included.
   void Destroy();
   // The sky groups of the frame's 'cgil' slots.

@@ -34,6 +34,17 @@ std::uint64_t GetMinFreeSizeBeforeRT();
 // buffer and the 'cgil' slots made.
 void DoneBufferGI();
 
+struct Facet;
+
+// Cast flags: the sky part is wanted; the scene is traced for reverse light.
+constexpr std::uint32_t kCastSky = 1;
+constexpr std::uint32_t kCastScene = 2;
+// Casts one gathering ray from a buffer point: result holds the pre-set sky
+// light (completed here) and receives the reverse light; the hit distance
+// is -1 when nothing stopped the ray.  Answers 1.
+std::int32_t CastRayGI(std::uint32_t flags, Facet* start, const double origin[3], const float direction[3],
+                       float limit, float result[6], float* hitDistance, std::int32_t thread);
+
 struct ShadeContext;
 
 // The render loop's GI calls.  The slab calls come with the GI buffer; until
