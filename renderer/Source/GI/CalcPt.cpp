@@ -8,6 +8,7 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/Projection.h"
@@ -98,6 +99,9 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       float distance = -1;
       CastRayGI(bits, p->facet, p->position, ray->worldDirection, settings.distanceAmount, result, &distance, t);
       ray->hitDistance = distance;
+      // A surface the ray met narrows the area the point stands for.
+      if (distance >= 0 && p->octagon && !(p->flags & 0x40000))
+        AdjustOct2Hit(p, ray->worldDirection, distance, mCos80);
     }
     for (int k = 0; k < 3; ++k) {
       ray->skyLight[k] = result[k];
