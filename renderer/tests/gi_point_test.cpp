@@ -176,4 +176,24 @@ TEST_F(GIPointTest, EveryCastGivesItsRayRecordBack) {
   EXPECT_EQ(std::vector<float>(open, open + 3), (std::vector<float>{0.25f, 0.5f, 1}));
 }
 
+TEST_F(GIPointTest, SurfacesThatLetEverythingThroughEndTheCast) {
+  // Two coplanar glass panes that dim nothing: rounding meets them again
+  // and again, and transmission 1 never lowers the light.
+  GroupRec* glass = Opaque(scene_->AddGroup());
+  for (int k = 9; k < 12; ++k) glass->attributes.word[k] = 1;
+  scene_->AddFacet(glass, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  scene_->AddFacet(glass, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  Finish(10);
+  const double origin[3] = {0, 0, 5};
+  const float down[3] = {0, 0, -1};
+  for (std::uint32_t flags : {kCastScene, kCastSky, kCastScene | kCastSky}) {
+    SCOPED_TRACE(flags);
+    float result[6] = {1, 1, 1, 0, 0, 0};
+    float distance = 0;
+    EXPECT_EQ(CastRayGI(flags, floorFacet_, origin, down, 0, result, &distance, 0), 1);
+    for (float c : result) EXPECT_TRUE(std::isfinite(c));
+    EXPECT_EQ(depth_[0], 0u);
+  }
+}
+
 }  // namespace

@@ -29,6 +29,17 @@ struct CRPoint : CAPoint {
   COctagon* octagon;  // the head of the point's mesh links while a mesh exists
 };
 
+// The four layer slots of a point: bytes in the layer word until a value of
+// 256 or more arrives; then all four move, for good, to a block of four
+// 16-bit values in the shared layer-index store, and the word holds its index.
+std::uint16_t GetLayer(const CAPoint* p, std::int32_t slot);
+// False only when the store cannot grow.
+bool SetLayer(CAPoint* p, std::int32_t slot, std::uint16_t value);
+bool SetLayer(CAPoint* p, std::int32_t slotA, std::int32_t slotB, std::uint16_t value);
+// Empties the shared store (per frame).
+void ResetLayerIndex();
+std::uint32_t LayerIndexCount();
+
 // Record sizes of the frame (SetDataSize).
 struct PointSizesGI {
   std::uint32_t point;        // full record with its coverage bits, a multiple of 8
