@@ -18,6 +18,7 @@
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/BufferGI_Alloc.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
@@ -380,6 +381,98 @@ TEST_F(GIGridTest, TheEndOfAFrameReleasesTheSkyGroupsWhetherOrNotItsGIRan) {
     GetMemoryStats(nullptr, &after, nullptr, nullptr);
     EXPECT_EQ(after, before);
   }
+}
+
+TEST_F(GIGridTest, JoinWeightsOfTwoPoints) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));  // angle tolerance 30 degrees
+  GroupRec a{}, b{};
+  Facet f1{}, f2{}, other{};
+  f1.group = f2.group = &a;
+  other.group = &b;
+  f1.plane[2] = f2.plane[2] = other.plane[2] = 1;
+  auto point = [](Facet* f, double x, float nx, float radius) {
+    CRPoint p{};
+    p.facet = f;
+    p.position[0] = x;
+    const float l = std::sqrt(nx * nx + 1);
+    p.normal[0] = nx / l;
+    p.normal[2] = 1 / l;
+    p.radius = radius;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    CRPoint p, q;
+    double weight;  // -1: strictly between 0 and 1
+  } cases[] = {
+      {"one facet, one normal", point(&f1, 0, 0, 1), point(&f1, 0.5, 0, 1), 1},
+      {"coincident, other groups", point(&f1, 0, 0, 1), point(&other, 0, 0, 1), 0},
+      {"normals 45 degrees apart", point(&f1, 0, 0, 1), point(&f1, 0, 1, 1), 0},
+      {"normals 10 degrees apart", point(&f1, 0, 0, 1), point(&f1, 0, 0.17633f, 1), -1},
+      {"two facets in one plane", point(&f1, 0, 0, 1), point(&f2, 1, 0, 1), 1},
+      {"beyond twice the radius", point(&f1, 0, 0, 1), point(&f2, 2.5, 0, 1), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double w = JoinWeight(&c.p, &c.q);
+    if (c.weight < 0) {
+      EXPECT_GT(w, 0);
+      EXPECT_LT(w, 1);
+    } else {
+      EXPECT_NEAR(w, c.weight, 1e-9);
+    }
+  }
+}
+
+TEST_F(GIGridTest, NeighboursNarrowAPointWhateverTheOrderOfThePoints) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));
+  CBufferGI& b = theBufferGI;
+  std::vector<unsigned char*> lines(64, nullptr);
+  GILineBuffers buffers{64, 16, 16, {lines.data(), nullptr, nullptr, nullptr}, false};
+  ASSERT_TRUE(b.AllocateSlab(&buffers));
+  GroupRec g{};
+  Facet f[3]{};
+  for (Facet& x : f) x.group = &g, x.plane[2] = 1;
+  // Three points in a row of cells on three facets with tilted normals,
+  // each higher than the last (a neighbour in a point's facet plane says
+  // nothing about the light changing).
+  CRPoint p[3]{};
+  COctagon o[3]{};
+  const float tilt[3] = {0, 0.25f, -0.25f};
+  for (int i = 0; i < 3; ++i) {
+    p[i].facet = &f[i];
+    p[i].position[0] = 0.4 * i;
+    p[i].position[2] = 0.3 * i;
+    const float l = std::sqrt(tilt[i] * tilt[i] + 1);
+    p[i].normal[0] = tilt[i] / l;
+    p[i].normal[2] = 1 / l;
+    o[i] = COctagon{{1, 0, 0}, {0, 1, 0}, {}, 0};
+    o[i].SetFromFootprint(p[i].normal, &p[i].radius);
+    p[i].octagon = &o[i];
+    b.mLines[10][10 + i] = &p[i];
+  }
+  const COctagon start[3] = {o[0], o[1], o[2]};
+  const float radius[3] = {p[0].radius, p[1].radius, p[2].radius};
+  auto initial = [&](const CRPoint* q) { return radius[q - p]; };
+  auto run = [&](std::vector<int> order, bool fixed) {
+    for (int i = 0; i < 3; ++i) o[i] = start[i], p[i].radius = radius[i];
+    for (int i : order) b.LinkNeighbours(&p[i], 10 + i, 10, fixed ? std::function<float(const CRPoint*)>(initial)
+                                                                    : std::function<float(const CRPoint*)>());
+    std::vector<float> out;
+    for (int i = 0; i < 3; ++i) {
+      out.insert(out.end(), o[i].radii, o[i].radii + 8);
+      out.push_back(p[i].radius);
+    }
+    return out;
+  };
+  const std::vector<float> forward = run({0, 1, 2}, true), backward = run({2, 1, 0}, true);
+  EXPECT_EQ(forward, backward);
+  EXPECT_LT(forward[8], radius[0]);  // point 0 was narrowed by its neighbours
+  EXPECT_LT(forward[17], radius[1]);
+  // Without the initial radii the same order gives the same result.
+  EXPECT_EQ(run({0, 1, 2}, false), forward);
+  for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
+  for (CRPoint** cells : b.mLines) std::fill(cells, cells + b.mNumCols, nullptr);
 }
 
 }  // namespace

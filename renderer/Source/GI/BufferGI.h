@@ -5,6 +5,7 @@
 // out of.  One instance, theBufferGI, lives for the whole job; each frame
 // re-arms it and DoneBufferGI releases what the frame made.
 #include <cstdint>
+#include <functional>
 
 #include "renderer/Source/GI/BufferGI_Alloc.h"
 #include "renderer/Source/GI/Octagon.h"
@@ -118,7 +119,13 @@ class CBufferGI {
   // Computes a point's irradiance by rays (once: it marks the point
   // computed); 0 when it refused.  A thread below 0 is the calling one.
   std::int32_t CalcPt(CRPoint* point, bool primary, std::int32_t thread);
-  // Releases everything the frame made, the sky groups included.
+  // Narrows P's octagon by every unlike live point within two cells of its
+  // cell (x, y).  With initialRadius, the radius each point had before the
+  // loop narrowed any (the parallel loops pass it, so the result does not
+  // follow the thread count); else the points' current radii.
+  void LinkNeighbours(CRPoint* p, std::int32_t x, std::int32_t y,
+                      const std::function<float(const CRPoint*)>& initialRadius = {});
+  // Releases what the frame made (the sky groups go with DoneBufferGI).
   void Destroy();
   // The sky groups of the frame's 'cgil' slots.
   void ReleaseSkyGroups();
@@ -137,6 +144,11 @@ extern bool gGlossyGI;
 // Whether the GI light lists (gGILights, gGIAreaLights) hold a light that
 // gives glossy light.
 extern bool gGILightsGlossy[2];
+
+// The similarity of two grid points in [0, 1]: 0 across groups, normals
+// beyond the angle tolerance and more than twice the larger radius apart.
+double JoinWeight(const CRPoint* p, const CRPoint* q);
+double JoinWeight(const CRPoint* p, const CRPoint* q, float radiusP, float radiusQ);
 
 // The GI's out-of-memory report ('GILL'); answers 0.
 std::int32_t GIMemoryError(std::int32_t code, std::int64_t size);
