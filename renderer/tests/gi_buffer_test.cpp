@@ -79,12 +79,13 @@ class GIBufferTest : public RendererTest {
 
   // A control file whose commands are the records, then 'QUIT'; the frame
   // is set up at the ray-traced level.
-  void Open(const std::vector<std::uint8_t>& records) {
+  void Open(const std::vector<std::uint8_t>& records, bool quit = true) {
     Close();
     ControlJobFile file;
     file.table = {PathEntry(Scratch(), true)};
     file.frameData.assign(64, 0);
-    file.commands.Append(records).BE32(kEnd);
+    file.commands.Append(records);
+    if (quit) file.commands.BE32(kEnd);
     const std::string path = Scratch() + "gi.ccn";
     WriteBytes(path, file.Bytes());
     UEInitialize();
@@ -196,6 +197,20 @@ TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
             }),
             "CTRL 53");
   EXPECT_FALSE(gRenderScene.GIBufferActive);
+  // A file that ends inside the record, in the values or in a slot.
+  for (std::size_t keep : {std::size_t(4 + 40), std::size_t(4 + 104 + 4 + 2)}) {
+    SCOPED_TRACE(keep);
+    ByteWriter cut;
+    AddCgil(cut, CgilValues{});
+    cut.BE32(1).Text("RMAP");
+    std::vector<std::uint8_t> bytes = cut.Bytes();
+    bytes.resize(keep);
+    Open(bytes, false);
+    ReadBufferGI();
+    EXPECT_EQ(ErrorId(), "CTRL 55");
+    EXPECT_FALSE(gRenderScene.GIBufferActive);
+    EXPECT_EQ(gJoinTable, nullptr);
+  }
 }
 
 // The buffer armed for a frame of the given sample window.
