@@ -21,6 +21,8 @@
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
@@ -488,6 +490,29 @@ TEST_F(GIGridTest, NeighboursNarrowAPointWhateverTheOrderOfThePoints) {
   EXPECT_EQ(run({0, 1, 2}, false), forward);
   for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
   for (CRPoint** cells : b.mLines) std::fill(cells, cells + b.mNumCols, nullptr);
+}
+
+TEST_F(GIGridTest, GILightsJoinTheirListsInOrder) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));
+  theBufferGI.settings.rayCount = theBufferGI.settings.secondaryRays = 0;
+  EXPECT_FALSE(theBufferGI.RaysActive(false));
+  LightRec a, b, c;
+  a.secondFlags = 1;
+  b.secondFlags = 1 | 8;  // an area light of the GI
+  c.secondFlags = 1 | 0x40000000u;  // gives no glossy light
+  c.next = &a;  // off the frame's list already: its old link goes
+  gGlossyGI = false;
+  for (LightRec* l : {&c, &a, &b}) AddLight2GI(l);
+  EXPECT_EQ(gGILights, &c);
+  EXPECT_EQ(c.next, &a);
+  EXPECT_EQ(a.next, nullptr);
+  EXPECT_EQ(gGIAreaLights, &b);
+  EXPECT_TRUE(gGILightsGlossy[0] && gGILightsGlossy[1] && gGlossyGI && theBufferGI.mGlossyLights);
+  // Glossy light makes room for the glossy colour in every point.
+  EXPECT_EQ(gPointSizes.maskOffset, sizeof(CRPoint) + 12);
+  EXPECT_TRUE(theBufferGI.RaysActive(false));
+  gGILights = gGIAreaLights = nullptr;
+  gGlossyGI = false;
 }
 
 }  // namespace

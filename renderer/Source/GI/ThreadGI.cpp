@@ -83,6 +83,7 @@ bool CBufferGI::MakeRayArrays() {
 
 bool CBufferGI::InitArrays() {
   const std::int32_t T = std::max(RendererPreferences().threadCount, 1);
+  gRayCellStore = &mRayCells;
   mThreads.SetCapacity(0);
   if (!mThreads.SetCapacity(std::uint32_t(T)))
     return GIMemoryError(-7, std::int64_t(T) * std::int64_t(sizeof(CThreadGI))) != 0;
