@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer_fixture.h"
 
@@ -239,6 +241,29 @@ TEST_F(GIRaySetTest, RayCountsBeyondTheBudgetEndTheFrameWithAReport) {
     EXPECT_EQ(ErrorId(), "GILL -7");
     theBufferGI.Destroy();
   }
+}
+
+TEST_F(GIRaySetTest, EachThreadKeepsThePixelAndNormalOfItsLastSample) {
+  RendererPreferences().threadCount = 2;
+  gGIWindow.left = -8;
+  theBufferGI.settings = GIBufferSettings{};
+  ASSERT_TRUE(theBufferGI.InitArrays());
+  EXPECT_EQ(theBufferGI.mThreads[1].mDisplacement.x, -9);  // none yet
+  auto sample = std::make_unique<ShaderVarsRec>();
+  sample->threadIndex = 1;
+  sample->pixelX = 12;
+  sample->pixelY = 34;
+  sample->baseNormal[1] = 1;
+  sample->normal[0] = 1;  // the shading normal is not the one kept
+  Displ2BufferGI(sample.get());
+  const auto& d = theBufferGI.mThreads[1].mDisplacement;
+  EXPECT_EQ(d.x, 12);
+  EXPECT_EQ(d.y, 34);
+  EXPECT_EQ(std::vector<float>(d.normal, d.normal + 3), (std::vector<float>{0, 1, 0}));
+  EXPECT_EQ(theBufferGI.mThreads[0].mDisplacement.x, -9);
+  sample->threadIndex = 5;  // no such thread: nothing is written
+  Displ2BufferGI(sample.get());
+  gGIWindow = GIWindow{};
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ LATER_STAGE std::int32_t GIShadeLookup(ShaderVarsRec* sample);
 // Adds the sample's indirect light from the buffer; false ends the sample's
 // shading.
 LATER_STAGE bool AddAmbientGI(ShaderVarsRec* sample);
-// Keeps the sample's subpixel and normal in the thread's slot of the buffer,
-// for the GI evaluation at the same pixel.
-LATER_STAGE void GIRememberSample(ShaderVarsRec* sample);
+// Keeps the sample's pixel and undisplaced normal in its thread's
+// displacement record, so that the points of a displaced group take the
+// normal of the pixel.
+void Displ2BufferGI(ShaderVarsRec* sample);

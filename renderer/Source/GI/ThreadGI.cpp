@@ -6,6 +6,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
 
 RevIllumBias gRevIllumBias{};
@@ -45,6 +46,15 @@ void CScratchGI::Reset() {
 }
 
 CThreadGI::CThreadGI() { mDisplacement.x = gGIWindow.left - 1; }
+
+void Displ2BufferGI(ShaderVarsRec* v) {
+  CBufferGI& b = theBufferGI;
+  if (v->threadIndex >= b.mThreads.Count()) return;
+  auto& d = b.mThreads[v->threadIndex].mDisplacement;
+  d.x = v->pixelX;
+  d.y = v->pixelY;
+  for (int k = 0; k < 3; ++k) d.normal[k] = v->baseNormal[k];
+}
 
 bool RayCountList(std::int32_t rays, std::int32_t s, TVector<std::int32_t>* list) {
   list->Clear();
