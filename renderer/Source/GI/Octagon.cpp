@@ -202,17 +202,16 @@ bool COctagon::Adjust2Vec(const float d[3], float* r) {
   auto lower = [&](std::int32_t k, double x) {
     if (x > 0 && x < radii[k & 7]) radii[k & 7] = float(x);
   };
-  auto vertex = [&](std::int32_t k, double out[2]) {
-    out[0] = old[k & 7] * octU[k & 7];
-    out[1] = old[k & 7] * octV[k & 7];
+  // The direction from Q to vertex k of the octagon as it was.
+  auto toVertex = [&](std::int32_t k, double L[2]) {
+    L[0] = old[k & 7] * octU[k & 7] - Q[0];
+    L[1] = old[k & 7] * octV[k & 7] - Q[1];
   };
   const double E = onAxis ? e : RadiusAlong(s, Q, T);
   const double J = RadiusAlong(s1, Q, T);
   if (!narrows(s, E)) {
-    double P[2], L[2];
-    vertex(s, P);
-    L[0] = P[0] - Q[0];
-    L[1] = P[1] - Q[1];
+    double L[2];
+    toVertex(s, L);
     const double t1 = RadiusAlong(s1, Q, L);
     if (narrows(s1, t1)) radii[s1] = float(t1);
     lower(s + 2, RadiusAlong(s + 2, Q, L));
@@ -224,10 +223,8 @@ bool COctagon::Adjust2Vec(const float d[3], float* r) {
   } else if (onAxis) {
     radii[s] = float(E);
   } else {
-    double P[2], L[2];
-    vertex(s1, P);
-    L[0] = P[0] - Q[0];
-    L[1] = P[1] - Q[1];
+    double L[2];
+    toVertex(s1, L);
     const double t0 = RadiusAlong(s, Q, L);
     if (narrows(s, t0)) radii[s] = float(t0);
     lower(s + 7, RadiusAlong(s + 7, Q, L));
