@@ -298,7 +298,7 @@ void KeepInRowCache(const ShadeContext* ctx, const Neighbours& n, std::uint32_t 
 
 void RememberForGI(ShaderVarsRec* v, bool asked) {
   if (!gRenderScene.GIBufferActive || !asked) return;
-  if (!StageMissing(StageReady(GIRememberSample))) GIRememberSample(v);
+  Displ2BufferGI(v);
 }
 
 // Step 11, kind 0.

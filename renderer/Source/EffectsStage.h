@@ -26,7 +26,7 @@ LATER_STAGE GroupAttachment* GetShaderCompositeFore();
 LATER_STAGE void ShadeSkyScreen(float x, float y, GroupRec* composite, float colour[4], std::int32_t thread,
                                 std::uint32_t* sampling);
 // A group record kept out of the frame's group list, for a sky.
-LATER_STAGE GroupRec* InitSkyGroup();
+LATER_STAGE GroupRec* CreateSkyGroup();
 
 LATER_STAGE void PrepareLensFlares();
 LATER_STAGE void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t frames);

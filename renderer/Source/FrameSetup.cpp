@@ -245,8 +245,8 @@ void SetupShaders(std::int32_t steps) {
   AllocateCacheMemory();
   if (GetGroupCompositeBack) SetupShadersList(GetGroupCompositeBack(), &progress);
   if (GetGroupCompositeFore) SetupShadersList(GetGroupCompositeFore(), &progress);
-  if (gFrameGI.active)
-    for (GroupRec* sky : gFrameGI.skyGroup) SetupShadersList(sky, &progress);
+  if (gRenderScene.GIBufferActive)
+    for (GroupRec* sky : theBufferGI.mSkyGroup) SetupShadersList(sky, &progress);
   ForEachLight([&](LightRec* l) { SetupShadersList(l->maps, &progress); });
   for (GroupRec* g = s.firstGroup; g && !UEAborted(); g = g->next) SetupShadersList(g, &progress);
   ForEachLight([&](LightRec* l) {
@@ -352,8 +352,8 @@ void CountShaders(std::int32_t* maxLayers, std::int32_t* maxSlots, std::int32_t*
   *steps = 0;
   if (GetGroupCompositeBack) *steps += CountListMaps(GetGroupCompositeBack());
   if (GetGroupCompositeFore) *steps += CountListMaps(GetGroupCompositeFore());
-  if (gFrameGI.active)
-    for (GroupRec* sky : gFrameGI.skyGroup) *steps += CountListMaps(sky);
+  if (gRenderScene.GIBufferActive)
+    for (GroupRec* sky : theBufferGI.mSkyGroup) *steps += CountListMaps(sky);
   ForEachLight([&](LightRec* l) { *steps += CountListMaps(l->maps); });
   for (GroupRec* g = s.firstGroup; g && !UEAborted(); g = g->next) CountGroupList(g, maxLayers, maxSlots, steps);
   ForEachLight([&](LightRec* l) {
@@ -420,7 +420,7 @@ void FinishFrame() {
   DeleteTempFile(s.foregroundFlareFile);
   ForEachLight([](LightRec* l) { CloseShadersList(l->maps); });
   for (GroupRec* g = s.firstGroup; g; g = g->next) CloseShadersList(g);
-  for (GroupRec* sky : gFrameGI.skyGroup) CloseShadersList(sky);
+  for (GroupRec* sky : theBufferGI.mSkyGroup) CloseShadersList(sky);
   if (GetGroupCompositeBack) CloseShadersList(GetGroupCompositeBack());
   if (GetGroupCompositeFore) CloseShadersList(GetGroupCompositeFore());
   ReleaseShaderCustomData();
@@ -434,5 +434,4 @@ void FinishFrame() {
   FinishPhotonManager();
   FinishRays();
   if (FinishLightCustomizeData) FinishLightCustomizeData();
-  gFrameGI = GIFrameState{};
 }

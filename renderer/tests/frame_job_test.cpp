@@ -112,8 +112,9 @@ class FrameJobTest : public JobRecordTest {
     AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, infoFlags);
   }
   // GI settings with the three map slots empty, as the hand-off writes them.
+  // With GI on: 16 rays and reverse illumination.
   static void AddGISettings(ByteWriter& w, bool enabled) {
-    w.Text("cgil").BE32(enabled).Zeros(25 * 4).BE32(0).BE32(0).BE32(0);
+    w.Text("cgil").BE32(enabled).BE32(16).Zeros(19 * 4).BE32(1).Zeros(4 * 4).BE32(0).BE32(0).BE32(0);
   }
 
   std::string job_;
@@ -257,6 +258,8 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
       {"GI off", 1, [](ByteWriter& w) { AddGISettings(w, false); }, "none"},
       {"GI on at a level without rays", 1, [](ByteWriter& w) { AddGISettings(w, true); }, "none"},
       {"GI on", 3, [](ByteWriter& w) { AddGISettings(w, true); }, "CTRL 51"},
+      {"GI on without rays or GI lights", 3,
+       [](ByteWriter& w) { w.Text("cgil").BE32(1).Zeros(25 * 4).BE32(0).BE32(0).BE32(0); }, "none"},
       {"GI map slot with an unknown record", 1,
        [](ByteWriter& w) { w.Text("cgil").Zeros(26 * 4).BE32(1).Text("WHAT").BE32(0).BE32(0); }, "CTRL 53"},
       // Layers of an earlier record, which this job does not have: the frame renders without.

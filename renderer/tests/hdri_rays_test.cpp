@@ -146,11 +146,11 @@ class HDRIRaysTest : public CacheTest {
   }
 
   CBufferGI Buffer(std::int32_t rays, float coneAngle = 180) const {
-    CBufferGI b{};
-    b.settings.rayCount = rays;
-    b.settings.coneAngle = coneAngle;
-    b.settings.skyIntensity = 2.5f;
-    return b;
+    GIBufferSettings s{};
+    s.rayCount = rays;
+    s.coneAngle = coneAngle;
+    s.skyIntensity = 2.5f;
+    return CBufferGI{.settings = s};
   }
 
   struct Image {
@@ -259,7 +259,7 @@ TEST_F(HDRIRaysTest, ArraysWithoutRaysAreLeftAndRoomIsMadeForGlossyRays) {
   CBufferGI gi = Buffer(10);
   gi.settings.glossyEnabled = 1;
   gi.settings.glossyRays = 5;
-  gi.settings.glossyAmountSky = 1;
+  gi.settings.glossySky = 1;
   ASSERT_TRUE(InitArrayHDRI(&map_, arrays, &gi));
   EXPECT_EQ(arrays[0].rays, nullptr);
   EXPECT_EQ(arrays[0].hdriMode, 0);
@@ -594,10 +594,10 @@ TEST(GlossyCountTest, GlossyRaysOfMainAndSmallerArrays) {
   for (const Case& c : cases) {
     GIBufferSettings s{};
     s.glossyEnabled = c.enabled;
-    s.glossyAmountSky = c.sky;
-    s.glossyAmountReverse = c.reverse;
+    s.glossySky = c.sky;
+    s.glossyReverse = c.reverse;
     s.rayCount = c.rayCount;
-    s.secondaryRayCount = c.secondary;
+    s.secondaryRays = c.secondary;
     s.glossyRays = 12;
     CRayArray a;
     a.baseCount = c.base;

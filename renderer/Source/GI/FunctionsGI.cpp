@@ -1,14 +1,19 @@
 #include "renderer/Source/GI/FunctionsGI.h"
 
+#include <algorithm>
+
 #include "base/fourcc.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectsStage.h"
+#include "renderer/Source/FrameUtilities.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/GroupOverrides.h"
+#include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
-
-GIFrameState gFrameGI{};
 
 namespace {
 
@@ -68,11 +73,11 @@ void ReadSkySlot(GroupRec** slot) {
     UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
     return;
   }
-  if (!StageReady(InitSkyGroup)) {
+  if (!StageReady(CreateSkyGroup)) {
     UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
     return;
   }
-  *slot = InitSkyGroup();
+  *slot = CreateSkyGroup();
   if (UEAborted() || !*slot) return;
   // Maps are read while reflections are on, whatever the frame's switch.
   const bool reflections = gRenderScene.shadingSwitchB;
@@ -100,15 +105,77 @@ bool FrameAllowsGI() {
 // The hand-off writes 'cgil' with GI off, three empty slots, for glow-source
 // frames, and none for light views: both read as frames without GI.
 void ReadBufferGI() {
-  gFrameGI = GIFrameState{};
+  CBufferGI& b = theBufferGI;
+  gRenderScene.GIBufferActive = gRenderScene.GIBufferPass = false;
+  b.ReleaseSkyGroups();
+  gGILights = gGIAreaLights = nullptr;
+  gGILightsGlossy[0] = gGILightsGlossy[1] = false;
+  b.settings.enabled = 0;
   if (UEAborted() || NextLong(gControlFile) != kCgil) return;
   ReadUnsignedLong(gControlFile);
-  ReadSettings(gFrameGI.settings);
-  for (GroupRec*& slot : gFrameGI.skyGroup) {
+  ReadSettings(b.settings);
+  for (GroupRec*& slot : b.mSkyGroup) {
     if (UEAborted()) return;
     ReadSkySlot(&slot);
   }
-  if (UEAborted() || gFrameGI.settings.enabled == 0 || !FrameAllowsGI()) return;
-  // The GI buffer that renders such a frame is not built yet.
+  if (UEAborted() || !FrameAllowsGI() || !b.CheckSettingsGI()) return;
+  gRenderScene.rayTracerNeeded = true;
+  gRenderScene.GIBufferActive = true;
+  if (!b.InitTbl()) return;
+  // The passes that render a GI frame are not built yet: the frame stops
+  // here, with the buffer armed and released again.
   UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
+  DoneBufferGI();
+}
+
+GroupRec* GetGroupIllumSky() {
+  return theBufferGI.settings.enabled ? theBufferGI.mSkyGroup[kGISkyIllumination] : nullptr;
+}
+GroupRec* GetGroupRefractionSky() { return theBufferGI.mSkyGroup[kGISkyRefraction]; }
+GroupRec* GetGroupReflectionSky() { return theBufferGI.mSkyGroup[kGISkyReflection]; }
+
+namespace {
+
+GroupAttachment* ShadersOf(const GroupRec* g) { return g ? g->attachments : nullptr; }
+
+}  // namespace
+
+GroupAttachment* GetShaderIllumSky() { return ShadersOf(GetGroupIllumSky()); }
+GroupAttachment* GetShaderRefractionSky() { return ShadersOf(GetGroupRefractionSky()); }
+GroupAttachment* GetShaderReflectionSky() { return ShadersOf(GetGroupReflectionSky()); }
+
+void AddLight2GI(LightRec* light) {
+  const int list = (light->secondFlags & kAreaRectangle) ? 1 : 0;
+  light->next = nullptr;
+  LightRec** end = list ? &gGIAreaLights : &gGILights;
+  while (*end) end = &(*end)->next;
+  *end = light;
+  if (light->secondFlags & 0x40000000u) return;
+  gGlossyGI = theBufferGI.mGlossyLights = true;
+  SetDataSize(gRenderScene.SubsampleCount, true);
+  gGILightsGlossy[list] = true;
+}
+
+std::uint64_t GetMinFreeSizeBeforeRT() {
+  const RenderScene& s = gRenderScene;
+  const std::int64_t o = std::max(1, s.SubsampleCount);
+  const std::int64_t line = std::max(0, SlabLineSize());
+  if (s.GIBufferActive) {
+    const CBufferGI& b = theBufferGI;
+    return std::uint64_t(b.GetMinLines() * (b.GetLineSize() + line * o)) + kSlabReserve;
+  }
+  const std::int64_t rows = (s.frameWindow.endRow - s.frameWindow.firstRow) / o;
+  return static_cast<std::uint64_t>(o * std::clamp<std::int64_t>(rows, 0, 64) * line) + kSlabReserve;
+}
+
+// The sky groups go after the frame's ray tracing, whether or not its GI
+// ran: CalcSkyRT may read them until then.
+void DoneBufferGI() {
+  RenderScene& s = gRenderScene;
+  s.GIBufferPass = false;
+  if (s.GIBufferActive) {
+    s.GIBufferActive = false;
+    theBufferGI.Destroy();
+  }
+  theBufferGI.ReleaseSkyGroups();
 }

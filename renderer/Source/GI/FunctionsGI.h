@@ -7,53 +7,43 @@
 #include "renderer/Source/LaterStage.h"
 #include "renderer/Util_Libs/FactRecords.h"
 
+#include "renderer/Source/GI/BufferGI.h"
+
 struct GroupRec;
+struct GroupAttachment;
+struct LightRec;
 
-// The 26 values of 'cgil' in their stored order.
-struct GIBufferSettings {
-  std::int32_t enabled;
-  std::int32_t rayCount;
-  std::int32_t secondaryRays;
-  float coneAngle;
-  std::int32_t sampleArea;
-  float angleTolerance;
-  float colorTolerance;
-  float detailsFactor;
-  std::int32_t showSamples;
-  ARGB samplesColor;
-  std::int32_t skyEnabled;
-  float skyIntensity;
-  std::int32_t colorFrom;
-  ARGB skyColor;
-  std::int32_t distanceEnabled;
-  float distanceAmount;
-  std::int32_t glossyEnabled;
-  std::int32_t glossyRays;
-  float glossySky;
-  float glossyReverse;
-  float glossyAngleBias;
-  std::int32_t reverseLevel;
-  float reverseAccuracy;
-  float diffuseBias;
-  float luminanceBias;
-  float saturation;
-};
-
-enum GISkySlot { kGISkyIllumination = 0, kGISkyRefraction = 1, kGISkyReflection = 2 };
-
-// The frame's GI state as read.
-struct GIFrameState {
-  GIBufferSettings settings;
-  GroupRec* skyGroup[3];  // null for an empty slot
-  bool active;            // the frame renders GI
-  bool gathering;
-};
-
-extern GIFrameState gFrameGI;
-
-// Reads the frame's 'cgil' record when the control stream holds one next;
-// without it the frame has no GI and nothing is read.
+// Reads the frame's 'cgil' record when the control stream holds one next
+// (without it nothing is read) and arms the buffer for a frame that asks
+// for GI.
 void ReadBufferGI();
+// The sky groups of the slots (the illumination sky only while GI is enabled).
+GroupRec* GetGroupIllumSky();
+GroupRec* GetGroupRefractionSky();
+GroupRec* GetGroupReflectionSky();
+GroupAttachment* GetShaderIllumSky();
+GroupAttachment* GetShaderRefractionSky();
+GroupAttachment* GetShaderReflectionSky();
+// Appends a light of the GI ('LFL2' value 1) to its GI light list, which
+// links through LightRec::next: the light must be off the frame's list.
+void AddLight2GI(LightRec* light);
+// Bytes the ray tracer leaves free when it builds its tree: a slab's worth
+// of GI lines while GI is on, else the shading pass's buffers.
+std::uint64_t GetMinFreeSizeBeforeRT();
+// The end of the frame's GI: clears the pass flags and releases what the
+// buffer and the 'cgil' slots made.
+void DoneBufferGI();
+
+struct Facet;
+
+// Cast flags: the sky part is wanted; the scene is traced for reverse light.
+constexpr std::uint32_t kCastSky = 1;
+constexpr std::uint32_t kCastScene = 2;
+// Casts one gathering ray from a buffer point: result holds the pre-set sky
+// light (completed here) and receives the reverse light; the hit distance
+// is -1 when nothing stopped the ray.  Answers 1.
+std::int32_t CastRayGI(std::uint32_t flags, Facet* start, const double origin[3], const float direction[3],
+                       float limit, float result[6], float* hitDistance, std::int32_t thread);
 
 struct ShadeContext;
 

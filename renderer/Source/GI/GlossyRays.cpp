@@ -7,12 +7,12 @@
 
 void GetNumGlossy(CRayArray* array, const GIBufferSettings& s, bool main) {
   array->glossyCount = 0;
-  if (!s.glossyEnabled || (s.glossyAmountSky == 0 && s.glossyAmountReverse == 0)) return;
+  if (!s.glossyEnabled || (s.glossySky == 0 && s.glossyReverse == 0)) return;
   if (main) {
     if (s.rayCount != 0) array->glossyCount = s.glossyRays;
     return;
   }
-  if (s.secondaryRayCount == 0 || s.rayCount <= 0) return;
+  if (s.secondaryRays == 0 || s.rayCount <= 0) return;
   array->glossyCount = static_cast<std::int32_t>(
       std::ceil(s.glossyRays * std::sqrt(double(array->baseCount) / double(s.rayCount))));
 }

@@ -1,9 +1,17 @@
 #pragma once
-// The GI's gathering rays: one record per ray and the array that holds them.
-// Only what the environment-map rays fill and read is here so far.
+// The GI's gathering rays: a stratified grid of directions over a cone about
+// a point's normal (rings of equal cosine-weighted area cut into equal
+// sectors, one jittered ray per cell, a two-level tree of sub-cells under
+// every cell for the adaptive refinement), built once per frame and turned
+// into each point's frame.  An array in HDRI mode holds world directions
+// toward the bright parts of an environment image instead.
 #include <cstdint>
 
+#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/Util_Libs/TVector.h"
+
 struct HDROptions;
+struct GIBufferSettings;
 
 struct CRayInfo {
   float worldDirection[3];
@@ -21,22 +29,65 @@ struct CRayInfo {
   float hdriConeCos, hdriConeSin;
 };
 
-struct CRayArray {
+// A cell of the ray grid; quadrants split its azimuth and F = sin^2 ranges
+// at their midpoints (0 low phi low F, 1 high low, 2 high high, 3 low high).
+struct CRayCell {
+  float direction[3];  // local
+  float sky[3];
+  float colour[3];  // reverse light of the cell's sample
+  float phi[2];
+  float F[2];
+  std::int32_t stamp;
+  CRayCell* next;
+  std::int32_t index;        // a top cell's ray index; a sub-cell's quadrant
+  std::int32_t ownQuadrant;  // the child that holds this cell's direction
+  std::uint8_t rejected;
+  float hitDistance;
+  CRayCell* children[4];
+};
+
+// The buffer's store of sub-cells (emptied with the buffer).
+extern CChunkArray<CRayCell>* gRayCellStore;
+
+using CRayRing = TVector<CRayCell>;
+
+class CRayArray {
+ public:
   std::int32_t requestedCount = 0;
   std::int32_t baseCount = 0;
   std::int32_t glossyCount = 0;
   CRayInfo* rays = nullptr;  // baseCount + glossyCount records, a budget block
+  float frame[3][3] = {};    // rows: the world images of the local axes; local -y is the normal
   float geometricNormal[3] = {0, 0, 0};
   float shadingNormal[3] = {0, 0, 0};
   std::uint8_t hdriMode = 0;
+  std::int32_t hdriSeed = 0;
   float hdriScale = 0;
   float hdriMinCos = 0;  // least cosine of an HDRI ray with the shading normal
   float hdriNormaliser = 0;
   HDROptions* hdriMap = nullptr;  // not owned
+  std::int32_t threadIndex = 0;
+  TVector<CRayRing> rings;
+  float sectorStep = 0;
+  std::int32_t stamp = -1;
 
   CRayArray() = default;
-  ~CRayArray();
+  ~CRayArray() { Destroy(); }
   CRayArray(const CRayArray&) = delete;
   CRayArray& operator=(const CRayArray&) = delete;
   CRayArray(CRayArray&& other) noexcept;
+
+  // Builds the grid for max(rays, 10) rays over the cone; the base ray
+  // count, or 0 when an allocation failed.
+  std::int32_t Init(std::int32_t rays, float coneAngle, const GIBufferSettings& settings);
+  // Turns the array into a point's frame with a turn drawn from the seed.
+  void InitRayMatr(std::int32_t* seed, const float shading[3], const float geometric[3]);
+  // Ray i in the world; false when it may not be cast for the point.
+  bool GetRayInfo(std::int32_t i, CRayInfo** ray);
+  // Combines the cast rays into the irradiance and the light direction
+  // (glossy light is not gathered yet: the glossy colour is black).
+  void Result(float colour[3], float direction[3], float glossy[3]);
+  // A deep copy for another thread, sub-cells included.
+  bool CopyFrom(const CRayArray& source);
+  void Destroy();
 };

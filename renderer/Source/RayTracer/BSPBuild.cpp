@@ -16,7 +16,7 @@
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/Facets.h"
-#include "renderer/Source/GI/ShadingReserve.h"
+#include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
@@ -567,7 +567,7 @@ std::uint64_t BSPBuildBudget() {
   const CachePoolFigures cache = GetCachePoolFigures();
   const std::int64_t reserve = std::int64_t(cache.freePages) * cache.pageCharge;
   const std::int64_t budget = std::int64_t(MaxFreeSize()) + std::max<std::int64_t>(reserve, 0) -
-                              static_cast<std::int64_t>(ShadingReserve());
+                              static_cast<std::int64_t>(GetMinFreeSizeBeforeRT());
   if (budget <= 0) return 0;
   return (static_cast<std::uint64_t>(budget) + 7) & ~std::uint64_t(7);
 }

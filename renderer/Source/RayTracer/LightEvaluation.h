@@ -56,7 +56,7 @@ void CalcFresnelWeights(ShaderVarsRec* sample, float* reflected, float* transmit
 // reflected and refracted rays; whether the surface is to be lit next.
 bool ShadeRays(ShaderVarsRec* sample);
 // The colour of a sample on a thread that casts the rays of a GI point.
-LATER_STAGE void CalcShadeRayBuffer(ShaderVarsRec* sample);
+void CalcShadeRayBuffer(ShaderVarsRec* sample);
 // Evaluates an object light for the sample into the light's entry of the
 // sample's thread.
 LATER_STAGE void AccumulateLightObject(ShaderVarsRec* sample, LightRec* light);

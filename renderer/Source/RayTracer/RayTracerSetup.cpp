@@ -6,7 +6,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/GI/ShadingReserve.h"
+#include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -207,7 +207,7 @@ void FinishRays() {
   BlurRayActive = nullptr;
   GIRayActive = nullptr;
   DoneReflectionBlur();
-  EndBufferGI();
+  DoneBufferGI();
   FinishThreads();
 }
 

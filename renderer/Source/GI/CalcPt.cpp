@@ -1,0 +1,116 @@
+// The irradiance of one GI point: the rays of one of the thread's ray sets,
+// cast from the point, each bringing sky light and the light bounced off
+// the surfaces it meets.
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/Octagon.h"
+#include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Util_Libs/UError.h"
+
+namespace {
+
+std::uint32_t Step(std::uint32_t v) { return v * 1103515245u + 12345u; }
+
+// The point's seed from its screen position, so that a point gets the same
+// turn of its rays whichever thread computes it.
+std::int32_t PointSeed(const CRPoint* p) {
+  double x = p->position[0], y = p->position[1], z = p->position[2];
+  PointPerspective(&x, &y, &z);
+  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uint32_t a = Step(std::uint32_t(std::int32_t(x) + w.firstColumn));
+  const std::uint32_t b = Step(std::uint32_t(std::int32_t(y) + w.firstRow));
+  return static_cast<std::int32_t>(a ^ b);
+}
+
+// The set of a secondary point by its quality: arrays fall in ray count
+// from index 1; the one whose count is nearest to quality x the first's.
+CRayArray& ChooseArray(TVector<CRayArray>& arrays, bool primary, float quality) {
+  if (primary || arrays.Count() < 2) return arrays[0];
+  if (quality >= 1.0f) return arrays[1];
+  const std::int32_t h = static_cast<std::int32_t>(quality * float(arrays[1].requestedCount));
+  std::uint32_t i = 1;
+  while (i < arrays.Count() && h < arrays[i].requestedCount) ++i;
+  if (i >= arrays.Count()) return arrays[arrays.Count() - 1];
+  const std::int32_t later = arrays[i].requestedCount - h, earlier = arrays[i - 1].requestedCount - h;
+  return std::abs(later) <= std::abs(earlier) ? arrays[i] : arrays[i - 1];
+}
+
+}  // namespace
+
+std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
+  if (UEAborted() || !p || (p->flags & (kPointRemoved | kPointComputed))) return 0;
+  p->flags |= kPointComputed;
+  const std::int32_t t = thread < 0 ? omp_get_thread_num() : thread;
+  if (t >= std::int32_t(mThreads.Count())) return 0;
+  CThreadGI& th = mThreads[std::uint32_t(t)];
+  ++th.mStatistics[primary ? 4 : 5];
+  th.mFlag = 0;
+  // The rays start at the point itself (the coverage bits of the pixels it
+  // stands for are not kept yet).
+  std::int32_t seed = PointSeed(p);
+  if (mGlossySky || mGlossyReverse || mGlossyLights) {
+    if (gGlossyGI) std::fill(GlossyColour(p), GlossyColour(p) + 3, 0.0f);
+    if (primary) {
+      const double l = std::sqrt(p->position[0] * p->position[0] + p->position[1] * p->position[1] +
+                                 p->position[2] * p->position[2]);
+      for (int k = 0; k < 3; ++k) th.mViewDir[k] = l > 0 ? float(-p->position[k] / l) : 0.0f;
+    }
+  }
+  if (th.mRayArrays.Count() == 0) return 1;
+  std::uint32_t F = std::uint32_t(mMode);
+  if (!primary) F = settings.secondaryRays == 0 ? 0 : (p->flags & 0x10000) ? F : (F & ~2u);
+  if (F == 0) {
+    std::fill(p->lightDirection, p->lightDirection + 3, 0.0f);
+    std::fill(p->irradiance, p->irradiance + 3, 0.0f);
+    return 1;
+  }
+  CRayArray& a = ChooseArray(th.mRayArrays, primary, th.mShadeWeight);
+  float facetNormal[3] = {p->normal[0], p->normal[1], p->normal[2]};
+  if (p->facet)
+    for (int k = 0; k < 3; ++k) facetNormal[k] = float(p->facet->plane[k]);
+  a.InitRayMatr(&seed, p->normal, facetNormal);
+  if (GIRayActive) GIRayActive[t] = 1;
+  for (std::int32_t i = 0; i < a.baseCount && !UEAborted(); ++i) {
+    CRayInfo* ray = nullptr;
+    if (!a.GetRayInfo(i, &ray)) continue;
+    std::uint32_t bits = F;
+    float result[6] = {0, 0, 0, 0, 0, 0};
+    if (bits & kCastSky) {
+      const float I = settings.skyIntensity;
+      if (settings.colorFrom == 1) {
+        for (int k = 0; k < 3; ++k) result[k] = mSkyColor[k] * I;
+      } else if (settings.colorFrom == 2) {
+        for (int k = 0; k < 3; ++k) result[k] = ray->hdriColour[k] * I;
+      } else {
+        bits &= ~kCastSky;  // the sky map look-up comes with the sky shading
+      }
+    }
+    if (bits) {
+      float distance = -1;
+      CastRayGI(bits, p->facet, p->position, ray->worldDirection, settings.distanceAmount, result, &distance, t);
+      ray->hitDistance = distance;
+      // A surface the ray met narrows the area the point stands for.
+      if (distance >= 0 && p->octagon && !(p->flags & 0x40000))
+        AdjustOct2Hit(p, ray->worldDirection, distance, mCos80);
+    }
+    for (int k = 0; k < 3; ++k) {
+      ray->skyLight[k] = result[k];
+      ray->reverseLight[k] = result[k + 3];
+    }
+  }
+  if (GIRayActive) GIRayActive[t] = 0;
+  float glossy[3];
+  a.Result(p->irradiance, p->lightDirection, glossy);
+  if (gGlossyGI) std::copy(glossy, glossy + 3, GlossyColour(p));
+  return 1;
+}

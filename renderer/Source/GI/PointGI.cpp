@@ -1,0 +1,74 @@
+#include "renderer/Source/GI/PointGI.h"
+
+#include <oneapi/tbb/spin_rw_mutex.h>
+
+#include <cstddef>
+
+#include "renderer/Source/Vers9/ChunkArray.h"
+
+PointSizesGI gPointSizes{};
+
+namespace {
+
+struct LayerBlock {
+  std::uint16_t value[4];
+};
+CChunkArray<LayerBlock> gLayerIndex;  // 16,376 blocks (32,752 values) per chunk
+tbb::spin_rw_mutex gLayerIndexLock;
+
+std::uint8_t Byte(std::uint32_t word, std::int32_t slot) { return std::uint8_t(word >> (8 * slot)); }
+
+bool Store(CAPoint* p, const std::int32_t* slots, std::int32_t n, std::uint16_t value) {
+  if (!(p->flags & kPointLayerIndex) && value < 256) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::uint32_t shift = 8u * std::uint32_t(slots[i]);
+      p->layers = (p->layers & ~(0xFFu << shift)) | (std::uint32_t(value) << shift);
+    }
+    return true;
+  }
+  tbb::spin_rw_mutex::scoped_lock lock(gLayerIndexLock, true);
+  if (!(p->flags & kPointLayerIndex)) {
+    LayerBlock* block = gLayerIndex.Alloc();
+    if (!block) return false;
+    for (std::int32_t s = 0; s < 4; ++s) block->value[s] = Byte(p->layers, s);
+    p->layers = gLayerIndex.Count() - 1;
+    p->flags |= kPointLayerIndex;
+  }
+  for (std::int32_t i = 0; i < n; ++i) gLayerIndex[p->layers].value[slots[i]] = value;
+  return true;
+}
+
+constexpr std::uint32_t RoundTo8(std::uint32_t n) { return (n + 7) & ~7u; }
+
+}  // namespace
+
+bool SetDataSize(std::int32_t oversampling, bool glossy) {
+  const std::uint32_t o = static_cast<std::uint32_t>(oversampling < 1 ? 1 : oversampling);
+  PointSizesGI& s = gPointSizes;
+  s.maskBytes = (o * o + 7) / 8;
+  s.maskOffset = sizeof(CRPoint) + (glossy ? 3 * sizeof(float) : 0);
+  // Records follow each other in a line's blocks: keep their pointers aligned.
+  s.point = RoundTo8(s.maskOffset + s.maskBytes);
+  s.coverage = RoundTo8(std::uint32_t(offsetof(CAPoint, position)) + s.maskBytes);
+  return glossy;
+}
+
+std::uint16_t GetLayer(const CAPoint* p, std::int32_t slot) {
+  if (!(p->flags & kPointLayerIndex)) return Byte(p->layers, slot);
+  tbb::spin_rw_mutex::scoped_lock lock(gLayerIndexLock, false);
+  return gLayerIndex[p->layers].value[slot];
+}
+
+bool SetLayer(CAPoint* p, std::int32_t slot, std::uint16_t value) { return Store(p, &slot, 1, value); }
+
+bool SetLayer(CAPoint* p, std::int32_t slotA, std::int32_t slotB, std::uint16_t value) {
+  const std::int32_t slots[2] = {slotA, slotB};
+  return Store(p, slots, 2, value);
+}
+
+void ResetLayerIndex() {
+  tbb::spin_rw_mutex::scoped_lock lock(gLayerIndexLock, true);
+  gLayerIndex.FreeAll();
+}
+
+std::uint32_t LayerIndexCount() { return gLayerIndex.Count(); }

@@ -1,0 +1,56 @@
+#pragma once
+// The points of the GI buffer's grid.  A grid point record is followed
+// directly by its coverage bits, so records are sized per frame.
+#include <cstdint>
+
+struct Facet;
+struct COctagon;
+
+constexpr std::uint32_t kPointRemoved = 0x100;
+constexpr std::uint32_t kPointComputed = 0x200;
+constexpr std::uint32_t kPointLayerIndex = 0x200000;
+
+// The fields both point kinds begin with.
+struct CAPoint {
+  CAPoint* link;  // next point of the cell
+  std::uint32_t flags;
+  Facet* facet;
+  double position[3];
+  float normal[3];
+  float lightDirection[3];
+  float irradiance[3];
+  float radius;
+  std::uint32_t layers;  // four byte slots, or an index into the layer store
+};
+
+// The render point of a grid cell; when glossy light is on the glossy colour
+// follows, then the coverage bits.
+struct CRPoint : CAPoint {
+  COctagon* octagon;  // the head of the point's mesh links while a mesh exists
+};
+
+// The four layer slots of a point: bytes in the layer word until a value of
+// 256 or more arrives; then all four move, for good, to a block of four
+// 16-bit values in the shared layer-index store, and the word holds its index.
+std::uint16_t GetLayer(const CAPoint* p, std::int32_t slot);
+// False only when the store cannot grow.
+bool SetLayer(CAPoint* p, std::int32_t slot, std::uint16_t value);
+bool SetLayer(CAPoint* p, std::int32_t slotA, std::int32_t slotB, std::uint16_t value);
+// Empties the shared store (per frame).
+void ResetLayerIndex();
+std::uint32_t LayerIndexCount();
+
+// Record sizes of the frame (SetDataSize).
+struct PointSizesGI {
+  std::uint32_t point;        // full record with its coverage bits, a multiple of 8
+  std::uint32_t coverage;     // a coverage record: link, flags, facet and the bits
+  std::uint32_t maskOffset;   // where the bits start
+  std::uint32_t maskBytes;
+};
+extern PointSizesGI gPointSizes;
+
+// Sizes the records for an oversampling factor and the glossy switch;
+// answers the glossy switch.
+bool SetDataSize(std::int32_t oversampling, bool glossy);
+// The glossy colour of a point (valid only while glossy light is on).
+inline float* GlossyColour(CRPoint* p) { return reinterpret_cast<float*>(p + 1); }

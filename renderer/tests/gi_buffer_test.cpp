@@ -1,0 +1,518 @@
+// The GI buffer's frame set-up: the 'cgil' settings as read and checked, the
+// grid and tables derived from them, the per-line storage, the slab sizing
+// and the end of a frame's GI.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control_file_builder.h"
+#include "frame_builder.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/ControlHeader.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameSetup.h"
+#include "renderer/Source/FrameUtilities.h"
+#include "renderer/Source/GI/BufferGI_Alloc.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kEnd = 0x51554954;  // 'QUIT' after the records
+
+// The 26 values as the animation program writes them, with rays, sky
+// colour and reverse illumination on.
+struct CgilValues {
+  std::int32_t enabled = 1, rayCount = 100, secondaryRays = 50;
+  float coneAngle = 170;
+  std::int32_t sampleArea = 3;
+  float angleTolerance = 30, colorTolerance = 0.05f, detailsFactor = 0.5f;
+  std::int32_t showSamples = 0;
+  std::uint32_t samplesColor = 0x00FF0000;
+  std::int32_t skyEnabled = 1;
+  float skyIntensity = 1;
+  std::int32_t colorFrom = 1;
+  std::uint32_t skyColor = 0x00FFFFFF;
+  std::int32_t distanceEnabled = 0;
+  float distanceAmount = 0;
+  std::int32_t glossyEnabled = 0, glossyRays = 0;
+  float glossySky = 0, glossyReverse = 0, glossyAngleBias = 0;
+  std::int32_t reverseLevel = 1;
+  float reverseAccuracy = 1, diffuseBias = 1, luminanceBias = 1, saturation = 1;
+};
+
+void AddCgil(ByteWriter& w, const CgilValues& v) {
+  w.Text("cgil").BE32(v.enabled).BE32(v.rayCount).BE32(v.secondaryRays).F32(v.coneAngle).BE32(v.sampleArea);
+  w.F32(v.angleTolerance).F32(v.colorTolerance).F32(v.detailsFactor).BE32(v.showSamples).BE32(v.samplesColor);
+  w.BE32(v.skyEnabled).F32(v.skyIntensity).BE32(v.colorFrom).BE32(v.skyColor).BE32(v.distanceEnabled);
+  w.F32(v.distanceAmount).BE32(v.glossyEnabled).BE32(v.glossyRays).F32(v.glossySky).F32(v.glossyReverse);
+  w.F32(v.glossyAngleBias).BE32(v.reverseLevel).F32(v.reverseAccuracy).F32(v.diffuseBias);
+  w.F32(v.luminanceBias).F32(v.saturation);
+}
+
+class GIBufferTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    GetCameraPreferences(64u << 20);
+    ResetControlJob();
+    FillByteToUnitTable();
+  }
+  void TearDown() override {
+    Close();
+    DoneBufferGI();
+    gRenderScene.counters.secondFlagLights = 0;
+    FinishCameraHost();
+    RendererTest::TearDown();
+  }
+
+  // A control file whose commands are the records, then 'QUIT'; the frame
+  // is set up at the ray-traced level.
+  void Open(const std::vector<std::uint8_t>& records, bool quit = true) {
+    Close();
+    ControlJobFile file;
+    file.table = {PathEntry(Scratch(), true)};
+    file.frameData.assign(64, 0);
+    file.commands.Append(records);
+    if (quit) file.commands.BE32(kEnd);
+    const std::string path = Scratch() + "gi.ccn";
+    WriteBytes(path, file.Bytes());
+    UEInitialize();
+    ASSERT_TRUE(UFGetPathFile(path.c_str(), &gControlFile));
+    ASSERT_TRUE(UFSetupControlFile(gControlFile));
+    ASSERT_TRUE(OpenInFile(gControlFile));
+    SetInFileShortError(gControlFile, Atlas::MakeFourCC("CTRL"), 55);
+    ReadControlHeader();
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    InitFrame();
+    const RenderOptionsFields o;
+    SetupScreen(o.mode, o.output, o.flags, o.width, o.height, o.low, o.high, o.filter);
+    gRenderScene.shadingLevel = 4;
+  }
+  void Close() {
+    if (!gControlFile) return;
+    CloseInFile(gControlFile);
+    UFReleaseFile(gControlFile);
+    gControlFile = nullptr;
+  }
+  // Reads a frame's 'cgil'; the error id ("none" without one).
+  std::string Read(const std::function<void(ByteWriter&)>& records, std::uint32_t giLights = 0) {
+    ByteWriter w;
+    records(w);
+    Open(w.Bytes());
+    gRenderScene.counters.secondFlagLights = giLights;  // as the light reader counts them
+    ReadBufferGI();
+    return UEAborted() ? ErrorId() : "none";
+  }
+  static bool AtQuit() {
+    UEInitialize();
+    return ReadUnsignedLong(gControlFile) == kEnd;
+  }
+};
+
+TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
+  struct Case {
+    const char* name;
+    std::function<void(CgilValues&)> change;
+    std::function<bool(const GIBufferSettings&)> check;
+    std::int32_t giLights = 0;
+    const char* error = "CTRL 51";  // armed, then stopped: the passes come later
+  } cases[] = {
+      {"cone angle 0", [](CgilValues& v) { v.coneAngle = 0; }, [](auto& s) { return s.coneAngle == 1; }},
+      {"cone angle 200", [](CgilValues& v) { v.coneAngle = 200; }, [](auto& s) { return s.coneAngle == 176; }},
+      {"sample area 9", [](CgilValues& v) { v.sampleArea = 9; }, [](auto& s) { return s.sampleArea == 5; }},
+      {"reverse accuracy 50", [](CgilValues& v) { v.reverseAccuracy = 50; },
+       [](auto& s) { return s.reverseAccuracy == 7; }},
+      {"reverse accuracy NaN", [](CgilValues& v) { v.reverseAccuracy = std::nanf(""); },
+       [](auto& s) { return s.reverseAccuracy == 0.1f; }},
+      {"distance amount without distance", [](CgilValues& v) { v.distanceAmount = 3; },
+       [](auto& s) { return s.distanceAmount == 0; }},
+      {"distance amount with distance", [](CgilValues& v) { v.distanceEnabled = 1, v.distanceAmount = 3; },
+       [](auto& s) { return s.distanceAmount == 3; }},
+      {"glossy rays -5", [](CgilValues& v) { v.glossyRays = -5; }, [](auto& s) { return s.glossyRays == 0; }},
+      {"negative ray count", [](CgilValues& v) { v.rayCount = -4; }, [](auto& s) { return s.rayCount == 0; }},
+      {"no rays and no GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0; },
+       [](auto&) { return true; }, 0, "none"},
+      {"no rays with a GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0; },
+       [](auto& s) { return s.skyEnabled == 0 && s.reverseLevel == 0; }, 1},
+      {"rays without sky or reverse", [](CgilValues& v) { v.skyEnabled = 0, v.reverseLevel = 0; },
+       [](auto&) { return true; }, 0, "none"},
+      {"sky from a map that is missing", [](CgilValues& v) { v.colorFrom = 0; },
+       [](auto& s) { return s.skyEnabled == 0 && s.reverseLevel == 1; }},
+      {"adaptive sky map missing", [](CgilValues& v) { v.colorFrom = 2, v.reverseLevel = 0; },
+       [](auto& s) { return s.skyEnabled == 0; }, 0, "none"},
+      {"GI off", [](CgilValues& v) { v.enabled = 0; }, [](auto&) { return true; }, 0, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CgilValues v;
+    c.change(v);
+    const std::string error = Read(
+        [&](ByteWriter& w) {
+          AddCgil(w, v);
+          w.BE32(0).BE32(0).BE32(0);
+        },
+        std::uint32_t(c.giLights));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(c.check(theBufferGI.settings));
+    // Whether armed or not, the frame leaves nothing of the GI behind.
+    EXPECT_FALSE(gRenderScene.GIBufferActive);
+    EXPECT_EQ(gJoinTable, nullptr);
+    EXPECT_TRUE(AtQuit());
+    Close();
+    DoneBufferGI();
+  }
+}
+
+TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
+  // No 'cgil': nothing consumed.
+  EXPECT_EQ(Read([](ByteWriter&) {}), "none");
+  EXPECT_TRUE(AtQuit());
+  // GI asked for at a level without rays: every value and slot read, GI off.
+  ByteWriter w;
+  AddCgil(w, CgilValues{});
+  w.BE32(0).BE32(0).BE32(0);
+  Open(w.Bytes());
+  gRenderScene.shadingLevel = 2;
+  ReadBufferGI();
+  EXPECT_FALSE(UEAborted());
+  EXPECT_FALSE(gRenderScene.GIBufferActive);
+  EXPECT_EQ(theBufferGI.settings.rayCount, 100);
+  EXPECT_TRUE(AtQuit());
+  // An unknown record in a map slot has no length to skip it by.
+  EXPECT_EQ(Read([](ByteWriter& w) {
+              AddCgil(w, CgilValues{});
+              w.BE32(1).Text("WHAT").BE32(7).BE32(0).BE32(0).BE32(0);
+            }),
+            "CTRL 53");
+  EXPECT_FALSE(gRenderScene.GIBufferActive);
+  // A file that ends inside the record, in the values or in a slot.
+  for (std::size_t keep : {std::size_t(4 + 40), std::size_t(4 + 104 + 4 + 2)}) {
+    SCOPED_TRACE(keep);
+    ByteWriter cut;
+    AddCgil(cut, CgilValues{});
+    cut.BE32(1).Text("RMAP");
+    std::vector<std::uint8_t> bytes = cut.Bytes();
+    bytes.resize(keep);
+    Open(bytes, false);
+    ReadBufferGI();
+    EXPECT_EQ(ErrorId(), "CTRL 55");
+    EXPECT_FALSE(gRenderScene.GIBufferActive);
+    EXPECT_EQ(gJoinTable, nullptr);
+  }
+}
+
+// The buffer armed for a frame of the given sample window.
+class GIGridTest : public RendererTest {
+ protected:
+  void TearDown() override {
+    DoneBufferGI();
+    gRenderScene = RenderScene{};
+    RendererTest::TearDown();
+  }
+  static bool Arm(std::int32_t width, std::int32_t height, std::int32_t oversampling, std::int32_t sampleArea,
+                  float cone = 170) {
+    RenderScene& s = gRenderScene;
+    s.SubsampleCount = oversampling;
+    s.frameWindow = FrameWindow{0, 0, height * oversampling, width * oversampling};
+    theBufferGI.settings = GIBufferSettings{};
+    GIBufferSettings& g = theBufferGI.settings;
+    g.enabled = 1;
+    g.rayCount = 100;
+    g.coneAngle = cone;
+    g.sampleArea = sampleArea;
+    g.reverseLevel = 1;
+    g.reverseAccuracy = 1;
+    g.colorTolerance = 0.05f;
+    g.angleTolerance = 30;
+    if (!theBufferGI.CheckSettingsGI()) return false;
+    s.GIBufferActive = true;
+    return theBufferGI.InitTbl();
+  }
+};
+
+TEST_F(GIGridTest, TheGridReachesOneQuadBeyondTheImage) {
+  struct Case {
+    std::int32_t width, height, oversampling, sampleArea;
+    std::int32_t quad, columns, columnOffset, lines;
+    GIWindow window;
+    bool oneByOne;
+  } cases[] = {
+      {640, 480, 1, 3, 8, 665, 8, 505, {-8, -8, 497, 657, 665, 505}, false},
+      {640, 480, 4, 3, 8, 665, 8, 505, {-32, -32, -32 + 2020, -32 + 2660, 2660, 2020}, false},
+      {640, 480, 1, 0, 2, 647, 2, 487, {-2, -2, 485, 645, 647, 487}, true},
+      // Narrower than three quads: still 3q + 1 each way.
+      {5, 3, 1, 3, 8, 25, 8, 25, {-8, -8, 17, 17, 25, 25}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " o" + std::to_string(c.oversampling));
+    ASSERT_TRUE(Arm(c.width, c.height, c.oversampling, c.sampleArea));
+    const CBufferGI& b = theBufferGI;
+    EXPECT_EQ(b.mQuadSize, c.quad);
+    EXPECT_EQ(b.m1x1, c.oneByOne);
+    EXPECT_EQ(b.mNumCols, c.columns);
+    EXPECT_EQ(b.mColOffset, c.columnOffset);
+    EXPECT_EQ(b.mNumLines, c.lines);
+    EXPECT_EQ(b.GetMinLines(), 3 * c.quad + 1);
+    const GIWindow& w = b.mWindow;
+    EXPECT_EQ(std::vector<int>({w.top, w.left, w.bottom, w.right, w.width, w.height}),
+              std::vector<int>({c.window.top, c.window.left, c.window.bottom, c.window.right, c.window.width,
+                                c.window.height}));
+    EXPECT_EQ(std::memcmp(&gGIWindow, &w, sizeof w), 0);
+    DoneBufferGI();
+  }
+}
+
+TEST_F(GIGridTest, TheJoinAndConeTables) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2, 170));
+  EXPECT_DOUBLE_EQ(gJoinTable[0], 1);
+  EXPECT_NEAR(gJoinTable[2500], 0.69798, 1e-5);
+  EXPECT_NEAR(gJoinTable[5000], 0.38088, 1e-5);
+  for (int i = 10000; i < kJoinTableSize; ++i) EXPECT_NEAR(gJoinTable[i], 0, 1e-12) << i;
+  EXPECT_DOUBLE_EQ(gConeTable[0], 1);
+  EXPECT_NEAR(gConeTable[5000], 0.5, 1e-4);
+  EXPECT_DOUBLE_EQ(gConeTable[10000], 0);
+  for (int i = 1; i < kJoinTableSize; ++i) ASSERT_LE(gConeTable[i], gConeTable[i - 1]) << i;
+  EXPECT_NEAR(gSinHalfCone, std::sin(170 * M_PI / 360), 1e-12);
+  EXPECT_NEAR(gCosTolerance, std::cos(30 * M_PI / 180) + 1, 1e-12);
+  // The ray step: 1.53 / sqrt(rays) per unit of colour tolerance.
+  EXPECT_NEAR(theBufferGI.mRayStep, 1.53 / 10 / 0.05, 1e-5);
+  EXPECT_NEAR(theBufferGI.mRayStep2, 0.1 / 0.05, 1e-5);
+}
+
+TEST_F(GIGridTest, ATableThatCannotBeHadStopsTheFrame) {
+  for (std::int64_t successes : {0, 1}) {
+    FailAllocationAfter(successes);
+    EXPECT_FALSE(Arm(64, 48, 1, 2));
+    EXPECT_EQ(ErrorId(), "GILL -4");
+    EXPECT_NE(ErrorText().find("80080"), std::string::npos);
+    FailAllocationAfter(-1);
+    DoneBufferGI();
+    EXPECT_EQ(gJoinTable, nullptr);
+    EXPECT_EQ(gConeTable, nullptr);
+    UEInitialize();
+  }
+}
+
+TEST_F(GIGridTest, SlabSizingFitsWholeQuadsInTheMemoryLeft) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));  // q 4: 61 lines, at least 13
+  CBufferGI& b = theBufferGI;
+  const std::int64_t perLine = b.GetLineSize() + SlabLineSize();
+  std::vector<unsigned char*> lines(64, nullptr);
+  GILineBuffers buffers{64, 256, 256, {lines.data(), nullptr, nullptr, nullptr}, false};
+  ASSERT_TRUE(b.AllocateSlab(&buffers));
+  EXPECT_EQ(b.mNumLines, 61);  // 5 + 14 x 4: every line fits
+  EXPECT_EQ(buffers.lineCount, 61);
+  EXPECT_EQ(b.mLines.Count(), 61u);
+  EXPECT_EQ(b.mLineStore.mLines.Count(), 61u);
+  for (int i = 0; i < 61; ++i) ASSERT_NE(lines[i], nullptr);
+  for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
+
+  // Memory for fewer lines: whole quads plus one line.  The budget is what
+  // is free now less the reserve; a block takes the rest down to 20 lines.
+  struct Case {
+    std::int64_t freeLines;  // lines the memory left holds
+    bool fits;
+    std::int32_t lines;
+  } cases[] = {{20, true, 17}, {13, true, 13}, {12, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freeLines);
+    ASSERT_TRUE(Arm(64, 48, 1, 2));
+    const std::uint64_t want = kSlabReserve + std::uint64_t(c.freeLines * perLine);
+    const std::uint64_t hold = MaxFreeSize() - want - 4096;
+    void* ballast = AllocateMemoryBlock(hold);
+    ASSERT_NE(ballast, nullptr);
+    buffers = GILineBuffers{64, 16, 16, {lines.data(), nullptr, nullptr, nullptr}, false};
+    const bool fitted = theBufferGI.AllocateSlab(&buffers);
+    ReleaseMemoryBlock(ballast);
+    EXPECT_EQ(fitted, c.fits);
+    if (fitted) EXPECT_EQ(theBufferGI.mNumLines, c.lines);
+    for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
+    DoneBufferGI();
+  }
+}
+
+TEST_F(GIGridTest, OctagonsOfKeptLinesComeFromTheSharedStore) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));  // 61 lines, q 4
+  CBufferGI& b = theBufferGI;
+  CChunkArray<COctagon> thread;
+  CRPoint p{};
+  // A slab that is not the frame's last: lines 56 and on are kept.
+  b.mWindow.bottom = gGIWindow.bottom - 10;
+  for (auto [line, shared] : {std::pair{55, false}, std::pair{56, true}, std::pair{60, true}}) {
+    SCOPED_TRACE(line);
+    const std::uint32_t before = b.mStore[1]->Count();
+    ASSERT_TRUE(b.AllocOctagon(line, &p, &thread));
+    EXPECT_EQ(b.mStore[1]->Count(), before + (shared ? 1 : 0));
+    EXPECT_EQ(p.octagon, shared ? &b.mStore[1]->At(before) : &thread.At(0));
+  }
+  // The last slab keeps nothing.
+  b.mWindow.bottom = gGIWindow.bottom;
+  ASSERT_TRUE(b.AllocOctagon(60, &p, &thread));
+  EXPECT_EQ(p.octagon, &thread.At(1));
+  thread.FreeAll();
+  // A store that cannot grow: reported, and the point has no octagon.
+  FailAllocationAfter(0);
+  EXPECT_FALSE(b.AllocOctagon(10, &p, &thread));
+  FailAllocationAfter(-1);
+  EXPECT_EQ(p.octagon, nullptr);
+  EXPECT_EQ(ErrorId(), "GILL -2");
+}
+
+TEST_F(GIGridTest, TheTreeReserveFollowsTheGI) {
+  gRenderScene.frameWindow = FrameWindow{0, 0, 48, 64};
+  gRenderScene.SubsampleCount = 1;
+  const std::uint64_t plain = GetMinFreeSizeBeforeRT();
+  EXPECT_EQ(plain, std::uint64_t(48) * SlabLineSize() + kSlabReserve);
+  ASSERT_TRUE(Arm(64, 48, 1, 2));
+  const CBufferGI& b = theBufferGI;
+  EXPECT_EQ(GetMinFreeSizeBeforeRT(), std::uint64_t(13 * (b.GetLineSize() + SlabLineSize())) + kSlabReserve);
+}
+
+TEST_F(GIGridTest, TheEndOfAFrameReleasesTheSkyGroupsWhetherOrNotItsGIRan) {
+  for (bool ran : {false, true}) {
+    SCOPED_TRACE(ran);
+    std::uint64_t before = 0, after = 0;
+    GetMemoryStats(nullptr, &before, nullptr, nullptr);
+    GroupRec* sky = InitGroup(-1, nullptr, false);
+    ASSERT_NE(sky, nullptr);
+    // Kept off the frame's list, as a sky group is.
+    gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
+    theBufferGI.mSkyGroup[kGISkyReflection] = sky;
+    if (ran) ASSERT_TRUE(Arm(64, 48, 1, 2));
+    DoneBufferGI();
+    EXPECT_EQ(theBufferGI.mSkyGroup[kGISkyReflection], nullptr);
+    GetMemoryStats(nullptr, &after, nullptr, nullptr);
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST_F(GIGridTest, JoinWeightsOfTwoPoints) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));  // angle tolerance 30 degrees
+  GroupRec a{}, b{};
+  Facet f1{}, f2{}, other{};
+  f1.group = f2.group = &a;
+  other.group = &b;
+  f1.plane[2] = f2.plane[2] = other.plane[2] = 1;
+  auto point = [](Facet* f, double x, float nx, float radius) {
+    CRPoint p{};
+    p.facet = f;
+    p.position[0] = x;
+    const float l = std::sqrt(nx * nx + 1);
+    p.normal[0] = nx / l;
+    p.normal[2] = 1 / l;
+    p.radius = radius;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    CRPoint p, q;
+    double weight;  // -1: strictly between 0 and 1
+  } cases[] = {
+      {"one facet, one normal", point(&f1, 0, 0, 1), point(&f1, 0.5, 0, 1), 1},
+      {"coincident, other groups", point(&f1, 0, 0, 1), point(&other, 0, 0, 1), 0},
+      {"normals 45 degrees apart", point(&f1, 0, 0, 1), point(&f1, 0, 1, 1), 0},
+      {"normals 10 degrees apart", point(&f1, 0, 0, 1), point(&f1, 0, 0.17633f, 1), -1},
+      {"two facets in one plane", point(&f1, 0, 0, 1), point(&f2, 1, 0, 1), 1},
+      {"beyond twice the radius", point(&f1, 0, 0, 1), point(&f2, 2.5, 0, 1), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double w = JoinWeight(&c.p, &c.q);
+    if (c.weight < 0) {
+      EXPECT_GT(w, 0);
+      EXPECT_LT(w, 1);
+    } else {
+      EXPECT_NEAR(w, c.weight, 1e-9);
+    }
+  }
+}
+
+TEST_F(GIGridTest, NeighboursNarrowAPointWhateverTheOrderOfThePoints) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));
+  CBufferGI& b = theBufferGI;
+  std::vector<unsigned char*> lines(64, nullptr);
+  GILineBuffers buffers{64, 16, 16, {lines.data(), nullptr, nullptr, nullptr}, false};
+  ASSERT_TRUE(b.AllocateSlab(&buffers));
+  GroupRec g{};
+  Facet f[3]{};
+  for (Facet& x : f) x.group = &g, x.plane[2] = 1;
+  // Three points in a row of cells on three facets with tilted normals,
+  // each higher than the last (a neighbour in a point's facet plane says
+  // nothing about the light changing).
+  CRPoint p[3]{};
+  COctagon o[3]{};
+  const float tilt[3] = {0, 0.25f, -0.25f};
+  for (int i = 0; i < 3; ++i) {
+    p[i].facet = &f[i];
+    p[i].position[0] = 0.4 * i;
+    p[i].position[2] = 0.3 * i;
+    const float l = std::sqrt(tilt[i] * tilt[i] + 1);
+    p[i].normal[0] = tilt[i] / l;
+    p[i].normal[2] = 1 / l;
+    o[i] = COctagon{{1, 0, 0}, {0, 1, 0}, {}, 0};
+    o[i].SetFromFootprint(p[i].normal, &p[i].radius);
+    p[i].octagon = &o[i];
+    b.mLines[10][10 + i] = &p[i];
+  }
+  const COctagon start[3] = {o[0], o[1], o[2]};
+  const float radius[3] = {p[0].radius, p[1].radius, p[2].radius};
+  auto initial = [&](const CRPoint* q) { return radius[q - p]; };
+  auto run = [&](std::vector<int> order, bool fixed) {
+    for (int i = 0; i < 3; ++i) o[i] = start[i], p[i].radius = radius[i];
+    for (int i : order) b.LinkNeighbours(&p[i], 10 + i, 10, fixed ? std::function<float(const CRPoint*)>(initial)
+                                                                    : std::function<float(const CRPoint*)>());
+    std::vector<float> out;
+    for (int i = 0; i < 3; ++i) {
+      out.insert(out.end(), o[i].radii, o[i].radii + 8);
+      out.push_back(p[i].radius);
+    }
+    return out;
+  };
+  const std::vector<float> forward = run({0, 1, 2}, true), backward = run({2, 1, 0}, true);
+  EXPECT_EQ(forward, backward);
+  EXPECT_LT(forward[8], radius[0]);  // point 0 was narrowed by its neighbours
+  EXPECT_LT(forward[17], radius[1]);
+  // Without the initial radii the same order gives the same result.
+  EXPECT_EQ(run({0, 1, 2}, false), forward);
+  for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
+  for (CRPoint** cells : b.mLines) std::fill(cells, cells + b.mNumCols, nullptr);
+}
+
+TEST_F(GIGridTest, GILightsJoinTheirListsInOrder) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));
+  theBufferGI.settings.rayCount = theBufferGI.settings.secondaryRays = 0;
+  EXPECT_FALSE(theBufferGI.RaysActive(false));
+  LightRec a, b, c;
+  a.secondFlags = 1;
+  b.secondFlags = 1 | 8;  // an area light of the GI
+  c.secondFlags = 1 | 0x40000000u;  // gives no glossy light
+  c.next = &a;  // off the frame's list already: its old link goes
+  gGlossyGI = false;
+  for (LightRec* l : {&c, &a, &b}) AddLight2GI(l);
+  EXPECT_EQ(gGILights, &c);
+  EXPECT_EQ(c.next, &a);
+  EXPECT_EQ(a.next, nullptr);
+  EXPECT_EQ(gGIAreaLights, &b);
+  EXPECT_TRUE(gGILightsGlossy[0] && gGILightsGlossy[1] && gGlossyGI && theBufferGI.mGlossyLights);
+  // Glossy light makes room for the glossy colour in every point.
+  EXPECT_EQ(gPointSizes.maskOffset, sizeof(CRPoint) + 12);
+  EXPECT_TRUE(theBufferGI.RaysActive(false));
+  gGILights = gGIAreaLights = nullptr;
+  gGlossyGI = false;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The layer slots of GI points: bytes until a layer number needs more, then
+// the shared layer-index store, read and written from many threads.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <vector>
+
+#include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+class GIPointLayersTest : public RendererTest {
+ protected:
+  void TearDown() override {
+    ResetLayerIndex();
+    RendererTest::TearDown();
+  }
+};
+
+TEST_F(GIPointLayersTest, LayerNumbersAbove255MoveTheSlotsToTheStoreForGood) {
+  CAPoint p{};
+  ASSERT_TRUE(SetLayer(&p, 0, 7));
+  ASSERT_TRUE(SetLayer(&p, 1, 2, 255));
+  EXPECT_EQ(p.flags & kPointLayerIndex, 0u);
+  EXPECT_EQ(p.layers, 0x00FFFF07u);
+  EXPECT_EQ(LayerIndexCount(), 0u);
+  ASSERT_TRUE(SetLayer(&p, 3, 256));
+  EXPECT_EQ(p.flags & kPointLayerIndex, kPointLayerIndex);
+  EXPECT_EQ(LayerIndexCount(), 1u);
+  const std::vector<std::uint16_t> slots{GetLayer(&p, 0), GetLayer(&p, 1), GetLayer(&p, 2), GetLayer(&p, 3)};
+  EXPECT_EQ(slots, (std::vector<std::uint16_t>{7, 255, 255, 256}));
+  // Small values stay in the store now.
+  ASSERT_TRUE(SetLayer(&p, 0, 1));
+  EXPECT_EQ(GetLayer(&p, 0), 1);
+  EXPECT_EQ(LayerIndexCount(), 1u);
+  // A store that cannot grow refuses, and the point keeps its bytes.
+  CAPoint q{};
+  ASSERT_TRUE(SetLayer(&q, 2, 9));
+  ResetLayerIndex();
+  FailAllocationAfter(0);
+  EXPECT_FALSE(SetLayer(&q, 0, 300));
+  FailAllocationAfter(-1);
+  EXPECT_EQ(q.flags & kPointLayerIndex, 0u);
+  EXPECT_EQ(GetLayer(&q, 2), 9);
+}
+
+TEST_F(GIPointLayersTest, ThreadsMovingPointsAtOnceEachGetTheirOwnSlots) {
+  std::vector<CAPoint> points(20000);
+  std::vector<int> ok(points.size(), 0);
+#pragma omp parallel for num_threads(8) schedule(dynamic, 16)
+  for (int i = 0; i < int(points.size()); ++i) {
+    ok[i] = SetLayer(&points[i], i % 4, std::uint16_t(256 + i % 1000)) &&
+            GetLayer(&points[i], i % 4) == std::uint16_t(256 + i % 1000);
+  }
+  for (int i = 0; i < int(points.size()); ++i) ASSERT_TRUE(ok[i]) << i;
+  EXPECT_EQ(LayerIndexCount(), points.size());
+}
+
+}  // namespace

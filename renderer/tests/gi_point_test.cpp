@@ -1,0 +1,199 @@
+// A GI point's irradiance through the real ray tracer: sky light over the
+// point's hemisphere, surfaces that block it, and the ray records every
+// cast gives back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "ray_scene.h"
+#include "ray_tracer_fixture.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RayTracer/TraceSegment.h"
+#include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RayTracer/ReflectionBlur.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+
+namespace {
+
+constexpr std::uint32_t kLightAfter = 0x200;
+
+// The point lies on a floor at z = 5 that faces the eye; its rays go
+// towards -z.
+class GIPointTest : public RayTracerTest {
+ protected:
+  void SetUp() override {
+    RayTracerTest::SetUp();
+    FillByteToUnitTable();
+    scene_ = std::make_unique<RayScene>();
+    floor_ = Opaque(scene_->AddGroup());
+    floorFacet_ = scene_->AddFacet(floor_, {{-100, -100, 5}, {100, -100, 5}, {100, 100, 5}, {-100, 100, 5}});
+    gRayCellStore = &theBufferGI.mRayCells;
+  }
+  void TearDown() override {
+    theBufferGI.Destroy();
+    GIRayActive = nullptr;
+    DoneReflectionBlur();
+    BlurRayActive = nullptr;
+    theRayFrame = RayTracerFrame{};
+    scene_.reset();
+    RayTracerTest::TearDown();
+  }
+  // Ends the scene and arms the buffer for sky light of colour 1 x 1.
+  void Finish(std::int32_t rays) {
+    scene_->Finish();
+    BuildBSPTree();
+    pool_.assign(5, RayRecord{});
+    poolTable_[0] = pool_.data();
+    RayTracerFrame& f = theRayFrame;
+    f.recursionDepth = 4;
+    f.threadCount = 1;
+    f.rayPools = poolTable_;
+    f.poolDepth = depth_;
+    BlurRayActive = blur_;
+    GIRayActive = gi_;
+    InitReflectionBlur();
+    GIBufferSettings& s = theBufferGI.settings;
+    s = GIBufferSettings{};
+    s.enabled = 1;
+    s.rayCount = rays;
+    s.coneAngle = 180;
+    s.skyEnabled = 1;
+    s.skyIntensity = 1;
+    s.colorFrom = 1;
+    s.diffuseBias = s.luminanceBias = s.saturation = 1;
+    s.skyColor = ARGB{0, 255, 255, 255};
+    theBufferGI.mMode = 1;
+    for (float& c : theBufferGI.mSkyColor) c = 1;
+    ASSERT_TRUE(theBufferGI.InitArrays());
+  }
+  // A group of surfaces that let nothing through.
+  static GroupRec* Opaque(GroupRec* g) {
+    g->flags |= kLightAfter;
+    g->attributes.word[31] = 1;
+    return g;
+  }
+  CRPoint Point() const {
+    CRPoint p{};
+    p.facet = floorFacet_;
+    p.position[2] = 5;
+    p.normal[2] = -1;
+    return p;
+  }
+
+  std::unique_ptr<RayScene> scene_;
+  GroupRec* floor_ = nullptr;
+  Facet* floorFacet_ = nullptr;
+  std::vector<RayRecord> pool_;
+  RayRecord* poolTable_[1] = {};
+  std::uint32_t depth_[1] = {};
+  std::uint8_t blur_[1] = {};
+  std::uint8_t gi_[1] = {};
+};
+
+TEST_F(GIPointTest, AnOpenSkyOfOneGivesOne) {
+  for (std::int32_t rays : {10, 100, 256}) {
+    SCOPED_TRACE(rays);
+    Finish(rays);
+    CRPoint p = Point();
+    ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+    for (float c : p.irradiance) EXPECT_NEAR(c, 1, 0.01);
+    EXPECT_EQ(p.flags & kPointComputed, kPointComputed);
+    EXPECT_EQ(gi_[0], 0);
+    EXPECT_EQ(depth_[0], 0u);
+    // A second call changes nothing.
+    const CRPoint before = p;
+    EXPECT_EQ(theBufferGI.CalcPt(&p, true, 0), 0);
+    EXPECT_EQ(std::memcmp(&before, &p, sizeof p), 0);
+    theBufferGI.Destroy();
+    gRayCellStore = &theBufferGI.mRayCells;
+    scene_ = std::make_unique<RayScene>();
+    floor_ = Opaque(scene_->AddGroup());
+    floorFacet_ = scene_->AddFacet(floor_, {{-100, -100, 5}, {100, -100, 5}, {100, 100, 5}, {-100, 100, 5}});
+  }
+}
+
+TEST_F(GIPointTest, AWallBesideThePointTakesHalfTheSky) {
+  GroupRec* wall = Opaque(scene_->AddGroup());
+  scene_->AddFacet(wall, {{0.001, -1000, 5}, {0.001, 1000, 5}, {0.001, 1000, -1000}, {0.001, -1000, -1000}});
+  Finish(256);
+  CRPoint p = Point();
+  ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+  EXPECT_FALSE(UEAborted()) << ErrorId();
+  for (float c : p.irradiance) EXPECT_NEAR(c, 0.5, 0.05);
+  // The light comes from the open side.
+  EXPECT_LT(p.lightDirection[0], -0.05f);
+  EXPECT_EQ(depth_[0], 0u);
+}
+
+TEST_F(GIPointTest, EveryCastGivesItsRayRecordBack) {
+  GroupRec* wall = Opaque(scene_->AddGroup());
+  scene_->AddFacet(wall, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  Finish(10);
+  const double origin[3] = {0, 0, 5};
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    float direction[3];
+  } cases[] = {
+      {"scene, nothing hit", kCastScene, {0, 1, 0}},
+      {"scene and sky, nothing hit", kCastScene | kCastSky, {0, 1, 0}},
+      {"scene, a hit", kCastScene, {0, 0, -1}},
+      {"scene and sky, a hit", kCastScene | kCastSky, {0, 0, -1}},
+      {"sky only", kCastSky, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 1000; ++i) {
+      float result[6] = {1, 1, 1, 0, 0, 0};
+      float distance = 0;
+      CastRayGI(c.flags, floorFacet_, origin, c.direction, 0, result, &distance, 0);
+      ASSERT_EQ(depth_[0], 0u);
+    }
+  }
+  // A hit at distance 5 on an opaque surface: no sky, and its distance.
+  float result[6] = {1, 1, 1, 0, 0, 0};
+  float distance = 0;
+  const float down[3] = {0, 0, -1};
+  CastRayGI(kCastScene | kCastSky, floorFacet_, origin, down, 0, result, &distance, 0);
+  EXPECT_NEAR(distance, 5, 1e-4);
+  EXPECT_EQ(result[0], 0);
+  // Nothing hit: the sky as it was set, no distance.
+  const float up[3] = {0, 1, 0};
+  float open[6] = {0.25f, 0.5f, 1, 0, 0, 0};
+  CastRayGI(kCastScene | kCastSky, floorFacet_, origin, up, 0, open, &distance, 0);
+  EXPECT_EQ(distance, -1);
+  EXPECT_EQ(std::vector<float>(open, open + 3), (std::vector<float>{0.25f, 0.5f, 1}));
+}
+
+TEST_F(GIPointTest, SurfacesThatLetEverythingThroughEndTheCast) {
+  // Two coplanar glass panes that dim nothing: rounding meets them again
+  // and again, and transmission 1 never lowers the light.
+  GroupRec* glass = Opaque(scene_->AddGroup());
+  for (int k = 9; k < 12; ++k) glass->attributes.word[k] = 1;
+  scene_->AddFacet(glass, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  scene_->AddFacet(glass, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  Finish(10);
+  const double origin[3] = {0, 0, 5};
+  const float down[3] = {0, 0, -1};
+  for (std::uint32_t flags : {kCastScene, kCastSky, kCastScene | kCastSky}) {
+    SCOPED_TRACE(flags);
+    float result[6] = {1, 1, 1, 0, 0, 0};
+    float distance = 0;
+    EXPECT_EQ(CastRayGI(flags, floorFacet_, origin, down, 0, result, &distance, 0), 1);
+    for (float c : result) EXPECT_TRUE(std::isfinite(c));
+    EXPECT_EQ(depth_[0], 0u);
+  }
+}
+
+}  // namespace
