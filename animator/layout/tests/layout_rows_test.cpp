@@ -8,6 +8,7 @@
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
+#include "base/files/resource_file.h"
 
 namespace layout_test {
 namespace {
@@ -280,6 +281,32 @@ TEST_F(LayoutRowsTest, AChannelInAShownFolderUpdatesTheFolder) {
   EXPECT_GT(LayoutModel_FindChannelRow(Model(), group, 30020, 1), now);
   EXPECT_EQ(LayoutModel_FindChannelRow(Model(), group, 30000, now + 1), 0) << "the old folder rows are gone";
   EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(Layout_RowCount())));
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST(LayoutSettingsResource, TheProgramResourceHoldsTheLayoutSettings) {
+  const int file = scene_test::OpenProgramResources();
+  ASSERT_NE(file, 0);
+  LayoutSettings settings;
+  ASSERT_TRUE(Layout_ReadSettings(Atlas::MakeFourCC("ALYT"), 128, settings));
+  EXPECT_EQ(settings.words[8], 18);
+  Layout_ForgetSettings();
+  EXPECT_EQ(Layout_GetSettingsValue(3), 18);
+  EXPECT_EQ(Layout_GetSettingsValue(4), 62);
+  EXPECT_FALSE(Layout_ReadSettings(Atlas::MakeFourCC("ALYT"), 129, settings));
+  // The channel names the rows show come from the same file.
+  ChannelNameTable_Build();
+  FWStr<255> text;
+  NameIds_GetText(text, 83);
+  EXPECT_FALSE(text.IsEmpty());
+  CloseResourceFile(file);
+  Layout_ForgetSettings();
+  ChannelNameTable_Build();
 }
 
 }  // namespace
