@@ -34,3 +34,13 @@ resource 'FMNU' 529 {    # snapping of times in the time bar
 resource 'ALYT' 128 {
     words 9 9 0 15 18 31 62 18 18
 }
+
+# Time-bar marks (art/make_layout_art.py).
+resource 'cicn' 600 { png "art/layout_key.png" }
+resource 'cicn' 605 { png "art/layout_key_selected.png" }
+resource 'cicn' 601 { png "art/layout_key_current.png" }
+resource 'cicn' 606 { png "art/layout_key_selected_current.png" }
+resource 'cicn' 602 { png "art/layout_start.png" }
+resource 'cicn' 603 { png "art/layout_end.png" }
+resource 'cicn' 607 { png "art/layout_range_first.png" }
+resource 'cicn' 608 { png "art/layout_range_last.png" }
