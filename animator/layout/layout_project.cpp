@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_forms.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "base/byte_order.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
@@ -204,6 +206,18 @@ struct ReadPane {
   std::map<std::int32_t, std::vector<std::uint32_t>> sets;
 };
 
+std::uint32_t MaxColumns() {
+  return std::uint32_t(std::max({Time_FrameCount(), Element_MaxSampleCountAll(), 1}));
+}
+
+std::uint32_t SheetCells(const ReadPane& pane) {
+  std::uint32_t cells = 0;
+  for (const auto* rows : {&pane.rows, &pane.header})
+    for (const ReadRow& read : *rows)
+      for (const LayoutCell& cell : read.row->cells) cells += cell.Type() == kCellSheetValues;
+  return cells;
+}
+
 ReadPane ReadPaneForm(Strm_Stream& s, std::uint32_t size) {
   ReadPane pane;
   bool sawHeader = false;
@@ -214,11 +228,15 @@ ReadPane ReadPaneForm(Strm_Stream& s, std::uint32_t size) {
         Reader r(BodyBytes(b, bits.size));
         const std::uint32_t records = r.U32();
         const std::uint32_t largest = r.U32();
+        if (records > SheetCells(pane)) throw BadGrid("more bit sets than sheet cells");
         if (std::uint64_t(records) * 12 > r.Left()) throw BadGrid("pool count beyond the chunk");
         for (std::uint32_t i = 0; i < records; ++i) {
           const auto handle = std::int32_t(r.U32());
           const std::uint32_t count = r.U32();
-          if (count > largest || handle <= 0 || pane.sets.count(handle)) throw BadGrid("bad bit set");
+          // A set has a column per frame or key: a larger count would make
+          // every set of the pool that large.
+          if (count > largest || count > MaxColumns() || handle <= 0 || pane.sets.count(handle))
+            throw BadGrid("bad bit set");
           const std::uint32_t words = (count + 31) / 32;
           r.Need(4 + 4 * words);
           std::vector<std::uint32_t> set{count, r.U32()};

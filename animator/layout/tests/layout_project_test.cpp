@@ -1,6 +1,7 @@
 // The grid in the project file: round trips, damaged copies and merges.
 #include <cstring>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/files/project_forms.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/layout_rows.h"
@@ -109,6 +110,15 @@ TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBad
        rows, 0},
       {"pane id 7", [&](Bytes& b) { setWord(b, Find(b, "hder", Find(b, "panl")) + 16, 7); }, rows, 0},
       {"version 6", [&](Bytes& b) { setWord(b, Find(b, "vrsn") + 8, 6); }, rows, 0},
+      {"a bit set far larger than the frame count",
+       [&](Bytes& b) {
+         // Sheet A's pool: record count, largest, then handle and count of the first set.
+         const std::size_t panel = Find(b, "panl", Find(b, "panl", Find(b, "panl", Find(b, "panl") + 4) + 4) + 4);
+         const std::size_t bits = Find(b, "bits", panel);
+         setWord(b, bits + 12, 0x7FFFFFF0);
+         setWord(b, bits + 20, 0x7FFFFFF0);
+       },
+       rows, 0},
       {"a cell naming group 9 of 3",
        [&](Bytes& b) {
          // The name pane's rows: the row head of the last group's row.
@@ -131,6 +141,21 @@ TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBad
     EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(c.rowsAfter)));
     for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) ASSERT_NE(Head(r)->object, nullptr);
   }
+}
+
+TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreDamage) {
+  // Sets as wide as 300 frames, read back into a project of 10: each would
+  // widen every set of its pool.
+  ASSERT_GT(Time_FrameCount(), 10);
+  const Bytes bytes = Write();
+  const double end = gProjectTime.endTime;
+  gProjectTime.endTime = gProjectTime.startTime + 9 / gProjectTime.framesPerSecond;
+  ASSERT_EQ(Time_FrameCount(), 10);
+  EmptyGrid();
+  Read(bytes);
+  gProjectTime.endTime = end;
+  EXPECT_EQ(Layout_GetViewFlag(), 0);
+  EXPECT_EQ(Layout_RowCount(), 4) << "rebuilt";
 }
 
 TEST_F(LayoutProjectTest, AMergeKeepsTheOpenGrid) {
