@@ -233,14 +233,19 @@ ReadPane ReadPaneForm(Strm_Stream& s, std::uint32_t size) {
         for (std::uint32_t i = 0; i < records; ++i) {
           const auto handle = std::int32_t(r.U32());
           const std::uint32_t count = r.U32();
-          // A set has a column per frame or key: a larger count would make
-          // every set of the pool that large.
-          if (count > largest || count > MaxColumns() || handle <= 0 || pane.sets.count(handle))
-            throw BadGrid("bad bit set");
-          const std::uint32_t words = (count + 31) / 32;
+          if (count > largest || handle <= 0 || pane.sets.count(handle)) throw BadGrid("bad bit set");
+          const std::uint32_t words = count / 32 + (count % 32 != 0);
           r.Need(4 + 4 * words);
-          std::vector<std::uint32_t> set{count, r.U32()};
-          for (std::uint32_t w = 0; w < words; ++w) set.push_back(r.U32());
+          // A set has a column per frame or key; columns beyond those are
+          // dropped, or one wide set would make every set of the pool as wide.
+          const std::uint32_t kept = std::min(count, MaxColumns());
+          const std::uint32_t keptWords = kept / 32 + (kept % 32 != 0);
+          std::vector<std::uint32_t> set{kept, r.U32()};
+          for (std::uint32_t w = 0; w < words; ++w) {
+            const std::uint32_t bits = r.U32();
+            if (w < keptWords) set.push_back(bits);
+          }
+          if (kept % 32) set.back() &= (1u << (kept % 32)) - 1;
           pane.sets[handle] = std::move(set);
         }
       });

@@ -116,7 +116,7 @@ TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBad
          const std::size_t panel = Find(b, "panl", Find(b, "panl", Find(b, "panl", Find(b, "panl") + 4) + 4) + 4);
          const std::size_t bits = Find(b, "bits", panel);
          setWord(b, bits + 12, 0x7FFFFFF0);
-         setWord(b, bits + 20, 0x7FFFFFF0);
+         setWord(b, bits + 20, 0x7FFFFFF0);  // its words are not in the chunk
        },
        rows, 0},
       {"a cell naming group 9 of 3",
@@ -143,9 +143,9 @@ TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBad
   }
 }
 
-TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreDamage) {
-  // Sets as wide as 300 frames, read back into a project of 10: each would
-  // widen every set of its pool.
+TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreCut) {
+  // Sets as wide as 300 frames, read back into a project of 10: kept whole,
+  // each would widen every set of its pool.
   ASSERT_GT(Time_FrameCount(), 10);
   const Bytes bytes = Write();
   const double end = gProjectTime.endTime;
@@ -154,8 +154,11 @@ TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreDamage) {
   EmptyGrid();
   Read(bytes);
   gProjectTime.endTime = end;
-  EXPECT_EQ(Layout_GetViewFlag(), 0);
-  EXPECT_EQ(Layout_RowCount(), 4) << "rebuilt";
+  EXPECT_EQ(Layout_GetViewFlag(), 1);
+  const std::int32_t slot = LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetA);
+  LayoutPane& sheet = Model()->grid.panes[slot];
+  EXPECT_EQ(FrameMarks_Count(sheet.frameMarks, LayoutGrid_Cell(&Model()->grid, slot, 1, 1)), 10);
+  EXPECT_LE(sheet.frameMarks->recordSize, 16) << "no record grew past the kept columns";
 }
 
 TEST_F(LayoutProjectTest, AMergeKeepsTheOpenGrid) {
