@@ -423,16 +423,23 @@ void Layout_ChangeNotice(std::int32_t code, const void* object) {
       Layout_RefreshAll();
       Layout_RecomputeScrollers();
       break;
+    case 21: Layout_CheckOpenRows(); break;
+    case 23:
+      if (slot == 1) Layout_ScrollToSelection();
+      break;
     case 26: Layout_SelectionChanged(slot); break;
     case 27: Layout_MarkHeader(slot); break;
     case 29: Layout_RecomputeScrollers(); break;
+    case 30: Layout_FrameCountChanged(); break;
+    case 31: Layout_KeyCountChanged(); break;
+    case 33: Layout_FitNames(static_cast<Element*>(const_cast<void*>(object))); break;
     case 34:
       Layout_SelectionChanged(3);
       Layout_MarkHeader(3);
       break;
     default:
-      // 19, 21 to 24, 28 and 30 to 33 serve the sheets' editor, scrolling,
-      // drawing and the frame and key columns, which come with the window.
+      // 19, 22, 23 (0), 24, 28 and 32 serve the sheets' editor, scrolling
+      // and drawing, which come with the window.
       break;
   }
 }

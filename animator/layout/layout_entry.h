@@ -39,6 +39,26 @@ Element* LayoutGrid_RowElement(LayoutModel* model, std::int32_t slot, std::int32
 // -1 and -1 when none.
 void Layout_FindElementRows(LayoutModel* model, Element* element, std::int32_t* first, std::int32_t* last);
 
+// Column counts of the sheets follow the scene's keys and frames.
+void Layout_KeyCountChanged();
+void Layout_FrameCountChanged();
+// Open channel rows gain or lose their key-parameter rows with their keys.
+void Layout_CheckOpenRows();
+// A channel's curve type changed: its interpolation heading follows.
+void Layout_UpdateRowRange(Element* element, std::int32_t channelId, std::int32_t oldType, std::int32_t newType,
+                           std::int32_t row);
+// Re-measures the name cells of the element's rows (null: all rows).
+void Layout_FitNames(Element* element);
+void Layout_SetMetrics(std::int32_t rowHeight, std::int32_t columnWidth);
+// The shown pane slot under the point, 0 when none.
+std::int32_t LayoutGrid_PaneAt(LayoutModel* model, FWPoint point);
+// The shown row of the slot under the point (a sound group's lower rows
+// answer its first row), 0 when none.
+std::int32_t LayoutGrid_RowAt(LayoutModel* model, FWPoint point, std::int32_t slot, LayoutRow** out);
+bool Layout_HasSelectedFrames();
+void Layout_MoveSelectionToColumn(std::int32_t slot, std::int32_t column);
+void Layout_ScrollToSelection();
+
 // The layout's reaction to change codes 19 to 34.
 void Layout_ChangeNotice(std::int32_t code, const void* object);
 

@@ -282,7 +282,7 @@ std::int32_t SetCell(LayoutCell& cell, Show show, std::int32_t channelId, Elemen
       Channel* c = Channel_FindById(Element_GetChannels(e), channelId);
       if (!c) return -1;
       std::int32_t value = channelId, code = 1;
-      const bool keyed = Channel_MainKeyCount(c) > 0;
+      const bool keyed = Channel_MainKeyCount(c) > 1;  // one key: the constant
       switch (c->valueKind) {
         case ChannelThree:
           value += keyed;

@@ -67,7 +67,8 @@ void AddSheetCell(LayoutRowBatch& batch, CellWriter& writer, std::int32_t paneId
   batch.AttachFrameMarks(paneId, cell, SheetColumns(batch, paneId));
 }
 
-bool HasKeys(const Channel* channel) { return Channel_MainKeyCount(channel) > 0; }
+// A channel without a key list still answers one key, its constant.
+bool HasKeys(const Channel* channel) { return Channel_MainKeyCount(channel) > 1; }
 
 std::int32_t ChannelName(const Channel* channel) { return channel->nameIndex; }
 
@@ -316,6 +317,11 @@ void LayoutModel_AddInterpolationRows(LayoutRowBatch& batch, Channel* channel, s
   }
 }
 
+void LayoutModel_AddKeyParameterRows(LayoutRowBatch& batch, Channel* channel, std::int32_t depth) {
+  AddSubRow(batch, channel->element, channel->id + 1, 40, kRowKeyParameterA, 0, depth);
+  AddSubRow(batch, channel->element, channel->id + 1, 84, kRowKeyParameterB, 0, depth);
+}
+
 void LayoutModel_AddChannelWithParts(LayoutRowBatch& batch, Channel* channel, std::int32_t depth,
                                      std::int32_t openState) {
   const std::int16_t kind = channel->valueKind;
@@ -328,10 +334,7 @@ void LayoutModel_AddChannelWithParts(LayoutRowBatch& batch, Channel* channel, st
   if (kind == ChannelScalar || kind == ChannelThree) {
     AddInterpolationHeadRow(batch, channel, depth, openState);
     if (openState == 2) LayoutModel_AddInterpolationRows(batch, channel, depth + 1);
-    if (HasKeys(channel)) {
-      AddSubRow(batch, element, c + 1, 40, kRowKeyParameterA, 0, depth);
-      AddSubRow(batch, element, c + 1, 84, kRowKeyParameterB, 0, depth);
-    }
+    if (HasKeys(channel)) LayoutModel_AddKeyParameterRows(batch, channel, depth);
   }
   if (kind == ChannelThree) {
     for (int i = 0; i < 3; ++i) AddSubRow(batch, element, c + 2 + i, 9 + i, kRowComponent, 3, depth);

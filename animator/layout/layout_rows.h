@@ -32,6 +32,8 @@ void LayoutModel_AddChannelRow(LayoutRowBatch& batch, Channel* channel, std::int
 // A folder's own row, or the parts of another channel.
 void LayoutModel_AddChannelWithParts(LayoutRowBatch& batch, Channel* channel, std::int32_t depth,
                                      std::int32_t openState);
+// The two key-parameter rows of a keyed scalar or three-component channel.
+void LayoutModel_AddKeyParameterRows(LayoutRowBatch& batch, Channel* channel, std::int32_t depth);
 // The interpolation rows of a channel of curve type 2 or 5.
 void LayoutModel_AddInterpolationRows(LayoutRowBatch& batch, Channel* channel, std::int32_t depth);
 // The channel rows of an element by its kind and option bits.
