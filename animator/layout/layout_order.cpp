@@ -15,18 +15,7 @@
 #include "animator/scene/group_element.h"
 
 bool Layout_FillOrder(std::int16_t orderMode, ElementStack& stack) {
-  if (orderMode == 2) return ElementStack_FillHierarchy(stack);
-  if (!ElementStack_FillAll(stack)) return false;
-  switch (orderMode) {
-    case 3: ElementStack_SortByName(stack, -1); break;
-    case 4: ElementStack_SortByLabel(stack, -1); break;
-    case 5: ElementStack_FillMaterials(stack); break;
-    case 6: ElementStack_FillModelFilesAll(stack); break;
-    case 7: ElementStack_SortByVertexCount(stack, -1); break;
-    case 8: ElementStack_FillLights(stack); break;
-    default: break;  // 1, 9 and unknown modes: list order
-  }
-  return true;
+  return ElementStack_FillInLayoutOrder(stack, orderMode);
 }
 
 namespace {
