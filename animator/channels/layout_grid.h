@@ -105,7 +105,7 @@ struct LayoutPane {
   std::int16_t offsets[2] = {0, 0};  // [1]: the horizontal scroll offset, 0 or negative
   std::int32_t shown = 1;
   FWRect rect;
-  FWRect sizeSpec;
+  FWRect sizeLimits;
   std::int32_t style = 0;  // 0 icons and time bar, 1 names, 2 sheets
   std::int32_t mode = 1;   // 1 scrolled by pixels, 2 by items
   LayoutScrollState scroller;

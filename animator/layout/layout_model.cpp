@@ -7,12 +7,12 @@ namespace {
 
 constexpr std::int32_t kRowWidth = 16383;
 
-struct PaneSpec {
+struct PaneSetup {
   std::int32_t id, scroller, button, third, style, mode;
-  FWRect sizeSpec;  // left: minimum width, right: maximum (-1 none)
+  FWRect sizeLimits;  // left: minimum width, right: maximum (-1 none)
 };
 
-const PaneSpec kPaneSpecs[kLayoutPaneCount] = {
+const PaneSetup kPaneSetups[kLayoutPaneCount] = {
     {kPaneIcons, 0, 0, 0, 0, 1, {14, 0, 40, -1}},
     {kPaneNames, 1, 0, 0, 1, 1, {27, 0, -1, -1}},
     {kPaneTimeBar, 1, 1, 1, 0, 1, {80, 0, -1, -1}},
@@ -74,15 +74,15 @@ LayoutModel* LayoutModel_New() {
     grid.rowHeight = Layout_GetSettingsValue(3);
     grid.headerHeight = std::int16_t(Layout_GetSettingsValue(2));
     for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) {
-      const PaneSpec& spec = kPaneSpecs[slot - 1];
+      const PaneSetup& setup = kPaneSetups[slot - 1];
       LayoutPane& pane = grid.panes[slot];
-      pane.id = spec.id;
-      pane.hasScroller = spec.scroller;
-      pane.hasButton = spec.button;
-      pane.thirdFlag = spec.third;
-      pane.style = spec.style;
-      pane.mode = spec.mode;
-      pane.sizeSpec = spec.sizeSpec;
+      pane.id = setup.id;
+      pane.hasScroller = setup.scroller;
+      pane.hasButton = setup.button;
+      pane.thirdFlag = setup.third;
+      pane.style = setup.style;
+      pane.mode = setup.mode;
+      pane.sizeLimits = setup.sizeLimits;
       pane.sheetColumnWidth = Layout_GetSettingsValue(4);
       pane.frameMarks = FrameMarks_Create();
       LayoutRowPtr header = HeaderRow(pane, grid.rowHeight);

@@ -72,18 +72,18 @@ bool HasKeys(const Channel* channel) { return Channel_MainKeyCount(channel) > 1;
 
 std::int32_t ChannelName(const Channel* channel) { return channel->nameIndex; }
 
-struct KindRowSpec {
+struct KindRowShape {
   std::int32_t headState, triangle;
   bool keyIcon;  // icon 4 besides icon 5
   std::int32_t sheet[3];
   std::int32_t edit[3];  // 0: none
 };
 
-const KindRowSpec& SpecOf(std::int16_t valueKind) {
-  static const KindRowSpec kFolder{2, 6, false, {0x102, 0x302, 0x502}, {0, 0, 0}};
-  static const KindRowSpec kScalar{2, 2, true, {0x202, 0x402, 0x602}, {10, 21, 1}};
-  static const KindRowSpec kThree{3, 1, true, {0x103, 0x303, 0x503}, {0, 0, 0}};
-  static const KindRowSpec kColour{1, 3, false, {0x101, 0x301, 0x501}, {0, 0, 0}};
+const KindRowShape& ShapeOf(std::int16_t valueKind) {
+  static const KindRowShape kFolder{2, 6, false, {0x102, 0x302, 0x502}, {0, 0, 0}};
+  static const KindRowShape kScalar{2, 2, true, {0x202, 0x402, 0x602}, {10, 21, 1}};
+  static const KindRowShape kThree{3, 1, true, {0x103, 0x303, 0x503}, {0, 0, 0}};
+  static const KindRowShape kColour{1, 3, false, {0x101, 0x301, 0x501}, {0, 0, 0}};
   switch (valueKind) {
     case ChannelScalar: return kScalar;
     case ChannelThree: return kThree;
@@ -270,14 +270,14 @@ void LayoutModel_BuildElementRows(LayoutRowBatch& batch, Element* element) {
 
 void LayoutModel_AddChannelRow(LayoutRowBatch& batch, Channel* channel, std::int32_t depth, std::int32_t openState) {
   Element* element = channel->element;
-  const KindRowSpec& spec = SpecOf(channel->valueKind);
+  const KindRowShape& shape = ShapeOf(channel->valueKind);
   const std::int32_t c = channel->id;
   const std::int32_t h = batch.RowHeight();
   batch.NextRow();
   {
     CellWriter w(batch.AddRow(kPaneIcons, 3, depth), h);
     w.Add(kCellSpacer, 0, element, c, 0, 12, 12);
-    if (spec.keyIcon) {
+    if (shape.keyIcon) {
       w.Add(kCellIcon, 4, element, c, 0, 12, 12);
     } else {
       w.Add(kCellSpacer, 0, element, c, 0, 12, 12);
@@ -286,10 +286,10 @@ void LayoutModel_AddChannelRow(LayoutRowBatch& batch, Channel* channel, std::int
   }
   {
     CellWriter w(batch.AddRow(kPaneNames, 5, depth), h);
-    w.Add(kCellRowHead, ChannelName(channel), element, c, spec.headState, 0, 0);
+    w.Add(kCellRowHead, ChannelName(channel), element, c, shape.headState, 0, 0);
     w.Add(kCellIndent, 0, element, 0, 0, 0, 0);
     w.Add(kCellSpacer, 0, element, 0, 0, Depth16(depth), 12);
-    w.Add(kCellTriangle, spec.triangle, element, c, openState, 12, 12);
+    w.Add(kCellTriangle, shape.triangle, element, c, openState, 12, 12);
     AddNameCell(w, element, ChannelName(channel), c, 1, channel);
   }
   {
@@ -298,9 +298,9 @@ void LayoutModel_AddChannelRow(LayoutRowBatch& batch, Channel* channel, std::int
     w.Add(kCellEditSlot, 22, element, c, 0, 0);
   }
   for (int s = 0; s < 3; ++s) {
-    CellWriter w(batch.AddRow(kSheets[s], spec.edit[s] ? 2 : 1, depth), h);
-    AddSheetCell(batch, w, kSheets[s], spec.sheet[s], element, c / 10 * 10);
-    if (spec.edit[s]) w.Add(kCellEditSlot, spec.edit[s], element, c, 0, 0);
+    CellWriter w(batch.AddRow(kSheets[s], shape.edit[s] ? 2 : 1, depth), h);
+    AddSheetCell(batch, w, kSheets[s], shape.sheet[s], element, c / 10 * 10);
+    if (shape.edit[s]) w.Add(kCellEditSlot, shape.edit[s], element, c, 0, 0);
   }
 }
 
