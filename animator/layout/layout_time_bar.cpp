@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -11,6 +12,8 @@
 #include "animator/scene/element_access.h"
 #include "base/fourcc.h"
 #include "framework/draw/disk_image.h"
+#include "framework/draw/font_spec.h"
+#include "framework/draw/fonts.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw_context.h"
 
@@ -134,6 +137,49 @@ void TimeBar_DrawElementKeys(FWDrawContext& context, const FWRect& rect, const T
     if (IsValueChannel(c)) TimeBar_DrawChannelKeys(context, rect, view, c, buffer);
 }
 
+void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBarView& view) {
+  if (!(view.scale > 1e-10)) return;
+  FWFontSaver font(&context);
+  context.SetFont(FWFontSpec{});
+  context.SetForeColor(kBlack);
+  const double last = view.firstTime + rect.Width() / view.scale;
+  auto dot = [&](std::int32_t x, std::int32_t y) {
+    context.MoveTo(x, y);
+    context.LineTo(x, y);
+  };
+  // Frame dots, when they stand more than 2 pixels apart.
+  const double d = 1 / gProjectTime.framesPerSecond;
+  if (std::lround(d * view.scale) > 2)
+    for (double k = std::round(view.firstTime / d); k * d <= last; ++k)
+      dot(TimeBar_X(view, k * d, rect.left), rect.top + (rect.bottom - rect.top) / 2 + 1);
+  // A label step of whole seconds that leaves room for its text.
+  double step = 1;
+  std::int32_t sample = -11;
+  const FWFontSpec labels;
+  auto width = [&](std::int32_t n) {
+    const std::string text = std::to_string(n);
+    return FWGetTextWidth(labels, text.data(), std::int32_t(text.size()));
+  };
+  while (std::lround(step * view.scale) < width(sample) && step < 1e9) {
+    sample = std::int32_t(std::lround(step * -10 - 1));
+    step *= 10;
+  }
+  auto ticks = [&](double every, std::int32_t height, bool label) {
+    for (double k = std::round(view.firstTime / every); k * every <= last; ++k) {
+      const std::int32_t x = TimeBar_X(view, k * every, rect.left);
+      context.MoveTo(x, rect.bottom - 1);
+      context.LineTo(x, rect.bottom - height);
+      if (!label) continue;
+      const std::string text = std::to_string(std::lround(k * every));
+      const std::int32_t w = FWGetTextWidth(labels, text.data(), std::int32_t(text.size()));
+      context.DrawStringAt(x - w / 2, rect.bottom - 10, text, w + 2);
+    }
+  };
+  if (std::lround(step * view.scale) >= 3) ticks(step, 6, true);
+  if (step > 1 && std::lround(view.scale * step / 10) > 2) ticks(step / 10, 3, false);
+  if (step == 1 && std::lround(view.scale * 0.5) > 2) ticks(0.5, 3, false);
+}
+
 void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, const FWRect& cellRect,
                             const FWRect& paneRect, const TimeBarView& view) {
   FWColorSaver colours(&context);
@@ -190,6 +236,7 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
       DrawIcon(context, 607, x(Time_FrameToTime(time.rangeFirst)), cellRect.bottom - 1, true);
       DrawIcon(context, 608, x(Time_FrameToTime(time.rangeLast)), cellRect.bottom - 1, true);
     }
+    TimeBar_DrawRuler(context, work, view);
     const std::int32_t c = cellRect.top + cellRect.Height() / 2;
     DrawIcon(context, 602, x(time.startTime), c);
     DrawIcon(context, 603, x(time.endTime), c);

@@ -34,6 +34,8 @@ void TimeBar_DrawChannelKeys(FWDrawContext& context, const FWRect& rect, const T
                              std::vector<std::uint8_t>* columns);
 void TimeBar_DrawFolderKeys(FWDrawContext& context, const FWRect& rect, const TimeBarView& view, Channel* folder);
 void TimeBar_DrawElementKeys(FWDrawContext& context, const FWRect& rect, const TimeBarView& view, Element* element);
+// The ruler: frame dots, second ticks with their labels, minor ticks.
+void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBarView& view);
 // One time-bar cell; the working rectangle reaches the pane's width.
 void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, const FWRect& cellRect,
                             const FWRect& paneRect, const TimeBarView& view);

@@ -122,3 +122,35 @@ TEST_F(TimeBarTest, AnElementRowShowsOneMarkPerColumnTheSelectedOneWins) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(TimeBarTest, TheRulerAt30FramesAnd100PixelsASecond) {
+  const FWRect ruler(10, 5, 540, 35);
+  TimeBar_DrawRuler(*image->GetDrawContext(), ruler, view);
+  const int dotRow = ruler.top + ruler.Height() / 2 + 1;
+  // Frame dots 3.33 pixels apart: frames 0 to 3 at x 10, 13, 16, 20.
+  for (int frame = 0; frame <= 3; ++frame) {
+    const int x = TimeBar_X(view, frame / 30.0, ruler.left);
+    EXPECT_FALSE(At(x, dotRow).IsNear(kWhite, 0)) << frame;
+  }
+  EXPECT_TRUE(At(TimeBar_X(view, 1 / 30.0, ruler.left) + 1, dotRow).IsNear(kWhite, 0));
+  // A major tick (6 pixels) every second, a minor one (3 pixels) every half.
+  for (double t : {1.0, 2.0, 3.0}) {
+    const int x = TimeBar_X(view, t, ruler.left);
+    EXPECT_FALSE(At(x, ruler.bottom - 6).IsNear(kWhite, 0)) << t;
+  }
+  const int half = TimeBar_X(view, 1.5, ruler.left);
+  EXPECT_FALSE(At(half, ruler.bottom - 3).IsNear(kWhite, 0));
+  EXPECT_TRUE(At(half, ruler.bottom - 5).IsNear(kWhite, 0)) << "a minor tick is short";
+  // A label over each second's tick.
+  bool inked = false;
+  const int x2 = TimeBar_X(view, 2.0, ruler.left);
+  for (int y = ruler.top; y < ruler.bottom - 8; ++y)
+    for (int x = x2 - 4; x <= x2 + 4; ++x) inked |= !At(x, y).IsNear(kWhite, 0);
+  EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace layout_test
