@@ -116,3 +116,48 @@ TEST_F(LayoutEntryTest, FittingNamesFollowsARename) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(LayoutEntryTest, OpenAllOpensWholeSubtreesAndClosesThemAgain) {
+  Channel_SetInterpolation(position, 2);
+  const double v[3] = {1, 2, 3};
+  ASSERT_TRUE(Channel_InsertKey(position, 0.5, ValueTypeThree, v));
+  Layout_OpenAll(7);
+  // Element, position, heading, three interpolation rows, two key-parameter
+  // rows and three components.
+  EXPECT_EQ(Layout_RowCount(), 11);
+  for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) {
+    LayoutCell* triangle = LayoutRow_FindCell(Row(2, r), kCellTriangle);
+    if (triangle) EXPECT_NE(triangle->state, 1) << "row " << r << " left closed";
+  }
+  Layout_OpenAll(10);
+  EXPECT_EQ(Layout_RowCount(), 1);
+  EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(1)));
+}
+
+TEST_F(LayoutEntryTest, TheThirdColumnShowsThePaneOfItsMode) {
+  struct Case {
+    std::int16_t mode;
+    std::int32_t paneId;
+  };
+  LayoutGrid& grid = Model()->grid;
+  LayoutPane_SetAnchor(&grid.panes[LayoutGrid_PaneIndexOf(&grid, kPaneSheetA)], 1, 1, 3);
+  for (const Case& c : {Case{2, kPaneSheetA}, Case{3, kPaneSheetC}, Case{4, kPaneSheetB}, Case{1, kPaneTimeBar}}) {
+    SCOPED_TRACE(c.mode);
+    View().thirdColumnMode = c.mode;
+    Layout_SetViewMode();
+    EXPECT_EQ(grid.panes[3].id, c.paneId);
+    EXPECT_EQ(LayoutGrid_FindHeaderCell(&grid, 2, kCellNameHeader)->value, c.mode * 65536 + 524);
+    std::vector<std::int32_t> ids;
+    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) ids.push_back(grid.panes[slot].id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6})) << "every pane still once";
+  }
+  // Sheet C took sheet A's selection when it was shown after it.
+  EXPECT_EQ(grid.panes[LayoutGrid_PaneIndexOf(&grid, kPaneSheetC)].selection.anchorColumn, 3);
+}
+
+}  // namespace
+}  // namespace layout_test
