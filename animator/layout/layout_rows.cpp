@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "base/fw_string.h"
@@ -349,7 +351,60 @@ void LayoutModel_AddChannelWithParts(LayoutRowBatch& batch, Channel* channel, st
   }
 }
 
+void LayoutModel_AddSoundRows(LayoutRowBatch& batch, Element* sound, std::int32_t depth) {
+  struct Group {
+    std::int32_t name, value;
+  };
+  static const std::vector<Group> kLayouts[6] = {
+      {},
+      {{93, -1}},
+      {{94, 0}, {95, 1}},
+      {{94, 0}, {95, 1}, {96, 2}},
+      {{94, 0}, {95, 1}, {97, 3}, {98, 4}},
+      {{94, 0}, {95, 1}, {97, 3}, {98, 4}, {99, 5}},
+  };
+  SoundElementServices* sounds = SoundElements::Get();
+  const std::int32_t layout = sounds ? sounds->SoundElement_ChannelLayout(sound) : 0;
+  if (layout < 1 || layout > 5) return;
+  const std::int32_t h = batch.RowHeight();
+  const std::int32_t tall = 3 * h - 2;
+  for (const Group& g : kLayouts[layout]) {
+    for (int part = 0; part < 3; ++part) {
+      batch.NextRow();
+      // The lower two rows answer for the first (row values -1 and -2).
+      const std::int32_t rowValue = -part;
+      const std::uint32_t flags = part == 0 ? (kRowDirty | kRowSoundFirst) : (kRowDirty | kRowSoundRest);
+      CellWriter(batch.AddRow(kPaneIcons, 1, depth, kRowDirty, rowValue), h).Add(kCellSpacer, 0, sound, 0, 0, 12, 12);
+      if (part == 0) {
+        CellWriter w(batch.AddRow(kPaneNames, 4, depth), h);
+        w.Add(kCellRowHead, g.name, sound, g.value, 0, 0, 0);
+        w.Add(kCellIndent, 0, sound, 0, 0, 0, 0);
+        w.Add(kCellSpacer, 0, sound, 0, 0, Depth16(depth), 12);
+        AddNameCell(w, sound, g.name, g.value, 0, nullptr);
+      } else {
+        CellWriter(batch.AddRow(kPaneNames, 1, depth, kRowDirty, rowValue), h).Add(kCellSpacer, 0, sound, 0, 0, 12, 12);
+      }
+      for (std::int32_t id : {kPaneTimeBar, kPaneSheetA, kPaneSheetC}) {
+        LayoutRow* row = batch.AddRow(id, 1, depth, flags, rowValue);
+        if (part == 0) {
+          const std::int32_t type = id == kPaneTimeBar ? kCellTimeBar : kCellSoundRange;
+          LayoutCell_Set(row->cells[0], type, id == kPaneTimeBar ? 5 : 0x1100, sound, sound->kind, g.value, 0,
+                         FWRect(-1, 0, kRowWidth, tall));
+        } else {
+          LayoutCell_Set(row->cells[0], kCellRowHead, 0, sound, sound->kind, 0, 0, FWRect(0, 0, 12, 12));
+        }
+      }
+      LayoutRow* b = batch.AddRow(kPaneSheetB, 1, depth, part == 0 ? (kRowDirty | kRowSoundFirst) : kRowDirty, rowValue);
+      LayoutCell_Set(b->cells[0], part == 0 ? kCellSpacer : kCellRowHead, 0, sound, sound->kind, 0, 0, FWRect(0, 0, 12, 12));
+    }
+  }
+}
+
 void LayoutModel_AddElementChannels(LayoutRowBatch& batch, Element* element, std::int32_t depth) {
+  if (element->kind == kKindSound) {
+    LayoutModel_AddSoundRows(batch, element, depth);
+    return;
+  }
   Channel* head = Element_GetChannels(element);
   if (!head) return;
   const std::uint32_t bits = Element_GetOptionBits(element);

@@ -36,6 +36,8 @@ void LayoutModel_AddChannelWithParts(LayoutRowBatch& batch, Channel* channel, st
 void LayoutModel_AddKeyParameterRows(LayoutRowBatch& batch, Channel* channel, std::int32_t depth);
 // The interpolation rows of a channel of curve type 2 or 5.
 void LayoutModel_AddInterpolationRows(LayoutRowBatch& batch, Channel* channel, std::int32_t depth);
+// A sound's rows: three grid rows per sound channel, by its channel layout.
+void LayoutModel_AddSoundRows(LayoutRowBatch& batch, Element* sound, std::int32_t depth);
 // The channel rows of an element by its kind and option bits.
 void LayoutModel_AddElementChannels(LayoutRowBatch& batch, Element* element, std::int32_t depth);
 

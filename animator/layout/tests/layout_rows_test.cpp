@@ -5,6 +5,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_batch.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
@@ -307,6 +308,51 @@ TEST(LayoutSettingsResource, TheProgramResourceHoldsTheLayoutSettings) {
   CloseResourceFile(file);
   Layout_ForgetSettings();
   ChannelNameTable_Build();
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+class SoundLayouts : public SoundElementServices {
+ public:
+  std::int32_t SoundElement_ChannelLayout(const Element*) override { return layout; }
+  std::int32_t layout = 1;
+};
+
+TEST_F(LayoutRowsTest, SoundLayoutsGiveOneRowGroupPerChannel) {
+  SoundLayouts sounds;
+  SoundElements::Install(&sounds);
+  Element* sound = Add(kKindSound);
+  Layout_AddElement(sound);
+  struct Case {
+    std::int32_t layout;
+    std::vector<std::int32_t> names;
+  };
+  const Case cases[] = {{1, {93}}, {2, {94, 95}}, {3, {94, 95, 96}}, {4, {94, 95, 97, 98}}, {5, {94, 95, 97, 98, 99}},
+                        {6, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    sounds.layout = c.layout;
+    LayoutModel_OpenRows(Model(), 1);
+    ASSERT_EQ(Layout_RowCount(), 1 + 3 * std::int32_t(c.names.size()));
+    EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(Layout_RowCount())));
+    for (std::size_t g = 0; g < c.names.size(); ++g) {
+      const std::int32_t first = 2 + 3 * std::int32_t(g);
+      EXPECT_EQ(Head(first)->SubCode(), c.names[g]);
+      LayoutCell* bar = LayoutGrid_Cell(&Model()->grid, 3, first, 1);
+      EXPECT_EQ(bar->SubCode(), 5);
+      EXPECT_EQ(bar->rect.Height(), 3 * Model()->grid.rowHeight - 2) << "three rows tall";
+      EXPECT_EQ(Row(3, first)->flags, kRowDirty | kRowSoundFirst);
+      EXPECT_EQ(Row(3, first + 2)->value, -2);
+      EXPECT_EQ(LayoutGrid_Cell(&Model()->grid, 4, first, 1)->Type(), kCellSoundRange);
+    }
+    LayoutModel_CloseRows(Model(), 1);
+    EXPECT_EQ(Layout_RowCount(), 1);
+  }
+  SoundElements::Install(nullptr);
 }
 
 }  // namespace
