@@ -58,6 +58,11 @@ std::int32_t LayoutGrid_RowAt(LayoutModel* model, FWPoint point, std::int32_t sl
 bool Layout_HasSelectedFrames();
 void Layout_MoveSelectionToColumn(std::int32_t slot, std::int32_t column);
 void Layout_ScrollToSelection();
+// The selected frames of the third column (first not above last); without
+// a selection the scene's frames; a single frame reaches the scene's last.
+void Layout_GetFrameRange(std::int32_t* first, std::int32_t* last);
+// The shown panes side by side, each one pixel right of the one before.
+void Layout_PackPanes();
 
 // The layout's reaction to change codes 19 to 34.
 void Layout_ChangeNotice(std::int32_t code, const void* object);

@@ -227,3 +227,30 @@ void Layout_ScrollToSelection() {
     return;
   }
 }
+
+void Layout_GetFrameRange(std::int32_t* first, std::int32_t* last) {
+  LayoutModel* model = Layout_Model();
+  if (!model) return;
+  const std::int32_t sceneLast = Time_FrameCount();
+  const LayoutSelection& s = model->grid.panes[3].selection;
+  std::int32_t a = 1, b = sceneLast;
+  if (s.Active() && s.anchorColumn > 0 && s.endColumn > 0) {
+    a = std::min(s.anchorColumn, s.endColumn);
+    b = std::max(s.anchorColumn, s.endColumn);
+    if (a == b) b = sceneLast;
+  }
+  if (first) *first = a;
+  if (last) *last = b;
+}
+
+void Layout_PackPanes() {
+  LayoutModel* model = Layout_Model();
+  if (!model) return;
+  LayoutGrid& grid = model->grid;
+  for (std::int32_t slot = 2; slot <= grid.visiblePaneCount; ++slot) {
+    LayoutPane& pane = grid.panes[slot];
+    const std::int32_t width = pane.rect.Width();
+    pane.rect.left = std::int16_t(grid.panes[slot - 1].rect.right + 1);
+    pane.rect.right = std::int16_t(pane.rect.left + width);
+  }
+}

@@ -1,6 +1,7 @@
 // Entry points that keep rows in step with keys, curve types, columns and
 // names, and the grid's hit tests.
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/element_removal.h"
@@ -157,6 +158,36 @@ TEST_F(LayoutEntryTest, TheThirdColumnShowsThePaneOfItsMode) {
   }
   // Sheet C took sheet A's selection when it was shown after it.
   EXPECT_EQ(grid.panes[LayoutGrid_PaneIndexOf(&grid, kPaneSheetC)].selection.anchorColumn, 3);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(LayoutEntryTest, FrameRangeAndPackedPanes) {
+  LayoutGrid& grid = Model()->grid;
+  std::int32_t first = 0, last = 0;
+  Layout_GetFrameRange(&first, &last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, Time_FrameCount()) << "nothing selected: the scene's frames";
+  LayoutPane_SetAnchor(&grid.panes[3], 1, 1, 9);
+  LayoutGrid_SetSelection(&grid.panes[3], 1, 1, 4);
+  Layout_GetFrameRange(&first, &last);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(last, 9);
+  LayoutGrid_SetSelection(&grid.panes[3], 1, 1, 9);
+  Layout_GetFrameRange(&first, &last);
+  EXPECT_EQ(last, Time_FrameCount()) << "one frame reaches the last";
+  grid.panes[1].rect = FWRect(0, 20, 40, 300);
+  grid.panes[2].rect = FWRect(60, 20, 193, 300);
+  grid.panes[3].rect = FWRect(300, 20, 500, 300);
+  Layout_PackPanes();
+  EXPECT_EQ(grid.panes[2].rect.left, 41);
+  EXPECT_EQ(grid.panes[2].rect.Width(), 133);
+  EXPECT_EQ(grid.panes[3].rect.left, 175);
+  EXPECT_EQ(grid.panes[3].rect.Width(), 200);
 }
 
 }  // namespace
