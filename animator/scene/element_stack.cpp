@@ -252,6 +252,21 @@ void ElementStack_FillLights(ElementStack& stack) {
   WriteOrder(stack, order);
 }
 
+bool ElementStack_FillInLayoutOrder(ElementStack& stack, int16_t mode) {
+  if (mode == 2) return ElementStack_FillHierarchy(stack);
+  if (mode < 1 || mode > 9 || !ElementStack_FillAll(stack)) return false;
+  switch (mode) {
+    case 3: ElementStack_SortByName(stack, -1); break;
+    case 4: ElementStack_SortByLabel(stack, -1); break;
+    case 5: ElementStack_FillMaterials(stack); break;
+    case 6: ElementStack_FillModelFilesAll(stack); break;
+    case 7: ElementStack_SortByVertexCount(stack, -1); break;
+    case 8: ElementStack_FillLights(stack); break;
+    default: break;  // 1 and 9: list order
+  }
+  return true;
+}
+
 void ElementStack_FillModelFilesAll(ElementStack& stack) {
   auto firstLink = [](Element* e) {
     Element* source = nullptr;

@@ -61,6 +61,11 @@ void ElementStack_FillLights(ElementStack& stack);
 // model file.
 void ElementStack_FillModelFilesAll(ElementStack& stack);
 
+// Every element in the order of a layout order mode (1-9: list order, the
+// hierarchy, by name, by label, materials, model files, by vertex count,
+// lights, list order); false for another mode or when it cannot be filled.
+bool ElementStack_FillInLayoutOrder(ElementStack& stack, int16_t mode);
+
 // Sorts: direction -1 in the comparison's order, 1 reversed; each comparison
 // answers -1, 0 or 1.
 int16_t CompareByName(const Element* a, const Element* b);

@@ -283,23 +283,7 @@ SelectionNode* Selection_InLayoutOrder() {
   const int16_t mode = notices ? notices->Layout_OrderMode() : 0;
   if (!State().head || mode == 0) return nullptr;
   ElementStack stack;
-  bool filled = false;
-  if (mode == 2) {
-    filled = ElementStack_FillHierarchy(stack);
-  } else if (mode >= 1 && mode <= 9) {
-    filled = ElementStack_FillAll(stack);
-    if (filled) {
-      switch (mode) {
-        case 3: ElementStack_SortByName(stack, -1); break;
-        case 4: ElementStack_SortByLabel(stack, -1); break;
-        case 5: ElementStack_FillMaterials(stack); break;
-        case 6: ElementStack_FillModelFilesAll(stack); break;
-        case 7: ElementStack_SortByVertexCount(stack, -1); break;
-        case 8: ElementStack_FillLights(stack); break;
-        default: break;
-      }
-    }
-  }
+  const bool filled = ElementStack_FillInLayoutOrder(stack, mode);
   SelectionNode* first = nullptr;
   SelectionNode* last = nullptr;
   if (filled) {

@@ -11,9 +11,9 @@ resource 'STR#' 26000 {
     "Position X"    # 6
     "Position Y"    # 7
     "Position Z"    # 8
-    ""              # 9
-    ""              # 10
-    ""              # 11
+    "X"             # 9
+    "Y"             # 10
+    "Z"             # 11
     "Target"        # 12
     "Target X"      # 13
     "Target Y"      # 14
@@ -38,15 +38,15 @@ resource 'STR#' 26000 {
     "Scale Y"       # 33
     "Scale Z"       # 34
     "Colour"        # 35
-    ""              # 36
-    ""              # 37
-    ""              # 38
-    ""              # 39
-    ""              # 40
-    ""              # 41
-    ""              # 42
-    ""              # 43
-    ""              # 44
+    "Alpha"         # 36
+    "Red"           # 37
+    "Green"         # 38
+    "Blue"          # 39
+    "Key Speed"     # 40
+    "Keys"          # 41
+    "Tension"       # 42
+    "Continuity"    # 43
+    "Bias"          # 44
     "Lens"          # 45
     ""              # 46
     ""              # 47
@@ -85,8 +85,8 @@ resource 'STR#' 26000 {
     "Shadow Minimum" # 80
     "Shadow Samples" # 81
     ""              # 82
-    ""              # 83
-    ""              # 84
+    "Interpolation" # 83
+    "Key Acceleration"# 84
     ""              # 85
     "Background Colour" # 86
     ""              # 87
@@ -95,20 +95,20 @@ resource 'STR#' 26000 {
     "Flare"         # 90
     ""              # 91
     ""              # 92
-    ""              # 93
-    ""              # 94
-    ""              # 95
-    ""              # 96
-    ""              # 97
-    ""              # 98
-    ""              # 99
+    "Mono"          # 93
+    "Left"          # 94
+    "Right"         # 95
+    "Centre"        # 96
+    "Rear Left"     # 97
+    "Rear Right"    # 98
+    "Low Frequency" # 99
     "Bones"         # 100
     ""              # 101
     ""              # 102
     ""              # 103
     "Source Radius" # 104
-    ""              # 105
-    ""              # 106
+    "Strength"      # 105
+    "Opacity"       # 106
     ""              # 107
     "Glow Falloff"  # 108
     "Fog Falloff"   # 109
@@ -197,8 +197,8 @@ resource 'STR#' 26000 {
     "Background"    # 192
     ""              # 193
     ""              # 194
-    ""              # 195
-    ""              # 196
+    "Ease In"       # 195
+    "Ease Out"      # 196
     ""              # 197
     "Shutter Angle" # 198
     "Deformations"  # 199

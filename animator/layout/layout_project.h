@@ -1,0 +1,22 @@
+#pragma once
+// The layout grid in the project file: FORM 'prol' with the header, then one
+// FORM 'panl' per pane slot holding its rows, its header rows and its frame
+// marks.  Objects are stored as the element's number within its kind.
+#include <cstdint>
+
+namespace Atlas {
+class Strm_Stream;
+}
+struct ProjectReadContext;
+
+// Writes FORM 'prol' while a layout window exists; nothing otherwise.
+void Layout_WriteGridForm(Atlas::Strm_Stream& s);
+// Reads the body of FORM 'prol' (bounded to `size`).  A merge keeps the open
+// grid.  A usable grid replaces the window's and sets the view flag; rows
+// naming a missing element or an unknown cell type are dropped from every
+// pane; any other fault leaves the flag clear, so the rows are rebuilt.
+void Layout_ReadGridForm(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context);
+// After a project was opened: without read rows, every element gets its row.
+void Layout_AfterProjectRead();
+// Registers 'prol' with the project file's container.
+void Layout_RegisterProjectForm();

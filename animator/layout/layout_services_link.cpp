@@ -1,0 +1,35 @@
+// The layout's side of the service slots the scene, the channels and the
+// change dispatcher call.
+#include "animator/layout/layout_channel_services.h"
+#include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_notice_services.h"
+#include "animator/layout/layout_services.h"
+
+namespace {
+
+class LayoutLink final : public LayoutServices, public LayoutChannelServices, public LayoutNoticeServices {
+ public:
+  void Layout_UpdateElement(Channel* channel, bool withElementRows) override {
+    ::Layout_UpdateElement(channel, withElementRows);
+  }
+  void Layout_AddElement(Element* element) override { ::Layout_AddElement(element); }
+  void LayoutWindow_ForgetElement(Element* element) override { ::Layout_RemoveObjectRows(element); }
+  void Layout_UpdateElementChannel(Element* element, std::int32_t channelId) override {
+    ::Layout_UpdateElementChannel(element, channelId);
+  }
+  std::int32_t Layout_TimeDisplayMode() override { return ::Layout_TimeDisplayMode(); }
+  void Layout_ChangeNotice(std::int32_t code, const void* object) override { ::Layout_ChangeNotice(code, object); }
+};
+
+LayoutLink& Link() {
+  static LayoutLink link;
+  return link;
+}
+
+}  // namespace
+
+void Layout_InstallServices(bool install) {
+  Layout::Install(install ? &Link() : nullptr);
+  LayoutChannels::Install(install ? &Link() : nullptr);
+  LayoutNotices::Install(install ? &Link() : nullptr);
+}

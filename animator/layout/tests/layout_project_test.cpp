@@ -1,0 +1,186 @@
+// The grid in the project file: round trips, damaged copies and merges.
+#include <cstring>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/project_forms.h"
+#include "animator/layout/layout_project.h"
+#include "animator/layout/layout_rows.h"
+#include "animator/layout/tests/layout_test_support.h"
+#include "base/byte_order.h"
+#include "base/files/strm_memory_stream.h"
+
+namespace layout_test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class LayoutProjectTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    OpenWindow();
+    camera = Add(kKindCamera);
+    for (std::int32_t id : {1010, 1100, 1230}) ChannelOf(camera, id);
+    Element_DeriveTransformModes(camera);
+    for (int i = 0; i < 3; ++i) groups.push_back(Add(kKindGroup));
+    Layout_RebuildAll();
+    Drain();
+  }
+  Bytes Write() {
+    Atlas::Strm_MemoryStream s;
+    Layout_WriteGridForm(s);
+    Bytes bytes(s.GetSize());
+    s.SetPosition(0);
+    if (!bytes.empty()) s.Read(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
+  // Reads a written FORM back into the window, as the project reader does.
+  void Read(Bytes bytes, bool merge = false) {
+    ASSERT_GE(bytes.size(), 12u);
+    const std::uint32_t declared = Atlas::LoadBE32(bytes.data() + 4) - 4;
+    Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+    s.SetPosition(12);
+    ProjectReadContext context;
+    context.merge = merge;
+    Layout_ReadGridForm(s, declared, context);
+    Layout_AfterProjectRead();
+  }
+  // A fresh, empty grid, as a window that has just opened has.
+  void EmptyGrid() {
+    LayoutModel_Free(View().model);
+    View().model = LayoutModel_New();
+  }
+  std::size_t Find(const Bytes& bytes, const char* id, std::size_t from = 0) {
+    for (std::size_t i = from; i + 4 <= bytes.size(); ++i)
+      if (std::memcmp(bytes.data() + i, id, 4) == 0) return i;
+    ADD_FAILURE() << "no " << id;
+    return 0;
+  }
+  std::vector<std::int32_t> HeadValues() {
+    std::vector<std::int32_t> v;
+    for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) v.push_back(Head(r) ? Head(r)->value : -1);
+    return v;
+  }
+  Element* camera = nullptr;
+  std::vector<Element*> groups;
+};
+
+TEST_F(LayoutProjectTest, OpenRowsAndASelectionSurviveASaveAndReopen) {
+  const std::int32_t row = LayoutModel_FindChannelRow(Model(), camera, 0, 1);
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), row));
+  LayoutPane* sheet = &Model()->grid.panes[LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetA)];
+  LayoutPane_SetAnchor(sheet, 1, 1, 2);
+  LayoutGrid_SetSelection(sheet, 2, 1, 4);
+  LayoutPane_MarkRange(sheet, 0, 1, 2, 2, 4, true);
+  const std::int32_t rows = Layout_RowCount();
+  const std::vector<std::int32_t> heads = HeadValues();
+  const Bytes first = Write();
+  EmptyGrid();
+  Read(first);
+  EXPECT_EQ(Layout_GetViewFlag(), 1);
+  EXPECT_EQ(Layout_RowCount(), rows);
+  EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(rows)));
+  EXPECT_EQ(HeadValues(), heads);
+  EXPECT_EQ(Head(row)->object, camera) << "objects resolved";
+  EXPECT_EQ(LayoutRow_FindCell(Row(2, row), kCellTriangle)->state, 2) << "still open";
+  sheet = &Model()->grid.panes[LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetA)];
+  EXPECT_EQ(sheet->selection.endColumn, 4);
+  LayoutCell* cell = LayoutGrid_Cell(&Model()->grid, LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetA), 2, 1);
+  EXPECT_TRUE(FrameMarks_Test(sheet->frameMarks, cell, 3));
+  EXPECT_FALSE(FrameMarks_Test(sheet->frameMarks, cell, 5));
+  EXPECT_EQ(Write(), first) << "saving twice gives the same bytes";
+}
+
+TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBadRow) {
+  const Bytes good = Write();
+  const std::int32_t rows = Layout_RowCount();
+  auto setWord = [](Bytes& b, std::size_t at, std::uint32_t v) { Atlas::StoreBE32(b.data() + at, v); };
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    std::int32_t rowsAfter;
+    std::uint8_t flag;
+  };
+  const Case cases[] = {
+      {"cut inside a pane", [&](Bytes& b) { b.resize(Find(b, "line", Find(b, "panl") + 4) + 20); }, rows, 0},
+      {"row count beyond the chunk",
+       [&](Bytes& b) {
+         setWord(b, Find(b, "hder", Find(b, "panl")) + 8, 1000000);
+       },
+       rows, 0},
+      {"pane id 7", [&](Bytes& b) { setWord(b, Find(b, "hder", Find(b, "panl")) + 16, 7); }, rows, 0},
+      {"version 6", [&](Bytes& b) { setWord(b, Find(b, "vrsn") + 8, 6); }, rows, 0},
+      {"a bit set far larger than the frame count",
+       [&](Bytes& b) {
+         // Sheet A's pool: record count, largest, then handle and count of the first set.
+         const std::size_t panel = Find(b, "panl", Find(b, "panl", Find(b, "panl", Find(b, "panl") + 4) + 4) + 4);
+         const std::size_t bits = Find(b, "bits", panel);
+         setWord(b, bits + 12, 0x7FFFFFF0);
+         setWord(b, bits + 20, 0x7FFFFFF0);  // its words are not in the chunk
+       },
+       rows, 0},
+      {"a cell naming group 9 of 3",
+       [&](Bytes& b) {
+         // The name pane's rows: the row head of the last group's row.
+         const std::size_t panel = Find(b, "panl", Find(b, "panl") + 4);
+         const std::size_t line = Find(b, "line", panel);
+         std::size_t at = line + 8;
+         for (std::int32_t r = 1; r < rows; ++r) at += 32 + 28 * Atlas::LoadBE32(b.data() + at);
+         setWord(b, at + 32 + 4, 9);
+       },
+       rows - 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = good;
+    c.damage(bytes);
+    EmptyGrid();
+    Read(bytes);
+    EXPECT_EQ(Layout_GetViewFlag(), c.flag);
+    EXPECT_EQ(Layout_RowCount(), c.rowsAfter);
+    EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(c.rowsAfter)));
+    for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) ASSERT_NE(Head(r)->object, nullptr);
+  }
+}
+
+TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreCut) {
+  // Sets as wide as 300 frames, read back into a project of 10: kept whole,
+  // each would widen every set of its pool.
+  ASSERT_GT(Time_FrameCount(), 10);
+  const Bytes bytes = Write();
+  const double end = gProjectTime.endTime;
+  gProjectTime.endTime = gProjectTime.startTime + 9 / gProjectTime.framesPerSecond;
+  ASSERT_EQ(Time_FrameCount(), 10);
+  EmptyGrid();
+  Read(bytes);
+  gProjectTime.endTime = end;
+  EXPECT_EQ(Layout_GetViewFlag(), 1);
+  const std::int32_t slot = LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetA);
+  LayoutPane& sheet = Model()->grid.panes[slot];
+  EXPECT_EQ(FrameMarks_Count(sheet.frameMarks, LayoutGrid_Cell(&Model()->grid, slot, 1, 1)), 10);
+  EXPECT_LE(sheet.frameMarks->recordSize, 16) << "no record grew past the kept columns";
+}
+
+TEST_F(LayoutProjectTest, AMergeKeepsTheOpenGrid) {
+  const Bytes bytes = Write();
+  LayoutModel* before = Model();
+  const std::int32_t row = LayoutModel_FindChannelRow(Model(), camera, 0, 1);
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), row));
+  const std::int32_t rows = Layout_RowCount();
+  View().flag = 1;
+  Read(bytes, true);
+  EXPECT_EQ(Model(), before);
+  EXPECT_EQ(Layout_RowCount(), rows);
+}
+
+TEST_F(LayoutProjectTest, NoWindowWritesNothingAndTheFormIsRegistered) {
+  Layout_RegisterProjectForm();
+  EXPECT_NE(ProjectForms_Writer(Atlas::MakeFourCC("prol")), nullptr);
+  EXPECT_NE(ProjectForms_Reader(Atlas::MakeFourCC("prol")), nullptr);
+  ProjectForms_Unregister(Atlas::MakeFourCC("prol"));
+  CloseWindow();
+  EXPECT_TRUE(Write().empty());
+}
+
+}  // namespace
+}  // namespace layout_test
