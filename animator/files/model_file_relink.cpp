@@ -108,7 +108,7 @@ void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
       if (c.IsForm() || c.id != kGINF) return;
       GroupInfoRecord header;
       TransferObjectHeader(s, &header, std::int32_t(c.size), 0);
-      groups->Group_ApplyGINF(group, header);
+      groups->Group_ApplyGINF(&header, group);
     });
   }
   s.SetPosition(start + size);

@@ -11,7 +11,6 @@
 #include "animator/files/object_file_header.h"
 #include "animator/files/object_group_forms.h"
 #include "animator/files/object_light_smoke_forms.h"
-#include "animator/groups/group_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -106,7 +105,7 @@ void BuildFileInfo(FileInfoRecord& info, const std::vector<ObjectListEntry>& lis
     switch (Atlas::ObjectNodeKind(e)) {
       case kKindGroup: {
         GroupInfoRecord header;
-        GroupRecords::Require("group records").Group_MakeGINF(e, &header);
+        MakeObjectGroupHeader(e, 0, 0, &header);
         info.coordinateCount = AddCounts(info.coordinateCount, header.coordinateCount);
         info.polygonCount = AddCounts(info.polygonCount, header.polygonCount);
         AddBox(info, header.box, haveBox);

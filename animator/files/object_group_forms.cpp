@@ -7,6 +7,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/elements/object_record_services.h"
 #include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_services.h"
@@ -44,6 +45,9 @@ constexpr std::uint32_t kShadowUnread = 1u << 19;
 constexpr std::uint32_t kLinkBone = 1u << kHierBone;
 constexpr std::uint32_t kBoneEndFeeds2070 = 1u << 31;
 constexpr FourCC kGMAT = Atlas::MakeFourCC("GMAT");
+// An object file keeps the group's blur mode as it stands: both blur bits
+// of the render blur flag word let through, no limit.
+constexpr std::uint32_t kEveryBlurMode = 3;
 
 GroupRecordServices& Records() { return GroupRecords::Require("group records"); }
 ObjectRecordServices& ElementRecords() { return ObjectRecords::Require("camera, light and effector records"); }
@@ -198,22 +202,32 @@ void SetChannel(Element* e, std::int32_t id, std::int16_t type, const void* valu
   if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_SetValue(c, type, value, 5);
 }
 
+bool BlurOn(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g && g->source.method > 0;
+}
+
 }  // namespace
+
+void MakeObjectGroupHeader(Element* group, std::int32_t childCount, std::int32_t descendantCount,
+                           GroupInfoRecord* out) {
+  const std::uint8_t shown = Element_GetFlags(group) & 1u;
+  Records().Group_MakeGINF(out, group, shown, false, nullptr, nullptr, childCount, descendantCount, -1);
+}
 
 void WriteObjectGroup(Strm_Stream& s, Element* group, std::int32_t childCount, std::int32_t descendantCount,
                       std::uint32_t exportOptions) {
   const bool world = (exportOptions & kExportWorldSpace) != 0;
   GroupInfoRecord header;
-  Records().Group_MakeGINF(group, &header);
+  MakeObjectGroupHeader(group, childCount, descendantCount, &header);
   CopyObjectName(group, header.name);
-  header.fileNumber1 = childCount;
-  header.fileNumber2 = descendantCount;
   if (Records().GroupUsesReferenceVertices(group)) header.flags |= kHeaderReferenceVertices;
   MaterialAttributes attributes;
   UnitColorRecord outline;
-  Records().Group_MakeGATR(group, &attributes, &outline);
+  Records().Group_MakeGATR(group, &attributes, &outline, gProjectTime.currentTime);
   MatrixRecord blur;
-  const bool blurOn = Records().Group_MakeGBLR(group, &blur);
+  const bool blurOn = BlurOn(group);
+  if (blurOn) Records().Group_MakeGBLR(&blur, group, true, false, kEveryBlurMode, 0);
   SurfaceOptics optics;
   Records().GroupSurfaceMake(group, &optics);
 
@@ -292,7 +306,7 @@ ObjectReadResult ReadObjectGroup(Strm_Stream& s, std::uint32_t size, Element* mo
   MatrixRecord blur;
   bool blurRead = false, shadowRead = false, extraRead = false, heightRead = false;
   std::uint32_t shadowWord = 0;
-  std::int32_t extraDisplay = 0;
+  std::uint32_t extraDisplay = 0;
   float displacementHeight = 0;
   SurfaceOptics optics;
   bool opticsRead = false;
@@ -322,19 +336,19 @@ ObjectReadResult ReadObjectGroup(Strm_Stream& s, std::uint32_t size, Element* mo
         shadowWord = Atlas::Strm_Read32(s);
         shadowRead = true;
       } else if (c.id == kAGIB && c.size >= 4) {
-        extraDisplay = std::int32_t(Atlas::Strm_Read32(s));
+        extraDisplay = Atlas::Strm_Read32(s);
         extraRead = true;
       } else if (c.id == kLwdh && c.size >= 4) {
         displacementHeight = Atlas::Strm_ReadFloat(s);
         heightRead = true;
       }
     });
-    Records().Group_ApplyGINF(group, header);
+    Records().Group_ApplyGINF(&header, group);
     ApplyObjectName(group, header.name, common);
-    if (blurRead) Records().GroupBlurApply(group, blur);
-    if (extraRead) Records().GroupExtraDisplayApply(group, extraDisplay);
+    if (blurRead) Records().Group_ApplyGBLR(&blur, group);
+    if (extraRead) Records().Group_ApplyBIGA(&extraDisplay, group);
     if (heightRead) Records().GroupSetDisplacementHeight(group, displacementHeight);
-    Records().Group_ApplyMaterialRecords(group, attributes, outline, SourceCodeOf(modelFile));
+    Records().Group_ApplyMaterialRecords(group, &attributes, &outline, SourceCodeOf(modelFile));
     if (opticsRead) Records().GroupSurfaceApply(group, optics);
     LinkFromBox(header, n, common);
     ApplyLinkAndJoint(group, common, 0);

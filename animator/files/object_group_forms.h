@@ -8,10 +8,16 @@ namespace Atlas {
 class Strm_Stream;
 }
 struct Element;
+struct GroupInfoRecord;
 
 // Bits of the export options word.
 constexpr std::uint32_t kExportWorldSpace = 1u << 0;
 constexpr std::uint32_t kExportDeformations = 1u << 1;
+
+// A group's 'GINF' as object files hold it: its shown bit, no product, the
+// extent, its own samples setting and the two child counts.
+void MakeObjectGroupHeader(Element* group, std::int32_t childCount, std::int32_t descendantCount,
+                           GroupInfoRecord* out);
 
 // FORM 'GRUP': 'GHDR' ('GINF', 'UCNE', FORM 'GMAT', 'GATR', 'GOUT', 'GLNK',
 // 'CNST', 'ROTR', 'SHDF', 'GSTR', 'GBLR' while blur is on, the map FORMs), then the geometry

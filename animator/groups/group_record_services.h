@@ -17,31 +17,41 @@ struct SurfaceOptics;
 class GroupRecordServices {
  public:
   virtual ~GroupRecordServices() = default;
-  // The header: flags, name, box, counts and matrices (the child counts are
-  // the writer's).
-  virtual void Group_MakeGINF(Element* group, GroupInfoRecord* out) = 0;
-  virtual void Group_ApplyGINF(Element* group, const GroupInfoRecord& header) = 0;
-  virtual void Group_MakeGATR(Element* group, MaterialAttributes* attributes, UnitColorRecord* outline) = 0;
+  // The header: flags (bit 31 for a group not shown), name, box (the
+  // corners given, else the extent), counts, matrices (multiplied by matrix
+  // 1 with `product`) and the caller's two values (the writer's child
+  // counts); samples level -1 takes the group's own setting.
+  virtual void Group_MakeGINF(GroupInfoRecord* out, const Element* group, std::uint8_t shown, bool product,
+                              const double* boxMin, const double* boxMax, std::int32_t value1, std::int32_t value2,
+                              std::int16_t samplesLevel) = 0;
+  virtual void Group_ApplyGINF(const GroupInfoRecord* header, Element* group) = 0;
+  // The material records of the group's material source at a time; either
+  // may be null.
+  virtual void Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,
+                              double time) = 0;
   // The material records applied as they stand (a shading record read again).
   virtual void GroupMaterialApply(Element* group, const MaterialAttributes& attributes,
                                   const UnitColorRecord& outline) = 0;
-  // The material records applied the old way, by the model file's source code.
-  virtual void Group_ApplyMaterialRecords(Element* group, const MaterialAttributes& attributes,
-                                       const UnitColorRecord& outline, std::int32_t sourceCode) = 0;
+  // The material records applied the old way, by the model file's source
+  // code (1: the older 'GATR' layout).
+  virtual void Group_ApplyMaterialRecords(Element* group, const MaterialAttributes* attributes,
+                                          const UnitColorRecord* outline, std::int32_t layout) = 0;
   // The group's surface optics ('GMAT'), and the group's material taken from
   // optics read back.
   virtual void GroupSurfaceMake(Element* group, SurfaceOptics* out) = 0;
   virtual void GroupSurfaceApply(Element* group, const SurfaceOptics& optics) = 0;
-  // False when the group's motion blur count is 0 (no 'GBLR').
-  virtual bool Group_MakeGBLR(Element* group, MatrixRecord* out) = 0;
-  virtual void GroupBlurApply(Element* group, const MatrixRecord& blur) = 0;
+  // The blur record: matrix 9 (`savedMatrix`) or 6, the blur bits the
+  // render blur flag word lets through, the amount held to a positive limit.
+  virtual void Group_MakeGBLR(MatrixRecord* out, const Element* group, bool savedMatrix, bool product,
+                              std::uint32_t renderBlurFlags, float limit) = 0;
+  virtual void Group_ApplyGBLR(const MatrixRecord* blur, Element* group) = 0;
   virtual std::uint32_t GroupShadowWord(Element* group) = 0;
   virtual void GroupSetShadowWord(Element* group, std::uint32_t word) = 0;
   // Whether the group uses reference vertices (its colours are 'RVRT').
   virtual bool GroupUsesReferenceVertices(Element* group) = 0;
-  // The extra display record ('AGIB') and the displacement height ('lwdh')
-  // of files written by the model translators.
-  virtual void GroupExtraDisplayApply(Element* group, std::int32_t record) = 0;
+  // The option word ('AGIB', the 'BIGA' record) and the displacement height
+  // ('lwdh') of files written by the model translators.
+  virtual void Group_ApplyBIGA(const std::uint32_t* word, Element* group) = 0;
   virtual void GroupSetDisplacementHeight(Element* group, float height) = 0;
   // Grows a model file's box by an object's box (minimum x, y, z, maximum
   // x, y, z).

@@ -47,15 +47,15 @@ class GroupRenderServices {
   virtual void RegionGetCenter(const Element* group, double out[3]) = 0;
 
   // The FACT records of the group for the frame: the information record
-  // (world matrix, bounds, flag word), the material attributes and outline
+  // (matrix 1 x the projection lock set's matrix for (partner, group), else
+  // matrix 6; extent; flag word), the material attributes and outline
   // (either may be null), the blur record.
-  virtual void Group_MakeGIMN(const Element* group, std::int32_t mode, std::int32_t count1,
-                                    std::int32_t count2, std::uint32_t jobFlags, GroupInfoRecord* out,
-                                    const Element* camera) = 0;
-  virtual void Group_MakeGATR(const Element* group, MaterialAttributes* attributes,
-                                          UnitColorRecord* outline, double time) = 0;
-  virtual void Group_MakeGBLR(MatrixRecord* out, const Element* group, std::uint32_t blurSwitches,
-                                     double blurLength) = 0;
+  virtual void Group_MakeGIMN(const Element* group, std::uint8_t shown, std::int32_t value1, std::int32_t value2,
+                              std::int16_t samplesLevel, GroupInfoRecord* out, const Element* partner) = 0;
+  virtual void Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,
+                              double time) = 0;
+  virtual void Group_MakeGBLR(MatrixRecord* out, const Element* group, bool savedMatrix, bool product,
+                              std::uint32_t renderBlurFlags, float limit) = 0;
 };
 
 using GroupRender = ServiceSlot<GroupRenderServices>;

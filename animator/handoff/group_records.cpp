@@ -145,8 +145,11 @@ void WriteGroupInfo(Atlas::Strm_Stream& stream, const Element* group, const Elem
     if (plugIn) count1 = CountRenderedGroups(group, viewer, passKind, &count2);
     else groups.GroupUserValues(group, &count1, &count2);
     GroupInfoRecord record;
-    groups.Group_MakeGIMN(group, passKind, count1, count2, std::uint32_t(HandOffJob().renderFlags), &record,
-                                passKind == 2 ? viewer : nullptr);
+    // The output settings' third render option is the samples level the
+    // group's own setting may lower.
+    const std::uint8_t shown = Element_GetFlags(group) & 1u;
+    groups.Group_MakeGIMN(group, shown, count1, count2, std::int16_t(HandOffJob().renderFlags), &record,
+                          passKind == 2 ? viewer : nullptr);
     std::uint32_t& f = record.flags;
     RadiosityRenderServices* radiosity = RadiosityRender::Get();
     if (radiosity && radiosity->RadiosityHasExports()) {
@@ -172,7 +175,7 @@ void WriteBlurMatrices(Atlas::Strm_Stream& stream, const Element* group, const E
   WritePooledRecord(stream, MakeFourCC("GBLR"), &state.blurRef, !state.live, [&](Atlas::Strm_Stream& s) {
     MatrixRecord record;
     const JobBlurTiming& blur = CurrentJobBlur();
-    Groups().Group_MakeGBLR(&record, source, blur.motionBlurWord, blur.timing1);
+    Groups().Group_MakeGBLR(&record, source, true, true, blur.motionBlurWord, float(blur.timing1));
     Writers().TransferMatrixRecord(s, &record, 204, 1);
   });
 }

@@ -14,6 +14,7 @@
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/project_open_services.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/groups/group_record_slots.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/media/vid_engines.h"
@@ -107,6 +108,7 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
+  Groups_Install();
   Worlds_Install();
   // A new project and the end of the program let go of the locks before the
   // elements they name go.

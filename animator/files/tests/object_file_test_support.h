@@ -194,10 +194,16 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
   void EffectorStyleMake(Element* e, EffectorStyleRecord* out) override { *out = styles[e]; }
   void EffectorStyleApply(Element* e, const EffectorStyleRecord& r) override { styles[e] = r; }
 
-  void Group_MakeGINF(Element* e, GroupInfoRecord* out) override { *out = headers[e]; }
-  void Group_ApplyGINF(Element* e, const GroupInfoRecord& r) override { headers[e] = r; }
-  void Group_MakeGATR(Element* e, MaterialAttributes* a, UnitColorRecord* u) override {
-    *a = materials[e];
+  // The doubles keep the caller's values as the conversions do.
+  void Group_MakeGINF(GroupInfoRecord* out, const Element* e, std::uint8_t, bool, const double*, const double*,
+                      std::int32_t value1, std::int32_t value2, std::int16_t) override {
+    *out = headers[const_cast<Element*>(e)];
+    out->fileNumber1 = value1;
+    out->fileNumber2 = value2;
+  }
+  void Group_ApplyGINF(const GroupInfoRecord* r, Element* e) override { headers[e] = *r; }
+  void Group_MakeGATR(const Element* e, MaterialAttributes* a, UnitColorRecord* u, double) override {
+    *a = materials[const_cast<Element*>(e)];
     *u = UnitColorRecord();
   }
   void GroupMaterialApply(Element* e, const MaterialAttributes& a, const UnitColorRecord&) override {
@@ -205,14 +211,14 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     ++shadingApplied;
   }
   void ModelFileInfoApply(Element* e, const FileInfoRecord& info) override { fileInfos[e] = info; }
-  void GroupExtraDisplayApply(Element* e, std::int32_t r) override { extraDisplays[e] = r; }
+  void Group_ApplyBIGA(const std::uint32_t* word, Element* e) override { extraDisplays[e] = std::int32_t(*word); }
   void GroupSetDisplacementHeight(Element* e, float h) override { heights[e] = h; }
   void ModelFileAddBox(Element* e, const float box[6]) override {
     boxes[e].push_back(std::vector<float>(box, box + 6));
   }
-  void Group_ApplyMaterialRecords(Element* e, const MaterialAttributes& a, const UnitColorRecord&,
-                               std::int32_t sourceCode) override {
-    materials[e] = a;
+  void Group_ApplyMaterialRecords(Element* e, const MaterialAttributes* a, const UnitColorRecord*,
+                                  std::int32_t sourceCode) override {
+    materials[e] = *a;
     sourceCodes[e] = sourceCode;
   }
   void GroupSurfaceMake(Element* e, SurfaceOptics* out) override { *out = surfaces[e]; }
@@ -220,8 +226,8 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     surfaces[e] = optics;
     ++surfacesApplied;
   }
-  bool Group_MakeGBLR(Element*, MatrixRecord*) override { return false; }
-  void GroupBlurApply(Element*, const MatrixRecord&) override {}
+  void Group_MakeGBLR(MatrixRecord*, const Element*, bool, bool, std::uint32_t, float) override {}
+  void Group_ApplyGBLR(const MatrixRecord*, Element*) override {}
   std::uint32_t GroupShadowWord(Element* e) override { return shadows[e]; }
   void GroupSetShadowWord(Element* e, std::uint32_t w) override { shadows[e] = w; }
   bool GroupUsesReferenceVertices(Element*) override { return referenceVertices; }

@@ -189,8 +189,8 @@ class GroupServicesDouble : public GroupRenderServices {
   bool GroupRadiositySwitch(const Element*) override { return true; }
   float GroupRadiosityValue(const Element*) override { return 0.75f; }
   void RegionGetCenter(const Element*, double out[3]) override { out[0] = 1, out[1] = 2, out[2] = 3; }
-  void Group_MakeGIMN(const Element* g, std::int32_t, std::int32_t count1, std::int32_t count2, std::uint32_t,
-                            GroupInfoRecord* out, const Element*) override {
+  void Group_MakeGIMN(const Element* g, std::uint8_t, std::int32_t count1, std::int32_t count2, std::int16_t,
+                      GroupInfoRecord* out, const Element*) override {
     out->matrix1.m[3][0] = Find(infoX, g, 0.0);
     out->box[3] = 1;
     out->flags = 0x40000000u | Find(infoFlags, g);
@@ -208,7 +208,7 @@ class GroupServicesDouble : public GroupRenderServices {
     }
     if (line) line->pairs[0].width = 2.5f;
   }
-  void Group_MakeGBLR(MatrixRecord* out, const Element*, std::uint32_t, double) override {
+  void Group_MakeGBLR(MatrixRecord* out, const Element*, bool, bool, std::uint32_t, float) override {
     out->flags = 0x90000000u;
     out->matrix.m[3][1] = 4;
   }

@@ -1,0 +1,90 @@
+#include "animator/groups/group_record_slots.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "animator/groups/group_record_conversions.h"
+
+namespace {
+
+[[noreturn]] void NotWritten(const char* method) {
+  throw std::logic_error(std::string("the groups do not answer ") + method + " yet");
+}
+
+}  // namespace
+
+void GroupRecordSlot::Group_MakeGINF(GroupInfoRecord* out, const Element* group, std::uint8_t shown, bool product,
+                                     const double* boxMin, const double* boxMax, std::int32_t value1,
+                                     std::int32_t value2, std::int16_t samplesLevel) {
+  ::Group_MakeGINF(out, group, shown, product, boxMin, boxMax, value1, value2, samplesLevel);
+}
+void GroupRecordSlot::Group_ApplyGINF(const GroupInfoRecord* header, Element* group) {
+  ::Group_ApplyGINF(header, group);
+}
+void GroupRecordSlot::Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,
+                                     double time) {
+  ::Group_MakeGATR(group, attributes, outline, time);
+}
+void GroupRecordSlot::Group_ApplyMaterialRecords(Element* group, const MaterialAttributes* attributes,
+                                                 const UnitColorRecord* outline, std::int32_t layout) {
+  ::Group_ApplyMaterialRecords(group, attributes, outline, layout);
+}
+void GroupRecordSlot::Group_MakeGBLR(MatrixRecord* out, const Element* group, bool savedMatrix, bool product,
+                                     std::uint32_t renderBlurFlags, float limit) {
+  ::Group_MakeGBLR(out, group, savedMatrix, product, renderBlurFlags, limit);
+}
+void GroupRecordSlot::Group_ApplyGBLR(const MatrixRecord* blur, Element* group) { ::Group_ApplyGBLR(blur, group); }
+void GroupRecordSlot::Group_ApplyBIGA(const std::uint32_t* word, Element* group) { ::Group_ApplyBIGA(word, group); }
+
+void GroupRecordSlot::GroupMaterialApply(Element*, const MaterialAttributes&, const UnitColorRecord&) {
+  NotWritten("GroupMaterialApply");
+}
+void GroupRecordSlot::GroupSurfaceMake(Element*, SurfaceOptics*) { NotWritten("GroupSurfaceMake"); }
+void GroupRecordSlot::GroupSurfaceApply(Element*, const SurfaceOptics&) { NotWritten("GroupSurfaceApply"); }
+std::uint32_t GroupRecordSlot::GroupShadowWord(Element*) { NotWritten("GroupShadowWord"); }
+void GroupRecordSlot::GroupSetShadowWord(Element*, std::uint32_t) { NotWritten("GroupSetShadowWord"); }
+bool GroupRecordSlot::GroupUsesReferenceVertices(Element*) { NotWritten("GroupUsesReferenceVertices"); }
+void GroupRecordSlot::GroupSetDisplacementHeight(Element*, float) { NotWritten("GroupSetDisplacementHeight"); }
+void GroupRecordSlot::ModelFileAddBox(Element*, const float[6]) { NotWritten("ModelFileAddBox"); }
+void GroupRecordSlot::ModelFileInfoApply(Element*, const FileInfoRecord&) { NotWritten("ModelFileInfoApply"); }
+
+void GroupRenderSlot::Group_MakeGIMN(const Element* group, std::uint8_t shown, std::int32_t value1,
+                                     std::int32_t value2, std::int16_t samplesLevel, GroupInfoRecord* out,
+                                     const Element* partner) {
+  ::Group_MakeGIMN(group, shown, value1, value2, samplesLevel, out, partner);
+}
+void GroupRenderSlot::Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,
+                                     double time) {
+  ::Group_MakeGATR(group, attributes, outline, time);
+}
+void GroupRenderSlot::Group_MakeGBLR(MatrixRecord* out, const Element* group, bool savedMatrix, bool product,
+                                     std::uint32_t renderBlurFlags, float limit) {
+  ::Group_MakeGBLR(out, group, savedMatrix, product, renderBlurFlags, limit);
+}
+
+bool GroupRenderSlot::Group_Renders(const Element*) { NotWritten("Group_Renders"); }
+std::uint32_t GroupRenderSlot::Group_RenderFlags(const Element*) { NotWritten("Group_RenderFlags"); }
+Atlas::ObjectNode* GroupRenderSlot::Group_GetCubeReflectionMap(const Element*) {
+  NotWritten("Group_GetCubeReflectionMap");
+}
+Atlas::ObjectNode* GroupRenderSlot::Group_GetMirrorMap(const Element*) { NotWritten("Group_GetMirrorMap"); }
+bool GroupRenderSlot::Group_PassesEffectTest(const Element*, double) { NotWritten("Group_PassesEffectTest"); }
+Element* GroupRenderSlot::Group_GetMaster(const Element*) { NotWritten("Group_GetMaster"); }
+Element* GroupRenderSlot::Group_GetInstanceSource(const Element*) { NotWritten("Group_GetInstanceSource"); }
+std::int32_t GroupRenderSlot::Group_GetInstanceMode(const Element*) { NotWritten("Group_GetInstanceMode"); }
+bool GroupRenderSlot::GroupReplicatesChildren(const Element*) { NotWritten("GroupReplicatesChildren"); }
+void GroupRenderSlot::GroupUserValues(const Element*, std::int32_t*, std::int32_t*) {
+  NotWritten("GroupUserValues");
+}
+std::int32_t GroupRenderSlot::GroupBlurSamples(const Element*) { NotWritten("GroupBlurSamples"); }
+bool GroupRenderSlot::GroupHasOutline(const Element*) { NotWritten("GroupHasOutline"); }
+bool GroupRenderSlot::GroupRadiositySwitch(const Element*) { NotWritten("GroupRadiositySwitch"); }
+float GroupRenderSlot::GroupRadiosityValue(const Element*) { NotWritten("GroupRadiosityValue"); }
+void GroupRenderSlot::RegionGetCenter(const Element*, double[3]) { NotWritten("RegionGetCenter"); }
+
+void Groups_Install() {
+  static GroupRecordSlot records;
+  static GroupRenderSlot render;
+  GroupRecords::Install(&records);
+  GroupRender::Install(&render);
+}
