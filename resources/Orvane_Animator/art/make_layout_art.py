@@ -4,15 +4,12 @@
 # 600 plain, 605 selected, 601 at the current time, 606 selected at the
 # current time, 9 x 9 diamonds; 602 and 603 the project's start and end,
 # 607 and 608 the render range's first and last frame, 7 x 7.
-import struct, zlib
+import os, sys
 
-def png(path, w, h, pixel):
-    rows = b''.join(b'\0' + b''.join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
-    open(path, 'wb').write(data)
+# The PNG writer all the art scripts share lives in resources/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+from art_png import png  # noqa: E402
+
 
 CLEAR, BLACK = (0, 0, 0, 0), (0, 0, 0, 255)
 

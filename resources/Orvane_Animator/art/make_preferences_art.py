@@ -1,15 +1,12 @@
 #!/usr/bin/env python3
 # Draws the pictures of the preferences dialog (run from this folder; the
 # outputs are committed, this only documents how they were made).
-import struct, zlib
+import os, sys
 
-def png(path, w, h, pixel):
-    rows = b''.join(b'\0' + b''.join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
-    open(path, 'wb').write(data)
+# The PNG writer all the art scripts share lives in resources/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+from art_png import png  # noqa: E402
+
 
 CLEAR = (0, 0, 0, 0)
 

@@ -2,15 +2,12 @@
 # Draws the 15 x 15 icons of the 3-D view windows' control strip (run from
 # this folder; the outputs are committed, this only documents how they were
 # made).  Each control has a plain look and a pressed or "on" look.
-import math, struct, zlib
+import math, os, sys
 
-def png(path, w, h, pixel):
-    rows = b''.join(b'\0' + b''.join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
-    open(path, 'wb').write(data)
+# The PNG writer all the art scripts share lives in resources/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+from art_png import png  # noqa: E402
+
 
 FACE, EDGE, INK = (214, 214, 220, 255), (110, 110, 120, 255), (30, 30, 40, 255)
 DOWN, LIGHT = (90, 90, 110, 255), (240, 240, 250, 255)
