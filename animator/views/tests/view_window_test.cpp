@@ -3,6 +3,7 @@
 // while it is resized, shrunk below its strip and grown again.
 #include <gtest/gtest.h>
 
+#include "animator/files/project_state.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/tests/views_test_support.h"
@@ -121,6 +122,41 @@ TEST_F(ViewWindowTest, AFreshProjectShowsTheFourViewsInTheirQuarters) {
   int views = 0;
   for (FWWindow* w : FWGetApp()->Windows()) views += dynamic_cast<TWWindowView*>(w) != nullptr;
   EXPECT_EQ(views, 4);
+}
+
+// Untitled windows would pass for alerts: a view window is titled from the
+// start, and takes the project's name when a project is set up.
+TEST_F(ViewWindowTest, TheViewWindowsAreTitledHiddenWithTheProjectAndGoAtTheEnd) {
+  ASSERT_TRUE(CreateViewWindows());
+  const std::pair<std::int32_t, const char*> unnamed[] = {
+      {1, "Top (Untitled.prj)"}, {2, "Front (Untitled.prj)"}, {3, "Side (Untitled.prj)"}, {4, "Camera (Untitled.prj)"}};
+  for (const auto& [kind, title] : unnamed) EXPECT_STREQ(FindTWWindowViewByKind(kind)->GetTitle().CString(), title);
+  SetProjectLocator(Atlas::FS_Locator("/scratch/Scene.prj"));
+  ShowViewWindowsForNewProject();
+  EXPECT_STREQ(FindTWWindowViewByKind(3)->GetTitle().CString(), "Side (Scene.prj)");
+  EXPECT_STREQ(FindTWWindowViewByKind(4)->GetTitle().CString(), "Camera (Scene.prj)");
+  for (std::int32_t kind = 1; kind <= 4; ++kind) {
+    ASSERT_TRUE(FindTWWindowViewByKind(kind)->IsShown()) << kind;
+    EXPECT_NE(FindTWWindowViewByKind(kind)->GetShadeRec().GetEngine(), nullptr) << kind;
+  }
+  FindTWWindowViewByKind(1)->SetViewKind(5);
+
+  ResetProjectState();
+  HideViewWindowsForClosedProject();
+  for (std::int32_t kind = 1; kind <= 4; ++kind) {
+    TWWindowView* w = FindTWWindowViewByKind(kind);
+    EXPECT_FALSE(w->IsShown()) << kind;
+    EXPECT_FALSE(w->IsVisible()) << kind;
+    EXPECT_EQ(w->GetShadeRec().GetEngine(), nullptr) << "a hidden window keeps no engine: " << kind;
+  }
+  EXPECT_EQ(FindTWWindowViewByKind(1)->GetCurrentViewIndex(), 1) << "the content is reset";
+  ShowViewWindowsForNewProject();
+  EXPECT_TRUE(FindTWWindowViewByKind(2)->IsShown()) << "a closed project's windows show again for the next";
+
+  DestroyViewWindows();
+  for (std::int32_t kind = 1; kind <= 4; ++kind) EXPECT_EQ(FindTWWindowViewByKind(kind), nullptr) << kind;
+  EXPECT_EQ(LiveEngines_Count(), 0);
+  EXPECT_TRUE(alerts.alerts.empty());
 }
 
 TEST_F(ViewWindowTest, ProjectionValuesByIndex) {
