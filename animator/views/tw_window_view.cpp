@@ -208,8 +208,10 @@ void TWWindowView::ResetPlacement(std::int32_t mode) {
   if (IsVisible() && !PrepareDisplay()) {
     SetSize(client.Width(), client.Height());
     MoveTo(h, v);
+    NoteOwnPlacement();
     return;
   }
+  NoteOwnPlacement();
   Resized();
   InvalidateRect(nullptr);
 }
@@ -288,7 +290,7 @@ void TWWindowView::RelayoutAfterResize() {
   NotifyViewChanged();
   UpdateRulers();
   InvalidateView();
-  PostModified();
+  if (!AtOwnPlacement()) PostModified();
   FWRect strip = GetContentRect();
   strip.top = std::int16_t(strip.bottom - kStrip);
   InvalidateRect(&strip);
@@ -311,7 +313,7 @@ bool TWWindowView::Resized() {
     RelayoutAfterResize();
   else
     CheckSizeAfterResize();
-  PostModified();
+  if (!AtOwnPlacement()) PostModified();
   return false;
 }
 

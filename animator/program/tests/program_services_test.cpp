@@ -18,6 +18,8 @@
 #include "animator/shell/prefs_record.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ TEST(ProgramServices, TheCameraKindIsInstalled) {
 // the program, both ways.
 TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
   InstallProgramServices();
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
   DisplaySettings_Init();
   InitViewColors();
   PreferencesRecord& record = Prefs_Record();
@@ -58,6 +61,7 @@ TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
   record = kept;
   DisplaySettings_Init();
   InitViewColors();
+  FWSetWindowSystem(nullptr);
 }
 
 }  // namespace

@@ -239,6 +239,29 @@ TEST_F(ViewWindowTest, AResizeMarksTheProjectModifiedAndKeepsTheEngineCount) {
   EXPECT_TRUE(alerts.alerts.empty());
 }
 
+// The move and size notices of the program's own placement arrive later,
+// through the queue; they are no edit of the project (a new project just
+// written would otherwise ask to be saved).  The user's resize still is.
+TEST_F(ViewWindowTest, TheProgramsOwnPlacementIsNoEditButTheUsersResizeIs) {
+  ASSERT_TRUE(CreateViewWindows());
+  ShowViewWindowsForNewProject();
+  TWWindowView* w = FindTWWindowViewByKind(4);
+  TakeChanges();
+  // The notices as the queue delivers them.
+  w->Moved();
+  w->Resized();
+  auto changes = TakeChanges();
+  EXPECT_EQ(std::find(changes.begin(), changes.end(), PostedChange{39, 0, 0x7fffffff}), changes.end());
+  w->SetSize(w->GetClientRect().Width() - 40, w->GetClientRect().Height() - 30);
+  w->Resized();
+  changes = TakeChanges();
+  EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{39, 0, 0x7fffffff}), changes.end());
+  w->MoveTo(5, 40);
+  w->Moved();
+  changes = TakeChanges();
+  EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{39, 0, 0x7fffffff}), changes.end());
+}
+
 TEST_F(ViewWindowTest, ShrinkingBelowTheStripDrawsWithoutAnEngineAndGrowingBringsItBack) {
   GetDisplaySettings().backingStore = true;
   TWWindowView* w = Make(2);
