@@ -157,16 +157,24 @@ bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
   return ::prlimit(program.Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
+// Ctrl+N in the started program, with `leaf` typed into the save dialog;
+// `window` is the main frame.
+void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
+  ASSERT_TRUE(program.Started());
+  window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendKeys(window, "ctrl+n"));
+  NewProjectNamed(program.Window(kSaveDialog), leaf);
+}
+
 // New makes the default scene (a world, a light and a camera) and writes it
 // to the named file at once.
 TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
-  ASSERT_TRUE(program.Started());
-  const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(SendKeys(window, "ctrl+n"));
-  NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+  std::string window;
+  StartNewProject(program, "first.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
   const fs::path file = program.Home() / "first.prj";
   ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
   const FileStamp before = Stamp(file);
@@ -217,11 +225,9 @@ Placed PlacedWindow(const std::string& window) {
 TEST(ProgramOnDisplay, NewShowsTheFourViewWindowsInTheirQuartersAndQuitAsksNothing) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
-  ASSERT_TRUE(program.Started());
-  const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(SendKeys(window, "ctrl+n"));
-  NewProjectNamed(program.Window(kSaveDialog), "views.prj");
+  std::string window;
+  StartNewProject(program, "views.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(Eventually([&] { return fs::exists(program.Home() / "views.prj"); }));
   Placed top, camera, side, front;
   ASSERT_TRUE(Eventually([&] {
