@@ -3,7 +3,9 @@
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/startup_sequence.h"
+#include "animator/views/display_settings.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_element.h"
 #include "animator/views/view_display_prefs.h"
 
 namespace {
@@ -19,8 +21,11 @@ bool CreateViewWindowsOrAlert() {
 
 class ViewDisplayOwner : public PrefsViewDisplayOwnerServices {
  public:
+  // The open views take the new display quality and options at once.
   void ApplyViewDisplay(const PreferencesRecord& record) override {
     ViewDisplay_ApplyPrefs(record.viewDisplay, record.colours);
+    SetEngineKindInAllViews(GetDisplaySettings().defaultEngineKind);
+    ResetAllViewsFromPreferences();
   }
   void GatherViewDisplay(PreferencesRecord& record) override {
     ViewDisplay_GatherPrefs(record.viewDisplay, record.colours);

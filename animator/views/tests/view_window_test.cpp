@@ -9,6 +9,10 @@
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/views_install.h"
+#include "animator/shell/prefs_owners.h"
+#include "animator/shell/prefs_record.h"
+#include "animator/shell/startup_sequence.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/fw_string.h"
 #include "framework/controls/icon_buttons.h"
@@ -157,6 +161,28 @@ TEST_F(ViewWindowTest, TheViewWindowsAreTitledHiddenWithTheProjectAndGoAtTheEnd)
   for (std::int32_t kind = 1; kind <= 4; ++kind) EXPECT_EQ(FindTWWindowViewByKind(kind), nullptr) << kind;
   EXPECT_EQ(LiveEngines_Count(), 0);
   EXPECT_TRUE(alerts.alerts.empty());
+}
+
+// Preferences applied reach the open views: engine kind and shading mode.
+TEST_F(ViewWindowTest, AppliedPreferencesReachTheOpenViews) {
+  ViewWindows_Install();
+  ASSERT_TRUE(CreateViewWindows());
+  ShowViewWindowsForNewProject();
+  PreferencesRecord& record = Prefs_Record();
+  const PreferencesRecord kept = record;
+  record.viewDisplay.displayQuality = 1;
+  record.viewDisplay.displayMode = 3;
+  Prefs_ApplyRecord();
+  for (std::int32_t kind = 1; kind <= 4; ++kind) {
+    TWWindowView* w = FindTWWindowViewByKind(kind);
+    EXPECT_EQ(w->GetViewSet().GetEngineKind(), 1) << kind;
+    EXPECT_EQ(w->GetViewSet().GetShadeMode(), 3) << kind;
+    EXPECT_NE(w->GetShadeRec().GetEngine(), nullptr) << "a shown view keeps drawing: " << kind;
+  }
+  record = kept;
+  DisplaySettings_Init();
+  PrefsViewDisplayOwners::Install(nullptr);
+  App_ClearAddedWork();
 }
 
 TEST_F(ViewWindowTest, ProjectionValuesByIndex) {
