@@ -64,6 +64,8 @@ class ProjectOpenServices {
   virtual void AddToRecentFiles(const Atlas::FS_Locator& /*project*/) {}
   // Every window but the layout and path windows is marked for a redraw.
   virtual void MarkViewWindowsForRedraw() {}
+  // A fresh project's windows in their standard places, the views shown.
+  virtual void SetUpWindowsForNewProject() {}
   virtual void EvaluateConstraints() {}
   virtual void ComputeSceneBounds() {}
   virtual void RefreshViewDrawingState() {}

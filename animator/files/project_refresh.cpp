@@ -150,6 +150,7 @@ void RefreshAfterProjectLoad() {
 
 void FinishSceneSetUp(bool placeCamera, bool placeLight) {
   ProjectOpenServices& owners = Owners();
+  owners.SetUpWindowsForNewProject();
   owners.MarkViewWindowsForRedraw();
   if (placeCamera || placeLight) {
     BringSceneUpToDate();

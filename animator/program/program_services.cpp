@@ -29,6 +29,8 @@
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/shell_alerts.h"
 #include "animator/views/gl_window_context_services.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/views_install.h"
 #include "animator/shell/startup_sequence.h"
 
 namespace {
@@ -74,6 +76,10 @@ class ProgramProjectOwners : public ProjectOpenServices {
   }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
+  void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
+  // Projects carry no window records yet: an opened one shows the views as
+  // a fresh one does.
+  void FitWindowsToScreen(bool) override { ShowViewWindowsForNewProject(); }
 };
 
 // The element dialogs that are built open on a double-clicked element of
@@ -118,6 +124,8 @@ void InstallProgramServices() {
   static ProgramDialogs dialogs;
   ElementEditors::Install(&dialogs);
   App_AddStartUpWork(11, CreateCameraDialog);
+  // The four view windows: made hidden at start-up, shown for a project.
+  ViewWindows_Install();
   App_AddTeardownWork(DestroyCameraDialog);
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

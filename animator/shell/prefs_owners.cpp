@@ -113,6 +113,7 @@ void Prefs_ApplyRecord() {
 
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
   Prefs_ApplyIconSizes(r.icons);
+  if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->ApplyViewDisplay(r);
 }
 
 void Prefs_GatherRecord() {
@@ -129,4 +130,5 @@ void Prefs_GatherRecord() {
 
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
   GatherIconSizes(r.icons);
+  if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);
 }

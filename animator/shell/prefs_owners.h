@@ -32,3 +32,14 @@ class PrefsIconOwnerServices {
 using PrefsIconOwners = ServiceSlot<PrefsIconOwnerServices>;
 // Hands the icon groups of the built owners to them.
 void Prefs_ApplyIconSizes(const PrefsIcons& icons);
+
+// The view display block ('dtad') and the display colours ('colr'): the
+// views own them and put them behind this slot; without an owner the record
+// keeps its values.
+class PrefsViewDisplayOwnerServices {
+ public:
+  virtual ~PrefsViewDisplayOwnerServices() = default;
+  virtual void ApplyViewDisplay(const PreferencesRecord& record) = 0;
+  virtual void GatherViewDisplay(PreferencesRecord& record) = 0;
+};
+using PrefsViewDisplayOwners = ServiceSlot<PrefsViewDisplayOwnerServices>;

@@ -35,14 +35,30 @@ TWWindow::TWWindow(std::int32_t kind) : FWWindow(0), kind_(kind) {
 TWWindow::~TWWindow() = default;
 
 bool TWWindow::Moved() {
-  PostModified();
+  if (!AtOwnPlacement()) PostModified();
   return false;
 }
 
 bool TWWindow::Resized() {
-  PostModified();
+  if (!AtOwnPlacement()) PostModified();
   return false;
 }
+
+namespace {
+FWRect PlacementOf(const FWWindow& w) {
+  std::int32_t h = 0, v = 0;
+  w.GetPosition(h, v);
+  const FWRect client = w.GetClientRect();
+  return FWRect(std::int16_t(h), std::int16_t(v), std::int16_t(h + client.Width()), std::int16_t(v + client.Height()));
+}
+}  // namespace
+
+void TWWindow::NoteOwnPlacement() {
+  ownPlacement_ = PlacementOf(*this);
+  placedByProgram_ = true;
+}
+
+bool TWWindow::AtOwnPlacement() const { return placedByProgram_ && PlacementOf(*this) == ownPlacement_; }
 
 bool TWWindow::PlacementChanged() {
   PostModified();

@@ -57,10 +57,18 @@ class TWWindow : public FWWindow {
   void ResetPlacementWhenOffScreen();
   // The rescaling the view and path windows share.
   void RescaleWindowToScreen(std::uint32_t savedScreenSize);
+  // The window's place and size as the program just set them.  Its move and
+  // size notices come later, from the queue: while the window still stands
+  // there they echo the program's own placement, which is no edit of the
+  // project.
+  void NoteOwnPlacement();
+  bool AtOwnPlacement() const;
 
  private:
   std::int32_t kind_;
   bool shown_ = false;
+  FWRect ownPlacement_{0, 0, 0, 0};
+  bool placedByProgram_ = false;
 };
 
 // The window rectangle, relative to the desktop's top left corner, scaled

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/views/view_element.h"
+#include "animator/shell/file_menu.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
@@ -29,6 +31,7 @@ constexpr std::int32_t kTitleList = 25104;
 constexpr std::int32_t kAlertList = 25102;
 constexpr std::int32_t kHelpList = 25600;
 constexpr int kStrip = 15;
+constexpr std::int32_t kViewKinds[] = {kTopView, kFrontView, kSideView, kCameraView};
 
 bool ProjectOpen() { return FWHasApp() && FWGetApp()->GetCurrentDocument() != nullptr; }
 
@@ -73,6 +76,8 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
   SetGrowBoxSize(kStrip, kStrip);
   LayoutControls();
   ResetContent();
+  // Untitled windows would pass for alerts; a window has its title from the start.
+  SetDocumentTitle(ViewWindowDocumentName());
 }
 
 TWWindowView::~TWWindowView() = default;
@@ -203,8 +208,10 @@ void TWWindowView::ResetPlacement(std::int32_t mode) {
   if (IsVisible() && !PrepareDisplay()) {
     SetSize(client.Width(), client.Height());
     MoveTo(h, v);
+    NoteOwnPlacement();
     return;
   }
+  NoteOwnPlacement();
   Resized();
   InvalidateRect(nullptr);
 }
@@ -283,7 +290,7 @@ void TWWindowView::RelayoutAfterResize() {
   NotifyViewChanged();
   UpdateRulers();
   InvalidateView();
-  PostModified();
+  if (!AtOwnPlacement()) PostModified();
   FWRect strip = GetContentRect();
   strip.top = std::int16_t(strip.bottom - kStrip);
   InvalidateRect(&strip);
@@ -306,7 +313,7 @@ bool TWWindowView::Resized() {
     RelayoutAfterResize();
   else
     CheckSizeAfterResize();
-  PostModified();
+  if (!AtOwnPlacement()) PostModified();
   return false;
 }
 
@@ -472,7 +479,7 @@ TWWindowView* FindTWWindowViewByKind(std::int32_t kind) { return dynamic_cast<TW
 TWWindowView* GetFrontTWWindowView() { return FindTWWindowViewByKind(kCameraView); }
 
 bool CreateViewWindows() {
-  for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView}) {
+  for (std::int32_t kind : kViewKinds) {
     if (FindTWWindowViewByKind(kind)) continue;
     auto* view = new TWWindowView(kind);
     if (!view->GetNativeWindow()) return false;
@@ -482,6 +489,34 @@ bool CreateViewWindows() {
 
 void ShowViewWindowsForNewProject() {
   TWWindows_ResetPlacement(0);
-  for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView})
+  UpdateViewWindowTitles();
+  for (std::int32_t kind : kViewKinds)
     if (TWWindowView* view = FindTWWindowViewByKind(kind)) view->Show();
+}
+
+void HideViewWindowsForClosedProject() {
+  TWWindows_HideAll();
+  TWWindows_ResetContent();
+  TWWindows_ResetPlacement(0);
+}
+
+void DestroyViewWindows() {
+  for (std::int32_t kind : kViewKinds) delete FindTWWindowViewByKind(kind);
+  LiveEngines_Clear();
+}
+
+FWDynamicString ViewWindowDocumentName() {
+  FWDynamicString name;
+  const Atlas::FS_Locator& project = Project_State().locator;
+  if (Project_State().open && !project.IsEmpty())
+    name = project.Leaf();
+  else
+    name.SetFromStringList(kDefaultFileNames, kNewProjectName);
+  return name;
+}
+
+void UpdateViewWindowTitles() {
+  const FWDynamicString name = ViewWindowDocumentName();
+  for (std::int32_t kind : kViewKinds)
+    if (TWWindowView* view = FindTWWindowViewByKind(kind)) view->SetDocumentTitle(name);
 }

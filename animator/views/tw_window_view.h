@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "animator/views/shade_rec.h"
+#include "base/fw_string.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/view_set.h"
 #include "animator/views/window_draw_interrupts.h"
@@ -95,5 +96,14 @@ constexpr std::uint32_t kChangeRedrawMask = 0x7fffff00;
 // False when one could not be made.
 bool CreateViewWindows();
 // A fresh project: every program window to its standard place, and the
-// view windows shown.
+// view windows shown with the project's name in their titles.
 void ShowViewWindowsForNewProject();
+// A closed project: every program window hidden, emptied and back in its
+// standard place.
+void HideViewWindowsForClosedProject();
+// The end of the program: the view windows and the engines they left go.
+void DestroyViewWindows();
+// The name the view windows' titles carry: the open project's file name,
+// else the name a new project is offered.
+FWDynamicString ViewWindowDocumentName();
+void UpdateViewWindowTitles();

@@ -14,6 +14,12 @@
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/kind_pick_table.h"
 #include "animator/shell/element_editor_services.h"
+#include "animator/shell/prefs_owners.h"
+#include "animator/shell/prefs_record.h"
+#include "animator/views/display_settings.h"
+#include "animator/views/view_colours.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -28,6 +34,34 @@ TEST(ProgramServices, TheCameraKindIsInstalled) {
   EXPECT_NE(CLSets::Get(), nullptr);
   EXPECT_NE(ElementEditors::Get(), nullptr);
   EXPECT_EQ(Kind_ChannelAt(kKindCamera, 5), 2000);
+}
+
+// The preferences reach the views' display settings and colours through
+// the program, both ways.
+TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
+  InstallProgramServices();
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+  DisplaySettings_Init();
+  InitViewColors();
+  PreferencesRecord& record = Prefs_Record();
+  const PreferencesRecord kept = record;
+  record.viewDisplay.displayQuality = 1;
+  record.viewDisplay.optionD = true;
+  record.colours[0] = PrefsColor{255, 12, 34, 56};  // view colour entry 5
+  Prefs_ApplyRecord();
+  EXPECT_EQ(GetDisplaySettings().defaultEngineKind, 1);
+  EXPECT_TRUE(GetDisplaySettings().backingStore);
+  EXPECT_EQ(GetViewColor(5), FWColor::RGB(12, 34, 56));
+
+  GetDisplaySettings().defaultShadeMode = 3;
+  SetViewColor(1, FWColor::RGB(200, 0, 0));  // 'colr' colour 3
+  Prefs_GatherRecord();
+  EXPECT_EQ(record.viewDisplay.displayMode, 3);
+  EXPECT_EQ(record.colours[2].r, 200);
+  record = kept;
+  DisplaySettings_Init();
+  InitViewColors();
+  FWSetWindowSystem(nullptr);
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 // while it is resized, shrunk below its strip and grown again.
 #include <gtest/gtest.h>
 
+#include "animator/files/project_state.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/views_install.h"
+#include "animator/shell/prefs_owners.h"
+#include "animator/shell/prefs_record.h"
+#include "animator/shell/startup_sequence.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/fw_string.h"
 #include "framework/controls/icon_buttons.h"
@@ -123,6 +128,63 @@ TEST_F(ViewWindowTest, AFreshProjectShowsTheFourViewsInTheirQuarters) {
   EXPECT_EQ(views, 4);
 }
 
+// Untitled windows would pass for alerts: a view window is titled from the
+// start, and takes the project's name when a project is set up.
+TEST_F(ViewWindowTest, TheViewWindowsAreTitledHiddenWithTheProjectAndGoAtTheEnd) {
+  ASSERT_TRUE(CreateViewWindows());
+  const std::pair<std::int32_t, const char*> unnamed[] = {
+      {1, "Top (Untitled.prj)"}, {2, "Front (Untitled.prj)"}, {3, "Side (Untitled.prj)"}, {4, "Camera (Untitled.prj)"}};
+  for (const auto& [kind, title] : unnamed) EXPECT_STREQ(FindTWWindowViewByKind(kind)->GetTitle().CString(), title);
+  SetProjectLocator(Atlas::FS_Locator("/scratch/Scene.prj"));
+  ShowViewWindowsForNewProject();
+  EXPECT_STREQ(FindTWWindowViewByKind(3)->GetTitle().CString(), "Side (Scene.prj)");
+  EXPECT_STREQ(FindTWWindowViewByKind(4)->GetTitle().CString(), "Camera (Scene.prj)");
+  for (std::int32_t kind = 1; kind <= 4; ++kind) {
+    ASSERT_TRUE(FindTWWindowViewByKind(kind)->IsShown()) << kind;
+    EXPECT_NE(FindTWWindowViewByKind(kind)->GetShadeRec().GetEngine(), nullptr) << kind;
+  }
+  FindTWWindowViewByKind(1)->SetViewKind(5);
+
+  ResetProjectState();
+  HideViewWindowsForClosedProject();
+  for (std::int32_t kind = 1; kind <= 4; ++kind) {
+    TWWindowView* w = FindTWWindowViewByKind(kind);
+    EXPECT_FALSE(w->IsShown()) << kind;
+    EXPECT_FALSE(w->IsVisible()) << kind;
+    EXPECT_EQ(w->GetShadeRec().GetEngine(), nullptr) << "a hidden window keeps no engine: " << kind;
+  }
+  EXPECT_EQ(FindTWWindowViewByKind(1)->GetCurrentViewIndex(), 1) << "the content is reset";
+  ShowViewWindowsForNewProject();
+  EXPECT_TRUE(FindTWWindowViewByKind(2)->IsShown()) << "a closed project's windows show again for the next";
+
+  DestroyViewWindows();
+  for (std::int32_t kind = 1; kind <= 4; ++kind) EXPECT_EQ(FindTWWindowViewByKind(kind), nullptr) << kind;
+  EXPECT_EQ(LiveEngines_Count(), 0);
+  EXPECT_TRUE(alerts.alerts.empty());
+}
+
+// Preferences applied reach the open views: engine kind and shading mode.
+TEST_F(ViewWindowTest, AppliedPreferencesReachTheOpenViews) {
+  ViewWindows_Install();
+  ASSERT_TRUE(CreateViewWindows());
+  ShowViewWindowsForNewProject();
+  PreferencesRecord& record = Prefs_Record();
+  const PreferencesRecord kept = record;
+  record.viewDisplay.displayQuality = 1;
+  record.viewDisplay.displayMode = 3;
+  Prefs_ApplyRecord();
+  for (std::int32_t kind = 1; kind <= 4; ++kind) {
+    TWWindowView* w = FindTWWindowViewByKind(kind);
+    EXPECT_EQ(w->GetViewSet().GetEngineKind(), 1) << kind;
+    EXPECT_EQ(w->GetViewSet().GetShadeMode(), 3) << kind;
+    EXPECT_NE(w->GetShadeRec().GetEngine(), nullptr) << "a shown view keeps drawing: " << kind;
+  }
+  record = kept;
+  DisplaySettings_Init();
+  PrefsViewDisplayOwners::Install(nullptr);
+  App_ClearAddedWork();
+}
+
 TEST_F(ViewWindowTest, ProjectionValuesByIndex) {
   const std::int32_t values[] = {273, 33, 20, 17, 4129, 16404, 4113, 0};
   for (int i = 0; i <= 7; ++i) EXPECT_EQ(ProjectionValueForIndex(i), values[i]) << "index " << i;
@@ -201,6 +263,29 @@ TEST_F(ViewWindowTest, AResizeMarksTheProjectModifiedAndKeepsTheEngineCount) {
   Paint(w);
   EXPECT_EQ(Engine3D::TriD_Engine::LiveEngineCount(), engines);
   EXPECT_TRUE(alerts.alerts.empty());
+}
+
+// The move and size notices of the program's own placement arrive later,
+// through the queue; they are no edit of the project (a new project just
+// written would otherwise ask to be saved).  The user's resize still is.
+TEST_F(ViewWindowTest, TheProgramsOwnPlacementIsNoEditButTheUsersResizeIs) {
+  ASSERT_TRUE(CreateViewWindows());
+  ShowViewWindowsForNewProject();
+  TWWindowView* w = FindTWWindowViewByKind(4);
+  TakeChanges();
+  // The notices as the queue delivers them.
+  w->Moved();
+  w->Resized();
+  auto changes = TakeChanges();
+  EXPECT_EQ(std::find(changes.begin(), changes.end(), PostedChange{39, 0, 0x7fffffff}), changes.end());
+  w->SetSize(w->GetClientRect().Width() - 40, w->GetClientRect().Height() - 30);
+  w->Resized();
+  changes = TakeChanges();
+  EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{39, 0, 0x7fffffff}), changes.end());
+  w->MoveTo(5, 40);
+  w->Moved();
+  changes = TakeChanges();
+  EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{39, 0, 0x7fffffff}), changes.end());
 }
 
 TEST_F(ViewWindowTest, ShrinkingBelowTheStripDrawsWithoutAnEngineAndGrowingBringsItBack) {

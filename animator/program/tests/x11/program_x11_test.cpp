@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,16 +157,24 @@ bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
   return ::prlimit(program.Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
+// Ctrl+N in the started program, with `leaf` typed into the save dialog;
+// `window` is the main frame.
+void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
+  ASSERT_TRUE(program.Started());
+  window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendKeys(window, "ctrl+n"));
+  NewProjectNamed(program.Window(kSaveDialog), leaf);
+}
+
 // New makes the default scene (a world, a light and a camera) and writes it
 // to the named file at once.
 TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutAsking) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
-  ASSERT_TRUE(program.Started());
-  const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(SendKeys(window, "ctrl+n"));
-  NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+  std::string window;
+  StartNewProject(program, "first.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
   const fs::path file = program.Home() / "first.prj";
   ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
   const FileStamp before = Stamp(file);
@@ -179,6 +189,61 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
 
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(Eventually([&] { return Rewritten(file, before); }));
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+}
+
+struct Placed {
+  bool viewable = false;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window's map state and its place within its parent, from xwininfo.
+Placed PlacedWindow(const std::string& window) {
+  Placed p;
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return p;
+  char line[256] = {};
+  while (std::fgets(line, sizeof line, pipe)) {
+    const std::string text(line);
+    auto number = [&](const char* label, int& out) {
+      if (const auto at = text.find(label); at != std::string::npos) out = std::atoi(text.c_str() + at + std::strlen(label));
+    };
+    number("Relative upper-left X:", p.x);
+    number("Relative upper-left Y:", p.y);
+    number("Width:", p.width);
+    number("Height:", p.height);
+    if (text.find("Map State: IsViewable") != std::string::npos) p.viewable = true;
+  }
+  ::pclose(pipe);
+  return p;
+}
+
+// A new project shows the four view windows, titled with its name, in the
+// quarters of the main frame: kind 1 top left, 4 top right, 3 bottom left,
+// 2 bottom right.  Placing them is no edit: quit asks nothing.
+TEST(ProgramOnDisplay, NewShowsTheFourViewWindowsInTheirQuartersAndQuitAsksNothing) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "views.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return fs::exists(program.Home() / "views.prj"); }));
+  Placed top, camera, side, front;
+  ASSERT_TRUE(Eventually([&] {
+    top = PlacedWindow(program.Window("^Top \\(views.prj\\)$"));
+    camera = PlacedWindow(program.Window("^Camera \\(views.prj\\)$"));
+    side = PlacedWindow(program.Window("^Side \\(views.prj\\)$"));
+    front = PlacedWindow(program.Window("^Front \\(views.prj\\)$"));
+    return top.viewable && camera.viewable && side.viewable && front.viewable;
+  }));
+  EXPECT_EQ(top.x, side.x);
+  EXPECT_EQ(camera.x, front.x);
+  EXPECT_EQ(top.y, camera.y);
+  EXPECT_EQ(side.y, front.y);
+  EXPECT_GE(camera.x, top.x + top.width - 1) << "kind 4 right of kind 1";
+  EXPECT_GE(side.y, top.y + top.height) << "kind 3 below kind 1";
+  EXPECT_GT(top.width, 300) << "a quarter of the frame, not the made size";
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
