@@ -95,22 +95,29 @@ int main() {
   SetBridgeCallHandler(ServeCall);
   // 'KEEP' lands once the process has checked the block (its callback slots
   // are its last words there) and before the host can let it in.
-  std::atomic<bool> connecting{true}, watching{false};
+  std::atomic<bool> connecting{true}, watching{false}, written{false};
   std::thread early;
-  if (gBlock && first.rfind("KEEP", 0) == 0) {
-    early = std::thread([&connecting, &watching] {
+  const bool keep = gBlock && first.rfind("KEEP", 0) == 0;
+  if (keep) {
+    early = std::thread([&connecting, &watching, &written] {
       const unsigned char* textSlot = gBlock + kBBHostRecord + kHRTextSlot;
       watching.store(true);
       while (connecting.load() && __atomic_load_n(reinterpret_cast<const std::uint64_t*>(textSlot),
                                                    __ATOMIC_ACQUIRE) != kCmdText) {
       }
-      if (connecting.load()) StoreSharedWord(gBlock + kBBCommand, Code("KEEP"));
+      if (connecting.load()) {
+        StoreSharedWord(gBlock + kBBCommand, Code("KEEP"));
+        written.store(true);
+      }
     });
     while (!watching.load()) std::this_thread::yield();
   }
   const int failed = ConnectToHost();
   connecting.store(false);
   if (early.joinable()) early.join();
+  // A watcher that was not run in time writes nothing: then it is written
+  // now, once the host has let the process in.
+  if (keep && !written.load()) StoreSharedWord(gBlock + kBBCommand, Code("KEEP"));
   if (failed != 0) {
     Log("connect " + std::to_string(failed));
     return 1;
