@@ -156,10 +156,10 @@ std::int32_t HostCommand(std::uint32_t command) {
   }
 }
 
+// The link is running and the client released: from here the block's
+// header is the client's until it hands the turn over.
 std::int32_t ServeClient64() {
   Link& link = TheLink();
-  SetWord(kBBCommand, static_cast<std::int32_t>(kCmdBegin));
-  SetState(kRunning);
   int pings = 0, received = 0;
   std::int32_t result = 0;
   while (result == 0 && State() == kRunning) {
@@ -298,11 +298,13 @@ std::int32_t HostSession64(unsigned char* record, const std::string& executable,
         // Both sides hold the block and the semaphores: their names can go.
         UnlinkSharedMem((folder + "Mem64").c_str());
         BridgeSemaphore::Unlink(link.hostName.c_str());
-        link.client.Signal();
         std::memset(link.block + kBBDiagText1, 0, 256);
         // An abort asked while the process started up holds for the job.
         if (RecordGet32(kHRAbortRequest) != 0) Atlas::StoreLE32(link.block + kBBHostRecord + kHRAbortRequest, 1);
         UseHostRecord(link.block + kBBHostRecord);
+        // Released last: the client may write its first request at once,
+        // and nothing of the host's may land on it.
+        link.client.Signal();
         result = ServeClient64();
         SetState(kIdle);
         RestoreHostRecord();

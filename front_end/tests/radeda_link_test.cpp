@@ -201,6 +201,20 @@ TEST_F(RadedaLinkTest, WaitWithoutAProcessEndsOnTermination) {
   EXPECT_TRUE(LinkLeftovers(pid).empty());
 }
 
+// A process may write its first request the moment it is let in: the host
+// has done all its writing into the block by then, however slowly it runs.
+TEST_F(RadedaLinkTest, TheHostLeavesTheBlockToTheProcessOnceItLetsItIn) {
+  InstallWithProcess(SCRIPTED_CLIENT_PATH);
+  WriteScript({"KEEP 500", "CAPI 221", "ENDR 1"});
+  WriteJob("message");
+  const pid_t pid = Start();
+  const Run run = Wait(pid);
+  EXPECT_NE(ClientLog().find("connected\nKEEP kept\n"), std::string::npos) << ClientLog();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("An OS exception occurred inside Radeda."), std::string::npos) << run.errors;
+  EXPECT_TRUE(LinkLeftovers(pid).empty());
+}
+
 TEST_F(RadedaLinkTest, ScriptedRequestsAreAnsweredAndBounded) {
   InstallWithProcess(SCRIPTED_CLIENT_PATH);
   // The preview is 240 x 180 pixels of 4 bytes: 172800 bytes.

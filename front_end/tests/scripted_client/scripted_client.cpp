@@ -13,6 +13,10 @@
 //   DIAG                 logs the block's two diagnostic texts
 //   TASK                 a progress request
 //   ENDR result          the end of the job; the program then leaves
+//   KEEP ms              first line only: writes 'KEEP' as the command the
+//                        moment it attaches, as a request written the instant
+//                        the host lets it in would stand however late the host
+//                        runs, and logs whether it still stands ms later
 //
 // A host-to-client call is answered with the command record's first word;
 // when its second word is 'TASK' a progress request goes first, when it is
@@ -20,15 +24,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
+#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/SharedWords.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/BridgeSemaphore.h"
@@ -86,7 +93,32 @@ int main() {
     host.Open(name);
   }
   SetBridgeCallHandler(ServeCall);
-  if (const int failed = ConnectToHost(); failed != 0) {
+  // 'KEEP' lands once the process has checked the block (its callback slots
+  // are its last words there) and before the host can let it in.
+  std::atomic<bool> connecting{true}, watching{false}, written{false};
+  std::thread early;
+  const bool keep = gBlock && first.rfind("KEEP", 0) == 0;
+  if (keep) {
+    early = std::thread([&connecting, &watching, &written] {
+      const unsigned char* textSlot = gBlock + kBBHostRecord + kHRTextSlot;
+      watching.store(true);
+      while (connecting.load() && __atomic_load_n(reinterpret_cast<const std::uint64_t*>(textSlot),
+                                                   __ATOMIC_ACQUIRE) != kCmdText) {
+      }
+      if (connecting.load()) {
+        StoreSharedWord(gBlock + kBBCommand, Code("KEEP"));
+        written.store(true);
+      }
+    });
+    while (!watching.load()) std::this_thread::yield();
+  }
+  const int failed = ConnectToHost();
+  connecting.store(false);
+  if (early.joinable()) early.join();
+  // A watcher that was not run in time writes nothing: then it is written
+  // now, once the host has let the process in.
+  if (keep && !written.load()) StoreSharedWord(gBlock + kBBCommand, Code("KEEP"));
+  if (failed != 0) {
     Log("connect " + std::to_string(failed));
     return 1;
   }
@@ -136,6 +168,13 @@ int main() {
     } else if (what == "DIAG") {
       Log("diag1 [" + std::string(reinterpret_cast<const char*>(gBlock + kBBDiagText1)) + "]");
       Log("diag2 [" + std::string(reinterpret_cast<const char*>(gBlock + kBBDiagText2)) + "]");
+    } else if (what == "KEEP") {
+      // Once it lets the process in, the host must write nothing more there.
+      int ms = 0;
+      in >> ms;
+      usleep(static_cast<useconds_t>(ms) * 1000);
+      const Atlas::FourCC now = LoadSharedWord(gBlock + kBBCommand);
+      Log(now == Code("KEEP") ? "KEEP kept" : "KEEP lost " + Atlas::FourCCText(now));
     } else if (what == "ENDR") {
       std::int32_t result = 1;
       in >> result;

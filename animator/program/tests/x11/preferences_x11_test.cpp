@@ -146,7 +146,7 @@ TEST(PreferencesOnDisplay, DamagedNewerAndOlderFilesAtStart) {
     if (c.damaged) {
       // The warning names both files; Return dismisses it.
       std::vector<unsigned long> withAlert;
-      ASSERT_TRUE(Eventually([&] { return (withAlert = UntitledWindows(window)).size() >= 2; })) << c.what;
+      ASSERT_TRUE(Eventually([&] { return !(withAlert = UntitledWindows(window)).empty(); })) << c.what;
       for (unsigned long alert : withAlert) SendKeys(std::to_string(alert), "Return");
       // Moved aside, then written afresh.
       ASSERT_TRUE(Eventually([&] {
@@ -211,7 +211,7 @@ TEST(PreferencesOnDisplay, AReadOnlyFolderChangesNoFileAndOKSaysItCouldNotSave) 
   ASSERT_FALSE(dialog.empty());
   ASSERT_TRUE(SendKeys(dialog, "Return"));
   std::vector<unsigned long> withAlert;
-  EXPECT_TRUE(Eventually([&] { return (withAlert = UntitledWindows(window)).size() >= 2; }));
+  EXPECT_TRUE(Eventually([&] { return !(withAlert = UntitledWindows(window)).empty(); }));
   for (unsigned long alert : withAlert) SendKeys(std::to_string(alert), "Return");
   ASSERT_TRUE(SendKeys(window, "ctrl+q"));
   EXPECT_TRUE(EndsByItself(program));

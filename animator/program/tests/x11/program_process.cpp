@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -170,6 +171,34 @@ bool Rewritten(const fs::path& file, const FileStamp& before) {
          now.modified.tv_nsec != before.modified.tv_nsec;
 }
 
+namespace {
+
+// The main frame's menu strip: a child at its top left corner, where no
+// alert (centred, a child too) lies; as `xwininfo -children` lists them
+// ("0x... (has no name): ()  WxH+X+Y  +X+Y").
+std::vector<unsigned long> MenuStrips(const std::string& mainFrame) {
+  const std::string command =
+      "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -children -id " + mainFrame + " 2>/dev/null";
+  std::vector<unsigned long> strips;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return strips;
+  char line[512] = {};
+  while (std::fgets(line, sizeof line, pipe)) {
+    const char* hex = std::strstr(line, "0x");
+    // A child's line starts with its id; the header lines name the frame, its parent and the root.
+    if (!hex || hex == line || std::strspn(line, " ") != std::size_t(hex - line)) continue;
+    const char* geometry = std::strstr(hex, ": ()");
+    unsigned w = 0, h = 0;
+    int x = -1, y = -1;
+    if (geometry && std::sscanf(geometry + 4, " %ux%u%d%d", &w, &h, &x, &y) == 4 && x == 0 && y == 0)
+      strips.push_back(std::strtoul(hex, nullptr, 16));
+  }
+  ::pclose(pipe);
+  return strips;
+}
+
+}  // namespace
+
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   const std::string command =
       "DISPLAY=" + std::string(TestDisplay()) + " xdotool search --onlyvisible --name '^$' 2>/dev/null";
@@ -181,6 +210,9 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   while (std::fgets(line, sizeof line, pipe))
     if (const unsigned long id = std::strtoul(line, nullptr, 10); (id & ~0x1FFFFFul) == client) windows.push_back(id);
   ::pclose(pipe);
+  // Looked up after the search: a strip the search found is there by now.
+  const std::vector<unsigned long> strips = MenuStrips(mainFrame);
+  std::erase_if(windows, [&](unsigned long w) { return std::find(strips.begin(), strips.end(), w) != strips.end(); });
   std::sort(windows.begin(), windows.end());
   return windows;
 }

@@ -86,7 +86,9 @@ FileStamp Stamp(const fs::path& file);
 // A new file renamed over it (the safe save) or a new modification time.
 bool Rewritten(const fs::path& file, const FileStamp& before);
 
-// The program's visible windows without a title (its alerts, among others).
+// The program's visible windows without a title (its alerts, among others),
+// leaving out the main frame's menu strip: it comes a moment after the
+// frame, so a list taken before it came would gain it later.
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
 
 }  // namespace program_test

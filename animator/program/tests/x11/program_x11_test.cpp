@@ -53,6 +53,21 @@ TEST(ProgramOnDisplay, TheMainFrameCarriesTheTitleAndItsCloseQuits) {
   EXPECT_TRUE(fs::is_directory(program.Home() / ".local/share/Radeda/TW Sockets"));
 }
 
+// The menu strip, made during start-up, is part of the main frame: with
+// nothing to say the program shows no untitled window, so a list of them
+// taken before the strip came stays true after.
+TEST(ProgramOnDisplay, AStartedProgramWithNothingToSayShowsNoUntitledWindow) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty());
+  // The first start's last step writes the preferences, after the menus.
+  const fs::path preferences = program.Home() / ".config/Orvane_Animator/Preferences/Animator Preferences 6.prf";
+  ASSERT_TRUE(Eventually([&] { return fs::exists(preferences); }));
+  EXPECT_EQ(UntitledWindows(window), std::vector<unsigned long>{});
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+}
+
 TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
@@ -285,7 +300,7 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpe
   ASSERT_FALSE(window.empty());
   // The read error comes as an alert over the main frame; Return dismisses it.
   std::vector<unsigned long> withAlert;
-  ASSERT_TRUE(Eventually([&] { return (withAlert = UntitledWindows(window)).size() >= 2; }));
+  ASSERT_TRUE(Eventually([&] { return !(withAlert = UntitledWindows(window)).empty(); }));
   for (unsigned long alert : withAlert) ASSERT_TRUE(SendKeys(std::to_string(alert), "Return"));
   EXPECT_TRUE(Eventually([&] { return UntitledWindows(window).size() < withAlert.size(); }));
   const FileStamp stamp = Stamp(program.Home() / "cut.prj");
@@ -316,7 +331,6 @@ TEST(ProgramOnDisplay, ANameTypedIntoTheOpenDialogIsTheFileOpened) {
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(SendKeys(window, "ctrl+o"));
   const std::string dialog = program.Window(kOpenDialog);
-  // Taken with the dialog up, when the menu strip is surely there.
   const std::vector<unsigned long> before = UntitledWindows(window);
   NewProjectNamed(dialog, "cut.prj");
   EXPECT_FALSE(NewUntitled(window, before).empty()) << "the typed name opened nothing";
