@@ -77,7 +77,8 @@ TEST_F(RadedaRunTest, TheCubeJobWritesItsPicture) {
 
 TEST_F(RadedaRunTest, ASlaveDrivesRendersAbortsAndFollowsRequests) {
   Rs_CameraBlock_AttachSlave(block_);
-  WriteJob("slow");
+  // A render long enough that the abort always comes while it runs.
+  WriteJob("endless");
   const std::string job = ReadFile(ControlFile());
   Rs_CameraBlock_RequestRender(block_, true);
   const pid_t pid = Start();
@@ -98,6 +99,7 @@ TEST_F(RadedaRunTest, ASlaveDrivesRendersAbortsAndFollowsRequests) {
   EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderAborted);
   EXPECT_EQ(ReadFile(ControlFile()), job);
   // The next request renders in full: the abort of the last one is forgotten.
+  WriteJob("slow");
   Rs_CameraBlock_SetAbort(block_, false);
   Rs_CameraBlock_RequestRender(block_, true);
   ASSERT_TRUE(WaitFor([&] { return !Rs_CameraBlock_IsRenderRequested(block_); }, 20));

@@ -3,8 +3,10 @@
 // "message" ('INIT', 'MESG', 'QUIT'), "version" (header version 0x117),
 // "unknown" (a 'ZZZZ' record), "cube" (one 160 x 120 frame of a cube to
 // "cube.png" in the job folder), "slow" (the cube at 640 x 480 in 24 frames,
-// for progress, aborts and signals), "movie" (the cube in three frames into
-// "movie.mov", run-length coded at depth 24 and 30 frames a second).
+// for progress, aborts and signals), "endless" (the same in 600 frames: a
+// render that is surely still running when a test aborts it, however loaded
+// the machine), "movie" (the cube in three frames into "movie.mov",
+// run-length coded at depth 24 and 30 frames a second).
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     file.afterHeader = compressor.Bytes();
   } else if (kind == "slow") {
     file = CubeJob(folder, 640, 480, 24);
+  } else if (kind == "endless") {
+    file = CubeJob(folder, 640, 480, 600);
   } else {
     std::fprintf(stderr, "job_writer: unknown kind %s\n", kind.c_str());
     return 2;
