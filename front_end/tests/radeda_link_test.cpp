@@ -71,7 +71,7 @@ TEST_F(RadedaLinkTest, RendererErrorsReadAsInProcess) {
 
 TEST_F(RadedaLinkTest, AKilledProcessIsReportedAsCrashed) {
   InstallWithProcess(REZARO_PATH);
-  WriteJob("slow");
+  WriteJob("endless");
   const std::string job = ReadFile(ControlFile());
   pid_t pid = 0;
   const std::int32_t client = StartSlowJob(&pid);
@@ -92,7 +92,7 @@ TEST_F(RadedaLinkTest, AKilledProcessIsReportedAsCrashed) {
 
 TEST_F(RadedaLinkTest, AStoppedProcessIsEndedAfterTermination) {
   InstallWithProcess(REZARO_PATH);
-  WriteJob("slow");
+  WriteJob("endless");
   const std::string job = ReadFile(ControlFile());
   pid_t pid = 0;
   const std::int32_t client = StartSlowJob(&pid);
@@ -112,7 +112,7 @@ TEST_F(RadedaLinkTest, AStoppedProcessIsEndedAfterTermination) {
 TEST_F(RadedaLinkTest, AStoppedProcessIsEndedAfterTheSlavesAbort) {
   InstallWithProcess(REZARO_PATH);
   Rs_CameraBlock_AttachSlave(block_);
-  WriteJob("slow");
+  WriteJob("endless");
   const std::string job = ReadFile(ControlFile());
   Rs_CameraBlock_RequestRender(block_, true);
   pid_t pid = 0;

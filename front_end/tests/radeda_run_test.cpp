@@ -144,7 +144,7 @@ TEST_F(RadedaRunTest, WithNothingToDoItWaitsUntilTerminated) {
 }
 
 TEST_F(RadedaRunTest, TerminatingDuringARenderAbortsIt) {
-  WriteJob("slow");
+  WriteJob("endless");
   const std::string job = ReadFile(ControlFile());
   const pid_t pid = Start();
   Rs_CameraBlockResult r;
