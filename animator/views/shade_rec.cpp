@@ -5,7 +5,10 @@
 #include "animator/display/drawing/draw_interrupt.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/primitives/view_geometry.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_primitive.h"
+#include "animator/scene/element_stack.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_light_record.h"
 #include "animator/views/TriD/trid_port.h"
@@ -13,6 +16,7 @@
 #include "animator/views/front_layer_proc.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/view_pass_filter.h"
 #include "animator/views/view_set.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
@@ -230,30 +234,53 @@ void WShadeRec::OpenFrame(const ViewSet& viewSet) {
   engine_->BeginSceneClear();
 }
 
-void WShadeRec::CloseFrame() {
+bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                          std::int32_t options) {
+  if (!engine_) return true;
+  engine_->SetMaterialEnabled(false);
+  engine_->SetCullMode(2);
+  ViewRecord view = viewSet.Current();
+  // The primitives take the draw context by the scene's opaque name.
+  DrawContext* context = reinterpret_cast<DrawContext*>(drawContext_.get());
+  for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
+    Element* element = IntStack_At(drawList, i);
+    if (!ElementIconDrawn(element, windowKind, options)) continue;
+    if (!element->primitive->DrawWithPaths(&view, context, false)) return false;
+  }
+  return true;
+}
+
+bool WShadeRec::CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options, bool drawIcons) {
   engine_->SetAllLightsEnabled(false);
   if (defaultLight_) engine_->SetLightEnabled(defaultLight_.get(), true);
+  bool result = true;
+  if (drawIcons) {
+    engine_->ClearDepthStippled();
+    result = DrawIcons(viewSet, ElementStack_HierarchyOrder(), windowKind, options);
+  }
   if (overlayProc_) {
     std::unique_ptr<FWDrawContext> pen(engine_->NewDrawContext(port_.get()));
     overlayProc_->Draw(pen.get(), port_->GetBounds());
   }
+  return result;
 }
 
-bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t, std::int32_t) {
+bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t windowKind,
+                             std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
   OpenFrame(viewSet);
-  // The grid, the light passes over the groups, the icons, the manipulator
-  // and the lens flares join the frame here as the scene drawing comes.
-  const bool result = true;
-  CloseFrame();
+  // The grid, the light passes over the groups, the manipulator and the
+  // lens flares join the frame here as the scene drawing comes.
+  const bool result = CloseFrame(viewSet, windowKind, options, true);
   engine_->EndSceneRead(true);
   upToDate_ = result;
   if (result) resumeElement_ = resumeCursor_ = 0;
   return result;
 }
 
-bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t, std::int32_t) {
+bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t windowKind,
+                               std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   if (interrupt_ && interrupt_->ShouldInterrupt()) return false;
   const bool fresh = resumeElement_ == 1 && resumeCursor_ == 0;
@@ -274,8 +301,8 @@ bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, st
   if (stored) engine_->SaveBackingStore();
   const bool scenePassDone = resumeElement_ == 0 && resumeCursor_ == 0;
   if (interrupt_) interrupt_->Restart();
-  CloseFrame();
+  const bool iconsDone = CloseFrame(viewSet, windowKind, options, gridDone);
   engine_->EndSceneRead(true);
-  upToDate_ = gridDone && scenePassDone;
+  upToDate_ = gridDone && scenePassDone && iconsDone;
   return !upToDate_;
 }

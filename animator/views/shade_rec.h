@@ -18,6 +18,9 @@ class ImageBuffer;
 class RotoscopePlate;
 class ViewSet;
 struct Element;
+namespace Atlas {
+class ValueStack;
+}
 namespace Engine3D {
 class TriD_Engine;
 class TriD_WindowPort;
@@ -75,6 +78,11 @@ class WShadeRec {
   bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                       std::int32_t options);
 
+  // The element icons through their primitives, front faces culled; false
+  // when a primitive was interrupted.
+  bool DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                 std::int32_t options);
+
   Engine3D::TriD_Engine* SwapEngine(Engine3D::TriD_Engine* engine);
   Engine3D::TriD_Engine* SetEngine(Engine3D::TriD_Engine* engine);
   DisplayDrawInterrupt* GetInterrupt() const { return interrupt_; }
@@ -109,7 +117,9 @@ class WShadeRec {
  private:
   // Frame opening steps shared by the passes: camera, lights, layers, clear.
   void OpenFrame(const ViewSet& viewSet);
-  void CloseFrame();
+  // Closing: lights back to the default one, then (after a complete scene
+  // part) the icons over a stippled depth buffer, then the overlay.
+  bool CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options, bool drawIcons);
 
   bool upToDate_ = true;
   std::int32_t resumeElement_ = 0;

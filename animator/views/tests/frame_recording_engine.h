@@ -25,6 +25,7 @@ class FrameRecordingEngine : public drawer_test::RecordingEngine {
   void SetLightEnabled(Engine3D::TriD_LightRecord*, bool on) override { Log(on ? "Light on" : "Light off"); }
   void SetAllLightsEnabled(bool on) override { Log(on ? "AllLights on" : "AllLights off"); }
   void RemoveAllLights() override { Log("RemoveAllLights"); }
+  void ClearDepthStippled() override { Log("ClearDepthStippled"); }
   void SetCamera(const Engine3D::TriD_CameraRecord& c) override {
     camera = c;
     Log("SetCamera");

@@ -152,7 +152,8 @@ TEST_F(ShadeRecTest, ACompleteFrameMakesItsEngineCallsInOrderAndRunsTheOverlay) 
   EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
   const std::vector<std::string> expected = {
       "MakeCurrent",   "SetCamera",      "RemoveAllLights",    "AddLight",      "SetForegroundImage", "Foreground on",
-      "AllLights off", "BeginSceneClear", "AllLights off",     "Light on",      "EndSceneRead saved"};
+      "AllLights off", "BeginSceneClear", "AllLights off",     "Light on",      "ClearDepthStippled",
+      "EndSceneRead saved"};
   EXPECT_EQ(engine.frame, expected);
   EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
   EXPECT_EQ(overlay.draws, 1);

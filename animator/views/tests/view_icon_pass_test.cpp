@@ -1,0 +1,160 @@
+// The icon pass of a 3-D window: which elements the view-options word
+// shows, and the icons drawn through the elements' primitives in a frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_primitive.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/TriD/trid_engine.h"
+#include "animator/views/shade_rec.h"
+#include "animator/views/tests/frame_recording_engine.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_engines.h"
+#include "animator/views/view_pass_filter.h"
+#include "animator/views/view_set.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window.h"
+
+namespace {
+
+// Records every icon drawn, by the name it was given.
+class RecordingPrimitive : public ElementPrimitive {
+ public:
+  RecordingPrimitive(Element* e, std::string name, std::vector<std::string>* log) : ElementPrimitive(e), name(std::move(name)), log(log) {}
+  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool) override {
+    log->push_back(name);
+    sawView = view != nullptr, sawContext = context != nullptr;
+    return !interrupted;
+  }
+  std::string name;
+  std::vector<std::string>* log;
+  bool interrupted = false, sawView = false, sawContext = false;
+};
+
+class IconPassTest : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ViewElement_Reset();
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    window = new FWWindow(0);
+    window->CreateInRect(nullptr, FWRect(0, 0, 200, 150));
+    rec = std::make_unique<WShadeRec>(window, nullptr);
+    ASSERT_TRUE(rec->Setup(1, FWRect(0, 0, 200, 135), false, false));
+    Engine3D::TriD_Engine* made = rec->SetEngine(&engine);
+    LiveEngines_Remove(made);
+    delete made;
+  }
+  void TearDown() override {
+    rec->SetEngine(nullptr);
+    rec.reset();
+    for (Element* e : made) {
+      delete e->primitive;
+      e->primitive = nullptr;
+    }
+    ViewElement_Reset();
+    SceneTest::TearDown();
+  }
+  RecordingPrimitive* With(int kind, const std::string& name) {
+    Element* e = Add(kind);
+    auto* p = new RecordingPrimitive(e, name, &drawn);
+    e->primitive = p;
+    made.push_back(e);
+    return p;
+  }
+  std::vector<std::string> Drawn() {
+    std::vector<std::string> out = drawn;
+    std::sort(out.begin(), out.end());
+    drawn.clear();
+    return out;
+  }
+
+  FrameRecordingEngine engine;
+  FWWindow* window = nullptr;
+  std::unique_ptr<WShadeRec> rec;
+  std::vector<Element*> made;
+  std::vector<std::string> drawn;
+};
+
+TEST_F(IconPassTest, EachKindIsShownByItsOwnOptionsBit) {
+  struct Case {
+    int kind;
+    int bit;  // -1: not governed by the word
+  };
+  const Case cases[] = {{kKindCamera, 0}, {kKindLight, 1},    {kKindLightingStage, 1}, {kKindGroup, 2},
+                        {kKindEffector, 3}, {kKindSmoke, 4},  {kKindIKHandle, 5},      {kKindForce, 6},
+                        {kKindWorld, -1},   {kKindMaterial, -1}, {kKindModelFile, -1}};
+  for (const Case& c : cases) {
+    Element* e = Add(c.kind);
+    EXPECT_TRUE(ElementShownInView(e, -1)) << "kind " << c.kind;
+    for (int bit = 0; bit < 7; ++bit) {
+      const bool shown = ElementShownInView(e, ~(1 << bit));
+      EXPECT_EQ(shown, bit != c.bit) << "kind " << c.kind << " without bit " << bit;
+    }
+    EXPECT_EQ(ElementShownInView(e, 0), c.bit < 0) << "kind " << c.kind << " with no bit set";
+  }
+  EXPECT_FALSE(ElementShownInView(nullptr, -1));
+}
+
+TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedThrough) {
+  With(kKindCamera, "camera");
+  RecordingPrimitive* looked = With(kKindCamera, "looked through");
+  RecordingPrimitive* hidden = With(kKindLight, "hidden light");
+  With(kKindLight, "light");
+  With(kKindGroup, "group");
+  With(kKindEffector, "effector");
+  Element_SetVisible(hidden->element, false);
+  SetViewElement(looked->element);
+  ASSERT_EQ(GetViewElement(), looked->element);
+  ViewSet set(false);
+
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 4, -1));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"camera", "effector", "group", "light"}))
+      << "camera window: the element looked through and the hidden light are not drawn";
+  EXPECT_EQ(engine.cullMode, 2) << "front faces culled";
+  const auto stipple = std::find(engine.frame.begin(), engine.frame.end(), "ClearDepthStippled");
+  ASSERT_NE(stipple, engine.frame.end());
+  EXPECT_LT(stipple - engine.frame.begin(),
+            std::find(engine.frame.begin(), engine.frame.end(), "EndSceneRead saved") - engine.frame.begin());
+
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"camera", "effector", "group", "light", "looked through"}))
+      << "an orthographic window draws the view element too";
+
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, ~((1 << 0) | (1 << 2))));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"effector", "light"})) << "cameras and groups switched off";
+}
+
+TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {
+  RecordingPrimitive* camera = With(kKindCamera, "camera");
+  With(kKindGroup, "group");
+  ViewSet set(false);
+  camera->interrupted = true;
+  rec->Invalidate();
+  EXPECT_FALSE(rec->DrawComplete(set, nullptr, 1, -1));
+  EXPECT_FALSE(rec->IsUpToDate(set, nullptr));
+  EXPECT_TRUE(camera->sawView);
+  EXPECT_TRUE(camera->sawContext) << "primitives draw through the record's draw context";
+  Drawn();
+
+  // The stored step finishes every part but the icons: it asks for another.
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawStepStored(set, nullptr, 1, -1));
+  EXPECT_FALSE(rec->IsUpToDate(set, nullptr));
+  camera->interrupted = false;
+  EXPECT_FALSE(rec->DrawStepStored(set, nullptr, 1, -1)) << "the next step completes";
+  EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
+}
+
+}  // namespace
