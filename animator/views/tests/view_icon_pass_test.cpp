@@ -12,6 +12,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/scene/element_stack.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/shade_rec.h"
@@ -62,12 +63,16 @@ class IconPassTest : public scene_test::SceneTest {
     }
     ViewElement_Reset();
     SceneTest::TearDown();
+    // The cached order must not outlive the elements it lists.
+    HierarchyOrder_Invalidate();
   }
   RecordingPrimitive* With(int kind, const std::string& name) {
     Element* e = Add(kind);
     auto* p = new RecordingPrimitive(e, name, &drawn);
     e->primitive = p;
     made.push_back(e);
+    // The scene rebuilds its hierarchy order after such changes.
+    ElementStack_RenumberAndOrder();
     return p;
   }
   std::vector<std::string> Drawn() {
