@@ -12,6 +12,7 @@
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/tests/golden_image.h"
 
 namespace layout_test {
 namespace {
@@ -153,6 +154,43 @@ TEST_F(LayoutDrawCellsTest, ElementRowsShowTheirIcons) {
   };
   EXPECT_THAT(icons(camera), ::testing::ElementsAre(152, 151, 154, 501));
   EXPECT_THAT(icons(model), ::testing::ElementsAre(154, 581));
+}
+
+// The icon cells of two element rows, drawn where the rows put them: a
+// camera (shown, unlocked, flag set, selected with its children folded away)
+// and a model file.
+TEST_F(LayoutDrawCellsTest, ElementRowIconsMatchTheirPicture) {
+  Element* model = Add(kKindModelFile);
+  Element* child = Add(kKindGroup);
+  Atlas::ObjectNodeSetParent(child, camera);
+  Element_RenumberHierarchy();
+  Element_SetHierarchyFlags(camera, Element_GetHierarchyFlags(camera) | (1u << kHierMarkBranch));
+  Element_SetSelected(camera, true);
+  Element_SetFlagBit2(camera, true);
+  OpenWindow();
+  Layout_RebuildAll();
+  image = std::make_unique<ImageBuffer>(FWRect(0, 0, 90, 40));
+  image->Allocate();
+  image->Fill(kWhite);
+  FWDrawContext& context = Context();
+  context.SetBackColor(FWColor::RGB(204, 204, 204));
+  std::int32_t top = 2;
+  for (Element* e : {camera, model}) {
+    const std::int32_t row = LayoutModel_FindChannelRow(Model(), e, 0, 1);
+    ASSERT_GT(row, 0);
+    std::int32_t left = 0;
+    for (std::int32_t slot : {1, 2}) {
+      for (const LayoutCell& cell : Row(slot, row)->cells)
+        if (cell.Type() == kCellIcon) {
+          FWRect r = cell.rect;
+          r.Offset(left, top);
+          LayoutDraw_IconCell(context, cell, r);
+        }
+      left = 45;
+    }
+    top += 18;
+  }
+  EXPECT_TRUE(MatchesGolden("layout_element_row_icons", image->GetPixels(), 90, 40, image->GetRowBytes()));
 }
 
 TEST_F(LayoutDrawCellsTest, ElementNamesShowTheSelectionAndLabelAndRestoreTheContext) {
