@@ -4,11 +4,13 @@
 #include <functional>
 
 #include "animator/layout/layout_draw_cells.h"
+#include "animator/layout/layout_images.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/labels.h"
 #include "base/files/resource_file.h"
+#include "framework/draw/disk_image.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
@@ -259,6 +261,69 @@ TEST_F(LayoutDrawCellsTest, RuleCellsDrawTheirTopAndBottomLines) {
     const bool line = y == rect.top || y == rect.bottom - 1;
     EXPECT_EQ(At(rect.left + 5, y) == black, line);
   }
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// The triangle cell by its state, against the pictures drawn directly.
+TEST_F(LayoutDrawCellsTest, TrianglesFollowTheCellState) {
+  DiskImage* closed = DiskImage::Acquire(711, Atlas::MakeFourCC("argb"));
+  DiskImage* open = DiskImage::Acquire(710, Atlas::MakeFourCC("argb"));
+  ASSERT_TRUE(closed && open);
+  const int w = closed->Width(), h = closed->Height();
+  const FWRect cellRect(10, 5, 10 + w + 6, 5 + h + 4);  // the picture lands at (13, 7)
+  auto picture = [&](const DiskImage* source) {
+    ImageBuffer reference(FWRect(0, 0, 120, 40));
+    reference.Allocate();
+    reference.Fill(kWhite);
+    if (source) reference.GetDrawContext()->DrawImage(source, FWRect(13, 7, 13 + w, 7 + h));
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 40; ++y) pixels.insert(pixels.end(), reference.Row32(y), reference.Row32(y) + 120);
+    return pixels;
+  };
+  auto drawn = [&](std::int32_t state) {
+    image->Fill(kWhite);
+    LayoutDraw_TriangleCell(Context(), Cell(kCellTriangle, 0, camera, 0, state), cellRect);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 40; ++y) pixels.insert(pixels.end(), image->Row32(y), image->Row32(y) + 120);
+    return pixels;
+  };
+  const auto blank = picture(nullptr);
+  EXPECT_EQ(drawn(1), blank) << "nothing before the images are loaded";
+  LayoutImages_Load();
+  LayoutImages_Load();
+  EXPECT_EQ(DiskImage::UserCount(711, Atlas::MakeFourCC("argb")), 2u) << "loaded once for every view";
+  EXPECT_EQ(drawn(1), picture(closed));
+  EXPECT_EQ(drawn(2), picture(open));
+  EXPECT_EQ(drawn(4), blank);
+  const auto dimmed = drawn(3);
+  EXPECT_EQ(drawn(0), dimmed);
+  EXPECT_NE(dimmed, picture(closed));
+  EXPECT_NE(dimmed, blank);
+  // Dimmed: every pixel the closed picture covers is halfway to the grey;
+  // the uncovered ones stay as they were.
+  const auto full = picture(closed);
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    const FWColor c = FWColor::FromWord(full[i]), d = FWColor::FromWord(dimmed[i]);
+    if (full[i] == blank[i]) {
+      EXPECT_EQ(dimmed[i], blank[i]);
+    } else {
+      EXPECT_NEAR(d.red, (c.red + 204) / 2, 2) << i;
+      EXPECT_NEAR(d.blue, (c.blue + 204) / 2, 2) << i;
+    }
+  }
+  LayoutImages_Release();
+  EXPECT_EQ(DiskImage::UserCount(711, Atlas::MakeFourCC("argb")), 2u) << "one view is still open";
+  LayoutImages_Release();
+  EXPECT_EQ(DiskImage::UserCount(711, Atlas::MakeFourCC("argb")), 1u);
+  EXPECT_EQ(drawn(1), blank);
+  LayoutImages_Release();  // one more than loaded: nothing happens
+  DiskImage::Release(open);
+  DiskImage::Release(closed);
 }
 
 }  // namespace
