@@ -105,3 +105,12 @@ resource 'cicn' 571 { png "art/layout_kind_material.png" }
 resource 'cicn' 573 { png "art/layout_kind_material_selected.png" }
 resource 'cicn' 581 { png "art/layout_kind_model_file.png" }
 resource 'cicn' 583 { png "art/layout_kind_model_file_selected.png" }
+
+# Time labels: the field letters after frame numbers in the value sheets'
+# headers (1 even, 2 odd field), and the word after the frame rate of the
+# icon header when rendering fields.
+resource 'STR#' 25110 {
+    "a"        # 1
+    "b"        # 2
+    " fields"  # 3
+}

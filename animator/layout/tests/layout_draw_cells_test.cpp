@@ -1,8 +1,11 @@
 // The icon, text and rule cells of the icon and name columns, drawn
 // headless into an image.
 #include "animator/channels/channel_values.h"
+#include <algorithm>
 #include <functional>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_draw_buttons.h"
 #include "animator/layout/layout_draw_cells.h"
 #include "animator/layout/layout_images.h"
 #include "animator/layout/layout_rows.h"
@@ -324,6 +327,59 @@ TEST_F(LayoutDrawCellsTest, TrianglesFollowTheCellState) {
   LayoutImages_Release();  // one more than loaded: nothing happens
   DiskImage::Release(open);
   DiskImage::Release(closed);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// Header buttons: the box, the arrow only for type 10, and the text (the
+// frame rate, or a menu item's title) recorded where it is drawn.
+TEST_F(LayoutDrawCellsTest, HeaderButtonsDrawTheirBoxArrowAndText) {
+  const FWRect box(4, 4, 84, 22);
+  std::vector<FWPixelRect> texts;
+  FWDrawContext::SetTextBoxRecorder(&texts);
+  struct Case {
+    const char* what;
+    std::int32_t value;
+    std::uint8_t fields;
+    bool arrow;
+    bool text;
+  };
+  const Case cases[] = {
+      {"frame rate", 233, 0, false, true},
+      {"frame rate with fields", 233, 1, false, true},
+      {"menu item title, arrow", (3 << 16) | 523, 0, true, true},
+      {"item past the menu's end", (40 << 16) | 523, 0, true, false},
+  };
+  std::vector<int> widths;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    image->Fill(kWhite);
+    texts.clear();
+    gProjectTime.framesPerSecond = 30;
+    gProjectTime.fields = c.fields;
+    LayoutDraw_ButtonCell(Context(), Cell(c.arrow ? kCellNameHeader : kCellIconHeader, 0, nullptr, c.value), box,
+                          c.arrow);
+    EXPECT_TRUE(SameRGB(At(box.left, box.top), kWhite)) << "corner pixels are left out";
+    EXPECT_TRUE(SameRGB(At(box.left + 1, box.top), FWColor::RGB(0, 0, 0)));
+    EXPECT_TRUE(SameRGB(At(box.right - 1, box.top + 5), FWColor::RGB(0, 0, 0)));
+    EXPECT_EQ(!texts.empty(), c.text);  // embossed: drawn twice, offset
+    int textRight = 0;
+    for (const FWPixelRect& t : texts) textRight = std::max(textRight, int(t.right));
+    widths.push_back(textRight);
+    // The arrow stands in the right part of the box, above its middle row.
+    int dark = 0;
+    for (int y = box.top + 2; y < box.bottom - 2; ++y)
+      for (int x = box.right - 16; x < box.right - 4; ++x) dark += At(x, y).red < 100;
+    if (c.arrow) EXPECT_GT(dark, 0);
+    if (!c.arrow && !c.text) EXPECT_EQ(dark, 0);
+  }
+  FWDrawContext::SetTextBoxRecorder(nullptr);
+  EXPECT_GT(widths[1], widths[0]) << "the fields word follows the halved rate";
+  gProjectTime = ProjectTime{};
 }
 
 }  // namespace
