@@ -62,7 +62,7 @@ void LayoutDraw_MenuButton(FWDrawContext& context, const FWRect& rect, std::stri
     std::int32_t ascent = 0, descent = 0, leading = 0;
     FWGetFontMetrics(context.GetFont(), ascent, descent, leading);
     const int baseline = rect.top + rect.Height() / 2 + (ascent + descent) / 2 - descent;
-    const int width = rect.Width() - (arrow ? 14 : 24);
+    const int width = rect.Width() - (arrow ? 14 : 4);
     if (width > 0) context.DrawEmbossedString(rect.left + 5, baseline, text, false, width);
   }
   context.SetForeColor(fore);
