@@ -44,3 +44,73 @@ resource 'cicn' 602 { png "art/layout_start.png" }
 resource 'cicn' 603 { png "art/layout_end.png" }
 resource 'cicn' 607 { png "art/layout_range_first.png" }
 resource 'cicn' 608 { png "art/layout_range_last.png" }
+
+# Icon-column icons (art/make_layout_icon_art.py).
+resource 'cicn' 150 { png "art/layout_locked.png" }
+resource 'cicn' 151 { png "art/layout_unlocked.png" }
+resource 'cicn' 152 { png "art/layout_shown.png" }
+resource 'cicn' 153 { png "art/layout_hidden.png" }
+resource 'cicn' 154 { png "art/layout_flag_clear.png" }
+resource 'cicn' 155 { png "art/layout_flag_set.png" }
+resource 'cicn' 156 { png "art/layout_keys.png" }
+resource 'cicn' 157 { png "art/layout_no_keys.png" }
+
+# Element-kind icons of the name column: base, base + 1 children folded away,
+# base + 2 selected, base + 3 both (art/make_layout_icon_art.py).
+resource 'cicn' 501 { png "art/layout_kind_camera.png" }
+resource 'cicn' 502 { png "art/layout_kind_camera_folded.png" }
+resource 'cicn' 503 { png "art/layout_kind_camera_selected.png" }
+resource 'cicn' 504 { png "art/layout_kind_camera_selected_folded.png" }
+resource 'cicn' 511 { png "art/layout_kind_light.png" }
+resource 'cicn' 512 { png "art/layout_kind_light_folded.png" }
+resource 'cicn' 513 { png "art/layout_kind_light_selected.png" }
+resource 'cicn' 514 { png "art/layout_kind_light_selected_folded.png" }
+resource 'cicn' 521 { png "art/layout_kind_effector.png" }
+resource 'cicn' 522 { png "art/layout_kind_effector_folded.png" }
+resource 'cicn' 523 { png "art/layout_kind_effector_selected.png" }
+resource 'cicn' 524 { png "art/layout_kind_effector_selected_folded.png" }
+resource 'cicn' 531 { png "art/layout_kind_group.png" }
+resource 'cicn' 532 { png "art/layout_kind_group_folded.png" }
+resource 'cicn' 533 { png "art/layout_kind_group_selected.png" }
+resource 'cicn' 534 { png "art/layout_kind_group_selected_folded.png" }
+resource 'cicn' 551 { png "art/layout_kind_smoke.png" }
+resource 'cicn' 552 { png "art/layout_kind_smoke_folded.png" }
+resource 'cicn' 553 { png "art/layout_kind_smoke_selected.png" }
+resource 'cicn' 554 { png "art/layout_kind_smoke_selected_folded.png" }
+resource 'cicn' 556 { png "art/layout_kind_force.png" }
+resource 'cicn' 557 { png "art/layout_kind_force_folded.png" }
+resource 'cicn' 558 { png "art/layout_kind_force_selected.png" }
+resource 'cicn' 559 { png "art/layout_kind_force_selected_folded.png" }
+resource 'cicn' 901 { png "art/layout_kind_attached_group.png" }
+resource 'cicn' 902 { png "art/layout_kind_attached_group_folded.png" }
+resource 'cicn' 903 { png "art/layout_kind_attached_group_selected.png" }
+resource 'cicn' 904 { png "art/layout_kind_attached_group_selected_folded.png" }
+resource 'cicn' 911 { png "art/layout_kind_ik_handle.png" }
+resource 'cicn' 912 { png "art/layout_kind_ik_handle_folded.png" }
+resource 'cicn' 913 { png "art/layout_kind_ik_handle_selected.png" }
+resource 'cicn' 914 { png "art/layout_kind_ik_handle_selected_folded.png" }
+resource 'cicn' 921 { png "art/layout_kind_lighting_stage.png" }
+resource 'cicn' 922 { png "art/layout_kind_lighting_stage_folded.png" }
+resource 'cicn' 923 { png "art/layout_kind_lighting_stage_selected.png" }
+resource 'cicn' 924 { png "art/layout_kind_lighting_stage_selected_folded.png" }
+resource 'cicn' 931 { png "art/layout_kind_skinned_group.png" }
+resource 'cicn' 932 { png "art/layout_kind_skinned_group_folded.png" }
+resource 'cicn' 933 { png "art/layout_kind_skinned_group_selected.png" }
+resource 'cicn' 934 { png "art/layout_kind_skinned_group_selected_folded.png" }
+resource 'cicn' 541 { png "art/layout_kind_sound.png" }
+resource 'cicn' 543 { png "art/layout_kind_sound_selected.png" }
+resource 'cicn' 561 { png "art/layout_kind_world.png" }
+resource 'cicn' 563 { png "art/layout_kind_world_selected.png" }
+resource 'cicn' 571 { png "art/layout_kind_material.png" }
+resource 'cicn' 573 { png "art/layout_kind_material_selected.png" }
+resource 'cicn' 581 { png "art/layout_kind_model_file.png" }
+resource 'cicn' 583 { png "art/layout_kind_model_file_selected.png" }
+
+# Time labels: the field letters after frame numbers in the value sheets'
+# headers (1 even, 2 odd field), and the word after the frame rate of the
+# icon header when rendering fields.
+resource 'STR#' 25110 {
+    "a"        # 1
+    "b"        # 2
+    " fields"  # 3
+}
