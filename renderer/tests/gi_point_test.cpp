@@ -7,11 +7,13 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr std::uint32_t kLightAfter = 0x200;
+constexpr std::uint32_t kLuminous = 0x8;  // attribute flag: words 18 to 20 are the surface's own light
 
 // The point lies on a floor at z = 5 that faces the eye; its rays go
 // towards -z.
@@ -193,6 +196,69 @@ TEST_F(GIPointTest, SurfacesThatLetEverythingThroughEndTheCast) {
     EXPECT_EQ(CastRayGI(flags, floorFacet_, origin, down, 0, result, &distance, 0), 1);
     for (float c : result) EXPECT_TRUE(std::isfinite(c));
     EXPECT_EQ(depth_[0], 0u);
+  }
+}
+
+// The irradiance a square patch of own light L at z = 0 gives the point at
+// (0, 0, 5) facing -z: L times its form factor, summed over small pieces.
+double PatchIrradiance(double x0, double x1, double y0, double y1, double L) {
+  constexpr int n = 400;
+  double sum = 0;
+  const double dx = (x1 - x0) / n, dy = (y1 - y0) / n;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const double x = x0 + (i + 0.5) * dx, y = y0 + (j + 0.5) * dy, d2 = x * x + y * y + 25;
+      sum += 25 / (d2 * d2) * dx * dy;
+    }
+  return L * sum / std::numbers::pi;
+}
+
+TEST_F(GIPointTest, ABrightPatchInADarkSurroundGetsRefinedRays) {
+  constexpr float L = 20;
+  GroupRec* patch = Opaque(scene_->AddGroup());
+  patch->attributeFlags |= kLuminous;
+  for (int k = 18; k < 21; ++k) patch->attributes.word[k] = L;
+  scene_->AddFacet(patch, {{1, -1.5, 0}, {4, -1.5, 0}, {4, 1.5, 0}, {1, 1.5, 0}});
+  Finish(256);
+  // Reverse light only: the sky is dark.
+  theBufferGI.mMode = 2;
+  theBufferGI.settings.skyEnabled = 0;
+  gAccuracyScale = 2;  // reverse accuracy 4
+  const double truth = PatchIrradiance(1, 4, -1.5, 1.5, L);
+  CRayArray& a = theBufferGI.mThreads[0].mRayArrays[0];
+  struct Case {
+    const char* name;
+    float quality;
+    bool refined;
+  } cases[] = {{"full quality", 1.0f, true}, {"quality 0.1", 0.1f, true}, {"quality below 0.1", 0.09f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    theBufferGI.mThreads[0].mShadeWeight = c.quality;
+    CRPoint p = Point();
+    ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+    EXPECT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_EQ(depth_[0], 0u);
+    EXPECT_NEAR(p.irradiance[0], truth, 0.2 * truth);
+    std::int32_t refined = 0, between = 0;
+    for (const CRayRing& ring : a.rings)
+      for (const CRayCell& cell : ring) {
+        if (cell.stamp != a.stamp) continue;
+        ++refined;
+        // Only rays toward the patch or a cell beside it are refined.
+        const CRayInfo& ray = a.rays[cell.index];
+        const float* d = ray.worldDirection;
+        const float t = 5 / -d[2], x = d[0] * t, y = d[1] * t;
+        EXPECT_TRUE(d[2] < 0 && x > 0 && x < 8 && y > -5 && y < 5) << x << ", " << y;
+        // At the patch's edge the sub-cells split: a share of its light.
+        if (ray.reverseLight[0] > 0.01f * L && ray.reverseLight[0] < 0.99f * L) ++between;
+      }
+    if (c.refined) {
+      EXPECT_GT(refined, 4);
+      EXPECT_LT(refined, a.baseCount / 4);
+      EXPECT_GT(between, 0);
+    } else {
+      EXPECT_EQ(refined, 0);
+    }
   }
 }
 

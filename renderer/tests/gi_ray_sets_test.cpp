@@ -266,4 +266,80 @@ TEST_F(GIRaySetTest, EachThreadKeepsThePixelAndNormalOfItsLastSample) {
   gGIWindow = GIWindow{};
 }
 
+TEST_F(GIRaySetTest, ChildrenDifferBigWhenDarkAgainstBrightPastTheThreshold) {
+  gAccuracyScale = 2;  // dark against bright below 1/4
+  struct Case {
+    const char* name;
+    std::uint8_t cellRejected;
+    float children[4][3];
+    std::uint8_t rejected[4];
+    float threshold;
+    bool big;
+  } cases[] = {
+      {"even light", 0, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 0}, 0.5f, false},
+      {"dark beside bright", 0, {{0.1f, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 0}, 0.5f, true},
+      {"ratio at 1/4", 0, {{0.25f, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 0}, 0.5f, false},
+      {"bright not past the threshold", 0, {{0.1f, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 0}, 1, false},
+      {"blue channel alone", 0, {{1, 1, 0}, {1, 1, 2}, {1, 1, 2}, {1, 1, 2}}, {0, 0, 0, 0}, 0.5f, true},
+      {"the dark child rejected", 0, {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 0, 0, 0}, 0.5f, false},
+      {"one valid child", 0, {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}}, {1, 0, 1, 1}, 0.5f, false},
+      {"a rejected cell", 1, {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 0}, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRayCell cell{}, children[4]{};
+    cell.rejected = c.cellRejected;
+    for (int q = 0; q < 4; ++q) {
+      std::memcpy(children[q].colour, c.children[q], sizeof children[q].colour);
+      children[q].rejected = c.rejected[q];
+      cell.children[q] = &children[q];
+    }
+    EXPECT_EQ(IsBigDiff(&cell, c.threshold), c.big);
+  }
+}
+
+// Refuses the allocation after so many more, once.
+struct RefusingHooks {
+  static inline std::int64_t refuseAt = -1;
+  static void* Allocate(std::uint64_t size) {
+    if (refuseAt == 0) {
+      refuseAt = -1;
+      return nullptr;
+    }
+    if (refuseAt > 0) --refuseAt;
+    return AllocateMemoryBlock(size);
+  }
+};
+
+TEST_F(GIRaySetTest, RaySetsThatCannotBeStoredWholeEndTheFrameWithAReport) {
+  // The refinement walks every cell's sub-cells: a set is whole or the
+  // frame ends.
+  const TVectorHooks saved = TVectorAllocator();
+  TVectorAllocator() = {RefusingHooks::Allocate, ReleaseMemoryBlock};
+  RendererPreferences().threadCount = 2;
+  std::int32_t refusals = 0;
+  for (std::int64_t n = 0; n < 1000; ++n) {
+    SCOPED_TRACE(n);
+    UEInitialize();
+    theBufferGI.settings = GIBufferSettings{};
+    theBufferGI.settings.rayCount = 100;
+    theBufferGI.settings.secondaryRays = 60;
+    theBufferGI.settings.coneAngle = 180;
+    RefusingHooks::refuseAt = n;
+    const bool built = theBufferGI.InitArrays();
+    const bool refused = RefusingHooks::refuseAt == -1;
+    RefusingHooks::refuseAt = -1;
+    theBufferGI.Destroy();
+    if (!refused) {
+      EXPECT_TRUE(built);
+      break;
+    }
+    ++refusals;
+    EXPECT_FALSE(built);
+    EXPECT_EQ(ErrorId(), "GILL -7");
+  }
+  TVectorAllocator() = saved;
+  EXPECT_GT(refusals, 5);
+}
+
 }  // namespace

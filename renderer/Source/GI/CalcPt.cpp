@@ -108,6 +108,10 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       ray->reverseLight[k] = result[k + 3];
     }
   }
+  // More rays where the bounce light is bright against the point's mean;
+  // points of low quality keep their base rays.
+  if ((F & kCastScene) && !a.hdriMode && th.mShadeWeight >= 0.1f && !UEAborted())
+    a.AdaptiveReversed(CCellCalcInfo{kCastScene, settings.distanceAmount, t, p->facet, p->position});
   if (GIRayActive) GIRayActive[t] = 0;
   float glossy[3];
   a.Result(p->irradiance, p->lightDirection, glossy);

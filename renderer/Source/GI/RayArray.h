@@ -12,6 +12,7 @@
 
 struct HDROptions;
 struct GIBufferSettings;
+struct Facet;
 
 struct CRayInfo {
   float worldDirection[3];
@@ -45,6 +46,21 @@ struct CRayCell {
   float hitDistance;
   CRayCell* children[4];
 };
+
+// What the refinement of one point's rays casts with: the cast flags and
+// parameter of CastRayGI, the thread, and the point the rays leave.
+struct CCellCalcInfo {
+  std::uint32_t castFlags;
+  float castParameter;
+  std::int32_t thread;
+  Facet* start;
+  const double* origin;
+};
+
+// Whether the cell's valid children differ so much in one channel that the
+// grandchildren are cast: the brightest above the threshold and the
+// darkest below 1 / k^2 of it (k the frame's accuracy scale).
+bool IsBigDiff(const CRayCell* cell, float threshold);
 
 // The buffer's store of sub-cells (emptied with the buffer).
 extern CChunkArray<CRayCell>* gRayCellStore;
@@ -87,6 +103,11 @@ class CRayArray {
   // Combines the cast rays into the irradiance and the light direction
   // (glossy light is not gathered yet: the glossy colour is black).
   void Result(float colour[3], float direction[3], float glossy[3]);
+  // After the base rays: casts the sub-cells of the cells whose reverse
+  // light is bright against the point's mean light and of their bright
+  // children's neighbours; each such ray's reverse light becomes the mean
+  // of its sub-cells.
+  void AdaptiveReversed(const CCellCalcInfo& info);
   // A deep copy for another thread, sub-cells included.
   bool CopyFrom(const CRayArray& source);
   void Destroy();

@@ -80,12 +80,14 @@ void SetRevIllumBias(float diffuse, float luminance, float saturation) {
 bool CBufferGI::MakeRayArrays() {
   if (settings.rayCount == 0) return true;
   TVector<std::int32_t> counts;
-  if (!RayCountList(settings.rayCount, settings.secondaryRays, &counts)) return false;
+  if (!RayCountList(settings.rayCount, settings.secondaryRays, &counts))
+    return GIMemoryError(-7, std::int64_t(sizeof(std::int32_t)) * 16) != 0;
   TVector<CRayArray>& arrays = mThreads[0].mRayArrays;
-  if (!arrays.SetCapacity(counts.Count())) return false;
+  if (!arrays.SetCapacity(counts.Count()))
+    return GIMemoryError(-7, std::int64_t(counts.Count()) * std::int64_t(sizeof(CRayArray))) != 0;
   for (std::int32_t n : counts) {
     CRayArray* a = arrays.AppendNew();
-    if (!a) return false;
+    if (!a) return GIMemoryError(-7, sizeof(CRayArray)) != 0;
     a->requestedCount = n;
   }
   return true;
