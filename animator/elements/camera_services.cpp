@@ -157,6 +157,7 @@ class ElementsSlot final : public ElementsServices {
   Element* LightingStageGetLinkedLight(Element*, int32_t) override { return nullptr; }
   int32_t LightGetType(const Element* light) override { return ::LightGetType(light); }
   bool LightRangeOn(const Element* light) override { return LightGetFlag(light, kLightRangeOn); }
+  bool LightGetRangeMode(const Element* light) override { return ::LightGetRangeMode(light); }
   // No camera channel belongs to group 100.
   void Camera_Group100ChannelHandler(Element*, Channel*) override {}
   void Light_Group100ChannelHandler(Element*, Channel*) override {}

@@ -32,6 +32,8 @@ class ElementsServices {
   virtual int32_t LightGetType(const Element* light) = 0;
   // The light's first flag byte: range and dropoff apply.
   virtual bool LightRangeOn(const Element* light) = 0;
+  // The range mode: the inner cone is given as its distance from the outer.
+  virtual bool LightGetRangeMode(const Element* light) = 0;
 
   // Handlers of the channels of group number 100.
   virtual void Camera_Group100ChannelHandler(Element* camera, Channel* channel) = 0;

@@ -1,13 +1,24 @@
 #include "animator/plugin_host/plugin_instance_calls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/display/display_services.h"
+#include "animator/elements/elements_services.h"
 #include "animator/groups/group_plugin_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_records.h"
+#include "animator/views/view_projection_services.h"
+#include "animator/views/view_record.h"
+#include "framework/draw/image_buffer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/group_element.h"
 
@@ -18,6 +29,7 @@ struct Judgement {
   bool unsupportedIsGood;
   std::initializer_list<std::int16_t> good;
   std::initializer_list<std::int16_t> silent;  // not reported, whether good or not
+  bool reported = true;
 };
 
 bool Contains(std::initializer_list<std::int16_t> codes, std::int16_t code) {
@@ -38,7 +50,7 @@ bool Call(PlugInInstance* instance, std::uint32_t selector, std::uint32_t size, 
       break;
   }
   const bool good = Contains(judgement.good, result);
-  if (!good && !Contains(judgement.silent, result))
+  if (!good && judgement.reported && !Contains(judgement.silent, result))
     PlugInReportError(instance, result, PlugInSelectorContexts(selector).error);
   return good;
 }
@@ -51,6 +63,7 @@ bool Call(PlugInInstance* instance, std::uint32_t selector, Record& record, cons
 const Judgement kZeroGood{true, {0}, {}};
 const Judgement kChannelsGood{true, {0, 2, 8}, {}};
 const Judgement kCancellable{true, {0}, {4}};
+const Judgement kFlare{false, {0}, {}, false};
 
 void Identity(double m[16]) {
   std::fill(m, m + 16, 0.0);
@@ -154,4 +167,139 @@ bool PlugInCallGenerateModel(PlugInInstance* instance) {
     record.flags = PlugInGenerateFlags(group);
   }
   return Call(instance, kPlugIn_GENM, record, kCancellable);
+}
+
+namespace {
+
+Element* AttributeSource(Element* light, std::int32_t group) {
+  ElementsServices* elements = Elements::Get();
+  Element* source = elements ? elements->LightGetAttributeSource(light, group) : nullptr;
+  return source ? source : light;
+}
+
+double ValueAt(const Element* element, std::int32_t id, double time) {
+  double value = 0;
+  if (Channel* c = Channel_FindById(Element_GetChannels(element), id)) {
+    ChannelTiming request;
+    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
+    Channel_Evaluate(c, &request, ValueTypeDouble, &value);
+  }
+  return value;
+}
+
+void CopyMatrix(const Atlas::Matrix4& m, double out[16]) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[4 * r + c] = m.m[r][c];
+}
+
+// The light's colour and settings, or the fixed ones of a preview.
+void FillLightAttributes(PlugInSetFlareRecord& record, Element* light, double time, bool withoutLightAttributes) {
+  if (withoutLightAttributes) {
+    std::fill(record.colour, record.colour + 4, std::uint8_t(255));
+    record.intensity = 1;
+    record.value656 = 0;
+    record.coneAngle = 45;
+    record.coneInner = 40;
+    record.value696 = 0;
+    return;
+  }
+  std::uint8_t argb[4] = {255, 255, 255, 255};
+  if (Channel* c = Channel_FindById(Element_GetChannels(AttributeSource(light, 3)), 2050)) {
+    ChannelTiming request;
+    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
+    Channel_Evaluate(c, &request, ValueTypeOpaqueColour, argb);
+  }
+  std::copy(argb, argb + 4, record.colour);
+  record.intensity = ValueAt(AttributeSource(light, 1), 2040, time);
+  record.value656 = ValueAt(AttributeSource(light, 2), 2020, time);
+  Element* shape = AttributeSource(light, 4);
+  const double outer = ValueAt(shape, 2010, time), inner = ValueAt(shape, 2000, time);
+  ElementsServices* elements = Elements::Get();
+  record.coneAngle = outer;
+  record.coneInner = elements && elements->LightGetRangeMode(shape) ? outer - inner : inner;
+  record.value696 = ValueAt(shape, 2030, time);
+}
+
+}  // namespace
+
+bool PlugInCallSetFlare(PlugInInstance* instance, Element* light, const ViewRecord& view, const FWRect& frame,
+                        std::int32_t frameNumber, double time, bool withoutLightAttributes) {
+  if (!instance || !light) return false;
+  TransformRecord transforms;
+  Element_CopyMatrixCache(light, &transforms);
+  const Atlas::Matrix4& world = transforms.m[kWorldMatrixIndex];
+  double position[3] = {world.m[3][0], world.m[3][1], world.m[3][2]};
+  double inView[3] = {};
+  for (int c = 0; c < 3; ++c)
+    inView[c] = position[0] * view.viewMatrix.m[0][c] + position[1] * view.viewMatrix.m[1][c] +
+                position[2] * view.viewMatrix.m[2][c] + view.viewMatrix.m[3][c];
+  const double depth = inView[2];
+  DisplayRenderServices* display = DisplayRender::Get();
+  if (!display || !(depth > display->GetViewMinimumValue())) return false;
+  ViewProjectionServices* projection = ViewProjection::Get();
+  double h = 0, v = 0;
+  if (!projection || !projection->View_ProjectPoint(const_cast<ViewRecord*>(&view), position, &h, &v)) return false;
+
+  PlugInSetFlareRecord record{};
+  record.frame = frameNumber - 1;
+  record.time = time;
+  record.frameDuration = Time_FrameDuration();
+  record.frameRect[0] = frame.top;
+  record.frameRect[1] = frame.left;
+  record.frameRect[2] = frame.bottom;
+  record.frameRect[3] = frame.right;
+  const double size = std::min(frame.Width(), frame.Height());
+  record.aspectSize = size * view.aspect;
+  record.size = size;
+  record.centre[0] = (frame.left + frame.right) / 2.0;
+  record.centre[1] = (frame.top + frame.bottom) / 2.0;
+  record.half = 0.5;
+  Atlas::Matrix4 flipped = view.viewMatrix;
+  for (int r = 0; r < 4; ++r) flipped.m[r][1] = -flipped.m[r][1];
+  for (auto& m : record.viewMatrix) CopyMatrix(flipped, m);
+  for (auto& p : record.lightPosition) std::copy(position, position + 3, p);
+  record.projected[0] = h - frame.left;
+  record.projected[1] = v - frame.top;
+  record.projected[2] = std::sqrt(inView[0] * inView[0] + inView[1] * inView[1] + inView[2] * inView[2]);
+  std::copy(record.projected, record.projected + 3, record.projectedAgain);
+  // The rotation vector: the light's own z axis in the world.
+  for (auto& t : record.lightTarget)
+    for (int c = 0; c < 3; ++c) t[c] = position[c] - world.m[2][c];
+  FillLightAttributes(record, light, time, withoutLightAttributes);
+  record.flareSize = ValueAt(light, 2170, time);
+  record.flareScale = view.scale * record.flareSize / depth;
+  record.size704 = size;
+  record.scaleBySize = size > 0 ? view.scale / size : 0;
+  record.aspect = view.aspect;
+  record.one = 1.0;
+  Atlas::Matrix4 lightView;
+  Atlas::Matrix4::Multiply(lightView, world, view.viewMatrix);
+  CopyMatrix(lightView, record.lightView);
+  Atlas::Matrix4 rotation = lightView;
+  for (int c = 0; c < 3; ++c) rotation.m[3][c] = 0;
+  CopyMatrix(rotation, record.lightViewRotation);
+  Atlas::Matrix4 lightView9;
+  Atlas::Matrix4::Multiply(lightView9, transforms.m[8], view.viewMatrix);
+  CopyMatrix(lightView9, record.lightView9);
+  return Call(instance, kPlugIn_SETF, record, kFlare);
+}
+
+bool PlugInCallGenerateFlare(PlugInInstance* instance, ImageBuffer& image, const FWRect& area) {
+  if (!instance || !image.HasPixels()) return false;
+  const FWRect& bounds = image.GetRect();
+  // The plug-in writes every pixel of the area: it must lie within the image.
+  if (area.top >= area.bottom || area.left >= area.right || area.top < bounds.top || area.left < bounds.left ||
+      area.bottom > bounds.bottom || area.right > bounds.right)
+    return false;
+  const std::int32_t bytes = image.GetBytesPerPixel();
+  PlugInGenerateFlareRecord record{};
+  record.pixels = image.GetPixels() + (area.top - bounds.top) * image.GetRowBytes() + (area.left - bounds.left) * bytes;
+  record.rowBytes = std::int32_t(image.GetRowBytes());
+  record.area[0] = area.top;
+  record.area[1] = area.left;
+  record.area[2] = area.bottom;
+  record.area[3] = area.right;
+  record.depth = std::int16_t(bytes == 1 ? 8 : bytes == 4 ? 32 : 0);
+  record.maximum = 255;
+  return Call(instance, kPlugIn_GENF, record, kFlare);
 }

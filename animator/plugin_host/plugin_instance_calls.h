@@ -6,9 +6,13 @@
 // answers count as good and which are reported.
 #include <cstdint>
 
+#include "base/fw_rect.h"
 #include "plugins/abi/plugin_records.h"
 
+struct Element;
 struct PlugInInstance;
+struct ViewRecord;
+class ImageBuffer;
 
 bool PlugInCallInit(PlugInInstance* instance);
 bool PlugInCallFinish(PlugInInstance* instance);
@@ -31,6 +35,18 @@ bool PlugInCallSetModel(PlugInInstance* instance, std::int32_t frame, double tim
 // 'GENM' for the instance's group: the number of groups the group
 // enumeration gives for it and the geometry it is to build.
 bool PlugInCallGenerateModel(PlugInInstance* instance);
+// 'SETF' for a light drawn in a view whose camera frame is `frame`, at a
+// frame number and time.  Not sent, and false, when the light is not
+// farther along the view than the view minimum or the view cannot project
+// it.  A preview without light attributes sends white and fixed settings.
+// A plug-in that does not answer 'SETF' or 'GENF' counts as failed; no
+// answer is reported.
+bool PlugInCallSetFlare(PlugInInstance* instance, Element* light, const ViewRecord& view, const FWRect& frame,
+                        std::int32_t frameNumber, double time, bool withoutLightAttributes = false);
+// 'GENF': the flare is painted into `area` of the lens-flare image.  False,
+// sending nothing, when the image has no pixels or the area does not lie
+// within it.
+bool PlugInCallGenerateFlare(PlugInInstance* instance, ImageBuffer& image, const FWRect& area);
 // The 'GENM' flags of a group: bit 31 its option 15, 30 its option 13, 29
 // its texture-coordinate switch.
 std::uint32_t PlugInGenerateFlags(const struct Element* group);

@@ -22,6 +22,13 @@ function(suite_plugin name)
     set(A_EXPORTS Main)
   endif()
   suite_module_exports(${name} ${A_EXPORTS})
+  if(NOT A_NO_KIT)
+    # The entry lives in the kit's archive: a plug-in that calls nothing else
+    # of the kit would otherwise link without it.
+    foreach(entry ${A_EXPORTS})
+      target_link_options(${name} PRIVATE -Wl,--undefined=${entry})
+    endforeach()
+  endif()
   if(A_RESOURCES)
     suite_resource_file(${name} ${A_RESOURCES} OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsc)
   endif()

@@ -50,3 +50,21 @@ TEST(PluginRunTest, TheInstanceCallsOfTheCubeAreSentAndJudged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginRunTest, AFlareIsSetUpAndPaintsItsArea) {
+  int status = -1;
+  const std::string output =
+      RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' flare.plf INIT LCHN SETF GENF FINI", &status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  for (const char* line : {"SETF frame -1 time 0 duration ", " rect 0 0 480 640 ", "SETF position 0 0 10 ",
+                           " projected 320 240 10 ", "SETF -> true",
+                           "GENF rowbytes 256 area 16 16 48 48 depth 32 maximum 255 first 0", "GENF painted 1024",
+                           "GENF -> true", "FINI -> true"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -83,6 +83,7 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(Element*, LightingStageGetLinkedLight, (Element*, int32_t), (override));
   MOCK_METHOD(int32_t, LightGetType, (const Element*), (override));
   MOCK_METHOD(bool, LightRangeOn, (const Element*), (override));
+  MOCK_METHOD(bool, LightGetRangeMode, (const Element*), (override));
   MOCK_METHOD(void, Camera_Group100ChannelHandler, (Element*, Channel*), (override));
   MOCK_METHOD(void, Light_Group100ChannelHandler, (Element*, Channel*), (override));
   MOCK_METHOD(int32_t, SetList_Count, (const Element*), (override));

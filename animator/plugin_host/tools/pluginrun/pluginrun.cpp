@@ -7,10 +7,12 @@
 // a new group element, optionally replaces the instance's main data block
 // with the text (a "\n" in it is a line break), sends each selector through
 // the standard host call and prints every alert.  The selectors of the
-// instance's life (INIT, FINI, INFO, INTF, ICHN, LCHN, UCHN, SETM, GENM) go
-// through the program's instance calls, and each prints its outcome; 'ICHN'
-// declares the channels on the element, 'SETM' is sent as for transforms
-// out of date.  Exits 0 when the instance was made, 1 otherwise.
+// instance's life (INIT, FINI, INFO, INTF, ICHN, LCHN, UCHN, SETM, GENM,
+// SETF, GENF) go through the program's instance calls, and each prints its
+// outcome; 'ICHN' declares the channels on the element, 'SETM' is sent as
+// for transforms out of date.  A flare's light stands 10 units ahead of a
+// 640 x 480 view looking along z; 'GENF' paints into a 64 x 64 image and
+// prints how many of its pixels were painted.  Exits 0 when the instance was made, 1 otherwise.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/custom_channels.h"
+#include "animator/display/display_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -26,8 +29,13 @@
 #include "animator/plugin_host/plugin_libraries.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_records.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
+#include "animator/views/view_projection_services.h"
+#include "animator/views/view_record.h"
+#include "framework/draw/image_buffer.h"
 #include "animator/shell/user_feedback_services.h"
 #include "base/counted_alloc.h"
 #include "base/files/fs_file_types.h"
@@ -81,6 +89,38 @@ void Print(std::uint32_t selector, bool good) {
   std::fflush(stdout);
 }
 
+// The view a flare is drawn in: perspective along z at the preference's
+// default minimum.
+class FlareView : public DisplayRenderServices, public ViewProjectionServices {
+ public:
+  FlareView() {
+    view.scale = 500;
+    frame.Set(0, 0, 640, 480);
+  }
+  double GetViewMinimumValue() override { return 0.1; }
+  bool View_ProjectPoint(ViewRecord* record, const double p[3], double* h, double* v) override {
+    if (!(p[2] > 0)) return false;
+    *h = 320 + record->scale * p[0] / p[2];
+    *v = 240 - record->scale * p[1] / p[2];
+    return true;
+  }
+  ViewRecord view;
+  FWRect frame;
+};
+
+void GenerateFlare(PlugInInstance* instance) {
+  ImageBuffer image(FWRect(0, 0, 64, 64), 32);
+  image.Allocate();
+  if (!image.HasPixels()) return Print(kPlugIn_GENF, false);
+  std::memset(image.GetPixels(), 0, std::size_t(image.GetRowBytes()) * 64);
+  const bool good = PlugInCallGenerateFlare(instance, image, FWRect(16, 16, 48, 48));
+  int painted = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) painted += image.GetPixels()[y * image.GetRowBytes() + 4 * x] != 0;
+  std::printf("GENF painted %d\n", painted);
+  Print(kPlugIn_GENF, good);
+}
+
 void Send(PlugInInstance* instance, std::uint32_t selector) {
   switch (selector) {
     case kPlugIn_INIT: return Print(selector, PlugInCallInit(instance));
@@ -89,6 +129,12 @@ void Send(PlugInInstance* instance, std::uint32_t selector) {
     case kPlugIn_LCHN: return Print(selector, PlugInLoadChannels(instance));
     case kPlugIn_UCHN: return Print(selector, PlugInCallUpdateChannels(instance));
     case kPlugIn_GENM: return Print(selector, PlugInCallGenerateModel(instance));
+    case kPlugIn_GENF: return GenerateFlare(instance);
+    case kPlugIn_SETF: {
+      auto* view = static_cast<FlareView*>(ViewProjection::Get());
+      return Print(selector, PlugInCallSetFlare(instance, instance->element, view->view, view->frame,
+                                                instance->frame, instance->time));
+    }
     case kPlugIn_INFO: {
       PlugInInfoRecord record;
       const bool good = PlugInCallInfo(instance, &record);
@@ -177,6 +223,13 @@ int main(int argc, char** argv) {
   Element& element = gallery->Kind() == kPlugInKindFlare ? light : group;
   Element_InitFull(&element, gallery->Kind() == kPlugInKindFlare ? kKindLight : kKindGroup);
   CountedName_FromString(FWStr<31>(elementName.c_str()), element.name);
+  FlareView flareView;
+  if (gallery->Kind() == kPlugInKindFlare) {
+    TransformRecord placement;
+    Element_CopyMatrixCache(&element, &placement);
+    placement.m[kWorldMatrixIndex].m[3][2] = 10;
+    Element_SetMatrixCache(&element, placement);
+  }
   PlugInInstance* instance = PlugInInstanceCreate(*gallery, gallery->IndexOfName(name), callback, &element);
   if (!instance) {
     std::fprintf(stderr, "pluginrun: no instance of %s\n", argv[2]);
@@ -192,7 +245,11 @@ int main(int argc, char** argv) {
       instance->dataSize = std::int32_t(script.size());
     }
   }
+  DisplayRender::Install(&flareView);
+  ViewProjection::Install(&flareView);
   for (std::uint32_t selector : selectors) Send(instance, selector);
+  DisplayRender::Install(nullptr);
+  ViewProjection::Install(nullptr);
   PlugInFreeAll();
   PlugInUnloadAll();
   PlugInFreeAllMemoryBlocks();

@@ -1,0 +1,119 @@
+// A flare plug-in for tests: it logs every field of 'SETF' and 'GENF'
+// (test_log.h) and paints its flare area in 'GENF': every byte of each pixel
+// becomes the record's maximum.
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "plugins/kit/plugin_shell.h"
+#include "plugins/kit/tests/log/test_log.h"
+
+namespace {
+
+std::string Text(std::uint32_t code) { return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)}; }
+
+template <class T>
+void Put(std::ostringstream& line, const char* name, const T* values, int count) {
+  line << ' ' << name;
+  for (int i = 0; i < count; ++i) line << ' ' << values[i];
+}
+
+void PutMatrix(std::ostringstream& line, const char* name, const double m[16]) { Put(line, name, m, 16); }
+
+std::int32_t SetFlare(PlugInCallContext& call) {
+  const auto* r = static_cast<const PlugInSetFlareRecord*>(call.record);
+  std::ostringstream line;
+  line.precision(10);
+  line << "SETF frame " << r->frame << " time " << r->time << " duration " << r->frameDuration;
+  Put(line, "rect", r->frameRect, 4);
+  line << " aspectsize " << r->aspectSize << " size " << r->size;
+  Put(line, "centre", r->centre, 2);
+  line << " half " << r->half;
+  const int colour[4] = {r->colour[0], r->colour[1], r->colour[2], r->colour[3]};
+  Put(line, "colour", colour, 4);
+  line << " intensity " << r->intensity << " v656 " << r->value656 << " flaresize " << r->flareSize
+       << " flarescale " << r->flareScale << " cone " << r->coneAngle << " inner " << r->coneInner << " v696 "
+       << r->value696 << " s704 " << r->size704 << " scalebysize " << r->scaleBySize << " aspect " << r->aspect
+       << " one " << r->one;
+  Put(line, "zero", r->zero, 2);
+  ProbeLog(line.str());
+  std::ostringstream place;
+  place.precision(10);
+  place << "SETF";
+  Put(place, "position", r->lightPosition[0], 3);
+  Put(place, "position2", r->lightPosition[1], 3);
+  Put(place, "projected", r->projected, 3);
+  Put(place, "projected2", r->projectedAgain, 3);
+  Put(place, "target", r->lightTarget[0], 3);
+  Put(place, "target2", r->lightTarget[1], 3);
+  ProbeLog(place.str());
+  for (int k = 0; k < 3; ++k) {
+    std::ostringstream m;
+    m.precision(10);
+    PutMatrix(m, ("SETF view" + std::to_string(k)).c_str(), r->viewMatrix[k]);
+    ProbeLog(m.str().substr(1));
+  }
+  const double* matrices[3] = {r->lightView, r->lightViewRotation, r->lightView9};
+  const char* names[3] = {"SETF lightview", "SETF lightrotation", "SETF lightview9"};
+  for (int k = 0; k < 3; ++k) {
+    std::ostringstream m;
+    m.precision(10);
+    PutMatrix(m, names[k], matrices[k]);
+    ProbeLog(m.str().substr(1));
+  }
+  return 0;
+}
+
+std::int32_t GenerateFlare(PlugInCallContext& call) {
+  const auto* r = static_cast<const PlugInGenerateFlareRecord*>(call.record);
+  std::ostringstream line;
+  line << "GENF rowbytes " << r->rowBytes;
+  Put(line, "area", r->area, 4);
+  line << " depth " << r->depth << " maximum " << r->maximum;
+  const int bytes = r->depth == 32 ? 4 : r->depth == 8 ? 1 : 0;
+  if (r->pixels && bytes) line << " first " << int(*static_cast<const std::uint8_t*>(r->pixels));
+  ProbeLog(line.str());
+  if (!r->pixels || !bytes) return 0;
+  const int width = r->area[3] - r->area[1], height = r->area[2] - r->area[0];
+  auto* row = static_cast<std::uint8_t*>(r->pixels);
+  for (int y = 0; y < height; ++y, row += r->rowBytes) std::memset(row, r->maximum, std::size_t(width) * bytes);
+  return 0;
+}
+
+std::int32_t Info(PlugInCallContext& call) {
+  auto* record = static_cast<PlugInInfoRecord*>(call.record);
+  record->id = Atlas::MakeFourCC("FLAR");
+  record->version = 1;
+  return 0;
+}
+
+std::int32_t Plain(PlugInCallContext& call) {
+  ProbeLog(Text(call.selector));
+  return 0;
+}
+
+std::int32_t Check(PlugInCallContext& call);
+
+constexpr PlugInSelectorEntry kEntries[] = {
+    {kPlugIn_CHEK, sizeof(PlugInCheckRecord), Check},
+    {kPlugIn_INIT, sizeof(PlugInPlainRecord), Plain},
+    {kPlugIn_FINI, sizeof(PlugInPlainRecord), Plain},
+    {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
+    {kPlugIn_LCHN, sizeof(PlugInLoadChannelsRecord), Plain},
+    {kPlugIn_SETF, sizeof(PlugInSetFlareRecord), SetFlare},
+    {kPlugIn_GENF, sizeof(PlugInGenerateFlareRecord), GenerateFlare},
+};
+
+// Handled: the selectors of the table.
+std::int32_t Check(PlugInCallContext& call) {
+  const std::uint32_t asked = static_cast<const PlugInCheckRecord*>(call.record)->selector;
+  for (const PlugInSelectorEntry& entry : kEntries)
+    if (entry.selector == asked) return 0;
+  return kPlugInBadRecordErr;
+}
+
+constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], nullptr, "flare", nullptr};
+
+}  // namespace
+
+const PlugInShellTable& PlugInShell_Table() { return kTable; }
