@@ -74,7 +74,7 @@ bool MarkShownRows(LayoutModel* model, std::int32_t slot, Test test) {
   return any;
 }
 
-// The channel rows of an element channel, rebuilt in place (Part of
+// The channel rows of an element channel, rebuilt in place (a step of
 // Layout_UpdateElementChannel).
 void UpdateChannelRows(LayoutModel* model, Element* element, std::int32_t id, std::int32_t depthGuard);
 

@@ -146,17 +146,18 @@ std::int32_t ReadWritePixs(CLayersManager& m, std::int32_t mode, const std::int3
   if (r[1] < m.band[1] || r[3] > m.band[3] || r[0] < m.band[0] || r[2] > m.band[2] || r[2] <= r[0] || r[3] <= r[1])
     return -1;
   LayerPixelState& master = m.states[0];
-  struct Part {
+  // The asked layers' bytes within a pixel's record, adjacent ones joined.
+  struct DataRun {
     std::int32_t offset, length;
   };
-  TVector<Part> parts;
+  TVector<DataRun> runs;
   std::int32_t n = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     const LayerRecord* layer = ID2Layer(master, ids[i]);
     if (!layer) return -1;
-    if (parts.Count() && parts[parts.Count() - 1].offset + parts[parts.Count() - 1].length == layer->dataOffset)
-      parts[parts.Count() - 1].length += layer->dataSize;
-    else if (!parts.Append(Part{layer->dataOffset, layer->dataSize}))
+    if (runs.Count() && runs[runs.Count() - 1].offset + runs[runs.Count() - 1].length == layer->dataOffset)
+      runs[runs.Count() - 1].length += layer->dataSize;
+    else if (!runs.Append(DataRun{layer->dataOffset, layer->dataSize}))
       return SetMemError(8 * count), -1;
     n += layer->dataSize;
   }
@@ -172,7 +173,7 @@ std::int32_t ReadWritePixs(CLayersManager& m, std::int32_t mode, const std::int3
         if (entry->page.load()) TouchCachePage(entry);
         else LoadCachePage(entry);
         CachePage* page = entry->page.load();
-        for (const Part& p : parts) {
+        for (const DataRun& p : runs) {
           if (page) std::memcpy(at, page->Data() + offset + p.offset, std::size_t(p.length));
           at += p.length;
         }
@@ -180,7 +181,7 @@ std::int32_t ReadWritePixs(CLayersManager& m, std::int32_t mode, const std::int3
       } else {
         AcquirePageRead(entry);
         unsigned char* page = AccessCachePage(entry);
-        for (const Part& p : parts) {
+        for (const DataRun& p : runs) {
           if (page) std::memcpy(page + offset + p.offset, at, std::size_t(p.length));
           at += p.length;
         }
