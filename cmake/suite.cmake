@@ -36,6 +36,14 @@ function(suite_library name)
   endif()
 endfunction()
 
+# Leak checker flags for every test program. The checker's tracking of the
+# dynamic TLS blocks of dlopen'ed modules guesses a block's bounds from a
+# header older C libraries put before it; with today's, a block that happens
+# to start 16 bytes into a page yields a wild range, and the scan at exit
+# crashes ("Tracer caught signal 11"), e.g. in programs that load Mesa. No
+# module of ours keeps heap pointers in dynamic TLS, so the scan is not needed.
+set(SUITE_LSAN_FLAGS intercept_tls_get_addr=0)
+
 # suite_tests(<name> [DIRS d...] [DEPS t...] [ENV k=v...] [PROPERTIES p v...])
 # One GoogleTest program <name> from the *.cpp files of tests/ (or DIRS);
 # each test runs in its own ctest entry with HOME and XDG_* pointed at a
@@ -59,7 +67,7 @@ function(suite_tests name)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   # The suite's leak suppressions, unless the folder gives a file of its own.
   if(NOT A_ENV MATCHES "LSAN_OPTIONS=")
-    list(PREPEND A_ENV LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp)
+    list(PREPEND A_ENV LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:${SUITE_LSAN_FLAGS})
   endif()
   # The environment is set by running each test through "cmake -E env" and
   # run_test_in_home.sh, which gives every case a home of its own: a list in
