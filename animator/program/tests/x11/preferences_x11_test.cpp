@@ -73,7 +73,7 @@ TEST(PreferencesOnDisplay, TheFirstStartWritesTheFileTheNextLeavesItAndOKRewrite
   {
     ProgramProcess first;
     const std::string window = first.MainFrame();
-    ASSERT_FALSE(window.empty());
+    ASSERT_FALSE(window.empty()) << "main frame: " << first.State();
     const fs::path file = first.Home() / kCurrent;
     ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
     ASSERT_TRUE(SendKeys(window, "ctrl+q"));
@@ -97,7 +97,7 @@ TEST(PreferencesOnDisplay, TheFirstStartWritesTheFileTheNextLeavesItAndOKRewrite
 
     ProgramProcess second;
     const std::string again = second.MainFrame();
-    ASSERT_FALSE(again.empty());
+    ASSERT_FALSE(again.empty()) << "main frame: " << second.State();
     const FileStamp before = Stamp(file);
     ::sleep(1);
     EXPECT_FALSE(Rewritten(file, before)) << "a second start rewrote the file";
@@ -140,7 +140,7 @@ TEST(PreferencesOnDisplay, DamagedNewerAndOlderFilesAtStart) {
   for (const auto& c : cases) {
     ProgramProcess program({}, {{kCurrent, c.bytes}});
     const std::string window = program.MainFrame();
-    ASSERT_FALSE(window.empty()) << c.what;
+    ASSERT_FALSE(window.empty()) << c.what << ", main frame: " << program.State();
     const fs::path file = program.Home() / kCurrent;
     const fs::path copy = program.Home() / (kCurrent + ".damaged");
     if (c.damaged) {
@@ -177,7 +177,7 @@ TEST(PreferencesOnDisplay, AHugeUndoDepthGivesARingOf256AndAnOlderGenerationStay
   const std::string older = kFolder + "/Animator Preferences 5.prf";
   ProgramProcess program({}, {{older, file}});
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const fs::path current = program.Home() / kCurrent;
   ASSERT_TRUE(Eventually([&] { return fs::exists(current); }));
   const fs::path temp = program.Home() / ".cache/Orvane_Animator/Temp";
@@ -206,7 +206,7 @@ TEST(PreferencesOnDisplay, AReadOnlyFolderChangesNoFileAndOKSaysItCouldNotSave) 
   ProgramProcess program({}, {{kCurrent, good}});
   fs::permissions(program.Home() / kFolder, fs::perms::owner_read | fs::perms::owner_exec);
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const std::string dialog = OpenPreferences(window);
   ASSERT_FALSE(dialog.empty());
   ASSERT_TRUE(SendKeys(dialog, "Return"));

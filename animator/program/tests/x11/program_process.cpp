@@ -102,11 +102,20 @@ ProgramProcess::~ProgramProcess() {
 std::string ProgramProcess::Window(const std::string& title) {
   std::string window;
   // Generous: a sanitizer build starts slowly on a loaded machine.
-  for (int i = 0; i < 2400 && window.empty(); ++i) {
+  // A program that has ended shows no more windows: stop at once, so that
+  // the test reports how it ended instead of waiting out the rounds.
+  for (int i = 0; i < 2400 && window.empty() && Running(); ++i) {
     window = FirstWindowNamed(TestDisplay(), title);
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return window;
+}
+
+std::string ProgramProcess::State() {
+  if (!started_) return "not started";
+  if (Running()) return "running";
+  if (WIFSIGNALED(status_)) return "ended by signal " + std::to_string(WTERMSIG(status_));
+  return "ended with status " + std::to_string(WEXITSTATUS(status_));
 }
 
 int ProgramProcess::WaitForEnd() {

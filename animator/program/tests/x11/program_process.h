@@ -44,6 +44,8 @@ class ProgramProcess {
   int WaitForEnd();
   // False once the program has ended (its status is then kept for WaitForEnd).
   bool Running();
+  // "running", or how the program ended, for failure messages.
+  std::string State();
   pid_t Pid() const { return pid_; }
 
  private:

@@ -46,7 +46,7 @@ TEST(ProgramOnDisplay, TheMainFrameCarriesTheTitleAndItsCloseQuits) {
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   ASSERT_TRUE(SendDeleteWindow(TestDisplay(), std::stoul(window)));
   const int status = program.WaitForEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -60,7 +60,7 @@ TEST(ProgramOnDisplay, AStartedProgramWithNothingToSayShowsNoUntitledWindow) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   // The first start's last step writes the preferences, after the menus.
   const fs::path preferences = program.Home() / ".config/Orvane_Animator/Preferences/Animator Preferences 6.prf";
   ASSERT_TRUE(Eventually([&] { return fs::exists(preferences); }));
@@ -73,7 +73,7 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
   for (const auto& entry : fs::recursive_directory_iterator(program.Home()))
@@ -177,7 +177,7 @@ bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
 void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
   ASSERT_TRUE(program.Started());
   window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   ASSERT_TRUE(SendKeys(window, "ctrl+n"));
   NewProjectNamed(program.Window(kSaveDialog), leaf);
 }
@@ -271,7 +271,7 @@ TEST(ProgramOnDisplay, AProjectMadeByNewOpensFromTheCommandLineAndSavesToTheSame
   ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
   ASSERT_TRUE(program.Started());
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const fs::path file = program.Home() / "scene.prj";
   // Opening takes a moment; saves before it are refused and write nothing.
   const FileStamp before = Stamp(file);
@@ -297,7 +297,7 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpe
   ProgramProcess program({"cut.prj"}, {{"cut.prj", kCutProject}});
   ASSERT_TRUE(program.Started());
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   // The read error comes as an alert over the main frame; Return dismisses it.
   std::vector<unsigned long> withAlert;
   ASSERT_TRUE(Eventually([&] { return !(withAlert = UntitledWindows(window)).empty(); }));
@@ -328,7 +328,7 @@ TEST(ProgramOnDisplay, ANameTypedIntoTheOpenDialogIsTheFileOpened) {
   ProgramProcess program({}, {{"cut.prj", kCutProject}});
   ASSERT_TRUE(program.Started());
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   ASSERT_TRUE(SendKeys(window, "ctrl+o"));
   const std::string dialog = program.Window(kOpenDialog);
   const std::vector<unsigned long> before = UntitledWindows(window);
@@ -349,7 +349,7 @@ TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThe
   ASSERT_GT(made.size(), 10u);
   ProgramProcess program({"scene.prj"}, {{"scene.prj", made}});
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const fs::path file = program.Home() / "scene.prj";
   ASSERT_TRUE(SavedOnceOpen(window, file));
   const std::vector<std::string> files = PlainFiles(program.Home());
@@ -380,7 +380,7 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
   ASSERT_GT(made.size(), 10u);
   ProgramProcess program({"work/scene.prj"}, {{"work/scene.prj", made}});
   const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const fs::path folder = program.Home() / "work";
   const fs::path file = folder / "scene.prj";
   ASSERT_TRUE(SavedOnceOpen(window, file));
