@@ -135,7 +135,8 @@ std::unique_ptr<PolygonSet> PolygonSetFromSurfChunk(Atlas::Strm_Stream& s, std::
 
 std::unique_ptr<PolygonSet> PolygonSetFromElemChunk(Atlas::Strm_Stream& s, std::uint32_t length,
                                                     std::uint32_t vertexCount, std::int32_t kindFilter) {
-  return BuildPolygons(s, length, vertexCount, DecodeElemChunk, [kindFilter](const std::vector<ObjectPolygon>& records) {
+  const auto build = [kindFilter](const std::vector<ObjectPolygon>& records) {
     return PolygonSetOfElemRecords(records, kindFilter);
-  });
+  };
+  return BuildPolygons(s, length, vertexCount, DecodeElemChunk, build);
 }
