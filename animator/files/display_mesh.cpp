@@ -20,13 +20,10 @@ std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& p) {
   return p ? std::make_unique<T>(*p) : nullptr;
 }
 
-std::unique_ptr<MeshOverride> CopyOverride(const std::unique_ptr<MeshOverride>& o) {
-  if (!o) return nullptr;
-  auto copy = std::make_unique<MeshOverride>();
-  copy->vertices = CloneList(o->vertices);
-  copy->normals = CloneList(o->normals);
-  copy->textureVertices = CloneList(o->textureVertices);
-  copy->faces = CopyOf(o->faces);
+std::unique_ptr<NURBSurfaceData> CopySurface(const std::unique_ptr<NURBSurfaceData>& surface) {
+  if (!surface) return nullptr;
+  auto copy = std::make_unique<NURBSurfaceData>();
+  copy->Copy(*surface);
   return copy;
 }
 
@@ -64,6 +61,7 @@ void MeshFreeParts(GroupDisplayMesh* mesh) {
   mesh->vertexNormals.reset();
   mesh->vertices.reset();
   for (auto& entry : mesh->textureVertices) entry.second.reset();
+  if (mesh->overrideCopy) mesh->overrideCopy->Free();
   mesh->overrideCopy.reset();
   mesh->appliedFlips = 0;
 }
@@ -86,7 +84,7 @@ void MeshCopy(const GroupDisplayMesh* source, GroupDisplayMesh* target) {
   target->vertexNormals = CloneList(source->vertexNormals);
   target->colours = CopyOf(source->colours);
   target->faceSet = CopyOf(source->faceSet);
-  target->overrideCopy = CopyOverride(source->overrideCopy);
+  target->overrideCopy = CopySurface(source->overrideCopy);
   target->faces = CopyOf(source->faces);
   target->faceNormals = CloneList(source->faceNormals);
   target->overrideMark = source->overrideMark;

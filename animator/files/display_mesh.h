@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "animator/display/polygons/polygon_set.h"
+#include "animator/display/surface/nurbs_surface.h"
+#include "animator/display/vertex/vertex_color_list.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "base/fourcc.h"
 #include "base/object_list.h"
@@ -47,35 +49,23 @@ struct MeshSourceRecord {
   std::array<MeshSourceSlot, 6> slots;
 };
 
-// Vertex colours: packed 32-bit colours and a form word.
-struct MeshColours {
-  std::vector<std::uint32_t> colours;
-  std::int16_t form = 0;
-};
-
 // A face of the face list: up to four vertex indices (a triangle repeats its
 // last) and the polygon it was built from.
 struct MeshFace {
   std::int32_t words[5] = {};
 };
 
-// The lists that replace the mesh's own for drawing when present.
-struct MeshOverride {
-  std::unique_ptr<VertexList> vertices;
-  std::unique_ptr<VertexList> normals;
-  std::unique_ptr<VertexList> textureVertices;
-  std::unique_ptr<PolygonSet> faces;
-};
-
 struct GroupDisplayMesh : Atlas::ObjectNode {
   std::int32_t words[2] = {};  // copied with the mesh, not transferred
   MeshSourceRecord source;
-  std::unique_ptr<MeshColours> colours;
+  std::unique_ptr<VertexColorList> colours;
   std::unique_ptr<PolygonSet> faceSet;
   std::unique_ptr<VertexList> vertexNormals;
   std::unique_ptr<VertexList> vertices;
   std::map<std::int32_t, std::unique_ptr<VertexList>> textureVertices;  // map 0: the file's 'TVRT', 1: the plug-ins' set
-  std::unique_ptr<MeshOverride> overrideCopy;
+  // NURBS surface data: its tessellated output, where set, is drawn in
+  // place of the mesh's own lists.
+  std::unique_ptr<NURBSurfaceData> overrideCopy;
   std::unique_ptr<std::vector<MeshFace>> faces;
   std::unique_ptr<VertexList> faceNormals;
   std::int32_t overrideMark = 0;  // non-zero: never loaded from its file

@@ -124,14 +124,36 @@ void TransferFaceVector(Strm_Stream& s, std::unique_ptr<std::vector<MeshFace>>* 
   *faces = std::move(read);
 }
 
-void TransferVertexColors(Strm_Stream& s, std::unique_ptr<MeshColours>* colours, int mode) {
+namespace {
+
+// A colour as undo records hold it: the 32-bit word alpha, red, green, blue
+// from the high byte down, in the record's own byte order.
+std::uint32_t PackedColour(std::uint32_t entry) {
+  std::uint8_t argb[4];
+  VertexColourToARGB(entry, argb);
+  return std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
+}
+
+std::uint32_t EntryOf(std::uint32_t packed) {
+  const std::uint8_t argb[4] = {std::uint8_t(packed >> 24), std::uint8_t(packed >> 16), std::uint8_t(packed >> 8),
+                                std::uint8_t(packed)};
+  return VertexColourFromARGB(argb);
+}
+
+}  // namespace
+
+void TransferVertexColors(Strm_Stream& s, std::unique_ptr<VertexColorList>* colours, int mode) {
   if (Writing(mode)) {
     std::int32_t count = *colours ? std::int32_t((*colours)->colours.size()) : 0;
     TransferInt32(s, &count, mode);
     if (count < 1) return;
-    std::int32_t form = std::uint16_t((*colours)->form);
+    // The form word is the list's encoding; its low 16 bits count.
+    std::int32_t form = std::uint16_t((*colours)->encoding);
     TransferInt32(s, &form, mode);
-    TransferRawBytes(s, (*colours)->colours.data(), std::uint32_t(count) * 4, mode);
+    for (std::uint32_t entry : (*colours)->colours) {
+      std::uint32_t packed = PackedColour(entry);
+      TransferInt32(s, &packed, mode);
+    }
     return;
   }
   if (!Reading(mode)) return;
@@ -142,10 +164,14 @@ void TransferVertexColors(Strm_Stream& s, std::unique_ptr<MeshColours>* colours,
   std::int32_t form = 0;
   TransferInt32(s, &form, mode);
   RequireBytes(s, count, 4);
-  auto read = std::make_unique<MeshColours>();
-  read->form = std::int16_t(form & 0xFFFF);
+  auto read = std::make_unique<VertexColorList>();
+  read->encoding = std::int16_t(form & 0xFFFF);
   read->colours.resize(std::size_t(count));
-  TransferRawBytes(s, read->colours.data(), std::uint32_t(count) * 4, mode);
+  for (std::uint32_t& entry : read->colours) {
+    std::uint32_t packed = 0;
+    TransferInt32(s, &packed, mode);
+    entry = EntryOf(packed);
+  }
   *colours = std::move(read);
 }
 

@@ -18,4 +18,4 @@ void TransferDisplayMesh(Atlas::Strm_Stream& s, GroupDisplayMesh* mesh, int mode
 void TransferVertexList(Atlas::Strm_Stream& s, std::unique_ptr<VertexList>* list, int mode);
 void TransferPolygonSet(Atlas::Strm_Stream& s, std::unique_ptr<PolygonSet>* set, int mode);
 void TransferFaceVector(Atlas::Strm_Stream& s, std::unique_ptr<std::vector<MeshFace>>* faces, int mode);
-void TransferVertexColors(Atlas::Strm_Stream& s, std::unique_ptr<MeshColours>* colours, int mode);
+void TransferVertexColors(Atlas::Strm_Stream& s, std::unique_ptr<VertexColorList>* colours, int mode);

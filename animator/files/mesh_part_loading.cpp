@@ -8,6 +8,7 @@
 #include "animator/files/display_mesh_services.h"
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/object_file_format.h"
+#include "animator/files/object_polygon_sets.h"
 #include "animator/groups/group_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -85,26 +86,6 @@ std::unique_ptr<VertexList> CoordinatesOf(FourCC id, const std::vector<std::uint
   return ListOf(floats);
 }
 
-// The faces of the polygon list: closed polygons and facets.  The facets a
-// closed polygon's word counts after it triangulate it for the renderer and
-// are not faces of their own; open polygons are edges, not faces.
-std::unique_ptr<PolygonSet> FacesOf(const std::vector<ObjectPolygon>& polygons) {
-  auto set = std::make_unique<PolygonSet>();
-  std::int64_t triangulation = 0;
-  for (const ObjectPolygon& p : polygons) {
-    if (p.kind == kPolygonFacet && triangulation > 0) {
-      --triangulation;
-      continue;
-    }
-    if (p.kind != kPolygonFacet && p.kind != kPolygonClosed) continue;
-    if (p.kind == kPolygonClosed) triangulation = p.word > 0 ? p.word : 0;
-    std::vector<std::int32_t> indices(p.indices.size());
-    for (std::size_t k = 0; k < indices.size(); ++k) indices[k] = std::int32_t(p.indices[k] - 1);
-    set->Add(indices, {p.attributes[0], p.attributes[1], p.attributes[2], p.attributes[3]}, p.flags, Fxyz{});
-  }
-  return set;
-}
-
 std::uint32_t PartsHeld(const GroupDisplayMesh* mesh) {
   std::uint32_t held = 0;
   if (mesh->vertices) held |= kMeshHoldsVertices;
@@ -149,11 +130,9 @@ void LoadParts(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t want) {
     // 'RVRT' and 'rVRT' are recorded but not decoded here.
     if (SlotBody(s, SlotAt(mesh, kSlotColours), body) && SlotAt(mesh, kSlotColours).id == kCVRT &&
         body.size() / 4 == n && n > 0) {
-      auto colours = std::make_unique<MeshColours>();
+      auto colours = std::make_unique<VertexColorList>();
       colours->colours.resize(n);
-      for (std::size_t i = 0; i < n; ++i)
-        colours->colours[i] = std::uint32_t(body[4 * i]) << 24 | std::uint32_t(body[4 * i + 1]) << 16 |
-                              std::uint32_t(body[4 * i + 2]) << 8 | body[4 * i + 3];
+      for (std::size_t i = 0; i < n; ++i) colours->colours[i] = VertexColourFromARGB(&body[4 * i]);
       mesh->colours = std::move(colours);
     }
   }
@@ -164,9 +143,9 @@ void LoadParts(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t want) {
     mesh->faceNormals.reset();
     const MeshSourceSlot& faces = SlotAt(mesh, kSlotFaces);
     if (mesh->vertices && SlotBody(s, faces, body)) {
-      const std::vector<ObjectPolygon> polygons =
-          faces.id == kELEM ? DecodeElemChunk(body, n) : DecodeSurfChunk(body, n);
-      mesh->faceSet = FacesOf(polygons);
+      // Every record kind: open polygons ('ELEM' kind 2) show as their edges.
+      mesh->faceSet = faces.id == kELEM ? PolygonSetOfElemRecords(DecodeElemChunk(body, n), -1)
+                                        : PolygonSetOfSurfRecords(DecodeSurfChunk(body, n));
       PolygonSet& set = *mesh->faceSet;
       for (std::size_t i = 0; i < set.indices.size(); ++i) set.normals[i] = PolygonNormal(*mesh->vertices, set.indices[i]);
       MeshRebuildFaceList(mesh);

@@ -6,6 +6,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/interchange/radiosity_services.h"
 #include "animator/materials/materials_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -90,10 +91,15 @@ std::uint32_t Group_MakeGINFFlags(const Element* group, std::uint8_t shown, std:
   const bool plugInDecides = g->plugIn && Bit(g->plugInOverride, 31);
   const bool textureTest = plugInDecides ? Bit(g->plugInOverride, 2) : g->coordinateList != 0;
   SetBit(word, 23, textureTest && uvList0);
-  const bool hasColours = mesh && mesh->colours;
-  const bool colourTest = plugInDecides ? Bit(g->plugInOverride, 0) || hasColours : Bit(sflg, 15);
-  SetBit(word, 21, hasColours && colourTest);
-  const bool hasNormals = MeshGetVertexNormals(mesh) != nullptr;
+  // The colour and normal bits describe the mesh the group shows: the
+  // radiosity export's result mesh when it holds one for the group.
+  RadiosityServices* radiosity = Radiosity::Get();
+  GroupDisplayMesh* shownMesh = radiosity ? radiosity->Radiosity_SubstituteMesh(group) : nullptr;
+  if (!shownMesh) shownMesh = mesh;
+  const bool colourTest =
+      plugInDecides ? Bit(g->plugInOverride, 0) || MeshGetVertexColors(mesh) != nullptr : Bit(sflg, 15);
+  SetBit(word, 21, MeshGetVertexColors(shownMesh) != nullptr && colourTest);
+  const bool hasNormals = MeshGetVertexNormals(shownMesh) != nullptr;
   const bool normalsTest = plugInDecides ? Bit(g->plugInOverride, 1) : Bit(sflg, 13);
   SetBit(word, 22, hasNormals && normalsTest);
   word &= ~(0xFu << 8);

@@ -2,39 +2,52 @@
 
 #include "animator/display/drawing/edge_table.h"
 
-MeshOverride* MeshGetSurface(GroupDisplayMesh* mesh) { return mesh ? mesh->overrideCopy.get() : nullptr; }
+NURBSurfaceData* MeshGetSurface(GroupDisplayMesh* mesh) { return mesh ? mesh->overrideCopy.get() : nullptr; }
+
+namespace {
+
+bool SurfaceHasEdges(GroupDisplayMesh* mesh) {
+  const NURBSurfaceData* surface = MeshGetSurface(mesh);
+  return surface && surface->edgeTable;
+}
+
+}  // namespace
 
 VertexList* MeshGetVertices(GroupDisplayMesh* mesh) {
   if (!mesh) return nullptr;
-  MeshOverride* surface = MeshGetSurface(mesh);
+  NURBSurfaceData* surface = MeshGetSurface(mesh);
   return surface && surface->vertices ? surface->vertices.get() : mesh->vertices.get();
 }
 
 VertexList* MeshGetVertexNormals(GroupDisplayMesh* mesh) {
   if (!mesh) return nullptr;
-  MeshOverride* surface = MeshGetSurface(mesh);
+  NURBSurfaceData* surface = MeshGetSurface(mesh);
   return surface && surface->normals ? surface->normals.get() : mesh->vertexNormals.get();
 }
 
 PolygonSet* MeshGetPolygonSet(GroupDisplayMesh* mesh) {
   if (!mesh) return nullptr;
-  MeshOverride* surface = MeshGetSurface(mesh);
-  return surface && surface->faces ? surface->faces.get() : mesh->faceSet.get();
+  NURBSurfaceData* surface = MeshGetSurface(mesh);
+  return surface && surface->polygons ? surface->polygons.get() : mesh->faceSet.get();
 }
 
-std::vector<MeshFace>* MeshGetFaceVector(GroupDisplayMesh* mesh) { return mesh ? mesh->faces.get() : nullptr; }
+std::vector<MeshFace>* MeshGetFaceVector(GroupDisplayMesh* mesh) {
+  return mesh && !SurfaceHasEdges(mesh) ? mesh->faces.get() : nullptr;
+}
 
-VertexList* MeshGetFaceNormals(GroupDisplayMesh* mesh) { return mesh ? mesh->faceNormals.get() : nullptr; }
+VertexList* MeshGetFaceNormals(GroupDisplayMesh* mesh) {
+  return mesh && !SurfaceHasEdges(mesh) ? mesh->faceNormals.get() : nullptr;
+}
 
-MeshColours* MeshGetVertexColors(GroupDisplayMesh* mesh) {
+VertexColorList* MeshGetVertexColors(GroupDisplayMesh* mesh) {
   if (!mesh || mesh->overrideCopy) return nullptr;
   return mesh->colours.get();
 }
 
 VertexList* MeshGetUVList(GroupDisplayMesh* mesh, std::int32_t n) {
   if (!mesh) return nullptr;
-  MeshOverride* surface = MeshGetSurface(mesh);
-  if (surface && surface->textureVertices) return surface->textureVertices.get();
+  NURBSurfaceData* surface = MeshGetSurface(mesh);
+  if (surface && surface->textureCoordinates) return surface->textureCoordinates.get();
   auto entry = mesh->textureVertices.find(n);
   return entry == mesh->textureVertices.end() ? nullptr : entry->second.get();
 }

@@ -15,17 +15,18 @@
 constexpr std::int32_t kMeshUVOwn = 0;
 constexpr std::int32_t kMeshUVPlugIn = 1;
 
-// The surface data that overrides the mesh's own lists; null when none.
-MeshOverride* MeshGetSurface(GroupDisplayMesh* mesh);
+// The NURBS surface data whose outputs override the mesh's own lists; null
+// when none.
+NURBSurfaceData* MeshGetSurface(GroupDisplayMesh* mesh);
 VertexList* MeshGetVertices(GroupDisplayMesh* mesh);
 VertexList* MeshGetVertexNormals(GroupDisplayMesh* mesh);
 PolygonSet* MeshGetPolygonSet(GroupDisplayMesh* mesh);
-// The face list and face normals are the mesh's own: the surface carries
-// neither.
+// The mesh's own face list and face normals; both null once the surface
+// has an edge table, which then stands for them (MeshGetSurface).
 std::vector<MeshFace>* MeshGetFaceVector(GroupDisplayMesh* mesh);
 VertexList* MeshGetFaceNormals(GroupDisplayMesh* mesh);
 // Null whenever the mesh has surface data at all.
-MeshColours* MeshGetVertexColors(GroupDisplayMesh* mesh);
+VertexColorList* MeshGetVertexColors(GroupDisplayMesh* mesh);
 // The surface's list whatever n is, else map n's, null without entry n.
 VertexList* MeshGetUVList(GroupDisplayMesh* mesh, std::int32_t n);
 // Stores the list as map n (the mesh takes it, the old one is freed); null

@@ -1,7 +1,6 @@
 #include "animator/groups/object_file_lists.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "animator/files/object_file_format.h"
@@ -78,11 +77,7 @@ void ColorListGetBytes(const VertexColorList* list, std::int32_t first, std::uin
   const std::size_t size = list->colours.size();
   if (first < 0 || std::size_t(first) > size) throw std::out_of_range("invalid vector<T> subscript");
   const std::size_t end = std::min(size, std::size_t(first) + std::size_t(count));
-  for (std::size_t i = std::size_t(first); i < end; ++i, buffer += 4) {
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &list->colours[i], 4);
-    buffer[0] = bytes[3], buffer[1] = bytes[0], buffer[2] = bytes[1], buffer[3] = bytes[2];
-  }
+  for (std::size_t i = std::size_t(first); i < end; ++i, buffer += 4) VertexColourToARGB(list->colours[i], buffer);
 }
 
 void WriteColorList(Atlas::Strm_Stream& s, const VertexColorList* list) {

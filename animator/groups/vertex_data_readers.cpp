@@ -1,11 +1,10 @@
 #include "animator/groups/vertex_data_readers.h"
 
 #include <cmath>
-#include <cstring>
 #include <span>
 
 #include "animator/files/object_file_format.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/files/object_polygon_sets.h"
 #include "base/dl_exception.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
@@ -46,40 +45,25 @@ std::unique_ptr<VertexColorList> ReadColours(Atlas::Strm_Stream& s, std::uint32_
   for (std::uint32_t& entry : list->colours) {
     std::uint8_t file[4];
     s.Read(file, 4);
-    const std::uint8_t memory[4] = {file[1], file[2], file[3], file[0]};
-    std::memcpy(&entry, memory, 4);
+    entry = VertexColourFromARGB(file);
   }
   return list;
 }
 
-// The body decoded by the object file's one polygon decoder; damage of any
-// kind is the display list's error.
+// The body decoded by the object file's one polygon decoder and built into
+// a polygon set; damage of any kind is the display list's error.
 using PolygonDecoder = std::vector<ObjectPolygon> (*)(std::span<const std::uint8_t>, std::uint32_t);
-std::vector<ObjectPolygon> DecodePolygons(Atlas::Strm_Stream& s, std::uint32_t length, std::uint32_t vertexCount,
-                                          PolygonDecoder decode) {
+template <class Build>
+std::unique_ptr<PolygonSet> BuildPolygons(Atlas::Strm_Stream& s, std::uint32_t length, std::uint32_t vertexCount,
+                                          PolygonDecoder decode, Build build) {
   if (length > Atlas::Strm_BytesLeft(s)) throw DLException(3, 4);
   std::vector<std::uint8_t> body(length);
   if (length) s.Read(body.data(), length);
   try {
-    return decode(body, vertexCount);
+    return build(decode(body, vertexCount));
   } catch (const InvalidFactFile&) {
     throw DLException(3, 4);
   }
-}
-
-std::array<std::uint8_t, 4> ColourOf(const ObjectPolygon& p) {
-  return {p.attributes[0], p.attributes[1], p.attributes[2], p.attributes[3]};
-}
-
-void AddPolygon(PolygonSet* set, const std::vector<std::int32_t>& indices, const ObjectPolygon& p) {
-  PolygonSetAddPolygonIndices(set, indices.data(), std::int32_t(indices.size()), ColourOf(p));
-}
-
-std::vector<std::int32_t> ZeroBased(const ObjectPolygon& p) {
-  std::vector<std::int32_t> out;
-  out.reserve(p.indices.size());
-  for (std::uint32_t index : p.indices) out.push_back(std::int32_t(index - 1));
-  return out;
 }
 
 }  // namespace
@@ -146,40 +130,13 @@ std::unique_ptr<VertexColorList> SharedExponentColorListFromBlock(Atlas::Strm_St
 
 std::unique_ptr<PolygonSet> PolygonSetFromSurfChunk(Atlas::Strm_Stream& s, std::uint32_t length,
                                                     std::uint32_t vertexCount) {
-  const std::vector<ObjectPolygon> polygons = DecodePolygons(s, length, vertexCount, DecodeSurfChunk);
-  auto set = std::make_unique<PolygonSet>();
-  BusyCursorScope cursor;
-  for (const ObjectPolygon& p : polygons) {
-    cursor.Animate();
-    if (!p.indices.empty()) AddPolygon(set.get(), ZeroBased(p), p);
-  }
-  set->Compact();
-  return set;
+  return BuildPolygons(s, length, vertexCount, DecodeSurfChunk, PolygonSetOfSurfRecords);
 }
 
 std::unique_ptr<PolygonSet> PolygonSetFromElemChunk(Atlas::Strm_Stream& s, std::uint32_t length,
                                                     std::uint32_t vertexCount, std::int32_t kindFilter) {
-  const std::vector<ObjectPolygon> polygons = DecodePolygons(s, length, vertexCount, DecodeElemChunk);
-  auto set = std::make_unique<PolygonSet>();
-  BusyCursorScope cursor;
-  std::int64_t triangulation = 0;  // facets still belonging to the last kind-1 or kind-2 record
-  for (const ObjectPolygon& p : polygons) {
-    cursor.Animate();
-    if (p.kind == kPolygonFacet && triangulation > 0) {
-      --triangulation;
-      continue;
-    }
-    if (p.kind == kPolygonClosed || p.kind == kPolygonOpen) triangulation = std::uint32_t(p.word);
-    if (kindFilter != -1 && p.kind != kindFilter) continue;
-    const std::vector<std::int32_t> indices = ZeroBased(p);
-    if (p.kind == kPolygonFacet || p.kind == kPolygonClosed) {
-      if (!indices.empty()) AddPolygon(set.get(), indices, p);
-    } else if (p.kind == kPolygonOpen) {
-      for (std::size_t k = 1; k < indices.size(); ++k) AddPolygon(set.get(), {indices[k - 1], indices[k]}, p);
-    }
-  }
-  // Sub-records the last polygon counts but the body does not hold.
-  if (triangulation > 0) throw DLException(3, 4);
-  set->Compact();
-  return set;
+  const auto build = [kindFilter](const std::vector<ObjectPolygon>& records) {
+    return PolygonSetOfElemRecords(records, kindFilter);
+  };
+  return BuildPolygons(s, length, vertexCount, DecodeElemChunk, build);
 }

@@ -82,16 +82,6 @@ VertexList* TextureList(GroupDisplayMesh* mesh, int n) {
   return it == mesh->textureVertices.end() ? nullptr : it->second.get();
 }
 
-std::uint32_t PackColour(const std::uint8_t c[4]) {
-  return std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
-}
-void UnpackColour(std::uint32_t v, std::uint8_t out[4]) {
-  out[0] = std::uint8_t(v >> 24);
-  out[1] = std::uint8_t(v >> 16);
-  out[2] = std::uint8_t(v >> 8);
-  out[3] = std::uint8_t(v);
-}
-
 // Appends one vertex under the group's geometry word; the index (1-based).
 std::int32_t AppendVertex(Element* group, GroupDisplayMesh* mesh, const double position[3], const std::uint8_t* colour,
                           const double* normal, const double* texture, int textureList) {
@@ -113,9 +103,9 @@ std::int32_t AppendVertex(Element* group, GroupDisplayMesh* mesh, const double p
     mesh->heldParts |= kMeshHoldsTextureVertices;
   }
   if ((word & kGeometryColours) && colour) {
-    if (!mesh->colours) mesh->colours = std::make_unique<MeshColours>();
+    if (!mesh->colours) mesh->colours = std::make_unique<VertexColorList>();
     mesh->colours->colours.resize(std::size_t(before));
-    mesh->colours->colours.push_back(PackColour(colour));
+    mesh->colours->colours.push_back(VertexColourFromARGB(colour));
     mesh->heldParts |= kMeshHoldsColours;
   }
   return before + 1;
@@ -161,7 +151,7 @@ struct VertexSource {
   const VertexList* positions = nullptr;
   const VertexList* normals = nullptr;
   const VertexList* texture = nullptr;
-  const MeshColours* colours = nullptr;
+  const VertexColorList* colours = nullptr;
   Atlas::Matrix4 placement;
   Atlas::Matrix4 normalMatrix;
   std::int32_t Count() const { return ::Count(positions); }
@@ -203,7 +193,7 @@ void ReadVertex(const VertexSource& s, std::int32_t i, double* normal, double* p
 
 bool VertexColour(const VertexSource& s, std::int32_t i, std::uint8_t out[4]) {
   if (!s.colours || i >= std::int32_t(s.colours->colours.size())) return false;
-  UnpackColour(s.colours->colours[std::size_t(i)], out);
+  VertexColourToARGB(s.colours->colours[std::size_t(i)], out);
   return true;
 }
 

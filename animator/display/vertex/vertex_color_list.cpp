@@ -18,3 +18,16 @@ void VertexColorList::GetColor(std::int32_t index, float out[4]) const {
     UnpackSharedExponentRGB(ergb, out[1], out[2], out[3]);
   }
 }
+
+std::uint32_t VertexColourFromARGB(const std::uint8_t argb[4]) {
+  const std::uint8_t memory[4] = {argb[1], argb[2], argb[3], argb[0]};
+  std::uint32_t entry;
+  std::memcpy(&entry, memory, 4);
+  return entry;
+}
+
+void VertexColourToARGB(std::uint32_t entry, std::uint8_t argb[4]) {
+  std::uint8_t memory[4];
+  std::memcpy(memory, &entry, 4);
+  argb[0] = memory[3], argb[1] = memory[0], argb[2] = memory[1], argb[3] = memory[2];
+}

@@ -14,3 +14,8 @@ struct VertexColorList {
   // An index outside the list throws std::out_of_range.
   void GetColor(std::int32_t index, float out[4]) const;
 };
+
+// Model files ('CVRT') and the plug-in callbacks carry a colour as alpha,
+// red, green, blue; an entry holds red, green, blue, alpha.
+std::uint32_t VertexColourFromARGB(const std::uint8_t argb[4]);
+void VertexColourToARGB(std::uint32_t entry, std::uint8_t argb[4]);

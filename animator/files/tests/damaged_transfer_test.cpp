@@ -83,7 +83,7 @@ std::unique_ptr<GroupDisplayMesh> Square() {
   mesh->faceSet = std::make_unique<PolygonSet>();
   mesh->faceSet->Add({0, 1, 2}, {1, 2, 3, 4}, 7, {});
   mesh->faceSet->Add({0, 2, 3}, {5, 6, 7, 8}, 9, {});
-  mesh->colours = std::make_unique<MeshColours>();
+  mesh->colours = std::make_unique<VertexColorList>();
   mesh->colours->colours = {0x11223344u, 0x55667788u};
   MeshRebuildFaceList(mesh.get());
   return mesh;

@@ -11,6 +11,7 @@
 #include "animator/scene/element_registry.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/files/strm_stream.h"
 
 namespace {
 
@@ -63,9 +64,9 @@ TEST(DisplayMesh, PartsComeBackWithTheirFormsAndOrder) {
   MeshSourceSetSlot(&mesh->source, 2, Atlas::MakeFourCC("ELEM"), 200, 64);
   mesh->vertexNormals = List(16, {{0, 0, 1, 0.25}, {0, 0, 1, 0.5}, {0, 0, 1, 0.75}, {0, 0, 1, 2}});
   mesh->faceNormals = List(24, {{0, 0, 1, 1}, {0, 0, -1, 1}});
-  mesh->colours = std::make_unique<MeshColours>();
+  mesh->colours = std::make_unique<VertexColorList>();
   mesh->colours->colours = {0x11223344u, 0x55667788u};
-  mesh->colours->form = 3;
+  mesh->colours->encoding = 3;
   mesh->requestedFlips = kMeshFlipNormals;
   MeshRebuildFaceList(mesh.get());
 
@@ -97,7 +98,7 @@ TEST(DisplayMesh, PartsComeBackWithTheirFormsAndOrder) {
   EXPECT_EQ(back.faces->size(), 2u);
   EXPECT_EQ((*back.faces)[1].words[2], 3);
   EXPECT_EQ(back.colours->colours, mesh->colours->colours);
-  EXPECT_EQ(back.colours->form, 3);
+  EXPECT_EQ(back.colours->encoding, 3);
 
   ElementList_Remove(&model);
   Element_ResetRegistry();
@@ -169,11 +170,82 @@ TEST(DisplayMesh, CopiesKeepTheTargetsUseCountAndOwnTheirLists) {
   EXPECT_NE(target.textureVertices[1].get(), source->textureVertices[1].get());
 }
 
+// A tessellator that must never run: copies do not carry one.
+class UnusedTessellator : public NURBTesselator {
+ public:
+  void Tessellate(NURBSurfaceData*, std::unique_ptr<VertexList>*, std::unique_ptr<VertexList>*,
+                  std::unique_ptr<VertexList>*, std::unique_ptr<PolygonSet>*, std::vector<ParameterRecord>*) override {
+    ADD_FAILURE() << "a copied surface ran a tessellator";
+  }
+};
+
+TEST(DisplayMesh, TheSurfaceIsCopiedDeepWithoutItsTessellatorAndFreedWithTheParts) {
+  auto source = Square();
+  source->overrideCopy = std::make_unique<NURBSurfaceData>();
+  NURBSurfaceData& surface = *source->overrideCopy;
+  auto patch = std::make_unique<NURBSPatch>();
+  patch->Setup(2, 1, 2, 2, 1, 2);
+  surface.AddPatch(std::move(patch), List(16, {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}}));
+  surface.vertices = List(12, {{5, 5, 5, 1}});
+  surface.polygons = std::make_unique<PolygonSet>();
+  surface.polygons->Add({0}, {1, 1, 1, 1}, 0, {});
+  surface.edgeTable = std::make_unique<EdgeTable>(3);
+  surface.pendingTessellator = std::make_unique<UnusedTessellator>();
+
+  GroupDisplayMesh target;
+  MeshCopy(source.get(), &target);
+  ASSERT_TRUE(target.overrideCopy);
+  NURBSurfaceData& copy = *target.overrideCopy;
+  EXPECT_EQ(copy.pendingTessellator, nullptr);
+  EXPECT_FALSE(copy.Regenerate());
+  ASSERT_EQ(copy.patches.size(), 1u);
+  EXPECT_NE(copy.patches[0].get(), surface.patches[0].get());
+  EXPECT_EQ(copy.patches[0]->grid, surface.patches[0]->grid);
+  ASSERT_TRUE(copy.controlPoints && copy.vertices && copy.polygons && copy.edgeTable);
+  EXPECT_NE(copy.vertices.get(), surface.vertices.get());
+  EXPECT_EQ(copy.controlPoints->Count(), 4);
+  EXPECT_EQ(copy.edgeTable->size(), 3u);
+  EXPECT_EQ(copy.polygons->indices, surface.polygons->indices);
+
+  MeshFreeParts(&target);
+  EXPECT_EQ(target.overrideCopy, nullptr);
+  ASSERT_TRUE(source->overrideCopy);  // the source keeps its own
+  EXPECT_NE(source->overrideCopy->pendingTessellator, nullptr);
+}
+
+// Undo records hold each colour as the 32-bit word alpha, red, green, blue in
+// the record's byte order, after the count and the form word (the list's
+// encoding); the colours read back are the ones written.
+TEST(DisplayMesh, ColoursTravelAsTheirPackedWordsAfterTheFormWord) {
+  const std::uint8_t argb[2][4] = {{0x11, 0x22, 0x33, 0x44}, {0x80, 0xFF, 0x00, 0x7F}};
+  auto colours = std::make_unique<VertexColorList>();
+  colours->encoding = 2;
+  for (const auto& c : argb) colours->colours.push_back(VertexColourFromARGB(c));
+
+  Atlas::Strm_MemoryStream expected;
+  for (std::uint32_t word : {2u, 2u, 0x11223344u, 0x80FF007Fu}) Atlas::Strm_Write32Native(expected, word);
+  Atlas::Strm_MemoryStream s;
+  TransferVertexColors(s, &colours, kTransferWrite);
+  ASSERT_EQ(s.GetSize(), expected.GetSize());
+  EXPECT_EQ(0, std::memcmp(s.Data(), expected.Data(), s.GetSize()));
+
+  s.SetPosition(0);
+  std::unique_ptr<VertexColorList> back;
+  TransferVertexColors(s, &back, kTransferRead);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->encoding, 2);
+  EXPECT_EQ(back->colours, colours->colours);
+  Atlas::Strm_MemoryStream again;
+  TransferVertexColors(again, &back, kTransferWrite);
+  ASSERT_EQ(again.GetSize(), s.GetSize());
+  EXPECT_EQ(0, std::memcmp(again.Data(), s.Data(), s.GetSize()));
+}
+
 TEST(DisplayMesh, RefreshingDerivedParts) {
   auto mesh = Square();
   mesh->textureVertices[1] = List(12, {{0, 0, 0, 1}});  // count differs from the vertices
   mesh->textureVertices[2] = List(12, {{0, 0, 0, 1}});
-  mesh->colours = std::make_unique<MeshColours>();
+  mesh->colours = std::make_unique<VertexColorList>();
   mesh->vertexNormals = List(12, {});
   mesh->appliedFlips = kMeshFlipFaces;
   MeshRefreshDerived(mesh.get());

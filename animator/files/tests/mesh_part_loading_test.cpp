@@ -238,6 +238,7 @@ TEST_F(MeshPartLoadingTest, PartsLoadOnceAndAsTheFileHoldsThem) {
   ASSERT_TRUE(mesh->vertexNormals);
   ASSERT_TRUE(mesh->colours);
   EXPECT_EQ(mesh->colours->colours[7], 0x7F7F7F7Fu);
+  EXPECT_EQ(mesh->colours->encoding, 1);
   ASSERT_TRUE(mesh->textureVertices[0]);
   EXPECT_EQ(mesh->textureVertices.count(1), 0u);
   EXPECT_EQ(mesh->heldParts, kMeshAllParts);
@@ -263,19 +264,27 @@ TEST_F(MeshPartLoadingTest, ListsOfAnotherCountAreDroppedAndDamageLeavesNoParts)
     Chunk(s, kCORD, Floats(CubeCoordinates()));
     Chunk(s, kELEM, Bytes{0, 1, 0, 0, 0, 4, 0, 0, 0, 0});
   };
-  const auto meshes = MeshesOf(ObjectFile({fewerNormals, indexAboveN, shortPolygon}));
+  // A closed polygon counting two triangulation facets of which the body
+  // holds one.
+  const auto missingFacets = [](auto& s) {
+    Chunk(s, kCORD, Floats(CubeCoordinates()));
+    Chunk(s, kELEM, Elem({Facet({1, 2, 3, 4}, kPolygonClosed, 2), Facet({1, 2, 3})}, 8));
+  };
+  const auto meshes = MeshesOf(ObjectFile({fewerNormals, indexAboveN, shortPolygon, missingFacets}));
   LoadMeshParts(modelFile_, kMeshAllParts, false);
   ASSERT_TRUE(meshes[0]->vertices);
   EXPECT_FALSE(meshes[0]->vertexNormals);
   EXPECT_EQ(meshes[0]->faceSet->PolygonCount(), 6);
-  for (GroupDisplayMesh* damaged : {meshes[1], meshes[2]}) {
+  for (GroupDisplayMesh* damaged : {meshes[1], meshes[2], meshes[3]}) {
     EXPECT_FALSE(damaged->vertices);
     EXPECT_FALSE(damaged->faceSet);
     EXPECT_EQ(damaged->heldParts, 0u);
   }
 }
 
-TEST_F(MeshPartLoadingTest, TriangulationFacetsAreNoFacesOfTheirOwn) {
+// The loader builds faces as the display's chunk reader does: triangulation
+// facets are skipped, an open polygon shows as its edges.
+TEST_F(MeshPartLoadingTest, TriangulationFacetsAreNoFacesOfTheirOwnAndOpenPolygonsAreEdges) {
   // A pentagon with its three triangulation facets, an open polygon, a quad.
   const auto body = [](auto& s) {
     Chunk(s, kCORD, Floats(CubeCoordinates()));
@@ -286,9 +295,16 @@ TEST_F(MeshPartLoadingTest, TriangulationFacetsAreNoFacesOfTheirOwn) {
   const auto meshes = MeshesOf(ObjectFile({body}));
   LoadMeshParts(modelFile_, kMeshHoldsVertices | kMeshHoldsFaceSet, false);
   ASSERT_TRUE(meshes[0]->faceSet);
-  ASSERT_EQ(meshes[0]->faceSet->PolygonCount(), 2);
-  EXPECT_EQ(meshes[0]->faceSet->indices[0].size(), 5u);
-  EXPECT_EQ(meshes[0]->faceSet->indices[1], (std::vector<std::int32_t>{4, 5, 7, 6}));
+  const PolygonSet& set = *meshes[0]->faceSet;
+  ASSERT_EQ(set.PolygonCount(), 6);
+  EXPECT_EQ(set.indices[0].size(), 5u);
+  for (std::int32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(set.indices[std::size_t(1 + k)], (std::vector<std::int32_t>{k, k + 1}));
+    EXPECT_EQ(set.colours[std::size_t(1 + k)][1], 0x80);
+  }
+  EXPECT_EQ(set.indices[5], (std::vector<std::int32_t>{4, 5, 7, 6}));
+  ASSERT_TRUE(meshes[0]->faces);
+  EXPECT_EQ(meshes[0]->faces->size(), 6u);
 }
 
 TEST_F(MeshPartLoadingTest, GroupsWithoutCoordinatesOrFacesAreReported) {

@@ -10,6 +10,7 @@
 #include "animator/files/fact_record_transfer.h"
 #include "base/files/strm_memory_stream.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/interchange/radiosity_services.h"
 #include "animator/materials/materials_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_access.h"
@@ -77,7 +78,7 @@ TEST(GroupGINFFlags, MeshTextureAndMaterialBits) {
   EXPECT_TRUE(flags >> 12 & 1u);
   EXPECT_FALSE(flags >> 7 & 1u);
 
-  mesh.colours = std::make_unique<MeshColours>();
+  mesh.colours = std::make_unique<VertexColorList>();
   MeshSetFlipRequest(&mesh, true);
   g.coordinateList = 1;
   g.coordinateOptionX = 1;
@@ -89,6 +90,45 @@ TEST(GroupGINFFlags, MeshTextureAndMaterialBits) {
   EXPECT_TRUE(flags >> 23 & 1u);
   EXPECT_TRUE(flags >> 6 & 1u);
   EXPECT_FALSE(flags >> 5 & 1u);
+  g.mesh = nullptr;
+}
+
+class SubstituteRadiosity : public RadiosityServices {
+ public:
+  bool RadiosityExportsElement(const Element*) override { return substitute != nullptr; }
+  bool RadiosityElementIsEmitter(const Element*) override { return false; }
+  GroupDisplayMesh* Radiosity_SubstituteMesh(const Element*) override { return substitute; }
+  GroupDisplayMesh* substitute = nullptr;
+};
+
+// Bits 21 and 22 describe the mesh the group shows: the radiosity result
+// mesh when the export holds one, and a mesh with surface data shows no
+// vertex colours.
+TEST(GroupGINFFlags, ColourAndNormalBitsFollowTheShownMesh) {
+  Group group;
+  GroupElement& g = group.g;
+  GroupDisplayMesh own;
+  g.mesh = &own;
+  g.material.optionWord = (1u << 15) | (1u << 13);  // both tests hold
+  own.colours = std::make_unique<VertexColorList>();
+  own.vertexNormals = std::make_unique<CVertexListVec<Fxyz>>(1);
+  EXPECT_EQ(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 3u, 3u);
+
+  SubstituteRadiosity radiosity;
+  GroupDisplayMesh result;
+  radiosity.substitute = &result;
+  Radiosity::Install(&radiosity);
+  EXPECT_EQ(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 3u, 0u) << "the result mesh has neither";
+  result.colours = std::make_unique<VertexColorList>();
+  result.vertexNormals = std::make_unique<CVertexListVec<Fxyz>>(1);
+  own.colours.reset();
+  own.vertexNormals.reset();
+  EXPECT_EQ(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 3u, 3u);
+  Radiosity::Install(nullptr);
+
+  own.colours = std::make_unique<VertexColorList>();
+  own.overrideCopy = std::make_unique<NURBSurfaceData>();
+  EXPECT_FALSE(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 1u) << "surface data hides the colours";
   g.mesh = nullptr;
 }
 

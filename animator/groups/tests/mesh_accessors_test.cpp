@@ -24,7 +24,7 @@ std::unique_ptr<GroupDisplayMesh> Mesh() {
   mesh->faceSet->Add({1, 4, 2}, {5, 6, 7, 8}, 0x01u, Fxyz{0.5f, 0, 0.5f});
   mesh->faceNormals = Floats({{0, 0, 1}, {0.5f, 0, 0.5f}});
   mesh->faces = std::make_unique<std::vector<MeshFace>>(2);
-  mesh->colours = std::make_unique<MeshColours>();
+  mesh->colours = std::make_unique<VertexColorList>();
   mesh->colours->colours = {1, 2, 3, 4, 5};
   return mesh;
 }
@@ -35,17 +35,23 @@ TEST(MeshAccessors, SurfaceDecidesComponentByComponent) {
   EXPECT_EQ(MeshGetVertexColors(mesh.get()), mesh->colours.get());
   EXPECT_EQ(MeshGetSurface(mesh.get()), nullptr);
 
-  mesh->overrideCopy = std::make_unique<MeshOverride>();
+  mesh->overrideCopy = std::make_unique<NURBSurfaceData>();
   mesh->overrideCopy->vertices = Floats({{9, 9, 9}});
-  mesh->overrideCopy->faces = std::make_unique<PolygonSet>();
+  mesh->overrideCopy->polygons = std::make_unique<PolygonSet>();
+  EXPECT_EQ(MeshGetSurface(mesh.get()), mesh->overrideCopy.get());
   EXPECT_EQ(MeshGetVertices(mesh.get()), mesh->overrideCopy->vertices.get());
-  EXPECT_EQ(MeshGetPolygonSet(mesh.get()), mesh->overrideCopy->faces.get());
+  EXPECT_EQ(MeshGetPolygonSet(mesh.get()), mesh->overrideCopy->polygons.get());
   EXPECT_EQ(MeshGetVertexNormals(mesh.get()), mesh->vertexNormals.get());
   EXPECT_EQ(MeshGetFaceVector(mesh.get()), mesh->faces.get());
   EXPECT_EQ(MeshGetFaceNormals(mesh.get()), mesh->faceNormals.get());
   // The mere presence of surface data hides the colours.
   EXPECT_EQ(MeshGetVertexColors(mesh.get()), nullptr);
   EXPECT_EQ(MeshPolygonCount(mesh.get()), 0);
+  // Only a surface edge table hides the mesh's face list and face normals.
+  mesh->overrideCopy->edgeTable = std::make_unique<EdgeTable>(1);
+  EXPECT_EQ(MeshGetFaceVector(mesh.get()), nullptr);
+  EXPECT_EQ(MeshGetFaceNormals(mesh.get()), nullptr);
+  EXPECT_EQ(MeshGetVertexNormals(mesh.get()), mesh->vertexNormals.get());
 
   // A null mesh answers null and 0 everywhere.
   EXPECT_EQ(MeshGetVertices(nullptr), nullptr);
@@ -69,9 +75,9 @@ TEST(MeshAccessors, UVListsByMapIndex) {
   MeshSetUVList(mesh.get(), nullptr, kMeshUVOwn);
   EXPECT_EQ(mesh->textureVertices.count(kMeshUVOwn), 0u);
 
-  mesh->overrideCopy = std::make_unique<MeshOverride>();
-  mesh->overrideCopy->textureVertices = Floats({{0.5f, 0.5f, 0}});
-  EXPECT_EQ(MeshGetUVList(mesh.get(), 5), mesh->overrideCopy->textureVertices.get());
+  mesh->overrideCopy = std::make_unique<NURBSurfaceData>();
+  mesh->overrideCopy->textureCoordinates = Floats({{0.5f, 0.5f, 0}});
+  EXPECT_EQ(MeshGetUVList(mesh.get(), 5), mesh->overrideCopy->textureCoordinates.get());
 }
 
 TEST(MeshAccessors, PolygonSizesCountOneToFourOnly) {
@@ -135,7 +141,7 @@ TEST(MeshFlips, RequestedFlipsAreAppliedOnceAndUndoneExactly) {
 
 TEST(MeshFlips, BitTwoNegatesOnlyVertexNormalsOfTheMeshItself) {
   auto mesh = Mesh();
-  mesh->overrideCopy = std::make_unique<MeshOverride>();
+  mesh->overrideCopy = std::make_unique<NURBSurfaceData>();
   mesh->overrideCopy->normals = Floats({{0, 0, 1}});
   const PolygonSet before = *mesh->faceSet;
   mesh->requestedFlips = kMeshFlipNormals;

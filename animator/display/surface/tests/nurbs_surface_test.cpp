@@ -1,4 +1,4 @@
-#include "animator/groups/nurbs_surface.h"
+#include "animator/display/surface/nurbs_surface.h"
 
 #include <gtest/gtest.h>
 
