@@ -87,6 +87,11 @@ struct LayoutScrollState {
   std::int32_t maximum = 0;
   std::int32_t unit = 1;
   bool shown = true;
+  // What the drawing reads: the first visible time (seconds) or column, the
+  // time of one column and the pixels per second.
+  double first = 0;
+  double step = 1.0 / 30;
+  double scale = 100;
 };
 
 struct LayoutPane {

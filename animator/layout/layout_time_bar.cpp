@@ -11,6 +11,9 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "base/fourcc.h"
+#include "base/fw_string.h"
+#include "base/number_format.h"
+#include "base/time_text.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw/font_spec.h"
 #include "framework/draw/fonts.h"
@@ -54,6 +57,104 @@ template <class Each>
 void ForFolderChildren(Channel* folder, Each each) {
   for (Channel* c = Channel_Next(folder); c && Channel_HasAncestor(c, folder); c = Channel_Next(c))
     if (IsValueChannel(c)) each(c);
+}
+
+constexpr FWColor kWhite = FWColor::RGB(255, 255, 255);
+
+// A flag's box: the text's width and half the font's height around the point.
+FWRect FlagBox(FWPoint position, const std::string& text) {
+  const FWFontSpec font;
+  std::int32_t ascent = 0, descent = 0, leading = 0;
+  FWGetFontMetrics(font, ascent, descent, leading);
+  const std::int32_t w = FWGetTextWidth(font, text.data(), std::int32_t(text.size()));
+  const std::int32_t h = (ascent + descent + 2) / 2;
+  return FWRect(position.h - w / 2 - 4, position.v - h, position.h + w / 2 + 4, position.v + h);
+}
+
+void DrawFlag(FWDrawContext& context, const FWRect& box, const std::string& text, const FWColor& fill) {
+  std::int32_t ascent = 0, descent = 0, leading = 0;
+  FWGetFontMetrics(context.GetFont(), ascent, descent, leading);
+  context.FrameRect(box);
+  const FWRect inside(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+  context.EraseRectWithColor(&inside, fill);
+  const std::int32_t w = FWGetTextWidth(context.GetFont(), text.data(), std::int32_t(text.size()));
+  context.DrawStringAt(box.left + (box.Width() - w) / 2, inside.bottom - descent, text, w + 2);
+}
+
+// The flags of the ruler: markers, the current time, the selected marker's
+// time and the tracking time.
+void DrawRulerFlags(FWDrawContext& context, const FWRect& work, const TimeBarView& view);
+
+}  // namespace
+
+void TimeBar_FormatTime(std::int32_t displayMode, FWPoint position, std::string& text, FWRect& box, double time) {
+  const ProjectTime& t = gProjectTime;
+  FWStr<255> out;
+  switch (displayMode) {
+    case 0: {
+      unsigned char number[256];
+      FormatNumber(number, time);
+      text.assign(reinterpret_cast<const char*>(number + 1), number[0]);
+      break;
+    }
+    case 1:
+      FormatTimecode(out, time, t.framesPerSecond, t.fields);
+      text.assign(out.Data(), out.Length());
+      break;
+    case 2:
+      FormatFrameFWStr(out, time - t.startTime, t.framesPerSecond * (t.fields ? 2 : 1), t.fields,
+                       t.frameNumberOffset + 1);
+      text.assign(out.Data(), out.Length());
+      break;
+    default: text = "0"; break;
+  }
+  box = FlagBox(position, text);
+}
+
+void TimeBar_FormatMarkerNumber(FWPoint position, std::string& text, FWRect& box, std::int32_t number) {
+  text = number > 9 ? "+" : std::to_string(number);
+  box = FlagBox(position, text);
+}
+
+void TimeBar_DrawTimeFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
+                          std::int32_t displayMode, double time) {
+  std::string text;
+  FWRect box;
+  const FWPoint at(std::int16_t(rect.top + rect.Height() / 2 - 2), std::int16_t(TimeBar_X(view, time, rect.left)));
+  TimeBar_FormatTime(displayMode, at, text, box, time);
+  DrawFlag(context, box, text, kWhite);
+}
+
+void TimeBar_DrawMarkerFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
+                            std::int32_t displayMode, std::int32_t index) {
+  (void)displayMode;
+  const std::vector<TimeMarker>& markers = Layout_ModuleState().markers;
+  if (index < 0 || std::size_t(index) >= markers.size()) return;
+  std::string text;
+  FWRect box;
+  const double time = markers[std::size_t(index)].time;
+  const FWPoint at(std::int16_t(rect.top + rect.Height() / 2 + 3), std::int16_t(TimeBar_X(view, time, rect.left)));
+  TimeBar_FormatMarkerNumber(at, text, box, index);
+  DrawFlag(context, box, text, kMarker);
+}
+
+namespace {
+
+void DrawRulerFlags(FWDrawContext& context, const FWRect& work, const TimeBarView& view) {
+  const LayoutModuleState& module = Layout_ModuleState();
+  const std::int32_t mode = module.timeDisplayMode;
+  FWFontSaver font(&context);
+  context.SetFont(FWFontSpec{});
+  context.SetForeColor(kBlack);
+  if (module.markersShown)
+    for (std::size_t n = 0; n < module.markers.size(); ++n)
+      TimeBar_DrawMarkerFlag(context, work, view, mode, std::int32_t(n));
+  if (mode < 0) return;
+  TimeBar_DrawTimeFlag(context, work, view, mode, gProjectTime.currentTime);
+  const std::int32_t selected = module.selectedMarker;
+  if (selected >= 0 && std::size_t(selected) < module.markers.size())
+    TimeBar_DrawTimeFlag(context, work, view, mode, module.markers[std::size_t(selected)].time);
+  if (module.trackingShown) TimeBar_DrawTimeFlag(context, work, view, mode, module.trackingTime);
 }
 
 }  // namespace
@@ -221,6 +322,7 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
                        cellRect.bottom - 1);
     if (!before.IsEmpty()) context.PaintRectWithColor(&before, kOutside);
     if (!after.IsEmpty()) context.PaintRectWithColor(&after, kOutside);
+    TimeBar_DrawRuler(context, work, view);
   }
   VLine(context, x(time.startTime), cellRect, kBlack);
   VLine(context, x(time.endTime), cellRect, kBlack);
@@ -236,10 +338,10 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
       DrawIcon(context, 607, x(Time_FrameToTime(time.rangeFirst)), cellRect.bottom - 1, true);
       DrawIcon(context, 608, x(Time_FrameToTime(time.rangeLast)), cellRect.bottom - 1, true);
     }
-    TimeBar_DrawRuler(context, work, view);
     const std::int32_t c = cellRect.top + cellRect.Height() / 2;
     DrawIcon(context, 602, x(time.startTime), c);
     DrawIcon(context, 603, x(time.endTime), c);
+    DrawRulerFlags(context, work, view);
   }
   // Key marks.
   if (sub == 1 && IsValueChannel(channel)) {

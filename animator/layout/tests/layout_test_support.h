@@ -7,6 +7,7 @@
 
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/layout_window.h"
 
@@ -16,6 +17,13 @@ class LayoutWindowDouble : public TWWindowLayout {
  public:
   LayoutViewState& GetLayoutState() override { return state; }
   LayoutViewState state;
+};
+
+// Sound elements of a fixed channel layout.
+class SoundLayoutDouble : public SoundElementServices {
+ public:
+  std::int32_t SoundElement_ChannelLayout(const Element*) override { return layout; }
+  std::int32_t layout = 1;
 };
 
 class LayoutTest : public scene_test::SceneTest {
