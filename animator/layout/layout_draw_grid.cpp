@@ -116,7 +116,7 @@ bool LayoutRow_IsVisible(const LayoutRow& row, const FWRect& update, FWRect& run
   return false;
 }
 
-void LayoutDraw_Cell(FWDrawContext& context, const LayoutCell& cell, FWPoint rowPosition, const FWRect& rowRect,
+void LayoutDraw_Cell(FWDrawContext& context, LayoutCell& cell, FWPoint rowPosition, const FWRect& rowRect,
                      const FWRect& paneRect, FrameMarkPool* frames, const FWRect* update) {
   (void)rowRect;
   (void)frames;  // the value-sheet cells read them
@@ -142,7 +142,7 @@ void LayoutDraw_Cell(FWDrawContext& context, const LayoutCell& cell, FWPoint row
   }
 }
 
-void LayoutDraw_Row(FWDrawContext& context, const LayoutRow& row, std::int32_t rowIndex, FrameMarkPool* frames,
+void LayoutDraw_Row(FWDrawContext& context, LayoutRow& row, std::int32_t rowIndex, FrameMarkPool* frames,
                     std::int32_t skippedCell, const FWRect& paneRect, const FWRect* update) {
   (void)rowIndex;
   const FWPoint position(row.words[0], row.words[1]);
@@ -186,7 +186,7 @@ void LayoutDraw_PaneRows(LayoutModel* model, FWDrawContext& context, std::int32_
     FWRect running;
     const std::int32_t count = std::int32_t(pane->rows.size());
     for (std::int32_t r = StartRow(grid, *pane, running); r <= count; ++r) {
-      const LayoutRow& row = *pane->rows[std::size_t(r - 1)];
+      LayoutRow& row = *pane->rows[std::size_t(r - 1)];
       if (LayoutRow_IsVisible(row, visible, running))
         LayoutDraw_Row(context, row, r, pane->frameMarks, editing && edit.row == r ? edit.cell : 0, pane->rect,
                        &visible);

@@ -37,10 +37,10 @@ void LayoutDraw_ThirdPane(LayoutModel* model, FWDrawContext& context, bool erase
 // update rectangle), its visible rows and its frames.
 void LayoutDraw_PaneRows(LayoutModel* model, FWDrawContext& context, std::int32_t slot, const FWRect* update);
 // The row's cells but the skipped one (0: none), grey for grey rows.
-void LayoutDraw_Row(FWDrawContext& context, const LayoutRow& row, std::int32_t rowIndex, FrameMarkPool* frames,
+void LayoutDraw_Row(FWDrawContext& context, LayoutRow& row, std::int32_t rowIndex, FrameMarkPool* frames,
                     std::int32_t skippedCell, const FWRect& paneRect, const FWRect* update);
 // One cell by its type, nothing when it misses a non-empty update rectangle.
-void LayoutDraw_Cell(FWDrawContext& context, const LayoutCell& cell, FWPoint rowPosition, const FWRect& rowRect,
+void LayoutDraw_Cell(FWDrawContext& context, LayoutCell& cell, FWPoint rowPosition, const FWRect& rowRect,
                      const FWRect& paneRect, FrameMarkPool* frames, const FWRect* update);
 // The in-place editor while editing, when it meets the update rectangle;
 // the clip comes back as it was.

@@ -8,6 +8,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/layout_sound_strip.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "base/fourcc.h"
@@ -281,7 +282,7 @@ void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBar
   if (step == 1 && std::lround(view.scale * 0.5) > 2) ticks(0.5, 3, false);
 }
 
-void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, const FWRect& cellRect,
+void LayoutDraw_TimeBarCell(FWDrawContext& context, LayoutCell& cell, const FWRect& cellRect,
                             const FWRect& paneRect, const TimeBarView& view) {
   FWColorSaver colours(&context);
   const std::int32_t sub = cell.SubCode();
@@ -293,6 +294,7 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
                          ? Channel_FindById(Element_GetChannels(cell.object), cell.value / 10 * 10)
                          : nullptr;
   auto x = [&](double t) { return TimeBar_X(view, t, work.left); };
+  if (sub == 4 || sub == 5) TimeBar_DrawSoundStrip(cell.strip, cell.object, context, cell.value, true, work, view, false);
   // The time selection.
   if (module.selectionLast != module.selectionFirst && sub <= 3) {
     const FWRect band(std::clamp(x(module.selectionFirst), work.left - 2, work.right + 2), cellRect.top,

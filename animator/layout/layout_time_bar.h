@@ -49,6 +49,7 @@ void TimeBar_DrawTimeFlag(FWDrawContext& context, const FWRect& rect, const Time
 // an index outside the marker list.
 void TimeBar_DrawMarkerFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
                             std::int32_t displayMode, std::int32_t index);
-// One time-bar cell; the working rectangle reaches the pane's width.
-void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, const FWRect& cellRect,
+// One time-bar cell; the working rectangle reaches the pane's width.  A
+// sound cell keeps its strip's cache.
+void LayoutDraw_TimeBarCell(FWDrawContext& context, LayoutCell& cell, const FWRect& cellRect,
                             const FWRect& paneRect, const TimeBarView& view);

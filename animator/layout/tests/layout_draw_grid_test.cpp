@@ -242,6 +242,8 @@ TEST_F(GridDrawTest, ATopRowInsideASoundGroupPlacesTheGroupsFirstRowAbove) {
     EXPECT_EQ(Row(1, first + stepped)->words[0], top) << "the icon pane starts at the top row";
     EXPECT_LT(Row(1, 1)->words[0], 0) << "rows above the top row sit above the pane";
   }
+  ASSERT_TRUE(LayoutGrid_Cell(&Model()->grid, 3, first, 1)->strip) << "the sound cell keeps its strip's cache";
+  EXPECT_EQ(LayoutGrid_Cell(&Model()->grid, 3, first, 1)->strip->channelValue, -1);
   // The tall cell reaches the update rectangle below its own row.
   const LayoutRow& tall = *Row(3, first);
   FWRect running(0, tall.words[0] - 1, 10, tall.words[0] + 1);
