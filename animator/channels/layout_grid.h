@@ -103,6 +103,8 @@ struct LayoutScrollState {
   double first = 0;
   double step = 1.0 / 30;
   double scale = 100;
+  // A time bar's scroll range, seconds.
+  double timeStart = 0, timeEnd = 0;
 };
 
 struct LayoutPane {
