@@ -446,7 +446,10 @@ void Layout_ReadGridForm(Strm_Stream& s, std::uint32_t size, const ProjectReadCo
 void Layout_AfterProjectRead() {
   LayoutViewState* view = Layout_ViewState();
   if (!view || !view->model) return;
-  if (view->flag) return;
+  if (view->flag) {
+    Layout_UpgradeReadGrid();
+    return;
+  }
   for (std::int32_t r = view->model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(view->model, r);
   Layout_RebuildAll();
 }
