@@ -6,6 +6,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sound_strip.h"
@@ -196,23 +198,29 @@ void TimeBar_AccumulateKeyRange(const Channel* channel, double& first, double& l
 
 void TimeBar_DrawChannelKeys(FWDrawContext& context, const FWRect& rect, const TimeBarView& view, Channel* channel,
                              std::vector<std::uint8_t>* columns) {
-  const std::int32_t keys = Channel_MainKeyCount(channel);
+  const CurveBlock* curve = Channel_GetMainCurve(channel);
+  if (!curve) return;
   const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
   const double now = gProjectTime.currentTime, tolerance = gProjectTime.timeTolerance;
-  for (std::int32_t n = 1; n <= keys; ++n) {
-    const double t = Channel_KeyTime(channel, n);
+  auto mark = [&](double t, std::uint32_t flags) {
     const std::int32_t x = TimeBar_X(view, t, rect.left);
-    if (x < rect.left - 5 || x > rect.right + 5) continue;
-    const bool selected = Channel_KeyFlags(channel, n) & kKeySelectedBit;
+    if (x < rect.left - 5 || x > rect.right + 5) return;
+    const bool selected = flags & kKeySelectedBit;
     const bool current = std::fabs(t - now) < tolerance;
     const std::int32_t kind = (selected ? 1 : 0) + (current ? 2 : 0);
     if (columns) {
       std::uint8_t& column = (*columns)[std::size_t(x - (rect.left - 5))];
-      if (column >= kind + 1) continue;
+      if (column >= kind + 1) return;
       column = std::uint8_t(kind + 1);
     }
     TimeBar_DrawKeyMark(context, x, y, kind);
+  };
+  // Walked in list order: asking for key n walks the list from its start.
+  if (!curve->firstKey) {
+    if (Channel_MainKeyCount(channel) >= 1) mark(curve->startTime, 0);
+    return;
   }
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) mark(k->time, k->flags);
 }
 
 namespace {
