@@ -235,3 +235,39 @@ TEST_F(LayoutProjectTest, OlderLayoutDataIsUpgradedAfterReading) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// A sound cell claiming to be 30,000 pixels high would have every draw of
+// its strip make off-screen images that high.
+TEST_F(LayoutProjectTest, CellHeightsFromTheFileAreBoundedByTheGridsRows) {
+  SoundLayoutDouble sounds;
+  SoundElements::Install(&sounds);
+  Element* sound = Add(kKindSound);
+  Layout_AddElement(sound);
+  const std::int32_t row = LayoutModel_FindChannelRow(Model(), sound, 0, 1);
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), row));
+  LayoutCell* tall = LayoutGrid_Cell(&Model()->grid, 3, row + 1, 1);
+  ASSERT_EQ(tall->SubCode(), 5);
+  const std::int32_t h = Model()->grid.rowHeight;
+  const std::int32_t legitimate = tall->rect.Height();
+  ASSERT_EQ(legitimate, 3 * h - 2);
+  const Bytes good = Write();
+  tall->rect.bottom = 30000;
+  Row(3, row + 1)->rect.bottom = 20000;
+  const Bytes hostile = Write();
+  EmptyGrid();
+  Read(hostile);
+  ASSERT_EQ(View().flag, 1) << "the grid is kept";
+  const std::int32_t read = LayoutModel_FindChannelRow(Model(), sound, 0, 1);
+  EXPECT_LE(LayoutGrid_Cell(&Model()->grid, 3, read + 1, 1)->rect.Height(), 3 * h);
+  EXPECT_LE(Row(3, read + 1)->rect.Height(), h);
+  EmptyGrid();
+  Read(good);
+  EXPECT_EQ(LayoutGrid_Cell(&Model()->grid, 3, read + 1, 1)->rect.Height(), legitimate) << "real heights stay";
+  SoundElements::Install(nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test
