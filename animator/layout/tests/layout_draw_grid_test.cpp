@@ -11,6 +11,8 @@
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/labels.h"
 #include "base/files/resource_file.h"
+#include "base/fourcc.h"
+#include "framework/draw/disk_image.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
@@ -351,6 +353,16 @@ TEST_F(GridDrawTest, TheEditorIsDrawnWhileEditingAndItsCellIsSkipped) {
   Model()->edit.placed = false;
   EXPECT_TRUE(nameDrawn()) << "an editor not yet placed hides nothing";
   Model()->editor = nullptr;
+}
+
+TEST_F(GridDrawTest, TheMarksOfTheTimeBarAndSheetsAreInTheResources) {
+  for (std::int32_t id = 600; id <= 608; ++id) {
+    SCOPED_TRACE(id);
+    DiskImage* icon = DiskImage::Acquire(id, Atlas::MakeFourCC("cicn"));
+    ASSERT_NE(icon, nullptr);
+    if (id == 604) EXPECT_EQ(icon->Width(), 13) << "it fills (cx - 4, cy - 4, cx + 9, cy + 4)";
+    DiskImage::Release(icon);
+  }
 }
 
 }  // namespace
