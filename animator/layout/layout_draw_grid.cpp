@@ -85,6 +85,19 @@ LayoutDrawParams& LayoutDraw_Params() {
   return params;
 }
 
+namespace {
+
+// The pane's columns, for the cells drawn next.
+void SetParams(const LayoutPane& pane) {
+  LayoutDrawParams& params = LayoutDraw_Params();
+  params.columnWidth = pane.sheetColumnWidth;
+  params.first = pane.scroller.first;
+  params.step = pane.scroller.step;
+  params.scale = pane.scroller.scale;
+}
+
+}  // namespace
+
 void LayoutText_SetUnderline(FWDrawContext& context, bool on) {
   FWFontSpec font = context.GetFont();
   font.style = std::int16_t(on ? font.style | 4 : font.style & ~4);
@@ -167,11 +180,7 @@ void LayoutDraw_PaneRows(LayoutModel* model, FWDrawContext& context, std::int32_
     // alone and every body row counts as visible.
     FWRect visible;
     if (update && !update->IsEmpty()) visible = Meet(WithHeader(grid, *pane), update);
-    LayoutDrawParams& params = LayoutDraw_Params();
-    params.columnWidth = pane->sheetColumnWidth;
-    params.first = pane->scroller.first;
-    params.step = pane->scroller.step;
-    params.scale = pane->scroller.scale;
+    SetParams(*pane);
     PlaceRows(grid, *pane);
     if (!pane->header.empty() && strip.Intersects(visible)) {
       ClipTo(context, Meet(strip, &visible));
@@ -195,6 +204,51 @@ void LayoutDraw_PaneRows(LayoutModel* model, FWDrawContext& context, std::int32_
   }
   Frame(context, FWRect(pane->rect.left - 1, pane->rect.top, pane->rect.right + 1, pane->rect.bottom + 1));
   Frame(context, FWRect(strip.left - 1, strip.top, strip.right + 1, strip.bottom + 1));
+}
+
+void Layout_DrawPane(LayoutModel* model, FWDrawContext& context, std::int32_t slot) {
+  if (!model) return;
+  LayoutGrid& grid = model->grid;
+  FWClipSaver clip(&context);
+  FWColorSaver colours(&context);
+  context.SetForeColor(kBlack);
+  context.SetBackColor(kGridBack);
+  auto redraw = [&](LayoutPane& pane, LayoutRow& row, std::int32_t index, const FWRect& area) {
+    FWRect r(area.left, row.words[0], area.right, row.words[0] + RowHeight(row));
+    if (!r.Intersect(area, &r)) return;
+    context.SetClipRect(&r);
+    context.EraseRect(&r);
+    LayoutDraw_Row(context, row, index, pane.frameMarks, 0, pane.rect, &r);
+  };
+  for (std::int32_t s = slot == 0 ? 1 : slot; s <= (slot == 0 ? std::min(3, grid.paneCount) : slot); ++s) {
+    LayoutPane* pane = grid.Pane(s);
+    if (!pane) return;
+    const FWRect strip(pane->rect.left, pane->rect.top - grid.headerHeight, pane->rect.right, pane->rect.top);
+    if (pane->shown) {
+      SetParams(*pane);
+      PlaceRows(grid, *pane);
+      if (!pane->header.empty() && (pane->header[0]->flags & kRowDirty)) {
+        LayoutRow& header = *pane->header[0];
+        header.words[0] = strip.top;
+        header.words[1] = strip.left;
+        redraw(*pane, header, 0, FWRect(strip.left + 1, strip.top + 1, strip.right, strip.bottom));
+        header.flags &= ~kRowDirty;
+      }
+      FWRect running;
+      const FWRect body(pane->rect.left + 1, pane->rect.top + 1, pane->rect.right, pane->rect.bottom);
+      for (std::int32_t r = StartRow(grid, *pane, running); r <= std::int32_t(pane->rows.size()); ++r) {
+        LayoutRow& row = *pane->rows[std::size_t(r - 1)];
+        LayoutRow_IsVisible(row, FWRect(), running);
+        if (row.flags & kRowDirty) redraw(*pane, row, r, body);
+        if (running.top > pane->rect.bottom) break;
+      }
+      // Rows out of view are drawn when they scroll in.
+      for (auto& row : pane->rows) row->flags &= ~kRowDirty;
+    }
+    Frame(context, FWRect(pane->rect.left - 1, pane->rect.top, pane->rect.right + 1, pane->rect.bottom + 1));
+    Frame(context, FWRect(strip.left - 1, strip.top, strip.right + 1, strip.bottom + 1));
+  }
+  model->edit.typed = false;
 }
 
 void LayoutDraw_EditText(LayoutModel* model, FWDrawContext& context, const FWRect* update) {

@@ -42,6 +42,10 @@ void LayoutDraw_Row(FWDrawContext& context, LayoutRow& row, std::int32_t rowInde
 // One cell by its type, nothing when it misses a non-empty update rectangle.
 void LayoutDraw_Cell(FWDrawContext& context, LayoutCell& cell, FWPoint rowPosition, const FWRect& rowRect,
                      const FWRect& paneRect, FrameMarkPool* frames, const FWRect* update);
+// Redraws the marked rows and header of the slot (0: slots 1, 2 and 3),
+// each erased first, then the pane frames; clears the marks and the edit's
+// typed flag.
+void Layout_DrawPane(LayoutModel* model, FWDrawContext& context, std::int32_t slot);
 // The in-place editor while editing, when it meets the update rectangle;
 // the clip comes back as it was.
 void LayoutDraw_EditText(LayoutModel* model, FWDrawContext& context, const FWRect* update);

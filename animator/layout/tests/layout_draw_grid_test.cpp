@@ -367,3 +367,38 @@ TEST_F(GridDrawTest, TheMarksOfTheTimeBarAndSheetsAreInTheResources) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(GridDrawTest, DrawingAPaneRedrawsOnlyItsMarkedRowsAndClearsTheMarks) {
+  Element* light = Add(kKindLight);
+  OpenGrid();
+  const FWRect all(0, 0, 550, 300);
+  LayoutDraw_All(Model(), Context(), &all);
+  Model()->edit.typed = true;
+  const std::int32_t cameraRow = LayoutModel_FindChannelRow(Model(), camera, 0, 1);
+  const std::int32_t lightRow = LayoutModel_FindChannelRow(Model(), light, 0, 1);
+  for (std::int32_t slot = 1; slot <= 3; ++slot)
+    for (auto& row : Model()->grid.panes[slot].rows) row->flags &= ~kRowDirty;
+  LayoutModel_MarkRows(Model(), 2, lightRow, lightRow);
+  image->Fill(kWhite);
+  Layout_DrawPane(Model(), Context(), 0);
+  const LayoutPane& names = Model()->grid.panes[2];
+  auto band = [&](std::int32_t r) {
+    const LayoutRow& placed = *Row(2, r);
+    return FWRect(names.rect.left + 1, placed.words[0] + 1, names.rect.right, placed.words[0] + placed.rect.bottom - 1);
+  };
+  EXPECT_LT(Darkest(band(lightRow)), 255) << "the marked row is drawn";
+  EXPECT_EQ(Darkest(band(cameraRow)), 255) << "the others are left alone";
+  EXPECT_TRUE(At(names.rect.left + 5, names.rect.top + 60).IsNear(kWhite, 0));
+  EXPECT_TRUE(At(names.rect.left - 1, names.rect.top + 60).IsNear(kBlack, 0)) << "the frames are drawn";
+  EXPECT_FALSE(Row(2, lightRow)->flags & kRowDirty);
+  EXPECT_FALSE(Model()->edit.typed);
+  image->Fill(kWhite);
+  Layout_DrawPane(Model(), Context(), 2);
+  EXPECT_EQ(Darkest(band(lightRow)), 255) << "nothing is marked any more";
+}
+
+}  // namespace
+}  // namespace layout_test
