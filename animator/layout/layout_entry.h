@@ -5,6 +5,7 @@
 
 #include "animator/layout/layout_model.h"
 
+class FWDrawContext;
 struct Channel;
 struct Element;
 
@@ -89,6 +90,12 @@ std::int32_t LayoutRow_CellAt(LayoutRow* row, FWPoint point, LayoutCell** out);
 // outside a sheet.
 bool ValueSheet_ColumnRect(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell, FWPoint point,
                            FWRect* out);
+
+// Where the value popup of that column opens: 4 pixels right of its left
+// edge and 5 below its top, in the window system's coordinates when the
+// context draws into a window.
+bool ValueSheet_PopupPoint(LayoutModel* model, FWDrawContext& context, std::int32_t slot, std::int32_t row,
+                           std::int32_t cell, FWPoint point, FWPoint* out);
 
 // The layout's reaction to change codes 19 to 34.
 void Layout_ChangeNotice(std::int32_t code, const void* object);

@@ -12,6 +12,8 @@
 #include "base/string_lists.h"
 #include "framework/draw/font_spec.h"
 #include "framework/draw/fonts.h"
+#include "framework/draw_context.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -115,5 +117,15 @@ bool ValueSheet_ColumnRect(LayoutModel* model, std::int32_t slot, std::int32_t r
   const std::int32_t left = pane->rect.left + (column - firstColumn) * width;
   const std::int32_t top = placed->words[0] + c->rect.top;
   if (out) *out = FWRect(left, top, left + width, placed->words[0] + c->rect.bottom);
+  return true;
+}
+
+bool ValueSheet_PopupPoint(LayoutModel* model, FWDrawContext& context, std::int32_t slot, std::int32_t row,
+                           std::int32_t cell, FWPoint point, FWPoint* out) {
+  FWRect column;
+  if (!ValueSheet_ColumnRect(model, slot, row, cell, point, &column)) return false;
+  FWPoint at(std::int16_t(column.top + 5), std::int16_t(column.left + 4));
+  if (FWWindow* window = context.GetWindow()) window->LocalToGlobal(at);
+  if (out) *out = at;
   return true;
 }

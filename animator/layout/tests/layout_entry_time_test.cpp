@@ -131,6 +131,11 @@ TEST_F(LayoutEntryTimeTest, CellAndColumnQueriesByPoint) {
     EXPECT_EQ(r.Width(), 62);
     EXPECT_EQ(r.top, 18);
   }
+  ImageBuffer image(FWRect(0, 0, 10, 10));
+  image.Allocate();
+  FWPoint popup;
+  ASSERT_TRUE(ValueSheet_PopupPoint(Model(), *image.GetDrawContext(), 4, 1, 1, FWPoint(20, 170), &popup));
+  EXPECT_EQ(popup, FWPoint(18 + 5, 162 + 4)) << "inside the column's corner";
   FWRect r;
   EXPECT_FALSE(ValueSheet_ColumnRect(Model(), 1, 1, 1, FWPoint(20, 10), &r)) << "not a sheet";
   EXPECT_FALSE(ValueSheet_ColumnRect(Model(), 4, 99, 1, FWPoint(20, 10), &r)) << "no such row";
