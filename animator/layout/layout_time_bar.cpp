@@ -164,6 +164,9 @@ void DrawRulerFlags(FWDrawContext& context, const FWRect& work, const TimeBarVie
 
 std::int32_t TimeBar_X(const TimeBarView& view, double t, std::int32_t left) {
   const double x = std::floor((t - view.firstTime) * view.scale + left);
+  // A time that is not a number (a damaged key) lands off the left edge
+  // rather than in a conversion with no defined result.
+  if (std::isnan(x)) return -32760;
   return std::int32_t(std::clamp(x, -32760.0, 32760.0));
 }
 
