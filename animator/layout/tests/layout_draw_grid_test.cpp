@@ -402,3 +402,28 @@ TEST_F(GridDrawTest, DrawingAPaneRedrawsOnlyItsMarkedRowsAndClearsTheMarks) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(GridDrawTest, TextStyleSwitchesChangeOneBitEach) {
+  FWDrawContext& context = Context();
+  context.SetFont(FWFontSpec{-1, 10, 1});
+  struct Case {
+    void (*set)(FWDrawContext&, bool);
+    std::int16_t bit;
+  };
+  const Case cases[] = {{LayoutText_SetUnderline, 4}, {LayoutText_SetOutline, 8}, {LayoutText_SetShadow, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bit);
+    c.set(context, true);
+    EXPECT_EQ(context.GetFont().style, 1 | c.bit);
+    c.set(context, false);
+    EXPECT_EQ(context.GetFont().style, 1);
+    EXPECT_EQ(context.GetFont().family, -1);
+    EXPECT_EQ(context.GetFont().size, 10);
+  }
+}
+
+}  // namespace
+}  // namespace layout_test
