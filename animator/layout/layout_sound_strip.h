@@ -17,7 +17,7 @@ bool SoundStrip_Rect(const Element* sound, const FWRect& cell, const TimeBarView
 // The sound's time above its strip, where a move drag takes hold.
 FWRect SoundStrip_MoveBand(const FWRect& strip);
 
-// The part of the sound inside the rectangle, as offsets in seconds from
+// The stretch of the sound inside the rectangle, as offsets in seconds from
 // its start.
 void TimeBar_SoundVisibleSpan(const Element* sound, const FWRect& rect, const TimeBarView& view, double& first,
                               double& last);
