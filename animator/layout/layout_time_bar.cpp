@@ -13,6 +13,7 @@
 #include "animator/layout/layout_sound_strip.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
 #include "base/fourcc.h"
 #include "base/fw_string.h"
 #include "base/number_format.h"
@@ -305,7 +306,9 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, LayoutCell& cell, const FWRe
                          ? Channel_FindById(Element_GetChannels(cell.object), cell.value / 10 * 10)
                          : nullptr;
   auto x = [&](double t) { return TimeBar_X(view, t, work.left); };
-  if (sub == 4 || sub == 5) TimeBar_DrawSoundStrip(cell.strip, cell.object, context, cell.value, true, work, view, false);
+  // Only a sound has a strip: a project file may name any element here.
+  if ((sub == 4 || sub == 5) && cell.object && cell.object->kind == kKindSound)
+    TimeBar_DrawSoundStrip(cell.strip, cell.object, context, cell.value, true, work, view, false);
   // The time selection.
   if (module.selectionLast != module.selectionFirst && sub <= 3) {
     const FWRect band(std::clamp(x(module.selectionFirst), work.left - 2, work.right + 2), cellRect.top,

@@ -170,3 +170,24 @@ TEST_F(SoundStripTest, TheSpanHighlightUndoesItself) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// A project file may put any element in a sound cell; only sounds are asked
+// for their strip.
+TEST_F(SoundStripTest, OnlySoundCellsOfSoundsDrawAStrip) {
+  Element* camera = Add(kKindCamera);
+  for (Element* e : {camera, sound}) {
+    SCOPED_TRACE(e->kind);
+    sounds.lastSlot = -1;
+    LayoutCell cell;
+    LayoutCell_Set(cell, kCellTimeBar, 5, e, e->kind, 0, 0, rect);
+    LayoutDraw_TimeBarCell(*image->GetDrawContext(), cell, rect, rect, view);
+    EXPECT_EQ(sounds.lastSlot != -1, e == sound);
+    EXPECT_EQ(bool(cell.strip), e == sound) << "the cell keeps the strip's cache";
+  }
+}
+
+}  // namespace
+}  // namespace layout_test
