@@ -19,6 +19,7 @@ std::int32_t LayoutCell_Set(LayoutCell& cell, std::int32_t cellType, std::int32_
   cell.value = value;
   cell.state = state;
   cell.rect = rect;
+  cell.strip.reset();
   return cell.code;
 }
 

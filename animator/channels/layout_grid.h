@@ -6,6 +6,7 @@
 // are 1-based; row 0 is a pane's header row.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "animator/channels/frame_marks.h"
@@ -37,6 +38,15 @@ constexpr std::uint32_t kRowSoundFirst = 1u << 1;
 constexpr std::uint32_t kRowSoundRest = 1u << 2;
 constexpr std::uint32_t kRowDirty = 1u << 14;
 
+// What a sound cell's strip was last drawn with.
+struct SoundStripCache {
+  FWRect strip;
+  double firstTime = 0;
+  double scale = 0;
+  double startTime = 0;
+  std::int32_t channelValue = 0;
+};
+
 struct LayoutCell {
   std::int32_t code = 0;  // type in the low 16 bits, sub-code in the high 16
   Element* object = nullptr;
@@ -44,6 +54,7 @@ struct LayoutCell {
   std::int32_t value = 0;
   std::int32_t state = 0;  // type 9: the frame-mark handle
   FWRect rect;             // relative to the row
+  std::optional<SoundStripCache> strip;  // sound time-bar cells, made when first drawn
 
   std::int32_t Type() const { return code & 0xFFFF; }
   std::int32_t SubCode() const { return std::int16_t(std::uint32_t(code) >> 16); }
@@ -87,6 +98,13 @@ struct LayoutScrollState {
   std::int32_t maximum = 0;
   std::int32_t unit = 1;
   bool shown = true;
+  // What the drawing reads: the first visible time (seconds) or column, the
+  // time of one column and the pixels per second.
+  double first = 0;
+  double step = 1.0 / 30;
+  double scale = 100;
+  // A time bar's scroll range, seconds.
+  double timeStart = 0, timeEnd = 0;
 };
 
 struct LayoutPane {

@@ -10,6 +10,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/views/layout_window.h"
 
 namespace {
@@ -95,6 +96,20 @@ void Layout_AddElement(Element* element) {
   if (!model || !element) return;
   BuildBatch(model, 1, [&](LayoutRowBatch& batch) { LayoutModel_BuildElementRows(batch, element); });
   PostAdded();
+}
+
+void Layout_AddModelRows(Element* modelFile) {
+  LayoutModel* model = Layout_Model();
+  if (!model || !modelFile) return;
+  std::vector<Element*> groups;
+  ElementStack stack;
+  for (Element* g = ModelFile_FirstGroup(modelFile, stack); g; g = TreeWalk_Next(stack)) groups.push_back(g);
+  stack.ClearAndRelease();
+  if (groups.empty()) return;
+  BuildBatch(model, std::int32_t(groups.size()), [&](LayoutRowBatch& batch) {
+    for (Element* g : groups) LayoutModel_BuildElementRows(batch, g);
+  });
+  for (std::int32_t code : {20, 19, 25}) Element_PostChange(code, nullptr, kRowMask);
 }
 
 void Layout_AddFlaggedElements() {
@@ -426,7 +441,10 @@ void Layout_ChangeNotice(std::int32_t code, const void* object) {
     case 21: Layout_CheckOpenRows(); break;
     case 23:
       if (slot == 1) Layout_ScrollToSelection();
+      else Layout_ScrollToCurrent();
       break;
+    case 24: Layout_FollowCurrentTime(); break;
+    case 32: Layout_UpdateTimeRange(); break;
     case 26: Layout_SelectionChanged(slot); break;
     case 27: Layout_MarkHeader(slot); break;
     case 29: Layout_RecomputeScrollers(); break;
@@ -438,8 +456,8 @@ void Layout_ChangeNotice(std::int32_t code, const void* object) {
       Layout_MarkHeader(3);
       break;
     default:
-      // 19, 22, 23 (0), 24, 28 and 32 serve the sheets' editor, scrolling
-      // and drawing, which come with the window.
+      // 19 and 28 serve the sheets' editor and the window's drawing, which
+      // come with the window.
       break;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "animator/layout/layout_model.h"
 
+class FWDrawContext;
 struct Channel;
 struct Element;
 
@@ -13,6 +14,8 @@ LayoutViewState* Layout_ViewState();
 LayoutModel* Layout_Model();
 
 void Layout_AddElement(Element* element);
+// A row for every group of the model file, in one batch before row 1.
+void Layout_AddModelRows(Element* modelFile);
 void Layout_AddFlaggedElements();
 void Layout_RebuildAll();
 void Layout_RemoveObjectRows(Element* element);
@@ -63,6 +66,36 @@ void Layout_ScrollToSelection();
 void Layout_GetFrameRange(std::int32_t* first, std::int32_t* last);
 // The shown panes side by side, each one pixel right of the one before.
 void Layout_PackPanes();
+
+// The third column scrolled to the present: the time bar to the current
+// time, the frame sheets to the current frame, the key sheet to the current
+// key.
+void Layout_ScrollToCurrent();
+// In the key and frame timing modes, the third column's selection moves to
+// the current key or frame.
+void Layout_FollowCurrentTime();
+// The time bar's scroll range spans the project's times and every key.
+void Layout_UpdateTimeRange();
+// The row of the channel's element and group gets the width of the
+// channel's name.
+void Layout_RedrawElement(Channel* channel);
+// The model's in-place editor, or null.
+FWView* Layout_GetEditor();
+// The element-name style back to plain.
+void Layout_ResetOptions();
+// The last cell of the placed row holding the point (later cells win); 0
+// when none.
+std::int32_t LayoutRow_CellAt(LayoutRow* row, FWPoint point, LayoutCell** out);
+// The sheet column under the point in the cell's row: its rectangle; false
+// outside a sheet.
+bool ValueSheet_ColumnRect(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell, FWPoint point,
+                           FWRect* out);
+
+// Where the value popup of that column opens: 4 pixels right of its left
+// edge and 5 below its top, in the window system's coordinates when the
+// context draws into a window.
+bool ValueSheet_PopupPoint(LayoutModel* model, FWDrawContext& context, std::int32_t slot, std::int32_t row,
+                           std::int32_t cell, FWPoint point, FWPoint* out);
 
 // The layout's reaction to change codes 19 to 34.
 void Layout_ChangeNotice(std::int32_t code, const void* object);

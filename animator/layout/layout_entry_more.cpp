@@ -51,6 +51,7 @@ void Layout_KeyCountChanged() {
 void Layout_FrameCountChanged() {
   LayoutModel* model = Layout_Model();
   if (!model) return;
+  Layout_UpdateTimeRange();
   const std::int32_t frames = Time_FrameCount();
   SetColumns(PaneById(model, kPaneSheetA), frames, true);
   SetColumns(PaneById(model, kPaneSheetC), frames, true);

@@ -9,6 +9,7 @@
 #include "animator/channels/layout_grid.h"
 
 struct Element;
+class FWView;
 
 // Pane ids, created in this order into slots 1 to 6.
 enum LayoutPaneId : std::int32_t {
@@ -50,6 +51,9 @@ struct LayoutEditState {
 struct LayoutModel {
   LayoutGrid grid;
   LayoutEditState edit;
+  // The in-place editor, a view of the layout window's (not owned); null
+  // until the window makes it.
+  FWView* editor = nullptr;
   // Elements whose rows go at the next Layout_RemoveObjectRows(null), in the
   // order they were deferred; null until Layout_BeginDeferredRemoval.
   std::vector<Element*>* deferral = nullptr;
@@ -93,6 +97,7 @@ struct LayoutModuleState {
   std::int16_t nameStyle = 0;        // 1: element names bold
   std::vector<TimeMarker> markers;
   bool markersShown = false;
+  std::int32_t selectedMarker = -1;  // -1: none
 };
 LayoutModuleState& Layout_ModuleState();
 

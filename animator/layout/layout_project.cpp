@@ -285,6 +285,16 @@ bool Resolve(LayoutCell& cell, std::int32_t number) {
   return cell.object != nullptr;
 }
 
+// Heights come from the file: a row is at most one grid row high and a cell
+// at most the three rows of a sound group, since drawing makes off-screen
+// images as high as a sound cell.
+void BoundHeights(LayoutRow& row, std::int32_t rowHeight) {
+  row.rect.bottom = std::int16_t(std::clamp<std::int32_t>(row.rect.bottom, row.rect.top, row.rect.top + rowHeight));
+  for (LayoutCell& cell : row.cells)
+    cell.rect.bottom =
+        std::int16_t(std::clamp<std::int32_t>(cell.rect.bottom, cell.rect.top, cell.rect.top + 3 * rowHeight));
+}
+
 // Builds the model from the read panes; rows that cannot be resolved are
 // dropped from every pane.
 LayoutModel* BuildModel(std::vector<ReadPane>& panes, std::int32_t topRow, std::int32_t rowHeight) {
@@ -332,12 +342,14 @@ LayoutModel* BuildModel(std::vector<ReadPane>& panes, std::int32_t topRow, std::
         for (auto& row : pane.header) LayoutRow_ReleaseFrameMarks(pane.frameMarks, row.get());
         pane.header.clear();
         for (LayoutCell& cell : read.header.front().row->cells) attach(cell);
+        BoundHeights(*read.header.front().row, grid.rowHeight);
         pane.header.push_back(std::move(read.header.front().row));
       }
       for (std::int32_t i = 0; i < rowCount; ++i) {
         if (!keep[std::size_t(i)]) continue;
         LayoutRowPtr& row = read.rows[std::size_t(i)].row;
         for (LayoutCell& cell : row->cells) attach(cell);
+        BoundHeights(*row, grid.rowHeight);
         row->flags |= kRowDirty;
         pane.rows.push_back(std::move(row));
       }
@@ -446,7 +458,10 @@ void Layout_ReadGridForm(Strm_Stream& s, std::uint32_t size, const ProjectReadCo
 void Layout_AfterProjectRead() {
   LayoutViewState* view = Layout_ViewState();
   if (!view || !view->model) return;
-  if (view->flag) return;
+  if (view->flag) {
+    Layout_UpgradeReadGrid();
+    return;
+  }
   for (std::int32_t r = view->model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(view->model, r);
   Layout_RebuildAll();
 }

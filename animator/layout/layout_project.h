@@ -7,6 +7,7 @@
 namespace Atlas {
 class Strm_Stream;
 }
+struct LayoutPane;
 struct ProjectReadContext;
 
 // Writes FORM 'prol' while a layout window exists; nothing otherwise.
@@ -16,7 +17,14 @@ void Layout_WriteGridForm(Atlas::Strm_Stream& s);
 // naming a missing element or an unknown cell type are dropped from every
 // pane; any other fault leaves the flag clear, so the rows are rebuilt.
 void Layout_ReadGridForm(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context);
-// After a project was opened: without read rows, every element gets its row.
+// After a project was opened: without read rows, every element gets its row;
+// read rows of an older layout-data version are upgraded.
 void Layout_AfterProjectRead();
+// Layout data of version 0 or 200: the name pane's channel-name cells get
+// their sub-codes (and, from 0, states) repaired; then every older version's
+// element names are measured again, and the version becomes 201.
+void Layout_UpgradeReadGrid();
+void LayoutPane_UpgradeNames(LayoutPane* pane, std::int32_t version);
+void LayoutPane_RemeasureNames(LayoutPane* pane);
 // Registers 'prol' with the project file's container.
 void Layout_RegisterProjectForm();

@@ -6,11 +6,18 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/layout_sound_strip.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
 #include "base/fourcc.h"
+#include "base/fw_string.h"
+#include "base/number_format.h"
+#include "base/time_text.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw/font_spec.h"
 #include "framework/draw/fonts.h"
@@ -56,10 +63,111 @@ void ForFolderChildren(Channel* folder, Each each) {
     if (IsValueChannel(c)) each(c);
 }
 
+constexpr FWColor kWhite = FWColor::RGB(255, 255, 255);
+
+// A flag's box: the text's width and half the font's height around the point.
+FWRect FlagBox(FWPoint position, const std::string& text) {
+  const FWFontSpec font;
+  std::int32_t ascent = 0, descent = 0, leading = 0;
+  FWGetFontMetrics(font, ascent, descent, leading);
+  const std::int32_t w = FWGetTextWidth(font, text.data(), std::int32_t(text.size()));
+  const std::int32_t h = (ascent + descent + 2) / 2;
+  return FWRect(position.h - w / 2 - 4, position.v - h, position.h + w / 2 + 4, position.v + h);
+}
+
+void DrawFlag(FWDrawContext& context, const FWRect& box, const std::string& text, const FWColor& fill) {
+  std::int32_t ascent = 0, descent = 0, leading = 0;
+  FWGetFontMetrics(context.GetFont(), ascent, descent, leading);
+  context.FrameRect(box);
+  const FWRect inside(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+  context.EraseRectWithColor(&inside, fill);
+  const std::int32_t w = FWGetTextWidth(context.GetFont(), text.data(), std::int32_t(text.size()));
+  context.DrawStringAt(box.left + (box.Width() - w) / 2, inside.bottom - descent, text, w + 2);
+}
+
+// The flags of the ruler: markers, the current time, the selected marker's
+// time and the tracking time.
+void DrawRulerFlags(FWDrawContext& context, const FWRect& work, const TimeBarView& view);
+
+}  // namespace
+
+void TimeBar_FormatTime(std::int32_t displayMode, FWPoint position, std::string& text, FWRect& box, double time) {
+  const ProjectTime& t = gProjectTime;
+  FWStr<255> out;
+  switch (displayMode) {
+    case 0: {
+      unsigned char number[256];
+      FormatNumber(number, time);
+      text.assign(reinterpret_cast<const char*>(number + 1), number[0]);
+      break;
+    }
+    case 1:
+      FormatTimecode(out, time, t.framesPerSecond, t.fields);
+      text.assign(out.Data(), out.Length());
+      break;
+    case 2:
+      FormatFrameFWStr(out, time - t.startTime, t.framesPerSecond * (t.fields ? 2 : 1), t.fields,
+                       t.frameNumberOffset + 1);
+      text.assign(out.Data(), out.Length());
+      break;
+    default: text = "0"; break;
+  }
+  box = FlagBox(position, text);
+}
+
+void TimeBar_FormatMarkerNumber(FWPoint position, std::string& text, FWRect& box, std::int32_t number) {
+  text = number > 9 ? "+" : std::to_string(number);
+  box = FlagBox(position, text);
+}
+
+void TimeBar_DrawTimeFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
+                          std::int32_t displayMode, double time) {
+  std::string text;
+  FWRect box;
+  const FWPoint at(std::int16_t(rect.top + rect.Height() / 2 - 2), std::int16_t(TimeBar_X(view, time, rect.left)));
+  TimeBar_FormatTime(displayMode, at, text, box, time);
+  DrawFlag(context, box, text, kWhite);
+}
+
+void TimeBar_DrawMarkerFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
+                            std::int32_t displayMode, std::int32_t index) {
+  (void)displayMode;
+  const std::vector<TimeMarker>& markers = Layout_ModuleState().markers;
+  if (index < 0 || std::size_t(index) >= markers.size()) return;
+  std::string text;
+  FWRect box;
+  const double time = markers[std::size_t(index)].time;
+  const FWPoint at(std::int16_t(rect.top + rect.Height() / 2 + 3), std::int16_t(TimeBar_X(view, time, rect.left)));
+  TimeBar_FormatMarkerNumber(at, text, box, index);
+  DrawFlag(context, box, text, kMarker);
+}
+
+namespace {
+
+void DrawRulerFlags(FWDrawContext& context, const FWRect& work, const TimeBarView& view) {
+  const LayoutModuleState& module = Layout_ModuleState();
+  const std::int32_t mode = module.timeDisplayMode;
+  FWFontSaver font(&context);
+  context.SetFont(FWFontSpec{});
+  context.SetForeColor(kBlack);
+  if (module.markersShown)
+    for (std::size_t n = 0; n < module.markers.size(); ++n)
+      TimeBar_DrawMarkerFlag(context, work, view, mode, std::int32_t(n));
+  if (mode < 0) return;
+  TimeBar_DrawTimeFlag(context, work, view, mode, gProjectTime.currentTime);
+  const std::int32_t selected = module.selectedMarker;
+  if (selected >= 0 && std::size_t(selected) < module.markers.size())
+    TimeBar_DrawTimeFlag(context, work, view, mode, module.markers[std::size_t(selected)].time);
+  if (module.trackingShown) TimeBar_DrawTimeFlag(context, work, view, mode, module.trackingTime);
+}
+
 }  // namespace
 
 std::int32_t TimeBar_X(const TimeBarView& view, double t, std::int32_t left) {
   const double x = std::floor((t - view.firstTime) * view.scale + left);
+  // A time that is not a number (a damaged key) lands off the left edge
+  // rather than in a conversion with no defined result.
+  if (std::isnan(x)) return -32760;
   return std::int32_t(std::clamp(x, -32760.0, 32760.0));
 }
 
@@ -94,23 +202,29 @@ void TimeBar_AccumulateKeyRange(const Channel* channel, double& first, double& l
 
 void TimeBar_DrawChannelKeys(FWDrawContext& context, const FWRect& rect, const TimeBarView& view, Channel* channel,
                              std::vector<std::uint8_t>* columns) {
-  const std::int32_t keys = Channel_MainKeyCount(channel);
+  const CurveBlock* curve = Channel_GetMainCurve(channel);
+  if (!curve) return;
   const std::int32_t y = rect.top + (rect.bottom - rect.top) / 2;
   const double now = gProjectTime.currentTime, tolerance = gProjectTime.timeTolerance;
-  for (std::int32_t n = 1; n <= keys; ++n) {
-    const double t = Channel_KeyTime(channel, n);
+  auto mark = [&](double t, std::uint32_t flags) {
     const std::int32_t x = TimeBar_X(view, t, rect.left);
-    if (x < rect.left - 5 || x > rect.right + 5) continue;
-    const bool selected = Channel_KeyFlags(channel, n) & kKeySelectedBit;
+    if (x < rect.left - 5 || x > rect.right + 5) return;
+    const bool selected = flags & kKeySelectedBit;
     const bool current = std::fabs(t - now) < tolerance;
     const std::int32_t kind = (selected ? 1 : 0) + (current ? 2 : 0);
     if (columns) {
       std::uint8_t& column = (*columns)[std::size_t(x - (rect.left - 5))];
-      if (column >= kind + 1) continue;
+      if (column >= kind + 1) return;
       column = std::uint8_t(kind + 1);
     }
     TimeBar_DrawKeyMark(context, x, y, kind);
+  };
+  // Walked in list order: asking for key n walks the list from its start.
+  if (!curve->firstKey) {
+    if (Channel_MainKeyCount(channel) >= 1) mark(curve->startTime, 0);
+    return;
   }
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) mark(k->time, k->flags);
 }
 
 namespace {
@@ -180,7 +294,7 @@ void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBar
   if (step == 1 && std::lround(view.scale * 0.5) > 2) ticks(0.5, 3, false);
 }
 
-void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, const FWRect& cellRect,
+void LayoutDraw_TimeBarCell(FWDrawContext& context, LayoutCell& cell, const FWRect& cellRect,
                             const FWRect& paneRect, const TimeBarView& view) {
   FWColorSaver colours(&context);
   const std::int32_t sub = cell.SubCode();
@@ -192,6 +306,9 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
                          ? Channel_FindById(Element_GetChannels(cell.object), cell.value / 10 * 10)
                          : nullptr;
   auto x = [&](double t) { return TimeBar_X(view, t, work.left); };
+  // Only a sound has a strip: a project file may name any element here.
+  if ((sub == 4 || sub == 5) && cell.object && cell.object->kind == kKindSound)
+    TimeBar_DrawSoundStrip(cell.strip, cell.object, context, cell.value, true, work, view, false);
   // The time selection.
   if (module.selectionLast != module.selectionFirst && sub <= 3) {
     const FWRect band(std::clamp(x(module.selectionFirst), work.left - 2, work.right + 2), cellRect.top,
@@ -221,6 +338,7 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
                        cellRect.bottom - 1);
     if (!before.IsEmpty()) context.PaintRectWithColor(&before, kOutside);
     if (!after.IsEmpty()) context.PaintRectWithColor(&after, kOutside);
+    TimeBar_DrawRuler(context, work, view);
   }
   VLine(context, x(time.startTime), cellRect, kBlack);
   VLine(context, x(time.endTime), cellRect, kBlack);
@@ -236,10 +354,10 @@ void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, cons
       DrawIcon(context, 607, x(Time_FrameToTime(time.rangeFirst)), cellRect.bottom - 1, true);
       DrawIcon(context, 608, x(Time_FrameToTime(time.rangeLast)), cellRect.bottom - 1, true);
     }
-    TimeBar_DrawRuler(context, work, view);
     const std::int32_t c = cellRect.top + cellRect.Height() / 2;
     DrawIcon(context, 602, x(time.startTime), c);
     DrawIcon(context, 603, x(time.endTime), c);
+    DrawRulerFlags(context, work, view);
   }
   // Key marks.
   if (sub == 1 && IsValueChannel(channel)) {

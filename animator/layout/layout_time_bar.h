@@ -2,8 +2,9 @@
 // Drawing of time-bar cells: key ranges and key marks of channels, folders
 // and elements, the project's start and end, the render range, time markers,
 // the current time and the time selection, and the ruler's header cell.
-// Sound strips are not drawn here.
+// Time and marker flags name times in the ruler.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/fw_rect.h"
@@ -36,6 +37,19 @@ void TimeBar_DrawFolderKeys(FWDrawContext& context, const FWRect& rect, const Ti
 void TimeBar_DrawElementKeys(FWDrawContext& context, const FWRect& rect, const TimeBarView& view, Element* element);
 // The ruler: frame dots, second ticks with their labels, minor ticks.
 void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBarView& view);
-// One time-bar cell; the working rectangle reaches the pane's width.
-void LayoutDraw_TimeBarCell(FWDrawContext& context, const LayoutCell& cell, const FWRect& cellRect,
+// The text of a time flag (display mode 0 seconds, 1 time code, 2 frame
+// numbers, other modes 0) and its box around the point, in font 1 size 9.
+void TimeBar_FormatTime(std::int32_t displayMode, FWPoint position, std::string& text, FWRect& box, double time);
+// "+" past marker 9, else the marker's number.
+void TimeBar_FormatMarkerNumber(FWPoint position, std::string& text, FWRect& box, std::int32_t number);
+// A white box with the time above the cell's centre.
+void TimeBar_DrawTimeFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
+                          std::int32_t displayMode, double time);
+// A cyan box with the marker's number below the cell's centre; nothing for
+// an index outside the marker list.
+void TimeBar_DrawMarkerFlag(FWDrawContext& context, const FWRect& rect, const TimeBarView& view,
+                            std::int32_t displayMode, std::int32_t index);
+// One time-bar cell; the working rectangle reaches the pane's width.  A
+// sound cell keeps its strip's cache.
+void LayoutDraw_TimeBarCell(FWDrawContext& context, LayoutCell& cell, const FWRect& cellRect,
                             const FWRect& paneRect, const TimeBarView& view);

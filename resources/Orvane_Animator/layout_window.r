@@ -44,6 +44,7 @@ resource 'cicn' 602 { png "art/layout_start.png" }
 resource 'cicn' 603 { png "art/layout_end.png" }
 resource 'cicn' 607 { png "art/layout_range_first.png" }
 resource 'cicn' 608 { png "art/layout_range_last.png" }
+resource 'cicn' 604 { png "art/layout_sheet_key.png" }
 
 # Icon-column icons (art/make_layout_icon_art.py).
 resource 'cicn' 150 { png "art/layout_locked.png" }

@@ -184,3 +184,90 @@ TEST_F(LayoutProjectTest, NoWindowWritesNothingAndTheFormIsRegistered) {
 
 }  // namespace
 }  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// Grids written by older versions come back with their name pane repaired
+// and measured again; a current one is left as it was read.
+TEST_F(LayoutProjectTest, OlderLayoutDataIsUpgradedAfterReading) {
+  Element_SetName(camera, FWStr<255>("A camera with a long name"));
+  const std::int32_t cameraRow = LayoutModel_FindChannelRow(Model(), camera, 0, 1);
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), cameraRow));
+  const std::int32_t row = LayoutModel_FindChannelRow(Model(), camera, 1010, 1);
+  ASSERT_GT(row, 0);
+  LayoutRow* names = Row(2, row);
+  LayoutCell* list = LayoutRow_FindCell(names, kCellChannelName);
+  LayoutCell* element = LayoutRow_FindCell(Row(2, cameraRow), kCellElementName);
+  ASSERT_TRUE(list && element);
+  const std::int32_t listName = list->SubCode();
+  const std::int32_t measured = Layout_MeasureElementName(camera) + 3;
+  ASSERT_GT(measured, 20);
+  struct Case {
+    std::int32_t version;
+    std::int32_t sub, state;      // as read
+    std::int32_t wantSub, wantState;
+    bool remeasured;
+  };
+  const Case cases[] = {
+      {0, 50, 7, 50, 0, true},          // a stale state cleared
+      {0, 120, 7, 120, 7, true},        // past the list's names: kept
+      {200, 50, 0, 50, 0, true},        // state 0: the old sub-code
+      {200, 50, 1, listName, 1, true},  // state 1: the channel's name
+      {200, 50, 4, 0, 4, true},
+      {201, 50, 1, 50, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(c.state);
+    list->code = RowCode_Make(kCellChannelName, c.sub);
+    list->state = c.state;
+    LayoutRow_SetCellWidth(Row(2, cameraRow), std::int32_t(element - Row(2, cameraRow)->cells.data()) + 1, 5);
+    View().version = c.version;
+    View().flag = 1;
+    Layout_AfterProjectRead();
+    EXPECT_EQ(list->SubCode(), c.wantSub);
+    EXPECT_EQ(list->state, c.wantState);
+    EXPECT_EQ(element->rect.Width(), c.remeasured ? measured : 5);
+    EXPECT_EQ(View().version, 201);
+  }
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+// A sound cell claiming to be 30,000 pixels high would have every draw of
+// its strip make off-screen images that high.
+TEST_F(LayoutProjectTest, CellHeightsFromTheFileAreBoundedByTheGridsRows) {
+  SoundLayoutDouble sounds;
+  SoundElements::Install(&sounds);
+  Element* sound = Add(kKindSound);
+  Layout_AddElement(sound);
+  const std::int32_t row = LayoutModel_FindChannelRow(Model(), sound, 0, 1);
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), row));
+  LayoutCell* tall = LayoutGrid_Cell(&Model()->grid, 3, row + 1, 1);
+  ASSERT_EQ(tall->SubCode(), 5);
+  const std::int32_t h = Model()->grid.rowHeight;
+  const std::int32_t legitimate = tall->rect.Height();
+  ASSERT_EQ(legitimate, 3 * h - 2);
+  const Bytes good = Write();
+  tall->rect.bottom = 30000;
+  Row(3, row + 1)->rect.bottom = 20000;
+  const Bytes hostile = Write();
+  EmptyGrid();
+  Read(hostile);
+  ASSERT_EQ(View().flag, 1) << "the grid is kept";
+  const std::int32_t read = LayoutModel_FindChannelRow(Model(), sound, 0, 1);
+  EXPECT_LE(LayoutGrid_Cell(&Model()->grid, 3, read + 1, 1)->rect.Height(), 3 * h);
+  EXPECT_LE(Row(3, read + 1)->rect.Height(), h);
+  EmptyGrid();
+  Read(good);
+  EXPECT_EQ(LayoutGrid_Cell(&Model()->grid, 3, read + 1, 1)->rect.Height(), legitimate) << "real heights stay";
+  SoundElements::Install(nullptr);
+}
+
+}  // namespace
+}  // namespace layout_test

@@ -316,14 +316,8 @@ TEST(LayoutSettingsResource, TheProgramResourceHoldsTheLayoutSettings) {
 namespace layout_test {
 namespace {
 
-class SoundLayouts : public SoundElementServices {
- public:
-  std::int32_t SoundElement_ChannelLayout(const Element*) override { return layout; }
-  std::int32_t layout = 1;
-};
-
 TEST_F(LayoutRowsTest, SoundLayoutsGiveOneRowGroupPerChannel) {
-  SoundLayouts sounds;
+  SoundLayoutDouble sounds;
   SoundElements::Install(&sounds);
   Element* sound = Add(kKindSound);
   Layout_AddElement(sound);

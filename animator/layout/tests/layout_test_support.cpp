@@ -2,7 +2,55 @@
 
 #include "animator/layout/layout_batch.h"
 
+#include "framework/draw/fw_color.h"
+#include "framework/draw_context.h"
+
 namespace layout_test {
+
+SoundLayoutDouble::SoundLayoutDouble() = default;
+SoundLayoutDouble::~SoundLayoutDouble() = default;
+
+void SoundLayoutDouble::SoundElement_GetSelection(const Element*, double& in, double& out) {
+  in = selectionIn, out = selectionOut;
+}
+
+double SoundLayoutDouble::SoundElementCueStart(const Element*, std::int32_t n) {
+  return n >= 1 && std::size_t(n) <= cues.size() ? cues[std::size_t(n - 1)].first : 0;
+}
+
+double SoundLayoutDouble::SoundElementCueLength(const Element*, std::int32_t n) {
+  return n >= 1 && std::size_t(n) <= cues.size() ? cues[std::size_t(n - 1)].second : 0;
+}
+
+void SoundLayoutDouble::DrawWaveform(std::int32_t slot, double firstOffset, double lastOffset) {
+  lastSlot = slot, lastFirst = firstOffset, lastLast = lastOffset;
+  ImageBuffer* image = SlotImage(slot);
+  if (!image) return;
+  FWDrawContext& context = *image->GetDrawContext();
+  context.SetForeColor(FWColor::RGB(0, 0, 0));
+  const int mid = image->Height() / 2;
+  context.MoveTo(0, mid);
+  context.LineTo(image->Width() - 1, mid);
+  for (int x = 0; x < image->Width(); x += 4) {
+    context.MoveTo(x, mid - 3);
+    context.LineTo(x, mid + 3);
+  }
+}
+
+void SoundLayoutDouble::ResetSlotImage(std::int32_t slot, const FWRect& rect, double, double) {
+  if (slot < 0 || slot > 6) return;
+  slots[slot] = std::make_unique<ImageBuffer>(FWRect(0, 0, rect.Width(), rect.Height()));
+  slots[slot]->Allocate();
+  slots[slot]->Fill(FWColor::RGB(204, 204, 204));
+}
+
+ImageBuffer* SoundLayoutDouble::SlotImage(std::int32_t slot) {
+  return slot >= 0 && slot <= 6 ? slots[slot].get() : nullptr;
+}
+
+void SoundLayoutDouble::DrawSlotImage(FWDrawContext& context, const FWRect& rect, std::int32_t slot) {
+  if (ImageBuffer* image = SlotImage(slot)) context.DrawImage(image, rect);
+}
 
 LayoutTest::LayoutTest() = default;
 LayoutTest::~LayoutTest() = default;

@@ -3,12 +3,16 @@
 // helpers that read the grid back.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/layout_window.h"
+#include "framework/draw/image_buffer.h"
 
 namespace layout_test {
 
@@ -16,6 +20,36 @@ class LayoutWindowDouble : public TWWindowLayout {
  public:
   LayoutViewState& GetLayoutState() override { return state; }
   LayoutViewState state;
+};
+
+// Sound elements of a fixed channel layout, start, length, cues and
+// selection, whose facade paints a fixed waveform: a black line along the
+// middle of the slot image with a tooth every 4 pixels.
+class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
+ public:
+  SoundLayoutDouble();
+  ~SoundLayoutDouble() override;
+  std::int32_t SoundElement_ChannelLayout(const Element*) override { return layout; }
+  double SoundElementStartTime(const Element*) override { return start; }
+  double SoundElement_Length(const Element*) override { return length; }
+  void SoundElement_GetSelection(const Element*, double& in, double& out) override;
+  std::int32_t SoundElementCueCount(const Element*) override { return std::int32_t(cues.size()); }
+  double SoundElementCueStart(const Element*, std::int32_t n) override;
+  double SoundElementCueLength(const Element*, std::int32_t n) override;
+  TW_Sound* SoundElementFacade(const Element*) override { return hasFacade ? this : nullptr; }
+  void DrawWaveform(std::int32_t slot, double firstOffset, double lastOffset) override;
+  void ResetSlotImage(std::int32_t slot, const FWRect& rect, double firstOffset, double lastOffset) override;
+  ImageBuffer* SlotImage(std::int32_t slot) override;
+  void DrawSlotImage(FWDrawContext& context, const FWRect& rect, std::int32_t slot) override;
+
+  std::int32_t layout = 1;
+  double start = 0, length = 1;
+  double selectionIn = 0, selectionOut = 0;
+  std::vector<std::pair<double, double>> cues;  // offset, length
+  bool hasFacade = true;
+  std::int32_t lastSlot = -1;
+  double lastFirst = -1, lastLast = -1;
+  std::unique_ptr<ImageBuffer> slots[7];
 };
 
 class LayoutTest : public scene_test::SceneTest {

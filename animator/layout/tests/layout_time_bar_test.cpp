@@ -1,6 +1,8 @@
 // Time-bar cells drawn headless into an image.
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
+#include <limits>
 #include "animator/layout/layout_time_bar.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "base/files/resource_file.h"
@@ -150,6 +152,29 @@ TEST_F(TimeBarTest, TheRulerAt30FramesAnd100PixelsASecond) {
   for (int y = ruler.top; y < ruler.bottom - 8; ++y)
     for (int x = x2 - 4; x <= x2 + 4; ++x) inked |= !At(x, y).IsNear(kWhite, 0);
   EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace layout_test
+
+namespace layout_test {
+namespace {
+
+TEST_F(TimeBarTest, TimesMapToClampedColumnsEvenWhenTheyAreNotNumbers) {
+  struct Case {
+    double t;
+    std::int32_t x;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {{0.5, 60}, {1e9, 32760}, {-1e9, -32760}, {inf, 32760}, {-inf, -32760}, {nan, -32760}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_EQ(TimeBar_X(view, c.t, 10), c.x);
+  }
+  // A key whose time is not a number draws nothing and breaks nothing.
+  Key(10, false);
+  Curve_SetKeyTime(Channel_GetMainCurve(position), 1, nan);
+  Draw(1, 1010);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # outputs are committed, this only documents how they were made): key marks
 # 600 plain, 605 selected, 601 at the current time, 606 selected at the
 # current time, 9 x 9 diamonds; 602 and 603 the project's start and end,
-# 607 and 608 the render range's first and last frame, 7 x 7.
+# 607 and 608 the render range's first and last frame, 7 x 7; 604 the key
+# mark of a value-sheet column, 13 x 8.
 import os, sys
 
 # The PNG writer all the art scripts share lives in resources/.
@@ -41,3 +42,12 @@ png('layout_start.png', 7, 7, triangle(False))
 png('layout_end.png', 7, 7, triangle(True))
 png('layout_range_first.png', 7, 7, bracket(False))
 png('layout_range_last.png', 7, 7, bracket(True))
+
+def sheet_key(x, y):
+    # A small diamond at the left with a bar, for a keyed sheet column.
+    d = abs(x - 3) + abs(y - 3.5)
+    if d <= 3.5:
+        return BLACK if d > 2.5 else (120, 120, 120, 255)
+    return BLACK if x >= 6 and y in (3, 4) else CLEAR
+
+png('layout_sheet_key.png', 13, 8, sheet_key)
