@@ -43,9 +43,9 @@ StillKind KindOf(const std::vector<std::uint8_t>& head) {
   return StillKind::kNone;
 }
 
-// The whole file, or empty when it cannot be read or is larger than any
-// picture the readers take (a picture needs at least a byte for 64 pixels).
-std::vector<std::uint8_t> WholeFile(const UFFileRec* file) {
+}  // namespace
+
+std::vector<std::uint8_t> QTWholeFile(const UFFileRec* file) {
   std::vector<std::uint8_t> bytes;
   std::FILE* f = file && file->path ? std::fopen(file->path, "rb") : nullptr;
   if (!f) return bytes;
@@ -60,6 +60,8 @@ std::vector<std::uint8_t> WholeFile(const UFFileRec* file) {
   return bytes;
 }
 
+namespace {
+
 // The picture's depth as an importer's description gives it: 32 only with
 // alpha, and whether it is a JPEG.
 struct StillInfo {
@@ -71,7 +73,7 @@ struct StillInfo {
 };
 
 bool DecodeStill(const UFFileRec* file, StillInfo& out) {
-  out.bytes = WholeFile(file);
+  out.bytes = QTWholeFile(file);
   const std::vector<std::uint8_t>& bytes = out.bytes;
   out.kind = KindOf(bytes);
   try {

@@ -1,4 +1,4 @@
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 bool FWDecodedImage::Allocate(const FWRect& r) {
   rect = r;
