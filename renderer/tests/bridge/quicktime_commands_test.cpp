@@ -25,6 +25,7 @@
 #include "base/movie/mov_png.h"
 #include "base/movie/mov_reader.h"
 #include "base/movie/mov_session.h"
+#include "base/movie/mov_stills.h"
 #include "base/movie/mov_writer.h"
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/CameraMain.h"
@@ -898,6 +899,120 @@ TEST_F(QuickTimePictTest, DamagedPicturesAreReportedAndKept) {
     EXPECT_EQ(Compress(path, "png ", 24), 0);
     EXPECT_FALSE(text_.empty());
     EXPECT_EQ(ReadBytes(path), damaged);
+  }
+}
+
+
+// A 24-bit BMP, rows from the bottom, each padded to 4 bytes.
+std::vector<std::uint8_t> BmpFile(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels) {
+  const std::uint32_t stride = (std::uint32_t(w) * 3 + 3) & ~3u;
+  ByteWriter b;
+  auto le16 = [&](std::uint32_t v) { b.U8(std::uint8_t(v)).U8(std::uint8_t(v >> 8)); };
+  auto le32 = [&](std::uint32_t v) { le16(v & 0xFFFF); le16(v >> 16); };
+  b.U8('B').U8('M');
+  le32(54 + stride * h);
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(std::uint32_t(w));
+  le32(std::uint32_t(h));
+  le16(1);
+  le16(24);
+  for (int i = 0; i < 6; ++i) le32(0);
+  for (std::int32_t y = h - 1; y >= 0; --y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      const std::uint32_t p = pixels[std::size_t(y) * w + x];
+      b.U8(std::uint8_t(p)).U8(std::uint8_t(p >> 8)).U8(std::uint8_t(p >> 16));
+    }
+    b.Zeros(stride - std::uint32_t(w) * 3);
+  }
+  return b.Bytes();
+}
+
+// A 32-bit TGA with alpha, rows from the top.
+std::vector<std::uint8_t> TgaFile(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels) {
+  ByteWriter b;
+  b.U8(0).U8(0).U8(2).Zeros(9);
+  b.U8(std::uint8_t(w)).U8(std::uint8_t(w >> 8)).U8(std::uint8_t(h)).U8(std::uint8_t(h >> 8)).U8(32).U8(0x28);
+  for (std::uint32_t p : pixels) b.U8(std::uint8_t(p)).U8(std::uint8_t(p >> 8)).U8(std::uint8_t(p >> 16)).U8(std::uint8_t(p >> 24));
+  return b.Bytes();
+}
+
+// PNG, JPEG, TIFF, BMP, TGA and PICT all reach the graphics importer: the
+// size, depth 32 only with alpha, and the pixels in 32-bit ARGB.
+TEST_F(QuickTimeImageTest, EveryStillFormatReachesTheImporter) {
+  const std::int32_t w = 7, h = 3;
+  const std::vector<std::uint32_t> opaque = Ramp(w, h, 0xFF), translucent = Ramp(w, h, 0x90);
+  Atlas::Mov_Frame frame;
+  frame.Allocate(w, h);
+  frame.pixels = translucent;
+  Atlas::Mov_WriteTiff(frame, Atlas::FS_Locator((Scratch() + "alpha.tif").c_str()));
+  WriteBytes(Scratch() + "opaque.bmp", BmpFile(w, h, opaque));
+  WriteBytes(Scratch() + "alpha.tga", TgaFile(w, h, translucent));
+  WriteBytes(Scratch() + "alpha.pct", PictFile(w, h, translucent, true));
+  WriteBytes(Scratch() + "opaque.pct", PictFile(w, h, opaque, false));
+  struct Case {
+    const char* file;
+    std::int32_t depth;
+    const std::vector<std::uint32_t>& pixels;
+    int tolerance;  // libtiff hands out premultiplied colour, which the reader divides back
+  };
+  for (const Case& c : {Case{"alpha.tif", 32, translucent, 1}, Case{"opaque.bmp", 24, opaque, 0},
+                        Case{"alpha.tga", 32, translucent, 0}, Case{"alpha.pct", 32, translucent, 0},
+                        Case{"opaque.pct", 24, opaque, 0}}) {
+    SCOPED_TRACE(c.file);
+    UEInitialize();
+    EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, Scratch() + c.file, 32), c.depth);
+    EXPECT_EQ(infoDepth_, 32);
+    ASSERT_EQ(width_, w);
+    ASSERT_EQ(height_, h);
+    for (std::int32_t y = 0; y < h; ++y)
+      for (std::int32_t x = 0; x < w; ++x) {
+        const std::uint32_t got = Pixel32(x, y), want = c.pixels[std::size_t(y) * w + x];
+        ASSERT_EQ(got >> 24, want >> 24);
+        for (int shift : {16, 8, 0})
+          ASSERT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), c.tolerance) << x << "," << y;
+      }
+    DropBlock();
+  }
+  // A TGA is known by its extension: the same bytes under another name are
+  // no picture.
+  WriteBytes(Scratch() + "alpha.dat", TgaFile(w, h, translucent));
+  CommandRecord probe;
+  probe.Word(0, kQTGraphicsInfo);
+  probe.Path(292, Scratch() + "alpha.dat");
+  EXPECT_EQ(Run(probe), 0);
+  EXPECT_EQ(Error().code, 0);
+}
+
+// A 16-bit PNG answers the deep format of its colour type and draws every
+// bit of its samples in that format.
+TEST_F(QuickTimeImageTest, SixteenBitPngsComeInTheirDeepFormats) {
+  if (std::system("command -v convert > /dev/null") != 0) GTEST_SKIP() << "ImageMagick makes the fixtures";
+  struct Case {
+    int colourType;
+    std::int32_t depth;
+    std::vector<unsigned char> pixel;
+  };
+  const Case cases[] = {
+      {0, 16, {0x12, 0x34}},
+      {4, 33, {0xC0, 0x03, 0x12, 0x34}},
+      {2, 48, {0x12, 0x34, 0x12, 0x34, 0x12, 0x34}},
+      {6, 64, {0xC0, 0x03, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colourType);
+    UEInitialize();
+    const std::string path = Scratch() + "deep" + std::to_string(c.colourType) + ".png";
+    const std::string colour = c.colourType & 4 ? "#123412341234C003" : "#123412341234";
+    const std::string command = "convert -size 3x2 'xc:" + colour + "' -depth 16 -define png:bit-depth=16 " +
+                                "-define png:color-type=" + std::to_string(c.colourType) + " 'PNG:" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, path, c.depth), c.depth);
+    EXPECT_EQ(infoDepth_, c.depth);
+    const auto* p = static_cast<const unsigned char*>(block_) + width_ * 8 + 2 * c.pixel.size();  // pixel (2, 1)
+    EXPECT_EQ(std::vector<unsigned char>(p, p + c.pixel.size()), c.pixel);
+    DropBlock();
   }
 }
 
