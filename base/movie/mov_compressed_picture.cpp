@@ -30,22 +30,28 @@ constexpr std::uint32_t kResolution72 = 0x00480000;
 
 }  // namespace
 
-std::vector<std::uint8_t> Mov_CompressedPicture(const FWRect& frame, const Mov_SampleDescription& d,
-                                                std::span<const std::uint8_t> data) {
-  std::vector<std::uint8_t> description = Mov_DescriptionBytes(d);
-  StoreBE32(description.data() + 44, std::uint32_t(data.size()));  // data size
+std::vector<std::uint8_t> Mov_PictureHeader(const FWRect& frame) {
   Bytes b;
-  b.U16(0);  // picture size, patched below
+  b.U16(0);
   b.Rect(frame);
   b.U16(0x0011);
   b.U16(0x02FF);
-  b.U16(0x0C00);  // extended version-2 header
+  b.U16(0x0C00);
   b.U16(0xFFFE);
   b.U16(0);
   b.U32(kResolution72);
   b.U32(kResolution72);
   b.Rect(frame);
   b.U32(0);
+  return b.out;
+}
+
+std::vector<std::uint8_t> Mov_CompressedPicture(const FWRect& frame, const Mov_SampleDescription& d,
+                                                std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> description = Mov_DescriptionBytes(d);
+  StoreBE32(description.data() + 44, std::uint32_t(data.size()));  // data size
+  Bytes b;
+  b.Append(Mov_PictureHeader(frame));
   b.U16(0x8200);
   b.U32(std::uint32_t(68 + description.size() + data.size()));
   b.U16(0);  // version

@@ -12,6 +12,11 @@
 
 namespace Atlas {
 
+// The first 40 bytes of a version-2 picture: the size word (0, for the
+// writer to patch), the frame, the version opcodes and the extended
+// version-2 header at 72 dpi.
+std::vector<std::uint8_t> Mov_PictureHeader(const FWRect& frame);
+
 // The picture's bytes (no 512-byte file header): the frame, the extended
 // version-2 header, the compressed image at the frame's top left and the end
 // opcode.

@@ -40,7 +40,9 @@ void GetPICTRect(UFFileRec* file, QTRect* rect) {
     return;
   }
   FWRect frame;
-  if (!FWPictureFrame(PictureOf(bytes), frame) || frame.Width() < 1 || frame.Height() < 1) {
+  // The client makes a block of this size: a frame the reader would not
+  // draw is refused here, before a few bytes can ask for gigabytes.
+  if (!FWPictureFrame(PictureOf(bytes), frame) || !FWDecodedImage::Fits(frame)) {
     UESystemError(kQuickTimeTag, 9, -39, file);
     return;
   }

@@ -847,7 +847,7 @@ TEST_F(QuickTimePictTest, AFailedWriteLeavesThePicture) {
   const pid_t child = fork();
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4000, 4000};  // part of the compressed picture
+    rlimit limit{4000, 4000};  // room for only the start of the compressed picture
     setrlimit(RLIMIT_FSIZE, &limit);
     UEInitialize();
     UFFileRec* file = nullptr;
@@ -900,6 +900,18 @@ TEST_F(QuickTimePictTest, DamagedPicturesAreReportedAndKept) {
     EXPECT_FALSE(text_.empty());
     EXPECT_EQ(ReadBytes(path), damaged);
   }
+  // A frame of gigapixels in a few bytes: refused before the client would
+  // make a block of its size.
+  std::vector<std::uint8_t> huge = good;
+  for (std::size_t at : {512 + 6, 512 + 8}) Atlas::StoreBE16(&huge[at], 20000);
+  WriteBytes(path, huge);
+  UEInitialize();
+  CommandRecord info;
+  info.Word(0, kQTPictInfo);
+  info.Path(292, path);
+  EXPECT_EQ(Run(info), 0);
+  EXPECT_EQ(ErrorId(), "QTUT 9");
+  EXPECT_EQ(info.Word(284), 0u);
 }
 
 
