@@ -390,6 +390,34 @@ TEST_F(QuickTimeTest, UnknownSubCodesAndFinishingWithoutASession) {
   EXPECT_EQ(Error().code, 0);
 }
 
+// Commands open the session once; one 'FINI' closes it, and the next
+// command opens a new one.
+TEST_F(QuickTimeTest, OneFinishClosesTheSessionTheCommandsOpened) {
+  static int queries;
+  queries = 0;
+  Atlas::Mov_SetVersionQuery([](std::uint32_t* answer) {
+    ++queries;
+    *answer = Atlas::kMov_LayerVersion;
+    return true;
+  });
+  Atlas::Mov_Frame f;
+  f.Allocate(2, 2);
+  WriteBytes(Scratch() + "still.png", Atlas::Mov_EncodePng(f, false));
+  CommandRecord info;
+  info.Word(0, kQTGraphicsInfo);
+  info.Path(292, Scratch() + "still.png");
+  CommandRecord fini;
+  fini.Word(0, kQTFinish);
+  for (int round = 1; round <= 2; ++round) {
+    EXPECT_EQ(Run(info), 1);
+    EXPECT_EQ(Run(info), 1);
+    EXPECT_EQ(queries, round);
+    EXPECT_EQ(QuickTimeVersion(), 0x0710);
+    EXPECT_EQ(Run(fini), 0);
+    EXPECT_EQ(QuickTimeVersion(), 0);
+  }
+}
+
 TEST_F(QuickTimeTest, TheSessionOpensOnceAndRefusesOldVersions) {
   EXPECT_TRUE(InitQuickTime());
   EXPECT_EQ(QuickTimeVersion(), 0x0710);
