@@ -119,6 +119,17 @@ class FrameJobTest : public JobRecordTest {
     w.Text("cgil").BE32(enabled).BE32(16).Zeros(19 * 4).BE32(1).Zeros(4 * 4).BE32(0).BE32(0).BE32(0);
   }
 
+  // The cube under one spot light, without GI.
+  ControlJobFile CubeJob(std::int64_t offset) {
+    return Job({}, [&](ByteWriter& w) {
+      AddCamera(w, CameraFields{});
+      AddSpotLight(w);
+      AddBackground(w, BackgroundFields{});
+      AddGISettings(w, false);
+      AddCube(w, offset);
+    });
+  }
+
   std::string job_;
 };
 
@@ -147,13 +158,7 @@ TEST_F(FrameJobTest, ACubeReachesTheRenderLoop) {
       }
     }
   };
-  ControlJobFile file = Job({}, [&](ByteWriter& w) {
-    AddCamera(w, CameraFields{});
-    AddSpotLight(w);
-    AddBackground(w, BackgroundFields{});
-    AddGISettings(w, false);
-    AddCube(w, offset);
-  });
+  ControlJobFile file = CubeJob(offset);
   EXPECT_EQ(Run(file), 1);
   EXPECT_EQ(JobError(), "none");
   EXPECT_FALSE(ControlFileKept());
@@ -186,13 +191,7 @@ TEST_F(FrameJobTest, AJobWithoutQuickTimeOpensNoSession) {
     return true;
   });
   const std::int64_t offset = WriteCube();
-  ControlJobFile file = Job({}, [&](ByteWriter& w) {
-    AddCamera(w, CameraFields{});
-    AddSpotLight(w);
-    AddBackground(w, BackgroundFields{});
-    AddGISettings(w, false);
-    AddCube(w, offset);
-  });
+  ControlJobFile file = CubeJob(offset);
   EXPECT_EQ(Run(file), 1);
   Atlas::Mov_SetVersionQuery(nullptr);
   EXPECT_EQ(JobError(), "none");
