@@ -5,7 +5,7 @@
 
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/system_clipboard.h"
 

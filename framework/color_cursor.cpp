@@ -11,7 +11,7 @@
 #include "base/files/fw_memory_stream.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
-#include "framework/image_codec/pixel_rows.h"
+#include "base/movie/mov_pixel_rows.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/files/resource_source.h"
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 void RegisterColorCursorEncoder(Atlas::ResourceEncoderRegistry& registry);
 

@@ -4,7 +4,7 @@
 
 #include "animator/media/vid_exceptions.h"
 #include "animator/media/vid_stills.h"
-#include "framework/image_codec/picture_reader.h"
+#include "base/movie/mov_picture_reader.h"
 
 namespace VideoImage {
 

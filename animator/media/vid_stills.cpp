@@ -78,6 +78,25 @@ std::vector<std::uint8_t> Vid_ReadWholeFile(const Atlas::FS_Locator& file) {
   }
 }
 
+namespace {
+
+// The movie library's readers in the program's exceptions: a size refused
+// is a parsing error, anything else unreadable.
+template <class Read>
+void Translated(Read read) {
+  try {
+    read();
+  } catch (const Vid_ExceptionX&) {
+    throw;
+  } catch (const Atlas::Mov_SizeX&) {
+    throw Vid_ParsingX();
+  } catch (...) {
+    throw Vid_QuickTimeX();
+  }
+}
+
+}  // namespace
+
 std::uint32_t Vid_StillKindOf(const Atlas::FS_Locator& file) {
   try {
     const std::vector<std::uint8_t> head = Head(file, 1024);
@@ -87,7 +106,7 @@ std::uint32_t Vid_StillKindOf(const Atlas::FS_Locator& file) {
     if (StartsWith(head, "BM", 2) && head.size() >= 26) return kVid_StillBMP;
     // A version 2 picture after the 512-byte header.
     if (StartsWith(head, "\x00\x11\x02\xFF", 4, 522)) return kVid_StillPICT;
-    if (NamedTGA(file) && Vid_SaneTGAHeader(head.data(), head.size())) return kVid_StillTGA;
+    if (NamedTGA(file) && Atlas::Mov_SaneTgaHeader(head.data(), head.size())) return kVid_StillTGA;
   } catch (...) {
   }
   return 0;
@@ -97,10 +116,10 @@ void Vid_ReadStill(const Atlas::FS_Locator& file, std::uint32_t kind, Vid_Still&
   out = Vid_Still();
   out.kind = kind;
   if (kind == kVid_StillJPEG) return Vid_DecodeJPEGFile(file, out);
-  if (kind == kVid_StillTIFF) return Vid_DecodeTIFF(file, out);
+  if (kind == kVid_StillTIFF) return Translated([&] { Atlas::Mov_DecodeTiff(file, Vid_MovieLimits(), out); });
   const std::vector<std::uint8_t> bytes = Vid_ReadWholeFile(file);
-  if (kind == kVid_StillBMP) return Vid_DecodeBMP(bytes, out);
-  if (kind == kVid_StillTGA) return Vid_DecodeTGA(bytes, out);
+  if (kind == kVid_StillBMP) return Translated([&] { Atlas::Mov_DecodeBmp(bytes, Vid_MovieLimits(), out); });
+  if (kind == kVid_StillTGA) return Translated([&] { Atlas::Mov_DecodeTga(bytes, Vid_MovieLimits(), out); });
   if (kind == kVid_StillPICT) return Vid_DecodePICT(bytes, out);
   if (kind != kVid_StillPNG) throw Vid_QuickTimeX();
   try {
@@ -109,6 +128,10 @@ void Vid_ReadStill(const Atlas::FS_Locator& file, std::uint32_t kind, Vid_Still&
     throw Vid_QuickTimeX();
   }
   out.depth = PngDepth(bytes);
+}
+
+void Vid_WriteTIFF(const Atlas::Mov_Frame& frame, const Atlas::FS_Locator& file) {
+  Translated([&] { Atlas::Mov_WriteTiff(frame, file); });
 }
 
 void Vid_DecodeJPEGFile(const Atlas::FS_Locator& file, Vid_Still& out) {

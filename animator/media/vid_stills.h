@@ -10,6 +10,7 @@
 #include "base/files/fs_locator.h"
 #include "base/fourcc.h"
 #include "base/movie/mov_frame.h"
+#include "base/movie/mov_stills.h"
 
 namespace VideoImage {
 
@@ -20,12 +21,9 @@ inline constexpr std::uint32_t kVid_StillPICT = Atlas::MakeFourCC("PICT");
 inline constexpr std::uint32_t kVid_StillBMP = Atlas::MakeFourCC("BMP ");
 inline constexpr std::uint32_t kVid_StillTGA = Atlas::MakeFourCC("TPIC");
 
-struct Vid_Still {
+// The movie library's still with the kind it was read as.
+struct Vid_Still : Atlas::Mov_Still {
   std::uint32_t kind = 0;
-  // Bits a pixel as a movie's video reports them: 32 with alpha, else the
-  // colour's bits (1, 2, 4, 8, 16 or 24).
-  std::int32_t depth = 0;
-  Atlas::Mov_Frame frame;
 };
 
 // The size limits of the program, for the movie library.
@@ -41,13 +39,9 @@ void Vid_ReadStill(const Atlas::FS_Locator& file, std::uint32_t kind, Vid_Still&
 // larger than any picture the program reads.
 std::vector<std::uint8_t> Vid_ReadWholeFile(const Atlas::FS_Locator& file);
 
-// The own readers, on a file's bytes; raise Vid_QuickTimeX or Vid_ParsingX.
-void Vid_DecodeBMP(const std::vector<std::uint8_t>& bytes, Vid_Still& out);
-void Vid_DecodeTGA(const std::vector<std::uint8_t>& bytes, Vid_Still& out);
-// A TGA header the reader takes.
-bool Vid_SaneTGAHeader(const std::uint8_t* bytes, std::size_t size);
+// Readers on a file's bytes or the file; raise Vid_QuickTimeX or
+// Vid_ParsingX.  BMP, TGA and TIFF are the movie library's.
 void Vid_DecodePICT(const std::vector<std::uint8_t>& bytes, Vid_Still& out);
-void Vid_DecodeTIFF(const Atlas::FS_Locator& file, Vid_Still& out);
 void Vid_DecodeJPEGFile(const Atlas::FS_Locator& file, Vid_Still& out);
 
 // An 8-bit RGBA TIFF of the frame, written through the safe-save path.

@@ -25,4 +25,11 @@ std::int32_t Mov_FormatPixelBytes(std::uint32_t format);
 void Mov_DrawFrame(const Mov_Frame& frame, std::uint32_t format, void* buffer, std::int64_t rowBytes,
                    std::int32_t width, std::int32_t height);
 
+// The same from 16-bit samples (alpha, red, green, blue words big-endian,
+// 8 bytes a pixel, rows frameWidth pixels long): the deep formats keep every
+// bit, 32 takes the high bytes.
+void Mov_DrawDeepFrame(const std::uint8_t* words, std::int32_t frameWidth, std::int32_t frameHeight,
+                       std::uint32_t format, void* buffer, std::int64_t rowBytes, std::int32_t width,
+                       std::int32_t height);
+
 }  // namespace Atlas

@@ -88,6 +88,16 @@ void WriteDescription(AtomBuilder& a, const Mov_SampleDescription& d) {
 
 }  // namespace
 
+std::vector<std::uint8_t> Mov_DescriptionBytes(const Mov_SampleDescription& d) {
+  AtomBuilder a;
+  WriteDescription(a, d);
+  Strm_MemoryStream& body = a.Body();
+  std::vector<std::uint8_t> bytes(body.GetSize());
+  body.SetPosition(0);
+  body.Read(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
 std::uint64_t Mov_SampleTable::MediaDuration() const {
   std::uint64_t sum = 0;
   for (const auto& [n, duration] : durations) sum += std::uint64_t(n) * duration;

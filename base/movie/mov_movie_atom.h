@@ -26,6 +26,10 @@ struct Mov_SampleTable {
   void AddDuration(std::uint32_t count, std::uint32_t duration);
 };
 
+// One sample description as a movie stores it (size, codec, the 86 bytes
+// of an image description, the colour table of depth 1).
+std::vector<std::uint8_t> Mov_DescriptionBytes(const Mov_SampleDescription& d);
+
 // The movie's own time scale.
 inline constexpr std::uint32_t kMov_MovieTimeScale = 600;
 

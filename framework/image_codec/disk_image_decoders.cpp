@@ -4,8 +4,8 @@
 
 #include "base/files/fw_memory_stream.h"
 #include "framework/image_codec/mac_palettes.h"
-#include "framework/image_codec/picture_reader.h"
-#include "framework/image_codec/pixel_rows.h"
+#include "base/movie/mov_picture_reader.h"
+#include "base/movie/mov_pixel_rows.h"
 
 using Atlas::FourCC;
 using Atlas::MakeFourCC;

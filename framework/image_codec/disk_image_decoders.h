@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/fourcc.h"
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 // Decodes resource bytes of a kind; never throws.  False (and no pixels)
 // for malformed data; a kind without a decoder gives true and no pixels.

@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 #include "base/byte_order.h"
+#include "base/movie/mov_compressed_picture.h"
 #include "framework/image_codec/disk_image_decoders.h"
 #include "framework/image_codec/mac_palettes.h"
-#include "framework/image_codec/packbits.h"
+#include "base/movie/mov_packbits.h"
 #include "framework/image_codec/png_file.h"
 
 using Atlas::FourCC;
@@ -239,17 +240,7 @@ std::vector<std::uint8_t> FWEncodePicture(const FWDecodedImage& image) {
   const int components = opaque ? 3 : 4;
   const int rowBytes = width * 4;
   Bytes b;
-  b.U16(0);  // size, patched below
-  b.Rect(frame);
-  b.U16(0x0011);
-  b.U16(0x02FF);
-  b.U16(0x0C00);  // header: extended version 2, 72 dpi
-  b.U16(0xFFFE);
-  b.U16(0);
-  b.U32(kResolution72);
-  b.U32(kResolution72);
-  b.Rect(frame);
-  b.U32(0);
+  b.Append(Atlas::Mov_PictureHeader(frame));  // the size patched below
   b.U16(0x001E);  // default highlight
   b.U16(0x0001);  // clip region
   b.U16(10);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/files/resource_source.h"
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 void RegisterDiskImageEncoders(Atlas::ResourceEncoderRegistry& registry);
 

@@ -1,6 +1,6 @@
 #include "framework/image_codec/mac_palettes.h"
 
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 const std::array<std::uint32_t, 256>& FWIconPalette256() {
   static const std::array<std::uint32_t, 256> table = [] {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 // Any PNG, expanded to 8-bit alpha, red, green, blue.  False with a reason
 // in `error` when the file cannot be read or decoded.

@@ -9,7 +9,7 @@
 #include "framework/image_codec/disk_image_decoders.h"
 #include "framework/image_codec/disk_image_encoders.h"
 #include "framework/image_codec/mac_palettes.h"
-#include "framework/image_codec/packbits.h"
+#include "base/movie/mov_packbits.h"
 #include "framework/image_codec/png_file.h"
 
 namespace {

@@ -249,9 +249,8 @@ std::int32_t QTInfoService(QuickTimeSubCode code, UFFileRec* file, QTRect* rect,
     GetQTRect(file, rect, depth);
     return UEAborted() ? 0 : 1;
   }
-  // Pictures are read by the next stage of this service.
-  StageMissing(false, file);
-  return 0;
+  GetPICTRect(file, rect);
+  return UEAborted() ? 0 : 1;
 }
 
 namespace {
@@ -287,7 +286,7 @@ std::int32_t QTImageService(QuickTimeSubCode code, UFFileRec* file, const QTRect
   } else if (code == kQTLoadMovieFrame) {
     LoadQTFrame(file, rect, pixels, rowBytes, seconds, *depth);
   } else {
-    StageMissing(false, file);
+    LoadPICTFrame(file, rect, pixels, rowBytes, depth, nullptr, nullptr);
   }
   return UEAborted() ? 0 : 1;
 }
@@ -297,7 +296,7 @@ std::int32_t QTMovieService(QuickTimeSubCode code, const QTCompressorSettings* s
   if (code == kQTImagesToMovie) {
     ConvertImageToQuickTime(settings, first, second, nullptr, nullptr);
   } else {
-    StageMissing(false, first);
+    CompressPict(settings, first, nullptr, nullptr);
   }
   // A cancel answers 0 as a failure does; the error code tells them apart.
   return UEAborted() ? 0 : 1;

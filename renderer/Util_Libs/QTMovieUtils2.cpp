@@ -2,11 +2,14 @@
 // reading services, on the suite's movie library.
 #include "renderer/Util_Libs/QTMovieUtils2.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_file_stream.h"
@@ -15,9 +18,11 @@
 #include "base/movie/mov_frame.h"
 #include "base/movie/mov_frame_at.h"
 #include "base/movie/mov_jpeg.h"
+#include "base/movie/mov_picture_reader.h"
 #include "base/movie/mov_png.h"
 #include "base/movie/mov_reader.h"
 #include "base/movie/mov_session.h"
+#include "base/movie/mov_stills.h"
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Util_Libs/UFile.h"
@@ -33,19 +38,33 @@ Atlas::Mov_SizeLimits Limits() {
   return limits;
 }
 
-enum class StillKind { kNone, kPng, kJpeg };
+enum class StillKind { kNone, kPng, kJpeg, kTiff, kBmp, kTga, kPict };
 
-// Tells PNG and JPEG apart by their first bytes.
-StillKind KindOf(const std::vector<std::uint8_t>& head) {
-  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (head.size() >= 8 && std::memcmp(head.data(), kPng, 8) == 0) return StillKind::kPng;
-  if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return StillKind::kJpeg;
+bool Named(UFFileRec* file, std::initializer_list<const char*> types) {
+  const std::uint32_t type = UFGetType(file);
+  for (const char* t : types)
+    if (type == Atlas::LoadBE32(t)) return true;
+  return false;
+}
+
+// The importer a file goes to: by its first bytes, and for PICT and TGA,
+// which have no magic number, by the extension.
+StillKind KindOf(UFFileRec* file, const std::vector<std::uint8_t>& head) {
+  auto starts = [&](const char* magic, std::size_t n) {
+    return head.size() >= n && std::memcmp(head.data(), magic, n) == 0;
+  };
+  if (starts("\x89PNG\r\n\x1a\n", 8)) return StillKind::kPng;
+  if (starts("\xFF\xD8\xFF", 3)) return StillKind::kJpeg;
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return StillKind::kTiff;
+  if (starts("BM", 2) && head.size() >= 26) return StillKind::kBmp;
+  if (Named(file, {".PCT", ".PIC"})) return StillKind::kPict;
+  if (Named(file, {".TGA"}) && Atlas::Mov_SaneTgaHeader(head.data(), head.size())) return StillKind::kTga;
   return StillKind::kNone;
 }
 
-// The whole file, or empty when it cannot be read or is larger than any
-// picture the readers take (a picture needs at least a byte for 64 pixels).
-std::vector<std::uint8_t> WholeFile(const UFFileRec* file) {
+}  // namespace
+
+std::vector<std::uint8_t> QTWholeFile(const UFFileRec* file) {
   std::vector<std::uint8_t> bytes;
   std::FILE* f = file && file->path ? std::fopen(file->path, "rb") : nullptr;
   if (!f) return bytes;
@@ -60,33 +79,80 @@ std::vector<std::uint8_t> WholeFile(const UFFileRec* file) {
   return bytes;
 }
 
-// The picture's depth as an importer's description gives it: 32 only with
-// alpha, and whether it is a JPEG.
+namespace {
+
+// The picture as an importer's description gives it: 32 only with alpha,
+// and for 16-bit samples the deep format its 'cspc' names.
 struct StillInfo {
   StillKind kind = StillKind::kNone;
   Atlas::Mov_Frame frame;
   bool alpha = false;
-  bool deep = false;  // 16-bit samples: the description's 'cspc' is 'b64a'
+  std::uint32_t deepFormat = 0;
   std::vector<std::uint8_t> bytes;
 };
 
-bool DecodeStill(const UFFileRec* file, StillInfo& out) {
-  out.bytes = WholeFile(file);
+bool AnyAlpha(const Atlas::Mov_Frame& frame, std::uint32_t opaque) {
+  for (std::uint32_t p : frame.pixels)
+    if ((p >> 24) != opaque) return true;
+  return false;
+}
+
+// The deep format of a 16-bit PNG by its colour type (IHDR's byte 25).
+std::uint32_t PngDeepFormat(const std::vector<std::uint8_t>& bytes) {
+  if (!Atlas::Mov_PngIsDeep(bytes.data(), bytes.size()) || bytes.size() < 26) return 0;
+  switch (bytes[25]) {
+    case 0: return Atlas::kMov_Grey16;
+    case 4: return Atlas::kMov_GreyAlpha32;
+    case 2: return Atlas::kMov_RGB48;
+    default: return Atlas::kMov_ARGB64;
+  }
+}
+
+bool DecodeStill(UFFileRec* file, StillInfo& out) {
+  out.bytes = QTWholeFile(file);
   const std::vector<std::uint8_t>& bytes = out.bytes;
-  out.kind = KindOf(bytes);
+  out.kind = KindOf(file, bytes);
   try {
-    if (out.kind == StillKind::kPng) {
-      Atlas::Mov_DecodePng(bytes.data(), bytes.size(), Limits(), out.frame);
-      out.deep = Atlas::Mov_PngIsDeep(bytes.data(), bytes.size());
-      for (std::uint32_t p : out.frame.pixels)
-        if ((p >> 24) != 0xFF) {
-          out.alpha = true;
+    Atlas::Mov_Still still;
+    switch (out.kind) {
+      case StillKind::kPng:
+        Atlas::Mov_DecodePng(bytes.data(), bytes.size(), Limits(), out.frame);
+        out.deepFormat = PngDeepFormat(bytes);
+        out.alpha = AnyAlpha(out.frame, 0xFF);
+        return true;
+      case StillKind::kJpeg:
+        Atlas::Mov_DecodeJpeg(bytes.data(), bytes.size(), Limits(), out.frame);
+        return true;
+      case StillKind::kPict: {
+        // Maps without an alpha plane draw opaque, as the other importers do.
+        FWDecodedImage image;
+        if (bytes.size() <= 512 ||
+            !FWReadPicture(std::span<const std::uint8_t>(bytes).subspan(512), image, FWPictureAlpha::kClear) ||
+            !image.HasPixels())
           break;
-        }
-      return true;
+        out.frame.width = image.Width();
+        out.frame.height = image.Height();
+        out.frame.pixels = std::move(image.pixels);
+        out.alpha = AnyAlpha(out.frame, 0);
+        if (!out.alpha)
+          for (std::uint32_t& p : out.frame.pixels) p |= 0xFF000000u;
+        return true;
+      }
+      case StillKind::kTiff:
+        Atlas::Mov_DecodeTiff(Atlas::FS_Locator(file->path), Limits(), still);
+        break;
+      case StillKind::kBmp:
+        Atlas::Mov_DecodeBmp(bytes, Limits(), still);
+        break;
+      case StillKind::kTga:
+        Atlas::Mov_DecodeTga(bytes, Limits(), still);
+        break;
+      case StillKind::kNone:
+        break;
     }
-    if (out.kind == StillKind::kJpeg) {
-      Atlas::Mov_DecodeJpeg(bytes.data(), bytes.size(), Limits(), out.frame);
+    if (still.frame.width > 0) {
+      out.frame = std::move(still.frame);
+      out.alpha = still.depth == 32;
       return true;
     }
   } catch (const Atlas::Env_ExceptionX&) {
@@ -135,8 +201,8 @@ bool GetGraphicsRect(UFFileRec* file, QTRect* rect, std::int32_t* depth) {
   StillInfo still;
   if (!DecodeStill(file, still)) return false;
   SetRect(rect, still.frame.width, still.frame.height);
-  // 16-bit samples carry the 'b64a' colour space; others the plain format.
-  *depth = still.deep ? static_cast<std::int32_t>(CodecQT2Depth(Atlas::kMov_ARGB64)) : 32;
+  // 16-bit samples carry the colour space of their deep format.
+  *depth = still.deepFormat ? static_cast<std::int32_t>(CodecQT2Depth(still.deepFormat)) : 32;
   return true;
 }
 
@@ -149,24 +215,22 @@ void LoadGraphicsFrame(UFFileRec* file, const QTRect* rect, void* pixels, std::i
     return;
   }
   if (*depth == 32 && (!still.alpha || still.kind == StillKind::kJpeg)) *depth = 24;
-  if (still.deep && Depth2CodecQT(static_cast<std::uint32_t>(*depth)) == Atlas::kMov_ARGB64) {
-    // The samples as they are, 16 bits each.
+  const std::uint32_t format = Depth2CodecQT(static_cast<std::uint32_t>(*depth));
+  const bool deepWanted = format == Atlas::kMov_Grey16 || format == Atlas::kMov_GreyAlpha32 ||
+                          format == Atlas::kMov_RGB48 || format == Atlas::kMov_ARGB64;
+  if (still.deepFormat && deepWanted) {
+    // The deep formats from the samples as they are, 16 bits each.
     try {
       std::int32_t w = 0, h = 0;
       std::vector<std::uint8_t> words;
       Atlas::Mov_DecodePngDeep(still.bytes.data(), still.bytes.size(), Limits(), &w, &h, words);
-      const std::int32_t rows = std::min(h, rect->height);
-      const std::size_t bytes = std::size_t(std::min(w, rect->width)) * 8;
-      for (std::int32_t y = 0; y < rows; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(pixels) + std::int64_t(y) * rowBytes, &words[std::size_t(y) * w * 8],
-                    bytes);
+      Atlas::Mov_DrawDeepFrame(words.data(), w, h, format, pixels, rowBytes, rect->width, rect->height);
     } catch (const Atlas::Env_ExceptionX&) {
       UESystemError(kQuickTimeTag, 22, -2048, file);
     }
     return;
   }
-  Atlas::Mov_DrawFrame(still.frame, Depth2CodecQT(static_cast<std::uint32_t>(*depth)), pixels, rowBytes,
-                       rect->width, rect->height);
+  Atlas::Mov_DrawFrame(still.frame, format, pixels, rowBytes, rect->width, rect->height);
 }
 
 namespace {

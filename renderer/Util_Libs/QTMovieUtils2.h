@@ -5,6 +5,7 @@
 // frames to a movie.  The media layer is the suite's movie library; failures
 // are reported under "QTUT" (and the fixed texts of tag 0).
 #include <cstdint>
+#include <vector>
 
 #include "base/fourcc.h"
 #include "renderer/Source/LaterStage.h"
@@ -71,6 +72,23 @@ void LoadQTFrame(UFFileRec* file, const QTRect* rect, void* pixels, std::int32_t
 // that are not opaque are laid over the frame's background colour.
 void LoadImageFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsigned char* pixels, bool flatten,
                     QTProgressContext* progress);
+
+// PICT files (a 512-byte header, then a version-2 picture): the frame
+// moved to the origin; the depth is not touched.
+void GetPICTRect(UFFileRec* file, QTRect* rect);
+// Draws the picture in 32-bit ARGB, pixel maps without an alpha plane with
+// alpha 0; a wanted depth becomes 32 when any alpha byte is not 0, else 24.
+void LoadPICTFrame(UFFileRec* file, const QTRect* rect, void* pixels, std::int32_t rowBytes, std::int32_t* depth,
+                   QTProgressCallback progress, void* context);
+// Replaces the picture by one holding the frame compressed with the
+// settings' codec, depth and spatial quality; the new file is written beside
+// and renamed over, so a failure or a cancel leaves the picture as it was.
+void CompressPict(const QTCompressorSettings* settings, UFFileRec* file, QTProgressCallback progress,
+                  void* context);
+
+// The whole file, or empty when it cannot be read or is larger than any
+// picture the readers take (a picture needs at least a byte for 64 pixels).
+std::vector<std::uint8_t> QTWholeFile(const UFFileRec* file);
 
 // Sound tracks and object movies come with the next stage of these services.
 LATER_STAGE void AddSoundToQuickTime(UFFileRec* movie, UFFileRec* sound, std::int32_t flag);

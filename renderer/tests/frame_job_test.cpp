@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "base/byte_order.h"
+#include "base/movie/mov_session.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
@@ -23,6 +24,7 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -117,6 +119,17 @@ class FrameJobTest : public JobRecordTest {
     w.Text("cgil").BE32(enabled).BE32(16).Zeros(19 * 4).BE32(1).Zeros(4 * 4).BE32(0).BE32(0).BE32(0);
   }
 
+  // The cube under one spot light, without GI.
+  ControlJobFile CubeJob(std::int64_t offset) {
+    return Job({}, [&](ByteWriter& w) {
+      AddCamera(w, CameraFields{});
+      AddSpotLight(w);
+      AddBackground(w, BackgroundFields{});
+      AddGISettings(w, false);
+      AddCube(w, offset);
+    });
+  }
+
   std::string job_;
 };
 
@@ -145,13 +158,7 @@ TEST_F(FrameJobTest, ACubeReachesTheRenderLoop) {
       }
     }
   };
-  ControlJobFile file = Job({}, [&](ByteWriter& w) {
-    AddCamera(w, CameraFields{});
-    AddSpotLight(w);
-    AddBackground(w, BackgroundFields{});
-    AddGISettings(w, false);
-    AddCube(w, offset);
-  });
+  ControlJobFile file = CubeJob(offset);
   EXPECT_EQ(Run(file), 1);
   EXPECT_EQ(JobError(), "none");
   EXPECT_FALSE(ControlFileKept());
@@ -171,6 +178,25 @@ TEST_F(FrameJobTest, ACubeReachesTheRenderLoop) {
     want.push_back({f[0], f[1], f[2]});
   }
   EXPECT_EQ(triangles, want);
+}
+
+// A job with no movie, no compression and no picture maps never opens the
+// QuickTime session: the version is never asked.
+TEST_F(FrameJobTest, AJobWithoutQuickTimeOpensNoSession) {
+  static int queries;
+  queries = 0;
+  Atlas::Mov_SetVersionQuery([](std::uint32_t* answer) {
+    ++queries;
+    *answer = Atlas::kMov_LayerVersion;
+    return true;
+  });
+  const std::int64_t offset = WriteCube();
+  ControlJobFile file = CubeJob(offset);
+  EXPECT_EQ(Run(file), 1);
+  Atlas::Mov_SetVersionQuery(nullptr);
+  EXPECT_EQ(JobError(), "none");
+  EXPECT_EQ(queries, 0);
+  EXPECT_EQ(QuickTimeVersion(), 0);
 }
 
 // The frame's fog (its background record) reaches every group that does not

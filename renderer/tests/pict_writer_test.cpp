@@ -9,7 +9,10 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Util_Libs/QTMovieUtils2.h"
+#include "renderer/Util_Libs/UFileInternal.h"
 
 namespace {
 
@@ -198,6 +201,63 @@ TEST_F(PictWriterTest, AFailedFrameLeavesNoFile) {
   UESetAborted(true);
   Close(file);
   EXPECT_FALSE(Exists(Path("new.pict")));
+}
+
+// A written frame compressed as the renderer does after it (no link: the
+// library's own services): each codec's picture reads back through the
+// picture services as the uncompressed one did, 'jpeg' within its error.
+TEST_F(PictWriterTest, CompressedFramesReadBackAsWritten) {
+  struct Case {
+    const char* codec;
+    std::int32_t depth;
+    int tolerance;
+  };
+  // Every kind of pixel for the lossless codecs; 'jpeg' gets a smooth ramp.
+  const Picture mixed = Mixed(23, 6);
+  Picture ramp(23, 6);
+  for (std::int32_t y = 0; y < 6; ++y)
+    for (std::int32_t x = 0; x < 23; ++x)
+      ramp.At(x, y) = PixelWord(255, static_cast<std::uint8_t>(40 + 5 * x), static_cast<std::uint8_t>(60 + 9 * y), 90);
+  auto read = [](const std::string& path, std::int32_t* depth) {
+    UFFileRec* file = UFMakeRecord(path.c_str());
+    QTRect rect{};
+    GetPICTRect(file, &rect);
+    std::vector<std::uint8_t> pixels(std::size_t(rect.width) * 4 * std::size_t(rect.height));
+    LoadPICTFrame(file, &rect, pixels.data(), rect.width * 4, depth, nullptr, nullptr);
+    UFReleaseFile(file);
+    return pixels;
+  };
+  for (const Case& c : {Case{"raw ", 32, 0}, Case{"rle ", 32, 0}, Case{"png ", 32, 0}, Case{"jpeg", 24, 8}}) {
+    SCOPED_TRACE(c.codec);
+    UEInitialize();
+    Pict(32, c.tolerance ? ramp : mixed, "compressed.pict");
+    std::int32_t depthBefore = 32, depthAfter = 32;
+    const Bytes before = read(Path("compressed.pict"), &depthBefore);
+    ASSERT_EQ(before.size(), 23u * 4 * 6);
+    // The writer's picture itself reads as written: pixel (1, 0) of the
+    // mixed picture, pixel (5, 2) of the ramp, alpha first.
+    const std::size_t at = c.tolerance ? (2 * 23 + 5) * 4 : 4;
+    EXPECT_EQ(Bytes(before.begin() + std::ptrdiff_t(at), before.begin() + std::ptrdiff_t(at) + 4),
+              c.tolerance ? (Bytes{255, 65, 78, 90}) : (Bytes{255, 7, 248, 40}));
+    gJob.header.compressorGiven = true;
+    for (std::uint32_t& v : gJob.header.compressor) v = 0;
+    gJob.header.compressor[0] = Atlas::LoadBE32(c.codec);
+    gJob.header.compressor[1] = static_cast<std::uint32_t>(c.depth);
+    gJob.header.compressor[2] = 1023;
+    UFFileRec* frame = UFMakeRecord(Path("compressed.pict").c_str());
+    CompressFrame(frame, nullptr);
+    UFReleaseFile(frame);
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_EQ(Atlas::LoadBE16(&ReadBytes(Path("compressed.pict"))[512 + 40]), 0x8200);
+    const Bytes after = read(Path("compressed.pict"), &depthAfter);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(depthAfter, c.depth == 32 ? depthBefore : 24);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (i % 4 == 0 && c.depth != 32) continue;  // no alpha kept below depth 32
+      ASSERT_NEAR(int(after[i]), int(before[i]), c.tolerance) << i;
+    }
+  }
+  gJob.header.compressorGiven = false;
 }
 
 }  // namespace

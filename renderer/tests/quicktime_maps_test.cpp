@@ -3,11 +3,13 @@
 // only when the job allows them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/files/strm_file_stream.h"
 #include "base/movie/mov_codecs.h"
+#include "base/movie/mov_compressed_picture.h"
 #include "base/movie/mov_png.h"
 #include "base/movie/mov_writer.h"
 #include "cache_fixture.h"
@@ -70,6 +72,43 @@ TEST_F(QuickTimeMapsTest, ImporterImagesAreTriedOnlyWhenTheJobAllows) {
   LoadMap(n);
   EXPECT_TRUE(UEAborted());
   EXPECT_NE(ErrorId().rfind("QTUT", 0), 0u) << ErrorId();
+}
+
+// PICT files are read through the picture services whatever the job's
+// switch; a BMP only through the importers, which the switch allows.
+TEST_F(QuickTimeMapsTest, PictAndBmpMapsLoadWithoutALink) {
+  Atlas::Mov_Frame f;
+  f.Allocate(4, 2);
+  for (auto& p : f.pixels) p = 0xFF102030;
+  const Atlas::Mov_SampleDescription d = Atlas::Mov_DescriptionFor(Atlas::kMov_Raw, 24, 4, 2);
+  Bytes pict(512, 0);
+  const Bytes picture = Atlas::Mov_CompressedPicture(FWRect(0, 0, 4, 2), d, Atlas::Mov_EncodeSample(d, f, 100));
+  pict.insert(pict.end(), picture.begin(), picture.end());
+  const std::string path = Home() + "frame.pct";
+  WriteBytes(path, pict);
+  gJob.header.hostTextures = false;
+  TextureMapRec* m = NewMap(path);
+  EXPECT_TRUE(LoadMap(m));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(m->buffer.imageRect.width, 4);
+  // No alpha plane: the map's alpha comes from the largest component.
+  EXPECT_EQ(PixelAt(m->buffer, 0, 3, 1), (Bytes{0x30, 0x10, 0x20, 0x30}));
+
+  if (std::system("command -v convert > /dev/null") != 0) GTEST_SKIP() << "ImageMagick makes the BMP";
+  const std::string png = Home() + "source.png", bmp = Home() + "picture.bmp";
+  WriteBytes(png, Atlas::Mov_EncodePng(f, false));
+  ASSERT_EQ(std::system(("convert '" + png + "' 'BMP3:" + bmp + "'").c_str()), 0);
+  TextureMapRec* skipped = NewMap(bmp);
+  LoadMap(skipped);
+  EXPECT_TRUE(UEAborted());
+  UEInitialize();
+  gJob.header.hostTextures = true;
+  const std::string again = Home() + "again.bmp";
+  WriteBytes(again, ReadBytes(bmp));
+  TextureMapRec* n = NewMap(again);
+  EXPECT_TRUE(LoadMap(n));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(PixelAt(n->buffer, 0, 3, 1), (Bytes{0x30, 0x10, 0x20, 0x30}));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "base/movie/mov_png.h"
 #include "base/movie/mov_reader.h"
 #include "base/movie/mov_session.h"
+#include "base/movie/mov_stills.h"
 #include "base/movie/mov_writer.h"
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/CameraMain.h"
@@ -386,6 +390,34 @@ TEST_F(QuickTimeTest, UnknownSubCodesAndFinishingWithoutASession) {
   EXPECT_EQ(Error().code, 0);
 }
 
+// Commands open the session once; one 'FINI' closes it, and the next
+// command opens a new one.
+TEST_F(QuickTimeTest, OneFinishClosesTheSessionTheCommandsOpened) {
+  static int queries;
+  queries = 0;
+  Atlas::Mov_SetVersionQuery([](std::uint32_t* answer) {
+    ++queries;
+    *answer = Atlas::kMov_LayerVersion;
+    return true;
+  });
+  Atlas::Mov_Frame f;
+  f.Allocate(2, 2);
+  WriteBytes(Scratch() + "still.png", Atlas::Mov_EncodePng(f, false));
+  CommandRecord info;
+  info.Word(0, kQTGraphicsInfo);
+  info.Path(292, Scratch() + "still.png");
+  CommandRecord fini;
+  fini.Word(0, kQTFinish);
+  for (int round = 1; round <= 2; ++round) {
+    EXPECT_EQ(Run(info), 1);
+    EXPECT_EQ(Run(info), 1);
+    EXPECT_EQ(queries, round);
+    EXPECT_EQ(QuickTimeVersion(), 0x0710);
+    EXPECT_EQ(Run(fini), 0);
+    EXPECT_EQ(QuickTimeVersion(), 0);
+  }
+}
+
 TEST_F(QuickTimeTest, TheSessionOpensOnceAndRefusesOldVersions) {
   EXPECT_TRUE(InitQuickTime());
   EXPECT_EQ(QuickTimeVersion(), 0x0710);
@@ -673,6 +705,355 @@ TEST_F(QuickTimeImageTest, AMissingSourceIsAFileErrorNamingIt) {
   MakeBlock(16);
   EXPECT_EQ(Run(r), 0);
   EXPECT_EQ(ErrorId(), "TRTN 4");
+}
+
+
+// A PICT file: the 512-byte header, then a version-2 picture of one direct
+// pixel map, 32 bits a pixel, unpacked, with or without an alpha plane.
+std::vector<std::uint8_t> PictFile(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels,
+                                   bool alphaPlane, std::int16_t top = 0, std::int16_t left = 0) {
+  ByteWriter b;
+  b.Zeros(512);
+  const auto rect = [&](ByteWriter& o) {
+    o.BE16(std::uint16_t(top)).BE16(std::uint16_t(left)).BE16(std::uint16_t(top + h)).BE16(std::uint16_t(left + w));
+  };
+  b.BE16(0);
+  rect(b);
+  b.BE16(0x0011).BE16(0x02FF).BE16(0x0C00).BE16(0xFFFE).BE16(0).BE32(0x00480000).BE32(0x00480000);
+  rect(b);
+  b.BE32(0);
+  b.BE16(0x009A).BE32(0xFF).BE16(std::uint16_t(0x8000 | (w * 4)));
+  rect(b);
+  b.BE16(0).BE16(1).BE32(0).BE32(0x00480000).BE32(0x00480000).BE16(16).BE16(32).BE16(alphaPlane ? 4 : 3).BE16(8);
+  b.BE32(0).BE32(0).BE32(0);
+  rect(b);
+  rect(b);
+  b.BE16(0);  // source copy
+  for (std::uint32_t p : pixels) b.BE32(p);
+  b.BE16(0x00FF);
+  return b.Bytes();
+}
+
+std::vector<std::uint32_t> Ramp(std::int32_t w, std::int32_t h, std::uint32_t alpha) {
+  std::vector<std::uint32_t> v;
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x)
+      v.push_back(alpha << 24 | std::uint32_t(30 + 7 * x) << 16 | std::uint32_t(20 + 9 * y) << 8 | 0x60);
+  return v;
+}
+
+class QuickTimePictTest : public QuickTimeImageTest {
+ protected:
+  std::int32_t Compress(const std::string& path, const char* codec, std::int32_t depth) {
+    CommandRecord r;
+    r.Word(0, kQTAskCompression);
+    const QTCompressorSettings s = Settings(codec, depth);
+    for (int i = 0; i < 10; ++i) r.Word(264 + 4 * i, s.value[i]);
+    r.Path(320, path);
+    const std::int32_t answer = Run(r);
+    text_ = r.Text();
+    return answer;
+  }
+  std::string text_;
+};
+
+// 'PCRT' gives the frame at the origin and leaves the depth as it was;
+// 'PCRM' draws in 32-bit ARGB, and the depth follows the alpha bytes.
+TEST_F(QuickTimePictTest, PicturesComeAtTheOriginInTheDepthTheirAlphaGives) {
+  struct Case {
+    const char* what;
+    bool alphaPlane;
+    std::uint32_t alpha;
+    std::int32_t depth;
+  };
+  for (const Case& c : {Case{"alpha plane of 0", true, 0, 24}, Case{"alpha plane of 128", true, 0x80, 32},
+                        Case{"no alpha plane", false, 0x80, 24}}) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    const std::string path = Scratch() + "map.pct";
+    WriteBytes(path, PictFile(5, 3, Ramp(5, 3, c.alpha), c.alphaPlane, 40, 70));
+    CommandRecord info;
+    info.Word(0, kQTPictInfo);
+    info.Word(288, 77);
+    info.Path(292, path);
+    ASSERT_EQ(Run(info), 1) << ErrorText();
+    EXPECT_EQ(info.Word(288), 77u);
+    const std::uint32_t rect[6] = {0, 0, 3, 5, 5, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(info.Word(264 + 4 * i), rect[i]) << i;
+    EXPECT_EQ(Read(kQTPictInfo, kQTLoadPict, path, 32), c.depth);
+    const std::uint32_t want = Ramp(5, 3, c.alphaPlane ? c.alpha : 0)[2 * 5 + 4];
+    EXPECT_EQ(Pixel32(4, 2), want);
+    // Nothing past the width in the row's spare bytes.
+    EXPECT_EQ(Atlas::LoadBE32(static_cast<unsigned char*>(block_) + 5 * 4), 0xEEEEEEEEu);
+    DropBlock();
+  }
+}
+
+// Each codec replaces the picture by one compressed image that reads back
+// through 'PCRM' exactly ('jpeg' within its error), and ImageMagick reads it.
+TEST_F(QuickTimePictTest, CompressedPicturesReadBackAsTheyWere) {
+  struct Case {
+    const char* codec;
+    std::int32_t depth, answeredDepth;
+    int tolerance;
+  };
+  const bool magick = std::system("command -v convert > /dev/null") == 0;
+  for (const Case& c : {Case{"raw ", 32, 32, 0}, Case{"raw ", 24, 24, 0}, Case{"rle ", 24, 24, 0},
+                        Case{"rle ", 32, 32, 0}, Case{"png ", 32, 32, 0}, Case{"jpeg", 24, 24, 8}}) {
+    SCOPED_TRACE(std::string(c.codec) + std::to_string(c.depth));
+    UEInitialize();
+    const std::string path = Scratch() + "frame.pct";
+    const std::vector<std::uint32_t> pixels = Ramp(24, 10, 0xC0);
+    const std::vector<std::uint8_t> before = PictFile(24, 10, pixels, true);
+    WriteBytes(path, before);
+    ASSERT_EQ(Compress(path, c.codec, c.depth), 1) << text_;
+    const std::vector<std::uint8_t> after = ReadBytes(path);
+    ASSERT_GT(after.size(), 560u);
+    EXPECT_EQ(Atlas::LoadBE16(&after[512 + 40]), 0x8200);
+    EXPECT_EQ(Atlas::LoadBE32(&after[512 + 42 + 4 + 68 + 4]), Code(c.codec));
+    EXPECT_EQ(Read(kQTPictInfo, kQTLoadPict, path, 32), c.answeredDepth);
+    for (std::int32_t y = 0; y < 10; ++y)
+      for (std::int32_t x = 0; x < 24; ++x) {
+        const std::uint32_t got = Pixel32(x, y), want = pixels[std::size_t(y) * 24 + x];
+        for (int shift : {16, 8, 0})
+          ASSERT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), c.tolerance) << x << "," << y;
+        ASSERT_EQ(got >> 24, c.answeredDepth == 32 ? 0xC0u : 0u);
+      }
+    DropBlock();
+    if (magick && c.codec == std::string("jpeg")) {
+      const std::string out = Scratch() + "magick.txt";
+      const std::string command = "convert 'PICT:" + path + "' -depth 8 -crop 1x1+9+4 txt:- > '" + out + "' 2>&1";
+      SCOPED_TRACE(command);
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      const std::vector<std::uint8_t> text = ReadBytes(out);
+      const std::string line(text.begin(), text.end());
+      const std::size_t at = line.rfind('#');
+      ASSERT_NE(at, std::string::npos) << line;
+      const std::uint32_t want = pixels[4 * 24 + 9];
+      const std::uint32_t rgb = std::uint32_t(std::stoul(line.substr(at + 1, 6), nullptr, 16));
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int((rgb >> shift) & 0xFF), int((want >> shift) & 0xFF), c.tolerance + 1) << line;
+    }
+  }
+}
+
+// An unknown codec is the fixed error 6 with the codec, a cancel no error;
+// neither changes a byte of the picture.
+TEST_F(QuickTimePictTest, RefusedOrCancelledCompressionLeavesThePicture) {
+  const std::string path = Scratch() + "kept.pct";
+  const std::vector<std::uint8_t> before = PictFile(16, 8, Ramp(16, 8, 0xFF), false);
+  WriteBytes(path, before);
+  EXPECT_EQ(Compress(path, "cvid", 24), 0);
+  EXPECT_EQ(Error().tag, 0u);
+  EXPECT_EQ(Error().code, 6);
+  EXPECT_NE(text_.find("codec does not exist"), std::string::npos) << text_;
+  EXPECT_EQ(ReadBytes(path), before);
+
+  UEInitialize();
+  UFFileRec* file = nullptr;
+  ASSERT_TRUE(UFGetPathFile(path.c_str(), &file));
+  const QTCompressorSettings s = Settings("png ", 24);
+  static int calls;
+  calls = 0;
+  CompressPict(&s, file, [](double, void*) {
+    ++calls;
+    UESetAborted(true);
+  }, nullptr);
+  UFReleaseFile(file);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(Error().code, 0);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+// The compressed picture goes to a file beside and is renamed over: a write
+// that fails (a full disk) leaves the picture byte for byte.
+TEST_F(QuickTimePictTest, AFailedWriteLeavesThePicture) {
+  const std::string path = Scratch() + "limited.pct";
+  const std::vector<std::uint8_t> before = PictFile(64, 64, Ramp(64, 64, 0xFF), false);
+  WriteBytes(path, before);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4000, 4000};  // room for only the start of the compressed picture
+    setrlimit(RLIMIT_FSIZE, &limit);
+    UEInitialize();
+    UFFileRec* file = nullptr;
+    UFGetPathFile(path.c_str(), &file);
+    const QTCompressorSettings s = Settings("raw ", 24);
+    CompressPict(&s, file, nullptr, nullptr);
+    _exit(ErrorId() == "QTUT 96" ? 3 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Damaged compressed images and pixel maps: an error text, nothing drawn
+// past the block (the sanitizer watches), the file unchanged.
+TEST_F(QuickTimePictTest, DamagedPicturesAreReportedAndKept) {
+  const std::string path = Scratch() + "damaged.pct";
+  WriteBytes(path, PictFile(8, 4, Ramp(8, 4, 0xFF), false));
+  ASSERT_EQ(Compress(path, "rle ", 24), 1) << text_;
+  const std::vector<std::uint8_t> good = ReadBytes(path);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  };
+  constexpr std::size_t kBody = 512 + 46, kDesc = kBody + 68;
+  for (const Case& c : {Case{"opcode length past the end", kBody - 4, 0x7FFFFFF0},
+                        Case{"matte past the body", kBody + 38, 0x7FFFFFFF},
+                        Case{"description too short", kDesc, 12},
+                        Case{"data past the body", kDesc + 44, 0x00FFFFFF},
+                        Case{"data cut inside a run", kDesc + 44, 9}}) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    std::vector<std::uint8_t> damaged = good;
+    Atlas::StoreBE32(&damaged[c.at], c.value);
+    WriteBytes(path, damaged);
+    CommandRecord r;
+    r.Word(0, kQTLoadPict);
+    r.Rect(8, 4);
+    r.Word(288, 32);
+    r.Word(292, 32);
+    r.Path(320, path);
+    MakeBlock(32 * 4);
+    EXPECT_EQ(Run(r), 0);
+    EXPECT_FALSE(r.Text().empty());
+    UEInitialize();
+    EXPECT_EQ(Compress(path, "png ", 24), 0);
+    EXPECT_FALSE(text_.empty());
+    EXPECT_EQ(ReadBytes(path), damaged);
+  }
+  // A frame of gigapixels in a few bytes: refused before the client would
+  // make a block of its size.
+  std::vector<std::uint8_t> huge = good;
+  for (std::size_t at : {512 + 6, 512 + 8}) Atlas::StoreBE16(&huge[at], 20000);
+  WriteBytes(path, huge);
+  UEInitialize();
+  CommandRecord info;
+  info.Word(0, kQTPictInfo);
+  info.Path(292, path);
+  EXPECT_EQ(Run(info), 0);
+  EXPECT_EQ(ErrorId(), "QTUT 9");
+  EXPECT_EQ(info.Word(284), 0u);
+}
+
+
+// A 24-bit BMP, rows from the bottom, each padded to 4 bytes.
+std::vector<std::uint8_t> BmpFile(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels) {
+  const std::uint32_t stride = (std::uint32_t(w) * 3 + 3) & ~3u;
+  ByteWriter b;
+  auto le16 = [&](std::uint32_t v) { b.U8(std::uint8_t(v)).U8(std::uint8_t(v >> 8)); };
+  auto le32 = [&](std::uint32_t v) { le16(v & 0xFFFF); le16(v >> 16); };
+  b.U8('B').U8('M');
+  le32(54 + stride * h);
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(std::uint32_t(w));
+  le32(std::uint32_t(h));
+  le16(1);
+  le16(24);
+  for (int i = 0; i < 6; ++i) le32(0);
+  for (std::int32_t y = h - 1; y >= 0; --y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      const std::uint32_t p = pixels[std::size_t(y) * w + x];
+      b.U8(std::uint8_t(p)).U8(std::uint8_t(p >> 8)).U8(std::uint8_t(p >> 16));
+    }
+    b.Zeros(stride - std::uint32_t(w) * 3);
+  }
+  return b.Bytes();
+}
+
+// A 32-bit TGA with alpha, rows from the top.
+std::vector<std::uint8_t> TgaFile(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels) {
+  ByteWriter b;
+  b.U8(0).U8(0).U8(2).Zeros(9);
+  b.U8(std::uint8_t(w)).U8(std::uint8_t(w >> 8)).U8(std::uint8_t(h)).U8(std::uint8_t(h >> 8)).U8(32).U8(0x28);
+  for (std::uint32_t p : pixels) b.U8(std::uint8_t(p)).U8(std::uint8_t(p >> 8)).U8(std::uint8_t(p >> 16)).U8(std::uint8_t(p >> 24));
+  return b.Bytes();
+}
+
+// PNG, JPEG, TIFF, BMP, TGA and PICT all reach the graphics importer: the
+// size, depth 32 only with alpha, and the pixels in 32-bit ARGB.
+TEST_F(QuickTimeImageTest, EveryStillFormatReachesTheImporter) {
+  const std::int32_t w = 7, h = 3;
+  const std::vector<std::uint32_t> opaque = Ramp(w, h, 0xFF), translucent = Ramp(w, h, 0x90);
+  Atlas::Mov_Frame frame;
+  frame.Allocate(w, h);
+  frame.pixels = translucent;
+  Atlas::Mov_WriteTiff(frame, Atlas::FS_Locator((Scratch() + "alpha.tif").c_str()));
+  WriteBytes(Scratch() + "opaque.bmp", BmpFile(w, h, opaque));
+  WriteBytes(Scratch() + "alpha.tga", TgaFile(w, h, translucent));
+  WriteBytes(Scratch() + "alpha.pct", PictFile(w, h, translucent, true));
+  WriteBytes(Scratch() + "opaque.pct", PictFile(w, h, opaque, false));
+  struct Case {
+    const char* file;
+    std::int32_t depth;
+    const std::vector<std::uint32_t>& pixels;
+    int tolerance;  // libtiff hands out premultiplied colour, which the reader divides back
+  };
+  for (const Case& c : {Case{"alpha.tif", 32, translucent, 1}, Case{"opaque.bmp", 24, opaque, 0},
+                        Case{"alpha.tga", 32, translucent, 0}, Case{"alpha.pct", 32, translucent, 0},
+                        Case{"opaque.pct", 24, opaque, 0}}) {
+    SCOPED_TRACE(c.file);
+    UEInitialize();
+    EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, Scratch() + c.file, 32), c.depth);
+    EXPECT_EQ(infoDepth_, 32);
+    ASSERT_EQ(width_, w);
+    ASSERT_EQ(height_, h);
+    for (std::int32_t y = 0; y < h; ++y)
+      for (std::int32_t x = 0; x < w; ++x) {
+        const std::uint32_t got = Pixel32(x, y), want = c.pixels[std::size_t(y) * w + x];
+        ASSERT_EQ(got >> 24, want >> 24);
+        for (int shift : {16, 8, 0})
+          ASSERT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), c.tolerance) << x << "," << y;
+      }
+    DropBlock();
+  }
+  // A TGA is known by its extension: the same bytes under another name are
+  // no picture.
+  WriteBytes(Scratch() + "alpha.dat", TgaFile(w, h, translucent));
+  CommandRecord probe;
+  probe.Word(0, kQTGraphicsInfo);
+  probe.Path(292, Scratch() + "alpha.dat");
+  EXPECT_EQ(Run(probe), 0);
+  EXPECT_EQ(Error().code, 0);
+}
+
+// A 16-bit PNG answers the deep format of its colour type and draws every
+// bit of its samples in that format.
+TEST_F(QuickTimeImageTest, SixteenBitPngsComeInTheirDeepFormats) {
+  if (std::system("command -v convert > /dev/null") != 0) GTEST_SKIP() << "ImageMagick makes the fixtures";
+  struct Case {
+    int colourType;
+    std::int32_t depth;
+    std::vector<unsigned char> pixel;
+  };
+  const Case cases[] = {
+      {0, 16, {0x12, 0x34}},
+      {4, 33, {0xC0, 0x03, 0x12, 0x34}},
+      {2, 48, {0x12, 0x34, 0x12, 0x34, 0x12, 0x34}},
+      {6, 64, {0xC0, 0x03, 0x12, 0x34, 0x12, 0x34, 0x12, 0x34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colourType);
+    UEInitialize();
+    const std::string path = Scratch() + "deep" + std::to_string(c.colourType) + ".png";
+    const std::string colour = c.colourType & 4 ? "#123412341234C003" : "#123412341234";
+    const std::string command = "convert -size 3x2 'xc:" + colour + "' -depth 16 -define png:bit-depth=16 " +
+                                "-define png:color-type=" + std::to_string(c.colourType) + " 'PNG:" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Read(kQTGraphicsInfo, kQTLoadGraphics, path, c.depth), c.depth);
+    EXPECT_EQ(infoDepth_, c.depth);
+    const auto* p = static_cast<const unsigned char*>(block_) + width_ * 8 + 2 * c.pixel.size();  // pixel (2, 1)
+    EXPECT_EQ(std::vector<unsigned char>(p, p + c.pixel.size()), c.pixel);
+    DropBlock();
+  }
 }
 
 }  // namespace

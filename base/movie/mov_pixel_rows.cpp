@@ -1,6 +1,6 @@
-#include "framework/image_codec/pixel_rows.h"
+#include "base/movie/mov_pixel_rows.h"
 
-#include "framework/image_codec/decoded_image.h"
+#include "base/movie/mov_decoded_image.h"
 
 void FWColorTable::Read(FWStream& s, bool byValue) {
   const int count = std::int16_t(s.ReadUInt16()) + 1;

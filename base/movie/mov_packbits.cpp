@@ -1,4 +1,4 @@
-#include "framework/image_codec/packbits.h"
+#include "base/movie/mov_packbits.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,13 @@
-#include "framework/image_codec/picture_reader.h"
+#include "base/movie/mov_picture_reader.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/files/fw_memory_stream.h"
-#include "framework/image_codec/packbits.h"
-#include "framework/image_codec/pixel_rows.h"
+#include "base/movie/mov_codecs.h"
+#include "base/movie/mov_packbits.h"
+#include "base/movie/mov_pixel_rows.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ class RowReader {
  public:
   enum class Form { kPixels, kPlanes, kRGB };
 
-  RowReader(const PixMapHeader& h, bool unpackedOpcode) : h_(h) {
+  RowReader(const PixMapHeader& h, bool unpackedOpcode, std::uint8_t noAlpha = 255) : h_(h), noAlpha_(noAlpha) {
     const int width = std::max(h.bounds.Width(), 0);
     if (unpackedOpcode || h.RowBytes() < 8 || h.packType == 1) {
       raw_ = true;
@@ -100,16 +102,17 @@ class RowReader {
       case Form::kPlanes: {
         const bool four = h_.componentCount == 4;
         const std::size_t base = four ? std::size_t(width) : 0;
-        const std::uint8_t a = four ? row_[std::size_t(x)] : 255;
+        const std::uint8_t a = four ? row_[std::size_t(x)] : noAlpha_;
         return FWPackARGB(a, row_[base + std::size_t(x)], row_[base + std::size_t(width + x)],
                           row_[base + std::size_t(2 * width + x)]);
       }
       case Form::kRGB:
-        return FWPackARGB(255, row_[std::size_t(3 * x)], row_[std::size_t(3 * x + 1)], row_[std::size_t(3 * x + 2)]);
+        return FWPackARGB(noAlpha_, row_[std::size_t(3 * x)], row_[std::size_t(3 * x + 1)],
+                          row_[std::size_t(3 * x + 2)]);
       case Form::kPixels:
       default: {
         std::uint32_t p = FWRowPixel(row_.data(), x, h_.pixelSize, table);
-        if (h_.pixelSize == 32 && h_.componentCount != 4) p |= 0xFF000000;
+        if (h_.pixelSize != 32 || h_.componentCount != 4) p = (p & 0x00FFFFFF) | std::uint32_t(noAlpha_) << 24;
         return p;
       }
     }
@@ -117,6 +120,7 @@ class RowReader {
 
  private:
   const PixMapHeader& h_;
+  std::uint8_t noAlpha_;
   bool raw_ = false;
   Form form_ = Form::kPixels;
   std::vector<std::uint8_t> row_;
@@ -125,7 +129,8 @@ class RowReader {
 
 class PictureReader {
  public:
-  PictureReader(FWStream& s, FWDecodedImage& image) : s_(s), image_(image) {}
+  PictureReader(FWStream& s, FWDecodedImage& image, std::uint8_t noAlpha)
+      : s_(s), image_(image), noAlpha_(noAlpha) {}
 
   // Reads opcodes up to the end opcode.
   void Run() {
@@ -155,6 +160,9 @@ class PictureReader {
       case 0x0014:
         Pattern();
         return;
+      case 0x8200:
+        CompressedImage();
+        return;
       default:
         SkipData(op);
     }
@@ -171,7 +179,7 @@ class PictureReader {
     s_.ReadRect(source);
     s_.ReadRect(destination);
     const std::uint16_t mode = s_.ReadUInt16();
-    RowReader rows(h, op == 0x0090);
+    RowReader rows(h, op == 0x0090, noAlpha_);
     const int height = std::max(h.bounds.Height(), 0);
     if (mode != 0 && mode != 64) {
       for (int r = 0; r < height; ++r) rows.Skip(s_);
@@ -257,13 +265,90 @@ class PictureReader {
     if (op > 0x00FF) return s_.Skip(op >> 7);
   }
 
+  // A compressed image: a 68-byte header (version, matrix, matte size and
+  // rectangle, mode, source rectangle, accuracy, mask size), the matte and
+  // mask when their sizes say so, an image description and the codec's
+  // data.  Codecs the movie library does not decode are stepped over.
+  void CompressedImage() {
+    const std::uint32_t length = s_.ReadUInt32();
+    if (std::int64_t(length) > s_.GetSize() - s_.GetPosition()) throw FWReadFailedException();
+    std::vector<std::uint8_t> body(length);
+    s_.Read(body.data(), length);
+    constexpr std::uint64_t kHeader = 68, kDescription = 86;
+    if (body.size() < kHeader) throw FWReadFailedException();
+    const std::uint8_t* b = body.data();
+    const std::uint64_t at = kHeader + std::uint64_t(Atlas::LoadBE32(b + 38)) + Atlas::LoadBE32(b + 64);
+    if (at > body.size() || body.size() - at < kDescription) throw FWReadFailedException();
+    const std::uint8_t* d = b + at;
+    const std::uint64_t idSize = Atlas::LoadBE32(d);
+    const std::uint64_t dataSize = Atlas::LoadBE32(d + 44);
+    if (idSize < kDescription || idSize > body.size() - at || dataSize > body.size() - at - idSize)
+      throw FWReadFailedException();
+    Atlas::Mov_SampleDescription desc;
+    desc.codec = Atlas::LoadBE32(d + 4);
+    desc.width = Atlas::LoadBE16(d + 32);
+    desc.height = Atlas::LoadBE16(d + 34);
+    desc.depth = std::int16_t(Atlas::LoadBE16(d + 82));
+    desc.colourTableId = std::int16_t(Atlas::LoadBE16(d + 84));
+    if (desc.colourTableId == 0) {
+      // The description's own colour table follows its 86 bytes.
+      if (idSize < kDescription + 8) throw FWReadFailedException();
+      const std::uint32_t first = Atlas::LoadBE32(d + 86), last = Atlas::LoadBE16(d + 92);
+      if (first > 255 || last > 255 || last < first || (idSize - kDescription - 8) / 8 < last - first + 1)
+        throw FWReadFailedException();
+      desc.colours.assign(256, 0xFF000000u);
+      for (std::uint32_t c = first; c <= last; ++c) {
+        const std::uint8_t* e = d + kDescription + 8 + 8 * (c - first);
+        desc.colours[c] = FWPackARGB(255, e[2], e[4], e[6]);
+      }
+    }
+    if (desc.codec != Atlas::kMov_Raw && desc.codec != Atlas::kMov_Rle && desc.codec != Atlas::kMov_Jpeg &&
+        desc.codec != Atlas::kMov_Png)
+      return;
+    if (!Atlas::Mov_CanDecode(desc)) return;
+    Atlas::Mov_SizeLimits limits;
+    limits.maxSide = FWDecodedImage::kMaxSide;
+    limits.maxPixels = FWDecodedImage::kMaxPixels;
+    if (!limits.Allows(desc.width, desc.height)) throw FWReadFailedException();
+    Atlas::Mov_Frame frame;
+    frame.Allocate(desc.width, desc.height);
+    try {
+      Atlas::Mov_DecodeSample(desc, d + idSize, std::size_t(dataSize), limits, frame);
+    } catch (const Atlas::Mov_FormatX&) {
+      throw FWReadFailedException();
+    }
+    // The matrix's translation (16.16) places the image in the picture.
+    const int left = std::int32_t(Atlas::LoadBE32(b + 2 + 24)) / 65536 - image_.rect.left;
+    const int top = std::int32_t(Atlas::LoadBE32(b + 2 + 28)) / 65536 - image_.rect.top;
+    const bool alpha = desc.depth == 32 && desc.codec != Atlas::kMov_Jpeg;
+    for (int y = 0; y < frame.height; ++y) {
+      if (top + y < 0 || top + y >= image_.Height()) continue;
+      for (int x = 0; x < frame.width; ++x) {
+        if (left + x < 0 || left + x >= image_.Width()) continue;
+        std::uint32_t p = frame.Row(y)[x];
+        if (!alpha) p = (p & 0x00FFFFFF) | std::uint32_t(noAlpha_) << 24;
+        image_.At(left + x, top + y) = p;
+      }
+    }
+  }
+
   FWStream& s_;
   FWDecodedImage& image_;
+  std::uint8_t noAlpha_;
 };
 
 }  // namespace
 
-bool FWReadPicture(std::span<const std::uint8_t> data, FWDecodedImage& out) {
+bool FWPictureFrame(std::span<const std::uint8_t> data, FWRect& frame) {
+  if (data.size() < 10) return false;
+  frame.top = std::int16_t(Atlas::LoadBE16(&data[2]));
+  frame.left = std::int16_t(Atlas::LoadBE16(&data[4]));
+  frame.bottom = std::int16_t(Atlas::LoadBE16(&data[6]));
+  frame.right = std::int16_t(Atlas::LoadBE16(&data[8]));
+  return true;
+}
+
+bool FWReadPicture(std::span<const std::uint8_t> data, FWDecodedImage& out, FWPictureAlpha missingAlpha) {
   out.Clear();
   try {
     FWMemoryStream s(FWStream::kReadOnly, FWStream::kBigEndian, data.data(), std::uint32_t(data.size()));
@@ -273,7 +358,7 @@ bool FWReadPicture(std::span<const std::uint8_t> data, FWDecodedImage& out) {
     out.rect = frame;
     if (s.ReadUInt16() != 0x0011 || s.ReadUInt16() != 0x02FF) return true;
     if (!out.Allocate(frame)) return false;
-    PictureReader(s, out).Run();
+    PictureReader(s, out, missingAlpha == FWPictureAlpha::kOpaque ? 255 : 0).Run();
     return true;
   } catch (const FWException&) {
     out.Clear();

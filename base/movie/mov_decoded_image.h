@@ -20,8 +20,10 @@ struct FWDecodedImage {
   int Width() const { return rect.Width(); }
   int Height() const { return rect.Height(); }
   bool HasPixels() const { return !pixels.empty(); }
-  // Sets the rectangle and zero-filled pixels; false (and no pixels) for an
-  // empty or oversized rectangle.
+  // Whether a rectangle is neither empty nor oversized.
+  static bool Fits(const FWRect& r);
+  // Sets the rectangle and zero-filled pixels; false (and no pixels) for a
+  // rectangle that does not fit.
   bool Allocate(const FWRect& r);
   void Clear() { pixels.clear(); }
   std::uint32_t& At(int x, int y) { return pixels[std::size_t(y) * std::size_t(Width()) + std::size_t(x)]; }

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <memory>
 
-#include "animator/media/vid_exceptions.h"
-#include "animator/media/vid_stills.h"
+#include "base/movie/mov_stills.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_stream.h"
 
-namespace VideoImage {
+namespace Atlas {
 
 namespace {
 
@@ -38,7 +37,7 @@ TiffFile Open(const char* name, const char* mode, thandle_t handle, TIFFReadWrit
 }
 
 // Client procedures over a base stream.
-Atlas::Strm_Stream& StreamOf(thandle_t h) { return *static_cast<Atlas::Strm_Stream*>(h); }
+Strm_Stream& StreamOf(thandle_t h) { return *static_cast<Strm_Stream*>(h); }
 tmsize_t NoRead(thandle_t, void*, tmsize_t) { return 0; }
 tmsize_t StreamWrite(thandle_t h, void* data, tmsize_t n) {
   try {
@@ -50,7 +49,7 @@ tmsize_t StreamWrite(thandle_t h, void* data, tmsize_t n) {
 }
 toff_t StreamSeek(thandle_t h, toff_t offset, int whence) {
   try {
-    Atlas::Strm_Stream& s = StreamOf(h);
+    Strm_Stream& s = StreamOf(h);
     const toff_t base = whence == SEEK_CUR ? s.GetPosition() : whence == SEEK_END ? s.GetSize() : 0;
     if (base + offset > 0xFFFFFFFFu) return toff_t(-1);
     s.SetPosition(std::uint32_t(base + offset));
@@ -64,9 +63,9 @@ toff_t StreamSize(thandle_t h) { return StreamOf(h).GetSize(); }
 
 }  // namespace
 
-void Vid_DecodeTIFF(const Atlas::FS_Locator& file, Vid_Still& out) {
+void Mov_DecodeTiff(const FS_Locator& file, const Mov_SizeLimits& limits, Mov_Still& out) {
   TiffFile tif = Open(file.PathString().c_str(), "r", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (!tif) throw Vid_QuickTimeX();
+  if (!tif) throw Mov_FormatX();
   std::uint32_t width = 0, height = 0;
   std::uint16_t samples = 1, bits = 1, extra = 0;
   std::uint16_t* extraTypes = nullptr;
@@ -75,12 +74,12 @@ void Vid_DecodeTIFF(const Atlas::FS_Locator& file, Vid_Still& out) {
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-  if (!Vid_MovieLimits().Allows(width, height)) throw Vid_ParsingX();
+  if (!limits.Allows(width, height)) throw Mov_SizeX();
   char message[1024] = "";
-  if (!TIFFRGBAImageOK(tif.get(), message)) throw Vid_QuickTimeX();
+  if (!TIFFRGBAImageOK(tif.get(), message)) throw Mov_FormatX();
   std::vector<std::uint32_t> raster(std::size_t(width) * height);
   if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
-    throw Vid_QuickTimeX();
+    throw Mov_FormatX();
   const bool alpha = extra > 0;
   const bool associated = alpha && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
   out.frame.Allocate(std::int32_t(width), std::int32_t(height));
@@ -100,14 +99,14 @@ void Vid_DecodeTIFF(const Atlas::FS_Locator& file, Vid_Still& out) {
   out.depth = alpha ? 32 : colourBits >= 24 ? 24 : std::min(colourBits, 16);
 }
 
-void Vid_WriteTIFF(const Atlas::Mov_Frame& frame, const Atlas::FS_Locator& file) {
+void Mov_WriteTiff(const Mov_Frame& frame, const FS_Locator& file) {
   try {
-    Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
+    FS_SafeSave save(file, kStrmWrite);
     bool written = false;
     {
       TiffFile tif = Open(file.PathString().c_str(), "w", &save.Stream(), NoRead, StreamWrite, StreamSeek, NoClose,
                           StreamSize);
-      if (!tif) throw Vid_QuickTimeX();
+      if (!tif) throw Mov_FormatX();
       TIFF* t = tif.get();
       const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
       TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(frame.width));
@@ -135,13 +134,13 @@ void Vid_WriteTIFF(const Atlas::Mov_Frame& frame, const Atlas::FS_Locator& file)
       }
       written = good && TIFFFlush(t) == 1;
     }
-    if (!written) throw Vid_QuickTimeX();
+    if (!written) throw Mov_FormatX();
     save.Commit();
-  } catch (const Vid_ExceptionX&) {
+  } catch (const Mov_FormatX&) {
     throw;
   } catch (...) {
-    throw Vid_QuickTimeX();
+    throw Mov_FormatX();
   }
 }
 
-}  // namespace VideoImage
+}  // namespace Atlas

@@ -4,10 +4,9 @@
 // with alpha 255; rows from the bottom unless descriptor bit 5 is set.
 #include <algorithm>
 
-#include "animator/media/vid_exceptions.h"
-#include "animator/media/vid_stills.h"
+#include "base/movie/mov_stills.h"
 
-namespace VideoImage {
+namespace Atlas {
 
 namespace {
 
@@ -56,19 +55,19 @@ std::uint32_t Widen5(std::uint32_t c) { return (c << 3) | (c >> 2); }
 
 }  // namespace
 
-bool Vid_SaneTGAHeader(const std::uint8_t* bytes, std::size_t size) {
+bool Mov_SaneTgaHeader(const std::uint8_t* bytes, std::size_t size) {
   if (size < kHeaderBytes) return false;
   const Header h = Parse(bytes);
   return TypeAndDepthTaken(h) && MapTaken(h) && h.width >= 1 && h.height >= 1;
 }
 
-void Vid_DecodeTGA(const std::vector<std::uint8_t>& bytes, Vid_Still& out) {
-  if (!Vid_SaneTGAHeader(bytes.data(), bytes.size())) throw Vid_QuickTimeX();
+void Mov_DecodeTga(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits& limits, Mov_Still& out) {
+  if (!Mov_SaneTgaHeader(bytes.data(), bytes.size())) throw Mov_FormatX();
   const Header h = Parse(bytes.data());
-  if (!Vid_MovieLimits().Allows(h.width, h.height)) throw Vid_ParsingX();
+  if (!limits.Allows(h.width, h.height)) throw Mov_SizeX();
   std::size_t at = kHeaderBytes + h.idLength;
   auto take = [&](std::size_t n) {
-    if (n > bytes.size() || at > bytes.size() - n) throw Vid_QuickTimeX();
+    if (n > bytes.size() || at > bytes.size() - n) throw Mov_FormatX();
     const std::uint8_t* p = bytes.data() + at;
     at += n;
     return p;
@@ -148,4 +147,4 @@ void Vid_DecodeTGA(const std::vector<std::uint8_t>& bytes, Vid_Still& out) {
   }
 }
 
-}  // namespace VideoImage
+}  // namespace Atlas

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "animator/media/vid_exceptions.h"
-#include "animator/media/vid_stills.h"
+#include "base/movie/mov_stills.h"
 
-namespace VideoImage {
+namespace Atlas {
 
 namespace {
 
@@ -35,11 +34,11 @@ struct MaskChannel {
   }
 };
 
-[[noreturn]] void Broken() { throw Vid_QuickTimeX(); }
+[[noreturn]] void Broken() { throw Mov_FormatX(); }
 
 }  // namespace
 
-void Vid_DecodeBMP(const std::vector<std::uint8_t>& bytes, Vid_Still& out) {
+void Mov_DecodeBmp(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits& limits, Mov_Still& out) {
   const std::size_t size = bytes.size();
   const std::uint8_t* b = bytes.data();
   if (size < 26 || b[0] != 'B' || b[1] != 'M') Broken();
@@ -64,7 +63,7 @@ void Vid_DecodeBMP(const std::vector<std::uint8_t>& bytes, Vid_Still& out) {
   }
   const bool topDown = height < 0;
   height = topDown ? -height : height;
-  if (!Vid_MovieLimits().Allows(width, height)) throw Vid_ParsingX();
+  if (!limits.Allows(width, height)) throw Mov_SizeX();
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) Broken();
   const bool rle = compression == 1 || compression == 2;
   if (rle && !((compression == 1 && bits == 8) || (compression == 2 && bits == 4))) Broken();
@@ -182,4 +181,4 @@ void Vid_DecodeBMP(const std::vector<std::uint8_t>& bytes, Vid_Still& out) {
   }
 }
 
-}  // namespace VideoImage
+}  // namespace Atlas
