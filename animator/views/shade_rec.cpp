@@ -5,9 +5,11 @@
 #include "animator/display/drawing/draw_interrupt.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/primitives/view_geometry.h"
+#include "animator/elements/light_record/light_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_light_record.h"
@@ -179,6 +181,10 @@ void WShadeRec::ReloadLights() {
   if (!engine_) return;
   engine_->RemoveAllLights();
   if (defaultLight_) engine_->AddLight(defaultLight_.get());
+  // A light's record detaches itself from its engines when the light goes,
+  // so the engine never keeps a freed one.
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (LightElement* light = e->kind == kKindLight ? Light_Record(e) : nullptr) engine_->AddLight(&light->engineLight);
 }
 
 void WShadeRec::UploadImageLayers() {
