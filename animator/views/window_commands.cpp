@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kChangeRedrawViews = 1;
 constexpr std::uint32_t kRedrawViewsMask = 0x7fffff00;
 
 }  // namespace
