@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Run(const std::string& arguments, int* status) {
+std::string RunViewRun(const std::string& arguments, int* status) {
   std::string out;
   FILE* pipe = popen((std::string(VIEWRUN_PATH) + " " + arguments + " 2>&1").c_str(), "r");
   if (!pipe) return out;
@@ -27,7 +27,7 @@ TEST(ViewRunTest, AnEmptySceneDrawsOnlyTheBackgroundInEveryOrthographicWindow) {
     for (int engine = 1; engine <= 2; ++engine) {
       int status = -1;
       const std::string out =
-          Run(std::to_string(kind) + " 320 240 " + std::to_string(engine) + " 8 " + picture.string(), &status);
+          RunViewRun(std::to_string(kind) + " 320 240 " + std::to_string(engine) + " 8 " + picture.string(), &status);
       ASSERT_EQ(status, 0) << out;
       EXPECT_EQ(out.find("alert"), std::string::npos) << out;
       int left = 0, top = 0, right = 0, bottom = 0;
@@ -52,11 +52,11 @@ TEST(ViewRunTest, BadArgumentsAreRefused) {
   for (const char* arguments : {"", "5 320 240 1 8 x.png", "1 320 240 3 8 x.png", "1 -5 240 1 8 x.png",
                                 "1 320 240 1 8"}) {
     int status = -1;
-    Run(arguments, &status);
+    RunViewRun(arguments, &status);
     EXPECT_NE(status, 0) << arguments;
   }
   int status = -1;
-  const std::string out = Run("1 320 240 1 8 /nonexistent-folder/x.png", &status);
+  const std::string out = RunViewRun("1 320 240 1 8 /nonexistent-folder/x.png", &status);
   EXPECT_NE(status, 0) << "a failed write is reported: " << out;
 }
 

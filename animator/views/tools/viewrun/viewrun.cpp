@@ -20,6 +20,7 @@
 #include "animator/views/view_engines.h"
 #include "base/files/resource_file.h"
 #include "framework/application.h"
+#include "framework/document.h"
 #include "framework/draw_context.h"
 #include "framework/headless/headless_window_system.h"
 
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
   auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24});
   FWHeadlessWindowSystem* ws = system.get();
   FWSetWindowSystem(std::move(system));
-  new FWApp();
+  auto* app = new FWApp();
+  // The views draw only while a project is open.
+  auto* document = new FWDocument();
+  app->AddDocument(document);
+  app->SetCurrentDocument(document);
   PrintedFeedback feedback;
   UserFeedback::Install(&feedback);
   DisplaySettings_Init();
@@ -81,13 +86,18 @@ int main(int argc, char** argv) {
     FWDrawContext context(view);
     view->Draw(nullptr, &context);
   }
-  const FWRect draw = view->GetDrawArea();
+  // The content starts inside the window's frame and title.
+  FWRect draw = view->GetDrawArea();
+  draw.Offset(view->GetOriginH(), view->GetOriginV());
   std::printf("draw %d %d %d %d\n", draw.left, draw.top, draw.right, draw.bottom);
   std::string error;
   const bool written = ws->WriteSurfacePng(view->GetNativeWindow(), argv[6], error);
   if (!written) std::fprintf(stderr, "viewrun: %s\n", error.c_str());
 
   delete view;
+  app->SetCurrentDocument(nullptr);
+  app->RemoveDocument(document);
+  delete document;
   LiveEngines_Clear();
   FWDeleteApp();
   UserFeedback::Install(nullptr);
