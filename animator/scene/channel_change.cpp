@@ -19,6 +19,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/group_element.h"
+#include "animator/views/camera_view_sync_services.h"
 #include "animator/views/views_services.h"
 
 using namespace Atlas;
@@ -120,7 +121,7 @@ void ChannelChange_Camera(Element* camera, Channel* channel) {
     PostCameraMoved(camera);
   } else if (id == 2000) {
     if (IsViewElement(camera)) {
-      Views::Get()->CameraView_ResetProjection();
+      if (CameraViewSyncServices* sync = CameraViewSync::Get()) sync->CameraView_ResetProjection();
       Post(kChangeCameraProjection, kCameraWindow);
     }
     Post(kChangeRedrawViews);

@@ -15,6 +15,7 @@
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_services.h"
 #include "animator/shell/shell_services.h"
+#include "animator/views/view_redraw_job_services.h"
 #include "animator/views/views_services.h"
 #include "base/math/matrix.h"
 
@@ -317,5 +318,6 @@ ViewRedrawJob* ViewRedraw_StartForDrag(const DependencyList& list) {
     if (!moved) return nullptr;
   }
   if (!views->Window_IsVisible(kCameraViewKind)) return nullptr;
-  return views->ViewRedrawJob_Start(kCameraViewKind, list);
+  ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
+  return jobs ? jobs->ViewRedrawJob_Start(kCameraViewKind, list) : nullptr;
 }

@@ -20,7 +20,7 @@
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/shell_services.h"
-#include "animator/views/views_services.h"
+#include "animator/views/display_material_services.h"
 #include "base/string_lists.h"
 
 using namespace Atlas;
@@ -180,7 +180,8 @@ Element* Group_Create(const FWString* name) {
     EmptyRegion(&g->surfaceBounds);
     EmptyRegion(&g->displayBounds);
     EmptyRegion(&g->boxCache.bounds);
-    if (ViewsServices* views = Views::Get()) g->displayMaterial = views->DisplayMaterial_NewDefault();
+    if (DisplayMaterialServices* materials = DisplayMaterials::Get())
+      g->displayMaterial = materials->DisplayMaterial_NewDefault();
     if (GroupsServices* groups = Groups::Get()) g->primitive = groups->NewGroupPrimitive(g);
     if (RigidBodyServices* bodies = RigidBodies::Get()) g->rigidBody = bodies->RigidBodyProperties_New();
   } catch (...) {
@@ -284,7 +285,8 @@ void Group_Free(Element* element) {
     g->strengthMaps = nullptr;
   }
   if (g->displayMaterial) {
-    if (ViewsServices* views = Views::Get()) views->DisplayMaterial_Delete(g->displayMaterial);
+    if (DisplayMaterialServices* materials = DisplayMaterials::Get())
+      materials->DisplayMaterial_Delete(g->displayMaterial);
     g->displayMaterial = nullptr;
   }
   delete g->primitive;

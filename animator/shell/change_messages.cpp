@@ -21,6 +21,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/views/camera_view_sync_services.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/views_services.h"
 
@@ -106,6 +107,7 @@ void RenderRange() {
 void React(const ChangeMessage& m) {
   const std::intptr_t number = Number(m.object);
   ViewChangeServices* views = ViewChanges::Get();
+  CameraViewSyncServices* sync = CameraViewSync::Get();
   PathWindowServices* path = PathWindows::Get();
   PlugInUpdateServices* plugIns = PlugInUpdates::Get();
   SceneTimeServices* scene = SceneTime::Get();
@@ -113,7 +115,7 @@ void React(const ChangeMessage& m) {
     case kChangeRedrawViews: RedrawViews(number, true); break;
     case kChangeRedrawViewsRetained: RedrawViews(number, false); break;
     case kChangeCameraRecord:
-      if (m.object && views && views->ViewCamera_HoldsRecord(m.object)) RedrawViews(kCameraViewKind, true);
+      if (m.object && sync && sync->ViewCamera_HoldsRecord(m.object)) RedrawViews(kCameraViewKind, true);
       break;
     case kChangePathWindowFirst:
       if (path) path->PathWindow_RedrawPaths();
@@ -127,11 +129,11 @@ void React(const ChangeMessage& m) {
       break;
     case kChangeCameraProjection:
       if (number != kCameraViewKind) break;
-      if (views) views->View_SyncToViewElement(kCameraViewKind);
+      if (sync) sync->View_SyncToViewElement(kCameraViewKind);
       Post(kChangeRedrawViews, kCameraViewKind, kMaskViews);
       break;
     case kChangeCameraViewParameters:
-      if (views) views->View_UpdateProjection(kCameraViewKind);
+      if (sync) sync->View_UpdateProjection(kCameraViewKind);
       Post(kChangeCameraDisplayMode, 0, kMaskViews);
       Post(kChangeRedrawViews, kCameraViewKind, kMaskViews);
       break;
@@ -139,7 +141,7 @@ void React(const ChangeMessage& m) {
       if (SceneBoundsServices* bounds = SceneBounds::Get()) bounds->Scene_UpdateBounds(false);
       break;
     case kChangeCameraDisplayMode:
-      if (views) views->View_SetFromViewElement(kCameraViewKind, m.object != nullptr);
+      if (sync) sync->View_SetFromViewElement(kCameraViewKind, m.object != nullptr);
       Post(kChangeRedrawViews, kCameraViewKind, 0x7ffff000u);
       break;
     case kChangeCurrentTime: CurrentTimeChanged(m.object); break;

@@ -6,7 +6,7 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_state_services.h"
-#include "animator/views/view_change_services.h"
+#include "animator/views/view_playback_services.h"
 #include "base/string_lists.h"
 #include "base/ticks.h"
 #include "framework/menu_manager.h"
@@ -125,7 +125,7 @@ void Menu262_Update(FWUserOp* item) { Enable(item, ItemOf(item) <= 3 && ProjectO
 
 void HideSplashAndStopPlayback() {
   if (SplashServices* splash = Splash::Get()) splash->App_HideSplash();
-  if (ViewChangeServices* views = ViewChanges::Get()) views->Views_StopPlayback();
+  if (ViewPlaybackServices* playback = ViewPlayback::Get()) playback->Views_StopPlayback();
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ struct DisplaySettings {
   bool lightingModeOverride = true;
   bool backingStore = false;
   bool transparencyDisplay = false;
+  // Scales the colours given to new elements: 1 leaves them, 0 or less gives
+  // black.  No preference sets it.
+  double brightness = 1.0;
 };
 
 DisplaySettings& GetDisplaySettings();

@@ -4,10 +4,14 @@
 
 #include "animator/display/drawing/draw_interrupt.h"
 #include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/view_grid.h"
 #include "animator/display/primitives/view_geometry.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/files/grid_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_light_record.h"
@@ -179,6 +183,10 @@ void WShadeRec::ReloadLights() {
   if (!engine_) return;
   engine_->RemoveAllLights();
   if (defaultLight_) engine_->AddLight(defaultLight_.get());
+  // A light's record detaches itself from its engines when the light goes,
+  // so the engine never keeps a freed one.
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (LightElement* light = e->kind == kKindLight ? Light_Record(e) : nullptr) engine_->AddLight(&light->engineLight);
 }
 
 void WShadeRec::UploadImageLayers() {
@@ -234,6 +242,21 @@ void WShadeRec::OpenFrame(const ViewSet& viewSet) {
   engine_->BeginSceneClear();
 }
 
+bool WShadeRec::DrawGrid(const ViewSet& viewSet) {
+  if (!engine_ || !drawContext_) return true;
+  engine_->SetMaterialEnabled(false);
+  GridDisplayServices* display = GridDisplay::Get();
+  if (!display) return true;
+  const GridDisplaySettings settings = display->GetGridDisplaySettings();
+  if (!settings.shown) return true;
+  const ViewRecord view = viewSet.Current();
+  ViewGrid grid;
+  ViewGridSetup(&grid, view, settings.scale, settings.majorScale, settings.offset, settings.lines, settings.extent);
+  ViewGridSetColors(&grid, settings.colours[0], settings.colours[1], settings.colours[2]);
+  SetModelMatrixWithNormals(nullptr);
+  return drawContext_->DrawGrid(&grid, view);
+}
+
 bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                           std::int32_t options) {
   if (!engine_) return true;
@@ -270,9 +293,10 @@ bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std:
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
   OpenFrame(viewSet);
-  // The grid, the light passes over the groups, the manipulator and the
-  // lens flares join the frame here as the scene drawing comes.
-  const bool result = CloseFrame(viewSet, windowKind, options, true);
+  const bool gridDone = DrawGrid(viewSet);
+  // The light passes over the groups, the manipulator and the lens flares
+  // join the frame here as the scene drawing comes.
+  const bool result = CloseFrame(viewSet, windowKind, options, gridDone) && gridDone;
   engine_->EndSceneRead(true);
   upToDate_ = result;
   if (result) resumeElement_ = resumeCursor_ = 0;
@@ -295,9 +319,11 @@ bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, st
   // A resumed step starts from the stored picture instead of drawing the
   // grid again.
   if (stored && !fresh) engine_->RestoreBackingStore();
-  const bool gridDone = true;
-  // The scene pass resumes from resumeElement_ with the scene drawing.
-  resumeElement_ = resumeCursor_ = 0;
+  const bool gridDone = fresh ? DrawGrid(viewSet) : true;
+  // The scene pass resumes from resumeElement_ with the scene drawing.  An
+  // interrupted grid keeps the step fresh, so the next one draws it again
+  // instead of restoring a picture with half a grid.
+  if (gridDone) resumeElement_ = resumeCursor_ = 0;
   if (stored) engine_->SaveBackingStore();
   const bool scenePassDone = resumeElement_ == 0 && resumeCursor_ == 0;
   if (interrupt_) interrupt_->Restart();

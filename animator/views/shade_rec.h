@@ -80,6 +80,9 @@ class WShadeRec {
 
   // The element icons through their primitives, front faces culled; false
   // when a primitive was interrupted.
+  // The ground grid of the project's grid settings (none while they are
+  // off or unknown); false when interrupted.
+  bool DrawGrid(const ViewSet& viewSet);
   bool DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                  std::int32_t options);
 

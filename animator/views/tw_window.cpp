@@ -140,3 +140,6 @@ void TWWindows_RescaleToScreen(std::uint32_t saved) {
   ForEachTWWindow([saved](TWWindow* w) { w->RescaleToScreen(saved); });
 }
 void TWWindows_LayoutControls() { ForEachTWWindow([](TWWindow* w) { w->LayoutControls(); }); }
+void TWWindows_SetDocumentTitle(const FWString& name) {
+  ForEachTWWindow([&name](TWWindow* w) { w->SetDocumentTitle(name); });
+}

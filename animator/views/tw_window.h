@@ -88,6 +88,7 @@ void TWWindows_ResetPlacement(std::int32_t variant);
 void TWWindows_EnsureOnScreen();
 void TWWindows_RescaleToScreen(std::uint32_t savedScreenSize);
 void TWWindows_LayoutControls();
+void TWWindows_SetDocumentTitle(const FWString& name);
 
 constexpr std::int32_t kChangeModified = 39;
 constexpr std::uint32_t kChangeModifiedMask = 0x7fffffff;

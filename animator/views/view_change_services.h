@@ -14,18 +14,9 @@ class ViewChangeServices {
   virtual void Views_InvalidateAllOverlay() = 0;
   // Overlays updated, then the view redrawn fully or from its retained image.
   virtual void View_Redraw(std::int32_t windowKind, bool full) = 0;
-  // The view of the kind takes its shadow frame, view matrix, scale and
-  // projection from the viewing element, then syncs to it.
-  virtual void View_SyncToViewElement(std::int32_t windowKind) = 0;
-  virtual void View_UpdateProjection(std::int32_t windowKind) = 0;
-  virtual void View_SetFromViewElement(std::int32_t windowKind, bool flag) = 0;
   // Window titles from the project's file: every program window (kind 0)
   // or the window of one kind.
   virtual void Windows_UpdateTitles(std::int32_t windowKind) = 0;
-  // The viewing element is a camera and the record is its kind-28 record.
-  virtual bool ViewCamera_HoldsRecord(const void* record) = 0;
-  // Stops the playback or preview of every view that runs one.
-  virtual void Views_StopPlayback() = 0;
 };
 
 using ViewChanges = ServiceSlot<ViewChangeServices>;

@@ -19,6 +19,8 @@
 namespace {
 
 Element* gViewElement = nullptr;
+// The project's choice, kind 0 when none is remembered.
+std::int32_t gRememberedKind = 0, gRememberedIndex = 0;
 
 template <class F>
 void ForEachView(F f) {
@@ -30,11 +32,51 @@ void ForEachView(F f) {
 
 bool IsCameraWindow(TWWindowView* view) { return view->GetViewSet().Record(1).kind == 7; }
 
+// Evaluates a channel of the element at time 0 into out; false without it.
+bool EvaluateAtTimeZero(Element* element, std::int32_t id, std::int16_t type, void* out) {
+  Channel* channel = element ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
+  if (!channel) return false;
+  ChannelTiming request;
+  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, 0.0, 0);
+  Channel_Evaluate(channel, &request, type, out);
+  return true;
+}
+
+double ChannelAtTimeZero(Element* element, std::int32_t id) {
+  double value = 0;
+  return EvaluateAtTimeZero(element, id, ValueTypeDouble, &value) ? value : 0;
+}
+
+double ViewCameraChannel(std::int32_t id) {
+  return gViewElement && gViewElement->kind == kKindCamera ? ChannelAtTimeZero(gViewElement, id) : 0;
+}
+
 }  // namespace
 
 Element* GetViewElement() { return gViewElement; }
 
-void ViewElement_Reset() { gViewElement = nullptr; }
+void ViewElement_Reset() {
+  gViewElement = nullptr;
+  gRememberedKind = gRememberedIndex = 0;
+}
+
+void RememberViewElement(std::int32_t kind, std::int32_t index) { gRememberedKind = kind, gRememberedIndex = index; }
+
+void RestoreViewElement() {
+  Element* element = gRememberedKind ? Element_NthOfKind(gRememberedKind, gRememberedIndex) : nullptr;
+  gRememberedKind = gRememberedIndex = 0;
+  // SetViewElement puts the first camera in place of a missing or unusable one.
+  SetViewElement(element);
+}
+
+bool IsViewElementPhotonLight(std::int32_t kind, const Element* element) {
+  if (kind != kKindLight || !element || element->kind != kKindLight || element != gViewElement) return false;
+  const LightElement* light = Light_Record(element);
+  return light && light->type == kLightInfinite && LightGetPhotonsOn(element);
+}
+
+double GetViewElementChannel2060() { return ViewCameraChannel(2060); }
+double GetViewElementChannel2070() { return ViewCameraChannel(2070); }
 
 bool IsUsableViewElement(const Element* element) {
   if (!element) return false;
@@ -68,13 +110,9 @@ FWColor GetWorldBackgroundColor() {
   RenderSettingsServices* settings = RenderSettings::Get();
   FWColor colour = kFWBlack;
   if (world && settings && settings->ElementFlagTest(world, kBackgroundSwitch)) {
-    if (Channel* channel = Channel_FindById(Element_GetChannels(world), kBackgroundChannel)) {
-      std::uint8_t argb[4] = {255, 0, 0, 0};
-      ChannelTiming request;
-      ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, 0.0, 0);
-      Channel_Evaluate(channel, &request, ValueTypeColour, argb);
+    std::uint8_t argb[4] = {255, 0, 0, 0};
+    if (EvaluateAtTimeZero(world, kBackgroundChannel, ValueTypeColour, argb))
       colour = FWColor::RGB(argb[1], argb[2], argb[3], 255);
-    }
   }
   return ColorNoZero(colour);
 }

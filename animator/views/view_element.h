@@ -18,6 +18,18 @@ bool IsUsableViewElement(const Element* element);
 bool IsNotViewElement(std::int32_t kind, const Element* element);
 // Forgets the view element without notices (a scene torn down).
 void ViewElement_Reset();
+// The view element a project names (its kind and 1-based number among the
+// elements of that kind), kept until RestoreViewElement takes it.
+void RememberViewElement(std::int32_t kind, std::int32_t index);
+// The remembered element, else the first camera; the pair is forgotten.
+void RestoreViewElement();
+// The photon light being looked through, whose icon the camera window still
+// draws: kind 4, the view element, an infinite light with photons on.
+bool IsViewElementPhotonLight(std::int32_t kind, const Element* element);
+// Camera channels 2060 and 2070 of the view element at time 0; 0 when it
+// is not a camera or lacks the channel.
+double GetViewElementChannel2060();
+double GetViewElementChannel2070();
 
 // The world's background colour (channel 2410 at time 0) when its
 // background switch is on, else opaque black; no channel is 0.

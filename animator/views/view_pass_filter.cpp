@@ -34,5 +34,6 @@ bool ElementIconDrawn(const Element* element, std::int32_t windowKind, std::int3
   if (!element || !element->primitive || OptionBitOfKind(element->kind) < 0) return false;
   if (!Element_IsVisible(element) || !ElementShownInView(element, options)) return false;
   const bool looksThrough = element->kind == kKindCamera || element->kind == kKindLight;
-  return !(looksThrough && windowKind == 4 && element == GetViewElement());
+  return !(looksThrough && windowKind == 4 && element == GetViewElement() &&
+           !IsViewElementPhotonLight(element->kind, element));
 }

@@ -7,6 +7,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_display_prefs.h"
+#include "animator/views/views_slots.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void ViewWindows_Install() {
   App_AddStartUpWork(kViewWindowsStep, CreateViewWindowsOrAlert);
   App_AddResetWork(HideViewWindowsForClosedProject);
   App_AddTeardownWork(DestroyViewWindows);
+  ViewsSlots_Install(true);
   static ViewDisplayOwner displayOwner;
   PrefsViewDisplayOwners::Install(&displayOwner);
 }

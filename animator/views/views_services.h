@@ -1,16 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "base/fw_rect.h"
 #include "base/service_slot.h"
 
-struct DisplayMaterialRecord;
 struct Element;
 class TWWindowView;
-struct ViewRedrawJob;
-struct DependencyEntry;
 
 // What the scene asks of the interactive views.
 class ViewsServices {
@@ -18,9 +14,6 @@ class ViewsServices {
   virtual ~ViewsServices() = default;
   // The element the camera view looks through, or null.
   virtual Element* GetViewElement() = 0;
-  // The camera view takes its projection from the view element again and
-  // switches its display mode on.
-  virtual void CameraView_ResetProjection() = 0;
   // The display brightness factor of the views (1 leaves colours as they
   // are, 0 or less makes them black).
   virtual double DisplayBrightness() = 0;
@@ -40,21 +33,13 @@ class ViewsServices {
   // Snaps a point to the view's grid when grid snapping is on.
   virtual void SnapToGrid(TWWindowView* view, double point[3]) = 0;
 
-  // The display engine's material record built from the default material,
-  // and its deletion.
-  virtual DisplayMaterialRecord* DisplayMaterial_NewDefault() = 0;
-  virtual void DisplayMaterial_Delete(DisplayMaterialRecord* record) = 0;
-
   // Keys held at a pick: bit 0 Alt, 1 F1, 2 Shift, 3 'V'.
   virtual std::uint32_t PickKeysHeld() = 0;
   // The window of a kind exists and is visible (kind 4: the camera view).
   virtual bool Window_IsVisible(std::int32_t windowKind) = 0;
-  // Starts a progressive redraw of a window kind while the elements of the
-  // list are dragged; null when it cannot.
-  virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) = 0;
   // The lights were added, removed or changed their type: the views rebuild
-  // their display lights.  Views that keep none ignore it.
-  virtual void LightSetChanged() {}
+  // their display lights.
+  virtual void LightSetChanged() = 0;
 };
 
 using Views = ServiceSlot<ViewsServices>;

@@ -10,6 +10,7 @@
 // 3, 6 outlines; 1000, 1001 border edges; 2002, 2003 wires; 7 polygons
 // without normals; 8, 9 polygons; 2000 line strip, 2001 line loop.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "animator/groups/region_box.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "base/math/matrix4.h"
+
+struct ViewGrid;
+struct ViewRecord;
 
 struct TextureProjection {
   std::uint32_t flags = 0;  // the texture map's attribute word
@@ -68,6 +72,11 @@ class GeometryDrawer {
   bool DrawNormals(float length);
   bool DrawWireShape();
   bool DrawLine(double x0, double y0, double z0, double x1, double y1, double z1);
+  // The view's grid in its phases; true once every phase is drawn, false
+  // when interrupted (the next call continues the phase).
+  bool DrawGrid(ViewGrid* grid, const ViewRecord& view);
+  bool DrawFlatGrid(ViewGrid* grid, const ViewRecord& view);
+  bool DrawPerspectiveGrid(ViewGrid* grid);
 
   // Picking through the engine's hit testing: the number (index + 1) of the
   // nearest polygon under the point, 0 for none; hit in primitive space.
@@ -141,6 +150,9 @@ class GeometryDrawer {
 
  private:
   bool Interrupted() { return interrupt && interrupt->Poll(); }
+  // Runs the grid's phases from its current one, each in its colour;
+  // thinFirst leaves out a first grid whose lines were thinned.
+  bool RunGridPhases(ViewGrid* grid, bool thinFirst, const std::function<bool(std::int32_t)>& producePhase);
   bool StrideSkips(std::int32_t polygon) const;
   // Adds a primitive of the kind with count indices (count / per primitive);
   // false when it is of another kind or does not fit.

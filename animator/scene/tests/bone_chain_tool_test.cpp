@@ -80,7 +80,6 @@ class TestEffectors : public ElementKindRoutines {
 class TestViews : public ViewsServices {
  public:
   Element* GetViewElement() override { return nullptr; }
-  void CameraView_ResetProjection() override {}
   double DisplayBrightness() override { return 1.0; }
   std::int32_t View_ProjectionKind(TWWindowView*) override { return kind; }
   void ScreenToWorld(TWWindowView*, const FWPoint& click, const double reference[3], double out[3]) override {
@@ -108,11 +107,9 @@ class TestViews : public ViewsServices {
     if (grid > 0)
       for (int axis = 0; axis < 3; ++axis) point[axis] = std::round(point[axis] / grid) * grid;
   }
-  DisplayMaterialRecord* DisplayMaterial_NewDefault() override { return nullptr; }
-  void DisplayMaterial_Delete(DisplayMaterialRecord*) override {}
   std::uint32_t PickKeysHeld() override { return 0; }
   bool Window_IsVisible(std::int32_t) override { return false; }
-  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override { return nullptr; }
+  void LightSetChanged() override {}
 
   std::int32_t kind = 3;
   double grid = 0;

@@ -1,8 +1,10 @@
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "animator/scene/channel_change.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/camera_view_sync_services.h"
 
 using namespace scene_test;
 using ::testing::_;
@@ -230,10 +232,23 @@ TEST_F(DirtyChannelsTest, ChannelsChangedDuringAFlushWaitForTheNextOne) {
   Element* other = Add(kKindCamera);
   Channel* later = AddChannel(other, 2000);
   ON_CALL(views_, GetViewElement()).WillByDefault(Return(camera));
-  EXPECT_CALL(views_, CameraView_ResetProjection()).WillOnce([&] { DirtyChannels_AddObject(later); });
+  // The camera view's reset marks another channel while the flush runs.
+  struct ResettingSync : CameraViewSyncServices {
+    std::function<void()> reset;
+    int resets = 0;
+    void CameraView_ResetProjection() override { ++resets, reset(); }
+    void View_SyncToViewElement(std::int32_t) override {}
+    void View_UpdateProjection(std::int32_t) override {}
+    void View_SetFromViewElement(std::int32_t, bool) override {}
+    bool ViewCamera_HoldsRecord(const void*) override { return false; }
+  } sync;
+  sync.reset = [&] { DirtyChannels_AddObject(later); };
+  CameraViewSync::Install(&sync);
   DirtyChannels_AddObject(AddChannel(camera, 2000));
   Drain();
   DirtyChannels_Flush();
+  CameraViewSync::Install(nullptr);
+  EXPECT_EQ(sync.resets, 1);
   EXPECT_EQ(DirtyChannels_Count(), 1);
   EXPECT_EQ(DirtyChannels_At(0), later);
   const auto messages = Drain();

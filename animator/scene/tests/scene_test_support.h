@@ -130,17 +130,13 @@ class MockViews : public ViewsServices {
   MockViews();
   ~MockViews() override;
   MOCK_METHOD(Element*, GetViewElement, (), (override));
-  MOCK_METHOD(void, CameraView_ResetProjection, (), (override));
   MOCK_METHOD(double, DisplayBrightness, (), (override));
   MOCK_METHOD(int32_t, View_ProjectionKind, (TWWindowView*), (override));
   MOCK_METHOD(void, ScreenToWorld, (TWWindowView*, const FWPoint&, const double*, double*), (override));
   MOCK_METHOD(bool, View_ProjectToPlane, (TWWindowView*, const FWPoint&, const double*, double*), (override));
   MOCK_METHOD(void, SnapToGrid, (TWWindowView*, double*), (override));
-  MOCK_METHOD(DisplayMaterialRecord*, DisplayMaterial_NewDefault, (), (override));
-  MOCK_METHOD(void, DisplayMaterial_Delete, (DisplayMaterialRecord*), (override));
   MOCK_METHOD(uint32_t, PickKeysHeld, (), (override));
   MOCK_METHOD(bool, Window_IsVisible, (int32_t), (override));
-  MOCK_METHOD(ViewRedrawJob*, ViewRedrawJob_Start, (int32_t, const std::vector<DependencyEntry>&), (override));
   MOCK_METHOD(void, LightSetChanged, (), (override));
 };
 

@@ -14,6 +14,7 @@
 #include "animator/scene/scene_time_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/views/camera_view_sync_services.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/views_services.h"
 
@@ -26,6 +27,7 @@ void Log(const std::string& s) {
 
 // The reactions' owners, each call logged by name.
 class Reactions : public ViewChangeServices,
+                  public CameraViewSyncServices,
                   public ViewsServices,
                   public PathWindowServices,
                   public LayoutNoticeServices,
@@ -43,19 +45,16 @@ class Reactions : public ViewChangeServices,
   void View_SetFromViewElement(std::int32_t, bool) override { Log("set from view element"); }
   void Windows_UpdateTitles(std::int32_t kind) override { Log("titles " + std::to_string(kind)); }
   bool ViewCamera_HoldsRecord(const void* record) override { return record == cameraRecord; }
-  void Views_StopPlayback() override {}
   Element* GetViewElement() override { return viewElement; }
   void CameraView_ResetProjection() override {}
+  void LightSetChanged() override {}
   double DisplayBrightness() override { return 1; }
   int32_t View_ProjectionKind(TWWindowView*) override { return 7; }
   void ScreenToWorld(TWWindowView*, const FWPoint&, const double[3], double[3]) override {}
   bool View_ProjectToPlane(TWWindowView*, const FWPoint&, const double[3], double[3]) override { return false; }
   void SnapToGrid(TWWindowView*, double[3]) override {}
-  DisplayMaterialRecord* DisplayMaterial_NewDefault() override { return nullptr; }
-  void DisplayMaterial_Delete(DisplayMaterialRecord*) override {}
   std::uint32_t PickKeysHeld() override { return 0; }
   bool Window_IsVisible(std::int32_t) override { return false; }
-  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override { return nullptr; }
   // Path window.
   void PathWindow_RedrawPaths() override { Log("paths"); }
   void PathWindow_Refresh() override {
@@ -103,6 +102,7 @@ class ChangeMessages : public ::testing::Test {
     gTrace = &trace;
     ChangeQueue_Clear();
     for (auto install : {+[](Reactions* r) { ViewChanges::Install(r); }, +[](Reactions* r) { Views::Install(r); },
+                         +[](Reactions* r) { CameraViewSync::Install(r); },
                          +[](Reactions* r) { PathWindows::Install(r); },
                          +[](Reactions* r) { LayoutNotices::Install(r); },
                          +[](Reactions* r) { SceneTime::Install(r); }})
@@ -117,6 +117,7 @@ class ChangeMessages : public ::testing::Test {
     ChangeQueue_Clear();
     App_ResetMenuDispatch();
     ViewChanges::Install(nullptr);
+    CameraViewSync::Install(nullptr);
     Views::Install(nullptr);
     PathWindows::Install(nullptr);
     LayoutNotices::Install(nullptr);

@@ -4,7 +4,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/shell/tests/menu_test_support.h"
-#include "animator/views/view_change_services.h"
+#include "animator/views/view_playback_services.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/window_system.h"
@@ -92,17 +92,8 @@ TEST_F(MenuDispatch, TheToolsMenuFollowsTheProjectAndItsOption) {
   EXPECT_TRUE(Enabled(kMenuTools, 13));
 }
 
-class CommandLog : public ViewChangeServices {
+class CommandLog : public ViewPlaybackServices {
  public:
-  void Views_UpdateAll() override {}
-  void Views_InvalidateAllFull() override {}
-  void Views_InvalidateAllOverlay() override {}
-  void View_Redraw(std::int32_t, bool) override {}
-  void View_SyncToViewElement(std::int32_t) override {}
-  void View_UpdateProjection(std::int32_t) override {}
-  void View_SetFromViewElement(std::int32_t, bool) override {}
-  void Windows_UpdateTitles(std::int32_t) override {}
-  bool ViewCamera_HoldsRecord(const void*) override { return false; }
   void Views_StopPlayback() override { ++stops; }
   int stops = 0;
 };
@@ -112,7 +103,7 @@ void CountCommand(std::int16_t, std::int16_t) { ++gCommandsRun; }
 
 TEST_F(MenuDispatch, EveryCommandHidesTheSplashStopsPlaybackAndSettlesOnTheClock) {
   CommandLog views;
-  ViewChanges::Install(&views);
+  ViewPlayback::Install(&views);
   gCommandsRun = 0;
   App_SetMenuRules(kMenuEdit, nullptr, CountCommand);
   // A menu no rules were installed for does nothing beyond the preparation.
@@ -127,7 +118,7 @@ TEST_F(MenuDispatch, EveryCommandHidesTheSplashStopsPlaybackAndSettlesOnTheClock
   }
   EXPECT_EQ(views.stops, 2);
   EXPECT_EQ(gCommandsRun, 1);
-  ViewChanges::Install(nullptr);
+  ViewPlayback::Install(nullptr);
 }
 
 TEST_F(MenuDispatch, TheEditItemsOfTheClipboardAreUnavailableUnderAModalDialog) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "animator/display/drawing/draw_interrupt.h"
+#include "animator/files/grid_display_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/display_settings.h"
@@ -177,6 +179,64 @@ TEST_F(ShadeRecTest, AResumedStoredStepRestoresTheStoredPicture) {
   EXPECT_EQ(std::count(engine.frame.begin(), engine.frame.end(), "SetCamera"), 1);
   EXPECT_EQ(engine.frame.back(), "EndSceneRead saved");
   EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
+}
+
+class GridSettingsDouble : public GridDisplayServices {
+ public:
+  GridDisplaySettings GetGridDisplaySettings() override { return settings; }
+  GridDisplaySettings settings;
+};
+
+TEST_F(ShadeRecTest, TheGridIsDrawnOnlyWhileTheProjectShowsIt) {
+  ASSERT_TRUE(rec->Setup(1, FWRect(0, 0, 200, 135), false, false));
+  FrameRecordingEngine& engine = Record();
+  GridSettingsDouble grid;
+  grid.settings.scale[0] = grid.settings.scale[1] = grid.settings.scale[2] = 10;
+  grid.settings.colours[0] = 0x00FF0000u;
+  ViewSet set(false);
+  struct Case {
+    bool installed, shown;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+    GridDisplay::Install(c.installed ? &grid : nullptr);
+    grid.settings.shown = c.shown;
+    engine.vertices.clear();
+    engine.colours.clear();
+    rec->Invalidate();
+    EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+    EXPECT_EQ(engine.vertices.empty(), !(c.installed && c.shown)) << c.installed << c.shown;
+  }
+  ASSERT_FALSE(engine.colours.empty());
+  EXPECT_EQ(engine.colours.back().r, 1) << "the lines through the origin in the first colour";
+  GridDisplay::Install(nullptr);
+}
+
+// A stored step whose grid was interrupted must draw the grid again, not
+// restore a picture that holds half of it.
+TEST_F(ShadeRecTest, AStoredStepWhoseGridWasInterruptedStaysFresh) {
+  ASSERT_TRUE(rec->Setup(1, FWRect(0, 0, 200, 135), false, false));
+  FrameRecordingEngine& engine = Record();
+  engine.backingStore = true;
+  GridSettingsDouble grid;
+  grid.settings.shown = true;
+  GridDisplay::Install(&grid);
+  struct SecondQuestionStops : DisplayDrawInterrupt {
+    SecondQuestionStops() : DisplayDrawInterrupt(0) { deadline = -1000000; }
+    bool ShouldInterrupt() override { return ++asked == 2; }
+    void Restart() override {}
+    int asked = 0;
+  } stop;
+  rec->SetInterrupt(&stop);
+  ViewSet set(false);
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawStepStored(set, nullptr, 1, -1)) << "the grid gave way: more to do";
+  EXPECT_FALSE(rec->IsUpToDate(set, nullptr));
+  EXPECT_FALSE(rec->DrawStepStored(set, nullptr, 1, -1));
+  EXPECT_EQ(std::count(engine.frame.begin(), engine.frame.end(), "RestoreBackingStore"), 0);
+  EXPECT_EQ(std::count(engine.frame.begin(), engine.frame.end(), "SetCamera"), 2) << "both steps fresh";
+  EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
+  rec->SetInterrupt(nullptr);
+  GridDisplay::Install(nullptr);
 }
 
 TEST_F(ShadeRecTest, DrawingWithoutAnEngineDrawsNothing) {

@@ -7,6 +7,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/rigging/render_settings_services.h"
+#include "animator/views/tests/light_record_routines.h"
 #include "animator/views/view_element.h"
 
 namespace {
@@ -15,12 +16,14 @@ class ViewElementTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    Element_SetKindRoutines(kKindLight, &lightRoutines);
     ViewElement_Reset();
   }
   void TearDown() override {
     ViewElement_Reset();
     SceneTest::TearDown();
   }
+  LightRecordRoutines lightRoutines;
   static std::vector<std::pair<int32_t, uint32_t>> Posts(const std::vector<ChangeMessage>& messages) {
     std::vector<std::pair<int32_t, uint32_t>> out;
     for (const auto& m : messages) {
@@ -82,6 +85,60 @@ TEST_F(ViewElementTest, OnlyTheViewElementLightIsSkipped) {
   SetViewElement(camera);
   EXPECT_TRUE(IsNotViewElement(kKindCamera, camera)) << "only lights are asked about";
   EXPECT_TRUE(IsNotViewElement(kKindLight, nullptr));
+}
+
+TEST_F(ViewElementTest, RestoringTakesTheRememberedElementOnceElseTheFirstCamera) {
+  Element* first = Add(kKindCamera);
+  Element* second = Add(kKindCamera);
+  Element* light = Add(kKindLight);
+  Light_Record(light)->type = kLightSpot;
+  struct Case {
+    std::int32_t kind, index;
+    Element* expected;
+  };
+  for (const Case& c : {Case{kKindCamera, 2, second}, Case{kKindLight, 1, light}, Case{kKindCamera, 5, first},
+                        Case{0, 0, first}, Case{kKindCamera, 0, first}, Case{kKindCamera, -3, first}}) {
+    ViewElement_Reset();
+    RememberViewElement(c.kind, c.index);
+    RestoreViewElement();
+    EXPECT_EQ(GetViewElement(), c.expected) << "kind " << c.kind << " index " << c.index;
+  }
+  RememberViewElement(kKindCamera, 2);
+  RestoreViewElement();
+  SetViewElement(first);
+  RestoreViewElement();
+  EXPECT_EQ(GetViewElement(), first) << "the remembered pair serves once";
+}
+
+TEST_F(ViewElementTest, OnlyAnInfinitePhotonLightLookedThroughCountsAsThePhotonLight) {
+  Element* light = Add(kKindLight);
+  Light_Record(light)->type = kLightInfinite;
+  LightSetPhotonsOn(light, true);
+  EXPECT_FALSE(IsViewElementPhotonLight(kKindLight, light)) << "not the view element";
+  SetViewElement(light);
+  ASSERT_EQ(GetViewElement(), light);
+  EXPECT_TRUE(IsViewElementPhotonLight(kKindLight, light));
+  EXPECT_FALSE(IsViewElementPhotonLight(kKindCamera, light)) << "asked about cameras";
+  LightSetPhotonsOn(light, false);
+  EXPECT_FALSE(IsViewElementPhotonLight(kKindLight, light)) << "photons off";
+  LightSetPhotonsOn(light, true);
+  Light_Record(light)->type = kLightSpot;
+  EXPECT_FALSE(IsViewElementPhotonLight(kKindLight, light)) << "a spot light";
+}
+
+TEST_F(ViewElementTest, TheCameraChannelsReadAtTimeZeroAndZeroOtherwise) {
+  EXPECT_EQ(GetViewElementChannel2060(), 0) << "no view element";
+  Element* camera = Add(kKindCamera);
+  WithValue(AddChannel(camera, 2060), 35.5);
+  SetViewElement(camera);
+  EXPECT_EQ(GetViewElementChannel2060(), 35.5);
+  EXPECT_EQ(GetViewElementChannel2070(), 0) << "no such channel";
+  Element* light = Add(kKindLight);
+  Light_Record(light)->type = kLightSpot;
+  WithValue(AddChannel(light, 2060), 7);
+  SetViewElement(light);
+  ASSERT_EQ(GetViewElement(), light);
+  EXPECT_EQ(GetViewElementChannel2060(), 0) << "a light is not a camera";
 }
 
 }  // namespace

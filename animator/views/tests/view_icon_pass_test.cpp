@@ -12,7 +12,11 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/views/tests/light_record_routines.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/shade_rec.h"
@@ -21,6 +25,8 @@
 #include "animator/views/view_engines.h"
 #include "animator/views/view_pass_filter.h"
 #include "animator/views/view_set.h"
+#include "animator/views/views_slots.h"
+#include "animator/views/views_services.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window.h"
 
@@ -44,6 +50,7 @@ class IconPassTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    Element_SetKindRoutines(kKindLight, &lightRoutines);
     ViewElement_Reset();
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
     window = new FWWindow(0);
@@ -82,6 +89,7 @@ class IconPassTest : public scene_test::SceneTest {
     return out;
   }
 
+  LightRecordRoutines lightRoutines;
   FrameRecordingEngine engine;
   FWWindow* window = nullptr;
   std::unique_ptr<WShadeRec> rec;
@@ -160,6 +168,68 @@ TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {
   camera->interrupted = false;
   EXPECT_FALSE(rec->DrawStepStored(set, nullptr, 1, -1)) << "the next step completes";
   EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
+}
+
+TEST_F(IconPassTest, TheCameraWindowStillDrawsThePhotonLightItLooksThrough) {
+  RecordingPrimitive* light = With(kKindLight, "looked through");
+  Light_Record(light->element)->type = kLightInfinite;
+  SetViewElement(light->element);
+  ASSERT_EQ(GetViewElement(), light->element);
+  ViewSet set(false);
+  for (bool photons : {false, true}) {
+    LightSetPhotonsOn(light->element, photons);
+    rec->Invalidate();
+    EXPECT_TRUE(rec->DrawComplete(set, nullptr, 4, -1));
+    EXPECT_EQ(Drawn().size(), photons ? 1u : 0u) << "photons " << photons;
+  }
+}
+
+TEST_F(IconPassTest, AChangedLightSetReloadsTheSceneLightsAtTheNextFrame) {
+  With(kKindLight, "first");
+  With(kKindLight, "second");
+  With(kKindCamera, "camera");
+  ViewSet set(false);
+  auto reloads = [&] {
+    engine.frame.clear();
+    rec->Invalidate();
+    rec->DrawComplete(set, nullptr, 1, -1);
+    Drawn();
+    return std::count(engine.frame.begin(), engine.frame.end(), "AddLight");
+  };
+  reloads();
+  EXPECT_EQ(reloads(), 0) << "the same light generation: no reload";
+  ViewWindowViews().LightSetChanged();
+  EXPECT_EQ(reloads(), 3) << "the default light and both scene lights";
+  EXPECT_EQ(reloads(), 0);
+}
+
+// A light freed while an engine holds its record: the record leaves the
+// engine, and the next frames touch only live lights.
+TEST_F(IconPassTest, AFreedLightLeavesTheEngineThatHeldIt) {
+  RecordingPrimitive* doomed = With(kKindLight, "doomed");
+  With(kKindLight, "kept");
+  Engine3D::TriD_Engine* recording = rec->SetEngine(nullptr);
+  ASSERT_EQ(recording, &engine);
+  ASSERT_TRUE(rec->Setup(1, FWRect(0, 0, 200, 135), false, false));  // the z-buffer engine
+  ViewSet set(false);
+  ViewWindowViews().LightSetChanged();
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+  Element* light = doomed->element;
+  made.erase(std::find(made.begin(), made.end(), light));
+  delete light->primitive;
+  light->primitive = nullptr;
+  ElementList_Remove(light);
+  ElementStack_RenumberAndOrder();
+  Element_Delete(light);
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1)) << "drawn before the light set is reloaded";
+  ViewWindowViews().LightSetChanged();
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+  Drawn();
+  rec->Release();
+  rec->SetEngine(&engine);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/views_slots.h"
 #include "framework/application.h"
 #include "framework/document.h"
 #include "framework/event.h"
@@ -50,6 +51,7 @@ void ViewsTest::TearDown() {
     document = nullptr;
   }
   FWDeleteApp();
+  ViewsSlots_Install(false);
   LiveEngines_Clear();
   ChangeQueue_Clear();
   UserFeedback::Install(nullptr);

@@ -4,6 +4,9 @@
 
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/window_commands.h"
+#include "framework/application.h"
 
 namespace {
 
@@ -12,7 +15,9 @@ class CountingWindow : public TWWindow {
   explicit CountingWindow(std::int32_t kind) : TWWindow(kind) {}
   void ResetContent() override { ++resets; }
   void LayoutControls() override { ++layouts; }
+  void ResetPlacement(std::int32_t variant) override { placements.push_back(variant); }
   int resets = 0, layouts = 0;
+  std::vector<std::int32_t> placements;
 };
 
 class WindowBaseTest : public ViewsTest {};
@@ -69,6 +74,42 @@ TEST_F(WindowBaseTest, SavedRectanglesAreScaledFromTheSavedDesktopSize) {
     EXPECT_EQ(RescaleRectToScreen(&r, c.saved, desktop), c.changed) << c.what;
     EXPECT_EQ(r, c.out) << c.what;
   }
+}
+
+TEST_F(WindowBaseTest, AWindowCommandShowsBringsForwardOrHidesItsWindow) {
+  ASSERT_TRUE(CreateViewWindows());
+  TWWindowView* top = FindTWWindowViewByKind(1);
+  TWWindowView* side = FindTWWindowViewByKind(3);
+  const PostedChange modified{39, 0, 0x7fffffff};
+  TakeChanges();
+  TWWindow_RunWindowCommand(top, false, false);
+  EXPECT_TRUE(top->IsShown());
+  EXPECT_EQ(TakeChanges(), (std::vector<PostedChange>{{1, 1, 0x7fffff00}, modified})) << "a view shown redraws";
+  TWWindow_RunWindowCommand(side, false, false);
+  ASSERT_EQ(FWFindWindowByLayer(0), side);
+  TakeChanges();
+  TWWindow_RunWindowCommand(top, false, false);
+  EXPECT_TRUE(top->IsShown()) << "a shown window behind others comes forward";
+  EXPECT_EQ(FWFindWindowByLayer(0), top);
+  EXPECT_EQ(TakeChanges(), std::vector<PostedChange>{modified});
+  TWWindow_RunWindowCommand(top, false, false);
+  EXPECT_FALSE(top->IsShown()) << "the front window hides";
+  EXPECT_EQ(TakeChanges(), std::vector<PostedChange>{modified});
+  TWWindow_RunWindowCommand(nullptr, false, false);
+  EXPECT_TRUE(TakeChanges().empty());
+  DestroyViewWindows();
+}
+
+TEST_F(WindowBaseTest, TheResetKeyReplacesOneWindowOrWithShiftEvery) {
+  auto* a = new CountingWindow(2);
+  auto* b = new CountingWindow(102);
+  TWWindow_RunWindowCommand(a, true, false);
+  EXPECT_EQ(a->placements, std::vector<std::int32_t>{0});
+  EXPECT_TRUE(b->placements.empty());
+  EXPECT_FALSE(a->IsShown()) << "the reset key does not show the window";
+  TWWindow_RunWindowCommand(a, true, true);
+  EXPECT_EQ(a->placements, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(b->placements, std::vector<std::int32_t>{0});
 }
 
 }  // namespace

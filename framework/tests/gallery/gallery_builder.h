@@ -10,6 +10,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/controls/list_scroll.h"
+#include "framework/controls/monitor_picker.h"
 #include "framework/controls/status_bar.h"
 #include "framework/tests/outline_test_node.h"
 #include "framework/tree_node.h"
@@ -30,6 +31,7 @@ inline constexpr std::int32_t kGalleryListBoxId = 45;
 inline constexpr std::int32_t kGalleryPopupId = 46;
 inline constexpr std::int32_t kGalleryIconButtonId = 47;
 inline constexpr std::int32_t kGalleryProjectionId = 48;
+inline constexpr std::int32_t kGalleryMonitorPickerId = 60;
 
 // The outline's rows: a folder of three with tree lines, marks and checks,
 // the second row selected and renamable, a collapsed folder and a dimmed
@@ -119,6 +121,10 @@ inline bool BuildGallery(FWWindow* window) {
   root->AddLastChild(projection);
   auto* bars = new FWProjectionButton(window, FWRect(480, 432, 495, 447), 0x200);
   root->AddLastChild(bars);
+  // The monitor picker: a map of the screens, the main one chosen.
+  auto* monitors = new FWMonitorPicker(window, FWRect(520, 350, 630, 420));
+  monitors->SetItemId(kGalleryMonitorPickerId);
+  root->AddLastChild(monitors);
   FillGalleryLists(window);
   return true;
 }

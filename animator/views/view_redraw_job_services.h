@@ -1,0 +1,20 @@
+#pragma once
+// Progressive redraws of a view while elements are dragged.  Built with the
+// redraw jobs; callers skip it while the slot is empty.
+#include <cstdint>
+#include <vector>
+
+#include "base/service_slot.h"
+
+struct ViewRedrawJob;
+struct DependencyEntry;
+
+class ViewRedrawJobServices {
+ public:
+  virtual ~ViewRedrawJobServices() = default;
+  // Starts a progressive redraw of a window kind while the elements of the
+  // list are dragged; null when it cannot.
+  virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) = 0;
+};
+
+using ViewRedrawJobs = ServiceSlot<ViewRedrawJobServices>;
