@@ -8,6 +8,7 @@
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/Layers/LayerSets.h"
 #include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer_fixture.h"
 
@@ -109,7 +110,7 @@ TEST_F(LayerEntriesTest, ShaderCallbacksMakeTheListsSet) {
 TEST_F(LayerEntriesTest, ValueSlotsWhileOutputIsOn) {
   ASSERT_TRUE(InitLayersManager(theLM, 1));
   EXPECT_EQ(AddLayerValue(3, 1, 2, 3, 0.5f, 0), -1);  // output off
-  gLayerOutput.enabled = true;
+  gRenderScene.LayersOutput = true;
   EXPECT_EQ(AddLayerValue(16, 1, 2, 3, 0.5f, 0), 0);
   EXPECT_EQ(theLM.states[0].slots[16].value[0], 0.5f);
   EXPECT_EQ(theLM.states[0].slots[16].value[3], 3.0f);
@@ -117,7 +118,7 @@ TEST_F(LayerEntriesTest, ValueSlotsWhileOutputIsOn) {
   EXPECT_EQ(AddLayerValue(1, 1, 2, 3, 0.5f, 5), -1);  // no such thread
   InitLayersPixel(0);
   EXPECT_FALSE(theLM.states[0].slots[16].set);
-  gLayerOutput.enabled = false;
+  gRenderScene.LayersOutput = false;
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+// The layer output's frame cycle pieces: post-processing bands, the layer
+// shaders' callbacks, and a band that cannot be stored.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cache_fixture.h"
+#include "renderer/Source/Layers/LayerBandOutput.h"
+#include "renderer/Source/Layers/LayerPostProcess.h"
+#include "renderer/Source/Layers/LayerSampleAccess.h"
+#include "renderer/Source/Layers/LayerShaderBlocks.h"
+#include "renderer/Source/Layers/LayerShaderLists.h"
+#include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
+
+namespace {
+
+std::vector<PostBand> Bands(std::int32_t sampleRows, std::int32_t pixelRows, std::int32_t F, std::int32_t L) {
+  const std::int32_t S[2] = {0, sampleRows}, P[2] = {0, pixelRows};
+  std::vector<PostBand> bands;
+  PostBand b;
+  while (bands.size() < 1000 && NextPostBand(b, S, P, F, L)) bands.push_back(b);
+  return bands;
+}
+
+TEST(LayerPostBandsTest, BandsOverlapByTwoPixelRowsOfSamples) {
+  // F = 1 with 5 of 100 lines: bands of 5 rows, no overlap.
+  EXPECT_EQ(PostProcessLines(5, 1), 5);
+  std::vector<PostBand> bands = Bands(100, 100, 1, 5);
+  ASSERT_EQ(bands.size(), 20u);
+  EXPECT_EQ(bands[1].sampleTop, 5);
+  EXPECT_EQ(bands[1].sampleBottom, 10);
+  EXPECT_EQ(bands[1].pixelTop, 5);
+  EXPECT_EQ(bands.back().pixelBottom, 100);
+  // F = 3 with 10 lines: 9 kept; bands overlap by 6 sample rows and advance one pixel row.
+  const std::int32_t L = PostProcessLines(10, 3);
+  ASSERT_EQ(L, 9);
+  bands = Bands(3 * (10 + 2), 10, 3, L);
+  ASSERT_EQ(bands.size(), 10u);
+  EXPECT_EQ(bands[0].sampleBottom, 9);
+  EXPECT_EQ(bands[0].pixelBottom, 1);
+  EXPECT_EQ(bands[1].sampleTop, 3);
+  EXPECT_EQ(bands[1].sampleBottom, 12);
+  EXPECT_EQ(bands[1].pixelTop, 1);
+  EXPECT_EQ(bands[1].pixelBottom, 2);
+  EXPECT_EQ(bands.back().sampleBottom, 36);
+  EXPECT_EQ(bands.back().pixelBottom, 10);
+}
+
+TEST(LayerPostBandsTest, TooFewLinesOrRowsEndTheBands) {
+  EXPECT_EQ(PostProcessLines(0, 1), 0);
+  EXPECT_EQ(PostProcessLines(8, 3), 0);  // fewer than 3F
+  // Sample rows that hold no pixel row between the overlaps give no band
+  // rather than the same band for ever.
+  EXPECT_TRUE(Bands(8, 10, 3, 9).empty());
+  EXPECT_TRUE(Bands(100, 0, 1, 5).empty());
+}
+
+class LayerCallbacksTest : public CacheTest {
+ protected:
+  void SetUp() override {
+    CacheTest::SetUp();
+    StartJob();
+    ASSERT_TRUE(InitLayersManager(theLM, 1));
+    LayerPixelState& s = theLM.states[0];
+    AddSet(s, nullptr);
+    TWLayerInfo info;
+    std::memset(&info, 0, sizeof info);
+    LayerInfoInit(&info);
+    info.flags = kLayerOutput;
+    info.standardKind = 11;
+    ASSERT_EQ(AddLayer(s, &info, nullptr), 0);
+    ASSERT_TRUE(InitPixDef(s));
+    gRenderScene.LayersOutput = true;
+  }
+  void TearDown() override {
+    gRenderScene.LayersOutput = false;
+    gLayerOutput.band = nullptr;
+    DestroyLayersManager(theLM);
+    EndJob();
+    CacheTest::TearDown();
+  }
+  static constexpr std::int32_t kColour = (1 << 16) | 1;
+};
+
+TEST_F(LayerCallbacksTest, LayerShadeRequests) {
+  float data[4] = {0.5f, 0.25f, 1, 0};
+  const struct {
+    std::int32_t kind, index;
+    void* data;
+    std::int32_t result;
+  } cases[] = {
+      {4, 0, data, -1}, {4, 17, data, -1}, {4, 16, data, 0},   // value slots 1-16
+      {6, 2, data, -1}, {6, 1, nullptr, -1},                   // the weight: index 1 only
+      {3, kColour + 1, data, -1}, {1, 5 << 16 | 1, data, -1},  // unknown layers
+      {3, kColour, data, 0}, {9, 1, data, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TWLayerShade(c.kind, c.index, c.data), c.result) << c.kind << " " << c.index;
+  EXPECT_TRUE(theLM.states[0].slots[16].set);
+  // The stored data is what the pixel's layer answers.
+  float back[4] = {};
+  ASSERT_EQ(TWLayerShade(1, kColour, back), 0);
+  EXPECT_EQ(std::memcmp(back, data, sizeof back), 0);
+  float weight[4] = {};
+  ASSERT_EQ(TWLayerShade(6, 1, weight), 0);
+  EXPECT_EQ(weight[0], 1.0f);
+  gRenderScene.LayersOutput = false;
+  EXPECT_EQ(TWLayerShade(4, 1, data), -1);
+  const std::int32_t rect[4] = {0, 0, 1, 1};
+  std::int32_t id = kColour;
+  EXPECT_EQ(TWLayersRead(rect, 1, &id, data), -1);
+}
+
+TEST_F(LayerCallbacksTest, SlabLinesOutsideTheBandAreRefused) {
+  auto band = std::make_unique<ShadeContext>();
+  std::vector<std::uint8_t> rowBytes(10 * 16, 0);
+  std::vector<unsigned char*> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(rowBytes.data() + 16 * i);
+  SetLRect(&band->SubpixelRect, 0, 10, 4, 20);
+  band->ColorRows = band->TransmissionRows = rows.data();
+  band->ColorRowBytes = 16;
+  gLayerOutput.band = band.get();
+  const std::vector<std::uint8_t> line(16, 7);
+  EXPECT_EQ(TWLayersWriteSlabLine(20, line.data(), nullptr), -1);  // just below the band
+  EXPECT_EQ(TWLayersWriteSlabLine(9, line.data(), nullptr), -1);
+  EXPECT_EQ(rowBytes, std::vector<std::uint8_t>(10 * 16, 0));
+  EXPECT_EQ(TWLayersWriteSlabLine(19, line.data(), nullptr), 0);
+  EXPECT_EQ(rowBytes[9 * 16], 7);
+}
+
+TEST_F(LayerCallbacksTest, PassZeroSetsTheBandsPageGrid) {
+  auto band = std::make_unique<ShadeContext>();
+  SetLRect(&band->SubpixelRect, 0, 8, 300, 40);
+  AddSlab2Layers(band.get(), 0, true, false);
+  EXPECT_EQ(theLM.passNumber, 1);
+  EXPECT_EQ(theLM.band[0], 8);
+  EXPECT_EQ(theLM.band[5], 32);
+  EXPECT_NE(theLM.pageTable, nullptr);
+  const std::int32_t rect[4] = {8, 0, 10, 2};
+  std::int32_t id = kColour;
+  std::uint8_t out[2 * 2 * 4];
+  EXPECT_EQ(TWLayersRead(rect, 1, &id, out), 0);
+  const std::int32_t outside[4] = {7, 0, 10, 2};
+  EXPECT_EQ(TWLayersWrite(outside, 1, &id, out), -1);
+  AddSlab2Layers(band.get(), 2, true, true);
+  EXPECT_EQ(theLM.passNumber, 3);
+}
+
+TEST_F(LayerCallbacksTest, ABandThatCannotBeStoredStopsTheFrame) {
+  // No "Layers.temp" to take the band's planes.
+  auto band = std::make_unique<ShadeContext>();
+  SetLRect(&band->SubpixelRect, 0, 0, 8, 8);
+  SetLRect(&band->PixelRect, 0, 0, 8, 8);
+  band->ColorRowBytes = 32;
+  WriteLayers(band.get());
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(ErrorId(), "LAYR 25");
+}
+
+}  // namespace
