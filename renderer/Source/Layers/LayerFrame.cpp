@@ -226,7 +226,9 @@ bool InitListLayers() {
       o.currentShader = s;
       LayerShaderBlock block{s->threadRecords[0].instanceData, 0, 0, TWLayerCreate, TWLayerEnum};
       const auto entry = reinterpret_cast<TWShaderInitLayersProc>(reinterpret_cast<void*>(s->connection->initLayers));
+      o.inLayerSetup = true;
       const std::int32_t result = entry(&block, s->connection);
+      o.inLayerSetup = false;
       o.currentShader = nullptr;
       if (result != 0) {
         o.currentList = -1;

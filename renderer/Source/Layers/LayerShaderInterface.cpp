@@ -32,7 +32,7 @@ CLayerShaderList* CurrentList() {
 
 std::int32_t TWLayerCreate(TWLayerInfo* info) {
   CLayerShaderList* list = CurrentList();
-  if (!info || !list || !theLM.states.Count() || LayerInfoCheck(*info) != 0) return -1;
+  if (!gLayerOutput.inLayerSetup || !info || !list || !theLM.states.Count() || LayerInfoCheck(*info) != 0) return -1;
   LayerPixelState& master = theLM.states[0];
   if (list->setIndex < 0) {
     list->setIndex = AddSet(master, list->name.Count() ? list->name.Data() : nullptr);

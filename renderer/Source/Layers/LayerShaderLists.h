@@ -27,6 +27,9 @@ struct LayerOutputState {
   // The list and shader whose layer entry runs (read by the callbacks).
   std::int32_t currentList = -1;
   ShaderInstance* currentShader = nullptr;
+  // Layers are made only while the set-up entries run: later, the pages
+  // are laid out for the records as they stand.
+  bool inLayerSetup = false;
   std::int64_t layerCacheNeed = 0;
   // The PSD's full path, kept when no PSD is written at the end of the record.
   std::string psdPath;
