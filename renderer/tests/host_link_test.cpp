@@ -26,10 +26,12 @@
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "glass_scene.h"
+#include "layer_test_support.h"
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
 #include "base/custom_streams.h"
 #include "base/gradient_data.h"
@@ -820,6 +822,36 @@ TEST_F(ShaderJobTest, AMissingOrIncompleteLibraryEndsTheJobAndKeepsTheControlFil
     EXPECT_EQ(run.log.back(), "client-exit 0");
     ExpectNothingLeft(run);
   }
+}
+
+// A frame whose 'layr' record names a list with the test layer shader, in
+// the renderer process: its image is that of the frame without layers, and
+// the PSD holds the list's layers.
+TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
+  LayerShaderParameters p;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+  const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+  for (bool layers : {false, true}) {
+    const std::string name = layers ? "layers" : "plain";
+    const std::string control =
+        WriteJob(LayerCubesJob(job_, name, std::string(TEST_SHADER_DIR) + "/layer_test.so",
+                               layers ? &parameters : nullptr, 3, 3 | (4u << 14)));
+    HostRun run = RunHost({"--control", control});
+    EXPECT_TRUE(run.Has("error 0  0")) << name << " " << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0") << name;
+    ExpectNothingLeft(run);
+  }
+  EXPECT_EQ(ReadBytes(job_ + "layers.png"), ReadBytes(job_ + "plain.png"));
+  EXPECT_FALSE(Exists(job_ + "plain.psd"));
+  const std::string summary = PsdSummary(job_ + "layers.psd", "13,24");
+  EXPECT_NE(summary.find("canvas 64 48"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("group Objects"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("pixel Colour 13 24 (200, 40, 10, 255) mask 255"), std::string::npos) << summary;
+  int status = 0;
+  const std::string identify = Shell("identify " + job_ + "layers.psd", &status);
+  EXPECT_EQ(status, 0) << identify;
+  for (const auto& entry : fs::recursive_directory_iterator(Scratch()))
+    EXPECT_NE(entry.path().filename(), "Layers.temp") << entry.path();
 }
 
 }  // namespace

@@ -35,39 +35,10 @@ class LayerJobTest : public JobFolderTest {
  protected:
   // The job's PNG and PSD are named after `name`.
   std::int32_t Run(const LayerJob& j, const std::string& name, std::int32_t threads) {
-    const std::int64_t group = WriteCubeFact(job_);
-    ControlJobFile file;
-    file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(job_ + "cube.fact"),
-                  PathEntry(std::string(TEST_SHADER_DIR) + "/layer_test.so"), PathEntry(job_ + name + ".psd")};
-    file.flags = 1u << 18;  // PNG files
-    file.frameData.assign(128, 0);
-    AddInit(file.commands, 1, 0, 1);
-    file.commands.Text("MAIN").BE32(1);
-    RenderOptionsFields options;
-    options.output = j.output;
-    options.flags = 0;
-    AddAmbientScene(file.commands, options);
-    if (j.layers) {
-      ByteWriter shader;
-      for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
-      shader.F32(1).F32(0).BE32(0).BE32(3).BE32(static_cast<std::uint32_t>(sizeof j.shader));
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&j.shader);
-      for (std::size_t i = 0; i < sizeof j.shader; ++i) shader.U8(bytes[i]);
-      file.commands.Text("layr").BE32(j.layrFlags).BE32(4).BE32(1);
-      file.commands.U8(7).Text("Objects").BE32(1);
-      file.commands.Text("SHAD").BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
-    }
-    file.commands.BE32(2);
-    for (double x : {-1.5, 1.5}) {
-      file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
-      Matrix4Values place = kIdentityValues;
-      place[12] = x;
-      place[14] = 8;
-      ByteWriter member;
-      if (j.layers) member.Text("layr").BE32(0).BE32(1).BE32(0);
-      AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, member.Bytes());
-    }
-    file.commands.Text("QUIT");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&j.shader);
+    const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof j.shader);
+    const ControlJobFile file = LayerCubesJob(job_, name, std::string(TEST_SHADER_DIR) + "/layer_test.so",
+                                              j.layers ? &parameters : nullptr, j.layrFlags, j.output);
     WriteBytes(job_ + "job.ccn", file.Bytes());
     Atlas::StoreLE32(record_.data() + kHRThreadCount, static_cast<std::uint32_t>(threads));
     Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
@@ -118,6 +89,8 @@ TEST_F(LayerJobTest, OneThreadAndEightGiveTheSameLayers) {
   const std::vector<std::uint8_t> one = ReadBytes(job_ + "one.psd");
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(one, ReadBytes(job_ + "eight.psd"));
+  const std::string s = Summary("one", "13,24");
+  EXPECT_TRUE(Has(s, "pixel Colour 13 24 (200, 40, 10, 255) mask 255")) << s;
 }
 
 TEST_F(LayerJobTest, ShadersThatFailStopTheFrameWithoutAPsd) {
