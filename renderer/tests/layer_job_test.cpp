@@ -69,6 +69,8 @@ TEST_F(LayerJobTest, AFrameWithALayerShaderWritesItsLayersBesideAnUnchangedImage
   EXPECT_TRUE(Has(s, "pixel Colour 13 24 (200, 40, 10, 255) mask 255")) << s;
   EXPECT_TRUE(Has(s, "pixel Colour 32 2 (0, 0, 0, 255) mask 0")) << s;
   EXPECT_TRUE(Has(s, "pixel Processed 13 24 (0, 255, 0, 255)")) << s;
+  // The slab entry's copy of the colour layer, inverted after the pass.
+  EXPECT_TRUE(Has(s, "pixel Slab 13 24 (55, 215, 245, 255)")) << s;
   // A bit layer per member group, top down: the right cube's, then the left one's.
   const auto right = s.find("pixel Mask # 13 24 (0, 0, 0, 0)"), left = s.find("pixel Mask # 13 24 (255, 255, 255, 255)");
   EXPECT_NE(right, std::string::npos) << s;

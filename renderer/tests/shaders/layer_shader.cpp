@@ -1,8 +1,11 @@
 // A layer shader for the renderer's tests: its set-up makes a colour layer
 // (the sample colour, with its transparency layer), a bit-mask layer named
-// "Mask #" and a post-processed layer, which it renders in one colour.
-// Each filled pixel reads its colour back through the host's callback.
+// "Mask #", a post-processed layer, which it renders in one colour, and a
+// layer "Slab" that its slab entry fills with the colour layer's inverse
+// after each pass.  Each filled pixel reads its colour back through the
+// host's callback.
 #include <cstring>
+#include <vector>
 
 #include "plugins/abi/plugin_records.h"
 #include "renderer/Source/Layers/LayerInfo.h"
@@ -65,6 +68,9 @@ SHADER_ENTRY std::int32_t TWShaderInitLayers(LayerShaderBlock* block, void*) {
   if (block->create(&mask) != 0) return 3;
   TWLayerInfo processed = Description(2, kLayerOutput | kLayerPostProcess, 4, -1, "Processed");
   if (block->create(&processed) != 0) return 4;
+  TWLayerInfo slab = Description(2, kLayerOutput, 4, -1, "Slab");
+  if (block->create(&slab) != 0) return 5;
+  p->slabId = slab.id;
   return 0;
 }
 
@@ -89,4 +95,17 @@ SHADER_ENTRY std::int32_t TWShaderProcLayers(ProcLayerBlock* block, void*) {
   for (std::int32_t row = band[0]; row < band[2]; ++row)
     if (block->writeSlabLine(row, line, nullptr) != 0) return 5;
   return 0;
+}
+
+SHADER_ENTRY std::int32_t TWShaderSlabLayers(SlabLayerBlock* block) {
+  const auto* p = static_cast<const LayerShaderParameters*>(block->instanceData);
+  if (!p) return 1;
+  if (block->before) return 0;
+  const std::int32_t* band = block->geometry.bandSamples;
+  const std::int32_t rect[4] = {band[0], band[1], band[2], band[3]};
+  std::vector<std::uint8_t> data(std::size_t(band[4]) * std::size_t(band[5]) * 4);
+  if (block->read(rect, 1, &p->colourId, data.data()) != 0) return 6;
+  for (std::size_t i = 0; i < data.size(); i += 4)
+    for (std::size_t k = 1; k < 4; ++k) data[i + k] = std::uint8_t(255 - data[i + k]);
+  return block->write(rect, 1, &p->slabId, data.data()) != 0 ? 7 : 0;
 }
