@@ -3,6 +3,9 @@
 // of that list.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -128,6 +131,30 @@ TEST_F(LayerJobTest, AShortageInTheBandOutputFailsTheFrameAndKeepsTheEarlierPsd)
   Run(LayerJob{}, "short", 1);
   TVectorAllocator() = saved;
   EXPECT_EQ(JobError(), "LAYR 1");
+  EXPECT_EQ(ReadBytes(psd), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(Home() + "Layers.temp"));
+}
+
+TEST_F(LayerJobTest, AFullDiskFailsTheFrameAndKeepsTheEarlierPsd) {
+  // The job's files are written first; then a file may hold 4,000 bytes.
+  LayerJob j;
+  ASSERT_EQ(Run(j, "full", 1), 1);
+  const std::vector<std::uint8_t> whole = ReadBytes(job_ + "full.psd");
+  // The image fits the limit; the layers do not.
+  ASSERT_GT(whole.size(), 6000u);
+  ASSERT_LT(fs::file_size(job_ + "full.png"), 4000u);
+  const std::string psd = job_ + "full.psd";
+  WriteBytes(psd, {1, 2, 3});
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 4000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  Run(j, "full", 1);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(JobError(), "none");
   EXPECT_EQ(ReadBytes(psd), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_FALSE(fs::exists(Home() + "Layers.temp"));
 }
