@@ -14,7 +14,10 @@
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/ShaderLifecycle.h"
+#include "renderer/Source/TextureMap.h"
 
 namespace {
 
@@ -159,6 +162,61 @@ TEST_F(LayerCallbacksTest, ABandThatCannotBeStoredStopsTheFrame) {
   WriteLayers(band.get());
   EXPECT_TRUE(UEAborted());
   EXPECT_EQ(ErrorId(), "LAYR 25");
+}
+
+TEST(LayerSampleTest, GroupIndexAndTextureCoordinatesOfTheSample) {
+  // Three groups in the frame's list: a textured member, a shaded member,
+  // and one without membership or maps.
+  std::vector<std::unique_ptr<GroupRec>> groups;
+  for (int i = 0; i < 3; ++i) {
+    groups.push_back(std::make_unique<GroupRec>());
+    std::memset(static_cast<void*>(groups.back().get()), 0, sizeof(GroupRec));
+  }
+  groups[0]->next = groups[1].get();
+  groups[1]->next = groups[2].get();
+  gRenderScene.firstGroup = groups[0].get();
+  GroupLayerMembership m0{-1, 0, 1, {0}}, m1{-1, 0, 1, {0}};
+  groups[0]->layerData = &m0;
+  groups[1]->layerData = &m1;
+  TextureMapRec map;
+  std::memset(static_cast<void*>(&map), 0, sizeof map);
+  MapThreadState states[2] = {};
+  states[1].u = 32, states[1].v = 16, states[1].w = 0.5f;
+  map.threadStates = states;
+  map.buffer.useWidth = 64, map.buffer.useHeight = 32;
+  groups[0]->attachments = reinterpret_cast<GroupAttachment*>(&map);
+  groups[0]->flags = 0x40000000u;
+  ShaderInstance shader;
+  std::memset(static_cast<void*>(&shader), 0, sizeof shader);
+  shader.head.kind = kAttachShader;
+  ShaderCallRecord records[2] = {};
+  records[1].point[0] = 1, records[1].point[1] = 2, records[1].point[2] = 3;
+  shader.threadRecords = records;
+  shader.threadCount = 2;
+  groups[1]->attachments = &shader.head;
+  const struct {
+    int group;
+    std::int32_t index;
+    std::uint32_t flag;
+    float coords[3];
+  } cases[] = {{0, 0, 1, {0.5f, 0.5f, 0.5f}}, {1, 1, 0, {1, 2, 3}}, {2, 65535, 0, {0, 0, 0}}};
+  LayerPixelState state;
+  for (const auto& c : cases) {
+    ShaderVarsRec v{};
+    v.group = groups[std::size_t(c.group)].get();
+    v.threadIndex = 1;
+    LayerSample sample;
+    LayerSampleOf(v, &sample);
+    std::uint32_t out[4];
+    ASSERT_TRUE(StandardData(state, 13, sample, out));
+    EXPECT_EQ(out[0], std::uint32_t(c.index)) << c.group;
+    ASSERT_TRUE(StandardData(state, 14, sample, out));
+    EXPECT_EQ(out[0], c.flag) << c.group;
+    float coords[3];
+    std::memcpy(coords, out + 1, sizeof coords);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(coords[k], c.coords[k]) << c.group << " " << k;
+  }
+  gRenderScene.firstGroup = nullptr;
 }
 
 }  // namespace

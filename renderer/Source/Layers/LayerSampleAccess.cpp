@@ -13,6 +13,7 @@
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShaderShading.h"
+#include "renderer/Source/TextureMap.h"
 
 namespace {
 
@@ -30,6 +31,30 @@ GroupLayerMembership* Membership(const GroupRec* group) {
 }
 
 ShaderInstance* NextShader(ShaderInstance* s) { return reinterpret_cast<ShaderInstance*>(s->head.next); }
+
+// Standard kind 14: the group's first texture map (its sample position over
+// the map's size, and its third coordinate) or shader (its point).
+bool TextureCoordinates(const GroupRec* group, std::uint32_t thread, float out[3]) {
+  for (GroupAttachment* a = group ? group->attachments : nullptr; a; a = a->next) {
+    if (a->kind == kAttachTextureMap) {
+      const auto* map = reinterpret_cast<const TextureMapRec*>(a);
+      if (!map->threadStates) continue;
+      const MapThreadState& st = map->threadStates[thread];
+      const float w = map->buffer.useWidth, h = map->buffer.useHeight;
+      out[0] = w > 0 ? st.u / w : st.u;
+      out[1] = h > 0 ? st.v / h : st.v;
+      out[2] = st.w;
+      return true;
+    }
+    if (a->kind == kAttachShader) {
+      const ShaderCallRecord* r = ShaderThread(reinterpret_cast<ShaderInstance*>(a), thread);
+      if (!r) continue;
+      Copy3(out, r->point);
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -74,6 +99,7 @@ void LayerSampleOf(const ShaderVarsRec& v, LayerSample* s) {
   s->diffuseMix = 0;
   s->clearTransparency = (v.groupFlags & kNoTransparencyLayer) != 0;
   s->flagBit30 = v.group && (v.group->flags & kGroupFlag30) ? 1 : 0;
+  s->hasTexCoords = TextureCoordinates(v.group, v.threadIndex, s->texCoords);
   s->coverageMask = v.sampleMask;
   s->sampleGrid = std::max<std::int32_t>(1, std::int32_t(v.samplingGridF));
 }
