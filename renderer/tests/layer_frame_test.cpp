@@ -1,4 +1,4 @@
-// The layer output's frame cycle pieces: post-processing bands, the layer
+// The layer output's frame cycle: post-processing bands, the layer
 // shaders' callbacks, and a band that cannot be stored.
 #include <gtest/gtest.h>
 

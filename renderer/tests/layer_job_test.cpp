@@ -50,7 +50,7 @@ class LayerJobTest : public JobFolderTest {
   std::string Summary(const std::string& name, const std::string& points) {
     return PsdSummary(job_ + name + ".psd", points);
   }
-  bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
 };
 
 TEST_F(LayerJobTest, AFrameWithALayerShaderWritesItsLayersBesideAnUnchangedImage) {
@@ -117,7 +117,7 @@ TEST_F(LayerJobTest, ShadersThatFailStopTheFrameWithoutAPsd) {
   }
 }
 
-// Refuses the first growth of a layer's piece list while a band is stored.
+// Refuses the first growth of a layer's chunk list while a band is stored.
 void* RefuseBandPieces(std::uint64_t size) {
   if (theLM.pageTable && size == 16 * sizeof(CChunkImage)) return nullptr;
   return AllocateMemoryBlock(size);
