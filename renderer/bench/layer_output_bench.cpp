@@ -4,19 +4,14 @@
 // unpacked, sampled and stored in "Layers.temp"), against the same frame
 // without layer output, at 1 and 16 threads.  Goal: at most twice the time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
-#include "renderer/Source/BufferCache.h"
-#include "renderer/Source/BufferCacheState.h"
-#include "renderer/Source/CachePageFile.h"
+#include "bench_cache_job.h"
+#include "quad_layers.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/FrameBuffers.h"
@@ -30,41 +25,14 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadingPass.h"
-#include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
 
 namespace {
 
 // The buffer cache and the file layer in a scratch folder, for the program.
-struct LayerBenchJob {
-  std::string folder;
-  LayerBenchJob() {
-    folder = "/tmp/renderer-layer-bench-" + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    UEInitialize();
-    InitMemory(6ull << 30);
-    UFInitialize();
-    UFSetDefaultPath((folder + "Rezaro_64").c_str());
-    UFGetCacheFile(nullptr, &gCachePageFile);
-    InitCachePages();
-    SetMemoryCallback(ReleaseCacheMemory);
-    ResetControlJob();
-    gJob.header.cacheKey = -1;
-    InitCacheFile();
-    AllocateCacheMemory();
-  }
-  ~LayerBenchJob() {
-    FinishCachePages();
-    FinishCacheFile();
-    UFDelete(gCachePageFile);
-    std::filesystem::remove_all(folder);
-  }
-};
-
-LayerBenchJob& Job() {
-  static LayerBenchJob job;
+BenchCacheJob& Job() {
+  static BenchCacheJob job("layer", 6ull << 30);
   return job;
 }
 
@@ -88,33 +56,7 @@ void Scene(std::int32_t threads) {
   CameraProjection& p = s.camera.projection;
   p.focal = 12000;
   p.inverseFocal = 1.0 / 12000;
-  for (int layer = 0; layer < 3; ++layer) {
-    GroupRec* g = InitGroup(-1, nullptr, false);
-    SetRecordSizes(g, kFacetBaseSize, kCoordBaseSize);
-    g->flags |= kGroupHiddenSurface;
-    Facet f{};
-    f.group = g;
-    f.flags = 3;
-    f.color = ARGB{255, std::uint8_t(60 * layer), 128, 200};
-    for (int r = 0; r < 45; ++r)
-      for (int c = 0; c < 80; ++c) {
-        const double x = (c - 40) * 0.04 + layer * 0.013, y = (r - 22) * 0.04 + layer * 0.011;
-        const double z = 10 - layer * 0.3;
-        const double corners[4][2] = {{x, y}, {x + 0.06, y}, {x + 0.06, y + 0.06}, {x, y + 0.06}};
-        for (int k = 0; k < 4; ++k) {
-          Coord* v = GetNewCoord(g);
-          v->position[0] = corners[k][0];
-          v->position[1] = corners[k][1];
-          v->position[2] = z + corners[k][0] * 0.2;
-          f.vertex[k] = v;
-        }
-        GetNewFacet(&f);
-      }
-    ClipFacets(g);
-    CalcPerspective(g);
-    CalcSurfaces(g);
-    s.counters.facetTotal += g->facetCount;
-  }
+  AddQuadLayers(3, 45, 80, 0.04, 0.06);
 }
 
 // The colour layer (the sample colour) with its transparency layer, in the

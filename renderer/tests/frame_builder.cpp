@@ -208,6 +208,15 @@ ControlJobFile CubeJob(const std::string& folder, std::int32_t width, std::int32
   return file;
 }
 
+std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters) {
+  ByteWriter shader;
+  for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
+  shader.F32(1).F32(0).BE32(0).BE32(fileIndex).BE32(static_cast<std::uint32_t>(parameters.size())).Append(parameters);
+  ByteWriter block;
+  block.BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+  return block.Bytes();
+}
+
 void AddLayerRecord(ByteWriter& w, std::uint32_t flags, std::uint32_t psdIndex,
                     const std::vector<LayerListFields>& lists) {
   w.Text("layr").BE32(flags).BE32(psdIndex);
@@ -242,14 +251,7 @@ ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name,
   options.output = output;
   options.flags = 0;
   AddAmbientScene(file.commands, options);
-  if (parameters) {
-    ByteWriter shader;
-    for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
-    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(static_cast<std::uint32_t>(parameters->size())).Append(*parameters);
-    ByteWriter block;
-    block.BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
-    AddLayerRecord(file.commands, layrFlags, 4, {{"Objects", {block.Bytes()}}});
-  }
+  if (parameters) AddLayerRecord(file.commands, layrFlags, 4, {{"Objects", {ShaderBlock(3, *parameters)}}});
   file.commands.BE32(2);
   for (double x : {-1.5, 1.5}) {
     file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);

@@ -85,6 +85,9 @@ void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, const std::arr
 // The frame's 'layr' record: flags (bit 0 the PSD at the end of the record,
 // bit 1 lists follow), the PSD's file index and, with bit 1, the lists:
 // each a name and its shader blocks (each the bytes after a 'SHAD' tag).
+// A shader override after its 'SHAD' tag: its length, an identity placement,
+// amount 1, the library's file index and the parameter bytes.
+std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters);
 struct LayerListFields {
   std::string name;
   std::vector<std::vector<std::uint8_t>> shaders;

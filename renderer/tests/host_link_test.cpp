@@ -709,14 +709,11 @@ class ShaderJobTest : public HostLinkTest {
     file.flags = 1u << 18;  // PNG files
     file.frameData.assign(128, 0);
     AddInit(file.commands, frames, 0, 1);
-    ByteWriter shader;
-    for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
-    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(static_cast<std::uint32_t>(sizeof p + after.size()));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    for (std::size_t i = 0; i < sizeof p; ++i) shader.U8(bytes[i]);
-    shader.Append(after);
+    std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+    parameters.insert(parameters.end(), after.begin(), after.end());
     ByteWriter shad;
-    shad.Text("SHAD").BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+    shad.Text("SHAD").Append(ShaderBlock(3, parameters));
     if (!table.empty()) shad.Text("SHA2").Append(table);
     for (std::int32_t f = 0; f < frames; ++f) {
       file.commands.Text("MAIN").BE32(1);
