@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/Layers/LayerBandOutput.h"
 #include "renderer/Source/Layers/LayerPostProcess.h"
 #include "renderer/Source/Layers/LayerSampleAccess.h"
@@ -14,7 +15,6 @@
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/TextureMap.h"
@@ -200,6 +200,7 @@ TEST(LayerSampleTest, GroupIndexAndTextureCoordinatesOfTheSample) {
     std::uint32_t flag;
     float coords[3];
   } cases[] = {{0, 0, 1, {0.5f, 0.5f, 0.5f}}, {1, 1, 0, {1, 2, 3}}, {2, 65535, 0, {0, 0, 0}}};
+  NumberLayerGroups(gRenderScene.firstGroup);
   LayerPixelState state;
   for (const auto& c : cases) {
     ShaderVarsRec v{};
@@ -217,6 +218,90 @@ TEST(LayerSampleTest, GroupIndexAndTextureCoordinatesOfTheSample) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(coords[k], c.coords[k]) << c.group << " " << k;
   }
   gRenderScene.firstGroup = nullptr;
+}
+
+class LayerSetupTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    for (int i = 0; i < 3; ++i) {
+      groups_.push_back(std::make_unique<GroupRec>());
+      std::memset(static_cast<void*>(groups_.back().get()), 0, sizeof(GroupRec));
+      if (i > 0) groups_[std::size_t(i) - 1]->next = groups_.back().get();
+    }
+    gRenderScene = RenderScene{};
+    gRenderScene.firstGroup = groups_[0].get();
+    gRenderScene.frameWindow = FrameWindow{0, 0, 48, 64};
+    ASSERT_TRUE(InitLayersManager(theLM, 2));
+    gLayerOutput.lists.AppendNew()->setIndex = 0;
+    // A layer a shader would have made: no standard kind, no transparency layer.
+    LayerPixelState& master = theLM.states[0];
+    AddSet(master, nullptr);
+    TWLayerInfo info;
+    std::memset(&info, 0, sizeof info);
+    LayerInfoInit(&info);
+    info.flags = kLayerOutput;
+    info.standardKind = -1;
+    ASSERT_EQ(AddLayer(master, &info, nullptr), 0);
+  }
+  void TearDown() override {
+    FinishLayers();
+    gRenderScene = RenderScene{};
+    RendererTest::TearDown();
+  }
+  std::vector<std::unique_ptr<GroupRec>> groups_;
+};
+
+TEST_F(LayerSetupTest, PseudoTransparentMembersGetTheTransparencyPath) {
+  // Members flagged pseudo-transparent, one of them transparent already.
+  GroupLayerMembership flagged{-1, 1, 1, {0}}, also{-1, 1, 1, {0}};
+  groups_[0]->layerData = &flagged;
+  groups_[1]->layerData = &also;
+  groups_[1]->flags = kGroupTransparent;
+  gRenderScene.options.renderFlags = 0x20;
+  SetupLayers();
+  ASSERT_TRUE(gRenderScene.LayersOutput) << ErrorId();
+  EXPECT_EQ(groups_[0]->flags & 0xC000u, 0xC000u);
+  EXPECT_EQ(groups_[1]->flags, kGroupTransparent);
+  EXPECT_EQ(groups_[2]->flags, 0u);
+  const LayerSet& set = theLM.states[0].sets[0];
+  ASSERT_EQ(set.layers.Count(), 2u);
+  EXPECT_EQ(set.layers[0].transId, set.layers[1].info.id);
+  // Every thread state has the sets; the cache need is the frame's pages.
+  EXPECT_EQ(theLM.states[1].sets.Count(), 1u);
+  EXPECT_EQ(theLM.states[1].recordSize, theLM.states[0].recordSize);
+  EXPECT_GT(LayerCacheNeed(), 0);
+  // The members are numbered for the group index kind before shading.
+  EXPECT_EQ(flagged.index, 0);
+  EXPECT_EQ(also.index, 1);
+  groups_[0]->layerData = groups_[1]->layerData = nullptr;
+}
+
+TEST_F(LayerSetupTest, FramesWithoutLayerOutput) {
+  const struct {
+    const char* name;
+    bool depth;
+    std::int32_t templateLayer;
+    bool giPass;
+  } cases[] = {{"z-buffer", true, 0, false}, {"template", false, 1, false}, {"GI buffer pass", false, 0, true}};
+  for (const auto& c : cases) {
+    gRenderScene.DepthOutput = c.depth;
+    gRenderScene.templateLayer = c.templateLayer;
+    gRenderScene.GIBufferPass = c.giPass;
+    SetupLayers();
+    EXPECT_FALSE(gRenderScene.LayersOutput) << c.name;
+    EXPECT_EQ(LayerCacheNeed(), 0) << c.name;
+  }
+  // Without pseudo-transparency the members keep their flags.
+  GroupLayerMembership flagged{-1, 1, 1, {0}};
+  groups_[0]->layerData = &flagged;
+  gRenderScene = RenderScene{};
+  gRenderScene.firstGroup = groups_[0].get();
+  gRenderScene.frameWindow = FrameWindow{0, 0, 48, 64};
+  SetupLayers();
+  EXPECT_TRUE(gRenderScene.LayersOutput);
+  EXPECT_EQ(groups_[0]->flags, 0u);
+  groups_[0]->layerData = nullptr;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "renderer/Source/Layers/LayerPages.h"
 #include "renderer/Source/Layers/LayerPixels.h"
 #include "renderer/Source/Layers/LayerPostProcess.h"
+#include "renderer/Source/Layers/LayerSampleAccess.h"
 #include "renderer/Source/Layers/LayerShaderBlocks.h"
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/Layers/LayersTemp.h"
@@ -270,6 +271,7 @@ void SetupLayers() {
   if (!master.sets.Count()) return;
   if ((s.options.renderFlags & kPseudoTransparencyOption) && !MarkPseudoTransparency()) return;
   if (!InitPixDef(master) || !InitTempFile(theLM)) return;
+  NumberLayerGroups(s.firstGroup);
   for (std::uint32_t t = 1; t < theLM.states.Count(); ++t)
     if (!CopyPixelState(theLM.states[t], master)) return void(SetMemError(master.recordSize));
   if (!o.pixelContext.SetCapacity(theLM.states.Count())) return void(SetMemError(8 * theLM.states.Count()));

@@ -71,10 +71,8 @@ void LayerSampleOf(const ShaderVarsRec& v, LayerSample* s) {
   s->thread = v.threadIndex;
   s->group = v.group;
   s->groupIndex = 65535;
-  if (GroupLayerMembership* m = Membership(v.group)) {
-    if (m->index < 0) NumberLayerGroups(gRenderScene.firstGroup);
+  if (const GroupLayerMembership* m = Membership(v.group))
     if (m->index >= 0) s->groupIndex = m->index;
-  }
   s->alpha = v.alpha;
   Copy3(s->ambientLight, v.ambient);
   Copy3(s->colour, v.colour);
