@@ -236,6 +236,17 @@ std::vector<std::uint8_t> GroupLayerRecord(std::uint32_t flags, const std::vecto
   return w.Bytes();
 }
 
+void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8_t>& records) {
+  w.BE32(2);
+  for (double x : {-1.5, 1.5}) {
+    w.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
+    Matrix4Values place = kIdentityValues;
+    place[12] = x;
+    place[14] = 8;
+    AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000, records);
+  }
+}
+
 ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
                              const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
                              std::uint32_t output) {
@@ -252,15 +263,7 @@ ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name,
   options.flags = 0;
   AddAmbientScene(file.commands, options);
   if (parameters) AddLayerRecord(file.commands, layrFlags, 4, {{"Objects", {ShaderBlock(3, *parameters)}}});
-  file.commands.BE32(2);
-  for (double x : {-1.5, 1.5}) {
-    file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
-    Matrix4Values place = kIdentityValues;
-    place[12] = x;
-    place[14] = 8;
-    AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000,
-                     parameters ? GroupLayerRecord(0, {0}) : std::vector<std::uint8_t>{});
-  }
+  AddTwoCubes(file.commands, group, parameters ? GroupLayerRecord(0, {0}) : std::vector<std::uint8_t>{});
   file.commands.Text("QUIT");
   return file;
 }

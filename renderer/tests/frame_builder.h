@@ -98,6 +98,10 @@ void AddLayerRecord(ByteWriter& w, std::uint32_t flags, std::uint32_t psdIndex,
 // and the indices of the lists it is a member of.
 std::vector<std::uint8_t> GroupLayerRecord(std::uint32_t flags, const std::vector<std::int32_t>& lists);
 
+// The objects of a frame: two cubes of the group at `group` in the object
+// file at table entry 2, at x = -1.5 and 1.5, 8 units away, each with the
+// further override records given.
+void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8_t>& records);
 struct ControlJobFile;
 // Two cubes of "cube.fact" (at x = -1.5 and 1.5, 8 units away) in a 64 x 48
 // PNG frame into folder + name + ".png".  With parameters, the frame's

@@ -724,14 +724,7 @@ class ShaderJobTest : public HostLinkTest {
       options.output = 3 | (4u << 14);
       options.flags = 0;
       AddAmbientScene(file.commands, options);
-      file.commands.BE32(2);
-      for (double x : {-1.5, 1.5}) {
-        file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
-        Matrix4Values place = kIdentityValues;
-        place[12] = x;
-        place[14] = 8;
-        AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, shad.Bytes());
-      }
+      AddTwoCubes(file.commands, group, shad.Bytes());
     }
     file.commands.Text("QUIT");
     return WriteJob(file);

@@ -62,6 +62,17 @@ TEST(LayerPostBandsTest, TooFewLinesOrRowsEndTheBands) {
   EXPECT_TRUE(Bands(100, 0, 1, 5).empty());
 }
 
+// A set with one output colour layer of the standard kind, as a shader would make it.
+bool AddOutputLayer(LayerPixelState& state, std::int32_t kind) {
+  AddSet(state, nullptr);
+  TWLayerInfo info;
+  std::memset(&info, 0, sizeof info);
+  LayerInfoInit(&info);
+  info.flags = kLayerOutput;
+  info.standardKind = kind;
+  return AddLayer(state, &info, nullptr) == 0;
+}
+
 class LayerCallbacksTest : public CacheTest {
  protected:
   void SetUp() override {
@@ -69,13 +80,7 @@ class LayerCallbacksTest : public CacheTest {
     StartJob();
     ASSERT_TRUE(InitLayersManager(theLM, 1));
     LayerPixelState& s = theLM.states[0];
-    AddSet(s, nullptr);
-    TWLayerInfo info;
-    std::memset(&info, 0, sizeof info);
-    LayerInfoInit(&info);
-    info.flags = kLayerOutput;
-    info.standardKind = 11;
-    ASSERT_EQ(AddLayer(s, &info, nullptr), 0);
+    ASSERT_TRUE(AddOutputLayer(s, 11));
     ASSERT_TRUE(InitPixDef(s));
     gRenderScene.LayersOutput = true;
   }
@@ -235,14 +240,7 @@ class LayerSetupTest : public RendererTest {
     ASSERT_TRUE(InitLayersManager(theLM, 2));
     gLayerOutput.lists.AppendNew()->setIndex = 0;
     // A layer a shader would have made: no standard kind, no transparency layer.
-    LayerPixelState& master = theLM.states[0];
-    AddSet(master, nullptr);
-    TWLayerInfo info;
-    std::memset(&info, 0, sizeof info);
-    LayerInfoInit(&info);
-    info.flags = kLayerOutput;
-    info.standardKind = -1;
-    ASSERT_EQ(AddLayer(master, &info, nullptr), 0);
+    ASSERT_TRUE(AddOutputLayer(theLM.states[0], -1));
   }
   void TearDown() override {
     FinishLayers();
