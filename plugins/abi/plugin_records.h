@@ -1090,8 +1090,12 @@ using ShaderHostLightInfoProc = void (*)(void** cursor, void** light);
 // Traces a ray from the sample being shaded: its colour and hit distance.
 using ShaderHostCastRayProc = void (*)(float colour[3], double* distance, double originX, double originY,
                                        double originZ, double directionX, double directionY, double directionZ);
-// The layer output's callback and the model query callback (see above).
-using ShaderLayerShadeProc = std::int32_t (*)(void* sample);
+// The layer output's callback on the calling thread's layer pixel: a
+// request kind (1 read a layer's data, 2 a standard quantity, 3 store a
+// layer's data, 4 set a value slot, 5 the data stored earlier, 6 the full
+// weight and the shader's colour), its index (a layer ID, a standard kind
+// or a slot) and the data; 0, or -1 when the request cannot be served.
+using ShaderLayerShadeProc = std::int32_t (*)(std::int32_t kind, std::int32_t index, void* data);
 
 // Result flags (ShaderCallRecord::resultFlags) as the renderer reads them.
 inline constexpr std::uint32_t kShaderUsesLighting = 0x1;

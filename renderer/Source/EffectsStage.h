@@ -33,6 +33,9 @@ LATER_STAGE void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std
 LATER_STAGE void GaussianBlurFrames(UFFileRec* source, UFFileRec* glowSource, UFFileRec* destination, float first,
                                     float second);
 LATER_STAGE void ConvertTo256Colors(UFFileRec* file);
+// Shades the background and foreground (sky) lines of a band's pixel
+// rectangle and hands each to the layer output (AddBkgnd2Layer).
+LATER_STAGE void ShadeSky2Layers(const LRect* band);
 // Runs the environment-map conversion of a map whose image is in the cache
 // (convert: it was read just now) and settles the maps waiting for the same
 // image; false when a conversion failed.

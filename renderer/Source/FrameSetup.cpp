@@ -389,7 +389,7 @@ void SetupShadersList(GroupRec* owner, MapProgressRecord* progress) {
 void SetupFrame() {
   if (UEAborted()) return;
   RenderScene& s = gRenderScene;
-  if (SetupLayers) SetupLayers();
+  SetupLayers();
   OrderGroups();
   SetupBlurBuffer();
   std::int32_t layers = 0, slots = 10, steps = 0;

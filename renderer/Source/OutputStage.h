@@ -13,7 +13,7 @@ struct UFFileRec;
 
 // The frame's layer output: set up before the frame is prepared, written
 // after a glow record, freed at the end of the frame.
-LATER_STAGE void SetupLayers();
+void SetupLayers();
 // Post-processes the layers of the record and writes the PSD.
 void LayersWritePSD();
 void FinishLayers();
@@ -46,8 +46,8 @@ void CloseOutput(UFFileRec* output);
 void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix);
 // Layered output: around each shading pass of a slab, after each slab, and
 // whether a group is pseudo-transparent for it.
-LATER_STAGE void AddSlab2Layers(ShadeContext* ctx, std::int32_t pass, bool before, bool last);
-LATER_STAGE void WriteLayers(ShadeContext* ctx);
+void AddSlab2Layers(ShadeContext* ctx, std::int32_t pass, bool before, bool last);
+void WriteLayers(ShadeContext* ctx);
 bool IsPseudoTrans(const GroupRec* group);
 // The thread's layer pixel: cleared at the start of a sample; value slot
 // 1-16 set to (a, r, g, b) (-1 when the layers output is off or the slot is
@@ -55,9 +55,9 @@ bool IsPseudoTrans(const GroupRec* group);
 // another position a transparent or glowing facet covers.
 void InitLayersPixel(std::uint32_t thread);
 std::int32_t AddLayerValue(std::int32_t slot, float r, float g, float b, float a, std::uint32_t thread);
-LATER_STAGE std::int32_t AcceptLayerPixel(ShaderVarsRec* sample);
+std::int32_t AcceptLayerPixel(ShaderVarsRec* sample);
 // The layer shaders' callback on the calling thread's pixel.
-LATER_STAGE std::int32_t TWLayerShade(std::int32_t kind, std::int32_t index, void* data);
+std::int32_t TWLayerShade(std::int32_t kind, std::int32_t index, void* data);
 void CopyLayersPixel(std::int32_t x, std::int32_t y, std::uint32_t thread);
 // Adds, for each of the group's light-attached records that belong to the
 // light, its contribution at the sample to the luminance words (three floats),

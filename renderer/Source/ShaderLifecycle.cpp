@@ -465,7 +465,7 @@ void ShaderOpen(GroupRec* g, ShaderInstance* s) {
   r.instanceData = init.instanceData;
   r.hostLight = ShaderHostLight;
   r.hostCastRay = ShaderHostCastRay;
-  r.layerShade = TWLayerShade ? reinterpret_cast<ShaderLayerShadeProc>(&TWLayerShade) : nullptr;
+  r.layerShade = &TWLayerShade;
   r.modelQuery = TWModelShade;
   r.sample = nullptr;
   r.surface = nullptr;

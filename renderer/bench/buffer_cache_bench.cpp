@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_cache_job.h"
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/BufferCacheState.h"
 #include "renderer/Source/CachePageFile.h"
@@ -22,33 +23,8 @@
 namespace {
 
 // One job with a page file in a scratch folder, for the whole program.
-struct CacheJob {
-  std::string folder;
-  CacheJob() {
-    folder = "/tmp/renderer-cache-bench-" + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    UEInitialize();
-    InitMemory(2ull << 30);
-    UFInitialize();
-    UFSetDefaultPath((folder + "Rezaro_64").c_str());
-    UFGetCacheFile(nullptr, &gCachePageFile);
-    InitCachePages();
-    SetMemoryCallback(ReleaseCacheMemory);
-    ResetControlJob();
-    gJob.header.cacheKey = -1;
-    InitCacheFile();
-    AllocateCacheMemory();
-  }
-  ~CacheJob() {
-    FinishCachePages();
-    FinishCacheFile();
-    UFDelete(gCachePageFile);
-    std::filesystem::remove_all(folder);
-  }
-};
-
-CacheJob& Job() {
-  static CacheJob job;
+BenchCacheJob& Job() {
+  static BenchCacheJob job("cache");
   return job;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "quad_layers.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
@@ -38,33 +39,7 @@ void Scene(int layers) {
   CameraProjection& p = s.camera.projection;
   p.focal = 1000;
   p.inverseFocal = 0.001;
-  for (int layer = 0; layer < layers; ++layer) {
-    GroupRec* g = InitGroup(-1, nullptr, false);
-    SetRecordSizes(g, kFacetBaseSize, kCoordBaseSize);
-    g->flags |= kGroupHiddenSurface;
-    Facet f{};
-    f.group = g;
-    f.flags = 3;
-    f.color = ARGB{255, std::uint8_t(40 * layer), 128, 200};
-    for (int r = 0; r < 30; ++r)
-      for (int c = 0; c < 40; ++c) {
-        const double x = (c - 20) * 0.08 + layer * 0.013, y = (r - 15) * 0.08 + layer * 0.011;
-        const double z = 10 - layer * 0.3;
-        const double corners[4][2] = {{x, y}, {x + 0.12, y}, {x + 0.12, y + 0.12}, {x, y + 0.12}};
-        for (int k = 0; k < 4; ++k) {
-          Coord* v = GetNewCoord(g);
-          v->position[0] = corners[k][0];
-          v->position[1] = corners[k][1];
-          v->position[2] = z + corners[k][0] * 0.2;
-          f.vertex[k] = v;
-        }
-        GetNewFacet(&f);
-      }
-    ClipFacets(g);
-    CalcPerspective(g);
-    CalcSurfaces(g);
-    s.counters.facetTotal += g->facetCount;
-  }
+  AddQuadLayers(layers, 30, 40, 0.08, 0.12);
 }
 
 void Slab(ShadeContext& ctx) {

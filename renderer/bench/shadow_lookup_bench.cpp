@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_cache_job.h"
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/CameraMain.h"
@@ -52,26 +53,14 @@ void Put64(std::vector<unsigned char>& b, double d) {
 
 // A parallel map of kSide x kSide loaded into the shadow cache of one job.
 struct ShadowJob {
-  std::string folder;
+  BenchCacheJob cache{"shadow"};
+  std::string& folder = cache.folder;
   ShadowRec shadow{};
   LightRec light;
   std::vector<float> plain;
   GroupRec group{};
 
   ShadowJob() {
-    folder = "/tmp/renderer-shadow-bench-" + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    UEInitialize();
-    InitMemory(2ull << 30);
-    UFInitialize();
-    UFSetDefaultPath((folder + "Rezaro_64").c_str());
-    UFGetCacheFile(nullptr, &gCachePageFile);
-    InitCachePages();
-    SetMemoryCallback(ReleaseCacheMemory);
-    ResetControlJob();
-    gJob.header.cacheKey = -1;
-    InitCacheFile();
-    AllocateCacheMemory();
     RendererPreferences().threadCount = 16;
 
     std::vector<unsigned char> b;
@@ -102,12 +91,6 @@ struct ShadowJob {
     ShadowMapToLoad(&shadow);
     LoadShadowMaps(&shadow, nullptr, nullptr);
     light.shadow = &shadow;
-  }
-  ~ShadowJob() {
-    FinishCachePages();
-    FinishCacheFile();
-    UFDelete(gCachePageFile);
-    std::filesystem::remove_all(folder);
   }
 };
 

@@ -207,3 +207,63 @@ ControlJobFile CubeJob(const std::string& folder, std::int32_t width, std::int32
   file.commands.Text("QUIT");
   return file;
 }
+
+std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters) {
+  ByteWriter shader;
+  for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
+  shader.F32(1).F32(0).BE32(0).BE32(fileIndex).BE32(static_cast<std::uint32_t>(parameters.size())).Append(parameters);
+  ByteWriter block;
+  block.BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+  return block.Bytes();
+}
+
+void AddLayerRecord(ByteWriter& w, std::uint32_t flags, std::uint32_t psdIndex,
+                    const std::vector<LayerListFields>& lists) {
+  w.Text("layr").BE32(flags).BE32(psdIndex);
+  if (!(flags & 2)) return;
+  w.BE32(static_cast<std::uint32_t>(lists.size()));
+  for (const LayerListFields& list : lists) {
+    w.U8(static_cast<std::uint8_t>(list.name.size())).Text(list.name);
+    w.BE32(static_cast<std::uint32_t>(list.shaders.size()));
+    for (const auto& shader : list.shaders) w.Text("SHAD").Append(shader);
+  }
+}
+
+std::vector<std::uint8_t> GroupLayerRecord(std::uint32_t flags, const std::vector<std::int32_t>& lists) {
+  ByteWriter w;
+  w.Text("layr").BE32(flags).BE32(static_cast<std::uint32_t>(lists.size()));
+  for (std::int32_t i : lists) w.BE32(static_cast<std::uint32_t>(i));
+  return w.Bytes();
+}
+
+void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8_t>& records) {
+  w.BE32(2);
+  for (double x : {-1.5, 1.5}) {
+    w.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
+    Matrix4Values place = kIdentityValues;
+    place[12] = x;
+    place[14] = 8;
+    AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000, records);
+  }
+}
+
+ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
+                             const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
+                             std::uint32_t output) {
+  const std::int64_t group = WriteCubeFact(folder);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + name + ".png"), PathEntry(folder + "cube.fact"),
+                PathEntry(library), PathEntry(folder + name + ".psd")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.output = output;
+  options.flags = 0;
+  AddAmbientScene(file.commands, options);
+  if (parameters) AddLayerRecord(file.commands, layrFlags, 4, {{"Objects", {ShaderBlock(3, *parameters)}}});
+  AddTwoCubes(file.commands, group, parameters ? GroupLayerRecord(0, {0}) : std::vector<std::uint8_t>{});
+  file.commands.Text("QUIT");
+  return file;
+}

@@ -82,6 +82,36 @@ void AddExtended(ByteWriter& w, double v);
 void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, const std::array<float, 6>& extents,
                       std::uint32_t infoFlags, const std::vector<std::uint8_t>& more = {});
 
+// The frame's 'layr' record: flags (bit 0 the PSD at the end of the record,
+// bit 1 lists follow), the PSD's file index and, with bit 1, the lists:
+// each a name and its shader blocks (each the bytes after a 'SHAD' tag).
+// A shader override after its 'SHAD' tag: its length, an identity placement,
+// amount 1, the library's file index and the parameter bytes.
+std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters);
+struct LayerListFields {
+  std::string name;
+  std::vector<std::vector<std::uint8_t>> shaders;
+};
+void AddLayerRecord(ByteWriter& w, std::uint32_t flags, std::uint32_t psdIndex,
+                    const std::vector<LayerListFields>& lists = {});
+// A group's 'layr' override: its flag word (non-zero: pseudo-transparent)
+// and the indices of the lists it is a member of.
+std::vector<std::uint8_t> GroupLayerRecord(std::uint32_t flags, const std::vector<std::int32_t>& lists);
+
+// The objects of a frame: two cubes of the group at `group` in the object
+// file at table entry 2, at x = -1.5 and 1.5, 8 units away, each with the
+// further override records given.
+void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8_t>& records);
+struct ControlJobFile;
+// Two cubes of "cube.fact" (at x = -1.5 and 1.5, 8 units away) in a 64 x 48
+// PNG frame into folder + name + ".png".  With parameters, the frame's
+// 'layr' record (flags) names the list "Objects" with one shader of the
+// library (a path as the control file names it) and those parameter bytes,
+// the PSD is folder + name + ".psd", and both cubes are members of the list.
+ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
+                             const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
+                             std::uint32_t output);
+
 // FACT object files.
 struct FactChunk {
   std::string id;

@@ -290,7 +290,9 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
        [](ByteWriter& w) { w.Text("cgil").Zeros(26 * 4).BE32(1).Text("WHAT").BE32(0).BE32(0); }, "CTRL 53"},
       // Layers of an earlier record, which this job does not have: the frame renders without.
       {"layer output appended", 1, [](ByteWriter& w) { w.Text("layr").BE32(1).BE32(1); }, "none"},
-      {"layer output", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(1).BE32(0); }, "CTRL 51"},
+      // No list makes a layer set: the frame renders without layers.
+      {"layer output without shader lists", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(1).BE32(0); },
+       "none"},
       {"layer output without its file", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(99).BE32(0); },
        "ANIO 26"},
       {"layer lists cut short", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(1).BE32(1000); }, "LAYR 22"},

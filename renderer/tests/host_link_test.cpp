@@ -26,10 +26,12 @@
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "glass_scene.h"
+#include "layer_test_support.h"
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "own_image_reader.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
 #include "base/custom_streams.h"
 #include "base/gradient_data.h"
@@ -707,14 +709,11 @@ class ShaderJobTest : public HostLinkTest {
     file.flags = 1u << 18;  // PNG files
     file.frameData.assign(128, 0);
     AddInit(file.commands, frames, 0, 1);
-    ByteWriter shader;
-    for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
-    shader.F32(1).F32(0).BE32(0).BE32(3).BE32(static_cast<std::uint32_t>(sizeof p + after.size()));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    for (std::size_t i = 0; i < sizeof p; ++i) shader.U8(bytes[i]);
-    shader.Append(after);
+    std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+    parameters.insert(parameters.end(), after.begin(), after.end());
     ByteWriter shad;
-    shad.Text("SHAD").BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
+    shad.Text("SHAD").Append(ShaderBlock(3, parameters));
     if (!table.empty()) shad.Text("SHA2").Append(table);
     for (std::int32_t f = 0; f < frames; ++f) {
       file.commands.Text("MAIN").BE32(1);
@@ -725,14 +724,7 @@ class ShaderJobTest : public HostLinkTest {
       options.output = 3 | (4u << 14);
       options.flags = 0;
       AddAmbientScene(file.commands, options);
-      file.commands.BE32(2);
-      for (double x : {-1.5, 1.5}) {
-        file.commands.BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
-        Matrix4Values place = kIdentityValues;
-        place[12] = x;
-        place[14] = 8;
-        AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, shad.Bytes());
-      }
+      AddTwoCubes(file.commands, group, shad.Bytes());
     }
     file.commands.Text("QUIT");
     return WriteJob(file);
@@ -820,6 +812,36 @@ TEST_F(ShaderJobTest, AMissingOrIncompleteLibraryEndsTheJobAndKeepsTheControlFil
     EXPECT_EQ(run.log.back(), "client-exit 0");
     ExpectNothingLeft(run);
   }
+}
+
+// A frame whose 'layr' record names a list with the test layer shader, in
+// the renderer process: its image is that of the frame without layers, and
+// the PSD holds the list's layers.
+TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
+  LayerShaderParameters p;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+  const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+  for (bool layers : {false, true}) {
+    const std::string name = layers ? "layers" : "plain";
+    const std::string control =
+        WriteJob(LayerCubesJob(job_, name, std::string(TEST_SHADER_DIR) + "/layer_test.so",
+                               layers ? &parameters : nullptr, 3, 3 | (4u << 14)));
+    HostRun run = RunHost({"--control", control});
+    EXPECT_TRUE(run.Has("error 0  0")) << name << " " << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0") << name;
+    ExpectNothingLeft(run);
+  }
+  EXPECT_EQ(ReadBytes(job_ + "layers.png"), ReadBytes(job_ + "plain.png"));
+  EXPECT_FALSE(Exists(job_ + "plain.psd"));
+  const std::string summary = PsdSummary(job_ + "layers.psd", "13,24");
+  EXPECT_NE(summary.find("canvas 64 48"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("group Objects"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("pixel Colour 13 24 (200, 40, 10, 255) mask 255"), std::string::npos) << summary;
+  int status = 0;
+  const std::string identify = Shell("identify " + job_ + "layers.psd", &status);
+  EXPECT_EQ(status, 0) << identify;
+  for (const auto& entry : fs::recursive_directory_iterator(Scratch()))
+    EXPECT_NE(entry.path().filename(), "Layers.temp") << entry.path();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/Layers/LayerSets.h"
 #include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer_fixture.h"
 
@@ -82,6 +83,7 @@ TEST_F(LayerEntriesTest, MembershipCountsBeyondTheStreamAreRefused) {
 TEST_F(LayerEntriesTest, ShaderCallbacksMakeTheListsSet) {
   ASSERT_TRUE(InitLayersManager(theLM, 2));
   gLayerOutput.currentList = 2;
+  gLayerOutput.inLayerSetup = true;
   TWLayerInfo info;
   std::memset(&info, 0, sizeof info);
   LayerInfoInit(&info);
@@ -104,12 +106,27 @@ TEST_F(LayerEntriesTest, ShaderCallbacksMakeTheListsSet) {
   EXPECT_EQ(walk.standardKind, 9);
   EXPECT_EQ(TWLayerEnum(&walk), -1);  // past the last layer
   EXPECT_EQ(TWLayerCreate(nullptr), -1);
+  // Sizes a page cannot hold, and layers made once set-up is over, are refused:
+  // the records keep their size.
+  const std::int32_t before = theLM.states[0].recordSize;
+  for (std::int32_t size : {-4, 70000}) {
+    info.type = 7;
+    info.flags = kLayerPostProcess;
+    info.size = size;
+    EXPECT_EQ(TWLayerCreate(&info), -1) << size;
+  }
+  gLayerOutput.inLayerSetup = false;
+  info.type = 2;
+  info.flags = 0;
+  EXPECT_EQ(TWLayerCreate(&info), -1);
+  EXPECT_EQ(theLM.states[0].recordSize, before);
+  EXPECT_EQ(theLM.states[0].sets[0].layers.Count(), 2u);
 }
 
 TEST_F(LayerEntriesTest, ValueSlotsWhileOutputIsOn) {
   ASSERT_TRUE(InitLayersManager(theLM, 1));
   EXPECT_EQ(AddLayerValue(3, 1, 2, 3, 0.5f, 0), -1);  // output off
-  gLayerOutput.enabled = true;
+  gRenderScene.LayersOutput = true;
   EXPECT_EQ(AddLayerValue(16, 1, 2, 3, 0.5f, 0), 0);
   EXPECT_EQ(theLM.states[0].slots[16].value[0], 0.5f);
   EXPECT_EQ(theLM.states[0].slots[16].value[3], 3.0f);
@@ -117,7 +134,7 @@ TEST_F(LayerEntriesTest, ValueSlotsWhileOutputIsOn) {
   EXPECT_EQ(AddLayerValue(1, 1, 2, 3, 0.5f, 5), -1);  // no such thread
   InitLayersPixel(0);
   EXPECT_FALSE(theLM.states[0].slots[16].set);
-  gLayerOutput.enabled = false;
+  gRenderScene.LayersOutput = false;
 }
 
 }  // namespace

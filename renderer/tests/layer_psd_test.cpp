@@ -12,20 +12,10 @@
 #include "renderer/Source/Layers/LayersTemp.h"
 #include "renderer/Source/Layers/PSDWriter.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "layer_test_support.h"
 #include "renderer_fixture.h"
 
 namespace {
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 256> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  const int rc = pclose(pipe);
-  if (status) *status = rc;
-  return out;
-}
 
 TWLayerInfo Desc(const char* name, std::int32_t flags) {
   TWLayerInfo info;
@@ -98,7 +88,7 @@ class LayerPsdTest : public RendererTest {
     ASSERT_NE(m.psdFile, nullptr);
   }
   std::string Summary(const std::string& points = "") {
-    return Shell("/usr/bin/python3 " TEST_DATA_DIR "/layers/psd_summary.py " + psd_ + " " + points);
+    return PsdSummary(psd_, points);
   }
   CLayersManager m;
   std::string psd_;

@@ -15,6 +15,7 @@
 #include "renderer/Source/ThirdPass.h"
 #include "renderer/Util_Libs/UFileInternal.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
+#include "shell_command.h"
 
 void FrameOutputTest::SetUp() {
   RendererTest::SetUp();
@@ -117,16 +118,7 @@ Picture FrameOutputTest::ReadTga(const std::string& path) {
   return p;
 }
 
-std::string FrameOutputTest::Run(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 256> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  const int rc = pclose(pipe);
-  if (status) *status = rc;
-  return out;
-}
+std::string FrameOutputTest::Run(const std::string& command, int* status) { return Shell(command, status); }
 
 bool FrameOutputTest::HaveTool(const std::string& name) {
   int status = 0;

@@ -112,6 +112,7 @@ void DestroyLayersManager(CLayersManager& manager) {
   manager.pageBuffer.SetCapacity(0);
   manager.edgeMask.SetCapacity(0);
   FreeLayerPages(manager);
+  ReleaseLayerBandRows(manager);
   if (manager.tempFile) {
     if (manager.tempMode == 2) {
       if (manager.psdFile) DeleteOutFile(manager.tempFile);

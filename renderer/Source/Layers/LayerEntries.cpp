@@ -13,6 +13,7 @@
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/Layers/LayersTemp.h"
 #include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
@@ -132,21 +133,21 @@ bool IsPseudoTrans(const GroupRec* group) {
   return m && m->flags != 0;
 }
 
-std::int64_t LayerCacheNeed() { return gLayerOutput.enabled ? gLayerOutput.layerCacheNeed : 0; }
+std::int64_t LayerCacheNeed() { return gRenderScene.LayersOutput ? gLayerOutput.layerCacheNeed : 0; }
 
 void InitLayersPixel(std::uint32_t thread) {
   if (LayerPixelState* s = ThreadState(thread)) ResetPixel(*s);
 }
 
 std::int32_t AddLayerValue(std::int32_t slot, float r, float g, float b, float a, std::uint32_t thread) {
-  LayerPixelState* s = gLayerOutput.enabled ? ThreadState(thread) : nullptr;
+  LayerPixelState* s = gRenderScene.LayersOutput ? ThreadState(thread) : nullptr;
   if (!s) return -1;
   const float value[4] = {a, r, g, b};
   return SetValueSlot(*s, slot, value);
 }
 
 void CopyLayersPixel(std::int32_t x, std::int32_t y, std::uint32_t thread) {
-  LayerPixelState* s = gLayerOutput.enabled ? ThreadState(thread) : nullptr;
+  LayerPixelState* s = gRenderScene.LayersOutput ? ThreadState(thread) : nullptr;
   if (s) CopyPixel(theLM, *s, x, y);
 }
 

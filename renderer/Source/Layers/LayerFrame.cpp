@@ -10,6 +10,11 @@
 #include "renderer/Source/LaterStage.h"
 #include "renderer/Source/Layers/LayerBands.h"
 #include "renderer/Source/Layers/LayerOutput.h"
+#include "renderer/Source/Layers/LayerPages.h"
+#include "renderer/Source/Layers/LayerPixels.h"
+#include "renderer/Source/Layers/LayerPostProcess.h"
+#include "renderer/Source/Layers/LayerSampleAccess.h"
+#include "renderer/Source/Layers/LayerShaderBlocks.h"
 #include "renderer/Source/Layers/LayerShaderLists.h"
 #include "renderer/Source/Layers/LayersTemp.h"
 #include "renderer/Source/OutputStage.h"
@@ -18,6 +23,7 @@
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/UFile.h"
 #include "renderer/Util_Libs/UError.h"
 
 namespace {
@@ -27,6 +33,9 @@ constexpr std::uint32_t kLayrTag = Atlas::MakeFourCC("layr");
 constexpr std::uint32_t kShad = Atlas::MakeFourCC("SHAD");
 // Result flag bits of a shader that takes part in the layer output.
 constexpr std::uint32_t kFillsLayers = 0x200000, kSlabLayers = 0x400000, kProcLayers = 0x800000;
+// Bit 5 of the render flags: groups with a layer membership flag render as
+// transparent.
+constexpr std::uint32_t kPseudoTransparencyOption = 0x20;
 
 std::int64_t Remaining(UFFileRec* in) { return GetInFileSize(in) - GetInFilePos(in); }
 
@@ -145,7 +154,8 @@ void ReadLayers() {
   std::memcpy(theLM.frame, bounds, sizeof bounds);
   ReadLong(in);
   LayerOutputState& o = gLayerOutput;
-  o.enabled = o.hasFillShaders = o.hasSlabShaders = o.hasProcShaders = false;
+  gRenderScene.LayersOutput = false;
+  o.hasFillShaders = o.hasSlabShaders = o.hasProcShaders = false;
   const std::int32_t flags = ReadLong(in);
   const std::int32_t index = ReadLong(in);
   if (UEAborted()) return;
@@ -156,6 +166,8 @@ void ReadLayers() {
     return;
   }
   theLM.psdFile = psd;
+  const char* path = UFGetFilePath(psd);
+  o.psdPath = path ? path : "";
   if (!(flags & 1)) {
     // No PSD at the end of this record.
     UFReleaseFile(psd);
@@ -163,28 +175,109 @@ void ReadLayers() {
   }
   if (!(flags & 2)) {
     // Layers of an earlier record of this job, reopened to take more.
-    o.enabled = OpenTempFile(theLM);
+    gRenderScene.LayersOutput = OpenTempFile(theLM);
     return;
   }
   if (!ReadLists(in)) return;
   NoteShaderKinds();
-  // A fresh layer render needs the whole layer pipeline of the frame.
-  StageMissing(StageReady(SetupLayers, AddSlab2Layers, WriteLayers, AcceptLayerPixel), in);
 }
 
 void FinishLayers() {
   if (theLM.initialised) DestroyLayersManager(theLM);
   ReleaseLists();
-  gLayerOutput.enabled = false;
-  gLayerOutput.layerCacheNeed = 0;
+  LayerOutputState& o = gLayerOutput;
+  gRenderScene.LayersOutput = false;
+  o.layerCacheNeed = 0;
+  o.pixelContext.SetCapacity(0);
+  o.band = nullptr;
 }
 
 void LayersWritePSD() {
-  if (UEAborted() || !gLayerOutput.enabled || !theLM.initialised) return;
+  if (UEAborted() || !gRenderScene.LayersOutput || !theLM.initialised) return;
   FreeLayerPages(theLM);
-  // Post-processed layers are rendered again by their shaders, which this
-  // build does not run yet.
-  if (gLayerOutput.hasProcShaders && NumPostProc(theLM) > 0 && StageMissing(false, theLM.psdFile)) return;
-  if (!theLM.psdFile) return;
+  ReleaseLayerBandRows(theLM);
+  if (gLayerOutput.hasProcShaders && NumPostProc(theLM) > 0) ExecPostProcess();
+  if (UEAborted() || !theLM.psdFile) return;
   if (!WriteLayersPSD(theLM) && !UEAborted()) UEInternalError(kLayr, 24, 0, theLM.psdFile);
+}
+
+namespace {
+
+// Opens every list's shaders for a group of their own: a plain group at the
+// camera, outside the frame's group list.
+bool OpenListShaders() {
+  auto* scratch = static_cast<GroupRec*>(AllocateMemoryBlock(sizeof(GroupRec)));
+  if (!scratch) return Malformed(sizeof(GroupRec)), false;
+  std::memset(static_cast<void*>(scratch), 0, sizeof(GroupRec));
+  scratch->modelToCamera = scratch->cameraToModel = kIdentityMatrix4;
+  for (CLayerShaderList& list : gLayerOutput.lists)
+    for (ShaderInstance* s = list.shaders; s && !UEAborted(); s = NextShader(s)) ShaderOpen(scratch, s);
+  ReleaseMemoryBlock(scratch);
+  return !UEAborted();
+}
+
+// The set-up entries of the lists' shaders make the layer sets; each
+// shader's records are then the same on every thread.
+bool InitListLayers() {
+  LayerOutputState& o = gLayerOutput;
+  for (std::uint32_t i = 0; i < o.lists.Count(); ++i) {
+    o.currentList = std::int32_t(i);
+    for (ShaderInstance* s = o.lists[i].shaders; s && !UEAborted(); s = NextShader(s)) {
+      if (!s->connection || !s->connection->initLayers || !s->threadRecords) continue;
+      o.currentShader = s;
+      LayerShaderBlock block{s->threadRecords[0].instanceData, 0, 0, TWLayerCreate, TWLayerEnum};
+      const auto entry = reinterpret_cast<TWShaderInitLayersProc>(reinterpret_cast<void*>(s->connection->initLayers));
+      o.inLayerSetup = true;
+      const std::int32_t result = entry(&block, s->connection);
+      o.inLayerSetup = false;
+      o.currentShader = nullptr;
+      if (result != 0) {
+        o.currentList = -1;
+        return Malformed(), false;
+      }
+      CopyShaderThreads(s);
+    }
+  }
+  o.currentList = -1;
+  return !UEAborted();
+}
+
+// Pseudo-transparent groups take the transparency path; their layers get
+// transparency layers.
+bool MarkPseudoTransparency() {
+  std::int32_t count = 0;
+  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+    const auto* m = static_cast<const GroupLayerMembership*>(g->layerData);
+    if (!m || m->flags == 0 || (g->flags & kGroupTransparent)) continue;
+    g->flags |= 0xC000;
+    ++count;
+  }
+  if (count > 0 && !AddTrans2Sets(theLM.states[0])) return UEMemoryError(kLayr, 111, 0, nullptr), false;
+  return true;
+}
+
+}  // namespace
+
+void SetupLayers() {
+  RenderScene& s = gRenderScene;
+  LayerOutputState& o = gLayerOutput;
+  s.LayersOutput = false;
+  o.layerCacheNeed = 0;
+  if (UEAborted() || s.DepthOutput || s.templateLayer != 0 || s.GIBufferPass || s.GIFillIrradCache ||
+      !theLM.initialised || !theLM.states.Count())
+    return;
+  if (!OpenListShaders() || !InitListLayers()) return;
+  LayerPixelState& master = theLM.states[0];
+  if (!master.sets.Count()) return;
+  if ((s.options.renderFlags & kPseudoTransparencyOption) && !MarkPseudoTransparency()) return;
+  if (!InitPixDef(master) || !InitTempFile(theLM)) return;
+  NumberLayerGroups(s.firstGroup);
+  for (std::uint32_t t = 1; t < theLM.states.Count(); ++t)
+    if (!CopyPixelState(theLM.states[t], master)) return void(SetMemError(master.recordSize));
+  if (!o.pixelContext.SetCapacity(theLM.states.Count())) return void(SetMemError(8 * theLM.states.Count()));
+  o.pixelContext.Clear();
+  for (std::uint32_t t = 0; t < theLM.states.Count(); ++t) o.pixelContext.Append(nullptr);
+  const FrameWindow& w = s.frameWindow;
+  o.layerCacheNeed = GetCacheSize(theLM, w.endColumn - w.firstColumn, w.endRow - w.firstRow);
+  s.LayersOutput = true;
 }

@@ -29,6 +29,8 @@ LayerSet* LastSet(LayerPixelState& state) { return state.sets.Count() ? &state.s
 LayerRecord* AppendLayer(LayerPixelState& state, std::uint32_t setIndex, TWLayerInfo* info, ShaderInstance* shader) {
   LayerSet& set = state.sets[setIndex];
   const std::int32_t size = LayerDataSize(*info);
+  // A shader's size is outside input: a position's record must fit a page.
+  if (size < 0 || std::int64_t(state.recordSize) + size > 65536) return nullptr;
   TVector<std::uint8_t> buffer;
   if (size > 16 && !buffer.SetCapacity(std::uint32_t(size))) {
     SetMemError(size);

@@ -81,6 +81,11 @@ struct CLayersManager {
   std::int32_t tempMode = 0;
   UFFileRec* psdFile = nullptr;
   LayerRecord* currentMask = nullptr;
+  // The band's layers are unpacked and sampled in rows of their own, so the
+  // frame's colour and transmission rows stay as the next band expects them.
+  unsigned char** bandColour = nullptr;
+  unsigned char** bandTrans = nullptr;
+  std::uint32_t bandRowCount = 0, bandRowBytes = 0;
 };
 
 extern CLayersManager theLM;
@@ -124,3 +129,5 @@ bool InitLayersManager(CLayersManager& manager, std::int32_t threads);
 void DestroyLayersManager(CLayersManager& manager);
 // Frees the page grid: resident pages, the page table and the cache slot.
 void FreeLayerPages(CLayersManager& manager);
+// Frees the rows the band output unpacks layers into.
+void ReleaseLayerBandRows(CLayersManager& manager);

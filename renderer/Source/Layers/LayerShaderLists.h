@@ -3,11 +3,14 @@
 // list's shaders, its layer set once a shader made one, and the groups
 // whose membership names it.
 #include <cstdint>
+#include <string>
 
 #include "renderer/Util_Libs/TVector.h"
 
 struct GroupRec;
 struct ShaderInstance;
+struct ShaderVarsRec;
+struct ShadeContext;
 
 struct CLayerShaderList {
   std::int32_t setIndex = -1;    // the list's set in the layer manager; -1 until made
@@ -16,15 +19,27 @@ struct CLayerShaderList {
   TVector<GroupRec*> groups;
 };
 
-// The frame's lists and the layer output's switches.
+// The frame's lists and what the layer output keeps between its calls.
+// Whether the output is on is the render scene's LayersOutput.
 struct LayerOutputState {
-  bool enabled = false;
   bool hasFillShaders = false, hasSlabShaders = false, hasProcShaders = false;
   TVector<CLayerShaderList> lists;
   // The list and shader whose layer entry runs (read by the callbacks).
   std::int32_t currentList = -1;
   ShaderInstance* currentShader = nullptr;
+  // Layers are made only while the set-up entries run: later, the pages
+  // are laid out for the records as they stand.
+  bool inLayerSetup = false;
   std::int64_t layerCacheNeed = 0;
+  // The PSD's full path, kept when no PSD is written at the end of the record.
+  std::string psdPath;
+  // Per render thread: the sample whose layer pixel is being accepted.
+  TVector<ShaderVarsRec*> pixelContext;
+  // Post-processing: the band being rendered again and its status line.
+  ShadeContext* band = nullptr;
+  unsigned char statusText[256] = {};
+  bool statusPending = false;
+  std::int32_t linesDelivered = 0;
 };
 
 extern LayerOutputState gLayerOutput;

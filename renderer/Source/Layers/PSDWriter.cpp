@@ -346,8 +346,9 @@ std::int32_t WritePSDPrim(CLayersManager& manager, UFFileRec* out) {
           if (UEAborted()) return 0;
         }
       }
+      // The layer information's length counts its padding to an even size.
+      if (info.Length() & 1) WriteByte(out, 0);
       info.Close();
-      if (all.Length() & 1) WriteByte(out, 0);
     }
   }
   if (!w.WriteMerged(*merged, buffer)) return 0;
