@@ -38,6 +38,10 @@ class GIPointTest : public RayTracerTest {
   void SetUp() override {
     RayTracerTest::SetUp();
     FillByteToUnitTable();
+    NewScene();
+  }
+  // A fresh scene of the floor alone.
+  void NewScene() {
     scene_ = std::make_unique<RayScene>();
     floor_ = Opaque(scene_->AddGroup());
     floorFacet_ = scene_->AddFacet(floor_, {{-100, -100, 5}, {100, -100, 5}, {100, 100, 5}, {-100, 100, 5}});
@@ -45,6 +49,7 @@ class GIPointTest : public RayTracerTest {
   }
   void TearDown() override {
     theBufferGI.Destroy();
+    theBufferGI.mGlossySky = gGlossyGI = false;
     GIRayActive = nullptr;
     DoneReflectionBlur();
     BlurRayActive = nullptr;
@@ -53,7 +58,7 @@ class GIPointTest : public RayTracerTest {
     RayTracerTest::TearDown();
   }
   // Ends the scene and arms the buffer for sky light of colour 1 x 1.
-  void Finish(std::int32_t rays) {
+  void Finish(std::int32_t rays, std::int32_t glossyRays = 0) {
     scene_->Finish();
     BuildBSPTree();
     pool_.assign(5, RayRecord{});
@@ -78,6 +83,13 @@ class GIPointTest : public RayTracerTest {
     s.skyColor = ARGB{0, 255, 255, 255};
     theBufferGI.mMode = 1;
     for (float& c : theBufferGI.mSkyColor) c = 1;
+    if (glossyRays > 0) {
+      s.glossyEnabled = 1;
+      s.glossyRays = glossyRays;
+      s.glossySky = 1;
+      s.glossyAngleBias = 1;
+      theBufferGI.mGlossySky = gGlossyGI = true;
+    }
     ASSERT_TRUE(theBufferGI.InitArrays());
   }
   // A group of surfaces that let nothing through.
@@ -119,10 +131,7 @@ TEST_F(GIPointTest, AnOpenSkyOfOneGivesOne) {
     EXPECT_EQ(theBufferGI.CalcPt(&p, true, 0), 0);
     EXPECT_EQ(std::memcmp(&before, &p, sizeof p), 0);
     theBufferGI.Destroy();
-    gRayCellStore = &theBufferGI.mRayCells;
-    scene_ = std::make_unique<RayScene>();
-    floor_ = Opaque(scene_->AddGroup());
-    floorFacet_ = scene_->AddFacet(floor_, {{-100, -100, 5}, {100, -100, 5}, {100, 100, 5}, {-100, 100, 5}});
+    NewScene();
   }
 }
 
@@ -259,6 +268,45 @@ TEST_F(GIPointTest, ABrightPatchInADarkSurroundGetsRefinedRays) {
     } else {
       EXPECT_EQ(refined, 0);
     }
+  }
+}
+
+// A point seen from the eye at the origin: its mirror cone points back
+// toward the eye, along -z.
+TEST_F(GIPointTest, AGlossyFloorGathersTheLightOfItsMirrorCone) {
+  struct GlossyPoint {
+    CRPoint p;
+    float glossy[3];
+  };
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    bool wall;  // a black wall across the mirror cone
+    float low, high;
+  } cases[] = {
+      // Weights sqrt((c - cos) / (1 - cos)) over an even spread of the cap
+      // average 2/3.
+      {"open sky", 1, false, 0.64f, 0.68f},
+      {"a wall in the cone", 1, true, 0.0f, 0.02f},
+      {"a group without glossy light", 0, false, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    floor_->glossyGI = GroupGlossyGI{c.mode, 1, 60, 1, 1};
+    if (c.wall) scene_->AddFacet(Opaque(scene_->AddGroup()), {{-2, -2, 3}, {2, -2, 3}, {2, 2, 3}, {-2, 2, 3}});
+    Finish(100, 64);
+    GlossyPoint g{Point(), {-1, -1, -1}};
+    ASSERT_EQ(theBufferGI.CalcPt(&g.p, true, 0), 1);
+    EXPECT_FALSE(UEAborted()) << ErrorId();
+    for (float v : g.glossy) {
+      EXPECT_GE(v, c.low);
+      EXPECT_LE(v, c.high);
+    }
+    // The diffuse light keeps what the wall leaves of the sky.
+    EXPECT_GT(g.p.irradiance[0], c.wall ? 0.3f : 0.99f);
+    EXPECT_EQ(depth_[0], 0u);
+    theBufferGI.Destroy();
+    NewScene();
   }
 }
 

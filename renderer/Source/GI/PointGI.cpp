@@ -72,3 +72,12 @@ void ResetLayerIndex() {
 }
 
 std::uint32_t LayerIndexCount() { return gLayerIndex.Count(); }
+
+CAPoint* NextLive(CAPoint* a, std::int32_t* passed) {
+  *passed = 0;
+  for (; IsPointLink(a); a = a->link) {
+    if (!(a->flags & kPointRemoved)) return a;
+    ++*passed;
+  }
+  return nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The points of the GI buffer's grid.  A grid point record is followed
 // directly by its coverage bits, so records are sized per frame.
+#include <atomic>
 #include <cstdint>
 
 struct Facet;
@@ -28,6 +29,16 @@ struct CAPoint {
 struct CRPoint : CAPoint {
   COctagon* octagon;  // the head of the point's mesh links while a mesh exists
 };
+
+// A cell list ends at a null link or at the marker 1 of an empty cell.
+inline bool IsPointLink(const CAPoint* a) { return a != nullptr && a != reinterpret_cast<const CAPoint*>(1); }
+// A point's flags while other threads may be marking points computed.
+inline std::uint32_t LoadFlags(const CAPoint* a) {
+  return std::atomic_ref<std::uint32_t>(const_cast<CAPoint*>(a)->flags).load(std::memory_order_relaxed);
+}
+// The first live point from `a` on (null at the list's end), counting the
+// removed entries passed.
+CAPoint* NextLive(CAPoint* a, std::int32_t* passed);
 
 // The four layer slots of a point: bytes in the layer word until a value of
 // 256 or more arrives; then all four move, for good, to a block of four
