@@ -295,6 +295,38 @@ TEST_F(GIGlossyRegionTest, RegionsAwayFromTheConeOrBehindTheHorizonAddNothingWro
     EXPECT_GE(array_.glossy.hdriSum[0], 0);
     EXPECT_LE(array_.glossy.hdriSum[0], 1);
   }
+  // A region reaching past the horizon: its near part still overlaps the
+  // cone as much as the spherical region does (counted on the disk through
+  // the planes of the region's edges).
+  InitGlossy(&array_, 3, true, false, settings_, group_, m);
+  CRayInfo beyond{};
+  const float corners[4][3] = {{-0.3f, -0.3f, 1}, {0.3f, -0.3f, 1}, {0.3f, 1, -0.3f}, {-0.3f, 1, -0.3f}};
+  for (int c = 0; c < 4; ++c) std::copy(corners[c], corners[c] + 3, beyond.hdriCorners[c]);
+  beyond.hdriFourCorners = 1;
+  beyond.worldDirection[2] = 1;
+  beyond.hdriConeCos = -1;
+  beyond.hdriColour[0] = 1;
+  array_.glossy.SquareHDRI(beyond);
+  const int n = 800;
+  std::int64_t in = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const float x = r * (2 * (i + 0.5f) / n - 1), y = r * (2 * (j + 0.5f) / n - 1);
+      if (x * x + y * y > r * r) continue;
+      const float v[3] = {x, y, 1};
+      bool inside = true;
+      for (int c = 0; c < 4 && inside; ++c) {
+        const float* a = corners[c];
+        const float* b = corners[(c + 1) % 4];
+        const float e[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        inside = Dot(e, v) >= 0;
+      }
+      in += inside;
+    }
+  const double want = double(in) * (2 * r / n) * (2 * r / n);
+  ASSERT_GT(want, 0.2);
+  EXPECT_NEAR(array_.glossy.area.overlap, want, 0.1 * want);
+
   // Almost no environment light in the cone: no glossy rays.
   InitGlossy(&array_, 3, true, false, settings_, group_, m);
   array_.glossy.hdriSum[0] = 64 * 0.9e-4f;
