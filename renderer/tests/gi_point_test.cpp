@@ -25,6 +25,9 @@
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ class GIPointTest : public RayTracerTest {
   void TearDown() override {
     theBufferGI.Destroy();
     theBufferGI.mGlossySky = gGlossyGI = false;
+    gRayBufferLights = nullptr;
     GIRayActive = nullptr;
     DoneReflectionBlur();
     BlurRayActive = nullptr;
@@ -305,6 +309,47 @@ TEST_F(GIPointTest, AGlossyFloorGathersTheLightOfItsMirrorCone) {
     // The diffuse light keeps what the wall leaves of the sky.
     EXPECT_GT(g.p.irradiance[0], c.wall ? 0.3f : 0.99f);
     EXPECT_EQ(depth_[0], 0u);
+    theBufferGI.Destroy();
+    NewScene();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reverse light alone: a red wall lit by a point light stands beside the
+// point; nearer, it fills more of the point's hemisphere.
+TEST_F(GIPointTest, ALitRedWallColoursTheFloorBesideItFadingWithDistance) {
+  LightPixel slot{};
+  slot.pixelX = -1;
+  LightRec light{};
+  light.colour[0] = light.colour[1] = light.colour[2] = 1;
+  light.threadSlots = &slot;
+  light.internalFlags = 1u << kLightClassShift;
+  // Parallel, so every wall is lit alike and only its distance changes.
+  light.flags = kLightParallel;
+  light.direction[0] = -1;
+  float previous = 1e9f;
+  for (const double d : {0.5, 1.0, 2.0, 4.0}) {
+    SCOPED_TRACE(d);
+    Facet* wall = scene_->AddFacet(Opaque(scene_->AddGroup()), {{d, -20, 5}, {d, 20, 5}, {d, 20, -20}, {d, -20, -20}});
+    wall->color.alpha = wall->color.red = 255;
+    wall->color.green = wall->color.blue = 51;
+    Finish(256);
+    theBufferGI.mMode = 2;
+    theBufferGI.settings.skyEnabled = 0;
+    theBufferGI.settings.reverseLevel = 1;
+    gRayBufferLights = &light;
+    CRPoint p = Point();
+    ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+    EXPECT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_GT(p.irradiance[0], 0.01f);
+    EXPECT_GE(p.irradiance[0], 3 * p.irradiance[1]);
+    EXPECT_LT(p.irradiance[0], previous);
+    previous = p.irradiance[0];
+    // The light comes from the wall's side.
+    EXPECT_GT(p.lightDirection[0], 0.05f);
     theBufferGI.Destroy();
     NewScene();
   }
