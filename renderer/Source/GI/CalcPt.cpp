@@ -107,8 +107,10 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
         for (int k = 0; k < 3; ++k) result[k] = mSkyColor[k] * I;
       } else if (settings.colorFrom == 2) {
         for (int k = 0; k < 3; ++k) result[k] = ray->hdriColour[k] * I;
+      } else if (CalcSkyMap(GetGroupIllumSky(), ray->worldDirection, result, t, 0)) {
+        for (int k = 0; k < 3; ++k) result[k] *= I;
       } else {
-        bits &= ~kCastSky;  // the sky map look-up comes with the sky shading
+        bits &= ~kCastSky;  // a black sky brings nothing
       }
     }
     if (bits) {
