@@ -2,34 +2,13 @@
 // and in which mode and with which weight its sky is shaded.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer_fixture.h"
-
-namespace {
-
-struct SkyCall {
-  GroupRec* group;
-  std::int32_t mode;
-  float weight;
-};
-std::vector<SkyCall> gSkyCalls;
-
-}  // namespace
-
-// The sky is as bright as the direction's z, blue.
-void ShadeSky(GroupRec* group, const float direction[3], float colour[4], std::int32_t mode, bool, bool, std::int32_t,
-              std::uint32_t, float weight) {
-  gSkyCalls.push_back({group, mode, weight});
-  if (!group) return;
-  colour[0] = 1;
-  colour[3] = direction[2];
-}
+#include "sky_shading_double.h"
 
 namespace {
 
@@ -37,7 +16,8 @@ class GISkyLookupTest : public RendererTest {
  protected:
   void SetUp() override {
     RendererTest::SetUp();
-    gSkyCalls.clear();
+    gSkyShading = SkyShadingDouble{};
+    gSkyShading.byDirection = true;
     map_.kind = kAttachReflectionMap;
     withMap_.attachments = &map_;
   }
@@ -73,7 +53,7 @@ TEST_F(GISkyLookupTest, RaysLeavingTheSceneSeeTheSkyOfTheirKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSkyCalls.clear();
+    gSkyShading.calls.clear();
     theBufferGI.mSkyGroup[kGISkyReflection] = c.reflection;
     theBufferGI.mSkyGroup[kGISkyRefraction] = c.refraction;
     RayRecord r{};
@@ -83,13 +63,13 @@ TEST_F(GISkyLookupTest, RaysLeavingTheSceneSeeTheSkyOfTheirKind) {
     float colour[4] = {-1, -1, -1, -1};
     EXPECT_EQ(CalcSkyRT(&r, colour), c.result);
     if (!c.result) {
-      EXPECT_TRUE(gSkyCalls.empty());
+      EXPECT_TRUE(gSkyShading.calls.empty());
       continue;
     }
-    ASSERT_EQ(gSkyCalls.size(), 1u);
-    EXPECT_EQ(gSkyCalls[0].group, c.shaded);
-    EXPECT_EQ(gSkyCalls[0].mode, c.mode);
-    EXPECT_EQ(gSkyCalls[0].weight, c.weight);
+    ASSERT_EQ(gSkyShading.calls.size(), 1u);
+    EXPECT_EQ(gSkyShading.calls[0].group, c.shaded);
+    EXPECT_EQ(gSkyShading.calls[0].mode, c.mode);
+    EXPECT_EQ(gSkyShading.calls[0].weight, c.weight);
     EXPECT_EQ(colour[3], 0.5f);
     EXPECT_EQ(colour[1], 0);
   }
@@ -100,8 +80,8 @@ TEST_F(GISkyLookupTest, TheIlluminationSkyIsBlackOrItsColour) {
   const float up[3] = {0, 0, 1}, flat[3] = {1, 0, 0};
   EXPECT_TRUE(CalcSkyMap(&withMap_, up, colour, 0, 0));
   EXPECT_EQ(colour[2], 1);
-  EXPECT_EQ(gSkyCalls.back().mode, 11);
-  EXPECT_EQ(gSkyCalls.back().weight, 1);
+  EXPECT_EQ(gSkyShading.calls.back().mode, 11);
+  EXPECT_EQ(gSkyShading.calls.back().weight, 1);
   colour[2] = -1;
   EXPECT_FALSE(CalcSkyMap(&withMap_, flat, colour, 0, 0));
   EXPECT_EQ(colour[2], -1);  // a black sky leaves the colour alone
