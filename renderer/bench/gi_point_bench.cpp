@@ -154,6 +154,7 @@ double Reference(const CRPoint& p, int n, std::uint32_t seed, int thread) {
     return (s >> 8) * (1.0 / 16777216.0);
   };
   double sum = 0;
+  GIRayActive[thread] = 1;  // hits are shaded as bounce light, as CalcPt's are
   for (int i = 0; i < n; ++i) {
     const double u = next(), v = next();
     const double r = std::sqrt(u), phi = 2 * std::numbers::pi * v;
@@ -162,6 +163,7 @@ double Reference(const CRPoint& p, int n, std::uint32_t seed, int thread) {
     CastRayGI(kCastScene, p.facet, p.position, d, 0, result, nullptr, thread);
     sum += result[3];
   }
+  GIRayActive[thread] = 0;
   return sum / n;
 }
 
@@ -215,6 +217,10 @@ void BM_CalcPt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
   state.counters["rms_error"] = Rms(last, truth);
+  double a = 0, b = 0;
+  for (std::size_t i = 0; i < truth.size(); ++i) a += last[i], b += truth[i];
+  state.counters["mean"] = a / double(truth.size());
+  state.counters["truth_mean"] = b / double(truth.size());
 }
 
 // The brute-force estimate at the ray count that first reaches CalcPt's

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/HostRecord.h"
@@ -54,6 +56,11 @@ bool ExecDelaunay(CBufferGI*, std::int32_t, std::int32_t) {
 #pragma omp critical
   gLog.calls.push_back("delaunay");
   return true;
+}
+// Two points share a layer when their layer words agree.
+std::int32_t SameLayerInCell(CBufferGI*, const CAPoint* p, std::int32_t, std::int32_t, const CAPoint* q, std::int32_t,
+                             std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  return p->layers == q->layers ? 1 : 0;
 }
 bool FixREdges(CBufferGI*, const TVector<CellGI>& quads) {
   gLog.calls.push_back("edges " + std::to_string(quads.Count()));
@@ -321,6 +328,110 @@ TEST_F(GIProgressTest, OnlyTheMasterReportsAndTheHostsAnswerCanCancel) {
   SetHostCallbacks(CancelNow, nullptr);
   c.Add(1);
   EXPECT_TRUE(UEAborted());
+}
+
+// Packing: points are held in the line store's blocks as the gather pass
+// leaves them.
+class GIPackingTest : public GIEvalBufferTest {
+ protected:
+  void SetUp() override {
+    GIEvalBufferTest::SetUp();
+    gCosTolerance = std::cos(30 * 3.14159265358979 / 180) + 1;
+    for (Facet* f : {&floor_, &other_}) {
+      f->plane[2] = -1;
+      f->plane[3] = 10;
+    }
+    floor_.group = &floorGroup_;
+    other_.group = &otherGroup_;
+    Grid(5, 5, 2);
+    for (int y = 0; y < 5; ++y) ASSERT_NE(theBufferGI.mLineStore.mLines.AppendNew(), nullptr);
+  }
+  CRPoint* Stored(std::int32_t x, std::int32_t y, std::uint32_t flags, Facet* facet, std::uint32_t layers = 0) {
+    auto* p = static_cast<CRPoint*>(theBufferGI.mLineStore.Alloc(sizeof(CRPoint), y));
+    EXPECT_NE(p, nullptr);
+    *p = CRPoint{};
+    p->flags = flags;
+    p->facet = facet;
+    p->layers = layers;
+    const double pixel = 10.0 / 320;
+    p->position[0] = (x + 0.5) * pixel;
+    p->position[1] = (y + 0.5) * pixel;
+    p->position[2] = 10;
+    p->normal[2] = -1;
+    p->radius = 0.01f;
+    p->link = nullptr;
+    CAPoint** at = reinterpret_cast<CAPoint**>(&theBufferGI.mLines[std::uint32_t(y)][x]);
+    while (IsPointLink(*at)) at = &(*at)->link;
+    *at = p;
+    return p;
+  }
+  std::vector<CRPoint*> Cell(std::int32_t x, std::int32_t y) {
+    std::vector<CRPoint*> out;
+    for (CAPoint* a = theBufferGI.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
+      out.push_back(static_cast<CRPoint*>(a));
+    return out;
+  }
+  static bool Green(const CRPoint* p) {
+    return p->irradiance[0] == 0 && p->irradiance[1] == 1 && p->irradiance[2] == 0 && (p->flags & 0x100000);
+  }
+  GroupRec floorGroup_{}, otherGroup_{};
+  Facet floor_{}, other_{};
+};
+
+TEST_F(GIPackingTest, KeptPointsAreThoseWithLightOrWithoutAStandIn) {
+  // (1, 1): a computed point of the same surface stands for its neighbour.
+  Stored(1, 1, kPointComputed, &floor_)->irradiance[0] = 0.3f;
+  Stored(1, 1, 0, &floor_);
+  // (3, 1): the only stand-in lies in another layer of the cell.
+  Stored(3, 1, kPointComputed, &floor_, 1);
+  Stored(3, 1, 0, &floor_, 2);
+  // (1, 3): the stand-in is the quad corner above, (0, 2).
+  Stored(0, 2, kPointComputed, &floor_);
+  Stored(1, 3, 0, &floor_);
+  // (3, 3): nothing of its surface anywhere near.
+  Stored(3, 3, 0, &other_);
+  // (1, 4): the grid's last line is left as the gather pass made it.
+  CRPoint* last = Stored(1, 4, 0, &other_);
+  Stored(2, 0, kPointRemoved, &floor_);  // a coverage record only
+
+  const std::uint64_t before = theBufferGI.mLineStore.GetMemUsage();
+  FrameLines lines(1);
+  ASSERT_TRUE(theBufferGI.EvalBuffer(&lines.buffers)) << ErrorId();
+  EXPECT_LE(theBufferGI.mLineStore.GetMemUsage(), before);
+
+  auto cell = Cell(1, 1);
+  ASSERT_EQ(cell.size(), 1u);
+  EXPECT_EQ(cell[0]->irradiance[0], 0.3f);
+  EXPECT_TRUE(cell[0]->flags & 0x20000);
+  cell = Cell(3, 1);
+  ASSERT_EQ(cell.size(), 2u);
+  EXPECT_FALSE(Green(cell[0]));
+  EXPECT_TRUE(Green(cell[1]));
+  EXPECT_TRUE(Cell(1, 3).empty());
+  EXPECT_EQ(Cell(0, 2).size(), 1u);
+  cell = Cell(3, 3);
+  ASSERT_EQ(cell.size(), 1u);
+  EXPECT_TRUE(Green(cell[0]));
+  EXPECT_TRUE(cell[0]->flags & 0x20000);
+  EXPECT_TRUE(Cell(2, 0).empty());
+  cell = Cell(1, 4);
+  ASSERT_EQ(cell.size(), 1u);
+  EXPECT_EQ(cell[0], last);
+  EXPECT_FALSE(last->flags & 0x20000);
+}
+
+TEST_F(GIPackingTest, ACopyThatFindsNoMemoryEmptiesTheRestOfItsLine) {
+  for (std::int32_t x = 0; x < 5; ++x) Stored(x, 1, kPointComputed, &floor_);
+  // Everything the budget has left is taken.
+  std::vector<void*> hog;
+  while (void* b = AllocateMemoryBlock(1 << 20)) hog.push_back(b);
+  while (void* b = AllocateMemoryBlock(4096)) hog.push_back(b);
+  UESetQuiet(true);
+  EXPECT_FALSE(theBufferGI.CopyKeptPoints());
+  UESetQuiet(false);
+  EXPECT_TRUE(UEAborted());
+  for (std::int32_t x = 0; x < 5; ++x) EXPECT_TRUE(Cell(x, 1).empty()) << x;
+  for (void* b : hog) ReleaseMemoryBlock(b);
 }
 
 }  // namespace

@@ -149,6 +149,12 @@ class CBufferGI {
   void ReleaseSkyGroups();
   ~CBufferGI();
 
+  // Packing: whether a computed point may stand for P in cell (x, y); the
+  // marking of the points none may stand for; the copy of the kept points.
+  bool HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y);
+  std::int32_t PackLines();
+  bool CopyKeptPoints();
+
  private:
   bool IsCorner(std::int32_t v) const;
   void DropTemporaryPoints();

@@ -205,7 +205,7 @@ bool CBufferGI::EvalQuads() {
 }
 
 bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
-  if (StageMissing(StageReady(ClearNewLineLayers, AverageDense, EvalQuad, ExecDelaunay, FixREdges))) return false;
+  if (StageMissing(StageReady(ClearNewLineLayers, AverageDense, EvalQuad, ExecDelaunay, FixREdges, SameLayerInCell))) return false;
   const std::int32_t frame = gRenderScene.camera.frameNumber;
   mSlabInFrame = frame == mLastFrame ? mSlabInFrame + 1 : 0;
   mLastFrame = frame;
@@ -231,6 +231,8 @@ bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
   else if (!EvalQuads())
     return false;
   if (UEAborted()) return false;
+  PackLines();
+  if (!CopyKeptPoints()) return false;
   StatusComplete();
   return !UEAborted();
 }

@@ -8,6 +8,7 @@
 #include "renderer/Util_Libs/TVector.h"
 
 class CBufferGI;
+struct CAPoint;
 
 // A cell of the grid: column and row.
 struct CellGI {
@@ -27,3 +28,9 @@ LATER_STAGE bool ExecDelaunay(CBufferGI* buffer, std::int32_t x, std::int32_t y)
 // Repairs the slab's mesh over the quad corners and runs the phases that
 // depend on it; false stops the frame.
 LATER_STAGE bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads);
+// 1 when P (in cell x, y) and Q (in cell qx, qy) lie in the same layer of
+// the cell's quad; the grid's last column and line and the quad size bound
+// the cells looked at.
+LATER_STAGE std::int32_t SameLayerInCell(CBufferGI* buffer, const CAPoint* p, std::int32_t x, std::int32_t y,
+                                         const CAPoint* q, std::int32_t qx, std::int32_t qy, std::int32_t lastColumn,
+                                         std::int32_t lastLine, std::int32_t quadSize);
