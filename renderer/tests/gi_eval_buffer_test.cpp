@@ -21,6 +21,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "gi_screen_camera.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -76,12 +77,7 @@ class GIEvalBufferTest : public RendererTest {
   void SetUp() override {
     RendererTest::SetUp();
     gLog = PhaseLog{};
-    CameraProjection& c = gRenderScene.camera.projection;
-    c.perspective = true;
-    c.focal = 320;
-    c.inverseFocal = 1.0 / 320;
-    c.offsetOn = false;
-    gRenderScene.SubsampleCount = 1;
+    UseScreenCameraGI();
     savedThreads_ = omp_get_max_threads();
   }
   void TearDown() override {

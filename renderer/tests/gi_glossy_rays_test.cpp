@@ -202,6 +202,16 @@ class GIGlossyRegionTest : public GIGlossyTest {
     r->hdriConeSin = std::sin(1.5f);
     r->hdriColour[0] = r->hdriColour[1] = r->hdriColour[2] = 1;
   }
+  // A four-corner region of red 1 that may overlap the cone from any side.
+  static CRayInfo WideRegion(const float corners[4][3]) {
+    CRayInfo r{};
+    for (int c = 0; c < 4; ++c) std::copy(corners[c], corners[c] + 3, r.hdriCorners[c]);
+    r.hdriFourCorners = 1;
+    r.worldDirection[2] = 1;
+    r.hdriConeCos = -1;
+    r.hdriColour[0] = 1;
+    return r;
+  }
   static double Covered(const std::vector<std::array<float, 2>>& poly, double radius) {
     const int n = 1000;
     std::int64_t in = 0, all = 0;
@@ -283,14 +293,8 @@ TEST_F(GIGlossyRegionTest, RegionsAwayFromTheConeOrBehindTheHorizonAddNothingWro
   for (const float behind : {0.0f, -0.3f, -1.0f}) {
     SCOPED_TRACE(behind);
     InitGlossy(&array_, 3, true, false, settings_, group_, m);
-    CRayInfo wide{};
     const float corners[4][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, behind}, {-1, 1, behind}};
-    for (int c = 0; c < 4; ++c) std::copy(corners[c], corners[c] + 3, wide.hdriCorners[c]);
-    wide.hdriFourCorners = 1;
-    wide.worldDirection[2] = 1;
-    wide.hdriConeCos = -1;
-    wide.hdriColour[0] = 1;
-    array_.glossy.SquareHDRI(wide);
+    array_.glossy.SquareHDRI(WideRegion(corners));
     EXPECT_TRUE(std::isfinite(array_.glossy.hdriSum[0]));
     EXPECT_GE(array_.glossy.hdriSum[0], 0);
     EXPECT_LE(array_.glossy.hdriSum[0], 1);
@@ -299,14 +303,8 @@ TEST_F(GIGlossyRegionTest, RegionsAwayFromTheConeOrBehindTheHorizonAddNothingWro
   // cone as much as the spherical region does (counted on the disk through
   // the planes of the region's edges).
   InitGlossy(&array_, 3, true, false, settings_, group_, m);
-  CRayInfo beyond{};
   const float corners[4][3] = {{-0.3f, -0.3f, 1}, {0.3f, -0.3f, 1}, {0.3f, 1, -0.3f}, {-0.3f, 1, -0.3f}};
-  for (int c = 0; c < 4; ++c) std::copy(corners[c], corners[c] + 3, beyond.hdriCorners[c]);
-  beyond.hdriFourCorners = 1;
-  beyond.worldDirection[2] = 1;
-  beyond.hdriConeCos = -1;
-  beyond.hdriColour[0] = 1;
-  array_.glossy.SquareHDRI(beyond);
+  array_.glossy.SquareHDRI(WideRegion(corners));
   const int n = 800;
   std::int64_t in = 0;
   for (int i = 0; i < n; ++i)

@@ -11,6 +11,7 @@
 #include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/RenderScene.h"
+#include "gi_screen_camera.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -141,12 +142,7 @@ class GIScreenOctagonTest : public RendererTest {
  protected:
   void SetUp() override {
     RendererTest::SetUp();
-    CameraProjection& c = gRenderScene.camera.projection;
-    c.perspective = true;
-    c.focal = 320;
-    c.inverseFocal = 1.0 / 320;
-    c.offsetOn = false;
-    gRenderScene.SubsampleCount = 1;
+    UseScreenCameraGI();
   }
   static CRPoint Point(double z, const float normal[3]) {
     CRPoint p{};
