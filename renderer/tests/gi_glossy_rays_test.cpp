@@ -73,7 +73,7 @@ TEST_F(GIGlossyTest, TheMirrorDirectionReflectsTheViewAboutTheNormal) {
   InitGlossy(&array_, 1, true, false, settings_, group_, cases[0].view);
   EXPECT_NEAR(array_.glossy.coneCos, std::cos(15 * kPi / 180), 1e-6);
   EXPECT_NEAR(array_.glossy.skyAmount, 1, 0);
-  // Neither part asked for: nothing is armed.
+  // Neither sky nor bounce light asked for: nothing is armed.
   InitGlossy(&array_, 1, false, false, settings_, group_, cases[0].view);
   EXPECT_FALSE(array_.glossy.active);
 }
@@ -133,7 +133,7 @@ TEST_F(GIGlossyTest, RayWeightsFallTowardTheRimAndStayBelowFive) {
     r.skyLight[0] = r.skyLight[1] = r.skyLight[2] = 1;
     array_.glossy.Add2Sum(r);
     EXPECT_NEAR(array_.glossy.skySum[1], c.expected, 1e-5);
-    EXPECT_EQ(array_.glossy.reverseSum[1], 0);  // its part is off
+    EXPECT_EQ(array_.glossy.reverseSum[1], 0);  // bounce light is off
     r.rejected = 1;
     array_.glossy.Add2Sum(r);
     EXPECT_NEAR(array_.glossy.skySum[1], c.expected, 1e-5);
@@ -299,7 +299,7 @@ TEST_F(GIGlossyRegionTest, RegionsAwayFromTheConeOrBehindTheHorizonAddNothingWro
     EXPECT_GE(array_.glossy.hdriSum[0], 0);
     EXPECT_LE(array_.glossy.hdriSum[0], 1);
   }
-  // A region reaching past the horizon: its near part still overlaps the
+  // A region reaching past the horizon: its near side still overlaps the
   // cone as much as the spherical region does (counted on the disk through
   // the planes of the region's edges).
   InitGlossy(&array_, 3, true, false, settings_, group_, m);

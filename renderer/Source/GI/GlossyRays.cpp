@@ -25,7 +25,7 @@ void Shape(float x[3], float e) {
   for (int k = 0; k < 3; ++k) x[k] *= f;
 }
 
-// The glossy colour from its two parts: sky S and bounce R.
+// The glossy colour from its sky light S and its bounce light R.
 void Combine(float colour[3], const float S[3], const float R[3], bool hasSky, bool hasRev, float a, float b, float e,
              bool plainSum) {
   float x[3];
@@ -278,7 +278,7 @@ void CGlossyRays::SquareHDRI(const CRayInfo& ray) {
       const std::int32_t ia = std::int32_t(a), ib = std::int32_t(b);
       if (centre && n == 4 && ib != (ia + 1) % n && w.pointCount < 12) {
         // The rim runs past a whole corner: split the arc at that corner's
-        // direction so that each part is less than half the rim.
+        // direction so that each arc is less than half the rim.
         const float* c = P[(ia + 1) % n];
         const float l = std::sqrt(c[0] * c[0] + c[1] * c[1]);
         if (l > 0) {
