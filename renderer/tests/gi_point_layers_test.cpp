@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer_fixture.h"
@@ -57,6 +58,29 @@ TEST_F(GIPointLayersTest, ThreadsMovingPointsAtOnceEachGetTheirOwnSlots) {
   }
   for (int i = 0; i < int(points.size()); ++i) ASSERT_TRUE(ok[i]) << i;
   EXPECT_EQ(LayerIndexCount(), points.size());
+}
+
+TEST(GIPointLightTest, ColourDifferencesCountTheGlossyColourOnlyWhenItIsOn) {
+  struct GlossyPoint {
+    CRPoint p;
+    float glossy[3];
+  } a{}, b{};
+  a.p.irradiance[1] = 0.5f;
+  b.p.irradiance[1] = 0.2f;
+  b.p.irradiance[2] = -0.1f;
+  a.glossy[0] = 0.25f;
+  EXPECT_FLOAT_EQ(ColorDiff(&a.p, &b.p), 0.3f);
+  gGlossyGI = true;
+  EXPECT_FLOAT_EQ(ColorDiff(&a.p, &b.p), 0.55f);
+  gGlossyGI = false;
+}
+
+TEST(GIPointLightTest, GlossyPointsJoinOnlyWhenTheirViewsAgree) {
+  struct Case {
+    double cosine;
+    float weight;
+  } cases[] = {{-1, 0}, {0.965925826289068, 0}, {0.982658326654082, 0.5f}, {0.999390827019096, 1}, {1, 1}};
+  for (const Case& c : cases) EXPECT_NEAR(GlossyDotWeight(c.cosine), c.weight, 1e-6) << c.cosine;
 }
 
 }  // namespace

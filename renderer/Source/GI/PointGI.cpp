@@ -2,8 +2,11 @@
 
 #include <oneapi/tbb/spin_rw_mutex.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/Vers9/ChunkArray.h"
 
 PointSizesGI gPointSizes{};
@@ -80,4 +83,25 @@ CAPoint* NextLive(CAPoint* a, std::int32_t* passed) {
     ++*passed;
   }
   return nullptr;
+}
+
+namespace {
+
+float LargestDifference(const float a[3], const float b[3]) {
+  return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
+}
+
+}  // namespace
+
+float ColorDiff(const CRPoint* a, const CRPoint* b) {
+  float d = LargestDifference(a->irradiance, b->irradiance);
+  if (gGlossyGI) d += LargestDifference(GlossyColour(a), GlossyColour(b));
+  return d;
+}
+
+float GlossyDotWeight(double c) {
+  constexpr double kCos15 = 0.965925826289068, kCos2 = 0.999390827019096;
+  if (c <= kCos15) return 0;
+  if (c >= kCos2) return 1;
+  return float((c - kCos15) / 0.033465000730028005);
 }

@@ -65,3 +65,13 @@ extern PointSizesGI gPointSizes;
 bool SetDataSize(std::int32_t oversampling, bool glossy);
 // The glossy colour of a point (valid only while glossy light is on).
 inline float* GlossyColour(CRPoint* p) { return reinterpret_cast<float*>(p + 1); }
+inline const float* GlossyColour(const CRPoint* p) { return reinterpret_cast<const float*>(p + 1); }
+
+// How far apart the light of two points is: the largest channel difference
+// of their irradiance, plus that of their glossy colours while glossy light
+// is on.
+float ColorDiff(const CRPoint* a, const CRPoint* b);
+// How much two glossy points may be joined by the cosine of the angle
+// between their view directions: 0 at 15 degrees or more, 1 within 2
+// degrees, linear in the cosine between.
+float GlossyDotWeight(double cosine);
