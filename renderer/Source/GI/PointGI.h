@@ -71,6 +71,11 @@ inline const float* GlossyColour(const CRPoint* p) { return reinterpret_cast<con
 // of their irradiance, plus that of their glossy colours while glossy light
 // is on.
 float ColorDiff(const CRPoint* a, const CRPoint* b);
+// The point's light as a surface of the given shading normal receives it
+// (null: the point's own), into out; the glossy colour likewise when
+// glossyOut is given.  A shading normal turned from the point's, or away
+// from its light direction, gets less.
+void BumpLgt(const CRPoint* p, const float* shadingNormal, float out[3], float* glossyOut);
 // How much two glossy points may be joined by the cosine of the angle
 // between their view directions: 0 at 15 degrees or more, 1 within 2
 // degrees, linear in the cosine between.
