@@ -25,6 +25,11 @@ LATER_STAGE GroupAttachment* GetShaderCompositeFore();
 // blue), with the caller's thread index and sampling state.
 LATER_STAGE void ShadeSkyScreen(float x, float y, GroupRec* composite, float colour[4], std::int32_t thread,
                                 std::uint32_t* sampling);
+// Shades the sky group's sky seen in the direction (its environment map and
+// shaders) into the colour (alpha, red, green, blue): mode 11 reflection, 12
+// refraction.  Nothing for a null group; black without a shader list.
+LATER_STAGE void ShadeSky(GroupRec* group, const float direction[3], float colour[4], std::int32_t mode, bool first,
+                          bool second, std::int32_t thread, std::uint32_t rayValue, float weight);
 // A group record kept out of the frame's group list, for a sky.
 LATER_STAGE GroupRec* CreateSkyGroup();
 

@@ -92,6 +92,17 @@ constexpr std::uint32_t kGroupStoresBlur = 0x80000000u;
 constexpr std::uint32_t kMapsDisplace = 0x20000000;     // a displacement map or shader
 constexpr std::uint32_t kMapsNeedBump = 0x60000000;     // some map needs bump frames
 
+// A group's glossy GI: mode (0 none; 1 also gathers bounce light),
+// glossiness, cone angle in degrees, and the exponents of the ray weights
+// and of the result (1 for none).  No reader fills them yet: mode 0.
+struct GroupGlossyGI {
+  std::int32_t mode;
+  float glossiness;
+  float angle;
+  float weightExponent;
+  float resultExponent;
+};
+
 struct GroupRec {
   Matrix4 modelToCamera;
   Matrix4 cameraToModel;
@@ -184,6 +195,7 @@ struct GroupRec {
   // that reach the group, linked by the photon-map stage.
   float caustics[4];
   PhotonMapNode* photonMaps;
+  GroupGlossyGI glossyGI;
 };
 
 // Bytes of a light mask for the frame's lights: (lights + 7) / 8 + 3, a multiple of 4.

@@ -10,6 +10,9 @@
 
 #include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/RenderScene.h"
+#include "gi_screen_camera.h"
+#include "renderer_fixture.h"
 
 namespace {
 
@@ -127,6 +130,58 @@ TEST(GIOctagonTest, ANeighbourFoundByARayNarrowsThePoint) {
   const float before = p.radius;
   EXPECT_FALSE(AdjustOct2Hit(&p, up, 5, 0.17364818f));
   EXPECT_EQ(p.radius, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera of 90 degrees over 640 pixels: one pixel at distance 10 spans
+// 10 / 320 in the world.
+class GIScreenOctagonTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    UseScreenCameraGI();
+  }
+  static CRPoint Point(double z, const float normal[3]) {
+    CRPoint p{};
+    p.position[2] = z;
+    std::copy(normal, normal + 3, p.normal);
+    return p;
+  }
+};
+
+TEST_F(GIScreenOctagonTest, AnOctagonSpansItsCellsOnTheScreen) {
+  const float facing[3] = {0, 0, -1};
+  CRPoint p = Point(10, facing);
+  COctagon o{};
+  InitOctagon(&p, &o, 8);
+  EXPECT_NEAR(p.radius, 0.25, 1e-6);
+  for (int k : {0, 2, 4, 6}) EXPECT_NEAR(o.radii[k], 0.25, 1e-6) << k;
+  EXPECT_NEAR(CellWorldSize(&p), 10.0 / 320 * std::sqrt(2.0), 1e-9);
+  struct Case {
+    double x;
+    double rel;
+  } cases[] = {{0, 0}, {0.25, 1}, {-0.25, 1}, {0.3, 100}};
+  for (const Case& c : cases) {
+    const double q[3] = {c.x, 0, 10};
+    EXPECT_NEAR(o.RelRadius(p.position, p.normal, p.radius, q, 1), c.rel, 1e-4) << c.x;
+  }
+  // Oversampling: a cell is that many screen units.
+  gRenderScene.SubsampleCount = 4;
+  InitOctagon(&p, &o, 8);
+  EXPECT_NEAR(p.radius, 1, 1e-5);
+}
+
+TEST_F(GIScreenOctagonTest, APlaneAlongTheViewRaysGivesAnEmptyOctagon) {
+  const float grazing[3] = {0, 1, 0};
+  CRPoint p = Point(10, grazing);
+  COctagon o{};
+  InitOctagon(&p, &o, 8);
+  EXPECT_EQ(p.radius, 0);
+  EXPECT_TRUE(Finite(o));
+  for (float r : o.radii) EXPECT_EQ(r, 0);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer_fixture.h"
@@ -57,6 +59,65 @@ TEST_F(GIPointLayersTest, ThreadsMovingPointsAtOnceEachGetTheirOwnSlots) {
   }
   for (int i = 0; i < int(points.size()); ++i) ASSERT_TRUE(ok[i]) << i;
   EXPECT_EQ(LayerIndexCount(), points.size());
+}
+
+TEST(GIPointLightTest, ColourDifferencesCountTheGlossyColourOnlyWhenItIsOn) {
+  struct GlossyPoint {
+    CRPoint p;
+    float glossy[3];
+  } a{}, b{};
+  a.p.irradiance[1] = 0.5f;
+  b.p.irradiance[1] = 0.2f;
+  b.p.irradiance[2] = -0.1f;
+  a.glossy[0] = 0.25f;
+  EXPECT_FLOAT_EQ(ColorDiff(&a.p, &b.p), 0.3f);
+  gGlossyGI = true;
+  EXPECT_FLOAT_EQ(ColorDiff(&a.p, &b.p), 0.55f);
+  gGlossyGI = false;
+}
+
+TEST(GIPointLightTest, GlossyPointsJoinOnlyWhenTheirViewsAgree) {
+  struct Case {
+    double cosine;
+    float weight;
+  } cases[] = {{-1, 0}, {0.965925826289068, 0}, {0.982658326654082, 0.5f}, {0.999390827019096, 1}, {1, 1}};
+  for (const Case& c : cases) EXPECT_NEAR(GlossyDotWeight(c.cosine), c.weight, 1e-6) << c.cosine;
+}
+
+TEST(GIPointLightTest, ABumpedNormalTakesLessOfThePointsLight) {
+  const double savedSin = gSinHalfCone;
+  gSinHalfCone = 0.1;  // every normal within the cone gets the full share
+  struct Case {
+    const char* name;
+    float normal[3];  // shading normal; the point's is +z
+    float light[3];   // the point's light direction
+    float factor;
+  } cases[] = {
+      {"the point's own normal", {0, 0, 1}, {0, 0, 1}, 1},
+      {"no light direction", {0.8f, 0, 0.6f}, {0, 0, 0}, 1},
+      {"turned 60 degrees from the light", {0.8660254f, 0, 0.5f}, {0, 0, 1}, 0.5f},
+      {"a weak light direction counts less", {0.8660254f, 0, 0.5f}, {0, 0, 0.5f}, 0.75f},
+      {"facing away from the point", {0, 0, -1}, {0, 0, 0}, 0.5f},
+  };
+  struct GlossyPoint {
+    CRPoint p;
+    float glossy[3];
+  } g{};
+  g.p.normal[2] = 1;
+  g.p.irradiance[0] = 0.8f;
+  g.glossy[1] = 0.4f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::copy(c.light, c.light + 3, g.p.lightDirection);
+    float out[3], glossy[3];
+    BumpLgt(&g.p, c.normal, out, glossy);
+    EXPECT_NEAR(out[0], 0.8f * c.factor, 1e-5);
+    EXPECT_NEAR(glossy[1], 0.4f * c.factor, 1e-5);
+  }
+  float out[3];
+  BumpLgt(&g.p, nullptr, out, nullptr);
+  EXPECT_EQ(out[0], 0.8f);
+  gSinHalfCone = savedSin;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 
 namespace {
 
@@ -38,6 +41,10 @@ class GIPointTest : public RayTracerTest {
   void SetUp() override {
     RayTracerTest::SetUp();
     FillByteToUnitTable();
+    NewScene();
+  }
+  // A fresh scene of the floor alone.
+  void NewScene() {
     scene_ = std::make_unique<RayScene>();
     floor_ = Opaque(scene_->AddGroup());
     floorFacet_ = scene_->AddFacet(floor_, {{-100, -100, 5}, {100, -100, 5}, {100, 100, 5}, {-100, 100, 5}});
@@ -45,6 +52,8 @@ class GIPointTest : public RayTracerTest {
   }
   void TearDown() override {
     theBufferGI.Destroy();
+    theBufferGI.mGlossySky = gGlossyGI = false;
+    gRayBufferLights = nullptr;
     GIRayActive = nullptr;
     DoneReflectionBlur();
     BlurRayActive = nullptr;
@@ -53,7 +62,7 @@ class GIPointTest : public RayTracerTest {
     RayTracerTest::TearDown();
   }
   // Ends the scene and arms the buffer for sky light of colour 1 x 1.
-  void Finish(std::int32_t rays) {
+  void Finish(std::int32_t rays, std::int32_t glossyRays = 0) {
     scene_->Finish();
     BuildBSPTree();
     pool_.assign(5, RayRecord{});
@@ -78,6 +87,13 @@ class GIPointTest : public RayTracerTest {
     s.skyColor = ARGB{0, 255, 255, 255};
     theBufferGI.mMode = 1;
     for (float& c : theBufferGI.mSkyColor) c = 1;
+    if (glossyRays > 0) {
+      s.glossyEnabled = 1;
+      s.glossyRays = glossyRays;
+      s.glossySky = 1;
+      s.glossyAngleBias = 1;
+      theBufferGI.mGlossySky = gGlossyGI = true;
+    }
     ASSERT_TRUE(theBufferGI.InitArrays());
   }
   // A group of surfaces that let nothing through.
@@ -119,10 +135,7 @@ TEST_F(GIPointTest, AnOpenSkyOfOneGivesOne) {
     EXPECT_EQ(theBufferGI.CalcPt(&p, true, 0), 0);
     EXPECT_EQ(std::memcmp(&before, &p, sizeof p), 0);
     theBufferGI.Destroy();
-    gRayCellStore = &theBufferGI.mRayCells;
-    scene_ = std::make_unique<RayScene>();
-    floor_ = Opaque(scene_->AddGroup());
-    floorFacet_ = scene_->AddFacet(floor_, {{-100, -100, 5}, {100, -100, 5}, {100, 100, 5}, {-100, 100, 5}});
+    NewScene();
   }
 }
 
@@ -259,6 +272,86 @@ TEST_F(GIPointTest, ABrightPatchInADarkSurroundGetsRefinedRays) {
     } else {
       EXPECT_EQ(refined, 0);
     }
+  }
+}
+
+// A point seen from the eye at the origin: its mirror cone points back
+// toward the eye, along -z.
+TEST_F(GIPointTest, AGlossyFloorGathersTheLightOfItsMirrorCone) {
+  struct GlossyPoint {
+    CRPoint p;
+    float glossy[3];
+  };
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    bool wall;  // a black wall across the mirror cone
+    float low, high;
+  } cases[] = {
+      // Weights sqrt((c - cos) / (1 - cos)) over an even spread of the cap
+      // average 2/3.
+      {"open sky", 1, false, 0.64f, 0.68f},
+      {"a wall in the cone", 1, true, 0.0f, 0.02f},
+      {"a group without glossy light", 0, false, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    floor_->glossyGI = GroupGlossyGI{c.mode, 1, 60, 1, 1};
+    if (c.wall) scene_->AddFacet(Opaque(scene_->AddGroup()), {{-2, -2, 3}, {2, -2, 3}, {2, 2, 3}, {-2, 2, 3}});
+    Finish(100, 64);
+    GlossyPoint g{Point(), {-1, -1, -1}};
+    ASSERT_EQ(theBufferGI.CalcPt(&g.p, true, 0), 1);
+    EXPECT_FALSE(UEAborted()) << ErrorId();
+    for (float v : g.glossy) {
+      EXPECT_GE(v, c.low);
+      EXPECT_LE(v, c.high);
+    }
+    // The diffuse light keeps what the wall leaves of the sky.
+    EXPECT_GT(g.p.irradiance[0], c.wall ? 0.3f : 0.99f);
+    EXPECT_EQ(depth_[0], 0u);
+    theBufferGI.Destroy();
+    NewScene();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reverse light alone: a red wall lit by a point light stands beside the
+// point; nearer, it fills more of the point's hemisphere.
+TEST_F(GIPointTest, ALitRedWallColoursTheFloorBesideItFadingWithDistance) {
+  LightPixel slot{};
+  slot.pixelX = -1;
+  LightRec light{};
+  light.colour[0] = light.colour[1] = light.colour[2] = 1;
+  light.threadSlots = &slot;
+  light.internalFlags = 1u << kLightClassShift;
+  // Parallel, so every wall is lit alike and only its distance changes.
+  light.flags = kLightParallel;
+  light.direction[0] = -1;
+  float previous = 1e9f;
+  for (const double d : {0.5, 1.0, 2.0, 4.0}) {
+    SCOPED_TRACE(d);
+    Facet* wall = scene_->AddFacet(Opaque(scene_->AddGroup()), {{d, -20, 5}, {d, 20, 5}, {d, 20, -20}, {d, -20, -20}});
+    wall->color.alpha = wall->color.red = 255;
+    wall->color.green = wall->color.blue = 51;
+    Finish(256);
+    theBufferGI.mMode = 2;
+    theBufferGI.settings.skyEnabled = 0;
+    theBufferGI.settings.reverseLevel = 1;
+    gRayBufferLights = &light;
+    CRPoint p = Point();
+    ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+    EXPECT_FALSE(UEAborted()) << ErrorId();
+    EXPECT_GT(p.irradiance[0], 0.01f);
+    EXPECT_GE(p.irradiance[0], 3 * p.irradiance[1]);
+    EXPECT_LT(p.irradiance[0], previous);
+    previous = p.irradiance[0];
+    // The light comes from the wall's side.
+    EXPECT_GT(p.lightDirection[0], 0.05f);
+    theBufferGI.Destroy();
+    NewScene();
   }
 }
 

@@ -29,7 +29,6 @@ GIWindow gGIWindow{};
 
 namespace {
 
-constexpr ModuleTag kGITag = Atlas::MakeFourCC("GILL");
 constexpr std::uint64_t kTableBytes = kJoinTableSize * sizeof(double);
 
 std::int32_t FloorDiv(std::int32_t a, std::int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

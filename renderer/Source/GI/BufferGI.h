@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "renderer/Source/GI/BufferGI_Alloc.h"
+#include "renderer/Source/GI/CalcPhase.h"
 #include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/GI/ThreadGI.h"
@@ -15,10 +16,12 @@
 #include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Util_Libs/FactRecords.h"
 #include "renderer/Util_Libs/TVector.h"
+#include "renderer/Util_Libs/UError.h"
 
 struct GroupRec;
 struct ShaderVarsRec;
 struct CRPoint;
+struct CellGI;
 
 // The 26 values of 'cgil' in their stored order; CheckSettingsGI clamps
 // them into their ranges.
@@ -94,6 +97,7 @@ class CBufferGI {
   bool mGlossySky = false, mGlossyReverse = false, mGlossyLights = false;
   CAllocatorGI mLineStore;
   GroupRec* mSkyGroup[3] = {};
+  CCalcPhase mCalcPhase;
 
   // Clamps the settings, switches off what cannot run and sets the glossy
   // flags; false when the frame's GI has nothing to do.
@@ -119,17 +123,44 @@ class CBufferGI {
   // Computes a point's irradiance by rays (once: it marks the point
   // computed); 0 when it refused.  A thread below 0 is the calling one.
   std::int32_t CalcPt(CRPoint* point, bool primary, std::int32_t thread);
+  // Adds the direct light of the GI lights to the point (built with the
+  // GI lights; CalcPt does not call it while no frame keeps such lights).
+  bool CalcLight(CRPoint* point, std::int32_t* seed, bool primary, std::int32_t thread);
   // Narrows P's octagon by every unlike live point within two cells of its
   // cell (x, y).  With initialRadius, the radius each point had before the
   // loop narrowed any (the parallel loops pass it, so the result does not
   // follow the thread count); else the points' current radii.
   void LinkNeighbours(CRPoint* p, std::int32_t x, std::int32_t y,
                       const std::function<float(const CRPoint*)>& initialRadius = {});
+  // Evaluates the slab's grid after its gather pass: the corner points by
+  // rays, then the quads and their mesh.  The frame's line buffers go back
+  // to the budget meanwhile.  False on cancel, without memory, or when a
+  // phase failed (reported).
+  bool EvalBuffer(GILineBuffers* lineBuffers);
+  // Evaluates the quads with corners (first column + 2k q, first row + 2l q).
+  bool ProcessQuads(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t pass);
+  // Progress: the next phase takes `share` percent of the bar; n more items
+  // of the current phase are done (from any thread).
+  void BeginCalcPhase(std::int32_t share, std::int32_t items);
+  void UpdateCalcPhase(std::int32_t n);
   // Releases what the frame made (the sky groups go with DoneBufferGI).
   void Destroy();
   // The sky groups of the frame's 'cgil' slots.
   void ReleaseSkyGroups();
   ~CBufferGI();
+
+  // Packing: whether a computed point may stand for P in cell (x, y); the
+  // marking of the points none may stand for; the copy of the kept points.
+  bool HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y);
+  std::int32_t PackLines();
+  bool CopyKeptPoints();
+
+ private:
+  bool IsCorner(std::int32_t v) const;
+  void DropTemporaryPoints();
+  bool CornerList(TVector<CellGI>& list);
+  bool CalcCorners(const TVector<CellGI>& corners);
+  bool EvalQuads();
 };
 
 extern CBufferGI theBufferGI;
@@ -150,6 +181,8 @@ extern bool gGILightsGlossy[2];
 double JoinWeight(const CRPoint* p, const CRPoint* q);
 double JoinWeight(const CRPoint* p, const CRPoint* q, float radiusP, float radiusQ);
 
+// The GI's module tag in its reports.
+inline constexpr ModuleTag kGITag = Atlas::MakeFourCC("GILL");
 // The GI's out-of-memory report ('GILL'); answers 0.
 std::int32_t GIMemoryError(std::int32_t code, std::int64_t size);
 

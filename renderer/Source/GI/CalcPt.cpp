@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "renderer/Source/Facets.h"
@@ -49,7 +50,8 @@ CRayArray& ChooseArray(TVector<CRayArray>& arrays, bool primary, float quality) 
 
 std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
   if (UEAborted() || !p || (p->flags & (kPointRemoved | kPointComputed))) return 0;
-  p->flags |= kPointComputed;
+  // Neighbours on other threads read the flags meanwhile.
+  std::atomic_ref<std::uint32_t>(p->flags).fetch_or(kPointComputed, std::memory_order_relaxed);
   const std::int32_t t = thread < 0 ? omp_get_thread_num() : thread;
   if (t >= std::int32_t(mThreads.Count())) return 0;
   CThreadGI& th = mThreads[std::uint32_t(t)];
@@ -79,10 +81,24 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
   if (p->facet)
     for (int k = 0; k < 3; ++k) facetNormal[k] = float(p->facet->plane[k]);
   a.InitRayMatr(&seed, p->normal, facetNormal);
+  const GroupRec* group = p->facet ? p->facet->group : nullptr;
+  const bool glossyGroup = group && group->glossyGI.mode != 0 && group->glossyGI.glossiness > 0;
+  if (glossyGroup)
+    InitGlossy(&a, seed, mGlossySky, mGlossyReverse && group->glossyGI.mode == 1, settings, group->glossyGI,
+               th.mViewDir);
+  else
+    a.glossy.active = 0;
   if (GIRayActive) GIRayActive[t] = 1;
-  for (std::int32_t i = 0; i < a.baseCount && !UEAborted(); ++i) {
+  // The glossy rays follow the base rays once the base rays (and, in HDRI
+  // mode, the environment's share of the glossy cone) are all in.
+  std::int32_t count = a.baseCount;
+  for (std::int32_t i = 0; i < count && !UEAborted(); ++i) {
+    const bool glossyRay = i >= a.baseCount;
     CRayInfo* ray = nullptr;
-    if (!a.GetRayInfo(i, &ray)) continue;
+    if (!a.GetRayInfo(i, &ray)) {
+      if (i + 1 == count && !glossyRay && a.glossy.active) count += AddGlossyRays(&a);
+      continue;
+    }
     std::uint32_t bits = F;
     float result[6] = {0, 0, 0, 0, 0, 0};
     if (bits & kCastSky) {
@@ -91,8 +107,10 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
         for (int k = 0; k < 3; ++k) result[k] = mSkyColor[k] * I;
       } else if (settings.colorFrom == 2) {
         for (int k = 0; k < 3; ++k) result[k] = ray->hdriColour[k] * I;
+      } else if (CalcSkyMap(GetGroupIllumSky(), ray->worldDirection, result, t, 0)) {
+        for (int k = 0; k < 3; ++k) result[k] *= I;
       } else {
-        bits &= ~kCastSky;  // the sky map look-up comes with the sky shading
+        bits &= ~kCastSky;  // a black sky brings nothing
       }
     }
     if (bits) {
@@ -107,6 +125,10 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       ray->skyLight[k] = result[k];
       ray->reverseLight[k] = result[k + 3];
     }
+    if (a.glossy.active) {
+      a.glossy.AddSample(*ray, glossyRay);
+      if (i + 1 == count && !glossyRay) count += AddGlossyRays(&a);
+    }
   }
   // More rays where the bounce light is bright against the point's mean;
   // points of low quality keep their base rays.
@@ -115,6 +137,7 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
   if (GIRayActive) GIRayActive[t] = 0;
   float glossy[3];
   a.Result(p->irradiance, p->lightDirection, glossy);
+  a.glossy.active = 0;
   if (gGlossyGI) std::copy(glossy, glossy + 3, GlossyColour(p));
   return 1;
 }

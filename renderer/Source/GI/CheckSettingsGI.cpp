@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
 
@@ -12,13 +13,6 @@ constexpr float kNoLimit = 3.4e38f;
 
 // Clamps into [lo, hi]; a value that is not a number takes lo.
 float Clamp(float v, float lo, float hi = kNoLimit) { return v >= lo ? (v <= hi ? v : hi) : lo; }
-
-bool HasEnvironmentMap(const GroupRec* g) {
-  if (!g) return false;
-  for (const GroupAttachment* a = g->attachments; a; a = a->next)
-    if (a->kind == kAttachReflectionMap) return true;
-  return false;
-}
 
 }  // namespace
 

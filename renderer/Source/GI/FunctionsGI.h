@@ -45,6 +45,18 @@ constexpr std::uint32_t kCastScene = 2;
 std::int32_t CastRayGI(std::uint32_t flags, Facet* start, const double origin[3], const float direction[3],
                        float limit, float result[6], float* hitDistance, std::int32_t thread);
 
+struct RayRecord;
+
+// Whether a sky group has an environment map.
+bool HasEnvironmentMap(const GroupRec* group);
+// The colour of the group's sky in the direction (thread and ray value go
+// to the sky shading); false when it is black.
+bool CalcSkyMap(GroupRec* group, const float direction[3], float colour[3], std::int32_t thread,
+                std::uint32_t rayValue);
+// The sky a reflection or refraction ray that leaves the scene sees (alpha,
+// red, green, blue): 1 when a sky colour was produced.
+std::int32_t CalcSkyRT(RayRecord* ray, float colour[4]);
+
 struct ShadeContext;
 
 // The render loop's GI calls.  The slab calls come with the GI buffer; until

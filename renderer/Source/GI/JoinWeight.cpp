@@ -46,9 +46,9 @@ void CBufferGI::LinkNeighbours(CRPoint* p, std::int32_t x, std::int32_t y,
   const float own = radiusOf(p);
   for (std::int32_t j = y0; j <= y1; ++j)
     for (std::int32_t i = x0; i <= x1; ++i)
-      for (CAPoint* a = mLines[std::uint32_t(j)][i]; a; a = a->link) {
+      for (CAPoint* a = mLines[std::uint32_t(j)][i]; IsPointLink(a); a = a->link) {
         auto* q = static_cast<CRPoint*>(a);
-        if (q == p || (q->flags & kPointRemoved)) continue;
+        if (q == p || (LoadFlags(q) & kPointRemoved)) continue;
         float w[3];
         double m2 = 0;
         for (int k = 0; k < 3; ++k) {

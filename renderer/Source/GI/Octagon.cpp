@@ -5,6 +5,8 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RenderScene.h"
 
 namespace {
 
@@ -262,4 +264,54 @@ bool AdjustOct2Hit(CRPoint* p, const float wIn[3], float a, float minimumCosine)
   }
   const float d[3] = {a * w[0], a * w[1], a * w[2]};
   return p->octagon->Adjust2Vec(d, &p->radius) || changed;
+}
+
+namespace {
+
+// The unit view direction through the screen position of P moved by (dx, dy)
+// units, at P's depth.
+void OffsetViewDirection(const CRPoint* p, double dx, double dy, double d[3]) {
+  double x = p->position[0], y = p->position[1], z = p->position[2];
+  PointPerspective(&x, &y, &z);
+  x += dx;
+  y += dy;
+  PointUnperspective(&x, &y, &z);
+  const double l = std::sqrt(x * x + y * y + z * z);
+  d[0] = x / l;
+  d[1] = y / l;
+  d[2] = z / l;
+}
+
+std::int32_t CellUnits() { return std::max(1, gRenderScene.SubsampleCount); }
+
+}  // namespace
+
+void InitOctagon(CRPoint* p, COctagon* o, float cells) {
+  const double step = double(cells) * CellUnits();
+  const float h = float(p->position[0] * p->normal[0] + p->position[1] * p->normal[1] + p->position[2] * p->normal[2]);
+  float* out[2] = {o->U, o->V};
+  for (int axis = 0; axis < 2; ++axis) {
+    double d[3];
+    OffsetViewDirection(p, axis == 0 ? -step : 0, axis == 1 ? -step : 0, d);
+    const double dn = d[0] * p->normal[0] + d[1] * p->normal[1] + d[2] * p->normal[2];
+    // A view ray along the plane gives no footprint: the octagon is empty.
+    const double t = double(h) / dn;
+    for (int k = 0; k < 3; ++k) out[axis][k] = float(d[k] * t - p->position[k]);
+  }
+  o->SetFromFootprint(p->normal, &p->radius);
+}
+
+double CellWorldSize(const CRPoint* p) {
+  const double u = CellUnits();
+  double d[3];
+  OffsetViewDirection(p, u, u, d);
+  double f[3] = {p->normal[0], p->normal[1], p->normal[2]};
+  if (p->facet)
+    for (int k = 0; k < 3; ++k) f[k] = p->facet->plane[k];
+  const double fp = f[0] * p->position[0] + f[1] * p->position[1] + f[2] * p->position[2];
+  const double fd = f[0] * d[0] + f[1] * d[1] + f[2] * d[2];
+  const double t = std::fabs(fp / fd);
+  double s = 0;
+  for (int k = 0; k < 3; ++k) s += (d[k] * t - p->position[k]) * (d[k] * t - p->position[k]);
+  return std::sqrt(s);
 }

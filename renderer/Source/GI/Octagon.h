@@ -35,3 +35,10 @@ static_assert(sizeof(COctagon) == 60);
 // Narrows P's octagon toward a neighbour found at distance a in unit
 // direction w; false when nothing changed.
 bool AdjustOct2Hit(CRPoint* p, const float w[3], float a, float minimumCosine);
+
+// Builds the octagon of P spanning n grid cells on the screen (its
+// footprint toward smaller x and smaller y) and sets P's radius.
+void InitOctagon(CRPoint* p, COctagon* octagon, float cells);
+// The world length one cell step on the screen covers at P, in the plane of
+// P's facet.
+double CellWorldSize(const CRPoint* p);

@@ -2,8 +2,11 @@
 
 #include <oneapi/tbb/spin_rw_mutex.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/Vers9/ChunkArray.h"
 
 PointSizesGI gPointSizes{};
@@ -72,3 +75,62 @@ void ResetLayerIndex() {
 }
 
 std::uint32_t LayerIndexCount() { return gLayerIndex.Count(); }
+
+CAPoint* NextLive(CAPoint* a, std::int32_t* passed) {
+  *passed = 0;
+  for (; IsPointLink(a); a = a->link) {
+    if (!(a->flags & kPointRemoved)) return a;
+    ++*passed;
+  }
+  return nullptr;
+}
+
+namespace {
+
+float LargestDifference(const float a[3], const float b[3]) {
+  return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
+}
+
+}  // namespace
+
+float ColorDiff(const CRPoint* a, const CRPoint* b) {
+  float d = LargestDifference(a->irradiance, b->irradiance);
+  if (gGlossyGI) d += LargestDifference(GlossyColour(a), GlossyColour(b));
+  return d;
+}
+
+float GlossyDotWeight(double c) {
+  constexpr double kCos15 = 0.965925826289068, kCos2 = 0.999390827019096;
+  if (c <= kCos15) return 0;
+  if (c >= kCos2) return 1;
+  return float((c - kCos15) / 0.033465000730028005);
+}
+
+void BumpLgt(const CRPoint* p, const float* n, float out[3], float* glossyOut) {
+  float f = 1;
+  if (n) {
+    const float* m = p->normal;
+    const float* L = p->lightDirection;
+    const float g = n[0] * m[0] + n[1] * m[1] + n[2] * m[2];
+    const float s = float(gSinHalfCone);
+    float h = 1;
+    if (g < 0)
+      h = 0.5f;
+    else if (g < s)
+      h = float(gConeTable[std::clamp(std::int32_t(10000 * ((s - g) / (2 * s))), 0, 10000)]);
+    float t = 1;
+    const float r = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
+    if (r > 1e-5f) {
+      t = std::fabs(n[0] * L[0] + n[1] * L[1] + n[2] * L[2]) / std::max(std::fabs(m[0] * L[0] + m[1] * L[1] + m[2] * L[2]), 0.1f);
+      if (g > 0.5f) {
+        const float u = 2 * (g - 0.5f), v = u * u * (3 - 2 * u);
+        t *= 1 - v + v * t;
+      }
+      t += (1 - t) * (1 - r);
+    }
+    f = h * t;
+  }
+  for (int k = 0; k < 3; ++k) out[k] = p->irradiance[k] * f;
+  if (glossyOut)
+    for (int k = 0; k < 3; ++k) glossyOut[k] = GlossyColour(p)[k] * f;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The points of the GI buffer's grid.  A grid point record is followed
 // directly by its coverage bits, so records are sized per frame.
+#include <atomic>
 #include <cstdint>
 
 struct Facet;
@@ -29,6 +30,16 @@ struct CRPoint : CAPoint {
   COctagon* octagon;  // the head of the point's mesh links while a mesh exists
 };
 
+// A cell list ends at a null link or at the marker 1 of an empty cell.
+inline bool IsPointLink(const CAPoint* a) { return a != nullptr && a != reinterpret_cast<const CAPoint*>(1); }
+// A point's flags while other threads may be marking points computed.
+inline std::uint32_t LoadFlags(const CAPoint* a) {
+  return std::atomic_ref<std::uint32_t>(const_cast<CAPoint*>(a)->flags).load(std::memory_order_relaxed);
+}
+// The first live point from `a` on (null at the list's end), counting the
+// removed entries passed.
+CAPoint* NextLive(CAPoint* a, std::int32_t* passed);
+
 // The four layer slots of a point: bytes in the layer word until a value of
 // 256 or more arrives; then all four move, for good, to a block of four
 // 16-bit values in the shared layer-index store, and the word holds its index.
@@ -54,3 +65,18 @@ extern PointSizesGI gPointSizes;
 bool SetDataSize(std::int32_t oversampling, bool glossy);
 // The glossy colour of a point (valid only while glossy light is on).
 inline float* GlossyColour(CRPoint* p) { return reinterpret_cast<float*>(p + 1); }
+inline const float* GlossyColour(const CRPoint* p) { return reinterpret_cast<const float*>(p + 1); }
+
+// How far apart the light of two points is: the largest channel difference
+// of their irradiance, plus that of their glossy colours while glossy light
+// is on.
+float ColorDiff(const CRPoint* a, const CRPoint* b);
+// The point's light as a surface of the given shading normal receives it
+// (null: the point's own), into out; the glossy colour likewise when
+// glossyOut is given.  A shading normal turned from the point's, or away
+// from its light direction, gets less.
+void BumpLgt(const CRPoint* p, const float* shadingNormal, float out[3], float* glossyOut);
+// How much two glossy points may be joined by the cosine of the angle
+// between their view directions: 0 at 15 degrees or more, 1 within 2
+// degrees, linear in the cosine between.
+float GlossyDotWeight(double cosine);

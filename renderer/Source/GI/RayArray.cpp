@@ -8,6 +8,7 @@
 
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/GlossyRays.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
 
 CChunkArray<CRayCell>* gRayCellStore = nullptr;
 
@@ -101,7 +102,9 @@ CRayArray::CRayArray(CRayArray&& o) noexcept
       threadIndex(o.threadIndex),
       rings(std::move(o.rings)),
       sectorStep(o.sectorStep),
-      stamp(o.stamp) {
+      stamp(o.stamp),
+      glossy(o.glossy) {
+  glossy.owner = this;
   std::memcpy(frame, o.frame, sizeof frame);
   std::memcpy(geometricNormal, o.geometricNormal, sizeof geometricNormal);
   std::memcpy(shadingNormal, o.shadingNormal, sizeof shadingNormal);
@@ -214,6 +217,13 @@ bool CRayArray::GetRayInfo(std::int32_t i, CRayInfo** out) {
   return !r->rejected;
 }
 
+void CRayArray::CompressSky(float sky[3]) const {
+  if (!hdriMap || !(hdriScale > 0)) return;
+  for (int k = 0; k < 3; ++k) sky[k] /= hdriScale;
+  ModulateHDRI(hdriMap, &sky[0], &sky[1], &sky[2], 1.0f);
+  for (int k = 0; k < 3; ++k) sky[k] *= hdriScale;
+}
+
 void CRayArray::Result(float colour[3], float direction[3], float glossy[3]) {
   direction[0] = direction[1] = direction[2] = 0;
   if (glossy) glossy[0] = glossy[1] = glossy[2] = 0;
@@ -249,14 +259,20 @@ void CRayArray::Result(float colour[3], float direction[3], float glossy[3]) {
     r.weight = float(w);
     W += w;
   }
+  if (glossy && this->glossy.active) this->glossy.Result(glossy);
   if (W < 1e-5) {
     colour[0] = colour[1] = colour[2] = 0;
     for (int k = 0; k < 3; ++k) direction[k] = float(D[k]);
     return;
   }
-  for (int k = 0; k < 3; ++k)
-    colour[k] = hdriMode ? float(rev[k] / (E > 0 ? E : 1) + sky[k] / (hdriNormaliser > 0 ? hdriNormaliser : 1))
-                         : float((sky[k] + rev[k]) / baseCount);
+  if (!hdriMode) {
+    for (int k = 0; k < 3; ++k) colour[k] = float((sky[k] + rev[k]) / baseCount);
+  } else {
+    float S[3];
+    for (int k = 0; k < 3; ++k) S[k] = float(sky[k] / (hdriNormaliser > 0 ? hdriNormaliser : 1));
+    CompressSky(S);
+    for (int k = 0; k < 3; ++k) colour[k] = float(rev[k] / (E > 0 ? E : 1)) + S[k];
+  }
   const double len = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
   if (len >= 1e-5)
     for (double& v : D) v /= len;
@@ -287,6 +303,8 @@ bool CRayArray::CopyFrom(const CRayArray& s) {
   threadIndex = s.threadIndex;
   sectorStep = s.sectorStep;
   stamp = s.stamp;
+  glossy = s.glossy;
+  glossy.owner = this;
   const std::uint64_t count = std::uint64_t(std::max(baseCount, 0)) + std::uint64_t(std::max(glossyCount, 0));
   if (count) {
     rays = static_cast<CRayInfo*>(TVectorAllocator().allocate(count * sizeof(CRayInfo)));

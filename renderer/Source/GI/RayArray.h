@@ -7,6 +7,7 @@
 // toward the bright parts of an environment image instead.
 #include <cstdint>
 
+#include "renderer/Source/GI/GlossyRays.h"
 #include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Util_Libs/TVector.h"
 
@@ -86,6 +87,7 @@ class CRayArray {
   TVector<CRayRing> rings;
   float sectorStep = 0;
   std::int32_t stamp = -1;
+  CGlossyRays glossy;
 
   CRayArray() = default;
   ~CRayArray() { Destroy(); }
@@ -100,9 +102,12 @@ class CRayArray {
   void InitRayMatr(std::int32_t* seed, const float shading[3], const float geometric[3]);
   // Ray i in the world; false when it may not be cast for the point.
   bool GetRayInfo(std::int32_t i, CRayInfo** ray);
-  // Combines the cast rays into the irradiance and the light direction
-  // (glossy light is not gathered yet: the glossy colour is black).
+  // Combines the cast rays into the irradiance and the light direction,
+  // and the glossy colour when `glossy` is given.
   void Result(float colour[3], float direction[3], float glossy[3]);
+  // An HDRI array's sky light through its map's highlight curve, at the
+  // map's own scale.
+  void CompressSky(float sky[3]) const;
   // After the base rays: casts the sub-cells of the cells whose reverse
   // light is bright against the point's mean light and of their bright
   // children's neighbours; each such ray's reverse light becomes the mean

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "renderer/Source/BackgroundFill.h"
+#include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GI/SecondaryGI.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayPool.h"
@@ -22,9 +23,8 @@ void SetResult(ShaderVarsRec* v, const float c[4]) {
 }  // namespace
 
 bool RayEnvironment(RayRecord* r) {
-  if (!(r->kindMask & (kRayReflection | kRayRefraction)) || !StageReady(RayEnvironmentColor)) return false;
   float c[4];
-  if (!RayEnvironmentColor(r, c)) return false;
+  if (!CalcSkyRT(r, c)) return false;
   SetResult(&r->shade, c);
   return true;
 }

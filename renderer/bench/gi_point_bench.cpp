@@ -1,0 +1,244 @@
+// Irradiance of GI points in a lit room with bounce light only: CalcPt's
+// stratified, refined rays against a brute-force estimate of the same points
+// (independent cosine-weighted rays through the same tracer and shading).
+// Both estimate the irradiance E = mean of the bounce light over
+// cosine-weighted directions; a 65,536-ray estimate per point is the truth.
+// Reported: CalcPt's points per second at 1 and 16 threads, its RMS error at
+// 256 rays, and the rays and time the brute-force estimate needs to reach
+// that error.  Goal: CalcPt at least twice as fast at equal error, and 16
+// threads at least 10 times one.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RayTracer/ReflectionBlur.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/tests/ray_scene.h"
+
+namespace {
+
+constexpr std::uint32_t kDepth = 4;
+constexpr int kMaxThreads = 16;
+constexpr int kPoints = 64;
+constexpr std::int32_t kRays = 256;
+
+// A room of 6 x 6 x 6 around the eye: the floor at z = 5 (the points lie
+// on it), a red wall, a white ceiling lit by a parallel light from below.
+struct Room {
+  std::unique_ptr<RayScene> scene;
+  Facet* floor = nullptr;
+  std::vector<std::vector<RayRecord>> pools;
+  std::vector<RayRecord*> poolTable;
+  std::vector<std::uint32_t> depth;
+  std::vector<std::unique_ptr<TraversalEntry[]>> stacks;
+  std::vector<TraversalEntry*> stackTable;
+  std::vector<std::uint8_t> blur, gi;
+  std::vector<LightPixel> slots;
+  LightRec light{};
+};
+
+GroupRec* Solid(RayScene& s) {
+  GroupRec* g = s.AddGroup();
+  g->flags |= 0x200;
+  g->attributes.word[31] = 1;
+  return g;
+}
+
+Room& Build() {
+  static Room room;
+  static bool built = false;
+  if (built) return room;
+  built = true;
+  UEInitialize();
+  InitMemory(2ull << 30);
+  FillByteToUnitTable();
+  gRenderScene = RenderScene{};
+  RendererPreferences().threadCount = kMaxThreads;
+  room.scene = std::make_unique<RayScene>();
+  RayScene& s = *room.scene;
+  room.floor = s.AddFacet(Solid(s), {{-3, -3, 5}, {3, -3, 5}, {3, 3, 5}, {-3, 3, 5}});
+  Facet* red = s.AddFacet(Solid(s), {{3, -3, 5}, {3, 3, 5}, {3, 3, -1}, {3, -3, -1}});
+  Facet* left = s.AddFacet(Solid(s), {{-3, -3, -1}, {-3, 3, -1}, {-3, 3, 5}, {-3, -3, 5}});
+  Facet* back = s.AddFacet(Solid(s), {{-3, 3, -1}, {3, 3, -1}, {3, 3, 5}, {-3, 3, 5}});
+  Facet* front = s.AddFacet(Solid(s), {{-3, -3, 5}, {3, -3, 5}, {3, -3, -1}, {-3, -3, -1}});
+  Facet* ceiling = s.AddFacet(Solid(s), {{-3, -3, -1}, {3, -3, -1}, {3, 3, -1}, {-3, 3, -1}});
+  for (Facet* f : {room.floor, left, back, front, ceiling}) f->color = ARGB{255, 200, 200, 200};
+  red->color = ARGB{255, 220, 40, 40};
+  s.Finish();
+  RayTracerFrame& r = theRayFrame;
+  r = RayTracerFrame{};
+  for (int t = 0; t < kMaxThreads; ++t) {
+    room.stacks.emplace_back(new TraversalEntry[kTraversalDepth]());
+    room.stackTable.push_back(room.stacks.back().get());
+  }
+  r.traversalStacks = room.stackTable.data();
+  BuildBSPTree();
+  room.pools.assign(kMaxThreads, std::vector<RayRecord>(kDepth + 1));
+  for (auto& p : room.pools) room.poolTable.push_back(p.data());
+  room.depth.assign(kMaxThreads, 0);
+  room.blur.assign(kMaxThreads, 0);
+  room.gi.assign(kMaxThreads, 0);
+  r.recursionDepth = kDepth;
+  r.threadCount = kMaxThreads;
+  r.rayPools = room.poolTable.data();
+  r.poolDepth = room.depth.data();
+  BlurRayActive = room.blur.data();
+  GIRayActive = room.gi.data();
+  InitReflectionBlur();
+  room.slots.assign(kMaxThreads, LightPixel{});
+  for (LightPixel& p : room.slots) p.pixelX = -1;
+  room.light.colour[0] = room.light.colour[1] = room.light.colour[2] = 1;
+  room.light.threadSlots = room.slots.data();
+  room.light.internalFlags = 1u << kLightClassShift;
+  room.light.flags = kLightParallel;
+  // Toward the light: it shines up onto the ceiling and the red wall.
+  room.light.direction[0] = -0.6;
+  room.light.direction[2] = 0.8;
+  gRayBufferLights = &room.light;
+
+  gRayCellStore = &theBufferGI.mRayCells;
+  GIBufferSettings& g = theBufferGI.settings;
+  g = GIBufferSettings{};
+  g.enabled = 1;
+  g.rayCount = kRays;
+  g.coneAngle = 180;
+  g.reverseLevel = 1;
+  g.reverseAccuracy = 4;
+  g.diffuseBias = g.luminanceBias = g.saturation = 1;
+  theBufferGI.mMode = 2;
+  gAccuracyScale = 2;
+  if (!theBufferGI.InitArrays()) std::abort();
+  return room;
+}
+
+std::vector<CRPoint> Points() {
+  Room& room = Build();
+  std::vector<CRPoint> points(kPoints);
+  for (int i = 0; i < kPoints; ++i) {
+    CRPoint& p = points[std::size_t(i)];
+    p.facet = room.floor;
+    p.position[0] = -2.5 + 5.0 * (i % 8) / 7;
+    p.position[1] = -2.5 + 5.0 * (i / 8) / 7;
+    p.position[2] = 5;
+    p.normal[2] = -1;
+  }
+  return points;
+}
+
+// The brute-force estimate of a point with n independent cosine-weighted
+// rays (its own generator, seeded by the point and the run).
+double Reference(const CRPoint& p, int n, std::uint32_t seed, int thread) {
+  std::uint32_t s = seed * 2654435761u + 1;
+  auto next = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return (s >> 8) * (1.0 / 16777216.0);
+  };
+  double sum = 0;
+  GIRayActive[thread] = 1;  // hits are shaded as bounce light, as CalcPt's are
+  for (int i = 0; i < n; ++i) {
+    const double u = next(), v = next();
+    const double r = std::sqrt(u), phi = 2 * std::numbers::pi * v;
+    const float d[3] = {float(r * std::cos(phi)), float(r * std::sin(phi)), float(-std::sqrt(1 - u))};
+    float result[6] = {0, 0, 0, 0, 0, 0};
+    CastRayGI(kCastScene, p.facet, p.position, d, 0, result, nullptr, thread);
+    sum += result[3];
+  }
+  GIRayActive[thread] = 0;
+  return sum / n;
+}
+
+const std::vector<double>& Truth() {
+  static std::vector<double> truth;
+  if (!truth.empty()) return truth;
+  const std::vector<CRPoint> points = Points();
+  truth.resize(points.size());
+#pragma omp parallel for num_threads(kMaxThreads) schedule(dynamic, 1)
+  for (int i = 0; i < kPoints; ++i)
+    truth[std::size_t(i)] = Reference(points[std::size_t(i)], 65536, 7777u + std::uint32_t(i), omp_get_thread_num());
+  return truth;
+}
+
+double Rms(const std::vector<double>& a, const std::vector<double>& b) {
+  double e = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) e += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(e / double(a.size()));
+}
+
+// CalcPt over the points at the given thread count; the red irradiance.
+std::vector<double> RunCalcPt(int threads) {
+  std::vector<CRPoint> points = Points();
+  std::vector<double> out(points.size());
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (int i = 0; i < kPoints; ++i) {
+    CRPoint& p = points[std::size_t(i)];
+    theBufferGI.CalcPt(&p, true, omp_get_thread_num());
+    out[std::size_t(i)] = p.irradiance[0];
+  }
+  return out;
+}
+
+std::vector<double> RunReference(int threads, int rays, std::uint32_t run) {
+  const std::vector<CRPoint> points = Points();
+  std::vector<double> out(points.size());
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (int i = 0; i < kPoints; ++i)
+    out[std::size_t(i)] =
+        Reference(points[std::size_t(i)], rays, run * 131u + std::uint32_t(i), omp_get_thread_num());
+  return out;
+}
+
+void BM_CalcPt(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const std::vector<double>& truth = Truth();
+  std::vector<double> last;
+  for (auto _ : state) {
+    last = RunCalcPt(threads);
+    benchmark::DoNotOptimize(last.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+  state.counters["rms_error"] = Rms(last, truth);
+  double a = 0, b = 0;
+  for (std::size_t i = 0; i < truth.size(); ++i) a += last[i], b += truth[i];
+  state.counters["mean"] = a / double(truth.size());
+  state.counters["truth_mean"] = b / double(truth.size());
+}
+
+// The brute-force estimate at the ray count that first reaches CalcPt's
+// RMS error (doubling from 16), timed at the given thread count.
+void BM_ReferenceAtEqualError(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const std::vector<double>& truth = Truth();
+  const double target = Rms(RunCalcPt(threads), truth);
+  int rays = 16;
+  while (rays < 65536 && Rms(RunReference(threads, rays, 1), truth) > target) rays *= 2;
+  std::uint32_t run = 2;
+  for (auto _ : state) benchmark::DoNotOptimize(RunReference(threads, rays, run++).data());
+  state.SetItemsProcessed(state.iterations() * kPoints);
+  state.counters["rays_per_point"] = rays;
+  state.counters["calcpt_rms_error"] = target;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CalcPt)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReferenceAtEqualError)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
