@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/controls/edit_text.h"
+#include "framework/controls/horizon_controls.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/jog_controller.h"
@@ -30,6 +31,9 @@ inline constexpr std::int32_t kGalleryListBoxId = 45;
 inline constexpr std::int32_t kGalleryPopupId = 46;
 inline constexpr std::int32_t kGalleryIconButtonId = 47;
 inline constexpr std::int32_t kGalleryProjectionId = 48;
+inline constexpr std::int32_t kGalleryColorButtonId = 49;
+inline constexpr std::int32_t kGalleryHorizonId = 51;
+inline constexpr std::int32_t kGalleryMouseHorizonId = 52;
 
 // The outline's rows: a folder of three with tree lines, marks and checks,
 // the second row selected and renamable, a collapsed folder and a dimmed
@@ -119,6 +123,15 @@ inline bool BuildGallery(FWWindow* window) {
   root->AddLastChild(projection);
   auto* bars = new FWProjectionButton(window, FWRect(480, 432, 495, 447), 0x200);
   root->AddLastChild(bars);
+  // The horizons, turned so that both show their line aslant.
+  auto* horizon = new FWArtificialHorizon(window, FWRect(510, 336, 573, 399));
+  horizon->SetItemId(kGalleryHorizonId);
+  root->AddLastChild(horizon);
+  horizon->SetAngle(30);
+  auto* mouseHorizon = new FWMouseHorizon(window, FWRect(580, 336, 630, 386));
+  mouseHorizon->SetItemId(kGalleryMouseHorizonId);
+  mouseHorizon->SetAngle(30);
+  root->AddLastChild(mouseHorizon);
   FillGalleryLists(window);
   return true;
 }
