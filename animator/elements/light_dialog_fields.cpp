@@ -60,6 +60,7 @@ void DFWDialogLight::HandleControl(FWView* view) {
   ShadowField(l, item);
   VolumeField(l, item);
   LightDialogGeometryField(this, l, item);
+  if (item == 19) LightDialogShowRoll(this, LightChannel(l, 1110));
 }
 
 void DFWDialogLight::GeneralField(LightElement* l, std::int32_t item) {

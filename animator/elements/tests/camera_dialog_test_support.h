@@ -75,6 +75,10 @@ class MapListDouble : public MapListServices {
   Element* const* shown = nullptr;
 };
 
+// Drags the horizon with the id clockwise by `degrees` from straight above
+// its centre, in steps of 15 degrees, and releases it.
+void DragHorizon(FWHeadlessWindowSystem* ws, FWWindow* dialog, std::int32_t id, double degrees);
+
 class CameraDialogTest : public CameraTest {
  protected:
   CameraDialogTest();
