@@ -124,13 +124,11 @@ void FWArtificialHorizon::RenderBall() {
 
 void FWArtificialHorizon::DrawBall(FWDrawContext* c) {
   const FWRect f = GetFrame();
-  // The ball sits in the frame's centre, cut to it.
-  const int left = f.left + (f.Width() - kBallSize) / 2, top = f.top + (f.Height() - kBallSize) / 2;
-  FWRect dest(std::max<int>(left, f.left), std::max<int>(top, f.top), std::min<int>(left + kBallSize, f.right),
-              std::min<int>(top + kBallSize, f.bottom));
-  if (dest.IsEmpty()) return;
-  FWRect source(dest.left - left, dest.top - top, dest.right - left, dest.bottom - top);
-  c->CopyBits(ball_.get(), source, dest);
+  // The ball sits in the frame's centre, shrunk to a frame smaller than it.
+  const int side = std::min({kBallSize, int(f.Width()), int(f.Height())});
+  if (side <= 0) return;
+  const int left = f.left + (f.Width() - side) / 2, top = f.top + (f.Height() - side) / 2;
+  c->CopyBits(ball_.get(), FWRect(0, 0, kBallSize, kBallSize), FWRect(left, top, left + side, top + side));
 }
 
 void FWArtificialHorizon::SetAngle(double angle) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/horizon_controls.h"
 #include "framework/controls/icon_buttons.h"
@@ -34,6 +35,7 @@ inline constexpr std::int32_t kGalleryProjectionId = 48;
 inline constexpr std::int32_t kGalleryColorButtonId = 49;
 inline constexpr std::int32_t kGalleryHorizonId = 51;
 inline constexpr std::int32_t kGalleryMouseHorizonId = 52;
+inline constexpr std::int32_t kGalleryColorSliderId = 53;
 
 // The outline's rows: a folder of three with tree lines, marks and checks,
 // the second row selected and renamable, a collapsed folder and a dimmed
@@ -132,6 +134,11 @@ inline bool BuildGallery(FWWindow* window) {
   mouseHorizon->SetItemId(kGalleryMouseHorizonId);
   mouseHorizon->SetAngle(30);
   root->AddLastChild(mouseHorizon);
+  auto* hue = new ColorSlider;
+  hue->Create(window, FWRect(505, 440, 635, 460), 4);
+  hue->SetItemId(kGalleryColorSliderId);
+  hue->SetRange(0, 360, 120, 0);
+  root->AddLastChild(hue);
   FillGalleryLists(window);
   return true;
 }
