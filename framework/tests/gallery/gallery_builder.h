@@ -7,6 +7,7 @@
 
 #include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/graph_control.h"
 #include "framework/controls/horizon_controls.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/controls/list_box.h"
@@ -36,6 +37,7 @@ inline constexpr std::int32_t kGalleryColorButtonId = 49;
 inline constexpr std::int32_t kGalleryHorizonId = 51;
 inline constexpr std::int32_t kGalleryMouseHorizonId = 52;
 inline constexpr std::int32_t kGalleryColorSliderId = 53;
+inline constexpr std::int32_t kGalleryGraphId = 54;
 
 // The outline's rows: a folder of three with tree lines, marks and checks,
 // the second row selected and renamable, a collapsed folder and a dimmed
@@ -139,6 +141,13 @@ inline bool BuildGallery(FWWindow* window) {
   hue->SetItemId(kGalleryColorSliderId);
   hue->SetRange(0, 360, 120, 0);
   root->AddLastChild(hue);
+  // A smooth curve with one selected inner point.
+  auto* graph = new GraphControl(window, FWRect(505, 398, 635, 436));
+  graph->SetItemId(kGalleryGraphId);
+  graph->SetPlotRect(FWRect(4, 3, 126, 35));
+  graph->Graph().SetKind(1);
+  graph->Graph().points = {{0, 0.1f, 0}, {0.4f, 0.8f, kGraphSelected}, {1, 0.3f, 0}};
+  root->AddLastChild(graph);
   FillGalleryLists(window);
   return true;
 }
