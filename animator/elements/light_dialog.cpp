@@ -104,6 +104,7 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   LightDialogInstallPreview(this);
   LightDialogInstallGeometry(this);
   LightDialogInstallDial(this);
+  LightDialogInstallGraph(this);
   SaveBounds();
 }
 
@@ -276,6 +277,7 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightSetCheck(d, 60, l->optionBits >> kLightOptionSecondCurve & 1u);
   LightSetPopup(d, 50, std::int32_t(l->optionBits >> kLightOptionGraphShowsSecond & 1u));
   LightDialogRefreshCurveFields(d, l);
+  LightDialogRefreshCurveGraph(d, l);
   LightSetCheck(d, 71, l->flags[kLightShadowsOn]);
   LightSetPopup(d, 72, l->shadow.type);
   if (auto* group = FWFindControl<FWBranchingControl>(d, 177))

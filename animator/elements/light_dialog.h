@@ -4,9 +4,9 @@
 // when another light is opened in it, only hidden when closed.  Number
 // fields act through the window's deferred control notice, the other
 // controls at once; every edit goes into the dialog's light in one undo
-// step and posts the notices the views follow.  The curve graph, the
-// texture-map list and the area-light, photon and flare page are left out
-// (disabled) until their services exist.
+// step and posts the notices the views follow.  The texture-map list and
+// the area-light, photon and flare page are left out (disabled) until their
+// services exist.
 #include <cstdint>
 
 #include "animator/shell/dialog_notices.h"
@@ -87,6 +87,11 @@ bool LightDialogColourControl(FWWindow* dialog, Element* light, std::int32_t ite
 bool LightDialogDialTracking(DFWDialogLight* dialog, FWEventHandler* control, std::int32_t phase);
 // Ends a roll drag that a closing dialog leaves.
 void LightDialogForgetRollDrag();
+// The curve graph: made once, refreshed from the shown curve, and its
+// points' drag (false for other controls).
+void LightDialogInstallGraph(FWWindow* dialog);
+void LightDialogRefreshCurveGraph(FWWindow* dialog, LightElement* l);
+bool LightDialogGraphTracking(FWWindow* dialog, FWEventHandler* control, std::int32_t phase);
 
 // The setting of a dialog item copied from the dialog's light to another
 // element, when it differs there.

@@ -147,7 +147,7 @@ bool DFWDialogLight::DoControlTracking(FWEventHandler* control, FWEvent* phase) 
   // of an event; a slider's release reaches DoControl, which stores the value.
   std::int32_t now = 0;
   std::memcpy(&now, phase, sizeof now);
-  if (LightDialogDialTracking(this, control, now)) return true;
+  if (LightDialogDialTracking(this, control, now) || LightDialogGraphTracking(this, control, now)) return true;
   if ((item != 214 && item != 221) || !Light_Record(LightDialogElement())) return false;
   if (now != 1) return true;
   LightShowNumber(this, item == 214 ? 36 : 92, Dialog_GetSliderValue(this, item));
@@ -250,11 +250,15 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       return true;
     }
     case 50: case 51: case 60: {
-      CameraUndoStep step;
-      ChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
-                      item == 50 ? entry == 1 : checked);
+      {
+        CameraUndoStep step;
+        ChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
+                        item == 50 ? entry == 1 : checked);
+      }
+      if (item == 50) LightDialogRefreshCurveGraph(this, l);
       return true;
     }
+    case 176: return true;  // the graph's points reach the channels through its tracking
     case 214: case 221: {
       const std::int32_t channel = item == 214 ? 5200 : 4110;
       const double v = Dialog_GetSliderValue(this, item);
@@ -275,6 +279,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
         CameraUndoStep step;
         LightSetChannel(l, LightDialogFalloffChannel(items[i]), values[i]);
       }
+      LightDialogRefreshCurveGraph(this, l);
       return true;
     }
     case 71: {

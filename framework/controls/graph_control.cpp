@@ -502,6 +502,7 @@ GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std
   FWView* placeholder = window && FWIsLiveWindow(window) ? window->ViewMngr().FindViewById(placeholderId) : nullptr;
   if (!placeholder) return nullptr;
   auto* graph = new GraphControl(window, placeholder->GetFrame());
+  if (placeholder->GetItemId() == itemId) placeholder->SetItemId(0);
   graph->SetItemId(itemId);
   placeholder->AddLastChild(graph);
   return graph;

@@ -10,17 +10,15 @@
 
 #include "framework/controls/control_images.h"
 #include "framework/draw/fw_color.h"
+#include "plugins/abi/plugin_records.h"
 #include "framework/view.h"
 
 class DiskImage;
 class SerialStream;
 class FWDrawContext;
 
-struct GraphPoint {
-  float x = 0, y = 0;
-  // Bit 0 selected, 1 x locked, 2 y locked; other bits kept.
-  std::uint32_t flags = 0;
-};
+// Points are the plug-in interface's 12-byte GraphPoint: x, y and flags
+// (bit 0 selected, 1 x locked, 2 y locked; other bits kept).
 inline constexpr std::uint32_t kGraphSelected = 1, kGraphXLocked = 2, kGraphYLocked = 4;
 
 struct GraphData {
@@ -126,6 +124,7 @@ class GraphControl : public FWView {
 
 inline constexpr std::uint8_t kGraphControlRecordVersion = 1;
 
-// Puts a graph control in place of the view with the item id (its frame,
-// its id, the last sub-view of its parent); null without such a view.
+// Puts a graph control in place of the placeholder view: its frame, as its
+// last sub-view, with the item id (the placeholder gives the id up when it
+// is the same); null without such a view.
 GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std::int32_t itemId);

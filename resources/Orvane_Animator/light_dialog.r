@@ -1,7 +1,7 @@
 # The light dialog (layout 401).  Items are addressed by their ids; the roll
-# dial is made in code inside view 1; the curve graph (176), the map list
-# (182) and the area-light, photon and flare items are placeholders or
-# disabled until their controls and services exist.  Tab 8 is removed when
+# dial and the curve graph are made in code inside views 1 and 176; the map
+# list (182) and the area-light, photon and flare items are placeholders or
+# disabled until their services exist.  Tab 8 is removed when
 # the dialog is made.
 resource 'WINT' 401 {
     view ParentWindow {
@@ -104,7 +104,7 @@ resource 'WINT' 401 {
                 view EditText { frame 128 312 228 331 id 58 focusable box 152 312 228 331 label "y1:" numbermode kind 3 }
                 view EditText { frame 236 312 336 331 id 57 focusable box 260 312 336 331 label "x2:" numbermode kind 3 }
                 view EditText { frame 344 312 444 331 id 59 focusable box 368 312 444 331 label "y2:" numbermode kind 3 }
-                view FWView { frame 20 336 220 436 id 176 disabled }
+                view FWView { frame 20 336 220 436 id 176 }
                 view PushButton { frame 228 336 318 356 id 219 title "Reset curve" }
             }
             view BranchItem shadows { frame 8 8 632 552 hidden

@@ -3,10 +3,15 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/light_dialog.h"
+#include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/views/view_element.h"
+
+#include <algorithm>
 #include "framework/controls/color_button.h"
 #include "framework/controls/control_access.h"
+#include "framework/controls/graph_control.h"
 #include "framework/controls/horizon_controls.h"
 #include "framework/view_manager.h"
 
@@ -65,6 +70,88 @@ TEST_F(LightDialogTest, ARollDialDragKeysTheRollOnceAndTheDialFollowsTheRoll) {
   Choose(2, kLightAmbient - 1);
   LightDialogRebuild();
   EXPECT_DOUBLE_EQ(dial->GetAngle(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LightDialogTest, ALightThatCanNoLongerBeLookedThroughGivesTheViewsTheFirstCamera) {
+  LightElement* l = Shown(kLightSpot);
+  Element* camera = Add(kKindCamera);
+  ViewElement_Reset();
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(l));
+  auto posted46 = [&] {
+    const std::vector<std::int32_t> codes = Codes(Drain());
+    return std::count(codes.begin(), codes.end(), 46);
+  };
+  Drain();
+  Choose(2, kLightInfinite - 1);  // still one to look through
+  EXPECT_EQ(posted46(), 0);
+  EXPECT_EQ(GetViewElement(), nullptr);
+  Choose(2, kLightAmbient - 1);
+  EXPECT_EQ(posted46(), 1);
+  EXPECT_EQ(GetViewElement(), camera);
+  ViewElement_Reset();
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+GraphControl* Graph() { return FWFindControl<GraphControl>(LightDialog(), 176); }
+
+TEST_F(LightDialogTest, TheCurveGraphShowsTheCurveInOrderAndLeavesTheChannels) {
+  LightElement* l = Shown(kLightSpot);
+  ASSERT_NE(Graph(), nullptr);
+  LightSetChannel(l, 5310, 0.8);  // x1 past x2
+  LightSetChannel(l, 5330, 0.4);
+  LightSetChannel(l, 5320, 0.9);  // y1 above y2
+  LightSetChannel(l, 5340, 0.2);
+  LightDialogRebuild();
+  const GraphData& g = Graph()->Graph();
+  ASSERT_EQ(g.Count(), 4);
+  EXPECT_FLOAT_EQ(g.points[1].x, 0.4f);
+  EXPECT_FLOAT_EQ(g.points[2].x, 0.4f);
+  EXPECT_FLOAT_EQ(g.points[2].y, 0.9f);
+  EXPECT_EQ(g.points[0].flags, kGraphXLocked | kGraphYLocked);
+  EXPECT_EQ(g.points[1].flags, 0u);
+  EXPECT_DOUBLE_EQ(Scalar(l, 5310), 0.8);
+  EXPECT_DOUBLE_EQ(Scalar(l, 5340), 0.2);
+  // Button 219 resets the shown curve and the graph follows.
+  Click(219);
+  EXPECT_FLOAT_EQ(g.points[1].x, 0.25f);
+  EXPECT_FLOAT_EQ(g.points[2].y, 0.75f);
+}
+
+TEST_F(LightDialogTest, DraggedGraphPointsShowWhileMovingAndAreStoredOnReleaseInOneStep) {
+  LightElement* l = Shown(kLightSpot);
+  DFWDialogLight* d = LightDialog();
+  ASSERT_NE(Graph(), nullptr);
+  GraphData& g = Graph()->Graph();
+  ASSERT_EQ(g.Count(), 4);
+  const std::int32_t depth = Undo_Depth();
+  g.points[1].x = 0.3f;
+  g.points[2].y = 0.6f;
+  std::int32_t phase = 1;
+  d->DoControlTracking(Graph(), reinterpret_cast<FWEvent*>(&phase));
+  EXPECT_NEAR(FieldValue(52), 0.3, 1e-4);
+  EXPECT_NEAR(FieldValue(55), 0.6, 1e-4);
+  EXPECT_EQ(Undo_Depth(), depth);
+  phase = 2;
+  d->DoControlTracking(Graph(), reinterpret_cast<FWEvent*>(&phase));
+  EXPECT_NEAR(Scalar(l, 5310), 0.3, 1e-6);
+  EXPECT_NEAR(Scalar(l, 5340), 0.6, 1e-6);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  // A release where nothing moved stores nothing.
+  d->DoControlTracking(Graph(), reinterpret_cast<FWEvent*>(&phase));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  // The second curve, once shown, takes the drags.
+  Choose(50, 1);
+  g.points[1].y = 0.1f;
+  d->DoControlTracking(Graph(), reinterpret_cast<FWEvent*>(&phase));
+  EXPECT_NEAR(Scalar(l, 5370), 0.1, 1e-6);
 }
 
 }  // namespace
