@@ -46,12 +46,9 @@ void Rebuild(Element* camera, const double position[3], const double target[3], 
 
 }  // namespace
 
-void CameraDialogInstallHorizon(FWWindow* dialog) { Dialog_InstallHorizon(dialog, kHorizonPlace, kHorizon); }
+void CameraDialogInstallHorizon(FWWindow* dialog) { ElementInstallDial(dialog, kHorizonPlace, kHorizon); }
 
-void CameraDialogShowRoll(FWWindow* dialog, double roll) {
-  FWSetArtificialHorizonValue(dialog, kHorizon, roll);
-  Dialog_InvalidateControl(dialog, kHorizonPlace);
-}
+void CameraDialogShowRoll(FWWindow* dialog, double roll) { ElementShowRoll(dialog, kHorizonPlace, kHorizon, roll); }
 
 void CameraDialogFillColours(FWWindow* dialog, Element* camera) {
   const CameraElement* c = Camera_Record(camera);
@@ -91,16 +88,8 @@ bool DFWDialogCamera::DoControlTracking(FWEventHandler* control, FWEvent* phaseW
   std::int32_t phase = 0;
   std::memcpy(&phase, phaseWord, sizeof phase);
   const double r = horizon->GetAngle();
-  if (phase == 0) {
-    RollDrag().Press(camera, CameraIsViewElement(camera));
-    return true;
-  }
-  if (phase == 1) {
-    RollDrag().Move(camera, r, Rebuild);
-  } else if (RollDrag().Release(camera, r)) {
-    CameraPostSetV();
-  }
-  FWSetEditTextFloat(this, 23, float(r), nullptr);
+  if (RollDrag().Track(camera, phase, r, CameraIsViewElement(camera), Rebuild)) CameraPostSetV();
+  if (phase != 0) FWSetEditTextFloat(this, 23, float(r), nullptr);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/views/views_services.h"
+#include "framework/controls/horizon_controls.h"
 
 namespace {
 constexpr std::int32_t kRollChannel = 1110;
@@ -59,7 +60,28 @@ bool ElementTakeChannelColour(FWWindow* dialog, std::int32_t button, Element* el
   return true;
 }
 
+void ElementInstallDial(FWWindow* dialog, std::int32_t placeholder, std::int32_t dial) {
+  Dialog_InstallHorizon(dialog, placeholder, dial);
+}
+
+void ElementShowRoll(FWWindow* dialog, std::int32_t placeholder, std::int32_t dial, double roll) {
+  FWSetArtificialHorizonValue(dialog, dial, roll);
+  Dialog_InvalidateControl(dialog, placeholder);
+}
+
 ElementRollDrag::~ElementRollDrag() { Forget(); }
+
+bool ElementRollDrag::Track(Element* element, std::int32_t phase, double roll, bool follow, Rebuild rebuild) {
+  if (phase == 0) {
+    Press(element, follow);
+    return false;
+  }
+  if (phase == 1) {
+    Move(element, roll, rebuild);
+    return false;
+  }
+  return Release(element, roll);
+}
 
 void ElementRollDrag::Press(Element* element, bool follow) {
   Forget();

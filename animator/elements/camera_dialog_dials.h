@@ -17,6 +17,10 @@ void ElementShowChannelColour(FWWindow* dialog, std::int32_t button, Element* el
 // channel's curve (in the caller's undo step); true when it did.
 bool ElementTakeChannelColour(FWWindow* dialog, std::int32_t button, Element* element, std::int32_t channel);
 
+// A dial made in the placeholder's frame, and the roll shown on it.
+void ElementInstallDial(FWWindow* dialog, std::int32_t placeholder, std::int32_t dial);
+void ElementShowRoll(FWWindow* dialog, std::int32_t placeholder, std::int32_t dial, double roll);
+
 // The roll drag of one dial: from its press to its release.
 class ElementRollDrag {
  public:
@@ -31,6 +35,9 @@ class ElementRollDrag {
   // The roll keyed with undo in one step; false when no drag of the element
   // was pressed.
   bool Release(Element* element, double roll);
+  // One tracking phase of the dial (0 press, 1 move, 2 release); true on
+  // the release of a pressed drag, when the roll was keyed.
+  bool Track(Element* element, std::int32_t phase, double roll, bool follow, Rebuild rebuild);
   // Ends a drag whose element or dialog goes.
   void Forget();
   bool Running() const { return element_ != nullptr; }

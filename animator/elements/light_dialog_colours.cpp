@@ -37,12 +37,9 @@ void Rebuild(Element* light, const double position[3], const double target[3], d
 
 }  // namespace
 
-void LightDialogInstallDial(FWWindow* dialog) { Dialog_InstallHorizon(dialog, kDialPlace, kDial); }
+void LightDialogInstallDial(FWWindow* dialog) { ElementInstallDial(dialog, kDialPlace, kDial); }
 
-void LightDialogShowRoll(FWWindow* dialog, double roll) {
-  FWSetArtificialHorizonValue(dialog, kDial, roll);
-  Dialog_InvalidateControl(dialog, kDialPlace);
-}
+void LightDialogShowRoll(FWWindow* dialog, double roll) { ElementShowRoll(dialog, kDialPlace, kDial, roll); }
 
 void LightDialogFillColours(FWWindow* dialog, Element* light) {
   for (const auto& item : kColourItems) ElementShowChannelColour(dialog, item[0], light, item[1]);
@@ -62,16 +59,8 @@ bool LightDialogDialTracking(DFWDialogLight* d, FWEventHandler* control, std::in
   Element* light = LightDialogElement();
   if (!Light_Record(light)) return true;
   const double r = dial->GetAngle();
-  if (phase == 0) {
-    RollDrag().Press(light, CameraIsViewElement(light));
-    return true;
-  }
-  if (phase == 1) {
-    RollDrag().Move(light, r, Rebuild);
-  } else if (RollDrag().Release(light, r)) {
-    LightPostViews();
-  }
-  LightShowNumber(d, 19, r);
+  if (RollDrag().Track(light, phase, r, CameraIsViewElement(light), Rebuild)) LightPostViews();
+  if (phase != 0) LightShowNumber(d, 19, r);
   return true;
 }
 

@@ -20,15 +20,6 @@ namespace {
 
 using camera_test::CameraDialogTest;
 
-// The value at the current time, evaluated again (an undo restores the
-// keys, not the cached value).
-std::uint32_t ChannelWord(Element* e, std::int32_t id) {
-  std::uint8_t argb[4] = {0, 0, 0, 0};
-  Channel* channel = Channel_FindById(Element_GetChannels(e), id);
-  Channel_ReevaluateForTimeMode(channel);
-  Channel_GetColor(channel, argb);
-  return std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
-}
 
 // Counts the redraw steps of the camera view while the roll is dragged.
 class RedrawDouble : public DragViewServices {
@@ -66,9 +57,9 @@ TEST_F(CameraDialogTest, ABackgroundColourGoesIntoItsChannelAndSwitchesItsGroupO
     // Filled from the channel.
     std::uint32_t shown = 0;
     FWGetColorButtonColor(&shown, d, k.button);
-    EXPECT_EQ(shown, ChannelWord(c, k.channel)) << k.button;
+    EXPECT_EQ(shown, camera_test::ChannelColourWord(c, k.channel)) << k.button;
     const std::uint32_t bitsBefore = c->renderOptionBits;
-    const std::uint32_t colourBefore = ChannelWord(c, k.channel);
+    const std::uint32_t colourBefore = camera_test::ChannelColourWord(c, k.channel);
     FWSetCheckBoxValue(d, k.check, false, nullptr);
     // The same colour changes nothing.
     const std::int32_t depth = Undo_Depth();
@@ -76,12 +67,12 @@ TEST_F(CameraDialogTest, ABackgroundColourGoesIntoItsChannelAndSwitchesItsGroupO
     EXPECT_EQ(Undo_Depth(), depth) << k.button;
     FWSetColorButtonColor(d, k.button, 0xFF204060, nullptr);
     Click(k.button);
-    EXPECT_EQ(ChannelWord(c, k.channel), 0xFF204060u) << k.button;
+    EXPECT_EQ(camera_test::ChannelColourWord(c, k.channel), 0xFF204060u) << k.button;
     EXPECT_EQ(c->renderOptionBits, bitsBefore | k.bit) << k.button;
     EXPECT_TRUE(FWGetCheckBoxValue(d, k.check)) << k.button;
     EXPECT_EQ(Undo_Depth(), depth + 1) << k.button;
     Undo_PerformStep();
-    EXPECT_EQ(ChannelWord(c, k.channel), colourBefore) << k.button;
+    EXPECT_EQ(camera_test::ChannelColourWord(c, k.channel), colourBefore) << k.button;
     EXPECT_EQ(c->renderOptionBits, bitsBefore) << k.button;
   }
 }

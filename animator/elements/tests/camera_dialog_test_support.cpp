@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
 #include "base/files/fs_locator.h"
@@ -110,6 +112,14 @@ bool MapListDouble::MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImag
 void MapListDouble::AddMapsToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type,
                                      std::int16_t mode, std::int32_t fitting) {
   added.push_back({type, mode, fitting});
+}
+
+std::uint32_t ChannelColourWord(Element* e, std::int32_t id) {
+  std::uint8_t argb[4] = {0, 0, 0, 0};
+  Channel* channel = Channel_FindById(Element_GetChannels(e), id);
+  Channel_ReevaluateForTimeMode(channel);
+  Channel_GetColor(channel, argb);
+  return std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
 }
 
 void DragHorizon(FWHeadlessWindowSystem* ws, FWWindow* dialog, std::int32_t id, double degrees) {

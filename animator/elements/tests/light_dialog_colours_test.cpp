@@ -9,6 +9,7 @@
 #include "animator/views/view_element.h"
 
 #include <algorithm>
+#include <cmath>
 #include "framework/controls/color_button.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/graph_control.h"
@@ -19,15 +20,6 @@ namespace {
 
 using light_test::LightDialogTest;
 
-// The value at the current time, evaluated again (an undo restores the
-// keys, not the cached value).
-std::uint32_t ChannelWord(Element* e, std::int32_t id) {
-  std::uint8_t argb[4] = {0, 0, 0, 0};
-  Channel* channel = Channel_FindById(Element_GetChannels(e), id);
-  Channel_ReevaluateForTimeMode(channel);
-  Channel_GetColor(channel, argb);
-  return std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
-}
 
 TEST_F(LightDialogTest, EachColourButtonSetsItsChannelInOneUndoStep) {
   const std::int32_t cases[][2] = {{24, 2050}, {83, 4030}, {99, 2060}, {100, 2070}, {114, 2110}, {115, 2120}};
@@ -36,17 +28,17 @@ TEST_F(LightDialogTest, EachColourButtonSetsItsChannelInOneUndoStep) {
     DFWDialogLight* d = LightDialog();
     std::uint32_t shown = 0;
     FWGetColorButtonColor(&shown, d, k[0]);
-    EXPECT_EQ(shown, ChannelWord(l, k[1])) << k[0];
-    const std::uint32_t before = ChannelWord(l, k[1]);
+    EXPECT_EQ(shown, camera_test::ChannelColourWord(l, k[1])) << k[0];
+    const std::uint32_t before = camera_test::ChannelColourWord(l, k[1]);
     const std::int32_t depth = Undo_Depth();
     Click(k[0]);  // the colour it shows: nothing to store
     EXPECT_EQ(Undo_Depth(), depth) << k[0];
     FWSetColorButtonColor(d, k[0], 0xFFFF8000, nullptr);
     Click(k[0]);
-    EXPECT_EQ(ChannelWord(l, k[1]), 0xFFFF8000u) << k[0];
+    EXPECT_EQ(camera_test::ChannelColourWord(l, k[1]), 0xFFFF8000u) << k[0];
     EXPECT_EQ(Undo_Depth(), depth + 1) << k[0];
     Undo_PerformStep();
-    EXPECT_EQ(ChannelWord(l, k[1]), before) << k[0];
+    EXPECT_EQ(camera_test::ChannelColourWord(l, k[1]), before) << k[0];
   }
 }
 
@@ -123,6 +115,12 @@ TEST_F(LightDialogTest, TheCurveGraphShowsTheCurveInOrderAndLeavesTheChannels) {
   Click(219);
   EXPECT_FLOAT_EQ(g.points[1].x, 0.25f);
   EXPECT_FLOAT_EQ(g.points[2].y, 0.75f);
+  // A damaged project's values that are no numbers show at the edge.
+  LightSetChannel(l, 5310, std::nan(""));
+  LightSetChannel(l, 5320, std::nan(""));
+  LightDialogRebuild();
+  EXPECT_FLOAT_EQ(g.points[1].x, 0.005f);
+  EXPECT_FLOAT_EQ(g.points[1].y, 0.0f);
 }
 
 TEST_F(LightDialogTest, DraggedGraphPointsShowWhileMovingAndAreStoredOnReleaseInOneStep) {
