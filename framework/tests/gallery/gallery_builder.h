@@ -13,6 +13,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/controls/list_scroll.h"
+#include "framework/controls/preview_controls.h"
 #include "framework/controls/status_bar.h"
 #include "framework/tests/outline_test_node.h"
 #include "framework/tree_node.h"
@@ -148,6 +149,16 @@ inline bool BuildGallery(FWWindow* window) {
   graph->Graph().SetKind(1);
   graph->Graph().points = {{0, 0.1f, 0}, {0.4f, 0.8f, kGraphSelected}, {1, 0.3f, 0}};
   root->AddLastChild(graph);
+  // The previews and the exposure strip.
+  auto* ramp = new FWFunctionPreview(window, FWRect(210, 452, 262, 478));
+  ramp->SetValue(0.8f);
+  root->AddLastChild(ramp);
+  auto* fog = new FWFogPreview(window, FWRect(268, 452, 320, 478));
+  fog->SetValues(0.2f, 0.4f);
+  root->AddLastChild(fog);
+  auto* exposure = new FWExposureController(window, FWRect(326, 450, 342, 478));
+  exposure->SetRange(0, 100);
+  root->AddLastChild(exposure);
   FillGalleryLists(window);
   return true;
 }
