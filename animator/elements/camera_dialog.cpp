@@ -64,6 +64,7 @@ void ShowAimFields(FWWindow* w, Element* camera) {
   SetNumber(w, 21, pan);
   SetNumber(w, 22, tilt);
   SetNumber(w, 23, CameraChannelValue(camera, 1110));
+  CameraDialogShowRoll(w, CameraChannelValue(camera, 1110));
   const double d = std::sqrt((t[0] - p[0]) * (t[0] - p[0]) + (t[1] - p[1]) * (t[1] - p[1]) +
                              (t[2] - p[2]) * (t[2] - p[2]));
   SetNumber(w, 26, d);
@@ -123,6 +124,7 @@ DFWDialogCamera::DFWDialogCamera() : TWDialog(kCameraDialogId, 0) {
   if (FWOpMenu* presets = ResolutionPreset_BuildMenu())
     if (auto* popup = FWFindControl<Popup>(this, 52)) popup->SetMenu(presets, true);
   CameraDialogInstallMapLists(this, &TheShown());
+  CameraDialogInstallHorizon(this);
   for (std::int32_t id : {149, 139, 131}) Dialog_SetControlVisible(this, id, false);
   SaveBounds();
 }
@@ -148,6 +150,7 @@ bool CreateCameraDialog() {
 
 void DestroyCameraDialog() {
   SceneViewer_Register(kViewerCameraDialog, nullptr);
+  CameraDialogForgetRollDrag();
   delete TheDialog();
   TheDialog() = nullptr;
   TheShown() = nullptr;
@@ -224,6 +227,7 @@ void CameraDialogRebuild() {
   SetCheck(d, 78, c->renderOptionBits & 1u);
   SetCheck(d, 71, c->renderOptionBits & 2u);
   SetCheck(d, 85, c->renderOptionBits & 4u);
+  CameraDialogFillColours(d, c);
   SetNumber(d, 76, CameraChannelValue(c, 4000));
   SetNumber(d, 84, CameraChannelValue(c, 4030));
   CameraDialogFillMapList(1062);
@@ -286,6 +290,7 @@ void CameraDialogShowLiveValue(Element* element, std::int32_t code, double a, do
         for (int i = 0; i < 3; ++i) SetNumber(d, 29 + i, v[i]);
       } else {
         SetNumber(d, 23, a);
+        CameraDialogShowRoll(d, a);
       }
       break;
     case 40: {

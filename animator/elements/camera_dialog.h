@@ -36,6 +36,9 @@ class DFWDialogCamera : public TWDialog, public ElementDialogNotices {
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
+  // The roll dragged on the artificial horizon: live on the camera while
+  // it moves, set with undo on release.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   bool DoControlContextClick(FWEventHandler* control) override;
   void FocusChanged(FWView* view) override;
 
@@ -66,6 +69,15 @@ void CameraDialogRebuild();
 void CameraDialogRefreshItems();
 // A value an interactive drag is changing, shown without changing the camera.
 void CameraDialogShowLiveValue(Element* element, std::int32_t dragCode, double a, double b, double c);
+
+// The colour buttons and the horizon: made once, filled from the camera,
+// and a colour button's notice (false for other items).
+void CameraDialogInstallHorizon(FWWindow* dialog);
+void CameraDialogShowRoll(FWWindow* dialog, double roll);
+void CameraDialogFillColours(FWWindow* dialog, Element* camera);
+bool CameraDialogColourControl(FWWindow* dialog, std::int32_t item);
+// Ends a roll drag that a closing dialog leaves.
+void CameraDialogForgetRollDrag();
 
 // The setting of a dialog item copied from the shown camera to another
 // camera, when it differs there (the apply-to-others copy).

@@ -90,6 +90,7 @@ bool DFWDialogCamera::DoControl(FWEventHandler* control) {
     case 59: case 60: case 63: case 1062: case 65: case 66: case 69: case 1068: case 97: case 98: case 101:
     case 1100: CameraDialogMapListControl(item); return true;
     case 102: CameraDialogProjectionChosen(FWGetPopupValue(this, item)); return true;
+    case 72: case 73: case 79: case 86: case 87: case 153: CameraDialogColourControl(this, item); return true;
     default: Control(item); return true;
   }
 }

@@ -143,6 +143,7 @@ void DFWDialogCamera::NumberField(std::int32_t item) {
         CameraUndoStep step;
         CameraSetChannelWithUndo(camera, 1110, roll);
       }
+      CameraDialogShowRoll(this, roll);
       CameraPostSetV();
       return;
     }

@@ -636,8 +636,18 @@ double LightsMinPhotonRadius(double time, Element* extra, Element** out) {
 // ---------------------------------------------------------------------------
 // Falloff curves
 
-void FalloffCurveEvaluate(const FalloffGraph& g, double x, double* outX, double* outY) {
+void FalloffCurveEvaluate(const GraphData& graph, double x, double* outX, double* outY) {
   double rx = x, ry = 0;
+  if (graph.Count() < 4) {
+    // A damaged or shortened graph has no inner pair to bend through.
+    if (outX) *outX = x;
+    if (outY) *outY = graph.Evaluate(float(x));
+    return;
+  }
+  struct {
+    double x[4], y[4];
+  } g;
+  for (int i = 0; i < 4; ++i) g.x[i] = graph.points[std::size_t(i)].x, g.y[i] = graph.points[std::size_t(i)].y;
   if (x <= g.x[1]) {
     ry = (g.y[1] * (x - g.x[0]) + g.y[0] * (g.x[1] - x)) / (g.x[1] - g.x[0]);
   } else if (x >= g.x[2]) {
@@ -653,10 +663,8 @@ void FalloffCurveEvaluate(const FalloffGraph& g, double x, double* outX, double*
   if (outY) *outY = ry;
 }
 
-void GraphDataSetPointCount(FalloffGraph* graph, std::int32_t n) {
-  if (!graph) return;
-  n = std::max(std::min(n, graph->capacity), std::int32_t(2));
-  if (n != graph->count) graph->count = n;
+void GraphDataSetPointCount(GraphData* graph, std::int32_t n) {
+  if (graph) graph->ResizeClamped(n);
 }
 
 std::int32_t LightDialogFalloffChannel(std::int32_t item) {

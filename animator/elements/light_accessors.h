@@ -9,6 +9,7 @@
 #include "animator/elements/light_record/light_record.h"
 #include "base/files/fs_locator.h"
 #include "base/math/matrix4.h"
+#include "framework/controls/graph_control.h"
 
 struct Element;
 class IconShape;
@@ -100,15 +101,10 @@ double LightShadowFrustumSolidAngle(Element* light);
 double LightPhotonRadius(Element* light, const std::int32_t* count, const double* radius, double time);
 double LightsMinPhotonRadius(double time, Element* extra, Element** out);
 
-// The light dialog's custom falloff curves.
-struct FalloffGraph {
-  double x[4] = {0, 0.25, 0.75, 1};
-  double y[4] = {0, 0.25, 0.75, 1};
-  std::int32_t count = 4;
-  std::int32_t capacity = 4;
-};
-void FalloffCurveEvaluate(const FalloffGraph& graph, double x, double* outX, double* outY);
-void GraphDataSetPointCount(FalloffGraph* graph, std::int32_t n);
+// The light dialog's custom falloff curves, over the graph's four points
+// (a graph of fewer points answers its own curve).
+void FalloffCurveEvaluate(const GraphData& graph, double x, double* outX, double* outY);
+void GraphDataSetPointCount(GraphData* graph, std::int32_t n);
 std::int32_t LightDialogFalloffChannel(std::int32_t item);
 
 // A channel of the light at a time, leaving its current value alone.

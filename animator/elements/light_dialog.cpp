@@ -103,6 +103,8 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   previewBackground = DiskImage::Acquire(5050, Atlas::MakeFourCC("PICT"));
   LightDialogInstallPreview(this);
   LightDialogInstallGeometry(this);
+  LightDialogInstallDial(this);
+  LightDialogInstallGraph(this);
   SaveBounds();
 }
 
@@ -147,6 +149,7 @@ bool CreateLightDialog() {
 
 void DestroyLightDialog() {
   SceneViewer_Register(kViewerLightDialog, nullptr);
+  LightDialogForgetRollDrag();
   delete TheDialog();
   TheDialog() = nullptr;
   TheLight() = nullptr;
@@ -225,7 +228,10 @@ void LightDialogShowLiveValue(Element* element, std::int32_t kind, const double*
       LightDialogRefreshRangeFields(d, l);
       LightDialogRefreshPhotonRadius(d, l);
       return;
-    case 3: LightShowNumber(d, 19, v[0]); return;
+    case 3:
+      LightShowNumber(d, 19, v[0]);
+      LightDialogShowRoll(d, v[0]);
+      return;
     case 41: LightShowNumber(d, 28, v[0]); return;
     case 42: LightShowNumber(d, 27, v[0]); return;
     case 62: LightShowNumber(d, l->type == kLightArea ? 22 : 155, v[0]); return;
@@ -271,6 +277,7 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightSetCheck(d, 60, l->optionBits >> kLightOptionSecondCurve & 1u);
   LightSetPopup(d, 50, std::int32_t(l->optionBits >> kLightOptionGraphShowsSecond & 1u));
   LightDialogRefreshCurveFields(d, l);
+  LightDialogRefreshCurveGraph(d, l);
   LightSetCheck(d, 71, l->flags[kLightShadowsOn]);
   LightSetPopup(d, 72, l->shadow.type);
   if (auto* group = FWFindControl<FWBranchingControl>(d, 177))
@@ -279,6 +286,7 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightDialogRefreshRangeMode(d, l);
   LightDialogFillVolumePage(d, l);
   LightDialogFillGeometry(d, l);
+  LightDialogFillColours(d, l);
   d->InvalidateRect(nullptr);
 }
 
@@ -298,6 +306,7 @@ void LightShowTransform(DFWDialogLight* d, LightElement* l) {
     LightShowNumber(d, 18, tilt);
     LightShowNumber(d, 19, LightChannel(l, 1110));
   }
+  LightDialogShowRoll(d, AimedType(l->type) ? LightChannel(l, 1110) : 0);
 }
 
 void LightShowDistance(DFWDialogLight* d, LightElement* l) {

@@ -4,9 +4,9 @@
 // when another light is opened in it, only hidden when closed.  Number
 // fields act through the window's deferred control notice, the other
 // controls at once; every edit goes into the dialog's light in one undo
-// step and posts the notices the views follow.  The colour buttons, the
-// roll dial, the curve graph, the texture-map list and the area-light,
-// photon and flare page are left out (disabled) until their services exist.
+// step and posts the notices the views follow.  The texture-map list and
+// the area-light, photon and flare page are left out (disabled) until their
+// services exist.
 #include <cstdint>
 
 #include "animator/shell/dialog_notices.h"
@@ -31,7 +31,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
-  // Sliders 214 and 221 while they move: their fields show the value.
+  // Sliders 214 and 221 while they move: their fields show the value; the
+  // roll dial: the roll live on the light, set with undo on release.
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   bool DoControlContextClick(FWEventHandler* control) override;
   void DoIdle() override;
@@ -75,6 +76,22 @@ void LightDialogMarkDistance();
 // two sizes.
 void LightDialogShowLiveValue(Element* element, std::int32_t kind, const double* value);
 void LightDialogGIChanged();
+
+// The colour buttons and the roll dial: made once, filled from the light, a
+// colour button's notice (false for other items) and the dial's drag
+// phases (false for other controls).
+void LightDialogInstallDial(FWWindow* dialog);
+void LightDialogShowRoll(FWWindow* dialog, double roll);
+void LightDialogFillColours(FWWindow* dialog, Element* light);
+bool LightDialogColourControl(FWWindow* dialog, Element* light, std::int32_t item);
+bool LightDialogDialTracking(DFWDialogLight* dialog, FWEventHandler* control, std::int32_t phase);
+// Ends a roll drag that a closing dialog leaves.
+void LightDialogForgetRollDrag();
+// The curve graph: made once, refreshed from the shown curve, and its
+// points' drag (false for other controls).
+void LightDialogInstallGraph(FWWindow* dialog);
+void LightDialogRefreshCurveGraph(FWWindow* dialog, LightElement* l);
+bool LightDialogGraphTracking(FWWindow* dialog, FWEventHandler* control, std::int32_t phase);
 
 // The setting of a dialog item copied from the dialog's light to another
 // element, when it differs there.

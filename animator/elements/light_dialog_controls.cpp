@@ -118,6 +118,12 @@ bool ChangeModeWord(LightElement* l, std::int16_t mode) {
   return true;
 }
 
+// A copy may leave the target unfit to be looked through.
+void CopyAndCheckViewElement(Element* source, Element* target, std::int32_t item) {
+  CopyLightSetting(source, target, item);
+  LightCheckViewElement(target);
+}
+
 }  // namespace
 
 bool DFWDialogLight::DoControl(FWEventHandler* control) {
@@ -125,25 +131,24 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
   LightElement* l = Light_Record(LightDialogElement());
   if (!l) return true;
   const std::int32_t item = ItemOf(control);
-  if (item == 2) {
-    TypeChosen(l, FWGetPopupValue(this, item));
-    return true;
-  }
-  if (item == 216 || item == 217 || item == 218 || item == 1174) {
-    ObjectListControl(l, item);
-    return true;
-  }
-  if (!LightDialogGeometryControl(this, l, item) && !PageControl(l, item)) GeneralControl(l, item);
+  if (item == 2) TypeChosen(l, FWGetPopupValue(this, item));
+  else if (item == 216 || item == 217 || item == 218 || item == 1174) ObjectListControl(l, item);
+  else if (!LightDialogColourControl(this, l, item) && !LightDialogGeometryControl(this, l, item) &&
+           !PageControl(l, item))
+    GeneralControl(l, item);
+  LightCheckViewElement(l);
   return true;
 }
 
 bool DFWDialogLight::DoControlTracking(FWEventHandler* control, FWEvent* phase) {
   const std::int32_t item = ItemOf(control);
-  if ((item != 214 && item != 221) || !phase || !Light_Record(LightDialogElement())) return false;
+  if (!phase) return false;
   // The framework passes the phase (0 press, 1 moving, 2 release) in place
-  // of an event; the release reaches DoControl, which stores the value.
+  // of an event; a slider's release reaches DoControl, which stores the value.
   std::int32_t now = 0;
   std::memcpy(&now, phase, sizeof now);
+  if (LightDialogDialTracking(this, control, now) || LightDialogGraphTracking(this, control, now)) return true;
+  if ((item != 214 && item != 221) || !Light_Record(LightDialogElement())) return false;
   if (now != 1) return true;
   LightShowNumber(this, item == 214 ? 36 : 92, Dialog_GetSliderValue(this, item));
   if (item == 214) LightDialogRedrawPreview(this);
@@ -160,6 +165,7 @@ void DFWDialogLight::TypeChosen(LightElement* l, std::int32_t entry) {
   }
   LightDialogRefreshForType(this, l);
   LightDialogRefreshRangeMode(this, l);
+  LightDialogShowRoll(this, LightChannel(l, 1110));
   Element_PostChange36(nullptr);
   LightPostViews();
 }
@@ -244,11 +250,15 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       return true;
     }
     case 50: case 51: case 60: {
-      CameraUndoStep step;
-      ChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
-                      item == 50 ? entry == 1 : checked);
+      {
+        CameraUndoStep step;
+        ChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
+                        item == 50 ? entry == 1 : checked);
+      }
+      if (item == 50) LightDialogRefreshCurveGraph(this, l);
       return true;
     }
+    case 176: return true;  // the graph's points reach the channels through its tracking
     case 214: case 221: {
       const std::int32_t channel = item == 214 ? 5200 : 4110;
       const double v = Dialog_GetSliderValue(this, item);
@@ -269,6 +279,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
         CameraUndoStep step;
         LightSetChannel(l, LightDialogFalloffChannel(items[i]), values[i]);
       }
+      LightDialogRefreshCurveGraph(this, l);
       return true;
     }
     case 71: {
@@ -455,9 +466,9 @@ bool DFWDialogLight::DoControlContextClick(FWEventHandler* control) {
   const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
   CameraUndoStep step;
   if (item == 21)
-    others->ApplyToOthersAnyKind(CopyLightSetting, modifiers, shown, item);
+    others->ApplyToOthersAnyKind(CopyAndCheckViewElement, modifiers, shown, item);
   else
-    others->ApplyToOthersSameKind(CopyLightSetting, modifiers, shown, item);
+    others->ApplyToOthersSameKind(CopyAndCheckViewElement, modifiers, shown, item);
   return true;
 }
 

@@ -60,6 +60,7 @@ void DFWDialogLight::HandleControl(FWView* view) {
   ShadowField(l, item);
   VolumeField(l, item);
   LightDialogGeometryField(this, l, item);
+  if (item == 19) LightDialogShowRoll(this, LightChannel(l, 1110));
 }
 
 void DFWDialogLight::GeneralField(LightElement* l, std::int32_t item) {
@@ -152,6 +153,7 @@ void DFWDialogLight::RangeField(LightElement* l, std::int32_t item) {
   }
   if (item == 36) Dialog_SetSliderValueFloat(this, 214, float(v));
   if (item == 36 || item == 38) LightDialogRedrawPreview(this);
+  if (item >= 52 && item <= 59) LightDialogRefreshCurveGraph(this, l);
   if (item == 39 || item == 40) {
     LightDialogRefreshPhotonRadius(this, l);
     LightShowDecimals(this, 34, LightGetEngineRange(l, 0), 2);

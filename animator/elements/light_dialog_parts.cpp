@@ -4,6 +4,9 @@
 
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_kind.h"
+#include "animator/views/view_element.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
@@ -58,6 +61,11 @@ void LightPostViews() {
 void LightPostViewElement(const Element* light) {
   if (CameraIsViewElement(light))
     Element_PostChange(kChangeCameraViewParameters, ChangeNumber(kCameraWindow), 0x7ffff000);
+}
+
+void LightCheckViewElement(Element* light) {
+  if (!CameraIsViewElement(light) || IsUsableViewElement(light)) return;
+  SetViewElement(Element_FirstOfKind(kKindCamera));
 }
 
 bool LightBit(std::uint32_t word, int bit) { return word >> bit & 1u; }

@@ -67,6 +67,9 @@ void LightSetEditable(FWWindow* w, std::int32_t id, bool on);
 void LightPostViews();
 // Code 8 for the camera window when the light is the view element.
 void LightPostViewElement(const Element* light);
+// A light the views look through that can no longer be looked through gives
+// way to the first camera.
+void LightCheckViewElement(Element* light);
 bool LightBit(std::uint32_t word, int bit);
 std::uint32_t LightWithBit(std::uint32_t word, int bit, bool on);
 

@@ -8,7 +8,9 @@
 #include "base/number_format.h"
 #include "base/pstring.h"
 #include "framework/alerts.h"
+#include "framework/controls/color_button.h"
 #include "framework/controls/control_access.h"
+#include "framework/controls/horizon_controls.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/slider.h"
@@ -408,4 +410,24 @@ void Dialog_CommitPendingEdits() {
   FWFlushAllPendingControls();
   // The edit just committed has posted its change: let it take effect now.
   App_ProcessChangeMessage();
+}
+
+bool Dialog_GetColorButtonValue(FWWindow* window, std::int32_t id, std::uint8_t argb[4]) {
+  auto* button = FWFindControl<ColorButton>(window, id);
+  if (!button) return false;
+  const std::uint32_t c = button->GetColor();
+  const std::uint8_t now[4] = {std::uint8_t(c >> 24), std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)};
+  if (std::memcmp(now, argb, 4) == 0) return false;
+  std::memcpy(argb, now, 4);
+  return true;
+}
+
+void Dialog_SetColorButtonValue(FWWindow* window, std::int32_t id, const std::uint8_t argb[4]) {
+  const std::uint32_t c = std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 |
+                          argb[3];
+  if (FWSetColorButtonColor(window, id, c, nullptr)) Dialog_InvalidateControl(window, id);
+}
+
+bool Dialog_InstallHorizon(FWWindow* dialog, std::int32_t placeholderId, std::int32_t newId) {
+  return MakeArtificialHorizon(dialog, placeholderId, newId) != nullptr;
 }

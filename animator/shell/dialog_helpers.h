@@ -77,6 +77,14 @@ bool Dialog_HasListSelection(FWWindow* window, std::int32_t id);
 // The first selected row counted from 1; 0 for none.
 std::int32_t Dialog_GetListRow(FWWindow* window, std::int32_t id);
 
+// Colour buttons: the colour as four bytes A, R, G, B; true when it differs
+// from what the bytes held, which then take it.  False without such a button.
+bool Dialog_GetColorButtonValue(FWWindow* window, std::int32_t id, std::uint8_t argb[4]);
+void Dialog_SetColorButtonValue(FWWindow* window, std::int32_t id, const std::uint8_t argb[4]);
+// An artificial horizon with the new id made in the placeholder view's frame;
+// false without the placeholder.
+bool Dialog_InstallHorizon(FWWindow* dialog, std::int32_t placeholderId, std::int32_t newId);
+
 // Geometry and redraw.
 void Dialog_GetControlBounds(FWWindow* window, std::int32_t id, FWRect& bounds);
 // The desktop position of the control's top-left corner (of the window's

@@ -3,6 +3,8 @@
 // made in order) and so that a program linking the framework gets all of
 // them: the view manager's lookup calls FWLinkViewFactories.
 #include "framework/controls/check_box.h"
+#include "framework/controls/color_button.h"
+#include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/group.h"
 #include "framework/controls/list_box.h"
@@ -32,6 +34,8 @@ const SubClassFactory<FWView, Popup> popupFactory("Popup");
 const SubClassFactory<FWView, PushButton> pushButtonFactory("PushButton");
 const SubClassFactory<FWView, OKButton> okButtonFactory("OKButton");
 const SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
+const SubClassFactory<FWView, ColorButton> colorButtonFactory("ColorButton");
+const SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
 const SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");
 const SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
 const SubClassFactory<FWView, Slider> sliderFactory("Slider");

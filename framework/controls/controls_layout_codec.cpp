@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/controls/check_box.h"
+#include "framework/controls/color_button.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/scroller.h"
@@ -155,11 +156,18 @@ struct PushButtonFields {
   std::string title;
   FWPoint titleOrigin;
   std::int32_t titleLimit = 0;
+  // A colour button's, after the push button's record.
+  std::uint8_t color[4] = {0, 0, 0, 0};
+  bool showAlpha = true;
+  std::string prompt;
 };
 
+// A colour button's record is its version, the push button's record, then
+// its own fields; the source names them among the push button's.
 FWLayoutClassCodec PushButtonCodec(const std::string& className) {
+  const bool colour = className == "ColorButton";
   FWLayoutClassCodec codec;
-  codec.encode = [className](FWLayoutViewSource& view, FWMemoryStream& out) {
+  codec.encode = [className, colour](FWLayoutViewSource& view, FWMemoryStream& out) {
     FWViewRecordFields base;
     PushButtonFields f;
     ResourceSourceCursor& s = view.Statements();
@@ -176,8 +184,13 @@ FWLayoutClassCodec PushButtonCodec(const std::string& className) {
       else if (k == "bold") f.bold = true;
       else if (k == "titleorigin") f.titleOrigin = TakePoint(s);
       else if (k == "titlelimit") f.titleLimit = TakeInt32(s);
+      else if (colour && k == "color")
+        for (std::uint8_t& b : f.color) b = std::uint8_t(s.TakeInteger(0, 255));
+      else if (colour && k == "noalpha") f.showAlpha = false;
+      else if (colour && k == "prompt") f.prompt = TakeText(s, 255);
       else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, className);
     }
+    if (colour) out.WriteUInt8(kColorButtonRecordVersion);
     out.WriteUInt8(kPushButtonRecordVersion);
     FWWriteViewRecord(view, base, out);
     for (std::int8_t b : {f.style, f.toggle, f.placement, f.align}) out.WriteUInt8(std::uint8_t(b));
@@ -189,10 +202,15 @@ FWLayoutClassCodec PushButtonCodec(const std::string& className) {
     out.WriteInt16(f.titleOrigin.v);
     out.WriteInt16(f.titleOrigin.h);
     out.WriteInt32(f.titleLimit);
+    if (!colour) return;
+    for (std::uint8_t b : f.color) out.WriteUInt8(b);
+    out.WriteUInt8(f.showAlpha);
+    WriteText(out, f.prompt);
   };
-  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+  codec.decode = [colour](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
     FWViewRecordFields base;
     PushButtonFields f;
+    if (colour && in.ReadUInt8() != kColorButtonRecordVersion) return false;
     if (in.ReadUInt8() != kPushButtonRecordVersion || !FWReadViewRecord(in, base, out)) return false;
     f.style = std::int8_t(in.ReadUInt8());
     f.toggle = std::int8_t(in.ReadUInt8());
@@ -204,6 +222,10 @@ FWLayoutClassCodec PushButtonCodec(const std::string& className) {
     f.titleOrigin.v = in.ReadInt16();
     f.titleOrigin.h = in.ReadInt16();
     f.titleLimit = in.ReadInt32();
+    if (colour) {
+      for (std::uint8_t& b : f.color) b = in.ReadUInt8();
+      if (!ReadFlag(in, f.showAlpha) || !ReadText(in, f.prompt, 255)) return false;
+    }
     FWAddViewStatements(base, out);
     if (!f.title.empty()) Add(out, "title " + Atlas::QuoteResourceString(f.title));
     if (f.style) Add(out, "style " + N(f.style));
@@ -216,6 +238,10 @@ FWLayoutClassCodec PushButtonCodec(const std::string& className) {
     if (f.bold) Add(out, "bold");
     if (!(f.titleOrigin == FWPoint())) Add(out, "titleorigin " + PointText(f.titleOrigin));
     if (f.titleLimit) Add(out, "titlelimit " + N(f.titleLimit));
+    if (colour && (f.color[0] | f.color[1] | f.color[2] | f.color[3]))
+      Add(out, "color " + N(f.color[0]) + " " + N(f.color[1]) + " " + N(f.color[2]) + " " + N(f.color[3]));
+    if (colour && !f.showAlpha) Add(out, "noalpha");
+    if (colour && !f.prompt.empty()) Add(out, "prompt " + Atlas::QuoteResourceString(f.prompt));
     return true;
   };
   return codec;
@@ -777,6 +803,7 @@ void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
   codecs.Register("PushButton", PushButtonCodec("PushButton"));
   codecs.Register("OKButton", PushButtonCodec("OKButton"));
   codecs.Register("CancelButton", PushButtonCodec("CancelButton"));
+  codecs.Register("ColorButton", PushButtonCodec("ColorButton"));
   codecs.Register("Group", GroupCodec());
   codecs.Register("PictureBox", PictureBoxCodec());
   codecs.Register("Divider", DividerCodec());

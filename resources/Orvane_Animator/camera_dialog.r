@@ -1,7 +1,6 @@
-# The camera dialog.  Items are addressed by their ids; the colour buttons
-# and the artificial horizon (in view 25) are placeholders until the
-# framework has those controls, and the tracking page stays disabled until
-# cameras carry track data.
+# The camera dialog.  Items are addressed by their ids; the artificial
+# horizon is made in code inside view 25, and the tracking page stays
+# disabled until cameras carry track data.
 resource 'WINT' 400 {
     view ParentWindow {
         frame 0 0 610 600
@@ -12,7 +11,7 @@ resource 'WINT' 400 {
         view CheckBox { frame 160 26 300 42 id 151 title "Option 4" }
         view CheckBox { frame 160 44 300 60 id 152 title "Option 5" }
         view CheckBox { frame 160 62 300 78 id 155 title "Option 6" }
-        view FWUserControl { frame 310 26 340 46 id 153 }
+        view ColorButton { frame 310 26 340 46 id 153 prompt "Icon colour" }
         view StaticText { frame 10 88 80 102 text "Position" }
         view Popup { frame 90 86 200 106 id 12 notitle entry "One channel" entry "Three channels" }
         view StaticText { frame 10 110 24 124 text "X" }
@@ -69,14 +68,14 @@ resource 'WINT' 400 {
         view EditText { frame 440 102 510 121 id 55 focusable }
         view CheckBox { frame 360 128 600 144 id 57 title "Render background maps" }
         view CheckBox { frame 360 152 470 168 id 78 title "Background" }
-        view FWUserControl { frame 480 152 510 170 id 79 }
+        view ColorButton { frame 480 152 510 170 id 79 prompt "Background colour" }
         view CheckBox { frame 360 176 470 192 id 71 title "Sky gradient" }
-        view FWUserControl { frame 480 176 510 194 id 72 }
-        view FWUserControl { frame 515 176 545 194 id 73 }
+        view ColorButton { frame 480 176 510 194 id 72 prompt "Sky colour" }
+        view ColorButton { frame 515 176 545 194 id 73 prompt "Sky colour" }
         view EditText { frame 550 174 610 193 id 76 focusable }
         view CheckBox { frame 360 200 470 216 id 85 title "Ground gradient" }
-        view FWUserControl { frame 480 200 510 218 id 86 }
-        view FWUserControl { frame 515 200 545 218 id 87 }
+        view ColorButton { frame 480 200 510 218 id 86 prompt "Ground colour" }
+        view ColorButton { frame 515 200 545 218 id 87 prompt "Ground colour" }
         view EditText { frame 550 198 610 217 id 84 focusable }
         view Popup { frame 360 222 600 242 id 88 notitle entry "0" entry "1" entry "2" entry "3" entry "4" entry "5" entry "6" entry "7" }
         view CheckBox { frame 360 250 450 266 id 90 title "Stereo" }

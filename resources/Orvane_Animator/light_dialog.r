@@ -1,7 +1,7 @@
-# The light dialog (layout 401).  Items are addressed by their ids; the
-# colour buttons, the roll dial (view 1), the curve graph (176), the map list
-# (182) and the area-light, photon and flare items are placeholders or
-# disabled until their controls and services exist.  Tab 8 is removed when
+# The light dialog (layout 401).  Items are addressed by their ids; the roll
+# dial and the curve graph are made in code inside views 1 and 176; the map
+# list (182) and the area-light, photon and flare items are placeholders or
+# disabled until their services exist.  Tab 8 is removed when
 # the dialog is made.
 resource 'WINT' 401 {
     view ParentWindow {
@@ -30,7 +30,7 @@ resource 'WINT' 401 {
                 view EditText { frame 20 168 160 187 id 17 focusable box 60 168 160 187 label "Pan:" numbermode kind 4 }
                 view EditText { frame 168 168 308 187 id 18 focusable box 208 168 308 187 label "Tilt:" numbermode kind 4 }
                 view EditText { frame 316 168 456 187 id 19 focusable box 356 168 456 187 label "Roll:" numbermode kind 4 }
-                view FWView { frame 464 168 504 208 id 1 disabled }
+                view FWView { frame 464 168 504 208 id 1 }
                 view EditText { frame 20 208 220 227 id 20 focusable box 90 208 220 227 label "Distance:" numbermode kind 3 }
                 view CheckBox { frame 228 208 348 224 id 21 title "Light on" }
                 view Group { frame 20 232 620 262 id 188 title "" style 2
@@ -45,7 +45,7 @@ resource 'WINT' 401 {
                 view EditText { frame 108 264 188 283 id 27 focusable box 108 264 188 283 label "" numbermode kind 3 }
                 view EditText { frame 196 264 366 283 id 28 focusable box 276 264 366 283 label "Inner cone:" numbermode kind 3 }
                 view EditText { frame 374 264 504 283 id 29 focusable box 424 264 504 283 label "Edge:" numbermode kind 4 }
-                view FWView { frame 20 288 60 307 id 24 disabled }
+                view ColorButton { frame 20 288 60 307 id 24 prompt "Light colour" }
                 view EditText { frame 68 288 238 307 id 25 focusable box 148 288 238 307 label "Intensity:" numbermode kind 4 }
                 view EditText { frame 246 288 436 307 id 26 focusable box 346 288 436 307 label "Source radius:" numbermode kind 4 }
                 view EditText { frame 20 312 210 331 id 33 focusable box 120 312 210 331 label "Shape radius:" numbermode kind 4 }
@@ -104,7 +104,7 @@ resource 'WINT' 401 {
                 view EditText { frame 128 312 228 331 id 58 focusable box 152 312 228 331 label "y1:" numbermode kind 3 }
                 view EditText { frame 236 312 336 331 id 57 focusable box 260 312 336 331 label "x2:" numbermode kind 3 }
                 view EditText { frame 344 312 444 331 id 59 focusable box 368 312 444 331 label "y2:" numbermode kind 3 }
-                view FWView { frame 20 336 220 436 id 176 disabled }
+                view FWView { frame 20 336 220 436 id 176 }
                 view PushButton { frame 228 336 318 356 id 219 title "Reset curve" }
             }
             view BranchItem shadows { frame 8 8 632 552 hidden
@@ -115,7 +115,7 @@ resource 'WINT' 401 {
                     view BranchItem shadowMap { frame 20 64 620 214
                         view CheckBox { frame 24 88 174 104 id 73 title "Map option 1" }
                         view CheckBox { frame 184 88 334 104 id 74 title "Map option 2" }
-                        view FWView { frame 344 88 384 107 id 83 disabled }
+                        view ColorButton { frame 344 88 384 107 id 83 prompt "Shadow colour" }
                         view EditText { frame 24 112 174 131 id 75 focusable box 104 112 174 131 label "Width:" numbermode kind 1 }
                         view EditText { frame 184 112 334 131 id 76 focusable box 264 112 334 131 label "Height:" numbermode kind 1 }
                         view EditText { frame 344 112 494 131 id 79 focusable box 424 112 494 131 label "Samples:" numbermode kind 1 }
@@ -171,8 +171,8 @@ resource 'WINT' 401 {
             }
             view BranchItem volumes { frame 8 8 632 552 hidden
                 view CheckBox { frame 20 40 100 56 id 98 title "Glow" }
-                view FWView { frame 108 40 148 59 id 99 disabled }
-                view FWView { frame 156 40 196 59 id 100 disabled }
+                view ColorButton { frame 108 40 148 59 id 99 prompt "Glow colour" }
+                view ColorButton { frame 156 40 196 59 id 100 prompt "Glow colour" }
                 view CheckBox { frame 204 40 304 56 id 105 title "Shadowed" }
                 view CheckBox { frame 312 40 412 56 id 111 title "Option 2" }
                 view CheckBox { frame 420 40 520 56 id 112 title "Option 3" }
@@ -184,8 +184,8 @@ resource 'WINT' 401 {
                 view EditText { frame 168 88 308 107 id 107 focusable box 228 88 308 107 label "Steps:" numbermode kind 1 }
                 view Popup { frame 316 88 556 108 id 108 label "Smoke:" labelwidth 60 selected 0 entry "None" }
                 view CheckBox { frame 20 124 100 140 id 113 title "Fog" }
-                view FWView { frame 108 124 148 143 id 114 disabled }
-                view FWView { frame 156 124 196 143 id 115 disabled }
+                view ColorButton { frame 108 124 148 143 id 114 prompt "Fog colour" }
+                view ColorButton { frame 156 124 196 143 id 115 prompt "Fog colour" }
                 view CheckBox { frame 204 124 304 140 id 120 title "Shadowed" }
                 view CheckBox { frame 312 124 412 140 id 125 title "Option 2" }
                 view CheckBox { frame 420 124 520 140 id 126 title "Option 3" }

@@ -1,5 +1,10 @@
 #include "animator/elements/tests/camera_dialog_test_support.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
 #include "base/files/fs_locator.h"
@@ -107,6 +112,35 @@ bool MapListDouble::MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImag
 void MapListDouble::AddMapsToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type,
                                      std::int16_t mode, std::int32_t fitting) {
   added.push_back({type, mode, fitting});
+}
+
+std::uint32_t ChannelColourWord(Element* e, std::int32_t id) {
+  std::uint8_t argb[4] = {0, 0, 0, 0};
+  Channel* channel = Channel_FindById(Element_GetChannels(e), id);
+  Channel_ReevaluateForTimeMode(channel);
+  Channel_GetColor(channel, argb);
+  return std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
+}
+
+void DragHorizon(FWHeadlessWindowSystem* ws, FWWindow* dialog, std::int32_t id, double degrees) {
+  FWView* horizon = dialog->ViewMngr().FindViewById(id);
+  ASSERT_NE(horizon, nullptr);
+  const FWRect f = horizon->GetFrame();
+  const int ch = (f.left + f.right) / 2, cv = (f.top + f.bottom) / 2, r = std::min(f.Width(), f.Height()) / 3;
+  std::vector<FWPointerState> states;
+  const int steps = int(std::lround(degrees / 15));
+  for (int i = 0; i <= steps; ++i) {
+    const double a = i * 15 * M_PI / 180;
+    FWPoint p(std::int16_t(cv - std::lround(std::cos(a) * r)), std::int16_t(ch + std::lround(std::sin(a) * r)));
+    dialog->LocalToGlobal(p);
+    states.push_back({{p.h, p.v}, true});
+  }
+  states.push_back({states.back().screen, false});
+  ws->ScriptPointer(states);
+  FWEvent press(kMouseDownEvent, dialog, 0);
+  press.where = FWPoint(std::int16_t(cv - r), std::int16_t(ch));
+  horizon->DoMouseDown(&press);
+  ws->EndPointerScript();
 }
 
 CameraDialogTest::CameraDialogTest() = default;

@@ -75,6 +75,14 @@ class MapListDouble : public MapListServices {
   Element* const* shown = nullptr;
 };
 
+// A colour channel's value at the current time as A, R, G, B in one word,
+// evaluated again (an undo restores the keys, not the cached value).
+std::uint32_t ChannelColourWord(Element* element, std::int32_t id);
+
+// Drags the horizon with the id clockwise by `degrees` from straight above
+// its centre, in steps of 15 degrees, and releases it.
+void DragHorizon(FWHeadlessWindowSystem* ws, FWWindow* dialog, std::int32_t id, double degrees);
+
 class CameraDialogTest : public CameraTest {
  protected:
   CameraDialogTest();

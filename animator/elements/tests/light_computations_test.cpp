@@ -192,8 +192,9 @@ TEST_F(LightTest, TurningShadowsOnIsUndoneAndTheTypeComesBackWithItsEngineKind) 
 }
 
 TEST_F(LightTest, TheFalloffCurvePassesItsInnerPointsAndRunsStraightOutside) {
-  FalloffGraph g;
-  g.x[1] = 0.25, g.y[1] = 0.5, g.x[2] = 0.75, g.y[2] = 0.5;
+  GraphData g;
+  g.points = {{0, 0, 0}, {0.25f, 0.5f, 0}, {0.75f, 0.5f, 0}, {1, 1, 0}};
+  g.SetCapacity(4);
   double x = 0, y = 0;
   FalloffCurveEvaluate(g, 0.125, &x, &y);
   EXPECT_DOUBLE_EQ(y, 0.25);
@@ -205,9 +206,13 @@ TEST_F(LightTest, TheFalloffCurvePassesItsInnerPointsAndRunsStraightOutside) {
   FalloffCurveEvaluate(g, 0.875, &x, &y);
   EXPECT_DOUBLE_EQ(y, 0.75);
   GraphDataSetPointCount(&g, 9);
-  EXPECT_EQ(g.count, 4);
+  EXPECT_EQ(g.Count(), 4);
   GraphDataSetPointCount(&g, 1);
-  EXPECT_EQ(g.count, 2);
+  EXPECT_EQ(g.Count(), 2);
+  // Two points left: the straight curve between them, nothing read past them.
+  FalloffCurveEvaluate(g, 0.5, &x, &y);
+  EXPECT_DOUBLE_EQ(x, 0.5);
+  EXPECT_NEAR(y, 0.25, 1e-6);
   EXPECT_EQ(LightDialogFalloffChannel(58), 5370);
   EXPECT_EQ(LightDialogFalloffChannel(57), 5380);
   EXPECT_EQ(LightDialogFalloffChannel(60), -1);

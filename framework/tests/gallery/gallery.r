@@ -52,5 +52,7 @@ resource 'WINT' 128 {
         view ListBox { frame 430 210 630 300 id 45 focusable tab 4 flags 104 }
         view Popup { frame 430 310 530 326 id 46 selected 0 entry "Small" entry "Medium" entry "Large" }
         view Popup { frame 540 310 630 326 id 47 disabled selected 1 entry "Left" entry "Right" }
+        view ColorButton { frame 430 336 460 356 id 49 color 255 0 64 128 prompt "Background" }
+        view ColorButton { frame 470 336 500 356 id 50 disabled color 255 200 200 200 title "Aa" }
     }
 }

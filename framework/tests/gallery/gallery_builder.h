@@ -5,12 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/graph_control.h"
+#include "framework/controls/horizon_controls.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/controls/list_scroll.h"
 #include "framework/controls/monitor_picker.h"
+#include "framework/controls/preview_controls.h"
 #include "framework/controls/status_bar.h"
 #include "framework/tests/outline_test_node.h"
 #include "framework/tree_node.h"
@@ -31,6 +35,11 @@ inline constexpr std::int32_t kGalleryListBoxId = 45;
 inline constexpr std::int32_t kGalleryPopupId = 46;
 inline constexpr std::int32_t kGalleryIconButtonId = 47;
 inline constexpr std::int32_t kGalleryProjectionId = 48;
+inline constexpr std::int32_t kGalleryColorButtonId = 49;
+inline constexpr std::int32_t kGalleryHorizonId = 51;
+inline constexpr std::int32_t kGalleryMouseHorizonId = 52;
+inline constexpr std::int32_t kGalleryColorSliderId = 53;
+inline constexpr std::int32_t kGalleryGraphId = 54;
 inline constexpr std::int32_t kGalleryMonitorPickerId = 60;
 
 // The outline's rows: a folder of three with tree lines, marks and checks,
@@ -122,9 +131,40 @@ inline bool BuildGallery(FWWindow* window) {
   auto* bars = new FWProjectionButton(window, FWRect(480, 432, 495, 447), 0x200);
   root->AddLastChild(bars);
   // The monitor picker: a map of the screens, the main one chosen.
-  auto* monitors = new FWMonitorPicker(window, FWRect(520, 350, 630, 420));
+  auto* monitors = new FWMonitorPicker(window, FWRect(122, 332, 200, 396));
   monitors->SetItemId(kGalleryMonitorPickerId);
   root->AddLastChild(monitors);
+  // The horizons, turned so that both show their line aslant.
+  auto* horizon = new FWArtificialHorizon(window, FWRect(510, 336, 573, 399));
+  horizon->SetItemId(kGalleryHorizonId);
+  root->AddLastChild(horizon);
+  horizon->SetAngle(30);
+  auto* mouseHorizon = new FWMouseHorizon(window, FWRect(580, 336, 630, 386));
+  mouseHorizon->SetItemId(kGalleryMouseHorizonId);
+  mouseHorizon->SetAngle(30);
+  root->AddLastChild(mouseHorizon);
+  auto* hue = new ColorSlider;
+  hue->Create(window, FWRect(505, 440, 635, 460), 4);
+  hue->SetItemId(kGalleryColorSliderId);
+  hue->SetRange(0, 360, 120, 0);
+  root->AddLastChild(hue);
+  // A smooth curve with one selected inner point.
+  auto* graph = new GraphControl(window, FWRect(505, 398, 635, 436));
+  graph->SetItemId(kGalleryGraphId);
+  graph->SetPlotRect(FWRect(4, 3, 126, 35));
+  graph->Graph().SetKind(1);
+  graph->Graph().points = {{0, 0.1f, 0}, {0.4f, 0.8f, kGraphSelected}, {1, 0.3f, 0}};
+  root->AddLastChild(graph);
+  // The previews and the exposure strip.
+  auto* ramp = new FWFunctionPreview(window, FWRect(210, 452, 262, 478));
+  ramp->SetValue(0.8f);
+  root->AddLastChild(ramp);
+  auto* fog = new FWFogPreview(window, FWRect(268, 452, 320, 478));
+  fog->SetValues(0.2f, 0.4f);
+  root->AddLastChild(fog);
+  auto* exposure = new FWExposureController(window, FWRect(326, 450, 342, 478));
+  exposure->SetRange(0, 100);
+  root->AddLastChild(exposure);
   FillGalleryLists(window);
   return true;
 }
