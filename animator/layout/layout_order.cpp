@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/elements_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/scene/change_queue.h"
@@ -13,6 +14,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/layout_filter.h"
 
 bool Layout_FillOrder(std::int16_t orderMode, ElementStack& stack) {
   return ElementStack_FillInLayoutOrder(stack, orderMode);
@@ -158,10 +160,48 @@ struct RowShow {
 
 std::uint32_t Field(std::uint32_t bits, int shift) { return (bits >> shift) & 0xF; }
 
-bool FilterIsDefault(const LayoutViewState& view, std::int32_t kind) {
+std::uint64_t FilterSet(const LayoutViewState& view, std::int32_t kind) {
   for (int i = 0; i < 11; ++i)
-    if (kLayoutFilterKinds[i] == kind) return view.filter.sets[i] == ~0ull;
-  return false;
+    if (kLayoutFilterKinds[i] == kind) return view.filter.sets[i];
+  return 0;
+}
+
+// What the channel filter makes an element's own row show: nothing, the
+// summary, or one channel (returned through `channel`).
+Show FilterShow(const LayoutViewState& view, const Element* e, std::int32_t* channel) {
+  const std::uint64_t set = FilterSet(view, e->kind);
+  const std::int32_t count = LayoutFilter_Count(e->kind, set);
+  if (count == 0) return Show::Nothing;
+  const std::int32_t first = LayoutFilter_First(e->kind, set);
+  const bool ownFirst = (e->kind == kKindGroup || e->kind == kKindMaterial) && (first == 2000 || first == 2500);
+  if (count > 1 && !ownFirst) return Show::Summary;
+  *channel = first;
+  return Show::Channel;
+}
+
+// Whether the element has what its one filtered channel stands for: a
+// light's or group's folder 30000 holds the parameters of its plug-in or
+// deformers, which it has only while those are attached.
+bool HasFilteredChannel(Element* e, std::int32_t id) {
+  if (id == 30000 && e->kind == kKindLight) {
+    LightRenderServices* lights = LightRender::Get();
+    return lights && lights->LightPlugIn(e, nullptr, nullptr, nullptr);
+  }
+  if (id == 30000 && e->kind == kKindGroup) return Element_HasDeformerData(e);
+  return Channel_FindById(Element_GetChannels(e), id) != nullptr;
+}
+
+// Mode 2's name-pane rule: two or more channels open, none closes, one opens
+// when the element has it and otherwise keeps the triangle as it was.
+void FilterOpening(const LayoutViewState& view, Element* e, RowShow& s) {
+  const std::uint64_t set = FilterSet(view, e->kind);
+  const std::int32_t count = LayoutFilter_Count(e->kind, set);
+  if (count != 1) {
+    s.canOpen = count > 1;
+    return;
+  }
+  s.canOpen = HasFilteredChannel(e, LayoutFilter_First(e->kind, set));
+  s.keepTriangle = !s.canOpen;
 }
 
 RowShow ShowFor(const LayoutViewState& view, Element* e) {
@@ -177,8 +217,7 @@ RowShow ShowFor(const LayoutViewState& view, Element* e) {
       all(Show::Summary);
       break;
     case 2:
-      s.canOpen = (full || light) && FilterIsDefault(view, kind);
-      s.keepTriangle = sound;
+      if (full || light) FilterOpening(view, e, s);
       all(Show::Filter);
       if (sound) s.cells[0] = Show::Keep;
       break;
@@ -242,18 +281,23 @@ RowShow ShowFor(const LayoutViewState& view, Element* e) {
   return s;
 }
 
-// Sets a time-bar or sheet-values cell; answers the channel it then shows
-// alone (0: none), or -1 when the cell was kept.
+// Sets a time-bar or sheet-values cell; answers the channel the edit slot
+// after it then offers (0: none), or -1 when the slot is left as it is.
 std::int32_t SetCell(LayoutCell& cell, Show show, std::int32_t channelId, Element* e, std::int32_t index,
                      const LayoutViewState& view) {
   const bool fullOrLight = LayoutKind_IsFull(e->kind) || LayoutKind_IsLight(e->kind);
   static constexpr std::int32_t kSummary[4] = {3, 0x10E, 0x40E, 0x50E};
   const std::int32_t type = cell.Type();
   if (show == Show::Filter) {
-    // The kinds' filter sets are answered only in their all-enabled form,
-    // which shows the summary.
-    if (!fullOrLight || !FilterIsDefault(view, e->kind)) return -1;
-    show = Show::Summary;
+    if (!fullOrLight) return -1;
+    show = FilterShow(view, e, &channelId);
+    if (show == Show::Channel) {
+      SetCell(cell, show, channelId, e, index, view);
+      // Light-weight elements keep their cells, but their one scalar channel
+      // is still offered for editing.
+      const Channel* c = Channel_FindById(Element_GetChannels(e), channelId);
+      return c && c->valueKind == ChannelScalar ? channelId : 0;
+    }
   }
   switch (show) {
     case Show::Keep:
