@@ -137,6 +137,12 @@ TEST_F(LayoutFilterTest, KindsAnswerOnTheBitsTheirTablesNumber) {
   EXPECT_TRUE(LayoutFilter_IsEnabled(kKindMaterial, 0, 2010));
   EXPECT_EQ(LayoutFilter_Count(kKindMaterial, Bit(0)), 2);
   Kind_SetChannelTable(kKindMaterial, &materials_);
+  // A kind outside the filter's list answers nothing even with a table.
+  Kind_SetChannelTable(kKindSound, &materials_);
+  EXPECT_EQ(LayoutFilter_Count(kKindSound, ~0ull), 0);
+  EXPECT_EQ(LayoutFilter_First(kKindSound, ~0ull), 0);
+  EXPECT_FALSE(LayoutFilter_IsEnabled(kKindSound, ~0ull, 2000));
+  Kind_SetChannelTable(kKindSound, nullptr);
 }
 
 TEST_F(LayoutFilterTest, FilterSetsChooseWhatElementRowsShowAndWhetherTheyOpen) {
