@@ -221,6 +221,16 @@ TEST_F(LayoutFilterTest, FilterSetsChooseWhatElementRowsShowAndWhetherTheyOpen) 
   Layout_ApplyDisplayMode();
   EXPECT_EQ(triangle->state, 0);
   EXPECT_EQ(Cell(sound, kPaneTimeBar, 1)->value, -1);
+  // Without the lights' or deformers' services a lone folder 30000 is not
+  // known to be there: the rows keep their triangles.
+  LightRender::Install(nullptr);
+  Deformers::Install(nullptr);
+  SetFilter(kKindLight, Bit(40));
+  SetFilter(kKindGroup, Bit(32));
+  Element_SetDeformerData(group_, reinterpret_cast<DeformerData*>(&deformerData));
+  for (Element* e : {light, group_}) LayoutRow_FindCell(Row(2, RowOf(e)), kCellTriangle)->state = 0;
+  Layout_ApplyDisplayMode();
+  for (Element* e : {light, group_}) EXPECT_EQ(LayoutRow_FindCell(Row(2, RowOf(e)), kCellTriangle)->state, 0);
 }
 
 }  // namespace
