@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/elements_services.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/scene/change_queue.h"
@@ -13,6 +14,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/layout_filter.h"
 
 bool Layout_FillOrder(std::int16_t orderMode, ElementStack& stack) {
   return ElementStack_FillInLayoutOrder(stack, orderMode);
@@ -149,19 +151,60 @@ namespace {
 
 enum class Show { Keep, Summary, Nothing, Channel, Filter };
 
+// The channel filter's choice for one element, asked of its kind once.
+struct FilterChoice {
+  std::int32_t count = 0;
+  std::int32_t first = 0;
+};
+
 struct RowShow {
   bool canOpen = false;
   bool keepTriangle = false;
   Show cells[4] = {Show::Keep, Show::Keep, Show::Keep, Show::Keep};  // time bar, A, B, C
   std::int32_t channel = 0;
+  FilterChoice filter;
 };
 
 std::uint32_t Field(std::uint32_t bits, int shift) { return (bits >> shift) & 0xF; }
 
-bool FilterIsDefault(const LayoutViewState& view, std::int32_t kind) {
+FilterChoice FilterOf(const LayoutViewState& view, std::int32_t kind) {
   for (int i = 0; i < 11; ++i)
-    if (kLayoutFilterKinds[i] == kind) return view.filter.sets[i] == ~0ull;
-  return false;
+    if (kLayoutFilterKinds[i] == kind)
+      return {LayoutFilter_Count(kind, view.filter.sets[i]), LayoutFilter_First(kind, view.filter.sets[i])};
+  return {};
+}
+
+// What the channel filter makes an element's own row show: nothing, the
+// summary, or one channel (returned through `channel`).
+Show FilterShow(const FilterChoice& f, const Element* e, std::int32_t* channel) {
+  if (f.count == 0) return Show::Nothing;
+  const bool ownFirst = (e->kind == kKindGroup || e->kind == kKindMaterial) && (f.first == 2000 || f.first == 2500);
+  if (f.count > 1 && !ownFirst) return Show::Summary;
+  *channel = f.first;
+  return Show::Channel;
+}
+
+// Whether the element has what its one filtered channel stands for: a
+// light's or group's folder 30000 holds the parameters of its plug-in or
+// deformers, which it has only while those are attached.
+bool HasFilteredChannel(Element* e, std::int32_t id) {
+  if (id == 30000 && e->kind == kKindLight) {
+    LightRenderServices* lights = LightRender::Get();
+    return lights && lights->LightPlugIn(e, nullptr, nullptr, nullptr);
+  }
+  if (id == 30000 && e->kind == kKindGroup) return Element_HasDeformerData(e);
+  return Channel_FindById(Element_GetChannels(e), id) != nullptr;
+}
+
+// Mode 2's name-pane rule: two or more channels open, none closes, one opens
+// when the element has it and otherwise keeps the triangle as it was.
+void FilterOpening(Element* e, RowShow& s) {
+  if (s.filter.count != 1) {
+    s.canOpen = s.filter.count > 1;
+    return;
+  }
+  s.canOpen = HasFilteredChannel(e, s.filter.first);
+  s.keepTriangle = !s.canOpen;
 }
 
 RowShow ShowFor(const LayoutViewState& view, Element* e) {
@@ -169,6 +212,7 @@ RowShow ShowFor(const LayoutViewState& view, Element* e) {
   const bool full = LayoutKind_IsFull(kind), light = LayoutKind_IsLight(kind), sound = kind == kKindSound;
   const std::uint32_t bits = Element_GetOptionBits(e);
   RowShow s;
+  if (full || light) s.filter = FilterOf(view, kind);
   auto all = [&](Show v) { std::fill(std::begin(s.cells), std::end(s.cells), v); };
   switch (view.displayMode) {
     case 1:
@@ -177,8 +221,7 @@ RowShow ShowFor(const LayoutViewState& view, Element* e) {
       all(Show::Summary);
       break;
     case 2:
-      s.canOpen = (full || light) && FilterIsDefault(view, kind);
-      s.keepTriangle = sound;
+      if (full || light) FilterOpening(e, s);
       all(Show::Filter);
       if (sound) s.cells[0] = Show::Keep;
       break;
@@ -242,18 +285,23 @@ RowShow ShowFor(const LayoutViewState& view, Element* e) {
   return s;
 }
 
-// Sets a time-bar or sheet-values cell; answers the channel it then shows
-// alone (0: none), or -1 when the cell was kept.
+// Sets a time-bar or sheet-values cell; answers the channel the edit slot
+// after it then offers (0: none), or -1 when the slot is left as it is.
 std::int32_t SetCell(LayoutCell& cell, Show show, std::int32_t channelId, Element* e, std::int32_t index,
-                     const LayoutViewState& view) {
+                     const FilterChoice& filter) {
   const bool fullOrLight = LayoutKind_IsFull(e->kind) || LayoutKind_IsLight(e->kind);
   static constexpr std::int32_t kSummary[4] = {3, 0x10E, 0x40E, 0x50E};
   const std::int32_t type = cell.Type();
   if (show == Show::Filter) {
-    // The kinds' filter sets are answered only in their all-enabled form,
-    // which shows the summary.
-    if (!fullOrLight || !FilterIsDefault(view, e->kind)) return -1;
-    show = Show::Summary;
+    if (!fullOrLight) return -1;
+    show = FilterShow(filter, e, &channelId);
+    if (show == Show::Channel) {
+      SetCell(cell, show, channelId, e, index, filter);
+      // Light-weight elements keep their cells, but their one scalar channel
+      // is still offered for editing.
+      const Channel* c = Channel_FindById(Element_GetChannels(e), channelId);
+      return c && c->valueKind == ChannelScalar ? channelId : 0;
+    }
   }
   switch (show) {
     case Show::Keep:
@@ -322,7 +370,7 @@ void Layout_ApplyDisplayMode() {
       for (std::int32_t n = 1; n <= row->CellCount(); ++n) {
         LayoutCell& cell = row->cells[std::size_t(n - 1)];
         if (cell.Type() != kCellTimeBar && cell.Type() != kCellSheetValues) continue;
-        const std::int32_t alone = SetCell(cell, show.cells[index], show.channel, e, index, *view);
+        const std::int32_t alone = SetCell(cell, show.cells[index], show.channel, e, index, show.filter);
         LayoutCell* slot = id != kPaneTimeBar ? LayoutRow_CellAt(row, n + 1) : nullptr;
         if (slot && alone >= 0) {
           const bool edit = alone > 0;
