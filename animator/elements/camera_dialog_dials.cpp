@@ -17,7 +17,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/views/views_services.h"
+#include "animator/views/view_redraw_job_services.h"
 #include "framework/controls/horizon_controls.h"
 
 namespace {
@@ -90,10 +90,10 @@ void ElementRollDrag::Press(Element* element, bool follow) {
   Element_GetPosition(element, nullptr, position_);
   Element_GetRotation(element, nullptr, target_);
   roll_ = ChannelOf(element, kRollChannel);
-  ViewsServices* views = Views::Get();
-  if (!follow || !views) return;
+  ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
+  if (!follow || !jobs) return;
   const std::vector<DependencyEntry> list{{element, nullptr, 0}};
-  job_ = views->ViewRedrawJob_Start(kCameraViewKind, list);
+  job_ = jobs->ViewRedrawJob_Start(kCameraViewKind, list);
   StepJob(job_);
 }
 

@@ -636,7 +636,7 @@ double LightsMinPhotonRadius(double time, Element* extra, Element** out) {
 // ---------------------------------------------------------------------------
 // Falloff curves
 
-void FalloffCurveEvaluate(const GraphData& graph, double x, double* outX, double* outY) {
+void FalloffCurveEvaluate(const GraphCurve& graph, double x, double* outX, double* outY) {
   double rx = x, ry = 0;
   if (graph.Count() < 4) {
     // A damaged or shortened graph has no inner pair to bend through.
@@ -663,7 +663,7 @@ void FalloffCurveEvaluate(const GraphData& graph, double x, double* outX, double
   if (outY) *outY = ry;
 }
 
-void GraphDataSetPointCount(GraphData* graph, std::int32_t n) {
+void GraphDataSetPointCount(GraphCurve* graph, std::int32_t n) {
   if (graph) graph->ResizeClamped(n);
 }
 

@@ -25,7 +25,7 @@ void ShownItems(const LightElement* l, std::int32_t items[4]) {
   std::copy_n(second ? other : first, 4, items);
 }
 
-GraphData::Sample FalloffSample(const GraphData& graph, float t) {
+GraphCurve::Sample FalloffSample(const GraphCurve& graph, float t) {
   double x = 0, y = 0;
   FalloffCurveEvaluate(graph, t, &x, &y);
   return {float(x), float(y)};
@@ -54,7 +54,7 @@ void LightDialogRefreshCurveGraph(FWWindow* dialog, LightElement* l) {
   for (int i : {1, 3}) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], 0.0, 1.0) : 0.0;
   v[0] = std::min(v[0], v[2]);
   v[3] = std::max(v[3], v[1]);
-  GraphData& g = graph->Graph();
+  GraphCurve& g = graph->Graph();
   GraphDataSetPointCount(&g, 4);
   if (g.Count() < 4) return;
   const float x[4] = {0, float(v[0]), float(v[2]), 1}, y[4] = {0, float(v[1]), float(v[3]), 1};
@@ -73,7 +73,7 @@ bool LightDialogGraphTracking(FWWindow* dialog, FWEventHandler* control, std::in
   if (!l || graph->Graph().Count() < 4) return true;
   std::int32_t items[4];
   ShownItems(l, items);
-  const GraphData& g = graph->Graph();
+  const GraphCurve& g = graph->Graph();
   const double v[4] = {g.points[1].x, g.points[1].y, g.points[2].x, g.points[2].y};
   std::unique_ptr<CameraUndoStep> step;
   for (int i = 0; i < 4; ++i) {

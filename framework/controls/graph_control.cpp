@@ -53,13 +53,13 @@ std::int32_t GraphValueToH(float x, const FWRect& plot) {
 
 // --- The record.
 
-GraphData::GraphData() { Reset(); }
+GraphCurve::GraphCurve() { Reset(); }
 
-void GraphData::Reset() { points = {GraphPoint{0, 0, 0}, GraphPoint{1, 1, 0}}; }
+void GraphCurve::Reset() { points = {GraphPoint{0, 0, 0}, GraphPoint{1, 1, 0}}; }
 
-void GraphData::SetKind(std::int32_t n) { kind = std::clamp(n, 0, 2); }
+void GraphCurve::SetKind(std::int32_t n) { kind = std::clamp(n, 0, 2); }
 
-void GraphData::SetCount(std::int32_t n) {
+void GraphCurve::SetCount(std::int32_t n) {
   if (n <= 0) {
     points.clear();
     return;
@@ -69,28 +69,28 @@ void GraphData::SetCount(std::int32_t n) {
   points.back().x = 1;
 }
 
-void GraphData::ResizeClamped(std::int32_t n) {
+void GraphCurve::ResizeClamped(std::int32_t n) {
   n = std::max(2, std::min(n, capacity));
   if (n != Count()) SetCount(n);
 }
 
-std::int32_t GraphData::FindInsertIndex(float x) const {
+std::int32_t GraphCurve::FindInsertIndex(float x) const {
   for (std::int32_t i = 0; i < Count(); ++i)
     if (points[std::size_t(i)].x >= x) return i;
   return Count();
 }
 
-void GraphData::SetPointFlags(std::uint32_t mask, bool on) {
+void GraphCurve::SetPointFlags(std::uint32_t mask, bool on) {
   for (GraphPoint& p : points) p.flags = on ? p.flags | mask : p.flags & ~mask;
 }
 
-bool GraphData::InsertSlot(std::int32_t index) {
+bool GraphCurve::InsertSlot(std::int32_t index) {
   if (Count() >= capacity || index < 0 || index > Count()) return false;
   points.insert(points.begin() + index, GraphPoint{});
   return true;
 }
 
-bool GraphData::AddPoint(float x, std::int32_t* index) {
+bool GraphCurve::AddPoint(float x, std::int32_t* index) {
   if (Count() >= capacity) return false;
   const std::int32_t i = FindInsertIndex(x);
   if (i == 0 || i == Count()) return false;
@@ -101,13 +101,13 @@ bool GraphData::AddPoint(float x, std::int32_t* index) {
   return true;
 }
 
-bool GraphData::DeletePoint(std::int32_t index) {
+bool GraphCurve::DeletePoint(std::int32_t index) {
   if (Count() < 3 || index <= 0 || index >= Count() - 1) return false;
   points.erase(points.begin() + index);
   return true;
 }
 
-bool GraphData::MoveSelected(float dx, float dy) {
+bool GraphCurve::MoveSelected(float dx, float dy) {
   bool changed = false;
   auto movable = [](const GraphPoint& p, std::uint32_t lock) { return (p.flags & kGraphSelected) && !(p.flags & lock); };
   if (dy != 0)
@@ -139,7 +139,7 @@ bool GraphData::MoveSelected(float dx, float dy) {
   return changed;
 }
 
-float GraphData::SegmentValue(float x, std::int32_t i) const {
+float GraphCurve::SegmentValue(float x, std::int32_t i) const {
   const GraphPoint& a = points[std::size_t(i - 1)];
   const GraphPoint& b = points[std::size_t(i)];
   const float d1 = x - a.x, d2 = b.x - x, e = d1 + d2;
@@ -157,7 +157,7 @@ float GraphData::SegmentValue(float x, std::int32_t i) const {
   }
 }
 
-float GraphData::SegmentSlope(std::int32_t i) const {
+float GraphCurve::SegmentSlope(std::int32_t i) const {
   if (i == 0) i = 1;
   const GraphPoint& a = points[std::size_t(i - 1)];
   const GraphPoint& b = points[std::size_t(i)];
@@ -166,13 +166,13 @@ float GraphData::SegmentSlope(std::int32_t i) const {
   return (b.y - a.y) / dx;
 }
 
-float GraphData::PointSlope(std::int32_t i) const {
+float GraphCurve::PointSlope(std::int32_t i) const {
   if (i <= 0) return SegmentSlope(1);
   if (i >= Count() - 1) return SegmentSlope(Count() - 1);
   return (SegmentSlope(i) + SegmentSlope(i + 1)) / 2;
 }
 
-float GraphData::SplineValue(float x, std::int32_t i) const {
+float GraphCurve::SplineValue(float x, std::int32_t i) const {
   const GraphPoint& a = points[std::size_t(i - 1)];
   const GraphPoint& b = points[std::size_t(i)];
   if (x == a.x) return a.y;
@@ -183,7 +183,7 @@ float GraphData::SplineValue(float x, std::int32_t i) const {
   return Clamp01(l * (1 - g) + r * g);
 }
 
-float GraphData::Evaluate(float x) const {
+float GraphCurve::Evaluate(float x) const {
   if (Count() < 2) return 0;
   std::int32_t i = FindInsertIndex(x);
   if (i > 0 && i < Count()) return SegmentValue(x, i);
@@ -194,13 +194,13 @@ float GraphData::Evaluate(float x) const {
   return SegmentSlope(first ? 1 : Count() - 1) * (x - (first ? 0.0f : 1.0f)) + y;
 }
 
-FWPoint GraphData::PointLocation(std::int32_t index, const FWRect& plot) const {
+FWPoint GraphCurve::PointLocation(std::int32_t index, const FWRect& plot) const {
   const GraphPoint& p = points[std::size_t(index)];
   const int h = std::min<int>(int(float(plot.right - plot.left) * p.x + float(plot.left)), plot.right - 1);
   return FWPoint(std::int16_t(GraphValueToV(p.y, plot)), std::int16_t(h));
 }
 
-void GraphData::SelectInRect(const FWRect& plot, const FWRect& band) {
+void GraphCurve::SelectInRect(const FWRect& plot, const FWRect& band) {
   for (std::int32_t i = 0; i < Count(); ++i) {
     GraphPoint& p = points[std::size_t(i)];
     const bool in = StrictlyInside(band, PointLocation(i, plot));
@@ -208,7 +208,7 @@ void GraphData::SelectInRect(const FWRect& plot, const FWRect& band) {
   }
 }
 
-std::int32_t GraphData::HitTest(FWPoint point, const FWRect& plot, std::int32_t* index, float* position) const {
+std::int32_t GraphCurve::HitTest(FWPoint point, const FWRect& plot, std::int32_t* index, float* position) const {
   for (std::int32_t i = 0; i < Count(); ++i)
     if (StrictlyInside(Handle(PointLocation(i, plot)), point)) {
       if (index) *index = i;
@@ -238,7 +238,7 @@ std::int32_t GraphData::HitTest(FWPoint point, const FWRect& plot, std::int32_t*
   return 1;
 }
 
-void GraphData::Draw(FWDrawContext* c, const FWColor& colour, const FWRect& plot, const FWRect* band) const {
+void GraphCurve::Draw(FWDrawContext* c, const FWColor& colour, const FWRect& plot, const FWRect* band) const {
   if (Count() < 2) return;
   FWForeColorSaver saver(c);
   c->SetForeColor(colour);
@@ -270,7 +270,7 @@ void GraphData::Draw(FWDrawContext* c, const FWColor& colour, const FWRect& plot
   DashedLine(c, b.left, b.bottom, b.left, b.top);
 }
 
-void GraphData::WriteTo(SerialStream& s) const {
+void GraphCurve::WriteTo(SerialStream& s) const {
   s.WriteInt32(std::int32_t(Atlas::MakeFourCC("GRAF")));
   s.WriteInt32(1);
   s.WriteInt32(kind);
@@ -284,9 +284,9 @@ void GraphData::WriteTo(SerialStream& s) const {
   }
 }
 
-void GraphData::ReadFrom(SerialStream& s) {
+void GraphCurve::ReadFrom(SerialStream& s) {
   // Read whole into a copy: a stream cut short throws and leaves this record.
-  GraphData read;
+  GraphCurve read;
   read.curveFunction = curveFunction;
   s.ReadInt32();  // tag and version, taken as stored
   s.ReadInt32();

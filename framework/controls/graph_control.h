@@ -21,14 +21,14 @@ class FWDrawContext;
 // (bit 0 selected, 1 x locked, 2 y locked; other bits kept).
 inline constexpr std::uint32_t kGraphSelected = 1, kGraphXLocked = 2, kGraphYLocked = 4;
 
-struct GraphData {
+struct GraphCurve {
   struct Sample {
     float x, y;
   };
   // Draws the curve in its place when set: (record, t) to a point.
-  using CurveFunction = Sample (*)(const GraphData& graph, float t);
+  using CurveFunction = Sample (*)(const GraphCurve& graph, float t);
 
-  GraphData();
+  GraphCurve();
   bool IsValid() const { return capacity >= 2 && Count() >= 2 && Count() <= capacity; }
   std::int32_t Count() const { return std::int32_t(points.size()); }
   void Reset();
@@ -93,8 +93,8 @@ class GraphControl : public FWView {
   // Relative to the view's top-left corner; PlotRect answers it in window units.
   void SetPlotRect(const FWRect& rect) { plot_ = rect; }
   FWRect PlotRect() const;
-  GraphData& Graph() { return graph_; }
-  const GraphData& Graph() const { return graph_; }
+  GraphCurve& Graph() { return graph_; }
+  const GraphCurve& Graph() const { return graph_; }
   void SetCurveColor(const FWColor& colour) { colour_ = colour; }
   // Bit 0: clicks on the curve add no points; bit 1: Control-clicks delete none.
   void SetOptions(std::uint32_t options) { options_ = options; }
@@ -111,7 +111,7 @@ class GraphControl : public FWView {
 
   std::int32_t backgroundId_ = 5000;
   FWRect plot_{17, 10, 217, 110};
-  GraphData graph_;
+  GraphCurve graph_;
   FWColor colour_ = FWColor::RGB(255, 0, 0);
   std::uint32_t options_ = 0;
   std::int32_t reserved_[7] = {};

@@ -12,8 +12,8 @@
 
 namespace {
 
-GraphData Points(std::initializer_list<GraphPoint> points, std::int32_t kind = 0) {
-  GraphData g;
+GraphCurve Points(std::initializer_list<GraphPoint> points, std::int32_t kind = 0) {
+  GraphCurve g;
   g.points = points;
   g.SetKind(kind);
   return g;
@@ -27,23 +27,23 @@ TEST(GraphRecord, EvaluationOfTheKindsInsideAndBeyondTheEnds) {
                {0, -0.5f, -0.5f}, {2, 1.5f, 1.5f},   {1, -0.5f, 0},
                {1, 1.5f, 1},      {0, 1.0f, 1.0f},   {7, 0.5f, 0.5f}};
   for (const Case& k : cases) {
-    GraphData g;
+    GraphCurve g;
     g.kind = k.kind;  // 7: a kind no setter allows, averaging the ends
     EXPECT_NEAR(g.Evaluate(k.x), k.y, 1e-5) << k.kind << " " << k.x;
   }
-  GraphData g;
+  GraphCurve g;
   g.SetKind(9);
   EXPECT_EQ(g.kind, 2);
   g.SetKind(-3);
   EXPECT_EQ(g.kind, 0);
-  const GraphData peak = Points({{0, 0, 0}, {0.5f, 1, 0}, {1, 0, 0}}, 2);
+  const GraphCurve peak = Points({{0, 0, 0}, {0.5f, 1, 0}, {1, 0, 0}}, 2);
   EXPECT_FLOAT_EQ(peak.PointSlope(0), 2);
   EXPECT_FLOAT_EQ(peak.PointSlope(1), 0);
   EXPECT_NEAR(peak.Evaluate(0.25f), 0.75f, 1e-5);
 }
 
 TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
-  GraphData g = Points({{0, 0, kGraphSelected}, {0.3f, 0.2f, kGraphSelected}, {0.6f, 0.5f, kGraphSelected | kGraphYLocked},
+  GraphCurve g = Points({{0, 0, kGraphSelected}, {0.3f, 0.2f, kGraphSelected}, {0.6f, 0.5f, kGraphSelected | kGraphYLocked},
                         {1, 1, kGraphSelected}});
   EXPECT_TRUE(g.MoveSelected(-0.5f, 0.1f));
   EXPECT_FLOAT_EQ(g.points[0].x, 0);
@@ -57,7 +57,7 @@ TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
   EXPECT_NEAR(g.points[1].x, 0.998f, 1e-6);
   EXPECT_FALSE(g.MoveSelected(0, 0));
   // Points are added between the ends only, and the ends never go.
-  GraphData d;
+  GraphCurve d;
   std::int32_t at = -1;
   EXPECT_FALSE(d.AddPoint(0, &at));
   EXPECT_TRUE(d.AddPoint(0.5f, &at));
@@ -72,7 +72,7 @@ TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
 }
 
 TEST(GraphRecord, HitTestsAndAStreamCutShort) {
-  const GraphData g;
+  const GraphCurve g;
   const FWRect plot(0, 0, 200, 100);
   std::int32_t index = -1;
   float position = 0;
@@ -83,14 +83,14 @@ TEST(GraphRecord, HitTestsAndAStreamCutShort) {
   EXPECT_EQ(g.HitTest(FWPoint(10, 150), plot, &index, &position), 2);
   EXPECT_EQ(g.HitTest(FWPoint(150, 150), plot, &index, &position), 3);
 
-  GraphData stored = Points({{0, 0.25f, 0}, {0.4f, 0.75f, 8}, {1, 1, 0}}, 2);
+  GraphCurve stored = Points({{0, 0.25f, 0}, {0.4f, 0.75f, 8}, {1, 1, 0}}, 2);
   GlobalSerialStream out(nullptr, 0, SerialStream::kWriting);
   stored.WriteTo(out);
   out.FinishWriting();
   FWMemoryStream& bytes = out.Stream();
   {
     GlobalSerialStream in(bytes.Data(), std::uint32_t(bytes.GetSize()), SerialStream::kReading);
-    GraphData read;
+    GraphCurve read;
     read.ReadFrom(in);
     ASSERT_EQ(read.Count(), 3);
     EXPECT_EQ(read.kind, 2);
@@ -98,7 +98,7 @@ TEST(GraphRecord, HitTestsAndAStreamCutShort) {
     EXPECT_FLOAT_EQ(read.points[1].y, 0.75f);
   }
   GlobalSerialStream cut(bytes.Data(), std::uint32_t(bytes.GetSize() - 6), SerialStream::kReading);
-  GraphData kept;
+  GraphCurve kept;
   EXPECT_ANY_THROW(kept.ReadFrom(cut));
   EXPECT_EQ(kept.Count(), 2);
   EXPECT_EQ(kept.kind, 0);

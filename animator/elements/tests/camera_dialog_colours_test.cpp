@@ -9,6 +9,7 @@
 #include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/views/view_redraw_job_services.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/color_button.h"
@@ -43,6 +44,18 @@ class RedrawDouble : public DragViewServices {
   void RedrawJob_Continue(ViewRedrawJob*) override { ++steps; }
   void RedrawJob_Finish(ViewRedrawJob*) override { ++finished; }
   int steps = 0, finished = 0;
+};
+
+// Starts a redraw job for the camera views (kind 4) only.
+class RedrawJobsDouble : public ViewRedrawJobServices {
+ public:
+  explicit RedrawJobsDouble(ViewRedrawJob* job) : job_(job) {}
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>&) override {
+    return windowKind == 4 ? job_ : nullptr;
+  }
+
+ private:
+  ViewRedrawJob* job_;
 };
 
 TEST_F(CameraDialogTest, ABackgroundColourGoesIntoItsChannelAndSwitchesItsGroupOnInOneStep) {
@@ -118,8 +131,8 @@ TEST_F(CameraDialogTest, TheViewCameraRedrawsTheViewWhileItsRollIsDraggedAndAnOt
   DragViews::Install(&redraws);
   int job = 0;
   ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(c));
-  ON_CALL(views_, ViewRedrawJob_Start(4, ::testing::_))
-      .WillByDefault(::testing::Return(reinterpret_cast<ViewRedrawJob*>(&job)));
+  RedrawJobsDouble jobs(reinterpret_cast<ViewRedrawJob*>(&job));
+  ViewRedrawJobs::Install(&jobs);
   camera_test::DragHorizon(ws_, CameraDialog(), 1025, 45);
   // One step at the press and one per move; finished once.
   EXPECT_EQ(redraws.steps, 4);
@@ -133,6 +146,7 @@ TEST_F(CameraDialogTest, TheViewCameraRedrawsTheViewWhileItsRollIsDraggedAndAnOt
   stray.SetItemId(1025);
   CameraDialog()->DoControlTracking(&stray, reinterpret_cast<FWEvent*>(&phase));
   EXPECT_EQ(Undo_Depth(), depth);
+  ViewRedrawJobs::Install(nullptr);
   DragViews::Install(nullptr);
 }
 

@@ -192,7 +192,7 @@ TEST_F(LightTest, TurningShadowsOnIsUndoneAndTheTypeComesBackWithItsEngineKind) 
 }
 
 TEST_F(LightTest, TheFalloffCurvePassesItsInnerPointsAndRunsStraightOutside) {
-  GraphData g;
+  GraphCurve g;
   g.points = {{0, 0, 0}, {0.25f, 0.5f, 0}, {0.75f, 0.5f, 0}, {1, 1, 0}};
   g.SetCapacity(4);
   double x = 0, y = 0;

@@ -102,7 +102,7 @@ TEST_F(LightDialogTest, TheCurveGraphShowsTheCurveInOrderAndLeavesTheChannels) {
   LightSetChannel(l, 5320, 0.9);  // y1 above y2
   LightSetChannel(l, 5340, 0.2);
   LightDialogRebuild();
-  const GraphData& g = Graph()->Graph();
+  const GraphCurve& g = Graph()->Graph();
   ASSERT_EQ(g.Count(), 4);
   EXPECT_FLOAT_EQ(g.points[1].x, 0.4f);
   EXPECT_FLOAT_EQ(g.points[2].x, 0.4f);
@@ -127,7 +127,7 @@ TEST_F(LightDialogTest, DraggedGraphPointsShowWhileMovingAndAreStoredOnReleaseIn
   LightElement* l = Shown(kLightSpot);
   DFWDialogLight* d = LightDialog();
   ASSERT_NE(Graph(), nullptr);
-  GraphData& g = Graph()->Graph();
+  GraphCurve& g = Graph()->Graph();
   ASSERT_EQ(g.Count(), 4);
   const std::int32_t depth = Undo_Depth();
   g.points[1].x = 0.3f;
