@@ -14,6 +14,7 @@ enum PlugInElementEvent : int32_t {
   kEventElementCreated = 20001,
   kEventElementDeleting = 20002,
   kEventElementCopied = 20004,
+  kEventPlugInRequest = 20005,
   kEventElementActiveChanged = 20006,
 };
 
