@@ -12,6 +12,9 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "base/files/resource_file.h"
+#include "base/string_lists.h"
+#include "base/tests/resource_test_files.h"
 
 namespace {
 
@@ -168,8 +171,13 @@ TEST_F(NewObjectTest, AStepThatThrowsTakesTheElementBack) {
     std::int16_t item;
     int step;  // 0 the type, 1 the layout rows, 2 the undo record
   } const cases[] = {{"ALTE", 27, 0}, {"BONE", 93, 0}, {"CAMA", 26, 1}, {"SMOK", 25, 1}, {"FORC", 230, 2}};
+  const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  ASSERT_NE(resources, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
+    FWDynamicString text;
+    GetIndStringToFWString(text, 25102, c.item);
+    EXPECT_GT(text.Length(), 0) << "the alert has a text";
     const std::int32_t before = Element_CountAll();
     const int alive = scene_test::TestKindRoutines::alive;
     undo_.calls.clear();
@@ -198,6 +206,7 @@ TEST_F(NewObjectTest, AStepThatThrowsTakesTheElementBack) {
     ::testing::Mock::VerifyAndClearExpectations(&layout_);
     ::testing::Mock::VerifyAndClearExpectations(&shell_);
   }
+  CloseResourceFile(resources);
 }
 
 TEST_F(NewObjectTest, OneObjectIsBroughtToATimeOnlyWhereItNeedsIt) {
