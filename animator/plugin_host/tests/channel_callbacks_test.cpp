@@ -291,6 +291,61 @@ TEST_F(KeyCallbackTest, AKeyTimeTheListDoesNotTakeLeavesEveryKey) {
   EXPECT_EQ(*static_cast<const double*>(get.value), 7);
 }
 
+// 'PSTR': a text works on the value (or key time, or component) it replaces.
+TEST_F(KeyCallbackTest, ATextComputesFromWhatItReplaces) {
+  auto text = [this](std::int32_t id, std::int32_t mode, std::int32_t key, const char* t,
+                     const char (&component)[5] = "ALL ") {
+    std::uint8_t counted[256] = {std::uint8_t(std::strlen(t))};
+    std::memcpy(counted + 1, t, counted[0]);
+    HostSetChannelKeyBlock b{};
+    b.refcon = instance_;
+    b.channel = id;
+    b.mode = mode;
+    b.key = key;
+    b.type = kValuePSTR;
+    b.value = counted;
+    b.component = Atlas::MakeFourCC(component);
+    return PlugInHostCallbackModel(kHost_SCHK, sizeof b, &b);
+  };
+  const std::int32_t id = Keyed({1, 2, 3});
+  EXPECT_EQ(text(id, 10, 3, "@*4"), 0);
+  HostChannelKeyBlock get = Key(id);
+  get.get.mode = 10;
+  get.get.key = 3;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHK, sizeof get, &get), 0);
+  EXPECT_EQ(*static_cast<const double*>(get.value), 8);
+  EXPECT_EQ(text(id, 11, 2, "@+0.5"), 0);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1.5, 2, 3}));
+  EXPECT_EQ(text(id, 11, 2, "@+5"), kHostKeyTimesErr);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1.5, 2, 3}));
+  EXPECT_EQ(text(id, 11, 9, "1"), kHostNoSuchChannelErr);
+  // A text that gives no finite number stores nothing.
+  EXPECT_EQ(text(id, 10, 3, "1e999"), kPlugInBadRecordErr);
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHK, sizeof get, &get), 0);
+  EXPECT_EQ(*static_cast<const double*>(get.value), 8);
+
+  const double point[3] = {1, 2, 3};
+  const std::int32_t cord = Declare(kValueCORD, "Point", point);
+  EXPECT_EQ(text(cord, 3, 0, "@*10", "CPPY"), 0);
+  double now[3] = {};
+  Channel_GetCurrentValue(Channel_FindById(Head(), cord), ValueTypeThree, now);
+  EXPECT_EQ(std::vector<double>(now, now + 3), (std::vector<double>{1, 20, 3}));
+
+  const std::uint16_t grey[4] = {65535, 32896, 32896, 32896};
+  const std::int32_t argb = Declare(kValueARGB, "Colour", grey);
+  EXPECT_EQ(text(argb, 3, 0, "@+200", "CPCR"), 0);
+  std::uint8_t colour[4] = {};
+  Channel_GetColor(Channel_FindById(Head(), argb), colour);
+  EXPECT_EQ(std::vector<int>(colour, colour + 4), (std::vector<int>{255, 255, 128, 128}));
+
+  const std::int32_t five = 5;
+  const std::int32_t sint = Declare(kValueSINT, "Count", &five);
+  EXPECT_EQ(text(sint, 3, 0, "@/2"), 0);
+  double whole = 0;
+  Channel_GetCurrentValue(Channel_FindById(Head(), sint), ValueTypeDouble, &whole);
+  EXPECT_EQ(whole, 2);
+}
+
 TEST_F(KeyCallbackTest, DeletingKeys) {
   // Nothing selected: nothing happens.
   const std::int32_t bare = Keyed({});
