@@ -1,5 +1,6 @@
 // The link and limits callbacks of the model set: a plug-in reads an
 // element's link and joint records and moves its link offset.
+#include <cmath>
 #include <cstring>
 
 #include "animator/dynamics/link_dialog_services.h"
@@ -53,6 +54,8 @@ std::int16_t PlugInCallbackSLNK(std::uint32_t, void* block) {
   if (!b) return kPlugInBadRecordErr;
   Element* element = PlugInObjectOf(instance, b->object);
   if (b->one != 1 || !b->record || !element || !Element_IsFull(element)) return kPlugInBadRecordErr;
+  for (double c : b->record->linkOffset)
+    if (!std::isfinite(c)) return kPlugInBadRecordErr;
   // Without the link code the offset could be stored but not applied.
   LinkDialogServices* links = LinkDialogs::Get();
   if (!links) return kPlugInFeatureErr;

@@ -292,6 +292,18 @@ void ShowCreateAlert(std::int16_t item) {
   }
 }
 
+// A number that is no number would spread through the element's matrices.
+bool AllFinite(const HostAddObjectBlock& b) {
+  const double* vectors[] = {b.rotationOrSize, b.linkOffset,      b.baseVector1,     b.baseVector2,
+                             b.pivotOffset,    b.orientation,     b.rotationMinimum, b.rotationMaximum,
+                             b.stiffness,      b.jointVector1,    b.jointVector2,    b.positionMinimum,
+                             b.positionMaximum};
+  for (const double* v : vectors)
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 std::int16_t PlugInCallbackAOBJ(std::uint32_t, void* block) {
@@ -300,7 +312,7 @@ std::int16_t PlugInCallbackAOBJ(std::uint32_t, void* block) {
   if (!b) return kPlugInBadRecordErr;
   b->newId = 0;
   NewKind kind;
-  if (!KindOf(b->kind, &kind)) return kPlugInBadRecordErr;
+  if (!KindOf(b->kind, &kind) || !AllFinite(*b)) return kPlugInBadRecordErr;
   Element* made = nullptr;
   try {
     Creation creation;

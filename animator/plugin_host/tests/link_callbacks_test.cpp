@@ -1,5 +1,7 @@
 // The link, limits and map attribute callbacks on a scene of a group, an
 // effector and a camera.
+#include <limits>
+
 #include "animator/dynamics/link_dialog_services.h"
 #include "animator/plugin_host/geometry_callbacks.h"
 #include "animator/plugin_host/host_callbacks.h"
@@ -144,11 +146,14 @@ TEST_F(LinkCallbackTest, SettingTheLinkMovesTheOffsetAndAppliesTheLink) {
 
   LinkDouble links;
   LinkDialogs::Install(&links);
+  PlugInLinkRecord notANumber = record;
+  notANumber.linkOffset[1] = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     PlugInObjectId object;
     const PlugInLinkRecord* record;
     std::int32_t one;
-  } const refused[] = {{effector_->id, &record, 0}, {effector_->id, nullptr, 1}, {0x7FFFFFF0, &record, 1}};
+  } const refused[] = {{effector_->id, &record, 0}, {effector_->id, nullptr, 1}, {0x7FFFFFF0, &record, 1},
+                       {effector_->id, &notANumber, 1}};
   for (const Case& c : refused) {
     HostSetLinkBlock bad{instance_, c.object, c.record, c.one, 0};
     EXPECT_EQ(PlugInHostCallbackModel(kHost_SLNK, sizeof bad, &bad), 3);

@@ -1,4 +1,5 @@
 // Elements made by plug-ins, and objects and the scene brought to a time.
+#include <limits>
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
@@ -95,6 +96,13 @@ TEST_F(NewObjectTest, ACodeThatNamesNoKindMakesNothing) {
     EXPECT_EQ(Create(&b), 3) << code;
     EXPECT_EQ(b.newId, 0) << code;
   }
+  // A number that is no number makes nothing either.
+  HostAddObjectBlock b = Block("EFFR");
+  b.rotationOrSize[1] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(Create(&b), 3);
+  b = Block("CAMA");
+  b.positionMaximum[2] = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(Create(&b), 3);
   EXPECT_EQ(Element_CountAll(), before);
   EXPECT_TRUE(undo_.calls.empty());
 }
