@@ -14,9 +14,12 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/custom_channels.h"
+#include "animator/layout/layout_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -195,6 +198,20 @@ bool GiveValue(PlugInInstance* instance, Channel* channel, const ChannelTiming* 
     default:
       return false;
   }
+}
+
+// After a key was added: the layout window's rows of the element follow,
+// the key bars are redrawn, and the owner is re-evaluated.
+void AfterKeyAdded(Element* element, Channel* channel, std::int32_t keysBefore, std::int32_t samplesBefore) {
+  Channel_RetimeCurrent(channel);
+  if (LayoutServices* layout = Layout::Get()) layout->Layout_UpdateElement(channel, true);
+  if (Channel_MainKeyCount(channel) != keysBefore)
+    Element_PostChange(kChangeLayoutRedraw31, nullptr);
+  else if (Channel_SampleCount(channel) != samplesBefore)
+    Element_PostChange(kChangeLayoutRedraw30, nullptr);
+  Element_PostChange(kChangeLayoutRow, nullptr);
+  Element_PostChange(kChangeGeometry, element);
+  DirtyChannels_AddObject(channel);
 }
 
 bool Writable(const Element* element, const Channel* channel) {
@@ -405,8 +422,9 @@ std::int16_t PlugInCallbackACHK(std::uint32_t, void* block) {
   ChannelValue value;
   if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
   if (channel->flags & ChannelLockedBit) return kHostChannelLockedErr;
+  const std::int32_t keys = Channel_MainKeyCount(channel), samples = Channel_SampleCount(channel);
   if (!Channel_InsertKey(channel, b->time, value.valueType, value.Data())) return kPlugInMemoryErr;
-  Channel_RetimeCurrent(channel);
+  AfterKeyAdded(element, channel, keys, samples);
   return kPlugInNoErr;
 }
 
@@ -676,16 +694,18 @@ std::int16_t PlugInCallbackACHF(std::uint32_t, void* block) {
   PlugInInstance* instance;
   auto* b = PlugInOpenBlock<HostChannelKeyBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
+  Element* element = PlugInObjectOf(instance, b->object);
+  Channel* channel = ChannelOf(element, b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   ChannelValue value;
   if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
   if (channel->flags & ChannelLockedBit) return kHostChannelLockedErr;
   if (b->frame < 0 || b->frame == std::numeric_limits<std::int32_t>::max()) return kPlugInBadRecordErr;
   const std::int32_t frame = b->frame + 1;
+  const std::int32_t keys = Channel_MainKeyCount(channel), samples = Channel_SampleCount(channel);
   if (!Channel_InsertKey(channel, Time_FrameToTime(frame), value.valueType, value.Data())) return kPlugInMemoryErr;
   if (frame == gProjectTime.currentFrame) Channel_StoreCurrent(channel, value.valueType, value.Data());
-  Channel_RetimeCurrent(channel);
+  AfterKeyAdded(element, channel, keys, samples);
   return kPlugInNoErr;
 }
 

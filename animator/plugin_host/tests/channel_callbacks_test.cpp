@@ -5,6 +5,7 @@
 
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/layout/layout_services.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
 namespace plugin_test {
@@ -208,6 +209,36 @@ TEST_F(ChannelCallbackTest, KeysAddedAndRead) {
   EXPECT_EQ(info.curveType, 4);
   EXPECT_EQ(info.keyCount, before + 1);
   EXPECT_EQ(info.writable, 0);
+}
+
+// An added key redraws the layout rows and key bars and re-evaluates the
+// owner; a refused one does nothing.
+TEST_F(ChannelCallbackTest, AnAddedKeyRedrawsTheLayoutAndTheOwner) {
+  struct Rows : LayoutServices {
+    void Layout_UpdateElement(Channel* channel, bool withRows) override {
+      if (withRows) updated.push_back(channel);
+    }
+    void Layout_AddElement(Element*) override {}
+    void LayoutWindow_ForgetElement(Element*) override {}
+    std::vector<Channel*> updated;
+  } rows;
+  Layout::Install(&rows);
+  const std::int32_t id = Declare(kValueREAL, "Keyed");
+  Channel* channel = Channel_FindById(Head(), id);
+  const double v = 3;
+  DrainCodes();
+  HostChannelKeyBlock add = Key(id, kValueREAL, &v);
+  add.time = 1.25;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_ACHK, sizeof add, &add), 0);
+  add.frame = 4;
+  ASSERT_EQ(PlugInHostCallbackFlare(kHost_ACHF, sizeof add, &add), 0);
+  EXPECT_EQ(rows.updated, (std::vector<Channel*>{channel, channel}));
+  const std::vector<std::int32_t> codes = DrainCodes();
+  for (std::int32_t code : {31, 28, 44}) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  channel->flags |= ChannelLockedBit;
+  EXPECT_EQ(PlugInHostCallbackModel(kHost_ACHK, sizeof add, &add), kHostChannelLockedErr);
+  EXPECT_EQ(rows.updated.size(), 2u);
+  Layout::Install(nullptr);
 }
 
 TEST_F(ChannelCallbackTest, TimeInfoGivesTheProjectTiming) {
