@@ -4,6 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/plugin_host/plugin_host_services.h"
+#include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 #include "animator/scene/channel_change.h"
 #include "animator/scene/change_queue.h"
@@ -78,6 +79,17 @@ TEST_F(HostSlotTest, ACopyForANewOwnerIsLive) {
   EXPECT_NE(copy, instance);
   EXPECT_TRUE(PlugInIsLiveInstance(copy));
   EXPECT_EQ(copy->element, group_);
+}
+
+// The kit's blocks of the scene callbacks pass the host's checks: each
+// answers as its handler decides, not with a size refusal.
+TEST_F(HostSlotTest, APlugInCallsTheSceneCallbacksThroughTheKit) {
+  PlugInInstance* instance = Probe(
+      "call INIT AOBJ GRUP\ncall INIT PIRQ\ncall INIT SYNC 9 1\ncall INIT SYNC 1 1\ncall INIT OSYN 2147483000\n");
+  PlugInCallInit(instance);  // answers what its last callback answered
+  const std::vector<std::string> log = TakeLog();
+  for (const char* line : {"AOBJ id 0", "AOBJ -> 3", "PIRQ -> 0", "SYNC -> 3", "SYNC -> 0", "OSYN -> 3"})
+    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line << " in " << ::testing::PrintToString(log);
 }
 
 }  // namespace
