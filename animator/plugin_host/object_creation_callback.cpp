@@ -214,16 +214,15 @@ class Creation {
     Element_SetChannelTiming(element_, gProjectTime.timeMode);
     Element_Update(element_);
     Constraints_EvaluateFor(element_);
-    if (LayoutServices* layout = Layout::Get()) {
-      layout->Layout_AddElement(element_);
-      layout_ = layout;
-    }
+    // Rows half added are forgotten as well.
+    layout_ = Layout::Get();
+    if (layout_) layout_->Layout_AddElement(element_);
     renumbered_ = true;
     Element_RenumberHierarchy();
-    RecordCreation();
     Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffff);
     Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
     Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+    RecordCreation();
     committed_ = true;
     return element_;
   }

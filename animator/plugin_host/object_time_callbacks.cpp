@@ -27,7 +27,8 @@
 
 namespace {
 
-// The animated cursor of a refresh of one object.
+// The animated cursor of one object's refresh: cursor 5000, not the busy
+// cursor BusyCursorScope shows.
 class RefreshCursor {
  public:
   RefreshCursor() : cursor_(BusyCursor::Get()) {
@@ -45,7 +46,10 @@ class RefreshCursor {
 
 void SyncGroup(Element* group, const HostObjectSyncBlock& b) {
   PlugInInstance* instance = Element_GetPlugInInstance(group);
-  if (instance && (instance->stateFlags & 1u << kPlugInGeometryStale))
+  // A group asked for while it regenerates (its plug-in calling back from
+  // 'GENM') is not started again inside itself.
+  const std::uint32_t state = instance ? instance->stateFlags : 0;
+  if ((state & 1u << kPlugInGeometryStale) && !(state & 1u << kPlugInRegenerating))
     GroupPlugIns::Require("plug-in group regeneration")
         .RegenerateModelPlugInGroup(group, b.frame, b.time, b.secondTime);
   if (Element_HasDeformations(group) || Element_HasSkin(group) || Element_HasPlugInInstance(group)) {

@@ -281,7 +281,8 @@ class KeyCallbackTest : public ChannelCallbackTest {
     for (std::int32_t n = 1; n <= Channel_MainKeyCount(channel); ++n) times.push_back(Channel_KeyTime(channel, n));
     return times;
   }
-  std::int32_t SetKey(std::int32_t id, std::int32_t mode, std::int32_t key, std::uint32_t type, const void* value) {
+  std::int32_t SetKey(std::int32_t id, std::int32_t mode, std::int32_t key, std::uint32_t type, const void* value,
+                      std::uint32_t component = 0) {
     HostSetChannelKeyBlock b{};
     b.refcon = instance_;
     b.channel = id;
@@ -289,6 +290,7 @@ class KeyCallbackTest : public ChannelCallbackTest {
     b.key = key;
     b.type = type;
     b.value = value;
+    b.component = component;
     return PlugInHostCallbackModel(kHost_SCHK, sizeof b, &b);
   }
   std::int32_t DeleteKeys(std::int32_t id, std::int32_t selector) {
@@ -328,15 +330,7 @@ TEST_F(KeyCallbackTest, ATextComputesFromWhatItReplaces) {
                      const char (&component)[5] = "ALL ") {
     std::uint8_t counted[256] = {std::uint8_t(std::strlen(t))};
     std::memcpy(counted + 1, t, counted[0]);
-    HostSetChannelKeyBlock b{};
-    b.refcon = instance_;
-    b.channel = id;
-    b.mode = mode;
-    b.key = key;
-    b.type = kValuePSTR;
-    b.value = counted;
-    b.component = Atlas::MakeFourCC(component);
-    return PlugInHostCallbackModel(kHost_SCHK, sizeof b, &b);
+    return SetKey(id, mode, key, kValuePSTR, counted, Atlas::MakeFourCC(component));
   };
   const std::int32_t id = Keyed({1, 2, 3});
   EXPECT_EQ(text(id, 10, 3, "@*4"), 0);

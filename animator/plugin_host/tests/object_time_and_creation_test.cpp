@@ -194,7 +194,7 @@ TEST_F(NewObjectTest, AStepThatThrowsTakesTheElementBack) {
       EXPECT_CALL(elements_, Effector_SetBoneColor(_, _)).WillRepeatedly(Throw(std::runtime_error("hue")));
     }
     if (c.step == 1) EXPECT_CALL(layout_, Layout_AddElement(_)).WillOnce(Throw(std::runtime_error("rows")));
-    if (c.step >= 1) EXPECT_CALL(layout_, LayoutWindow_ForgetElement(_)).Times(c.step == 2 ? 1 : 0);
+    if (c.step >= 1) EXPECT_CALL(layout_, LayoutWindow_ForgetElement(_));
     struct ThrowingUndo : channel_test::RecordingUndo {
       void Undo_RecordCreation(Atlas::ObjectNode*) override { throw std::runtime_error("undo"); }
     } throwingUndo;
@@ -239,6 +239,10 @@ TEST_F(NewObjectTest, OneObjectIsBroughtToATimeOnlyWhereItNeedsIt) {
   EXPECT_EQ(groups.regenerated[0].group, group_);
   EXPECT_EQ(groups.regenerated[0].frame, 12);
   EXPECT_DOUBLE_EQ(groups.regenerated[0].second, 0.52);
+  // Not again from inside its own regeneration.
+  instance_->stateFlags |= 1u << kPlugInRegenerating;
+  EXPECT_EQ(PlugInHostCallbackModel(kHost_OSYN, sizeof b, &b), 0);
+  EXPECT_EQ(groups.regenerated.size(), 1u);
   GroupPlugIns::Install(nullptr);
 }
 
