@@ -156,6 +156,7 @@ class ElementsSlot final : public ElementsServices {
   }
   Element* LightingStageGetLinkedLight(Element*, int32_t) override { return nullptr; }
   int32_t LightGetType(const Element* light) override { return ::LightGetType(light); }
+  void LightSetType(Element* light, int32_t type) override { ::LightSetType(light, std::int16_t(type)); }
   bool LightRangeOn(const Element* light) override { return LightGetFlag(light, kLightRangeOn); }
   bool LightGetRangeMode(const Element* light) override { return ::LightGetRangeMode(light); }
   // No camera channel belongs to group 100.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
@@ -22,13 +23,7 @@ bool IsSet(const Atlas::ObjectNode* node) { return node && Atlas::ObjectNodeKind
 
 // The channel's value at the time, leaving its current value alone.
 double ValueAt(const Element* camera, std::int32_t id, double time) {
-  double value = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(camera), id)) {
-    ChannelTiming request;
-    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
-    Channel_Evaluate(c, &request, ValueTypeDouble, &value);
-  }
-  return value;
+  return ChannelList_DoubleAt(Element_GetChannels(camera), id, time);
 }
 
 void PointAt(const Element* camera, int part, double time, double out[3]) {
@@ -38,11 +33,7 @@ void PointAt(const Element* camera, int part, double time, double out[3]) {
     return;
   }
   out[0] = out[1] = out[2] = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(camera), ids.vector)) {
-    ChannelTiming request;
-    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
-    Channel_Evaluate(c, &request, ValueTypeThree, out);
-  }
+  ChannelList_ValueAt(Element_GetChannels(camera), ids.vector, time, ValueTypeThree, out);
 }
 
 template <class Field, class Value>

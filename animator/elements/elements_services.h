@@ -30,6 +30,8 @@ class ElementsServices {
   // The light a stage takes attribute group n from, or null.
   virtual Element* LightingStageGetLinkedLight(Element* stage, int32_t group) = 0;
   virtual int32_t LightGetType(const Element* light) = 0;
+  // Stores a light's type (1 to 7) with what goes with it.
+  virtual void LightSetType(Element* light, int32_t type) = 0;
   // The light's first flag byte: range and dropoff apply.
   virtual bool LightRangeOn(const Element* light) = 0;
   // The range mode: the inner cone is given as its distance from the outer.

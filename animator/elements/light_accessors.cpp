@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
@@ -97,12 +98,7 @@ void ClearGeometryModel(LightElement* l) {
 }  // namespace
 
 double LightValueAt(const Element* light, std::int32_t id, double time) {
-  double value = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(light), id)) {
-    ChannelTiming request = At(time);
-    Channel_Evaluate(c, &request, ValueTypeDouble, &value);
-  }
-  return value;
+  return ChannelList_DoubleAt(Element_GetChannels(light), id, time);
 }
 
 // ---------------------------------------------------------------------------
@@ -380,12 +376,7 @@ void LightMakeExclusive(Element* light) {
 void LightReadTransformChannels(Element* light, double position[3], double target[3], double* roll) {
   if (!L(light)) return;
   Channel* head = Element_GetChannels(light);
-  auto read = [&](std::int32_t id, std::int16_t type, double* out) {
-    if (Channel* c = Channel_FindById(head, id)) {
-      ChannelTiming request = At(0);
-      Channel_Evaluate(c, &request, type, out);
-    }
-  };
+  auto read = [&](std::int32_t id, std::int16_t type, double* out) { ChannelList_ValueAt(head, id, 0, type, out); };
   const std::uint32_t modes = Element_GetOptionBits(light);
   switch (TransformPart_Mode(modes, TransformPosition)) {
     case 1: read(1010, ValueTypeThree, position); break;
@@ -503,10 +494,7 @@ void LightUpdateEngineLight(Element* light) {
     e.falloffDistance = 0;
   }
   std::uint8_t argb[4] = {255, 255, 255, 255};
-  if (Channel* c = Channel_FindById(Element_GetChannels(Source(l, 3)), 2050)) {
-    ChannelTiming request = At(0);
-    Channel_Evaluate(c, &request, ValueTypeOpaqueColour, argb);
-  }
+  ChannelList_ValueAt(Element_GetChannels(Source(l, 3)), 2050, 0, ValueTypeOpaqueColour, argb);
   e.SetColour(argb[1] / 255.0f, argb[2] / 255.0f, argb[3] / 255.0f, 1.0f);
   e.intensity = float(LightValueAt(Source(l, 1), 2040, 0));
   if (TypeIn(l, {1, 4})) return;

@@ -45,6 +45,8 @@ class GroupPlugInServices {
   virtual void FillGroupBlurRecord(Element* element, void* record) = 0;
   // The group's first map of a map kind (5 texture, 1 bump, 11 reflection).
   virtual void FillMapRecord(Element* element, std::int32_t mapKind, void* record) = 0;
+  // The material attributes (264 bytes) of that map; the defaults without one.
+  virtual void FillMapAttributes(Element* element, std::int32_t mapKind, void* record) = 0;
   // The name of weight map n (1-based); false past the last.
   virtual bool Group_WeightMapName(Element* group, std::int32_t n, FWString& out) = 0;
   virtual std::int32_t Group_WeightMapCount(Element* group) = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
@@ -16,12 +17,7 @@ JobBlurTiming gBlur;
 
 // The channel's value at the time without disturbing its current value.
 bool Read(const Element* element, std::int32_t id, double time, std::int16_t type, void* out) {
-  Channel* channel = element ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
-  if (!channel) return false;
-  ChannelTiming request;
-  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
-  Channel_Evaluate(channel, &request, type, out);
-  return true;
+  return element && ChannelList_ValueAt(Element_GetChannels(element), id, time, type, out);
 }
 
 }  // namespace

@@ -14,13 +14,17 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/custom_channels.h"
+#include "animator/layout/layout_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "base/fw_string.h"
+#include "base/number_format.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -194,6 +198,20 @@ bool GiveValue(PlugInInstance* instance, Channel* channel, const ChannelTiming* 
     default:
       return false;
   }
+}
+
+// After a key was added: the layout window's rows of the element follow,
+// the key bars are redrawn, and the owner is re-evaluated.
+void AfterKeyAdded(Element* element, Channel* channel, std::int32_t keysBefore, std::int32_t samplesBefore) {
+  Channel_RetimeCurrent(channel);
+  if (LayoutServices* layout = Layout::Get()) layout->Layout_UpdateElement(channel, true);
+  if (Channel_MainKeyCount(channel) != keysBefore)
+    Element_PostChange(kChangeLayoutRedraw31, nullptr);
+  else if (Channel_SampleCount(channel) != samplesBefore)
+    Element_PostChange(kChangeLayoutRedraw30, nullptr);
+  Element_PostChange(kChangeLayoutRow, nullptr);
+  Element_PostChange(kChangeGeometry, element);
+  DirtyChannels_AddObject(channel);
 }
 
 bool Writable(const Element* element, const Channel* channel) {
@@ -404,8 +422,9 @@ std::int16_t PlugInCallbackACHK(std::uint32_t, void* block) {
   ChannelValue value;
   if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
   if (channel->flags & ChannelLockedBit) return kHostChannelLockedErr;
+  const std::int32_t keys = Channel_MainKeyCount(channel), samples = Channel_SampleCount(channel);
   if (!Channel_InsertKey(channel, b->time, value.valueType, value.Data())) return kPlugInMemoryErr;
-  Channel_RetimeCurrent(channel);
+  AfterKeyAdded(element, channel, keys, samples);
   return kPlugInNoErr;
 }
 
@@ -462,6 +481,83 @@ std::int16_t SetKeyTime(Channel* channel, std::int32_t key, std::uint32_t type, 
     for (std::int32_t n = 1; n <= count; ++n) Channel_SetKeyTime(channel, n, times[std::size_t(n - 1)]);
     return kHostKeyTimesExceptionErr;
   }
+}
+
+// The component a 'PSTR' text replaces: an index into the value's
+// components, or -1 for all of them.
+int ComponentIndex(std::uint32_t code, std::int16_t valueKind) {
+  using Atlas::MakeFourCC;
+  if (valueKind == ChannelColour) {
+    static constexpr std::uint32_t kColour[] = {MakeFourCC("CPCA"), MakeFourCC("CPCR"), MakeFourCC("CPCG"),
+                                                MakeFourCC("CPCB")};
+    for (int i = 0; i < 4; ++i)
+      if (code == kColour[i]) return i;
+  } else if (valueKind == ChannelThree) {
+    static constexpr std::uint32_t kCoordinate[] = {MakeFourCC("CPPX"), MakeFourCC("CPPY"), MakeFourCC("CPPZ")};
+    for (int i = 0; i < 3; ++i)
+      if (code == kCoordinate[i]) return i;
+  }
+  return -1;
+}
+
+// A scalar as its curve type keeps it.
+double ByCurveType(double v, int unit) {
+  switch (unit) {
+    case 3: return IntegerValue(v);
+    case 4: return IntegerValue(std::max(v, 0.0));
+    case 6: return std::max(v, 0.0);
+    case 7: return v >= 0.5 ? 1 : 0;
+    default: return v;
+  }
+}
+
+// 'PSTR': the value the text computes from `old` (in the channel's
+// representation) for the named component or all of them.  False when the
+// text gives no finite number.
+bool EvaluateText(const std::uint8_t* text, std::uint32_t component, const Channel* channel, ChannelValue* value) {
+  constexpr int kPlain = 4;
+  auto evaluate = [text](double operand, double* out) {
+    *out = ParsePStringNumber(text, operand, kPlain);
+    return std::isfinite(*out);
+  };
+  const int index = ComponentIndex(component, channel->valueKind);
+  switch (value->valueType) {
+    case ValueTypeDouble:
+      if (!evaluate(value->scalar, &value->scalar)) return false;
+      value->scalar = ByCurveType(value->scalar, Channel_GetUnit(channel));
+      return true;
+    case ValueTypeThree:
+      for (int i = 0; i < 3; ++i)
+        if ((index < 0 || index == i) && !evaluate(value->three[i], &value->three[i])) return false;
+      return true;
+    case ValueTypeColour:
+      for (int i = 0; i < 4; ++i) {
+        double c = 0;
+        if (index >= 0 && index != i) continue;
+        if (!evaluate(value->colour[i], &c)) return false;
+        value->colour[i] = std::uint8_t(std::clamp(std::floor(c + 0.5), 0.0, 255.0));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value a 'PSTR' works from: the value at the instance's time (modes 1
+// to 3), at key n (mode 10 with n > 0) or, for all or the selected keys, at
+// the instance's time too.
+ChannelValue OperandValue(PlugInInstance* instance, Channel* channel, std::int32_t mode, std::int32_t key) {
+  ChannelValue value;
+  value.valueType = channel->valueKind == ChannelScalar  ? ValueTypeDouble
+                    : channel->valueKind == ChannelThree ? ValueTypeThree
+                                                         : ValueTypeColour;
+  ChannelTiming timing = InstanceTime(instance);
+  if (mode == 10 && key > 0) ChannelTiming_Init(&timing, 1, TimingNoStoreBit, key, 0, Time_FrameDuration());
+  void* out = value.valueType == ValueTypeDouble ? static_cast<void*>(&value.scalar)
+              : value.valueType == ValueTypeThree ? static_cast<void*>(value.three)
+                                                  : static_cast<void*>(value.colour);
+  Channel_Evaluate(channel, &timing, value.valueType, out);
+  return value;
 }
 
 }  // namespace
@@ -528,14 +624,30 @@ std::int16_t PlugInCallbackSCHK(std::uint32_t, void* block) {
     MismatchDetail(channel, b->type);
     return kHostValueTypeErr;
   }
+  const bool text = b->type == kValuePSTR;
+  if (text && !b->value) return kPlugInBadRecordErr;
   if (b->mode == 11) {
-    const std::int16_t answer = SetKeyTime(channel, b->key, b->type, b->value);
+    double time = 0;
+    const void* given = b->value;
+    if (text) {
+      if (b->key < 1 || b->key > Channel_MainKeyCount(channel)) return kHostNoSuchChannelErr;
+      time = ParsePStringNumber(static_cast<const std::uint8_t*>(b->value), Channel_KeyTime(channel, b->key), 4);
+      given = &time;
+    }
+    const std::int16_t answer = SetKeyTime(channel, b->key, text ? kValueREAL : b->type, given);
     if (answer == kPlugInNoErr) Channel_RetimeCurrent(channel);
     return answer;
   }
   if (b->mode != 1 && b->mode != 2 && b->mode != 3 && b->mode != 10) return kPlugInBadRecordErr;
   ChannelValue value;
-  if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
+  if (text) {
+    if (b->mode == 10 && b->key > Channel_MainKeyCount(channel)) return kHostNoSuchChannelErr;
+    value = OperandValue(instance, channel, b->mode, b->key);
+    if (!EvaluateText(static_cast<const std::uint8_t*>(b->value), b->component, channel, &value))
+      return kPlugInBadRecordErr;
+  } else if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) {
+    return taken;
+  }
   if (b->mode == 10) {
     int selector = 0;
     if (!KeySelector(b->key, &selector)) return kPlugInBadRecordErr;
@@ -582,16 +694,18 @@ std::int16_t PlugInCallbackACHF(std::uint32_t, void* block) {
   PlugInInstance* instance;
   auto* b = PlugInOpenBlock<HostChannelKeyBlock>(block, &instance);
   if (!b) return kPlugInBadRecordErr;
-  Channel* channel = ChannelOf(PlugInObjectOf(instance, b->object), b->channel);
+  Element* element = PlugInObjectOf(instance, b->object);
+  Channel* channel = ChannelOf(element, b->channel);
   if (!channel) return kHostNoSuchChannelErr;
   ChannelValue value;
   if (const std::int16_t taken = TakeValue(channel, b->type, b->value, true, &value)) return taken;
   if (channel->flags & ChannelLockedBit) return kHostChannelLockedErr;
   if (b->frame < 0 || b->frame == std::numeric_limits<std::int32_t>::max()) return kPlugInBadRecordErr;
   const std::int32_t frame = b->frame + 1;
+  const std::int32_t keys = Channel_MainKeyCount(channel), samples = Channel_SampleCount(channel);
   if (!Channel_InsertKey(channel, Time_FrameToTime(frame), value.valueType, value.Data())) return kPlugInMemoryErr;
   if (frame == gProjectTime.currentFrame) Channel_StoreCurrent(channel, value.valueType, value.Data());
-  Channel_RetimeCurrent(channel);
+  AfterKeyAdded(element, channel, keys, samples);
   return kPlugInNoErr;
 }
 

@@ -513,8 +513,8 @@ std::int16_t PlugInCallbackEXUV(std::uint32_t, void* block) {
 
 namespace {
 
-// The record callbacks: a record of the group code in the instance's
-// scratch area, valid until the plug-in's call ends.
+// The record callbacks: a record in the instance's scratch area, valid
+// until the plug-in's call ends.
 template <class Fill>
 std::int16_t HandRecord(void* block, std::int32_t size, Fill fill) {
   PlugInInstance* instance;
@@ -523,9 +523,17 @@ std::int16_t HandRecord(void* block, std::int32_t size, Fill fill) {
   if (!IsGroup(instance->element)) return kPlugInNoErr;
   Element* object = PlugInObjectOf(instance, b->object);
   void* record = PlugInScratchAlloc(instance, size);
-  fill(GroupPlugIns::Require("group plug-ins"), object, record);
+  fill(object, record);
   b->record = record;
   return kPlugInNoErr;
+}
+
+// A record the group code fills.
+template <class Fill>
+std::int16_t HandGroupRecord(void* block, std::int32_t size, Fill fill) {
+  return HandRecord(block, size, [&fill](Element* object, void* record) {
+    fill(GroupPlugIns::Require("group plug-ins"), object, record);
+  });
 }
 
 constexpr std::int32_t kObjectHeaderSize = 608;
@@ -534,15 +542,21 @@ constexpr std::int32_t kBlurSize = 144;
 constexpr std::int32_t kMapSize = 720;
 
 std::int16_t MapRecord(void* block, std::int32_t kind) {
-  return HandRecord(block, kMapSize, [kind](GroupPlugInServices& groups, Element* object, void* record) {
+  return HandGroupRecord(block, kMapSize, [kind](GroupPlugInServices& groups, Element* object, void* record) {
     groups.FillMapRecord(object, kind, record);
+  });
+}
+
+std::int16_t MapAttributes(void* block, std::int32_t kind) {
+  return HandGroupRecord(block, kAttributesSize, [kind](GroupPlugInServices& groups, Element* object, void* record) {
+    groups.FillMapAttributes(object, kind, record);
   });
 }
 
 }  // namespace
 
 std::int16_t PlugInCallbackGINF(std::uint32_t, void* block) {
-  return HandRecord(block, kObjectHeaderSize, [](GroupPlugInServices& groups, Element* object, void* record) {
+  return HandGroupRecord(block, kObjectHeaderSize, [](GroupPlugInServices& groups, Element* object, void* record) {
     groups.FillObjectHeaderRecord(object, record);
     if (!IsGroup(object)) return;
     const GroupDisplayMesh* mesh = Group_GetModel(object);
@@ -553,13 +567,13 @@ std::int16_t PlugInCallbackGINF(std::uint32_t, void* block) {
 }
 
 std::int16_t PlugInCallbackGATR(std::uint32_t, void* block) {
-  return HandRecord(block, kAttributesSize, [](GroupPlugInServices& groups, Element* object, void* record) {
+  return HandGroupRecord(block, kAttributesSize, [](GroupPlugInServices& groups, Element* object, void* record) {
     groups.FillGroupAttributes(object, record);
   });
 }
 
 std::int16_t PlugInCallbackGBLR(std::uint32_t, void* block) {
-  return HandRecord(block, kBlurSize, [](GroupPlugInServices& groups, Element* object, void* record) {
+  return HandGroupRecord(block, kBlurSize, [](GroupPlugInServices& groups, Element* object, void* record) {
     groups.FillGroupBlurRecord(object, record);
   });
 }
@@ -567,3 +581,11 @@ std::int16_t PlugInCallbackGBLR(std::uint32_t, void* block) {
 std::int16_t PlugInCallbackTMAP(std::uint32_t, void* block) { return MapRecord(block, 5); }
 std::int16_t PlugInCallbackBMAP(std::uint32_t, void* block) { return MapRecord(block, 1); }
 std::int16_t PlugInCallbackRMAP(std::uint32_t, void* block) { return MapRecord(block, 11); }
+std::int16_t PlugInCallbackTATR(std::uint32_t, void* block) { return MapAttributes(block, 5); }
+std::int16_t PlugInCallbackBATR(std::uint32_t, void* block) { return MapAttributes(block, 1); }
+
+std::int16_t PlugInCallbackGLNK(std::uint32_t, void* block) {
+  return HandRecord(block, sizeof(PlugInLinkRecord), [](Element* object, void* record) {
+    PlugInFillLinkRecord(object, static_cast<PlugInLinkRecord*>(record));
+  });
+}

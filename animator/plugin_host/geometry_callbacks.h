@@ -5,6 +5,10 @@
 // checked against the lists it names before anything is read or written.
 #include <cstdint>
 
+#include "plugins/abi/plugin_records.h"
+
+struct Element;
+
 std::int16_t PlugInCallbackRSET(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackADDG(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackADDV(std::uint32_t size, void* block);
@@ -27,3 +31,11 @@ std::int16_t PlugInCallbackGBLR(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackTMAP(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackBMAP(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackRMAP(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackTATR(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackBATR(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackGLNK(std::uint32_t size, void* block);
+// The link and limits callbacks: any full element.
+std::int16_t PlugInCallbackSLNK(std::uint32_t size, void* block);
+std::int16_t PlugInCallbackGLMT(std::uint32_t size, void* block);
+// The link record of a group or an effector; the defaults for others.
+void PlugInFillLinkRecord(Element* element, PlugInLinkRecord* out);

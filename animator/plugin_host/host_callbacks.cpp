@@ -15,10 +15,6 @@ using Handler = std::int16_t (*)(std::uint32_t size, void* block);
 
 enum SetBits : std::uint8_t { M = 1, F = 2, B = 4 };
 
-// Handlers that come with the channel, object and geometry callbacks: until
-// then their codes pass the checks and answer "not supported".
-std::int16_t NotYet(std::uint32_t, void*) { return kPlugInFeatureErr; }
-
 struct CallbackRow {
   std::uint32_t code;
   std::uint32_t size;       // 64-bit block size
@@ -38,9 +34,9 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_ADDG, 32, 0, M, PlugInCallbackADDG},
     {kHost_ADDV, 120, 0, M, PlugInCallbackADDV},
     {kHost_ALOC, 40, 0, M | F | B, PlugInCallbackALOC},
-    {kHost_AOBJ, 656, 0, M | F, NotYet},
+    {kHost_AOBJ, 656, 0, M | F, PlugInCallbackAOBJ},
     {kHost_BACK, 16, 0, M | F, PlugInCallbackBACK},
-    {kHost_BATR, 24, 0, M, NotYet},
+    {kHost_BATR, 24, 0, M, PlugInCallbackBATR},
     {kHost_BMAP, 24, 0, M, PlugInCallbackBMAP},
     {kHost_CCHN, 280, 0, M, PlugInCallbackCCHN},
     {kHost_CFIG, 16, 0, M, PlugInCallbackCFIG},
@@ -67,28 +63,28 @@ constexpr CallbackRow kCallbacks[] = {
     {kHost_GETV, 120, 0, M, PlugInCallbackGETV},
     {kHost_GETW, 288, 0, M, PlugInCallbackGETW},
     {kHost_GINF, 24, 0, M, PlugInCallbackGINF},
-    {kHost_GLMT, 192, 0, M, NotYet},
-    {kHost_GLNK, 24, 0, M, NotYet},
+    {kHost_GLMT, 192, 0, M, PlugInCallbackGLMT},
+    {kHost_GLNK, 24, 0, M, PlugInCallbackGLNK},
     {kHost_GNAM, 272, 0, M | F, PlugInCallbackGNAM},
     {kHost_KOBJ, 304, 296, M | F, PlugInCallbackKOBJ},
     {kHost_MFRE, 16, 0, M | F | B, PlugInCallbackMFRE},
     {kHost_MMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
     {kHost_NCHI, 288, 0, M | F, PlugInCallbackNCHI},
-    {kHost_OSYN, 40, 0, M | F, NotYet},
+    {kHost_OSYN, 40, 0, M | F, PlugInCallbackOSYN},
     {kHost_PCHN, 304, 0, M | F, PlugInCallbackPCHN},
     {kHost_PFRE, 16, 0, M | F | B, PlugInCallbackMFRE},
-    {kHost_PIRQ, 8, 0, M | F, NotYet},
+    {kHost_PIRQ, 8, 0, M | F, PlugInCallbackPIRQ},
     {kHost_PMAL, 24, 0, M | F | B, PlugInCallbackMMAL},
     {kHost_RCHN, 8, 0, M | F, PlugInCallbackRCHN},
     {kHost_RMAP, 24, 0, M, PlugInCallbackRMAP},
     {kHost_RSET, 8, 0, M, PlugInCallbackRSET},
     {kHost_SCHK, 56, 0, M | F, PlugInCallbackSCHK},
     {kHost_SCHN, 32, 0, M | F, PlugInCallbackSCHN},
-    {kHost_SLNK, 32, 0, M, NotYet},
+    {kHost_SLNK, 32, 0, M, PlugInCallbackSLNK},
     {kHost_SNAM, 272, 0, M | F, PlugInCallbackSNAM},
     {kHost_STAT, 544, 0, M, PlugInCallbackSTAT},
-    {kHost_SYNC, 24, 0, M | F, NotYet},
-    {kHost_TATR, 24, 0, M, NotYet},
+    {kHost_SYNC, 24, 0, M | F, PlugInCallbackSYNC},
+    {kHost_TATR, 24, 0, M, PlugInCallbackTATR},
     {kHost_TINF, 56, 0, M | F, PlugInCallbackTINF},
     {kHost_TMAP, 24, 0, M, PlugInCallbackTMAP},
     {kHost_TOBJ, 144, 0, M | F, PlugInCallbackTOBJ},

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/change_queue.h"
@@ -137,6 +138,7 @@ std::int16_t PlugInCallbackSNAM(std::uint32_t, void* block) {
   PlugInGetCountedString(b->name, name);
   if (Element_NameString(element) == name) return kPlugInNoErr;
   Element_SetName(element, name);
+  if (PluginHostServices* host = PluginHost::Get()) host->PluginHost_NotifyElement(element, nullptr, kEventElementRenamed);
   Element_PostChange(33, element, 0x4FFFFFF);
   Element_PostChange(17, nullptr, 0x7FFFF0FF);
   return kPlugInNoErr;

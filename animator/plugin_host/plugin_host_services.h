@@ -13,7 +13,9 @@ struct PlugInInstance;
 enum PlugInElementEvent : int32_t {
   kEventElementCreated = 20001,
   kEventElementDeleting = 20002,
+  kEventElementRenamed = 20003,
   kEventElementCopied = 20004,
+  kEventPlugInRequest = 20005,
   kEventElementActiveChanged = 20006,
 };
 

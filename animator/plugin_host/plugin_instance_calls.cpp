@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
@@ -178,13 +179,7 @@ Element* AttributeSource(Element* light, std::int32_t group) {
 }
 
 double ValueAt(const Element* element, std::int32_t id, double time) {
-  double value = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(element), id)) {
-    ChannelTiming request;
-    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
-    Channel_Evaluate(c, &request, ValueTypeDouble, &value);
-  }
-  return value;
+  return ChannelList_DoubleAt(Element_GetChannels(element), id, time);
 }
 
 void CopyMatrix(const Atlas::Matrix4& m, double out[16]) {
@@ -204,11 +199,7 @@ void FillLightAttributes(PlugInSetFlareRecord& record, Element* light, double ti
     return;
   }
   std::uint8_t argb[4] = {255, 255, 255, 255};
-  if (Channel* c = Channel_FindById(Element_GetChannels(AttributeSource(light, 3)), 2050)) {
-    ChannelTiming request;
-    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, time, 0);
-    Channel_Evaluate(c, &request, ValueTypeOpaqueColour, argb);
-  }
+  ChannelList_ValueAt(Element_GetChannels(AttributeSource(light, 3)), 2050, time, ValueTypeOpaqueColour, argb);
   std::copy(argb, argb + 4, record.colour);
   record.intensity = ValueAt(AttributeSource(light, 1), 2040, time);
   record.value656 = ValueAt(AttributeSource(light, 2), 2020, time);

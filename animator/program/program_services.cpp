@@ -19,6 +19,7 @@
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
+#include "animator/plugin_host/plugin_host_slot.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_start.h"
@@ -108,6 +109,8 @@ void InstallProgramServices() {
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
+  // The scene tells the plug-in host of channel changes of plug-in groups.
+  PlugInHost_Install();
   static ProgramSceneOwners sceneOwners;
   SceneOwners::Install(&sceneOwners);
   static ProgramProjectOwners projectOwners;

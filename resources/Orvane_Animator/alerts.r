@@ -12,9 +12,10 @@ resource 'STR#' 25102 {
     "" "" "" "" "" ""  # 13-18
     "The file comes from a newer version of the program; what this version does not know was left out."  # 19
     ""  # 20
-    "" "" "" "" ""  # 21-25
+    "" "" "" ""  # 21-24
+    "A smoke element could not be made."  # 25 a plug-in's new smoke element
     "A camera could not be made or read."  # 26 a new camera in a view, or one of an object file
-    "A light of the object file could not be read."   # 27
+    "A light could not be made or read."   # 27 a plug-in's new light or lighting stage, or one of an object file
     "A group of the object file could not be read."   # 28
     "A texture map of the object file could not be read; it was left out."  # 29
     ""  # 30
@@ -82,7 +83,9 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" "" ""  # 189-199
     "" "" "" "" "" "" "" "" "" ""  # 200-209
     "" "" "" "" "" "" "" "" "" ""  # 210-219
-    "" "" "" "" "" "" "" "" "" "" "" ""  # 220-231
+    "" "" "" "" "" "" "" "" "" ""  # 220-229
+    "The element could not be made."  # 230 a plug-in's new force or material
+    ""  # 231
     "This folder holds more subfolders than are searched; only the first 128 folders are searched."  # 232
     "Paths relative to the project need a project folder. Choose one?"  # 233
     "The preferences file \"^0\" could not be read. Its contents were kept in \"^1\"; the preferences start from their defaults."  # 234

@@ -10,7 +10,7 @@ resource 'STR#' 30009 {
     "Smoke "        # 5 smoke
     ""              # 6
     "Sound "        # 7 sounds
-    ""              # 8
+    "^0"            # 8 a model plug-in group: ^0 the plug-in file's name
     "Selection Set" # 9 selection sets made without a name
     "Bone "         # 10 a new joint of the bone-chain tool, followed by "End"
     ""              # 11

@@ -5,6 +5,7 @@
 
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/layout/layout_services.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
 namespace plugin_test {
@@ -210,6 +211,36 @@ TEST_F(ChannelCallbackTest, KeysAddedAndRead) {
   EXPECT_EQ(info.writable, 0);
 }
 
+// An added key redraws the layout rows and key bars and re-evaluates the
+// owner; a refused one does nothing.
+TEST_F(ChannelCallbackTest, AnAddedKeyRedrawsTheLayoutAndTheOwner) {
+  struct Rows : LayoutServices {
+    void Layout_UpdateElement(Channel* channel, bool withRows) override {
+      if (withRows) updated.push_back(channel);
+    }
+    void Layout_AddElement(Element*) override {}
+    void LayoutWindow_ForgetElement(Element*) override {}
+    std::vector<Channel*> updated;
+  } rows;
+  Layout::Install(&rows);
+  const std::int32_t id = Declare(kValueREAL, "Keyed");
+  Channel* channel = Channel_FindById(Head(), id);
+  const double v = 3;
+  DrainCodes();
+  HostChannelKeyBlock add = Key(id, kValueREAL, &v);
+  add.time = 1.25;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_ACHK, sizeof add, &add), 0);
+  add.frame = 4;
+  ASSERT_EQ(PlugInHostCallbackFlare(kHost_ACHF, sizeof add, &add), 0);
+  EXPECT_EQ(rows.updated, (std::vector<Channel*>{channel, channel}));
+  const std::vector<std::int32_t> codes = DrainCodes();
+  for (std::int32_t code : {31, 28, 44}) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  channel->flags |= ChannelLockedBit;
+  EXPECT_EQ(PlugInHostCallbackModel(kHost_ACHK, sizeof add, &add), kHostChannelLockedErr);
+  EXPECT_EQ(rows.updated.size(), 2u);
+  Layout::Install(nullptr);
+}
+
 TEST_F(ChannelCallbackTest, TimeInfoGivesTheProjectTiming) {
   gProjectTime.framesPerSecond = 24;
   gProjectTime.currentTime = 1.25;
@@ -250,7 +281,8 @@ class KeyCallbackTest : public ChannelCallbackTest {
     for (std::int32_t n = 1; n <= Channel_MainKeyCount(channel); ++n) times.push_back(Channel_KeyTime(channel, n));
     return times;
   }
-  std::int32_t SetKey(std::int32_t id, std::int32_t mode, std::int32_t key, std::uint32_t type, const void* value) {
+  std::int32_t SetKey(std::int32_t id, std::int32_t mode, std::int32_t key, std::uint32_t type, const void* value,
+                      std::uint32_t component = 0) {
     HostSetChannelKeyBlock b{};
     b.refcon = instance_;
     b.channel = id;
@@ -258,6 +290,7 @@ class KeyCallbackTest : public ChannelCallbackTest {
     b.key = key;
     b.type = type;
     b.value = value;
+    b.component = component;
     return PlugInHostCallbackModel(kHost_SCHK, sizeof b, &b);
   }
   std::int32_t DeleteKeys(std::int32_t id, std::int32_t selector) {
@@ -289,6 +322,53 @@ TEST_F(KeyCallbackTest, AKeyTimeTheListDoesNotTakeLeavesEveryKey) {
   get.get.key = 3;
   ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHK, sizeof get, &get), 0);
   EXPECT_EQ(*static_cast<const double*>(get.value), 7);
+}
+
+// 'PSTR': a text works on the value (or key time, or component) it replaces.
+TEST_F(KeyCallbackTest, ATextComputesFromWhatItReplaces) {
+  auto text = [this](std::int32_t id, std::int32_t mode, std::int32_t key, const char* t,
+                     const char (&component)[5] = "ALL ") {
+    std::uint8_t counted[256] = {std::uint8_t(std::strlen(t))};
+    std::memcpy(counted + 1, t, counted[0]);
+    return SetKey(id, mode, key, kValuePSTR, counted, Atlas::MakeFourCC(component));
+  };
+  const std::int32_t id = Keyed({1, 2, 3});
+  EXPECT_EQ(text(id, 10, 3, "@*4"), 0);
+  HostChannelKeyBlock get = Key(id);
+  get.get.mode = 10;
+  get.get.key = 3;
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHK, sizeof get, &get), 0);
+  EXPECT_EQ(*static_cast<const double*>(get.value), 8);
+  EXPECT_EQ(text(id, 11, 2, "@+0.5"), 0);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1.5, 2, 3}));
+  EXPECT_EQ(text(id, 11, 2, "@+5"), kHostKeyTimesErr);
+  EXPECT_EQ(Times(id), (std::vector<double>{0, 1.5, 2, 3}));
+  EXPECT_EQ(text(id, 11, 9, "1"), kHostNoSuchChannelErr);
+  // A text that gives no finite number stores nothing.
+  EXPECT_EQ(text(id, 10, 3, "1e999"), kPlugInBadRecordErr);
+  ASSERT_EQ(PlugInHostCallbackModel(kHost_GCHK, sizeof get, &get), 0);
+  EXPECT_EQ(*static_cast<const double*>(get.value), 8);
+
+  const double point[3] = {1, 2, 3};
+  const std::int32_t cord = Declare(kValueCORD, "Point", point);
+  EXPECT_EQ(text(cord, 3, 0, "@*10", "CPPY"), 0);
+  double now[3] = {};
+  Channel_GetCurrentValue(Channel_FindById(Head(), cord), ValueTypeThree, now);
+  EXPECT_EQ(std::vector<double>(now, now + 3), (std::vector<double>{1, 20, 3}));
+
+  const std::uint16_t grey[4] = {65535, 32896, 32896, 32896};
+  const std::int32_t argb = Declare(kValueARGB, "Colour", grey);
+  EXPECT_EQ(text(argb, 3, 0, "@+200", "CPCR"), 0);
+  std::uint8_t colour[4] = {};
+  Channel_GetColor(Channel_FindById(Head(), argb), colour);
+  EXPECT_EQ(std::vector<int>(colour, colour + 4), (std::vector<int>{255, 255, 128, 128}));
+
+  const std::int32_t five = 5;
+  const std::int32_t sint = Declare(kValueSINT, "Count", &five);
+  EXPECT_EQ(text(sint, 3, 0, "@/2"), 0);
+  double whole = 0;
+  Channel_GetCurrentValue(Channel_FindById(Head(), sint), ValueTypeDouble, &whole);
+  EXPECT_EQ(whole, 2);
 }
 
 TEST_F(KeyCallbackTest, DeletingKeys) {

@@ -1,6 +1,7 @@
 #pragma once
 // Doubles of the display meshes and of the group code's plug-in services,
 // for the geometry callbacks' tests and benchmarks.
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,13 +51,25 @@ class GroupPlugInsDouble : public GroupPlugInServices {
   void FillGroupAttributes(Element*, void*) override {}
   void FillGroupBlurRecord(Element*, void*) override {}
   void FillMapRecord(Element*, std::int32_t, void*) override {}
+  // The map kind asked for, in the record's first word.
+  void FillMapAttributes(Element*, std::int32_t kind, void* record) override {
+    std::memcpy(record, &kind, sizeof kind);
+  }
   bool Group_WeightMapName(Element*, std::int32_t n, FWString& out) override {
     out = FWStr<31>(("Map " + std::to_string(n)).c_str());
     return true;
   }
   std::int32_t Group_WeightMapCount(Element*) override { return weightMaps; }
   const void* Group_WeightMapData(Element*, std::int32_t n) override { return &weights[std::size_t(n - 1)]; }
-  void RegenerateModelPlugInGroup(Element*, std::int32_t, double, double) override {}
+  void RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double second) override {
+    regenerated.push_back({group, frame, time, second});
+  }
+  struct Regeneration {
+    Element* group;
+    std::int32_t frame;
+    double time, second;
+  };
+  std::vector<Regeneration> regenerated;
   std::map<const Element*, std::uint32_t> words;
   std::map<const Element*, Element*> generated;
   bool textureSwitch = false;

@@ -65,10 +65,12 @@ TEST_F(HostCallbackTest, ASetAnswersCodesItDoesNotServeWithoutActing) {
   status.refcon = instance;
   EXPECT_EQ(PlugInHostCallbackBasic(kHost_STAT, sizeof status, &status), 0);
   EXPECT_EQ(cursor_.animations, 0);
-  // Handlers still to come pass the checks and answer "not supported".
-  std::uint8_t aobj[656] = {};
+  // Nor does it make elements: the block is left as it came.
+  std::uint8_t aobj[656];
+  std::memset(aobj, 0xAB, sizeof aobj);
   std::memcpy(aobj, &instance, sizeof instance);
-  EXPECT_EQ(PlugInHostCallbackModel(kHost_AOBJ, sizeof aobj, aobj), kPlugInFeatureErr);
+  EXPECT_EQ(PlugInHostCallbackBasic(kHost_AOBJ, sizeof aobj, aobj), 0);
+  for (std::size_t i = 8; i < sizeof aobj; ++i) ASSERT_EQ(aobj[i], 0xAB);
 }
 
 TEST_F(HostCallbackTest, TheSmallCallbacks) {

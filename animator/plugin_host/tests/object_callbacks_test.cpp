@@ -5,6 +5,7 @@
 #include <set>
 
 #include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -95,6 +96,8 @@ TEST_F(ObjectCallbackTest, RenamingToTheSameNamePostsNothing) {
   b.object = effector_->id;
   ASSERT_EQ(PlugInHostCallbackModel(kHost_GNAM, sizeof b, &b), 0);
   EXPECT_EQ(Name(b.name), "Bone");
+  // The rename notice goes out once, for the change of name only.
+  EXPECT_CALL(host_, PluginHost_NotifyElement(effector_, nullptr, kEventElementRenamed)).Times(1);
   ASSERT_EQ(PlugInHostCallbackModel(kHost_SNAM, sizeof b, &b), 0);
   EXPECT_TRUE(Drain().empty());
   b.name[0] = 4;

@@ -82,6 +82,7 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(Element*, LightGetAttributeSource, (Element*, int32_t), (override));
   MOCK_METHOD(Element*, LightingStageGetLinkedLight, (Element*, int32_t), (override));
   MOCK_METHOD(int32_t, LightGetType, (const Element*), (override));
+  MOCK_METHOD(void, LightSetType, (Element*, int32_t), (override));
   MOCK_METHOD(bool, LightRangeOn, (const Element*), (override));
   MOCK_METHOD(bool, LightGetRangeMode, (const Element*), (override));
   MOCK_METHOD(void, Camera_Group100ChannelHandler, (Element*, Channel*), (override));

@@ -76,6 +76,26 @@ void Callback(const std::vector<std::string>& line) {
   } else if (code == "RSET") {
     HostResetBlock block{};
     done = CallHost(kHost_RSET, sizeof block, &block);
+  } else if (code == "AOBJ" && line.size() >= 4 && line[3].size() == 4) {
+    // call <selector> AOBJ <kind code>: logs the new element's id.
+    HostAddObjectBlock block{};
+    block.kind = Code(line[3]);
+    block.displayFlags = 7;
+    done = CallHost(kHost_AOBJ, sizeof block, &block);
+    Log("AOBJ id " + std::to_string(block.newId));
+  } else if (code == "PIRQ") {
+    HostCallbackBlock block{};
+    done = CallHost(kHost_PIRQ, sizeof block, &block);
+  } else if (code == "SYNC" && line.size() >= 5) {
+    // call <selector> SYNC <mode> <frame>
+    HostSyncBlock block{};
+    block.mode = std::atoi(line[3].c_str());
+    block.frame = std::atoi(line[4].c_str());
+    done = CallHost(kHost_SYNC, sizeof block, &block);
+  } else if (code == "OSYN" && line.size() >= 4) {
+    HostObjectSyncBlock block{};
+    block.object = std::atoll(line[3].c_str());
+    done = CallHost(kHost_OSYN, sizeof block, &block);
   }
   (void)done;
   Log(code + " -> " + std::to_string(PlugInShell_Current()->lastError));

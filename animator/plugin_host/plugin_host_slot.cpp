@@ -1,0 +1,50 @@
+#include "animator/plugin_host/plugin_host_slot.h"
+
+#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_instance_calls.h"
+
+namespace {
+
+class PlugInHostSlot final : public PluginHostServices {
+ public:
+  // The element and solve notices, and the frame context they are collected
+  // in, belong to the notice passes, which this host does not run yet: a
+  // plug-in hears of no scene event.
+  void PluginHost_NotifyElement(Element*, Element*, std::int32_t) override {}
+  void PlugInCollectSolved(const DependencyList&) override {}
+  void PlugIn_BeginFrame(const ChannelTiming*) override {}
+  void PlugIn_FinishFrame() override {}
+  void PlugIn_EnterSolve(const DependencyList&) override {}
+  void PlugIn_LeaveSolve() override {}
+
+  void PlugInLoadChannels(PlugInInstance* instance) override {
+    if (instance) ::PlugInLoadChannels(instance);
+  }
+  PlugInInstance* PlugInInstance_Copy(PlugInInstance* source, Element* newOwner) override {
+    PlugInInstance* copy = nullptr;
+    PlugInInstanceCopy(source, &copy, newOwner);
+    return copy;
+  }
+  // Word 1 the instance's state flags, 2 its capability flags.
+  std::uint32_t PlugInInstance_FlagWord(const PlugInInstance* instance, int word) override {
+    if (!instance) return 0;
+    return word == 1 ? instance->stateFlags : word == 2 ? instance->capabilityFlags : 0;
+  }
+  void PlugInSetTime(PlugInInstance* instance, std::int32_t what, std::int32_t subFrame, double time) override {
+    ::PlugInSetTime(instance, std::int16_t(what), subFrame, time);
+  }
+};
+
+PlugInHostSlot& Slot() {
+  static PlugInHostSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+void PlugInHost_Install() { PluginHost::Install(&Slot()); }
+
+void PlugInHost_Remove() {
+  if (PluginHost::Get() == &Slot()) PluginHost::Install(nullptr);
+}
