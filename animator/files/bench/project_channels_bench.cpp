@@ -16,6 +16,7 @@
 #include "animator/files/project_reader.h"
 #include "animator/files/project_state.h"
 #include "animator/files/project_writer.h"
+#include "animator/scene/bench/plain_effectors.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -31,20 +32,6 @@ namespace {
 
 constexpr int kChannels = 200;
 constexpr int kKeys = 500;
-
-class EffectorRoutines : public ElementKindRoutines {
- public:
-  Element* Create(const FWString*) override {
-    auto* e = new Element;
-    Element_InitFull(e, kKindEffector);
-    return e;
-  }
-  void Copy(const Element*, Element*) override {}
-  void Free(Element* e) override {
-    Element_FreeParts(e);
-    delete e;
-  }
-};
 
 // One effector list FORM whose elements carry their channels.
 void RegisterEffectors() {
@@ -94,7 +81,7 @@ void AddAnimatedEffector() {
 }
 
 struct Scene {
-  EffectorRoutines routines;
+  PlainEffectors routines;
   Atlas::FS_Locator file;
   Scene() {
     Scene_Start();

@@ -18,6 +18,7 @@
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/layout_time_bar.h"
+#include "animator/scene/bench/plain_effectors.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -31,22 +32,8 @@
 
 namespace {
 
-class EffectorRoutines : public ElementKindRoutines {
- public:
-  Element* Create(const FWString*) override {
-    auto* e = new Element;
-    Element_InitFull(e, kKindEffector);
-    return e;
-  }
-  void Copy(const Element*, Element*) override {}
-  void Free(Element* e) override {
-    Element_FreeParts(e);
-    delete e;
-  }
-};
-
 struct Scene {
-  EffectorRoutines routines;
+  PlainEffectors routines;
   int resources = 0;
   Scene() {
     Scene_Start();

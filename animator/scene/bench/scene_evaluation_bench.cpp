@@ -10,6 +10,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/rigging/rigging_services.h"
+#include "animator/scene/bench/plain_effectors.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
@@ -19,20 +20,6 @@
 #include "animator/scene/scene_start.h"
 
 namespace {
-
-class Effectors : public ElementKindRoutines {
- public:
-  Element* Create(const FWString*) override {
-    auto* e = new Element;
-    Element_InitFull(e, kKindEffector);
-    return e;
-  }
-  void Copy(const Element*, Element*) override {}
-  void Free(Element* element) override {
-    Element_FreeParts(element);
-    delete element;
-  }
-};
 
 // Orders every element after its parent: the records of a plain hierarchy.
 class DepthGraph : public DependencyGraph {
@@ -126,7 +113,7 @@ class KeyedScene {
     Channel_ResetRefCounts(Element_GetChannels(e));
   }
 
-  Effectors routines_;
+  PlainEffectors routines_;
   DepthRigging rigging_;
   ElementStack list_;
 };
