@@ -184,4 +184,35 @@ TEST_F(LayerPagesTest, PagesUnpackIntoSampleRows) {
   EXPECT_EQ(at(alone, 5, 1), (std::vector<std::uint8_t>{'B', 0, 0, 0}));
 }
 
+// The band output zeroes only what unpacking leaves: every kind said to fill
+// its samples must set each one of the window, whatever the rows held.
+TEST_F(LayerPagesTest, KindsSaidToFillTheWindowSetEverySample) {
+  const std::int32_t window[4] = {0, 0, 3, 200};  // three pages across, one down
+  ASSERT_TRUE(SetSlabR(m, window));
+  LayerRecord& a = m.states[0].sets[0].layers[0];
+  const std::int32_t savedType = a.info.type, savedTrans = a.transId;
+  struct Case {
+    std::int32_t type;
+    bool transLayer;
+  };
+  for (const Case c : {Case{2, false}, Case{3, false}, Case{kLayerBitMask, false}, Case{7, false}, Case{7, true},
+                       Case{2, true}}) {
+    a.info.type = c.type;
+    a.transId = c.transLayer ? m.states[0].sets[0].layers[1].info.id : 0;
+    std::vector<std::uint8_t> colour(3 * 800, 0xEE), trans(3 * 800, 0xEE);
+    std::uint8_t* colourRows[3] = {colour.data(), colour.data() + 800, colour.data() + 1600};
+    std::uint8_t* transRows[3] = {trans.data(), trans.data() + 800, trans.data() + 1600};
+    ASSERT_TRUE(UnpackLayerPages(m, a, colourRows, transRows));
+    auto untouched = [](const std::vector<std::uint8_t>& v) {
+      for (std::size_t i = 0; i < v.size(); i += 4)
+        if (v[i] == 0xEE && v[i + 1] == 0xEE && v[i + 2] == 0xEE && v[i + 3] == 0xEE) return true;
+      return false;
+    };
+    const bool colourFilled = Write1PageFills(m, a, false), transFilled = Write1PageFills(m, a, true);
+    EXPECT_EQ(colourFilled, !untouched(colour)) << c.type << " " << c.transLayer;
+    EXPECT_EQ(transFilled, !untouched(trans)) << c.type << " " << c.transLayer;
+  }
+  a.info.type = savedType, a.transId = savedTrans;
+}
+
 }  // namespace

@@ -33,6 +33,22 @@ bool EnsureBandRows(CLayersManager& m, std::uint32_t count, std::uint32_t bytes,
   return true;
 }
 
+// Clears the band rows before a layer is unpacked into them.  Where the page
+// grid sets every sample of the window, only the rows and row ends outside
+// it are zeroed: the rows then hold what zeroing them whole and unpacking
+// would leave, without clearing the whole band twice per layer.
+void ClearBandRows(const CLayersManager& m, const LayerRecord& layer, std::uint8_t** rows, std::uint32_t count,
+                   std::uint32_t bytes, bool transparency) {
+  if (!m.pageTable || !Write1PageFills(m, layer, transparency)) return ZeroScanList(rows, count, bytes);
+  const std::uint32_t words = bytes / 4;
+  const std::uint32_t height = std::min<std::uint32_t>(std::uint32_t(std::max(m.band[5], 0)), count);
+  const std::uint32_t filled = std::min<std::uint32_t>(std::uint32_t(std::max(m.band[4], 0)), words);
+  for (std::uint32_t i = 0; i < count && !UEAborted(); ++i) {
+    const std::uint32_t from = i < height ? filled : 0;
+    if (from < words) ZeroMemoryBlock(rows[i] + 4 * std::uint64_t(from), words - from);
+  }
+}
+
 }  // namespace
 
 void LayerTitleSuffix(const LayerRecord& layer, unsigned char out[256]) {
@@ -74,8 +90,8 @@ bool WriteBandLayers(CLayersManager& m, const ShadeContext& band) {
     for (LayerRecord& layer : set.layers) {
       if (!IsOutputLayer(layer)) continue;
       if (band.HasFacets) {
-        ZeroScanList(m.bandColour, rows, bytes);
-        if (trans) ZeroScanList(m.bandTrans, rows, bytes);
+        ClearBandRows(m, layer, m.bandColour, rows, bytes, false);
+        if (trans) ClearBandRows(m, layer, m.bandTrans, rows, bytes, true);
         if (!UnpackLayerPages(m, layer, m.bandColour, trans ? m.bandTrans : nullptr)) return false;
         unsigned char suffix[256];
         LayerTitleSuffix(layer, suffix);

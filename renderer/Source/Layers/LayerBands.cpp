@@ -83,38 +83,61 @@ void Write1Page(const CLayersManager& m, const std::uint8_t* page, std::int32_t 
   };
   if (L.transId) T = find(L.transId);
   if (L.info.type == kLayerBitMask) carrier = find(L.info.carrierId);
+  // The layer's kind is fixed for the page: one loop per kind, row pointers
+  // taken once per row.
+  const std::int32_t first = a * C, count = std::min((a + 1) * C, W) - first;
+  if (count <= 0) return;
+  const std::int32_t offset = L.dataOffset;
+  const bool bitSource = carrier && L.bitNumber / 8 < carrier->dataSize;
+  const std::int32_t bitOffset = bitSource ? carrier->dataOffset + L.bitNumber / 8 : 0;
+  const std::uint8_t bitMask = std::uint8_t(1u << (L.bitNumber % 8));
   for (std::int32_t i = b * R; i < std::min((b + 1) * R, H); ++i) {
-    for (std::int32_t j = a * C; j < std::min((a + 1) * C, W); ++j) {
-      const std::uint8_t* record = page + (std::int64_t(i - b * R) * C + (j - a * C)) * s;
-      const std::uint8_t* data = record + L.dataOffset;
-      std::uint8_t* c = colour[i] + 4 * j;
-      std::uint8_t* t = trans && trans[i] != colour[i] ? trans[i] + 4 * j : nullptr;
-      if (L.info.type == 2) {
-        std::memcpy(c, data, 4);
-      } else if (L.info.type == 3) {
-        c[0] = 255, c[1] = data[0], c[2] = data[1], c[3] = data[2];
-      } else if (L.info.type == kLayerBitMask) {
-        bool set = false;
-        if (carrier && L.bitNumber / 8 < carrier->dataSize)
-          set = record[carrier->dataOffset + L.bitNumber / 8] & (1u << (L.bitNumber % 8));
-        std::memset(c, set ? 255 : 0, 4);
-        if (t) {
-          const std::uint8_t on[4] = {255, 0, 0, 0}, off[4] = {255, 255, 255, 255};
-          std::memcpy(t, set ? on : off, 4);
+    const std::uint8_t* record = page + std::int64_t(i - b * R) * C * s;
+    std::uint8_t* c = colour[i] + 4 * std::int64_t(first);
+    std::uint8_t* t = trans && trans[i] != colour[i] ? trans[i] + 4 * std::int64_t(first) : nullptr;
+    switch (L.info.type) {
+      case 2:
+        for (std::int32_t j = 0; j < count; ++j, record += s, c += 4) std::memcpy(c, record + offset, 4);
+        break;
+      case 3:
+        for (std::int32_t j = 0; j < count; ++j, record += s, c += 4) {
+          const std::uint8_t* data = record + offset;
+          c[0] = 255, c[1] = data[0], c[2] = data[1], c[3] = data[2];
+        }
+        break;
+      case kLayerBitMask: {
+        static constexpr std::uint8_t kOn[4] = {255, 0, 0, 0}, kOff[4] = {255, 255, 255, 255};
+        for (std::int32_t j = 0; j < count; ++j, record += s, c += 4) {
+          const bool set = bitSource && (record[bitOffset] & bitMask);
+          std::memset(c, set ? 255 : 0, 4);
+          if (t) std::memcpy(t + 4 * j, set ? kOn : kOff, 4);
         }
         continue;
       }
-      if (!t) continue;
-      if (T) {
-        std::memcpy(t, record + T->dataOffset, 4);
-      } else if (L.info.type == 2) {
-        const std::uint8_t A = data[0], f = A == 0 ? 255 : 0;
+      default:
+        break;
+    }
+    if (!t) continue;
+    record = page + std::int64_t(i - b * R) * C * s;
+    if (T) {
+      const std::int32_t from = T->dataOffset;
+      for (std::int32_t j = 0; j < count; ++j, record += s, t += 4) std::memcpy(t, record + from, 4);
+    } else if (L.info.type == 2) {
+      for (std::int32_t j = 0; j < count; ++j, record += s, t += 4) {
+        const std::uint8_t A = record[offset], f = A == 0 ? 255 : 0;
         t[0] = A, t[1] = t[2] = t[3] = f;
-      } else if (L.info.type == 3) {
-        t[0] = 255, t[1] = t[2] = t[3] = 0;
       }
+    } else if (L.info.type == 3) {
+      static constexpr std::uint8_t kOpaque[4] = {255, 0, 0, 0};
+      for (std::int32_t j = 0; j < count; ++j, t += 4) std::memcpy(t, kOpaque, 4);
     }
   }
+}
+
+bool Write1PageFills(const CLayersManager& m, const LayerRecord& L, bool transparency) {
+  const std::int32_t type = L.info.type;
+  if (type == 2 || type == 3 || type == kLayerBitMask) return true;
+  return transparency && L.transId && LayerIdValid(m.states[0], L.transId);
 }
 
 bool UnpackLayerPages(CLayersManager& m, const LayerRecord& layer, std::uint8_t* const* colour,

@@ -17,6 +17,9 @@ struct LayerBandPixels {
 // rows are the transparency buffer, or null.
 void Write1Page(const CLayersManager& manager, const std::uint8_t* page, std::int32_t column, std::int32_t row,
                 const LayerRecord& layer, std::uint8_t* const* colour, std::uint8_t* const* trans);
+// Whether Write1Page sets every colour (`transparency` false) or every
+// transparency sample of the sample window for the layer; others it leaves.
+bool Write1PageFills(const CLayersManager& manager, const LayerRecord& layer, bool transparency);
 // Every page of the band's grid through Write1Page (resident pages in
 // place, others read from the page file in runs of up to 16).
 bool UnpackLayerPages(CLayersManager& manager, const LayerRecord& layer, std::uint8_t* const* colour,
