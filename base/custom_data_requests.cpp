@@ -51,6 +51,23 @@ GraphKey TakeGraphKey(const void* buffer, std::size_t i) {
 GradientKey TakeKey(const GradientData*, const void* buffer, std::size_t i) { return TakeGradientKey(buffer, i); }
 GraphKey TakeKey(const GraphData*, const void* buffer, std::size_t i) { return TakeGraphKey(buffer, i); }
 
+GradientKey* Keys(GradientData* d) { return d->keys; }
+GraphKey* Keys(GraphData* d) { return d->points; }
+std::int32_t& Room(GradientData* d) { return d->maximum; }
+std::int32_t& Room(GraphData* d) { return d->capacity; }
+
+// A zero key at index, the later ones moved up (room already checked).
+bool Insert(GradientData* d, std::int32_t index) {
+  const std::int32_t old = d->count;
+  if (!d->SetCount(old + 1)) return false;
+  std::copy_backward(d->keys + index, d->keys + old, d->keys + old + 1);
+  return true;
+}
+bool Insert(GraphData* d, std::int32_t index) { return d->InsertSlot(index); }
+
+bool Fit(GradientData* d, std::int32_t n) { return d->SetCount(n); }
+bool Fit(GraphData* d, std::int32_t n) { return d->ResizeClamped(n); }
+
 // The requests both kinds answer alike.  `bufferless` lists the codes whose
 // buffer must be null; `streamError` is the kind's code for a failed serial
 // read or write.
@@ -99,37 +116,35 @@ std::int32_t Common(Data* d, std::int32_t request, std::int32_t index, void* buf
       return kDone;
     case 208:
       if (index < 0 || index >= d->count) return kRange;
-      PutKey(buffer, 0, d->keys[index]);
+      PutKey(buffer, 0, Keys(d)[index]);
       return kDone;
     case 209:
       if (index < 0 || index >= d->count) return kRange;
-      d->keys[index] = TakeKey(d, buffer, 0);
+      Keys(d)[index] = TakeKey(d, buffer, 0);
       return kDone;
     case 210: {
-      if (index < 0 || index >= d->count || d->count >= d->maximum) return kRange;
+      if (index < 0 || index >= d->count || d->count >= Room(d)) return kRange;
       const auto key = TakeKey(d, buffer, 0);
-      const std::int32_t old = d->count;
-      if (!d->SetCount(old + 1)) return kNoMemory;
-      std::copy_backward(d->keys + index, d->keys + old, d->keys + old + 1);
-      d->keys[index] = key;
+      if (!Insert(d, index)) return kNoMemory;
+      Keys(d)[index] = key;
       return kDone;
     }
     case 211: {
       if (index < 2) return kRange;
-      if (!d->SetCount(index)) return kNoMemory;
-      for (std::int32_t k = 0; k < d->count; ++k) d->keys[k] = TakeKey(d, buffer, std::size_t(k));
+      if (!Fit(d, index)) return kNoMemory;
+      for (std::int32_t k = 0; k < d->count; ++k) Keys(d)[k] = TakeKey(d, buffer, std::size_t(k));
       return kDone;
     }
     case 213:
-      Put(buffer, 0, &d->maximum, 4);
+      Put(buffer, 0, &Room(d), 4);
       return kDone;
     case 214: {
       // A maximum below the count would leave a record no request takes:
       // the count follows it down.
       std::int32_t m = 0;
       Take(buffer, 0, &m, 4);
-      d->maximum = std::max(m, 2);
-      if (d->count > d->maximum && !d->SetCount(d->maximum)) return kNoMemory;
+      Room(d) = std::max(m, 2);
+      if (d->count > Room(d) && !d->SetCount(Room(d))) return kNoMemory;
       return kDone;
     }
     default:
@@ -139,10 +154,8 @@ std::int32_t Common(Data* d, std::int32_t request, std::int32_t index, void* buf
 
 // Delete (212): nothing below three keys or outside the keys; the graph
 // keeps its ends.
-template <class Data>
-std::int32_t Delete(Data* d, std::int32_t index, bool keepEnds) {
+std::int32_t Delete(GradientData* d, std::int32_t index) {
   if (d->count < 3 || index < 0 || index >= d->count) return kDone;
-  if (keepEnds && (index == 0 || index == d->count - 1)) return kDone;
   std::copy(d->keys + index + 1, d->keys + d->count, d->keys + index);
   return d->SetCount(d->count - 1) ? kDone : kNoMemory;
 }
@@ -178,7 +191,7 @@ extern "C" std::int32_t TW_GradientDataRequest(void* data, std::int32_t request,
         Take(buffer, 0, &d->intensity, 4);
         return kDone;
       default:
-        return Delete(d, index, false);
+        return Delete(d, index);
     }
   }
   return Common(d, request, index, buffer, bufferless, kBuffer);
@@ -205,16 +218,17 @@ extern "C" std::int32_t TW_GraphDataRequest(void* data, std::int32_t request, st
         return kDone;
       }
       case 202:
-        Put(buffer, 0, &d->mode, 4);
+        Put(buffer, 0, &d->kind, 4);
         return kDone;
       case 203: {
         std::int32_t m = 0;
         Take(buffer, 0, &m, 4);
-        d->mode = std::clamp(m, 0, 2);
+        d->SetKind(m);
         return kDone;
       }
       default:
-        return Delete(d, index, true);
+        d->DeletePoint(index);
+        return kDone;
     }
   }
   return Common(d, request, index, buffer, bufferless, kRange);

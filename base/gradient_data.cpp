@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <vector>
 
 #include "base/custom_streams.h"
+#include "base/files/serial_stream.h"
 
 namespace {
 
@@ -139,60 +142,186 @@ bool GradientData::Read(CStream& s) {
 
 // ---------------------------------------------------------------- graph
 
+namespace {
+constexpr float kMinGap = 0.001f;
+}
+
 GraphData::GraphData() { Reset(); }
-GraphData::~GraphData() { delete[] keys; }
+GraphData::~GraphData() { delete[] points; }
 
 bool GraphData::IsKnown() const { return tag == kTag && version == 1; }
-bool GraphData::IsValid() const { return IsKnown() && count >= 2 && maximum >= count && keys; }
+bool GraphData::IsValid() const { return IsKnown() && count >= 2 && capacity >= count && points; }
 
 bool GraphData::Reset() {
   if (!SetCount(2)) return false;
-  keys[0] = GraphKey{0, 0, 0};
-  keys[1] = GraphKey{1, 1, 0};
+  points[0] = GraphKey{0, 0, 0};
+  points[1] = GraphKey{1, 1, 0};
   return true;
+}
+
+void GraphData::SetKind(std::int32_t n) { kind = std::clamp(n, 0, 2); }
+
+bool GraphData::Resize(std::int32_t n) {
+  if (n <= 0) {
+    Discard(points, count);
+    return true;
+  }
+  return ::Resize(points, count, n);
 }
 
 bool GraphData::SetCount(std::int32_t n) {
-  if (!Resize(keys, count, std::max(2, std::min(n, std::max(maximum, 2))))) return false;
-  keys[0].x = 0;
-  keys[count - 1].x = 1;
+  if (!Resize(n)) return false;
+  if (count > 0) {
+    points[0].x = 0;
+    points[count - 1].x = 1;
+  }
   return true;
 }
 
-float GraphData::Evaluate(float x) const {
-  auto gap = [](float z) { return std::fabs(z) >= 0.001f ? z : (z < 0 ? -0.001f : 0.001f); };
-  auto slope = [&](std::int32_t k) { return (keys[k].y - keys[k - 1].y) / gap(keys[k].x - keys[k - 1].x); };
-  std::int32_t b = 0;
-  while (b < count && !(x <= keys[b].x)) ++b;
-  if (b > 0 && b < count) {
-    const float x0 = keys[b - 1].x, y0 = keys[b - 1].y, x1 = keys[b].x, y1 = keys[b].y;
-    const float w = x1 - x0;
-    const float t = (x - x0) / w;
-    switch (mode) {
-      case 0:
-        return w < 0.001f ? (y0 + y1) / 2 : y0 * (x1 - x) / w + y1 * t;
-      case 1: {
-        if (w < 0.001f) return (y0 + y1) / 2;
-        const float s = t * t * (3 - 2 * t);
-        return y0 * (1 - s) + y1 * s;
-      }
-      case 2: {
-        if (x == x0) return y0;
-        if (x == x1) return y1;
-        if (w < 0.001f) return (y0 + y1) / 2;
-        const float m = (y1 - y0) / w;
-        const float t0 = b == 1 ? m : (slope(b - 1) + m) / 2;
-        const float t1 = b == count - 1 ? m : (m + slope(b + 1)) / 2;
-        const float s = t * t * (3 - 2 * t);
-        return Clamp01((y0 + t0 * (x - x0)) * (1 - s) + (y1 - t1 * (x1 - x)) * s);
-      }
-      default:
-        return (y0 + y1) / 2;
+bool GraphData::ResizeClamped(std::int32_t n) {
+  n = std::max(2, std::min(n, capacity));
+  return n == count || SetCount(n);
+}
+
+std::int32_t GraphData::FindInsertIndex(float x) const {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (points[i].x >= x) return i;
+  return count;
+}
+
+void GraphData::SetPointFlags(std::uint32_t mask, bool on) {
+  for (std::int32_t i = 0; i < count; ++i) points[i].flags = on ? points[i].flags | mask : points[i].flags & ~mask;
+}
+
+bool GraphData::InsertSlot(std::int32_t index) {
+  const std::int32_t old = count;
+  if (old >= capacity || index < 0 || index > old || !Resize(old + 1)) return false;
+  std::copy_backward(points + index, points + old, points + old + 1);
+  points[index] = GraphKey{0, 0, 0};
+  return true;
+}
+
+bool GraphData::AddPoint(float x, std::int32_t* index) {
+  if (count >= capacity) return false;
+  const std::int32_t i = FindInsertIndex(x);
+  if (i == 0 || i == count) return false;
+  const float y = SegmentValue(x, i);
+  if (!InsertSlot(i)) return false;
+  points[i] = GraphKey{x, y, 0};
+  if (index) *index = i;
+  return true;
+}
+
+bool GraphData::DeletePoint(std::int32_t index) {
+  if (count < 3 || index <= 0 || index >= count - 1) return false;
+  std::copy(points + index + 1, points + count, points + index);
+  // Shrinking keeps the array when there is no memory for a smaller one.
+  if (!Resize(count - 1)) --count;
+  return true;
+}
+
+bool GraphData::MoveSelected(float dx, float dy) {
+  bool changed = false;
+  auto movable = [](const GraphKey& p, std::uint32_t lock) { return (p.flags & kGraphSelected) && !(p.flags & lock); };
+  if (dy != 0)
+    for (std::int32_t i = 0; i < count; ++i) {
+      GraphKey& p = points[i];
+      if (!movable(p, kGraphYLocked)) continue;
+      const float y = Clamp01(p.y + dy);
+      changed |= y != p.y;
+      p.y = y;
+    }
+  if (dx < 0) {
+    for (std::int32_t i = 1; i < count - 1; ++i) {
+      GraphKey& p = points[i];
+      if (!movable(p, kGraphXLocked)) continue;
+      const float x = std::max(points[i - 1].x + kMinGap, std::min(p.x + dx, 1.0f));
+      changed |= x != p.x;
+      p.x = x;
+    }
+  } else if (dx > 0) {
+    for (std::int32_t i = count - 2; i >= 1; --i) {
+      GraphKey& p = points[i];
+      if (!movable(p, kGraphXLocked)) continue;
+      float x = std::min(points[i + 1].x - kMinGap, p.x + dx);
+      if (p.x + dx < 0) x = 0;
+      changed |= x != p.x;
+      p.x = x;
     }
   }
-  const std::int32_t e = b == 0 ? 0 : count - 1;
-  if (mode == 1) return keys[e].y;
-  return e == 0 ? keys[0].y + slope(1) * x : keys[e].y + slope(e) * (x - 1);
+  return changed;
+}
+
+float GraphData::SegmentValue(float x, std::int32_t i) const {
+  const GraphKey& a = points[i - 1];
+  const GraphKey& b = points[i];
+  const float d1 = x - a.x, d2 = b.x - x, e = d1 + d2;
+  switch (kind) {
+    case 0:
+      if (e < kMinGap) return (a.y + b.y) / 2;
+      return (b.y * d1 + a.y * d2) / e;
+    case 1: {
+      if (e < kMinGap) return (a.y + b.y) / 2;
+      const float f = d1 / e, g = (3 - 2 * f) * f * f;
+      return b.y * g + a.y * (1 - g);
+    }
+    case 2: return SplineValue(x, i);
+    default: return (a.y + b.y) / 2;
+  }
+}
+
+float GraphData::SegmentSlope(std::int32_t i) const {
+  if (i == 0) i = 1;
+  const GraphKey& a = points[i - 1];
+  const GraphKey& b = points[i];
+  float dx = b.x - a.x;
+  if (std::fabs(dx) < kMinGap) dx = dx < 0 ? -kMinGap : kMinGap;
+  return (b.y - a.y) / dx;
+}
+
+float GraphData::PointSlope(std::int32_t i) const {
+  if (i <= 0) return SegmentSlope(1);
+  if (i >= count - 1) return SegmentSlope(count - 1);
+  return (SegmentSlope(i) + SegmentSlope(i + 1)) / 2;
+}
+
+float GraphData::SplineValue(float x, std::int32_t i) const {
+  const GraphKey& a = points[i - 1];
+  const GraphKey& b = points[i];
+  if (x == a.x) return a.y;
+  if (x == b.x) return b.y;
+  if (b.x - a.x < kMinGap) return (a.y + b.y) / 2;
+  const float t = (x - a.x) / (b.x - a.x), g = (3 - 2 * t) * t * t;
+  const float l = a.y + PointSlope(i - 1) * (x - a.x), r = b.y - PointSlope(i) * (b.x - x);
+  return Clamp01(l * (1 - g) + r * g);
+}
+
+float GraphData::Evaluate(float x) const {
+  if (count < 2) return 0;
+  const std::int32_t i = FindInsertIndex(x);
+  if (i > 0 && i < count) return SegmentValue(x, i);
+  const bool first = i == 0;
+  const float y = points[first ? 0 : count - 1].y;
+  if (kind == 1) return y;
+  return SegmentSlope(first ? 1 : count - 1) * (x - (first ? 0.0f : 1.0f)) + y;
+}
+
+bool GraphData::CopyFrom(const GraphData& other) {
+  if (&other == this) return true;
+  const std::int32_t n = std::max(2, std::min(other.count, other.capacity));
+  GraphKey* fresh = new (std::nothrow) GraphKey[std::size_t(Blocks(n)) * kCustomDataBlock]();
+  if (!fresh) return false;
+  std::copy(other.points, other.points + std::min(n, other.count), fresh);
+  delete[] points;
+  tag = other.tag;
+  version = other.version;
+  kind = other.kind;
+  capacity = other.capacity;
+  std::copy(std::begin(other.reserved), std::end(other.reserved), reserved);
+  curveFunction = other.curveFunction;
+  points = fresh;
+  count = n;
+  return true;
 }
 
 std::int32_t GraphData::GetStreamSize() const {
@@ -204,30 +333,69 @@ std::int32_t GraphData::GetStreamSize() const {
 void GraphData::Write(CStream& s) const {
   WriteU32(s, tag);
   WriteU32(s, version);
-  WriteU32(s, std::uint32_t(mode));
-  WriteU32(s, std::uint32_t(maximum));
+  WriteU32(s, std::uint32_t(kind));
+  WriteU32(s, std::uint32_t(capacity));
   for (std::uint32_t r : reserved) WriteU32(s, r);
   WriteU32(s, std::uint32_t(count));
   for (std::int32_t k = 0; k < count; ++k) {
-    WriteF32(s, keys[k].x);
-    WriteF32(s, keys[k].y);
-    WriteU32(s, keys[k].flags);
+    WriteF32(s, points[k].x);
+    WriteF32(s, points[k].y);
+    WriteU32(s, points[k].flags);
   }
 }
 
 bool GraphData::Read(CStream& s) {
-  Discard(keys, count);
+  Discard(points, count);
   if (ReadU32(s) != kTag || s.Error() != 0) return false;
   if (ReadU32(s) != 1 || s.Error() != 0) return false;
-  mode = std::int32_t(ReadU32(s));
-  maximum = std::int32_t(ReadU32(s));
+  kind = std::int32_t(ReadU32(s));
+  capacity = std::int32_t(ReadU32(s));
   for (std::uint32_t& r : reserved) r = ReadU32(s);
-  const std::int32_t n = KeysToRead(s, std::int32_t(ReadU32(s)), maximum, kKeyBytes);
-  if (n < 0 || !SetCount(n) || count != n) return false;
+  const std::int32_t n = KeysToRead(s, std::int32_t(ReadU32(s)), capacity, kKeyBytes);
+  if (n < 0 || !SetCount(n)) return false;
   for (std::int32_t k = 0; k < n; ++k) {
-    keys[k].x = ReadF32(s);
-    keys[k].y = ReadF32(s);
-    keys[k].flags = ReadU32(s);
+    points[k].x = ReadF32(s);
+    points[k].y = ReadF32(s);
+    points[k].flags = ReadU32(s);
   }
   return s.Error() == 0;
+}
+
+void GraphData::WriteTo(SerialStream& s) const {
+  s.WriteInt32(std::int32_t(kTag));
+  s.WriteInt32(1);
+  s.WriteInt32(kind);
+  s.WriteInt32(capacity);
+  for (std::uint32_t r : reserved) s.WriteInt32(std::int32_t(r));
+  s.WriteInt32(count);
+  for (std::int32_t k = 0; k < count; ++k) {
+    s.WriteFloat(points[k].x);
+    s.WriteFloat(points[k].y);
+    s.WriteInt32(std::int32_t(points[k].flags));
+  }
+}
+
+void GraphData::ReadFrom(SerialStream& s) {
+  // Read whole before anything changes: a stream cut short throws, and
+  // nothing is allocated ahead of the points the stream really holds.
+  s.ReadInt32();  // tag and version, taken as stored
+  s.ReadInt32();
+  const std::int32_t readKind = s.ReadInt32();
+  const std::int32_t readCapacity = std::max(2, s.ReadInt32());
+  std::uint32_t readReserved[8];
+  for (std::uint32_t& r : readReserved) r = std::uint32_t(s.ReadInt32());
+  const std::int32_t n = std::clamp(s.ReadInt32(), 2, readCapacity);
+  std::vector<GraphKey> read;
+  for (std::int32_t k = 0; k < n; ++k) {
+    GraphKey p;
+    p.x = s.ReadFloat();
+    p.y = s.ReadFloat();
+    p.flags = std::uint32_t(s.ReadInt32());
+    read.push_back(p);
+  }
+  if (!Resize(n)) throw std::bad_alloc();
+  std::copy(read.begin(), read.end(), points);
+  kind = readKind;
+  capacity = readCapacity;
+  std::copy(std::begin(readReserved), std::end(readReserved), reserved);
 }

@@ -9,6 +9,7 @@
 #include "base/fourcc.h"
 
 class CStream;
+class SerialStream;
 
 // The points are kept in blocks of this many.
 inline constexpr std::int32_t kCustomDataBlock = 24;
@@ -62,11 +63,24 @@ class GradientData {
   GradientKey* keys = nullptr;
 };
 
+// Point flags: selected, never moved sideways, never moved up or down;
+// other bits are kept as given.
+inline constexpr std::uint32_t kGraphSelected = 1, kGraphXLocked = 2, kGraphYLocked = 4;
+
+// A curve over the unit square through points sorted by x, the first at
+// x = 0 and the last at x = 1, joined linearly, smoothly or by a spline.
+// The graph control edits it; plug-ins hold its address as a handle.
 class GraphData {
  public:
   static constexpr std::uint32_t kTag = Atlas::MakeFourCC("GRAF");
   static constexpr std::int32_t kHeaderBytes = 52;
   static constexpr std::int32_t kKeyBytes = 12;
+
+  struct Sample {
+    float x, y;
+  };
+  // Draws the curve in place of the evaluation when set: (record, t) to a point.
+  using CurveFunction = Sample (*)(const GraphData& graph, float t);
 
   GraphData();
   ~GraphData();
@@ -75,20 +89,57 @@ class GraphData {
 
   bool IsKnown() const;
   bool IsValid() const;
+  // The two default points; false when there is no memory for them.
   bool Reset();
-  // As GradientData::SetCount; the first key's x becomes 0 and the last's 1.
+  void SetKind(std::int32_t n);
+  // Points untouched.
+  void SetCapacity(std::int32_t n) { capacity = n < 2 ? 2 : n; }
+  // Exactly n points (0 frees them); new points are (0, 0); then the first
+  // point's x becomes 0 and the last's 1.  The array is replaced only when
+  // its number of blocks changes; false when there is no memory (points kept).
   bool SetCount(std::int32_t n);
+  // n limited to the capacity and raised to 2.
+  bool ResizeClamped(std::int32_t n);
+  std::int32_t FindInsertIndex(float x) const;
+  void SetPointFlags(std::uint32_t mask, bool on);
+  // One more (zero) point at index, the later ones move up; false when full.
+  bool InsertSlot(std::int32_t index);
+  // Between the first and the last point only; the point lies on the curve.
+  bool AddPoint(float x, std::int32_t* index);
+  // Never the first or the last point, never below two points.
+  bool DeletePoint(std::int32_t index);
+  // Selected points, within their locks, in order and 0.001 apart; true
+  // when a coordinate changed.
+  bool MoveSelected(float dx, float dy);
   float Evaluate(float x) const;
+  float SegmentValue(float x, std::int32_t i) const;
+  float SegmentSlope(std::int32_t i) const;
+  float PointSlope(std::int32_t i) const;
+  float SplineValue(float x, std::int32_t i) const;
+  // Every field (the curve function included) and the points the capacity
+  // allows; false when there is no memory (this record kept).
+  bool CopyFrom(const GraphData& other);
+
   std::int32_t GetStreamSize() const;
+  // Memory form, most significant byte first.
   void Write(CStream& stream) const;
+  // Discards the points, then reads; false on a wrong tag or version, a
+  // short stream or no memory.  Room is made only for points the stream holds.
   bool Read(CStream& stream);
+  // Serial stream form; tag and version are taken as stored.  A stream cut
+  // short throws and leaves the record as it was.
+  void WriteTo(SerialStream& stream) const;
+  void ReadFrom(SerialStream& stream);
 
   std::uint32_t tag = kTag;
   std::uint32_t version = 1;
-  std::int32_t mode = 0;  // 0 linear, 1 smooth, 2 tangent blend
-  std::int32_t maximum = kCustomDataBlock;
+  std::int32_t kind = 0;  // 0 linear, 1 smooth, 2 spline
+  std::int32_t capacity = kCustomDataBlock;
   std::uint32_t reserved[8] = {};
-  std::int32_t spare = 0;
+  CurveFunction curveFunction = nullptr;
   std::int32_t count = 0;
-  GraphKey* keys = nullptr;
+  GraphKey* points = nullptr;
+
+ private:
+  bool Resize(std::int32_t n);
 };

@@ -624,9 +624,9 @@ double LightsMinPhotonRadius(double time, Element* extra, Element** out) {
 // ---------------------------------------------------------------------------
 // Falloff curves
 
-void FalloffCurveEvaluate(const GraphCurve& graph, double x, double* outX, double* outY) {
+void FalloffCurveEvaluate(const GraphData& graph, double x, double* outX, double* outY) {
   double rx = x, ry = 0;
-  if (graph.Count() < 4) {
+  if (graph.count < 4) {
     // A damaged or shortened graph has no inner pair to bend through.
     if (outX) *outX = x;
     if (outY) *outY = graph.Evaluate(float(x));
@@ -651,7 +651,7 @@ void FalloffCurveEvaluate(const GraphCurve& graph, double x, double* outX, doubl
   if (outY) *outY = ry;
 }
 
-void GraphDataSetPointCount(GraphCurve* graph, std::int32_t n) {
+void GraphDataSetPointCount(GraphData* graph, std::int32_t n) {
   if (graph) graph->ResizeClamped(n);
 }
 

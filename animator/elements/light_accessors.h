@@ -103,8 +103,8 @@ double LightsMinPhotonRadius(double time, Element* extra, Element** out);
 
 // The light dialog's custom falloff curves, over the graph's four points
 // (a graph of fewer points answers its own curve).
-void FalloffCurveEvaluate(const GraphCurve& graph, double x, double* outX, double* outY);
-void GraphDataSetPointCount(GraphCurve* graph, std::int32_t n);
+void FalloffCurveEvaluate(const GraphData& graph, double x, double* outX, double* outY);
+void GraphDataSetPointCount(GraphData* graph, std::int32_t n);
 std::int32_t LightDialogFalloffChannel(std::int32_t item);
 
 // A channel of the light at a time, leaving its current value alone.

@@ -25,7 +25,7 @@ void ShownItems(const LightElement* l, std::int32_t items[4]) {
   std::copy_n(second ? other : first, 4, items);
 }
 
-GraphCurve::Sample FalloffSample(const GraphCurve& graph, float t) {
+GraphData::Sample FalloffSample(const GraphData& graph, float t) {
   double x = 0, y = 0;
   FalloffCurveEvaluate(graph, t, &x, &y);
   return {float(x), float(y)};
@@ -54,12 +54,12 @@ void LightDialogRefreshCurveGraph(FWWindow* dialog, LightElement* l) {
   for (int i : {1, 3}) v[i] = std::isfinite(v[i]) ? std::clamp(v[i], 0.0, 1.0) : 0.0;
   v[0] = std::min(v[0], v[2]);
   v[3] = std::max(v[3], v[1]);
-  GraphCurve& g = graph->Graph();
+  GraphData& g = graph->Graph();
   GraphDataSetPointCount(&g, 4);
-  if (g.Count() < 4) return;
+  if (g.count < 4) return;
   const float x[4] = {0, float(v[0]), float(v[2]), 1}, y[4] = {0, float(v[1]), float(v[3]), 1};
   for (std::size_t i = 0; i < 4; ++i) {
-    GraphPoint& p = g.points[i];
+    GraphKey& p = g.points[i];
     p.x = x[i], p.y = y[i];
     p.flags = (i == 0 || i == 3) ? (p.flags & kGraphSelected) | kGraphXLocked | kGraphYLocked : p.flags & kGraphSelected;
   }
@@ -70,10 +70,10 @@ bool LightDialogGraphTracking(FWWindow* dialog, FWEventHandler* control, std::in
   auto* graph = dynamic_cast<GraphControl*>(control);
   if (!graph || graph->GetItemId() != kGraph) return false;
   LightElement* l = Light_Record(LightDialogElement());
-  if (!l || graph->Graph().Count() < 4) return true;
+  if (!l || graph->Graph().count < 4) return true;
   std::int32_t items[4];
   ShownItems(l, items);
-  const GraphCurve& g = graph->Graph();
+  const GraphData& g = graph->Graph();
   const double v[4] = {g.points[1].x, g.points[1].y, g.points[2].x, g.points[2].y};
   std::unique_ptr<CameraUndoStep> step;
   for (int i = 0; i < 4; ++i) {

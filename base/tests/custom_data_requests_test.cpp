@@ -161,7 +161,7 @@ TEST(CustomDataRequests, ACountTheBytesCannotHoldIsRefusedBeforeAnyRoomIsMade) {
   buffer.resize(52 + 60);
   EXPECT_EQ(TW_GraphDataRequest(h.graph, 206, static_cast<std::int32_t>(buffer.size()), buffer.data()), -3);
   EXPECT_EQ(static_cast<GraphData*>(h.graph)->count, 0);
-  EXPECT_EQ(static_cast<GraphData*>(h.graph)->keys, nullptr);
+  EXPECT_EQ(static_cast<GraphData*>(h.graph)->points, nullptr);
 
   std::vector<std::uint8_t> g(104);
   ASSERT_EQ(TW_GradientDataRequest(h.gradient, 205, 104, g.data()), 0);
@@ -185,6 +185,60 @@ TEST(CustomDataRequests, ASerialFormReadsBackTheSameGraph) {
   EXPECT_FLOAT_EQ(read.y, 0.75f);
   EXPECT_EQ(read.flags, 3u);
   TW_GraphDataRequest(copy, 101, 0, nullptr);
+}
+
+// Requests 209 to 212 store what they are given: inserting or deleting an
+// inner point leaves end points a plug-in has moved off 0 and 1.
+TEST(CustomDataRequests, InsertAndDeleteKeepTheEndsAPlugInStored) {
+  Handles h;
+  GraphKey first{0.2f, 0.1f, 0}, last{0.9f, 0.8f, 0}, mid{0.5f, 0.5f, 0};
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 209, 0, &first), 0);
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 209, 1, &last), 0);
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 210, 1, &mid), 0);
+  const auto* d = static_cast<GraphData*>(h.graph);
+  ASSERT_EQ(d->count, 3);
+  EXPECT_FLOAT_EQ(d->points[0].x, 0.2f);
+  EXPECT_FLOAT_EQ(d->points[2].x, 0.9f);
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 212, 1, nullptr), 0);
+  ASSERT_EQ(d->count, 2);
+  EXPECT_FLOAT_EQ(d->points[0].x, 0.2f);
+  EXPECT_FLOAT_EQ(d->points[1].x, 0.9f);
+}
+
+TEST(GraphRecordStorage, CountsAreExactClampedOnlyWhereAskedAndCopiesTakeEveryField) {
+  GraphData g;
+  ASSERT_TRUE(g.SetCount(30));  // beyond the capacity: exactly as asked
+  EXPECT_EQ(g.count, 30);
+  EXPECT_FLOAT_EQ(g.points[0].x, 0);
+  EXPECT_FLOAT_EQ(g.points[29].x, 1);
+  EXPECT_FLOAT_EQ(g.points[15].y, 0);
+  ASSERT_TRUE(g.ResizeClamped(30));
+  EXPECT_EQ(g.count, 24);
+  ASSERT_TRUE(g.ResizeClamped(0));
+  EXPECT_EQ(g.count, 2);
+  ASSERT_TRUE(g.SetCount(0));
+  EXPECT_EQ(g.points, nullptr);
+  EXPECT_FALSE(g.IsValid());
+
+  GraphData source;
+  ASSERT_TRUE(source.SetCount(5));
+  source.points[2] = GraphKey{0.5f, 0.75f, kGraphSelected};
+  source.SetCapacity(3);  // below the count: the copy keeps three points
+  source.SetKind(2);
+  source.reserved[7] = 42;
+  source.curveFunction = [](const GraphData&, float t) { return GraphData::Sample{t, t}; };
+  GraphData copy;
+  ASSERT_TRUE(copy.CopyFrom(source));
+  EXPECT_EQ(copy.count, 3);
+  EXPECT_EQ(copy.capacity, 3);
+  EXPECT_EQ(copy.kind, 2);
+  EXPECT_EQ(copy.reserved[7], 42u);
+  EXPECT_EQ(copy.curveFunction, source.curveFunction);
+  EXPECT_FLOAT_EQ(copy.points[2].y, 0.75f);
+  EXPECT_NE(copy.points, source.points);
+  ASSERT_TRUE(copy.CopyFrom(copy));
+  EXPECT_EQ(copy.count, 3);
+  EXPECT_FLOAT_EQ(copy.points[2].y, 0.75f);
 }
 
 }  // namespace

@@ -15,10 +15,7 @@
 #include "framework/window.h"
 
 namespace {
-constexpr float kMinGap = 0.001f;
 bool hintShown = false;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 FWRect Handle(FWPoint p) { return FWRect(p.h - 2, p.v - 2, p.h + 3, p.v + 3); }
 
@@ -51,166 +48,26 @@ std::int32_t GraphValueToH(float x, const FWRect& plot) {
   return std::clamp<int>(h, plot.left, plot.right);
 }
 
-// --- The record.
+// --- Geometry and drawing of the record.
 
-GraphCurve::GraphCurve() { Reset(); }
-
-void GraphCurve::Reset() { points = {GraphPoint{0, 0, 0}, GraphPoint{1, 1, 0}}; }
-
-void GraphCurve::SetKind(std::int32_t n) { kind = std::clamp(n, 0, 2); }
-
-void GraphCurve::SetCount(std::int32_t n) {
-  if (n <= 0) {
-    points.clear();
-    return;
-  }
-  points.resize(std::size_t(n), GraphPoint{});
-  points.front().x = 0;
-  points.back().x = 1;
-}
-
-void GraphCurve::ResizeClamped(std::int32_t n) {
-  n = std::max(2, std::min(n, capacity));
-  if (n != Count()) SetCount(n);
-}
-
-std::int32_t GraphCurve::FindInsertIndex(float x) const {
-  for (std::int32_t i = 0; i < Count(); ++i)
-    if (points[std::size_t(i)].x >= x) return i;
-  return Count();
-}
-
-void GraphCurve::SetPointFlags(std::uint32_t mask, bool on) {
-  for (GraphPoint& p : points) p.flags = on ? p.flags | mask : p.flags & ~mask;
-}
-
-bool GraphCurve::InsertSlot(std::int32_t index) {
-  if (Count() >= capacity || index < 0 || index > Count()) return false;
-  points.insert(points.begin() + index, GraphPoint{});
-  return true;
-}
-
-bool GraphCurve::AddPoint(float x, std::int32_t* index) {
-  if (Count() >= capacity) return false;
-  const std::int32_t i = FindInsertIndex(x);
-  if (i == 0 || i == Count()) return false;
-  const float y = SegmentValue(x, i);
-  if (!InsertSlot(i)) return false;
-  points[std::size_t(i)] = GraphPoint{x, y, 0};
-  if (index) *index = i;
-  return true;
-}
-
-bool GraphCurve::DeletePoint(std::int32_t index) {
-  if (Count() < 3 || index <= 0 || index >= Count() - 1) return false;
-  points.erase(points.begin() + index);
-  return true;
-}
-
-bool GraphCurve::MoveSelected(float dx, float dy) {
-  bool changed = false;
-  auto movable = [](const GraphPoint& p, std::uint32_t lock) { return (p.flags & kGraphSelected) && !(p.flags & lock); };
-  if (dy != 0)
-    for (GraphPoint& p : points)
-      if (movable(p, kGraphYLocked)) {
-        const float y = Clamp01(p.y + dy);
-        changed |= y != p.y;
-        p.y = y;
-      }
-  const std::int32_t n = Count();
-  if (dx < 0) {
-    for (std::int32_t i = 1; i < n - 1; ++i) {
-      GraphPoint& p = points[std::size_t(i)];
-      if (!movable(p, kGraphXLocked)) continue;
-      const float x = std::max(points[std::size_t(i - 1)].x + kMinGap, std::min(p.x + dx, 1.0f));
-      changed |= x != p.x;
-      p.x = x;
-    }
-  } else if (dx > 0) {
-    for (std::int32_t i = n - 2; i >= 1; --i) {
-      GraphPoint& p = points[std::size_t(i)];
-      if (!movable(p, kGraphXLocked)) continue;
-      float x = std::min(points[std::size_t(i + 1)].x - kMinGap, p.x + dx);
-      if (p.x + dx < 0) x = 0;
-      changed |= x != p.x;
-      p.x = x;
-    }
-  }
-  return changed;
-}
-
-float GraphCurve::SegmentValue(float x, std::int32_t i) const {
-  const GraphPoint& a = points[std::size_t(i - 1)];
-  const GraphPoint& b = points[std::size_t(i)];
-  const float d1 = x - a.x, d2 = b.x - x, e = d1 + d2;
-  switch (kind) {
-    case 0:
-      if (e < 0.001f) return (a.y + b.y) / 2;
-      return (b.y * d1 + a.y * d2) / e;
-    case 1: {
-      if (e < 0.001f) return (a.y + b.y) / 2;
-      const float f = d1 / e, g = (3 - 2 * f) * f * f;
-      return b.y * g + a.y * (1 - g);
-    }
-    case 2: return SplineValue(x, i);
-    default: return (a.y + b.y) / 2;
-  }
-}
-
-float GraphCurve::SegmentSlope(std::int32_t i) const {
-  if (i == 0) i = 1;
-  const GraphPoint& a = points[std::size_t(i - 1)];
-  const GraphPoint& b = points[std::size_t(i)];
-  float dx = b.x - a.x;
-  if (std::fabs(dx) < 0.001f) dx = dx < 0 ? -0.001f : 0.001f;
-  return (b.y - a.y) / dx;
-}
-
-float GraphCurve::PointSlope(std::int32_t i) const {
-  if (i <= 0) return SegmentSlope(1);
-  if (i >= Count() - 1) return SegmentSlope(Count() - 1);
-  return (SegmentSlope(i) + SegmentSlope(i + 1)) / 2;
-}
-
-float GraphCurve::SplineValue(float x, std::int32_t i) const {
-  const GraphPoint& a = points[std::size_t(i - 1)];
-  const GraphPoint& b = points[std::size_t(i)];
-  if (x == a.x) return a.y;
-  if (x == b.x) return b.y;
-  if (b.x - a.x < 0.001f) return (a.y + b.y) / 2;
-  const float t = (x - a.x) / (b.x - a.x), g = (3 - 2 * t) * t * t;
-  const float l = a.y + PointSlope(i - 1) * (x - a.x), r = b.y - PointSlope(i) * (b.x - x);
-  return Clamp01(l * (1 - g) + r * g);
-}
-
-float GraphCurve::Evaluate(float x) const {
-  if (Count() < 2) return 0;
-  std::int32_t i = FindInsertIndex(x);
-  if (i > 0 && i < Count()) return SegmentValue(x, i);
-  const bool first = i == 0;
-  i = first ? 0 : Count() - 1;
-  const float y = points[std::size_t(i)].y;
-  if (kind == 1) return y;
-  return SegmentSlope(first ? 1 : Count() - 1) * (x - (first ? 0.0f : 1.0f)) + y;
-}
-
-FWPoint GraphCurve::PointLocation(std::int32_t index, const FWRect& plot) const {
-  const GraphPoint& p = points[std::size_t(index)];
+FWPoint GraphPointLocation(const GraphData& graph, std::int32_t index, const FWRect& plot) {
+  const GraphKey& p = graph.points[index];
   const int h = std::min<int>(int(float(plot.right - plot.left) * p.x + float(plot.left)), plot.right - 1);
   return FWPoint(std::int16_t(GraphValueToV(p.y, plot)), std::int16_t(h));
 }
 
-void GraphCurve::SelectInRect(const FWRect& plot, const FWRect& band) {
-  for (std::int32_t i = 0; i < Count(); ++i) {
-    GraphPoint& p = points[std::size_t(i)];
-    const bool in = StrictlyInside(band, PointLocation(i, plot));
+void GraphSelectInRect(GraphData& graph, const FWRect& plot, const FWRect& band) {
+  for (std::int32_t i = 0; i < graph.count; ++i) {
+    GraphKey& p = graph.points[i];
+    const bool in = StrictlyInside(band, GraphPointLocation(graph, i, plot));
     p.flags = in ? p.flags | kGraphSelected : p.flags & ~kGraphSelected;
   }
 }
 
-std::int32_t GraphCurve::HitTest(FWPoint point, const FWRect& plot, std::int32_t* index, float* position) const {
-  for (std::int32_t i = 0; i < Count(); ++i)
-    if (StrictlyInside(Handle(PointLocation(i, plot)), point)) {
+std::int32_t GraphHitTest(const GraphData& graph, FWPoint point, const FWRect& plot, std::int32_t* index,
+                          float* position) {
+  for (std::int32_t i = 0; i < graph.count; ++i)
+    if (StrictlyInside(Handle(GraphPointLocation(graph, i, plot)), point)) {
       if (index) *index = i;
       return 0;
     }
@@ -222,7 +79,7 @@ std::int32_t GraphCurve::HitTest(FWPoint point, const FWRect& plot, std::int32_t
   float best = tolerance, bestPosition = 0, r = 0;
   bool found = false;
   for (int c = first; c < end; ++c) {
-    const float o = Evaluate(float(c - plot.left) / width);
+    const float o = graph.Evaluate(float(c - plot.left) / width);
     if (c == first) r = o;
     const float at = (float(c - plot.left) - 0.5f) / width;
     if ((g >= r && g <= o) || (g >= o && g <= r)) {
@@ -238,25 +95,26 @@ std::int32_t GraphCurve::HitTest(FWPoint point, const FWRect& plot, std::int32_t
   return 1;
 }
 
-void GraphCurve::Draw(FWDrawContext* c, const FWColor& colour, const FWRect& plot, const FWRect* band) const {
-  if (Count() < 2) return;
+void DrawGraph(FWDrawContext* c, const GraphData& graph, const FWColor& colour, const FWRect& plot,
+               const FWRect* band) {
+  if (graph.count < 2) return;
   FWForeColorSaver saver(c);
   c->SetForeColor(colour);
-  c->MoveTo(plot.left, GraphValueToV(points.front().y, plot));
+  c->MoveTo(plot.left, GraphValueToV(graph.points[0].y, plot));
   const float width = float(std::max<int>(plot.Width(), 1));
   for (int h = plot.left; h <= plot.right; ++h) {
     const float t = float(h - plot.left) / width;
-    if (curveFunction) {
-      const Sample s = curveFunction(*this, t);
+    if (graph.curveFunction) {
+      const GraphData::Sample s = graph.curveFunction(graph, t);
       c->LineTo(GraphValueToH(s.x, plot), GraphValueToV(s.y, plot));
     } else {
-      c->LineTo(h, GraphValueToV(Evaluate(t), plot));
+      c->LineTo(h, GraphValueToV(graph.Evaluate(t), plot));
     }
   }
-  for (std::int32_t i = 0; i < Count(); ++i) {
-    FWRect handle = Handle(PointLocation(i, plot));
+  for (std::int32_t i = 0; i < graph.count; ++i) {
+    FWRect handle = Handle(GraphPointLocation(graph, i, plot));
     c->PaintRectWithColor(&handle, colour);
-    if (points[std::size_t(i)].flags & kGraphSelected) continue;
+    if (graph.points[i].flags & kGraphSelected) continue;
     handle.Inflate(-1);
     c->PaintRectWithColor(&handle, kFWWhite);
   }
@@ -268,43 +126,6 @@ void GraphCurve::Draw(FWDrawContext* c, const FWColor& colour, const FWRect& plo
   DashedLine(c, b.right, b.top, b.right, b.bottom);
   DashedLine(c, b.right, b.bottom, b.left, b.bottom);
   DashedLine(c, b.left, b.bottom, b.left, b.top);
-}
-
-void GraphCurve::WriteTo(SerialStream& s) const {
-  s.WriteInt32(std::int32_t(Atlas::MakeFourCC("GRAF")));
-  s.WriteInt32(1);
-  s.WriteInt32(kind);
-  s.WriteInt32(capacity);
-  for (std::int32_t r : reserved) s.WriteInt32(r);
-  s.WriteInt32(Count());
-  for (const GraphPoint& p : points) {
-    s.WriteFloat(p.x);
-    s.WriteFloat(p.y);
-    s.WriteInt32(std::int32_t(p.flags));
-  }
-}
-
-void GraphCurve::ReadFrom(SerialStream& s) {
-  // Read whole into a copy: a stream cut short throws and leaves this record.
-  GraphCurve read;
-  read.curveFunction = curveFunction;
-  s.ReadInt32();  // tag and version, taken as stored
-  s.ReadInt32();
-  read.kind = s.ReadInt32();
-  read.capacity = std::max(2, s.ReadInt32());
-  for (std::int32_t& r : read.reserved) r = s.ReadInt32();
-  // The count is limited to the capacity; nothing is allocated ahead of the
-  // points the stream really holds.
-  const std::int32_t count = std::clamp(s.ReadInt32(), 2, read.capacity);
-  read.points.clear();
-  for (std::int32_t i = 0; i < count; ++i) {
-    GraphPoint p;
-    p.x = s.ReadFloat();
-    p.y = s.ReadFloat();
-    p.flags = std::uint32_t(s.ReadInt32());
-    read.points.push_back(p);
-  }
-  *this = std::move(read);
 }
 
 // --- The control.
@@ -319,7 +140,7 @@ class GraphControlTracker : public MouseTrack {
     }
     const FWPoint a = GetStartPoint(), b = GetCurrentPoint();
     const FWRect band(std::min(a.h, b.h), std::min(a.v, b.v), std::max(a.h, b.h), std::max(a.v, b.v));
-    control_->graph_.SelectInRect(control_->PlotRect(), band);
+    GraphSelectInRect(control_->graph_, control_->PlotRect(), band);
     control_->Redraw(&band);
   }
 
@@ -358,7 +179,7 @@ FWRect GraphControl::PlotRect() const {
 void GraphControl::Draw(FWDrawContext* c) {
   const FWRect f = GetFrame();
   if (background_) c->DrawImage(background_, f);
-  graph_.Draw(c, colour_, PlotRect(), band_);
+  DrawGraph(c, graph_, colour_, PlotRect(), band_);
   if (IsDisabled()) c->TintRect(f, 0.5, FWColor::RGB(192, 192, 192));
 }
 
@@ -387,10 +208,10 @@ void GraphControl::RedrawAndNotify() {
 }
 
 void GraphControl::MovePointsTo(FWPoint mouse) {
-  if (graph_.Count() < 2) return;
+  if (graph_.count < 2) return;
   const FWRect plot = PlotRect();
-  hitPoint_ = std::clamp(hitPoint_, 0, graph_.Count() - 1);
-  const FWPoint at = graph_.PointLocation(hitPoint_, plot);
+  hitPoint_ = std::clamp(hitPoint_, 0, graph_.count - 1);
+  const FWPoint at = GraphPointLocation(graph_, hitPoint_, plot);
   const float dx = plot.Width() > 0 ? float(mouse.h - at.h) / float(plot.Width()) : 0;
   const float dy = plot.Height() > 0 ? float(at.v - mouse.v) / float(plot.Height()) : 0;
   if ((dx == 0 && dy == 0) || !graph_.MoveSelected(dx, dy)) return;
@@ -405,7 +226,7 @@ bool GraphControl::DoMouseDown(FWEvent* event) {
   const bool extend = event->IsShiftDown();
   dragMode_ = 0;
   float position = 0;
-  std::int32_t r = graph_.HitTest(press, PlotRect(), &hitPoint_, &position);
+  std::int32_t r = GraphHitTest(graph_, press, PlotRect(), &hitPoint_, &position);
   bool track = false;
   if (r == 1 && (options_ & 1)) r = 2;
   if (r == 1 && !modifier) {
@@ -422,7 +243,7 @@ bool GraphControl::DoMouseDown(FWEvent* event) {
       if (graph_.DeletePoint(hitPoint_)) RedrawAndNotify();
     } else {
       if (!extend) graph_.SetPointFlags(kGraphSelected, false);
-      graph_.points[std::size_t(hitPoint_)].flags |= kGraphSelected;
+      graph_.points[hitPoint_].flags |= kGraphSelected;
       Redraw();
       track = true;
     }
@@ -430,7 +251,7 @@ bool GraphControl::DoMouseDown(FWEvent* event) {
     std::int32_t added = -1;
     if (graph_.AddPoint(position, &added)) {
       if (!extend) graph_.SetPointFlags(kGraphSelected, false);
-      graph_.points[std::size_t(added)].flags |= kGraphSelected;
+      graph_.points[added].flags |= kGraphSelected;
       hitPoint_ = added;
       RedrawAndNotify();
       track = true;
@@ -459,7 +280,7 @@ FWView* GraphControl::Duplicate(FWPoint offset) {
   frame.Offset(offset.h, offset.v);
   auto* copy = new GraphControl(GetWindow(), frame);
   copy->plot_ = plot_;
-  copy->graph_ = graph_;
+  copy->graph_.CopyFrom(graph_);
   return copy;
 }
 

@@ -3,6 +3,7 @@
 // stored record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/files/serial_stream.h"
@@ -12,11 +13,10 @@
 
 namespace {
 
-GraphCurve Points(std::initializer_list<GraphPoint> points, std::int32_t kind = 0) {
-  GraphCurve g;
-  g.points = points;
+void SetPoints(GraphData& g, std::initializer_list<GraphKey> points, std::int32_t kind = 0) {
+  ASSERT_TRUE(g.SetCount(std::int32_t(points.size())));
+  std::copy(points.begin(), points.end(), g.points);
   g.SetKind(kind);
-  return g;
 }
 
 TEST(GraphRecord, EvaluationOfTheKindsInsideAndBeyondTheEnds) {
@@ -27,24 +27,26 @@ TEST(GraphRecord, EvaluationOfTheKindsInsideAndBeyondTheEnds) {
                {0, -0.5f, -0.5f}, {2, 1.5f, 1.5f},   {1, -0.5f, 0},
                {1, 1.5f, 1},      {0, 1.0f, 1.0f},   {7, 0.5f, 0.5f}};
   for (const Case& k : cases) {
-    GraphCurve g;
+    GraphData g;
     g.kind = k.kind;  // 7: a kind no setter allows, averaging the ends
     EXPECT_NEAR(g.Evaluate(k.x), k.y, 1e-5) << k.kind << " " << k.x;
   }
-  GraphCurve g;
+  GraphData g;
   g.SetKind(9);
   EXPECT_EQ(g.kind, 2);
   g.SetKind(-3);
   EXPECT_EQ(g.kind, 0);
-  const GraphCurve peak = Points({{0, 0, 0}, {0.5f, 1, 0}, {1, 0, 0}}, 2);
+  GraphData peak;
+  SetPoints(peak, {{0, 0, 0}, {0.5f, 1, 0}, {1, 0, 0}}, 2);
   EXPECT_FLOAT_EQ(peak.PointSlope(0), 2);
   EXPECT_FLOAT_EQ(peak.PointSlope(1), 0);
   EXPECT_NEAR(peak.Evaluate(0.25f), 0.75f, 1e-5);
 }
 
 TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
-  GraphCurve g = Points({{0, 0, kGraphSelected}, {0.3f, 0.2f, kGraphSelected}, {0.6f, 0.5f, kGraphSelected | kGraphYLocked},
-                        {1, 1, kGraphSelected}});
+  GraphData g;
+  SetPoints(g, {{0, 0, kGraphSelected}, {0.3f, 0.2f, kGraphSelected}, {0.6f, 0.5f, kGraphSelected | kGraphYLocked},
+                {1, 1, kGraphSelected}});
   EXPECT_TRUE(g.MoveSelected(-0.5f, 0.1f));
   EXPECT_FLOAT_EQ(g.points[0].x, 0);
   EXPECT_FLOAT_EQ(g.points[1].x, 0.001f);
@@ -57,7 +59,7 @@ TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
   EXPECT_NEAR(g.points[1].x, 0.998f, 1e-6);
   EXPECT_FALSE(g.MoveSelected(0, 0));
   // Points are added between the ends only, and the ends never go.
-  GraphCurve d;
+  GraphData d;
   std::int32_t at = -1;
   EXPECT_FALSE(d.AddPoint(0, &at));
   EXPECT_TRUE(d.AddPoint(0.5f, &at));
@@ -72,35 +74,36 @@ TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
 }
 
 TEST(GraphRecord, HitTestsAndAStreamCutShort) {
-  const GraphCurve g;
+  const GraphData g;
   const FWRect plot(0, 0, 200, 100);
   std::int32_t index = -1;
   float position = 0;
-  EXPECT_EQ(g.HitTest(FWPoint(50, 100), plot, &index, &position), 1);  // (v, h) on the diagonal
+  EXPECT_EQ(GraphHitTest(g, FWPoint(50, 100), plot, &index, &position), 1);  // (v, h) on the diagonal
   EXPECT_NEAR(position, 0.5f, 0.01f);
-  EXPECT_EQ(g.HitTest(FWPoint(99, 1), plot, &index, &position), 0);
+  EXPECT_EQ(GraphHitTest(g, FWPoint(99, 1), plot, &index, &position), 0);
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(g.HitTest(FWPoint(10, 150), plot, &index, &position), 2);
-  EXPECT_EQ(g.HitTest(FWPoint(150, 150), plot, &index, &position), 3);
+  EXPECT_EQ(GraphHitTest(g, FWPoint(10, 150), plot, &index, &position), 2);
+  EXPECT_EQ(GraphHitTest(g, FWPoint(150, 150), plot, &index, &position), 3);
 
-  GraphCurve stored = Points({{0, 0.25f, 0}, {0.4f, 0.75f, 8}, {1, 1, 0}}, 2);
+  GraphData stored;
+  SetPoints(stored, {{0, 0.25f, 0}, {0.4f, 0.75f, 8}, {1, 1, 0}}, 2);
   GlobalSerialStream out(nullptr, 0, SerialStream::kWriting);
   stored.WriteTo(out);
   out.FinishWriting();
   FWMemoryStream& bytes = out.Stream();
   {
     GlobalSerialStream in(bytes.Data(), std::uint32_t(bytes.GetSize()), SerialStream::kReading);
-    GraphCurve read;
+    GraphData read;
     read.ReadFrom(in);
-    ASSERT_EQ(read.Count(), 3);
+    ASSERT_EQ(read.count, 3);
     EXPECT_EQ(read.kind, 2);
     EXPECT_EQ(read.points[1].flags, 8u);
     EXPECT_FLOAT_EQ(read.points[1].y, 0.75f);
   }
   GlobalSerialStream cut(bytes.Data(), std::uint32_t(bytes.GetSize() - 6), SerialStream::kReading);
-  GraphCurve kept;
+  GraphData kept;
   EXPECT_ANY_THROW(kept.ReadFrom(cut));
-  EXPECT_EQ(kept.Count(), 2);
+  EXPECT_EQ(kept.count, 2);
   EXPECT_EQ(kept.kind, 0);
 }
 
@@ -110,7 +113,7 @@ class Graphs : public ControlsTest {
     ControlsTest::SetUp();
     graph = Add(new GraphControl(control, FWRect(100, 100, 334, 220)));
     graph->SetCommandTarget(&recorder);
-    graph->Graph().points = {{0, 0, 0}, {0.5f, 0.5f, 0}, {1, 1, 0}};
+    SetPoints(graph->Graph(), {{0, 0, 0}, {0.5f, 0.5f, 0}, {1, 1, 0}});
   }
   // The window point of graph value (x, y).
   FWPoint At(float x, float y) const {
@@ -135,7 +138,7 @@ class Graphs : public ControlsTest {
 TEST_F(Graphs, DraggingAPointMovesItAndNotifiesEachMoveThenTheRelease) {
   const FWPoint start = At(0.5f, 0.5f), to(std::int16_t(start.v - 20), std::int16_t(start.h + 40));
   EXPECT_TRUE(Press(start, {Pointer(start, true), Pointer(to, true), Pointer(to, false)}));
-  const GraphPoint& p = graph->Graph().points[1];
+  const GraphKey& p = graph->Graph().points[1];
   EXPECT_NEAR(p.x, 0.5f + 40.0f / 200, 0.01f);
   EXPECT_NEAR(p.y, 0.5f + 20.0f / 100, 0.02f);
   EXPECT_TRUE(p.flags & kGraphSelected);
@@ -147,16 +150,16 @@ TEST_F(Graphs, ControlClicksAddOnTheCurveAndDeleteOnAPointAndTheBandSelects) {
   const std::uint32_t control = kControlModifier;
   const FWPoint onCurve = At(0.25f, 0.25f);
   Press(onCurve, {Pointer(onCurve, false)}, control);
-  ASSERT_EQ(graph->Graph().Count(), 4);
+  ASSERT_EQ(graph->Graph().count, 4);
   EXPECT_NEAR(graph->Graph().points[1].x, 0.25f, 0.01f);
   EXPECT_EQ(recorder.log, "C2");
   recorder.log.clear();
   Press(At(0.5f, 0.5f), {Pointer(At(0.5f, 0.5f), false)}, control);
-  EXPECT_EQ(graph->Graph().Count(), 3);
+  EXPECT_EQ(graph->Graph().count, 3);
   EXPECT_EQ(recorder.log, "C");
   // Control on the first point deletes nothing.
   Press(At(0, 0), {Pointer(At(0, 0), false)}, control);
-  EXPECT_EQ(graph->Graph().Count(), 3);
+  EXPECT_EQ(graph->Graph().count, 3);
   // A band round the inner point selects it alone.
   const FWPoint a = At(0.1f, 0.9f), b = At(0.4f, 0.05f);
   Press(a, {Pointer(a, true), Pointer(b, true), Pointer(b, false)});
@@ -176,8 +179,8 @@ TEST_F(Graphs, TheDrawingShowsTheCurveAndHollowHandlesOfUnselectedPoints) {
     FWDrawContext c(control);
     graph->Draw(&c);
   }
-  const FWPoint mid = graph->Graph().PointLocation(1, graph->PlotRect());
-  const FWPoint end = graph->Graph().PointLocation(2, graph->PlotRect());
+  const FWPoint mid = GraphPointLocation(graph->Graph(), 1, graph->PlotRect());
+  const FWPoint end = GraphPointLocation(graph->Graph(), 2, graph->PlotRect());
   EXPECT_EQ(FWColor::FromWord(Pixel(mid.h, mid.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));  // filled
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h, end.v)).WithAlpha(255), kFWWhite);               // hollow
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h - 2, end.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));

@@ -771,7 +771,7 @@ TEST_F(ShaderJobTest, TwoCubesNamingOneColourShaderRenderGreenWithOneLoadPerFram
 // through TW_GraphDataRequest, which it finds by name in the renderer process.
 TEST_F(ShaderJobTest, AGraphReachesTheShaderAndTheRenderersRequestEvaluatesIt) {
   GraphData graph;
-  graph.mode = 1;
+  graph.kind = 1;
   std::vector<std::uint8_t> serial(static_cast<std::size_t>(graph.GetStreamSize()));
   CMemStream out(serial.data(), static_cast<std::int64_t>(serial.size()));
   graph.Write(out);

@@ -1,7 +1,9 @@
 // Light computations: the type and its engine kind, the master's attribute
 // groups, the engine light, dropoff, solid angles and photon footprints,
 // and the exclusive option bit with undo.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "animator/elements/light_fields.h"
 #include "animator/elements/tests/light_test_support.h"
@@ -192,8 +194,10 @@ TEST_F(LightTest, TurningShadowsOnIsUndoneAndTheTypeComesBackWithItsEngineKind) 
 }
 
 TEST_F(LightTest, TheFalloffCurvePassesItsInnerPointsAndRunsStraightOutside) {
-  GraphCurve g;
-  g.points = {{0, 0, 0}, {0.25f, 0.5f, 0}, {0.75f, 0.5f, 0}, {1, 1, 0}};
+  GraphData g;
+  const GraphKey points[] = {{0, 0, 0}, {0.25f, 0.5f, 0}, {0.75f, 0.5f, 0}, {1, 1, 0}};
+  ASSERT_TRUE(g.SetCount(4));
+  std::copy(std::begin(points), std::end(points), g.points);
   g.SetCapacity(4);
   double x = 0, y = 0;
   FalloffCurveEvaluate(g, 0.125, &x, &y);
@@ -206,9 +210,9 @@ TEST_F(LightTest, TheFalloffCurvePassesItsInnerPointsAndRunsStraightOutside) {
   FalloffCurveEvaluate(g, 0.875, &x, &y);
   EXPECT_DOUBLE_EQ(y, 0.75);
   GraphDataSetPointCount(&g, 9);
-  EXPECT_EQ(g.Count(), 4);
+  EXPECT_EQ(g.count, 4);
   GraphDataSetPointCount(&g, 1);
-  EXPECT_EQ(g.Count(), 2);
+  EXPECT_EQ(g.count, 2);
   // Two points left: the straight curve between them, nothing read past them.
   FalloffCurveEvaluate(g, 0.5, &x, &y);
   EXPECT_DOUBLE_EQ(x, 0.5);

@@ -102,8 +102,8 @@ TEST_F(LightDialogTest, TheCurveGraphShowsTheCurveInOrderAndLeavesTheChannels) {
   LightSetChannel(l, 5320, 0.9);  // y1 above y2
   LightSetChannel(l, 5340, 0.2);
   LightDialogRebuild();
-  const GraphCurve& g = Graph()->Graph();
-  ASSERT_EQ(g.Count(), 4);
+  const GraphData& g = Graph()->Graph();
+  ASSERT_EQ(g.count, 4);
   EXPECT_FLOAT_EQ(g.points[1].x, 0.4f);
   EXPECT_FLOAT_EQ(g.points[2].x, 0.4f);
   EXPECT_FLOAT_EQ(g.points[2].y, 0.9f);
@@ -127,8 +127,8 @@ TEST_F(LightDialogTest, DraggedGraphPointsShowWhileMovingAndAreStoredOnReleaseIn
   LightElement* l = Shown(kLightSpot);
   DFWDialogLight* d = LightDialog();
   ASSERT_NE(Graph(), nullptr);
-  GraphCurve& g = Graph()->Graph();
-  ASSERT_EQ(g.Count(), 4);
+  GraphData& g = Graph()->Graph();
+  ASSERT_EQ(g.count, 4);
   const std::int32_t depth = Undo_Depth();
   g.points[1].x = 0.3f;
   g.points[2].y = 0.6f;

@@ -153,7 +153,12 @@ inline bool BuildGallery(FWWindow* window) {
   graph->SetItemId(kGalleryGraphId);
   graph->SetPlotRect(FWRect(4, 3, 126, 35));
   graph->Graph().SetKind(1);
-  graph->Graph().points = {{0, 0.1f, 0}, {0.4f, 0.8f, kGraphSelected}, {1, 0.3f, 0}};
+  GraphData& curve = graph->Graph();
+  if (curve.SetCount(3)) {
+    curve.points[0] = {0, 0.1f, 0};
+    curve.points[1] = {0.4f, 0.8f, kGraphSelected};
+    curve.points[2] = {1, 0.3f, 0};
+  }
   root->AddLastChild(graph);
   // The previews and the exposure strip.
   auto* ramp = new FWFunctionPreview(window, FWRect(210, 452, 262, 478));
