@@ -119,7 +119,8 @@ std::string ProgramProcess::State() {
 }
 
 int ProgramProcess::WaitForEnd() {
-  for (int i = 0; i < 600; ++i) {
+  // The leak check at exit of a sanitizer build takes a while under load.
+  for (int i = 0; i < 2400; ++i) {
     if (!Running()) return status_;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

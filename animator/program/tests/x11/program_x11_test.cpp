@@ -88,12 +88,22 @@ namespace {
 std::string ProjectMadeByNew() {
   ProgramProcess program;
   const std::string window = program.MainFrame();
-  if (window.empty() || !SendKeys(window, "ctrl+n")) return {};
+  if (window.empty() || !SendKeys(window, "ctrl+n")) {
+    ADD_FAILURE() << "no main frame for New: " << program.State();
+    return {};
+  }
   NewProjectNamed(program.Window(kSaveDialog), "first.prj");
   const fs::path file = program.Home() / "first.prj";
-  if (::testing::Test::HasFatalFailure() || !Eventually([&] { return fs::exists(file); })) return {};
+  if (::testing::Test::HasFatalFailure()) return {};
+  if (!Eventually([&] { return fs::exists(file); })) {
+    ADD_FAILURE() << "New wrote no project: " << program.State();
+    return {};
+  }
   SendKeys(window, "ctrl+q");
-  if (program.WaitForEnd() == -1) return {};
+  if (program.WaitForEnd() == -1) {
+    ADD_FAILURE() << "Quit after New did not end the program";
+    return {};
+  }
   return FileBytes(file);
 }
 
