@@ -2,8 +2,6 @@
 // the real front end, headless: in-process and through the renderer process.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 
@@ -33,18 +31,6 @@ class RadedaRun : public RadedaRunTest {
   using RadedaRunTest::TearDown;
   using RadedaRunTest::Wait;
 };
-
-// Output of a tool, or empty when it is not installed.
-std::string ToolOutput(const std::string& tool, const std::string& arguments) {
-  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
-  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
-  std::string out;
-  char chunk[4096];
-  std::size_t n = 0;
-  while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  if (pipe) pclose(pipe);
-  return out;
-}
 
 class HandOffMovieTest : public WriterTest {
  protected:
