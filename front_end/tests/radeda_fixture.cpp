@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +104,17 @@ bool RadedaRunTest::Exists(const std::string& path) { return fs::exists(path); }
 std::string RadedaRunTest::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string ToolOutput(const std::string& tool, const std::string& arguments) {
+  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
+  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
+  std::string out;
+  char chunk[4096];
+  std::size_t n = 0;
+  while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+  if (pipe) pclose(pipe);
+  return out;
 }
 
 namespace {

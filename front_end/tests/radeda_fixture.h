@@ -11,6 +11,9 @@
 
 #include "farm/slave_block/camera_block.h"
 
+// Output of a tool with its arguments, or empty when it is not installed.
+std::string ToolOutput(const std::string& tool, const std::string& arguments);
+
 class RadedaRunTest : public ::testing::Test {
  protected:
   void SetUp() override;

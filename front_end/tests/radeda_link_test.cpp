@@ -279,18 +279,6 @@ TEST_F(RadedaLinkTest, BothRoutesWriteTheSamePicture) {
   EXPECT_TRUE(ReadFile(JobFolder() + "cube.png") == inProcess);
 }
 
-// Output of a tool, or empty when it is not installed.
-std::string ToolOutput(const std::string& tool, const std::string& arguments) {
-  if (std::system(("command -v " + tool + " > /dev/null").c_str()) != 0) return "";
-  FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
-  std::string out;
-  char chunk[4096];
-  std::size_t n = 0;
-  while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  if (pipe) pclose(pipe);
-  return out;
-}
-
 // The frames' checksums, without the time-stamp lines.
 std::string FrameSums(const std::string& movie) {
   const std::string all = ToolOutput("ffmpeg", "-v error -i '" + movie + "' -f framemd5 -");
