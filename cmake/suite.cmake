@@ -65,8 +65,11 @@ function(suite_tests name)
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  # The suite's leak suppressions, unless the folder gives a file of its own.
-  if(NOT A_ENV MATCHES "LSAN_OPTIONS=")
+  # The suite's leak suppressions, unless the folder gives a file of its own;
+  # the suite's leak checker flags in either case.
+  if(A_ENV MATCHES "LSAN_OPTIONS=")
+    list(TRANSFORM A_ENV REPLACE "^(LSAN_OPTIONS=.*)$" "\\1:${SUITE_LSAN_FLAGS}")
+  else()
     list(PREPEND A_ENV LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:${SUITE_LSAN_FLAGS})
   endif()
   # The environment is set by running each test through "cmake -E env" and
