@@ -5,14 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <thread>
 
 extern char** environ;
 
@@ -101,13 +99,9 @@ ProgramProcess::~ProgramProcess() {
 
 std::string ProgramProcess::Window(const std::string& title) {
   std::string window;
-  // Generous: a sanitizer build starts slowly on a loaded machine.
   // A program that has ended shows no more windows: stop at once, so that
   // the test reports how it ended instead of waiting out the rounds.
-  for (int i = 0; i < 2400 && window.empty() && Running(); ++i) {
-    window = FirstWindowNamed(TestDisplay(), title);
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Eventually([&] { return !Running() || !(window = FirstWindowNamed(TestDisplay(), title)).empty(); });
   return window;
 }
 
@@ -120,11 +114,7 @@ std::string ProgramProcess::State() {
 
 int ProgramProcess::WaitForEnd() {
   // The leak check at exit of a sanitizer build takes a while under load.
-  for (int i = 0; i < 2400; ++i) {
-    if (!Running()) return status_;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
+  return Eventually([&] { return !Running(); }) ? status_ : -1;
 }
 
 bool ProgramProcess::Running() {

@@ -61,8 +61,8 @@ bool ClickAt(const std::string& window, int h, int v);
 std::string FileBytes(const fs::path& file);
 
 // Polls until `done` holds (the program runs on its own; nothing to drive).
-// Generous, as the window waits: a sanitizer build with its view windows
-// answers slowly on a loaded machine; only a failing wait takes that long.
+// Generous: a sanitizer build with its view windows starts and answers
+// slowly on a loaded machine; only a failing wait takes that long.
 template <typename Done>
 bool Eventually(Done done) {
   for (int i = 0; i < 2400; ++i) {
