@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/movie/mov_stills.h"
 
 namespace Atlas {
 
 namespace {
-
-std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
-std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
 // A channel under a colour mask, scaled to 8 bits.
 struct MaskChannel {
@@ -42,24 +40,24 @@ void Mov_DecodeBmp(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits&
   const std::size_t size = bytes.size();
   const std::uint8_t* b = bytes.data();
   if (size < 26 || b[0] != 'B' || b[1] != 'M') Broken();
-  const std::uint32_t pixelOffset = Le32(b + 10);
-  const std::uint32_t headerSize = Le32(b + 14);
+  const std::uint32_t pixelOffset = LoadLE32(b + 10);
+  const std::uint32_t headerSize = LoadLE32(b + 14);
   if (headerSize < 12 || headerSize > size - 14) Broken();
   std::int64_t width, height;
   std::uint32_t bits, compression = 0, coloursUsed = 0;
   std::uint32_t paletteEntryBytes = 4;
   if (headerSize == 12) {  // the OS/2 core header
-    width = Le16(b + 18);
-    height = std::int16_t(Le16(b + 20));
-    bits = Le16(b + 24);
+    width = LoadLE16(b + 18);
+    height = std::int16_t(LoadLE16(b + 20));
+    bits = LoadLE16(b + 24);
     paletteEntryBytes = 3;
   } else {
     if (headerSize < 40) Broken();
-    width = std::int32_t(Le32(b + 18));
-    height = std::int32_t(Le32(b + 22));
-    bits = Le16(b + 28);
-    compression = Le32(b + 30);
-    coloursUsed = Le32(b + 46);
+    width = std::int32_t(LoadLE32(b + 18));
+    height = std::int32_t(LoadLE32(b + 22));
+    bits = LoadLE16(b + 28);
+    compression = LoadLE32(b + 30);
+    coloursUsed = LoadLE32(b + 46);
   }
   const bool topDown = height < 0;
   height = topDown ? -height : height;
@@ -85,10 +83,10 @@ void Mov_DecodeBmp(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits&
     const std::size_t at = headerSize >= 52 ? 54 : paletteAt;
     const std::size_t count = headerSize >= 56 ? 4 : 3;
     if (at + count * 4 > size) Broken();
-    for (std::size_t i = 0; i < count; ++i) masks[i] = Le32(b + at + i * 4);
+    for (std::size_t i = 0; i < count; ++i) masks[i] = LoadLE32(b + at + i * 4);
     if (headerSize == 40) paletteAt += 12;
   } else if (bits == 32 && headerSize >= 56) {
-    masks[3] = Le32(b + 66);  // an alpha mask of a version 4 or 5 header
+    masks[3] = LoadLE32(b + 66);  // an alpha mask of a version 4 or 5 header
   }
   const MaskChannel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
 
@@ -173,7 +171,7 @@ void Mov_DecodeBmp(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits&
           o[x] = 0xFF000000u | std::uint32_t(p[x * 3 + 2]) << 16 | std::uint32_t(p[x * 3 + 1]) << 8 | p[x * 3];
           break;
         default: {
-          const std::uint32_t v = bits == 16 ? Le16(p + x * 2) : Le32(p + x * 4);
+          const std::uint32_t v = bits == 16 ? LoadLE16(p + x * 2) : LoadLE32(p + x * 4);
           o[x] = alpha.Of(v, 255) << 24 | red.Of(v, 0) << 16 | green.Of(v, 0) << 8 | blue.Of(v, 0);
         }
       }

@@ -4,6 +4,7 @@
 // with alpha 255; rows from the bottom unless descriptor bit 5 is set.
 #include <algorithm>
 
+#include "base/byte_order.h"
 #include "base/movie/mov_stills.h"
 
 namespace Atlas {
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 18;
 
-std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 
 struct Header {
   std::uint8_t idLength, mapType, type;
@@ -23,8 +23,8 @@ struct Header {
 };
 
 Header Parse(const std::uint8_t* b) {
-  return {b[0],       b[1], b[2], std::int16_t(Le16(b + 3)), std::int32_t(Le16(b + 5)), b[7], std::int32_t(Le16(b + 12)),
-          std::int32_t(Le16(b + 14)), b[16], b[17]};
+  return {b[0],       b[1], b[2], std::int16_t(LoadLE16(b + 3)), std::int32_t(LoadLE16(b + 5)), b[7], std::int32_t(LoadLE16(b + 12)),
+          std::int32_t(LoadLE16(b + 14)), b[16], b[17]};
 }
 
 bool TypeAndDepthTaken(const Header& h) {
@@ -86,7 +86,7 @@ void Mov_DecodeTga(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits&
           break;
         case 15:
         case 16: {
-          const std::uint32_t v = Le16(p);
+          const std::uint32_t v = LoadLE16(p);
           c = 0xFF000000u | Scale5((v >> 10) & 31) << 16 | Scale5((v >> 5) & 31) << 8 | Scale5(v & 31);
           break;
         }
@@ -110,7 +110,7 @@ void Mov_DecodeTga(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits&
       }
       case 15:
       case 16: {
-        const std::uint32_t v = Le16(p);
+        const std::uint32_t v = LoadLE16(p);
         return 0xFF000000u | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 | Widen5(v & 31);
       }
       case 24:
