@@ -20,10 +20,6 @@ struct DragSourceScope {
   ~DragSourceScope() { dragSource = nullptr; }
 };
 
-bool StrictlyInside(const FWRect& r, FWPoint p) {
-  return p.h > r.left && p.h < r.right - 1 && p.v > r.top && p.v < r.bottom - 1;
-}
-
 FWColor Rgb(std::uint32_t color) { return FWColor::FromWord(color).WithAlpha(255); }
 }  // namespace
 
@@ -71,7 +67,7 @@ bool ColorButton::DoMouseDown(FWEvent* event) {
     const bool down = FWWaitMouseMove(window, h, v);
     const FWPoint at = WindowToLocal(FWPoint(v, h));
     if (!down) break;
-    if (!StrictlyInside(frame, at)) {
+    if (!FWStrictlyInside(frame, at)) {
       DragColor(event);
       return true;
     }

@@ -30,6 +30,12 @@ void FWDrawViewNow(FWView* view);
 // True for a byte read as a flag.
 inline bool FWFlagByte(std::uint8_t b) { return b != 0; }
 
+// True when p lies inside r clear of its frame (the last column and row are
+// the frame's too): where the drawn controls take clicks and hits.
+inline bool FWStrictlyInside(const FWRect& r, FWPoint p) {
+  return p.h > r.left && p.h < r.right - 1 && p.v > r.top && p.v < r.bottom - 1;
+}
+
 // Tells the view's command target that it is being dragged; the data
 // pointer of the notice points to the 32-bit phase word (0 start, 1 a
 // change, 2 the release; controls may add their own).

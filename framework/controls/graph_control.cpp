@@ -19,10 +19,6 @@ bool hintShown = false;
 
 FWRect Handle(FWPoint p) { return FWRect(p.h - 2, p.v - 2, p.h + 3, p.v + 3); }
 
-bool StrictlyInside(const FWRect& r, FWPoint p) {
-  return p.h > r.left && p.h < r.right - 1 && p.v > r.top && p.v < r.bottom - 1;
-}
-
 // A dashed line in steps of 4 pixels, drawn and skipped in turn, ending on
 // the end point.
 void DashedLine(FWDrawContext* c, int h0, int v0, int h1, int v1) {
@@ -59,7 +55,7 @@ FWPoint GraphPointLocation(const GraphData& graph, std::int32_t index, const FWR
 void GraphSelectInRect(GraphData& graph, const FWRect& plot, const FWRect& band) {
   for (std::int32_t i = 0; i < graph.count; ++i) {
     GraphKey& p = graph.points[i];
-    const bool in = StrictlyInside(band, GraphPointLocation(graph, i, plot));
+    const bool in = FWStrictlyInside(band, GraphPointLocation(graph, i, plot));
     p.flags = in ? p.flags | kGraphSelected : p.flags & ~kGraphSelected;
   }
 }
@@ -67,7 +63,7 @@ void GraphSelectInRect(GraphData& graph, const FWRect& plot, const FWRect& band)
 std::int32_t GraphHitTest(const GraphData& graph, FWPoint point, const FWRect& plot, std::int32_t* index,
                           float* position) {
   for (std::int32_t i = 0; i < graph.count; ++i)
-    if (StrictlyInside(Handle(GraphPointLocation(graph, i, plot)), point)) {
+    if (FWStrictlyInside(Handle(GraphPointLocation(graph, i, plot)), point)) {
       if (index) *index = i;
       return 0;
     }

@@ -21,10 +21,6 @@ constexpr double kFloorSlack = 1e-4;
 std::int32_t FloorDegrees(double a) { return std::int32_t(std::floor(a + kFloorSlack)); }
 double displayAngle = 0;
 
-bool StrictlyInside(const FWRect& r, FWPoint p) {
-  return p.h > r.left && p.h < r.right - 1 && p.v > r.top && p.v < r.bottom - 1;
-}
-
 // The bearing of (dx, up) in degrees, clockwise from straight up, unfloored.
 double Bearing(int dx, int up) {
   if (dx == 0) return up >= 0 ? 0 : 180;
@@ -153,7 +149,7 @@ void FWArtificialHorizon::Draw(FWDrawContext* c) {
 bool FWArtificialHorizon::DoMouseDown(FWEvent* event) {
   const FWRect f = GetFrame();
   const FWPoint click = WindowToLocal(event->where);
-  if (!StrictlyInside(f, click) || !GetWindow()) return false;
+  if (!FWStrictlyInside(f, click) || !GetWindow()) return false;
   const FWPoint centre = FrameCentre(f);
   double previous = FWPointBearing(centre, click);
   double total = angle_;
@@ -207,7 +203,7 @@ void FWMouseHorizon::Draw(FWDrawContext* c) {
 
 bool FWMouseHorizon::DoMouseDown(FWEvent* event) {
   const FWRect f = GetFrame();
-  if (!DrawsNow(this) || !GetWindow() || !StrictlyInside(f, WindowToLocal(event->where))) return false;
+  if (!DrawsNow(this) || !GetWindow() || !FWStrictlyInside(f, WindowToLocal(event->where))) return false;
   const FWPoint centre = FrameCentre(f);
   FWNotifyTrackingPhase(this, 0);
   FWPoint last = WindowToLocal(event->where);

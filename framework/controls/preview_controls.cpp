@@ -13,10 +13,6 @@ namespace {
 constexpr double kInverseE = 0.36787944123356736;
 constexpr double kE = 2.718281828;
 
-bool StrictlyInside(const FWRect& r, FWPoint p) {
-  return p.h > r.left && p.h < r.right - 1 && p.v > r.top && p.v < r.bottom - 1;
-}
-
 FWPoint MouseIn(FWView* view) {
   FWPoint p;
   view->GetWindow()->GetMouse(p);
@@ -117,7 +113,7 @@ void FWExposureController::DrawNowInWindow() {
 bool FWExposureController::DoMouseDown(FWEvent* event) {
   const FWRect r = Inner();
   const FWPoint press = WindowToLocal(event->where);
-  if (!StrictlyInside(r, press) || !GetWindow()) return false;
+  if (!FWStrictlyInside(r, press) || !GetWindow()) return false;
   auto near = [&](double value) { return std::abs(press.v - ExposureValueToPosition(r, minimum_, maximum_, value)) <= 3; };
   int zone;
   if (near(centre_)) zone = 0;
