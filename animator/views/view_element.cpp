@@ -5,8 +5,8 @@
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/curves/timing.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
@@ -32,23 +32,8 @@ void ForEachView(F f) {
 
 bool IsCameraWindow(TWWindowView* view) { return view->GetViewSet().Record(1).kind == 7; }
 
-// Evaluates a channel of the element at time 0 into out; false without it.
-bool EvaluateAtTimeZero(Element* element, std::int32_t id, std::int16_t type, void* out) {
-  Channel* channel = element ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
-  if (!channel) return false;
-  ChannelTiming request;
-  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, 0.0, 0);
-  Channel_Evaluate(channel, &request, type, out);
-  return true;
-}
-
-double ChannelAtTimeZero(Element* element, std::int32_t id) {
-  double value = 0;
-  return EvaluateAtTimeZero(element, id, ValueTypeDouble, &value) ? value : 0;
-}
-
 double ViewCameraChannel(std::int32_t id) {
-  return gViewElement && gViewElement->kind == kKindCamera ? ChannelAtTimeZero(gViewElement, id) : 0;
+  return gViewElement && gViewElement->kind == kKindCamera ? ChannelList_DoubleAt(Element_GetChannels(gViewElement), id, 0.0) : 0;
 }
 
 }  // namespace
@@ -111,7 +96,7 @@ FWColor GetWorldBackgroundColor() {
   FWColor colour = kFWBlack;
   if (world && settings && settings->ElementFlagTest(world, kBackgroundSwitch)) {
     std::uint8_t argb[4] = {255, 0, 0, 0};
-    if (EvaluateAtTimeZero(world, kBackgroundChannel, ValueTypeColour, argb))
+    if (ChannelList_ValueAt(Element_GetChannels(world), kBackgroundChannel, 0.0, ValueTypeColour, argb))
       colour = FWColor::RGB(argb[1], argb[2], argb[3], 255);
   }
   return ColorNoZero(colour);
