@@ -61,7 +61,10 @@ std::string FirstFile() {
   ProgramProcess program;
   const std::string window = program.MainFrame();
   const fs::path file = program.Home() / kCurrent;
-  if (window.empty() || !Eventually([&] { return fs::exists(file); })) return {};
+  if (window.empty() || !Eventually([&] { return fs::exists(file); })) {
+    ADD_FAILURE() << "the first start wrote no preferences: " << program.State();
+    return {};
+  }
   SendKeys(window, "ctrl+q");
   EndsByItself(program);
   return FileBytes(file);
@@ -179,7 +182,7 @@ TEST(PreferencesOnDisplay, AHugeUndoDepthGivesARingOf256AndAnOlderGenerationStay
   const std::string window = program.MainFrame();
   ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const fs::path current = program.Home() / kCurrent;
-  ASSERT_TRUE(Eventually([&] { return fs::exists(current); }));
+  ASSERT_TRUE(Eventually([&] { return fs::exists(current); })) << program.State();
   const fs::path temp = program.Home() / ".cache/Orvane_Animator/Temp";
   const auto slots = [&] {
     int n = 0;

@@ -105,9 +105,34 @@ std::string ProgramProcess::Window(const std::string& title) {
   return window;
 }
 
+namespace {
+
+std::string CommandOutput(const std::string& command, std::size_t limit) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char chunk[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0 && out.size() < limit) out.append(chunk, n);
+  ::pclose(pipe);
+  return out.substr(0, limit);
+}
+
+}  // namespace
+
 std::string ProgramProcess::State() {
   if (!started_) return "not started";
-  if (Running()) return "running";
+  if (Running()) {
+    // A program that stops answering: what it shows and where its threads wait.
+    const std::string pid = std::to_string(pid_);
+    const std::string display = "DISPLAY=" + std::string(TestDisplay() ? TestDisplay() : "");
+    return "running; the display's named windows:\n" +
+           CommandOutput("for w in $(" + display + " xdotool search --name . 2>/dev/null); do " + display +
+                             " xdotool getwindowname $w 2>/dev/null; done",
+                         4096) +
+           "its threads:\n" +
+           CommandOutput("timeout 60 gdb -p " + pid + " -batch -nx -ex 'thread apply all bt 12' 2>/dev/null", 24000);
+  }
   if (WIFSIGNALED(status_)) return "ended by signal " + std::to_string(WTERMSIG(status_));
   return "ended with status " + std::to_string(WEXITSTATUS(status_));
 }
