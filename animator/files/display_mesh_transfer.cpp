@@ -3,6 +3,7 @@
 #include "animator/files/field_transfer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
+#include "base/byte_order.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 
@@ -131,12 +132,12 @@ namespace {
 std::uint32_t PackedColour(std::uint32_t entry) {
   std::uint8_t argb[4];
   VertexColourToARGB(entry, argb);
-  return std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
+  return Atlas::LoadBE32(argb);
 }
 
 std::uint32_t EntryOf(std::uint32_t packed) {
-  const std::uint8_t argb[4] = {std::uint8_t(packed >> 24), std::uint8_t(packed >> 16), std::uint8_t(packed >> 8),
-                                std::uint8_t(packed)};
+  std::uint8_t argb[4];
+  Atlas::StoreBE32(argb, packed);
   return VertexColourFromARGB(argb);
 }
 

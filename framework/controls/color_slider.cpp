@@ -177,10 +177,12 @@ void ColorSlider::ReadFrom(SerialStream& stream) {
   for (int i = 0; i < 4; ++i) colour = colour << 8 | stream.ReadUInt8();
   stream.ReadRect(rampRect_);
   stream.ReadRect(rampImageRect_);
-  ramp_.reset();
-  painter_.reset();
   lastThumb_ = 0;
+  // Type and colour first, so that laying out the frame renders the ramp once.
+  type_ = type;
+  painter_ = MakeRowPainter(type);
+  base_ = colour;
+  if (painter_) painter_->SetBaseColor(colour);
   SetFrame(GetFrame());
-  SetType(type);
-  SetColor(colour);
+  Invalidate();
 }
