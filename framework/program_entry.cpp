@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "framework/application.h"
@@ -14,7 +15,11 @@
 std::unique_ptr<FWWindowSystem> FWOpenDisplayWindowSystem() {
   try {
     return std::make_unique<FWX11WindowSystem>();
-  } catch (const FWX11Error&) {
+  } catch (const FWX11Error& e) {
+    // Without a display the program runs headless; a display that was named
+    // but could not be reached is worth a line.
+    const char* named = std::getenv("DISPLAY");
+    if (named && *named) std::fprintf(stderr, "%s: running without windows\n", e.what());
     return nullptr;
   }
 }

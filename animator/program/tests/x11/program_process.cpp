@@ -113,7 +113,9 @@ std::string CommandOutput(const std::string& command, std::size_t limit) {
   if (!pipe) return out;
   char chunk[4096];
   std::size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0 && out.size() < limit) out.append(chunk, n);
+  // Read to the end, so that the command never waits on a full pipe.
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+    if (out.size() < limit) out.append(chunk, n);
   ::pclose(pipe);
   return out.substr(0, limit);
 }
@@ -126,12 +128,11 @@ std::string ProgramProcess::State() {
     // A program that stops answering: what it shows and where its threads wait.
     const std::string pid = std::to_string(pid_);
     const std::string display = "DISPLAY=" + std::string(TestDisplay() ? TestDisplay() : "");
-    return "running; the display's named windows:\n" +
-           CommandOutput("for w in $(" + display + " xdotool search --name . 2>/dev/null); do " + display +
-                             " xdotool getwindowname $w 2>/dev/null; done",
-                         4096) +
+    return "running; the display's windows (alerts have no name):\n" +
+           CommandOutput(display + " xwininfo -root -children 2>/dev/null | grep '^ *0x'", 4096) +
            "its threads:\n" +
-           CommandOutput("timeout 60 gdb -p " + pid + " -batch -nx -ex 'thread apply all bt 12' 2>/dev/null", 24000);
+           CommandOutput("timeout 60 gdb -p " + pid + " -batch -nx -ex 'thread apply all bt 12' 2>/dev/null | grep -v '^\\[New LWP'",
+                         24000);
   }
   if (WIFSIGNALED(status_)) return "ended by signal " + std::to_string(WTERMSIG(status_));
   return "ended with status " + std::to_string(WEXITSTATUS(status_));

@@ -377,7 +377,7 @@ TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThe
 
   ASSERT_EQ(::prlimit(program.Pid(), RLIMIT_FSIZE, &previous, nullptr), 0);
   // (A key sent while the alert goes may be lost: Save is sent until it writes.)
-  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open";
+  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open: " << program.State();
   EXPECT_EQ(FileBytes(file), made);
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
@@ -406,7 +406,7 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
   // (A key sent while the alert goes may be lost: Save is sent until it writes.)
-  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open";
+  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open: " << program.State();
   EXPECT_EQ(FileBytes(file), made);
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
