@@ -16,6 +16,7 @@
 #include <memory>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/ticks.h"
 #include "framework/key_characters.h"
@@ -109,8 +110,19 @@ unsigned XSize(int v) { return unsigned(std::clamp(v, 1, 32767)); }
 
 }  // namespace
 
+_XDisplay* FWOpenXDisplay(const std::string& name, const std::function<_XDisplay*(const char*)>& open,
+                          const std::function<void()>& pause) {
+  const char* named = name.empty() ? std::getenv("DISPLAY") : name.c_str();
+  const int attempts = named && *named ? 20 : 1;
+  for (int attempt = 1;; ++attempt) {
+    if (_XDisplay* display = open(name.empty() ? nullptr : name.c_str())) return display;
+    if (attempt == attempts) return nullptr;
+    pause();
+  }
+}
+
 FWX11WindowSystem::FWX11WindowSystem(const std::string& displayName) {
-  display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  display_ = FWOpenXDisplay(displayName, XOpenDisplay, [] { ::usleep(50000); });
   if (!display_) throw FWX11Error("cannot open the X display \"" + displayName + "\"");
   XSetErrorHandler(ReportXError);
   root_ = DefaultRootWindow(display_);

@@ -3,6 +3,7 @@
 // with native child windows, keys mapped to the framework's key codes, text
 // through the X input method, timers and the wake-up on the loop's poll.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +24,13 @@ class FWX11Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Connects through `open` (XOpenDisplay), trying again for a second with
+// `pause` between when a display is named (`name`, else $DISPLAY): a busy
+// server turns a connection away now and then, and a program given a display
+// should not start without windows for it.  Null when every try failed.
+_XDisplay* FWOpenXDisplay(const std::string& name, const std::function<_XDisplay*(const char*)>& open,
+                          const std::function<void()>& pause);
 
 class FWX11WindowSystem : public FWQueuedWindowSystem {
  public:

@@ -129,9 +129,9 @@ std::string ProgramProcess::State() {
     const std::string pid = std::to_string(pid_);
     const std::string display = "DISPLAY=" + std::string(TestDisplay() ? TestDisplay() : "");
     return "running; the display's windows (alerts have no name):\n" +
-           CommandOutput(display + " xwininfo -root -children 2>/dev/null | grep '^ *0x'", 4096) +
+           CommandOutput(display + " xwininfo -root -tree 2>/dev/null | grep '^ *0x'", 8192) +
            "its threads:\n" +
-           CommandOutput("timeout 60 gdb -p " + pid + " -batch -nx -ex 'thread apply all bt 12' 2>/dev/null | grep -v '^\\[New LWP'",
+           CommandOutput("timeout 60 gdb -p " + pid + " -batch -nx -ex 'thread apply 1 bt 40' -ex 'thread apply all bt 6' 2>/dev/null | grep -v '^\\[New LWP'",
                          24000);
   }
   if (WIFSIGNALED(status_)) return "ended by signal " + std::to_string(WTERMSIG(status_));
@@ -183,6 +183,14 @@ std::vector<TopChunk> TopChunks(const std::string& bytes, std::size_t from) {
     at += 8 + std::size_t(chunk.size);
   }
   return chunks;
+}
+
+bool HoldsWholeChunks(const fs::path& file) {
+  const std::string bytes = FileBytes(file);
+  if (bytes.empty()) return false;
+  std::size_t end = 0;
+  for (const TopChunk& chunk : TopChunks(bytes)) end = chunk.position + 8 + std::size_t(chunk.size);
+  return end == bytes.size();
 }
 
 FileStamp Stamp(const fs::path& file) {

@@ -81,6 +81,9 @@ struct TopChunk {
 };
 // The chunks one after the other from `from`.
 std::vector<TopChunk> TopChunks(const std::string& bytes, std::size_t from = 0);
+// The file is there and holds whole top-level chunks up to its end: a new
+// project is written in place, so a test reads it only once complete.
+bool HoldsWholeChunks(const fs::path& file);
 
 struct FileStamp {
   ino_t inode = 0;

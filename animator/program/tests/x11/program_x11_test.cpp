@@ -107,22 +107,30 @@ std::string ProjectMadeByNew() {
   return FileBytes(file);
 }
 
-// Saves until the file is written: the program opens a project handed to it
-// a moment after its window appears, and saves before that write nothing.
-bool SavedOnceOpen(const std::string& window, const fs::path& file) {
-  const FileStamp before = Stamp(file);
-  return Eventually([&] {
-    SendKeys(window, "ctrl+s");
-    return Rewritten(file, before);
-  });
-}
-
 // The untitled windows (alerts and questions) there now that were not in `before`.
 std::vector<unsigned long> UntitledSince(const std::string& window, const std::vector<unsigned long>& before) {
   std::vector<unsigned long> added;
   for (unsigned long w : UntitledWindows(window))
     if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
   return added;
+}
+
+// Saves until the file is written: the program opens a project handed to it
+// a moment after its window appears, and saves before that write nothing.
+// Save goes again only after two seconds without a write (a key sent while
+// an alert goes may be lost), so that few extra saves queue up behind the
+// one that writes.  Alerts that came since `answered`, an extra save's
+// failure, are answered with Return.
+bool SavedOnceOpen(const std::string& window, const fs::path& file,
+                   const std::vector<unsigned long>* answered = nullptr) {
+  const FileStamp before = Stamp(file);
+  int polls = 0;
+  return Eventually([&] {
+    if (answered)
+      for (unsigned long w : UntitledSince(window, *answered)) SendKeys(std::to_string(w), "Return");
+    if (polls++ % 40 == 0) SendKeys(window, "ctrl+s");
+    return Rewritten(file, before);
+  });
 }
 
 // The untitled windows that came after `before`; empty when none came.
@@ -201,7 +209,7 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
   StartNewProject(program, "first.prj", window);
   if (::testing::Test::HasFatalFailure()) return;
   const fs::path file = program.Home() / "first.prj";
-  ASSERT_TRUE(Eventually([&] { return fs::exists(file); }));
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); })) << program.State();
   const FileStamp before = Stamp(file);
   const std::string bytes = FileBytes(file);
   ASSERT_GE(bytes.size(), 10u);
@@ -377,7 +385,7 @@ TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThe
 
   ASSERT_EQ(::prlimit(program.Pid(), RLIMIT_FSIZE, &previous, nullptr), 0);
   // (A key sent while the alert goes may be lost: Save is sent until it writes.)
-  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open: " << program.State();
+  EXPECT_TRUE(SavedOnceOpen(window, file, &before)) << "the project did not stay open: " << program.State();
   EXPECT_EQ(FileBytes(file), made);
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
@@ -406,7 +414,7 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
   // (A key sent while the alert goes may be lost: Save is sent until it writes.)
-  EXPECT_TRUE(SavedOnceOpen(window, file)) << "the project did not stay open: " << program.State();
+  EXPECT_TRUE(SavedOnceOpen(window, file, &before)) << "the project did not stay open: " << program.State();
   EXPECT_EQ(FileBytes(file), made);
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
