@@ -34,9 +34,12 @@ LATER_STAGE void ShadeSky(GroupRec* group, const float direction[3], float colou
 LATER_STAGE GroupRec* CreateSkyGroup();
 
 LATER_STAGE void PrepareLensFlares();
-LATER_STAGE void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t frames);
-LATER_STAGE void GaussianBlurFrames(UFFileRec* source, UFFileRec* glowSource, UFFileRec* destination, float first,
-                                    float second);
+// 'BLUR'/'BLUT': the frames file blended with the ramp into the destination.
+void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ramp);
+// 'GLOW'/'GLOT': the image being glowed (the base, or none), the glow
+// source, the destination, the glow radius and intensity.
+void GaussianBlurFrames(UFFileRec* base, UFFileRec* glowSource, UFFileRec* destination, float radius,
+                        float intensity);
 LATER_STAGE void ConvertTo256Colors(UFFileRec* file);
 // Shades the background and foreground (sky) lines of a band's pixel
 // rectangle and hands each to the layer output (AddBkgnd2Layer).

@@ -206,9 +206,9 @@ TEST_F(ControlLoopTest, RecordsOfTheLoop) {
       {"record cut in its fields", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE16(0); }, "CTRL 55"},
       {"memory for the whole budget", [](ByteWriter& w) { AddInit(w, 1, 0, 1, 64 << 20); }, "CTRL 39"},
       {"frame beyond the count", [](ByteWriter& w) { w.Text("MAIN"); }, "CTRL 41"},
-      {"glow stage not built", [](ByteWriter& w) { w.Text("GLOW").BE32(1).BE32(1).BE32(1).F32(1).F32(1); },
-       "CTRL 51"},
-      {"blur stage not built", [](ByteWriter& w) { w.Text("BLUR").BE32(1).BE32(1).BE32(1); }, "CTRL 51"},
+      {"glow of a missing image", [](ByteWriter& w) { w.Text("GLOW").BE32(1).BE32(1).BE32(1).F32(1).F32(1); },
+       "ANIO 9"},
+      {"blur of a missing image", [](ByteWriter& w) { w.Text("BLUR").BE32(1).BE32(1).BE32(1); }, "ANIO 9"},
       {"unknown record", [](ByteWriter& w) { w.Text("ABCD"); }, "CTRL 46"},
       {"bad file index", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE32(99); }, "ANIO 26"},
   };
