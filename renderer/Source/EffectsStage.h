@@ -56,5 +56,5 @@ LATER_STAGE void ApplyForegroundFlares(unsigned char** rows, const LRect* rectan
 // In-frame motion blur: each slab's pixel rows go into the blur buffer; after
 // the last slab the buffer becomes the frame image, whose rows (one per image
 // row) are answered; null after a failure.
-LATER_STAGE void ColorBlurBuffer(unsigned char** rows, const LRect* rectangle, bool hasContent);
-LATER_STAGE unsigned char** ProcessMotionBlur();
+void ColorBlurBuffer(unsigned char** rows, const LRect* rectangle, bool hasContent);
+unsigned char** ProcessMotionBlur();
