@@ -47,7 +47,7 @@ LATER_STAGE void ShadeSky2Layers(const LRect* band);
 // Runs the environment-map conversion of a map whose image is in the cache
 // (convert: it was read just now) and settles the maps waiting for the same
 // image; false when a conversion failed.
-LATER_STAGE bool ConvertMap(TextureMapRec* map, bool convert);
+bool ConvertMap(TextureMapRec* map, bool convert);
 
 // Lens flares that need whole-frame images: drawn before the slabs (those
 // behind the scene, or the others), laid over the slab's pixel rows.
