@@ -181,4 +181,19 @@ TEST_F(FrameBlendingTest, DamagedFramesFilesAreRefused) {
   }
 }
 
+TEST_F(FrameBlendingTest, AnOutputThatCannotBeWrittenIsReported) {
+  WriteFrames(Frames(), 24, {Grey(10), Grey(20)});
+  // A folder that is a file: nothing can be created in it, whoever runs the test.
+  WriteBytes(Scratch() + "plain", {1});
+  UFFileRec* source = UFMakeRecord(Frames().c_str());
+  UFFileRec* destination = UFMakeRecord((Scratch() + "plain/blend.img").c_str());
+  SetFrame(1, 1, 32);
+  MotionBlurFrames(source, destination, 0);
+  UFReleaseFile(source);
+  UFReleaseFile(destination);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_NE(ErrorId(), "none");
+  EXPECT_EQ(ReadBytes(Scratch() + "plain"), std::vector<std::uint8_t>{1});
+}
+
 }  // namespace

@@ -165,4 +165,24 @@ TEST_F(GlowFramesTest, InputsOfOtherThanOneFrameAreRefused) {
   }
 }
 
+TEST_F(GlowFramesTest, AFailedGlowLeavesTheEarlierOutput) {
+  const std::string source = Write("source.img", Picture(8, 6, PixelWord(255, 50, 50, 50)));
+  const std::string base = Write("base.img", Picture(8, 6, PixelWord(255, 10, 10, 10)));
+  const std::vector<std::uint8_t> whole = ReadBytes(base);
+  WriteBytes(Scratch() + "cut.img", std::vector<std::uint8_t>(whole.begin(), whole.end() - 20));
+  const std::string out = Scratch() + "kept.img";
+  WriteBytes(out, {1, 2, 3});
+  NewJob();  // the earlier file is not this job's own
+  UFFileRec* glow = UFMakeRecord(source.c_str());
+  UFFileRec* under = UFMakeRecord((Scratch() + "cut.img").c_str());
+  UFFileRec* destination = UFMakeRecord(out.c_str());
+  SetFrame(1, 1, 32);
+  GaussianBlurFrames(under, glow, destination, 1, 1);
+  UFReleaseFile(glow);
+  UFReleaseFile(under);
+  UFReleaseFile(destination);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 }  // namespace
