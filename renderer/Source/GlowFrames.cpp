@@ -178,8 +178,8 @@ void GaussianBlurFrames(UFFileRec* base, UFFileRec* glow, UFFileRec* destination
       if (glowing)
         for (std::int32_t x = 0; x < W; ++x) AddGlowPixel(row + 4 * x, window[0] + 4 * x);
       if (glowing && gRenderScene.LayersOutput) {
-        const std::int32_t piece[4] = {0, N, W, N + 1};
-        AddGlow2Layer(window[0], piece, N);
+        const std::int32_t area[4] = {0, N, W, N + 1};
+        AddGlow2Layer(window[0], area, N);
       }
       LRect line;
       SetLRect(&line, 0, N, W, N + 1);

@@ -246,8 +246,8 @@ void ConvertBlurBuffer(std::int32_t W, std::int32_t H) {
   std::uint32_t state = gFrameSeed;
   for (std::int32_t r = 0; r < H && !UEAborted(); ++r) {
     if (gRenderScene.LayersOutput) {
-      const std::int32_t piece[4] = {0, r, W, r + 1};
-      AddBlur2Layer(reinterpret_cast<const float*>(&Accum(r, 0)), piece, r);
+      const std::int32_t area[4] = {0, r, W, r + 1};
+      AddBlur2Layer(reinterpret_cast<const float*>(&Accum(r, 0)), area, r);
     }
     auto* out = reinterpret_cast<unsigned char*>(gRenderScene.buffers.motionRows[r]);
     for (std::int32_t c = 0; c < W; ++c) {

@@ -129,7 +129,7 @@ TEST_F(FrameBlendingTest, TransparencyAtThirtyTwoBits) {
   EXPECT_EQ(pixels[0], 0u);
   EXPECT_EQ(pixels[1], PixelWord(100, 40, 80, 120));
   EXPECT_EQ(pixels[2], PixelWord(100, 40, 80, 120));
-  // Both opaque in part: alpha-weighted colours.
+  // Both partly transparent: alpha-weighted colours.
   Picture a(1, 1, PixelWord(100, 200, 0, 0)), b(1, 1, PixelWord(50, 0, 200, 0));
   SetFrame(1, 1, 32);
   ASSERT_TRUE(WriteFrame(Scratch() + "mix.img", a));
