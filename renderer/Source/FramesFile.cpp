@@ -40,6 +40,12 @@ bool ReadFrameHeader(UFFileRec* stream, FramesLayout* layout) {
   if (layout->height == 0 && height < 0) return Refuse(stream, 6, height);
   if (layout->height != 0 && height != layout->height) return Refuse(stream, 7, height);
   if (f.value24 == 0) return Refuse(stream, 8, 0);
+  // The pixel data must lie in the file and can hold at most 64 pixels a
+  // byte (a packet of two bytes repeats 128 values): the image is allocated
+  // from the header's size only once the file can hold it.
+  const std::int64_t length = static_cast<std::uint32_t>(f.value24);
+  const std::int64_t left = GetInFileSize(stream) - start - kFrameHeaderBytes - 3 * std::int64_t(colours);
+  if (length > left || std::int64_t(width) * height > 64 * length) return Refuse(stream, 25, f.value24);
   if (layout->depth != 0 && bits + alpha != layout->depth) return Refuse(stream, 9, bits + alpha);
   switch (bits) {
     case 8:

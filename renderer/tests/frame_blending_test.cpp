@@ -164,6 +164,9 @@ TEST_F(FrameBlendingTest, DamagedFramesFilesAreRefused) {
       {"negative width", Patched(good, 6 + 10, 0xFFFF, 2), "MBLR 4"},
       {"no pixel data", Patched(good, 6 + 24, 0, 4), "MBLR 8"},
       {"one-bit frame", Patched(good, 6 + 12, 1, 1), "MBLR 24"},
+      // A size the pixel data cannot hold is refused before anything is allocated.
+      {"pixel data past the end", Patched(good, 6 + 24, 0x7FFFFFFF, 4), "MBLR 25"},
+      {"huge size, little data", Patched(Patched(good, 6 + 8, 30000, 2), 6 + 10, 30000, 2), "MBLR 25"},
       {"16 bits with alpha", Patched(Patched(good, 6 + 12, 16, 1), 6 + 23, 8, 1), "MBLR 16"},
       // A later frame of another size or depth would drive the row readers
       // across the frame boundaries.
