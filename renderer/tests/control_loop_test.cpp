@@ -257,6 +257,30 @@ TEST_F(ControlLoopTest, ABlurRecordBlendsTheSubFramesIntoTheOutput) {
   EXPECT_FALSE(Exists(job_ + "old.tmp"));
 }
 
+TEST_F(ControlLoopTest, GlowRecordsChainTheirIntermediateResults) {
+  // 'GLOT' glows the image into an intermediate own-format file whatever the
+  // job's format; 'GLOW' takes that as its base and writes the job's PNG.
+  WriteBytes(job_ + "old.tmp", GreyFrames({40}, 4));
+  ControlJobFile file = Job();
+  file.flags = 1u << 18;  // PNG files
+  file.table[1] = PathEntry(job_ + "out.png");
+  file.table[3] = PathEntry(job_ + "step.img");
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("GLOT").BE32(2).BE32(2).BE32(3).F32(1).F32(1);
+  file.commands.Text("GLOW").BE32(3).BE32(2).BE32(1).F32(1).F32(1).Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "none");
+  const std::vector<std::uint8_t> step = ReadBytes(job_ + "step.img");
+  ASSERT_GE(step.size(), 6u);
+  EXPECT_EQ(step[1], 5);  // the own format's version
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "out.png", &rgba, &w, &h));
+  ASSERT_EQ(w, 4);
+  // 40 + 40, then + 40 again.
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(rgba[std::size_t(4 * x + 1)], 120) << x;
+}
+
 TEST_F(ControlLoopTest, DeletionKeepsToTheJobsOwnFiles) {
   namespace fs = std::filesystem;
   WriteBytes(job_ + "out.img", {1});
