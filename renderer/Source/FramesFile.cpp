@@ -121,7 +121,8 @@ bool ReadHeader(UFFileRec* stream, std::int32_t* frameCount, FramesLayout* layou
   ReadImageHeader(stream, &version, &count);
   if (UEAborted()) return false;
   if (version != 5) return Refuse(stream, 2, version);
-  if (count == 0) return Refuse(stream, 3, count);
+  // A count above 2^31 reads as negative: no frames file holds that many.
+  if (count <= 0) return Refuse(stream, 3, count);
   *frameCount = count;
   return ReadFrameHeader(stream, layout);
 }

@@ -57,9 +57,10 @@ std::uint32_t Draw(std::uint32_t& state) { return state = state * 1103515245u + 
 // One scan-line pass's status, its rows and the host's turn after each.
 class ScanStatus {
  public:
-  ScanStatus(const char* title, std::int32_t rows, std::uint32_t c1, std::uint32_t c2) : rows_(std::max(rows, 1)) {
+  ScanStatus(const char* title, std::int32_t rows, std::uint32_t c1, std::uint32_t c2, const char* unit = "Scanline")
+      : rows_(std::max(rows, 1)) {
     const auto n = static_cast<std::uint32_t>(rows_);
-    StatusSetupH(PS(title), PS("Scanline"), 0, rows_, 0, n, n, 0, 0, 0, n, c1, c2, 0, 255);
+    StatusSetupH(PS(title), PS(unit), 0, rows_, 0, n, n, 0, 0, 0, n, c1, c2, 0, 255);
   }
   ~ScanStatus() { StatusComplete(); }
   void Row(std::int32_t done) {
@@ -295,7 +296,7 @@ void ColorBlurBuffer(unsigned char** rows, const LRect* rectangle, bool hasConte
   RenderScene& s = gRenderScene;
   if (!hasContent || UEAborted() || !s.buffers.motionRows) return;
   const std::int32_t H = rectangle->bottom - rectangle->top;
-  ScanStatus status("Storing Image", H, 0, 64);
+  ScanStatus status("Storing Image", H, 0, 64, "Facet");
   for (std::int32_t y = rectangle->top; y < rectangle->bottom && !UEAborted(); ++y) {
     if (y < 0 || y >= s.buffers.motionRowCount) continue;
     for (std::int32_t x = rectangle->left; x < rectangle->right; ++x) {

@@ -161,6 +161,7 @@ TEST_F(FrameBlendingTest, DamagedFramesFilesAreRefused) {
   } cases[] = {
       {"version 4", Patched(good, 0, 4, 2), "MBLR 2"},
       {"no frames", Patched(good, 2, 0, 4), "MBLR 3"},
+      {"a count past 2^31", Patched(good, 2, 0x80000002u, 4), "MBLR 3"},
       {"negative width", Patched(good, 6 + 10, 0xFFFF, 2), "MBLR 4"},
       {"no pixel data", Patched(good, 6 + 24, 0, 4), "MBLR 8"},
       {"one-bit frame", Patched(good, 6 + 12, 1, 1), "MBLR 24"},
