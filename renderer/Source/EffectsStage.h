@@ -34,9 +34,12 @@ LATER_STAGE void ShadeSky(GroupRec* group, const float direction[3], float colou
 LATER_STAGE GroupRec* CreateSkyGroup();
 
 LATER_STAGE void PrepareLensFlares();
-LATER_STAGE void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t frames);
-LATER_STAGE void GaussianBlurFrames(UFFileRec* source, UFFileRec* glowSource, UFFileRec* destination, float first,
-                                    float second);
+// 'BLUR'/'BLUT': the frames file blended with the ramp into the destination.
+void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ramp);
+// 'GLOW'/'GLOT': the image being glowed (the base, or none), the glow
+// source, the destination, the glow radius and intensity.
+void GaussianBlurFrames(UFFileRec* base, UFFileRec* glowSource, UFFileRec* destination, float radius,
+                        float intensity);
 LATER_STAGE void ConvertTo256Colors(UFFileRec* file);
 // Shades the background and foreground (sky) lines of a band's pixel
 // rectangle and hands each to the layer output (AddBkgnd2Layer).
@@ -44,7 +47,7 @@ LATER_STAGE void ShadeSky2Layers(const LRect* band);
 // Runs the environment-map conversion of a map whose image is in the cache
 // (convert: it was read just now) and settles the maps waiting for the same
 // image; false when a conversion failed.
-LATER_STAGE bool ConvertMap(TextureMapRec* map, bool convert);
+bool ConvertMap(TextureMapRec* map, bool convert);
 
 // Lens flares that need whole-frame images: drawn before the slabs (those
 // behind the scene, or the others), laid over the slab's pixel rows.
@@ -53,5 +56,5 @@ LATER_STAGE void ApplyForegroundFlares(unsigned char** rows, const LRect* rectan
 // In-frame motion blur: each slab's pixel rows go into the blur buffer; after
 // the last slab the buffer becomes the frame image, whose rows (one per image
 // row) are answered; null after a failure.
-LATER_STAGE void ColorBlurBuffer(unsigned char** rows, const LRect* rectangle, bool hasContent);
-LATER_STAGE unsigned char** ProcessMotionBlur();
+void ColorBlurBuffer(unsigned char** rows, const LRect* rectangle, bool hasContent);
+unsigned char** ProcessMotionBlur();

@@ -4,12 +4,16 @@
 // after all records and objects are read, and the release at the end.
 #include <cstdint>
 
+struct FrameOptions;
 struct GroupRec;
 
 void InitFrame();
 // The render options as the record gives them; the real is the filter width.
 void SetupScreen(std::uint32_t mode, std::uint32_t output, std::uint32_t renderFlags, std::int32_t width,
                  std::int32_t height, std::int32_t lowLevel, std::int32_t highLevel, float filter);
+// Output kinds as the header asks for them; none for an effect-output or
+// temporary frame.
+void HeaderOutputKinds(FrameOptions& options);
 void SetupGammaTables();
 void SetupFrame();
 void FinishFrame();

@@ -23,16 +23,6 @@ bool Bit(std::uint32_t word, int bit) { return (word >> bit) & 1u; }
 
 bool EffectFrame() { return gJob.effect.active && !gJob.temporaryOutput; }
 
-// Output kinds as the header asks for them; none for an effect-output or
-// temporary frame.
-void HeaderOutputKinds(FrameOptions& o) {
-  const bool plain = !o.effectOutputFrame && !gJob.temporaryOutput;
-  o.quickTimeMovie = plain && gJob.header.quickTimeMovie;
-  o.pictOutput = plain && gJob.header.pictFiles;
-  o.pngOutput = plain && gJob.header.pngFiles;
-  o.tgaOutput = plain && gJob.header.tgaFiles;
-}
-
 void SetFactor(RenderScene& s, std::int32_t shift, std::int32_t secondShift) {
   s.subsampleShift = shift;
   s.SubsampleCount = 1 << shift;
@@ -170,6 +160,14 @@ void SetGroupSwitches(RenderScene& s, std::int32_t secondShift) {
 }
 
 }  // namespace
+
+void HeaderOutputKinds(FrameOptions& o) {
+  const bool plain = !o.effectOutputFrame && !gJob.temporaryOutput;
+  o.quickTimeMovie = plain && gJob.header.quickTimeMovie;
+  o.pictOutput = plain && gJob.header.pictFiles;
+  o.pngOutput = plain && gJob.header.pngFiles;
+  o.tgaOutput = plain && gJob.header.tgaFiles;
+}
 
 void InitFrame() {
   RenderScene& s = gRenderScene;

@@ -31,7 +31,6 @@ namespace {
 using Atlas::MakeFourCC;
 
 constexpr ModuleTag kTextureTag = MakeFourCC("TRTN");
-constexpr ModuleTag kControlTag = MakeFourCC("CTRL");
 
 enum class ImageKind { kNone, kEXR, kHDR, kJPEG, kGraphics, kMovie, kQTImage, kPICT };
 
@@ -320,12 +319,7 @@ bool AllocateMap(TextureMapRec* map, MapProgressFunction progress, void* argumen
   }
   const bool loaded = AllocateMapBuffer(&map->buffer, progress, argument);
   bool converted = true;
-  if (StageReady(ConvertMap)) {
-    if (!UEAborted()) converted = ConvertMap(map, loaded);
-  } else if (map->projection == kProjectionAngular || map->projection == kProjectionVerticalCross) {
-    UEInternalError(kControlTag, 51, static_cast<std::int32_t>(map->projection), nullptr);
-    converted = false;
-  }
+  if (!UEAborted()) converted = ConvertMap(map, loaded);
   MapBuffer& b = map->buffer;
   if (BitDepthSupportHDRI(static_cast<std::int32_t>(b.depth))) {
     b.invertColour = 0;

@@ -347,10 +347,7 @@ void RunFrame(std::uint32_t code) {
 void RunSequence(std::uint32_t code) {
   const bool glow = code == kGlow || code == kGlot;
   const bool blur = code == kBlur || code == kBlut;
-  if (StageMissing(blur ? MotionBlurFrames != nullptr
-                        : glow ? StageReady(GaussianBlurFrames, FinishLayers, LayersWritePSD) : true,
-                   code))
-    return;
+  if (StageMissing(glow ? StageReady(FinishLayers, LayersWritePSD) : true, code)) return;
   gJob.temporaryOutput = code == kBlut || code == kGlot;
   gJob.display = !(code == kGlot && !gShowTemporary);
   UFFileRec* source = Reference(ReadLong(gControlFile));

@@ -86,7 +86,6 @@ bool FrameStagesMissing() {
   if (!FrameOutputReady()) return true;
   bool ready = true;
   if (s.FlareCount > 0) ready = ready && StageReady(DrawFlares, ApplyForegroundFlares);
-  if (s.motionBuffer) ready = ready && StageReady(ColorBlurBuffer, ProcessMotionBlur);
   if (s.LayersOutput) ready = ready && StageReady(AddSlab2Layers, WriteLayers, LayersWritePSD);
   if (s.GIBufferActive)
     ready = ready && StageReady(FirstPass2GI, SecondPass2GI, RestoreSlabGI, HideParticlesGI, HideRefractionGI,

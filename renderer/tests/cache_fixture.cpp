@@ -15,7 +15,6 @@
 void CacheTest::SetUp() {
   RendererTest::SetUp();
   ResetControlJob();
-  gStageDoubles = StageDoubleCounts{};
   UFGetCacheFile(nullptr, &gCachePageFile);
   ASSERT_NE(gCachePageFile, nullptr);
   InitCachePages();

@@ -8,7 +8,6 @@
 
 #include "renderer/Source/TextureMap.h"
 #include "renderer_fixture.h"
-#include "stage_doubles.h"
 
 class CacheTest : public RendererTest {
  protected:

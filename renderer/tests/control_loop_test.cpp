@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "control_file_builder.h"
+#include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HostRecord.h"
@@ -206,9 +207,9 @@ TEST_F(ControlLoopTest, RecordsOfTheLoop) {
       {"record cut in its fields", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE16(0); }, "CTRL 55"},
       {"memory for the whole budget", [](ByteWriter& w) { AddInit(w, 1, 0, 1, 64 << 20); }, "CTRL 39"},
       {"frame beyond the count", [](ByteWriter& w) { w.Text("MAIN"); }, "CTRL 41"},
-      {"glow stage not built", [](ByteWriter& w) { w.Text("GLOW").BE32(1).BE32(1).BE32(1).F32(1).F32(1); },
-       "CTRL 51"},
-      {"blur stage not built", [](ByteWriter& w) { w.Text("BLUR").BE32(1).BE32(1).BE32(1); }, "CTRL 51"},
+      {"glow of a missing image", [](ByteWriter& w) { w.Text("GLOW").BE32(1).BE32(1).BE32(1).F32(1).F32(1); },
+       "ANIO 9"},
+      {"blur of a missing image", [](ByteWriter& w) { w.Text("BLUR").BE32(1).BE32(1).BE32(1); }, "ANIO 9"},
       {"unknown record", [](ByteWriter& w) { w.Text("ABCD"); }, "CTRL 46"},
       {"bad file index", [](ByteWriter& w) { AddInit(w, 1, 0, 1); w.Text("DELT").BE32(99); }, "ANIO 26"},
   };
@@ -218,6 +219,66 @@ TEST_F(ControlLoopTest, RecordsOfTheLoop) {
     RunLoop(file);
     EXPECT_EQ(ErrorId(), c.id) << c.name;
   }
+}
+
+// A frames file of uniform 24-bit frames of w x 1 pixels, one run-length
+// packet of literal values per frame.
+std::vector<std::uint8_t> GreyFrames(const std::vector<std::uint8_t>& greys, std::uint16_t w) {
+  ByteWriter b;
+  b.BE16(5).BE32(static_cast<std::uint32_t>(greys.size()));
+  for (std::uint8_t g : greys) {
+    const std::uint32_t length = 1 + 3u * w;
+    b.F32(0).BE16(0).BE16(0).BE16(1).BE16(w).U8(24).U8(0).BE16(0).BE16(0).BE16(1).BE16(w).U8(1).U8(0);
+    b.BE32(length).BE16(1).BE16(0).U8(0).U8(0).U8(0);
+    b.U8(static_cast<std::uint8_t>(127 + w));
+    for (std::uint16_t x = 0; x < w; ++x) b.U8(g).U8(g).U8(g);
+  }
+  return b.Bytes();
+}
+
+TEST_F(ControlLoopTest, ABlurRecordBlendsTheSubFramesIntoTheOutput) {
+  // As the hand-off writes it: the sub-frames' image, 'BLUR' into the job's
+  // PNG with the sub-frame count, then 'DELT' of the image.
+  WriteBytes(job_ + "old.tmp", GreyFrames({0, 90, 180, 90, 0}, 3));
+  ControlJobFile file = Job();
+  file.flags = 1u << 18;  // PNG files
+  file.table[1] = PathEntry(job_ + "out.png");
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("BLUR").BE32(2).BE32(1).BE32(5).Text("DELT").BE32(2).Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "none");
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "out.png", &rgba, &w, &h));
+  ASSERT_EQ(w, 3);
+  ASSERT_EQ(h, 1);
+  // The tent 1, 2, 3, 2, 1.
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(rgba[std::size_t(4 * x)], 99) << x;
+  EXPECT_FALSE(Exists(job_ + "old.tmp"));
+}
+
+TEST_F(ControlLoopTest, GlowRecordsChainTheirIntermediateResults) {
+  // 'GLOT' glows the image into an intermediate own-format file whatever the
+  // job's format; 'GLOW' takes that as its base and writes the job's PNG.
+  WriteBytes(job_ + "old.tmp", GreyFrames({40}, 4));
+  ControlJobFile file = Job();
+  file.flags = 1u << 18;  // PNG files
+  file.table[1] = PathEntry(job_ + "out.png");
+  file.table[3] = PathEntry(job_ + "step.img");
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("GLOT").BE32(2).BE32(2).BE32(3).F32(1).F32(1);
+  file.commands.Text("GLOW").BE32(3).BE32(2).BE32(1).F32(1).F32(1).Text("QUIT");
+  RunLoop(file);
+  EXPECT_EQ(ErrorId(), "none");
+  const std::vector<std::uint8_t> step = ReadBytes(job_ + "step.img");
+  ASSERT_GE(step.size(), 6u);
+  EXPECT_EQ(step[1], 5);  // the own format's version
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "out.png", &rgba, &w, &h));
+  ASSERT_EQ(w, 4);
+  // 40 + 40, then + 40 again.
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(rgba[std::size_t(4 * x + 1)], 120) << x;
 }
 
 TEST_F(ControlLoopTest, DeletionKeepsToTheJobsOwnFiles) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
@@ -53,7 +54,7 @@ TEST_F(EnvironmentMapsTest, AProbeBecomesAnImageTwiceAsWideAsHigh) {
   TextureMapRec* map = NewMap(probe, "", kProjectionAngular);
   EXPECT_TRUE(LoadMap(map));
   ASSERT_FALSE(UEAborted()) << ErrorId();
-  EXPECT_EQ(gStageDoubles.conversions, 1);
+  EXPECT_EQ(gTextureCache.count, 2);  // the probe and its conversion
   const LRect& r = map->buffer.imageRect;
   EXPECT_EQ(r.right, 1264);
   EXPECT_EQ(r.bottom, 632);
@@ -95,13 +96,12 @@ TEST_F(EnvironmentMapsTest, AConvertedCrossIsReusedWithoutConverting) {
   const std::string cross = Cross("cross.img", 300, 400);
   TextureMapRec* first = NewMap(cross, "", kProjectionVerticalCross);
   EXPECT_TRUE(LoadMap(first));
-  ASSERT_EQ(gStageDoubles.conversions, 1);
+  ASSERT_EQ(gTextureCache.count, 2);  // the cross and its conversion
   const std::int32_t entries = gTextureCache.count;
   TextureMapRec* second = NewMap(cross, "", kProjectionVerticalCross);
   EXPECT_FALSE(AddCacheTexture(second, &second->buffer));
   EXPECT_EQ(second->buffer.entry, first->buffer.entry);
   EXPECT_FALSE(AllocateMap(second, nullptr, nullptr));
-  EXPECT_EQ(gStageDoubles.conversions, 1);
   EXPECT_EQ(gTextureCache.count, entries);
   EXPECT_EQ(PixelAt(second->buffer, 4, 3, 0), PixelAt(first->buffer, 4, 3, 0));
 
@@ -113,6 +113,114 @@ TEST_F(EnvironmentMapsTest, AConvertedCrossIsReusedWithoutConverting) {
   ASSERT_EQ(theBufCacheVec.count, 1);
   EXPECT_EQ(theBufCacheVec.items[0].map, waiting);
   EXPECT_EQ(theBufCacheVec.items[0].entry, plain->buffer.entry);
+}
+
+}  // namespace
+
+namespace {
+
+class PendingConversionsTest : public EnvironmentMapsTest {
+ protected:
+  // A 1000 x 1000 probe, grey 1.
+  std::string Probe(const std::string& name = "probe.img") {
+    return Image(name, 1000, 1000, [](int, int) { return Bytes{1, 1, 1}; });
+  }
+  // Maps take their image's size from their description, as the map set-up
+  // leaves them.
+  // Enters the maps into the cache, in order, as the frame's shader count does.
+  static void Enter(const std::vector<TextureMapRec*>& maps) {
+    for (TextureMapRec* m : maps) AddCacheTexture(m, &m->buffer);
+  }
+  static bool Read(TextureMapRec* map) {
+    AllocateMap(map, nullptr, nullptr);
+    return !UEAborted();
+  }
+  static bool Spherical(const TextureMapRec* m) {
+    const LRect& r = m->buffer.imageRect;
+    return r.top == 0 && r.left == 0 && r.right == 1264 && r.bottom == 632;
+  }
+};
+
+TEST_F(PendingConversionsTest, MapsOfOneImageShareItsConversions) {
+  // Two probe maps: the first read converts; the second takes its entry.
+  {
+    const std::int32_t before = gTextureCache.count;
+    const std::string probe = Probe();
+    TextureMapRec* first = NewMap(probe, "", kProjectionAngular, 1, 0, 1000, 1000);
+    TextureMapRec* second = NewMap(probe, "", kProjectionAngular, 1, 0, 1000, 1000);
+    Enter({first, second});
+    ASSERT_EQ(theBufCacheVec.count, 1);
+    ASSERT_TRUE(Read(first)) << ErrorId();
+    EXPECT_EQ(theBufCacheVec.count, 0);
+    EXPECT_EQ(second->buffer.entry, first->buffer.entry);
+    EXPECT_TRUE(Spherical(second));
+    ASSERT_TRUE(Read(second));
+    EXPECT_EQ(gTextureCache.count - before, 2);  // the probe and one conversion
+    ConvertMapFinish();
+  }
+  // A cross map waiting on an image a probe map converts is converted by itself.
+  {
+    const std::int32_t before = gTextureCache.count;
+    const std::string cross = Cross("cross.img", 300, 400);
+    TextureMapRec* probe = NewMap(cross, "", kProjectionAngular, 1, 0, 300, 400);
+    TextureMapRec* cube = NewMap(cross, "", kProjectionVerticalCross, 1, 0, 300, 400);
+    Enter({probe, cube});
+    ASSERT_TRUE(Read(probe)) << ErrorId();
+    EXPECT_EQ(cube->buffer.faceCount, 6u);
+    EXPECT_NE(cube->buffer.entry, probe->buffer.entry);
+    EXPECT_EQ(theBufCacheVec.count, 0);
+    EXPECT_EQ(gTextureCache.count - before, 3);
+    ConvertMapFinish();
+  }
+  // A plain map reading the shared image first converts the maps waiting on
+  // it; the second probe map shares the first one's conversion.
+  {
+    const std::int32_t before = gTextureCache.count;
+    const std::string probe = Probe("second probe.img");
+    TextureMapRec* plain = NewMap(probe, "", 0, 1, 0, 1000, 1000);
+    TextureMapRec* a = NewMap(probe, "", kProjectionAngular, 1, 0, 1000, 1000);
+    TextureMapRec* b = NewMap(probe, "", kProjectionAngular, 1, 0, 1000, 1000);
+    Enter({plain, a, b});
+    ASSERT_EQ(theBufCacheVec.count, 2);
+    ASSERT_TRUE(Read(plain));
+    EXPECT_EQ(plain->buffer.imageRect.width, 1000);
+    EXPECT_TRUE(Spherical(a));
+    EXPECT_EQ(a->buffer.entry, b->buffer.entry);
+    EXPECT_EQ(gTextureCache.count - before, 2);
+    ASSERT_TRUE(Read(a));
+    ASSERT_TRUE(Read(b));
+    EXPECT_EQ(gTextureCache.count - before, 2);
+    ConvertMapFinish();
+  }
+}
+
+TEST_F(PendingConversionsTest, AMapThatWaitedOnItsOwnReadIsConvertedOnce) {
+  // The probe map finds the plain map's entry before either is read, and is
+  // the first to read it: its own conversion settles its wait.
+  const std::string probe = Probe();
+  TextureMapRec* plain = NewMap(probe, "", 0, 1, 0, 1000, 1000);
+  TextureMapRec* sphere = NewMap(probe, "", kProjectionAngular, 1, 0, 1000, 1000);
+  Enter({plain, sphere});
+  ASSERT_EQ(theBufCacheVec.count, 1);
+  ASSERT_TRUE(Read(sphere));
+  EXPECT_TRUE(Spherical(sphere));
+  EXPECT_EQ(theBufCacheVec.count, 0);
+  EXPECT_EQ(gTextureCache.count, 2);
+  ASSERT_TRUE(Read(plain));
+  EXPECT_EQ(gTextureCache.count, 2);
+}
+
+TEST_F(PendingConversionsTest, EdgesOfTheConvertedForm) {
+  // A 1 x 1 probe's converted form has no rows.
+  EXPECT_EQ(ConvertedAngularSize(1, 1), 0);
+  EXPECT_EQ(ConvertedAngularSize(1000, 1000), 632);
+  // Nothing pending: the map keeps its buffer.
+  TextureMapRec* map = NewMap(Probe());
+  ASSERT_TRUE(LoadMap(map));
+  CacheTexture* entry = map->buffer.entry;
+  EXPECT_TRUE(ConvertMap(map, false));
+  EXPECT_EQ(map->buffer.entry, entry);
+  EXPECT_EQ(gTextureCache.count, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
+#include "own_image_reader.h"
 #include "png_golden.h"
 #include "renderer/Source/BackgroundFill.h"
 #include "renderer/Source/CameraMain.h"
@@ -316,6 +317,33 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
     EXPECT_EQ(ControlFileKept(), std::string(c.error) != "none") << c.name;
     EXPECT_EQ(rendered, std::string(c.error) == "none" ? 1 : 0) << c.name;
   }
+}
+
+TEST_F(FrameJobTest, InFrameMotionBlurOfAStillSceneKeepsTheFrame) {
+  const std::int64_t offset = WriteCube();
+  auto render = [&](bool motionBlur) {
+    RenderOptionsFields options;
+    options.output = 3;  // antialiased, as the motion buffer needs
+    options.flags = 1 | (motionBlur ? 1u << 20 : 0);
+    bool buffered = false;
+    gFrameWritten = [&](UFFileRec*) { buffered = gRenderScene.motionBuffer; };
+    ControlJobFile file = Job(options, [&](ByteWriter& w) {
+      AddCamera(w, CameraFields{});
+      AddSpotLight(w);
+      AddBackground(w, BackgroundFields{});
+      AddGISettings(w, false);
+      AddCube(w, offset);
+    });
+    std::filesystem::remove(job_ + "frame.img");
+    EXPECT_EQ(Run(file), 1);
+    EXPECT_EQ(JobError(), "none");
+    EXPECT_EQ(buffered, motionBlur);
+    const OwnImageFile image = ReadOwnImageFile(job_ + "frame.img");
+    return image.frames.empty() ? std::vector<std::uint32_t>{} : image.frames[0].values;
+  };
+  const std::vector<std::uint32_t> plain = render(false);
+  ASSERT_EQ(plain.size(), 64u * 48u);
+  EXPECT_EQ(render(true), plain);
 }
 
 // A camera looking along the world's horizon, rolled by 10 degrees; eye y

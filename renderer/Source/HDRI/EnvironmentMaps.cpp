@@ -336,7 +336,14 @@ void RemoveConversion(std::int32_t i) {
 }
 
 bool UseCache(TextureMapRec* map, CacheTexture* entry) {
-  if (!map || !ConvertedFormOf(map, entry)) return false;
+  if (!map) return false;
+  if (!ConvertedFormOf(map, entry)) {
+    // An environment map draws from its image's entry until the map that
+    // reads the image settles it (ConvertMap).
+    if (map->projection != kProjectionAngular && map->projection != kProjectionVerticalCross) return false;
+    Append(map, entry);
+    return true;
+  }
   for (std::int32_t i = theBufCacheVec.count - 1; i >= 0; --i)
     if (theBufCacheVec.items[i].map == map) RemoveConversion(i);
   if (entry->slot) {

@@ -25,14 +25,9 @@ void CopyPendingFailure(unsigned char* record) {
 std::int32_t PluginCommand(unsigned char* record) {
   const std::uint32_t sub = Atlas::LoadLE32(record + kBRSubCode);
   if (sub == kPlugOpenLibrary || sub == kPlugCloseLibrary) {
-    if (StageMissing(StageReady(PluginLibraryExec))) {
-      if (sub == kPlugOpenLibrary) Atlas::StoreLE32(record + kBRBody, 2);  // the library failed to load
-      return 0;
-    }
     PluginLibraryExec(record);
     return 0;
   }
-  if (StageMissing(StageReady(PluginExec))) return 0;
   return PluginExec(record);
 }
 

@@ -75,8 +75,24 @@ TEST_F(HostCommandTest, AnUnknownCommandAnswersUnknownAndLeavesTheRecord) {
   }
 }
 
+TEST_F(HostCommandTest, PluginRunsAreNotServed) {
+  // Every plug-in is a 64-bit build the renderer loads itself: no library
+  // opens in the host, a selector is unsupported, and no failure is stored.
+  CommandRecord open, close, selector;
+  open.Word(kBRSubCode, kPlugOpenLibrary);
+  EXPECT_EQ(CommandCameraHost(kCmdPlugin, open.data()), 0);
+  EXPECT_EQ(open.Word(kBRBody), 2u);
+  close.Word(kBRSubCode, kPlugCloseLibrary);
+  close.Word(kBRBody, 9);
+  EXPECT_EQ(CommandCameraHost(kCmdPlugin, close.data()), 0);
+  EXPECT_EQ(close.Word(kBRBody), 0u);
+  selector.Word(kBRSubCode, Atlas::MakeFourCC("GENM"));
+  EXPECT_EQ(CommandCameraHost(kCmdPlugin, selector.data()), 2);
+  for (CommandRecord* r : {&open, &close, &selector}) EXPECT_EQ(r->Word(kBRErrorCode), 0u);
+}
+
 TEST_F(HostCommandTest, AFailureOfOneCommandReappearsInTheNext) {
-  // The plug-in runs are not there: 'OPLG' fails in its status word alone.
+  UEInternalError(Atlas::MakeFourCC("TEST"), 51, 0, nullptr);
   CommandRecord open;
   open.Word(kBRSubCode, kPlugOpenLibrary);
   EXPECT_EQ(CommandCameraHost(kCmdPlugin, open.data()), 0);

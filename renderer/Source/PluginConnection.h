@@ -1,0 +1,35 @@
+#pragma once
+// The renderer's connection to the model and lens-flare plug-ins the control
+// file names: the library of the plug-in's 64-bit build (the file's name with
+// "_64" before its extension) loaded with its one entry "main", "Main" or
+// "MAIN", and the texts of plug-in result codes.  A connection is the entry,
+// the library and a result code that the caller keeps.
+#include <cstdint>
+#include <string>
+
+#include "plugins/abi/plugin_records.h"
+
+namespace Atlas {
+class SharedLibrary;
+}
+
+// The 64-bit build's path: "_64" before the last '.' of the file name (at
+// its end when it has none), unless the path holds "_64." already.
+std::string Plugin64Path(const std::string& path);
+
+// Leaves entry and library null and changes nothing while the result holds a
+// failure.  A library that cannot be loaded gives 2 (there is no 32-bit
+// build to fall back on); one without an entry gives 1 and stays loaded.
+void OpenPluginFileConnection(const char* path, PlugInEntryProc* entry, Atlas::SharedLibrary** library,
+                              std::int32_t* result);
+// Unloads the library and clears it; true when the system unloaded it.  A
+// result of 0 becomes -1 when it did not; another result stays.
+bool ClosePluginConnection(Atlas::SharedLibrary** library, std::int32_t* result);
+
+// The fixed text of a code into a counted string; empty for the codes
+// without one.
+void DescribePluginError(std::int32_t code, unsigned char text[256]);
+// The same, asking the plug-in with 'DESC' (with the header of the failed
+// call) for the codes without a fixed text.
+void DescribePluginResult(std::int32_t code, const PlugInCallHeader& header, PlugInEntryProc entry,
+                          unsigned char text[256]);
