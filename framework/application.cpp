@@ -16,6 +16,7 @@
 #include "framework/file_dialog.h"
 #include "framework/idle.h"
 #include "framework/menu_services.h"
+#include "framework/modal_stack.h"
 #include "framework/popup_menu.h"
 #include "framework/platform.h"
 #include "framework/platform_utilities.h"
@@ -343,6 +344,9 @@ bool FWApp::DoKeyDown(FWEvent* event) {
     CycleTarget((event->modifiers & kShiftModifier) != 0);
     return true;
   }
+  // The menus act on the windows a modal dialog blocks: Save pressed over a
+  // save's failure alert would otherwise save again inside it.
+  if (FWGetModalStack().count > 0) return false;
   MenuManagerServices* menus = MenuManager::Get();
   return menus && menus->HandleKeyEquivalent(event->message, event->modifiers);
 }

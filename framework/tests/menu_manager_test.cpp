@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/dialogs.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/tests/headless_fixture.h"
@@ -182,6 +183,18 @@ TEST_F(MenuManagerTest, KeyEquivalents) {
   event.message = 'S' | ('S' << 8);
   EXPECT_TRUE(app->FWApp::DoKeyDown(&event));
   EXPECT_EQ(runs.back(), "Save");
+
+  // While a modal dialog is up the menus are out of reach.
+  const std::size_t before = runs.size();
+  {
+    FWModalDialog alert;
+    alert.Show();
+    EXPECT_FALSE(app->FWApp::DoKeyDown(&event));
+    EXPECT_EQ(runs.size(), before);
+    alert.Hide();
+  }
+  EXPECT_TRUE(app->FWApp::DoKeyDown(&event));
+  EXPECT_EQ(runs.size(), before + 1);
 }
 
 TEST_F(MenuManagerTest, OpeningAMenuRefreshesItsItems) {
