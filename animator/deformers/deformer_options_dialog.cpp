@@ -15,7 +15,7 @@ constexpr std::int16_t kOptionsCursor = 1;
 
 std::int32_t ItemOf(FWEventHandler* control) {
   auto* view = dynamic_cast<FWView*>(control);
-  return view ? view->GetId() : 0;
+  return view ? view->GetItemId() : 0;
 }
 
 // Runs a kind's dialog over the record: true when confirmed.  A dialog
