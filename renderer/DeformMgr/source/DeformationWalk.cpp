@@ -62,11 +62,20 @@ std::int32_t Prepare(std::uint8_t* block, std::uint64_t allocated) {
   return verdict;
 }
 
+// The records a walk decodes, kept per thread: every walk overwrites what
+// it reads before it uses it, so they need no setting up per vertex.
+struct Decoded {
+  DeformerSettings deformer;
+  DeformRegionBox region;
+  Atlas::Matrix4 objectMatrix, objectInverse;
+};
+
 // The walk's state for one vertex.
 class Walk {
  public:
-  Walk(std::int32_t vertexIndex, double point[3], double normal[3], double (*frame)[3])
-      : point_(point), normal_(normal), frame_(frame) {
+  Walk(std::int32_t vertexIndex, double point[3], double normal[3], double (*frame)[3], Decoded& decoded)
+      : point_(point), normal_(normal), frame_(frame), deformer_(decoded.deformer), region_(decoded.region),
+        objectMatrix_(decoded.objectMatrix), objectInverse_(decoded.objectInverse) {
     call_.params = &deformer_;
     call_.region = &region_;
     call_.point = point;
@@ -166,9 +175,9 @@ class Walk {
   double* normal_;
   double (*frame_)[3];
   DeformCall call_;
-  DeformerSettings deformer_;
-  DeformRegionBox region_;
-  Atlas::Matrix4 objectMatrix_, objectInverse_;
+  DeformerSettings& deformer_;
+  DeformRegionBox& region_;
+  Atlas::Matrix4 &objectMatrix_, &objectInverse_;
   double objectPoint_[3], regionPoint_[3];
   double gap_ = 0.0;
   bool gapComputed_ = false, hasHeader_ = false, hasObject_ = false, hasRegion_ = false, hasDeformer_ = false;
@@ -184,9 +193,20 @@ std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int3
   if (frame)
     for (int v = 0; v < 3; ++v)
       for (int k = 0; k < 3; ++k) frame[v][k] = v == k ? 1.0 : 0.0;
-  Walk walk(vertexIndex, point, normal, frame);
-  DeformRecordCursor cursor(block, allocated);
-  DeformRecord r;
-  while (cursor.Next(&r) == 1) walk.Act(block, r);
+  static thread_local Decoded decoded;
+  Walk walk(vertexIndex, point, normal, frame, decoded);
+  // The stream was checked whole, record by record, so the walk only steps.
+  // The kinds it runs keep no references in the stream (the work bodies,
+  // weight tables and skins of those that do are refused above).
+  const std::uint32_t size = Atlas::LoadLE32(block + kDeformSizeAt);
+  for (std::uint32_t at = kDeformHeaderSize; at < size;) {
+    DeformRecord r;
+    r.tag = Atlas::LoadLE32(block + at);
+    r.offset = at;
+    r.bodyOffset = at + kDeformRecordHeaderSize;
+    r.length = DeformRecordHasNoBody(r.tag) ? 0 : Atlas::LoadLE32(block + at + 4);
+    walk.Act(block, r);
+    at = r.bodyOffset + r.length;
+  }
   return kDeformDone;
 }
