@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/deformer_table.h"
 #include "base/files/atlas_modules.h"
 #include "base/files/resource_file.h"
@@ -56,13 +57,14 @@ void DeformersTest::SetUp() {
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   new FWApp;  // the modal runs need the program's application object
-  RegisterBuiltInDeformers();
+  Deformers_Install();
   RecordingElement::current = &element;
 }
 
 void DeformersTest::TearDown() {
   for (DeformerContext* c : contexts_) DeformerContextDelete(c);
   RecordingElement::current = nullptr;
+  DeformerLists::Install(nullptr);
   FWFlushDeferredDeletes();
   FWDeleteApp();
   FWGetEventManager()->ResetQuit();
