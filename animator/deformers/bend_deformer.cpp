@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::int32_t kBendNames = 8108;
-
 // A new Bend bends towards Y along X, towards X along Y or Z.
 void BendInitialise(DeformerInitBlock& b) {
   if (!b.deformer || b.isNew != 1) return;
@@ -22,31 +20,14 @@ void BendInitialise(DeformerInitBlock& b) {
 }  // namespace
 
 std::int32_t DeformBendHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
-  namespace M = DeformMessage;
-  if (message == M::kDeform) {
-    auto* b = DeformerBlockAs<DeformerDeformBlock>(size, block);
-    if (!b || !b->deformer || !b->region || !b->point) return kDeformerHandled;
-    return bend_deform(DeformCall{&b->deformer->settings, &b->region->settings.box, b->point, b->vertexIndex});
-  }
-  if (message == M::kInitialise) {
+  static const DeformerOptionsKind bend{
+      8108, bend_deform, RunBendOptionsDialog,
+      [](DeformerRecord& target, const DeformerRecord& source) { target.settings.centred = source.settings.centred; }};
+  if (message == DeformMessage::kInitialise) {
     if (auto* b = DeformerBlockAs<DeformerInitBlock>(size, block)) BendInitialise(*b);
     return kDeformerHandled;
   }
-  if (message == M::kOptions) {
-    auto* b = DeformerBlockAs<DeformerOptionsBlock>(size, block);
-    if (b && b->deformer && RunBendOptionsDialog(*b->deformer)) b->changed = 1;
-    return kDeformerHandled;
-  }
-  if (message == M::kQuery) {
-    auto* b = DeformerBlockAs<DeformerQueryBlock>(size, block);
-    return b ? DeformerAnswerCommonQuery(*b, kBendNames) : kDeformerHandled;
-  }
-  if (message == M::kDuplicate) {
-    auto* b = DeformerBlockAs<DeformerDuplicateBlock>(size, block);
-    if (b && b->target && b->source) b->target->settings.centred = b->source->settings.centred;
-    return kDeformerHandled;
-  }
-  return kDeformerUnknownMessage;
+  return DeformerHandleOptionsKind(bend, message, size, block);
 }
 
 void BendPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record) {

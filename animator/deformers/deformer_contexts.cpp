@@ -30,49 +30,34 @@ std::string RegionName(const std::string& name) {
   return name.substr(0, n);
 }
 
-void LinkRegion(DeformerContext* c, DeformRegion* r, DeformRegion* after, bool atEndWhenNone) {
-  if (!c->firstRegion) {
-    c->firstRegion = r;
+// Links a node of a doubly linked list: the only one of an empty list;
+// after `after`; without one at the end, or first.
+template <class Node>
+void Link(Node*& first, std::int32_t& count, Node* n, Node* after, bool atEndWhenNone) {
+  if (!first) {
+    first = n;
   } else if (after || atEndWhenNone) {
     if (!after)
-      for (after = c->firstRegion; after->next; after = after->next) {
-      }
-    r->previous = after;
-    r->next = after->next;
-    if (after->next) after->next->previous = r;
-    after->next = r;
-  } else {
-    r->next = c->firstRegion;
-    c->firstRegion->previous = r;
-    c->firstRegion = r;
-  }
-  ++c->regionCount;
-}
-
-void LinkDeformer(DeformRegion* r, DeformerNode* n, DeformerNode* after, bool atEndWhenNone) {
-  if (!r->firstDeformer) {
-    r->firstDeformer = n;
-  } else if (after || atEndWhenNone) {
-    if (!after)
-      for (after = r->firstDeformer; after->next; after = after->next) {
+      for (after = first; after->next; after = after->next) {
       }
     n->previous = after;
     n->next = after->next;
     if (after->next) after->next->previous = n;
     after->next = n;
   } else {
-    n->next = r->firstDeformer;
-    r->firstDeformer->previous = n;
-    r->firstDeformer = n;
+    n->next = first;
+    first->previous = n;
+    first = n;
   }
-  ++r->deformerCount;
+  ++count;
 }
 
-void UnlinkDeformer(DeformRegion* r, DeformerNode* n) {
-  if (n->previous) n->previous->next = n->next;
-  if (n->next) n->next->previous = n->previous;
-  if (r->firstDeformer == n) r->firstDeformer = n->next;
-  --r->deformerCount;
+void LinkRegion(DeformerContext* c, DeformRegion* r, DeformRegion* after, bool atEndWhenNone) {
+  Link(c->firstRegion, c->regionCount, r, after, atEndWhenNone);
+}
+
+void LinkDeformer(DeformRegion* r, DeformerNode* n, DeformerNode* after, bool atEndWhenNone) {
+  Link(r->firstDeformer, r->deformerCount, n, after, atEndWhenNone);
 }
 
 void FreeDeformers(DeformRegion* r) {

@@ -19,10 +19,21 @@ void BendPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Deforme
 // The kind's transfer (kinds 4 and 5 share one), or null.
 DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
 
-// The kinds' 'DQRY' answers for the queries every options-dialog kind
-// answers alike: 'DAMT' and 'DHIN' 1, 'DAST' 1 with item 5 of the kind's
-// name list.  Other queries keep their preset answers.  0.
-std::int32_t DeformerAnswerCommonQuery(DeformerQueryBlock& query, std::int32_t nameList);
+struct DeformCall;
+
+// What the kinds with a deform step and an options dialog answer alike:
+// 'DFRM' runs the step, 'DINT' the dialog, 'DQRY' answers 'DAMT' and
+// 'DHIN' with 1 and 'DAST' with item 5 of the kind's name list (other
+// queries keep their presets), 'DUPE' copies the kind's parameters.
+struct DeformerOptionsKind {
+  std::int32_t nameList;
+  std::int32_t (*deform)(const DeformCall& call);
+  bool (*runDialog)(DeformerRecord& record);
+  void (*duplicate)(DeformerRecord& target, const DeformerRecord& source);
+};
+// The answer to one of those messages; 3 for any other.
+std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::FourCC message, std::int32_t size,
+                                       DeformerMessageHeader* block);
 
 // The options dialogs: true when the user confirmed (the record updated).
 bool RunTaperOptionsDialog(DeformerRecord& record);

@@ -5,31 +5,15 @@
 #include "renderer/DeformMgr/source/DeformSteps.h"
 
 namespace {
-constexpr std::int32_t kTaperNames = 8102;
-}
+
+const DeformerOptionsKind kTaper{
+    8102, taper_deform, RunTaperOptionsDialog,
+    [](DeformerRecord& target, const DeformerRecord& source) { target.settings.taper = source.settings.taper; }};
+
+}  // namespace
 
 std::int32_t DeformTaperHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
-  namespace M = DeformMessage;
-  if (message == M::kDeform) {
-    auto* b = DeformerBlockAs<DeformerDeformBlock>(size, block);
-    if (!b || !b->deformer || !b->region || !b->point) return kDeformerHandled;
-    return taper_deform(DeformCall{&b->deformer->settings, &b->region->settings.box, b->point, b->vertexIndex});
-  }
-  if (message == M::kOptions) {
-    auto* b = DeformerBlockAs<DeformerOptionsBlock>(size, block);
-    if (b && b->deformer && RunTaperOptionsDialog(*b->deformer)) b->changed = 1;
-    return kDeformerHandled;
-  }
-  if (message == M::kQuery) {
-    auto* b = DeformerBlockAs<DeformerQueryBlock>(size, block);
-    return b ? DeformerAnswerCommonQuery(*b, kTaperNames) : kDeformerHandled;
-  }
-  if (message == M::kDuplicate) {
-    auto* b = DeformerBlockAs<DeformerDuplicateBlock>(size, block);
-    if (b && b->target && b->source) b->target->settings.taper = b->source->settings.taper;
-    return kDeformerHandled;
-  }
-  return kDeformerUnknownMessage;
+  return DeformerHandleOptionsKind(kTaper, message, size, block);
 }
 
 void TaperPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record) {
