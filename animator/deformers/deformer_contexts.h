@@ -16,7 +16,7 @@ DeformerContext* NewDeformerContext(Element* owner);
 void DeformerListFree(DeformerContext* context);
 // Frees the context; null.
 DeformerContext* DeformerContextDelete(DeformerContext* context);
-// A copy for another owner, null when a part cannot be made.
+// A copy for another owner, null when a region or deformer cannot be made.
 DeformerContext* DeformerContextCopy(const DeformerContext* source, Element* owner);
 // The copy in place of target (freed), or target when there is nothing to copy.
 DeformerContext* DeformerContextReplaceWithCopy(const DeformerContext* source, DeformerContext* target, Element* owner);
