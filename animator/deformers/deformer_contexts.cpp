@@ -565,3 +565,32 @@ std::int32_t DeformerRemoveChannels(DeformerContext* c, DeformerNode* n) {
   if (result == 0) DeformerNotifyChannelUpdate(c, R::kStructure);
   return result;
 }
+
+std::int32_t DeformRegionStoreChannel(DeformerContext* c, DeformRegion* r, std::int32_t which, bool tracking) {
+  if (which < 1 || which > 6) return 0;
+  DeformRegionSettings& s = r->record.settings;
+  void* values[6] = {s.position.data(), &s.rotation[0], &s.rotation[1], &s.rotation[2], s.box.minimum.data(),
+                     s.box.maximum.data()};
+  DeformerRequest q;
+  q.id = r->channels[which - 1];
+  q.valueKind = which >= 2 && which <= 4 ? R::kReal : R::kCoord;
+  q.value = values[which - 1];
+  return DeformerSendRequest(c, tracking ? R::kTrackChannel : R::kSetChannel, q);
+}
+
+void DeformRegionSetName(DeformerContext* c, DeformRegion* r, const std::string& name) {
+  DeformerRequest q;
+  q.id = r->record.settings.id;
+  q.name = name;
+  DeformerSendRequest(c, R::kSetName, q);
+}
+
+std::int32_t DeformerStoreAmount(DeformerContext* c, DeformerNode* n, std::int32_t which, bool tracking) {
+  DeformerRequest q;
+  if (which == 1) {
+    q.id = n->record.channels[0];
+    q.valueKind = R::kReal;
+    q.value = &n->record.settings.amount;
+  }
+  return DeformerSendRequest(c, tracking ? R::kTrackChannel : R::kSetChannel, q);
+}

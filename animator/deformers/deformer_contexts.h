@@ -74,3 +74,11 @@ std::int32_t DeformRegionRemoveChannels(DeformerContext* context, DeformRegion* 
 std::int32_t DeformerCreateChannels(DeformerContext* context, DeformRegion* region, DeformerNode* node,
                                     const char* name);
 std::int32_t DeformerRemoveChannels(DeformerContext* context, DeformerNode* node);
+// Stores one region value in its channel: 1 position, 2-4 rotation X-Z,
+// 5 box minimum, 6 box maximum; while tracking a drag without a key.
+std::int32_t DeformRegionStoreChannel(DeformerContext* context, DeformRegion* region, std::int32_t which,
+                                      bool tracking);
+void DeformRegionSetName(DeformerContext* context, DeformRegion* region, const std::string& name);
+// Stores the amount (which 1) in the amount channel; other values send an
+// empty request.
+std::int32_t DeformerStoreAmount(DeformerContext* context, DeformerNode* node, std::int32_t which, bool tracking);

@@ -206,4 +206,27 @@ TEST_F(DeformerContextsTest, ExtentNamesAndChannelEnumeration) {
   EXPECT_EQ(DeformerChannelAt(d, 9), 0);
 }
 
+TEST_F(DeformerContextsTest, StoringValuesNamesTheirChannelsAndKinds) {
+  DeformerContext* c = NewContext();
+  DeformerNode* n = DeformRegionAddWithDeformer(c, Atlas::MakeFourCC("BEND"), "R", {0, 0, 0}, {1, 1, 1});
+  DeformRegion* r = c->firstRegion;
+  element.sent.clear();
+  DeformRegionStoreChannel(c, r, 3, true);
+  DeformRegionStoreChannel(c, r, 6, false);
+  DeformRegionStoreChannel(c, r, 7, false);  // no such value: nothing sent
+  DeformerStoreAmount(c, n, 1, false);
+  DeformRegionSetName(c, r, "Arm");
+  ASSERT_EQ(element.sent.size(), 4u);
+  EXPECT_EQ(element.sent[0].code, "TRCH");
+  EXPECT_EQ(element.sent[0].id, r->channels[2]);
+  EXPECT_EQ(element.sent[0].detail, "REAL");
+  EXPECT_EQ(element.sent[1].detail, "CORD");
+  EXPECT_EQ(element.sent[2].detail, "REAL");
+  EXPECT_EQ(element.sent[1].code, "SDCH");
+  EXPECT_EQ(element.sent[1].id, r->channels[5]);
+  EXPECT_EQ(element.sent[2].id, n->record.channels[0]);
+  EXPECT_EQ(element.sent[3].code, "SNAM");
+  EXPECT_EQ(element.sent[3].name, "Arm");
+}
+
 }  // namespace

@@ -30,7 +30,8 @@ std::int32_t RecordingElement::Callback(Atlas::FourCC code, DeformerRequest* r) 
   namespace R = DeformRequest;
   SentRequest s{Atlas::FourCCText(code), {}, r->name, r->id};
   if (code == R::kNotify || code == R::kTrack) s.detail = Atlas::FourCCText(r->code);
-  if (code == R::kAddChannel || code == R::kGetChannel) s.detail = Atlas::FourCCText(r->valueKind);
+  if (code == R::kAddChannel || code == R::kGetChannel || code == R::kSetChannel || code == R::kTrackChannel)
+    s.detail = Atlas::FourCCText(r->valueKind);
   e->sent.push_back(s);
   if (code == R::kAddChannel || code == R::kAddRegionFolder || code == R::kAddDeformerFolder) r->result = e->nextId++;
   if (code == R::kGetChannel)
