@@ -1,6 +1,8 @@
 // The deformation walk over a converted stream.
 #include "renderer/DeformMgr/source/DeformationWalk.h"
 
+#include <algorithm>
+
 #include "base/byte_order.h"
 #include "renderer/DeformMgr/source/DeformGeometry.h"
 #include "renderer/DeformMgr/source/DeformSteps.h"
@@ -183,6 +185,34 @@ class Walk {
   bool gapComputed_ = false, hasHeader_ = false, hasObject_ = false, hasRegion_ = false, hasDeformer_ = false;
 };
 
+// The body the walk decodes from a record, at least; 0 for the others.
+std::uint32_t DecodedSize(std::uint32_t tag) {
+  switch (tag) {
+    case T::kObjectSettings: return kObjectSettingsSize;
+    case T::kRegionSettings: return kRegionSettingsSize;
+    case T::kDeformerSettings: return kDeformSettingsSize;
+    default: return 0;
+  }
+}
+
+// What the caller passed, put back when a walk finds the stream damaged.
+struct Passed {
+  double point[3], normal[3] = {}, frame[3][3] = {};
+  Passed(const double* p, const double* n, const double (*f)[3]) {
+    std::copy(p, p + 3, point);
+    if (n) std::copy(n, n + 3, normal);
+    if (f)
+      for (int v = 0; v < 3; ++v) std::copy(f[v], f[v] + 3, frame[v]);
+  }
+  std::int32_t Restore(double* p, double* n, double (*f)[3]) const {
+    std::copy(point, point + 3, p);
+    if (n) std::copy(normal, normal + 3, n);
+    if (f)
+      for (int v = 0; v < 3; ++v) std::copy(frame[v], frame[v] + 3, f[v]);
+    return kDeformInvalid;
+  }
+};
+
 }  // namespace
 
 std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int32_t vertexIndex, double point[3],
@@ -190,21 +220,25 @@ std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int3
   auto* block = static_cast<std::uint8_t*>(data);
   const std::int32_t ready = Prepare(block, allocated);
   if (ready != kDeformDone) return ready;
+  const Passed passed(point, normal, frame);
   if (frame)
     for (int v = 0; v < 3; ++v)
       for (int k = 0; k < 3; ++k) frame[v][k] = v == k ? 1.0 : 0.0;
   static thread_local Decoded decoded;
   Walk walk(vertexIndex, point, normal, frame, decoded);
-  // The stream was checked whole, record by record, so the walk only steps.
-  // The kinds it runs keep no references in the stream (the work bodies,
+  // The stream was checked whole, so the walk only steps, keeping inside
+  // it still: a stored stream can claim to be converted and checked.  The
+  // kinds it runs keep no references in the stream (the work bodies,
   // weight tables and skins of those that do are refused above).
   const std::uint32_t size = Atlas::LoadLE32(block + kDeformSizeAt);
   for (std::uint32_t at = kDeformHeaderSize; at < size;) {
+    if (size - at < kDeformRecordHeaderSize) return passed.Restore(point, normal, frame);
     DeformRecord r;
     r.tag = Atlas::LoadLE32(block + at);
     r.offset = at;
     r.bodyOffset = at + kDeformRecordHeaderSize;
     r.length = DeformRecordHasNoBody(r.tag) ? 0 : Atlas::LoadLE32(block + at + 4);
+    if (r.length > size - r.bodyOffset || r.length < DecodedSize(r.tag)) return passed.Restore(point, normal, frame);
     walk.Act(block, r);
     at = r.bodyOffset + r.length;
   }

@@ -121,6 +121,29 @@ TEST(DeformationWalkTest, DamagedStreamsAreRefusedWholeAndTouchNothing) {
   EXPECT_EQ(Walk(tiny, v), 7);
 }
 
+TEST(DeformationWalkTest, AStreamClaimingToBeCheckedStaysInsideItself) {
+  // A stored stream may claim to be converted and checked already: its
+  // records must still keep the walk inside the stream.
+  std::vector<std::uint8_t> golden = GoldenBendStream();
+  Vertex first{{0, 10, 0}};
+  ASSERT_EQ(Walk(golden, first), 0);  // converted and checked now
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  } cases[] = {{"'RCLS' past the total", 84, 0x10000}, {"'DCLS' short", 492, 100}, {"'OPRC' cut", 8, 1072}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> stream = golden;
+    Atlas::StoreLE32(stream.data() + c.at, c.value);
+    Vertex v{{0, 10, 0}};
+    v.normal[0] = 0.6, v.normal[1] = 0.8;
+    EXPECT_EQ(Walk(stream, v, true, true), 7) << c.what;
+    ExpectNear(v.point, {0, 10, 0}, 0, c.what);
+    ExpectNear(v.normal, {0.6, 0.8, 0}, 0, c.what);
+    ExpectNear(v.frame[0], {9, 9, 9}, 0, c.what);
+  }
+}
+
 TEST(DeformationWalkTest, SkinSectionsWaitForTheirWalk) {
   GeometryBuffer b;
   DeformRegionSettings region = TestRegion();
