@@ -16,6 +16,7 @@
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/handoff_job.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "animator/handoff/job_state.h"
 #include "animator/handoff/light_records.h"
 #include "animator/handoff/map_records.h"
@@ -261,35 +262,55 @@ void WriteRuns(Atlas::Strm_Stream& stream, const char (&code)[5], const std::vec
   stream.Write(runs.data(), std::uint32_t(runs.size()));
 }
 
+void WriteWhole(Atlas::Strm_Stream& stream, const char (&code)[5], const std::vector<std::uint8_t>& bytes) {
+  Atlas::WriteFourCC(stream, MakeFourCC(code));
+  Word(stream, ControlWord(bytes.size(), "a group's geometry"));
+  stream.Write(bytes.data(), std::uint32_t(bytes.size()));
+}
+
+// Pools the frame's stream as the group's reference for the frames after.
+void PoolGeometry(Atlas::Strm_Stream& stream, GroupJobState& state, RecordPool& pool,
+                  std::vector<std::uint8_t>&& geometry) {
+  state.geometry = std::move(geometry);
+  state.geometryRef = pool.AddBytes(std::uint32_t(state.geometry.size()), state.geometry.data());
+  Atlas::WriteFourCC(stream, MakeFourCC("DEFM"));
+  Word(stream, -state.geometryRef);
+}
+
 void WriteDeformation(Atlas::Strm_Stream& stream, const Element* group, const Element* source) {
   DeformRenderServices* deformers = DeformRender::Get();
   if (!deformers || !deformers->GroupIsDeformed(source)) return;
   GroupJobState& state = GroupState(group);
   RecordPool* pool = CurrentRecordPool();
   std::vector<std::uint8_t> frameGeometry;
-  if (state.geometryRef == 0 || !pool) {
-    if (!deformers->DeformGroupGeometry(source, false, 0, &frameGeometry)) return;
-    Atlas::WriteFourCC(stream, MakeFourCC("DEFM"));
-    if (!pool) {
-      // Without a pool every frame carries its whole geometry.
-      Word(stream, ControlWord(frameGeometry.size(), "a group's geometry"));
-      stream.Write(frameGeometry.data(), std::uint32_t(frameGeometry.size()));
-      state.geometry = frameGeometry;
-    } else {
-      state.geometry = frameGeometry;
-      state.geometryRef = pool->AddBytes(std::uint32_t(state.geometry.size()), state.geometry.data());
-      Word(stream, -state.geometryRef);
-    }
+  if (!deformers->DeformGroupGeometry(source, false, 0, &frameGeometry)) return;
+  std::vector<std::uint8_t> runs;
+  if (!pool) {
+    // Without a pool every frame carries its whole geometry.
+    WriteWhole(stream, "DEFM", frameGeometry);
+    state.geometry = std::move(frameGeometry);
   } else {
-    if (!deformers->DeformGroupGeometry(source, false, state.geometry.size(), &frameGeometry)) return;
-    Atlas::WriteFourCC(stream, MakeFourCC("DEFM"));
-    Word(stream, -state.geometryRef);
-    WriteRuns(stream, "DDEF", EncodeGeometryDifferences(state.geometry, frameGeometry));
+    const StreamDiff diff =
+        state.geometryRef ? GeometryBufferDiff(state.geometry, frameGeometry, &runs) : StreamDiff::kLengthsDiffer;
+    if (diff == StreamDiff::kLengthsDiffer || diff == StreamDiff::kConverted) {
+      // The first frame, or a stream whose length changed (a section's
+      // matrix came or went): it becomes the reference, whole.
+      PoolGeometry(stream, state, *pool, std::move(frameGeometry));
+    } else {
+      Atlas::WriteFourCC(stream, MakeFourCC("DEFM"));
+      Word(stream, -state.geometryRef);
+      WriteRuns(stream, "DDEF", runs);
+    }
   }
   std::vector<std::uint8_t> blurGeometry;
-  if (JobBlurOn() && Groups().GroupBlurSamples(source) > 0 &&
-      deformers->DeformGroupGeometry(source, true, state.geometry.size(), &blurGeometry))
-    WriteRuns(stream, "DDFB", EncodeGeometryDifferences(state.geometry, blurGeometry));
+  if (!JobBlurOn() || Groups().GroupBlurSamples(source) <= 0 ||
+      !deformers->DeformGroupGeometry(source, true, 0, &blurGeometry))
+    return;
+  const StreamDiff blur = GeometryBufferDiff(state.geometry, blurGeometry, &runs);
+  if (blur == StreamDiff::kDifferent)
+    WriteRuns(stream, "DDFB", runs);
+  else if (blur == StreamDiff::kLengthsDiffer || blur == StreamDiff::kConverted)
+    WriteWhole(stream, "DEFB", blurGeometry);
 }
 
 bool RendersSubtree(const Element* node, const Element* group, const Element* viewer, std::int32_t passKind,
@@ -399,25 +420,3 @@ void PrepareGroupsForJob(const std::vector<Element*>& elements) {
     if (e && Atlas::ObjectNodeKind(e) == kKindGroup) GroupState(e).live = GroupIsLive(e);
 }
 
-std::vector<std::uint8_t> EncodeGeometryDifferences(const std::vector<std::uint8_t>& reference,
-                                                    const std::vector<std::uint8_t>& buffer) {
-  std::vector<std::uint8_t> out;
-  const std::size_t n = std::min(reference.size(), buffer.size());
-  for (std::size_t i = 0; i < n;) {
-    if (reference[i] == buffer[i]) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < n && reference[end] != buffer[end]) ++end;
-    const std::size_t length = end - i;
-    const std::size_t entry = 16 + 8 * (length / 8);
-    const std::size_t at = out.size();
-    out.resize(at + entry, 0);
-    Atlas::StoreBE32(&out[at], std::uint32_t(ControlWord(i, "a geometry change's offset")));
-    Atlas::StoreBE32(&out[at + 4], std::uint32_t(length));
-    std::memcpy(&out[at + 8], &buffer[i], length);
-    i = end;
-  }
-  return out;
-}

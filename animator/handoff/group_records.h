@@ -48,8 +48,3 @@ std::int32_t CountRenderedGroups(const Element* group, const Element* viewer, st
 // groups are live.
 void PrepareGroupsForJob(const std::vector<Element*>& elements);
 
-// The difference runs of 'DDEF' and 'DDFB': for every maximal run of bytes
-// that differ from the reference, its offset, its length n, the n bytes and
-// zero padding to 16 + 8 x floor(n / 8) bytes.  Empty when nothing differs.
-std::vector<std::uint8_t> EncodeGeometryDifferences(const std::vector<std::uint8_t>& reference,
-                                                    const std::vector<std::uint8_t>& buffer);

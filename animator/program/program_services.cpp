@@ -1,5 +1,6 @@
 #include "animator/program/program_services.h"
 
+#include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/splash_screen.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
@@ -118,6 +119,8 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Groups_Install();
+  // The deformer kinds and the deformers' services.
+  Deformers_Install();
   Worlds_Install();
   // A new project and the end of the program let go of the locks before the
   // elements they name go.

@@ -47,19 +47,14 @@ void Deform(void* block, std::int32_t index, double p[3], double* normal) {
   double point[3] = {p[0], p[1], p[2]};
   double n[3] = {0, 0, 0};
   if (normal) std::copy(normal, normal + 3, n);
-  const std::int32_t result = ParseDeformationData(block, index, point, normal ? n : nullptr, nullptr);
+  const std::int32_t result =
+      ParseDeformationData(block, GetBlockSize(block), index, point, normal ? n : nullptr, nullptr);
   if (result != 0) {
     UEInternalError(kTag, normal ? 2 : 1, result, nullptr);
     return;
   }
   std::copy(point, point + 3, p);
   if (normal) std::copy(n, n + 3, normal);
-}
-
-bool DeformerReady(const GroupRec* g) {
-  if (!(g->deformation || g->blurDeformation) || StageReady(ParseDeformationData)) return true;
-  UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("DEFM")), nullptr);
-  return false;
 }
 
 // The blurred position between a vertex's position at the frame time and at
@@ -234,7 +229,7 @@ bool MorphCoordinates(GroupRec* g) {
 }
 
 void TransformVertices(GroupRec* g, bool morphed) {
-  if (UEAborted() || !DeformerReady(g)) return;
+  if (UEAborted()) return;
   const bool normals = g->flags & kGroupWantsNormals;
   const bool blurred = g->flags & (kGroupVertexBlur | kGroupObjectBlur);
   CoordWalk walk = WalkCoords(g);
@@ -277,7 +272,7 @@ void TransformVertices(GroupRec* g, bool morphed) {
 }
 
 void DeformPluginVertex(GroupRec* M, GroupRec* L, Coord* v) {
-  if (UEAborted() || !DeformerReady(M)) return;
+  if (UEAborted()) return;
   double q[3];
   Apply(M->cameraToModel, v->position, q);
   if (L->flags & kGroupStoresNormals) {

@@ -12,6 +12,9 @@
 #include "renderer/Source/GroupSetup.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/VertexProcessing.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+#include "base/byte_order.h"
+#include <cstring>
 
 namespace {
 
@@ -175,12 +178,50 @@ TEST_F(VertexProcessingTest, VerticesAndNormalsIntoCameraSpace) {
   EXPECT_EQ(gRenderScene.maxDepth, 40);
 }
 
-TEST_F(VertexProcessingTest, ADeformedGroupNeedsTheDeformers) {
+// A deformation block of one region (z 0 to 10) bending 90 degrees about z
+// towards x, as the control file carries it.
+void* BendBlock() {
+  DeformRegionSettings region;
+  region.box.minimum = {-1, -1, 0};
+  region.box.maximum = {1, 1, 10};
+  DeformerSettings bend;
+  bend.kind = 4;
+  bend.amount = 90;
+  bend.axis = 2;
+  GeometryBuffer b;
+  WriteObjectSection(b, nullptr, 0, {0, 0, 0}, {{&region, {&bend}}});
+  void* block = AllocateMemoryBlock(b.bytes().size());
+  std::memcpy(block, b.bytes().data(), b.bytes().size());
+  return block;
+}
+
+TEST_F(VertexProcessingTest, DeformedGroupsRunTheDeformationWalk) {
   GroupRec* g = Group(0, 1);
-  g->deformation = AllocateMemoryBlock(16);
+  g->deformation = BendBlock();
   TransformVertices(g, false);
-  EXPECT_EQ(ErrorId(), "CTRL 51");
-  EXPECT_EQ(GetCoordIndex(g, 0)->position[2], 10);
+  EXPECT_EQ(ErrorId(), "none");
+  const double r = 1800.0 / (90.0 * 3.141592653589793);
+  EXPECT_NEAR(GetCoordIndex(g, 0)->position[0], r, 1e-5);
+  EXPECT_NEAR(GetCoordIndex(g, 0)->position[2], r, 1e-5);
+}
+
+TEST_F(VertexProcessingTest, ADamagedDeformationEndsTheJobAndKeepsTheVertex) {
+  const struct {
+    std::uint32_t flags;
+    const char* error;
+  } cases[] = {{0, "RRTN 1"}, {kGroupWantsNormals | kGroupStoresNormals, "RRTN 2"}};
+  for (const auto& c : cases) {
+    GroupRec* g = Group(c.flags, 1);
+    g->deformation = BendBlock();
+    // A deformer record one byte short of its layout.
+    auto* bytes = static_cast<std::uint8_t*>(g->deformation);
+    Atlas::StoreBE32(bytes + 492, 547);
+    TransformVertices(g, false);
+    EXPECT_EQ(ErrorId(), c.error);
+    EXPECT_TRUE(UEAborted());
+    EXPECT_EQ(GetCoordIndex(g, 0)->position[2], 10);
+    UEInitialize();
+  }
 }
 
 }  // namespace

@@ -387,7 +387,7 @@ class ControlStreamReader {
         }
         o.records.push_back(layer);
       } else if (tag == "GIMN" || tag == "GBLR" || tag == "GATR" || tag == "GOUT" || tag == "GLYR" || tag == "GLEX" ||
-                 tag == "PORT" || tag == "DEFM" || tag == "DDEF" || tag == "DDFB" || tag == "MORF") {
+                 tag == "PORT" || tag == "DEFM" || tag == "DEFB" || tag == "DDEF" || tag == "DDFB" || tag == "MORF") {
         o.records.push_back(ReadBody(tag));
       } else {
         ADD_FAILURE() << "unexpected object record " << tag << " at " << r_.Position() - 4;

@@ -2,6 +2,8 @@
 // them, the per-pass records, light bit sets and deformed geometry.
 #include <gtest/gtest.h>
 
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+
 #include <bit>
 #include <fstream>
 
@@ -278,13 +280,15 @@ TEST(GeometryDifferences, RunsTakeTheirOffsetLengthBytesAndPadding) {
     std::vector<std::uint32_t> entrySizes;
   } cases[] = {
       {reference, {}},
-      {changed({{3, 1}}), {16}},
-      {changed({{3, 5}}), {16}},
-      {changed({{0, 8}}), {24}},
-      {changed({{2, 9}, {20, 3}}), {24, 16}},
+      // Past the stream's header: byte 4 marks a converted stream.
+      {changed({{11, 1}}), {16}},
+      {changed({{11, 5}}), {16}},
+      {changed({{8, 8}}), {24}},
+      {changed({{10, 9}, {28, 3}}), {24, 16}},
   };
   for (const Case& c : cases) {
-    const std::vector<std::uint8_t> runs = EncodeGeometryDifferences(reference, c.buffer);
+    std::vector<std::uint8_t> runs;
+    GeometryBufferDiff(reference, c.buffer, &runs);
     std::size_t at = 0;
     for (std::uint32_t size : c.entrySizes) {
       ASSERT_LE(at + size, runs.size());
@@ -305,9 +309,17 @@ TEST(GeometryDifferences, RunsTakeTheirOffsetLengthBytesAndPadding) {
   }
 }
 
+// Bytes standing for a deformer stream fresh from its writer: byte 4, the
+// mark of a stream converted in place, is 0.
+std::vector<std::uint8_t> Stream(std::size_t n, std::uint8_t fill) {
+  std::vector<std::uint8_t> bytes(n, fill);
+  bytes[4] = 0;
+  return bytes;
+}
+
 TEST_F(GroupRecordsTest, DeformedGeometryIsPooledOnceThenPatched) {
   Element* group = Make(kKindGroup);
-  deformers.geometry[group] = std::vector<std::uint8_t>(32, 1);
+  deformers.geometry[group] = Stream(32, 1);
   RecordPool pool(Loc(Scratch() + "pool.tmp"));
   SetCurrentRecordPool(&pool);
   PrepareGroupsForJob(elements_);
@@ -317,7 +329,7 @@ TEST_F(GroupRecordsTest, DeformedGeometryIsPooledOnceThenPatched) {
       deformers.geometry[group][5] = 1;
       SetJobBlurTiming(1, 4, 0, 0, 0.5, 0);
       groups.blurSamples[group] = 2;
-      deformers.blurGeometry[group] = std::vector<std::uint8_t>(32, 1);
+      deformers.blurGeometry[group] = Stream(32, 1);
       deformers.blurGeometry[group][30] = 7;
     }
     WriteGroupList(s, nullptr, elements_, 7, frame, 0, kPassImage);
@@ -340,6 +352,37 @@ TEST_F(GroupRecordsTest, DeformedGeometryIsPooledOnceThenPatched) {
   EXPECT_EQ(Atlas::LoadBE32(&ddef->body[4]), 1u);
   EXPECT_EQ(ddef->body[8], 9);
   EXPECT_EQ(Atlas::LoadBE32(&lists[2][0].Find("DDFB")->body[0]), 30u);
+}
+
+TEST_F(GroupRecordsTest, DeformedGeometryOfAnotherLengthGoesWhole) {
+  // A section's matrix comes in frame 1 (the stream grows) and the blur
+  // stream of frame 2 is shorter: neither can be patched.
+  Element* group = Make(kKindGroup);
+  deformers.geometry[group] = Stream(32, 1);
+  RecordPool pool(Loc(Scratch() + "pool.tmp"));
+  SetCurrentRecordPool(&pool);
+  PrepareGroupsForJob(elements_);
+  const auto lists = Lists(3, [&](Atlas::Strm_Stream& s, int frame) {
+    if (frame == 1) deformers.geometry[group] = Stream(40, 2);
+    if (frame == 2) {
+      SetJobBlurTiming(1, 4, 0, 0, 0.5, 0);
+      groups.blurSamples[group] = 2;
+      deformers.blurGeometry[group] = Stream(24, 3);
+    }
+    WriteGroupList(s, nullptr, elements_, 7, frame, 0, kPassImage);
+  });
+  const std::vector<std::string> expected[] = {{"DEFM"}, {"DEFM"}, {"DEFM", "DEFB"}};
+  std::int32_t refs[3] = {};
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<std::string> deformation;
+    for (const auto& r : lists[std::size_t(frame)][0].records)
+      if (r.tag == "DEFM" || r.tag == "DDEF" || r.tag == "DDFB" || r.tag == "DEFB") deformation.push_back(r.tag);
+    EXPECT_EQ(deformation, expected[frame]) << frame;
+    refs[frame] = lists[std::size_t(frame)][0].Find("DEFM")->length;
+  }
+  EXPECT_NE(refs[1], refs[0]) << "the longer stream is pooled as the new reference";
+  EXPECT_EQ(refs[2], refs[1]);
+  EXPECT_EQ(lists[2][0].Find("DEFB")->body, Stream(24, 3));
 }
 
 TEST_F(GroupRecordsTest, MorphTargetsWithoutNormalsWriteANormalOffsetOf0) {

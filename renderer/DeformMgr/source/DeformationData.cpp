@@ -12,22 +12,6 @@ namespace {
 
 namespace T = DeformTag;
 
-bool HasNoBody(std::uint32_t tag) {
-  switch (tag) {
-    case T::kHead:
-    case T::kObject:
-    case T::kDeformer:
-    case T::kRegion:
-    case T::kSkin:
-    case T::kHeadEnd:
-    case T::kObjectEnd:
-    case T::kRegionEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsKnown(std::uint32_t tag) {
   switch (tag) {
     case T::kHeadSettings:
@@ -47,7 +31,7 @@ bool IsKnown(std::uint32_t tag) {
     case T::kSkinApply:
       return true;
     default:
-      return HasNoBody(tag);
+      return DeformRecordHasNoBody(tag);
   }
 }
 
@@ -176,7 +160,7 @@ std::int32_t DeformRecordCursor::Next(DeformRecord* r) {
   r->offset = position_;
   r->bodyOffset = position_ + kDeformRecordHeaderSize;
   r->tag = Word(position_);
-  r->length = HasNoBody(r->tag) ? 0 : Word(position_ + 4);
+  r->length = DeformRecordHasNoBody(r->tag) ? 0 : Word(position_ + 4);
   if (order_ == Order::kConverting && position_ >= stopAt_) {
     // The record the check found invalid: a later walk must find it so again.
     invalid_ = true;

@@ -91,6 +91,14 @@ constexpr std::int32_t kSkinSlow = 2;
 // (a walk then stops at that same record, converted or not).
 std::int32_t ConvertDeformationData(std::uint8_t* block, std::uint64_t allocated);
 
+// Whether the records of the tag are groups or steps: no body of their
+// own, the next record follows their header whatever their length says.
+constexpr bool DeformRecordHasNoBody(std::uint32_t tag) {
+  using namespace DeformTag;
+  return tag == kHead || tag == kObject || tag == kDeformer || tag == kRegion || tag == kSkin || tag == kHeadEnd ||
+         tag == kObjectEnd || tag == kRegionEnd;
+}
+
 // One record as a walk meets it.
 struct DeformRecord {
   std::uint32_t tag;

@@ -1,0 +1,54 @@
+// What the kinds with options dialogs answer alike.
+#include "animator/deformers/deformer_kinds.h"
+
+#include "base/string_lists.h"
+#include "renderer/DeformMgr/source/DeformSteps.h"
+
+namespace {
+
+std::int32_t AnswerQuery(DeformerQueryBlock& q, std::int32_t nameList) {
+  if (!q.answer) return kDeformerHandled;
+  if (q.query == DeformMessage::kHasAmount || q.query == DeformMessage::kHasOptions) {
+    *q.answer = 1;
+  } else if (q.query == DeformMessage::kDisplayName) {
+    *q.answer = 1;
+    if (q.data) GetIndString(static_cast<PStr*>(q.data), nameList, 5);
+  }
+  return kDeformerHandled;
+}
+
+}  // namespace
+
+std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::FourCC message, std::int32_t size,
+                                       DeformerMessageHeader* block) {
+  namespace M = DeformMessage;
+  if (message == M::kDeform) {
+    auto* b = DeformerBlockAs<DeformerDeformBlock>(size, block);
+    if (!b || !b->deformer || !b->region || !b->point) return kDeformerHandled;
+    return kind.deform(DeformCall{&b->deformer->settings, &b->region->settings.box, b->point, b->vertexIndex});
+  }
+  if (message == M::kOptions) {
+    auto* b = DeformerBlockAs<DeformerOptionsBlock>(size, block);
+    if (b && b->deformer && kind.runDialog(*b->deformer)) b->changed = 1;
+    return kDeformerHandled;
+  }
+  if (message == M::kQuery) {
+    auto* b = DeformerBlockAs<DeformerQueryBlock>(size, block);
+    return b ? AnswerQuery(*b, kind.nameList) : kDeformerHandled;
+  }
+  if (message == M::kDuplicate) {
+    auto* b = DeformerBlockAs<DeformerDuplicateBlock>(size, block);
+    if (b && b->target && b->source) kind.duplicate(*b->target, *b->source);
+    return kDeformerHandled;
+  }
+  return kDeformerUnknownMessage;
+}
+
+DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
+  switch (kind) {
+    case 3: return TaperPrivateTransfer;
+    case 4:
+    case 5: return BendPrivateTransfer;
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The kinds' message handlers and their private-parameter transfers.
+#include <cstdint>
+
+#include "animator/deformers/deformer_messages.h"
+
+namespace Atlas {
+class Strm_Stream;
+}
+
+std::int32_t DeformTaperHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformBendHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+
+// Writes ('PDWT') or reads ('PDRD') the kind parameters; other operations
+// do nothing.  Reading turns any non-zero byte into 1.
+using DeformerPrivateTransfer = void (*)(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+void TaperPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+void BendPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// The kind's transfer (kinds 4 and 5 share one), or null.
+DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
+
+struct DeformCall;
+
+// What the kinds with a deform step and an options dialog answer alike:
+// 'DFRM' runs the step, 'DINT' the dialog, 'DQRY' answers 'DAMT' and
+// 'DHIN' with 1 and 'DAST' with item 5 of the kind's name list (other
+// queries keep their presets), 'DUPE' copies the kind's parameters.
+struct DeformerOptionsKind {
+  std::int32_t nameList;
+  std::int32_t (*deform)(const DeformCall& call);
+  bool (*runDialog)(DeformerRecord& record);
+  void (*duplicate)(DeformerRecord& target, const DeformerRecord& source);
+};
+// The answer to one of those messages; 3 for any other.
+std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::FourCC message, std::int32_t size,
+                                       DeformerMessageHeader* block);
+
+// The options dialogs: true when the user confirmed (the record updated).
+bool RunTaperOptionsDialog(DeformerRecord& record);
+bool RunBendOptionsDialog(DeformerRecord& record);

@@ -1,0 +1,45 @@
+#pragma once
+// Requests between a deformer context and its element: channels, names,
+// undo and change notices.  One record serves every code; each code reads
+// the fields it names.
+#include <cstdint>
+#include <string>
+
+#include "animator/deformers/deformer_records.h"
+#include "base/fourcc.h"
+
+namespace DeformRequest {
+using Atlas::MakeFourCC;
+constexpr Atlas::FourCC kAddChannel = MakeFourCC("ADCH"), kAddRegionFolder = MakeFourCC("ADRG"),
+                        kAddDeformerFolder = MakeFourCC("ADFM"), kRemoveChannel = MakeFourCC("RDCH"),
+                        kRemoveDeformerFolder = MakeFourCC("RDFM"), kRemoveRegionFolder = MakeFourCC("RDRG"),
+                        kGetChannel = MakeFourCC("GDCH"), kSetChannel = MakeFourCC("SDCH"),
+                        kTrackChannel = MakeFourCC("TRCH"), kGetName = MakeFourCC("GNAM"),
+                        kSetName = MakeFourCC("SNAM"), kRecordRemoval = MakeFourCC("IIUN"),
+                        kNotify = MakeFourCC("UDCH"), kTrack = MakeFourCC("TRAK");
+// 'UDCH' notifications.
+constexpr Atlas::FourCC kOpenUndo = MakeFourCC("OPUN"), kRecordUndo = MakeFourCC("UNST"),
+                        kCloseUndo = MakeFourCC("CLUN"), kData = MakeFourCC("DATA"),
+                        kStructure = MakeFourCC("STRC"), kTool = MakeFourCC("TOOL");
+// Value kinds.
+constexpr Atlas::FourCC kBool = MakeFourCC("BOOL"), kReal = MakeFourCC("REAL"), kCoord = MakeFourCC("CORD");
+}  // namespace DeformRequest
+
+struct DeformerRequest {
+  DeformerContext* context = nullptr;
+  Atlas::FourCC valueKind = 0;
+  std::string name;
+  void* value = nullptr;       // of the value kind; null allowed where said
+  std::int32_t id = 0;         // channel, folder or region id
+  std::int32_t parent = 0;     // folder the new channel goes in
+  std::int32_t previous = 0;   // channel, region or deformer it goes after
+  std::int32_t result = 0;     // the new id
+  std::int32_t nameIndex = 0;  // in and out
+  Atlas::FourCC code = 0;      // notification, track code or undo code
+};
+
+// Sends through the context's callback; 0 without a context or callback.
+std::int32_t DeformerSendRequest(DeformerContext* context, Atlas::FourCC code, DeformerRequest& request);
+void DeformerNotifyChannelUpdate(DeformerContext* context, Atlas::FourCC code);
+void DeformerNotifyTrack(DeformerContext* context, Atlas::FourCC code);
+void DeformerRecordRemoval(DeformerContext* context, std::int32_t id, std::int32_t code);

@@ -1,0 +1,12 @@
+// The stream writer over a live context.
+#include "animator/deformers/deformer_stream_writer.h"
+
+void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, const Atlas::Matrix4* matrix) {
+  std::vector<DeformStreamRegion> regions;
+  for (const DeformRegion* r = context.firstRegion; r; r = r->next) {
+    DeformStreamRegion region{&r->record.settings, {}};
+    for (const DeformerNode* n = r->firstDeformer; n; n = n->next) region.deformers.push_back(&n->record.settings);
+    regions.push_back(std::move(region));
+  }
+  WriteObjectSection(buffer, matrix, context.flags, context.origin, regions);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Writes a deformer context as one object section of a deformer stream.
+#include "animator/deformers/deformer_records.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+
+// The context's regions and deformers that are not switched off, with
+// 'OCLS' when a matrix is given (the element's points into the context's
+// space).  The caller brings the context's channels up to date first.
+void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, const Atlas::Matrix4* matrix);

@@ -1,0 +1,211 @@
+// Deformer lists through the project file's chunks: a round trip, the
+// reading rules, the legacy image and damaged bodies.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/tests/deformers_test_support.h"
+#include "animator/files/deformer_list_chunks.h"
+#include "base/byte_order.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_memory_stream.h"
+
+namespace {
+
+using deformers_test::DeformersTest;
+using Bytes = std::vector<std::uint8_t>;
+
+class DeformerListChunksTest : public DeformersTest {
+ protected:
+  static Bytes Written(DeformerContext* list) {
+    Atlas::Strm_MemoryStream s;
+    WriteDeformerList(s, list);
+    return Bytes(s.Data(), s.Data() + s.Size());
+  }
+  // Reads a FORM 'dfrm' (its 12-byte header skipped).
+  DeformerContext* Read(const Bytes& form) {
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(form.data(), std::uint32_t(form.size()));
+    s.SetPosition(12);
+    DeformerContext* list = ReadDeformerList(s, std::uint32_t(form.size() - 12));
+    contexts_.push_back(list);
+    return list;
+  }
+  // The chunk is followed by more of the file, which no read may reach;
+  // the stream is left at the chunk's end either way.
+  DeformerContext* ReadLegacy(const Bytes& body) {
+    Bytes file = body;
+    file.resize(body.size() + 4096, 0);
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(file.data(), std::uint32_t(file.size()));
+    DeformerContext* list = ReadLegacyDeformerList(s, std::uint32_t(body.size()));
+    EXPECT_EQ(s.GetPosition(), body.size());
+    if (list) contexts_.push_back(list);
+    return list;
+  }
+  // A chunk as the writer frames it.
+  static Bytes Chunk(const char (&id)[5], const Bytes& payload) {
+    Bytes b(8);
+    Atlas::StoreBE32(b.data(), Atlas::MakeFourCC(id));
+    Atlas::StoreBE32(b.data() + 4, std::uint32_t(payload.size()));
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+  }
+  static Bytes Form(const char (&type)[5], const Bytes& body) {
+    Bytes t(4);
+    Atlas::StoreBE32(t.data(), Atlas::MakeFourCC(type));
+    t.insert(t.end(), body.begin(), body.end());
+    return Chunk("FORM", t);
+  }
+  static Bytes Word(std::uint32_t v) {
+    Bytes b(4);
+    Atlas::StoreBE32(b.data(), v);
+    return b;
+  }
+  static Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+};
+
+TEST_F(DeformerListChunksTest, ACentredBendAndATaperSaveAndOpenEqual) {
+  DeformerContext* list = NewContext();
+  list->callback = nullptr;
+  DeformerContextSetOrigin(list, {1, 2, 3}, true);
+  const std::string name(31, 'r');
+  DeformRegion* r = DeformRegionInsertWithBox(list, nullptr, name, {1, 0, 0}, {0, 45, 0}, {-1, 0, -1}, {1, 10, 1});
+  DeformRegionUpdateMatrices(r->record, &list->origin);
+  r->channels[0] = 41, r->channels[5] = 46;
+  DeformerNode* bend = DeformerNodeNew(list, r, nullptr, 4);
+  bend->record.settings.centred = 1;
+  bend->record.settings.amount = 90;
+  bend->record.channels[0] = 51;
+  DeformerNode* taper = DeformerNodeNew(list, r, nullptr, 3);
+  taper->record.settings.taper = {1, 0};
+  taper->record.settings.axis = -1;
+  taper->record.settings.deformed[2] = 1;
+  DeformRegionInsertWithBox(list, nullptr, "Empty", {}, {}, {}, {});
+
+  DeformerContext* back = Read(Written(list));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->version, 4);
+  EXPECT_EQ(back->origin, list->origin);
+  EXPECT_TRUE(back->flags & kContextOriginSet);
+  ASSERT_EQ(back->regionCount, 2);
+  const DeformRegion* a = back->firstRegion;
+  EXPECT_EQ(a->record.name, name);
+  EXPECT_EQ(a->record.settings.rotation, r->record.settings.rotation);
+  EXPECT_TRUE(a->record.settings.box.fromObject.Equals(r->record.settings.box.fromObject));
+  EXPECT_TRUE(std::equal(a->channels, a->channels + 6, r->channels));
+  ASSERT_EQ(a->deformerCount, 2);
+  const DeformerSettings &b = a->firstDeformer->record.settings, &t = a->firstDeformer->next->record.settings;
+  EXPECT_EQ(b.kind, 4);
+  EXPECT_EQ(b.centred, 1);
+  EXPECT_EQ(b.amount, 90);
+  EXPECT_EQ(a->firstDeformer->record.channels[0], 51);
+  EXPECT_EQ(t.kind, 3);
+  EXPECT_EQ(t.taper.smooth, 1);
+  EXPECT_EQ(t.taper.sine, 0);
+  EXPECT_EQ(t.axis, -1);
+  EXPECT_EQ(t.deformed[2], 1);
+  EXPECT_EQ(a->next->deformerCount, 0) << "an empty region stays empty";
+  EXPECT_TRUE(Written(NewContext()).empty()) << "a list without regions writes nothing";
+}
+
+TEST_F(DeformerListChunksTest, ReadingRulesForOrderAndMissingChunks) {
+  // No 'vers'; a deformer whose 'priv' comes before its 'type': Bend's
+  // reader takes the byte, then the kind becomes a Taper.
+  const Bytes deformer = Form("dfrm", Cat({Chunk("priv", {7}), Chunk("type", Word(3))}));
+  const Bytes form = Form("dfrm", Form("drgn", Cat({Chunk("refc", Word(9)), deformer})));
+  DeformerContext* list = Read(form);
+  ASSERT_EQ(list->regionCount, 1);
+  EXPECT_EQ(list->version, 4);
+  EXPECT_EQ(list->firstRegion->record.settings.id, 9);
+  const DeformerSettings& d = list->firstRegion->firstDeformer->record.settings;
+  EXPECT_EQ(d.centred, 1);
+  EXPECT_EQ(d.kind, 3);
+  // A 'priv' cut short keeps the rest of the record as it was.
+  const Bytes shortPriv = Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(3)), Chunk("priv", {1})}))));
+  DeformerContext* cut = Read(shortPriv);
+  EXPECT_EQ(cut->firstRegion->firstDeformer->record.settings.taper.smooth, 0);
+}
+
+TEST_F(DeformerListChunksTest, ABodyThatRunsPastItsFormFreesTheListAndRaises) {
+  Bytes form = Form("dfrm", Form("drgn", Chunk("mini", Bytes(24, 0))));
+  Atlas::StoreBE32(form.data() + 12 + 16, 2000);  // the 'mini' size
+  Atlas::Strm_MemoryStream s;
+  s.SetContents(form.data(), std::uint32_t(form.size()));
+  s.SetPosition(12);
+  EXPECT_THROW(ReadDeformerList(s, std::uint32_t(form.size() - 12)), Atlas::FS_EndOfDataX);
+}
+
+// A legacy image: 'dlst', version 4, the centre, one region, one deformer.
+Bytes LegacyImage(std::int16_t kind, std::uint32_t bones, std::size_t boneBytes) {
+  Bytes b;
+  auto w32 = [&](std::uint32_t v) {
+    const std::size_t at = b.size();
+    b.resize(at + 4);
+    Atlas::StoreBE32(b.data() + at, v);
+  };
+  auto w16 = [&](std::uint16_t v) {
+    const std::size_t at = b.size();
+    b.resize(at + 2);
+    Atlas::StoreBE16(b.data() + at, v);
+  };
+  auto f64 = [&](double v) {
+    const std::size_t at = b.size();
+    b.resize(at + 8);
+    Atlas::StoreBEDouble(b.data() + at, v);
+  };
+  w32(Atlas::MakeFourCC("dlst")), w32(0), w16(4), w16(0), w32(0);
+  for (int i = 0; i < 3; ++i) f64(i);
+  w32(Atlas::MakeFourCC("drgn")), w32(0), w32(5);
+  b.push_back(4), b.insert(b.end(), {'L', 'e', 'g', 's'}), b.resize(b.size() + 27, 0);
+  w32(0);
+  for (int i = 0; i < 12 + 32; ++i) f64(i == 10 ? 10 : 0);
+  for (int i = 0; i < 6; ++i) w32(0);
+  w32(Atlas::MakeFourCC("dfrm")), w32(0), w32(6), w32(0), w16(std::uint16_t(kind)), w16(0), w32(0);
+  f64(45);
+  b.insert(b.end(), {1, 1, 0, 0});
+  w32(0);
+  const std::size_t block = b.size();
+  b.resize(block + 508, 0);
+  if (kind == 11) Atlas::StoreBE32(b.data() + block, bones);
+  if (kind == 4) b[block] = 1;
+  w32(0);
+  for (int i = 0; i < 8; ++i) w32(0);
+  if (kind == 11) w32(0), w32(0), b.resize(b.size() + boneBytes, 0);
+  return b;
+}
+
+TEST_F(DeformerListChunksTest, LegacyImagesAndTheirBoneSkip) {
+  DeformerContext* list = ReadLegacy(LegacyImage(4, 0, 0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->version, 4);
+  ASSERT_EQ(list->regionCount, 1);
+  EXPECT_EQ(list->firstRegion->record.name, "Legs");
+  EXPECT_EQ(list->firstRegion->record.settings.box.minimum[1], 0);
+  const DeformerSettings& d = list->firstRegion->firstDeformer->record.settings;
+  EXPECT_EQ(d.kind, 4);
+  EXPECT_EQ(d.amount, 45);
+  EXPECT_EQ(d.centred, 1);
+  EXPECT_EQ(d.axis, 1);
+  // Bones: two of 428 bytes pass; a count whose skip passes the chunk
+  // abandons the list.
+  EXPECT_NE(ReadLegacy(LegacyImage(11, 2, 2 * 428)), nullptr);
+  EXPECT_EQ(ReadLegacy(LegacyImage(11, 3, 2 * 428)), nullptr);
+  EXPECT_EQ(ReadLegacy(LegacyImage(11, 0x7FFFFFFF, 0)), nullptr);
+  // Any record cut short abandons it too; another id is no list.
+  Bytes cut = LegacyImage(4, 0, 0);
+  cut.resize(cut.size() - 20);
+  EXPECT_EQ(ReadLegacy(cut), nullptr);
+  Bytes other = LegacyImage(4, 0, 0);
+  other[0] = 'x';
+  EXPECT_EQ(ReadLegacy(other), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The deformer stream's writer, encodings, decoders and differences.
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+
+#include <bit>
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "renderer/DeformMgr/source/DeformationData.h"
+
+namespace T = DeformTag;
+
+GeometryBuffer::GeometryBuffer(std::size_t capacity) {
+  bytes_.reserve(capacity ? capacity : kDefaultCapacity);
+  Write32(kDeformVersion);
+  WriteZeros(12);
+}
+
+void GeometryBuffer::Write8(std::uint8_t v) { bytes_.push_back(v); }
+
+void GeometryBuffer::Write16(std::uint16_t v) {
+  std::uint8_t b[2];
+  Atlas::StoreBE16(b, v);
+  WriteBytes(b, 2);
+}
+
+void GeometryBuffer::Write32(std::uint32_t v) {
+  std::uint8_t b[4];
+  Atlas::StoreBE32(b, v);
+  WriteBytes(b, 4);
+}
+
+void GeometryBuffer::WriteDouble(double v) {
+  std::uint8_t b[8];
+  Atlas::StoreBEDouble(b, v);
+  WriteBytes(b, 8);
+}
+
+void GeometryBuffer::WriteVector(const DeformPoint& v) {
+  for (double c : v) WriteDouble(c);
+}
+
+void GeometryBuffer::WriteMatrix(const Atlas::Matrix4& m) {
+  for (const auto& row : m.m)
+    for (double c : row) WriteDouble(c);
+}
+
+void GeometryBuffer::WriteZeros(std::size_t n) { bytes_.insert(bytes_.end(), n, 0); }
+
+void GeometryBuffer::WriteBytes(const std::uint8_t* bytes, std::size_t n) { bytes_.insert(bytes_.end(), bytes, bytes + n); }
+
+void GeometryBuffer::BeginChunk(std::uint32_t tag) {
+  if (open_.size() >= kMaxOpenChunks) throw GeometryBufferNestingX();
+  Write32(tag);
+  open_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  Write32(0);
+}
+
+void GeometryBuffer::EndChunk() {
+  if (open_.empty()) return;
+  const std::uint32_t at = open_.back();
+  open_.pop_back();
+  Atlas::StoreBE32(bytes_.data() + at, static_cast<std::uint32_t>(bytes_.size() - at - 4));
+}
+
+void GeometryBuffer::PatchTotal() { Atlas::StoreBE32(bytes_.data() + kDeformSizeAt, static_cast<std::uint32_t>(bytes_.size())); }
+
+void WriteHeadBody(GeometryBuffer& b, std::uint32_t contextFlags, const DeformPoint& origin) {
+  b.Write32(kDeformVersion);
+  b.Write32(contextFlags);
+  b.WriteVector(origin);
+}
+
+void WriteObjectBody(GeometryBuffer& b, const Atlas::Matrix4& matrix, const Atlas::Matrix4& inverse) {
+  b.WriteMatrix(matrix);
+  b.WriteMatrix(inverse);
+}
+
+void WriteRegionBody(GeometryBuffer& b, const DeformRegionSettings& r) {
+  b.Write32(static_cast<std::uint32_t>(r.id));
+  b.WriteZeros(32);  // the name stays in the project
+  b.Write32(r.flags);
+  b.WriteVector(r.position);
+  b.WriteVector(r.rotation);
+  b.WriteVector(r.box.minimum);
+  b.WriteVector(r.box.maximum);
+  b.WriteMatrix(r.box.toObject);
+  b.WriteMatrix(r.box.fromObject);
+}
+
+namespace {
+
+// The kind parameters from offset 32; the caller pads them to 508 bytes.
+void WriteKindParameters(GeometryBuffer& b, const DeformerSettings& d) {
+  switch (d.kind) {
+    case kDeformTaper:
+      b.Write8(d.taper.smooth);
+      b.Write8(d.taper.sine);
+      break;
+    case kDeformBend: b.Write8(d.centred); break;
+    case kDeformBulge: b.Write8(d.squared); break;
+    case kDeformLinearWave:
+      b.WriteDouble(d.linearWave.waves);
+      b.WriteDouble(d.linearWave.phase);
+      b.Write16(static_cast<std::uint16_t>(d.linearWave.squared));
+      break;
+    case kDeformCircularWave: b.Write16(static_cast<std::uint16_t>(d.circularWaves)); break;
+    case kDeformStretch:
+      b.WriteVector(d.stretch.boxMinimum);
+      b.WriteVector(d.stretch.boxMaximum);
+      b.WriteMatrix(d.stretch.capturedMatrix);
+      b.WriteMatrix(d.stretch.capturedInverse);
+      b.WriteDouble(d.stretch.fade);
+      b.Write8(d.stretch.captured);
+      break;
+    case kDeformBezier:
+      for (const DeformPoint& p : d.bezier.controls) b.WriteVector(p);
+      b.WriteDouble(d.bezier.value);
+      b.Write8(d.bezier.followAnchor);
+      break;
+    case kDeformBezier2:
+      for (const DeformPoint& p : d.bezier2.controls) b.WriteVector(p);
+      b.WriteDouble(d.bezier2.values[0]);
+      b.WriteDouble(d.bezier2.values[1]);
+      b.Write8(d.bezier2.latticeFlags);
+      b.Write8(d.bezier2.segments);
+      break;
+    case kDeformBones:
+      b.WriteMatrix(d.bones.intoBones);
+      b.WriteMatrix(d.bones.outOfBones);
+      for (std::int32_t v : {d.bones.boneCount, d.bones.unused, d.bones.blendMode, d.bones.blendPower})
+        b.Write32(static_cast<std::uint32_t>(v));
+      break;
+    case kDeformCircularWave2:
+      b.Write32(d.circularWave2.waves);
+      for (double v : {d.circularWave2.height, d.circularWave2.wavelength, d.circularWave2.gap,
+                       d.circularWave2.radius1, d.circularWave2.radius2})
+        b.WriteDouble(v);
+      break;
+    case kDeformRunWave:
+      b.WriteDouble(d.runWave.scale);
+      b.Write32(d.runWave.octaves);
+      b.WriteDouble(d.runWave.exponent);
+      b.WriteVector(d.runWave.offset);
+      b.WriteVector(d.runWave.size);
+      break;
+    default: break;  // Scale, Shear and Twist keep nothing
+  }
+}
+
+}  // namespace
+
+void WriteDeformerBody(GeometryBuffer& b, const DeformerSettings& d) {
+  const std::size_t start = b.bytes().size();
+  b.Write32(static_cast<std::uint32_t>(d.id));
+  b.Write32(static_cast<std::uint32_t>(d.nameId));
+  b.Write16(static_cast<std::uint16_t>(d.kind));
+  b.WriteZeros(6);
+  b.WriteDouble(d.amount);
+  b.Write8(static_cast<std::uint8_t>(d.axis));
+  for (std::uint8_t f : d.deformed) b.Write8(f);
+  b.Write32(d.flags);
+  WriteKindParameters(b, d);
+  b.WriteZeros(start + kDeformWorkingAt - b.bytes().size());
+  b.WriteZeros(8);  // the work reference, filled by the walk
+}
+
+void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::uint32_t contextFlags,
+                        const DeformPoint& origin, const std::vector<DeformStreamRegion>& regions) {
+  b.BeginChunk(T::kObject);
+  if (matrix) {
+    Atlas::Matrix4 inverse = *matrix;
+    inverse.Invert();
+    b.BeginChunk(T::kObjectSettings);
+    WriteObjectBody(b, *matrix, inverse);
+    b.EndChunk();
+  }
+  b.BeginChunk(T::kHead);
+  b.BeginChunk(T::kHeadSettings);
+  WriteHeadBody(b, contextFlags, origin);
+  b.EndChunk();
+  for (const DeformStreamRegion& r : regions) {
+    if (r.region->flags & kRegionOff) continue;
+    b.BeginChunk(T::kRegion);
+    b.BeginChunk(T::kRegionSettings);
+    WriteRegionBody(b, *r.region);
+    b.EndChunk();
+    for (const DeformerSettings* d : r.deformers) {
+      if (d->flags & kDeformerOff) continue;
+      b.BeginChunk(T::kDeformer);
+      b.BeginChunk(T::kDeformerSettings);
+      WriteDeformerBody(b, *d);
+      b.EndChunk();
+      b.BeginChunk(T::kApply);
+      b.EndChunk();
+      b.EndChunk();
+    }
+    b.BeginChunk(T::kRegionEnd);
+    b.EndChunk();
+    b.EndChunk();
+  }
+  b.BeginChunk(T::kHeadEnd);
+  b.EndChunk();
+  b.EndChunk();
+  b.BeginChunk(T::kObjectEnd);
+  b.EndChunk();
+  b.EndChunk();
+  b.PatchTotal();
+}
+
+namespace {
+
+// Native reads of a converted body.
+double D(const std::uint8_t* p, std::size_t at) { return std::bit_cast<double>(Atlas::LoadLE64(p + at)); }
+std::int32_t I32(const std::uint8_t* p, std::size_t at) { return static_cast<std::int32_t>(Atlas::LoadLE32(p + at)); }
+DeformPoint V(const std::uint8_t* p, std::size_t at) { return {D(p, at), D(p, at + 8), D(p, at + 16)}; }
+void M(const std::uint8_t* p, std::size_t at, Atlas::Matrix4* m) {
+  for (int i = 0; i < 16; ++i) m->m[i / 4][i % 4] = D(p, at + 8 * std::size_t(i));
+}
+
+}  // namespace
+
+void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
+  d->id = I32(p, 0);
+  d->nameId = I32(p, 4);
+  d->kind = static_cast<std::int16_t>(Atlas::LoadLE16(p + kDeformTypeAt));
+  d->amount = D(p, 16);
+  d->axis = static_cast<std::int8_t>(p[24]);
+  for (int k = 0; k < 3; ++k) d->deformed[k] = p[25 + k];
+  d->flags = Atlas::LoadLE32(p + 28);
+  // Only the kinds with a step read their parameters here.
+  switch (d->kind) {
+    case kDeformTaper:
+      d->taper.smooth = p[32];
+      d->taper.sine = p[33];
+      break;
+    case kDeformBend: d->centred = p[32]; break;
+    case kDeformBulge: d->squared = p[32]; break;
+    case kDeformStretch:
+      d->stretch.boxMinimum = V(p, 32);
+      d->stretch.boxMaximum = V(p, 56);
+      M(p, 80, &d->stretch.capturedMatrix);
+      M(p, 208, &d->stretch.capturedInverse);
+      d->stretch.fade = D(p, 336);
+      d->stretch.captured = p[344];
+      break;
+    default: break;
+  }
+}
+
+void ReadRegionBox(const std::uint8_t* p, DeformRegionBox* r) {
+  r->minimum = V(p, 88);
+  r->maximum = V(p, 112);
+  M(p, 136, &r->toObject);
+  M(p, 264, &r->fromObject);
+}
+
+void ReadObjectBody(const std::uint8_t* p, Atlas::Matrix4* matrix, Atlas::Matrix4* inverse) {
+  M(p, 0, matrix);
+  M(p, 128, inverse);
+}
+
+StreamDiff GeometryBufferDiff(const std::vector<std::uint8_t>& previous, const std::vector<std::uint8_t>& current,
+                              std::vector<std::uint8_t>* record) {
+  record->clear();
+  auto converted = [](const std::vector<std::uint8_t>& s) { return s.size() > kDeformConvertedAt && s[kDeformConvertedAt]; };
+  if (converted(previous) || converted(current)) return StreamDiff::kConverted;
+  if (previous.empty()) return StreamDiff::kSame;
+  if (previous.size() != current.size()) return StreamDiff::kLengthsDiffer;
+  for (std::size_t i = 0; i < previous.size();) {
+    if (previous[i] == current[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < previous.size() && previous[end] != current[end]) ++end;
+    const std::size_t n = end - i;
+    std::uint8_t head[8];
+    Atlas::StoreBE32(head, static_cast<std::uint32_t>(i));
+    Atlas::StoreBE32(head + 4, static_cast<std::uint32_t>(n));
+    record->insert(record->end(), head, head + 8);
+    record->insert(record->end(), current.begin() + std::ptrdiff_t(i), current.begin() + std::ptrdiff_t(end));
+    record->insert(record->end(), 8 + 8 * (n / 8) - n, 0);
+    i = end;
+  }
+  return record->empty() ? StreamDiff::kSame : StreamDiff::kDifferent;
+}

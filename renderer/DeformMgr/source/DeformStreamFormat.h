@@ -1,0 +1,87 @@
+#pragma once
+// The deformer stream as written: a growable big-endian buffer with nested
+// chunks, the encodings of the settings records ('HCLS', 'OCLS', 'RCLS',
+// 'DCLS'), the writer of one object section, the decoders the walk uses on
+// a converted stream, and the byte differences between two streams.
+#include <cstdint>
+#include <vector>
+
+#include "base/env_exception.h"
+#include "renderer/DeformMgr/source/DeformSettings.h"
+
+// More chunks open at once than the format allows.
+class GeometryBufferNestingX : public Atlas::Env_ExceptionX {
+ public:
+  const char* what() const noexcept override { return "GeometryBufferNestingX"; }
+};
+
+class GeometryBuffer {
+ public:
+  static constexpr std::size_t kMaxOpenChunks = 100;
+  static constexpr std::size_t kDefaultCapacity = 32768;
+
+  // Starts a stream: the 16-byte header (version 4, the rest 0).
+  explicit GeometryBuffer(std::size_t capacity = kDefaultCapacity);
+
+  void Write8(std::uint8_t v);
+  void Write16(std::uint16_t v);
+  void Write32(std::uint32_t v);
+  void WriteDouble(double v);
+  void WriteVector(const DeformPoint& v);
+  void WriteMatrix(const Atlas::Matrix4& m);
+  void WriteZeros(std::size_t n);
+  void WriteBytes(const std::uint8_t* bytes, std::size_t n);
+  // Opens a chunk (its tag and a size to patch); a 101st open chunk raises
+  // GeometryBufferNestingX.
+  void BeginChunk(std::uint32_t tag);
+  // Closes the innermost chunk: its size is what follows the size field.
+  void EndChunk();
+  // Stores the total length in the header.
+  void PatchTotal();
+
+  std::size_t depth() const { return open_.size(); }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint32_t> open_;
+};
+
+// Body sizes of the settings records.
+constexpr std::size_t kHeadBodySize = 32, kObjectBodySize = 256, kRegionBodySize = 392, kDeformerBodySize = 548;
+
+void WriteHeadBody(GeometryBuffer& b, std::uint32_t contextFlags, const DeformPoint& origin);
+void WriteObjectBody(GeometryBuffer& b, const Atlas::Matrix4& matrix, const Atlas::Matrix4& inverse);
+void WriteRegionBody(GeometryBuffer& b, const DeformRegionSettings& region);
+void WriteDeformerBody(GeometryBuffer& b, const DeformerSettings& deformer);
+
+// One region of a section, with its deformers in order.
+struct DeformStreamRegion {
+  const DeformRegionSettings* region = nullptr;
+  std::vector<const DeformerSettings*> deformers;
+};
+
+// Writes one 'OBCT' section: 'OCLS' when a matrix is given (the element's
+// points into the context's space), the 'HEAD' section with the regions
+// and deformers that are not switched off, 'OPRC'; then patches the total.
+void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::uint32_t contextFlags,
+                        const DeformPoint& origin, const std::vector<DeformStreamRegion>& regions);
+
+// Decoders of a converted (native) stream's bodies; each reads only the
+// bytes of its record's fixed size.
+void ReadDeformerBody(const std::uint8_t* body, DeformerSettings* out);
+void ReadRegionBox(const std::uint8_t* body, DeformRegionBox* out);
+void ReadObjectBody(const std::uint8_t* body, Atlas::Matrix4* matrix, Atlas::Matrix4* inverse);
+
+// The byte differences of two streams of one element, as the control file
+// ships them: per run of differing bytes its offset, its length, the new
+// bytes and zeros up to 8 + 8·floor(n / 8) bytes.
+enum class StreamDiff {
+  kSame,          // nothing differs, or there is no old stream: no record
+  kDifferent,     // a record was built
+  kLengthsDiffer, // the new stream must go whole
+  kConverted,     // a stream converted in place is no longer the shipped bytes
+};
+StreamDiff GeometryBufferDiff(const std::vector<std::uint8_t>& previous, const std::vector<std::uint8_t>& current,
+                              std::vector<std::uint8_t>* record);

@@ -1,0 +1,246 @@
+// The deformation walk over a converted stream.
+#include "renderer/DeformMgr/source/DeformationWalk.h"
+
+#include <algorithm>
+
+#include "base/byte_order.h"
+#include "renderer/DeformMgr/source/DeformGeometry.h"
+#include "renderer/DeformMgr/source/DeformSteps.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+#include "renderer/DeformMgr/source/DeformationData.h"
+
+namespace {
+
+namespace T = DeformTag;
+
+// Header byte 5 keeps the whole-stream check's verdict once made, so later
+// walks of the converted stream do not repeat it.
+constexpr std::uint32_t kVerdictAt = 5;
+constexpr std::uint8_t kVerdictUnchecked = 0, kVerdictValid = 1;
+
+bool IsSkinTag(std::uint32_t tag) {
+  switch (tag) {
+    case T::kSkin: case T::kSkinType: case T::kBoneListTable: case T::kBoneList:
+    case T::kSkinMapTable: case T::kSkinMap: case T::kSkinBones: case T::kSkinApply:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsStepTag(std::uint32_t tag) { return tag == T::kHeadEnd || tag == T::kObjectEnd || tag == T::kRegionEnd; }
+bool IsGroupTag(std::uint32_t tag) {
+  return tag == T::kHead || tag == T::kObject || tag == T::kRegion || tag == T::kDeformer;
+}
+
+// Every record fits the stream and its own layout; step records carry no
+// length; groups end within the stream; only kinds with a step here.
+std::int32_t CheckWhole(std::uint8_t* block, std::uint64_t allocated) {
+  DeformRecordCursor cursor(block, allocated);
+  const std::uint32_t size = Atlas::LoadLE32(block + kDeformSizeAt);
+  DeformRecord r;
+  std::int32_t next;
+  while ((next = cursor.Next(&r)) == 1) {
+    const std::uint32_t length = Atlas::LoadLE32(block + r.offset + 4);
+    if (IsSkinTag(r.tag)) return kDeformInvalid;
+    if (IsStepTag(r.tag) && length != 0) return kDeformInvalid;
+    if (IsGroupTag(r.tag) && length > size - r.bodyOffset) return kDeformInvalid;
+    if (r.tag == T::kDeformerSettings) {
+      const auto kind = static_cast<std::int16_t>(Atlas::LoadLE16(block + r.bodyOffset + kDeformTypeAt));
+      if (!DeformKindHasStep(kind)) return kDeformInvalid;
+    }
+  }
+  return next == 0 ? kDeformDone : kDeformInvalid;
+}
+
+std::int32_t Prepare(std::uint8_t* block, std::uint64_t allocated) {
+  if (!block) return kDeformInvalid;
+  const std::int32_t converted = ConvertDeformationData(block, allocated);
+  if (converted != kDeformDone) return converted;
+  if (block[kVerdictAt] == kVerdictValid) return kDeformDone;
+  if (block[kVerdictAt] != kVerdictUnchecked) return kDeformInvalid;
+  const std::int32_t verdict = CheckWhole(block, allocated);
+  block[kVerdictAt] = verdict == kDeformDone ? kVerdictValid : std::uint8_t(verdict);
+  return verdict;
+}
+
+// The records a walk decodes, kept per thread: every walk overwrites what
+// it reads before it uses it, so they need no setting up per vertex.
+struct Decoded {
+  DeformerSettings deformer;
+  DeformRegionBox region;
+  Atlas::Matrix4 objectMatrix, objectInverse;
+};
+
+// The walk's state for one vertex.
+class Walk {
+ public:
+  Walk(std::int32_t vertexIndex, double point[3], double normal[3], double (*frame)[3], Decoded& decoded)
+      : point_(point), normal_(normal), frame_(frame), deformer_(decoded.deformer), region_(decoded.region),
+        objectMatrix_(decoded.objectMatrix), objectInverse_(decoded.objectInverse) {
+    call_.params = &deformer_;
+    call_.region = &region_;
+    call_.point = point;
+    call_.vertexIndex = vertexIndex;
+    for (int k = 0; k < 3; ++k) objectPoint_[k] = regionPoint_[k] = point[k];
+  }
+
+  void Act(const std::uint8_t* block, const DeformRecord& r) {
+    const std::uint8_t* body = block + r.bodyOffset;
+    switch (r.tag) {
+      case T::kHead: hasHeader_ = hasRegion_ = hasDeformer_ = false; break;
+      case T::kHeadSettings: hasHeader_ = true; break;
+      case T::kHeadEnd:
+        if (frame_ && gapComputed_ && gap_ != 0.0)
+          for (int v = 0; v < 3; ++v) VectorScale(frame_[v], 1.0 / gap_);
+        break;
+      case T::kObject:
+        hasObject_ = hasHeader_ = hasRegion_ = hasDeformer_ = gapComputed_ = false;
+        // Without an 'OCLS' the object's space is the vertex's own.
+        for (int k = 0; k < 3; ++k) objectPoint_[k] = point_[k];
+        break;
+      case T::kObjectSettings:
+        hasObject_ = true;
+        ReadObjectBody(body, &objectMatrix_, &objectInverse_);
+        MatrixTransformPoint(objectMatrix_, point_);
+        for (int k = 0; k < 3; ++k) objectPoint_[k] = point_[k];
+        Directions(objectMatrix_);
+        break;
+      case T::kObjectEnd:
+        if (!hasObject_) break;
+        MatrixTransformPoint(objectInverse_, point_);
+        Directions(objectInverse_);
+        break;
+      case T::kRegion: hasRegion_ = hasDeformer_ = false; break;
+      case T::kRegionSettings:
+        if (!hasHeader_) break;
+        EnterRegion(body);
+        break;
+      case T::kRegionEnd:
+        if (!hasHeader_ || !hasRegion_) break;
+        MatrixTransformPoint(region_.toObject, point_);
+        MatrixTransformPoint(region_.toObject, objectPoint_);
+        Directions(region_.toObject);
+        break;
+      case T::kDeformer: hasDeformer_ = false; break;
+      case T::kDeformerSettings:
+        hasDeformer_ = true;
+        ReadDeformerBody(body, &deformer_);
+        break;
+      case T::kApply: Apply(); break;
+      default: break;  // tables and work bodies: the cursor keeps them
+    }
+  }
+
+ private:
+  void Directions(const Atlas::Matrix4& m) {
+    if (normal_) MatrixTransformDirection(m, normal_);
+    if (frame_)
+      for (int v = 0; v < 3; ++v) MatrixTransformDirection(m, frame_[v]);
+  }
+
+  void EnterRegion(const std::uint8_t* body) {
+    hasRegion_ = true;
+    ReadRegionBox(body, &region_);
+    if ((normal_ || frame_) && !gapComputed_) {
+      gap_ = RegionTolerance(region_.minimum.data(), region_.maximum.data());
+      gapComputed_ = true;
+      if (frame_ && gap_ != 0.0)
+        for (int v = 0; v < 3; ++v) VectorSetLength(frame_[v], gap_);
+    }
+    MatrixTransformPoint(region_.fromObject, point_);
+    MatrixTransformPoint(region_.fromObject, objectPoint_);
+    for (int k = 0; k < 3; ++k) regionPoint_[k] = objectPoint_[k];
+    Directions(region_.fromObject);
+  }
+
+  void Apply() {
+    if (!hasHeader_ || !hasRegion_ || !hasDeformer_) return;
+    if (!CoordInBounds(regionPoint_, region_.minimum.data(), region_.maximum.data(), deformer_.flags & kDeformerBoxTests))
+      return;
+    const double base[3] = {point_[0], point_[1], point_[2]};
+    if (DMDeformDeform(deformer_.kind, call_) != 0) return;
+    // A box without extent gives no step to carry normals and frames by.
+    if (gap_ == 0.0) return;
+    if (normal_) DMDeformVector(call_, base, point_, normal_, gap_);
+    if (!frame_) return;
+    for (int v = 0; v < 3; ++v) {
+      double q[3] = {base[0] + frame_[v][0], base[1] + frame_[v][1], base[2] + frame_[v][2]};
+      call_.point = q;
+      DMDeformDeform(deformer_.kind, call_);
+      for (int k = 0; k < 3; ++k) frame_[v][k] = q[k] - point_[k];
+    }
+    call_.point = point_;
+  }
+
+  double* point_;
+  double* normal_;
+  double (*frame_)[3];
+  DeformCall call_;
+  DeformerSettings& deformer_;
+  DeformRegionBox& region_;
+  Atlas::Matrix4 &objectMatrix_, &objectInverse_;
+  double objectPoint_[3], regionPoint_[3];
+  double gap_ = 0.0;
+  bool gapComputed_ = false, hasHeader_ = false, hasObject_ = false, hasRegion_ = false, hasDeformer_ = false;
+};
+
+// The body the walk decodes from a record, at least; 0 for the others.
+std::uint32_t DecodedSize(std::uint32_t tag) {
+  switch (tag) {
+    case T::kObjectSettings: return kObjectSettingsSize;
+    case T::kRegionSettings: return kRegionSettingsSize;
+    case T::kDeformerSettings: return kDeformSettingsSize;
+    default: return 0;
+  }
+}
+
+// What the caller passed, put back when a walk finds the stream damaged.
+struct Passed {
+  double point[3], normal[3] = {}, frame[3][3] = {};
+  Passed(const double* p, const double* n, const double (*f)[3]) {
+    std::copy(p, p + 3, point);
+    if (n) std::copy(n, n + 3, normal);
+    if (f)
+      for (int v = 0; v < 3; ++v) std::copy(f[v], f[v] + 3, frame[v]);
+  }
+  std::int32_t Restore(double* p, double* n, double (*f)[3]) const {
+    std::copy(point, point + 3, p);
+    if (n) std::copy(normal, normal + 3, n);
+    if (f)
+      for (int v = 0; v < 3; ++v) std::copy(frame[v], frame[v] + 3, f[v]);
+    return kDeformInvalid;
+  }
+};
+
+}  // namespace
+
+std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int32_t vertexIndex, double point[3],
+                                  double normal[3], double (*frame)[3]) {
+  auto* block = static_cast<std::uint8_t*>(data);
+  const std::int32_t ready = Prepare(block, allocated);
+  if (ready != kDeformDone) return ready;
+  const Passed passed(point, normal, frame);
+  if (frame)
+    for (int v = 0; v < 3; ++v)
+      for (int k = 0; k < 3; ++k) frame[v][k] = v == k ? 1.0 : 0.0;
+  static thread_local Decoded decoded;
+  Walk walk(vertexIndex, point, normal, frame, decoded);
+  // The stream was checked whole, so the walk only steps, keeping inside
+  // it still: a stored stream can claim to be converted and checked.  The
+  // kinds it runs keep no references in the stream (the work bodies,
+  // weight tables and skins of those that do are refused above).
+  const std::uint32_t size = Atlas::LoadLE32(block + kDeformSizeAt);
+  for (std::uint32_t at = kDeformHeaderSize; at < size;) {
+    if (size - at < kDeformRecordHeaderSize) return passed.Restore(point, normal, frame);
+    DeformRecord r;
+    r.tag = Atlas::LoadLE32(block + at);
+    r.offset = at;
+    r.bodyOffset = at + kDeformRecordHeaderSize;
+    r.length = DeformRecordHasNoBody(r.tag) ? 0 : Atlas::LoadLE32(block + at + 4);
+    if (r.length > size - r.bodyOffset || r.length < DecodedSize(r.tag)) return passed.Restore(point, normal, frame);
+    walk.Act(block, r);
+    at = r.bodyOffset + r.length;
+  }
+  return kDeformDone;
+}
