@@ -83,7 +83,9 @@ void LayoutTest::CloseWindow() {
   open_ = false;
 }
 
-void LayoutTest::WorkOffChanges() {
+void LayoutTest::WorkOffChanges() { WorkOffLayoutChanges(); }
+
+void WorkOffLayoutChanges() {
   // Notices post further changes; a few rounds settle every one of them.
   for (int round = 0; round < 8; ++round) {
     std::vector<ChangeMessage> messages = scene_test::DrainChanges();

@@ -52,6 +52,9 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   std::unique_ptr<ImageBuffer> slots[7];
 };
 
+// Works the change queue off through the layout, as the idle handler does.
+void WorkOffLayoutChanges();
+
 class LayoutTest : public scene_test::SceneTest {
  protected:
   LayoutTest();
