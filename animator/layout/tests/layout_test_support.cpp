@@ -131,6 +131,7 @@ bool TimeDragDouble::FWWaitMouseMoved(FWWindow*, FWPoint point) {
 
 void TimeDragDouble::ScrubStep() {
   ++steps;
+  if (onStep) onStep();
   if (failAtStep && steps == failAtStep) throw std::runtime_error("live update failed");
 }
 

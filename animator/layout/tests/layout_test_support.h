@@ -3,6 +3,7 @@
 // helpers that read the grid back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -97,6 +98,7 @@ class TimeDragDouble : public TimeDragServices {
   void ScrubEnd() override { ++ended; }
   int begun = 0, steps = 0, finished = 0, ended = 0;
   int failAtStep = 0;  // 0: never
+  std::function<void()> onStep;
 };
 
 // A layout window double on the headless window system, with the real undo
