@@ -166,7 +166,6 @@ void TimeMarkers_ReadChunk(Atlas::Strm_Stream& s, std::uint32_t size) {
   // Each marker takes at least its fixed fields: the count must fit.
   const std::uint64_t fixed = 8 + (version == 2 ? 4 : 0) + 4 + kNameField;
   if (std::uint64_t(count) * fixed > std::uint64_t(end - s.GetPosition())) throw Atlas::Strm_FormatErrorX();
-  TimeMarkers_Clear();
   std::vector<TimeMarker> read;
   read.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
