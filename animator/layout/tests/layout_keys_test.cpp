@@ -9,6 +9,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/collision_channels_dialog.h"
 #include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_hits.h"
 #include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
@@ -284,6 +285,36 @@ TEST_F(KeysTest, TogglingInATimeRangeTakesTheKeysStrictlyInsideWidenedByHalfAFra
   EXPECT_TRUE(Keys_ToggleInTimeRange(position, Time_FrameToTime(11), Time_FrameToTime(21)));
   EXPECT_EQ(Selected(), (std::vector<bool>{false, true, true}));
   EXPECT_FALSE(Keys_ToggleInTimeRange(position, Time_FrameToTime(3), Time_FrameToTime(9)));
+}
+
+// The view finds the cell a press lands on before it picks keys there.
+TEST_F(KeysTest, PressesFindTheirPaneRowAndCell) {
+  struct Case {
+    FWPoint point;
+    bool hit;
+    std::int32_t slot, row, cell;
+  };
+  const Case cases[] = {
+      {AtFrame(channelRow, 11), true, 3, channelRow, 1},
+      {AtFrame(elementRow, 2), true, 3, elementRow, 1},
+      {FWPoint(Mid(channelRow), 201), false, 0, 0, 0},  // within 2 pixels of the pane's left edge
+      {FWPoint(400, 800), false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.h << "," << c.point.v);
+    std::int32_t slot = 0, row = 0, cell = 0;
+    EXPECT_EQ(Layout_HitCell(Model(), c.point, &slot, &row, &cell), c.hit);
+    if (!c.hit) continue;
+    EXPECT_EQ(slot, c.slot);
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(cell, c.cell);
+  }
+  std::int32_t slot = 0, cell = 0;
+  EXPECT_TRUE(Layout_HitHeader(Model(), FWPoint(RulerY(), XOf(0.5)), &slot, &cell));
+  EXPECT_EQ(slot, 3);
+  EXPECT_EQ(cell, 1);
+  EXPECT_FALSE(Layout_HitHeader(Model(), AtFrame(channelRow, 11), &slot, &cell));
+  EXPECT_FALSE(Layout_HitCell(nullptr, AtFrame(channelRow, 11), &slot, nullptr, nullptr));
 }
 
 }  // namespace
