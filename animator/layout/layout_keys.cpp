@@ -41,27 +41,10 @@ void ClearVisitedAll() {
     for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) SetVisited(c, false);
 }
 
-// Where a time-bar cell lies in the window, and the pane's time mapping.
-struct CellPlace {
-  LayoutCell* cell = nullptr;
-  FWRect rect;
-  TimeBarView view;
-  std::int32_t middle = 0;
-};
+using CellPlace = TimeBarCellPlace;
 
 bool Place(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell, CellPlace& out) {
-  if (!model) return false;
-  LayoutPane* pane = model->grid.Pane(slot);
-  LayoutRow* r = LayoutGrid_Row(&model->grid, slot, row);
-  LayoutCell* c = LayoutGrid_Cell(&model->grid, slot, row, cell);
-  if (!pane || !r || !c || c->Type() != kCellTimeBar) return false;
-  out.cell = c;
-  out.rect = c->rect;
-  out.rect.Offset(r->words[1], r->words[0]);
-  out.view.firstTime = pane->scroller.first;
-  out.view.scale = pane->scroller.scale;
-  out.middle = out.rect.top + out.rect.Height() / 2;
-  return true;
+  return TimeBar_PlaceCell(model, slot, row, cell, out);
 }
 
 // The channels a time-bar cell stands for: an element row's every value
@@ -264,8 +247,8 @@ void RecordOnce(Channel* channel) {
   SetVisited(channel, true);
 }
 
-// The drag itself, shared by both entries: `one` is the channel of a part
-// row (TimeBar_DragKey), null for element, folder and channel rows.
+// The drag itself, shared by both entries: `one` is the channel of a row of
+// one curve (TimeBar_DragKey), null for element, folder and channel rows.
 bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::int32_t type, std::int16_t snapMode,
              std::int32_t slot, std::int32_t row, std::int32_t cellIndex, Channel* one, std::int32_t keyNumber,
              FWPoint press, double* keyTime) {
@@ -318,16 +301,9 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
   session.BeginScrub();
 
   double previous = anchor;
-  FWPoint last = press;
-  for (bool first = true; first || FWIsMouseButtonDown(); first = false) {
-    const FWPoint mouse = TimeDrag_ReadMouse(window);
-    if (mouse.h == last.h) {
-      session.Idle();
-      continue;
-    }
-    last = mouse;
+  session.Track(window, press, [&](FWPoint mouse) {
     const double now = Layout_SnapTime(Ruler_Time(pane, mouse.h - offset), perPixel, snapMode, empty);
-    if (now == previous) continue;
+    if (now == previous) return;
     module.trackingTime = now;
     const double dt = now - previous;
     const auto apply = [&](Channel* c, bool selectedOnly) {
@@ -356,7 +332,7 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
     session.Redraw();
     session.MoveLine(TimeBar_X(place.view, now, place.rect.left));
     session.Step();
-  }
+  });
   session.Finish();
   gProjectTime.currentTime = savedCurrent;
   module.trackingShown = false;
@@ -366,7 +342,7 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
       if (IsValue(c)) ClearPickMarks(c);
 
   // Which channels to test: the whole scene when keys were selected there,
-  // else the row's element, or the part row's channel.
+  // else the row's element, or the one-curve row's channel.
   CollidingChannels collided;
   std::vector<Channel*> touched;
   const auto test = [&](Channel* c) {

@@ -224,16 +224,7 @@ bool Ruler_Drag(LayoutModel* model, FWDrawContext* context, FWWindow* window, st
   session.ShowLine(handleX);
   session.BeginScrub();
 
-  FWPoint last = point;
-  // The wait saw the mouse move: the first round takes it without asking
-  // for the button again.
-  for (bool first = true; first || FWIsMouseButtonDown(); first = false) {
-    const FWPoint mouse = TimeDrag_ReadMouse(window);
-    if (mouse.h == last.h) {
-      session.Idle();
-      continue;
-    }
-    last = mouse;
+  session.Track(window, point, [&](FWPoint mouse) {
     const double t = Ruler_Time(*pane, mouse.h - offset);
     const double before = HandleTime(hit, marker);
     const double current = time.currentTime;
@@ -273,7 +264,7 @@ bool Ruler_Drag(LayoutModel* model, FWDrawContext* context, FWWindow* window, st
       session.MoveLine(markerLocked ? 0 : Ruler_X(*pane, HandleTime(hit, marker)));
       session.Step();
     }
-  }
+  });
   session.Finish();
   switch (hit) {
     case kRulerStart:

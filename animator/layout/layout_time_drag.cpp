@@ -9,6 +9,22 @@
 #include "framework/platform_utilities.h"
 #include "framework/window.h"
 
+bool TimeBar_PlaceCell(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell,
+                       TimeBarCellPlace& out) {
+  if (!model) return false;
+  LayoutPane* pane = model->grid.Pane(slot);
+  LayoutRow* r = LayoutGrid_Row(&model->grid, slot, row);
+  LayoutCell* c = LayoutGrid_Cell(&model->grid, slot, row, cell);
+  if (!pane || !r || !c || c->Type() != kCellTimeBar) return false;
+  out.cell = c;
+  out.rect = c->rect;
+  out.rect.Offset(r->words[1], r->words[0]);
+  out.view.firstTime = pane->scroller.first;
+  out.view.scale = pane->scroller.scale;
+  out.middle = out.rect.top + out.rect.Height() / 2;
+  return true;
+}
+
 FWPoint TimeDrag_ReadMouse(FWWindow* window) {
   FWPoint p;
   if (window) window->GetMouse(p);
@@ -22,6 +38,8 @@ TimeDragSession::TimeDragSession(LayoutModel* model, FWDrawContext* context, std
 }
 
 TimeDragSession::~TimeDragSession() { Finish(); }
+
+bool TimeDragSession::ButtonDown() { return FWIsMouseButtonDown(); }
 
 void TimeDragSession::BeginStep() {
   if (step_) return;

@@ -6,11 +6,24 @@
 #include <cstdint>
 
 #include "animator/layout/layout_ruler.h"
+#include "animator/layout/layout_time_bar.h"
 #include "base/fw_rect.h"
 
 class FWDrawContext;
 class FWWindow;
+struct LayoutCell;
 struct LayoutModel;
+
+// Where a time-bar cell lies in the window (its row placed by the last
+// drawing), and its pane's time mapping.
+struct TimeBarCellPlace {
+  LayoutCell* cell = nullptr;
+  FWRect rect;
+  TimeBarView view;
+  std::int32_t middle = 0;  // the cell's vertical centre
+};
+bool TimeBar_PlaceCell(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell,
+                       TimeBarCellPlace& out);
 
 // The mouse in the window's coordinates (the main window's without one).
 FWPoint TimeDrag_ReadMouse(FWWindow* window);
@@ -36,7 +49,26 @@ class TimeDragSession {
   void Finish();
   bool StepOpen() const { return step_; }
 
+  // Polls until the button is released, handing every horizontal move of
+  // the mouse to `move` and letting the live update work between moves.
+  // The wait before the drag saw the mouse move: the first round takes the
+  // mouse without asking for the button again.
+  template <class Move>
+  void Track(FWWindow* window, FWPoint start, Move move) {
+    FWPoint last = start;
+    for (bool first = true; first || ButtonDown(); first = false) {
+      const FWPoint mouse = TimeDrag_ReadMouse(window);
+      if (mouse.h == last.h) {
+        Idle();
+        continue;
+      }
+      last = mouse;
+      move(mouse);
+    }
+  }
+
  private:
+  static bool ButtonDown();
   void DrawLine(std::int32_t x);
   LayoutModel* model_;
   FWDrawContext* context_;

@@ -26,6 +26,20 @@ void SoundLayoutDouble::SoundElement_GetSelection(const Element*, double& in, do
   in = selectionIn, out = selectionOut;
 }
 
+void SoundLayoutDouble::SoundElement_SetSelection(Element*, double in, double out) {
+  selectionIn = in, selectionOut = out;
+}
+
+void SoundLayoutDouble::SoundElementSetStartTime(Element*, double t) {
+  if (failOnStart) throw std::runtime_error("the sound cannot move");
+  start = t;
+}
+
+void SoundLayoutDouble::SoundFacade_SetActive(Element*, bool on) {
+  if (on && !active) ++activations;
+  active = on;
+}
+
 double SoundLayoutDouble::SoundElementCueStart(const Element*, std::int32_t n) {
   return n >= 1 && std::size_t(n) <= cues.size() ? cues[std::size_t(n - 1)].first : 0;
 }

@@ -42,6 +42,10 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   double SoundElementCueStart(const Element*, std::int32_t n) override;
   double SoundElementCueLength(const Element*, std::int32_t n) override;
   TW_Sound* SoundElementFacade(const Element*) override { return hasFacade ? this : nullptr; }
+  void SoundElementSetStartTime(Element*, double t) override;
+  void SoundElement_SetSelection(Element*, double in, double out) override;
+  bool SoundFacade_IsActive(const Element*) override { return active; }
+  void SoundFacade_SetActive(Element*, bool on) override;
   void DrawWaveform(std::int32_t slot, double firstOffset, double lastOffset) override;
   void ResetSlotImage(std::int32_t slot, const FWRect& rect, double firstOffset, double lastOffset) override;
   ImageBuffer* SlotImage(std::int32_t slot) override;
@@ -52,6 +56,9 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   double selectionIn = 0, selectionOut = 0;
   std::vector<std::pair<double, double>> cues;  // offset, length
   bool hasFacade = true;
+  bool active = false;
+  int activations = 0;
+  bool failOnStart = false;  // setting the start time throws
   std::int32_t lastSlot = -1;
   double lastFirst = -1, lastLast = -1;
   std::unique_ptr<ImageBuffer> slots[7];
