@@ -162,5 +162,17 @@ TEST_F(RulerTest, AFailureMidDragLeavesNothingRunning) {
   EXPECT_EQ(drag.ended, 1);
 }
 
+// Damaged scroll state or time settings (a project file's) give finite
+// times, not divisions by zero.
+TEST_F(RulerTest, AZeroScaleOrFrameRateGivesFiniteTimes) {
+  TimeBarPane().scroller.scale = 0;
+  TimeBarPane().scroller.first = 0.5;
+  ASSERT_TRUE(Ruler_Click(Model(), nullptr, kSnapFrames, 3, At(1), kRulerCurrent, -1));
+  EXPECT_TRUE(std::isfinite(gProjectTime.currentTime));
+  EXPECT_DOUBLE_EQ(Ruler_Time(TimeBarPane(), 400), 0.5);
+  gProjectTime.framesPerSecond = 0;
+  EXPECT_TRUE(std::isfinite(Layout_SnapTime(1.234, 0.01, kSnapFrames, true)));
+}
+
 }  // namespace
 }  // namespace layout_test
