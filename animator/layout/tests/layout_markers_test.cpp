@@ -166,6 +166,21 @@ TEST_F(MarkersTest, APayloadReadsBackEqual) {
   EXPECT_EQ(Write(), bytes);
 }
 
+// A name longer than the field is cut to 255 bytes between characters,
+// and the cut name reads back whole from its wide copy.
+TEST_F(MarkersTest, ALongNameIsCutOnACharacterBoundary) {
+  std::string name;
+  for (int i = 0; i < 200; ++i) name += "\xC3\x9C";
+  TimeMarkers_Add(1, name);
+  ASSERT_EQ(List()[0].name.size(), 254u);
+  EXPECT_EQ(List()[0].name, name.substr(0, 254));
+  const Bytes bytes = Write();
+  TimeMarkers_Clear();
+  Read(bytes);
+  ASSERT_EQ(List().size(), 1u);
+  EXPECT_EQ(List()[0].name, name.substr(0, 254));
+}
+
 TEST_F(MarkersTest, AVersionOnePayloadHasNoFlags) {
   Bytes b(8 + 8 + 4 + 256, 0);
   Atlas::StoreBE32(b.data(), 1);
