@@ -2,6 +2,11 @@
 
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/layout_time_drag.h"
+#include "animator/views/time_drag_services.h"
+#include "framework/draw_context.h"
+
+#include <algorithm>
 
 bool Layout_HitPane(LayoutModel* model, FWPoint point, std::int32_t* slot) {
   const std::int32_t s = LayoutGrid_PaneAt(model, point);
@@ -44,4 +49,50 @@ bool Layout_HitHeader(LayoutModel* model, FWPoint point, std::int32_t* slot, std
     return hit != 0;
   }
   return false;
+}
+
+bool Layout_DragDivider(LayoutModel* model, FWDrawContext* context, FWWindow* window, FWPoint point,
+                        std::int32_t leftSlot, std::int32_t rightSlot) {
+  LayoutPane* left = model ? model->grid.Pane(leftSlot) : nullptr;
+  LayoutPane* right = model ? model->grid.Pane(rightSlot) : nullptr;
+  TimeDragServices* views = TimeDragViews::Get();
+  if (!left || !right || !views || !views->FWWaitMouseMoved(window, point)) return false;
+  const std::int32_t start = left->rect.right;
+  const std::int32_t grab = point.h - start;
+  const std::int32_t maxLeft = left->sizeLimits.right;  // -1: none
+  const std::int32_t lowLimit = left->rect.left + left->sizeLimits.left;
+  const std::int32_t lowSnap = left->rect.left + 2;
+  std::int32_t highLimit = right->rect.right - right->sizeLimits.left - 1;
+  std::int32_t highSnap = right->rect.right - 3;
+  if (maxLeft >= 0) {
+    highLimit = std::min(highLimit, left->rect.left + maxLeft);
+    highSnap = std::min(highSnap, left->rect.left + maxLeft);
+  }
+  const auto place = [&](std::int32_t mouseX) {
+    const std::int32_t x = mouseX - grab;
+    if (x < lowLimit) return lowSnap;
+    if (x > highLimit) return highSnap;
+    return x;
+  };
+  TimeDragSession session(model, context, rightSlot, false);
+  std::int32_t x = start;
+  session.ShowLine(x);
+  session.Track(window, point, [&](FWPoint mouse) {
+    const std::int32_t next = place(mouse.h);
+    if (next == x) return;
+    x = next;
+    session.MoveLine(x);
+  });
+  session.Finish();
+  if (x == start) return false;
+  const std::int32_t shift = x + 1 - right->rect.left;
+  left->rect.right = std::int16_t(x);
+  right->rect.left = std::int16_t(x + 1);
+  // The right pane's contents move with its left edge.
+  if (context) {
+    const FWRect moved(right->rect.left, std::int16_t(right->rect.top - model->grid.headerHeight), right->rect.right,
+                       right->rect.bottom);
+    context->ScrollRect(moved, shift, 0);
+  }
+  return true;
 }

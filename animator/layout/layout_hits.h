@@ -5,6 +5,8 @@
 
 #include "base/fw_rect.h"
 
+class FWDrawContext;
+class FWWindow;
 struct LayoutModel;
 
 // The shown pane slot under the point (its rectangle from the grid's top,
@@ -16,3 +18,12 @@ bool Layout_HitCell(LayoutModel* model, FWPoint point, std::int32_t* slot, std::
 // The pane whose header strip holds the point and the header cell there
 // (cells placed from the pane's left edge).
 bool Layout_HitHeader(LayoutModel* model, FWPoint point, std::int32_t* slot, std::int32_t* cell);
+
+// Drags the divider between two side-by-side panes after the mouse moved
+// (false when released first or when it ends where it began).  Below the
+// left pane's minimum width the left pane closes to 2 pixels; above the
+// limit (the right pane's minimum, and the left pane's maximum width) the
+// divider jumps to 3 pixels before the right pane's edge, never past the
+// left pane's maximum.
+bool Layout_DragDivider(LayoutModel* model, FWDrawContext* context, FWWindow* window, FWPoint point,
+                        std::int32_t leftSlot, std::int32_t rightSlot);
