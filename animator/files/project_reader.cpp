@@ -145,6 +145,7 @@ int ReadProjectStream(Strm_Stream& s, const FWString& leafName, bool merge, Elem
       if (feedback) feedback->User_PopProgressPhase();
     }
   } pop{feedback};
+  Project_State().merging = merge;
   if (!merge && FWHasWindowSystem()) {
     ProjectState& state = Project_State();
     const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen());

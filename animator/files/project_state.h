@@ -26,6 +26,7 @@ struct ProjectState {
   Atlas::FourCC platform = kPlatformWindows;  // 'pltf'
   std::uint32_t stateBits = 0;                // 'sysb'
   bool ready = true;  // false while a read or merge and its follow-up run
+  bool merging = false;  // the last read was a merge (its resolvers consult it)
   // Size of the screen with the menu bar and bounds of the main screen:
   // this machine's before a read, replaced by the window list's.
   std::int16_t screenWidth = 0;

@@ -98,6 +98,7 @@ struct LayoutModuleState {
   std::vector<TimeMarker> markers;
   bool markersShown = false;
   std::int32_t selectedMarker = -1;  // -1: none
+  bool rangeSwapped = false;         // the last range drag swapped the render range's ends
 };
 LayoutModuleState& Layout_ModuleState();
 

@@ -8,7 +8,10 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_forms.h"
+#include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
@@ -464,6 +467,21 @@ void Layout_AfterProjectRead() {
   }
   for (std::int32_t r = view->model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(view->model, r);
   Layout_RebuildAll();
+  // The reader adds elements without notices: the rows are in list order
+  // until the reordering, which runs once the open has numbered the
+  // hierarchy.
+  Element_PostChange(25, nullptr, 0x4fffff0);
+}
+
+void Layout_AfterProjectMerge() {
+  LayoutModel* model = Layout_Model();
+  if (!model) return;
+  // The reader adds the merged elements without notices.
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    std::int32_t first = -1, last = -1;
+    Layout_FindElementRows(model, e, &first, &last);
+    if (first < 0) Layout_AddElement(e);
+  }
 }
 
 void Layout_RegisterProjectForm() {
@@ -471,4 +489,10 @@ void Layout_RegisterProjectForm() {
                         [](Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
                           Layout_ReadGridForm(s, size, context);
                         });
+  // A merge keeps the open grid; the merged elements got their rows as they
+  // were added.
+  ProjectResolvers_Register(kResolveLayoutWindow, [] {
+    if (Project_State().merging) Layout_AfterProjectMerge();
+    else Layout_AfterProjectRead();
+  });
 }

@@ -20,11 +20,15 @@ void Layout_ReadGridForm(Atlas::Strm_Stream& s, std::uint32_t size, const Projec
 // After a project was opened: without read rows, every element gets its row;
 // read rows of an older layout-data version are upgraded.
 void Layout_AfterProjectRead();
+// After a merge: the open grid stays, and every element without rows (the
+// merged ones) gets its rows.
+void Layout_AfterProjectMerge();
 // Layout data of version 0 or 200: the name pane's channel-name cells get
 // their sub-codes (and, from 0, states) repaired; then every older version's
 // element names are measured again, and the version becomes 201.
 void Layout_UpgradeReadGrid();
 void LayoutPane_UpgradeNames(LayoutPane* pane, std::int32_t version);
 void LayoutPane_RemeasureNames(LayoutPane* pane);
-// Registers 'prol' with the project file's container.
+// Registers 'prol' with the project file's container, and the grid's
+// follow-up after an open with the reference resolution.
 void Layout_RegisterProjectForm();

@@ -49,6 +49,14 @@ class SoundElementServices {
   virtual double SoundElementCueLength(const Element* sound, std::int32_t n) = 0;
   // Null when the sound has no facade (its file is missing).
   virtual TW_Sound* SoundElementFacade(const Element* sound) = 0;
+  // Seconds.
+  virtual void SoundElementSetStartTime(Element* sound, double start) = 0;
+  // The selected span, as absolute times.
+  virtual void SoundElement_SetSelection(Element* sound, double in, double out) = 0;
+  // Whether the sound's facade is active, and turning it on or off (a move
+  // drag activates it for its length).
+  virtual bool SoundFacade_IsActive(const Element* sound) = 0;
+  virtual void SoundFacade_SetActive(Element* sound, bool on) = 0;
 };
 
 using SoundElements = ServiceSlot<SoundElementServices>;

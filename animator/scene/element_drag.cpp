@@ -211,6 +211,8 @@ void ClampInto(double value[3], const double lo[3], const double hi[3]) {
 
 bool Drag_IsRunning() { return g_running; }
 
+void Drag_SetRunning(bool running) { g_running = running; }
+
 double Time_TrackingSpeed(FWPoint start, FWPoint current) {
   const double distance = current.v - start.v;
   const double speed = 1 + std::fabs(distance) / 40;

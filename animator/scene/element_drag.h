@@ -82,6 +82,9 @@ void Drag_Scale(DragEntries& entries, const DependencyList& list, TWWindowView* 
 bool Drag_Commit(DragEntries& entries, const DependencyList& list, int32_t kind);
 // Whether a drag runs (the display code draws lighter while it does).
 bool Drag_IsRunning();
+// Set and cleared by the drags of other windows (the layout's key and time
+// drags), which share the one flag.
+void Drag_SetRunning(bool running);
 // 1 + |vertical distance| / 40, inverted when the distance is negative.
 double Time_TrackingSpeed(FWPoint start, FWPoint current);
 // The arrow key (28-31) of a framework key code; 0 for other keys.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/groups/groups_services.h"
 #include "animator/layout/layout_services.h"
@@ -498,6 +500,19 @@ double Time_NearestKeyAll(double time) {
     any = true;
   }
   return best;
+}
+
+bool Element_AnyChannelFlagged() {
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+      if (c->valueKind != ChannelFolder && Channel_IsCurveSelected(c)) return true;
+  return false;
+}
+
+bool Element_ClearKeyMarksAll() {
+  bool any = false;
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) any = Element_ClearKeySelection(e) || any;
+  return any;
 }
 
 void Element_TimeRangeAll(double* first, double* last) {

@@ -28,6 +28,10 @@ void Element_UpdateAll();
 void Element_SetChannelTimingAll(int32_t mode);
 double Time_SnapToKey(double time, double tolerance);
 double Time_NearestKeyAll(double time);
+// Whether some channel of an animated element has a selected key; and
+// every key of every animated element deselected (true when one was).
+bool Element_AnyChannelFlagged();
+bool Element_ClearKeyMarksAll();
 void Element_TimeRangeAll(double* first, double* last);
 int32_t Element_MaxSampleCountAll();
 // In time modes 2 and 4 each channel's key nearest the mode's time (within

@@ -29,6 +29,23 @@ resource 'FMNU' 529 {    # snapping of times in the time bar
     stnd "Keys"                    # 3
 }
 
+resource 'FMNU' 216 {    # the current-time flag's menu
+    stnd "New Marker..."           # 1
+    stnd "Show Markers"            # 2
+    stnd "-" disabled              # 3
+    stnd "Seconds"                 # 4: time display mode 0
+    stnd "Time Code"               # 5: 1
+    stnd "Frames"                  # 6: 2
+}
+
+resource 'FMNU' 535 {    # a time marker's menu
+    stnd "Delete Marker"           # 1
+    stnd "Delete All Markers"      # 2
+    stnd "-" disabled              # 3
+    stnd "Rename Marker..."        # 4
+    stnd "Locked"                  # 5
+}
+
 # Layout settings: w0 to w8.  The grid's header is w4 tall, its rows w8 and
 # its sheet columns w6 wide.
 resource 'ALYT' 128 {

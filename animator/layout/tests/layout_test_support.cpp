@@ -1,6 +1,18 @@
 #include "animator/layout/tests/layout_test_support.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/undo_transfers.h"
 #include "animator/layout/layout_batch.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/fs_folders.h"
+#include "framework/platform_utilities.h"
 
 #include "framework/draw/fw_color.h"
 #include "framework/draw_context.h"
@@ -12,6 +24,20 @@ SoundLayoutDouble::~SoundLayoutDouble() = default;
 
 void SoundLayoutDouble::SoundElement_GetSelection(const Element*, double& in, double& out) {
   in = selectionIn, out = selectionOut;
+}
+
+void SoundLayoutDouble::SoundElement_SetSelection(Element*, double in, double out) {
+  selectionIn = in, selectionOut = out;
+}
+
+void SoundLayoutDouble::SoundElementSetStartTime(Element*, double t) {
+  if (failOnStart) throw std::runtime_error("the sound cannot move");
+  start = t;
+}
+
+void SoundLayoutDouble::SoundFacade_SetActive(Element*, bool on) {
+  if (on && !active) ++activations;
+  active = on;
 }
 
 double SoundLayoutDouble::SoundElementCueStart(const Element*, std::int32_t n) {
@@ -83,7 +109,9 @@ void LayoutTest::CloseWindow() {
   open_ = false;
 }
 
-void LayoutTest::WorkOffChanges() {
+void LayoutTest::WorkOffChanges() { WorkOffLayoutChanges(); }
+
+void WorkOffLayoutChanges() {
   // Notices post further changes; a few rounds settle every one of them.
   for (int round = 0; round < 8; ++round) {
     std::vector<ChangeMessage> messages = scene_test::DrainChanges();
@@ -105,5 +133,76 @@ std::vector<Element*> LayoutTest::ElementRows() {
     if (Row(2, r)->depth == 0 && Head(r)) out.push_back(Head(r)->object);
   return out;
 }
+
+bool TimeDragDouble::FWWaitMouseMoved(FWWindow*, FWPoint point) {
+  while (FWIsMouseButtonDown()) {
+    FWPoint p;
+    FWGetGlobalMouse(p);
+    if (p.h != point.h || p.v != point.v) return true;
+  }
+  return false;
+}
+
+void TimeDragDouble::ScrubStep() {
+  ++steps;
+  if (onStep) onStep();
+  if (failAtStep && steps == failAtStep) throw std::runtime_error("live update failed");
+}
+
+LayoutDragTest::LayoutDragTest() = default;
+LayoutDragTest::~LayoutDragTest() = default;
+
+void LayoutDragTest::SetUp() {
+  LayoutTest::SetUp();
+  auto system = std::make_unique<FWHeadlessWindowSystem>();
+  ws = system.get();
+  FWSetWindowSystem(std::move(system));
+  char pattern[] = "/tmp/layout_drag_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  folder = pattern;
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder.c_str()));
+  Files_InstallUndoTransfers();
+  Undo_InstallStore();
+  Undo_CreateRing(8);
+  TimeDragViews::Install(&drag);
+  Time_ResetDefaults();
+  gProjectTime.framesPerSecond = 30;
+  gProjectTime.startTime = 0;
+  gProjectTime.endTime = 2;
+  gProjectTime.currentTime = 0;
+  gProjectTime.frameCount = Time_FrameCount();
+  OpenWindow();
+  LayoutPane& pane = TimeBarPane();
+  pane.rect = FWRect(200, 40, 700, 300);
+  pane.scroller.first = 0;
+  pane.scroller.scale = 100;
+}
+
+void LayoutDragTest::TearDown() {
+  TimeDragViews::Install(nullptr);
+  ws->EndPointerScript();
+  Undo_DestroyRing();
+  Undo::Install(nullptr);
+  UndoTransfers::Install(nullptr);
+  Undo_SetStepReplayer(nullptr);
+  LayoutTest::TearDown();
+  FWSetWindowSystem(nullptr);
+  Atlas::FS_ClearFolderRegistry();
+  std::filesystem::remove_all(folder);
+  Time_ResetDefaults();
+}
+
+void LayoutDragTest::Script(FWPoint from, std::initializer_list<FWPoint> through) {
+  std::vector<FWPointerState> states;
+  states.push_back({{from.h, from.v}, true});
+  for (FWPoint p : through) states.push_back({{p.h, p.v}, true});
+  const FWPoint last = through.size() ? *(through.end() - 1) : from;
+  states.push_back({{last.h, last.v}, false});
+  ws->ScriptPointer(states);
+}
+
+std::int16_t LayoutDragTest::XOf(double t) { return std::int16_t(200 + std::floor(t * 100)); }
+std::int16_t LayoutDragTest::RulerY() { return std::int16_t(40 - Model()->grid.headerHeight / 2); }
 
 }  // namespace layout_test

@@ -3,7 +3,10 @@
 // helpers that read the grid back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,7 +15,9 @@
 #include "animator/media/sound_element_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/layout_window.h"
+#include "animator/views/time_drag_services.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/headless/headless_window_system.h"
 
 namespace layout_test {
 
@@ -37,6 +42,10 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   double SoundElementCueStart(const Element*, std::int32_t n) override;
   double SoundElementCueLength(const Element*, std::int32_t n) override;
   TW_Sound* SoundElementFacade(const Element*) override { return hasFacade ? this : nullptr; }
+  void SoundElementSetStartTime(Element*, double t) override;
+  void SoundElement_SetSelection(Element*, double in, double out) override;
+  bool SoundFacade_IsActive(const Element*) override { return active; }
+  void SoundFacade_SetActive(Element*, bool on) override;
   void DrawWaveform(std::int32_t slot, double firstOffset, double lastOffset) override;
   void ResetSlotImage(std::int32_t slot, const FWRect& rect, double firstOffset, double lastOffset) override;
   ImageBuffer* SlotImage(std::int32_t slot) override;
@@ -47,10 +56,16 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   double selectionIn = 0, selectionOut = 0;
   std::vector<std::pair<double, double>> cues;  // offset, length
   bool hasFacade = true;
+  bool active = false;
+  int activations = 0;
+  bool failOnStart = false;  // setting the start time throws
   std::int32_t lastSlot = -1;
   double lastFirst = -1, lastLast = -1;
   std::unique_ptr<ImageBuffer> slots[7];
 };
+
+// Works the change queue off through the layout, as the idle handler does.
+void WorkOffLayoutChanges();
 
 class LayoutTest : public scene_test::SceneTest {
  protected:
@@ -77,6 +92,42 @@ class LayoutTest : public scene_test::SceneTest {
 
   LayoutWindowDouble window_;
   bool open_ = false;
+};
+
+// The views' side of a time drag: the wait polls the scripted pointer, and
+// the live update counts its calls (and can fail on a step).
+class TimeDragDouble : public TimeDragServices {
+ public:
+  bool FWWaitMouseMoved(FWWindow* window, FWPoint point) override;
+  void ScrubBegin() override { ++begun; }
+  void ScrubStep() override;
+  void ScrubFinish() override { ++finished; }
+  void ScrubEnd() override { ++ended; }
+  int begun = 0, steps = 0, finished = 0, ended = 0;
+  int failAtStep = 0;  // 0: never
+  std::function<void()> onStep;
+};
+
+// A layout window double on the headless window system, with the real undo
+// ring in a scratch Temp folder, the views' drag double, a time bar pane at
+// 100 pixels per second from time 0 and a project at 30 frames per second.
+class LayoutDragTest : public LayoutTest {
+ protected:
+  LayoutDragTest();
+  ~LayoutDragTest() override;
+  void SetUp() override;
+  void TearDown() override;
+  // Pointer states for the polls: pressed at `from`, through the points,
+  // released at the last.
+  void Script(FWPoint from, std::initializer_list<FWPoint> through);
+  LayoutPane& TimeBarPane() { return Model()->grid.panes[3]; }
+  // The x of a time in the time-bar pane.
+  std::int16_t XOf(double t);
+  std::int16_t RulerY();
+
+  FWHeadlessWindowSystem* ws = nullptr;
+  TimeDragDouble drag;
+  std::string folder;
 };
 
 }  // namespace layout_test
