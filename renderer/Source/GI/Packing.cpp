@@ -47,7 +47,10 @@ bool CBufferGI::HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y) {
         for (int k = 0; k < 3; ++k) n[k] = p->facet->plane[k];
       double along = 0, len = 0;
       for (int k = 0; k < 3; ++k) along += (d[k] = p->position[k] - q->position[k]) * n[k];
-      for (int k = 0; k < 3; ++k) len += (d[k] -= along * n[k]) * d[k];
+      for (int k = 0; k < 3; ++k) {
+        d[k] -= along * n[k];
+        len += d[k] * d[k];
+      }
       len = std::sqrt(len);
       if (len > 0) {
         const double step = CellWorldSize(p);

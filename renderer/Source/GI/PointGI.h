@@ -80,3 +80,24 @@ void BumpLgt(const CRPoint* p, const float* shadingNormal, float out[3], float* 
 // between their view directions: 0 at 15 degrees or more, 1 within 2
 // degrees, linear in the cosine between.
 float GlossyDotWeight(double cosine);
+
+struct GICellTest;
+struct ShaderVarsRec;
+
+// The best point of a cell list for the query point (its position, normal
+// and radius): the candidate of the largest join weight, at least the
+// weight passed in (a later equal one wins), with every bit of `mask` set
+// and, when the test asks for a layer, in that layer toward its cell.  An
+// entry on the query's facet ends the search.  A removed entry stands for
+// the live point before it.  The weight and the entry matched come back.
+CRPoint* Lookup(const CRPoint* query, CAPoint* list, double* weight, const GICellTest* test, CAPoint** entry,
+                std::uint32_t mask);
+// The same for a sample's facet, position and normal, by the candidates'
+// radii alone: entries whose flags hold all of `mask` exactly when `wanted`
+// says; ties keep the earlier candidate.
+CRPoint* Lookup(CAPoint* list, double* weight, CAPoint** entry, Facet* facet, const double position[3],
+                const float normal[3], std::uint32_t mask, bool wanted);
+// The coverage bits a sample adds to a cell.  The frame keeps no per-pixel
+// coverage masks, so every sample counts as one bit.
+std::int32_t NumVisBits(const ShaderVarsRec* sample);
+std::int32_t AddVisBits(const ShaderVarsRec* sample, std::uint8_t* bits);
