@@ -183,6 +183,10 @@ class CBufferGI {
   std::int32_t PackLines();
   bool CopyKeptPoints();
 
+  // Threads of a parallel phase: they index their own state, so never more
+  // than there are states.
+  std::int32_t TeamSize() const;
+
  private:
   bool IsCorner(std::int32_t v) const;
   void DropTemporaryPoints();

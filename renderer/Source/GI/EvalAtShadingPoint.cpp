@@ -108,9 +108,13 @@ bool AddAmbientGI(ShaderVarsRec* v) {
     std::copy(irradiance, irradiance + 3, v->colour);
     return false;
   }
+  // The light goes to the indirect sum, which the shading adds to the
+  // direct light through the ambient colour when the surface has one: so
+  // it is divided by that colour here, never by less than 1/256 (a
+  // channel of 0 would give infinity).
   const float* w = v->attributes->word;
-  // A surface without ambient colour in a channel would turn the light
-  // into infinity there.
-  for (int k = 0; k < 3; ++k) v->ambient[k] += irradiance[k] / std::max(w[3 + k], 1.0f / 256);
+  const bool ambientColour = (v->groupFlags & 0x1) != 0;
+  for (int k = 0; k < 3; ++k)
+    v->indirect[k] += ambientColour ? irradiance[k] / std::max(w[3 + k], 1.0f / 256) : irradiance[k];
   return true;
 }

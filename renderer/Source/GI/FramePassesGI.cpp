@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fourcc.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
@@ -11,6 +12,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Util_Libs/UError.h"
 
 namespace {
 
@@ -57,6 +60,12 @@ bool Relist(unsigned char*** list, std::uint64_t n) {
 bool InitArraysGI() { return theBufferGI.InitArrays(); }
 
 bool AllocateSlabGI(ShadeContext* c) {
+  // The direct light of the GI lights comes with their own stage; the
+  // per-pixel scan lists of EFX output are not laid over the GI window.
+  if (gGILights || gGIAreaLights || c->DeepScanCount > 0) {
+    UEInternalError(Atlas::MakeFourCC("CTRL"), 51, 0, nullptr);
+    return false;
+  }
   if (!InitArraysGI()) return false;
   CBufferGI& b = theBufferGI;
   const RenderScene& s = gRenderScene;

@@ -85,13 +85,13 @@ void CBufferGI::Update(ShaderVarsRec* v) {
     if (d.x == v->pixelX && d.y == v->pixelY) std::memcpy(normal, d.normal, sizeof normal);
   }
   const bool clear = v->coverage <= kNearlyTransparent;
-  CAPoint** cell = reinterpret_cast<CAPoint**>(&mLines[std::uint32_t(y)][x]);
+  CRPoint*& cell = mLines[std::uint32_t(y)][x];
   const bool sources = settings.secondaryRays != 0 && StageReady(MakeIrradCacheSource);
   const bool lastLines = mNumLines - y <= mQuadSize;
 
   double w = 0.5;
   CAPoint* e = nullptr;
-  CRPoint* p = Lookup(*cell, &w, &e, v->facet, v->position, normal, kTemporary, clear);
+  CRPoint* p = Lookup(cell, &w, &e, v->facet, v->position, normal, kTemporary, clear);
   if (p && ((p->flags & 0xFF) == std::uint32_t(mPassId & 0xFF) || e->facet == v->facet || w >= 0.9)) {
     const float before[3] = {p->normal[0], p->normal[1], p->normal[2]};
     const float n = float(p->layers), m = float(NumVisBits(v));
@@ -128,7 +128,7 @@ void CBufferGI::Update(ShaderVarsRec* v) {
     return;
   }
   std::memset(q, 0, size);
-  CAPoint* head = *cell;
+  CAPoint* head = cell;
   const bool several = IsPointLink(head);
   if (several && !(head->flags & kSeveralPoints)) {
     ++mMultiCells;
@@ -149,7 +149,7 @@ void CBufferGI::Update(ShaderVarsRec* v) {
   std::memcpy(q->normal, normal, sizeof q->normal);
   q->link = IsPointLink(head) ? head : nullptr;
   if (sources) MakeIrradCacheSource(v, lastLines);
-  *cell = q;
+  cell = q;
 }
 
 void UpdateBufferGI(ShaderVarsRec* sample) { theBufferGI.Update(sample); }

@@ -123,8 +123,9 @@ bool CBufferGI::CopyKeptPoints() {
     };
     for (std::int32_t x = 0; x < mNumCols; ++x) {
       CAPoint* list = cells[x];
-      CAPoint** tail = reinterpret_cast<CAPoint**>(&cells[x]);
-      *tail = nullptr;
+      cells[x] = nullptr;
+      CAPoint* kept = nullptr;  // the new list, stored back into the cell
+      CAPoint** tail = &kept;
       std::int32_t passed = 0;
       for (CAPoint* a = NextLive(list, &passed); a; a = NextLive(a->link, &passed)) {
         if (!(a->flags & (kPointComputed | kMeshMarked | kIsolated))) continue;
@@ -139,6 +140,7 @@ bool CBufferGI::CopyKeptPoints() {
         copy->link = nullptr;
         *tail = copy;
         tail = &copy->link;
+        cells[x] = static_cast<CRPoint*>(kept);
       }
     }
     // The old blocks go when `old` leaves the row.

@@ -72,6 +72,13 @@ void CBufferGI::InitSecondP(GISlabWindows* w, bool gather) {
   const bool first = w->band->top == w->frame.top;
   if (gather) {
     if (!first) r.top = mPreviousBottom;
+    // The shading pass's row caches and facet lists span the image only:
+    // the ring of cells beyond it stays empty.
+    r.top = std::max(r.top, w->image.top);
+    r.bottom = std::max(r.top, std::min(r.bottom, w->image.bottom));
+    r.left = w->image.left;
+    r.right = w->image.right;
+    r.width = w->image.width;
   } else {
     if (first) r.top += o * mRowOffset;
     r.bottom = std::min(r.bottom - o * mQuadSize + (w->extraLines ? o : 0), w->image.bottom);
