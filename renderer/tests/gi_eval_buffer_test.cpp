@@ -243,7 +243,11 @@ TEST_F(GIEvalBufferTest, AFailedQuadStopsTheSlab) {
   FrameLines lines(1);
   EXPECT_FALSE(theBufferGI.EvalBuffer(&lines.buffers));
   EXPECT_TRUE(gLog.calls.empty());
-  EXPECT_EQ(gLog.quads.size(), 4u);  // the first pass, then no more
+  // Quads of the first pass that other threads took before the failure
+  // showed may still run; none of a later pass does.
+  ASSERT_GE(gLog.quads.size(), 1u);
+  EXPECT_LE(gLog.quads.size(), 4u);
+  for (const CellGI& c : gLog.quads) EXPECT_TRUE(c.x % 4 == 0 && c.y % 4 == 0) << c.x << ", " << c.y;
 }
 
 // The corner points of a stepped surface narrow each other; with points
