@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +21,12 @@ constexpr std::uint32_t kIsolated = 0x100000;
 constexpr std::uint32_t kPackedCopy = 0x20000;
 constexpr std::uint32_t kFirstLevelBit = 0x400000;
 
-bool Carries(const CAPoint* q) { return !(q->flags & kPointRemoved) && (q->flags & (kPointComputed | kMeshMarked)); }
+// Other threads mark the points of their rows isolated meanwhile: flags
+// are read and set atomically.
+bool Carries(const CAPoint* q) {
+  const std::uint32_t f = LoadFlags(q);
+  return !(f & kPointRemoved) && (f & (kPointComputed | kMeshMarked));
+}
 
 // Bytes of a point without its coverage bits, kept a multiple of 8.
 std::uint32_t CopySize() {
@@ -74,7 +80,7 @@ bool CBufferGI::HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y) {
     bool hit = false;
     for (CAPoint* a = mLines[std::uint32_t(cy)][cx]; IsPointLink(a); a = a->link) {
       auto* q = static_cast<CRPoint*>(a);
-      if (q == p || !Carries(q) || (q->flags & bit)) continue;
+      if (q == p || !Carries(q) || (LoadFlags(q) & bit)) continue;
       if (JoinWeight(p, q) < 0.4) continue;
       if (SameLayerInCell(this, p, x, y, q, cx, cy, lastColumn, lastLine, mQuadSize) != 1) return false;
       hit = true;
@@ -98,7 +104,7 @@ std::int32_t CBufferGI::PackLines() {
         const bool similar = HasSimilarComputed(p, x, y);
         p->radius = radius;
         if (similar) continue;
-        p->flags |= kIsolated;
+        std::atomic_ref<std::uint32_t>(p->flags).fetch_or(kIsolated, std::memory_order_relaxed);
         p->irradiance[0] = p->irradiance[2] = 0;
         p->irradiance[1] = 1;
         ++isolated;
