@@ -15,6 +15,8 @@
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/HostRecord.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ class GIFramesTest : public JobFolderTest {
  protected:
   // Renders the box, with the 'cgil' record when given; the RGBA pixels
   // (empty when the frame was not written) and the job's error.
-  std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error) {
+  std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0) {
+    if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
     const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0};
     const float a = 1, z0 = 1.2f, z1 = 4;
@@ -105,6 +108,19 @@ TEST_F(GIFramesTest, TheWallsColourTheFloorBesideThem) {
   const double midG = Mean(added, 1, kWidth / 2 - 4, y0, kWidth / 2 + 4, y1);
   EXPECT_LT(midR / std::max(midG, 0.5), leftR / std::max(leftG, 0.5));
   EXPECT_LT(midG / std::max(midR, 0.5), rightG / std::max(rightR, 0.5));
+}
+
+TEST_F(GIFramesTest, OneThreadAndSixteenGiveTheSameBytes) {
+  const CgilValues gi = Bounce();
+  std::string error;
+  const std::vector<std::uint8_t> one = Render(&gi, &error, 1);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(theBufferGI.mSlabInFrame, 0);  // the whole frame in one slab
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Render(&gi, &error, 16), one) << "16 threads, run " << run;
+    EXPECT_EQ(error, "none");
+  }
 }
 
 TEST_F(GIFramesTest, FramesThatNeedLaterStagesStopAndKeepTheirControlFile) {
