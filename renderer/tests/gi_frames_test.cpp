@@ -87,6 +87,7 @@ TEST_F(GIFramesTest, TheWallsColourTheFloorBesideThem) {
   const std::vector<std::uint8_t> lit = Render(&gi, &error);
   ASSERT_EQ(error, "none");
   ASSERT_FALSE(lit.empty());
+  EXPECT_TRUE(MatchesGoldenRGBA("gi_box", lit, kWidth, kHeight, 2));
   // Bounced light only adds.
   int darker = 0;
   for (std::size_t i = 0; i < lit.size(); ++i)
