@@ -18,13 +18,10 @@
 
 namespace {
 
-constexpr std::uint32_t kMarked = 0x400;
-constexpr std::uint32_t kNoOctagon = 0x40000;
-constexpr std::uint32_t kPlaceholder = 0x100000;
 constexpr std::size_t kPointBytes = 256;
 
 bool Lit(const CRPoint* p) {
-  return p && (p->flags & (kPointComputed | kMarked)) && !(p->flags & kPlaceholder);
+  return p && (p->flags & (kPointComputed | kPointMeshMarked)) && !(p->flags & kPointIsolated);
 }
 
 std::int32_t FloorCell(double v) { return std::int32_t(v < 0 ? v - 0.999999999 : v); }
@@ -72,7 +69,7 @@ void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* foun
     double weight = 0.5;
     best = Lookup(p, mLines[std::uint32_t(y)][x], &weight, nullptr, nullptr, 0);
   }
-  if (settings.showSamples && best && (best->flags & kPointComputed) && !(best->flags & kPlaceholder)) {
+  if (settings.showSamples && best && (best->flags & kPointComputed) && !(best->flags & kPointIsolated)) {
     *found = true;
     std::copy(mSamplesColor, mSamplesColor + 3, colour);
     return;
@@ -89,7 +86,7 @@ void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* foun
     colour[2] = 1;
     return;
   }
-  p->flags |= kNoOctagon;
+  p->flags |= kPointNoOctagon;
   CalcPt(p, true, std::int32_t(t));
   BumpLgt(p, shading, colour, glossy && glossyOut ? glossyOut : nullptr);
 }

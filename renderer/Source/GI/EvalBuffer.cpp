@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSeveralPoints = 0x1000;
-constexpr std::uint32_t kTemporary = 0x80000;
 
 bool Live(const CAPoint* a) { return IsPointLink(a) && !(LoadFlags(a) & kPointRemoved); }
 
@@ -47,15 +45,15 @@ void CBufferGI::DropTemporaryPoints() {
       CAPoint* head = cells[x];
       CAPoint** at = &head;
       while (IsPointLink(*at)) {
-        if ((*at)->flags & kTemporary)
+        if ((*at)->flags & kPointTemporary)
           *at = (*at)->link;
         else
           at = &(*at)->link;
       }
       cells[x] = static_cast<CRPoint*>(head);
-      if (IsPointLink(head) && (head->flags & kSeveralPoints)) {
+      if (IsPointLink(head) && (head->flags & kPointSeveral)) {
         std::int32_t passed = 0;
-        if (!IsPointLink(NextLive(head->link, &passed))) head->flags &= ~kSeveralPoints;
+        if (!IsPointLink(NextLive(head->link, &passed))) head->flags &= ~kPointSeveral;
       }
     }
   }
@@ -108,7 +106,7 @@ bool CBufferGI::CalcCorners(const TVector<CellGI>& corners) {
     return false;
   }
       jobs.Append(Job{static_cast<CRPoint*>(a), c, 0});
-      if (!(a->flags & kSeveralPoints)) break;
+      if (!(a->flags & kPointSeveral)) break;
     }
   }
   firstJob.Append(jobs.Count());

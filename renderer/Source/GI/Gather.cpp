@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSeveralPoints = 0x1000;
-constexpr std::uint32_t kTemporary = 0x80000;
 constexpr float kNearlyTransparent = 0.003921569f;  // 1/255
 constexpr std::uint32_t kTempBlockMinimum = 65504;
 constexpr std::uint32_t kTempHeader = 16;  // next block, block size
@@ -91,7 +89,7 @@ void CBufferGI::Update(ShaderVarsRec* v) {
 
   double w = 0.5;
   CAPoint* e = nullptr;
-  CRPoint* p = Lookup(cell, &w, &e, v->facet, v->position, normal, kTemporary, clear);
+  CRPoint* p = Lookup(cell, &w, &e, v->facet, v->position, normal, kPointTemporary, clear);
   if (p && ((p->flags & 0xFF) == std::uint32_t(mPassId & 0xFF) || e->facet == v->facet || w >= 0.9)) {
     const float before[3] = {p->normal[0], p->normal[1], p->normal[2]};
     const float n = float(p->layers), m = float(NumVisBits(v));
@@ -107,7 +105,7 @@ void CBufferGI::Update(ShaderVarsRec* v) {
       } else {
         std::memset(c, 0, size);
         c->link = p->link;
-        c->flags = kPointRemoved | (std::uint32_t(mPassId) & 0xFF) | (clear ? kTemporary : 0);
+        c->flags = kPointRemoved | (std::uint32_t(mPassId) & 0xFF) | (clear ? kPointTemporary : 0);
         c->facet = v->facet;
         p->layers += std::uint32_t(AddVisBits(v, MaskOf(c)));
         p->link = c;
@@ -130,9 +128,9 @@ void CBufferGI::Update(ShaderVarsRec* v) {
   std::memset(q, 0, size);
   CAPoint* head = cell;
   const bool several = IsPointLink(head);
-  if (several && !(head->flags & kSeveralPoints)) {
+  if (several && !(head->flags & kPointSeveral)) {
     ++mMultiCells;
-    head->flags |= kSeveralPoints;
+    head->flags |= kPointSeveral;
   }
   q->flags = std::uint32_t(mPassId) & 0xFF;
   q->facet = v->facet;
@@ -144,8 +142,8 @@ void CBufferGI::Update(ShaderVarsRec* v) {
   COctagon footprint{};
   InitOctagon(q, &footprint, float(mQuadSize));
   q->octagon = nullptr;
-  if (several) q->flags |= kSeveralPoints;
-  if (clear) q->flags |= kTemporary;
+  if (several) q->flags |= kPointSeveral;
+  if (clear) q->flags |= kPointTemporary;
   std::memcpy(q->normal, normal, sizeof q->normal);
   q->link = IsPointLink(head) ? head : nullptr;
   if (sources) MakeIrradCacheSource(v, lastLines);

@@ -16,16 +16,12 @@
 
 namespace {
 
-constexpr std::uint32_t kMeshMarked = 0x400;
-constexpr std::uint32_t kIsolated = 0x100000;
-constexpr std::uint32_t kPackedCopy = 0x20000;
-constexpr std::uint32_t kFirstLevelBit = 0x400000;
 
 // Other threads mark the points of their rows isolated meanwhile: flags
 // are read and set atomically.
 bool Carries(const CAPoint* q) {
   const std::uint32_t f = LoadFlags(q);
-  return !(f & kPointRemoved) && (f & (kPointComputed | kMeshMarked));
+  return !(f & kPointRemoved) && (f & (kPointComputed | kPointMeshMarked));
 }
 
 // Bytes of a point without its coverage bits, kept a multiple of 8.
@@ -73,7 +69,7 @@ bool CBufferGI::HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y) {
   }
   if (settled) return true;
   std::int32_t s = mQuadSize, cx = s * (x / s), cy = s * (y / s);
-  for (std::uint32_t bit = kFirstLevelBit; s > 1; s /= 2, bit *= 2) {
+  for (std::uint32_t bit = kPointFirstLevel; s > 1; s /= 2, bit *= 2) {
     if (cx + s < x) cx += s;
     if (cy + s < y) cy += s;
     if (cy >= mNumLines || cx >= mNumCols) continue;
@@ -104,7 +100,7 @@ std::int32_t CBufferGI::PackLines() {
         const bool similar = HasSimilarComputed(p, x, y);
         p->radius = radius;
         if (similar) continue;
-        std::atomic_ref<std::uint32_t>(p->flags).fetch_or(kIsolated, std::memory_order_relaxed);
+        std::atomic_ref<std::uint32_t>(p->flags).fetch_or(kPointIsolated, std::memory_order_relaxed);
         p->irradiance[0] = p->irradiance[2] = 0;
         p->irradiance[1] = 1;
         ++isolated;
@@ -134,7 +130,7 @@ bool CBufferGI::CopyKeptPoints() {
       CAPoint** tail = &kept;
       std::int32_t passed = 0;
       for (CAPoint* a = NextLive(list, &passed); a; a = NextLive(a->link, &passed)) {
-        if (!(a->flags & (kPointComputed | kMeshMarked | kIsolated))) continue;
+        if (!(a->flags & (kPointComputed | kPointMeshMarked | kPointIsolated))) continue;
         if (UEAborted()) return fail(x + 1);
         auto* copy = static_cast<CAPoint*>(mLineStore.Alloc(size, y));
         if (!copy) {
@@ -142,7 +138,7 @@ bool CBufferGI::CopyKeptPoints() {
           return fail(x + 1);
         }
         std::memcpy(copy, a, std::min<std::size_t>(size, gPointSizes.point ? gPointSizes.point : sizeof(CRPoint)));
-        copy->flags |= kPackedCopy;
+        copy->flags |= kPointPackedCopy;
         copy->link = nullptr;
         *tail = copy;
         tail = &copy->link;

@@ -9,7 +9,14 @@ struct COctagon;
 
 constexpr std::uint32_t kPointRemoved = 0x100;
 constexpr std::uint32_t kPointComputed = 0x200;
+constexpr std::uint32_t kPointMeshMarked = 0x400;      // receives its light from the mesh
+constexpr std::uint32_t kPointSeveral = 0x1000;        // its cell holds several points
+constexpr std::uint32_t kPointPackedCopy = 0x20000;    // a copy made by the packing
+constexpr std::uint32_t kPointNoOctagon = 0x40000;
+constexpr std::uint32_t kPointTemporary = 0x80000;     // of a nearly transparent sample
+constexpr std::uint32_t kPointIsolated = 0x100000;     // no computed point stands for it
 constexpr std::uint32_t kPointLayerIndex = 0x200000;
+constexpr std::uint32_t kPointFirstLevel = 0x400000;   // the coarsest quad-tree level bit
 
 // The fields both point kinds begin with.
 struct CAPoint {
