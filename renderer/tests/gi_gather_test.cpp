@@ -384,6 +384,22 @@ TEST_F(GIDenseTest, TheSamplesLightComesFromTheComputedPointOfItsCell) {
   theBufferGI.EvalAtShadingPoint(colour, &v, &found, false, nullptr);
   EXPECT_TRUE(found);
   EXPECT_EQ(colour[0], 1.0f);
+  // The light goes to the indirect sum through the ambient colour; a
+  // channel of 0 there counts as 1/256.
+  theBufferGI.settings.showSamples = 0;
+  GroupAttributes attributes{};
+  attributes.word[3] = 0;
+  attributes.word[4] = attributes.word[5] = 0.5f;
+  v.attributes = &attributes;
+  v.groupFlags = 0x1;
+  ASSERT_TRUE(AddAmbientGI(&v));
+  EXPECT_FLOAT_EQ(v.indirect[0], 0.6f * 256);
+  EXPECT_FLOAT_EQ(v.indirect[1], 1.2f);
+  v.indirect[0] = v.indirect[1] = v.indirect[2] = 0;
+  v.groupFlags = 0;
+  ASSERT_TRUE(AddAmbientGI(&v));
+  EXPECT_FLOAT_EQ(v.indirect[0], 0.6f);
+  theBufferGI.settings.showSamples = 1;
   ShaderVarsRec elsewhere = Sample(6, 6, &f);
   theBufferGI.EvalAtShadingPoint(colour, &elsewhere, &found, false, nullptr);
   EXPECT_TRUE(found);
