@@ -156,7 +156,7 @@ TEST_F(GIGatherTest, SamplesMergeIntoThePointOfTheirSurface) {
   EXPECT_NEAR(cell[0]->normal[2], -1, 1e-6);
 
   // Outside the grid nothing is stored; samples of a facet without a
-  // group are not part of the GI.
+  // group stay outside the GI.
   ShaderVarsRec far = Sample(-100, 4, &f);
   theBufferGI.Update(&far);
   Facet loose{};
