@@ -449,7 +449,9 @@ TEST_F(GIGatherTest, SlabsShareTheirBorderLinesAndCoverEveryRowOnce) {
       b.mLines[0][3] = nullptr;
     }
     b.InitSecondP(&w, true);
-    if (slabs > 0) EXPECT_EQ(window.top, previousBottom);
+    if (slabs > 0) {
+      EXPECT_EQ(window.top, previousBottom);
+    }
     EXPECT_LE(window.bottom, gGIWindow.bottom);
     b.InitSecondP(&w, false);
     EXPECT_EQ(window.left, 0);

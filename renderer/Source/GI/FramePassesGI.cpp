@@ -77,12 +77,15 @@ bool AllocateSlabGI(ShadeContext* c) {
   unsigned char** facets = c->FacetRows;
   const bool front = c->FrontFacetRows != facets, colour = c->ColorRows != facets;
   const bool transmission = c->TransmissionRows && c->TransmissionRows != facets;
-  if (!Relist(&c->FacetRows, rows) || (front && !Relist(&c->FrontFacetRows, rows)) ||
-      (colour && !Relist(&c->ColorRows, rows)) || (transmission && !Relist(&c->TransmissionRows, rows)))
-    return false;
+  // The lists that are the facet list itself follow it at once, so that a
+  // failure below leaves no list aiming at a released one.
+  if (!Relist(&c->FacetRows, rows)) return false;
   if (!front) c->FrontFacetRows = c->FacetRows;
   if (!colour) c->ColorRows = c->FacetRows;
   if (c->TransmissionRows && !transmission) c->TransmissionRows = c->FacetRows;
+  if ((front && !Relist(&c->FrontFacetRows, rows)) || (colour && !Relist(&c->ColorRows, rows)) ||
+      (transmission && !Relist(&c->TransmissionRows, rows)))
+    return false;
   c->FacetRowBytes = std::uint32_t(g.width) * 8;
   c->ColorRowBytes = std::uint32_t(g.width) * (s.DepthOutput ? 8 : 4);
   GILineBuffers lines = LinesOf(c, std::int32_t(rows));
