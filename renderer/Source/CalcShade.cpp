@@ -246,10 +246,7 @@ float CalcShade(ShaderVarsRec* v) {
   const bool layers = s.LayersOutput && !v->parent;
   if (Has(v->attributes->Bits(55), kOwnTransparency)) SetupVolumeTransparency(v);
   if (Has(f, kNoSpecularAmount)) w[39] = 0;
-  if (s.GIBufferActive) {
-    if (StageMissing(StageReady(GIShadeLookup))) return 0;
-    if (GIShadeLookup(v) == 0) return 0;
-  }
+  if (s.GIBufferActive && !AddAmbientGI(v)) return 0;
 
   // Every light is evaluated at the sample, the shadowing ones shadowed.
   const float opacityOnEntry = v->opacity;

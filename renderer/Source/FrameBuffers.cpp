@@ -264,7 +264,6 @@ void AllocateBuffers(ShadeContext& c) {
   if (!UEAborted()) BuildDeepScanList(c);
   if (!UEAborted()) {
     if (s.GIBufferActive) {
-      if (StageMissing(StageReady(AllocateSlabGI))) return;
       if (!AllocateSlabGI(&c)) {
         UEMemoryError(kRenderLoopTag, 7, 0, nullptr);
         return;

@@ -87,9 +87,6 @@ bool FrameStagesMissing() {
   bool ready = true;
   if (s.FlareCount > 0) ready = ready && StageReady(DrawFlares, ApplyForegroundFlares);
   if (s.LayersOutput) ready = ready && StageReady(AddSlab2Layers, WriteLayers, LayersWritePSD);
-  if (s.GIBufferActive)
-    ready = ready && StageReady(FirstPass2GI, SecondPass2GI, RestoreSlabGI, HideParticlesGI, HideRefractionGI,
-                                SetActLayerGI, EvalSlabGI);
   return StageMissing(ready);
 }
 
@@ -108,14 +105,17 @@ void RenderGISlab(ShadeContext& ctx, std::int32_t* f) {
   SecondPass2GI(&ctx, true);
   const bool layers = s.LayersOutput;
   s.LayersOutput = false;
+  // Refractive surfaces are hidden from the gather pass only for the
+  // secondary cache, which comes with a later stage.
+  const bool refraction = StageReady(HideRefractionGI);
   HideParticlesGI(true);
-  HideRefractionGI(true);
+  if (refraction) HideRefractionGI(true);
   s.GIBufferPass = true;
   ctx.vars.slabRect = ctx.SubpixelRect;
   RenderProcess(ctx);
   if (UEAborted()) return;
   s.GIBufferPass = false;
-  HideRefractionGI(false);
+  if (refraction) HideRefractionGI(false);
   HideParticlesGI(false);
   s.LayersOutput = layers;
   SecondPass2GI(&ctx, false);
@@ -145,7 +145,7 @@ void ShadeProcess(ShadeContext& ctx) {
     if (!UEAborted()) FirstPass(ctx, true);
     Layers(ctx, 0, true, true);
     if (!UEAborted()) {
-      if (s.GIBufferPass && !StageMissing(StageReady(SecondPass2GI))) SecondPass2GI(&ctx, true);
+      if (s.GIBufferPass) SecondPass2GI(&ctx, true);
       ShadeSlab(ctx, true, -1);
     }
     Layers(ctx, 0, false, true);

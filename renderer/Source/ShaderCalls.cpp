@@ -144,7 +144,6 @@ bool PrepareLighting(ShaderVarsRec* v, bool cameraSample) {
       if (StageMissing(StageReady(CalcShadeRayBuffer))) return false;
       CalcShadeRayBuffer(v);
     } else {
-      if (StageMissing(StageReady(AddAmbientGI))) return false;
       if (!AddAmbientGI(v)) return false;
     }
   }

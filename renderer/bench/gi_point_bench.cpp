@@ -6,14 +6,17 @@
 // Reported: CalcPt's points per second at 1 and 16 threads, its RMS error at
 // 256 rays, and the rays and time the brute-force estimate needs to reach
 // that error.  Goal: CalcPt at least twice as fast at equal error, and 16
-// threads at least 10 times one.
+// threads at least 10 times one.  And the dense evaluation of a slab of
+// the smallest sample area against 1,024-ray brute force per point.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "renderer/Source/CameraMain.h"
@@ -32,6 +35,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "base/fourcc.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/tests/ray_scene.h"
 
@@ -238,7 +242,114 @@ void BM_ReferenceAtEqualError(benchmark::State& state) {
   state.counters["calcpt_rms_error"] = target;
 }
 
+// The dense evaluation of a slab (sample area 1 x 1): a grid of cells over
+// the floor, one point each, every point computed by rays and averaged with
+// its neighbours, as EvalBuffer does it.  The peer is a brute-force estimate
+// of the same points with 1,024 cosine-weighted rays each.
+constexpr std::int32_t kGridSide = 24;
+
+// Fills the grid with fresh floor points from the grid's line store.
+std::vector<CRPoint*> FillGrid() {
+  Room& room = Build();
+  CBufferGI& b = theBufferGI;
+  CameraProjection& c = gRenderScene.camera.projection;
+  c.perspective = true;
+  c.focal = 320;
+  c.inverseFocal = 1.0 / 320;
+  gRenderScene.SubsampleCount = 1;
+  SetDataSize(1, false);
+  for (CRPoint** cells : b.mLines) ReleaseMemoryBlock(cells);
+  b.mLines.SetCapacity(0);
+  b.mLineStore.Destroy();
+  b.mNumCols = b.mNumLines = kGridSide;
+  b.mQuadSize = 2;
+  b.m1x1 = true;
+  b.mFirstLine = 0;
+  b.mWindow = gGIWindow = GIWindow{0, 0, kGridSide, kGridSide, kGridSide, kGridSide};
+  for (std::int32_t y = 0; y < kGridSide; ++y)
+    if (!b.Alloc1Line()) std::abort();
+  for (CThreadGI& t : b.mThreads) t.mOctagons.FreeAll();
+  std::vector<CRPoint*> points;
+  for (std::int32_t y = 0; y < kGridSide; ++y)
+    for (std::int32_t x = 0; x < kGridSide; ++x) {
+      auto* p = static_cast<CRPoint*>(b.mLineStore.Alloc(gPointSizes.point, y));
+      if (!p) std::abort();
+      std::memset(static_cast<void*>(p), 0, gPointSizes.point);
+      p->facet = room.floor;
+      p->position[0] = -2.5 + 5.0 * x / (kGridSide - 1);
+      p->position[1] = -2.5 + 5.0 * y / (kGridSide - 1);
+      p->position[2] = 5;
+      p->normal[2] = -1;
+      p->radius = 1000000;
+      b.mLines[std::uint32_t(y)][x] = p;
+      points.push_back(p);
+    }
+  return points;
+}
+
+// Brute-force red irradiance of the grid's points.
+const std::vector<double>& DenseReference() {
+  static std::vector<double> reference;
+  if (!reference.empty()) return reference;
+  const std::vector<CRPoint*> points = FillGrid();
+  reference.resize(points.size());
+#pragma omp parallel for num_threads(kMaxThreads) schedule(dynamic, 4)
+  for (std::int32_t i = 0; i < std::int32_t(points.size()); ++i)
+    reference[std::size_t(i)] = Reference(*points[std::size_t(i)], 1024, 4242u + std::uint32_t(i), omp_get_thread_num());
+  return reference;
+}
+
+void BM_DenseSlab(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const std::vector<double>& reference = DenseReference();
+  omp_set_num_threads(threads);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillGrid();
+    GILineBuffers lines{};
+    state.ResumeTiming();
+    if (!theBufferGI.EvalBuffer(&lines)) {
+      UEErrorRecord e;
+      UEGetError(&e);
+      state.SkipWithError(("the evaluation failed: " + Atlas::FourCCText(e.tag) + " " + std::to_string(e.code)).c_str());
+      break;
+    }
+  }
+  omp_set_num_threads(kMaxThreads);
+  // The grid holds the packed copies now.
+  double difference = 0, sum = 0;
+  std::int32_t n = 0;
+  for (std::int32_t y = 0; y < kGridSide; ++y)
+    for (std::int32_t x = 0; x < kGridSide; ++x) {
+      const CRPoint* p = theBufferGI.mLines[std::uint32_t(y)][x];
+      if (!IsPointLink(p)) continue;
+      difference += p->irradiance[0] - reference[std::size_t(y * kGridSide + x)];
+      sum += reference[std::size_t(y * kGridSide + x)];
+      ++n;
+    }
+  state.SetItemsProcessed(state.iterations() * kGridSide * kGridSide);
+  state.counters["mean_difference"] = n ? difference / std::max(sum, 1e-9) : 0;
+  state.counters["points"] = n;
+}
+
+void BM_DenseReference(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const std::vector<CRPoint*> points = FillGrid();
+  std::uint32_t run = 1;
+  for (auto _ : state) {
+    std::vector<double> out(points.size());
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 4)
+    for (std::int32_t i = 0; i < std::int32_t(points.size()); ++i)
+      out[std::size_t(i)] = Reference(*points[std::size_t(i)], 1024, run * 977u + std::uint32_t(i), omp_get_thread_num());
+    benchmark::DoNotOptimize(out.data());
+    ++run;
+  }
+  state.SetItemsProcessed(state.iterations() * kGridSide * kGridSide);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DenseSlab)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DenseReference)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CalcPt)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceAtEqualError)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

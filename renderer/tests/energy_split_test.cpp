@@ -129,7 +129,6 @@ TEST_F(EnergySplitTest, WholeSplits) {
       {"one column", 20, 10, 6, column},
       {"bright patch", 64, 32, 64, patch},
       {"wider than the blocks", 300, 90, 50, wide},
-      {"all black", 16, 8, 8, std::vector<float>(128, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,6 +170,23 @@ TEST_F(EnergySplitTest, WholeSplits) {
       EXPECT_GT(inPatch, c.n / 2);
     }
   }
+}
+
+TEST_F(EnergySplitTest, ABlackImageGivesNoRecord) {
+  const std::vector<float> black(16 * 8, 0.0f);
+  CEnergySplit split;
+  LRect rect;
+  SetLRect(&rect, 0, 0, 16, 8);
+  ASSERT_TRUE(split.SetImage(black.data(), rect));
+  CEnergyRegion* root = split.MakeRootRegion();
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(root->SetPointCount(8));
+  const auto points = Points(8, 16, 8);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    root->points[i] = EnergySample{points[i].first, points[i].second, 0, 0, -1, -1};
+  EXPECT_FALSE(split.SplitRegions());
+  EXPECT_EQ(split.OutputCount(), 0);
+  EXPECT_FALSE(UEAborted());
 }
 
 TEST_F(EnergySplitTest, PointsFollowTheShareOfEnergyBelowTheCut) {

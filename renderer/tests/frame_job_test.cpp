@@ -284,7 +284,12 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
   } cases[] = {
       {"GI off", 1, [](ByteWriter& w) { AddGISettings(w, false); }, "none"},
       {"GI on at a level without rays", 1, [](ByteWriter& w) { AddGISettings(w, true); }, "none"},
-      {"GI on", 3, [](ByteWriter& w) { AddGISettings(w, true); }, "CTRL 51"},
+      {"GI on", 3, [](ByteWriter& w) { AddGISettings(w, true); }, "none"},
+      {"GI on with secondary rays", 3,
+       [](ByteWriter& w) {
+         w.Text("cgil").BE32(1).BE32(16).BE32(8).Zeros(18 * 4).BE32(1).Zeros(4 * 4).BE32(0).BE32(0).BE32(0);
+       },
+       "CTRL 51"},
       {"GI on without rays or GI lights", 3,
        [](ByteWriter& w) { w.Text("cgil").BE32(1).Zeros(25 * 4).BE32(0).BE32(0).BE32(0); }, "none"},
       {"GI map slot with an unknown record", 1,

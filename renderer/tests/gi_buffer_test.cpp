@@ -27,41 +27,12 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "gi_cgil_builder.h"
 #include "renderer_fixture.h"
 
 namespace {
 
 constexpr std::uint32_t kEnd = 0x51554954;  // 'QUIT' after the records
-
-// The 26 values as the animation program writes them, with rays, sky
-// colour and reverse illumination on.
-struct CgilValues {
-  std::int32_t enabled = 1, rayCount = 100, secondaryRays = 50;
-  float coneAngle = 170;
-  std::int32_t sampleArea = 3;
-  float angleTolerance = 30, colorTolerance = 0.05f, detailsFactor = 0.5f;
-  std::int32_t showSamples = 0;
-  std::uint32_t samplesColor = 0x00FF0000;
-  std::int32_t skyEnabled = 1;
-  float skyIntensity = 1;
-  std::int32_t colorFrom = 1;
-  std::uint32_t skyColor = 0x00FFFFFF;
-  std::int32_t distanceEnabled = 0;
-  float distanceAmount = 0;
-  std::int32_t glossyEnabled = 0, glossyRays = 0;
-  float glossySky = 0, glossyReverse = 0, glossyAngleBias = 0;
-  std::int32_t reverseLevel = 1;
-  float reverseAccuracy = 1, diffuseBias = 1, luminanceBias = 1, saturation = 1;
-};
-
-void AddCgil(ByteWriter& w, const CgilValues& v) {
-  w.Text("cgil").BE32(v.enabled).BE32(v.rayCount).BE32(v.secondaryRays).F32(v.coneAngle).BE32(v.sampleArea);
-  w.F32(v.angleTolerance).F32(v.colorTolerance).F32(v.detailsFactor).BE32(v.showSamples).BE32(v.samplesColor);
-  w.BE32(v.skyEnabled).F32(v.skyIntensity).BE32(v.colorFrom).BE32(v.skyColor).BE32(v.distanceEnabled);
-  w.F32(v.distanceAmount).BE32(v.glossyEnabled).BE32(v.glossyRays).F32(v.glossySky).F32(v.glossyReverse);
-  w.F32(v.glossyAngleBias).BE32(v.reverseLevel).F32(v.reverseAccuracy).F32(v.diffuseBias);
-  w.F32(v.luminanceBias).F32(v.saturation);
-}
 
 class GIBufferTest : public RendererTest {
  protected:
@@ -129,7 +100,9 @@ TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
     std::function<void(CgilValues&)> change;
     std::function<bool(const GIBufferSettings&)> check;
     std::int32_t giLights = 0;
-    const char* error = "CTRL 51";  // armed, then stopped: the passes come later
+    // Armed, then stopped: these frames ask for secondary rays.
+    const char* error = "CTRL 51";
+    bool armed = false;  // GI stays on for the frame
   } cases[] = {
       {"cone angle 0", [](CgilValues& v) { v.coneAngle = 0; }, [](auto& s) { return s.coneAngle == 1; }},
       {"cone angle 200", [](CgilValues& v) { v.coneAngle = 200; }, [](auto& s) { return s.coneAngle == 176; }},
@@ -146,8 +119,8 @@ TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
       {"negative ray count", [](CgilValues& v) { v.rayCount = -4; }, [](auto& s) { return s.rayCount == 0; }},
       {"no rays and no GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0; },
        [](auto&) { return true; }, 0, "none"},
-      {"no rays with a GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0; },
-       [](auto& s) { return s.skyEnabled == 0 && s.reverseLevel == 0; }, 1},
+      {"no rays with a GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0, v.sampleArea = 0; },
+       [](auto& s) { return s.skyEnabled == 0 && s.reverseLevel == 0; }, 1, "none", true},
       {"rays without sky or reverse", [](CgilValues& v) { v.skyEnabled = 0, v.reverseLevel = 0; },
        [](auto&) { return true; }, 0, "none"},
       {"sky from a map that is missing", [](CgilValues& v) { v.colorFrom = 0; },
@@ -168,12 +141,41 @@ TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
         std::uint32_t(c.giLights));
     EXPECT_EQ(error, c.error);
     EXPECT_TRUE(c.check(theBufferGI.settings));
+    EXPECT_EQ(gRenderScene.GIBufferActive, c.armed);
+    EXPECT_EQ(gJoinTable != nullptr, c.armed);
+    EXPECT_TRUE(AtQuit());
+    Close();
     // Whether armed or not, the frame leaves nothing of the GI behind.
-    EXPECT_FALSE(gRenderScene.GIBufferActive);
+    DoneBufferGI();
     EXPECT_EQ(gJoinTable, nullptr);
+  }
+}
+
+// A frame renders its GI unless it asks for a stage that does not exist yet:
+// then it stops with the buffer armed and released.  (The quads of larger
+// sample areas have doubles in this program.)
+TEST_F(GIBufferTest, OnlyFramesWhoseStagesExistKeepTheirGI) {
+  struct Case {
+    std::int32_t sampleArea, secondaryRays;
+    const char* error;
+  } cases[] = {{0, 0, "none"}, {0, 128, "CTRL 51"}, {0, 1, "CTRL 51"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sampleArea << ", " << c.secondaryRays);
+    CgilValues v;
+    v.sampleArea = c.sampleArea;
+    v.secondaryRays = c.secondaryRays;
+    const std::string error = Read([&](ByteWriter& w) {
+      AddCgil(w, v);
+      w.BE32(0).BE32(0).BE32(0);
+    });
+    EXPECT_EQ(error, c.error);
+    const bool renders = std::string(c.error) == "none";
+    EXPECT_EQ(gRenderScene.GIBufferActive, renders);
+    EXPECT_EQ(gJoinTable != nullptr, renders);
     EXPECT_TRUE(AtQuit());
     Close();
     DoneBufferGI();
+    EXPECT_EQ(gJoinTable, nullptr);
   }
 }
 

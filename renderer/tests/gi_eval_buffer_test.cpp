@@ -1,7 +1,7 @@
 // The evaluation of a slab's GI grid: which points its corner pass
 // computes, the order of its later phases, cancels, its progress bar, and
-// results that do not depend on the number of threads.  The later phases
-// are doubles here that record their calls.
+// results that do not depend on the number of threads.  The quads, their
+// triangulation and the mesh repair are doubles here that record their calls.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -34,21 +34,19 @@ struct PhaseLog {
   bool failQuads = false;
   GILineBuffers* lines = nullptr;
   std::int32_t computedBeforeQuads = 0;
+  // Layer words the quads give points (the evaluation clears them first).
+  std::vector<std::pair<CAPoint*, std::uint32_t>> layers;
 };
 PhaseLog gLog;
 
 }  // namespace
 
-void ClearNewLineLayers(CBufferGI*) { gLog.calls.push_back("layers"); }
-bool AverageDense(CBufferGI*) {
-  gLog.calls.push_back("dense");
-  return true;
-}
 bool EvalQuad(CBufferGI*, std::int32_t x, std::int32_t y, std::int32_t border) {
 #pragma omp critical
   {
     gLog.quads.push_back({x, y});
     gLog.borders.push_back(border);
+    for (auto& [point, word] : gLog.layers) point->layers = word;
     if (gLog.lines) gLog.linesLent = gLog.lines->arrays[0][0] == nullptr;
   }
   return !gLog.failQuads;
@@ -58,11 +56,6 @@ bool ExecDelaunay(CBufferGI*, std::int32_t, std::int32_t) {
   gLog.calls.push_back("delaunay");
   return true;
 }
-// Two points share a layer when their layer words agree.
-std::int32_t SameLayerInCell(CBufferGI*, const CAPoint* p, std::int32_t, std::int32_t, const CAPoint* q, std::int32_t,
-                             std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-  return p->layers == q->layers ? 1 : 0;
-}
 bool FixREdges(CBufferGI*, const TVector<CellGI>& quads) {
   gLog.calls.push_back("edges " + std::to_string(quads.Count()));
   return true;
@@ -71,6 +64,18 @@ bool FixREdges(CBufferGI*, const TVector<CellGI>& quads) {
 namespace {
 
 constexpr std::uint32_t kSeveral = 0x1000;
+
+// Appends the point at the end of cell (x, y)'s list.
+void AppendToCell(std::int32_t x, std::int32_t y, CRPoint* p) {
+  CRPoint*& cell = theBufferGI.mLines[std::uint32_t(y)][x];
+  if (!IsPointLink(cell)) {
+    cell = p;
+    return;
+  }
+  CAPoint* a = cell;
+  while (IsPointLink(a->link)) a = a->link;
+  a->link = p;
+}
 
 class GIEvalBufferTest : public RendererTest {
  protected:
@@ -116,9 +121,7 @@ class GIEvalBufferTest : public RendererTest {
     p.position[2] = 10 + 0.02 * ((x * 7 + y * 13) % 5);
     p.normal[2] = -1;
     p.link = reinterpret_cast<CAPoint*>(1);
-    CAPoint** at = reinterpret_cast<CAPoint**>(&theBufferGI.mLines[std::uint32_t(y)][x]);
-    while (IsPointLink(*at)) at = &(*at)->link;
-    *at = &p;
+    AppendToCell(x, y, &p);
     return &p;
   }
   bool Computed(const CRPoint* p) const { return p->flags & kPointComputed; }
@@ -200,8 +203,7 @@ TEST_F(GIEvalBufferTest, AnEmptyGridRunsEveryPhaseAndGivesTheLinesBack) {
     EXPECT_EQ(gLog.borders[i], laterPass ? 1 : 0) << c.x << ", " << c.y;
   }
   for (int n : seen) EXPECT_EQ(n, 1);
-  std::vector<std::string> want = {"layers"};
-  want.insert(want.end(), 16, "delaunay");
+  std::vector<std::string> want(16, "delaunay");
   want.push_back("edges 16");
   EXPECT_EQ(gLog.calls, want);
 
@@ -210,7 +212,7 @@ TEST_F(GIEvalBufferTest, AnEmptyGridRunsEveryPhaseAndGivesTheLinesBack) {
   gLog = PhaseLog{};
   Grid(4, 4, 1);
   ASSERT_TRUE(theBufferGI.EvalBuffer(&lines.buffers));
-  EXPECT_EQ(gLog.calls, (std::vector<std::string>{"layers", "dense"}));
+  EXPECT_TRUE(gLog.calls.empty());
   EXPECT_TRUE(gLog.quads.empty());
 }
 
@@ -227,7 +229,7 @@ TEST_F(GIEvalBufferTest, ACancelDuringTheCornersStopsBeforeTheQuads) {
   EXPECT_FALSE(theBufferGI.EvalBuffer(&lines.buffers));
   EXPECT_TRUE(UEAborted());
   EXPECT_TRUE(gLog.quads.empty());
-  EXPECT_EQ(gLog.calls, std::vector<std::string>{"layers"});
+  EXPECT_TRUE(gLog.calls.empty());
   // The master thread's first cell reported progress; the callback's answer
   // stopped the rest.
   std::int32_t computed = 0;
@@ -240,8 +242,12 @@ TEST_F(GIEvalBufferTest, AFailedQuadStopsTheSlab) {
   gLog.failQuads = true;
   FrameLines lines(1);
   EXPECT_FALSE(theBufferGI.EvalBuffer(&lines.buffers));
-  EXPECT_EQ(gLog.calls, std::vector<std::string>{"layers"});
-  EXPECT_EQ(gLog.quads.size(), 4u);  // the first pass, then no more
+  EXPECT_TRUE(gLog.calls.empty());
+  // Quads of the first pass that other threads took before the failure
+  // showed may still run; none of a later pass does.
+  ASSERT_GE(gLog.quads.size(), 1u);
+  EXPECT_LE(gLog.quads.size(), 4u);
+  for (const CellGI& c : gLog.quads) EXPECT_TRUE(c.x % 4 == 0 && c.y % 4 == 0) << c.x << ", " << c.y;
 }
 
 // The corner points of a stepped surface narrow each other; with points
@@ -342,13 +348,15 @@ class GIPackingTest : public GIEvalBufferTest {
     Grid(5, 5, 2);
     for (int y = 0; y < 5; ++y) ASSERT_NE(theBufferGI.mLineStore.mLines.AppendNew(), nullptr);
   }
-  CRPoint* Stored(std::int32_t x, std::int32_t y, std::uint32_t flags, Facet* facet, std::uint32_t layers = 0) {
+  // Points take layer 1 in all four slots unless told otherwise.
+  CRPoint* Stored(std::int32_t x, std::int32_t y, std::uint32_t flags, Facet* facet, std::uint32_t layers = 0x01010101) {
     auto* p = static_cast<CRPoint*>(theBufferGI.mLineStore.Alloc(sizeof(CRPoint), y));
     EXPECT_NE(p, nullptr);
     *p = CRPoint{};
     p->flags = flags;
     p->facet = facet;
     p->layers = layers;
+    gLog.layers.emplace_back(p, layers);
     const double pixel = 10.0 / 320;
     p->position[0] = (x + 0.5) * pixel;
     p->position[1] = (y + 0.5) * pixel;
@@ -356,9 +364,7 @@ class GIPackingTest : public GIEvalBufferTest {
     p->normal[2] = -1;
     p->radius = 0.01f;
     p->link = nullptr;
-    CAPoint** at = reinterpret_cast<CAPoint**>(&theBufferGI.mLines[std::uint32_t(y)][x]);
-    while (IsPointLink(*at)) at = &(*at)->link;
-    *at = p;
+    AppendToCell(x, y, p);
     return p;
   }
   std::vector<CRPoint*> Cell(std::int32_t x, std::int32_t y) {
@@ -379,8 +385,8 @@ TEST_F(GIPackingTest, KeptPointsAreThoseWithLightOrWithoutAStandIn) {
   Stored(1, 1, kPointComputed, &floor_)->irradiance[0] = 0.3f;
   Stored(1, 1, 0, &floor_);
   // (3, 1): the only stand-in lies in another layer of the cell.
-  Stored(3, 1, kPointComputed, &floor_, 1);
-  Stored(3, 1, 0, &floor_, 2);
+  Stored(3, 1, kPointComputed, &floor_, 0x01010101);
+  Stored(3, 1, 0, &floor_, 0x02020202);
   // (1, 3): the stand-in is the quad corner above, (0, 2).
   Stored(0, 2, kPointComputed, &floor_);
   Stored(1, 3, 0, &floor_);

@@ -158,6 +158,7 @@ ControlJobFile ObjectJob(const std::string& folder, const std::vector<SceneObjec
   AddCamera(file.commands, frame.camera);
   AddLights(file.commands, frame.lights);
   AddBackground(file.commands, frame.background);
+  file.commands.Append(frame.effects);
   file.commands.BE32(static_cast<std::uint32_t>(objects.size()));
   for (std::size_t i = 0; i < objects.size(); ++i) {
     file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offsets[i])).BE32(2).BE32(0);

@@ -55,6 +55,7 @@ struct Frame {
   std::vector<LightFields> lights;
   BackgroundFields background;
   std::int32_t recursion = -1;  // RTRECURSION; -1 leaves the preference
+  std::vector<std::uint8_t> effects;  // records after the background ('cgil')
 };
 // Writes the objects to folder + "scene.fact" and returns the job, whose
 // frame goes to folder + "frame.png".

@@ -258,6 +258,7 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
 
 void CBufferGI::Destroy() {
   ResetLayerIndex();
+  ReleaseTemporary();
   mThreads.SetCapacity(0);
   mRayCells.FreeAll();
   for (CRPoint** cells : mLines) ReleaseMemoryBlock(cells);

@@ -4,6 +4,7 @@
 // current slab with its per-line storage, and the stores it hands records
 // out of.  One instance, theBufferGI, lives for the whole job; each frame
 // re-arms it and DoneBufferGI releases what the frame made.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -22,6 +23,7 @@ struct GroupRec;
 struct ShaderVarsRec;
 struct CRPoint;
 struct CellGI;
+struct GISlabWindows;
 
 // The 26 values of 'cgil' in their stored order; CheckSettingsGI clamps
 // them into their ranges.
@@ -98,6 +100,15 @@ class CBufferGI {
   CAllocatorGI mLineStore;
   GroupRec* mSkyGroup[3] = {};
   CCalcPhase mCalcPhase;
+  // Blocks of the nearly transparent samples' records: the evaluation
+  // unlinks those records, the blocks stay until the frame ends.
+  unsigned char* mTempBlocks = nullptr;
+  // Gather statistics: samples by coverage tenth, new points in the
+  // temporary blocks and in the lines.
+  std::uint32_t mCoverageClasses[11] = {};
+  std::uint32_t mNewPoints[2] = {};
+  // Bottom of the previous slab's gather window.
+  std::int32_t mPreviousBottom = 0;
 
   // Clamps the settings, switches off what cannot run and sets the glossy
   // flags; false when the frame's GI has nothing to do.
@@ -143,6 +154,23 @@ class CBufferGI {
   // of the current phase are done (from any thread).
   void BeginCalcPhase(std::int32_t share, std::int32_t items);
   void UpdateCalcPhase(std::int32_t n);
+  // Files a visible sample of the gather pass into its cell: merged into a
+  // point of the same surface, or as a new point at the cell's head.
+  void Update(ShaderVarsRec* sample);
+  // size bytes from the temporary blocks; null without memory.
+  void* AllocTemporary(std::uint32_t size);
+  void ReleaseTemporary();
+  // The slab's windows before its gather pass: set on the first slab, the
+  // grid shifted on later ones.  And the window of the gather (true) or
+  // the final pass.
+  void InitFirstP(GISlabWindows* w);
+  void InitSecondP(GISlabWindows* w, bool gather);
+  // The pass becomes current; its points move to the front of the cells
+  // of every line (all), or of the lines carried from the last slab.
+  void SetActLayer(std::int32_t id, bool all);
+  // The sample's indirect light (and glossy light when asked) from the
+  // evaluated grid; found when it is the samples colour of show samples.
+  void EvalAtShadingPoint(float colour[3], ShaderVarsRec* sample, bool* found, bool glossy, float* glossyOut);
   // Releases what the frame made (the sky groups go with DoneBufferGI).
   void Destroy();
   // The sky groups of the frame's 'cgil' slots.
@@ -154,6 +182,10 @@ class CBufferGI {
   bool HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y);
   std::int32_t PackLines();
   bool CopyKeptPoints();
+
+  // Threads of a parallel phase: they index their own state, so never more
+  // than there are states.
+  std::int32_t TeamSize() const;
 
  private:
   bool IsCorner(std::int32_t v) const;
@@ -190,12 +222,10 @@ std::int32_t GIMemoryError(std::int32_t code, std::int64_t size);
 extern GIWindow gGIWindow;
 
 // Adds or updates the irradiance point of the sample (GI buffer pass).
-LATER_STAGE void UpdateBufferGI(ShaderVarsRec* sample);
-// 0 when the GI buffer took the sample over (its shading ends there).
-LATER_STAGE std::int32_t GIShadeLookup(ShaderVarsRec* sample);
+void UpdateBufferGI(ShaderVarsRec* sample);
 // Adds the sample's indirect light from the buffer; false ends the sample's
-// shading.
-LATER_STAGE bool AddAmbientGI(ShaderVarsRec* sample);
+// shading (show samples painted it).
+bool AddAmbientGI(ShaderVarsRec* sample);
 // Keeps the sample's pixel and undisplaced normal in its thread's
 // displacement record, so that the points of a displaced group take the
 // normal of the pixel.

@@ -334,6 +334,8 @@ bool CEnergySplit::SplitRegions() {
   const std::int32_t n = root->pointCount;
   if (!Reserve(output_, outputCapacity_, std::max(n, 1))) return false;
   unit_ = n > 0 ? (Sum(root->rowSums, root->rect.height) + Sum(root->columnSums, root->rect.width)) * 0.5f / n : 0;
+  // A black image has no energy to share out: no region, no record.
+  if (!(unit_ > 0)) return false;
   while (CEnergyRegion* r = active_) {
     GetActiveImageRect(r);
     const LRect& q = r->rect;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSeveralPoints = 0x1000;
-constexpr std::uint32_t kTemporary = 0x80000;
 
 bool Live(const CAPoint* a) { return IsPointLink(a) && !(LoadFlags(a) & kPointRemoved); }
 
@@ -32,23 +30,30 @@ bool Push(TVector<CellGI>& list, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
+std::int32_t CBufferGI::TeamSize() const {
+  return std::max(1, std::min(omp_get_max_threads(), std::int32_t(mThreads.Count())));
+}
+
 bool CBufferGI::IsCorner(std::int32_t v) const { return m1x1 || v % mQuadSize == 0; }
 
 void CBufferGI::DropTemporaryPoints() {
   for (std::int32_t y = mFirstLine; y < mNumLines; ++y) {
     CRPoint** cells = mLines[std::uint32_t(y)];
     for (std::int32_t x = 0; x < mNumCols; ++x) {
-      CAPoint** at = reinterpret_cast<CAPoint**>(&cells[x]);
+      // The list is relinked through a head of the base type and stored
+      // back: a cell is a CRPoint*, never written as a CAPoint*.
+      CAPoint* head = cells[x];
+      CAPoint** at = &head;
       while (IsPointLink(*at)) {
-        if ((*at)->flags & kTemporary)
+        if ((*at)->flags & kPointTemporary)
           *at = (*at)->link;
         else
           at = &(*at)->link;
       }
-      CAPoint* head = cells[x];
-      if (IsPointLink(head) && (head->flags & kSeveralPoints)) {
+      cells[x] = static_cast<CRPoint*>(head);
+      if (IsPointLink(head) && (head->flags & kPointSeveral)) {
         std::int32_t passed = 0;
-        if (!IsPointLink(NextLive(head->link, &passed))) head->flags &= ~kSeveralPoints;
+        if (!IsPointLink(NextLive(head->link, &passed))) head->flags &= ~kPointSeveral;
       }
     }
   }
@@ -101,7 +106,7 @@ bool CBufferGI::CalcCorners(const TVector<CellGI>& corners) {
     return false;
   }
       jobs.Append(Job{static_cast<CRPoint*>(a), c, 0});
-      if (!(a->flags & kSeveralPoints)) break;
+      if (!(a->flags & kPointSeveral)) break;
     }
   }
   firstJob.Append(jobs.Count());
@@ -112,7 +117,9 @@ bool CBufferGI::CalcCorners(const TVector<CellGI>& corners) {
   // changing and the result does not follow the number of threads.
   const std::int32_t n = std::int32_t(jobs.Count());
   const float initialCells = 0.85f * float(mQuadSize);
-#pragma omp parallel for schedule(dynamic, 5)
+  // Threads index their own state: never more of them than states.
+  const std::int32_t team = TeamSize();
+#pragma omp parallel for schedule(dynamic, 5) num_threads(team)
   for (std::int32_t i = 0; i < n; ++i) {
     if (UEAborted()) continue;
     Job& job = jobs[std::uint32_t(i)];
@@ -140,7 +147,7 @@ bool CBufferGI::CalcCorners(const TVector<CellGI>& corners) {
   const std::function<float(const CRPoint*)> initialRadius = radiusOf;
 
   const std::int32_t cells = std::int32_t(corners.Count());
-#pragma omp parallel for schedule(dynamic, 5)
+#pragma omp parallel for schedule(dynamic, 5) num_threads(team)
   for (std::int32_t c = 0; c < cells; ++c) {
     if (UEAborted()) continue;
     const std::int32_t t = omp_get_thread_num();
@@ -166,7 +173,8 @@ bool CBufferGI::ProcessQuads(std::int32_t firstColumn, std::int32_t firstRow, st
       }
   const std::int32_t n = std::int32_t(quads.Count());
   std::atomic<bool> failed{false};
-#pragma omp parallel for schedule(dynamic, 1)
+  const std::int32_t team = TeamSize();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
   for (std::int32_t i = 0; i < n; ++i) {
     if (failed.load(std::memory_order_relaxed) || UEAborted()) continue;
     if (!EvalQuad(this, quads[std::uint32_t(i)].x, quads[std::uint32_t(i)].y, pass / 2))
@@ -194,7 +202,8 @@ bool CBufferGI::EvalQuads() {
         }
   const std::int32_t n = std::int32_t(corners.Count());
   BeginCalcPhase(10, n);
-#pragma omp parallel for schedule(dynamic, 5)
+  const std::int32_t team = TeamSize();
+#pragma omp parallel for schedule(dynamic, 5) num_threads(team)
   for (std::int32_t i = 0; i < n; ++i)
     if (!UEAborted()) ExecDelaunay(this, corners[std::uint32_t(i)].x, corners[std::uint32_t(i)].y);
   if (UEAborted()) return false;
@@ -205,7 +214,7 @@ bool CBufferGI::EvalQuads() {
 }
 
 bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
-  if (StageMissing(StageReady(ClearNewLineLayers, AverageDense, EvalQuad, ExecDelaunay, FixREdges, SameLayerInCell))) return false;
+  if (!m1x1 && StageMissing(StageReady(EvalQuad, ExecDelaunay, FixREdges))) return false;
   const std::int32_t frame = gRenderScene.camera.frameNumber;
   mSlabInFrame = frame == mLastFrame ? mSlabInFrame + 1 : 0;
   mLastFrame = frame;

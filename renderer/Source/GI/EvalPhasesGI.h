@@ -1,7 +1,8 @@
 #pragma once
 // The phases of a slab's GI evaluation that follow the grid points' rays:
 // the quads, their triangulation and mesh repair, and the dense averaging of
-// the smallest sample area.  Their stages are built later.
+// the smallest sample area.  The quads and the mesh repair come with later
+// stages.
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
@@ -17,9 +18,9 @@ struct CellGI {
 
 // Empties the layer slots of the slab's new lines before any point of
 // them is computed.
-LATER_STAGE void ClearNewLineLayers(CBufferGI* buffer);
+void ClearNewLineLayers(CBufferGI* buffer);
 // The averaging of the 1 x 1 sample area; false on cancel or without memory.
-LATER_STAGE bool AverageDense(CBufferGI* buffer);
+bool AverageDense(CBufferGI* buffer);
 // Evaluates the quad whose top-left cell is (x, y); border > 0 adds the
 // border points.  False stops the frame.
 LATER_STAGE bool EvalQuad(CBufferGI* buffer, std::int32_t x, std::int32_t y, std::int32_t border);
@@ -28,9 +29,10 @@ LATER_STAGE bool ExecDelaunay(CBufferGI* buffer, std::int32_t x, std::int32_t y)
 // Repairs the slab's mesh over the quad corners and runs the phases that
 // depend on it; false stops the frame.
 LATER_STAGE bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads);
-// 1 when P (in cell x, y) and Q (in cell qx, qy) lie in the same layer of
-// the cell's quad; the grid's last column and line and the quad size bound
-// the cells looked at.
-LATER_STAGE std::int32_t SameLayerInCell(CBufferGI* buffer, const CAPoint* p, std::int32_t x, std::int32_t y,
+// Whether the edge from P at grid position (x, y) to Q at (qx, qy) lies in
+// one layer of the cell of the given size that holds it: 1 the same layer,
+// -1 another or none, 0 when the edge spans more than one cell.  The third
+// position decides the side of an edge on a cell border.
+std::int32_t SameLayerInCell(CBufferGI* buffer, const CAPoint* p, std::int32_t x, std::int32_t y,
                                          const CAPoint* q, std::int32_t qx, std::int32_t qy, std::int32_t lastColumn,
                                          std::int32_t lastLine, std::int32_t quadSize);

@@ -10,7 +10,9 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/GroupOverrides.h"
+#include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/GI/SecondaryGI.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
@@ -122,8 +124,14 @@ void ReadBufferGI() {
   gRenderScene.rayTracerNeeded = true;
   gRenderScene.GIBufferActive = true;
   if (!b.InitTbl()) return;
-  // The passes that render a GI frame are not built yet: the frame stops
-  // here, with the buffer armed and released again.
+  // Larger sample areas need the quads and their mesh repair, secondary
+  // rays the secondary cache: such frames stop here until those stages
+  // exist, with the buffer armed and released again.
+  const bool quads = b.m1x1 || StageReady(EvalQuad, ExecDelaunay, FixREdges);
+  const bool secondary =
+      b.settings.secondaryRays == 0 ||
+      StageReady(MakeIrradCacheSource, AddGISecondaryPoint, ShadeGISecondary, HideRefractionGI);
+  if (quads && secondary) return;
   UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
   DoneBufferGI();
 }

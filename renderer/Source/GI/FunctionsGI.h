@@ -59,23 +59,26 @@ std::int32_t CalcSkyRT(RayRecord* ray, float colour[4]);
 
 struct ShadeContext;
 
-// The render loop's GI calls.  The slab calls come with the GI buffer; until
-// then GIBufferActive stays clear and the loop never reaches them.
-// Sizes the GI buffer's slab and allocates the context's slab rows; sets
-// SlabRowCount.  False on failure.
-LATER_STAGE bool AllocateSlabGI(ShadeContext* ctx);
+// The render loop's GI calls.
+// Every render thread's GI state for the frame; false after a report.
+bool InitArraysGI();
+// Builds the render threads' GI state, sizes the GI buffer's slab and
+// allocates the context's slab rows over the GI window; sets SlabRowCount.
+// False on failure (reported when not a plain shortage of memory).
+bool AllocateSlabGI(ShadeContext* ctx);
 // Evaluates the GI buffer for the slab after the GI buffer pass.
-LATER_STAGE bool EvalSlabGI(ShadeContext* ctx);
+bool EvalSlabGI(ShadeContext* ctx);
 // The context's rectangles become the GI buffer's next slab.
-LATER_STAGE void FirstPass2GI(ShadeContext* ctx);
+void FirstPass2GI(ShadeContext* ctx);
 // The context's window: the GI buffer's slab (gather) or the image slab.
-LATER_STAGE void SecondPass2GI(ShadeContext* ctx, bool gather);
+void SecondPass2GI(ShadeContext* ctx, bool gather);
 // The window the GI buffer stored, back on the context.
-LATER_STAGE void RestoreSlabGI(ShadeContext* ctx);
-LATER_STAGE std::int32_t HideParticlesGI(bool hide);
+void RestoreSlabGI(ShadeContext* ctx);
+// Marks the facets outside the GI for the gather pass; the number marked.
+std::int32_t HideParticlesGI(bool hide);
 LATER_STAGE std::int32_t HideRefractionGI(bool hide);
 // The layer becomes the GI buffer's active transparency layer.
-LATER_STAGE void SetActLayerGI(std::int32_t layer, bool all);
+void SetActLayerGI(std::int32_t layer, bool all);
 
 // The bands of the parallel shading pass: their number, and in `ends` a
 // memory-budget block (the caller releases it) of that many floats, each the

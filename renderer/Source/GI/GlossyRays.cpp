@@ -307,7 +307,7 @@ void CGlossyRays::SquareHDRI(const CRayInfo& ray) {
 
 void CGlossyRays::Result(float colour[3]) const {
   const bool hasSky = skyOn && Lit(skySum), hasRev = reverseOn && Lit(reverseSum);
-  if (!hasSky && !hasRev || !owner) return;
+  if ((!hasSky && !hasRev) || !owner) return;
   const float G = float(std::max(owner->glossyCount, 1));
   float S[3], R[3];
   for (int k = 0; k < 3; ++k) R[k] = reverseSum[k] / G;

@@ -6,7 +6,7 @@
 // for instead of being sampled.
 #include <cstdint>
 
-struct CRayArray;
+class CRayArray;
 struct CRayInfo;
 struct GIBufferSettings;
 struct GroupGlossyGI;

@@ -312,9 +312,19 @@ bool MakeRecords(const CRayArray* array, const EnvironmentMapGI* map, const TVec
       PlaneHammersley(k, n, rect.width, rect.height, &p.x, &p.y);
       p.energy = p.share = -1;
     }
-    if (!split.SplitRegions()) return false;
-    if (!OutRayInfo(array, map, std::int32_t(s), pixels[s], split.Output(), split.OutputCount(), records))
-      return false;
+    if (split.SplitRegions()) {
+      if (!OutRayInfo(array, map, std::int32_t(s), pixels[s], split.Output(), split.OutputCount(), records))
+        return false;
+      continue;
+    }
+    if (UEAborted()) return false;
+    // A black side has no energy to share: its rays look at the side's
+    // middle and bring no light.
+    TVector<EnergySample> dark;
+    if (!dark.SetCapacity(std::uint32_t(n))) return false;
+    const float w = 0.5f * float(rect.width), h = 0.5f * float(rect.height);
+    for (std::int32_t k = 0; k < n; ++k) dark.Append(EnergySample{w, h, w, h, 0, 0});
+    if (!OutRayInfo(array, map, std::int32_t(s), pixels[s], dark.Data(), n, records)) return false;
   }
   return true;
 }

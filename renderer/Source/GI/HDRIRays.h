@@ -11,7 +11,7 @@
 
 struct MapBuffer;
 struct CBufferGI;
-struct CRayArray;
+class CRayArray;
 struct CRayInfo;
 struct EnergySample;
 

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -15,12 +16,13 @@
 
 namespace {
 
-constexpr std::uint32_t kMeshMarked = 0x400;
-constexpr std::uint32_t kIsolated = 0x100000;
-constexpr std::uint32_t kPackedCopy = 0x20000;
-constexpr std::uint32_t kFirstLevelBit = 0x400000;
 
-bool Carries(const CAPoint* q) { return !(q->flags & kPointRemoved) && (q->flags & (kPointComputed | kMeshMarked)); }
+// Other threads mark the points of their rows isolated meanwhile: flags
+// are read and set atomically.
+bool Carries(const CAPoint* q) {
+  const std::uint32_t f = LoadFlags(q);
+  return !(f & kPointRemoved) && (f & (kPointComputed | kPointMeshMarked));
+}
 
 // Bytes of a point without its coverage bits, kept a multiple of 8.
 std::uint32_t CopySize() {
@@ -47,7 +49,10 @@ bool CBufferGI::HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y) {
         for (int k = 0; k < 3; ++k) n[k] = p->facet->plane[k];
       double along = 0, len = 0;
       for (int k = 0; k < 3; ++k) along += (d[k] = p->position[k] - q->position[k]) * n[k];
-      for (int k = 0; k < 3; ++k) len += (d[k] -= along * n[k]) * d[k];
+      for (int k = 0; k < 3; ++k) {
+        d[k] -= along * n[k];
+        len += d[k] * d[k];
+      }
       len = std::sqrt(len);
       if (len > 0) {
         const double step = CellWorldSize(p);
@@ -64,14 +69,14 @@ bool CBufferGI::HasSimilarComputed(CRPoint* p, std::int32_t x, std::int32_t y) {
   }
   if (settled) return true;
   std::int32_t s = mQuadSize, cx = s * (x / s), cy = s * (y / s);
-  for (std::uint32_t bit = kFirstLevelBit; s > 1; s /= 2, bit *= 2) {
+  for (std::uint32_t bit = kPointFirstLevel; s > 1; s /= 2, bit *= 2) {
     if (cx + s < x) cx += s;
     if (cy + s < y) cy += s;
     if (cy >= mNumLines || cx >= mNumCols) continue;
     bool hit = false;
     for (CAPoint* a = mLines[std::uint32_t(cy)][cx]; IsPointLink(a); a = a->link) {
       auto* q = static_cast<CRPoint*>(a);
-      if (q == p || !Carries(q) || (q->flags & bit)) continue;
+      if (q == p || !Carries(q) || (LoadFlags(q) & bit)) continue;
       if (JoinWeight(p, q) < 0.4) continue;
       if (SameLayerInCell(this, p, x, y, q, cx, cy, lastColumn, lastLine, mQuadSize) != 1) return false;
       hit = true;
@@ -95,7 +100,7 @@ std::int32_t CBufferGI::PackLines() {
         const bool similar = HasSimilarComputed(p, x, y);
         p->radius = radius;
         if (similar) continue;
-        p->flags |= kIsolated;
+        std::atomic_ref<std::uint32_t>(p->flags).fetch_or(kPointIsolated, std::memory_order_relaxed);
         p->irradiance[0] = p->irradiance[2] = 0;
         p->irradiance[1] = 1;
         ++isolated;
@@ -120,11 +125,12 @@ bool CBufferGI::CopyKeptPoints() {
     };
     for (std::int32_t x = 0; x < mNumCols; ++x) {
       CAPoint* list = cells[x];
-      CAPoint** tail = reinterpret_cast<CAPoint**>(&cells[x]);
-      *tail = nullptr;
+      cells[x] = nullptr;
+      CAPoint* kept = nullptr;  // the new list, stored back into the cell
+      CAPoint** tail = &kept;
       std::int32_t passed = 0;
       for (CAPoint* a = NextLive(list, &passed); a; a = NextLive(a->link, &passed)) {
-        if (!(a->flags & (kPointComputed | kMeshMarked | kIsolated))) continue;
+        if (!(a->flags & (kPointComputed | kPointMeshMarked | kPointIsolated))) continue;
         if (UEAborted()) return fail(x + 1);
         auto* copy = static_cast<CAPoint*>(mLineStore.Alloc(size, y));
         if (!copy) {
@@ -132,10 +138,11 @@ bool CBufferGI::CopyKeptPoints() {
           return fail(x + 1);
         }
         std::memcpy(copy, a, std::min<std::size_t>(size, gPointSizes.point ? gPointSizes.point : sizeof(CRPoint)));
-        copy->flags |= kPackedCopy;
+        copy->flags |= kPointPackedCopy;
         copy->link = nullptr;
         *tail = copy;
         tail = &copy->link;
+        cells[x] = static_cast<CRPoint*>(kept);
       }
     }
     // The old blocks go when `old` leaves the row.

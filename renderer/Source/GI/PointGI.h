@@ -9,7 +9,14 @@ struct COctagon;
 
 constexpr std::uint32_t kPointRemoved = 0x100;
 constexpr std::uint32_t kPointComputed = 0x200;
+constexpr std::uint32_t kPointMeshMarked = 0x400;      // receives its light from the mesh
+constexpr std::uint32_t kPointSeveral = 0x1000;        // its cell holds several points
+constexpr std::uint32_t kPointPackedCopy = 0x20000;    // a copy made by the packing
+constexpr std::uint32_t kPointNoOctagon = 0x40000;
+constexpr std::uint32_t kPointTemporary = 0x80000;     // of a nearly transparent sample
+constexpr std::uint32_t kPointIsolated = 0x100000;     // no computed point stands for it
 constexpr std::uint32_t kPointLayerIndex = 0x200000;
+constexpr std::uint32_t kPointFirstLevel = 0x400000;   // the coarsest quad-tree level bit
 
 // The fields both point kinds begin with.
 struct CAPoint {
@@ -80,3 +87,24 @@ void BumpLgt(const CRPoint* p, const float* shadingNormal, float out[3], float* 
 // between their view directions: 0 at 15 degrees or more, 1 within 2
 // degrees, linear in the cosine between.
 float GlossyDotWeight(double cosine);
+
+struct GICellTest;
+struct ShaderVarsRec;
+
+// The best point of a cell list for the query point (its position, normal
+// and radius): the candidate of the largest join weight, at least the
+// weight passed in (a later equal one wins), with every bit of `mask` set
+// and, when the test asks for a layer, in that layer toward its cell.  An
+// entry on the query's facet ends the search.  A removed entry stands for
+// the live point before it.  The weight and the entry matched come back.
+CRPoint* Lookup(const CRPoint* query, CAPoint* list, double* weight, const GICellTest* test, CAPoint** entry,
+                std::uint32_t mask);
+// The same for a sample's facet, position and normal, by the candidates'
+// radii alone: entries whose flags hold all of `mask` exactly when `wanted`
+// says; ties keep the earlier candidate.
+CRPoint* Lookup(CAPoint* list, double* weight, CAPoint** entry, Facet* facet, const double position[3],
+                const float normal[3], std::uint32_t mask, bool wanted);
+// The coverage bits a sample adds to a cell.  The frame keeps no per-pixel
+// coverage masks, so every sample counts as one bit.
+std::int32_t NumVisBits(const ShaderVarsRec* sample);
+std::int32_t AddVisBits(const ShaderVarsRec* sample, std::uint8_t* bits);

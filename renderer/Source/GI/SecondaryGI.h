@@ -10,3 +10,7 @@ struct ShaderVarsRec;
 LATER_STAGE void AddGISecondaryPoint(ShaderVarsRec* sample);
 // The point's colour from the secondary GI cache.
 LATER_STAGE void ShadeGISecondary(ShaderVarsRec* sample);
+// Keeps the sample as a source of the secondary GI cache; lastLines when
+// its grid line reaches the next slab.
+struct CRPoint;
+LATER_STAGE void MakeIrradCacheSource(ShaderVarsRec* sample, bool lastLines);

@@ -1,0 +1,117 @@
+// The indirect light of a shading sample: the computed point of its grid
+// cell that stands for its surface, else a point computed on the spot.
+// Runs on every render thread at once; only the thread's own state and a
+// point on the stack are written.
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/GI/PointGI.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RayTracer/RayTracer.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
+
+namespace {
+
+constexpr std::size_t kPointBytes = 256;
+
+bool Lit(const CRPoint* p) {
+  return p && (p->flags & (kPointComputed | kPointMeshMarked)) && !(p->flags & kPointIsolated);
+}
+
+std::int32_t FloorCell(double v) { return std::int32_t(v < 0 ? v - 0.999999999 : v); }
+
+}  // namespace
+
+void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* found, bool glossy, float* glossyOut) {
+  *found = false;
+  std::fill(colour, colour + 3, 0.0f);
+  if (glossyOut) std::fill(glossyOut, glossyOut + 3, 0.0f);
+  const std::uint32_t t = v->threadIndex;
+  if (t >= mThreads.Count()) return;
+  CThreadGI& th = mThreads[t];
+  ++th.mStatistics[0];
+  if (UEAborted() || !(v->opacity > 0.003921569f) || !v->facet) return;
+  const std::int32_t mode = GetShaderShadeModeRT(v);
+  if (mode == kShadeAllKinds) return;
+  // Points seen through reflections and refractions come from the
+  // secondary cache, which no frame has yet.
+  if (mode == kShadeReflection || mode == kShadeRefraction) return;
+  th.mShadeWeight = 1;
+  if (!RaysActive(false)) return;
+  if (!(mGlossySky || mGlossyReverse || mGlossyLights)) glossy = false;
+
+  alignas(CRPoint) unsigned char storage[kPointBytes] = {};
+  auto* p = reinterpret_cast<CRPoint*>(storage);
+  p->flags = std::uint32_t(mPassId) & 0xFF;
+  p->facet = v->facet;
+  std::memcpy(p->position, v->position, sizeof p->position);
+  std::memcpy(p->normal, v->baseNormal, sizeof p->normal);
+  std::memcpy(p->lightDirection, v->view, sizeof p->lightDirection);
+  p->radius = 1000000;
+  const float dot = v->normal[0] * v->baseNormal[0] + v->normal[1] * v->baseNormal[1] + v->normal[2] * v->baseNormal[2];
+  const float* shading = dot < 0.999f ? v->normal : nullptr;
+  ++th.mStatistics[1];
+
+  const std::int32_t o = std::max(1, gRenderScene.SubsampleCount);
+  const double column = (double(v->sampleX) - gGIWindow.left) / o;
+  double row = (double(v->sampleY) - gGIWindow.top) / o;
+  if (mFirstLine != 0) row += mRowOffset - mRowOffset0;
+  const std::int32_t x = FloorCell(column), y = FloorCell(row);
+  const bool inGrid = x >= 0 && x < mNumCols && y >= 0 && y < mNumLines && y < std::int32_t(mLines.Count());
+  const CRPoint* best = nullptr;
+  if (inGrid) {
+    double weight = 0.5;
+    best = Lookup(p, mLines[std::uint32_t(y)][x], &weight, nullptr, nullptr, 0);
+  }
+  if (settings.showSamples && best && (best->flags & kPointComputed) && !(best->flags & kPointIsolated)) {
+    *found = true;
+    std::copy(mSamplesColor, mSamplesColor + 3, colour);
+    return;
+  }
+  if (Lit(best)) {
+    ++th.mStatistics[12];
+    BumpLgt(best, shading, colour, glossy && glossyOut ? glossyOut : nullptr);
+    return;
+  }
+  // Nothing in the cell stands for the sample: its light is computed here.
+  ++th.mStatistics[6];
+  if (settings.showSamples) {
+    *found = true;
+    colour[2] = 1;
+    return;
+  }
+  p->flags |= kPointNoOctagon;
+  CalcPt(p, true, std::int32_t(t));
+  BumpLgt(p, shading, colour, glossy && glossyOut ? glossyOut : nullptr);
+}
+
+bool AddAmbientGI(ShaderVarsRec* v) {
+  CBufferGI& b = theBufferGI;
+  if (!v->facet || !v->attributes) return true;
+  const bool glossyLights = gGILightsGlossy[0] || gGILightsGlossy[1];
+  if (v->transmission[0] == 1 && v->transmission[1] == 1 && v->transmission[2] == 1 && !glossyLights) return true;
+  // Glossy light needs the groups' glossy settings, which no frame carries
+  // yet: only the irradiance is added.
+  float irradiance[3], glossy[3];
+  bool found = false;
+  b.EvalAtShadingPoint(irradiance, v, &found, true, glossy);
+  if (found) {
+    std::copy(irradiance, irradiance + 3, v->colour);
+    return false;
+  }
+  // The light goes to the indirect sum, which the shading adds to the
+  // direct light through the ambient colour when the surface has one: so
+  // it is divided by that colour here, never by less than 1/256 (a
+  // channel of 0 would give infinity).
+  const float* w = v->attributes->word;
+  const bool ambientColour = (v->groupFlags & 0x1) != 0;
+  for (int k = 0; k < 3; ++k)
+    v->indirect[k] += ambientColour ? irradiance[k] / std::max(w[3 + k], 1.0f / 256) : irradiance[k];
+  return true;
+}

@@ -1,0 +1,140 @@
+// GI frames rendered in-process: a box of white walls with a red wall on
+// the left and a green one on the right, lit by a point light; the GI adds
+// the light the walls bounce, coloured by the walls it comes from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gi_cgil_builder.h"
+#include "glass_scene.h"
+#include "job_record_fixture.h"
+#include "lit_scene.h"
+#include "png_golden.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/HostRecord.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+class GIFramesTest : public JobFolderTest {
+ protected:
+  // Renders the box, with the 'cgil' record when given; the RGBA pixels
+  // (empty when the frame was not written) and the job's error.
+  std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0) {
+    if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
+    using glass_scene::Quad;
+    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0};
+    const float a = 1, z0 = 1.2f, z1 = 4;
+    const GATRRecord matte = glass_scene::Material();
+    // Eye space: y down, so the floor lies at y = 1.
+    const std::vector<glass_scene::SceneObject> objects = {
+        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), matte, 0},      // floor
+        {Quad({{{-a, -a, z0}, {-a, -a, z1}, {a, -a, z1}, {a, -a, z0}}}, white), matte, 0},  // ceiling
+        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, white), matte, 0},    // back
+        {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
+        {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right
+    };
+    glass_scene::Frame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.camera.scale = frame.camera.scale2 = 40;
+    frame.lights = {lit_scene::PointLight(0, -0.8, 2.6, 30)};
+    if (gi) {
+      ByteWriter w;
+      AddCgil(w, *gi);
+      w.BE32(0).BE32(0).BE32(0);
+      frame.effects = w.Bytes();
+    }
+    WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
+    EXPECT_EQ(CameraMain(record_.data()), 1);
+    *error = JobError();
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height) || width != kWidth || height != kHeight)
+      rgba.clear();
+    return rgba;
+  }
+  static CgilValues Bounce() {
+    CgilValues v;
+    v.rayCount = 48;
+    v.secondaryRays = 0;
+    v.sampleArea = 0;
+    v.skyEnabled = 0;
+    v.reverseLevel = 1;
+    return v;
+  }
+  // The mean of channel c over the rectangle of the picture.
+  static double Mean(const std::vector<std::uint8_t>& p, int c, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += p[4 * (std::size_t(y) * kWidth + std::size_t(x)) + std::size_t(c)];
+    return sum / ((x1 - x0) * (y1 - y0));
+  }
+};
+
+TEST_F(GIFramesTest, TheWallsColourTheFloorBesideThem) {
+  std::string error;
+  const std::vector<std::uint8_t> plain = Render(nullptr, &error);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(plain.empty());
+  const CgilValues gi = Bounce();
+  const std::vector<std::uint8_t> lit = Render(&gi, &error);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(lit.empty());
+  EXPECT_TRUE(MatchesGoldenRGBA("gi_box", lit, kWidth, kHeight, 2));
+  // Bounced light only adds.
+  int darker = 0;
+  for (std::size_t i = 0; i < lit.size(); ++i)
+    if (i % 4 != 3 && lit[i] + 2 < plain[i]) ++darker;
+  EXPECT_EQ(darker, 0);
+  // The light the GI added to the floor beside each wall takes the wall's
+  // colour; the floor is the picture's lowest rows.
+  std::vector<std::uint8_t> added(lit.size());
+  for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
+  const int y0 = kHeight - 8, y1 = kHeight - 2;
+  const double leftR = Mean(added, 0, 4, y0, 14, y1), leftG = Mean(added, 1, 4, y0, 14, y1);
+  const double rightR = Mean(added, 0, kWidth - 14, y0, kWidth - 4, y1);
+  const double rightG = Mean(added, 1, kWidth - 14, y0, kWidth - 4, y1);
+  EXPECT_GT(leftR + leftG, 3) << "no bounced light on the floor";
+  EXPECT_GE(leftR, 1.5 * leftG);
+  EXPECT_GE(rightG, 1.5 * rightR);
+  // Towards the middle the two colours balance.
+  const double midR = Mean(added, 0, kWidth / 2 - 4, y0, kWidth / 2 + 4, y1);
+  const double midG = Mean(added, 1, kWidth / 2 - 4, y0, kWidth / 2 + 4, y1);
+  EXPECT_LT(midR / std::max(midG, 0.5), leftR / std::max(leftG, 0.5));
+  EXPECT_LT(midG / std::max(midR, 0.5), rightG / std::max(rightR, 0.5));
+}
+
+TEST_F(GIFramesTest, OneThreadAndSixteenGiveTheSameBytes) {
+  const CgilValues gi = Bounce();
+  std::string error;
+  const std::vector<std::uint8_t> one = Render(&gi, &error, 1);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(theBufferGI.mSlabInFrame, 0);  // the whole frame in one slab
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Render(&gi, &error, 16), one) << "16 threads, run " << run;
+    EXPECT_EQ(error, "none");
+  }
+}
+
+TEST_F(GIFramesTest, FramesThatNeedLaterStagesStopAndKeepTheirControlFile) {
+  // (Larger sample areas stop the same way in the product; the quads have
+  // doubles in this program.)
+  for (const std::int32_t secondary : {128, 1}) {
+    CgilValues gi = Bounce();
+    gi.secondaryRays = secondary;
+    std::string error;
+    Render(&gi, &error);
+    EXPECT_EQ(error, "CTRL 51");
+    EXPECT_TRUE(std::filesystem::exists(job_ + "job.ccn"));
+  }
+}
+
+}  // namespace
