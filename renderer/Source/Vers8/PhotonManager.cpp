@@ -121,7 +121,7 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
   if (!mLights.Append(std::move(entry))) return false;
   light->photonMapIndex = static_cast<std::int32_t>(mLights.Count() - 1);
   mPhotonMapsUsed = true;
-  mPhotonMode = (flags & kPhotonMode2) ? 2 : (flags & kPhotonMode3) ? 3 : 1;
+  TakeMode(flags);
   if (flags & kPhotonBaked) ++mBakedCount;
   return true;
 }

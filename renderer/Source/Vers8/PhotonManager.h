@@ -44,6 +44,8 @@ class CPhotonManager : public PhotonMap {
   std::int32_t IsHiddenGroup(const GroupRec* group) const;
 
   std::int32_t PhotonMode() const { return mPhotonMode; }
+  // The frame's photon mode from a 'PHMP' record's flags (the last record read wins).
+  void TakeMode(std::int32_t flags) { mPhotonMode = (flags & kPhotonMode2) ? 2 : (flags & kPhotonMode3) ? 3 : 1; }
   std::int32_t BakedCount() const { return mBakedCount; }
   bool ErrorReported() const { return mErrorReported != 0; }
   bool PhotonMapsUsed() const { return mPhotonMapsUsed; }

@@ -129,10 +129,15 @@ void StartStatus(const char* title, std::int32_t end) {
 
 }  // namespace
 
+PhotonMap::~PhotonMap() {
+  mBlocks.Abandon();
+  mLights.Abandon();
+}
+
 void PhotonMap::Init() {
-  mBlocks.FreeAll();
+  mBlocks.Abandon();
   mStored = 0;
-  mLights.SetCapacity(0);
+  mLights.Abandon();
   FillDirectionTables();
 }
 

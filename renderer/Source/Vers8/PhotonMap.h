@@ -12,7 +12,14 @@
 
 class PhotonMap {
  public:
+  PhotonMap() = default;
+  // The blocks come from the frame's memory, which the frame's sweep takes
+  // back; a map ends its frame with Finish.
+  ~PhotonMap();
+  PhotonMap(const PhotonMap&) = delete;
+  PhotonMap& operator=(const PhotonMap&) = delete;
   // Empties the map and its light table and fills the direction tables.
+  // What an earlier frame held went with that frame's memory.
   void Init();
   // Releases the photons and the light table with its files and search blocks.
   void Finish();

@@ -204,6 +204,14 @@ void CPhotonDistVec::IrradDbl(float fb[6]) const {
   for (int c = 0; c < 6; ++c) fb[c] /= divisor;
 }
 
+bool CPhotonDistBlock::CopyFrom(const CPhotonDistBlock& o) {
+  if (!lists.CopyFrom(o.lists)) return false;
+  hasSecondNormal = o.hasSecondNormal;
+  std::copy(o.normal, o.normal + 3, normal);
+  std::copy(o.secondNormal, o.secondNormal + 3, secondNormal);
+  return true;
+}
+
 void CPhotonDistBlock::Setup(const float n[3], const float* second, const float* marker, bool markerIsColour) {
   Unit(n, normal);
   hasSecondNormal = second != nullptr;

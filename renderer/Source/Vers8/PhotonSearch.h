@@ -66,6 +66,8 @@ class CPhotonDistVec {
 // A render thread's search state for one light: list 0 (lookup radius 1)
 // and list 1 (lookup radius 2) with the query normals.
 struct CPhotonDistBlock {
+  // A copy with lists of its own.
+  bool CopyFrom(const CPhotonDistBlock& other);
   // Stores the normals at unit length and the marker into both lists.
   void Setup(const float normal[3], const float* secondNormal, const float* twoSided, bool markerIsColour);
   // The list a photon goes to: list 0 for first-hit photons and whenever
