@@ -574,7 +574,11 @@ TEST_F(FrameRecordTest, PhotonMapRecords) {
     Open(LightBytes({l, NormalLight(7)}));
     ReadLights();
     EXPECT_EQ(ErrorId(), c.id);
-    if (std::string(c.id) != "none") continue;
+    // A refused record makes no entry: nothing of the next records is taken as settings.
+    if (std::string(c.id) != "none") {
+      EXPECT_EQ(thePhotonManager.Lights().Count(), 0u);
+      continue;
+    }
     EXPECT_TRUE(AllRead());
     ASSERT_EQ(thePhotonManager.Lights().Count(), 1u);
     const PhotonLightEntry& e = thePhotonManager.Lights()[0];

@@ -228,9 +228,9 @@ TEST_F(PhotonMapTest, StoringFromSixteenThreadsKeepsEveryPhoton) {
 
 TEST(ProgressTickTest, ShowsChangesOnlyAndNothingForAnEmptyLoop) {
   UEInitialize();
-  ProgressCounter empty{100, 0, 0, 0};
+  ProgressCounter empty{100, 7, 0, 0};
   EXPECT_TRUE(ProgressTick(&empty));
-  EXPECT_EQ(empty.lastShown, 0u);
+  EXPECT_EQ(empty.lastShown, 7u);
   ProgressCounter c{100, 0, 1000, 0};
   c.current = 5;
   EXPECT_TRUE(ProgressTick(&c));

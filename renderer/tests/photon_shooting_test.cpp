@@ -40,6 +40,7 @@ class PhotonShootingTest : public RayTracerTest {
   void TearDown() override {
     FinishPhotonManager();
     FinishThreads();
+    omp_set_num_threads(1);
     theRayFrame = RayTracerFrame{};
     scene_.reset();
     RayTracerTest::TearDown();
