@@ -72,16 +72,17 @@ struct Found {
   bool operator<(const Found& o) const { return std::tie(d2, photon) < std::tie(o.d2, o.photon); }
 };
 
-std::vector<Found> BruteForce(PhotonMap& map, std::uint32_t light, std::uint32_t listIndex, const float q[3],
-                              const float n[3], float M, bool raw) {
-  const CPhotonDistBlock& b = map.Lights()[light].blocks[0];
-  const CPhotonDistVec& list = b.lists[listIndex];
-  std::vector<Found> all;
+// The accepted photons of every light's two lists, as the search rules
+// say, from every photon: lists[2 * light + list].
+std::vector<std::vector<Found>> BruteForce(PhotonMap& map, const float q[3], float M, bool raw) {
+  std::vector<std::vector<Found>> lists(2 * map.Lights().Count());
   for (std::uint32_t i = 1; i <= map.Stored(); ++i) {
     const PhotonRec& p = map.Photon(i);
-    if (PhotonLight(p) != light) continue;
-    const bool toList0 = PhotonFirstHit(p) || b.lists[0].radius >= b.lists[1].radius;
-    if (toList0 != (listIndex == 0)) continue;
+    const std::uint32_t light = PhotonLight(p);
+    const CPhotonDistBlock& b = map.Lights()[light].blocks[0];
+    const float* n = b.normal;
+    const std::uint32_t listIndex = PhotonFirstHit(p) || b.lists[0].radius >= b.lists[1].radius ? 0 : 1;
+    const CPhotonDistVec& list = b.lists[listIndex];
     const float d[3] = {p.position[0] - q[0], p.position[1] - q[1], p.position[2] - q[2]};
     float d2 = Dot(d, d);
     if (d2 >= M || d2 >= list.radius2) continue;
@@ -107,12 +108,15 @@ std::vector<Found> BruteForce(PhotonMap& map, std::uint32_t light, std::uint32_t
       }
       if (back) w = -w;
     }
-    all.push_back({&p, d2, w});
+    lists[2 * light + listIndex].push_back({&p, d2, w});
   }
-  std::sort(all.begin(), all.end());
-  const std::size_t keep = std::size_t(std::max(0, list.size - 1));
-  if (all.size() > keep) all.resize(keep);
-  return all;
+  for (std::uint32_t k = 0; k < lists.size(); ++k) {
+    std::sort(lists[k].begin(), lists[k].end());
+    const CPhotonDistVec& list = map.Lights()[k / 2].blocks[0].lists[k % 2];
+    const std::size_t keep = std::size_t(std::max(0, list.size - 1));
+    if (lists[k].size() > keep) lists[k].resize(keep);
+  }
+  return lists;
 }
 
 std::vector<Found> Listed(const CPhotonDistVec& list) {
@@ -154,10 +158,11 @@ TEST_F(PhotonSearchTest, BothSearchesFindTheNearestAcceptedPhotonsOfBruteForce) 
     } else {
       map_.locate_photons(1, q, M, 0);
     }
+    const std::vector<std::vector<Found>> all = BruteForce(map_, q, M, raw);
     for (std::uint32_t light = 0; light < 2; ++light) {
       for (std::uint32_t l = 0; l < 2; ++l) {
         const CPhotonDistVec& list = map_.Lights()[light].blocks[0].lists[l];
-        const std::vector<Found> expect = BruteForce(map_, light, l, q, map_.Lights()[light].blocks[0].normal, M, raw);
+        const std::vector<Found>& expect = all[2 * light + l];
         const std::vector<Found> got = Listed(list);
         ASSERT_EQ(got.size(), expect.size()) << "query " << query << " light " << light << " list " << l;
         for (std::size_t i = 0; i < got.size(); ++i) {
