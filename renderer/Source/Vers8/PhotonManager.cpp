@@ -257,9 +257,9 @@ bool CPhotonManager::IrradGet(const ShaderVarsRec* P, const LightRec* L, float c
   const float* second = b.hasSecondNormal ? b.secondNormal : nullptr;
   for (std::uint32_t l = 0; l < 2; ++l) {
     if (b.lists[l].found < 1) continue;
-    float part[3];
-    b.lists[l].IrradGet(b.normal, second, part);
-    for (int k = 0; k < 3; ++k) c[k] += part[k];
+    float share[3];
+    b.lists[l].IrradGet(b.normal, second, share);
+    for (int k = 0; k < 3; ++k) c[k] += share[k];
   }
   if (!(std::max({c[0], c[1], c[2]}) > 0)) return false;
   for (int k = 0; k < 3; ++k) c[k] *= L->intensity;
