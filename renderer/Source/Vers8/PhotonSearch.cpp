@@ -33,9 +33,15 @@ CPhotonDistVec::CPhotonDistVec(CPhotonDistVec&& o) noexcept { *this = std::move(
 CPhotonDistVec& CPhotonDistVec::operator=(CPhotonDistVec&& o) noexcept {
   if (this == &o) return *this;
   if (entries) TVectorAllocator().release(entries);
+  TakeSettings(o);
   entries = std::exchange(o.entries, nullptr);
-  size = std::exchange(o.size, 0);
-  capacity = std::exchange(o.capacity, 0);
+  o.size = o.capacity = 0;
+  return *this;
+}
+
+void CPhotonDistVec::TakeSettings(const CPhotonDistVec& o) {
+  size = o.size;
+  capacity = o.capacity;
   found = o.found;
   sorted = o.sorted;
   expected = o.expected;
@@ -44,7 +50,6 @@ CPhotonDistVec& CPhotonDistVec::operator=(CPhotonDistVec&& o) noexcept {
   secondSize = o.secondSize;
   twoSided = o.twoSided;
   markerIsColour = o.markerIsColour;
-  return *this;
 }
 
 bool CPhotonDistVec::CopyFrom(const CPhotonDistVec& o) {
@@ -56,16 +61,7 @@ bool CPhotonDistVec::CopyFrom(const CPhotonDistVec& o) {
   }
   if (entries) TVectorAllocator().release(entries);
   entries = buffer;
-  size = o.size;
-  capacity = o.capacity;
-  found = o.found;
-  sorted = o.sorted;
-  expected = o.expected;
-  radius = o.radius;
-  radius2 = o.radius2;
-  secondSize = o.secondSize;
-  twoSided = o.twoSided;
-  markerIsColour = o.markerIsColour;
+  TakeSettings(o);
   return true;
 }
 

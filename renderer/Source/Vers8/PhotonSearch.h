@@ -58,6 +58,8 @@ class CPhotonDistVec {
   bool markerIsColour = false;
 
  private:
+  // Every field but the entry buffer.
+  void TakeSettings(const CPhotonDistVec& other);
   // The radius squared and ratio of the estimate: the farthest kept distance
   // once the list filled up, else the list's own radius.
   void EstimateRadius(float* r2, float* ratio) const;
