@@ -25,18 +25,7 @@ class PhotonFramesTest : public JobFolderTest {
  protected:
   std::vector<std::uint8_t> Render(std::int32_t flags, std::int32_t threads, std::string* error) {
     HostRecordSet32(kHRThreadCount, threads);
-    LightFields light = lit_scene::Light(2, 0, 0, -1, 6);
-    ByteWriter fields;
-    fields.BE16(0);  // the short of the ray-traced shadow flag
-    light.fields = fields.Bytes();
-    ByteWriter phmp;
-    // Flags, 10^6 photons (in thousands), near distance 3 (the light stands
-    // 2.5 above the ground), no bounce, energy bias 0, lookup radii 0.1.
-    phmp.BE32(static_cast<std::uint32_t>(flags)).F32(1000).F32(3).BE32(0).F32(0).F32(0.1f).F32(0.1f);
-    if (flags & 0x10) phmp.BE32(0);
-    ByteWriter ext;
-    ext.Text("PHMP").BE32(static_cast<std::uint32_t>(phmp.Bytes().size())).Append(phmp.Bytes());
-    light.extension = ext.Bytes();
+    const LightFields light = lit_scene::PhotonPointLight(flags);
     const ControlJobFile file = lit_scene::Job(job_, {light});
     WriteBytes(job_ + "job.ccn", file.Bytes());
     CameraMain(record_.data());
