@@ -22,6 +22,7 @@
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/StepperOrder.h"
 #include "renderer/Source/TextureMap.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/Noise.h"
 #include "renderer/Util_Libs/UError.h"
@@ -604,7 +605,7 @@ void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t b
     Normals(ctx, x, y, bx, by, u, w, &n);
     cursor.Skip(kNormalSteppers);
   }
-  if (!s.GIBufferPass && BakedPhotonTest(ctx->group, v.threadIndex) && !StageMissing(StageReady(BakedPhotonLookup)))
+  if (!s.GIBufferPass && PhotonNormalDataBase(ctx->group, v.threadIndex) && !StageMissing(StageReady(BakedPhotonLookup)))
     BakedPhotonLookup(&v, 0);
   if (ctx->vertexColours) VertexColours(ctx, &cursor, u, w);
   bool lit = ctx->lit;

@@ -12,6 +12,7 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Source/VertexProcessing.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -189,7 +190,7 @@ void ReadElements(UFFileRec* stream, GroupRec* g, std::int64_t size) {
   }
   GroupReading& r = gGroupReading;
   if (!r.inCamera) {
-    if ((g->flags & kGroupWantsColours) && !r.colours && !HasBakedVertexColours(g))
+    if ((g->flags & kGroupWantsColours) && !r.colours && !CheckPhotonBaking(g))
       g->flags &= ~(kGroupWantsColours | kGroupStoresColours);
     if ((g->flags & kGroupWantsNormals) && !r.normals) g->flags &= ~(kGroupWantsNormals | kGroupStoresNormals);
     if ((g->flags & kGroupWantsTexture) && !r.texture) g->flags &= ~kGroupWantsTexture;

@@ -21,6 +21,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/FactRecords.h"
@@ -365,7 +366,7 @@ void ReadLights() {
     UEMemoryError(kControlTag, 47, 8, gControlFile);
     return;
   }
-  ResetPhotonManager();
+  InitPhotonManager();
   const std::int32_t count = ReadLong(gControlFile);
   LightRec* shadowed = nullptr;
   for (std::int32_t i = 0; i < count && !UEAborted(); ++i) {

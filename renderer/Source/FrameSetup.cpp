@@ -33,6 +33,7 @@
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
@@ -263,7 +264,7 @@ void SetupLights() {
   if (PrepareFrameLights) PrepareFrameLights();
   for (LightRec** link = &s.lights; *link && !UEAborted();) {
     LightRec* l = *link;
-    const bool photons = LightTakenByPhotons(l);
+    const bool photons = thePhotonManager.AlwaysBaked(l) != 0;
     SetupLightDropoffData(l);
     if (l->area && !photons) {
       if (StageMissing(StageReady(SetupAreaLight), MakeFourCC("AREA")) || !SetupAreaLight(l)) return;

@@ -173,6 +173,10 @@ struct GroupRec {
   std::uint8_t* lightPortals;
   float radiosityReflectance;
   void* bakedData;
+  // Photon shading bits 0x100 to 0x800 (set by the photon pass), and the
+  // attribute flags kept while the photon pass forces them.
+  std::uint32_t photonFlags;
+  std::uint32_t photonSavedFlags;
   std::int32_t groupIndex;
   // The blur pairs of the group's material (the ray tracer blurs a ray when
   // a pair's product is above 0), and the estimated shading cost of one

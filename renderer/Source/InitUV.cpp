@@ -17,6 +17,7 @@
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/StepperOrder.h"
 #include "renderer/Source/TextureMap.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/UError.h"
 
@@ -147,7 +148,7 @@ void NormalSteppers(ShadeContext* ctx, const GroupRec* g, const Facet* f, std::i
 
 // Step 7: the vertex colours.
 void VertexColours(ShadeContext* ctx, const GroupRec* g, const Facet* f, std::int32_t count) {
-  if (!(g->flags & kGroupStoresColours) || (f->flags & kFacetOutline) || !VertexColourTest(g, ctx->vars.threadIndex))
+  if (!(g->flags & kGroupStoresColours) || (f->flags & kFacetOutline) || !PhotonNormalColorBlend(g, ctx->vars.threadIndex))
     return;
   double q[4][4] = {};
   for (std::int32_t i = 0; i < count; ++i) {

@@ -79,7 +79,7 @@ void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
       ReadCaustics(light);
       return;
     case MakeFourCC("DSAT"):
-      gRenderScene.photonSaturation = ReadReal(f);
+      thePhotonManager.SetSaturation(ReadReal(f));
       return;
     case MakeFourCC("LFL2"):
       light->secondFlags = ReadUnsignedLong(f);

@@ -175,6 +175,7 @@ struct LightRec {
   double tubeAxis[3] = {0, 0, 0};
   float tubeLength = 0;
   float shadowDistance = 0;            // the longest shadow ray (flag 0x40000)
+  float softSize = 0;                  // soft-shadow radius; for a parallel light its angular size in degrees
 };
 
 // The distance at which a light with flag 0x1 ends (not for inverse square).

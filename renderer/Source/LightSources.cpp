@@ -16,6 +16,7 @@
 #include "renderer/Source/ShadowBuffers.h"
 #include "renderer/Source/Vers8/LightDropoff.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Source/Vers8/SoftShadowSampling.h"
 
@@ -142,9 +143,9 @@ bool CalcLight(ShaderVarsRec* v, LightRec* light, float nx, float ny, float nz) 
   if (primary) Clear3(e.unshadowedColour);
 
   if (v->group && GroupExcluded(v->group, light)) return Fail(e);
-  if (v->group && v->group->bakedData && light->photonReals[0] > 0 && StageReady(AddBakedPhotonLight))
-    AddBakedPhotonLight(v, light);
-  if (light->photonMapIndex >= 0 && StageReady(PhotonLightLookup) && PhotonLightLookup(v, light)) return Fail(e);
+  if (v->group && v->group->bakedData && light->photonReals[0] > 0 && StageReady(AddBakedLight))
+    AddBakedLight(v, light);
+  if (light->photonMapIndex >= 0 && EvalPhotonAmbient(v, light)) return Fail(e);
   if ((lf & kLightNoDiffuse) && (lf & kLightNoSpecular)) return Fail(e);
 
   e.attenuation = 1;

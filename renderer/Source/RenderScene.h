@@ -272,7 +272,6 @@ struct RenderScene {
   std::int32_t lightCount = 0;              // light records read (their index range)
   std::int32_t FlareCount = 0;              // lights whose flare is still to be tested for occlusion
   LightRec* flareVisibilityList = nullptr;  // pending flares that may cross the current group's box
-  float photonSaturation = 0;               // the lights' 'DSAT' value, for the photon maps
   // The lens flares' temporary images: flares behind the scene, rendered
   // before the background fill (32-bit pixels, row by row, from the first
   // row on), and flares in front, rendered after it.

@@ -6,6 +6,7 @@
 // Appending may move the elements: hold references into a growing vector
 // as indices.
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -101,6 +102,32 @@ class TVector {
     mData = nullptr;
     mCount = 0;
     mCapacity = 0;
+  }
+
+  // Frees the array: no elements, no capacity.
+  void Free() { SetCapacity(0); }
+
+  // Makes the vector an element-by-element copy of other, with other's
+  // capacity; an element that owns a buffer (CopyFrom) gets its own.  False
+  // when memory is missing (the vector is then empty).
+  bool CopyFrom(const TVector& other) {
+    if (this == &other) return true;
+    SetCapacity(0);
+    if (!SetCapacity(other.mCapacity)) return false;
+    for (std::uint32_t i = 0; i < other.mCount; ++i) {
+      if constexpr (requires(T& t, const T& o) { { t.CopyFrom(o) } -> std::same_as<bool>; }) {
+        new (mData + i) T();
+        ++mCount;
+        if (!mData[i].CopyFrom(other.mData[i])) {
+          SetCapacity(0);
+          return false;
+        }
+      } else {
+        new (mData + i) T(other.mData[i]);
+        ++mCount;
+      }
+    }
+    return true;
   }
 
   // Drops the elements; the array stays.

@@ -23,6 +23,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer_fixture.h"
 
@@ -491,7 +492,7 @@ TEST_F(FrameRecordTest, LightExtensions) {
   photonMap.Zeros(12);
   const Case cases[] = {
       {"unknown record skipped", SubRecord("ABCD", {1, 2, 3}), "none"},
-      {"photon map passed over", SubRecord("PHMP", photonMap.Bytes()), "none"},
+      {"cut photon map", SubRecord("PHMP", photonMap.Bytes()), "CTRL 53"},
       {"caustics clamped", SubRecord("CSTD", caustics.Bytes()), "none"},
       {"record past the extension", SubRecord("ABCD", {1, 2, 3}, 100), "CTRL 53"},
       {"negative length", SubRecord("LFL2", {0, 0, 0, 1}, -4), "CTRL 53"},
@@ -535,6 +536,77 @@ TEST_F(FrameRecordTest, LightExtensions) {
   EXPECT_FLOAT_EQ(light->caustics[1], 1);
   EXPECT_FLOAT_EQ(light->caustics[2], 0.0002f);
   EXPECT_FLOAT_EQ(light->caustics[3], 0);
+}
+
+// A 'PHMP' body: flags, photons in thousands, near distance, bounces, energy
+// bias, the two lookup radii, then the fields the flags announce.
+std::vector<std::uint8_t> PhotonMap(std::int32_t flags, float thousands, std::size_t cut = 0) {
+  ByteWriter w;
+  w.BE32(static_cast<std::uint32_t>(flags)).F32(thousands).F32(2).BE32(3).F32(0.5f).F32(0.1f).F32(0.2f);
+  if (flags & 0x10) w.BE32(0);
+  if (flags & 0x20) w.F32(45).F32(0).F32(2);
+  std::vector<std::uint8_t> b = w.Bytes();
+  b.resize(b.size() - cut);
+  return b;
+}
+
+TEST_F(FrameRecordTest, PhotonMapRecords) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> body;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"point light, mode 3", PhotonMap(0x4 | 0x40, 2.5f), "none"},
+      {"shadow cone", PhotonMap(0x20, 1), "none"},
+      {"cut before the radii", PhotonMap(0, 1, 8), "CTRL 53"},
+      {"cut shadow cone", PhotonMap(0x20, 1, 4), "CTRL 53"},
+      {"negative count", PhotonMap(0, -1), "CTRL 53"},
+      {"count beyond 2^31 - 1", PhotonMap(0, 3e6f), "CTRL 53"},
+      {"named file", PhotonMap(0x10, 1), "CTRL 51"},
+      {"temporary file", PhotonMap(0x8, 1), "CTRL 51"},
+      {"baked", PhotonMap(0x400, 1), "CTRL 51"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LightFields l;
+    l.extension = SubRecord("PHMP", c.body);
+    Open(LightBytes({l, NormalLight(7)}));
+    ReadLights();
+    EXPECT_EQ(ErrorId(), c.id);
+    // A refused record makes no entry: nothing of the next records is taken as settings.
+    if (std::string(c.id) != "none") {
+      EXPECT_EQ(thePhotonManager.Lights().Count(), 0u);
+      continue;
+    }
+    EXPECT_TRUE(AllRead());
+    ASSERT_EQ(thePhotonManager.Lights().Count(), 1u);
+    const PhotonLightEntry& e = thePhotonManager.Lights()[0];
+    const LightRec* light = e.light;
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->photonMapIndex, 0);
+    EXPECT_EQ(e.photonCount, c.body[4] == 0x40 && c.body[5] == 0x20 ? 2500 : 1000);
+    EXPECT_FLOAT_EQ(e.nearDistance, 2);
+    EXPECT_EQ(e.bounces, 3);
+    EXPECT_EQ(e.blocks.Count(), std::uint32_t(std::max(1, RendererPreferences().threadCount)));
+    EXPECT_FLOAT_EQ(e.blocks[0].lists[1].radius, 0.2f);
+    if (e.flags & 0x20) {
+      EXPECT_FLOAT_EQ(e.coneAngle, 45);
+      EXPECT_FLOAT_EQ(e.sizeU, 0.000001f);
+      EXPECT_FLOAT_EQ(e.sizeV, 2);
+    } else {
+      EXPECT_EQ(thePhotonManager.PhotonMode(), 3);
+    }
+  }
+}
+
+TEST_F(FrameRecordTest, The8193rdPhotonLightIsRefused) {
+  std::vector<LightFields> lights(8193);
+  for (LightFields& l : lights) l.extension = SubRecord("PHMP", PhotonMap(0, 0.001f));
+  Open(LightBytes(lights));
+  ReadLights();
+  EXPECT_EQ(ErrorId(), "PHMP 2");
+  EXPECT_EQ(thePhotonManager.Lights().Count(), 8192u);
 }
 
 // The render options.

@@ -492,6 +492,28 @@ TEST_F(HostLinkTest, ALitFrameWithARayTracedShadowRendersToAPng) {
   ExpectNothingLeft(run);
 }
 
+// The lit scene under a light that lights through photons, through the
+// renderer process: the same frame as in the test process, on 1 and 16 threads.
+TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int threads : {1, 16}) {
+    const std::string control = WriteJob(lit_scene::Job(job_, {lit_scene::PhotonPointLight(0x4 | 0x40)}));
+    HostRun run = RunHost({"--control", control, "--threads", std::to_string(threads)});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    EXPECT_TRUE(MatchesGoldenRGBA("photon_point_light", rgba, width, height, 2));
+    fs::remove(job_ + "frame.png");
+    frames.push_back(rgba);
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  int worst = 0;
+  for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[1][i])));
+  EXPECT_LE(worst, 1);
+}
+
 // The mirror and glass scene through the renderer process on `threads`
 // render threads; its pixels.
 class GlassSceneTest : public HostLinkTest {

@@ -83,4 +83,18 @@ LightFields PointLight(double x, double y, double z, float range) {
   return l;
 }
 
+LightFields PhotonPointLight(std::int32_t flags) {
+  LightFields light = Light(2, 0, 0, -1, 6);
+  ByteWriter fields;
+  fields.BE16(0);  // the short of the ray-traced shadow flag
+  light.fields = fields.Bytes();
+  ByteWriter phmp;
+  phmp.BE32(static_cast<std::uint32_t>(flags)).F32(1000).F32(3).BE32(0).F32(0).F32(0.1f).F32(0.1f);
+  if (flags & 0x10) phmp.BE32(0);
+  ByteWriter ext;
+  ext.Text("PHMP").BE32(static_cast<std::uint32_t>(phmp.Bytes().size())).Append(phmp.Bytes());
+  light.extension = ext.Bytes();
+  return light;
+}
+
 }  // namespace lit_scene

@@ -29,5 +29,9 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
 LightFields Light(std::int32_t kind, std::uint32_t flags, double x, double y, double z);
 // A point light whose light ends at `range`.
 LightFields PointLight(double x, double y, double z, float range);
+// A point light 2.5 above the ground at (0, -1, 6) that lights through 10^6
+// photons: its 'PHMP' record with the flags, near distance 3, no bounce and
+// lookup radii 0.1 (a file-table index 0 with flag 0x10).
+LightFields PhotonPointLight(std::int32_t flags);
 
 }  // namespace lit_scene

@@ -25,7 +25,6 @@ void MarkJob(ThreadJob* job) {
 }  // namespace
 void BakeEdgeJob(ThreadJob* job) { MarkJob(job); }
 void BakePhotonJob(ThreadJob* job) { MarkJob(job); }
-void TracePhotonJob(ThreadJob* job) { MarkJob(job); }
 
 namespace {
 
@@ -51,7 +50,8 @@ class RayThreadsTest : public RendererTest {
   std::int32_t saved_ = 0;
 };
 
-const std::uint32_t kPhot = Atlas::MakeFourCC("PHOT");
+// Jobs of a kind whose body is the double above.
+const std::uint32_t kPhot = Atlas::MakeFourCC("PHBK");
 
 TEST_F(RayThreadsTest, AnEmptyBatchCountsNothingAndSlotsGrowByHalf) {
   EndThreads();
@@ -109,14 +109,14 @@ TEST_F(RayThreadsTest, AJobThatDoesNotFitMovesTheBatchAndEveryJobRunsOnce) {
 TEST_F(RayThreadsTest, AnUnknownKindIsReportedAndTheRestRun) {
   SetDebugTextSink(CollectDebug);
   BeginThreads();
-  for (const char* kind : {"PHOT", "XXXX", "BKEG", "PHBK"}) {
+  for (const char* kind : {"BKEG", "XXXX", "PHBK"}) {
     ThreadJob* job = PutJob(Atlas::FourCC(std::uint32_t(kind[0]) << 24 | std::uint32_t(kind[1]) << 16 |
                                           std::uint32_t(kind[2]) << 8 | std::uint32_t(kind[3])),
                             16);
     std::memset(job + 1, 0, 8);
   }
   EndThreads();
-  EXPECT_EQ(gJobsRun.load(), 3);
+  EXPECT_EQ(gJobsRun.load(), 2);
   EXPECT_EQ(gDebugLines, std::vector<std::string>{"Unkbown Job"});
 }
 

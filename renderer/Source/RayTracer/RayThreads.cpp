@@ -160,8 +160,8 @@ void EvalJob(ThreadJob* job) {
       body = BakePhotonJob;
       break;
     case Atlas::MakeFourCC("PHOT"):
-      body = TracePhotonJob;
-      break;
+      Shoot1Photon_MP(job);
+      return;
     default:
       DebugText("Unkbown Job");
       return;

@@ -18,6 +18,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Source/Vers8/TWShaderModel.h"
 #include "renderer/Util_Libs/UError.h"
@@ -160,7 +161,7 @@ void InitRays(std::uint32_t recursion) {
   }
   if (UEAborted()) return;
   std::uint64_t photonSize = 0;
-  if (!PhotonFrameSetup(&photonSize)) {
+  if (!InitGlobalPhotonMap(&photonSize)) {
     UEMemoryError(kRayTag, 18, static_cast<std::int64_t>(photonSize), nullptr);
     return;
   }

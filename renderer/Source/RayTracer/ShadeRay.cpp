@@ -149,9 +149,9 @@ void HitColours(RayRecord* r) {
   const GroupRec* g = f->group;
   float* w = r->materialCopy.word;
   const std::uint32_t t = v.threadIndex;
-  if (StageReady(UseBakedPhotonMap, AddBakedPhotonLight) && UseBakedPhotonMap(g, r->kindMask, r->sampleWord, t))
+  if (StageReady(AddBakedPhotonLight) && PhotonSecondDataBase(g, r->kindMask, g->photonFlags, t))
     AddBakedPhotonLight(&v, s.GIBufferActive && !ThreadFlag(GIRayActive, t));
-  const bool vertexData = !StageReady(UseVertexData) || UseVertexData(g, r->kindMask, t);
+  const bool vertexData = PhotonSecondColorBlend(g, r->kindMask, g->photonFlags, t);
   bool facetColour = true;
   if ((g->flags & kGroupStoresColours) && vertexData) {
     const HitCorners c = Corners(f, r->hitTriangle, r->hitU, r->hitV);

@@ -29,8 +29,11 @@ bool ShadowRayFacetIntersect(LightRec* light, RayRecord* ray, const BSPLeaf* lea
 bool ShadowRayNodeIntersect(LightRec* light, RayRecord* ray, BSPLeaf* leaf, float colour[3]);
 // How the surface at a shadow hit treats the light: false when it blocks
 // it, else true with the weight (shade.opacity) and colour
-// (shade.transmission) with which it filters.
-bool ShadeShadowRay(RayRecord* ray, LightRec* light);
+// (shade.transmission) with which it filters.  For photons every surface
+// casts and is shaded fully, and the light's shadow distance does not
+// apply; the group and the light are left as they are.
+enum ShadowShading { kShadeForShadows, kShadeForPhotons };
+bool ShadeShadowRay(RayRecord* ray, LightRec* light, ShadowShading mode = kShadeForShadows);
 // Filters the colour by a surface's weight a and transmission colour.
 void FilterShadowColour(float a, const float transmission[3], float colour[3]);
 // The thread's spare record set up for the segment P + t D, 0 < t <= 1;

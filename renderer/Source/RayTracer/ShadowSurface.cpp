@@ -21,17 +21,18 @@ bool Passes(const ShaderVarsRec& s) {
 
 }  // namespace
 
-bool ShadeShadowRay(RayRecord* r, LightRec* light) {
+bool ShadeShadowRay(RayRecord* r, LightRec* light, ShadowShading mode) {
   ShaderVarsRec& s = r->shade;
   const GroupRec* g = r->hitFacet->group;
   const float* w = g->attributes.word;
-  if (!(g->attributeFlags & kCastsShadows) || ShadowExcluded(g, light)) {
+  const bool photons = mode == kShadeForPhotons;
+  if (!(photons || (g->attributeFlags & kCastsShadows)) || ShadowExcluded(g, light)) {
     s.opacity = 0;
     return true;
   }
-  const bool full = (g->flags & kFullShadowSurface) != 0;
+  const bool full = photons || (g->flags & kFullShadowSurface) != 0;
   const bool translucent = GroupSurfaceTranslucent(g, light);
-  if ((light->flags & kLightReciprocal) && light->shadowDistance > 0) {
+  if (!photons && (light->flags & kLightReciprocal) && light->shadowDistance > 0) {
     const ShaderVarsRec* p = s.parent;
     double d2 = 0;
     for (int k = 0; k < 3; ++k) {

@@ -1,21 +1,50 @@
 #pragma once
-// What the group set-up uses of the photon maps.
+// How the frame, the ray tracer and the shading code reach the photon
+// manager: the manager's frame, the photon pass, photon shading of ray hits
+// and the switches that tell shading whether photon data stands in.
 #include <cstdint>
 
-struct GroupRec;
-
-// Marks a group that takes photons baked by a light of the frame (baked
-// vertex colours, or the baked-data reference of database photons); 1 when
-// one does.  A frame without photon lights leaves every group as it is.
-std::int32_t CheckPhotonBaking(GroupRec* group);
-
-// What the shading of ray hits uses of the baked photons.  No frame bakes
-// photons before the photon maps are built.
 #include "renderer/Source/LaterStage.h"
+
+struct GroupRec;
+struct LightRec;
+struct RayRecord;
 struct ShaderVarsRec;
-// Whether the group's baked photon map lights a hit of a ray of this kind.
-LATER_STAGE bool UseBakedPhotonMap(const GroupRec* group, std::uint32_t kindMask, std::uint32_t photonPath,
-                                   std::uint32_t thread);
-// Whether the group's vertex colours are read at a ray hit.
-LATER_STAGE bool UseVertexData(const GroupRec* group, std::uint32_t kindMask, std::uint32_t thread);
+
+// Photon shading bits of GroupRec::photonFlags.
+constexpr std::uint32_t kPhotonReflectOn = 0x100;
+constexpr std::uint32_t kPhotonReflectOff = 0x200;
+constexpr std::uint32_t kPhotonRefractOn = 0x400;
+constexpr std::uint32_t kPhotonRefractOff = 0x800;
+
+// Starts the manager's frame (before the frame's lights are read).
+void InitPhotonManager();
+// Ends the manager's frame.
+void FinishPhotonManager();
+// Marks a group that takes photons baked by a light of the frame; 1 when one does.
+std::int32_t CheckPhotonBaking(GroupRec* group);
+// The photon pass with every group shaded for photons, then the groups'
+// photon shading flags by the frame's photon mode.  *size is what the
+// caller reports when this fails.
+bool InitGlobalPhotonMap(std::uint64_t* size);
+// The surface at a photon's hit as photons see it: every group casts and is
+// shaded fully, the light's shadow distance does not apply.  No shared
+// record changes, so render threads may call it at once.
+bool DoShadeShadowRay(RayRecord* ray, LightRec* light);
+// A photon-kind ray from the origin along the unit direction to its first hit.
+bool CastTestRay(RayRecord* ray, const double origin[3], const float direction[3], double time);
+// Adds the light's photon irradiance at the sample; 1 when the light's
+// direct light is not to be added as well.
+std::int32_t EvalPhotonAmbient(ShaderVarsRec* sample, LightRec* light);
+
+// Whether photon data stands in for the shading of a ray hit of the kind
+// (vertex colours; the database photons), and of a camera sample.
+bool PhotonSecondColorBlend(const GroupRec* group, std::uint32_t kindMask, std::uint32_t photonFlags,
+                            std::uint32_t thread);
+bool PhotonNormalColorBlend(const GroupRec* group, std::uint32_t thread);
+bool PhotonSecondDataBase(const GroupRec* group, std::uint32_t kindMask, std::uint32_t photonFlags,
+                          std::uint32_t thread);
+bool PhotonNormalDataBase(const GroupRec* group, std::uint32_t thread);
+
+// What the shading of ray hits adds of the baked photons, built with the baking.
 LATER_STAGE void AddBakedPhotonLight(ShaderVarsRec* sample, bool sampling);

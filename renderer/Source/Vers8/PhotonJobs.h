@@ -9,4 +9,5 @@ struct ThreadJob;
 
 LATER_STAGE void BakeEdgeJob(ThreadJob* job);
 LATER_STAGE void BakePhotonJob(ThreadJob* job);
-LATER_STAGE void TracePhotonJob(ThreadJob* job);
+// False on abort, without a ray record or when the photon could not be stored.
+bool Shoot1Photon_MP(ThreadJob* job);

@@ -1,44 +1,95 @@
 #pragma once
-// The photon manager as the frame's readers and set-up use it.  No photon
-// map is built yet: no light is rendered by photons, no group gets baked
-// vertex colours, and a light's photon-map settings are passed over.
+// The photon manager: the frame's one photon map with its table of photon
+// lights, the photon pass that fills it, and the lookups that turn its
+// photons into light at shading points.
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/Vers8/PhotonMap.h"
 
 struct GroupRec;
 struct LightRec;
 struct ShaderVarsRec;
 
-// Clears the manager's lights for a new frame (at the start of the lights).
-void ResetPhotonManager();
-// Reads the light's 'PHMP' settings, `length` bytes of the control stream;
-// false when memory is missing.
+class CPhotonManager : public PhotonMap {
+ public:
+  // Starts a frame: the map's Init, the bake settings' defaults, no error.
+  void Init();
+  // Reads a 'PHMP' sub-record of `length` bytes for the light and appends
+  // its entry.  False after a failure it reported itself or for the caller
+  // to report as out of memory (no report made, not aborting).
+  bool ReadLight(LightRec* light, std::int32_t length);
+  // Moves the baked entries to the front of the table, keeping their order.
+  void SortBaked();
+  // The manager's one out-of-memory report of a frame; always false.
+  bool SetMemError(std::int64_t size);
+  // The photon pass of the frame.
+  bool StorePhotons();
+
+  // Whether the light's photon data stands in at the point; *baked: its
+  // photons are baked; *direct: its direct light is not in its photons.
+  bool PhotonLight(const ShaderVarsRec* sample, const LightRec* light, bool* baked, bool* direct) const;
+  // Fills the thread's lists of every unbaked light at the point; false when
+  // no light reaches it.
+  bool IrradRequest(const ShaderVarsRec* sample, std::uint32_t thread);
+  // The light's photon irradiance at the point; false when there is none.
+  bool IrradGet(const ShaderVarsRec* sample, const LightRec* light, float out[3], std::uint32_t thread);
+  // The baker's two-sided estimate of the entry at one point.
+  void Calc1Bake(std::uint32_t entry, const float position[3], const float normal[3], float frontBack[6],
+                 std::uint32_t thread);
+
+  std::int32_t CheckBaking(GroupRec* group) const;
+  std::int32_t NumDataLights(const GroupRec* group) const;
+  std::int32_t AlwaysBaked(const LightRec* light) const;
+  std::int32_t IsHiddenGroup(const GroupRec* group) const;
+
+  std::int32_t PhotonMode() const { return mPhotonMode; }
+  // The frame's photon mode from a 'PHMP' record's flags (the last record read wins).
+  void TakeMode(std::int32_t flags) { mPhotonMode = (flags & kPhotonMode2) ? 2 : (flags & kPhotonMode3) ? 3 : 1; }
+  std::int32_t BakedCount() const { return mBakedCount; }
+  bool ErrorReported() const { return mErrorReported != 0; }
+  bool PhotonMapsUsed() const { return mPhotonMapsUsed; }
+  float Saturation() const { return mSaturation; }
+  void SetSaturation(float s) { mSaturation = s; }
+
+  // Bake settings ('PHGR').
+  float bakeStep = 10;
+  std::int32_t edgeSubdivisionMax = 100;
+  std::uint8_t showEdges = 0;
+  float edgeColour[3] = {1, 0, 0};
+  // "Light %d of %d": the second line of the pass's progress statuses.
+  unsigned char progressName[64] = {0};
+
+ private:
+  bool EmitLight(std::uint32_t index);
+  bool SetupRadii(std::uint32_t index);
+  // Balance, reporting a failure short of an abort.
+  bool BalanceAll();
+
+  std::int32_t mErrorReported = 0;
+  std::int32_t mBakedCount = 0;
+  std::int32_t mPhotonMode = 1;
+  bool mPhotonMapsUsed = false;
+  float mSaturation = 1;  // 'DSAT'
+};
+
+extern CPhotonManager thePhotonManager;
+
+// Reads the light's 'PHMP' record of `length` bytes into the manager.
 bool ReadLightPhotonMap(LightRec* light, std::int32_t length);
-// Whether the manager renders the light.
-bool LightTakenByPhotons(const LightRec* light);
-// Whether baked per-vertex colours stand in for a model without 'CVRT'.
-bool HasBakedVertexColours(const GroupRec* group);
-// Whether the baked photon light of the group's facets stands in for the
-// lights at a sample of the thread.
-bool BakedPhotonTest(const GroupRec* group, std::uint32_t thread);
-// Whether a facet's vertex colours are stepped for the thread.
-bool VertexColourTest(const GroupRec* group, std::uint32_t thread);
-// Interpolates the facet's baked photon light at the sample into the record.
+
+// Services of the photon-map files and baking, built with them.
+struct PhotonLightEntry;
+LATER_STAGE bool CheckFile(PhotonLightEntry* entry);
+LATER_STAGE bool LoadFile(PhotonLightEntry* entry, bool last);
+LATER_STAGE bool WriteLightHeader(PhotonLightEntry* entry);
+LATER_STAGE bool WritePhotonHeader(PhotonLightEntry* entry, std::uint32_t count);
+LATER_STAGE bool Write1Photon(PhotonLightEntry* entry, const PhotonRec* photon);
+LATER_STAGE bool BakeDataBase(PhotonLightEntry* entry);
+LATER_STAGE bool BakeVertices(PhotonLightEntry* entry);
+LATER_STAGE bool PrepareVertexColors();
+LATER_STAGE bool BuildBakeInfoTable();
+// The baked photon light of a facet at a sample, and the sky group.
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
-// Ends the manager's frame.
-void FinishPhotonManager();
-// The sky group the photon and sky code keep for the scene; the frame has
-// none until the sky effects keep one.
 LATER_STAGE GroupRec* GetSceneSkyGroup();
-
-// The photon maps' part of the ray tracer's frame set-up; *size is what
-// could not be had on failure.  Without photon maps nothing needs
-// preparing: true.
-bool PhotonFrameSetup(std::uint64_t* size);
-
-// Adds the baked photon light of the light at the sample into the sample's
-// light (groups with baked photon data).
-LATER_STAGE void AddBakedPhotonLight(ShaderVarsRec* sample, LightRec* light);
-// Whether the light's photon map stands in for its direct light at the sample.
-LATER_STAGE bool PhotonLightLookup(ShaderVarsRec* sample, LightRec* light);
+LATER_STAGE void AddBakedLight(ShaderVarsRec* sample, LightRec* light);

@@ -108,6 +108,15 @@ class CChunkArray {
     mCapacity = 0;
   }
 
+  // Forgets the chunks without releasing them: for an array whose blocks
+  // already went with the frame's other memory.
+  void Abandon() {
+    mChunks = nullptr;
+    mCount = 0;
+    mChunkCount = 0;
+    mCapacity = 0;
+  }
+
   // Calls f(record) for every record in index order.
   template <class F>
   void ForEach(F&& f) {

@@ -1,0 +1,195 @@
+// Photon emission from parallel, spot, shadow-cone and point lights.
+#include "renderer/Source/Vers8/LightEmission.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/Vers8/PhotonShooting.h"
+#include "renderer/Util_Libs/PString.h"
+#include "renderer/Util_Libs/UError.h"
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The frame every emitter shares: the light's axes and plain power, the
+// queue, the progress reports and the final trace.
+struct Emitter {
+  PhotonLightEntry* entry;
+  LightRec* light;
+  double X[3], Y[3], Z[3];
+  float power[3];
+  std::uint32_t N;
+
+  Emitter(PhotonLightEntry* e, const unsigned char* label) : entry(e), light(e->light), N(e->photonCount) {
+    LightAxes(light, X, Y, Z);
+    for (int k = 0; k < 3; ++k) power[k] = light->colour[k] / light->intensity;
+    StatusSetup(PS("Emitting photons"), label, 0, static_cast<std::int32_t>(N), 0, 1, 0);
+  }
+
+  // The world direction of polar cosine c and azimuth a about the light's axes.
+  void Direction(double c, double a, float out[3]) const {
+    const double s = std::sqrt(std::max(0.0, 1 - c * c));
+    const double x = std::cos(a) * s, y = std::sin(a) * s;
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(x * X[k] + y * Y[k] + c * Z[k]);
+  }
+
+  bool Queue(std::uint32_t seed, const float origin[3], const float direction[3], const float* scaled = nullptr) {
+    return Shoot1Photon(seed, light, origin, direction, scaled ? scaled : power, 0);
+  }
+
+  // After a photon: every 1000 of the emitter's counter the host hears of it.
+  bool Progress(std::uint64_t counter) {
+    if (counter % 1000 != 0) return true;
+    StatusCheckpoint(static_cast<std::uint32_t>(counter), static_cast<std::int32_t>(counter));
+    return !UEAborted();
+  }
+
+  bool Finish() {
+    EndThreads();
+    return !UEAborted();
+  }
+
+  void Position(float out[3]) const {
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(light->position[k]);
+  }
+};
+
+PhotonLightEntry* EntryOf(const LightRec* light) {
+  const std::int32_t i = light->photonMapIndex;
+  TVector<PhotonLightEntry>& lights = thePhotonManager.Lights();
+  return i >= 0 && std::uint32_t(i) < lights.Count() ? &lights[i] : nullptr;
+}
+
+}  // namespace
+
+double RadicalInverse(std::uint32_t i) {
+  double r = 0, f = 0.5;
+  for (; i; i >>= 1, f *= 0.5)
+    if (i & 1) r += f;
+  return r;
+}
+
+void LightAxes(const LightRec* light, double X[3], double Y[3], double Z[3]) {
+  for (int k = 0; k < 3; ++k) Z[k] = -light->direction[k];
+  double l = std::sqrt(Dot(Z, Z));
+  if (!(l > 0)) {
+    Z[0] = Z[1] = 0, Z[2] = 1, l = 1;
+  }
+  for (int k = 0; k < 3; ++k) Z[k] /= l;
+  // X: the light's own X axis made square to Z, or any axis across it.
+  for (int k = 0; k < 3; ++k) X[k] = light->matrix[0][0][k];
+  double along = Dot(X, Z);
+  for (int k = 0; k < 3; ++k) X[k] -= along * Z[k];
+  l = std::sqrt(Dot(X, X));
+  if (l < 1e-9) {
+    const double a[3] = {std::abs(Z[0]) < 0.9 ? 1.0 : 0.0, std::abs(Z[0]) < 0.9 ? 0.0 : 1.0, 0};
+    along = Dot(a, Z);
+    for (int k = 0; k < 3; ++k) X[k] = a[k] - along * Z[k];
+    l = std::sqrt(Dot(X, X));
+  }
+  for (int k = 0; k < 3; ++k) X[k] /= l;
+  Y[0] = Z[1] * X[2] - Z[2] * X[1];
+  Y[1] = Z[2] * X[0] - Z[0] * X[2];
+  Y[2] = Z[0] * X[1] - Z[1] * X[0];
+}
+
+bool LightEmission(LightRec* light, const unsigned char* label) {
+  PhotonLightEntry* e = EntryOf(light);
+  if (!e) return false;
+  // A light of intensity 0 has no power to share out.
+  if (!(light->intensity != 0) || !std::isfinite(light->intensity)) return !UEAborted();
+  if (light->flags & kLightParallel) return EmitPhParallel(e, label);
+  if (light->flags & kLightSpot) return EmitPhSpot(e, label);
+  if (e->flags & kPhotonShadowCone) return EmitPhShadow(e, label);
+  return EmitPhRadial(e, label);
+}
+
+bool EmitPhRadial(PhotonLightEntry* entry, const unsigned char* label) {
+  Emitter em(entry, label);
+  float from[3];
+  em.Position(from);
+  std::uint32_t s = em.N;
+  for (std::uint32_t i = 0; i < em.N; ++i) {
+    const double c = 2 * RadicalInverse(i) - 1;
+    s = PhotonStep(s);
+    float d[3];
+    em.Direction(c, (i + 0.5) / em.N * kTwoPi, d);
+    if (!em.Queue(s, from, d) || !em.Progress(i + 1ull)) return false;
+  }
+  return em.Finish();
+}
+
+bool EmitPhSpot(PhotonLightEntry* entry, const unsigned char* label) {
+  Emitter em(entry, label);
+  const double outer = em.light->cone, inner = em.light->edge;
+  float from[3];
+  em.Position(from);
+  std::uint32_t s = em.N;
+  for (std::uint32_t i = 0; i < em.N; ++i) {
+    const double c = RadicalInverse(i) * (1 - outer) + outer;
+    float d[3], p[3] = {em.power[0], em.power[1], em.power[2]};
+    em.Direction(c, (i + 0.5) / em.N * kTwoPi, d);
+    if (c < inner && inner > outer)
+      for (float& v : p) v = static_cast<float>(v * (c - outer) / (inner - outer));
+    s = PhotonStep(s);
+    if (!em.Queue(s, from, d, p) || !em.Progress(i + 1ull)) return false;
+  }
+  return em.Finish();
+}
+
+bool EmitPhParallel(PhotonLightEntry* entry, const unsigned char* label) {
+  Emitter em(entry, label);
+  const float a = static_cast<float>(em.light->softSize * std::numbers::pi / 180 * 0.5);
+  std::uint32_t s = 2184;
+  for (std::uint32_t i = 0; i < em.N; ++i) {
+    const double u = ((i + 0.5) / em.N - 0.5) * entry->sizeU;
+    const double w = (RadicalInverse(i) - 0.5) * entry->sizeV;
+    float from[3];
+    for (int k = 0; k < 3; ++k)
+      from[k] = static_cast<float>(em.light->position[k] + u * em.X[k] + w * em.Y[k]);
+    const std::uint32_t s1 = PhotonStep(s), s2 = PhotonStep(s1);
+    const float theta = static_cast<float>(PhotonSigned(s1)) * a;
+    const float azimuth = static_cast<float>(PhotonSigned(s2) * std::numbers::pi);
+    float d[3];
+    em.Direction(std::cos(theta), azimuth, d);
+    s = PhotonStep(s2);
+    if (!em.Queue(s, from, d) || !em.Progress(i)) return false;
+  }
+  return em.Finish();
+}
+
+bool EmitPhShadow(PhotonLightEntry* entry, const unsigned char* label) {
+  Emitter em(entry, label);
+  const double hu = entry->sizeU / 2.0, hv = entry->sizeV / 2.0;
+  const float t = std::tan(static_cast<float>(entry->coneAngle * std::numbers::pi / 180) / 2);
+  const double D = std::max(hu, hv) / t;
+  const double cc = std::cos(std::atan(std::sqrt(hu * hu + hv * hv) / D));
+  const double omega = entry->Shadow2Solid();
+  const double drawn = std::floor(em.N * ((1 - cc) * kTwoPi / omega));
+  // A cone that gives no finite count of directions emits nothing.
+  const std::uint32_t K = drawn >= 1 && drawn < 4294967295.0 ? static_cast<std::uint32_t>(drawn) : 0;
+  float from[3];
+  em.Position(from);
+  std::uint32_t s = em.N;
+  std::uint64_t used = 0;
+  for (std::uint32_t i = 0; i < K; ++i) {
+    const double c = RadicalInverse(i) * (1 - cc) + cc;
+    const double a = (i + 0.5) / K * kTwoPi;
+    const double r = std::sqrt(std::max(0.0, 1 - c * c));
+    const double lx = std::cos(a) * r, ly = std::sin(a) * r;
+    if (!(c <= 1e-5 || (std::abs(D * lx / c) <= hu && std::abs(D * ly / c) <= hv))) continue;
+    float d[3];
+    em.Direction(c, a, d);
+    s = PhotonStep(s);
+    if (!em.Queue(s, from, d) || !em.Progress(++used)) return false;
+  }
+  return em.Finish();
+}

@@ -1,0 +1,212 @@
+// Cost of the photon maps: the photon pass of a point light in the
+// generated scene (floor, boxes, spheres; 4 bounces) against bare CastRay
+// calls of as many random rays in the same scene, and balancing and
+// searching a million photons, at 1 and 16 threads.  The goal is at least
+// half the bare ray rate for the pass.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/PhotonGlue.h"
+#include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/Vers8/PhotonShooting.h"
+#include "renderer/Util_Libs/UError.h"
+#include "renderer/tests/ray_scene.h"
+
+namespace {
+
+constexpr std::int32_t kPhotons = 1000000;
+
+struct Frame {
+  std::unique_ptr<RayScene> scene;
+  std::vector<std::vector<RayRecord>> pools;
+  std::vector<RayRecord*> poolTable;
+  std::vector<std::uint32_t> depth;
+  std::vector<std::unique_ptr<TraversalEntry[]>> stacks;
+  std::vector<TraversalEntry*> stackTable;
+  LightRec light{};
+};
+
+Frame* Scene(int threads) {
+  static Frame frame;
+  UEInitialize();
+  InitMemory(4ull << 30);
+  gRenderScene = RenderScene{};
+  RendererPreferences().threadCount = threads;
+  omp_set_num_threads(threads);
+  frame = Frame{};
+  frame.scene = std::make_unique<RayScene>();
+  frame.scene->Generated();
+  frame.scene->Finish();
+  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+    for (int k = 0; k < 3; ++k) g->attributes.word[k] = 0.7f;
+    g->attributes.word[31] = 1;
+    g->attributes.word[37] = 1;
+  }
+  RayTracerFrame& r = theRayFrame;
+  r = RayTracerFrame{};
+  for (int t = 0; t < threads; ++t) {
+    frame.stacks.emplace_back(new TraversalEntry[kTraversalDepth]());
+    frame.stackTable.push_back(frame.stacks.back().get());
+  }
+  r.traversalStacks = frame.stackTable.data();
+  BuildBSPTree();
+  frame.pools.assign(threads, std::vector<RayRecord>(3));
+  for (auto& p : frame.pools) frame.poolTable.push_back(p.data());
+  frame.depth.assign(threads, 0);
+  r.recursionDepth = 2;
+  r.threadCount = static_cast<std::uint32_t>(threads);
+  r.rayPools = frame.poolTable.data();
+  r.poolDepth = frame.depth.data();
+  InitThreads();
+  for (int k = 0; k < 3; ++k) {
+    frame.light.position[k] = 0.5 * (gRenderScene.sceneBoundsMin[k] + gRenderScene.sceneBoundsMax[k]);
+    frame.light.colour[k] = 1;
+  }
+  frame.light.intensity = 1;
+  frame.light.direction[2] = 1;
+  frame.light.matrix[0].m[0][0] = 1;
+  return &frame;
+}
+
+void Done() {
+  FinishPhotonManager();
+  FinishThreads();
+  theRayFrame = RayTracerFrame{};
+  PurgeMemoryBlocks(nullptr);
+}
+
+void StartManager(Frame* f) {
+  InitPhotonManager();
+  PhotonLightEntry e;
+  e.light = &f->light;
+  e.flags = kPhotonStoreDirect;
+  e.photonCount = kPhotons;
+  e.nearDistance = 1;
+  e.bounces = 4;
+  e.energyBias = 1;
+  for (std::int32_t t = 0; t < RendererPreferences().threadCount; ++t) {
+    float r[2] = {0.1f, 0.1f};
+    PhotonLightEntry::SetupDistBlock(e.blocks.AppendNew(), r);
+  }
+  f->light.photonMapIndex = 0;
+  thePhotonManager.Lights().Append(std::move(e));
+}
+
+void BM_PhotonPass(benchmark::State& state) {
+  Frame* f = Scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    StartManager(f);
+    benchmark::DoNotOptimize(thePhotonManager.StorePhotons());
+    state.counters["stored"] = thePhotonManager.Stored();
+    FinishPhotonManager();
+  }
+  state.SetItemsProcessed(state.iterations() * kPhotons);
+  Done();
+}
+
+void BM_CastRandomRays(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  Frame* f = Scene(threads);
+  for (auto _ : state) {
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int n = 0; n < kPhotons; ++n) {
+      std::uint32_t s = static_cast<std::uint32_t>(n) * 2654435761u;
+      double d[3];
+      const float up[3] = {0, 0, 1};
+      DiffuseDirection(&s, up, d);
+      if (n & 1) d[2] = -d[2];
+      RayRecord* r = NewRay(-1);
+      InitRay(r, f->light.position, d, 0);
+      benchmark::DoNotOptimize(CastRay(r));
+      DisposeRay(r);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPhotons);
+  Done();
+}
+
+// A million photons in a 20-unit cube, stored once per run.
+void FillMap(PhotonMap* map) {
+  std::mt19937 g(1);
+  std::uniform_real_distribution<double> u(0, 20);
+  const std::uint8_t power[4] = {128, 128, 128, 129};
+  const double dir[3] = {0, 0, -1};
+  const float n[3] = {0, 0, 1};
+  for (int i = 0; i < kPhotons; ++i) {
+    const double p[3] = {u(g), u(g), u(g)};
+    map->Store(power, p, dir, n, 0, false);
+  }
+}
+
+void BM_Balance(benchmark::State& state) {
+  UEInitialize();
+  InitMemory(4ull << 30);
+  const int threads = static_cast<int>(state.range(0));
+  RendererPreferences().threadCount = threads;
+  omp_set_num_threads(threads);
+  for (auto _ : state) {
+    state.PauseTiming();
+    PhotonMap map;
+    map.Init();
+    FillMap(&map);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(map.Balance());
+    state.PauseTiming();
+    map.Finish();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kPhotons);
+  PurgeMemoryBlocks(nullptr);
+}
+
+void BM_LocatePhotons(benchmark::State& state) {
+  UEInitialize();
+  InitMemory(4ull << 30);
+  RendererPreferences().threadCount = 1;
+  PhotonMap map;
+  map.Init();
+  PhotonLightEntry e;
+  float r[2] = {0.5f, 0.5f};
+  PhotonLightEntry::SetupDistBlock(e.blocks.AppendNew(), r);
+  for (CPhotonDistVec& l : e.blocks[0].lists) l.ResizeEntries(257);
+  for (CPhotonDistVec& l : e.blocks[0].lists) l.secondSize = 257;
+  map.Lights().Append(std::move(e));
+  FillMap(&map);
+  map.Balance();
+  std::mt19937 g(2);
+  std::uniform_real_distribution<float> u(0, 20);
+  const float n[3] = {0, 0, 1};
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const float q[3] = {u(g), u(g), u(g)};
+    float M = 0;
+    map.Lights()[0].InitSearch2(0, &M);
+    map.Lights()[0].blocks[0].Setup(n, nullptr, nullptr, true);
+    map.locate_raw_photons(1, q, M, 0);
+    found += map.Lights()[0].blocks[0].lists[0].found;
+  }
+  state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+  map.Finish();
+  PurgeMemoryBlocks(nullptr);
+}
+
+BENCHMARK(BM_PhotonPass)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastRandomRays)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Balance)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocatePhotons);
+
+}  // namespace

@@ -1,0 +1,200 @@
+// Photon emission from point, spot, parallel and shadow-cone lights: the
+// photons each emitter queues.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "base/fourcc.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/Vers8/LightEmission.h"
+#include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/Vers8/PhotonShooting.h"
+#include "renderer/Util_Libs/PString.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+struct Queued {
+  std::uint32_t seed;
+  float origin[3], direction[3], power[3];
+  bool operator==(const Queued& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+class PhotonEmissionTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    saved_ = RendererPreferences().threadCount;
+    RendererPreferences().threadCount = 1;
+    ASSERT_EQ(InitThreads(), 1);
+    thePhotonManager.Init();
+    light_.direction[0] = light_.direction[1] = 0;
+    light_.direction[2] = -1;  // shines along +Z
+    light_.matrix[0].m[0][0] = 1;
+    light_.position[0] = 1, light_.position[1] = 2, light_.position[2] = 3;
+    for (float& c : light_.colour) c = 2;
+    light_.intensity = 2;
+  }
+  void TearDown() override {
+    thePhotonManager.Finish();
+    FinishThreads();
+    RendererPreferences().threadCount = saved_;
+    RendererTest::TearDown();
+  }
+  PhotonLightEntry& Entry(std::int32_t n, std::int32_t flags = 0) {
+    thePhotonManager.Lights().Free();
+    PhotonLightEntry e;
+    e.light = &light_;
+    e.photonCount = n;
+    e.flags = flags;
+    EXPECT_TRUE(thePhotonManager.Lights().Append(std::move(e)));
+    light_.photonMapIndex = 0;
+    return thePhotonManager.Lights()[0];
+  }
+  // Emits the light; the photons of its last batch, which stay in the queue's slots.
+  std::vector<Queued> Emit(std::uint32_t expected, bool* ok) {
+    const std::int32_t before = theThreadControl.batches;
+    *ok = LightEmission(&light_, PS("Light 1 of 1"));
+    batches_ = theThreadControl.batches - before;
+    std::vector<Queued> v;
+    for (std::uint32_t i = 0; i < expected && batches_ > 0; ++i) {
+      const auto* job = reinterpret_cast<const PhotonJob*>(theThreadControl.slots[i]);
+      EXPECT_EQ(job->kind, Atlas::MakeFourCC("PHOT"));
+      EXPECT_EQ(job->light, &light_);
+      Queued q{job->seed, {}, {}, {}};
+      std::memcpy(q.origin, job->origin, sizeof q.origin);
+      std::memcpy(q.direction, job->direction, sizeof q.direction);
+      std::memcpy(q.power, job->power, sizeof q.power);
+      v.push_back(q);
+    }
+    return v;
+  }
+
+  LightRec light_{};
+  std::int32_t saved_ = 1;
+  std::int32_t batches_ = 0;
+};
+
+TEST_F(PhotonEmissionTest, APointLightSendsItsPhotonsOverTheWholeSphere) {
+  Entry(4000);
+  bool ok = false;
+  const std::vector<Queued> photons = Emit(4000, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(batches_, 1);
+  ASSERT_EQ(photons.size(), 4000u);
+  // The first leaves along -Z, the second across Z; all from the light with colour / intensity.
+  EXPECT_NEAR(photons[0].direction[2], -1, 1e-6);
+  EXPECT_NEAR(photons[1].direction[2], 0, 1e-6);
+  double mean[3] = {0, 0, 0};
+  std::uint32_t seed = 4000;
+  for (const Queued& q : photons) {
+    seed = PhotonStep(seed);
+    ASSERT_EQ(q.seed, seed);
+    ASSERT_EQ(q.origin[2], 3);
+    ASSERT_EQ(q.power[0], 1);
+    const float l = std::sqrt(q.direction[0] * q.direction[0] + q.direction[1] * q.direction[1] +
+                              q.direction[2] * q.direction[2]);
+    ASSERT_NEAR(l, 1, 1e-5);
+    for (int k = 0; k < 3; ++k) mean[k] += q.direction[k] / 4000.0;
+  }
+  for (double m : mean) EXPECT_NEAR(m, 0, 0.01);
+  // A second run queues the same photons.
+  bool again = false;
+  EXPECT_EQ(Emit(4000, &again), photons);
+}
+
+TEST_F(PhotonEmissionTest, TheQueueRunsEvery8192PhotonsAndAtTheEnd) {
+  struct Case {
+    std::int32_t photons, batches;
+  };
+  for (const Case& c : {Case{8192, 1}, Case{8193, 2}, Case{20000, 3}, Case{0, 0}}) {
+    Entry(c.photons);
+    bool ok = false;
+    Emit(0, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(batches_, c.batches) << c.photons;
+  }
+}
+
+TEST_F(PhotonEmissionTest, ASpotLightFillsItsConeAndFadesItsEdge) {
+  light_.flags = kLightSpot;
+  light_.cone = std::cos(30 * std::numbers::pi / 180);
+  light_.edge = std::cos(20 * std::numbers::pi / 180);
+  Entry(2000);
+  bool ok = false;
+  const std::vector<Queued> photons = Emit(2000, &ok);
+  ASSERT_TRUE(ok);
+  for (const Queued& q : photons) {
+    const float c = q.direction[2];
+    ASSERT_GE(c, light_.cone - 1e-6f);
+    const float expect = c < light_.edge ? (c - light_.cone) / (light_.edge - light_.cone) : 1.0f;
+    ASSERT_NEAR(q.power[0], expect, 1e-5);
+  }
+}
+
+TEST_F(PhotonEmissionTest, AShadowConeQueuesOnlyThePyramidsDirections) {
+  PhotonLightEntry& e = Entry(5000, kPhotonShadowCone);
+  e.coneAngle = 90;
+  e.sizeU = e.sizeV = 2;
+  EXPECT_NEAR(e.Shadow2Solid(), 2 * std::numbers::pi / 3, 1e-9);
+  bool ok = false;
+  const std::int32_t before = theThreadControl.batches;
+  ASSERT_TRUE(LightEmission(&light_, PS("")));
+  ASSERT_EQ(theThreadControl.batches - before, 1);
+  // About N of the drawn directions pass through the square at distance 1.
+  std::vector<Queued> photons = Emit(4500, &ok);
+  for (const Queued& q : photons) {
+    ASSERT_GT(q.direction[2], 0);
+    ASSERT_LE(std::abs(q.direction[0] / q.direction[2]), 1 + 1e-5);
+    ASSERT_LE(std::abs(q.direction[1] / q.direction[2]), 1 + 1e-5);
+  }
+}
+
+TEST_F(PhotonEmissionTest, AParallelLightEmitsFromItsRectangle) {
+  light_.flags = kLightParallel;
+  PhotonLightEntry& e = Entry(1000, kPhotonShadowCone);
+  e.sizeU = 4;
+  e.sizeV = 2;
+  bool ok = false;
+  const std::vector<Queued> photons = Emit(1000, &ok);
+  ASSERT_TRUE(ok);
+  for (const Queued& q : photons) {
+    // Angular size 0: every photon along Z, from inside the rectangle about the light.
+    ASSERT_NEAR(q.direction[2], 1, 1e-6);
+    ASSERT_LE(std::abs(q.origin[0] - 1), 2 + 1e-5);
+    ASSERT_LE(std::abs(q.origin[1] - 2), 1 + 1e-5);
+  }
+}
+
+TEST_F(PhotonEmissionTest, ALightOfNoIntensityEmitsNothingAndAnAbortStops) {
+  light_.intensity = 0;
+  Entry(1000);
+  bool ok = false;
+  Emit(0, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(batches_, 0);
+  light_.intensity = 1;
+  UESetAborted(true);
+  Emit(0, &ok);
+  EXPECT_FALSE(ok);
+  UESetAborted(false);
+  // A light the manager does not know emits nothing.
+  light_.photonMapIndex = 5;
+  EXPECT_FALSE(LightEmission(&light_, PS("")));
+}
+
+TEST(RadicalInverseTest, BaseTwo) {
+  EXPECT_EQ(RadicalInverse(0), 0);
+  EXPECT_EQ(RadicalInverse(1), 0.5);
+  EXPECT_EQ(RadicalInverse(2), 0.25);
+  EXPECT_EQ(RadicalInverse(3), 0.75);
+  EXPECT_EQ(RadicalInverse(6), 0.375);
+}
+
+}  // namespace
