@@ -238,6 +238,9 @@ TEST_F(GIEvalBufferTest, ACancelDuringTheCornersStopsBeforeTheQuads) {
 }
 
 TEST_F(GIEvalBufferTest, AFailedQuadStopsTheSlab) {
+  // Four threads: each takes at most one quad of the first pass before it
+  // sees the failure (more threads than its nine quads would take them all).
+  omp_set_num_threads(4);
   Grid(9, 9, 2);
   gLog.failQuads = true;
   FrameLines lines(1);
