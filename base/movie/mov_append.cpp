@@ -71,6 +71,7 @@ std::uint64_t Mov_MovieAppend::AtomBytesAfter() const {
   // with their colour tables, and five words a sample.
   std::uint64_t bytes = 4096 + 20 * (std::uint64_t(table_.sizes.size()) + queued_.size());
   bytes += table_.descriptions.size() * (128 + 8 * 256);
+  for (const Mov_UserItem& item : table_.userData) bytes += 8 + item.bytes.size();
   return bytes;
 }
 

@@ -113,6 +113,16 @@ void Mov_SampleTable::AddDuration(std::uint32_t count, std::uint32_t duration) {
   }
 }
 
+void Mov_SampleTable::SetUserItem(FourCC type, std::vector<std::uint8_t> bytes) {
+  for (Mov_UserItem& item : userData) {
+    if (item.type == type) {
+      item.bytes = std::move(bytes);
+      return;
+    }
+  }
+  userData.push_back(Mov_UserItem{type, std::move(bytes)});
+}
+
 std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint32_t created) {
   const std::uint32_t count = std::uint32_t(t.sizes.size());
   const std::uint64_t mediaDuration = t.MediaDuration();
@@ -131,7 +141,11 @@ std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint
   Strm_Write16(s, 0x0100);       // volume 1.0
   a.Zeros(10);
   a.Matrix();
-  a.Zeros(24);  // preview, poster, selection and current times
+  a.Zeros(8);  // preview time and duration
+  Strm_Write32(s, t.times.poster);
+  Strm_Write32(s, t.times.selectionStart);
+  Strm_Write32(s, t.times.selectionDuration);
+  Strm_Write32(s, t.times.current);
   Strm_Write32(s, 2);  // next track id
   a.Close();
 
@@ -221,6 +235,15 @@ std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint
   a.Close();  // minf
   a.Close();  // mdia
   a.Close();  // trak
+  if (!t.userData.empty()) {
+    a.Open(MakeFourCC("udta"));
+    for (const Mov_UserItem& item : t.userData) {
+      a.Open(item.type);
+      if (!item.bytes.empty()) s.Write(item.bytes.data(), std::uint32_t(item.bytes.size()));
+      a.Close();
+    }
+    a.Close();
+  }
   a.Close();  // moov
   const auto* data = static_cast<const std::uint8_t*>(a.Body().Data());
   return std::vector<std::uint8_t>(data, data + a.Body().Size());
@@ -230,6 +253,8 @@ Mov_SampleTable Mov_TableOf(const Mov_Reader& movie) {
   const Mov_Track* track = movie.VideoTrack();
   if (!track || track->descriptions.empty()) throw Mov_FormatX();
   Mov_SampleTable t;
+  t.times = movie.Times();
+  t.userData = movie.UserData();
   t.timeScale = track->timeScale;
   t.descriptions = track->descriptions;
   t.width = track->descriptions.front().width;

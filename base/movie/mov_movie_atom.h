@@ -20,10 +20,15 @@ struct Mov_SampleTable {
   std::vector<std::uint32_t> descriptionOf;
   // Sample durations as (count, duration) runs.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> durations;
+  // The movie's header times and user data, kept across appends.
+  Mov_MovieTimes times;
+  std::vector<Mov_UserItem> userData;
 
   std::uint64_t MediaDuration() const;
   // Appends a run, joining it to the last one when the duration is the same.
   void AddDuration(std::uint32_t count, std::uint32_t duration);
+  // Replaces the first user-data item of the type, or adds one.
+  void SetUserItem(FourCC type, std::vector<std::uint8_t> bytes);
 };
 
 // One sample description as a movie stores it (size, codec, the 86 bytes

@@ -90,9 +90,34 @@ void Mov_Reader::ReadMovie(std::uint64_t start, std::uint64_t end) {
         timeScale_ = Strm_Read32(stream_);
         duration_ = Strm_Read32(stream_);
       }
+      // Poster, selection and current times, when the header holds them.
+      const std::uint64_t times = atom.data + (version == 1 ? 92 : 80);
+      if (times + 16 <= atom.end) {
+        Seek(stream_, times);
+        times_.poster = Strm_Read32(stream_);
+        times_.selectionStart = Strm_Read32(stream_);
+        times_.selectionDuration = Strm_Read32(stream_);
+        times_.current = Strm_Read32(stream_);
+      }
+    } else if (atom.type == MakeFourCC("udta")) {
+      ReadUserData(atom.data, atom.end);
     } else if (atom.type == MakeFourCC("trak")) {
       ReadTrack(atom.data, atom.end);
     }
+  }
+}
+
+void Mov_Reader::ReadUserData(std::uint64_t start, std::uint64_t end) {
+  // Items are atoms; a closing word of zero is fewer than 8 bytes and ends
+  // the walk.  Every item fits the file, so its bytes can be taken.
+  Atom atom;
+  for (std::uint64_t at = start; NextAtom(stream_, at, end, atom);) {
+    Mov_UserItem item;
+    item.type = atom.type;
+    item.bytes.resize(std::size_t(atom.end - atom.data));
+    Seek(stream_, atom.data);
+    if (!item.bytes.empty()) stream_.Read(item.bytes.data(), std::uint32_t(item.bytes.size()));
+    userData_.push_back(std::move(item));
   }
 }
 

@@ -48,6 +48,19 @@ struct Mov_Track {
   std::uint32_t FirstDuration() const;
 };
 
+// The movie header's times, in the movie's time scale.
+struct Mov_MovieTimes {
+  std::uint32_t poster = 0, selectionStart = 0, selectionDuration = 0, current = 0;
+  bool operator==(const Mov_MovieTimes&) const = default;
+};
+
+// One item of the movie's user data, its bytes as stored.
+struct Mov_UserItem {
+  FourCC type = 0;
+  std::vector<std::uint8_t> bytes;
+  bool operator==(const Mov_UserItem&) const = default;
+};
+
 class Mov_Reader {
  public:
   // Reads the atoms; raises Mov_FormatX for a file that is no movie or whose
@@ -56,6 +69,8 @@ class Mov_Reader {
 
   std::uint32_t TimeScale() const { return timeScale_; }
   std::uint64_t Duration() const { return duration_; }
+  const Mov_MovieTimes& Times() const { return times_; }
+  const std::vector<Mov_UserItem>& UserData() const { return userData_; }
   const std::vector<Mov_Track>& Tracks() const { return tracks_; }
   // The first video track, or null.
   const Mov_Track* VideoTrack() const;
@@ -67,6 +82,7 @@ class Mov_Reader {
 
  private:
   void ReadMovie(std::uint64_t start, std::uint64_t end);
+  void ReadUserData(std::uint64_t start, std::uint64_t end);
   void ReadTrack(std::uint64_t start, std::uint64_t end);
   void ReadMedia(std::uint64_t start, std::uint64_t end, Mov_Track& track);
   void ReadSampleTable(std::uint64_t start, std::uint64_t end, Mov_Track& track);
@@ -78,6 +94,8 @@ class Mov_Reader {
   std::uint64_t fileSize_;
   std::uint32_t timeScale_ = 0;
   std::uint64_t duration_ = 0;
+  Mov_MovieTimes times_;
+  std::vector<Mov_UserItem> userData_;
   std::vector<Mov_Track> tracks_;
 };
 

@@ -216,7 +216,7 @@ std::int32_t LaterExec(std::uint32_t code, unsigned char* record) {
       QTObjectMovieSettings settings;
       for (int i = 0; i < 5; ++i) settings.words[i] = static_cast<std::int32_t>(LoadLE32(record + 264 + 4 * i));
       for (int i = 0; i < 5; ++i) settings.reals[i] = std::bit_cast<float>(LoadLE32(record + 284 + 4 * i));
-      if (!StageMissing(StageReady(ConvertToObjectMovie), a)) ConvertToObjectMovie(a, &settings);
+      ConvertToObjectMovie(a, &settings);
     }
   }
   UFReleaseFile(b);

@@ -90,6 +90,5 @@ void CompressPict(const QTCompressorSettings* settings, UFFileRec* file, QTProgr
 // picture the readers take (a picture needs at least a byte for 64 pixels).
 std::vector<std::uint8_t> QTWholeFile(const UFFileRec* file);
 
-// Sound tracks and object movies come with the next stage of these services.
+// Sound tracks come with the next stage of these services.
 LATER_STAGE void AddSoundToQuickTime(UFFileRec* movie, UFFileRec* sound, std::int32_t flag);
-LATER_STAGE void ConvertToObjectMovie(UFFileRec* movie, const QTObjectMovieSettings* settings);

@@ -254,8 +254,7 @@ void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* setti
   unsigned char* record = Begin(kQTObjectMovie);
   if (!record) {
     DirectFile a(file);
-    if (!UEAborted() && !StageMissing(StageReady(ConvertToObjectMovie), a.record))
-      ConvertToObjectMovie(a.record, settings);
+    if (!UEAborted()) ConvertToObjectMovie(a.record, settings);
     return;
   }
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 264 + 4 * i, static_cast<std::uint32_t>(settings->words[i]));
