@@ -347,3 +347,53 @@ TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shader whose custom data holds a graph: in-process the library binds the
+// same slots, and the renderer's graph request answers the same, as in the
+// renderer process.
+TEST_F(RadedaLinkTest, BothRoutesBindCustomShaderDataAlike) {
+  WriteJob("custom");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string inProcess = ReadFile(JobFolder() + "cubes.png");
+  ASSERT_FALSE(inProcess.empty());
+  // The cubes' faces are the graph's grey at 0.25, not the shader's red of
+  // a slot left unbound.
+  const std::string rgb =
+      ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cubes.png' -pix_fmt rgb24 -f rawvideo -");
+  if (!rgb.empty()) {
+    ASSERT_EQ(rgb.size(), 160u * 120 * 3);
+    const int grey = static_cast<int>(0.15625f * 255 + 0.5f);
+    for (int x : {80 - 30, 80 + 30}) {
+      const std::size_t at = 3 * (std::size_t(60) * 160 + std::size_t(x));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(static_cast<unsigned char>(rgb[at + k]), grey, 1) << x << " " << k;
+    }
+  }
+  fs::remove(JobFolder() + "cubes.png");
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("custom");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(ReadFile(JobFolder() + "cubes.png") == inProcess);
+}
+
+// The GI buffer's passes are not built yet: both routes end a GI frame with
+// the same missing-stage error and write no picture.
+TEST_F(RadedaLinkTest, BothRoutesAnswerAGIFrameAlike) {
+  WriteJob("gi");
+  const Run inProcess = RunToEnd();
+  EXPECT_NE(inProcess.status, 0);
+  EXPECT_NE(inProcess.errors.find("CTRL"), std::string::npos) << inProcess.errors;
+  EXPECT_NE(inProcess.errors.find("51"), std::string::npos) << inProcess.errors;
+  EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("gi");
+  const Run process = RunToEnd();
+  EXPECT_EQ(process.status, inProcess.status);
+  EXPECT_EQ(process.errors, inProcess.errors);
+  EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+}
+
+}  // namespace

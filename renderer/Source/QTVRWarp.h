@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "renderer/Util_Libs/UError.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/process/QuickTimeHost.h"
 
 struct UFFileRec;
@@ -14,9 +13,27 @@ constexpr ModuleTag kQTVRTag = Atlas::MakeFourCC("QVRW");
 enum QTVRCode : std::int32_t {
   kQTVRObjectValues = 51,  // an object-movie value outside its field, or a division by 0
   kQTVREmptyMovie = 52,    // an object movie without samples
+  kQTVRViewHeader = 53,    // a view whose depth or colour table the reader cannot take
 };
 
-LATER_STAGE void QTVRWarp(UFFileRec* source, UFFileRec* destination);
+// Warps the four views of the own-format source onto a cylinder and writes
+// the scene to the destination.
+void QTVRWarp(UFFileRec* source, UFFileRec* destination);
+
+// The scene's sizes from the views': the strip height (capped at 4092 for
+// movies and pictures), the scene width (a multiple of 96) and the bytes of
+// the view buffer and of the scene, in 64 bits.
+struct QTVRSceneSize {
+  std::int64_t stripHeight = 0, sceneWidth = 0;
+  std::uint64_t viewBytes = 0, sceneBytes = 0;
+};
+QTVRSceneSize QTVRSceneSizeFor(std::int32_t width, std::int32_t height, bool capped);
+
+// Fills stored rows 0 to 4·W − 1 of the scene (one a scene column, J
+// pixels) from the view buffer (H rows of the four views side by side), and
+// zeroes rows 4·W to d − 1.
+void WarpBuffer(std::int32_t W, std::int32_t H, const unsigned char* views, std::uint64_t viewRowBytes,
+                std::int32_t J, std::int32_t d, unsigned char* scene, std::uint64_t sceneRowBytes);
 
 // Gives the movie the navigation record and controller type of an object
 // movie, its poster view and a selection of one loop; the movie atom is

@@ -208,7 +208,7 @@ std::int32_t LaterExec(std::uint32_t code, unsigned char* record) {
   UFFileRec* b = second ? FileFor(second, code == kQTAddSound, false) : nullptr;
   if (a && (b || !second)) {
     if (code == kQTPanorama) {
-      if (!StageMissing(StageReady(QTVRWarp), a)) QTVRWarp(a, b);
+      QTVRWarp(a, b);
     } else if (code == kQTAddSound) {
       if (!StageMissing(StageReady(AddSoundToQuickTime), a))
         AddSoundToQuickTime(a, b, static_cast<std::int32_t>(LoadLE32(record + 264)));

@@ -230,7 +230,7 @@ void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
   unsigned char* record = Begin(kQTPanorama);
   if (!record) {
     DirectFile a(first), b(second);
-    if (!UEAborted() && !StageMissing(StageReady(QTVRWarp), a.record)) QTVRWarp(a.record, b.record);
+    if (!UEAborted()) QTVRWarp(a.record, b.record);
     return;
   }
   PutTwoPaths(record, 264, first, second);
