@@ -126,6 +126,14 @@ void Mov_Reader::ReadTrack(std::uint64_t start, std::uint64_t end) {
   Atom atom;
   for (std::uint64_t at = start; NextAtom(stream_, at, end, atom);) {
     if (atom.type == MakeFourCC("mdia")) ReadMedia(atom.data, atom.end, track);
+    if (atom.type == MakeFourCC("tkhd")) {
+      Seek(stream_, atom.data);
+      const std::uint64_t volume = atom.data + (Strm_Read8(stream_) == 1 ? 48 : 36);
+      if (volume + 2 <= atom.end) {
+        Seek(stream_, volume);
+        track.volume = Strm_Read16(stream_);
+      }
+    }
   }
   tracks_.push_back(std::move(track));
 }
@@ -257,7 +265,11 @@ void Mov_Reader::ReadDescriptions(std::uint64_t start, std::uint64_t end, Mov_Tr
   std::uint64_t at = start + 8;
   for (std::uint32_t i = 0; i < count; ++i) {
     Atom entry;
+    const std::uint64_t entryStart = at;
     if (!NextAtom(stream_, at, end, entry)) throw Mov_FormatX();
+    std::vector<std::uint8_t>& stored = track.storedDescriptions.emplace_back(std::size_t(entry.end - entryStart));
+    Seek(stream_, entryStart);
+    stream_.Read(stored.data(), std::uint32_t(stored.size()));
     Mov_SampleDescription d;
     d.codec = entry.type;
     if (entry.end - entry.data >= 78) {
@@ -334,6 +346,17 @@ void Mov_Reader::ReadSample(const Mov_Track& track, std::uint32_t i, std::vector
   out.resize(size);
   Seek(stream_, offset);
   stream_.Read(out.data(), std::uint32_t(size));
+}
+
+void Mov_Reader::ReadChunk(const Mov_Track& track, std::size_t c, std::vector<std::uint8_t>& out) {
+  if (c >= track.chunkFirstSample.size()) throw Mov_FormatX();
+  std::uint64_t length = 0;
+  for (std::uint32_t s = track.chunkFirstSample[c]; s < track.ChunkEnd(c); ++s) length += track.SampleSize(s);
+  const std::uint64_t offset = track.chunkOffsets[c];
+  if (offset > fileSize_ || length > fileSize_ - offset) throw Mov_FormatX();
+  out.resize(std::size_t(length));
+  Seek(stream_, offset);
+  if (length) stream_.Read(out.data(), std::uint32_t(length));
 }
 
 }  // namespace Atlas

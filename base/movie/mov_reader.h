@@ -27,10 +27,15 @@ struct Mov_SampleDescription {
   FourCC colourSpace = 0;              // the 'cspc' extension, 0 when absent
 };
 
+inline constexpr FourCC kMov_Sound = MakeFourCC("soun");
+
 struct Mov_Track {
   FourCC mediaType = 0;
   std::uint32_t timeScale = 0;
+  std::uint16_t volume = 0;  // 8.8, of the track header
   std::vector<Mov_SampleDescription> descriptions;
+  // The 'stsd' entries as stored, size and type included.
+  std::vector<std::vector<std::uint8_t>> storedDescriptions;
   // Samples: their sizes (one size for all when `uniformSize` is not 0).
   std::uint32_t uniformSize = 0;
   std::uint32_t sampleCount = 0;
@@ -43,6 +48,10 @@ struct Mov_Track {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> durations;
 
   std::uint32_t SampleSize(std::uint32_t i) const { return uniformSize ? uniformSize : sizes[i]; }
+  // The samples of chunk c: its first and one past its last.
+  std::uint32_t ChunkEnd(std::size_t c) const {
+    return c + 1 < chunkFirstSample.size() ? chunkFirstSample[c + 1] : sampleCount;
+  }
   // The number of samples the chunk table reaches (at most sampleCount).
   std::uint32_t ReachableSamples() const;
   std::uint32_t FirstDuration() const;
@@ -79,6 +88,8 @@ class Mov_Reader {
   // when the sample lies outside the file.
   const Mov_SampleDescription& DescriptionOf(const Mov_Track& track, std::uint32_t i) const;
   void ReadSample(const Mov_Track& track, std::uint32_t i, std::vector<std::uint8_t>& out);
+  // The bytes of chunk c of a track (inside the file, as the reader checked).
+  void ReadChunk(const Mov_Track& track, std::size_t c, std::vector<std::uint8_t>& out);
 
  private:
   void ReadMovie(std::uint64_t start, std::uint64_t end);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Util_Libs/QTMovieIO2.h"
 #include "renderer/Util_Libs/QTMovieUtils2.h"
@@ -241,8 +240,7 @@ void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t fl
   unsigned char* record = Begin(kQTAddSound);
   if (!record) {
     DirectFile a(first), b(second);
-    if (!UEAborted() && !StageMissing(StageReady(AddSoundToQuickTime), a.record))
-      AddSoundToQuickTime(a.record, b.record, flag);
+    if (!UEAborted()) AddSoundToQuickTime(a.record, b.record, flag);
     return;
   }
   Atlas::StoreLE32(record + 264, static_cast<std::uint32_t>(flag));

@@ -1,6 +1,6 @@
-// QuickTime VR object movies made from rendered movies through the host's
-// 'Q2OM' command: the navigation record, the controller type, the poster
-// view and selection, and movies left as they were when a value is refused.
+// The host's commands that finish a rendered movie: 'Q2OM' makes a QuickTime VR
+// object movie (navigation record, controller type, poster view and
+// selection), 'SOND' adds sound tracks; refused input leaves the movie as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,7 +120,7 @@ TEST(ObjectRecordTest, ValuesOutsideTheirFieldsAreRefused) {
   }
 }
 
-class ObjectMovieTest : public RendererTest {
+class FinishingCommandsTest : public RendererTest {
  protected:
   void SetUp() override {
     RendererTest::SetUp();
@@ -160,6 +160,17 @@ class ObjectMovieTest : public RendererTest {
     std::memcpy(&r[304], movie.c_str(), movie.size() + 1);
     return CommandCameraHost(kCmdQuickTime, r.data());
   }
+  // 'SOND': the movie, the sound file (none when empty) and the flag.
+  std::int32_t AddSound(const std::string& movie, const std::string& sound, std::uint32_t flag) {
+    std::vector<unsigned char> r(kBridgeCommandRecordSize, 0);
+    Atlas::StoreLE32(&r[0], kQTAddSound);
+    Atlas::StoreLE32(&r[264], flag);
+    std::memcpy(&r[272], movie.c_str(), movie.size() + 1);
+    const std::uint32_t place = SecondPathPlace(movie.c_str());
+    Atlas::StoreLE32(&r[268], place);
+    std::memcpy(&r[272 + place], sound.c_str(), sound.size() + 1);
+    return CommandCameraHost(kCmdQuickTime, r.data());
+  }
   std::vector<unsigned char> record_;
 };
 
@@ -178,7 +189,7 @@ std::vector<std::vector<std::uint8_t>> Samples(const std::string& path, Atlas::M
   return samples;
 }
 
-TEST_F(ObjectMovieTest, TheMovieGainsItsNavigationAndKeepsItsFrames) {
+TEST_F(FinishingCommandsTest, TheMovieGainsItsNavigationAndKeepsItsFrames) {
   // 36 columns of loops of one frame; the poster on column 3 (3 x 20 at 600).
   const std::string movie = MakeMovie("turn.mov", 36, 60);
   const auto before = Samples(movie);
@@ -206,7 +217,7 @@ TEST_F(ObjectMovieTest, TheMovieGainsItsNavigationAndKeepsItsFrames) {
   EXPECT_EQ(user.size(), 2u);
 }
 
-TEST_F(ObjectMovieTest, RefusedMoviesKeepTheirBytes) {
+TEST_F(FinishingCommandsTest, RefusedMoviesKeepTheirBytes) {
   const std::string good = MakeMovie("good.mov", 4);
   const std::string empty = MakeMovie("empty.mov", 0);
   // A video track whose sample table holds no sample.
@@ -245,6 +256,88 @@ TEST_F(ObjectMovieTest, RefusedMoviesKeepTheirBytes) {
     UEInitialize();
     const std::vector<std::uint8_t> bytes = ReadBytes(c.movie);
     EXPECT_EQ(Run(c.movie, c.params), 0);
+    EXPECT_EQ(ErrorId(), c.error);
+    EXPECT_EQ(ReadBytes(c.movie), bytes);
+  }
+}
+
+// A WAV of 0.5 s of 16-bit mono samples at 8000 Hz: a ramp.
+std::vector<std::uint8_t> Wave() {
+  ByteWriter w;
+  const std::uint32_t frames = 4000;
+  auto le32 = [&](std::uint32_t v) { w.U8(v & 0xFF).U8((v >> 8) & 0xFF).U8((v >> 16) & 0xFF).U8(v >> 24); };
+  auto le16 = [&](std::uint16_t v) { w.U8(v & 0xFF).U8(v >> 8); };
+  w.Text("RIFF");
+  le32(36 + 2 * frames);
+  w.Text("WAVEfmt ");
+  le32(16);
+  le16(1);
+  le16(1);
+  le32(8000);
+  le32(16000);
+  le16(2);
+  le16(16);
+  w.Text("data");
+  le32(2 * frames);
+  for (std::uint32_t i = 0; i < frames; ++i) le16(static_cast<std::uint16_t>(i * 7));
+  return w.Bytes();
+}
+
+TEST_F(FinishingCommandsTest, ASoundFileBecomesASoundTrackAndTheFramesStay) {
+  const std::string movie = MakeMovie("sound.mov", 15);
+  const std::string wav = Scratch() + "ramp.wav";
+  WriteBytes(wav, Wave());
+  const auto frames = Samples(movie);
+  EXPECT_EQ(AddSound(movie, wav, 1), 1);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(Samples(movie), frames);
+  Atlas::Strm_FileStream in(Atlas::FS_Locator(movie.c_str()), Atlas::kStrmRead);
+  Atlas::Mov_Reader reader(in);
+  ASSERT_EQ(reader.Tracks().size(), 2u);
+  const Atlas::Mov_Track& sound = reader.Tracks()[1];
+  EXPECT_EQ(sound.mediaType, Atlas::kMov_Sound);
+  EXPECT_EQ(sound.timeScale, 8000u);
+  EXPECT_EQ(sound.ReachableSamples(), 4000u);
+  std::vector<std::uint8_t> chunk;
+  reader.ReadChunk(sound, 0, chunk);
+  ASSERT_EQ(chunk.size(), 8000u);
+  EXPECT_EQ(Atlas::LoadBE16(&chunk[2 * 100]), 700);  // big-endian PCM
+  // Without a sound file the movie is only rewritten, with the same frames.
+  EXPECT_EQ(AddSound(movie, "", 9), 1);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_EQ(Samples(movie), frames);
+}
+
+TEST_F(FinishingCommandsTest, RefusedSoundsLeaveTheMovie) {
+  const std::string movie = MakeMovie("kept.mov", 4);
+  // A movie atom without tracks: the sound movie has nothing to give.
+  const std::string trackless = Scratch() + "trackless.mov";
+  ByteWriter t;
+  t.BE32(8).Text("mdat").BE32(8 + 108).Text("moov").BE32(108).Text("mvhd").Zeros(100);
+  WriteBytes(trackless, t.Bytes());
+  const std::string text = Scratch() + "text.wav";
+  WriteBytes(text, {'n', 'o', ' ', 's', 'o', 'u', 'n', 'd'});
+  const std::string damaged = Scratch() + "damaged.mov";
+  std::vector<std::uint8_t> cut = ReadBytes(movie);
+  cut.resize(cut.size() - 20);
+  WriteBytes(damaged, cut);
+  const std::string wav = Scratch() + "ramp.wav";
+  WriteBytes(wav, Wave());
+  struct Case {
+    const char* what;
+    std::string movie, sound;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a sound movie without tracks", movie, trackless, "QTUT 88"},
+      {"a file that is no sound", movie, text, "QTUT 86"},
+      {"a damaged movie", damaged, wav, "QTUT 83"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    const std::vector<std::uint8_t> bytes = ReadBytes(c.movie);
+    EXPECT_EQ(AddSound(c.movie, c.sound, 1), 0);
     EXPECT_EQ(ErrorId(), c.error);
     EXPECT_EQ(ReadBytes(c.movie), bytes);
   }
