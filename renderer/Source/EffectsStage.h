@@ -37,7 +37,6 @@ LATER_STAGE void PrepareLensFlares();
 LATER_STAGE void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t frames);
 LATER_STAGE void GaussianBlurFrames(UFFileRec* source, UFFileRec* glowSource, UFFileRec* destination, float first,
                                     float second);
-LATER_STAGE void ConvertTo256Colors(UFFileRec* file);
 // Shades the background and foreground (sky) lines of a band's pixel
 // rectangle and hands each to the layer output (AddBkgnd2Layer).
 LATER_STAGE void ShadeSky2Layers(const LRect* band);
