@@ -46,10 +46,11 @@ std::uint64_t Window(std::uint64_t time, std::uint32_t scale) { return scale ? t
 
 }  // namespace
 
-std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie) {
+std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie, bool everyOther) {
   std::vector<Mov_SoundSource> sounds;
+  const Mov_Track* video = movie.VideoTrack();
   for (const Mov_Track& track : movie.Tracks()) {
-    if (track.mediaType != kMov_Sound) continue;
+    if (everyOther ? &track == video || track.mediaType == kMov_Video : track.mediaType != kMov_Sound) continue;
     if (track.uniformSize == 1) throw Mov_FormatX();
     Mov_SoundSource source;
     source.track = Mov_SoundOf(track);
@@ -60,11 +61,12 @@ std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie) {
 }
 
 void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, const FS_Locator& out,
-                 bool interleave, std::uint32_t created) {
+                 bool interleave, std::uint32_t created, const std::vector<Mov_UserItem>& userData) {
   const Mov_Track* video = movie.VideoTrack();
   if (!video) throw Mov_FormatX();
   Mov_SampleTable table = Mov_TableOf(movie);
-  std::vector<Mov_SoundSource> sounds = Mov_SoundTracksOf(movie);
+  for (const Mov_UserItem& item : userData) table.SetUserItem(item.type, item.bytes);
+  std::vector<Mov_SoundSource> sounds = Mov_SoundTracksOf(movie, true);
   sounds.insert(sounds.end(), added.begin(), added.end());
   table.sounds.clear();
 

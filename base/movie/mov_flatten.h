@@ -17,19 +17,21 @@ struct Mov_SoundSource {
   std::vector<std::vector<std::uint8_t>> chunkBytes;
 };
 
-// The sound tracks of a movie with their chunks' bytes.  Raises Mov_FormatX
-// for a track that counts its samples in units other than bytes (a uniform
-// sample size of 1), whose bytes the table cannot tell.
-std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie);
+// The sound tracks of a movie (with `everyOther`, every track but its
+// first video track) with their chunks' bytes.  Raises Mov_FormatX for a
+// track that counts its samples in units other than bytes (a uniform sample
+// size of 1), whose bytes the table cannot tell.
+std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie, bool everyOther = false);
 
-// Writes the movie's video and sound tracks and `added` to `out` through
+// Writes the movie's video track, its other tracks and `added` to `out` through
 // the safe-save path.  Interleaved, the chunks of all tracks lie in the
 // order of their start times in windows of half a second; otherwise the
 // video samples come first, then each sound track's chunks in track order.
 // Raises Mov_FormatX when the movie has no video track or the file would
 // pass 32-bit offsets, and the stream's exception when writing fails: the
 // file at `out` is then as it was.
+// `userData` items replace the movie's items of their types.
 void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, const FS_Locator& out,
-                 bool interleave, std::uint32_t created);
+                 bool interleave, std::uint32_t created, const std::vector<Mov_UserItem>& userData = {});
 
 }  // namespace Atlas

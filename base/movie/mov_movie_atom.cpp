@@ -170,7 +170,7 @@ void WriteTrack(AtomBuilder& a, const TrackAtoms& k, const std::function<void(At
   Strm_Write32(s, MakeFourCC("mhlr"));
   Strm_Write32(s, k.mediaType);
   a.Zeros(12);
-  a.Pascal(video ? "VideoHandler" : "SoundHandler", 13);
+  a.Pascal(video ? "VideoHandler" : k.mediaType == kMov_Sound ? "SoundHandler" : "", 13);
   a.Close();
 
   a.Open(MakeFourCC("minf"));
@@ -178,9 +178,16 @@ void WriteTrack(AtomBuilder& a, const TrackAtoms& k, const std::function<void(At
     a.Full(MakeFourCC("vmhd"), 1);
     Strm_Write16(s, 0x0040);  // copy with dithering
     a.Zeros(6);
-  } else {
+  } else if (k.mediaType == kMov_Sound) {
     a.Full(MakeFourCC("smhd"), 0);
     a.Zeros(4);  // balance, reserved
+  } else {
+    a.Open(MakeFourCC("gmhd"));
+    a.Full(MakeFourCC("gmin"), 0);
+    Strm_Write16(s, 0x0040);  // graphics mode
+    a.Zeros(6);               // op colour
+    a.Zeros(4);               // balance, reserved
+    a.Close();
   }
   a.Close();
   a.Full(MakeFourCC("hdlr"), 0);
@@ -295,7 +302,9 @@ std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint
     k.created = created;
     k.movieDuration = MovieTime(sound.MediaDuration(), sound.timeScale);
     k.volume = sound.volume;
-    k.mediaType = kMov_Sound;
+    k.mediaType = sound.mediaType;
+    k.width = sound.width;
+    k.height = sound.height;
     k.timeScale = sound.timeScale;
     k.mediaDuration = sound.MediaDuration();
     WriteTrack(a, k, [&](AtomBuilder& a) {
@@ -349,6 +358,9 @@ std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint
 
 Mov_SoundTrack Mov_SoundOf(const Mov_Track& track) {
   Mov_SoundTrack sound;
+  sound.mediaType = track.mediaType;
+  sound.width = track.width;
+  sound.height = track.height;
   sound.timeScale = track.timeScale;
   sound.volume = track.volume;
   sound.descriptions = track.storedDescriptions;
@@ -370,7 +382,7 @@ Mov_SampleTable Mov_TableOf(const Mov_Reader& movie) {
   if (!track || track->descriptions.empty()) throw Mov_FormatX();
   Mov_SampleTable t;
   for (const Mov_Track& other : movie.Tracks())
-    if (other.mediaType == kMov_Sound) t.sounds.push_back(Mov_SoundOf(other));
+    if (&other != track && other.mediaType != kMov_Video) t.sounds.push_back(Mov_SoundOf(other));
   t.times = movie.Times();
   t.userData = movie.UserData();
   t.timeScale = track->timeScale;

@@ -13,12 +13,15 @@ namespace Atlas {
 // The time (count, duration) runs add up to.
 std::uint64_t Mov_DurationOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs);
 
-// A sound track kept as stored: its descriptions, sample sizes and
+// A track after the video track (sound, or another media such as a
+// panorama's scene) kept as stored: its descriptions, sample sizes and
 // durations, and its chunks in the file.
 struct Mov_SoundTrack {
   struct Chunk {
     std::uint32_t offset = 0, samples = 0, description = 1;
   };
+  FourCC mediaType = kMov_Sound;
+  std::int32_t width = 0, height = 0;
   std::uint32_t timeScale = 0;
   std::uint16_t volume = 0x0100;                        // 8.8
   std::vector<std::vector<std::uint8_t>> descriptions;  // whole 'stsd' entries
@@ -42,7 +45,7 @@ struct Mov_SampleTable {
   std::vector<std::uint32_t> descriptionOf;
   // Sample durations as (count, duration) runs.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> durations;
-  // Sound tracks after the video track, kept across appends.
+  // The tracks after the video track, kept across appends.
   std::vector<Mov_SoundTrack> sounds;
   // The movie's header times and user data, kept across appends.
   Mov_MovieTimes times;
@@ -69,7 +72,7 @@ std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& table, std::
 // (chunks of several samples are split), with the movie's sound tracks.
 // Raises Mov_FormatX when the movie has no video track.
 Mov_SampleTable Mov_TableOf(const Mov_Reader& movie);
-// A movie's sound track as the table keeps it; raises Mov_FormatX when its
+// A movie's track after its video track as the table keeps it; raises Mov_FormatX when its
 // chunks lie past 32-bit offsets.
 Mov_SoundTrack Mov_SoundOf(const Mov_Track& track);
 

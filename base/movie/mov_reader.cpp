@@ -133,6 +133,11 @@ void Mov_Reader::ReadTrack(std::uint64_t start, std::uint64_t end) {
         Seek(stream_, volume);
         track.volume = Strm_Read16(stream_);
       }
+      if (volume + 48 <= atom.end) {
+        Seek(stream_, volume + 40);
+        track.width = std::int32_t(Strm_Read32(stream_) >> 16);
+        track.height = std::int32_t(Strm_Read32(stream_) >> 16);
+      }
     }
   }
   tracks_.push_back(std::move(track));
@@ -272,7 +277,9 @@ void Mov_Reader::ReadDescriptions(std::uint64_t start, std::uint64_t end, Mov_Tr
     stream_.Read(stored.data(), std::uint32_t(stored.size()));
     Mov_SampleDescription d;
     d.codec = entry.type;
-    if (entry.end - entry.data >= 78) {
+    // Only images have the fields below; other media keep their bytes as stored.
+    const bool other = track.mediaType != 0 && track.mediaType != kMov_Video;
+    if (!other && entry.end - entry.data >= 78) {
       Seek(stream_, entry.data + 8);
       d.version = std::int16_t(Strm_Read16(stream_));
       Seek(stream_, entry.data + 24);

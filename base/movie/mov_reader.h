@@ -33,6 +33,7 @@ struct Mov_Track {
   FourCC mediaType = 0;
   std::uint32_t timeScale = 0;
   std::uint16_t volume = 0;  // 8.8, of the track header
+  std::int32_t width = 0, height = 0;  // of the track header
   std::vector<Mov_SampleDescription> descriptions;
   // The 'stsd' entries as stored, size and type included.
   std::vector<std::vector<std::uint8_t>> storedDescriptions;

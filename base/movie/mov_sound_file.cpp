@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/byte_order.h"
@@ -43,19 +44,31 @@ Mov_SoundSource Mov_ReadSoundFile(const FS_Locator& file) {
   t.timeScale = rate;
   t.descriptions.push_back(TwosDescription(std::uint16_t(channels), rate));
   t.uniformSize = frameBytes;
-  // Read as the file holds them: a header that claims more frames than the
-  // file has costs nothing.
-  std::vector<short> block(std::size_t(perChunk) * channels);
+  // Read as the file holds them, in small blocks: a header that claims more
+  // frames or channels than the file has costs nothing.
+  const sf_count_t blockFrames = std::max<sf_count_t>(1, 8192 / channels);
+  std::vector<short> block(std::size_t(blockFrames) * channels);
   std::uint64_t total = 0;
-  for (;;) {
-    const sf_count_t got = sf_readf_short(in.get(), block.data(), perChunk);
-    if (got <= 0) break;
-    std::vector<std::uint8_t>& chunk = source.chunkBytes.emplace_back(std::size_t(got) * frameBytes);
-    for (std::size_t i = 0; i < std::size_t(got) * channels; ++i)
-      StoreBE16(&chunk[2 * i], static_cast<std::uint16_t>(block[i]));
-    t.chunks.push_back(Mov_SoundTrack::Chunk{0, std::uint32_t(got), 1});
-    total += std::uint64_t(got);
+  std::vector<std::uint8_t> chunk;
+  sf_count_t inChunk = 0;
+  for (bool more = true; more;) {
+    const sf_count_t got = sf_readf_short(in.get(), block.data(), std::min(blockFrames, perChunk - inChunk));
+    more = got > 0;
+    if (more) {
+      const std::size_t at = chunk.size();
+      chunk.resize(at + std::size_t(got) * frameBytes);
+      for (std::size_t i = 0; i < std::size_t(got) * channels; ++i)
+        StoreBE16(&chunk[at + 2 * i], static_cast<std::uint16_t>(block[i]));
+    }
+    inChunk += std::max<sf_count_t>(got, 0);
+    total += std::uint64_t(std::max<sf_count_t>(got, 0));
     if (total > 0xFFFFFFFFu / frameBytes) throw Mov_FormatX();
+    if (inChunk > 0 && (inChunk == perChunk || !more)) {
+      source.chunkBytes.push_back(std::move(chunk));
+      chunk.clear();
+      t.chunks.push_back(Mov_SoundTrack::Chunk{0, std::uint32_t(inChunk), 1});
+      inChunk = 0;
+    }
   }
   if (total == 0) throw Mov_FormatX();
   t.sampleCount = std::uint32_t(total);

@@ -85,6 +85,8 @@ QTVRSceneSize QTVRSceneSizeFor(std::int32_t width, std::int32_t height, bool cap
   s.sceneWidth = (std::int64_t(4) * width + 95) / 96 * 96;
   s.viewBytes = std::uint64_t(16) * std::uint64_t(width) * std::uint64_t(height);
   s.sceneBytes = std::uint64_t(4) * std::uint64_t(s.stripHeight) * std::uint64_t(s.sceneWidth);
+  // Packets of 128 pixels take one header byte each.
+  s.fits = s.sceneBytes / 512 * 513 + 512 <= 0x7FFFFFFFu;
   return s;
 }
 
@@ -205,9 +207,20 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
   ReadImageHeader(source, &version, &frames);
   if (!UEAborted() && version != 5) UEInternalError(kQTVRTag, 46, 0, source);
   if (!UEAborted() && frames < 4) UEInternalError(kQTVRTag, 46, frames, source);
-  // Scene movies and PICT pictures of the scene are not made yet.
-  const bool ownFormat = !gJob.header.quickTimeMovie && !gJob.header.pictFiles;
-  if (!UEAborted() && !ownFormat) StageMissing(false, destination);
+  const bool movie = gJob.header.quickTimeMovie;
+  const bool ownFormat = !movie && !gJob.header.pictFiles;
+  // PICT pictures of the scene are not made yet.
+  if (!UEAborted() && !ownFormat && !movie) StageMissing(false, destination);
+  QTCompressorSettings settings{};
+  if (gJob.header.compressorGiven) {
+    std::memcpy(settings.value, gJob.header.compressor, sizeof settings.value);
+  } else {
+    settings.value[0] = Atlas::MakeFourCC("rle ");
+    settings.value[1] = 24;
+    settings.value[2] = 1024;
+  }
+  // Below depth 32 the views are laid over their backgrounds.
+  const bool flatten = movie && static_cast<std::int32_t>(settings.value[1]) < 32;
   StatusSetup(PS("Warping Frames"), PS("Frame"), 0, 3, 0, 4, 0);
   unsigned char* strip = nullptr;
   unsigned char* frame = nullptr;
@@ -224,6 +237,10 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
         break;
       }
       size = QTVRSceneSizeFor(view.width, view.height, !ownFormat);
+      if (!size.fits) {
+        UEMemoryError(kQTVRTag, 48, static_cast<std::int64_t>(size.sceneBytes), source);
+        break;
+      }
       strip = static_cast<unsigned char*>(AllocateMemoryBlock(size.viewBytes));
       if (!strip) {
         UEMemoryError(kQTVRTag, 47, static_cast<std::int64_t>(size.viewBytes), source);
@@ -241,7 +258,7 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
       UEInternalError(kQTVRTag, 50, view.height, source);
       break;
     }
-    if (!ReadBuffer(source, view, v, false, frame, strip, std::uint64_t(16) * first.width)) break;
+    if (!ReadBuffer(source, view, v, flatten, frame, strip, std::uint64_t(16) * first.width)) break;
   }
   ReleaseMemoryBlock(frame);
   if (!UEAborted()) {
@@ -254,7 +271,8 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
                std::uint64_t(4) * J);
     ReleaseMemoryBlock(strip);
     strip = nullptr;
-    if (!UEAborted()) WriteOwnScene(destination, scene, J, d, first.background);
+    if (!UEAborted() && ownFormat) WriteOwnScene(destination, scene, J, d, first.background);
+    if (!UEAborted() && movie) WarpQTVRFrame(destination, J, d, scene, settings);
   }
   ReleaseMemoryBlock(strip);
   ReleaseMemoryBlock(scene);

@@ -2,6 +2,7 @@
 // QuickTime VR: the scene movie made from four rendered views, and the
 // object movie made from a rendered movie of a grid of views.
 #include <cstdint>
+#include <vector>
 
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/process/QuickTimeHost.h"
@@ -26,8 +27,21 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination);
 struct QTVRSceneSize {
   std::int64_t stripHeight = 0, sceneWidth = 0;
   std::uint64_t viewBytes = 0, sceneBytes = 0;
+  // Whether the own format's 32-bit length field holds the packed scene.
+  bool fits = false;
 };
 QTVRSceneSize QTVRSceneSizeFor(std::int32_t width, std::int32_t height, bool capped);
+
+// The scene movie: 24 tiles of the scene compressed with the settings, and
+// a scene track of the panorama header described by 'pano'.
+void WarpQTVRFrame(UFFileRec* destination, std::int32_t stripHeight, std::int32_t sceneWidth,
+                   const unsigned char* scene, const QTCompressorSettings& settings);
+// The view angle in degrees, the 152-byte 'pano' description and the 64-byte
+// 'pHdr' header of a scene (big-endian).
+float QTVRViewAngle(std::int32_t stripHeight, std::int32_t sceneWidth);
+std::vector<std::uint8_t> QTVRPanoDescription(std::uint32_t imageTrack, std::int32_t stripHeight,
+                                              std::int32_t sceneWidth);
+std::vector<std::uint8_t> QTVRSceneHeader(std::int32_t stripHeight, std::int32_t sceneWidth);
 
 // Fills stored rows 0 to 4·W − 1 of the scene (one a scene column, J
 // pixels) from the view buffer (H rows of the four views side by side), and

@@ -1,11 +1,20 @@
 // The QuickTime VR scene: sizes from the views, the warp's sampling and
 // averaging, the own-format scene written whole or not at all, and views
 // refused before anything is written.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
+#include "base/files/strm_file_stream.h"
+#include "base/movie/mov_frame_at.h"
+#include "base/movie/mov_reader.h"
 #include "own_image_reader.h"
+#include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/UMemory.h"
@@ -31,7 +40,11 @@ TEST(QTVRSceneSizeTest, StripAndSceneFromTheViews) {
     EXPECT_EQ(s.stripHeight, c.strip);
     EXPECT_EQ(s.sceneWidth, c.scene);
     EXPECT_EQ(s.sceneBytes, std::uint64_t(4) * c.strip * c.scene);
+    EXPECT_TRUE(s.fits);
   }
+  // A scene whose packed pixels would pass the own format's length field.
+  EXPECT_FALSE(QTVRSceneSizeFor(15000, 15000, false).fits);
+  EXPECT_TRUE(QTVRSceneSizeFor(10000, 10000, false).fits);
   // Past 32 bits the sizes are kept whole, so the allocation is refused.
   const QTVRSceneSize huge = QTVRSceneSizeFor(40000, 40000, false);
   EXPECT_EQ(huge.viewBytes, std::uint64_t(16) * 40000 * 40000);
@@ -218,6 +231,93 @@ TEST_F(QTVRWarpFileTest, AnAbortAtAnyStageWritesNothing) {
     EXPECT_EQ(gPolls, at);
     EXPECT_EQ(ErrorId(), "none");
     EXPECT_EQ(ReadBytes(Destination()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Views of 300 as a scene movie: 24 tiles of 52 stored rows in an image
+// track 212 wide, and a scene track of the panorama header.
+TEST_F(QTVRWarpFileTest, ASceneMovieHoldsTheTilesAndThePanorama) {
+  const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  const std::vector<std::uint8_t> source = Source(colours, 300, 300);
+  // The own image of the same views, to compare the tiles with.
+  WriteBytes(Destination(), {'o', 'l', 'd'});
+  Warp(source);
+  ASSERT_EQ(ErrorId(), "none");
+  const OwnImageFile own = ReadOwnImageFile(Destination());
+  ASSERT_EQ(own.frames.size(), 1u);
+  ASSERT_EQ(own.frames[0].values.size(), 1248u * 212);
+
+  gJob.header.quickTimeMovie = true;
+  gJob.header.compressorGiven = true;
+  const std::uint32_t settings[10] = {Atlas::MakeFourCC("raw "), 32, 1024, 0, 30u << 16, 0, 0, 0, 0, 0};
+  std::memcpy(gJob.header.compressor, settings, sizeof settings);
+  Warp(source);
+  gJob.header = ControlHeaderSettings{};
+  ASSERT_EQ(ErrorId(), "none");
+  EXPECT_FALSE(Exists(Scratch() + "Temp_Movie"));
+  EXPECT_FALSE(Exists(Home() + "Temp_Movie"));
+  // Copied alone elsewhere, the movie still reads: it holds its tiles.
+  const std::string alone = Home() + "alone.mov";
+  WriteBytes(alone, ReadBytes(Destination()));
+  Atlas::Strm_FileStream in(Atlas::FS_Locator(alone.c_str()), Atlas::kStrmRead);
+  std::unique_ptr<Atlas::Mov_Reader> read;
+  ASSERT_NO_THROW(read = std::make_unique<Atlas::Mov_Reader>(in));
+  Atlas::Mov_Reader& movie = *read;
+  ASSERT_EQ(movie.Tracks().size(), 2u);
+  const Atlas::Mov_Track& image = movie.Tracks()[0];
+  EXPECT_EQ(image.timeScale, 600u);
+  ASSERT_EQ(image.ReachableSamples(), 24u);
+  EXPECT_EQ(image.descriptions[0].width, 212);
+  EXPECT_EQ(image.descriptions[0].height, 52);
+  EXPECT_EQ(image.durations, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{24, 60}}));
+  for (std::uint32_t t = 0; t < 24; ++t) {
+    Atlas::Mov_Frame tile;
+    ASSERT_NO_THROW(Atlas::Mov_DecodeFrameAt(movie, image, std::uint64_t(t) * 60, Atlas::Mov_SizeLimits{}, tile)) << t;
+    for (std::size_t i = 0; i < tile.pixels.size(); ++i) {
+      const std::uint32_t p = tile.pixels[i];
+      const std::uint32_t want = own.frames[0].values[std::size_t(t) * 52 * 212 + i];
+      const std::vector<std::uint8_t> b = PixelBytes(want);
+      ASSERT_EQ(p, std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]) << t << " " << i;
+    }
+  }
+  const Atlas::Mov_Track& scene = movie.Tracks()[1];
+  EXPECT_EQ(scene.mediaType, Atlas::MakeFourCC("STpn"));
+  EXPECT_EQ(scene.width, 400);
+  EXPECT_EQ(scene.height, 300);
+  ASSERT_EQ(scene.storedDescriptions.size(), 1u);
+  const std::vector<std::uint8_t>& pano = scene.storedDescriptions[0];
+  EXPECT_EQ(pano, QTVRPanoDescription(1, 212, 1248));
+  EXPECT_NEAR(QTVRViewAngle(212, 1248), 34.1956, 1e-4);
+  const std::int32_t limit = static_cast<std::int32_t>(std::round(QTVRViewAngle(212, 1248) * 65535.0f));
+  EXPECT_EQ(static_cast<std::int32_t>(Atlas::LoadBE32(&pano[100])), limit);
+  EXPECT_EQ(static_cast<std::int32_t>(Atlas::LoadBE32(&pano[104])), -limit);
+  EXPECT_EQ(Atlas::LoadBE32(&pano[116]), 212u);
+  EXPECT_EQ(Atlas::LoadBE32(&pano[120]), 1248u);
+  std::vector<std::uint8_t> header;
+  movie.ReadSample(scene, 0, header);
+  ASSERT_EQ(header.size(), 64u);
+  EXPECT_EQ(Atlas::LoadBE32(&header[4]), Atlas::MakeFourCC("pHdr"));
+  EXPECT_EQ(static_cast<std::int32_t>(Atlas::LoadBE32(&header[20])),
+            static_cast<std::int32_t>(std::round(QTVRViewAngle(212, 1248) * 65535.0f * 1.5f)));
+  EXPECT_EQ(scene.durations, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1440}}));
+  ASSERT_EQ(movie.UserData().size(), 1u);
+  EXPECT_EQ(movie.UserData()[0].type, Atlas::MakeFourCC("ctyp"));
+  EXPECT_EQ(std::string(movie.UserData()[0].bytes.begin(), movie.UserData()[0].bytes.end()), "STpn");
+  if (std::system("command -v ffprobe > /dev/null") == 0) {
+    const std::string command = "ffprobe -v error -show_entries stream=codec_type,codec_tag_string,width,height,nb_frames "
+                                "-of csv=p=0 '" + alone + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, pipe)) out += line;
+      pclose(pipe);
+    }
+    EXPECT_NE(out.find("video,raw ,212,52,24"), std::string::npos) << out;
+    EXPECT_NE(out.find("pano"), std::string::npos) << out;
   }
 }
 
