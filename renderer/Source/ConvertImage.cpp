@@ -334,6 +334,105 @@ void WriteIndexedHeader(UFFileRec* out, const Frame& f, const ConvertPalette& p,
     for (std::uint8_t c : e) WriteByte(out, c);
 }
 
+// Row packing for a PICT row: PackBits runs, the row's count patched when it
+// ends, one byte for rows of 250 bytes or fewer; rows below 8 bytes unpacked.
+class PictRows {
+ public:
+  PictRows(UFFileRec* out, std::int32_t width) : out_(out), width_(width), rowBytes_((width + 1) & ~1) {}
+  void Put(std::uint8_t index, std::int64_t n) {
+    while (n > 0) {
+      if (column_ == 0) Start();
+      const std::int64_t take = std::min<std::int64_t>(n, width_ - column_);
+      Emit(index, take);
+      column_ += take;
+      n -= take;
+      if (column_ == width_) End();
+    }
+  }
+
+ private:
+  void Start() {
+    countAt_ = GetOutFilePos(out_);
+    if (rowBytes_ >= 8) rowBytes_ > 250 ? WriteInt(out_, 0) : WriteByte(out_, 0);
+  }
+  void Emit(std::uint8_t index, std::int64_t n) {
+    if (rowBytes_ < 8) {
+      for (std::int64_t k = 0; k < n; ++k) WriteByte(out_, index);
+    } else {
+      RLPackByteEncode8Bit(out_, index, std::uint32_t(n));
+    }
+  }
+  void End() {
+    if (rowBytes_ != width_) Emit(0, 1);  // the pad byte of an odd width
+    if (rowBytes_ >= 8) {
+      RLPackByteEncode8Bit(out_, 0, 0);
+      const std::int64_t bytes = GetOutFilePos(out_) - countAt_ - (rowBytes_ > 250 ? 2 : 1);
+      rowBytes_ > 250 ? InsertInt(out_, std::int32_t(bytes), countAt_) : InsertByte(out_, std::uint32_t(bytes), countAt_);
+    }
+    column_ = 0;
+  }
+  UFFileRec* out_;
+  std::int32_t width_, rowBytes_;
+  std::int64_t column_ = 0, countAt_ = 0;
+};
+
+void WriteRect(UFFileRec* out, const SRect& r) {
+  WriteInt(out, r.top);
+  WriteInt(out, r.left);
+  WriteInt(out, r.bottom);
+  WriteInt(out, r.right);
+}
+
+// The PICT's header up to its rows: a version-2 picture of one indexed
+// pixel map with the palette as colour table.
+void WritePictHead(UFFileRec* out, const Frame& f, const ConvertPalette& p) {
+  WriteBlank(out, 512);
+  WriteInt(out, 0);  // size, patched at the end
+  WriteRect(out, f.rect);
+  WriteInt(out, 0x0011);
+  WriteInt(out, 0x02FF);
+  WriteInt(out, 0x0C00);
+  WriteLong(out, -1);  // the version, replaced by the picture's size
+  for (std::int16_t v : {f.rect.left, f.rect.top, f.rect.right, f.rect.bottom}) WriteLong(out, std::int32_t(v) << 16);
+  WriteLong(out, 0);
+  WriteInt(out, 0x0001);  // clip region
+  WriteInt(out, 10);
+  WriteRect(out, f.rect);
+  WriteInt(out, 0x0098);
+  WriteInt(out, ((f.width + 1) & ~1) | 0x8000);
+  WriteRect(out, f.rect);
+  WriteInt(out, 0);           // version
+  WriteInt(out, 0);           // pack type
+  WriteLong(out, 0);          // pack size
+  WriteLong(out, 0x00480000);  // 72 dpi
+  WriteLong(out, 0x00480000);
+  WriteInt(out, 0);  // indexed
+  WriteInt(out, 8);  // pixel size
+  WriteInt(out, 1);  // components
+  WriteInt(out, 8);
+  WriteLong(out, 0);
+  WriteLong(out, 0);
+  WriteLong(out, 0);
+  WriteLong(out, 0);  // colour table seed
+  WriteInt(out, 0);
+  WriteInt(out, 255);
+  for (std::int32_t e = 0; e < 256; ++e) {
+    WriteInt(out, e);
+    for (std::uint8_t c : p.rgb[e]) WriteInt(out, c * 257);
+  }
+  WriteRect(out, f.rect);
+  WriteRect(out, f.rect);
+  WriteInt(out, 64);  // transfer mode
+}
+
+void EndPict(UFFileRec* out) {
+  if (GetOutFilePos(out) & 1) WriteByte(out, 0);
+  WriteInt(out, 0x00FF);
+  const std::int64_t size = GetOutFilePos(out) - 512;
+  InsertInt(out, std::int32_t(size & 0xFFFF), 512);
+  InsertLong(out, std::int32_t(size), 512 + 2 + 8 + 6);
+}
+
 }  // namespace
 
 void BuildDitherTable(std::uint8_t table[256][4]) {
@@ -359,14 +458,15 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
   Detail* details = UEAborted() ? nullptr : static_cast<Detail*>(AllocateMemoryBlock(sizeof(Detail) * kDetailBlocks));
   if (!UEAborted() && !details) UEMemoryError(kConvertTag, 13, std::int64_t(sizeof(Detail)) * kDetailBlocks, file);
   UFFileRec* out = nullptr;
-  const bool ownImage = !gJob.header.quickTimeMovie && !gJob.header.pictFiles;
-  // Movies and pictures of the converted frames are not made yet.
-  if (!UEAborted() && !ownImage) StageMissing(false, file);
+  bool created = false;  // only a created output is closed or discarded: its record names the frame file
+  std::int32_t frames = 0;
+  const bool pict = !gJob.header.quickTimeMovie && gJob.header.pictFiles;
+  // Movies of the converted frames are not made yet.
+  if (!UEAborted() && gJob.header.quickTimeMovie) StageMissing(false, file);
   if (!UEAborted()) {
     for (std::int32_t i = 0; i < kCells; ++i) cells[i] = Cell{};
     Converter convert(cells, details, dither);
     FrameReader in(file);
-    std::int32_t frames = 0;
     Frame first;
     // The histogram of every frame.
     if (in.Start(1, 2, &frames)) {
@@ -390,17 +490,31 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
     // frame file that takes its name in one step.
     if (!UEAborted() && in.Start(9, 10, &frames)) {
       out = UFCopyFile(file);
-      if (out && CreateOutFile(out, Atlas::MakeFourCC("TWAM"), Atlas::MakeFourCC("TWDI"))) {
-        WriteInt(out, 5);
-        WriteLong(out, frames);
+      // A picture holds one frame.
+      if (pict && frames != 1) UEInternalError(kConvertTag, kConvertPictFrames, frames, file);
+      created = !UEAborted() && out && CreateOutFile(out, Atlas::MakeFourCC("TWAM"), Atlas::MakeFourCC(pict ? "PICT" : "TWDI"));
+      if (created) {
+        if (!pict) {
+          WriteInt(out, 5);
+          WriteLong(out, frames);
+        }
         StatusSetup(PS("Converting"), PS("Frame"), 1, frames, 1, std::uint32_t(frames), 0);
         for (std::int32_t i = 0; i < frames && !UEAborted(); ++i) {
           Frame f;
           if (!in.Next(&f, &first)) break;
           std::int64_t lengthAt = 0;
-          WriteIndexedHeader(out, f, palette, first.background, &lengthAt);
+          if (pict) {
+            WritePictHead(out, f, palette);
+          } else {
+            WriteIndexedHeader(out, f, palette, first.background, &lengthAt);
+          }
           const std::int64_t start = GetOutFilePos(out);
+          PictRows rows(out, f.width);
           auto put = [&](std::uint8_t index, std::int64_t at, std::int64_t n) {
+            if (pict) {
+              rows.Put(index, n);
+              return;
+            }
             // Runs stop at the end of each row.
             while (n > 0) {
               const std::int64_t left = f.width - at % f.width, take = std::min(n, left);
@@ -421,22 +535,26 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
                     at + k, 1);
             }
           });
-          InsertLong(out, static_cast<std::int32_t>(GetOutFilePos(out) - start), lengthAt);
+          if (pict) {
+            EndPict(out);
+          } else {
+            InsertLong(out, static_cast<std::int32_t>(GetOutFilePos(out) - start), lengthAt);
+          }
           StatusCheckpoint(std::uint32_t(i + 1), i + 1);
         }
       }
     }
   }
   CloseInFile(file);
-  if (out) {
+  if (created) {
     if (UEAborted()) {
       DeleteOutFile(out);
     } else {
       CloseOutFile(out);
-      if (!UEAborted()) StampCameraImage(out, 1, 0, 0);
+      if (!UEAborted()) StampCameraImage(out, std::uint32_t(frames), 4, 0);  // "256 Colors"
     }
-    UFReleaseFile(out);
   }
+  UFReleaseFile(out);
   ReleaseMemoryBlock(details);
   ReleaseMemoryBlock(cells);
 }

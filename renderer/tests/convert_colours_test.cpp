@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/movie/mov_picture_reader.h"
 #include "own_image_reader.h"
+#include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
 #include "renderer/Util_Libs/UFile.h"
 #include "renderer_fixture.h"
@@ -234,6 +238,49 @@ TEST_F(ConvertColoursTest, DamagedFrameFilesAreRefusedAndKept) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"frames.img", "home"}));  // no output beside it
   }
+}
+
+// PICT output: one indexed pixel map, rows packed with one-byte counts up
+// to 250 bytes, two-byte counts past them, unpacked below 8 bytes.
+TEST_F(ConvertColoursTest, PicturesReadBackWithTheirColours) {
+  gJob.header.pictFiles = true;
+  for (std::int32_t width : {5, 100, 101, 400}) {
+    SCOPED_TRACE(width);
+    UEInitialize();
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t i = 0; i < width * 3; ++i) pixels.push_back(0x102030u * std::uint32_t(1 + (i / 7) % 9));
+    Convert(FrameFile({Pixels(width, 3, pixels)}));
+    ASSERT_EQ(ErrorId(), "none");
+    const std::vector<std::uint8_t> bytes = ReadBytes(Path());
+    ASSERT_GT(bytes.size(), 512u);
+    FWDecodedImage image;
+    ASSERT_TRUE(FWReadPicture(std::span<const std::uint8_t>(bytes).subspan(512), image));
+    ASSERT_EQ(image.Width(), width);
+    ASSERT_EQ(image.Height(), 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(image.pixels[i] & 0xFFFFFF, pixels[i]) << i;
+    if (std::system("command -v convert > /dev/null") == 0) {
+      const std::string command = "convert 'pict:" + Path() + "' -depth 8 rgb:- 2>/dev/null";
+      std::string rgb;
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) rgb.append(buffer, n);
+        pclose(pipe);
+      }
+      ASSERT_EQ(rgb.size(), pixels.size() * 3);
+      for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t c = std::uint32_t(std::uint8_t(rgb[3 * i])) << 16 | std::uint32_t(std::uint8_t(rgb[3 * i + 1])) << 8 |
+                                std::uint8_t(rgb[3 * i + 2]);
+        ASSERT_EQ(c, pixels[i]) << i;
+      }
+    }
+  }
+  // A picture holds one frame.
+  UEInitialize();
+  const std::vector<std::uint8_t> two = FrameFile({Pixels(2, 1, {1, 2}), Pixels(2, 1, {1, 2})});
+  Convert(two);
+  EXPECT_EQ(ErrorId(), "CVTI 16");
+  EXPECT_EQ(ReadBytes(Path()), two);
+  gJob.header = ControlHeaderSettings{};
 }
 
 }  // namespace
