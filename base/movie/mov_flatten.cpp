@@ -12,9 +12,9 @@ namespace Atlas {
 
 namespace {
 
-// One piece of 'mdat': a video sample or a sound chunk, with the half
+// One block of 'mdat': a video sample or a sound chunk, with the half
 // second it starts in.
-struct Piece {
+struct Block {
   std::uint64_t window;
   std::size_t track;  // 0 the video, 1 + n sound n
   std::size_t index;
@@ -70,14 +70,14 @@ void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, c
   sounds.insert(sounds.end(), added.begin(), added.end());
   table.sounds.clear();
 
-  // Every piece with the half second it starts in.
-  std::vector<Piece> pieces;
+  // Every block with the half second it starts in.
+  std::vector<Block> blocks;
   const std::size_t frames = table.sizes.size();
   const std::vector<std::uint64_t> frameStarts =
       Starts(table.durations, std::vector<std::uint32_t>(frames, 1));
   std::uint64_t bytes = 8;
   for (std::size_t i = 0; i < frames; ++i) {
-    pieces.push_back(Piece{interleave ? Window(frameStarts[i], table.timeScale) : 0, 0, i});
+    blocks.push_back(Block{interleave ? Window(frameStarts[i], table.timeScale) : 0, 0, i});
     bytes += table.sizes[i];
   }
   for (std::size_t n = 0; n < sounds.size(); ++n) {
@@ -87,11 +87,11 @@ void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, c
     for (const auto& c : t.chunks) counts.push_back(c.samples);
     const std::vector<std::uint64_t> starts = Starts(t.durations, counts);
     for (std::size_t c = 0; c < t.chunks.size(); ++c) {
-      pieces.push_back(Piece{interleave ? Window(starts[c], t.timeScale) : 0, 1 + n, c});
+      blocks.push_back(Block{interleave ? Window(starts[c], t.timeScale) : 0, 1 + n, c});
       bytes += sounds[n].chunkBytes[c].size();
     }
   }
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
     return a.window != b.window ? a.window < b.window : a.track < b.track;
   });
   if (bytes > 0xFFFFFFFFu) throw Mov_FormatX();
@@ -102,7 +102,7 @@ void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, c
   Strm_Write32(s, MakeFourCC("mdat"));
   std::uint32_t at = 8;
   std::vector<std::uint8_t> sample;
-  for (const Piece& p : pieces) {
+  for (const Block& p : blocks) {
     if (p.track == 0) {
       movie.ReadSample(*video, std::uint32_t(p.index), sample);
       if (sample.size() != table.sizes[p.index]) throw Mov_FormatX();

@@ -283,4 +283,38 @@ TEST_F(ConvertColoursTest, PicturesReadBackWithTheirColours) {
   gJob.header = ControlHeaderSettings{};
 }
 
+// Mutated frame files: each conversion either reports an error and keeps the
+// frame file byte for byte, or replaces it with a readable 8-bit image.
+TEST_F(ConvertColoursTest, MutatedFrameFilesAreRefusedOrConverted) {
+  std::vector<std::uint32_t> pixels;
+  for (std::uint32_t i = 0; i < 64; ++i) pixels.push_back(0x030507u * i);
+  const std::vector<std::uint8_t> seed = FrameFile({Pixels(8, 8, pixels), Pixels(8, 8, pixels)});
+  std::uint32_t state = 99;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  int converted = 0, refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::vector<std::uint8_t> m = seed;
+    for (int k = 0, edits = 1 + int(next() % 3); k < edits && !m.empty(); ++k) {
+      const std::size_t at = next() % m.size();
+      if (next() % 4 == 0) {
+        m.resize(at);
+      } else {
+        m[at] = std::uint8_t(next() >> 16);
+      }
+    }
+    UEInitialize();
+    const OwnImageFile out = Convert(m);
+    if (ErrorId() == "none") {
+      ++converted;
+      ASSERT_FALSE(out.frames.empty()) << i;
+      for (const OwnImageFrame& f : out.frames) EXPECT_TRUE(f.whole) << i;
+    } else {
+      ++refused;
+      ASSERT_EQ(ReadBytes(Path()), m) << i;
+    }
+  }
+  EXPECT_GT(converted, 0);
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace

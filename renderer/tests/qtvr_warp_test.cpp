@@ -321,4 +321,38 @@ TEST_F(QTVRWarpFileTest, ASceneMovieHoldsTheTilesAndThePanorama) {
   }
 }
 
+// Mutated warp sources: refused with the destination kept, or warped into
+// a whole one-frame scene.
+TEST_F(QTVRWarpFileTest, MutatedSourcesAreRefusedOrWarped) {
+  const std::vector<std::uint8_t> seed = Source({0x102030, 0x405060, 0x708090, 0xA0B0C0}, 12, 12);
+  std::uint32_t state = 7;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  int warped = 0, refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<std::uint8_t> m = seed;
+    for (int k = 0, edits = 1 + int(next() % 3); k < edits && !m.empty(); ++k) {
+      const std::size_t at = next() % std::min<std::size_t>(m.size(), k == 0 ? 48 : m.size());
+      if (next() % 5 == 0) {
+        m.resize(at);
+      } else {
+        m[at] = std::uint8_t(next() >> 16);
+      }
+    }
+    UEInitialize();
+    WriteBytes(Destination(), {'o', 'l', 'd'});
+    Warp(m);
+    if (ErrorId() == "none" && !UEAborted()) {
+      ++warped;
+      const OwnImageFile out = ReadOwnImageFile(Destination());
+      ASSERT_EQ(out.frames.size(), 1u) << i;
+      EXPECT_TRUE(out.frames[0].whole) << i;
+    } else {
+      ++refused;
+      ASSERT_EQ(ReadBytes(Destination()), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << i;
+    }
+  }
+  EXPECT_GT(warped, 0);
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace

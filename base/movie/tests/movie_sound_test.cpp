@@ -286,3 +286,48 @@ TEST(MovieSound, AFailedFlatteningLeavesTheMovieAndNoSibling) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mutations of sound files: each is refused or read, never more.
+TEST(MovieSound, MutatedSoundFilesAreRefusedOrRead) {
+  const std::string wav = Scratch("seed.wav"), aiff = Scratch("seed.aiff");
+  WriteTone(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 0.1);
+  WriteTone(aiff, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, 0.1);
+  std::uint32_t state = 12345;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  int read = 0, refused = 0;
+  for (const std::string& seed : {wav, aiff}) {
+    const std::string bytes = Bytes(seed);
+    for (int i = 0; i < 300; ++i) {
+      std::string m = bytes;
+      const int edits = 1 + int(next() % 4);
+      for (int k = 0; k < edits; ++k) {
+        const std::size_t at = next() % std::min<std::size_t>(m.size(), 64 + (k ? m.size() : 0));
+        switch (next() % 3) {
+          case 0: m[at] = char(next()); break;
+          case 1: m.resize(at); break;
+          default:
+            if ((at & ~std::size_t(3)) + 4 <= m.size()) StoreBE32(reinterpret_cast<std::uint8_t*>(&m[at & ~std::size_t(3)]), next());
+            break;
+        }
+        if (m.size() < 8) break;
+      }
+      const std::string path = Scratch("mutated.snd");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << m;
+      try {
+        const Mov_SoundSource s = Mov_ReadSoundFile(FS_Locator(path.c_str()));
+        std::uint64_t bytesRead = 0;
+        for (const auto& c : s.chunkBytes) bytesRead += c.size();
+        EXPECT_EQ(bytesRead, std::uint64_t(s.track.sampleCount) * s.track.uniformSize);
+        ++read;
+      } catch (const Mov_FormatX&) {
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
