@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "base/files/process_info.h"
+#include "base/files/strm_file_stream.h"
+#include "base/movie/mov_reader.h"
 #include "base/fourcc.h"
 #include "radeda_fixture.h"
 
@@ -394,6 +397,45 @@ TEST_F(RadedaLinkTest, BothRoutesAnswerAGIFrameAlike) {
   EXPECT_EQ(process.status, inProcess.status);
   EXPECT_EQ(process.errors, inProcess.errors);
   EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+}
+
+// A movie job that ends with a sound file added and the movie made an object
+// movie: both routes give the same frames, sound and navigation.
+TEST_F(RadedaLinkTest, BothRoutesFinishAMovieWithSoundAndNavigation) {
+  struct Finished {
+    std::string sums;
+    std::vector<Atlas::Mov_UserItem> user;
+    std::vector<std::uint8_t> sound;
+  };
+  auto finished = [&]() {
+    Finished f;
+    const std::string movie = JobFolder() + "movie.mov";
+    f.sums = FrameSums(movie);
+    Atlas::Strm_FileStream in(Atlas::FS_Locator(movie.c_str()), Atlas::kStrmRead);
+    Atlas::Mov_Reader reader(in);
+    f.user = reader.UserData();
+    for (const Atlas::Mov_Track& t : reader.Tracks())
+      if (t.mediaType == Atlas::kMov_Sound && !t.chunkFirstSample.empty()) reader.ReadChunk(t, 0, f.sound);
+    return f;
+  };
+  WriteJob("finish");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Finished inProcess = finished();
+  ASSERT_EQ(inProcess.user.size(), 2u);
+  EXPECT_EQ(inProcess.user[0].type, Atlas::MakeFourCC("NAVG"));
+  EXPECT_EQ(inProcess.user[1].type, Atlas::MakeFourCC("ctyp"));
+  ASSERT_EQ(inProcess.sound.size(), 8000u);  // the first half second, big-endian
+  EXPECT_EQ(Atlas::LoadBE16(&inProcess.sound[2 * 100]), 700);
+  fs::remove(JobFolder() + "movie.mov");
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("finish");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Finished process = finished();
+  EXPECT_EQ(process.sums, inProcess.sums);
+  EXPECT_EQ(process.user, inProcess.user);
+  EXPECT_EQ(process.sound, inProcess.sound);
 }
 
 }  // namespace

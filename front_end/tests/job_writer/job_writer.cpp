@@ -8,11 +8,13 @@
 // the machine), "movie" (the cube in three frames into "movie.mov",
 // run-length coded at depth 24 and 30 frames a second).
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/custom_streams.h"
 #include "base/fourcc.h"
 #include "base/gradient_data.h"
@@ -102,6 +104,54 @@ ControlJobFile GIJob(const std::string& folder) {
   return file;
 }
 
+// Half a second of a 16-bit mono ramp at 8000 Hz as a WAV file.
+std::vector<std::uint8_t> Wave() {
+  const std::uint32_t frames = 4000;
+  std::vector<std::uint8_t> w(44 + 2 * frames);
+  std::memcpy(&w[0], "RIFF", 4);
+  Atlas::StoreLE32(&w[4], 36 + 2 * frames);
+  std::memcpy(&w[8], "WAVEfmt ", 8);
+  Atlas::StoreLE32(&w[16], 16);
+  Atlas::StoreLE16(&w[20], 1);
+  Atlas::StoreLE16(&w[22], 1);
+  Atlas::StoreLE32(&w[24], 8000);
+  Atlas::StoreLE32(&w[28], 16000);
+  Atlas::StoreLE16(&w[32], 2);
+  Atlas::StoreLE16(&w[34], 16);
+  std::memcpy(&w[36], "data", 4);
+  Atlas::StoreLE32(&w[40], 2 * frames);
+  for (std::uint32_t i = 0; i < frames; ++i) Atlas::StoreLE16(&w[44 + 2 * i], static_cast<std::uint16_t>(i * 7));
+  return w;
+}
+
+// The movie job's three frames, then 'QTAS' (movie, sound, interleaved) and
+// 'QTOB' (three columns of a closed turn).
+ControlJobFile FinishJob(const std::string& folder) {
+  const std::int64_t group = WriteCubeFact(folder);
+  Write(folder + "ramp.wav", Wave());
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "movie.mov"), PathEntry(folder + "cube.fact"),
+                PathEntry(folder + "ramp.wav")};
+  file.flags = (1u << 29) | (1u << 27);
+  ByteWriter compressor;
+  for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
+    compressor.BE32(word);
+  file.afterHeader = compressor.Bytes();
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 3, 0, 1);
+  for (int f = 0; f < 3; ++f) {
+    file.commands.Text("MAIN").BE32(1);
+    Matrix4Values place = kIdentityValues;
+    place[14] = 6;
+    AddCubeFrame(file.commands, 160, 120, group, 2, place);
+  }
+  file.commands.Text("QTAS").BE32(1).BE32(3).BE32(1);
+  file.commands.Text("QTOB").BE32(1).BE32(1).BE32(3).BE32(1).BE32(1).BE32(0);
+  file.commands.F32(0).F32(360).F32(0).F32(0).F32(45);
+  file.commands.Text("QUIT");
+  return file;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +183,8 @@ int main(int argc, char** argv) {
     file.afterHeader = compressor.Bytes();
   } else if (kind == "custom") {
     file = CustomDataJob(folder);
+  } else if (kind == "finish") {
+    file = FinishJob(folder);
   } else if (kind == "gi") {
     file = GIJob(folder);
   } else if (kind == "slow") {
