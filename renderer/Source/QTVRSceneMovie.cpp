@@ -15,6 +15,7 @@
 #include "base/movie/mov_flatten.h"
 #include "base/movie/mov_session.h"
 #include "base/movie/mov_writer.h"
+#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -23,6 +24,19 @@ namespace {
 constexpr std::uint32_t kTiles = 24, kTileDuration = 60;
 
 std::int32_t Fixed65535(float a) { return static_cast<std::int32_t>(std::round(a * 65535.0f)); }
+
+constexpr std::int32_t kCodecAbort = -8967;
+
+// The warp's progress procedure, run after each tile is compressed: it
+// serves the host's progress callback when the host asks, turns a cancel
+// into the abort and stops the compression once the abort is set.  It only
+// ever sets the abort: an abort raised meanwhile stays.
+std::int32_t QTProgress() {
+  if (UEAborted()) return kCodecAbort;
+  if (HostRecordGet32(kHRProgressTick) == 0) return 0;
+  HostProgressCall();  // takes a cancel into the abort, never clears it
+  return UEAborted() ? kCodecAbort : 0;
+}
 
 }  // namespace
 
@@ -90,6 +104,7 @@ void WarpQTVRFrame(UFFileRec* destination, std::int32_t J, std::int32_t d, const
           }
         }
         image.AddSample(description, Atlas::Mov_EncodeSample(description, tile, quality), kTileDuration);
+        if (QTProgress() == kCodecAbort) break;
       }
       if (UEAborted()) return;
       image.Commit(Atlas::Mov_Writer::Now1904());

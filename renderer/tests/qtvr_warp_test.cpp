@@ -355,4 +355,58 @@ TEST_F(QTVRWarpFileTest, MutatedSourcesAreRefusedOrWarped) {
   EXPECT_GT(refused, 0);
 }
 
+int gCalls = 0;
+enum class HostDoes { kNothing, kCancels, kAbortsItself };
+HostDoes gHostDoes = HostDoes::kNothing;
+void HostAtTile() {
+  ++gCalls;
+  if (gHostDoes == HostDoes::kCancels) HostRecordSet32(kHRAbortRequest, 1);
+  if (gHostDoes == HostDoes::kAbortsItself) UESetAborted(true);  // an abort raised meanwhile, no cancel
+}
+
+// The tiles' progress: the host is served after each tile when it asks; a
+// cancel, or an abort raised meanwhile, stops the movie with nothing written.
+TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTilesAreCompressed) {
+  struct Case {
+    const char* what;
+    bool asks;
+    HostDoes host;
+    int calls;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the host does not ask", false, HostDoes::kNothing, 0, true},
+      {"the host asks after every tile", true, HostDoes::kNothing, 24, true},
+      {"the host cancels", true, HostDoes::kCancels, 1, false},
+      {"an abort raised meanwhile stays", true, HostDoes::kAbortsItself, 1, false},
+  };
+  const std::int32_t J = 20, d = 96;
+  std::vector<unsigned char> scene(std::size_t(4) * J * d, 0x80);
+  QTCompressorSettings settings{};
+  settings.value[0] = Atlas::MakeFourCC("rle ");
+  settings.value[1] = 24;
+  settings.value[2] = 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    WriteBytes(Destination(), {'o', 'l', 'd'});
+    gCalls = 0;
+    gHostDoes = c.host;
+    HostRecordSet32(kHRProgressTick, c.asks ? 1 : 0);
+    SetHostCallbacks(HostAtTile, nullptr);
+    UFFileRec* out = nullptr;
+    ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &out));
+    WarpQTVRFrame(out, J, d, scene.data(), settings);
+    UFReleaseFile(out);
+    SetHostCallbacks(nullptr, nullptr);
+    HostRecordSet32(kHRAbortRequest, 0);
+    HostRecordSet32(kHRProgressTick, 0);
+    EXPECT_EQ(gCalls, c.calls);
+    EXPECT_EQ(ErrorId(), "none");
+    EXPECT_EQ(UEAborted(), !c.written);
+    EXPECT_EQ(ReadBytes(Destination()) != (std::vector<std::uint8_t>{'o', 'l', 'd'}), c.written);
+    EXPECT_FALSE(Exists(Scratch() + "Temp_Movie"));
+  }
+}
+
 }  // namespace
