@@ -71,6 +71,11 @@ std::uint64_t Mov_MovieAppend::AtomBytesAfter() const {
   // with their colour tables, and five words a sample.
   std::uint64_t bytes = 4096 + 20 * (std::uint64_t(table_.sizes.size()) + queued_.size());
   bytes += table_.descriptions.size() * (128 + 8 * 256);
+  for (const Mov_UserItem& item : table_.userData) bytes += 8 + item.bytes.size();
+  for (const Mov_SoundTrack& sound : table_.sounds) {
+    bytes += 1024 + 16 * std::uint64_t(sound.chunks.size()) + 4 * std::uint64_t(sound.sizes.size());
+    for (const auto& d : sound.descriptions) bytes += d.size();
+  }
   return bytes;
 }
 

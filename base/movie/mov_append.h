@@ -25,6 +25,10 @@ class Mov_MovieAppend {
   // The movie's table: the existing one, or the new one StartNew gave.
   const Mov_SampleTable& Table() const { return table_; }
   void StartNew(std::uint32_t timeScale, std::int32_t width, std::int32_t height);
+  // The movie's header times and user data for the next Commit; a Commit
+  // with no samples queued only writes the new movie atom.
+  void SetTimes(const Mov_MovieTimes& times) { table_.times = times; }
+  void SetUserItem(FourCC type, std::vector<std::uint8_t> bytes) { table_.SetUserItem(type, std::move(bytes)); }
 
   // Queues one sample; a description unlike the last one joins the table.
   void AddSample(const Mov_SampleDescription& description, std::vector<std::uint8_t> bytes,

@@ -90,9 +90,34 @@ void Mov_Reader::ReadMovie(std::uint64_t start, std::uint64_t end) {
         timeScale_ = Strm_Read32(stream_);
         duration_ = Strm_Read32(stream_);
       }
+      // Poster, selection and current times, when the header holds them.
+      const std::uint64_t times = atom.data + (version == 1 ? 92 : 80);
+      if (times + 16 <= atom.end) {
+        Seek(stream_, times);
+        times_.poster = Strm_Read32(stream_);
+        times_.selectionStart = Strm_Read32(stream_);
+        times_.selectionDuration = Strm_Read32(stream_);
+        times_.current = Strm_Read32(stream_);
+      }
+    } else if (atom.type == MakeFourCC("udta")) {
+      ReadUserData(atom.data, atom.end);
     } else if (atom.type == MakeFourCC("trak")) {
       ReadTrack(atom.data, atom.end);
     }
+  }
+}
+
+void Mov_Reader::ReadUserData(std::uint64_t start, std::uint64_t end) {
+  // Items are atoms; a closing word of zero is fewer than 8 bytes and ends
+  // the walk.  Every item fits the file, so its bytes can be taken.
+  Atom atom;
+  for (std::uint64_t at = start; NextAtom(stream_, at, end, atom);) {
+    Mov_UserItem item;
+    item.type = atom.type;
+    item.bytes.resize(std::size_t(atom.end - atom.data));
+    Seek(stream_, atom.data);
+    if (!item.bytes.empty()) stream_.Read(item.bytes.data(), std::uint32_t(item.bytes.size()));
+    userData_.push_back(std::move(item));
   }
 }
 
@@ -101,6 +126,19 @@ void Mov_Reader::ReadTrack(std::uint64_t start, std::uint64_t end) {
   Atom atom;
   for (std::uint64_t at = start; NextAtom(stream_, at, end, atom);) {
     if (atom.type == MakeFourCC("mdia")) ReadMedia(atom.data, atom.end, track);
+    if (atom.type == MakeFourCC("tkhd")) {
+      Seek(stream_, atom.data);
+      const std::uint64_t volume = atom.data + (Strm_Read8(stream_) == 1 ? 48 : 36);
+      if (volume + 2 <= atom.end) {
+        Seek(stream_, volume);
+        track.volume = Strm_Read16(stream_);
+      }
+      if (volume + 48 <= atom.end) {
+        Seek(stream_, volume + 40);
+        track.width = std::int32_t(Strm_Read32(stream_) >> 16);
+        track.height = std::int32_t(Strm_Read32(stream_) >> 16);
+      }
+    }
   }
   tracks_.push_back(std::move(track));
 }
@@ -232,10 +270,16 @@ void Mov_Reader::ReadDescriptions(std::uint64_t start, std::uint64_t end, Mov_Tr
   std::uint64_t at = start + 8;
   for (std::uint32_t i = 0; i < count; ++i) {
     Atom entry;
+    const std::uint64_t entryStart = at;
     if (!NextAtom(stream_, at, end, entry)) throw Mov_FormatX();
+    std::vector<std::uint8_t>& stored = track.storedDescriptions.emplace_back(std::size_t(entry.end - entryStart));
+    Seek(stream_, entryStart);
+    stream_.Read(stored.data(), std::uint32_t(stored.size()));
     Mov_SampleDescription d;
     d.codec = entry.type;
-    if (entry.end - entry.data >= 78) {
+    // Only images have the fields below; other media keep their bytes as stored.
+    const bool other = track.mediaType != 0 && track.mediaType != kMov_Video;
+    if (!other && entry.end - entry.data >= 78) {
       Seek(stream_, entry.data + 8);
       d.version = std::int16_t(Strm_Read16(stream_));
       Seek(stream_, entry.data + 24);
@@ -309,6 +353,17 @@ void Mov_Reader::ReadSample(const Mov_Track& track, std::uint32_t i, std::vector
   out.resize(size);
   Seek(stream_, offset);
   stream_.Read(out.data(), std::uint32_t(size));
+}
+
+void Mov_Reader::ReadChunk(const Mov_Track& track, std::size_t c, std::vector<std::uint8_t>& out) {
+  if (c >= track.chunkFirstSample.size()) throw Mov_FormatX();
+  std::uint64_t length = 0;
+  for (std::uint32_t s = track.chunkFirstSample[c]; s < track.ChunkEnd(c); ++s) length += track.SampleSize(s);
+  const std::uint64_t offset = track.chunkOffsets[c];
+  if (offset > fileSize_ || length > fileSize_ - offset) throw Mov_FormatX();
+  out.resize(std::size_t(length));
+  Seek(stream_, offset);
+  if (length) stream_.Read(out.data(), std::uint32_t(length));
 }
 
 }  // namespace Atlas

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "base/files/process_info.h"
+#include "base/files/strm_file_stream.h"
+#include "base/movie/mov_reader.h"
 #include "base/fourcc.h"
 #include "radeda_fixture.h"
 
@@ -344,6 +347,95 @@ TEST_F(RadedaLinkTest, BothRoutesWriteTheSameMovie) {
   EXPECT_EQ(FrameSums(movie), sums);
   // The movies differ only in their time stamps.
   EXPECT_EQ(ReadFile(movie).size(), inProcessBytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A shader whose custom data holds a graph: in-process the library binds the
+// same slots, and the renderer's graph request answers the same, as in the
+// renderer process.
+TEST_F(RadedaLinkTest, BothRoutesBindCustomShaderDataAlike) {
+  WriteJob("custom");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string inProcess = ReadFile(JobFolder() + "cubes.png");
+  ASSERT_FALSE(inProcess.empty());
+  // The cubes' faces are the graph's grey at 0.25, not the shader's red of
+  // a slot left unbound.
+  const std::string rgb =
+      ToolOutput("ffmpeg", "-v error -i '" + JobFolder() + "cubes.png' -pix_fmt rgb24 -f rawvideo -");
+  if (!rgb.empty()) {
+    ASSERT_EQ(rgb.size(), 160u * 120 * 3);
+    const int grey = static_cast<int>(0.15625f * 255 + 0.5f);
+    for (int x : {80 - 30, 80 + 30}) {
+      const std::size_t at = 3 * (std::size_t(60) * 160 + std::size_t(x));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(static_cast<unsigned char>(rgb[at + k]), grey, 1) << x << " " << k;
+    }
+  }
+  fs::remove(JobFolder() + "cubes.png");
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("custom");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(ReadFile(JobFolder() + "cubes.png") == inProcess);
+}
+
+// The GI buffer's passes are not built yet: both routes end a GI frame with
+// the same missing-stage error and write no picture.
+TEST_F(RadedaLinkTest, BothRoutesAnswerAGIFrameAlike) {
+  WriteJob("gi");
+  const Run inProcess = RunToEnd();
+  EXPECT_NE(inProcess.status, 0);
+  EXPECT_NE(inProcess.errors.find("CTRL"), std::string::npos) << inProcess.errors;
+  EXPECT_NE(inProcess.errors.find("51"), std::string::npos) << inProcess.errors;
+  EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("gi");
+  const Run process = RunToEnd();
+  EXPECT_EQ(process.status, inProcess.status);
+  EXPECT_EQ(process.errors, inProcess.errors);
+  EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+}
+
+// A movie job that ends with a sound file added and the movie made an object
+// movie: both routes give the same frames, sound and navigation.
+TEST_F(RadedaLinkTest, BothRoutesFinishAMovieWithSoundAndNavigation) {
+  struct Finished {
+    std::string sums;
+    std::vector<Atlas::Mov_UserItem> user;
+    std::vector<std::uint8_t> sound;
+  };
+  auto finished = [&]() {
+    Finished f;
+    const std::string movie = JobFolder() + "movie.mov";
+    f.sums = FrameSums(movie);
+    Atlas::Strm_FileStream in(Atlas::FS_Locator(movie.c_str()), Atlas::kStrmRead);
+    Atlas::Mov_Reader reader(in);
+    f.user = reader.UserData();
+    for (const Atlas::Mov_Track& t : reader.Tracks())
+      if (t.mediaType == Atlas::kMov_Sound && !t.chunkFirstSample.empty()) reader.ReadChunk(t, 0, f.sound);
+    return f;
+  };
+  WriteJob("finish");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Finished inProcess = finished();
+  ASSERT_EQ(inProcess.user.size(), 2u);
+  EXPECT_EQ(inProcess.user[0].type, Atlas::MakeFourCC("NAVG"));
+  EXPECT_EQ(inProcess.user[1].type, Atlas::MakeFourCC("ctyp"));
+  ASSERT_EQ(inProcess.sound.size(), 8000u);  // the first half second, big-endian
+  EXPECT_EQ(Atlas::LoadBE16(&inProcess.sound[2 * 100]), 700);
+  fs::remove(JobFolder() + "movie.mov");
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("finish");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Finished process = finished();
+  EXPECT_EQ(process.sums, inProcess.sums);
+  EXPECT_EQ(process.user, inProcess.user);
+  EXPECT_EQ(process.sound, inProcess.sound);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ra
 // source, the destination, the glow radius and intensity.
 void GaussianBlurFrames(UFFileRec* base, UFFileRec* glowSource, UFFileRec* destination, float radius,
                         float intensity);
-LATER_STAGE void ConvertTo256Colors(UFFileRec* file);
 // Shades the background and foreground (sky) lines of a band's pixel
 // rectangle and hands each to the layer output (AddBkgnd2Layer).
 LATER_STAGE void ShadeSky2Layers(const LRect* band);

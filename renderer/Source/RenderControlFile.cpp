@@ -13,6 +13,7 @@
 #include "renderer/Source/ControlHeader.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectOutput.h"
+#include "renderer/Source/ConvertImage.h"
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FactReader.h"
 #include "renderer/Source/FrameOutput.h"
@@ -385,7 +386,7 @@ void RunSequence(std::uint32_t code) {
 
 void RunConvert() {
   const std::int32_t index = ReadLong(gControlFile);
-  if (UEAborted() || StageMissing(ConvertTo256Colors != nullptr, kConv)) return;
+  if (UEAborted()) return;
   UFFileRec* file = Reference(index);
   if (!file) return;
   PurgeFor(file);

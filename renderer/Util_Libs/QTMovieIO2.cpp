@@ -11,7 +11,6 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/EXR/EXRImport.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/QTMovieUtils2.h"
@@ -191,8 +190,8 @@ std::int32_t MovieExec(std::uint32_t code, unsigned char* record) {
 }
 
 // 'QTVR', 'SOND' and 'Q2OM': their paths checked like every other, then
-// the service, which answers 'CTRL' 51 while its stage is missing.
-std::int32_t LaterExec(std::uint32_t code, unsigned char* record) {
+// the service.
+std::int32_t SceneSoundObjectExec(std::uint32_t code, unsigned char* record) {
   const std::uint32_t place = code == kQTPanorama ? 264 : 268;
   const char* first = nullptr;
   const char* second = nullptr;
@@ -204,19 +203,20 @@ std::int32_t LaterExec(std::uint32_t code, unsigned char* record) {
     if (!second) first = nullptr;
   }
   if (!first) return 0;
+  // A movie may be flattened without a sound file: its path is empty.
+  const bool noSound = code == kQTAddSound && second && second[0] == 0;
   UFFileRec* a = FileFor(first, true, false);
-  UFFileRec* b = second ? FileFor(second, code == kQTAddSound, false) : nullptr;
-  if (a && (b || !second)) {
+  UFFileRec* b = second && !noSound ? FileFor(second, code == kQTAddSound, false) : nullptr;
+  if (a && (b || !second || noSound)) {
     if (code == kQTPanorama) {
-      if (!StageMissing(StageReady(QTVRWarp), a)) QTVRWarp(a, b);
+      QTVRWarp(a, b);
     } else if (code == kQTAddSound) {
-      if (!StageMissing(StageReady(AddSoundToQuickTime), a))
-        AddSoundToQuickTime(a, b, static_cast<std::int32_t>(LoadLE32(record + 264)));
+      AddSoundToQuickTime(a, b, static_cast<std::int32_t>(LoadLE32(record + 264)));
     } else {
       QTObjectMovieSettings settings;
       for (int i = 0; i < 5; ++i) settings.words[i] = static_cast<std::int32_t>(LoadLE32(record + 264 + 4 * i));
       for (int i = 0; i < 5; ++i) settings.reals[i] = std::bit_cast<float>(LoadLE32(record + 284 + 4 * i));
-      if (!StageMissing(StageReady(ConvertToObjectMovie), a)) ConvertToObjectMovie(a, &settings);
+      ConvertToObjectMovie(a, &settings);
     }
   }
   UFReleaseFile(b);
@@ -307,7 +307,7 @@ std::int32_t HostQuickTime(unsigned char* record) {
   if (IsInfo(code)) return InfoExec(code, record);
   if (IsImage(code)) return ImageExec(code, record);
   if (code == kQTAskCompression || code == kQTImagesToMovie) return MovieExec(code, record);
-  if (code == kQTPanorama || code == kQTAddSound || code == kQTObjectMovie) return LaterExec(code, record);
+  if (code == kQTPanorama || code == kQTAddSound || code == kQTObjectMovie) return SceneSoundObjectExec(code, record);
   if (code == kQTFinish) {
     FinishQuickTime();
     return 0;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/fourcc.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/process/QuickTimeHost.h"
 
@@ -90,6 +89,7 @@ void CompressPict(const QTCompressorSettings* settings, UFFileRec* file, QTProgr
 // picture the readers take (a picture needs at least a byte for 64 pixels).
 std::vector<std::uint8_t> QTWholeFile(const UFFileRec* file);
 
-// Sound tracks and object movies come with the next stage of these services.
-LATER_STAGE void AddSoundToQuickTime(UFFileRec* movie, UFFileRec* sound, std::int32_t flag);
-LATER_STAGE void ConvertToObjectMovie(UFFileRec* movie, const QTObjectMovieSettings* settings);
+// Adds the sound tracks of the sound file (a movie's, or a sound file as one
+// track; none when null) to the movie and rewrites it self-contained: flag
+// 1 interleaves the tracks, any other value keeps each track together.
+void AddSoundToQuickTime(UFFileRec* movie, UFFileRec* sound, std::int32_t flag);

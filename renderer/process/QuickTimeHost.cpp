@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Util_Libs/QTMovieIO2.h"
 #include "renderer/Util_Libs/QTMovieUtils2.h"
@@ -230,7 +229,7 @@ void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
   unsigned char* record = Begin(kQTPanorama);
   if (!record) {
     DirectFile a(first), b(second);
-    if (!UEAborted() && !StageMissing(StageReady(QTVRWarp), a.record)) QTVRWarp(a.record, b.record);
+    if (!UEAborted()) QTVRWarp(a.record, b.record);
     return;
   }
   PutTwoPaths(record, 264, first, second);
@@ -241,8 +240,7 @@ void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t fl
   unsigned char* record = Begin(kQTAddSound);
   if (!record) {
     DirectFile a(first), b(second);
-    if (!UEAborted() && !StageMissing(StageReady(AddSoundToQuickTime), a.record))
-      AddSoundToQuickTime(a.record, b.record, flag);
+    if (!UEAborted()) AddSoundToQuickTime(a.record, b.record, flag);
     return;
   }
   Atlas::StoreLE32(record + 264, static_cast<std::uint32_t>(flag));
@@ -254,8 +252,7 @@ void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* setti
   unsigned char* record = Begin(kQTObjectMovie);
   if (!record) {
     DirectFile a(file);
-    if (!UEAborted() && !StageMissing(StageReady(ConvertToObjectMovie), a.record))
-      ConvertToObjectMovie(a.record, settings);
+    if (!UEAborted()) ConvertToObjectMovie(a.record, settings);
     return;
   }
   for (int i = 0; i < 5; ++i) Atlas::StoreLE32(record + 264 + 4 * i, static_cast<std::uint32_t>(settings->words[i]));

@@ -225,3 +225,39 @@ TEST(MovieAppend, AMoviePastFourGigabytesIsRefusedBeforeAnyWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// User data and header times written into the movie atom survive a later
+// append, which rewrites that atom from the table it read.
+TEST(MovieAppend, UserDataAndTimesOutliveLaterAppends) {
+  const std::string path = Scratch("user_data.mov");
+  std::remove(path.c_str());
+  Add(path, {0xFF102030});
+  {
+    Mov_MovieAppend movie{FS_Locator(path.c_str())};
+    Mov_MovieTimes times;
+    times.poster = 40;
+    times.selectionStart = 40;
+    times.selectionDuration = 20;
+    times.current = 40;
+    movie.SetTimes(times);
+    movie.SetUserItem(MakeFourCC("NAVG"), {1, 2, 3});
+    movie.SetUserItem(MakeFourCC("ctyp"), {'s', 't', 'n', 'a'});
+    movie.SetUserItem(MakeFourCC("NAVG"), {4, 5});  // replaces, keeps its place
+    movie.Commit(0);
+  }
+  Add(path, {0xFF405060});
+  Strm_FileStream in(FS_Locator(path.c_str()), kStrmRead);
+  Mov_Reader movie(in);
+  EXPECT_EQ(movie.Times().poster, 40u);
+  EXPECT_EQ(movie.Times().selectionStart, 40u);
+  EXPECT_EQ(movie.Times().selectionDuration, 20u);
+  EXPECT_EQ(movie.Times().current, 40u);
+  const std::vector<Mov_UserItem> expected = {{MakeFourCC("NAVG"), {4, 5}},
+                                              {MakeFourCC("ctyp"), {'s', 't', 'n', 'a'}}};
+  EXPECT_EQ(movie.UserData(), expected);
+  EXPECT_EQ(movie.VideoTrack()->ReachableSamples(), 2u);
+}
+
+}  // namespace

@@ -8,15 +8,20 @@
 // the machine), "movie" (the cube in three frames into "movie.mov",
 // run-length coded at depth 24 and 30 frames a second).
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
+#include "base/custom_streams.h"
 #include "base/fourcc.h"
+#include "base/gradient_data.h"
 #include "control_file_builder.h"
 #include "renderer_fixture.h"
 #include "frame_builder.h"
+#include "renderer/tests/shaders/probe_shader.h"
 
 namespace {
 
@@ -30,6 +35,119 @@ ControlJobFile MessageJob(const std::string& folder) {
   file.table = {PathEntry(folder, true), PathEntry(folder + "out.img")};
   AddInit(file.commands, 1, 0, 1);
   AddMessage(file.commands, "Hello from the job");
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// Two cubes with the probe shader, whose custom data holds a smooth graph
+// in a slot after its parameters: the shader greys the cubes by the graph.
+ControlJobFile CustomDataJob(const std::string& folder) {
+  const std::int64_t group = WriteCubeFact(folder);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "cubes.png"), PathEntry(folder + "cube.fact"),
+                PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  GraphData graph;
+  graph.kind = 1;
+  std::vector<std::uint8_t> serial(static_cast<std::size_t>(graph.GetStreamSize()));
+  CMemStream stream(serial.data(), static_cast<std::int64_t>(serial.size()));
+  graph.Write(stream);
+  ProbeParameters p;
+  p.flags = kShaderColourResult;
+  p.mode = kProbeGraph;
+  p.customSlot = sizeof p;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+  std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+  parameters.insert(parameters.end(), {0, 0, 0, 0});
+  ByteWriter table;
+  table.BE32(static_cast<std::uint32_t>(8 + 8 + 8 + serial.size())).BE32(1);
+  table.BE32(sizeof p).BE32(static_cast<std::uint32_t>(8 + serial.size())).BE32(2).BE32(0).Append(serial);
+  ByteWriter shad;
+  shad.Text("SHAD").Append(ShaderBlock(3, parameters));
+  shad.Text("SHA2").Append(table.Bytes());
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.mode = 4;
+  options.width = 160;
+  options.height = 120;
+  options.output = 3 | (4u << 14);
+  options.flags = 0;
+  AddAmbientScene(file.commands, options);
+  AddTwoCubes(file.commands, group, shad.Bytes());
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// The cube at a shading level with rays and the GI buffer switched on.
+ControlJobFile GIJob(const std::string& folder) {
+  const std::int64_t group = WriteCubeFact(folder);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "gi.png"), PathEntry(folder + "cube.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.width = 160;
+  options.height = 120;
+  options.output = 3 | (4u << 14);
+  options.flags = 3;
+  AddAmbientScene(file.commands, options);
+  file.commands.Text("cgil").BE32(1).BE32(16).Zeros(19 * 4).BE32(1).Zeros(4 * 4).BE32(0).BE32(0).BE32(0);
+  Matrix4Values place = kIdentityValues;
+  place[14] = 6;
+  file.commands.BE32(1).BE32(0).BE32(static_cast<std::uint32_t>(group)).BE32(2).BE32(0);
+  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// Half a second of a 16-bit mono ramp at 8000 Hz as a WAV file.
+std::vector<std::uint8_t> Wave() {
+  const std::uint32_t frames = 4000;
+  std::vector<std::uint8_t> w(44 + 2 * frames);
+  std::memcpy(&w[0], "RIFF", 4);
+  Atlas::StoreLE32(&w[4], 36 + 2 * frames);
+  std::memcpy(&w[8], "WAVEfmt ", 8);
+  Atlas::StoreLE32(&w[16], 16);
+  Atlas::StoreLE16(&w[20], 1);
+  Atlas::StoreLE16(&w[22], 1);
+  Atlas::StoreLE32(&w[24], 8000);
+  Atlas::StoreLE32(&w[28], 16000);
+  Atlas::StoreLE16(&w[32], 2);
+  Atlas::StoreLE16(&w[34], 16);
+  std::memcpy(&w[36], "data", 4);
+  Atlas::StoreLE32(&w[40], 2 * frames);
+  for (std::uint32_t i = 0; i < frames; ++i) Atlas::StoreLE16(&w[44 + 2 * i], static_cast<std::uint16_t>(i * 7));
+  return w;
+}
+
+// The movie job's three frames, then 'QTAS' (movie, sound, interleaved) and
+// 'QTOB' (three columns of a closed turn).
+ControlJobFile FinishJob(const std::string& folder) {
+  const std::int64_t group = WriteCubeFact(folder);
+  Write(folder + "ramp.wav", Wave());
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "movie.mov"), PathEntry(folder + "cube.fact"),
+                PathEntry(folder + "ramp.wav")};
+  file.flags = (1u << 29) | (1u << 27);
+  ByteWriter compressor;
+  for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
+    compressor.BE32(word);
+  file.afterHeader = compressor.Bytes();
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 3, 0, 1);
+  for (int f = 0; f < 3; ++f) {
+    file.commands.Text("MAIN").BE32(1);
+    Matrix4Values place = kIdentityValues;
+    place[14] = 6;
+    AddCubeFrame(file.commands, 160, 120, group, 2, place);
+  }
+  file.commands.Text("QTAS").BE32(1).BE32(3).BE32(1);
+  file.commands.Text("QTOB").BE32(1).BE32(1).BE32(3).BE32(1).BE32(1).BE32(0);
+  file.commands.F32(0).F32(360).F32(0).F32(0).F32(45);
   file.commands.Text("QUIT");
   return file;
 }
@@ -63,6 +181,12 @@ int main(int argc, char** argv) {
     for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
       compressor.BE32(word);
     file.afterHeader = compressor.Bytes();
+  } else if (kind == "custom") {
+    file = CustomDataJob(folder);
+  } else if (kind == "finish") {
+    file = FinishJob(folder);
+  } else if (kind == "gi") {
+    file = GIJob(folder);
   } else if (kind == "slow") {
     file = CubeJob(folder, 640, 480, 24);
   } else if (kind == "endless") {

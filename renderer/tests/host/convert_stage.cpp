@@ -6,7 +6,7 @@
 // removes them.
 #include <cstring>
 
-#include "renderer/Source/EffectsStage.h"
+#include "renderer/Source/ConvertImage.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UFile.h"
