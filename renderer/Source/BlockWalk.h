@@ -58,7 +58,7 @@ void WalkBlocks(ShadeContext& ctx, std::int32_t b, Paint paint) {
   std::int32_t top = std::max(ctx.facet->firstRow, band.top);
   top -= (top - band.top) % b;
   const std::int32_t bottom = std::min(ctx.facet->lastRow, band.bottom - 1);
-  const bool motion = WritesMotionVectors(ctx.group) && !s.GIBufferPass && s.buffers.motionRows;
+  const bool motion = WritesMotionVectors(ctx.group) && !s.gGatherGI && s.buffers.motionRows;
   BlockRow r;
   PaintBlock block{&r, 0, 0, b, 0, reinterpret_cast<std::uintptr_t>(ctx.facet)};
   for (std::int32_t y = top; y <= bottom && !UEAborted(); y += b) {

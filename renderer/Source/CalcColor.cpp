@@ -298,7 +298,7 @@ void KeepInRowCache(const ShadeContext* ctx, const Neighbours& n, std::uint32_t 
 }
 
 void RememberForGI(ShaderVarsRec* v, bool asked) {
-  if (!gRenderScene.GIBufferActive || !asked) return;
+  if (!gRenderScene.gActiveGI || !asked) return;
   Displ2BufferGI(v);
 }
 
@@ -354,7 +354,7 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
 // Step 11, kind 1.
 void ApplyReflectionMap(ShadeContext* ctx, TextureMapRec* map, Neighbours* n) {
   ShaderVarsRec& v = ctx->vars;
-  if ((map->flags & kMapDisabled) || gRenderScene.GIBufferPass) return;
+  if ((map->flags & kMapDisabled) || gRenderScene.gGatherGI) return;
   if (StageMissing(StageReady(CalcReflection))) return;
   MapThreadState& state = map->threadStates[v.threadIndex];
   v.currentMap = map;
@@ -441,7 +441,7 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
 
   if (!(f & kShaderAfterLighting)) {
     ShaderShade(shader, &v);
-  } else if (lit && !gRenderScene.GIBufferPass) {
+  } else if (lit && !gRenderScene.gGatherGI) {
     SetupShading(&v);
     if (f & kShaderTransparencyOnly) {
       if (CalcTransparency(&v) && (ctx->group->flags & kGroupInLayer)) ShaderShade(shader, &v);
@@ -492,7 +492,7 @@ bool MapWalk(ShadeContext* ctx, StepperCursor* cursor, Neighbours* n, bool lit, 
                             v.footprintDown);
         break;
       case kAttachFile3:
-        if (lit && !gRenderScene.GIBufferPass) {
+        if (lit && !gRenderScene.gGatherGI) {
           SetupEdgeTransparency(&v);
           lit = false;
         }
@@ -605,7 +605,7 @@ void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t b
     Normals(ctx, x, y, bx, by, u, w, &n);
     cursor.Skip(kNormalSteppers);
   }
-  if (!s.GIBufferPass && PhotonNormalDataBase(ctx->group, v.threadIndex) && !StageMissing(StageReady(BakedPhotonLookup)))
+  if (!s.gGatherGI && PhotonNormalDataBase(ctx->group, v.threadIndex) && !StageMissing(StageReady(BakedPhotonLookup)))
     BakedPhotonLookup(&v, 0);
   if (ctx->vertexColours) VertexColours(ctx, &cursor, u, w);
   bool lit = ctx->lit;

@@ -41,7 +41,7 @@ void FlatColour(ShadeContext* ctx) {
   }
   v.alpha = w[30];
   for (int k = 0; k < 3; ++k) v.colour[k] = std::min(w[k], 1.0f) * (1 - (transparent ? v.transmission[k] : 0.0f));
-  if (gRenderScene.GIBufferPass && !StageMissing(StageReady(UpdateBufferGI))) UpdateBufferGI(&v);
+  if (gRenderScene.gGatherGI && !StageMissing(StageReady(UpdateBufferGI))) UpdateBufferGI(&v);
   if (!ctx->lit) v.distance = v.depth = 0;
 }
 
@@ -172,7 +172,7 @@ void MotionVector(ShadeContext* ctx, std::int32_t x, std::int32_t y, float u, fl
 void FinishSample(ShadeContext* ctx, std::int32_t x, std::int32_t y, bool stillLit, float u, float w) {
   const RenderScene& s = gRenderScene;
   ShaderVarsRec& v = ctx->vars;
-  if (!ctx->lit || s.GIBufferPass) {
+  if (!ctx->lit || s.gGatherGI) {
     FlatColour(ctx);
   } else if (stillLit) {
     SetupShading(&v);
@@ -180,12 +180,12 @@ void FinishSample(ShadeContext* ctx, std::int32_t x, std::int32_t y, bool stillL
   }
   // A flat group's facets were fogged and glowed when they were pre-shaded.
   const bool preShaded = ctx->group->shadingMode <= 1 && !s.DepthOutput;
-  if ((v.groupFlags & kFogged) && !s.GIBufferPass && !preShaded) ShadeFog(&v);
-  if (s.currentLayer != 0 && !s.GIBufferPass && !preShaded) ShadeGlow(&v);
+  if ((v.groupFlags & kFogged) && !s.gGatherGI && !preShaded) ShadeFog(&v);
+  if (s.currentLayer != 0 && !s.gGatherGI && !preShaded) ShadeGlow(&v);
   if (!FoldTransparency(ctx)) return;
-  if (s.EfxOutput && s.EfxKind != 1 && !s.GIBufferPass) AddEfx(ctx, x, y);
+  if (s.EfxOutput && s.EfxKind != 1 && !s.gGatherGI) AddEfx(ctx, x, y);
   if (!PackColour(ctx)) return;
-  if (ctx->motionRow && !s.GIBufferPass) MotionVector(ctx, x, y, u, w);
+  if (ctx->motionRow && !s.gGatherGI) MotionVector(ctx, x, y, u, w);
   if (s.LayersOutput) {
     if (StageMissing(StageReady(AcceptLayerPixel))) return;
     if (v.parentPosition == nullptr && v.recursionDepth == 0) v.recursionThread = v.threadIndex;

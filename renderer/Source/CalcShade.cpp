@@ -149,7 +149,7 @@ void SetupEdgeTransparency(ShaderVarsRec* v) {
 
 void SetupShading(ShaderVarsRec* v) {
   SetupEdgeTransparency(v);
-  if (gRenderScene.GIBufferPass) return;
+  if (gRenderScene.gGatherGI) return;
   const std::uint32_t f = v->groupFlags;
   if (!Has(f, kOpacityFromShadow | kAlphaFromShadow)) return;
   float* w = Words(v);
@@ -246,7 +246,7 @@ float CalcShade(ShaderVarsRec* v) {
   const bool layers = s.LayersOutput && !v->parent;
   if (Has(v->attributes->Bits(55), kOwnTransparency)) SetupVolumeTransparency(v);
   if (Has(f, kNoSpecularAmount)) w[39] = 0;
-  if (s.GIBufferActive && !AddAmbientGI(v)) return 0;
+  if (s.gActiveGI && !AddAmbientGI(v)) return 0;
 
   // Every light is evaluated at the sample, the shadowing ones shadowed.
   const float opacityOnEntry = v->opacity;

@@ -117,7 +117,7 @@ void PaintTransBlocks(ShadeContext& ctx, std::int32_t b) {
 }  // namespace
 
 void ApplyTransColor(std::uint32_t* c, std::uint32_t* T, std::uint32_t a, std::uint32_t t) {
-  if (gRenderScene.GIBufferPass || WordByte(a, 0) == 0) return;
+  if (gRenderScene.gGatherGI || WordByte(a, 0) == 0) return;
   if (WordByte(*c, 0) == 0) {
     *c = a;
     *T = t;

@@ -263,7 +263,7 @@ void AllocateBuffers(ShadeContext& c) {
   }
   if (!UEAborted()) BuildDeepScanList(c);
   if (!UEAborted()) {
-    if (s.GIBufferActive) {
+    if (s.gActiveGI) {
       if (!AllocateSlabGI(&c)) {
         UEMemoryError(kRenderLoopTag, 7, 0, nullptr);
         return;

@@ -246,7 +246,7 @@ void SetupShaders(std::int32_t steps) {
   AllocateCacheMemory();
   if (GetGroupCompositeBack) SetupShadersList(GetGroupCompositeBack(), &progress);
   if (GetGroupCompositeFore) SetupShadersList(GetGroupCompositeFore(), &progress);
-  if (gRenderScene.GIBufferActive)
+  if (gRenderScene.gActiveGI)
     for (GroupRec* sky : theBufferGI.mSkyGroup) SetupShadersList(sky, &progress);
   ForEachLight([&](LightRec* l) { SetupShadersList(l->maps, &progress); });
   for (GroupRec* g = s.firstGroup; g && !UEAborted(); g = g->next) SetupShadersList(g, &progress);
@@ -353,7 +353,7 @@ void CountShaders(std::int32_t* maxLayers, std::int32_t* maxSlots, std::int32_t*
   *steps = 0;
   if (GetGroupCompositeBack) *steps += CountListMaps(GetGroupCompositeBack());
   if (GetGroupCompositeFore) *steps += CountListMaps(GetGroupCompositeFore());
-  if (gRenderScene.GIBufferActive)
+  if (gRenderScene.gActiveGI)
     for (GroupRec* sky : theBufferGI.mSkyGroup) *steps += CountListMaps(sky);
   ForEachLight([&](LightRec* l) { *steps += CountListMaps(l->maps); });
   for (GroupRec* g = s.firstGroup; g && !UEAborted(); g = g->next) CountGroupList(g, maxLayers, maxSlots, steps);

@@ -83,7 +83,7 @@ Cells RowCells(const ShadeContext& ctx, std::uint32_t k) {
 
 // Composites a glow behind a cell.
 void CompositeGlow(std::uint32_t* c, std::uint32_t* t, std::uint32_t colour, std::uint32_t transmission) {
-  if (gRenderScene.GIBufferPass || WordByte(colour, 0) == 0) return;
+  if (gRenderScene.gGatherGI || WordByte(colour, 0) == 0) return;
   ApplyTransColor(c, t, colour, transmission);
 }
 

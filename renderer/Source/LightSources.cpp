@@ -55,7 +55,7 @@ bool CheckLightModeGI(const LightRec* light, std::uint32_t thread) {
     case 3:
       return gi;
     case 4: {
-      if (!gRenderScene.GIBufferActive || gi) return false;
+      if (!gRenderScene.gActiveGI || gi) return false;
       const std::int32_t root = GetRootShadeModeRT();
       return root == 3 || root == 4;
     }

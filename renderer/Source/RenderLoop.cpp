@@ -50,13 +50,13 @@ void ZeroSlabColours(ShadeContext& ctx) {
 // Shading of one pass over the slab: in the GI buffer pass on this thread.
 void ShadeSlab(ShadeContext& ctx, bool first, std::int32_t layer) {
   const RenderScene& s = gRenderScene;
-  if (s.GIBufferPass) {
+  if (s.gGatherGI) {
     StatusSecondPass(ctx);
     if (layer >= 0) SetActLayerGI(layer, false);
     SecondPass(ctx, first);
     StatusComplete();
   } else {
-    if (layer >= 0 && s.GIBufferActive) SetActLayerGI(layer, true);
+    if (layer >= 0 && s.gActiveGI) SetActLayerGI(layer, true);
     SecondPass_MP(ctx, first);
   }
 }
@@ -110,11 +110,11 @@ void RenderGISlab(ShadeContext& ctx, std::int32_t* f) {
   const bool refraction = StageReady(HideRefractionGI);
   HideParticlesGI(true);
   if (refraction) HideRefractionGI(true);
-  s.GIBufferPass = true;
+  s.gGatherGI = true;
   ctx.vars.slabRect = ctx.SubpixelRect;
   RenderProcess(ctx);
   if (UEAborted()) return;
-  s.GIBufferPass = false;
+  s.gGatherGI = false;
   if (refraction) HideRefractionGI(false);
   HideParticlesGI(false);
   s.LayersOutput = layers;
@@ -128,7 +128,7 @@ void RenderGISlab(ShadeContext& ctx, std::int32_t* f) {
 void StatusSecondPass(ShadeContext& ctx) {
   const RenderScene& s = gRenderScene;
   gShadedRows.store(0, std::memory_order_relaxed);
-  const char* title = s.GlowPass ? "Shading Glows" : s.GIBufferPass ? "Shading GI Buffer" : "Shading Surfaces";
+  const char* title = s.GlowPass ? "Shading Glows" : s.gGatherGI ? "Shading GI Buffer" : "Shading Surfaces";
   const std::uint32_t total = s.counters.facetTotal;
   const std::uint32_t rows = RowsOf(ctx);
   StatusSetupH(PS(title), PS("Facet"), 0, static_cast<std::int32_t>(total), static_cast<std::int32_t>(total), rows,
@@ -145,7 +145,7 @@ void ShadeProcess(ShadeContext& ctx) {
     if (!UEAborted()) FirstPass(ctx, true);
     Layers(ctx, 0, true, true);
     if (!UEAborted()) {
-      if (s.GIBufferPass) SecondPass2GI(&ctx, true);
+      if (s.gGatherGI) SecondPass2GI(&ctx, true);
       ShadeSlab(ctx, true, -1);
     }
     Layers(ctx, 0, false, true);
@@ -168,10 +168,10 @@ void RenderProcess(ShadeContext& ctx) {
   RenderScene& s = gRenderScene;
   ShadeProcess(ctx);
   if (UEAborted()) return;
-  if (s.GIBufferPass) {
-    s.GIBufferPass = false;
+  if (s.gGatherGI) {
+    s.gGatherGI = false;
     EvalSlabGI(&ctx);
-    s.GIBufferPass = true;
+    s.gGatherGI = true;
   } else {
     ThirdPass(&ctx, nullptr);
   }
@@ -200,7 +200,7 @@ void RenderFrame(UFFileRec* output) {
   std::int32_t d = w.firstRow, f = 0;
   bool last = false;
   while (!last && !UEAborted()) {
-    if (s.GIBufferActive) {
+    if (s.gActiveGI) {
       RenderGISlab(ctx, &f);
     } else {
       const std::int32_t bottom = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(d) + ctx.SlabRowCount, w.endRow));
@@ -231,7 +231,7 @@ void RenderFrame(UFFileRec* output) {
   }
 
   if (s.motionBuffer && !UEAborted()) {
-    if (s.GIBufferActive) RestoreSlabGI(&ctx);
+    if (s.gActiveGI) RestoreSlabGI(&ctx);
     ReleaseFrameRows(ctx);
     unsigned char** image = ProcessMotionBlur();
     LRect whole;
@@ -242,7 +242,7 @@ void RenderFrame(UFFileRec* output) {
   CloseOutput(output);
   if (s.LayersOutput) {
     if (!s.motionBuffer) {
-      if (s.GIBufferActive) RestoreSlabGI(&ctx);
+      if (s.gActiveGI) RestoreSlabGI(&ctx);
       ReleaseFrameRows(ctx);
     }
     LayersWritePSD();

@@ -307,8 +307,8 @@ struct RenderScene {
   std::uint32_t EfxKind = 0;            // 0 to 11, with EfxOutput
   bool efxOption = false;               // the EFX block's option byte
   bool LayersOutput = false;            // layered output (PSD layers, layer shaders)
-  bool GIBufferActive = false;          // the GI irradiance buffer is in use
-  bool GIBufferPass = false;            // the pass now running shades into the GI buffer
+  bool gActiveGI = false;               // the GI irradiance buffer is in use
+  bool gGatherGI = false;               // the pass now running shades into the GI buffer
   bool GIFillIrradCache = false;        // the GI irradiance cache is being filled
   std::int32_t matteGroup = 0;          // not 0: the frame renders a matte
   bool GlowOpacityOnly = false;         // light glows add only the opacity of their smoke

@@ -139,7 +139,7 @@ bool PrepareLighting(ShaderVarsRec* v, bool cameraSample) {
       for (LightRec* l = list; l; l = l->next)
         if (l->photonReals[0] > 0 && l->threadSlots) AddCausticsTest(v, l, l->threadSlots[t].colour);
   }
-  if (sc.GIBufferActive) {
+  if (sc.gActiveGI) {
     if (ThreadFlag(GIRayActive, t)) {
       if (StageMissing(StageReady(CalcShadeRayBuffer))) return false;
       CalcShadeRayBuffer(v);
@@ -250,7 +250,7 @@ std::uint32_t ShaderCallCode(const ShaderInstance* s, const ShaderVarsRec* v, bo
   const RenderScene& sc = gRenderScene;
   if (reflectionMap && IsReflectionMap(s)) return kShaderCallReflectionMap;
   if (ThreadFlag(BlurRayActive, v->threadIndex)) return kShaderCallSecondaryRay;
-  if (sc.GIBufferPass) return kShaderCallGIBuffer;
+  if (sc.gGatherGI) return kShaderCallGIBuffer;
   if (sc.DepthOutput) return kShaderCallDepthOutput;
   if (gJob.glowSourceFrame) return kShaderCallMapGeneration;
   return kShaderCallPlain;
@@ -283,12 +283,12 @@ void ShaderShade(ShaderInstance* s, ShaderVarsRec* v) {
   const RenderScene& sc = gRenderScene;
   const std::uint32_t F = r.resultFlags;
   const bool reflection = IsReflectionMap(s);
-  if (sc.GIBufferPass && (reflection || (F & kShaderCastsRays))) return;
+  if (sc.gGatherGI && (reflection || (F & kShaderCastsRays))) return;
   if ((F & kShaderUsesLighting) && !PrepareLighting(v, true)) return;
   const float b = Strength(s, v, !reflection);
   if (!(b > 0)) return;
   std::uint32_t flags = WithCode(F, ShaderCallCode(s, v, true)) & ~kShaderDisplaces;
-  if (sc.GIBufferPass) flags &= ~kShaderAddedColour2;
+  if (sc.gGatherGI) flags &= ~kShaderAddedColour2;
   r.resultFlags = flags;
   GroupAttributes saved;
   if (reflection) SetupReflectionMapShader(v, F, &saved, &r);
@@ -335,7 +335,7 @@ void ShaderShadeBump(ShaderInstance* s, ShaderVarsRec* v, float* nx, float* ny, 
   if (!rp) return;
   ShaderCallRecord& r = *rp;
   const std::uint32_t F = r.resultFlags;
-  if ((F & kShaderUsesLighting) || ((F & kShaderCastsRays) && gRenderScene.GIBufferPass)) return;
+  if ((F & kShaderUsesLighting) || ((F & kShaderCastsRays) && gRenderScene.gGatherGI)) return;
   const float b = Strength(s, v, true);
   if (!(b > 0)) return;
   const std::uint32_t needs = r.needs;
@@ -380,7 +380,7 @@ std::int32_t ShaderShadeClip(ShaderInstance* s, ShaderVarsRec* v) {
   if (!rp) return 1;
   ShaderCallRecord& r = *rp;
   const std::uint32_t F = r.resultFlags;
-  if (((F & kShaderCastsRays) && gRenderScene.GIBufferPass) || !(s->amount > 0) || (F & kShaderUsesLighting))
+  if (((F & kShaderCastsRays) && gRenderScene.gGatherGI) || !(s->amount > 0) || (F & kShaderUsesLighting))
     return 1;
   const std::uint32_t needs = r.needs;
   r.needs = 0;

@@ -28,7 +28,7 @@ std::uint32_t CurrentFlags(std::uint32_t thread) {
   return s->threadRecords[thread].resultFlags;
 }
 
-bool NoLights(std::uint32_t thread) { return gRenderScene.GIBufferPass || ThreadFlag(NoLightsActive, thread); }
+bool NoLights(std::uint32_t thread) { return gRenderScene.gGatherGI || ThreadFlag(NoLightsActive, thread); }
 
 // Light i is bit 7 - i mod 8 of byte i / 8 of the group's set; a light past
 // the set is not in it.

@@ -141,7 +141,7 @@ TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
         std::uint32_t(c.giLights));
     EXPECT_EQ(error, c.error);
     EXPECT_TRUE(c.check(theBufferGI.settings));
-    EXPECT_EQ(gRenderScene.GIBufferActive, c.armed);
+    EXPECT_EQ(gRenderScene.gActiveGI, c.armed);
     EXPECT_EQ(gJoinTable != nullptr, c.armed);
     EXPECT_TRUE(AtQuit());
     Close();
@@ -170,7 +170,7 @@ TEST_F(GIBufferTest, OnlyFramesWhoseStagesExistKeepTheirGI) {
     });
     EXPECT_EQ(error, c.error);
     const bool renders = std::string(c.error) == "none";
-    EXPECT_EQ(gRenderScene.GIBufferActive, renders);
+    EXPECT_EQ(gRenderScene.gActiveGI, renders);
     EXPECT_EQ(gJoinTable != nullptr, renders);
     EXPECT_TRUE(AtQuit());
     Close();
@@ -191,7 +191,7 @@ TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
   gRenderScene.shadingLevel = 2;
   ReadBufferGI();
   EXPECT_FALSE(UEAborted());
-  EXPECT_FALSE(gRenderScene.GIBufferActive);
+  EXPECT_FALSE(gRenderScene.gActiveGI);
   EXPECT_EQ(theBufferGI.settings.rayCount, 100);
   EXPECT_TRUE(AtQuit());
   // An unknown record in a map slot has no length to skip it by.
@@ -200,7 +200,7 @@ TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
               w.BE32(1).Text("WHAT").BE32(7).BE32(0).BE32(0).BE32(0);
             }),
             "CTRL 53");
-  EXPECT_FALSE(gRenderScene.GIBufferActive);
+  EXPECT_FALSE(gRenderScene.gActiveGI);
   // A file that ends inside the record, in the values or in a slot.
   for (std::size_t keep : {std::size_t(4 + 40), std::size_t(4 + 104 + 4 + 2)}) {
     SCOPED_TRACE(keep);
@@ -212,7 +212,7 @@ TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
     Open(bytes, false);
     ReadBufferGI();
     EXPECT_EQ(ErrorId(), "CTRL 55");
-    EXPECT_FALSE(gRenderScene.GIBufferActive);
+    EXPECT_FALSE(gRenderScene.gActiveGI);
     EXPECT_EQ(gJoinTable, nullptr);
   }
 }
@@ -241,7 +241,7 @@ class GIGridTest : public RendererTest {
     g.colorTolerance = 0.05f;
     g.angleTolerance = 30;
     if (!theBufferGI.CheckSettingsGI()) return false;
-    s.GIBufferActive = true;
+    s.gActiveGI = true;
     return theBufferGI.InitTbl();
   }
 };

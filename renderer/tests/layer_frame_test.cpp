@@ -285,7 +285,7 @@ TEST_F(LayerSetupTest, FramesWithoutLayerOutput) {
   for (const auto& c : cases) {
     gRenderScene.DepthOutput = c.depth;
     gRenderScene.templateLayer = c.templateLayer;
-    gRenderScene.GIBufferPass = c.giPass;
+    gRenderScene.gGatherGI = c.giPass;
     SetupLayers();
     EXPECT_FALSE(gRenderScene.LayersOutput) << c.name;
     EXPECT_EQ(LayerCacheNeed(), 0) << c.name;

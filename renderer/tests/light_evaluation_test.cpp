@@ -195,7 +195,7 @@ TEST_F(LightEvaluationTest, TheGIModeDecidesWhichEvaluationsALightTakesPartIn) {
   }
   // Mode 4 lights only GI-enabled frames, outside GI rays, for reflection
   // and refraction roots; without pools no ray is active.
-  gRenderScene.GIBufferActive = true;
+  gRenderScene.gActiveGI = true;
   flags[0] = 0;
   light_.internalFlags = 4u << kLightClassShift;
   EXPECT_FALSE(CheckLightModeGI(&light_, 0));
@@ -271,12 +271,12 @@ TEST_F(LightEvaluationTest, TheShadowMaskIsZeroWithoutLightAndOneWhenTheShadowin
   EXPECT_FLOAT_EQ(CalcShadowMask2(&v_), 0);
   // A lit entry whose shadow ray is blocked (the GI pre-pass blocks every shadow ray).
   ASSERT_TRUE(Eval());
-  gRenderScene.GIBufferPass = true;
+  gRenderScene.gGatherGI = true;
   EXPECT_FLOAT_EQ(CalcShadowMask2(&v_), 1);
   EXPECT_EQ(slot_.lit, 1);
   EXPECT_FLOAT_EQ(slot_.colour[0], 1);  // reset to the unshadowed colour
   // Unblocked (no frame to trace against): no shadow.
-  gRenderScene.GIBufferPass = false;
+  gRenderScene.gGatherGI = false;
   EXPECT_FLOAT_EQ(CalcShadowMask2(&v_), 0);
   // Rays and GI points have no mask.
   ShaderVarsRec parent{};

@@ -112,7 +112,7 @@ TEST_F(LitShadingTest, CompositingBehindACellFollowsWhatShowsThroughIt) {
   // Saturated white with a set transmission is finished as well.
   EXPECT_FALSE(StillTransmits(Word(255, 255, 255, 255), Word(255, 128, 0, 0)));
   // In the GI buffer pass nothing is composited.
-  gRenderScene.GIBufferPass = true;
+  gRenderScene.gGatherGI = true;
   std::uint32_t C = Word(255, 40, 40, 40), T = Word(255, 128, 128, 128);
   ApplyTransColor(&C, &T, Word(255, 200, 100, 0), OpaqueTransmission());
   EXPECT_EQ(C, Word(255, 40, 40, 40));

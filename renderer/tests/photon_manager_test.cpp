@@ -38,7 +38,7 @@ class PhotonManagerTest : public RendererTest {
     FinishPhotonManager();
     FinishThreads();
     gRenderScene.firstGroup = nullptr;
-    gRenderScene.GIBufferPass = false;
+    gRenderScene.gGatherGI = false;
     RendererPreferences().threadCount = saved_;
     RendererTest::TearDown();
   }
@@ -209,7 +209,7 @@ TEST_F(PhotonManagerTest, SwitchesAreFalseInTheGIPrePass) {
       {false, 0, 0, 0x4, true, true, false, false},
   };
   for (const Case& c : cases) {
-    gRenderScene.GIBufferPass = c.prePass;
+    gRenderScene.gGatherGI = c.prePass;
     g.flags = c.groupFlags;
     EXPECT_EQ(PhotonSecondColorBlend(&g, c.kind, c.photonFlags, 0), c.secondColour);
     EXPECT_EQ(PhotonNormalColorBlend(&g, 0), c.normalColour);
@@ -218,7 +218,7 @@ TEST_F(PhotonManagerTest, SwitchesAreFalseInTheGIPrePass) {
   }
   // Without database photons the data switches are false.
   g.bakedData = nullptr;
-  gRenderScene.GIBufferPass = false;
+  gRenderScene.gGatherGI = false;
   EXPECT_FALSE(PhotonSecondDataBase(&g, 0x2, kPhotonReflectOn, 0));
 }
 

@@ -411,7 +411,7 @@ TEST_F(BlurRayTest, WithTheGIBufferTheSampleRaysCarryTheDifferentials) {
   for (bool refraction : {false, true}) {
     for (bool gi : {false, true}) {
       SCOPED_TRACE(std::string(refraction ? "refraction" : "reflection") + (gi ? " with GI" : ""));
-      gRenderScene.GIBufferActive = gi;
+      gRenderScene.gActiveGI = gi;
       ShaderVarsRec v{};
       v.group = wall_;
       v.parent = &v;  // a secondary point: its directions are taken as stored
@@ -443,7 +443,7 @@ TEST_F(BlurRayTest, WithTheGIBufferTheSampleRaysCarryTheDifferentials) {
       DisposeRay(r);
     }
   }
-  gRenderScene.GIBufferActive = false;
+  gRenderScene.gActiveGI = false;
 }
 
 }  // namespace

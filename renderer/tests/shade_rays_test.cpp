@@ -92,9 +92,9 @@ TEST_F(ShadeRaysTest, TheGIPassesAnswerAtOnce) {
   WithPools();
   v_.groupFlags = 0x2000000;
   attributes_.word[12] = 0.5f;
-  gRenderScene.GIBufferPass = true;
+  gRenderScene.gGatherGI = true;
   EXPECT_TRUE(ShadeRays(&v_));
-  gRenderScene.GIBufferPass = false;
+  gRenderScene.gGatherGI = false;
   std::uint8_t gi[1] = {1};
   GIRayActive = gi;
   group_.flags = 0;

@@ -276,13 +276,13 @@ TEST_F(ShaderCallsTest, TheCallCodeSaysWhatTheSampleIsFor) {
       {"plain", [](std::uint8_t*) {}, kShaderCallPlain},
       {"depth output", [](std::uint8_t*) { gRenderScene.DepthOutput = true; }, kShaderCallDepthOutput},
       {"map generation", [](std::uint8_t*) { gJob.glowSourceFrame = true; }, kShaderCallMapGeneration},
-      {"GI buffer", [](std::uint8_t*) { gRenderScene.GIBufferPass = true; }, kShaderCallGIBuffer},
+      {"GI buffer", [](std::uint8_t*) { gRenderScene.gGatherGI = true; }, kShaderCallGIBuffer},
       {"secondary ray", [](std::uint8_t* b) { b[0] = 1; }, kShaderCallSecondaryRay},
   };
   const std::int32_t file = file_;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gRenderScene.DepthOutput = gRenderScene.GIBufferPass = false;
+    gRenderScene.DepthOutput = gRenderScene.gGatherGI = false;
     gJob.glowSourceFrame = false;
     blur[0] = 0;
     ShaderInstance* s = Open(group_, file, Probed(kShaderColourResult | kShaderScalarResult));
@@ -292,7 +292,7 @@ TEST_F(ShaderCallsTest, TheCallCodeSaysWhatTheSampleIsFor) {
     EXPECT_EQ((probe_.flags >> 4) & 15, c.code);
     EXPECT_EQ(probe_.flags & kShaderDisplaces, 0u);
   }
-  gRenderScene.DepthOutput = gRenderScene.GIBufferPass = false;
+  gRenderScene.DepthOutput = gRenderScene.gGatherGI = false;
   BlurRayActive = nullptr;
 }
 
@@ -352,13 +352,13 @@ TEST_F(ShaderCallsTest, RaysAndReflectionMapsAreNotCalledInTheGIBufferPass) {
   Override o;
   o.kindWord = 28;
   ShaderInstance* reflection = Make(Probed(kShaderUsesLighting | kShaderColourResult), o);
-  gRenderScene.GIBufferPass = true;
+  gRenderScene.gGatherGI = true;
   ShaderShade(rays, &v_);
   ShaderShade(reflection, &v_);
   float n[3] = {0, 0, 1};
   ShaderShadeBump(rays, &v_, &n[0], &n[1], &n[2]);
   EXPECT_EQ(ShaderShadeClip(rays, &v_), 1);
-  gRenderScene.GIBufferPass = false;
+  gRenderScene.gGatherGI = false;
   EXPECT_EQ(probe_.shadeCalls, 0);
 }
 

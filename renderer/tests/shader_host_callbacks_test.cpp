@@ -89,7 +89,7 @@ TEST_F(ShaderHostCallbacksTest, WithoutLightsTheLoopAnswersAtOnce) {
   } const cases[] = {{"GI buffer pass", true, true}, {"no sample", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gRenderScene.GIBufferPass = c.giPass;
+    gRenderScene.gGatherGI = c.giPass;
     ShaderCallScope scope(nullptr, c.sample ? &v_ : nullptr, 0);
     void* cursor = &lights_[0];
     std::int32_t diffuse = 7, specular = 7;
@@ -105,7 +105,7 @@ TEST_F(ShaderHostCallbacksTest, WithoutLightsTheLoopAnswersAtOnce) {
     ShaderHostLightInfo(&info, &light);
     EXPECT_EQ(info == nullptr && light == nullptr, c.giPass);
   }
-  gRenderScene.GIBufferPass = false;
+  gRenderScene.gGatherGI = false;
 }
 
 TEST_F(ShaderHostCallbacksTest, TheLoopStartsWithTheAmbientLightAndSkipsLightsHiddenFromShaders) {

@@ -108,7 +108,7 @@ bool FrameAllowsGI() {
 // frames, and none for light views: both read as frames without GI.
 void ReadBufferGI() {
   CBufferGI& b = theBufferGI;
-  gRenderScene.GIBufferActive = gRenderScene.GIBufferPass = false;
+  gRenderScene.gActiveGI = gRenderScene.gGatherGI = false;
   b.ReleaseSkyGroups();
   gGILights = gGIAreaLights = nullptr;
   gGILightsGlossy[0] = gGILightsGlossy[1] = false;
@@ -122,7 +122,7 @@ void ReadBufferGI() {
   }
   if (UEAborted() || !FrameAllowsGI() || !b.CheckSettingsGI()) return;
   gRenderScene.rayTracerNeeded = true;
-  gRenderScene.GIBufferActive = true;
+  gRenderScene.gActiveGI = true;
   if (!b.InitTbl()) return;
   // Larger sample areas need the quads and their mesh repair, secondary
   // rays the secondary cache: such frames stop here until those stages
@@ -168,7 +168,7 @@ std::uint64_t GetMinFreeSizeBeforeRT() {
   const RenderScene& s = gRenderScene;
   const std::int64_t o = std::max(1, s.SubsampleCount);
   const std::int64_t line = std::max(0, SlabLineSize());
-  if (s.GIBufferActive) {
+  if (s.gActiveGI) {
     const CBufferGI& b = theBufferGI;
     return std::uint64_t(b.GetMinLines() * (b.GetLineSize() + line * o)) + kSlabReserve;
   }
@@ -180,9 +180,9 @@ std::uint64_t GetMinFreeSizeBeforeRT() {
 // ran: CalcSkyRT may read them until then.
 void DoneBufferGI() {
   RenderScene& s = gRenderScene;
-  s.GIBufferPass = false;
-  if (s.GIBufferActive) {
-    s.GIBufferActive = false;
+  s.gGatherGI = false;
+  if (s.gActiveGI) {
+    s.gActiveGI = false;
     theBufferGI.Destroy();
   }
   theBufferGI.ReleaseSkyGroups();

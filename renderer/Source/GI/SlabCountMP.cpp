@@ -39,7 +39,7 @@ float GetGroupCalcFactor(const GroupRec* g) {
     }
     if (Supersampling()) rays *= static_cast<float>(SubpixelsPerPixel() >> 1);
     // Secondary GI rays follow reflections and refractions.
-    if ((reflective || refractive) && s.GIBufferActive && theBufferGI.settings.secondaryRays != 0) rays *= 2;
+    if ((reflective || refractive) && s.gActiveGI && theBufferGI.settings.secondaryRays != 0) rays *= 2;
   }
   return (shaders + rays) / 100;
 }

@@ -263,7 +263,7 @@ void SetupLayers() {
   LayerOutputState& o = gLayerOutput;
   s.LayersOutput = false;
   o.layerCacheNeed = 0;
-  if (UEAborted() || s.DepthOutput || s.templateLayer != 0 || s.GIBufferPass || s.GIFillIrradCache ||
+  if (UEAborted() || s.DepthOutput || s.templateLayer != 0 || s.gGatherGI || s.GIFillIrradCache ||
       !theLM.initialised || !theLM.states.Count())
     return;
   if (!OpenListShaders() || !InitListLayers()) return;

@@ -78,7 +78,7 @@ double CrossLength(const double a[3], const float b[3]) {
 // With the GI buffer the point's ray differentials follow each sample ray,
 // for the texture footprints of what the GI code shades at its hit.
 void CarryDifferentials(BlurCall* b, const double d[3]) {
-  if (!gRenderScene.GIBufferActive) return;
+  if (!gRenderScene.gActiveGI) return;
   if (!b->refraction) {
     ReflectionRayDifferential(b->sample, d);
     return;

@@ -150,7 +150,7 @@ void HitColours(RayRecord* r) {
   float* w = r->materialCopy.word;
   const std::uint32_t t = v.threadIndex;
   if (StageReady(AddBakedPhotonLight) && PhotonSecondDataBase(g, r->kindMask, g->photonFlags, t))
-    AddBakedPhotonLight(&v, s.GIBufferActive && !ThreadFlag(GIRayActive, t));
+    AddBakedPhotonLight(&v, s.gActiveGI && !ThreadFlag(GIRayActive, t));
   const bool vertexData = PhotonSecondColorBlend(g, r->kindMask, g->photonFlags, t);
   bool facetColour = true;
   if ((g->flags & kGroupStoresColours) && vertexData) {

@@ -32,7 +32,7 @@ void Through(RayRecord* r, ShaderVarsRec* v) {
 
 bool ShadeRays(ShaderVarsRec* v) {
   const RenderScene& s = gRenderScene;
-  if (s.GIBufferPass) return true;
+  if (s.gGatherGI) return true;
   v->transmissionScale = CalcFresnelTerm(v);
   v->volumeDistance = 0;
   v->volumeSegments = 0;

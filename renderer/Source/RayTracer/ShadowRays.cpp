@@ -159,7 +159,7 @@ bool TraceSegment(ShaderVarsRec* v, LightRec* light, const double P[3], const do
 }  // namespace
 
 bool ShadowRay(ShaderVarsRec* v, LightRec* light) {
-  if (gRenderScene.GIBufferPass) return false;
+  if (gRenderScene.gGatherGI) return false;
   const std::uint32_t thread = v->threadIndex;
   const bool gi = ThreadFlag(GIRayActive, thread);
   if (!gi) {

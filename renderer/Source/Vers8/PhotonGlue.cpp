@@ -103,7 +103,7 @@ bool CastTestRay(RayRecord* ray, const double origin[3], const float direction[3
 std::int32_t EvalPhotonAmbient(ShaderVarsRec* P, LightRec* L) {
   CPhotonManager& m = thePhotonManager;
   const std::uint32_t t = P->threadIndex;
-  const bool giSecondary = gRenderScene.GIBufferActive;
+  const bool giSecondary = gRenderScene.gActiveGI;
   bool baked = false, direct = false;
   if (!m.PhotonLight(P, L, &baked, &direct))
     return (giSecondary && (L->secondFlags & kAreaGILight)) || (L->secondFlags & kAreaNoDirectLight) ? 1 : 0;
@@ -117,22 +117,22 @@ std::int32_t EvalPhotonAmbient(ShaderVarsRec* P, LightRec* L) {
 }
 
 bool PhotonSecondColorBlend(const GroupRec* g, std::uint32_t kind, std::uint32_t pf, std::uint32_t t) {
-  if (gRenderScene.GIBufferPass) return false;
+  if (gRenderScene.gGatherGI) return false;
   return GISample(t) || !(g->flags & kGroupBakedColours) || (pf & KindBit(kind));
 }
 
 bool PhotonNormalColorBlend(const GroupRec* g, std::uint32_t t) {
-  if (gRenderScene.GIBufferPass) return false;
+  if (gRenderScene.gGatherGI) return false;
   if (!GISample(t) && (g->flags & kGroupBakedColours)) return thePhotonManager.PhotonMode() == 3;
   return true;
 }
 
 bool PhotonSecondDataBase(const GroupRec* g, std::uint32_t kind, std::uint32_t pf, std::uint32_t t) {
-  if (gRenderScene.GIBufferPass || !g->bakedData) return false;
+  if (gRenderScene.gGatherGI || !g->bakedData) return false;
   return GISample(t) || (pf & KindBit(kind));
 }
 
 bool PhotonNormalDataBase(const GroupRec* g, std::uint32_t t) {
-  if (gRenderScene.GIBufferPass || !g->bakedData) return false;
+  if (gRenderScene.gGatherGI || !g->bakedData) return false;
   return GISample(t) || thePhotonManager.PhotonMode() == 3;
 }
