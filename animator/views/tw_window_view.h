@@ -49,6 +49,9 @@ class TWWindowView : public TWWindow {
   void SetViewOption(int bit, bool on);
   void SetEngineKind(std::int32_t kind);
   void ResetFromPreferences();
+  // The camera window: the image frame fitted into the view area and the
+  // current view scaled and centred to the element's lens and offsets.
+  void FitCameraImage();
   void InvalidateView();
   void InvalidateViewB();
   void SetRulersShown(bool on);
