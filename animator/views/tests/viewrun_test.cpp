@@ -48,6 +48,25 @@ TEST(ViewRunTest, AnEmptySceneDrawsOnlyTheBackgroundInEveryOrthographicWindow) {
   std::filesystem::remove(picture);
 }
 
+TEST(ViewRunTest, TheCameraWindowShadesWhatLiesOutsideItsImageFrame) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_camera_test.png";
+  int status = -1;
+  const std::string out = RunViewRun("4 320 240 1 8 " + picture.string(), &status);
+  ASSERT_EQ(status, 0) << out;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "draw %d %d %d %d", &left, &top, &right, &bottom), 4) << out;
+  FWDecodedImage image;
+  std::string error;
+  ASSERT_TRUE(FWReadPng(picture, image, error)) << error;
+  auto at = [&image](int x, int y) { return image.pixels[std::size_t(y) * image.Width() + x] & 0xFFFFFFu; };
+  const int midY = (top + bottom) / 2, midX = (left + right) / 2;
+  EXPECT_EQ(at(midX, midY), 0xCED1D8u) << "inside the 4:3 frame: the background";
+  const std::uint32_t side = at(left + 2, midY);
+  EXPECT_LT(side & 0xFFu, 0xD8u * 60 / 100) << "left of the frame: shaded";
+  EXPECT_EQ(at(right - 3, midY), side) << "right of it the same";
+  std::filesystem::remove(picture);
+}
+
 TEST(ViewRunTest, BadArgumentsAreRefused) {
   for (const char* arguments : {"", "5 320 240 1 8 x.png", "1 320 240 3 8 x.png", "1 -5 240 1 8 x.png",
                                 "1 320 240 1 8"}) {
