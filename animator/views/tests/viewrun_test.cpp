@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/image_codec/png_file.h"
+#include "framework/tests/golden_image.h"
 
 namespace {
 
@@ -64,6 +65,28 @@ TEST(ViewRunTest, TheCameraWindowShadesWhatLiesOutsideItsImageFrame) {
   const std::uint32_t side = at(left + 2, midY);
   EXPECT_LT(side & 0xFFu, 0xD8u * 60 / 100) << "left of the frame: shaded";
   EXPECT_EQ(at(right - 3, midY), side) << "right of it the same";
+  std::filesystem::remove(picture);
+}
+
+// The control strip under the draw area of each window kind, as a user
+// sees it with the pointer outside the window.
+TEST(ViewRunTest, EachWindowsStripMatchesItsGoldenPicture) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_strip_test.png";
+  for (int kind = 1; kind <= 4; ++kind) {
+    int status = -1;
+    const std::string out = RunViewRun(std::to_string(kind) + " 320 240 1 8 " + picture.string(), &status);
+    ASSERT_EQ(status, 0) << out;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "draw %d %d %d %d", &left, &top, &right, &bottom), 4) << out;
+    FWDecodedImage image;
+    std::string error;
+    ASSERT_TRUE(FWReadPng(picture, image, error)) << error;
+    constexpr int kStrip = 15;
+    ASSERT_GE(image.Height(), bottom + kStrip);
+    const auto* strip = reinterpret_cast<const std::uint8_t*>(&image.pixels[std::size_t(bottom) * image.Width() + left]);
+    EXPECT_TRUE(MatchesGolden("view_strip_" + std::to_string(kind), strip, right - left, kStrip,
+                              std::ptrdiff_t(image.Width()) * 4));
+  }
   std::filesystem::remove(picture);
 }
 
