@@ -49,10 +49,10 @@ bool& IgnorePixelAspect() { return gIgnorePixelAspect; }
 void GetViewElementImageSize(std::int32_t* width, std::int32_t* height) {
   Element* e = GetViewElement();
   double w = 640, h = 480;
-  ImageOutputSpec spec;
-  if (CameraOutput(e, &spec)) {
-    w = spec.layoutMode == kQuarterPanorama ? spec.width / 4 : spec.width;
-    h = spec.height;
+  ImageOutputSpec settings;
+  if (CameraOutput(e, &settings)) {
+    w = settings.layoutMode == kQuarterPanorama ? settings.width / 4 : settings.width;
+    h = settings.height;
   } else if (e && e->kind == kKindLight) {
     w = h = 640;
     if (UsesShadowMap(e)) w = std::floor(ValueAtZero(e, 4010)), h = std::floor(ValueAtZero(e, 4020));
@@ -64,9 +64,9 @@ void GetViewElementImageSize(std::int32_t* width, std::int32_t* height) {
 }
 
 double GetViewPixelAspect() {
-  ImageOutputSpec spec;
-  if (!CameraOutput(GetViewElement(), &spec) || spec.layoutMode == kQuarterPanorama) return 1;
-  return std::isfinite(spec.pixelAspect) && spec.pixelAspect > 0 ? spec.pixelAspect : 1;
+  ImageOutputSpec settings;
+  if (!CameraOutput(GetViewElement(), &settings) || settings.layoutMode == kQuarterPanorama) return 1;
+  return std::isfinite(settings.pixelAspect) && settings.pixelAspect > 0 ? settings.pixelAspect : 1;
 }
 
 bool FitImageFrame(double width, double height, const FWRect& area, FWRect* frame) {
@@ -103,15 +103,15 @@ void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens)
     }
     e = Element_FirstOfKind(kKindCamera);
   }
-  ImageOutputSpec spec;
-  if (!CameraOutput(e, &spec)) return;
+  ImageOutputSpec settings;
+  if (!CameraOutput(e, &settings)) return;
   *lens = ValueAtZero(e, 2000);
-  *offsetX = spec.shiftX, *offsetY = spec.shiftY;
+  *offsetX = settings.shiftX, *offsetY = settings.shiftY;
 }
 
 bool ViewElementHasRenderRegion() {
-  ImageOutputSpec spec;
-  return CameraOutput(GetViewElement(), &spec) && (spec.outputFlags >> kOutputRegion & 1u);
+  ImageOutputSpec settings;
+  return CameraOutput(GetViewElement(), &settings) && (settings.outputFlags >> kOutputRegion & 1u);
 }
 
 void ShadeOutsideFrame(FWDrawContext* pen, const FWRect& area, const FWRect& frame) {
@@ -124,10 +124,10 @@ void ShadeOutsideFrame(FWDrawContext* pen, const FWRect& area, const FWRect& fra
 }
 
 void DrawRenderRegion(FWDrawContext* pen, const FWRect& frame) {
-  ImageOutputSpec spec;
-  if (!CameraOutput(GetViewElement(), &spec) || !(spec.outputFlags >> kOutputRegion & 1u)) return;
+  ImageOutputSpec settings;
+  if (!CameraOutput(GetViewElement(), &settings) || !(settings.outputFlags >> kOutputRegion & 1u)) return;
   FWRect region;
-  RegionToPixels(spec, frame, &region);
+  RegionToPixels(settings, frame, &region);
   const FWColor saved = pen->SetForeColor(kFWBlack);
   pen->FrameRect(region);
   pen->SetForeColor(saved);

@@ -1,5 +1,5 @@
 #pragma once
-// The camera window's image frame: the part of its view area that shows the
+// The camera window's image frame: the region of its view area that shows the
 // output image of the element looked through, the geometry that fits it,
 // and the overlays drawn around and over it.  Empty until it is fitted.
 #include <cstdint>

@@ -342,6 +342,21 @@ void TWWindowView::CheckSizeAfterResize() {
   RelayoutAfterResize();
 }
 
+bool TWWindowView::HandleFrameClick(FWEvent* event) {
+  inFrameClick_ = true;
+  std::int32_t h = 0, v = 0;
+  GetPosition(h, v);
+  const FWRect client = GetClientRect();
+  bool result = TWWindow::HandleFrameClick(event);
+  if (result && IsVisible() && !PrepareDisplay()) {
+    SetSize(client.Width(), client.Height());
+    MoveTo(h, v);
+    result = PrepareDisplay();
+  }
+  inFrameClick_ = false;
+  return result;
+}
+
 bool TWWindowView::Resized() {
   if (inFrameClick_)
     RelayoutAfterResize();

@@ -20,6 +20,9 @@ class TWWindowView : public TWWindow {
   ~TWWindowView() override;
 
   bool Resized() override;
+  // A drag of the frame or the grow box; a size the display cannot take
+  // puts the old one back.
+  bool HandleFrameClick(FWEvent* event) override;
   bool PlacementChanged() override;
   bool CanClose() override;
   bool DoMouseLeave() override;

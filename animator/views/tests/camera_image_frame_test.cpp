@@ -25,8 +25,8 @@ class OutputDouble : public CameraLightServices {
  public:
   int CameraBuildMatrix(Element*, const double*, const double*, double) override { return 0; }
   int LightBuildMatrix(Element*, const double*, const double*, double) override { return 0; }
-  void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override { *out = spec; }
-  ImageOutputSpec spec;
+  void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override { *out = settings; }
+  ImageOutputSpec settings;
 };
 
 class CameraFrameTest : public scene_test::SceneTest {
@@ -45,8 +45,8 @@ class CameraFrameTest : public scene_test::SceneTest {
     SceneTest::TearDown();
   }
   Element* LookThroughCamera(int width, int height, std::int32_t layout = 0, float aspect = 1) {
-    output.spec.width = width, output.spec.height = height, output.spec.layoutMode = layout;
-    output.spec.pixelAspect = aspect;
+    output.settings.width = width, output.settings.height = height, output.settings.layoutMode = layout;
+    output.settings.pixelAspect = aspect;
     Element* camera = Add(kKindCamera);
     SetViewElement(camera);
     return camera;
@@ -117,7 +117,7 @@ TEST_F(CameraFrameTest, APanoramaOrAnIgnoredAspectLeavesThePixelAspectOut) {
   IgnorePixelAspect() = true;
   ASSERT_TRUE(FitImageFrame(400, 400, FWRect(0, 0, 500, 300), &frame));
   EXPECT_EQ(frame.Width(), 260);
-  output.spec.layoutMode = 1;
+  output.settings.layoutMode = 1;
   EXPECT_EQ(GetViewPixelAspect(), 1.0);
 }
 
@@ -166,7 +166,7 @@ TEST_F(CameraFrameTest, TheLensComesFromTheCameraOrALightsConeOrTheFirstCamera) 
   EXPECT_EQ(lens, 2) << "nothing looked through";
   Element* camera = LookThroughCamera(640, 480);
   WithValue(AddChannel(camera, 2000), 1.5);
-  output.spec.shiftX = 12, output.spec.shiftY = -3;
+  output.settings.shiftX = 12, output.settings.shiftY = -3;
   GetViewElementLensAndOffset(&ox, &oy, &lens);
   EXPECT_EQ(lens, 1.5);
   EXPECT_EQ(ox, 12);
@@ -177,7 +177,7 @@ TEST_F(CameraFrameTest, TheLensComesFromTheCameraOrALightsConeOrTheFirstCamera) 
   SetViewElement(radial);  // cannot be looked through: the first camera
   GetViewElementLensAndOffset(&ox, &oy, &lens);
   EXPECT_EQ(lens, 1.5);
-  output.spec.outputFlags |= 1u << kOutputRegion;
+  output.settings.outputFlags |= 1u << kOutputRegion;
   EXPECT_TRUE(ViewElementHasRenderRegion());
 }
 

@@ -228,6 +228,31 @@ TEST_F(ViewWindowTest, TheCameraWindowFitsItsImageFrameAndScalesItsViewToTheLens
   SetCameraImageFrame(FWRect(0, 0, 0, 0));
 }
 
+// The grow box of a view window sizes it: the event manager hands the press
+// to the frame click of windows that keep their placement.
+TEST_F(ViewWindowTest, DraggingTheGrowBoxResizesTheWindow) {
+  TWWindowView* w = Make(4, 320, 255);
+  w->Show();
+  ASSERT_TRUE(w->RemembersPlacement());
+  std::int32_t h = 0, v = 0;
+  w->GetPosition(h, v);
+  const FWRect client = w->GetClientRect();
+  const FWRect grow = w->GetGrowBoxRect();
+  const FWPoint press(std::int16_t(v + grow.top + 5 + w->GetOriginV() - client.top),
+                      std::int16_t(h + grow.left + 5 + w->GetOriginH() - client.left));
+  const FWPoint to(std::int16_t(press.v - 30), std::int16_t(press.h - 40));
+  ws->ScriptPointer({FWPointerState{{press.h, press.v}, true}, FWPointerState{{to.h, to.v}, true},
+                     FWPointerState{{to.h, to.v}, false}});
+  FWEvent e;
+  e.kind = kMouseDownEvent;
+  e.globalWhere = press;
+  EXPECT_TRUE(w->HandleFrameClick(&e));
+  EXPECT_EQ(w->GetClientRect().Width(), client.Width() - 40);
+  EXPECT_EQ(w->GetClientRect().Height(), client.Height() - 30);
+  EXPECT_TRUE(alerts.alerts.empty());
+  EXPECT_NE(w->GetShadeRec().GetEngine(), nullptr) << "the display follows the new size";
+}
+
 TEST_F(ViewWindowTest, TilingPutsTheFirstWindowAtOne) {
   FWRect desktop;
   FWGetDesktopRect(desktop);
