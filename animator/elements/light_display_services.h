@@ -10,6 +10,9 @@ class LightDisplayServices {
   virtual ~LightDisplayServices() = default;
   virtual void Light_UpdateDisplay(Element* light) = 0;
   virtual void LightingStage_UpdateDisplay(Element* stage) = 0;
+  // Sets the display record's diffuse and specular switches and answers
+  // whether the light lights the views.
+  virtual bool Light_LightsViews(Element* light) = 0;
 };
 
 using LightDisplays = ServiceSlot<LightDisplayServices>;

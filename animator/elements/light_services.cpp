@@ -145,6 +145,7 @@ class LightDisplaySlot final : public LightDisplayServices {
  public:
   void Light_UpdateDisplay(Element* light) override { LightUpdateEngineLight(light); }
   void LightingStage_UpdateDisplay(Element*) override {}
+  bool Light_LightsViews(Element* light) override { return LightPrepareViewLighting(light); }
 };
 
 }  // namespace

@@ -14,6 +14,10 @@ class RadiosityServices {
   // The mesh drawn in place of an exported group while the export settings
   // are on, or null.
   virtual GroupDisplayMesh* Radiosity_SubstituteMesh(const Element* group) = 0;
+  // The export treats the group as solid (lit by no light) or as visible
+  // (its pre-lit vertex colours shown unmodulated).
+  virtual bool RadiosityExportsElementSolid(const Element* element) = 0;
+  virtual bool RadiosityExportsElementVisible(const Element* element) = 0;
 };
 
 using Radiosity = ServiceSlot<RadiosityServices>;

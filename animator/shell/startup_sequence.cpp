@@ -152,8 +152,6 @@ bool InstallMenus() {
   return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
 }
 
-bool Finish() { return true; }
-
 constexpr StartUpStep kSteps[] = {
     {1, RegisterFileKindsAndMessages},
     {3, nullptr},  // importers and exporters
@@ -174,7 +172,7 @@ constexpr StartUpStep kSteps[] = {
     {21, ResetDefaultsStep},
     {22, LoadPreferences},
     {17, MakeUndoRing},
-    {23, Finish},
+    {23, nullptr},  // the views take the loaded preferences
     // The splash counts one step more than the work: the last line says the
     // program is ready, one step short of the announced count.
     {24, nullptr},

@@ -1,8 +1,178 @@
 #include "animator/views/camera_image_frame.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "animator/channels/channel_reads.h"
+#include "animator/elements/camera_light_services.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/views/view_element.h"
+#include "framework/draw_context.h"
+
 namespace {
+
 FWRect gFrame(0, 0, 0, 0);
+bool gIgnorePixelAspect = false;
+
+constexpr double kShade = 120.0 / 255.0;
+constexpr int kInset = 20;
+constexpr std::int32_t kQuarterPanorama = 1;
+
+int ClampFloor(double v) { return int(std::clamp(std::floor(v), -32760.0, 32760.0)); }
+
+bool CameraOutput(Element* camera, ImageOutputSpec* out) {
+  CameraLightServices* cameras = CameraLights::Get();
+  if (!camera || camera->kind != kKindCamera || !cameras) return false;
+  cameras->CameraGetImageOutputSpec(camera, out);
+  return true;
 }
+
+double ValueAtZero(Element* e, std::int32_t id) { return ChannelList_DoubleAt(Element_GetChannels(e), id, 0.0); }
+
+bool UsesShadowMap(const Element* light) {
+  LightRenderServices* render = LightRender::Get();
+  return render && render->LightUsesShadowMap(light);
+}
+
+}  // namespace
 
 FWRect GetCameraImageFrame() { return gFrame; }
 void SetCameraImageFrame(const FWRect& frame) { gFrame = frame; }
+bool& IgnorePixelAspect() { return gIgnorePixelAspect; }
+
+void GetViewElementImageSize(std::int32_t* width, std::int32_t* height) {
+  Element* e = GetViewElement();
+  double w = 640, h = 480;
+  ImageOutputSpec settings;
+  if (CameraOutput(e, &settings)) {
+    w = settings.layoutMode == kQuarterPanorama ? settings.width / 4 : settings.width;
+    h = settings.height;
+  } else if (e && e->kind == kKindLight) {
+    w = h = 640;
+    if (UsesShadowMap(e)) w = std::floor(ValueAtZero(e, 4010)), h = std::floor(ValueAtZero(e, 4020));
+  }
+  // A camera output 3 pixels wide as a panorama, or a damaged project,
+  // would otherwise give an empty or infinite frame.
+  *width = std::int32_t(std::clamp(std::isfinite(w) ? w : 1.0, 1.0, 1e9));
+  *height = std::int32_t(std::clamp(std::isfinite(h) ? h : 1.0, 1.0, 1e9));
+}
+
+double GetViewPixelAspect() {
+  ImageOutputSpec settings;
+  if (!CameraOutput(GetViewElement(), &settings) || settings.layoutMode == kQuarterPanorama) return 1;
+  return std::isfinite(settings.pixelAspect) && settings.pixelAspect > 0 ? settings.pixelAspect : 1;
+}
+
+bool FitImageFrame(double width, double height, const FWRect& area, FWRect* frame) {
+  width = std::max(width, 1.0), height = std::max(height, 1.0);
+  const Element* e = GetViewElement();
+  const double effective = e && e->kind == kKindCamera && !gIgnorePixelAspect ? width * GetViewPixelAspect() : width;
+  const double W = area.Width(), H = area.Height();
+  if (effective * H / height <= W) {
+    const int top = area.top + kInset, bottom = area.bottom - kInset;
+    const double half = double(bottom - top) / height * effective / 2;
+    frame->Set(ClampFloor(area.left + W / 2 - half), top, ClampFloor(area.left + W / 2 + half), bottom);
+    return true;
+  }
+  if (H >= height * W / effective) {
+    const int left = area.left + kInset, right = area.right - kInset;
+    const double half = double(right - left) / effective * height / 2;
+    frame->Set(left, ClampFloor(area.top + H / 2 - half), right, ClampFloor(area.top + H / 2 + half));
+    return true;
+  }
+  return false;
+}
+
+void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens) {
+  *offsetX = *offsetY = 0, *lens = 2;
+  Element* e = GetViewElement();
+  if (e && e->kind == kKindLight) {
+    const LightElement* light = Light_Record(e);
+    LightRenderServices* render = LightRender::Get();
+    const bool cone = light && (light->type == kLightSpot || light->type == kLightInfinite ||
+                                (light->type == kLightRadial && UsesShadowMap(e)));
+    if (cone) {
+      if (render) *lens = render->LightConeToLens(ValueAtZero(e, 2010));
+      return;
+    }
+    e = Element_FirstOfKind(kKindCamera);
+  }
+  ImageOutputSpec settings;
+  if (!CameraOutput(e, &settings)) return;
+  *lens = ValueAtZero(e, 2000);
+  *offsetX = settings.shiftX, *offsetY = settings.shiftY;
+}
+
+bool ViewElementHasRenderRegion() {
+  ImageOutputSpec settings;
+  return CameraOutput(GetViewElement(), &settings) && (settings.outputFlags >> kOutputRegion & 1u);
+}
+
+void ShadeOutsideFrame(FWDrawContext* pen, const FWRect& area, const FWRect& frame) {
+  const FWRect bands[4] = {FWRect(area.left, area.top, frame.left, area.bottom),
+                           FWRect(frame.right, area.top, area.right, area.bottom),
+                           FWRect(frame.left, area.top, frame.right, frame.top),
+                           FWRect(frame.left, frame.bottom, frame.right, area.bottom)};
+  for (const FWRect& band : bands)
+    if (!band.IsEmpty()) pen->TintRect(band, kShade, kFWBlack);
+}
+
+void DrawRenderRegion(FWDrawContext* pen, const FWRect& frame) {
+  ImageOutputSpec settings;
+  if (!CameraOutput(GetViewElement(), &settings) || !(settings.outputFlags >> kOutputRegion & 1u)) return;
+  FWRect region;
+  RegionToPixels(settings, frame, &region);
+  const FWColor saved = pen->SetForeColor(kFWBlack);
+  pen->FrameRect(region);
+  pen->SetForeColor(saved);
+}
+
+void DrawSpotCone(FWDrawContext* pen, const FWRect& area) {
+  Element* e = GetViewElement();
+  const LightElement* light = Light_Record(e);
+  if (!light || light->type != kLightSpot) return;
+  double a = ValueAtZero(e, 2000), b = ValueAtZero(e, 2010);
+  if (light->flags[kLightRangeMode]) a = b - a;
+  if (!(b > 0)) return;
+  const FWColor saved = pen->SetForeColor(kFWBlack);
+  if (a > 0) {
+    FWRect inner = area;
+    inner.Inflate(-int((1 - std::min(a / b, 1.0)) * area.Width() / 2));
+    if (!inner.IsEmpty()) pen->FrameOval(inner);
+  }
+  pen->FrameOval(area);
+  pen->SetForeColor(saved);
+}
+
+bool ClipImageRects(const FWRect& bounds, FWRect* destination, FWRect* source) {
+  FWRect d = *destination, s = *source;
+  const double dw = d.Width(), dh = d.Height();
+  if (dw <= 0 || dh <= 0 || !d.Intersects(bounds)) return false;
+  const double sw = s.Width(), sh = s.Height();
+  if (d.left < bounds.left) s.left = std::int16_t(s.left + std::lround(sw * (bounds.left - d.left) / dw)), d.left = bounds.left;
+  if (d.right > bounds.right) s.right = std::int16_t(s.right - std::lround(sw * (d.right - bounds.right) / dw)), d.right = bounds.right;
+  if (d.top < bounds.top) s.top = std::int16_t(s.top + std::lround(sh * (bounds.top - d.top) / dh)), d.top = bounds.top;
+  if (d.bottom > bounds.bottom) s.bottom = std::int16_t(s.bottom - std::lround(sh * (d.bottom - bounds.bottom) / dh)), d.bottom = bounds.bottom;
+  *destination = d, *source = s;
+  return true;
+}
+
+void ReblendFore::Draw(FWDrawContext* pen, const FWRect& portRect) {
+  if (!pen) return;
+  const FWRect frame = GetCameraImageFrame();
+  if (frame.IsEmpty()) return;
+  ShadeOutsideFrame(pen, portRect, frame);
+  DrawRenderRegion(pen, frame);
+  DrawSpotCone(pen, frame);
+}
+
+ReblendFore& TheReblendFore() {
+  static ReblendFore instance;
+  return instance;
+}

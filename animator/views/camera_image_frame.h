@@ -1,7 +1,50 @@
 #pragma once
-// The part of the camera view that shows the rendered image area, in the
-// camera window's coordinates; empty until it is fitted.
+// The camera window's image frame: the region of its view area that shows the
+// output image of the element looked through, the geometry that fits it,
+// and the overlays drawn around and over it.  Empty until it is fitted.
+#include <cstdint>
+
+#include "animator/views/front_layer_proc.h"
 #include "base/fw_rect.h"
+
+class FWDrawContext;
 
 FWRect GetCameraImageFrame();
 void SetCameraImageFrame(const FWRect& frame);
+
+// The output image size of the view element: a camera's output settings
+// (a quarter of the width for a four-quarter panorama), a shadow-mapped
+// light's map size, 640 x 640 for other lights, 640 x 480 for anything else.
+// Sizes below 1 count as 1, so every frame is finite.
+void GetViewElementImageSize(std::int32_t* width, std::int32_t* height);
+// The pixel aspect of a camera's output (1 for a panorama and for anything
+// that is not a camera).
+double GetViewPixelAspect();
+// The program-wide switch that leaves the pixel aspect out of the frame.
+bool& IgnorePixelAspect();
+// Fits an image of the size into the area, 20 inside on the sides that
+// limit it and centred on the others; false, with the frame unchanged, when
+// neither fits.
+bool FitImageFrame(double width, double height, const FWRect& area, FWRect* frame);
+// The view element's lens and the image offsets of a camera's output.
+void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens);
+bool ViewElementHasRenderRegion();
+// Darkens the area outside the frame: four bands at 120/255 towards black,
+// the top and bottom ones between the frame's sides only.
+void ShadeOutsideFrame(FWDrawContext* pen, const FWRect& area, const FWRect& frame);
+// The output settings' render region, mapped into the frame, framed in black.
+void DrawRenderRegion(FWDrawContext* pen, const FWRect& frame);
+// A spot light's cone and its outer angle as two ellipses over the area.
+void DrawSpotCone(FWDrawContext* pen, const FWRect& area);
+// Clips the destination to the bounds and moves the source's sides in
+// proportion; false when nothing of the destination lies inside or it has
+// no extent.
+bool ClipImageRects(const FWRect& bounds, FWRect* destination, FWRect* source);
+
+// The camera window's overlay: the shade outside the frame, the render
+// region and a spot light's cone.
+class ReblendFore : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext* pen, const FWRect& portRect) override;
+};
+ReblendFore& TheReblendFore();

@@ -29,6 +29,9 @@ namespace {
 
 std::int32_t gLightGeneration = 0;
 
+// View-options bit 2: groups shown.
+constexpr std::int32_t kShowGroups = 1 << 2;
+
 void ZeroFill(ImageBuffer* image) {
   if (image && image->GetPixels()) std::memset(image->GetPixels(), 0, std::size_t(image->GetRowBytes()) * image->GetRect().Height());
 }
@@ -293,10 +296,11 @@ bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std:
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
   OpenFrame(viewSet);
-  const bool gridDone = DrawGrid(viewSet);
-  // The light passes over the groups, the manipulator and the lens flares
-  // join the frame here as the scene drawing comes.
-  const bool result = CloseFrame(viewSet, windowKind, options, gridDone) && gridDone;
+  const Atlas::ValueStack& drawList = ElementStack_HierarchyOrder();
+  bool scene = DrawGrid(viewSet);
+  if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, drawList, windowKind, false);
+  // The manipulator and the lens flares join the closing steps as they come.
+  const bool result = CloseFrame(viewSet, windowKind, options, scene) && scene;
   engine_->EndSceneRead(true);
   upToDate_ = result;
   if (result) resumeElement_ = resumeCursor_ = 0;
@@ -320,10 +324,15 @@ bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, st
   // grid again.
   if (stored && !fresh) engine_->RestoreBackingStore();
   const bool gridDone = fresh ? DrawGrid(viewSet) : true;
-  // The scene pass resumes from resumeElement_ with the scene drawing.  An
-  // interrupted grid keeps the step fresh, so the next one draws it again
-  // instead of restoring a picture with half a grid.
-  if (gridDone) resumeElement_ = resumeCursor_ = 0;
+  // An interrupted grid keeps the step fresh, so the next one draws it again
+  // instead of restoring a picture with half a grid; the scene pass resumes
+  // where the last step stopped.
+  if (gridDone) {
+    if ((options & kShowGroups) && resumeElement_ > 0)
+      DrawLightPasses(viewSet, ElementStack_HierarchyOrder(), windowKind, true);
+    else if (!(options & kShowGroups))
+      resumeElement_ = resumeCursor_ = 0;
+  }
   if (stored) engine_->SaveBackingStore();
   const bool scenePassDone = resumeElement_ == 0 && resumeCursor_ == 0;
   if (interrupt_) interrupt_->Restart();

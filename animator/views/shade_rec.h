@@ -22,6 +22,7 @@ namespace Atlas {
 class ValueStack;
 }
 namespace Engine3D {
+struct Fcolor;
 class TriD_Engine;
 class TriD_WindowPort;
 struct TriD_LightRecord;
@@ -86,6 +87,18 @@ class WShadeRec {
   bool DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                  std::int32_t options);
 
+  // The groups of the draw list in the shading mode that applies to each,
+  // under the lights chosen for it; false when interrupted, which with
+  // `resume` stores where the next step goes on.
+  bool DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind, bool resume);
+  // The quick pass: every visible group with a model as its box in the
+  // wireframe colour.
+  bool DrawWireGroups(const ViewSet& viewSet, const Atlas::ValueStack& drawList);
+  // Switches on the lights that apply to the group (null: the view) in the
+  // lighting mode; ambient lights add to `ambientOut` instead.
+  void ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std::int32_t lightMode, const Element* group,
+                    Engine3D::Fcolor* ambientOut);
+
   Engine3D::TriD_Engine* SwapEngine(Engine3D::TriD_Engine* engine);
   Engine3D::TriD_Engine* SetEngine(Engine3D::TriD_Engine* engine);
   DisplayDrawInterrupt* GetInterrupt() const { return interrupt_; }
@@ -118,6 +131,14 @@ class WShadeRec {
   std::int32_t ResumeCursor() const { return resumeCursor_; }
 
  private:
+  // The group drawing of a frame: the light passes of the engine, each
+  // running the scene pass; false when the scene pass was interrupted.
+  bool DrawLightPasses(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                       bool resume);
+  bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor);
+  void SetLight(Element* light, bool on);
+  void SetDefaultLight(bool on);
+
   // Frame opening steps shared by the passes: camera, lights, layers, clear.
   void OpenFrame(const ViewSet& viewSet);
   // Closing: lights back to the default one, then (after a complete scene

@@ -28,6 +28,9 @@ std::int16_t Clamp16(double v) { return std::int16_t(std::clamp(v, -32768.0, 327
 }  // namespace
 
 TWWindow::TWWindow(std::int32_t kind) : FWWindow(0), kind_(kind) {
+  // Framework window kind 1 with every resize option: the frame and the
+  // grow box move and size the window.
+  SetPlacementOptions(true, nullptr, 0xFF);
   SetCloseBoxEnabled(true);
   CreateInRect(nullptr, FWRect(0, 0, 300, 200));
 }

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/views/camera_image_frame.h"
+
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
@@ -72,6 +76,7 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
   drawInterrupt_ = std::make_unique<TWWindowDrawInterrupt>([this] { return shadeRec_ ? shadeRec_->GetEngine() : nullptr; });
   viewSet_ = std::make_unique<ViewSet>(kind == kCameraView);
   shadeRec_ = std::make_unique<WShadeRec>(this, drawInterrupt_.get());
+  if (kind == kCameraView) shadeRec_->SetOverlayProc(&TheReblendFore());
   for (std::int32_t id : ViewControlIds(kind)) AddStripControl(id);
   SetGrowBoxSize(kStrip, kStrip);
   LayoutControls();
@@ -282,6 +287,35 @@ void TWWindowView::FitViewsToArea() {
     r.SetRects(GetDrawArea(), frame, 1);
     viewSet_->SetView(n, r);
   }
+  FitCameraImage();
+}
+
+void TWWindowView::FitCameraImage() {
+  if (GetKind() != kCameraView) return;
+  const FWRect area = GetViewArea();
+  std::int32_t w = 1, h = 1;
+  GetViewElementImageSize(&w, &h);
+  FWRect frame = GetCameraImageFrame();
+  FitImageFrame(w, h, area, &frame);
+  SetCameraImageFrame(frame);
+  double ox = 0, oy = 0, lens = 2;
+  GetViewElementLensAndOffset(&ox, &oy, &lens);
+  const Element* element = GetViewElement();
+  const bool camera = !element || element->kind == kKindCamera;
+  double aspect = GetViewPixelAspect(), width = w;
+  if (element && element->kind == kKindCamera && !IgnorePixelAspect()) width = w * aspect, aspect = 1;
+  ox = ox * frame.Width() / width, oy = oy * frame.Height() / h;
+  ViewRecord r;
+  viewSet_->GetView(0, &r);
+  const bool tall = camera ? h <= width : h >= width;
+  r.SetScale(float(lens * (tall ? frame.Height() : frame.Width())));
+  r.SetZoomRatios(frame);
+  const FWPoint centre = area.Center();
+  r.originHorizontal = float(std::floor(centre.h + ox));
+  r.originVertical = float(std::floor(centre.v - oy));
+  r.SetCenterOffset(0, 0);
+  r.SetPixelAspect(float(aspect));
+  viewSet_->SetView(0, r);
 }
 
 void TWWindowView::RelayoutAfterResize() {
@@ -306,6 +340,21 @@ void TWWindowView::CheckSizeAfterResize() {
     PrepareDisplay();
   }
   RelayoutAfterResize();
+}
+
+bool TWWindowView::HandleFrameClick(FWEvent* event) {
+  inFrameClick_ = true;
+  std::int32_t h = 0, v = 0;
+  GetPosition(h, v);
+  const FWRect client = GetClientRect();
+  bool result = TWWindow::HandleFrameClick(event);
+  if (result && IsVisible() && !PrepareDisplay()) {
+    SetSize(client.Width(), client.Height());
+    MoveTo(h, v);
+    result = PrepareDisplay();
+  }
+  inFrameClick_ = false;
+  return result;
 }
 
 bool TWWindowView::Resized() {

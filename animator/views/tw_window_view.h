@@ -20,6 +20,9 @@ class TWWindowView : public TWWindow {
   ~TWWindowView() override;
 
   bool Resized() override;
+  // A drag of the frame or the grow box; a size the display cannot take
+  // puts the old one back.
+  bool HandleFrameClick(FWEvent* event) override;
   bool PlacementChanged() override;
   bool CanClose() override;
   bool DoMouseLeave() override;
@@ -49,6 +52,9 @@ class TWWindowView : public TWWindow {
   void SetViewOption(int bit, bool on);
   void SetEngineKind(std::int32_t kind);
   void ResetFromPreferences();
+  // The camera window: the image frame fitted into the view area and the
+  // current view scaled and centred to the element's lens and offsets.
+  void FitCameraImage();
   void InvalidateView();
   void InvalidateViewB();
   void SetRulersShown(bool on);

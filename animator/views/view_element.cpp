@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "animator/display/primitives/element_view_matrix.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/channels/channel.h"
@@ -87,6 +88,11 @@ void SetViewElement(Element* element) {
   Element_PostChange(10, camera, 0x7ffff000);
   Element_PostChange(1, camera, 0x7fffff00);
   Element_PostChange(46, camera, 0x7fffffff);
+}
+
+void GetViewElementMatrix(Atlas::Matrix4* out) {
+  const Element* element = IsUsableViewElement(gViewElement) ? gViewElement : Element_FirstOfKind(kKindCamera);
+  Element_ViewMatrix(element, out);
 }
 
 FWColor GetWorldBackgroundColor() {

@@ -7,6 +7,9 @@
 
 struct Element;
 class TWWindowView;
+namespace Atlas {
+struct Matrix4;
+}
 
 Element* GetViewElement();
 // An element that cannot be looked through gives way to the first camera
@@ -28,6 +31,9 @@ void RestoreViewElement();
 bool IsViewElementPhotonLight(std::int32_t kind, const Element* element);
 // Camera channels 2060 and 2070 of the view element at time 0; 0 when it
 // is not a camera or lacks the channel.
+// The view matrix of the view element when it can be looked through, else
+// of the first camera; the identity without either.
+void GetViewElementMatrix(Atlas::Matrix4* out);
 double GetViewElementChannel2060();
 double GetViewElementChannel2070();
 

@@ -1,5 +1,6 @@
 #include "animator/views/views_install.h"
 
+#include "animator/shell/menu_dispatch.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/startup_sequence.h"
@@ -8,6 +9,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_display_prefs.h"
 #include "animator/views/views_slots.h"
+#include "animator/views/window_menu.h"
 
 namespace {
 
@@ -15,9 +17,20 @@ namespace {
 // alert when they cannot be made.
 constexpr std::int16_t kViewWindowsStep = 10;
 constexpr std::int16_t kViewWindowsFailed = 33;
+// The last start-up step: the preferences are loaded by then.
+constexpr std::int16_t kFinishStep = 23;
 
 bool CreateViewWindowsOrAlert() {
   return CreateViewWindows() || StartUpAlert(kStartUpStatusList, kViewWindowsFailed);
+}
+
+// The orthographic views take the display mode of the loaded preferences,
+// then every view redraws.
+bool ResetViewsFromLoadedPreferences() {
+  for (std::int32_t kind = 1; kind <= 3; ++kind)
+    if (TWWindowView* view = FindTWWindowViewByKind(kind)) view->ResetFromPreferences();
+  InvalidateAllViews();
+  return true;
 }
 
 class ViewDisplayOwner : public PrefsViewDisplayOwnerServices {
@@ -37,9 +50,11 @@ class ViewDisplayOwner : public PrefsViewDisplayOwnerServices {
 
 void ViewWindows_Install() {
   App_AddStartUpWork(kViewWindowsStep, CreateViewWindowsOrAlert);
+  App_AddStartUpWork(kFinishStep, ResetViewsFromLoadedPreferences);
   App_AddResetWork(HideViewWindowsForClosedProject);
   App_AddTeardownWork(DestroyViewWindows);
   ViewsSlots_Install(true);
+  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
   static ViewDisplayOwner displayOwner;
   PrefsViewDisplayOwners::Install(&displayOwner);
 }

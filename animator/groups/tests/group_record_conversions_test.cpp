@@ -98,6 +98,8 @@ class SubstituteRadiosity : public RadiosityServices {
   bool RadiosityExportsElement(const Element*) override { return substitute != nullptr; }
   bool RadiosityElementIsEmitter(const Element*) override { return false; }
   GroupDisplayMesh* Radiosity_SubstituteMesh(const Element*) override { return substitute; }
+  bool RadiosityExportsElementSolid(const Element*) override { return false; }
+  bool RadiosityExportsElementVisible(const Element*) override { return false; }
   GroupDisplayMesh* substitute = nullptr;
 };
 

@@ -440,9 +440,13 @@ bool TriD_ZDepth::EndPickRect(const FWRect& windowRect) {
 FWDrawContext* TriD_ZDepth::NewDrawContext(TriD_EnginePort* port) {
   if (auto* offscreen = dynamic_cast<TriD_OffscreenPort*>(port))
     return offscreen->GetImage() ? new FWDrawContext(offscreen->GetImage()) : nullptr;
-  if (auto* window = dynamic_cast<TriD_WindowPort*>(port))
-    return window->GetWindow() && FWIsLiveWindow(window->GetWindow()) ? new FWDrawContext(window->GetWindow())
-                                                                        : nullptr;
+  if (auto* window = dynamic_cast<TriD_WindowPort*>(port)) {
+    if (!window->GetWindow() || !FWIsLiveWindow(window->GetWindow())) return nullptr;
+    // Overlays go into the picture, so presenting the frame shows them; a
+    // port that does not start at the window's origin draws on the window.
+    if (port == port_ && originX_ == 0 && originY_ == 0 && frame_->HasPixels()) return new FWDrawContext(frame_.get());
+    return new FWDrawContext(window->GetWindow());
+  }
   return nullptr;
 }
 

@@ -34,10 +34,17 @@ class FrameRecordingEngine : public drawer_test::RecordingEngine {
   void BeginSceneClear() override { Log("BeginSceneClear"); }
   void EndSceneRead(bool save) override { Log(save ? "EndSceneRead saved" : "EndSceneRead"); }
   void EndScene() override { Log("EndScene"); }
+  void BeginLightPasses() override { Log("BeginLightPasses"); }
+  // One light pass unless a test asks for more.
+  bool NextLightPass() override {
+    Log("NextLightPass");
+    return --extraLightPasses < 0;
+  }
 
   std::vector<std::string> frame;
   bool backingStore = false;
   bool canRedisplay = true;
+  int extraLightPasses = 0;
   Engine3D::Fcolor clear;
 
  private:

@@ -154,8 +154,8 @@ TEST_F(ShadeRecTest, ACompleteFrameMakesItsEngineCallsInOrderAndRunsTheOverlay) 
   EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
   const std::vector<std::string> expected = {
       "MakeCurrent",   "SetCamera",      "RemoveAllLights",    "AddLight",      "SetForegroundImage", "Foreground on",
-      "AllLights off", "BeginSceneClear", "AllLights off",     "Light on",      "ClearDepthStippled",
-      "EndSceneRead saved"};
+      "AllLights off", "BeginSceneClear", "BeginLightPasses", "Light off", "NextLightPass",
+      "AllLights off", "Light on",        "ClearDepthStippled", "EndSceneRead saved"};
   EXPECT_EQ(engine.frame, expected);
   EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
   EXPECT_EQ(overlay.draws, 1);
@@ -203,7 +203,8 @@ TEST_F(ShadeRecTest, TheGridIsDrawnOnlyWhileTheProjectShowsIt) {
     engine.vertices.clear();
     engine.colours.clear();
     rec->Invalidate();
-    EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+    // Groups hidden: the grid's colours are the last ones set.
+    EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, ~4));
     EXPECT_EQ(engine.vertices.empty(), !(c.installed && c.shown)) << c.installed << c.shown;
   }
   ASSERT_FALSE(engine.colours.empty());

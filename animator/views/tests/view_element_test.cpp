@@ -4,6 +4,8 @@
 
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_records.h"
+#include "base/math/matrix4.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/rigging/render_settings_services.h"
@@ -139,6 +141,35 @@ TEST_F(ViewElementTest, TheCameraChannelsReadAtTimeZeroAndZeroOtherwise) {
   SetViewElement(light);
   ASSERT_EQ(GetViewElement(), light);
   EXPECT_EQ(GetViewElementChannel2060(), 0) << "a light is not a camera";
+}
+
+TEST_F(ViewElementTest, TheViewMatrixIsTheInverseWorldMatrixWithYNegatedOfTheUsableElement) {
+  Atlas::Matrix4 m;
+  m.m[0][0] = 5;
+  GetViewElementMatrix(&m);
+  EXPECT_EQ(m.m[0][0], 1) << "no element: the identity";
+  Element* camera = Add(kKindCamera);
+  camera->transform.m[kWorldMatrixIndex].m[3][0] = 2;  // moved 2 along x
+  camera->transform.m[kWorldMatrixIndex].m[3][2] = -3;
+  Element* point = Add(kKindLight);
+  Light_Record(point)->type = kLightRadial;
+  point->transform.m[kWorldMatrixIndex].m[3][1] = 7;
+  SetViewElement(camera);
+  GetViewElementMatrix(&m);
+  EXPECT_EQ(m.m[3][0], -2);
+  EXPECT_EQ(m.m[3][2], 3);
+  EXPECT_EQ(m.m[1][1], -1) << "y negated";
+  EXPECT_EQ(m.m[0][0], 1);
+  // A light that cannot be looked through gives the first camera's matrix.
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  spot->transform.m[kWorldMatrixIndex].m[3][1] = 4;
+  SetViewElement(spot);
+  GetViewElementMatrix(&m);
+  EXPECT_EQ(m.m[3][1], 4) << "y of the translation negated";
+  Light_Record(spot)->type = kLightRadial;  // no longer usable
+  GetViewElementMatrix(&m);
+  EXPECT_EQ(m.m[3][0], -2) << "the first camera's";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "animator/views/display_settings.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/camera_image_frame.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/views_install.h"
 #include "animator/shell/prefs_owners.h"
@@ -205,6 +206,51 @@ TEST_F(ViewWindowTest, TitlesFollowTheCurrentViewAndTheCameraWindowsElement) {
   TWWindowView* camera = Make(4);
   camera->SetDocumentTitle(FWDynamicString("Scene"));
   EXPECT_STREQ(camera->GetTitle().CString(), "Camera (Scene)");
+}
+
+TEST_F(ViewWindowTest, TheCameraWindowFitsItsImageFrameAndScalesItsViewToTheLens) {
+  // No element looked through: a 640 x 480 frame and lens 2.
+  TWWindowView* camera = Make(4, 516, 331);
+  const FWRect area = camera->GetViewArea();
+  const FWRect frame = GetCameraImageFrame();
+  EXPECT_EQ(frame.top, area.top + 20);
+  EXPECT_EQ(frame.bottom, area.bottom - 20);
+  EXPECT_NEAR(frame.Width(), frame.Height() * 4 / 3, 1);
+  ViewRecord r;
+  camera->GetView(0, &r);
+  EXPECT_FLOAT_EQ(r.GetScale(), 2.0f * frame.Height()) << "the lens over the frame's height";
+  EXPECT_FLOAT_EQ(r.originHorizontal, float(area.Center().h));
+  EXPECT_FLOAT_EQ(r.originVertical, float(area.Center().v));
+  // A resize refits the frame.
+  camera->SetSize(416, 331);
+  camera->Resized();
+  EXPECT_NE(GetCameraImageFrame(), frame);
+  SetCameraImageFrame(FWRect(0, 0, 0, 0));
+}
+
+// The grow box of a view window sizes it: the event manager hands the press
+// to the frame click of windows that keep their placement.
+TEST_F(ViewWindowTest, DraggingTheGrowBoxResizesTheWindow) {
+  TWWindowView* w = Make(4, 320, 255);
+  w->Show();
+  ASSERT_TRUE(w->RemembersPlacement());
+  std::int32_t h = 0, v = 0;
+  w->GetPosition(h, v);
+  const FWRect client = w->GetClientRect();
+  const FWRect grow = w->GetGrowBoxRect();
+  const FWPoint press(std::int16_t(v + grow.top + 5 + w->GetOriginV() - client.top),
+                      std::int16_t(h + grow.left + 5 + w->GetOriginH() - client.left));
+  const FWPoint to(std::int16_t(press.v - 30), std::int16_t(press.h - 40));
+  ws->ScriptPointer({FWPointerState{{press.h, press.v}, true}, FWPointerState{{to.h, to.v}, true},
+                     FWPointerState{{to.h, to.v}, false}});
+  FWEvent e;
+  e.kind = kMouseDownEvent;
+  e.globalWhere = press;
+  EXPECT_TRUE(w->HandleFrameClick(&e));
+  EXPECT_EQ(w->GetClientRect().Width(), client.Width() - 40);
+  EXPECT_EQ(w->GetClientRect().Height(), client.Height() - 30);
+  EXPECT_TRUE(alerts.alerts.empty());
+  EXPECT_NE(w->GetShadeRec().GetEngine(), nullptr) << "the display follows the new size";
 }
 
 TEST_F(ViewWindowTest, TilingPutsTheFirstWindowAtOne) {

@@ -6,6 +6,11 @@
 #include "animator/views/tw_window.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/window_commands.h"
+#include "animator/views/window_menu.h"
+#include "animator/files/project_state.h"
+#include "animator/shell/menu_dispatch.h"
+#include "framework/op_menu.h"
+#include "framework/window_system.h"
 #include "framework/application.h"
 
 namespace {
@@ -110,6 +115,48 @@ TEST_F(WindowBaseTest, TheResetKeyReplacesOneWindowOrWithShiftEvery) {
   TWWindow_RunWindowCommand(a, true, true);
   EXPECT_EQ(a->placements, (std::vector<std::int32_t>{0, 0}));
   EXPECT_EQ(b->placements, std::vector<std::int32_t>{0});
+}
+
+TEST_F(WindowBaseTest, TheWindowMenuChecksTheShownViewsAndRunsTheirWindowCommands) {
+  ASSERT_TRUE(CreateViewWindows());
+  Project_State().open = true;
+  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
+  FWUserOp front("Front View", MenuCommandNumber(kMenuWindow, 6), kOpDisabled);
+  FWUserOp layout("Standard Layout", MenuCommandNumber(kMenuWindow, 13), kOpDisabled);
+  FWUserOp palette("Tools Palette", MenuCommandNumber(kMenuWindow, 1), kOpDisabled);
+  TWWindowView* view = FindTWWindowViewByKind(2);
+  App_MenuUpdate(&front);
+  App_MenuUpdate(&layout);
+  App_MenuUpdate(&palette);
+  EXPECT_FALSE(front.flags & kOpDisabled);
+  EXPECT_FALSE(front.flags & kOpChecked) << "hidden";
+  EXPECT_FALSE(layout.flags & kOpDisabled) << "the standard layout keeps its project rule";
+  EXPECT_TRUE(palette.flags & kOpDisabled) << "not a window item";
+  App_MenuCommand(&front);
+  EXPECT_TRUE(view->IsShown());
+  App_MenuUpdate(&front);
+  EXPECT_TRUE(front.flags & kOpChecked);
+  // Alt is the reset key: the window is put back, not hidden.
+  ws->InjectKeyDown(FWKey::kAlt);
+  Pump();
+  App_MenuCommand(&front);
+  EXPECT_TRUE(view->IsShown());
+  ws->InjectKeyUp(FWKey::kAlt);
+  Pump();
+  App_MenuCommand(&front);
+  EXPECT_FALSE(view->IsShown()) << "the front window hides";
+  // Without a project the item is disabled and keeps its mark.
+  App_MenuCommand(&front);
+  App_MenuUpdate(&front);
+  Project_State().open = false;
+  App_MenuUpdate(&front);
+  EXPECT_TRUE(front.flags & kOpDisabled);
+  EXPECT_TRUE(front.flags & kOpChecked);
+  EXPECT_EQ(WindowMenu_KindOfItem(8), 4);
+  EXPECT_EQ(WindowMenu_KindOfItem(10), 101);
+  EXPECT_EQ(WindowMenu_KindOfItem(9), 0);
+  App_ResetMenuDispatch();
+  DestroyViewWindows();
 }
 
 }  // namespace

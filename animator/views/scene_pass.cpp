@@ -1,0 +1,250 @@
+// The scene pass of a 3-D window's frame: every visible group of the draw
+// list with its display mesh in the shading mode that applies to it, under
+// the lights chosen for it, resumable inside a mesh; and the quick pass that
+// draws the groups as their boxes.
+#include <algorithm>
+
+#include "animator/display/drawing/geometry_drawer.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/files/display_mesh.h"
+#include "animator/groups/group_display_test_services.h"
+#include "animator/groups/groups_services.h"
+#include "animator/interchange/radiosity_services.h"
+#include "animator/materials/material_engine_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/selection_set.h"
+#include "animator/views/TriD/trid_engine.h"
+#include "animator/views/TriD/trid_light_record.h"
+#include "animator/views/display_settings.h"
+#include "animator/views/shade_rec.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_lights.h"
+#include "animator/views/view_set.h"
+
+namespace {
+
+// The project's wireframe colour ('excl'): view colour 4 until the project
+// keeps its own display colours.
+constexpr int kWireframeColourEntry = 4;
+
+Engine3D::Fcolor WireframeColour() {
+  const FWColor c = GetViewColor(kWireframeColourEntry);
+  Engine3D::Fcolor f;
+  f.SetRGBBytes(c.red, c.green, c.blue);
+  return f;
+}
+
+GroupDisplayTests TestsOf(const Element* group) {
+  GroupDisplayTestServices* tests = GroupDisplayTesting::Get();
+  return tests ? tests->Group_DisplayTests(group) : GroupDisplayTests{};
+}
+
+bool DrawnGroup(Element* e) { return e && e->kind == kKindGroup && Element_IsVisible(e) && Group_GetModel(e); }
+
+bool SetIsListed(const SelectionSet* set) {
+  for (std::int32_t n = 1; n <= SelectionSet_ListCount(); ++n)
+    if (SelectionSet_AtIndex(n) == set) return true;
+  return false;
+}
+
+// Engine fog off while an unfogged group is drawn, back on after.
+class FogSuspendGuard {
+ public:
+  FogSuspendGuard(bool fogged, Engine3D::TriD_Engine* engine)
+      : engine_(engine), suspended_(!fogged && engine->IsFogEnabled()) {
+    if (suspended_) engine_->SetFogEnabled(false);
+  }
+  ~FogSuspendGuard() {
+    if (suspended_) engine_->SetFogEnabled(true);
+  }
+  FogSuspendGuard(const FogSuspendGuard&) = delete;
+  FogSuspendGuard& operator=(const FogSuspendGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  bool suspended_;
+};
+
+// Draws the group's bounds as a box in the wireframe colour, material off.
+bool DrawGroupBox(Engine3D::TriD_Engine* engine, GeometryDrawer* drawer, Element* group) {
+  RegionBox box;
+  Group_GetBoundsRecord(group, &box);
+  drawer->Reset();
+  drawer->region = &box;
+  engine->SetMaterialEnabled(false);
+  engine->SetColor(WireframeColour());
+  const bool done = drawer->DrawWireShape();
+  drawer->region = nullptr;
+  return done;
+}
+
+}  // namespace
+
+void WShadeRec::SetLight(Element* light, bool on) {
+  if (LightElement* l = Light_Record(light)) engine_->SetLightEnabled(&l->engineLight, on);
+}
+
+void WShadeRec::SetDefaultLight(bool on) {
+  if (defaultLight_) engine_->SetLightEnabled(defaultLight_.get(), on);
+}
+
+void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std::int32_t lightMode,
+                             const Element* group, Engine3D::Fcolor* ambientOut) {
+  if (ambientOut) ambientOut->Set(0, 0, 0, 1);
+  if (!engine_ || shadeMode < 4 || shadeMode > 9) return;
+  bool useLinks = true;
+  if (lightMode == 2) {
+    const SelectionSet* set = viewSet.GetLightSet();
+    if (set && SetIsListed(set)) {
+      engine_->SetAllLightsEnabled(false);
+      bool any = false;
+      for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+        if (e->kind == kKindLight && SelectionSet_IndexOf(set, e) > 0) {
+          any = true;
+          SetLight(e, AmbientContribution(e, ambientOut));
+        }
+      if (!any) SetDefaultLight(true);
+      return;
+    }
+    // The set was deleted: the scene's lights, without their links.
+    lightMode = 0, useLinks = false;
+  }
+  if (lightMode == 1) {
+    engine_->SetAllLightsEnabled(false);
+    SetDefaultLight(true);
+    return;
+  }
+  if (lightMode != 0) return;
+  if (!group || !useLinks || !ExcludedByLightLinks(group)) {
+    SetDefaultLight(false);
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+      if (e->kind == kKindLight) SetLight(e, AmbientContribution(e, ambientOut));
+    return;
+  }
+  engine_->SetAllLightsEnabled(false);
+  RadiosityServices* radiosity = Radiosity::Get();
+  if (radiosity && radiosity->RadiosityExportsElementSolid(group)) return;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e->kind == kKindLight) SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
+}
+
+bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t cursor) {
+  GroupElement* g = Group_Record(e);
+  GroupDisplayMesh* mesh = Group_GetModel(e);
+  if (GroupsServices* groups = Groups::Get()) groups->MeshApplyNormalFlips(mesh);
+  const GroupDisplayTests tests = TestsOf(e);
+  FogSuspendGuard fog(tests.fogged, engine_);
+  GeometryDrawer& drawer = *drawContext_;
+  // The drawing polls before each mesh it starts, so a long scene gives way
+  // between groups too.
+  if (cursor == 0 && !drawer.CheckInterrupt()) return false;
+  const std::int32_t groupMode = Group_DisplayModeFor(e);
+  const bool box = groupMode == 0 || (viewSet.TestDisplayFlag(0) && tests.displayBox && !tests.displayOverride);
+  // A resumed mesh had its box drawn by the step that began it.
+  if (box && cursor == 0) {
+    SetModelMatrix(e);
+    const bool done = DrawGroupBox(engine_, &drawer, e);
+    engine_->SetMaterialEnabled(true);
+    if (!done) return false;
+  }
+  const std::int32_t viewMode = viewSet.GetShadeMode();
+  if (viewMode == 0 || groupMode == 0) return true;
+
+  drawer.Reset();
+  // A deformed group draws its deformed lists, each falling back to the mesh's.
+  drawer.vertices = g->vertexCache.list ? g->vertexCache.list : mesh->vertices.get();
+  drawer.normals = tests.normalsOff ? nullptr : g->normalCache.list ? g->normalCache.list : mesh->vertexNormals.get();
+  drawer.polygons = mesh->faceSet.get();
+  drawer.faceNormals = mesh->faceNormals.get();
+  // A colour list that does not cover the vertices (a damaged model) is
+  // left out rather than read past its end.
+  const VertexColorList* colours = mesh->colours.get();
+  const bool coloursCover = colours && drawer.vertices &&
+                            colours->colours.size() >= std::size_t(std::max(drawer.vertices->Count(), 0));
+  drawer.colours = coloursCover ? colours : nullptr;
+  drawer.resumeIndex = cursor;
+  const std::int32_t mode = std::min(groupMode, viewMode);
+
+  SetModelMatrixWithNormals(e);
+  Engine3D::TriD_MaterialRecord material(Engine3D::Fcolor{1, 1, 1, 1});
+  if (MaterialEngineServices* materials = MaterialEngine::Get())
+    materials->MaterialToEngineRecord(g->instanceSource ? g->instanceSource : e, &material);
+  Engine3D::Fcolor ambient;
+  ChooseLights(viewSet, mode, viewSet.GetMode(), e, &ambient);
+  material.ambientAdd = ambient;
+  RadiosityServices* radiosity = Radiosity::Get();
+  const bool radiosityVisible = radiosity && radiosity->RadiosityExportsElementVisible(e);
+  // Vertex colours show unmodulated under white.
+  const Engine3D::Fcolor colour =
+      tests.vertexColours || radiosityVisible ? Engine3D::Fcolor{1, 1, 1, 1} : material.DiffuseColor();
+  const bool blend = GetDisplaySettings().transparencyDisplay;
+  const int savedBlend = blend ? engine_->GetBlendMode() : 0;
+  if (blend) engine_->SetBlendMode(2);
+  engine_->SetColor(colour);
+  engine_->SetMaterial(material);
+  if (drawer.colours) {
+    engine_->SetColorMaterialMode(tests.vertexColours || radiosityVisible ? 3 : 0);
+    const bool tracking = tests.vertexColours || radiosityVisible || tests.colourFlag;
+    engine_->SetColorMaterialEnabled(tracking);
+    if (!tracking) drawer.colours = nullptr;
+  } else {
+    engine_->SetColorMaterialMode(3);
+    engine_->SetColorMaterialEnabled(tests.vertexColours);
+  }
+  engine_->SetCullMode(tests.backFaceCulling || viewSet.TestDisplayFlag(1) ? 1 : 0);
+  if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(false);
+  if (mode <= 6) engine_->SetDisplayListsEnabled(false);
+  // Modes 7 to 9 draw textured through the drawer's group drawing code.
+  const bool done = drawer.Draw(mode);
+  if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(true);
+  engine_->SetColorMaterialMode(0);
+  engine_->SetColorMaterialEnabled(false);
+  if (blend) engine_->SetBlendMode(savedBlend);
+  return done;
+}
+
+bool WShadeRec::DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t,
+                              bool resume) {
+  if (!engine_ || !drawContext_) return true;
+  engine_->SetColor(WireframeColour());
+  engine_->SetMaterial(Engine3D::TriD_MaterialRecord(Engine3D::Fcolor{1, 1, 1, 1}));
+  engine_->SetMaterialEnabled(true);
+  const std::int32_t start = resume ? std::max(resumeElement_ - 1, 0) : 0;
+  const std::int32_t cursor = resume ? resumeCursor_ : 0;
+  for (std::int32_t i = start; i <= IntStack_TopIndex(drawList); ++i) {
+    Element* e = IntStack_At(drawList, i);
+    if (!DrawnGroup(e)) continue;
+    if (!DrawGroup(viewSet, e, i == start ? cursor : 0)) {
+      if (resume) resumeElement_ = i + 1, resumeCursor_ = drawContext_->resumeIndex;
+      return false;
+    }
+  }
+  resumeElement_ = resumeCursor_ = 0;
+  return true;
+}
+
+bool WShadeRec::DrawWireGroups(const ViewSet&, const Atlas::ValueStack& drawList) {
+  if (!engine_ || !drawContext_) return true;
+  for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
+    Element* e = IntStack_At(drawList, i);
+    if (!DrawnGroup(e) || TestsOf(e).displayOverride) continue;
+    SetModelMatrix(e);
+    DrawGroupBox(engine_, drawContext_.get(), e);
+  }
+  return true;
+}
+
+bool WShadeRec::DrawLightPasses(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                                bool resume) {
+  engine_->BeginLightPasses();
+  do {
+    ChooseLights(viewSet, viewSet.GetShadeMode(), viewSet.GetMode(), nullptr, nullptr);
+    if (!DrawScenePass(viewSet, drawList, windowKind, resume)) return false;
+  } while (!engine_->NextLightPass());
+  return true;
+}

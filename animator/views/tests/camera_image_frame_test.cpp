@@ -1,0 +1,184 @@
+// The camera window's image frame: its size from the element looked
+// through, its fit into the view area, the shade around it, the clipping of
+// image rectangles and the fit of the camera view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "animator/elements/camera_light_services.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/tests/light_record_routines.h"
+#include "animator/views/view_element.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+
+namespace {
+
+class OutputDouble : public CameraLightServices {
+ public:
+  int CameraBuildMatrix(Element*, const double*, const double*, double) override { return 0; }
+  int LightBuildMatrix(Element*, const double*, const double*, double) override { return 0; }
+  void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override { *out = settings; }
+  ImageOutputSpec settings;
+};
+
+class CameraFrameTest : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    Element_SetKindRoutines(kKindLight, &lightRoutines);
+    ViewElement_Reset();
+    CameraLights::Install(&output);
+    IgnorePixelAspect() = false;
+  }
+  void TearDown() override {
+    CameraLights::Install(nullptr);
+    ViewElement_Reset();
+    SetCameraImageFrame(FWRect(0, 0, 0, 0));
+    SceneTest::TearDown();
+  }
+  Element* LookThroughCamera(int width, int height, std::int32_t layout = 0, float aspect = 1) {
+    output.settings.width = width, output.settings.height = height, output.settings.layoutMode = layout;
+    output.settings.pixelAspect = aspect;
+    Element* camera = Add(kKindCamera);
+    SetViewElement(camera);
+    return camera;
+  }
+  LightRecordRoutines lightRoutines;
+  OutputDouble output;
+};
+
+TEST_F(CameraFrameTest, TheFrameFitsTheLimitingSideTwentyInsideAndCentresTheOther) {
+  LookThroughCamera(640, 480);
+  struct Case {
+    double w, h;
+    FWRect area, frame;
+  };
+  for (const Case& c : {
+           // Height-limited: 260 high, 260 x 640 / 480 = 346.7 wide, centred.
+           Case{640, 480, FWRect(0, 0, 500, 300), FWRect(76, 20, 423, 280)},
+           // Width-limited: 160 wide, 160 x 480 / 640 = 120 high, centred.
+           Case{640, 480, FWRect(10, 10, 210, 410), FWRect(30, 150, 190, 270)},
+           Case{100, 100, FWRect(0, 0, 100, 100), FWRect(20, 20, 80, 80)},
+       }) {
+    FWRect frame;
+    EXPECT_TRUE(FitImageFrame(c.w, c.h, c.area, &frame));
+    EXPECT_EQ(frame, c.frame) << c.area.Width() << "x" << c.area.Height();
+  }
+}
+
+TEST_F(CameraFrameTest, TheImageSizeComesFromTheElementLookedThroughAndIsNeverBelowOne) {
+  struct Case {
+    int width, height;
+    std::int32_t layout;
+    int w, h;
+  };
+  for (const Case& c : {Case{640, 480, 0, 640, 480}, Case{2000, 500, 1, 500, 500},
+                        Case{3, 480, 1, 1, 480},  // a quarter of 3 pixels truncates to 0
+                        Case{0, -4, 0, 1, 1}}) {  // a damaged project
+    ViewElement_Reset();
+    LookThroughCamera(c.width, c.height, c.layout);
+    std::int32_t w = 0, h = 0;
+    GetViewElementImageSize(&w, &h);
+    EXPECT_EQ(w, c.w) << c.width << " " << c.layout;
+    EXPECT_EQ(h, c.h);
+    FWRect frame(1, 2, 3, 4);
+    FitImageFrame(w, h, FWRect(0, 0, 500, 300), &frame);
+    EXPECT_GE(frame.Width(), 0);
+    EXPECT_LE(frame.Width(), 500) << "finite and inside the area";
+  }
+  ViewElement_Reset();
+  std::int32_t w = 0, h = 0;
+  GetViewElementImageSize(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480) << "no view element";
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  SetViewElement(spot);
+  GetViewElementImageSize(&w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 640) << "a light without a shadow map";
+}
+
+TEST_F(CameraFrameTest, APanoramaOrAnIgnoredAspectLeavesThePixelAspectOut) {
+  LookThroughCamera(400, 400, 0, 2.0f);
+  FWRect frame;
+  EXPECT_EQ(GetViewPixelAspect(), 2.0);
+  ASSERT_TRUE(FitImageFrame(400, 400, FWRect(0, 0, 500, 300), &frame));
+  EXPECT_EQ(frame.Width(), 460) << "twice as wide as high: the width limits";
+  EXPECT_EQ(frame.Height(), 230);
+  IgnorePixelAspect() = true;
+  ASSERT_TRUE(FitImageFrame(400, 400, FWRect(0, 0, 500, 300), &frame));
+  EXPECT_EQ(frame.Width(), 260);
+  output.settings.layoutMode = 1;
+  EXPECT_EQ(GetViewPixelAspect(), 1.0);
+}
+
+TEST_F(CameraFrameTest, TheShadeDarkensFourBandsOnceEach) {
+  ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+  FWDrawContext pen(&image);
+  pen.PaintRectWithColor(nullptr, FWColor::RGB(200, 200, 200));
+  const FWRect frame(10, 8, 30, 22);
+  ShadeOutsideFrame(&pen, FWRect(0, 0, 40, 30), frame);
+  auto at = [&image](int x, int y) {
+    const std::uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 4;
+    return int(p[0]) + int(p[1]) + int(p[2]);
+  };
+  const int plain = 3 * 200, shaded = at(20, 2);
+  EXPECT_EQ(at(20, 15), plain) << "inside the frame";
+  EXPECT_LT(shaded, plain * 60 / 100) << "about 120/255 towards black";
+  EXPECT_GT(shaded, plain * 45 / 100);
+  for (auto [x, y] : {std::pair{2, 2}, {2, 15}, {35, 2}, {35, 27}, {20, 27}})
+    EXPECT_EQ(at(x, y), shaded) << x << "," << y << ": every band once, corners not twice";
+}
+
+TEST_F(CameraFrameTest, ClippingMovesTheSourceInProportionAndRefusesAnEmptyDestination) {
+  struct Case {
+    FWRect destination, source;
+    bool result;
+    FWRect clippedDestination, clippedSource;
+  };
+  const FWRect bounds(0, 0, 100, 100);
+  for (const Case& c : {
+           Case{FWRect(-50, 0, 50, 100), FWRect(0, 0, 200, 200), true, FWRect(0, 0, 50, 100), FWRect(100, 0, 200, 200)},
+           Case{FWRect(50, 50, 150, 250), FWRect(0, 0, 10, 20), true, FWRect(50, 50, 100, 100), FWRect(0, 0, 5, 5)},
+           Case{FWRect(10, 10, 20, 20), FWRect(0, 0, 4, 4), true, FWRect(10, 10, 20, 20), FWRect(0, 0, 4, 4)},
+           Case{FWRect(200, 0, 300, 50), FWRect(0, 0, 4, 4), false, FWRect(200, 0, 300, 50), FWRect(0, 0, 4, 4)},
+           Case{FWRect(10, 10, 10, 50), FWRect(0, 0, 4, 4), false, FWRect(10, 10, 10, 50), FWRect(0, 0, 4, 4)},
+       }) {
+    FWRect d = c.destination, s = c.source;
+    EXPECT_EQ(ClipImageRects(bounds, &d, &s), c.result);
+    EXPECT_EQ(d, c.clippedDestination);
+    EXPECT_EQ(s, c.clippedSource);
+  }
+}
+
+TEST_F(CameraFrameTest, TheLensComesFromTheCameraOrALightsConeOrTheFirstCamera) {
+  double ox = 0, oy = 0, lens = 0;
+  GetViewElementLensAndOffset(&ox, &oy, &lens);
+  EXPECT_EQ(lens, 2) << "nothing looked through";
+  Element* camera = LookThroughCamera(640, 480);
+  WithValue(AddChannel(camera, 2000), 1.5);
+  output.settings.shiftX = 12, output.settings.shiftY = -3;
+  GetViewElementLensAndOffset(&ox, &oy, &lens);
+  EXPECT_EQ(lens, 1.5);
+  EXPECT_EQ(ox, 12);
+  EXPECT_EQ(oy, -3);
+  Element* radial = Add(kKindLight);
+  Light_Record(radial)->type = kLightRadial;
+  ViewElement_Reset();
+  SetViewElement(radial);  // cannot be looked through: the first camera
+  GetViewElementLensAndOffset(&ox, &oy, &lens);
+  EXPECT_EQ(lens, 1.5);
+  output.settings.outputFlags |= 1u << kOutputRegion;
+  EXPECT_TRUE(ViewElementHasRenderRegion());
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "animator/views/view_lights.h"
+
+#include "animator/elements/light_display_services.h"
+#include "animator/elements/light_record/light_object_list.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/interchange/radiosity_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+
+namespace {
+
+bool IsExclusive(const LightElement* l) { return (l->optionBits >> kLightOptionExclusive) & 1u; }
+
+bool ExportedSolid(const Element* group) {
+  RadiosityServices* radiosity = Radiosity::Get();
+  return radiosity && group && radiosity->RadiosityExportsElementSolid(group);
+}
+
+}  // namespace
+
+bool AmbientContribution(Element* light, Engine3D::Fcolor* ambientOut) {
+  LightElement* l = Light_Record(light);
+  if (!l) return false;
+  LightDisplayServices* displays = LightDisplays::Get();
+  if (!displays || !displays->Light_LightsViews(light)) return false;
+  if (l->type != kLightAmbient) return true;
+  if (ambientOut) {
+    const Engine3D::TriD_LightRecord& r = l->engineLight;
+    ambientOut->r += r.colour.r * r.intensity;
+    ambientOut->g += r.colour.g * r.intensity;
+    ambientOut->b += r.colour.b * r.intensity;
+  }
+  return false;
+}
+
+bool LightLinksTakeIn(const Element* light, const Element* group) {
+  const LightElement* l = Light_Record(light);
+  return !l || !IsExclusive(l) || LightObjectList_Applies(&l->objectList, group);
+}
+
+bool ExcludedByLightLinks(const Element* group) {
+  if (ExportedSolid(group)) return true;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e->kind == kKindLight && !LightLinksTakeIn(e, group)) return true;
+  return false;
+}

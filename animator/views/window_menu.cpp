@@ -1,0 +1,52 @@
+#include "animator/views/window_menu.h"
+
+#include "animator/files/project_state.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/views/tw_window.h"
+#include "animator/views/window_commands.h"
+#include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
+
+namespace {
+
+constexpr std::int16_t kStandardLayoutItem = 13;
+constexpr std::int32_t kLayoutWindowKind = 101;
+
+std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
+
+}  // namespace
+
+std::int32_t WindowMenu_KindOfItem(std::int16_t item) {
+  if (item >= 5 && item <= 8) return item - 4;
+  return item == 10 ? kLayoutWindowKind : 0;
+}
+
+void WindowMenu_UpdateWindowItem(FWUserOp* item) {
+  if (!item) return;
+  const bool open = Project_State().open;
+  const std::int16_t n = ItemOf(item);
+  if (n == kStandardLayoutItem) {
+    App_EnableMenuItem(item, open);
+    return;
+  }
+  const std::int32_t kind = WindowMenu_KindOfItem(n);
+  if (!kind) return;
+  item->flags |= kOpToggle;
+  // Without a project the items keep the check mark they had.
+  if (!open) {
+    App_EnableMenuItem(item, false);
+    return;
+  }
+  TWWindow* window = FindTWWindowByKind(kind);
+  App_EnableMenuItem(item, window != nullptr);
+  if (!window) return;
+  const bool shown = kind == kLayoutWindowKind ? window->IsVisible() : window->IsShown();
+  item->flags = shown ? item->flags | kOpChecked : item->flags & ~kOpChecked;
+}
+
+void WindowMenu_RunWindowItem(std::int16_t, std::int16_t item) {
+  const std::int32_t kind = WindowMenu_KindOfItem(item);
+  if (!kind) return;
+  TWWindow_RunWindowCommand(FindTWWindowByKind(kind), FWIsKeyDown(FWKey::kAlt) != 0,
+                            FWIsKeyDown(FWKey::kShift) != 0);
+}
