@@ -373,3 +373,21 @@ float LightingStageSpotWeight(Element* stage, std::int32_t i) {
   LightingStageSampleColours(s, i == 0);
   return std::size_t(i) < s->lightWeights.size() ? s->lightWeights[std::size_t(i)] : 1.0f / float(n);
 }
+
+void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& file) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s) return;
+  ImageOptions options = s->mapp;
+  options.image = file;
+  options.on = 1;
+  FWRect bounds;
+  std::int32_t frames = 0;
+  if (VideoImage::Vid_GetLocatorInfo(file.Locator(), &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
+    bounds.Offset(-bounds.left, -bounds.top);
+    if (options.rects[1].left >= options.rects[1].right || options.rects[1].top >= options.rects[1].bottom)
+      options.rects[1] = bounds;
+    options.rects[0] = bounds;
+  }
+  s->mapp = options;
+  LightingStageForgetSamples(s);
+}

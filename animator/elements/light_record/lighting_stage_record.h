@@ -11,6 +11,9 @@
 #include "animator/elements/element_kind_records.h"
 
 class ImageBuffer;
+namespace VideoImage {
+class Vid_FileLocator;
+}
 namespace Atlas {
 struct Matrix4;
 }
@@ -79,5 +82,9 @@ void LightingStageSampleColours(Element* stage, bool resample);
 // The sampling itself over the image's pixels, at the origin: `second` is
 // the image read again (the lower hemisphere of a sphere in mapping 4).
 void LightingStageSampleBuffers(StageElement& stage, ImageBuffer& first, ImageBuffer& second);
+// Takes the image file: its switch on, the crop (when empty) and the image
+// rectangle from the file's bounds; the samples are taken again when next
+// asked.  A file that cannot be read leaves the rectangles as they were.
+void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& file);
 // Frees the sample tables; the next request samples again.
 void LightingStageForgetSamples(Element* stage);
