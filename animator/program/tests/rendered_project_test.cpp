@@ -19,6 +19,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
 #include "animator/files/tests/project_test_support.h"
@@ -27,6 +28,7 @@
 #include "animator/program/program_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/app_setup.h"
@@ -209,6 +211,26 @@ TEST_F(RenderedProjectTest, EveryLightTypeIsReadByTheRenderer) {
     EXPECT_EQ(frame.width, Camera_Record(camera)->filmFormat.width);
     ElementList_DeleteAll();
   }
+}
+
+// A lighting stage's generated lights are handed off one renderer light
+// each and read by the renderer; the stage keeps its lights across the save.
+TEST_F(RenderedProjectTest, ALightingStagesLightsAreReadByTheRenderer) {
+  ASSERT_TRUE(NewScene("stage.prj"));
+  Element* stage = Element_Create(kKindLightingStage);
+  ASSERT_NE(stage, nullptr);
+  Element_AddToScene(stage);
+  double before[3];
+  LightingStageSpotPosition(stage, 7, before);
+  Element* camera = SaveAndReopen();
+  ASSERT_NE(camera, nullptr);
+  stage = Element_FirstOfKind(kKindLightingStage);
+  ASSERT_EQ(LightingStageGetLightCount(stage), 20);
+  double after[3];
+  LightingStageSpotPosition(stage, 7, after);
+  EXPECT_EQ(std::vector<double>(after, after + 3), std::vector<double>(before, before + 3));
+  const Rgba frame = Render(camera);
+  EXPECT_EQ(frame.width, Camera_Record(camera)->filmFormat.width);
 }
 
 }  // namespace
