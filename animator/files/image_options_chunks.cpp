@@ -23,11 +23,6 @@ FWRect ReadRect(Atlas::Strm_Stream& s) {
   return r;
 }
 
-void Word(Atlas::Strm_Stream& s, const char (&id)[5], std::int32_t v) {
-  ChunkWriteHeader(s, MakeFourCC(id), 4);
-  Atlas::Strm_Write32(s, std::uint32_t(v));
-}
-
 }  // namespace
 
 void WriteImageOptions(Atlas::Strm_Stream& s, const ImageOptions& options, Atlas::FourCC formType) {
@@ -36,11 +31,10 @@ void WriteImageOptions(Atlas::Strm_Stream& s, const ImageOptions& options, Atlas
   ChunkWriteHeader(s, MakeFourCC("rect"), 16);
   WriteRect(s, options.rects[0]);
   WriteRect(s, options.rects[1]);
-  Word(s, "flag", options.flag);
-  Word(s, "wrap", options.wrap);
-  Word(s, "smpl", options.samples);
-  ChunkWriteHeader(s, MakeFourCC("blur"), 8);
-  Atlas::Strm_WriteDouble(s, options.blur);
+  WriteChunkU32(s, MakeFourCC("flag"), std::uint32_t(options.flag));
+  WriteChunkU32(s, MakeFourCC("wrap"), std::uint32_t(options.wrap));
+  WriteChunkU32(s, MakeFourCC("smpl"), std::uint32_t(options.samples));
+  WriteChunkDouble(s, MakeFourCC("blur"), options.blur);
   WriteMapSequence(s, MakeFourCC("mseq"), options.sequence);
   form.Complete();
 }

@@ -65,18 +65,6 @@ void ApplyStageKindBits(StageElement* s, std::uint32_t w) {
   if (bit(30)) Element_SetOptionBlock(s, Element_GetOptionBits(s) | 1u << 14);
 }
 
-void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
-  ChunkWriteHeader(s, id, 4);
-  Atlas::Strm_Write32(s, v);
-}
-void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
-  ChunkWriteHeader(s, id, 2);
-  Atlas::Strm_Write16(s, v);
-}
-void WriteDouble(Strm_Stream& s, FourCC id, double v) {
-  ChunkWriteHeader(s, id, 8);
-  Atlas::Strm_WriteDouble(s, v);
-}
 
 // A table chunk must hold exactly `count` records of `width` bytes.
 void RequireSize(const ProjectChunk& c, std::size_t count, std::size_t width) {
@@ -98,12 +86,12 @@ void WriteLightingStageElement(Strm_Stream& s, Element* e) {
   ChunkWriteHeader(s, MakeFourCC("bflg"), 4);
   Atlas::Strm_Write32(s, CommonFlagWord(st, StageKindBits(st)));
   WriteNameChunks(s, st);
-  WriteU16(s, MakeFourCC("lmde"), std::uint16_t(st->lmde));
-  WriteU16(s, MakeFourCC("mdgi"), std::uint16_t(st->modeWord));
-  WriteU16(s, MakeFourCC("mode"), std::uint16_t(st->mode));
-  WriteDouble(s, MakeFourCC("stag"), st->stag);
+  WriteChunkU16(s, MakeFourCC("lmde"), std::uint16_t(st->lmde));
+  WriteChunkU16(s, MakeFourCC("mdgi"), std::uint16_t(st->modeWord));
+  WriteChunkU16(s, MakeFourCC("mode"), std::uint16_t(st->mode));
+  WriteChunkDouble(s, MakeFourCC("stag"), st->stag);
   const std::int32_t n = LightingStageGetLightCount(st);
-  WriteU32(s, MakeFourCC("stot"), std::uint32_t(n));
+  WriteChunkU32(s, MakeFourCC("stot"), std::uint32_t(n));
   // Domes keep angle and radius, boxes x and z; a sphere's lights come
   // back from its type and count.
   if (st->mode == kStageDome || st->mode == kStageBox) {
@@ -122,28 +110,28 @@ void WriteLightingStageElement(Strm_Stream& s, Element* e) {
     ChunkWriteHeader(s, MakeFourCC("idat"), std::uint32_t(4 * n));
     for (float w : st->lightWeights) Atlas::Strm_WriteFloat(s, w);
   }
-  WriteDouble(s, MakeFourCC("dome"), st->dome);
+  WriteChunkDouble(s, MakeFourCC("dome"), st->dome);
   ChunkWriteHeader(s, MakeFourCC("boxx"), 24);
   for (double v : st->boxx) Atlas::Strm_WriteDouble(s, v);
   Element* source = nullptr;
   std::int32_t value3 = 0;
   Element_GetDeformLinks(st, &source, nullptr, &value3, nullptr);
   if (source) {
-    WriteU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
-    WriteU32(s, MakeFourCC("glst"), std::uint32_t(value3));
+    WriteChunkU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
+    WriteChunkU32(s, MakeFourCC("glst"), std::uint32_t(value3));
   }
   WriteShadowSettings(s, st->shadow, MakeFourCC("shdw"));
   WriteImageOptions(s, st->mapp, MakeFourCC("mapp"));
-  WriteU32(s, MakeFourCC("dmap"), std::uint32_t(st->dmap));
-  WriteU32(s, MakeFourCC("lexm"), std::uint32_t(std::int32_t(std::int16_t(st->sets.mode))));
+  WriteChunkU32(s, MakeFourCC("dmap"), std::uint32_t(st->dmap));
+  WriteChunkU32(s, MakeFourCC("lexm"), std::uint32_t(std::int32_t(std::int16_t(st->sets.mode))));
   PairVector set;
   for (const SelectionSetPairs::Entry& entry : st->sets.entries) set.push_back({std::uint32_t(entry.value), entry.set});
   WriteObjectSet(s, MakeFourCC("luml"), set);
   if (st->masterLight) {
-    WriteU32(s, MakeFourCC("mlgt"), std::uint32_t(Element_IndexInKind(st->masterLight)));
-    WriteU32(s, MakeFourCC("mflg"), st->linkMask);
+    WriteChunkU32(s, MakeFourCC("mlgt"), std::uint32_t(Element_IndexInKind(st->masterLight)));
+    WriteChunkU32(s, MakeFourCC("mflg"), st->linkMask);
   }
-  WriteDouble(s, MakeFourCC("luxv"), st->luxv);
+  WriteChunkDouble(s, MakeFourCC("luxv"), st->luxv);
   WriteChannelList(s, st);
   form.Complete();
 }

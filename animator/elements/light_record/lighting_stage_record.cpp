@@ -42,27 +42,27 @@ std::uint32_t SeedFor(std::int16_t type, std::int32_t count) {
 
 // Copies rectangle c of the image into a new image at the origin, or back.
 std::unique_ptr<ImageBuffer> CopyOut(const ImageBuffer& image, const FWRect& c) {
-  auto part = std::make_unique<ImageBuffer>(FWRect(0, 0, c.Width(), c.Height()));
-  part->Allocate();
-  if (!part->HasPixels()) return nullptr;
+  auto cropped = std::make_unique<ImageBuffer>(FWRect(0, 0, c.Width(), c.Height()));
+  cropped->Allocate();
+  if (!cropped->HasPixels()) return nullptr;
   for (int y = 0; y < c.Height(); ++y)
-    std::copy_n(image.Row32(c.top + y) + c.left, c.Width(), part->Row32(y));
-  return part;
+    std::copy_n(image.Row32(c.top + y) + c.left, c.Width(), cropped->Row32(y));
+  return cropped;
 }
-void CopyBack(ImageBuffer& image, const ImageBuffer& part, const FWRect& c) {
-  const int w = std::min(c.Width(), part.Width()), h = std::min(c.Height(), part.Height());
-  for (int y = 0; y < h; ++y) std::copy_n(part.Row32(y), w, image.Row32(c.top + y) + c.left);
+void CopyBack(ImageBuffer& image, const ImageBuffer& cropped, const FWRect& c) {
+  const int w = std::min(c.Width(), cropped.Width()), h = std::min(c.Height(), cropped.Height());
+  for (int y = 0; y < h; ++y) std::copy_n(cropped.Row32(y), w, image.Row32(c.top + y) + c.left);
 }
 
 // Rectangle c of the image read as the stage's mapping says, as a disc.
 void ConvertToDisc(ImageBuffer& image, const FWRect& c, std::int32_t mapping) {
   if (mapping == 0) return VideoImage::Vid_MaskOutsideEllipse(image, c);
-  std::unique_ptr<ImageBuffer> part = CopyOut(image, c);
-  if (!part) return;
+  std::unique_ptr<ImageBuffer> cropped = CopyOut(image, c);
+  if (!cropped) return;
   const FWRect whole(0, 0, c.Width(), c.Height());
   std::unique_ptr<ImageBuffer> disc =
-      mapping == 1 ? VideoImage::Vid_LatLongToDome(*part, whole, whole, nullptr)
-                   : VideoImage::Vid_ProbeToDome(*part, whole, whole, true, mapping == 2, nullptr);
+      mapping == 1 ? VideoImage::Vid_LatLongToDome(*cropped, whole, whole, nullptr)
+                   : VideoImage::Vid_ProbeToDome(*cropped, whole, whole, true, mapping == 2, nullptr);
   if (disc) CopyBack(image, *disc, c);
 }
 
@@ -350,7 +350,8 @@ void LightingStageSampleColours(Element* stage, bool resample) {
   if (bounds.IsEmpty() || !VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, first) ||
       !first)
     return;
-  VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, second);
+  // Only a sphere's lower lights read the second copy.
+  if (s->mode == kStageSphere) VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, second);
   ImageBuffer none;
   LightingStageSampleBuffers(*s, *first, second ? *second : none);
 }

@@ -1,6 +1,7 @@
 // Lighting stages: the new stage, its light set, what each light is, the
 // colours taken from an image, copies, and what the render hand-off reads.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_file_locator.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "framework/draw/image_buffer.h"
 
@@ -178,6 +181,43 @@ TEST_F(LightingStageTest, ALatitudeLongitudeImageColoursEachSideOfTheDome) {
   }
   EXPECT_GT(sided, 10);
   EXPECT_NEAR(total, 1.0, 1e-6);
+}
+
+// The same image as a PNG file the stage loads: the crop and bounds come
+// from the file, and each light's colour and share from its pixels.
+TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
+  const std::string path = folder_ + "/halves.png";
+  std::vector<std::uint8_t> rgba(128 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      std::uint8_t* p = &rgba[(std::size_t(y) * 128 + std::size_t(x)) * 4];
+      p[0] = x < 64 ? 255 : 0, p[1] = 0, p[2] = x < 64 ? 0 : 255, p[3] = 255;
+    }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = 128, png.height = 64;
+  png.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+  VideoImage::Vid_RegisterEngines();  // as the program's start does
+  StageElement* s = NewStage(kStageDome, 20);
+  s->dmap = 1;
+  LightingStageLoadImage(s, VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  EXPECT_TRUE(LightingStageHasImage(s));
+  EXPECT_EQ(s->mapp.rects[1], FWRect(0, 0, 128, 64)) << "an empty crop takes the image's bounds";
+  double total = 0;
+  for (std::int32_t i = 0; i < 20; ++i) {
+    const auto c = LightingStageSpotColour(s, i);
+    total += LightingStageSpotWeight(s, i);
+    const auto p = Position(s, i);
+    if (std::fabs(p[2]) < 0.5) continue;
+    if (p[2] > 0) EXPECT_GT(c[1], 2 * c[3]) << i;
+    else EXPECT_GT(c[3], 2 * c[1]) << i;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-5);
+  // A file that is gone leaves the lights white.
+  StageElement* gone = NewStage(kStageDome, 4);
+  LightingStageLoadImage(gone, VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder_ + "/gone.png").c_str())));
+  EXPECT_EQ(LightingStageSpotColour(gone, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
 }
 
 TEST_F(LightingStageTest, SamplingCornerCases) {

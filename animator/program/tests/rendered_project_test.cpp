@@ -88,12 +88,12 @@ class RenderedProjectTest : public ::testing::Test {
     feedback_ = std::make_unique<project_test::FeedbackScope>();
     keptTime_ = gProjectTime;
     GetDefaultImageOutputSpec(&kept_);
-    ImageOutputSpec spec = kept_;
-    spec.formatCode = kOutputPng;
-    spec.name = "frame.png";
-    spec.qualityLevel = 7;  // millions of colours: no alpha channel, so the background is painted
-    spec.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
-    SetDefaultImageOutputSpec(spec);
+    ImageOutputSpec output = kept_;
+    output.formatCode = kOutputPng;
+    output.name = "frame.png";
+    output.qualityLevel = 7;  // millions of colours: no alpha channel, so the background is painted
+    output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+    SetDefaultImageOutputSpec(output);
   }
   void TearDown() override {
     ElementList_DeleteAll();
