@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "animator/elements/elements_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/tests/light_test_support.h"
@@ -277,6 +278,23 @@ TEST_F(LightingStageTest, TheHandOffReadsEachLightInTheWorld) {
   EXPECT_FLOAT_EQ(float(render->LightingStageLightIntensity(s, 1, 0)), 0.25f);
   EXPECT_EQ(render->LightingStageShadowKind(s), -1) << "shadows off";
   EXPECT_TRUE(render->StageReachesGroup(s, s));
+}
+
+// The scene's questions: the light a stage links for a group and the size
+// of its object list.
+TEST_F(LightingStageTest, TheSceneAsksAStageForItsLinkedLightAndItsObjectList) {
+  StageElement* s = NewStage(kStageDome, 3);
+  LightElement* master = NewLight();
+  ElementsServices* elements = Elements::Get();
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 3), nullptr) << "no master";
+  LightingStageSetMaster(s, master);
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 3), master);
+  LightingStageSetLinked(s, 3, false);
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 3), nullptr) << "group 3 is the stage's own";
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 1), master);
+  s->sets.entries = {{nullptr, 1}, {nullptr, 1}};
+  EXPECT_EQ(elements->SetList_Count(s), 2);
 }
 
 }  // namespace
