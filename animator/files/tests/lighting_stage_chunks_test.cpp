@@ -33,11 +33,6 @@ class LightingStageChunksTest : public ElementRecordTest {
     ElementRecordTest::SetUp();
     ElementList_DeleteAll();
   }
-  static void FormBody(Strm_MemoryStream& s, Strm_MemoryStream& body) {
-    const TopChunk c = TopChunks(s).at(0);
-    body.Write(s.Data() + c.position + 12, c.size - 4);
-    body.SetPosition(0);
-  }
   static Chunks ChunksOf(Strm_MemoryStream& body) {
     Chunks out;
     for (const TopChunk& c : TopChunks(body)) {
