@@ -8,6 +8,7 @@
 #include "animator/elements/camera_light_services.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_output.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/elements/camera_settings.h"
@@ -154,7 +155,9 @@ class ElementsSlot final : public ElementsServices {
     Element* source = ::LightGetAttributeSource(light, group);
     return source ? source : light;
   }
-  Element* LightingStageGetLinkedLight(Element*, int32_t) override { return nullptr; }
+  Element* LightingStageGetLinkedLight(Element* stage, int32_t group) override {
+    return ::LightingStageGetLinkedLight(stage, group);
+  }
   int32_t LightGetType(const Element* light) override { return ::LightGetType(light); }
   void LightSetType(Element* light, int32_t type) override { ::LightSetType(light, std::int16_t(type)); }
   bool LightRangeOn(const Element* light) override { return LightGetFlag(light, kLightRangeOn); }
@@ -163,6 +166,7 @@ class ElementsSlot final : public ElementsServices {
   void Camera_Group100ChannelHandler(Element*, Channel*) override {}
   void Light_Group100ChannelHandler(Element*, Channel*) override {}
   int32_t SetList_Count(const Element* element) override {
+    if (const StageElement* stage = LightingStage_Record(element)) return std::int32_t(stage->sets.entries.size());
     const LightElement* light = Light_Record(element);
     return light ? LightObjectList_Count(&light->objectList) : 0;
   }

@@ -7,6 +7,7 @@
 // the program not written yet (photon settings, force data) are reached
 // through their own operations.  Cameras and lights have their own headers
 // (camera_element.h, light_element.h).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -122,27 +123,56 @@ struct IKHandleElement : Element {
   Element* root = nullptr;
 };
 
-// A lighting stage keeps its lights in one of two entry arrays: mode 2 the
-// short entries, any other mode the long ones.
+// A lighting stage: a rig of generated lights on a dome (type 1), the
+// ceiling of a box (2) or a sphere (3), aimed at a round stage.  Boxes and
+// other types keep their light placements as the short entries (x, z in the
+// unit square), domes and spheres as the long ones (angle in radians, signed
+// radial distance in the unit disc, 1 for the upper hemisphere).  The
+// members named after project chunks are the stage's element record; the
+// rest is run-time state or settings the record does not carry.
 struct StageEntryShort {
-  double direction[2] = {};
+  double direction[2] = {};  // x, z
 };
 struct StageEntryLong {
-  double position[3] = {};
+  double position[3] = {};  // angle, radius, upper
+};
+
+// The stage's switch bytes (`flags`).
+enum StageFlag : int {
+  kStageShadowsOn,
+  kStageRangeOn,
+  kStageSpecularOn,
+  kStageFlagBit6,
+  kStageFlagBit5,
+  kStageLightsViews,
 };
 
 struct StageElement : Element {
-  std::int16_t mode = 0;
-  double stag = 0;
-  double dome = 0;
-  double boxx[3] = {};
+  std::int16_t mode = 0;  // the stage type, 'mode'
+  double stag = 0;        // the stage radius
+  double dome = 0;        // the dome or sphere radius
+  double boxx[3] = {};    // the box's half width, light height, half depth
   std::vector<StageEntryShort> shortEntries;
   std::vector<StageEntryLong> longEntries;
-  std::int16_t lmde = 0;
+  std::int16_t lmde = 0;  // the generated lights: 1 radial, 2 infinite
   ShadowSettings shadow;
-  ImageOptions mapp;
-  std::int32_t dmap = 0;
+  ImageOptions mapp;      // the image the lights take their colours from
+  std::int32_t dmap = 0;  // how the image is read: 0 disc, 1 latitude-longitude, 2-4 angular
   std::uint8_t flags[6] = {};
   double luxv = 0;
-  SelectionSetPairs sets;
+  SelectionSetPairs sets;  // the object list
+  // Settings the element record leaves out.
+  std::int32_t lightCount = 0;  // of a type without placements
+  std::int16_t modeWord = 1;    // 'mdgi'
+  Element* masterLight = nullptr;        // 'mlgt'
+  std::uint32_t linkMask = 0xFFFFFFFFu;  // 'mflg'
+  std::uint8_t uniformScale = 0;
+  std::uint8_t weightByBrightness = 1;
+  std::uint8_t showImage = 1;
+  // Run-time state: the sampled colours (A R G B) and shares of the
+  // intensity, and the rig's light in the interactive views.
+  std::vector<std::array<std::uint8_t, 4>> lightColours;
+  std::vector<float> lightWeights;
+  std::uint8_t textureLoaded = 0;
+  Engine3D::TriD_LightRecord viewLight;
 };

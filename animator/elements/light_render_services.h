@@ -55,6 +55,7 @@ struct StageSettings {
   std::int32_t kind = 1;
   std::int32_t subtype = 1;
   std::int32_t lightCount = 0;
+  bool rangeOn = false;  // the stage's own range switch
   bool shadowsOn = false;
   std::int32_t shadowKind = -1;
   std::uint32_t shadowOptions = 0;

@@ -7,6 +7,7 @@
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_element.h"
 #include "animator/elements/light_render_services.h"
+#include "animator/elements/lighting_stage_element.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329238474369;
+// The attribute group of shadows (a stage takes a linked light's whole).
+constexpr std::int32_t kStageShadowGroup = 5;
 
 std::uint32_t Bit(int n) { return 1u << n; }
 
@@ -114,24 +117,70 @@ class LightRenderSlot final : public LightRenderServices {
     return true;
   }
 
-  // Lighting stages have no routines yet: none exists to ask about.
-  StageSettings GetStageSettings(const Element*) override { return {}; }
-  Element* LightingStageGetLinkedLight(const Element*, std::int32_t) override { return nullptr; }
-  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
-  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
-  bool StageReachesGroup(const Element*, const Element*) override { return true; }
-  void LightingStageLightPosition(const Element*, std::int32_t, double, double out[3]) override {
-    out[0] = out[1] = out[2] = 0;
+  // Lighting stages.
+  StageSettings GetStageSettings(const Element* stage) override {
+    StageSettings out;
+    const StageElement* s = LightingStage_Record(stage);
+    if (!s) return out;
+    out.kind = s->lmde;
+    out.subtype = s->modeWord;
+    out.lightCount = LightingStageGetLightCount(s);
+    out.rangeOn = s->flags[kStageRangeOn] != 0;
+    out.shadowsOn = s->flags[kStageShadowsOn] != 0;
+    out.shadowKind = s->shadow.type;
+    out.shadowOptions = s->shadow.Flags();
+    out.shadowSamples = s->shadow.samples;
+    return out;
   }
-  void LightingStageLightAim(const Element*, std::int32_t, double, double out[3]) override {
-    out[0] = out[1] = out[2] = 0;
+  Element* LightingStageGetLinkedLight(const Element* stage, std::int32_t group) override {
+    return ::LightingStageGetLinkedLight(stage, group);
   }
-  void LightingStageLightMatrix(const Element*, std::int32_t, double, Atlas::Matrix4* out) override {
+  Element* LightingStageShadowLight(const Element* stage) override {
+    return ::LightingStageGetLinkedLight(stage, kStageShadowGroup);
+  }
+  std::int32_t LightingStageShadowKind(const Element* stage) override {
+    const StageElement* s = LightingStage_Record(stage);
+    return s && s->flags[kStageShadowsOn] ? s->shadow.type : -1;
+  }
+  bool StageReachesGroup(const Element* stage, const Element* group) override {
+    const StageElement* s = LightingStage_Record(stage);
+    if (!s || s->sets.entries.empty()) return true;
+    // The stage's record keeps its object list as set and flag pairs.
+    LightObjectList list;
+    list.mode = std::uint16_t(s->sets.mode);
+    std::vector<LightObjectEntry> entries;
+    for (const SelectionSetPairs::Entry& e : s->sets.entries) entries.push_back({std::uint32_t(e.value), e.set});
+    LightObjectList_AssignEntries(&list, entries);
+    return LightObjectList_Applies(&list, group);
+  }
+  // The hand-off writes world places: the stage's world matrix applied to
+  // the light's own place and aim.
+  void LightingStageLightPosition(const Element* stage, std::int32_t n, double, double out[3]) override {
+    Atlas::Matrix4 m;
+    LightingStageLightMatrix(stage, n, 0, &m);
+    for (int k = 0; k < 3; ++k) out[k] = m.m[3][k];
+  }
+  void LightingStageLightAim(const Element* stage, std::int32_t n, double, double out[3]) override {
+    Atlas::Matrix4 m;
+    LightingStageLightMatrix(stage, n, 0, &m);
+    for (int k = 0; k < 3; ++k) out[k] = m.m[2][k];
+  }
+  void LightingStageLightMatrix(const Element* stage, std::int32_t n, double, Atlas::Matrix4* out) override {
     *out = Atlas::Matrix4{};
+    if (!LightingStage_Record(stage)) return;
+    Element_GetWorldMatrix(stage, out);
+    ::LightingStageSpotMatrix(stage, n, *out);
   }
-  Atlas::ColorARGB LightingStageLightColor(const Element*, std::int32_t, double) override { return {}; }
-  double LightingStageLightIntensity(const Element*, std::int32_t, double) override { return 0; }
-  double LightingStageConeValue(const Element*, std::int32_t, double) override { return 0; }
+  Atlas::ColorARGB LightingStageLightColor(const Element* stage, std::int32_t n, double) override {
+    const auto c = ::LightingStageSpotColour(const_cast<Element*>(stage), n);
+    return {c[0], c[1], c[2], c[3]};
+  }
+  double LightingStageLightIntensity(const Element* stage, std::int32_t n, double) override {
+    return ::LightingStageSpotWeight(const_cast<Element*>(stage), n);
+  }
+  double LightingStageConeValue(const Element* stage, std::int32_t n, double) override {
+    return ::LightingStageSpotConeAngle(stage, n);
+  }
 
   // The camera lens (focal length over the film's short side) whose field
   // of view is the cone.
@@ -155,6 +204,8 @@ void Lights_Install() {
   static LightDisplaySlot displays;
   Element_SetKindRoutines(kKindLight, &Light_KindRoutines());
   Kind_SetChannelTable(kKindLight, &Light_ChannelTable());
+  Element_SetKindRoutines(kKindLightingStage, &LightingStage_KindRoutines());
+  Kind_SetChannelTable(kKindLightingStage, &LightingStage_ChannelTable());
   LightRender::Install(&render);
   LightDisplays::Install(&displays);
 }
@@ -162,4 +213,6 @@ void Lights_Install() {
 void Lights_Uninstall() {
   Element_SetKindRoutines(kKindLight, nullptr);
   Kind_SetChannelTable(kKindLight, nullptr);
+  Element_SetKindRoutines(kKindLightingStage, nullptr);
+  Kind_SetChannelTable(kKindLightingStage, nullptr);
 }

@@ -65,14 +65,6 @@ bool StoredOptionBit14(std::uint32_t word, std::int16_t version) {
   return version >= kOptionBit14Version && (word >> 13 & 1u);
 }
 
-void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
-  ChunkWriteHeader(s, id, 4);
-  Atlas::Strm_Write32(s, v);
-}
-void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
-  ChunkWriteHeader(s, id, 2);
-  Atlas::Strm_Write16(s, v);
-}
 void WriteByte(Strm_Stream& s, FourCC id, bool v) {
   ChunkWriteHeader(s, id, 1);
   Atlas::Strm_Write8(s, v ? 1 : 0);
@@ -88,13 +80,13 @@ std::int32_t SelectionSetNumber(const CameraElement* c) {
 void WriteCameraElement(Strm_Stream& s, Element* e) {
   auto* c = static_cast<CameraElement*>(e);
   FormScope form(s, MakeFourCC("cama"));
-  WriteU32(s, MakeFourCC("rotn"), 1);
+  WriteChunkU32(s, MakeFourCC("rotn"), 1);
   WriteCommonChunks(s, c, {CameraKindBits(c)});
-  WriteU16(s, MakeFourCC("vwfm"), std::uint16_t(c->viewFrameMode));
-  WriteU16(s, MakeFourCC("stch"), std::uint16_t(c->stereoOutput));
-  WriteU16(s, MakeFourCC("stcn"), std::uint16_t(c->stereoConvergence));
+  WriteChunkU16(s, MakeFourCC("vwfm"), std::uint16_t(c->viewFrameMode));
+  WriteChunkU16(s, MakeFourCC("stch"), std::uint16_t(c->stereoOutput));
+  WriteChunkU16(s, MakeFourCC("stcn"), std::uint16_t(c->stereoConvergence));
   WriteByte(s, MakeFourCC("dofe"), c->dofOn);
-  WriteU32(s, MakeFourCC("dofm"), std::uint32_t(std::int32_t(c->dofFocusMode)));
+  WriteChunkU32(s, MakeFourCC("dofm"), std::uint32_t(std::int32_t(c->dofFocusMode)));
   ChunkWriteHeader(s, MakeFourCC("jitr"), 8);
   Atlas::Strm_WriteDouble(s, c->jitterAmount);
   WriteByte(s, MakeFourCC("shut"), c->ownShutter);
@@ -108,13 +100,13 @@ void WriteCameraElement(Strm_Stream& s, Element* e) {
   Atlas::Strm_WriteDouble(s, c->filmFormat.filmHeight);
   Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->filmFormat.filmPreset)));
   Atlas::Strm_Write32(s, std::uint32_t(std::int32_t(c->filmFormat.filmUnits)));
-  WriteU32(s, MakeFourCC("cmpm"), std::uint32_t(c->mapTargetMode));
-  WriteU32(s, MakeFourCC("cmps"), std::uint32_t(SelectionSetNumber(c)));
+  WriteChunkU32(s, MakeFourCC("cmpm"), std::uint32_t(c->mapTargetMode));
+  WriteChunkU32(s, MakeFourCC("cmps"), std::uint32_t(SelectionSetNumber(c)));
   ChunkWriteHeader(s, MakeFourCC("bcol"), 8);
   ChunkWriteBytes(s, c->iconColour, 4);
   const std::uint8_t global[4] = {};
   ChunkWriteBytes(s, global, 4);
-  WriteU32(s, MakeFourCC("colf"), std::uint32_t(c->renderOptionBits));
+  WriteChunkU32(s, MakeFourCC("colf"), std::uint32_t(c->renderOptionBits));
   if (c->matchMove) WriteMatchMove(s, *c->matchMove);
   WriteChannelList(s, c);
   WriteElementTextureMaps(s, c);

@@ -53,6 +53,19 @@ std::int32_t FlagBit2Position(std::int32_t kind) {
   }
 }
 
+void WriteChunkU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
+  ChunkWriteHeader(s, id, 4);
+  Atlas::Strm_Write32(s, v);
+}
+void WriteChunkU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
+  ChunkWriteHeader(s, id, 2);
+  Atlas::Strm_Write16(s, v);
+}
+void WriteChunkDouble(Strm_Stream& s, FourCC id, double v) {
+  ChunkWriteHeader(s, id, 8);
+  Atlas::Strm_WriteDouble(s, v);
+}
+
 std::uint32_t CommonFlagWord(const Element* element, std::uint32_t kindBits) {
   const std::int32_t kind = KindOf(element);
   std::uint32_t word = kindBits;

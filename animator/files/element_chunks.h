@@ -18,6 +18,10 @@ struct Element;
 // The bit of the 'bflg' word that holds the element's flag bit 2, by kind
 // (0 for a kind that stores none).
 std::int32_t FlagBit2Position(std::int32_t kind);
+// A chunk holding one big-endian value.
+void WriteChunkU32(Atlas::Strm_Stream& s, Atlas::FourCC id, std::uint32_t v);
+void WriteChunkU16(Atlas::Strm_Stream& s, Atlas::FourCC id, std::uint16_t v);
+void WriteChunkDouble(Atlas::Strm_Stream& s, Atlas::FourCC id, double v);
 // The 'bflg' word of the common flags, the kind's own bits or'ed in.
 std::uint32_t CommonFlagWord(const Element* element, std::uint32_t kindBits = 0);
 // Sets every common flag from the word, clear bits included.

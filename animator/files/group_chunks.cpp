@@ -30,18 +30,6 @@ constexpr std::uint32_t kSequenceBit = 1u << 27;
 constexpr std::int32_t kSkinVersion = 1;
 constexpr std::int32_t kTessVersion = 1;
 
-void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
-  ChunkWriteHeader(s, id, 4);
-  Atlas::Strm_Write32(s, v);
-}
-void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
-  ChunkWriteHeader(s, id, 2);
-  Atlas::Strm_Write16(s, v);
-}
-void WriteDouble(Strm_Stream& s, FourCC id, double v) {
-  ChunkWriteHeader(s, id, 8);
-  Atlas::Strm_WriteDouble(s, v);
-}
 void WriteFloat(Strm_Stream& s, FourCC id, float v) {
   ChunkWriteHeader(s, id, 4);
   Atlas::Strm_WriteFloat(s, v);
@@ -100,44 +88,44 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   if (Element_HasDisplayOption(g, 1)) flags |= 1u << 3;
   if (Element_GetOptionBits(g) >> 14 & 1u) flags |= 1u << 5;
   if (g->byteB) flags |= 1u << 31;
-  WriteU32(s, MakeFourCC("bflg"), flags);
+  WriteChunkU32(s, MakeFourCC("bflg"), flags);
   Element* source = nullptr;
   std::int32_t value3 = 0;
   Element_GetDeformLinks(g, &source, nullptr, &value3, nullptr);
   if (source) {
-    WriteU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
-    WriteU32(s, MakeFourCC("glst"), std::uint32_t(value3));
+    WriteChunkU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
+    WriteChunkU32(s, MakeFourCC("glst"), std::uint32_t(value3));
   }
-  if (g->mesh) WriteU32(s, MakeFourCC("dlst"), std::uint32_t(Atlas::ObjectNodePosition(g->mesh)));
+  if (g->mesh) WriteChunkU32(s, MakeFourCC("dlst"), std::uint32_t(Atlas::ObjectNodePosition(g->mesh)));
   WriteNameChunks(s, g);
   std::uint32_t word = g->source.flagWord;
   word = g->sequenceOn ? word | kSequenceBit : word & ~kSequenceBit;
-  WriteU32(s, MakeFourCC("flag"), word);
+  WriteChunkU32(s, MakeFourCC("flag"), word);
   ChunkWriteHeader(s, MakeFourCC("xtnt"), 48);
   for (int a = 0; a < 3; ++a) Atlas::Strm_WriteDouble(s, g->source.extent.corners[0][a]);
   for (int a = 0; a < 3; ++a) Atlas::Strm_WriteDouble(s, g->source.extent.corners[6][a]);
-  WriteU32(s, MakeFourCC("cflg"), g->source.optionWord);
-  WriteDouble(s, MakeFourCC("blth"), double(g->source.threshold));
+  WriteChunkU32(s, MakeFourCC("cflg"), g->source.optionWord);
+  WriteChunkDouble(s, MakeFourCC("blth"), double(g->source.threshold));
   WriteFloat(s, MakeFourCC("blly"), float(g->source.blly));
-  WriteU16(s, MakeFourCC("blme"), std::uint16_t(g->source.method));
-  WriteU16(s, MakeFourCC("smpl"), std::uint16_t(g->source.samples));
-  WriteU16(s, MakeFourCC("rord"), std::uint16_t(Element_GetRotationMode(g)));
+  WriteChunkU16(s, MakeFourCC("blme"), std::uint16_t(g->source.method));
+  WriteChunkU16(s, MakeFourCC("smpl"), std::uint16_t(g->source.samples));
+  WriteChunkU16(s, MakeFourCC("rord"), std::uint16_t(Element_GetRotationMode(g)));
   {
     const GroupMaterialBlock& m = g->material;
     FormScope attr(s, MakeFourCC("attr"));
-    WriteU32(s, MakeFourCC("sflg"), m.optionWord);
+    WriteChunkU32(s, MakeFourCC("sflg"), m.optionWord);
     const FourCC ids[6] = {MakeFourCC("oflg"), MakeFourCC("rflg"), MakeFourCC("tpmd"),
                            MakeFourCC("tpmh"), MakeFourCC("temd"), MakeFourCC("lmmd")};
-    for (int i = 0; i < 6; ++i) WriteU32(s, ids[i], std::uint32_t(m.values[i]));
-    WriteDouble(s, MakeFourCC("rdde"), m.factors[0]);
-    WriteDouble(s, MakeFourCC("rddl"), m.factors[1]);
+    for (int i = 0; i < 6; ++i) WriteChunkU32(s, ids[i], std::uint32_t(m.values[i]));
+    WriteChunkDouble(s, MakeFourCC("rdde"), m.factors[0]);
+    WriteChunkDouble(s, MakeFourCC("rddl"), m.factors[1]);
     WriteFloat(s, MakeFourCC("lwdh"), m.scale);
-    WriteU16(s, MakeFourCC("smps"), std::uint16_t(m.count));
+    WriteChunkU16(s, MakeFourCC("smps"), std::uint16_t(m.count));
     attr.Complete();
   }
   if (g->linkedMaterial) {
-    WriteU32(s, MakeFourCC("mmat"), std::uint32_t(Element_IndexInKind(g->linkedMaterial)));
-    WriteU32(s, MakeFourCC("mmde"), std::uint32_t(g->materialLinkMode));
+    WriteChunkU32(s, MakeFourCC("mmat"), std::uint32_t(Element_IndexInKind(g->linkedMaterial)));
+    WriteChunkU32(s, MakeFourCC("mmde"), std::uint32_t(g->materialLinkMode));
   }
   if (const Skin* skin = Element_GetSkin(g)) {
     ChunkWriteHeader(s, MakeFourCC("skin"), 144);
@@ -148,15 +136,15 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
     for (const auto& row : skin->bind.m)
       for (double v : row) Atlas::Strm_WriteDouble(s, v);
   }
-  WriteU32(s, MakeFourCC("dsps"), std::uint32_t(g->displayMode));
-  WriteU32(s, MakeFourCC("dspp"), std::uint32_t(g->displayParameter));
+  WriteChunkU32(s, MakeFourCC("dsps"), std::uint32_t(g->displayMode));
+  WriteChunkU32(s, MakeFourCC("dspp"), std::uint32_t(g->displayParameter));
   const std::uint8_t switches[9] = {g->displayParameterOn, g->drad, g->extraChannels,
                                     g->dtxs, g->coordinateList, g->coordinateOptionX,
                                     g->coordinateOptionY, g->coordinateNormalise, g->dstr};
   const FourCC switchIds[9] = {MakeFourCC("dspe"), MakeFourCC("drad"), MakeFourCC("dtxe"),
                                MakeFourCC("dtxs"), MakeFourCC("dtxl"), MakeFourCC("dtxx"),
                                MakeFourCC("dtxy"), MakeFourCC("dtxn"), MakeFourCC("dstr")};
-  for (int i = 0; i < 9; ++i) WriteU32(s, switchIds[i], switches[i] ? 1u : 0u);
+  for (int i = 0; i < 9; ++i) WriteChunkU32(s, switchIds[i], switches[i] ? 1u : 0u);
   ChunkWriteHeader(s, MakeFourCC("tess"), 20);
   Atlas::Strm_Write32(s, std::uint32_t(kTessVersion));
   Atlas::Strm_Write32(s, g->tessellate ? 1u : 0u);

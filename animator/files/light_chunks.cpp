@@ -94,14 +94,6 @@ void ApplySecondSwitchWord(LightElement* l, std::uint32_t word) {
   if (word & 16u) LightSetPhotonMode(l, 2);
 }
 
-void WriteU32(Strm_Stream& s, FourCC id, std::uint32_t v) {
-  ChunkWriteHeader(s, id, 4);
-  Atlas::Strm_Write32(s, v);
-}
-void WriteU16(Strm_Stream& s, FourCC id, std::uint16_t v) {
-  ChunkWriteHeader(s, id, 2);
-  Atlas::Strm_Write16(s, v);
-}
 
 
 PairVector ObjectSetOf(const LightElement* l) {
@@ -147,18 +139,18 @@ void WriteLightElement(Strm_Stream& s, Element* e) {
   // 'bflg' first, 'bfl2' before the name; the model file link after 'mdgi'.
   ChunkWriteHeader(s, MakeFourCC("bflg"), 4);
   Atlas::Strm_Write32(s, CommonFlagWord(l, LightKindBits(l)));
-  WriteU32(s, MakeFourCC("bfl2"), SecondSwitchWord(l));
+  WriteChunkU32(s, MakeFourCC("bfl2"), SecondSwitchWord(l));
   WriteNameChunks(s, l);
-  WriteU16(s, MakeFourCC("mode"), std::uint16_t(l->type));
-  WriteU16(s, MakeFourCC("mdgi"), std::uint16_t(l->modeWord));
+  WriteChunkU16(s, MakeFourCC("mode"), std::uint16_t(l->type));
+  WriteChunkU16(s, MakeFourCC("mdgi"), std::uint16_t(l->modeWord));
   Element* source = nullptr;
   std::int32_t value3 = 0;
   Element_GetDeformLinks(l, &source, nullptr, &value3, nullptr);
   if (source) {
-    WriteU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
-    WriteU32(s, MakeFourCC("glst"), std::uint32_t(value3));
+    WriteChunkU32(s, MakeFourCC("flst"), std::uint32_t(ModelFileNumber(source)));
+    WriteChunkU32(s, MakeFourCC("glst"), std::uint32_t(value3));
   }
-  WriteU32(s, MakeFourCC("dftp"), std::uint32_t(l->dropoffType));
+  WriteChunkU32(s, MakeFourCC("dftp"), std::uint32_t(l->dropoffType));
   {
     Atlas::Strm_MemoryStream phmp;
     l->photonMapSettings.Write(phmp);
@@ -168,32 +160,32 @@ void WriteLightElement(Strm_Stream& s, Element* e) {
   const PhotonBakeSettings& p = PhotonBakeSettings::Current();
   ChunkWriteHeader(s, MakeFourCC("phm3"), 20);
   PhotonBakeSettings_WritePhm3(s, p);
-  WriteU32(s, MakeFourCC("phm4"), std::uint32_t(p.segmentsCount));
+  WriteChunkU32(s, MakeFourCC("phm4"), std::uint32_t(p.segmentsCount));
   ChunkWriteHeader(s, MakeFourCC("phm5"), 8);
   Atlas::Strm_WriteFloat(s, p.segmentPercent);
   Atlas::Strm_Write32(s, std::uint32_t(p.useSegmentPercent));
-  WriteU32(s, MakeFourCC("fprj"), l->optionBits);
+  WriteChunkU32(s, MakeFourCC("fprj"), l->optionBits);
   WriteElementTextureMaps(s, l);
   WriteShadowSettings(s, l->shadow, MakeFourCC("shdw"));
-  if (l->type == kLightArea) WriteU32(s, MakeFourCC("aflg"), l->shadow.Flags());
+  if (l->type == kLightArea) WriteChunkU32(s, MakeFourCC("aflg"), l->shadow.Flags());
   ChunkWriteHeader(s, MakeFourCC("luxv"), 8);
   Atlas::Strm_WriteDouble(s, l->luxValue);
-  WriteU32(s, MakeFourCC("rgty"), std::uint32_t(l->geometryKind));
+  WriteChunkU32(s, MakeFourCC("rgty"), std::uint32_t(l->geometryKind));
   ChunkWriteHeader(s, MakeFourCC("rgsc"), 24);
   for (double v : l->geometryScale) Atlas::Strm_WriteDouble(s, v);
-  WriteU32(s, MakeFourCC("rgsi"), l->geometryScaleByElement ? 1u : 0u);
-  WriteU32(s, MakeFourCC("twos"), l->twoSided ? 1u : 0u);
+  WriteChunkU32(s, MakeFourCC("rgsi"), l->geometryScaleByElement ? 1u : 0u);
+  WriteChunkU32(s, MakeFourCC("twos"), l->twoSided ? 1u : 0u);
   if (!l->geometryFile.IsEmpty()) WriteLocatorForm(s, MakeFourCC("rgex"), l->geometryFile);
   if (l->geometryElement)
-    WriteU32(s, MakeFourCC("rgin"), std::uint32_t(Element_IndexInKind(l->geometryElement)));
-  WriteU32(s, MakeFourCC("port"), std::uint32_t(Atlas::ObjectNodePosition(l->portSet)));
-  WriteU32(s, MakeFourCC("lexm"), std::uint32_t(std::int32_t(std::int16_t(l->objectList.mode))));
+    WriteChunkU32(s, MakeFourCC("rgin"), std::uint32_t(Element_IndexInKind(l->geometryElement)));
+  WriteChunkU32(s, MakeFourCC("port"), std::uint32_t(Atlas::ObjectNodePosition(l->portSet)));
+  WriteChunkU32(s, MakeFourCC("lexm"), std::uint32_t(std::int32_t(std::int16_t(l->objectList.mode))));
   WriteObjectSet(s, MakeFourCC("luml"), ObjectSetOf(l));
-  if (l->glowSmoke) WriteU32(s, MakeFourCC("smkg"), std::uint32_t(Element_IndexInKind(l->glowSmoke)));
-  if (l->fogSmoke) WriteU32(s, MakeFourCC("smkf"), std::uint32_t(Element_IndexInKind(l->fogSmoke)));
-  WriteU32(s, MakeFourCC("lffg"), l->flareFlags);
-  WriteU32(s, MakeFourCC("mlgt"), l->masterLight ? std::uint32_t(Element_IndexInKind(l->masterLight)) : 0u);
-  WriteU32(s, MakeFourCC("mflg"), l->linkMask);
+  if (l->glowSmoke) WriteChunkU32(s, MakeFourCC("smkg"), std::uint32_t(Element_IndexInKind(l->glowSmoke)));
+  if (l->fogSmoke) WriteChunkU32(s, MakeFourCC("smkf"), std::uint32_t(Element_IndexInKind(l->fogSmoke)));
+  WriteChunkU32(s, MakeFourCC("lffg"), l->flareFlags);
+  WriteChunkU32(s, MakeFourCC("mlgt"), l->masterLight ? std::uint32_t(Element_IndexInKind(l->masterLight)) : 0u);
+  WriteChunkU32(s, MakeFourCC("mflg"), l->linkMask);
   WriteChannelList(s, l);
   form.Complete();
 }

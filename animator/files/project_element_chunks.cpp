@@ -2,6 +2,7 @@
 
 #include "animator/files/camera_chunks.h"
 #include "animator/files/light_chunks.h"
+#include "animator/files/lighting_stage_chunks.h"
 #include "animator/files/world_chunks.h"
 #include "animator/files/group_chunks.h"
 #include "animator/files/model_file_chunks.h"
@@ -11,6 +12,7 @@
 void ProjectElementChunks_Register() {
   CameraChunks_Register();
   LightChunks_Register();
+  LightingStageChunks_Register();
   WorldChunks_Register();
   GroupChunks_Register();
   ModelFileChunks_Register();

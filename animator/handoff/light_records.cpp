@@ -539,8 +539,11 @@ void WriteStageLight(Atlas::Strm_Stream& stream, const Element* stage, std::int3
   Word(stream, TableResourceValue(settings.kind == 1 ? 3 : 2, kLightKindTable));
   Word(stream, settings.subtype);
 
-  const Element* range = lights.LightingStageGetLinkedLight(stage, kRangeGroup);
-  const bool rangeOn = range && lights.GetLightSettings(range).rangeOn && ChannelDouble(range, 2020, time) != 0;
+  // The range is a master light's when the stage links it, else the stage's own.
+  const Element* linkedRange = lights.LightingStageGetLinkedLight(stage, kRangeGroup);
+  const Element* range = linkedRange ? linkedRange : stage;
+  const bool rangeSwitch = linkedRange ? lights.GetLightSettings(linkedRange).rangeOn : settings.rangeOn;
+  const bool rangeOn = rangeSwitch && ChannelDouble(range, 2020, time) != 0;
   LightJobState& state = LightState(stage);
   Atlas::FS_Locator image;
   if (!state.shadowImage.IsEmpty()) MakeNumberedName(state.shadowImage, index, &image);

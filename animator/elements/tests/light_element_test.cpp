@@ -5,6 +5,7 @@
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/elements/element_kind_records.h"
+#include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/scene/undo_ring.h"
 
@@ -18,24 +19,7 @@ std::int32_t IndexOf(const std::vector<std::int32_t>& ids, std::int32_t id) {
   return it == ids.end() ? -1 : std::int32_t(it - ids.begin());
 }
 
-// Lighting stages have no routines yet: a bare record stands for one.
-class StageRoutines final : public ElementKindRoutines {
- public:
-  Element* Create(const FWString*) override {
-    auto* s = new StageElement;
-    Element_InitFull(s, kKindLightingStage);
-    return s;
-  }
-  void Copy(const Element*, Element*) override {}
-  void Free(Element* e) override {
-    Element_FreeParts(e);
-    delete static_cast<StageElement*>(e);
-  }
-};
-
 TEST_F(LightTest, ALightMadeWithoutANameCountsTheLightsAndStagesBeforeIt) {
-  StageRoutines stages;
-  Element_SetKindRoutines(kKindLightingStage, &stages);
   NewLight();
   NewLight();
   Add(kKindLightingStage);
@@ -49,8 +33,13 @@ TEST_F(LightTest, ALightMadeWithoutANameCountsTheLightsAndStagesBeforeIt) {
   Element* named = NewLightElement(&given);
   EXPECT_EQ(Element_NameString(named), FWStr<31>("Key"));
   FreeLightElement(named);
-  ElementList_DeleteAll();
-  Element_SetKindRoutines(kKindLightingStage, nullptr);
+  // A stage is numbered from the same count.
+  Element* stage = NewLightingStageElement(nullptr);
+  FWDynamicString stageName;
+  GetIndStringToFWString(stageName, 30009, 2);
+  stageName.SubstituteParam(FWStr<3>("4"), 0);
+  EXPECT_EQ(Element_NameString(stage), stageName);
+  FreeLightingStageElement(stage);
 }
 
 TEST_F(LightTest, ANewLightHasItsDefaultFields) {

@@ -90,6 +90,13 @@ inline std::vector<TopChunk> TopChunks(Atlas::Strm_MemoryStream& s) {
   return out;
 }
 
+// The body of the stream's first FORM (after its type), at position 0.
+inline void FormBody(Atlas::Strm_MemoryStream& s, Atlas::Strm_MemoryStream& body) {
+  const TopChunk c = TopChunks(s).at(0);
+  body.Write(s.Data() + c.position + 12, c.size - 4);
+  body.SetPosition(0);
+}
+
 inline void WriteChunk(Atlas::Strm_Stream& s, const char (&id)[5], const std::vector<std::uint8_t>& body) {
   ChunkWriteHeader(s, Atlas::MakeFourCC(id), std::uint32_t(body.size()));
   if (!body.empty()) s.Write(body.data(), std::uint32_t(body.size()));

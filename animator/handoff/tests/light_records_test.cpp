@@ -122,4 +122,38 @@ TEST_F(LightRecordsTest, StageLightsAndProjectorsJoinTheNumbering) {
   EXPECT_TRUE(lights[4].flags & 0x10);
 }
 
+TEST_F(LightRecordsTest, AStageLightTakesTheStagesOwnRangeUnlessAMasterLendsIt) {
+  const struct Case {
+    const char* what;
+    bool ownSwitch;
+    double ownRange;
+    int master;  // 0 none, 1 a master with its range on, 2 with it off
+    bool rangeFlag;
+  } cases[] = {
+      {"own range on", true, 6, 0, true},          {"own range of 0", true, 0, 0, false},
+      {"own switch off", false, 6, 0, false},      {"the master's range on", false, 0, 1, true},
+      {"the master's range off", true, 6, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Element* stage = Make(kKindLightingStage);
+    cameras.stages[stage].lightCount = 1;
+    cameras.stages[stage].rangeOn = c.ownSwitch;
+    Scalar(stage, 2020, c.ownRange);
+    if (c.master) {
+      Element* master = Make(kKindLight);
+      cameras.lights[master].rangeOn = c.master == 1;
+      Scalar(master, 2020, 4);
+      cameras.stageLinks[{stage, 2}] = master;
+    }
+    Atlas::Strm_MemoryStream s;
+    WriteStageLight(s, stage, 0, 0, 0, Pass());
+    bytes_.assign(s.Data(), s.Data() + s.Size());
+    ControlStreamReader reader(bytes_);
+    const LightRecord l = reader.ReadLight();
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ((l.flags & 1u) != 0, c.rangeFlag);
+  }
+}
+
 }  // namespace

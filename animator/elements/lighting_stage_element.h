@@ -1,0 +1,27 @@
+#pragma once
+// The lighting stage's entries of the scene's kind table: life cycle,
+// channels and the channel-list table.  The record and its light set are
+// light_record/lighting_stage_record.h.
+#include <cstdint>
+
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/kind_channel_tables.h"
+
+class FWString;
+
+// A new stage (a dome of 20 lights) named by the text, or by 'STR#' 30009
+// entry 2 with "^0" replaced by the count of stages and lights plus one; a
+// failure frees the partial stage and passes on.
+Element* NewLightingStageElement(const FWString* name);
+void FreeLightingStageElement(Element* stage);
+// Copies the settings and the light set of source into target, a stage the
+// caller made and owns: a failure leaves the target valid and passes on.
+void CopyLightingStageElement(const Element* source, Element* target);
+ElementKindRoutines& LightingStage_KindRoutines();
+const KindChannelTable& LightingStage_ChannelTable();
+
+void LightingStageCreateChannels(Element* stage);
+// The channel-name entries of a new channel and of the channel choice.
+std::int32_t LightingStageChannelSlot(std::int32_t id);
+std::int32_t LightingStageChannelNameId(std::int32_t id);

@@ -1,0 +1,300 @@
+// Lighting stages: the new stage, its light set, what each light is, the
+// colours taken from an image, copies, and what the render hand-off reads.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <memory>
+
+#include "animator/elements/elements_services.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/tests/light_test_support.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_file_locator.h"
+#include "animator/scene/kind_channel_tables.h"
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+using light_test::LightTest;
+
+class LightingStageTest : public LightTest {
+ protected:
+  StageElement* NewStage(std::int16_t type = kStageDome, std::int32_t count = 20) {
+    StageElement* s = LightingStage_Record(Add(kKindLightingStage));
+    LightingStageSetType(s, type);
+    LightingStageSetLightCount(s, count);
+    return s;
+  }
+  static std::array<double, 3> Position(const StageElement* s, std::int32_t i) {
+    std::array<double, 3> p;
+    LightingStageSpotPosition(s, i, p.data());
+    return p;
+  }
+  static std::array<double, 3> Direction(const StageElement* s, std::int32_t i) {
+    std::array<double, 3> d;
+    LightingStageSpotDirection(s, i, d.data());
+    return d;
+  }
+  static double Length(const std::array<double, 3>& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+  // A 32-bit image of the size whose pixels `paint` gives, column and row.
+  template <typename Paint>
+  static std::unique_ptr<ImageBuffer> Image(int width, int height, Paint paint) {
+    auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, width, height));
+    image->Allocate();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image->Row32(y)[x] = paint(x, y);
+    return image;
+  }
+  static void Sample(StageElement* s, ImageBuffer& image) {
+    ImageBuffer none;
+    LightingStageSampleBuffers(*s, image, none);
+  }
+};
+
+TEST_F(LightingStageTest, ANewStageIsADomeOfTwentyLightsWithItsChannels) {
+  StageElement* s = LightingStage_Record(Add(kKindLightingStage));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->mode, kStageDome);
+  EXPECT_EQ(LightingStageGetLightCount(s), 20);
+  EXPECT_EQ(s->stag, 1.0);
+  EXPECT_EQ(s->dome, 2.0);
+  EXPECT_EQ(std::vector<double>(s->boxx, s->boxx + 3), (std::vector<double>{1, 2, 1}));
+  EXPECT_EQ(LightingStageGetLightMode(s), 1);
+  EXPECT_EQ(LightingStageGetModeWord(s), 1);
+  EXPECT_EQ(s->linkMask, 0xFFFFFFFFu);
+  EXPECT_EQ(s->flags[kStageRangeOn], 1);
+  EXPECT_EQ(s->flags[kStageShadowsOn], 0);
+  EXPECT_EQ(s->flags[kStageLightsViews], 1);
+  EXPECT_EQ(s->luxv, 2000.0);
+  const std::vector<std::int32_t> ids = ChannelIds(s);
+  for (std::int32_t id : {1000, 1970, 1120, 1130, 1140, 1200, 1210, 1220, 2000, 3000, 2020, 2010, 3010, 4010, 4020,
+                          4030, 4040, 4050, 4060, 4070, 4080, 4000, 4090, 4100, 4120, 4110})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  EXPECT_EQ(Kind_ChannelCount(kKindLightingStage), 23);
+  for (std::int32_t row = 1; row <= 23; ++row) EXPECT_NE(Kind_ChannelAt(kKindLightingStage, row), 4120) << row;
+  EXPECT_EQ(Scalar(s, 4010), 1280.0);
+  EXPECT_EQ(Scalar(s, 4120), 2.0);
+  EXPECT_EQ(LightingStageChannelNameId(1970), 0);
+  EXPECT_EQ(LightingStageChannelSlot(4120), 342);
+}
+
+TEST_F(LightingStageTest, ADomesLightsLieOnItsUpperHalfAimedAtTheCentre) {
+  StageElement* s = NewStage(kStageDome, 20);
+  EXPECT_EQ(Position(s, 0), (std::array<double, 3>{0, 2, 0}));
+  for (std::int32_t i = 0; i < 20; ++i) {
+    const auto p = Position(s, i), d = Direction(s, i);
+    EXPECT_NEAR(Length(p), 2.0, 1e-6) << i;
+    EXPECT_GE(p[1], 0) << i;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], -p[k] / 2, 1e-6) << i;
+    EXPECT_NEAR(LightingStageSpotConeAngle(s, i), 53.13, 0.01) << i;
+  }
+  // A sphere reaches both halves; its first light is on top.
+  StageElement* sphere = NewStage(kStageSphere, 40);
+  EXPECT_GT(Position(sphere, 0)[1], 0);
+  bool below = false;
+  for (std::int32_t i = 0; i < 40; ++i) below = below || Position(sphere, i)[1] < 0;
+  EXPECT_TRUE(below);
+}
+
+TEST_F(LightingStageTest, ABoxsLightsLieOnItsCeilingAndTheirConesCoverTheStage) {
+  StageElement* s = NewStage(kStageBox, 20);
+  for (std::int32_t i = 0; i < 20; ++i) {
+    const auto p = Position(s, i);
+    EXPECT_FLOAT_EQ(p[1], 2) << i;
+    EXPECT_LE(std::fabs(p[0]), 1) << i;
+    EXPECT_LE(std::fabs(p[2]), 1) << i;
+    EXPECT_NEAR(LightingStageSpotConeAngle(s, i), 2 * std::atan(1 / Length(p)) * 57.29578, 1e-4) << i;
+  }
+  EXPECT_EQ(Position(s, 0), (std::array<double, 3>{0, 2, 0}));
+  s->stag = 0;
+  EXPECT_EQ(LightingStageSpotConeAngle(s, 3), 2.0);
+  StageElement* flat = NewStage(kStageDome, 5);
+  flat->dome = 0;
+  EXPECT_EQ(LightingStageSpotConeAngle(flat, 0), 2.0);
+}
+
+TEST_F(LightingStageTest, CountsRunFromNoLightsToAThousand) {
+  StageElement* none = NewStage(kStageDome, 0);
+  EXPECT_EQ(LightingStageGetLightCount(none), 0);
+  EXPECT_EQ(Position(none, 0), (std::array<double, 3>{0, 2, 0}));
+  EXPECT_EQ(Direction(none, 0), (std::array<double, 3>{0, -1, 0}));
+  EXPECT_EQ(LightingStageSpotColour(none, 0), (std::array<std::uint8_t, 4>{255, 0, 0, 0}));
+  EXPECT_EQ(LightingStageSpotWeight(none, 0), 0.0f);
+  // Every light of a thousand is placed, however crowded the disc becomes.
+  StageElement* many = NewStage(kStageSphere, 1000);
+  ASSERT_EQ(LightingStageGetLightCount(many), 1000);
+  for (std::int32_t i = 0; i < 1000; ++i) ASSERT_NEAR(Length(Position(many, i)), 2.0, 1e-5) << i;
+  LightingStageSetLightCount(many, 5000);
+  EXPECT_EQ(LightingStageGetLightCount(many), kLightingStageMaxLights);
+  LightingStageSetLightCount(many, -3);
+  EXPECT_EQ(LightingStageGetLightCount(many), 0);
+  // Two lights: the second on the rim.
+  StageElement* two = NewStage(kStageDome, 2);
+  EXPECT_NEAR(Position(two, 1)[1], 0, 1e-3);
+  EXPECT_NEAR(Length(Position(two, 1)), 2, 1e-6);
+}
+
+TEST_F(LightingStageTest, OneTypeAndCountAlwaysGiveTheSameLights) {
+  for (std::int16_t type : {kStageDome, kStageBox, kStageSphere}) {
+    SCOPED_TRACE(type);
+    StageElement* a = NewStage(type, 30);
+    StageElement* b = NewStage(type, 30);
+    for (std::int32_t i = 0; i < 30; ++i) EXPECT_EQ(Position(a, i), Position(b, i)) << i;
+    const auto kept = Position(a, 7);
+    LightingStageSetLightCount(a, 12);
+    EXPECT_NE(Position(a, 7), kept) << "another count, other lights";
+    LightingStageSetLightCount(a, 30);
+    EXPECT_EQ(Position(a, 7), kept);
+  }
+}
+
+TEST_F(LightingStageTest, WithoutAnImageEveryLightIsWhiteWithAnEqualShare) {
+  StageElement* s = NewStage(kStageDome, 8);
+  for (std::int32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(LightingStageSpotColour(s, i), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_FLOAT_EQ(LightingStageSpotWeight(s, i), 1.0f / 8);
+  }
+  EXPECT_EQ(LightingStageSpotColour(s, 8), (std::array<std::uint8_t, 4>{255, 0, 0, 0})) << "outside the set";
+}
+
+// A latitude-longitude image red on its left half and blue on its right.
+TEST_F(LightingStageTest, ALatitudeLongitudeImageColoursEachSideOfTheDome) {
+  StageElement* s = NewStage(kStageDome, 20);
+  s->dmap = 1;
+  auto image = Image(128, 64, [](int x, int) { return x < 64 ? 0xFFFF0000u : 0xFF0000FFu; });
+  s->mapp.rects[1] = FWRect(0, 0, 128, 64);
+  Sample(s, *image);
+  ASSERT_EQ(s->lightColours.size(), 20u);
+  double total = 0;
+  int sided = 0;
+  for (std::int32_t i = 0; i < 20; ++i) {
+    total += s->lightWeights[std::size_t(i)];
+    const auto& c = s->lightColours[std::size_t(i)];
+    const auto p = Position(s, i);
+    // The image's left half lies over the dome's +z side, its right half
+    // over -z; lights near the dividing line see both.
+    if (std::fabs(p[2]) < 0.5) continue;
+    ++sided;
+    if (p[2] > 0) EXPECT_GT(c[1], 2 * c[3]) << i << " should be red";
+    else EXPECT_GT(c[3], 2 * c[1]) << i << " should be blue";
+  }
+  EXPECT_GT(sided, 10);
+  EXPECT_NEAR(total, 1.0, 1e-6);
+}
+
+// The same image as a PNG file the stage loads: the crop and bounds come
+// from the file, and each light's colour and share from its pixels.
+TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
+  const std::string path = folder_ + "/halves.png";
+  std::vector<std::uint8_t> rgba(128 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      std::uint8_t* p = &rgba[(std::size_t(y) * 128 + std::size_t(x)) * 4];
+      p[0] = x < 64 ? 255 : 0, p[1] = 0, p[2] = x < 64 ? 0 : 255, p[3] = 255;
+    }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = 128, png.height = 64;
+  png.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+  VideoImage::Vid_RegisterEngines();  // as the program's start does
+  StageElement* s = NewStage(kStageDome, 20);
+  s->dmap = 1;
+  LightingStageLoadImage(s, VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  EXPECT_TRUE(LightingStageHasImage(s));
+  EXPECT_EQ(s->mapp.rects[1], FWRect(0, 0, 128, 64)) << "an empty crop takes the image's bounds";
+  double total = 0;
+  for (std::int32_t i = 0; i < 20; ++i) {
+    const auto c = LightingStageSpotColour(s, i);
+    total += LightingStageSpotWeight(s, i);
+    const auto p = Position(s, i);
+    if (std::fabs(p[2]) < 0.5) continue;
+    if (p[2] > 0) EXPECT_GT(c[1], 2 * c[3]) << i;
+    else EXPECT_GT(c[3], 2 * c[1]) << i;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-5);
+  // A file that is gone leaves the lights white.
+  StageElement* gone = NewStage(kStageDome, 4);
+  LightingStageLoadImage(gone, VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder_ + "/gone.png").c_str())));
+  EXPECT_EQ(LightingStageSpotColour(gone, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+}
+
+TEST_F(LightingStageTest, SamplingCornerCases) {
+  // All black: every light takes an equal share.
+  StageElement* s = NewStage(kStageDome, 20);
+  auto black = Image(64, 64, [](int, int) { return 0xFF000000u; });
+  s->mapp.rects[1] = FWRect(0, 0, 64, 64);
+  Sample(s, *black);
+  for (float w : s->lightWeights) EXPECT_FLOAT_EQ(w, 1.0f / 20);
+  // A crop larger than the image is taken inside it; many lights on a tiny
+  // image read one pixel each, inside the crop.
+  for (std::int32_t count : {20, 1000}) {
+    StageElement* t = NewStage(kStageBox, count);
+    auto green = Image(4, 4, [](int, int) { return 0xFF00FF00u; });
+    t->mapp.rects[1] = FWRect(-50, -50, 300, 300);
+    Sample(t, *green);
+    ASSERT_EQ(t->lightColours.size(), std::size_t(count));
+    for (const auto& c : t->lightColours) EXPECT_EQ(c, (std::array<std::uint8_t, 4>{255, 0, 255, 0})) << count;
+  }
+  // No lights: nothing is sampled.
+  StageElement* none = NewStage(kStageDome, 0);
+  Sample(none, *black);
+  EXPECT_TRUE(none->lightColours.empty());
+}
+
+TEST_F(LightingStageTest, ACopyKeepsTheSettingsAndTheLights) {
+  StageElement* s = NewStage(kStageSphere, 12);
+  s->uniformScale = 1;
+  s->luxv = 123.5;
+  s->stag = 0.25;
+  StageElement* t = NewStage(kStageDome, 3);
+  CopyLightingStageElement(s, t);
+  EXPECT_EQ(t->uniformScale, 1);
+  EXPECT_EQ(t->luxv, 123.5);
+  EXPECT_EQ(t->mode, kStageSphere);
+  ASSERT_EQ(LightingStageGetLightCount(t), 12);
+  for (std::int32_t i = 0; i < 12; ++i) EXPECT_EQ(Position(t, i), Position(s, i)) << i;
+  EXPECT_EQ(LightingStageSpotConeAngle(t, 0), LightingStageSpotConeAngle(s, 0));
+}
+
+// The render hand-off's questions: world places, cone, share, settings.
+TEST_F(LightingStageTest, TheHandOffReadsEachLightInTheWorld) {
+  StageElement* s = NewStage(kStageDome, 4);
+  s->transform.m[5].m[3][1] = 5;  // the stage stands 5 up
+  LightRenderServices* render = LightRender::Get();
+  ASSERT_NE(render, nullptr);
+  const StageSettings settings = render->GetStageSettings(s);
+  EXPECT_EQ(settings.lightCount, 4);
+  EXPECT_EQ(settings.kind, 1);
+  EXPECT_TRUE(settings.rangeOn);
+  double p[3], aim[3];
+  render->LightingStageLightPosition(s, 0, 0, p);
+  EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{0, 7, 0}));
+  render->LightingStageLightAim(s, 0, 0, aim);
+  EXPECT_NEAR(aim[1], -1, 1e-9) << "the light's z axis points down at the stage";
+  EXPECT_NEAR(render->LightingStageConeValue(s, 2, 0), 53.13, 0.01);
+  EXPECT_FLOAT_EQ(float(render->LightingStageLightIntensity(s, 1, 0)), 0.25f);
+  EXPECT_EQ(render->LightingStageShadowKind(s), -1) << "shadows off";
+  EXPECT_TRUE(render->StageReachesGroup(s, s));
+}
+
+// The scene's questions: the light a stage links for a group and the size
+// of its object list.
+TEST_F(LightingStageTest, TheSceneAsksAStageForItsLinkedLightAndItsObjectList) {
+  StageElement* s = NewStage(kStageDome, 3);
+  LightElement* master = NewLight();
+  ElementsServices* elements = Elements::Get();
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 3), nullptr) << "no master";
+  LightingStageSetMaster(s, master);
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 3), master);
+  LightingStageSetLinked(s, 3, false);
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 3), nullptr) << "group 3 is the stage's own";
+  EXPECT_EQ(elements->LightingStageGetLinkedLight(s, 1), master);
+  s->sets.entries = {{nullptr, 1}, {nullptr, 1}};
+  EXPECT_EQ(elements->SetList_Count(s), 2);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Scattered points: spacing, bounds, the two-point disc and fixed seeds.
+#include "base/math/random_points.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Atlas::RandomDiscPoints;
+using Atlas::RandomSquarePoints;
+
+double Squared(double ax, double ay, double bx, double by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); }
+
+// The spacing covers half the disc, close to what random placing can fill:
+// the first half of the points always finds room, the last ones may take
+// the farthest of their capped trials.
+TEST(RandomPoints, DiscPointsStartAtTheCentreKeepTheirSpacingAndStayInTheDisc) {
+  for (std::int32_t n : {1, 5, 20, 60}) {
+    SCOPED_TRACE(n);
+    const auto points = RandomDiscPoints(n, 1.0, 7);
+    ASSERT_EQ(points.size(), std::size_t(n));
+    EXPECT_EQ(points[0].radius, 0);
+    EXPECT_EQ(points[0].upper, 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_LE(std::fabs(points[i].radius), 1.0);
+      if (n > 5 && i >= points.size() / 2) continue;
+      const double xi = points[i].radius * std::cos(points[i].angle), yi = points[i].radius * std::sin(points[i].angle);
+      for (std::size_t j = 0; j < i; ++j) {
+        const double xj = points[j].radius * std::cos(points[j].angle), yj = points[j].radius * std::sin(points[j].angle);
+        EXPECT_GT(Squared(xi, yi, xj, yj), 2.0 / n) << i << " " << j;
+      }
+    }
+  }
+  // Two points: the second cannot lie inside, so it lies on the rim.
+  const auto two = RandomDiscPoints(2, 1.0, 3);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(std::fabs(two[1].radius), 1.0);
+  EXPECT_TRUE(RandomDiscPoints(0, 1.0, 3).empty());
+  EXPECT_TRUE(RandomDiscPoints(-4, 1.0, 3).empty());
+}
+
+TEST(RandomPoints, SquarePointsStayInTheSquareAndOneSeedGivesOnePattern) {
+  const auto a = RandomSquarePoints(30, 2.0, 11), b = RandomSquarePoints(30, 2.0, 11), c = RandomSquarePoints(30, 2.0, 12);
+  ASSERT_EQ(a.size(), 30u);
+  EXPECT_EQ(a[0].x, 0);
+  EXPECT_EQ(a[0].z, 0);
+  bool differs = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_LE(std::fabs(a[i].x), 2.0);
+    EXPECT_LE(std::fabs(a[i].z), 2.0);
+    EXPECT_EQ(a[i].x, b[i].x);
+    EXPECT_EQ(a[i].z, b[i].z);
+    differs = differs || a[i].x != c[i].x;
+  }
+  EXPECT_TRUE(differs) << "another seed, another pattern";
+}
+
+TEST(RandomPoints, ACrowdedSetIsStillCompleted) {
+  // Far more points than fit at the spacing: the capped trials place each.
+  EXPECT_EQ(RandomDiscPoints(1000, 1.0, 5).size(), 1000u);
+  EXPECT_EQ(RandomSquarePoints(1000, 1.0, 5).size(), 1000u);
+}
+
+}  // namespace
