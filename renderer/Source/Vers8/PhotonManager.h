@@ -28,9 +28,6 @@ bool VertexColourTest(const GroupRec* group, std::uint32_t thread);
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
 // Ends the manager's frame.
 void FinishPhotonManager();
-// The sky group the photon and sky code keep for the scene; the frame has
-// none until the sky effects keep one.
-LATER_STAGE GroupRec* GetSceneSkyGroup();
 
 // The photon maps' part of the ray tracer's frame set-up; *size is what
 // could not be had on failure.  Without photon maps nothing needs
