@@ -312,7 +312,7 @@ bool CompositeLayers(GroupRec* g, std::uint32_t tag, const LRect& band, std::uin
   }
   std::int32_t n = 0;
   for (GroupAttachment* a = g->attachments; a; a = a->next) list[n++] = a;
-  const std::int32_t piece[4] = {band.left, band.top, band.right, band.bottom};
+  const std::int32_t area[4] = {band.left, band.top, band.right, band.bottom};
   std::uint32_t sampling = 0;
   bool ok = true;
   for (std::int32_t i = n - 1; i >= 0 && ok; --i) {
@@ -334,7 +334,7 @@ bool CompositeLayers(GroupRec* g, std::uint32_t tag, const LRect& band, std::uin
         std::uint8_t* p = line + 4 * std::size_t(column - band.left);
         for (int k = 0; k < 4; ++k) p[k] = ToByte(c[k]);
       }
-      if (!AddBkgnd2Layer(line, piece, row, tag, mode)) ok = false;
+      if (!AddBkgnd2Layer(line, area, row, tag, mode)) ok = false;
       if ((row - band.top) % 100 == 99) {
         HostProgressCheckpoint();
         if (UEAborted()) ok = false;
