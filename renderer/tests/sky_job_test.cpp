@@ -28,8 +28,9 @@ std::vector<std::uint8_t> Bytes(const T& value) {
 class SkyJobTest : public JobFolderTest {
  protected:
   // Two cubes over a sky of one shader that gives its direction as colour
-  // (none with `sky` false), with or without layered output.
-  std::int32_t Run(const std::string& name, bool sky, bool layers) {
+  // (none with `sky` false), then with `red` a shader giving red, with or
+  // without layered output.
+  std::int32_t Run(const std::string& name, bool sky, bool layers, bool red = false) {
     const std::int64_t group = WriteCubeFact(job_);
     ControlJobFile file;
     file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(job_ + "cube.fact"),
@@ -47,7 +48,14 @@ class SkyJobTest : public JobFolderTest {
       ProbeParameters p;
       p.flags = kShaderColourResult;
       p.mode = kProbeDirection;
-      file.commands.BE32(1).BE32(1).Text("SHAD").Append(ShaderBlock(5, Bytes(p))).BE32(0);
+      file.commands.BE32(1).BE32(red ? 2 : 1).Text("SHAD").Append(ShaderBlock(5, Bytes(p)));
+      if (red) {
+        ProbeParameters r;
+        r.flags = kShaderColourResult;
+        r.colour[0] = 1;
+        file.commands.Text("SHAD").Append(ShaderBlock(5, Bytes(r)));
+      }
+      file.commands.BE32(0);
     }
     if (layers) AddLayerRecord(file.commands, 3, 4, {{"Objects", {ShaderBlock(3, Bytes(LayerShaderParameters{}))}}});
     AddTwoCubes(file.commands, group, layers ? GroupLayerRecord(0, {0}) : std::vector<std::uint8_t>{});
@@ -84,18 +92,20 @@ TEST_F(SkyJobTest, ABackgroundShaderRendersBehindTheObjects) {
 
 TEST_F(SkyJobTest, WithLayersTheSkyIsABackgroundLayer) {
   ASSERT_EQ(Run("sky", true, false), 1);
-  ASSERT_EQ(Run("layers", true, true), 1);
+  ASSERT_EQ(Run("layers", true, true, true), 1);
   EXPECT_EQ(JobError(), "none");
   const std::vector<std::uint8_t> sky = Pixels("sky");
   ASSERT_EQ(sky.size(), 64u * 48 * 4);
   const std::string s = PsdSummary(job_ + "layers.psd", "62,1");
   EXPECT_NE(s.find("group Background"), std::string::npos) << s;
   EXPECT_NE(s.find("  layer Background 1 normal"), std::string::npos) << s;
-  EXPECT_EQ(s.find("Background 2"), std::string::npos) << s;  // one component, one layer
+  EXPECT_NE(s.find("  layer Background 2 normal"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Background 3"), std::string::npos) << s;  // a layer per component
+  EXPECT_NE(s.find(" 62 1 (255, 0, 0, 255)"), std::string::npos) << s;  // the red component's layer
   EXPECT_NE(s.find("group Objects"), std::string::npos) << s;
-  // The layer holds the sky as the frame shows it where nothing covers it.
+  // The direction's layer holds that sky as the frame shows it alone.
   const std::size_t p = At(62, 1);
-  const std::string pixel = "pixel Background 1 62 1 (" + std::to_string(sky[p]) + ", " + std::to_string(sky[p + 1]) +
+  const std::string pixel = "62 1 (" + std::to_string(sky[p]) + ", " + std::to_string(sky[p + 1]) +
                             ", " + std::to_string(sky[p + 2]) + ", 255)";
   EXPECT_NE(s.find(pixel), std::string::npos) << pixel << "\n" << s;
 }
