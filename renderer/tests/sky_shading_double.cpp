@@ -16,6 +16,7 @@ void LookupReflectionMap(SkyThreadRecord* r) {
   std::copy(c, c + 4, r->running);
 }
 
-void SampleMapAt(TextureMapRec*, float out[4], float, float, float, float, std::uint32_t*, float) {
+void SampleMapAt(TextureMapRec*, float out[4], float u, float v, float, float, std::uint32_t*, float) {
+  gSkyShading.planar[0] = u, gSkyShading.planar[1] = v;
   std::copy(gSkyShading.colour, gSkyShading.colour + 4, out);
 }

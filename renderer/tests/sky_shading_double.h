@@ -15,6 +15,7 @@ struct SkyShadingDouble {
     float direction[3];
   };
   std::vector<Call> calls;
+  float planar[2] = {0, 0};  // the last planar sample's u and v
   bool byDirection = false;
   float colour[4] = {1, 0, 1, 0};  // alpha, red, green, blue
 };

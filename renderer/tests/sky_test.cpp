@@ -225,4 +225,35 @@ TEST_F(SkyTest, MapComponentsAreLookedUpByRayKind) {
   sky_->attachments = nullptr;
 }
 
+TEST_F(SkyTest, AFlatImageComponentSamplesItsScreenPoint) {
+  sky_ = InitSkyGroup();
+  TextureMapRec map{};
+  map.kind = kAttachReflectionMap;
+  map.projection = 1;
+  map.scaleU = 0.5f, map.offsetU = 1, map.scaleV = 2, map.offsetV = -1;
+  sky_->attachments = reinterpret_cast<GroupAttachment*>(&map);
+  gSkyShading.colour[0] = 1, gSkyShading.colour[1] = 1, gSkyShading.colour[2] = gSkyShading.colour[3] = 0;  // red
+  struct Case {
+    const char* name;
+    std::uint32_t blend;
+    float opacity;
+    float expected[4];
+  } cases[] = {
+      {"opacity 0 in mode 1 leaves the colour", 1, 0, {1, 0, 0, 1}},
+      {"half opacity in mode 1", 1, 0.5f, {1, 0.5f, 0, 0.5f}},
+      {"half opacity in mode 0", 0, 0.5f, {1, 0.5f, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    map.blend = c.blend;
+    map.opacity = c.opacity;
+    float colour[4] = {1, 0, 0, 1};
+    std::uint32_t sampling = 0;
+    ShadeSkyScreen(6, 3, sky_, colour, 0, &sampling);
+    EXPECT_EQ(gSkyShading.planar[0], 4) << c.name;
+    EXPECT_EQ(gSkyShading.planar[1], 5) << c.name;
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(colour[k], c.expected[k], 1e-6f) << c.name << " channel " << k;
+  }
+  sky_->attachments = nullptr;
+}
+
 }  // namespace
