@@ -93,8 +93,8 @@ void Foreground(FrameBufferRec* f, GroupRec* fore, std::int32_t c, std::int32_t 
 }
 
 GroupRec* ForegroundWithMaps() {
-  GroupRec* fore = GetGroupCompositeFore ? GetGroupCompositeFore() : nullptr;
-  if (!fore || !GetShaderCompositeFore || !GetShaderCompositeFore() || !ShadeSkyScreen) return nullptr;
+  GroupRec* fore = GetGroupCompositeFore();
+  if (!fore || !GetShaderCompositeFore()) return nullptr;
   return fore;
 }
 
@@ -158,7 +158,7 @@ void BackdropColour(std::int32_t column, std::int32_t row, float c[4]) {
       }
     }
   }
-  if (GroupRec* back = GetGroupCompositeBack ? GetGroupCompositeBack() : nullptr; back && ShadeSkyScreen) {
+  if (GroupRec* back = GetGroupCompositeBack(); back) {
     static std::uint32_t sampling = 0;
     ShadeSkyScreen(static_cast<float>(column), static_cast<float>(row), back, c, 0, &sampling);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/Vers8/ShadeSky.h"
 
 struct GroupAttachment;
 struct GroupRec;
@@ -12,27 +13,7 @@ struct LRect;
 struct UFFileRec;
 struct TextureMapRec;
 
-// Sets up the frame's per-thread sky state and, when the render flags ask
-// for the sky (bit 6), reads the frame's sky block.
-LATER_STAGE void ReadBackForeComposite();
-// The frame's background and foreground composites, null when absent, and
-// the first entry of each one's list.
-LATER_STAGE GroupRec* GetGroupCompositeBack();
-LATER_STAGE GroupRec* GetGroupCompositeFore();
-LATER_STAGE GroupAttachment* GetShaderCompositeBack();
-LATER_STAGE GroupAttachment* GetShaderCompositeFore();
-// Shades a composite at an output pixel into the colour (alpha, red, green,
-// blue), with the caller's thread index and sampling state.
-LATER_STAGE void ShadeSkyScreen(float x, float y, GroupRec* composite, float colour[4], std::int32_t thread,
-                                std::uint32_t* sampling);
-// Shades the sky group's sky seen in the direction (its environment map and
-// shaders) into the colour (alpha, red, green, blue): mode 11 reflection, 12
-// refraction.  Nothing for a null group; black without a shader list.
-LATER_STAGE void ShadeSky(GroupRec* group, const float direction[3], float colour[4], std::int32_t mode, bool first,
-                          bool second, std::int32_t thread, std::uint32_t rayValue, float weight);
-// A group record kept out of the frame's group list, for a sky.
-LATER_STAGE GroupRec* CreateSkyGroup();
-
+// The sky (background and foreground composites): Vers8/ShadeSky.h.
 LATER_STAGE void PrepareLensFlares();
 // 'BLUR'/'BLUT': the frames file blended with the ramp into the destination.
 void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ramp);
@@ -40,9 +21,6 @@ void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ra
 // source, the destination, the glow radius and intensity.
 void GaussianBlurFrames(UFFileRec* base, UFFileRec* glowSource, UFFileRec* destination, float radius,
                         float intensity);
-// Shades the background and foreground (sky) lines of a band's pixel
-// rectangle and hands each to the layer output (AddBkgnd2Layer).
-LATER_STAGE void ShadeSky2Layers(const LRect* band);
 // Runs the environment-map conversion of a map whose image is in the cache
 // (convert: it was read just now) and settles the maps waiting for the same
 // image; false when a conversion failed.

@@ -244,8 +244,8 @@ void SetupShaders(std::int32_t steps) {
   MapProgressRecord progress;
   progress.count = steps;
   AllocateCacheMemory();
-  if (GetGroupCompositeBack) SetupShadersList(GetGroupCompositeBack(), &progress);
-  if (GetGroupCompositeFore) SetupShadersList(GetGroupCompositeFore(), &progress);
+  SetupShadersList(GetGroupCompositeBack(), &progress);
+  SetupShadersList(GetGroupCompositeFore(), &progress);
   if (gRenderScene.gActiveGI)
     for (GroupRec* sky : theBufferGI.mSkyGroup) SetupShadersList(sky, &progress);
   ForEachLight([&](LightRec* l) { SetupShadersList(l->maps, &progress); });
@@ -351,8 +351,8 @@ void CountShaders(std::int32_t* maxLayers, std::int32_t* maxSlots, std::int32_t*
   *maxLayers = 0;
   *maxSlots = 10;
   *steps = 0;
-  if (GetGroupCompositeBack) *steps += CountListMaps(GetGroupCompositeBack());
-  if (GetGroupCompositeFore) *steps += CountListMaps(GetGroupCompositeFore());
+  *steps += CountListMaps(GetGroupCompositeBack());
+  *steps += CountListMaps(GetGroupCompositeFore());
   if (gRenderScene.gActiveGI)
     for (GroupRec* sky : theBufferGI.mSkyGroup) *steps += CountListMaps(sky);
   ForEachLight([&](LightRec* l) { *steps += CountListMaps(l->maps); });
@@ -422,8 +422,9 @@ void FinishFrame() {
   ForEachLight([](LightRec* l) { CloseShadersList(l->maps); });
   for (GroupRec* g = s.firstGroup; g; g = g->next) CloseShadersList(g);
   for (GroupRec* sky : theBufferGI.mSkyGroup) CloseShadersList(sky);
-  if (GetGroupCompositeBack) CloseShadersList(GetGroupCompositeBack());
-  if (GetGroupCompositeFore) CloseShadersList(GetGroupCompositeFore());
+  CloseShadersList(GetGroupCompositeBack());
+  CloseShadersList(GetGroupCompositeFore());
+  ReleaseSkyComposites();
   ReleaseShaderCustomData();
   ForEachLight([](LightRec* l) {
     if (!l->shadow) return;

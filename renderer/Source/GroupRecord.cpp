@@ -35,14 +35,15 @@ void Append(GroupRec* g) {
 
 void Unlink(GroupRec* g) {
   RenderScene& s = gRenderScene;
+  // A group kept out of the list (a sky) leaves the list's ends alone.
   if (g->previous) {
     g->previous->next = g->next;
-  } else {
+  } else if (s.firstGroup == g) {
     s.firstGroup = g->next;
   }
   if (g->next) {
     g->next->previous = g->previous;
-  } else {
+  } else if (s.lastGroup == g) {
     s.lastGroup = g->previous;
   }
   g->next = g->previous = nullptr;

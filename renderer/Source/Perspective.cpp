@@ -106,6 +106,16 @@ void PointUnperspective(double* x, double* y, double* z) {
   }
 }
 
+void ScreenToCameraRay(double* x, double* y, double* z) {
+  if (!gRenderScene.camera.projection.perspective) {
+    *x = *y = 0;
+    *z = 1;
+    return;
+  }
+  *z = -1;  // screen depth of the plane z = 1
+  PointUnperspective(x, y, z);
+}
+
 void CalcPerspective(GroupRec* g) {
   StageStatus status("Calculating Coordinates", "Coordinate", g->coordCount, 256);
   RenderScene& s = gRenderScene;

@@ -13,6 +13,9 @@ struct GroupRec;
 void PointPerspective(double* x, double* y, double* z);
 void PointUnperspective(double* x, double* y, double* z);
 void BlurPerspective(double* x, double* y, double* z);
+// The eye-space direction (not unit) through screen point (x, y), in place;
+// z is set.  A parallel camera looks straight ahead everywhere.
+void ScreenToCameraRay(double* x, double* y, double* z);
 // The eye-space point of the facet under screen position (sx, sy): the
 // facet's screen depth there, taken back to eye space.
 void ScreenToFacetPoint(const Facet* facet, double* x, double* y, double* z, double sx, double sy);

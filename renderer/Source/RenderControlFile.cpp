@@ -255,8 +255,7 @@ void FinishFrameObjects() {
 // flags ask for it, the lens flares, the GI and layer records.
 void ReadEffectBlocks(std::uint32_t code) {
   const RenderScene& s = gRenderScene;
-  if (s.skyOption && StageMissing(StageReady(ReadBackForeComposite), code)) return;
-  if (ReadBackForeComposite) ReadBackForeComposite();
+  ReadBackForeComposite();
   if (UEAborted()) return;
   if (s.counters.flares > 0 && StageMissing(StageReady(PrepareLensFlares), code)) return;
   if (PrepareLensFlares) PrepareLensFlares();

@@ -51,14 +51,6 @@ bool IsReflectionMap(const ShaderInstance* s) { return (s->kindWord & kShaderMap
 
 std::uint32_t WithCode(std::uint32_t flags, std::uint32_t code) { return (flags & ~kShaderCallCodeMask) | (code << 4); }
 
-// p x M with w the fourth column: divided by w unless it is 1, zero when it is 0.
-void TransformPoint(const float m[16], const float p[3], float out[3]) {
-  float r[4];
-  for (int k = 0; k < 4; ++k) r[k] = p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k];
-  const float scale = r[3] == 1 ? 1 : r[3] == 0 ? 0 : 1 / r[3];
-  for (int k = 0; k < 3; ++k) out[k] = r[3] == 1 ? r[k] : r[k] * scale;
-}
-
 // 1 / sqrt(x) with one Newton step.
 float ReciprocalRoot(float x) {
   const float y0 = 1 / std::sqrt(x);
@@ -201,6 +193,13 @@ void CallAndBlend(ShaderInstance* s, ShaderCallRecord& r, ShaderVarsRec* v, std:
 
 }  // namespace
 
+void TransformShaderPoint(const float m[16], const float p[3], float out[3]) {
+  float r[4];
+  for (int k = 0; k < 4; ++k) r[k] = p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k];
+  const float scale = r[3] == 1 ? 1 : r[3] == 0 ? 0 : 1 / r[3];
+  for (int k = 0; k < 3; ++k) out[k] = r[3] == 1 ? r[k] : r[k] * scale;
+}
+
 ShaderCallRecord* ShaderThread(ShaderInstance* s, std::uint32_t thread) {
   return s->threadRecords && thread < std::uint32_t(s->threadCount) ? &s->threadRecords[thread] : nullptr;
 }
@@ -266,7 +265,7 @@ void SetupReflectionMapShader(ShaderVarsRec* v, std::uint32_t flags, GroupAttrib
     const float d = V[0] * n[0] + V[1] * n[1] + V[2] * n[2];
     float R[3];
     for (int k = 0; k < 3; ++k) R[k] = V[k] - 2 * d * n[k];
-    TransformPoint(r->placement, R, out);
+    TransformShaderPoint(r->placement, R, out);
   };
   reflect(v->normal, r->point);
   if ((flags & 0x80000000u) && (flags & kShaderNeighbourDirections)) {
@@ -318,7 +317,7 @@ void ShaderShadeRT(ShaderInstance* s, ShaderVarsRec* v) {
     SetupReflectionMapShader(v, F, &saved, &r);
   } else {
     const float p[3] = {r.point[0], r.point[1], r.point[2]};
-    TransformPoint(r.placement, p, r.point);
+    TransformShaderPoint(r.placement, p, r.point);
     std::copy(r.point, r.point + 3, r.neighbourX);
     std::copy(r.point, r.point + 3, r.neighbourY);
   }

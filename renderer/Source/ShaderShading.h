@@ -25,6 +25,8 @@ constexpr std::uint32_t kShaderKeepsCoords = kShaderNeedsFootprint;
 
 // The instance's record for a render thread; null past the job's threads.
 ShaderCallRecord* ShaderThread(ShaderInstance* shader, std::uint32_t thread);
+// p x M with w the fourth column: divided by w unless it is 1, zero when it is 0.
+void TransformShaderPoint(const float m[16], const float p[3], float out[3]);
 // Carries points into the shader's frame (its placement matrix), in place.
 void CalcShaderPoints(ShaderInstance* shader, std::int32_t count, double x[], double y[], double z[]);
 // The matrix (3 x 3) that vertex frames are multiplied by: the bump axes of

@@ -8,6 +8,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/TextureMap.h"
 #include "sky_shading_double.h"
 
 namespace {
@@ -20,7 +21,7 @@ class EscapingRayTest : public RayTracerTest {
     gSkyShading = SkyShadingDouble{};
     gSkyShading.colour[2] = 1;  // green
     map_.kind = kAttachReflectionMap;
-    sky_.attachments = &map_;
+    sky_.attachments = reinterpret_cast<GroupAttachment*>(&map_);
     gRenderScene.background.colour = ARGB{255, 0, 0, 255};
     ray_.direction[2] = 1;
   }
@@ -30,7 +31,7 @@ class EscapingRayTest : public RayTracerTest {
     RayTracerTest::TearDown();
   }
   RayRecord ray_{};
-  GroupAttachment map_{};
+  TextureMapRec map_{};
   GroupRec sky_{};
 };
 

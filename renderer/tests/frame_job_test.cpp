@@ -302,7 +302,7 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
       {"layer output without its file", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(99).BE32(0); },
        "ANIO 26"},
       {"layer lists cut short", 1, [](ByteWriter& w) { w.Text("layr").BE32(3).BE32(1).BE32(1000); }, "LAYR 22"},
-      {"sky", 1 | (1u << 6), [](ByteWriter& w) { w.BE32(1).BE32(0).BE32(0); }, "CTRL 51"},
+      {"sky without components", 1 | (1u << 6), [](ByteWriter& w) { w.BE32(1).BE32(0).BE32(0); }, "none"},
   };
   for (const Case& c : cases) {
     int rendered = 0;

@@ -7,6 +7,7 @@
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/TextureMap.h"
 #include "renderer_fixture.h"
 #include "sky_shading_double.h"
 
@@ -18,34 +19,36 @@ class GISkyLookupTest : public RendererTest {
     RendererTest::SetUp();
     gSkyShading = SkyShadingDouble{};
     gSkyShading.byDirection = true;
-    map_.kind = kAttachReflectionMap;
-    withMap_.attachments = &map_;
+    for (TextureMapRec* m : {&map_, &reflectionMap_, &refractionMap_}) m->kind = kAttachReflectionMap;
+    withMap_.attachments = Attachment(&map_);
   }
   void TearDown() override {
     for (GroupRec*& g : theBufferGI.mSkyGroup) g = nullptr;
     theBufferGI.settings.enabled = 0;
     RendererTest::TearDown();
   }
-  GroupAttachment map_{};
+  static GroupAttachment* Attachment(TextureMapRec* m) { return reinterpret_cast<GroupAttachment*>(m); }
+  TextureMapRec map_{}, reflectionMap_{}, refractionMap_{};
   GroupRec withMap_{}, withoutMap_{};
 };
 
 TEST_F(GISkyLookupTest, RaysLeavingTheSceneSeeTheSkyOfTheirKind) {
   GroupRec reflectionSky{}, refractionSky{};
-  reflectionSky.attachments = refractionSky.attachments = &map_;
+  reflectionSky.attachments = Attachment(&reflectionMap_);
+  refractionSky.attachments = Attachment(&refractionMap_);
   struct Case {
     const char* name;
     std::uint32_t kind;
     GroupRec* reflection;
     GroupRec* refraction;
     std::int32_t result;
-    GroupRec* shaded;
+    TextureMapRec* shaded;
     std::int32_t mode;
     float weight;
   } cases[] = {
-      {"reflection", kRayReflection, &reflectionSky, &refractionSky, 1, &reflectionSky, 11, 0.25f},
-      {"refraction", kRayRefraction, &reflectionSky, &refractionSky, 1, &refractionSky, 12, 1},
-      {"both bits: reflection", kRayReflection | kRayRefraction, &reflectionSky, &refractionSky, 1, &reflectionSky,
+      {"reflection", kRayReflection, &reflectionSky, &refractionSky, 1, &reflectionMap_, 11, 0.25f},
+      {"refraction", kRayRefraction, &reflectionSky, &refractionSky, 1, &refractionMap_, 12, 1},
+      {"both bits: reflection", kRayReflection | kRayRefraction, &reflectionSky, &refractionSky, 1, &reflectionMap_,
        11, 0.25f},
       {"neither bit", 0, &reflectionSky, &refractionSky, 0, nullptr, 0, 0},
       {"no group and no scene sky", kRayReflection, nullptr, &refractionSky, 0, nullptr, 0, 0},
@@ -67,7 +70,7 @@ TEST_F(GISkyLookupTest, RaysLeavingTheSceneSeeTheSkyOfTheirKind) {
       continue;
     }
     ASSERT_EQ(gSkyShading.calls.size(), 1u);
-    EXPECT_EQ(gSkyShading.calls[0].group, c.shaded);
+    EXPECT_EQ(gSkyShading.calls[0].map, c.shaded);
     EXPECT_EQ(gSkyShading.calls[0].mode, c.mode);
     EXPECT_EQ(gSkyShading.calls[0].weight, c.weight);
     EXPECT_EQ(colour[3], 0.5f);

@@ -1,18 +1,21 @@
 #pragma once
-// A double of the sky shading for the tests of the sky look-ups: it records
-// its calls and gives a fixed colour, or one as bright as the direction's z.
+// A double of the map look-ups the sky makes (the map samplers are not built
+// yet): it records each reflection-map look-up and gives a fixed colour, or
+// one as bright as the direction's z.
 #include <cstdint>
 #include <vector>
 
-struct GroupRec;
+struct TextureMapRec;
 
 struct SkyShadingDouble {
   struct Call {
-    GroupRec* group;
-    std::int32_t mode;
-    float weight;
+    TextureMapRec* map;
+    std::int32_t mode;   // the sky call's shading kind
+    float weight;        // its look-up value
+    float direction[3];
   };
   std::vector<Call> calls;
+  float planar[2] = {0, 0};  // the last planar sample's u and v
   bool byDirection = false;
   float colour[4] = {1, 0, 1, 0};  // alpha, red, green, blue
 };

@@ -8,6 +8,7 @@
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/MapSampling.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
@@ -75,11 +76,12 @@ void ReadSkySlot(GroupRec** slot) {
     UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
     return;
   }
-  if (!StageReady(CreateSkyGroup)) {
+  // The sky's map look-ups are not built yet.
+  if (!StageReady(LookupReflectionMap, SampleMapAt)) {
     UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
     return;
   }
-  *slot = CreateSkyGroup();
+  *slot = InitSkyGroup();
   if (UEAborted() || !*slot) return;
   // Maps are read while reflections are on, whatever the frame's switch.
   const bool reflections = gRenderScene.shadingSwitchB;

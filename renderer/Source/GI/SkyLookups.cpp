@@ -23,9 +23,8 @@ bool HasEnvironmentMap(const GroupRec* g) {
 
 bool CalcSkyMap(GroupRec* group, const float direction[3], float colour[3], std::int32_t thread,
                 std::uint32_t rayValue) {
-  if (!StageReady(ShadeSky)) return false;
   float c[4] = {0, 0, 0, 0};
-  ShadeSky(group, direction, c, kSkyReflection, false, false, thread, rayValue, 1.0f);
+  ShadeSkyRT(group, direction, c, kSkyReflection, 0, nullptr, thread, rayValue, 1.0f);
   if (std::max({c[1], c[2], c[3]}) < 0.0001f) return false;
   std::copy(c + 1, c + 4, colour);
   return true;
@@ -35,11 +34,11 @@ std::int32_t CalcSkyRT(RayRecord* r, float colour[4]) {
   const bool reflection = r->kindMask & kRayReflection;
   GroupRec* g = reflection ? GetGroupReflectionSky() : (r->kindMask & kRayRefraction) ? GetGroupRefractionSky() : nullptr;
   if (!reflection && !(r->kindMask & kRayRefraction)) return 0;
-  if (!g && StageReady(GetSceneSkyGroup)) g = GetSceneSkyGroup();
-  if (!HasEnvironmentMap(g) || !StageReady(ShadeSky)) return 0;
+  if (!g) g = GetGroupCompositeBack();
+  if (!HasEnvironmentMap(g)) return 0;
   const float d[3] = {float(r->direction[0]), float(r->direction[1]), float(r->direction[2])};
   std::fill(colour, colour + 4, 0.0f);
-  ShadeSky(g, d, colour, reflection ? kSkyReflection : kSkyRefraction, false, false, std::int32_t(r->shade.threadIndex),
+  ShadeSkyRT(g, d, colour, reflection ? kSkyReflection : kSkyRefraction, 0, nullptr, std::int32_t(r->shade.threadIndex),
            r->sampleWord, reflection ? r->weightMax : 1.0f);
   return 1;
 }

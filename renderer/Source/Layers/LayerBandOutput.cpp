@@ -106,7 +106,7 @@ bool WriteBandLayers(CLayersManager& m, const ShadeContext& band) {
     m.edgeMask.SetCapacity(0);
   }
   m.currentMask = nullptr;
-  if (StageReady(ShadeSky2Layers)) ShadeSky2Layers(&band.PixelRect);
+  ShadeSky2Layers(&band.PixelRect);
   return !UEAborted();
 }
 

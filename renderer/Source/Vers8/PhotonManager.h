@@ -89,7 +89,6 @@ LATER_STAGE bool BakeDataBase(PhotonLightEntry* entry);
 LATER_STAGE bool BakeVertices(PhotonLightEntry* entry);
 LATER_STAGE bool PrepareVertexColors();
 LATER_STAGE bool BuildBakeInfoTable();
-// The baked photon light of a facet at a sample, and the sky group.
+// The baked photon light of a facet at a sample.
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
-LATER_STAGE GroupRec* GetSceneSkyGroup();
 LATER_STAGE void AddBakedLight(ShaderVarsRec* sample, LightRec* light);

@@ -141,6 +141,8 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
     }
     r->colour[0] = r->colour[1] = r->colour[2] = y < 0 ? 1 : y;
     if (y < 0) r->colour[1] = r->colour[2] = 0;  // red: no graph
+  } else if (p->mode == kProbeDirection) {
+    Copy3(r->colour, r->point);
   } else if (p->mode == kProbeMeet && probe) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!probe->met && std::chrono::steady_clock::now() < until) {

@@ -13,6 +13,7 @@ enum ProbeMode : std::uint32_t {
   kProbeCastRay = 1,       // returns the colour of a ray cast from its point
   kProbeMeet = 2,          // waits (up to a time-out) for a second thread inside the call
   kProbeGraph = 3,         // returns the grey of its custom graph at 0.25, through the host's TW_GraphDataRequest
+  kProbeDirection = 4,     // returns its point (a sky direction) as its colour
 };
 
 struct ProbeRecord {
