@@ -6,6 +6,14 @@
 
 namespace Atlas {
 
+// A 5-bit channel widened to 8 bits by repeating its top bits (31 gives 255).
+constexpr std::uint8_t Widen5(std::uint32_t c) { return std::uint8_t((c << 3) | (c >> 2)); }
+// A 16-bit pixel x1r5g5b5 as the opaque word 0xFFRRGGBB.
+constexpr std::uint32_t ARGBFrom555(std::uint32_t v) {
+  return 0xFF000000u | std::uint32_t(Widen5((v >> 10) & 31)) << 16 | std::uint32_t(Widen5((v >> 5) & 31)) << 8 |
+         Widen5(v & 31);
+}
+
 // Alpha, red, green, blue, each 0..255; opaque white by default.
 struct ColorARGB {
   std::uint8_t alpha = 255;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/color.h"
 #include "base/movie/mov_jpeg.h"
 #include "base/movie/mov_png.h"
 
@@ -53,8 +54,6 @@ std::int32_t UnitBytes(std::int32_t depth) {
 }
 std::int32_t UnitPixels(std::int32_t depth) { return depth == 8 || depth == 40 ? 4 : 1; }
 
-std::uint32_t Expand5(std::uint32_t c) { return (c << 3) | (c >> 2); }
-
 // The pixel of one stored byte, or one unit at a depth above 8.
 std::uint32_t ByteWord(const Mov_SampleDescription& d, std::uint8_t v) {
   if (d.depth == 40) return 0xFF000000u | std::uint32_t(255 - v) * 0x010101u;
@@ -65,7 +64,7 @@ std::uint32_t UnitWord(std::int32_t depth, const std::uint8_t* p) {
   switch (depth) {
     case 16: {
       const std::uint32_t v = std::uint32_t(p[0]) << 8 | p[1];
-      return 0xFF000000u | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+      return ARGBFrom555(v);
     }
     case 24:
       return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];

@@ -1,5 +1,6 @@
 #include "base/movie/mov_pixel_rows.h"
 
+#include "base/color.h"
 #include "base/movie/mov_decoded_image.h"
 
 void FWColorTable::Read(FWStream& s, bool byValue) {
@@ -29,8 +30,7 @@ std::uint32_t FWRowPixel(const std::uint8_t* row, int x, int pixelSize, const FW
     }
     case 16: {
       const int w = (row[2 * x] << 8) | row[2 * x + 1];
-      auto widen = [](int c) { return std::uint8_t((c << 3) | (c >> 2)); };
-      return FWPackARGB(255, widen((w >> 10) & 31), widen((w >> 5) & 31), widen(w & 31));
+      return FWPackARGB(255, Atlas::Widen5((w >> 10) & 31), Atlas::Widen5((w >> 5) & 31), Atlas::Widen5(w & 31));
     }
     case 32: {
       const std::uint8_t* p = row + 4 * x;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/byte_order.h"
+#include "base/color.h"
 #include "base/movie/mov_stills.h"
 
 namespace Atlas {
@@ -51,7 +52,6 @@ bool MapTaken(const Header& h) {
 }
 
 std::uint32_t Scale5(std::uint32_t c) { return c * 255 / 31; }
-std::uint32_t Widen5(std::uint32_t c) { return (c << 3) | (c >> 2); }
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void Mov_DecodeTga(const std::vector<std::uint8_t>& bytes, const Mov_SizeLimits&
       case 15:
       case 16: {
         const std::uint32_t v = LoadLE16(p);
-        return 0xFF000000u | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 | Widen5(v & 31);
+        return ARGBFrom555(v);
       }
       case 24:
         return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];

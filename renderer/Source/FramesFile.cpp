@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/color.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/OutputStage.h"
@@ -92,11 +93,10 @@ void NextPixel(UFFileRec* stream, const FramesLayout& layout, unsigned char out[
     }
     case 16: {
       const std::uint32_t v = RLRead16Bit(stream);
-      auto widen = [](std::uint32_t c) { return static_cast<unsigned char>((c << 3) | (c >> 2)); };
       out[0] = 255;
-      out[1] = widen((v >> 10) & 31);
-      out[2] = widen((v >> 5) & 31);
-      out[3] = widen(v & 31);
+      out[1] = Atlas::Widen5((v >> 10) & 31);
+      out[2] = Atlas::Widen5((v >> 5) & 31);
+      out[3] = Atlas::Widen5(v & 31);
       return;
     }
     case 24: {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/color.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
 #include "base/movie/mov_append.h"
@@ -98,11 +99,10 @@ void LoadImageFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsi
           break;
         case 16: {
           const std::uint32_t v = RLRead16Bit(in);
-          auto widen = [](std::uint32_t c) { return static_cast<unsigned char>((c << 3) | (c >> 2)); };
           p[0] = 255;
-          p[1] = widen((v >> 10) & 31);
-          p[2] = widen((v >> 5) & 31);
-          p[3] = widen(v & 31);
+          p[1] = Atlas::Widen5((v >> 10) & 31);
+          p[2] = Atlas::Widen5((v >> 5) & 31);
+          p[3] = Atlas::Widen5(v & 31);
           break;
         }
         case 24: {

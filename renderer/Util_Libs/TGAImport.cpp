@@ -2,6 +2,7 @@
 // the pixel depths the format lists; rows top-down or bottom-up.
 #include <cstring>
 
+#include "base/color.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/ImageImport.h"
 #include "renderer/Util_Libs/RunLength.h"
@@ -57,8 +58,6 @@ std::uint32_t Pixel(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t
   std::memcpy(&word, bytes, 4);
   return word;
 }
-
-std::uint8_t Five(std::uint32_t c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); }
 
 bool ReadTGAPalette(UFFileRec* file, const TGAHeader& h, std::uint32_t* colours) {
   for (int i = 0; i < kColourEntries; ++i) {
@@ -167,7 +166,7 @@ bool LoadTGAFrame(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_
           case 15:
           case 16: {
             const std::uint32_t v = RLReadRev16Bit2(file);
-            p = Pixel(255, Five((v >> 10) & 31), Five((v >> 5) & 31), Five(v & 31));
+            p = Pixel(255, Atlas::Widen5((v >> 10) & 31), Atlas::Widen5((v >> 5) & 31), Atlas::Widen5(v & 31));
             break;
           }
           case 24: {
