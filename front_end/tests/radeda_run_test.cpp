@@ -100,18 +100,23 @@ TEST_F(RadedaRunTest, ASlaveDrivesRendersAbortsAndFollowsRequests) {
   EXPECT_EQ(ReadFile(ControlFile()), job);
   // The next request renders in full: the abort of the last one is forgotten.
   WriteJob("slow");
+  std::filesystem::remove(JobFolder() + "cube.png");
   Rs_CameraBlock_SetAbort(block_, false);
   Rs_CameraBlock_RequestRender(block_, true);
   ASSERT_TRUE(WaitFor([&] { return !Rs_CameraBlock_IsRenderRequested(block_); }, 20));
-  // A request set during the render follows it.
+  // A request set during the render is queued and runs right after it.  The
+  // finished render took its control file with it, so the follow-up finds
+  // none, says so, and the error ends the front end.
   WaitFor([] { return false; }, 0.3);
   Rs_CameraBlock_RequestRender(block_, true);
   ASSERT_TRUE(WaitFor([&] { return !Rs_CameraBlock_IsRenderRequested(block_); }, 30));
-  ASSERT_TRUE(WaitFor([&] { return Rs_CameraBlock_ReadResult(block_, r) == kRenderDone; }, 60)) << r.errorText;
+  const Run run = Wait(pid, 90);
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_TRUE(Exists(JobFolder() + "cube.png"));
   EXPECT_FALSE(Exists(ControlFile()));
-  ::kill(pid, SIGTERM);
-  const Run run = Wait(pid, 20);
-  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderError);
+  EXPECT_EQ(r.errorText.rfind("Radeda Error: The control file could not be opened: ", 0), 0u) << r.errorText;
+  EXPECT_EQ(run.errors.find("Radeda Error: "), run.errors.rfind("Radeda Error: ")) << run.errors;
 }
 
 TEST_F(RadedaRunTest, ASlaveOfAnotherFormatGetsAMessageAndNoRender) {
