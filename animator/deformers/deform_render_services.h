@@ -34,7 +34,7 @@ class DeformRenderServices {
   // The group's deformed geometry at the frame time (or the blur time),
   // `referenceLength` bytes when one is given (0: its own length); false
   // when the deformers produce none.
-  virtual bool DeformGroupGeometry(const Element* group, bool blurTime, std::size_t referenceLength,
+  virtual bool GeometryBufferBuildForElement(const Element* group, bool blurTime, std::size_t referenceLength,
                                    std::vector<std::uint8_t>* out) = 0;
   // Rebuilds the group's deformed geometry at the two times.
   virtual void RebuildGroupGeometry(Element* group, double time, double blurTime) = 0;

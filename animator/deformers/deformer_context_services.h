@@ -5,7 +5,7 @@
 
 #include "base/service_slot.h"
 
-struct DeformerData;
+struct DeformerContext;
 struct Element;
 namespace Atlas {
 struct Matrix4;
@@ -17,17 +17,17 @@ class DeformerContextServices {
   // Deforms a point through the element's deformer data and gives the local
   // deformation matrix there; false, both unchanged, when the element has no
   // deformer data or the deformation fails.
-  virtual bool Element_DeformPoint(Element* element, double point[3], Atlas::Matrix4* localMatrix) = 0;
+  virtual bool DeformPlacement(Element* element, double point[3], Atlas::Matrix4* localMatrix) = 0;
   // The deformer context a new group or effector starts with.
-  virtual DeformerData* NewDeformerContext(Element* element) = 0;
+  virtual DeformerContext* NewDeformerContext(Element* element) = 0;
   // Sends every deformer node the bone messages 'DGBN' and 'DABN' for the
   // target group ('DGBN' only without a target).
-  virtual void DeformersGetBones(DeformerData* data, Element* target) = 0;
+  virtual void DeformersGetBones(DeformerContext* data, Element* target) = 0;
   // The context's centre point and its flag word (bit 1: the centre lies in
   // the group).
-  virtual void DeformerContext_GetCentre(DeformerData* data, double out[3]) = 0;
-  virtual std::uint32_t DeformerContext_Flags(DeformerData* data) = 0;
-  virtual void DeformerContext_SetFlags(DeformerData* data, std::uint32_t flags) = 0;
+  virtual void DeformerContext_GetCentre(DeformerContext* data, double out[3]) = 0;
+  virtual std::uint32_t DeformerContext_Flags(DeformerContext* data) = 0;
+  virtual void DeformerContext_SetFlags(DeformerContext* data, std::uint32_t flags) = 0;
   // Every morph target list of the model file's deformations that names the
   // source gets an entry for the target as well.
   virtual void Deformations_AddMorphTargetsFor(Element* modelFile, Element* source, Element* target) = 0;

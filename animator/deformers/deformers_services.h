@@ -5,7 +5,7 @@
 
 #include "base/service_slot.h"
 
-struct DeformerData;
+struct DeformerContext;
 struct Element;
 struct GeometryBuffer;
 namespace Atlas {
@@ -25,14 +25,13 @@ class DeformersServices {
   virtual int32_t Deformation_TargetCount(Atlas::ObjectNode* deformation) = 0;
 
   // Deformer contexts.
-  virtual void DeformerData_Free(DeformerData* data) = 0;
+  virtual void DeformerContextDelete(DeformerContext* data) = 0;
   // A copy of source for a new owner; replaces (and frees) the owner's old
   // block, which is passed as previous.
-  virtual DeformerData* DeformerData_Copy(DeformerData* source, Element* newOwner, DeformerData* previous) = 0;
-  virtual int32_t DeformerData_Count(DeformerData* data) = 0;
-  virtual int32_t DeformerData_ActivityCount(DeformerData* data) = 0;
+  virtual DeformerContext* DeformerContextReplaceWithCopy(DeformerContext* source, Element* newOwner, DeformerContext* previous) = 0;
+  virtual int32_t DeformerContextRegionCount(DeformerContext* data) = 0;
   // Every bone node of the context loads its channels.
-  virtual void DeformBonesLoadChannels(DeformerData* data) = 0;
+  virtual void DeformersLoadChannels(DeformerContext* data) = 0;
 
   // Geometry buffers: their storage, then the buffer itself.
   virtual void GeometryBufferFree(GeometryBuffer* buffer) = 0;

@@ -6,7 +6,7 @@
 
 #include "base/service_slot.h"
 
-struct DeformerData;
+struct DeformerContext;
 struct Element;
 struct VertexList;
 
@@ -31,15 +31,15 @@ class MeshDeformServices {
                                                                   double weight) = 0;
 
   // Whether the deformer data has deformers to run.
-  virtual bool Deformers_HasEntries(const DeformerData* data) = 0;
+  virtual bool Deformers_HasEntries(const DeformerContext* data) = 0;
   // Runs the target's deformers on one vertex (through the context when one
   // is given): the point (mode 1) or its normal (mode 2, the point as
   // context).  False when a deformer fails.
-  virtual bool DeformElementGeometry(DeformerData* data, DeformerData* context, Element* target,
+  virtual bool DeformPointDirect(DeformerContext* data, DeformerContext* context, Element* target,
                                      std::int32_t mode, std::int32_t vertex, double point[3],
                                      double normal[3]) = 0;
   // One value through the enabled deformers, with an optional context point.
-  virtual void DeformElementIfEnabled(DeformerData* data, double value[3], const double* context) = 0;
+  virtual void DeformElementIfEnabled(DeformerContext* data, double value[3], const double* context) = 0;
 };
 
 using MeshDeforms = ServiceSlot<MeshDeformServices>;

@@ -641,7 +641,7 @@ void TransferInfluenceEntries(Strm_Stream& s, EffectorElement* effector, int mod
 void TransferDeformerData(Strm_Stream& s, Element* element, int mode) {
   if (Writing(mode)) {
     std::vector<std::uint8_t> bytes;
-    if (DeformerData* data = element->deformerData) {
+    if (DeformerContext* data = element->deformerData) {
       DeformerChunkServices* chunks = DeformerChunks::Get();
       if (!chunks) throw Atlas::FS_WriteErrorX();  // the data could not come back
       bytes = chunks->WriteDeformerChunks(*data);
@@ -654,8 +654,8 @@ void TransferDeformerData(Strm_Stream& s, Element* element, int mode) {
   if (!Reading(mode) || bytes.empty()) return;
   DeformerChunkServices* chunks = DeformerChunks::Get();
   if (!chunks) throw Atlas::Strm_FormatErrorX();
-  DeformerData* data = chunks->ReadDeformerChunks(bytes);
-  if (element->deformerData) Deformers::Require("deformers").DeformerData_Free(element->deformerData);
+  DeformerContext* data = chunks->ReadDeformerChunks(bytes);
+  if (element->deformerData) Deformers::Require("deformers").DeformerContextDelete(element->deformerData);
   element->deformerData = data;
   chunks->RefreshDeformation(element);
 }

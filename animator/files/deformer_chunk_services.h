@@ -6,16 +6,16 @@
 
 #include "base/service_slot.h"
 
-struct DeformerData;
+struct DeformerContext;
 struct Element;
 
 class DeformerChunkServices {
  public:
   virtual ~DeformerChunkServices() = default;
-  virtual std::vector<std::uint8_t> WriteDeformerChunks(const DeformerData& data) = 0;
+  virtual std::vector<std::uint8_t> WriteDeformerChunks(const DeformerContext& data) = 0;
   // New deformer data from the bytes; failures raise.
-  virtual DeformerData* ReadDeformerChunks(const std::vector<std::uint8_t>& bytes) = 0;
-  virtual void FreeDeformerData(DeformerData* data) = 0;
+  virtual DeformerContext* ReadDeformerChunks(const std::vector<std::uint8_t>& bytes) = 0;
+  virtual void FreeDeformerData(DeformerContext* data) = 0;
   // The element's deformation follows its new deformer data.
   virtual void RefreshDeformation(Element* element) = 0;
 };

@@ -164,7 +164,7 @@ bool MeshApplyMorphNormalized(Element* owner, Element* element, bool normalMode4
   return true;
 }
 
-bool MeshApplyDeformers(DeformerData* deformers, std::int32_t mode, DeformerData* context, Element* target,
+bool MeshApplyDeformers(DeformerContext* deformers, std::int32_t mode, DeformerContext* context, Element* target,
                         const Atlas::Matrix4* matrix, VertexList* vertices, VertexList* normals) {
   MeshDeformServices* deforms = MeshDeforms::Get();
   if (!deforms || !vertices || !deforms->Deformers_HasEntries(deformers)) return true;
@@ -176,7 +176,7 @@ bool MeshApplyDeformers(DeformerData* deformers, std::int32_t mode, DeformerData
     vertices->Get(i, v);
     const bool withNormal = normals && i < normals->Count();
     if (withNormal) normals->Get(i, n);
-    ok = deforms->DeformElementGeometry(deformers, context, target, mode, i, v, n);
+    ok = deforms->DeformPointDirect(deformers, context, target, mode, i, v, n);
     if (!ok) break;
     if (mode == 2) {
       if (withNormal) normals->Set(i, n);
@@ -191,7 +191,7 @@ bool MeshApplyDeformers(DeformerData* deformers, std::int32_t mode, DeformerData
   return ok;
 }
 
-void MeshDeformPoints(DeformerData* deformers, VertexList* vertices) {
+void MeshDeformPoints(DeformerContext* deformers, VertexList* vertices) {
   MeshDeformServices* deforms = MeshDeforms::Get();
   if (!deforms || !vertices) return;
   for (std::int32_t i = 0; i < vertices->Count(); ++i) {
@@ -202,7 +202,7 @@ void MeshDeformPoints(DeformerData* deformers, VertexList* vertices) {
   }
 }
 
-void MeshDeformNormals(DeformerData* deformers, VertexList* vertices, VertexList* normals) {
+void MeshDeformNormals(DeformerContext* deformers, VertexList* vertices, VertexList* normals) {
   MeshDeformServices* deforms = MeshDeforms::Get();
   if (!deforms || !vertices || !normals) return;
   for (std::int32_t i = 0; i < vertices->Count() && i < normals->Count(); ++i) {

@@ -9,7 +9,7 @@
 #include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_services.h"
 
-struct DeformerData;
+struct DeformerContext;
 namespace Atlas {
 struct Matrix4;
 class Extent;
@@ -29,10 +29,10 @@ bool MeshApplyMorphNormalized(Element* owner, Element* element, bool normalMode4
                               Atlas::Extent* bounds);
 // Mode 1 the points, 2 the normals; the lists go back through the inverse of
 // the matrix afterwards.  False when a deformer fails.
-bool MeshApplyDeformers(DeformerData* deformers, std::int32_t mode, DeformerData* context, Element* target,
+bool MeshApplyDeformers(DeformerContext* deformers, std::int32_t mode, DeformerContext* context, Element* target,
                         const Atlas::Matrix4* matrix, VertexList* vertices, VertexList* normals);
-void MeshDeformPoints(DeformerData* deformers, VertexList* vertices);
-void MeshDeformNormals(DeformerData* deformers, VertexList* vertices, VertexList* normals);
+void MeshDeformPoints(DeformerContext* deformers, VertexList* vertices);
+void MeshDeformNormals(DeformerContext* deformers, VertexList* vertices, VertexList* normals);
 
 // The services over the records of display_mesh.h.
 class DisplayMeshLibrary : public DisplayMeshServices {
@@ -57,7 +57,7 @@ class DisplayMeshLibrary : public DisplayMeshServices {
                       VertexList* vertices, VertexList* normals) override {
     return ::MeshApplyMorph(owner, element, normalMode4, matrix, vertices, normals);
   }
-  bool MeshApplyDeformers(DeformerData* deformers, std::int32_t mode, Element* target, const Atlas::Matrix4* matrix,
+  bool MeshApplyDeformers(DeformerContext* deformers, std::int32_t mode, Element* target, const Atlas::Matrix4* matrix,
                           VertexList* vertices, VertexList* normals) override {
     return ::MeshApplyDeformers(deformers, mode, nullptr, target, matrix, vertices, normals);
   }

@@ -7,7 +7,7 @@
 
 #include "base/service_slot.h"
 
-struct DeformerData;
+struct DeformerContext;
 struct Element;
 struct GroupDisplayMesh;
 struct VertexList;
@@ -47,7 +47,7 @@ class DisplayMeshServices {
                               VertexList* vertices, VertexList* normals) = 0;
   // The deformers of a context over the target's vertices (mode 1) or normals
   // (mode 2); false when a deformer fails.
-  virtual bool MeshApplyDeformers(DeformerData* deformers, std::int32_t mode, Element* target,
+  virtual bool MeshApplyDeformers(DeformerContext* deformers, std::int32_t mode, Element* target,
                                   const Atlas::Matrix4* matrix, VertexList* vertices, VertexList* normals) = 0;
 };
 

@@ -97,7 +97,7 @@ bool WriteMovedVertices(Strm_Stream& source, Strm_Stream& s, Element* group, con
     if (DisplayMeshServices* passes = DisplayMeshes::Get()) {
       passes->MeshApplyMorph(mesh.source.modelFile, group, false, nullptr, moved.get(), normals.get());
       passes->MeshApplySkin(group, nullptr, moved.get(), normals.get());
-      if (DeformerData* deformers = Element_GetDeformerData(group)) {
+      if (DeformerContext* deformers = Element_GetDeformerData(group)) {
         passes->MeshApplyDeformers(deformers, 1, group, nullptr, moved.get(), normals.get());
         if (normals) passes->MeshApplyDeformers(deformers, 2, group, nullptr, moved.get(), normals.get());
       }

@@ -283,7 +283,7 @@ void WriteDeformation(Atlas::Strm_Stream& stream, const Element* group, const El
   GroupJobState& state = GroupState(group);
   RecordPool* pool = CurrentRecordPool();
   std::vector<std::uint8_t> frameGeometry;
-  if (!deformers->DeformGroupGeometry(source, false, 0, &frameGeometry)) return;
+  if (!deformers->GeometryBufferBuildForElement(source, false, 0, &frameGeometry)) return;
   std::vector<std::uint8_t> runs;
   if (!pool) {
     // Without a pool every frame carries its whole geometry.
@@ -304,7 +304,7 @@ void WriteDeformation(Atlas::Strm_Stream& stream, const Element* group, const El
   }
   std::vector<std::uint8_t> blurGeometry;
   if (!JobBlurOn() || Groups().GroupBlurSamples(source) <= 0 ||
-      !deformers->DeformGroupGeometry(source, true, 0, &blurGeometry))
+      !deformers->GeometryBufferBuildForElement(source, true, 0, &blurGeometry))
     return;
   const StreamDiff blur = GeometryBufferDiff(state.geometry, blurGeometry, &runs);
   if (blur == StreamDiff::kDifferent)

@@ -79,7 +79,7 @@ void RefreshDeformedGeometry(Element* element) {
 
 void ReloadBoneChannels(Element* element) {
   DeformersServices* deformers = Deformers::Get();
-  if (deformers && Element_GetDeformerData(element)) deformers->DeformBonesLoadChannels(Element_GetDeformerData(element));
+  if (deformers && Element_GetDeformerData(element)) deformers->DeformersLoadChannels(Element_GetDeformerData(element));
 }
 
 void RefreshGeometry(Element* element) {

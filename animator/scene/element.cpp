@@ -105,7 +105,7 @@ void Element_FreeParts(Element* element) {
   if (!Element_HasChannelList(element)) return;
   const bool full = Element_IsFull(element);
   if (full && element->deformerData) {
-    Deformers::Require("deformers").DeformerData_Free(element->deformerData);
+    Deformers::Require("deformers").DeformerContextDelete(element->deformerData);
     element->deformerData = nullptr;
   }
   if (element->deformations) element->deformations = Deformers::Require("deformers").DeformationList_Free(element->deformations);
@@ -222,8 +222,8 @@ void Element_CopyCommon(const Element* source, Element* target) {
     if (source->deformerData || target->deformerData) {
       DeformersServices& deformers = Deformers::Require("deformers");
       target->deformerData = source->deformerData
-                                 ? deformers.DeformerData_Copy(source->deformerData, target, target->deformerData)
-                                 : (deformers.DeformerData_Free(target->deformerData), nullptr);
+                                 ? deformers.DeformerContextReplaceWithCopy(source->deformerData, target, target->deformerData)
+                                 : (deformers.DeformerContextDelete(target->deformerData), nullptr);
     }
   }
   CopyOwnedLists(source, target);

@@ -11,7 +11,7 @@
 class ElementPrimitive;  // the element's drawing and picking object, made and freed by its kind
 // Records other subsystems own; the element only holds their list heads.
 struct Channel;         // channels
-struct DeformerData;    // deformer context
+struct DeformerContext;
 struct GeometryBuffer;  // deformed and render geometry caches
 struct Skin;            // skin data
 
@@ -80,7 +80,7 @@ struct Element : Atlas::ObjectNodeFull {
   JointConstraint joint;
   TransformRecord transform;
   Skin* skin = nullptr;                       // freed by the kind
-  DeformerData* deformerData = nullptr;       // owned
+  DeformerContext* deformerData = nullptr;       // owned
   GeometryBuffer* deformedGeometry = nullptr; // owned cache of the bone deformers
   GeometryBuffer* renderGeometryA = nullptr;  // render hand-off caches
   GeometryBuffer* renderGeometryB = nullptr;

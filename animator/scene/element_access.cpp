@@ -190,16 +190,16 @@ void Element_SetSkin(Element* element, Skin* skin) {
 }
 bool Element_HasSkin(const Element* element) { return Element_GetSkin(element) != nullptr; }
 
-DeformerData* Element_GetDeformerData(const Element* element) {
+DeformerContext* Element_GetDeformerData(const Element* element) {
   return Element_IsFull(element) ? element->deformerData : nullptr;
 }
-void Element_SetDeformerData(Element* element, DeformerData* data) {
+void Element_SetDeformerData(Element* element, DeformerContext* data) {
   if (Element_IsFull(element)) element->deformerData = data;
 }
 bool Element_HasDeformerData(const Element* element) {
-  DeformerData* data = Element_GetDeformerData(element);
+  DeformerContext* data = Element_GetDeformerData(element);
   DeformersServices* deformers = Deformers::Get();
-  return data && deformers && deformers->DeformerData_Count(data) > 0;
+  return data && deformers && deformers->DeformerContextRegionCount(data) > 0;
 }
 
 GeometryBuffer* Element_GetDeformedGeometry(const Element* element) {
@@ -384,7 +384,7 @@ Element* Element_FindDeformingAncestor(const Element* element) {
   DeformersServices* deformers = Deformers::Get();
   int steps = 0;
   for (Element* p = Element_GetParent(element); p && steps < kMaxAncestorSteps; p = Element_GetParent(p), ++steps) {
-    if (Element_IsFull(p) && p->deformerData && deformers && deformers->DeformerData_ActivityCount(p->deformerData) != 0)
+    if (Element_IsFull(p) && p->deformerData && deformers && deformers->DeformerContextRegionCount(p->deformerData) != 0)
       return p;
     if (!Bit(Element_GetHierarchyFlags(p), kHierDeformFromAncestor)) break;
   }

@@ -5,7 +5,7 @@
 #include "animator/scene/element_name.h"
 
 struct Channel;
-struct DeformerData;
+struct DeformerContext;
 struct Element;
 struct GeometryBuffer;
 struct HierarchyLink;
@@ -82,8 +82,8 @@ bool Element_HasDeformationsAny(const Element* element);
 Skin* Element_GetSkin(const Element* element);
 void Element_SetSkin(Element* element, Skin* skin);
 bool Element_HasSkin(const Element* element);
-DeformerData* Element_GetDeformerData(const Element* element);
-void Element_SetDeformerData(Element* element, DeformerData* data);
+DeformerContext* Element_GetDeformerData(const Element* element);
+void Element_SetDeformerData(Element* element, DeformerContext* data);
 bool Element_HasDeformerData(const Element* element);
 GeometryBuffer* Element_GetDeformedGeometry(const Element* element);
 void Element_SetDeformedGeometry(Element* element, GeometryBuffer* buffer);

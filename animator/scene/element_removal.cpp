@@ -548,7 +548,7 @@ void Element_MarkCurrentKeys(Element* element) {
 void Element_RefreshDeformers(Element* element, bool rebuild) {
   if (!element) return;
   if (DeformersServices* deformers = Deformers::Get())
-    if (DeformerData* data = Element_GetDeformerData(element)) deformers->DeformBonesLoadChannels(data);
+    if (DeformerContext* data = Element_GetDeformerData(element)) deformers->DeformersLoadChannels(data);
   if (rebuild) Element_RefreshGeometry(element);
 }
 

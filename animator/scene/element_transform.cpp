@@ -234,7 +234,7 @@ void Element_FollowParentDeformation(Element* parent, const HierarchyLink* link,
   double q[3];
   for (int i = 0; i < 3; ++i) q[i] = pivotInOut[i] + link->loff[i];
   Matrix4 local;
-  if (!contexts->Element_DeformPoint(parent, q, &local)) return;
+  if (!contexts->DeformPlacement(parent, q, &local)) return;
   if (restMatrixInOut) {
     Matrix4 rotation;
     MatrixRotationPart(local, rotation);

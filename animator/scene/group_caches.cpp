@@ -30,9 +30,9 @@ struct Deforming {
 };
 
 bool HasContextEntries(const Element* e) {
-  DeformerData* data = Element_GetDeformerData(e);
+  DeformerContext* data = Element_GetDeformerData(e);
   DeformersServices* deformers = Deformers::Get();
-  return data && deformers && deformers->DeformerData_Count(data) > 0;
+  return data && deformers && deformers->DeformerContextRegionCount(data) > 0;
 }
 
 Deforming WhatDeforms(const Element* g) {
@@ -363,9 +363,9 @@ void Group_InvalidateVertexCache(Element* group) {
 }
 
 Element* Element_PrepareDeformers(Element* element, Element* target) {
-  DeformerData* data = Element_GetDeformerData(element);
+  DeformerContext* data = Element_GetDeformerData(element);
   if (!data) return nullptr;
-  if (DeformersServices* deformers = Deformers::Get()) deformers->DeformBonesLoadChannels(data);
+  if (DeformersServices* deformers = Deformers::Get()) deformers->DeformersLoadChannels(data);
   if (DeformerContextServices* contexts = DeformerContexts::Get()) contexts->DeformersGetBones(data, target);
   return nullptr;
 }

@@ -76,7 +76,7 @@ bool EvaluateIds(Element* e, std::initializer_list<int32_t> ids, const ChannelTi
 
 void ReloadBones(Element* e) {
   DeformersServices* deformers = Deformers::Get();
-  if (deformers && Element_GetDeformerData(e)) deformers->DeformBonesLoadChannels(Element_GetDeformerData(e));
+  if (deformers && Element_GetDeformerData(e)) deformers->DeformersLoadChannels(Element_GetDeformerData(e));
 }
 
 // The sequence total of a sequence group: its children and itself.

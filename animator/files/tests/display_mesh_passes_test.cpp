@@ -48,15 +48,15 @@ class DeformDouble : public MeshDeformServices, public MorphPointEvaluator {
     return e;
   }
   void Evaluate(std::int32_t, double[4]) override {}
-  bool Deformers_HasEntries(const DeformerData*) override { return true; }
-  bool DeformElementGeometry(DeformerData*, DeformerData*, Element*, std::int32_t mode, std::int32_t vertex,
+  bool Deformers_HasEntries(const DeformerContext*) override { return true; }
+  bool DeformPointDirect(DeformerContext*, DeformerContext*, Element*, std::int32_t mode, std::int32_t vertex,
                              double point[3], double normal[3]) override {
     if (vertex == failAt) return false;
     if (mode == 1) point[0] += 10;
     else normal[2] = -normal[2];
     return true;
   }
-  void DeformElementIfEnabled(DeformerData*, double value[3], const double*) override { value[1] += 1; }
+  void DeformElementIfEnabled(DeformerContext*, double value[3], const double*) override { value[1] += 1; }
 
   double weight = 0;
   std::int32_t failAt = -1;

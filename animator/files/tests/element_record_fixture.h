@@ -116,7 +116,7 @@ class Meshes : public DisplayMeshServices {
   bool MeshApplyMorph(Element*, Element*, bool, const Atlas::Matrix4*, VertexList*, VertexList*) override {
     return false;
   }
-  bool MeshApplyDeformers(DeformerData*, std::int32_t, Element*, const Atlas::Matrix4*, VertexList*,
+  bool MeshApplyDeformers(DeformerContext*, std::int32_t, Element*, const Atlas::Matrix4*, VertexList*,
                           VertexList*) override {
     return false;
   }

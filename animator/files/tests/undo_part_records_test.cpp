@@ -24,13 +24,13 @@ using element_records_test::ElementRecordTest;
 class Chunks : public DeformerChunkServices {
  public:
   using Data = std::vector<std::uint8_t>;
-  static DeformerData* Make(Data bytes) { return reinterpret_cast<DeformerData*>(new Data(std::move(bytes))); }
-  static Data& Of(DeformerData* d) { return *reinterpret_cast<Data*>(d); }
-  std::vector<std::uint8_t> WriteDeformerChunks(const DeformerData& data) override {
+  static DeformerContext* Make(Data bytes) { return reinterpret_cast<DeformerContext*>(new Data(std::move(bytes))); }
+  static Data& Of(DeformerContext* d) { return *reinterpret_cast<Data*>(d); }
+  std::vector<std::uint8_t> WriteDeformerChunks(const DeformerContext& data) override {
     return *reinterpret_cast<const Data*>(&data);
   }
-  DeformerData* ReadDeformerChunks(const std::vector<std::uint8_t>& bytes) override { return Make(bytes); }
-  void FreeDeformerData(DeformerData* data) override { delete reinterpret_cast<Data*>(data); }
+  DeformerContext* ReadDeformerChunks(const std::vector<std::uint8_t>& bytes) override { return Make(bytes); }
+  void FreeDeformerData(DeformerContext* data) override { delete reinterpret_cast<Data*>(data); }
   void RefreshDeformation(Element* element) override { refreshed.push_back(element); }
   std::vector<Element*> refreshed;
 };
@@ -84,7 +84,7 @@ class UndoPartRecordsTest : public ElementRecordTest {
     EnvironmentPalette::Install(&environment_);
     CLSets::Install(&clset_);
     RigidBodySessions::Install(&sessions_);
-    ON_CALL(deformers_, DeformerData_Free(::testing::_)).WillByDefault([](DeformerData* d) {
+    ON_CALL(deformers_, DeformerContextDelete(::testing::_)).WillByDefault([](DeformerContext* d) {
       delete &Chunks::Of(d);
     });
   }

@@ -447,7 +447,7 @@ class FactWritersDouble : public FactRecordServices {
 class DeformDouble : public DeformRenderServices {
  public:
   bool GroupIsDeformed(const Element* g) override { return geometry.count(g); }
-  bool DeformGroupGeometry(const Element* g, bool blurTime, std::size_t, std::vector<std::uint8_t>* out) override {
+  bool GeometryBufferBuildForElement(const Element* g, bool blurTime, std::size_t, std::vector<std::uint8_t>* out) override {
     if (!geometry.count(g)) return false;
     *out = blurTime && blurGeometry.count(g) ? blurGeometry[g] : geometry[g];
     return true;

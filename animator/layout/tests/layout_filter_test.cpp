@@ -191,8 +191,8 @@ TEST_F(LayoutFilterTest, FilterSetsChooseWhatElementRowsShowAndWhetherTheyOpen) 
     SCOPED_TRACE(k.what);
     SetFilter(k.element->kind, k.set);
     plugIns_.attached = k.plugIn;
-    Element_SetDeformerData(group_, k.deformers ? reinterpret_cast<DeformerData*>(&deformerData) : nullptr);
-    ON_CALL(deformers_, DeformerData_Count).WillByDefault(Return(k.deformers ? 1 : 0));
+    Element_SetDeformerData(group_, k.deformers ? reinterpret_cast<DeformerContext*>(&deformerData) : nullptr);
+    ON_CALL(deformers_, DeformerContextRegionCount).WillByDefault(Return(k.deformers ? 1 : 0));
     LayoutCell* triangle = LayoutRow_FindCell(Row(2, RowOf(k.element)), kCellTriangle);
     LayoutCell* timeBar = Cell(k.element, kPaneTimeBar, 1);
     LayoutCell* sheet = Cell(k.element, kPaneSheetA, 1);
@@ -227,7 +227,7 @@ TEST_F(LayoutFilterTest, FilterSetsChooseWhatElementRowsShowAndWhetherTheyOpen) 
   Deformers::Install(nullptr);
   SetFilter(kKindLight, Bit(40));
   SetFilter(kKindGroup, Bit(32));
-  Element_SetDeformerData(group_, reinterpret_cast<DeformerData*>(&deformerData));
+  Element_SetDeformerData(group_, reinterpret_cast<DeformerContext*>(&deformerData));
   for (Element* e : {light, group_}) LayoutRow_FindCell(Row(2, RowOf(e)), kCellTriangle)->state = 0;
   Layout_ApplyDisplayMode();
   for (Element* e : {light, group_}) EXPECT_EQ(LayoutRow_FindCell(Row(2, RowOf(e)), kCellTriangle)->state, 0);

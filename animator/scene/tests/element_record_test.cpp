@@ -238,7 +238,7 @@ TEST_F(ElementRecordTest, FreePartsHandsEachOwnedListToItsSubsystem) {
   NiceMockDeformers deformers;
   Deformers::Install(&deformers);
   Element* e = Make(kKindGroup);
-  auto* data = reinterpret_cast<DeformerData*>(0x20);
+  auto* data = reinterpret_cast<DeformerContext*>(0x20);
   auto* buffer = reinterpret_cast<GeometryBuffer*>(0x30);
   Atlas::ObjectNode constraint;
   Element_SetDeformerData(e, data);
@@ -247,7 +247,7 @@ TEST_F(ElementRecordTest, FreePartsHandsEachOwnedListToItsSubsystem) {
   AddChannel(e, 1010);
   {
     ::testing::InSequence order;
-    EXPECT_CALL(deformers, DeformerData_Free(data));
+    EXPECT_CALL(deformers, DeformerContextDelete(data));
     EXPECT_CALL(rigging_, ConstraintListFree(&constraint)).WillOnce(Return(nullptr));
     EXPECT_CALL(deformers, GeometryBufferFree(buffer));
     EXPECT_CALL(deformers, GeometryBufferDelete(buffer));

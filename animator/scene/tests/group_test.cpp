@@ -284,12 +284,12 @@ TEST_F(GroupTest, DeformationPassesRunOnceAndRebuildTheBox) {
 
 class CentreContexts : public DeformerContextServices {
  public:
-  bool Element_DeformPoint(Element*, double*, Atlas::Matrix4*) override { return false; }
-  DeformerData* NewDeformerContext(Element*) override { return nullptr; }
-  void DeformersGetBones(DeformerData*, Element*) override {}
-  void DeformerContext_GetCentre(DeformerData*, double out[3]) override { std::copy(centre, centre + 3, out); }
-  uint32_t DeformerContext_Flags(DeformerData*) override { return flags; }
-  void DeformerContext_SetFlags(DeformerData*, uint32_t f) override { flags = f; }
+  bool DeformPlacement(Element*, double*, Atlas::Matrix4*) override { return false; }
+  DeformerContext* NewDeformerContext(Element*) override { return nullptr; }
+  void DeformersGetBones(DeformerContext*, Element*) override {}
+  void DeformerContext_GetCentre(DeformerContext*, double out[3]) override { std::copy(centre, centre + 3, out); }
+  uint32_t DeformerContext_Flags(DeformerContext*) override { return flags; }
+  void DeformerContext_SetFlags(DeformerContext*, uint32_t f) override { flags = f; }
   void Deformations_AddMorphTargetsFor(Element*, Element*, Element*) override {}
   double centre[3] = {0, 0, 0};
   uint32_t flags = 0x3;
@@ -303,7 +303,7 @@ TEST_F(GroupTest, ADeformerCentreOutsideTheBoundsStopsCountingAsTheGroups) {
     for (int axis = 0; axis < 3; ++axis) r->source.extent.corners[c][axis] = float((c >> axis) & 1);
   CentreContexts contexts;
   DeformerContexts::Install(&contexts);
-  r->deformerData = reinterpret_cast<DeformerData*>(0x90);
+  r->deformerData = reinterpret_cast<DeformerContext*>(0x90);
   contexts.centre[0] = 1.0;  // on the boundary
   Group_CheckDeformerCentre(g);
   EXPECT_EQ(contexts.flags, 0x3u);

@@ -59,7 +59,7 @@ class MeshDoubles : public DisplayMeshServices {
     passes.push_back({"morph both", v, n});
     return true;
   }
-  bool MeshApplyDeformers(DeformerData*, int32_t mode, Element*, const Atlas::Matrix4*, VertexList* v,
+  bool MeshApplyDeformers(DeformerContext*, int32_t mode, Element*, const Atlas::Matrix4*, VertexList* v,
                           VertexList* n) override {
     passes.push_back({mode == 1 ? "deform vertices" : "deform normals", v, n});
     return !failDeformers;

@@ -149,11 +149,10 @@ class MockDeformers : public DeformersServices {
   MOCK_METHOD(Atlas::ObjectNode*, DeformationList_Free, (Atlas::ObjectNode*), (override));
   MOCK_METHOD(Atlas::ObjectNode*, Deformation_Copy, (Atlas::ObjectNode*, Element*), (override));
   MOCK_METHOD(int32_t, Deformation_TargetCount, (Atlas::ObjectNode*), (override));
-  MOCK_METHOD(void, DeformerData_Free, (DeformerData*), (override));
-  MOCK_METHOD(DeformerData*, DeformerData_Copy, (DeformerData*, Element*, DeformerData*), (override));
-  MOCK_METHOD(int32_t, DeformerData_Count, (DeformerData*), (override));
-  MOCK_METHOD(int32_t, DeformerData_ActivityCount, (DeformerData*), (override));
-  MOCK_METHOD(void, DeformBonesLoadChannels, (DeformerData*), (override));
+  MOCK_METHOD(void, DeformerContextDelete, (DeformerContext*), (override));
+  MOCK_METHOD(DeformerContext*, DeformerContextReplaceWithCopy, (DeformerContext*, Element*, DeformerContext*), (override));
+  MOCK_METHOD(int32_t, DeformerContextRegionCount, (DeformerContext*), (override));
+  MOCK_METHOD(void, DeformersLoadChannels, (DeformerContext*), (override));
   MOCK_METHOD(void, GeometryBufferFree, (GeometryBuffer*), (override));
   MOCK_METHOD(void, GeometryBufferDelete, (GeometryBuffer*), (override));
   MOCK_METHOD(std::vector<Element*>, Skin_CollectBones, (Skin*), (override));
