@@ -34,70 +34,73 @@ double NearestSquared(const Points& points, double x, double y, Place place) {
   return nearest;
 }
 
-}  // namespace
-
-std::vector<PolarPoint> RandomDiscPoints(std::int32_t n, double s, std::uint32_t seed) {
-  std::vector<PolarPoint> points;
+// Places n points: the first as given, each next one the best of up to
+// kRandomPointTrials drawn candidates (the farthest from the points so far),
+// taken at once when it lies farther than the spacing or when any will do.
+// Finish completes the chosen point.
+template <typename Point, typename Draw, typename Place, typename Finish>
+std::vector<Point> SpreadPoints(std::int32_t n, Point first, double spacing, bool anyWillDo, Draw draw, Place place,
+                                Finish finish) {
+  std::vector<Point> points;
   if (n <= 0) return points;
   try {
     points.reserve(std::size_t(n));
   } catch (const std::bad_alloc&) {
     return {};
   }
-  SignedDraws draws(seed);
-  const double spacing = 2 * s * s / n;
-  const bool onRim = std::fabs(s - spacing) < 1e-6;
-  auto place = [](const PolarPoint& p, double& x, double& y) {
-    x = p.radius * std::cos(p.angle);
-    y = p.radius * std::sin(p.angle);
-  };
-  points.push_back(PolarPoint{0, 0, 1});
+  points.push_back(first);
   for (std::int32_t i = 1; i < n; ++i) {
-    PolarPoint best;
+    Point best{};
     double bestDistance = -1;
     for (int trial = 0; trial < kRandomPointTrials; ++trial) {
-      PolarPoint c;
-      c.angle = draws.Next() * 360 * 0.017453292384743690;
-      c.radius = onRim ? s : draws.Next() * s;
+      const Point c = draw();
       double x, y;
       place(c, x, y);
       const double d = NearestSquared(points, x, y, place);
       if (d > bestDistance) best = c, bestDistance = d;
-      if (onRim || d > spacing) break;
+      if (anyWillDo || d > spacing) break;
     }
-    best.upper = draws.Next() > 0 ? 1 : 0;
+    finish(best);
     points.push_back(best);
   }
   return points;
 }
 
-std::vector<SquarePoint> RandomSquarePoints(std::int32_t n, double s, std::uint32_t seed) {
-  std::vector<SquarePoint> points;
-  if (n <= 0) return points;
-  try {
-    points.reserve(std::size_t(n));
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
+}  // namespace
+
+std::vector<PolarPoint> RandomDiscPoints(std::int32_t n, double s, std::uint32_t seed) {
   SignedDraws draws(seed);
-  const double spacing = 2 * s / n;
-  auto place = [](const SquarePoint& p, double& x, double& y) {
-    x = p.x;
-    y = p.z;
-  };
-  points.push_back(SquarePoint{});
-  for (std::int32_t i = 1; i < n; ++i) {
-    SquarePoint best;
-    double bestDistance = -1;
-    for (int trial = 0; trial < kRandomPointTrials; ++trial) {
-      SquarePoint c{draws.Next() * s, draws.Next() * s};
-      const double d = NearestSquared(points, c.x, c.z, place);
-      if (d > bestDistance) best = c, bestDistance = d;
-      if (d > spacing) break;
-    }
-    points.push_back(best);
-  }
-  return points;
+  const double spacing = n > 0 ? 2 * s * s / n : 0;
+  const bool onRim = std::fabs(s - spacing) < 1e-6;
+  return SpreadPoints(
+      n, PolarPoint{0, 0, 1}, spacing, onRim,
+      [&] {
+        PolarPoint c;
+        c.angle = draws.Next() * 360 * 0.017453292384743690;
+        c.radius = onRim ? s : draws.Next() * s;
+        return c;
+      },
+      [](const PolarPoint& p, double& x, double& y) {
+        x = p.radius * std::cos(p.angle);
+        y = p.radius * std::sin(p.angle);
+      },
+      [&](PolarPoint& p) { p.upper = draws.Next() > 0 ? 1 : 0; });
+}
+
+std::vector<SquarePoint> RandomSquarePoints(std::int32_t n, double s, std::uint32_t seed) {
+  SignedDraws draws(seed);
+  const double spacing = n > 0 ? 2 * s / n : 0;
+  return SpreadPoints(
+      n, SquarePoint{}, spacing, false,
+      [&] {
+        const double x = draws.Next() * s;
+        return SquarePoint{x, draws.Next() * s};
+      },
+      [](const SquarePoint& p, double& x, double& y) {
+        x = p.x;
+        y = p.z;
+      },
+      [](SquarePoint&) {});
 }
 
 }  // namespace Atlas
