@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 extern char** environ;
 
@@ -31,15 +32,24 @@ std::map<fs::path, int>& Users() {
 
 const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
 
-std::string FirstWindowNamed(const std::string& display, const std::string& name) {
-  const std::string command = "DISPLAY=" + display + " xdotool search --name '" + name + "' 2>/dev/null";
+std::string CommandOutput(const std::string& command, std::size_t limit) {
+  std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return {};
-  char line[64] = {};
-  std::string id;
-  if (std::fgets(line, sizeof line, pipe)) id = line;
+  if (!pipe) return out;
+  char chunk[4096];
+  std::size_t n = 0;
+  // Read to the end, so that the command never waits on a full pipe.
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+    if (out.size() < limit) out.append(chunk, n);
   ::pclose(pipe);
-  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return out.substr(0, limit);
+}
+
+std::string FirstWindowNamed(const std::string& display, const std::string& name) {
+  std::istringstream lines(CommandOutput("DISPLAY=" + display + " xdotool search --name '" + name + "' 2>/dev/null"));
+  std::string id;
+  std::getline(lines, id);
+  while (!id.empty() && id.back() == ' ') id.pop_back();
   return id;
 }
 
@@ -104,23 +114,6 @@ std::string ProgramProcess::Window(const std::string& title) {
   Eventually([&] { return !Running() || !(window = FirstWindowNamed(TestDisplay(), title)).empty(); });
   return window;
 }
-
-namespace {
-
-std::string CommandOutput(const std::string& command, std::size_t limit) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char chunk[4096];
-  std::size_t n = 0;
-  // Read to the end, so that the command never waits on a full pipe.
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-    if (out.size() < limit) out.append(chunk, n);
-  ::pclose(pipe);
-  return out.substr(0, limit);
-}
-
-}  // namespace
 
 std::string ProgramProcess::State() {
   if (!started_) return "not started";
@@ -214,10 +207,9 @@ std::vector<unsigned long> MenuStrips(const std::string& mainFrame) {
   const std::string command =
       "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -children -id " + mainFrame + " 2>/dev/null";
   std::vector<unsigned long> strips;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return strips;
-  char line[512] = {};
-  while (std::fgets(line, sizeof line, pipe)) {
+  std::istringstream lines(CommandOutput(command));
+  for (std::string text; std::getline(lines, text);) {
+    const char* line = text.c_str();
     const char* hex = std::strstr(line, "0x");
     // A child's line starts with its id; the header lines name the frame, its parent and the root.
     if (!hex || hex == line || std::strspn(line, " ") != std::size_t(hex - line)) continue;
@@ -227,7 +219,6 @@ std::vector<unsigned long> MenuStrips(const std::string& mainFrame) {
     if (geometry && std::sscanf(geometry + 4, " %ux%u%d%d", &w, &h, &x, &y) == 4 && x == 0 && y == 0)
       strips.push_back(std::strtoul(hex, nullptr, 16));
   }
-  ::pclose(pipe);
   return strips;
 }
 
@@ -237,13 +228,11 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   const std::string command =
       "DISPLAY=" + std::string(TestDisplay()) + " xdotool search --onlyvisible --name '^$' 2>/dev/null";
   std::vector<unsigned long> windows;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return windows;
   const unsigned long client = std::stoul(mainFrame) & ~0x1FFFFFul;  // the program's resource base
-  char line[64] = {};
-  while (std::fgets(line, sizeof line, pipe))
-    if (const unsigned long id = std::strtoul(line, nullptr, 10); (id & ~0x1FFFFFul) == client) windows.push_back(id);
-  ::pclose(pipe);
+  std::istringstream lines(CommandOutput(command));
+  for (std::string line; std::getline(lines, line);)
+    if (const unsigned long id = std::strtoul(line.c_str(), nullptr, 10); (id & ~0x1FFFFFul) == client)
+      windows.push_back(id);
   // Looked up after the search: a strip the search found is there by now.
   const std::vector<unsigned long> strips = MenuStrips(mainFrame);
   std::erase_if(windows, [&](unsigned long w) { return std::find(strips.begin(), strips.end(), w) != strips.end(); });

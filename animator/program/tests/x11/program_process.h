@@ -17,6 +17,9 @@ namespace program_test {
 namespace fs = std::filesystem;
 
 const char* TestDisplay();
+// What a shell command writes to standard output, at most limit bytes.
+std::string CommandOutput(const std::string& command, std::size_t limit = 1 << 20);
+
 std::string FirstWindowNamed(const std::string& display, const std::string& name);
 
 // Ends the program by force when a test leaves it running.  Two processes

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,11 +235,8 @@ struct Placed {
 Placed PlacedWindow(const std::string& window) {
   Placed p;
   const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return p;
-  char line[256] = {};
-  while (std::fgets(line, sizeof line, pipe)) {
-    const std::string text(line);
+  std::istringstream lines(CommandOutput(command));
+  for (std::string text; std::getline(lines, text);) {
     auto number = [&](const char* label, int& out) {
       if (const auto at = text.find(label); at != std::string::npos) out = std::atoi(text.c_str() + at + std::strlen(label));
     };
@@ -248,7 +246,6 @@ Placed PlacedWindow(const std::string& window) {
     number("Height:", p.height);
     if (text.find("Map State: IsViewable") != std::string::npos) p.viewable = true;
   }
-  ::pclose(pipe);
   return p;
 }
 
