@@ -26,6 +26,7 @@
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "glass_scene.h"
+#include "graph_probe_data.h"
 #include "layer_test_support.h"
 #include "lit_scene.h"
 #include "png_golden.h"
@@ -33,8 +34,6 @@
 #include "renderer/process/SharedMemory.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
-#include "base/custom_streams.h"
-#include "base/gradient_data.h"
 #include "renderer_fixture.h"
 
 extern char** environ;
@@ -792,19 +791,8 @@ TEST_F(ShaderJobTest, TwoCubesNamingOneColourShaderRenderGreenWithOneLoadPerFram
 // The shader's 'SHA2' slot holds a smooth graph; the shader evaluates it
 // through TW_GraphDataRequest, which it finds by name in the renderer process.
 TEST_F(ShaderJobTest, AGraphReachesTheShaderAndTheRenderersRequestEvaluatesIt) {
-  GraphData graph;
-  graph.kind = 1;
-  std::vector<std::uint8_t> serial(static_cast<std::size_t>(graph.GetStreamSize()));
-  CMemStream out(serial.data(), static_cast<std::int64_t>(serial.size()));
-  graph.Write(out);
-  ProbeParameters p;
-  p.flags = kShaderColourResult;
-  p.mode = kProbeGraph;
-  p.customSlot = sizeof p;
-  ByteWriter table;
-  table.BE32(static_cast<std::uint32_t>(8 + 8 + 8 + serial.size())).BE32(1);
-  table.BE32(sizeof p).BE32(static_cast<std::uint32_t>(8 + serial.size())).BE32(2).BE32(0).Append(serial);
-  const std::string control = Job("probe", 4, 1, p, {0, 0, 0, 0}, table.Bytes());
+  const GraphProbeData probe = MakeGraphProbeData();
+  const std::string control = Job("probe", 4, 1, probe.parameters, {0, 0, 0, 0}, probe.table);
   HostRun run = RunHost({"--control", control});
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
   const int grey = static_cast<int>(0.15625f * 255 + 0.5f);

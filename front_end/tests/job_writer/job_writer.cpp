@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "base/custom_streams.h"
 #include "base/fourcc.h"
-#include "base/gradient_data.h"
 #include "control_file_builder.h"
 #include "renderer_fixture.h"
 #include "frame_builder.h"
+#include "graph_probe_data.h"
 #include "renderer/tests/shaders/probe_shader.h"
 
 namespace {
@@ -49,24 +48,13 @@ ControlJobFile CustomDataJob(const std::string& folder) {
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
-  GraphData graph;
-  graph.kind = 1;
-  std::vector<std::uint8_t> serial(static_cast<std::size_t>(graph.GetStreamSize()));
-  CMemStream stream(serial.data(), static_cast<std::int64_t>(serial.size()));
-  graph.Write(stream);
-  ProbeParameters p;
-  p.flags = kShaderColourResult;
-  p.mode = kProbeGraph;
-  p.customSlot = sizeof p;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-  std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+  const GraphProbeData probe = MakeGraphProbeData();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&probe.parameters);
+  std::vector<std::uint8_t> parameters(bytes, bytes + sizeof probe.parameters);
   parameters.insert(parameters.end(), {0, 0, 0, 0});
-  ByteWriter table;
-  table.BE32(static_cast<std::uint32_t>(8 + 8 + 8 + serial.size())).BE32(1);
-  table.BE32(sizeof p).BE32(static_cast<std::uint32_t>(8 + serial.size())).BE32(2).BE32(0).Append(serial);
   ByteWriter shad;
   shad.Text("SHAD").Append(ShaderBlock(3, parameters));
-  shad.Text("SHA2").Append(table.Bytes());
+  shad.Text("SHA2").Append(probe.table);
   file.commands.Text("MAIN").BE32(1);
   RenderOptionsFields options;
   options.mode = 4;
