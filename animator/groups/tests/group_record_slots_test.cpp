@@ -255,7 +255,7 @@ TEST(GroupSlotsInstalled, WhatTheConversionsDoNotCoverSaysSo) {
   EXPECT_EQ(header.fileNumber1, 4);
   EXPECT_EQ(header.flags >> 30, 1u) << "bit 30 set, shown";
   EXPECT_THROW(records->GroupShadowWord(&group), std::logic_error);
-  EXPECT_THROW(render->Group_Renders(&group), std::logic_error);
+  EXPECT_FALSE(render->Group_Renders(&group)) << "render flag 2 is clear in a new group's block";
   GroupRecords::Install(nullptr);
   GroupRender::Install(nullptr);
 }
