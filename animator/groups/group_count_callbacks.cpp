@@ -60,12 +60,22 @@ GroupCount CallCountCallback(Element* element, Element* reference, std::int32_t 
   return callback ? callback(element, reference, n, nullptr) : GroupCount{};
 }
 
-CountCallbackScope::CountCallbackScope(GroupCountCallback callback)
-    : callback_(callback), previous_(GroupEnumeration::Get()) {
-  GroupEnumeration::Install(callback ? this : nullptr);
+namespace {
+GroupCountCallback gCurrent = nullptr;
 }
 
-CountCallbackScope::~CountCallbackScope() { GroupEnumeration::Install(previous_); }
+CountCallbackScope::CountCallbackScope(GroupCountCallback callback)
+    : callback_(callback), previous_(GroupEnumeration::Get()), outer_(gCurrent) {
+  GroupEnumeration::Install(callback ? this : nullptr);
+  gCurrent = callback;
+}
+
+CountCallbackScope::~CountCallbackScope() {
+  GroupEnumeration::Install(previous_);
+  gCurrent = outer_;
+}
+
+GroupCountCallback CountCallbackScope::Current() { return gCurrent; }
 
 std::int32_t CountCallbackScope::Count(Element* group) { return CallCountCallback(group, group, -1, callback_).count; }
 

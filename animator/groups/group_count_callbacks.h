@@ -40,8 +40,11 @@ class CountCallbackScope final : public GroupEnumerator {
   CountCallbackScope& operator=(const CountCallbackScope&) = delete;
   std::int32_t Count(Element* group) override;
   Element* Nth(Element* group, std::int32_t n) override;
+  // The callback of the innermost scope; null outside plug-in calls.
+  static GroupCountCallback Current();
 
  private:
   GroupCountCallback callback_;
   GroupEnumerator* previous_;
+  GroupCountCallback outer_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "animator/groups/group_record_conversions.h"
+#include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/group_render_answers.h"
 
 namespace {
@@ -97,6 +98,8 @@ void GroupRenderSlot::RegionGetCenter(const Element* group, double out[3]) { Gro
 void Groups_Install() {
   static GroupRecordSlot records;
   static GroupRenderSlot render;
+  static GroupPlugInSlot plugIns;
   GroupRecords::Install(&records);
   GroupRender::Install(&render);
+  GroupPlugIns::Install(&plugIns);
 }

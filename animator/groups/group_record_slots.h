@@ -62,5 +62,5 @@ class GroupRenderSlot : public GroupRenderServices {
   void RegionGetCenter(const Element* group, double out[3]) override;
 };
 
-// Installs one GroupRecordSlot and one GroupRenderSlot.
+// Installs one GroupRecordSlot, one GroupRenderSlot and one GroupPlugInSlot.
 void Groups_Install();

@@ -3,6 +3,7 @@
 // object file written and read back, and the control file's group record
 // carries them.
 #include "animator/groups/group_record_slots.h"
+#include "animator/groups/group_plugin_services.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,7 @@ TEST(GroupSlotsInstalled, WhatTheConversionsDoNotCoverSaysSo) {
   EXPECT_FALSE(render->Group_Renders(&group)) << "render flag 2 is clear in a new group's block";
   GroupRecords::Install(nullptr);
   GroupRender::Install(nullptr);
+  GroupPlugIns::Install(nullptr);
 }
 
 }  // namespace

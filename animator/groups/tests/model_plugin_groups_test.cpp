@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "animator/files/fact_records.h"
 #include "animator/groups/group_count_callbacks.h"
+#include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
@@ -199,6 +202,92 @@ TEST_F(GroupCounts, TheCallbackIsTheHostsEnumerationOnlyWhileItsScopeLasts) {
     EXPECT_EQ(GroupEnumeration::Get(), &scope);
   }
   EXPECT_EQ(GroupEnumeration::Get(), nullptr);
+}
+
+// The group side of the plug-in callbacks, through the installed slot.
+class GroupPlugInAnswers : public GroupCounts {
+ protected:
+  GroupInfoRecord Header(Element* e) {
+    alignas(8) std::uint8_t block[608];
+    std::memset(block, 0xCD, sizeof block);
+    slot_.FillObjectHeaderRecord(e, block);
+    GroupInfoRecord r;
+    std::memcpy(&r, block, sizeof r);
+    return r;
+  }
+  GroupPlugInSlot slot_;
+};
+
+TEST_F(GroupPlugInAnswers, TheGeometryWordIsMarkedSetAndDecidesTheTextureSwitchOnlyThen) {
+  EXPECT_FALSE(slot_.Group_TextureCoordinateSwitch(plugIn_));
+  plugIn_->coordinateList = 1;
+  EXPECT_TRUE(slot_.Group_TextureCoordinateSwitch(plugIn_)) << "'dtxl' while the word is not set";
+  slot_.Group_SetGeometryWord(plugIn_, kGeometryNormals);
+  EXPECT_EQ(slot_.Group_GeometryWord(plugIn_), kGeometryNormals | kGeometrySet);
+  EXPECT_FALSE(slot_.Group_TextureCoordinateSwitch(plugIn_)) << "the word without texture coordinates";
+  slot_.Group_SetGeometryWord(plugIn_, kGeometryTexture);
+  EXPECT_TRUE(slot_.Group_TextureCoordinateSwitch(plugIn_));
+  EXPECT_EQ(slot_.Group_GeometryWord(nullptr), 0u);
+  slot_.Group_SetGeometryWord(nullptr, 1);
+}
+
+TEST_F(GroupPlugInAnswers, TheGeneratingElementBecomesTheController) {
+  slot_.Group_SetGeneratingElement(shown_, plugIn_);
+  EXPECT_EQ(shown_->plugInParent, plugIn_);
+  EXPECT_FALSE(GroupAvailableTo(shown_, above_)) << "taken by a later plug-in group";
+  EXPECT_TRUE(GroupAvailableTo(shown_, plugIn_));
+  slot_.Group_SetGeneratingElement(shown_, nullptr);
+  EXPECT_EQ(shown_->plugInParent, nullptr);
+}
+
+TEST_F(GroupPlugInAnswers, TheHeaderCountsChildrenByTheInstalledCallbackElseByTheHierarchy) {
+  GroupInfoRecord r = Header(plugIn_);
+  EXPECT_EQ(r.fileNumber1, Atlas::ObjectNodeDescendantCount(plugIn_));
+  EXPECT_EQ(r.fileNumber2, 4) << "four direct children";
+  {
+    CountCallbackScope scope(CountVisibleGroupsBelow);
+    r = Header(plugIn_);
+    EXPECT_EQ(r.fileNumber1, 6);
+    EXPECT_EQ(r.fileNumber2, 4);
+    CountCallbackScope inner(CountRenderGroupsBelow);
+    EXPECT_EQ(Header(plugIn_).fileNumber1, 7) << "the innermost callback answers";
+  }
+  EXPECT_EQ(Header(plugIn_).fileNumber1, Atlas::ObjectNodeDescendantCount(plugIn_));
+  EXPECT_EQ(r.reserved854, 0) << "the tail of the block is not left as it was";
+}
+
+TEST_F(GroupPlugInAnswers, TheHeaderTakesTheShownBit29AndMatrix1TimesMatrix6) {
+  for (int i = 0; i < 3; ++i) plugIn_->transform.m[0].m[i][i] = 2;
+  plugIn_->transform.m[5].m[3][0] = 5;
+  GroupInfoRecord r = Header(plugIn_);
+  EXPECT_EQ(r.flags >> 31, 0u) << "bit 29 set: shown";
+  EXPECT_DOUBLE_EQ(r.matrix1.m[0][0], 2);
+  EXPECT_DOUBLE_EQ(r.matrix1.m[3][0], 5);
+  plugIn_->flagWord &= ~(1u << kFlagActive);
+  EXPECT_EQ(Header(plugIn_).flags >> 31, 1u);
+  plugIn_->flagWord |= 1u << kFlagActive;
+  plugIn_->flagWord &= ~(1u << kFlagVisible);
+  EXPECT_EQ(Header(plugIn_).flags >> 31, 0u) << "the views' visibility plays no part";
+
+  const GroupInfoRecord none = Header(nullptr);
+  EXPECT_EQ(none.coordinateCount, 0);
+  EXPECT_TRUE(none.matrix1.Equals(Atlas::kIdentityMatrix4));
+  EXPECT_TRUE(none.matrix4.Equals(Atlas::kIdentityMatrix4));
+}
+
+TEST_F(GroupPlugInAnswers, TheBlurRecordShowsTheGroupsOwnBlurMode) {
+  alignas(8) std::uint8_t block[144];
+  plugIn_->source.method = 2;
+  plugIn_->source.threshold = 0.5f;
+  slot_.FillGroupBlurRecord(plugIn_, block);
+  MatrixRecord blur;
+  std::memcpy(&blur, block, sizeof blur);
+  EXPECT_EQ(blur.flags & (1u << 31 | 1u << 28 | 1u << 30), 1u << 31 | 1u << 28 | 1u << 30);
+  EXPECT_FLOAT_EQ(blur.threshold, 0.5f);
+  plugIn_->source.method = 0;
+  slot_.FillGroupBlurRecord(plugIn_, block);
+  std::memcpy(&blur, block, sizeof blur);
+  EXPECT_EQ(blur.flags & (1u << 31), 0u);
 }
 
 }  // namespace
