@@ -8,6 +8,7 @@
 #include "animator/files/fact_records.h"
 #include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_record_conversions.h"
+#include "animator/groups/model_plugin_regeneration.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
 #include "base/object_list.h"
@@ -94,6 +95,7 @@ void GroupPlugInSlot::FillMapAttributes(Element*, std::int32_t, void*) { NotWrit
 bool GroupPlugInSlot::Group_WeightMapName(Element*, std::int32_t, FWString&) { NotWritten("Group_WeightMapName"); }
 std::int32_t GroupPlugInSlot::Group_WeightMapCount(Element*) { NotWritten("Group_WeightMapCount"); }
 const void* GroupPlugInSlot::Group_WeightMapData(Element*, std::int32_t) { NotWritten("Group_WeightMapData"); }
-void GroupPlugInSlot::RegenerateModelPlugInGroup(Element*, std::int32_t, double, double) {
-  NotWritten("RegenerateModelPlugInGroup");
+// The object synchronisation asks for the groups that render.
+void GroupPlugInSlot::RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) {
+  ::RegenerateModelPlugInGroup(group, frame, time, secondTime, CountRenderGroupsBelow);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The group side of the model plug-in callbacks (GroupPlugInServices): the
 // geometry word, the texture-coordinate switch, the generating element and
-// the object file records a plug-in reads of a group.  What needs the
-// strength maps, the material code's map records or the regeneration
-// sequence throws std::logic_error naming itself, as a missing service does.
+// the object file records a plug-in reads of a group, and the regeneration
+// the object synchronisation asks for.  What needs the strength maps or the
+// material code's map records throws std::logic_error naming itself, as a
+// missing service does.
 #include "animator/groups/group_plugin_services.h"
 
 class GroupPlugInSlot : public GroupPlugInServices {

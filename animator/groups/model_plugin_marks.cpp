@@ -20,12 +20,12 @@ std::int32_t ModelPlugInChangeBit(const Element* element, std::int16_t kind) {
   if (!g || !g->plugIn) return -1;
   const std::uint32_t depends = g->plugIn->capabilityFlags;
   switch (kind) {
-    case kChangeOwnSettings: return kResetDue;
-    case kChangeHierarchy: return Any(depends, Bit(2)) ? kResetDue : -1;
-    case kChangeTime: return Any(depends, Bit(0)) ? kSetModelDue : -1;
-    case kChangeTransform: return Any(depends, Bit(1) | Bit(2)) ? kResetDue : -1;
-    case kChangeEdit: return Any(depends, Bit(0) | Bit(1) | Bit(2)) ? kResetDue : -1;
-    case kChangeElementAccess: return Any(depends, Bit(2)) ? kResetDue : -1;
+    case kModelChangeOwnSettings: return kResetDue;
+    case kModelChangeHierarchy: return Any(depends, Bit(2)) ? kResetDue : -1;
+    case kModelChangeTime: return Any(depends, Bit(0)) ? kSetModelDue : -1;
+    case kModelChangeTransform: return Any(depends, Bit(1) | Bit(2)) ? kResetDue : -1;
+    case kModelChangeEdit: return Any(depends, Bit(0) | Bit(1) | Bit(2)) ? kResetDue : -1;
+    case kModelChangeElementAccess: return Any(depends, Bit(2)) ? kResetDue : -1;
     default: return -1;
   }
 }
@@ -36,7 +36,7 @@ void MarkModelPlugInChange(Atlas::ObjectNode* object, std::int16_t kind) {
     // The node is the instance's first member.
     auto* instance = reinterpret_cast<PlugInInstance*>(object);
     instance->stateFlags |= Bit(kResetDue);
-    if (kind == kChangeOwnSettings) instance->stateFlags &= ~Bit(0);
+    if (kind == kModelChangeOwnSettings) instance->stateFlags &= ~Bit(0);
     return;
   }
   auto* element = static_cast<Element*>(object);

@@ -12,12 +12,12 @@ struct ObjectNode;
 
 // Kinds of change.
 enum ModelPlugInChange : std::int16_t {
-  kChangeOwnSettings = 1,     // the group's own settings
-  kChangeHierarchy = 2,       // removed, shown or hidden, linked or unlinked
-  kChangeTime = 3,            // frame or time mode
-  kChangeTransform = 4,       // transforms and materials
-  kChangeEdit = 5,            // key and texture edits, commands, undo
-  kChangeElementAccess = 6,   // the element access path
+  kModelChangeOwnSettings = 1,     // the group's own settings
+  kModelChangeHierarchy = 2,       // removed, shown or hidden, linked or unlinked
+  kModelChangeTime = 3,            // frame or time mode
+  kModelChangeTransform = 4,       // transforms and materials
+  kModelChangeEdit = 5,            // key and texture edits, commands, undo
+  kModelChangeElementAccess = 6,   // the element access path
 };
 
 // The state bit the change makes due (2 or 3) for a group with a plug-in

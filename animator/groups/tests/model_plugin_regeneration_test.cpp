@@ -1,0 +1,185 @@
+// Regenerating a model plug-in group with the kit's test cube plug-in: what
+// is sent, what the group holds afterwards, and that everything the
+// regeneration holds is given back however it ends.
+#include "animator/groups/model_plugin_regeneration.h"
+
+#include <gtest/gtest.h>
+
+#include "animator/channels/channel.h"
+#include "animator/files/display_mesh.h"
+#include "animator/groups/group_plugin_slot.h"
+#include "animator/plugin_host/tests/geometry_test_doubles.h"
+#include "animator/plugin_host/tests/plugin_test_support.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_start.h"
+
+namespace plugin_test {
+namespace {
+
+constexpr std::uint32_t Bit(int n) { return 1u << n; }
+
+class CubeRegeneration : public PlugInHostTest {
+ protected:
+  void SetUp() override {
+    PlugInHostTest::SetUp();
+    Scene_Start();
+    DisplayMeshes::Install(&meshes_);
+    GroupPlugIns::Install(&slot_);
+    Element_InitFull(&group_, kKindGroup);
+    instance_ = Attach(&group_, "cube.plm");
+  }
+  void TearDown() override {
+    PlugInFreeAll();
+    Group_SetModel(&group_, nullptr);
+    ChannelList_Free(Element_GetChannels(&group_));
+    Element_SetChannels(&group_, nullptr);
+    PlugInStatusClose();
+    ChangeQueue_Clear();
+    DisplayMeshes::Install(nullptr);
+    GroupPlugIns::Install(nullptr);
+    Scene_Stop();
+    PlugInHostTest::TearDown();
+  }
+  // The cube plug-in, installed under the name, as the group's instance.
+  PlugInInstance* Attach(GroupElement* group, const std::string& as) {
+    const fs::path file = Install("cube.plm", as);
+    const Atlas::FS_Locator location(file.c_str());
+    const std::int32_t library = PlugInLibraryFor(kPlugInKindModel, location);
+    EXPECT_NE(library, 0);
+    PlugInInstance* instance = PlugInInstanceNew(kPlugInKindModel, location, library, PlugInHostCallbackModel,
+                                                 group, kPlugInCreatorModel, nullptr, 0);
+    PlugInListInsertAfter(nullptr, instance);
+    group->plugIn = instance;
+    return instance;
+  }
+  std::vector<std::pair<std::int32_t, std::intptr_t>> Posted() {
+    std::vector<std::pair<std::int32_t, std::intptr_t>> codes;
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) codes.push_back({m.code, reinterpret_cast<std::intptr_t>(m.object)});
+    return codes;
+  }
+  static bool Logged(const std::vector<std::string>& log, const std::string& prefix) {
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  MeshesDouble meshes_;
+  GroupPlugInSlot slot_;
+  GroupElement group_;
+  PlugInInstance* instance_ = nullptr;
+};
+
+TEST_F(CubeRegeneration, AResetDueBuildsTheCubeAndLeavesNothingHeld) {
+  group_.transform.m[0].m[3][0] = 5;  // matrix 1: moved by 5 in x
+  instance_->stateFlags = Bit(3);
+  Posted();
+  TakeLog();
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, CountVisibleGroupsBelow));
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "SETM frame 0 ")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Logged(log, "GENM built"));
+  GroupDisplayMesh* mesh = Group_GetModel(&group_);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->vertices->Count(), 8);
+  ASSERT_NE(mesh->faceSet, nullptr);
+  EXPECT_EQ(mesh->faceSet->PolygonCount(), 6);
+  EXPECT_EQ(group_.source.extent.kind, 3);
+  EXPECT_FLOAT_EQ(group_.source.extent.corners[0][0], 4);
+  EXPECT_FLOAT_EQ(group_.source.extent.corners[0][1], -1);
+  EXPECT_EQ(instance_->stateFlags & (Bit(0) | Bit(2) | Bit(3) | Bit(4) | Bit(29)), 0u);
+  EXPECT_FALSE(ModelPlugInRegenerating());
+  EXPECT_EQ(GroupEnumeration::Get(), nullptr);
+  const auto posted = Posted();
+  const std::vector<std::pair<std::int32_t, std::intptr_t>> tail = {{12, 402}, {14, 402}, {9, 0}};
+  ASSERT_GE(posted.size(), 3u) << "the change queue runs again";
+  EXPECT_EQ(std::vector(posted.end() - 3, posted.end()), tail);
+}
+
+TEST_F(CubeRegeneration, AFailedGenerationLeavesAnEmptyMeshAndExtentAndBit4) {
+  instance_->stateFlags = Bit(3);
+  ASSERT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  instance_->stateFlags |= Bit(3);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, -1, 0, nullptr)) << "'SETM' itself answered 0";
+  GroupDisplayMesh* mesh = Group_GetModel(&group_);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(!mesh->vertices || mesh->vertices->Count() == 0);
+  EXPECT_EQ(group_.source.extent.kind, -1);
+  EXPECT_EQ(group_.source.extent.value, 1);
+  EXPECT_TRUE(instance_->stateFlags & Bit(4));
+}
+
+TEST_F(CubeRegeneration, GatesLetNothingThroughUnlessAsked) {
+  instance_->stateFlags = Bit(3) | Bit(31);
+  TakeLog();
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "on request only";
+  instance_->stateFlags |= Bit(30);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  EXPECT_FALSE(instance_->stateFlags & Bit(30)) << "one request, one regeneration";
+  instance_->stateFlags = Bit(3) | Bit(31);
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  TakeLog();
+  instance_->stateFlags = Bit(3) | Bit(28);
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "disabled";
+  instance_->stateFlags = Bit(3);
+  group_.flagWord &= ~1u;
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "hidden";
+  EXPECT_TRUE(TakeLog().empty()) << "nothing sent";
+}
+
+TEST_F(CubeRegeneration, OnlyTheRebuildOnMoveLibraryIsResetWhenOnlyItsTransformsAreStale) {
+  GroupElement other;
+  Element_InitFull(&other, kKindGroup);
+  PlugInInstance* quorrin = Attach(&other, "Quorrin2.plm");
+  for (PlugInInstance* instance : {instance_, quorrin}) instance->stateFlags = Bit(2);
+  TakeLog();
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "SETM"));
+  EXPECT_FALSE(Logged(log, "GENM")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&other, 1, 0, 0, nullptr));
+  log = TakeLog();
+  EXPECT_TRUE(Logged(log, "SETM"));
+  EXPECT_TRUE(Logged(log, "GENM built")) << ::testing::PrintToString(log);
+  Group_SetModel(&other, nullptr);
+  ChannelList_Free(Element_GetChannels(&other));
+  Element_SetChannels(&other, nullptr);
+}
+
+// A cancel while the model is generated (the busy cursor's push raising)
+// passes the exception on and leaves nothing held: the next regeneration
+// runs and change messages flow again.
+class CancellingCursor : public CursorDouble {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {
+    if (cancelNext) {
+      cancelNext = false;
+      throw std::runtime_error("cancelled");
+    }
+  }
+  bool cancelNext = true;
+};
+
+TEST_F(CubeRegeneration, AnExceptionGivesBackTheGuardTheQueueAndTheCallback) {
+  CancellingCursor cursor;
+  BusyCursor::Install(&cursor);
+  instance_->stateFlags = Bit(3);
+  EXPECT_THROW(RegenerateModelPlugInGroup(&group_, 1, 0, 0, CountVisibleGroupsBelow), std::runtime_error);
+  EXPECT_FALSE(ModelPlugInRegenerating());
+  EXPECT_FALSE(instance_->stateFlags & Bit(29));
+  EXPECT_EQ(GroupEnumeration::Get(), nullptr);
+  Posted();
+  Element_PostChange(9, nullptr, 0x7ffff000);
+  EXPECT_FALSE(Posted().empty()) << "the change queue is not left suspended";
+  instance_->stateFlags |= Bit(3);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "the next regeneration runs";
+  ASSERT_NE(Group_GetModel(&group_), nullptr);
+  EXPECT_EQ(Group_GetModel(&group_)->vertices->Count(), 8);
+  BusyCursor::Install(nullptr);
+}
+
+}  // namespace
+}  // namespace plugin_test
