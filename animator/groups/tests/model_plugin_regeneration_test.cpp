@@ -8,6 +8,10 @@
 #include "animator/channels/channel.h"
 #include "animator/files/display_mesh.h"
 #include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/model_plugin_creation.h"
+#include "animator/plugin_host/plugin_galleries.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/plugin_host/tests/geometry_test_doubles.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 #include "animator/scene/change_queue.h"
@@ -179,6 +183,93 @@ TEST_F(CubeRegeneration, AnExceptionGivesBackTheGuardTheQueueAndTheCallback) {
   ASSERT_NE(Group_GetModel(&group_), nullptr);
   EXPECT_EQ(Group_GetModel(&group_)->vertices->Count(), 8);
   BusyCursor::Install(nullptr);
+}
+
+// New model plug-in groups from a gallery.
+class ModelPlugInCreation : public PlugInHostTest {
+ protected:
+  void SetUp() override {
+    PlugInHostTest::SetUp();
+    Scene_Start();
+    Element_ResetRegistry();
+    Element_RegisterKind(kKindGroup);
+    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    DisplayMeshes::Install(&meshes_);
+  }
+  void TearDown() override {
+    PlugInFreeAll();
+    for (Element* e : made_) {
+      Group_Record(e)->plugIn = nullptr;
+      Element_Delete(e);
+    }
+    PlugInStatusClose();
+    ChangeQueue_Clear();
+    DisplayMeshes::Install(nullptr);
+    Element_ResetRegistry();
+    Scene_Stop();
+    PlugInHostTest::TearDown();
+  }
+  static bool Logged(const std::vector<std::string>& log, const std::string& prefix) {
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  static std::int32_t Live() {
+    std::int32_t n = 0;
+    for (PlugInInstance* i = PlugInFirstInstance(); i; i = PlugInNextInstance(i)) ++n;
+    return n;
+  }
+  MeshesDouble meshes_;
+  std::vector<Element*> made_;
+};
+
+TEST_F(ModelPlugInCreation, TheGroupIsNamedAfterThePlugInWithItsChannelsInFolder3010) {
+  PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
+  const fs::path file = Install("cube.plm", "cube.plm");
+  const std::int32_t index = gallery.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str()));
+  TakeLog();
+  Element* group = CreateModelPlugInGroupFrom(gallery, index);
+  ASSERT_NE(group, nullptr);
+  made_.push_back(group);
+  std::uint8_t name[kElementNameMax + 1] = {};
+  Element_CopyName(group, name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "cube.plm");
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_TRUE(instance->stateFlags & Bit(2));
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->valueKind, ChannelFolder);
+  std::int32_t inFolder = 0;
+  for (Channel* c = Element_GetChannels(group); c; c = Channel_Next(c))
+    if (c->id >= 20000) ++inFolder;
+  EXPECT_GT(inFolder, 0) << "the plug-in's channels take ids from 20000";
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "INIT"));
+  EXPECT_TRUE(Logged(log, "UCHN"));
+}
+
+TEST_F(ModelPlugInCreation, AChannelRefusalAfterAGoodInitSendsFiniOnceAndLeavesNoGroup) {
+  for (const char* refused : {"ICHN", "INTF", "UCHN"}) {
+    SCOPED_TRACE(refused);
+    const std::int32_t before = Element_CountOfKind(kKindGroup);
+    Element* group = Element_Create(kKindGroup);
+    PlugInInstance* instance = Probe(std::string("answer ") + refused + " 1\n");
+    instance->element = group;
+    TakeLog();
+    EXPECT_FALSE(StartModelPlugInGroup(group, instance));
+    const auto log = TakeLog();
+    std::int32_t finis = 0;
+    for (const std::string& line : log) finis += line.rfind("FINI", 0) == 0;
+    EXPECT_EQ(finis, 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(Live(), 0);
+    EXPECT_EQ(Element_CountOfKind(kKindGroup), before);
+  }
+  PlugInInstance* instance = Probe("answer INIT 1\n");
+  Element* group = Element_Create(kKindGroup);
+  TakeLog();
+  EXPECT_FALSE(StartModelPlugInGroup(group, instance));
+  for (const std::string& line : TakeLog()) EXPECT_NE(line.rfind("FINI", 0), 0u) << "no 'FINI' without 'INIT'";
 }
 
 }  // namespace
