@@ -1,7 +1,7 @@
 #include "animator/groups/model_plugin_creation.h"
 
-#include "animator/channels/custom_channels.h"
 #include "animator/groups/group_count_callbacks.h"
+#include "animator/groups/model_plugin_channels.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -14,22 +14,8 @@
 
 namespace {
 
-constexpr std::int16_t kChannelGroup = 11;
-constexpr std::int16_t kChannelSelection = 1;
-constexpr std::int16_t kFolderName = 135;
-constexpr std::int32_t kFirstChannelId = 20000;
 constexpr int kNameList = 30009, kNameItem = 8;
 constexpr std::uint32_t kSetModelDue = 1u << 2;
-
-// 'ICHN' with the plug-in's channels going into folder 3010.
-bool DeclareChannels(Element* group, PlugInInstance* instance) {
-  CustomChannels_Begin(group, kChannelGroup, kChannelSelection, kModelPlugInChannelFolder, 0, kFolderName,
-                       kFirstChannelId);
-  struct End {
-    ~End() { CustomChannels_End(); }
-  } end;
-  return PlugInCallInitChannels(instance);
-}
 
 void NameAfterLibrary(Element* group, const PlugInInstance* instance) {
   FWStr<255> name;
@@ -62,10 +48,11 @@ bool StartModelPlugInGroup(Element* group, PlugInInstance* instance) {
     if (initialised) {
       CountCallbackScope callback(CountVisibleGroupsBelow);
       PlugInApplyInfoFlags(instance);
-      if (DeclareChannels(group, instance) && PlugInCallInterface(instance)) {
+      if (DeclareModelPlugInChannels(group, instance) && PlugInCallInterface(instance)) {
         PlugInApplyInfoFlags(instance);
         g->plugIn = instance;
         started = PlugInCallUpdateChannels(instance);
+        if (started) SettleModelPlugInChannels(group);
       }
     }
   } catch (...) {

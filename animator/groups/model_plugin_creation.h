@@ -4,12 +4,11 @@
 // settings asked for, and its geometry due.
 #include <cstdint>
 
+#include "animator/groups/model_plugin_channels.h"
+
 struct Element;
 struct PlugInInstance;
 class PlugInGallery;
-
-// The group's plug-in channels live in this folder.
-inline constexpr std::int32_t kModelPlugInChannelFolder = 3010;
 
 // A new group (not yet in the scene) with an instance of gallery item n of
 // the program's model gallery, or of the gallery given; null when no

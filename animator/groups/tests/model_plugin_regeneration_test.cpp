@@ -272,5 +272,51 @@ TEST_F(ModelPlugInCreation, AChannelRefusalAfterAGoodInitSendsFiniOnceAndLeavesN
   for (const std::string& line : TakeLog()) EXPECT_NE(line.rfind("FINI", 0), 0u) << "no 'FINI' without 'INIT'";
 }
 
+TEST_F(ModelPlugInCreation, ReloadingTheSameSetKeepsTheOldChannelsAndAChangedSetTakesTheNew) {
+  PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
+  const fs::path file = Install("cube.plm", "cube.plm");
+  Element* group = CreateModelPlugInGroupFrom(gallery, gallery.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str())));
+  ASSERT_NE(group, nullptr);
+  made_.push_back(group);
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_TRUE(HasModelPlugInChannels(group));
+  const std::int32_t firstId = Channel_Next(folder)->id;
+
+  EXPECT_EQ(ReloadModelPlugInChannels(group), 1);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), folder) << "the old folder";
+  EXPECT_EQ(Channel_Next(folder)->id, firstId);
+  EXPECT_FALSE(instance->stateFlags & Bit(1));
+  EXPECT_TRUE(instance->stateFlags & Bit(3)) << "a mesh without polygons gets a reset";
+
+  static const int kOtherDeclarer = 0;
+  Channel_Next(folder)->source = &kOtherDeclarer;  // the group's set no longer matches the plug-in's
+  EXPECT_EQ(ReloadModelPlugInChannels(group), 257);
+  Channel* now = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(Channel_Next(now)->source, &kOtherDeclarer) << "the new set";
+  EXPECT_TRUE(instance->stateFlags & Bit(1));
+  std::int32_t folders = 0;
+  for (Channel* c = Element_GetChannels(group); c; c = Channel_Next(c)) folders += c->id == kModelPlugInChannelFolder;
+  EXPECT_EQ(folders, 1) << "one folder 3010";
+}
+
+TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) {
+  PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
+  const fs::path file = Install("cube.plm", "cube.plm");
+  Element* group = CreateModelPlugInGroupFrom(gallery, gallery.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str())));
+  ASSERT_NE(group, nullptr);
+  made_.push_back(group);
+  PlugInInstance* cube = Element_GetPlugInInstance(group);
+  PlugInInstance* refusing = Probe("answer INIT 1\n");
+  refusing->element = group;
+  Group_Record(group)->plugIn = refusing;
+  EXPECT_EQ(ReloadModelPlugInChannels(group), 0);
+  EXPECT_EQ(Element_GetPlugInInstance(group), nullptr);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), nullptr);
+  PlugInListRemove(cube);
+  PlugInInstanceFree(cube, false);
+}
+
 }  // namespace
 }  // namespace plugin_test
