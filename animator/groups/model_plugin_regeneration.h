@@ -25,7 +25,7 @@ bool RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time,
                                 GroupCountCallback callback);
 // 'RSET' for the group's instance, outside a plug-in's own call.
 void ResetModelPlugInGeometry(Element* group);
-// After 'GENM': the mesh emptied (discard) or its derived parts rebuilt, the
+// After 'GENM': the mesh emptied (discard) or its derived lists rebuilt, the
 // extent from the vertices through matrix 1, the dependants told.
 void FinishModelPlugInGeneration(Element* group, bool discard);
 // Whether a regeneration is under way.

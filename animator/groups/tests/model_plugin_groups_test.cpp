@@ -267,7 +267,7 @@ TEST_F(GroupPlugInAnswers, TheHeaderTakesTheShownBit29AndMatrix1TimesMatrix6) {
   EXPECT_EQ(Header(plugIn_).flags >> 31, 1u);
   plugIn_->flagWord |= 1u << kFlagActive;
   plugIn_->flagWord &= ~(1u << kFlagVisible);
-  EXPECT_EQ(Header(plugIn_).flags >> 31, 0u) << "the views' visibility plays no part";
+  EXPECT_EQ(Header(plugIn_).flags >> 31, 0u) << "the views' visibility does not count";
 
   const GroupInfoRecord none = Header(nullptr);
   EXPECT_EQ(none.coordinateCount, 0);

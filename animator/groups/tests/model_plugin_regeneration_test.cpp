@@ -219,7 +219,16 @@ class ModelPlugInCreation : public PlugInHostTest {
     for (PlugInInstance* i = PlugInFirstInstance(); i; i = PlugInNextInstance(i)) ++n;
     return n;
   }
+  // A cube group made from a gallery of the one plug-in; kept for the end.
+  Element* NewCubeGroup() {
+    const fs::path file = Install("cube.plm", "cube.plm");
+    const std::int32_t index = gallery_.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str()));
+    Element* group = CreateModelPlugInGroupFrom(gallery_, index);
+    if (group) made_.push_back(group);
+    return group;
+  }
   MeshesDouble meshes_;
+  PlugInGallery gallery_{kPlugInKindModel, kPlugInCreatorModel};
   std::vector<Element*> made_;
 };
 
@@ -273,11 +282,8 @@ TEST_F(ModelPlugInCreation, AChannelRefusalAfterAGoodInitSendsFiniOnceAndLeavesN
 }
 
 TEST_F(ModelPlugInCreation, ReloadingTheSameSetKeepsTheOldChannelsAndAChangedSetTakesTheNew) {
-  PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
-  const fs::path file = Install("cube.plm", "cube.plm");
-  Element* group = CreateModelPlugInGroupFrom(gallery, gallery.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str())));
+  Element* group = NewCubeGroup();
   ASSERT_NE(group, nullptr);
-  made_.push_back(group);
   PlugInInstance* instance = Element_GetPlugInInstance(group);
   Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
   ASSERT_TRUE(HasModelPlugInChannels(group));
@@ -302,11 +308,8 @@ TEST_F(ModelPlugInCreation, ReloadingTheSameSetKeepsTheOldChannelsAndAChangedSet
 }
 
 TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) {
-  PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
-  const fs::path file = Install("cube.plm", "cube.plm");
-  Element* group = CreateModelPlugInGroupFrom(gallery, gallery.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str())));
+  Element* group = NewCubeGroup();
   ASSERT_NE(group, nullptr);
-  made_.push_back(group);
   PlugInInstance* cube = Element_GetPlugInInstance(group);
   PlugInInstance* refusing = Probe("answer INIT 1\n");
   refusing->element = group;
