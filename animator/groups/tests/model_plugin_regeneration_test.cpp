@@ -185,6 +185,35 @@ TEST_F(CubeRegeneration, AnExceptionGivesBackTheGuardTheQueueAndTheCallback) {
   BusyCursor::Install(nullptr);
 }
 
+// A regeneration asked for while one runs (here from the busy cursor that
+// 'GENM' pushes) answers false and sends nothing.
+class ReenteringCursor : public CursorDouble {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {
+    if (other) nested = RegenerateModelPlugInGroup(other, 1, 0, 0, nullptr);
+  }
+  Element* other = nullptr;
+  bool nested = true;
+};
+
+TEST_F(CubeRegeneration, ARegenerationFromInsideAnotherAnswersFalse) {
+  GroupElement other;
+  Element_InitFull(&other, kKindGroup);
+  PlugInInstance* second = Attach(&other, "second.plm");
+  second->stateFlags = Bit(3);
+  ReenteringCursor cursor;
+  cursor.other = &other;
+  BusyCursor::Install(&cursor);
+  instance_->stateFlags = Bit(3);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  EXPECT_FALSE(cursor.nested);
+  EXPECT_EQ(second->stateFlags, Bit(3)) << "nothing of the other group's state consumed";
+  EXPECT_EQ(Group_GetModel(&other), nullptr);
+  BusyCursor::Install(nullptr);
+  ChannelList_Free(Element_GetChannels(&other));
+  Element_SetChannels(&other, nullptr);
+}
+
 // New model plug-in groups from a gallery.
 class ModelPlugInCreation : public PlugInHostTest {
  protected:
