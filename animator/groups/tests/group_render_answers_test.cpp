@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "animator/groups/tests/group_scene.h"
+
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -25,10 +27,7 @@ using handoff_test::MapServicesDouble;
 class GroupRenderAnswers : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scene_Start();
-    Element_ResetRegistry();
-    Element_RegisterKind(kKindGroup);
-    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    StartGroupScene();
     Groups_Install();
     render_ = GroupRender::Get();
     ASSERT_NE(render_, nullptr);

@@ -3,6 +3,8 @@
 // plug-in's questions about the groups below its own.
 #include <gtest/gtest.h>
 
+#include "animator/groups/tests/group_scene.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -27,10 +29,7 @@ namespace {
 class ModelPlugInGroups : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scene_Start();
-    Element_ResetRegistry();
-    Element_RegisterKind(kKindGroup);
-    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    StartGroupScene();
   }
   void TearDown() override {
     for (Element* e : made_) Group_Record(e)->plugIn = nullptr;

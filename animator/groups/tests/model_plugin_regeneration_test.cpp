@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "animator/groups/tests/group_scene.h"
+
 #include "animator/channels/channel.h"
 #include "animator/files/display_mesh.h"
 #include "animator/groups/group_plugin_slot.h"
@@ -219,10 +221,7 @@ class ModelPlugInCreation : public PlugInHostTest {
  protected:
   void SetUp() override {
     PlugInHostTest::SetUp();
-    Scene_Start();
-    Element_ResetRegistry();
-    Element_RegisterKind(kKindGroup);
-    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    StartGroupScene();
     DisplayMeshes::Install(&meshes_);
   }
   void TearDown() override {
