@@ -1,6 +1,7 @@
 #include "animator/groups/model_plugin_creation.h"
 
 #include "animator/groups/group_count_callbacks.h"
+#include "animator/groups/model_plugin_attachment.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
@@ -50,7 +51,7 @@ bool StartModelPlugInGroup(Element* group, PlugInInstance* instance) {
       PlugInApplyInfoFlags(instance);
       if (DeclareModelPlugInChannels(group, instance) && PlugInCallInterface(instance)) {
         PlugInApplyInfoFlags(instance);
-        g->plugIn = instance;
+        AttachModelPlugIn(group, instance);
         started = PlugInCallUpdateChannels(instance);
         if (started) SettleModelPlugInChannels(group);
       }

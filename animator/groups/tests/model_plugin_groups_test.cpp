@@ -13,7 +13,9 @@
 #include "animator/files/fact_records.h"
 #include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/model_plugin_attachment.h"
 #include "animator/groups/model_plugin_marks.h"
+#include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -201,6 +203,36 @@ TEST_F(GroupCounts, TheCallbackIsTheHostsEnumerationOnlyWhileItsScopeLasts) {
     EXPECT_EQ(GroupEnumeration::Get(), &scope);
   }
   EXPECT_EQ(GroupEnumeration::Get(), nullptr);
+}
+
+TEST_F(GroupCounts, AttachingGivesTheInstanceTheGroupAndTheModelCallback) {
+  PlugInInstance instance;
+  AttachModelPlugIn(shown_, &instance);
+  EXPECT_EQ(instance.element, shown_);
+  EXPECT_EQ(instance.elementKind, kKindGroup);
+  EXPECT_EQ(instance.callback, &PlugInHostCallbackModel);
+  EXPECT_EQ(shown_->plugIn, &instance);
+  shown_->plugIn = nullptr;
+  AttachModelPlugIn(nullptr, &instance);
+  AttachModelPlugIn(deep_, nullptr);
+  EXPECT_EQ(deep_->plugIn, nullptr);
+}
+
+// Clearing every controller keeps those of groups below a plug-in group,
+// and only while plug-in instances exist.
+TEST_F(GroupCounts, ClearingControllersSparesTheGroupsBelowPlugInGroups) {
+  GroupElement* loose = NewGroup();
+  loose->plugInParent = plugIn_;
+  ClearGroupController(nullptr);
+  EXPECT_EQ(loose->plugInParent, plugIn_) << "no live instances: nothing cleared";
+  PlugInListInsertAfter(nullptr, plugIn_->plugIn);
+  ClearGroupController(nullptr);
+  PlugInListRemove(plugIn_->plugIn);
+  EXPECT_EQ(loose->plugInParent, nullptr);
+  EXPECT_EQ(takenEarlier_->plugInParent, above_);
+  EXPECT_EQ(takenLater_->plugInParent, later_);
+  ClearGroupController(takenLater_);
+  EXPECT_EQ(takenLater_->plugInParent, nullptr);
 }
 
 // The group side of the plug-in callbacks, through the installed slot.
