@@ -1,8 +1,11 @@
 #include "animator/groups/model_plugin_channels.h"
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/files/display_mesh.h"
+#include "animator/groups/group_count_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/scene/element_access.h"
@@ -15,7 +18,9 @@ constexpr std::int16_t kChannelSelection = 1;
 constexpr std::int16_t kFolderName = 135;
 constexpr std::int32_t kFirstChannelId = 20000;
 constexpr std::uint32_t Bit(int n) { return 1u << n; }
-constexpr int kSetChanged = 1, kResetDue = 3, kCompareAgain = 5;
+constexpr int kSetChanged = 1, kSetModelDue = 2, kResetDue = 3, kGenerationFailed = 4, kCompareAgain = 5;
+constexpr std::int16_t kPlugInChannelFilter = 11;
+constexpr std::int16_t kCurrentTimeMode = 5;
 
 // Unlinks folder 3010 with its run from the group's list; null when none.
 Channel* DetachFolder(Element* group) {
@@ -80,6 +85,35 @@ void SettleModelPlugInChannels(Element* group) {
   const bool declared = DeclareModelPlugInChannels(group, instance);
   Choose(group, old, declared, instance->stateFlags);
   instance->stateFlags &= ~Bit(kCompareAgain);
+}
+
+bool EditModelPlugInSettings(Element* group) {
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  if (!instance) return false;
+  std::uint32_t& state = instance->stateFlags;
+  PlugInSetTime(instance, kCurrentTimeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
+  for (Channel* c = Channel_SetFilter(Element_GetChannels(group), kPlugInChannelFilter); c; c = Channel_NextFiltered(c))
+    Channel_SetTiming(c, gProjectTime.timeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
+  Channel_ClearFilter(Element_GetChannels(group));
+  state &= ~Bit(kSetChanged);
+  bool edited = false;
+  {
+    CountCallbackScope callback(CountVisibleGroupsBelow);
+    CustomChannels_Begin(group, kChannelGroup, kChannelSelection, kModelPlugInChannelFolder, 0, kFolderName,
+                         kFirstChannelId);
+    struct End {
+      ~End() { CustomChannels_End(); }
+    } end;
+    edited = PlugInLoadChannels(instance) && PlugInCallInterface(instance);
+  }
+  if (edited) {
+    PlugInApplyInfoFlags(instance);
+    PlugInCallUpdateChannels(instance);
+    state |= Bit(kSetModelDue);
+    SettleModelPlugInChannels(group);
+  }
+  if (state & Bit(kGenerationFailed)) state |= Bit(kResetDue);
+  return state & Bit(kSetChanged);
 }
 
 std::int16_t ReloadModelPlugInChannels(Element* group) {

@@ -17,6 +17,11 @@ bool HasModelPlugInChannels(const Element* element);
 // kept when the new one equals it (state bit 1 clear), else the new one
 // (bit 1 set).  Clears bit 5.
 void SettleModelPlugInChannels(Element* group);
+// The plug-in's settings edited: its channels re-timed to the current
+// time, 'LCHN' and 'INTF', then 'UCHN' and a new 'SETM' due when both went
+// through, and the channel set settled.  A group whose last generation
+// failed gets a reset due.  True when the channel set changed.
+bool EditModelPlugInSettings(Element* group);
 // The plug-in started again ('INIT', 'ICHN'): 257 for a changed set, 1 for
 // the same set (or a folder that could not be declared), 0 when the plug-in
 // refused; then the group keeps no instance and no folder 3010, and the

@@ -223,6 +223,7 @@ class ModelPlugInCreation : public PlugInHostTest {
     PlugInHostTest::SetUp();
     StartGroupScene();
     DisplayMeshes::Install(&meshes_);
+    GroupPlugIns::Install(&slot_);
   }
   void TearDown() override {
     PlugInFreeAll();
@@ -233,6 +234,7 @@ class ModelPlugInCreation : public PlugInHostTest {
     PlugInStatusClose();
     ChangeQueue_Clear();
     DisplayMeshes::Install(nullptr);
+    GroupPlugIns::Install(nullptr);
     Element_ResetRegistry();
     Scene_Stop();
     PlugInHostTest::TearDown();
@@ -255,6 +257,7 @@ class ModelPlugInCreation : public PlugInHostTest {
     if (group) made_.push_back(group);
     return group;
   }
+  GroupPlugInSlot slot_;
   MeshesDouble meshes_;
   PlugInGallery gallery_{kPlugInKindModel, kPlugInCreatorModel};
   std::vector<Element*> made_;
@@ -333,6 +336,27 @@ TEST_F(ModelPlugInCreation, ReloadingTheSameSetKeepsTheOldChannelsAndAChangedSet
   std::int32_t folders = 0;
   for (Channel* c = Element_GetChannels(group); c; c = Channel_Next(c)) folders += c->id == kModelPlugInChannelFolder;
   EXPECT_EQ(folders, 1) << "one folder 3010";
+}
+
+TEST_F(ModelPlugInCreation, ASettingsEditAfterAFailedGenerationAsksForAReset) {
+  Element* group = NewCubeGroup();
+  ASSERT_NE(group, nullptr);
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  instance->stateFlags = Bit(3);
+  ASSERT_TRUE(RegenerateModelPlugInGroup(group, 1, -1, 0, nullptr));
+  ASSERT_TRUE(instance->stateFlags & Bit(4)) << "'GENM' failed";
+  TakeLog();
+  EXPECT_FALSE(EditModelPlugInSettings(group)) << "the cube declares the same set";
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "LCHN"));
+  EXPECT_TRUE(Logged(log, "UCHN"));
+  EXPECT_TRUE(instance->stateFlags & Bit(3)) << "a reset is due";
+  EXPECT_TRUE(instance->stateFlags & Bit(2)) << "a new 'SETM' is due";
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), folder);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(group, 1, 0, 0, nullptr));
+  EXPECT_FALSE(instance->stateFlags & Bit(4)) << "the next generation went through";
+  EXPECT_EQ(Group_GetModel(group)->vertices->Count(), 8);
 }
 
 TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) {
