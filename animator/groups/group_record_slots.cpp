@@ -4,8 +4,13 @@
 #include <string>
 
 #include "animator/groups/group_record_conversions.h"
+#include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/group_render_answers.h"
 
 namespace {
+
+constexpr std::int32_t kCubeProjection = 4;
+constexpr std::int32_t kMirrorProjection = 5;
 
 [[noreturn]] void NotWritten(const char* method) {
   throw std::logic_error(std::string("the groups do not answer ") + method + " yet");
@@ -62,29 +67,39 @@ void GroupRenderSlot::Group_MakeGBLR(MatrixRecord* out, const Element* group, bo
   ::Group_MakeGBLR(out, group, savedMatrix, product, renderBlurFlags, limit);
 }
 
-bool GroupRenderSlot::Group_Renders(const Element*) { NotWritten("Group_Renders"); }
-std::uint32_t GroupRenderSlot::Group_RenderFlags(const Element*) { NotWritten("Group_RenderFlags"); }
-Atlas::ObjectNode* GroupRenderSlot::Group_GetCubeReflectionMap(const Element*) {
-  NotWritten("Group_GetCubeReflectionMap");
+bool GroupRenderSlot::Group_Renders(const Element* group) { return GroupRenders(group); }
+std::uint32_t GroupRenderSlot::Group_RenderFlags(const Element* group) { return GroupRenderFlags(group); }
+Atlas::ObjectNode* GroupRenderSlot::Group_GetCubeReflectionMap(const Element* group) {
+  return GroupReflectionMapWithProjection(group, kCubeProjection);
 }
-Atlas::ObjectNode* GroupRenderSlot::Group_GetMirrorMap(const Element*) { NotWritten("Group_GetMirrorMap"); }
-bool GroupRenderSlot::Group_PassesEffectTest(const Element*, double) { NotWritten("Group_PassesEffectTest"); }
-Element* GroupRenderSlot::Group_GetMaster(const Element*) { NotWritten("Group_GetMaster"); }
-Element* GroupRenderSlot::Group_GetInstanceSource(const Element*) { NotWritten("Group_GetInstanceSource"); }
-std::int32_t GroupRenderSlot::Group_GetInstanceMode(const Element*) { NotWritten("Group_GetInstanceMode"); }
-bool GroupRenderSlot::GroupReplicatesChildren(const Element*) { NotWritten("GroupReplicatesChildren"); }
-void GroupRenderSlot::GroupUserValues(const Element*, std::int32_t*, std::int32_t*) {
-  NotWritten("GroupUserValues");
+Atlas::ObjectNode* GroupRenderSlot::Group_GetMirrorMap(const Element* group) {
+  return GroupReflectionMapWithProjection(group, kMirrorProjection);
 }
-std::int32_t GroupRenderSlot::GroupBlurSamples(const Element*) { NotWritten("GroupBlurSamples"); }
-bool GroupRenderSlot::GroupHasOutline(const Element*) { NotWritten("GroupHasOutline"); }
-bool GroupRenderSlot::GroupRadiositySwitch(const Element*) { NotWritten("GroupRadiositySwitch"); }
-float GroupRenderSlot::GroupRadiosityValue(const Element*) { NotWritten("GroupRadiosityValue"); }
-void GroupRenderSlot::RegionGetCenter(const Element*, double[3]) { NotWritten("RegionGetCenter"); }
+bool GroupRenderSlot::Group_PassesEffectTest(const Element* group, double time) {
+  return GroupPassesEffectTest(group, time);
+}
+Element* GroupRenderSlot::Group_GetMaster(const Element* group) { return GroupMaster(group); }
+Element* GroupRenderSlot::Group_GetInstanceSource(const Element* group) { return GroupInstanceSource(group); }
+std::int32_t GroupRenderSlot::Group_GetInstanceMode(const Element* group) { return GroupInstanceMode(group); }
+// The group record holds no replication switch: a group's children are
+// written as they stand.
+bool GroupRenderSlot::GroupReplicatesChildren(const Element*) { return false; }
+void GroupRenderSlot::GroupUserValues(const Element* group, std::int32_t* first, std::int32_t* second) {
+  GroupStoredUserValues(group, first, second);
+}
+std::int32_t GroupRenderSlot::GroupBlurSamples(const Element* group) { return GroupBlurMode(group); }
+// The outline travels in the group's object file ('GOUT' of its header);
+// nothing in the group record asks for it per frame.
+bool GroupRenderSlot::GroupHasOutline(const Element*) { return false; }
+bool GroupRenderSlot::GroupRadiositySwitch(const Element* group) { return GroupRadiosityOn(group); }
+float GroupRenderSlot::GroupRadiosityValue(const Element* group) { return GroupRadiosityReflectance(group); }
+void GroupRenderSlot::RegionGetCenter(const Element* group, double out[3]) { GroupPlacedCentre(group, out); }
 
 void Groups_Install() {
   static GroupRecordSlot records;
   static GroupRenderSlot render;
+  static GroupPlugInSlot plugIns;
   GroupRecords::Install(&records);
   GroupRender::Install(&render);
+  GroupPlugIns::Install(&plugIns);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The groups' answers to the object-file writer (GroupRecordServices) and to
 // the control-file writer (GroupRenderServices).  The record methods forward
-// to the group record conversions; the others belong to group code not
-// written yet and throw std::logic_error naming themselves, as a missing
-// service does.  Groups_Install puts both into their slots.
+// to the group record conversions and the render questions to the group
+// record's answers; the object-file methods that need the material code
+// (surface optics, shading records) throw std::logic_error naming
+// themselves, as a missing service does.  Groups_Install puts both into
+// their slots.
 #include "animator/groups/group_record_services.h"
 #include "animator/groups/group_render_services.h"
 
@@ -60,5 +62,5 @@ class GroupRenderSlot : public GroupRenderServices {
   void RegionGetCenter(const Element* group, double out[3]) override;
 };
 
-// Installs one GroupRecordSlot and one GroupRenderSlot.
+// Installs one GroupRecordSlot, one GroupRenderSlot and one GroupPlugInSlot.
 void Groups_Install();

@@ -11,6 +11,7 @@
 #include "animator/elements/element_kind_records.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_services.h"
+#include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/project_open_services.h"
@@ -119,6 +120,9 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Groups_Install();
+  // The hand-off pools the frame's FACT records through the files' writers.
+  static FactRecordWriters factWriters;
+  FactRecords::Install(&factWriters);
   // The deformer kinds and the deformers' services.
   Deformers_Install();
   Worlds_Install();

@@ -3,6 +3,7 @@
 // object file written and read back, and the control file's group record
 // carries them.
 #include "animator/groups/group_record_slots.h"
+#include "animator/groups/group_plugin_services.h"
 
 #include <gtest/gtest.h>
 
@@ -255,9 +256,10 @@ TEST(GroupSlotsInstalled, WhatTheConversionsDoNotCoverSaysSo) {
   EXPECT_EQ(header.fileNumber1, 4);
   EXPECT_EQ(header.flags >> 30, 1u) << "bit 30 set, shown";
   EXPECT_THROW(records->GroupShadowWord(&group), std::logic_error);
-  EXPECT_THROW(render->Group_Renders(&group), std::logic_error);
+  EXPECT_FALSE(render->Group_Renders(&group)) << "render flag 2 is clear in a new group's block";
   GroupRecords::Install(nullptr);
   GroupRender::Install(nullptr);
+  GroupPlugIns::Install(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A model plug-in for tests: it declares one channel of every value type
 // under a label in 'ICHN', builds a cube of 8 vertices and 6 quads in 'GENM'
-// under the flags the host gives, and logs the fields of 'SETM' and 'GENM'
+// under the flags the host gives (and fails it after a 'SETM' of a negative
+// time), and logs the fields of 'SETM' and 'GENM'
 // and what each callback answered (test_log.h).
 #include <cstring>
 #include <sstream>
@@ -56,8 +57,13 @@ bool IsIdentity(const double m[16]) {
   return true;
 }
 
+// A negative time in 'SETM' makes the next 'GENM' fail (answer 1), for the
+// host's failure paths.
+bool gFailNextGeneration = false;
+
 std::int32_t SetModel(PlugInCallContext& call) {
   const auto* r = static_cast<const PlugInSetModelRecord*>(call.record);
+  gFailNextGeneration = r->time < 0;
   int identities = 0;
   for (const auto& m : r->matrix) identities += IsIdentity(m) ? 1 : 0;
   std::ostringstream line;
@@ -72,6 +78,7 @@ std::int32_t GenerateModel(PlugInCallContext& call) {
   std::ostringstream line;
   line << "GENM groups " << r->groupCount << " flags " << std::hex << r->flags;
   ProbeLog(line.str());
+  if (gFailNextGeneration) return 1;
   HostGeometryFlagsBlock addg{};
   addg.flags = r->flags;
   if (!CallHost(kHost_ADDG, sizeof addg, &addg)) return Answer();

@@ -1,0 +1,101 @@
+#include "animator/groups/group_plugin_slot.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/fact_records.h"
+#include "animator/groups/group_count_callbacks.h"
+#include "animator/groups/group_record_conversions.h"
+#include "animator/groups/model_plugin_regeneration.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/group_element.h"
+#include "base/object_list.h"
+
+namespace {
+
+// The reply blocks a plug-in receives hold the records' native layouts.
+constexpr std::size_t kHeaderBlock = 608, kAttributesBlock = 264, kBlurBlock = 144;
+static_assert(sizeof(GroupInfoRecord) == kHeaderBlock);
+static_assert(sizeof(MatrixRecord) == kBlurBlock);
+static_assert(sizeof(MaterialAttributes) <= kAttributesBlock);
+
+constexpr int kShownBit = 29;
+
+[[noreturn]] void NotWritten(const char* method) {
+  throw std::logic_error(std::string("the groups do not answer ") + method + " yet");
+}
+
+template <class Record>
+void Hand(const Record& from, void* to, std::size_t block) {
+  std::memset(to, 0, block);
+  std::memcpy(to, &from, sizeof from);
+}
+
+}  // namespace
+
+void PlugInGroupChildCounts(Element* group, std::int32_t* below, std::int32_t* children) {
+  if (GroupCountCallback callback = CountCallbackScope::Current()) {
+    *below = callback(group, group, -1, children).count;
+    return;
+  }
+  *below = Atlas::ObjectNodeDescendantCount(group);
+  *children = Atlas::ObjectNodeChildCount(group);
+}
+
+std::uint32_t GroupPlugInSlot::Group_GeometryWord(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g ? g->plugInOverride : 0;
+}
+
+void GroupPlugInSlot::Group_SetGeometryWord(Element* group, std::uint32_t word) {
+  if (GroupElement* g = Group_Record(group)) g->plugInOverride = word | kGeometrySet;
+}
+
+bool GroupPlugInSlot::Group_TextureCoordinateSwitch(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  if (!g) return false;
+  if (g->plugIn && (g->plugInOverride & kGeometrySet)) return (g->plugInOverride & kGeometryTexture) != 0;
+  return g->coordinateList != 0;
+}
+
+void GroupPlugInSlot::Group_SetGeneratingElement(Element* group, Element* generator) {
+  if (GroupElement* g = Group_Record(group)) g->plugInParent = Group_Record(generator);
+}
+
+void GroupPlugInSlot::FillObjectHeaderRecord(Element* element, void* record) {
+  GroupInfoRecord header;
+  if (Group_Record(element)) {
+    std::int32_t below = 0, children = 0;
+    PlugInGroupChildCounts(element, &below, &children);
+    const std::uint8_t shown = (Element_GetFlags(element) >> kShownBit) & 1u;
+    Group_MakeGINF(&header, element, shown, true, nullptr, nullptr, below, children, -1);
+  }
+  Hand(header, record, kHeaderBlock);
+}
+
+void GroupPlugInSlot::FillGroupAttributes(Element* element, void* record) {
+  MaterialAttributes attributes;
+  if (Group_Record(element)) Group_MakeGATR(element, &attributes, nullptr, gProjectTime.currentTime);
+  Hand(attributes, record, kAttributesBlock);
+}
+
+void GroupPlugInSlot::FillGroupBlurRecord(Element* element, void* record) {
+  MatrixRecord blur;
+  // Both blur modes let through: the plug-in reads the group's own setting.
+  if (Group_Record(element)) Group_MakeGBLR(&blur, element, false, false, 3, 0);
+  Hand(blur, record, kBlurBlock);
+}
+
+// The map records come from the material code's map conversion.
+void GroupPlugInSlot::FillMapRecord(Element*, std::int32_t, void*) { NotWritten("FillMapRecord"); }
+void GroupPlugInSlot::FillMapAttributes(Element*, std::int32_t, void*) { NotWritten("FillMapAttributes"); }
+// Weight maps are the strength maps' records.
+bool GroupPlugInSlot::Group_WeightMapName(Element*, std::int32_t, FWString&) { NotWritten("Group_WeightMapName"); }
+std::int32_t GroupPlugInSlot::Group_WeightMapCount(Element*) { NotWritten("Group_WeightMapCount"); }
+const void* GroupPlugInSlot::Group_WeightMapData(Element*, std::int32_t) { NotWritten("Group_WeightMapData"); }
+// The object synchronisation asks for the groups that render.
+void GroupPlugInSlot::RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) {
+  ::RegenerateModelPlugInGroup(group, frame, time, secondTime, CountRenderGroupsBelow);
+}

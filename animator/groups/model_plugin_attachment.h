@@ -1,0 +1,14 @@
+#pragma once
+// A model plug-in instance attached to its group, and the controllers
+// (plug-in parents) the groups below plug-in groups keep.
+struct Element;
+struct PlugInInstance;
+
+// The instance serves the element through the model host callback and
+// becomes its attachment; nothing when either is null.
+void AttachModelPlugIn(Element* element, PlugInInstance* instance);
+// A group: its controller cleared.  Null: while plug-in instances exist,
+// the controller of every group with no plug-in group among its ancestors.
+// (The groups a given element controls are released by
+// Group_ClearPlugInParentRefs.)
+void ClearGroupController(Element* group);

@@ -1,0 +1,377 @@
+// Regenerating a model plug-in group with the kit's test cube plug-in: what
+// is sent, what the group holds afterwards, and that everything the
+// regeneration holds is given back however it ends.
+#include "animator/groups/model_plugin_regeneration.h"
+
+#include <gtest/gtest.h>
+
+#include "animator/groups/tests/group_scene.h"
+
+#include "animator/channels/channel.h"
+#include "animator/files/display_mesh.h"
+#include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/model_plugin_creation.h"
+#include "animator/plugin_host/plugin_galleries.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/plugin_host/tests/geometry_test_doubles.h"
+#include "animator/plugin_host/tests/plugin_test_support.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_start.h"
+
+namespace plugin_test {
+namespace {
+
+constexpr std::uint32_t Bit(int n) { return 1u << n; }
+
+class CubeRegeneration : public PlugInHostTest {
+ protected:
+  void SetUp() override {
+    PlugInHostTest::SetUp();
+    Scene_Start();
+    DisplayMeshes::Install(&meshes_);
+    GroupPlugIns::Install(&slot_);
+    Element_InitFull(&group_, kKindGroup);
+    instance_ = Attach(&group_, "cube.plm");
+  }
+  void TearDown() override {
+    PlugInFreeAll();
+    Group_SetModel(&group_, nullptr);
+    ChannelList_Free(Element_GetChannels(&group_));
+    Element_SetChannels(&group_, nullptr);
+    PlugInStatusClose();
+    ChangeQueue_Clear();
+    DisplayMeshes::Install(nullptr);
+    GroupPlugIns::Install(nullptr);
+    Scene_Stop();
+    PlugInHostTest::TearDown();
+  }
+  // The cube plug-in, installed under the name, as the group's instance.
+  PlugInInstance* Attach(GroupElement* group, const std::string& as) {
+    const fs::path file = Install("cube.plm", as);
+    const Atlas::FS_Locator location(file.c_str());
+    const std::int32_t library = PlugInLibraryFor(kPlugInKindModel, location);
+    EXPECT_NE(library, 0);
+    PlugInInstance* instance = PlugInInstanceNew(kPlugInKindModel, location, library, PlugInHostCallbackModel,
+                                                 group, kPlugInCreatorModel, nullptr, 0);
+    PlugInListInsertAfter(nullptr, instance);
+    group->plugIn = instance;
+    return instance;
+  }
+  std::vector<std::pair<std::int32_t, std::intptr_t>> Posted() {
+    std::vector<std::pair<std::int32_t, std::intptr_t>> codes;
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) codes.push_back({m.code, reinterpret_cast<std::intptr_t>(m.object)});
+    return codes;
+  }
+  static bool Logged(const std::vector<std::string>& log, const std::string& prefix) {
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  MeshesDouble meshes_;
+  GroupPlugInSlot slot_;
+  GroupElement group_;
+  PlugInInstance* instance_ = nullptr;
+};
+
+TEST_F(CubeRegeneration, AResetDueBuildsTheCubeAndLeavesNothingHeld) {
+  group_.transform.m[0].m[3][0] = 5;  // matrix 1: moved by 5 in x
+  instance_->stateFlags = Bit(3);
+  Posted();
+  TakeLog();
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, CountVisibleGroupsBelow));
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "SETM frame 0 ")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Logged(log, "GENM built"));
+  GroupDisplayMesh* mesh = Group_GetModel(&group_);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->vertices->Count(), 8);
+  ASSERT_NE(mesh->faceSet, nullptr);
+  EXPECT_EQ(mesh->faceSet->PolygonCount(), 6);
+  EXPECT_EQ(group_.source.extent.kind, 3);
+  EXPECT_FLOAT_EQ(group_.source.extent.corners[0][0], 4);
+  EXPECT_FLOAT_EQ(group_.source.extent.corners[0][1], -1);
+  EXPECT_EQ(instance_->stateFlags & (Bit(0) | Bit(2) | Bit(3) | Bit(4) | Bit(29)), 0u);
+  EXPECT_FALSE(ModelPlugInRegenerating());
+  EXPECT_EQ(GroupEnumeration::Get(), nullptr);
+  const auto posted = Posted();
+  const std::vector<std::pair<std::int32_t, std::intptr_t>> tail = {{12, 402}, {14, 402}, {9, 0}};
+  ASSERT_GE(posted.size(), 3u) << "the change queue runs again";
+  EXPECT_EQ(std::vector(posted.end() - 3, posted.end()), tail);
+}
+
+TEST_F(CubeRegeneration, AFailedGenerationLeavesAnEmptyMeshAndExtentAndBit4) {
+  instance_->stateFlags = Bit(3);
+  ASSERT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  instance_->stateFlags |= Bit(3);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, -1, 0, nullptr)) << "'SETM' itself answered 0";
+  GroupDisplayMesh* mesh = Group_GetModel(&group_);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(!mesh->vertices || mesh->vertices->Count() == 0);
+  EXPECT_EQ(group_.source.extent.kind, -1);
+  EXPECT_EQ(group_.source.extent.value, 1);
+  EXPECT_TRUE(instance_->stateFlags & Bit(4));
+}
+
+TEST_F(CubeRegeneration, GatesLetNothingThroughUnlessAsked) {
+  instance_->stateFlags = Bit(3) | Bit(31);
+  TakeLog();
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "on request only";
+  instance_->stateFlags |= Bit(30);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  EXPECT_FALSE(instance_->stateFlags & Bit(30)) << "one request, one regeneration";
+  instance_->stateFlags = Bit(3) | Bit(31);
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  TakeLog();
+  instance_->stateFlags = Bit(3) | Bit(28);
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "disabled";
+  instance_->stateFlags = Bit(3);
+  group_.flagWord &= ~1u;
+  EXPECT_FALSE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "hidden";
+  EXPECT_TRUE(TakeLog().empty()) << "nothing sent";
+}
+
+TEST_F(CubeRegeneration, OnlyTheRebuildOnMoveLibraryIsResetWhenOnlyItsTransformsAreStale) {
+  GroupElement other;
+  Element_InitFull(&other, kKindGroup);
+  PlugInInstance* quorrin = Attach(&other, "Quorrin2.plm");
+  for (PlugInInstance* instance : {instance_, quorrin}) instance->stateFlags = Bit(2);
+  TakeLog();
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "SETM"));
+  EXPECT_FALSE(Logged(log, "GENM")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&other, 1, 0, 0, nullptr));
+  log = TakeLog();
+  EXPECT_TRUE(Logged(log, "SETM"));
+  EXPECT_TRUE(Logged(log, "GENM built")) << ::testing::PrintToString(log);
+  Group_SetModel(&other, nullptr);
+  ChannelList_Free(Element_GetChannels(&other));
+  Element_SetChannels(&other, nullptr);
+}
+
+// A cancel while the model is generated (the busy cursor's push raising)
+// passes the exception on and leaves nothing held: the next regeneration
+// runs and change messages flow again.
+class CancellingCursor : public CursorDouble {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {
+    if (cancelNext) {
+      cancelNext = false;
+      throw std::runtime_error("cancelled");
+    }
+  }
+  bool cancelNext = true;
+};
+
+TEST_F(CubeRegeneration, AnExceptionGivesBackTheGuardTheQueueAndTheCallback) {
+  CancellingCursor cursor;
+  BusyCursor::Install(&cursor);
+  instance_->stateFlags = Bit(3);
+  EXPECT_THROW(RegenerateModelPlugInGroup(&group_, 1, 0, 0, CountVisibleGroupsBelow), std::runtime_error);
+  EXPECT_FALSE(ModelPlugInRegenerating());
+  EXPECT_FALSE(instance_->stateFlags & Bit(29));
+  EXPECT_EQ(GroupEnumeration::Get(), nullptr);
+  Posted();
+  Element_PostChange(9, nullptr, 0x7ffff000);
+  EXPECT_FALSE(Posted().empty()) << "the change queue is not left suspended";
+  instance_->stateFlags |= Bit(3);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr)) << "the next regeneration runs";
+  ASSERT_NE(Group_GetModel(&group_), nullptr);
+  EXPECT_EQ(Group_GetModel(&group_)->vertices->Count(), 8);
+  BusyCursor::Install(nullptr);
+}
+
+// A regeneration asked for while one runs (here from the busy cursor that
+// 'GENM' pushes) answers false and sends nothing.
+class ReenteringCursor : public CursorDouble {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {
+    if (other) nested = RegenerateModelPlugInGroup(other, 1, 0, 0, nullptr);
+  }
+  Element* other = nullptr;
+  bool nested = true;
+};
+
+TEST_F(CubeRegeneration, ARegenerationFromInsideAnotherAnswersFalse) {
+  GroupElement other;
+  Element_InitFull(&other, kKindGroup);
+  PlugInInstance* second = Attach(&other, "second.plm");
+  second->stateFlags = Bit(3);
+  ReenteringCursor cursor;
+  cursor.other = &other;
+  BusyCursor::Install(&cursor);
+  instance_->stateFlags = Bit(3);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));
+  EXPECT_FALSE(cursor.nested);
+  EXPECT_EQ(second->stateFlags, Bit(3)) << "nothing of the other group's state consumed";
+  EXPECT_EQ(Group_GetModel(&other), nullptr);
+  BusyCursor::Install(nullptr);
+  ChannelList_Free(Element_GetChannels(&other));
+  Element_SetChannels(&other, nullptr);
+}
+
+// New model plug-in groups from a gallery.
+class ModelPlugInCreation : public PlugInHostTest {
+ protected:
+  void SetUp() override {
+    PlugInHostTest::SetUp();
+    StartGroupScene();
+    DisplayMeshes::Install(&meshes_);
+    GroupPlugIns::Install(&slot_);
+  }
+  void TearDown() override {
+    PlugInFreeAll();
+    for (Element* e : made_) {
+      Group_Record(e)->plugIn = nullptr;
+      Element_Delete(e);
+    }
+    PlugInStatusClose();
+    ChangeQueue_Clear();
+    DisplayMeshes::Install(nullptr);
+    GroupPlugIns::Install(nullptr);
+    Element_ResetRegistry();
+    Scene_Stop();
+    PlugInHostTest::TearDown();
+  }
+  static bool Logged(const std::vector<std::string>& log, const std::string& prefix) {
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  static std::int32_t Live() {
+    std::int32_t n = 0;
+    for (PlugInInstance* i = PlugInFirstInstance(); i; i = PlugInNextInstance(i)) ++n;
+    return n;
+  }
+  // A cube group made from a gallery of the one plug-in; kept for the end.
+  Element* NewCubeGroup() {
+    const fs::path file = Install("cube.plm", "cube.plm");
+    const std::int32_t index = gallery_.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str()));
+    Element* group = CreateModelPlugInGroupFrom(gallery_, index);
+    if (group) made_.push_back(group);
+    return group;
+  }
+  GroupPlugInSlot slot_;
+  MeshesDouble meshes_;
+  PlugInGallery gallery_{kPlugInKindModel, kPlugInCreatorModel};
+  std::vector<Element*> made_;
+};
+
+TEST_F(ModelPlugInCreation, TheGroupIsNamedAfterThePlugInWithItsChannelsInFolder3010) {
+  PlugInGallery gallery(kPlugInKindModel, kPlugInCreatorModel);
+  const fs::path file = Install("cube.plm", "cube.plm");
+  const std::int32_t index = gallery.Add(FWStr<255>("cube"), Atlas::FS_Locator(file.c_str()));
+  TakeLog();
+  Element* group = CreateModelPlugInGroupFrom(gallery, index);
+  ASSERT_NE(group, nullptr);
+  made_.push_back(group);
+  std::uint8_t name[kElementNameMax + 1] = {};
+  Element_CopyName(group, name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "cube.plm");
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_TRUE(instance->stateFlags & Bit(2));
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->valueKind, ChannelFolder);
+  std::int32_t inFolder = 0;
+  for (Channel* c = Element_GetChannels(group); c; c = Channel_Next(c))
+    if (c->id >= 20000) ++inFolder;
+  EXPECT_GT(inFolder, 0) << "the plug-in's channels take ids from 20000";
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "INIT"));
+  EXPECT_TRUE(Logged(log, "UCHN"));
+}
+
+TEST_F(ModelPlugInCreation, AChannelRefusalAfterAGoodInitSendsFiniOnceAndLeavesNoGroup) {
+  for (const char* refused : {"ICHN", "INTF", "UCHN"}) {
+    SCOPED_TRACE(refused);
+    const std::int32_t before = Element_CountOfKind(kKindGroup);
+    Element* group = Element_Create(kKindGroup);
+    PlugInInstance* instance = Probe(std::string("answer ") + refused + " 1\n");
+    instance->element = group;
+    TakeLog();
+    EXPECT_FALSE(StartModelPlugInGroup(group, instance));
+    const auto log = TakeLog();
+    std::int32_t finis = 0;
+    for (const std::string& line : log) finis += line.rfind("FINI", 0) == 0;
+    EXPECT_EQ(finis, 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(Live(), 0);
+    EXPECT_EQ(Element_CountOfKind(kKindGroup), before);
+  }
+  PlugInInstance* instance = Probe("answer INIT 1\n");
+  Element* group = Element_Create(kKindGroup);
+  TakeLog();
+  EXPECT_FALSE(StartModelPlugInGroup(group, instance));
+  for (const std::string& line : TakeLog()) EXPECT_NE(line.rfind("FINI", 0), 0u) << "no 'FINI' without 'INIT'";
+}
+
+TEST_F(ModelPlugInCreation, ReloadingTheSameSetKeepsTheOldChannelsAndAChangedSetTakesTheNew) {
+  Element* group = NewCubeGroup();
+  ASSERT_NE(group, nullptr);
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_TRUE(HasModelPlugInChannels(group));
+  const std::int32_t firstId = Channel_Next(folder)->id;
+
+  EXPECT_EQ(ReloadModelPlugInChannels(group), 1);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), folder) << "the old folder";
+  EXPECT_EQ(Channel_Next(folder)->id, firstId);
+  EXPECT_FALSE(instance->stateFlags & Bit(1));
+  EXPECT_TRUE(instance->stateFlags & Bit(3)) << "a mesh without polygons gets a reset";
+
+  static const int kOtherDeclarer = 0;
+  Channel_Next(folder)->source = &kOtherDeclarer;  // the group's set no longer matches the plug-in's
+  EXPECT_EQ(ReloadModelPlugInChannels(group), 257);
+  Channel* now = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(Channel_Next(now)->source, &kOtherDeclarer) << "the new set";
+  EXPECT_TRUE(instance->stateFlags & Bit(1));
+  std::int32_t folders = 0;
+  for (Channel* c = Element_GetChannels(group); c; c = Channel_Next(c)) folders += c->id == kModelPlugInChannelFolder;
+  EXPECT_EQ(folders, 1) << "one folder 3010";
+}
+
+TEST_F(ModelPlugInCreation, ASettingsEditAfterAFailedGenerationAsksForAReset) {
+  Element* group = NewCubeGroup();
+  ASSERT_NE(group, nullptr);
+  PlugInInstance* instance = Element_GetPlugInInstance(group);
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  instance->stateFlags = Bit(3);
+  ASSERT_TRUE(RegenerateModelPlugInGroup(group, 1, -1, 0, nullptr));
+  ASSERT_TRUE(instance->stateFlags & Bit(4)) << "'GENM' failed";
+  TakeLog();
+  EXPECT_FALSE(EditModelPlugInSettings(group)) << "the cube declares the same set";
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "LCHN"));
+  EXPECT_TRUE(Logged(log, "UCHN"));
+  EXPECT_TRUE(instance->stateFlags & Bit(3)) << "a reset is due";
+  EXPECT_TRUE(instance->stateFlags & Bit(2)) << "a new 'SETM' is due";
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), folder);
+  EXPECT_TRUE(RegenerateModelPlugInGroup(group, 1, 0, 0, nullptr));
+  EXPECT_FALSE(instance->stateFlags & Bit(4)) << "the next generation went through";
+  EXPECT_EQ(Group_GetModel(group)->vertices->Count(), 8);
+}
+
+TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) {
+  Element* group = NewCubeGroup();
+  ASSERT_NE(group, nullptr);
+  PlugInInstance* cube = Element_GetPlugInInstance(group);
+  PlugInInstance* refusing = Probe("answer INIT 1\n");
+  refusing->element = group;
+  Group_Record(group)->plugIn = refusing;
+  EXPECT_EQ(ReloadModelPlugInChannels(group), 0);
+  EXPECT_EQ(Element_GetPlugInInstance(group), nullptr);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), nullptr);
+  PlugInListRemove(cube);
+  PlugInInstanceFree(cube, false);
+}
+
+}  // namespace
+}  // namespace plugin_test
