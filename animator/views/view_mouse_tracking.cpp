@@ -15,13 +15,6 @@
 
 namespace {
 
-// One tick of waiting between polls: the loops block on the framework's
-// clock instead of spinning.
-void WaitOneTick() {
-  const std::uint32_t start = FWTickCount();
-  while (FWTickCount() == start) FWDelayTicks(1);
-}
-
 FWPoint Clamp(FWPoint p, const FWRect& bounds) {
   p.h = std::int16_t(std::clamp<int>(p.h, bounds.left, std::max<int>(bounds.left, bounds.right)));
   p.v = std::int16_t(std::clamp<int>(p.v, bounds.top, std::max<int>(bounds.top, bounds.bottom)));
@@ -61,6 +54,11 @@ std::unique_ptr<FWDrawContext> OverlayContext(FWWindow* window) {
 
 }  // namespace
 
+void WaitOneTick() {
+  const std::uint32_t start = FWTickCount();
+  while (FWTickCount() == start) FWDelayTicks(1);
+}
+
 void FWWaitMouseUp() {
   // A poll reads the buttons, then the position.
   while (FWIsMouseButtonDown()) {
@@ -70,11 +68,14 @@ void FWWaitMouseUp() {
   }
 }
 
-bool FWWaitMouseMoved(FWWindow* window, FWPoint point) {
+bool FWWaitMouseMoved(FWWindow* window, FWPoint point, FWPoint* moved) {
   while (FWIsMouseButtonDown()) {
     FWPoint p;
     window->GetMouse(p);
-    if (FWPointsDiffer(window, p, point)) return true;
+    if (FWPointsDiffer(window, p, point)) {
+      if (moved) *moved = p;
+      return true;
+    }
     WaitOneTick();
   }
   return false;

@@ -4,17 +4,22 @@
 // drag constraint of the selection tool and the zoom animation.  The loops
 // poll the pointer and wait on the framework's clock between polls, so a
 // headless run follows the scripted pointer and the virtual clock.
+#include <cstdint>
+
 #include "base/fw_rect.h"
 
 class FWDrawContext;
 class FWWindow;
 
+// One tick of waiting between two polls of the pointer: blocks on the
+// framework's clock instead of spinning.
+void WaitOneTick();
 // Returns once the mouse button is up.
 void FWWaitMouseUp();
 // While the button is held, reads the mouse (window coordinates) until it
 // differs from the point: true, a drag begins; false when the button is
-// released first.
-bool FWWaitMouseMoved(FWWindow* window, FWPoint point);
+// released first.  `moved`, when given, takes the point the drag began at.
+bool FWWaitMouseMoved(FWWindow* window, FWPoint point, FWPoint* moved = nullptr);
 bool FWPointsDiffer(FWWindow* window, FWPoint a, FWPoint b);
 // True when the horizontal coordinates differ.
 bool FWVerticalDiffers(FWWindow* window, FWPoint a, FWPoint b);

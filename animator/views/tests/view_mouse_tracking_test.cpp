@@ -26,13 +26,7 @@ class MouseTrackingTest : public ViewsTest {
     window->SetSize(400, 300);
     window->Resized();
   }
-  // A state of the scripted pointer at a point of the window.
-  FWPointerState At(int h, int v, bool down) {
-    FWPoint p;
-    p.Set(h, v);
-    window->LocalToGlobal(p);
-    return FWPointerState{ws->MapPoint(ws->MainWindow(), 0, FWPixelPoint{p.h, p.v}), down};
-  }
+  FWPointerState At(int h, int v, bool down) { return PointerAt(window, h, v, down); }
   static FWPoint P(int h, int v) {
     FWPoint p;
     p.Set(h, v);
