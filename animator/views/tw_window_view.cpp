@@ -17,7 +17,9 @@
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/view_rulers.h"
 #include "animator/views/view_strip_layout.h"
+#include "framework/draw/image_buffer.h"
 #include "base/fw_string.h"
 #include "framework/alerts.h"
 #include "framework/application.h"
@@ -504,7 +506,26 @@ void TWWindowView::SetRulersShown(bool on) {
 }
 
 void TWWindowView::UpdateRulers() {
-  // The ruler strips are drawn into the foreground layer with the rulers.
+  // The ruler strips are drawn into the foreground layer, opaque where the
+  // strips are and clear elsewhere.
+  ImageBuffer* image = shadeRec_->GetForegroundImage();
+  ImageBuffer* mask = shadeRec_->GetForegroundMask();
+  if (rulersShown_ && image && mask && image->HasPixels() && mask->HasPixels() && IsOrthographic()) {
+    const FWRect port = GetDrawArea();
+    FWRect area = GetViewArea();
+    area.Offset(-port.left, -port.top);
+    FWRect local = port;
+    local.Offset(-port.left, -port.top);
+    {
+      FWDrawContext context(image);
+      DrawRulers(*viewSet_, area, local, &context);
+    }
+    for (int y = 0; y < mask->Height(); ++y)
+      for (int x = 0; x < mask->Width(); ++x) {
+        const bool strip = (y >= area.top && y < area.top + 15) || (x >= area.left && x < area.left + 15);
+        mask->Row(y)[x] = strip ? 255 : 0;
+      }
+  }
   shadeRec_->ForegroundChanged();
 }
 
