@@ -76,5 +76,9 @@ void CursorIdlers_Remove(std::uint32_t code) {
   idlers.erase(it);
 }
 
+void CursorIdlers_Forget(TWWindowView* window) {
+  for (const auto& idler : Idlers()) idler->Forget(window);
+}
+
 void SetPreviewRunning(bool running) { gPreviewRunning = running; }
 bool PreviewRunning() { return gPreviewRunning; }

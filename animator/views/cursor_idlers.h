@@ -21,6 +21,8 @@ class TWWindowViewCursorIdler {
   virtual void MouseMoved(TWWindowView* window, FWPoint mouse) = 0;
   virtual void DrawFeedback(TWWindowView* window) = 0;
   virtual void Changed() = 0;
+  // A window that goes: the idler keeps no pointer to it.
+  virtual void Forget(TWWindowView* window) { (void)window; }
 
   std::uint32_t Code() const { return code_; }
   FWPoint LastMouse() const { return lastMouse_; }
@@ -41,5 +43,6 @@ bool CursorIdlers_Add(TWWindowViewCursorIdler* idler);
 void CursorIdlers_Remove(std::uint32_t code);
 TWWindowViewCursorIdler* CursorIdlers_Find(std::uint32_t code);
 // While a preview runs the idlers are told nothing.
+void CursorIdlers_Forget(TWWindowView* window);
 void SetPreviewRunning(bool running);
 bool PreviewRunning();
