@@ -115,6 +115,7 @@ class TWWindowView : public TWWindow {
   bool PressInOrthographicWindow(FWEvent* event, FWPoint where);
   bool PressInCameraWindow(FWEvent* event, FWPoint where);
   bool PressWithTool(FWEvent* event, FWPoint where);
+  bool PressSelect(FWEvent* event, FWPoint where);
 
   std::unique_ptr<ViewSet> viewSet_;
   std::unique_ptr<TWWindowDrawInterrupt> drawInterrupt_;

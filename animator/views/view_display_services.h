@@ -21,6 +21,8 @@ class ViewDisplayServices {
   // Arrow keys 28-31.
   virtual bool View_NudgeSelection(TWWindowView* view, std::int16_t keyCode) = 0;
   virtual bool View_DragDeformerGizmo(TWWindowView* view, FWEvent* event) = 0;
+  // The rotate manipulator's axis 1-4; true when it changed.
+  virtual bool TransRotator_SetMode(std::int32_t axis) = 0;
   // Request 0 everything, 2 the selection, with a view-options word.
   virtual void Scene_GetBounds(std::int32_t request, std::int32_t viewOptions, double min[3], double max[3]) = 0;
   virtual void Scene_GetPositionBounds(std::int32_t request, std::int32_t viewOptions, double min[3],

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/tool_modes.h"
@@ -142,10 +143,67 @@ bool TWWindowView::PressInCameraWindow(FWEvent* event, FWPoint where) {
   return PressWithTool(event, where);
 }
 
+namespace {
+
+constexpr std::uint32_t kSelectionMask = 0x4fffff0;
+constexpr std::uint32_t kElementMask = 0x7ffff0ff;
+constexpr std::int32_t kChangeSelection = 23;
+constexpr std::int32_t kChangeElement = 16;
+constexpr std::int32_t kChangeManipulator = 2;
+
+// The pick filter of a view-options word: forces pick with smoke, and path
+// keys always.
+std::uint32_t PickFilter(std::int32_t viewOptions) {
+  const auto o = std::uint32_t(viewOptions);
+  return (o & 0x3Fu) | ((o >> 6) & 1u) << 4 | kPickPathKeys;
+}
+
+void PostSelectionChanged() { Element_PostChange(kChangeSelection, ChangeNumber(1), kSelectionMask); }
+
+}  // namespace
+
+bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
+  ViewDisplayServices* display = ViewDisplay::Get();
+  if (display && display->View_DragDeformerGizmo(this, event)) return true;
+  ViewRecord record;
+  viewSet_->GetView(0, &record);
+  const bool shift = event->IsShiftDown();
+  Element* element = nullptr;
+  std::int16_t code = 0;
+  if (Element_PickInView(&record, nullptr, GetKind(), PickFilter(viewOptions_), where, shift, &element, &code) &&
+      element) {
+    if (code >= 28 && code <= 31 && display && display->TransRotator_SetMode(code - 27))
+      Element_PostChange(kChangeManipulator, nullptr, kChangeRedrawMask);
+    if (code >= 200 && code <= 203) {
+      if (display) display->View_DragElement(this, where, element, code);
+      return true;
+    }
+    Element_PostChange(kChangeSelection, ChangeNumber(1), kSelectionMask);
+    Element_PostChange(kChangeElement, element, kElementMask);
+    Selection_Toggle(element, shift);
+    if (shift || !display) return true;
+    if (Selection_Count() == 1)
+      display->View_DragElement(this, where, element, code);
+    else
+      display->View_DragSelection(this, where, code);
+    return true;
+  }
+  FWRect band;
+  const bool anyModifier = (event->modifiers & (kShiftModifier | kControlModifier | kAltModifier)) != 0;
+  bool selected = false;
+  if (TrackRubberBandInWindow(this, where, GetViewArea(), band))
+    selected = Element_SelectInRect(&record, nullptr, GetKind(), PickFilter(viewOptions_), band, anyModifier, 0);
+  if (!selected) Selection_ClearUnlessExtending(shift);
+  PostSelectionChanged();
+  return true;
+}
+
 bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
   const std::int16_t tool = App_ToolState().current;
   const bool ortho = IsOrthographic();
   switch (tool) {
+    case kToolNone:
+      return PressSelect(event, where);
     case kToolPalette110:
       if (!ortho) return false;
       ZoomRectAt(where, event->IsShiftDown());

@@ -27,7 +27,9 @@ struct DisplayDouble : ViewDisplayServices {
     nudges.push_back(key);
     return true;
   }
-  bool View_DragDeformerGizmo(TWWindowView*, FWEvent*) override { return false; }
+  bool View_DragDeformerGizmo(TWWindowView*, FWEvent*) override { return gizmo; }
+  bool TransRotator_SetMode(std::int32_t) override { return false; }
+  bool gizmo = false;
   void Scene_GetBounds(std::int32_t request, std::int32_t, double min[3], double max[3]) override {
     requests.push_back(request);
     for (int i = 0; i < 3; ++i) min[i] = lo[i], max[i] = hi[i];
@@ -237,6 +239,27 @@ TEST_F(NavigationTest, TheCameraWindowHandsItsMovesToTheViewDrag) {
     EXPECT_EQ(display.drags, std::vector<std::int32_t>{c.kind}) << c.modifiers << " " << c.key;
   }
   std::swap(w, camera);
+}
+
+// The selection tool on empty space: a click, or a band under 4 x 4, clears
+// the selection and posts the selection change; the deformer gizmo takes
+// the press first.
+TEST_F(NavigationTest, TheSelectionToolsMissesClearTheSelection) {
+  struct Case {
+    int toH, toV;
+  } cases[] = {{200, 150}, {203, 153}};
+  for (const Case& c : cases) {
+    std::vector<FWPointerState> script{PointerAt(w, 200, 150, true), PointerAt(w, c.toH, c.toV, true),
+                                       PointerAt(w, c.toH, c.toV, false)};
+    ws->ScriptPointer(script);
+    Press(P(200, 150), 0);
+    ws->EndPointerScript();
+    const std::vector<PostedChange> changes = TakeChanges();
+    EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{23, 1, 0x4fffff0}), changes.end()) << c.toH;
+  }
+  display.gizmo = true;
+  Press(P(200, 150), 0);
+  EXPECT_TRUE(TakeChanges().empty());
 }
 
 }  // namespace
