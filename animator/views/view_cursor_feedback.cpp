@@ -23,7 +23,7 @@ void RulerIdler::MouseMoved(TWWindowView* window, FWPoint mouse) {
 }
 
 void RulerIdler::DrawMarks(TWWindowView* window) {
-  if (!window || window != window_ || !window->RulersShown() || !FWIsLiveWindow(window)) return;
+  if (!window || window != window_ || !FWIsLiveWindow(window) || !window->RulersShown()) return;
   float x = 0, y = 0;
   window->GetViewSet().WorldToScreen(point_, &x, &y);
   const FWRect port = window->GetDrawArea(), a = window->GetViewArea();

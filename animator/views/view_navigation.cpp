@@ -58,6 +58,10 @@ bool FrameBoxInViewPlane(std::int32_t kind, const double min[3], const double ma
       hi[i] += GridSpacing(axes[i]);
     }
   box[0] = float(lo[0]), box[1] = float(lo[1]), box[2] = float(hi[0]), box[3] = float(hi[1]);
+  // A box beyond the float range (damaged scene values) would give a scale
+  // of 0 or infinity: no box then.
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(box[i])) return false;
   return true;
 }
 

@@ -125,4 +125,24 @@ TEST_F(CursorIdlersTest, RulerMarksFollowTheMouseAndRestoreThePixels) {
   delete camera;
 }
 
+// A window that goes while the markers are in it: the next move neither
+// touches it nor draws anywhere.
+TEST_F(CursorIdlersTest, AWindowClosedUnderTheMarkersIsForgotten) {
+  TWWindowView* w = Make(2);
+  w->SetRulersShown(true);
+  auto* idler = static_cast<RulerIdler*>(CursorIdlers_Find(kRulerIdlerCode));
+  ASSERT_NE(idler, nullptr);
+  const FWRect a = w->GetViewArea();
+  MoveMouseTo(w, a.left + 60, a.top + 60);
+  CursorIdlers_Idle();
+  ASSERT_EQ(idler->Window(), w);
+  FWPoint elsewhere;
+  elsewhere.Set(5, 5);
+  delete w;
+  EXPECT_EQ(idler->Window(), nullptr);
+  FWSetMousePosition(elsewhere);
+  CursorIdlers_Idle();
+  EXPECT_EQ(idler->Window(), nullptr);
+}
+
 }  // namespace

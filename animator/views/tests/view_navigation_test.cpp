@@ -215,6 +215,20 @@ TEST_F(NavigationTest, FittingFramesTheSceneBoxAndSetsEveryRecordsLimits) {
   EXPECT_EQ(display.requests, std::vector<std::int32_t>{0}) << "an empty selection: everything";
 }
 
+// Scene bounds beyond the float range (damaged values) leave the view as it
+// was instead of giving it a scale of zero.
+TEST_F(NavigationTest, ABoxBeyondTheFloatRangeIsNotFitted) {
+  const double lo[3] = {-1e39, 0, -1e39}, hi[3] = {1e39, 1, 1e39};
+  float box[4];
+  EXPECT_FALSE(FrameBoxInViewPlane(1, lo, hi, box));
+  w->FrameBox(0, lo, hi);
+  w->SetViewLimits(lo, hi);
+  EXPECT_FLOAT_EQ(Current().GetScale(), 10);
+  float width = 0, height = 0;
+  Current().GetExtentSize(&width, &height);
+  EXPECT_FLOAT_EQ(width, 2000) << "the old limits stay";
+}
+
 TEST_F(NavigationTest, ArrowsNudgeOnlyASelection) {
   Key(28);
   EXPECT_TRUE(display.nudges.empty());
