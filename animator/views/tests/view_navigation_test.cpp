@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/scene/change_queue.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
@@ -274,6 +275,41 @@ TEST_F(NavigationTest, TheSelectionToolsMissesClearTheSelection) {
   display.gizmo = true;
   Press(P(200, 150), 0);
   EXPECT_TRUE(TakeChanges().empty());
+}
+
+// The zoom tool and the temporary pan tool act in the orthographic windows
+// only; the pan tool ends itself after its drag.
+TEST_F(NavigationTest, TheZoomAndPanToolsActOnlyInTheOrthographicWindows) {
+  TWWindowView* camera = Make(4);
+  struct Case {
+    std::int16_t tool;
+    bool camera;
+    std::uint16_t modifiers;
+    float scale, x;
+  } cases[] = {{110, false, 0, 20, 0}, {110, false, kShiftModifier, 5, 0}, {110, true, 0, 10, 0},
+               {150, false, 0, 10, -3}};
+  for (const Case& c : cases) {
+    TWWindowView* target = c.camera ? camera : w;
+    ViewRecord& r = target->GetViewSet().Record(target->GetCurrentViewIndex());
+    r.SetOriginAndScale(0, 0, 10);
+    App_SetToolMode(c.tool);
+    App_ToolState().oneShot = 1;  // a temporary tool
+    std::swap(w, target);
+    Drag(P(200, 150), P(230, 170), c.modifiers);
+    std::swap(w, target);
+    ViewRecord now;
+    target->GetView(0, &now);
+    float x = 0, y = 0;
+    now.GetOrigin(&x, &y);
+    if (!c.camera) {
+      EXPECT_NEAR(now.GetScale(), c.scale, 1e-4) << c.tool << " " << c.modifiers;
+      if (c.tool == 150) EXPECT_NEAR(x, c.x, 1e-4);
+    } else {
+      EXPECT_FLOAT_EQ(now.GetScale(), 10) << "nothing in the camera window";
+    }
+    if (c.tool == 150) EXPECT_EQ(App_ToolState().current, 0) << "the temporary tool ended";
+    App_ResetToolState();
+  }
 }
 
 }  // namespace
