@@ -72,10 +72,7 @@ void SetViewLimitsInAllViewWindows(const double min[3], const double max[3]) {
 
 void RefitAllViewWindows() {
   for (std::int32_t kind : {kTopView, kFrontView, kSideView, kCameraView})
-    if (TWWindowView* w = FindTWWindowViewByKind(kind)) {
-      w->FitViews(kind == kCameraView ? 0 : -1);
-      w->InvalidateView();
-    }
+    if (TWWindowView* w = FindTWWindowViewByKind(kind)) w->FitViews(kind == kCameraView ? 0 : -1);
 }
 
 // --- Drags.

@@ -205,7 +205,19 @@ TEST_F(NavigationTest, FittingFramesTheSceneBoxAndSetsEveryRecordsLimits) {
   ASSERT_TRUE(FrameBoxInViewPlane(2, display.lo, display.hi, box));
   EXPECT_FLOAT_EQ(box[0], 20) << "kind 2 shows z across";
   EXPECT_FALSE(FrameBoxInViewPlane(7, display.lo, display.hi, box));
+  // Every orthographic window takes the limits, and a refit frames them in
+  // all six records.
   SetViewLimitsInAllViewWindows(display.lo, display.hi);
+  RefitAllViewWindows();
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    ViewRecord record;
+    w->GetView(n, &record);
+    float width = 0, height = 0;
+    record.GetExtentSize(&width, &height);
+    EXPECT_FLOAT_EQ(width, 20) << "record " << n;
+    EXPECT_GT(record.GetScale(), 1) << "record " << n;
+    EXPECT_LT(record.GetScale(), 100) << "record " << n;
+  }
   // The F key with Shift asks for the selection only when there is one.
   ws->InjectKeyDown('F');
   display.requests.clear();
