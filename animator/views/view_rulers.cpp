@@ -168,10 +168,10 @@ std::vector<RulerTick> LayoutRulerTicks(double startValue, double pixelsPerUnit,
 
 void DrawRulerBackground(const FWRect& a, FWDrawContext* c) {
   const FWColor grey = FWColor::RGB(50, 50, 50);
-  const FWRect parts[3] = {FWRect(a.left, a.top, a.left + kStrip, a.top + kStrip),
+  const FWRect strips[3] = {FWRect(a.left, a.top, a.left + kStrip, a.top + kStrip),
                            FWRect(a.left + 14, a.top, a.right, a.top + kStrip),
                            FWRect(a.left, a.top + 14, a.left + kStrip, a.bottom)};
-  for (const FWRect& r : parts) c->PaintRectWithColor(&r, grey);
+  for (const FWRect& r : strips) c->PaintRectWithColor(&r, grey);
 }
 
 namespace {
