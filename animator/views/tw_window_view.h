@@ -68,6 +68,11 @@ class TWWindowView : public TWWindow {
   // along the handler chain.
   bool DoMouseDown(FWEvent* event) override;
   bool DoKeyDown(FWEvent* event) override;
+  // The strip's zoom control; the window's own handling follows.
+  bool HandleControlHit(FWEventHandler* control, FWEvent* event) override;
+  // Alt fits (with Control the selection, with Shift a menu of fits and
+  // centrings); a drag zooms; a click zooms in, with Shift out.
+  bool ZoomButtonClick(FWView* control, FWEvent* event);
 
   // Navigation.  Drags answer false when the button was released before the
   // mouse moved.

@@ -13,7 +13,10 @@
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
+#include "animator/views/view_strip_layout.h"
 #include "framework/event.h"
+#include "framework/resource_popup_menus.h"
+#include "framework/view.h"
 #include "framework/platform_utilities.h"
 
 namespace {
@@ -262,4 +265,44 @@ bool TWWindowView::DoKeyDown(FWEvent* event) {
     default: break;
   }
   return false;
+}
+
+namespace {
+constexpr std::int32_t kFitMenu = 552;
+}
+
+bool TWWindowView::ZoomButtonClick(FWView* control, FWEvent* event) {
+  if (!IsOrthographic()) return false;
+  double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+  if (event->IsAltDown()) {
+    std::int32_t item = 1;
+    if (event->IsControlDown()) {
+      item = 2;
+    } else if (event->IsShiftDown() && Selection_Count() > 0) {
+      const FWRect frame = control->GetFrame();
+      FWPoint corner(frame.top, frame.left);
+      LocalToGlobal(corner);
+      const std::int32_t answer = FWPopUpMenuResource(kFitMenu, 0, 0, &corner, nullptr);
+      item = (answer >> 16) == kFitMenu ? (answer & 0xffff) : 0;
+    }
+    // 1 fit everything, 2 fit the selection, 3 and 4 centre on them.
+    if (item < 1 || item > 4 || !SceneBox(item == 2 || item == 4, false, viewOptions_, min, max)) return false;
+    FWEvent plain(*event);
+    plain.modifiers = 0;
+    if (item <= 2)
+      FitBoxAnimated(&plain, min, max);
+    else
+      CentreOnBoxAnimated(min, max);
+    return true;
+  }
+  if (FWWaitMouseMoved(this, event->where)) return DoZoomDrag(event->where);
+  ZoomCentre(event, event->IsShiftDown() ? -1 : +1);
+  return true;
+}
+
+bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (view && event && view->GetItemId() == kZoomControl && ZoomButtonClick(view, event))
+    PostModifiedStep(), PostRedrawOf(GetKind());
+  return TWWindow::HandleControlHit(control, event);
 }

@@ -58,3 +58,11 @@ resource 'STR#' 30008 {
     "^0M"    # 20
     "^0G"    # 21
 }
+
+# The zoom control's menu (Alt and Shift with a selection).
+resource 'FMNU' 552 {
+    stnd "Fit All"                # 1
+    stnd "Fit Selection"          # 2
+    stnd "Center on All"          # 3
+    stnd "Center on Selection"    # 4
+}

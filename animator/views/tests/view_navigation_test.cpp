@@ -12,6 +12,7 @@
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_navigation.h"
 #include "framework/event.h"
+#include "framework/view.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 
@@ -322,6 +323,29 @@ TEST_F(NavigationTest, TheZoomAndPanToolsActOnlyInTheOrthographicWindows) {
     if (c.tool == 150) EXPECT_EQ(App_ToolState().current, 0) << "the temporary tool ended";
     App_ResetToolState();
   }
+}
+
+// The zoom control: a click zooms in (Shift out), Alt fits everything.
+TEST_F(NavigationTest, TheZoomControlZoomsOrFits) {
+  FWView* zoom = w->FindControl(1);
+  ASSERT_NE(zoom, nullptr);
+  struct Case {
+    std::uint16_t modifiers;
+    float scale;
+  } cases[] = {{0, 20}, {kShiftModifier, 5}};
+  for (const Case& c : cases) {
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 10);
+    ws->ScriptPointer({PointerAt(w, 5, 5, false)});
+    FWEvent e(kMouseDownEvent, w, c.modifiers);
+    w->HandleControlHit(zoom, &e);
+    EXPECT_FLOAT_EQ(Current().GetScale(), c.scale) << c.modifiers;
+    EXPECT_TRUE(Posted(39));
+  }
+  display.requests.clear();
+  FWEvent alt(kMouseDownEvent, w, kAltModifier);
+  w->HandleControlHit(zoom, &alt);
+  EXPECT_EQ(display.requests, std::vector<std::int32_t>{0});
+  EXPECT_GT(Current().GetScale(), 50) << "a box of 2 x 2 fills the view";
 }
 
 }  // namespace
