@@ -17,7 +17,10 @@
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/view_cursor_feedback.h"
+#include "animator/views/view_rulers.h"
 #include "animator/views/view_strip_layout.h"
+#include "framework/draw/image_buffer.h"
 #include "base/fw_string.h"
 #include "framework/alerts.h"
 #include "framework/application.h"
@@ -83,9 +86,11 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
   ResetContent();
   // Untitled windows would pass for alerts; a window has its title from the start.
   SetDocumentTitle(ViewWindowDocumentName());
+  EnsureRulerIdler();
+  EnsureLocatorIdler();
 }
 
-TWWindowView::~TWWindowView() = default;
+TWWindowView::~TWWindowView() { CursorIdlers_Forget(this); }
 
 FWView* TWWindowView::FindControl(std::int32_t id) { return ViewMngr().FindViewById(id); }
 
@@ -412,20 +417,23 @@ void TWWindowView::Draw(FWEvent* event, FWDrawContext* context) {
       shadeRec_->DrawComplete(*viewSet_, nullptr, GetKind(), viewOptions_);
       if (!shadeRec_->IsUpToDate(*viewSet_, nullptr)) InvalidateView();
     }
+    CursorIdlers_Redraw(this);
   }
   TWWindow::Draw(event, context);
 }
 
 void TWWindowView::DoIdle() {
   TWWindow::DoIdle();
-  if (!IsVisible() || !ProjectOpen()) return;
+  if (!IsVisible() || !ProjectOpen() || PreviewRunning()) return;
   SetImageLayers();
   Engine3D::TriD_Engine* engine = shadeRec_->GetEngine();
-  if (!engine || shadeRec_->IsUpToDate(*viewSet_, nullptr) || !engine->HasBackingStore()) return;
-  drawInterrupt_->RestartWithLimit(30);
-  LiveEngines_Purge();
-  shadeRec_->DrawStepStored(*viewSet_, nullptr, GetKind(), viewOptions_);
-  drawInterrupt_->Restart();
+  if (engine && !shadeRec_->IsUpToDate(*viewSet_, nullptr) && engine->HasBackingStore()) {
+    drawInterrupt_->RestartWithLimit(30);
+    LiveEngines_Purge();
+    shadeRec_->DrawStepStored(*viewSet_, nullptr, GetKind(), viewOptions_);
+    drawInterrupt_->Restart();
+  }
+  CursorIdlers_Idle();
 }
 
 void TWWindowView::SetViewKind(std::int32_t n) {
@@ -504,7 +512,26 @@ void TWWindowView::SetRulersShown(bool on) {
 }
 
 void TWWindowView::UpdateRulers() {
-  // The ruler strips are drawn into the foreground layer with the rulers.
+  // The ruler strips are drawn into the foreground layer, opaque where the
+  // strips are and clear elsewhere.
+  ImageBuffer* image = shadeRec_->GetForegroundImage();
+  ImageBuffer* mask = shadeRec_->GetForegroundMask();
+  if (rulersShown_ && image && mask && image->HasPixels() && mask->HasPixels() && IsOrthographic()) {
+    const FWRect port = GetDrawArea();
+    FWRect area = GetViewArea();
+    area.Offset(-port.left, -port.top);
+    FWRect local = port;
+    local.Offset(-port.left, -port.top);
+    {
+      FWDrawContext context(image);
+      DrawRulers(*viewSet_, area, local, &context);
+    }
+    for (int y = 0; y < mask->Height(); ++y)
+      for (int x = 0; x < mask->Width(); ++x) {
+        const bool strip = (y >= area.top && y < area.top + 15) || (x >= area.left && x < area.left + 15);
+        mask->Row(y)[x] = strip ? 255 : 0;
+      }
+  }
   shadeRec_->ForegroundChanged();
 }
 

@@ -64,6 +64,39 @@ class TWWindowView : public TWWindow {
   void SetViewOptions(std::int32_t word) { viewOptions_ = word; }
   std::int32_t GetViewOptions() const { return viewOptions_; }
 
+  // Input: presses and keys; both answer false so that the event goes on
+  // along the handler chain.
+  bool DoMouseDown(FWEvent* event) override;
+  bool DoKeyDown(FWEvent* event) override;
+  // The strip's zoom control; the window's own handling follows.
+  bool HandleControlHit(FWEventHandler* control, FWEvent* event) override;
+  // Alt fits (with Control the selection, with Shift a menu of fits and
+  // centrings); a drag zooms; a click zooms in, with Shift out.
+  bool ZoomButtonClick(FWView* control, FWEvent* event);
+
+  // Navigation.  Drags answer false when the button was released before the
+  // mouse moved.
+  bool DoPan(FWPoint start);
+  bool DoZoomDrag(FWPoint start);
+  bool ZoomRectAt(FWPoint point, bool out);
+  // -1 zooms out, +1 in, 0 fits the current record (all six with Shift).
+  void ZoomCentre(FWEvent* event, std::int32_t direction);
+  bool ZoomToDraggedRect(FWPoint start);
+  void ZoomToRect(bool all, const FWRect& rect);
+  // The scale of the current record (all six with `all`) times the factor,
+  // about each record's centre.
+  void ZoomViews(bool all, double factor);
+  // The scale times the factor, the point kept where it is in the window.
+  void ZoomAtPoint(const double point[3], double factor);
+  // Index 0 the current record, 1-6 that one, -1 all six; without a box the
+  // limit box.  The camera window fits its image.
+  void FrameBox(std::int32_t index, const double* min, const double* max);
+  void CentreOnBox(const double* min, const double* max);
+  void SetViewLimits(const double min[3], const double max[3]);
+  void FitBoxAnimated(FWEvent* event, const double* min, const double* max);
+  void CentreOnBoxAnimated(const double* min, const double* max);
+  void FitViews(std::int32_t index) { FrameBox(index, nullptr, nullptr); }
+
   ViewSet& GetViewSet() { return *viewSet_; }
   WShadeRec& GetShadeRec() { return *shadeRec_; }
   TWWindowDrawInterrupt& GetDrawInterrupt() { return *drawInterrupt_; }
@@ -77,6 +110,17 @@ class TWWindowView : public TWWindow {
   void CheckSizeAfterResize();
   void SetImageLayers();
   void EraseDrawArea(FWDrawContext* context);
+  bool IsOrthographic() const { return GetKind() >= 1 && GetKind() <= 3; }
+  // One step of the progressive redraw of a drag; `moved` with the record
+  // just changed.
+  void DragRedrawStep(bool moved);
+  void AfterDrag();
+  void ViewChangedByDrag();
+  FWRect InnerZoomRect() const;
+  bool PressInOrthographicWindow(FWEvent* event, FWPoint where);
+  bool PressInCameraWindow(FWEvent* event, FWPoint where);
+  bool PressWithTool(FWEvent* event, FWPoint where);
+  bool PressSelect(FWEvent* event, FWPoint where);
 
   std::unique_ptr<ViewSet> viewSet_;
   std::unique_ptr<TWWindowDrawInterrupt> drawInterrupt_;

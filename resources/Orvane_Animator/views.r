@@ -48,3 +48,21 @@ resource 'cicn' 173 { png "art/view_camera_mode_3.png" }
 resource 'cicn' 174 { png "art/view_camera_mode_4.png" }
 resource 'cicn' 175 { png "art/view_camera_mode_5.png" }
 resource 'cicn' 176 { png "art/view_camera_mode_6.png" }
+
+# The rulers: unit names by display unit type (1-3, 5-7, 9-11, 14-17), the
+# zero label and the thousands, millions and billions forms.
+resource 'STR#' 30008 {
+    "mm" "cm" "m" "" "km" "in" "ft" "" "yd" "mi" "pt" "" "" "pc" "px" "u" "fr"  # 1-17
+    "0"      # 18
+    "^0k"    # 19
+    "^0M"    # 20
+    "^0G"    # 21
+}
+
+# The zoom control's menu (Alt and Shift with a selection).
+resource 'FMNU' 552 {
+    stnd "Fit All"                # 1
+    stnd "Fit Selection"          # 2
+    stnd "Center on All"          # 3
+    stnd "Center on Selection"    # 4
+}

@@ -75,3 +75,10 @@ void ViewsTest::Pump() {
     PumpMessageNonBlocking(&e);
   }
 }
+
+FWPointerState ViewsTest::PointerAt(FWWindow* window, int h, int v, bool down) {
+  FWPoint p;
+  p.Set(h, v);
+  window->LocalToGlobal(p);
+  return FWPointerState{ws->MapPoint(ws->MainWindow(), 0, FWPixelPoint{p.h, p.v}), down};
+}

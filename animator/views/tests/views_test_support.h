@@ -11,6 +11,7 @@
 #include "framework/headless/headless_window_system.h"
 
 class FWDocument;
+class FWWindow;
 
 struct PostedChange {
   std::int32_t code;
@@ -45,6 +46,8 @@ class ViewsTest : public ::testing::Test {
   void Ticks(int n);
   // Takes and applies the queued input messages.
   void Pump();
+  // A state of the scripted pointer at a point of a window.
+  FWPointerState PointerAt(FWWindow* window, int h, int v, bool down);
 
   FWHeadlessWindowSystem* ws = nullptr;
   AlertRecorder alerts;

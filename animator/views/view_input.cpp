@@ -1,0 +1,308 @@
+// The 3-D window's presses and keys: navigation first (Space, Alt, F and C
+// in the orthographic windows), the camera moves of the camera window, then
+// the current tool.
+#include <cstdint>
+
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_pick.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/tool_cursor_services.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/cursor_idlers.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/view_display_services.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_mouse_tracking.h"
+#include "animator/views/view_strip_layout.h"
+#include "framework/event.h"
+#include "framework/resource_popup_menus.h"
+#include "framework/view.h"
+#include "framework/platform_utilities.h"
+
+namespace {
+
+void PostModifiedStep() { Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask); }
+void PostRedrawOf(std::int32_t kind) {
+  Element_PostChange(kChangeRedrawView, ChangeNumber(kind), kChangeRedrawMask);
+}
+
+bool KeyHeld(char key) { return FWIsKeyDown(std::uint16_t(key)) != 0; }
+
+// The bounds of the selection when asked and not empty, else of everything.
+bool SceneBox(bool selection, bool positions, std::int32_t viewOptions, double min[3], double max[3]) {
+  ViewDisplayServices* display = ViewDisplay::Get();
+  if (!display) return false;
+  const std::int32_t request = selection && Selection_Count() > 0 ? 2 : 0;
+  if (positions)
+    display->Scene_GetPositionBounds(request, viewOptions, min, max);
+  else
+    display->Scene_GetBounds(request, viewOptions, min, max);
+  return true;
+}
+
+// Drag kinds of the camera window's moves.
+enum : std::int32_t {
+  kDragCameraRotoscope = 43,
+  kDragCameraOrbit = 44,
+  kDragCameraRoll = 45,
+  kDragCameraDolly = 46,
+  kDragCameraTrack = 47,
+  kDragCameraZoom = 48,
+};
+
+bool DragViewElement(TWWindowView* view, FWPoint where, std::int32_t kind) {
+  ViewDisplayServices* display = ViewDisplay::Get();
+  return display && display->View_DragElement(view, where, GetViewElement(), kind);
+}
+
+}  // namespace
+
+bool TWWindowView::DoMouseDown(FWEvent* event) {
+  if (!event) return false;
+  // A press during a preview belongs to the preview.
+  if (PreviewRunning()) return false;
+  FWPoint where = event->where;
+  if (IsOrthographic())
+    PressInOrthographicWindow(event, where);
+  else if (GetKind() == kCameraView)
+    PressInCameraWindow(event, where);
+  return false;
+}
+
+bool TWWindowView::PressInOrthographicWindow(FWEvent* event, FWPoint where) {
+  const std::uint16_t m = event->modifiers;
+  if (m & kSpaceModifier) {
+    const bool changed = event->IsControlDown() ? DoZoomDrag(where) : DoPan(where);
+    if (changed) PostModifiedStep(), PostRedrawOf(GetKind());
+    return true;
+  }
+  if (event->IsAltDown() && !event->IsContextClick() && !event->IsControlDown() && !event->IsShiftDown()) {
+    if (ZoomToDraggedRect(where)) PostModifiedStep();
+    return true;
+  }
+  double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+  if (KeyHeld('F')) {
+    if (SceneBox(event->IsShiftDown(), false, viewOptions_, min, max)) {
+      FitBoxAnimated(event, min, max);
+      PostModifiedStep(), PostRedrawOf(GetKind());
+    }
+    return true;
+  }
+  if (KeyHeld('C')) {
+    if (SceneBox(true, true, viewOptions_, min, max)) {
+      CentreOnBoxAnimated(min, max);
+      PostModifiedStep(), PostRedrawOf(GetKind());
+    }
+    return true;
+  }
+  return PressWithTool(event, where);
+}
+
+bool TWWindowView::PressInCameraWindow(FWEvent* event, FWPoint where) {
+  const std::uint16_t m = event->modifiers;
+  if (m & kSpaceModifier) {
+    std::int32_t kind;
+    if (event->IsControlDown())
+      kind = kDragCameraOrbit;
+    else if (event->IsAltDown())
+      kind = kDragCameraRoll;
+    else if (event->IsContextClick() || KeyHeld('Z'))
+      kind = kDragCameraDolly;
+    else if (event->IsShiftDown())
+      kind = kDragCameraRotoscope;
+    else
+      kind = kDragCameraTrack;
+    DragViewElement(this, where, kind);
+    return true;
+  }
+  if (KeyHeld('O')) return DragViewElement(this, where, kDragCameraOrbit), true;
+  if (KeyHeld('F')) return DragViewElement(this, where, kDragCameraZoom), true;
+  const std::int16_t tool = App_ToolState().current;
+  if (tool != kToolPalette150 && tool != kToolSnapshot) {
+    ToolCursorServices* tools = ToolCursor::Get();
+    const std::int32_t mode = tools ? tools->CameraDragMode() : 0;
+    static const std::int32_t kinds[7] = {0,
+                                          kDragCameraOrbit,
+                                          kDragCameraRoll,
+                                          kDragCameraDolly,
+                                          kDragCameraTrack,
+                                          kDragCameraRotoscope,
+                                          kDragCameraZoom};
+    if (mode >= 1 && mode <= 6 && DragViewElement(this, where, kinds[mode])) return true;
+  }
+  if (tool == kToolPalette150) {
+    std::int32_t kind = kDragCameraTrack;
+    if (event->IsControlDown())
+      kind = kDragCameraOrbit;
+    else if (event->IsAltDown())
+      kind = kDragCameraRoll;
+    else if (event->IsContextClick())
+      kind = kDragCameraDolly;
+    else if (event->IsShiftDown())
+      kind = kDragCameraRotoscope;
+    DragViewElement(this, where, kind);
+    return true;
+  }
+  return PressWithTool(event, where);
+}
+
+namespace {
+
+constexpr std::uint32_t kSelectionMask = 0x4fffff0;
+constexpr std::uint32_t kElementMask = 0x7ffff0ff;
+constexpr std::int32_t kChangeSelection = 23;
+constexpr std::int32_t kChangeElement = 16;
+constexpr std::int32_t kChangeManipulator = 2;
+
+// The pick filter of a view-options word: forces pick with smoke, and path
+// keys always.
+std::uint32_t PickFilter(std::int32_t viewOptions) {
+  const auto o = std::uint32_t(viewOptions);
+  return (o & 0x3Fu) | ((o >> 6) & 1u) << 4 | kPickPathKeys;
+}
+
+void PostSelectionChanged() { Element_PostChange(kChangeSelection, ChangeNumber(1), kSelectionMask); }
+
+}  // namespace
+
+bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
+  ViewDisplayServices* display = ViewDisplay::Get();
+  if (display && display->View_DragDeformerGizmo(this, event)) return true;
+  ViewRecord record;
+  viewSet_->GetView(0, &record);
+  const bool shift = event->IsShiftDown();
+  Element* element = nullptr;
+  std::int16_t code = 0;
+  if (Element_PickInView(&record, nullptr, GetKind(), PickFilter(viewOptions_), where, shift, &element, &code) &&
+      element) {
+    if (code >= 28 && code <= 31 && display && display->TransRotator_SetMode(code - 27))
+      Element_PostChange(kChangeManipulator, nullptr, kChangeRedrawMask);
+    if (code >= 200 && code <= 203) {
+      if (display) display->View_DragElement(this, where, element, code);
+      return true;
+    }
+    Element_PostChange(kChangeSelection, ChangeNumber(1), kSelectionMask);
+    Element_PostChange(kChangeElement, element, kElementMask);
+    Selection_Toggle(element, shift);
+    if (shift || !display) return true;
+    if (Selection_Count() == 1)
+      display->View_DragElement(this, where, element, code);
+    else
+      display->View_DragSelection(this, where, code);
+    return true;
+  }
+  FWRect band;
+  const bool anyModifier = (event->modifiers & (kShiftModifier | kControlModifier | kAltModifier)) != 0;
+  bool selected = false;
+  if (TrackRubberBandInWindow(this, where, GetViewArea(), band))
+    selected = Element_SelectInRect(&record, nullptr, GetKind(), PickFilter(viewOptions_), band, anyModifier, 0);
+  if (!selected) Selection_ClearUnlessExtending(shift);
+  PostSelectionChanged();
+  return true;
+}
+
+bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
+  const std::int16_t tool = App_ToolState().current;
+  const bool ortho = IsOrthographic();
+  switch (tool) {
+    case kToolNone:
+      return PressSelect(event, where);
+    case kToolPalette110:
+      if (!ortho) return false;
+      ZoomRectAt(where, event->IsShiftDown());
+      PostModifiedStep();
+      return true;
+    case kToolPalette150:
+      if (!ortho) return false;
+      if (event->IsContextClick() && !(event->modifiers & ~kContextModifier)) {
+        ZoomToDraggedRect(where);
+      } else if (DoPan(where)) {
+        PostModifiedStep();
+      }
+      App_EndTemporaryTool();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TWWindowView::DoKeyDown(FWEvent* event) {
+  if (!event) return false;
+  const std::uint8_t key = event->GetKeyChar();
+  if (event->IsAltDown()) {
+    if (IsOrthographic() && key >= '1' && key <= '6') {
+      SetViewKind(key - '0');
+      SetDocumentTitle(ViewWindowDocumentName());
+      UpdateRulers();
+      InvalidateView();
+      PostModifiedStep();
+    }
+    return false;
+  }
+  if (event->IsControlDown()) return false;
+  double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+  switch (key) {
+    case 1:
+    case '=':
+      if (IsOrthographic() && SceneBox(false, false, viewOptions_, min, max)) {
+        FitBoxAnimated(event, min, max);
+        PostModifiedStep();
+      }
+      break;
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+      if (Selection_Count() > 0)
+        if (ViewDisplayServices* display = ViewDisplay::Get()) display->View_NudgeSelection(this, key);
+      break;
+    case '[':
+      if (IsOrthographic()) ZoomCentre(event, -1), PostModifiedStep();
+      break;
+    case ']':
+      if (IsOrthographic()) ZoomCentre(event, +1), PostModifiedStep();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+namespace {
+constexpr std::int32_t kFitMenu = 552;
+}
+
+bool TWWindowView::ZoomButtonClick(FWView* control, FWEvent* event) {
+  if (!IsOrthographic()) return false;
+  double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+  if (event->IsAltDown()) {
+    std::int32_t item = 1;
+    if (event->IsControlDown()) {
+      item = 2;
+    } else if (event->IsShiftDown() && Selection_Count() > 0) {
+      const FWRect frame = control->GetFrame();
+      FWPoint corner(frame.top, frame.left);
+      LocalToGlobal(corner);
+      const std::int32_t answer = FWPopUpMenuResource(kFitMenu, 0, 0, &corner, nullptr);
+      item = (answer >> 16) == kFitMenu ? (answer & 0xffff) : 0;
+    }
+    // 1 fit everything, 2 fit the selection, 3 and 4 centre on them.
+    if (item < 1 || item > 4 || !SceneBox(item == 2 || item == 4, false, viewOptions_, min, max)) return false;
+    FWEvent plain(*event);
+    plain.modifiers = 0;
+    if (item <= 2)
+      FitBoxAnimated(&plain, min, max);
+    else
+      CentreOnBoxAnimated(min, max);
+    return true;
+  }
+  if (FWWaitMouseMoved(this, event->where)) return DoZoomDrag(event->where);
+  ZoomCentre(event, event->IsShiftDown() ? -1 : +1);
+  return true;
+}
+
+bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (view && event && view->GetItemId() == kZoomControl && ZoomButtonClick(view, event))
+    PostModifiedStep(), PostRedrawOf(GetKind());
+  return TWWindow::HandleControlHit(control, event);
+}
