@@ -65,6 +65,9 @@ struct GIWindow {
 
 constexpr std::int32_t kJoinTableSize = 10010;
 constexpr std::uint64_t kSlabReserve = 262144;
+// What the shading pass of a slab allocates beside the slab's lines: its
+// band contexts and their sample masks.
+std::uint64_t ShadingPassReserve();
 
 class CBufferGI {
  public:

@@ -212,9 +212,15 @@ bool CBufferGI::EvalQuads() {
     if (!UEAborted()) gQuadPhasesGI.execDelaunay(this, corners[std::uint32_t(i)].x, corners[std::uint32_t(i)].y);
   if (UEAborted()) return false;
   UpdateFreeMemoryInfo();
-  if (!FixREdges(this, corners)) return false;
+  const bool repaired = FixREdges(this, corners);
+  // The mesh and the quads' scratch blocks are the slab's: the budget gets
+  // them back before the frame's lines return.
+  for (CThreadGI& t : mThreads) {
+    t.mEdges.FreeAll();
+    t.mScratch.Reset();
+  }
   UpdateFreeMemoryInfo();
-  return true;
+  return repaired;
 }
 
 bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
