@@ -16,6 +16,7 @@
 #include "renderer/Source/GI/Delaunay.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/Interpolate.h"
+#include "renderer/Source/GI/MeshLookups.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/QuadLayers.h"
 #include "renderer/Source/GI/QuadMesh.h"
@@ -585,6 +586,76 @@ TEST_F(GIQuadTest, InterpolationInsideAQuadFromItsCorners) {
   GICellTest test;
   EXPECT_FALSE(InterpQuad(&theBufferGI, s, &test, 1, 1, 0, 0, 2, 2, true, false));
   EXPECT_EQ(s->irradiance[0], 7.0f);
+}
+
+// --- neighbour lookups of uncovered samples ---
+
+class GILookupTest : public GIQuadTest {
+ protected:
+  // Points of one surface in one layer of a quad cell that spans the grid.
+  CSPoint At(std::int32_t x, std::int32_t y) {
+    CRPoint* p = Put(x, y, &facet_, 0.5f);
+    p->layers = 0x01010101;
+    COctagon& o = octagons_.emplace_back();
+    p->octagon = &o;
+    InitOctagon(p, &o, 100);
+    CSPoint s;
+    s.Init(x, y, p);
+    return s;
+  }
+  Facet facet_ = Plane(&group_);
+};
+
+TEST_F(GILookupTest, EdgeLookupKeepsTheTwoNearestEdgesWhoseFootLiesOnThem) {
+  Arm(1);
+  const CSPoint sample = At(10, 10);
+  CREdgeLookup look(&sample, theBufferGI.mNumCols - 1, theBufferGI.mNumLines - 1, 64);
+  std::deque<CREdge> edges;
+  auto edge = [&](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    CREdge& e = edges.emplace_back();
+    e.sp0 = At(x0, y0);
+    e.sp1 = At(x1, y1);
+    look.Found(nullptr, &e);
+    return &e;
+  };
+  CREdge* near = edge(5, 13, 15, 13);   // distance 3
+  CREdge* far = edge(5, 16, 15, 16);    // 6
+  edge(5, 4, 15, 4);                    // 6 again: not below the second
+  EXPECT_EQ(look.mMaxRE.edge, far);
+  edge(11, 11, 20, 11);                 // foot beyond the end, however close
+  EXPECT_EQ(look.mMinRE.edge, near);
+  CREdge* between = edge(5, 6, 15, 6);  // 4: replaces only the second
+  EXPECT_EQ(look.mMinRE.edge, near);
+  EXPECT_EQ(look.mMaxRE.edge, between);
+  EXPECT_DOUBLE_EQ(look.mMinRE.distance, 3);
+  EXPECT_DOUBLE_EQ(look.mMinRE.t, 0.5);
+  EXPECT_EQ(look.mNumTested, 5);
+}
+
+TEST_F(GILookupTest, PointLookupKeepsTheBest32ByWeightOverDistance) {
+  Arm(1);
+  const CSPoint sample = At(10, 40);
+  CPointLookup look(&sample, theBufferGI.mNumCols - 1, theBufferGI.mNumLines - 1, 64);
+  std::vector<CSPoint> candidates;
+  for (std::int32_t d = 2; d <= 33; ++d) candidates.push_back(At(10 + d, 40));
+  for (CSPoint& c : candidates) look.Found(nullptr, &c);
+  EXPECT_EQ(look.mNumHits, 32u);
+  EXPECT_FALSE(look.mSorted);
+  CSPoint worse = At(10, 40 - 35);
+  look.Found(nullptr, &worse);  // the 33rd sorts, and is farther than all
+  ASSERT_TRUE(look.mSorted);
+  EXPECT_NEAR(look.mHits[31].distance, 33, 1e-9);
+  CSPoint best = At(11, 40);
+  look.Found(nullptr, &best);
+  EXPECT_NEAR(look.mHits[0].distance, 1, 1e-9);
+  EXPECT_NEAR(look.mHits[31].distance, 32, 1e-9);  // the farthest fell out
+  for (std::uint32_t i = 1; i < kPointHits; ++i) EXPECT_GE(look.mHits[i - 1].Ratio(), look.mHits[i].Ratio());
+  // A candidate in the sample's own cell counts at distance 1e-8.
+  CPointLookup own(&sample, theBufferGI.mNumCols - 1, theBufferGI.mNumLines - 1, 64);
+  CSPoint same = At(10, 40);
+  own.Found(nullptr, &same);
+  ASSERT_EQ(own.mNumHits, 1u);
+  EXPECT_EQ(own.mHits[0].distance, 1e-8);
 }
 
 }  // namespace
