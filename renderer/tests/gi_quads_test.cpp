@@ -240,6 +240,48 @@ TEST_F(GIQuadTest, AQuadWithoutLivePointsOrWithEveryPointComputedDoesNothing) {
   EXPECT_EQ(Edges(), 0u);
 }
 
+TEST_F(GIQuadTest, AQuadThatRunsOutOfMemoryStopsWithAReportAndLeavesNoOctagonInScratch) {
+  Arm(3);
+  omp_set_num_threads(1);
+  Facet f = Plane(&group_), g = Plane(&other_);
+  std::vector<CRPoint*> corners;
+  for (std::int32_t y = 0; y <= 8; ++y)
+    for (std::int32_t x = 0; x <= 8; ++x) {
+      CRPoint* p = Put(x, y, &f, x < 4 ? 0.1f : 0.9f);
+      if (x % 8 == 0 && y % 8 == 0) {
+        p->flags |= kPointComputed;
+        Octagon(p);
+        corners.push_back(p);
+      }
+      if (x > 5 && y > 5) Put(x, y, &g, 0.3f, 7);
+    }
+  std::int32_t failures = 0;
+  for (std::int64_t successes = 0; successes < 40; ++successes) {
+    SCOPED_TRACE(successes);
+    theBufferGI.mThreads[0].mScratch.Reset();
+    FailAllocationAfter(successes);
+    const bool quad = EvalQuad(&theBufferGI, 0, 0, 0);
+    const bool joined = quad && ExecDelaunay(&theBufferGI, 0, 0);
+    FailAllocationAfter(-1);
+    if (!joined) {
+      ++failures;
+      EXPECT_TRUE(UEAborted());
+      EXPECT_EQ(ErrorId().substr(0, 4), "GILL");
+    }
+    // No point keeps an octagon in the scratch blocks released above.
+    theBufferGI.mThreads[0].mScratch.Reset();
+    for (CRPoint* p : points_)
+      if (!(p->flags & kPointComputed)) EXPECT_EQ(p->octagon, nullptr);
+    UEInitialize();
+    for (CRPoint* p : points_)
+      if (std::find(corners.begin(), corners.end(), p) == corners.end()) {
+        p->flags &= ~kPointComputed;
+        p->octagon = nullptr;
+      }
+  }
+  EXPECT_GT(failures, 5);
+}
+
 // --- mesh records ---
 
 struct MeshPoints {
