@@ -119,9 +119,15 @@ class GIQuadTest : public RendererTest {
     if (count) *count = n;
     return out;
   }
-  std::uint32_t Edges() const {
+  // The edges the slab's quads give: the evaluation hands its mesh on and
+  // releases it, so the quads of the grid left are triangulated again.
+  std::uint32_t Edges() {
+    CBufferGI& b = theBufferGI;
+    for (CThreadGI& t : b.mThreads) t.mEdges.FreeAll();
+    for (std::int32_t y = 0; y < b.mNumLines - 1; y += b.mQuadSize)
+      for (std::int32_t x = 0; x < b.mNumCols - 1; x += b.mQuadSize) EXPECT_TRUE(ExecDelaunay(&b, x, y));
     std::uint32_t n = 0;
-    for (const CThreadGI& t : theBufferGI.mThreads) n += t.mEdges.Count();
+    for (const CThreadGI& t : b.mThreads) n += t.mEdges.Count();
     return n;
   }
 
@@ -237,7 +243,7 @@ TEST_F(GIQuadTest, AQuadWithoutLivePointsOrWithEveryPointComputedDoesNothing) {
   EXPECT_EQ(theBufferGI.mThreads[0].mOctagons.Count(), 0u);
   // A quad without computed points gives no edge.
   ASSERT_TRUE(ExecDelaunay(&theBufferGI, 16, 16));
-  EXPECT_EQ(Edges(), 0u);
+  EXPECT_EQ(theBufferGI.mThreads[0].mEdges.Count(), 0u);
 }
 
 TEST_F(GIQuadTest, AQuadThatRunsOutOfMemoryStopsWithAReportAndLeavesNoOctagonInScratch) {

@@ -107,7 +107,7 @@ void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* foun
   ++th.mStatistics[6];
   if (settings.showSamples) {
     *found = true;
-    colour[2] = 1;
+    colBlue.CopyTo(colour);
     return;
   }
   p->flags |= kPointNoOctagon;
