@@ -25,6 +25,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "gi_grid_arming.h"
 #include "gi_screen_camera.h"
 #include "renderer_fixture.h"
 
@@ -45,27 +46,10 @@ class GIQuadTest : public RendererTest {
   // A 64 x 64 frame's grid with the quad size of the sample area, all
   // lines allocated, `threads` per-thread states.
   void Arm(std::int32_t sampleArea, std::int32_t threads = 1) {
-    RenderScene& s = gRenderScene;
-    s.SubsampleCount = 1;
-    s.frameWindow = FrameWindow{0, 0, 64, 64};
+    ArmGridGI(64, 64, 1, sampleArea, 0, threads);
     CBufferGI& b = theBufferGI;
-    b.settings = GIBufferSettings{};
-    GIBufferSettings& g = b.settings;
-    g.enabled = 1;
-    g.rayCount = 16;
-    g.coneAngle = 170;
-    g.sampleArea = sampleArea;
-    g.reverseLevel = 1;
-    g.reverseAccuracy = 1;
-    g.colorTolerance = 0.05f;
-    g.angleTolerance = 30;
-    ASSERT_TRUE(b.CheckSettingsGI());
-    ASSERT_TRUE(b.InitTbl());
-    for (std::int32_t y = 0; y < b.mNumLines; ++y) ASSERT_TRUE(b.Alloc1Line());
     for (std::int32_t y = 0; y < b.mNumLines; ++y)
       for (std::int32_t x = 0; x < b.mNumCols; ++x) b.mLines[std::uint32_t(y)][x] = nullptr;
-    ASSERT_TRUE(b.mThreads.SetCapacity(std::uint32_t(threads)));
-    for (std::int32_t t = 0; t < threads; ++t) b.mThreads.AppendNew();
   }
   Facet Plane(GroupRec* group) {
     Facet f{};

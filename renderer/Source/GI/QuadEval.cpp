@@ -110,15 +110,6 @@ bool LayerBounds(const QuadContext& c, CQuadLayer* layer) {
   return true;
 }
 
-void Unlink(CTPoint*& head, CTPoint* p) {
-  if (p->prev)
-    p->prev->next = p->next;
-  else
-    head = p->next;
-  if (p->next) p->next->prev = p->prev;
-  p->prev = p->next = nullptr;
-}
-
 bool EvalQuadLayr(const QuadContext& c, CQuadLayer* layer) {
   if (layer->numIntr == 0) return true;
   CBufferGI& b = *c.buffer;
@@ -148,7 +139,7 @@ bool EvalQuadLayr(const QuadContext& c, CQuadLayer* layer) {
     if (!b.AllocOctagon(std::int32_t(worst->y), r, &c.thread->mOctagons)) return false;
     *r->octagon = *temporary;
     if (b.CalcPt(r, true, c.threadIndex) == 0 && UEAborted()) return false;
-    Unlink(layer->intrPts, worst);
+    UnlinkTPoint(layer->intrPts, worst);
     --layer->numIntr;
     worst->next = layer->calcPts;
     if (layer->calcPts) layer->calcPts->prev = worst;

@@ -84,15 +84,7 @@ bool CQuadBuilder::AddPoint(CTPoint* p) {
   return true;
 }
 
-void CQuadBuilder::RemoveFromCell(CTPoint* p) {
-  CTPoint*& head = CellOf(p);
-  if (p->prev)
-    p->prev->next = p->next;
-  else
-    head = p->next;
-  if (p->next) p->next->prev = p->prev;
-  p->prev = p->next = nullptr;
-}
+void CQuadBuilder::RemoveFromCell(CTPoint* p) { UnlinkTPoint(CellOf(p), p); }
 
 void CQuadBuilder::MoveToFront(CTPoint* p) {
   CTPoint*& head = CellOf(p);

@@ -25,6 +25,15 @@ bool AdjustOct2Pos(CRPoint* p, const double position[3]) {
   return p->octagon->Adjust2Vec(d, &p->radius);
 }
 
+void UnlinkTPoint(CTPoint*& head, CTPoint* p) {
+  if (p->prev)
+    p->prev->next = p->next;
+  else
+    head = p->next;
+  if (p->next) p->next->prev = p->prev;
+  p->prev = p->next = nullptr;
+}
+
 void CTPoint::Init(std::int32_t cx, std::int32_t cy, CRPoint* p) {
   // The join mask is left alone: the join code writes it before reading.
   x = float(cx);

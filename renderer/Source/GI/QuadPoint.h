@@ -59,6 +59,9 @@ struct CTPoint {
   void UnlinkCalc(CCalcLink* l);
 };
 
+// Takes p out of the doubly linked list that head starts.
+void UnlinkTPoint(CTPoint*& head, CTPoint* p);
+
 // The relative distance of a position in the point's octagon (1 on its
 // boundary); 100 when the point has none.
 double RelOctRadius(const CRPoint* p, const double position[3]);
