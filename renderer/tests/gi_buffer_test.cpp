@@ -324,7 +324,8 @@ TEST_F(GIGridTest, SlabSizingFitsWholeQuadsInTheMemoryLeft) {
   for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
 
   // Memory for fewer lines: whole quads plus one line.  The budget is what
-  // is free now less the reserve; a block takes the rest down to 20 lines.
+  // is free now less the reserve, which keeps the shading pass's band
+  // contexts; a block takes the rest down to 20 lines.
   struct Case {
     std::int64_t freeLines;  // lines the memory left holds
     bool fits;
@@ -333,7 +334,7 @@ TEST_F(GIGridTest, SlabSizingFitsWholeQuadsInTheMemoryLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.freeLines);
     ASSERT_TRUE(Arm(64, 48, 1, 2));
-    const std::uint64_t want = kSlabReserve + std::uint64_t(c.freeLines * perLine);
+    const std::uint64_t want = kSlabReserve + ShadingPassReserve() + std::uint64_t(c.freeLines * perLine);
     const std::uint64_t hold = MaxFreeSize() - want - 4096;
     void* ballast = AllocateMemoryBlock(hold);
     ASSERT_NE(ballast, nullptr);

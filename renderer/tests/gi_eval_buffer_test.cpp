@@ -1,7 +1,8 @@
 // The evaluation of a slab's GI grid: which points its corner pass
 // computes, the order of its later phases, cancels, its progress bar, and
 // results that do not depend on the number of threads.  The quads, their
-// triangulation and the mesh repair are doubles here that record their calls.
+// triangulation and the mesh repair are doubles here that record their calls
+// (the quads through the evaluation's phase table).
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -39,9 +40,7 @@ struct PhaseLog {
 };
 PhaseLog gLog;
 
-}  // namespace
-
-bool EvalQuad(CBufferGI*, std::int32_t x, std::int32_t y, std::int32_t border) {
+bool RecordEvalQuad(CBufferGI*, std::int32_t x, std::int32_t y, std::int32_t border) {
 #pragma omp critical
   {
     gLog.quads.push_back({x, y});
@@ -51,11 +50,13 @@ bool EvalQuad(CBufferGI*, std::int32_t x, std::int32_t y, std::int32_t border) {
   }
   return !gLog.failQuads;
 }
-bool ExecDelaunay(CBufferGI*, std::int32_t, std::int32_t) {
+bool RecordExecDelaunay(CBufferGI*, std::int32_t, std::int32_t) {
 #pragma omp critical
   gLog.calls.push_back("delaunay");
   return true;
 }
+}  // namespace
+
 bool FixREdges(CBufferGI*, const TVector<CellGI>& quads) {
   gLog.calls.push_back("edges " + std::to_string(quads.Count()));
   return true;
@@ -82,10 +83,12 @@ class GIEvalBufferTest : public RendererTest {
   void SetUp() override {
     RendererTest::SetUp();
     gLog = PhaseLog{};
+    gQuadPhasesGI = QuadPhasesGI{RecordEvalQuad, RecordExecDelaunay};
     UseScreenCameraGI();
     savedThreads_ = omp_get_max_threads();
   }
   void TearDown() override {
+    gQuadPhasesGI = QuadPhasesGI{EvalQuad, ExecDelaunay};
     omp_set_num_threads(savedThreads_);
     theBufferGI.Destroy();
     SetHostCallbacks(nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "gi_cgil_builder.h"
 #include "glass_scene.h"
 #include "job_record_fixture.h"
@@ -124,9 +125,43 @@ TEST_F(GIFramesTest, OneThreadAndSixteenGiveTheSameBytes) {
   }
 }
 
+TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) {
+  CgilValues gi = Bounce();
+  gi.sampleArea = 3;
+  std::string error;
+  const std::vector<std::uint8_t> one = Render(&gi, &error);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
+  EXPECT_TRUE(MatchesGoldenRGBA("gi_box_8x8", one, kWidth, kHeight, 2));
+  // Budgets that leave room for two and for three slabs of the grid.
+  for (const auto [mb, slabs] : {std::pair{13, 2}, std::pair{12, 3}}) {
+    SCOPED_TRACE(testing::Message() << mb << " MB");
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(mb) << 20);
+    const std::vector<std::uint8_t> several = Render(&gi, &error);
+    ASSERT_EQ(error, "none");
+    ASSERT_EQ(several.size(), one.size());
+    EXPECT_EQ(theBufferGI.mSlabInFrame + 1, slabs);
+    double total = 0, difference = 0, worstRow = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      double row = 0;
+      for (int x = 0; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const std::size_t i = 4 * (std::size_t(y) * kWidth + std::size_t(x)) + std::size_t(c);
+          total += one[i];
+          difference += std::abs(int(several[i]) - int(one[i]));
+          row += int(several[i]) - int(one[i]);
+        }
+      worstRow = std::max(worstRow, std::abs(row) / (3 * kWidth));
+    }
+    EXPECT_LE(difference, 0.01 * total);
+    EXPECT_LE(worstRow, 3.0);  // no seam between slabs
+  }
+}
+
 TEST_F(GIFramesTest, FramesThatNeedLaterStagesStopAndKeepTheirControlFile) {
-  // (Larger sample areas stop the same way in the product; the quads have
-  // doubles in this program.)
+  // (Larger sample areas stop the same way in the product until the mesh
+  // repair exists; this program has a double of it.)
   for (const std::int32_t secondary : {128, 1}) {
     CgilValues gi = Bounce();
     gi.secondaryRays = secondary;

@@ -17,6 +17,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
+#include "gi_grid_arming.h"
 #include "gi_screen_camera.h"
 #include "renderer_fixture.h"
 
@@ -39,26 +40,7 @@ class GIGatherTest : public RendererTest {
   // leaves when memory is short.
   void Arm(std::int32_t width, std::int32_t height, std::int32_t o, std::int32_t sampleArea = 0,
            std::int32_t slabLines = 0) {
-    RenderScene& s = gRenderScene;
-    s.SubsampleCount = o;
-    s.frameWindow = FrameWindow{0, 0, height * o, width * o};
-    CBufferGI& b = theBufferGI;
-    b.settings = GIBufferSettings{};
-    GIBufferSettings& g = b.settings;
-    g.enabled = 1;
-    g.rayCount = 16;
-    g.coneAngle = 170;
-    g.sampleArea = sampleArea;
-    g.reverseLevel = 1;
-    g.reverseAccuracy = 1;
-    g.colorTolerance = 0.05f;
-    g.angleTolerance = 30;
-    ASSERT_TRUE(b.CheckSettingsGI());
-    ASSERT_TRUE(b.InitTbl());
-    if (slabLines > 0) b.mNumLines = slabLines;
-    for (std::int32_t y = 0; y < b.mNumLines; ++y) ASSERT_TRUE(b.Alloc1Line());
-    ASSERT_TRUE(b.mThreads.SetCapacity(1));
-    b.mThreads.AppendNew();
+    ArmGridGI(width, height, o, sampleArea, slabLines);
   }
   // A sample at subpixel (x, y) on the plane z = depth facing the eye.
   ShaderVarsRec Sample(std::int32_t x, std::int32_t y, Facet* facet, double depth = 10, float coverage = 1) {

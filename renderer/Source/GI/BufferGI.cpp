@@ -211,12 +211,23 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
   const CachePoolFigures cache = GetCachePoolFigures();
   std::uint64_t usable = MaxFreeSize() + std::uint64_t(std::max<std::int64_t>(cache.freePages, 0) *
                                                        std::max<std::int64_t>(cache.pageCharge, 0));
-  if (usable < kSlabReserve) return false;
-  usable -= kSlabReserve;
+  // The shading pass that follows each gather needs its band contexts.
+  const std::uint64_t reserve = kSlabReserve + ShadingPassReserve();
+  if (usable < reserve) return false;
+  usable -= reserve;
   const std::int64_t perLine = GetLineSize() + std::int64_t(SlabLineSize()) * o;
   const std::int64_t minLines = GetMinLines();
   std::int64_t n = std::int64_t(usable / std::uint64_t(perLine));
   if (n < minLines) return false;
+  // The cache's free pages count, but the cache takes pages again while the
+  // slab renders: when the free memory alone holds a slab of the least
+  // size, the slab takes no more of it, so that the shading pass finds its
+  // band contexts.
+  const std::uint64_t free = MaxFreeSize();
+  if (free > reserve) {
+    const std::int64_t fromFree = std::int64_t((free - reserve) / std::uint64_t(perLine));
+    if (fromFree >= minLines) n = std::min(n, fromFree);
+  }
   const std::uint64_t limit = GetPhysicalMemorySize(), budget = GetTotalMemorySize();
   if (limit < budget) {
     const std::uint64_t excess = budget - limit;

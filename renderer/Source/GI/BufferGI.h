@@ -65,6 +65,9 @@ struct GIWindow {
 
 constexpr std::int32_t kJoinTableSize = 10010;
 constexpr std::uint64_t kSlabReserve = 262144;
+// What the shading pass of a slab allocates beside the slab's lines: its
+// band contexts and their sample masks.
+std::uint64_t ShadingPassReserve();
 
 class CBufferGI {
  public:
@@ -141,8 +144,12 @@ class CBufferGI {
   // cell (x, y).  With initialRadius, the radius each point had before the
   // loop narrowed any (the parallel loops pass it, so the result does not
   // follow the thread count); else the points' current radii.
+  // A window (inclusive cells) keeps the narrowing inside it.
+  struct CellBox {
+    std::int32_t x0, y0, x1, y1;
+  };
   void LinkNeighbours(CRPoint* p, std::int32_t x, std::int32_t y,
-                      const std::function<float(const CRPoint*)>& initialRadius = {});
+                      const std::function<float(const CRPoint*)>& initialRadius = {}, const CellBox* within = nullptr);
   // Evaluates the slab's grid after its gather pass: the corner points by
   // rays, then the quads and their mesh.  The frame's line buffers go back
   // to the budget meanwhile.  False on cancel, without memory, or when a

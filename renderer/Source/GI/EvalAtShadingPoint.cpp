@@ -1,5 +1,6 @@
 // The indirect light of a shading sample: the computed point of its grid
-// cell that stands for its surface, else a point computed on the spot.
+// cell that stands for its surface, else the light interpolated from the
+// corners of the quad around it, else a point computed on the spot.
 // Runs on every render thread at once; only the thread's own state and a
 // point on the stack are written.
 #include <omp.h>
@@ -10,6 +11,8 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/GI/CellLayers.h"
+#include "renderer/Source/GI/Interpolate.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
@@ -25,6 +28,22 @@ bool Lit(const CRPoint* p) {
 }
 
 std::int32_t FloorCell(double v) { return std::int32_t(v < 0 ? v - 0.999999999 : v); }
+
+// The sample's light from the corners of the coarsest quad around it that
+// has a point at a corner, halving the quad size down to 2.
+bool InterpolateInQuads(CBufferGI* b, CRPoint* p, double column, double row, bool glossy) {
+  const std::int32_t lastColumn = b->mNumCols - 1;
+  const std::int32_t lastRow = std::min(b->mNumLines, std::int32_t(b->mLines.Count())) - 1;
+  for (std::int32_t q = b->mQuadSize; q >= 2; q /= 2) {
+    const std::int32_t col = q * FloorCell(column / q), r = q * FloorCell(row / q);
+    const std::int32_t col2 = std::min(col + q, lastColumn), row2 = std::min(r + q, lastRow);
+    if (col2 <= col || row2 <= r) continue;
+    GICellTest test;
+    test.Init(col, r, col, r, q);
+    if (InterpQuad(b, p, &test, float(column), float(row), col, r, col2, row2, true, glossy)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -79,11 +98,16 @@ void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* foun
     BumpLgt(best, shading, colour, glossy && glossyOut ? glossyOut : nullptr);
     return;
   }
-  // Nothing in the cell stands for the sample: its light is computed here.
+  if (inGrid && !m1x1 && InterpolateInQuads(this, p, column, row, glossy && glossyOut)) {
+    ++th.mStatistics[12];
+    BumpLgt(p, shading, colour, glossy && glossyOut ? glossyOut : nullptr);
+    return;
+  }
+  // Nothing around the sample stands for it: its light is computed here.
   ++th.mStatistics[6];
   if (settings.showSamples) {
     *found = true;
-    colour[2] = 1;
+    colBlue.CopyTo(colour);
     return;
   }
   p->flags |= kPointNoOctagon;

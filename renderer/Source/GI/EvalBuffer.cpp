@@ -15,6 +15,8 @@
 #include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
 
+QuadPhasesGI gQuadPhasesGI{EvalQuad, ExecDelaunay};
+
 namespace {
 
 
@@ -177,7 +179,7 @@ bool CBufferGI::ProcessQuads(std::int32_t firstColumn, std::int32_t firstRow, st
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team)
   for (std::int32_t i = 0; i < n; ++i) {
     if (failed.load(std::memory_order_relaxed) || UEAborted()) continue;
-    if (!EvalQuad(this, quads[std::uint32_t(i)].x, quads[std::uint32_t(i)].y, pass / 2))
+    if (!gQuadPhasesGI.evalQuad(this, quads[std::uint32_t(i)].x, quads[std::uint32_t(i)].y, pass / 2))
       failed.store(true, std::memory_order_relaxed);
   }
   UpdateFreeMemoryInfo();
@@ -187,6 +189,8 @@ bool CBufferGI::ProcessQuads(std::int32_t firstColumn, std::int32_t firstRow, st
 bool CBufferGI::EvalQuads() {
   const std::int32_t q = mQuadSize, C = mNumCols / q, R = (mNumLines - mFirstLine) / q;
   BeginCalcPhase(30, C * R);
+  // Each thread's edges are the slab's; the last slab's went with its mesh.
+  for (CThreadGI& t : mThreads) t.mEdges.FreeAll();
   // Quads of one pass never share a cell; the later passes see the points
   // the earlier ones computed around them.
   const std::int32_t passes[4][2] = {{0, mFirstLine}, {q, mFirstLine + q}, {q, mFirstLine}, {0, mFirstLine + q}};
@@ -205,16 +209,22 @@ bool CBufferGI::EvalQuads() {
   const std::int32_t team = TeamSize();
 #pragma omp parallel for schedule(dynamic, 5) num_threads(team)
   for (std::int32_t i = 0; i < n; ++i)
-    if (!UEAborted()) ExecDelaunay(this, corners[std::uint32_t(i)].x, corners[std::uint32_t(i)].y);
+    if (!UEAborted()) gQuadPhasesGI.execDelaunay(this, corners[std::uint32_t(i)].x, corners[std::uint32_t(i)].y);
   if (UEAborted()) return false;
   UpdateFreeMemoryInfo();
-  if (!FixREdges(this, corners)) return false;
+  const bool repaired = FixREdges(this, corners);
+  // The mesh and the quads' scratch blocks are the slab's: the budget gets
+  // them back before the frame's lines return.
+  for (CThreadGI& t : mThreads) {
+    t.mEdges.FreeAll();
+    t.mScratch.Reset();
+  }
   UpdateFreeMemoryInfo();
-  return true;
+  return repaired;
 }
 
 bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
-  if (!m1x1 && StageMissing(StageReady(EvalQuad, ExecDelaunay, FixREdges))) return false;
+  if (!m1x1 && StageMissing(StageReady(FixREdges))) return false;
   const std::int32_t frame = gRenderScene.camera.frameNumber;
   mSlabInFrame = frame == mLastFrame ? mSlabInFrame + 1 : 0;
   mLastFrame = frame;

@@ -1,8 +1,7 @@
 #pragma once
 // The phases of a slab's GI evaluation that follow the grid points' rays:
 // the quads, their triangulation and mesh repair, and the dense averaging of
-// the smallest sample area.  The quads and the mesh repair come with later
-// stages.
+// the smallest sample area.  The mesh repair comes with a later stage.
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
@@ -23,9 +22,16 @@ void ClearNewLineLayers(CBufferGI* buffer);
 bool AverageDense(CBufferGI* buffer);
 // Evaluates the quad whose top-left cell is (x, y); border > 0 adds the
 // border points.  False stops the frame.
-LATER_STAGE bool EvalQuad(CBufferGI* buffer, std::int32_t x, std::int32_t y, std::int32_t border);
+bool EvalQuad(CBufferGI* buffer, std::int32_t x, std::int32_t y, std::int32_t border);
 // Triangulates the quad whose top-left cell is (x, y).
-LATER_STAGE bool ExecDelaunay(CBufferGI* buffer, std::int32_t x, std::int32_t y);
+bool ExecDelaunay(CBufferGI* buffer, std::int32_t x, std::int32_t y);
+// The quad phases the evaluation calls (EvalQuad and ExecDelaunay); tests
+// put recorders in their place.
+struct QuadPhasesGI {
+  bool (*evalQuad)(CBufferGI*, std::int32_t, std::int32_t, std::int32_t);
+  bool (*execDelaunay)(CBufferGI*, std::int32_t, std::int32_t);
+};
+extern QuadPhasesGI gQuadPhasesGI;
 // Repairs the slab's mesh over the quad corners and runs the phases that
 // depend on it; false stops the frame.
 LATER_STAGE bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads);

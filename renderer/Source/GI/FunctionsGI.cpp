@@ -129,7 +129,7 @@ void ReadBufferGI() {
   // Larger sample areas need the quads and their mesh repair, secondary
   // rays the secondary cache: such frames stop here until those stages
   // exist, with the buffer armed and released again.
-  const bool quads = b.m1x1 || StageReady(EvalQuad, ExecDelaunay, FixREdges);
+  const bool quads = b.m1x1 || StageReady(FixREdges);
   const bool secondary =
       b.settings.secondaryRays == 0 ||
       StageReady(MakeIrradCacheSource, AddGISecondaryPoint, ShadeGISecondary, HideRefractionGI);

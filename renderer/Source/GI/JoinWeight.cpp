@@ -37,9 +37,13 @@ double JoinWeight(const CRPoint* p, const CRPoint* q, float radiusP, float radiu
 double JoinWeight(const CRPoint* p, const CRPoint* q) { return JoinWeight(p, q, p->radius, q->radius); }
 
 void CBufferGI::LinkNeighbours(CRPoint* p, std::int32_t x, std::int32_t y,
-                               const std::function<float(const CRPoint*)>& initialRadius) {
-  const std::int32_t y0 = std::max(0, y - 2), y1 = std::min(std::int32_t(mLines.Count()) - 1, y + 2);
-  const std::int32_t x0 = std::max(0, x - 2), x1 = std::min(mNumCols - 1, x + 2);
+                               const std::function<float(const CRPoint*)>& initialRadius, const CellBox* within) {
+  std::int32_t y0 = std::max(0, y - 2), y1 = std::min(std::int32_t(mLines.Count()) - 1, y + 2);
+  std::int32_t x0 = std::max(0, x - 2), x1 = std::min(mNumCols - 1, x + 2);
+  if (within) {
+    x0 = std::max(x0, within->x0), y0 = std::max(y0, within->y0);
+    x1 = std::min(x1, within->x1), y1 = std::min(y1, within->y1);
+  }
   // Other points' radii as they were before any of them was narrowed, so
   // that the order in which threads narrow them changes nothing.
   auto radiusOf = [&](const CRPoint* q) { return initialRadius ? initialRadius(q) : q->radius; };

@@ -101,8 +101,7 @@ std::int32_t CBufferGI::PackLines() {
         p->radius = radius;
         if (similar) continue;
         std::atomic_ref<std::uint32_t>(p->flags).fetch_or(kPointIsolated, std::memory_order_relaxed);
-        p->irradiance[0] = p->irradiance[2] = 0;
-        p->irradiance[1] = 1;
+        colGreen.CopyTo(p->irradiance);
         ++isolated;
       }
   }

@@ -58,6 +58,15 @@ bool SetLayer(CAPoint* p, std::int32_t slotA, std::int32_t slotB, std::uint16_t 
 void ResetLayerIndex();
 std::uint32_t LayerIndexCount();
 
+// The colours the GI paints points and samples with (show samples, the
+// points no computed point stands for).
+struct RGB_Real2 {
+  float r, g, b;
+  void CopyTo(float out[3]) const { out[0] = r, out[1] = g, out[2] = b; }
+};
+inline constexpr RGB_Real2 colBlack{0, 0, 0}, colWhite{1, 1, 1}, colRed{1, 0, 0}, colGreen{0, 1, 0},
+    colBlue{0, 0, 1}, colYell{1, 1, 0}, colMagent{1, 0, 1};
+
 // Record sizes of the frame (SetDataSize).
 struct PointSizesGI {
   std::uint32_t point;        // full record with its coverage bits, a multiple of 8

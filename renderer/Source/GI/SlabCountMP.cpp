@@ -3,6 +3,7 @@
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
@@ -100,4 +101,12 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
   }
   if (n == 0 || cost[n - 1] < static_cast<float>(lines)) cost[n++] = static_cast<float>(lines);
   return n;
+}
+
+std::uint64_t ShadingPassReserve() {
+  // GetSlabCountMP cuts at most 4 x kBandTeam bands and one for the rest;
+  // each takes a context, a sample mask on its own cache line and an end.
+  const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2;
+  const std::uint64_t mask = (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63);
+  return bands * (sizeof(ShadeContext) + mask + sizeof(float)) + mask;
 }

@@ -22,6 +22,8 @@ static_assert(sizeof(ScratchHeader) == 16);
 }  // namespace
 
 void* CScratchGI::Alloc(std::uint32_t n) {
+  if (n > UINT32_MAX - 8) return nullptr;
+  n = (n + 7) & ~7u;
   if (!block || reinterpret_cast<ScratchHeader*>(block)->size < std::uint64_t(used) + n) {
     const std::uint64_t size = std::max(blockSize, n);
     auto* b = static_cast<unsigned char*>(AllocateMemoryBlock(sizeof(ScratchHeader) + size));
@@ -43,6 +45,21 @@ void CScratchGI::Reset() {
   }
   used = 0;
   blockSize = kScratchBlockSize;
+}
+
+bool CScratchGI::Recycle() {
+  if (!block) return true;
+  const auto* h = reinterpret_cast<ScratchHeader*>(block);
+  if (!h->next) {
+    used = 0;
+    return true;
+  }
+  std::uint64_t total = 0;
+  for (unsigned char* b = block; b; b = reinterpret_cast<ScratchHeader*>(b)->next)
+    total += reinterpret_cast<ScratchHeader*>(b)->size;
+  Reset();
+  blockSize = std::uint32_t(std::min<std::uint64_t>(total + 4, UINT32_MAX - 8));
+  return Alloc(8) != nullptr;
 }
 
 CThreadGI::CThreadGI() { mDisplacement.x = gGIWindow.left - 1; }

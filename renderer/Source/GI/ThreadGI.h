@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/GI/Octagon.h"
+#include "renderer/Source/GI/QuadMesh.h"
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Util_Libs/TVector.h"
@@ -22,8 +23,12 @@ struct CScratchGI {
   CScratchGI(const CScratchGI&) = delete;
   CScratchGI& operator=(const CScratchGI&) = delete;
   CScratchGI(CScratchGI&& o) noexcept : blockSize(o.blockSize), used(o.used), block(o.block) { o.block = nullptr; }
+  // n bytes rounded up to 8, so records carved in turn stay aligned.
   void* Alloc(std::uint32_t n);
   void Reset();
+  // Between quads: blocks that grew into a chain become one block of their
+  // total size, so the next quad fits at once; false without memory.
+  bool Recycle();
 };
 
 struct CCastContextGI {
@@ -36,6 +41,7 @@ struct CThreadGI {
   float mShadeWeight = 1.0f;
   CScratchGI mScratch;
   CChunkArray<COctagon> mOctagons;
+  CChunkArray<CREdge> mEdges;  // the mesh edges of the quads it triangulated
   TVector<CCastContextGI> mCastContexts;  // o^2 entries
   struct {
     std::int32_t x, y;  // x = GI window left - 1: none

@@ -1,0 +1,69 @@
+#pragma once
+// The working record of the quad phases for one grid point: the quad
+// evaluation's coverage links, the layer builder's lists and join fields,
+// and the Delaunay joiner's edges.  Records come from a thread's scratch
+// blocks and die with them.
+#include <cstdint>
+
+struct CRPoint;
+struct Facet;
+struct GroupRec;
+struct CQuadLayer;
+struct CTPoint;
+struct CTEdge;
+struct CTLink;
+
+struct CCalcLink {
+  CCalcLink* prev;
+  CCalcLink* next;
+  CTPoint* target;  // a computed point
+  float weight;
+};
+
+// Points that must end in one layer of a quad, with the neighbour
+// directions they came from.
+struct CJoinInfo {
+  CTPoint* mHead;
+  std::uint8_t mDirMask;
+};
+
+struct CTPoint {
+  float x, y;
+  CRPoint* mRPoint;
+  CTPoint* prev;
+  CTPoint* next;
+  CCalcLink* mCalcLinks;
+  std::uint8_t mFixed;  // read only: its octagon is not narrowed here
+  CTLink* mTLinks;
+  float bound;
+  float minD;
+  float sumW;
+  CQuadLayer* mLayer;
+  std::uint32_t mFacetIdx;
+  CJoinInfo* mJoinInfo;
+  CTPoint* mJoinNext;
+  std::uint8_t mJoinMask;
+  std::uint16_t mTIndex;
+
+  void Init(std::int32_t cx, std::int32_t cy, CRPoint* p);
+  double ScreenDist(const CTPoint& o) const;
+  Facet* GetFacet() const;
+  GroupRec* Group() const;
+  bool SameFacet(const CTPoint& o) const { return GetFacet() == o.GetFacet(); }
+  void CalcWeight();
+  void ChkColorDiff(float limit);
+  CTEdge* LookTEdge(const CTPoint* o) const;
+  bool FartherDist(const CTPoint* o) const;
+  void SetJoinInfo(CJoinInfo* j);
+  void MergeJoinInfo(CJoinInfo* k);
+  void UnlinkCalc(CCalcLink* l);
+};
+
+// Takes p out of the doubly linked list that head starts.
+void UnlinkTPoint(CTPoint*& head, CTPoint* p);
+
+// The relative distance of a position in the point's octagon (1 on its
+// boundary); 100 when the point has none.
+double RelOctRadius(const CRPoint* p, const double position[3]);
+// Narrows the point's octagon so that the position lies just inside it.
+bool AdjustOct2Pos(CRPoint* p, const double position[3]);
