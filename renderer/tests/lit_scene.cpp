@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace lit_scene {
 
@@ -31,14 +32,12 @@ std::vector<std::int64_t> WriteScene(const std::string& path) {
   return offsets;
 }
 
-ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights) {
-  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
-  ControlJobFile file;
-  file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
-  file.flags = 1u << 18;  // PNG files
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
+namespace {
+
+// One frame of the scene to the table's output entry.
+void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
+              const std::vector<LightFields>& lights) {
+  file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
   options.width = kWidth;
   options.height = kHeight;
@@ -55,12 +54,40 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
   AddBackground(file.commands, BackgroundFields{});
   file.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::int64_t offset : offsets) {
-    file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(2).BE32(0);
+    file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(static_cast<std::uint32_t>(scene)).BE32(0);
     // Attributes: the flags word alone, smooth shading with ray-traced shadows.
     ByteWriter attributes;
     attributes.Text("GATR").BE32(2).BE16(0x0300);
     AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, 0x400000, attributes.Bytes());
   }
+}
+
+}  // namespace
+
+ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  AddFrame(file, 1, 2, offsets, lights);
+  file.commands.Text("QUIT");
+  return file;
+}
+
+ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
+                      const std::vector<std::string>& more) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "scene.fact")};
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    file.table.push_back(PathEntry(folder + "frame" + std::to_string(k + 1) + ".png"));
+  for (const std::string& name : more) file.table.push_back(PathEntry(folder + name));
+  file.flags = 1u << 18;
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, static_cast<std::int32_t>(frames.size()), 0, 2);
+  for (std::size_t k = 0; k < frames.size(); ++k) AddFrame(file, static_cast<std::int32_t>(2 + k), 1, offsets, frames[k]);
   file.commands.Text("QUIT");
   return file;
 }
@@ -83,14 +110,14 @@ LightFields PointLight(double x, double y, double z, float range) {
   return l;
 }
 
-LightFields PhotonPointLight(std::int32_t flags) {
-  LightFields light = Light(2, 0, 0, -1, 6);
+LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex, double x) {
+  LightFields light = Light(2, 0, x, -1, 6);
   ByteWriter fields;
   fields.BE16(0);  // the short of the ray-traced shadow flag
   light.fields = fields.Bytes();
   ByteWriter phmp;
   phmp.BE32(static_cast<std::uint32_t>(flags)).F32(1000).F32(3).BE32(0).F32(0).F32(0.1f).F32(0.1f);
-  if (flags & 0x10) phmp.BE32(0);
+  if (flags & 0x10) phmp.BE32(static_cast<std::uint32_t>(fileIndex));
   ByteWriter ext;
   ext.Text("PHMP").BE32(static_cast<std::uint32_t>(phmp.Bytes().size())).Append(phmp.Bytes());
   light.extension = ext.Bytes();

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include <unistd.h>
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
@@ -16,12 +19,17 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
+#include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/UFile.h"
+#include "renderer/Source/StatusReport.h"
+#include "renderer/Source/Vers8/PhotonFile.h"
 
 CPhotonManager thePhotonManager;
 
@@ -39,6 +47,18 @@ unsigned char gDataBaseMarker;
 
 void ControlError(std::int32_t code) {
   UEInternalError(kControlTag, code, static_cast<std::int32_t>(kPhotonTag), gControlFile);
+}
+
+// A record for a file of the job's temporary folder; an earlier file of that
+// name stays (a later frame of the job may load it).
+UFFileRec* TempFolderFile(const char* name) {
+  const UFFileRec* folder = gJob.tempFolder;
+  std::string path = folder && folder->path ? folder->path : UFGetTempFolderPath();
+  const std::size_t slash = path.rfind('/');
+  path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+  UFFileRec* file = nullptr;
+  UFGetExactPathFile(path.c_str(), &file);
+  return file;
 }
 
 std::int32_t RenderThreads() { return std::max(1, RendererPreferences().threadCount); }
@@ -83,8 +103,8 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
     ControlError(53);
     return false;
   }
-  // Photon-map files and baking come with their own stage.
-  if (flags & (kPhotonTempFile | kPhotonNamedFile | kPhotonBaked)) {
+  // Baking comes with its own stage.
+  if (flags & kPhotonBaked) {
     ControlError(51);
     return false;
   }
@@ -108,12 +128,15 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
   float radius[2];
   radius[0] = ReadReal(f);
   radius[1] = ReadReal(f);
+  std::int32_t fileIndex = -1;
+  if (flags & kPhotonNamedFile) fileIndex = ReadLong(f);
   if (flags & kPhotonShadowCone) {
     entry.coneAngle = ReadReal(f);
     entry.sizeU = std::max(ReadReal(f), 0.000001f);
     entry.sizeV = std::max(ReadReal(f), 0.000001f);
   }
   if (UEAborted()) return false;
+  if (!OpenEntryFile(&entry, fileIndex)) return false;
   for (std::int32_t t = 0; t < RenderThreads(); ++t) {
     CPhotonDistBlock* block = entry.blocks.AppendNew();
     if (!block || !PhotonLightEntry::SetupDistBlock(block, radius)) return false;
@@ -136,6 +159,26 @@ void CPhotonManager::SortBaked() {
     std::swap(mLights[i], mLights[j]);
   }
   for (std::uint32_t i = 0; i < n; ++i) mLights[i].light->photonMapIndex = static_cast<std::int32_t>(i);
+}
+
+bool CPhotonManager::OpenEntryFile(PhotonLightEntry* entry, std::int32_t fileIndex) {
+  if (fileIndex >= 0 || (entry->flags & kPhotonNamedFile)) {
+    // A missing table entry was reported by the file layer.
+    if (!UFGetReference(gControlFile, fileIndex, &entry->file) || !entry->file) return false;
+  }
+  if (entry->flags & kPhotonTempFile) {
+    char name[64];
+    std::snprintf(name, sizeof name, "photon_%d_temp%d.phm", static_cast<int>(getpid()), entry->light->index);
+    if (entry->file) UFReleaseFile(std::exchange(entry->file, nullptr));
+    entry->file = TempFolderFile(name);
+    if (!entry->file) {
+      std::int32_t clear = 0;
+      if (std::atomic_ref<std::int32_t>(mErrorReported).compare_exchange_strong(clear, -1) && !UEAborted())
+        UEMemoryError(kPhotonTag, 1, 1024, nullptr);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool CPhotonManager::SetupRadii(std::uint32_t index) {
@@ -181,16 +224,36 @@ bool CPhotonManager::StorePhotons() {
   for (std::uint32_t k = baked; k < count; ++k) {
     PhotonLightEntry& e = mLights[k];
     if (e.file) {
-      // Files of unbaked lights are refused while the lights are read.
-      if (StageMissing(StageReady(CheckFile, LoadFile))) return false;
       if (CheckFile(&e)) {
         if (UEAborted() || !SetupRadii(k) || !LoadFile(&e, false)) return false;
         continue;
       }
+      if (UEAborted()) return false;
     }
+    const std::uint32_t s = Stored();
     if (!SetupRadii(k) || !EmitLight(k)) return false;
+    if (e.file && !WritePhotons(&e, s)) return false;
   }
   return BalanceAll();
+}
+
+bool CPhotonManager::WritePhotons(PhotonLightEntry* e, std::uint32_t s) {
+  // A light that stored nothing keeps an empty list, which loads as such.
+  const std::uint32_t n = Stored() - s;
+  if (!CreateOutFile(e->file, MakeFourCC("TWAR"), MakeFourCC("PHMP"))) return false;
+  StatusSetup(PS("Storing photons"), progressName, 0, static_cast<std::int32_t>(n), 0, 1, 0);
+  ProgressCounter progress{n, 0, n, 0};
+  bool ok = WriteLightHeader(e) && WritePhotonHeader(e, n);
+  for (std::uint32_t i = s + 1; ok && i <= s + n; ++i) {
+    ok = Write1Photon(e, &Photon(i));
+    if (ok && i % 10000 == 0) {
+      progress.current += 10000;
+      ok = ProgressTick(&progress);
+    }
+  }
+  // An abort leaves the earlier file as it was.
+  CloseOutFile(e->file);
+  return ok && !UEAborted();
 }
 
 bool CPhotonManager::BalanceAll() {
@@ -317,3 +380,13 @@ std::int32_t CPhotonManager::IsHiddenGroup(const GroupRec* g) const {
 }
 
 bool ReadLightPhotonMap(LightRec* light, std::int32_t length) { return thePhotonManager.ReadLight(light, length); }
+
+void ReadLightDataBaseParams() {
+  UFFileRec* f = gControlFile;
+  CPhotonManager& m = thePhotonManager;
+  m.bakeStep = ReadReal(f);
+  m.edgeSubdivisionMax = ReadLong(f);
+  m.showEdges = ReadLong(f) != 0 ? 1 : 0;
+  ReadByte(f);  // not used
+  for (float& c : m.edgeColour) c = ReadByte(f) / 255.0f;
+}

@@ -62,6 +62,10 @@ class CPhotonManager : public PhotonMap {
 
  private:
   bool EmitLight(std::uint32_t index);
+  // The entry's file: the control file's table entry, or its temporary file.
+  bool OpenEntryFile(PhotonLightEntry* entry, std::int32_t fileIndex);
+  // Writes the photons stored after heap index s into the entry's file.
+  bool WritePhotons(PhotonLightEntry* entry, std::uint32_t s);
   bool SetupRadii(std::uint32_t index);
   // Balance, reporting a failure short of an abort.
   bool BalanceAll();
@@ -80,11 +84,12 @@ bool ReadLightPhotonMap(LightRec* light, std::int32_t length);
 
 // Services of the photon-map files and baking, built with them.
 struct PhotonLightEntry;
-LATER_STAGE bool CheckFile(PhotonLightEntry* entry);
-LATER_STAGE bool LoadFile(PhotonLightEntry* entry, bool last);
-LATER_STAGE bool WriteLightHeader(PhotonLightEntry* entry);
-LATER_STAGE bool WritePhotonHeader(PhotonLightEntry* entry, std::uint32_t count);
-LATER_STAGE bool Write1Photon(PhotonLightEntry* entry, const PhotonRec* photon);
+// Whether the entry's file fits the light and the scene (its count of
+// photons read into the entry); nothing met during the check survives it.
+// An incompatible named file is the error 'PHMP' -37 when the entry asks.
+bool CheckFile(PhotonLightEntry* entry);
+// Loads the entry's file after a successful check.
+bool LoadFile(PhotonLightEntry* entry, bool last);
 LATER_STAGE bool BakeDataBase(PhotonLightEntry* entry);
 LATER_STAGE bool BakeVertices(PhotonLightEntry* entry);
 LATER_STAGE bool PrepareVertexColors();
