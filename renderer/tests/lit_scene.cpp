@@ -18,15 +18,33 @@ const std::vector<std::array<std::uint32_t, 4>> kFaces = {{1, 2, 3, 4}, {5, 8, 7
 
 }  // namespace
 
-std::vector<std::int64_t> WriteScene(const std::string& path) {
+std::vector<std::int64_t> WriteScene(const std::string& path, int cells) {
   ByteWriter ground, cube;
-  AddFacetElement(ground, 1, {255, 204, 204, 204}, {1, 2, 3, 4}, 1);
+  std::vector<std::array<float, 3>> points = kGround, normals;
+  if (cells <= 1) {
+    AddFacetElement(ground, 1, {255, 204, 204, 204}, {1, 2, 3, 4}, 1);
+  } else {
+    points.clear();
+    const int n = cells + 1;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        points.push_back({-8 + 16.0f * i / cells, 1.5f, 3 + 10.0f * j / cells});
+        normals.push_back({0, -1, 0});
+      }
+    for (int j = 0; j < cells; ++j)
+      for (int i = 0; i < cells; ++i) {
+        const std::uint32_t a = std::uint32_t(j * n + i + 1);
+        AddFacetElement(ground, 1, {255, 204, 204, 204}, {a, a + 1, a + 1 + std::uint32_t(n), a + std::uint32_t(n)}, 2);
+      }
+  }
   for (const auto& f : kFaces) AddFacetElement(cube, 1, {255, 200, 100, 50}, f, 1);
+  std::vector<FactChunk> floor = {{"CORD", Coordinates(points)}};
+  if (!normals.empty()) floor.push_back({"NVRT", Coordinates(normals)});
+  floor.push_back({"ELEM", ground.Bytes()});
+  std::vector<std::vector<std::uint8_t>> groups = {GroupForm(floor)};
+  if (cells <= 1) groups.push_back(GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}}));
   std::vector<std::int64_t> offsets;
-  const std::vector<std::uint8_t> file =
-      ObjectFile({GroupForm({{"CORD", Coordinates(kGround)}, {"ELEM", ground.Bytes()}}),
-                  GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}})},
-                 &offsets);
+  const std::vector<std::uint8_t> file = ObjectFile(groups, &offsets);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   return offsets;
@@ -36,7 +54,7 @@ namespace {
 
 // One frame of the scene to the table's output entry.
 void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
-              const std::vector<LightFields>& lights) {
+              const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f) {
   file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
   options.width = kWidth;
@@ -47,18 +65,19 @@ void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, con
   AddCamera(file.commands, CameraFields{});
   LightFields ambient;
   ambient.kind = 1;
-  ambient.intensity = 0.1f;
+  ambient.intensity = ambientLight;
   std::vector<LightFields> all = {ambient};
   all.insert(all.end(), lights.begin(), lights.end());
   AddLights(file.commands, all);
   AddBackground(file.commands, BackgroundFields{});
   file.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::int64_t offset : offsets) {
+    const std::uint32_t info = offset == offsets[0] ? floorFlags : 0x400000;
     file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(static_cast<std::uint32_t>(scene)).BE32(0);
     // Attributes: the flags word alone, smooth shading with ray-traced shadows.
     ByteWriter attributes;
     attributes.Text("GATR").BE32(2).BE16(0x0300);
-    AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, 0x400000, attributes.Bytes());
+    AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, info, attributes.Bytes());
   }
 }
 
@@ -77,8 +96,10 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
 }
 
 ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
-                      const std::vector<std::string>& more) {
-  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
+                      const std::vector<std::string>& more, int floorCells, float ambient) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact", floorCells);
+  // A tessellated floor keeps vertex normals and may keep vertex colours.
+  const std::uint32_t floorFlags = floorCells > 1 ? 0x600000 : 0x400000;
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "scene.fact")};
   for (std::size_t k = 0; k < frames.size(); ++k)
@@ -87,7 +108,7 @@ ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<L
   file.flags = 1u << 18;
   file.frameData.assign(128, 0);
   AddInit(file.commands, static_cast<std::int32_t>(frames.size()), 0, 2);
-  for (std::size_t k = 0; k < frames.size(); ++k) AddFrame(file, static_cast<std::int32_t>(2 + k), 1, offsets, frames[k]);
+  for (std::size_t k = 0; k < frames.size(); ++k) AddFrame(file, static_cast<std::int32_t>(2 + k), 1, offsets, frames[k], floorFlags, ambient);
   file.commands.Text("QUIT");
   return file;
 }

@@ -18,16 +18,19 @@ constexpr int kWidth = 160, kHeight = 120;
 constexpr double kGroundY = 1.5;
 
 // Writes the scene's object file (the ground and the cube) to `path`; their
-// FORM offsets.
-std::vector<std::int64_t> WriteScene(const std::string& path);
+// FORM offsets.  With cells above 1 the scene is the ground alone, a grid of
+// cells x cells quadrilaterals with vertex normals.
+std::vector<std::int64_t> WriteScene(const std::string& path, int cells = 1);
 // Writes the scene's object file into `folder` and returns the job, whose
 // frame goes to folder + "frame.png".
 ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights);
 // A job of one frame per light set, frame k (from 1) to folder + "frame<k>.png":
 // the table holds the folder, the scene, the frames, then the files named in
-// `more` (from index 2 + the frame count).
+// `more` (from index 2 + the frame count).  With floorCells above 1 the
+// scene is the ground alone as such a grid, with room for vertex colours.
+// The ambient light has the intensity given.
 ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
-                      const std::vector<std::string>& more = {});
+                      const std::vector<std::string>& more = {}, int floorCells = 1, float ambient = 0.1f);
 // A light of the kind, with ray-traced shadows and the given light flags,
 // shining down (its z axis along eye +y) from the point; its fields are the
 // caller's.

@@ -197,7 +197,9 @@ TEST_F(PhotonFileTest, CompatibilityRules) {
     c.change(file, nan);
     EXPECT_EQ(Compatible(file, base), c.compatible) << c.name;
     // NaN in both never matches either.
-    if (std::string(c.name).starts_with("NaN")) EXPECT_FALSE(Compatible(file, file)) << c.name;
+    if (std::string(c.name).starts_with("NaN")) {
+      EXPECT_FALSE(Compatible(file, file)) << c.name;
+    }
   }
 }
 

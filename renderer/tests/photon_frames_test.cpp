@@ -144,4 +144,65 @@ TEST_F(PhotonFileFramesTest, ATemporaryFileServesTheJob) {
   EXPECT_FALSE(Exists(job_ + "light.phm"));  // the temporary file replaces the named one
 }
 
+// Where a file's body starts: after the header's fixed fields and its
+// sub-records up to the end mark.
+std::size_t BodyStart(const std::vector<std::uint8_t>& b) {
+  std::size_t at = 156;
+  while (at + 8 <= b.size() && Atlas::LoadBE32(b.data() + at) != 0) at += 8 + Atlas::LoadBE32(b.data() + at + 4);
+  return at + 8;
+}
+
+// A finely tessellated floor baked into its vertex colours, without an
+// ambient light (baked light stands in for the ambient light's).
+class PhotonVertexBakeTest : public PhotonFileFramesTest {
+ protected:
+  std::string RenderFloor(const std::vector<LightFields>& lights) {
+    HostRecordSet32(kHRThreadCount, 4);
+    std::vector<std::vector<LightFields>> frames;
+    for (const LightFields& l : lights) frames.push_back({l});
+    WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, 64, 0).Bytes());
+    CameraMain(record_.data());
+    return JobError();
+  }
+};
+
+TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoadsThem) {
+  ASSERT_EQ(RenderFloor({lit_scene::PhotonPointLight(0x4 | 0x40)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> live = Frame(1);
+  ASSERT_EQ(RenderFloor({Light(2, 0x400), Light(2, 0x400)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> baked = Frame(1);
+  ASSERT_EQ(live.size(), baked.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) sum += std::abs(int(live[i]) - int(baked[i]));
+  EXPECT_LE(sum / live.size(), 3.0);
+  // Away from the floor's near edge (row 110), where a vertex sees photons on one side only.
+  const std::size_t inside = std::size_t(104) * kWidth * 4;
+  EXPECT_LE(Worst(std::vector<std::uint8_t>(live.begin(), live.begin() + inside),
+                  std::vector<std::uint8_t>(baked.begin(), baked.begin() + inside)), 12);
+  EXPECT_LE(Worst(baked, Frame(2)), 1);
+  // The file: the header, then one vertex record of the floor's 65 x 65 vertices.
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  const std::size_t record = BodyStart(written);
+  ASSERT_EQ(written.size(), record + 8 + 65 * 65 * 4);
+  EXPECT_EQ(std::string(written.begin() + record, written.begin() + record + 4), "VERT");
+  EXPECT_EQ(Atlas::LoadBE32(written.data() + record + 4), 65u * 65 * 4);
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
+TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  std::vector<std::uint8_t> b = ReadBytes(job_ + "light.phm");
+  const std::size_t record = BodyStart(b);
+  Atlas::StoreBE32(b.data() + record + 4, 64 * 65 * 4);  // another group's count
+  WriteBytes(job_ + "light.phm", b);
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  EXPECT_NE(Inode(), inode);
+  EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
+}
+
 }  // namespace

@@ -1,18 +1,25 @@
 // Checking a photon light's file against the scene and loading its photons.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/Vers8/PhotonFile.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/Vers8/PhotonVertexColours.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/ValueHelpers.h"
 
 namespace {
 
@@ -30,9 +37,58 @@ std::int64_t ListCount(UFFileRec* f) {
   return n;
 }
 
+// The vertex records of the groups the light bakes into, each of its
+// group's size; false at the first that is not.
+bool CheckVertexBody(PhotonLightEntry* e, UFFileRec* f) {
+  const std::int64_t start = GetInFilePos(f);
+  std::int64_t count = 0;
+  for (GroupRec* g = gRenderScene.firstGroup; g && !UEAborted(); g = g->next) {
+    if (!BakesVertexColours(g, e->light)) continue;
+    if (ReadUnsignedLong(f) != MakeFourCC("VERT")) return false;
+    const std::int64_t size = ReadLong(f);
+    if (UEAborted() || size != 4 * std::int64_t(g->coordCount) || size > GetInFileSize(f) - GetInFilePos(f))
+      return false;
+    count += g->coordCount;
+    SkipBytes(f, size);
+  }
+  if (count > INT32_MAX) return false;
+  e->photonsInFile = static_cast<std::int32_t>(count);
+  SetInFilePos(f, start);
+  return !UEAborted();
+}
+
+// Adds the light's baked vertex colours, times its intensity, to the groups'.
+bool LoadBakedVert(PhotonLightEntry* e, UFFileRec* f) {
+  CPhotonManager& m = thePhotonManager;
+  StatusSetup(PS("Loading baked vertices"), m.progressName, 0, e->photonsInFile, 0, 1, 0);
+  const std::uint64_t total = static_cast<std::uint64_t>(std::max(e->photonsInFile, 0));
+  ProgressCounter progress{total, 0, total, 0};
+  const float intensity = e->light->intensity;
+  std::uint32_t done = 0;
+  for (GroupRec* g = gRenderScene.firstGroup; g && !UEAborted(); g = g->next) {
+    if (!BakesVertexColours(g, e->light)) continue;
+    if (ReadUnsignedLong(f) != MakeFourCC("VERT") || ReadLong(f) != std::int64_t(4) * g->coordCount) return false;
+    CoordWalk walk = WalkCoords(g);
+    for (std::uint32_t i = 0; i < g->coordCount && !UEAborted(); ++i) {
+      unsigned char b[4];
+      ReadBlock(f, b, 4);
+      float c[3];
+      UnpackRGB(b, &c[0], &c[1], &c[2]);
+      for (float& x : c) x *= intensity;
+      AddPackedColour(reinterpret_cast<unsigned char*>(walk.At(i)) + g->colorOffset, c);
+      if (++done % 5000 == 0) {
+        progress.current += 5000;
+        ProgressTick(&progress);
+      }
+    }
+  }
+  return !UEAborted();
+}
+
 bool CheckBody(PhotonLightEntry* e, UFFileRec* f) {
-  // Baked bodies are refused while the lights are read, until the bakers exist.
-  if (e->flags & kPhotonBaked) return false;
+  // Database bodies are refused while the lights are read, until their baker exists.
+  if (e->flags & kPhotonBakedDataBase) return false;
+  if (e->flags & kPhotonBaked) return CheckVertexBody(e, f);
   const std::int64_t n = ListCount(f);
   if (n < 0) return false;
   e->photonsInFile = static_cast<std::int32_t>(n);
@@ -97,15 +153,21 @@ bool LoadFile(PhotonLightEntry* e, bool) {
   if (!f || !OpenInFile(f)) return false;
   CLightHeader h;
   bool ok = ReadLightHeader(f, &h) && Compatible(h, MakeLightHeader(*e));
-  if (ok) {
-    const std::int64_t n = (e->flags & kPhotonBaked) ? -1 : ListCount(f);
+  if (ok && (e->flags & kPhotonBaked)) {
+    ok = !(e->flags & kPhotonBakedDataBase) && LoadBakedVert(e, f);
+  } else if (ok) {
+    const std::int64_t n = ListCount(f);
     const std::int32_t index = e->light->photonMapIndex;
     ok = n >= 0 && LoadPhotons(f, static_cast<std::uint32_t>(index), n);
   }
   CloseInFile(f);
   // A file that the check accepted and that then fails to load changed under
   // the frame: its own error, not the frame's out-of-memory report.
-  if (!ok && !UEAborted())
-    UECustomError(kPhotonTag, -38, PS("Error loading Photon Map File "), (e->flags & kPhotonNamedFile) ? f : nullptr);
+  if (!ok && !UEAborted()) {
+    char name[sizeof e->groupName + 1] = {0};
+    std::memcpy(name, e->groupName + 1, std::min<std::size_t>(e->groupName[0], sizeof e->groupName - 1));
+    const std::string text = std::string("Error loading Photon Map File (group ") + name + ") ";
+    UECustomError(kPhotonTag, -38, PS(text.c_str()), (e->flags & kPhotonNamedFile) ? f : nullptr);
+  }
   return ok && !UEAborted();
 }

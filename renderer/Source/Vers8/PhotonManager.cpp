@@ -103,8 +103,8 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
     ControlError(53);
     return false;
   }
-  // Baking comes with its own stage.
-  if (flags & kPhotonBaked) {
+  // The database baker comes with its own stage.
+  if ((flags & kPhotonBaked) && (flags & kPhotonBakedDataBase)) {
     ControlError(51);
     return false;
   }
@@ -205,9 +205,6 @@ bool CPhotonManager::StorePhotons() {
   if (count == 0) return true;
   const std::uint32_t baked = static_cast<std::uint32_t>(mBakedCount);
   if (baked > 0) {
-    // Baked lights are refused while the lights are read until the files and
-    // baking exist; a table that holds some anyway cannot be served.
-    if (StageMissing(StageReady(CheckFile, LoadFile, BakeDataBase, BakeVertices, PrepareVertexColors))) return false;
     SortBaked();
     if (!(mLights[0].flags & kPhotonBakedDataBase) && !PrepareVertexColors()) return false;
     for (std::uint32_t i = 0; i < baked; ++i) {
@@ -215,7 +212,12 @@ bool CPhotonManager::StorePhotons() {
       if (e.file && CheckFile(&e)) continue;
       if (UEAborted()) return false;
       if (!SetupRadii(i) || !EmitLight(i) || !BalanceAll()) return false;
-      if (!((e.flags & kPhotonBakedDataBase) ? BakeDataBase(&e) : BakeVertices(&e))) return false;
+      // Database lights are refused while the lights are read until their baker exists.
+      if (e.flags & kPhotonBakedDataBase) {
+        if (StageMissing(StageReady(BakeDataBase)) || !BakeDataBase(&e)) return false;
+      } else if (!BakeVertices(&e)) {
+        return false;
+      }
       ClearPhotons();
     }
     for (std::uint32_t j = 0; j < baked; ++j)

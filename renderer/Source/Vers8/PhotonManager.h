@@ -91,8 +91,12 @@ bool CheckFile(PhotonLightEntry* entry);
 // Loads the entry's file after a successful check.
 bool LoadFile(PhotonLightEntry* entry, bool last);
 LATER_STAGE bool BakeDataBase(PhotonLightEntry* entry);
-LATER_STAGE bool BakeVertices(PhotonLightEntry* entry);
-LATER_STAGE bool PrepareVertexColors();
+// Bakes the entry's photons into the vertex colours of the groups it lights:
+// into its file when it has one, else added to the colours.
+bool BakeVertices(PhotonLightEntry* entry);
+// Marks the groups the baked lights light as holding baked light, their
+// colours black and their vertex normals turned to the front.
+bool PrepareVertexColors();
 LATER_STAGE bool BuildBakeInfoTable();
 // The baked photon light of a facet at a sample.
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
