@@ -9,7 +9,7 @@
 
 // Byte 0 of 0 is black; otherwise each channel is (mantissa + 0.5) x 2^(e - 25).
 void UnpackSharedExpColor(std::uint32_t word, float colour[3]);
-// Channels above 32767 are limited to it; negative and non-finite channels
-// count as 0.  Black, and a colour whose largest channel is below 2^-16,
+// Channels above 32767 (infinity too) are limited to it; negative and NaN
+// channels count as 0.  Black, and a colour whose largest channel is below 2^-16,
 // packs to 0 (which unpacks to black).
 std::uint32_t PackSharedExpColor(const float colour[3]);

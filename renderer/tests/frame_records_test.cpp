@@ -567,7 +567,8 @@ TEST_F(FrameRecordTest, PhotonMapRecords) {
       {"count beyond 2^31 - 1", PhotonMap(0, 3e6f), "CTRL 53"},
       {"named file", PhotonMap(0x10, 1), "none"},
       {"temporary file", PhotonMap(0x8, 1), "none"},
-      {"baked", PhotonMap(0x400, 1), "CTRL 51"},
+      {"baked into vertices", PhotonMap(0x400, 1), "none"},
+      {"baked into the database", PhotonMap(0x400 | 0x800, 1), "CTRL 51"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -601,7 +602,7 @@ TEST_F(FrameRecordTest, PhotonMapRecords) {
       EXPECT_FLOAT_EQ(e.coneAngle, 45);
       EXPECT_FLOAT_EQ(e.sizeU, 0.000001f);
       EXPECT_FLOAT_EQ(e.sizeV, 2);
-    } else if (!(e.flags & 0x18)) {
+    } else if (!(e.flags & 0x418)) {
       EXPECT_EQ(thePhotonManager.PhotonMode(), 3);
     }
   }

@@ -65,11 +65,11 @@ TEST_F(PhotonFramesTest, APhotonLitFrameMatchesItsGoldenAndOneThreadAgreesWithSi
 class PhotonFileFramesTest : public PhotonFramesTest {
  protected:
   // Renders the frames, each lit by its light; the file is table entry 2 + frames.
-  std::string RenderFrames(const std::vector<LightFields>& lights) {
+  std::string RenderFrames(const std::vector<LightFields>& lights, int floorCells = 1, float ambient = 0.1f) {
     HostRecordSet32(kHRThreadCount, 4);
     std::vector<std::vector<LightFields>> frames;
     for (const LightFields& l : lights) frames.push_back({l});
-    WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}).Bytes());
+    WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, floorCells, ambient).Bytes());
     CameraMain(record_.data());
     return JobError();
   }
@@ -156,14 +156,7 @@ std::size_t BodyStart(const std::vector<std::uint8_t>& b) {
 // ambient light (baked light stands in for the ambient light's).
 class PhotonVertexBakeTest : public PhotonFileFramesTest {
  protected:
-  std::string RenderFloor(const std::vector<LightFields>& lights) {
-    HostRecordSet32(kHRThreadCount, 4);
-    std::vector<std::vector<LightFields>> frames;
-    for (const LightFields& l : lights) frames.push_back({l});
-    WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, 64, 0).Bytes());
-    CameraMain(record_.data());
-    return JobError();
-  }
+  std::string RenderFloor(const std::vector<LightFields>& lights) { return RenderFrames(lights, 64, 0); }
 };
 
 TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoadsThem) {

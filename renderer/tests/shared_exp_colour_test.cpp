@@ -48,7 +48,8 @@ TEST(SharedExpColourTest, PackedColoursComeBackWithinAStepOfTheLargestChannel) {
       {{0.25f, 0, 0.125f}, {0.25f, 0, 0.125f}},
       {{1000, 1, 0}, {1000, 1, 0}},
       {{-1, nan, 0.5f}, {0, 0, 0.5f}},  // nothing below 0, no NaN
-      {{inf, 0, 0}, {0, 0, 0}},
+      {{inf, 0, 0}, {32767, 0, 0}},  // limited like any channel above 32767
+      {{-inf, nan, 0}, {0, 0, 0}},
       {{1e12f, 0, 0}, {32767, 0, 0}},  // limited to 32767
       {{0, 0, 0}, {0, 0, 0}},
   };

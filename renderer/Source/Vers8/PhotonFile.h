@@ -42,7 +42,7 @@ bool ReadLightHeader(UFFileRec* file, CLightHeader* header);
 // Whether a file's header fits the current one.
 bool Compatible(const CLightHeader& file, const CLightHeader& now);
 
-// The direction bits of a photon word turned by a 3 x 3 part of a matrix
+// The direction bits of a photon word turned by the upper-left 3 x 3 of a matrix
 // (row vector times matrix); the low 16 bits stay.  An identity keeps the
 // word as it is.
 std::uint32_t TurnDirectionWord(std::uint32_t word, const Matrix4& m);
