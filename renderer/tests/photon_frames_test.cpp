@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ TEST_F(PhotonFileFramesTest, ATemporaryFileServesTheJob) {
   ASSERT_EQ(RenderFrames({Light(2, 0x8), Light(2, 0x8)}), "none") << ErrorText();
   EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
   EXPECT_FALSE(Exists(job_ + "light.phm"));  // the temporary file replaces the named one
+  // The temporary file goes with the job's other temporary files.
+  for (const auto& entry : std::filesystem::directory_iterator(job_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("photon_")) << entry.path();
 }
 
 // Where a file's body starts: after the header's fixed fields and its
