@@ -29,7 +29,8 @@ std::vector<std::int64_t> WriteScene(const std::string& path, int cells) {
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
         points.push_back({-8 + 16.0f * i / cells, 1.5f, 3 + 10.0f * j / cells});
-        normals.push_back({0, -1, 0});
+        // Every other normal points down: the bake turns them to the facets' side.
+        normals.push_back({0, (i + j) % 2 ? 1.0f : -1.0f, 0});
       }
     for (int j = 0; j < cells; ++j)
       for (int i = 0; i < cells; ++i) {

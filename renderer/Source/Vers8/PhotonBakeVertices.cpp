@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "base/fourcc.h"
 #include "renderer/Source/Facets.h"
@@ -57,12 +57,16 @@ bool BakeVertices(PhotonLightEntry* e) {
   std::uint64_t total = 0;
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next)
     if (BakesVertexColours(g, e->light)) total += g->coordCount;
-  StatusSetup(PS("Baking map in vertices"), m.progressName, 0, static_cast<std::int32_t>(std::min<std::uint64_t>(total, INT32_MAX)), 0, 1, 0);
+  StatusSetup(PS("Baking map in vertices"), m.progressName, 0,
+              static_cast<std::int32_t>(std::min<std::uint64_t>(total, INT32_MAX)), 0, 1, 0);
   ProgressCounter progress{total, 0, total, 0};
   UFFileRec* f = e->file;
-  if (f && (!CreateOutFile(f, Atlas::MakeFourCC("TWAR"), Atlas::MakeFourCC("PHMP")) || !WriteLightHeader(e))) {
-    if (f) CloseOutFile(f);
-    return false;
+  if (f) {
+    if (!CreateOutFile(f, Atlas::MakeFourCC("TWAR"), Atlas::MakeFourCC("PHMP"))) return false;
+    if (!WriteLightHeader(e)) {
+      CloseOutFile(f);  // aborting: the earlier file stays
+      return false;
+    }
   }
   float R = 0;
   if (e->blocks.Count() > 0)
@@ -78,7 +82,8 @@ bool BakeVertices(PhotonLightEntry* e) {
     CoordWalk walk = WalkCoords(g);
     for (std::uint32_t i = 0; i < g->coordCount && !UEAborted(); ++i) {
       Coord* v = walk.At(i);
-      if (g->flags & kGroupStoresNormals) std::memcpy(normal, reinterpret_cast<unsigned char*>(v) + g->normalOffset, sizeof normal);
+      if (g->flags & kGroupStoresNormals)
+        std::memcpy(normal, reinterpret_cast<unsigned char*>(v) + g->normalOffset, sizeof normal);
       float c[3];
       VertexLight(*e, R, v->eyePosition, normal, c, t);
       unsigned char* slot = reinterpret_cast<unsigned char*>(v) + g->colorOffset;

@@ -22,14 +22,14 @@
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/StatusReport.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/Vers8/PhotonFile.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
-#include "renderer/Source/StatusReport.h"
-#include "renderer/Source/Vers8/PhotonFile.h"
 
 CPhotonManager thePhotonManager;
 
@@ -171,12 +171,7 @@ bool CPhotonManager::OpenEntryFile(PhotonLightEntry* entry, std::int32_t fileInd
     std::snprintf(name, sizeof name, "photon_%d_temp%d.phm", static_cast<int>(getpid()), entry->light->index);
     if (entry->file) UFReleaseFile(std::exchange(entry->file, nullptr));
     entry->file = TempFolderFile(name);
-    if (!entry->file) {
-      std::int32_t clear = 0;
-      if (std::atomic_ref<std::int32_t>(mErrorReported).compare_exchange_strong(clear, -1) && !UEAborted())
-        UEMemoryError(kPhotonTag, 1, 1024, nullptr);
-      return false;
-    }
+    if (!entry->file) return SetMemError(1024);
   }
   return true;
 }
