@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -69,6 +70,7 @@ bool Shading(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 
 void CPhotonManager::Init() {
   PhotonMap::Init();
+  mBakeInfo.Abandon();  // an earlier frame's went with its memory
   bakeStep = 10;
   edgeSubdivisionMax = 100;
   showEdges = 0;
@@ -79,6 +81,32 @@ void CPhotonManager::Init() {
   mPhotonMode = 1;
   mPhotonMapsUsed = false;
   mSaturation = 1;
+}
+
+void CPhotonManager::Finish() {
+  mBakeInfo.Free();
+  PhotonMap::Finish();
+}
+
+bool CPhotonManager::BuildBakeInfo() {
+  mBakeInfo.Free();
+  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+    std::int32_t n = 0;
+    for (const PhotonLightEntry& e : mLights)
+      if (e.Baked() && (e.flags & kPhotonBakedDataBase) && !GroupExcluded(g, e.light)) ++n;
+    if (n > 0 && !mBakeInfo.Append(CBInfo{g, g->coordCount, g->facetCount, 0, 0, n})) return false;
+  }
+  std::sort(mBakeInfo.begin(), mBakeInfo.end(),
+            [](const CBInfo& a, const CBInfo& b) { return std::less<const GroupRec*>()(a.group, b.group); });
+  return true;
+}
+
+CBInfo* CPhotonManager::FindBakeInfo(const GroupRec* g) {
+  CBInfo* end = mBakeInfo.end();
+  CBInfo* at = std::lower_bound(mBakeInfo.begin(), end, g, [](const CBInfo& a, const GroupRec* key) {
+    return std::less<const GroupRec*>()(a.group, key);
+  });
+  return at != end && at->group == g ? at : nullptr;
 }
 
 bool CPhotonManager::SetMemError(std::int64_t size) {
@@ -377,6 +405,8 @@ std::int32_t CPhotonManager::IsHiddenGroup(const GroupRec* g) const {
 }
 
 bool ReadLightPhotonMap(LightRec* light, std::int32_t length) { return thePhotonManager.ReadLight(light, length); }
+
+bool BuildBakeInfoTable() { return thePhotonManager.BuildBakeInfo(); }
 
 void ReadLightDataBaseParams() {
   UFFileRec* f = gControlFile;

@@ -11,10 +11,27 @@ struct GroupRec;
 struct LightRec;
 struct ShaderVarsRec;
 
+// A group that photon lights bake into the database: its counts, the
+// baked point count and FACE bytes of the first file loaded for it this
+// frame (0 until then), and how many database lights light it.
+struct CBInfo {
+  GroupRec* group;
+  std::uint32_t vertexCount, facetCount;
+  std::uint32_t bakedPoints, faceBytes;
+  std::int32_t maps;
+};
+
 class CPhotonManager : public PhotonMap {
  public:
   // Starts a frame: the map's Init, the bake settings' defaults, no error.
   void Init();
+  // Ends the frame: the map's Finish and the database groups' table.
+  void Finish();
+  // The table of the frame's database groups, sorted by group; false
+  // without memory.
+  bool BuildBakeInfo();
+  CBInfo* FindBakeInfo(const GroupRec* group);
+  const TVector<CBInfo>& BakeInfo() const { return mBakeInfo; }
   // Reads a 'PHMP' sub-record of `length` bytes for the light and appends
   // its entry.  False after a failure it reported itself or for the caller
   // to report as out of memory (no report made, not aborting).
@@ -70,6 +87,7 @@ class CPhotonManager : public PhotonMap {
   // Balance, reporting a failure short of an abort.
   bool BalanceAll();
 
+  TVector<CBInfo> mBakeInfo;
   std::int32_t mErrorReported = 0;
   std::int32_t mBakedCount = 0;
   std::int32_t mPhotonMode = 1;
@@ -97,7 +115,8 @@ bool BakeVertices(PhotonLightEntry* entry);
 // Marks the groups the baked lights light as holding baked light, their
 // colours black and their vertex normals turned to the front.
 bool PrepareVertexColors();
-LATER_STAGE bool BuildBakeInfoTable();
+// The manager's table of database groups, before the photons are stored.
+bool BuildBakeInfoTable();
 // The baked photon light of a facet at a sample.
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
 LATER_STAGE void AddBakedLight(ShaderVarsRec* sample, LightRec* light);
