@@ -90,7 +90,7 @@ void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
       if (!ReadLightSoftShadowData(code, light) && !UEAborted()) MemoryFailed(48, 4);
       return;
     case MakeFourCC("PHGR"):
-      if (!Missing(StageReady(ReadLightDataBaseParams), code)) ReadLightDataBaseParams();
+      ReadLightDataBaseParams();
       return;
     case MakeFourCC("PHMP"):
       if (!ReadLightPhotonMap(light, length) && !UEAborted()) MemoryFailed(50, 12);

@@ -16,7 +16,8 @@ LATER_STAGE void ReadLightMap(std::uint32_t code, LightRec* light);
 LATER_STAGE bool ReadAreaLight(std::int32_t length, LightRec* light);
 LATER_STAGE bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
 LATER_STAGE bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
-LATER_STAGE void ReadLightDataBaseParams();
+// Reads a 'PHGR' record into the photon manager's bake settings (the last one wins).
+void ReadLightDataBaseParams();
 // The light customisation of the frame: its per-thread lists, made before
 // the lights are read (false when memory is missing), a 'CSTB' record read
 // for a light (false when memory is missing) and the lists' release.

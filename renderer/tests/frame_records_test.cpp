@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "renderer/Source/CameraMain.h"
@@ -563,9 +565,10 @@ TEST_F(FrameRecordTest, PhotonMapRecords) {
       {"cut shadow cone", PhotonMap(0x20, 1, 4), "CTRL 53"},
       {"negative count", PhotonMap(0, -1), "CTRL 53"},
       {"count beyond 2^31 - 1", PhotonMap(0, 3e6f), "CTRL 53"},
-      {"named file", PhotonMap(0x10, 1), "CTRL 51"},
-      {"temporary file", PhotonMap(0x8, 1), "CTRL 51"},
-      {"baked", PhotonMap(0x400, 1), "CTRL 51"},
+      {"named file", PhotonMap(0x10, 1), "none"},
+      {"temporary file", PhotonMap(0x8, 1), "none"},
+      {"baked into vertices", PhotonMap(0x400, 1), "none"},
+      {"baked into the database", PhotonMap(0x400 | 0x800, 1), "CTRL 51"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -590,14 +593,47 @@ TEST_F(FrameRecordTest, PhotonMapRecords) {
     EXPECT_EQ(e.bounces, 3);
     EXPECT_EQ(e.blocks.Count(), std::uint32_t(std::max(1, RendererPreferences().threadCount)));
     EXPECT_FLOAT_EQ(e.blocks[0].lists[1].radius, 0.2f);
+    EXPECT_EQ(e.file != nullptr, (e.flags & 0x18) != 0);
+    if (e.flags & 0x8) {
+      const std::string temp = "photon_" + std::to_string(getpid()) + "_temp" + std::to_string(light->index) + ".phm";
+      EXPECT_TRUE(std::string(e.file->path).ends_with("/" + temp)) << e.file->path;
+    }
     if (e.flags & 0x20) {
       EXPECT_FLOAT_EQ(e.coneAngle, 45);
       EXPECT_FLOAT_EQ(e.sizeU, 0.000001f);
       EXPECT_FLOAT_EQ(e.sizeV, 2);
-    } else {
+    } else if (!(e.flags & 0x418)) {
       EXPECT_EQ(thePhotonManager.PhotonMode(), 3);
     }
   }
+}
+
+TEST_F(FrameRecordTest, BakeSettingsOfTheLastPhotonGridRecordHold) {
+  auto grid = [](float step, std::uint32_t edges, std::uint32_t show, std::vector<std::uint8_t> colour) {
+    ByteWriter w;
+    w.F32(step).BE32(edges).BE32(show).Append(colour);
+    return SubRecord("PHGR", w.Bytes());
+  };
+  LightFields first, second;
+  first.extension = grid(5, 7, 0, {9, 9, 9, 9});
+  second.extension = grid(2.5f, 40, 3, {0x00, 0xFF, 0x80, 0x00});
+  Open(LightBytes({first, second, NormalLight(7)}));
+  ReadLights();
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_TRUE(AllRead());
+  const CPhotonManager& m = thePhotonManager;
+  EXPECT_FLOAT_EQ(m.bakeStep, 2.5f);
+  EXPECT_EQ(m.edgeSubdivisionMax, 40);
+  EXPECT_EQ(m.showEdges, 1);
+  EXPECT_FLOAT_EQ(m.edgeColour[0], 1.0f);
+  EXPECT_FLOAT_EQ(m.edgeColour[1], 128.0f / 255);
+  EXPECT_FLOAT_EQ(m.edgeColour[2], 0.0f);
+  // Cut short of its colour: the damaged control file stops there.
+  LightFields cut;
+  cut.extension = SubRecord("PHGR", std::vector<std::uint8_t>(12, 0));
+  Open(LightBytes({cut, NormalLight(7)}));
+  ReadLights();
+  EXPECT_EQ(ErrorId(), "CTRL 53");
 }
 
 TEST_F(FrameRecordTest, The8193rdPhotonLightIsRefused) {

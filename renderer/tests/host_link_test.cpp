@@ -513,6 +513,35 @@ TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
   EXPECT_LE(worst, 1);
 }
 
+// A photon light that keeps its photons in a named file, through the renderer
+// process: the second frame loads what the first wrote, and a later job whose
+// light moved and asks for a matching file stops with the file's error.
+TEST_F(HostLinkTest, APhotonMapFileWrittenByOneFrameServesTheNext) {
+  auto light = [](std::int32_t frames, std::int32_t flags, double x) {
+    return lit_scene::PhotonPointLight(0x4 | 0x40 | 0x10 | flags, 2 + frames, x);
+  };
+  std::string control = WriteJob(lit_scene::Frames(job_, {{light(2, 0, 0)}, {light(2, 0, 0)}}, {"light.phm"}));
+  HostRun run = RunHost({"--control", control, "--threads", "4"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  std::vector<std::uint8_t> frames[2];
+  int width = 0, height = 0;
+  for (int k = 0; k < 2; ++k)
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame" + std::to_string(k + 1) + ".png", &frames[k], &width, &height));
+  EXPECT_TRUE(MatchesGoldenRGBA("photon_point_light", frames[1], width, height, 2));
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  int worst = 0;
+  for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[1][i])));
+  EXPECT_LE(worst, 1);
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  ASSERT_GT(written.size(), 1000u);
+  control = WriteJob(lit_scene::Frames(job_, {{light(1, 0x100, 0.001)}}, {"light.phm"}));
+  run = RunHost({"--control", control, "--threads", "4"});
+  EXPECT_NE(run.Starting("error-text ").find("Incompatible Photon Map File: "), std::string::npos)
+      << run.Starting("error-text ");
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_TRUE(Exists(control));
+}
+
 // The mirror and glass scene through the renderer process on `threads`
 // render threads; its pixels.
 class GlassSceneTest : public HostLinkTest {

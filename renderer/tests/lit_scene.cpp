@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace lit_scene {
 
@@ -17,28 +18,45 @@ const std::vector<std::array<std::uint32_t, 4>> kFaces = {{1, 2, 3, 4}, {5, 8, 7
 
 }  // namespace
 
-std::vector<std::int64_t> WriteScene(const std::string& path) {
+std::vector<std::int64_t> WriteScene(const std::string& path, int cells) {
   ByteWriter ground, cube;
-  AddFacetElement(ground, 1, {255, 204, 204, 204}, {1, 2, 3, 4}, 1);
+  std::vector<std::array<float, 3>> points = kGround, normals;
+  if (cells <= 1) {
+    AddFacetElement(ground, 1, {255, 204, 204, 204}, {1, 2, 3, 4}, 1);
+  } else {
+    points.clear();
+    const int n = cells + 1;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        points.push_back({-8 + 16.0f * i / cells, 1.5f, 3 + 10.0f * j / cells});
+        // Every other normal points down: the bake turns them to the facets' side.
+        normals.push_back({0, (i + j) % 2 ? 1.0f : -1.0f, 0});
+      }
+    for (int j = 0; j < cells; ++j)
+      for (int i = 0; i < cells; ++i) {
+        const std::uint32_t a = std::uint32_t(j * n + i + 1);
+        AddFacetElement(ground, 1, {255, 204, 204, 204}, {a, a + 1, a + 1 + std::uint32_t(n), a + std::uint32_t(n)}, 2);
+      }
+  }
   for (const auto& f : kFaces) AddFacetElement(cube, 1, {255, 200, 100, 50}, f, 1);
+  std::vector<FactChunk> floor = {{"CORD", Coordinates(points)}};
+  if (!normals.empty()) floor.push_back({"NVRT", Coordinates(normals)});
+  floor.push_back({"ELEM", ground.Bytes()});
+  std::vector<std::vector<std::uint8_t>> groups = {GroupForm(floor)};
+  if (cells <= 1) groups.push_back(GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}}));
   std::vector<std::int64_t> offsets;
-  const std::vector<std::uint8_t> file =
-      ObjectFile({GroupForm({{"CORD", Coordinates(kGround)}, {"ELEM", ground.Bytes()}}),
-                  GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}})},
-                 &offsets);
+  const std::vector<std::uint8_t> file = ObjectFile(groups, &offsets);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   return offsets;
 }
 
-ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights) {
-  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
-  ControlJobFile file;
-  file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
-  file.flags = 1u << 18;  // PNG files
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
+namespace {
+
+// One frame of the scene to the table's output entry.
+void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
+              const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f) {
+  file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
   options.width = kWidth;
   options.height = kHeight;
@@ -48,19 +66,50 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
   AddCamera(file.commands, CameraFields{});
   LightFields ambient;
   ambient.kind = 1;
-  ambient.intensity = 0.1f;
+  ambient.intensity = ambientLight;
   std::vector<LightFields> all = {ambient};
   all.insert(all.end(), lights.begin(), lights.end());
   AddLights(file.commands, all);
   AddBackground(file.commands, BackgroundFields{});
   file.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::int64_t offset : offsets) {
-    file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(2).BE32(0);
+    const std::uint32_t info = offset == offsets[0] ? floorFlags : 0x400000;
+    file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(static_cast<std::uint32_t>(scene)).BE32(0);
     // Attributes: the flags word alone, smooth shading with ray-traced shadows.
     ByteWriter attributes;
     attributes.Text("GATR").BE32(2).BE16(0x0300);
-    AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, 0x400000, attributes.Bytes());
+    AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, info, attributes.Bytes());
   }
+}
+
+}  // namespace
+
+ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  AddFrame(file, 1, 2, offsets, lights);
+  file.commands.Text("QUIT");
+  return file;
+}
+
+ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
+                      const std::vector<std::string>& more, int floorCells, float ambient) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact", floorCells);
+  // A tessellated floor keeps vertex normals and may keep vertex colours.
+  const std::uint32_t floorFlags = floorCells > 1 ? 0x600000 : 0x400000;
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "scene.fact")};
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    file.table.push_back(PathEntry(folder + "frame" + std::to_string(k + 1) + ".png"));
+  for (const std::string& name : more) file.table.push_back(PathEntry(folder + name));
+  file.flags = 1u << 18;
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, static_cast<std::int32_t>(frames.size()), 0, 2);
+  for (std::size_t k = 0; k < frames.size(); ++k) AddFrame(file, static_cast<std::int32_t>(2 + k), 1, offsets, frames[k], floorFlags, ambient);
   file.commands.Text("QUIT");
   return file;
 }
@@ -83,14 +132,14 @@ LightFields PointLight(double x, double y, double z, float range) {
   return l;
 }
 
-LightFields PhotonPointLight(std::int32_t flags) {
-  LightFields light = Light(2, 0, 0, -1, 6);
+LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex, double x) {
+  LightFields light = Light(2, 0, x, -1, 6);
   ByteWriter fields;
   fields.BE16(0);  // the short of the ray-traced shadow flag
   light.fields = fields.Bytes();
   ByteWriter phmp;
   phmp.BE32(static_cast<std::uint32_t>(flags)).F32(1000).F32(3).BE32(0).F32(0).F32(0.1f).F32(0.1f);
-  if (flags & 0x10) phmp.BE32(0);
+  if (flags & 0x10) phmp.BE32(static_cast<std::uint32_t>(fileIndex));
   ByteWriter ext;
   ext.Text("PHMP").BE32(static_cast<std::uint32_t>(phmp.Bytes().size())).Append(phmp.Bytes());
   light.extension = ext.Bytes();

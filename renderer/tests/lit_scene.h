@@ -18,20 +18,28 @@ constexpr int kWidth = 160, kHeight = 120;
 constexpr double kGroundY = 1.5;
 
 // Writes the scene's object file (the ground and the cube) to `path`; their
-// FORM offsets.
-std::vector<std::int64_t> WriteScene(const std::string& path);
+// FORM offsets.  With cells above 1 the scene is the ground alone, a grid of
+// cells x cells quadrilaterals with vertex normals.
+std::vector<std::int64_t> WriteScene(const std::string& path, int cells = 1);
 // Writes the scene's object file into `folder` and returns the job, whose
 // frame goes to folder + "frame.png".
 ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights);
+// A job of one frame per light set, frame k (from 1) to folder + "frame<k>.png":
+// the table holds the folder, the scene, the frames, then the files named in
+// `more` (from index 2 + the frame count).  With floorCells above 1 the
+// scene is the ground alone as such a grid, with room for vertex colours.
+// The ambient light has the intensity given.
+ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
+                      const std::vector<std::string>& more = {}, int floorCells = 1, float ambient = 0.1f);
 // A light of the kind, with ray-traced shadows and the given light flags,
 // shining down (its z axis along eye +y) from the point; its fields are the
 // caller's.
 LightFields Light(std::int32_t kind, std::uint32_t flags, double x, double y, double z);
 // A point light whose light ends at `range`.
 LightFields PointLight(double x, double y, double z, float range);
-// A point light 2.5 above the ground at (0, -1, 6) that lights through 10^6
+// A point light 2.5 above the ground at (x, -1, 6) that lights through 10^6
 // photons: its 'PHMP' record with the flags, near distance 3, no bounce and
-// lookup radii 0.1 (a file-table index 0 with flag 0x10).
-LightFields PhotonPointLight(std::int32_t flags);
+// lookup radii 0.1 (the file-table index with flag 0x10).
+LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex = 0, double x = 0);
 
 }  // namespace lit_scene

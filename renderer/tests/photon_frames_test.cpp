@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
+#include "base/byte_order.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,11 +62,144 @@ TEST_F(PhotonFramesTest, APhotonLitFrameMatchesItsGoldenAndOneThreadAgreesWithSi
   EXPECT_GT(at(40, 92), at(5, 118));
 }
 
-TEST_F(PhotonFramesTest, ANamedPhotonMapFileWaitsForItsStageAndKeepsTheControlFile) {
-  std::string error;
-  Render(0x4 | 0x40 | 0x10, 4, &error);
-  EXPECT_EQ(error, "CTRL 51");
+// Jobs whose photon light keeps its photons in a named file.
+class PhotonFileFramesTest : public PhotonFramesTest {
+ protected:
+  // Renders the frames, each lit by its light; the file is table entry 2 + frames.
+  std::string RenderFrames(const std::vector<LightFields>& lights, int floorCells = 1, float ambient = 0.1f) {
+    HostRecordSet32(kHRThreadCount, 4);
+    std::vector<std::vector<LightFields>> frames;
+    for (const LightFields& l : lights) frames.push_back({l});
+    WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, floorCells, ambient).Bytes());
+    CameraMain(record_.data());
+    return JobError();
+  }
+  LightFields Light(std::size_t frames, std::int32_t flags, double x = 0) {
+    return lit_scene::PhotonPointLight(0x4 | 0x40 | 0x10 | flags, static_cast<std::int32_t>(2 + frames), x);
+  }
+  std::vector<std::uint8_t> Frame(int k) {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame" + std::to_string(k) + ".png", &rgba, &width, &height));
+    return rgba;
+  }
+  static int Worst(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+  }
+  // The file's inode: a rewrite puts a new file in its place.
+  std::uint64_t Inode() const {
+    struct stat st {};
+    return stat((job_ + "light.phm").c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+};
+
+TEST_F(PhotonFileFramesTest, ALaterFrameLoadsTheFileAndGivesTheSamePicture) {
+  ASSERT_EQ(RenderFrames({Light(2, 0), Light(2, 0)}), "none") << ErrorText();
+  EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  ASSERT_GT(written.size(), 200000u);
+  EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "LGHT");
+  const std::vector<std::uint8_t> first = Frame(1);
+  // A later job with the same light loads the file: it stays as it was.
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFrames({Light(1, 0)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_LE(Worst(first, Frame(1)), 1);
+  EXPECT_TRUE(MatchesGoldenRGBA("photon_point_light", Frame(1), kWidth, kHeight, 2));
+  // Moved by 0.001 the light emits again and rewrites the file.
+  ASSERT_EQ(RenderFrames({Light(1, 0, 0.001)}), "none") << ErrorText();
+  EXPECT_NE(Inode(), inode);
+  EXPECT_NE(ReadBytes(job_ + "light.phm"), written);
+}
+
+TEST_F(PhotonFileFramesTest, AnIncompatibleFileIsAnErrorWhenTheLightAsksAndTheFilesStay) {
+  ASSERT_EQ(RenderFrames({Light(1, 0)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  const std::vector<std::uint8_t> control = ReadBytes(job_ + "job.ccn");
+  EXPECT_EQ(RenderFrames({Light(1, 0x100, 0.001)}), "PHMP -37");
+  EXPECT_EQ(ErrorText().rfind("Incompatible Photon Map File: ", 0), 0u) << ErrorText();
+  EXPECT_NE(ErrorText().find("light.phm"), std::string::npos);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
   EXPECT_TRUE(Exists(job_ + "job.ccn"));
+  EXPECT_NE(ReadBytes(job_ + "job.ccn"), control);  // the second job's, kept
+}
+
+TEST_F(PhotonFileFramesTest, ALightThatLightsNothingKeepsAnEmptyListThatLoads) {
+  LightFields dark = Light(2, 0);
+  dark.intensity = 0;
+  ASSERT_EQ(RenderFrames({dark, dark}), "none") << ErrorText();
+  const std::vector<std::uint8_t> b = ReadBytes(job_ + "light.phm");
+  ASSERT_GE(b.size(), 8u);
+  EXPECT_EQ(std::string(b.end() - 8, b.end() - 4), "PHOT");
+  EXPECT_EQ(Atlas::LoadBE32(b.data() + b.size() - 4), 0u);
+  EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
+}
+
+TEST_F(PhotonFileFramesTest, ATemporaryFileServesTheJob) {
+  ASSERT_EQ(RenderFrames({Light(2, 0x8), Light(2, 0x8)}), "none") << ErrorText();
+  EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
+  EXPECT_FALSE(Exists(job_ + "light.phm"));  // the temporary file replaces the named one
+  // The temporary file goes with the job's other temporary files.
+  for (const auto& entry : std::filesystem::directory_iterator(job_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("photon_")) << entry.path();
+}
+
+// Where a file's body starts: after the header's fixed fields and its
+// sub-records up to the end mark.
+std::size_t BodyStart(const std::vector<std::uint8_t>& b) {
+  std::size_t at = 156;
+  while (at + 8 <= b.size() && Atlas::LoadBE32(b.data() + at) != 0) at += 8 + Atlas::LoadBE32(b.data() + at + 4);
+  return at + 8;
+}
+
+// A finely tessellated floor baked into its vertex colours, without an
+// ambient light (baked light stands in for the ambient light's).
+class PhotonVertexBakeTest : public PhotonFileFramesTest {
+ protected:
+  std::string RenderFloor(const std::vector<LightFields>& lights) { return RenderFrames(lights, 64, 0); }
+};
+
+TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoadsThem) {
+  ASSERT_EQ(RenderFloor({lit_scene::PhotonPointLight(0x4 | 0x40)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> live = Frame(1);
+  ASSERT_EQ(RenderFloor({Light(2, 0x400), Light(2, 0x400)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> baked = Frame(1);
+  ASSERT_EQ(live.size(), baked.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) sum += std::abs(int(live[i]) - int(baked[i]));
+  EXPECT_LE(sum / live.size(), 3.0);
+  // Away from the floor's near edge (row 110), where a vertex sees photons on one side only.
+  const std::size_t inside = std::size_t(104) * kWidth * 4;
+  EXPECT_LE(Worst(std::vector<std::uint8_t>(live.begin(), live.begin() + inside),
+                  std::vector<std::uint8_t>(baked.begin(), baked.begin() + inside)), 12);
+  EXPECT_LE(Worst(baked, Frame(2)), 1);
+  // The file: the header, then one vertex record of the floor's 65 x 65 vertices.
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  const std::size_t record = BodyStart(written);
+  ASSERT_EQ(written.size(), record + 8 + 65 * 65 * 4);
+  EXPECT_EQ(std::string(written.begin() + record, written.begin() + record + 4), "VERT");
+  EXPECT_EQ(Atlas::LoadBE32(written.data() + record + 4), 65u * 65 * 4);
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
+TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  std::vector<std::uint8_t> b = ReadBytes(job_ + "light.phm");
+  const std::size_t record = BodyStart(b);
+  Atlas::StoreBE32(b.data() + record + 4, 64 * 65 * 4);  // another group's count
+  WriteBytes(job_ + "light.phm", b);
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  EXPECT_NE(Inode(), inode);
+  EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
 }
 
 }  // namespace

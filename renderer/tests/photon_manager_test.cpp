@@ -64,6 +64,43 @@ class PhotonManagerTest : public RendererTest {
   std::int32_t saved_ = 1;
 };
 
+TEST_F(PhotonManagerTest, TheDatabaseGroupsTableCountsTheDatabaseLightsOfEachGroup) {
+  std::vector<GroupRec> groups(5);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i].coordCount = std::uint32_t(10 + i);
+    groups[i].facetCount = std::uint32_t(20 + i);
+  }
+  Link(groups);
+  LightRec lights[4]{};
+  Add(&lights[0], kPhotonBaked | kPhotonBakedDataBase, 1, 1);
+  Add(&lights[1], kPhotonBaked, 1, 1);  // into vertices
+  Add(&lights[2], 0, 1, 1);
+  ASSERT_TRUE(BuildBakeInfoTable());
+  ASSERT_EQ(thePhotonManager.BakeInfo().Count(), groups.size());
+  for (std::size_t i = 1; i < groups.size(); ++i)
+    EXPECT_LT(thePhotonManager.BakeInfo()[i - 1].group, thePhotonManager.BakeInfo()[i].group);
+  Add(&lights[3], kPhotonBaked | kPhotonBakedDataBase, 1, 1);
+  ASSERT_TRUE(BuildBakeInfoTable());  // built again: the second database light counts
+  for (GroupRec& g : groups) {
+    const CBInfo* c = thePhotonManager.FindBakeInfo(&g);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->group, &g);
+    EXPECT_EQ(c->vertexCount, g.coordCount);
+    EXPECT_EQ(c->facetCount, g.facetCount);
+    EXPECT_EQ(c->bakedPoints, 0u);
+    EXPECT_EQ(c->maps, 2);
+  }
+  GroupRec other{};
+  EXPECT_EQ(thePhotonManager.FindBakeInfo(&other), nullptr);
+  // Without database lights the table is empty.
+  FinishPhotonManager();
+  InitPhotonManager();
+  Add(&lights[1], kPhotonBaked, 1, 1);
+  ASSERT_TRUE(BuildBakeInfoTable());
+  EXPECT_EQ(thePhotonManager.BakeInfo().Count(), 0u);
+  EXPECT_EQ(thePhotonManager.FindBakeInfo(&groups[0]), nullptr);
+}
+
 TEST_F(PhotonManagerTest, BakedEntriesMoveToTheFrontInTheirOrder) {
   LightRec lights[4]{};
   const char* names = "NBNB";

@@ -9,18 +9,33 @@ namespace {
 
 TEST(SharedExpColourTest, MantissasScaleByTheSharedExponentWithHalfRounding) {
   struct Case {
-    std::uint32_t exponent, red, green, blue;
+    std::uint32_t word;
     float expected[3];
   } cases[] = {
-      {24, 1, 2, 3, {1.5f, 2.5f, 3.5f}},                         // 2^0
-      {15, 511, 0, 256, {511.5f / 512, 0.5f / 512, 256.5f / 512}},  // 2^-9
-      {31, 0, 0, 0, {64, 64, 64}},                                  // 0.5 x 2^7
+      {0x19010203, {1.5f, 2.5f, 3.5f}},                         // e 25: 2^0
+      {0x90FF0000, {511.5f / 512, 0.5f / 512, 0.5f / 512}},     // e 16: 2^-9, red's ninth bit
+      {0xFF000000, {256.5f * 64, 256.5f * 64, 256.5f * 64}},  // every ninth bit, e 31
+      {0x00FFFFFF, {0, 0, 0}},                                  // byte 0 of 0 is black
+      {0x10000000, {1.0f / 1024, 1.0f / 1024, 1.0f / 1024}},    // older files' black
   };
   for (const Case& c : cases) {
     float out[3];
-    UnpackSharedExpColor(c.exponent << 27 | c.red | c.green << 9 | c.blue << 18, out);
-    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(out[k], c.expected[k]) << c.exponent << " channel " << k;
+    UnpackSharedExpColor(c.word, out);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(out[k], c.expected[k]) << std::hex << c.word << " channel " << k;
   }
+}
+
+TEST(SharedExpColourTest, PackedBytesFollowTheFileLayout) {
+  struct Case {
+    float in[3];
+    std::uint32_t word;
+  } cases[] = {
+      {{0, 0, 0}, 0x00000000},         // black is four zero bytes
+      {{1, 0.5f, 0.25f}, 0x91008040},
+      {{40000, 1, 0}, 0x9FFF0000},     // red limited to 32767: 511 under e 31
+      {{1e-6f, 0, 0}, 0x00000000},     // below 2^-16
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackSharedExpColor(c.in), c.word) << c.in[0];
 }
 
 TEST(SharedExpColourTest, PackedColoursComeBackWithinAStepOfTheLargestChannel) {
@@ -33,8 +48,9 @@ TEST(SharedExpColourTest, PackedColoursComeBackWithinAStepOfTheLargestChannel) {
       {{0.25f, 0, 0.125f}, {0.25f, 0, 0.125f}},
       {{1000, 1, 0}, {1000, 1, 0}},
       {{-1, nan, 0.5f}, {0, 0, 0.5f}},  // nothing below 0, no NaN
-      {{inf, 0, 0}, {0, 0, 0}},
-      {{1e12f, 0, 0}, {511.5f * 128, 0, 0}},  // beyond the largest exponent: clipped
+      {{inf, 0, 0}, {32767, 0, 0}},  // limited like any channel above 32767
+      {{-inf, nan, 0}, {0, 0, 0}},
+      {{1e12f, 0, 0}, {32767, 0, 0}},  // limited to 32767
       {{0, 0, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "renderer/Source/CalcShade.h"
 #include "renderer/Source/GI/SecondaryGI.h"
 #include "renderer/Source/RayTracer/HitAttachments.h"
@@ -162,10 +163,8 @@ void HitColours(RayRecord* r) {
       std::memcpy(b, reinterpret_cast<const unsigned char*>(c.vertex[i]) + g->colorOffset, 4);
       float value[4];
       if (baked) {
-        std::uint32_t word;
-        std::memcpy(&word, b, 4);
         value[0] = 0;
-        UnpackSharedExpColor(word, value + 1);
+        UnpackSharedExpColor(Atlas::LoadBE32(b), value + 1);
       } else {
         for (int k = 0; k < 4; ++k) value[k] = ByteToUnitTable[b[k]];
       }

@@ -65,7 +65,7 @@ bool InitGlobalPhotonMap(std::uint64_t* size) {
     });
     return true;
   }
-  if (StageReady(BuildBakeInfoTable) && !BuildBakeInfoTable()) return false;
+  if (!BuildBakeInfoTable()) return false;
   TVector<SavedGroup> saved;
   bool room = true;
   EachGroup([&](GroupRec* g) {

@@ -7,7 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <utility>
+
+#include <unistd.h>
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
@@ -16,12 +20,17 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
+#include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/StatusReport.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/Vers8/PhotonFile.h"
 #include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/PString.h"
 #include "renderer/Util_Libs/UError.h"
+#include "renderer/Util_Libs/UFile.h"
 
 CPhotonManager thePhotonManager;
 
@@ -41,6 +50,18 @@ void ControlError(std::int32_t code) {
   UEInternalError(kControlTag, code, static_cast<std::int32_t>(kPhotonTag), gControlFile);
 }
 
+// A record for a file of the job's temporary folder; an earlier file of that
+// name stays (a later frame of the job may load it).
+UFFileRec* TempFolderFile(const char* name) {
+  const UFFileRec* folder = gJob.tempFolder;
+  std::string path = folder && folder->path ? folder->path : UFGetTempFolderPath();
+  const std::size_t slash = path.rfind('/');
+  path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+  UFFileRec* file = nullptr;
+  UFGetExactPathFile(path.c_str(), &file);
+  return file;
+}
+
 std::int32_t RenderThreads() { return std::max(1, RendererPreferences().threadCount); }
 
 bool Shading(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
@@ -49,6 +70,7 @@ bool Shading(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 
 void CPhotonManager::Init() {
   PhotonMap::Init();
+  mBakeInfo.Abandon();  // an earlier frame's went with its memory
   bakeStep = 10;
   edgeSubdivisionMax = 100;
   showEdges = 0;
@@ -59,6 +81,32 @@ void CPhotonManager::Init() {
   mPhotonMode = 1;
   mPhotonMapsUsed = false;
   mSaturation = 1;
+}
+
+void CPhotonManager::Finish() {
+  mBakeInfo.Free();
+  PhotonMap::Finish();
+}
+
+bool CPhotonManager::BuildBakeInfo() {
+  mBakeInfo.Free();
+  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+    std::int32_t n = 0;
+    for (const PhotonLightEntry& e : mLights)
+      if (e.Baked() && (e.flags & kPhotonBakedDataBase) && !GroupExcluded(g, e.light)) ++n;
+    if (n > 0 && !mBakeInfo.Append(CBInfo{g, g->coordCount, g->facetCount, 0, 0, n})) return false;
+  }
+  std::sort(mBakeInfo.begin(), mBakeInfo.end(),
+            [](const CBInfo& a, const CBInfo& b) { return std::less<const GroupRec*>()(a.group, b.group); });
+  return true;
+}
+
+CBInfo* CPhotonManager::FindBakeInfo(const GroupRec* g) {
+  CBInfo* end = mBakeInfo.end();
+  CBInfo* at = std::lower_bound(mBakeInfo.begin(), end, g, [](const CBInfo& a, const GroupRec* key) {
+    return std::less<const GroupRec*>()(a.group, key);
+  });
+  return at != end && at->group == g ? at : nullptr;
 }
 
 bool CPhotonManager::SetMemError(std::int64_t size) {
@@ -83,8 +131,8 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
     ControlError(53);
     return false;
   }
-  // Photon-map files and baking come with their own stage.
-  if (flags & (kPhotonTempFile | kPhotonNamedFile | kPhotonBaked)) {
+  // The database baker comes with its own stage.
+  if ((flags & kPhotonBaked) && (flags & kPhotonBakedDataBase)) {
     ControlError(51);
     return false;
   }
@@ -108,12 +156,15 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
   float radius[2];
   radius[0] = ReadReal(f);
   radius[1] = ReadReal(f);
+  std::int32_t fileIndex = -1;
+  if (flags & kPhotonNamedFile) fileIndex = ReadLong(f);
   if (flags & kPhotonShadowCone) {
     entry.coneAngle = ReadReal(f);
     entry.sizeU = std::max(ReadReal(f), 0.000001f);
     entry.sizeV = std::max(ReadReal(f), 0.000001f);
   }
   if (UEAborted()) return false;
+  if (!OpenEntryFile(&entry, fileIndex)) return false;
   for (std::int32_t t = 0; t < RenderThreads(); ++t) {
     CPhotonDistBlock* block = entry.blocks.AppendNew();
     if (!block || !PhotonLightEntry::SetupDistBlock(block, radius)) return false;
@@ -136,6 +187,21 @@ void CPhotonManager::SortBaked() {
     std::swap(mLights[i], mLights[j]);
   }
   for (std::uint32_t i = 0; i < n; ++i) mLights[i].light->photonMapIndex = static_cast<std::int32_t>(i);
+}
+
+bool CPhotonManager::OpenEntryFile(PhotonLightEntry* entry, std::int32_t fileIndex) {
+  if (fileIndex >= 0 || (entry->flags & kPhotonNamedFile)) {
+    // A missing table entry was reported by the file layer.
+    if (!UFGetReference(gControlFile, fileIndex, &entry->file) || !entry->file) return false;
+  }
+  if (entry->flags & kPhotonTempFile) {
+    char name[64];
+    std::snprintf(name, sizeof name, "photon_%d_temp%d.phm", static_cast<int>(getpid()), entry->light->index);
+    if (entry->file) UFReleaseFile(std::exchange(entry->file, nullptr));
+    entry->file = TempFolderFile(name);
+    if (!entry->file) return SetMemError(1024);
+  }
+  return true;
 }
 
 bool CPhotonManager::SetupRadii(std::uint32_t index) {
@@ -162,9 +228,6 @@ bool CPhotonManager::StorePhotons() {
   if (count == 0) return true;
   const std::uint32_t baked = static_cast<std::uint32_t>(mBakedCount);
   if (baked > 0) {
-    // Baked lights are refused while the lights are read until the files and
-    // baking exist; a table that holds some anyway cannot be served.
-    if (StageMissing(StageReady(CheckFile, LoadFile, BakeDataBase, BakeVertices, PrepareVertexColors))) return false;
     SortBaked();
     if (!(mLights[0].flags & kPhotonBakedDataBase) && !PrepareVertexColors()) return false;
     for (std::uint32_t i = 0; i < baked; ++i) {
@@ -172,7 +235,12 @@ bool CPhotonManager::StorePhotons() {
       if (e.file && CheckFile(&e)) continue;
       if (UEAborted()) return false;
       if (!SetupRadii(i) || !EmitLight(i) || !BalanceAll()) return false;
-      if (!((e.flags & kPhotonBakedDataBase) ? BakeDataBase(&e) : BakeVertices(&e))) return false;
+      // Database lights are refused while the lights are read until their baker exists.
+      if (e.flags & kPhotonBakedDataBase) {
+        if (StageMissing(StageReady(BakeDataBase)) || !BakeDataBase(&e)) return false;
+      } else if (!BakeVertices(&e)) {
+        return false;
+      }
       ClearPhotons();
     }
     for (std::uint32_t j = 0; j < baked; ++j)
@@ -181,16 +249,36 @@ bool CPhotonManager::StorePhotons() {
   for (std::uint32_t k = baked; k < count; ++k) {
     PhotonLightEntry& e = mLights[k];
     if (e.file) {
-      // Files of unbaked lights are refused while the lights are read.
-      if (StageMissing(StageReady(CheckFile, LoadFile))) return false;
       if (CheckFile(&e)) {
         if (UEAborted() || !SetupRadii(k) || !LoadFile(&e, false)) return false;
         continue;
       }
+      if (UEAborted()) return false;
     }
+    const std::uint32_t s = Stored();
     if (!SetupRadii(k) || !EmitLight(k)) return false;
+    if (e.file && !WritePhotons(&e, s)) return false;
   }
   return BalanceAll();
+}
+
+bool CPhotonManager::WritePhotons(PhotonLightEntry* e, std::uint32_t s) {
+  // A light that stored nothing keeps an empty list, which loads as such.
+  const std::uint32_t n = Stored() - s;
+  if (!CreateOutFile(e->file, MakeFourCC("TWAR"), MakeFourCC("PHMP"))) return false;
+  StatusSetup(PS("Storing photons"), progressName, 0, static_cast<std::int32_t>(n), 0, 1, 0);
+  ProgressCounter progress{n, 0, n, 0};
+  bool ok = WriteLightHeader(e) && WritePhotonHeader(e, n);
+  for (std::uint32_t i = s + 1; ok && i <= s + n; ++i) {
+    ok = Write1Photon(e, &Photon(i));
+    if (ok && i % 10000 == 0) {
+      progress.current += 10000;
+      ok = ProgressTick(&progress);
+    }
+  }
+  // An abort leaves the earlier file as it was.
+  CloseOutFile(e->file);
+  return ok && !UEAborted();
 }
 
 bool CPhotonManager::BalanceAll() {
@@ -317,3 +405,15 @@ std::int32_t CPhotonManager::IsHiddenGroup(const GroupRec* g) const {
 }
 
 bool ReadLightPhotonMap(LightRec* light, std::int32_t length) { return thePhotonManager.ReadLight(light, length); }
+
+bool BuildBakeInfoTable() { return thePhotonManager.BuildBakeInfo(); }
+
+void ReadLightDataBaseParams() {
+  UFFileRec* f = gControlFile;
+  CPhotonManager& m = thePhotonManager;
+  m.bakeStep = ReadReal(f);
+  m.edgeSubdivisionMax = ReadLong(f);
+  m.showEdges = ReadLong(f) != 0 ? 1 : 0;
+  ReadByte(f);  // not used
+  for (float& c : m.edgeColour) c = ReadByte(f) / 255.0f;
+}

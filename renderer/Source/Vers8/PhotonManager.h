@@ -11,10 +11,27 @@ struct GroupRec;
 struct LightRec;
 struct ShaderVarsRec;
 
+// A group that photon lights bake into the database: its counts, the
+// baked point count and FACE bytes of the first file loaded for it this
+// frame (0 until then), and how many database lights light it.
+struct CBInfo {
+  GroupRec* group;
+  std::uint32_t vertexCount, facetCount;
+  std::uint32_t bakedPoints, faceBytes;
+  std::int32_t maps;
+};
+
 class CPhotonManager : public PhotonMap {
  public:
   // Starts a frame: the map's Init, the bake settings' defaults, no error.
   void Init();
+  // Ends the frame: the map's Finish and the database groups' table.
+  void Finish();
+  // The table of the frame's database groups, sorted by group; false
+  // without memory.
+  bool BuildBakeInfo();
+  CBInfo* FindBakeInfo(const GroupRec* group);
+  const TVector<CBInfo>& BakeInfo() const { return mBakeInfo; }
   // Reads a 'PHMP' sub-record of `length` bytes for the light and appends
   // its entry.  False after a failure it reported itself or for the caller
   // to report as out of memory (no report made, not aborting).
@@ -62,10 +79,15 @@ class CPhotonManager : public PhotonMap {
 
  private:
   bool EmitLight(std::uint32_t index);
+  // The entry's file: the control file's table entry, or its temporary file.
+  bool OpenEntryFile(PhotonLightEntry* entry, std::int32_t fileIndex);
+  // Writes the photons stored after heap index s into the entry's file.
+  bool WritePhotons(PhotonLightEntry* entry, std::uint32_t s);
   bool SetupRadii(std::uint32_t index);
   // Balance, reporting a failure short of an abort.
   bool BalanceAll();
 
+  TVector<CBInfo> mBakeInfo;
   std::int32_t mErrorReported = 0;
   std::int32_t mBakedCount = 0;
   std::int32_t mPhotonMode = 1;
@@ -80,15 +102,21 @@ bool ReadLightPhotonMap(LightRec* light, std::int32_t length);
 
 // Services of the photon-map files and baking, built with them.
 struct PhotonLightEntry;
-LATER_STAGE bool CheckFile(PhotonLightEntry* entry);
-LATER_STAGE bool LoadFile(PhotonLightEntry* entry, bool last);
-LATER_STAGE bool WriteLightHeader(PhotonLightEntry* entry);
-LATER_STAGE bool WritePhotonHeader(PhotonLightEntry* entry, std::uint32_t count);
-LATER_STAGE bool Write1Photon(PhotonLightEntry* entry, const PhotonRec* photon);
+// Whether the entry's file fits the light and the scene (its count of
+// photons read into the entry); nothing met during the check survives it.
+// An incompatible named file is the error 'PHMP' -37 when the entry asks.
+bool CheckFile(PhotonLightEntry* entry);
+// Loads the entry's file after a successful check.
+bool LoadFile(PhotonLightEntry* entry, bool last);
 LATER_STAGE bool BakeDataBase(PhotonLightEntry* entry);
-LATER_STAGE bool BakeVertices(PhotonLightEntry* entry);
-LATER_STAGE bool PrepareVertexColors();
-LATER_STAGE bool BuildBakeInfoTable();
+// Bakes the entry's photons into the vertex colours of the groups it lights:
+// into its file when it has one, else added to the colours.
+bool BakeVertices(PhotonLightEntry* entry);
+// Marks the groups the baked lights light as holding baked light, their
+// colours black and their vertex normals turned to the front.
+bool PrepareVertexColors();
+// The manager's table of database groups, before the photons are stored.
+bool BuildBakeInfoTable();
 // The baked photon light of a facet at a sample.
 LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
 LATER_STAGE void AddBakedLight(ShaderVarsRec* sample, LightRec* light);
