@@ -78,6 +78,15 @@ FWEvent TimelineTest::Press(FWPoint where, std::uint16_t modifiers, std::int32_t
   return e;
 }
 
+std::vector<Element*> TimelineTest::ElementRowsOfWindow() {
+  std::vector<Element*> out;
+  for (std::int32_t r = 1; r <= Grid()->grid.rowCount; ++r) {
+    LayoutCell* head = LayoutModel_RowHead(Grid(), r);
+    if (head && head->object && LayoutGrid_Row(&Grid()->grid, 2, r)->depth == 0) out.push_back(head->object);
+  }
+  return out;
+}
+
 void TimelineTest::PlaceRows() {
   ImageBuffer image(FWRect(0, 0, 720, 400));
   image.Allocate();

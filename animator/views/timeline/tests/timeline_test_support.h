@@ -51,6 +51,8 @@ class TimelineTest : public layout_test::LayoutDragTest {
   std::vector<std::pair<std::int32_t, std::intptr_t>> Posted();
   std::vector<std::int32_t> PostedCodes();
   FWEvent Press(FWPoint where, std::uint16_t modifiers = 0, std::int32_t when = 0);
+  // The elements of the element rows, in grid order.
+  std::vector<Element*> ElementRowsOfWindow();
   // Places the rows of the time pane, as drawing does before a click.
   void PlaceRows();
 
