@@ -12,6 +12,7 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/layout_time_edit.h"
 #include "animator/views/time_drag_services.h"
+#include "animator/views/view_mouse_tracking.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
@@ -169,6 +170,14 @@ bool TWWindowLayoutView::HandleClick(FWEvent* event) {
 void TWWindowLayoutView::Zoom(std::int32_t direction) {
   LayoutPane* pane = TimePane(state_.model);
   if (!pane) return;
+  // In and reset: the centre quarter grows to the pane; out: the pane
+  // shrinks to it.
+  const FWRect r = pane->rect;
+  const FWRect centre(r.left + r.Width() / 4, r.top + r.Height() / 4, r.right - r.Width() / 4, r.bottom - r.Height() / 4);
+  if (GetWindow()) {
+    if (direction <= 0) AnimateZoomRect(GetWindow(), centre, r);
+    else AnimateZoomRect(GetWindow(), r, centre);
+  }
   LayoutZoom_Apply(pane->scroller, pane->rect.Width(), direction);
   Layout_MarkHeader(LayoutGrid_PaneIndexOf(&state_.model->grid, kPaneTimeBar));
   Invalidate();

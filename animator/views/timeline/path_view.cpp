@@ -6,6 +6,7 @@
 #include "animator/layout/layout_time_drag.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/tool_modes.h"
+#include "animator/views/view_mouse_tracking.h"
 #include "base/fw_string.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
@@ -188,18 +189,15 @@ void TWWindowPathView::ZoomAtPoint(FWPoint point, bool out) {
 }
 
 void TWWindowPathView::ZoomToBand(FWEvent* event) {
-  // The band from the press to the release, kept inside the curve area; the
-  // tracker refuses one under 4 x 4.
-  FWWindow* window = GetWindow();
-  const FWRect area = state_.curveRect;
-  FWPoint start = event->where, end = start;
-  start.PinInto(area);
-  while (FWIsMouseButtonDown()) end = TimeDrag_ReadMouse(window);
-  end.PinInto(area);
-  FWRect band(std::min(start.h, end.h), std::min(start.v, end.v), std::max(start.h, end.h), std::max(start.v, end.v));
-  if (band.Width() < 4 || band.Height() < 4) band = FWRect();
+  FWRect band;
+  // The tracker refuses a band under 4 x 4 (a plain click) with an empty one.
+  if (!TrackRubberBandInWindow(GetWindow(), event->where, state_.curveRect, band)) band = FWRect();
+  ZoomToRect(band);
+}
+
+void TWWindowPathView::ZoomToRect(const FWRect& band) {
   double h = 1, v = 1;
-  if (!PathView_BandFactors(area, band, &h, &v)) return;
+  if (!PathView_BandFactors(state_.curveRect, band, &h, &v)) return;
   const FWPoint centre = band.Center();
   FCurveView_Zoom(state_, 0, h, centre, kCurveAxisTime);
   FCurveView_Zoom(state_, 0, v, centre, kCurveAxisValue);

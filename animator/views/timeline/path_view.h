@@ -60,6 +60,9 @@ class TWWindowPathView : public FWView {
   // Tracks a band in the curve area and zooms to it; a refused band zooms
   // nothing.
   void ZoomToBand(FWEvent* event);
+  // Zooms the band's centre to the area's centre, each axis by the area's
+  // size over the band's; an empty band zooms nothing.
+  void ZoomToRect(const FWRect& band);
   void ZoomAtPoint(FWPoint point, bool out);
   // A new folder in the channel list, named "Folder n" without a name.
   void NewFolder(const char* name);
