@@ -220,6 +220,10 @@ bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
       return true;
     }
   }
+  // An empty area of the time pane: a band over the keys.
+  if (Layout_HitPane(model, p, &at.slot) && model->grid.panes[at.slot].id == kPaneTimeBar &&
+      LayoutKeys_RubberBand(this, event, at.slot))
+    LayoutModel_MarkRows(model, at.slot, 1, model->grid.rowCount);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/layout_undo_step.h"
 #include "animator/views/timeline/layout_window.h"
+#include "animator/views/view_mouse_tracking.h"
 #include "framework/event.h"
 
 namespace {
@@ -80,8 +81,9 @@ void LayoutClick_TimeCell(TWWindowLayoutView* view, FWEvent* event, const Layout
     result = TimeBar_PressRow(model, at.slot, at.row, at.cell, p, op, &keyTime, &keyNumber, &keyChannel);
   const std::int32_t dragType = LayoutKeys_DragTypeFor(result);
   if (dragType == 0) {
-    // No key under the press: the keys are picked by the click.
-    if (!shift) {
+    // No key under the press: a band over the keys, else the keys are
+    // picked by the click.
+    if (!LayoutKeys_RubberBand(view, event, at.slot) && !shift) {
       const std::int32_t pick = event->IsAltDown() ? kPickDeselect : kPickDeselectAll;
       if (cell->SubCode() == kChannelKeys)
         TimeBar_PressChannel(model, at.slot, at.row, at.cell, p, pick, &keyTime, &keyNumber);
@@ -114,6 +116,50 @@ void LayoutClick_TimeCell(TWWindowLayoutView* view, FWEvent* event, const Layout
                                keyChannel, keyNumber, p, &keyTime);
   }
   AfterKeyPress(model, at.slot, changed, pressTime);
+}
+
+bool LayoutKeys_RubberBand(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot) {
+  LayoutModel* model = view->Model();
+  if (!model || slot < 1 || slot > model->grid.paneCount) return false;
+  LayoutPane& pane = model->grid.panes[slot];
+  FWRect bounds = pane.rect;
+  bounds.Inflate(-1);
+  FWRect band;
+  const bool drawn = TrackRubberBandInWindow(view->GetWindow(), event->where, bounds, band);
+  const bool shift = event->IsShiftDown();
+  // Clearing every key's selection goes through any key row of the pane.
+  auto clearAll = [&] {
+    for (std::int32_t r = 1; r <= model->grid.rowCount; ++r) {
+      LayoutCell* c = LayoutGrid_Cell(&model->grid, slot, r, 1);
+      if (!c || c->Type() != kCellTimeBar) continue;
+      double t = 0;
+      std::int32_t n = 0, id = 0;
+      return TimeBar_PressRow(model, slot, r, 1, FWPoint(), kPickDeselectAll, &t, &n, &id) != kPressNothing;
+    }
+    return false;
+  };
+  if (!drawn) {
+    if (shift) return false;
+    const bool cleared = clearAll();
+    Element_PostChange(51, nullptr, 0x7fffff00);
+    return cleared;
+  }
+  bool changed = shift ? false : clearAll();
+  const std::int32_t last = LayoutGrid_LastVisibleRow(&model->grid);
+  for (std::int32_t r = std::max(model->grid.topRow, 1); r <= last; ++r) {
+    LayoutRow* row = LayoutGrid_Row(&model->grid, slot, r);
+    for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
+      const LayoutCell& cell = row->cells[std::size_t(n - 1)];
+      if (cell.Type() != kCellTimeBar) continue;
+      // Only the cells whose extent meets the band (rows are placed by the
+      // drawing at their vertical position).
+      const int top = row->words[0] + cell.rect.top, bottom = row->words[0] + cell.rect.bottom;
+      if (bottom <= band.top || top >= band.bottom) continue;
+      if (cell.SubCode() == kChannelKeys) changed = TimeBar_SelectRectChannel(model, slot, r, n, band) || changed;
+      else if (cell.SubCode() >= 3 && cell.SubCode() <= 5) changed = TimeBar_SelectRectRow(model, slot, r, n, band) || changed;
+    }
+  }
+  return changed;
 }
 
 bool LayoutHeader_Click(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot, const LayoutCell& cell) {

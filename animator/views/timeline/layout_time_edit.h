@@ -16,6 +16,10 @@ struct LayoutModel;
 std::int32_t LayoutKeys_DragTypeFor(std::int32_t pressResult);
 
 void LayoutClick_TimeCell(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at);
+// A band over the keys of the pane: a drawn band selects the keys inside
+// it (the others first cleared without Shift); a plain click without Shift
+// clears every key selection.  True when a selection changed.
+bool LayoutKeys_RubberBand(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot);
 // A header cell of a pane; false when its type has no handler.
 bool LayoutHeader_Click(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot, const LayoutCell& cell);
 // The time ruler of a pane (header type 7, subtype 2).

@@ -343,7 +343,7 @@ bool TWWindowLayout_Create() {
     gLayoutWindow = nullptr;
     return false;
   }
-  if (!gLayoutWindow->View()->Model()) {
+  if (!gLayoutWindow->GetNativeWindow() || !gLayoutWindow->View()->Model()) {
     delete gLayoutWindow;
     gLayoutWindow = nullptr;
     return false;

@@ -168,6 +168,10 @@ TWWindowPath* TWWindowPath_Create() {
   } catch (...) {
     gPathWindow = nullptr;
   }
+  if (gPathWindow && !gPathWindow->GetNativeWindow()) {
+    delete gPathWindow;
+    gPathWindow = nullptr;
+  }
   return gPathWindow;
 }
 

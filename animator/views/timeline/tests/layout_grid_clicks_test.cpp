@@ -264,3 +264,53 @@ TEST_F(TimeEditTest, TheDisplayOptionAlreadyShownPostsNothing) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, ABandOverTheKeysSelectsThoseInsideAndAPlainClickClearsThem) {
+  auto selected = [&] {
+    std::vector<bool> out;
+    for (std::int32_t n = 1; n <= Channel_MainKeyCount(position); ++n) out.push_back(Channel_KeyFlags(position, n) & (1u << 4));
+    return out;
+  };
+  auto global = [&](FWPoint p) {
+    Window()->LocalToGlobal(p);
+    return p;
+  };
+  // From above frame 8 to below frame 22 on the channel's row.
+  FWPoint from = AtFrame(channelRow, 8), to = AtFrame(channelRow, 22);
+  from.v = std::int16_t(from.v - 6), to.v = std::int16_t(to.v + 6);
+  ws->ScriptPointer({{{global(from).h, global(from).v}, true},
+                     {{global(to).h, global(to).v}, true},
+                     {{global(to).h, global(to).v}, false}});
+  FWEvent e = Press(from);
+  EXPECT_TRUE(LayoutKeys_RubberBand(View(), &e, 3));
+  EXPECT_EQ(selected(), (std::vector<bool>{false, true, true}));
+  Drain();
+  // A plain click: every key's selection goes and 51 is posted.
+  ws->ScriptPointer({{{global(from).h, global(from).v}, true}, {{global(from).h, global(from).v}, false}});
+  EXPECT_TRUE(LayoutKeys_RubberBand(View(), &e, 3));
+  EXPECT_EQ(selected(), (std::vector<bool>{false, false, false}));
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 51), codes.end());
+}
+
+TEST_F(TimeEditTest, ARulerClickAtTheCurrentTimeChangesNothing) {
+  gProjectTime.currentTime = 10 / 30.0;
+  PlaceRows();
+  const LayoutPane& pane = Grid()->grid.panes[3];
+  const FWPoint at(std::int16_t(pane.rect.top - Grid()->grid.headerHeight / 2),
+                   std::int16_t(pane.rect.left + std::floor(gProjectTime.currentTime * 100)));
+  FWPoint g = at;
+  Window()->LocalToGlobal(g);
+  ws->ScriptPointer({{{g.h, g.v}, true}, {{g.h, g.v}, false}});
+  FWEvent e = Press(at);
+  LayoutHeader_TimeClick(View(), &e, 3);
+  EXPECT_NEAR(gProjectTime.currentTime, 10 / 30.0, 1e-9);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), 50), codes.end()) << "no time change posted";
+}
+
+}  // namespace
+}  // namespace timeline_test

@@ -39,6 +39,23 @@ TEST_F(LayoutWindowTest, StartUpMakesBothWindowsHiddenAndFindableByKind) {
   EXPECT_EQ(State().snapMode, 2);
 }
 
+// A window system that can no longer make windows.
+class RefusingWindows : public FWHeadlessWindowSystem {
+ public:
+  FWNativeWindow CreateWindow(FWNativeWindow, const FWPixelRect&, int, const FWWindowStyle&) override { return 0; }
+};
+
+TEST_F(LayoutWindowTest, AWindowThatCannotBeMadeMakesTheStartUpFail) {
+  TimelineWindows_Destroy();
+  auto refusing = std::make_unique<RefusingWindows>();
+  ws = refusing.get();
+  FWSetWindowSystem(std::move(refusing));
+  EXPECT_FALSE(TimelineWindows_Create());
+  EXPECT_EQ(GetTWWindowLayout(), nullptr);
+  EXPECT_EQ(LayoutWindowState::Get(), nullptr) << "no state left for the grid";
+  EXPECT_EQ(FindTWWindowByKind(101), nullptr);
+}
+
 TEST_F(LayoutWindowTest, TheStandardPlacementIs550By300AndTheSmallOne350By120) {
   for (auto [variant, w, h] : {std::tuple{0, 550, 300}, std::tuple{1, 350, 120}}) {
     Window()->ResetPlacement(variant);
