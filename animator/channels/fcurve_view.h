@@ -1,6 +1,6 @@
 #pragma once
-// The function-curve view's state as the path window keeps it: the curve
-// part's rectangle, the list beside it, the splitter, the focus, the
+// The function-curve view's state as the path window keeps it: the
+// rectangle of the curve side, the list beside it, the splitter, the focus, the
 // display flags and both axes' scales and offsets.  The curve set, its hit
 // tests, key drags and drawing come with the curve view itself; until then
 // its slot is empty and those operations do nothing.
@@ -15,7 +15,7 @@ enum FCurveAxis : std::int32_t { kCurveAxisValue = 1, kCurveAxisTime = 2, kCurve
 enum FCurveFocus : std::int32_t { kCurveFocusList = 1, kCurveFocusCurves = 2 };
 
 struct FCurveView {
-  FWRect rect;      // the whole curve part of the view
+  FWRect rect;      // the whole curve side of the view
   FWRect listRect;  // the channel list
   FWRect curveRect; // the curve area, its ruler and value strip included
   std::int32_t focus = kCurveFocusList;

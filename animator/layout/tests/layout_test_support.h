@@ -20,7 +20,7 @@
 
 namespace layout_test {
 
-// The layout window's part the grid sees: its view state.
+// What the grid sees of the layout window: its view state.
 struct LayoutWindowDouble {
   LayoutViewState state;
 };
