@@ -186,6 +186,24 @@ TEST_F(PathWindowTest, ABandUnderFourByFourZoomsNothing) {
   EXPECT_FALSE(PathView_BandFactors(area, FWRect(10, 10, 10, 40), &h, &v)) << "zero width";
 }
 
+TEST_F(PathWindowTest, FactorsThatAreNotPositiveAndFiniteZoomNothing) {
+  FCurveView view;
+  view.curveRect = FWRect(100, 20, 500, 220);
+  view.timeOffset = 7, view.valueOffset = 3;
+  for (double factor : {0.0, -2.0, std::nan(""), double(INFINITY)}) {
+    FCurveView_Zoom(view, 0, factor, FWPoint(120, 300), kCurveAxesBoth);
+    EXPECT_EQ(view.timeScale, 100) << factor;
+    EXPECT_EQ(view.valueScale, 100) << factor;
+    EXPECT_EQ(view.timeOffset, 7) << factor;
+  }
+  // A zoom keeps the time under the point where it was.
+  const FWPoint at(120, 300);
+  const double before = (at.h - view.curveRect.left - view.timeOffset) / view.timeScale;
+  FCurveView_Zoom(view, 0, 4, at, kCurveAxisTime);
+  EXPECT_NEAR((at.h - view.curveRect.left - view.timeOffset) / view.timeScale, before, 1e-12);
+  EXPECT_EQ(view.valueScale, 100) << "one axis only";
+}
+
 TEST_F(PathWindowTest, ResetEmptiesTheViewAndPutsTheSplitterBack) {
   TWWindowPathView* view = Path()->View();
   view->State().splitter = 300;
