@@ -35,6 +35,9 @@ LayoutPane* TimePane(LayoutModel* model) {
   return &model->grid.panes[slot];
 }
 
+// The grid lies below the tool strip.
+FWRect BelowStrip(const FWRect& r) { return FWRect(r.left, std::min<int>(r.bottom, r.top + kStripHeight), r.right, r.bottom); }
+
 bool SpaceHeld() { return FWIsKeyDown(FWKey::kSpace); }
 
 }  // namespace
@@ -106,14 +109,14 @@ void TWWindowLayoutView::SetWindow(FWWindow* window) {
   window->ViewMngr().SetFocusView(this);
   if (!state_.model) {
     state_.model = LayoutModel_New();
-    if (state_.model) Layout_Resize(state_.model, window->GetContentRect());
+    if (state_.model) Layout_Resize(state_.model, BelowStrip(window->GetContentRect()));
   }
   ResetSettings();
 }
 
 void TWWindowLayoutView::SetFrame(const FWRect& frame) {
   FWView::SetFrame(frame);
-  if (state_.model) Layout_Resize(state_.model, frame);
+  if (state_.model) Layout_Resize(state_.model, BelowStrip(frame));
 }
 
 FWRect TWWindowLayoutView::GridArea() const {
@@ -149,8 +152,9 @@ void TWWindowLayoutView::Draw(FWDrawContext* context) {
 
 void TWWindowLayoutView::DrawGrid(FWDrawContext* context) {
   if (!context || !state_.model) return;
-  FWClipSaver clip(context, GridArea());
-  LayoutDraw_All(state_.model, *context, nullptr);
+  const FWRect area = GridArea();
+  FWClipSaver clip(context, area);
+  LayoutDraw_All(state_.model, *context, &area);
 }
 
 bool TWWindowLayoutView::DoMouseDown(FWEvent* event) { return HandleClick(event); }

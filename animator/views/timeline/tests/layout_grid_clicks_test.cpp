@@ -16,6 +16,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/views/timeline/layout_grid_clicks.h"
 #include "animator/views/timeline/layout_time_edit.h"
+#include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/layout/layout_keys.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
@@ -310,6 +311,31 @@ TEST_F(TimeEditTest, ARulerClickAtTheCurrentTimeChangesNothing) {
   EXPECT_NEAR(gProjectTime.currentTime, 10 / 30.0, 1e-9);
   const std::vector<std::int32_t> codes = PostedCodes();
   EXPECT_EQ(std::find(codes.begin(), codes.end(), 50), codes.end()) << "no time change posted";
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
+
+namespace timeline_test {
+namespace {
+
+// The acceptance picture: the window at its standard size with Box open,
+// its keys in the time pane, Lid indented under it, the tool strip above.
+TEST_F(GridClickTest, TheWindowAtItsStandardSizeMatchesItsPicture) {
+  for (auto [e, name] : {std::pair{cam, "Cam"}, {key, "Key"}, {box, "Box"}, {lid, "Lid"}})
+    Element_SetName(e, FWStr<31>(name));
+  Window()->ResetPlacement(0);
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  const FWRect content = Window()->GetContentRect();
+  ImageBuffer image(content);
+  image.Allocate();
+  View()->Draw(image.GetDrawContext());
+  EXPECT_TRUE(MatchesGolden("layout_window", image.GetPixels(), content.Width(), content.Height(), image.GetRowBytes()));
+  // The strip's first button shows the order mode's icon.
+  EXPECT_EQ(LayoutToolStrip_Icon(1, State().orderMode, State().snapMode), 611);
 }
 
 }  // namespace
