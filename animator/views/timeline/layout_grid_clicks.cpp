@@ -26,6 +26,7 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/layout_undo_step.h"
 #include "animator/views/timeline/layout_window.h"
+#include "animator/views/view_mouse_tracking.h"
 #include "framework/event.h"
 
 namespace {
@@ -191,6 +192,31 @@ void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, st
   }
 }
 
+void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot) {
+  if (!model || slot < 1 || slot > model->grid.paneCount) return;
+  const FWRect pane = model->grid.panes[slot].rect;
+  ChangeHoldScope hold;
+  if (!event->IsShiftDown()) Selection_DeselectAll();
+  FWRect band;
+  if (TrackRubberBandInWindow(event->window, event->where, FWRect(pane.left, pane.top - 1, pane.right, pane.bottom + 1),
+                              band)) {
+    const std::int32_t last = LayoutGrid_LastVisibleRow(&model->grid);
+    for (std::int32_t r = std::max(model->grid.topRow, 1); r <= last; ++r) {
+      LayoutRow* row = LayoutGrid_Row(&model->grid, slot, r);
+      for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
+        const LayoutCell& cell = row->cells[std::size_t(n - 1)];
+        if (cell.Type() != kCellElementName || !cell.object) continue;
+        FWRect r2 = cell.rect;
+        r2.Offset(row->words[1], row->words[0]);
+        if (r2.Intersects(band) && !Element_IsSelected(cell.object)) Selection_Add(cell.object);
+      }
+    }
+  }
+  LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount);
+  Element_PostChange(2, nullptr, 0x7fffff00);
+  for (intptr_t object : {1, 2, 3}) Element_PostChange(26, ChangeNumber(object), 0x4fffff0);
+}
+
 bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
   LayoutModel* model = Model();
   if (!model || !event) return true;
@@ -220,9 +246,11 @@ bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
       return true;
     }
   }
-  // An empty area of the time pane: a band over the keys.
-  if (Layout_HitPane(model, p, &at.slot) && model->grid.panes[at.slot].id == kPaneTimeBar &&
-      LayoutKeys_RubberBand(this, event, at.slot))
+  // An empty area: of the names pane a band over the rows, of the time pane
+  // a band over the keys.
+  if (!Layout_HitPane(model, p, &at.slot)) return true;
+  if (model->grid.panes[at.slot].id == kPaneNames) LayoutRows_RubberBand(model, event, at.slot);
+  else if (model->grid.panes[at.slot].id == kPaneTimeBar && LayoutKeys_RubberBand(this, event, at.slot))
     LayoutModel_MarkRows(model, at.slot, 1, model->grid.rowCount);
   return true;
 }

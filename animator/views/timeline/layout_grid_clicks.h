@@ -26,6 +26,9 @@ void LayoutClick_IconCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
 void LayoutClick_NameCell(LayoutModel* model, FWEvent* event, const LayoutCellAddress& at, std::int16_t orderMode);
 // Selects the element of a press (Shift flips its membership).
 void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode);
+// A band over the rows of the names pane: the elements whose name cells it
+// meets join the selection (kept with Shift, else cleared first).
+void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot);
 // The elements a toggle of `clicked` reaches: with Alt it and every element
 // after it in the row order of the mode (with Control narrowed: mode 1 the
 // clicked kind, mode 4 its label, mode 2 its subtree); without Alt the

@@ -340,3 +340,50 @@ TEST_F(GridClickTest, TheWindowAtItsStandardSizeMatchesItsPicture) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(GridClickTest, ABandOverTheNamesSelectsTheElementsItMeets) {
+  PlaceRows();
+  auto nameCentre = [&](Element* e) {
+    const std::int32_t row = RowOf(e);
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, row);
+    for (const LayoutCell& c : r->cells)
+      if (c.Type() == kCellElementName) {
+        FWRect rect = c.rect;
+        rect.Offset(r->words[1], r->words[0]);
+        return rect.Center();
+      }
+    ADD_FAILURE() << "no name cell";
+    return FWPoint();
+  };
+  auto band = [&](FWPoint from, FWPoint to, std::uint16_t modifiers) {
+    FWPoint g = from, t = to;
+    Window()->LocalToGlobal(g);
+    Window()->LocalToGlobal(t);
+    ws->ScriptPointer({{{g.h, g.v}, true}, {{t.h, t.v}, true}, {{t.h, t.v}, false}});
+    FWEvent e = Press(from, modifiers);
+    LayoutRows_RubberBand(Grid(), &e, 2);
+  };
+  Selection_Add(cam);
+  // From Box's name down to Lid's: both join, Cam is dropped without Shift.
+  FWPoint from = nameCentre(box), to = nameCentre(lid);
+  from.h = std::int16_t(from.h - 5), to.h = std::int16_t(to.h + 5);
+  band(from, to, 0);
+  EXPECT_TRUE(Element_IsSelected(box));
+  EXPECT_TRUE(Element_IsSelected(lid));
+  EXPECT_FALSE(Element_IsSelected(cam));
+  EXPECT_FALSE(Element_IsSelected(key));
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 26), codes.end());
+  // With Shift the selection stays and the band adds to it.
+  FWPoint k = nameCentre(key);
+  band(FWPoint(std::int16_t(k.v - 3), std::int16_t(k.h - 5)), FWPoint(std::int16_t(k.v + 3), std::int16_t(k.h + 5)),
+       kShiftModifier);
+  EXPECT_TRUE(Element_IsSelected(key));
+  EXPECT_TRUE(Element_IsSelected(box));
+}
+
+}  // namespace
+}  // namespace timeline_test
