@@ -15,7 +15,11 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
+#include "animator/scene/linking.h"
+#include "animator/scene/undo_records.h"
+#include "animator/layout/layout_time_drag.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/undo_ring.h"
@@ -28,6 +32,7 @@
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "framework/event.h"
+#include "framework/platform_utilities.h"
 
 namespace {
 
@@ -157,7 +162,7 @@ void LayoutClick_IconCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
   switch (cell->SubCode()) {
     case kIconVisible: ToggleElements(cell->object, event, orderMode, false); break;
     case kIconLock: ToggleElements(cell->object, event, orderMode, true); break;
-    case kIconLink: LayoutDrag_Element(model, event, cell->object, orderMode); break;
+    case kIconLink: LayoutDrag_Element(model, event, cell->object, orderMode, true); break;
     default: LayoutClick_ChannelIcon(model, event, *cell, orderMode); break;
   }
   RedrawPane(model, at.slot);
@@ -175,13 +180,12 @@ void LayoutClick_NameCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
     model->grid.clicks.doubleClick = false;
     if (ElementEditorServices* editors = ElementEditors::Get()) editors->Element_OpenEditor(element, event->modifiers);
   } else {
-    LayoutDrag_Element(model, event, element, orderMode);
+    LayoutDrag_Element(model, event, element, orderMode, true);
   }
   LayoutModel_MarkRows(model, at.slot, at.row, at.row);
 }
 
-void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode) {
-  (void)orderMode;
+void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode, bool handle) {
   if (!model || !element) return;
   {
     ChangeHoldScope hold;
@@ -190,6 +194,47 @@ void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, st
     Selection_Toggle(element, event->IsShiftDown());
     LayoutModel_MarkRows(model, kPaneNames, 1, model->grid.rowCount);
   }
+  // Only the list and hierarchy orders drag, and only from the link handle
+  // or the name after it.
+  if (!handle || !(orderMode == 1 || orderMode == 2 || orderMode == 9)) return;
+  FWPoint last = event->where;
+  bool moved = false;
+  while (FWIsMouseButtonDown()) {
+    const FWPoint mouse = TimeDrag_ReadMouse(event->window);
+    moved = moved || !(mouse == event->where);
+    last = mouse;
+  }
+  if (!moved) return;
+  std::int32_t slot = 0, row = 0, cell = 0;
+  if (!Layout_HitCell(model, last, &slot, &row, &cell) || model->grid.panes[slot].id != kPaneNames) return;
+  LayoutCell* head = LayoutModel_RowHead(model, row);
+  Element* target = head && head->value == 0 ? head->object : nullptr;
+  if (!target || target == element) return;
+  std::vector<Element*> picked;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (n->element && n->element != target) picked.push_back(n->element);
+  if (picked.empty()) return;
+  if (Element_GetParent(target) != Element_GetParent(element)) {
+    // Onto a row of another parent: the picked elements become its children.
+    Element_LinkElementsTo(target, picked);
+  } else {
+    // Between siblings: after the target with Shift, else before it.
+    Element* after = target;
+    if (!event->IsShiftDown()) after = static_cast<Element*>(target->previous);
+    {
+      LayoutUndoStep step;
+      Undo_RecordElementOrder();
+      for (Element* e : picked) {
+        if (e == after) continue;
+        ElementList_MoveAfter(e, after);
+        after = e;
+      }
+    }
+    HierarchyOrder_Invalidate();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    Element_PostChange(19, nullptr, 0x4fffff0);
+  }
+  for (intptr_t object : {1, 2, 3}) Element_PostChange(26, ChangeNumber(object), 0x4fffff0);
 }
 
 void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot) {

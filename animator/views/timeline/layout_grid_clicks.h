@@ -24,8 +24,12 @@ void LayoutClick_IconCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
 // A name cell becomes the current cell; a double-click opens the editor,
 // any other press selects the element.
 void LayoutClick_NameCell(LayoutModel* model, FWEvent* event, const LayoutCellAddress& at, std::int16_t orderMode);
-// Selects the element of a press (Shift flips its membership).
-void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode);
+// Selects the element of a press (Shift flips its membership); from the
+// link handle or the name in list or hierarchy order, a drag onto an element
+// of another parent links the selection to it, one among the element's
+// siblings moves the selection before it (after it with Shift) in one undo
+// step.
+void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode, bool handle);
 // A band over the rows of the names pane: the elements whose name cells it
 // meets join the selection (kept with Shift, else cleared first).
 void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot);

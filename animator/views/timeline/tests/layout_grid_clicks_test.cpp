@@ -387,3 +387,54 @@ TEST_F(GridClickTest, ABandOverTheNamesSelectsTheElementsItMeets) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+class ElementDragTest : public GridClickTest {
+ protected:
+  FWPoint NameOf(Element* e) {
+    PlaceRows();
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, RowOf(e));
+    for (const LayoutCell& c : r->cells)
+      if (c.Type() == kCellElementName) {
+        FWRect rect = c.rect;
+        rect.Offset(r->words[1], r->words[0]);
+        return rect.Center();
+      }
+    return FWPoint();
+  }
+  // Presses on the element's name and drags it to the other's name.
+  void DragName(Element* from, Element* onto, std::uint16_t modifiers = 0) {
+    const FWPoint a = NameOf(from), b = NameOf(onto);
+    FWPoint g = a, t = b;
+    Window()->LocalToGlobal(g);
+    Window()->LocalToGlobal(t);
+    ws->ScriptPointer({{{g.h, g.v}, true}, {{t.h, t.v}, true}, {{t.h, t.v}, false}});
+    FWEvent e = Press(a, modifiers, 500);
+    e.window = Window();
+    LayoutDrag_Element(Grid(), &e, from, State().orderMode, true);
+  }
+};
+
+TEST_F(ElementDragTest, DraggingAmongSiblingsReordersRecordingTheOrderOnce) {
+  // Cam and Box are both top-level: Box dropped on Cam goes before it.
+  Element* second = box;
+  const std::int32_t depth = Undo_Depth();
+  DragName(second, cam);
+  std::vector<Element*> order;
+  for (Element* e = cam; e; e = static_cast<Element*>(e->previous)) order.push_back(e);
+  EXPECT_NE(std::find(order.begin(), order.end(), box), order.end()) << "Box now precedes Cam in the list";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 25), codes.end());
+  // In an order that does not drag, a press never moves anything.
+  State().orderMode = 5;
+  const std::int32_t before = Undo_Depth();
+  DragName(cam, box);
+  EXPECT_EQ(Undo_Depth(), before);
+  EXPECT_EQ(Element_GetParent(cam), nullptr);
+}
+
+}  // namespace
+}  // namespace timeline_test
