@@ -1,6 +1,7 @@
 #include "animator/views/timeline/tests/timeline_test_support.h"
 
 #include "animator/layout/layout_draw_grid.h"
+#include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/timeline_install.h"
@@ -54,6 +55,8 @@ void TimelineTest::SetUp() {
 }
 
 void TimelineTest::TearDown() {
+  // The selection is program-wide: it must not name this test's elements.
+  Selection_FreeList();
   TimelineWindows_Destroy();
   LayoutPopup_SetChooser(nullptr);
   UserFeedback::Install(nullptr);
