@@ -11,7 +11,6 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
-#include "animator/views/layout_window.h"
 
 namespace {
 
@@ -81,10 +80,7 @@ void UpdateChannelRows(LayoutModel* model, Element* element, std::int32_t id, st
 
 }  // namespace
 
-LayoutViewState* Layout_ViewState() {
-  TWWindowLayout* window = GetTWWindowLayout();
-  return window ? &window->GetLayoutState() : nullptr;
-}
+LayoutViewState* Layout_ViewState() { return LayoutWindowState::Get(); }
 
 LayoutModel* Layout_Model() {
   LayoutViewState* view = Layout_ViewState();

@@ -5,6 +5,7 @@
 #include "animator/layout/layout_time_drag.h"
 #include "animator/views/time_drag_services.h"
 #include "framework/draw_context.h"
+#include "framework/platform_utilities.h"
 
 #include <algorithm>
 
@@ -95,4 +96,16 @@ bool Layout_DragDivider(LayoutModel* model, FWDrawContext* context, FWWindow* wi
     context->ScrollRect(moved, shift, 0);
   }
   return true;
+}
+
+bool LayoutGrid_SelectCell(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell,
+                           std::uint32_t when, std::int16_t modifiers) {
+  if (!model) return false;
+  const std::int32_t target[4] = {slot, row, cell, 0};
+  LayoutGrid_TrackClick(&model->grid, target, when, modifiers, FWDoubleClickTicks());
+  if (LayoutPane* pane = slot >= 1 && slot <= model->grid.paneCount ? &model->grid.panes[slot] : nullptr) {
+    pane->selection.currentRow = row;
+    pane->selection.currentCell = cell;
+  }
+  return model->grid.clicks.doubleClick;
 }

@@ -27,3 +27,9 @@ bool Layout_HitHeader(LayoutModel* model, FWPoint point, std::int32_t* slot, std
 // left pane's maximum.
 bool Layout_DragDivider(LayoutModel* model, FWDrawContext* context, FWWindow* window, FWPoint point,
                         std::int32_t leftSlot, std::int32_t rightSlot);
+
+// Makes the cell the grid's current cell and records the press for
+// double-clicks; true when it is one (the same cell pressed again within
+// the double-click time).
+bool LayoutGrid_SelectCell(LayoutModel* model, std::int32_t slot, std::int32_t row, std::int32_t cell,
+                           std::uint32_t when, std::int16_t modifiers);

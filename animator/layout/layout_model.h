@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/channels/layout_grid.h"
+#include "base/service_slot.h"
 
 struct Element;
 class FWView;
@@ -81,6 +82,10 @@ struct LayoutViewState {
   LayoutChannelFilter filter;
   std::int16_t snapMode = 2;
 };
+
+// The layout window's view state while the window exists: the grid reaches
+// its model and settings through it (tests install their own).
+using LayoutWindowState = ServiceSlot<LayoutViewState>;
 
 struct TimeMarker {
   double time = 0;

@@ -33,6 +33,7 @@
 #include "animator/shell/shell_alerts.h"
 #include "animator/views/gl_window_context_services.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/timeline/timeline_install.h"
 #include "animator/views/views_install.h"
 #include "animator/shell/startup_sequence.h"
 
@@ -136,6 +137,8 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, CreateCameraDialog);
   // The four view windows: made hidden at start-up, shown for a project.
   ViewWindows_Install();
+  // The layout and path windows after them, with the layout grid's services.
+  TimelineWindows_Install();
   App_AddTeardownWork(DestroyCameraDialog);
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

@@ -121,8 +121,15 @@ std::int32_t CursorForAnalyzeDisplay(FWWindow* display, std::uint32_t modifiers)
   }
 }
 
-// The path window's own choice comes with the path view.
-std::int32_t CursorForPathWindow(FWWindow*) { return kArrow; }
+// The path view's own choice for the mouse.
+std::int32_t CursorForPathWindow(FWWindow* window) {
+  auto* tw = dynamic_cast<TWWindow*>(window);
+  if (!tw) return kArrow;
+  FWPoint mouse;
+  FWGetGlobalMouse(mouse);
+  tw->GlobalToLocal(mouse);
+  return tw->CursorAt(mouse);
+}
 
 bool In(WindowHitCode hit, std::initializer_list<int> codes) {
   for (int c : codes)
@@ -205,7 +212,7 @@ WindowHitCode ClassifyWindowUnderMouse(FWPoint global, FWWindow** out) {
       case kCameraView:
         if (GetCameraImageFrame().Contains(local)) return kHitCameraFrame;
         return area.Contains(local) ? kHitCameraView : kHitNone;
-      default: return kHitNone;  // the layout and path windows answer with their views
+      default: return WindowHitCode(tw->HitCodeAt(local));  // the layout and path windows
     }
   }
   if (dynamic_cast<TWDialog*>(w)) {

@@ -50,6 +50,11 @@ class TWWindow : public FWWindow {
   virtual FWRect GetViewArea() const { return FWRect(0, 0, 0, 0); }
   virtual FWRect GetDrawArea() const { return FWRect(0, 0, 0, 0); }
   virtual bool GetControlHelp(FWPoint, FWString&) { return false; }
+  // The cursor choice's hit code of a window point for the windows that
+  // answer it themselves (the layout and path windows); 0 for none.
+  virtual std::int16_t HitCodeAt(FWPoint) { return 0; }
+  // Their own cursor for a window point; 1 the arrow.
+  virtual std::int32_t CursorAt(FWPoint) { return 1; }
 
  protected:
   // The behaviour the view and path windows share: tell them when the top

@@ -28,7 +28,9 @@ resource 'STR#' 25102 {
     "The project had no camera; a new camera was added."  # 41
     "" ""  # 42-43
     "The file could not be read: ^0."  # 44 a model or project file; ^0 the reason, or the file's name
-    "" "" "" ""  # 45-48
+    "" ""  # 45-46
+    "The active channel cannot take keys."  # 47 the path window's key insertion
+    ""  # 48
     "The icon ^0 is missing from the resource file."  # 49 ^0 the icon's id
     ""  # 50
     ""  # 51

@@ -7,7 +7,10 @@ resource 'STR#' 25103 {
     "" "" "" "" ""  # 6-10
     ""  # 11
     "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
-    "" "" "" "" "" "" ""  # 13-19
+    ""  # 13
+    "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons
+    "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
+    "" "" "" ""  # 16-19
     "Put every preference back to its default?"  # 20 the preferences' Defaults
     "" "" "" "" "" "" "" "" "" ""  # 21-30
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel

@@ -40,7 +40,7 @@ class LayoutProjectFileTest : public element_records_test::ElementRecordTest {
   }
   void TearDown() override {
     if (window_.state.model) Layout_FreeModel();
-    LayoutWindowSlot::Install(nullptr);
+    LayoutWindowState::Install(nullptr);
     Layout_InstallServices(false);
     ProjectForms_Reset();
     ProjectResolvers_Reset();
@@ -75,7 +75,7 @@ class LayoutProjectFileTest : public element_records_test::ElementRecordTest {
     window_.state = LayoutViewState{};
     window_.state.model = LayoutModel_New();
     ASSERT_NE(window_.state.model, nullptr);
-    LayoutWindowSlot::Install(&window_);
+    LayoutWindowState::Install(&window_.state);
     file.SetPosition(0);
     ASSERT_EQ(ReadProjectStream(file, FWStr<15>("Fixture.prj"), false, nullptr), kProjectReadComplete);
     ResolveProjectReferences();

@@ -98,14 +98,14 @@ void LayoutTest::OpenWindow() {
   window_.state = LayoutViewState{};
   window_.state.model = LayoutModel_New();
   ASSERT_NE(window_.state.model, nullptr);
-  LayoutWindowSlot::Install(&window_);
+  LayoutWindowState::Install(&window_.state);
   open_ = true;
 }
 
 void LayoutTest::CloseWindow() {
   if (!open_) return;
   Layout_FreeModel();
-  LayoutWindowSlot::Install(nullptr);
+  LayoutWindowState::Install(nullptr);
   open_ = false;
 }
 

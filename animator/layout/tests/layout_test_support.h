@@ -14,16 +14,14 @@
 #include "animator/layout/layout_model.h"
 #include "animator/media/sound_element_services.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/views/layout_window.h"
 #include "animator/views/time_drag_services.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/headless/headless_window_system.h"
 
 namespace layout_test {
 
-class LayoutWindowDouble : public TWWindowLayout {
- public:
-  LayoutViewState& GetLayoutState() override { return state; }
+// What the grid sees of the layout window: its view state.
+struct LayoutWindowDouble {
   LayoutViewState state;
 };
 

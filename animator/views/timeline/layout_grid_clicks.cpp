@@ -1,0 +1,315 @@
+#include "animator/views/timeline/layout_grid_clicks.h"
+
+#include <algorithm>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/element_channels.h"
+#include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_hits.h"
+#include "animator/layout/layout_model.h"
+#include "animator/layout/layout_order.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/linking.h"
+#include "animator/scene/undo_records.h"
+#include "animator/layout/layout_time_drag.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/dirty_channels.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
+#include "animator/shell/user_feedback_services.h"
+#include "animator/shell/element_editor_services.h"
+#include "animator/views/timeline/layout_time_edit.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/layout_undo_step.h"
+#include "animator/views/timeline/layout_window.h"
+#include "animator/views/view_mouse_tracking.h"
+#include "framework/event.h"
+#include "framework/platform_utilities.h"
+
+namespace {
+
+enum IconSubtype : std::int32_t { kIconVisible = 1, kIconLock = 2, kIconLink = 3 };
+
+// Whether `e` lies in the subtree of `root`.
+bool InSubtree(const Element* e, const Element* root) {
+  for (const Element* p = e; p; p = Element_GetParent(p))
+    if (p == root) return true;
+  return false;
+}
+
+void RedrawPane(LayoutModel* model, std::int32_t slot) {
+  if (model) LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount);
+}
+
+void ToggleElements(Element* clicked, FWEvent* event, std::int16_t orderMode, bool lock) {
+  std::vector<Element*> targets;
+  LayoutToggle_Targets(clicked, event->IsAltDown(), event->IsControlDown(), orderMode, targets);
+  // Every target takes the negation of the clicked element's state.
+  const bool on = lock ? !Element_IsLocked(clicked) : !Element_IsVisible(clicked);
+  {
+    LayoutUndoStep step;
+    for (Element* e : targets) {
+      if (lock) Element_SetLockedWithUndo(e, on);
+      else Element_SetVisibleWithUndo(e, on);
+    }
+  }
+  if (!lock) {
+    Element_PostChange(9, nullptr, 0x7ffff000);
+    Element_PostChange(1, nullptr, 0x7fffff00);
+  }
+}
+
+// Bit 1 of a channel's flag word: the channel is locked to its value.
+constexpr std::uint32_t kChannelLocked = 1u << 1;
+
+bool HasAnimation(Channel* channel) {
+  if (!channel) return false;
+  if (channel->valueKind == ChannelFolder) return Element_HasAnimatedChannels(channel);
+  return Channel_HasSeveralKeys(channel);
+}
+
+// Drops the keys of the channel (each channel of a folder), each recorded
+// for undo first.
+void DropAnimation(Element* element, Channel* channel) {
+  UndoServices* undo = Undo::Get();
+  auto drop = [&](Channel* c) {
+    if (c->valueKind == ChannelFolder || Channel_MainKeyCount(c) == 0) return;
+    if (undo) undo->Undo_RecordChannel(element, c->id);
+    Channel_DeleteKeys(c, KeyAll, 0);
+  };
+  if (channel->valueKind != ChannelFolder) {
+    drop(channel);
+    return;
+  }
+  // A folder's descendants follow it in the list.
+  Channel* c = static_cast<Channel*>(channel->next);
+  for (std::int32_t n = 0; c && n < channel->descendantCount; ++n, c = static_cast<Channel*>(c->next)) drop(c);
+}
+
+void ToggleChannelLock(Element* element, Channel* channel) {
+  const bool on = !(channel->flags & kChannelLocked);
+  if (on && HasAnimation(channel)) {
+    FWDynamicString question;
+    question.SetFromStringList(25103, 14);
+    UserFeedbackServices* feedback = UserFeedback::Get();
+    if (!feedback || !feedback->AskYesNo(question)) return;
+  }
+  {
+    LayoutUndoStep step;
+    Channel_SetTiming(channel, gProjectTime.timeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
+    if (on) DropAnimation(element, channel);
+    if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelFlags(element, channel->id);
+  }
+  channel->flags ^= kChannelLocked;
+  DirtyChannels_Add(channel, 0);
+  if (on) {
+    Element_PostChange(9, nullptr, 0x7ffff000);
+    Element_PostChange(1, nullptr, 0x7fffff00);
+  }
+}
+
+void LayoutClick_ChannelIcon(LayoutModel*, FWEvent*, const LayoutCell& cell, std::int16_t) {
+  if (cell.SubCode() != 5) return;
+  Channel* channel = Channel_FindById(Element_GetChannels(cell.object), cell.value);
+  if (channel) ToggleChannelLock(cell.object, channel);
+}
+
+}  // namespace
+
+void LayoutToggle_Targets(Element* clicked, bool alt, bool control, std::int16_t orderMode,
+                          std::vector<Element*>& out) {
+  out.clear();
+  if (!clicked) return;
+  if (!alt) {
+    out.push_back(clicked);
+    if (!Element_IsSelected(clicked)) return;
+    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+      if (n->element && n->element != clicked) out.push_back(n->element);
+    return;
+  }
+  ElementStack stack;
+  if (!ElementStack_FillInLayoutOrder(stack, orderMode)) {
+    out.push_back(clicked);
+    return;
+  }
+  bool after = false;
+  for (std::int32_t i = 0; i <= IntStack_TopIndex(stack); ++i) {
+    Element* e = IntStack_At(stack, i);
+    if (e == clicked) after = true;
+    if (!after || !e) continue;
+    if (control) {
+      if (orderMode == 1 && e->kind != clicked->kind) continue;
+      if (orderMode == 4 && Element_GetLabel(e) != Element_GetLabel(clicked)) continue;
+      if (orderMode == 2 && Element_IsFull(clicked) && !InSubtree(e, clicked)) continue;
+    }
+    out.push_back(e);
+  }
+  stack.ClearAndRelease();
+  if (out.empty()) out.push_back(clicked);
+}
+
+void LayoutClick_IconCell(LayoutModel* model, FWEvent* event, const LayoutCellAddress& at, std::int16_t orderMode) {
+  LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  if (!cell || !cell->object) return;
+  switch (cell->SubCode()) {
+    case kIconVisible: ToggleElements(cell->object, event, orderMode, false); break;
+    case kIconLock: ToggleElements(cell->object, event, orderMode, true); break;
+    case kIconLink: LayoutDrag_Element(model, event, cell->object, orderMode, true); break;
+    default: LayoutClick_ChannelIcon(model, event, *cell, orderMode); break;
+  }
+  RedrawPane(model, at.slot);
+}
+
+void LayoutClick_NameCell(LayoutModel* model, FWEvent* event, const LayoutCellAddress& at, std::int16_t orderMode) {
+  LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  Element* element = cell ? cell->object : nullptr;
+  if (!element) return;
+  static constexpr std::int32_t kNamedKinds[] = {1, 3, 4, 5, 6, 8, 10, 13, 16, 21, 22, 30};
+  if (std::find(std::begin(kNamedKinds), std::end(kNamedKinds), element->kind) == std::end(kNamedKinds)) return;
+  const bool twice =
+      LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when), std::int16_t(event->modifiers));
+  if (twice) {
+    model->grid.clicks.doubleClick = false;
+    if (ElementEditorServices* editors = ElementEditors::Get()) editors->Element_OpenEditor(element, event->modifiers);
+  } else {
+    LayoutDrag_Element(model, event, element, orderMode, true);
+  }
+  LayoutModel_MarkRows(model, at.slot, at.row, at.row);
+}
+
+void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode, bool handle) {
+  if (!model || !element) return;
+  {
+    ChangeHoldScope hold;
+    Element_PostChange(2, nullptr, 0x7fffff00);
+    Element_PostChange(16, element, 0x7ffff0ff);
+    Selection_Toggle(element, event->IsShiftDown());
+    LayoutModel_MarkRows(model, kPaneNames, 1, model->grid.rowCount);
+  }
+  // Only the list and hierarchy orders drag, and only from the link handle
+  // or the name after it.
+  if (!handle || !(orderMode == 1 || orderMode == 2 || orderMode == 9)) return;
+  FWPoint last = event->where;
+  bool moved = false;
+  while (FWIsMouseButtonDown()) {
+    const FWPoint mouse = TimeDrag_ReadMouse(event->window);
+    moved = moved || !(mouse == event->where);
+    last = mouse;
+  }
+  if (!moved) return;
+  std::int32_t slot = 0, row = 0, cell = 0;
+  if (!Layout_HitCell(model, last, &slot, &row, &cell) || model->grid.panes[slot].id != kPaneNames) return;
+  LayoutCell* head = LayoutModel_RowHead(model, row);
+  Element* target = head && head->value == 0 ? head->object : nullptr;
+  if (!target || target == element) return;
+  std::vector<Element*> picked;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (n->element && n->element != target) picked.push_back(n->element);
+  if (picked.empty()) return;
+  if (Element_GetParent(target) != Element_GetParent(element)) {
+    // Onto a row of another parent: the picked elements become its children.
+    Element_LinkElementsTo(target, picked);
+  } else {
+    // Between siblings: after the target with Shift, else before it.
+    Element* after = target;
+    if (!event->IsShiftDown()) after = static_cast<Element*>(target->previous);
+    {
+      LayoutUndoStep step;
+      Undo_RecordElementOrder();
+      for (Element* e : picked) {
+        if (e == after) continue;
+        ElementList_MoveAfter(e, after);
+        after = e;
+      }
+    }
+    HierarchyOrder_Invalidate();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    Element_PostChange(19, nullptr, 0x4fffff0);
+  }
+  for (intptr_t object : {1, 2, 3}) Element_PostChange(26, ChangeNumber(object), 0x4fffff0);
+}
+
+void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot) {
+  if (!model || slot < 1 || slot > model->grid.paneCount) return;
+  const FWRect pane = model->grid.panes[slot].rect;
+  ChangeHoldScope hold;
+  if (!event->IsShiftDown()) Selection_DeselectAll();
+  FWRect band;
+  if (TrackRubberBandInWindow(event->window, event->where, FWRect(pane.left, pane.top - 1, pane.right, pane.bottom + 1),
+                              band)) {
+    const std::int32_t last = LayoutGrid_LastVisibleRow(&model->grid);
+    for (std::int32_t r = std::max(model->grid.topRow, 1); r <= last; ++r) {
+      LayoutRow* row = LayoutGrid_Row(&model->grid, slot, r);
+      for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
+        const LayoutCell& cell = row->cells[std::size_t(n - 1)];
+        if (cell.Type() != kCellElementName || !cell.object) continue;
+        FWRect r2 = cell.rect;
+        r2.Offset(row->words[1], row->words[0]);
+        if (r2.Intersects(band) && !Element_IsSelected(cell.object)) Selection_Add(cell.object);
+      }
+    }
+  }
+  LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount);
+  Element_PostChange(2, nullptr, 0x7fffff00);
+  for (intptr_t object : {1, 2, 3}) Element_PostChange(26, ChangeNumber(object), 0x4fffff0);
+}
+
+bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
+  LayoutModel* model = Model();
+  if (!model || !event) return true;
+  const FWPoint p = event->where;
+  LayoutCellAddress at;
+  if (Layout_HitHeader(model, p, &at.slot, &at.cell)) {
+    LayoutRow* header = model->grid.panes[at.slot].header.empty() ? nullptr : model->grid.panes[at.slot].header[0].get();
+    LayoutCell* cell = header && at.cell >= 1 && at.cell <= header->CellCount() ? &header->cells[std::size_t(at.cell - 1)]
+                                                                               : nullptr;
+    if (cell && LayoutHeader_Click(this, event, at.slot, *cell)) return true;
+  } else if (Layout_HitCell(model, p, &at.slot, &at.row, &at.cell)) {
+    LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+    switch (cell ? cell->Type() : -1) {
+      case kCellIcon: LayoutClick_IconCell(model, event, at, State().orderMode); return true;
+      case kCellElementName: LayoutClick_NameCell(model, event, at, State().orderMode); return true;
+      case kCellTimeBar: LayoutClick_TimeCell(this, event, at); return true;
+      default: break;
+    }
+  } else {
+    FWPoint local = p;
+    local.Offset(-GetFrame().left, -GetFrame().top);
+    FWRect button;
+    if (const std::int32_t n = LayoutToolStrip_ButtonAt(local, &button)) {
+      FWPoint popup(std::int16_t(button.bottom + GetFrame().top + 3), std::int16_t(button.left + GetFrame().left + 2));
+      if (FWWindow* w = GetWindow()) w->LocalToGlobal(popup);
+      LayoutToolStrip_Click(this, n, popup);
+      return true;
+    }
+  }
+  // An empty area: of the names pane a band over the rows, of the time pane
+  // a band over the keys.
+  if (!Layout_HitPane(model, p, &at.slot)) return true;
+  if (model->grid.panes[at.slot].id == kPaneNames) LayoutRows_RubberBand(model, event, at.slot);
+  else if (model->grid.panes[at.slot].id == kPaneTimeBar && LayoutKeys_RubberBand(this, event, at.slot))
+    LayoutModel_MarkRows(model, at.slot, 1, model->grid.rowCount);
+  return true;
+}
+
+bool TWWindowLayoutView::HandleContextClick(FWEvent* event) {
+  LayoutModel* model = Model();
+  if (!model || !event) return true;
+  if (event->IsShiftDown() || event->IsAltDown() || event->IsControlDown()) return HandleClick(event);
+  // The header cells answer a context click as a click (the ruler's menus).
+  LayoutCellAddress at;
+  if (Layout_HitHeader(model, event->where, &at.slot, &at.cell)) {
+    LayoutRow* header = model->grid.panes[at.slot].header.empty() ? nullptr : model->grid.panes[at.slot].header[0].get();
+    if (header && at.cell >= 1 && at.cell <= header->CellCount())
+      LayoutHeader_Click(this, event, at.slot, header->cells[std::size_t(at.cell - 1)]);
+  }
+  return true;
+}

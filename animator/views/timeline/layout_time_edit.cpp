@@ -1,0 +1,289 @@
+#include "animator/views/timeline/layout_time_edit.h"
+
+#include <algorithm>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_hits.h"
+#include "animator/layout/layout_keys.h"
+#include "animator/layout/layout_markers.h"
+#include "animator/layout/layout_model.h"
+#include "animator/layout/layout_ruler.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/project_time_ops.h"
+#include "animator/scene/undo_records.h"
+#include "animator/shell/element_editor_services.h"
+#include "animator/views/timeline/layout_grid_clicks.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/layout_undo_step.h"
+#include "animator/views/timeline/layout_window.h"
+#include "animator/views/view_mouse_tracking.h"
+#include "framework/event.h"
+
+namespace {
+
+enum TimeSubtype : std::int32_t { kChannelKeys = 1, kElementKeys = 3 };
+
+void PostModified() { Element_PostChange(39, nullptr, 0x7fffffff); }
+
+void MarkPane(LayoutModel* model, std::int32_t slot) { LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount); }
+
+// After a key press: moved keys refresh the rows and the curves; a press
+// that changed nothing puts the current time back.
+void AfterKeyPress(LayoutModel* model, std::int32_t slot, bool changed, double pressTime) {
+  if (changed) {
+    MarkPane(model, slot);
+    Element_PostChange(36, nullptr, 0x4ffffff);
+    Element_PostChange(32, nullptr, 0x4ffffff);
+    Element_PostChange(50, nullptr, 0x7ffff000);
+    Element_PostChange(35, nullptr, 0xfffff);
+  } else {
+    gProjectTime.currentTime = pressTime;
+    Time_ClampCurrent();
+    Time_SyncCurrentFrame();
+    Element_PostChange(35, nullptr, 0xfffff);
+    Element_PostChange(50, nullptr, 0x7ffff000);
+  }
+  PostModified();
+}
+
+}  // namespace
+
+std::int32_t LayoutKeys_DragTypeFor(std::int32_t pressResult) {
+  switch (pressResult) {
+    case kPressKey: return kDragMoveSelected;
+    case kPressScaleKey: return kDragScaleSelected;
+    case kPressKeyBar: return kDragShiftAll;
+    default: return 0;
+  }
+}
+
+void LayoutClick_TimeCell(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at) {
+  LayoutModel* model = view->Model();
+  LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  if (!cell) return;
+  const bool shift = event->IsShiftDown();
+  const std::int32_t op = shift ? kPickToggle : kPickHitTest;
+  const double pressTime = gProjectTime.currentTime;
+  const FWPoint p = event->where;
+  const std::int16_t snap = view->State().snapMode;
+  FWWindow* window = view->GetWindow();
+  double keyTime = 0;
+  std::int32_t keyNumber = 0, keyChannel = 0;
+  std::int32_t result = kPressNothing;
+  bool channelRow = false;
+  if (cell->SubCode() == kChannelKeys) {
+    result = TimeBar_PressChannel(model, at.slot, at.row, at.cell, p, op, &keyTime, &keyNumber);
+    channelRow = result != kPressNothing;
+    keyChannel = cell->value / 10 * 10;
+  }
+  if (!channelRow && (cell->SubCode() == kChannelKeys || cell->SubCode() == kElementKeys))
+    result = TimeBar_PressRow(model, at.slot, at.row, at.cell, p, op, &keyTime, &keyNumber, &keyChannel);
+  const std::int32_t dragType = LayoutKeys_DragTypeFor(result);
+  if (dragType == 0) {
+    // No key under the press: a band over the keys, else the keys are
+    // picked by the click.
+    if (!LayoutKeys_RubberBand(view, event, at.slot) && !shift) {
+      const std::int32_t pick = event->IsAltDown() ? kPickDeselect : kPickDeselectAll;
+      if (cell->SubCode() == kChannelKeys)
+        TimeBar_PressChannel(model, at.slot, at.row, at.cell, p, pick, &keyTime, &keyNumber);
+      else
+        TimeBar_PressRow(model, at.slot, at.row, at.cell, p, pick, &keyTime, &keyNumber, &keyChannel);
+    }
+    MarkPane(model, at.slot);
+    return;
+  }
+  if (shift) {
+    MarkPane(model, at.slot);
+    return;
+  }
+  bool changed = false;
+  if (channelRow) {
+    LayoutUndoStep step;
+    changed = TimeBar_DragKey(model, nullptr, window, dragType, snap, at.slot, at.row, at.cell, cell->object,
+                              keyChannel, keyNumber, p, &keyTime);
+  } else {
+    LayoutUndoStep step;
+    const bool twice = LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when),
+                                             std::int16_t(event->modifiers));
+    if (twice) {
+      model->grid.clicks.doubleClick = false;
+      if (ElementEditorServices* editors = ElementEditors::Get())
+        editors->Element_OpenEditor(cell->object, event->modifiers);
+      return;
+    }
+    changed = TimeBar_DragKeys(model, nullptr, window, dragType, snap, at.slot, at.row, at.cell, cell->object,
+                               keyChannel, keyNumber, p, &keyTime);
+  }
+  AfterKeyPress(model, at.slot, changed, pressTime);
+}
+
+bool LayoutKeys_RubberBand(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot) {
+  LayoutModel* model = view->Model();
+  if (!model || slot < 1 || slot > model->grid.paneCount) return false;
+  LayoutPane& pane = model->grid.panes[slot];
+  FWRect bounds = pane.rect;
+  bounds.Inflate(-1);
+  FWRect band;
+  const bool drawn = TrackRubberBandInWindow(view->GetWindow(), event->where, bounds, band);
+  const bool shift = event->IsShiftDown();
+  // Clearing every key's selection goes through any key row of the pane.
+  auto clearAll = [&] {
+    for (std::int32_t r = 1; r <= model->grid.rowCount; ++r) {
+      LayoutCell* c = LayoutGrid_Cell(&model->grid, slot, r, 1);
+      if (!c || c->Type() != kCellTimeBar) continue;
+      double t = 0;
+      std::int32_t n = 0, id = 0;
+      return TimeBar_PressRow(model, slot, r, 1, FWPoint(), kPickDeselectAll, &t, &n, &id) != kPressNothing;
+    }
+    return false;
+  };
+  if (!drawn) {
+    if (shift) return false;
+    const bool cleared = clearAll();
+    Element_PostChange(51, nullptr, 0x7fffff00);
+    return cleared;
+  }
+  bool changed = shift ? false : clearAll();
+  const std::int32_t last = LayoutGrid_LastVisibleRow(&model->grid);
+  for (std::int32_t r = std::max(model->grid.topRow, 1); r <= last; ++r) {
+    LayoutRow* row = LayoutGrid_Row(&model->grid, slot, r);
+    for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
+      const LayoutCell& cell = row->cells[std::size_t(n - 1)];
+      if (cell.Type() != kCellTimeBar) continue;
+      // Only the cells whose extent meets the band (rows are placed by the
+      // drawing at their vertical position).
+      const int top = row->words[0] + cell.rect.top, bottom = row->words[0] + cell.rect.bottom;
+      if (bottom <= band.top || top >= band.bottom) continue;
+      if (cell.SubCode() == kChannelKeys) changed = TimeBar_SelectRectChannel(model, slot, r, n, band) || changed;
+      else if (cell.SubCode() >= 3 && cell.SubCode() <= 5) changed = TimeBar_SelectRectRow(model, slot, r, n, band) || changed;
+    }
+  }
+  return changed;
+}
+
+bool LayoutHeader_Click(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot, const LayoutCell& cell) {
+  switch (cell.Type()) {
+    case kCellTimeBar:
+      if (cell.SubCode() != 2) return false;
+      LayoutHeader_TimeClick(view, event, slot);
+      return true;
+    case kCellNameHeader:
+    case kCellIconHeader:
+      if ((cell.value & 0xffff) == 524) {
+        FWPoint at = event->where;
+        if (FWWindow* w = view->GetWindow()) w->LocalToGlobal(at);
+        LayoutHeader_ChooseDisplayOption(view, LayoutPopup_Show(524, view->State().thirdColumnMode, at));
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void LayoutHeader_ChooseDisplayOption(TWWindowLayoutView* view, std::int32_t choice) {
+  LayoutViewState& state = view->State();
+  if (choice <= 0 || choice == state.thirdColumnMode) return;
+  state.thirdColumnMode = std::int16_t(choice);
+  Element_PostChange(36, nullptr, 0x4ffffff);
+  Element_PostChange(19, nullptr, 0x4fffff0);
+  for (intptr_t object : {2, 3}) Element_PostChange(27, ChangeNumber(object), 0x4fffff0);
+  Element_PostChange(50, nullptr, 0x7ffff000);
+  PostModified();
+}
+
+void LayoutHeader_TimeClick(TWWindowLayoutView* view, FWEvent* event, std::int32_t slot) {
+  LayoutModel* model = view->Model();
+  const FWPoint p = event->where;
+  std::int32_t hit = kRulerNone, marker = -1;
+  const bool onItem = Ruler_HitTest(model, slot, p, &hit, &marker);
+  if (event->IsContextClick()) {
+    FWPoint at = p;
+    if (FWWindow* w = view->GetWindow()) w->LocalToGlobal(at);
+    bool changed = false;
+    if (onItem && hit == kRulerMarker) changed = TimeMarker_PopupMenu(marker, &at);
+    else if (onItem && hit == kRulerCurrent) {
+      changed = Layout_MarkerMenu(at);
+      Element_PostChange(19, nullptr, 0xfffff);
+    }
+    if (changed) {
+      Element_PostChange(13, ChangeNumber(421), 0x7ffff0ff);
+      Element_PostChange(34, ChangeNumber(3), 0x4fffff0);
+    }
+    return;
+  }
+  // A second press on the same ruler item within the double-click time: on
+  // the start or end handle that time becomes current.
+  const std::int32_t item = onItem ? hit * 1000 + std::max(marker, 0) : 0;
+  const bool twice = LayoutGrid_SelectCell(model, slot, 0, item, std::uint32_t(event->when), std::int16_t(event->modifiers));
+  const double before = gProjectTime.currentTime;
+  if (twice) {
+    model->grid.clicks.doubleClick = false;
+    if (onItem && (hit == kRulerStart || hit == kRulerEnd)) {
+      LayoutUndoStep step;
+      Undo_RecordTime();
+      gProjectTime.currentTime = hit == kRulerStart ? gProjectTime.startTime : gProjectTime.endTime;
+    }
+  } else {
+    if (!onItem) {
+      // A click beside the items sets the time there, then drags the flag.
+      Ruler_Click(model, nullptr, view->State().snapMode, slot, p, kRulerCurrent, -1);
+      hit = kRulerCurrent;
+    }
+    Ruler_Drag(model, nullptr, view->GetWindow(), view->State().snapMode, slot, p, hit, marker, true);
+  }
+  if (gProjectTime.currentTime == before) return;
+  Time_ClampCurrent();
+  Time_SyncCurrentFrame();
+  PostModified();
+  Element_PostChange(50, nullptr, 0x7ffff000);
+  Layout_MarkHeader(slot);
+}
+
+namespace {
+
+LayoutPane* TimePaneWithSelection(LayoutModel* model) {
+  if (!model) return nullptr;
+  const std::int32_t slot = LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar);
+  if (slot < 1 || slot > model->grid.paneCount) return nullptr;
+  LayoutPane& pane = model->grid.panes[slot];
+  return pane.selection.Active() ? &pane : nullptr;
+}
+
+// The time pane's columns are the project's frames.
+std::int32_t ColumnCount(const LayoutPane&, std::int32_t) {
+  const double frames = (gProjectTime.endTime - gProjectTime.startTime) * gProjectTime.framesPerSecond;
+  return frames >= 1 && frames < 1e7 ? std::int32_t(frames) + 1 : 1;
+}
+
+}  // namespace
+
+bool LayoutKeys_MoveSelection(LayoutModel* model, std::int32_t dx, std::int32_t dy) {
+  LayoutPane* pane = TimePaneWithSelection(model);
+  if (!pane) return false;
+  LayoutSelection& s = pane->selection;
+  const std::int32_t rows = std::max<std::int32_t>(1, model->grid.rowCount);
+  const std::int32_t height = s.endRow - s.anchorRow, width = s.endColumn - s.anchorColumn;
+  const std::int32_t top = std::clamp(s.anchorRow + dy, 1, std::max(1, rows - height));
+  const std::int32_t left = std::clamp(s.anchorColumn + dx, 1, std::max(1, ColumnCount(*pane, top) - width));
+  LayoutModel_MarkRows(model, LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar), std::min(s.anchorRow, top),
+                       std::max(s.endRow, top + height));
+  s.anchorRow = s.currentRow = top;
+  s.anchorColumn = s.currentColumn = left;
+  s.endRow = top + height;
+  s.endColumn = left + width;
+  return true;
+}
+
+bool LayoutKeys_ExtendSelection(LayoutModel* model, std::int32_t dx, std::int32_t dy) {
+  LayoutPane* pane = TimePaneWithSelection(model);
+  if (!pane) return false;
+  LayoutSelection& s = pane->selection;
+  const std::int32_t rows = std::max<std::int32_t>(1, model->grid.rowCount);
+  const std::int32_t oldEnd = s.endRow;
+  s.endRow = std::clamp(s.endRow + dy, 1, rows);
+  s.endColumn = std::clamp(s.endColumn + dx, 1, ColumnCount(*pane, s.endRow));
+  LayoutModel_MarkRows(model, LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar), std::min({s.anchorRow, oldEnd, s.endRow}),
+                       std::max({s.anchorRow, oldEnd, s.endRow}));
+  return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The path window's view: a tool strip along the top, the channel list on
+// the left, a splitter, and the curve area with its time ruler on the
+// right, in which the function-curve view draws the checked channels.
+#include <cstdint>
+
+#include "animator/channels/fcurve_view.h"
+#include "base/fw_rect.h"
+#include "framework/view.h"
+
+class FWString;
+struct FWEvent;
+
+enum PathEditMode : std::int32_t { kPathEditKeys = 1, kPathEditTool2 = 2, kPathEditTool3 = 3 };
+
+// The areas of a view rectangle R with the splitter at its position.
+struct PathViewLayout {
+  FWRect strip, list, splitter, curves;
+};
+PathViewLayout PathView_Layout(const FWRect& r, std::int32_t splitter);
+// The splitter position for a mouse position: at least 100 units right of
+// R's left edge, the curve area at most 100 units left of its right edge.
+std::int32_t PathView_ClampSplitter(const FWRect& r, std::int32_t position);
+
+// The cursor over a point: the splitter strip 3006; in the curve area by
+// the modifiers (FWEvent bits), the tool kind, the edit mode and the axis
+// constraint; elsewhere the arrow (1).
+std::int32_t PathView_CursorFor(const PathViewLayout& layout, FWPoint point, bool space, bool alt, bool shift,
+                                std::int32_t tool, std::int32_t editMode, std::int32_t axis);
+// The help of the strip's buttons (string list 25604); 0 for none.
+std::int32_t PathView_HelpItem(const FWRect& r, FWPoint point);
+
+// The zoom factors of a band: the area's size over the band's, one per
+// axis; false (no zoom) for an empty band.
+bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizontal, double* vertical);
+
+class TWWindowPathView : public FWView {
+ public:
+  TWWindowPathView();
+  ~TWWindowPathView() override;
+
+  bool DoMouseDown(FWEvent* event) override;
+  bool DoKeyDown(FWEvent* event) override;
+  void SetWindow(FWWindow* window) override;
+  void SetFrame(const FWRect& frame) override;
+  void Draw(FWDrawContext* context) override;
+
+  FCurveView& State() { return state_; }
+  std::int32_t EditMode() const { return editMode_; }
+  PathViewLayout Layout() const { return PathView_Layout(GetFrame(), state_.splitter); }
+
+  // Empties the curve set and the list, splitter 100, focus on the list.
+  void Reset();
+  void DropBuffers() { state_.buffersBuilt = false; }
+  bool PrepareLayout();
+  // The cursor for a window point with the current keys and tool.
+  std::int32_t CursorAt(FWPoint point);
+  bool GetHelp(FWPoint point, FWString& text);
+  void DragSplitter(FWEvent* event);
+  // Tracks a band in the curve area and zooms to it; a refused band zooms
+  // nothing.
+  void ZoomToBand(FWEvent* event);
+  // Zooms the band's centre to the area's centre, each axis by the area's
+  // size over the band's; an empty band zooms nothing.
+  void ZoomToRect(const FWRect& band);
+  void ZoomAtPoint(FWPoint point, bool out);
+  // A new folder in the channel list, named "Folder n" without a name.
+  void NewFolder(const char* name);
+  std::int32_t FolderCount() const { return folders_; }
+
+ private:
+  void Relayout();
+
+  FCurveView state_;
+  std::int32_t editMode_ = kPathEditKeys;
+  std::int32_t folders_ = 0;
+  std::int32_t unnamedFolders_ = 0;
+};

@@ -1,0 +1,440 @@
+// Presses in the layout grid: the icon column's toggles with their
+// modifiers, confirmations and undo steps, name cells, and presses on keys
+// in the time pane with the change codes they post.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_rows.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/views/timeline/layout_grid_clicks.h"
+#include "animator/views/timeline/layout_time_edit.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/shell/element_editor_services.h"
+#include "animator/layout/layout_keys.h"
+#include "animator/views/timeline/tests/timeline_test_support.h"
+
+namespace timeline_test {
+namespace {
+
+class GridClickTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    cam = Add(kKindCamera);
+    key = Add(kKindLight);
+    box = Add(kKindGroup);
+    lid = Add(kKindGroup);
+    Atlas::ObjectNodeSetParent(lid, box);
+    Element_RenumberHierarchy();
+    HierarchyOrder_Invalidate();
+    position = ChannelOf(box, 1010);
+    for (std::int32_t f : {0, 10, 20}) {
+      const double v[3] = {double(f), 0, 0};
+      ASSERT_TRUE(Channel_InsertKey(position, f / 30.0, ValueTypeThree, v));
+    }
+    Layout_RebuildAll();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    WorkOffChanges();
+    Drain();
+  }
+
+  std::int32_t RowOf(Element* e, std::int32_t channel = 0) {
+    return LayoutModel_FindChannelRow(Grid(), e, channel, 1);
+  }
+  // The icon cell of a subtype in the icon pane's row.
+  LayoutCellAddress Icon(std::int32_t row, std::int32_t subtype) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 1, row);
+    for (std::int32_t n = 1; r && n <= r->CellCount(); ++n)
+      if (r->cells[std::size_t(n - 1)].Type() == kCellIcon && r->cells[std::size_t(n - 1)].SubCode() == subtype)
+        return {1, row, n};
+    ADD_FAILURE() << "no icon " << subtype << " in row " << row;
+    return {};
+  }
+  void Click(const LayoutCellAddress& at, std::uint16_t modifiers) {
+    FWEvent e = Press(FWPoint(), modifiers);
+    LayoutClick_IconCell(Grid(), &e, at, State().orderMode);
+  }
+  std::vector<double> Frames() {
+    std::vector<double> out;
+    for (std::int32_t n = 1; n <= Channel_MainKeyCount(position); ++n)
+      out.push_back(std::round(Channel_KeyTime(position, n) * 30));
+    return out;
+  }
+
+  Element *cam = nullptr, *key = nullptr, *box = nullptr, *lid = nullptr;
+  Channel* position = nullptr;
+};
+
+TEST_F(GridClickTest, AltOnAVisibilityIconHidesTheElementsFromItInRowOrderInOneUndoStep) {
+  const std::vector<Element*> rows = ElementRowsOfWindow();
+  ASSERT_EQ(rows.size(), 4u);
+  const auto at = std::find(rows.begin(), rows.end(), box);
+  ASSERT_NE(at, rows.end());
+  ASSERT_NE(at + 1, rows.end());
+  ASSERT_EQ(*(at + 1), lid) << "Lid follows Box";
+  const std::int32_t depth = Undo_Depth();
+  Click(Icon(RowOf(box), 1), kAltModifier);
+  for (auto it = rows.begin(); it != rows.end(); ++it)
+    EXPECT_EQ(Element_IsVisible(*it), it < at) << "row " << (it - rows.begin());
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 9), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 1), codes.end());
+  Undo_PerformStep();
+  for (Element* e : rows) EXPECT_TRUE(Element_IsVisible(e));
+  // On the last row Alt reaches only that row.
+  Element* last = rows.back();
+  Click(Icon(RowOf(last), 1), kAltModifier);
+  for (Element* e : rows) EXPECT_EQ(Element_IsVisible(e), e != last);
+}
+
+TEST_F(GridClickTest, AltAndControlInListOrderKeepToTheClickedKind) {
+  State().orderMode = 1;
+  std::vector<Element*> targets;
+  LayoutToggle_Targets(cam, true, true, 1, targets);
+  for (Element* e : targets) EXPECT_EQ(e->kind, kKindCamera);
+  ASSERT_FALSE(targets.empty());
+  LayoutToggle_Targets(box, true, true, 1, targets);
+  EXPECT_EQ(targets, (std::vector<Element*>{box, lid})) << "both groups";
+  LayoutToggle_Targets(box, true, true, 2, targets);
+  EXPECT_EQ(targets, (std::vector<Element*>{box, lid})) << "Box's subtree";
+}
+
+TEST_F(GridClickTest, ALockClickOnASelectedElementGivesEverySelectedElementTheNegationOfItsState) {
+  Element_SetLocked(cam, true);
+  Selection_Add(cam);
+  Selection_Add(key);
+  Click(Icon(RowOf(key), 2), 0);
+  EXPECT_TRUE(Element_IsLocked(key));
+  EXPECT_TRUE(Element_IsLocked(cam)) << "not each one's own negation";
+  // An unselected element toggles alone.
+  Click(Icon(RowOf(box), 2), 0);
+  EXPECT_TRUE(Element_IsLocked(box));
+  EXPECT_FALSE(Element_IsLocked(lid));
+}
+
+TEST_F(GridClickTest, LockingAnAnimatedChannelAsksAndYesDropsItsKeysInOneUndoableStep) {
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  const std::int32_t row = RowOf(box, 1010);
+  ASSERT_GT(row, 0);
+  const LayoutCellAddress lock = Icon(row, 5);
+  const std::int32_t depth = Undo_Depth();
+  answers.yes = false;
+  Click(lock, 0);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  FWDynamicString question;
+  question.SetFromStringList(25103, 14);
+  EXPECT_EQ(answers.asked[0], question.CString());
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20})) << "No changes nothing";
+  EXPECT_FALSE(position->flags & 2u);
+  EXPECT_EQ(Undo_Depth(), depth) << "and leaves the ring as it was";
+  answers.yes = true;
+  Click(lock, 0);
+  EXPECT_TRUE(position->flags & 2u);
+  EXPECT_FALSE(Channel_HasSeveralKeys(position)) << "the keys are gone";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20})) << "undo brings the three keys back";
+  // Unlocking asks nothing; a channel with one key asks nothing either.
+  position->flags |= 2u;
+  answers.asked.clear();
+  Click(lock, 0);
+  EXPECT_FALSE(position->flags & 2u);
+  Channel* scale = ChannelOf(box, 1200);
+  const double one = 1;
+  ASSERT_TRUE(Channel_InsertKey(scale, 0, ValueTypeDouble, &one));
+  Layout_RebuildAll();
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  const std::int32_t scaleRow = RowOf(box, 1200);
+  ASSERT_GT(scaleRow, 0);
+  Click(Icon(scaleRow, 5), 0);
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(scale->flags & 2u);
+}
+
+TEST_F(GridClickTest, ADoubleClickOnANameOpensTheEditorAndAPressSelects) {
+  struct Editors : ElementEditorServices {
+    void Element_OpenEditor(Element* e, std::uint32_t) override { opened.push_back(e); }
+    std::vector<Element*> opened;
+  } editors;
+  ElementEditors::Install(&editors);
+  const std::int32_t row = RowOf(key);
+  LayoutRow* names = LayoutGrid_Row(&Grid()->grid, 2, row);
+  std::int32_t cell = 0;
+  for (std::int32_t n = 1; n <= names->CellCount(); ++n)
+    if (names->cells[std::size_t(n - 1)].Type() == kCellElementName) cell = n;
+  ASSERT_GT(cell, 0);
+  FWEvent first = Press(FWPoint(), 0, 100);
+  LayoutClick_NameCell(Grid(), &first, {2, row, cell}, 2);
+  EXPECT_TRUE(Element_IsSelected(key));
+  EXPECT_TRUE(editors.opened.empty());
+  FWEvent second = Press(FWPoint(), 0, 110);
+  LayoutClick_NameCell(Grid(), &second, {2, row, cell}, 2);
+  EXPECT_EQ(editors.opened, std::vector<Element*>{key});
+  ElementEditors::Install(nullptr);
+}
+
+class TimeEditTest : public GridClickTest {
+ protected:
+  void SetUp() override {
+    GridClickTest::SetUp();
+    ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+    channelRow = RowOf(box, 1010);
+    PlaceRows();
+  }
+  FWPoint AtFrame(std::int32_t row, double frame) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 3, row);
+    const LayoutCell& cell = r->cells[0];
+    const std::int16_t v = std::int16_t(r->words[0] + cell.rect.top + cell.rect.Height() / 2);
+    const LayoutPane& pane = Grid()->grid.panes[3];
+    return FWPoint(v, std::int16_t(pane.rect.left + std::floor(frame / 30.0 * 100)));
+  }
+  // A press on the channel's key row scripted through the points, in the
+  // window's coordinates (the scripted pointer reads the screen).
+  void PressKey(double frame, std::initializer_list<double> through) {
+    const FWPoint from = AtFrame(channelRow, frame);
+    std::vector<FWPoint> points;
+    for (double f : through) points.push_back(AtFrame(channelRow, f));
+    auto global = [&](FWPoint p) {
+      Window()->LocalToGlobal(p);
+      return p;
+    };
+    std::vector<FWPointerState> states;
+    states.push_back({{global(from).h, global(from).v}, true});
+    for (FWPoint p : points) states.push_back({{global(p).h, global(p).v}, true});
+    const FWPoint last = global(points.empty() ? from : points.back());
+    states.push_back({{last.h, last.v}, false});
+    ws->ScriptPointer(states);
+    FWEvent e = Press(from);
+    LayoutCellAddress at{3, channelRow, 1};
+    LayoutClick_TimeCell(View(), &e, at);
+  }
+  std::int32_t channelRow = 0;
+};
+
+TEST_F(TimeEditTest, PressResultsChooseTheDragType) {
+  EXPECT_EQ(LayoutKeys_DragTypeFor(kPressKey), kDragMoveSelected);
+  EXPECT_EQ(LayoutKeys_DragTypeFor(kPressScaleKey), kDragScaleSelected);
+  EXPECT_EQ(LayoutKeys_DragTypeFor(kPressKeyBar), kDragShiftAll);
+  for (std::int32_t r : {kPressNothing, kPressToggled, kPressSelectionChanged}) EXPECT_EQ(LayoutKeys_DragTypeFor(r), 0);
+}
+
+TEST_F(TimeEditTest, APressOnAKeyWithoutMovingPutsTheTimeBackAndADragMovesItInOneStep) {
+  gProjectTime.currentTime = 5 / 30.0;
+  PressKey(10, {});
+  EXPECT_NEAR(gProjectTime.currentTime, 5 / 30.0, 1e-9);
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+  // The codes the press posts (the scene's time notices aside); the queue
+  // keeps one of each.
+  auto posted = [&] {
+    std::vector<std::int32_t> codes = PostedCodes();
+    std::erase_if(codes, [](std::int32_t c) { return c != 35 && c != 50 && c != 39 && c != 36 && c != 32; });
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  };
+  // 36 from the time put back, 32 from the scene as the key got selected.
+  std::vector<std::int32_t> codes = posted();
+  std::erase(codes, 36);
+  std::erase(codes, 32);
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{35, 39, 50}));
+  const std::int32_t depth = Undo_Depth();
+  PressKey(10, {12});
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 12, 20}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_EQ(posted(), (std::vector<std::int32_t>{32, 35, 36, 39, 50}));
+  Undo_PerformStep();
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+}
+
+TEST_F(TimeEditTest, TheDisplayOptionAlreadyShownPostsNothing) {
+  LayoutHeader_ChooseDisplayOption(View(), State().thirdColumnMode);
+  LayoutHeader_ChooseDisplayOption(View(), 0);
+  EXPECT_TRUE(PostedCodes().empty());
+  LayoutHeader_ChooseDisplayOption(View(), 2);
+  EXPECT_EQ(State().thirdColumnMode, 2);
+  EXPECT_EQ(PostedCodes(), (std::vector<std::int32_t>{36, 19, 27, 27, 50, 39}));
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, ABandOverTheKeysSelectsThoseInsideAndAPlainClickClearsThem) {
+  auto selected = [&] {
+    std::vector<bool> out;
+    for (std::int32_t n = 1; n <= Channel_MainKeyCount(position); ++n) out.push_back(Channel_KeyFlags(position, n) & (1u << 4));
+    return out;
+  };
+  auto global = [&](FWPoint p) {
+    Window()->LocalToGlobal(p);
+    return p;
+  };
+  // From above frame 8 to below frame 22 on the channel's row.
+  FWPoint from = AtFrame(channelRow, 8), to = AtFrame(channelRow, 22);
+  from.v = std::int16_t(from.v - 6), to.v = std::int16_t(to.v + 6);
+  ws->ScriptPointer({{{global(from).h, global(from).v}, true},
+                     {{global(to).h, global(to).v}, true},
+                     {{global(to).h, global(to).v}, false}});
+  FWEvent e = Press(from);
+  EXPECT_TRUE(LayoutKeys_RubberBand(View(), &e, 3));
+  EXPECT_EQ(selected(), (std::vector<bool>{false, true, true}));
+  Drain();
+  // A plain click: every key's selection goes and 51 is posted.
+  ws->ScriptPointer({{{global(from).h, global(from).v}, true}, {{global(from).h, global(from).v}, false}});
+  EXPECT_TRUE(LayoutKeys_RubberBand(View(), &e, 3));
+  EXPECT_EQ(selected(), (std::vector<bool>{false, false, false}));
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 51), codes.end());
+}
+
+TEST_F(TimeEditTest, ARulerClickAtTheCurrentTimeChangesNothing) {
+  gProjectTime.currentTime = 10 / 30.0;
+  PlaceRows();
+  const LayoutPane& pane = Grid()->grid.panes[3];
+  const FWPoint at(std::int16_t(pane.rect.top - Grid()->grid.headerHeight / 2),
+                   std::int16_t(pane.rect.left + std::floor(gProjectTime.currentTime * 100)));
+  FWPoint g = at;
+  Window()->LocalToGlobal(g);
+  ws->ScriptPointer({{{g.h, g.v}, true}, {{g.h, g.v}, false}});
+  FWEvent e = Press(at);
+  LayoutHeader_TimeClick(View(), &e, 3);
+  EXPECT_NEAR(gProjectTime.currentTime, 10 / 30.0, 1e-9);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), 50), codes.end()) << "no time change posted";
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
+
+namespace timeline_test {
+namespace {
+
+// The acceptance picture: the window at its standard size with Box open,
+// its keys in the time pane, Lid indented under it, the tool strip above.
+TEST_F(GridClickTest, TheWindowAtItsStandardSizeMatchesItsPicture) {
+  for (auto [e, name] : {std::pair{cam, "Cam"}, {key, "Key"}, {box, "Box"}, {lid, "Lid"}})
+    Element_SetName(e, FWStr<31>(name));
+  Window()->ResetPlacement(0);
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  const FWRect content = Window()->GetContentRect();
+  ImageBuffer image(content);
+  image.Allocate();
+  View()->Draw(image.GetDrawContext());
+  EXPECT_TRUE(MatchesGolden("layout_window", image.GetPixels(), content.Width(), content.Height(), image.GetRowBytes()));
+  // The strip's first button shows the order mode's icon.
+  EXPECT_EQ(LayoutToolStrip_Icon(1, State().orderMode, State().snapMode), 611);
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(GridClickTest, ABandOverTheNamesSelectsTheElementsItMeets) {
+  PlaceRows();
+  auto nameCentre = [&](Element* e) {
+    const std::int32_t row = RowOf(e);
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, row);
+    for (const LayoutCell& c : r->cells)
+      if (c.Type() == kCellElementName) {
+        FWRect rect = c.rect;
+        rect.Offset(r->words[1], r->words[0]);
+        return rect.Center();
+      }
+    ADD_FAILURE() << "no name cell";
+    return FWPoint();
+  };
+  auto band = [&](FWPoint from, FWPoint to, std::uint16_t modifiers) {
+    FWPoint g = from, t = to;
+    Window()->LocalToGlobal(g);
+    Window()->LocalToGlobal(t);
+    ws->ScriptPointer({{{g.h, g.v}, true}, {{t.h, t.v}, true}, {{t.h, t.v}, false}});
+    FWEvent e = Press(from, modifiers);
+    LayoutRows_RubberBand(Grid(), &e, 2);
+  };
+  Selection_Add(cam);
+  // From Box's name down to Lid's: both join, Cam is dropped without Shift.
+  FWPoint from = nameCentre(box), to = nameCentre(lid);
+  from.h = std::int16_t(from.h - 5), to.h = std::int16_t(to.h + 5);
+  band(from, to, 0);
+  EXPECT_TRUE(Element_IsSelected(box));
+  EXPECT_TRUE(Element_IsSelected(lid));
+  EXPECT_FALSE(Element_IsSelected(cam));
+  EXPECT_FALSE(Element_IsSelected(key));
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 26), codes.end());
+  // With Shift the selection stays and the band adds to it.
+  FWPoint k = nameCentre(key);
+  band(FWPoint(std::int16_t(k.v - 3), std::int16_t(k.h - 5)), FWPoint(std::int16_t(k.v + 3), std::int16_t(k.h + 5)),
+       kShiftModifier);
+  EXPECT_TRUE(Element_IsSelected(key));
+  EXPECT_TRUE(Element_IsSelected(box));
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+class ElementDragTest : public GridClickTest {
+ protected:
+  FWPoint NameOf(Element* e) {
+    PlaceRows();
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, RowOf(e));
+    for (const LayoutCell& c : r->cells)
+      if (c.Type() == kCellElementName) {
+        FWRect rect = c.rect;
+        rect.Offset(r->words[1], r->words[0]);
+        return rect.Center();
+      }
+    return FWPoint();
+  }
+  // Presses on the element's name and drags it to the other's name.
+  void DragName(Element* from, Element* onto, std::uint16_t modifiers = 0) {
+    const FWPoint a = NameOf(from), b = NameOf(onto);
+    FWPoint g = a, t = b;
+    Window()->LocalToGlobal(g);
+    Window()->LocalToGlobal(t);
+    ws->ScriptPointer({{{g.h, g.v}, true}, {{t.h, t.v}, true}, {{t.h, t.v}, false}});
+    FWEvent e = Press(a, modifiers, 500);
+    e.window = Window();
+    LayoutDrag_Element(Grid(), &e, from, State().orderMode, true);
+  }
+};
+
+TEST_F(ElementDragTest, DraggingAmongSiblingsReordersRecordingTheOrderOnce) {
+  // Cam and Box are both top-level: Box dropped on Cam goes before it.
+  Element* second = box;
+  const std::int32_t depth = Undo_Depth();
+  DragName(second, cam);
+  std::vector<Element*> order;
+  for (Element* e = cam; e; e = static_cast<Element*>(e->previous)) order.push_back(e);
+  EXPECT_NE(std::find(order.begin(), order.end(), box), order.end()) << "Box now precedes Cam in the list";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 25), codes.end());
+  // In an order that does not drag, a press never moves anything.
+  State().orderMode = 5;
+  const std::int32_t before = Undo_Depth();
+  DragName(cam, box);
+  EXPECT_EQ(Undo_Depth(), before);
+  EXPECT_EQ(Element_GetParent(cam), nullptr);
+}
+
+}  // namespace
+}  // namespace timeline_test

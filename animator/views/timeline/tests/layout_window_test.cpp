@@ -1,0 +1,306 @@
+// The layout window: start-up, placement, the tool strip's geometry, help
+// and commands, zooming the time pane, hand scrolling and the arrow keys.
+#include <gtest/gtest.h>
+
+#include "animator/palettes/tools_palette_command_services.h"
+#include "animator/channels/channel_filter_dialog_services.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_entry.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/selection.h"
+#include "animator/views/timeline/layout_time_edit.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/tests/timeline_test_support.h"
+#include "animator/views/timeline/timeline_install.h"
+#include "base/fw_string.h"
+#include "framework/draw/disk_image.h"
+#include "framework/window_system.h"
+
+namespace timeline_test {
+namespace {
+
+using Posts = std::vector<std::pair<std::int32_t, std::intptr_t>>;
+
+class LayoutWindowTest : public TimelineTest {};
+
+TEST_F(LayoutWindowTest, StartUpMakesBothWindowsHiddenAndFindableByKind) {
+  TWWindow* layout = FindTWWindowByKind(101);
+  TWWindow* path = FindTWWindowByKind(102);
+  ASSERT_EQ(layout, Window());
+  ASSERT_EQ(path, GetTWWindowPath());
+  EXPECT_FALSE(layout->IsVisible());
+  EXPECT_FALSE(path->IsVisible());
+  // Made once: a second start-up step keeps the same windows.
+  EXPECT_TRUE(TimelineWindows_Create());
+  EXPECT_EQ(FindTWWindowByKind(101), layout);
+  // The grid reaches the window's own state.
+  EXPECT_EQ(LayoutWindowState::Get(), &State());
+  EXPECT_EQ(State().orderMode, 2);
+  EXPECT_EQ(State().snapMode, 2);
+}
+
+// A window system that can no longer make windows.
+class RefusingWindows : public FWHeadlessWindowSystem {
+ public:
+  FWNativeWindow CreateWindow(FWNativeWindow, const FWPixelRect&, int, const FWWindowStyle&) override { return 0; }
+};
+
+TEST_F(LayoutWindowTest, AWindowThatCannotBeMadeMakesTheStartUpFail) {
+  TimelineWindows_Destroy();
+  auto refusing = std::make_unique<RefusingWindows>();
+  ws = refusing.get();
+  FWSetWindowSystem(std::move(refusing));
+  EXPECT_FALSE(TimelineWindows_Create());
+  EXPECT_EQ(GetTWWindowLayout(), nullptr);
+  EXPECT_EQ(LayoutWindowState::Get(), nullptr) << "no state left for the grid";
+  EXPECT_EQ(FindTWWindowByKind(101), nullptr);
+}
+
+TEST_F(LayoutWindowTest, TheStandardPlacementIs550By300AndTheSmallOne350By120) {
+  for (auto [variant, w, h] : {std::tuple{0, 550, 300}, std::tuple{1, 350, 120}}) {
+    Window()->ResetPlacement(variant);
+    EXPECT_EQ(Window()->GetClientRect().Width(), w) << variant;
+    EXPECT_EQ(Window()->GetClientRect().Height(), h) << variant;
+    // The view fills the content; the grid leaves room for the scroll bars.
+    const FWRect content = Window()->GetContentRect();
+    EXPECT_EQ(View()->GetFrame(), content);
+    EXPECT_EQ(Grid()->grid.frame.right, content.right - 16);
+    EXPECT_EQ(Grid()->grid.frame.bottom, content.bottom - 16);
+  }
+}
+
+TEST_F(LayoutWindowTest, AClosedWindowIsHiddenNotDeleted) {
+  Window()->Show();
+  ASSERT_TRUE(Window()->IsVisible());
+  EXPECT_FALSE(Window()->CanClose());
+  EXPECT_FALSE(Window()->IsVisible());
+  EXPECT_EQ(GetTWWindowLayout(), Window());
+}
+
+TEST_F(LayoutWindowTest, TheViewKeepsItsIconsLoadedAndLetsThemGoWithTheWindow) {
+  const Atlas::FourCC cicn = Atlas::MakeFourCC("cicn");
+  for (std::int32_t id : kLayoutViewIcons) EXPECT_GE(DiskImage::UserCount(id, cicn), 1u) << id;
+  TimelineWindows_Destroy();
+  for (std::int32_t id : kLayoutViewIcons) EXPECT_EQ(DiskImage::UserCount(id, cicn), 0u) << id;
+  EXPECT_EQ(LayoutWindowState::Get(), nullptr);
+  EXPECT_EQ(GetTWWindowLayout(), nullptr);
+}
+
+TEST_F(LayoutWindowTest, ButtonsAreHitStrictlyInsideTheirSquares) {
+  struct Case {
+    std::int16_t h, v;
+    std::int32_t button;
+  };
+  for (const Case& c : {Case{1, 8, 1}, Case{15, 8, 1}, Case{16, 8, 0}, Case{17, 8, 2}, Case{32, 8, 0},
+                        Case{175, 8, 11}, Case{176, 8, 0}, Case{180, 8, 0}, Case{184, 8, 0}, Case{185, 8, 12},
+                        Case{200, 8, 0}, Case{201, 8, 13}, Case{5, 0, 0}, Case{5, 16, 0}, Case{423, 8, 26},
+                        Case{424, 8, 0}}) {
+    EXPECT_EQ(LayoutToolStrip_ButtonAt(FWPoint(c.v, c.h), nullptr), c.button) << c.h << "," << c.v;
+  }
+}
+
+TEST_F(LayoutWindowTest, HelpOfButtons22To24IsRotated) {
+  for (auto [button, item] : {std::pair{1, 1}, {21, 21}, {22, 23}, {23, 24}, {24, 22}, {25, 25}, {26, 26}}) {
+    const FWRect r = LayoutToolStrip_ButtonRect(button);
+    FWDynamicString text, expected;
+    ASSERT_TRUE(Window()->GetControlHelp(FWPoint(std::int16_t(r.top + 8), std::int16_t(r.left + 8)), text)) << button;
+    expected.SetFromStringList(25605, std::int16_t(item));
+    EXPECT_GT(expected.Length(), 0) << item;
+    EXPECT_STREQ(text.CString(), expected.CString()) << button;
+  }
+  FWDynamicString none;
+  EXPECT_FALSE(Window()->GetControlHelp(FWPoint(8, 180), none)) << "the gap";
+}
+
+TEST_F(LayoutWindowTest, OrderModeThreeShowsItsIconAndPostsTheReordering) {
+  choices = {3};
+  LayoutToolStrip_Click(View(), 1, FWPoint());
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].menu, 523);
+  EXPECT_EQ(popups[0].marked, 2);
+  EXPECT_EQ(State().orderMode, 3);
+  EXPECT_EQ(LayoutToolStrip_Icon(1, State().orderMode, State().snapMode), 627);
+  EXPECT_EQ(Posted(), (Posts{{25, 0}, {19, 0}, {26, 2}, {39, 0}}));
+  // Closed without a choice, or the mode it has: nothing.
+  for (std::int32_t choice : {0, 3}) {
+    choices = {choice};
+    LayoutToolStrip_Click(View(), 1, FWPoint());
+    EXPECT_EQ(State().orderMode, 3);
+    EXPECT_TRUE(Posted().empty()) << choice;
+  }
+}
+
+class FilterDialogDouble : public ChannelFilterDialogServices {
+ public:
+  bool ChannelFilterDialog_Run(LayoutChannelFilter& filter) override {
+    ++runs;
+    filter.word = 2000;
+    return ok;
+  }
+  bool ok = false;
+  int runs = 0;
+};
+
+TEST_F(LayoutWindowTest, TheChannelFilterDialogCancelledKeepsTheModeAndOkStoresTheFilter) {
+  FilterDialogDouble dialog;
+  ChannelFilterDialog::Install(&dialog);
+  choices = {2};
+  LayoutToolStrip_Click(View(), 4, FWPoint());
+  EXPECT_EQ(dialog.runs, 1);
+  EXPECT_EQ(State().displayMode, 1);
+  EXPECT_EQ(State().filter.word, 1000) << "the copy was edited, not the filter";
+  EXPECT_TRUE(Posted().empty());
+  dialog.ok = true;
+  choices = {2};
+  LayoutToolStrip_Click(View(), 4, FWPoint());
+  EXPECT_EQ(State().displayMode, 2);
+  EXPECT_EQ(State().filter.word, 2000);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 19), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+  ChannelFilterDialog::Install(nullptr);
+}
+
+TEST_F(LayoutWindowTest, LabelItemThreeClearsTheSelectionsLabel) {
+  Element* a = Add(kKindGroup);
+  Element* b = Add(kKindLight);
+  Element_SetLabel(a, 5);
+  Element_SetLabel(b, 7);
+  Selection_Add(a);
+  Selection_Add(b);
+  choices = {3};
+  LayoutToolStrip_Click(View(), 11, FWPoint());
+  EXPECT_EQ(popups.back().menu, 541);
+  EXPECT_EQ(Element_GetLabel(a), 0);
+  EXPECT_EQ(Element_GetLabel(b), 0);
+  choices = {5};
+  LayoutToolStrip_Click(View(), 11, FWPoint());
+  EXPECT_EQ(Element_GetLabel(a), 2);
+}
+
+class PaletteDouble : public ToolsPaletteCommandServices {
+ public:
+  void ToolsPaletteClick(std::int32_t command) override { commands.push_back(command); }
+  void SelectionRefreshKind8() override { ++refreshes; }
+  std::vector<std::int32_t> commands;
+  int refreshes = 0;
+};
+
+TEST_F(LayoutWindowTest, ButtonsThirteenToTwentySixRepeatTheToolsPalettesCommands) {
+  PaletteDouble palette;
+  ToolsPaletteCommands::Install(&palette);
+  for (std::int32_t b = 12; b <= 26; ++b) LayoutToolStrip_Click(View(), b, FWPoint());
+  EXPECT_EQ(palette.commands, (std::vector<std::int32_t>{8, 9, 10, 11, 12, 13, 14, 19, 20, 21, 22, 16, 23, 24}));
+  EXPECT_EQ(palette.refreshes, 1);
+  ToolsPaletteCommands::Install(nullptr);
+}
+
+TEST_F(LayoutWindowTest, SnapModeChoicesSnapTheCurrentTime) {
+  gProjectTime.currentTime = 0.51;  // between frames 15 and 16 at 30 fps
+  choices = {1};
+  LayoutToolStrip_Click(View(), 3, FWPoint());
+  EXPECT_EQ(State().snapMode, 1);
+  EXPECT_EQ(LayoutToolStrip_Icon(3, State().orderMode, State().snapMode), 618);
+  Drain();
+  choices = {2};
+  LayoutToolStrip_Click(View(), 3, FWPoint());
+  EXPECT_NEAR(gProjectTime.currentTime, 15 / 30.0, 1e-9);
+  // The time's own notices aside (36 from the frame), the strip's.
+  std::vector<std::int32_t> codes = PostedCodes();
+  std::erase(codes, 36);
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{35, 50, 39}));
+}
+
+TEST_F(LayoutWindowTest, ZoomingInThenOutRestoresTheSpanAndResetShowsTheWholeRange) {
+  LayoutScrollState axis;
+  axis.first = 0.5, axis.scale = 100, axis.timeStart = 0, axis.timeEnd = 4;
+  const double centre = axis.first + 250 / axis.scale;
+  LayoutZoom_Apply(axis, 500, -1);
+  EXPECT_DOUBLE_EQ(axis.scale, 200);
+  EXPECT_DOUBLE_EQ(axis.first + 250 / axis.scale, centre) << "about the centre";
+  LayoutZoom_Apply(axis, 500, 1);
+  EXPECT_DOUBLE_EQ(axis.scale, 100);
+  EXPECT_DOUBLE_EQ(axis.first, 0.5);
+  for (int n = 0; n < 5; ++n) LayoutZoom_Apply(axis, 500, -1);
+  LayoutZoom_Apply(axis, 500, 0);
+  EXPECT_DOUBLE_EQ(axis.first, 0);
+  EXPECT_DOUBLE_EQ(axis.scale, 125) << "4 s over 500 pixels";
+  for (auto [d, scale] : {std::pair{0, 100.0}, {40, 200.0}, {-40, 50.0}, {80, 300.0}})
+    EXPECT_DOUBLE_EQ(LayoutZoom_DragScale(100, d), scale) << d;
+}
+
+TEST_F(LayoutWindowTest, AZoomOfADamagedAxisChangesNothing) {
+  LayoutScrollState axis;
+  axis.first = 1, axis.scale = 0, axis.timeStart = 3, axis.timeEnd = 3;
+  LayoutZoom_Apply(axis, 500, -1);
+  LayoutZoom_Apply(axis, 500, 0);
+  EXPECT_EQ(axis.scale, 0);
+  EXPECT_EQ(axis.first, 1);
+}
+
+TEST_F(LayoutWindowTest, HandScrollingWithXHeldMovesOnlyInTimeAndWithYOnlyOverRows) {
+  for (int n = 0; n < 40; ++n) Add(kKindGroup);
+  Layout_RebuildAll();
+  LayoutPane& pane = Grid()->grid.panes[3];
+  pane.scroller.timeEnd = 10;
+  for (auto [key, timeMoves, rowsMove] : {std::tuple{std::uint16_t('X'), true, false},
+                                          std::tuple{std::uint16_t('Y'), false, true}}) {
+    pane.scroller.first = 0.5;
+    Grid()->grid.topRow = 10;
+    ws->InjectKeyDown(key);
+    const FWPoint from(100, 300);
+    Script(from, {FWPoint(100 - 54, 300 - 50)});
+    FWEvent e = Press(from);
+    View()->HandScroll(&e);
+    ws->InjectKeyUp(key);
+    EXPECT_EQ(pane.scroller.first != 0.5, timeMoves) << char(key);
+    EXPECT_EQ(Grid()->grid.topRow != 10, rowsMove) << char(key);
+    if (timeMoves) EXPECT_NEAR(pane.scroller.first, 1.0, 1e-9) << "50 pixels at 100 per second";
+    if (rowsMove) EXPECT_EQ(Grid()->grid.topRow, 10 + 54 / Grid()->grid.rowHeight) << Grid()->grid.rowHeight;
+  }
+}
+
+TEST_F(LayoutWindowTest, ArrowKeysMoveOrExtendTheTimePanesCellSelectionOnlyWhenThereIsOne) {
+  for (int n = 0; n < 5; ++n) Add(kKindGroup);
+  Layout_RebuildAll();
+  auto key = [&](int code, std::uint16_t modifiers) {
+    FWEvent e(0, Window(), modifiers);
+    e.message = code;
+    return View()->HandleKey(&e);
+  };
+  EXPECT_FALSE(key(29, 0)) << "no selection: not handled";
+  LayoutSelection& s = Grid()->grid.panes[3].selection;
+  s.anchorRow = s.endRow = 2;
+  s.anchorColumn = s.endColumn = 5;
+  EXPECT_TRUE(key(29, 0));
+  EXPECT_EQ(s.anchorColumn, 6);
+  EXPECT_EQ(s.endColumn, 6);
+  EXPECT_TRUE(key(31, 0));
+  EXPECT_EQ(s.anchorRow, 3);
+  EXPECT_TRUE(key(29, kShiftModifier));
+  EXPECT_EQ(s.anchorColumn, 6) << "Shift extends";
+  EXPECT_EQ(s.endColumn, 7);
+  EXPECT_TRUE(key(9, 0)) << "Tab moves right";
+  EXPECT_EQ(s.anchorColumn, 7);
+  EXPECT_TRUE(key(28, 0));
+  EXPECT_EQ(s.anchorColumn, 6);
+  EXPECT_FALSE(key(29, kControlModifier));
+  // At the first row and column the selection stays inside the grid.
+  s.anchorRow = s.endRow = 1;
+  s.anchorColumn = s.endColumn = 1;
+  EXPECT_TRUE(key(30, 0));
+  EXPECT_TRUE(key(28, 0));
+  EXPECT_EQ(s.anchorRow, 1);
+  EXPECT_EQ(s.anchorColumn, 1);
+}
+
+TEST_F(LayoutWindowTest, TheCursorChoiceFindsTheDividersAndTheGrid) {
+  const FWRect names = Grid()->grid.panes[2].rect;
+  const std::int16_t v = std::int16_t(names.top + 20);
+  EXPECT_EQ(Window()->HitCodeAt(FWPoint(v, names.right)), 7);
+  EXPECT_EQ(Window()->HitCodeAt(FWPoint(v, std::int16_t(names.right + 1))), 7);
+  EXPECT_EQ(Window()->HitCodeAt(FWPoint(v, std::int16_t(names.right - 5))), 12);
+}
+
+}  // namespace
+}  // namespace timeline_test
