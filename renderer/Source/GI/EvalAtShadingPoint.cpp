@@ -40,8 +40,11 @@ void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* foun
   const std::int32_t mode = GetShaderShadeModeRT(v);
   if (mode == kShadeAllKinds) return;
   // Points seen through reflections and refractions come from the
-  // secondary cache, which no frame has yet.
-  if (mode == kShadeReflection || mode == kShadeRefraction) return;
+  // secondary cache.
+  if (mode == kShadeReflection || mode == kShadeRefraction) {
+    EvalSecondaryPoint(*this, colour, v, found, glossy, glossyOut);
+    return;
+  }
   th.mShadeWeight = 1;
   if (!RaysActive(false)) return;
   if (!(mGlossySky || mGlossyReverse || mGlossyLights)) glossy = false;
