@@ -31,7 +31,7 @@ class GIFramesTest : public JobFolderTest {
                                    bool mirror = false) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
-    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0};
+    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
     const float a = 1, z0 = 1.2f, z1 = 4;
     const GATRRecord matte = glass_scene::Material();
     GATRRecord reflective = matte;
@@ -40,7 +40,7 @@ class GIFramesTest : public JobFolderTest {
     const std::vector<glass_scene::SceneObject> objects = {
         {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), matte, 0},      // floor
         {Quad({{{-a, -a, z0}, {-a, -a, z1}, {a, -a, z1}, {a, -a, z0}}}, white), matte, 0},  // ceiling
-        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, white), mirror ? reflective : matte,
+        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, mirror ? black : white), mirror ? reflective : matte,
          mirror ? 0x2000u : 0u},  // back
         {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
         {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::uint32_t kReflective = 0x2000000;
+constexpr std::uint32_t kReflective = 0x2000000 | 0x1000000;  // either kind of mirror
 constexpr std::uint32_t kRefractive = 0x4000000;
 
 float Largest(const float* c) { return std::max({c[0], c[1], c[2]}); }
