@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -419,6 +421,8 @@ TEST_F(IrradianceCacheTest, NonFiniteValuesAreStoredAsZero) {
   ASSERT_TRUE(LoadIrradCache(b));
   ASSERT_EQ(c.points.Count(), 1u);
   EXPECT_EQ(c.points[0].view[0], 0);
+  // Progress counts the one record read.
+  EXPECT_EQ(b.mCalcPhase.done, 1);
 }
 
 TEST_F(IrradianceCacheTest, KeptSourcesMarkTheirRecordsAndRefractionsTheirs) {
@@ -499,6 +503,335 @@ TEST_F(IrradianceCacheTest, FacetReferencesComeBackAsTheirFacets) {
   }
   Facet outside{};
   EXPECT_FALSE(FacetReference(&outside, &g, &index));
+}
+
+// A fan around O at the origin of the floor: neighbours at angles (degrees)
+// and tangent-plane lengths.
+struct FanCase {
+  const char* name;
+  std::vector<std::pair<double, double>> neighbours;
+  std::vector<std::size_t> kept;  // indexes into neighbours, in angle order
+};
+
+TEST_F(IrradianceCacheTest, FansAreOrderedAndPruned) {
+  Finish();
+  const FanCase cases[] = {
+      {"one link stays", {{30, 1}}, {0}},
+      {"two links apart stay", {{0, 1}, {90, 2}}, {0, 1}},
+      {"a far point beyond the cut of the others goes", {{0, 1}, {20, 3}, {40, 1}, {180, 1}}, {0, 2, 3}},
+      {"of two 3 degrees apart the shorter stays", {{10, 2}, {13, 1}, {180, 1}}, {1, 2}},
+      {"equal lengths: the later goes", {{10, 1}, {13, 1}, {180, 1}}, {0, 2}},
+      {"a far point behind two near ones goes", {{0, 1}, {20, 3}, {40, 1}, {180, 1}}, {0, 2, 3}},
+      {"the nearest and its far partner stay", {{0, 0.5}, {90, 1}, {180, 1}, {270, 1}}, {0, 1, 2, 3}},
+  };
+  for (const FanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CILinkArray array;
+    std::deque<CIPoint> points;
+    CIPoint& o = points.emplace_back(FloorPoint(0, 0, 1));
+    for (auto [angle, length] : c.neighbours) {
+      const double r = angle * std::numbers::pi / 180;
+      points.push_back(FloorPoint(length * std::cos(r), length * std::sin(r), 1));
+      ASSERT_TRUE(Make1Link(array, &o, &points.back()));
+    }
+    CIPointList list;
+    COcTree<CIPoint> octree;
+    CIrradBlock block{&theBufferGI, nullptr, &octree, false, &list};
+    ASSERT_TRUE(Delaunay(array, &o, block));
+    std::vector<const CIPoint*> got;
+    float last = -1;
+    for (const CILink* l = o.mILink; l; l = l->mNext) {
+      got.push_back(l->mPoint);
+      EXPECT_GE(l->mAngle, 0);
+      EXPECT_GT(l->mAngle, last);
+      last = l->mAngle;
+    }
+    std::vector<const CIPoint*> expected;
+    for (std::size_t k : c.kept) expected.push_back(&points[k + 1]);
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    array.Release();
+  }
+}
+
+TEST_F(IrradianceCacheTest, AFanKeepsAtMostItsFirst1024LinksAndReturnsTheRest) {
+  Finish();
+  CILinkArray array;
+  std::deque<CIPoint> points;
+  CIPoint& o = points.emplace_back(FloorPoint(0, 0, 1));
+  for (int i = 0; i < 1100; ++i) {
+    const double r = i * 2 * std::numbers::pi / 1100;
+    points.push_back(FloorPoint(std::cos(r), std::sin(r), 1));
+    ASSERT_TRUE(Make1Link(array, &o, &points.back()));
+  }
+  EXPECT_FALSE(Make2Links(array, &o, &points[1]) && !HasLink(&points[1], &o));
+  const std::uint32_t handedOut = array.Count();
+  CIPointList list;
+  COcTree<CIPoint> octree;
+  CIrradBlock block{&theBufferGI, nullptr, &octree, false, &list};
+  ASSERT_TRUE(Delaunay(array, &o, block));
+  std::int32_t n = 0;
+  for (const CILink* l = o.mILink; l; l = l->mNext) ++n;
+  EXPECT_GT(n, 0);
+  EXPECT_LE(n, 1024);
+  // The rebuilt fan came from the returned links: nothing new was handed out.
+  EXPECT_EQ(array.Count(), handedOut);
+  // With the abort flag set no link is handed out.
+  UESetAborted(true);
+  EXPECT_EQ(array.AllocLink(), nullptr);
+  UESetAborted(false);
+  array.Release();
+}
+
+TEST_F(IrradianceCacheTest, TheMeanWeighsNeighboursByTheirSpans) {
+  Finish();
+  gIrradColorLimit = 0.5f;
+  struct Case {
+    const char* name;
+    std::vector<double> angles;
+    std::vector<float> light;
+    float expected;
+  } cases[] = {
+      {"one link has span 0", {0}, {1}, 0},
+      {"two links have span 360", {0, 90}, {0.4f, 0.4f}, 0.8f / 3},
+      {"four at 90 degrees weigh 1 each", {0, 90, 180, 270}, {0.4f, 0.4f, 0.4f, 0.4f}, 1.6f / 5},
+      {"a neighbour whose light differs too much adds nothing", {0, 90, 180, 270}, {0.4f, 0.4f, 0.4f, 9}, 1.2f / 4},
+      // Spans of 350, 20 and 350 degrees: weights 1, 1/3 and 1.
+      {"three 10 degrees apart", {0, 10, 20}, {0.3f, 0.3f, 0.3f}, 0.3f * (7.0f / 3) / (10.0f / 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::deque<CIPoint> points;
+    CIPoint& o = points.emplace_back(FloorPoint(0, 0, 1));
+    CILink links[8];
+    CILink** tail = &o.mILink;
+    for (std::size_t i = 0; i < c.angles.size(); ++i) {
+      CIPoint& n = points.emplace_back(FloorPoint(1, 0, 1));
+      std::fill(n.irradiance, n.irradiance + 3, c.light[i]);
+      links[i] = {nullptr, float(c.angles[i] * std::numbers::pi / 180), &n};
+      *tail = &links[i];
+      tail = &links[i].mNext;
+    }
+    float irradiance[3], direction[3];
+    IrradAverage(&o, irradiance, direction, nullptr);
+    EXPECT_NEAR(irradiance[0], c.expected, 1e-6);
+  }
+}
+
+TEST_F(IrradianceCacheTest, LookupsNeedEnoughCoverFromLikePoints) {
+  Finish();
+  CBufferGI& b = theBufferGI;
+  IrradianceCacheState& c = b.mCache;
+  *c.points.Alloc() = FloorPoint(0, 0, 1);
+  CIPoint& p = c.points[0];
+  p.flags |= kPointComputed;
+  p.irradiance[0] = 0.3f;
+  p.irradiance[1] = 0.4f;
+  p.irradiance[2] = 0.5f;
+  COctBox box{{-10, -10, 0}, {10, 10, 10}};
+  c.octree.SetBox(box);
+  ASSERT_TRUE(c.octree.AddPoint(&p));
+  ShaderVarsRec v{};
+  v.view[2] = -1;
+  auto sample = [&](double x, Facet* f, float shade) {
+    CRPoint s{};
+    s.facet = f;
+    s.position[0] = x;
+    s.position[2] = f == floorFacet_ ? 5 : 6;
+    s.normal[2] = -1;
+    s.radius = 1000000;
+    b.mThreads[0].mShadeWeight = shade;
+    bool marker = false;
+    const bool hit = LookupIrradPoints(b, &s, &v, &marker);
+    return std::pair{hit, s.irradiance[1]};
+  };
+  EXPECT_FALSE(sample(0, floorFacet_, 1).first) << "no computed point in the cache yet";
+  c.computed = 1;
+  struct Case {
+    const char* name;
+    double x;
+    Facet* facet;
+    float shade;
+    bool found;
+  } cases[] = {
+      {"at the centre", 0, floorFacet_, 1, true},
+      {"cover 0.3 against T = 0.25", 0.7, floorFacet_, 1, true},
+      {"cover 0.2 against T = 0.25", 0.8, floorFacet_, 1, false},
+      {"cover 0.2 against T = 0.1", 0.8, floorFacet_, 0, true},
+      {"outside the octagon", 1.2, floorFacet_, 0, false},
+      {"another group", 0, otherFacet_, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto [hit, green] = sample(k.x, k.facet, k.shade);
+    EXPECT_EQ(hit, k.found);
+    if (hit) EXPECT_FLOAT_EQ(green, 0.4f);
+  }
+}
+
+TEST_F(IrradianceCacheTest, LargeNodesSplitIntoPartsThatCoverEveryMember) {
+  Finish();
+  for (std::uint32_t n : {2047u, 2048u, 6000u}) {
+    SCOPED_TRACE(n);
+    std::vector<CIPoint> points(n);
+    CIrradNode node;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      // Clusters of 700 with gaps between them, along the footprints' V.
+      points[i] = FloorPoint(0, double(i) * 0.01 + double(i / 700) * 5, 0.02f);
+      ASSERT_TRUE(node.members.Append(&points[i]));
+    }
+    TVector<CIrradNodePart> parts;
+    ASSERT_TRUE(NodeSplit(&node, parts));
+    EXPECT_EQ(node.parts.load(), std::int32_t(parts.Count()));
+    if (n < kSplitMembers) {
+      ASSERT_EQ(parts.Count(), 1u);
+      EXPECT_EQ(parts[0].count, std::int32_t(n));
+      EXPECT_EQ(parts[0].extra, nullptr);
+      continue;
+    }
+    // Main parts are disjoint runs; with the boundary parts every member
+    // is in some part.
+    std::vector<int> seen(n);
+    std::map<const CIPoint*, std::uint32_t> place;
+    for (std::uint32_t i = 0; i < n; ++i) place[node.members[i]] = i;
+    std::int32_t mains = 0;
+    for (const CIrradNodePart& p : parts) {
+      if (!p.extra) {
+        ++mains;
+        EXPECT_GE(p.count, std::max<std::int32_t>(1024, std::int32_t(n) / 16) - (p.first + p.count == std::int32_t(n) ? std::int32_t(n) : 0));
+        for (std::int32_t i = 0; i < p.count; ++i) EXPECT_EQ(seen[std::size_t(p.first + i)]++, 0);
+      }
+    }
+    for (const CIrradNodePart& p : parts)
+      if (p.extra)
+        for (std::int32_t i = 0; i < p.count; ++i) ++seen[place[p.extra[i]]];
+    for (std::uint32_t i = 0; i < n; ++i) EXPECT_GE(seen[i], 1) << i;
+    EXPECT_GE(mains, n == 6000 ? 2 : 1);
+    for (const CIrradNodePart& p : parts)
+      if (p.extra) ReleaseMemoryBlock(p.extra);
+  }
+}
+
+TEST_F(IrradianceCacheTest, NodeTagsRunFrom1To255) {
+  UseThreads(4);
+  Finish();
+  CBufferGI& b = theBufferGI;
+  IrradianceCacheState& c = b.mCache;
+  // Points far apart, each computed: each its own node, none recomputed.
+  for (int i = 0; i < 300; ++i) {
+    CIPoint p = FloorPoint(double(i) * 3 - 450, 0, 0.1f);
+    p.flags |= kPointComputed;
+    p.irradiance[0] = 0.25f;
+    *c.points.Alloc() = p;
+  }
+  COctBox box{{-500, -10, 0}, {500, 10, 10}};
+  c.octree.SetBox(box);
+  CIPointList list;
+  b.mCalcPhase.Init(1000);
+  // Inside another team the builder's teams hold one thread, fewer than
+  // the frame's four: the waits count the team, so they end.
+  bool built = false;
+#pragma omp parallel num_threads(2)
+#pragma omp single
+  built = IrradBuildNodes(b, list);
+  ASSERT_TRUE(built);
+  EXPECT_EQ(list.Count(), 300u);
+  EXPECT_EQ(c.points[0].flags & 0xFF, 1u);
+  EXPECT_EQ(c.points[253].flags & 0xFF, 254u);
+  EXPECT_EQ(c.points[254].flags & 0xFF, 255u);
+  EXPECT_EQ(c.points[255].flags & 0xFF, 1u);
+  for (std::uint32_t i = 0; i < 300; ++i) EXPECT_EQ(c.points[i].irradiance[0], 0.25f) << "recomputed";
+}
+
+// Cache points over a floor under an open sky of 1: the build computes
+// some of them, the rest are covered, and every lookup gives the sky.
+TEST_F(IrradianceCacheTest, ABuildOverAnEvenlyLitFloorAnswersItsLight) {
+  Finish(16);
+  CBufferGI& b = theBufferGI;
+  IrradianceCacheState& c = b.mCache;
+  b.mQuadSize = 1;
+  for (int i = 0; i < 200; ++i)
+    for (int j = 0; j < 100; ++j) *c.points.Alloc() = FloorPoint(i * 0.05 - 5, j * 0.05 - 2.5, 0.15f);
+  COctBox box{{-6, -6, 4}, {6, 6, 6}};
+  c.octree.SetBox(box);
+  b.mCalcPhase.Init(1000);
+  ASSERT_EQ(BuildIrradPoints(b), 1);
+  ASSERT_EQ(ErrorId(), "none");
+  EXPECT_GT(c.computed, 0);
+  EXPECT_LT(c.computed, 20000 / 4);
+  for (std::uint32_t i = 0; i < c.points.Count(); ++i) ASSERT_TRUE(c.points[i].flags & kPointComputed);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> x(-4.8, 4.8), y(-2.3, 2.3);
+  ShaderVarsRec v{};
+  v.view[2] = -1;
+  b.mThreads[0].mShadeWeight = 1;
+  std::int32_t answered = 0;
+  for (int k = 0; k < 500; ++k) {
+    CRPoint s{};
+    s.facet = floorFacet_;
+    s.position[0] = x(rng);
+    s.position[1] = y(rng);
+    s.position[2] = 5;
+    s.normal[2] = -1;
+    s.radius = 1000000;
+    bool marker = false;
+    if (!LookupIrradPoints(b, &s, &v, &marker)) continue;
+    ++answered;
+    for (float l : s.irradiance) ASSERT_NEAR(l, 1, 1e-4);
+  }
+  EXPECT_GT(answered, 450);
+}
+
+TEST_F(IrradianceCacheTest, FailedBuildsReportAndLeaveNothingHalfDone) {
+  for (std::int64_t refuse : {0, 1, 3, 6, 12, 40}) {
+    SCOPED_TRACE(refuse);
+    Finish(4);
+    CBufferGI& b = theBufferGI;
+    IrradianceCacheState& c = b.mCache;
+    b.mQuadSize = 1;
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 20; ++j) *c.points.Alloc() = FloorPoint(i * 0.05, j * 0.05, 0.15f);
+    std::vector<float> radii;
+    for (std::uint32_t i = 0; i < c.points.Count(); ++i) radii.push_back(c.points[i].radius);
+    COctBox box{{-1, -1, 4}, {3, 3, 6}};
+    c.octree.SetBox(box);
+    b.mCalcPhase.Init(1000);
+    RefuseBlock(refuse);
+    const std::int32_t result = BuildIrradPoints(b);
+    TVectorAllocator() = RefusingHooks::saved;
+    if (result == 0) {
+      EXPECT_EQ(ErrorId().substr(0, 4), "GILL");
+      EXPECT_EQ(c.computed, 0);
+    }
+    UEInitialize();
+    b.Destroy();
+  }
+}
+
+// The gather pass hides glass for the secondary cache; showing brings back
+// exactly what was hidden, also when the frame casts no primary rays.
+TEST_F(IrradianceCacheTest, HiddenGlassComesBackWhateverTheRayCounts) {
+  Finish();
+  CBufferGI& b = theBufferGI;
+  constexpr std::uint32_t kRefractive = 0x4000000;
+  other_->attributeFlags |= kRefractive;
+  b.settings.rayCount = 0;
+  b.settings.secondaryRays = 128;
+  EXPECT_EQ(HideRefraction(b, true), 1);
+  EXPECT_EQ(other_->attributeFlags & kRefractive, 0u);
+  EXPECT_TRUE(otherFacet_->flags & kFacetTransparentGroup);
+  EXPECT_EQ(floorFacet_->flags & kFacetTransparentGroup, 0u);
+  EXPECT_EQ(HideRefraction(b, false), 1);
+  EXPECT_EQ(other_->attributeFlags & kRefractive, kRefractive);
+  EXPECT_EQ(otherFacet_->flags & kFacetTransparentGroup, 0u);
+  EXPECT_EQ(other_->flags & kGroupTransparent, 0u);
+  // Without secondary rays nothing is hidden, and nothing is shown.
+  b.settings.secondaryRays = 0;
+  b.settings.rayCount = 16;
+  EXPECT_EQ(HideRefraction(b, true), 0);
+  EXPECT_EQ(other_->attributeFlags & kRefractive, kRefractive);
+  EXPECT_EQ(HideRefraction(b, false), 0);
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ bool NodeSplit(CIrradNode* node, TVector<CIrradNodePart>& parts) {
     std::int32_t t = m;
     for (; t < n; ++t) {
       reach = std::max(reach, entries[t].end);
+      // A gap before t (nothing of the part reaches it) is the cleanest cut.
       const double room = double(reach) - entries[t].begin;
-      if (t - m >= minimum && (double(entries[t].begin) - entries[m].begin) / room > 4) break;
+      if (t - m >= minimum && (room <= 0 || (double(entries[t].begin) - entries[m].begin) / room > 4)) break;
     }
     if (!AddPart(parts, node, m, t - m, nullptr)) return false;
     if (t == n) return true;
