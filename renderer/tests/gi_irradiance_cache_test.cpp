@@ -223,14 +223,17 @@ struct CollectAll {
   void Insert(CIPoint* p, float) { found.push_back(p); }
 };
 
-TEST(PointKdTreeTest, MediansFollowTheLeftBalancedHeap) {
+// Trees take their scratch from the memory budget.
+class PointKdTreeTest : public RendererTest {};
+
+TEST_F(PointKdTreeTest, MediansFollowTheLeftBalancedHeap) {
   struct Case {
     std::uint32_t n, offset;
   } cases[] = {{3, 1}, {5, 3}, {6, 3}, {8, 4}, {1, 0}, {2, 1}};
   for (const Case& c : cases) EXPECT_EQ(PKdTree::Median(10, 10 + c.n - 1), 10 + c.offset) << c.n;
 }
 
-TEST(PointKdTreeTest, LookupsFindExactlyThePointsInsideTheRadius) {
+TEST_F(PointKdTreeTest, LookupsFindExactlyThePointsInsideTheRadius) {
   std::vector<CIPoint> points(501);
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-10, 10);
@@ -269,7 +272,7 @@ TEST(PointKdTreeTest, LookupsFindExactlyThePointsInsideTheRadius) {
   EXPECT_EQ(std::count(exact.found.begin(), exact.found.end(), &points[0]), 0);
 }
 
-TEST(PointKdTreeTest, EmptyAndSinglePointTrees) {
+TEST_F(PointKdTreeTest, EmptyAndSinglePointTrees) {
   PKdTree tree;
   std::vector<CIPoint*> none;
   ASSERT_TRUE(tree.Init(none, 0));
@@ -784,6 +787,7 @@ TEST_F(IrradianceCacheTest, ABuildOverAnEvenlyLitFloorAnswersItsLight) {
 }
 
 TEST_F(IrradianceCacheTest, FailedBuildsReportAndLeaveNothingHalfDone) {
+  std::int32_t failures = 0;
   for (std::int64_t refuse : {0, 1, 3, 6, 12, 40}) {
     SCOPED_TRACE(refuse);
     Finish(4);
@@ -801,12 +805,40 @@ TEST_F(IrradianceCacheTest, FailedBuildsReportAndLeaveNothingHalfDone) {
     const std::int32_t result = BuildIrradPoints(b);
     TVectorAllocator() = RefusingHooks::saved;
     if (result == 0) {
+      ++failures;
       EXPECT_EQ(ErrorId().substr(0, 4), "GILL");
       EXPECT_EQ(c.computed, 0);
     }
     UEInitialize();
     b.Destroy();
   }
+  EXPECT_GE(failures, 4);
+}
+
+TEST_F(IrradianceCacheTest, AFailedPackingGivesTheFootprintsBackAndEmptiesTheOctree) {
+  Finish(4);
+  CBufferGI& b = theBufferGI;
+  IrradianceCacheState& c = b.mCache;
+  b.mQuadSize = 1;
+  // Enough candidates that the octree must grow nodes.
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) *c.points.Alloc() = FloorPoint(i * 0.01, j * 0.01, 0.15f);
+  std::vector<float> radii;
+  for (std::uint32_t i = 0; i < c.points.Count(); ++i) radii.push_back(c.points[i].octagon.radii[1]);
+  COctBox box{{-1, -1, 4}, {3, 3, 6}};
+  c.octree.SetBox(box);
+  RefuseBlock(0);
+  EXPECT_EQ(PackIrradCandidates(b, 4), 0);
+  TVectorAllocator() = RefusingHooks::saved;
+  EXPECT_EQ(c.octree.NodeCount(), 0u);
+  ASSERT_EQ(c.points.Count(), 900u);
+  for (std::uint32_t i = 0; i < c.points.Count(); ++i) EXPECT_FLOAT_EQ(c.points[i].octagon.radii[1], radii[i]);
+  // The build reports it and stops (its group table takes the first block).
+  RefuseBlock(1);
+  EXPECT_EQ(BuildIrradPoints(b), 0);
+  TVectorAllocator() = RefusingHooks::saved;
+  EXPECT_EQ(ErrorId(), "GILL -9");
+  EXPECT_EQ(c.computed, 0);
 }
 
 // The gather pass hides glass for the secondary cache; showing brings back
