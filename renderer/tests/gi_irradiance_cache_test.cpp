@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gi_ray_frame.h"
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/GI/BufferGI.h"
@@ -90,16 +91,7 @@ class IrradianceCacheTest : public RayTracerTest {
   void Finish(std::int32_t rays = 16) {
     scene_->Finish();
     BuildBSPTree();
-    pool_.assign(5, RayRecord{});
-    poolTable_[0] = pool_.data();
-    RayTracerFrame& f = theRayFrame;
-    f.recursionDepth = 4;
-    f.threadCount = 1;
-    f.rayPools = poolTable_;
-    f.poolDepth = depth_;
-    BlurRayActive = blur_;
-    GIRayActive = gi_;
-    InitReflectionBlur();
+    frame_.Arm();
     GIBufferSettings& s = theBufferGI.settings;
     s = GIBufferSettings{};
     s.enabled = 1;
@@ -174,11 +166,7 @@ class IrradianceCacheTest : public RayTracerTest {
   GroupRec* other_ = nullptr;
   Facet* floorFacet_ = nullptr;
   Facet* otherFacet_ = nullptr;
-  std::vector<RayRecord> pool_;
-  RayRecord* poolTable_[1] = {};
-  std::uint32_t depth_[1] = {};
-  std::uint8_t blur_[1] = {};
-  std::uint8_t gi_[1] = {};
+  OneThreadRayFrame frame_;
 };
 
 TEST_F(IrradianceCacheTest, PointsSortByGroupThenXAndYThenFallingZ) {

@@ -94,6 +94,13 @@ void IrradAverage(const CIPoint* o, float irradiance[3], float direction[3], flo
 // (into S); false when the cover is too thin.
 bool LookupIrradPoints(CBufferGI& b, CRPoint* S, const ShaderVarsRec* sample, bool* marker);
 
+// The point a shading sample is evaluated as (on the caller's stack, of
+// kSamplePointBytes, zeroed): the pass, the flags, the sample's facet,
+// position, normal and view; the shading normal when it turns from the
+// point's, else null.
+constexpr std::size_t kSamplePointBytes = 256;
+const float* SamplePoint(const CBufferGI& b, CRPoint* p, const ShaderVarsRec* sample, std::uint32_t flags);
+
 // The indirect light of a sample reached by a reflected or refracted ray:
 // the grid point its position projects to, weighted by how squarely the
 // camera sees it, completed from the cache; else computed on the spot.

@@ -8,10 +8,6 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/IrradianceCache.h"
 
-namespace {
-constexpr std::size_t kPointBytes = 256;  // a grid point with its glossy colour and coverage bits
-}
-
 void CalcIPoint(CBufferGI& b, CIPoint* p) {
   if (UEAborted()) return;
   const std::int32_t t = omp_get_thread_num();
@@ -19,7 +15,7 @@ void CalcIPoint(CBufferGI& b, CIPoint* p) {
   const std::uint64_t reserved = p->reserved;
   const std::uint32_t low = p->flags & 0xFF;
   p->flags = (p->flags & ~(kPointComputed | 0xFFu)) | (std::uint32_t(b.mPassId) & 0xFF);
-  alignas(CRPoint) unsigned char storage[kPointBytes] = {};
+  alignas(CRPoint) unsigned char storage[kSamplePointBytes] = {};
   auto* r = reinterpret_cast<CRPoint*>(storage);
   std::memcpy(static_cast<CAPoint*>(r), static_cast<const CAPoint*>(p), sizeof(CAPoint));
   r->link = nullptr;

@@ -48,5 +48,5 @@ bool NodeSplit(CIrradNode* node, TVector<CIrradNodePart>& parts);
 // Completes the irradiance of one node part (and of its node, for the
 // part that finishes last); 0 after an abort or a failure (reported).
 std::int32_t IrradCalcSubNode(CBufferGI& b, CIrradNodePart& part);
-// The minimum part size and split threshold, for the tables of cases.
+// Nodes of this many members or more are split.
 constexpr std::uint32_t kSplitMembers = 2048;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::size_t kPointBytes = 256;
 constexpr std::uint32_t kSecondaryNoGlossy = 0x10000;
 
 bool Lit(const CRPoint* p) {
@@ -30,6 +29,17 @@ std::int32_t FloorCell(double v) { return std::int32_t(v < 0 ? v - 0.999999999 :
 double Nearest(double v) { return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5); }
 
 }  // namespace
+
+const float* SamplePoint(const CBufferGI& b, CRPoint* p, const ShaderVarsRec* v, std::uint32_t flags) {
+  p->flags = (std::uint32_t(b.mPassId) & 0xFF) | flags;
+  p->facet = v->facet;
+  std::memcpy(p->position, v->position, sizeof p->position);
+  std::memcpy(p->normal, v->baseNormal, sizeof p->normal);
+  std::memcpy(p->lightDirection, v->view, sizeof p->lightDirection);
+  p->radius = 1000000;
+  const float dot = v->normal[0] * v->baseNormal[0] + v->normal[1] * v->baseNormal[1] + v->normal[2] * v->baseNormal[2];
+  return dot < 0.999f ? v->normal : nullptr;
+}
 
 bool ProjectSecondary(const CBufferGI& b, const CRPoint* p, const ShaderVarsRec* v, double* column, double* row,
                       float* weight) {
@@ -67,18 +77,11 @@ void EvalSecondaryPoint(CBufferGI& b, float colour[3], ShaderVarsRec* v, bool* f
   if (!b.RaysActive(true)) return;
   if (!(b.mGlossySky || b.mGlossyReverse || b.mGlossyLights)) glossy = false;
   float* glossyTarget = glossy && glossyOut ? glossyOut : nullptr;
-  alignas(CRPoint) unsigned char storage[kPointBytes] = {};
+  alignas(CRPoint) unsigned char storage[kSamplePointBytes] = {};
   auto* p = reinterpret_cast<CRPoint*>(storage);
   const std::int32_t mode = GetShaderShadeModeRT(v);
-  p->flags = (std::uint32_t(b.mPassId) & 0xFF) | (mode == kShadeReflection ? kIPointReflected : kIPointRefracted) |
-             kSecondaryNoGlossy;
-  p->facet = v->facet;
-  std::memcpy(p->position, v->position, sizeof p->position);
-  std::memcpy(p->normal, v->baseNormal, sizeof p->normal);
-  std::memcpy(p->lightDirection, v->view, sizeof p->lightDirection);
-  p->radius = 1000000;
-  const float dot = v->normal[0] * v->baseNormal[0] + v->normal[1] * v->baseNormal[1] + v->normal[2] * v->baseNormal[2];
-  const float* shading = dot < 0.999f ? v->normal : nullptr;
+  const float* shading =
+      SamplePoint(b, p, v, (mode == kShadeReflection ? kIPointReflected : kIPointRefracted) | kSecondaryNoGlossy);
   ++th.mStatistics[2];
 
   auto fromCache = [&](bool* final) {

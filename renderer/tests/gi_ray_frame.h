@@ -1,0 +1,19 @@
+#pragma once
+// The ray tracer's frame for one render thread, as the GI point tests use
+// it: a pool of records four deep, the thread's switches, and the blur
+// set-up.
+#include <cstdint>
+#include <vector>
+
+#include "renderer/Source/RayTracer/RayPool.h"
+
+struct OneThreadRayFrame {
+  std::vector<RayRecord> pool;
+  RayRecord* poolTable[1] = {};
+  std::uint32_t depth[1] = {};
+  std::uint8_t blur[1] = {};
+  std::uint8_t gi[1] = {};
+
+  // Installs the pool and the switches in the frame (after the BSP tree).
+  void Arm();
+};
