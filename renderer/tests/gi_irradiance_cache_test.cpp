@@ -93,18 +93,10 @@ class IrradianceCacheTest : public RayTracerTest {
     BuildBSPTree();
     frame_.Arm();
     GIBufferSettings& s = theBufferGI.settings;
-    s = GIBufferSettings{};
-    s.enabled = 1;
-    s.rayCount = rays;
+    SkyOfOne(&s, rays);
     s.secondaryRays = rays;
-    s.coneAngle = 180;
     s.angleTolerance = 30;
-    s.skyEnabled = 1;
-    s.skyIntensity = 1;
-    s.colorFrom = 1;
     s.colorTolerance = 0.05f;
-    s.diffuseBias = s.luminanceBias = s.saturation = 1;
-    s.skyColor = ARGB{0, 255, 255, 255};
     ASSERT_TRUE(theBufferGI.CheckSettingsGI());
     ASSERT_TRUE(theBufferGI.InitTbl());
     theBufferGI.mMode = 1;
@@ -146,13 +138,11 @@ class IrradianceCacheTest : public RayTracerTest {
     }
     return r;
   }
-  // Opens the slab's cache file as FillIrradCache does, without tracing.
-  void OpenCacheFile() {
-    CBufferGI& b = theBufferGI;
-    // One source, which traces nothing: the file is made and closed.
-    b.mQuadSize = 1;
-    b.mWindow.bottom = gGIWindow.bottom;
-    ASSERT_TRUE(NumberGroups(b.mCache));
+  // The frame armed and the slab's cache file open, quads of one cell.
+  void StartFile() {
+    Finish();
+    theBufferGI.mQuadSize = 1;
+    ASSERT_TRUE(OpenIrradCacheFile(theBufferGI));
   }
   static std::vector<std::string> CacheFiles() {
     std::vector<std::string> names;
@@ -394,11 +384,9 @@ TEST_F(IrradianceCacheTest, RecordsKeepTheirFootprintsWithinLimits) {
 }
 
 TEST_F(IrradianceCacheTest, NonFiniteValuesAreStoredAsZero) {
-  Finish();
+  StartFile();
   CBufferGI& b = theBufferGI;
   IrradianceCacheState& c = b.mCache;
-  b.mQuadSize = 1;
-  ASSERT_TRUE(OpenIrradCacheFile(b));
   const float da[3] = {1, 0, 0}, db[3] = {0, 1, 0};
   RayRecord r = Hit(1, 2, da, db);
   r.shade.view[0] = std::nanf("");
@@ -417,11 +405,9 @@ TEST_F(IrradianceCacheTest, NonFiniteValuesAreStoredAsZero) {
 }
 
 TEST_F(IrradianceCacheTest, KeptSourcesMarkTheirRecordsAndRefractionsTheirs) {
-  Finish();
+  StartFile();
   CBufferGI& b = theBufferGI;
   IrradianceCacheState& c = b.mCache;
-  b.mQuadSize = 1;
-  ASSERT_TRUE(OpenIrradCacheFile(b));
   const float da[3] = {1, 0, 0}, db[3] = {0, 1, 0};
   c.keptSources = 3;
   RayRecord r = Hit(0, 0, da, db);

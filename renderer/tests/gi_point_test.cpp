@@ -68,15 +68,7 @@ class GIPointTest : public RayTracerTest {
     BuildBSPTree();
     frame_.Arm();
     GIBufferSettings& s = theBufferGI.settings;
-    s = GIBufferSettings{};
-    s.enabled = 1;
-    s.rayCount = rays;
-    s.coneAngle = 180;
-    s.skyEnabled = 1;
-    s.skyIntensity = 1;
-    s.colorFrom = 1;
-    s.diffuseBias = s.luminanceBias = s.saturation = 1;
-    s.skyColor = ARGB{0, 255, 255, 255};
+    SkyOfOne(&s, rays);
     theBufferGI.mMode = 1;
     for (float& c : theBufferGI.mSkyColor) c = 1;
     if (glossyRays > 0) {

@@ -1,5 +1,6 @@
 #include "gi_ray_frame.h"
 
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
@@ -15,4 +16,16 @@ void OneThreadRayFrame::Arm() {
   BlurRayActive = blur;
   GIRayActive = gi;
   InitReflectionBlur();
+}
+
+void SkyOfOne(GIBufferSettings* s, std::int32_t rays) {
+  *s = GIBufferSettings{};
+  s->enabled = 1;
+  s->rayCount = rays;
+  s->coneAngle = 180;
+  s->skyEnabled = 1;
+  s->skyIntensity = 1;
+  s->colorFrom = 1;
+  s->diffuseBias = s->luminanceBias = s->saturation = 1;
+  s->skyColor = ARGB{0, 255, 255, 255};
 }

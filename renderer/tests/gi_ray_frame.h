@@ -17,3 +17,7 @@ struct OneThreadRayFrame {
   // Installs the pool and the switches in the frame (after the BSP tree).
   void Arm();
 };
+
+struct GIBufferSettings;
+// GI settings of an open sky of colour 1 seen with `rays` rays a point.
+void SkyOfOne(GIBufferSettings* s, std::int32_t rays);
