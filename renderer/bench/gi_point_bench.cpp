@@ -412,7 +412,11 @@ void BM_SecondaryCalcPt(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<CRPoint> points = Points();
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (int i = 0; i < kPoints; ++i) theBufferGI.CalcPt(&points[std::size_t(i)], false, omp_get_thread_num());
+    for (int i = 0; i < kPoints; ++i) {
+      // A secondary sample without glossy light takes every light kind.
+      points[std::size_t(i)].flags |= 0x10000;
+      theBufferGI.CalcPt(&points[std::size_t(i)], false, omp_get_thread_num());
+    }
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
