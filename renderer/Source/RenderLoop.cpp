@@ -105,17 +105,16 @@ void RenderGISlab(ShadeContext& ctx, std::int32_t* f) {
   SecondPass2GI(&ctx, true);
   const bool layers = s.LayersOutput;
   s.LayersOutput = false;
-  // Refractive surfaces are hidden from the gather pass only for the
-  // secondary cache, which comes with a later stage.
-  const bool refraction = StageReady(HideRefractionGI);
+  // Refractive surfaces are hidden from the gather pass for the secondary
+  // cache, and shown again whatever the pass's outcome.
   HideParticlesGI(true);
-  if (refraction) HideRefractionGI(true);
+  HideRefractionGI(true);
   s.gGatherGI = true;
   ctx.vars.slabRect = ctx.SubpixelRect;
   RenderProcess(ctx);
+  HideRefractionGI(false);
   if (UEAborted()) return;
   s.gGatherGI = false;
-  if (refraction) HideRefractionGI(false);
   HideParticlesGI(false);
   s.LayersOutput = layers;
   SecondPass2GI(&ctx, false);

@@ -22,6 +22,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/IrradianceCache.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
@@ -33,6 +34,7 @@
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
+#include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "base/fourcc.h"
@@ -349,6 +351,78 @@ void BM_DenseReference(benchmark::State& state) {
 
 }  // namespace
 
+// The secondary cache over the room's floor, built once: 20,000 cache
+// points of which the build computes a part.
+void BuildFloorCache() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  Room& room = Build();
+  CBufferGI& b = theBufferGI;
+  IrradianceCacheState& c = b.mCache;
+  b.mQuadSize = 1;
+  theBufferGI.settings.secondaryRays = kRays;
+  for (int i = 0; i < 200; ++i)
+    for (int j = 0; j < 100; ++j) {
+      CIPoint* p = c.points.Alloc();
+      p->facet = room.floor;
+      p->position[0] = -2.5 + 5.0 * i / 199;
+      p->position[1] = -2.5 + 5.0 * j / 99;
+      p->position[2] = 5;
+      p->normal[2] = -1;
+      p->view[2] = -1;
+      p->octagon.U[0] = p->octagon.V[1] = 0.15f;
+      p->octagon.SetFromFootprint(p->normal, &p->radius);
+    }
+  COctBox box{{-3, -3, 4}, {3, 3, 6}};
+  c.octree.SetBox(box);
+  b.mCalcPhase.Init(1000);
+  if (BuildIrradPoints(b) != 1) std::abort();
+}
+
+// LookupIrradPoints per secondary sample, against CalcPt of the same
+// samples (what a sample without a cache costs).  Goal: 50 times faster.
+void BM_LookupIrradPoints(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  BuildFloorCache();
+  const std::vector<CRPoint> points = Points();
+  std::int64_t answered = 0;
+  for (auto _ : state) {
+#pragma omp parallel for num_threads(threads) schedule(static) reduction(+ : answered)
+    for (int i = 0; i < kPoints * 64; ++i) {
+      CRPoint s = points[std::size_t(i % kPoints)];
+      s.position[0] += 0.001 * (i / kPoints);
+      s.radius = 1000000;
+      ShaderVarsRec v{};
+      v.view[2] = -1;
+      v.threadIndex = std::uint32_t(omp_get_thread_num());
+      bool marker = false;
+      answered += LookupIrradPoints(theBufferGI, &s, &v, &marker) ? 1 : 0;
+      benchmark::DoNotOptimize(s.irradiance);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints * 64);
+  state.counters["answered"] = double(answered) / double(state.iterations() * kPoints * 64);
+  state.counters["computed_points"] = theBufferGI.mCache.computed;
+}
+
+void BM_SecondaryCalcPt(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  BuildFloorCache();
+  for (auto _ : state) {
+    std::vector<CRPoint> points = Points();
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (int i = 0; i < kPoints; ++i) {
+      // A secondary sample without glossy light takes every light kind.
+      points[std::size_t(i)].flags |= 0x10000;
+      theBufferGI.CalcPt(&points[std::size_t(i)], false, omp_get_thread_num());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+BENCHMARK(BM_LookupIrradPoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondaryCalcPt)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DenseSlab)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DenseReference)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CalcPt)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

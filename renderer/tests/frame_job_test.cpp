@@ -289,7 +289,7 @@ TEST_F(FrameJobTest, FramesAskingForStagesNotBuiltYet) {
        [](ByteWriter& w) {
          w.Text("cgil").BE32(1).BE32(16).BE32(8).Zeros(18 * 4).BE32(1).Zeros(4 * 4).BE32(0).BE32(0).BE32(0);
        },
-       "CTRL 51"},
+       "none"},
       {"GI on without rays or GI lights", 3,
        [](ByteWriter& w) { w.Text("cgil").BE32(1).Zeros(25 * 4).BE32(0).BE32(0).BE32(0); }, "none"},
       {"GI map slot with an unknown record", 1,

@@ -100,9 +100,8 @@ TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
     std::function<void(CgilValues&)> change;
     std::function<bool(const GIBufferSettings&)> check;
     std::int32_t giLights = 0;
-    // Armed, then stopped: these frames ask for secondary rays.
-    const char* error = "CTRL 51";
-    bool armed = false;  // GI stays on for the frame
+    const char* error = "none";
+    bool armed = true;  // GI stays on for the frame
   } cases[] = {
       {"cone angle 0", [](CgilValues& v) { v.coneAngle = 0; }, [](auto& s) { return s.coneAngle == 1; }},
       {"cone angle 200", [](CgilValues& v) { v.coneAngle = 200; }, [](auto& s) { return s.coneAngle == 176; }},
@@ -118,16 +117,16 @@ TEST_F(GIBufferTest, SettingsAreClampedAndSwitchedAsTheFrameAllows) {
       {"glossy rays -5", [](CgilValues& v) { v.glossyRays = -5; }, [](auto& s) { return s.glossyRays == 0; }},
       {"negative ray count", [](CgilValues& v) { v.rayCount = -4; }, [](auto& s) { return s.rayCount == 0; }},
       {"no rays and no GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0; },
-       [](auto&) { return true; }, 0, "none"},
+       [](auto&) { return true; }, 0, "none", false},
       {"no rays with a GI light", [](CgilValues& v) { v.rayCount = v.secondaryRays = 0, v.sampleArea = 0; },
        [](auto& s) { return s.skyEnabled == 0 && s.reverseLevel == 0; }, 1, "none", true},
       {"rays without sky or reverse", [](CgilValues& v) { v.skyEnabled = 0, v.reverseLevel = 0; },
-       [](auto&) { return true; }, 0, "none"},
+       [](auto&) { return true; }, 0, "none", false},
       {"sky from a map that is missing", [](CgilValues& v) { v.colorFrom = 0; },
        [](auto& s) { return s.skyEnabled == 0 && s.reverseLevel == 1; }},
       {"adaptive sky map missing", [](CgilValues& v) { v.colorFrom = 2, v.reverseLevel = 0; },
-       [](auto& s) { return s.skyEnabled == 0; }, 0, "none"},
-      {"GI off", [](CgilValues& v) { v.enabled = 0; }, [](auto&) { return true; }, 0, "none"},
+       [](auto& s) { return s.skyEnabled == 0; }, 0, "none", false},
+      {"GI off", [](CgilValues& v) { v.enabled = 0; }, [](auto&) { return true; }, 0, "none", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,7 +157,7 @@ TEST_F(GIBufferTest, OnlyFramesWhoseStagesExistKeepTheirGI) {
   struct Case {
     std::int32_t sampleArea, secondaryRays;
     const char* error;
-  } cases[] = {{0, 0, "none"}, {0, 128, "CTRL 51"}, {0, 1, "CTRL 51"}};
+  } cases[] = {{0, 0, "none"}, {0, 128, "none"}, {0, 1, "none"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sampleArea << ", " << c.secondaryRays);
     CgilValues v;

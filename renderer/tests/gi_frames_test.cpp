@@ -27,17 +27,22 @@ class GIFramesTest : public JobFolderTest {
  protected:
   // Renders the box, with the 'cgil' record when given; the RGBA pixels
   // (empty when the frame was not written) and the job's error.
-  std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0) {
+  // With `mirror`, the back wall is a mirror.
+  std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0,
+                                   bool mirror = false) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
-    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0};
+    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
     const float a = 1, z0 = 1.2f, z1 = 4;
     const GATRRecord matte = glass_scene::Material();
+    GATRRecord reflective = matte;
+    reflective.colour26 = {255, 255, 255, 255};  // reflectivity 1
     // Eye space: y down, so the floor lies at y = 1.
     const std::vector<glass_scene::SceneObject> objects = {
         {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), matte, 0},      // floor
         {Quad({{{-a, -a, z0}, {-a, -a, z1}, {a, -a, z1}, {a, -a, z0}}}, white), matte, 0},  // ceiling
-        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, white), matte, 0},    // back
+        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, mirror ? black : white), mirror ? reflective : matte,
+         mirror ? 0x2000u : 0u},  // back
         {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
         {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right
     };
@@ -159,17 +164,37 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
   }
 }
 
-TEST_F(GIFramesTest, FramesThatNeedLaterStagesStopAndKeepTheirControlFile) {
-  // (Larger sample areas stop the same way in the product until the mesh
-  // repair exists; this program has a double of it.)
-  for (const std::int32_t secondary : {128, 1}) {
-    CgilValues gi = Bounce();
-    gi.secondaryRays = secondary;
-    std::string error;
-    Render(&gi, &error);
-    EXPECT_EQ(error, "CTRL 51");
-    EXPECT_TRUE(std::filesystem::exists(job_ + "job.ccn"));
-  }
+// Seen in the mirror, the floor takes its bounced light from the secondary
+// cache; without secondary rays it has none.
+TEST_F(GIFramesTest, TheFloorSeenInAMirrorTakesItsBouncedLightFromTheCache) {
+  std::string error;
+  CgilValues gi = Bounce();
+  const std::vector<std::uint8_t> plain = Render(&gi, &error, 0, true);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(plain.empty());
+  gi.secondaryRays = 48;
+  const std::vector<std::uint8_t> lit = Render(&gi, &error, 1, true);
+  ASSERT_EQ(error, "none");
+  ASSERT_FALSE(lit.empty());
+  // The mirror spans the middle of the picture; the floor it shows is its
+  // lower half.
+  std::vector<std::uint8_t> added(lit.size());
+  for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
+  const int y0 = kHeight / 2 + 3, y1 = kHeight / 2 + 9;
+  const double leftR = Mean(added, 0, kWidth / 2 - 9, y0, kWidth / 2 - 4, y1);
+  const double leftG = Mean(added, 1, kWidth / 2 - 9, y0, kWidth / 2 - 4, y1);
+  const double rightR = Mean(added, 0, kWidth / 2 + 4, y0, kWidth / 2 + 9, y1);
+  const double rightG = Mean(added, 1, kWidth / 2 + 4, y0, kWidth / 2 + 9, y1);
+  EXPECT_GT(leftR + leftG + rightR + rightG, 4) << "no bounced light in the mirror";
+  EXPECT_GE(leftR, 1.5 * leftG);
+  EXPECT_GE(rightG, 1.5 * rightR);
+  // Outside the mirror nothing changes.
+  EXPECT_EQ(Mean(added, 0, 0, 0, 8, kHeight) + Mean(added, 1, 0, 0, 8, kHeight), 0);
+  // The cache's file is gone, and the threads' timing changes no byte.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(job_).parent_path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("IrradianceCache")) << e.path();
+  EXPECT_EQ(Render(&gi, &error, 16, true), lit);
+  EXPECT_EQ(error, "none");
 }
 
 }  // namespace

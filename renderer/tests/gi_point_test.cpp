@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "gi_ray_frame.h"
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/CameraMain.h"
@@ -65,26 +66,9 @@ class GIPointTest : public RayTracerTest {
   void Finish(std::int32_t rays, std::int32_t glossyRays = 0) {
     scene_->Finish();
     BuildBSPTree();
-    pool_.assign(5, RayRecord{});
-    poolTable_[0] = pool_.data();
-    RayTracerFrame& f = theRayFrame;
-    f.recursionDepth = 4;
-    f.threadCount = 1;
-    f.rayPools = poolTable_;
-    f.poolDepth = depth_;
-    BlurRayActive = blur_;
-    GIRayActive = gi_;
-    InitReflectionBlur();
+    frame_.Arm();
     GIBufferSettings& s = theBufferGI.settings;
-    s = GIBufferSettings{};
-    s.enabled = 1;
-    s.rayCount = rays;
-    s.coneAngle = 180;
-    s.skyEnabled = 1;
-    s.skyIntensity = 1;
-    s.colorFrom = 1;
-    s.diffuseBias = s.luminanceBias = s.saturation = 1;
-    s.skyColor = ARGB{0, 255, 255, 255};
+    SkyOfOne(&s, rays);
     theBufferGI.mMode = 1;
     for (float& c : theBufferGI.mSkyColor) c = 1;
     if (glossyRays > 0) {
@@ -113,11 +97,7 @@ class GIPointTest : public RayTracerTest {
   std::unique_ptr<RayScene> scene_;
   GroupRec* floor_ = nullptr;
   Facet* floorFacet_ = nullptr;
-  std::vector<RayRecord> pool_;
-  RayRecord* poolTable_[1] = {};
-  std::uint32_t depth_[1] = {};
-  std::uint8_t blur_[1] = {};
-  std::uint8_t gi_[1] = {};
+  OneThreadRayFrame frame_;
 };
 
 TEST_F(GIPointTest, AnOpenSkyOfOneGivesOne) {
@@ -128,8 +108,8 @@ TEST_F(GIPointTest, AnOpenSkyOfOneGivesOne) {
     ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
     for (float c : p.irradiance) EXPECT_NEAR(c, 1, 0.01);
     EXPECT_EQ(p.flags & kPointComputed, kPointComputed);
-    EXPECT_EQ(gi_[0], 0);
-    EXPECT_EQ(depth_[0], 0u);
+    EXPECT_EQ(frame_.gi[0], 0);
+    EXPECT_EQ(frame_.depth[0], 0u);
     // A second call changes nothing.
     const CRPoint before = p;
     EXPECT_EQ(theBufferGI.CalcPt(&p, true, 0), 0);
@@ -149,7 +129,7 @@ TEST_F(GIPointTest, AWallBesideThePointTakesHalfTheSky) {
   for (float c : p.irradiance) EXPECT_NEAR(c, 0.5, 0.05);
   // The light comes from the open side.
   EXPECT_LT(p.lightDirection[0], -0.05f);
-  EXPECT_EQ(depth_[0], 0u);
+  EXPECT_EQ(frame_.depth[0], 0u);
 }
 
 TEST_F(GIPointTest, EveryCastGivesItsRayRecordBack) {
@@ -174,7 +154,7 @@ TEST_F(GIPointTest, EveryCastGivesItsRayRecordBack) {
       float result[6] = {1, 1, 1, 0, 0, 0};
       float distance = 0;
       CastRayGI(c.flags, floorFacet_, origin, c.direction, 0, result, &distance, 0);
-      ASSERT_EQ(depth_[0], 0u);
+      ASSERT_EQ(frame_.depth[0], 0u);
     }
   }
   // A hit at distance 5 on an opaque surface: no sky, and its distance.
@@ -208,7 +188,7 @@ TEST_F(GIPointTest, SurfacesThatLetEverythingThroughEndTheCast) {
     float distance = 0;
     EXPECT_EQ(CastRayGI(flags, floorFacet_, origin, down, 0, result, &distance, 0), 1);
     for (float c : result) EXPECT_TRUE(std::isfinite(c));
-    EXPECT_EQ(depth_[0], 0u);
+    EXPECT_EQ(frame_.depth[0], 0u);
   }
 }
 
@@ -250,7 +230,7 @@ TEST_F(GIPointTest, ABrightPatchInADarkSurroundGetsRefinedRays) {
     CRPoint p = Point();
     ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
     EXPECT_FALSE(UEAborted()) << ErrorId();
-    EXPECT_EQ(depth_[0], 0u);
+    EXPECT_EQ(frame_.depth[0], 0u);
     EXPECT_NEAR(p.irradiance[0], truth, 0.2 * truth);
     std::int32_t refined = 0, between = 0;
     for (const CRayRing& ring : a.rings)
@@ -308,7 +288,7 @@ TEST_F(GIPointTest, AGlossyFloorGathersTheLightOfItsMirrorCone) {
     }
     // The diffuse light keeps what the wall leaves of the sky.
     EXPECT_GT(g.p.irradiance[0], c.wall ? 0.3f : 0.99f);
-    EXPECT_EQ(depth_[0], 0u);
+    EXPECT_EQ(frame_.depth[0], 0u);
     theBufferGI.Destroy();
     NewScene();
   }

@@ -270,6 +270,7 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
 void CBufferGI::Destroy() {
   ResetLayerIndex();
   ReleaseTemporary();
+  mCache.Release();
   mThreads.SetCapacity(0);
   mRayCells.FreeAll();
   for (CRPoint** cells : mLines) ReleaseMemoryBlock(cells);

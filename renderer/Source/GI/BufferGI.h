@@ -10,6 +10,7 @@
 
 #include "renderer/Source/GI/BufferGI_Alloc.h"
 #include "renderer/Source/GI/CalcPhase.h"
+#include "renderer/Source/GI/IrradianceCache.h"
 #include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/GI/ThreadGI.h"
@@ -21,6 +22,7 @@
 
 struct GroupRec;
 struct ShaderVarsRec;
+struct CAPoint;
 struct CRPoint;
 struct CellGI;
 struct GISlabWindows;
@@ -112,6 +114,8 @@ class CBufferGI {
   std::uint32_t mNewPoints[2] = {};
   // Bottom of the previous slab's gather window.
   std::int32_t mPreviousBottom = 0;
+  // The secondary cache of the slab: sources, file, points.
+  IrradianceCacheState mCache;
 
   // Clamps the settings, switches off what cannot run and sets the glossy
   // flags; false when the frame's GI has nothing to do.
@@ -218,7 +222,7 @@ extern bool gGILightsGlossy[2];
 // The similarity of two grid points in [0, 1]: 0 across groups, normals
 // beyond the angle tolerance and more than twice the larger radius apart.
 double JoinWeight(const CRPoint* p, const CRPoint* q);
-double JoinWeight(const CRPoint* p, const CRPoint* q, float radiusP, float radiusQ);
+double JoinWeight(const CAPoint* p, const CAPoint* q, float radiusP, float radiusQ);
 
 // The GI's module tag in its reports.
 inline constexpr ModuleTag kGITag = Atlas::MakeFourCC("GILL");

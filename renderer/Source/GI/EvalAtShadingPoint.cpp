@@ -13,6 +13,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/CellLayers.h"
 #include "renderer/Source/GI/Interpolate.h"
+#include "renderer/Source/GI/IrradianceCache.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
@@ -20,8 +21,6 @@
 #include "renderer/Source/ShadeContext.h"
 
 namespace {
-
-constexpr std::size_t kPointBytes = 256;
 
 bool Lit(const CRPoint* p) {
   return p && (p->flags & (kPointComputed | kPointMeshMarked)) && !(p->flags & kPointIsolated);
@@ -59,22 +58,18 @@ void CBufferGI::EvalAtShadingPoint(float colour[3], ShaderVarsRec* v, bool* foun
   const std::int32_t mode = GetShaderShadeModeRT(v);
   if (mode == kShadeAllKinds) return;
   // Points seen through reflections and refractions come from the
-  // secondary cache, which no frame has yet.
-  if (mode == kShadeReflection || mode == kShadeRefraction) return;
+  // secondary cache.
+  if (mode == kShadeReflection || mode == kShadeRefraction) {
+    EvalSecondaryPoint(*this, colour, v, found, glossy, glossyOut);
+    return;
+  }
   th.mShadeWeight = 1;
   if (!RaysActive(false)) return;
   if (!(mGlossySky || mGlossyReverse || mGlossyLights)) glossy = false;
 
-  alignas(CRPoint) unsigned char storage[kPointBytes] = {};
+  alignas(CRPoint) unsigned char storage[kSamplePointBytes] = {};
   auto* p = reinterpret_cast<CRPoint*>(storage);
-  p->flags = std::uint32_t(mPassId) & 0xFF;
-  p->facet = v->facet;
-  std::memcpy(p->position, v->position, sizeof p->position);
-  std::memcpy(p->normal, v->baseNormal, sizeof p->normal);
-  std::memcpy(p->lightDirection, v->view, sizeof p->lightDirection);
-  p->radius = 1000000;
-  const float dot = v->normal[0] * v->baseNormal[0] + v->normal[1] * v->baseNormal[1] + v->normal[2] * v->baseNormal[2];
-  const float* shading = dot < 0.999f ? v->normal : nullptr;
+  const float* shading = SamplePoint(*this, p, v, 0);
   ++th.mStatistics[1];
 
   const std::int32_t o = std::max(1, gRenderScene.SubsampleCount);

@@ -250,8 +250,21 @@ bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
   else if (!EvalQuads())
     return false;
   if (UEAborted()) return false;
+  if (mCache.sources.Count() != 0) {
+    const std::uint32_t n = mCache.sources.Count();
+    StatusSetupH(PS("Preparing Secondary Cache"), PS("Step"), 0, std::int32_t(n), 0, height, height, 0, 0, top,
+                 bottom, 192, 255, 0, 255);
+    FillIrradCache(*this);
+    if (UEAborted()) return false;
+  }
   PackLines();
   if (!CopyKeptPoints()) return false;
+  if (mCache.records != 0) {
+    StatusSetupH(PS("Building Secondary Cache"), PS("Step"), 0, 1000, 0, height, height, 0, 0, top, bottom, 192,
+                 255, 0, 255);
+    mCalcPhase.Init(1000);
+    if (!LoadIrradCache(*this) || !BuildIrradPoints(*this)) return false;
+  }
   StatusComplete();
   return !UEAborted();
 }

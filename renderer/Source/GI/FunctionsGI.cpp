@@ -126,14 +126,10 @@ void ReadBufferGI() {
   gRenderScene.rayTracerNeeded = true;
   gRenderScene.gActiveGI = true;
   if (!b.InitTbl()) return;
-  // Larger sample areas need the quads and their mesh repair, secondary
-  // rays the secondary cache: such frames stop here until those stages
-  // exist, with the buffer armed and released again.
+  // Larger sample areas need the quads' mesh repair: such frames stop here
+  // until that stage exists, with the buffer armed and released again.
   const bool quads = b.m1x1 || StageReady(FixREdges);
-  const bool secondary =
-      b.settings.secondaryRays == 0 ||
-      StageReady(MakeIrradCacheSource, AddGISecondaryPoint, ShadeGISecondary, HideRefractionGI);
-  if (quads && secondary) return;
+  if (quads) return;
   UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
   DoneBufferGI();
 }

@@ -76,7 +76,9 @@ void SecondPass2GI(ShadeContext* ctx, bool gather);
 void RestoreSlabGI(ShadeContext* ctx);
 // Marks the facets outside the GI for the gather pass; the number marked.
 std::int32_t HideParticlesGI(bool hide);
-LATER_STAGE std::int32_t HideRefractionGI(bool hide);
+// Hides the refractive groups from the gather pass (true) and shows
+// exactly those again (false); the number of groups listed.
+std::int32_t HideRefractionGI(bool hide);
 // The layer becomes the GI buffer's active transparency layer.
 void SetActLayerGI(std::int32_t layer, bool all);
 

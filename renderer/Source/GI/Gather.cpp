@@ -84,7 +84,7 @@ void CBufferGI::Update(ShaderVarsRec* v) {
   }
   const bool clear = v->coverage <= kNearlyTransparent;
   CRPoint*& cell = mLines[std::uint32_t(y)][x];
-  const bool sources = settings.secondaryRays != 0 && StageReady(MakeIrradCacheSource);
+  const bool sources = settings.secondaryRays != 0;
   const bool lastLines = mNumLines - y <= mQuadSize;
 
   double w = 0.5;

@@ -7,7 +7,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/PointGI.h"
 
-double JoinWeight(const CRPoint* p, const CRPoint* q, float radiusP, float radiusQ) {
+double JoinWeight(const CAPoint* p, const CAPoint* q, float radiusP, float radiusQ) {
   if (!p->facet || !q->facet || p->facet->group != q->facet->group) return 0;
   const double t = gCosTolerance;
   double u = double(p->normal[0] * q->normal[0] + p->normal[1] * q->normal[1] + p->normal[2] * q->normal[2]) + 1;

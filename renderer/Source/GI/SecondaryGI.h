@@ -1,16 +1,17 @@
 #pragma once
-// What the ray tracer uses of the GI quads: the secondary GI cache.  No
-// frame has one until the GI quads are built; a missing service means "none".
-#include "renderer/Source/LaterStage.h"
+// What the gather pass and the ray tracer use of the secondary GI cache.
+#include <cstdint>
 
 struct RayRecord;
 struct ShaderVarsRec;
+struct IrradCacheSource;
 
-// Records the point for the secondary GI cache.
-LATER_STAGE void AddGISecondaryPoint(ShaderVarsRec* sample);
-// The point's colour from the secondary GI cache.
-LATER_STAGE void ShadeGISecondary(ShaderVarsRec* sample);
-// Keeps the sample as a source of the secondary GI cache; lastLines when
+// Keeps the gather sample as a source of the secondary cache; kept when
 // its grid line reaches the next slab.
-struct CRPoint;
-LATER_STAGE void MakeIrradCacheSource(ShaderVarsRec* sample, bool lastLines);
+void MakeIrradCacheSource(ShaderVarsRec* sample, bool kept);
+// Re-traces one source (its reflection and refraction); 0 when aborted or
+// the thread has no ray record left.
+std::int32_t SecondaryRayGI(IrradCacheSource* source);
+// The ray tracer hands it every hit it shades: while the cache is being
+// filled, the hit goes to the cache file.
+void UpdateICacheGI(RayRecord* ray);

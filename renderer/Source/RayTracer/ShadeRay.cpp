@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/CalcShade.h"
+#include "renderer/Source/GI/IrradianceCache.h"
 #include "renderer/Source/GI/SecondaryGI.h"
 #include "renderer/Source/RayTracer/HitAttachments.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
@@ -250,4 +251,6 @@ void ShadeRay(RayRecord* r) {
     sum.ApplyTo(v.colour);
   }
   if (s.EfxOutput && !giRay) AddRayEffect(r);
+  // While the secondary GI cache is filled, every shaded hit is offered to it.
+  if (gICacheCapture.load(std::memory_order_relaxed)) UpdateICacheGI(r);
 }
