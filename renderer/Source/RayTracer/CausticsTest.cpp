@@ -66,6 +66,6 @@ std::int32_t AddCausticsTest(ShaderVarsRec* v, LightRec* light, float colour[3])
         for (int k = 0; k < 3; ++k) sum[k] += c[k];
     }
   }
-  for (int k = 0; k < 3; ++k) colour[k] += sum[k] * surface[k];
+  for (int k = 0; k < 3; ++k) colour[k] += sum[k];
   return 1;
 }

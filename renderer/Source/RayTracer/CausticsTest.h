@@ -23,6 +23,7 @@ bool RunCausticsLights(CCausticsManager* manager);
 // the job was aborted; false when building failed.
 bool InitCausticsTest();
 // Adds to the colour the caustic light the light brings to the sample: the
-// sum of the maps of that light over the sample's group, times the surface
-// colour; 0 (nothing added) for a black surface.
+// sum of the maps of that light over the sample's group (the caller's sum is
+// taken times the surface colour by the shading); 0 (nothing added) for a
+// black surface.
 std::int32_t AddCausticsTest(ShaderVarsRec* sample, LightRec* light, float colour[3]);
