@@ -27,6 +27,7 @@
 #include "frame_builder.h"
 #include "glass_scene.h"
 #include "layer_test_support.h"
+#include "caustics_scene.h"
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "own_image_reader.h"
@@ -512,6 +513,23 @@ TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
   int worst = 0;
   for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[1][i])));
   EXPECT_LE(worst, 1);
+}
+
+// A frame with caustics through the renderer process: a glass sphere under
+// a parallel light, on 1 and 16 threads, as in the test process.
+TEST_F(HostLinkTest, ACausticsFrameRendersThroughTheProcess) {
+  for (int threads : {1, 16}) {
+    const std::string control = WriteJob(caustics_scene::Job(
+        job_, {caustics_scene::Floor(), caustics_scene::Sphere()}, caustics_scene::CausticLight(3, 0, -3, 6, 7000, 0)));
+    HostRun run = RunHost({"--control", control, "--threads", std::to_string(threads)});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    EXPECT_TRUE(MatchesGoldenRGBA("caustics_sphere_parallel", rgba, width, height, 2));
+    fs::remove(job_ + "frame.png");
+  }
 }
 
 // The mirror and glass scene through the renderer process on `threads`
