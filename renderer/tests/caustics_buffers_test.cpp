@@ -184,6 +184,29 @@ TEST_F(CausticsBuffersTest, RadialRowsCoverTheBoxEvenForCellsWiderThanTheDistanc
   }
 }
 
+TEST_F(CausticsBuffersTest, AFacetBoxWiderThanTheHalfFillsOnlyTheHalfsCells) {
+  // A plane at z = 10 seen through every cell of a half whose azimuths
+  // start above the facet box's.
+  LightFacet plane{};
+  plane.count = 4;
+  const double corners[4][3] = {{-100, -100, 10}, {100, -100, 10}, {100, 100, 10}, {-100, 100, 10}};
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 3; ++k) plane.corner[c][k] = corners[c][k];
+  plane.normal[2] = 1;
+  plane.k = 10;
+  RadialZBuffer h;
+  h.box = {1, 0.2, 10, 2, 0.6, 20};
+  ASSERT_TRUE(h.Init(1, 10, kPi));
+  const SphereBox wide{0, 0, 10, kPi, 0.8, 20};
+  ASSERT_TRUE(h.ScanFacet(plane, wide));
+  std::uint32_t filled = 0;
+  for (std::int32_t i = h.firstRow; i <= h.lastRow; ++i)
+    for (std::int32_t j = 0; j < h.Row(i)->count; ++j) filled += h.Row(i)->cells[j] != nullptr;
+  EXPECT_GT(filled, 0u);
+  EXPECT_EQ(filled, h.covered);
+  h.Destroy();
+}
+
 TEST_F(CausticsBuffersTest, RefractionWeightsFollowFresnelAndSmoothing) {
   const double down[3] = {0, 0, 1}, N[3] = {0, 0, -1};
   double t[3], r[3], T, R;
