@@ -22,6 +22,7 @@
 #include "renderer/Source/RayTracer/CausticsTest.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/UError.h"
 
 namespace {
@@ -393,14 +394,39 @@ TEST_F(CausticsSceneTest, ACreatorTooWideForItsGridFailsAsMemoryDoes) {
   EXPECT_EQ(MapCount(), 0u);
 }
 
-TEST_F(CausticsSceneTest, AnAbortEndsEveryPhase) {
+// Aborts the job at the first chunk asked for in the phase whose progress
+// scale is `scale`: 100 while preparing, the photon count while creating
+// photons, the map count while building maps.
+struct AbortingHooks {
+  static inline std::uint64_t scale = 0;
+  static void* Allocate(std::uint64_t size) {
+    if (CausticsProgress.scale == scale) UESetAborted(true);
+    return AllocateMemoryBlock(size);
+  }
+};
+
+TEST_F(CausticsSceneTest, AnAbortEndsEveryPhaseWithinAStep) {
   Floor(10);
   Slab(4, 5, 1);
   Finish();
-  UESetAborted(true);
-  EXPECT_FALSE(Exec(&light_));
-  EXPECT_EQ(manager_.parallelBuffers, nullptr);
-  UESetAborted(false);
+  const TVectorHooks saved = TVectorAllocator();
+  for (int n : {1, 2, 3}) {
+    SCOPED_TRACE(n);
+    const std::uint64_t scales[] = {0, 100, 10000, 1};  // 10^4 cells, one map
+    FinishCaustics();
+    ASSERT_TRUE(InitFilter(-1.953));
+    TVectorAllocator() = {AbortingHooks::Allocate, ReleaseMemoryBlock};
+    AbortingHooks::scale = scales[n];
+    EXPECT_FALSE(Exec(&light_));
+    TVectorAllocator() = saved;
+    EXPECT_TRUE(UEAborted());
+    EXPECT_EQ(manager_.parallelBuffers, nullptr);
+    // An abort while creating photons stops at the next shown step (one
+    // hundredth of the photons, with one photon per cell).
+    if (n == 2) EXPECT_LE(Photons(&light_), 2500u * 4 / 100 + 1);
+    if (n == 3) EXPECT_EQ(gCausticMaps->cubes.Count(), 0u);
+    UESetAborted(false);
+  }
 }
 
 }  // namespace
