@@ -204,6 +204,16 @@ TEST_F(CausticsSceneTest, AFlatSlabPassesTheLightColourTimesItsIntensityAndTheRe
   }
   // Beyond the slab no caustic arrives.
   EXPECT_EQ(At(floor, &light_, 2.5, 0, 10), 0);
+
+  // A transparent receiver both stores the photons and passes them on.
+  FinishCaustics();
+  ASSERT_TRUE(InitFilter(-1.953));
+  GroupRec* slab = gRenderScene.firstGroup->next;
+  floor->photonMaps = slab->photonMaps = nullptr;
+  slab->attributes.word[68] = 1;
+  ASSERT_TRUE(Exec(&light_));
+  EXPECT_GT(At(slab, &light_, 0, 0.2, 5), 0.8f);
+  EXPECT_GE(At(floor, &light_, 0, 0.2, 10), 0.8f * 0.5f);
 }
 
 TEST_F(CausticsSceneTest, AGlassSphereFocusesTheLightUnderItsCentre) {
@@ -272,6 +282,32 @@ TEST_F(CausticsSceneTest, AMirrorThrowsAReflectionCausticOntoAWall) {
   EXPECT_GT(v, 0.5f * 0.8f);
   EXPECT_LT(v, 0.5f * 1.05f);
   EXPECT_EQ(At(wall, &light_, 3, 0, 7.5), 0);
+}
+
+TEST_F(CausticsSceneTest, TotalInternalReflectionGoesOnOnlyWithTheFresnelFlag) {
+  // A prism: light enters its top face (z = 4) straight, is totally
+  // reflected by the 45 degree face z = x + 5 towards +x and leaves through
+  // the face x = 1 onto a wall at x = 3.
+  GroupRec* wall = scene_->AddGroup();
+  wall->attributes.word[31] = 1;
+  wall->attributes.word[68] = 1;
+  scene_->AddFacet(wall, {{3, -2, 3}, {3, 2, 3}, {3, 2, 8}, {3, -2, 8}});
+  GroupRec* prism = scene_->AddGroup();
+  Glass(prism);
+  scene_->AddFacet(prism, {{-1, -1, 4}, {-1, 1, 4}, {1, 1, 4}, {1, -1, 4}});
+  scene_->AddFacet(prism, {{-1, -1, 4}, {1, -1, 6}, {1, 1, 6}, {-1, 1, 4}});
+  scene_->AddFacet(prism, {{1, -1, 4}, {1, 1, 4}, {1, 1, 6}, {1, -1, 6}});
+  scene_->AddFacet(prism, {{-1, -1, 4}, {1, -1, 4}, {1, -1, 6}});
+  scene_->AddFacet(prism, {{-1, 1, 4}, {1, 1, 6}, {1, 1, 4}});
+  Finish();
+  ASSERT_TRUE(Exec(&light_));
+  EXPECT_EQ(At(wall, &light_, 3, 0, 5), 0);
+  FinishCaustics();
+  ASSERT_TRUE(InitFilter(-1.953));
+  wall->photonMaps = prism->photonMaps = nullptr;
+  prism->attributes.SetBits(55, 0x200);
+  ASSERT_TRUE(Exec(&light_));
+  EXPECT_GT(At(wall, &light_, 3, 0, 5), 0.8f);
 }
 
 TEST_F(CausticsSceneTest, ASpotLightEmitsNothingOutsideItsOuterCone) {

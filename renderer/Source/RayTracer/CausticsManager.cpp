@@ -16,6 +16,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightEmission.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Util_Libs/PString.h"
 
 using namespace caustics;
@@ -93,11 +94,7 @@ double DistanceFalloff(const LightRec* l, double r) {
 
 }  // namespace
 
-bool IsGroupIlluminated(const GroupRec* g, const LightRec* l) {
-  if (!g->lightExclusion || l->index < 0) return true;
-  const std::uint32_t i = static_cast<std::uint32_t>(l->index);
-  return !(g->lightExclusion[i / 8] & (0x80u >> (i % 8)));
-}
+bool IsGroupIlluminated(const GroupRec* g, const LightRec* l) { return !GroupExcluded(g, l); }
 
 bool IsCausticsCreator(const GroupRec* g, std::int32_t kind) {
   return ByKind(g, kind, kRefractionIntensity, kReflectionIntensity);
