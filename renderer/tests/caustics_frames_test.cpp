@@ -86,4 +86,15 @@ TEST_F(CausticsFramesTest, AMirrorThrowsAReflectionCausticOntoAWall) {
   EXPECT_GT(Green(rgba, 114, 68), Green(rgba, 114, 50) + 40);
 }
 
+TEST_F(CausticsFramesTest, ACreatorTooWideForItsGridIsAMemoryReportAndKeepsTheControlFile) {
+  Model glass = Sphere();
+  glass.points = {{-5e5f, 0.5f, -5e5f}, {5e5f, 0.5f, -5e5f}, {5e5f, 0.5f, 5e5f}, {-5e5f, 0.5f, 5e5f}};
+  glass.faces = {{1, 2, 3, 4}};
+  const ControlJobFile job = Job(job_, {Floor(), glass}, CausticLight(3, 0, -3, 6, 1e4f, 0));
+  std::string error;
+  Render(job, 4, &error);
+  EXPECT_EQ(error, "RAYT 17");
+  EXPECT_TRUE(Exists(job_ + "job.ccn"));
+}
+
 }  // namespace
