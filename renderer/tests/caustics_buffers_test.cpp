@@ -149,7 +149,7 @@ TEST_F(CausticsBuffersTest, SphereBoxesFollowTheHalvesAndThePoles) {
     MakeSphereBox(&a, &b, corner, n);
     EXPECT_EQ(a.Empty(), c.firstEmpty);
     EXPECT_EQ(b.Empty(), c.secondEmpty);
-    if (c.thetaMin >= 0) EXPECT_EQ(a.thetaMin, c.thetaMin);
+    if (c.thetaMin >= 0) { EXPECT_EQ(a.thetaMin, c.thetaMin); }
     if (!a.Empty()) {
       EXPECT_LE(a.phiMax, kPi + 1e-12);
       EXPECT_GE(a.rMin, 5 - 1e-9);

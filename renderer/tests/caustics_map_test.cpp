@@ -110,7 +110,7 @@ TEST_F(CausticsMapTest, LookupsFindThePhotonsOfTheCubesAroundThePoint) {
     bool found = false;
     const float v = At(&map, c.x, c.y, c.z, 0, &found);
     EXPECT_EQ(found, c.found);
-    if (c.found) EXPECT_NEAR(v, c.value, 1e-5);
+    if (c.found) { EXPECT_NEAR(v, c.value, 1e-5); }
   }
 }
 

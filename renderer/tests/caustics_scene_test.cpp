@@ -459,8 +459,8 @@ TEST_F(CausticsSceneTest, AnAbortEndsEveryPhaseWithinAStep) {
     EXPECT_EQ(manager_.parallelBuffers, nullptr);
     // An abort while creating photons stops at the next shown step (one
     // hundredth of the photons, with one photon per cell).
-    if (n == 2) EXPECT_LE(Photons(&light_), 2500u * 4 / 100 + 1);
-    if (n == 3) EXPECT_EQ(gCausticMaps->cubes.Count(), 0u);
+    if (n == 2) { EXPECT_LE(Photons(&light_), 2500u * 4 / 100 + 1); }
+    if (n == 3) { EXPECT_EQ(gCausticMaps->cubes.Count(), 0u); }
     UESetAborted(false);
   }
 }
