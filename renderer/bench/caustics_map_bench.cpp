@@ -121,16 +121,7 @@ void BM_CausticPhotonsOfASphere(benchmark::State& state) {
       grid[r * segments + k] =
           scene->AddCoord(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), 5 + std::cos(th));
     }
-  for (int r = 0; r < rings; ++r)
-    for (int k = 0; k < segments; ++k) {
-      Coord* a = grid[r * segments + k];
-      Coord* b = grid[r * segments + (k + 1) % segments];
-      Coord* c = grid[(r + 1) * segments + (k + 1) % segments];
-      Coord* d = grid[(r + 1) * segments + k];
-      if (r == 0) scene->AddFacetOn(glass, {a, c, d});
-      else if (r == rings - 1) scene->AddFacetOn(glass, {a, b, c});
-      else scene->AddFacetOn(glass, {a, b, c, d});
-    }
+  scene->AddRingFacets(glass, grid, rings, segments);
   scene->AddCoord(0, 0, 0);
   scene->Finish();
   std::vector<TraversalEntry> stack(4096);

@@ -102,17 +102,7 @@ class CausticsSceneTest : public RayTracerTest {
         }
         grid[r * segments + k] = c;
       }
-    for (int r = 0; r < rings; ++r)
-      for (int k = 0; k < segments; ++k) {
-        const int k1 = (k + 1) % segments;
-        Coord* a = grid[r * segments + k];
-        Coord* b = grid[r * segments + k1];
-        Coord* c = grid[(r + 1) * segments + k1];
-        Coord* d = grid[(r + 1) * segments + k];
-        if (r == 0) scene_->AddFacetOn(g, {a, c, d});
-        else if (r == rings - 1) scene_->AddFacetOn(g, {a, b, c});
-        else scene_->AddFacetOn(g, {a, b, c, d});
-      }
+    scene_->AddRingFacets(g, grid, rings, segments);
     // The scene's bounds count the sphere.
     scene_->AddCoord(-R, -R, cz - R);
     scene_->AddCoord(R, R, cz + R);

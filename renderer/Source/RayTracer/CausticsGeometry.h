@@ -36,7 +36,7 @@ struct LightFacet {
   double k;           // normal . corner 0
   double box[6];      // x, y, z minima then maxima
 };
-// Whether the facet takes part (three or four corners).
+// Whether the facet is a polygon (three or four corners): points and lines cast no caustics.
 bool FacetTakesPart(const Facet* facet);
 void MakeLightFacet(const LightFrame& frame, Facet* facet, LightFacet* out);
 

@@ -54,7 +54,7 @@ class ProgressGuard {
   std::uint64_t end_;
 };
 
-// Visits the group's taking-part facets in order as light-space facets;
+// Visits the group's polygon facets in order as light-space facets;
 // false from the visitor ends the walk with false.
 template <class F>
 bool ForEachLightFacet(const LightFrame& frame, GroupRec* g, F&& visit) {

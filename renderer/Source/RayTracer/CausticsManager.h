@@ -1,6 +1,6 @@
 #pragma once
-// The frame's caustics work for one light at a time: which groups take
-// part, the coverage buffers of the creators, the photons emitted through
+// The frame's caustics work for one light at a time: which groups join
+// in, the coverage buffers of the creators, the photons emitted through
 // their covered cells and the caustics maps built from them.
 #include <cstdint>
 
