@@ -22,6 +22,7 @@
 #include "renderer/Source/LightSources.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/OutputStage.h"
+#include "renderer/Source/RayTracer/CausticsMap.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
@@ -434,6 +435,7 @@ void FinishFrame() {
   FinishLayers();
   ShaderFinish();
   FinishPhotonManager();
+  FinishCaustics();
   FinishRays();
   if (FinishLightCustomizeData) FinishLightCustomizeData();
 }

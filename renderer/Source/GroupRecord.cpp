@@ -214,7 +214,6 @@ bool InitCopy(GroupRec* g, const GroupRec* source, bool child) {
   g->reflectionBlurFlags = source->reflectionBlurFlags;
   g->chainWord = source->chainWord;
   g->chainReflectionFactor = source->chainReflectionFactor;
-  for (int k = 0; k < 4; ++k) g->caustics[k] = source->caustics[k];
 
   g->flags = (child ? g->flags | kGroupPluginChild : g->flags & ~kGroupPluginChild) | kGroupPrepare;
   g->flags &= ~kGroupExtentsValid;

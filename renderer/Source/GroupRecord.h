@@ -194,10 +194,8 @@ struct GroupRec {
   std::uint32_t chainWord;
   float chainReflectionFactor;
   float calcFactor;
-  // Caustics: casting and receiving strength of the first kind (refraction),
-  // then of the second (reflection); above 0 to count.  The caustic maps
-  // that reach the group, linked by the photon-map stage.
-  float caustics[4];
+  // The caustics maps that stored photons on the group, newest first
+  // (empty when the group is made).  Its caustics values are attribute words.
   PhotonMapNode* photonMaps;
   GroupGlossyGI glossyGI;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracer/CausticsTest.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
@@ -145,6 +146,8 @@ bool CalcLight(ShaderVarsRec* v, LightRec* light, float nx, float ny, float nz) 
   if (v->group && GroupExcluded(v->group, light)) return Fail(e);
   if (v->group && v->group->bakedData && light->photonReals[0] > 0 && StageReady(AddBakedLight))
     AddBakedLight(v, light);
+  // Caustic light joins the indirect light, which shading takes times the surface colour.
+  if (v->group && v->group->photonMaps && light->photonReals[0] > 0) AddCausticsTest(v, light, v->indirect);
   if (light->photonMapIndex >= 0 && EvalPhotonAmbient(v, light)) return Fail(e);
   if ((lf & kLightNoDiffuse) && (lf & kLightNoSpecular)) return Fail(e);
 

@@ -28,6 +28,7 @@
 #include "glass_scene.h"
 #include "graph_probe_data.h"
 #include "layer_test_support.h"
+#include "caustics_scene.h"
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "own_image_reader.h"
@@ -112,6 +113,19 @@ class HostLinkTest : public RendererTest {
   }
 
   HostRun RunHost(const std::vector<std::string>& options) { return Finish(StartHost(options)); }
+  // Renders the job through the process on `threads` threads: it ends
+  // well and its frame matches the golden file within 2 levels.  Its pixels.
+  std::vector<std::uint8_t> RenderGolden(const ControlJobFile& job, int threads, const std::string& golden) {
+    HostRun run = RunHost({"--control", WriteJob(job), "--threads", std::to_string(threads)});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    EXPECT_TRUE(MatchesGoldenRGBA(golden, rgba, width, height, 2));
+    fs::remove(job_ + "frame.png");
+    return rgba;
+  }
 
   // Runs the job with a host that kills itself (at the first progress
   // request unless other options say when) and waits for the renderer to
@@ -495,18 +509,9 @@ TEST_F(HostLinkTest, ALitFrameWithARayTracedShadowRendersToAPng) {
 // renderer process: the same frame as in the test process, on 1 and 16 threads.
 TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
   std::vector<std::vector<std::uint8_t>> frames;
-  for (int threads : {1, 16}) {
-    const std::string control = WriteJob(lit_scene::Job(job_, {lit_scene::PhotonPointLight(0x4 | 0x40)}));
-    HostRun run = RunHost({"--control", control, "--threads", std::to_string(threads)});
-    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
-    EXPECT_EQ(run.log.back(), "client-exit 0");
-    std::vector<std::uint8_t> rgba;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
-    EXPECT_TRUE(MatchesGoldenRGBA("photon_point_light", rgba, width, height, 2));
-    fs::remove(job_ + "frame.png");
-    frames.push_back(rgba);
-  }
+  for (int threads : {1, 16})
+    frames.push_back(RenderGolden(lit_scene::Job(job_, {lit_scene::PhotonPointLight(0x4 | 0x40)}), threads,
+                                  "photon_point_light"));
   ASSERT_EQ(frames[0].size(), frames[1].size());
   int worst = 0;
   for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[1][i])));
@@ -540,6 +545,15 @@ TEST_F(HostLinkTest, APhotonMapFileWrittenByOneFrameServesTheNext) {
       << run.Starting("error-text ");
   EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
   EXPECT_TRUE(Exists(control));
+}
+
+// A frame with caustics through the renderer process: a glass sphere under
+// a parallel light, on 1 and 16 threads, as in the test process.
+TEST_F(HostLinkTest, ACausticsFrameRendersThroughTheProcess) {
+  for (int threads : {1, 16})
+    RenderGolden(caustics_scene::Job(job_, {caustics_scene::Floor(), caustics_scene::Sphere()},
+                                     caustics_scene::CausticLight(3, 0, -3, 6, 7000, 0)),
+                 threads, "caustics_sphere_parallel");
 }
 
 // The mirror and glass scene through the renderer process on `threads`

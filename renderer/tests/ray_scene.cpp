@@ -181,20 +181,7 @@ void RayScene::Generated() {
         grid[r * segments + k] = AddCoord(s[0] + s[3] * std::sin(th) * std::cos(ph), s[1] + s[3] * std::cos(th),
                                           s[2] + s[3] * std::sin(th) * std::sin(ph));
       }
-    for (int r = 0; r < rings; ++r)
-      for (int k = 0; k < segments; ++k) {
-        const int k1 = (k + 1) % segments;
-        Coord* a = grid[r * segments + k];
-        Coord* b = grid[r * segments + k1];
-        Coord* c = grid[(r + 1) * segments + k1];
-        Coord* d = grid[(r + 1) * segments + k];
-        if (r == 0)
-          AddFacetOn(g, {a, c, d});
-        else if (r == rings - 1)
-          AddFacetOn(g, {a, b, c});
-        else
-          AddFacetOn(g, {a, b, c, d});
-      }
+    AddRingFacets(g, grid, rings, segments);
   }
 }
 
@@ -232,4 +219,21 @@ bool BruteForceCast(RayRecord* ray, const std::vector<Facet*>& facets) {
     AddVolume(&ray->shade.surfaceVolumes, ray->hitFacet->group);
   }
   return hit;
+}
+
+void RayScene::AddRingFacets(GroupRec* g, const std::vector<Coord*>& grid, int rings, int segments) {
+  for (int r = 0; r < rings; ++r)
+    for (int k = 0; k < segments; ++k) {
+      const int k1 = (k + 1) % segments;
+      Coord* a = grid[r * segments + k];
+      Coord* b = grid[r * segments + k1];
+      Coord* c = grid[(r + 1) * segments + k1];
+      Coord* d = grid[(r + 1) * segments + k];
+      if (r == 0)
+        AddFacetOn(g, {a, c, d});
+      else if (r == rings - 1)
+        AddFacetOn(g, {a, b, c});
+      else
+        AddFacetOn(g, {a, b, c, d});
+    }
 }

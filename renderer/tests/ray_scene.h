@@ -29,6 +29,9 @@ class RayScene {
   // A facet on existing coordinates (shared vertices).
   Facet* AddFacetOn(GroupRec* g, std::initializer_list<Coord*> corners);
   Coord* AddCoord(double x, double y, double z);
+  // The facets between rings + 1 rings of `segments` coordinates (ring r at
+  // grid[r * segments]): quads, and triangles at the first and last ring.
+  void AddRingFacets(GroupRec* g, const std::vector<Coord*>& grid, int rings, int segments);
   // A box from (a, a, near) to (b, b, far) as six outward quads, each with
   // corners of its own; the group counts its eight corners.
   void AddBox(GroupRec* g, double a, double b, double near, double far);

@@ -8,8 +8,6 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/UError.h"
 
-PhotonMapNode* gCurrentPhotonMap = nullptr;
-
 namespace {
 
 // Not 0; a NaN counts as not 0.
@@ -21,34 +19,17 @@ bool AnyLight(const LightRec* list) {
   return false;
 }
 
-// The photon-map stage's members are weak too: their addresses are tested
-// through member pointers.
-bool CausticsStageReady() {
-  bool (CCausticsManager::*exec)() = &CCausticsManager::Exec;
-  return exec != nullptr && StageReady(InitFilter);
-}
-
-bool MapLookupReady() {
-  bool (CPhotonMap::*eval)(const GroupRec*, const double*, float*, std::uint32_t) = &CPhotonMap::Eval;
-  return eval != nullptr;
-}
-
 }  // namespace
-
-CCausticsManager::~CCausticsManager() {
-  for (std::uint32_t i = 0; i < count; ++i) ReleaseMemoryBlock(buffers[i]);
-  ReleaseMemoryBlock(buffers);
-}
 
 bool CheckCausticsPresent() {
   const RenderScene& s = gRenderScene;
   if (!AnyLight(s.lights) && !AnyLight(s.separateLights)) return false;
   std::int32_t casts1 = 0, receives1 = 0, casts2 = 0, receives2 = 0;
   for (const GroupRec* g = s.firstGroup; g; g = g->next) {
-    if (g->caustics[0] > 0) ++casts1;
-    if (g->caustics[1] > 0) ++receives1;
-    if (g->caustics[2] > 0) ++casts2;
-    if (g->caustics[3] > 0) ++receives2;
+    if (IsCausticsCreator(g, 1)) ++casts1;
+    if (IsCausticsReceiver(g, 1)) ++receives1;
+    if (IsCausticsCreator(g, 2)) ++casts2;
+    if (IsCausticsReceiver(g, 2)) ++receives2;
     if ((casts1 && receives1) || (casts2 && receives2)) return true;
   }
   return false;
@@ -56,7 +37,6 @@ bool CheckCausticsPresent() {
 
 bool RunCausticsLights(CCausticsManager* m) {
   if (!InitFilter(-1.953)) return false;
-  m->count = 0;
   const RenderScene& s = gRenderScene;
   for (LightRec* list : {s.lights, s.separateLights})
     for (LightRec* l = list; l; l = l->next) {
@@ -67,9 +47,8 @@ bool RunCausticsLights(CCausticsManager* m) {
 }
 
 bool InitCausticsTest() {
-  gCurrentPhotonMap = nullptr;
+  gCausticMaps = nullptr;
   if (!CheckCausticsPresent()) return true;
-  if (StageMissing(CausticsStageReady())) return true;
   CCausticsManager manager;
   const bool built = RunCausticsLights(&manager);
   return UEAborted() || built;
@@ -79,14 +58,14 @@ std::int32_t AddCausticsTest(ShaderVarsRec* v, LightRec* light, float colour[3])
   const float* surface = v->attributes ? v->attributes->word : nullptr;
   if (!surface || (surface[0] == 0 && surface[1] == 0 && surface[2] == 0)) return 0;
   float sum[3] = {0, 0, 0};
-  if (v->group && v->group->photonMaps && MapLookupReady()) {
+  if (v->group) {
     for (const PhotonMapNode* n = v->group->photonMaps; n; n = n->next) {
-      if (n->light != light || !n->map) continue;
+      if (!n->map || n->map->light != light) continue;
       float c[3] = {0, 0, 0};
       if (n->map->Eval(v->group, v->position, c, v->threadIndex))
         for (int k = 0; k < 3; ++k) sum[k] += c[k];
     }
   }
-  for (int k = 0; k < 3; ++k) colour[k] += sum[k] * surface[k];
+  for (int k = 0; k < 3; ++k) colour[k] += sum[k];
   return 1;
 }
