@@ -140,7 +140,7 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
   EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
   EXPECT_TRUE(MatchesGoldenRGBA("gi_box_8x8", one, kWidth, kHeight, 2));
   // Budgets that leave room for two and for three slabs of the grid.
-  for (const auto [mb, slabs] : {std::pair{13, 2}, std::pair{12, 3}}) {
+  for (const auto& [mb, slabs] : {std::pair{13, 2}, std::pair{12, 3}}) {
     SCOPED_TRACE(testing::Message() << mb << " MB");
     Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(mb) << 20);
     const std::vector<std::uint8_t> several = Render(&gi, &error);
