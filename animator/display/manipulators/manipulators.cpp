@@ -26,6 +26,24 @@ T* Shared(std::unique_ptr<T>& slot) {
   return slot.get();
 }
 
+// The move and scale handles: the cube and the axis lines at the handle's
+// line width, then the axis ends (cones or balls) at the engine's.
+void DrawAxisHandle(ViewRecord* view, GeometryDrawer* drawer, const Atlas::Matrix4& m, float lineWidth,
+                    DisplayPrimitive& cube, DisplayPrimitive* const lines[3], DisplayPrimitive* const ends[3]) {
+  const std::uint8_t* colours[3] = {kAxisX, kGreen, kBlue};
+  {
+    Manipulator::LineWidth width(drawer->engine, lineWidth);
+    cube.Draw(view, drawer, &m, kYellow);
+    for (int i = 0; i < 3; ++i) lines[i]->Draw(view, drawer, &m, colours[i]);
+  }
+  for (int i = 0; i < 3; ++i) ends[i]->Draw(view, drawer, &m, colours[i]);
+}
+
+void AddAll(ViewRecord* view, void* unused, const Atlas::Matrix4& m, RegionBox* extent,
+            std::initializer_list<DisplayPrimitive*> parts) {
+  for (DisplayPrimitive* p : parts) p->AddToExtent(view, unused, &m, extent);
+}
+
 }  // namespace
 
 ManipulatorMode Manipulator_Mode() { return g_mode; }
@@ -89,16 +107,9 @@ float Translator::GetAxisLength() { return g_translator.axisLength; }
 float Translator::GetLineWidth() { return g_translator.lineWidth; }
 
 bool Translator::Draw(ViewRecord* view, GeometryDrawer* drawer, const Atlas::Matrix4& transform) {
-  const Atlas::Matrix4 m = Place(*view, transform, worldAligned);
-  LineWidth width(drawer->engine, g_translator.lineWidth);
-  cube.Draw(view, drawer, &m, kYellow);
-  lineX.Draw(view, drawer, &m, kAxisX);
-  lineY.Draw(view, drawer, &m, kGreen);
-  lineZ.Draw(view, drawer, &m, kBlue);
-  width.Restore();
-  coneX.Draw(view, drawer, &m, kAxisX);
-  coneY.Draw(view, drawer, &m, kGreen);
-  coneZ.Draw(view, drawer, &m, kBlue);
+  DisplayPrimitive* const lines[3] = {&lineX, &lineY, &lineZ};
+  DisplayPrimitive* const cones[3] = {&coneX, &coneY, &coneZ};
+  DrawAxisHandle(view, drawer, Place(*view, transform, worldAligned), g_translator.lineWidth, cube, lines, cones);
   return true;
 }
 
@@ -113,12 +124,8 @@ std::int32_t Translator::HitTest(ViewRecord* view, GeometryDrawer* drawer, const
 }
 
 void Translator::AddToExtent(ViewRecord* view, void* unused, const Atlas::Matrix4& transform, RegionBox* extent) {
-  const Atlas::Matrix4 m = Place(*view, transform, worldAligned);
-  for (DisplayPrimitive* p : {static_cast<DisplayPrimitive*>(&cube), static_cast<DisplayPrimitive*>(&coneX),
-                              static_cast<DisplayPrimitive*>(&coneY), static_cast<DisplayPrimitive*>(&coneZ),
-                              static_cast<DisplayPrimitive*>(&lineX), static_cast<DisplayPrimitive*>(&lineY),
-                              static_cast<DisplayPrimitive*>(&lineZ)})
-    p->AddToExtent(view, unused, &m, extent);
+  AddAll(view, unused, Place(*view, transform, worldAligned), extent,
+         {&cube, &coneX, &coneY, &coneZ, &lineX, &lineY, &lineZ});
 }
 
 // Rotate handle.
@@ -235,16 +242,9 @@ void TransScalar::ResetDragScale() {
 }
 
 bool TransScalar::Draw(ViewRecord* view, GeometryDrawer* drawer, const Atlas::Matrix4& transform) {
-  const Atlas::Matrix4 m = Place(*view, transform, false);
-  LineWidth width(drawer->engine, g_scalar.lineWidth);
-  cube.Draw(view, drawer, &m, kYellow);
-  lineX.Draw(view, drawer, &m, kAxisX);
-  lineY.Draw(view, drawer, &m, kGreen);
-  lineZ.Draw(view, drawer, &m, kBlue);
-  width.Restore();
-  ballX.Draw(view, drawer, &m, kAxisX);
-  ballY.Draw(view, drawer, &m, kGreen);
-  ballZ.Draw(view, drawer, &m, kBlue);
+  DisplayPrimitive* const lines[3] = {&lineX, &lineY, &lineZ};
+  DisplayPrimitive* const balls[3] = {&ballX, &ballY, &ballZ};
+  DrawAxisHandle(view, drawer, Place(*view, transform, false), g_scalar.lineWidth, cube, lines, balls);
   return true;
 }
 
@@ -258,10 +258,6 @@ std::int32_t TransScalar::HitTest(ViewRecord* view, GeometryDrawer* drawer, cons
 }
 
 void TransScalar::AddToExtent(ViewRecord* view, void* unused, const Atlas::Matrix4& transform, RegionBox* extent) {
-  const Atlas::Matrix4 m = Place(*view, transform, false);
-  for (DisplayPrimitive* p : {static_cast<DisplayPrimitive*>(&cube), static_cast<DisplayPrimitive*>(&ballX),
-                              static_cast<DisplayPrimitive*>(&ballY), static_cast<DisplayPrimitive*>(&ballZ),
-                              static_cast<DisplayPrimitive*>(&lineX), static_cast<DisplayPrimitive*>(&lineY),
-                              static_cast<DisplayPrimitive*>(&lineZ)})
-    p->AddToExtent(view, unused, &m, extent);
+  AddAll(view, unused, Place(*view, transform, false), extent,
+         {&cube, &ballX, &ballY, &ballZ, &lineX, &lineY, &lineZ});
 }

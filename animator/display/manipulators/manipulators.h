@@ -37,9 +37,6 @@ class Manipulator {
   float screenSize = 8;
   float screenAnchor[3] = {0, 0, 0};
 
- protected:
-  // The transform without scale or shear, scaled to the screen size.
-  Atlas::Matrix4 Place(const ViewRecord& view, const Atlas::Matrix4& transform, bool worldAligned) const;
   // Sets the line width for a scope when it is not 1.
   class LineWidth {
    public:
@@ -52,6 +49,10 @@ class Manipulator {
     float old_ = 1;
     bool set_ = false;
   };
+
+ protected:
+  // The transform without scale or shear, scaled to the screen size.
+  Atlas::Matrix4 Place(const ViewRecord& view, const Atlas::Matrix4& transform, bool worldAligned) const;
 };
 
 // Part codes: 1 cube, 2 x, 3 y, 4 z.

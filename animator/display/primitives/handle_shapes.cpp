@@ -11,19 +11,6 @@ namespace {
 
 bool Same(double a, double b) { return a == b; }
 
-void SetNormal(PolygonSet* set, std::int32_t polygon, double x, double y, double z) {
-  const float n[3] = {float(x), float(y), float(z)};
-  set->SetNormal(polygon, n);
-}
-
-void AddWithNormal(PolygonSet* set, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                   const VertexList* list) {
-  if (list)
-    PolygonSetAddPolygonWithNormal(set, a, b, c, d, *list);
-  else
-    PolygonSetAddPolygon(set, a, b, c, d);
-}
-
 void FlipPolygon(PolygonSet* set, std::int32_t i) {
   PolygonSet::FlipPolygon(set->IndicesOf(i), set->VertexCountOf(i), &set->attributes[std::size_t(i)],
                           &set->normals[std::size_t(i)]);
@@ -311,16 +298,9 @@ void DisplayPSphere::Rewrite() {
   Bounds(*this);
 }
 
-void DisplayPSphere::SetDiameter(double d) {
-  if (float(d) == size) return;
-  size = float(d);
-  Rewrite();
-}
+void DisplayPSphere::SetDiameter(double d) { Resize(d); }
 
-void DisplayPSphere::SetCenterAndDiameter(double x, double y, double z, double d) {
-  centre[0] = float(x), centre[1] = float(y), centre[2] = float(z);
-  SetDiameter(d);
-}
+void DisplayPSphere::SetCenterAndDiameter(double x, double y, double z, double d) { MoveAndResize(x, y, z, d); }
 
 // Spike.
 

@@ -85,7 +85,7 @@ class DisplayPSphere : public CentredPrimitive {
   std::int32_t longitudes, latitudes;
 
  private:
-  void Rewrite();
+  void Rewrite() override;
 };
 
 class DisplayPSpike : public DisplayPrimitive {

@@ -27,6 +27,19 @@ void PutAcross(VertexList* list, std::int32_t i, std::int32_t axis, double a, do
 
 void Bounds(DisplayPrimitive& p) { PrimitiveBounds(p.vertices.get(), p.boundsMin, p.boundsMax); }
 
+void SetNormal(PolygonSet* set, std::int32_t polygon, double x, double y, double z) {
+  const float n[3] = {float(x), float(y), float(z)};
+  set->SetNormal(polygon, n);
+}
+
+void AddWithNormal(PolygonSet* set, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                   const VertexList* list) {
+  if (list)
+    PolygonSetAddPolygonWithNormal(set, a, b, c, d, *list);
+  else
+    PolygonSetAddPolygon(set, a, b, c, d);
+}
+
 std::int32_t PickUnculled(DisplayPrimitive& p, ViewRecord* view, GeometryDrawer* drawer,
                           const Atlas::Matrix4* transform, const FWPoint& point) {
   const bool cull = p.cullWhenPicking;
@@ -50,19 +63,6 @@ bool RectUnculled(DisplayPrimitive& p, ViewRecord* view, GeometryDrawer* drawer,
 namespace {
 
 bool Same(double a, double b) { return a == b; }
-
-void AddWithNormal(PolygonSet* set, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                   const VertexList* list) {
-  if (list)
-    PolygonSetAddPolygonWithNormal(set, a, b, c, d, *list);
-  else
-    PolygonSetAddPolygon(set, a, b, c, d);
-}
-
-void SetNormal(PolygonSet* set, std::int32_t polygon, double x, double y, double z) {
-  const float n[3] = {float(x), float(y), float(z)};
-  set->SetNormal(polygon, n);
-}
 
 void BuildEdges(DisplayPrimitive& p) {
   if (p.polygons) p.edges = PolygonSetBuildEdges(*p.polygons);
@@ -106,6 +106,17 @@ std::int32_t CentredPrimitive::HitTestPoint(ViewRecord* view, GeometryDrawer* dr
                                             const Atlas::Matrix4* transform, const FWPoint& point) {
   Atlas::Matrix4 m;
   return DisplayPrimitive::HitTestPoint(view, drawer, Centred(transform, &m), point);
+}
+
+void CentredPrimitive::Resize(double s) {
+  if (float(s) == size) return;
+  size = float(s);
+  Rewrite();
+}
+
+void CentredPrimitive::MoveAndResize(double x, double y, double z, double s) {
+  centre[0] = float(x), centre[1] = float(y), centre[2] = float(z);
+  Resize(s);
 }
 
 void CentredPrimitive::AddToExtent(ViewRecord* view, void* unused, const Atlas::Matrix4* transform,
@@ -255,16 +266,9 @@ void DisplayPCross::Rewrite() {
   Bounds(*this);
 }
 
-void DisplayPCross::SetSize(double s) {
-  if (float(s) == size) return;
-  size = float(s);
-  Rewrite();
-}
+void DisplayPCross::SetSize(double s) { Resize(s); }
 
-void DisplayPCross::SetCenterAndSize(double x, double y, double z, double s) {
-  centre[0] = float(x), centre[1] = float(y), centre[2] = float(z);
-  SetSize(s);
-}
+void DisplayPCross::SetCenterAndSize(double x, double y, double z, double s) { MoveAndResize(x, y, z, s); }
 
 // Cube.
 
@@ -296,20 +300,13 @@ void DisplayPCube::Rewrite() {
   Bounds(*this);
 }
 
-void DisplayPCube::SetSize(double s) {
-  if (float(s) == size) return;
-  size = float(s);
-  Rewrite();
-}
+void DisplayPCube::SetSize(double s) { Resize(s); }
 
 void DisplayPCube::SetCenter(double x, double y, double z) {
   centre[0] = float(x), centre[1] = float(y), centre[2] = float(z);
 }
 
-void DisplayPCube::SetCenterAndSize(double x, double y, double z, double s) {
-  SetCenter(x, y, z);
-  SetSize(s);
-}
+void DisplayPCube::SetCenterAndSize(double x, double y, double z, double s) { MoveAndResize(x, y, z, s); }
 
 // Disk and fence.
 

@@ -27,6 +27,11 @@ class CentredPrimitive : public DisplayPrimitive {
   float centre[3] = {0, 0, 0};
 
  protected:
+  // The size's setter and the centre's: the vertices are rewritten only
+  // when the size changed.
+  void Resize(double size);
+  void MoveAndResize(double x, double y, double z, double size);
+  virtual void Rewrite() = 0;
   // The transform with the move to the centre in front; null stays null
   // when the centre is the origin.
   const Atlas::Matrix4* Centred(const Atlas::Matrix4* transform, Atlas::Matrix4* scratch) const;
@@ -72,7 +77,7 @@ class DisplayPCross : public CentredPrimitive {
   void SetCenterAndSize(double x, double y, double z, double size);
 
  private:
-  void Rewrite();
+  void Rewrite() override;
 };
 
 class DisplayPCube : public CentredPrimitive {
@@ -83,7 +88,7 @@ class DisplayPCube : public CentredPrimitive {
   void SetCenterAndSize(double x, double y, double z, double size);
 
  private:
-  void Rewrite();
+  void Rewrite() override;
 };
 
 class DisplayPDisk : public DisplayPrimitive {
@@ -185,6 +190,10 @@ void Put(VertexList* list, std::int32_t i, double x, double y, double z);
 // 2 (a, b, 0), with the axis coordinate given.
 void PutAcross(VertexList* list, std::int32_t i, std::int32_t axis, double a, double b, double along);
 void Bounds(DisplayPrimitive& p);
+void SetNormal(PolygonSet* set, std::int32_t polygon, double x, double y, double z);
+// With the normal of the vertices when there are any.
+void AddWithNormal(PolygonSet* set, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                   const VertexList* list);
 // Line picks with culling off, as the base does them.
 std::int32_t PickUnculled(DisplayPrimitive& p, ViewRecord* view, GeometryDrawer* drawer,
                           const Atlas::Matrix4* transform, const FWPoint& point);

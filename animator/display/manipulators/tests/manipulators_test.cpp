@@ -11,33 +11,16 @@
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "base/math/matrix.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/tests/golden_image.h"
 
 namespace {
 
-// Kind 3 at one pixel per unit: world (x, y) is window (x + 100, 100 - y).
-ViewRecord PixelView() {
-  ViewRecord v;
-  v.Init();
-  v.SetRects(FWRect(0, 0, 200, 200), FWRect(0, 0, 200, 200), 2);
-  v.SetOriginAndScale(-100, -100, 1);
-  return v;
-}
-
-FWPoint Window(double x, double y) {
-  return FWPoint(std::int16_t(std::lround(100 - y)), std::int16_t(std::lround(x + 100)));
-}
-
-struct Screen {
-  Screen() : image(FWRect(0, 0, 200, 200), 32), port(&image), engine(&port), drawer(&engine, true) {
-    engine.SetClearColor({0, 0, 0, 1});
-    engine.SetShadingMode(0);
-  }
-  ImageBuffer image;
-  Engine3D::TriD_OffscreenPort port;
-  Engine3D::TriD_ZDepth engine;
-  GeometryDrawer drawer;
+ViewRecord PixelView() { return pixel_view::PixelView(200, 200); }
+FWPoint Window(double x, double y) { return pixel_view::WindowPoint(200, 200, x, y); }
+struct Screen : pixel_view::Screen {
+  Screen() : pixel_view::Screen(200, 200) {}
 };
 
 class ManipulatorTest : public ::testing::Test {

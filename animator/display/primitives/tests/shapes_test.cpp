@@ -14,32 +14,15 @@
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {
 
-// Kind 3 at one pixel per unit: world (x, y) is window (x + 80, 60 - y).
-ViewRecord PixelView() {
-  ViewRecord v;
-  v.Init();
-  v.SetRects(FWRect(0, 0, 160, 120), FWRect(0, 0, 160, 120), 2);
-  v.SetOriginAndScale(-80, -60, 1);
-  return v;
-}
-
-FWPoint Window(double x, double y) {
-  return FWPoint(std::int16_t(std::lround(60 - y)), std::int16_t(std::lround(x + 80)));
-}
-
-struct Screen {
-  Screen() : image(FWRect(0, 0, 160, 120), 32), port(&image), engine(&port), drawer(&engine, true) {
-    engine.SetClearColor({0, 0, 0, 1});
-    engine.SetShadingMode(0);
-  }
-  ImageBuffer image;
-  Engine3D::TriD_OffscreenPort port;
-  Engine3D::TriD_ZDepth engine;
-  GeometryDrawer drawer;
+ViewRecord PixelView() { return pixel_view::PixelView(160, 120); }
+FWPoint Window(double x, double y) { return pixel_view::WindowPoint(160, 120, x, y); }
+struct Screen : pixel_view::Screen {
+  Screen() : pixel_view::Screen(160, 120) {}
 };
 
 // Whether the window point differs from the background corner.
