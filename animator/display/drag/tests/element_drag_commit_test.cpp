@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/display/drag/tests/current_values.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/scene_test_support.h"
 
@@ -35,16 +36,8 @@ class DragCommitTest : public SceneTest {
       WithValue(ChannelOf(e, id), 0);
     return e;
   }
-  static std::vector<double> V(Element* e, int32_t id) {
-    double v[3] = {};
-    Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), id), ValueTypeThree, v);
-    return {v[0], v[1], v[2]};
-  }
-  static std::vector<double> S(Element* e, std::initializer_list<int32_t> ids) {
-    std::vector<double> out;
-    for (int32_t id : ids) out.push_back(ScalarOf(Channel_FindById(Element_GetChannels(e), id)));
-    return out;
-  }
+  static std::vector<double> V(Element* e, int32_t id) { return drag_test::VectorOf(e, id); }
+  static std::vector<double> S(Element* e, std::initializer_list<int32_t> ids) { return drag_test::ScalarsOf(e, ids); }
   static int32_t Keys(Element* e, int32_t id) { return Channel_MainKeyCount(Channel_FindById(Element_GetChannels(e), id)); }
   DragResult result() {
     DragResult r;

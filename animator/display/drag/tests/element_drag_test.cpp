@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
@@ -96,16 +97,8 @@ class ElementDragTest : public scene_test::SelectionTest {
     states.push_back({{last.h, last.v}, false});
     ws->ScriptPointer(states);
   }
-  static std::vector<double> V(Element* e, int32_t id) {
-    double v[3] = {};
-    Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), id), ValueTypeThree, v);
-    return {v[0], v[1], v[2]};
-  }
-  static std::vector<double> S(Element* e, std::initializer_list<int32_t> ids) {
-    std::vector<double> out;
-    for (int32_t id : ids) out.push_back(ScalarOf(Channel_FindById(Element_GetChannels(e), id)));
-    return out;
-  }
+  static std::vector<double> V(Element* e, int32_t id) { return drag_test::VectorOf(e, id); }
+  static std::vector<double> S(Element* e, std::initializer_list<int32_t> ids) { return drag_test::ScalarsOf(e, ids); }
   ViewsDouble drag;
   TWWindowView* view = nullptr;
 };
