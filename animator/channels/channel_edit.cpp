@@ -210,6 +210,23 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
   if (mode >= 0 && mode <= 4) Channel_NotifyChanged(channel);
 }
 
+void Channel_SetValueOnPath(Channel* channel, std::int16_t valueType, const void* value) {
+  if (!channel) return;
+  if (!Channel_IsEditable(channel)) {
+    Channel_StoreCurrent(channel, valueType, value);
+  } else if (gProjectTime.timeMode == 3) {
+    const EditTime t = ForTimeMode();
+    UndoChannelCurves(channel);
+    Channel_InsertKey(channel, t.time, valueType, value);
+    Channel_ReevaluateForTimeMode(channel);
+  } else {
+    const EditTime t = ForTimeMode();
+    Channel_SetKeyByTimeMode(channel, t.time, t.frame, valueType, value);
+    Channel_ReevaluateForTimeMode(channel);
+  }
+  Channel_NotifyChanged(channel);
+}
+
 std::int32_t Channel_SetColorValue(Channel* channel, const std::uint8_t colour[4], std::int32_t code) {
   const std::int32_t digit = code % 10;
   if (digit == 1) {

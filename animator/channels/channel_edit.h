@@ -15,6 +15,12 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
 // Code ending in 1: Channel_SetValue in mode 0; ending in 2: the colour on
 // every key and frame entry with undo; answers the code with its last digit
 // cleared.
+// The setter of a drag's commit while the element's motion path is shown: a
+// path shows keys, so in the frame time mode (3) the value becomes a key at
+// the current time (the curves recorded for undo first) instead of a frame
+// entry; other modes as Channel_SetValue in mode 0.  A locked channel takes
+// only the current value.
+void Channel_SetValueOnPath(Channel* channel, std::int16_t valueType, const void* value);
 std::int32_t Channel_SetColorValue(Channel* channel, const std::uint8_t colour[4], std::int32_t code);
 // Re-evaluates the current value at the frame and time of the project's
 // time mode.

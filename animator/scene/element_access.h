@@ -122,6 +122,12 @@ void Element_GetCachedMatrix4(const Element* element, Atlas::Matrix4* out);
 void Element_GetWorldMatrix(const Element* element, Atlas::Matrix4* out);
 void Element_GetCachedMatrix6(const Element* element, Atlas::Matrix4* out);
 void Element_GetWorldPosition(const Element* element, Atlas::Matrix4* out);
+// The rotation that carries a world-space displacement into the element's
+// parent space (of the inverse of matrix 4, the parent's world matrix).
+void Element_GetParentDeltaMatrix(const Element* element, Atlas::Matrix4* out);
+// The link offset's translation, then the world matrix; the identity for
+// elements that are not full or have skin.
+void Element_GetPivotFrame(const Element* element, Atlas::Matrix4* out);
 
 bool Element_InMarkedBranch(const Element* element);
 bool Element_ShowsFoldedChildren(const Element* element);

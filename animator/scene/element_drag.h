@@ -78,7 +78,9 @@ void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWind
 void Drag_Move(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t axis);
 void Drag_Rotate(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t mode);
 void Drag_Scale(DragEntries& entries, const DependencyList& list, TWWindowView* view, FWPoint start, int32_t axis);
-// Kind 1 move, 2 rotate, 3 scale.
+// Kind 1 move, 2 rotate, 3 scale.  The selection drag's commit; the
+// one-element commit (animator/display/drag/element_drag_commit.h) takes the
+// element and its drag's result slots.
 bool Drag_Commit(DragEntries& entries, const DependencyList& list, int32_t kind);
 // Whether a drag runs (the display code draws lighter while it does).
 bool Drag_IsRunning();

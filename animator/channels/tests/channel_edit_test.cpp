@@ -155,3 +155,35 @@ TEST_F(ChannelEditTest, TransformNotificationsPostCodeSixOnlyForLights) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a motion path is shown the commit keys what the path shows: in the
+// frame mode a key, not a frame entry, recorded as whole curves.
+TEST_F(ChannelEditTest, ThePathSetterKeysInTheFrameModeAndLockedChannelsTakeOnlyTheCurrentValue) {
+  SetTimeMode(3);
+  SetCurrentFrame(5);
+  Channel* c = Keyed(1000, {{0, 0}, {1, 10}});
+  const double value = 4;
+  Channel_SetValueOnPath(c, ValueTypeDouble, &value);
+  EXPECT_EQ(KeyTimes(Channel_GetMainCurve(c)), (std::vector<double>{0, Time_FrameToTime(5), 1}));
+  EXPECT_FALSE(Curve_HasFrameTable(Channel_GetMainCurve(c)));
+  EXPECT_EQ(ScalarNow(c), 4);
+  EXPECT_EQ(undo_.calls, (std::vector<UndoCall>{{"curves", -1000}}));
+
+  SetTimeMode(2);
+  gProjectTime.currentTime = 1.01;
+  undo_.calls.clear();
+  const double other = 7;
+  Channel_SetValueOnPath(c, ValueTypeDouble, &other);
+  EXPECT_EQ(Channel_MainKeyCount(c), 3) << "the key within the tolerance changes";
+  EXPECT_EQ(Curve_KeyValue(Channel_GetMainCurve(c), 3), 7);
+
+  c->flags |= ChannelLockedBit;
+  const double locked = 9;
+  Channel_SetValueOnPath(c, ValueTypeDouble, &locked);
+  EXPECT_EQ(ScalarNow(c), 9);
+  EXPECT_EQ(Curve_KeyValue(Channel_GetMainCurve(c), 3), 7) << "keys untouched";
+}
+
+}  // namespace

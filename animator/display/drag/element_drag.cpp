@@ -1,0 +1,315 @@
+#include "animator/display/drag/element_drag.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/transform_channels.h"
+#include "animator/display/manipulators/manipulators.h"
+#include "animator/groups/groups_services.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/constraint_driver.h"
+#include "animator/scene/dirty_channels.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_drag.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/hierarchy_link.h"
+#include "animator/scene/scene_owner_services.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_services.h"
+#include "animator/shell/drag_routines.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/transform_channel_binding.h"
+#include "animator/views/views_services.h"
+#include "base/math/matrix.h"
+#include "framework/platform_utilities.h"
+
+namespace {
+
+constexpr std::uint16_t kKeyControl = 0x11;
+constexpr std::uint16_t kKeyCapsLock = 0x14;
+
+FWPoint Mouse(TWWindowView* view) {
+  FWPoint global;
+  FWGetGlobalMouse(global);
+  DragViewServices* views = DragViews::Get();
+  return views ? views->DragView_Local(view, global) : global;
+}
+
+bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
+
+// True once the mouse left the point with the button held; false when the
+// button went up first.
+bool WaitForMotion(TWWindowView* view, FWPoint start) {
+  while (FWIsMouseButtonDown())
+    if (!Same(Mouse(view), start)) return true;
+  return false;
+}
+
+// Each scope closes what it opened on every exit, a throw from the channel
+// or constraint layers included: the step keeps what was written, the flag
+// clears, the plug-ins leave the interactive context and an IK handle
+// follows its target again.
+class UndoStep {
+ public:
+  explicit UndoStep(bool wanted) {
+    UndoServices* undo = Undo::Get();
+    if (wanted && undo && !undo->Undo_IsRecording()) {
+      undo->Undo_BeginStep();
+      undo_ = undo;
+    }
+  }
+  ~UndoStep() {
+    if (undo_) undo_->Undo_EndStep();
+  }
+
+ private:
+  UndoServices* undo_ = nullptr;
+};
+
+class InteractiveContext {
+ public:
+  explicit InteractiveContext(TWWindowView* view) : views_(DragViews::Get()) {
+    if (views_) views_->PlugIn_BeginInteractive(view);
+  }
+  ~InteractiveContext() { End(); }
+  void End() {
+    if (views_) views_->PlugIn_EndInteractive();
+    views_ = nullptr;
+  }
+
+ private:
+  DragViewServices* views_;
+};
+
+class RunningFlag {
+ public:
+  RunningFlag() { Drag_SetRunning(true); }
+  ~RunningFlag() { Drag_SetRunning(false); }
+};
+
+class ReleasedTarget {
+ public:
+  explicit ReleasedTarget(Element* element) {
+    if (Atlas::ObjectNodeKind(element) != kKindIKHandle) return;
+    owners_ = SceneOwners::Get();
+    if (owners_) owners_->IKHandle_ReleaseTarget(element);
+    element_ = element;
+  }
+  ~ReleasedTarget() {
+    if (owners_) owners_->IKHandle_FollowTarget(element_);
+  }
+
+ private:
+  SceneOwnerServices* owners_ = nullptr;
+  Element* element_ = nullptr;
+};
+
+// The redraws of one handler's loop.
+class Redraws {
+ public:
+  explicit Redraws(TWWindowView* view) : views_(DragViews::Get()) {
+    if (views_) job_ = views_->DragView_StartRedraw(view);
+  }
+  ~Redraws() {
+    if (views_ && job_) views_->RedrawJob_Finish(job_);
+  }
+  void Continue() {
+    if (views_ && job_) views_->RedrawJob_Continue(job_);
+  }
+
+ private:
+  DragViewServices* views_;
+  ViewRedrawJob* job_ = nullptr;
+};
+
+void Solve(const DependencyList& list) {
+  Constraints_SolveList(list);
+  if (DragViewServices* views = DragViews::Get()) views->Drag_ApplyToList(list);
+}
+
+// Calls step with every new mouse point while a button is held.
+template <class Step>
+void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
+  Redraws redraws(view);
+  FWPoint last = start;
+  while (FWIsMouseButtonDown()) {
+    const FWPoint point = Mouse(view);
+    if (!Same(point, last)) {
+      if (step(point)) Solve(list);
+      last = point;
+    }
+    redraws.Continue();
+  }
+}
+
+struct Start {
+  double position[3] = {0, 0, 0}, aim[3] = {0, 0, 0}, roll = 0, scale[3] = {1, 1, 1};
+};
+
+// The world point under a window point, in the plane through the origin.
+bool WorldAt(TWWindowView* view, FWPoint point, double out[3]) {
+  ViewsServices* views = Views::Get();
+  if (!views) return false;
+  const double origin[3] = {0, 0, 0};
+  views->ScreenToWorld(view, point, origin, out);
+  return true;
+}
+
+// Kinds 1, 5, 6, 7: the view-plane move of the position, x, y or z.
+void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
+              const Start& s, DragResult& r) {
+  TransformChannelBinding path(e);
+  const bool pathShown = path.BindPosition();
+  const bool shifted = FWIsKeyDown(kKeyControl) != 0;
+  if (pathShown) shifted ? path.ApplyKeysWithUndo(s.position, nullptr) : path.ApplyWithUndo(s.position, nullptr);
+  Atlas::Matrix4 parentDelta;
+  Element_GetParentDeltaMatrix(e, &parentDelta);
+  double anchor[3];
+  if (!WorldAt(view, start, anchor)) return;
+  double previous[3] = {s.position[0], s.position[1], s.position[2]};
+  Track(view, start, list, [&](FWPoint point) {
+    double at[3];
+    WorldAt(view, point, at);
+    const double w[3] = {at[0] - anchor[0], at[1] - anchor[1], at[2] - anchor[2]};
+    double p[3];
+    auto snap = [](double q[3], void* context) {
+      // The grid catches the point while Caps Lock is on.
+      if (!FWIsKeyToggled(kKeyCapsLock)) return;
+      if (ViewsServices* views = Views::Get()) views->SnapToGrid(static_cast<TWWindowView*>(context), q);
+    };
+    Drag_ComputeMovePosition(e, parentDelta, s.position, w, snap, view, p);
+    if (kind >= 5 && kind <= 7)
+      for (int i = 0; i < 3; ++i)
+        if (i != kind - 5) p[i] = previous[i];
+    if (std::equal(p, p + 3, previous)) return false;
+    if (pathShown) {
+      if (shifted) {
+        const double change[3] = {p[0] - previous[0], p[1] - previous[1], p[2] - previous[2]};
+        path.ApplyKeys(change, nullptr);
+      } else {
+        path.Apply(p, nullptr);
+      }
+    }
+    Element_StoreCurrentTransform(e, p, s.aim, s.scale);
+    std::copy(p, p + 3, previous);
+    return true;
+  });
+  std::copy(previous, previous + 3, r.first);
+}
+
+// Kinds 19, 22, 23: a degree of roll per horizontal pixel.
+void DragRoll(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, const Start& s,
+              DragResult& r) {
+  double roll = s.roll;
+  Track(view, start, list, [&](FWPoint point) {
+    const double next = s.roll + (point.h - start.h);
+    if (next == roll) return false;
+    roll = next;
+    Element_RotateApply(e, s.position, s.aim, roll);
+    return true;
+  });
+  r.firstScalar = roll;
+}
+
+// Kinds 32-35: 1 + |horizontal pixels| / 40 times the start scale, its
+// inverse to the left.
+double ScaleFactor(FWPoint start, FWPoint point) {
+  const double d = point.h - start.h;
+  const double f = 1 + std::fabs(d) / 40;
+  return d < 0 ? 1 / f : f;
+}
+
+void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
+               const Start& s, DragResult& r) {
+  TransScalar* handle = kind == 32 ? nullptr : TransScalar::Instance();
+  const int axis = kind - 33;
+  if (handle) handle->SetActiveAxis(axis + 2);
+  double scale[3] = {s.scale[0], s.scale[1], s.scale[2]};
+  struct Reset {
+    TransScalar* handle;
+    ~Reset() {
+      if (handle) handle->ResetDragScale();
+    }
+  } reset{handle};
+  Track(view, start, list, [&](FWPoint point) {
+    const double f = ScaleFactor(start, point);
+    double next[3] = {s.scale[0], s.scale[1], s.scale[2]};
+    if (kind == 32)
+      for (double& c : next) c *= f;
+    else
+      next[axis] *= f;
+    // A start of 0 has no ratio (and stays 0): the handle shows the factor.
+    if (handle) handle->SetDragScale(s.scale[axis] != 0 ? next[axis] / s.scale[axis] : f);
+    if (std::equal(next, next + 3, scale)) return false;
+    std::copy(next, next + 3, scale);
+    Element_StoreCurrentTransform(e, s.position, s.aim, scale);
+    return true;
+  });
+  if (kind == 32)
+    std::copy(scale, scale + 3, r.first);
+  else
+    r.first[0] = scale[axis];
+}
+
+}  // namespace
+
+void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& list, std::int16_t kind,
+                   FWPoint start, DragResult& result) {
+  ReleasedTarget ik(element);
+  Start s;
+  Element_GetPosition(element, nullptr, s.position);
+  Element_GetRotationRoll(element, nullptr, s.aim, &s.roll);
+  const std::uint32_t rotationMode = TransformPart_Mode(Element_GetOptionBits(element), TransformRotation);
+  if (rotationMode == 3) Element_GetRotation(element, nullptr, s.aim);
+  if (kind >= 32 && kind <= 35) Element_GetScale(element, nullptr, s.scale);
+  std::copy(s.position, s.position + 3, result.first);
+  std::copy(s.aim, s.aim + 3, result.second);
+  result.firstScalar = s.roll;
+  if (kind >= 32 && kind <= 35) std::copy(s.scale, s.scale + 3, result.first);
+  RunningFlag running;
+  switch (kind) {
+    case 1: case 5: case 6: case 7: DragMove(view, element, list, kind, start, s, result); break;
+    case 19: case 22: case 23: DragRoll(view, element, list, start, s, result); break;
+    case 32: case 33: case 34: case 35: DragScale(view, element, list, kind, start, s, result); break;
+    default: break;
+  }
+}
+
+bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoint start,
+                  const DependencyList& list) {
+  if (!WaitForMotion(view, start)) return false;
+  JointConstraint joint;
+  Element_GetPivotRecord(element, &joint);
+  const bool axisTests[3] = {JointAxisTest4(&joint), JointAxisTest5(&joint), JointAxisTest6(&joint)};
+  if (kind >= 24 && kind <= 26 && !axisTests[kind - 24]) return false;
+  DragResult result;
+  {
+    UndoStep step(true);
+    {
+      InteractiveContext context(view);
+      Drag_Dispatch(view, element, list, kind, start, result);
+    }
+    Drag_Commit(element, list, kind, result);
+  }
+  if (GroupsServices* groups = Groups::Get()) groups->MarkPlugInChannelChanged(element, 4);
+  return true;
+}
+
+bool View_DragElement(TWWindowView* view, FWPoint start, Element* element, std::int16_t kind) {
+  if (!element) return false;
+  if (!WaitForMotion(view, start)) {
+    App_EndTemporaryTool();
+    return true;  // a click: nothing changes
+  }
+  Element* mover = Drag_FindMovableElement(kind, element);
+  if (!mover) return false;
+  DependencyList list;
+  if (!Constraints_Collect(mover, &list)) return false;
+  if (!Drag_Element(mover, kind, view, start, list)) return false;
+  Element_PostChange(kChangeShowInEditor, element, 0x7ffff0ff);
+  Element_PostChange(kChangeRedrawViews, ChangeNumber(4), 0x7fffff00);
+  App_EndTemporaryTool();
+  return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The small routines under the interactive drags of the views and dialogs:
+// storing a dragged transform as the current values of an element's
+// channels, a move's position under joint locks, grid and limits, and a
+// rotation step under joint rotation limits.
+#include <cstdint>
+
+struct Element;
+struct JointConstraint;
+namespace Atlas {
+struct Matrix4;
+}
+
+// Position by its mode, rotation always as the three angles 1120-1140, scale
+// by its mode; then the element's local matrix from them.
+void Element_StoreCurrentTransform(Element* element, const double position[3], const double rotation[3],
+                                   const double scale[3]);
+// Cameras and lights: position, the aim point (rotation modes 1 and 2, with
+// the roll) or angles (a camera in mode 3) as current values.  An aim point
+// on the position gives no direction: the previous aim and roll stay.
+// Other kinds are left alone.
+void Element_RotateApply(Element* element, const double position[3], const double rotation[3], double roll);
+
+// Per component: below the joint's minimum rotation the (negative) distance
+// to it, above the maximum the distance past it, else 0; all 0 while the
+// joint's limits are off.
+void Link_LimitOvershoot(const JointConstraint* joint, const double value[3], double out[3]);
+// One rotation step of code 24, 25 or 26 (x, y, z) on `value`, with the
+// component's overshoot carried between steps in `overshoot`.
+void Link_ApplyRotationStep(Element* element, std::int32_t code, const JointConstraint* joint, double delta,
+                            double overshoot[3], double value[3]);
+
+// Where a move drag puts the element: `worldOffset` is the mouse's move in
+// the world; `frame` takes it into the element's parent frame (its inverse
+// back), `offset` is the element's start position in that frame.  Locked
+// joint axes drop their component (unless the hierarchy flags' bit 2 frees
+// them), the result snaps to the grid through `snap` (may be null) and is
+// clamped to the joint's position limits when they are on.
+void Drag_ComputeMovePosition(Element* element, const Atlas::Matrix4& frame, const double offset[3],
+                              const double worldOffset[3], void (*snap)(double point[3], void* context),
+                              void* snapContext, double out[3]);
