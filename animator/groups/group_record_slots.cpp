@@ -6,11 +6,14 @@
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/group_render_answers.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/materials/material_record.h"
 
 namespace {
 
 constexpr std::int32_t kCubeProjection = 4;
 constexpr std::int32_t kMirrorProjection = 5;
+constexpr std::int32_t kCurrentAttributeLayout = 0;
 
 [[noreturn]] void NotWritten(const char* method) {
   throw std::logic_error(std::string("the groups do not answer ") + method + " yet");
@@ -41,11 +44,18 @@ void GroupRecordSlot::Group_MakeGBLR(MatrixRecord* out, const Element* group, bo
 void GroupRecordSlot::Group_ApplyGBLR(const MatrixRecord* blur, Element* group) { ::Group_ApplyGBLR(blur, group); }
 void GroupRecordSlot::Group_ApplyBIGA(const std::uint32_t* word, Element* group) { ::Group_ApplyBIGA(word, group); }
 
-void GroupRecordSlot::GroupMaterialApply(Element*, const MaterialAttributes&, const UnitColorRecord&) {
-  NotWritten("GroupMaterialApply");
+// A shading record read again holds the attributes as this program writes
+// them: the current layout.
+void GroupRecordSlot::GroupMaterialApply(Element* group, const MaterialAttributes& attributes,
+                                         const UnitColorRecord& outline) {
+  ::Group_ApplyMaterialRecords(group, &attributes, &outline, kCurrentAttributeLayout);
 }
-void GroupRecordSlot::GroupSurfaceMake(Element*, SurfaceOptics*) { NotWritten("GroupSurfaceMake"); }
-void GroupRecordSlot::GroupSurfaceApply(Element*, const SurfaceOptics&) { NotWritten("GroupSurfaceApply"); }
+void GroupRecordSlot::GroupSurfaceMake(Element* group, SurfaceOptics* out) {
+  MaterialRecords::Require("material records").SurfaceOpticsMake(group, gProjectTime.currentTime, out);
+}
+void GroupRecordSlot::GroupSurfaceApply(Element* group, const SurfaceOptics& optics) {
+  MaterialRecords::Require("material records").SurfaceOpticsApply(group, optics);
+}
 std::uint32_t GroupRecordSlot::GroupShadowWord(Element*) { NotWritten("GroupShadowWord"); }
 void GroupRecordSlot::GroupSetShadowWord(Element*, std::uint32_t) { NotWritten("GroupSetShadowWord"); }
 bool GroupRecordSlot::GroupUsesReferenceVertices(Element*) { NotWritten("GroupUsesReferenceVertices"); }

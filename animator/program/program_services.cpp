@@ -19,6 +19,7 @@
 #include "animator/groups/group_record_slots.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
+#include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/plugin_host_slot.h"
@@ -120,6 +121,7 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Groups_Install();
+  Materials_Install();
   // The hand-off pools the frame's FACT records through the files' writers.
   static FactRecordWriters factWriters;
   FactRecords::Install(&factWriters);

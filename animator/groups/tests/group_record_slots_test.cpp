@@ -79,6 +79,8 @@ class StoredSurfaces final : public MaterialRecordServices {
     layouts.push_back(layout);
     r->refm = a ? a->real14 : 0;
   }
+  void SurfaceOpticsMake(const Element* owner, double, SurfaceOptics* out) override { out->refm = refm[owner]; }
+  void SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) override { refm[owner] = optics.refm; }
   std::map<const Element*, double> refm;
   std::vector<std::int32_t> layouts;
 };
@@ -183,6 +185,27 @@ TEST_F(GroupRecordSlots, AGroupWrittenToAnObjectFileAndReadBackKeepsItsRecords) 
     EXPECT_EQ(g->source.blly, blurMode ? 3 : 0);
     EXPECT_EQ(g->source.threshold, blurMode ? 0.5f : 0.0f);
   }
+}
+
+// The group's surface optics and a shading record read again reach the
+// group through the materials' conversions.
+TEST_F(GroupRecordSlots, SurfaceOpticsAndShadingRecordsGoThroughTheMaterials) {
+  GroupRecordSlot records;
+  Element* group = MakeGroup(0);
+  surfaces_.refm[group] = 0.25;
+  SurfaceOptics optics;
+  records.GroupSurfaceMake(group, &optics);
+  EXPECT_EQ(optics.refm, 0.25);
+  optics.refm = 0.75;
+  records.GroupSurfaceApply(group, optics);
+  EXPECT_EQ(surfaces_.refm[group], 0.75);
+  MaterialAttributes attributes;
+  attributes.real14 = 3;
+  records.GroupMaterialApply(group, attributes, UnitColorRecord());
+  EXPECT_EQ(surfaces_.refm[group], 3);
+  EXPECT_EQ(surfaces_.layouts.back(), 0) << "the current layout";
+  MaterialRecords::Install(nullptr);
+  EXPECT_THROW(records.GroupSurfaceMake(group, &optics), std::exception);
 }
 
 TEST_F(GroupRecordSlots, TheControlFileGroupRecordCarriesTheGroupsRecords) {
