@@ -214,6 +214,21 @@ class RenderedProjectTest : public ::testing::Test {
     const std::uint8_t argb[4] = {255, r, g, b};
     Channel_SetColorValue(c, argb, 1);
   }
+  // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
+  // background colour (0, 64, 128) on.
+  static void OwnFormatAndBackground(Element* camera) {
+    CameraElement* record = Camera_Record(camera);
+    ASSERT_NE(record, nullptr);
+    record->ownFilmFormat = 1;
+    record->filmFormat.width = 320;
+    record->filmFormat.height = 240;
+    record->filmFormat.filmPreset = 0;
+    record->filmFormat.filmWidth = 4.0 / 3.0;
+    record->filmFormat.filmHeight = 1;
+    record->renderOptionBits |= 1u;  // the background colour on
+    SetDouble(camera, 2000, 2);
+    SetColour(camera, 3070, 0, 64, 128);
+  }
   // Texture maps off: the scene has none, and the hand-off of map records
   // waits for the materials' map services.
   static void MapsOff() {
@@ -283,17 +298,7 @@ TEST_F(RenderedProjectTest, ACamerasOwnFormatAndBackgroundColourComeOutInThePict
   ASSERT_TRUE(NewScene("camera.prj"));
   Element* camera = Element_FirstOfKind(kKindCamera);
   ASSERT_NE(camera, nullptr) << Element_CountOfKind(kKindCamera) << " " << Element_CountOfKind(kKindLight);
-  CameraElement* record = Camera_Record(camera);
-  ASSERT_NE(record, nullptr);
-  record->ownFilmFormat = 1;
-  record->filmFormat.width = 320;
-  record->filmFormat.height = 240;
-  record->filmFormat.filmPreset = 0;
-  record->filmFormat.filmWidth = 4.0 / 3.0;
-  record->filmFormat.filmHeight = 1;
-  record->renderOptionBits |= 1u;  // the background colour on
-  SetDouble(camera, 2000, 2);
-  SetColour(camera, 3070, 0, 64, 128);
+  OwnFormatAndBackground(camera);
 
   camera = SaveAndReopen();
   ASSERT_NE(camera, nullptr);
@@ -320,16 +325,7 @@ TEST_F(RenderedProjectTest, AnImportedSphereIsHandedOffWithItsSurfaceAndTheRende
   ASSERT_EQ(Element_CountOfKind(kKindGroup), 1);
   Group_Record(Element_FirstOfKind(kKindGroup))->material.values[1] |= kGroupRenders;
   Element* camera = Element_FirstOfKind(kKindCamera);
-  CameraElement* record = Camera_Record(camera);
-  record->ownFilmFormat = 1;
-  record->filmFormat.width = 320;
-  record->filmFormat.height = 240;
-  record->filmFormat.filmPreset = 0;
-  record->filmFormat.filmWidth = 4.0 / 3.0;
-  record->filmFormat.filmHeight = 1;
-  record->renderOptionBits |= 1u;
-  SetDouble(camera, 2000, 2);
-  SetColour(camera, 3070, 0, 64, 128);
+  OwnFormatAndBackground(camera);
   SetThree(camera, 1010, 10, 0, 0);
   SetThree(camera, 1100, 0, 0, 0);
 
@@ -342,8 +338,8 @@ TEST_F(RenderedProjectTest, AnImportedSphereIsHandedOffWithItsSurfaceAndTheRende
   const Rgba frame = Render(camera);
   ASSERT_EQ(frame.width, 320);
   ASSERT_EQ(frame.height, 240);
-  for (const char* part : {"GIMN", "GATR", "sphere.fact"})
-    EXPECT_NE(lastControl_.find(part), std::string::npos) << part;
+  for (const char* written : {"GIMN", "GATR", "sphere.fact"})
+    EXPECT_NE(lastControl_.find(written), std::string::npos) << written;
 }
 
 // Each light type's records, as the program writes them, are read by the
