@@ -6,15 +6,19 @@
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/group_render_answers.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/display/drawing/region.h"
+#include "animator/materials/material_record.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/model_file_element.h"
+#include "base/file_info_record.h"
 
 namespace {
 
 constexpr std::int32_t kCubeProjection = 4;
 constexpr std::int32_t kMirrorProjection = 5;
-
-[[noreturn]] void NotWritten(const char* method) {
-  throw std::logic_error(std::string("the groups do not answer ") + method + " yet");
-}
+constexpr std::int32_t kCurrentAttributeLayout = 0;
 
 }  // namespace
 
@@ -41,17 +45,47 @@ void GroupRecordSlot::Group_MakeGBLR(MatrixRecord* out, const Element* group, bo
 void GroupRecordSlot::Group_ApplyGBLR(const MatrixRecord* blur, Element* group) { ::Group_ApplyGBLR(blur, group); }
 void GroupRecordSlot::Group_ApplyBIGA(const std::uint32_t* word, Element* group) { ::Group_ApplyBIGA(word, group); }
 
-void GroupRecordSlot::GroupMaterialApply(Element*, const MaterialAttributes&, const UnitColorRecord&) {
-  NotWritten("GroupMaterialApply");
+// A shading record read again holds the attributes as this program writes
+// them: the current layout.
+void GroupRecordSlot::GroupMaterialApply(Element* group, const MaterialAttributes& attributes,
+                                         const UnitColorRecord& outline) {
+  ::Group_ApplyMaterialRecords(group, &attributes, &outline, kCurrentAttributeLayout);
 }
-void GroupRecordSlot::GroupSurfaceMake(Element*, SurfaceOptics*) { NotWritten("GroupSurfaceMake"); }
-void GroupRecordSlot::GroupSurfaceApply(Element*, const SurfaceOptics&) { NotWritten("GroupSurfaceApply"); }
-std::uint32_t GroupRecordSlot::GroupShadowWord(Element*) { NotWritten("GroupShadowWord"); }
-void GroupRecordSlot::GroupSetShadowWord(Element*, std::uint32_t) { NotWritten("GroupSetShadowWord"); }
-bool GroupRecordSlot::GroupUsesReferenceVertices(Element*) { NotWritten("GroupUsesReferenceVertices"); }
-void GroupRecordSlot::GroupSetDisplacementHeight(Element*, float) { NotWritten("GroupSetDisplacementHeight"); }
-void GroupRecordSlot::ModelFileAddBox(Element*, const float[6]) { NotWritten("ModelFileAddBox"); }
-void GroupRecordSlot::ModelFileInfoApply(Element*, const FileInfoRecord&) { NotWritten("ModelFileInfoApply"); }
+void GroupRecordSlot::GroupSurfaceMake(Element* group, SurfaceOptics* out) {
+  MaterialRecords::Require("material records").SurfaceOpticsMake(group, gProjectTime.currentTime, out);
+}
+void GroupRecordSlot::GroupSurfaceApply(Element* group, const SurfaceOptics& optics) {
+  MaterialRecords::Require("material records").SurfaceOpticsApply(group, optics);
+}
+// The object file's 'SHDF' word is the group's shading options word, the
+// surface's `flgc` (the project's 'sflg').
+std::uint32_t GroupRecordSlot::GroupShadowWord(Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g ? g->material.optionWord : 0;
+}
+void GroupRecordSlot::GroupSetShadowWord(Element* group, std::uint32_t word) {
+  if (GroupElement* g = Group_Record(group)) g->material.optionWord = word;
+}
+// The group record holds no reference-vertex colours: its colours are
+// written as plain vertex colours.
+bool GroupRecordSlot::GroupUsesReferenceVertices(Element*) { return false; }
+// The displacement height is the group's 'lwdh'.
+void GroupRecordSlot::GroupSetDisplacementHeight(Element* group, float height) {
+  if (GroupElement* g = Group_Record(group)) g->material.scale = height;
+}
+void GroupRecordSlot::ModelFileAddBox(Element* modelFile, const float box[6]) {
+  if (!modelFile || Atlas::ObjectNodeKind(modelFile) != kKindModelFile || !box) return;
+  RegionBox& region = static_cast<ModelFileElement*>(modelFile)->region;
+  RegionAddPoint(&region, box[0], box[1], box[2]);
+  RegionAddPoint(&region, box[3], box[4], box[5]);
+}
+// The model file keeps no totals of its own; its box is the file's.
+void GroupRecordSlot::ModelFileInfoApply(Element* modelFile, const FileInfoRecord& info) {
+  if (!modelFile || Atlas::ObjectNodeKind(modelFile) != kKindModelFile) return;
+  RegionBox& region = static_cast<ModelFileElement*>(modelFile)->region;
+  RegionSetBox(&region, info.boxMin[0], info.boxMin[1], info.boxMin[2], info.boxMax[0], info.boxMax[1],
+               info.boxMax[2]);
+}
 
 void GroupRenderSlot::Group_MakeGIMN(const Element* group, std::uint8_t shown, std::int32_t value1,
                                      std::int32_t value2, std::int16_t samplesLevel, GroupInfoRecord* out,

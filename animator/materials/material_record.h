@@ -9,6 +9,7 @@
 struct Element;
 struct MaterialAttributes;
 struct UnitColorRecord;
+struct SurfaceOptics;
 
 struct MaterialColor {
   float alpha = 0, red = 0, green = 0, blue = 0;
@@ -58,6 +59,7 @@ struct MaterialRecord {
   double trla = 0, trlt = 0;
   MaterialColor trlc;
   double trls = 0, trlf = 0, trsf = 0;
+  double volt = 0;
 };
 
 // The surface conversions of the materials subsystem.
@@ -75,10 +77,15 @@ class MaterialRecordServices {
   // null.
   virtual void MaterialRecordToFactRecords(const MaterialRecord& record, MaterialAttributes* attributes,
                                            UnitColorRecord* outline) = 0;
-  // MaterialInit, then the attribute record in its layout (1 the older one)
-  // and the outline record; either may be null.
+  // MaterialInit, then the attribute record in its layout (1 the layout-1
+  // reading, any other value the older one) and the outline record; either
+  // may be null.
   virtual void MaterialRecordFromFactRecords(MaterialRecord* record, const MaterialAttributes* attributes,
                                              const UnitColorRecord* outline, std::int32_t layoutVersion) = 0;
+  // The owner's surface at a time as the object file's surface optics, and
+  // optics read back stored into the owner.
+  virtual void SurfaceOpticsMake(const Element* owner, double time, SurfaceOptics* out) = 0;
+  virtual void SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) = 0;
 };
 
 using MaterialRecords = ServiceSlot<MaterialRecordServices>;

@@ -19,10 +19,13 @@
 #include "animator/groups/group_record_slots.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
+#include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/plugin_host_slot.h"
 #include "animator/rigging/world_element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
@@ -121,6 +124,12 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Groups_Install();
+  Materials_Install();
+  // Model files: the kind that names an object file and owns its groups.
+  static ModelFileKindRoutines modelFileKind;
+  Element_SetKindRoutines(kKindModelFile, &modelFileKind);
+  static ModelFileSpecs modelFileSpecs;
+  ModelFiles::Install(&modelFileSpecs);
   // The hand-off pools the frame's FACT records through the files' writers.
   static FactRecordWriters factWriters;
   FactRecords::Install(&factWriters);

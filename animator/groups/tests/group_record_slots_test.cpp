@@ -24,6 +24,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/model_file_element.h"
 #include "animator/scene/model_file_services.h"
 #include "base/files/strm_memory_stream.h"
 
@@ -79,6 +80,8 @@ class StoredSurfaces final : public MaterialRecordServices {
     layouts.push_back(layout);
     r->refm = a ? a->real14 : 0;
   }
+  void SurfaceOpticsMake(const Element* owner, double, SurfaceOptics* out) override { out->refm = refm[owner]; }
+  void SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) override { refm[owner] = optics.refm; }
   std::map<const Element*, double> refm;
   std::vector<std::int32_t> layouts;
 };
@@ -185,6 +188,27 @@ TEST_F(GroupRecordSlots, AGroupWrittenToAnObjectFileAndReadBackKeepsItsRecords) 
   }
 }
 
+// The group's surface optics and a shading record read again reach the
+// group through the materials' conversions.
+TEST_F(GroupRecordSlots, SurfaceOpticsAndShadingRecordsGoThroughTheMaterials) {
+  GroupRecordSlot records;
+  Element* group = MakeGroup(0);
+  surfaces_.refm[group] = 0.25;
+  SurfaceOptics optics;
+  records.GroupSurfaceMake(group, &optics);
+  EXPECT_EQ(optics.refm, 0.25);
+  optics.refm = 0.75;
+  records.GroupSurfaceApply(group, optics);
+  EXPECT_EQ(surfaces_.refm[group], 0.75);
+  MaterialAttributes attributes;
+  attributes.real14 = 3;
+  records.GroupMaterialApply(group, attributes, UnitColorRecord());
+  EXPECT_EQ(surfaces_.refm[group], 3);
+  EXPECT_EQ(surfaces_.layouts.back(), 0) << "the current layout";
+  MaterialRecords::Install(nullptr);
+  EXPECT_THROW(records.GroupSurfaceMake(group, &optics), std::exception);
+}
+
 TEST_F(GroupRecordSlots, TheControlFileGroupRecordCarriesTheGroupsRecords) {
   RenderWithPlainRest render;
   GroupRender::Install(&render);
@@ -243,7 +267,7 @@ TEST_F(GroupRecordSlots, TheControlFileGroupRecordCarriesTheGroupsRecords) {
   FactRecords::Install(nullptr);
 }
 
-TEST(GroupSlotsInstalled, WhatTheConversionsDoNotCoverSaysSo) {
+TEST(GroupSlotsInstalled, TheShadingWordHeightAndModelFileBoxAreTheRecordsOwn) {
   Groups_Install();
   GroupRecordServices* records = GroupRecords::Get();
   GroupRenderServices* render = GroupRender::Get();
@@ -255,7 +279,22 @@ TEST(GroupSlotsInstalled, WhatTheConversionsDoNotCoverSaysSo) {
   records->Group_MakeGINF(&header, &group, 1, false, nullptr, nullptr, 4, 9, -1);
   EXPECT_EQ(header.fileNumber1, 4);
   EXPECT_EQ(header.flags >> 30, 1u) << "bit 30 set, shown";
-  EXPECT_THROW(records->GroupShadowWord(&group), std::logic_error);
+  EXPECT_EQ(records->GroupShadowWord(&group), group.material.optionWord);
+  records->GroupSetShadowWord(&group, 0x80001u);
+  EXPECT_EQ(group.material.optionWord, 0x80001u);
+  records->GroupSetDisplacementHeight(&group, 0.25f);
+  EXPECT_EQ(group.material.scale, 0.25f);
+  EXPECT_FALSE(records->GroupUsesReferenceVertices(&group));
+  ModelFileElement modelFile;
+  Atlas::ObjectNodeInit(&modelFile, kKindModelFile, kStorageLight);
+  RegionInit(&modelFile.region, 0);
+  const float a[6] = {-1, -2, -3, 1, 2, 3}, b[6] = {0, 0, 0, 4, 0, 0};
+  records->ModelFileAddBox(&modelFile, a);
+  records->ModelFileAddBox(&modelFile, b);
+  records->ModelFileAddBox(&group, b);
+  float box[6];
+  RegionGetBoxFloats(modelFile.region, box);
+  EXPECT_EQ(std::vector<float>(box, box + 6), (std::vector<float>{-1, -2, -3, 4, 2, 3}));
   EXPECT_FALSE(render->Group_Renders(&group)) << "render flag 2 is clear in a new group's block";
   GroupRecords::Install(nullptr);
   GroupRender::Install(nullptr);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,10 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/files/fact_record_transfer.h"
+#include "animator/files/fact_records.h"
+#include "animator/files/object_file_format.h"
+#include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
 #include "animator/files/tests/project_test_support.h"
@@ -31,8 +37,11 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
 #include "animator/shell/app_setup.h"
+#include "base/files/chunk_io.h"
 #include "base/files/fs_folders.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/headless/headless_window_system.h"
@@ -63,6 +72,89 @@ Rgba ReadPng(const std::string& path) {
   out.height = int(image.height);
   return out;
 }
+
+// An object file of one group: a sphere of the radius about the origin
+// (`segments` around, half as many rings), or with `plane` a square of side
+// 2 x radius in the plane z = 0.
+void WriteObjectFile(const fs::path& path, double radius, bool plane, int segments = 64) {
+  using namespace FactIds;
+  std::vector<std::array<float, 3>> points;
+  std::vector<ObjectPolygon> facets;
+  auto facet = [&](std::initializer_list<std::uint32_t> indices) {
+    ObjectPolygon p;
+    p.indices = indices;
+    facets.push_back(p);
+  };
+  if (plane) {
+    const float r = float(radius);
+    points = {{-r, -r, 0}, {r, -r, 0}, {r, r, 0}, {-r, r, 0}};
+    facet({1, 2, 3, 4});
+  } else {
+    const int rings = segments / 2;
+    points.push_back({0, 0, float(radius)});
+    for (int i = 1; i < rings; ++i) {
+      const double theta = M_PI * i / rings;
+      for (int j = 0; j < segments; ++j) {
+        const double phi = 2 * M_PI * j / segments;
+        points.push_back({float(radius * std::sin(theta) * std::cos(phi)), float(radius * std::sin(theta) * std::sin(phi)),
+                          float(radius * std::cos(theta))});
+      }
+    }
+    points.push_back({0, 0, float(-radius)});
+    const std::uint32_t bottom = std::uint32_t(points.size());
+    auto at = [&](int ring, int j) { return std::uint32_t(2 + (ring - 1) * segments + (j % segments)); };
+    for (int j = 0; j < segments; ++j) {
+      facet({1, at(1, j), at(1, j + 1)});
+      for (int i = 1; i + 1 < rings; ++i) facet({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+      facet({at(rings - 1, j + 1), at(rings - 1, j), bottom});
+    }
+  }
+  Atlas::Strm_MemoryStream s;
+  {
+  // Sizes are patched as the scopes close.
+  FormScope file(s, k3DFL);
+  {
+    FormScope header(s, kFHDR);
+    ChunkWriteHeader(s, kTVER, 8);
+    for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
+    header.Complete();
+  }
+  {
+    FormScope group(s, kGRUP);
+    {
+      FormScope ghdr(s, kGHDR);
+      GroupInfoRecord info;
+      info.coordinateCount = std::int32_t(points.size());
+      info.polygonCount = std::int32_t(facets.size());
+      const float r = float(radius);
+      const float box[6] = {-r, -r, plane ? 0 : -r, r, r, plane ? 0 : r};
+      std::copy(std::begin(box), std::end(box), info.box);
+      ChunkScope c(s, Atlas::MakeFourCC("GINF"));
+      TransferObjectHeader(s, &info, kGroupInfoSize, 1);
+      c.Complete();
+      ghdr.Complete();
+    }
+    {
+      ChunkScope c(s, kCORD);
+      for (const auto& p : points)
+        for (float v : p) Atlas::Strm_WriteFloat(s, v);
+      c.Complete();
+    }
+    {
+      ChunkScope c(s, kELEM);
+      EncodeElemChunk(s, facets, std::uint32_t(points.size()));
+      c.Complete();
+    }
+    group.Complete();
+  }
+  file.Complete();
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
+}
+
+// The group's render switch, bit 2 of its 'rflg' word.
+constexpr std::int32_t kGroupRenders = 1 << 2;
 
 class RenderedProjectTest : public ::testing::Test {
  protected:
@@ -110,11 +202,40 @@ class RenderedProjectTest : public ::testing::Test {
     ASSERT_NE(c, nullptr) << id;
     Channel_SetValue(c, ValueTypeDouble, &value, 0);
   }
+  static void SetThree(Element* e, std::int32_t id, double x, double y, double z) {
+    Channel* c = Channel_FindById(Element_GetChannels(e), id);
+    ASSERT_NE(c, nullptr) << id;
+    const double v[3] = {x, y, z};
+    Channel_SetValue(c, ValueTypeThree, v, 0);
+  }
   static void SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     Channel* c = Channel_FindById(Element_GetChannels(e), id);
     ASSERT_NE(c, nullptr) << id;
     const std::uint8_t argb[4] = {255, r, g, b};
     Channel_SetColorValue(c, argb, 1);
+  }
+  // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
+  // background colour (0, 64, 128) on.
+  static void OwnFormatAndBackground(Element* camera) {
+    CameraElement* record = Camera_Record(camera);
+    ASSERT_NE(record, nullptr);
+    record->ownFilmFormat = 1;
+    record->filmFormat.width = 320;
+    record->filmFormat.height = 240;
+    record->filmFormat.filmPreset = 0;
+    record->filmFormat.filmWidth = 4.0 / 3.0;
+    record->filmFormat.filmHeight = 1;
+    record->renderOptionBits |= 1u;  // the background colour on
+    SetDouble(camera, 2000, 2);
+    SetColour(camera, 3070, 0, 64, 128);
+  }
+  // Texture maps off: the scene has none, and the hand-off of map records
+  // waits for the materials' map services.
+  static void MapsOff() {
+    ImageOutputSpec output;
+    GetDefaultImageOutputSpec(&output);
+    output.mapQuality = 0;
+    SetDefaultImageOutputSpec(output);
   }
   std::string LastAlert() const {
     return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
@@ -146,6 +267,10 @@ class RenderedProjectTest : public ::testing::Test {
     const fs::path control = renderer / "Radeda.ccn";
     for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove(e.path());
     EXPECT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(control.c_str()), 0)) << LastAlert();
+    {
+      std::ifstream written(control, std::ios::binary);
+      lastControl_.assign((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    }
     std::string program = (renderer / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
     char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
     pid_t pid = 0;
@@ -163,6 +288,7 @@ class RenderedProjectTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::string lastControl_;  // the control file of the last render
   ImageOutputSpec kept_;
   ProjectTime keptTime_;
   std::unique_ptr<project_test::FeedbackScope> feedback_;
@@ -172,17 +298,7 @@ TEST_F(RenderedProjectTest, ACamerasOwnFormatAndBackgroundColourComeOutInThePict
   ASSERT_TRUE(NewScene("camera.prj"));
   Element* camera = Element_FirstOfKind(kKindCamera);
   ASSERT_NE(camera, nullptr) << Element_CountOfKind(kKindCamera) << " " << Element_CountOfKind(kKindLight);
-  CameraElement* record = Camera_Record(camera);
-  ASSERT_NE(record, nullptr);
-  record->ownFilmFormat = 1;
-  record->filmFormat.width = 320;
-  record->filmFormat.height = 240;
-  record->filmFormat.filmPreset = 0;
-  record->filmFormat.filmWidth = 4.0 / 3.0;
-  record->filmFormat.filmHeight = 1;
-  record->renderOptionBits |= 1u;  // the background colour on
-  SetDouble(camera, 2000, 2);
-  SetColour(camera, 3070, 0, 64, 128);
+  OwnFormatAndBackground(camera);
 
   camera = SaveAndReopen();
   ASSERT_NE(camera, nullptr);
@@ -193,6 +309,37 @@ TEST_F(RenderedProjectTest, ACamerasOwnFormatAndBackgroundColourComeOutInThePict
     const std::uint8_t* p = frame.At(x, y);
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0, 64, 128})) << x << ", " << y;
   }
+}
+
+// A sphere imported from an object file into a new project is handed off
+// with its surface: its object record and material attributes are written,
+// its object file is named in the control file, and the renderer reads the
+// job to its end.
+TEST_F(RenderedProjectTest, AnImportedSphereIsHandedOffWithItsSurfaceAndTheRendererReadsIt) {
+  ASSERT_TRUE(NewScene("sphere.prj"));
+  MapsOff();
+  WriteObjectFile(folder_ / "sphere.fact", 1, false);
+  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((folder_ / "sphere.fact").c_str()), Atlas::FS_Locator()),
+            nullptr)
+      << LastAlert();
+  ASSERT_EQ(Element_CountOfKind(kKindGroup), 1);
+  Group_Record(Element_FirstOfKind(kKindGroup))->material.values[1] |= kGroupRenders;
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  OwnFormatAndBackground(camera);
+  SetThree(camera, 1010, 10, 0, 0);
+  SetThree(camera, 1100, 0, 0, 0);
+
+  camera = SaveAndReopen();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(Element_CountOfKind(kKindGroup), 1);
+  // The project keeps no active switch: the group is made active as the
+  // scene would before a render.
+  Element_SetFlagBit29(Element_FirstOfKind(kKindGroup), true);
+  const Rgba frame = Render(camera);
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 240);
+  for (const char* written : {"GIMN", "GATR", "sphere.fact"})
+    EXPECT_NE(lastControl_.find(written), std::string::npos) << written;
 }
 
 // Each light type's records, as the program writes them, are read by the

@@ -1,0 +1,35 @@
+#include "animator/materials/surfaces/material_record_slot.h"
+
+#include "animator/materials/surfaces/material_channel_tree.h"
+#include "animator/materials/surfaces/surface_fact_records.h"
+#include "animator/materials/surfaces/surface_optics_records.h"
+#include "animator/materials/surfaces/surface_records.h"
+
+void MaterialRecordSlot::MaterialInit(MaterialRecord* record) { ::MaterialInit(record); }
+void MaterialRecordSlot::Surface_ReadRecord(MaterialRecord* record, const Element* owner, double time) {
+  ::Surface_ReadRecord(record, owner, time);
+}
+void MaterialRecordSlot::Surface_WriteRecord(const MaterialRecord& record, Element* owner, std::int32_t writeType) {
+  ::Surface_WriteRecord(record, owner, writeType);
+}
+void MaterialRecordSlot::MaterialRecordToFactRecords(const MaterialRecord& record, MaterialAttributes* attributes,
+                                                     UnitColorRecord* outline) {
+  ::MaterialRecordToFactRecords(record, attributes, outline);
+}
+void MaterialRecordSlot::MaterialRecordFromFactRecords(MaterialRecord* record, const MaterialAttributes* attributes,
+                                                       const UnitColorRecord* outline, std::int32_t layoutVersion) {
+  ::MaterialRecordFromFactRecords(record, attributes, outline, layoutVersion);
+}
+void MaterialRecordSlot::SurfaceOpticsMake(const Element* owner, double time, SurfaceOptics* out) {
+  ::SurfaceOpticsMake(owner, time, out);
+}
+void MaterialRecordSlot::SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) {
+  ::SurfaceOpticsApply(owner, optics);
+}
+
+void Materials_Install() {
+  static MaterialRecordSlot records;
+  MaterialRecords::Install(&records);
+  static MaterialChannelSlot channels;
+  MaterialChannels::Install(&channels);
+}
