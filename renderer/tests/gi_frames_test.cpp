@@ -160,8 +160,6 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
 }
 
 TEST_F(GIFramesTest, FramesThatNeedLaterStagesStopAndKeepTheirControlFile) {
-  // (Larger sample areas stop the same way in the product until the mesh
-  // repair exists; this program has a double of it.)
   for (const std::int32_t secondary : {128, 1}) {
     CgilValues gi = Bounce();
     gi.secondaryRays = secondary;

@@ -142,9 +142,11 @@ TEST_F(GIQuadTest, AUniformlyLitPlaneComputesOnlyItsQuadCornersAndEachQuadGivesF
     for (std::int32_t x = 0; x <= 16; ++x) Put(x, y, &f, 0.5f);
   Lines lines;
   ASSERT_TRUE(theBufferGI.EvalBuffer(&lines.buffers)) << ErrorId();
+  // The slab is the frame's last: its octagons went with its mesh, so each
+  // computed point is its cell and radius alone.
   const std::vector<float> computed = ComputedPoints();
-  ASSERT_EQ(computed.size(), 9u * 11u);
-  for (std::size_t i = 0; i < computed.size(); i += 11)
+  ASSERT_EQ(computed.size(), 9u * 3u);
+  for (std::size_t i = 0; i < computed.size(); i += 3)
     EXPECT_TRUE(std::int32_t(computed[i]) % 8 == 0 && std::int32_t(computed[i + 1]) % 8 == 0)
         << computed[i] << ", " << computed[i + 1];
   // Four whole quads of five edges; the quads of the grid beyond the plane

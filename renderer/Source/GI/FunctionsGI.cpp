@@ -126,14 +126,12 @@ void ReadBufferGI() {
   gRenderScene.rayTracerNeeded = true;
   gRenderScene.gActiveGI = true;
   if (!b.InitTbl()) return;
-  // Larger sample areas need the quads and their mesh repair, secondary
-  // rays the secondary cache: such frames stop here until those stages
-  // exist, with the buffer armed and released again.
-  const bool quads = b.m1x1 || StageReady(FixREdges);
+  // Secondary rays need the secondary cache: such frames stop here until
+  // that stage exists, with the buffer armed and released again.
   const bool secondary =
       b.settings.secondaryRays == 0 ||
       StageReady(MakeIrradCacheSource, AddGISecondaryPoint, ShadeGISecondary, HideRefractionGI);
-  if (quads && secondary) return;
+  if (secondary) return;
   UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
   DoneBufferGI();
 }
