@@ -9,6 +9,8 @@
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/CellLayers.h"
+#include "renderer/Source/GI/MeshLookups.h"
+#include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/MeshClosing.h"
 #include "renderer/Source/GI/MeshRepair.h"
 #include "renderer/Source/GI/PointGI.h"
@@ -201,9 +203,14 @@ class GIMeshGridTest : public RendererTest {
     std::memset(static_cast<void*>(p), 0, gPointSizes.point);
     p->flags = flags;
     p->facet = &facet_;
-    p->position[0] = x * 0.01, p->position[1] = y * 0.01, p->position[2] = 10;
+    // On the plane z = 10 the screen camera looks at, as the gather files it.
+    p->position[0] = (x + 0.5) * 10 / 320, p->position[1] = (y + 0.5) * 10 / 320, p->position[2] = 10;
     p->normal[2] = -1;
-    p->radius = 1;
+    p->radius = float(0.85 * theBufferGI.mQuadSize * 10 / 320);
+    if (flags & kPointComputed) {
+      p->octagon = &octagons_.emplace_back();
+      InitOctagon(p, p->octagon, 0.85f * float(theBufferGI.mQuadSize));
+    }
     for (int k = 0; k < 3; ++k) {
       p->irradiance[k] = Linear(x, y, k);
       p->lightDirection[k] = 2 * Linear(x, y, k);
@@ -224,8 +231,12 @@ class GIMeshGridTest : public RendererTest {
     return s;
   }
   static float Linear(std::int32_t x, std::int32_t y, int k) { return 0.1f + 0.05f * x + 0.02f * y + 0.1f * k; }
+  static void Light(const CSPoint& s, float v) {
+    for (int k = 0; k < 3; ++k) s.mRPoint->irradiance[k] = s.mRPoint->lightDirection[k] = v;
+  }
   GroupRec group_{};
   Facet facet_{};
+  std::deque<COctagon> octagons_;
 };
 
 TEST_F(GIMeshGridTest, ATriangleFillsTheMarkedPointsInsideItAndNothingElse) {
@@ -283,6 +294,42 @@ TEST_F(GIMeshGridTest, APointOnASharedEdgeGetsTheSameBytesFromBothTrianglesInAny
   }
   for (const auto& w : written) EXPECT_EQ(w, written[0]);
   EXPECT_NEAR(p.mRPoint->irradiance[0], Linear(3, 5, 0), 1e-6);
+}
+
+TEST_F(GIMeshGridTest, AnUncoveredSampleTakesItsLightFromTheNearestEdgeOrPointsOrLosesItsMark) {
+  Arm(3);
+  CChunkArray<CREdge> edges;
+  // Nothing near: the mark goes and the sample keeps no value.
+  const CSPoint alone = Put(40, 40, kPointMeshMarked);
+  // Computed points only: their weighted mean.
+  const CSPoint near = Put(1, 1, kPointMeshMarked);
+  for (const CSPoint& c : {Put(0, 0, kPointComputed), Put(8, 0, kPointComputed), Put(0, 8, kPointComputed)})
+    Light(c, 0.5f);
+  ASSERT_TRUE(Extrapolate(&theBufferGI, &edges));
+  EXPECT_FALSE(alone.mRPoint->flags & (kPointMeshMarked | kPointMeshVisited));
+  EXPECT_TRUE(near.mRPoint->flags & kPointMeshVisited);
+  EXPECT_NEAR(near.mRPoint->irradiance[0], 0.5f, 1e-6);
+  EXPECT_NEAR(near.mRPoint->lightDirection[2], 0.5f, 1e-6);
+  edges.FreeAll();
+}
+
+TEST_F(GIMeshGridTest, AnEdgeNearerThanEveryPointGivesItsBlendAndItsEndsStayOutOfThePointMean) {
+  Arm(3);
+  CChunkArray<CREdge> edges;
+  const CSPoint s0 = Put(0, 8, kPointComputed), s1 = Put(8, 8, kPointComputed), apex = Put(0, 0, kPointComputed);
+  Light(s0, 0.2f);
+  Light(s1, 0.6f);
+  Light(apex, 5);
+  CREdge* e = edges.Alloc();
+  ASSERT_NE(e, nullptr);
+  e->sp0 = s0, e->sp1 = s1, e->sp2 = apex;  // open below the row
+  const CSPoint sample = Put(2, 10, kPointMeshMarked);
+  ASSERT_TRUE(Extrapolate(&theBufferGI, &edges));
+  ASSERT_TRUE(sample.mRPoint->flags & kPointMeshVisited);
+  // The foot lies a quarter along the edge; each end weighs by its join factor.
+  const double w0 = 0.75 * JoinFactor(sample.mRPoint, s0.mRPoint), w1 = 0.25 * JoinFactor(sample.mRPoint, s1.mRPoint);
+  EXPECT_NEAR(sample.mRPoint->irradiance[0], (0.2 * w0 + 0.6 * w1) / (w0 + w1), 1e-6);
+  edges.FreeAll();
 }
 
 // A quad of size 2 or 4 as a grid of its positions: 'C' computed, 'u'

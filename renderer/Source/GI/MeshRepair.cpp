@@ -44,7 +44,6 @@ void AttachPointOctagons(TVector<CDetachedOctagon>* detached) {
     d.point->octagon = d.octagon;
     d.point->flags &= ~kPointNoOctagon;
   }
-  detached->Free();
 }
 
 namespace {
@@ -174,8 +173,8 @@ bool InStore(const CChunkArray<COctagon>& store, const COctagon* o) {
 // the others' stores are freed and their points keep no pointer into them.
 void ReleaseSlabOctagons(CBufferGI& b, TVector<CDetachedOctagon>* detached) {
   for (CDetachedOctagon& d : *detached)
-    if (!InStore(*b.mStore[1], d.octagon)) d.octagon = nullptr;
-  AttachPointOctagons(detached);
+    if (!InStore(*b.mStore[1], d.octagon)) d.point->octagon = nullptr;
+  detached->Free();
   b.mStore[0]->FreeAll();
   for (CThreadGI& t : b.mThreads) t.mOctagons.FreeAll();
 }
@@ -229,6 +228,8 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
     if (!CombineDuplicates(&mesh, q) || !CloseMesh(&mesh, q, &stack, &first.mScratch)) return false;
     if (!MarkAndFill(b, &mesh, quads)) return false;
   }
+  AttachPointOctagons(&detached);
+  if (!Extrapolate(buffer, &mesh)) return false;
   ReleaseSlabOctagons(b, &detached);
   mesh.FreeAll();
   first.mScratch.Reset();

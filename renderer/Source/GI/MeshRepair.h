@@ -20,7 +20,7 @@ struct CDetachedOctagon {
 // slot; a computed point's octagon goes into the list.  False without
 // memory (the slots are then untouched).
 bool DetachPointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached);
-// Gives every listed point its octagon back.
+// Gives every listed point its octagon back (again after a repeat).
 void AttachPointOctagons(TVector<CDetachedOctagon>* detached);
 
 // Marks, layer by layer, the points of the quad with top-left cell (x, y)
@@ -33,3 +33,8 @@ void MarkSubQuads(CAPoint* const* grid, std::int32_t size, std::int32_t x0, std:
 
 // Gives the marked points inside the triangle its corners' blend.
 void RenderSTria(CBufferGI* buffer, const CSPoint& a, const CSPoint& b, const CSPoint& c);
+
+// Gives the points that are to take their light from the mesh but got none
+// a value from the nearest open edges and computed points; false after a
+// memory report.
+bool Extrapolate(CBufferGI* buffer, CChunkArray<CREdge>* edges);
