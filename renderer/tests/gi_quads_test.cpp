@@ -224,6 +224,53 @@ TEST_F(GIQuadTest, ASlabWithoutEdgesGivesItsPointsTheirOctagonsBack) {
   EXPECT_FALSE(kept->flags & kPointNoOctagon);
 }
 
+TEST_F(GIQuadTest, AMeshRepairThatRunsOutOfMemoryStopsWithAReportAndGivesTheOctagonsBack) {
+  Arm(3);
+  omp_set_num_threads(1);
+  Facet f = Plane(&group_);
+  for (std::int32_t y = 0; y <= 16; ++y)
+    for (std::int32_t x = 0; x <= 16; ++x) {
+      CRPoint* p = Put(x, y, &f, x < 5 ? 0.1f : 0.9f);
+      if (x % 8 == 0 && y % 8 == 0) {
+        p->flags |= kPointComputed;
+        Octagon(p);
+      }
+    }
+  TVector<CellGI> quads;
+  for (std::int32_t y = 0; y < 16; y += 8)
+    for (std::int32_t x = 0; x < 16; x += 8) {
+      ASSERT_TRUE(EvalQuad(&theBufferGI, x, y, 0)) << ErrorId();
+      ASSERT_TRUE(quads.Append(CellGI{x, y}));
+    }
+  std::int32_t failures = 0;
+  bool succeeded = false;
+  for (std::int64_t successes = 0; successes < 200 && !succeeded; ++successes) {
+    SCOPED_TRACE(successes);
+    std::vector<std::pair<CRPoint*, COctagon*>> octagons;
+    for (CRPoint* p : points_)
+      if ((p->flags & kPointComputed) && p->octagon) octagons.emplace_back(p, p->octagon);
+    for (CThreadGI& t : theBufferGI.mThreads) {
+      t.mEdges.FreeAll();
+      t.mEdgeRuns.Free();
+    }
+    for (const CellGI& q : quads) ASSERT_TRUE(ExecDelaunay(&theBufferGI, q.x, q.y));
+    FailAllocationAfter(successes);
+    succeeded = FixREdges(&theBufferGI, quads);
+    FailAllocationAfter(-1);
+    if (succeeded) break;
+    ++failures;
+    EXPECT_TRUE(UEAborted());
+    EXPECT_EQ(ErrorId().substr(0, 4), "GILL");
+    for (const auto& [p, o] : octagons) {
+      EXPECT_EQ(p->octagon, o);
+      EXPECT_FALSE(p->flags & kPointNoOctagon);
+    }
+    UEInitialize();
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(failures, 3);
+}
+
 TEST_F(GIQuadTest, QuadsComputePointsTheCornersDoNotCoverAlikeOnOneThreadAndSixteen) {
   for (std::int32_t area : {1, 3}) {
     std::vector<std::vector<float>> results;

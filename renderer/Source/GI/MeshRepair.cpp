@@ -120,14 +120,14 @@ bool CombineDuplicates(CChunkArray<CREdge>* mesh, std::int32_t q) {
   return true;
 }
 
-// Closes and flips the mesh; false after a report (or, for a link or cell
-// that cannot be had while linking, without one).
+// Closes and flips the mesh; false after a report.
 bool CloseMesh(CChunkArray<CREdge>* mesh, std::int32_t q, CFlipper* stack, CScratchGI* scratch) {
   auto report = [](std::int64_t size) { return GIMemoryError(-8, size) != 0; };
   for (std::uint32_t i = 0; i < mesh->Count(); ++i) {
     CREdge& e = mesh->At(i);
-    if (!e.AddRLink(e.sp0, scratch) || !e.AddRLink(e.sp1, scratch)) return false;
-    if (e.IsIsolated() && !stack->PushEdge(&e)) return false;
+    // Reported too: a frame must not stop without saying why.
+    if (!e.AddRLink(e.sp0, scratch) || !e.AddRLink(e.sp1, scratch)) return report(16);
+    if (e.IsIsolated() && !stack->PushEdge(&e)) return report(16);
   }
   while (!stack->Empty())
     if (!CombineIsolated(mesh, stack, scratch)) return report(16);
