@@ -174,6 +174,43 @@ TEST_F(GIMeshClosingTest, BorderTrianglesWithAnApexOf135DegreesOrMoreAreRemoved)
   }
 }
 
+TEST_F(GIMeshClosingTest, AComputedPointTakesTheMeanOfItsLikeNeighboursAndOfTheFarCornerOfAWideGap) {
+  const float savedStep = theBufferGI.mRayStep;
+  struct Case {
+    const char* name;
+    std::int32_t ax, ay, bx, by, dx, dy;
+    bool diagonal;
+    float rayStep;
+  } cases[] = {
+      {"a square quad: the diagonal point at 45 degrees", 4, 0, 0, 4, 4, 4, true, 1e6f},
+      {"the far point 11 degrees from a neighbour", 4, 0, 0, 4, 5, 1, false, 1e6f},
+      {"a gap across 0 degrees", 6, -1, 1, 6, 7, 5, true, 1e6f},
+      {"colours too far apart", 4, 0, 0, 4, 4, 4, false, 0.01f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    theBufferGI.mRayStep = c.rayStep;
+    const CSPoint p = m_.At(0, 0), a = m_.At(c.ax, c.ay), b = m_.At(c.bx, c.by), d = m_.At(c.dx, c.dy);
+    for (const CSPoint& s : {p, a, b, d})
+      for (float& v : s.mRPoint->irradiance) v = s == p ? 1.0f : 0.0f;
+    float alone[3] = {};
+    AveragePoint(&theBufferGI, p.mRPoint, alone, nullptr);  // no links yet
+    EXPECT_EQ(alone[0], 1.0f);
+    Edge(p, a, b);
+    Edge(p, b, a);
+    CREdge* far = Edge(a, b, p);
+    far->sp3 = d;
+    auto v = [&](const CSPoint& n) { return float((JoinWeight(p.mRPoint, n.mRPoint) - 0.5) * 2); };
+    double weight = 1;
+    if (c.rayStep > 1) weight += v(a) + v(b) + (c.diagonal ? v(d) : 0);
+    float out[3] = {};
+    AveragePoint(&theBufferGI, p.mRPoint, out, nullptr);
+    EXPECT_NEAR(out[0], 1 / weight, 1e-6);
+    EXPECT_NEAR(out[2], 1 / weight, 1e-6);
+  }
+  theBufferGI.mRayStep = savedStep;
+}
+
 // --- marks and fill over a grid ---
 
 class GIMeshGridTest : public RendererTest {

@@ -226,6 +226,7 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
     CFlipper stack(&first.mScratch);
     b.BeginCalcPhase(1, std::int32_t(mesh.Count()));
     if (!CombineDuplicates(&mesh, q) || !CloseMesh(&mesh, q, &stack, &first.mScratch)) return false;
+    if (!AverageEdges(buffer)) return false;
     if (!MarkAndFill(b, &mesh, quads)) return false;
   }
   AttachPointOctagons(&detached);

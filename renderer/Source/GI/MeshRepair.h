@@ -38,3 +38,11 @@ void RenderSTria(CBufferGI* buffer, const CSPoint& a, const CSPoint& b, const CS
 // a value from the nearest open edges and computed points; false after a
 // memory report.
 bool Extrapolate(CBufferGI* buffer, CChunkArray<CREdge>* edges);
+
+// Smooths the slab's computed points by their similar mesh neighbours; all
+// new values come from the old ones.  False without memory (reported) or
+// when the frame is aborted.
+bool AverageEdges(CBufferGI* buffer);
+// The new values of one computed point into its accumulators (glossy may
+// be null).
+void AveragePoint(CBufferGI* buffer, CRPoint* p, float irradiance[3], float* glossy);
