@@ -213,17 +213,8 @@ TEST_F(GIMeshClosingTest, AComputedPointTakesTheMeanOfItsLikeNeighboursAndOfTheF
 
 // --- marks and fill over a grid ---
 
-class GIMeshGridTest : public RendererTest {
+class GIMeshGridTest : public GIGridFixture {
  protected:
-  void SetUp() override {
-    RendererTest::SetUp();
-    UseScreenCameraGI();
-  }
-  void TearDown() override {
-    theBufferGI.Destroy();
-    gRenderScene = RenderScene{};
-    RendererTest::TearDown();
-  }
   void Arm(std::int32_t sampleArea) {
     ArmGridGI(64, 64, 1, sampleArea);
     CBufferGI& b = theBufferGI;
