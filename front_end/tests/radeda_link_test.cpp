@@ -382,21 +382,20 @@ TEST_F(RadedaLinkTest, BothRoutesBindCustomShaderDataAlike) {
   EXPECT_TRUE(ReadFile(JobFolder() + "cubes.png") == inProcess);
 }
 
-// The GI buffer's passes are not built yet: both routes end a GI frame with
-// the same missing-stage error and write no picture.
+// A GI frame of an 8 x 8 sample area: both routes render the same picture.
 TEST_F(RadedaLinkTest, BothRoutesAnswerAGIFrameAlike) {
   WriteJob("gi");
   const Run inProcess = RunToEnd();
-  EXPECT_NE(inProcess.status, 0);
-  EXPECT_NE(inProcess.errors.find("CTRL"), std::string::npos) << inProcess.errors;
-  EXPECT_NE(inProcess.errors.find("51"), std::string::npos) << inProcess.errors;
-  EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+  ASSERT_EQ(inProcess.status, 0) << inProcess.errors;
+  const std::string picture = ReadFile(JobFolder() + "gi.png");
+  ASSERT_FALSE(picture.empty());
+  fs::remove(JobFolder() + "gi.png");
   InstallWithProcess(REZARO_PATH);
   WriteJob("gi");
   const Run process = RunToEnd();
-  EXPECT_EQ(process.status, inProcess.status);
+  ASSERT_EQ(process.status, 0) << process.errors;
   EXPECT_EQ(process.errors, inProcess.errors);
-  EXPECT_FALSE(Exists(JobFolder() + "gi.png"));
+  EXPECT_TRUE(ReadFile(JobFolder() + "gi.png") == picture);
 }
 
 // A movie job that ends with a sound file added and the movie made an object

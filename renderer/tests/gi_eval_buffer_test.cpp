@@ -55,14 +55,10 @@ bool RecordExecDelaunay(CBufferGI*, std::int32_t, std::int32_t) {
   gLog.calls.push_back("delaunay");
   return true;
 }
-}  // namespace
-
-bool FixREdges(CBufferGI*, const TVector<CellGI>& quads) {
+bool RecordFixREdges(CBufferGI*, const TVector<CellGI>& quads) {
   gLog.calls.push_back("edges " + std::to_string(quads.Count()));
   return true;
 }
-
-namespace {
 
 constexpr std::uint32_t kSeveral = 0x1000;
 
@@ -83,12 +79,12 @@ class GIEvalBufferTest : public RendererTest {
   void SetUp() override {
     RendererTest::SetUp();
     gLog = PhaseLog{};
-    gQuadPhasesGI = QuadPhasesGI{RecordEvalQuad, RecordExecDelaunay};
+    gQuadPhasesGI = QuadPhasesGI{RecordEvalQuad, RecordExecDelaunay, RecordFixREdges};
     UseScreenCameraGI();
     savedThreads_ = omp_get_max_threads();
   }
   void TearDown() override {
-    gQuadPhasesGI = QuadPhasesGI{EvalQuad, ExecDelaunay};
+    gQuadPhasesGI = QuadPhasesGI{EvalQuad, ExecDelaunay, FixREdges};
     omp_set_num_threads(savedThreads_);
     theBufferGI.Destroy();
     SetHostCallbacks(nullptr, nullptr);

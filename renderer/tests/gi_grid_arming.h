@@ -6,6 +6,8 @@
 
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/RenderScene.h"
+#include "gi_screen_camera.h"
+#include "renderer_fixture.h"
 
 inline void ArmGridGI(std::int32_t width, std::int32_t height, std::int32_t o, std::int32_t sampleArea,
                       std::int32_t slabLines = 0, std::int32_t threads = 1) {
@@ -30,3 +32,18 @@ inline void ArmGridGI(std::int32_t width, std::int32_t height, std::int32_t o, s
   ASSERT_TRUE(b.mThreads.SetCapacity(std::uint32_t(threads)));
   for (std::int32_t t = 0; t < threads; ++t) b.mThreads.AppendNew();
 }
+
+// A test of the GI grid seen by the screen camera; the buffer and the scene
+// are reset after each test.
+class GIGridFixture : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    UseScreenCameraGI();
+  }
+  void TearDown() override {
+    theBufferGI.Destroy();
+    gRenderScene = RenderScene{};
+    RendererTest::TearDown();
+  }
+};

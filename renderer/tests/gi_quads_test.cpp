@@ -142,14 +142,133 @@ TEST_F(GIQuadTest, AUniformlyLitPlaneComputesOnlyItsQuadCornersAndEachQuadGivesF
     for (std::int32_t x = 0; x <= 16; ++x) Put(x, y, &f, 0.5f);
   Lines lines;
   ASSERT_TRUE(theBufferGI.EvalBuffer(&lines.buffers)) << ErrorId();
+  // The slab is the frame's last: its octagons went with its mesh, so each
+  // computed point is its cell and radius alone.
   const std::vector<float> computed = ComputedPoints();
-  ASSERT_EQ(computed.size(), 9u * 11u);
-  for (std::size_t i = 0; i < computed.size(); i += 11)
+  ASSERT_EQ(computed.size(), 9u * 3u);
+  for (std::size_t i = 0; i < computed.size(); i += 3)
     EXPECT_TRUE(std::int32_t(computed[i]) % 8 == 0 && std::int32_t(computed[i + 1]) % 8 == 0)
         << computed[i] << ", " << computed[i + 1];
   // Four whole quads of five edges; the quads of the grid beyond the plane
   // hold two of its corners on one side, one edge each.
   EXPECT_EQ(Edges(), 4u * 5u + 4u);
+}
+
+// The light the slab's mesh gave the points it filled, by cell.
+std::vector<float> FilledPoints(std::int32_t* count) {
+  std::vector<float> out;
+  *count = 0;
+  const CBufferGI& b = theBufferGI;
+  for (std::int32_t y = 0; y < b.mNumLines; ++y)
+    for (std::int32_t x = 0; x < b.mNumCols; ++x)
+      for (const CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link) {
+        if ((a->flags & (kPointMeshVisited | kPointComputed | kPointRemoved)) != kPointMeshVisited) continue;
+        ++*count;
+        out.insert(out.end(), {float(x), float(y), a->irradiance[0], a->irradiance[1], a->irradiance[2]});
+      }
+  return out;
+}
+
+TEST_F(GIQuadTest, TheSlabMeshFillsPointsBetweenTheComputedOnesAlikeOnOneThreadAndSixteen) {
+  std::vector<std::vector<float>> results;
+  for (int threads : {1, 16}) {
+    SCOPED_TRACE(testing::Message() << "threads " << threads);
+    omp_set_num_threads(threads);
+    Arm(3, threads);
+    Facet f = Plane(&group_);
+    for (std::int32_t y = 0; y <= 32; ++y)
+      for (std::int32_t x = 0; x <= 32; ++x) Put(x, y, &f, x < 13 ? 0.1f : 0.9f);
+    Lines lines;
+    ASSERT_TRUE(theBufferGI.EvalBuffer(&lines.buffers)) << ErrorId();
+    float low = 1e9f, high = -1e9f;
+    for (std::int32_t y = 0; y <= 32; ++y)
+      for (std::int32_t x = 0; x <= 32; ++x)
+        for (const CAPoint* a = theBufferGI.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
+          if ((a->flags & (kPointComputed | kPointRemoved)) == kPointComputed)
+            low = std::min(low, a->irradiance[0]), high = std::max(high, a->irradiance[0]);
+    std::int32_t filled = 0;
+    std::vector<float> r = FilledPoints(&filled);
+    EXPECT_GT(filled, 40);
+    // Each filled point is a blend of computed ones.
+    for (std::size_t i = 0; i < r.size(); i += 5) {
+      EXPECT_GE(r[i + 2], low - 1e-6f) << r[i] << ", " << r[i + 1];
+      EXPECT_LE(r[i + 2], high + 1e-6f) << r[i] << ", " << r[i + 1];
+    }
+    results.push_back(r);
+    theBufferGI.Destroy();
+    points_.clear();
+  }
+  ASSERT_EQ(results[0].size(), results[1].size());
+  EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
+}
+
+TEST_F(GIQuadTest, ASlabWithoutEdgesGivesItsPointsTheirOctagonsBack) {
+  Arm(3);
+  Facet f = Plane(&group_);
+  CRPoint* p = Put(5, 5, &f, 0.5f, 10, kPointComputed);
+  Octagon(p);
+  p->flags |= kPointMeshMarked | kPointMeshVisited;
+  // The lines the next slab keeps hold their octagons in the second store.
+  CRPoint* kept = Put(5, theBufferGI.mNumLines - 1, &f, 0.5f, 10, kPointComputed);
+  kept->octagon = theBufferGI.mStore[1]->Alloc();
+  ASSERT_NE(kept->octagon, nullptr);
+  COctagon* keptOctagon = kept->octagon;
+  TVector<CellGI> quads;
+  ASSERT_TRUE(FixREdges(&theBufferGI, quads));
+  for (const CRPoint* q : {p, kept}) EXPECT_FALSE(q->flags & (kPointNoOctagon | kPointMeshMarked | kPointMeshVisited));
+  // The slab's own octagons were released with its mesh; the kept line's stays.
+  EXPECT_EQ(p->octagon, nullptr);
+  EXPECT_EQ(kept->octagon, keptOctagon);
+  // The next slab detaches them again without tripping over a stale mark.
+  ASSERT_TRUE(FixREdges(&theBufferGI, quads));
+  EXPECT_FALSE(kept->flags & kPointNoOctagon);
+}
+
+TEST_F(GIQuadTest, AMeshRepairThatRunsOutOfMemoryStopsWithAReportAndGivesTheOctagonsBack) {
+  Arm(3);
+  omp_set_num_threads(1);
+  Facet f = Plane(&group_);
+  for (std::int32_t y = 0; y <= 16; ++y)
+    for (std::int32_t x = 0; x <= 16; ++x) {
+      CRPoint* p = Put(x, y, &f, x < 5 ? 0.1f : 0.9f);
+      if (x % 8 == 0 && y % 8 == 0) {
+        p->flags |= kPointComputed;
+        Octagon(p);
+      }
+    }
+  TVector<CellGI> quads;
+  for (std::int32_t y = 0; y < 16; y += 8)
+    for (std::int32_t x = 0; x < 16; x += 8) {
+      ASSERT_TRUE(EvalQuad(&theBufferGI, x, y, 0)) << ErrorId();
+      ASSERT_TRUE(quads.Append(CellGI{x, y}));
+    }
+  std::int32_t failures = 0;
+  bool succeeded = false;
+  for (std::int64_t successes = 0; successes < 200 && !succeeded; ++successes) {
+    SCOPED_TRACE(successes);
+    std::vector<std::pair<CRPoint*, COctagon*>> octagons;
+    for (CRPoint* p : points_)
+      if ((p->flags & kPointComputed) && p->octagon) octagons.emplace_back(p, p->octagon);
+    for (CThreadGI& t : theBufferGI.mThreads) {
+      t.mEdges.FreeAll();
+      t.mEdgeRuns.Free();
+    }
+    for (const CellGI& q : quads) ASSERT_TRUE(ExecDelaunay(&theBufferGI, q.x, q.y));
+    FailAllocationAfter(successes);
+    succeeded = FixREdges(&theBufferGI, quads);
+    FailAllocationAfter(-1);
+    if (succeeded) break;
+    ++failures;
+    EXPECT_TRUE(UEAborted());
+    EXPECT_EQ(ErrorId().substr(0, 4), "GILL");
+    for (const auto& [p, o] : octagons) {
+      EXPECT_EQ(p->octagon, o);
+      EXPECT_FALSE(p->flags & kPointNoOctagon);
+    }
+    UEInitialize();
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(failures, 3);
 }
 
 TEST_F(GIQuadTest, QuadsComputePointsTheCornersDoNotCoverAlikeOnOneThreadAndSixteen) {

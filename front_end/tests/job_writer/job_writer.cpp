@@ -83,8 +83,7 @@ ControlJobFile GIJob(const std::string& folder) {
   options.output = 3 | (4u << 14);
   options.flags = 3;
   AddAmbientScene(file.commands, options);
-  // Sample area 3 (8 x 8 pixels), which GI frames do not render yet: both
-  // routes stop it alike.
+  // Sample area 3 (8 x 8 pixels): the quads, their mesh and its fill.
   file.commands.Text("cgil").BE32(1).BE32(16).BE32(0).BE32(0).BE32(3).Zeros(16 * 4).BE32(1).Zeros(4 * 4);
   file.commands.BE32(0).BE32(0).BE32(0);
   Matrix4Values place = kIdentityValues;

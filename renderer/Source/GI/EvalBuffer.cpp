@@ -190,7 +190,10 @@ bool CBufferGI::EvalQuads() {
   const std::int32_t q = mQuadSize, C = mNumCols / q, R = (mNumLines - mFirstLine) / q;
   BeginCalcPhase(30, C * R);
   // Each thread's edges are the slab's; the last slab's went with its mesh.
-  for (CThreadGI& t : mThreads) t.mEdges.FreeAll();
+  for (CThreadGI& t : mThreads) {
+    t.mEdges.FreeAll();
+    t.mEdgeRuns.Free();
+  }
   // Quads of one pass never share a cell; the later passes see the points
   // the earlier ones computed around them.
   const std::int32_t passes[4][2] = {{0, mFirstLine}, {q, mFirstLine + q}, {q, mFirstLine}, {0, mFirstLine + q}};
@@ -212,11 +215,12 @@ bool CBufferGI::EvalQuads() {
     if (!UEAborted()) gQuadPhasesGI.execDelaunay(this, corners[std::uint32_t(i)].x, corners[std::uint32_t(i)].y);
   if (UEAborted()) return false;
   UpdateFreeMemoryInfo();
-  const bool repaired = FixREdges(this, corners);
+  const bool repaired = gQuadPhasesGI.fixREdges(this, corners);
   // The mesh and the quads' scratch blocks are the slab's: the budget gets
   // them back before the frame's lines return.
   for (CThreadGI& t : mThreads) {
     t.mEdges.FreeAll();
+    t.mEdgeRuns.Free();
     t.mScratch.Reset();
   }
   UpdateFreeMemoryInfo();
@@ -224,7 +228,6 @@ bool CBufferGI::EvalQuads() {
 }
 
 bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
-  if (!m1x1 && StageMissing(StageReady(FixREdges))) return false;
   const std::int32_t frame = gRenderScene.camera.frameNumber;
   mSlabInFrame = frame == mLastFrame ? mSlabInFrame + 1 : 0;
   mLastFrame = frame;

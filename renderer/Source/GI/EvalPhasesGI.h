@@ -1,10 +1,9 @@
 #pragma once
 // The phases of a slab's GI evaluation that follow the grid points' rays:
 // the quads, their triangulation and mesh repair, and the dense averaging of
-// the smallest sample area.  The mesh repair comes with a later stage.
+// the smallest sample area.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Util_Libs/TVector.h"
 
 class CBufferGI;
@@ -25,16 +24,16 @@ bool AverageDense(CBufferGI* buffer);
 bool EvalQuad(CBufferGI* buffer, std::int32_t x, std::int32_t y, std::int32_t border);
 // Triangulates the quad whose top-left cell is (x, y).
 bool ExecDelaunay(CBufferGI* buffer, std::int32_t x, std::int32_t y);
-// The quad phases the evaluation calls (EvalQuad and ExecDelaunay); tests
-// put recorders in their place.
+// Repairs the slab's mesh over the quad corners and runs the phases that
+// depend on it; false stops the frame.
+bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads);
+// The quad phases the evaluation calls; tests put recorders in their place.
 struct QuadPhasesGI {
   bool (*evalQuad)(CBufferGI*, std::int32_t, std::int32_t, std::int32_t);
   bool (*execDelaunay)(CBufferGI*, std::int32_t, std::int32_t);
+  bool (*fixREdges)(CBufferGI*, const TVector<CellGI>&) = FixREdges;
 };
 extern QuadPhasesGI gQuadPhasesGI;
-// Repairs the slab's mesh over the quad corners and runs the phases that
-// depend on it; false stops the frame.
-LATER_STAGE bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads);
 // Whether the edge from P at grid position (x, y) to Q at (qx, qy) lies in
 // one layer of the cell of the given size that holds it: 1 the same layer,
 // -1 another or none, 0 when the edge spans more than one cell.  The third

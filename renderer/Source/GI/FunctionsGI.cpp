@@ -125,13 +125,8 @@ void ReadBufferGI() {
   if (UEAborted() || !FrameAllowsGI() || !b.CheckSettingsGI()) return;
   gRenderScene.rayTracerNeeded = true;
   gRenderScene.gActiveGI = true;
-  if (!b.InitTbl()) return;
-  // Larger sample areas need the quads' mesh repair: such frames stop here
-  // until that stage exists, with the buffer armed and released again.
-  const bool quads = b.m1x1 || StageReady(FixREdges);
-  if (quads) return;
-  UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
-  DoneBufferGI();
+  // A table that cannot be made has reported why.
+  b.InitTbl();
 }
 
 GroupRec* GetGroupIllumSky() {

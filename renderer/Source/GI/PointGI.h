@@ -10,6 +10,7 @@ struct COctagon;
 constexpr std::uint32_t kPointRemoved = 0x100;
 constexpr std::uint32_t kPointComputed = 0x200;
 constexpr std::uint32_t kPointMeshMarked = 0x400;      // receives its light from the mesh
+constexpr std::uint32_t kPointMeshVisited = 0x800;     // visited by the mesh closing, then filled
 constexpr std::uint32_t kPointSeveral = 0x1000;        // its cell holds several points
 constexpr std::uint32_t kPointPackedCopy = 0x20000;    // a copy made by the packing
 constexpr std::uint32_t kPointNoOctagon = 0x40000;

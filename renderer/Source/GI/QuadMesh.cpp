@@ -11,6 +11,7 @@
 
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/Delaunay.h"
+#include "renderer/Source/GI/OcTree.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/QuadPoint.h"
 #include "renderer/Source/GI/ThreadGI.h"
@@ -134,6 +135,23 @@ void CREdge::GetBox(float box[6], std::int32_t s) const {
   box[3] = *std::max_element(xs, xs + 4);
   box[4] = *std::max_element(ys, ys + 4);
   box[2] = box[5] = 0;
+}
+
+namespace {
+std::int32_t gSearchSize = 1;
+}  // namespace
+
+void SetMeshSearchSize(std::int32_t quadSize) { gSearchSize = std::max(quadSize, 1); }
+
+void CSPoint::GetOctBox(COctBox* box) const {
+  const float h = 0.565f * float(gSearchSize);
+  *box = COctBox{{float(x) - h, float(y) - h, 0}, {float(x) + h, float(y) + h, 0}};
+}
+
+void CREdge::GetOctBox(COctBox* box) const {
+  float b[6];
+  GetBox(b, gSearchSize);
+  *box = COctBox{{b[0], b[1], b[2]}, {b[3], b[4], b[5]}};
 }
 
 bool EdgeLess(const CREdge& a, const CREdge& b, std::int32_t q) {

@@ -12,6 +12,11 @@ struct CRPoint;
 struct CTPoint;
 struct CREdge;
 struct CScratchGI;
+struct COctBox;
+
+// The half-size of the boxes mesh points and edges are filed under in an
+// octree: the quad size of the slab being extrapolated.
+void SetMeshSearchSize(std::int32_t quadSize);
 
 struct CRLink {
   CRLink* next;
@@ -48,6 +53,8 @@ struct CSPoint {
   // Whether an edge from this point or from o already runs along the
   // segment between them.
   bool HasOverEdge(const CSPoint& o) const;
+  // The square of 0.565 search sizes around the cell.
+  void GetOctBox(COctBox* box) const;
 };
 
 struct CTEdge;
@@ -85,6 +92,8 @@ struct CREdge {
   // Box of the band one quad size wide around the edge (x0, y0, z0, x1,
   // y1, z1).
   void GetBox(float box[6], std::int32_t quadSize) const;
+  // GetBox with the search size.
+  void GetOctBox(COctBox* box) const;
   // Turns the diagonal of the quadrilateral sp0 sp2 sp1 sp3 when the
   // Delaunay angle test asks for it.
   bool Flip();

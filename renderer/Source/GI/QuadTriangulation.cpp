@@ -25,6 +25,8 @@ bool ExecDelaunay(CBufferGI* buffer, std::int32_t x, std::int32_t y) {
   CThreadGI* thread = nullptr;
   std::int32_t index = 0;
   if (!QuadThreadGI(buffer, &thread, &index)) return false;
+  if (!thread->mEdgeRuns.Append(CEdgeRunGI{x, y, thread->mEdges.Count()}))
+    return GIMemoryError(-8, sizeof(CEdgeRunGI)) != 0;
   const std::int32_t size = b.mQuadSize;
   const std::int32_t x1 = std::min(x + size, b.mNumCols - 1), y1 = std::min(y + size, b.mNumLines - 1);
   CQuadLayout layout(&thread->mScratch);

@@ -31,6 +31,13 @@ struct CScratchGI {
   bool Recycle();
 };
 
+// Where the edges of one triangulated quad begin in its thread's array: the
+// mesh merges the threads' edges in quad order.
+struct CEdgeRunGI {
+  std::int32_t x, y;
+  std::uint32_t first;
+};
+
 struct CCastContextGI {
   std::uint8_t bytes[32];
 };
@@ -42,6 +49,7 @@ struct CThreadGI {
   CScratchGI mScratch;
   CChunkArray<COctagon> mOctagons;
   CChunkArray<CREdge> mEdges;  // the mesh edges of the quads it triangulated
+  TVector<CEdgeRunGI> mEdgeRuns;
   TVector<CCastContextGI> mCastContexts;  // o^2 entries
   struct {
     std::int32_t x, y;  // x = GI window left - 1: none
