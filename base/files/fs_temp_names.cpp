@@ -1,5 +1,8 @@
 #include "base/files/fs_temp_names.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -11,8 +14,10 @@ namespace Atlas {
 
 namespace {
 
-std::int32_t& TempCounter() {
-  static std::int32_t counter = std::int32_t(FWMonotonicTickSource().nowNanoseconds() / 1000000u % 0x7FFFFFFF);
+// Shared by every thread: each name takes its own number.
+std::atomic<std::int32_t>& TempCounter() {
+  static std::atomic<std::int32_t> counter{
+      std::int32_t(FWMonotonicTickSource().nowNanoseconds() / 1000000u % 0x7FFFFFFF)};
   return counter;
 }
 
@@ -38,9 +43,14 @@ void NumberUntilFree(FS_Locator& locator, const std::string& base, const std::st
 }  // namespace
 
 void FS_NextTempName(FWString& out) {
+  std::int32_t number = TempCounter().load();
+  while (!TempCounter().compare_exchange_weak(number, number == 0x7FFFFFFF ? 0 : number + 1)) {
+  }
+  // The process id leads the number: programs started in the same
+  // millisecond write beside each other without meeting on one name.
+  const long long unique = static_cast<long long>(::getpid()) * 1000000LL + number % 1000000;
   char name[32];
-  std::snprintf(name, sizeof name, "__tmp%d", int(TempCounter()));
-  TempCounter() = TempCounter() == 0x7FFFFFFF ? 0 : TempCounter() + 1;
+  std::snprintf(name, sizeof name, "__tmp%lld", unique);
   out = name;
 }
 

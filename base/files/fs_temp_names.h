@@ -6,7 +6,8 @@
 
 namespace Atlas {
 
-// out := "__tmp<n>"; n starts from the clock and grows by one per name.
+// out := "__tmp<n>"; n is the process id followed by six digits of a
+// counter that starts from the clock and grows by one per name.
 void FS_NextTempName(FWString& out);
 // A file in the folder that does not exist yet; a missing folder raises
 // FS_DirectoryNotFoundX. folder and out may be the same object.

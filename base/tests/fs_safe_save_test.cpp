@@ -1,9 +1,13 @@
 #include "base/files/fs_safe_save.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/files/atlas_modules.h"
 #include "base/files/chunk_io.h"
@@ -255,6 +259,31 @@ TEST(TempNames, UniqueInTheirFolder) {
   FS_UniqueTempLocator(same, same);
   EXPECT_EQ(same.Count(), dir.Locator().Count() + 1);
   EXPECT_THROW(FS_UniqueTempLocator(dir.Locator("missing"), first), FS_DirectoryNotFoundX);
+}
+
+// The farm's render threads take temporary folders at the same moment: two
+// threads must never be given one name.
+TEST(TempNames, ThreadsNeverShareAName) {
+  constexpr int kThreads = 8, kEach = 20000;
+  std::vector<std::vector<std::string>> names(kThreads);
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&names, t] {
+        for (int i = 0; i < kEach; ++i) {
+          FWStr<31> name;
+          FS_NextTempName(name);
+          names[std::size_t(t)].emplace_back(name.Data(), name.Length());
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+  std::set<std::string> all;
+  for (const auto& list : names) all.insert(list.begin(), list.end());
+  EXPECT_EQ(all.size(), std::size_t(kThreads) * kEach);
+  // Other programs writing into the same folder never meet these names.
+  const std::string own = "__tmp" + std::to_string(::getpid());
+  for (const std::string& name : all) ASSERT_EQ(name.rfind(own, 0), 0u) << name;
 }
 
 TEST(Modules, CountersStartAndStopOnce) {
