@@ -15,9 +15,8 @@ namespace Atlas {
 namespace {
 
 // Shared by every thread: each name takes its own number.
-std::atomic<std::int32_t>& TempCounter() {
-  static std::atomic<std::int32_t> counter{
-      std::int32_t(FWMonotonicTickSource().nowNanoseconds() / 1000000u % 0x7FFFFFFF)};
+std::atomic<std::uint32_t>& TempCounter() {
+  static std::atomic<std::uint32_t> counter{std::uint32_t(FWMonotonicTickSource().nowNanoseconds() / 1000000u)};
   return counter;
 }
 
@@ -43,9 +42,7 @@ void NumberUntilFree(FS_Locator& locator, const std::string& base, const std::st
 }  // namespace
 
 void FS_NextTempName(FWString& out) {
-  std::int32_t number = TempCounter().load();
-  while (!TempCounter().compare_exchange_weak(number, number == 0x7FFFFFFF ? 0 : number + 1)) {
-  }
+  const std::uint32_t number = TempCounter().fetch_add(1, std::memory_order_relaxed);
   // The process id leads the number: programs started in the same
   // millisecond write beside each other without meeting on one name.
   const long long unique = static_cast<long long>(::getpid()) * 1000000LL + number % 1000000;
