@@ -198,6 +198,8 @@ class CBufferGI {
   // than there are states.
   std::int32_t TeamSize() const;
 
+  // Frees every thread's triangulated edges and their runs.
+  void ReleaseThreadEdges();
  private:
   bool IsCorner(std::int32_t v) const;
   void DropTemporaryPoints();

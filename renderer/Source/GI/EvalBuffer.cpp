@@ -190,10 +190,7 @@ bool CBufferGI::EvalQuads() {
   const std::int32_t q = mQuadSize, C = mNumCols / q, R = (mNumLines - mFirstLine) / q;
   BeginCalcPhase(30, C * R);
   // Each thread's edges are the slab's; the last slab's went with its mesh.
-  for (CThreadGI& t : mThreads) {
-    t.mEdges.FreeAll();
-    t.mEdgeRuns.Free();
-  }
+  ReleaseThreadEdges();
   // Quads of one pass never share a cell; the later passes see the points
   // the earlier ones computed around them.
   const std::int32_t passes[4][2] = {{0, mFirstLine}, {q, mFirstLine + q}, {q, mFirstLine}, {0, mFirstLine + q}};
@@ -218,13 +215,17 @@ bool CBufferGI::EvalQuads() {
   const bool repaired = gQuadPhasesGI.fixREdges(this, corners);
   // The mesh and the quads' scratch blocks are the slab's: the budget gets
   // them back before the frame's lines return.
+  ReleaseThreadEdges();
+  for (CThreadGI& t : mThreads) t.mScratch.Reset();
+  UpdateFreeMemoryInfo();
+  return repaired;
+}
+
+void CBufferGI::ReleaseThreadEdges() {
   for (CThreadGI& t : mThreads) {
     t.mEdges.FreeAll();
     t.mEdgeRuns.Free();
-    t.mScratch.Reset();
   }
-  UpdateFreeMemoryInfo();
-  return repaired;
 }
 
 bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {

@@ -86,10 +86,7 @@ bool BuildMesh(CBufferGI& b, CChunkArray<CREdge>* mesh) {
   if (!MergeEdges(b, &merged)) return false;
   const std::int32_t q = b.mQuadSize;
   std::stable_sort(merged.begin(), merged.end(), [q](const CREdge& l, const CREdge& r) { return EdgeLess(l, r, q); });
-  for (CThreadGI& t : b.mThreads) {
-    t.mEdges.FreeAll();
-    t.mEdgeRuns.Free();
-  }
+  b.ReleaseThreadEdges();
   if (merged.Count() && !mesh->Append(merged.Count())) return false;
   for (std::uint32_t i = 0; i < merged.Count(); ++i) mesh->At(i) = merged[i];
   return true;
