@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/byte_order.h"
 #include "renderer/Source/CalcShade.h"
 #include "renderer/Source/GI/IrradianceCache.h"
 #include "renderer/Source/GI/SecondaryGI.h"
@@ -20,7 +19,7 @@
 #include "renderer/Source/RayTracer/SegmentVolumes.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Source/SharedExpColor.h"
+#include "renderer/Util_Libs/ValueHelpers.h"
 #include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Util_Libs/Noise.h"
 
@@ -165,7 +164,7 @@ void HitColours(RayRecord* r) {
       float value[4];
       if (baked) {
         value[0] = 0;
-        UnpackSharedExpColor(Atlas::LoadBE32(b), value + 1);
+        UnpackRGB(b, &value[1], &value[2], &value[3]);
       } else {
         for (int k = 0; k < 4; ++k) value[k] = ByteToUnitTable[b[k]];
       }
