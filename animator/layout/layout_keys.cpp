@@ -235,10 +235,15 @@ void ClearPickMarks(Channel* channel) {
   Channel_SyncSelection(channel);
 }
 
-void ForSceneChannels(void (*each)(Channel*, void*), void* data) {
-  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
-    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-      if (IsValue(c)) each(c, data);
+template <class Each>
+void ForValueChannels(Element* element, Each&& each) {
+  for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c))
+    if (IsValue(c)) each(c);
+}
+
+template <class Each>
+void ForSceneChannels(Each&& each) {
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) ForValueChannels(e, each);
 }
 
 void RecordOnce(Channel* channel) {
@@ -268,13 +273,11 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
   session.BeginStep();
   const bool selectedMode = one ? (sceneSelection || alt) : sceneSelection || type != kDragShiftAll;
   if (alt && (one || type != kDragShiftAll)) {
-    ForSceneChannels(
-        [](Channel* c, void*) {
-          if (!Channel_IsEditable(c) || !Channel_IsCurveSelected(c)) return;
-          RecordOnce(c);
-          Channel_DuplicateSelectedKeys(c);
-        },
-        nullptr);
+    ForSceneChannels([](Channel* c) {
+      if (!Channel_IsEditable(c) || !Channel_IsCurveSelected(c)) return;
+      RecordOnce(c);
+      Channel_DuplicateSelectedKeys(c);
+    });
     Element_PostChange(31, nullptr, 0x4ffffff);
   }
   const double perPixel = pane.scroller.scale > 0 ? 1 / pane.scroller.scale : 0;
@@ -317,9 +320,7 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
         Channel_OffsetKeyTimes(c, selectedOnly ? KeySelected : KeyAll, dt);
     };
     if (selectedMode && (sceneSelection || alt)) {
-      for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
-        for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-          if (IsValue(c)) apply(c, true);
+      ForSceneChannels([&](Channel* c) { apply(c, true); });
     } else if (!one) {
       for (Channel* c : rowChannels) apply(c, type != kDragShiftAll);
     } else if (type == kDragShiftAll) {
@@ -337,9 +338,7 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
   gProjectTime.currentTime = savedCurrent;
   module.trackingShown = false;
   for (Channel* c : rowChannels) ClearPickMarks(c);
-  if (!one && place.cell->object)
-    for (Channel* c = Element_GetChannels(place.cell->object); c; c = Channel_Next(c))
-      if (IsValue(c)) ClearPickMarks(c);
+  if (!one && place.cell->object) ForValueChannels(place.cell->object, ClearPickMarks);
 
   // Which channels to test: the whole scene when keys were selected there,
   // else the row's element, or the one-curve row's channel.
@@ -350,14 +349,11 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
     if (Visited(c)) touched.push_back(c);
   };
   if (sceneSelection) {
-    for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
-      for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-        if (IsValue(c)) test(c);
+    ForSceneChannels(test);
   } else if (one) {
     test(one);
   } else if (place.cell->object) {
-    for (Channel* c = Element_GetChannels(place.cell->object); c; c = Channel_Next(c))
-      if (IsValue(c)) test(c);
+    ForValueChannels(place.cell->object, test);
   }
   if (!collided.empty()) {
     ClearVisitedAll();
