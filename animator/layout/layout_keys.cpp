@@ -36,10 +36,6 @@ bool IsValue(const Channel* c) { return c && c->valueKind != ChannelFolder; }
 bool Visited(const Channel* c) { return c->flags & ChannelMarkedBit; }
 void SetVisited(Channel* c, bool on) { c->flags = on ? c->flags | ChannelMarkedBit : c->flags & ~ChannelMarkedBit; }
 
-void ClearVisitedAll() {
-  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
-    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) SetVisited(c, false);
-}
 
 using CellPlace = TimeBarCellPlace;
 
@@ -264,7 +260,7 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
   LayoutPane& pane = *model->grid.Pane(slot);
   const bool alt = FWIsKeyDown(FWKey::kAlt) != 0;
   const bool sceneSelection = Element_AnyChannelFlagged();
-  ClearVisitedAll();
+  Channels_ClearVisitedAll();
   const std::vector<Channel*> rowChannels = one ? std::vector<Channel*>{one} : CellChannels(*place.cell);
   TimeDragSession session(model, context, slot, true);
 
@@ -342,37 +338,54 @@ bool RunDrag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::
 
   // Which channels to test: the whole scene when keys were selected there,
   // else the row's element, or the one-curve row's channel.
-  CollidingChannels collided;
-  std::vector<Channel*> touched;
-  const auto test = [&](Channel* c) {
-    if (Channel_HasCollidingKeys(c)) collided.push_back({c->element, c->id});
-    if (Visited(c)) touched.push_back(c);
-  };
+  std::vector<Channel*> tested;
+  const auto add = [&](Channel* c) { tested.push_back(c); };
   if (sceneSelection) {
-    ForSceneChannels(test);
+    ForSceneChannels(add);
   } else if (one) {
-    test(one);
+    add(one);
   } else if (place.cell->object) {
-    ForValueChannels(place.cell->object, test);
+    ForValueChannels(place.cell->object, add);
   }
-  if (!collided.empty()) {
-    ClearVisitedAll();
-    // The drag's own step is undone now: a step recorded before an idle
-    // undo ran would be undone in its place.
-    Undo_PerformStep();
-    if (CollisionDialogServices* dialogs = CollisionDialogs::Get()) dialogs->DFWModalCollisionChannels(collided);
-  } else {
-    for (Channel* c : touched) {
-      Channel_RebuildCurve(c);
-      DirtyChannels_Add(c, 0);
-      SetVisited(c, false);
-    }
-  }
+  TimeBar_FinishKeyMove(tested);
   if (keyTime) *keyTime = previous;
   return true;
 }
 
 }  // namespace
+
+void Channels_ClearVisitedAll() {
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) SetVisited(c, false);
+}
+
+void TimeBar_MoveSelectedKeys(Channel* channel, double dt) {
+  if (!Channel_IsEditable(channel)) return;
+  RecordOnce(channel);
+  Channel_OffsetKeyTimes(channel, KeySelected, dt);
+}
+
+void TimeBar_FinishKeyMove(const std::vector<Channel*>& channels) {
+  CollidingChannels collided;
+  std::vector<Channel*> touched;
+  for (Channel* c : channels) {
+    if (Channel_HasCollidingKeys(c)) collided.push_back({c->element, c->id});
+    if (Visited(c)) touched.push_back(c);
+  }
+  if (!collided.empty()) {
+    Channels_ClearVisitedAll();
+    // The move's own step is undone now: a step recorded before an idle
+    // undo ran would be undone in its place.
+    Undo_PerformStep();
+    if (CollisionDialogServices* dialogs = CollisionDialogs::Get()) dialogs->DFWModalCollisionChannels(collided);
+    return;
+  }
+  for (Channel* c : touched) {
+    Channel_RebuildCurve(c);
+    DirtyChannels_Add(c, 0);
+    SetVisited(c, false);
+  }
+}
 
 KeyScaleSettings& Layout_KeyScaleSettings() {
   static KeyScaleSettings settings;
@@ -394,7 +407,7 @@ std::int32_t TimeBar_PressRow(LayoutModel* model, std::int32_t slot, std::int32_
   CellPlace place;
   if (!Place(model, slot, row, cell, place)) return kPressNothing;
   const std::int32_t result = Press(CellChannels(*place.cell), point, op, place, keyTime, keyNumber, keyChannel);
-  if (op == kPickToggle) ClearVisitedAll();
+  if (op == kPickToggle) Channels_ClearVisitedAll();
   return result;
 }
 

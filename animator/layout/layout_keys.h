@@ -4,6 +4,7 @@
 // scaling against the time selection, copying with Alt, and undoing a drag
 // that made two keys of one curve meet.
 #include <cstdint>
+#include <vector>
 
 #include "base/fw_rect.h"
 
@@ -77,3 +78,14 @@ bool TimeBar_DragKey(LayoutModel* model, FWDrawContext* context, FWWindow* windo
 bool Keys_ToggleInTimeRange(Channel* channel, double from, double to);
 // Two keys of one of the channel's curves share a time.
 bool Channel_HasCollidingKeys(Channel* channel);
+
+// The visited marks a key move leaves on the channels it recorded for undo:
+// cleared on every channel of the scene.
+void Channels_ClearVisitedAll();
+// Moves the channel's selected keys by dt as a key drag does, recording the
+// channel for undo once per move (it stays marked visited).
+void TimeBar_MoveSelectedKeys(Channel* channel, double dt);
+// Ends a key move over the channels, after its undo step closed: when two
+// keys of one curve meet, the step is undone and the collision dialog says
+// where; otherwise the moved curves are rebuilt and marked dirty.
+void TimeBar_FinishKeyMove(const std::vector<Channel*>& channels);

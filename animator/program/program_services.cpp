@@ -19,6 +19,7 @@
 #include "animator/groups/group_record_slots.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
+#include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
@@ -151,6 +152,9 @@ void InstallProgramServices() {
   App_AddTeardownWork(DestroyCameraDialog);
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddTeardownWork(DestroyLightDialog);
+  App_AddStartUpWork(11, TimeMarkerDialog_Create);
+  App_AddResetWork(TimeMarkerDialog_Hide);
+  App_AddTeardownWork(TimeMarkerDialog_Destroy);
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   Files_InstallObjectElementReaders();

@@ -1,6 +1,21 @@
-# Dialog titles: 1 an element dialog, ^0 the element's name.
+# Dialog titles: 1 an element dialog, ^0 the element's name; 15 the
+# time-marker dialog.
 resource 'STR#' 25500 {
-    "^0"
+    "^0"  # 1
+    ""  # 2
+    ""  # 3
+    ""  # 4
+    ""  # 5
+    ""  # 6
+    ""  # 7
+    ""  # 8
+    ""  # 9
+    ""  # 10
+    ""  # 11
+    ""  # 12
+    ""  # 13
+    ""  # 14
+    "Time Markers"  # 15
 }
 
 # The names of number fields in the out-of-range alert, shared by the dialogs:

@@ -78,23 +78,8 @@ class KeysTest : public LayoutDragTest {
     return std::int16_t(r->words[0] + cell.rect.top + cell.rect.Height() / 2);
   }
   FWPoint AtFrame(std::int32_t row, double frame) { return FWPoint(Mid(row), XOf((frame - 1) / 30.0)); }
-  std::vector<double> Frames(Channel* c = nullptr) {
-    c = c ? c : position;
-    std::vector<double> out;
-    for (std::int32_t n = 1; n <= Channel_MainKeyCount(c); ++n) out.push_back(std::round(Channel_KeyTime(c, n) * 30 * 1000) / 1000 + 1);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  std::vector<bool> Selected(Channel* c = nullptr) {
-    c = c ? c : position;
-    std::vector<std::pair<double, bool>> keys;
-    for (std::int32_t n = 1; n <= Channel_MainKeyCount(c); ++n)
-      keys.push_back({Channel_KeyTime(c, n), (Channel_KeyFlags(c, n) & (1u << 4)) != 0});
-    std::sort(keys.begin(), keys.end());
-    std::vector<bool> out;
-    for (auto& k : keys) out.push_back(k.second);
-    return out;
-  }
+  std::vector<double> Frames(Channel* c = nullptr) { return KeyFrames(c ? c : position); }
+  std::vector<bool> Selected(Channel* c = nullptr) { return KeySelection(c ? c : position); }
   void Select(std::int32_t frame) {
     double t = 0;
     std::int32_t n = 0;

@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/layout/layout_batch.h"
@@ -18,6 +21,24 @@
 #include "framework/draw_context.h"
 
 namespace layout_test {
+
+std::vector<double> KeyFrames(Channel* c) {
+  std::vector<double> out;
+  for (std::int32_t n = 1; n <= Channel_MainKeyCount(c); ++n)
+    out.push_back(std::round(Channel_KeyTime(c, n) * 30 * 1000) / 1000 + 1);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<bool> KeySelection(Channel* c) {
+  std::vector<std::pair<double, bool>> keys;
+  for (std::int32_t n = 1; n <= Channel_MainKeyCount(c); ++n)
+    keys.push_back({Channel_KeyTime(c, n), (Channel_KeyFlags(c, n) & (1u << 4)) != 0});
+  std::sort(keys.begin(), keys.end());
+  std::vector<bool> out;
+  for (auto& k : keys) out.push_back(k.second);
+  return out;
+}
 
 SoundLayoutDouble::SoundLayoutDouble() = default;
 SoundLayoutDouble::~SoundLayoutDouble() = default;

@@ -65,6 +65,11 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
 // Works the change queue off through the layout, as the idle handler does.
 void WorkOffLayoutChanges();
 
+// The frames (at 30 per second, counted from 1) of the channel's main keys,
+// and whether each is selected, both in time order.
+std::vector<double> KeyFrames(Channel* c);
+std::vector<bool> KeySelection(Channel* c);
+
 class LayoutTest : public scene_test::SceneTest {
  protected:
   LayoutTest();
