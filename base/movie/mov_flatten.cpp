@@ -61,7 +61,11 @@ std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie, bool everyOthe
 }
 
 void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, const FS_Locator& out,
-                 bool interleave, std::uint32_t created, const std::vector<Mov_UserItem>& userData) {
+                 bool interleave, std::uint32_t created, const std::vector<Mov_UserItem>& userData,
+                 const Mov_FlattenProgress& progress) {
+  const auto tell = [&](std::int16_t message, std::int32_t done) {
+    if (progress && progress(message, done)) throw Mov_StoppedX();
+  };
   const Mov_Track* video = movie.VideoTrack();
   if (!video) throw Mov_FormatX();
   Mov_SampleTable table = Mov_TableOf(movie);
@@ -102,6 +106,8 @@ void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, c
   Strm_Write32(s, MakeFourCC("mdat"));
   std::uint32_t at = 8;
   std::vector<std::uint8_t> sample;
+  tell(0, 0);
+  std::size_t written = 0;
   for (const Block& p : blocks) {
     if (p.track == 0) {
       movie.ReadSample(*video, std::uint32_t(p.index), sample);
@@ -116,11 +122,13 @@ void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, c
       if (!chunk.empty()) s.Write(chunk.data(), std::uint32_t(chunk.size()));
       at += std::uint32_t(chunk.size());
     }
+    tell(1, std::int32_t(std::uint64_t(++written) * 0x10000 / blocks.size()));
   }
   for (const Mov_SoundSource& sound : sounds) table.sounds.push_back(sound.track);
   const std::vector<std::uint8_t> atom = Mov_BuildMovieAtom(table, created);
   if (std::uint64_t(at) + atom.size() > 0xFFFFFFFFu) throw Mov_FormatX();
   s.Write(atom.data(), std::uint32_t(atom.size()));
+  tell(2, 0x10000);
   save.Commit();
 }
 

@@ -3,6 +3,7 @@
 // sound tracks written into one file of the 'mdat'-first layout, so frames
 // can still be appended to it.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/files/fs_locator.h"
@@ -31,7 +32,18 @@ std::vector<Mov_SoundSource> Mov_SoundTracksOf(Mov_Reader& movie, bool everyOthe
 // pass 32-bit offsets, and the stream's exception when writing fails: the
 // file at `out` is then as it was.
 // `userData` items replace the movie's items of their types.
+// `progress`, when given, hears message 0 before the first block, 1 with the
+// share written (16.16, 0x10000 for all) after each block and 2 at the end;
+// answering true stops the flattening with Mov_StoppedX, the file at `out`
+// as it was.
+using Mov_FlattenProgress = std::function<bool(std::int16_t message, std::int32_t done)>;
 void Mov_Flatten(Mov_Reader& movie, const std::vector<Mov_SoundSource>& added, const FS_Locator& out,
-                 bool interleave, std::uint32_t created, const std::vector<Mov_UserItem>& userData = {});
+                 bool interleave, std::uint32_t created, const std::vector<Mov_UserItem>& userData = {},
+                 const Mov_FlattenProgress& progress = {});
+
+class Mov_StoppedX : public Env_ExceptionX {
+ public:
+  const char* what() const noexcept override { return "Mov_StoppedX"; }
+};
 
 }  // namespace Atlas

@@ -58,7 +58,16 @@ void AddSoundToQuickTime(UFFileRec* movie, UFFileRec* sound, std::int32_t flag) 
       // Written beside and renamed over in one step: a failure leaves the
       // movie as it was.
       try {
-        Atlas::Mov_Flatten(reader, added, where, flag == 1, Atlas::Mov_Writer::Now1904());
+        // Without a callback the procedure only ends the flattening once the
+        // job is aborted.
+        QTProgressContext watch{nullptr, nullptr, 0.0f, 1.0f};
+        Atlas::Mov_Flatten(reader, added, where, flag == 1, Atlas::Mov_Writer::Now1904(), {},
+                           [&](std::int16_t message, std::int32_t done) {
+                             return QTMovieProgress(nullptr, message, 0, done, &watch) == kQTCodecAbort;
+                           });
+      } catch (const Atlas::Mov_StoppedX&) {
+        // Stopped by the abort: the error or cancel that raised it stays the report.
+        UESystemError(kQuickTimeTag, 95, kQTCodecAbort, movie);
       } catch (const Atlas::Mov_FormatX&) {
         UESystemError(kQuickTimeTag, 95, -2048, movie);
       } catch (const Atlas::Env_ExceptionX&) {

@@ -196,6 +196,11 @@ std::int16_t QTProgress(std::int16_t message, std::int32_t fraction, QTProgressC
   return UEAborted() ? kQTCodecAbort : 0;
 }
 
+std::int16_t QTMovieProgress(const void*, std::int16_t message, std::int16_t, std::int32_t percentDone,
+                             QTProgressContext* context) {
+  return QTProgress(message, percentDone, context);
+}
+
 bool GetGraphicsRect(UFFileRec* file, QTRect* rect, std::int32_t* depth) {
   if (!InitQuickTime()) return false;
   StillInfo still;

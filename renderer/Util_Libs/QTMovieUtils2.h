@@ -47,6 +47,11 @@ std::int32_t QuickTimeVersion();
 // Update messages call the callback with start + fraction × scale / 65536;
 // every message answers kQTCodecAbort once the job is aborted, else 0.
 std::int16_t QTProgress(std::int16_t message, std::int32_t fraction, QTProgressContext* context);
+// The same for the movie operations (editing, flattening), in the shape of
+// the movie toolbox's progress procedure; the movie and operation are not
+// used.
+std::int16_t QTMovieProgress(const void* movie, std::int16_t message, std::int16_t operation,
+                             std::int32_t percentDone, QTProgressContext* context);
 
 // Adds the frames of the source (the suite's own image format) to the movie,
 // making the movie on the first call.

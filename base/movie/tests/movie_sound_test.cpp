@@ -252,6 +252,48 @@ TEST(MovieSound, DamagedSoundFilesAreRefused) {
   }
 }
 
+TEST(MovieSound, TheProgressHearsEveryBlockAndAStopLeavesTheMovie) {
+  const std::string wav = Scratch("progress.wav"), movie = Scratch("progress.mov");
+  WriteTone(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0);
+  WriteMovie(movie);
+  const std::string before = Bytes(movie);
+  const std::vector<Mov_SoundSource> added = {Mov_ReadSoundFile(FS_Locator(wav.c_str()))};
+  std::vector<std::pair<std::int16_t, std::int32_t>> heard;
+  const auto flatten = [&](const Mov_FlattenProgress& progress) {
+    Strm_FileStream in(FS_Locator(movie.c_str()), kStrmRead);
+    Mov_Reader reader(in);
+    Mov_Flatten(reader, added, FS_Locator(movie.c_str()), true, 0, {}, progress);
+  };
+  // Stopped at the third block: the movie keeps its bytes and no sibling stays.
+  const auto files = std::distance(std::filesystem::directory_iterator(::testing::TempDir()),
+                                   std::filesystem::directory_iterator());
+  EXPECT_THROW(flatten([&](std::int16_t message, std::int32_t done) {
+                 heard.push_back({message, done});
+                 return heard.size() == 4;
+               }),
+               Mov_StoppedX);
+  EXPECT_EQ(Bytes(movie), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(::testing::TempDir()),
+                          std::filesystem::directory_iterator()),
+            files);
+  // Run through: open, one rising share per block up to the whole, close.
+  heard.clear();
+  flatten([&](std::int16_t message, std::int32_t done) {
+    heard.push_back({message, done});
+    return false;
+  });
+  ASSERT_GE(heard.size(), 4u);
+  EXPECT_EQ(heard.front(), (std::pair<std::int16_t, std::int32_t>{0, 0}));
+  EXPECT_EQ(heard.back(), (std::pair<std::int16_t, std::int32_t>{2, 0x10000}));
+  EXPECT_EQ(heard[heard.size() - 2], (std::pair<std::int16_t, std::int32_t>{1, 0x10000}));
+  for (std::size_t i = 2; i + 1 < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].first, 1);
+    EXPECT_GT(heard[i].second, heard[i - 1].second);
+  }
+  EXPECT_NE(Bytes(movie), before);
+  EXPECT_EQ(LayoutOf(movie).frames, 30u);
+}
+
 TEST(MovieSound, AFailedFlatteningLeavesTheMovieAndNoSibling) {
   const std::string wav = Scratch("limit.wav"), movie = Scratch("limit.mov");
   WriteTone(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0);

@@ -460,6 +460,13 @@ TEST_F(QuickTimeTest, TheProgressProcedureScalesAndStops) {
   EXPECT_EQ(QTProgress(kQTProgressUpdate, 100, &none), kQTCodecAbort);
   EXPECT_EQ(QTProgress(kQTProgressOpen, 0, &ctx), kQTCodecAbort);
   EXPECT_EQ(seen.calls, 2);
+  // The movie operations' procedure answers alike, and stops at an abort
+  // its callback raised.
+  UESetAborted(false);
+  EXPECT_EQ(QTMovieProgress(nullptr, kQTProgressUpdate, 0, 65536, &ctx), 0);
+  EXPECT_EQ(seen.calls, 3);
+  QTProgressContext raising{[](double, void*) { UESetAborted(true); }, nullptr, 0.0f, 1.0f};
+  EXPECT_EQ(QTMovieProgress(nullptr, kQTProgressUpdate, 0, 100, &raising), kQTCodecAbort);
 }
 
 TEST(QuickTimeDepths, DepthCodesAndPixelFormats) {
