@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/ConvertMovie.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/LaterStage.h"
 #include "renderer/Source/StatusReport.h"
@@ -461,8 +462,10 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
   bool created = false;  // only a created output is closed or discarded: its record names the frame file
   std::int32_t frames = 0;
   const bool pict = !gJob.header.quickTimeMovie && gJob.header.pictFiles;
-  // Movies of the converted frames are not made yet.
-  if (!UEAborted() && gJob.header.quickTimeMovie) StageMissing(false, file);
+  const bool movie = gJob.header.quickTimeMovie;
+  // Movies made through the host's compressors are not made yet.
+  if (!UEAborted() && movie && gJob.header.compressorGiven) StageMissing(false, file);
+  ConvertMovie direct;
   if (!UEAborted()) {
     for (std::int32_t i = 0; i < kCells; ++i) cells[i] = Cell{};
     Converter convert(cells, details, dither);
@@ -492,18 +495,26 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
       out = UFCopyFile(file);
       // A picture holds one frame.
       if (pict && frames != 1) UEInternalError(kConvertTag, kConvertPictFrames, frames, file);
-      created = !UEAborted() && out && CreateOutFile(out, Atlas::MakeFourCC("TWAM"), Atlas::MakeFourCC(pict ? "PICT" : "TWDI"));
-      if (created) {
-        if (!pict) {
-          WriteInt(out, 5);
-          WriteLong(out, frames);
-        }
+      created = !UEAborted() && out &&
+                (movie ? CreateOutFile(out, Atlas::MakeFourCC("TVOD"), Atlas::MakeFourCC("MooV"))
+                       : CreateOutFile(out, Atlas::MakeFourCC("TWAM"), Atlas::MakeFourCC(pict ? "PICT" : "TWDI")));
+      if (created && movie) {
+        // The codec switch of the job's flags: 'raw ' or 'rle '.
+        const bool raw = ((gJob.header.flags >> 19) & 1) != 0;
+        direct.Begin(out, palette, first.width, first.height, frames, raw, file);
+      } else if (created && !pict) {
+        WriteInt(out, 5);
+        WriteLong(out, frames);
+      }
+      if (created && !UEAborted()) {
         StatusSetup(PS("Converting"), PS("Frame"), 1, frames, 1, std::uint32_t(frames), 0);
         for (std::int32_t i = 0; i < frames && !UEAborted(); ++i) {
           Frame f;
           if (!in.Next(&f, &first)) break;
           std::int64_t lengthAt = 0;
-          if (pict) {
+          if (movie) {
+            direct.BeginFrame();
+          } else if (pict) {
             WritePictHead(out, f, palette);
           } else {
             WriteIndexedHeader(out, f, palette, first.background, &lengthAt);
@@ -518,8 +529,13 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
             // Runs stop at the end of each row.
             while (n > 0) {
               const std::int64_t left = f.width - at % f.width, take = std::min(n, left);
-              RLEncode8Bit(out, index, std::uint32_t(take));
-              if (take == left) RLEncode8Bit(out, 0, 0);
+              if (movie) {
+                direct.Put(index, std::uint32_t(take));
+                if (take == left) direct.EndRow();
+              } else {
+                RLEncode8Bit(out, index, std::uint32_t(take));
+                if (take == left) RLEncode8Bit(out, 0, 0);
+              }
               at += take;
               n -= take;
             }
@@ -535,13 +551,16 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
                     at + k, 1);
             }
           });
-          if (pict) {
+          if (movie) {
+            direct.EndFrame();
+          } else if (pict) {
             EndPict(out);
           } else {
             InsertLong(out, static_cast<std::int32_t>(GetOutFilePos(out) - start), lengthAt);
           }
           StatusCheckpoint(std::uint32_t(i + 1), i + 1);
         }
+        if (movie) direct.Finish();
       }
     }
   }

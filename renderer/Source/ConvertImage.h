@@ -1,8 +1,9 @@
 #pragma once
 // Conversion of a job's 24-bit frames to 256 colours: one palette for all
 // frames from a histogram of 15-bit cells, each colour mapped to an entry
-// (with an optional 2 x 2 ordered dither), written as an own-format image
-// or a PICT picture that replaces the frame file.
+// (with an optional 2 x 2 ordered dither), written as an own-format image,
+// a movie the renderer writes itself or a PICT picture that replaces the
+// frame file.
 #include <cstdint>
 
 #include "renderer/Util_Libs/UError.h"
@@ -15,6 +16,7 @@ enum ConvertCode : std::int32_t {
   kConvertFrameSize = 14,  // a frame of another size than the first
   kConvertRunPastFrame = 15,  // a run reaching past the frame's last pixel
   kConvertPictFrames = 16,    // a picture asked for more than one frame
+  kConvertFrameRate = 17,     // a movie whose frame duration is not positive
 };
 
 // The job's conversion: no setting of the job asks for the dither yet.

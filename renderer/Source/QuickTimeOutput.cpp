@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSecondsTo1970 = 2082844800u;  // from 1 January 1904
-constexpr std::uint32_t kSampleLengthFlag = 0x40000000;
-
 enum class MovieOpen { kNone, kRefused, kCreated, kExisting };
 
 struct MovieFrame {
@@ -45,18 +42,14 @@ MovieFrame gMovie;
 
 bool Raw() { return gMovie.raw; }
 
-std::uint32_t RoundSingle(float v) { return static_cast<std::uint32_t>(v + 0.5f); }
-
 void FillRecord() {
   QTMovieRecord& r = gMovie.record;
   ReleaseQTFrameTable(&r);
   ReleaseQTMovieAtom(&r);
   r = QTMovieRecord{};
-  r.timeStamp = static_cast<std::uint32_t>(gJob.startTime) + kSecondsTo1970;
   const double seconds = gRenderScene.camera.duration;
   const float duration = static_cast<float>(std::isfinite(seconds) && seconds > 0 ? seconds : 1.0 / 30);
-  r.timeScale = RoundSingle(100.0f / duration);
-  r.frameDuration = RoundSingle(duration * static_cast<float>(r.timeScale));
+  SetQTMovieTiming(&r, duration, gJob.startTime);
   r.width = gRenderScene.options.width;
   r.height = gRenderScene.options.height;
   r.depth = OutputDepth();
@@ -302,7 +295,7 @@ void CloseOutputQT(UFFileRec* file) {
     // past them is refused, not wrapped.
     if (!UEAborted() && end > 0xFFFFFFFFll)
       UEInternalError(kMovieTag, kQTBeyondOffsets, static_cast<std::int32_t>(end >> 32), file);
-    if (!Raw()) InsertLong(file, static_cast<std::int32_t>((end - gOutput.FrameStart) | kSampleLengthFlag), gOutput.FrameStart);
+    if (!Raw()) InsertLong(file, static_cast<std::int32_t>((end - gOutput.FrameStart) | kQTSampleLengthFlag), gOutput.FrameStart);
     if (!UEAborted()) {
       r.currentFrame = r.frameCount;
       r.frameTable[r.frameCount] = {static_cast<std::uint32_t>(gOutput.FrameStart),

@@ -484,6 +484,14 @@ class Walker {
 
 }  // namespace
 
+void SetQTMovieTiming(QTMovieRecord* record, float seconds, std::int64_t start) {
+  constexpr std::uint32_t kSecondsTo1970 = 2082844800u;  // from 1 January 1904
+  const auto round = [](float v) { return static_cast<std::uint32_t>(v + 0.5f); };
+  record->timeStamp = static_cast<std::uint32_t>(start) + kSecondsTo1970;
+  record->timeScale = round(100.0f / seconds);
+  record->frameDuration = round(seconds * static_cast<float>(record->timeScale));
+}
+
 void WriteQTMovieStart(UFFileRec* stream) {
   WriteLong(stream, 0);
   WriteUnsignedLong(stream, Tag("mdat"));

@@ -76,6 +76,13 @@ struct QTMovieRecord {
   std::uint32_t movieAtomBytes = 0;
 };
 
+// An 'rle ' sample's first word: its length with this bit set.
+constexpr std::uint32_t kQTSampleLengthFlag = 0x40000000;
+
+// The record's times for frames `seconds` long: 100 units to a frame, and
+// the creation time from a start in seconds since 1970.
+void SetQTMovieTiming(QTMovieRecord* record, float seconds, std::int64_t start);
+
 // The 8-byte start of a new movie file: size 0 and 'mdat'.
 void WriteQTMovieStart(UFFileRec* stream);
 

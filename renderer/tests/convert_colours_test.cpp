@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/files/strm_file_stream.h"
+#include "base/movie/mov_codecs.h"
 #include "base/movie/mov_picture_reader.h"
+#include "base/movie/mov_reader.h"
 #include "own_image_reader.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
@@ -281,6 +284,86 @@ TEST_F(ConvertColoursTest, PicturesReadBackWithTheirColours) {
   EXPECT_EQ(ErrorId(), "CVTI 16");
   EXPECT_EQ(ReadBytes(Path()), two);
   gJob.header = ControlHeaderSettings{};
+}
+
+// The frames of a movie the conversion wrote, decoded as 0xRRGGBB pixels.
+std::vector<std::vector<std::uint32_t>> MovieFrames(const std::string& path, Atlas::Mov_SampleDescription* seen) {
+  Atlas::Strm_FileStream in(Atlas::FS_Locator(path.c_str()), Atlas::kStrmRead);
+  Atlas::Mov_Reader movie(in);
+  const Atlas::Mov_Track* track = movie.VideoTrack();
+  std::vector<std::vector<std::uint32_t>> frames;
+  if (!track) return frames;
+  for (std::uint32_t i = 0; i < track->ReachableSamples(); ++i) {
+    const Atlas::Mov_SampleDescription& d = movie.DescriptionOf(*track, i);
+    if (seen) *seen = d;
+    std::vector<std::uint8_t> sample;
+    movie.ReadSample(*track, i, sample);
+    Atlas::Mov_Frame frame;
+    frame.Allocate(d.width, d.height);
+    Atlas::Mov_DecodeSample(d, sample.data(), sample.size(), Atlas::Mov_SizeLimits{}, frame);
+    frames.emplace_back();
+    for (std::uint32_t p : frame.pixels) frames.back().push_back(p & 0xFFFFFF);
+  }
+  return frames;
+}
+
+TEST_F(ConvertColoursTest, MoviesWrittenDirectlyDecodeWithThePalettesColours) {
+  gJob.header.quickTimeMovie = true;
+  gJob.frameDuration = 1.0 / 30;
+  const std::vector<std::uint32_t> a = {0x102030, 0x102030, 0x102030, 0xFFFFFF, 0x000000, 0x405060,
+                                        0x405060, 0x708090, 0x708090, 0x708090, 0x102030, 0x000000};
+  std::vector<std::uint32_t> b(a.rbegin(), a.rend());
+  for (const bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw" : "rle");
+    UEInitialize();
+    gJob.header.flags = raw ? 1u << 19 : 0;
+    WriteBytes(Path(), FrameFile({Pixels(4, 3, a, 0x405060), Pixels(4, 3, b, 0x405060)}));
+    UFFileRec* file = nullptr;
+    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
+    ConvertFramesTo256Colors(file, false);
+    UFReleaseFile(file);
+    ASSERT_EQ(ErrorId(), "none");
+    Atlas::Mov_SampleDescription d;
+    const auto frames = MovieFrames(Path(), &d);
+    EXPECT_EQ(d.codec, raw ? Atlas::kMov_Raw : Atlas::kMov_Rle);
+    EXPECT_EQ(d.depth, 8);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], a);
+    EXPECT_EQ(frames[1], b);
+    Atlas::Strm_FileStream in(Atlas::FS_Locator(Path().c_str()), Atlas::kStrmRead);
+    Atlas::Mov_Reader movie(in);
+    EXPECT_EQ(movie.VideoTrack()->timeScale, 3000u);
+    if (std::system("command -v ffmpeg > /dev/null") == 0) {
+      const std::string command = "ffmpeg -v error -i '" + Path() + "' -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
+      std::string rgb;
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) rgb.append(buffer, n);
+        pclose(pipe);
+      }
+      std::vector<std::uint32_t> both(a);
+      both.insert(both.end(), b.begin(), b.end());
+      ASSERT_EQ(rgb.size(), both.size() * 3);
+      for (std::size_t i = 0; i < both.size(); ++i)
+        EXPECT_EQ(std::uint32_t(std::uint8_t(rgb[3 * i])) << 16 | std::uint32_t(std::uint8_t(rgb[3 * i + 1])) << 8 |
+                      std::uint8_t(rgb[3 * i + 2]),
+                  both[i])
+            << i;
+    }
+  }
+  // Without a frame duration there is no time scale: refused, frame file kept.
+  UEInitialize();
+  gJob.frameDuration = 0;
+  const std::vector<std::uint8_t> bytes = FrameFile({Pixels(4, 3, a)});
+  WriteBytes(Path(), bytes);
+  UFFileRec* file = nullptr;
+  ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
+  ConvertFramesTo256Colors(file, false);
+  UFReleaseFile(file);
+  EXPECT_EQ(ErrorId(), "CVTI 17");
+  EXPECT_EQ(ReadBytes(Path()), bytes);
+  gJob.header = ControlHeaderSettings{};
+  gJob.frameDuration = 0;
 }
 
 // Mutated frame files: each conversion either reports an error and keeps the

@@ -1,0 +1,84 @@
+#include "renderer/Source/ConvertMovie.h"
+
+#include <cmath>
+
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/ConvertImage.h"
+#include "renderer/Source/OutputServices.h"
+#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Util_Libs/QTSampleCoding.h"
+#include "renderer/Util_Libs/UFile.h"
+
+ConvertMovie::~ConvertMovie() {
+  ReleaseQTFrameTable(&record_);
+  ReleaseQTMovieAtom(&record_);
+}
+
+bool ConvertMovie::Begin(UFFileRec* out, const ConvertPalette& palette, std::int32_t width, std::int32_t height,
+                         std::int32_t frames, bool raw, const UFFileRec* file) {
+  const double seconds = gJob.frameDuration;
+  // The time scale divides by the frame duration: none, or one the scale
+  // cannot hold, is refused before anything is written.
+  if (!(std::isfinite(seconds) && seconds > 0 && 100.0 / seconds < 4294967295.0)) {
+    UEInternalError(kConvertTag, kConvertFrameRate, 0, file);
+    return false;
+  }
+  out_ = out;
+  raw_ = raw;
+  frames_ = 0;
+  QTMovieRecord& r = record_;
+  const float duration = static_cast<float>(seconds);
+  SetQTMovieTiming(&r, duration, gJob.startTime);
+  r.width = width;
+  r.height = height;
+  r.depth = -8;
+  r.codec = raw ? kCodecRaw : kCodecRle;
+  for (int i = 0; i < 256; ++i) {
+    colours_[4 * i] = 0;
+    for (int c = 0; c < 3; ++c) colours_[4 * i + 1 + c] = palette.rgb[i][c];
+  }
+  r.colourTable = colours_;
+  r.permanentAlloc = MovieAllocPerm;
+  r.temporaryAlloc = MovieAllocTemp;
+  r.frameTable = static_cast<QTFrameEntry*>(MovieAllocPerm(sizeof(QTFrameEntry) * std::uint64_t(frames)));
+  if (!r.frameTable) {
+    UEMemoryError(kConvertTag, 11, std::int64_t(sizeof(QTFrameEntry)) * frames, file);
+    return false;
+  }
+  r.frameTableBytes = sizeof(QTFrameEntry) * std::uint64_t(frames);
+  WriteQTMovieStart(out);
+  ResetQTMoviePixelCoders();
+  return !UEAborted();
+}
+
+void ConvertMovie::BeginFrame() {
+  frameStart_ = GetOutFilePos(out_);
+  if (raw_) return;
+  WriteLong(out_, 0);  // the sample's length, set at its end
+  WriteInt(out_, 8);
+  WriteInt(out_, 0);
+  WriteInt(out_, 0);
+  WriteInt(out_, record_.height);
+  WriteInt(out_, 0);
+}
+
+void ConvertMovie::Put(std::uint32_t index, std::uint32_t count) { WriteQTMoviePixel8(out_, index, count, raw_); }
+
+void ConvertMovie::EndRow() { WriteQTMoviePixel8(out_, 0, 0, raw_); }
+
+void ConvertMovie::EndFrame() {
+  if (!raw_) WriteByte(out_, 0);
+  const std::int64_t end = GetOutFilePos(out_);
+  // Chunk offsets and the media-data size hold 32 bits.
+  if (!UEAborted() && end > 0xFFFFFFFFll)
+    UEInternalError(kMovieTag, kQTBeyondOffsets, static_cast<std::int32_t>(end >> 32), out_);
+  if (UEAborted()) return;
+  if (!raw_) InsertLong(out_, static_cast<std::int32_t>((end - frameStart_) | kQTSampleLengthFlag), frameStart_);
+  record_.frameTable[frames_] = {static_cast<std::uint32_t>(frameStart_), static_cast<std::uint32_t>(end - frameStart_)};
+  record_.currentFrame = std::uint32_t(frames_);
+  record_.frameCount = std::uint32_t(++frames_);
+}
+
+void ConvertMovie::Finish() {
+  if (!UEAborted()) WriteQTMovieHeader(out_, &record_);
+}
