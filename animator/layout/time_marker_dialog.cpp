@@ -1,6 +1,7 @@
 #include "animator/layout/time_marker_dialog.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <string>
 #include <utility>
@@ -227,7 +228,10 @@ void DFWDialogTimeMarker::FieldChanged(std::int32_t item) {
   } else if (item == kFrames && span.count >= 2) {
     std::int32_t frames = Time_TimeToFrame(span.last) - Time_TimeToFrame(span.first) + 1;
     if (Dialog_GetIntField(this, kFrames, 1, frames, nullptr)) {
-      markers[std::size_t(span.lastIndex)].time = Time_FrameToTime(Time_TimeToFrame(span.first) + frames - 1);
+      // A span the frame numbers cannot hold ends at the last frame they can.
+      const std::int64_t last = std::int64_t(Time_TimeToFrame(span.first)) + frames - 1;
+      const auto frame = std::int32_t(std::clamp<std::int64_t>(last, INT32_MIN, INT32_MAX));
+      markers[std::size_t(span.lastIndex)].time = Time_FrameToTime(frame);
       changed = true;
     }
   }

@@ -4,6 +4,7 @@
 #include "animator/layout/time_marker_dialog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -191,6 +192,11 @@ TEST_F(TimeMarkerDialogTest, TheFieldsSetTheTimesOfTheSelectedMarkers) {
   Open();
   Type(12, "-3");
   EXPECT_EQ(Layout_ModuleState().markers[2].time, T(0));
+  Layout_ModuleState().markers[2].time = T(11);
+  Open();
+  // A span past what frame numbers hold ends at the last of them.
+  Type(12, "2147483647");
+  EXPECT_EQ(Layout_ModuleState().markers[2].time, Time_FrameToTime(INT32_MAX));
   Layout_ModuleState().markers[2].time = T(11);
   Open();
   // First and last of several, then the one time of one.
