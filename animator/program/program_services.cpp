@@ -17,6 +17,7 @@
 #include "animator/files/project_open_services.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
+#include "animator/groups/group_scene_slot.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -124,6 +125,7 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Groups_Install();
+  GroupScene_Install();
   Materials_Install();
   // Model files: the kind that names an object file and owns its groups.
   static ModelFileKindRoutines modelFileKind;
