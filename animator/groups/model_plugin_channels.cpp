@@ -124,6 +124,12 @@ bool UpdateEditedPlugInChannels(Element* group) {
   return true;
 }
 
+bool OpenModelPlugInSettings(Element* element) {
+  if (!Group_Record(element) || !Element_GetPlugInInstance(element)) return false;
+  UpdateEditedPlugInChannels(element);
+  return true;
+}
+
 std::int16_t ReloadModelPlugInChannels(Element* group) {
   GroupElement* g = Group_Record(group);
   PlugInInstance* instance = g ? g->plugIn : nullptr;

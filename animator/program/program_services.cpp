@@ -18,6 +18,7 @@
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
+#include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -97,6 +98,7 @@ class ProgramDialogs : public ElementEditorServices {
   void Element_OpenEditor(Element* element, std::uint32_t) override {
     if (Camera_Record(element)) OpenCameraDialogFor(element);
     if (Light_Record(element)) OpenLightDialogFor(element);
+    OpenModelPlugInSettings(element);
   }
 };
 

@@ -531,6 +531,18 @@ TEST_F(GroupCallbacks, TheHeaderCountsTheLiveMeshAndTheInstalledCallbacksGroups)
   EXPECT_EQ(header.polygonCount, 0);
 }
 
+TEST_F(GroupCallbacks, OnlyAModelPlugInGroupOpensItsPlugInsSettings) {
+  Element* plain = NewChild(0, 0, 0);
+  TakeLog();
+  EXPECT_FALSE(OpenModelPlugInSettings(plain));
+  EXPECT_FALSE(OpenModelPlugInSettings(nullptr));
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_TRUE(OpenModelPlugInSettings(cube_));
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "LCHN")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(instance_->stateFlags & Bit(2)) << "a new 'SETM' is due";
+}
+
 TEST_F(GroupCallbacks, AnEditThatChangesTheChannelSetRefreshesItsLayoutRow) {
   RowLog layout;
   LayoutChannels::Install(&layout);
