@@ -270,7 +270,9 @@ bool GroupRectTest(ViewRecord* view, const FWRect& rect, std::int32_t mode, Elem
   for (std::array<double, 3>& p : points) {
     Atlas::TransformPointInPlace(p[0], p[1], p[2], world);
     double h = 0, v = 0;
-    if (!projection.View_ProjectPoint(view, p.data(), &h, &v)) return false;
+    // A corner that does not project to a finite pixel (behind the eye, a
+    // damaged box) leaves the group unplaced on the window.
+    if (!projection.View_ProjectPoint(view, p.data(), &h, &v) || !std::isfinite(h) || !std::isfinite(v)) return false;
     window.Add(h, v);
   }
   if (!window.IsSet()) return false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -241,6 +242,20 @@ TEST_F(GroupPrimitiveTest, AFarOffGroupStaysOnItsSideOfTheWindow) {
   Element* e = NewGroup(-10, 10, 65536, 0, 0);
   EXPECT_FALSE(GroupRectTest(&view_, FWRect(0, 0, kWidth, kHeight), 0, e));
   EXPECT_FALSE(GroupRectTest(&view_, FWRect(0, 0, kWidth, kHeight), 1, e));
+}
+
+TEST_F(GroupPrimitiveTest, ABoxWithNonFiniteCornersIsNeverPickedNorSelected) {
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    Element* e = NewGroup(-10, 10);
+    Group_Record(e)->source.extent.corners[0][0] = bad;  // a damaged model's box
+    EXPECT_FALSE(GroupRectTest(&view_, FWRect(0, 0, kWidth, kHeight), 0, e)) << bad;
+    EXPECT_FALSE(GroupRectTest(&view_, FWRect(-32768, -32768, 32767, 32767), 1, e)) << bad;
+    EXPECT_EQ(HitAt(e, 0, 0), 0) << bad;
+    EXPECT_EQ(HitAt(e, 10, 0), 0) << bad;
+    EXPECT_EQ(e->primitive->HitRect(&view_, Context(), World(e), FWRect(0, 0, kWidth, kHeight)), 0) << bad;
+    ElementList_Remove(e);
+    Element_Delete(e);
+  }
 }
 
 TEST_F(GroupPrimitiveTest, UnchangedBoundsLeaveTheBoxAloneAndChangedOnesRewriteIt) {
