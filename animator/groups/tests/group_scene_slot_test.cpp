@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -149,6 +150,17 @@ TEST_F(GroupSceneSlotTest, ACopiedListHasItsOwnEntriesAndMapRecordsInOrder) {
   EXPECT_EQ(slot_.GroupMapEntryList_Copy(nullptr, nullptr), nullptr);
   slot_.FreeGroupMapEntryList(first);
   slot_.FreeGroupMapEntryList(copy);
+}
+
+TEST_F(GroupSceneSlotTest, ACopyThatFailsPartWayLeavesNothingBehind) {
+  GroupMapEntry* first = Entry(1, "Weights", {1, 2, 3});
+  GroupMapEntry* second = Entry(2, "Picture", {9});
+  Atlas::ObjectNodeInsertAfter(first, second);
+  Materials::Install(nullptr);  // the texture entry's copy cannot be made
+  EXPECT_THROW(slot_.GroupMapEntryList_Copy(first, nullptr), std::logic_error);
+  Materials::Install(&maps_);
+  EXPECT_EQ(maps_.live, 1) << "only the source's map record";
+  slot_.FreeGroupMapEntryList(first);
 }
 
 TEST_F(GroupSceneSlotTest, ResizingKeepsAStrengthMapsBytesAndFillsTheNewOnesWith255) {
