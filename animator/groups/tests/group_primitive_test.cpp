@@ -75,11 +75,7 @@ class GroupPrimitiveTest : public ::testing::Test {
     FWSetWindowSystem(std::move(owned));
   }
   void TearDown() override {
-    while (Element* e = Element_ListHead()) {
-      ElementList_Remove(e);
-      Element_Delete(e);
-    }
-    Element_ResetRegistry();
+    groups_.Clear();
     MenuState::Install(nullptr);
     Display::Install(nullptr);
     Groups::Install(nullptr);
@@ -88,9 +84,7 @@ class GroupPrimitiveTest : public ::testing::Test {
   }
   // A shown group whose box spans the corners, moved by the offset.
   Element* NewGroup(float lo, float hi, double dx = 0, double dy = 0, double dz = 0) {
-    Element* e = Element_Create(kKindGroup);
-    Element_AddToScene(e);
-    e->flagWord |= 1u << kFlagActive;
+    Element* e = groups_.Add();
     RegionInit(&Group_Record(e)->source.extent, 1);
     RegionSetBox(&Group_Record(e)->source.extent, lo, lo, lo, hi, hi, hi);
     Atlas::Matrix4& world = e->transform.m[kWorldMatrixIndex];
@@ -124,6 +118,7 @@ class GroupPrimitiveTest : public ::testing::Test {
   }
 
   ToolMenu menu_;
+  SceneGroups groups_;
   FWHeadlessWindowSystem* system_ = nullptr;
   ViewRecord view_;
   pixel_view::Screen screen_{kWidth, kHeight};
@@ -173,8 +168,6 @@ TEST_F(GroupPrimitiveTest, HiddenAndLockedGroupsAreNeverPickedButStillCountInBou
     bounds.GetMaxCorner(x, y, z);
     EXPECT_NEAR(x, 10, 1e-5);
     EXPECT_NEAR(p.Volume(world), 8000, 1e-3);
-    ElementList_Remove(e);
-    Element_Delete(e);
   }
 }
 
@@ -253,8 +246,6 @@ TEST_F(GroupPrimitiveTest, ABoxWithNonFiniteCornersIsNeverPickedNorSelected) {
     EXPECT_EQ(HitAt(e, 0, 0), 0) << bad;
     EXPECT_EQ(HitAt(e, 10, 0), 0) << bad;
     EXPECT_EQ(e->primitive->HitRect(&view_, Context(), World(e), FWRect(0, 0, kWidth, kHeight)), 0) << bad;
-    ElementList_Remove(e);
-    Element_Delete(e);
   }
 }
 

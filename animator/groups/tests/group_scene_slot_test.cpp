@@ -184,33 +184,12 @@ TEST_F(GroupSceneSlotTest, ResizingKeepsAStrengthMapsBytesAndFillsTheNewOnesWith
 class GroupSceneSlotScene : public GroupSceneSlotTest {
  protected:
   void TearDown() override {
-    for (Element* e : made_) Group_Record(e)->plugIn = nullptr;
-    while (Element* e = Element_ListHead()) {
-      ElementList_Remove(e);
-      Element_Delete(e);
-    }
-    Element_ResetRegistry();
+    groups_.Clear();
     LayoutChannels::Install(nullptr);
     GroupSceneSlotTest::TearDown();
   }
-  Element* NewGroup(Element* parent, std::int32_t dependencies) {
-    Element* e = Element_Create(kKindGroup);
-    Element_AddToScene(e);
-    made_.push_back(e);
-    if (parent) Atlas::ObjectNodeSetParent(e, parent);
-    if (dependencies >= 0) {
-      instances_.push_back(std::make_unique<PlugInInstance>());
-      PlugInInstance* instance = instances_.back().get();
-      Atlas::ObjectNodeInit(&instance->node, kPlugInInstanceNodeKind, 0);
-      instance->capabilityFlags = std::uint32_t(dependencies);
-      instance->element = e;
-      Group_Record(e)->plugIn = instance;
-    }
-    Element_RenumberHierarchy();
-    return e;
-  }
-  std::vector<Element*> made_;
-  std::vector<std::unique_ptr<PlugInInstance>> instances_;
+  Element* NewGroup(Element* parent, std::int32_t dependencies) { return groups_.Add(parent, dependencies); }
+  SceneGroups groups_;
 };
 
 TEST_F(GroupSceneSlotScene, TheScenesChannelChangeMarksThePlugInAncestors) {
