@@ -89,10 +89,10 @@ class GroupPickTable final : public KindPickRoutines {
   bool PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit,
                std::int32_t* code) override {
     Element* group = nullptr;
-    const std::int32_t part = GroupPickNearest(view, context, point.h, point.v, &group);
-    if (!part) return false;
+    const std::int32_t answer = GroupPickNearest(view, context, point.h, point.v, &group);
+    if (!answer) return false;
     if (hit) *hit = group;
-    if (code) *code = part;
+    if (code) *code = answer;
     return true;
   }
   std::int32_t PickOne(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point) override {
