@@ -132,6 +132,12 @@ TEST_F(GroupPrimitiveTest, EveryNewGroupGetsABoxPrimitiveThatBuildsNoVertexLists
   VertexList* vertices = nullptr;
   ColourList* colours = nullptr;
   EXPECT_FALSE(e->primitive->BuildVertexLists(&vertices, &colours));
+  // A copy keeps its own primitive, drawing itself (both are freed with
+  // their groups).
+  Element* copy = NewGroup(0, 1);
+  Group_Copy(e, copy);
+  ASSERT_NE(copy->primitive, e->primitive);
+  EXPECT_EQ(copy->primitive->element, copy);
 }
 
 TEST_F(GroupPrimitiveTest, AHitOnTheBoxAnswersTheToolsCodeAndF1OverridesIt) {
