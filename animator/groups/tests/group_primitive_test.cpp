@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/display/drawing/region.h"
 #include "animator/display/primitives/primitive_shapes.h"
 #include "animator/display/primitives/tests/pixel_view.h"
@@ -45,22 +47,29 @@ class ToolMenu : public MenuStateServices {
   std::int32_t tool = 5;
 };
 
-// Every group below a flagged light deforms, as far as the scene asks.
-class FlaggedAncestors : public DisplayServices {
+// The display as far as the scene asks: flagged light ancestors, and the
+// shared path curve, recording its draws and answering a raw hit code.
+class SceneDisplay : public DisplayServices {
  public:
-  bool HasFlaggedKind4Ancestor(const Element*) override { return true; }
+  bool HasFlaggedKind4Ancestor(const Element*) override { return flagged; }
   std::int32_t Manipulator_ActiveMode() override { return 0; }
   std::int32_t Manipulator_PartAt(std::int32_t, ViewRecord*, const FWPoint&, const double*) override { return 0; }
-  void PathCurve_SetPath(const ElementPathCurves&, bool, bool) override {}
+  void PathCurve_SetPath(const ElementPathCurves& curves, bool, bool) override { loaded = curves.x; }
   bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
                       std::int32_t) override {
+    ++pathDraws;
     return true;
   }
   std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
-                                 std::int32_t*) override {
-    return 0;
+                                 std::int32_t* key) override {
+    if (key) *key = 2;
+    return rawHit;
   }
   void CopyVertexList(const VertexList*, VertexList*) override {}
+  bool flagged = false;
+  int pathDraws = 0;
+  std::int32_t rawHit = 0;
+  const CurveBlock* loaded = nullptr;
 };
 
 class GroupPrimitiveTest : public ::testing::Test {
@@ -192,6 +201,38 @@ TEST_F(GroupPrimitiveTest, TheBoxIsDrawnOnlyWithTheDrawFlagAndOnlyForSelectedGro
   EXPECT_EQ(e->primitive->HitTest(&view_, nullptr, World(e), At(0, 0)), 0);
 }
 
+TEST_F(GroupPrimitiveTest, AKeyedGroupDrawsAndPicksItsPositionPathOnlyWhileItsPathIsShown) {
+  SceneDisplay display;
+  Display::Install(&display);
+  Element* e = NewGroup(-10, 10);
+  Element_SetOptionBlock(e, 1);
+  Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
+  ASSERT_NE(position, nullptr);
+  ASSERT_TRUE(Channel_InsertKey(position, 0.0, ValueTypeThree, nullptr));
+  ASSERT_TRUE(Channel_InsertKey(position, 1.0, ValueTypeThree, nullptr));
+  const Atlas::Matrix4 world = World(e);
+  Element_SetDisplayOption(e, 1, false);
+  EXPECT_TRUE(e->primitive->DrawMotionPath(&view_, Context(), world));
+  EXPECT_TRUE(e->primitive->DrawWithPaths(&view_, Context(), true));
+  display.rawHit = 1;
+  std::int32_t channel = -1, key = -1;
+  EXPECT_EQ(e->primitive->HitTestMotionPath(&view_, Context(), world, At(0, 0), &channel, &key), 0);
+  EXPECT_EQ(channel, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(display.pathDraws, 0) << "the path is hidden";
+  Element_SetDisplayOption(e, 1, true);
+  EXPECT_TRUE(e->primitive->DrawMotionPath(&view_, Context(), world));
+  EXPECT_EQ(display.pathDraws, 1);
+  EXPECT_NE(display.loaded, nullptr) << "the position curves were loaded";
+  EXPECT_TRUE(e->primitive->DrawWithPaths(&view_, Context(), false));
+  EXPECT_EQ(display.pathDraws, 1) << "no path without the paths flag";
+  EXPECT_TRUE(e->primitive->DrawWithPaths(&view_, Context(), true));
+  EXPECT_EQ(display.pathDraws, 2) << "the path of an unselected group too, and no aim path";
+  EXPECT_EQ(e->primitive->HitTestMotionPath(&view_, Context(), world, At(0, 0), &channel, &key), 3);
+  EXPECT_EQ(channel, 1010);
+  EXPECT_EQ(key, 2);
+}
+
 TEST_F(GroupPrimitiveTest, TheNearestHitWinsAndTheFirstInListOrderAmongEqualDepths) {
   Element* first = NewGroup(-10, 10);
   Element* second = NewGroup(-10, 10);
@@ -271,7 +312,8 @@ TEST_F(GroupPrimitiveTest, UnchangedBoundsLeaveTheBoxAloneAndChangedOnesRewriteI
 }
 
 TEST_F(GroupPrimitiveTest, ADeformedGroupTakesItsBoxFromTheDeformedCorners) {
-  FlaggedAncestors display;
+  SceneDisplay display;
+  display.flagged = true;
   Display::Install(&display);
   Element* e = NewGroup(-1, 1);
   Group_RebuildBoxCache(e);
