@@ -21,9 +21,11 @@ void AttachModelPlugIn(Element* element, PlugInInstance* instance) {
   if (!element || !instance) return;
   instance->element = element;
   instance->elementKind = std::int16_t(Atlas::ObjectNodeKind(element));
-  instance->callback = PlugInHostCallbackModel;
+  instance->callback = GetModelPlugInHostCallback();
   Element_SetPlugInInstance(element, instance);
 }
+
+HostCallbackProc GetModelPlugInHostCallback() { return PlugInHostCallbackModel; }
 
 void ClearGroupController(Element* group) {
   if (group) {

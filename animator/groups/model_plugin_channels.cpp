@@ -6,6 +6,7 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/files/display_mesh.h"
 #include "animator/groups/group_count_callbacks.h"
+#include "animator/layout/layout_channel_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/scene/element_access.h"
@@ -114,6 +115,19 @@ bool EditModelPlugInSettings(Element* group) {
   }
   if (state & Bit(kGenerationFailed)) state |= Bit(kResetDue);
   return state & Bit(kSetChanged);
+}
+
+bool UpdateEditedPlugInChannels(Element* group) {
+  if (!EditModelPlugInSettings(group)) return false;
+  if (LayoutChannelServices* layout = LayoutChannels::Get())
+    layout->Layout_UpdateElementChannel(group, kModelPlugInChannelFolder);
+  return true;
+}
+
+bool OpenModelPlugInSettings(Element* element) {
+  if (!Group_Record(element) || !Element_GetPlugInInstance(element)) return false;
+  UpdateEditedPlugInChannels(element);
+  return true;
 }
 
 std::int16_t ReloadModelPlugInChannels(Element* group) {

@@ -22,6 +22,13 @@ void SettleModelPlugInChannels(Element* group);
 // through, and the channel set settled.  A group whose last generation
 // failed gets a reset due.  True when the channel set changed.
 bool EditModelPlugInSettings(Element* group);
+// The settings edited as above; a changed channel set refreshes the
+// layout's row of folder 3010.  True when the set changed.
+bool UpdateEditedPlugInChannels(Element* group);
+// The views' edit of an element (a double click): a model plug-in group
+// shows its plug-in's settings and keeps its channels in step; false, with
+// nothing sent, for any other element.
+bool OpenModelPlugInSettings(Element* element);
 // The plug-in started again ('INIT', 'ICHN'): 257 for a changed set, 1 for
 // the same set (or a folder that could not be declared), 0 when the plug-in
 // refused; then the group keeps no instance and no folder 3010, and the

@@ -17,6 +17,8 @@
 #include "animator/files/project_open_services.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
+#include "animator/groups/group_scene_slot.h"
+#include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/layout/time_marker_dialog.h"
@@ -97,6 +99,7 @@ class ProgramDialogs : public ElementEditorServices {
   void Element_OpenEditor(Element* element, std::uint32_t) override {
     if (Camera_Record(element)) OpenCameraDialogFor(element);
     if (Light_Record(element)) OpenLightDialogFor(element);
+    OpenModelPlugInSettings(element);
   }
 };
 
@@ -125,6 +128,7 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Groups_Install();
+  GroupScene_Install();
   Materials_Install();
   // Model files: the kind that names an object file and owns its groups.
   static ModelFileKindRoutines modelFileKind;

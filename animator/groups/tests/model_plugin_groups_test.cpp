@@ -33,37 +33,11 @@ class ModelPlugInGroups : public ::testing::Test {
   void SetUp() override {
     StartGroupScene();
   }
-  void TearDown() override {
-    for (Element* e : made_) Group_Record(e)->plugIn = nullptr;
-    while (Element* e = Element_ListHead()) {
-      ElementList_Remove(e);
-      Element_Delete(e);
-    }
-    Element_ResetRegistry();
-  }
-  // A group in the scene under the parent; with dependency bits, a plug-in
-  // instance of its own.
-  GroupElement* NewGroup(Element* parent = nullptr, int dependencies = -1) {
-    Element* e = Element_Create(kKindGroup);
-    Element_AddToScene(e);
-    made_.push_back(e);
-    e->flagWord |= 1u << kFlagActive;
-    if (parent) Atlas::ObjectNodeSetParent(e, parent);
-    if (dependencies >= 0) {
-      instances_.push_back(std::make_unique<PlugInInstance>());
-      PlugInInstance* instance = instances_.back().get();
-      Atlas::ObjectNodeInit(&instance->node, kPlugInInstanceNodeKind, 0);
-      instance->capabilityFlags = std::uint32_t(dependencies);
-      instance->element = e;
-      Group_Record(e)->plugIn = instance;
-    }
-    Element_RenumberHierarchy();
-    return Group_Record(e);
-  }
+  void TearDown() override { groups_.Clear(); }
+  GroupElement* NewGroup(Element* parent = nullptr, int dependencies = -1) { return groups_.Add(parent, dependencies); }
   static std::uint32_t State(const GroupElement* g) { return g->plugIn->stateFlags; }
 
-  std::vector<Element*> made_;
-  std::vector<std::unique_ptr<PlugInInstance>> instances_;
+  SceneGroups groups_;
 };
 
 TEST_F(ModelPlugInGroups, EachChangeKindMakesItsBitDueByTheDependencyBits) {

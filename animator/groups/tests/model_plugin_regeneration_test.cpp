@@ -5,11 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <memory>
+
 #include "animator/groups/tests/group_scene.h"
 
 #include "animator/channels/channel.h"
 #include "animator/files/display_mesh.h"
+#include "animator/display/drawing/edge_table.h"
+#include "animator/files/fact_records.h"
+#include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/group_scene_slot.h"
+#include "animator/groups/model_plugin_channels.h"
+#include "animator/layout/layout_channel_services.h"
+#include "animator/plugin_host/host_callbacks.h"
+#include "animator/scene/element_records.h"
+#include "animator/scene/hierarchy.h"
+#include "plugins/abi/plugin_records.h"
 #include "animator/groups/model_plugin_creation.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/scene/element_lifecycle.h"
@@ -26,6 +40,13 @@ namespace plugin_test {
 namespace {
 
 constexpr std::uint32_t Bit(int n) { return 1u << n; }
+
+class RowLog : public LayoutChannelServices {
+ public:
+  void Layout_UpdateElementChannel(Element* element, std::int32_t id) override { rows.push_back({element, id}); }
+  std::int32_t Layout_TimeDisplayMode() override { return 0; }
+  std::vector<std::pair<Element*, std::int32_t>> rows;
+};
 
 class CubeRegeneration : public PlugInHostTest {
  protected:
@@ -371,6 +392,170 @@ TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) 
   EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), nullptr);
   PlugInListRemove(cube);
   PlugInInstanceFree(cube, false);
+}
+
+// The group side of the model callbacks, answered through the plug-in
+// host's handlers with the groups' own slots installed.
+class GroupCallbacks : public ModelPlugInCreation {
+ protected:
+  void SetUp() override {
+    ModelPlugInCreation::SetUp();
+    GroupScene_Install();
+    cube_ = NewCubeGroup();
+    ASSERT_NE(cube_, nullptr);
+    Element_AddToScene(cube_);
+    instance_ = Element_GetPlugInInstance(cube_);
+  }
+  void TearDown() override {
+    for (Element* e : children_) {
+      Group_SetModel(e, nullptr);
+      ElementList_Remove(e);
+      Element_Delete(e);
+    }
+    if (cube_) {
+      Group_SetModel(cube_, nullptr);
+      ElementList_Remove(cube_);
+    }
+    LayoutChannels::Install(nullptr);
+    Groups::Install(nullptr);
+    ModelPlugInCreation::TearDown();
+  }
+  // A group below the cube with one vertex at (1, 1, 1), moved by the offset.
+  Element* NewChild(double dx, double dy, double dz, bool shown = true) {
+    Element* e = Element_Create(kKindGroup);
+    Element_AddToScene(e);
+    children_.push_back(e);
+    Atlas::ObjectNodeSetParent(e, cube_);
+    e->flagWord |= 1u << kFlagActive;
+    if (!shown) e->flagWord &= ~(1u << kFlagVisible);
+    GroupDisplayMesh* mesh = meshes_.GroupDisplayMesh_New();
+    mesh->vertices = std::make_unique<CVertexListVec<Fxyz>>(1);
+    const double point[4] = {1, 1, 1, 1};
+    mesh->vertices->Set(0, point);
+    Group_SetModel(e, mesh);
+    Move(e, dx, dy, dz);
+    Element_RenumberHierarchy();
+    return e;
+  }
+  static void Move(Element* e, double dx, double dy, double dz) {
+    Atlas::Matrix4& world = e->transform.m[kWorldMatrixIndex];
+    world.m[3][0] = dx, world.m[3][1] = dy, world.m[3][2] = dz;
+  }
+  std::array<double, 3> VertexOf(Element* group) {
+    HostVertexBlock v{};
+    v.refcon = instance_;
+    v.group = group->id;
+    v.number = 1;
+    EXPECT_EQ(PlugInHostCallbackModel(kHost_GETV, sizeof v, &v), 0);
+    return {v.position[0], v.position[1], v.position[2]};
+  }
+  GroupInfoRecord Header() {
+    HostRecordBlock b{};
+    b.refcon = instance_;
+    EXPECT_EQ(PlugInHostCallbackModel(kHost_GINF, sizeof b, &b), 0);
+    GroupInfoRecord header;
+    if (b.record) std::memcpy(&header, b.record, sizeof header);
+    return header;
+  }
+  bool Regenerate() {
+    instance_->stateFlags |= Bit(3);
+    return RegenerateModelPlugInGroup(cube_, 1, 0, 0, CountVisibleGroupsBelow);
+  }
+
+  Element* cube_ = nullptr;
+  PlugInInstance* instance_ = nullptr;
+  std::vector<Element*> children_;
+};
+
+TEST_F(GroupCallbacks, TheCubeHasTwelveSharedEdgesAndOutwardUnitNormals) {
+  ASSERT_TRUE(Regenerate());
+  GroupDisplayMesh* mesh = Group_GetModel(cube_);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_NE(mesh->faceSet, nullptr);
+  const std::unique_ptr<EdgeTable> edges = PolygonSetBuildEdges(*mesh->faceSet);
+  ASSERT_NE(edges, nullptr);
+  // Records with no first vertex are the table's empty ones.
+  std::int32_t real = 0;
+  for (const EdgeRecord& e : *edges) {
+    if (e.firstVertex < 0) continue;
+    ++real;
+    EXPECT_EQ(EdgeClassify(e), 4) << "each edge joins two faces";
+  }
+  EXPECT_EQ(real, 12);
+  ASSERT_EQ(mesh->faceSet->normals.size(), 6u);
+  for (std::int32_t f = 0; f < 6; ++f) {
+    const Fxyz& n = mesh->faceSet->normals[std::size_t(f)];
+    EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1, 1e-6) << f;
+    // The face's centre lies on the side its normal points to.
+    const std::int32_t count = mesh->faceSet->VertexCountOf(f);
+    const std::int32_t* indices = mesh->faceSet->IndicesOf(f);
+    double centre[3] = {0, 0, 0};
+    for (std::int32_t k = 0; k < count; ++k) {
+      double v[4];
+      mesh->vertices->Get(indices[k], v);
+      for (int a = 0; a < 3; ++a) centre[a] += v[a] / count;
+    }
+    EXPECT_GT(centre[0] * n.x + centre[1] * n.y + centre[2] * n.z, 0) << "face " << f << " faces out";
+  }
+}
+
+TEST_F(GroupCallbacks, AChildsVerticesAreReadInThePlugInGroupsSpaceWhereverItMoves) {
+  Element* child = NewChild(0, 2, 0);
+  EXPECT_EQ(VertexOf(child), (std::array<double, 3>{1, 3, 1}));
+  Move(child, 0, 5, 0);
+  ASSERT_TRUE(Regenerate());
+  EXPECT_EQ(VertexOf(child), (std::array<double, 3>{1, 6, 1})) << "the new shift";
+  Move(cube_, 0, 1, 0);
+  EXPECT_EQ(VertexOf(child), (std::array<double, 3>{1, 5, 1})) << "relative to the plug-in group";
+}
+
+TEST_F(GroupCallbacks, TheHeaderCountsTheLiveMeshAndTheInstalledCallbacksGroups) {
+  NewChild(0, 0, 0);
+  NewChild(0, 0, 0, false);
+  ASSERT_TRUE(Regenerate());
+  GroupInfoRecord header = Header();
+  EXPECT_EQ(header.coordinateCount, 8);
+  EXPECT_EQ(header.polygonCount, 6);
+  EXPECT_EQ(header.fileNumber1, 2) << "without a callback: the hierarchy's groups below";
+  {
+    CountCallbackScope visible(CountVisibleGroupsBelow);
+    header = Header();
+    EXPECT_EQ(header.fileNumber1, 1) << "the shown one only";
+    EXPECT_EQ(header.fileNumber2, 1);
+  }
+  // A mesh the plug-in emptied is counted as it is now.
+  Group_GetModel(cube_)->vertices.reset();
+  Group_GetModel(cube_)->faceSet.reset();
+  header = Header();
+  EXPECT_EQ(header.coordinateCount, 0);
+  EXPECT_EQ(header.polygonCount, 0);
+}
+
+TEST_F(GroupCallbacks, OnlyAModelPlugInGroupOpensItsPlugInsSettings) {
+  Element* plain = NewChild(0, 0, 0);
+  TakeLog();
+  EXPECT_FALSE(OpenModelPlugInSettings(plain));
+  EXPECT_FALSE(OpenModelPlugInSettings(nullptr));
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_TRUE(OpenModelPlugInSettings(cube_));
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "LCHN")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(instance_->stateFlags & Bit(2)) << "a new 'SETM' is due";
+}
+
+TEST_F(GroupCallbacks, AnEditThatChangesTheChannelSetRefreshesItsLayoutRow) {
+  RowLog layout;
+  LayoutChannels::Install(&layout);
+  instance_->stateFlags |= Bit(5);
+  EXPECT_FALSE(UpdateEditedPlugInChannels(cube_)) << "the cube declares the same set";
+  EXPECT_TRUE(layout.rows.empty());
+  static const int kOtherDeclarer = 0;
+  Channel* folder = Channel_FindById(Element_GetChannels(cube_), kModelPlugInChannelFolder);
+  Channel_Next(folder)->source = &kOtherDeclarer;
+  instance_->stateFlags |= Bit(5);
+  EXPECT_TRUE(UpdateEditedPlugInChannels(cube_));
+  ASSERT_EQ(layout.rows.size(), 1u);
+  EXPECT_EQ(layout.rows[0], (std::pair<Element*, std::int32_t>{cube_, kModelPlugInChannelFolder}));
 }
 
 }  // namespace
