@@ -9,6 +9,7 @@
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/cursor_idlers.h"
+#include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_element.h"
@@ -173,7 +174,9 @@ bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
   const bool shift = event->IsShiftDown();
   Element* element = nullptr;
   std::int16_t code = 0;
-  if (Element_PickInView(&record, nullptr, GetKind(), PickFilter(viewOptions_), where, shift, &element, &code) &&
+  // The primitives pick through the view's drawer, as they draw.
+  auto* drawer = reinterpret_cast<DrawContext*>(shadeRec_->GetDrawContext());
+  if (Element_PickInView(&record, drawer, GetKind(), PickFilter(viewOptions_), where, shift, &element, &code) &&
       element) {
     if (code >= 28 && code <= 31 && display && display->TransRotator_SetMode(code - 27))
       Element_PostChange(kChangeManipulator, nullptr, kChangeRedrawMask);
@@ -195,7 +198,7 @@ bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
   const bool anyModifier = (event->modifiers & (kShiftModifier | kControlModifier | kAltModifier)) != 0;
   bool selected = false;
   if (TrackRubberBandInWindow(this, where, GetViewArea(), band))
-    selected = Element_SelectInRect(&record, nullptr, GetKind(), PickFilter(viewOptions_), band, anyModifier, 0);
+    selected = Element_SelectInRect(&record, drawer, GetKind(), PickFilter(viewOptions_), band, anyModifier, 0);
   if (!selected) Selection_ClearUnlessExtending(shift);
   PostSelectionChanged();
   return true;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/kind_pick_table.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
@@ -288,6 +290,35 @@ TEST_F(NavigationTest, TheSelectionToolsMissesClearTheSelection) {
   display.gizmo = true;
   Press(P(200, 150), 0);
   EXPECT_TRUE(TakeChanges().empty());
+}
+
+// A click picks through the view's drawer, as the primitives draw: without
+// it the group and icon entries pick nothing.
+TEST_F(NavigationTest, AClickPicksThroughTheViewsDrawer) {
+  class SeenContexts : public KindPickRoutines {
+   public:
+    bool PickAll(ViewRecord*, DrawContext* context, const FWPoint&, Element**, int32_t*) override {
+      seen.push_back(context);
+      return false;
+    }
+    int32_t PickOne(ViewRecord*, DrawContext*, Element*, const FWPoint&) override { return 0; }
+    bool PickRect(ViewRecord*, DrawContext*, Element*, const FWRect&) override { return false; }
+    bool DrawAll(ViewRecord*, DrawContext*) override { return true; }
+    std::vector<DrawContext*> seen;
+  } picks;
+  const std::int32_t kinds[] = {kKindCamera, kKindLight, kKindIKHandle, kKindEffector, kKindGroup, kKindSmoke,
+                                kKindForce, kKindLightingStage};
+  for (std::int32_t kind : kinds) Kind_SetPickRoutines(kind, &picks);
+  ASSERT_TRUE(w->PrepareDisplay());
+  std::vector<FWPointerState> script{PointerAt(w, 200, 150, true), PointerAt(w, 200, 150, false)};
+  ws->ScriptPointer(script);
+  Press(P(200, 150), 0);
+  ws->EndPointerScript();
+  for (std::int32_t kind : kinds) Kind_SetPickRoutines(kind, nullptr);
+  ASSERT_FALSE(picks.seen.empty());
+  for (DrawContext* context : picks.seen)
+    EXPECT_EQ(context, reinterpret_cast<DrawContext*>(w->GetShadeRec().GetDrawContext()));
+  EXPECT_NE(picks.seen.front(), nullptr);
 }
 
 // The zoom tool and the temporary pan tool act in the orthographic windows
