@@ -181,6 +181,11 @@ void ReadRegion(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Defor
 
 std::uint32_t WriteDeformerListBody(Strm_Stream& s, DeformerContext* list) {
   if (!list || !list->firstRegion) return 0;
+  return WriteDeformerListRecord(s, list);
+}
+
+std::uint32_t WriteDeformerListRecord(Strm_Stream& s, DeformerContext* list) {
+  if (!list) return 0;
   const std::uint32_t start = s.GetPosition();
   Lists().GetBones(list);
   WriteWord(s, "vers", std::uint32_t(list->version));
