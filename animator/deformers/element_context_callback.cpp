@@ -169,15 +169,15 @@ void RemoveEmptyRoot(Element* owner) {
   }
 }
 
-// A folder inside the parent after the previous one's run, first without
-// one; a region's name is its own to edit.
+// A folder inside the parent after the previous one's run, at the end of
+// the parent's run without one; a region's name is its own to edit.
 std::int32_t AddFolder(DeformerRequest& q, std::int32_t parent, std::int32_t previous, bool editableName) {
   Element* owner = Owner(q);
   if (!owner) return 1;
   try {
     ChannelBlock block(owner);
     const std::int32_t id = Channel_AddCustom(CustomLabel, nullptr, q.name.c_str(), 0, editableName, false, nullptr,
-                                              previous ? previous : parent, parent);
+                                              previous, parent);
     if (!Find(owner, id)) throw 1;
     q.result = id;
     return 0;

@@ -9,8 +9,9 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/hierarchy.h"
 #include "base/math/matrix.h"
-#include "base/object_list.h"
 
 namespace {
 
@@ -24,21 +25,11 @@ Element* Parent(const Element* e) { return Element_GetParent(e); }
 
 bool InheritsFromParent(const Element* e) { return Element_GetHierarchyFlags(e) & kElementInheritsDeformation; }
 
-// Every element below the root, depth first, in child order.
-template <class F>
-void ForEachDescendant(Element* root, F f) {
-  for (Atlas::ObjectNode* c = Atlas::ObjectNodeFirstChild(root); c; c = Atlas::ObjectNodeNextSibling(c)) {
-    Element* child = static_cast<Element*>(c);
-    f(child);
-    ForEachDescendant(child, f);
-  }
-}
-
 // The inheriting elements of the subtree, then the root.
 void RefreshInheritingSubtree(Element* root) {
-  ForEachDescendant(root, [&](Element* e) {
+  ElementStack stack;
+  for (Element* e = HierarchyWalkAll_Begin(root, stack); e; e = HierarchyWalkAll_Next(stack))
     if (InheritsDeformationFrom(root, e)) Element_RefreshGeometry(e);
-  });
   Element_RefreshGeometry(root);
 }
 
