@@ -214,3 +214,45 @@ TEST_F(DeformedProjectTest, AGroupKeepsItsListWhenTheLegacyOneCannotBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t Find(const Bytes& bytes, const char* text, std::size_t from = 0) {
+  const std::string needle(text);
+  for (std::size_t i = from; i + needle.size() <= bytes.size(); ++i)
+    if (std::equal(needle.begin(), needle.end(), bytes.begin() + std::ptrdiff_t(i))) return i;
+  return bytes.size();
+}
+
+// Files cut anywhere in the deformer list, or whose region claims more than
+// there is, are refused or read in part; nothing is read outside the file
+// and nothing read is lost track of (the sanitizers watch both).
+TEST_F(DeformedProjectTest, CutAndDamagedDeformerListsLoseNothing) {
+  BuildScene();
+  Atlas::Strm_MemoryStream file;
+  ASSERT_TRUE(Save(file));
+  const Bytes whole(file.Data(), file.Data() + file.Size());
+  const std::size_t list = Find(whole, "dfrmvers");
+  ASSERT_LT(list, whole.size());
+  const std::size_t region = Find(whole, "drgn", list);
+  ASSERT_LT(region, whole.size());
+  for (std::size_t cut = list - 8; cut < list + 1200 && cut < whole.size(); cut += 13) {
+    Atlas::Strm_MemoryStream part;
+    part.SetContents(whole.data(), std::uint32_t(cut));
+    EXPECT_NE(Open(part), kProjectReadComplete) << "cut at " << cut;
+  }
+  Bytes damaged = whole;
+  // The region FORM's size (the four bytes before its type).
+  for (int k = 0; k < 4; ++k) damaged[region - 4 + std::size_t(k)] = k == 0 ? 0x7F : 0xFF;
+  Atlas::Strm_MemoryStream bad;
+  bad.SetContents(damaged.data(), std::uint32_t(damaged.size()));
+  EXPECT_NE(Open(bad), kProjectReadComplete);
+  // The intact file still opens.
+  Atlas::Strm_MemoryStream again;
+  again.SetContents(whole.data(), std::uint32_t(whole.size()));
+  EXPECT_EQ(Open(again), kProjectReadComplete);
+  ASSERT_NE(Named("Body"), nullptr);
+  EXPECT_EQ(Context(Named("Body"))->regionCount, 1);
+}
+
+}  // namespace
