@@ -15,11 +15,7 @@
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/files/group_chunks.h"
-#include "animator/files/project_element_chunks.h"
-#include "animator/files/project_forms.h"
 #include "animator/files/project_reader.h"
-#include "animator/files/project_references.h"
-#include "animator/files/project_state.h"
 #include "animator/files/project_writer.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
@@ -43,16 +39,11 @@ class DeformedProjectTest : public ElementRecordTest {
  protected:
   void SetUp() override {
     ElementRecordTest::SetUp();
-    ElementList_DeleteAll();
-    ProjectForms_Reset();
-    ProjectResolvers_Reset();
-    Project_State() = ProjectState();
-    ProjectElementChunks_Register();
+    project_test::StartProjectFiles();
     Deformers_Install();
   }
   void TearDown() override {
-    ProjectForms_Reset();
-    ProjectResolvers_Reset();
+    project_test::StopProjectFiles();
     ElementRecordTest::TearDown();
     DeformRender::Install(nullptr);
   }
@@ -99,7 +90,7 @@ class DeformedProjectTest : public ElementRecordTest {
     Place(arm);
   }
   // Where the scene's evaluation puts the arm: 0.25 along x and 3 up (the
-  // cached matrices are not part of the file).
+  // cached matrices are not kept in the file).
   static void Place(Element* arm) { Atlas::MatrixTranslate(arm->transform.m[6], 0.25, 3, 0); }
   static Element* Named(const char* name) { return Element_FindNamed(nullptr, FWStr<63>(name)); }
   // The element's stream at a time, as the hand-off builds it.
@@ -225,7 +216,7 @@ std::size_t Find(const Bytes& bytes, const char* text, std::size_t from = 0) {
 }
 
 // Files cut anywhere in the deformer list, or whose region claims more than
-// there is, are refused or read in part; nothing is read outside the file
+// there is, are refused or read partly; nothing is read outside the file
 // and nothing read is lost track of (the sanitizers watch both).
 TEST_F(DeformedProjectTest, CutAndDamagedDeformerListsLoseNothing) {
   BuildScene();
@@ -237,9 +228,9 @@ TEST_F(DeformedProjectTest, CutAndDamagedDeformerListsLoseNothing) {
   const std::size_t region = Find(whole, "drgn", list);
   ASSERT_LT(region, whole.size());
   for (std::size_t cut = list - 8; cut < list + 1200 && cut < whole.size(); cut += 13) {
-    Atlas::Strm_MemoryStream part;
-    part.SetContents(whole.data(), std::uint32_t(cut));
-    EXPECT_NE(Open(part), kProjectReadComplete) << "cut at " << cut;
+    Atlas::Strm_MemoryStream cutFile;
+    cutFile.SetContents(whole.data(), std::uint32_t(cut));
+    EXPECT_NE(Open(cutFile), kProjectReadComplete) << "cut at " << cut;
   }
   Bytes damaged = whole;
   // The region FORM's size (the four bytes before its type).
