@@ -265,7 +265,10 @@ void Reorder(Element* owner, const DeformerContext& c) {
   auto moveLast = [&](std::int32_t id) {
     Channel* folder = Find(owner, id);
     if (!folder || !folder->parent) return;
-    head = ChannelList_MoveBlock(head, folder);
+    Channel* parent = folder->parent;
+    head = ChannelList_MoveBlock(head, folder);  // the folder's run, detached
+    Channel_ResetRefCounts(head);
+    head = ChannelList_Append(head, folder, Channel_RunEnd(parent));
     Element_SetChannels(owner, head);
     Channel_ResetRefCounts(head);
   };

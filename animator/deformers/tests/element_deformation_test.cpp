@@ -376,3 +376,78 @@ TEST_F(ElementDeformationTest, PlacementRidesOnTheDeformedElement) {
 }
 
 }  // namespace
+
+namespace {
+
+using element_records_test::ElementRecordTest;
+
+class DeformationRecordsTest : public ElementDeformationTest {};
+
+// 'IISO' puts the channel folders in the order of the context's lists.
+TEST_F(DeformationRecordsTest, ChannelFoldersFollowTheListOrderWhenAsked) {
+  Element* group = WithContext(kKindGroup);
+  AddDeformer(group, "BEND", 10);
+  AddDeformer(group, "TAPR", 20);
+  DeformerContext* c = Context(group);
+  DeformRegion* first = c->firstRegion;
+  DeformRegion* second = first->next;
+  ASSERT_NE(second, nullptr);
+  // The second region becomes the first.
+  c->firstRegion = second;
+  second->previous = nullptr;
+  second->next = first;
+  first->previous = second;
+  first->next = nullptr;
+  DeformerNotifyChannelUpdate(c, Atlas::MakeFourCC("IISO"));
+  std::vector<std::int32_t> folders;
+  for (Channel* ch = Element_GetChannels(group); ch; ch = Channel_Next(ch))
+    if (ch->parent && ch->parent->id == kDeformationFolderId) folders.push_back(ch->id);
+  EXPECT_EQ(folders, (std::vector<std::int32_t>{second->record.settings.id, first->record.settings.id}));
+  // Each region's channels and deformer went with it.
+  Channel* secondFolder = ChannelAt(group, second->record.settings.id);
+  EXPECT_EQ(Channel_Next(secondFolder)->id, second->channels[0]);
+}
+
+// Deformation records: copied whole for a new owner, counted by their
+// targets, a copied group's targets added where the source is named, and
+// freed (the sanitizer sees every record go).
+TEST_F(DeformationRecordsTest, RecordsAreCopiedCountedExtendedAndFreed) {
+  Element* modelFile = Add(kKindGroup);
+  Element* source = Add(kKindGroup);
+  Element* copy = Add(kKindGroup);
+  Deformation* d = Deformation_New();
+  d->name = FWStr<255>("Smile");
+  MorphRecord* m = MorphRecord_New();
+  m->weight = 0.5;
+  MorphTarget* t = MorphTarget_New();
+  t->element = source;
+  t->elementId = source->id;
+  t->sets[0].words[1] = 7;
+  t->sets[0].vertices = std::make_unique<CVertexListVec<Fxyz>>();
+  const double v[3] = {1, 2, 3};
+  t->sets[0].vertices->PushBack(v);
+  m->targets = t;
+  d->morphs = m;
+  Element_SetDeformations(modelFile, d);
+
+  DeformersServices& deformers = *Deformers::Get();
+  EXPECT_EQ(deformers.Deformation_TargetCount(d), 1);
+  DeformerContexts::Get()->Deformations_AddMorphTargetsFor(modelFile, source, copy);
+  EXPECT_EQ(deformers.Deformation_TargetCount(d), 2);
+  auto* added = static_cast<MorphTarget*>(t->next);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->element, copy);
+  EXPECT_EQ(added->sets[0].words[1], 7);
+  ASSERT_NE(added->sets[0].vertices, nullptr);
+  EXPECT_NE(added->sets[0].vertices.get(), t->sets[0].vertices.get());
+
+  auto* twin = static_cast<Deformation*>(deformers.Deformation_Copy(d, copy));
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(std::string(twin->name.CString()), "Smile");
+  EXPECT_EQ(deformers.Deformation_TargetCount(twin), 2);
+  EXPECT_NE(twin->morphs, d->morphs);
+  EXPECT_EQ(static_cast<MorphRecord*>(twin->morphs)->weight, 0.5);
+  EXPECT_EQ(deformers.DeformationList_Free(twin), nullptr);
+}
+
+}  // namespace
