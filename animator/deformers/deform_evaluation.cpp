@@ -151,7 +151,7 @@ std::int32_t DeformElementIfEnabled(std::vector<std::uint8_t>* stream, std::int3
 bool InheritsDeformationFrom(const Element* ancestor, const Element* element) {
   for (const Element* e = element; e; e = Element_GetParent(e)) {
     if (e == ancestor) return true;
-    if (!(Element_GetFlags(e) & kElementInheritsDeformation)) return false;
+    if (!(Element_GetHierarchyFlags(e) & kElementInheritsDeformation)) return false;
   }
   return false;
 }

@@ -23,7 +23,8 @@ std::int32_t DeformPointDirect(DeformerContext* context, std::int32_t vertexInde
 std::int32_t DeformElementIfEnabled(std::vector<std::uint8_t>* stream, std::int32_t vertexIndex, double point[3],
                                     double normal[3], double (*frame)[3]);
 // Whether the element takes its deformation from the ancestor: it is the
-// ancestor, or every element from it up to the ancestor inherits (bit 7).
+// ancestor, or every element from it up to the ancestor inherits (bit 7 of
+// the hierarchy flag word).
 bool InheritsDeformationFrom(const Element* ancestor, const Element* element);
 // The nearest ancestor with deformer data, or null.
 Element* DeformedAncestor(const Element* element);

@@ -7,10 +7,11 @@
 
 #include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_table.h"
+#include "animator/deformers/element_context_callback.h"
 #include "base/math/matrix.h"
 #include "base/string_lists.h"
 
-ElementContextCallback gElementDeformerContextCallback = nullptr;
+ElementContextCallback gElementDeformerContextCallback = ElementDeformerContextCallback;
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_slot_services.h"
+#include "animator/deformers/element_deformation.h"
 #include "animator/deformers/deformer_table.h"
 
 namespace {
@@ -27,6 +29,7 @@ class ListServices : public DeformerListServices {
     return result != 2;
   }
   void GetBones(DeformerContext* list) override { DeformersGetBones(list, nullptr); }
+  void Rebind(Element* element) override { DeformerContextRebind(element); }
 };
 
 }  // namespace
@@ -35,4 +38,5 @@ void Deformers_Install() {
   RegisterBuiltInDeformers();
   static ListServices lists;
   DeformerLists::Install(&lists);
+  DeformerSlots_Install();
 }

@@ -32,6 +32,8 @@ class DeformerListServices {
   virtual bool PrepareWork(DeformerContext* list, DeformRegion* region, DeformerNode* node) = 0;
   // The kinds' bones brought up to date before a list is written.
   virtual void GetBones(DeformerContext* list) = 0;
+  // The element's list, just read, takes the element as its owner.
+  virtual void Rebind(Element* element) = 0;
 };
 
 using DeformerLists = ServiceSlot<DeformerListServices>;

@@ -4,6 +4,48 @@
 
 #include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_table.h"
+#include "animator/display/manipulators/manipulators.h"
+#include "animator/display/primitives/handle_shapes.h"
+#include "animator/display/primitives/primitive_shapes.h"
+#include "base/math/matrix4.h"
+
+namespace {
+
+// The handle shapes every deformer shares, made on first use.
+DisplayPSegment& Segment() {
+  static DisplayPSegment segment(3);
+  return segment;
+}
+DisplayPCube& Knob() {
+  static DisplayPCube knob(7);
+  return knob;
+}
+const std::uint8_t* HandleColour() { return handle_colour::kYellow; }
+
+std::int32_t Handle(Atlas::FourCC service, const DeformerServiceRequest& r) {
+  namespace S = DeformService;
+  const bool segment = service == S::kDrawLine || service == S::kPickLine;
+  if (!r.start || (segment && !r.end) || !r.view || !r.drawer) return 0;
+  DisplayPrimitive* shape = nullptr;
+  if (segment) {
+    Segment().SetEnds(r.start[0], r.start[1], r.start[2], r.end[0], r.end[1], r.end[2]);
+    shape = &Segment();
+  } else {
+    Knob().SetCenter(r.start[0], r.start[1], r.start[2]);
+    shape = &Knob();
+  }
+  // Without a matrix the handle is in world space; the shapes place and size
+  // themselves only through one.
+  static const Atlas::Matrix4 kWorld;
+  const Atlas::Matrix4* matrix = r.matrix ? r.matrix : &kWorld;
+  if (service == S::kDrawLine || service == S::kDrawKnob) {
+    shape->Draw(r.view, r.drawer, matrix, HandleColour());
+    return 0;
+  }
+  return shape->HitTestPoint(r.view, r.drawer, matrix, r.mouse) > 0 ? kDeformerHandleHit : 0;
+}
+
+}  // namespace
 
 std::int32_t DeformerContextCallback(Atlas::FourCC service, std::int32_t size, DeformerServiceRequest* request) {
   if (size != static_cast<std::int32_t>(sizeof(DeformerServiceRequest)) || !request) return kDeformerUnknownMessage;
@@ -32,8 +74,7 @@ std::int32_t DeformerContextCallback(Atlas::FourCC service, std::int32_t size, D
     case S::kDrawKnob:
     case S::kPickLine:
     case S::kPickKnob:
-      // No handle primitives in this program yet: nothing drawn, nothing hit.
-      return 0;
+      return Handle(service, *request);
     default:
       return kDeformerUnknownMessage;
   }

@@ -1,12 +1,19 @@
 #pragma once
 // The services a deformer asks of the host through the callback in its
-// message block: its own channels now; bones and handle drawing come with
-// the bones and region-display code.
+// message block: its own channels, and drawing and picking its handles in a
+// view (bones come with the bones code).
 #include <cstdint>
 #include <string>
 
 #include "animator/deformers/deformer_records.h"
 #include "base/fourcc.h"
+#include "base/fw_rect.h"
+
+class GeometryDrawer;
+struct ViewRecord;
+namespace Atlas {
+struct Matrix4;
+}
 
 namespace DeformService {
 using Atlas::MakeFourCC;
@@ -25,4 +32,15 @@ struct DeformerServiceRequest {
   std::int32_t* previous = nullptr;  // 'ACHN': the channel the new one follows
   std::int32_t* parent = nullptr;    // 'ACHN': the folder it goes in
   std::int32_t* result = nullptr;    // 'ACHN': the new channel's id
+  // Handles: a segment from `start` to `end` ('DLIN', 'DPKL'), a knob at
+  // `start` ('DKNB', 'DPKN'); the view, its drawer, the handle's matrix, and
+  // the mouse point of a pick.
+  const double* start = nullptr;
+  const double* end = nullptr;
+  ViewRecord* view = nullptr;
+  GeometryDrawer* drawer = nullptr;
+  const Atlas::Matrix4* matrix = nullptr;
+  FWPoint mouse;
 };
+// What a pick answers when the handle is under the mouse.
+constexpr std::int32_t kDeformerHandleHit = 10;

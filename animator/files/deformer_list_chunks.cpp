@@ -120,8 +120,8 @@ void ReadDeformer(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Def
       case MakeFourCC("amnt"): d.amount = Atlas::Strm_ReadDouble(b); return;
       case MakeFourCC("adfm"): {
         const std::uint32_t bits = Atlas::Strm_Read32(b);
-        for (int k = 0; k < 3; ++k)
-          if (bits & (1u << k)) d.deformed[k] = 1;
+        // A clear bit clears: a new record starts with X deformed.
+        for (int k = 0; k < 3; ++k) d.deformed[k] = (bits >> k) & 1u;
         return;
       }
       case MakeFourCC("chnl"): ReadChannels(b, r.channels, 8); return;
@@ -181,6 +181,11 @@ void ReadRegion(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Defor
 
 std::uint32_t WriteDeformerListBody(Strm_Stream& s, DeformerContext* list) {
   if (!list || !list->firstRegion) return 0;
+  return WriteDeformerListRecord(s, list);
+}
+
+std::uint32_t WriteDeformerListRecord(Strm_Stream& s, DeformerContext* list) {
+  if (!list) return 0;
   const std::uint32_t start = s.GetPosition();
   Lists().GetBones(list);
   WriteWord(s, "vers", std::uint32_t(list->version));

@@ -17,6 +17,9 @@ class Strm_Stream;
 void WriteDeformerList(Atlas::Strm_Stream& s, DeformerContext* list);
 // The body alone; the bytes written (0, nothing written, for an empty list).
 std::uint32_t WriteDeformerListBody(Atlas::Strm_Stream& s, DeformerContext* list);
+// The body of any list, one without regions too: an undo record of the
+// empty list gives the empty list back.
+std::uint32_t WriteDeformerListRecord(Atlas::Strm_Stream& s, DeformerContext* list);
 // A new list from a FORM 'dfrm' body; every read stays inside its chunk.
 // An exception (a cancel, a body cut short) frees what was read and goes on.
 DeformerContext* ReadDeformerList(Atlas::Strm_Stream& s, std::uint32_t size);

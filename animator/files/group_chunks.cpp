@@ -6,6 +6,7 @@
 #include "animator/materials/texture_map_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/deformer_element_chunks.h"
 #include "animator/files/display_mesh.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/map_record_chunks.h"
@@ -153,6 +154,7 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   Atlas::Strm_Write32(s, std::uint32_t(g->tessellationV));
   WriteMapSequence(s, MakeFourCC("mseq"), StoredSequence(g->sequence));
   WriteChannelList(s, g);
+  WriteElementDeformerList(s, g);
   WriteElementTextureMaps(s, g);
   form.Complete();
 }
@@ -283,6 +285,7 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
         return;
       }
       case MakeFourCC("evis"): g->byteA = ChunkReadFlag(b, int(c.size)); return;
+      case MakeFourCC("dflt"): ReadElementLegacyDeformerList(b, c.size, g); return;
       default: ReadCommonChunk(c, b, g, version, common); return;
     }
   });

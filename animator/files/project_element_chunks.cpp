@@ -1,6 +1,7 @@
 #include "animator/files/project_element_chunks.h"
 
 #include "animator/files/camera_chunks.h"
+#include "animator/files/deformer_element_chunks.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/lighting_stage_chunks.h"
 #include "animator/files/world_chunks.h"
@@ -15,6 +16,7 @@ void ProjectElementChunks_Register() {
   LightingStageChunks_Register();
   WorldChunks_Register();
   GroupChunks_Register();
+  DeformerElementChunks_Register();
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();

@@ -117,12 +117,14 @@ void Element_FreeParts(Element* element) {
   element->textureMaps = nullptr;
   element->constraints = nullptr;
   element->channels = nullptr;
-  if (full && element->deformedGeometry) {
-    DeformersServices& deformers = Deformers::Require("deformers");
-    deformers.GeometryBufferFree(element->deformedGeometry);
-    deformers.GeometryBufferDelete(element->deformedGeometry);
-    element->deformedGeometry = nullptr;
-  }
+  if (full)
+    for (GeometryBuffer** buffer : {&element->deformedGeometry, &element->renderGeometryA, &element->renderGeometryB}) {
+      if (!*buffer) continue;
+      DeformersServices& deformers = Deformers::Require("deformers");
+      deformers.GeometryBufferFree(*buffer);
+      deformers.GeometryBufferDelete(*buffer);
+      *buffer = nullptr;
+    }
 }
 
 namespace {

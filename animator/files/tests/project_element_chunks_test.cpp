@@ -36,15 +36,10 @@ class ProjectElementChunksTest : public ElementRecordTest {
  protected:
   void SetUp() override {
     ElementRecordTest::SetUp();
-    ElementList_DeleteAll();
-    ProjectForms_Reset();
-    ProjectResolvers_Reset();
-    Project_State() = ProjectState();
-    ProjectElementChunks_Register();
+    StartProjectFiles();
   }
   void TearDown() override {
-    ProjectForms_Reset();
-    ProjectResolvers_Reset();
+    StopProjectFiles();
     ElementRecordTest::TearDown();
   }
   static bool Save(Strm_MemoryStream& s) { return WriteProject(s, FWStr<15>("Scene.prj"), FWStr<15>("notes")); }

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "animator/files/project_element_chunks.h"
+#include "animator/files/project_forms.h"
+#include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_lifecycle.h"
@@ -38,6 +42,20 @@ class RecordingFeedback : public UserFeedbackServices {
   int phaseDepth = 0;
   ThreeWayAnswer answer = kAnswerCancel;
 };
+
+// An empty scene with the project's element chunks registered, and the
+// readers' tables left empty afterwards.
+inline void StartProjectFiles() {
+  ElementList_DeleteAll();
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+  Project_State() = ProjectState();
+  ProjectElementChunks_Register();
+}
+inline void StopProjectFiles() {
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+}
 
 // Installs the feedback double for a scope.
 struct FeedbackScope {
