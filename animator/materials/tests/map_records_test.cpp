@@ -20,6 +20,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/material_attributes.h"
 #include "animator/scene/scene_start.h"
+#include "base/fw_string.h"
 #include "base/math/matrix.h"
 
 namespace {
@@ -367,6 +368,17 @@ TEST_F(MapRecordsTest, APairOfFactRecordsBecomesAMapAgain) {
   EXPECT_EQ(ImageRect(*back).bottom, 9);
   EXPECT_EQ(MapFlags(*back), MapFlags(*source));
   EXPECT_EQ(back->settings.bscl, 0.5);
+
+  // A name field whose length byte claims more than the field holds.
+  MapRecordBody damaged;
+  MapAttributeRecordDefaults(&damaged);
+  damaged.name262[0] = 200;
+  for (int i = 1; i < 32; ++i) damaged.name262[i] = 'x';
+  Map named(MapRecordCreateDefault(nullptr));
+  MapRecordFromFACT(*named, damaged, nullptr, 1, 5, 1);
+  FWDynamicString leaf;
+  ImageFile(*named).GetDisplayName(leaf);
+  EXPECT_EQ(leaf.Length(), 31u);
 
   struct Legacy {
     std::uint16_t word;
