@@ -200,13 +200,16 @@ bool MapQuerySlot::MapRecordAltFile(const Atlas::ObjectNode* node, std::int32_t 
   return MapRecordHasImageFiles(map) && FileOf(AlphaFile(map), imageFrame, out);
 }
 
+// Another image has its own frame count, taken when next asked.
 void MapQuerySlot::MapRecordSetFileRef(Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
   ImageFile(Map(map)) = file;
+  SequenceTotal(Map(map)) = 0;
 }
 
 void MapQuerySlot::MapRecordClearFileRefs(Atlas::ObjectNode* map) {
   ImageFile(Map(map)).Clear();
   AlphaFile(Map(map)).Clear();
+  SequenceTotal(Map(map)) = 0;
 }
 
 bool MapQuerySlot::MapRecordIsProjectorCandidate(const Atlas::ObjectNode* node) {

@@ -458,6 +458,10 @@ TEST_F(MapRecordsTest, TheQueriesAnswerFromTheRecord) {
   queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/unreadable-movie.mov"));
   EXPECT_TRUE(render.MapRecordIsMovie(map.get())) << "the user's count stands for the file's";
   EXPECT_EQ(SequenceTotal(*map), 12);
+  FrameCountOverride(*map) = 0;
+  queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/no-such-still.png"));
+  EXPECT_FALSE(render.MapRecordIsMovie(map.get())) << "a new image is counted anew";
+  EXPECT_EQ(SequenceTotal(*map), 1) << "an unreadable image counts one frame and is not probed again";
 }
 
 }  // namespace
