@@ -10,6 +10,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/files/fact_records.h"
 #include "animator/materials/maps/map_fact_records.h"
+#include "animator/materials/maps/map_record_channel_ids.h"
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
@@ -410,6 +411,50 @@ TEST_F(MapRecordsTest, AnotherElementPlacesTheMapThroughBothWorldMatrices) {
   EXPECT_EQ(out.m[3][0], 77.0) << "a map without an image needs no matrix";
   EXPECT_TRUE(MapRecordElementMatrix(*map, other.get(), &out));
   EXPECT_TRUE(Near(out, Matrix4())) << "two groups at the origin";
+}
+
+TEST_F(MapRecordsTest, ForgottenChannelIdsAreClearedAndAChannelFindsItsMapThroughItsFolders) {
+  Group owner = NewGroup();
+  const double zero = 0;
+  AddChannel(owner.get(), 1000200, ChannelScalar, &zero, &zero);  // stands for a map's folder
+  AddChannel(owner.get(), 1000201, ChannelScalar, &zero, &zero);
+  AddChannel(owner.get(), 1000202, ChannelScalar, &zero, &zero);
+  Channel* folder = Channel_FindById(Element_GetChannels(owner.get()), 1000200);
+  Channel* inner = Channel_FindById(Element_GetChannels(owner.get()), 1000201);
+  Channel* leaf = Channel_FindById(Element_GetChannels(owner.get()), 1000202);
+  inner->parent = folder;
+  leaf->parent = inner;
+  TextureMapRecord* without = MapRecordCreate(owner.get(), 1, 1, 5, 1, nullptr);
+  TextureMapRecord* with = MapRecordCreate(owner.get(), 1, 3, 5, 1, nullptr);
+  MapFolder(*with) = 1000200;
+  Atlas::ObjectNodeInsertAfter(without, with);
+  Element_SetTextureMaps(owner.get(), without);
+  EXPECT_EQ(MapRecordFindByChannel(owner.get(), leaf), with) << "two folders deep";
+  EXPECT_EQ(MapRecordFindByChannel(owner.get(), folder), with);
+  MapFolder(*with) = 1000201;
+  EXPECT_EQ(MapRecordFindByChannel(owner.get(), folder), nullptr) << "a folder above the map's is not the map's";
+  EXPECT_EQ(MapRecordFindByChannel(owner.get(), nullptr), nullptr);
+
+  PlacementChannel(*with, kRotationZ) = 7;
+  ParameterChannel(*with, kDisplaceOffset) = 8;
+  with->settings.hdri.channels[3] = 9;
+  ProjectionFolder(*with) = 10;
+  for (int i = 1; i <= 4; ++i) ProjectionSlot(*with, i) = 10 + i;
+  FrameChannel(*with) = 20;
+  MapRecordForgetChannels(*with);
+  EXPECT_EQ(MapFolder(*with), 0);
+  EXPECT_EQ(PlacementChannel(*with, kRotationZ), 0);
+  EXPECT_EQ(ParameterChannel(*with, kDisplaceOffset), 0);
+  EXPECT_EQ(with->settings.hdri.channels[3], 0);
+  EXPECT_EQ(ProjectionFolder(*with), 0);
+  EXPECT_EQ(ProjectionSlot(*with, 4), 0) << "a sphere has four slots";
+  EXPECT_EQ(FrameChannel(*with), 0);
+  Map planar = NewMap(1, 5);
+  ProjectionSlot(*planar, 1) = 3;
+  MapRecordClearProjectionChannelIds(*planar);
+  EXPECT_EQ(ProjectionSlot(*planar, 1), 3) << "a planar texture map has no projection channels";
+  Element_SetTextureMaps(owner.get(), nullptr);
+  MapRecordListFree(without);
 }
 
 TEST_F(MapRecordsTest, TheQueriesAnswerFromTheRecord) {
