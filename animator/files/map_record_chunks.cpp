@@ -407,6 +407,7 @@ void WriteObjectTextureMaps(Strm_Stream& s, const Element* element) {
 }
 
 void AppendTextureMap(Element* element, TextureMapRecord* map) {
+  map->owner = element;
   Atlas::ObjectNode* head = Element_GetTextureMaps(element);
   if (!head) {
     Element_SetTextureMaps(element, map);

@@ -9,6 +9,9 @@
 #include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/model_plugin_regeneration.h"
+#include "animator/materials/map_render_services.h"
+#include "animator/plugin_host/map_record_services.h"
+#include "animator/scene/record_defaults.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
 #include "base/object_list.h"
@@ -16,9 +19,10 @@
 namespace {
 
 // The reply blocks a plug-in receives hold the records' native layouts.
-constexpr std::size_t kHeaderBlock = 608, kAttributesBlock = 264, kBlurBlock = 144;
+constexpr std::size_t kHeaderBlock = 608, kAttributesBlock = 264, kBlurBlock = 144, kMapBlock = 720;
 static_assert(sizeof(GroupInfoRecord) == kHeaderBlock);
 static_assert(sizeof(MatrixRecord) == kBlurBlock);
+static_assert(sizeof(MapRecordBody) <= kMapBlock);
 static_assert(sizeof(MaterialAttributes) <= kAttributesBlock);
 
 constexpr int kShownBit = 29;
@@ -88,9 +92,43 @@ void GroupPlugInSlot::FillGroupBlurRecord(Element* element, void* record) {
   Hand(blur, record, kBlurBlock);
 }
 
-// The map records come from the material code's map conversion.
-void GroupPlugInSlot::FillMapRecord(Element*, std::int32_t, void*) { NotWritten("FillMapRecord"); }
-void GroupPlugInSlot::FillMapAttributes(Element*, std::int32_t, void*) { NotWritten("FillMapAttributes"); }
+namespace {
+
+// The group's first enabled map of the type; null when it has none or is
+// not a group.
+const Atlas::ObjectNode* FirstMapOfType(Element* element, std::int32_t mapType) {
+  MapRenderServices* maps = MapRender::Get();
+  MapRecordServices* queries = MapRecords::Get();
+  if (!Group_Record(element) || !maps || !queries) return nullptr;
+  for (const Atlas::ObjectNode* map = Element_GetTextureMaps(element); map; map = Atlas::ObjectNodeNext(map))
+    if (maps->MapRecordType(map) == mapType && queries->MapRecordEnabled(map)) return map;
+  return nullptr;
+}
+
+}  // namespace
+
+// The map records come from the material code's map conversion, at the
+// current time; the frame index counts from 1.
+void GroupPlugInSlot::FillMapRecord(Element* element, std::int32_t mapKind, void* record) {
+  MapRecordBody body;
+  const Atlas::ObjectNode* map = FirstMapOfType(element, mapKind);
+  MapRenderServices& maps = MapRender::Require("map records");
+  maps.ComputeMapParameters(element, map, nullptr, nullptr, &body, gProjectTime.currentTime);
+  if (map) {
+    const std::int32_t frame = maps.MapRecordFrameAt(map, gProjectTime.currentFrame, gProjectTime.currentTime) + 1;
+    body.frameIndex = frame;
+    body.real618 = float(Time_FrameToTime(frame));
+  }
+  Hand(body, record, kMapBlock);
+}
+
+// A map's own texture attributes are never set: the unset record, or the
+// defaults when the group has no such map.
+void GroupPlugInSlot::FillMapAttributes(Element* element, std::int32_t mapKind, void* record) {
+  MaterialAttributes attributes;
+  if (FirstMapOfType(element, mapKind)) InitMaterialAttributesUnset(&attributes);
+  Hand(attributes, record, kAttributesBlock);
+}
 // Weight maps are the strength maps' records.
 bool GroupPlugInSlot::Group_WeightMapName(Element*, std::int32_t, FWString&) { NotWritten("Group_WeightMapName"); }
 std::int32_t GroupPlugInSlot::Group_WeightMapCount(Element*) { NotWritten("Group_WeightMapCount"); }

@@ -68,7 +68,8 @@ class MapRenderServices {
   // be formed.
   virtual bool MapRecordRelativeMatrix(const Atlas::ObjectNode* map, const Element* group, double time,
                                        Atlas::Matrix4* out) = 0;
-  // The map's placement, projection, scale and channel values for the frame.
+  // The map's placement, projection, scale and channel values for the frame
+  // (the defaults for a null map).
   virtual void ComputeMapParameters(const Element* owner, const Atlas::ObjectNode* map,
                                     const Atlas::Matrix4* relative, const Atlas::Matrix4* view, MapRecordBody* out,
                                     double time) = 0;

@@ -17,6 +17,7 @@
 #include "base/pstring_ring.h"
 #include "base/service_slot.h"
 
+struct Element;
 namespace Atlas {
 class Strm_Stream;
 }
@@ -151,6 +152,9 @@ struct MapSettings {
 };
 
 struct TextureMapRecord : Atlas::ObjectNode {
+  // The element whose list holds the map (not owned); set when the map is
+  // made for it or put into its list.
+  Element* owner = nullptr;
   std::int32_t head[2] = {};
   std::int16_t codes[5] = {};  // codes[0]: the projection code
   FWRect rects[2];

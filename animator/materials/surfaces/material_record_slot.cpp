@@ -1,5 +1,6 @@
 #include "animator/materials/surfaces/material_record_slot.h"
 
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/surfaces/material_channel_tree.h"
 #include "animator/materials/surfaces/surface_fact_records.h"
 #include "animator/materials/surfaces/surface_optics_records.h"
@@ -32,4 +33,5 @@ void Materials_Install() {
   MaterialRecords::Install(&records);
   static MaterialChannelSlot channels;
   MaterialChannels::Install(&channels);
+  MapRecords_Install();
 }

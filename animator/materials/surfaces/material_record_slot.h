@@ -16,5 +16,5 @@ class MaterialRecordSlot final : public MaterialRecordServices {
   void SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) override;
 };
 
-// Installs the materials' slots.
+// Installs the materials' slots, the map records' among them.
 void Materials_Install();

@@ -1,0 +1,350 @@
+#include "animator/materials/maps/map_fact_records.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "animator/files/map_record_rules.h"
+#include "animator/groups/region_box.h"
+#include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/record_defaults.h"
+#include "base/fw_string.h"
+#include "base/math/matrix.h"
+#include "base/math/rotation_order.h"
+#include "base/object_list.h"
+
+namespace {
+
+using namespace MapField;
+using Atlas::Matrix4;
+
+constexpr double kRadiansPerDegree = 0.017453292;
+constexpr double kHalfTurn = 3.1415926292538643;
+constexpr float kPi = 3.1415927410125732f;
+// Sizes are held away from 0 so that no scale or vector becomes infinite.
+constexpr double kLeastSize = 1e-10;
+
+double NonZero(double v) {
+  if (!(std::fabs(v) >= kLeastSize)) return v < 0 ? -kLeastSize : kLeastSize;
+  return v;
+}
+
+void SetVector(double (&v)[3], double x, double y, double z) {
+  v[0] = x;
+  v[1] = y;
+  v[2] = z;
+}
+
+// Five pairs of the texture origin and the given scales.
+void FacePairs(MapRecordBody* out, const double scales[5][3]) {
+  for (int pair = 0; pair < 5; ++pair)
+    for (int axis = 0; axis < 3; ++axis) {
+      out->vectors628[2 * pair][axis] = out->centre[axis];
+      out->vectors628[2 * pair + 1][axis] = scales[pair][axis];
+    }
+}
+
+const Element* ReferenceElement(const TextureMapRecord& map) { return MapRecordGetOwner(&map); }
+
+void RegionCentre(const Element* element, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  if (!element || Atlas::ObjectNodeKind(element) != kKindGroup) return;
+  RegionBox box;
+  Group_GetBoundsRecord(const_cast<Element*>(element), &box);
+  if (box.kind < 0) return;
+  for (int i = 0; i < 3; ++i) out[i] = (double(box.corners[0][i]) + box.corners[6][i]) / 2;
+}
+
+void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
+                     const Element* exportElement, const TextureMapRecord& map, const MapTime& time) {
+  const bool follows = MapFlags(map) & kMapFlagFollowsOwner;
+  Matrix4 m = base && !follows ? *base : Matrix4();
+  double centre[3];
+  if (exportElement && exportElement != ReferenceElement(map)) RegionCentre(exportElement, centre);
+  else std::copy(Origin(map), Origin(map) + 3, centre);
+  Atlas::MatrixTranslate(m, -centre[0], -centre[1], -centre[2]);
+  double at[9];
+  MapRecordPlacementAt(map, time, at);
+  double offset[3] = {map.settings.offset[0], map.settings.offset[1], map.settings.offset[2]};
+  MapChannelVector(map, PlacementChannel(map, kOffset), time, offset);
+  Atlas::MatrixTranslate(m, -offset[0], -offset[1], -offset[2]);
+  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
+                           at[8] * kRadiansPerDegree);
+  const std::int16_t code = Projection(map);
+  if (code < 2 || code > 5) {
+    double depth = map.projection.doubles[2];
+    MapChannelScalar(map, ProjectionSlot(map, 3), time, &depth);
+    if (depth < 0) Atlas::MatrixRotateY(m, kHalfTurn);
+  }
+  if (follows && exportElement) {
+    Matrix4 world;
+    Element_GetWorldMatrix(exportElement, &world);
+    Atlas::MatrixPreMultiply(m, world);
+  } else if (extra) {
+    Atlas::MatrixPostMultiply(m, *extra);
+  }
+  *placement = m;
+  Atlas::MatrixRotationPart(m, *texture);
+}
+
+void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const TextureMapRecord& map, const MapTime& time) {
+  double at[9];
+  MapRecordPlacementAt(map, time, at);
+  Matrix4 m;
+  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
+                           at[8] * kRadiansPerDegree);
+  Atlas::MatrixRotationPart(m, *placement);
+  *texture = *placement;
+}
+
+void WriteName(std::uint8_t (&field)[32], VideoImage::Vid_FileLocator& file) {
+  std::fill(std::begin(field), std::end(field), 0);
+  if (file.Locator().IsEmpty()) return;
+  FWDynamicString name;
+  file.GetDisplayName(name);
+  const std::size_t n = std::min<std::size_t>(name.Length(), 31);
+  field[0] = std::uint8_t(n);
+  std::copy(name.Data(), name.Data() + n, field + 1);
+}
+
+FWDynamicString ReadName(const std::uint8_t (&field)[32]) {
+  const std::size_t n = std::min<std::size_t>(field[0], 31);
+  FWDynamicString name;
+  name.Set(field + 1, std::uint32_t(n));
+  return name;
+}
+
+void FillExtension(const TextureMapRecord& map, MapExtraRecord* out) {
+  out->word0 = std::int32_t(MapFlags(map));
+  const FWRect& r = ImageRect(map);
+  out->rect[0] = r.top, out->rect[1] = r.left, out->rect[2] = r.bottom, out->rect[3] = r.right;
+  for (int i = 0; i < 3; ++i) {
+    out->vectors[0][i] = Origin(map)[i];
+    out->vectors[1][i] = map.settings.offset[i];
+    out->vectors[2][i] = map.settings.rotation[i];
+  }
+  out->half116 = 0;
+  out->word118 = 0;
+  const std::int16_t code = Projection(map);
+  const double* p = map.projection.doubles;
+  if (code == 6) return;
+  const int n = code == 2 || code == 3 ? 4 : code >= 7 && code <= 9 ? 1 : 3;
+  std::copy(p, p + n, out->reals);
+}
+
+}  // namespace
+
+void MapAttributeRecordDefaults(MapRecordBody* record) {
+  InitObjectExtraRecord(record);
+  record->frameIndex = 1;
+  record->real618 = 0;
+  record->minBlur = 1.0f;
+}
+
+void MapExtensionRecordDefaults(MapExtraRecord* record) {
+  *record = MapExtraRecord();
+  record->reals[0] = record->reals[1] = record->reals[2] = 1.0;
+  record->reals[3] = 0.0;
+}
+
+std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element*) {
+  const std::int16_t type = Type(map);
+  if (!(Options(map) & kMapOptionFromFile)) {
+    switch (type) {
+      case 1: return 0x402;
+      case 6: return 0x603;
+      case 7: return 0x704;
+      case 8: return 0x906;
+      case 9: return 0xA07;
+      case 10: return 0xB08;
+      case 11: return 0x805;
+      case 12: return 0x801;
+      case 17: return 0xD0A;
+      case 18: case 19: case 20: case 21: case 22: return 0x105;
+      case 24: return 0xE0B;
+      default: return 0x202;
+    }
+  }
+  // The renderer's channel codes follow the map types.
+  std::uint16_t code = std::uint16_t(type & 31);
+  if (map.settings.channelCount == 3 && (MapFlags(map) & (1u << 5))) code |= 1u << 14;
+  if (Projection(map) == kProjectionShaderMap) {
+    if (Options(map) & (1u << 1)) code |= 1u << 14;
+    if (Options(map) & (1u << 7)) code |= 1u << 13;
+  }
+  return code;
+}
+
+void MapRecordPlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
+                                const Element* exportElement, const TextureMapRecord& map, const MapTime& time) {
+  const std::int16_t role = Role(map), code = Projection(map);
+  // Camera projections and roles 3 and 4 keep the identity.
+  if ((role != 1 && role != 2) || code == 6) return;
+  if (role == 1) SurfaceMatrices(base, placement, texture, extra, exportElement, map, time);
+  else ReflectionMatrices(placement, texture, map, time);
+}
+
+void MapTextureVectors(const TextureMapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
+  const std::int16_t role = Role(map), code = Projection(map);
+  if (role != 1 && role != 2) return;
+  const double* q = map.projection.doubles;
+  const double p1 = NonZero(q[0]), p2 = NonZero(q[1]), p3 = NonZero(q[2]), p4 = q[3];
+  const bool absolute = MapFlags(map) & kMapFlagAbsoluteSizes;
+  const double least = std::min(w, h);
+  if (code == 6) {
+    SetVector(out->centre, w / 2, h / 2, 0);
+    SetVector(out->scale, least, least, least);
+    return;
+  }
+  if (role == 1) {
+    switch (code) {
+      case 2: {
+        SetVector(out->centre, (180 - p2 / 2) * w / p2 + cx, cy, 0);
+        const double y = absolute ? double(float(float(h / NonZero(p4)) / float(p3))) : 1 / p3;
+        SetVector(out->scale, w / 2 * 360 / (p2 * kPi), y, 1 / p1);
+        return;
+      }
+      case 3:
+        SetVector(out->centre, w * (180 - p2 / 2) / p2 + cx, p4 * h / 90 + cy, 0);
+        SetVector(out->scale, w / 2 * 360 / (p2 * kPi), h / 2 * 360 / (p3 * kPi), 1 / p1);
+        return;
+      case 4: {
+        SetVector(out->centre, cx, cy, 0);
+        SetVector(out->scale, 1 / p1, 1 / p2, 1 / p3);
+        const double pairs[5][3] = {{1 / p1, 1 / p2, 1 / p3}, {1 / p3, 1 / p2, 1 / p3}, {1 / p3, 1 / p2, 1 / p3},
+                                    {1 / p1, 1 / p3, 1 / p3}, {1 / p1, 1 / p3, 1 / p3}};
+        FacePairs(out, pairs);
+        return;
+      }
+      default:
+        SetVector(out->centre, cx, cy, 0);
+        SetVector(out->scale, p3 < 0 ? -1 / p1 : 1 / p1, 1 / p2, 1 / p3);
+        return;
+    }
+  }
+  const double e = q[0];
+  switch (code) {
+    case 2: {
+      SetVector(out->centre, cx, cy, 0);
+      const double y = absolute ? double(float(h * 1.5707964f / float(p3))) : 1 / p3;
+      SetVector(out->scale, w / 2 * 360 / (p2 * kPi), y, 0);
+      return;
+    }
+    case 3:
+      SetVector(out->centre, cx, cy, 0);
+      SetVector(out->scale, 360 / (p2 * kPi) * w / 2, 360 / (p3 * kPi) * h / 2, 0);
+      return;
+    case 4:
+    case 1001: {
+      SetVector(out->centre, cx, cy, 0);
+      SetVector(out->scale, w / 2, w / 2, w / 2);
+      const double pairs[5][3] = {{w / 2, w / 2, w / 2}, {w / 2, w / 2, w / 2}, {w / 2, w / 2, w / 2},
+                                  {w / 2, w / 2, w / 2}, {w / 2, w / 2, w / 2}};
+      FacePairs(out, pairs);
+      return;
+    }
+    case 7:
+    case 8:
+      SetVector(out->centre, cx, cy, std::cos(e * kPi / 180));
+      SetVector(out->scale, w / 2 * 0.31830987, h / 2 * 0.63661975, 0);
+      return;
+    case 9: {
+      SetVector(out->centre, cx, cy, std::cos(e * kPi / 180));
+      SetVector(out->scale, w / 2, h / 2, h / 2);
+      const double pairs[5][3] = {{w / 2, h / 2, h / 2}, {w / 2, h / 2, h / 2}, {w / 2, h / 2, h / 2},
+                                  {w / 2, h / 2, h / 2}, {w / 2, h / 2, h / 2}};
+      FacePairs(out, pairs);
+      return;
+    }
+    default:
+      SetVector(out->centre, cx, cy, 0);
+      SetVector(out->scale, 1 / p1, 1 / p2, 1 / p3);
+      return;
+  }
+}
+
+void MapRecordToFACT(const Element* exportElement, TextureMapRecord* map, const Matrix4* extra, const Matrix4* base,
+                     MapRecordBody* attributes, MapExtraRecord* extension, MaterialAttributes* textureAttributes,
+                     const MapTime& time) {
+  if (attributes) MapAttributeRecordDefaults(attributes);
+  if (extension) MapExtensionRecordDefaults(extension);
+  if (textureAttributes) InitMaterialAttributesUnset(textureAttributes);
+  if (!map) return;
+  MapRecordEvaluateAt(*map, time);
+  if (extension) FillExtension(*map, extension);
+  if (!attributes) return;
+  const FWRect& crop = CropRect(*map);
+  const float w = float(crop.right - crop.left), h = float(crop.bottom - crop.top);
+  const float cx = float(crop.left) + w / 2, cy = float(crop.top) + h / 2;
+  const std::int16_t code = Projection(*map);
+  attributes->mode = MapAttributeTypeCode(*map, MapRecordGetOwner(map));
+  attributes->projection = std::uint16_t(Role(*map) == 2 && code == 1001 ? 4 : code);
+  attributes->flags = std::uint16_t(MapRecordRepeatFlags(Options(*map), map->settings.repeat[0],
+                                                         map->settings.repeat[1]) & 0xFFFFu);
+  WriteName(attributes->name262, ImageFile(*map));
+  attributes->fileIndex = 0;
+  const FWRect& r = code == 8 || code == 9 ? ImageRect(*map) : crop;
+  attributes->rect[0] = r.top, attributes->rect[1] = r.left, attributes->rect[2] = r.bottom, attributes->rect[3] = r.right;
+  attributes->value = map->settings.bscl;
+  attributes->minBlur = map->settings.mmapValue;
+  attributes->blurSamples = std::uint16_t(map->settings.mmapCount & 0xFFFF);
+  const Element* element = exportElement ? exportElement : MapRecordGetOwner(map);
+  MapRecordPlacementMatrices(base, &attributes->matrix, &attributes->matrix2, extra, element, *map, time);
+  MapTextureVectors(*map, w, h, cx, cy, attributes);
+}
+
+void MapRecordFromFACT(TextureMapRecord& map, const MapRecordBody& attributes, const MapExtraRecord* extension,
+                       std::int16_t role, std::int16_t mapType, std::int16_t channelUse) {
+  const std::int16_t code = std::int16_t(attributes.projection);
+  MapRecordInitialise(map, map.owner, role, code, mapType, channelUse, nullptr);
+  if (mapType == 0 && attributes.mode < 256) {
+    const int b = attributes.mode & 0xFF;
+    const int k = b == 1 ? 2 : b == 2 ? 3 : b == 3 ? 10 : b == 4 ? 4 : b >= 5 && b <= 10 ? b + 6 : 0;
+    map.settings.legacyType = std::int16_t(k * 256 + 2);
+    MapRecordTypeFromLegacy(map);
+    if (Type(map) == 0) Type(map) = 5;
+  }
+  Options(map) = attributes.flags;
+  map.settings.bscl = attributes.value;
+  map.settings.mmapValue = attributes.minBlur;
+  map.settings.mmapCount = std::int16_t(attributes.blurSamples);
+  CropRect(map) = FWRect(attributes.rect[1], attributes.rect[0], attributes.rect[3], attributes.rect[2]);
+  ImageFile(map).Clear();
+  const FWDynamicString name = ReadName(attributes.name262);
+  if (name.Length() > 0) ImageFile(map).SetLeaf(name);
+  if (extension) {
+    MapFlags(map) = std::uint32_t(extension->word0);
+    for (int i = 0; i < 3; ++i) {
+      Origin(map)[i] = extension->vectors[0][i];
+      map.settings.offset[i] = extension->vectors[1][i];
+      map.settings.rotation[i] = extension->vectors[2][i];
+    }
+    ImageRect(map) = FWRect(extension->rect[1], extension->rect[0], extension->rect[3], extension->rect[2]);
+    const int n = code == 2 || code == 3 ? 4 : code >= 7 && code <= 9 ? 1 : code == 6 ? 0 : 3;
+    std::copy(extension->reals, extension->reals + n, map.projection.doubles);
+  }
+  MapRecordDeriveRepeatModes(map);
+}
+
+bool MapRecordElementMatrix(const TextureMapRecord& map, const Element* element, Matrix4* out) {
+  const Element* reference = ReferenceElement(map);
+  if (!element || element == reference) return false;
+  const std::int16_t role = Role(map);
+  if (role != 1 && role != 2) return true;
+  Matrix4 elementWorld;
+  Element_GetWorldMatrix(element, &elementWorld);
+  if (role == 1 && Projection(map) == 6) {
+    // The projection locks' stored matrices are the cameras'; without one the
+    // element's own placement serves.
+    *out = elementWorld;
+    return true;
+  }
+  Matrix4 referenceWorld, inverse;
+  if (reference) Element_GetWorldMatrix(reference, &referenceWorld);
+  if (!Atlas::MatrixInvert(referenceWorld, inverse)) inverse = Matrix4();
+  Atlas::MatrixMultiply(inverse, elementWorld, *out);
+  return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Texture map records: making, initialising, copying and freeing them, their
+// owner, whether they carry image files, and the image frame shown at a
+// scene frame.
+#include <cstdint>
+
+#include "animator/materials/texture_map_record.h"
+
+struct Element;
+
+// Every field at its value when created, for the role, projection, type
+// and channel use given; the origin is the placement vector, or zero.
+void MapRecordInitialise(TextureMapRecord& map, Element* owner, std::int16_t role, std::int16_t projection,
+                         std::int16_t mapType, std::int16_t channelUse, const double* placement);
+TextureMapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
+                                  std::int16_t channelUse, const double* placement);
+// A blank record (role 0, projection 0) that a copy or a read then fills.
+TextureMapRecord* MapRecordCreateDefault(Element* owner);
+
+// Copies the contents, not the identity: the list links, owner, list marks,
+// legacy kind, pending import and the hand-off's caches stay the
+// destination's.  Channel ids go along only when asked.
+void MapRecordCopyInto(const TextureMapRecord& source, TextureMapRecord& target, const double* placement,
+                       bool copyChannels);
+// Nothing when either record is null.
+void MapRecordCopy(const TextureMapRecord* source, TextureMapRecord* target, const double* placement,
+                   bool copyChannels);
+
+void MapRecordFree(TextureMapRecord* map);
+// Frees the whole list from `first` on; answers null.
+Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first);
+
+Element* MapRecordGetOwner(const TextureMapRecord* map);
+// Roles 1 and 4, and role 2 other than projections 4 and 5, carry image
+// files and rectangles.
+bool MapRecordHasImageFiles(const TextureMapRecord& map);
+
+// The 0-based image frame for a scene frame; 1 for a null record.
+std::int32_t MapRecordFrameAt(const TextureMapRecord* map, std::int32_t sceneFrame);
+
+// Writes the repeat modes into the option bits (horizontal 15, 10, 4;
+// vertical 14, 9, 3); a mode outside 0 to 3 leaves its bits.
+std::uint32_t MapRecordRepeatFlags(std::uint32_t options, std::int16_t repeatH, std::int16_t repeatV);

@@ -1,0 +1,238 @@
+#include "animator/materials/maps/map_record_slots.h"
+
+#include <stdexcept>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/element_channels.h"
+#include "animator/materials/maps/map_fact_records.h"
+#include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_values.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/group_element.h"
+#include "base/files/fs_actions.h"
+
+namespace {
+
+using namespace MapField;
+
+TextureMapRecord& Map(Atlas::ObjectNode* map) { return *static_cast<TextureMapRecord*>(map); }
+// The hand-off reads maps through const handles; evaluation stores the
+// values at the time into the record, as every export does.
+TextureMapRecord& Map(const Atlas::ObjectNode* map) {
+  return *static_cast<TextureMapRecord*>(const_cast<Atlas::ObjectNode*>(map));
+}
+
+bool FileOf(VideoImage::Vid_FileLocator& file, std::int32_t imageFrame, Atlas::FS_Locator* out) {
+  if (file.Locator().IsEmpty()) return false;
+  if (file.IsSequence()) file.FrameLocator(imageFrame, *out);
+  else *out = file.Locator();
+  return true;
+}
+
+// The frame total of the map's sequence: the user's count, else the file's.
+void UpdateFrameCount(TextureMapRecord& map) {
+  if (SequenceTotal(map) != 0 || ImageFile(map).Locator().IsEmpty()) return;
+  const std::int32_t count = FrameCountOverride(map) != 0 ? FrameCountOverride(map) : ImageFile(map).FrameCount();
+  // A file that cannot be read counts one frame, so it is not probed again.
+  SequenceTotal(map) = count > 0 ? count : 1;
+}
+
+[[noreturn]] void NotAvailable(const char* what) {
+  throw std::logic_error(std::string(what) + " are not available in this version");
+}
+
+}  // namespace
+
+Atlas::ObjectNode* MapMaterialsSlot::MapRecordCreateDefault(Element* owner) { return ::MapRecordCreateDefault(owner); }
+
+void MapMaterialsSlot::MapRecordCopy(Atlas::ObjectNode* source, Atlas::ObjectNode* target) {
+  ::MapRecordCopy(static_cast<TextureMapRecord*>(source), static_cast<TextureMapRecord*>(target), nullptr, true);
+}
+
+Atlas::ObjectNode* MapMaterialsSlot::MapRecordListFree(Atlas::ObjectNode* first) { return ::MapRecordListFree(first); }
+
+// Groups keep a display material record only where the views make one; the
+// record's builder comes with the views' surface display.
+void MapMaterialsSlot::Group_RefreshInstanceFromMaster(Element* group) {
+  const GroupElement* g = Group_Record(group);
+  if (g && g->displayMaterial) NotAvailable("display material records");
+}
+
+// Material elements are not made by this program yet, so no element has a
+// material block.
+const GroupMaterialBlock* MapMaterialsSlot::Material_GetBlock(const Element*) { return nullptr; }
+void MapMaterialsSlot::Material_PushFromGroup(Element*, bool) { NotAvailable("material elements"); }
+void MapMaterialsSlot::Material_PullToGroup(Element*, bool) { NotAvailable("material elements"); }
+
+std::uint32_t MapRenderSlot::MapRecordFlags(const Atlas::ObjectNode* map) { return MapFlags(Map(map)); }
+void MapRenderSlot::SetMapRecordFlags(Atlas::ObjectNode* map, std::uint32_t flags) { MapFlags(Map(map)) = flags; }
+std::uint32_t MapRenderSlot::MapRecordFlags2(const Atlas::ObjectNode* map) { return Options(Map(map)); }
+void MapRenderSlot::SetMapRecordFlags2(Atlas::ObjectNode* map, std::uint32_t flags) { Options(Map(map)) = flags; }
+std::int32_t MapRenderSlot::MapRecordClass(const Atlas::ObjectNode* map) { return Role(Map(map)); }
+std::int32_t MapRenderSlot::MapRecordType(const Atlas::ObjectNode* map) { return Type(Map(map)); }
+std::int32_t MapRenderSlot::MapRecordGetProjection(const Atlas::ObjectNode* map) { return Projection(Map(map)); }
+Element* MapRenderSlot::MapRecordOwner(const Atlas::ObjectNode* map) { return MapRecordGetOwner(&Map(map)); }
+
+bool MapRenderSlot::MapRecordRelativeMatrix(const Atlas::ObjectNode* map, const Element* group, double,
+                                            Atlas::Matrix4* out) {
+  return MapRecordElementMatrix(Map(map), group, out);
+}
+
+void MapRenderSlot::ComputeMapParameters(const Element* owner, const Atlas::ObjectNode* map,
+                                         const Atlas::Matrix4* relative, const Atlas::Matrix4* view,
+                                         MapRecordBody* out, double time) {
+  MapRecordToFACT(owner, map ? &Map(map) : nullptr, relative, view, out, nullptr, nullptr, time);
+}
+
+std::int32_t MapRenderSlot::MapRecordFrameAt(const Atlas::ObjectNode* node, std::int32_t frame, double time) {
+  TextureMapRecord& map = Map(node);
+  double fromChannel = 0;
+  if (FrameFromChannel(map) && MapChannelScalar(map, FrameChannel(map), time, &fromChannel))
+    return fromChannel > 0 && fromChannel < 2147483647.0 ? std::int32_t(fromChannel) : 0;
+  UpdateFrameCount(map);
+  return ::MapRecordFrameAt(&map, frame);
+}
+
+bool MapRenderSlot::MapRecordIsMovie(const Atlas::ObjectNode* node) {
+  TextureMapRecord& map = Map(node);
+  if (ImageFile(map).IsSequence()) return false;
+  UpdateFrameCount(map);
+  return SequenceTotal(map) > 1;
+}
+
+bool MapRenderSlot::MapRecordIsSequence(const Atlas::ObjectNode* map) { return ImageFile(Map(map)).IsSequence(); }
+
+bool MapRenderSlot::MapRecordAnimated(const Atlas::ObjectNode* node) {
+  const TextureMapRecord& map = Map(node);
+  if (!map.owner || MapField::MapFolder(map) == 0) return false;
+  return Element_HasAnimatedChannels(Channel_FindById(Element_GetChannels(map.owner), MapField::MapFolder(map)));
+}
+
+MapOptionValues MapRenderSlot::MapRecordOptions(const Atlas::ObjectNode* node, double time) {
+  TextureMapRecord& map = Map(node);
+  MapRecordEvaluateAt(map, time);
+  const MapSettings& m = map.settings;
+  MapOptionValues v;
+  v.opacity = m.opacity;
+  for (int i = 0; i < 3; ++i) v.falloff[i] = float(m.fal[i]);
+  if (m.usageType == 1) {
+    v.displacement = m.dscl;
+    v.seaLevel = m.dsea;
+  } else if (m.usageType == 2) {
+    v.clip = m.cscl;
+  }
+  return v;
+}
+
+std::int32_t MapRenderSlot::MapRecordBlendKind(const Atlas::ObjectNode* map) { return Map(map).settings.cmul; }
+
+MapHDRSettings MapRenderSlot::UpdateMapHDRSettings(const Atlas::ObjectNode* node, double time) {
+  TextureMapRecord& map = Map(node);
+  MapRecordEvaluateAt(map, time);
+  const MapHdriSettings& h = map.settings.hdri;
+  MapHDRSettings s;
+  s.value1 = h.version;
+  s.real1 = h.levels[0].values[0];
+  s.value2 = h.levels[0].word;
+  s.real2 = h.levels[1].values[0];
+  s.value3 = h.levels[1].word;
+  s.on = h.on != 0;
+  s.real3 = h.values[2];
+  s.real4 = h.values[0];
+  s.stored = h.values[1];
+  return s;
+}
+
+FlatPlacement MapRenderSlot::MapRecordFlatPlacement(const Atlas::ObjectNode* node, double time) {
+  const TextureMapRecord& map = Map(node);
+  double at[9];
+  MapRecordPlacementAt(map, time, at);
+  FlatPlacement p;
+  p.fitX = !(MapFlags(map) & (1u << 12));
+  p.fitY = !(MapFlags(map) & (1u << 13));
+  p.scaleX = at[0];
+  p.scaleY = at[1];
+  p.offsetA = at[3];
+  p.offsetB = at[4];
+  return p;
+}
+
+FWRect MapRenderSlot::MapRecordImageRect(const Atlas::ObjectNode* map) { return ImageRect(Map(map)); }
+void MapRenderSlot::SetMapRecordImageRect(Atlas::ObjectNode* map, const FWRect& rect) {
+  ImageRect(Map(map)) = rect;
+  CropRect(Map(map)) = rect;
+}
+
+bool MapRenderSlot::MapImagePrepared(const Atlas::ObjectNode*, const Atlas::FS_Locator& file) {
+  return Atlas::FS_FileExists(file);
+}
+
+// Projector placements are the cameras' projection locks, which the maps
+// do not reach; the hand-off then writes the projector without a matrix.
+bool MapRenderSlot::MapRecordProjectorMatrix(const Atlas::ObjectNode*, double, Atlas::Matrix4*) { return false; }
+
+void MapRenderSlot::BuildShaderRecord(const Element*, const Atlas::ObjectNode*, const Atlas::Matrix4*,
+                                      const Atlas::Matrix4*, ShaderRecord*, double) {
+  NotAvailable("shader maps in renders");
+}
+std::vector<ShaderParameterEntry> MapRenderSlot::ShaderParameterList(const Atlas::ObjectNode*) {
+  NotAvailable("shader maps in renders");
+}
+bool MapRenderSlot::ShaderDataFile(const Atlas::ObjectNode*, Atlas::FS_Locator*) {
+  NotAvailable("shader maps in renders");
+}
+
+bool MapQuerySlot::MapRecordEnabled(const Atlas::ObjectNode* map) { return !(Options(Map(map)) & kMapOptionOff); }
+
+bool MapQuerySlot::MapRecordStartedAt(const Atlas::ObjectNode* map, std::int32_t frame) {
+  return frame >= StartFrame(Map(map));
+}
+
+bool MapQuerySlot::MapRecordImageFile(const Atlas::ObjectNode* node, std::int32_t imageFrame,
+                                      Atlas::FS_Locator* out) {
+  TextureMapRecord& map = Map(node);
+  return MapRecordHasImageFiles(map) && FileOf(ImageFile(map), imageFrame, out);
+}
+
+bool MapQuerySlot::MapRecordAltFile(const Atlas::ObjectNode* node, std::int32_t imageFrame, Atlas::FS_Locator* out) {
+  TextureMapRecord& map = Map(node);
+  return MapRecordHasImageFiles(map) && FileOf(AlphaFile(map), imageFrame, out);
+}
+
+// Another image has its own frame count, taken when next asked.
+void MapQuerySlot::MapRecordSetFileRef(Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
+  ImageFile(Map(map)) = file;
+  SequenceTotal(Map(map)) = 0;
+}
+
+void MapQuerySlot::MapRecordClearFileRefs(Atlas::ObjectNode* map) {
+  ImageFile(Map(map)).Clear();
+  AlphaFile(Map(map)).Clear();
+  SequenceTotal(Map(map)) = 0;
+}
+
+bool MapQuerySlot::MapRecordIsProjectorCandidate(const Atlas::ObjectNode* node) {
+  const TextureMapRecord& map = Map(node);
+  return !(Options(map) & kMapOptionOff) && Projection(map) == 6 && map.projection.truths[0] != 0;
+}
+
+bool MapQuerySlot::MapRecordIsProjector(const Atlas::ObjectNode* node) {
+  if (!MapRecordIsProjectorCandidate(node)) return false;
+  Atlas::FS_Locator file;
+  return FileOf(ImageFile(Map(node)), 0, &file) && Atlas::FS_FileExists(file);
+}
+
+std::uint32_t MapQuerySlot::MapRecordBlendValue(const Atlas::ObjectNode* node, const Element*) {
+  const std::uint32_t flags = MapFlags(Map(node));
+  return (flags >> 16 & 1u) << 2 | (flags >> 17 & 1u) << 3;
+}
+
+void MapRecords_Install() {
+  static MapMaterialsSlot materials;
+  Materials::Install(&materials);
+  static MapRenderSlot render;
+  MapRender::Install(&render);
+  static MapQuerySlot queries;
+  MapRecords::Install(&queries);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A map's animated values at a time: each value that has a channel in the
+// owner's channel list takes the channel's value, the others keep what the
+// record holds.  A channel id whose channel has gone reads as 0.
+#include <cstdint>
+#include <optional>
+
+#include "animator/materials/texture_map_record.h"
+
+// A time request: a time, or none for each channel's current value.
+using MapTime = std::optional<double>;
+
+// The channel's value (three components for the offset channel) at the
+// time; false when the id is 0 (out untouched).
+bool MapChannelScalar(const TextureMapRecord& map, std::int32_t id, const MapTime& time, double* out);
+bool MapChannelVector(const TextureMapRecord& map, std::int32_t id, const MapTime& time, double out[3]);
+
+// Stores every animated value at the time into the record.
+void MapRecordEvaluateAt(TextureMapRecord& map, const MapTime& time);
+
+// Sizes 1 to 3, offset and rotation at the time, for the views.  Sizes
+// without a channel read 1.0; the offset comes from the three-component
+// channel only.
+void MapRecordPlacementAt(const TextureMapRecord& map, const MapTime& time, double out[9]);
