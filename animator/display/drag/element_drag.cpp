@@ -39,14 +39,6 @@ FWPoint Mouse(TWWindowView* view) {
 
 bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
 
-// True once the mouse left the point with the button held; false when the
-// button went up first.
-bool WaitForMotion(TWWindowView* view, FWPoint start) {
-  while (FWIsMouseButtonDown())
-    if (!Same(Mouse(view), start)) return true;
-  return false;
-}
-
 // Each scope closes what it opened on every exit, a throw from the channel
 // or constraint layers included: the step keeps what was written, the flag
 // clears, the plug-ins leave the interactive context and an IK handle
@@ -255,6 +247,12 @@ void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::
 
 }  // namespace
 
+bool Drag_WaitForMotion(TWWindowView* view, FWPoint start) {
+  while (FWIsMouseButtonDown())
+    if (!Same(Mouse(view), start)) return true;
+  return false;
+}
+
 void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& list, std::int16_t kind,
                    FWPoint start, DragResult& result) {
   ReleasedTarget ik(element);
@@ -279,7 +277,7 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
 
 bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoint start,
                   const DependencyList& list) {
-  if (!WaitForMotion(view, start)) return false;
+  if (!Drag_WaitForMotion(view, start)) return false;
   JointConstraint joint;
   Element_GetPivotRecord(element, &joint);
   const bool axisTests[3] = {JointAxisTest4(&joint), JointAxisTest5(&joint), JointAxisTest6(&joint)};
@@ -299,7 +297,7 @@ bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoi
 
 bool View_DragElement(TWWindowView* view, FWPoint start, Element* element, std::int16_t kind) {
   if (!element) return false;
-  if (!WaitForMotion(view, start)) {
+  if (!Drag_WaitForMotion(view, start)) {
     App_EndTemporaryTool();
     return true;  // a click: nothing changes
   }
