@@ -145,9 +145,9 @@ class WShadeRec {
 
   // Frame opening steps shared by the passes: camera, lights, layers, clear.
   void OpenFrame(const ViewSet& viewSet);
-  // Closing: lights back to the default one, then (after a complete scene
-  // part) the icons and then the manipulator, each over a stippled depth
-  // buffer, then the overlay.
+  // Closing: lights back to the default one, then (after a complete grid
+  // and scene pass) the icons and then the manipulator, each over a
+  // stippled depth buffer, then the overlay.
   bool CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options, bool drawIcons);
 
   bool upToDate_ = true;

@@ -25,7 +25,7 @@ struct Walk {
   std::int32_t filter;
   bool aimsAndPaths;  // false: positions only
   // Set while nothing but what the type leaves out is shown: then every
-  // element of a counted kind takes part, shown or not.
+  // element of a counted kind is taken, shown or not.
   bool nothingElseShown = true;
   Atlas::Extent full{3}, geometry{3};
 };

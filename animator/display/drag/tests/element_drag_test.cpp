@@ -270,6 +270,12 @@ TEST_F(ElementDragTest, TheSelectionDragScalesEverySelectedElementInOneStep) {
   EXPECT_EQ(S(a, {1200}), (Doubles{2}));
   EXPECT_FALSE(Element_FlagBit16(a) || Element_FlagBit16(b));
 
+  drag.throwOnApply = true;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragSelection(view, FWPoint(0, 0), 32), std::runtime_error);
+  EXPECT_FALSE(Element_FlagBit16(a) || Element_FlagBit16(b)) << "a throw mid-drag leaves no mark behind";
+  drag.throwOnApply = false;
+
   Selection_DeselectAll();
   Script(FWPoint(0, 0), {FWPoint(0, 40)});
   EXPECT_FALSE(View_DragSelection(view, FWPoint(0, 0), 32)) << "nothing selected";

@@ -82,7 +82,9 @@ TEST_F(EvaluationTest, OnlyTheDrivenChannelIsConstrained) {
 }
 
 TEST_F(EvaluationTest, TheFrameModesEvaluateTheFreeChannelsAtTheCurrentFrame) {
-  for (int mode : {2, 3, 4}) {
+  // A mode the project cannot hold (a damaged file) evaluates as the frame
+  // modes do.
+  for (int mode : {2, 3, 4, 9}) {
     const double stale = 99;
     Channel_StoreCurrent(free_, ValueTypeDouble, &stale);
     SetTimeMode(mode);
