@@ -110,6 +110,12 @@ void Channel_SelectKey(Channel* channel, std::int32_t n) {
   for (int i = 0; i < count; ++i) Curve_SelectCurrentKey(curves[i], n);
 }
 
+void Channel_SetFrame(Channel* channel, std::int32_t n) {
+  CurveBlock* curves[5];
+  const int count = Channel_ColourPart(channel) ? Channel_AllCurves(channel, curves) : Channel_ValueCurves(channel, curves);
+  for (int i = 0; i < count; ++i) Curve_SelectCurrentKey(curves[i], n);
+}
+
 std::int32_t Channel_CurrentKeyIndex(const Channel* channel) {
   const CurveBlock* main = Channel_GetMainCurve(channel);
   if (!main || !main->firstKey || !main->currentKey) return 0;

@@ -41,6 +41,9 @@ void Channel_SetFrameValue(Channel* channel, std::int32_t n, std::int16_t valueT
 void Channel_PutFrameValue(Channel* channel, std::int32_t frame, std::int16_t valueType, const void* value);
 void Channel_DeleteKeys(Channel* channel, int selector, double time);
 void Channel_SelectKey(Channel* channel, std::int32_t n);
+// Key n becomes the current key of each value curve (the colour curves of a
+// colour), leaving key times and the speed curve alone.
+void Channel_SetFrame(Channel* channel, std::int32_t n);
 std::int32_t Channel_CurrentKeyIndex(const Channel* channel);
 void Channel_SelectKeyAtCurrentTime(Channel* channel);
 bool Channel_HasMarkedKeys(const Channel* channel);

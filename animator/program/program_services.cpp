@@ -2,6 +2,7 @@
 
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/splash_screen.h"
+#include "animator/display/install/interactive_display_install.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/light_dialog.h"
@@ -151,6 +152,8 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, CreateCameraDialog);
   // The four view windows: made hidden at start-up, shown for a project.
   ViewWindows_Install();
+  // Their drags, nudges and scene bounds.
+  InteractiveDisplay_Install(true);
   // The layout and path windows after them, with the layout grid's services.
   TimelineWindows_Install();
   App_AddTeardownWork(DestroyCameraDialog);

@@ -216,6 +216,16 @@ bool Constraints_Collect(Element* element, DependencyList* out) {
   }
 }
 
+bool ElementListForEach(DependencyList& list, bool (*test)(const Element* element)) {
+  const auto first = std::find_if(list.begin(), list.end(), [test](const DependencyEntry& entry) {
+    const Element* e = AsElement(entry.node);
+    return e && test(e);
+  });
+  const bool found = first != list.end();
+  list.erase(list.begin(), first);
+  return found;
+}
+
 void Element_ReevaluateDependants(Channel* channel) {
   DependencyList list;
   if (!Constraints_Collect(OwnerOf(channel), &list)) return;

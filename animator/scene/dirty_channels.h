@@ -32,5 +32,8 @@ bool Channel_AffectsDependants(const Channel* channel);
 // The dependants of an element (of everything for null) in evaluation order;
 // false for an element without channels or when the collection fails.
 bool Constraints_Collect(Element* element, DependencyList* out);
+// Drops the entries before the first one whose element passes the test;
+// true when one does (the list is left empty otherwise).
+bool ElementListForEach(DependencyList& list, bool (*test)(const Element* element));
 // Brings every dependant of the channel's owner up to date.
 void Element_ReevaluateDependants(Channel* channel);

@@ -213,11 +213,15 @@ bool Drag_IsRunning() { return g_running; }
 
 void Drag_SetRunning(bool running) { g_running = running; }
 
-double Time_TrackingSpeed(FWPoint start, FWPoint current) {
-  const double distance = current.v - start.v;
-  const double speed = 1 + std::fabs(distance) / 40;
-  return distance < 0 ? 1 / speed : speed;
+namespace {
+float TrackingSpeed(int distance) {
+  const float speed = 1.0f + float(std::abs(distance)) / 40.0f;
+  return distance < 0 ? 1.0f / speed : speed;
 }
+}  // namespace
+
+float Time_TrackingSpeed(FWPoint start, FWPoint current) { return TrackingSpeed(current.h - start.h); }
+float Time_TrackingSpeedVertical(FWPoint start, FWPoint current) { return TrackingSpeed(current.v - start.v); }
 
 int32_t Drag_ArrowOfKeyCode(int32_t keyCode) {
   switch (keyCode) {

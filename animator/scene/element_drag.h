@@ -87,7 +87,10 @@ bool Drag_IsRunning();
 // Set and cleared by the drags of other windows (the layout's key and time
 // drags), which share the one flag.
 void Drag_SetRunning(bool running);
-// 1 + |vertical distance| / 40, inverted when the distance is negative.
-double Time_TrackingSpeed(FWPoint start, FWPoint current);
+// The scale drags' factor: 1 + |horizontal distance| / 40, inverted when the
+// mouse is left of the start, in single precision.
+float Time_TrackingSpeed(FWPoint start, FWPoint current);
+// The same on the vertical distance (inverted above the start).
+float Time_TrackingSpeedVertical(FWPoint start, FWPoint current);
 // The arrow key (28-31) of a framework key code; 0 for other keys.
 int32_t Drag_ArrowOfKeyCode(int32_t keyCode);

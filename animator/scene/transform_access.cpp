@@ -89,6 +89,10 @@ bool DrivenByConstraint(Element* element, std::int32_t id) {
 
 }  // namespace
 
+bool ChannelIsConstrained(const Channel* channel) {
+  return channel && DrivenByConstraint(channel->element, channel->id);
+}
+
 void Element_GetPosition(Element* element, const ChannelTiming* time, double out[3]) {
   ReadPart(element, TransformPosition, time, out);
 }

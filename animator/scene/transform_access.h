@@ -10,6 +10,7 @@
 // Channel_SetValue.
 #include <cstdint>
 
+struct Channel;
 struct ChannelTiming;
 struct Element;
 
@@ -32,6 +33,9 @@ void Element_GetPositionAndSecondPoint(Element* element, double position[3], dou
 bool Element_GetChannelValue(Element* element, std::int32_t id, const ChannelTiming* time, std::int16_t valueType,
                              void* out);
 
+// Whether a constraint engine of the channel's element drives it (false for
+// null and for constraint nodes without an engine).
+bool ChannelIsConstrained(const Channel* channel);
 // Whether something other than keys drives a transform channel: axis code 1
 // x, 2 y, 4 z, 7 the whole part, any other code a channel id.
 bool Element_TestPositionChannel(Element* element, std::int32_t axisCode);

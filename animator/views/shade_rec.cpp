@@ -284,6 +284,10 @@ bool WShadeRec::CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std:
     engine_->ClearDepthStippled();
     result = DrawIcons(viewSet, ElementStack_HierarchyOrder(), windowKind, options);
   }
+  if (drawIcons && result) {
+    engine_->ClearDepthStippled();
+    result = DrawManipulator(viewSet, windowKind, options);
+  }
   if (overlayProc_) {
     std::unique_ptr<FWDrawContext> pen(engine_->NewDrawContext(port_.get()));
     overlayProc_->Draw(pen.get(), port_->GetBounds());
@@ -299,7 +303,7 @@ bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std:
   const Atlas::ValueStack& drawList = ElementStack_HierarchyOrder();
   bool scene = DrawGrid(viewSet);
   if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, drawList, windowKind, false);
-  // The manipulator and the lens flares join the closing steps as they come.
+  // The lens flares join the closing steps as they come.
   const bool result = CloseFrame(viewSet, windowKind, options, scene) && scene;
   engine_->EndSceneRead(true);
   upToDate_ = result;

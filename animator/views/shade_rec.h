@@ -86,6 +86,10 @@ class WShadeRec {
   bool DrawGrid(const ViewSet& viewSet);
   bool DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                  std::int32_t options);
+  // The handle of the manipulator state over the first selected element a
+  // window of the kind may move, when the options word shows its kind.
+  // Always true.
+  bool DrawManipulator(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options);
 
   // The groups of the draw list in the shading mode that applies to each,
   // under the lights chosen for it; false when interrupted, which with
@@ -141,8 +145,9 @@ class WShadeRec {
 
   // Frame opening steps shared by the passes: camera, lights, layers, clear.
   void OpenFrame(const ViewSet& viewSet);
-  // Closing: lights back to the default one, then (after a complete scene
-  // part) the icons over a stippled depth buffer, then the overlay.
+  // Closing: lights back to the default one, then (after a complete grid
+  // and scene pass) the icons and then the manipulator, each over a
+  // stippled depth buffer, then the overlay.
   bool CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options, bool drawIcons);
 
   bool upToDate_ = true;

@@ -39,14 +39,6 @@ FWPoint Mouse(TWWindowView* view) {
 
 bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
 
-// True once the mouse left the point with the button held; false when the
-// button went up first.
-bool WaitForMotion(TWWindowView* view, FWPoint start) {
-  while (FWIsMouseButtonDown())
-    if (!Same(Mouse(view), start)) return true;
-  return false;
-}
-
 // Each scope closes what it opened on every exit, a throw from the channel
 // or constraint layers included: the step keeps what was written, the flag
 // clears, the plug-ins leave the interactive context and an IK handle
@@ -157,13 +149,53 @@ bool WorldAt(TWWindowView* view, FWPoint point, double out[3]) {
   return true;
 }
 
+// The path keys of the dragged point while its path is shown: the key at
+// the current time, or with Ctrl at the start every selected key, moved
+// by each step's change.  The start is recorded in the open step.
+class PathEdit {
+ public:
+  enum Point { kPosition, kAim };
+  PathEdit(Element* e, Point point, const double start[3])
+      : path_(e), point_(point), shown_(point == kPosition ? path_.BindPosition() : path_.BindRotation()),
+        shifted_(FWIsKeyDown(kKeyControl) != 0) {
+    if (!shown_) return;
+    if (shifted_)
+      Write(&TransformChannelBinding::ApplyKeysWithUndo, start);
+    else
+      Write(&TransformChannelBinding::ApplyWithUndo, start);
+  }
+  void Step(const double now[3], const double previous[3]) {
+    if (!shown_) return;
+    if (shifted_) {
+      const double change[3] = {now[0] - previous[0], now[1] - previous[1], now[2] - previous[2]};
+      Write(&TransformChannelBinding::ApplyKeys, change);
+    } else {
+      Write(&TransformChannelBinding::Apply, now);
+    }
+  }
+
+ private:
+  void Write(void (TransformChannelBinding::*form)(const double*, const double*), const double v[3]) {
+    if (point_ == kPosition)
+      (path_.*form)(v, nullptr);
+    else
+      (path_.*form)(nullptr, v);
+  }
+  TransformChannelBinding path_;
+  Point point_;
+  bool shown_, shifted_;
+};
+
+// The grid catches the point while Caps Lock is on.
+void SnapWhileCapsLock(double q[3], void* context) {
+  if (!FWIsKeyToggled(kKeyCapsLock)) return;
+  if (ViewsServices* views = Views::Get()) views->SnapToGrid(static_cast<TWWindowView*>(context), q);
+}
+
 // Kinds 1, 5, 6, 7: the view-plane move of the position, x, y or z.
 void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
               const Start& s, DragResult& r) {
-  TransformChannelBinding path(e);
-  const bool pathShown = path.BindPosition();
-  const bool shifted = FWIsKeyDown(kKeyControl) != 0;
-  if (pathShown) shifted ? path.ApplyKeysWithUndo(s.position, nullptr) : path.ApplyWithUndo(s.position, nullptr);
+  PathEdit path(e, PathEdit::kPosition, s.position);
   Atlas::Matrix4 parentDelta;
   Element_GetParentDeltaMatrix(e, &parentDelta);
   double anchor[3];
@@ -174,29 +206,102 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
     WorldAt(view, point, at);
     const double w[3] = {at[0] - anchor[0], at[1] - anchor[1], at[2] - anchor[2]};
     double p[3];
-    auto snap = [](double q[3], void* context) {
-      // The grid catches the point while Caps Lock is on.
-      if (!FWIsKeyToggled(kKeyCapsLock)) return;
-      if (ViewsServices* views = Views::Get()) views->SnapToGrid(static_cast<TWWindowView*>(context), q);
-    };
-    Drag_ComputeMovePosition(e, parentDelta, s.position, w, snap, view, p);
+    Drag_ComputeMovePosition(e, parentDelta, s.position, w, SnapWhileCapsLock, view, p);
     if (kind >= 5 && kind <= 7)
       for (int i = 0; i < 3; ++i)
         if (i != kind - 5) p[i] = previous[i];
     if (std::equal(p, p + 3, previous)) return false;
-    if (pathShown) {
-      if (shifted) {
-        const double change[3] = {p[0] - previous[0], p[1] - previous[1], p[2] - previous[2]};
-        path.ApplyKeys(change, nullptr);
-      } else {
-        path.Apply(p, nullptr);
-      }
-    }
+    path.Step(p, previous);
     Element_StoreCurrentTransform(e, p, s.aim, s.scale);
     std::copy(p, p + 3, previous);
     return true;
   });
   std::copy(previous, previous + 3, r.first);
+}
+
+// Kinds 20, 21 turn the position about the aim point, 17, 18 the aim point
+// about the position: a degree per horizontal pixel about the parent's x
+// axis (20, 17) or y axis (21, 18).
+void DragOrbit(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
+               const Start& s, DragResult& r) {
+  const bool turnsPosition = kind == 20 || kind == 21;
+  const bool aboutX = kind == 20 || kind == 17;
+  double position[3] = {s.position[0], s.position[1], s.position[2]};
+  double aim[3] = {s.aim[0], s.aim[1], s.aim[2]};
+  double* moving = turnsPosition ? position : aim;
+  const double* centre = turnsPosition ? aim : position;
+  PathEdit path(e, turnsPosition ? PathEdit::kPosition : PathEdit::kAim, moving);
+  std::int16_t lastH = start.h;
+  Track(view, start, list, [&](FWPoint point) {
+    const double angle = (point.h - lastH) * 0.017453292;
+    lastH = point.h;
+    if (angle == 0) return false;
+    const double c = std::cos(angle), sn = std::sin(angle);
+    double d[3] = {moving[0] - centre[0], moving[1] - centre[1], moving[2] - centre[2]};
+    double turned[3];
+    if (aboutX)
+      turned[0] = d[0], turned[1] = d[1] * c - d[2] * sn, turned[2] = d[1] * sn + d[2] * c;
+    else
+      turned[0] = d[0] * c + d[2] * sn, turned[1] = d[1], turned[2] = -d[0] * sn + d[2] * c;
+    double next[3];
+    for (int i = 0; i < 3; ++i) next[i] = centre[i] + turned[i];
+    SnapWhileCapsLock(next, view);
+    path.Step(next, moving);
+    std::copy(next, next + 3, moving);
+    Element_RotateApply(e, position, aim, s.roll);
+    return true;
+  });
+  std::copy(position, position + 3, r.first);
+  std::copy(aim, aim + 3, r.second);
+}
+
+// Kind 46: the camera slides on the line through its start and its aim, a
+// hundredth of the start distance per pixel down; the aim point is reached
+// after 100 pixels and passed after that.
+void DragCameraDolly(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, const Start& s,
+                     DragResult& r) {
+  Atlas::Matrix4 parent, inverse;
+  Element_GetCachedMatrix4(e, &parent);
+  if (!Atlas::MatrixInvert(parent, inverse)) return;
+  double w0[3] = {s.position[0], s.position[1], s.position[2]}, a[3] = {s.aim[0], s.aim[1], s.aim[2]};
+  Atlas::TransformPointInPlace(w0[0], w0[1], w0[2], parent);
+  Atlas::TransformPointInPlace(a[0], a[1], a[2], parent);
+  double t = -1;
+  double position[3] = {s.position[0], s.position[1], s.position[2]};
+  std::int16_t lastV = start.v;
+  Track(view, start, list, [&](FWPoint point) {
+    const int dv = point.v - lastV;
+    lastV = point.v;
+    if (dv == 0) return false;
+    t += dv / 100.0;
+    double p[3];
+    for (int i = 0; i < 3; ++i) p[i] = a[i] + (a[i] - w0[i]) * t;
+    Atlas::TransformPointInPlace(p[0], p[1], p[2], inverse);
+    std::copy(p, p + 3, position);
+    Element_RotateApply(e, position, s.aim, s.roll);
+    return true;
+  });
+  std::copy(position, position + 3, r.first);
+}
+
+// Kinds 24, 25, 26: a degree per horizontal pixel on the x, y or z angle of
+// rotation mode 3, within the joint's locks and limits.
+void DragJointAxis(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
+                   const Start& s, DragResult& r) {
+  JointConstraint joint;
+  Element_GetPivotRecord(e, &joint);
+  double angles[3] = {s.aim[0], s.aim[1], s.aim[2]}, overshoot[3];
+  Link_LimitOvershoot(&joint, angles, overshoot);
+  std::int16_t lastH = start.h;
+  Track(view, start, list, [&](FWPoint point) {
+    const double was = angles[kind - 24];
+    Link_ApplyRotationStep(e, kind, &joint, point.h - lastH, overshoot, angles);
+    lastH = point.h;
+    if (angles[kind - 24] == was) return false;
+    Element_StoreCurrentTransform(e, s.position, angles, s.scale);
+    return true;
+  });
+  r.first[0] = angles[kind - 24];
 }
 
 // Kinds 19, 22, 23: a degree of roll per horizontal pixel.
@@ -213,14 +318,7 @@ void DragRoll(TWWindowView* view, Element* e, const DependencyList& list, FWPoin
   r.firstScalar = roll;
 }
 
-// Kinds 32-35: 1 + |horizontal pixels| / 40 times the start scale, its
-// inverse to the left.
-double ScaleFactor(FWPoint start, FWPoint point) {
-  const double d = point.h - start.h;
-  const double f = 1 + std::fabs(d) / 40;
-  return d < 0 ? 1 / f : f;
-}
-
+// Kinds 32-35: the start scale times the tracking speed of the drag.
 void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
                const Start& s, DragResult& r) {
   TransScalar* handle = kind == 32 ? nullptr : TransScalar::Instance();
@@ -234,7 +332,7 @@ void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::
     }
   } reset{handle};
   Track(view, start, list, [&](FWPoint point) {
-    const double f = ScaleFactor(start, point);
+    const double f = Time_TrackingSpeed(start, point);
     double next[3] = {s.scale[0], s.scale[1], s.scale[2]};
     if (kind == 32)
       for (double& c : next) c *= f;
@@ -255,6 +353,12 @@ void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::
 
 }  // namespace
 
+bool Drag_WaitForMotion(TWWindowView* view, FWPoint start) {
+  while (FWIsMouseButtonDown())
+    if (!Same(Mouse(view), start)) return true;
+  return false;
+}
+
 void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& list, std::int16_t kind,
                    FWPoint start, DragResult& result) {
   ReleasedTarget ik(element);
@@ -263,7 +367,8 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
   Element_GetRotationRoll(element, nullptr, s.aim, &s.roll);
   const std::uint32_t rotationMode = TransformPart_Mode(Element_GetOptionBits(element), TransformRotation);
   if (rotationMode == 3) Element_GetRotation(element, nullptr, s.aim);
-  if (kind >= 32 && kind <= 35) Element_GetScale(element, nullptr, s.scale);
+  // Every handler that stores the whole transform keeps the start scale.
+  Element_GetScale(element, nullptr, s.scale);
   std::copy(s.position, s.position + 3, result.first);
   std::copy(s.aim, s.aim + 3, result.second);
   result.firstScalar = s.roll;
@@ -271,7 +376,10 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
   RunningFlag running;
   switch (kind) {
     case 1: case 5: case 6: case 7: DragMove(view, element, list, kind, start, s, result); break;
+    case 17: case 18: case 20: case 21: DragOrbit(view, element, list, kind, start, s, result); break;
     case 19: case 22: case 23: DragRoll(view, element, list, start, s, result); break;
+    case 24: case 25: case 26: DragJointAxis(view, element, list, kind, start, s, result); break;
+    case 46: DragCameraDolly(view, element, list, start, s, result); break;
     case 32: case 33: case 34: case 35: DragScale(view, element, list, kind, start, s, result); break;
     default: break;
   }
@@ -279,7 +387,7 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
 
 bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoint start,
                   const DependencyList& list) {
-  if (!WaitForMotion(view, start)) return false;
+  if (!Drag_WaitForMotion(view, start)) return false;
   JointConstraint joint;
   Element_GetPivotRecord(element, &joint);
   const bool axisTests[3] = {JointAxisTest4(&joint), JointAxisTest5(&joint), JointAxisTest6(&joint)};
@@ -299,7 +407,7 @@ bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoi
 
 bool View_DragElement(TWWindowView* view, FWPoint start, Element* element, std::int16_t kind) {
   if (!element) return false;
-  if (!WaitForMotion(view, start)) {
+  if (!Drag_WaitForMotion(view, start)) {
     App_EndTemporaryTool();
     return true;  // a click: nothing changes
   }

@@ -18,6 +18,9 @@ bool View_DragElement(TWWindowView* view, FWPoint start, Element* element, std::
 // without motion or when a joint forbids a joint-axis kind.
 bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoint start,
                   const DependencyList& list);
+// True once the mouse left the point with the button held; false when the
+// button went up first.
+bool Drag_WaitForMotion(TWWindowView* view, FWPoint start);
 // Reads the start values and runs the kind's handler; the slots get the
 // result.  A kind without a handler leaves them at the start values.
 void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& list, std::int16_t kind,

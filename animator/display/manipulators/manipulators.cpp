@@ -49,6 +49,14 @@ void AddAll(ViewRecord* view, void* unused, const Atlas::Matrix4& m, RegionBox* 
 ManipulatorMode Manipulator_Mode() { return g_mode; }
 void Manipulator_SetMode(ManipulatorMode mode) { g_mode = mode; }
 
+Manipulator* Manipulator_Current() {
+  switch (g_mode) {
+    case kManipulateRotate: return TransRotator::Instance();
+    case kManipulateScale: return TransScalar::Instance();
+    default: return Translator::Instance();
+  }
+}
+
 ManipulatorSizeSet& ManipulatorSizes() { return g_common; }
 void ResetManipulatorSizes() { g_common = ManipulatorSizeSet(); }
 

@@ -14,6 +14,10 @@ enum ManipulatorMode : std::int32_t { kManipulateMove = 0, kManipulateRotate = 1
 ManipulatorMode Manipulator_Mode();
 void Manipulator_SetMode(ManipulatorMode mode);
 
+class Manipulator;
+// The shared handle of the mode (null when it cannot be made).
+Manipulator* Manipulator_Current();
+
 // One handle's four sizes: pixels per handle unit, the centre cube, the axis
 // length (the rotate handle's radius) and the line width.
 struct ManipulatorSizeSet {

@@ -321,10 +321,19 @@ TEST_F(DragTest, AnArrowWithoutShiftMovesByOne) {
   EXPECT_NEAR(Position(e)[0], -1, 1e-9);
 }
 
-TEST_F(DragTest, TrackingSpeedGrowsWithTheVerticalDistance) {
-  EXPECT_DOUBLE_EQ(Time_TrackingSpeed(FWPoint(0, 0), FWPoint(40, 0)), 2);
-  EXPECT_DOUBLE_EQ(Time_TrackingSpeed(FWPoint(0, 0), FWPoint(-40, 0)), 0.5);
-  EXPECT_DOUBLE_EQ(Time_TrackingSpeed(FWPoint(0, 0), FWPoint(0, 90)), 1);
+TEST_F(DragTest, TrackingSpeedGrowsWithItsOwnDistanceOnly) {
+  // FWPoint takes (v, h).
+  struct Row {
+    FWPoint to;
+    float horizontal, vertical;
+  };
+  const Row rows[] = {{FWPoint(0, 40), 2, 1}, {FWPoint(0, -40), 0.5f, 1}, {FWPoint(90, 0), 1, 3.25f},
+                      {FWPoint(-40, 20), 1.5f, 0.5f}, {FWPoint(0, 0), 1, 1}};
+  for (const Row& r : rows) {
+    EXPECT_FLOAT_EQ(Time_TrackingSpeed(FWPoint(0, 0), r.to), r.horizontal) << r.to.h << ", " << r.to.v;
+    EXPECT_FLOAT_EQ(Time_TrackingSpeedVertical(FWPoint(0, 0), r.to), r.vertical) << r.to.h << ", " << r.to.v;
+  }
+  EXPECT_FLOAT_EQ(Time_TrackingSpeed(FWPoint(5, 10), FWPoint(5, 50)), 2) << "from the start point";
 }
 
 }  // namespace

@@ -155,8 +155,8 @@ TEST_F(ShadeRecTest, ACompleteFrameMakesItsEngineCallsInOrderAndRunsTheOverlay) 
   const std::vector<std::string> expected = {
       "MakeCurrent",   "SetCamera",      "RemoveAllLights",    "AddLight",      "SetForegroundImage", "Foreground on",
       "AllLights off", "BeginSceneClear", "BeginLightPasses", "Light off", "NextLightPass",
-      "AllLights off", "Light on",        "ClearDepthStippled", "EndSceneRead saved"};
-  EXPECT_EQ(engine.frame, expected);
+      "AllLights off", "Light on",        "ClearDepthStippled", "ClearDepthStippled", "EndSceneRead saved"};
+  EXPECT_EQ(engine.frame, expected) << "the icons and the manipulator each over a cleared depth buffer";
   EXPECT_TRUE(rec->IsUpToDate(set, nullptr));
   EXPECT_EQ(overlay.draws, 1);
   EXPECT_EQ(overlay.portRect, FWRect(0, 0, 200, 135));

@@ -3,14 +3,18 @@
 // points, and the undo step each gesture leaves.
 #include "animator/display/drag/element_drag.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
+#include "animator/scene/selection.h"
 #include "animator/scene/tests/selection_test_support.h"
 
 namespace {
@@ -243,6 +247,129 @@ TEST_F(ElementDragTest, AThrowMidDragClosesTheStepClearsTheFlagAndEndsTheContext
   EXPECT_FALSE(Drag_IsRunning());
   EXPECT_EQ(drag.interactive, 0) << "the plug-ins left the interactive context";
   EXPECT_GE(drag.finished, 1) << "the redraw job finished";
+}
+
+// Several selected elements go through the scene's entry list: one step
+// for the gesture, the marks cleared after it whatever happened.
+TEST_F(ElementDragTest, TheSelectionDragScalesEverySelectedElementInOneStep) {
+  Element* a = Group(0x2011);
+  Element* b = Group(0x2011);
+  Selection_Add(a);
+  Selection_Add(b);
+  undo.steps = 0;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_TRUE(View_DragSelection(view, FWPoint(0, 0), 32));
+  EXPECT_EQ(S(a, {1200, 1210, 1220}), (Doubles{2, 2, 2}));
+  EXPECT_EQ(S(b, {1200, 1210, 1220}), (Doubles{2, 2, 2}));
+  EXPECT_EQ(undo.steps, 1);
+  EXPECT_EQ(undo.open, 0);
+  EXPECT_FALSE(Element_FlagBit16(a) || Element_FlagBit16(b)) << "the marks go with the gesture";
+
+  Script(FWPoint(0, 0), {});
+  EXPECT_FALSE(View_DragSelection(view, FWPoint(0, 0), 32)) << "a click without motion";
+  EXPECT_EQ(S(a, {1200}), (Doubles{2}));
+  EXPECT_FALSE(Element_FlagBit16(a) || Element_FlagBit16(b));
+
+  drag.throwOnApply = true;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragSelection(view, FWPoint(0, 0), 32), std::runtime_error);
+  EXPECT_FALSE(Element_FlagBit16(a) || Element_FlagBit16(b)) << "a throw mid-drag leaves no mark behind";
+  drag.throwOnApply = false;
+
+  Selection_DeselectAll();
+  Script(FWPoint(0, 0), {FWPoint(0, 40)});
+  EXPECT_FALSE(View_DragSelection(view, FWPoint(0, 0), 32)) << "nothing selected";
+  EXPECT_FALSE(View_NudgeSelection(view, 29));
+}
+
+TEST_F(ElementDragTest, TheSelectionNudgeRunsForArrowKeysOnly) {
+  Element* a = Group(0x1011);
+  Selection_Add(a);
+  undo.steps = 0;
+  EXPECT_FALSE(View_NudgeSelection(view, 27));
+  EXPECT_FALSE(View_NudgeSelection(view, 32));
+  EXPECT_EQ(undo.steps, 0);
+  EXPECT_TRUE(View_NudgeSelection(view, 29));
+  EXPECT_EQ(undo.steps, 1) << "the nudge commits as one step";
+  EXPECT_EQ(undo.open, 0);
+  EXPECT_FALSE(Element_FlagBit16(a));
+}
+
+class AimedDragTest : public ElementDragTest {
+ protected:
+  Element* Camera(Doubles position, Doubles aim) {
+    Element* c = Add(kKindCamera);
+    Element_SetOptionBlock(c, 0x1011);
+    WithVector(ChannelOf(c, 1010), position[0], position[1], position[2]);
+    WithVector(ChannelOf(c, 1100), aim[0], aim[1], aim[2]);
+    WithValue(ChannelOf(c, 1110), 0);
+    Pose(c);
+    return c;
+  }
+  static void ExpectNear(const Doubles& got, const Doubles& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << what << " [" << i << "]";
+  }
+};
+
+TEST_F(AimedDragTest, OrbitsTurnOnePointAboutTheOtherADegreePerPixel) {
+  struct Row {
+    int16_t kind;
+    Doubles position, aim;
+    const char* what;
+  };
+  // From a camera at (10, 0, 0) aiming at the origin, 90 px to the right.
+  const Row rows[] = {
+      {21, {0, 0, -10}, {0, 0, 0}, "the position about the aim, on the y axis"},
+      {20, {10, 0, 0}, {0, 0, 0}, "about the x axis the position stays on it"},
+      {18, {10, 0, 0}, {10, 0, 10}, "the aim about the position, on the y axis"},
+  };
+  for (const Row& row : rows) {
+    Element* c = Camera({10, 0, 0}, {0, 0, 0});
+    undo.steps = 0;
+    Script(FWPoint(0, 0), {FWPoint(0, 30), FWPoint(0, 90)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, row.kind)) << row.what;
+    ExpectNear(V(c, 1010), row.position, row.what);
+    ExpectNear(V(c, 1100), row.aim, row.what);
+    EXPECT_EQ(undo.steps, 1) << row.what;
+  }
+}
+
+TEST_F(AimedDragTest, ADollyReachesTheAimPointWithFiniteValuesAndPassesIt) {
+  struct Row {
+    int16_t down;
+    Doubles position;
+  };
+  const Row rows[] = {{50, {0, 0, 50}}, {100, {0, 0, 0}}, {150, {0, 0, -50}}, {-100, {0, 0, 200}}};
+  for (const Row& row : rows) {
+    Element* c = Camera({0, 0, 100}, {0, 0, 0});
+    // 100 px down brings the camera onto its aim point on the way.
+    Script(FWPoint(0, 0), {FWPoint(25, 0), FWPoint(100, 0), FWPoint(row.down, 0)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, 46));
+    ExpectNear(V(c, 1010), row.position, "down " + std::to_string(row.down));
+    for (double v : V(c, 1100)) EXPECT_TRUE(std::isfinite(v)) << "down " << row.down;
+    for (double v : S(c, {1110})) EXPECT_TRUE(std::isfinite(v)) << "down " << row.down;
+    EXPECT_EQ(V(c, 1100), (Doubles{0, 0, 0})) << "the aim point stays";
+  }
+}
+
+TEST_F(ElementDragTest, AJointAxisDragTurnsItsAngleADegreePerPixel) {
+  Element* g = Group(0x1031);
+  Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 30)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, 25));
+  EXPECT_EQ(S(g, {1120, 1130, 1140}), (Doubles{0, 30, 0}));
+}
+
+// A handler that stores the whole transform keeps the element's scale.
+TEST_F(ElementDragTest, MovesAndJointDragsKeepTheStartScale) {
+  for (int16_t kind : {1, 24}) {
+    Element* g = Group(0x2031);
+    for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(g, id), 2);
+    Pose(g);
+    Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, kind));
+    EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{2, 2, 2})) << "kind " << kind;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "animator/display/bounds/scene_bounds.h"
+
+#include "animator/channels/motion_path.h"
+#include "animator/elements/elements_services.h"
+#include "animator/groups/region_box.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/transform_access.h"
+#include "animator/views/view_pass_filter.h"
+#include "base/math/extent.h"
+#include "base/math/matrix.h"
+
+namespace {
+
+constexpr double kDefaultHalfSize = 100;
+
+struct Walk {
+  std::int32_t type;
+  bool pointsOnly;
+  std::int32_t filter;
+  bool aimsAndPaths;  // false: positions only
+  // Set while nothing but what the type leaves out is shown: then every
+  // element of a counted kind is taken, shown or not.
+  bool nothingElseShown = true;
+  Atlas::Extent full{3}, geometry{3};
+};
+
+bool PositionalLight(const Element* light) {
+  ElementsServices* elements = Elements::Get();
+  const std::int32_t type = elements ? elements->LightGetType(light) : 0;
+  return type != 1 && type != 4;
+}
+
+bool LightHasAimPoint(const Element* light) {
+  ElementsServices* elements = Elements::Get();
+  return elements && elements->Light_IsAimed(light);
+}
+
+void DecideFlag(Walk& w) {
+  for (Element* e = Element_FirstFull(); e && w.nothingElseShown; e = Element_NextFull(e)) {
+    if (!Element_IsShown(e) || !ElementShownInView(e, w.filter)) continue;
+    const std::int32_t kind = e->kind;
+    if (kind == kKindLight && !PositionalLight(e)) continue;
+    if ((kind == kKindCamera || kind == kKindLight) && w.type == kBoundsWithoutCamerasAndLights) continue;
+    w.nothingElseShown = false;
+  }
+}
+
+// Whether the walk takes the element: shown (and selected for the
+// selection), or anything while nothing else is shown.
+bool Taken(const Walk& w, const Element* e) {
+  if (!ElementShownInView(e, w.filter)) return false;
+  if (w.nothingElseShown) return true;
+  if (!Element_IsShown(e)) return false;
+  return w.type != kBoundsSelection || Element_IsSelected(e);
+}
+
+void AddPoint(Atlas::Extent& box, const Atlas::Matrix4& m, const double local[3]) {
+  double x = local[0], y = local[1], z = local[2];
+  Atlas::TransformPointInPlace(x, y, z, m);
+  box.Add(x, y, z);
+}
+
+Atlas::Matrix4 ParentWorld(const Element* e) {
+  Atlas::Matrix4 m;
+  Element_GetCachedMatrix4(e, &m);
+  return m;
+}
+
+void AddWorldPosition(Atlas::Extent& box, Element* e) {
+  double p[3];
+  Element_GetPosition(e, nullptr, p);
+  AddPoint(box, ParentWorld(e), p);
+}
+
+void AddAimPoint(Atlas::Extent& box, Element* e) {
+  double aim[3];
+  Element_GetRotation(e, nullptr, aim);
+  AddPoint(box, ParentWorld(e), aim);
+}
+
+// Path 1 the position, 2 the aim; each only while the element shows it.
+void AddPath(Walk& w, Element* e, int path) {
+  if (!w.aimsAndPaths || !Element_HasDisplayOption(e, path)) return;
+  Atlas::Matrix4 frame;
+  Element_ComputeTransform(e, &frame);
+  double min[3], max[3];
+  if (!MotionPath_Bounds(e, path, &frame, min, max)) return;
+  w.full.Add(min[0], min[1], min[2]);
+  w.full.Add(max[0], max[1], max[2]);
+}
+
+void AddCameraOrLight(Walk& w, Element* e, bool aimCounts) {
+  AddWorldPosition(w.full, e);
+  if (w.aimsAndPaths && aimCounts) AddAimPoint(w.full, e);
+  AddPath(w, e, 1);
+  if (aimCounts) AddPath(w, e, 2);
+}
+
+void AddGroup(Walk& w, Element* e) {
+  RegionBox box;
+  Group_GetBoundsRecord(e, &box);
+  if (box.kind < 0) return;
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(e, &world);
+  for (const auto& c : box.corners) {
+    const double corner[3] = {c[0], c[1], c[2]};
+    AddPoint(w.full, world, corner);
+    AddPoint(w.geometry, world, corner);
+  }
+  AddPath(w, e, 1);
+}
+
+void Corners(const Atlas::Extent& box, double min[3], double max[3]) {
+  box.GetMinCorner(min[0], min[1], min[2]);
+  box.GetMaxCorner(max[0], max[1], max[2]);
+}
+
+void Bounds(bool aimsAndPaths, std::int32_t request, std::int32_t filter, double min[3], double max[3],
+            double geometryMin[3], double geometryMax[3]) {
+  Walk w{request & 0x7fff, (request & kBoundsPointsOnly) != 0, filter, aimsAndPaths};
+  DecideFlag(w);
+  const bool withCamerasAndLights = w.type != kBoundsWithoutCamerasAndLights;
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
+    switch (e->kind) {
+      case kKindCamera:
+        if (withCamerasAndLights && Taken(w, e)) AddCameraOrLight(w, e, true);
+        break;
+      case kKindLight:
+        if (withCamerasAndLights && PositionalLight(e) && Taken(w, e)) AddCameraOrLight(w, e, LightHasAimPoint(e));
+        break;
+      case kKindLightingStage:
+        if (withCamerasAndLights && Taken(w, e)) {
+          AddWorldPosition(w.full, e);
+          AddPath(w, e, 1);
+        }
+        break;
+      case kKindGroup:
+        if (!w.pointsOnly && Taken(w, e)) AddGroup(w, e);
+        break;
+      default: break;
+    }
+  }
+  for (int i = 0; i < 3; ++i) min[i] = -kDefaultHalfSize, max[i] = kDefaultHalfSize;
+  if (w.full.IsSet()) Corners(w.full, min, max);
+  if (geometryMin && geometryMax && w.geometry.IsSet()) Corners(w.geometry, geometryMin, geometryMax);
+}
+
+}  // namespace
+
+void Scene_GetBounds(std::int32_t request, std::int32_t viewFilter, double min[3], double max[3],
+                     double geometryMin[3], double geometryMax[3]) {
+  Bounds(true, request, viewFilter, min, max, geometryMin, geometryMax);
+}
+
+void Scene_GetPositionBounds(std::int32_t request, std::int32_t viewFilter, double min[3], double max[3],
+                             double geometryMin[3], double geometryMax[3]) {
+  Bounds(false, request, viewFilter, min, max, geometryMin, geometryMax);
+}

@@ -1,0 +1,99 @@
+// The world box of what a view shows: request types, the view filter, the
+// points-only bit and the default box.
+#include "animator/display/bounds/scene_bounds.h"
+
+#include <vector>
+
+#include "animator/groups/region_box.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/tests/selection_test_support.h"
+
+namespace {
+
+using ::testing::_;
+using ::testing::Return;
+using Box = std::vector<double>;
+
+class SceneBoundsTest : public scene_test::SelectionTest {
+ protected:
+  Element* Placed(int32_t kind, double x, double y, double z, double ax = 0, double ay = 0, double az = 0) {
+    Element* e = Add(kind);
+    // Position and rotation from their vector channels.
+    Element_SetOptionBlock(e, 0x1011);
+    WithVector(ChannelOf(e, 1010), x, y, z);
+    WithVector(ChannelOf(e, 1100), ax, ay, az);
+    Pose(e);
+    return e;
+  }
+  // A group whose model spans the box around its position.
+  Element* GroupSpanning(double x, double half) {
+    Element* g = Placed(kKindGroup, x, 0, 0);
+    RegionBox& box = Group_Record(g)->source.extent;
+    box.kind = 3;
+    for (int i = 0; i < 8; ++i)
+      for (int axis = 0; axis < 3; ++axis) box.corners[i][axis] = float(((i >> axis) & 1) ? half : -half);
+    return g;
+  }
+  static Box Get(int32_t request, int32_t filter = -1, bool positions = false) {
+    double min[3], max[3];
+    if (positions)
+      Scene_GetPositionBounds(request, filter, min, max);
+    else
+      Scene_GetBounds(request, filter, min, max);
+    return {min[0], min[1], min[2], max[0], max[1], max[2]};
+  }
+};
+
+TEST_F(SceneBoundsTest, AnEmptySceneGivesTheDefaultBox) {
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-100, -100, -100, 100, 100, 100}));
+  EXPECT_EQ(Get(kBoundsSelection), (Box{-100, -100, -100, 100, 100, 100}));
+}
+
+TEST_F(SceneBoundsTest, ALoneHiddenCameraGivesItsPositionAndAim) {
+  Element* camera = Placed(kKindCamera, 1, 2, 3, 7, -4, 5);
+  Element_SetVisible(camera, false);
+  ASSERT_FALSE(Element_IsShown(camera));
+  EXPECT_EQ(Get(kBoundsEverything), (Box{1, -4, 3, 7, 2, 5}));
+  EXPECT_EQ(Get(kBoundsEverything, -1, true), (Box{1, 2, 3, 1, 2, 3})) << "positions only: no aim point";
+  EXPECT_EQ(Get(kBoundsEverything, ~1), (Box{-100, -100, -100, 100, 100, 100})) << "the filter hides cameras";
+}
+
+TEST_F(SceneBoundsTest, RequestsFilterAndPointsOnlyChooseWhatCounts) {
+  Placed(kKindCamera, 1, 2, 3, 7, -4, 5);
+  Element* group = GroupSpanning(20, 2);
+  Element* hidden = GroupSpanning(-50, 1);
+  Element_SetVisible(hidden, false);
+  struct Row {
+    int32_t request, filter;
+    Box expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {kBoundsEverything, -1, {1, -4, -2, 22, 2, 5}, "the camera and the shown group; the hidden group is left out"},
+      {kBoundsEverything | kBoundsPointsOnly, -1, {1, -4, 3, 7, 2, 5}, "points only: no geometry"},
+      {kBoundsWithoutCamerasAndLights, -1, {18, -2, -2, 22, 2, 2}, "without cameras"},
+      {kBoundsEverything, ~(1 << 2), {1, -4, 3, 7, 2, 5}, "the filter hides groups"},
+      {kBoundsSelection, -1, {-100, -100, -100, 100, 100, 100}, "nothing selected"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Get(r.request, r.filter), r.expected) << r.what;
+  Selection_Add(group);
+  EXPECT_EQ(Get(kBoundsSelection), (Box{18, -2, -2, 22, 2, 2})) << "the selected group alone";
+}
+
+TEST_F(SceneBoundsTest, WithOnlyCamerasShownTheLighterRequestTakesEveryGroup) {
+  Placed(kKindCamera, 1, 2, 3);
+  Element* hidden = GroupSpanning(-50, 1);
+  Element_SetVisible(hidden, false);
+  EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{-51, -1, -1, -49, 1, 1}));
+  double min[3], max[3], gmin[3] = {9, 9, 9}, gmax[3] = {9, 9, 9};
+  Scene_GetBounds(kBoundsEverything, -1, min, max, gmin, gmax);
+  EXPECT_EQ((Box{min[0], max[0]}), (Box{0, 1})) << "the camera and its aim at the origin; the hidden group is left out";
+  EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{9, 9})) << "no geometry: the geometry box is left alone";
+  Scene_GetBounds(kBoundsWithoutCamerasAndLights, -1, min, max, gmin, gmax);
+  EXPECT_EQ((Box{gmin[0], gmin[1], gmax[0], gmax[1]}), (Box{-51, -1, -49, 1}));
+}
+
+}  // namespace
