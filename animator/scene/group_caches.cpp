@@ -29,18 +29,12 @@ struct Deforming {
   bool contexts = false;
 };
 
-bool HasContextEntries(const Element* e) {
-  DeformerContext* data = Element_GetDeformerData(e);
-  DeformersServices* deformers = Deformers::Get();
-  return data && deformers && deformers->DeformerContextRegionCount(data) > 0;
-}
-
 Deforming WhatDeforms(const Element* g) {
   Deforming d;
   d.skinned = Element_HasSkin(g);
   d.deformed = Element_HasDeformations(g) || Element_HasDeformationsAny(g);
   DisplayServices* display = Display::Get();
-  d.contexts = HasContextEntries(g) || (display && display->HasFlaggedKind4Ancestor(g));
+  d.contexts = Element_HasDeformerData(g) || (display && display->HasFlaggedKind4Ancestor(g));
   return d;
 }
 
@@ -167,7 +161,7 @@ void ApplyDeformers(GroupElement* g, GroupVertexCache& cache, int type) {
     return meshes->MeshApplyDeformers(Element_GetDeformerData(e), type, g, matrix, vertices, normals);
   };
   if (!Bit(Element_GetHierarchyFlags(g), kDeformFromAncestors)) {
-    if (!HasContextEntries(g) || run(g, Ptr(m))) n = -1;
+    if (!Element_HasDeformerData(g) || run(g, Ptr(m))) n = -1;
     cache.level = n;
     return;
   }
@@ -175,7 +169,7 @@ void ApplyDeformers(GroupElement* g, GroupVertexCache& cache, int type) {
   if (m) MatrixMultiply(*m, world, world);
   Element* e = static_cast<Element*>(ObjectNodeAncestorAtDepth(g, n));
   while (e && n >= 0) {
-    if (HasContextEntries(e)) {
+    if (Element_HasDeformerData(e)) {
       std::optional<Matrix4> matrix = m;
       if (e != g) {
         Matrix4 inverse;

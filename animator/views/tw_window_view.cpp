@@ -146,7 +146,7 @@ FWRect TWWindowView::GetDrawArea() const {
 
 FWRect TWWindowView::GetViewArea() const {
   FWRect r = GetContentRect();
-  if (rulersShown_) r.top = std::int16_t(r.top + 15), r.left = std::int16_t(r.left + 16);
+  if (rulersShown_) r.top = std::int16_t(r.top + kRulerStrip), r.left = std::int16_t(r.left + 16);
   r.bottom = std::int16_t(r.bottom - 16);
   return r;
 }
@@ -528,7 +528,7 @@ void TWWindowView::UpdateRulers() {
     }
     for (int y = 0; y < mask->Height(); ++y)
       for (int x = 0; x < mask->Width(); ++x) {
-        const bool strip = (y >= area.top && y < area.top + 15) || (x >= area.left && x < area.left + 15);
+        const bool strip = (y >= area.top && y < area.top + kRulerStrip) || (x >= area.left && x < area.left + kRulerStrip);
         mask->Row(y)[x] = strip ? 255 : 0;
       }
   }

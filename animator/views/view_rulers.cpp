@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kRulerList = 30008;
-constexpr int kStrip = 15;
 constexpr std::size_t kMaxTicks = 40000;
 
 RulerSettings gSettings;
@@ -168,9 +167,9 @@ std::vector<RulerTick> LayoutRulerTicks(double startValue, double pixelsPerUnit,
 
 void DrawRulerBackground(const FWRect& a, FWDrawContext* c) {
   const FWColor grey = FWColor::RGB(50, 50, 50);
-  const FWRect strips[3] = {FWRect(a.left, a.top, a.left + kStrip, a.top + kStrip),
-                           FWRect(a.left + 14, a.top, a.right, a.top + kStrip),
-                           FWRect(a.left, a.top + 14, a.left + kStrip, a.bottom)};
+  const FWRect strips[3] = {FWRect(a.left, a.top, a.left + kRulerStrip, a.top + kRulerStrip),
+                           FWRect(a.left + 14, a.top, a.right, a.top + kRulerStrip),
+                           FWRect(a.left, a.top + 14, a.left + kRulerStrip, a.bottom)};
   for (const FWRect& r : strips) c->PaintRectWithColor(&r, grey);
 }
 
@@ -208,7 +207,7 @@ void DrawRulers(const ViewSet& viewSet, const FWRect& a, const FWRect& port, FWD
   const ViewRecord& r = viewSet.Current();
   const FWColor back = ColorNoZero(kRulerBack), fore = ColorNoZero(kRulerFore);
   DrawRulerBackground(a, context);
-  const FWRect corner(a.left, a.top, a.left + kStrip, a.top + kStrip);
+  const FWRect corner(a.left, a.top, a.left + kRulerStrip, a.top + kRulerStrip);
   context->EraseRectWithColor(&corner, back);
   if (r.kind < 1 || r.kind > 6) return;
   GridDisplayServices* grid = GridDisplay::Get();
@@ -216,7 +215,7 @@ void DrawRulers(const ViewSet& viewSet, const FWRect& a, const FWRect& port, FWD
   const int hAxis = r.kind == 2 || r.kind == 5 ? 2 : 0, vAxis = r.kind == 1 || r.kind == 4 ? 2 : 1;
   // Top ruler: pixel 0 of its image is window column a.left + 14.
   {
-    ImageBuffer image(FWRect(a.left + 14, a.top - 1, a.right + 1, a.top + kStrip));
+    ImageBuffer image(FWRect(a.left + 14, a.top - 1, a.right + 1, a.top + kRulerStrip));
     image.Allocate();
     if (image.HasPixels()) {
       double value0 = 0, unused = 0;
@@ -232,16 +231,16 @@ void DrawRulers(const ViewSet& viewSet, const FWRect& a, const FWRect& port, FWD
   // Left ruler: laid out along x, then turned a quarter turn into place.
   {
     const int length = a.bottom - (a.top + 14);
-    ImageBuffer flat(FWRect(0, 0, length + 1, kStrip));
+    ImageBuffer flat(FWRect(0, 0, length + 1, kRulerStrip));
     flat.Allocate();
-    ImageBuffer turned(FWRect(a.left, a.top + 14, a.left + kStrip, a.bottom + 1));
+    ImageBuffer turned(FWRect(a.left, a.top + 14, a.left + kRulerStrip, a.bottom + 1));
     turned.Allocate();
     if (flat.HasPixels() && turned.HasPixels()) {
       double unused = 0, value0 = 0, value1 = 0;
       r.WindowToPlane(0, a.top + 14 - port.top, &unused, &value0);
       r.WindowToPlane(0, a.top + 15 - port.top, &unused, &value1);
       const auto ticks =
-          LayoutRulerTicks(value0, 1.0 / (value1 - value0), length, g.scale[vAxis], g.offset[vAxis], kStrip);
+          LayoutRulerTicks(value0, 1.0 / (value1 - value0), length, g.scale[vAxis], g.offset[vAxis], kRulerStrip);
       DrawRulerImage(flat, ticks, back, fore);
       // Column x of the flat image becomes row x; its bottom the right edge.
       for (int y = 0; y < turned.Height() && y < flat.Width(); ++y)

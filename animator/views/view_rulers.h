@@ -13,6 +13,9 @@ class FWDrawContext;
 class ViewSet;
 struct ViewRecord;
 
+// The rulers' strip width in pixels.
+constexpr int kRulerStrip = 15;
+
 struct RulerSettings {
   bool shownInNewWindows = false;
   std::int16_t tickStyle = 2;

@@ -16,8 +16,6 @@ namespace {
 constexpr std::uint32_t kAllAxes = 7;
 
 enum class Setter { Set, Path };
-// What a group does with a mode it does not keep channels for.
-enum class Unknown { Stop, Skip };
 
 Channel* Find(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
 
@@ -50,9 +48,9 @@ bool WritePart(Element* e, int part, std::uint32_t axes, const double value[3], 
 
 Setter PathOr(Element* e, int option) { return Element_HasDisplayOption(e, option) ? Setter::Path : Setter::Set; }
 
-// Position group then aim group; false when the commit stops.
-bool Position(Element* e, std::uint32_t axes, const double v[3], Unknown unknown) {
-  return WritePart(e, TransformPosition, axes, v, PathOr(e, 1)) || unknown == Unknown::Skip;
+// The position group; a mode without such channels writes nothing.
+void Position(Element* e, std::uint32_t axes, const double v[3]) {
+  WritePart(e, TransformPosition, axes, v, PathOr(e, 1));
 }
 
 bool Aim(Element* e, std::uint32_t axes, const double v[3]) {
@@ -94,14 +92,15 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
   const std::uint32_t rotationMode = TransformPart_Mode(Element_GetOptionBits(e), TransformRotation);
   switch (kind) {
     case 1: case 5: case 6: case 7:
-      Position(e, kind == 1 ? kAllAxes : 1u << (kind - 5), r.first, Unknown::Stop);
+      Position(e, kind == 1 ? kAllAxes : 1u << (kind - 5), r.first);
       break;
     case 3: case 11: case 12: case 13:
-      Position(e, kind == 3 ? kAllAxes : 1u << (kind - 11), r.first, Unknown::Stop);
+      Position(e, kind == 3 ? kAllAxes : 1u << (kind - 11), r.first);
       break;
     case 2: case 8: case 9: case 10: {
       const std::uint32_t axes = kind == 2 ? kAllAxes : 1u << (kind - 8);
-      if (Position(e, axes, r.first, Unknown::Skip)) Aim(e, axes, r.second);
+      Position(e, axes, r.first);
+      Aim(e, axes, r.second);
       break;
     }
     case 4: case 14: case 15: case 16:
@@ -114,7 +113,7 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       SetScalar(e, kRollChannel, r.firstScalar);
       break;
     case 20: case 21: case 40:
-      Position(e, kAllAxes, r.first, Unknown::Stop);
+      Position(e, kAllAxes, r.first);
       break;
     case 24: case 25: case 26:
       SetScalar(e, TransformPart_Channels(TransformRotation).angles[kind - 24], r.first[0]);
@@ -131,7 +130,8 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       CommitScale(e, kind, r);
       break;
     case 42:
-      if (Position(e, kAllAxes, r.first, Unknown::Skip)) Aim(e, kAllAxes, r.second);
+      Position(e, kAllAxes, r.first);
+      Aim(e, kAllAxes, r.second);
       break;
     case 43:
       if (objectKind == kKindCamera) {
