@@ -202,4 +202,45 @@ TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
 }
 
+// The ground alone as a grid, baked into the database of a named file.
+class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
+ protected:
+  static constexpr int kCells = 1;
+  LightFields Baked(std::size_t frames, std::int32_t flags = 0, double x = 0) {
+    return lit_scene::WithBake(Light(frames, 0x400 | 0x800 | flags, x), 0.1f, 100);
+  }
+  std::string RenderFloor(const std::vector<LightFields>& lights) { return RenderFrames(lights, kCells, 0); }
+};
+
+TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoadsTheFile) {
+  ASSERT_EQ(RenderFloor({lit_scene::PhotonPointLight(0x4 | 0x40)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> live = Frame(1);
+  ASSERT_EQ(RenderFloor({Baked(2), Baked(2)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> baked = Frame(1);
+  ASSERT_EQ(live.size(), baked.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) sum += std::abs(int(live[i]) - int(baked[i]));
+  EXPECT_LE(sum / live.size(), 3.0);
+  // The cube's faces agree too: its front face, seen from the side its baked
+  // normal turns away from, takes the unlit back colours.  The bake blurs the
+  // cube's shadow over one segment (rows 80 to 95).
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t i = (std::size_t(y) * kWidth + x) * 4 + k;
+        ASSERT_LE(std::abs(int(live[i]) - int(baked[i])), y >= 80 && y <= 95 ? 24 : 12) << x << ", " << y;
+      }
+  EXPECT_LE(Worst(baked, Frame(2)), 1);
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  const std::size_t record = BodyStart(written);
+  ASSERT_GT(written.size(), record + 36);
+  EXPECT_EQ(std::string(written.begin() + record, written.begin() + record + 4), "GRUP");
+  // A later job loads the file without baking again.
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
 }  // namespace

@@ -75,6 +75,11 @@ void AddBakedLight(ShaderVarsRec* v, bool) {
     float corner[3];
     std::memcpy(corner, reinterpret_cast<const unsigned char*>(f->vertex[0]) + g->normalOffset, sizeof corner);
     colours.back = n[0] * corner[0] + n[1] * corner[1] + n[2] * corner[2] < 0;
+  } else if (g->facetSize >= kFacetRayTracedSize) {
+    // The bake's normal is the model's (the plane turned back when it was flipped to the eye):
+    // seen from its other side, the facet shows its back colours.
+    const double sign = (f->flags & kFacetFlipped) ? -1 : 1;
+    colours.back = sign * (f->plane[0] * v->view[0] + f->plane[1] * v->view[1] + f->plane[2] * v->view[2]) < 0;
   }
   float c[3] = {0, 0, 0};
   const std::uint32_t corners = FacetVertexCount(f);
