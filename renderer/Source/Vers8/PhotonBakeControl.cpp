@@ -27,8 +27,6 @@ CControlBlock::CControlBlock(float step, std::int32_t edgeSubdivMax, GroupRec* g
 
 CControlBlock::~CControlBlock() { FreeMemory(); }
 
-PhotonLightEntry& CControlBlock::Entry() const { return thePhotonManager.Lights()[mMapEntry]; }
-
 CPoint** CControlBlock::AllocList(std::uint32_t n) {
   if (n > kPoolListLimit) {
     void** block = static_cast<void**>(AllocateMemoryBlock((std::uint64_t(n) + 1) * sizeof(void*)));

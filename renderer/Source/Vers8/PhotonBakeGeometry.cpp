@@ -32,7 +32,9 @@ bool PointLess(const CPoint* a, const CPoint* b) {
 bool SamePoint(const CPoint* a, const CPoint* b) { return !PointLess(a, b) && !PointLess(b, a); }
 
 // The lookup radius the baker's block test works from.
-float RadiusQuarter(const PhotonLightEntry& e) {
+float RadiusQuarter(std::uint32_t entry) {
+  if (entry >= thePhotonManager.Lights().Count()) return 0;
+  const PhotonLightEntry& e = thePhotonManager.Lights()[entry];
   if (e.blocks.Count() == 0 || e.blocks[0].lists.Count() < 2) return 0;
   return 0.25f * std::min(e.blocks[0].lists[0].radius, e.blocks[0].lists[1].radius);
 }
@@ -62,7 +64,7 @@ CPrim* BuildGeometry(CControlBlock& cb) {
     ReleaseMemoryBlock(prims);
     return nullptr;
   };
-  const float q = RadiusQuarter(cb.Entry());
+  const float q = RadiusQuarter(cb.mMapEntry);
   std::uint64_t pairs = 0, shortPairs = 0;
   const bool hasPlane = g->facetSize >= kFacetRayTracedSize;
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -2,6 +2,7 @@
 // subdivided is split at the middle of its longest subdivided edge, again
 // and again, and the splits are written as a two-way tree of FACE words.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "renderer/Source/GroupRecord.h"
@@ -50,6 +51,22 @@ bool AppendWord(CControlBlock& cb, std::uint32_t w) {
 }
 
 }  // namespace
+
+std::int64_t EncodeBakedNode(CChunkArray<std::uint32_t>& face, std::uint32_t w, std::int32_t s, std::int64_t B,
+                             std::int64_t C) {
+  if (B <= kShortB && C <= kShortC) {
+    face[w] = std::uint32_t(C) << 17 | std::uint32_t(B + 2) << 2 | std::uint32_t(s);
+    return 2;
+  }
+  // The long form: the two counts follow the code word.
+  const std::uint32_t end = face.Count();
+  if (B + 4 > INT32_MAX || C > INT32_MAX || !face.Append(2)) return -1;
+  for (std::uint32_t i = end; i > w + 1; --i) face[i + 1] = face[i - 1];
+  face[w] = std::uint32_t(s) * 4 + 3;
+  face[w + 1] = std::uint32_t(B + 4);
+  face[w + 2] = std::uint32_t(C);
+  return 4;
+}
 
 CEdge* SplitEdgeHalf(const CEdge* e, bool second, CControlBlock& cb) {
   const std::uint32_t n = e->count;
@@ -112,19 +129,8 @@ std::int64_t Subdivide(CEdge* e0, CEdge* e1, CEdge* e2, std::int32_t depth, CCon
     }
   }
   if (B < 0 || C < 0 || !cb.RestoreCounts()) return -1;
-  std::int64_t header = 2;
-  if (B <= kShortB && C <= kShortC) {
-    cb.mFace[w] = std::uint32_t(C) << 17 | std::uint32_t(B + 2) << 2 | std::uint32_t(s);
-  } else {
-    // The long form: the two counts follow the code word.
-    const std::uint32_t end = cb.mFace.Count();
-    if (B + 4 > INT32_MAX || C > INT32_MAX || !cb.mFace.Append(2)) return -1;
-    for (std::uint32_t i = end; i > w + 1; --i) cb.mFace[i + 1] = cb.mFace[i - 1];
-    cb.mFace[w] = std::uint32_t(s) * 4 + 3;
-    cb.mFace[w + 1] = std::uint32_t(B + 4);
-    cb.mFace[w + 2] = std::uint32_t(C);
-    header = 4;
-  }
+  const std::int64_t header = EncodeBakedNode(cb.mFace, w, s, B, C);
+  if (header < 0) return -1;
   cb.mMaxSubtree = static_cast<std::uint32_t>(std::max<std::int64_t>({cb.mMaxSubtree, B, C}));
   return B + C + header;
 }

@@ -88,7 +88,6 @@ class CControlBlock {
   void RestoreCounts2();
   // Releases everything (also what a failed build leaves).
   void FreeMemory();
-  PhotonLightEntry& Entry() const;
 
   std::uint32_t mMaxSubtree = 0;
   float mStep;
@@ -143,6 +142,11 @@ bool BakeEdges(CControlBlock& cb, CPrim* prims);
 bool BakeTriangles(CControlBlock& cb, CPrim* prims);
 bool Process1Triangle(std::uint32_t firstEdge, CPoint* c0, CPoint* c1, CPoint* c2, CControlBlock& cb);
 std::int64_t Subdivide(CEdge* e0, CEdge* e1, CEdge* e2, std::int32_t depth, CControlBlock& cb);
+// Turns the placeholder at w (followed by the middle point and the children's
+// B and C words) into the node's code: the short form, or the long one with
+// B + 4 and C inserted after it.  The header's words, or -1 without memory.
+std::int64_t EncodeBakedNode(CChunkArray<std::uint32_t>& face, std::uint32_t w, std::int32_t split, std::int64_t B,
+                             std::int64_t C);
 CEdge* SplitEdgeHalf(const CEdge* edge, bool second, CControlBlock& cb);
 
 // The most a group's VERT and FACE bytes may take together.

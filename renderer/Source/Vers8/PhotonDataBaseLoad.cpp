@@ -54,7 +54,8 @@ bool Mismatch(const GroupRec* g, const std::string& what) {
   const std::string path = folder.PathString(true);
   if (path.empty()) return false;
   UFFileRec* file = nullptr;
-  if (!UFGetExactPathFile((path + "Photon_Error.txt").c_str(), &file) || !file) return false;
+  UFGetExactPathFile((path + "Photon_Error.txt").c_str(), &file);  // false for a file not made yet
+  if (!file) return false;
   // The check runs quiet and restores the abort flag: a failed write leaves no trace but the missing file.
   if (CreateOutFile(file, MakeFourCC("TWAR"), MakeFourCC("TEXT"))) {
     std::string text = "Error loading photon map " + LocalDate() + "\n\n";
