@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/PhotonBakedTree.h"
 #include "renderer/Source/Vers8/PhotonBaker.h"
+#include "renderer/Source/Vers8/PhotonFile.h"
 #include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -126,7 +128,9 @@ class PhotonBakerTest : public GeometryTest {
     GroupRec* g = InitGroup(-1, nullptr, false);
     if (smooth) g->flags |= kGroupStoresNormals;
     g->normalOffset = kCoordRayTracedSize;
-    SetRecordSizes(g, kFacetRayTracedSize, kCoordRayTracedSize + (smooth ? 16 : 0));
+    // Room for the facets' baked-data pointers, as the group set-up makes it for database groups.
+    SetRecordSizes(g, kFacetRayTracedSize + 8, kCoordRayTracedSize + (smooth ? 16 : 0));
+    g->facetPhotonOffset = kFacetRayTracedSize;
     return g;
   }
   static void Vertex(GroupRec* g, double x, double y, double z, const float normal[3] = nullptr) {
@@ -134,10 +138,17 @@ class PhotonBakerTest : public GeometryTest {
     c->eyePosition[0] = x, c->eyePosition[1] = y, c->eyePosition[2] = z;
     if (normal) std::memcpy(reinterpret_cast<unsigned char*>(c) + g->normalOffset, normal, 12);
   }
+  // A facet on the group's coordinates with its plane normal; the template
+  // has room for the group's whole stride.
   static Facet* Face(GroupRec* g, std::initializer_list<std::uint32_t> v, double nx = 0, double ny = -1, double nz = 0) {
-    Facet* f = AddFacet(g, v);
-    f->plane[0] = nx, f->plane[1] = ny, f->plane[2] = nz;
-    return f;
+    alignas(8) unsigned char record[kMaxFacetSize] = {};
+    Facet* t = new (record) Facet{};
+    t->group = g;
+    t->flags = static_cast<std::uint32_t>(v.size() - 1);
+    int k = 0;
+    for (std::uint32_t i : v) t->vertex[k++] = GetCoordIndex(g, i);
+    t->plane[0] = nx, t->plane[1] = ny, t->plane[2] = nz;
+    return GetNewFacet(t);
   }
 
   // Bakes the group into a file of its own; the record, or false.
@@ -191,7 +202,9 @@ TEST_F(PhotonBakerRules, NodesTakeTheShortFormWhileTheirCountsFitAndReadBackEith
     EXPECT_EQ(BakedTreeWords(w.data() + 1, std::int64_t(w.size()) - 1), c.header + c.B + c.C) << c.B << " " << c.C;
     EXPECT_EQ(w[std::size_t(c.header)], 9) << "the middle point follows the header";
     EXPECT_EQ(w[1] & 3, c.header == 2 ? 2 : 3);
-    if (c.header == 4) EXPECT_EQ((w[1] >> 2) & 3, 2);
+    if (c.header == 4) {
+      EXPECT_EQ((w[1] >> 2) & 3, 2);
+    }
   }
 }
 
@@ -351,6 +364,58 @@ TEST_F(PhotonBakerTest, DenseGroupsShareGathersInBlocksAndExactlyHalfShortPairsA
     EXPECT_EQ(linked, c.dense) << c.shortLines << " short of " << c.shortLines + c.longLines;
     ReleaseMemoryBlock(prims);
   }
+}
+
+// A database file loaded without the check that precedes loading in a frame
+// (a file changed between the two): its sizes are checked against each other
+// and the file before anything is allocated or written.
+TEST_F(PhotonBakerTest, LoadingChecksTheSizesBeforeAllocating) {
+  GroupRec* g = Group(false);
+  Vertex(g, 0, 1, 5), Vertex(g, 1, 1, 5), Vertex(g, 1, 1, 6), Vertex(g, 0, 1, 6);
+  Face(g, {0, 1, 2, 3});
+  gRenderScene.firstGroup = g;
+  ASSERT_TRUE(BuildBakeInfoTable());
+  const std::string path = folder_ + "db.phm";
+  {
+    UFFileRec* f = nullptr;
+    UFGetExactPathFile(path.c_str(), &f);
+    ASSERT_NE(f, nullptr);
+    Entry().file = f;
+    ASSERT_TRUE(CreateOutFile(f, 0, 0));
+    ASSERT_TRUE(WriteLightHeader(&Entry()));
+    ASSERT_TRUE(BakeGroup2DataBase(g, &Entry(), 0, 0.25f, 100, nullptr));
+    CloseOutFile(f);
+  }
+  const std::vector<std::uint8_t> good = FileBytes(path);
+  std::size_t at = 156;
+  while (Atlas::LoadBE32(good.data() + at) != 0) at += 8 + Atlas::LoadBE32(good.data() + at + 4);
+  at += 8;
+  const std::uint32_t L = Atlas::LoadBE32(good.data() + at + 24), D = Atlas::LoadBE32(good.data() + at + 16);
+  struct Case {
+    const char* name;
+    std::uint32_t offset, value;
+  };
+  for (const Case& c : {Case{"L beyond D", 24, D + 8}, Case{"L and D beyond the file", 24, 0x7FFFFFF8},
+                        Case{"T not a multiple of 4", 32 + L, D - L - 2}, Case{"D unequal to L + T", 16, D + 4}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bad = good;
+    Atlas::StoreBE32(bad.data() + at + c.offset, c.value);
+    if (c.value == 0x7FFFFFF8) Atlas::StoreBE32(bad.data() + at + 16, c.value + (D - L));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
+    UEInitialize();
+    EXPECT_FALSE(LoadFile(&Entry(), false));
+    EXPECT_EQ(ErrorId(), "PHMP -38");
+    EXPECT_FALSE(BakedDataLoaded(g));
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+  UEInitialize();
+  ASSERT_TRUE(LoadFile(&Entry(), false)) << ErrorText();
+  ASSERT_TRUE(BakedDataLoaded(g));
+  // Every facet points at its words: the quad's first corner is its first word.
+  const std::int32_t* words = nullptr;
+  std::memcpy(&words, reinterpret_cast<unsigned char*>(GetFacetIndex(g, 0)) + g->facetPhotonOffset, sizeof words);
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(std::uint32_t(words[0]), Atlas::LoadBE32(good.data() + at + 36 + L));
 }
 
 TEST_F(PhotonBakerTest, TheSizeLimitCountsEightBytesAPointAndFourAWord) {

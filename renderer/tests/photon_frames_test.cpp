@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -209,7 +211,11 @@ class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
   LightFields Baked(std::size_t frames, std::int32_t flags = 0, double x = 0) {
     return lit_scene::WithBake(Light(frames, 0x400 | 0x800 | flags, x), 0.1f, 100);
   }
-  std::string RenderFloor(const std::vector<LightFields>& lights) { return RenderFrames(lights, kCells, 0); }
+  // Each job starts with a clear error, as the host hands it a fresh record.
+  std::string RenderFloor(const std::vector<LightFields>& lights) {
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+    return RenderFrames(lights, kCells, 0);
+  }
 };
 
 TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoadsTheFile) {
@@ -241,6 +247,70 @@ TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoa
   EXPECT_EQ(Inode(), inode);
   EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
   EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
+// Damaged database files: refused by the check (the file's error 'PHMP' -37
+// when the light asks) or, when their words fail only at loading, by the
+// load's error; neither replaces the file.
+TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> good = ReadBytes(job_ + "light.phm");
+  const std::size_t at = BodyStart(good);
+  auto word = [&](const std::vector<std::uint8_t>& b, std::size_t k) { return Atlas::LoadBE32(b.data() + at + k); };
+  const std::uint32_t L = word(good, 24), D = word(good, 16);
+  const std::uint32_t T = word(good, 32 + L);
+  ASSERT_EQ(D, L + T);
+  const std::size_t words = at + 36 + L;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* error;
+    const char* errorFile;  // the start of "Photon_Error.txt" after its first line, or null
+  };
+  const std::string renderer = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/Photon_Error.txt";
+  const Case cases[] = {
+      {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, "PHMP -37", nullptr},
+      {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, "PHMP -37", nullptr},
+      {"cut in the words", [&](auto& b) { b.resize(words + T / 2); }, "PHMP -37", nullptr},
+      {"last byte cut", [&](auto& b) { b.pop_back(); }, "PHMP -37", nullptr},
+      {"vertex count 2^31 - 1", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 8, 0x7FFFFFFF); }, "PHMP -37",
+       "Vertices count mismatch: stored in map = 2147483647, actual = 4\n"},
+      {"L beyond D", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, D + 8); }, "PHMP -37", nullptr},
+      {"L not a multiple of 8", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, L + 4); }, "PHMP -37", nullptr},
+      {"huge L", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, 0x7FFFFFF8); }, "PHMP -37", nullptr},
+      {"D unequal to L + T", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 16, D + 4); }, "PHMP -37",
+       "Summary size mismatch: "},
+      {"a corner at the point count", [&](auto& b) { Atlas::StoreBE32(b.data() + words, L / 8); }, "PHMP -38", nullptr},
+      {"a node whose first child runs past its facet",
+       [&](auto& b) { Atlas::StoreBE32(b.data() + words + 12, Atlas::LoadBE32(b.data() + words + 12) | 0x7FFF << 2); },
+       "PHMP -38", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(renderer);
+    std::vector<std::uint8_t> bad = good;
+    c.damage(bad);
+    WriteBytes(job_ + "light.phm", bad);
+    EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), c.error) << ErrorText();
+    if (std::string(c.error) == "PHMP -38") {
+      EXPECT_EQ(ErrorText().rfind("Error loading Photon Map File (group ) ", 0), 0u) << ErrorText();
+    }
+    EXPECT_EQ(ReadBytes(job_ + "light.phm"), bad);
+    if (c.errorFile) {
+      const std::vector<std::uint8_t> text = ReadBytes(renderer);
+      const std::string s(text.begin(), text.end());
+      EXPECT_EQ(s.rfind("Error loading photon map ", 0), 0u) << s;
+      const std::size_t blank = s.find("\n\n");
+      ASSERT_NE(blank, std::string::npos) << s;
+      EXPECT_EQ(s.substr(blank + 2, std::strlen(c.errorFile)), c.errorFile) << s;
+    }
+  }
+  // Without the light's demand for a matching file the damaged one is baked again.
+  std::vector<std::uint8_t> bad = good;
+  Atlas::StoreBE32(bad.data() + at + 24, L + 4);
+  WriteBytes(job_ + "light.phm", bad);
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  EXPECT_EQ(ReadBytes(job_ + "light.phm").size(), good.size());
 }
 
 }  // namespace
