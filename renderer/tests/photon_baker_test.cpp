@@ -26,6 +26,8 @@
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
+#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/Source/ShadeContext.h"
 
 namespace {
 
@@ -416,6 +418,80 @@ TEST_F(PhotonBakerTest, LoadingChecksTheSizesBeforeAllocating) {
   std::memcpy(&words, reinterpret_cast<unsigned char*>(GetFacetIndex(g, 0)) + g->facetPhotonOffset, sizeof words);
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(std::uint32_t(words[0]), Atlas::LoadBE32(good.data() + at + 36 + L));
+}
+
+// Shading a hit on a loaded baked facet: its corners' colours interpolated
+// at the hit, the edges of the baked triangles drawn when asked, the front
+// or back colours by the side the hit is seen from.
+TEST_F(PhotonBakerTest, AHitTakesTheBakedColoursOfItsSideAndDrawsTheEdges) {
+  GroupRec* g = Group(false);
+  Vertex(g, 0, 1, 5), Vertex(g, 1, 1, 5), Vertex(g, 0, 1, 6);
+  Facet* facet = Face(g, {0, 1, 2});
+  gRenderScene.firstGroup = g;
+  ASSERT_TRUE(BuildBakeInfoTable());
+  const std::string path = folder_ + "db.phm";
+  UFFileRec* f = nullptr;
+  UFGetExactPathFile(path.c_str(), &f);
+  Entry().file = f;
+  ASSERT_TRUE(CreateOutFile(f, 0, 0));
+  ASSERT_TRUE(WriteLightHeader(&Entry()));
+  ASSERT_TRUE(BakeGroup2DataBase(g, &Entry(), 0, 1, 0, nullptr));  // unsplit: the hit's weights are its own
+  CloseOutFile(f);
+  std::vector<std::uint8_t> b = FileBytes(path);
+  std::size_t at = 156;
+  while (Atlas::LoadBE32(b.data() + at) != 0) at += 8 + Atlas::LoadBE32(b.data() + at + 4);
+  at += 8;
+  ASSERT_EQ(Atlas::LoadBE32(b.data() + at + 24), 3u * 8);
+  // Fronts of 0.5, 0.25 and 0 in red, backs of 0.75 in blue.
+  const float fronts[3] = {0.5f, 0.25f, 0};
+  for (int k = 0; k < 3; ++k) {
+    PackRGB(b.data() + at + 28 + 8 * k, fronts[k], 0, 0);
+    PackRGB(b.data() + at + 32 + 8 * k, 0, 0, 0.75f);
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  light_.intensity = 2;
+  ASSERT_TRUE(LoadFile(&Entry(), false)) << ErrorText();
+  // The baked points follow their sort (position, then normal): the corners' numbers.
+  const std::int32_t* words = nullptr;
+  std::memcpy(&words, reinterpret_cast<unsigned char*>(facet) + g->facetPhotonOffset, sizeof words);
+  ASSERT_NE(words, nullptr);
+  float byCorner[3];
+  for (int c = 0; c < 3; ++c) byCorner[c] = 2 * fronts[words[c]];
+  struct Case {
+    const char* name;
+    double w[3];
+    bool edges;
+    float viewY;
+    float red, blue;
+  };
+  const double a = 0.025, half = (1 - 0.025) / 2;
+  for (const Case& c : {Case{"inside", {0.2, 0.3, 0.5}, false, -1, 0, 0}, Case{"edge shown", {0.2, 0.3, 0.5}, true, -1, 0, 0},
+                        Case{"on an edge", {a, half, half}, true, -1, 0, 0}, Case{"from the back", {0.2, 0.3, 0.5}, false, 1, 0, 1.5f}}) {
+    SCOPED_TRACE(c.name);
+    ShaderVarsRec v{};
+    v.facet = facet;
+    v.group = g;
+    v.view[1] = c.viewY;
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) v.position[k] += c.w[i] * facet->vertex[i]->eyePosition[k];
+    thePhotonManager.showEdges = c.edges ? 1 : 0;
+    thePhotonManager.edgeColour[0] = 0, thePhotonManager.edgeColour[1] = 1, thePhotonManager.edgeColour[2] = 0;
+    AddBakedLight(&v, false);
+    float red = 0;
+    for (int i = 0; i < 3; ++i) red += float(c.w[i]) * byCorner[i];
+    if (c.viewY > 0) {
+      EXPECT_NEAR(v.ambient[0], 0, 0.01f);  // a zero channel unpacks to half a mantissa step
+      EXPECT_NEAR(v.ambient[2], 1.5f, 0.01f);
+    } else if (c.w[0] == a && c.edges) {
+      // The smallest weight 0.025 blends half the edge colour.
+      EXPECT_NEAR(v.ambient[0], red * 0.5f, 0.01f);
+      EXPECT_NEAR(v.ambient[1], 0.5f, 0.01f);
+    } else {
+      EXPECT_NEAR(v.ambient[0], red, 0.01f);
+      EXPECT_NEAR(v.ambient[1], 0, 0.01f);  // a zero channel unpacks to half a mantissa step
+      EXPECT_NEAR(v.ambient[2], 0, 0.01f);  // a zero channel unpacks to half a mantissa step
+    }
+  }
 }
 
 TEST_F(PhotonBakerTest, TheSizeLimitCountsEightBytesAPointAndFourAWord) {
