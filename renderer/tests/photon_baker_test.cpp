@@ -494,6 +494,63 @@ TEST_F(PhotonBakerTest, AHitTakesTheBakedColoursOfItsSideAndDrawsTheEdges) {
   }
 }
 
+// The block estimate: one gather at the block's first point serves every
+// point of the block, each weighted from its own position and normal, and
+// agrees with the point estimate made at each point alone.
+TEST_F(PhotonBakerTest, ABlockEstimateAgreesWithThePointEstimatesOfItsPoints) {
+  for (CPhotonDistBlock& b : Entry().blocks)
+    for (CPhotonDistVec& l : b.lists) {
+      ASSERT_TRUE(l.ResizeEntries(201));
+      l.secondSize = 201;
+      l.expected = 100;
+    }
+  // Photons falling (+y) on the plane y = 1, 0.05 apart.
+  const std::uint8_t power[4] = {128, 128, 128, 129};
+  const float up[3] = {0, -1, 0};
+  for (int i = 0; i <= 40; ++i)
+    for (int k = 0; k <= 40; ++k) {
+      const double p[3] = {-1 + 0.05 * i, 1, 4 + 0.05 * k}, d[3] = {0, 1, 0};
+      ASSERT_TRUE(thePhotonManager.Store(power, p, d, up, 0, true));
+    }
+  ASSERT_TRUE(thePhotonManager.Balance());
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side > 0 ? "facing the photons" : "facing away");
+    double pos[3][3] = {{0.01, 1, 5.01}, {0.06, 1, 5.01}, {0.01, 1, 5.08}};
+    float normal[3] = {0, -side, 0};
+    CPointOut out[3];
+    CPointData data[3];
+    CPoint points[3];
+    for (int k = 0; k < 3; ++k) {
+      data[k] = CPointData{{0, 0, 0}, {0, 0, 0}, &out[k], 1, 1};
+      points[k] = CPoint{pos[k], normal, std::uint32_t(k), k < 2 ? &points[k + 1] : nullptr, &data[k]};
+    }
+    thePhotonManager.CalcBakeMulti(0, &points[0], 0);
+    for (int k = 0; k < 3; ++k) {
+      const float q[3] = {float(pos[k][0]), float(pos[k][1]), float(pos[k][2])};
+      float alone[6];
+      thePhotonManager.Calc1Bake(0, q, normal, alone, 0);
+      const float* lit = side > 0 ? alone : alone + 3;
+      const float* dark = side > 0 ? alone + 3 : alone;
+      ASSERT_GT(lit[0], 0) << k;
+      EXPECT_NEAR(dark[0], 0, 1e-6);
+      const float* block = side > 0 ? data[k].front : data[k].back;
+      const float* other = side > 0 ? data[k].back : data[k].front;
+      EXPECT_NEAR(block[0], lit[0], 0.15f * lit[0]) << k;
+      EXPECT_NEAR(other[0], 0, 1e-6) << k;
+      EXPECT_EQ(out[k].front[0], data[k].front[0]);
+      EXPECT_EQ(out[k].back[0], data[k].back[0]);
+    }
+  }
+  // A block outside the photons' reach is black.
+  double far[3] = {0, 1, 50};
+  float n[3] = {0, -1, 0};
+  CPointOut o{{1, 1, 1}, {1, 1, 1}};
+  CPointData d{{1, 1, 1}, {1, 1, 1}, &o, 1, 1};
+  CPoint p{far, n, 0, nullptr, &d};
+  thePhotonManager.CalcBakeMulti(0, &p, 0);
+  EXPECT_EQ(d.front[0] + d.back[0] + o.front[0] + o.back[0], 0);
+}
+
 TEST_F(PhotonBakerTest, TheSizeLimitCountsEightBytesAPointAndFourAWord) {
   struct Case {
     std::uint64_t points, words;
@@ -525,7 +582,7 @@ TEST_F(PhotonBakerRules, BakeTimeIsMinutesAndSeconds) {
   }
 }
 
-// A write that fails part way (the file size limit of a full disk) fails the
+// A write that fails midway (the file size limit of a full disk) fails the
 // bake and leaves the earlier file as it was, with nothing beside it.
 TEST_F(PhotonBakerTest, AFailedWriteKeepsTheEarlierFile) {
   GroupRec* g = Group(false);
