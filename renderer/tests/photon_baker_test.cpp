@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -549,6 +551,58 @@ TEST_F(PhotonBakerTest, ABlockEstimateAgreesWithThePointEstimatesOfItsPoints) {
   CPoint p{far, n, 0, nullptr, &d};
   thePhotonManager.CalcBakeMulti(0, &p, 0);
   EXPECT_EQ(d.front[0] + d.back[0] + o.front[0] + o.back[0], 0);
+}
+
+// The bake's jobs run on every render thread; one thread and sixteen give
+// the same words and the same colours within one mantissa step.
+TEST_F(PhotonBakerTest, OneThreadAndSixteenBakeTheSameRecord) {
+  Entry().blocks.Free();
+  for (int t = 0; t < 16; ++t) {
+    float radius[2] = {0.4f, 0.4f};
+    ASSERT_TRUE(PhotonLightEntry::SetupDistBlock(Entry().blocks.AppendNew(), radius));
+  }
+  for (CPhotonDistBlock& b : Entry().blocks)
+    for (CPhotonDistVec& l : b.lists) {
+      ASSERT_TRUE(l.ResizeEntries(201));
+      l.secondSize = 201;
+      l.expected = 100;
+    }
+  const std::uint8_t power[4] = {128, 128, 128, 129};
+  const float up[3] = {0, -1, 0};
+  for (int i = 0; i <= 60; ++i)
+    for (int k = 0; k <= 60; ++k) {
+      // Denser towards x = 0, so that the colours vary over the floor.
+      const double x = -1.5 + 3.0 * i / 60, p[3] = {x * std::abs(x) / 1.5, 1, 3.5 + 3.0 * k / 60}, d[3] = {0, 1, 0};
+      ASSERT_TRUE(thePhotonManager.Store(power, p, d, up, 0, true));
+    }
+  ASSERT_TRUE(thePhotonManager.Balance());
+  GroupRec* g = Group(false);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) Vertex(g, -1 + i, 1, 4 + j);
+  for (std::uint32_t j = 0; j < 2; ++j)
+    for (std::uint32_t i = 0; i < 2; ++i) Face(g, {j * 3 + i, j * 3 + i + 1, j * 3 + i + 4, j * 3 + i + 3});
+  GroupRecord records[2];
+  std::vector<std::uint8_t> bytes[2];
+  const int threads[2] = {1, 16};
+  for (int r = 0; r < 2; ++r) {
+    RendererPreferences().threadCount = threads[r];
+    ASSERT_EQ(InitThreads(), threads[r]);
+    const std::string name = "t" + std::to_string(threads[r]) + ".phm";
+    ASSERT_TRUE(Bake(g, 0.1f, 100, &records[r], name)) << ErrorText();
+    bytes[r] = FileBytes(folder_ + name);
+  }
+  EXPECT_EQ(records[0].words, records[1].words);
+  ASSERT_EQ(records[0].vertBytes, records[1].vertBytes);
+  int lit = 0;
+  for (std::uint32_t k = 0; k < records[0].vertBytes; k += 4) {
+    float a[3], b[3];
+    UnpackRGB(bytes[0].data() + 28 + k, &a[0], &a[1], &a[2]);
+    UnpackRGB(bytes[1].data() + 28 + k, &b[0], &b[1], &b[2]);
+    if (a[0] > 0.01f) ++lit;
+    // One step of a 9-bit mantissa of the largest channel.
+    EXPECT_NEAR(a[0], b[0], std::max(a[0], b[0]) / 256 + 1e-6f) << k / 8;
+  }
+  EXPECT_GT(lit, 100);
 }
 
 TEST_F(PhotonBakerTest, TheSizeLimitCountsEightBytesAPointAndFourAWord) {
