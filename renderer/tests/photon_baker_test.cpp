@@ -662,6 +662,22 @@ TEST_F(PhotonBakerTest, AFailedWriteKeepsTheEarlierFile) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"kept.phm"});
+  // The whole light's bake: it fails, and what it wrote is discarded.
+  UEInitialize();
+  gRenderScene.firstGroup = g;
+  thePhotonManager.bakeStep = 0.1f;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  testing::internal::CaptureStdout();
+  const bool baked = BakeDataBase(&Entry());
+  testing::internal::GetCapturedStdout();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_FALSE(baked) << FileBytes(folder_ + "kept.phm").size() << " " << ErrorId();
+  EXPECT_EQ(FileBytes(folder_ + "kept.phm"), std::vector<std::uint8_t>(earlier.begin(), earlier.end()));
+  names.clear();
+  for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.phm"});
 }
 
 }  // namespace
