@@ -605,6 +605,40 @@ TEST_F(PhotonBakerTest, OneThreadAndSixteenBakeTheSameRecord) {
   EXPECT_GT(lit, 100);
 }
 
+// A facet whose plane was turned to face the eye bakes with the model's
+// normal: the plane's reversed.
+TEST_F(PhotonBakerTest, AFlippedFacetBakesWithItsReversedNormal) {
+  for (CPhotonDistBlock& b : Entry().blocks)
+    for (CPhotonDistVec& l : b.lists) {
+      ASSERT_TRUE(l.ResizeEntries(201));
+      l.secondSize = 201;
+      l.expected = 100;
+    }
+  const std::uint8_t power[4] = {128, 128, 128, 129};
+  const float up[3] = {0, -1, 0};
+  for (int i = 0; i <= 40; ++i)
+    for (int k = 0; k <= 40; ++k) {
+      const double p[3] = {-1 + 0.05 * i, 1, 4 + 0.05 * k}, d[3] = {0, 1, 0};
+      ASSERT_TRUE(thePhotonManager.Store(power, p, d, up, 0, true));
+    }
+  ASSERT_TRUE(thePhotonManager.Balance());
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "flipped" : "as it is");
+    GroupRec* g = Group(false);
+    Vertex(g, 0, 1, 5), Vertex(g, 0.5, 1, 5), Vertex(g, 0, 1, 5.5);
+    Facet* f = Face(g, {0, 1, 2});
+    if (flipped) f->flags |= kFacetFlipped;
+    GroupRecord r;
+    ASSERT_TRUE(Bake(g, 1, 0, &r)) << ErrorText();
+    const std::vector<std::uint8_t> b = FileBytes(folder_ + "bake.phm");
+    float front[3], back[3];
+    UnpackRGB(b.data() + 28, &front[0], &front[1], &front[2]);
+    UnpackRGB(b.data() + 32, &back[0], &back[1], &back[2]);
+    EXPECT_GT(flipped ? back[0] : front[0], 0.01f);
+    EXPECT_LT(flipped ? front[0] : back[0], 0.001f);
+  }
+}
+
 TEST_F(PhotonBakerTest, TheSizeLimitCountsEightBytesAPointAndFourAWord) {
   struct Case {
     std::uint64_t points, words;
