@@ -605,8 +605,7 @@ void CalcColor(ShadeContext* ctx, std::int32_t x, std::int32_t y, std::int32_t b
     Normals(ctx, x, y, bx, by, u, w, &n);
     cursor.Skip(kNormalSteppers);
   }
-  if (!s.gGatherGI && PhotonNormalDataBase(ctx->group, v.threadIndex) && !StageMissing(StageReady(BakedPhotonLookup)))
-    BakedPhotonLookup(&v, 0);
+  if (!s.gGatherGI && PhotonNormalDataBase(ctx->group, v.threadIndex)) AddBakedLight(&v, false);
   if (ctx->vertexColours) VertexColours(ctx, &cursor, u, w);
   bool lit = ctx->lit;
   if (ctx->hasMaps) lit = MapWalk(ctx, &cursor, &n, lit, u, w);

@@ -144,8 +144,7 @@ bool CalcLight(ShaderVarsRec* v, LightRec* light, float nx, float ny, float nz) 
   if (primary) Clear3(e.unshadowedColour);
 
   if (v->group && GroupExcluded(v->group, light)) return Fail(e);
-  if (v->group && v->group->bakedData && light->photonReals[0] > 0 && StageReady(AddBakedLight))
-    AddBakedLight(v, light);
+  // Database photons hold the sum of every database light: shading adds them once per sample.
   // Caustic light joins the indirect light, which shading takes times the surface colour.
   if (v->group && v->group->photonMaps && light->photonReals[0] > 0) AddCausticsTest(v, light, v->indirect);
   if (light->photonMapIndex >= 0 && EvalPhotonAmbient(v, light)) return Fail(e);

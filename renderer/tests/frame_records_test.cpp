@@ -568,7 +568,7 @@ TEST_F(FrameRecordTest, PhotonMapRecords) {
       {"named file", PhotonMap(0x10, 1), "none"},
       {"temporary file", PhotonMap(0x8, 1), "none"},
       {"baked into vertices", PhotonMap(0x400, 1), "none"},
-      {"baked into the database", PhotonMap(0x400 | 0x800, 1), "CTRL 51"},
+      {"baked into the database", PhotonMap(0x400 | 0x800, 1), "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

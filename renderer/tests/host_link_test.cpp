@@ -547,6 +547,40 @@ TEST_F(HostLinkTest, APhotonMapFileWrittenByOneFrameServesTheNext) {
   EXPECT_TRUE(Exists(control));
 }
 
+// A photon light baked into the database of a named file, through the
+// renderer process: the first frame bakes and writes it, the second loads it
+// and gives the same picture, and a later job loads it without baking again.
+TEST_F(HostLinkTest, APhotonDataBaseBakedByOneFrameServesTheNext) {
+  auto light = [](std::int32_t frames) {
+    return lit_scene::WithBake(lit_scene::PhotonPointLight(0x4 | 0x40 | 0x10 | 0x400 | 0x800, 2 + frames), 0.1f, 100);
+  };
+  std::string control = WriteJob(lit_scene::Frames(job_, {{light(2)}, {light(2)}}, {"light.phm"}));
+  HostRun run = RunHost({"--control", control, "--threads", "4"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  std::vector<std::uint8_t> frames[2];
+  int width = 0, height = 0;
+  for (int k = 0; k < 2; ++k)
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame" + std::to_string(k + 1) + ".png", &frames[k], &width, &height));
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  auto worst = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int w = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) w = std::max(w, std::abs(int(a[i]) - int(b[i])));
+    return w;
+  };
+  EXPECT_LE(worst(frames[0], frames[1]), 1);
+  // The ground is lit through the baked database.
+  EXPECT_GT(frames[1][(std::size_t(92) * width + 40) * 4 + 1], 20);
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  ASSERT_GT(written.size(), 1000u);
+  control = WriteJob(lit_scene::Frames(job_, {{light(1)}}, {"light.phm"}));
+  run = RunHost({"--control", control, "--threads", "4"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  std::vector<std::uint8_t> later;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "frame1.png", &later, &width, &height));
+  EXPECT_LE(worst(frames[0], later), 1);
+}
+
 // A frame with caustics through the renderer process: a glass sphere under
 // a parallel light, on 1 and 16 threads, as in the test process.
 TEST_F(HostLinkTest, ACausticsFrameRendersThroughTheProcess) {

@@ -146,4 +146,13 @@ LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex, double 
   return light;
 }
 
+LightFields WithBake(LightFields light, float step, std::int32_t edgeMax, bool edges) {
+  ByteWriter phgr;
+  phgr.F32(step).BE32(static_cast<std::uint32_t>(edgeMax)).BE32(edges ? 1 : 0).U8(0).U8(0).U8(255).U8(0);
+  ByteWriter ext;
+  ext.Append(light.extension).Text("PHGR").BE32(static_cast<std::uint32_t>(phgr.Bytes().size())).Append(phgr.Bytes());
+  light.extension = ext.Bytes();
+  return light;
+}
+
 }  // namespace lit_scene

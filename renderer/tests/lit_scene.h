@@ -42,4 +42,8 @@ LightFields PointLight(double x, double y, double z, float range);
 // lookup radii 0.1 (the file-table index with flag 0x10).
 LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex = 0, double x = 0);
 
+// The light with the bake settings of its 'PHGR' record: bake step, Edge
+// Subdivision Max and the edge display (in green).
+LightFields WithBake(LightFields light, float step, std::int32_t edgeSubdivisionMax, bool showEdges = false);
+
 }  // namespace lit_scene

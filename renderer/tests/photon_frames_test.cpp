@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,115 @@ TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
   EXPECT_NE(Inode(), inode);
   EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
+}
+
+// The ground alone as a grid, baked into the database of a named file.
+class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
+ protected:
+  static constexpr int kCells = 1;
+  LightFields Baked(std::size_t frames, std::int32_t flags = 0, double x = 0) {
+    return lit_scene::WithBake(Light(frames, 0x400 | 0x800 | flags, x), 0.1f, 100);
+  }
+  // Each job starts with a clear error, as the host hands it a fresh record.
+  std::string RenderFloor(const std::vector<LightFields>& lights) {
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+    return RenderFrames(lights, kCells, 0);
+  }
+};
+
+TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoadsTheFile) {
+  ASSERT_EQ(RenderFloor({lit_scene::PhotonPointLight(0x4 | 0x40)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> live = Frame(1);
+  ASSERT_EQ(RenderFloor({Baked(2), Baked(2)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> baked = Frame(1);
+  ASSERT_EQ(live.size(), baked.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) sum += std::abs(int(live[i]) - int(baked[i]));
+  EXPECT_LE(sum / live.size(), 3.0);
+  // The cube's faces agree too: its front face, seen from the side its baked
+  // normal turns away from, takes the unlit back colours.  The bake blurs the
+  // cube's shadow over one segment (rows 80 to 95).
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t i = (std::size_t(y) * kWidth + x) * 4 + k;
+        ASSERT_LE(std::abs(int(live[i]) - int(baked[i])), y >= 80 && y <= 95 ? 24 : 12) << x << ", " << y;
+      }
+  EXPECT_LE(Worst(baked, Frame(2)), 1);
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  const std::size_t record = BodyStart(written);
+  ASSERT_GT(written.size(), record + 36);
+  EXPECT_EQ(std::string(written.begin() + record, written.begin() + record + 4), "GRUP");
+  // A later job loads the file without baking again.
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
+// Damaged database files: refused by the check (the file's error 'PHMP' -37
+// when the light asks) or, when their words fail only at loading, by the
+// load's error; neither replaces the file.
+TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> good = ReadBytes(job_ + "light.phm");
+  const std::size_t at = BodyStart(good);
+  auto word = [&](const std::vector<std::uint8_t>& b, std::size_t k) { return Atlas::LoadBE32(b.data() + at + k); };
+  const std::uint32_t L = word(good, 24), D = word(good, 16);
+  const std::uint32_t T = word(good, 32 + L);
+  ASSERT_EQ(D, L + T);
+  const std::size_t words = at + 36 + L;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* error;
+    const char* errorFile;  // the start of "Photon_Error.txt" after its first line, or null
+  };
+  const std::string renderer = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/Photon_Error.txt";
+  const Case cases[] = {
+      {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, "PHMP -37", nullptr},
+      {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, "PHMP -37", nullptr},
+      {"cut in the words", [&](auto& b) { b.resize(words + T / 2); }, "PHMP -37", nullptr},
+      {"last byte cut", [&](auto& b) { b.pop_back(); }, "PHMP -37", nullptr},
+      {"vertex count 2^31 - 1", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 8, 0x7FFFFFFF); }, "PHMP -37",
+       "Vertices count mismatch: stored in map = 2147483647, actual = 4\n"},
+      {"L beyond D", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, D + 8); }, "PHMP -37", nullptr},
+      {"L not a multiple of 8", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, L + 4); }, "PHMP -37", nullptr},
+      {"huge L", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, 0x7FFFFFF8); }, "PHMP -37", nullptr},
+      {"D unequal to L + T", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 16, D + 4); }, "PHMP -37",
+       "Summary size mismatch: "},
+      {"a corner at the point count", [&](auto& b) { Atlas::StoreBE32(b.data() + words, L / 8); }, "PHMP -38", nullptr},
+      {"a node whose first child runs past its facet",
+       [&](auto& b) { Atlas::StoreBE32(b.data() + words + 12, Atlas::LoadBE32(b.data() + words + 12) | 0x7FFF << 2); },
+       "PHMP -38", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(renderer);
+    std::vector<std::uint8_t> bad = good;
+    c.damage(bad);
+    WriteBytes(job_ + "light.phm", bad);
+    EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), c.error) << ErrorText();
+    if (std::string(c.error) == "PHMP -38") {
+      EXPECT_EQ(ErrorText().rfind("Error loading Photon Map File (group ) ", 0), 0u) << ErrorText();
+    }
+    EXPECT_EQ(ReadBytes(job_ + "light.phm"), bad);
+    if (c.errorFile) {
+      const std::vector<std::uint8_t> text = ReadBytes(renderer);
+      const std::string s(text.begin(), text.end());
+      EXPECT_EQ(s.rfind("Error loading photon map ", 0), 0u) << s;
+      const std::size_t blank = s.find("\n\n");
+      ASSERT_NE(blank, std::string::npos) << s;
+      EXPECT_EQ(s.substr(blank + 2, std::strlen(c.errorFile)), c.errorFile) << s;
+    }
+  }
+  // Without the light's demand for a matching file the damaged one is baked again.
+  std::vector<std::uint8_t> bad = good;
+  Atlas::StoreBE32(bad.data() + at + 24, L + 4);
+  WriteBytes(job_ + "light.phm", bad);
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  EXPECT_EQ(ReadBytes(job_ + "light.phm").size(), good.size());
 }
 
 }  // namespace

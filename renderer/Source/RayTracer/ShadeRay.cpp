@@ -21,6 +21,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Util_Libs/ValueHelpers.h"
 #include "renderer/Source/Vers8/PhotonGlue.h"
+#include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/Noise.h"
 
 namespace {
@@ -150,8 +151,8 @@ void HitColours(RayRecord* r) {
   const GroupRec* g = f->group;
   float* w = r->materialCopy.word;
   const std::uint32_t t = v.threadIndex;
-  if (StageReady(AddBakedPhotonLight) && PhotonSecondDataBase(g, r->kindMask, g->photonFlags, t))
-    AddBakedPhotonLight(&v, s.gActiveGI && !ThreadFlag(GIRayActive, t));
+  if (PhotonSecondDataBase(g, r->kindMask, g->photonFlags, t))
+    AddBakedLight(&v, s.gActiveGI && !ThreadFlag(GIRayActive, t));
   const bool vertexData = PhotonSecondColorBlend(g, r->kindMask, g->photonFlags, t);
   bool facetColour = true;
   if ((g->flags & kGroupStoresColours) && vertexData) {

@@ -86,9 +86,8 @@ bool LoadBakedVert(PhotonLightEntry* e, UFFileRec* f) {
 }
 
 bool CheckBody(PhotonLightEntry* e, UFFileRec* f) {
-  // Database bodies are refused while the lights are read, until their baker exists.
-  if (e->flags & kPhotonBakedDataBase) return false;
-  if (e->flags & kPhotonBaked) return CheckVertexBody(e, f);
+  if (e->flags & kPhotonBaked)
+    return (e->flags & kPhotonBakedDataBase) ? CheckDataBase(e, f) : CheckVertexBody(e, f);
   const std::int64_t n = ListCount(f);
   if (n < 0) return false;
   e->photonsInFile = static_cast<std::int32_t>(n);
@@ -148,13 +147,13 @@ bool CheckFile(PhotonLightEntry* e) {
   return ok;
 }
 
-bool LoadFile(PhotonLightEntry* e, bool) {
+bool LoadFile(PhotonLightEntry* e, bool last) {
   UFFileRec* f = e->file;
   if (!f || !OpenInFile(f)) return false;
   CLightHeader h;
   bool ok = ReadLightHeader(f, &h) && Compatible(h, MakeLightHeader(*e));
   if (ok && (e->flags & kPhotonBaked)) {
-    ok = !(e->flags & kPhotonBakedDataBase) && LoadBakedVert(e, f);
+    ok = (e->flags & kPhotonBakedDataBase) ? LoadDataBase(e, f, last) : LoadBakedVert(e, f);
   } else if (ok) {
     const std::int64_t n = ListCount(f);
     const std::int32_t index = e->light->photonMapIndex;

@@ -4,8 +4,6 @@
 // and the switches that tell shading whether photon data stands in.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
-
 struct GroupRec;
 struct LightRec;
 struct RayRecord;
@@ -45,6 +43,3 @@ bool PhotonNormalColorBlend(const GroupRec* group, std::uint32_t thread);
 bool PhotonSecondDataBase(const GroupRec* group, std::uint32_t kindMask, std::uint32_t photonFlags,
                           std::uint32_t thread);
 bool PhotonNormalDataBase(const GroupRec* group, std::uint32_t thread);
-
-// What the shading of ray hits adds of the baked photons, built with the baking.
-LATER_STAGE void AddBakedPhotonLight(ShaderVarsRec* sample, bool sampling);

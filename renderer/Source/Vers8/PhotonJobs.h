@@ -3,11 +3,10 @@
 // the two steps of photon baking ('BKEG', 'PHBK') and the tracing of one
 // queued photon ('PHOT').  Each gets its job record (kind, size, then the
 // fields its queueing side wrote) on the worker thread that runs it.
-#include "renderer/Source/LaterStage.h"
-
 struct ThreadJob;
 
-LATER_STAGE void BakeEdgeJob(ThreadJob* job);
-LATER_STAGE void BakePhotonJob(ThreadJob* job);
+// The baker's jobs; each does nothing outside a group's bake.
+void BakeEdgeJob(ThreadJob* job);
+void BakePhotonJob(ThreadJob* job);
 // False on abort, without a ray record or when the photon could not be stored.
 bool Shoot1Photon_MP(ThreadJob* job);

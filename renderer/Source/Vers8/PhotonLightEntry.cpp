@@ -145,3 +145,9 @@ void PhotonLightEntry::IrradDbl(float fb[6], std::uint32_t thread) const {
     for (int k = 0; k < 6; ++k) fb[k] += more[k];
   }
 }
+
+void PhotonLightEntry::IrradDblMulti(CPoint* first, std::uint32_t thread) {
+  if (thread >= blocks.Count() || blocks[thread].lists.Count() < 2) return;
+  for (CPhotonDistVec& list : blocks[thread].lists)
+    if (list.found >= 1) list.IrradDbl(first);
+}

@@ -46,6 +46,8 @@ struct PhotonLightEntry {
   void InitSearch2(std::uint32_t thread, float* maximum);
   // The baker's front/back estimate of the thread's lists.
   void IrradDbl(float frontBack[6], std::uint32_t thread) const;
+  // The block estimate of both lists over the points from `first`.
+  void IrradDblMulti(CPoint* first, std::uint32_t thread);
 
   LightRec* light = nullptr;
   UFFileRec* file = nullptr;

@@ -26,6 +26,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/Vers8/PhotonBaker.h"
 #include "renderer/Source/Vers8/PhotonFile.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/PString.h"
@@ -45,6 +46,8 @@ constexpr std::uint32_t kGroupVertexColours = 1u << 25;
 constexpr std::uint32_t kGroupBakedVertices = 1u << 28;
 // What a group with database photons carries until its data is loaded.
 unsigned char gDataBaseMarker;
+// The baker's two-sided marker: photons from the back count, unfiltered.
+const float kBakerMarker[3] = {1, 1, 1};
 
 void ControlError(std::int32_t code) {
   UEInternalError(kControlTag, code, static_cast<std::int32_t>(kPhotonTag), gControlFile);
@@ -131,11 +134,6 @@ bool CPhotonManager::ReadLight(LightRec* light, std::int32_t length) {
     ControlError(53);
     return false;
   }
-  // The database baker comes with its own stage.
-  if ((flags & kPhotonBaked) && (flags & kPhotonBakedDataBase)) {
-    ControlError(51);
-    return false;
-  }
   if (mLights.Count() >= kPhotonLightLimit) {
     UEInternalError(kPhotonTag, 2, light->index, nullptr);
     return false;
@@ -195,10 +193,8 @@ bool CPhotonManager::OpenEntryFile(PhotonLightEntry* entry, std::int32_t fileInd
     if (!UFGetReference(gControlFile, fileIndex, &entry->file) || !entry->file) return false;
   }
   if (entry->flags & kPhotonTempFile) {
-    char name[64];
-    std::snprintf(name, sizeof name, "photon_%d_temp%d.phm", static_cast<int>(getpid()), entry->light->index);
     if (entry->file) UFReleaseFile(std::exchange(entry->file, nullptr));
-    entry->file = TempFolderFile(name);
+    entry->file = MakeTempPhotonFile(entry->light->index);
     if (!entry->file) return SetMemError(1024);
   }
   return true;
@@ -235,9 +231,8 @@ bool CPhotonManager::StorePhotons() {
       if (e.file && CheckFile(&e)) continue;
       if (UEAborted()) return false;
       if (!SetupRadii(i) || !EmitLight(i) || !BalanceAll()) return false;
-      // Database lights are refused while the lights are read until their baker exists.
       if (e.flags & kPhotonBakedDataBase) {
-        if (StageMissing(StageReady(BakeDataBase)) || !BakeDataBase(&e)) return false;
+        if (!BakeDataBase(&e)) return false;
       } else if (!BakeVertices(&e)) {
         return false;
       }
@@ -365,10 +360,34 @@ void CPhotonManager::Calc1Bake(std::uint32_t entry, const float p[3], const floa
     if (p[k] < mBox[k] - R || p[k] > mBox[3 + k] + R) return;
   float M = 0;
   e.InitSearch2(t, &M);
-  static const float kBakerMarker[3] = {1, 1, 1};
   e.blocks[t].Setup(normal, nullptr, kBakerMarker, false);
   locate_photons(1, p, M, t);
   e.IrradDbl(fb, t);
+}
+
+void CPhotonManager::CalcBakeMulti(std::uint32_t entry, CPoint* first, std::uint32_t t) {
+  if (UEAborted() || entry >= mLights.Count() || !first) return;
+  PhotonLightEntry& e = mLights[entry];
+  if (e.blocks.Count() == 0 || t >= e.blocks.Count() || e.blocks[0].lists.Count() < 2) return;
+  const float R = std::max(e.blocks[0].lists[0].radius, e.blocks[0].lists[1].radius);
+  const float q[3] = {float(first->pos[0]), float(first->pos[1]), float(first->pos[2])};
+  bool inside = true;
+  for (int k = 0; k < 3; ++k)
+    if (!(q[k] >= mBox[k] - R && q[k] <= mBox[3 + k] + R)) inside = false;
+  if (!inside) {
+    for (CPoint* p = first; p; p = p->next) {
+      std::fill(p->data->front, p->data->front + 3, 0.0f);
+      std::fill(p->data->back, p->data->back + 3, 0.0f);
+      *p->data->out = CPointOut{};
+    }
+    return;
+  }
+  float M = 0;
+  e.InitSearch(t, &M);
+  M *= 1.5625f;
+  e.blocks[t].Setup(first->normal, nullptr, kBakerMarker, false);
+  locate_raw_photons(1, q, M, t);
+  e.IrradDblMulti(first, t);
 }
 
 std::int32_t CPhotonManager::CheckBaking(GroupRec* g) const {
@@ -403,6 +422,14 @@ std::int32_t CPhotonManager::IsHiddenGroup(const GroupRec* g) const {
     if ((e.light->secondFlags & kAreaNoDirectLight) && !GroupExcluded(g, e.light)) return 1;
   return 0;
 }
+
+UFFileRec* MakeTempPhotonFile(std::int32_t light) {
+  char name[64];
+  std::snprintf(name, sizeof name, "photon_%d_temp%d.phm", static_cast<int>(getpid()), light);
+  return TempFolderFile(name);
+}
+
+bool BakedDataLoaded(const GroupRec* g) { return g->bakedData && g->bakedData != &gDataBaseMarker; }
 
 bool ReadLightPhotonMap(LightRec* light, std::int32_t length) { return thePhotonManager.ReadLight(light, length); }
 

@@ -4,9 +4,9 @@
 // photons into light at shading points.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/Vers8/PhotonMap.h"
 
+struct CPoint;
 struct GroupRec;
 struct LightRec;
 struct ShaderVarsRec;
@@ -54,6 +54,9 @@ class CPhotonManager : public PhotonMap {
   // The baker's two-sided estimate of the entry at one point.
   void Calc1Bake(std::uint32_t entry, const float position[3], const float normal[3], float frontBack[6],
                  std::uint32_t thread);
+  // The baker's block estimate of the entry for the points linked from
+  // `first`, from one gather at the first point.
+  void CalcBakeMulti(std::uint32_t entry, CPoint* first, std::uint32_t thread);
 
   std::int32_t CheckBaking(GroupRec* group) const;
   std::int32_t NumDataLights(const GroupRec* group) const;
@@ -97,6 +100,9 @@ class CPhotonManager : public PhotonMap {
 
 extern CPhotonManager thePhotonManager;
 
+// Whether the group's database photons are loaded (not just announced).
+bool BakedDataLoaded(const GroupRec* group);
+
 // Reads the light's 'PHMP' record of `length` bytes into the manager.
 bool ReadLightPhotonMap(LightRec* light, std::int32_t length);
 
@@ -108,7 +114,9 @@ struct PhotonLightEntry;
 bool CheckFile(PhotonLightEntry* entry);
 // Loads the entry's file after a successful check.
 bool LoadFile(PhotonLightEntry* entry, bool last);
-LATER_STAGE bool BakeDataBase(PhotonLightEntry* entry);
+// Bakes the entry's photons into the database body of its file (a
+// temporary file when it has none); the file is then loaded.
+bool BakeDataBase(PhotonLightEntry* entry);
 // Bakes the entry's photons into the vertex colours of the groups it lights:
 // into its file when it has one, else added to the colours.
 bool BakeVertices(PhotonLightEntry* entry);
@@ -117,6 +125,17 @@ bool BakeVertices(PhotonLightEntry* entry);
 bool PrepareVertexColors();
 // The manager's table of database groups, before the photons are stored.
 bool BuildBakeInfoTable();
-// The baked photon light of a facet at a sample.
-LATER_STAGE void BakedPhotonLookup(ShaderVarsRec* sample, std::int32_t mode);
-LATER_STAGE void AddBakedLight(ShaderVarsRec* sample, LightRec* light);
+// The database photons of the sample's facet: the baked light at the hit,
+// interpolated in the small triangle of the facet's tree that holds it,
+// added to the sample's ambient light.  `applyCurve`: the light's colour
+// curve applies (it comes with the GI lights).
+void AddBakedLight(ShaderVarsRec* sample, bool applyCurve);
+// Checks the database body against the scene, writing what does not match
+// to "Photon_Error.txt"; loads it into the groups' baked data.
+bool CheckDataBase(PhotonLightEntry* entry, UFFileRec* file);
+bool LoadDataBase(PhotonLightEntry* entry, UFFileRec* file, bool last);
+// Points each of the group's facets at its words; false unless they describe
+// the facets exactly (every corner below the baked point count).
+bool AssignBakedFacetData(GroupRec* group, std::int32_t* words, std::int64_t count, std::uint32_t points);
+// A file of the job's temporary folder for the light's photons.
+UFFileRec* MakeTempPhotonFile(std::int32_t light);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "renderer/Source/Vers8/PhotonBaker.h"
 #include "renderer/Source/Vers8/PhotonMap.h"
 
 namespace {
@@ -198,6 +199,59 @@ void CPhotonDistVec::IrradDbl(float fb[6]) const {
     return;
   }
   for (int c = 0; c < 6; ++c) fb[c] /= divisor;
+}
+
+void CPhotonDistVec::IrradDbl(CPoint* first) {
+  if (found < 1) return;
+  float r2 = 0, ratio = 0;
+  EstimateRadius(&r2, &ratio);
+  for (std::int32_t i = 1; i <= found; ++i) {
+    PhotonDistEntry& e = entries[i];
+    DecodePower(e.photon->power, e.power);
+    PhotonDirection(e.photon->flags, e.direction);
+    if (!PhotonFirstHit(*e.photon)) PhotonDirection(e.photon->normal, e.normal);
+  }
+  const float divisor = ratio * expected;
+  for (CPoint* p = first; p; p = p->next) {
+    const float q[3] = {float(p->pos[0]), float(p->pos[1]), float(p->pos[2])};
+    const float* m = p->normal;
+    float fb[6] = {0, 0, 0, 0, 0, 0};
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= found; ++i) {
+      PhotonDistEntry& e = entries[i];
+      const float* at = e.photon->position;
+      const float d = Dist2(at, q);
+      e.dist2 = d;
+      if (!(d < r2)) continue;
+      const float F = -Dot(e.direction, m);
+      const float G = std::abs(F);
+      float w = 1;
+      if (PhotonFirstHit(*e.photon)) {
+        const float F2 = F > 0 ? std::max(F, 0.01f) : std::min(F, -0.01f);
+        const float pq[3] = {at[0] - q[0], at[1] - q[1], at[2] - q[2]};
+        const float t = Dot(pq, m) / F2;
+        const float moved[3] = {at[0] + t * e.direction[0], at[1] + t * e.direction[1], at[2] + t * e.direction[2]};
+        if (Dist2(moved, q) > radius2) continue;
+      } else {
+        const float O = std::abs(Dot(e.normal, e.direction));
+        if (G > O) w = std::min(G / std::max(O, 0.0001f), 5.0f);
+      }
+      if (F < 0) w = -w;
+      e.weight = w;
+      const float k = (1 - d / r2) * 2 * std::abs(w);
+      float* side = w >= 0 ? fb : fb + 3;
+      for (int c = 0; c < 3; ++c) side[c] += e.power[c] * k;
+      ++count;
+    }
+    if (count == 0 || !(divisor > 0)) continue;
+    CPointData* data = p->data;
+    for (int c = 0; c < 3; ++c) {
+      data->front[c] += fb[c] / divisor;
+      data->back[c] += fb[3 + c] / divisor;
+      data->out->front[c] = data->front[c];
+      data->out->back[c] = data->back[c];
+    }
+  }
 }
 
 bool CPhotonDistBlock::CopyFrom(const CPhotonDistBlock& o) {

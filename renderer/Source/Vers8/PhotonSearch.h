@@ -6,6 +6,8 @@
 #include "renderer/Source/Vers8/PhotonRec.h"
 #include "renderer/Util_Libs/TVector.h"
 
+struct CPoint;
+
 // One found photon, with room for the values an estimate decodes from it.
 struct PhotonDistEntry {
   float dist2;
@@ -40,6 +42,10 @@ class CPhotonDistVec {
   // front/back form; and the baker's form over a group of points.
   void IrradGet(const float normal[3], const float* secondNormal, float out[3]) const;
   void IrradDbl(float frontBack[6]) const;
+  // The baker's block estimate at each point of a list linked through
+  // `next`, from one gather at the first: added to each point's data and
+  // copied into its output.  The entries keep the last point's values.
+  void IrradDbl(CPoint* first);
 
   PhotonDistEntry* entries = nullptr;
   std::int32_t size = 0;
