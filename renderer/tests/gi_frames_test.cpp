@@ -164,6 +164,60 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
   }
 }
 
+// The coarse sample areas give the dense frame's light: the picture's mean
+// within 3 %, the walls' colours on the floor beside them, no green of an
+// isolated point, and the same bytes from one thread and sixteen.
+TEST_F(GIFramesTest, CoarseSampleAreasGiveTheDenseFramesLight) {
+  std::string error;
+  const std::vector<std::uint8_t> plain = Render(nullptr, &error);
+  ASSERT_EQ(error, "none");
+  CgilValues gi = Bounce();
+  const std::vector<std::uint8_t> dense = Render(&gi, &error);
+  ASSERT_EQ(error, "none");
+  ASSERT_EQ(dense.size(), plain.size());
+  // The added light's red over green beside the red wall, green over red
+  // beside the green one; and the most any pixel's green exceeds its red
+  // and blue by, away from the green wall.
+  struct Light {
+    double left, right, greenCast;
+  };
+  const auto light = [&](const std::vector<std::uint8_t>& lit) {
+    std::vector<std::uint8_t> added(lit.size());
+    for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
+    const int y0 = kHeight - 8, y1 = kHeight - 2;
+    Light l{Mean(added, 0, 4, y0, 14, y1) / std::max(Mean(added, 1, 4, y0, 14, y1), 0.5),
+            Mean(added, 1, kWidth - 14, y0, kWidth - 4, y1) / std::max(Mean(added, 0, kWidth - 14, y0, kWidth - 4, y1), 0.5),
+            0};
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth * 2 / 3; ++x) {
+        const std::uint8_t* p = &lit[4 * (std::size_t(y) * kWidth + std::size_t(x))];
+        l.greenCast = std::max(l.greenCast, double(p[1]) - std::max(p[0], p[2]));
+      }
+    return l;
+  };
+  const Light reference = light(dense);
+  ASSERT_GE(reference.left, 1.5);
+  ASSERT_GE(reference.right, 1.5);
+  for (const auto& [area, golden] : {std::pair{2, "gi_box_4x4"}, std::pair{3, "gi_box_8x8"}}) {
+    SCOPED_TRACE(golden);
+    gi.sampleArea = area;
+    const std::vector<std::uint8_t> coarse = Render(&gi, &error, 1);
+    ASSERT_EQ(error, "none");
+    ASSERT_EQ(coarse.size(), dense.size());
+    EXPECT_TRUE(MatchesGoldenRGBA(golden, coarse, kWidth, kHeight, 2));
+    for (int c = 0; c < 3; ++c) {
+      const double m = Mean(coarse, c, 0, 0, kWidth, kHeight), d = Mean(dense, c, 0, 0, kWidth, kHeight);
+      EXPECT_NEAR(m, d, 0.03 * d) << "channel " << c;
+    }
+    const Light l = light(coarse);
+    EXPECT_NEAR(l.left, reference.left, 0.25 * reference.left);
+    EXPECT_NEAR(l.right, reference.right, 0.25 * reference.right);
+    EXPECT_LE(l.greenCast, reference.greenCast + 8);
+    EXPECT_EQ(Render(&gi, &error, 16), coarse) << "16 threads";
+    EXPECT_EQ(error, "none");
+  }
+}
+
 // Seen in the mirror, the floor takes its bounced light from the secondary
 // cache; without secondary rays it has none.
 TEST_F(GIFramesTest, TheFloorSeenInAMirrorTakesItsBouncedLightFromTheCache) {

@@ -224,6 +224,34 @@ TEST_F(GIQuadTest, ASlabWithoutEdgesGivesItsPointsTheirOctagonsBack) {
   EXPECT_FALSE(kept->flags & kPointNoOctagon);
 }
 
+TEST_F(GIQuadTest, TheMeshRepairComputesMorePointsWhereTheLightStepsAcrossATriangle) {
+  Arm(3);
+  omp_set_num_threads(1);
+  Facet f = Plane(&group_);
+  // A step well beyond the colour threshold.
+  const float low = 1, high = 1 + 4 * theBufferGI.mRayStep;
+  for (std::int32_t y = 0; y <= 16; ++y)
+    for (std::int32_t x = 0; x <= 16; ++x) {
+      CRPoint* p = Put(x, y, &f, x < 5 ? low : high);
+      if (x % 8 == 0 && y % 8 == 0) {
+        p->flags |= kPointComputed;
+        Octagon(p);
+      }
+    }
+  TVector<CellGI> quads;
+  for (std::int32_t y = 0; y < 16; y += 8)
+    for (std::int32_t x = 0; x < 16; x += 8) {
+      ASSERT_TRUE(EvalQuad(&theBufferGI, x, y, 0)) << ErrorId();
+      ASSERT_TRUE(ExecDelaunay(&theBufferGI, x, y)) << ErrorId();
+      ASSERT_TRUE(quads.Append(CellGI{x, y}));
+    }
+  std::int32_t before = 0, after = 0;
+  ComputedPoints(&before);
+  ASSERT_TRUE(FixREdges(&theBufferGI, quads)) << ErrorId();
+  ComputedPoints(&after);
+  EXPECT_GT(after, before);
+}
+
 TEST_F(GIQuadTest, AMeshRepairThatRunsOutOfMemoryStopsWithAReportAndGivesTheOctagonsBack) {
   Arm(3);
   omp_set_num_threads(1);

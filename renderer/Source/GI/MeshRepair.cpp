@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "renderer/Source/GI/AdaptiveRefinement.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/MeshClosing.h"
@@ -223,7 +224,7 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
     CFlipper stack(&first.mScratch);
     b.BeginCalcPhase(1, std::int32_t(mesh.Count()));
     if (!CombineDuplicates(&mesh, q) || !CloseMesh(&mesh, q, &stack, &first.mScratch)) return false;
-    if (!AverageEdges(buffer)) return false;
+    if (!AdaptiveRun(buffer, &mesh, &stack, &first.mScratch, &detached) || !AverageEdges(buffer)) return false;
     if (!MarkAndFill(b, &mesh, quads)) return false;
   }
   AttachPointOctagons(&detached);
