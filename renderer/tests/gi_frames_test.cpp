@@ -46,11 +46,17 @@ class GIFramesTest : public JobFolderTest {
         {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
         {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right
     };
+    return RenderObjects(objects, {lit_scene::PointLight(0, -0.8, 2.6, 30)}, gi, error);
+  }
+  // Renders the objects under the lights, with the 'cgil' record when given.
+  std::vector<std::uint8_t> RenderObjects(const std::vector<glass_scene::SceneObject>& objects,
+                                          const std::vector<LightFields>& lights, const CgilValues* gi,
+                                          std::string* error) {
     glass_scene::Frame frame;
     frame.width = kWidth;
     frame.height = kHeight;
     frame.camera.scale = frame.camera.scale2 = 40;
-    frame.lights = {lit_scene::PointLight(0, -0.8, 2.6, 30)};
+    frame.lights = lights;
     if (gi) {
       ByteWriter w;
       AddCgil(w, *gi);
