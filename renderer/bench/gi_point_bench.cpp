@@ -270,6 +270,9 @@ std::vector<CRPoint*> FillGrid(std::int32_t side = kGridSide, std::int32_t quadS
   b.mNumCols = b.mNumLines = side;
   b.mQuadSize = dense ? 2 : quadSize;
   b.m1x1 = dense;
+  // The colour threshold the frame's settings give 256 rays at a colour
+  // tolerance of 0.05 (the dense mode does not read it).
+  b.mRayStep = float(1.53 / std::sqrt(double(kRays)) / 0.05);
   b.mFirstLine = 0;
   b.mWindow = gGIWindow = GIWindow{0, 0, side, side, side, side};
   for (std::int32_t y = 0; y < side; ++y)
@@ -356,8 +359,10 @@ void BM_DenseReference(benchmark::State& state) {
 // The whole evaluation of a slab of 65 x 65 cells over the floor at a
 // sample area of 8 x 8 (quads, mesh repair, refinement, fill) against the
 // dense evaluation of the same cells, which computes every point.  Reported:
-// the points computed by rays and the mean difference from the dense
-// frame's light.  Goal: at least 5 times faster within 3 % in the mean.
+// the points computed by rays, the points the slab gave a value (computed
+// or filled from the mesh; the rest are interpolated by the shading pass)
+// and their mean difference from the dense light.  Goal: at least 5 times
+// faster within 3 % in the mean.
 constexpr std::int32_t kSlabSide = 65;
 
 // The red light of every cell's first point after an evaluation at the
@@ -378,8 +383,11 @@ std::vector<double> EvaluateSlab(std::int32_t quadSize, double* computed, benchm
   *computed = double(after - before);
   for (std::int32_t y = 0; y < kSlabSide; ++y)
     for (std::int32_t x = 0; x < kSlabSide; ++x) {
+      // Points the mesh left without a value take theirs from the quad
+      // interpolation of the shading pass: they are left out.
       const CRPoint* p = b.mLines[std::uint32_t(y)][x];
-      red.push_back(IsPointLink(p) ? p->irradiance[0] : -1);
+      const bool valued = IsPointLink(p) && (p->flags & (kPointComputed | kPointMeshVisited));
+      red.push_back(valued ? p->irradiance[0] : -1);
     }
   return red;
 }
@@ -413,11 +421,12 @@ void BM_SampleAreaSlab(benchmark::State& state) {
     }
   }
   omp_set_num_threads(kMaxThreads);
-  double difference = 0, sum = 0;
+  double difference = 0, sum = 0, valued = 0;
   for (std::size_t i = 0; i < red.size() && i < dense.size(); ++i)
-    if (red[i] >= 0 && dense[i] >= 0) difference += red[i] - dense[i], sum += dense[i];
+    if (red[i] >= 0 && dense[i] >= 0) difference += red[i] - dense[i], sum += dense[i], ++valued;
   state.SetItemsProcessed(state.iterations() * kSlabSide * kSlabSide);
   state.counters["computed_points"] = computed;
+  state.counters["valued_points"] = valued;
   state.counters["mean_difference"] = sum > 0 ? difference / sum : 0;
 }
 

@@ -170,6 +170,50 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
   }
 }
 
+// Glass hidden from the gather pass comes back for the picture, also when
+// only secondary rays run.
+TEST_F(GIFramesTest, AGlassSphereStaysVisibleWithSecondaryRaysOnly) {
+  const auto render = [&](const CgilValues* gi) {
+    glass_scene::Options options;
+    if (gi) {
+      ByteWriter w;
+      AddCgil(w, *gi);
+      w.BE32(0).BE32(0).BE32(0);
+      options.effects = w.Bytes();
+    }
+    WriteBytes(job_ + "job.ccn", glass_scene::Job(job_, options).Bytes());
+    EXPECT_EQ(CameraMain(record_.data()), 1);
+    EXPECT_EQ(JobError(), "none");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    return rgba;
+  };
+  const std::vector<std::uint8_t> plain = render(nullptr);
+  CgilValues gi = Bounce();
+  gi.rayCount = 0;
+  gi.secondaryRays = 128;
+  const std::vector<std::uint8_t> lit = render(&gi);
+  ASSERT_EQ(lit.size(), plain.size());
+  ASSERT_FALSE(lit.empty());
+  // The sphere's pixels are the glass's, as without the GI.
+  double difference = 0;
+  int n = 0;
+  const int r = glass_scene::kSpherePixelRadius - 3;
+  for (int y = glass_scene::kSphereCentreY - r; y <= glass_scene::kSphereCentreY + r; ++y)
+    for (int x = glass_scene::kSphereCentreX - r; x <= glass_scene::kSphereCentreX + r; ++x) {
+      if ((x - glass_scene::kSphereCentreX) * (x - glass_scene::kSphereCentreX) +
+              (y - glass_scene::kSphereCentreY) * (y - glass_scene::kSphereCentreY) > r * r)
+        continue;
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = 4 * (std::size_t(y) * glass_scene::kWidth + std::size_t(x)) + std::size_t(c);
+        difference += std::abs(int(lit[i]) - int(plain[i]));
+        ++n;
+      }
+    }
+  EXPECT_LE(difference / n, 3.0);
+}
+
 // The coarse sample areas give the dense frame's light: the picture's mean
 // within 3 %, the walls' colours on the floor beside them, no green of an
 // isolated point, and the same bytes from one thread and sixteen.
