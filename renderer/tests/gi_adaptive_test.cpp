@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -403,7 +404,7 @@ TEST_F(GIAdaptiveTest, OneThreadAndSixteenComputeTheSamePointsWithTheSameFootpri
   EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
 }
 
-TEST_F(GIAdaptiveTest, ARunThatRunsOutOfMemoryStopsWithAReport) {
+TEST_F(GIAdaptiveTest, ARunThatRunsOutOfMemoryStopsWithAReportAndLeavesNoLinkInAnySlot) {
   std::int32_t failures = 0;
   bool succeeded = false;
   for (std::int64_t successes = 0; successes < 400 && !succeeded; ++successes) {
@@ -422,7 +423,19 @@ TEST_F(GIAdaptiveTest, ARunThatRunsOutOfMemoryStopsWithAReport) {
       EXPECT_EQ(ErrorId().substr(0, 4), "GILL");
       UEInitialize();
     }
-    AttachPointOctagons(&detached_);
+    // As the repair leaves the grid on every return: no slot keeps a link
+    // cell of the mesh, and a point counts as computed only when it was.
+    RestorePointOctagons(&theBufferGI, &detached_);
+    std::set<const COctagon*> octagons;
+    for (const CDetachedOctagon& d : detached_) octagons.insert(d.octagon);
+    const CBufferGI& b = theBufferGI;
+    for (std::int32_t y = 0; y < b.mNumLines; ++y)
+      for (std::int32_t x = 0; x < b.mNumCols; ++x)
+        for (const CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link) {
+          const auto* p = static_cast<const CRPoint*>(a);
+          EXPECT_TRUE(!p->octagon || octagons.count(p->octagon)) << x << ", " << y;
+          if (p->flags & kPointComputed) EXPECT_NE(p->octagon, nullptr) << x << ", " << y;
+        }
     theBufferGI.Destroy();
     edges_.FreeAll();
     pool_.Reset();

@@ -177,6 +177,10 @@ CAdaptiveRun::CAdaptiveRun(CBufferGI* buffer, CChunkArray<CREdge>* edges, CFlipp
       mNext(allocator),
       mFlips(allocator, true) {}
 
+CAdaptiveRun::~CAdaptiveRun() {
+  for (const CSPoint& s : mNewPoints) s.mRPoint->flags &= ~kPointComputed;
+}
+
 bool CAdaptiveRun::PushAll() {
   for (std::uint32_t i = 0; i < mEdges->Count(); ++i) {
     CREdge& e = mEdges->At(i);
@@ -325,6 +329,8 @@ bool CAdaptiveRun::Run() {
     // A pass begun after an abort adds nothing; the next phase sees it.
     if (mNewPoints.Count() == 0) return true;
     if (!ComputeNewPoints()) return false;
+    // Computed (or, after an abort, cleared by the computation).
+    mNewPoints.Clear();
     if (pass + 1 < kMaxPasses) NextPass();
   }
   return !UEAborted();

@@ -42,6 +42,11 @@ class CAdaptiveRun {
 
   CAdaptiveRun(CBufferGI* buffer, CChunkArray<CREdge>* edges, CFlipper* stack, CScratchGI* allocator,
                TVector<CDetachedOctagon>* detached);
+  // Points split but never computed (a run that failed) lose the computed
+  // mark their split gave them.
+  ~CAdaptiveRun();
+  CAdaptiveRun(const CAdaptiveRun&) = delete;
+  CAdaptiveRun& operator=(const CAdaptiveRun&) = delete;
   // False without memory (reported) or when the frame is aborted at the end.
   bool Run();
 

@@ -40,6 +40,15 @@ bool DetachPointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached)
   return true;
 }
 
+void RestorePointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached) {
+  CBufferGI& b = *buffer;
+  for (std::int32_t y = 0; y < b.mNumLines; ++y)
+    for (std::int32_t x = 0; x < b.mNumCols; ++x)
+      for (CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
+        if (!(a->flags & kPointRemoved)) static_cast<CRPoint*>(a)->octagon = nullptr;
+  AttachPointOctagons(detached);
+}
+
 void AttachPointOctagons(TVector<CDetachedOctagon>* detached) {
   for (CDetachedOctagon& d : *detached) {
     d.point->octagon = d.octagon;
@@ -212,9 +221,13 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
   // The octagons come back on every return, so no point of an abandoned
   // slab is left without one.
   struct Reattach {
+    CBufferGI* buffer;
     TVector<CDetachedOctagon>* list;
-    ~Reattach() { AttachPointOctagons(list); }
-  } reattach{&detached};
+    bool done = false;
+    ~Reattach() {
+      if (!done) RestorePointOctagons(buffer, list);
+    }
+  } reattach{buffer, &detached};
   for (CThreadGI& t : b.mThreads) t.mScratch.Reset();
   CThreadGI& first = b.mThreads[0];
   CChunkArray<CREdge> mesh;
@@ -227,7 +240,8 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
     if (!AdaptiveRun(buffer, &mesh, &stack, &first.mScratch, &detached) || !AverageEdges(buffer)) return false;
     if (!MarkAndFill(b, &mesh, quads)) return false;
   }
-  AttachPointOctagons(&detached);
+  RestorePointOctagons(buffer, &detached);
+  reattach.done = true;
   if (!Extrapolate(buffer, &mesh)) return false;
   ReleaseSlabOctagons(b, &detached);
   mesh.FreeAll();
