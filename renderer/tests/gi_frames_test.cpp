@@ -235,9 +235,9 @@ TEST_F(GIFramesTest, CoarseSampleAreasGiveTheDenseFramesLight) {
     std::vector<std::uint8_t> added(lit.size());
     for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
     const int y0 = kHeight - 8, y1 = kHeight - 2;
+    const int r0 = kWidth - 14, r1 = kWidth - 4;
     Light l{Mean(added, 0, 4, y0, 14, y1) / std::max(Mean(added, 1, 4, y0, 14, y1), 0.5),
-            Mean(added, 1, kWidth - 14, y0, kWidth - 4, y1) / std::max(Mean(added, 0, kWidth - 14, y0, kWidth - 4, y1), 0.5),
-            0};
+            Mean(added, 1, r0, y0, r1, y1) / std::max(Mean(added, 0, r0, y0, r1, y1), 0.5), 0};
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth * 2 / 3; ++x) {
         const std::uint8_t* p = &lit[4 * (std::size_t(y) * kWidth + std::size_t(x))];

@@ -282,11 +282,12 @@ bool CAdaptiveRun::ComputeNewPoints() {
     jobs[std::uint32_t(k)].octagon = s.mRPoint->octagon;
     jobs[std::uint32_t(k)].radius = s.mRPoint->radius;
   }
-  for (std::uint32_t k = 0; k < n; ++k) initial.Append(std::pair<const CRPoint*, float>(mNewPoints[k].mRPoint, jobs[k].radius));
+  using Initial = std::pair<const CRPoint*, float>;
+  for (std::uint32_t k = 0; k < n; ++k) initial.Append(Initial(mNewPoints[k].mRPoint, jobs[k].radius));
   std::sort(initial.begin(), initial.end());
   const std::function<float(const CRPoint*)> initialRadius = [&initial](const CRPoint* p) {
     const auto* at = std::lower_bound(initial.begin(), initial.end(), p,
-                                      [](const std::pair<const CRPoint*, float>& e, const CRPoint* k) { return e.first < k; });
+                                      [](const Initial& e, const CRPoint* k) { return e.first < k; });
     return at != initial.end() && at->first == p ? at->second : p->radius;
   };
 #pragma omp parallel for schedule(static) num_threads(team)
