@@ -85,10 +85,14 @@ class GIQuadTest : public RendererTest {
     p->octagon = &o;
     InitOctagon(p, &o, 0.85f * float(theBufferGI.mQuadSize));
   }
-  // Two by two quads of 8 over a plane whose light steps at column 5 by
-  // more than the colour threshold; the quad corners computed, the quads
-  // evaluated and listed.
-  void StepQuads(Facet* f, TVector<CellGI>* quads) {
+  // On one thread, two by two quads of 8 over a plane whose light steps at
+  // column 5 by more than the colour threshold; the quad corners computed,
+  // the quads evaluated and listed.
+  void StepQuads(TVector<CellGI>* quads) {
+    Arm(3);
+    omp_set_num_threads(1);
+    stepFacet_ = Plane(&group_);
+    Facet* f = &stepFacet_;
     const float low = 1, high = 1 + 4 * theBufferGI.mRayStep;
     for (std::int32_t y = 0; y <= 16; ++y)
       for (std::int32_t x = 0; x <= 16; ++x) {
@@ -135,6 +139,7 @@ class GIQuadTest : public RendererTest {
   }
 
   GroupRec group_{}, other_{};
+  Facet stepFacet_{};
   std::vector<CRPoint*> points_;
   std::deque<COctagon> octagons_;
   int savedThreads_ = omp_get_max_threads();
@@ -244,11 +249,8 @@ TEST_F(GIQuadTest, ASlabWithoutEdgesGivesItsPointsTheirOctagonsBack) {
 }
 
 TEST_F(GIQuadTest, TheMeshRepairComputesMorePointsWhereTheLightStepsAcrossATriangle) {
-  Arm(3);
-  omp_set_num_threads(1);
-  Facet f = Plane(&group_);
   TVector<CellGI> quads;
-  StepQuads(&f, &quads);
+  StepQuads(&quads);
   for (const CellGI& q : quads) ASSERT_TRUE(ExecDelaunay(&theBufferGI, q.x, q.y)) << ErrorId();
   std::int32_t before = 0, after = 0;
   ComputedPoints(&before);
@@ -258,11 +260,8 @@ TEST_F(GIQuadTest, TheMeshRepairComputesMorePointsWhereTheLightStepsAcrossATrian
 }
 
 TEST_F(GIQuadTest, AMeshRepairThatRunsOutOfMemoryStopsWithAReportAndGivesTheOctagonsBack) {
-  Arm(3);
-  omp_set_num_threads(1);
-  Facet f = Plane(&group_);
   TVector<CellGI> quads;
-  StepQuads(&f, &quads);
+  StepQuads(&quads);
   std::int32_t failures = 0;
   bool succeeded = false;
   for (std::int64_t successes = 0; successes < 600 && !succeeded; ++successes) {
