@@ -28,8 +28,10 @@ class GIFramesTest : public JobFolderTest {
   // Renders the box, with the 'cgil' record when given; the RGBA pixels
   // (empty when the frame was not written) and the job's error.
   // With `mirror`, the back wall is a mirror.
+  // With `panel`, a low red panel stands on the floor in the middle, its
+  // red face to the mirror and the light, hiding the floor behind it.
   std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0,
-                                   bool mirror = false) {
+                                   bool mirror = false, bool panel = false) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
     const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
@@ -46,7 +48,9 @@ class GIFramesTest : public JobFolderTest {
         {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
         {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right
     };
-    return RenderObjects(objects, {lit_scene::PointLight(0, -0.8, 2.6, 30)}, gi, error);
+    std::vector<glass_scene::SceneObject> all = objects;
+    if (panel) all.push_back({Quad({{{0.5f, 0.7f, 2}, {0.5f, a, 2}, {-0.5f, a, 2}, {-0.5f, 0.7f, 2}}}, red), matte, 0});
+    return RenderObjects(all, {lit_scene::PointLight(0, -0.8, 2.6, 30)}, gi, error);
   }
   // Renders the objects under the lights, with the 'cgil' record when given.
   std::vector<std::uint8_t> RenderObjects(const std::vector<glass_scene::SceneObject>& objects,
@@ -168,6 +172,30 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
     EXPECT_LE(difference, 0.01 * total);
     EXPECT_LE(worstRow, 3.0);  // no seam between slabs
   }
+}
+
+// The floor behind a red panel, hidden from the eye, shows in the mirror
+// with the panel's red bounce light, taken from the secondary cache.
+TEST_F(GIFramesTest, TheFloorBehindARedPanelTakesItsRedInTheMirror) {
+  std::string error;
+  CgilValues gi = Bounce();
+  const std::vector<std::uint8_t> plain = Render(&gi, &error, 0, true, true);
+  ASSERT_EQ(error, "none");
+  gi.secondaryRays = 128;
+  const std::vector<std::uint8_t> lit = Render(&gi, &error, 1, true, true);
+  ASSERT_EQ(error, "none");
+  ASSERT_EQ(lit.size(), plain.size());
+  std::vector<std::uint8_t> added(lit.size());
+  for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
+  // The mirror (z = 4) shows the floor the panel (z = 2, 0.3 high) hides,
+  // from z = 2 to 2 / 0.7, at virtual depths 8 - z: rows centre + 40 / (8 - z),
+  // 30.7 to 31.8; the panel's width spans columns 29 to 35 there.
+  const int y = kHeight / 2 + 7;
+  const double r = Mean(added, 0, 29, y, 35, y + 1), g = Mean(added, 1, 29, y, 35, y + 1);
+  EXPECT_GT(r, 10) << "no bounce light on the hidden floor";
+  EXPECT_GE(r, 1.5 * g);
+  EXPECT_TRUE(MatchesGoldenRGBA("gi_mirror_panel", lit, kWidth, kHeight, 2));
+  EXPECT_EQ(Render(&gi, &error, 16, true, true), lit) << "16 threads";
 }
 
 // Glass hidden from the gather pass comes back for the picture, also when
