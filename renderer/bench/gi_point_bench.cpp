@@ -250,39 +250,46 @@ void BM_ReferenceAtEqualError(benchmark::State& state) {
 // of the same points with 1,024 cosine-weighted rays each.
 constexpr std::int32_t kGridSide = 24;
 
-// Fills the grid with fresh floor points from the grid's line store.
-std::vector<CRPoint*> FillGrid() {
+// Fills the grid with fresh floor points from the grid's line store: side
+// cells a side, evaluated with the given quad size (1: dense).  In quad
+// mode the camera makes a cell the floor's share of the screen, so that
+// footprints in cells and in the world agree.
+std::vector<CRPoint*> FillGrid(std::int32_t side = kGridSide, std::int32_t quadSize = 1) {
   Room& room = Build();
   CBufferGI& b = theBufferGI;
   CameraProjection& c = gRenderScene.camera.projection;
   c.perspective = true;
-  c.focal = 320;
-  c.inverseFocal = 1.0 / 320;
+  const bool dense = quadSize == 1;
+  c.focal = dense ? 320 : double(side - 1);
+  c.inverseFocal = 1.0 / c.focal;
   gRenderScene.SubsampleCount = 1;
   SetDataSize(1, false);
   for (CRPoint** cells : b.mLines) ReleaseMemoryBlock(cells);
   b.mLines.SetCapacity(0);
   b.mLineStore.Destroy();
-  b.mNumCols = b.mNumLines = kGridSide;
-  b.mQuadSize = 2;
-  b.m1x1 = true;
+  b.mNumCols = b.mNumLines = side;
+  b.mQuadSize = dense ? 2 : quadSize;
+  b.m1x1 = dense;
+  // The colour threshold the frame's settings give 256 rays at a colour
+  // tolerance of 0.05 (the dense mode does not read it).
+  b.mRayStep = float(1.53 / std::sqrt(double(kRays)) / 0.05);
   b.mFirstLine = 0;
-  b.mWindow = gGIWindow = GIWindow{0, 0, kGridSide, kGridSide, kGridSide, kGridSide};
-  for (std::int32_t y = 0; y < kGridSide; ++y)
+  b.mWindow = gGIWindow = GIWindow{0, 0, side, side, side, side};
+  for (std::int32_t y = 0; y < side; ++y)
     if (!b.Alloc1Line()) std::abort();
   for (CThreadGI& t : b.mThreads) t.mOctagons.FreeAll();
   std::vector<CRPoint*> points;
-  for (std::int32_t y = 0; y < kGridSide; ++y)
-    for (std::int32_t x = 0; x < kGridSide; ++x) {
+  for (std::int32_t y = 0; y < side; ++y)
+    for (std::int32_t x = 0; x < side; ++x) {
       auto* p = static_cast<CRPoint*>(b.mLineStore.Alloc(gPointSizes.point, y));
       if (!p) std::abort();
       std::memset(static_cast<void*>(p), 0, gPointSizes.point);
       p->facet = room.floor;
-      p->position[0] = -2.5 + 5.0 * x / (kGridSide - 1);
-      p->position[1] = -2.5 + 5.0 * y / (kGridSide - 1);
+      p->position[0] = -2.5 + 5.0 * x / (side - 1);
+      p->position[1] = -2.5 + 5.0 * y / (side - 1);
       p->position[2] = 5;
       p->normal[2] = -1;
-      p->radius = 1000000;
+      p->radius = dense ? 1000000 : float(0.85 * quadSize * 5.0 / (side - 1));
       b.mLines[std::uint32_t(y)][x] = p;
       points.push_back(p);
     }
@@ -347,6 +354,80 @@ void BM_DenseReference(benchmark::State& state) {
     ++run;
   }
   state.SetItemsProcessed(state.iterations() * kGridSide * kGridSide);
+}
+
+// The whole evaluation of a slab of 65 x 65 cells over the floor at a
+// sample area of 8 x 8 (quads, mesh repair, refinement, fill) against the
+// dense evaluation of the same cells, which computes every point.  Reported:
+// the points computed by rays, the points the slab gave a value (computed
+// or filled from the mesh; the rest are interpolated by the shading pass)
+// and their mean difference from the dense light.  Goal: at least 5 times
+// faster within 3 % in the mean.
+constexpr std::int32_t kSlabSide = 65;
+
+// The red light of every cell's first point after an evaluation at the
+// quad size; the points CalcPt computed into *computed.
+std::vector<double> EvaluateSlab(std::int32_t quadSize, double* computed, benchmark::State* state) {
+  CBufferGI& b = theBufferGI;
+  const std::vector<CRPoint*> points = FillGrid(kSlabSide, quadSize);
+  std::uint64_t before = 0;
+  for (const CThreadGI& t : b.mThreads) before += t.mStatistics[4];
+  GILineBuffers lines{};
+  if (state) state->ResumeTiming();
+  const bool done = b.EvalBuffer(&lines);
+  if (state) state->PauseTiming();
+  std::vector<double> red;
+  if (!done) return red;
+  std::uint64_t after = 0;
+  for (const CThreadGI& t : b.mThreads) after += t.mStatistics[4];
+  *computed = double(after - before);
+  for (std::int32_t y = 0; y < kSlabSide; ++y)
+    for (std::int32_t x = 0; x < kSlabSide; ++x) {
+      // Points the mesh left without a value take theirs from the quad
+      // interpolation of the shading pass: they are left out.
+      const CRPoint* p = b.mLines[std::uint32_t(y)][x];
+      const bool valued = IsPointLink(p) && (p->flags & (kPointComputed | kPointMeshVisited));
+      red.push_back(valued ? p->irradiance[0] : -1);
+    }
+  return red;
+}
+
+const std::vector<double>& DenseSlabLight() {
+  static std::vector<double> light;
+  if (light.empty()) {
+    omp_set_num_threads(kMaxThreads);
+    double computed = 0;
+    light = EvaluateSlab(1, &computed, nullptr);
+  }
+  return light;
+}
+
+void BM_SampleAreaSlab(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const std::int32_t quadSize = std::int32_t(state.range(1));
+  const std::vector<double>& dense = DenseSlabLight();
+  omp_set_num_threads(threads);
+  double computed = 0;
+  std::vector<double> red;
+  for (auto _ : state) {
+    state.PauseTiming();
+    red = EvaluateSlab(quadSize, &computed, &state);
+    state.ResumeTiming();
+    if (red.empty()) {
+      UEErrorRecord e;
+      UEGetError(&e);
+      state.SkipWithError(("the evaluation failed: " + Atlas::FourCCText(e.tag) + " " + std::to_string(e.code)).c_str());
+      break;
+    }
+  }
+  omp_set_num_threads(kMaxThreads);
+  double difference = 0, sum = 0, valued = 0;
+  for (std::size_t i = 0; i < red.size() && i < dense.size(); ++i)
+    if (red[i] >= 0 && dense[i] >= 0) difference += red[i] - dense[i], sum += dense[i], ++valued;
+  state.SetItemsProcessed(state.iterations() * kSlabSide * kSlabSide);
+  state.counters["computed_points"] = computed;
+  state.counters["valued_points"] = valued;
+  state.counters["mean_difference"] = sum > 0 ? difference / sum : 0;
 }
 
 }  // namespace
@@ -423,6 +504,14 @@ void BM_SecondaryCalcPt(benchmark::State& state) {
 
 BENCHMARK(BM_LookupIrradPoints)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SecondaryCalcPt)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SampleAreaSlab)
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Args({16, 1})
+    ->Args({16, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_DenseSlab)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DenseReference)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CalcPt)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

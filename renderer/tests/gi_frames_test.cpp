@@ -28,8 +28,10 @@ class GIFramesTest : public JobFolderTest {
   // Renders the box, with the 'cgil' record when given; the RGBA pixels
   // (empty when the frame was not written) and the job's error.
   // With `mirror`, the back wall is a mirror.
+  // With `panel`, a low red panel stands on the floor in the middle, its
+  // red face to the mirror and the light, hiding the floor behind it.
   std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0,
-                                   bool mirror = false) {
+                                   bool mirror = false, bool panel = false) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
     const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
@@ -46,11 +48,19 @@ class GIFramesTest : public JobFolderTest {
         {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
         {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right
     };
+    std::vector<glass_scene::SceneObject> all = objects;
+    if (panel) all.push_back({Quad({{{0.5f, 0.7f, 2}, {0.5f, a, 2}, {-0.5f, a, 2}, {-0.5f, 0.7f, 2}}}, red), matte, 0});
+    return RenderObjects(all, {lit_scene::PointLight(0, -0.8, 2.6, 30)}, gi, error);
+  }
+  // Renders the objects under the lights, with the 'cgil' record when given.
+  std::vector<std::uint8_t> RenderObjects(const std::vector<glass_scene::SceneObject>& objects,
+                                          const std::vector<LightFields>& lights, const CgilValues* gi,
+                                          std::string* error) {
     glass_scene::Frame frame;
     frame.width = kWidth;
     frame.height = kHeight;
     frame.camera.scale = frame.camera.scale2 = 40;
-    frame.lights = {lit_scene::PointLight(0, -0.8, 2.6, 30)};
+    frame.lights = lights;
     if (gi) {
       ByteWriter w;
       AddCgil(w, *gi);
@@ -161,6 +171,128 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
     }
     EXPECT_LE(difference, 0.01 * total);
     EXPECT_LE(worstRow, 3.0);  // no seam between slabs
+  }
+}
+
+// The floor behind a red panel, hidden from the eye, shows in the mirror
+// with the panel's red bounce light, taken from the secondary cache.
+TEST_F(GIFramesTest, TheFloorBehindARedPanelTakesItsRedInTheMirror) {
+  std::string error;
+  CgilValues gi = Bounce();
+  const std::vector<std::uint8_t> plain = Render(&gi, &error, 0, true, true);
+  ASSERT_EQ(error, "none");
+  gi.secondaryRays = 128;
+  const std::vector<std::uint8_t> lit = Render(&gi, &error, 1, true, true);
+  ASSERT_EQ(error, "none");
+  ASSERT_EQ(lit.size(), plain.size());
+  std::vector<std::uint8_t> added(lit.size());
+  for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
+  // The mirror (z = 4) shows the floor the panel (z = 2, 0.3 high) hides,
+  // from z = 2 to 2 / 0.7, at virtual depths 8 - z: rows centre + 40 / (8 - z),
+  // 30.7 to 31.8; the panel's width spans columns 29 to 35 there.
+  const int y = kHeight / 2 + 7;
+  const double r = Mean(added, 0, 29, y, 35, y + 1), g = Mean(added, 1, 29, y, 35, y + 1);
+  EXPECT_GT(r, 10) << "no bounce light on the hidden floor";
+  EXPECT_GE(r, 1.5 * g);
+  EXPECT_TRUE(MatchesGoldenRGBA("gi_mirror_panel", lit, kWidth, kHeight, 2));
+  EXPECT_EQ(Render(&gi, &error, 16, true, true), lit) << "16 threads";
+}
+
+// Glass hidden from the gather pass comes back for the picture, also when
+// only secondary rays run.
+TEST_F(GIFramesTest, AGlassSphereStaysVisibleWithSecondaryRaysOnly) {
+  const auto render = [&](const CgilValues* gi) {
+    glass_scene::Options options;
+    if (gi) {
+      ByteWriter w;
+      AddCgil(w, *gi);
+      w.BE32(0).BE32(0).BE32(0);
+      options.effects = w.Bytes();
+    }
+    WriteBytes(job_ + "job.ccn", glass_scene::Job(job_, options).Bytes());
+    EXPECT_EQ(CameraMain(record_.data()), 1);
+    EXPECT_EQ(JobError(), "none");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    return rgba;
+  };
+  const std::vector<std::uint8_t> plain = render(nullptr);
+  CgilValues gi = Bounce();
+  gi.rayCount = 0;
+  gi.secondaryRays = 128;
+  const std::vector<std::uint8_t> lit = render(&gi);
+  ASSERT_EQ(lit.size(), plain.size());
+  ASSERT_FALSE(lit.empty());
+  // The sphere's pixels are the glass's, as without the GI.
+  double difference = 0;
+  int n = 0;
+  const int r = glass_scene::kSpherePixelRadius - 3;
+  for (int y = glass_scene::kSphereCentreY - r; y <= glass_scene::kSphereCentreY + r; ++y)
+    for (int x = glass_scene::kSphereCentreX - r; x <= glass_scene::kSphereCentreX + r; ++x) {
+      if ((x - glass_scene::kSphereCentreX) * (x - glass_scene::kSphereCentreX) +
+              (y - glass_scene::kSphereCentreY) * (y - glass_scene::kSphereCentreY) > r * r)
+        continue;
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = 4 * (std::size_t(y) * glass_scene::kWidth + std::size_t(x)) + std::size_t(c);
+        difference += std::abs(int(lit[i]) - int(plain[i]));
+        ++n;
+      }
+    }
+  EXPECT_LE(difference / n, 3.0);
+}
+
+// The coarse sample areas give the dense frame's light: the picture's mean
+// within 3 %, the walls' colours on the floor beside them, no green of an
+// isolated point, and the same bytes from one thread and sixteen.
+TEST_F(GIFramesTest, CoarseSampleAreasGiveTheDenseFramesLight) {
+  std::string error;
+  const std::vector<std::uint8_t> plain = Render(nullptr, &error);
+  ASSERT_EQ(error, "none");
+  CgilValues gi = Bounce();
+  const std::vector<std::uint8_t> dense = Render(&gi, &error);
+  ASSERT_EQ(error, "none");
+  ASSERT_EQ(dense.size(), plain.size());
+  // The added light's red over green beside the red wall, green over red
+  // beside the green one; and the most any pixel's green exceeds its red
+  // and blue by, away from the green wall.
+  struct Light {
+    double left, right, greenCast;
+  };
+  const auto light = [&](const std::vector<std::uint8_t>& lit) {
+    std::vector<std::uint8_t> added(lit.size());
+    for (std::size_t i = 0; i < lit.size(); ++i) added[i] = std::uint8_t(std::max(0, lit[i] - plain[i]));
+    const int y0 = kHeight - 8, y1 = kHeight - 2;
+    const int r0 = kWidth - 14, r1 = kWidth - 4;
+    Light l{Mean(added, 0, 4, y0, 14, y1) / std::max(Mean(added, 1, 4, y0, 14, y1), 0.5),
+            Mean(added, 1, r0, y0, r1, y1) / std::max(Mean(added, 0, r0, y0, r1, y1), 0.5), 0};
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth * 2 / 3; ++x) {
+        const std::uint8_t* p = &lit[4 * (std::size_t(y) * kWidth + std::size_t(x))];
+        l.greenCast = std::max(l.greenCast, double(p[1]) - std::max(p[0], p[2]));
+      }
+    return l;
+  };
+  const Light reference = light(dense);
+  ASSERT_GE(reference.left, 1.5);
+  ASSERT_GE(reference.right, 1.5);
+  for (const auto& [area, golden] : {std::pair{2, "gi_box_4x4"}, std::pair{3, "gi_box_8x8"}}) {
+    SCOPED_TRACE(golden);
+    gi.sampleArea = area;
+    const std::vector<std::uint8_t> coarse = Render(&gi, &error, 1);
+    ASSERT_EQ(error, "none");
+    ASSERT_EQ(coarse.size(), dense.size());
+    EXPECT_TRUE(MatchesGoldenRGBA(golden, coarse, kWidth, kHeight, 2));
+    for (int c = 0; c < 3; ++c) {
+      const double m = Mean(coarse, c, 0, 0, kWidth, kHeight), d = Mean(dense, c, 0, 0, kWidth, kHeight);
+      EXPECT_NEAR(m, d, 0.03 * d) << "channel " << c;
+    }
+    const Light l = light(coarse);
+    EXPECT_NEAR(l.left, reference.left, 0.25 * reference.left);
+    EXPECT_NEAR(l.right, reference.right, 0.25 * reference.right);
+    EXPECT_LE(l.greenCast, reference.greenCast + 8);
+    EXPECT_EQ(Render(&gi, &error, 16), coarse) << "16 threads";
+    EXPECT_EQ(error, "none");
   }
 }
 

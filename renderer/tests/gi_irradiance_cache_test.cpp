@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -723,6 +724,19 @@ TEST_F(IrradianceCacheTest, NodeTagsRunFrom1To255) {
 
 // Cache points over a floor under an open sky of 1: the build computes
 // some of them, the rest are covered, and every lookup gives the sky.
+TEST(IrradianceCoverageTest, CandidatesFallIntoBucketsOfAFiveThousandthOfCoverage) {
+  struct Case {
+    double sumW;
+    std::int32_t bucket;
+  } cases[] = {
+      {0, 0},           {0.0049, 0},       {0.005, 1},
+      {0.0101, 2},      {0.25, 50},        {0.4999, 99},
+      {0.5, 99},        {-0.25, 0},        {std::numeric_limits<double>::quiet_NaN(), 0},
+      {std::numeric_limits<double>::infinity(), 99},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CoverageBucket(c.sumW), c.bucket) << c.sumW;
+}
+
 TEST_F(IrradianceCacheTest, ABuildOverAnEvenlyLitFloorAnswersItsLight) {
   Finish(16);
   CBufferGI& b = theBufferGI;

@@ -85,6 +85,29 @@ class GIQuadTest : public RendererTest {
     p->octagon = &o;
     InitOctagon(p, &o, 0.85f * float(theBufferGI.mQuadSize));
   }
+  // On one thread, two by two quads of 8 over a plane whose light steps at
+  // column 5 by more than the colour threshold; the quad corners computed,
+  // the quads evaluated and listed.
+  void StepQuads(TVector<CellGI>* quads) {
+    Arm(3);
+    omp_set_num_threads(1);
+    stepFacet_ = Plane(&group_);
+    Facet* f = &stepFacet_;
+    const float low = 1, high = 1 + 4 * theBufferGI.mRayStep;
+    for (std::int32_t y = 0; y <= 16; ++y)
+      for (std::int32_t x = 0; x <= 16; ++x) {
+        CRPoint* p = Put(x, y, f, x < 5 ? low : high);
+        if (x % 8 == 0 && y % 8 == 0) {
+          p->flags |= kPointComputed;
+          Octagon(p);
+        }
+      }
+    for (std::int32_t y = 0; y < 16; y += 8)
+      for (std::int32_t x = 0; x < 16; x += 8) {
+        ASSERT_TRUE(EvalQuad(&theBufferGI, x, y, 0)) << ErrorId();
+        ASSERT_TRUE(quads->Append(CellGI{x, y}));
+      }
+  }
   // After the evaluation (whose packing keeps copies of the lit points
   // only): each computed point's cell, radius and octagon radii.
   std::vector<float> ComputedPoints(std::int32_t* count = nullptr) const {
@@ -116,6 +139,7 @@ class GIQuadTest : public RendererTest {
   }
 
   GroupRec group_{}, other_{};
+  Facet stepFacet_{};
   std::vector<CRPoint*> points_;
   std::deque<COctagon> octagons_;
   int savedThreads_ = omp_get_max_threads();
@@ -224,27 +248,23 @@ TEST_F(GIQuadTest, ASlabWithoutEdgesGivesItsPointsTheirOctagonsBack) {
   EXPECT_FALSE(kept->flags & kPointNoOctagon);
 }
 
-TEST_F(GIQuadTest, AMeshRepairThatRunsOutOfMemoryStopsWithAReportAndGivesTheOctagonsBack) {
-  Arm(3);
-  omp_set_num_threads(1);
-  Facet f = Plane(&group_);
-  for (std::int32_t y = 0; y <= 16; ++y)
-    for (std::int32_t x = 0; x <= 16; ++x) {
-      CRPoint* p = Put(x, y, &f, x < 5 ? 0.1f : 0.9f);
-      if (x % 8 == 0 && y % 8 == 0) {
-        p->flags |= kPointComputed;
-        Octagon(p);
-      }
-    }
+TEST_F(GIQuadTest, TheMeshRepairComputesMorePointsWhereTheLightStepsAcrossATriangle) {
   TVector<CellGI> quads;
-  for (std::int32_t y = 0; y < 16; y += 8)
-    for (std::int32_t x = 0; x < 16; x += 8) {
-      ASSERT_TRUE(EvalQuad(&theBufferGI, x, y, 0)) << ErrorId();
-      ASSERT_TRUE(quads.Append(CellGI{x, y}));
-    }
+  StepQuads(&quads);
+  for (const CellGI& q : quads) ASSERT_TRUE(ExecDelaunay(&theBufferGI, q.x, q.y)) << ErrorId();
+  std::int32_t before = 0, after = 0;
+  ComputedPoints(&before);
+  ASSERT_TRUE(FixREdges(&theBufferGI, quads)) << ErrorId();
+  ComputedPoints(&after);
+  EXPECT_GT(after, before);
+}
+
+TEST_F(GIQuadTest, AMeshRepairThatRunsOutOfMemoryStopsWithAReportAndGivesTheOctagonsBack) {
+  TVector<CellGI> quads;
+  StepQuads(&quads);
   std::int32_t failures = 0;
   bool succeeded = false;
-  for (std::int64_t successes = 0; successes < 200 && !succeeded; ++successes) {
+  for (std::int64_t successes = 0; successes < 600 && !succeeded; ++successes) {
     SCOPED_TRACE(successes);
     std::vector<std::pair<CRPoint*, COctagon*>> octagons;
     for (CRPoint* p : points_)

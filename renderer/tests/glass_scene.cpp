@@ -206,6 +206,7 @@ ControlJobFile Job(const std::string& folder, const Options& options) {
   frame.background.top = true;
   frame.background.topGradient.colour1 = {255, 70, 110, 200};
   frame.background.topGradient.colour2 = {255, 200, 220, 255};
+  frame.effects = options.effects;
   return ObjectJob(folder, objects, frame);
 }
 

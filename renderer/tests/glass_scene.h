@@ -69,6 +69,8 @@ struct Options {
   // over a cone of kBlurAngle degrees, kBlurSamples rays a side.
   bool blurredReflection = false;
   bool blurredRefraction = false;
+  // Records after the background ('cgil').
+  std::vector<std::uint8_t> effects;
 };
 constexpr float kBlurAngle = 12;
 constexpr std::int32_t kBlurSamples = 4;

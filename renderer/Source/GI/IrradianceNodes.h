@@ -48,5 +48,8 @@ bool NodeSplit(CIrradNode* node, TVector<CIrradNodePart>& parts);
 // Completes the irradiance of one node part (and of its node, for the
 // part that finishes last); 0 after an abort or a failure (reported).
 std::int32_t IrradCalcSubNode(CBufferGI& b, CIrradNodePart& part);
+// The coverage bucket of a candidate, 0.005 of coverage each: 0 to 99,
+// with 0.5 in the last and a coverage that is not a number in the first.
+std::int32_t CoverageBucket(double sumW);
 // Nodes of this many members or more are split.
 constexpr std::uint32_t kSplitMembers = 2048;

@@ -221,7 +221,7 @@ class PartCalc {
   }
 
  private:
-  static std::int32_t Bucket(double sumW) { return std::min(std::int32_t(sumW / 0.5 * 100), kBuckets - 1); }
+  static std::int32_t Bucket(double sumW) { return CoverageBucket(sumW); }
   void Push(CIPoint* p, std::int32_t k) {
     p->SetTemp(bucket_[k]);
     bucket_[k] = p;
@@ -243,6 +243,13 @@ class PartCalc {
 };
 
 }  // namespace
+
+std::int32_t CoverageBucket(double sumW) {
+  // A damaged footprint can make the coverage NaN: such a candidate counts
+  // as uncovered rather than converting NaN to an integer.
+  if (!(sumW > 0)) return 0;
+  return std::min(std::int32_t(std::min(sumW, 1.0) / 0.5 * 100), kBuckets - 1);
+}
 
 std::int32_t IrradCalcSubNode(CBufferGI& b, CIrradNodePart& part) {
   CIrradNode* node = part.node;

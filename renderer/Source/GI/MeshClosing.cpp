@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/CellLayers.h"
@@ -25,6 +26,12 @@ bool CFlipper::Push(CREdge* e) {
   Cell* c = Take();
   if (!c) return false;
   c->edge = e;
+  if (mQueue) {
+    c->next = nullptr;
+    (mBottom ? mBottom->next : mTop) = c;
+    mBottom = c;
+    return true;
+  }
   c->next = mTop;
   mTop = c;
   return true;
@@ -34,9 +41,18 @@ CREdge* CFlipper::Pop() {
   if (!mTop) return nullptr;
   Cell* c = mTop;
   mTop = c->next;
+  if (!mTop) mBottom = nullptr;
   c->next = mFree;
   mFree = c;
   return c->edge;
+}
+
+void CFlipper::TakeOver(CFlipper* other) {
+  // Whatever this one still held goes to its free list.
+  while (mTop) Pop();
+  mTop = std::exchange(other->mTop, nullptr);
+  mBottom = std::exchange(other->mBottom, nullptr);
+  std::swap(mFree, other->mFree);
 }
 
 void CFlipper::Recycle(CRLink* l) {

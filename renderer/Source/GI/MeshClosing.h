@@ -10,16 +10,31 @@
 struct CScratchGI;
 
 // A stack of edges in 16-byte cells from a scratch allocator; popped cells
-// are reused before the allocator is asked again.
+// are reused before the allocator is asked again.  Made as a queue, it
+// pushes at its end and pops from its front.
 class CFlipper {
  public:
-  explicit CFlipper(CScratchGI* source) : mSource(source) {}
+  explicit CFlipper(CScratchGI* source, bool queue = false) : mSource(source), mQueue(queue) {}
   bool Empty() const { return mTop == nullptr; }
   // False only when no cell can be had.
   bool Push(CREdge* e);
   CREdge* Pop();
   // A link cell given back (same size as a stack cell).
   void Recycle(CRLink* l);
+  // Each edge from the top (a queue's front) on, entries pushed meanwhile
+  // included.
+  template <class F>
+  void ForEach(F f) const {
+    for (const Cell* c = mTop; c; c = c->next) f(c->edge);
+  }
+  // Every entry goes to the free list, its edge through f first.
+  template <class F>
+  void Clear(F f) {
+    while (mTop) f(Pop());
+  }
+  // This stack's content becomes other's (other is left empty), and other
+  // pushes into the cells this one popped.
+  void TakeOver(CFlipper* other);
 
   // Pushes unless the edge is null or the frame is aborted; false only when
   // no cell can be had.
@@ -37,7 +52,9 @@ class CFlipper {
   static_assert(sizeof(Cell) == sizeof(CRLink));
   Cell* Take();
   CScratchGI* mSource;
+  bool mQueue;
   Cell* mTop = nullptr;
+  Cell* mBottom = nullptr;  // a queue's last cell
   Cell* mFree = nullptr;
 };
 

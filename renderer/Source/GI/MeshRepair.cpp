@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "renderer/Source/GI/AdaptiveRefinement.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/MeshClosing.h"
@@ -37,6 +38,15 @@ bool DetachPointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached)
         p->octagon = nullptr;
       }
   return true;
+}
+
+void RestorePointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached) {
+  CBufferGI& b = *buffer;
+  for (std::int32_t y = 0; y < b.mNumLines; ++y)
+    for (std::int32_t x = 0; x < b.mNumCols; ++x)
+      for (CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
+        if (!(a->flags & kPointRemoved)) static_cast<CRPoint*>(a)->octagon = nullptr;
+  AttachPointOctagons(detached);
 }
 
 void AttachPointOctagons(TVector<CDetachedOctagon>* detached) {
@@ -211,9 +221,13 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
   // The octagons come back on every return, so no point of an abandoned
   // slab is left without one.
   struct Reattach {
+    CBufferGI* buffer;
     TVector<CDetachedOctagon>* list;
-    ~Reattach() { AttachPointOctagons(list); }
-  } reattach{&detached};
+    bool done = false;
+    ~Reattach() {
+      if (!done) RestorePointOctagons(buffer, list);
+    }
+  } reattach{buffer, &detached};
   for (CThreadGI& t : b.mThreads) t.mScratch.Reset();
   CThreadGI& first = b.mThreads[0];
   CChunkArray<CREdge> mesh;
@@ -223,10 +237,11 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
     CFlipper stack(&first.mScratch);
     b.BeginCalcPhase(1, std::int32_t(mesh.Count()));
     if (!CombineDuplicates(&mesh, q) || !CloseMesh(&mesh, q, &stack, &first.mScratch)) return false;
-    if (!AverageEdges(buffer)) return false;
+    if (!AdaptiveRun(buffer, &mesh, &stack, &first.mScratch, &detached) || !AverageEdges(buffer)) return false;
     if (!MarkAndFill(b, &mesh, quads)) return false;
   }
-  AttachPointOctagons(&detached);
+  RestorePointOctagons(buffer, &detached);
+  reattach.done = true;
   if (!Extrapolate(buffer, &mesh)) return false;
   ReleaseSlabOctagons(b, &detached);
   mesh.FreeAll();

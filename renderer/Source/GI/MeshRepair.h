@@ -22,6 +22,9 @@ struct CDetachedOctagon {
 bool DetachPointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached);
 // Gives every listed point its octagon back (again after a repeat).
 void AttachPointOctagons(TVector<CDetachedOctagon>* detached);
+// Empties every live point's slot of the links the mesh left there, then
+// gives the listed points their octagons back.
+void RestorePointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached);
 
 // Marks, layer by layer, the points of the quad with top-left cell (x, y)
 // that are to receive a value, and the quad-tree level bits of the

@@ -163,9 +163,6 @@ bool EdgeLess(const CREdge& a, const CREdge& b, std::int32_t q) {
   return keys(a) < keys(b);
 }
 
-namespace {
-
-// The apex slot of edge (a, b) that holds the old point gets the new one.
 void ReplaceApex(const CSPoint& a, const CSPoint& b, const CRPoint* old, const CSPoint& replacement) {
   CREdge* e = a.LookREdge(b);
   if (!e) return;
@@ -174,6 +171,8 @@ void ReplaceApex(const CSPoint& a, const CSPoint& b, const CRPoint* old, const C
   else if (e->sp3.mRPoint == old)
     e->sp3 = replacement;
 }
+
+namespace {
 
 struct Dir {
   double x, y;

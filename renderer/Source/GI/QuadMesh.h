@@ -103,6 +103,9 @@ struct CREdge {
 bool EdgeLess(const CREdge& a, const CREdge& b, std::int32_t quadSize);
 
 CRLink* RemRLink(CRPoint* p, const CREdge* e);
+// The apex slot of the edge a-b (found through a's links) that holds the
+// old point gets the replacement.
+void ReplaceApex(const CSPoint& a, const CSPoint& b, const CRPoint* old, const CSPoint& replacement);
 CREdge* MakeNewEdge(const CSPoint& a, const CSPoint& b, const CSPoint& c, const CSPoint& d,
                     CChunkArray<CREdge>* edges, CScratchGI* allocator);
 // Removes the deleted edges; only while no links exist.
