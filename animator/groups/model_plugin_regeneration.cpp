@@ -30,7 +30,9 @@ bool gGuard = false;
 
 // Everything a regeneration holds, given back on every way out, an
 // exception included: the guard, the instance's generating bit, the change
-// queue's suspension and the count callback.
+// queue's suspension, the count callback and the progress display its reset
+// armed (left armed, the next plug-in's 'STAT' would open a display nobody
+// closes).
 class RegenerationHold {
  public:
   RegenerationHold(PlugInInstance* instance, GroupCountCallback callback) : instance_(instance) {
@@ -40,6 +42,7 @@ class RegenerationHold {
     callback_.emplace(callback);
   }
   ~RegenerationHold() {
+    PlugInStatusClose();
     callback_.reset();
     gGuard = false;
     instance_->stateFlags &= ~Bit(kGenerating);

@@ -208,6 +208,22 @@ TEST_F(CubeRegeneration, AnExceptionGivesBackTheGuardTheQueueAndTheCallback) {
   BusyCursor::Install(nullptr);
 }
 
+// The reset arms the progress display before the cancel; after it, another
+// plug-in's progress call must not open a display that nobody closes.
+TEST_F(CubeRegeneration, AnExceptionAfterTheResetLeavesNoProgressDisplayArmed) {
+  CancellingCursor cursor;
+  BusyCursor::Install(&cursor);
+  instance_->stateFlags = Bit(3);
+  EXPECT_THROW(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr), std::runtime_error);
+  BusyCursor::Install(nullptr);
+  HostStatusBlock status{};
+  status.refcon = instance_;
+  status.maximum = 10;
+  EXPECT_EQ(PlugInCallbackSTAT(sizeof status, &status), 0);
+  EXPECT_FALSE(PlugInStatusIsOpen());
+  EXPECT_TRUE(feedback_.status.empty()) << ::testing::PrintToString(feedback_.status);
+}
+
 // A regeneration asked for while one runs (here from the busy cursor that
 // 'GENM' pushes) answers false and sends nothing.
 class ReenteringCursor : public CursorDouble {
