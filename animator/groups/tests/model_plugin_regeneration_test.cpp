@@ -3,15 +3,18 @@
 // regeneration holds is given back however it ends.
 #include "animator/groups/model_plugin_regeneration.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "animator/groups/tests/group_scene.h"
 
 #include "animator/channels/channel.h"
+#include "animator/display/drawing/region.h"
 #include "animator/files/display_mesh.h"
 #include "animator/display/drawing/edge_table.h"
 #include "animator/files/fact_records.h"
@@ -222,6 +225,26 @@ TEST_F(CubeRegeneration, AnExceptionAfterTheResetLeavesNoProgressDisplayArmed) {
   EXPECT_EQ(PlugInCallbackSTAT(sizeof status, &status), 0);
   EXPECT_FALSE(PlugInStatusIsOpen());
   EXPECT_TRUE(feedback_.status.empty()) << ::testing::PrintToString(feedback_.status);
+}
+
+// A plug-in that places a corner at NaN or infinity keeps its model, but
+// the group's box (what picks and the scene's bounds read) is the box of
+// its finite corners.
+TEST_F(CubeRegeneration, ANonFiniteCornerIsLeftOutOfTheGroupsBox) {
+  for (const double x : {std::nan(""), HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(x);
+    instance_->stateFlags = Bit(3);
+    // The cube takes a 'SETM' time like these as its first corner's x (a negative
+    // one fails its 'GENM').
+    EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, x, 0, nullptr));
+    ASSERT_NE(Group_GetModel(&group_), nullptr);
+    EXPECT_EQ(Group_GetModel(&group_)->vertices->Count(), 8);
+    const RegionBox& box = group_.source.extent;
+    ASSERT_EQ(box.kind, 3);
+    double b[6];
+    RegionGetBoxDoubles(box, b);
+    EXPECT_THAT(b, ::testing::ElementsAre(-1, -1, -1, 1, 1, 1));
+  }
 }
 
 // A regeneration asked for while one runs (here from the busy cursor that
