@@ -506,6 +506,21 @@ class GroupCallbacks : public ModelPlugInCreation {
   std::vector<Element*> children_;
 };
 
+// A plug-in may take ('DELG') a group outside its own; when the taking
+// group is deleted, the taken one is free again and no walk reads the freed
+// group (AddressSanitizer reports the read without the release).
+TEST_F(GroupCallbacks, DeletingTheControllerReleasesTheGroupsItTook) {
+  Element* controller = Element_Create(kKindGroup);
+  Element_AddToScene(controller);
+  Element* taken = NewChild(0, 0, 0);
+  slot_.Group_SetGeneratingElement(taken, controller);
+  ASSERT_EQ(Group_Record(taken)->plugInParent, Group_Record(controller));
+  ElementList_Remove(controller);
+  Element_Delete(controller);
+  EXPECT_EQ(Group_Record(taken)->plugInParent, nullptr);
+  EXPECT_EQ(CountVisibleGroupsBelow(cube_, cube_, 1, nullptr).group, taken);
+}
+
 TEST_F(GroupCallbacks, TheCubeHasTwelveSharedEdgesAndOutwardUnitNormals) {
   ASSERT_TRUE(Regenerate());
   GroupDisplayMesh* mesh = Group_GetModel(cube_);
