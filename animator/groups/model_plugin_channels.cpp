@@ -135,8 +135,9 @@ std::int16_t ReloadModelPlugInChannels(Element* group) {
   PlugInInstance* instance = g ? g->plugIn : nullptr;
   if (!instance) return 0;
   Channel* old = DetachFolder(group);
-  const bool started = PlugInCallInit(instance) && (PlugInApplyInfoFlags(instance), true) &&
-                       DeclareModelPlugInChannels(group, instance);
+  const bool initialised = PlugInCallInit(instance);
+  const bool started =
+      initialised && (PlugInApplyInfoFlags(instance), true) && DeclareModelPlugInChannels(group, instance);
   std::int16_t result = 0;
   if (started) {
     Choose(group, old, true, instance->stateFlags);
@@ -146,6 +147,10 @@ std::int16_t ReloadModelPlugInChannels(Element* group) {
     ChannelList_Free(old);
     ChannelList_Free(DetachFolder(group));
     g->plugIn = nullptr;
+    // Nothing owns the instance now: it goes, and a good 'INIT' gets its
+    // 'FINI' here rather than never, with no instance left naming the group.
+    PlugInListRemove(instance);
+    PlugInInstanceFree(instance, initialised);
     return 0;
   }
   const GroupDisplayMesh* mesh = g->mesh;

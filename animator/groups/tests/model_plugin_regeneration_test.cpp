@@ -433,6 +433,24 @@ TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) 
   PlugInInstanceFree(cube, false);
 }
 
+TEST_F(ModelPlugInCreation, AReloadRefusedAfterAGoodInitSendsFiniOnceAndFreesTheInstance) {
+  for (const char* refused : {"INIT", "ICHN"}) {
+    SCOPED_TRACE(refused);
+    Element* group = Element_Create(kKindGroup);
+    PlugInInstance* instance = Probe(std::string("answer ") + refused + " 1\n");
+    instance->element = group;
+    Group_Record(group)->plugIn = instance;
+    TakeLog();
+    EXPECT_EQ(ReloadModelPlugInChannels(group), 0);
+    std::int32_t finis = 0;
+    for (const std::string& line : TakeLog()) finis += line.rfind("FINI", 0) == 0;
+    EXPECT_EQ(finis, std::string(refused) == "INIT" ? 0 : 1);
+    EXPECT_FALSE(PlugInIsLiveInstance(instance));
+    EXPECT_EQ(Live(), 0);
+    Element_Delete(group);
+  }
+}
+
 // The group side of the model callbacks, answered through the plug-in
 // host's handlers with the groups' own slots installed.
 class GroupCallbacks : public ModelPlugInCreation {
