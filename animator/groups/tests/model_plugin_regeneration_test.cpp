@@ -433,6 +433,34 @@ TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) 
   PlugInInstanceFree(cube, false);
 }
 
+// A failure that raises while the plug-in declares its channels again (here
+// the alert reporting its refusal) keeps the group's animated channels.
+TEST_F(ModelPlugInCreation, AReloadOrSettleThatRaisesKeepsTheOldChannels) {
+  Element* group = NewCubeGroup();
+  ASSERT_NE(group, nullptr);
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_NE(folder, nullptr);
+  PlugInInstance* cube = Element_GetPlugInInstance(group);
+  const std::pair<const char*, void (*)(Element*)> operations[] = {
+      {"reload", [](Element* g) { ReloadModelPlugInChannels(g); }},
+      {"settle", [](Element* g) { SettleModelPlugInChannels(g); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    PlugInInstance* refusing = Probe("answer ICHN 1\n");
+    refusing->element = group;
+    refusing->stateFlags |= Bit(5);  // the set is compared again
+    Group_Record(group)->plugIn = refusing;
+    feedback_.onAlert = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(operation(group), std::bad_alloc);
+    feedback_.onAlert = nullptr;
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), folder);
+    PlugInListRemove(refusing);
+    PlugInInstanceFree(refusing, true);
+  }
+  Group_Record(group)->plugIn = cube;
+}
+
 TEST_F(ModelPlugInCreation, AReloadRefusedAfterAGoodInitSendsFiniOnceAndFreesTheInstance) {
   for (const char* refused : {"INIT", "ICHN"}) {
     SCOPED_TRACE(refused);
