@@ -204,6 +204,9 @@ int32_t GroupPrimitive::AccumulateBounds(ViewRecord* view, DrawContext*, const M
   if (box.kind < 0) return 0;
   double b[6];
   RegionGetBoxDoubles(box, b);
+  // A damaged box adds nothing: one NaN or infinity would spoil the bounds
+  // of every view that frames the scene.
+  if (!std::all_of(b, b + 6, [](double v) { return std::isfinite(v); })) return 0;
   bounds->Add(b[0], b[1], b[2]);
   bounds->Add(b[3], b[4], b[5]);
   return 0;

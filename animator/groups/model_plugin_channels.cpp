@@ -48,6 +48,12 @@ void Restore(Element* group, Channel* run) {
   Element_SetChannels(group, head);
 }
 
+// A declaration that raised: what it made goes, the detached run comes back.
+void KeepOld(Element* group, Channel* old) {
+  ChannelList_Free(DetachFolder(group));
+  Restore(group, old);
+}
+
 // The old run kept when the new one equals it, else the new one; bit 1 says
 // which.
 void Choose(Element* group, Channel* old, bool declared, std::uint32_t& state) {
@@ -83,7 +89,13 @@ void SettleModelPlugInChannels(Element* group) {
   PlugInInstance* instance = Element_GetPlugInInstance(group);
   if (!instance || !(instance->stateFlags & Bit(kCompareAgain))) return;
   Channel* old = DetachFolder(group);
-  const bool declared = DeclareModelPlugInChannels(group, instance);
+  bool declared = false;
+  try {
+    declared = DeclareModelPlugInChannels(group, instance);
+  } catch (...) {
+    KeepOld(group, old);
+    throw;
+  }
   Choose(group, old, declared, instance->stateFlags);
   instance->stateFlags &= ~Bit(kCompareAgain);
 }
@@ -135,8 +147,14 @@ std::int16_t ReloadModelPlugInChannels(Element* group) {
   PlugInInstance* instance = g ? g->plugIn : nullptr;
   if (!instance) return 0;
   Channel* old = DetachFolder(group);
-  const bool started = PlugInCallInit(instance) && (PlugInApplyInfoFlags(instance), true) &&
-                       DeclareModelPlugInChannels(group, instance);
+  bool initialised = false, started = false;
+  try {
+    initialised = PlugInCallInit(instance);
+    started = initialised && (PlugInApplyInfoFlags(instance), true) && DeclareModelPlugInChannels(group, instance);
+  } catch (...) {
+    KeepOld(group, old);
+    throw;
+  }
   std::int16_t result = 0;
   if (started) {
     Choose(group, old, true, instance->stateFlags);
@@ -146,6 +164,10 @@ std::int16_t ReloadModelPlugInChannels(Element* group) {
     ChannelList_Free(old);
     ChannelList_Free(DetachFolder(group));
     g->plugIn = nullptr;
+    // Nothing owns the instance now: it goes, and a good 'INIT' gets its
+    // 'FINI' here rather than never, with no instance left naming the group.
+    PlugInListRemove(instance);
+    PlugInInstanceFree(instance, initialised);
     return 0;
   }
   const GroupDisplayMesh* mesh = g->mesh;

@@ -1,9 +1,12 @@
 #include "animator/groups/model_plugin_regeneration.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "animator/display/drawing/region.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/files/display_mesh.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/plugin_host/host_callbacks.h"
@@ -30,7 +33,9 @@ bool gGuard = false;
 
 // Everything a regeneration holds, given back on every way out, an
 // exception included: the guard, the instance's generating bit, the change
-// queue's suspension and the count callback.
+// queue's suspension, the count callback and the progress display its reset
+// armed (left armed, the next plug-in's 'STAT' would open a display nobody
+// closes).
 class RegenerationHold {
  public:
   RegenerationHold(PlugInInstance* instance, GroupCountCallback callback) : instance_(instance) {
@@ -40,6 +45,7 @@ class RegenerationHold {
     callback_.emplace(callback);
   }
   ~RegenerationHold() {
+    PlugInStatusClose();
     callback_.reset();
     gGuard = false;
     instance_->stateFlags &= ~Bit(kGenerating);
@@ -80,6 +86,34 @@ bool IsRebuildOnMoveLibrary(const PlugInInstance* instance) {
          std::memcmp(leaf.Data(), kRebuildOnMoveLibrary, leaf.Length()) == 0;
 }
 
+bool IsFinite(const VertexList& list, std::int32_t i) {
+  double v[4];
+  list.Get(i, v);
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// The group's box from the plug-in's vertices. A vertex a plug-in placed at
+// NaN or infinity is left out, so it cannot make the box, and with it the
+// picks and the scene's bounds, NaN or endless; no finite vertex leaves the
+// box empty.
+void ExtentOfVertices(RegionBox* extent, const VertexList& vertices, const Atlas::Matrix4* placement) {
+  std::int32_t finite = 0;
+  for (std::int32_t i = 0; i < vertices.Count(); ++i) finite += IsFinite(vertices, i) ? 1 : 0;
+  if (finite == vertices.Count()) return RegionFromVertexList(extent, 1, &vertices, placement);
+  if (finite == 0) {
+    RegionInit(extent, 1);
+    return;
+  }
+  std::unique_ptr<VertexList> kept = VertexList_New(vertices.ElementSize(), finite);
+  for (std::int32_t i = 0, k = 0; i < vertices.Count(); ++i) {
+    if (!IsFinite(vertices, i)) continue;
+    double v[4];
+    vertices.Get(i, v);
+    kept->Set(k++, v);
+  }
+  RegionFromVertexList(extent, 1, kept.get(), placement);
+}
+
 }  // namespace
 
 bool ModelPlugInRegenerating() { return gGuard; }
@@ -103,7 +137,7 @@ void FinishModelPlugInGeneration(Element* group, bool discard) {
   const GroupDisplayMesh* mesh = g->mesh;
   const VertexList* vertices = mesh ? mesh->vertices.get() : nullptr;
   if (vertices && vertices->Count() > 0 && mesh->faceSet && mesh->faceSet->PolygonCount() > 0)
-    RegionFromVertexList(&g->source.extent, 1, vertices, &g->transform.m[0]);
+    ExtentOfVertices(&g->source.extent, *vertices, &g->transform.m[0]);
   else
     RegionInit(&g->source.extent, 1);
   Element_RefreshGeometry(group);

@@ -275,6 +275,8 @@ void Group_Copy(const Element* sourceElement, Element* targetElement) {
 void Group_Free(Element* element) {
   GroupElement* g = Group_Record(element);
   if (!g) return;
+  // The groups its plug-in took must not keep a pointer to it.
+  Group_ClearPlugInParentRefs(element);
   Element_FreeParts(g);
   Group_SetModel(g, nullptr);
   Group_VertexCacheOp(g, 1);

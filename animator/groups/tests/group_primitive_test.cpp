@@ -296,6 +296,25 @@ TEST_F(GroupPrimitiveTest, ABoxWithNonFiniteCornersIsNeverPickedNorSelected) {
   }
 }
 
+TEST_F(GroupPrimitiveTest, ABoxWithNonFiniteCornersAddsNothingToTheBounds) {
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    Element* damaged = NewGroup(-10, 10);
+    Group_Record(damaged)->source.extent.corners[0][0] = bad;
+    Element* sound = NewGroup(-10, 10);
+    Atlas::Extent bounds(3);
+    damaged->primitive->AccumulateBounds(&view_, Context(), World(damaged), &bounds);
+    sound->primitive->AccumulateBounds(&view_, Context(), World(sound), &bounds);
+    ASSERT_TRUE(bounds.IsSet()) << bad;
+    double lo[3], hi[3];
+    bounds.GetMinCorner(lo[0], lo[1], lo[2]);
+    bounds.GetMaxCorner(hi[0], hi[1], hi[2]);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(lo[k], -10, 1e-5) << bad << " axis " << k;
+      EXPECT_NEAR(hi[k], 10, 1e-5) << bad << " axis " << k;
+    }
+  }
+}
+
 TEST_F(GroupPrimitiveTest, UnchangedBoundsLeaveTheBoxAloneAndChangedOnesRewriteIt) {
   Element* e = NewGroup(-10, 10);
   GroupPrimitive& p = Primitive(e);

@@ -3,15 +3,18 @@
 // regeneration holds is given back however it ends.
 #include "animator/groups/model_plugin_regeneration.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "animator/groups/tests/group_scene.h"
 
 #include "animator/channels/channel.h"
+#include "animator/display/drawing/region.h"
 #include "animator/files/display_mesh.h"
 #include "animator/display/drawing/edge_table.h"
 #include "animator/files/fact_records.h"
@@ -208,6 +211,42 @@ TEST_F(CubeRegeneration, AnExceptionGivesBackTheGuardTheQueueAndTheCallback) {
   BusyCursor::Install(nullptr);
 }
 
+// The reset arms the progress display before the cancel; after it, another
+// plug-in's progress call must not open a display that nobody closes.
+TEST_F(CubeRegeneration, AnExceptionAfterTheResetLeavesNoProgressDisplayArmed) {
+  CancellingCursor cursor;
+  BusyCursor::Install(&cursor);
+  instance_->stateFlags = Bit(3);
+  EXPECT_THROW(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr), std::runtime_error);
+  BusyCursor::Install(nullptr);
+  HostStatusBlock status{};
+  status.refcon = instance_;
+  status.maximum = 10;
+  EXPECT_EQ(PlugInCallbackSTAT(sizeof status, &status), 0);
+  EXPECT_FALSE(PlugInStatusIsOpen());
+  EXPECT_TRUE(feedback_.status.empty()) << ::testing::PrintToString(feedback_.status);
+}
+
+// A plug-in that places a corner at NaN or infinity keeps its model, but
+// the group's box (what picks and the scene's bounds read) is the box of
+// its finite corners.
+TEST_F(CubeRegeneration, ANonFiniteCornerIsLeftOutOfTheGroupsBox) {
+  for (const double x : {std::nan(""), HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(x);
+    instance_->stateFlags = Bit(3);
+    // The cube takes a 'SETM' time like these as its first corner's x (a negative
+    // one fails its 'GENM').
+    EXPECT_TRUE(RegenerateModelPlugInGroup(&group_, 1, x, 0, nullptr));
+    ASSERT_NE(Group_GetModel(&group_), nullptr);
+    EXPECT_EQ(Group_GetModel(&group_)->vertices->Count(), 8);
+    const RegionBox& box = group_.source.extent;
+    ASSERT_EQ(box.kind, 3);
+    double b[6];
+    RegionGetBoxDoubles(box, b);
+    EXPECT_THAT(b, ::testing::ElementsAre(-1, -1, -1, 1, 1, 1));
+  }
+}
+
 // A regeneration asked for while one runs (here from the busy cursor that
 // 'GENM' pushes) answers false and sends nothing.
 class ReenteringCursor : public CursorDouble {
@@ -394,6 +433,52 @@ TEST_F(ModelPlugInCreation, AReloadThePlugInRefusesLeavesNoInstanceAndNoFolder) 
   PlugInInstanceFree(cube, false);
 }
 
+// A failure that raises while the plug-in declares its channels again (here
+// the alert reporting its refusal) keeps the group's animated channels.
+TEST_F(ModelPlugInCreation, AReloadOrSettleThatRaisesKeepsTheOldChannels) {
+  Element* group = NewCubeGroup();
+  ASSERT_NE(group, nullptr);
+  Channel* folder = Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder);
+  ASSERT_NE(folder, nullptr);
+  PlugInInstance* cube = Element_GetPlugInInstance(group);
+  const std::pair<const char*, void (*)(Element*)> operations[] = {
+      {"reload", [](Element* g) { ReloadModelPlugInChannels(g); }},
+      {"settle", [](Element* g) { SettleModelPlugInChannels(g); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    PlugInInstance* refusing = Probe("answer ICHN 1\n");
+    refusing->element = group;
+    refusing->stateFlags |= Bit(5);  // the set is compared again
+    Group_Record(group)->plugIn = refusing;
+    feedback_.onAlert = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(operation(group), std::bad_alloc);
+    feedback_.onAlert = nullptr;
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(group), kModelPlugInChannelFolder), folder);
+    PlugInListRemove(refusing);
+    PlugInInstanceFree(refusing, true);
+  }
+  Group_Record(group)->plugIn = cube;
+}
+
+TEST_F(ModelPlugInCreation, AReloadRefusedAfterAGoodInitSendsFiniOnceAndFreesTheInstance) {
+  for (const char* refused : {"INIT", "ICHN"}) {
+    SCOPED_TRACE(refused);
+    Element* group = Element_Create(kKindGroup);
+    PlugInInstance* instance = Probe(std::string("answer ") + refused + " 1\n");
+    instance->element = group;
+    Group_Record(group)->plugIn = instance;
+    TakeLog();
+    EXPECT_EQ(ReloadModelPlugInChannels(group), 0);
+    std::int32_t finis = 0;
+    for (const std::string& line : TakeLog()) finis += line.rfind("FINI", 0) == 0;
+    EXPECT_EQ(finis, std::string(refused) == "INIT" ? 0 : 1);
+    EXPECT_FALSE(PlugInIsLiveInstance(instance));
+    EXPECT_EQ(Live(), 0);
+    Element_Delete(group);
+  }
+}
+
 // The group side of the model callbacks, answered through the plug-in
 // host's handlers with the groups' own slots installed.
 class GroupCallbacks : public ModelPlugInCreation {
@@ -466,6 +551,21 @@ class GroupCallbacks : public ModelPlugInCreation {
   PlugInInstance* instance_ = nullptr;
   std::vector<Element*> children_;
 };
+
+// A plug-in may take ('DELG') a group outside its own; when the taking
+// group is deleted, the taken one is free again and no walk reads the freed
+// group (AddressSanitizer reports the read without the release).
+TEST_F(GroupCallbacks, DeletingTheControllerReleasesTheGroupsItTook) {
+  Element* controller = Element_Create(kKindGroup);
+  Element_AddToScene(controller);
+  Element* taken = NewChild(0, 0, 0);
+  slot_.Group_SetGeneratingElement(taken, controller);
+  ASSERT_EQ(Group_Record(taken)->plugInParent, Group_Record(controller));
+  ElementList_Remove(controller);
+  Element_Delete(controller);
+  EXPECT_EQ(Group_Record(taken)->plugInParent, nullptr);
+  EXPECT_EQ(CountVisibleGroupsBelow(cube_, cube_, 1, nullptr).group, taken);
+}
 
 TEST_F(GroupCallbacks, TheCubeHasTwelveSharedEdgesAndOutwardUnitNormals) {
   ASSERT_TRUE(Regenerate());

@@ -3,6 +3,7 @@
 // under the flags the host gives (and fails it after a 'SETM' of a negative
 // time), and logs the fields of 'SETM' and 'GENM'
 // and what each callback answered (test_log.h).
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -60,10 +61,16 @@ bool IsIdentity(const double m[16]) {
 // A negative time in 'SETM' makes the next 'GENM' fail (answer 1), for the
 // host's failure paths.
 bool gFailNextGeneration = false;
+// A 'SETM' time that is not finite, or beyond a million, becomes the first
+// corner's x in the next 'GENM', for the host's damaged-geometry paths.
+bool gDamageFirstCorner = false;
+double gFirstCornerX = 0;
 
 std::int32_t SetModel(PlugInCallContext& call) {
   const auto* r = static_cast<const PlugInSetModelRecord*>(call.record);
   gFailNextGeneration = r->time < 0;
+  gDamageFirstCorner = !std::isfinite(r->time) || std::fabs(r->time) > 1e6;
+  gFirstCornerX = r->time;
   int identities = 0;
   for (const auto& m : r->matrix) identities += IsIdentity(m) ? 1 : 0;
   std::ostringstream line;
@@ -89,6 +96,7 @@ std::int32_t GenerateModel(PlugInCallContext& call) {
     v.position[1] = i & 2 ? 1 : -1;
     v.position[2] = i & 4 ? 1 : -1;
     for (int k = 0; k < 3; ++k) v.normal[k] = v.position[k];
+    if (i == 0 && gDamageFirstCorner) v.position[0] = gFirstCornerX;
     v.colour[0] = 255;
     v.colour[1] = std::uint8_t(i * 30);
     v.texture[0] = i & 1;
