@@ -31,6 +31,8 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/selection_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/app_services.h"
@@ -142,6 +144,8 @@ void InstallProgramServices() {
   // The deformer kinds and the deformers' services.
   Deformers_Install();
   Worlds_Install();
+  // Picks and rectangle selections reach the scene's selection list.
+  Selection::Install(&Selection_Service());
   // A new project and the end of the program let go of the locks before the
   // elements they name go.
   App_AddResetWork(CLSet_FreeAll);

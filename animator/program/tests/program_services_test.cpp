@@ -13,6 +13,8 @@
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/selection_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
@@ -34,6 +36,8 @@ TEST(ProgramServices, TheCameraKindIsInstalled) {
   EXPECT_NE(CLSets::Get(), nullptr);
   EXPECT_NE(ElementEditors::Get(), nullptr);
   EXPECT_EQ(Kind_ChannelAt(kKindCamera, 5), 2000);
+  // Rectangle selections and manipulator picks reach the selection list.
+  EXPECT_EQ(Selection::Get(), &Selection_Service());
 }
 
 // The preferences reach the views' display settings and colours through
