@@ -27,9 +27,10 @@ class GIFramesTest : public JobFolderTest {
  protected:
   // Renders the box, with the 'cgil' record when given; the RGBA pixels
   // (empty when the frame was not written) and the job's error.
-  // With `mirror`, the back wall is a mirror.
+  // With `mirror`, the back wall is a mirror; `floor` is the floor's
+  // material when given.
   std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0,
-                                   bool mirror = false) {
+                                   bool mirror = false, const GATRRecord* floor = nullptr) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
     const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
@@ -39,7 +40,7 @@ class GIFramesTest : public JobFolderTest {
     reflective.colour26 = {255, 255, 255, 255};  // reflectivity 1
     // Eye space: y down, so the floor lies at y = 1.
     const std::vector<glass_scene::SceneObject> objects = {
-        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), matte, 0},      // floor
+        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), floor ? *floor : matte, 0},  // floor
         {Quad({{{-a, -a, z0}, {-a, -a, z1}, {a, -a, z1}, {a, -a, z0}}}, white), matte, 0},  // ceiling
         {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, mirror ? black : white), mirror ? reflective : matte,
          mirror ? 0x2000u : 0u},  // back
@@ -195,6 +196,46 @@ TEST_F(GIFramesTest, TheFloorSeenInAMirrorTakesItsBouncedLightFromTheCache) {
     EXPECT_FALSE(e.path().filename().string().starts_with("IrradianceCache")) << e.path();
   EXPECT_EQ(Render(&gi, &error, 16, true), lit);
   EXPECT_EQ(error, "none");
+}
+
+// A glossy floor (its material's glossy GI: mode 1, glossiness 1, a cone of
+// 30 degrees) takes glossy bounce light when the frame's glossy GI is on,
+// and renders as a matte floor when it is off or the material has none.
+TEST_F(GIFramesTest, AGlossyFloorTakesGlossyBounceLightOnlyWhenBothAskForIt) {
+  GATRRecord glossy = glass_scene::Material();
+  glossy.value212 = 1;
+  glossy.real216 = 1;
+  glossy.real220 = 30;
+  glossy.real224 = 1;
+  glossy.real228 = 1;
+  CgilValues on = Bounce(), off = Bounce();
+  on.glossyEnabled = 1;
+  on.glossyRays = 16;
+  on.glossyReverse = 1;
+  std::string error;
+  const std::vector<std::uint8_t> plain = Render(&off, &error, 0, false, &glossy);
+  ASSERT_EQ(error, "none");
+  const GATRRecord matte = glass_scene::Material();
+  EXPECT_EQ(Render(&on, &error, 0, false, &matte), plain) << "a matte floor under glossy GI";
+  // An angle bias of 0 makes a cone without width: no glossy light (and no
+  // infinite one).
+  EXPECT_EQ(Render(&on, &error, 0, false, &glossy), plain) << "a cone without width";
+  on.glossyAngleBias = 1;
+  const std::vector<std::uint8_t> shiny = Render(&on, &error, 0, false, &glossy);
+  ASSERT_EQ(error, "none");
+  ASSERT_EQ(shiny.size(), plain.size());
+  // The floor is the picture's lowest rows; glossy light only adds there.
+  double added = 0;
+  int darker = 0;
+  for (int y = kHeight - 10; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = 4 * (std::size_t(y) * kWidth + std::size_t(x)) + std::size_t(c);
+        added += shiny[i] - plain[i];
+        if (shiny[i] + 2 < plain[i]) ++darker;
+      }
+  EXPECT_EQ(darker, 0);
+  EXPECT_GT(added / (10 * kWidth * 3), 0.3) << "no glossy light on the floor";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/GILightsGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
@@ -333,6 +335,89 @@ TEST_F(GIPointTest, ALitRedWallColoursTheFloorBesideItFadingWithDistance) {
     theBufferGI.Destroy();
     NewScene();
   }
+}
+
+// Soft-shadow doubles for the GI lights: each light answers as its entry
+// says, and the calls each light saw are counted.
+struct SoftShadowAnswer {
+  bool sampled = true;
+  float diffuse[3] = {0, 0, 0};
+  float direction[3] = {0, 0, 1};
+  int bound = 0;
+};
+std::map<const LightRec*, SoftShadowAnswer> gAnswers;
+ShaderVarsRec gLightVars{};
+
+SoftShadowCallsGI SoftShadowDoubles() {
+  SoftShadowCallsGI c;
+  c.initVars = [](std::int32_t, Facet*, const double*, const float*) { return &gLightVars; };
+  c.initPoint = [](ShaderVarsRec*, LightRec* l, const float*, std::int32_t, std::int32_t, const TPosFacet* at,
+                   std::int32_t n) {
+    ++gAnswers[l].bound;
+    return n == 1 && at->position[2] == 5;
+  };
+  c.sample = [](ShaderVarsRec*, LightRec* l, std::int32_t) { return gAnswers[l].sampled; };
+  c.diffuse = [](LightRec* l, float* colour, float* direction, std::int32_t) {
+    const SoftShadowAnswer& a = gAnswers[l];
+    std::copy(a.diffuse, a.diffuse + 3, colour);
+    std::copy(a.direction, a.direction + 3, direction);
+    return true;
+  };
+  c.specular = [](LightRec*, float*, float*, std::int32_t) { return false; };
+  return c;
+}
+
+// The GI lights add their sampled diffuse light to the point after its
+// rays; a light without diffuse light is lit but adds nothing; a secondary
+// point leaves photon-mapped lights to the photons.
+TEST_F(GIPointTest, GILightsAddTheirSampledDiffuseLightToThePoint) {
+  const SoftShadowCallsGI saved = gSoftShadowGI;
+  gSoftShadowGI = SoftShadowDoubles();
+  LightPixel slots[4]{};
+  LightRec lights[4]{};
+  for (int i = 0; i < 4; ++i) lights[i].threadSlots = &slots[i];
+  lights[0].next = &lights[1];
+  lights[1].next = &lights[2];
+  lights[1].flags = kLightNoDiffuse;
+  lights[3].photonMapIndex = 0;  // the area list
+  gAnswers.clear();
+  gAnswers[&lights[0]] = {true, {0.5f, 0, 0}, {1, 0, 0}};
+  gAnswers[&lights[1]] = {true, {0, 0.25f, 0}, {1, 0, 0}};
+  gAnswers[&lights[2]] = {false, {1, 1, 1}, {1, 0, 0}};
+  gAnswers[&lights[3]] = {true, {0, 0, 0.5f}, {0, 1, 0}};
+  gGILights = &lights[0];
+  gGIAreaLights = &lights[3];
+  Finish(64);
+  CRPoint p = Point();
+  ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+  EXPECT_NEAR(p.irradiance[0], 1.5, 0.02);
+  EXPECT_NEAR(p.irradiance[1], 1, 0.02);
+  EXPECT_NEAR(p.irradiance[2], 1.5, 0.02);
+  EXPECT_EQ(slots[0].lit, 1);
+  EXPECT_EQ(slots[1].lit, 1);
+  EXPECT_EQ(slots[2].lit, 0);
+  for (const LightPixel& e : slots) {
+    EXPECT_EQ(e.attenuation, 1);
+    EXPECT_EQ(e.pixelX, gRenderScene.frameWindow.firstColumn - 1) << "a cached answer could be reused";
+  }
+  // The direction moves from the sky's towards the lights' by their share.
+  EXPECT_NEAR(p.lightDirection[0], 0.5 * std::sqrt(0.5) / 1.5, 0.03);
+  EXPECT_NEAR(p.lightDirection[1], 0.5 * std::sqrt(0.5) / 1.5, 0.03);
+  // A secondary point that may not use every light skips the photon light.
+  CRPoint q = Point();
+  gAnswers[&lights[3]].bound = 0;
+  theBufferGI.settings.secondaryRays = 0;
+  ASSERT_EQ(theBufferGI.CalcPt(&q, false, 0), 1);
+  EXPECT_EQ(gAnswers[&lights[3]].bound, 0);
+  EXPECT_NEAR(q.irradiance[0], 0.5, 1e-6) << "no rays for it, the first light only";
+  EXPECT_NEAR(q.irradiance[2], 0, 1e-6);
+  // Without the soft-shadow services the point keeps its rays' light.
+  gSoftShadowGI.sample = nullptr;
+  CRPoint r = Point();
+  ASSERT_EQ(theBufferGI.CalcPt(&r, true, 0), 1);
+  EXPECT_NEAR(r.irradiance[0], 1, 0.02);
+  gSoftShadowGI = saved;
+  gGILights = gGIAreaLights = nullptr;
 }
 
 }  // namespace
