@@ -194,6 +194,35 @@ TEST_F(GIPointTest, SurfacesThatLetEverythingThroughEndTheCast) {
   }
 }
 
+// A sky ray traced through the scene keeps the path it took: the hit
+// distance of what stops it (a pane that lets everything through counts
+// for nothing) and, with a distance limit, the fade by its first surface.
+TEST_F(GIPointTest, ASkyRaysPathGivesItsHitDistanceAndItsFade) {
+  GroupRec* glass = Opaque(scene_->AddGroup());
+  for (int k = 9; k < 12; ++k) glass->attributes.word[k] = 1;
+  scene_->AddFacet(glass, {{-10, -10, 3}, {10, -10, 3}, {10, 10, 3}, {-10, 10, 3}});
+  scene_->AddFacet(Opaque(scene_->AddGroup()), {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  Finish(10);
+  const double origin[3] = {0, 0, 5};
+  const float down[3] = {0, 0, -1};
+  float result[6] = {1, 1, 1, 0, 0, 0};
+  float distance = 0;
+  CastRayGI(kCastSky, floorFacet_, origin, down, 0, result, &distance, 0);
+  const RayHistoryRec& h = RayHistory(0);
+  ASSERT_EQ(h.count, 3);
+  EXPECT_NEAR(h.entries[1].distance, 2, 1e-4);
+  EXPECT_NEAR(h.entries[1].weight, 0, 1e-6);
+  EXPECT_NEAR(h.entries[2].distance, 3, 1e-4);
+  EXPECT_NEAR(h.entries[2].weight, 1, 1e-6);
+  EXPECT_NEAR(distance, 5, 1e-4);
+  EXPECT_EQ(result[0], 0);
+  // Within a limit of 10 the light fades in from the pane at 2:
+  // s = 0.2^2 (3 - 0.4) of the sky as it was set.
+  float faded[6] = {1, 1, 1, 0, 0, 0};
+  CastRayGI(kCastSky, floorFacet_, origin, down, 10, faded, &distance, 0);
+  EXPECT_NEAR(faded[0], 0.04 * 2.6, 1e-4);
+}
+
 // The irradiance a square patch of own light L at z = 0 gives the point at
 // (0, 0, 5) facing -z: L times its form factor, summed over small pieces.
 double PatchIrradiance(double x0, double x1, double y0, double y1, double L) {
