@@ -140,10 +140,11 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
   EXPECT_TRUE(MatchesGoldenRGBA("gi_box_8x8", one, kWidth, kHeight, 2));
-  // Budgets that leave room for two and for three slabs of the grid.
-  for (const auto& [mb, slabs] : {std::pair{13, 2}, std::pair{12, 3}}) {
-    SCOPED_TRACE(testing::Message() << mb << " MB");
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(mb) << 20);
+  // Budgets (in quarters of a MB) that leave room for two and for three
+  // slabs of the grid.
+  for (const auto& [quarters, slabs] : {std::pair{52, 2}, std::pair{50, 3}}) {
+    SCOPED_TRACE(testing::Message() << quarters / 4.0 << " MB");
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(quarters) << 18);
     const std::vector<std::uint8_t> several = Render(&gi, &error);
     ASSERT_EQ(error, "none");
     ASSERT_EQ(several.size(), one.size());
