@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -237,6 +238,18 @@ TEST_F(GIFramesTest, AGlossyFloorTakesGlossyBounceLightOnlyWhenBothAskForIt) {
       }
   EXPECT_EQ(darker, 0);
   EXPECT_GT(added / (10 * kWidth * 3), 0.3) << "no glossy light on the floor";
+  // Glossy values no material dialog makes still render a picture.
+  struct Hostile {
+    const char* name;
+    float angle, weightExponent, resultExponent;
+  } hostile[] = {{"huge exponents", 30, -1e30f, 1e30f}, {"a huge angle", 1e30f, 1, 1}, {"not a number", std::nanf(""), 1, 1}};
+  for (const Hostile& h : hostile) {
+    glossy.real220 = h.angle;
+    glossy.real224 = h.weightExponent;
+    glossy.real228 = h.resultExponent;
+    EXPECT_EQ(Render(&on, &error, 0, false, &glossy).size(), plain.size()) << h.name;
+    EXPECT_EQ(error, "none") << h.name;
+  }
 }
 
 }  // namespace
