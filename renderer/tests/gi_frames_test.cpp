@@ -68,15 +68,7 @@ class GIFramesTest : public JobFolderTest {
       rgba.clear();
     return rgba;
   }
-  static CgilValues Bounce() {
-    CgilValues v;
-    v.rayCount = 48;
-    v.secondaryRays = 0;
-    v.sampleArea = 0;
-    v.skyEnabled = 0;
-    v.reverseLevel = 1;
-    return v;
-  }
+  static CgilValues Bounce() { return BounceCgil(48, 0); }
   // The mean of channel c over the rectangle of the picture.
   static double Mean(const std::vector<std::uint8_t>& p, int c, int x0, int y0, int x1, int y1) {
     double sum = 0;

@@ -524,12 +524,7 @@ TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
 // is nowhere darker than the one without and brighter where light bounces.
 TEST_F(HostLinkTest, AGIFrameLitByAPointLightRendersThroughTheProcessWithItsBouncedLight) {
   const LightFields light = lit_scene::PointLight(1.5, -1, 5, 30);
-  CgilValues gi;
-  gi.rayCount = 64;
-  gi.secondaryRays = 0;
-  gi.sampleArea = 2;
-  gi.skyEnabled = 0;
-  gi.reverseLevel = 1;
+  const CgilValues gi = BounceCgil(64, 2);
   ByteWriter cgil;
   AddCgil(cgil, gi);
   cgil.BE32(0).BE32(0).BE32(0);

@@ -53,8 +53,8 @@ bool CBufferGI::CalcLight(CRPoint* p, std::int32_t* seed, bool primary, std::int
   if (!v) return false;
   if (!primary) v->parent = v;  // lit as a point that a ray reached
   const GroupRec* group = p->facet->group;
-  const bool glossyPart = mGlossyLights && gGlossyGI && group && (group->attributeFlags & kGroupSpecular);
-  if (glossyPart) std::copy(mThreads[std::uint32_t(t)].mViewDir, mThreads[std::uint32_t(t)].mViewDir + 3, v->view);
+  const bool withGlossy = mGlossyLights && gGlossyGI && group && (group->attributeFlags & kGroupSpecular);
+  if (withGlossy) std::copy(mThreads[std::uint32_t(t)].mViewDir, mThreads[std::uint32_t(t)].mViewDir + 3, v->view);
   const TPosFacet position{{p->position[0], p->position[1], p->position[2]}, p->facet};
   LightSums diffuse, glossy;
   std::int32_t sampled = 0;
@@ -77,7 +77,7 @@ bool CBufferGI::CalcLight(CRPoint* p, std::int32_t* seed, bool primary, std::int
   if (sampled == 0) return true;
   float* own = GlossyColour(p);
   float before;
-  if (glossyPart) {
+  if (withGlossy) {
     // Highlight shaders of the surface are not run for GI points; the
     // lights' specular answers make the glossy light.
     const bool specularSize = v->attributes && v->attributes->word[39] > 0;
@@ -94,7 +94,7 @@ bool CBufferGI::CalcLight(CRPoint* p, std::int32_t* seed, bool primary, std::int
   }
   for (int k = 0; k < 3; ++k) {
     p->irradiance[k] += diffuse.colour[k];
-    if (glossyPart) own[k] += glossy.colour[k];
+    if (withGlossy) own[k] += glossy.colour[k];
   }
   float sum[3], added[3];
   for (int k = 0; k < 3; ++k) {
@@ -107,7 +107,7 @@ bool CBufferGI::CalcLight(CRPoint* p, std::int32_t* seed, bool primary, std::int
     for (int k = 0; k < 3; ++k) p->lightDirection[k] = sum[k] / L;
     return true;
   }
-  const float w = Largest(glossyPart ? added : diffuse.colour);
+  const float w = Largest(withGlossy ? added : diffuse.colour);
   for (int k = 0; k < 3; ++k) p->lightDirection[k] = (p->lightDirection[k] * before + sum[k] / L * w) / (before + w);
   return true;
 }

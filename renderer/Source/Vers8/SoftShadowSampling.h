@@ -35,7 +35,7 @@ LATER_STAGE bool CalcPortal(RayRecord* ray, LightRec* light, float colour[3], st
 LATER_STAGE ShaderVarsRec* InitLightShaderVarsPixel(std::int32_t thread, Facet* facet, const double point[3],
                                                     const float normal[3]);
 // Binds the light's samples to a GI point shaded from the positions given;
-// false when no part of the light can reach it.
+// false when none of the light can reach it.
 LATER_STAGE bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float normal[3],
                                          std::int32_t seed, std::int32_t thread, const TPosFacet* positions,
                                          std::int32_t count);
