@@ -242,6 +242,8 @@ TEST_F(GIFramesTest, AGlossyFloorTakesGlossyBounceLightOnlyWhenBothAskForIt) {
     EXPECT_EQ(Render(&on, &error, 0, false, &glossy).size(), plain.size()) << h.name;
     EXPECT_EQ(error, "none") << h.name;
   }
+  // The frame's end leaves no glossy state for the next.
+  EXPECT_FALSE(gGlossyGI || theBufferGI.mGlossyReverse);
 }
 
 }  // namespace

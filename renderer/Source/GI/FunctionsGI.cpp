@@ -173,6 +173,8 @@ std::uint64_t GetMinFreeSizeBeforeRT() {
 void DoneBufferGI() {
   RenderScene& s = gRenderScene;
   s.gGatherGI = false;
+  // No glossy state outlives the frame: the next one sizes its points anew.
+  gGlossyGI = theBufferGI.mGlossySky = theBufferGI.mGlossyReverse = theBufferGI.mGlossyLights = false;
   if (s.gActiveGI) {
     s.gActiveGI = false;
     theBufferGI.Destroy();
