@@ -270,9 +270,12 @@ void SetupLights() {
     if (l->area && !photons) {
       if (StageMissing(StageReady(SetupAreaLight), MakeFourCC("AREA")) || !SetupAreaLight(l)) return;
     }
-    if (photons) {
+    // An area light of the GI lights the scene through the GI points.
+    const bool gi = !photons && l->area && s.gActiveGI && (l->secondFlags & kAreaGILight);
+    if (photons || gi) {
       if (s.firstShadowedLight == l) s.firstShadowedLight = l->next;
       *link = l->next;
+      if (gi) AddLight2GI(l);
     } else {
       link = &l->next;
     }

@@ -94,7 +94,7 @@ constexpr std::uint32_t kMapsNeedBump = 0x60000000;     // some map needs bump f
 
 // A group's glossy GI: mode (0 none; 1 also gathers bounce light),
 // glossiness, cone angle in degrees, and the exponents of the ray weights
-// and of the result (1 for none).  No reader fills them yet: mode 0.
+// and of the result (1 for none), from the group's attribute record.
 struct GroupGlossyGI {
   std::int32_t mode;
   float glossiness;

@@ -192,6 +192,11 @@ void SetupAttributes(GroupRec* g, const GATRRecord* r) {
   g->refractionBlur[0] = finite(std::bit_cast<float>(r->value124));
   g->refractionBlur[1] = finite(r->real148);
   g->refractionBlurSamples = r->int144;
+  // Glossy GI, as the material's glossy channels are written at 212 to 228:
+  // mode (0 none), glossiness, cone angle in degrees, weight and result
+  // exponents.
+  g->glossyGI = GroupGlossyGI{r->value212, finite(r->real216), finite(r->real220), finite(r->real224),
+                              finite(r->real228)};
 
   const float x = 0.5f * std::bit_cast<float>(r->value34);
   const float grid = static_cast<float>(s.SubsampleCount);

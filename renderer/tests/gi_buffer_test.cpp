@@ -374,6 +374,25 @@ TEST_F(GIGridTest, OctagonsOfKeptLinesComeFromTheSharedStore) {
   EXPECT_EQ(ErrorId(), "GILL -2");
 }
 
+// A grid line holds a cell head and a point per column, twice; a frame
+// that keeps extra sample lines (antialiased) counts more points a cell from
+// an oversampling of 8 on.
+TEST_F(GIGridTest, GridLinesOfAntialiasedFramesCountMorePointsACell) {
+  struct Case {
+    std::int32_t oversampling;
+    bool antialiased;
+    std::int64_t points;  // a cell
+  } cases[] = {{1, false, 1}, {4, false, 1}, {2, true, 1}, {4, true, 2}, {8, true, 4}, {16, true, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.oversampling << (c.antialiased ? " antialiased" : ""));
+    ASSERT_TRUE(Arm(64, 48, c.oversampling, 2));
+    gRenderScene.antialiasing = c.antialiased;
+    const CBufferGI& b = theBufferGI;
+    EXPECT_EQ(b.GetLineSize(), (std::int64_t(b.mNumCols) * (c.points * gPointSizes.point + 8) + 16) * 2);
+    DoneBufferGI();
+  }
+}
+
 TEST_F(GIGridTest, TheTreeReserveFollowsTheGI) {
   gRenderScene.frameWindow = FrameWindow{0, 0, 48, 64};
   gRenderScene.SubsampleCount = 1;

@@ -33,3 +33,13 @@ inline void AddCgil(ByteWriter& w, const CgilValues& v) {
   w.F32(v.luminanceBias).F32(v.saturation);
 }
 
+// Bounce light alone: rays of reverse level 1, no sky, no secondary rays.
+inline CgilValues BounceCgil(std::int32_t rays, std::int32_t sampleArea) {
+  CgilValues v;
+  v.rayCount = rays;
+  v.secondaryRays = 0;
+  v.sampleArea = sampleArea;
+  v.skyEnabled = 0;
+  v.reverseLevel = 1;
+  return v;
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,11 +28,12 @@ class GIFramesTest : public JobFolderTest {
  protected:
   // Renders the box, with the 'cgil' record when given; the RGBA pixels
   // (empty when the frame was not written) and the job's error.
-  // With `mirror`, the back wall is a mirror.
+  // With `mirror`, the back wall is a mirror; `floor` is the floor's
+  // material when given.
   // With `panel`, a low red panel stands on the floor in the middle, its
   // red face to the mirror and the light, hiding the floor behind it.
   std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0,
-                                   bool mirror = false, bool panel = false) {
+                                   bool mirror = false, bool panel = false, const GATRRecord* floor = nullptr) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
     using glass_scene::Quad;
     const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
@@ -41,7 +43,7 @@ class GIFramesTest : public JobFolderTest {
     reflective.colour26 = {255, 255, 255, 255};  // reflectivity 1
     // Eye space: y down, so the floor lies at y = 1.
     const std::vector<glass_scene::SceneObject> objects = {
-        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), matte, 0},      // floor
+        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), floor ? *floor : matte, 0},  // floor
         {Quad({{{-a, -a, z0}, {-a, -a, z1}, {a, -a, z1}, {a, -a, z0}}}, white), matte, 0},  // ceiling
         {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, mirror ? black : white), mirror ? reflective : matte,
          mirror ? 0x2000u : 0u},  // back
@@ -76,15 +78,7 @@ class GIFramesTest : public JobFolderTest {
       rgba.clear();
     return rgba;
   }
-  static CgilValues Bounce() {
-    CgilValues v;
-    v.rayCount = 48;
-    v.secondaryRays = 0;
-    v.sampleArea = 0;
-    v.skyEnabled = 0;
-    v.reverseLevel = 1;
-    return v;
-  }
+  static CgilValues Bounce() { return BounceCgil(48, 0); }
   // The mean of channel c over the rectangle of the picture.
   static double Mean(const std::vector<std::uint8_t>& p, int c, int x0, int y0, int x1, int y1) {
     double sum = 0;
@@ -149,10 +143,11 @@ TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) 
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
   EXPECT_TRUE(MatchesGoldenRGBA("gi_box_8x8", one, kWidth, kHeight, 2));
-  // Budgets that leave room for two and for three slabs of the grid.
-  for (const auto& [mb, slabs] : {std::pair{13, 2}, std::pair{12, 3}}) {
-    SCOPED_TRACE(testing::Message() << mb << " MB");
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(mb) << 20);
+  // Budgets (in quarters of a MB) that leave room for two and for three
+  // slabs of the grid.
+  for (const auto& [quarters, slabs] : {std::pair{52, 2}, std::pair{50, 3}}) {
+    SCOPED_TRACE(testing::Message() << quarters / 4.0 << " MB");
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(quarters) << 18);
     const std::vector<std::uint8_t> several = Render(&gi, &error);
     ASSERT_EQ(error, "none");
     ASSERT_EQ(several.size(), one.size());
@@ -327,6 +322,60 @@ TEST_F(GIFramesTest, TheFloorSeenInAMirrorTakesItsBouncedLightFromTheCache) {
     EXPECT_FALSE(e.path().filename().string().starts_with("IrradianceCache")) << e.path();
   EXPECT_EQ(Render(&gi, &error, 16, true), lit);
   EXPECT_EQ(error, "none");
+}
+
+// A glossy floor (its material's glossy GI: mode 1, glossiness 1, a cone of
+// 30 degrees) takes glossy bounce light when the frame's glossy GI is on,
+// and renders as a matte floor when it is off or the material has none.
+TEST_F(GIFramesTest, AGlossyFloorTakesGlossyBounceLightOnlyWhenBothAskForIt) {
+  GATRRecord glossy = glass_scene::Material();
+  glossy.value212 = 1;
+  glossy.real216 = 1;
+  glossy.real220 = 30;
+  glossy.real224 = 1;
+  glossy.real228 = 1;
+  CgilValues on = Bounce(), off = Bounce();
+  on.glossyEnabled = 1;
+  on.glossyRays = 16;
+  on.glossyReverse = 1;
+  std::string error;
+  const std::vector<std::uint8_t> plain = Render(&off, &error, 0, false, false, &glossy);
+  ASSERT_EQ(error, "none");
+  const GATRRecord matte = glass_scene::Material();
+  EXPECT_EQ(Render(&on, &error, 0, false, false, &matte), plain) << "a matte floor under glossy GI";
+  // An angle bias of 0 makes a cone without width: no glossy light (and no
+  // infinite one).
+  EXPECT_EQ(Render(&on, &error, 0, false, false, &glossy), plain) << "a cone without width";
+  on.glossyAngleBias = 1;
+  const std::vector<std::uint8_t> shiny = Render(&on, &error, 0, false, false, &glossy);
+  ASSERT_EQ(error, "none");
+  ASSERT_EQ(shiny.size(), plain.size());
+  // The floor is the picture's lowest rows; glossy light only adds there.
+  double added = 0;
+  int darker = 0;
+  for (int y = kHeight - 10; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = 4 * (std::size_t(y) * kWidth + std::size_t(x)) + std::size_t(c);
+        added += shiny[i] - plain[i];
+        if (shiny[i] + 2 < plain[i]) ++darker;
+      }
+  EXPECT_EQ(darker, 0);
+  EXPECT_GT(added / (10 * kWidth * 3), 0.3) << "no glossy light on the floor";
+  // Glossy values no material dialog makes still render a picture.
+  struct Hostile {
+    const char* name;
+    float angle, weightExponent, resultExponent;
+  } hostile[] = {{"huge exponents", 30, -1e30f, 1e30f}, {"a huge angle", 1e30f, 1, 1}, {"not a number", std::nanf(""), 1, 1}};
+  for (const Hostile& h : hostile) {
+    glossy.real220 = h.angle;
+    glossy.real224 = h.weightExponent;
+    glossy.real228 = h.resultExponent;
+    EXPECT_EQ(Render(&on, &error, 0, false, false, &glossy).size(), plain.size()) << h.name;
+    EXPECT_EQ(error, "none") << h.name;
+  }
+  // The frame's end leaves no glossy state for the next.
+  EXPECT_FALSE(gGlossyGI || theBufferGI.mGlossyReverse);
 }
 
 }  // namespace

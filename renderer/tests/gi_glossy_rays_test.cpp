@@ -76,6 +76,12 @@ TEST_F(GIGlossyTest, TheMirrorDirectionReflectsTheViewAboutTheNormal) {
   // Neither sky nor bounce light asked for: nothing is armed.
   InitGlossy(&array_, 1, false, false, settings_, group_, cases[0].view);
   EXPECT_FALSE(array_.glossy.active);
+  // Nor by a cone without width, whose rays would weigh 0 / 0.
+  for (const float bias : {0.0f, -1.0f, std::nanf("")}) {
+    settings_.glossyAngleBias = bias;
+    InitGlossy(&array_, 1, true, true, settings_, group_, cases[0].view);
+    EXPECT_FALSE(array_.glossy.active) << bias;
+  }
 }
 
 TEST_F(GIGlossyTest, GlossyRaysFillTheConeCapAndKeepOffTheSurface) {

@@ -17,7 +17,7 @@ namespace {
 
 struct Boxed {
   COctBox box;
-  void GetOctBox(COctBox* b) const { *b = box; }
+  void GetBox(COctBox* b) const { *b = box; }
   bool Holds(const float p[3]) const {
     for (int k = 0; k < 3; ++k)
       if (p[k] < box.min[k] || p[k] > box.max[k]) return false;

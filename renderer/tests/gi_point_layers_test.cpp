@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer/Source/GI/BufferGI.h"
+#include "renderer/Source/GI/IrradiancePoint.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer_fixture.h"
@@ -82,6 +83,69 @@ TEST(GIPointLightTest, GlossyPointsJoinOnlyWhenTheirViewsAgree) {
     float weight;
   } cases[] = {{-1, 0}, {0.965925826289068, 0}, {0.982658326654082, 0.5f}, {0.999390827019096, 1}, {1, 1}};
   for (const Case& c : cases) EXPECT_NEAR(GlossyDotWeight(c.cosine), c.weight, 1e-6) << c.cosine;
+}
+
+// The cache points' tests under a colour limit of 0.2 (glossy limit 0.1).
+TEST(GIPointLightTest, CachePointsJoinByTheirColoursAndGlossyViews) {
+  gIrradColorLimit = 0.2f;
+  gIrradGlossyLimit = 0.1f;
+  struct Case {
+    const char* name;
+    float irradiance, glossy;  // of the second point; the first has 0 and 0
+    bool glossyOn;
+    bool big;
+  } cases[] = {
+      {"irradiance within", 0.2f, 0.5f, false, false},   {"irradiance beyond", 0.21f, 0, false, true},
+      {"glossy beyond its limit", 0, 0.11f, true, true}, {"glossy within", 0, 0.1f, true, false},
+      {"the two beyond together", 0.15f, 0.08f, true, true},
+  };
+  for (const Case& c : cases) {
+    CIPoint a{}, b{};
+    b.irradiance[2] = c.irradiance;
+    b.glossy[1] = -c.glossy;
+    gGlossyGI = c.glossyOn;
+    EXPECT_EQ(IsBigColorDiff(&a, &b), c.big) << c.name;
+    EXPECT_EQ(IsBigColorDiff(&b, &a), c.big) << c.name;
+  }
+  // Glossy views count once a computed point's glossy light exceeds a
+  // quarter of the glossy limit; the cosine of 2 degrees is a full match.
+  CIPoint a{}, b{};
+  a.view[2] = 1;
+  b.view[0] = 0.2924f;  // 17 degrees apart: no match
+  b.view[2] = 0.9563f;
+  a.glossy[0] = 0.03f;
+  gGlossyGI = true;
+  EXPECT_EQ(GlossyCompatible(&a, &b), 1) << "no computed point";
+  a.flags = kPointComputed;
+  EXPECT_EQ(GlossyCompatible(&a, &b), 0);
+  a.glossy[0] = 0.02f;
+  EXPECT_EQ(GlossyCompatible(&a, &b), 1) << "below a quarter of the limit";
+  a.glossy[0] = 0.03f;
+  gGlossyGI = false;
+  EXPECT_EQ(GlossyCompatible(&a, &b), 1) << "glossy off";
+  EXPECT_FLOAT_EQ(GlossyThreshold(0), 0.1f);
+  EXPECT_FLOAT_EQ(GlossyThreshold(1), 0.025f);
+  gIrradColorLimit = gIrradGlossyLimit = 0;
+}
+
+// A cache point's box spans its octagon's four axis ends around its position.
+TEST(GIPointLightTest, ACachePointsBoxReachesItsOctagonsAxisEnds) {
+  CIPoint p{};
+  p.position[0] = 1;
+  p.position[1] = 2;
+  p.position[2] = 3;
+  p.octagon.U[0] = 1;  // U along x, V along y
+  p.octagon.V[1] = 1;
+  const float radii[8] = {0.5f, 9, 0.25f, 9, 2, 9, 4, 9};  // odd slots are no axis ends
+  std::copy(radii, radii + 8, p.octagon.radii);
+  COctBox box;
+  p.GetBox(&box);
+  EXPECT_EQ(box.min[0], -1);
+  EXPECT_EQ(box.max[0], 1.5f);
+  EXPECT_EQ(box.min[1], -2);
+  EXPECT_EQ(box.max[1], 2.25f);
+  EXPECT_EQ(box.min[2], 3);
+  EXPECT_EQ(box.max[2], 3);
 }
 
 TEST(GIPointLightTest, ABumpedNormalTakesLessOfThePointsLight) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/GILightsGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
@@ -192,6 +194,35 @@ TEST_F(GIPointTest, SurfacesThatLetEverythingThroughEndTheCast) {
   }
 }
 
+// A sky ray traced through the scene keeps the path it took: the hit
+// distance of what stops it (a pane that lets everything through counts
+// for nothing) and, with a distance limit, the fade by its first surface.
+TEST_F(GIPointTest, ASkyRaysPathGivesItsHitDistanceAndItsFade) {
+  GroupRec* glass = Opaque(scene_->AddGroup());
+  for (int k = 9; k < 12; ++k) glass->attributes.word[k] = 1;
+  scene_->AddFacet(glass, {{-10, -10, 3}, {10, -10, 3}, {10, 10, 3}, {-10, 10, 3}});
+  scene_->AddFacet(Opaque(scene_->AddGroup()), {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  Finish(10);
+  const double origin[3] = {0, 0, 5};
+  const float down[3] = {0, 0, -1};
+  float result[6] = {1, 1, 1, 0, 0, 0};
+  float distance = 0;
+  CastRayGI(kCastSky, floorFacet_, origin, down, 0, result, &distance, 0);
+  const RayHistoryRec& h = RayHistory(0);
+  ASSERT_EQ(h.count, 3);
+  EXPECT_NEAR(h.entries[1].distance, 2, 1e-4);
+  EXPECT_NEAR(h.entries[1].weight, 0, 1e-6);
+  EXPECT_NEAR(h.entries[2].distance, 3, 1e-4);
+  EXPECT_NEAR(h.entries[2].weight, 1, 1e-6);
+  EXPECT_NEAR(distance, 5, 1e-4);
+  EXPECT_EQ(result[0], 0);
+  // Within a limit of 10 the light fades in from the pane at 2:
+  // s = 0.2^2 (3 - 0.4) of the sky as it was set.
+  float faded[6] = {1, 1, 1, 0, 0, 0};
+  CastRayGI(kCastSky, floorFacet_, origin, down, 10, faded, &distance, 0);
+  EXPECT_NEAR(faded[0], 0.04 * 2.6, 1e-4);
+}
+
 // The irradiance a square patch of own light L at z = 0 gives the point at
 // (0, 0, 5) facing -z: L times its form factor, summed over small pieces.
 double PatchIrradiance(double x0, double x1, double y0, double y1, double L) {
@@ -333,6 +364,89 @@ TEST_F(GIPointTest, ALitRedWallColoursTheFloorBesideItFadingWithDistance) {
     theBufferGI.Destroy();
     NewScene();
   }
+}
+
+// Soft-shadow doubles for the GI lights: each light answers as its entry
+// says, and the calls each light saw are counted.
+struct SoftShadowAnswer {
+  bool sampled = true;
+  float diffuse[3] = {0, 0, 0};
+  float direction[3] = {0, 0, 1};
+  int bound = 0;
+};
+std::map<const LightRec*, SoftShadowAnswer> gAnswers;
+ShaderVarsRec gLightVars{};
+
+SoftShadowCallsGI SoftShadowDoubles() {
+  SoftShadowCallsGI c;
+  c.initVars = [](std::int32_t, Facet*, const double*, const float*) { return &gLightVars; };
+  c.initPoint = [](ShaderVarsRec*, LightRec* l, const float*, std::int32_t, std::int32_t, const TPosFacet* at,
+                   std::int32_t n) {
+    ++gAnswers[l].bound;
+    return n == 1 && at->position[2] == 5;
+  };
+  c.sample = [](ShaderVarsRec*, LightRec* l, std::int32_t) { return gAnswers[l].sampled; };
+  c.diffuse = [](LightRec* l, float* colour, float* direction, std::int32_t) {
+    const SoftShadowAnswer& a = gAnswers[l];
+    std::copy(a.diffuse, a.diffuse + 3, colour);
+    std::copy(a.direction, a.direction + 3, direction);
+    return true;
+  };
+  c.specular = [](LightRec*, float*, float*, std::int32_t) { return false; };
+  return c;
+}
+
+// The GI lights add their sampled diffuse light to the point after its
+// rays; a light without diffuse light is lit but adds nothing; a secondary
+// point leaves photon-mapped lights to the photons.
+TEST_F(GIPointTest, GILightsAddTheirSampledDiffuseLightToThePoint) {
+  const SoftShadowCallsGI saved = gSoftShadowGI;
+  gSoftShadowGI = SoftShadowDoubles();
+  LightPixel slots[4]{};
+  LightRec lights[4]{};
+  for (int i = 0; i < 4; ++i) lights[i].threadSlots = &slots[i];
+  lights[0].next = &lights[1];
+  lights[1].next = &lights[2];
+  lights[1].flags = kLightNoDiffuse;
+  lights[3].photonMapIndex = 0;  // the area list
+  gAnswers.clear();
+  gAnswers[&lights[0]] = {true, {0.5f, 0, 0}, {1, 0, 0}};
+  gAnswers[&lights[1]] = {true, {0, 0.25f, 0}, {1, 0, 0}};
+  gAnswers[&lights[2]] = {false, {1, 1, 1}, {1, 0, 0}};
+  gAnswers[&lights[3]] = {true, {0, 0, 0.5f}, {0, 1, 0}};
+  gGILights = &lights[0];
+  gGIAreaLights = &lights[3];
+  Finish(64);
+  CRPoint p = Point();
+  ASSERT_EQ(theBufferGI.CalcPt(&p, true, 0), 1);
+  EXPECT_NEAR(p.irradiance[0], 1.5, 0.02);
+  EXPECT_NEAR(p.irradiance[1], 1, 0.02);
+  EXPECT_NEAR(p.irradiance[2], 1.5, 0.02);
+  EXPECT_EQ(slots[0].lit, 1);
+  EXPECT_EQ(slots[1].lit, 1);
+  EXPECT_EQ(slots[2].lit, 0);
+  for (const LightPixel& e : slots) {
+    EXPECT_EQ(e.attenuation, 1);
+    EXPECT_EQ(e.pixelX, gRenderScene.frameWindow.firstColumn - 1) << "a cached answer could be reused";
+  }
+  // The direction moves from the sky's towards the lights' by their share.
+  EXPECT_NEAR(p.lightDirection[0], 0.5 * std::sqrt(0.5) / 1.5, 0.03);
+  EXPECT_NEAR(p.lightDirection[1], 0.5 * std::sqrt(0.5) / 1.5, 0.03);
+  // A secondary point that may not use every light skips the photon light.
+  CRPoint q = Point();
+  gAnswers[&lights[3]].bound = 0;
+  theBufferGI.settings.secondaryRays = 0;
+  ASSERT_EQ(theBufferGI.CalcPt(&q, false, 0), 1);
+  EXPECT_EQ(gAnswers[&lights[3]].bound, 0);
+  EXPECT_NEAR(q.irradiance[0], 0.5, 1e-6) << "no rays for it, the first light only";
+  EXPECT_NEAR(q.irradiance[2], 0, 1e-6);
+  // Without the soft-shadow services the point keeps its rays' light.
+  gSoftShadowGI.sample = nullptr;
+  CRPoint r = Point();
+  ASSERT_EQ(theBufferGI.CalcPt(&r, true, 0), 1);
+  EXPECT_NEAR(r.irradiance[0], 1, 0.02);
+  gSoftShadowGI = saved;
+  gGILights = gGIAreaLights = nullptr;
 }
 
 }  // namespace

@@ -692,10 +692,15 @@ TEST_F(GIDelaunayTest, TwoPointsCollinearPointsAndACellSquare) {
   std::int32_t closed = 0;
   for (const CREdge& e : first) closed += !e.IsOpened();
   EXPECT_EQ(closed, 1);  // the diagonal has a triangle on both sides
+  // The diagonal's two ends, whichever way round the edge runs (its ends
+  // follow the records' addresses).
   const auto diagonal = [](const std::vector<CREdge>& edges) {
     for (const CREdge& e : edges)
-      if (!e.IsOpened()) return std::pair{e.sp0.x + e.sp1.x * 2, e.sp0.y + e.sp1.y * 2};
-    return std::pair{-1, -1};
+      if (!e.IsOpened()) {
+        const std::pair a{e.sp0.x, e.sp0.y}, b{e.sp1.x, e.sp1.y};
+        return std::pair{std::min(a, b), std::max(a, b)};
+      }
+    return std::pair{std::pair{-1, -1}, std::pair{-1, -1}};
   };
   EXPECT_EQ(diagonal(first), diagonal(Join(square)));
 

@@ -25,6 +25,7 @@
 #include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
+#include "gi_cgil_builder.h"
 #include "glass_scene.h"
 #include "graph_probe_data.h"
 #include "layer_test_support.h"
@@ -516,6 +517,82 @@ TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
   int worst = 0;
   for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[1][i])));
   EXPECT_LE(worst, 1);
+}
+
+// A GI frame of the lit scene through the renderer process: the point
+// light's light bounces off the floor and the cube, so the frame with the GI
+// is nowhere darker than the one without and brighter where light bounces.
+TEST_F(HostLinkTest, AGIFrameLitByAPointLightRendersThroughTheProcessWithItsBouncedLight) {
+  const LightFields light = lit_scene::PointLight(1.5, -1, 5, 30);
+  const CgilValues gi = BounceCgil(64, 2);
+  ByteWriter cgil;
+  AddCgil(cgil, gi);
+  cgil.BE32(0).BE32(0).BE32(0);
+  std::vector<std::uint8_t> frames[2];
+  for (int k = 0; k < 2; ++k) {
+    const ControlJobFile job = lit_scene::Job(job_, {light}, k ? cgil.Bytes() : std::vector<std::uint8_t>{});
+    HostRun run = RunHost({"--control", WriteJob(job), "--threads", "4"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &frames[k], &width, &height));
+    ASSERT_EQ(width, lit_scene::kWidth);
+    fs::remove(job_ + "frame.png");
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  int darker = 0;
+  for (std::size_t i = 0; i < frames[0].size(); ++i)
+    if (i % 4 != 3 && frames[1][i] + 2 < frames[0][i]) ++darker;
+  EXPECT_EQ(darker, 0);
+  // The cube's face towards the eye sees only the floor: all the light the
+  // GI adds there is bounced off the lit floor.
+  double added = 0;
+  int count = 0;
+  for (int y = 63; y < 76; ++y)
+    for (int x = 74; x < 87; ++x)
+      for (int c = 0; c < 3; ++c, ++count) {
+        const std::size_t i = 4 * (std::size_t(y) * lit_scene::kWidth + std::size_t(x)) + std::size_t(c);
+        added += frames[1][i] - frames[0][i];
+      }
+  EXPECT_GT(added / count, 3.0) << "no bounced light on the cube";
+}
+
+// GI sky slots through the renderer process: a sky of a shader renders; one
+// that holds an image map stops with 'CTRL' 51 (the process has no map
+// look-ups yet) and keeps the control file.
+TEST_F(HostLinkTest, AGISkyOfAShaderRendersAndOneWithAnImageMapWaitsForTheMapLookUps) {
+  CgilValues gi;
+  gi.rayCount = 16;
+  gi.secondaryRays = 0;
+  gi.sampleArea = 0;
+  ProbeParameters p;
+  p.colour[2] = 1;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+  const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
+  for (const bool map : {false, true}) {
+    SCOPED_TRACE(map ? "image map" : "shader");
+    ByteWriter cgil;
+    AddCgil(cgil, gi);
+    cgil.BE32(1);
+    if (map)
+      cgil.Text("RMAP").BE32(0);
+    else
+      cgil.Text("SHAD").Append(ShaderBlock(3, parameters)).BE32(0);
+    cgil.BE32(0).BE32(0);
+    ControlJobFile job = lit_scene::Job(job_, {lit_scene::PointLight(1.5, -1, 5, 30)}, cgil.Bytes());
+    job.table.push_back(PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so"));
+    const std::string control = WriteJob(job);
+    HostRun run = RunHost({"--control", control, "--threads", "2"});
+    if (map) {
+      EXPECT_TRUE(run.Has("error 51 CTRL -1")) << run.Starting("error ");
+      EXPECT_TRUE(Exists(control));
+      EXPECT_FALSE(Exists(job_ + "frame.png"));
+    } else {
+      EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+      EXPECT_TRUE(Exists(job_ + "frame.png"));
+    }
+    fs::remove(job_ + "frame.png");
+  }
 }
 
 // A photon light that keeps its photons in a named file, through the renderer

@@ -55,7 +55,8 @@ namespace {
 
 // One frame of the scene to the table's output entry.
 void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
-              const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f) {
+              const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f,
+              const std::vector<std::uint8_t>& effects = {}) {
   file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
   options.width = kWidth;
@@ -71,6 +72,7 @@ void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, con
   all.insert(all.end(), lights.begin(), lights.end());
   AddLights(file.commands, all);
   AddBackground(file.commands, BackgroundFields{});
+  file.commands.Append(effects);
   file.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::int64_t offset : offsets) {
     const std::uint32_t info = offset == offsets[0] ? floorFlags : 0x400000;
@@ -84,14 +86,15 @@ void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, con
 
 }  // namespace
 
-ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights) {
+ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights,
+                   const std::vector<std::uint8_t>& effects) {
   const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
-  AddFrame(file, 1, 2, offsets, lights);
+  AddFrame(file, 1, 2, offsets, lights, 0x400000, 0.1f, effects);
   file.commands.Text("QUIT");
   return file;
 }

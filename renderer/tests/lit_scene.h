@@ -22,8 +22,10 @@ constexpr double kGroundY = 1.5;
 // cells x cells quadrilaterals with vertex normals.
 std::vector<std::int64_t> WriteScene(const std::string& path, int cells = 1);
 // Writes the scene's object file into `folder` and returns the job, whose
-// frame goes to folder + "frame.png".
-ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights);
+// frame goes to folder + "frame.png"; `effects` are the frame's records
+// between the background and the objects (such as 'cgil').
+ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights,
+                   const std::vector<std::uint8_t>& effects = {});
 // A job of one frame per light set, frame k (from 1) to folder + "frame<k>.png":
 // the table holds the folder, the scene, the frames, then the files named in
 // `more` (from index 2 + the frame count).  With floorCells above 1 the

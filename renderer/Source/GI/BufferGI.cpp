@@ -7,6 +7,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/BufferCache.h"
+#include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
@@ -169,7 +170,11 @@ bool CBufferGI::InitTbl() {
 }
 
 std::int64_t CBufferGI::GetLineSize() const {
-  return (std::int64_t(mNumCols) * (gPointSizes.point + 8) + 16) * 2;
+  // A frame that keeps extra sample lines per slab holds more points a cell
+  // as its oversampling grows, and never fewer than one.
+  std::int64_t s = gPointSizes.point;
+  if (Supersampling()) s = std::max<std::int64_t>(s, std::int64_t(std::max(1, gRenderScene.SubsampleCount) / 4) * 2 * s);
+  return (std::int64_t(mNumCols) * (s + 8) + 16) * 2;
 }
 
 bool CBufferGI::Alloc1Line() {

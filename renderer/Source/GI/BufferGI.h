@@ -141,8 +141,8 @@ class CBufferGI {
   // Computes a point's irradiance by rays (once: it marks the point
   // computed); 0 when it refused.  A thread below 0 is the calling one.
   std::int32_t CalcPt(CRPoint* point, bool primary, std::int32_t thread);
-  // Adds the direct light of the GI lights to the point (built with the
-  // GI lights; CalcPt does not call it while no frame keeps such lights).
+  // Adds the direct light of the GI lights to the point, sampled with their
+  // soft shadows; false when the soft-shadow services are missing.
   bool CalcLight(CRPoint* point, std::int32_t* seed, bool primary, std::int32_t thread);
   // Narrows P's octagon by every unlike live point within two cells of its
   // cell (x, y).  With initialRadius, the radius each point had before the

@@ -60,6 +60,12 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
   // The rays start at the point itself (the coverage bits of the pixels it
   // stands for are not kept yet).
   std::int32_t seed = PointSeed(p);
+  // The GI lights come last, with the point's own seed.
+  std::int32_t lightSeed = seed;
+  auto done = [&] {
+    if (gGILights || gGIAreaLights) CalcLight(p, &lightSeed, primary, t);
+    return 1;
+  };
   if (mGlossySky || mGlossyReverse || mGlossyLights) {
     if (gGlossyGI) std::fill(GlossyColour(p), GlossyColour(p) + 3, 0.0f);
     if (primary) {
@@ -68,13 +74,13 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       for (int k = 0; k < 3; ++k) th.mViewDir[k] = l > 0 ? float(-p->position[k] / l) : 0.0f;
     }
   }
-  if (th.mRayArrays.Count() == 0) return 1;
+  if (th.mRayArrays.Count() == 0) return done();
   std::uint32_t F = std::uint32_t(mMode);
   if (!primary) F = settings.secondaryRays == 0 ? 0 : (p->flags & 0x10000) ? F : (F & ~2u);
   if (F == 0) {
     std::fill(p->lightDirection, p->lightDirection + 3, 0.0f);
     std::fill(p->irradiance, p->irradiance + 3, 0.0f);
-    return 1;
+    return done();
   }
   CRayArray& a = ChooseArray(th.mRayArrays, primary, th.mShadeWeight);
   float facetNormal[3] = {p->normal[0], p->normal[1], p->normal[2]};
@@ -139,5 +145,5 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
   a.Result(p->irradiance, p->lightDirection, glossy);
   a.glossy.active = 0;
   if (gGlossyGI) std::copy(glossy, glossy + 3, GlossyColour(p));
-  return 1;
+  return done();
 }

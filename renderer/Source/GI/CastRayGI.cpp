@@ -114,6 +114,19 @@ std::int32_t CastRayGI(std::uint32_t flags, Facet* start, const double origin[3]
     return 1;
   }
   TraceSegment(r, origin, d, limit > 0 ? limit : unlimited, start, thread, sky);
+  const RayHistoryRec& h = RayHistory(thread);
+  if (hitDistance && h.count > 1) {
+    // The surfaces the segment met, combined as the scene's hits are.
+    float sum = 0, combined = -1;
+    for (std::int32_t i = 1; i < h.count; ++i) {
+      sum += h.entries[i].distance;
+      if (h.entries[i].weight < 0.000001f) continue;
+      const float q = sum / h.entries[i].weight;
+      combined = combined < 0 ? q : q * combined / (q + combined);
+    }
+    if (combined > 0) *hitDistance = combined;
+  }
+  if (limit > 0 && f == 0 && h.count > 1) f = h.entries[1].distance;
   if (limit > 0 && f > 0) {
     const float x = f / limit;
     const float s = x <= 1 ? Smoothstep(x) : 1;

@@ -115,8 +115,6 @@ bool AddAmbientGI(ShaderVarsRec* v) {
   if (!v->facet || !v->attributes) return true;
   const bool glossyLights = gGILightsGlossy[0] || gGILightsGlossy[1];
   if (v->transmission[0] == 1 && v->transmission[1] == 1 && v->transmission[2] == 1 && !glossyLights) return true;
-  // Glossy light needs the groups' glossy settings, which no frame carries
-  // yet: only the irradiance is added.
   float irradiance[3], glossy[3];
   bool found = false;
   b.EvalAtShadingPoint(irradiance, v, &found, true, glossy);
@@ -124,6 +122,9 @@ bool AddAmbientGI(ShaderVarsRec* v) {
     std::copy(irradiance, irradiance + 3, v->colour);
     return false;
   }
+  // The glossy light joins the highlights, which the shading weighs by the
+  // surface's specular colour.
+  for (int k = 0; k < 3; ++k) v->specular[k] += glossy[k];
   // The light goes to the indirect sum, which the shading adds to the
   // direct light through the ambient colour when the surface has one: so
   // it is divided by that colour here, never by less than 1/256 (a

@@ -8,6 +8,7 @@
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
+#include "renderer/Source/GI/GILightsGI.h"
 #include "renderer/Source/GI/SlabWindows.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
@@ -60,9 +61,9 @@ bool Relist(unsigned char*** list, std::uint64_t n) {
 bool InitArraysGI() { return theBufferGI.InitArrays(); }
 
 bool AllocateSlabGI(ShadeContext* c) {
-  // The direct light of the GI lights comes with their own stage; the
-  // per-pixel scan lists of EFX output are not laid over the GI window.
-  if (gGILights || gGIAreaLights || c->DeepScanCount > 0) {
+  // The GI lights are sampled with their soft shadows, a stage of its own;
+  // the per-pixel scan lists of EFX output are not laid over the GI window.
+  if (((gGILights || gGIAreaLights) && !gSoftShadowGI.Ready()) || c->DeepScanCount > 0) {
     UEInternalError(Atlas::MakeFourCC("CTRL"), 51, 0, nullptr);
     return false;
   }

@@ -76,11 +76,6 @@ void ReadSkySlot(GroupRec** slot) {
     UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
     return;
   }
-  // The sky's map look-ups are not built yet.
-  if (!StageReady(LookupReflectionMap, SampleMapAt)) {
-    UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
-    return;
-  }
   *slot = InitSkyGroup();
   if (UEAborted() || !*slot) return;
   // Maps are read while reflections are on, whatever the frame's switch.
@@ -89,6 +84,10 @@ void ReadSkySlot(GroupRec** slot) {
   for (; tag != 0 && !UEAborted(); tag = ReadUnsignedLong(gControlFile)) {
     if (tag == MakeFourCC("SHAD")) {
       ReadOverrideTWShader(*slot);
+    } else if (SlotRecord(tag) && !StageReady(LookupReflectionMap, SampleMapAt)) {
+      // A sky of shaders and colours renders; one with an image map waits
+      // for the map look-ups.
+      UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
     } else if (SlotRecord(tag)) {
       ReadOverrideReflection(*slot, tag == MakeFourCC("RMMN"), 0);
     } else {
@@ -174,6 +173,8 @@ std::uint64_t GetMinFreeSizeBeforeRT() {
 void DoneBufferGI() {
   RenderScene& s = gRenderScene;
   s.gGatherGI = false;
+  // No glossy state outlives the frame: the next one sizes its points anew.
+  gGlossyGI = theBufferGI.mGlossySky = theBufferGI.mGlossyReverse = theBufferGI.mGlossyLights = false;
   if (s.gActiveGI) {
     s.gActiveGI = false;
     theBufferGI.Destroy();

@@ -109,6 +109,11 @@ void InitGlossy(CRayArray* array, std::int32_t seed, bool sky, bool reverse, con
   const float m = Dot3(n, view);
   for (int k = 0; k < 3; ++k) g.mirror[k] = m < 0 ? -view[k] : 2 * m * n[k] - view[k];
   const double half = s.glossyAngleBias * group.angle * 0.5 * kPi / 180;
+  // A cone without width would weigh its rays by 0 / 0: it gathers nothing.
+  if (!(half > 0)) {
+    g.active = false;
+    return;
+  }
   g.coneCos = float(std::cos(half));
   g.coneSin = float(std::sin(half));
   if (array->hdriMode) {

@@ -85,7 +85,7 @@ void IrradAverage(const CIPoint* o, float irradiance[3], float direction[3], flo
     }
     W += m;
     if (glossy) {
-      if (!(o->flags & kIPointNoGlossy)) m *= GlossyWeight(o, N);
+      if (!(o->flags & kIPointNoGlossy)) m *= GlossyCompatible(o, N);
       for (int k = 0; k < 3; ++k) gl[k] += m * N->glossy[k];
       Wg += m;
     }

@@ -63,7 +63,7 @@ void SortIrradPoints(CChunkArray<CIPoint>& a) {
   }
 }
 
-void CIPoint::GetOctBox(COctBox* box) const {
+void CIPoint::GetBox(COctBox* box) const {
   for (int k = 0; k < 3; ++k) box->min[k] = box->max[k] = float(position[k]);
   const float ends[4][2] = {{1, octagon.radii[0]}, {-1, octagon.radii[4]}, {1, octagon.radii[2]}, {-1, octagon.radii[6]}};
   for (int e = 0; e < 4; ++e) {
@@ -106,7 +106,7 @@ bool IsBigColorDiff(const CIPoint* a, const CIPoint* b) {
   return g > gIrradGlossyLimit || d + g > gIrradColorLimit;
 }
 
-float GlossyWeight(const CIPoint* a, const CIPoint* b) {
+float GlossyCompatible(const CIPoint* a, const CIPoint* b) {
   if (!gGlossyGI) return 1;
   auto largest = [](const CIPoint* p) {
     return (LoadFlags(p) & kPointComputed) ? std::max({p->glossy[0], p->glossy[1], p->glossy[2]}) : 0.0f;

@@ -42,7 +42,7 @@ struct CIPoint : CAPoint {
 
   CIPoint* Temp() const { return static_cast<CIPoint*>(link); }
   void SetTemp(CIPoint* p) { link = p; }
-  void GetOctBox(COctBox* box) const;
+  void GetBox(COctBox* box) const;
   // The relative radius of a position in the inline octagon (1 on its
   // boundary, 100 far outside).
   double RelRadius(const double query[3], double limit = 1) const;
@@ -70,7 +70,7 @@ double JoinWeight(const CIPoint* a, const CIPoint* b);
 // differs too much to be averaged (irradiance, and glossy colour when on).
 bool IsBigColorDiff(const CIPoint* a, const CIPoint* b);
 // The glossy weight of two points by their view directions.
-float GlossyWeight(const CIPoint* a, const CIPoint* b);
+float GlossyCompatible(const CIPoint* a, const CIPoint* b);
 // The process-wide colour limits of the test above (set per cache build).
 extern float gIrradColorLimit;
 extern float gIrradGlossyLimit;

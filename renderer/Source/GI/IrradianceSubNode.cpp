@@ -75,7 +75,7 @@ struct Fitting {
   CIPoint* q;
   bool Found(const float*, CIPoint* p) {
     if (p == q) return false;
-    if (!(q->flags & kIPointNoGlossy) && GlossyWeight(q, p) == 0) return false;
+    if (!(q->flags & kIPointNoGlossy) && GlossyCompatible(q, p) == 0) return false;
     const double e = Distance2(q, p);
     double f = -1;
     if (e < double(q->radius) * q->radius) {
@@ -120,7 +120,7 @@ class PartCalc {
     COctBox box{};
     for (std::int32_t i = 0; i < count; ++i) {
       COctBox e;
-      members[i]->GetOctBox(&e);
+      members[i]->GetBox(&e);
       for (int k = 0; k < 3; ++k) {
         box.min[k] = i == 0 ? e.min[k] : std::min(box.min[k], e.min[k]);
         box.max[k] = i == 0 ? e.max[k] : std::max(box.max[k], e.max[k]);

@@ -2,7 +2,7 @@
 // An eight-way subdivided box that files pointers to elements by their
 // boxes and hands a query point every element filed along its path from the
 // root.  Filled on one thread, then queried by many at once.  An element
-// type provides `void GetOctBox(COctBox*) const`.
+// type provides `void GetBox(COctBox*) const`.
 #include <oneapi/tbb/spin_rw_mutex.h>
 
 #include <algorithm>
@@ -106,7 +106,7 @@ class COcTree {
     if (box)
       b = *box;
     else
-      element->GetOctBox(&b);
+      element->GetBox(&b);
     tbb::spin_rw_mutex::scoped_lock lock(mLock, true);
     return RecursiveAdd(&mRoot, mBox, element, b, b.Diagonal2(), 0);
   }
@@ -158,7 +158,7 @@ class COcTree {
         for (std::uint32_t i = 0; i < n && ok; ++i) {
           T* e = static_cast<T*>(old[i]);
           COctBox b;
-          e->GetOctBox(&b);
+          e->GetBox(&b);
           ok = RecursiveAdd(node, nodeBox, e, b, b.Diagonal2(), depth);
         }
         if (old) ReleaseMemoryBlock(old);

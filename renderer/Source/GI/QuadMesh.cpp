@@ -143,12 +143,12 @@ std::int32_t gSearchSize = 1;
 
 void SetMeshSearchSize(std::int32_t quadSize) { gSearchSize = std::max(quadSize, 1); }
 
-void CSPoint::GetOctBox(COctBox* box) const {
+void CSPoint::GetBox(COctBox* box) const {
   const float h = 0.565f * float(gSearchSize);
   *box = COctBox{{float(x) - h, float(y) - h, 0}, {float(x) + h, float(y) + h, 0}};
 }
 
-void CREdge::GetOctBox(COctBox* box) const {
+void CREdge::GetBox(COctBox* box) const {
   float b[6];
   GetBox(b, gSearchSize);
   *box = COctBox{{b[0], b[1], b[2]}, {b[3], b[4], b[5]}};

@@ -54,7 +54,7 @@ struct CSPoint {
   // segment between them.
   bool HasOverEdge(const CSPoint& o) const;
   // The square of 0.565 search sizes around the cell.
-  void GetOctBox(COctBox* box) const;
+  void GetBox(COctBox* box) const;
 };
 
 struct CTEdge;
@@ -93,7 +93,7 @@ struct CREdge {
   // y1, z1).
   void GetBox(float box[6], std::int32_t quadSize) const;
   // GetBox with the search size.
-  void GetOctBox(COctBox* box) const;
+  void GetBox(COctBox* box) const;
   // Turns the diagonal of the quadrilateral sp0 sp2 sp1 sp3 when the
   // Delaunay angle test asks for it.
   bool Flip();

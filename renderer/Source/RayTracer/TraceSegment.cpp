@@ -29,8 +29,20 @@ void PrepareSegmentRay(RayRecord* r, const double origin[3], const double direct
   r->weightMax = 1;
 }
 
+namespace {
+
+// Each render thread traces its own segments, so each keeps its own path.
+thread_local RayHistoryRec tHistory;
+
+}  // namespace
+
+const RayHistoryRec& RayHistory(std::int32_t) { return tHistory; }
+
 void TraceSegment(RayRecord* r, const double origin[3], const double direction[3], double length, Facet* start,
                   std::int32_t thread, float colour[3]) {
+  RayHistoryRec& h = tHistory;
+  h.count = 1;
+  h.entries[0] = RayHistoryEntry{0, 1};
   double from[3] = {origin[0], origin[1], origin[2]};
   Facet* skip = start;
   double left = length;
@@ -39,6 +51,8 @@ void TraceSegment(RayRecord* r, const double origin[3], const double direction[3
     if (!CastRay(r)) return;
     ShadeRay(r);
     const float* T = r->shade.transmission;
+    const float through = std::clamp(std::min({T[0], T[1], T[2]}), 0.0f, 1.0f);
+    h.entries[h.count++] = RayHistoryEntry{float(r->hitDistance), (1 - through) * r->weightMax};
     for (int k = 0; k < 3; ++k) colour[k] *= std::clamp(T[k], 0.0f, 1.0f);
     if (std::max({colour[0], colour[1], colour[2]}) <= 1e-4f) break;
     // On from the hit, never testing the facet just met.

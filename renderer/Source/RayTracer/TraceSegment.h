@@ -19,3 +19,17 @@ void PrepareSegmentRay(RayRecord* ray, const double origin[3], const double dire
 // thread (from NewRay2), given back by the caller.
 void TraceSegment(RayRecord* ray, const double origin[3], const double direction[3], double length, Facet* start,
                   std::int32_t thread, float colour[3]);
+
+// The path a thread's last segment took: entry 0 is its start (distance 0,
+// weight 1), then one entry per surface met, with the distance from the
+// entry before and the share of the light the surface stopped.
+struct RayHistoryEntry {
+  float distance;
+  float weight;
+};
+struct RayHistoryRec {
+  std::int32_t count;
+  RayHistoryEntry entries[kMaxSegmentSurfaces + 1];
+};
+// The history of the calling render thread (the number names it).
+const RayHistoryRec& RayHistory(std::int32_t thread);

@@ -6,9 +6,16 @@
 
 #include "renderer/Source/LaterStage.h"
 
+struct Facet;
 struct LightRec;
 struct RayRecord;
 struct ShaderVarsRec;
+
+// A shading position of a GI point and the facet it lies on.
+struct TPosFacet {
+  double position[3];
+  Facet* facet;
+};
 
 // Binds the light's samples to the shading point; false when no sample lights it.
 LATER_STAGE bool InitSoftShadowPoint(ShaderVarsRec* sample, LightRec* light);
@@ -23,3 +30,16 @@ LATER_STAGE bool SamplesObjectLight(LightRec* light, std::int32_t thread);
 // An object light's portal test at a shadow-ray hit: filters the colour;
 // true when the ray ends there with light.
 LATER_STAGE bool CalcPortal(RayRecord* ray, LightRec* light, float colour[3], std::int32_t thread);
+// The thread's light shading record, set up for a surface point that the
+// shading pass never visited (a GI point).
+LATER_STAGE ShaderVarsRec* InitLightShaderVarsPixel(std::int32_t thread, Facet* facet, const double point[3],
+                                                    const float normal[3]);
+// Binds the light's samples to a GI point shaded from the positions given;
+// false when none of the light can reach it.
+LATER_STAGE bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float normal[3],
+                                         std::int32_t seed, std::int32_t thread, const TPosFacet* positions,
+                                         std::int32_t count);
+// The diffuse and the specular light of the bound point: a colour and a unit
+// direction towards the light; false when none arrives.
+LATER_STAGE bool SoftShadowResultDiffuse(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
+LATER_STAGE bool SoftShadowResultSpecular(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
