@@ -20,7 +20,7 @@ constexpr ModuleTag kBakeTag = Atlas::MakeFourCC("PHBK");
 // A block is filed under its first point's position.
 struct BlockItem {
   CVertexBlock* block;
-  void GetOctBox(COctBox* box) const {
+  void GetBox(COctBox* box) const {
     for (int k = 0; k < 3; ++k) box->min[k] = box->max[k] = float(block->first->pos[k]);
   }
 };
