@@ -17,6 +17,7 @@
 #include "animator/files/project_open_services.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
+#include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -115,6 +116,7 @@ void InstallProgramServices() {
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
+  DependencyGraphs::Install(&DependencyOrderGraphs());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   static ProgramSceneOwners sceneOwners;
