@@ -39,18 +39,6 @@ class DependencyGraph {
   virtual bool Order(Atlas::ObjectNode* root, DependencyList* out) = 0;
 };
 
-// The graph the scene's constraint collector orders with, made by the
-// render hand-off's dependency graph; without it the rigging's own factory
-// below is asked.
-class DependencyGraphServices {
- public:
-  virtual ~DependencyGraphServices() = default;
-  virtual std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter getIndex,
-                                                              DependencyGraph::IndexSetter setIndex) = 0;
-};
-
-using DependencyGraphs = ServiceSlot<DependencyGraphServices>;
-
 // What the scene asks of constraints and rigging: IK handles, forces, the
 // constraint lists elements own and the dependency graph.
 class RiggingServices {

@@ -9,6 +9,7 @@
 #include "animator/channels/channel_windows.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/layout/layout_services.h"
+#include "animator/rigging/dependency_graph_services.h"
 #include "animator/plugin_host/plugin_host_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/channel_change.h"

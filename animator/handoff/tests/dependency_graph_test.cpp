@@ -28,7 +28,7 @@ class DependencyGraphTest : public ::testing::Test {
     return out;
   }
   char Name(const Atlas::ObjectNode* node) const { return char('A' + (node - nodes_.data())); }
-  Atlas::ObjectNode* operator[](char name) { return &nodes_[std::size_t(name - 'A')]; }
+  Atlas::ObjectNode* N(char name) { return &nodes_[std::size_t(name - 'A')]; }
 
   std::array<Atlas::ObjectNode, 6> nodes_{};
   DependencyOrderGraph graph_{IndexOf, SetIndex};
@@ -37,27 +37,25 @@ class DependencyGraphTest : public ::testing::Test {
 using Lines = std::vector<std::string>;
 
 TEST_F(DependencyGraphTest, AChainComesOutSourceFirstAndAnElementWithTwoDependenciesTwiceLaterEdgeFirst) {
-  DependencyGraphTest& g = *this;
-  graph_.AddEdge(g['A'], g['B'], 1);
-  graph_.AddEdge(g['B'], g['C'], 1);
+  graph_.AddEdge(N('A'), N('B'), 1);
+  graph_.AddEdge(N('B'), N('C'), 1);
   DependencyList order;
   ASSERT_TRUE(graph_.Order(nullptr, &order));
   EXPECT_EQ(Text(order), (Lines{"A", "B<A:1", "C<B:1"}));
 
-  graph_.AddEdge(g['D'], g['C'], 4);
+  graph_.AddEdge(N('D'), N('C'), 4);
   ASSERT_TRUE(graph_.Order(nullptr, &order));
   // C waits for both A's chain and D; its later edge (from D) comes first.
   EXPECT_EQ(Text(order), (Lines{"A", "B<A:1", "D", "C<D:4", "C<B:1"}));
 }
 
 TEST_F(DependencyGraphTest, AStartElementOrdersOnlyItAndWhatDependsOnIt) {
-  DependencyGraphTest& g = *this;
-  graph_.AddEdge(g['A'], g['B'], 1);
-  graph_.AddEdge(g['B'], g['C'], 2);
-  graph_.AddEdge(g['C'], g['D'], 3);
-  graph_.AddEdge(g['E'], nullptr, 0);
+  graph_.AddEdge(N('A'), N('B'), 1);
+  graph_.AddEdge(N('B'), N('C'), 2);
+  graph_.AddEdge(N('C'), N('D'), 3);
+  graph_.AddEdge(N('E'), nullptr, 0);
   DependencyList order;
-  ASSERT_TRUE(graph_.Order(g['B'], &order));
+  ASSERT_TRUE(graph_.Order(N('B'), &order));
   EXPECT_EQ(Text(order), (Lines{"B<A:1", "C<B:2", "D<C:3"}));
   // Solving again without a start gives every element, the lone one too.
   ASSERT_TRUE(graph_.Order(nullptr, &order));
@@ -65,19 +63,17 @@ TEST_F(DependencyGraphTest, AStartElementOrdersOnlyItAndWhatDependsOnIt) {
 }
 
 TEST_F(DependencyGraphTest, ACycleFailsAndLeavesItsElementsOut) {
-  DependencyGraphTest& g = *this;
-  graph_.AddEdge(g['A'], g['B'], 1);
-  graph_.AddEdge(g['B'], g['A'], 1);
-  graph_.AddEdge(g['C'], g['D'], 1);
+  graph_.AddEdge(N('A'), N('B'), 1);
+  graph_.AddEdge(N('B'), N('A'), 1);
+  graph_.AddEdge(N('C'), N('D'), 1);
   DependencyList order;
   EXPECT_FALSE(graph_.Order(nullptr, &order));
   EXPECT_EQ(Text(order), (Lines{"C", "D<C:1"}));
 }
 
 TEST_F(DependencyGraphTest, AResetSolveGivesTheFirstOrderAgain) {
-  DependencyGraphTest& g = *this;
-  graph_.AddEdge(g['A'], g['C'], 1);
-  graph_.AddEdge(g['B'], g['C'], 2);
+  graph_.AddEdge(N('A'), N('C'), 1);
+  graph_.AddEdge(N('B'), N('C'), 2);
   ASSERT_TRUE(graph_.Solve(nullptr));
   const Lines first = Text(graph_.OrderFound());
   EXPECT_EQ(first, (Lines{"A", "B", "C<B:2", "C<A:1"}));
@@ -93,18 +89,17 @@ TEST_F(DependencyGraphTest, AResetSolveGivesTheFirstOrderAgain) {
 // An element's scratch word may hold what another owner left there: the
 // graph trusts only the indices it gave, and gives the words back on going.
 TEST_F(DependencyGraphTest, AStaleIndexWordIsNotTrustedAndTheWordsAreClearedAtTheEnd) {
-  DependencyGraphTest& g = *this;
-  g['B']->data = 1;  // names A's node-to-be
+  N('B')->data = 1;  // names A's node-to-be
   {
     DependencyOrderGraph graph(IndexOf, SetIndex);
-    graph.AddEdge(g['A'], g['B'], 5);
-    EXPECT_NE(graph.NodeOf(g['A']), graph.NodeOf(g['B']));
+    graph.AddEdge(N('A'), N('B'), 5);
+    EXPECT_NE(graph.NodeOf(N('A')), graph.NodeOf(N('B')));
     DependencyList order;
     ASSERT_TRUE(graph.Order(nullptr, &order));
     EXPECT_EQ(Text(order), (Lines{"A", "B<A:5"}));
   }
-  EXPECT_EQ(g['A']->data, 0u);
-  EXPECT_EQ(g['B']->data, 0u);
+  EXPECT_EQ(N('A')->data, 0u);
+  EXPECT_EQ(N('B')->data, 0u);
 }
 
 // A long chain is released without recursion running out of stack.

@@ -452,8 +452,8 @@ TEST_F(LitSceneTest, TheFloorAndBallAreWhereTheCameraSeesThem) {
     Aim(light, kEye[0], kEye[1], kEye[2], kAim[0], kAim[1], kAim[2]);
   });
   ASSERT_EQ(f.width, 320);
-  for (const auto& [x, z] : {std::pair{kBallFront[0], kBallFront[1]}, {kBallTop[0], kBallTop[1]}, {2.5, 0.0}, {3.5, 0.0}})
-    EXPECT_NE(Colour(f, x, z), (std::vector<int>{0, 64, 128})) << x << ", " << z;
+  for (const auto& [x, h] : {std::pair{kBallFront[0], kBallFront[1]}, {kBallTop[0], kBallTop[1]}, {2.5, 0.0}, {3.5, 0.0}})
+    EXPECT_NE(Colour(f, x, h), (std::vector<int>{0, 64, 128})) << x << ", " << h;
   // Over the ball's top the line of sight passes the floor's far edge.
   EXPECT_EQ(Colour(f, 0, 2.6), (std::vector<int>{0, 64, 128}));
   EXPECT_EQ(Colour(f, -4, 2.5), (std::vector<int>{0, 64, 128}));
@@ -466,8 +466,8 @@ TEST_F(LitSceneTest, ALightSwitchedOffLeavesTheSceneBlack) {
     SetDouble(light, 1000, 0);
   });
   ASSERT_EQ(f.width, 320);
-  for (const auto& [x, z] : {std::pair{kBallFront[0], kBallFront[1]}, {kBallTop[0], kBallTop[1]}, {2.5, 0.0}, {3.5, 0.0}})
-    EXPECT_EQ(Colour(f, x, z), (std::vector<int>{0, 0, 0})) << x << ", " << z;
+  for (const auto& [x, h] : {std::pair{kBallFront[0], kBallFront[1]}, {kBallTop[0], kBallTop[1]}, {2.5, 0.0}, {3.5, 0.0}})
+    EXPECT_EQ(Colour(f, x, h), (std::vector<int>{0, 0, 0})) << x << ", " << h;
 }
 
 TEST_F(LitSceneTest, ACameraLightMakesTheBallsMiddleBrighterThanItsRim) {
@@ -521,8 +521,8 @@ TEST_F(LitSceneTest, ARedLightLeavesGreenAndBlueOut) {
     SetColour(light, 2050, 255, 0, 0);
   });
   ASSERT_EQ(f.width, 320);
-  for (const auto& [x, z] : {std::pair{kBallFront[0], kBallFront[1]}, {3.0, 0.0}}) {
-    const std::vector<int> c = Colour(f, x, z);
+  for (const auto& [x, h] : {std::pair{kBallFront[0], kBallFront[1]}, {3.0, 0.0}}) {
+    const std::vector<int> c = Colour(f, x, h);
     EXPECT_GT(c[0], 20) << x;
     EXPECT_EQ(c[1], 0) << x;
     EXPECT_EQ(c[2], 0) << x;
