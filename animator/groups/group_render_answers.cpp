@@ -54,7 +54,7 @@ bool GroupRenders(const Element* group) {
   if (!Group_Record(group)) return false;
   const Element* source = GroupMaster(group);
   const GroupMaterialBlock* block = BlockOf(source);
-  return block && Bit(std::uint32_t(block->values[1]), 2) && (block->optionWord >> 8 & 0xfu) != kShadingFieldNone;
+  return block && (block->optionWord >> 8 & 0xfu) != kShadingFieldNone;
 }
 
 Element* GroupInstanceSource(const Element* group) {

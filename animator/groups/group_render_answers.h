@@ -16,8 +16,11 @@ struct ObjectNode;
 // The 'rflg' word of a group's own material block, or of a material
 // element's block; 0 for anything else.
 std::uint32_t GroupRenderFlags(const Element* element);
-// Render flag bit 2 of the material source and a render type (the material
-// source's shading field) other than 15.
+// A render type (the material source's shading field) other than 15.
+// Bit 2 of the 'rflg' word is the surface's cube and mirror reflection
+// switch (the material dialog keeps those maps in line with it, and older
+// files set it for groups that have them), not a render switch: a group
+// made by the program, whose word is 8, renders.
 bool GroupRenders(const Element* group);
 
 // The element the group is linked to ('mmat'), or the group itself without

@@ -30,6 +30,8 @@
 
 namespace {
 
+// The renderer multiplies spot cone angles (degrees) by it and takes the
+// cosines of the radians that gives.
 constexpr double kAngleUnit = 0.017453292519943295;  // pi / 180
 constexpr double kSmallestFocal = 1e-10;
 const Atlas::ColorARGB kNoColor{255, 0, 0, 0};

@@ -20,6 +20,7 @@
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
+#include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/layout/time_marker_dialog.h"
@@ -122,6 +123,7 @@ void InstallProgramServices() {
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
+  DependencyGraphs::Install(&DependencyOrderGraphs());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   static ProgramSceneOwners sceneOwners;

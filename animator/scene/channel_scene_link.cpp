@@ -15,6 +15,8 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_start.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/scene_evaluation_slot.h"
 #include "animator/scene/undo_services.h"
 
 namespace {
@@ -112,10 +114,12 @@ void Scene_Start() {
   PickKinds_Reset();
   ElementFind_Init();
   SetDefaultLinkFlags();
+  SceneEvaluation::Install(&SceneFrameEvaluation());
 }
 
 void Scene_Stop() {
   if (Element_KindRoutines(kKindGroup) == &Group_KindRoutines()) Element_SetKindRoutines(kKindGroup, nullptr);
   PickKinds_Reset();
+  if (SceneEvaluation::Get() == &SceneFrameEvaluation()) SceneEvaluation::Install(nullptr);
   ChannelScene_Install(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "animator/channels/channel_windows.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/layout/layout_services.h"
+#include "animator/rigging/dependency_graph_services.h"
 #include "animator/plugin_host/plugin_host_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/channel_change.h"
@@ -188,8 +189,9 @@ bool Channel_AffectsDependants(const Channel* channel) {
 
 bool Constraints_Collect(Element* element, DependencyList* out) {
   if (element && !Element_HasChannelList(element)) return false;
+  DependencyGraphServices* graphs = DependencyGraphs::Get();
   RiggingServices* rigging = Rigging::Get();
-  if (!rigging || !out) return false;
+  if ((!graphs && !rigging) || !out) return false;
   PendingState& state = Pending();
   try {
     std::unique_ptr<DependencyGraph> made;
@@ -198,7 +200,8 @@ bool Constraints_Collect(Element* element, DependencyList* out) {
       graph = state.keptCollector.get();
       graph->ResetNodes();
     } else {
-      made = rigging->NewDependencyGraph(ScratchIndex, SetScratchIndex);
+      made = graphs ? graphs->NewDependencyGraph(ScratchIndex, SetScratchIndex)
+                    : rigging->NewDependencyGraph(ScratchIndex, SetScratchIndex);
       if (!made) return false;
       graph = made.get();
       for (Element* s = Element_Registry().head_; s; s = Element_Next(s))

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <new>
 
 #include "base/fourcc.h"
@@ -176,8 +175,9 @@ void SetUpDirections(LightRec* l) {
     l->flags |= kLightTarget;
   }
   if (l->flags & kLightSpot) {
-    constexpr double kDegrees = std::numbers::pi / 180;
-    const double c = std::cos(l->cone * kDegrees), e = std::cos(l->edge * kDegrees);
+    // The camera's spot-angle factor has already made the angles radians:
+    // the animation program writes it as its angle unit, pi / 180.
+    const double c = std::cos(double(l->cone)), e = std::cos(double(l->edge));
     l->cone = static_cast<float>(c);
     l->edge = static_cast<float>(e);
     const double x = l->direction[0], y = l->direction[1], z = l->direction[2];

@@ -28,7 +28,7 @@ struct CameraFields {
   double distance = 1, scale = 100, hither = 0.1;
   double clip[3] = {0, 0, 0};  // written when hither < 0
   double aspectX = 1, aspectY = 1, offsetX = 0, offsetY = 0;
-  double spotFactor = 1;
+  double spotFactor = 0.017453292519943295;  // pi / 180, as the animation program writes it
   double distance2 = 1, scale2 = 100, aspectX2 = 1, aspectY2 = 1;
   double shutter = 0.5;
   std::uint32_t matrixOffset = 0;

@@ -453,6 +453,7 @@ TEST_F(FrameRecordTest, AGlowingSpotKeepsItsConeBelow180Degrees) {
   constexpr double kDegrees = std::numbers::pi / 180;
   for (bool glow : {true, false}) {
     Open(LightBytes({Spot(200, glow)}));
+    gRenderScene.camera.spotAngleFactor = kDegrees;  // the camera block's, as the animation program writes it
     ReadLights();
     ASSERT_TRUE(AllRead()) << ErrorId();
     const LightRec* l = gRenderScene.lights;

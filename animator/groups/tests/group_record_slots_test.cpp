@@ -295,7 +295,7 @@ TEST(GroupSlotsInstalled, TheShadingWordHeightAndModelFileBoxAreTheRecordsOwn) {
   float box[6];
   RegionGetBoxFloats(modelFile.region, box);
   EXPECT_EQ(std::vector<float>(box, box + 6), (std::vector<float>{-1, -2, -3, 4, 2, 3}));
-  EXPECT_FALSE(render->Group_Renders(&group)) << "render flag 2 is clear in a new group's block";
+  EXPECT_TRUE(render->Group_Renders(&group)) << "a new group renders: its reflection switch (render flag 2) has no say";
   GroupRecords::Install(nullptr);
   GroupRender::Install(nullptr);
   GroupPlugIns::Install(nullptr);

@@ -81,13 +81,15 @@ class GroupRenderAnswers : public ::testing::Test {
   std::vector<Element*> made_;
 };
 
-TEST_F(GroupRenderAnswers, AGroupRendersWithRenderFlag2AndARenderTypeOtherThan15) {
+// The reflection switch (bit 2 of 'rflg') has no say: a new group's word
+// is 8, and it renders.
+TEST_F(GroupRenderAnswers, AGroupRendersWithARenderTypeOtherThan15WhateverItsRenderFlags) {
   const struct Case {
     std::uint32_t renderFlags;
     std::uint32_t shadingField;
     bool renders;
   } cases[] = {
-      {0x4, 3, true}, {0x8, 3, false}, {0xc, 0, true}, {0x4, 15, false}, {0xffffffff, 14, true}, {0, 15, false},
+      {0x4, 3, true}, {0x8, 3, true}, {0xc, 0, true}, {0x4, 15, false}, {0xffffffff, 14, true}, {0, 15, false},
   };
   for (const Case& c : cases) {
     GroupElement* g = NewGroup();
@@ -98,6 +100,7 @@ TEST_F(GroupRenderAnswers, AGroupRendersWithRenderFlag2AndARenderTypeOtherThan15
   }
   EXPECT_FALSE(render_->Group_Renders(nullptr));
   EXPECT_EQ(render_->Group_RenderFlags(nullptr), 0u);
+  EXPECT_TRUE(render_->Group_Renders(NewGroup())) << "a group as it is made";
 }
 
 // A group linked in mode 1 takes its master's surface: the master decides
@@ -109,8 +112,7 @@ TEST_F(GroupRenderAnswers, TheLinkDecidesTheMasterAndTheInstanceSource) {
   EXPECT_EQ(render_->Group_GetInstanceSource(group), group);
   EXPECT_EQ(render_->Group_GetInstanceMode(group), 0) << "no source: no mode";
 
-  group->material.values[1] = 0x4;
-  other->material.values[1] = 0x0;
+  other->material.optionWord |= 0xf00u;  // render type 15
   group->linkedMaterial = other;
   group->materialLinkMode = 2;
   EXPECT_EQ(render_->Group_GetMaster(group), group);
@@ -121,8 +123,8 @@ TEST_F(GroupRenderAnswers, TheLinkDecidesTheMasterAndTheInstanceSource) {
   group->materialLinkMode = 1;
   EXPECT_EQ(render_->Group_GetMaster(group), other);
   EXPECT_EQ(render_->Group_GetInstanceMode(group), 1);
-  EXPECT_FALSE(render_->Group_Renders(group)) << "the master's render flag 2 is clear";
-  other->material.values[1] = 0x4;
+  EXPECT_FALSE(render_->Group_Renders(group)) << "the master's render type is 15";
+  other->material.optionWord &= ~0xf00u;
   EXPECT_TRUE(render_->Group_Renders(group));
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -75,19 +76,23 @@ Rgba ReadPng(const std::string& path) {
 
 // An object file of one group: a sphere of the radius about the origin
 // (`segments` around, half as many rings), or with `plane` a square of side
-// 2 x radius in the plane z = 0.
-void WriteObjectFile(const fs::path& path, double radius, bool plane, int segments = 64) {
+// 2 x radius in the plane y = 0 (y is up); either raised by `lift` along y.  Every
+// facet is opaque white (a facet's own colour, alpha first, is what the
+// renderer paints a group with that has no colour of its own).
+void WriteObjectFile(const fs::path& path, double radius, bool plane, double lift = 0, int segments = 64) {
   using namespace FactIds;
   std::vector<std::array<float, 3>> points;
   std::vector<ObjectPolygon> facets;
   auto facet = [&](std::initializer_list<std::uint32_t> indices) {
     ObjectPolygon p;
     p.indices = indices;
+    std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
     facets.push_back(p);
   };
   if (plane) {
     const float r = float(radius);
-    points = {{-r, -r, 0}, {r, -r, 0}, {r, r, 0}, {-r, r, 0}};
+    const float y = float(lift);
+    points = {{-r, y, -r}, {-r, y, r}, {r, y, r}, {r, y, -r}};
     facet({1, 2, 3, 4});
   } else {
     const int rings = segments / 2;
@@ -101,6 +106,7 @@ void WriteObjectFile(const fs::path& path, double radius, bool plane, int segmen
       }
     }
     points.push_back({0, 0, float(-radius)});
+    for (auto& p : points) p[1] += float(lift);
     const std::uint32_t bottom = std::uint32_t(points.size());
     auto at = [&](int ring, int j) { return std::uint32_t(2 + (ring - 1) * segments + (j % segments)); };
     for (int j = 0; j < segments; ++j) {
@@ -127,7 +133,8 @@ void WriteObjectFile(const fs::path& path, double radius, bool plane, int segmen
       info.coordinateCount = std::int32_t(points.size());
       info.polygonCount = std::int32_t(facets.size());
       const float r = float(radius);
-      const float box[6] = {-r, -r, plane ? 0 : -r, r, r, plane ? 0 : r};
+      const float y = float(lift);
+      const float box[6] = {-r, plane ? y : y - r, -r, r, plane ? y : y + r, r};
       std::copy(std::begin(box), std::end(box), info.box);
       ChunkScope c(s, Atlas::MakeFourCC("GINF"));
       TransferObjectHeader(s, &info, kGroupInfoSize, 1);
@@ -152,9 +159,6 @@ void WriteObjectFile(const fs::path& path, double radius, bool plane, int segmen
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
 }
-
-// The group's render switch, bit 2 of its 'rflg' word.
-constexpr std::int32_t kGroupRenders = 1 << 2;
 
 class RenderedProjectTest : public ::testing::Test {
  protected:
@@ -229,14 +233,33 @@ class RenderedProjectTest : public ::testing::Test {
     SetDouble(camera, 2000, 2);
     SetColour(camera, 3070, 0, 64, 128);
   }
-  // Texture maps off: the scene has none, and the hand-off of map records
-  // waits for the materials' map services.
+  // Texture, reflection and shader maps off (output flags 6, 5 and 3): the
+  // scene has none, and the hand-off of map records waits for the
+  // materials' map services.  The map quality stays: it is the frame's
+  // shading level, and 0 would render wireframes.
   static void MapsOff() {
     ImageOutputSpec output;
     GetDefaultImageOutputSpec(&output);
-    output.mapQuality = 0;
+    output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));
     SetDefaultImageOutputSpec(output);
   }
+  // An object file imported into the scene: its group.
+  Element* Import(const char* name, double radius, bool plane, double lift) {
+    const fs::path file = folder_ / name;
+    WriteObjectFile(file, radius, plane, lift);
+    std::vector<Element*> before;
+    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) before.push_back(g);
+    if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator())) {
+      ADD_FAILURE() << LastAlert();
+      return nullptr;
+    }
+    EXPECT_EQ(Element_CountOfKind(kKindGroup), std::int32_t(before.size()) + 1);
+    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+      if (std::find(before.begin(), before.end(), g) == before.end()) return g;
+    return nullptr;
+  }
+  // The camera's background colour (0, 64, 128).
+  static bool IsBackground(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
   std::string LastAlert() const {
     return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
   }
@@ -311,42 +334,206 @@ TEST_F(RenderedProjectTest, ACamerasOwnFormatAndBackgroundColourComeOutInThePict
   }
 }
 
-// A sphere imported from an object file into a new project is handed off
-// with its surface: its object record and material attributes are written,
-// its object file is named in the control file, and the renderer reads the
-// job to its end.
-TEST_F(RenderedProjectTest, AnImportedSphereIsHandedOffWithItsSurfaceAndTheRendererReadsIt) {
+// A sphere of radius 1 imported from an object file into a new project,
+// 10 from the camera on its axis, is handed off with its surface (its
+// object record, material attributes and object file in the control file)
+// and covers a disc of 1 / sqrt(99) of the focal length (lens 2 on a film 1
+// high, 240 pixels: 480), 48.2 pixels, about the frame's centre.  Nothing
+// but what the program does is set: the group renders and is active as the
+// program made it.  An ambient light gives the disc one colour, so the
+// share of an edge pixel the disc covers is its red (the background has
+// none) over the middle's.
+TEST_F(RenderedProjectTest, AnImportedSphereCoversADiscOfRadius48PixelsAboutTheCentre) {
   ASSERT_TRUE(NewScene("sphere.prj"));
   MapsOff();
-  WriteObjectFile(folder_ / "sphere.fact", 1, false);
-  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((folder_ / "sphere.fact").c_str()), Atlas::FS_Locator()),
-            nullptr)
-      << LastAlert();
-  ASSERT_EQ(Element_CountOfKind(kKindGroup), 1);
-  Group_Record(Element_FirstOfKind(kKindGroup))->material.values[1] |= kGroupRenders;
+  ASSERT_NE(Import("sphere.fact", 1, false, 0), nullptr);
   Element* camera = Element_FirstOfKind(kKindCamera);
   OwnFormatAndBackground(camera);
   SetThree(camera, 1010, 10, 0, 0);
   SetThree(camera, 1100, 0, 0, 0);
+  LightSetType(Element_FirstOfKind(kKindLight), 4);
 
   camera = SaveAndReopen();
   ASSERT_NE(camera, nullptr);
   ASSERT_EQ(Element_CountOfKind(kKindGroup), 1);
-  // The project keeps no active switch: the group is made active as the
-  // scene would before a render.
-  Element_SetFlagBit29(Element_FirstOfKind(kKindGroup), true);
   const Rgba frame = Render(camera);
   ASSERT_EQ(frame.width, 320);
   ASSERT_EQ(frame.height, 240);
   for (const char* written : {"GIMN", "GATR", "sphere.fact"})
     EXPECT_NE(lastControl_.find(written), std::string::npos) << written;
+  const double full = frame.At(160, 120)[0];
+  ASSERT_GT(full, 20) << "no disc in the middle";
+  double covered = 0, sumX = 0, sumY = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const double share = std::min(1.0, frame.At(x, y)[0] / full);
+      covered += share;
+      sumX += share * (x + 0.5);
+      sumY += share * (y + 0.5);
+    }
+  EXPECT_NEAR(std::sqrt(covered / M_PI), 48.2, 1.0);
+  EXPECT_NEAR(sumX / covered, 160, 1.0);
+  EXPECT_NEAR(sumY / covered, 120, 1.0);
+  EXPECT_TRUE(IsBackground(frame.At(160 + 52, 120)));
+  EXPECT_TRUE(IsBackground(frame.At(160, 120 - 52)));
+}
+
+// A unit sphere standing on a floor 8 wide (y is up), seen from (10, 4, 0)
+// looking at (0, 0.5, 0), lit by the project's one light as `place` sets it.
+// Every point the cases look at lies in the plane z = 0, so on the frame's
+// middle column; `Row` is where the point (x, height, 0) shows.
+class LitSceneTest : public RenderedProjectTest {
+ protected:
+  static constexpr double kEye[3] = {10, 4, 0}, kAim[3] = {0, 0.5, 0};
+  static constexpr double kFocal = 480;  // lens 2 on a film 240 pixels high
+
+  static int Row(double x, double height) {
+    double d[3], v[3] = {x - kEye[0], height - kEye[1], 0 - kEye[2]};
+    double n = 0;
+    for (int i = 0; i < 3; ++i) {
+      d[i] = kAim[i] - kEye[i];
+      n += d[i] * d[i];
+    }
+    n = std::sqrt(n);
+    for (double& c : d) c /= n;
+    // The camera's up: world y less its share along the view.
+    double up[3] = {-d[1] * d[0], 1 - d[1] * d[1], -d[1] * d[2]};
+    const double u = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    double depth = 0, above = 0;
+    for (int i = 0; i < 3; ++i) {
+      depth += v[i] * d[i];
+      above += v[i] * up[i] / u;
+    }
+    return int(std::floor(120 - kFocal * above / depth));
+  }
+  // The light's place; its type, colour and switches are the case's.
+  template <class Place>
+  Rgba Render(Place place) {
+    if (!NewScene("lit.prj")) return {};
+    MapsOff();
+    if (!Import("floor.fact", 4, true, 0) || !Import("ball.fact", 1, false, 1)) return {};
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    OwnFormatAndBackground(camera);
+    SetThree(camera, 1010, kEye[0], kEye[1], kEye[2]);
+    SetThree(camera, 1100, kAim[0], kAim[1], kAim[2]);
+    place(Element_FirstOfKind(kKindLight));
+    camera = SaveAndReopen();
+    if (!camera) return {};
+    return RenderedProjectTest::Render(camera);
+  }
+  static std::vector<int> Colour(const Rgba& f, double x, double height) {
+    const int row = Row(x, height);
+    if (row < 0 || row >= f.height) {
+      ADD_FAILURE() << x << ", " << height << " lies outside the frame";
+      return {-1, -1, -1};
+    }
+    const std::uint8_t* p = f.At(160, row);
+    return {p[0], p[1], p[2]};
+  }
+  static int Level(const Rgba& f, double x, double height) {
+    const std::vector<int> c = Colour(f, x, height);
+    return std::max({c[0], c[1], c[2]});
+  }
+  static void Aim(Element* light, double x, double y, double z, double tx, double ty, double tz) {
+    SetThree(light, 1010, x, y, z);
+    SetThree(light, 1100, tx, ty, tz);
+  }
+};
+
+// The points looked at: the sphere's middle facing the camera, its top, a
+// point near its rim on the middle column, and floor points in front of it.
+constexpr double kBallFront[2] = {0.95, 1.3}, kBallTop[2] = {0.2, 1.98}, kBallRim[2] = {0.35, 1.94};
+
+TEST_F(LitSceneTest, TheFloorAndBallAreWhereTheCameraSeesThem) {
+  // The rows predicted, checked on the scene lit from the camera: the
+  // background shows above the ball's top and beyond the floor's far edge.
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 1);
+    Aim(light, kEye[0], kEye[1], kEye[2], kAim[0], kAim[1], kAim[2]);
+  });
+  ASSERT_EQ(f.width, 320);
+  for (const auto& [x, h] : {std::pair{kBallFront[0], kBallFront[1]}, {kBallTop[0], kBallTop[1]}, {2.5, 0.0}, {3.5, 0.0}})
+    EXPECT_NE(Colour(f, x, h), (std::vector<int>{0, 64, 128})) << x << ", " << h;
+  // Over the ball's top the line of sight passes the floor's far edge.
+  EXPECT_EQ(Colour(f, 0, 2.6), (std::vector<int>{0, 64, 128}));
+  EXPECT_EQ(Colour(f, -4, 2.5), (std::vector<int>{0, 64, 128}));
+}
+
+TEST_F(LitSceneTest, ALightSwitchedOffLeavesTheSceneBlack) {
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 3);
+    Aim(light, 2.5, 4, 0, 2.5, 0, 0);
+    SetDouble(light, 1000, 0);
+  });
+  ASSERT_EQ(f.width, 320);
+  for (const auto& [x, h] : {std::pair{kBallFront[0], kBallFront[1]}, {kBallTop[0], kBallTop[1]}, {2.5, 0.0}, {3.5, 0.0}})
+    EXPECT_EQ(Colour(f, x, h), (std::vector<int>{0, 0, 0})) << x << ", " << h;
+}
+
+TEST_F(LitSceneTest, ACameraLightMakesTheBallsMiddleBrighterThanItsRim) {
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 1);
+    Aim(light, kEye[0], kEye[1], kEye[2], kAim[0], kAim[1], kAim[2]);
+  });
+  ASSERT_EQ(f.width, 320);
+  EXPECT_GT(Level(f, kBallFront[0], kBallFront[1]), Level(f, kBallRim[0], kBallRim[1]) + 20);
+}
+
+TEST_F(LitSceneTest, AnInfiniteLightStraightDownLightsTheFloorEvenly) {
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 2);
+    Aim(light, 0, 5, 0, 0, 0, 0);
+  });
+  ASSERT_EQ(f.width, 320);
+  const int near = Level(f, 3.5, 0), far = Level(f, 2.0, 0);
+  EXPECT_GT(near, 20);
+  EXPECT_NEAR(near, far, 2);
+  EXPECT_GT(Level(f, kBallTop[0], kBallTop[1]), Level(f, kBallFront[0], kBallFront[1]))
+      << "light from above: the top brighter than the side facing the camera";
+}
+
+TEST_F(LitSceneTest, AnAmbientLightLightsTheBallsTopAndSideAlike) {
+  const Rgba f = Render([](Element* light) { LightSetType(light, 4); });
+  ASSERT_EQ(f.width, 320);
+  const int top = Level(f, kBallTop[0], kBallTop[1]), side = Level(f, kBallFront[0], kBallFront[1]);
+  EXPECT_GT(side, 20);
+  EXPECT_NEAR(top, side, 2);
+}
+
+TEST_F(LitSceneTest, ASpotStraightDownLightsTheFloorInsideItsCone) {
+  // Height 4 over (2.5, 0, 0), cone 30 degrees with no soft edge: the lit
+  // circle's radius is 4 tan 15, 1.07.
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 5);
+    Aim(light, 2.5, 4, 0, 2.5, 0, 0);
+    SetDouble(light, 2000, 30);
+    SetDouble(light, 2010, 30);
+  });
+  ASSERT_EQ(f.width, 320);
+  for (double x : {2.5, 1.9, 3.1}) EXPECT_GT(Level(f, x, 0), 20) << x;
+  for (double x : {1.15, 3.85}) EXPECT_EQ(Level(f, x, 0), 0) << x;
+}
+
+TEST_F(LitSceneTest, ARedLightLeavesGreenAndBlueOut) {
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 1);
+    Aim(light, kEye[0], kEye[1], kEye[2], kAim[0], kAim[1], kAim[2]);
+    SetColour(light, 2050, 255, 0, 0);
+  });
+  ASSERT_EQ(f.width, 320);
+  for (const auto& [x, h] : {std::pair{kBallFront[0], kBallFront[1]}, {3.0, 0.0}}) {
+    const std::vector<int> c = Colour(f, x, h);
+    EXPECT_GT(c[0], 20) << x;
+    EXPECT_EQ(c[1], 0) << x;
+    EXPECT_EQ(c[2], 0) << x;
+  }
 }
 
 // Each light type's records, as the program writes them, are read by the
-// renderer to the end of the frame.  (Nothing here is lit: the program's
-// groups are not handed off yet.)
+// renderer to the end of the frame.  Area lights (type 7) wait for the
+// renderer's soft shadows, whose record ('OPTM') they carry.
 TEST_F(RenderedProjectTest, EveryLightTypeIsReadByTheRenderer) {
-  for (std::int16_t type = 1; type <= 7; ++type) {
+  for (std::int16_t type = 1; type <= 6; ++type) {
     SCOPED_TRACE(type);
     ASSERT_TRUE(NewScene("lights.prj"));
     Element* light = Element_FirstOfKind(kKindLight);

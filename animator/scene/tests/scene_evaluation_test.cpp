@@ -6,6 +6,8 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_evaluation.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/scene_evaluation_slot.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/world_placement.h"
 #include "base/math/matrix.h"
@@ -211,3 +213,23 @@ TEST_F(EvaluationTest, WorldPointsComeBackIntoTheChannelSpace) {
 }
 
 }  // namespace
+
+// The render hand-off's frame evaluation: every element evaluated, solved
+// into the world and made active; with motion blur the blur time's world
+// matrices are kept as the saved ones.
+TEST_F(EvaluationTest, TheFrameEvaluationPlacesEveryElementInTheWorldAndKeepsTheBlurTimesMatrices) {
+  Element* effector = Add(kKindEffector);
+  Element_SetOptionBlock(effector, 1);
+  WithVector(AddChannel(effector, 1010), 2, 0, 0);
+  Element_RenumberHierarchy();
+  Element_SetFlagBit29(effector, false);
+  constexpr int kSaved = kWorldMatrixIndex + 3;
+  effector->transform.m[kSaved].m[3][0] = 99;
+  SceneEvaluationServices& scene = SceneFrameEvaluation();
+  scene.Scene_EvaluateAt(Time_FrameToTime(1), Time_FrameToTime(1), false);
+  EXPECT_EQ(effector->transform.m[kWorldMatrixIndex].m[3][0], 2);
+  EXPECT_TRUE(Element_FlagBit29(effector));
+  EXPECT_EQ(effector->transform.m[kSaved].m[3][0], 99) << "no blur: the saved matrices stay";
+  scene.Scene_EvaluateAt(Time_FrameToTime(1), Time_FrameToTime(1), true);
+  EXPECT_EQ(effector->transform.m[kSaved].m[3][0], 2);
+}
