@@ -53,13 +53,7 @@ bool ConvertMovie::Begin(UFFileRec* out, const ConvertPalette& palette, std::int
 
 void ConvertMovie::BeginFrame() {
   frameStart_ = GetOutFilePos(out_);
-  if (raw_) return;
-  WriteLong(out_, 0);  // the sample's length, set at its end
-  WriteInt(out_, 8);
-  WriteInt(out_, 0);
-  WriteInt(out_, 0);
-  WriteInt(out_, record_.height);
-  WriteInt(out_, 0);
+  if (!raw_) WriteQTRleSampleHead(out_, record_.height);  // its length set at its end
 }
 
 void ConvertMovie::Put(std::uint32_t index, std::uint32_t count) { WriteQTMoviePixel8(out_, index, count, raw_); }

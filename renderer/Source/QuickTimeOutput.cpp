@@ -159,14 +159,7 @@ void OpenOutputQT(UFFileRec* file) {
     start = 8;
   }
   gOutput.PreviousEnd = gOutput.FrameStart = start;
-  if (!Raw()) {
-    WriteLong(file, 0);  // the sample's length, set at the close
-    WriteInt(file, 8);
-    WriteInt(file, 0);
-    WriteInt(file, 0);
-    WriteInt(file, r.height);
-    WriteInt(file, 0);
-  }
+  if (!Raw()) WriteQTRleSampleHead(file, r.height);  // its length set at the close
   gOutput.MonoCarry = 0;
   gOutput.FramesInFile = r.frameCount + 1;
 }

@@ -484,6 +484,15 @@ class Walker {
 
 }  // namespace
 
+void WriteQTRleSampleHead(UFFileRec* stream, std::int32_t lines) {
+  WriteLong(stream, 0);
+  WriteInt(stream, 8);  // the header flag: a line range follows
+  WriteInt(stream, 0);
+  WriteInt(stream, 0);
+  WriteInt(stream, lines);
+  WriteInt(stream, 0);
+}
+
 void SetQTMovieTiming(QTMovieRecord* record, float seconds, std::int64_t start) {
   constexpr std::uint32_t kSecondsTo1970 = 2082844800u;  // from 1 January 1904
   const auto round = [](float v) { return static_cast<std::uint32_t>(v + 0.5f); };

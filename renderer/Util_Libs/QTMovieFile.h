@@ -78,6 +78,9 @@ struct QTMovieRecord {
 
 // An 'rle ' sample's first word: its length with this bit set.
 constexpr std::uint32_t kQTSampleLengthFlag = 0x40000000;
+// The head of an 'rle ' sample of `lines` lines from the top: the length
+// word (0 until the sample ends) and the line range.
+void WriteQTRleSampleHead(UFFileRec* stream, std::int32_t lines);
 
 // The record's times for frames `seconds` long: 100 units to a frame, and
 // the creation time from a start in seconds since 1970.
