@@ -1,14 +1,22 @@
 // Cost of the photon maps: the photon pass of a point light in the
 // generated scene (floor, boxes, spheres; 4 bounces) against bare CastRay
 // calls of as many random rays in the same scene, and balancing and
-// searching a million photons, at 1 and 16 threads.  The goal is at least
-// half the bare ray rate for the pass.
+// searching a million photons, at 1 and 16 threads, against nanoflann's
+// kd-tree build and radius search over the same photons and queries.  The
+// goals are at least half the bare ray rate for the pass, and within twice
+// nanoflann's times for balancing and searching at one thread.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
+
+#if __has_include(<nanoflann.hpp>)
+#include <nanoflann.hpp>
+#define PHOTON_BENCH_NANOFLANN 1
+#endif
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GroupRecord.h"
@@ -139,17 +147,27 @@ void BM_CastRandomRays(benchmark::State& state) {
   Done();
 }
 
-// A million photons in a 20-unit cube, stored once per run.
-void FillMap(PhotonMap* map) {
+// A million photon positions in a 20-unit cube, the same for every run.
+std::vector<std::array<double, 3>> PhotonPositions() {
   std::mt19937 g(1);
   std::uniform_real_distribution<double> u(0, 20);
+  std::vector<std::array<double, 3>> out(kPhotons);
+  for (auto& p : out) p = {u(g), u(g), u(g)};
+  return out;
+}
+
+void FillMap(PhotonMap* map) {
   const std::uint8_t power[4] = {128, 128, 128, 129};
   const double dir[3] = {0, 0, -1};
   const float n[3] = {0, 0, 1};
-  for (int i = 0; i < kPhotons; ++i) {
-    const double p[3] = {u(g), u(g), u(g)};
-    map->Store(power, p, dir, n, 0, false);
-  }
+  for (const auto& p : PhotonPositions()) map->Store(power, p.data(), dir, n, 0, false);
+}
+
+// The search queries and radius of BM_LocatePhotons.
+constexpr float kSearchRadius = 0.5f;
+std::array<float, 3> NextQuery(std::mt19937& g) {
+  std::uniform_real_distribution<float> u(0, 20);
+  return {u(g), u(g), u(g)};
 }
 
 void BM_Balance(benchmark::State& state) {
@@ -180,7 +198,7 @@ void BM_LocatePhotons(benchmark::State& state) {
   PhotonMap map;
   map.Init();
   PhotonLightEntry e;
-  float r[2] = {0.5f, 0.5f};
+  float r[2] = {kSearchRadius, kSearchRadius};
   PhotonLightEntry::SetupDistBlock(e.blocks.AppendNew(), r);
   for (CPhotonDistVec& l : e.blocks[0].lists) l.ResizeEntries(257);
   for (CPhotonDistVec& l : e.blocks[0].lists) l.secondSize = 257;
@@ -188,11 +206,11 @@ void BM_LocatePhotons(benchmark::State& state) {
   FillMap(&map);
   map.Balance();
   std::mt19937 g(2);
-  std::uniform_real_distribution<float> u(0, 20);
   const float n[3] = {0, 0, 1};
   std::int64_t found = 0;
   for (auto _ : state) {
-    const float q[3] = {u(g), u(g), u(g)};
+    const std::array<float, 3> query = NextQuery(g);
+    const float* q = query.data();
     float M = 0;
     map.Lights()[0].InitSearch2(0, &M);
     map.Lights()[0].blocks[0].Setup(n, nullptr, nullptr, true);
@@ -203,6 +221,55 @@ void BM_LocatePhotons(benchmark::State& state) {
   map.Finish();
   PurgeMemoryBlocks(nullptr);
 }
+
+#ifdef PHOTON_BENCH_NANOFLANN
+// nanoflann over the same photons: its point-cloud adaptor.
+struct PhotonCloud {
+  std::vector<std::array<float, 3>> points;
+  std::size_t kdtree_get_point_count() const { return points.size(); }
+  float kdtree_get_pt(std::size_t i, std::size_t d) const { return points[i][d]; }
+  template <class Box>
+  bool kdtree_get_bbox(Box&) const {
+    return false;
+  }
+};
+using PhotonKdTree =
+    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, PhotonCloud>, PhotonCloud, 3>;
+
+PhotonCloud Cloud() {
+  PhotonCloud cloud;
+  for (const auto& p : PhotonPositions()) cloud.points.push_back({float(p[0]), float(p[1]), float(p[2])});
+  return cloud;
+}
+
+void BM_NanoflannBuild(benchmark::State& state) {
+  const PhotonCloud cloud = Cloud();
+  for (auto _ : state) {
+    PhotonKdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    tree.buildIndex();
+    benchmark::DoNotOptimize(&tree);
+  }
+  state.SetItemsProcessed(state.iterations() * kPhotons);
+}
+
+void BM_NanoflannRadiusSearch(benchmark::State& state) {
+  const PhotonCloud cloud = Cloud();
+  PhotonKdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+  tree.buildIndex();
+  std::mt19937 g(2);
+  std::vector<std::pair<std::uint32_t, float>> hits;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const std::array<float, 3> q = NextQuery(g);
+    hits.clear();
+    found += std::int64_t(tree.radiusSearch(q.data(), kSearchRadius * kSearchRadius, hits, nanoflann::SearchParams()));
+  }
+  state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_NanoflannBuild)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NanoflannRadiusSearch);
+#endif
 
 BENCHMARK(BM_PhotonPass)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CastRandomRays)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
