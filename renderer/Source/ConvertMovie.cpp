@@ -25,7 +25,6 @@ bool ConvertMovie::Begin(UFFileRec* out, const ConvertPalette& palette, std::int
   }
   out_ = out;
   raw_ = raw;
-  frames_ = 0;
   QTMovieRecord& r = record_;
   const float duration = static_cast<float>(seconds);
   SetQTMovieTiming(&r, duration, gJob.startTime);
@@ -61,16 +60,8 @@ void ConvertMovie::Put(std::uint32_t index, std::uint32_t count) { WriteQTMovieP
 void ConvertMovie::EndRow() { WriteQTMoviePixel8(out_, 0, 0, raw_); }
 
 void ConvertMovie::EndFrame() {
-  if (!raw_) WriteByte(out_, 0);
-  const std::int64_t end = GetOutFilePos(out_);
-  // Chunk offsets and the media-data size hold 32 bits.
-  if (!UEAborted() && end > 0xFFFFFFFFll)
-    UEInternalError(kMovieTag, kQTBeyondOffsets, static_cast<std::int32_t>(end >> 32), out_);
-  if (UEAborted()) return;
-  if (!raw_) InsertLong(out_, static_cast<std::int32_t>((end - frameStart_) | kQTSampleLengthFlag), frameStart_);
-  record_.frameTable[frames_] = {static_cast<std::uint32_t>(frameStart_), static_cast<std::uint32_t>(end - frameStart_)};
-  record_.currentFrame = std::uint32_t(frames_);
-  record_.frameCount = std::uint32_t(++frames_);
+  std::int64_t end = 0;
+  EndQTMovieSample(out_, &record_, frameStart_, raw_, &end);
 }
 
 void ConvertMovie::Finish() {

@@ -34,6 +34,5 @@ class ConvertMovie {
   QTMovieRecord record_;
   unsigned char colours_[256 * 4] = {};
   std::int64_t frameStart_ = 0;
-  std::int32_t frames_ = 0;
   bool raw_ = false;
 };

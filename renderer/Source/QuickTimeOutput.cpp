@@ -279,21 +279,8 @@ void CloseOutputQT(UFFileRec* file) {
     return;
   }
   if (!UEAborted()) {
-    if (!Raw()) {
-      if (r.depth == 1) WriteByte(file, 128);
-      WriteByte(file, 0);
-    }
-    const std::int64_t end = GetOutFilePos(file);
-    // Chunk offsets and the media-data size hold 32 bits: a sample ending
-    // past them is refused, not wrapped.
-    if (!UEAborted() && end > 0xFFFFFFFFll)
-      UEInternalError(kMovieTag, kQTBeyondOffsets, static_cast<std::int32_t>(end >> 32), file);
-    if (!Raw()) InsertLong(file, static_cast<std::int32_t>((end - gOutput.FrameStart) | kQTSampleLengthFlag), gOutput.FrameStart);
-    if (!UEAborted()) {
-      r.currentFrame = r.frameCount;
-      r.frameTable[r.frameCount] = {static_cast<std::uint32_t>(gOutput.FrameStart),
-                                    static_cast<std::uint32_t>(end - gOutput.FrameStart)};
-      ++r.frameCount;
+    std::int64_t end = 0;
+    if (EndQTMovieSample(file, &r, gOutput.FrameStart, Raw(), &end)) {
       WriteQTMovieHeader(file, &r);
       const std::int64_t fileEnd = GetOutFilePos(file);
       // The movie atom ends the file, also where an unfinished movie was longer.

@@ -493,6 +493,24 @@ void WriteQTRleSampleHead(UFFileRec* stream, std::int32_t lines) {
   WriteInt(stream, 0);
 }
 
+bool EndQTMovieSample(UFFileRec* stream, QTMovieRecord* record, std::int64_t start, bool raw, std::int64_t* end) {
+  if (!raw) {
+    if (record->depth == 1) WriteByte(stream, 128);
+    WriteByte(stream, 0);
+  }
+  *end = GetOutFilePos(stream);
+  // Chunk offsets and the media-data size hold 32 bits: a sample ending past
+  // them is refused, not wrapped.
+  if (!UEAborted() && *end > 0xFFFFFFFFll)
+    UEInternalError(kMovieTag, kQTBeyondOffsets, static_cast<std::int32_t>(*end >> 32), stream);
+  if (!raw) InsertLong(stream, static_cast<std::int32_t>((*end - start) | kQTSampleLengthFlag), start);
+  if (UEAborted()) return false;
+  record->currentFrame = record->frameCount;
+  record->frameTable[record->frameCount] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(*end - start)};
+  ++record->frameCount;
+  return true;
+}
+
 void SetQTMovieTiming(QTMovieRecord* record, float seconds, std::int64_t start) {
   constexpr std::uint32_t kSecondsTo1970 = 2082844800u;  // from 1 January 1904
   const auto round = [](float v) { return static_cast<std::uint32_t>(v + 0.5f); };

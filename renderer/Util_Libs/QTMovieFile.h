@@ -81,6 +81,12 @@ constexpr std::uint32_t kQTSampleLengthFlag = 0x40000000;
 // The head of an 'rle ' sample of `lines` lines from the top: the length
 // word (0 until the sample ends) and the line range.
 void WriteQTRleSampleHead(UFFileRec* stream, std::int32_t lines);
+// Ends the sample that began at `start`: an 'rle ' sample's end codes and
+// length word, then its entry in the record's frame table, made the current
+// frame.  False, with the table as it was, once an error is pending (also
+// for a sample ending past what 32-bit offsets reach).  `end` gets where the
+// sample ends.
+bool EndQTMovieSample(UFFileRec* stream, QTMovieRecord* record, std::int64_t start, bool raw, std::int64_t* end);
 
 // The record's times for frames `seconds` long: 100 units to a frame, and
 // the creation time from a start in seconds since 1970.
