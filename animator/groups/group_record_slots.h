@@ -1,11 +1,9 @@
 #pragma once
 // The groups' answers to the object-file writer (GroupRecordServices) and to
 // the control-file writer (GroupRenderServices).  The record methods forward
-// to the group record conversions and the render questions to the group
-// record's answers; the object-file methods that need the material code
-// (surface optics, shading records) throw std::logic_error naming
-// themselves, as a missing service does.  Groups_Install puts both into
-// their slots.
+// to the group record conversions, the surface-optics and shading-record
+// methods to the materials, and the render questions to the group record's
+// answers.  Groups_Install puts both into their slots.
 #include "animator/groups/group_record_services.h"
 #include "animator/groups/group_render_services.h"
 

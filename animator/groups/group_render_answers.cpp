@@ -20,13 +20,6 @@ constexpr std::uint32_t kShadingFieldNone = 15;
 
 bool Bit(std::uint32_t word, int bit) { return (word >> bit & 1u) != 0; }
 
-const GroupMaterialBlock* BlockOf(const Element* element) {
-  if (const GroupElement* g = Group_Record(element)) return &g->material;
-  if (!element || Atlas::ObjectNodeKind(element) != kKindMaterial) return nullptr;
-  MaterialsServices* materials = Materials::Get();
-  return materials ? materials->Material_GetBlock(element) : nullptr;
-}
-
 // The first map of the group's list, then of its instance source's, that
 // the test takes.
 template <class Test>
@@ -46,14 +39,14 @@ Atlas::ObjectNode* FirstMap(const Element* group, Test test) {
 }  // namespace
 
 std::uint32_t GroupRenderFlags(const Element* element) {
-  const GroupMaterialBlock* block = BlockOf(element);
+  const GroupMaterialBlock* block = Group_MaterialBlock(element);
   return block ? std::uint32_t(block->values[1]) : 0;
 }
 
 bool GroupRenders(const Element* group) {
   if (!Group_Record(group)) return false;
   const Element* source = GroupMaster(group);
-  const GroupMaterialBlock* block = BlockOf(source);
+  const GroupMaterialBlock* block = Group_MaterialBlock(source);
   return block && (block->optionWord >> 8 & 0xfu) != kShadingFieldNone;
 }
 
@@ -65,11 +58,7 @@ Element* GroupInstanceSource(const Element* group) {
 
 std::int32_t GroupInstanceMode(const Element* group) { return Group_GetMaterialLinkMode(group); }
 
-Element* GroupMaster(const Element* group) {
-  const GroupElement* g = Group_Record(group);
-  if (!g) return nullptr;
-  return g->linkedMaterial && g->materialLinkMode == 1 ? g->linkedMaterial : const_cast<GroupElement*>(g);
-}
+Element* GroupMaster(const Element* group) { return Group_GetMaterialSource(const_cast<Element*>(group)); }
 
 Atlas::ObjectNode* GroupReflectionMapWithProjection(const Element* group, std::int32_t projection) {
   return FirstMap(group, [&](MapRenderServices& maps, const Atlas::ObjectNode* map) {

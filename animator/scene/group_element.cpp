@@ -514,33 +514,29 @@ Element* Group_GetMaterialSource(Element* group) {
   return g->linkedMaterial && g->materialLinkMode == 1 ? g->linkedMaterial : g;
 }
 
-namespace {
-
-const GroupMaterialBlock* BlockOf(const Element* element) {
+const GroupMaterialBlock* Group_MaterialBlock(const Element* element) {
   if (const GroupElement* g = Group_Record(element)) return &g->material;
   if (ObjectNodeKind(element) != kKindMaterial) return nullptr;
   MaterialsServices* materials = Materials::Get();
   return materials ? materials->Material_GetBlock(element) : nullptr;
 }
 
-}  // namespace
-
 uint32_t Group_GetShadingField(const Element* element) {
-  const GroupMaterialBlock* block = BlockOf(element);
+  const GroupMaterialBlock* block = Group_MaterialBlock(element);
   return block ? (block->optionWord >> 8) & 0xf : 0;
 }
 
 bool Group_MaterialBit2(const Element* group) {
   if (!Group_Record(group)) return false;
   const Element* source = Group_GetMaterialSource(const_cast<Element*>(group));
-  const GroupMaterialBlock* block = BlockOf(source);
+  const GroupMaterialBlock* block = Group_MaterialBlock(source);
   return block && Bit(uint32_t(block->values[1]), 2) && Group_GetShadingField(source) != 15;
 }
 
 bool Group_GetColor(Element* group, uint32_t* colour) {
   if (colour) *colour = kOpaqueBlack;
   Element* source = Group_GetMaterialSource(group);
-  const GroupMaterialBlock* block = BlockOf(source);
+  const GroupMaterialBlock* block = Group_MaterialBlock(source);
   if (!block || !Bit(block->optionWord, 7)) return false;
   uint8_t argb[4] = {255, 0, 0, 0};
   Element_GetChannelValue(source, 2010, nullptr, ValueTypeColour, argb);

@@ -201,6 +201,9 @@ void Group_SetLinkedMaterial(Element* element, Element* material);
 int32_t Group_GetMaterialLinkMode(const Element* group);
 void Group_SetMaterialLinkMode(Element* group, int32_t mode);
 Element* Group_GetMaterialSource(Element* group);
+// The material fields of a group, or of a material element through the
+// materials' block; null for other elements.
+const GroupMaterialBlock* Group_MaterialBlock(const Element* element);
 uint32_t Group_GetShadingField(const Element* element);
 bool Group_MaterialBit2(const Element* group);
 // The colour (alpha, red, green, blue packed) of the material source:

@@ -19,15 +19,6 @@ constexpr std::uint32_t kGroupOwnFlagBits = 0x0000ff7fu;
 
 void ColourDefault(MaterialColor& c, float alpha, float red, float green, float blue) { c = {alpha, red, green, blue}; }
 
-// The direct fields of a group, or of a material element through the
-// materials' block (read only: the material element's record is its own).
-const GroupMaterialBlock* DirectFields(const Element* owner) {
-  if (const GroupElement* g = Group_Record(owner)) return &g->material;
-  if (owner && Atlas::ObjectNodeKind(owner) == kKindMaterial)
-    if (MaterialsServices* materials = Materials::Get()) return materials->Material_GetBlock(owner);
-  return nullptr;
-}
-
 Channel* SurfaceTree(const Element* owner) { return Channel_FindById(Element_GetChannels(owner), kSurfaceFolder); }
 
 }  // namespace
@@ -82,7 +73,8 @@ void MaterialInit(MaterialRecord* r) {
 
 void Surface_ReadRecord(MaterialRecord* record, const Element* owner, double time) {
   if (!record) return;
-  if (const GroupMaterialBlock* block = DirectFields(owner)) {
+  // The direct fields are read only: a material element's record is its own.
+  if (const GroupMaterialBlock* block = Group_MaterialBlock(owner)) {
     record->flgc = std::int32_t(block->optionWord);
     record->flgo = block->values[0];
     record->flgr = block->values[1];
