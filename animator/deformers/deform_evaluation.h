@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/deformers/deformer_records.h"
+#include "animator/scene/element.h"
 
 namespace Atlas {
 struct Matrix4;
@@ -28,4 +29,4 @@ std::int32_t DeformElementIfEnabled(std::vector<std::uint8_t>* stream, std::int3
 bool InheritsDeformationFrom(const Element* ancestor, const Element* element);
 // The nearest ancestor with deformer data, or null.
 Element* DeformedAncestor(const Element* element);
-constexpr std::uint32_t kElementInheritsDeformation = 1u << 7;
+constexpr std::uint32_t kElementInheritsDeformation = 1u << kHierDeformFromAncestor;
