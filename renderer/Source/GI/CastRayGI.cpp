@@ -20,13 +20,18 @@ void Transparency(const RayRecord* r, float T[3]) {
   for (int k = 0; k < 3; ++k) T[k] = std::clamp(r->shade.transmission[k], 0.0f, 1.0f);
 }
 
+// One surface at `distance` that stops a share `k` of the ray, combined
+// harmonically with those before it (none while *hit is negative).
+void CombineHit(float* hit, float distance, float k) {
+  if (k < 0.000001f) return;
+  const float q = distance / k;
+  *hit = *hit < 0 ? q : q * *hit / (q + *hit);
+}
+
 // The hit distance of the nearest surface that stops the ray, combined
 // harmonically over partly transparent ones.
 void CombineDistance(float* hit, double distance, const float T[3], float weight) {
-  const float k = (1 - std::min({T[0], T[1], T[2]})) * weight;
-  if (k < 0.000001f) return;
-  const float q = float(distance) / k;
-  *hit = *hit < 0 ? q : q * *hit / (q + *hit);
+  CombineHit(hit, float(distance), (1 - std::min({T[0], T[1], T[2]})) * weight);
 }
 
 }  // namespace
@@ -120,9 +125,7 @@ std::int32_t CastRayGI(std::uint32_t flags, Facet* start, const double origin[3]
     float sum = 0, combined = -1;
     for (std::int32_t i = 1; i < h.count; ++i) {
       sum += h.entries[i].distance;
-      if (h.entries[i].weight < 0.000001f) continue;
-      const float q = sum / h.entries[i].weight;
-      combined = combined < 0 ? q : q * combined / (q + combined);
+      CombineHit(&combined, sum, h.entries[i].weight);
     }
     if (combined > 0) *hitDistance = combined;
   }
