@@ -10,6 +10,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/splash_services.h"
+#include "animator/files/display_mesh.h"
 #include "animator/files/project_state.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/scene/change_queue.h"
@@ -259,6 +260,9 @@ void App_ResetToNewProject() {
   SelectionSet_FreeAll();
   GlowLayers_FreeAll();
   ElementList_DeleteAll();
+  // The meshes name the model files just freed; a project opened next would
+  // read those pointers as its own stored numbers.
+  MeshListFreeAll();
   Selection_Clear();
   DirtyChannels_Clear();
   ChangeQueue_Clear();
@@ -274,6 +278,7 @@ void App_Teardown() {
   for (auto work = Added().teardown.rbegin(); work != Added().teardown.rend(); ++work) (*work)();
   Undo_DestroyRing();
   ElementList_DeleteAll();
+  MeshListFreeAll();
   gStringTable.reset();
   if (RenderFileKindServices* kinds = RenderFileKinds::Get()) kinds->ReleaseRenderFileKinds();
   FreeRandomTable(true);

@@ -23,6 +23,7 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/files/display_mesh.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/fact_records.h"
 #include "animator/files/object_file_format.h"
@@ -277,6 +278,7 @@ class RenderedProjectTest : public ::testing::Test {
   Element* SaveAndReopen() {
     EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
     ElementList_DeleteAll();
+    MeshListFreeAll();  // as the program's reset before an open
     EXPECT_TRUE(OpenProject()) << LastAlert();
     return Element_FirstOfKind(kKindCamera);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/files/display_mesh.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/labels.h"
 #include "animator/scene/undo_ring.h"
@@ -74,7 +75,9 @@ TEST_F(StartUp, ResetToNewProjectRestoresTheTimingAndTheLabelNames) {
   gProjectTime.endTime = 2;
   gProjectTime.startTime = 1;
   Label_SetName(0, FWDynamicString("Renamed"));
+  MeshListAdd(nullptr, new GroupDisplayMesh);
   App_ResetToNewProject();
+  EXPECT_EQ(MeshListFirst(), nullptr);  // the old project's meshes go with its elements
   EXPECT_EQ(gProjectTime.framesPerSecond, 30);
   EXPECT_EQ(gProjectTime.startTime, 0);
   EXPECT_DOUBLE_EQ(gProjectTime.endTime, 9.9666666666);
