@@ -226,6 +226,27 @@ TEST_F(PhotonMapTest, StoringFromSixteenThreadsKeepsEveryPhoton) {
   EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int s) { return s == 1; }));
 }
 
+// Stores that grow the chunk table while other threads write their photons:
+// no thread may reach its slot through a table another thread just replaced.
+TEST_F(PhotonMapTest, StoresFromManyThreadsWhileTheTableGrowsWriteEveryPhoton) {
+  // More threads than cores, so that some are preempted between taking a
+  // slot and writing it; each fill grows the table eight times.
+  Threads(32);
+  const std::uint32_t n = 300 * CChunkArray<PhotonRec>::kPerChunk;
+  const double at[3] = {1, 2, 3};
+  for (int fill = 0; fill < 3; ++fill) {
+    map_.ClearPhotons();
+    bool ok = true;
+#pragma omp parallel for schedule(static, 1) reduction(&& : ok)
+    for (int i = 0; i < int(n); ++i) ok = Put(std::uint32_t(i), at) && ok;
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(map_.Stored(), n);
+    std::vector<bool> seen(n, false);
+    for (std::uint32_t i = 1; i <= n; ++i) seen[Id(map_.Photon(i))] = true;
+    ASSERT_EQ(std::count(seen.begin(), seen.end(), true), std::ptrdiff_t(n)) << fill;
+  }
+}
+
 TEST(ProgressTickTest, ShowsChangesOnlyAndNothingForAnEmptyLoop) {
   UEInitialize();
   ProgressCounter empty{100, 7, 0, 0};

@@ -165,11 +165,12 @@ bool PhotonMap::Store(const std::uint8_t power[4], const double position[3], con
   if (team) LockSpin(&mLock);
   const std::uint32_t slot0 = mBlocks.Count() == 0 ? 1 : 0;
   const bool got = std::uint64_t(mStored) + 2 <= UINT32_MAX && mBlocks.Append(slot0 + 1);
-  const std::uint32_t index = got ? ++mStored : 0;
+  // The chunk table moves when another thread's append grows it, so the
+  // slot's address is taken under the lock; the chunk itself never moves.
+  PhotonRec* slot = got ? &mBlocks[++mStored] : nullptr;
   if (team) UnlockSpin(&mLock);
-  if (!got) return false;
-  // The slot is ours and blocks never move: no lock for the fields.
-  PhotonRec& p = mBlocks[index];
+  if (!slot) return false;
+  PhotonRec& p = *slot;
   for (int k = 0; k < 3; ++k) p.position[k] = static_cast<float>(position[k]);
   p.flags = (light & kPhotonLightMask) | (firstHit ? kPhotonFirstHit : 0) |
             DirectionBits(direction[0], direction[1], direction[2]);
