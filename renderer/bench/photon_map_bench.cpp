@@ -1,6 +1,6 @@
-// Cost of the photon maps: the photon pass of a point light in the
-// generated scene (floor, boxes, spheres; 4 bounces) against bare CastRay
-// calls of as many random rays in the same scene, and balancing and
+// Cost of the photon maps: the photon pass of a point light in a closed box
+// of 12 quads holding a sphere (4 bounces) against bare CastRay calls of as
+// many random rays in the same box, and balancing and
 // searching a million photons, at 1 and 16 threads, against nanoflann's
 // kd-tree build and radius search over the same photons and queries.  The
 // goals are at least half the bare ray rate for the pass, and within twice
@@ -9,8 +9,10 @@
 #include <omp.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #if __has_include(<nanoflann.hpp>)
@@ -48,6 +50,42 @@ struct Frame {
   LightRec light{};
 };
 
+// A closed box from (-10, -10, -30) to (10, 10, -10), each wall two quads,
+// with a sphere of radius 3 on its floor below the box's centre, where the
+// light sits: every photon stays in the box until its bounces are spent.
+void BoxWithSphere(RayScene* scene) {
+  GroupRec* box = scene->AddGroup();
+  const double lo[3] = {-10, -10, -30}, hi[3] = {10, 10, -10};
+  for (int a = 0; a < 3; ++a) {
+    const int b = (a + 1) % 3, c = (a + 2) % 3;
+    const double mid = 0.5 * (lo[b] + hi[b]);
+    for (double side : {lo[a], hi[a]})
+      for (const auto& [from, to] : {std::pair{lo[b], mid}, std::pair{mid, hi[b]}}) {
+        auto corner = [&](double u, double v) {
+          std::array<double, 3> p{};
+          p[a] = side;
+          p[b] = u;
+          p[c] = v;
+          return p;
+        };
+        const auto p0 = corner(from, lo[c]), p1 = corner(to, lo[c]), p2 = corner(to, hi[c]), p3 = corner(from, hi[c]);
+        scene->AddFacet(box, {{p0[0], p0[1], p0[2]}, {p1[0], p1[1], p1[2]}, {p2[0], p2[1], p2[2]}, {p3[0], p3[1], p3[2]}});
+      }
+  }
+  GroupRec* sphere = scene->AddGroup();
+  const int rings = 16, segments = 24;
+  const double centre[3] = {0, -7, -20}, radius = 3;
+  std::vector<Coord*> grid((rings + 1) * segments);
+  for (int r = 0; r <= rings; ++r)
+    for (int k = 0; k < segments; ++k) {
+      const double th = M_PI * r / rings, ph = 2 * M_PI * k / segments;
+      grid[r * segments + k] = scene->AddCoord(centre[0] + radius * std::sin(th) * std::cos(ph),
+                                               centre[1] + radius * std::cos(th),
+                                               centre[2] + radius * std::sin(th) * std::sin(ph));
+    }
+  scene->AddRingFacets(sphere, grid, rings, segments);
+}
+
 Frame* Scene(int threads) {
   static Frame frame;
   UEInitialize();
@@ -57,7 +95,7 @@ Frame* Scene(int threads) {
   omp_set_num_threads(threads);
   frame = Frame{};
   frame.scene = std::make_unique<RayScene>();
-  frame.scene->Generated();
+  BoxWithSphere(frame.scene.get());
   frame.scene->Finish();
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
     for (int k = 0; k < 3; ++k) g->attributes.word[k] = 0.7f;
@@ -116,12 +154,16 @@ void StartManager(Frame* f) {
 
 void BM_PhotonPass(benchmark::State& state) {
   Frame* f = Scene(static_cast<int>(state.range(0)));
+  std::int64_t segments = 0;
   for (auto _ : state) {
     StartManager(f);
     benchmark::DoNotOptimize(thePhotonManager.StorePhotons());
     state.counters["stored"] = thePhotonManager.Stored();
+    // In the closed box every segment ends in a stored hit.
+    segments += thePhotonManager.Stored();
     FinishPhotonManager();
   }
+  state.counters["segments"] = benchmark::Counter(double(segments), benchmark::Counter::kIsRate);
   state.SetItemsProcessed(state.iterations() * kPhotons);
   Done();
 }
