@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -389,8 +391,11 @@ class LitSceneTest : public RenderedProjectTest {
   static constexpr double kEye[3] = {10, 4, 0}, kAim[3] = {0, 0.5, 0};
   static constexpr double kFocal = 480;  // lens 2 on a film 240 pixels high
 
-  static int Row(double x, double height) {
-    double d[3], v[3] = {x - kEye[0], height - kEye[1], 0 - kEye[2]};
+  // Where the point (x, height, z) shows: its column and row.  The view
+  // looks along the plane z = 0, so z moves a point sideways only; which
+  // side +z takes is left open (cases look at both sides alike).
+  static std::pair<int, int> Pixel(double x, double height, double z) {
+    double d[3], v[3] = {x - kEye[0], height - kEye[1], z - kEye[2]};
     double n = 0;
     for (int i = 0; i < 3; ++i) {
       d[i] = kAim[i] - kEye[i];
@@ -406,8 +411,9 @@ class LitSceneTest : public RenderedProjectTest {
       depth += v[i] * d[i];
       above += v[i] * up[i] / u;
     }
-    return int(std::floor(120 - kFocal * above / depth));
+    return {int(std::floor(160 + kFocal * z / depth)), int(std::floor(120 - kFocal * above / depth))};
   }
+  static int Row(double x, double height) { return Pixel(x, height, 0).second; }
   // The light's place; its type, colour and switches are the case's.
   template <class Place>
   Rgba Render(Place place) {
@@ -435,6 +441,16 @@ class LitSceneTest : public RenderedProjectTest {
   static int Level(const Rgba& f, double x, double height) {
     const std::vector<int> c = Colour(f, x, height);
     return std::max({c[0], c[1], c[2]});
+  }
+  // The brightest channel at a floor point (x, 0, z).
+  static int FloorLevel(const Rgba& f, double x, double z) {
+    const auto [column, row] = Pixel(x, 0, z);
+    if (column < 0 || column >= f.width || row < 0 || row >= f.height) {
+      ADD_FAILURE() << x << ", 0, " << z << " lies outside the frame";
+      return -1;
+    }
+    const std::uint8_t* p = f.At(column, row);
+    return std::max({p[0], p[1], p[2]});
   }
   static void Aim(Element* light, double x, double y, double z, double tx, double ty, double tz) {
     SetThree(light, 1010, x, y, z);
@@ -514,6 +530,78 @@ TEST_F(LitSceneTest, ASpotStraightDownLightsTheFloorInsideItsCone) {
   ASSERT_EQ(f.width, 320);
   for (double x : {2.5, 1.9, 3.1}) EXPECT_GT(Level(f, x, 0), 20) << x;
   for (double x : {1.15, 3.85}) EXPECT_EQ(Level(f, x, 0), 0) << x;
+}
+
+TEST_F(LitSceneTest, ARadialLightWithARangeLightsNothingBeyondIt) {
+  // Height 4 over (2.5, 0, 0) with range 6: the floor is lit out to 4.47
+  // from the foot (light falling linearly to 0 at the range); the points
+  // 5 from the foot behind the ball, on either side of it, lie 6.4 away.
+  auto place = [](bool range) {
+    return [range](Element* light) {
+      LightSetType(light, 3);
+      Aim(light, 2.5, 4, 0, 2.5, 0, 0);
+      Light_Record(light)->flags[kLightRangeOn] = range ? 1 : 0;
+      SetDouble(light, 2020, 6);
+    };
+  };
+  const Rgba f = Render(place(true));
+  ASSERT_EQ(f.width, 320);
+  EXPECT_GT(FloorLevel(f, 2.5, 0), 10);
+  EXPECT_GT(FloorLevel(f, 2.5, 1.5), 10);
+  const double behind = 2.5 - std::sqrt(25 - 2.5 * 2.5);
+  for (double z : {2.5, -2.5}) EXPECT_EQ(FloorLevel(f, behind, z), 0) << z;
+  // Without the range the same points are lit.
+  const Rgba open = Render(place(false));
+  ASSERT_EQ(open.width, 320);
+  for (double z : {2.5, -2.5}) EXPECT_GT(FloorLevel(open, behind, z), 10) << z;
+}
+
+TEST_F(LitSceneTest, ATubeLightsEachFloorPointFromTheTubesNearestPoint) {
+  // The tube runs from the light to its target: along x at height 1.5,
+  // from 1.7 to 3.3.  Floor points 1.3 from its middle (2.5, 0, 0): beside
+  // it (across z) the nearest point is the middle, 1.98 away; beyond either
+  // end it is that end, 1.58 away, so those points are the brighter.
+  const Rgba f = Render([](Element* light) {
+    LightSetType(light, 6);
+    Aim(light, 1.7, 1.5, 0, 3.3, 1.5, 0);
+  });
+  ASSERT_EQ(f.width, 320);
+  const int beside = FloorLevel(f, 2.5, 1.3), beyond = FloorLevel(f, 1.2, 0);
+  EXPECT_NEAR(FloorLevel(f, 2.5, -1.3), beside, 2);
+  EXPECT_NEAR(FloorLevel(f, 3.8, 0), beyond, 2);
+  EXPECT_GT(beside, 20);
+  EXPECT_GT(beyond, beside + 20);
+  // Each is lit as by a radial light at its nearest point.
+  for (const auto& [x, z, lx] : {std::tuple{2.5, 1.3, 2.5}, {1.2, 0.0, 1.7}}) {
+    const Rgba point = Render([lx = lx](Element* light) {
+      LightSetType(light, 3);
+      Aim(light, lx, 1.5, 0, lx, 0, 0);
+    });
+    ASSERT_EQ(point.width, 320);
+    EXPECT_NEAR(FloorLevel(f, x, z), FloorLevel(point, x, z), 2) << x << ", " << z;
+  }
+}
+
+TEST_F(LitSceneTest, ARadialLightsTracedShadowsDarkenTheFloorBehindTheBall) {
+  // From (-2, 4, 0) the ball hides the floor point (1.5, 0, 0): the line
+  // between them passes the ball's axis at height 1.71.
+  auto place = [](bool shadows) {
+    return [shadows](Element* light) {
+      LightSetType(light, 3);
+      Aim(light, -2, 4, 0, 0, 0, 0);
+      LightElement* l = Light_Record(light);
+      l->flags[kLightShadowsOn] = shadows ? 1 : 0;
+      l->shadow.type = 1;
+    };
+  };
+  const Rgba plain = Render(place(false));
+  const Rgba shadowed = Render(place(true));
+  ASSERT_EQ(plain.width, 320);
+  ASSERT_EQ(shadowed.width, 320);
+  EXPECT_GT(FloorLevel(plain, 1.5, 0), 20);
+  EXPECT_LT(FloorLevel(shadowed, 1.5, 0), FloorLevel(plain, 1.5, 0) - 15);
+  // Beside the ball the floor is lit alike.
+  for (double z : {2.5, -2.5}) EXPECT_NEAR(FloorLevel(shadowed, 1.5, z), FloorLevel(plain, 1.5, z), 2) << z;
 }
 
 TEST_F(LitSceneTest, ARedLightLeavesGreenAndBlueOut) {
