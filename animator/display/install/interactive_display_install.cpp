@@ -59,12 +59,11 @@ class InteractiveDisplayScene : public DisplayServices {
   std::int32_t Manipulator_ActiveMode() override { return Manipulator_Mode(); }
   // The handles pick through the engine of the window being clicked, as
   // they draw: at the element's world position, in the handle's own
-  // orientation.
+  // orientation.  Outside a click nothing is hit.
   std::int32_t Manipulator_PartAt(std::int32_t mode, ViewRecord* view, const FWPoint& point,
                                   const double worldPosition[3]) override {
     Manipulator* handle = HandleOfMode(mode);
     TWWindowView* window = View_PickingWindow();
-    if (!window) window = GetFrontTWWindowView();
     GeometryDrawer* drawer = window ? window->GetShadeRec().GetDrawContext() : nullptr;
     if (!handle || !view || !drawer) return 0;
     Atlas::Matrix4 at;

@@ -16,6 +16,7 @@
 #include "animator/display/evaluation/element_evaluation.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/display/scene_display_services.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/scene/change_queue.h"
@@ -33,6 +34,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/view_drags.h"
 #include "animator/views/views_slots.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
@@ -89,6 +91,7 @@ class CubeProjectTest : public scene_test::SelectionTest {
     const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
     w->SetViewLimits(lo, hi);
     w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 20);
+    w->Show();
     ASSERT_TRUE(w->PrepareDisplay());
     ChangeQueue_Clear();
   }
@@ -209,7 +212,9 @@ class CubeProjectTest : public scene_test::SelectionTest {
 TEST_F(CubeProjectTest, PressingAMovingFortyPixelsAndReleasingSelectsAAloneAndMovesItTwoUnits) {
   Selection_Add(b);
   const std::int32_t depth = Undo_Depth();
+  ASSERT_FALSE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr));
   Drag(AtElement(a), AtElement(a, 40, 0));
+  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "the dragged frame was drawn";
   EXPECT_EQ(Listed(), (std::vector<Element*>{a}));
   EXPECT_TRUE(Near(Position(a), {2, 0, 0})) << Position(a)[0];
   EXPECT_TRUE(Near(Position(b), {5, 0, 0})) << "B stays";
@@ -278,6 +283,23 @@ TEST_F(CubeProjectTest, WithBothSelectedAMoveDragMovesBothInOneStep) {
   Undo();
   EXPECT_TRUE(Near(Position(a), {0, 0, 0}));
   EXPECT_TRUE(Near(Position(b), {5, 0, 0}));
+}
+
+// The handles' part tests pick through the clicked window's engine; outside
+// a click, or in a window that cannot draw, nothing is hit.
+TEST_F(CubeProjectTest, TheHandlesPartsPickOnlyThroughAWindowThatDraws) {
+  DisplayServices* display = Display::Get();
+  ASSERT_NE(display, nullptr);
+  ViewRecord record = w->GetViewSet().Current();
+  const double origin[3] = {0, 0, 0};
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 0) << "outside a click";
+  const PickingWindowScope picking(w);
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 1) << "the cube";
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a, 30, 0), origin), 2) << "the x axis";
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateScale, &record, AtElement(a, 48, 0), origin), 2) << "the x ball";
+  EXPECT_EQ(display->Manipulator_PartAt(9, &record, AtElement(a), origin), 0) << "no such handle";
+  w->GetShadeRec().Release();
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 0);
 }
 
 }  // namespace
