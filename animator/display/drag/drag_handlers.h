@@ -47,3 +47,17 @@ void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list,
 void DragIKHandleValue(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, DragResult& r);
 
 }  // namespace drag_kinds
+
+namespace drag_kinds {
+
+// Kinds 250-253 on a light of type 7: a corner of its area follows the
+// mouse; width and height are twice the corner's distances from the centre
+// in the light's plane (0 on the wrong side of it).
+void DragLightArea(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
+                   DragResult& r);
+// The light type whose area the drags reach, and its width and height
+// channels.
+constexpr std::int32_t kAreaLightType = 7;
+constexpr std::int32_t kAreaWidthChannel = 5040, kAreaHeightChannel = 5050;
+
+}  // namespace drag_kinds

@@ -290,6 +290,7 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
     case 47: DragCameraPan(view, element, list, start, s, result); break;
     case 48: DragCameraShift(view, element, list, start, result); break;
     case 73: DragIKHandleValue(view, element, list, start, result); break;
+    case 250: case 251: case 252: case 253: DragLightArea(view, element, list, kind, start, result); break;
     case 32: case 33: case 34: case 35: DragScale(view, element, list, kind, start, s, result); break;
     default: break;
   }

@@ -582,4 +582,34 @@ TEST_F(AimedDragTest, PanAndOrbitMoveTheCameraAboutItsAim) {
   ExpectNear(V(o, 1010), {0, 0, 100}, "back where it began");
 }
 
+// Kinds 250-253: a corner of a type 7 light's area follows the mouse; a
+// corner dragged past the centre leaves no size on its side.
+TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
+  ON_CALL(elements_, LightGetType(_)).WillByDefault(::testing::Return(7));
+  struct Row {
+    int16_t kind;
+    FWPoint from, to;
+    Doubles size;
+    const char* what;
+  };
+  const Row rows[] = {
+      {251, FWPoint(1, 1), FWPoint(2, 3), {6, 4}, "the upper right corner outwards"},
+      {250, FWPoint(1, -1), FWPoint(2, 1), {0, 4}, "the left corner past the centre"},
+  };
+  for (const Row& row : rows) {
+    Element* light = Add(kKindLight);
+    WithValue(ChannelOf(light, 5040), 2);
+    WithValue(ChannelOf(light, 5050), 2);
+    Script(row.from, {row.to});
+    EXPECT_TRUE(View_DragElement(view, row.from, light, row.kind)) << row.what;
+    EXPECT_EQ(S(light, {5040, 5050}), row.size) << row.what;
+  }
+  Element* spot = Add(kKindLight);
+  ON_CALL(elements_, LightGetType(_)).WillByDefault(::testing::Return(2));
+  WithValue(ChannelOf(spot, 5040), 2);
+  Script(FWPoint(1, 1), {FWPoint(2, 3)});
+  View_DragElement(view, FWPoint(1, 1), spot, 251);
+  EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
+}
+
 }  // namespace
