@@ -140,6 +140,44 @@ class HeldPoint {
   bool valid_ = false;
 };
 
+// The position and aim point of a move as it goes: each step's moved point
+// replaces the one the kind moves (the aim keeping its start offset when
+// both move), goes through the path keys and is stored.
+class MovedPoints {
+ public:
+  MovedPoints(Element* e, const Start& s, PathEdit::Point moves)
+      : e_(e), s_(s), moves_(moves), path_(e, moves, s.position, s.aim) {}
+  const double* Moving() const { return moves_ == PathEdit::kAim ? aim_ : position_; }
+  bool Take(const double moved[3]) {
+    double p[3] = {position_[0], position_[1], position_[2]}, a[3] = {aim_[0], aim_[1], aim_[2]};
+    if (moves_ == PathEdit::kAim) {
+      std::copy(moved, moved + 3, a);
+    } else {
+      std::copy(moved, moved + 3, p);
+      if (moves_ == PathEdit::kBoth)
+        for (int i = 0; i < 3; ++i) a[i] = s_.aim[i] + p[i] - s_.position[i];
+    }
+    if (std::equal(p, p + 3, position_) && std::equal(a, a + 3, aim_)) return false;
+    path_.Step(p, position_, a, aim_);
+    std::copy(p, p + 3, position_);
+    std::copy(a, a + 3, aim_);
+    StoreMoved(e_, position_, aim_, s_);
+    return true;
+  }
+  void Fill(DragResult& r) const {
+    std::copy(position_, position_ + 3, r.first);
+    std::copy(aim_, aim_ + 3, r.second);
+  }
+
+ private:
+  Element* e_;
+  const Start& s_;
+  PathEdit::Point moves_;
+  PathEdit path_;
+  double position_[3] = {s_.position[0], s_.position[1], s_.position[2]};
+  double aim_[3] = {s_.aim[0], s_.aim[1], s_.aim[2]};
+};
+
 }  // namespace
 
 void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
@@ -198,42 +236,24 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
 void DragMoveAimed(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
                    const Start& s, DragResult& r) {
   const AimedKind k = AimedKindOf(kind);
-  const bool movesAim = k.moves == PathEdit::kAim;
   const ParentSpace parent(e);
   double held[3];
-  parent.World(movesAim ? s.aim : s.position, held);
+  parent.World(k.moves == PathEdit::kAim ? s.aim : s.position, held);
   const HeldPoint mouse(view, held, start);
   if (!mouse.Valid()) return;
-  PathEdit path(e, k.moves, s.position, s.aim);
-  double position[3] = {s.position[0], s.position[1], s.position[2]};
-  double aim[3] = {s.aim[0], s.aim[1], s.aim[2]};
+  MovedPoints points(e, s, k.moves);
   Track(view, start, list, [&](FWPoint point) {
     double world[3];
     if (!mouse.At(point, world)) return false;
     SnapWhileCapsLock(world, view);
     double moved[3];
     parent.Parent(world, moved);
-    const double* was = movesAim ? aim : position;
     if (k.axis >= 0)
       for (int i = 0; i < 3; ++i)
-        if (i != k.axis) moved[i] = was[i];
-    double p[3] = {position[0], position[1], position[2]}, a[3] = {aim[0], aim[1], aim[2]};
-    if (movesAim) {
-      std::copy(moved, moved + 3, a);
-    } else {
-      std::copy(moved, moved + 3, p);
-      if (k.moves == PathEdit::kBoth)
-        for (int i = 0; i < 3; ++i) a[i] = s.aim[i] + p[i] - s.position[i];
-    }
-    if (std::equal(p, p + 3, position) && std::equal(a, a + 3, aim)) return false;
-    path.Step(p, position, a, aim);
-    std::copy(p, p + 3, position);
-    std::copy(a, a + 3, aim);
-    StoreMoved(e, position, aim, s);
-    return true;
+        if (i != k.axis) moved[i] = points.Moving()[i];
+    return points.Take(moved);
   });
-  std::copy(position, position + 3, r.first);
-  std::copy(aim, aim + 3, r.second);
+  points.Fill(r);
 }
 
 void DragDolly(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
@@ -252,11 +272,8 @@ void DragDolly(TWWindowView* view, Element* e, const DependencyList& list, std::
   const double d[3] = {a0[0] - w0[0], a0[1] - w0[1], a0[2] - w0[2]};
   const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
   if (!(dd > 0)) return;
-  PathEdit path(e, kind == 40 ? PathEdit::kPosition : kind == 41 ? PathEdit::kAim : PathEdit::kBoth, s.position,
-                s.aim);
+  MovedPoints points(e, s, kind == 40 ? PathEdit::kPosition : kind == 41 ? PathEdit::kAim : PathEdit::kBoth);
   DragViewServices* views = DragViews::Get();
-  double position[3] = {s.position[0], s.position[1], s.position[2]};
-  double aim[3] = {s.aim[0], s.aim[1], s.aim[2]};
   Track(view, start, list, [&](FWPoint point) {
     double x[3];
     if (!mouse.At(point, x)) return false;
@@ -266,23 +283,9 @@ void DragDolly(TWWindowView* view, Element* e, const DependencyList& list, std::
     SnapWhileCapsLock(on, view);
     double moved[3];
     parent.Parent(on, moved);
-    double p[3] = {position[0], position[1], position[2]}, a[3] = {aim[0], aim[1], aim[2]};
-    if (movesAim) {
-      std::copy(moved, moved + 3, a);
-    } else {
-      std::copy(moved, moved + 3, p);
-      if (kind == 42)
-        for (int i = 0; i < 3; ++i) a[i] = s.aim[i] + p[i] - s.position[i];
-    }
-    if (std::equal(p, p + 3, position) && std::equal(a, a + 3, aim)) return false;
-    path.Step(p, position, a, aim);
-    std::copy(p, p + 3, position);
-    std::copy(a, a + 3, aim);
-    StoreMoved(e, position, aim, s);
-    return true;
+    return points.Take(moved);
   });
-  std::copy(position, position + 3, r.first);
-  std::copy(aim, aim + 3, r.second);
+  points.Fill(r);
 }
 
 }  // namespace drag_kinds

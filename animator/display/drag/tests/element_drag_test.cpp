@@ -8,6 +8,7 @@
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/tests/channel_test_support.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
@@ -528,18 +529,8 @@ TEST_F(ElementDragTest, ConeAnglesStayBelowHalfATurnAndTheZoomAboveNothing) {
 // without a frame nothing can be measured and nothing changes.
 TEST_F(ElementDragTest, TheCameraShiftFollowsTheFrameAndAnEmptyFrameChangesNothing) {
   Element* camera = Add(kKindCamera);
-  for (int32_t id : {2060, 2070}) {
-    ChannelDeclaration d;
-    d.valueKind = ChannelScalar;
-    d.id = id;
-    d.element = camera;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(camera);
-    head = ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr));
-    Element_SetChannels(camera, head);
-    Channel_ResetRefCounts(head);
-    WithValue(c, 0);
-  }
+  // The shifts are scalars (the scene fixture makes 2070 an effector's end).
+  for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
   drag.cameraFrame = FWRect(0, 0, 200, 100);
   Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 20)});
   EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), camera, 48));
