@@ -218,6 +218,8 @@ void Channel_SetValueOnPath(Channel* channel, std::int16_t valueType, const void
     const EditTime t = ForTimeMode();
     UndoChannelCurves(channel);
     Channel_InsertKey(channel, t.time, valueType, value);
+    // A frame entry of this frame would hide the key the path now has.
+    Channel_DropFrameEntries(channel, t.frame);
     Channel_ReevaluateForTimeMode(channel);
   } else {
     const EditTime t = ForTimeMode();

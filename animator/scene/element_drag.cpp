@@ -104,7 +104,7 @@ void SolveAndApply(const DependencyList& list, DragViewServices* views) {
 class Redraws {
  public:
   Redraws(DragViewServices* views, TWWindowView* view, const DependencyList& list, bool withViewElement)
-      : views_(views) {
+      : views_(views), view_(view) {
     if (!views_) return;
     jobs_[0] = views_->DragView_StartRedraw(view);
     if (withViewElement) jobs_[1] = ViewRedraw_StartForDrag(list);
@@ -114,14 +114,16 @@ class Redraws {
     for (ViewRedrawJob* job : jobs_)
       if (job) views_->RedrawJob_Finish(job);
   }
-  void Continue() {
+  void Continue(bool moved) {
     if (!views_) return;
     for (ViewRedrawJob* job : jobs_)
       if (job) views_->RedrawJob_Continue(job);
+    views_->DragView_Redraw(view_, moved);
   }
 
  private:
   DragViewServices* views_;
+  TWWindowView* view_;
   ViewRedrawJob* jobs_[2] = {nullptr, nullptr};
 };
 
@@ -194,12 +196,13 @@ void TrackMouse(DragViewServices* views, TWWindowView* view, FWPoint start, cons
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
     const FWPoint point = MousePoint(views, view);
-    if (!Same(point, last)) {
+    const bool moved = !Same(point, last);
+    if (moved) {
       step(point);
       SolveAndApply(list, views);
       last = point;
     }
-    redraws.Continue();
+    redraws.Continue(moved);
   }
 }
 
@@ -352,10 +355,10 @@ void Drag_KeyboardNudge(DragEntries& entries, const DependencyList& list, TWWind
       DropRemovedEntries(entries);
       FreeMoveAll(entries, views, view, current, cameraView ? &frame : nullptr);
       SolveAndApply(list, views);
-      redraws.Continue();
+      redraws.Continue(true);
       last = current;
     } else {
-      redraws.Continue();
+      redraws.Continue(false);
       if (event.kind == kNoEvent) FWDelayTicks(1);
     }
   }

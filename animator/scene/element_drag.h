@@ -63,6 +63,26 @@ class DragViewServices {
   virtual ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) = 0;
   virtual void RedrawJob_Continue(ViewRedrawJob* job) = 0;
   virtual void RedrawJob_Finish(ViewRedrawJob* job) = 0;
+  // Every poll of a drag loop: `moved` after a step changed the scene, which
+  // the view then draws at once; otherwise the view may wait a tick.
+  virtual void DragView_Redraw(TWWindowView* /*view*/, bool /*moved*/) {}
+  // The window point of a world point; false when it has no finite one.
+  virtual bool DragView_WorldToWindow(TWWindowView* /*view*/, const double* /*world*/, FWPoint* /*out*/) {
+    return false;
+  }
+  // A world point rounded to the size of the view's pixels.
+  virtual void DragView_RoundPoint(TWWindowView* /*view*/, double* /*point*/) {}
+  // The view's rectangle in window points.
+  virtual FWRect DragView_Rect(TWWindowView* /*view*/) { return FWRect(); }
+  // The current record's scale (pixels per unit) and pixel aspect.
+  virtual void DragView_ScaleAndAspect(TWWindowView* /*view*/, double* scale, double* aspect) {
+    *scale = 1, *aspect = 1;
+  }
+  // The camera view: the camera frame in window points, the zoom it shows
+  // (the record's scale follows the frame's size) and its centre offsets.
+  virtual FWRect DragView_CameraFrame(TWWindowView* /*view*/) { return FWRect(); }
+  virtual void DragView_ShowCameraZoom(TWWindowView* /*view*/, double /*zoom*/) {}
+  virtual void DragView_ShowCameraShift(TWWindowView* /*view*/, double /*horizontal*/, double /*vertical*/) {}
 };
 using DragViews = ServiceSlot<DragViewServices>;
 

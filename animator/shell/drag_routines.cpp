@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/scene/drag_frame.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -163,4 +164,20 @@ void Drag_ComputeMovePosition(Element* element, const Atlas::Matrix4& frame, con
     for (int i = 0; i < 3; ++i) q[i] = std::clamp(q[i], std::min(lo[i], hi[i]), std::max(lo[i], hi[i]));
   }
   std::copy(q, q + 3, out);
+}
+
+void DragFrame_InitFromElement(Element* element, const double position[3], const double rotation[3], double roll,
+                               DragFrame& frame) {
+  Atlas::Matrix4 second, rotationPart, transposed;
+  Element_GetCachedMatrix1(element, &second);
+  Atlas::MatrixRotationPart(second, rotationPart);
+  Atlas::MatrixTranspose(rotationPart, transposed);
+  frame.SetMatrix(transposed);
+  const std::uint32_t mode = ModeOf(element, TransformRotation);
+  if (mode == 1 || mode == 2) {
+    const double sign = Atlas::ObjectNodeKind(element) == kKindLight ? -1 : 1;
+    frame.SetTarget(rotation[0] - position[0], rotation[1] - position[1], rotation[2] - position[2], sign * roll, 5);
+  } else if (mode == 3) {
+    frame.SetAngles(rotation[0], rotation[1], rotation[2], std::int16_t(Element_GetRotationMode(element)));
+  }
 }

@@ -5,6 +5,7 @@
 // rotation step under joint rotation limits.
 #include <cstdint>
 
+struct DragFrame;
 struct Element;
 struct JointConstraint;
 namespace Atlas {
@@ -39,3 +40,11 @@ void Link_ApplyRotationStep(Element* element, std::int32_t code, const JointCons
 void Drag_ComputeMovePosition(Element* element, const Atlas::Matrix4& frame, const double offset[3],
                               const double worldOffset[3], void (*snap)(double point[3], void* context),
                               void* snapContext, double out[3]);
+
+// The rotation drag's start from the element: its second cached matrix
+// (rotation part, transposed); in rotation modes 1 and 2 the direction from
+// `position` to `rotation` (the aim point) with the roll (negated for a
+// light), in order 5; in mode 3 the angles `rotation` in the element's
+// rotation order.
+void DragFrame_InitFromElement(Element* element, const double position[3], const double rotation[3], double roll,
+                               DragFrame& frame);

@@ -96,6 +96,9 @@ class TWWindowView : public TWWindow {
   void FitBoxAnimated(FWEvent* event, const double* min, const double* max);
   void CentreOnBoxAnimated(const double* min, const double* max);
   void FitViews(std::int32_t index) { FrameBox(index, nullptr, nullptr); }
+  // One poll of an element drag: after a step that changed the scene the
+  // whole frame is drawn at once; otherwise the loop waits a tick.
+  void RedrawDuringDrag(bool moved);
 
   ViewSet& GetViewSet() { return *viewSet_; }
   WShadeRec& GetShadeRec() { return *shadeRec_; }

@@ -12,6 +12,7 @@
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
+#include "animator/views/view_drags.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_strip_layout.h"
@@ -167,6 +168,7 @@ void PostSelectionChanged() { Element_PostChange(kChangeSelection, ChangeNumber(
 }  // namespace
 
 bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
+  const PickingWindowScope picking(this);
   ViewDisplayServices* display = ViewDisplay::Get();
   if (display && display->View_DragDeformerGizmo(this, event)) return true;
   ViewRecord record;

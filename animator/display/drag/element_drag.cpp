@@ -1,5 +1,8 @@
 #include "animator/display/drag/element_drag.h"
 
+#include "animator/display/drag/drag_handlers.h"
+#include "animator/display/drag/drag_loop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,17 +30,7 @@
 
 namespace {
 
-constexpr std::uint16_t kKeyControl = 0x11;
-constexpr std::uint16_t kKeyCapsLock = 0x14;
-
-FWPoint Mouse(TWWindowView* view) {
-  FWPoint global;
-  FWGetGlobalMouse(global);
-  DragViewServices* views = DragViews::Get();
-  return views ? views->DragView_Local(view, global) : global;
-}
-
-bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
+using namespace drag_kinds;
 
 // Each scope closes what it opened on every exit, a throw from the channel
 // or constraint layers included: the step keeps what was written, the flag
@@ -97,100 +90,6 @@ class ReleasedTarget {
   SceneOwnerServices* owners_ = nullptr;
   Element* element_ = nullptr;
 };
-
-// The redraws of one handler's loop.
-class Redraws {
- public:
-  explicit Redraws(TWWindowView* view) : views_(DragViews::Get()) {
-    if (views_) job_ = views_->DragView_StartRedraw(view);
-  }
-  ~Redraws() {
-    if (views_ && job_) views_->RedrawJob_Finish(job_);
-  }
-  void Continue() {
-    if (views_ && job_) views_->RedrawJob_Continue(job_);
-  }
-
- private:
-  DragViewServices* views_;
-  ViewRedrawJob* job_ = nullptr;
-};
-
-void Solve(const DependencyList& list) {
-  Constraints_SolveList(list);
-  if (DragViewServices* views = DragViews::Get()) views->Drag_ApplyToList(list);
-}
-
-// Calls step with every new mouse point while a button is held.
-template <class Step>
-void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
-  Redraws redraws(view);
-  FWPoint last = start;
-  while (FWIsMouseButtonDown()) {
-    const FWPoint point = Mouse(view);
-    if (!Same(point, last)) {
-      if (step(point)) Solve(list);
-      last = point;
-    }
-    redraws.Continue();
-  }
-}
-
-struct Start {
-  double position[3] = {0, 0, 0}, aim[3] = {0, 0, 0}, roll = 0, scale[3] = {1, 1, 1};
-};
-
-// The world point under a window point, in the plane through the origin.
-bool WorldAt(TWWindowView* view, FWPoint point, double out[3]) {
-  ViewsServices* views = Views::Get();
-  if (!views) return false;
-  const double origin[3] = {0, 0, 0};
-  views->ScreenToWorld(view, point, origin, out);
-  return true;
-}
-
-// The path keys of the dragged point while its path is shown: the key at
-// the current time, or with Ctrl at the start every selected key, moved
-// by each step's change.  The start is recorded in the open step.
-class PathEdit {
- public:
-  enum Point { kPosition, kAim };
-  PathEdit(Element* e, Point point, const double start[3])
-      : path_(e), point_(point), shown_(point == kPosition ? path_.BindPosition() : path_.BindRotation()),
-        shifted_(FWIsKeyDown(kKeyControl) != 0) {
-    if (!shown_) return;
-    if (shifted_)
-      Write(&TransformChannelBinding::ApplyKeysWithUndo, start);
-    else
-      Write(&TransformChannelBinding::ApplyWithUndo, start);
-  }
-  void Step(const double now[3], const double previous[3]) {
-    if (!shown_) return;
-    if (shifted_) {
-      const double change[3] = {now[0] - previous[0], now[1] - previous[1], now[2] - previous[2]};
-      Write(&TransformChannelBinding::ApplyKeys, change);
-    } else {
-      Write(&TransformChannelBinding::Apply, now);
-    }
-  }
-
- private:
-  void Write(void (TransformChannelBinding::*form)(const double*, const double*), const double v[3]) {
-    if (point_ == kPosition)
-      (path_.*form)(v, nullptr);
-    else
-      (path_.*form)(nullptr, v);
-  }
-  TransformChannelBinding path_;
-  Point point_;
-  bool shown_, shifted_;
-};
-
-// The grid catches the point while Caps Lock is on.
-void SnapWhileCapsLock(double q[3], void* context) {
-  if (!FWIsKeyToggled(kKeyCapsLock)) return;
-  if (ViewsServices* views = Views::Get()) views->SnapToGrid(static_cast<TWWindowView*>(context), q);
-}
 
 // Kinds 1, 5, 6, 7: the view-plane move of the position, x, y or z.
 void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
@@ -376,10 +275,22 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
   RunningFlag running;
   switch (kind) {
     case 1: case 5: case 6: case 7: DragMove(view, element, list, kind, start, s, result); break;
+    case 2: case 3: case 4: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16:
+      DragMoveAimed(view, element, list, kind, start, s, result);
+      break;
+    case 27: case 28: case 29: case 30: case 31: DragRotate(view, element, list, kind, start, s, result); break;
+    case 40: case 41: case 42: DragDolly(view, element, list, kind, start, s, result); break;
+    case 101: case 102: case 103: DragMoveAxis(view, element, list, kind, start, s, result); break;
     case 17: case 18: case 20: case 21: DragOrbit(view, element, list, kind, start, s, result); break;
     case 19: case 22: case 23: DragRoll(view, element, list, start, s, result); break;
     case 24: case 25: case 26: DragJointAxis(view, element, list, kind, start, s, result); break;
+    case 43: DragZoomOrCone(view, element, list, start, s, result); break;
+    case 44: case 45: DragCameraOrbit(view, element, list, kind, start, s, result); break;
     case 46: DragCameraDolly(view, element, list, start, s, result); break;
+    case 47: DragCameraPan(view, element, list, start, s, result); break;
+    case 48: DragCameraShift(view, element, list, start, result); break;
+    case 73: DragIKHandleValue(view, element, list, start, result); break;
+    case 250: case 251: case 252: case 253: DragLightArea(view, element, list, kind, start, result); break;
     case 32: case 33: case 34: case 35: DragScale(view, element, list, kind, start, s, result); break;
     default: break;
   }

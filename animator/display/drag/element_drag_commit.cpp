@@ -6,6 +6,7 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/elements/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -164,6 +165,16 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       break;
     case 73:
       if (objectKind == kKindIKHandle) SetScalar(e, 2000, r.firstScalar);
+      break;
+    case 250: case 251: case 252: case 253:
+      // Only type 7's area reaches the drags; other types keep theirs.
+      if (objectKind == kKindLight) {
+        ElementsServices* elements = Elements::Get();
+        if (elements && elements->LightGetType(e) == 7) {
+          SetScalar(e, 5040, r.first[0]);
+          SetScalar(e, 5050, r.first[1]);
+        }
+      }
       break;
     case 101: case 102: case 103: {
       const std::uint32_t axis = 1u << (kind - 101);

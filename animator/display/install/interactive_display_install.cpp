@@ -4,7 +4,11 @@
 #include "animator/display/drag/element_drag.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/display/scene_display_services.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
+#include "animator/views/view_drags.h"
 
 namespace {
 
@@ -37,6 +41,63 @@ class InteractiveDisplayViews : public ViewDisplayServices {
 
 InteractiveDisplayViews gViews;
 
+Manipulator* HandleOfMode(std::int32_t mode) {
+  switch (mode) {
+    case kManipulateMove: return Translator::Instance();
+    case kManipulateRotate: return TransRotator::Instance();
+    case kManipulateScale: return TransScalar::Instance();
+    default: return nullptr;
+  }
+}
+
+// What the scene asks of the display.
+class InteractiveDisplayScene : public DisplayServices {
+ public:
+  // Deformation through a parent's linked record is not built: no element
+  // follows one, as without the display.
+  bool HasFlaggedKind4Ancestor(const Element*) override { return false; }
+  std::int32_t Manipulator_ActiveMode() override { return Manipulator_Mode(); }
+  // The handles pick through the engine of the window being clicked, as
+  // they draw: at the element's world position, in the handle's own
+  // orientation.  Outside a click nothing is hit.
+  std::int32_t Manipulator_PartAt(std::int32_t mode, ViewRecord* view, const FWPoint& point,
+                                  const double worldPosition[3]) override {
+    Manipulator* handle = HandleOfMode(mode);
+    TWWindowView* window = View_PickingWindow();
+    GeometryDrawer* drawer = window ? window->GetShadeRec().GetDrawContext() : nullptr;
+    if (!handle || !view || !drawer) return 0;
+    Atlas::Matrix4 at;
+    at.m[3][0] = worldPosition[0], at.m[3][1] = worldPosition[1], at.m[3][2] = worldPosition[2];
+    return handle->HitTest(view, drawer, at, point);
+  }
+  // The display path curve is not built: no path is drawn or hit.
+  void PathCurve_SetPath(const ElementPathCurves&, bool, bool) override {}
+  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
+                      std::int32_t) override {
+    return true;
+  }
+  std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
+                                 std::int32_t* keyIndex) override {
+    if (keyIndex) *keyIndex = 0;
+    return 0;
+  }
+  void CopyVertexList(const VertexList* source, VertexList* destination) override {
+    if (!source || !destination) return;
+    destination->Resize(source->Count());
+    double v[4];
+    for (std::int32_t i = 0; i < source->Count(); ++i) {
+      source->Get(i, v);
+      destination->Set(i, v);
+    }
+  }
+};
+
+InteractiveDisplayScene gScene;
+
 }  // namespace
 
-void InteractiveDisplay_Install(bool on) { ViewDisplay::Install(on ? &gViews : nullptr); }
+void InteractiveDisplay_Install(bool on) {
+  ViewDisplay::Install(on ? &gViews : nullptr);
+  Display::Install(on ? &gScene : nullptr);
+  ViewDrags_Install(on);
+}

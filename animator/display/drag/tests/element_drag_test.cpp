@@ -8,9 +8,11 @@
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/tests/channel_test_support.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/scene/drag_frame.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
@@ -31,7 +33,29 @@ class ViewsDouble : public DragViewServices {
                      double*) override {}
   void Drag_AimedMove(DragEntry&) override {}
   void Drag_AimedApply(DragEntry&) override {}
-  void DragFrame_SetupForView(DragFrame&, TWWindowView*, int32_t, const Atlas::Matrix4&, FWPoint) override {}
+  // A trackball of 200 px about the window's origin; rings turn about
+  // their axis.
+  void DragFrame_SetupForView(DragFrame& frame, TWWindowView*, int32_t code, const Atlas::Matrix4&,
+                              FWPoint start) override {
+    frame.SetViewRect(FWRect(-100, -100, 100, 100));
+    frame.scale = 200;
+    if (code >= 28 && code <= 30) {
+      frame.constraintMode = int16_t(code - 27);
+      frame.constraintAxisSource = Atlas::Vector3(code == 28, code == 29, code == 30);
+    }
+    frame.SetAnchorPoint(start);
+  }
+  bool DragView_WorldToWindow(TWWindowView*, const double* world, FWPoint* out) override {
+    out->Set(int(world[0]), int(world[1]));
+    return true;
+  }
+  FWRect DragView_Rect(TWWindowView*) override { return FWRect(-100, -100, 100, 100); }
+  void DragView_ScaleAndAspect(TWWindowView*, double* scale, double* aspect) override {
+    *scale = viewScale, *aspect = 1;
+  }
+  FWRect DragView_CameraFrame(TWWindowView*) override { return cameraFrame; }
+  void DragView_ShowCameraZoom(TWWindowView*, double zoom) override { shownZoom = zoom; }
+  void DragView_ShowCameraShift(TWWindowView*, double h, double v) override { shownShift = {h, v}; }
   Element* DragView_ManipulatedElement(TWWindowView*) override { return nullptr; }
   void Manipulator_SetScaleMode(int32_t) override {}
   void Manipulator_StretchArm(double) override {}
@@ -47,6 +71,9 @@ class ViewsDouble : public DragViewServices {
   void RedrawJob_Finish(ViewRedrawJob*) override { ++finished; }
   int interactive = 0, applied = 0, finished = 0;
   bool throwOnApply = false;
+  double viewScale = 1, shownZoom = 0;
+  std::vector<double> shownShift;
+  FWRect cameraFrame;
 
  private:
   int job_ = 0;
@@ -60,10 +87,10 @@ class ElementDragTest : public scene_test::SelectionTest {
       return std::make_unique<scene_test::HierarchyGraph>();
     });
     ON_CALL(views_, ScreenToWorld(_, _, _, _))
-        .WillByDefault([](TWWindowView*, const FWPoint& p, const double*, double* out) {
+        .WillByDefault([](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
           out[0] = p.h;
           out[1] = p.v;
-          out[2] = 0;
+          out[2] = reference ? reference[2] : 0;  // the view looks along z
         });
     ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double* p) {
       for (int i = 0; i < 3; ++i) p[i] = std::round(p[i] / 25) * 25;
@@ -370,6 +397,210 @@ TEST_F(ElementDragTest, MovesAndJointDragsKeepTheStartScale) {
     EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, kind));
     EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{2, 2, 2})) << "kind " << kind;
   }
+}
+
+// The move along an axis of the move handle: the other axes stay, the
+// joint's locks and limits hold, and node flag bit 2 frees the locks.
+TEST_F(ElementDragTest, AxisMovesKeepTheOtherAxesAndHonourTheJoint) {
+  struct Row {
+    int16_t kind;
+    uint32_t lock;  // joint lock bits, 0 none
+    bool limitY, freed;
+    Doubles position;
+    const char* what;
+  };
+  const Row rows[] = {
+      {101, 0, false, false, {40, 0, 0}, "x only"},
+      {102, 0, false, false, {0, 30, 0}, "y only"},
+      {102, 0, true, false, {0, 5, 0}, "a [0, 5] limit stops y at 5"},
+      {101, 0x1, false, false, {0, 0, 0}, "a locked x stays"},
+      {101, 0x1, false, true, {40, 0, 0}, "node flag bit 2 frees the lock"},
+  };
+  for (const Row& row : rows) {
+    Element* g = Group(0x1031);
+    JointConstraint joint;
+    JointConstraintInit(&joint, row.lock ? kJointMaskBit | int32_t(row.lock) : 0);
+    if (row.limitY) {
+      const double lo[3] = {-100, 0, -100}, hi[3] = {100, 5, 100};
+      JointSetPositionLimits(&joint, lo, hi);
+      joint.jointFlags |= 1u << 1;
+    }
+    Element_SetPivotRecord(g, joint);
+    if (row.freed) Element_SetHierarchyFlags(g, Element_GetHierarchyFlags(g) | 4u);
+    undo.steps = 0;
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(30, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, row.kind)) << row.what;
+    EXPECT_EQ(V(g, 1010), row.position) << row.what;
+    EXPECT_EQ(undo.steps, 1) << row.what;
+  }
+}
+
+// The rotate handle's z ring turns the angles about z only; a ring whose
+// axis the joint locks does not turn at all.
+TEST_F(ElementDragTest, ARingTurnsAboutItsAxisUnlessTheJointLocksIt) {
+  Element* g = Group(0x1031);
+  Script(FWPoint(0, 50), {FWPoint(20, 45), FWPoint(50, 0)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 50), g, 30));
+  const Doubles turned = S(g, {1120, 1130, 1140});
+  EXPECT_NEAR(turned[0], 0, 1e-6);
+  EXPECT_NEAR(turned[1], 0, 1e-6);
+  EXPECT_NEAR(std::abs(turned[2]), 90, 1) << "a quarter turn on the ring";
+
+  Element* locked = Group(0x1031);
+  JointConstraint joint;
+  JointConstraintInit(&joint, kJointMaskBit | 0x20);
+  Element_SetPivotRecord(locked, joint);
+  Script(FWPoint(0, 50), {FWPoint(20, 45), FWPoint(50, 0)});
+  View_DragElement(view, FWPoint(0, 50), locked, 30);
+  EXPECT_EQ(S(locked, {1120, 1130, 1140}), (Doubles{0, 0, 0}));
+}
+
+// The aimed moves hold the point under the mouse: the position, the aim
+// point, or both with the aim's offset kept, all three components or one.
+TEST_F(AimedDragTest, AimedMovesFollowTheMouseExactly) {
+  struct Row {
+    int16_t kind;
+    Doubles position, aim;
+    const char* what;
+  };
+  const Row rows[] = {
+      {3, {30, 40, 100}, {0, 0, 0}, "the position, re-aimed at the aim point"},
+      {11, {30, 0, 100}, {0, 0, 0}, "x only"},
+      {4, {0, 0, 100}, {30, 40, 0}, "the aim point"},
+      {2, {30, 40, 100}, {30, 40, 0}, "both, the offset kept"},
+  };
+  for (const Row& row : rows) {
+    Element* c = Camera({0, 0, 100}, {0, 0, 0});
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, row.kind)) << row.what;
+    ExpectNear(V(c, 1010), row.position, row.what);
+    ExpectNear(V(c, 1100), row.aim, row.what);
+  }
+}
+
+// A dolly slides on the line through position and aim point; seen end on,
+// the line gives no direction and the aimed move takes over.
+TEST_F(AimedDragTest, DolliesSlideOnTheLineThroughPositionAndAim) {
+  struct Row {
+    int16_t kind;
+    Doubles startAim;
+    FWPoint from, to;
+    Doubles position, aim;
+    const char* what;
+  };
+  const Row rows[] = {
+      {40, {100, 0, 0}, FWPoint(0, 0), FWPoint(40, 30), {30, 0, 0}, {100, 0, 0}, "the position on the line"},
+      {41, {100, 0, 0}, FWPoint(0, 100), FWPoint(20, 70), {0, 0, 0}, {70, 0, 0}, "the aim point on it"},
+      {42, {100, 0, 0}, FWPoint(0, 0), FWPoint(40, 30), {30, 0, 0}, {130, 0, 0}, "both"},
+      {40, {0, 0, -50}, FWPoint(0, 0), FWPoint(40, 30), {30, 40, 0}, {0, 0, -50}, "end on: the aimed move"},
+  };
+  for (const Row& row : rows) {
+    Element* c = Camera({0, 0, 0}, row.startAim);
+    Script(row.from, {FWPoint(row.to.v / 2, row.to.h / 2), row.to});
+    EXPECT_TRUE(View_DragElement(view, row.from, c, row.kind)) << row.what;
+    ExpectNear(V(c, 1010), row.position, row.what);
+    ExpectNear(V(c, 1100), row.aim, row.what);
+  }
+}
+
+// Kind 43: a light's cone and edge follow the speed factor but never reach
+// 180 degrees, and a camera's zoom never reaches 0; both are committed
+// from the start values.
+TEST_F(ElementDragTest, ConeAnglesStayBelowHalfATurnAndTheZoomAboveNothing) {
+  Element* light = Add(kKindLight);
+  WithValue(ChannelOf(light, 2000), 40);
+  WithValue(ChannelOf(light, 2010), 60);
+  Script(FWPoint(0, 0), {FWPoint(0, 100), FWPoint(0, 400)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), light, 43));
+  EXPECT_EQ(S(light, {2000, 2010}), (Doubles{179.99, 179.99}));
+
+  Element* camera = Add(kKindCamera);
+  WithValue(ChannelOf(camera, 2000), 2);
+  Script(FWPoint(0, 0), {FWPoint(0, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), camera, 43));
+  EXPECT_EQ(S(camera, {2000}), (Doubles{4}));
+  EXPECT_EQ(drag.shownZoom, 4) << "the camera view shows the zoom while the drag runs";
+  Script(FWPoint(0, 0), {FWPoint(0, -32000)});
+  View_DragElement(view, FWPoint(0, 0), camera, 43);
+  EXPECT_GT(S(camera, {2000})[0], 0);
+}
+
+// Kind 48: the shift moves by the frame's size per frame's size dragged;
+// without a frame nothing can be measured and nothing changes.
+TEST_F(ElementDragTest, TheCameraShiftFollowsTheFrameAndAnEmptyFrameChangesNothing) {
+  Element* camera = Add(kKindCamera);
+  // The shifts are scalars (the scene fixture makes 2070 an effector's end).
+  for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
+  drag.cameraFrame = FWRect(0, 0, 200, 100);
+  Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 20)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), camera, 48));
+  EXPECT_EQ(S(camera, {2070, 2060}), (Doubles{0.1, 0.1}));
+  EXPECT_EQ(drag.shownShift, (Doubles{0.1, 0.1}));
+
+  drag.cameraFrame = FWRect();
+  Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 20)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), camera, 48));
+  for (double v : S(camera, {2070, 2060})) EXPECT_EQ(v, 0.1);
+}
+
+TEST_F(ElementDragTest, AnIKHandlesValueFollowsThePixels) {
+  Element* ik = Add(kKindIKHandle);
+  WithValue(ChannelOf(ik, 2000), 5);
+  Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 30)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), ik, 73));
+  EXPECT_EQ(S(ik, {2000}), (Doubles{35}));
+}
+
+// The camera's navigation: the pan moves camera and aim point together, the
+// orbit keeps the aim point and the distance, and going back undoes the turn.
+TEST_F(AimedDragTest, PanAndOrbitMoveTheCameraAboutItsAim) {
+  Element* c = Camera({0, 0, 100}, {0, 0, 0});
+  drag.viewScale = 100;  // a pixel is a unit at the aim's distance
+  Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, 47));
+  ExpectNear(V(c, 1010), {-10, 0, 100}, "pan");
+  ExpectNear(V(c, 1100), {-10, 0, 0}, "pan");
+
+  Element* o = Camera({0, 0, 100}, {0, 0, 0});
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(10, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), o, 44));
+  const Doubles p = V(o, 1010);
+  EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 100, 1e-6) << "the distance stays";
+  EXPECT_GT(std::abs(p[0]) + std::abs(p[1]), 1) << "the camera moved";
+  ExpectNear(V(o, 1100), {0, 0, 0}, "the aim point stays");
+  Script(FWPoint(10, 40), {FWPoint(0, 20), FWPoint(0, 0)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(10, 40), o, 44));
+  ExpectNear(V(o, 1010), {0, 0, 100}, "back where it began");
+}
+
+// Kinds 250-253: a corner of a type 7 light's area follows the mouse; a
+// corner dragged past the centre leaves no size on its side.
+TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
+  ON_CALL(elements_, LightGetType(_)).WillByDefault(::testing::Return(7));
+  struct Row {
+    int16_t kind;
+    FWPoint from, to;
+    Doubles size;
+    const char* what;
+  };
+  const Row rows[] = {
+      {251, FWPoint(1, 1), FWPoint(2, 3), {6, 4}, "the upper right corner outwards"},
+      {250, FWPoint(1, -1), FWPoint(2, 1), {0, 4}, "the left corner past the centre"},
+  };
+  for (const Row& row : rows) {
+    Element* light = Add(kKindLight);
+    WithValue(ChannelOf(light, 5040), 2);
+    WithValue(ChannelOf(light, 5050), 2);
+    Script(row.from, {row.to});
+    EXPECT_TRUE(View_DragElement(view, row.from, light, row.kind)) << row.what;
+    EXPECT_EQ(S(light, {5040, 5050}), row.size) << row.what;
+  }
+  Element* spot = Add(kKindLight);
+  ON_CALL(elements_, LightGetType(_)).WillByDefault(::testing::Return(2));
+  WithValue(ChannelOf(spot, 5040), 2);
+  Script(FWPoint(1, 1), {FWPoint(2, 3)});
+  View_DragElement(view, FWPoint(1, 1), spot, 251);
+  EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "animator/display/drag/drag_loop.h"
+
+#include <cmath>
+
+#include "animator/scene/constraint_driver.h"
+#include "animator/views/views_services.h"
+
+namespace drag_kinds {
+
+FWPoint Mouse(TWWindowView* view) {
+  FWPoint global;
+  FWGetGlobalMouse(global);
+  DragViewServices* views = DragViews::Get();
+  return views ? views->DragView_Local(view, global) : global;
+}
+
+Redraws::Redraws(TWWindowView* view) : views_(DragViews::Get()), view_(view) {
+  // A redraw job of the view starts here once the views have them.
+  if (views_) job_ = views_->DragView_StartRedraw(view);
+}
+
+Redraws::~Redraws() {
+  if (views_ && job_) views_->RedrawJob_Finish(job_);
+}
+
+void Redraws::Continue(bool moved) {
+  if (!views_) return;
+  if (job_) views_->RedrawJob_Continue(job_);
+  views_->DragView_Redraw(view_, moved);
+}
+
+void Solve(const DependencyList& list) {
+  Constraints_SolveList(list);
+  if (DragViewServices* views = DragViews::Get()) views->Drag_ApplyToList(list);
+}
+
+bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* through) {
+  ViewsServices* views = Views::Get();
+  if (!views) return false;
+  const double origin[3] = {0, 0, 0};
+  views->ScreenToWorld(view, point, through ? through : origin, out);
+  return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+}
+
+bool WindowAt(TWWindowView* view, const double world[3], FWPoint* out) {
+  DragViewServices* views = DragViews::Get();
+  return views && views->DragView_WorldToWindow(view, world, out);
+}
+
+PathEdit::PathEdit(Element* e, Point points, const double* startPosition, const double* startAim)
+    : path_(e), points_(points), shifted_(FWIsKeyDown(kKeyControl) != 0) {
+  if (points & kPosition) position_ = path_.BindPosition();
+  if (points & kAim) aim_ = path_.BindRotation();
+  const double* p = position_ ? startPosition : nullptr;
+  const double* a = aim_ ? startAim : nullptr;
+  if (!p && !a) return;
+  if (shifted_)
+    path_.ApplyKeysWithUndo(p, a);
+  else
+    path_.ApplyWithUndo(p, a);
+}
+
+void PathEdit::Step(const double* position, const double* previousPosition, const double* aim,
+                    const double* previousAim) {
+  const double* p = position_ ? position : nullptr;
+  const double* a = aim_ ? aim : nullptr;
+  if (!p && !a) return;
+  if (!shifted_) return path_.Apply(p, a);
+  double dp[3] = {0, 0, 0}, da[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    if (p) dp[i] = position[i] - previousPosition[i];
+    if (a) da[i] = aim[i] - previousAim[i];
+  }
+  path_.ApplyKeys(p ? dp : nullptr, a ? da : nullptr);
+}
+
+void SnapWhileCapsLock(double q[3], void* context) {
+  if (!FWIsKeyToggled(kKeyCapsLock)) return;
+  if (ViewsServices* views = Views::Get()) views->SnapToGrid(static_cast<TWWindowView*>(context), q);
+}
+
+}  // namespace drag_kinds

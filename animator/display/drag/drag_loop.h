@@ -1,0 +1,100 @@
+#pragma once
+// What the drag kinds' handlers share: the mouse in window points, the step
+// loop with its redraws and constraint solving, the start values, the world
+// point under the mouse and the editing of shown path keys.
+#include <cstdint>
+
+#include "animator/rigging/rigging_services.h"
+#include "animator/scene/element_drag.h"
+#include "animator/views/transform_channel_binding.h"
+#include "base/fw_rect.h"
+#include "framework/platform_utilities.h"
+
+struct Element;
+class TWWindowView;
+
+namespace drag_kinds {
+
+constexpr std::uint16_t kKeyControl = 0x11;
+constexpr std::uint16_t kKeyCapsLock = 0x14;
+
+// The mouse as a point of the view's window.
+FWPoint Mouse(TWWindowView* view);
+inline bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
+
+// The redraws of one handler's loop.
+class Redraws {
+ public:
+  explicit Redraws(TWWindowView* view);
+  ~Redraws();
+  Redraws(const Redraws&) = delete;
+  Redraws& operator=(const Redraws&) = delete;
+  void Continue(bool moved);
+
+ private:
+  DragViewServices* views_;
+  TWWindowView* view_;
+  ViewRedrawJob* job_ = nullptr;
+};
+
+// Solves the dependants and shows the list's values.
+void Solve(const DependencyList& list);
+
+// Calls step with every new mouse point while a button is held; a step that
+// answers true changed the scene.
+template <class Step>
+void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
+  Redraws redraws(view);
+  FWPoint last = start;
+  while (FWIsMouseButtonDown()) {
+    const FWPoint point = Mouse(view);
+    bool moved = false;
+    if (!Same(point, last)) {
+      moved = step(point);
+      if (moved) Solve(list);
+      last = point;
+    }
+    redraws.Continue(moved);
+  }
+}
+
+// The element's transform when the drag began, in its parent's space: the
+// aim point (rotation modes 1 and 2) or the angles (mode 3) in `aim`.
+struct Start {
+  double position[3] = {0, 0, 0}, aim[3] = {0, 0, 0}, roll = 0, scale[3] = {1, 1, 1};
+};
+
+// The world point under a window point in the plane through `through` that
+// faces the view (the origin by default).
+bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* through = nullptr);
+// A window point of a world point; false when it has no finite one.
+bool WindowAt(TWWindowView* view, const double world[3], FWPoint* out);
+
+// The path keys of the dragged points while their paths are shown: the key
+// at the current time, or with Ctrl at the start every selected key, moved
+// by each step's change.  The start is recorded in the open step.
+class PathEdit {
+ public:
+  enum Point { kPosition = 1, kAim = 2, kBoth = 3 };
+  PathEdit(Element* e, Point points, const double* startPosition, const double* startAim);
+  // A single point: position or aim.
+  PathEdit(Element* e, Point point, const double start[3])
+      : PathEdit(e, point, point == kAim ? nullptr : start, point == kAim ? start : nullptr) {}
+  void Step(const double* position, const double* previousPosition, const double* aim, const double* previousAim);
+  void Step(const double now[3], const double previous[3]) {
+    if (points_ == kAim)
+      Step(nullptr, nullptr, now, previous);
+    else
+      Step(now, previous, nullptr, nullptr);
+  }
+
+ private:
+  TransformChannelBinding path_;
+  Point points_;
+  bool position_ = false, aim_ = false, shifted_ = false;
+};
+
+// The grid catches the point while snapping is on or Caps Lock is.
+void SnapWhileCapsLock(double q[3], void* context);
+
+}  // namespace drag_kinds

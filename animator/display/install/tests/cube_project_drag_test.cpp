@@ -1,0 +1,305 @@
+// The drags of the program as a user makes them, headless: a front window of
+// 400 x 300 at scale 20 over two unit cubes, A at x = 0 and B at x = 5 (in
+// rotation mode 3), pressed with the selection tool and a scripted pointer,
+// with the real views, display, handles and undo store behind the press.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/evaluation/element_evaluation.h"
+#include "animator/display/install/interactive_display_install.h"
+#include "animator/display/manipulators/manipulators.h"
+#include "animator/display/scene_display_services.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/groups/group_scene_slot.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/kind_pick_table.h"
+#include "animator/scene/selection_services.h"
+#include "animator/scene/tests/selection_test_support.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "animator/views/cursor_choice.h"
+#include "animator/views/display_settings.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_engines.h"
+#include "animator/views/view_drags.h"
+#include "animator/views/views_slots.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "framework/application.h"
+#include "framework/document.h"
+#include "framework/event.h"
+#include "framework/idle.h"
+
+namespace {
+
+using Doubles = std::vector<double>;
+
+class CubeProjectTest : public scene_test::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    ON_CALL(rigging_, NewDependencyGraph(::testing::_, ::testing::_)).WillByDefault([](auto, auto) {
+      return std::make_unique<scene_test::HierarchyGraph>();
+    });
+    char pattern[] = "/tmp/cube_undo_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    Atlas::FS_CreateFolderRegistry();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+    Time_ResetDefaults();
+    gProjectTime.framesPerSecond = 30;
+    gProjectTime.startTime = 0;
+    gProjectTime.endTime = 2;
+    gProjectTime.frameCount = Time_FrameCount();
+    auto* app = new FWApp();
+    document_ = new FWDocument();
+    app->AddDocument(document_);
+    app->SetCurrentDocument(document_);
+    resources_ = scene_test::OpenProgramResources();
+    ASSERT_NE(resources_, 0);
+    DisplaySettings_Init();
+    InitViewColors();
+    CursorChoice_Reset();
+    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    GroupScene_Install();
+    ViewsSlots_Install(true);
+    Selection::Install(&Selection_Service());
+    InteractiveDisplay_Install(true);
+    Manipulator_SetMode(kManipulateMove);
+    a = Cube(0);
+    b = Cube(5);
+    w = new TWWindowView(3);
+    w->MoveTo(10, 10);
+    w->SetSize(400, 300);
+    w->Resized();
+    const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
+    w->SetViewLimits(lo, hi);
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 20);
+    w->Show();
+    ASSERT_TRUE(w->PrepareDisplay());
+    ChangeQueue_Clear();
+  }
+  void TearDown() override {
+    ws->EndPointerScript();
+    InteractiveDisplay_Install(false);
+    Manipulator_SetMode(kManipulateMove);
+    if (TransRotator* rotator = TransRotator::Instance()) rotator->SetMode(0);
+    Selection::Install(nullptr);
+    ViewsSlots_Install(false);
+    FWFlushDeferredDeletes();
+    FWGetApp()->SetCurrentDocument(nullptr);
+    FWGetApp()->RemoveDocument(document_);
+    delete document_;
+    FWDeleteApp();
+    LiveEngines_Clear();
+    if (resources_) CloseResourceFile(resources_);
+    Undo_DestroyRing();
+    UndoTransfers::Install(nullptr);
+    Undo_SetStepReplayer(nullptr);
+    Groups::Install(nullptr);
+    Kind_SetPickRoutines(kKindGroup, nullptr);
+    SelectionTest::TearDown();
+    Atlas::FS_ClearFolderRegistry();
+    std::filesystem::remove_all(folder_);
+    Time_ResetDefaults();
+    HierarchyOrder_Invalidate();
+  }
+
+  // A shown unit cube at x in position mode 1, rotation mode 3 and scale
+  // mode 2.
+  Element* Cube(double x) {
+    Element* g = Add(kKindGroup);
+    g->flagWord |= 1u << kFlagActive;
+    Element_SetOptionBlock(g, 0x2031);
+    WithVector(ChannelOf(g, 1010), x, 0, 0);
+    for (std::int32_t id : {1120, 1130, 1140}) WithValue(ChannelOf(g, id), 0);
+    for (std::int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(g, id), 1);
+    RegionInit(&Group_Record(g)->source.extent, 1);
+    RegionSetBox(&Group_Record(g)->source.extent, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5);
+    Pose(g);
+    Element_RenumberHierarchy();
+    ElementStack_RenumberAndOrder();
+    return g;
+  }
+  // The window point of a world point plus a pixel offset.
+  FWPoint At(const double world[3], int dh = 0, int dv = 0) {
+    FWPoint p;
+    w->GetViewSet().WorldToWindowPoint(world, &p);
+    p.Set(p.h + dh, p.v + dv);
+    return p;
+  }
+  FWPoint AtElement(Element* e, int dh = 0, int dv = 0) {
+    const double o[3] = {Position(e)[0], Position(e)[1], Position(e)[2]};
+    return At(o, dh, dv);
+  }
+  FWPointerState State(FWPoint p, bool down) {
+    FWPoint global = p;
+    w->LocalToGlobal(global);
+    return FWPointerState{ws->MapPoint(ws->MainWindow(), 0, FWPixelPoint{global.h, global.v}), down};
+  }
+  // A press at `from`, held while the pointer goes to `to` and rests
+  // there, released there.
+  void Drag(FWPoint from, FWPoint to, std::uint16_t modifiers = 0) {
+    std::vector<FWPointerState> script{State(from, true), State(from, true)};
+    if (!(from == to))
+      for (int i = 0; i < 30; ++i) script.push_back(State(to, true));
+    script.push_back(State(to, false));
+    ws->ScriptPointer(script);
+    FWEvent e(kMouseDownEvent, w, modifiers);
+    e.where = from;
+    w->DoMouseDown(&e);
+    ws->EndPointerScript();
+  }
+  static Doubles Position(Element* e) {
+    double p[3];
+    Element_GetPosition(e, nullptr, p);
+    return {p[0], p[1], p[2]};
+  }
+  static Doubles Scalars(Element* e, std::initializer_list<std::int32_t> ids) {
+    Doubles out;
+    for (std::int32_t id : ids) {
+      double v = 0;
+      Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), id), ValueTypeDouble, &v);
+      out.push_back(v);
+    }
+    return out;
+  }
+  static Doubles Angles(Element* e) { return Scalars(e, {1120, 1130, 1140}); }
+  static Doubles Scale(Element* e) { return Scalars(e, {1200, 1210, 1220}); }
+  static bool Near(const Doubles& got, const Doubles& want) {
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (std::abs(got[i] - want[i]) > 1e-6) return false;
+    return got.size() == want.size();
+  }
+  // Undo, then both cubes shown at the current frame as the views show
+  // them.
+  void Undo() {
+    Undo_PerformStep();
+    EvaluateElementsAtCurrentFrame(a);
+    EvaluateElementsAtCurrentFrame(b);
+  }
+  std::vector<std::int32_t> PostedCodes() {
+    std::vector<std::int32_t> codes;
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) codes.push_back(m.code);
+    return codes;
+  }
+
+  Element* a = nullptr;
+  Element* b = nullptr;
+  TWWindowView* w = nullptr;
+  FWDocument* document_ = nullptr;
+  int resources_ = 0;
+  std::string folder_;
+};
+
+TEST_F(CubeProjectTest, PressingAMovingFortyPixelsAndReleasingSelectsAAloneAndMovesItTwoUnits) {
+  Selection_Add(b);
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_FALSE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr));
+  Drag(AtElement(a), AtElement(a, 40, 0));
+  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "the dragged frame was drawn";
+  EXPECT_EQ(Listed(), (std::vector<Element*>{a}));
+  EXPECT_TRUE(Near(Position(a), {2, 0, 0})) << Position(a)[0];
+  EXPECT_TRUE(Near(Position(b), {5, 0, 0})) << "B stays";
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
+  Undo();
+  EXPECT_TRUE(Near(Position(a), {0, 0, 0})) << "undo reverts the move";
+}
+
+TEST_F(CubeProjectTest, APressWithoutMotionRecordsNoStep) {
+  const std::int32_t depth = Undo_Depth();
+  Drag(AtElement(a), AtElement(a));
+  EXPECT_EQ(Listed(), (std::vector<Element*>{a})) << "the click selects";
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_TRUE(Near(Position(a), {0, 0, 0}));
+}
+
+TEST_F(CubeProjectTest, TheMoveHandlesAxesMoveAlongTheirAxisOnly) {
+  Selection_Add(a);
+  const std::int32_t depth = Undo_Depth();
+  // 30 px right of the centre lies on the x line; the drag goes 40 px right
+  // and 40 px down, of which only x counts.
+  Drag(AtElement(a, 30, 0), AtElement(a, 70, 40));
+  EXPECT_TRUE(Near(Position(a), {2, 0, 0})) << Position(a)[0] << " " << Position(a)[1];
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+}
+
+TEST_F(CubeProjectTest, TheRotateHandlesZRingTurnsOnlyTheAngles) {
+  Selection_Add(a);
+  Manipulator_SetMode(kManipulateRotate);
+  const std::int32_t depth = Undo_Depth();
+  // The z circle at 48 px from the centre faces this view.
+  Drag(AtElement(a, 34, 34), AtElement(a, -34, 34));
+  EXPECT_EQ(TransRotator::Instance()->mode, 3) << "the ring lights up";
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 2), codes.end()) << "change code 2 redraws the handle";
+  const Doubles angles = Angles(a);
+  EXPECT_FALSE(Near(angles, {0, 0, 0})) << "the angles turned";
+  EXPECT_NEAR(angles[0], 0, 1e-6) << "about z only";
+  EXPECT_NEAR(angles[1], 0, 1e-6);
+  EXPECT_TRUE(Near(Position(a), {0, 0, 0}));
+  EXPECT_TRUE(Near(Scale(a), {1, 1, 1}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo();
+  EXPECT_TRUE(Near(Angles(a), {0, 0, 0}));
+}
+
+TEST_F(CubeProjectTest, TheScaleHandlesCentreScalesAllThreeTogether) {
+  Selection_Add(a);
+  Manipulator_SetMode(kManipulateScale);
+  const std::int32_t depth = Undo_Depth();
+  Drag(AtElement(a), AtElement(a, 40, 0));
+  EXPECT_TRUE(Near(Scale(a), {2, 2, 2})) << Scale(a)[0];
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo();
+  EXPECT_TRUE(Near(Scale(a), {1, 1, 1}));
+}
+
+TEST_F(CubeProjectTest, WithBothSelectedAMoveDragMovesBothInOneStep) {
+  Selection_Add(a);
+  Selection_Add(b);
+  const std::int32_t depth = Undo_Depth();
+  Drag(AtElement(a), AtElement(a, 40, -20));
+  EXPECT_TRUE(Near(Position(a), {2, 1, 0})) << Position(a)[0] << " " << Position(a)[1];
+  EXPECT_TRUE(Near(Position(b), {7, 1, 0})) << Position(b)[0] << " " << Position(b)[1];
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo();
+  EXPECT_TRUE(Near(Position(a), {0, 0, 0}));
+  EXPECT_TRUE(Near(Position(b), {5, 0, 0}));
+}
+
+// The handles' part tests pick through the clicked window's engine; outside
+// a click, or in a window that cannot draw, nothing is hit.
+TEST_F(CubeProjectTest, TheHandlesPartsPickOnlyThroughAWindowThatDraws) {
+  DisplayServices* display = Display::Get();
+  ASSERT_NE(display, nullptr);
+  ViewRecord record = w->GetViewSet().Current();
+  const double origin[3] = {0, 0, 0};
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 0) << "outside a click";
+  const PickingWindowScope picking(w);
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 1) << "the cube";
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a, 30, 0), origin), 2) << "the x axis";
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateScale, &record, AtElement(a, 48, 0), origin), 2) << "the x ball";
+  EXPECT_EQ(display->Manipulator_PartAt(9, &record, AtElement(a), origin), 0) << "no such handle";
+  w->GetShadeRec().Release();
+  EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 0);
+}
+
+}  // namespace
