@@ -793,6 +793,43 @@ TEST_F(IrradianceCacheTest, ATouchingGroupOfTenJoinsTheOlderNodeAndOneOfElevenIs
   }
 }
 
+// One node part: a computed point with a unit footprint and candidates
+// beside it, alike in all but distance, so a candidate at d is covered
+// 1 - d.  Exactly 0.5 is computed once its bucket (the last) is reached;
+// above 0.5 the candidate stays to interpolation.
+TEST_F(IrradianceCacheTest, ANodePartComputesItsLeastCoveredCandidatesUpToHalfCover) {
+  Finish();
+  CBufferGI& b = theBufferGI;
+  const auto run = [&](std::vector<CIPoint>& points) {
+    CIrradNode node;
+    for (CIPoint& p : points) EXPECT_TRUE(node.members.Append(&p));
+    node.parts = 1;
+    CIrradNodePart part{&node, 0, std::int32_t(points.size()), nullptr};
+    b.mCalcPhase.Init(100);
+    EXPECT_EQ(IrradCalcSubNode(b, part), 1);
+  };
+  const auto computed = [this](double x) {
+    CIPoint p = FloorPoint(x, 0, 1);
+    p.flags |= kPointComputed;
+    p.irradiance[0] = 0.25f;
+    return p;
+  };
+  for (const auto& [d, computes] : {std::pair{0.5, true}, std::pair{0.499, false}, std::pair{0.75, true}}) {
+    SCOPED_TRACE(d);
+    std::vector<CIPoint> points = {computed(0), FloorPoint(d, 0, 1)};
+    run(points);
+    EXPECT_EQ((points[1].flags & kPointComputed) != 0, computes);
+    EXPECT_EQ(points[0].irradiance[0], 0.25f) << "a computed point is never computed again";
+  }
+  // A candidate covered 0.25 waits in its bucket for one that nothing
+  // covers, though it is taken first.
+  std::vector<CIPoint> points = {computed(0), FloorPoint(40, 0, 1), FloorPoint(0.75, 0, 1)};
+  run(points);
+  ASSERT_TRUE(points[1].flags & points[2].flags & kPointComputed);
+  EXPECT_EQ(points[1].mIndex, 1u);
+  EXPECT_EQ(points[2].mIndex, 2u);
+}
+
 // Cache points over a floor under an open sky of 1: the build computes
 // some of them, the rest are covered, and every lookup gives the sky.
 TEST(IrradianceCoverageTest, CandidatesFallIntoBucketsOfAFiveThousandthOfCoverage) {
