@@ -134,38 +134,51 @@ TEST_F(GIFramesTest, OneThreadAndSixteenGiveTheSameBytes) {
   }
 }
 
-TEST_F(GIFramesTest, AnEightByEightSampleAreaRendersAlikeInOneSlabAndInSeveral) {
-  CgilValues gi = Bounce();
-  gi.sampleArea = 3;
-  std::string error;
-  const std::vector<std::uint8_t> one = Render(&gi, &error);
-  ASSERT_EQ(error, "none");
-  ASSERT_FALSE(one.empty());
-  EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
-  EXPECT_TRUE(MatchesGoldenRGBA("gi_box_8x8", one, kWidth, kHeight, 2));
-  // Budgets (in quarters of a MB) that leave room for two and for three
+TEST_F(GIFramesTest, CoarseSampleAreasRenderAlikeInOneSlabAndInSeveral) {
+  // Budgets (in quarters of a MB) that leave room for two, three and four
   // slabs of the grid.
-  for (const auto& [quarters, slabs] : {std::pair{52, 2}, std::pair{50, 3}}) {
-    SCOPED_TRACE(testing::Message() << quarters / 4.0 << " MB");
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(quarters) << 18);
-    const std::vector<std::uint8_t> several = Render(&gi, &error);
+  struct Budget {
+    int quarters, slabs;
+  };
+  struct Case {
+    std::int32_t area;
+    const char* golden;
+    std::vector<Budget> budgets;
+  };
+  const Case cases[] = {{3, "gi_box_8x8", {{52, 2}, {50, 3}, {49, 4}}}, {2, "gi_box_4x4", {{47, 4}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    CgilValues gi = Bounce();
+    gi.sampleArea = c.area;
+    std::string error;
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(64) << 20);  // the fixture's budget
+    const std::vector<std::uint8_t> one = Render(&gi, &error);
     ASSERT_EQ(error, "none");
-    ASSERT_EQ(several.size(), one.size());
-    EXPECT_EQ(theBufferGI.mSlabInFrame + 1, slabs);
-    double total = 0, difference = 0, worstRow = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      double row = 0;
-      for (int x = 0; x < kWidth; ++x)
-        for (int c = 0; c < 3; ++c) {
-          const std::size_t i = 4 * (std::size_t(y) * kWidth + std::size_t(x)) + std::size_t(c);
-          total += one[i];
-          difference += std::abs(int(several[i]) - int(one[i]));
-          row += int(several[i]) - int(one[i]);
-        }
-      worstRow = std::max(worstRow, std::abs(row) / (3 * kWidth));
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
+    EXPECT_TRUE(MatchesGoldenRGBA(c.golden, one, kWidth, kHeight, 2));
+    for (const Budget& b : c.budgets) {
+      SCOPED_TRACE(testing::Message() << b.quarters / 4.0 << " MB");
+      Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(b.quarters) << 18);
+      const std::vector<std::uint8_t> several = Render(&gi, &error);
+      ASSERT_EQ(error, "none");
+      ASSERT_EQ(several.size(), one.size());
+      EXPECT_EQ(theBufferGI.mSlabInFrame + 1, b.slabs);
+      double total = 0, difference = 0, worstRow = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        double row = 0;
+        for (int x = 0; x < kWidth; ++x)
+          for (int k = 0; k < 3; ++k) {
+            const std::size_t i = 4 * (std::size_t(y) * kWidth + std::size_t(x)) + std::size_t(k);
+            total += one[i];
+            difference += std::abs(int(several[i]) - int(one[i]));
+            row += int(several[i]) - int(one[i]);
+          }
+        worstRow = std::max(worstRow, std::abs(row) / (3 * kWidth));
+      }
+      EXPECT_LE(difference, 0.01 * total);
+      EXPECT_LE(worstRow, 3.0);  // no seam between slabs
     }
-    EXPECT_LE(difference, 0.01 * total);
-    EXPECT_LE(worstRow, 3.0);  // no seam between slabs
   }
 }
 

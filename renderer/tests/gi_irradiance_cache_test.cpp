@@ -691,6 +691,48 @@ TEST_F(IrradianceCacheTest, LargeNodesSplitIntoPartsThatCoverEveryMember) {
   }
 }
 
+// Members handed over from the far end: a node below 2,048 members stays
+// one part in its own order; from 2,048 on the members are sorted along
+// the axis and the first main part holds the minimum part size,
+// max(1,024, members / 16), of one dense run.
+TEST_F(IrradianceCacheTest, NodesFrom2048MembersAreSortedAndCutAtTheMinimumPartSize) {
+  Finish();
+  struct Case {
+    std::uint32_t members;
+    std::size_t parts;        // 0: more than one, any number
+    std::int32_t firstCount;  // members of the first main part
+  } cases[] = {{2047, 1, 2047}, {2048, 0, 1024}, {32000, 0, 2000}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.members);
+    std::vector<CIPoint> points(k.members);
+    CIrradNode node;
+    for (std::uint32_t i = 0; i < k.members; ++i) {
+      points[i] = FloorPoint(0, double(k.members - i) * 0.01, 0.02f);
+      ASSERT_TRUE(node.members.Append(&points[i]));
+    }
+    TVector<CIrradNodePart> parts;
+    ASSERT_TRUE(NodeSplit(&node, parts));
+    if (k.parts) {
+      EXPECT_EQ(parts.Count(), k.parts);
+    } else {
+      EXPECT_GT(parts.Count(), 1u);
+    }
+    ASSERT_GE(parts.Count(), 1u);
+    EXPECT_EQ(parts[0].first, 0);
+    EXPECT_EQ(parts[0].count, k.firstCount);
+    EXPECT_EQ(parts[0].extra, nullptr);
+    bool ascending = true, kept = true;
+    for (std::uint32_t i = 0; i < k.members; ++i) {
+      kept = kept && node.members[i] == &points[i];
+      if (i) ascending = ascending && node.members[i - 1]->position[1] <= node.members[i]->position[1];
+    }
+    EXPECT_EQ(kept, k.members < kSplitMembers);
+    EXPECT_EQ(ascending, k.members >= kSplitMembers);
+    for (const CIrradNodePart& p : parts)
+      if (p.extra) ReleaseMemoryBlock(p.extra);
+  }
+}
+
 TEST_F(IrradianceCacheTest, NodeTagsRunFrom1To255) {
   UseThreads(4);
   Finish();
@@ -720,6 +762,72 @@ TEST_F(IrradianceCacheTest, NodeTagsRunFrom1To255) {
   EXPECT_EQ(c.points[254].flags & 0xFF, 255u);
   EXPECT_EQ(c.points[255].flags & 0xFF, 1u);
   for (std::uint32_t i = 0; i < 300; ++i) EXPECT_EQ(c.points[i].irradiance[0], 0.25f) << "recomputed";
+}
+
+// A node of one point with a footprint too small to reach anything, then
+// a row of points whose wide footprints reach each other and, from the
+// row's first, that point: a row of 10 joins its node, one of 11 makes its
+// own.  Every point is computed already, so nothing is cast.
+TEST_F(IrradianceCacheTest, ATouchingGroupOfTenJoinsTheOlderNodeAndOneOfElevenIsItsOwn) {
+  Finish();
+  CBufferGI& b = theBufferGI;
+  IrradianceCacheState& c = b.mCache;
+  for (const auto& [row, tag] : {std::pair{10, 1u}, std::pair{11, 2u}}) {
+    SCOPED_TRACE(row);
+    c.points.FreeAll();
+    CIPoint lone = FloorPoint(0, 0, 0.01f);
+    lone.flags |= kPointComputed;
+    *c.points.Alloc() = lone;
+    for (int i = 0; i < row; ++i) {
+      CIPoint p = FloorPoint(0, 1 + 0.5 * i, 1.5f);
+      p.flags |= kPointComputed;
+      *c.points.Alloc() = p;
+    }
+    c.octree.SetBox(COctBox{{-10, -10, 0}, {10, 20, 10}});
+    CIPointList list;
+    b.mCalcPhase.Init(100);
+    ASSERT_TRUE(IrradBuildNodes(b, list));
+    EXPECT_EQ(list.Count(), std::uint32_t(row + 1));
+    EXPECT_EQ(c.points[0].flags & 0xFF, 1u);
+    for (int i = 1; i <= row; ++i) EXPECT_EQ(c.points[std::uint32_t(i)].flags & 0xFF, tag) << "row point " << i;
+  }
+}
+
+// One node part: a computed point with a unit footprint and candidates
+// beside it, alike in all but distance, so a candidate at d is covered
+// 1 - d.  Exactly 0.5 is computed once its bucket (the last) is reached;
+// above 0.5 the candidate stays to interpolation.
+TEST_F(IrradianceCacheTest, ANodePartComputesItsLeastCoveredCandidatesUpToHalfCover) {
+  Finish();
+  CBufferGI& b = theBufferGI;
+  const auto run = [&](std::vector<CIPoint>& points) {
+    CIrradNode node;
+    for (CIPoint& p : points) EXPECT_TRUE(node.members.Append(&p));
+    node.parts = 1;
+    CIrradNodePart part{&node, 0, std::int32_t(points.size()), nullptr};
+    b.mCalcPhase.Init(100);
+    EXPECT_EQ(IrradCalcSubNode(b, part), 1);
+  };
+  const auto computed = [this](double x) {
+    CIPoint p = FloorPoint(x, 0, 1);
+    p.flags |= kPointComputed;
+    p.irradiance[0] = 0.25f;
+    return p;
+  };
+  for (const auto& [d, computes] : {std::pair{0.5, true}, std::pair{0.499, false}, std::pair{0.75, true}}) {
+    SCOPED_TRACE(d);
+    std::vector<CIPoint> points = {computed(0), FloorPoint(d, 0, 1)};
+    run(points);
+    EXPECT_EQ((points[1].flags & kPointComputed) != 0, computes);
+    EXPECT_EQ(points[0].irradiance[0], 0.25f) << "a computed point is never computed again";
+  }
+  // A candidate covered 0.25 waits in its bucket for one that nothing
+  // covers, though it is taken first.
+  std::vector<CIPoint> points = {computed(0), FloorPoint(40, 0, 1), FloorPoint(0.75, 0, 1)};
+  run(points);
+  ASSERT_TRUE(points[1].flags & points[2].flags & kPointComputed);
+  EXPECT_EQ(points[1].mIndex, 1u);
+  EXPECT_EQ(points[2].mIndex, 2u);
 }
 
 // Cache points over a floor under an open sky of 1: the build computes

@@ -595,6 +595,72 @@ TEST_F(HostLinkTest, AGISkyOfAShaderRendersAndOneWithAnImageMapWaitsForTheMapLoo
   }
 }
 
+// A room under a constant sky, through the renderer process: a white floor
+// facing the eye with one wall standing on it, edge-on, near the right
+// edge, no light and no bounce.  The floor far from the wall sees the whole
+// sky; towards the wall's foot the wall hides more of it, down to half.  The
+// wall (height 1) hides 1/2 (1 - d / sqrt(d^2 + 1)) of the sky at distance d.
+// Its foot lies between pixels, so no sample lands in its plane.
+TEST_F(HostLinkTest, TheFloorOfARoomUnderAConstantSkyDarkensTowardsTheWallsFoot) {
+  using glass_scene::Quad;
+  constexpr int kWidth = 256, kHeight = 32;
+  constexpr float kPixel = 0.025f, kWallX = 3.0137f;  // units per pixel on the floor, the wall's place
+  const Colour white{255, 255, 255, 255};
+  const GATRRecord matte = glass_scene::Material();
+  // Eye space: x right, y down, z away from the eye; the floor at z = 4.
+  const std::vector<glass_scene::SceneObject> room = {
+      {Quad({{{-4, -4, 4}, {-4, 4, 4}, {4, 4, 4}, {4, -4, 4}}}, white), matte, 0},
+      {Quad({{{kWallX, -4, 3}, {kWallX, 4, 3}, {kWallX, 4, 4}, {kWallX, -4, 4}}}, white), matte, 0},
+  };
+  glass_scene::Frame frame;
+  frame.width = kWidth;
+  frame.height = kHeight;
+  frame.camera.scale = frame.camera.scale2 = 4 / kPixel;
+  const int wallColumn = kWidth / 2 + int(kWallX / kPixel);  // the last floor column before the wall
+  for (const std::int32_t area : {1, 3, 5}) {
+    SCOPED_TRACE(testing::Message() << "sample area " << (1 << area));
+    CgilValues gi;
+    gi.rayCount = 256;
+    gi.secondaryRays = 0;
+    gi.sampleArea = area;
+    gi.reverseLevel = 0;
+    gi.skyColor = 0x00FFFFFF;
+    ByteWriter cgil;
+    AddCgil(cgil, gi);
+    cgil.BE32(0).BE32(0).BE32(0);
+    frame.effects = cgil.Bytes();
+    HostRun run = RunHost({"--control", WriteJob(glass_scene::ObjectJob(job_, room, frame)), "--threads", "4"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    ASSERT_EQ(width, kWidth);
+    fs::remove(job_ + "frame.png");
+    // The floor's light over the middle rows, as a share of the sky's.
+    std::vector<double> share(kWidth);
+    for (int x = 0; x < kWidth; ++x) {
+      for (int y = kHeight / 2 - 2; y < kHeight / 2 + 2; ++y)
+        share[x] += rgba[4 * (std::size_t(y) * kWidth + std::size_t(x))];
+      share[x] /= 4 * 255.0;
+    }
+    for (int x = 0; x < 16; ++x) EXPECT_NEAR(share[x], 1, 0.03) << "column " << x;
+    EXPECT_NEAR(share[wallColumn], 0.5, 0.05);
+    // At 32 x 32 the floor between the last grid column and the wall
+    // takes the light of that column; the finer areas follow the wall's
+    // shadow of the sky and fall steadily.
+    if (area == 5) continue;
+    for (int x = wallColumn - 40; x <= wallColumn; ++x) {
+      const double d = kWallX - (x - kWidth / 2) * kPixel;
+      EXPECT_NEAR(share[x], 1 - 0.5 * (1 - d / std::sqrt(d * d + 1)), 0.05) << "column " << x;
+    }
+    double lowest = share[0];
+    for (int x = 1; x <= wallColumn; ++x) {
+      EXPECT_LE(share[x], lowest + 0.01) << "column " << x;
+      lowest = std::min(lowest, share[x]);
+    }
+  }
+}
+
 // A photon light that keeps its photons in a named file, through the renderer
 // process: the second frame loads what the first wrote, and a later job whose
 // light moved and asks for a matching file stops with the file's error.
