@@ -55,6 +55,21 @@ void AddLights(ByteWriter& w, const std::vector<LightFields>& lights, Colour env
   AddColour(w, environment);
 }
 
+LightFields FlareLightFields(double x, double y, double z, std::uint32_t flags, std::int32_t fileIndex,
+                             const std::vector<std::uint8_t>& control) {
+  LightFields l;
+  l.matrix[12] = l.matrix2[12] = x;
+  l.matrix[13] = l.matrix2[13] = y;
+  l.matrix[14] = l.matrix2[14] = z;
+  l.flags = flags;
+  l.rgb[0] = l.rgb[1] = l.rgb[2] = 0;
+  ByteWriter fields;
+  fields.BE32(static_cast<std::uint32_t>(fileIndex)).BE32(0).BE32(static_cast<std::uint32_t>(control.size()));
+  fields.Append(control);
+  l.fields = fields.Bytes();
+  return l;
+}
+
 std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, std::int32_t samples,
                                        std::int32_t size) {
   ByteWriter w;

@@ -69,6 +69,11 @@ struct LightFields {
   std::vector<std::uint8_t> fields;  // the fields of the flags, in order
 };
 void AddLights(ByteWriter& w, const std::vector<LightFields>& lights, Colour environment = {});
+// A light at an eye-space point with a lens flare (flags holds 0x40 and the
+// flare's bits) of the plug-in at table entry `fileIndex`, with the
+// plug-in's control block; its colour is black, so it lights nothing.
+LightFields FlareLightFields(double x, double y, double z, std::uint32_t flags, std::int32_t fileIndex,
+                             const std::vector<std::uint8_t>& control);
 // A shadow record (flag 0x10).
 std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, std::int32_t samples,
                                        std::int32_t size);
