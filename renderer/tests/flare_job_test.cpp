@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
 #include "plugins/kit/tests/flare/flare_settings.h"
-#include "png_golden.h"
-#include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 
 namespace {
 
@@ -45,14 +41,8 @@ class FlareJobTest : public JobFolderTest {
   // Two cubes under the flare lights.
   std::int32_t Run(const std::string& name, const std::vector<FlareLight>& flares) {
     std::remove(log_.c_str());
-    const std::int64_t group = WriteCubeFact(job_);
-    ControlJobFile file;
-    file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(job_ + "cube.fact"),
-                  PathEntry(KIT_FLARE_PATH)};
-    file.flags = 1u << 18;  // PNG files
-    file.frameData.assign(128, 0);
-    AddInit(file.commands, 1, 0, 1);
-    file.commands.Text("MAIN").BE32(1);
+    std::int64_t group = 0;
+    ControlJobFile file = CubesPngJob(job_, name, {PathEntry(KIT_FLARE_PATH)}, &group);
     RenderOptionsFields options;
     options.output = 3 | 4;
     AddRenderOptions(file.commands, options);
@@ -68,17 +58,7 @@ class FlareJobTest : public JobFolderTest {
     AddBackground(file.commands, BackgroundFields{});
     AddTwoCubes(file.commands, group, {});
     file.commands.Text("QUIT");
-    WriteBytes(job_ + "job.ccn", file.Bytes());
-    Atlas::StoreLE32(record_.data() + kHRThreadCount, 2);
-    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-    return CameraMain(record_.data());
-  }
-  std::vector<std::uint8_t> Pixels(const std::string& name) {
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadPngRGBA(job_ + name + ".png", &rgba, &w, &h));
-    EXPECT_EQ(w, 64);
-    return rgba;
+    return RunJob(file.Bytes());
   }
   static std::vector<int> At(const std::vector<std::uint8_t>& p, int x, int y) {
     const std::size_t i = std::size_t(y * 64 + x) * 4;
@@ -144,7 +124,9 @@ TEST_F(FlareJobTest, AForegroundFlareAddsItsDiscOntoTheFrame) {
   ASSERT_LT(cx, 56);
   ASSERT_GT(cy, 4);
   ASSERT_LT(cy, 44);
-  const std::vector<std::uint8_t> plain = Pixels("plain"), flare = Pixels("flare");
+  const std::vector<std::uint8_t> plain = JobPng("plain"), flare = JobPng("flare");
+  ASSERT_EQ(plain.size(), 64u * 48 * 4);
+  ASSERT_EQ(flare.size(), plain.size());
   const int x = int(cx), y = int(cy);
   EXPECT_EQ(At(plain, x, y), (std::vector<int>{0, 0, 0, 0}));
   // Over the transparent background the flare's brightest channel is the
@@ -166,7 +148,10 @@ TEST_F(FlareJobTest, ABackgroundFlareShowsBehindTheObjectNotOverIt) {
   FlareLight front = behind;
   front.flags = kFlareLight;
   ASSERT_EQ(Run("front", {front}), 1);
-  const std::vector<std::uint8_t> plain = Pixels("plain"), back = Pixels("behind"), fore = Pixels("front");
+  const std::vector<std::uint8_t> plain = JobPng("plain"), back = JobPng("behind"), fore = JobPng("front");
+  ASSERT_EQ(plain.size(), 64u * 48 * 4);
+  ASSERT_EQ(back.size(), plain.size());
+  ASSERT_EQ(fore.size(), plain.size());
   const int x = int(cx), y = int(cy);
   ASSERT_NE(At(plain, x, y), At(plain, 0, 0)) << "the disc's centre lies on the cube";
   EXPECT_EQ(At(back, x, y), At(plain, x, y));  // the cube hides it
@@ -185,11 +170,12 @@ TEST_F(FlareJobTest, AFlareBehindAnObjectIsHidden) {
   ASSERT_EQ(Run("hidden", {GreenDisc(-7.5, 0, 40, 14)}), 1);
   EXPECT_EQ(JobError(), "none");
   EXPECT_EQ(Calls().find("GENF"), std::string::npos) << Calls();
-  EXPECT_EQ(Pixels("hidden"), Pixels("plain"));
+  ASSERT_EQ(JobPng("plain").size(), 64u * 48 * 4);
+  EXPECT_EQ(JobPng("hidden"), JobPng("plain"));
   // Beside the cube it is seen.
   ASSERT_EQ(Run("seen", {GreenDisc(-7.5, -14, 40, 14)}), 1);
   EXPECT_NE(Calls().find("GENF"), std::string::npos) << Calls();
-  EXPECT_NE(Pixels("seen"), Pixels("plain"));
+  EXPECT_NE(JobPng("seen"), JobPng("plain"));
 }
 
 TEST_F(FlareJobTest, ThePlugInsAnswersDecideTheFrame) {

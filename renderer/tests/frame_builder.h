@@ -108,6 +108,12 @@ std::vector<std::uint8_t> GroupLayerRecord(std::uint32_t flags, const std::vecto
 // further override records given.
 void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8_t>& records);
 struct ControlJobFile;
+struct TableEntry;
+// A one-frame PNG job up to its 'MAIN' record: the table holds the folder
+// (ending with '/'), folder + name + ".png", the folder's "cube.fact"
+// (written here) and the further entries; the group's offset in *group.
+ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, const std::vector<TableEntry>& more,
+                           std::int64_t* group);
 // Two cubes of "cube.fact" (at x = -1.5 and 1.5, 8 units away) in a 64 x 48
 // PNG frame into folder + name + ".png".  With parameters, the frame's
 // 'layr' record (flags) names the list "Objects" with one shader of the
