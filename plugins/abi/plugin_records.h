@@ -264,47 +264,57 @@ static_assert(sizeof(PlugInGenerateModelRecord) == 56);
 static_assert(offsetof(PlugInGenerateModelRecord, groupCount) == 48);
 static_assert(offsetof(PlugInGenerateModelRecord, flags) == 52);
 
-// 'SETF': a light and the view its flare is drawn in.
+// 'SETF': a light and the view its flare is drawn in.  The animation
+// program (drawing a flare in a view) and the renderer (drawing it into a
+// frame) send this one layout; the plug-in tells them apart by the host kind
+// of 'CREA' ("TWAR": the renderer).  Where the two fill a field differently
+// the comment names both: "view:" the animation program, "frame:" the
+// renderer.  Lengths in the frame are output pixels; points are relative to
+// the frame's top left.
 struct PlugInSetFlareRecord {
   PlugInCallHeader header;
-  std::int32_t frame;  // frame - 1
-  std::int32_t reserved52;
+  std::int32_t frame;         // view: frame - 1; frame: the camera record's frame number
+  std::int32_t reserved52;    // 0
   double time;
   double frameDuration;
   std::int32_t frameRect[4];  // top, left, bottom, right
-  std::int32_t reserved88[2];
-  double aspectSize;          // min(width, height) x the view's aspect
-  double size;                // min(width, height)
-  double centre[2];
-  double half;                // 0.5
-  double viewMatrix[3][16];   // the view's matrix, y negated
-  double lightPosition[2][3];
-  double projected[3];        // x, y relative to the frame, distance from the eye
-  double projectedAgain[3];
-  double lightTarget[2][3];   // position minus the rotation vector
-  std::uint8_t colour[4];     // alpha, red, green, blue
+  std::int32_t frameSize[2];  // frame: width, height; view: 0
+  double aspectSize;          // view: min(width, height) x the view's aspect; frame: the camera's lens scale
+  double size;                // view: min(width, height); frame: lens scale x aspect
+  double centre[2];           // the optical centre
+  double half;                // view: 0.5; frame: the camera's shutter fraction
+  // view: the view's matrix with y negated, three times; frame: the camera
+  // transform, the same without translation, the camera's second matrix.
+  double viewMatrix[3][16];
+  double lightPosition[2][3];  // view: the world position twice; frame: the light's six parameters
+  double projected[3];         // x, y on the screen, distance from the eye
+  double projectedAgain[3];    // view: the same again; frame: of the light's second position
+  double lightTarget[2][3];    // view: position minus the light's z axis, twice; frame: first and second direction
+  std::uint8_t colour[4];      // alpha, red, green, blue
   std::uint8_t reserved668[4];
-  double intensity;           // 2040 of source 1
-  double value656;            // 2020 of source 2
-  double flareSize;           // 2170
-  double flareScale;          // scale x 2170 / depth
-  double coneAngle;           // 2010 of source 4
-  double coneInner;           // 2000, or 2010 - 2000 in range mode
-  double value696;            // 2030 of source 4
-  double size704;
-  double scaleBySize;
-  double aspect;
-  double one;
-  double zero[2];
-  double lightView[16];       // cached matrix 6 x view
-  double lightViewRotation[16];
-  double lightView9[16];      // cached matrix 9 x view
+  double intensity;            // view: channel 2040; frame: the flare's strength, times the visible part of a disc
+  double value656;             // view: channel 2020; frame: the light's range
+  double flareSize;            // view: channel 2170; frame: the light's radius, or 0
+  double flareScale;           // the flare's size on the screen (frame: the projected radius)
+  double coneAngle;            // view: channel 2010; frame: cosine of the inner cone
+  double coneInner;            // view: channel 2000, or 2010 - 2000 in range mode; frame: cosine of the outer cone
+  double value696;             // view: channel 2030; frame: the cone exponent
+  double size704;              // view: min(width, height); frame: 1 for a perspective camera, else 0
+  double scaleBySize;          // view: the view's scale / min(width, height); frame: focal length
+  double aspect;               // view: the view's aspect; frame: 1
+  double one;                  // view: 1; frame: the camera's aspect
+  double zero[2];              // view: 0; frame: the optical axis' offset x, y
+  double lightView[16];        // view: cached matrix 6 x view; frame: the light's first transform
+  double lightViewRotation[16];  // the same without translation
+  double lightView9[16];       // view: cached matrix 9 x view; frame: the light's second transform
 };
 static_assert(sizeof(PlugInSetFlareRecord) == 1160);
 static_assert(offsetof(PlugInSetFlareRecord, frame) == 48);
 static_assert(offsetof(PlugInSetFlareRecord, time) == 56);
 static_assert(offsetof(PlugInSetFlareRecord, frameDuration) == 64);
+static_assert(offsetof(PlugInSetFlareRecord, reserved52) == 52);
 static_assert(offsetof(PlugInSetFlareRecord, frameRect) == 72);
+static_assert(offsetof(PlugInSetFlareRecord, frameSize) == 88);
 static_assert(offsetof(PlugInSetFlareRecord, aspectSize) == 96);
 static_assert(offsetof(PlugInSetFlareRecord, size) == 104);
 static_assert(offsetof(PlugInSetFlareRecord, centre) == 112);
@@ -324,22 +334,25 @@ static_assert(offsetof(PlugInSetFlareRecord, lightView) == 776);
 static_assert(offsetof(PlugInSetFlareRecord, lightViewRotation) == 904);
 static_assert(offsetof(PlugInSetFlareRecord, lightView9) == 1032);
 
-// 'GENF': the flare area of the view's lens-flare image.
+// 'GENF': the flare area of the lens-flare image; every pixel of a 32-bit
+// image is 0xAARRGGBB in the machine's byte order.  The renderer's area is
+// the whole frame, cleared to 0.
 struct PlugInGenerateFlareRecord {
   PlugInCallHeader header;
   void* pixels;            // the area's first pixel
   std::int32_t rowBytes;
   std::int32_t area[4];    // top, left, bottom, right
-  std::uint8_t unused[8];  // kept from the 32-bit record
+  std::int32_t size[2];    // frame: width, height; view: 0
   std::int16_t depth;      // 8, 32, or 0
   std::int16_t reserved86;
-  std::int32_t maximum;    // 255
+  std::int32_t maximum;    // view: 255; frame: 0
   std::int32_t reserved92;
 };
 static_assert(sizeof(PlugInGenerateFlareRecord) == 96);
 static_assert(offsetof(PlugInGenerateFlareRecord, pixels) == 48);
 static_assert(offsetof(PlugInGenerateFlareRecord, rowBytes) == 56);
 static_assert(offsetof(PlugInGenerateFlareRecord, area) == 60);
+static_assert(offsetof(PlugInGenerateFlareRecord, size) == 76);
 static_assert(offsetof(PlugInGenerateFlareRecord, depth) == 84);
 static_assert(offsetof(PlugInGenerateFlareRecord, maximum) == 88);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/LensFlares.h"
 #include "renderer/Source/Vers8/ShadeSky.h"
 
 struct GroupAttachment;
@@ -14,7 +15,6 @@ struct UFFileRec;
 struct TextureMapRec;
 
 // The sky (background and foreground composites): Vers8/ShadeSky.h.
-LATER_STAGE void PrepareLensFlares();
 // 'BLUR'/'BLUT': the frames file blended with the ramp into the destination.
 void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ramp);
 // 'GLOW'/'GLOT': the image being glowed (the base, or none), the glow
@@ -26,10 +26,7 @@ void GaussianBlurFrames(UFFileRec* base, UFFileRec* glowSource, UFFileRec* desti
 // image; false when a conversion failed.
 bool ConvertMap(TextureMapRec* map, bool convert);
 
-// Lens flares that need whole-frame images: drawn before the slabs (those
-// behind the scene, or the others), laid over the slab's pixel rows.
-LATER_STAGE void DrawFlares(bool background);
-LATER_STAGE void ApplyForegroundFlares(unsigned char** rows, const LRect* rectangle);
+// Lens flares: LensFlares.h.
 // In-frame motion blur: each slab's pixel rows go into the blur buffer; after
 // the last slab the buffer becomes the frame image, whose rows (one per image
 // row) are answered; null after a failure.

@@ -202,7 +202,7 @@ void ReadFlare(LightRec* l) {
   auto* block = NewBlock<FlareBlock>(5);
   if (!block) return;
   LightFlareRec& r = block->record;
-  if (l->flags & kLightFlareReal) r.leadingReal = ReadReal(f);
+  if (l->flags & kLightFlareDistance) r.referenceDistance = ReadReal(f);
   r.fileIndex = ReadLong(f);
   ReadLong(f);
   ReadPluginControl(&r.control);
@@ -226,7 +226,7 @@ void ReadFlare(LightRec* l) {
     ++s.FlareCount;
     ++s.counters.visibleFlares;
   }
-  if (l->flags & kLightFlareDepth) {
+  if (l->flags & kLightFlareBehind) {
     ++s.counters.depthFlares;
     s.extraBuffers = s.perPixelBackground = true;
   }

@@ -23,9 +23,13 @@ constexpr std::uint32_t kLightGlow2 = 0x8;
 constexpr std::uint32_t kLightShadowRecord = 0x10;
 constexpr std::uint32_t kLightTarget = 0x20;
 constexpr std::uint32_t kLightFlare = 0x40;
-constexpr std::uint32_t kLightFlarePending = 0x80;  // the lens flare still has to be tested for occlusion
-constexpr std::uint32_t kLightFlareReal = 0x800;
-constexpr std::uint32_t kLightFlareDepth = 0x2000;
+constexpr std::uint32_t kLightFlarePending = 0x80;  // the lens flare is visible, still to be tested for occlusion
+constexpr std::uint32_t kLightFlareOnScreen = 0x200;  // the flare (or its samples) hidden outside the render area
+constexpr std::uint32_t kLightFlareFog = 0x400;       // fog dims the flare
+constexpr std::uint32_t kLightFlareDistance = 0x800;  // the flare dims with distance against a reference distance
+constexpr std::uint32_t kLightFlareFollowsLight = 0x1000;  // its strength follows the light's intensity and falloff
+constexpr std::uint32_t kLightFlareBehind = 0x2000;   // the flare is drawn behind the scene
+constexpr std::uint32_t kLightFlareCone = 0x8000;     // a spot light's cone dims the flare
 constexpr std::uint32_t kLightSeparate = 0x4000;
 constexpr std::uint32_t kLightRayShadow = 0x10000;
 constexpr std::uint32_t kLightParallel = 0x20000;    // forced by kind 3
@@ -47,6 +51,7 @@ constexpr std::uint32_t kLightNoDiffuse = kLightMotionDirection;
 constexpr std::uint32_t kLightNoSpecular = kLightDirectionKept;
 
 // Bits of LightRec::internalFlags.
+constexpr std::uint32_t kLightFlareHidden = 0x2;    // the lens flare is hidden for this frame
 constexpr std::uint32_t kLightInverseSquare = 0x4;
 constexpr std::uint32_t kLightSpotExponent = 0x8;   // the exponent is not 1
 constexpr std::uint32_t kLightExponentAbove1 = 0x10;
@@ -113,7 +118,7 @@ struct ShadowRec {
 
 // The flare record of a light: the flare plug-in's file and control block.
 struct LightFlareRec {
-  float leadingReal;          // with flag 0x800
+  float referenceDistance;    // with flag 0x800
   std::int32_t fileIndex;
   PluginControlRecord control;
 };

@@ -253,12 +253,11 @@ void FinishFrameObjects() {
 
 // The frame's blocks after the background: the sky block when the render
 // flags ask for it, the lens flares, the GI and layer records.
-void ReadEffectBlocks(std::uint32_t code) {
+void ReadEffectBlocks() {
   const RenderScene& s = gRenderScene;
   ReadBackForeComposite();
   if (UEAborted()) return;
-  if (s.counters.flares > 0 && StageMissing(StageReady(PrepareLensFlares), code)) return;
-  if (PrepareLensFlares) PrepareLensFlares();
+  if (s.counters.flares > 0) PrepareLensFlares();
   if (!UEAborted()) ReadBufferGI();
   if (!UEAborted()) ReadLayers();
 }
@@ -313,7 +312,7 @@ void RunFrame(std::uint32_t code) {
   gFrameSeed = gRenderScene.frameSeedOn ? static_cast<std::uint32_t>(CameraFrameNumber()) : 0;
   for (auto reader : {SetupGammaTables, ReadLights, ReadBackgroundColor})
     if (!UEAborted()) reader();
-  if (!UEAborted()) ReadEffectBlocks(code);
+  if (!UEAborted()) ReadEffectBlocks();
   if (!UEAborted()) ReadObjects();
   if (!UEAborted()) FinishFrameObjects();
   ReleaseMemoryBlock(gJob.frameData);

@@ -85,7 +85,6 @@ bool FrameStagesMissing() {
   const RenderScene& s = gRenderScene;
   if (!FrameOutputReady()) return true;
   bool ready = true;
-  if (s.FlareCount > 0) ready = ready && StageReady(DrawFlares, ApplyForegroundFlares);
   if (s.LayersOutput) ready = ready && StageReady(AddSlab2Layers, WriteLayers, LayersWritePSD);
   return StageMissing(ready);
 }
@@ -179,8 +178,10 @@ void RenderProcess(ShadeContext& ctx) {
 void RenderFrame(UFFileRec* output) {
   RenderScene& s = gRenderScene;
   if (FrameStagesMissing()) return;
+  // Every kept flare is drawn, whatever its occlusion test found: a hidden
+  // one draws nothing.
   if (s.BackgroundFlareCount > 0 && !UEAborted()) DrawFlares(true);
-  const bool foregroundFlares = s.BackgroundFlareCount < s.FlareCount;
+  const bool foregroundFlares = s.BackgroundFlareCount < static_cast<std::int32_t>(s.counters.flares);
   if (foregroundFlares && !UEAborted()) DrawFlares(false);
   if (UEAborted()) return;
 

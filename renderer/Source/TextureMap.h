@@ -105,7 +105,7 @@ struct TextureMapRec {
 // The colour of one stored pixel the caller holds (no cache access):
 // out = alpha, red, green, blue, with the map's inversion and background
 // applied, and its HDR floor and ceiling for HDR depths.
-LATER_STAGE void DecodeMapPixel(const MapBuffer* map, const void* pixel, float out[4]);
+void DecodeMapPixel(const MapBuffer* map, const void* pixel, float out[4]);
 
 // Sampling state of one map on one render thread.
 struct MapThreadState {

@@ -55,6 +55,21 @@ void AddLights(ByteWriter& w, const std::vector<LightFields>& lights, Colour env
   AddColour(w, environment);
 }
 
+LightFields FlareLightFields(double x, double y, double z, std::uint32_t flags, std::int32_t fileIndex,
+                             const std::vector<std::uint8_t>& control) {
+  LightFields l;
+  l.matrix[12] = l.matrix2[12] = x;
+  l.matrix[13] = l.matrix2[13] = y;
+  l.matrix[14] = l.matrix2[14] = z;
+  l.flags = flags;
+  l.rgb[0] = l.rgb[1] = l.rgb[2] = 0;
+  ByteWriter fields;
+  fields.BE32(static_cast<std::uint32_t>(fileIndex)).BE32(0).BE32(static_cast<std::uint32_t>(control.size()));
+  fields.Append(control);
+  l.fields = fields.Bytes();
+  return l;
+}
+
 std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, std::int32_t samples,
                                        std::int32_t size) {
   ByteWriter w;
@@ -247,17 +262,24 @@ void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8
   }
 }
 
-ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
-                             const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
-                             std::uint32_t output) {
-  const std::int64_t group = WriteCubeFact(folder);
+ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, const std::vector<TableEntry>& more,
+                           std::int64_t* group) {
+  *group = WriteCubeFact(folder);
   ControlJobFile file;
-  file.table = {PathEntry(folder, true), PathEntry(folder + name + ".png"), PathEntry(folder + "cube.fact"),
-                PathEntry(library), PathEntry(folder + name + ".psd")};
+  file.table = {PathEntry(folder, true), PathEntry(folder + name + ".png"), PathEntry(folder + "cube.fact")};
+  file.table.insert(file.table.end(), more.begin(), more.end());
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("MAIN").BE32(1);
+  return file;
+}
+
+ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
+                             const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
+                             std::uint32_t output) {
+  std::int64_t group = 0;
+  ControlJobFile file = CubesPngJob(folder, name, {PathEntry(library), PathEntry(folder + name + ".psd")}, &group);
   RenderOptionsFields options;
   options.output = output;
   options.flags = 0;

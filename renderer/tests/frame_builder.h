@@ -69,6 +69,11 @@ struct LightFields {
   std::vector<std::uint8_t> fields;  // the fields of the flags, in order
 };
 void AddLights(ByteWriter& w, const std::vector<LightFields>& lights, Colour environment = {});
+// A light at an eye-space point with a lens flare (flags holds 0x40 and the
+// flare's bits) of the plug-in at table entry `fileIndex`, with the
+// plug-in's control block; its colour is black, so it lights nothing.
+LightFields FlareLightFields(double x, double y, double z, std::uint32_t flags, std::int32_t fileIndex,
+                             const std::vector<std::uint8_t>& control);
 // A shadow record (flag 0x10).
 std::vector<std::uint8_t> ShadowFields(std::int32_t fileIndex, float strength, std::int32_t samples,
                                        std::int32_t size);
@@ -103,6 +108,12 @@ std::vector<std::uint8_t> GroupLayerRecord(std::uint32_t flags, const std::vecto
 // further override records given.
 void AddTwoCubes(ByteWriter& w, std::int64_t group, const std::vector<std::uint8_t>& records);
 struct ControlJobFile;
+struct TableEntry;
+// A one-frame PNG job up to its 'MAIN' record: the table holds the folder
+// (ending with '/'), folder + name + ".png", the folder's "cube.fact"
+// (written here) and the further entries; the group's offset in *group.
+ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, const std::vector<TableEntry>& more,
+                           std::int64_t* group);
 // Two cubes of "cube.fact" (at x = -1.5 and 1.5, 8 units away) in a 64 x 48
 // PNG frame into folder + name + ".png".  With parameters, the frame's
 // 'layr' record (flags) names the list "Objects" with one shader of the

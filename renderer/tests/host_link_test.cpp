@@ -33,6 +33,7 @@
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "own_image_reader.h"
+#include "plugins/kit/tests/flare/flare_settings.h"
 #include "renderer/process/SharedMemory.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
@@ -1072,6 +1073,68 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
   EXPECT_EQ(status, 0) << identify;
   for (const auto& entry : fs::recursive_directory_iterator(Scratch()))
     EXPECT_NE(entry.path().filename(), "Layers.temp") << entry.path();
+}
+
+
+// The effects through the renderer process: a frame with a sky shader, a
+// lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
+// end well.
+TEST_F(HostLinkTest, AFrameWithEveryEffectThenBlurAndGlowEndsWell) {
+  setenv("PROBE_LOG", (Scratch() + "flare.log").c_str(), 1);
+  const std::int64_t group = WriteCubeFact(job_);
+  ControlJobFile file = Job();
+  file.table = {PathEntry(job_, true), PathEntry(job_ + "frame.img"), PathEntry(job_ + "cube.fact"),
+                PathEntry(KIT_FLARE_PATH), PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so"),
+                PathEntry(job_ + "blur.img"), PathEntry(job_ + "glow.img")};
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.output = 3;                       // antialiased, as the motion buffer needs
+  options.flags = 1 | 1u << 6 | 1u << 20;   // the sky, in-frame motion blur
+  AddRenderOptions(file.commands, options);
+  AddCamera(file.commands, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  FlareTestSettings disc;
+  disc.colour = 0xff00c800u;
+  disc.radius = 4;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&disc);
+  AddLights(file.commands, {ambient, FlareLightFields(5, -3.5, 20, 0x40 | 0x80, 3, {bytes, bytes + sizeof disc})});
+  AddBackground(file.commands, BackgroundFields{});
+  ProbeParameters sky;
+  sky.flags = kShaderColourResult;
+  sky.colour[2] = 0.5f;  // blue
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&sky);
+  file.commands.BE32(1).BE32(1).Text("SHAD").Append(ShaderBlock(4, {p, p + sizeof sky})).BE32(0);
+  AddTwoCubes(file.commands, group, {});
+  file.commands.Text("BLUR").BE32(1).BE32(5).BE32(1);
+  file.commands.Text("GLOW").BE32(1).BE32(1).BE32(6).F32(1).F32(1).Text("QUIT");
+  HostRun run = RunHost({"--control", WriteJob(file), "--threads", "2"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  const OwnImageFile frame = ReadOwnImageFile(job_ + "frame.img");
+  ASSERT_EQ(frame.frames.size(), 1u);
+  const std::vector<std::uint32_t>& v = frame.frames[0].values;
+  ASSERT_EQ(v.size(), 64u * 48u);
+  // The sky behind the cubes at the top left, the flare's green where its
+  // disc lies over the sky, the cubes' faces between.
+  const auto blue = [](std::uint32_t w) { return int(w & 0xff); };
+  const auto green = [](std::uint32_t w) { return int((w >> 8) & 0xff); };
+  EXPECT_GT(blue(v[64 + 1]), 100);
+  int flared = 0;
+  for (std::uint32_t w : v) flared += green(w) > 150 && blue(w) > 100;
+  EXPECT_GT(flared, 20);
+  // One frame blurred is itself; glowing adds onto it.
+  const OwnImageFile blur = ReadOwnImageFile(job_ + "blur.img"), glow = ReadOwnImageFile(job_ + "glow.img");
+  ASSERT_EQ(blur.frames.size(), 1u);
+  EXPECT_EQ(blur.frames[0].values, v);
+  ASSERT_EQ(glow.frames.size(), 1u);
+  EXPECT_GE(blue(glow.frames[0].values[64 + 1]), blue(v[64 + 1]));
+  EXPECT_NE(glow.frames[0].values, v);
+  ExpectNothingLeft(run);
+
+  unsetenv("PROBE_LOG");
 }
 
 }  // namespace

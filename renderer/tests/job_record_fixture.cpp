@@ -7,6 +7,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
+#include "png_golden.h"
 #include "renderer/Source/UMemory.h"
 
 void JobRecordTest::SetUp() {
@@ -42,4 +43,18 @@ std::string JobFolderTest::JobError() const {
   if (Field(kHRErrorNumber) == 0) return "none";
   return Atlas::FourCCText(static_cast<std::uint32_t>(Field(kHRErrorModule))) + " " +
          std::to_string(Field(kHRErrorNumber));
+}
+
+std::int32_t JobFolderTest::RunJob(const std::vector<std::uint8_t>& control, std::int32_t threads) {
+  WriteBytes(job_ + "job.ccn", control);
+  Atlas::StoreLE32(record_.data() + kHRThreadCount, static_cast<std::uint32_t>(threads));
+  Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+  return CameraMain(record_.data());
+}
+
+std::vector<std::uint8_t> JobFolderTest::JobPng(const std::string& name) const {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPngRGBA(job_ + name + ".png", &rgba, &w, &h)) rgba.clear();
+  return rgba;
 }

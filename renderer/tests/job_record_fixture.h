@@ -24,6 +24,12 @@ class JobFolderTest : public JobRecordTest {
   void SetUp() override;
   // The job's error as "MODL n", or "none".
   std::string JobError() const;
+  // Writes the control file as the folder's "job.ccn" and renders it
+  // through the renderer entry on `threads` threads; CameraMain's answer.
+  std::int32_t RunJob(const std::vector<std::uint8_t>& control, std::int32_t threads = 2);
+  // The pixels (red, green, blue, alpha) of the folder's `name`.png; empty
+  // when it cannot be read.
+  std::vector<std::uint8_t> JobPng(const std::string& name) const;
 
   std::string job_;
 };

@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
 #include "layer_test_support.h"
-#include "png_golden.h"
-#include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
 
@@ -31,15 +27,11 @@ class SkyJobTest : public JobFolderTest {
   // (none with `sky` false), then with `red` a shader giving red, with or
   // without layered output.
   std::int32_t Run(const std::string& name, bool sky, bool layers, bool red = false) {
-    const std::int64_t group = WriteCubeFact(job_);
-    ControlJobFile file;
-    file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(job_ + "cube.fact"),
-                  PathEntry(std::string(TEST_SHADER_DIR) + "/layer_test.so"), PathEntry(job_ + name + ".psd"),
-                  PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so")};
-    file.flags = 1u << 18;  // PNG files
-    file.frameData.assign(128, 0);
-    AddInit(file.commands, 1, 0, 1);
-    file.commands.Text("MAIN").BE32(1);
+    std::int64_t group = 0;
+    ControlJobFile file = CubesPngJob(job_, name,
+                                      {PathEntry(std::string(TEST_SHADER_DIR) + "/layer_test.so"),
+                                       PathEntry(job_ + name + ".psd"), PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so")},
+                                      &group);
     RenderOptionsFields options;
     options.output = 3 | 4;
     options.flags = sky ? 1u << 6 : 0;
@@ -60,16 +52,7 @@ class SkyJobTest : public JobFolderTest {
     if (layers) AddLayerRecord(file.commands, 3, 4, {{"Objects", {ShaderBlock(3, Bytes(LayerShaderParameters{}))}}});
     AddTwoCubes(file.commands, group, layers ? GroupLayerRecord(0, {0}) : std::vector<std::uint8_t>{});
     file.commands.Text("QUIT");
-    WriteBytes(job_ + "job.ccn", file.Bytes());
-    Atlas::StoreLE32(record_.data() + kHRThreadCount, 2);
-    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-    return CameraMain(record_.data());
-  }
-  std::vector<std::uint8_t> Pixels(const std::string& name) {
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadPngRGBA(job_ + name + ".png", &rgba, &w, &h));
-    return rgba;
+    return RunJob(file.Bytes());
   }
   static std::size_t At(int x, int y) { return std::size_t(y * 64 + x) * 4; }
 };
@@ -78,7 +61,7 @@ TEST_F(SkyJobTest, ABackgroundShaderRendersBehindTheObjects) {
   ASSERT_EQ(Run("plain", false, false), 1);
   ASSERT_EQ(Run("sky", true, false), 1);
   EXPECT_EQ(JobError(), "none");
-  const std::vector<std::uint8_t> plain = Pixels("plain"), sky = Pixels("sky");
+  const std::vector<std::uint8_t> plain = JobPng("plain"), sky = JobPng("sky");
   ASSERT_EQ(plain.size(), 64u * 48 * 4);
   ASSERT_EQ(sky.size(), plain.size());
   // A cube's face is as it was; the empty corner at the right top shows
@@ -94,7 +77,7 @@ TEST_F(SkyJobTest, WithLayersTheSkyIsABackgroundLayer) {
   ASSERT_EQ(Run("sky", true, false), 1);
   ASSERT_EQ(Run("layers", true, true, true), 1);
   EXPECT_EQ(JobError(), "none");
-  const std::vector<std::uint8_t> sky = Pixels("sky");
+  const std::vector<std::uint8_t> sky = JobPng("sky");
   ASSERT_EQ(sky.size(), 64u * 48 * 4);
   const std::string s = PsdSummary(job_ + "layers.psd", "62,1");
   EXPECT_NE(s.find("group Background"), std::string::npos) << s;

@@ -234,14 +234,20 @@ void ShadeFlatBackground(TextureMapRec* map, float x, float y, float running[4],
   }
 }
 
-bool MapLookupsReady() { return StageReady(LookupReflectionMap, SampleMapAt); }
+// Flat screen images take the planar look-up; every other map, and a flat
+// image that traced rays may reach, the reflection-map look-up, which is not
+// built yet.
+bool ReflectionLookupReady() { return StageReady(LookupReflectionMap); }
+bool MapLookupReady(const TextureMapRec* map, bool rays) {
+  return (map->projection == kFlatProjection && !rays) || ReflectionLookupReady();
+}
 
 // One component of a composite at output pixel (x, y) onto the running colour.
 void ShadeComponent(GroupRec* g, GroupAttachment* a, float x, float y, float running[4], std::int32_t thread,
                     std::uint32_t* sampling) {
   if (IsShader(a)) {
     ShaderShadeSky(g, AsShader(a), x, y, running, thread);
-  } else if (IsMap(a) && MapLookupsReady()) {
+  } else if (IsMap(a) && MapLookupReady(AsMap(a), false)) {
     TextureMapRec* map = AsMap(a);
     if (map->projection == kFlatProjection) {
       ShadeFlatBackground(map, x, y, running, sampling);
@@ -267,9 +273,13 @@ bool ReadComposite(GroupRec** slot, bool background) {
     if (code == Atlas::MakeFourCC("SHAD")) {
       ReadOverrideTWShader(g);
     } else if (code == Atlas::MakeFourCC("RMAP") || code == Atlas::MakeFourCC("RMMN")) {
-      // The map samplers are not built yet: a sky of maps cannot be shaded.
-      if (StageMissing(MapLookupsReady(), f)) return false;
       ReadOverrideReflection(g, code == Atlas::MakeFourCC("RMMN"), 0);
+      if (UEAborted()) return false;
+      GroupAttachment* last = g->attachments;
+      while (last && last->next) last = last->next;
+      const RenderScene& s = gRenderScene;
+      if (last && IsMap(last) && StageMissing(MapLookupReady(AsMap(last), s.rtReflections || s.rtRefractions), f))
+        return false;
     } else {
       UESystemError(kSkyTag, 12, -1000, f);
       return false;
@@ -441,9 +451,10 @@ void ShadeSkyRT(GroupRec* group, const float* direction, float colour[4], std::i
       float out[4];
       if (d && ShaderShade1Sky(group, s, d, nullptr, nullptr, shadingKind, thread, shading, out))
         BlendMapColour(running, out, ShaderColourFlags(s));
-    } else if (IsMap(a) && MapLookupsReady()) {
+    } else if (IsMap(a)) {
       TextureMapRec* map = AsMap(a);
       const bool planar = rayKind == 2 || rayKind == 4 || rayKind == 5;
+      if (!planar && rayKind <= 5 && !ReflectionLookupReady()) continue;
       const float* d = second && planar ? second : direction;
       if (!d || rayKind < 0) continue;
       rec->map = map;

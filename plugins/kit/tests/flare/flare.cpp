@@ -1,14 +1,44 @@
-// A flare plug-in for tests: it logs every field of 'SETF' and 'GENF'
-// (test_log.h) and paints its flare area in 'GENF': every byte of each pixel
+// A flare plug-in for tests: it logs its calls and every field of 'SETF'
+// and 'GENF' (test_log.h).  Told by FlareTestSettings in its instance data,
+// it paints a disc of a colour about the light's projected point and gives
+// the answers it is told; otherwise every byte of each pixel of its area
 // becomes the record's maximum.
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "plugins/kit/plugin_shell.h"
+#include "plugins/kit/tests/flare/flare_settings.h"
 #include "plugins/kit/tests/log/test_log.h"
 
 namespace {
+
+// The light's point on the screen, from the run's 'SETF'.
+double gCentre[2] = {0, 0};
+
+const FlareTestSettings* Settings(const PlugInCallContext& call) {
+  const PlugInCallHeader* h = call.Header();
+  if (!h->data || h->dataSize < std::int32_t(sizeof(FlareTestSettings))) return nullptr;
+  const auto* s = static_cast<const FlareTestSettings*>(h->data);
+  return s->magic == kFlareTestMagic ? s : nullptr;
+}
+
+std::int32_t Answer(const PlugInCallContext& call, std::int32_t FlareTestSettings::*field) {
+  const FlareTestSettings* s = Settings(call);
+  return s ? s->*field : 0;
+}
+
+void PaintDisc(const PlugInGenerateFlareRecord& r, const FlareTestSettings& s) {
+  auto* row = static_cast<std::uint8_t*>(r.pixels);
+  for (std::int32_t y = r.area[0]; y < r.area[2]; ++y, row += r.rowBytes) {
+    auto* pixels = reinterpret_cast<std::uint32_t*>(row);
+    for (std::int32_t x = r.area[1]; x < r.area[3]; ++x) {
+      const double dx = x + 0.5 - gCentre[0], dy = y + 0.5 - gCentre[1];
+      if (dx * dx + dy * dy <= double(s.radius) * s.radius) pixels[x - r.area[1]] = s.colour;
+    }
+  }
+}
 
 std::string Text(std::uint32_t code) { return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)}; }
 
@@ -24,6 +54,8 @@ std::int32_t SetFlare(PlugInCallContext& call) {
   const auto* r = static_cast<const PlugInSetFlareRecord*>(call.record);
   std::ostringstream line;
   line.precision(10);
+  gCentre[0] = r->projected[0];
+  gCentre[1] = r->projected[1];
   line << "SETF frame " << r->frame << " time " << r->time << " duration " << r->frameDuration;
   Put(line, "rect", r->frameRect, 4);
   line << " aspectsize " << r->aspectSize << " size " << r->size;
@@ -36,6 +68,7 @@ std::int32_t SetFlare(PlugInCallContext& call) {
        << r->value696 << " s704 " << r->size704 << " scalebysize " << r->scaleBySize << " aspect " << r->aspect
        << " one " << r->one;
   Put(line, "zero", r->zero, 2);
+  Put(line, "framesize", r->frameSize, 2);
   ProbeLog(line.str());
   std::ostringstream place;
   place.precision(10);
@@ -61,7 +94,7 @@ std::int32_t SetFlare(PlugInCallContext& call) {
     PutMatrix(m, names[k], matrices[k]);
     ProbeLog(m.str().substr(1));
   }
-  return 0;
+  return Answer(call, &FlareTestSettings::setupAnswer);
 }
 
 std::int32_t GenerateFlare(PlugInCallContext& call) {
@@ -72,7 +105,13 @@ std::int32_t GenerateFlare(PlugInCallContext& call) {
   line << " depth " << r->depth << " maximum " << r->maximum;
   const int bytes = r->depth == 32 ? 4 : r->depth == 8 ? 1 : 0;
   if (r->pixels && bytes) line << " first " << int(*static_cast<const std::uint8_t*>(r->pixels));
+  Put(line, "size", r->size, 2);
   ProbeLog(line.str());
+  if (const FlareTestSettings* s = Settings(call)) {
+    if (s->keptBytes > 0) HostAlloc(s->keptBytes);
+    if (r->pixels && r->depth == 32) PaintDisc(*r, *s);
+    return s->generateAnswer;
+  }
   if (!r->pixels || !bytes) return 0;
   const int width = r->area[3] - r->area[1], height = r->area[2] - r->area[0];
   auto* row = static_cast<std::uint8_t*>(r->pixels);
@@ -89,6 +128,8 @@ std::int32_t Info(PlugInCallContext& call) {
 
 std::int32_t Plain(PlugInCallContext& call) {
   ProbeLog(Text(call.selector));
+  if (call.selector == kPlugIn_INIT) return Answer(call, &FlareTestSettings::initAnswer);
+  if (call.selector == kPlugIn_FINI) return Answer(call, &FlareTestSettings::finishAnswer);
   return 0;
 }
 

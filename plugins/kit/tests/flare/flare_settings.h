@@ -1,0 +1,21 @@
+#pragma once
+// What a host tells the test flare plug-in through the instance data of its
+// calls: the disc it paints and the answers it gives.  Without these
+// settings (no data, or another first word) it answers 0 and paints its
+// whole area with the record's maximum.
+#include <cstdint>
+
+#include "base/fourcc.h"
+
+inline constexpr std::uint32_t kFlareTestMagic = Atlas::MakeFourCC("DISC");
+
+struct FlareTestSettings {
+  std::uint32_t magic = kFlareTestMagic;
+  std::uint32_t colour = 0;        // 0xAARRGGBB, painted into every pixel of the disc
+  std::int32_t radius = 0;         // pixels, about the point 'SETF' projects the light to
+  std::int32_t initAnswer = 0;
+  std::int32_t setupAnswer = 0;
+  std::int32_t generateAnswer = 0;
+  std::int32_t finishAnswer = 0;
+  std::int32_t keptBytes = 0;      // asked for with 'MMAL' in 'GENF' and never given back
+};
