@@ -4,9 +4,13 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "animator/views/TriD/GL/gl_x11_errors.h"
 #include "animator/views/TriD/GL/glsl_state.h"
@@ -52,12 +56,31 @@ int Attribute(Display* display, GLXFBConfig config, int name) {
   return value;
 }
 
+// The GL driver keeps one-time state for the life of the process; unloaded
+// with the last display, it would leave that state unowned. Once loaded, it
+// stays.
+void KeepDriverLoaded() {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // Chooses (once per shared context) the configuration every context uses.
 void ChooseConfig(Display* display) {
   SharedContext& shared = Shared();
   if (shared.config && shared.live > 0) return;
   int count = 0;
   GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
+  KeepDriverLoaded();
   std::vector<GL_ConfigAttributes> attributes;
   for (int i = 0; i < count; ++i) {
     GL_ConfigAttributes a;
