@@ -1,0 +1,374 @@
+// A bent and tapered cube and an inheriting child rendered over two frames
+// by the renderer process: the streams the renderer walks are the program's
+// own, byte for byte (the second frame rebuilt from the first and its
+// difference), and every vertex it deforms lands on the program's doubles.
+// The process is a test build of Rezaro_64 whose walk writes each call down
+// (renderer/tests/host/deform_dump_stage.cpp).
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/deformers/deform_evaluation.h"
+#include "animator/deformers/deform_render_services.h"
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/files/fact_record_transfer.h"
+#include "animator/files/fact_records.h"
+#include "animator/files/object_file_format.h"
+#include "animator/files/object_file_import.h"
+#include "animator/files/project_operations.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/handoff/render_driver.h"
+#include "animator/program/program_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/shell/app_setup.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// An object file of one group: the box from (-1, 0, -1) to (1, height, 1) as
+// doubles ('DCOR'), each corner with the unit normal pointing out of it.
+void WriteBoxFile(const fs::path& path, double height) {
+  using namespace FactIds;
+  std::vector<std::array<double, 3>> points;
+  for (int i = 0; i < 8; ++i) points.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? height : 0.0, i & 4 ? 1.0 : -1.0});
+  std::vector<ObjectPolygon> facets;
+  auto facet = [&](std::initializer_list<std::uint32_t> indices) {
+    ObjectPolygon p;
+    p.indices = indices;
+    std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
+    facets.push_back(p);
+  };
+  facet({1, 3, 4, 2});
+  facet({5, 6, 8, 7});
+  facet({1, 2, 6, 5});
+  facet({3, 7, 8, 4});
+  facet({1, 5, 7, 3});
+  facet({2, 4, 8, 6});
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope file(s, k3DFL);
+    {
+      FormScope header(s, kFHDR);
+      ChunkWriteHeader(s, kTVER, 8);
+      for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
+      header.Complete();
+    }
+    {
+      FormScope group(s, kGRUP);
+      {
+        FormScope ghdr(s, kGHDR);
+        GroupInfoRecord info;
+        info.coordinateCount = std::int32_t(points.size());
+        info.polygonCount = std::int32_t(facets.size());
+        const float box[6] = {-1, 0, -1, 1, float(height), 1};
+        std::copy(std::begin(box), std::end(box), info.box);
+        ChunkScope c(s, Atlas::MakeFourCC("GINF"));
+        TransferObjectHeader(s, &info, kGroupInfoSize, 1);
+        c.Complete();
+        ghdr.Complete();
+      }
+      {
+        ChunkScope c(s, kDCOR);
+        for (const auto& p : points)
+          for (double v : p) Atlas::Strm_WriteDouble(s, v);
+        c.Complete();
+      }
+      {
+        ChunkScope c(s, kNVRT);
+        const float k = float(1 / std::sqrt(3.0));
+        for (const auto& p : points)
+          for (int a = 0; a < 3; ++a) Atlas::Strm_WriteFloat(s, a == 1 ? (p[1] > 0 ? k : -k) : float(p[a]) * k);
+        c.Complete();
+      }
+      {
+        ChunkScope c(s, kELEM);
+        EncodeElemChunk(s, facets, std::uint32_t(points.size()));
+        c.Complete();
+      }
+      group.Complete();
+    }
+    file.Complete();
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
+}
+
+// What the renderer's walk wrote down: each stream the first time it was
+// walked, and the calls made with it.
+struct Call {
+  std::int32_t vertex = 0, result = 0;
+  std::vector<double> before, after;  // point, then the normal when one was passed
+};
+struct Walked {
+  Bytes stream;
+  std::vector<Call> calls;
+};
+
+std::vector<Walked> ReadCalls(const fs::path& path) {
+  std::vector<Walked> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string what;
+    words >> what;
+    if (what == "stream") {
+      std::size_t size = 0;
+      std::string hex;
+      words >> size >> hex;
+      Walked w;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) w.stream.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+      EXPECT_EQ(w.stream.size(), size);
+      out.push_back(std::move(w));
+    } else if (what == "call" && !out.empty()) {
+      Call c;
+      words >> c.vertex >> c.result;
+      std::vector<double>* into = &c.before;
+      for (std::string word; words >> word;) {
+        if (word == "->") into = &c.after;
+        else into->push_back(std::strtod(word.c_str(), nullptr));
+      }
+      out.back().calls.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+class DeformedRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+  static inline int resources_ = 0;
+
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("deformed-render-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "renderer");
+    fs::create_directories(folder_ / "out");
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
+    InstallProgramServices();
+    Element_ResetRegistry();
+    for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
+                             kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
+      Element_RegisterKind(kind);
+    Atlas::FS_RegisterStandardFolders();
+    App_SetUpFolders();
+    App_RegisterFileTypes();
+    feedback_ = std::make_unique<project_test::FeedbackScope>();
+    keptTime_ = gProjectTime;
+    GetDefaultImageOutputSpec(&kept_);
+    ImageOutputSpec output = kept_;
+    output.formatCode = kOutputPng;
+    output.name = "frame.png";
+    output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+    output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));  // no maps: the scene has none
+    SetDefaultImageOutputSpec(output);
+  }
+  void TearDown() override {
+    ElementList_DeleteAll();
+    Element_ResetRegistry();
+    SetDefaultImageOutputSpec(kept_);
+    gProjectTime = keptTime_;
+    feedback_.reset();
+    FWSetWindowSystem(nullptr);
+    fs::remove_all(folder_);
+  }
+
+  std::string LastAlert() const {
+    return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
+  }
+  Element* Import(const char* name, double height) {
+    const fs::path file = folder_ / name;
+    WriteBoxFile(file, height);
+    std::vector<Element*> before;
+    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) before.push_back(g);
+    if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator())) {
+      ADD_FAILURE() << LastAlert();
+      return nullptr;
+    }
+    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+      if (std::find(before.begin(), before.end(), g) == before.end()) return g;
+    return nullptr;
+  }
+  static void SetThree(Element* e, std::int32_t id, double x, double y, double z) {
+    Channel* c = Channel_FindById(Element_GetChannels(e), id);
+    ASSERT_NE(c, nullptr) << id;
+    const double v[3] = {x, y, z};
+    Channel_SetValue(c, ValueTypeThree, v, 0);
+  }
+  static DeformerContext* Context(Element* e) {
+    if (!Element_GetDeformerData(e)) Element_SetDeformerData(e, NewDeformerContext(e));
+    return Element_GetDeformerData(e);
+  }
+
+  // The body bends from 60° at frame 1 to 90° at frame 2 and tapers, in one
+  // region; the arm inherits that and has a Taper region of its own.
+  void BuildScene() {
+    body_ = Import("body.fact", 10);
+    arm_ = Import("arm.fact", 4);
+    ASSERT_TRUE(body_ && arm_);
+    DeformerNode* bend =
+        DeformRegionAddWithDeformer(Context(body_), Atlas::MakeFourCC("BEND"), "Body", {-1, 0, -1}, {1, 10, 1});
+    ASSERT_NE(bend, nullptr);
+    bend->record.settings.centred = 1;
+    Channel* amount = Channel_FindById(Element_GetChannels(body_), bend->record.channels[0]);
+    ASSERT_NE(amount, nullptr);
+    const double first = 60, second = 90;
+    Channel_InsertKey(amount, Time_FrameToTime(1), ValueTypeDouble, &first);
+    Channel_InsertKey(amount, Time_FrameToTime(2), ValueTypeDouble, &second);
+    DeformRegion* region = Context(body_)->firstRegion;
+    DeformerNode* taper = DeformerNodeNew(Context(body_), region, bend, 3);
+    taper->record.settings.amount = 50;
+    taper->record.settings.taper = {1, 0};
+    taper->record.settings.deformed[2] = 1;
+    DeformerCreateChannels(Context(body_), region, taper, nullptr);
+    DeformerStoreAmount(Context(body_), taper, 1, false);
+
+    DeformerNode* own =
+        DeformRegionAddWithDeformer(Context(arm_), Atlas::MakeFourCC("TAPR"), "Arm", {-1, 0, -1}, {1, 4, 1});
+    ASSERT_NE(own, nullptr);
+    own->record.settings.amount = 30;
+    DeformerStoreAmount(Context(arm_), own, 1, false);
+    Atlas::ObjectNodeSetParent(arm_, body_);
+    Element_SetHierarchyFlags(arm_, Element_GetHierarchyFlags(arm_) | kElementInheritsDeformation);
+    Element_RenumberHierarchy();
+    SetThree(arm_, 1010, 0.25, 3, 0);
+  }
+
+  // The element's stream at a frame, as the hand-off builds it.
+  static Bytes StreamAt(Element* e, std::int32_t frame) {
+    const double time = Time_FrameToTime(frame);
+    SceneEvaluation::Require("scene").Scene_EvaluateAt(time, time, false);
+    DeformRenderServices& render = DeformRender::Require("deformers");
+    render.RebuildGroupGeometry(e, time, time);
+    Bytes out;
+    EXPECT_TRUE(render.GeometryBufferBuildForElement(e, false, 0, &out));
+    return out;
+  }
+
+  // Hands frames 1 and 2 off and runs the walk-recording renderer process
+  // under the renderer's test host; what it walked.
+  std::vector<Walked> Render() {
+    const fs::path renderer = folder_ / "renderer";
+    fs::copy_file(DEFORM_CLIENT_PATH, renderer / "Rezaro_64", fs::copy_options::overwrite_existing);
+    fs::copy_file(TEST_HOST_PATH, renderer / "Radeda", fs::copy_options::overwrite_existing);
+    const fs::path control = renderer / "Radeda.ccn";
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    EXPECT_NE(camera, nullptr);
+    if (!camera) return {};
+    SetThree(camera, 1010, 40, 5, 0);
+    SetThree(camera, 1100, 0, 5, 0);
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = 1;
+    gProjectTime.rangeLast = 2;
+    EXPECT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(control.c_str()), 0)) << LastAlert();
+    {
+      std::ifstream written(control, std::ios::binary);
+      control_.assign((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    }
+    std::string program = (renderer / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
+    char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("error 0  0"), std::string::npos) << text;
+    return ReadCalls(renderer / "DeformCalls.txt");
+  }
+
+  fs::path folder_;
+  std::string control_;
+  Element* body_ = nullptr;
+  Element* arm_ = nullptr;
+  ImageOutputSpec kept_;
+  ProjectTime keptTime_;
+  std::unique_ptr<project_test::FeedbackScope> feedback_;
+};
+
+TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDoubles) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
+  BuildScene();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const std::vector<Walked> walked = Render();
+  // The second frame went as the first's difference.
+  EXPECT_NE(control_.find("DDEF"), std::string::npos);
+
+  // The program's streams of both frames, each element's distinct.
+  std::map<std::string, Bytes> program;
+  for (std::int32_t frame : {1, 2}) {
+    program["body " + std::to_string(frame)] = StreamAt(body_, frame);
+    program["arm " + std::to_string(frame)] = StreamAt(arm_, frame);
+  }
+  ASSERT_NE(program["body 1"], program["body 2"]);
+  ASSERT_NE(program["arm 1"], program["arm 2"]);
+
+  // Each element of each frame walked once, with the program's bytes; every
+  // vertex, with its normal, through the program's evaluator: the same
+  // doubles as the renderer's.
+  ASSERT_EQ(walked.size(), 4u);
+  std::map<std::string, int> seen;
+  for (const Walked& w : walked) {
+    std::string which;
+    for (const auto& [name, bytes] : program)
+      if (bytes == w.stream) which = name;
+    ASSERT_FALSE(which.empty()) << "a stream the program did not build, " << w.stream.size() << " bytes";
+    ++seen[which];
+    ASSERT_EQ(w.calls.size(), 8u) << which;
+    Bytes stream = program[which];
+    int moved = 0;
+    for (const Call& c : w.calls) {
+      ASSERT_EQ(c.result, 0) << which;
+      ASSERT_EQ(c.before.size(), 6u) << which << ": every vertex with its normal";
+      ASSERT_EQ(c.after.size(), 6u);
+      double p[3] = {c.before[0], c.before[1], c.before[2]}, n[3] = {c.before[3], c.before[4], c.before[5]};
+      ASSERT_EQ(DeformElementIfEnabled(&stream, c.vertex, p, n, nullptr), 0);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(p[k], c.after[std::size_t(k)]) << which << " vertex " << c.vertex << " axis " << k;
+        EXPECT_EQ(n[k], c.after[std::size_t(3 + k)]) << which << " normal " << c.vertex << " axis " << k;
+      }
+      if (c.after != c.before) ++moved;
+    }
+    EXPECT_GT(moved, 0) << which;
+  }
+  EXPECT_EQ(seen.size(), 4u);
+  Atlas::ObjectNodeSetParent(arm_, nullptr);
+}
+
+}  // namespace
