@@ -279,41 +279,42 @@ class DeformedRenderTest : public ::testing::Test {
     return out;
   }
 
-  // Hands frames 1 and 2 off and runs the walk-recording renderer process
-  // under the renderer's test host; what it walked.
-  std::vector<Walked> Render() {
+  // Hands frames 1 and 2 off into the renderer folder's control file.
+  void WriteJob() {
     const fs::path renderer = folder_ / "renderer";
     fs::copy_file(DEFORM_CLIENT_PATH, renderer / "Rezaro_64", fs::copy_options::overwrite_existing);
     fs::copy_file(TEST_HOST_PATH, renderer / "Radeda", fs::copy_options::overwrite_existing);
-    const fs::path control = renderer / "Radeda.ccn";
     Element* camera = Element_FirstOfKind(kKindCamera);
-    EXPECT_NE(camera, nullptr);
-    if (!camera) return {};
+    ASSERT_NE(camera, nullptr);
     SetThree(camera, 1010, 40, 5, 0);
     SetThree(camera, 1100, 0, 5, 0);
     gProjectTime.rangeMode = 2;
     gProjectTime.rangeFirst = 1;
     gProjectTime.rangeLast = 2;
-    EXPECT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(control.c_str()), 0)) << LastAlert();
-    {
-      std::ifstream written(control, std::ios::binary);
-      control_.assign((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    }
+    ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+    std::ifstream written(Control(), std::ios::binary);
+    control_.assign((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  }
+  fs::path Control() const { return folder_ / "renderer" / "Radeda.ccn"; }
+  // Runs the walk-recording renderer process under the renderer's test
+  // host on the control file; the host's log.
+  std::string RunJob() {
+    const fs::path renderer = folder_ / "renderer";
+    fs::remove(renderer / "DeformCalls.txt");
     std::string program = (renderer / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
     char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
     int status = -1;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status)) << status;
     std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("error 0  0"), std::string::npos) << text;
-    return ReadCalls(renderer / "DeformCalls.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  std::vector<Walked> Walks() const { return ReadCalls(folder_ / "renderer" / "DeformCalls.txt"); }
 
   fs::path folder_;
-  std::string control_;
+  std::string control_;  // the control file as the hand-off wrote it
   Element* body_ = nullptr;
   Element* arm_ = nullptr;
   ImageOutputSpec kept_;
@@ -326,7 +327,11 @@ TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDouble
   BuildScene();
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
-  const std::vector<Walked> walked = Render();
+  WriteJob();
+  ASSERT_FALSE(HasFailure());
+  const std::string log = RunJob();
+  EXPECT_NE(log.find("error 0  0"), std::string::npos) << log;
+  const std::vector<Walked> walked = Walks();
   // The second frame went as the first's difference.
   EXPECT_NE(control_.find("DDEF"), std::string::npos);
 
@@ -368,6 +373,65 @@ TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDouble
     EXPECT_GT(moved, 0) << which;
   }
   EXPECT_EQ(seen.size(), 4u);
+  Atlas::ObjectNodeSetParent(arm_, nullptr);
+}
+
+std::size_t Find(const std::string& in, const Bytes& what) {
+  return in.find(std::string(what.begin(), what.end()));
+}
+std::size_t Find(const Bytes& in, const char* tag) {
+  const std::string text(in.begin(), in.end());
+  return text.find(tag);
+}
+
+// The body's pooled stream damaged inside the control file: the renderer
+// walks none of it, reports 'RRTN' and ends the job with the control file
+// kept.
+TEST_F(DeformedRenderTest, ADamagedStreamInTheControlFileEndsTheJobAndKeepsIt) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
+  BuildScene();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  WriteJob();
+  ASSERT_FALSE(HasFailure());
+  const Bytes body = StreamAt(body_, 1);
+  const std::size_t at = Find(control_, body);
+  ASSERT_NE(at, std::string::npos) << "the body's stream is pooled whole";
+  const std::uint32_t total = Atlas::LoadBE32(body.data() + 8);
+  const struct {
+    const char* what;
+    std::size_t offset;
+    std::uint32_t word;
+    std::int32_t result;
+  } cases[] = {
+      {"total past the buffer", 8, total + 16, 7},
+      {"a chunk past the total", 20, 0x7FFFFFF0, 7},
+      {"'DCLS' of 547", Find(body, "DCLS") + 4, 547, 7},
+      {"'RCLS' of 391", Find(body, "RCLS") + 4, 391, 7},
+      {"version 5", 0, 5, 8},
+      {"an unknown tag", Find(body, "OPRC"), Atlas::MakeFourCC("XXXX"), 7},
+      {"'HPRC' with a length", Find(body, "HPRC") + 4, 8, 7},
+  };
+  for (const auto& c : cases) {
+    ASSERT_LT(c.offset + 4, body.size()) << c.what;
+    std::string damaged = control_;
+    for (int k = 0; k < 4; ++k) damaged[at + c.offset + std::size_t(k)] = char(c.word >> (24 - 8 * k));
+    std::ofstream(Control(), std::ios::binary | std::ios::trunc) << damaged;
+    const std::string log = RunJob();
+    EXPECT_TRUE(log.find("error 1 RRTN") != std::string::npos || log.find("error 2 RRTN") != std::string::npos)
+        << c.what << "\n" << log;
+    EXPECT_TRUE(fs::exists(Control())) << c.what;
+    // The job ended at the first vertex the damaged stream refused, left as
+    // it was: no walk came after.
+    const std::vector<Walked> walked = Walks();
+    ASSERT_FALSE(walked.empty()) << c.what;
+    const Walked& last = walked.back();
+    EXPECT_EQ(last.stream, Bytes(damaged.begin() + std::ptrdiff_t(at), damaged.begin() + std::ptrdiff_t(at + body.size())))
+        << c.what;
+    ASSERT_EQ(last.calls.size(), 1u) << c.what;
+    EXPECT_EQ(last.calls[0].result, c.result) << c.what;
+    EXPECT_EQ(last.calls[0].after, last.calls[0].before) << c.what;
+  }
   Atlas::ObjectNodeSetParent(arm_, nullptr);
 }
 
