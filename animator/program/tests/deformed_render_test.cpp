@@ -27,6 +27,7 @@
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/element_context_callback.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/fact_records.h"
 #include "animator/files/object_file_format.h"
@@ -48,6 +49,7 @@
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/math/matrix.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
@@ -348,6 +350,28 @@ TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDouble
   // vertex, with its normal, through the program's evaluator: the same
   // doubles as the renderer's.
   ASSERT_EQ(walked.size(), 4u);
+  // Where each context deforms: the element's points into its space (the
+  // cached matrix for its own, then on through world space into the
+  // body's for the arm) and back.
+  struct Section {
+    DeformerContext* context;
+    Atlas::Matrix4 into, back;
+  };
+  auto section = [](DeformerContext* context, const Atlas::Matrix4& into) {
+    Section s{context, into, {}};
+    EXPECT_TRUE(Atlas::MatrixInvert(into, s.back));
+    return s;
+  };
+  Atlas::Matrix4 bodyOwn, armOwn, armWorld, bodyWorld, bodyFromWorld, armToBody;
+  Element_GetCachedMatrix0(body_, &bodyOwn);
+  Element_GetCachedMatrix0(arm_, &armOwn);
+  Element_GetCachedMatrix6(arm_, &armWorld);
+  Element_GetCachedMatrix6(body_, &bodyWorld);
+  ASSERT_TRUE(Atlas::MatrixInvert(bodyWorld, bodyFromWorld));
+  Atlas::MatrixMultiply(armOwn, armWorld, armToBody);
+  Atlas::MatrixMultiply(armToBody, bodyFromWorld, armToBody);
+  const std::vector<Section> bodySections = {section(Context(body_), bodyOwn)};
+  const std::vector<Section> armSections = {section(Context(arm_), armOwn), section(Context(body_), armToBody)};
   std::map<std::string, int> seen;
   for (const Walked& w : walked) {
     std::string which;
@@ -358,6 +382,12 @@ TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDouble
     ASSERT_EQ(w.calls.size(), 8u) << which;
     Bytes stream = program[which];
     int moved = 0;
+    const bool arm = which.rfind("arm", 0) == 0;
+    {
+      DeformerChannelTime at(Time_FrameToTime(which.back() - '0'));
+      DeformersLoadChannels(Context(arm_));
+      DeformersLoadChannels(Context(body_));
+    }
     for (const Call& c : w.calls) {
       ASSERT_EQ(c.result, 0) << which;
       ASSERT_EQ(c.before.size(), 6u) << which << ": every vertex with its normal";
@@ -369,6 +399,15 @@ TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDouble
         EXPECT_EQ(n[k], c.after[std::size_t(3 + k)]) << which << " normal " << c.vertex << " axis " << k;
       }
       if (c.after != c.before) ++moved;
+      // The live contexts, each in its own space as the sections are.
+      double direct[3] = {c.before[0], c.before[1], c.before[2]};
+      for (const Section& section : arm ? armSections : bodySections) {
+        Atlas::TransformPointInPlace(direct[0], direct[1], direct[2], section.into);
+        DeformPointDirect(section.context, c.vertex, direct, nullptr, nullptr);
+        Atlas::TransformPointInPlace(direct[0], direct[1], direct[2], section.back);
+      }
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(direct[k], c.after[std::size_t(k)], 1e-9) << which << " vertex " << c.vertex << " axis " << k;
     }
     EXPECT_GT(moved, 0) << which;
   }
