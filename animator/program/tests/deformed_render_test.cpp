@@ -5,9 +5,7 @@
 // The process is a test build of Rezaro_64 whose walk writes each call down
 // (renderer/tests/host/deform_dump_stage.cpp).
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -28,33 +27,18 @@
 #include "animator/deformers/deform_render_services.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/element_context_callback.h"
-#include "animator/files/fact_record_transfer.h"
-#include "animator/files/fact_records.h"
 #include "animator/files/object_file_format.h"
-#include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
-#include "animator/files/tests/project_test_support.h"
-#include "animator/handoff/image_output_spec.h"
 #include "animator/handoff/render_driver.h"
-#include "animator/program/program_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
-#include "animator/scene/element_lifecycle.h"
-#include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/shell/app_setup.h"
+#include "base/byte_order.h"
 #include "base/files/chunk_io.h"
-#include "base/files/fs_folders.h"
-#include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/math/matrix.h"
-#include "base/tests/resource_test_files.h"
-#include "framework/headless/headless_window_system.h"
-#include "framework/window_system.h"
-
-extern char** environ;
 
 namespace {
 
@@ -65,68 +49,26 @@ using Bytes = std::vector<std::uint8_t>;
 // doubles ('DCOR'), each corner with the unit normal pointing out of it.
 void WriteBoxFile(const fs::path& path, double height) {
   using namespace FactIds;
+  using rendered_scene::WhiteFacet;
   std::vector<std::array<double, 3>> points;
   for (int i = 0; i < 8; ++i) points.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? height : 0.0, i & 4 ? 1.0 : -1.0});
-  std::vector<ObjectPolygon> facets;
-  auto facet = [&](std::initializer_list<std::uint32_t> indices) {
-    ObjectPolygon p;
-    p.indices = indices;
-    std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
-    facets.push_back(p);
-  };
-  facet({1, 3, 4, 2});
-  facet({5, 6, 8, 7});
-  facet({1, 2, 6, 5});
-  facet({3, 7, 8, 4});
-  facet({1, 5, 7, 3});
-  facet({2, 4, 8, 6});
-  Atlas::Strm_MemoryStream s;
-  {
-    FormScope file(s, k3DFL);
+  const std::vector<ObjectPolygon> facets = {WhiteFacet({1, 3, 4, 2}), WhiteFacet({5, 6, 8, 7}),
+                                             WhiteFacet({1, 2, 6, 5}), WhiteFacet({3, 7, 8, 4}),
+                                             WhiteFacet({1, 5, 7, 3}), WhiteFacet({2, 4, 8, 6})};
+  const float box[6] = {-1, 0, -1, 1, float(height), 1};
+  rendered_scene::WriteGroupObjectFile(path, box, std::int32_t(points.size()), facets, [&](Atlas::Strm_Stream& s) {
     {
-      FormScope header(s, kFHDR);
-      ChunkWriteHeader(s, kTVER, 8);
-      for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
-      header.Complete();
+      ChunkScope c(s, kDCOR);
+      for (const auto& p : points)
+        for (double v : p) Atlas::Strm_WriteDouble(s, v);
+      c.Complete();
     }
-    {
-      FormScope group(s, kGRUP);
-      {
-        FormScope ghdr(s, kGHDR);
-        GroupInfoRecord info;
-        info.coordinateCount = std::int32_t(points.size());
-        info.polygonCount = std::int32_t(facets.size());
-        const float box[6] = {-1, 0, -1, 1, float(height), 1};
-        std::copy(std::begin(box), std::end(box), info.box);
-        ChunkScope c(s, Atlas::MakeFourCC("GINF"));
-        TransferObjectHeader(s, &info, kGroupInfoSize, 1);
-        c.Complete();
-        ghdr.Complete();
-      }
-      {
-        ChunkScope c(s, kDCOR);
-        for (const auto& p : points)
-          for (double v : p) Atlas::Strm_WriteDouble(s, v);
-        c.Complete();
-      }
-      {
-        ChunkScope c(s, kNVRT);
-        const float k = float(1 / std::sqrt(3.0));
-        for (const auto& p : points)
-          for (int a = 0; a < 3; ++a) Atlas::Strm_WriteFloat(s, a == 1 ? (p[1] > 0 ? k : -k) : float(p[a]) * k);
-        c.Complete();
-      }
-      {
-        ChunkScope c(s, kELEM);
-        EncodeElemChunk(s, facets, std::uint32_t(points.size()));
-        c.Complete();
-      }
-      group.Complete();
-    }
-    file.Complete();
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
+    ChunkScope c(s, kNVRT);
+    const float k = float(1 / std::sqrt(3.0));
+    for (const auto& p : points)
+      for (int a = 0; a < 3; ++a) Atlas::Strm_WriteFloat(s, a == 1 ? (p[1] > 0 ? k : -k) : float(p[a]) * k);
+    c.Complete();
+  });
 }
 
 // What the renderer's walk wrote down: each stream the first time it was
@@ -169,68 +111,16 @@ std::vector<Walked> ReadCalls(const fs::path& path) {
   return out;
 }
 
-class DeformedRenderTest : public ::testing::Test {
+class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
-  static inline int resources_ = 0;
-
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("deformed-render-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "renderer");
-    fs::create_directories(folder_ / "out");
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
-    InstallProgramServices();
-    Element_ResetRegistry();
-    for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
-                             kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
-      Element_RegisterKind(kind);
-    Atlas::FS_RegisterStandardFolders();
-    App_SetUpFolders();
-    App_RegisterFileTypes();
-    feedback_ = std::make_unique<project_test::FeedbackScope>();
-    keptTime_ = gProjectTime;
-    GetDefaultImageOutputSpec(&kept_);
-    ImageOutputSpec output = kept_;
-    output.formatCode = kOutputPng;
-    output.name = "frame.png";
-    output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+    RenderedSceneTest::SetUp();
+    ImageOutputSpec output;
+    GetDefaultImageOutputSpec(&output);
     output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));  // no maps: the scene has none
     SetDefaultImageOutputSpec(output);
   }
-  void TearDown() override {
-    ElementList_DeleteAll();
-    Element_ResetRegistry();
-    SetDefaultImageOutputSpec(kept_);
-    gProjectTime = keptTime_;
-    feedback_.reset();
-    FWSetWindowSystem(nullptr);
-    fs::remove_all(folder_);
-  }
 
-  std::string LastAlert() const {
-    return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
-  }
-  Element* Import(const char* name, double height) {
-    const fs::path file = folder_ / name;
-    WriteBoxFile(file, height);
-    std::vector<Element*> before;
-    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) before.push_back(g);
-    if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator())) {
-      ADD_FAILURE() << LastAlert();
-      return nullptr;
-    }
-    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
-      if (std::find(before.begin(), before.end(), g) == before.end()) return g;
-    return nullptr;
-  }
-  static void SetThree(Element* e, std::int32_t id, double x, double y, double z) {
-    Channel* c = Channel_FindById(Element_GetChannels(e), id);
-    ASSERT_NE(c, nullptr) << id;
-    const double v[3] = {x, y, z};
-    Channel_SetValue(c, ValueTypeThree, v, 0);
-  }
   static DeformerContext* Context(Element* e) {
     if (!Element_GetDeformerData(e)) Element_SetDeformerData(e, NewDeformerContext(e));
     return Element_GetDeformerData(e);
@@ -239,8 +129,8 @@ class DeformedRenderTest : public ::testing::Test {
   // The body bends from 60° at frame 1 to 90° at frame 2 and tapers, in one
   // region; the arm inherits that and has a Taper region of its own.
   void BuildScene() {
-    body_ = Import("body.fact", 10);
-    arm_ = Import("arm.fact", 4);
+    body_ = Import("body.fact", [](const fs::path& file) { WriteBoxFile(file, 10); });
+    arm_ = Import("arm.fact", [](const fs::path& file) { WriteBoxFile(file, 4); });
     ASSERT_TRUE(body_ && arm_);
     DeformerNode* bend =
         DeformRegionAddWithDeformer(Context(body_), Atlas::MakeFourCC("BEND"), "Body", {-1, 0, -1}, {1, 10, 1});
@@ -283,9 +173,7 @@ class DeformedRenderTest : public ::testing::Test {
 
   // Hands frames 1 and 2 off into the renderer folder's control file.
   void WriteJob() {
-    const fs::path renderer = folder_ / "renderer";
-    fs::copy_file(DEFORM_CLIENT_PATH, renderer / "Rezaro_64", fs::copy_options::overwrite_existing);
-    fs::copy_file(TEST_HOST_PATH, renderer / "Radeda", fs::copy_options::overwrite_existing);
+    PlaceRenderer(DEFORM_CLIENT_PATH);
     Element* camera = Element_FirstOfKind(kKindCamera);
     ASSERT_NE(camera, nullptr);
     SetThree(camera, 1010, 40, 5, 0);
@@ -294,42 +182,33 @@ class DeformedRenderTest : public ::testing::Test {
     gProjectTime.rangeFirst = 1;
     gProjectTime.rangeLast = 2;
     ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
-    std::ifstream written(Control(), std::ios::binary);
-    control_.assign((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    control_ = ControlBytes();
   }
-  fs::path Control() const { return folder_ / "renderer" / "Radeda.ccn"; }
-  // Runs the walk-recording renderer process under the renderer's test
-  // host on the control file; the host's log.
+  // Runs the walk-recording renderer process on the control file; the
+  // host's log.
   std::string RunJob() {
-    const fs::path renderer = folder_ / "renderer";
-    fs::remove(renderer / "DeformCalls.txt");
-    std::string program = (renderer / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
-    char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << status;
-    std::ifstream in(log);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(Renderer() / "DeformCalls.txt");
+    const std::string log = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_)) << status_;
+    return log;
   }
-  std::vector<Walked> Walks() const { return ReadCalls(folder_ / "renderer" / "DeformCalls.txt"); }
+  std::vector<Walked> Walks() const { return ReadCalls(Renderer() / "DeformCalls.txt"); }
+  // The scene in a saved project, handed off.
+  void HandOff() {
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
+    BuildScene();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+    WriteJob();
+  }
 
-  fs::path folder_;
   std::string control_;  // the control file as the hand-off wrote it
   Element* body_ = nullptr;
   Element* arm_ = nullptr;
-  ImageOutputSpec kept_;
-  ProjectTime keptTime_;
-  std::unique_ptr<project_test::FeedbackScope> feedback_;
 };
 
 TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDoubles) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
-  BuildScene();
-  ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
-  WriteJob();
+  HandOff();
   ASSERT_FALSE(HasFailure());
   const std::string log = RunJob();
   EXPECT_NE(log.find("error 0  0"), std::string::npos) << log;
@@ -427,11 +306,7 @@ std::size_t Find(const Bytes& in, const char* tag) {
 // walks none of it, reports 'RRTN' and ends the job with the control file
 // kept.
 TEST_F(DeformedRenderTest, ADamagedStreamInTheControlFileEndsTheJobAndKeepsIt) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
-  BuildScene();
-  ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
-  WriteJob();
+  HandOff();
   ASSERT_FALSE(HasFailure());
   const Bytes body = StreamAt(body_, 1);
   const std::size_t at = Find(control_, body);
