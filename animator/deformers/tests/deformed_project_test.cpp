@@ -14,6 +14,9 @@
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
+#include "animator/files/chunk_body.h"
+#include "animator/files/deformer_element_chunks.h"
+#include "animator/files/element_chunks.h"
 #include "animator/files/group_chunks.h"
 #include "animator/files/project_reader.h"
 #include "animator/files/project_writer.h"
@@ -21,6 +24,8 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/hierarchy.h"
+#include "base/byte_order.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/math/matrix.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
@@ -202,6 +207,59 @@ TEST_F(DeformedProjectTest, AGroupKeepsItsListWhenTheLegacyOneCannotBeRead) {
   ReadGroupElement(s, s.Size() - 12, g, 4500);
   EXPECT_EQ(Context(g), own);
   EXPECT_EQ(Context(g)->regionCount, 1);
+}
+
+// An effector's list goes through the same element chunks as a group's
+// (its FORM writes and reads them with its common chunks): it comes back
+// bound to the effector; a cut FORM raises and leaves the effector its own
+// list; an unreadable legacy list leaves it none.
+TEST_F(DeformedProjectTest, AnEffectorsListComesBackThroughItsElementChunks) {
+  auto* effector = Make<Element>(kKindEffector);
+  Element_SetDeformerData(effector, NewDeformerContext(effector));
+  DeformerNode* bend =
+      DeformRegionAddWithDeformer(Context(effector), Atlas::MakeFourCC("BEND"), kLongName, {0, 0, 0}, {1, 4, 1});
+  ASSERT_NE(bend, nullptr);
+  bend->record.settings.centred = 1;
+  Atlas::Strm_MemoryStream written;
+  WriteElementDeformerList(written, effector);
+  const Bytes form(written.Data(), written.Data() + written.Size());
+  ASSERT_GT(form.size(), 12u);
+
+  // Through the common chunk reader, as an element FORM reads its body.
+  auto read = [](const Bytes& bytes, Element* into) {
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(bytes.data(), std::uint32_t(bytes.size()));
+    CommonChunkState state;
+    WalkChunks(s, std::uint32_t(bytes.size()), [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
+      EXPECT_TRUE(ReadCommonChunk(c, b, into, 4500, state));
+    });
+  };
+  auto* opened = Make<Element>(kKindEffector);
+  read(form, opened);
+  DeformerContext* list = Context(opened);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->owner, opened);
+  EXPECT_EQ(list->callback, &ElementDeformerContextCallback);
+  ASSERT_EQ(list->regionCount, 1);
+  EXPECT_EQ(list->firstRegion->record.name, kLongName);
+  ASSERT_NE(list->firstRegion->firstDeformer, nullptr);
+  EXPECT_EQ(list->firstRegion->firstDeformer->record.settings.kind, 4);
+  EXPECT_EQ(list->firstRegion->firstDeformer->record.settings.centred, 1);
+
+  // Cut anywhere inside, the FORM raises; the effector keeps what it had.
+  for (std::size_t cut = 12; cut < form.size(); cut += 7) {
+    Bytes shorter(form.begin(), form.begin() + std::ptrdiff_t(cut));
+    Atlas::StoreBE32(shorter.data() + 4, std::uint32_t(form.size() - 8));  // still claims the whole body
+    EXPECT_THROW(read(shorter, opened), Atlas::FS_EndOfDataX) << "cut at " << cut;
+    EXPECT_EQ(Context(opened), list) << "cut at " << cut;
+  }
+
+  // A legacy chunk that is no list: the effector is left without one.
+  const Bytes junk(24, 0x5A);
+  Atlas::Strm_MemoryStream legacy;
+  legacy.SetContents(junk.data(), std::uint32_t(junk.size()));
+  ReadElementLegacyDeformerList(legacy, std::uint32_t(junk.size()), opened);
+  EXPECT_EQ(Context(opened), nullptr);
 }
 
 }  // namespace

@@ -143,6 +143,41 @@ TEST_F(DeformerListChunksTest, ABodyThatRunsPastItsFormFreesTheListAndRaises) {
   EXPECT_THROW(ReadDeformerList(s, std::uint32_t(form.size() - 12)), Atlas::FS_EndOfDataX);
 }
 
+// Every byte of a saved list set to 0xFF or 0x00 in turn: each damaged
+// FORM is read inside its chunk or refused with a file error, and whatever
+// was read is a list of whole records (the sanitizers watch the reads and
+// the frees).
+TEST_F(DeformerListChunksTest, EveryDamagedByteIsReadInsideTheFormOrRefused) {
+  DeformerContext* list = NewContext();
+  list->callback = nullptr;
+  DeformRegion* r = DeformRegionInsertWithBox(list, nullptr, "Arm", {}, {}, {-1, 0, -1}, {1, 10, 1});
+  DeformerNodeNew(list, r, nullptr, 4)->record.settings.centred = 1;
+  DeformerNodeNew(list, r, nullptr, 3)->record.settings.taper = {1, 0};
+  const Bytes whole = Written(list);
+  ASSERT_GT(whole.size(), 12u);
+  int refused = 0;
+  for (std::size_t at = 12; at < whole.size(); ++at)
+    for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0)}) {
+      Bytes damaged = whole;
+      damaged[at] = value;
+      try {
+        DeformerContext* back = Read(damaged);
+        ASSERT_NE(back, nullptr) << at;
+        std::int32_t regions = 0;
+        for (const DeformRegion* region = back->firstRegion; region; region = region->next) {
+          std::int32_t deformers = 0;
+          for (const DeformerNode* d = region->firstDeformer; d; d = d->next) ++deformers;
+          EXPECT_EQ(deformers, region->deformerCount) << at;
+          ++regions;
+        }
+        EXPECT_EQ(regions, back->regionCount) << at;
+      } catch (const Atlas::FS_EndOfDataX&) {
+        ++refused;
+      }
+    }
+  EXPECT_GT(refused, 0) << "sizes pointing past their FORM are refused";
+}
+
 // A legacy image: 'dlst', version 4, the centre, one region, one deformer.
 Bytes LegacyImage(std::int16_t kind, std::uint32_t bones, std::size_t boneBytes) {
   Bytes b;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -51,8 +52,6 @@
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,19 +78,14 @@ Rgba ReadPng(const std::string& path) {
 
 // An object file of one group: a sphere of the radius about the origin
 // (`segments` around, half as many rings), or with `plane` a square of side
-// 2 x radius in the plane y = 0 (y is up); either raised by `lift` along y.  Every
-// facet is opaque white (a facet's own colour, alpha first, is what the
-// renderer paints a group with that has no colour of its own).
+// 2 x radius in the plane y = 0 (y is up); either raised by `lift` along y.
+// Every facet is opaque white.
 void WriteObjectFile(const fs::path& path, double radius, bool plane, double lift = 0, int segments = 64) {
   using namespace FactIds;
+  using rendered_scene::WhiteFacet;
   std::vector<std::array<float, 3>> points;
   std::vector<ObjectPolygon> facets;
-  auto facet = [&](std::initializer_list<std::uint32_t> indices) {
-    ObjectPolygon p;
-    p.indices = indices;
-    std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
-    facets.push_back(p);
-  };
+  auto facet = [&](std::initializer_list<std::uint32_t> indices) { facets.push_back(WhiteFacet(indices)); };
   if (plane) {
     const float r = float(radius);
     const float y = float(lift);
@@ -118,109 +112,27 @@ void WriteObjectFile(const fs::path& path, double radius, bool plane, double lif
       facet({at(rings - 1, j + 1), at(rings - 1, j), bottom});
     }
   }
-  Atlas::Strm_MemoryStream s;
-  {
-  // Sizes are patched as the scopes close.
-  FormScope file(s, k3DFL);
-  {
-    FormScope header(s, kFHDR);
-    ChunkWriteHeader(s, kTVER, 8);
-    for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
-    header.Complete();
-  }
-  {
-    FormScope group(s, kGRUP);
-    {
-      FormScope ghdr(s, kGHDR);
-      GroupInfoRecord info;
-      info.coordinateCount = std::int32_t(points.size());
-      info.polygonCount = std::int32_t(facets.size());
-      const float r = float(radius);
-      const float y = float(lift);
-      const float box[6] = {-r, plane ? y : y - r, -r, r, plane ? y : y + r, r};
-      std::copy(std::begin(box), std::end(box), info.box);
-      ChunkScope c(s, Atlas::MakeFourCC("GINF"));
-      TransferObjectHeader(s, &info, kGroupInfoSize, 1);
-      c.Complete();
-      ghdr.Complete();
-    }
-    {
-      ChunkScope c(s, kCORD);
-      for (const auto& p : points)
-        for (float v : p) Atlas::Strm_WriteFloat(s, v);
-      c.Complete();
-    }
-    {
-      ChunkScope c(s, kELEM);
-      EncodeElemChunk(s, facets, std::uint32_t(points.size()));
-      c.Complete();
-    }
-    group.Complete();
-  }
-  file.Complete();
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
+  const float r = float(radius);
+  const float y = float(lift);
+  const float box[6] = {-r, plane ? y : y - r, -r, r, plane ? y : y + r, r};
+  rendered_scene::WriteGroupObjectFile(path, box, std::int32_t(points.size()), facets, [&](Atlas::Strm_Stream& s) {
+    ChunkScope c(s, kCORD);
+    for (const auto& p : points)
+      for (float v : p) Atlas::Strm_WriteFloat(s, v);
+    c.Complete();
+  });
 }
 
-class RenderedProjectTest : public ::testing::Test {
+class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
-  static inline int resources_ = 0;
-
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("rendered-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "renderer");
-    fs::create_directories(folder_ / "out");
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
-    InstallProgramServices();
-    Element_ResetRegistry();
-    for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
-                             kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
-      Element_RegisterKind(kind);
-    // The hand-off's temporary folder, as the program's start registers it.
-    Atlas::FS_RegisterStandardFolders();
-    App_SetUpFolders();
-    App_RegisterFileTypes();
-    feedback_ = std::make_unique<project_test::FeedbackScope>();
-    keptTime_ = gProjectTime;
-    GetDefaultImageOutputSpec(&kept_);
-    ImageOutputSpec output = kept_;
-    output.formatCode = kOutputPng;
-    output.name = "frame.png";
+    RenderedSceneTest::SetUp();
+    ImageOutputSpec output;
+    GetDefaultImageOutputSpec(&output);
     output.qualityLevel = 7;  // millions of colours: no alpha channel, so the background is painted
-    output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
     SetDefaultImageOutputSpec(output);
   }
-  void TearDown() override {
-    ElementList_DeleteAll();
-    Element_ResetRegistry();
-    SetDefaultImageOutputSpec(kept_);
-    gProjectTime = keptTime_;
-    feedback_.reset();
-    FWSetWindowSystem(nullptr);
-    fs::remove_all(folder_);
-  }
 
-  static void SetDouble(Element* e, std::int32_t id, double value) {
-    Channel* c = Channel_FindById(Element_GetChannels(e), id);
-    ASSERT_NE(c, nullptr) << id;
-    Channel_SetValue(c, ValueTypeDouble, &value, 0);
-  }
-  static void SetThree(Element* e, std::int32_t id, double x, double y, double z) {
-    Channel* c = Channel_FindById(Element_GetChannels(e), id);
-    ASSERT_NE(c, nullptr) << id;
-    const double v[3] = {x, y, z};
-    Channel_SetValue(c, ValueTypeThree, v, 0);
-  }
-  static void SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    Channel* c = Channel_FindById(Element_GetChannels(e), id);
-    ASSERT_NE(c, nullptr) << id;
-    const std::uint8_t argb[4] = {255, r, g, b};
-    Channel_SetColorValue(c, argb, 1);
-  }
   // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
   // background colour (0, 64, 128) on.
   static void OwnFormatAndBackground(Element* camera) {
@@ -248,25 +160,10 @@ class RenderedProjectTest : public ::testing::Test {
   }
   // An object file imported into the scene: its group.
   Element* Import(const char* name, double radius, bool plane, double lift) {
-    const fs::path file = folder_ / name;
-    WriteObjectFile(file, radius, plane, lift);
-    std::vector<Element*> before;
-    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) before.push_back(g);
-    if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator())) {
-      ADD_FAILURE() << LastAlert();
-      return nullptr;
-    }
-    EXPECT_EQ(Element_CountOfKind(kKindGroup), std::int32_t(before.size()) + 1);
-    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
-      if (std::find(before.begin(), before.end(), g) == before.end()) return g;
-    return nullptr;
+    return RenderedSceneTest::Import(name, [&](const fs::path& file) { WriteObjectFile(file, radius, plane, lift); });
   }
   // The camera's background colour (0, 64, 128).
   static bool IsBackground(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
-  std::string LastAlert() const {
-    return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
-  }
-
   // A new project rendering one frame, the current one.
   bool NewScene(const char* name) {
     if (!NewProject(Atlas::FS_Locator((folder_ / name).c_str()))) {
@@ -288,25 +185,12 @@ class RenderedProjectTest : public ::testing::Test {
   // Hands the scene off through the camera and runs the renderer process
   // under the renderer's test host; the rendered frame.
   Rgba Render(Element* camera) {
-    const fs::path renderer = folder_ / "renderer";
-    fs::copy_file(REZARO_PATH, renderer / "Rezaro_64", fs::copy_options::overwrite_existing);
-    fs::copy_file(TEST_HOST_PATH, renderer / "Radeda", fs::copy_options::overwrite_existing);
-    const fs::path control = renderer / "Radeda.ccn";
+    PlaceRenderer(REZARO_PATH);
     for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove(e.path());
-    EXPECT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(control.c_str()), 0)) << LastAlert();
-    {
-      std::ifstream written(control, std::ios::binary);
-      lastControl_.assign((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    }
-    std::string program = (renderer / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
-    char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+    lastControl_ = ControlBytes();
+    const std::string text = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << status_;
     EXPECT_NE(text.find("error 0  0"), std::string::npos) << text;
     std::vector<fs::path> outputs;
     for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
@@ -314,11 +198,7 @@ class RenderedProjectTest : public ::testing::Test {
     return outputs.empty() ? Rgba{} : ReadPng(outputs.front().string());
   }
 
-  fs::path folder_;
   std::string lastControl_;  // the control file of the last render
-  ImageOutputSpec kept_;
-  ProjectTime keptTime_;
-  std::unique_ptr<project_test::FeedbackScope> feedback_;
 };
 
 TEST_F(RenderedProjectTest, ACamerasOwnFormatAndBackgroundColourComeOutInThePicture) {

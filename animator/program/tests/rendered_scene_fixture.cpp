@@ -1,0 +1,186 @@
+#include "rendered_scene_fixture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/files/fact_record_transfer.h"
+#include "animator/files/fact_records.h"
+#include "animator/files/object_file_import.h"
+#include "animator/program/program_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/shell/app_setup.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_folders.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
+
+extern char** environ;
+
+namespace rendered_scene {
+
+namespace fs = std::filesystem;
+
+ObjectPolygon WhiteFacet(std::initializer_list<std::uint32_t> indices) {
+  ObjectPolygon p;
+  p.indices = indices;
+  std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
+  return p;
+}
+
+void WriteGroupObjectFile(const fs::path& path, const float (&box)[6], std::int32_t vertexCount,
+                          const std::vector<ObjectPolygon>& facets,
+                          const std::function<void(Atlas::Strm_Stream&)>& vertices) {
+  using namespace FactIds;
+  Atlas::Strm_MemoryStream s;
+  {
+    // Sizes are patched as the scopes close.
+    FormScope file(s, k3DFL);
+    {
+      FormScope header(s, kFHDR);
+      ChunkWriteHeader(s, kTVER, 8);
+      for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
+      header.Complete();
+    }
+    {
+      FormScope group(s, kGRUP);
+      {
+        FormScope ghdr(s, kGHDR);
+        GroupInfoRecord info;
+        info.coordinateCount = vertexCount;
+        info.polygonCount = std::int32_t(facets.size());
+        std::copy(std::begin(box), std::end(box), info.box);
+        ChunkScope c(s, Atlas::MakeFourCC("GINF"));
+        TransferObjectHeader(s, &info, kGroupInfoSize, 1);
+        c.Complete();
+        ghdr.Complete();
+      }
+      vertices(s);
+      {
+        ChunkScope c(s, kELEM);
+        EncodeElemChunk(s, facets, std::uint32_t(vertexCount));
+        c.Complete();
+      }
+      group.Complete();
+    }
+    file.Complete();
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
+}
+
+void RenderedSceneTest::SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+
+void RenderedSceneTest::TearDownTestSuite() { CloseResourceFile(resources_); }
+
+void RenderedSceneTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = fs::temp_directory_path() /
+            ("rendered-" + std::string(info->test_suite_name()) + "-" + std::to_string(::getpid()));
+  fs::remove_all(folder_);
+  fs::create_directories(folder_ / "renderer");
+  fs::create_directories(folder_ / "out");
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
+  InstallProgramServices();
+  Element_ResetRegistry();
+  for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
+                           kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
+    Element_RegisterKind(kind);
+  // The hand-off's temporary folder, as the program's start registers it.
+  Atlas::FS_RegisterStandardFolders();
+  App_SetUpFolders();
+  App_RegisterFileTypes();
+  feedback_ = std::make_unique<project_test::FeedbackScope>();
+  keptTime_ = gProjectTime;
+  GetDefaultImageOutputSpec(&kept_);
+  ImageOutputSpec output = kept_;
+  output.formatCode = kOutputPng;
+  output.name = "frame.png";
+  output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+  SetDefaultImageOutputSpec(output);
+}
+
+void RenderedSceneTest::TearDown() {
+  ElementList_DeleteAll();
+  Element_ResetRegistry();
+  SetDefaultImageOutputSpec(kept_);
+  gProjectTime = keptTime_;
+  feedback_.reset();
+  FWSetWindowSystem(nullptr);
+  fs::remove_all(folder_);
+}
+
+void RenderedSceneTest::SetDouble(Element* e, std::int32_t id, double value) {
+  Channel* c = Channel_FindById(Element_GetChannels(e), id);
+  ASSERT_NE(c, nullptr) << id;
+  Channel_SetValue(c, ValueTypeDouble, &value, 0);
+}
+
+void RenderedSceneTest::SetThree(Element* e, std::int32_t id, double x, double y, double z) {
+  Channel* c = Channel_FindById(Element_GetChannels(e), id);
+  ASSERT_NE(c, nullptr) << id;
+  const double v[3] = {x, y, z};
+  Channel_SetValue(c, ValueTypeThree, v, 0);
+}
+
+void RenderedSceneTest::SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  Channel* c = Channel_FindById(Element_GetChannels(e), id);
+  ASSERT_NE(c, nullptr) << id;
+  const std::uint8_t argb[4] = {255, r, g, b};
+  Channel_SetColorValue(c, argb, 1);
+}
+
+std::string RenderedSceneTest::LastAlert() const {
+  return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
+}
+
+Element* RenderedSceneTest::Import(const char* name, const std::function<void(const fs::path&)>& write) {
+  const fs::path file = folder_ / name;
+  write(file);
+  std::vector<Element*> before;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) before.push_back(g);
+  if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator())) {
+    ADD_FAILURE() << LastAlert();
+    return nullptr;
+  }
+  EXPECT_EQ(Element_CountOfKind(kKindGroup), std::int32_t(before.size()) + 1);
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    if (std::find(before.begin(), before.end(), g) == before.end()) return g;
+  return nullptr;
+}
+
+void RenderedSceneTest::PlaceRenderer(const char* client) {
+  fs::copy_file(client, Renderer() / "Rezaro_64", fs::copy_options::overwrite_existing);
+  fs::copy_file(TEST_HOST_PATH, Renderer() / "Radeda", fs::copy_options::overwrite_existing);
+}
+
+std::string RenderedSceneTest::ControlBytes() const {
+  std::ifstream in(Control(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string RenderedSceneTest::RunHost() {
+  std::string program = (Renderer() / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
+  char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
+  pid_t pid = 0;
+  status_ = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+  waitpid(pid, &status_, 0);
+  std::ifstream in(log);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace rendered_scene

@@ -1,0 +1,69 @@
+#pragma once
+// A new scene for the program's render tests: the program's services, a
+// scratch folder with "renderer" and "out" beside the project, PNG output
+// into "out", object files imported into the scene, and the renderer
+// process run under the renderer's test host.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/object_file_format.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/scene/element.h"
+
+namespace Atlas {
+class Strm_Stream;
+}
+
+namespace rendered_scene {
+
+// A facet of the (1-based) vertices, opaque white: a facet's own colour,
+// alpha first, is what the renderer paints a group with that has no colour
+// of its own.
+ObjectPolygon WhiteFacet(std::initializer_list<std::uint32_t> indices);
+// An object file of one group with the box (minimum, then maximum) and the
+// facets; `vertices` writes the vertex chunks (coordinates, normals).
+void WriteGroupObjectFile(const std::filesystem::path& path, const float (&box)[6], std::int32_t vertexCount,
+                          const std::vector<ObjectPolygon>& facets,
+                          const std::function<void(Atlas::Strm_Stream&)>& vertices);
+
+class RenderedSceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static void SetDouble(Element* e, std::int32_t id, double value);
+  static void SetThree(Element* e, std::int32_t id, double x, double y, double z);
+  static void SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  std::string LastAlert() const;
+  // The object file that `write` puts at `name` in the scratch folder,
+  // imported: its new group (null, with a failure, when it is refused).
+  Element* Import(const char* name, const std::function<void(const std::filesystem::path&)>& write);
+  // `client` as Rezaro_64 beside the test host as Radeda.
+  void PlaceRenderer(const char* client);
+  std::filesystem::path Renderer() const { return folder_ / "renderer"; }
+  std::filesystem::path Control() const { return Renderer() / "Radeda.ccn"; }
+  std::string ControlBytes() const;
+  // Runs the test host on the renderer folder's control file: its log; the
+  // host's wait status in `status_`.
+  std::string RunHost();
+
+  std::filesystem::path folder_;
+  int status_ = -1;
+  ImageOutputSpec kept_;
+  ProjectTime keptTime_;
+  std::unique_ptr<project_test::FeedbackScope> feedback_;
+  static inline int resources_ = 0;
+};
+
+}  // namespace rendered_scene
