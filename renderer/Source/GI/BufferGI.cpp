@@ -253,7 +253,8 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
   const std::int64_t samples = n * o;
   if (samples > buffers->lineCount) return false;  // the record has no room for the lines
   for (std::int64_t i = 0; i < samples; ++i) {
-    if (i % o == 0 && !Alloc1Line()) return false;
+    if (i % o == 0 && ((buffers->layerLines && !buffers->layerLines(std::int32_t(i / o))) || !Alloc1Line()))
+      return false;
     auto line = [&](int a, std::int64_t size) {
       buffers->arrays[a][i] = static_cast<unsigned char*>(AllocateMemoryBlock(std::uint64_t(size)));
       return buffers->arrays[a][i] != nullptr;
