@@ -131,14 +131,27 @@ unsigned char* Line(std::uint64_t bytes) { return Block(std::max<std::uint64_t>(
 
 }  // namespace
 
+namespace {
+
+std::uint64_t LayerLineBytes(const DeepScanList& d) {
+  return std::max<std::uint64_t>(std::uint64_t(FrameWidth() / SubpixelsPerPixel()) * d.bytesPerPixel, 1);
+}
+
+}  // namespace
+
 bool AllocateFrameLayerLines(ShadeContext& c, std::uint32_t pixelRow) {
-  const std::uint64_t pixels = FrameWidth() / SubpixelsPerPixel();
   for (std::uint32_t i = 0; i < c.DeepScanCount; ++i) {
     DeepScanList& d = c.DeepScanLists[i];
-    d.rows[pixelRow] = static_cast<unsigned char*>(AllocateMemoryBlock(std::max<std::uint64_t>(pixels * d.bytesPerPixel, 1)));
+    d.rows[pixelRow] = static_cast<unsigned char*>(AllocateMemoryBlock(LayerLineBytes(d)));
     if (!d.rows[pixelRow]) return false;
   }
   return true;
+}
+
+std::uint64_t FrameLayerLineBytes(const ShadeContext& c) {
+  std::uint64_t bytes = 0;
+  for (std::uint32_t i = 0; i < c.DeepScanCount; ++i) bytes += LayerLineBytes(c.DeepScanLists[i]) + kMemoryBlockHeaderSize;
+  return bytes;
 }
 
 std::uint32_t SubpixelsPerPixel() { return static_cast<std::uint32_t>(std::max(1, gRenderScene.SubsampleCount)); }

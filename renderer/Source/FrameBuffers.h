@@ -48,6 +48,8 @@ void AllocateBuffers(ShadeContext& ctx);
 // Pixel row `pixelRow` of every per-pixel scan list of the frame; false
 // when the budget refuses one (what was had stays for the caller).
 bool AllocateFrameLayerLines(ShadeContext& ctx, std::uint32_t pixelRow);
+// The budget one such pixel row of all the lists takes, block headers included.
+std::uint64_t FrameLayerLineBytes(const ShadeContext& ctx);
 // Moves the context's window onto another rectangle inside the allocated rows.
 void SetSlabRenderRect(ShadeContext& ctx, const LRect& r);
 // The EFX buffers of the frame's EFX kind, and one channel slot of them.

@@ -348,6 +348,32 @@ TEST_F(GIGridTest, SlabSizingFitsWholeQuadsInTheMemoryLeft) {
   }
 }
 
+// A grid line also takes a pixel row of the frame's layers: the slab
+// takes no more lines than the memory holds with their rows.
+TEST_F(GIGridTest, TheFramesLayerRowsCountInTheSlabsLines) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));  // q 4: 61 lines, at least 13
+  const std::int64_t perLine = theBufferGI.GetLineSize() + SlabLineSize();
+  std::vector<unsigned char*> lines(64, nullptr);
+  std::vector<void*> layerRows;
+  const std::uint64_t want = kSlabReserve + ShadingPassReserve() + std::uint64_t(40 * perLine);
+  void* ballast = AllocateMemoryBlock(MaxFreeSize() - want - 4096);
+  ASSERT_NE(ballast, nullptr);
+  GILineBuffers buffers{64, 16, 16, {lines.data(), nullptr, nullptr, nullptr}, false};
+  buffers.layerBytes = perLine;  // as much again a line
+  buffers.layerLines = [&](std::int32_t row) {
+    EXPECT_EQ(row, std::int32_t(layerRows.size()));
+    layerRows.push_back(AllocateMemoryBlock(std::uint64_t(perLine) - kMemoryBlockHeaderSize));
+    return layerRows.back() != nullptr;
+  };
+  const bool fitted = theBufferGI.AllocateSlab(&buffers);
+  ReleaseMemoryBlock(ballast);
+  EXPECT_TRUE(fitted);
+  EXPECT_EQ(theBufferGI.mNumLines, 17);  // 20 lines with their rows, in whole quads
+  EXPECT_EQ(layerRows.size(), 17u);
+  for (void* r : layerRows) ReleaseMemoryBlock(r);
+  for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
+}
+
 TEST_F(GIGridTest, OctagonsOfKeptLinesComeFromTheSharedStore) {
   ASSERT_TRUE(Arm(64, 48, 1, 2));  // 61 lines, q 4
   CBufferGI& b = theBufferGI;

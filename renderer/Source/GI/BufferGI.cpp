@@ -220,7 +220,9 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
   const std::uint64_t reserve = kSlabReserve + ShadingPassReserve();
   if (usable < reserve) return false;
   usable -= reserve;
-  const std::int64_t perLine = GetLineSize() + std::int64_t(SlabLineSize()) * o;
+  // Each grid line also takes a pixel row of the frame's layers.
+  const std::int64_t perLine =
+      GetLineSize() + std::int64_t(SlabLineSize()) * o + std::max<std::int64_t>(buffers->layerBytes, 0);
   const std::int64_t minLines = GetMinLines();
   std::int64_t n = std::int64_t(usable / std::uint64_t(perLine));
   if (n < minLines) return false;

@@ -11,13 +11,15 @@
 // The frame's line buffers: up to four arrays of sample-line pointers
 // (arrays one and two of the first size, three and four of the second;
 // arrays two to four may repeat an earlier one), and the allocation of a
-// pixel row of the frame's per-pixel layers (none when empty).
+// pixel row of the frame's per-pixel layers (none when empty) with the
+// bytes such a row takes.
 struct GILineBuffers {
   std::int32_t lineCount;
   std::int64_t firstSize, secondSize;
   unsigned char** arrays[4];
   bool wide;
   std::function<bool(std::int32_t pixelRow)> layerLines;
+  std::int64_t layerBytes = 0;
 };
 
 // A block with the budget's 32-byte header fills 4 KiB.

@@ -93,6 +93,7 @@ bool AllocateSlabGI(ShadeContext* c) {
   c->ColorRowBytes = std::uint32_t(g.width) * (s.DepthOutput ? 8 : 4);
   GILineBuffers lines = LinesOf(c, std::int32_t(rows));
   lines.layerLines = [c](std::int32_t row) { return AllocateFrameLayerLines(*c, std::uint32_t(row)); };
+  lines.layerBytes = std::int64_t(FrameLayerLineBytes(*c));
   if (!b.AllocateSlab(&lines)) return false;
   c->SlabRowCount = std::uint32_t(lines.lineCount);
   c->SubpixelRect = LRect{g.top, g.left, g.top + lines.lineCount, g.right, g.width, lines.lineCount};
