@@ -425,42 +425,52 @@ TEST_F(GIGridTest, GridLinesOfAntialiasedFramesCountMorePointsACell) {
 // and a row that cannot be had stops the frame.
 TEST_F(GIGridTest, EffectFramesGetAPixelRowOfEveryScanListForEachGridLine) {
   RenderScene& s = gRenderScene;
-  // Every allocation in turn fails, until none does.
-  bool built = false;
-  std::int32_t failures = 0;
-  for (std::int64_t successes = 0; successes < 5000 && !built; ++successes) {
-    ASSERT_TRUE(Arm(64, 48, 2, 2));
-    s.options.width = 64;
-    s.options.height = 48;
-    s.EfxOutput = true;
-    s.EfxKind = 5;  // three channel slots: nine lists
-    void* marker = AllocateMemoryBlock(1);
-    ShadeContext ctx{};
-    FailAllocationAfter(successes);
-    AllocateBuffers(ctx);
-    FailAllocationAfter(-1);
-    built = !UEAborted();
-    if (built) {
-      SCOPED_TRACE(successes);
-      EXPECT_EQ(ctx.DeepScanCount, 9u);
-      const std::uint32_t pixelRows = ctx.SlabRowCount / 2;
-      EXPECT_EQ(pixelRows, std::uint32_t(theBufferGI.mNumLines));
-      EXPECT_GT(pixelRows, 48u);  // more rows than the image has
-      for (std::uint32_t k = 0; k < ctx.DeepScanCount; ++k)
-        for (std::uint32_t r = 0; r < pixelRows; ++r) {
-          ASSERT_NE(ctx.DeepScanLists[k].rows[r], nullptr) << k << " " << r;
-          std::memset(ctx.DeepScanLists[k].rows[r], 0xFF, 64 * ctx.DeepScanLists[k].bytesPerPixel);
-        }
-    } else {
-      ++failures;
-      UEInitialize();
+  struct Case {
+    std::int32_t oversampling;
+    bool antialiased, layered;
+  } cases[] = {{2, false, false}, {4, true, true}, {1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.oversampling << (c.antialiased ? " antialiased" : "")
+                                    << (c.layered ? " layered" : ""));
+    // Every allocation in turn fails, until none does (the first case).
+    bool built = false;
+    std::int32_t failures = 0;
+    for (std::int64_t successes = &c == cases ? 0 : -1; successes < 5000 && !built; ++successes) {
+      ASSERT_TRUE(Arm(64, 48, c.oversampling, 2));
+      s.options.width = 64;
+      s.options.height = 48;
+      s.antialiasing = c.antialiased;
+      s.LayeredTransparency = c.layered;
+      s.EfxOutput = true;
+      s.EfxKind = 5;  // three channel slots: nine lists
+      void* marker = AllocateMemoryBlock(1);
+      ShadeContext ctx{};
+      FailAllocationAfter(successes);
+      AllocateBuffers(ctx);
+      FailAllocationAfter(-1);
+      built = !UEAborted();
+      if (built) {
+        EXPECT_EQ(ctx.DeepScanCount, 9u);
+        const std::uint32_t pixelRows = ctx.SlabRowCount / std::uint32_t(c.oversampling);
+        EXPECT_EQ(pixelRows, std::uint32_t(theBufferGI.mNumLines));
+        EXPECT_GT(pixelRows, 48u);  // more rows than the image has
+        for (std::uint32_t k = 0; k < ctx.DeepScanCount; ++k)
+          for (std::uint32_t r = 0; r < pixelRows; ++r) {
+            ASSERT_NE(ctx.DeepScanLists[k].rows[r], nullptr) << k << " " << r;
+            std::memset(ctx.DeepScanLists[k].rows[r], 0xFF, 64 * ctx.DeepScanLists[k].bytesPerPixel);
+          }
+      } else {
+        ++failures;
+        UEInitialize();
+      }
+      DoneBufferGI();
+      PurgeMemoryBlocks(marker);
+      s = RenderScene{};
     }
-    DoneBufferGI();
-    PurgeMemoryBlocks(marker);
-    s.EfxOutput = false;
+    EXPECT_TRUE(built);
+    // In the sweep a layer row of every list on every line failed once.
+    if (&c == cases) EXPECT_GT(failures, 9 * 49);
   }
-  EXPECT_TRUE(built);
-  EXPECT_GT(failures, 9 * 49);  // a layer row of every list on every line failed once
 }
 
 TEST_F(GIGridTest, TheTreeReserveFollowsTheGI) {
