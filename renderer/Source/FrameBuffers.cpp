@@ -103,18 +103,14 @@ void ReleaseGroup(ShadeContext& c, std::uint32_t first, std::uint32_t n, std::ui
 void AllocateSlabRows(ShadeContext& c) {
   const RenderScene& s = gRenderScene;
   const std::uint32_t N = SubpixelsPerPixel();
-  const std::uint32_t height = FrameHeight(), width = FrameWidth();
+  const std::uint32_t height = FrameHeight();
   const std::uint32_t minimum = MinimumSlabRows();
   const std::uint64_t reserve = std::max<std::uint64_t>(MaxFreeSize() / 5, kMinimumReserve);
   for (std::uint32_t u = 0; u < height; u += N) {
     const std::uint32_t n = std::min(N, height - u);
     bool ok = true;
     for (std::uint32_t i = 0; i < n && ok; ++i) ok = GroupRow(c, u + i, s.LayeredTransparency);
-    for (std::uint32_t i = 0; i < c.DeepScanCount && ok; ++i) {
-      const std::uint64_t bytes = std::uint64_t(width / N) * c.DeepScanLists[i].bytesPerPixel;
-      c.DeepScanLists[i].rows[u / N] = static_cast<unsigned char*>(AllocateMemoryBlock(std::max<std::uint64_t>(bytes, 1)));
-      ok = c.DeepScanLists[i].rows[u / N] != nullptr;
-    }
+    ok = ok && AllocateFrameLayerLines(c, u / N);
     if (ok && MaxFreeSize() < reserve) ok = false;
     if (!ok) {
       ReleaseGroup(c, u, n, u / N);
@@ -134,6 +130,29 @@ bool KindHas(std::uint32_t kind, std::initializer_list<std::uint32_t> kinds) {
 unsigned char* Line(std::uint64_t bytes) { return Block(std::max<std::uint64_t>(bytes, 1), 1); }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t LayerLineBytes(const DeepScanList& d) {
+  return std::max<std::uint64_t>(std::uint64_t(FrameWidth() / SubpixelsPerPixel()) * d.bytesPerPixel, 1);
+}
+
+}  // namespace
+
+bool AllocateFrameLayerLines(ShadeContext& c, std::uint32_t pixelRow) {
+  for (std::uint32_t i = 0; i < c.DeepScanCount; ++i) {
+    DeepScanList& d = c.DeepScanLists[i];
+    d.rows[pixelRow] = static_cast<unsigned char*>(AllocateMemoryBlock(LayerLineBytes(d)));
+    if (!d.rows[pixelRow]) return false;
+  }
+  return true;
+}
+
+std::uint64_t FrameLayerLineBytes(const ShadeContext& c) {
+  std::uint64_t bytes = 0;
+  for (std::uint32_t i = 0; i < c.DeepScanCount; ++i) bytes += LayerLineBytes(c.DeepScanLists[i]) + kMemoryBlockHeaderSize;
+  return bytes;
+}
 
 std::uint32_t SubpixelsPerPixel() { return static_cast<std::uint32_t>(std::max(1, gRenderScene.SubsampleCount)); }
 bool Supersampling() { return gRenderScene.antialiasing && SubpixelsPerPixel() > 1; }

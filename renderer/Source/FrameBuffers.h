@@ -45,6 +45,11 @@ std::uint32_t MinimumSlabRows();
 // Builds the frame's buffers into the context and sets the slab height;
 // failures are reported (the abort flag set).
 void AllocateBuffers(ShadeContext& ctx);
+// Pixel row `pixelRow` of every per-pixel scan list of the frame; false
+// when the budget refuses one (what was had stays for the caller).
+bool AllocateFrameLayerLines(ShadeContext& ctx, std::uint32_t pixelRow);
+// The budget one such pixel row of all the lists takes, block headers included.
+std::uint64_t FrameLayerLineBytes(const ShadeContext& ctx);
 // Moves the context's window onto another rectangle inside the allocated rows.
 void SetSlabRenderRect(ShadeContext& ctx, const LRect& r);
 // The EFX buffers of the frame's EFX kind, and one channel slot of them.

@@ -68,7 +68,7 @@ class GIAdaptiveTest : public GIMeshGridTest {
     GIMeshGridTest::TearDown();
   }
   // The points' slots become free for links, as the repair makes them.
-  void Detach() { ASSERT_TRUE(DetachPointOctagons(&theBufferGI, &detached_)); }
+  void Detach() { ASSERT_TRUE(PushOctagons(&theBufferGI, &detached_)); }
   CREdge* Edge(const CSPoint& a, const CSPoint& b, const CSPoint& c, const CSPoint& d = CSPoint{}) {
     CREdge* e = MakeNewEdge(a, b, c, d, &edges_, &pool_);
     EXPECT_NE(e, nullptr);
@@ -362,9 +362,34 @@ TEST_F(GIAdaptiveTest, AStepInTheLightIsRefinedAlongTheStepAndItsPointsComeBackW
       EXPECT_FALSE(FindMidEdge(&theBufferGI, &e, &blocking)) << e.sp0.x << "," << e.sp0.y << " " << e.sp1.x << ","
                                                              << e.sp1.y;
   }
-  AttachPointOctagons(&detached_);
+  PopOctagons(&detached_);
   for (std::uint32_t i = corners; i < detached_.Count(); ++i)
     EXPECT_EQ(detached_[i].point->octagon, detached_[i].octagon);
+}
+
+// A point whose octagon is pushed keeps it in the list, whatever its slot
+// holds meanwhile: a second push neither loses the list nor takes the
+// point's mesh links for an octagon, and the pop gives every octagon back.
+TEST_F(GIAdaptiveTest, ASecondPushLeavesThePushedPointsAloneAndThePopGivesEveryOctagonBack) {
+  Arm(3);
+  const CSPoint a = Put(0, 0, kPointComputed), b = Put(8, 0, kPointComputed), c = Put(4, 4, 0);
+  const COctagon* octagons[2] = {a.mRPoint->octagon, b.mRPoint->octagon};
+  Detach();
+  ASSERT_EQ(detached_.Count(), 2u);
+  for (const CSPoint& p : {a, b}) EXPECT_TRUE(p.mRPoint->flags & kPointNoOctagon);
+  EXPECT_FALSE(c.mRPoint->flags & kPointNoOctagon);
+  // The mesh lays its links into the slots.
+  CREdge* e = Edge(a, b, c);
+  ASSERT_NE(LinksOf(a.mRPoint), nullptr);
+  Detach();
+  EXPECT_EQ(detached_.Count(), 2u);
+  EXPECT_NE(LinksOf(a.mRPoint), nullptr);
+  EXPECT_TRUE(e->Has01(a.mRPoint));
+  RestorePointOctagons(&theBufferGI, &detached_);
+  EXPECT_EQ(a.mRPoint->octagon, octagons[0]);
+  EXPECT_EQ(b.mRPoint->octagon, octagons[1]);
+  EXPECT_EQ(c.mRPoint->octagon, nullptr);
+  for (const CSPoint& p : {a, b, c}) EXPECT_FALSE(p.mRPoint->flags & kPointNoOctagon);
 }
 
 TEST_F(GIAdaptiveTest, TheRunStopsAfterTenPassesThoughEdgesStillFail) {

@@ -14,6 +14,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlHeader.h"
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/BufferGI_Alloc.h"
@@ -347,6 +348,32 @@ TEST_F(GIGridTest, SlabSizingFitsWholeQuadsInTheMemoryLeft) {
   }
 }
 
+// A grid line also takes a pixel row of the frame's layers: the slab
+// takes no more lines than the memory holds with their rows.
+TEST_F(GIGridTest, TheFramesLayerRowsCountInTheSlabsLines) {
+  ASSERT_TRUE(Arm(64, 48, 1, 2));  // q 4: 61 lines, at least 13
+  const std::int64_t perLine = theBufferGI.GetLineSize() + SlabLineSize();
+  std::vector<unsigned char*> lines(64, nullptr);
+  std::vector<void*> layerRows;
+  const std::uint64_t want = kSlabReserve + ShadingPassReserve() + std::uint64_t(40 * perLine);
+  void* ballast = AllocateMemoryBlock(MaxFreeSize() - want - 4096);
+  ASSERT_NE(ballast, nullptr);
+  GILineBuffers buffers{64, 16, 16, {lines.data(), nullptr, nullptr, nullptr}, false};
+  buffers.layerBytes = perLine;  // as much again a line
+  buffers.layerLines = [&](std::int32_t row) {
+    EXPECT_EQ(row, std::int32_t(layerRows.size()));
+    layerRows.push_back(AllocateMemoryBlock(std::uint64_t(perLine) - kMemoryBlockHeaderSize));
+    return layerRows.back() != nullptr;
+  };
+  const bool fitted = theBufferGI.AllocateSlab(&buffers);
+  ReleaseMemoryBlock(ballast);
+  EXPECT_TRUE(fitted);
+  EXPECT_EQ(theBufferGI.mNumLines, 17);  // 20 lines with their rows, in whole quads
+  EXPECT_EQ(layerRows.size(), 17u);
+  for (void* r : layerRows) ReleaseMemoryBlock(r);
+  for (unsigned char*& l : lines) ReleaseMemoryBlock(l), l = nullptr;
+}
+
 TEST_F(GIGridTest, OctagonsOfKeptLinesComeFromTheSharedStore) {
   ASSERT_TRUE(Arm(64, 48, 1, 2));  // 61 lines, q 4
   CBufferGI& b = theBufferGI;
@@ -390,6 +417,59 @@ TEST_F(GIGridTest, GridLinesOfAntialiasedFramesCountMorePointsACell) {
     const CBufferGI& b = theBufferGI;
     EXPECT_EQ(b.GetLineSize(), (std::int64_t(b.mNumCols) * (c.points * gPointSizes.point + 8) + 16) * 2);
     DoneBufferGI();
+  }
+}
+
+// An effect frame keeps per-pixel scan lists; with GI each grid line of the
+// slab gets its pixel row in every list, the grid reaching beyond the image,
+// and a row that cannot be had stops the frame.
+TEST_F(GIGridTest, EffectFramesGetAPixelRowOfEveryScanListForEachGridLine) {
+  RenderScene& s = gRenderScene;
+  struct Case {
+    std::int32_t oversampling;
+    bool antialiased, layered;
+  } cases[] = {{2, false, false}, {4, true, true}, {1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.oversampling << (c.antialiased ? " antialiased" : "")
+                                    << (c.layered ? " layered" : ""));
+    // Every allocation in turn fails, until none does (the first case).
+    bool built = false;
+    std::int32_t failures = 0;
+    for (std::int64_t successes = &c == cases ? 0 : -1; successes < 5000 && !built; ++successes) {
+      ASSERT_TRUE(Arm(64, 48, c.oversampling, 2));
+      s.options.width = 64;
+      s.options.height = 48;
+      s.antialiasing = c.antialiased;
+      s.LayeredTransparency = c.layered;
+      s.EfxOutput = true;
+      s.EfxKind = 5;  // three channel slots: nine lists
+      void* marker = AllocateMemoryBlock(1);
+      ShadeContext ctx{};
+      FailAllocationAfter(successes);
+      AllocateBuffers(ctx);
+      FailAllocationAfter(-1);
+      built = !UEAborted();
+      if (built) {
+        EXPECT_EQ(ctx.DeepScanCount, 9u);
+        const std::uint32_t pixelRows = ctx.SlabRowCount / std::uint32_t(c.oversampling);
+        EXPECT_EQ(pixelRows, std::uint32_t(theBufferGI.mNumLines));
+        EXPECT_GT(pixelRows, 48u);  // more rows than the image has
+        for (std::uint32_t k = 0; k < ctx.DeepScanCount; ++k)
+          for (std::uint32_t r = 0; r < pixelRows; ++r) {
+            ASSERT_NE(ctx.DeepScanLists[k].rows[r], nullptr) << k << " " << r;
+            std::memset(ctx.DeepScanLists[k].rows[r], 0xFF, 64 * ctx.DeepScanLists[k].bytesPerPixel);
+          }
+      } else {
+        ++failures;
+        UEInitialize();
+      }
+      DoneBufferGI();
+      PurgeMemoryBlocks(marker);
+      s = RenderScene{};
+    }
+    EXPECT_TRUE(built);
+    // In the sweep a layer row of every list on every line failed once.
+    if (&c == cases) EXPECT_GT(failures, 9 * 49);
   }
 }
 

@@ -220,7 +220,9 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
   const std::uint64_t reserve = kSlabReserve + ShadingPassReserve();
   if (usable < reserve) return false;
   usable -= reserve;
-  const std::int64_t perLine = GetLineSize() + std::int64_t(SlabLineSize()) * o;
+  // Each grid line also takes a pixel row of the frame's layers.
+  const std::int64_t perLine =
+      GetLineSize() + std::int64_t(SlabLineSize()) * o + std::max<std::int64_t>(buffers->layerBytes, 0);
   const std::int64_t minLines = GetMinLines();
   std::int64_t n = std::int64_t(usable / std::uint64_t(perLine));
   if (n < minLines) return false;
@@ -253,7 +255,8 @@ bool CBufferGI::AllocateSlab(GILineBuffers* buffers) {
   const std::int64_t samples = n * o;
   if (samples > buffers->lineCount) return false;  // the record has no room for the lines
   for (std::int64_t i = 0; i < samples; ++i) {
-    if (i % o == 0 && !Alloc1Line()) return false;
+    if (i % o == 0 && ((buffers->layerLines && !buffers->layerLines(std::int32_t(i / o))) || !Alloc1Line()))
+      return false;
     auto line = [&](int a, std::int64_t size) {
       buffers->arrays[a][i] = static_cast<unsigned char*>(AllocateMemoryBlock(std::uint64_t(size)));
       return buffers->arrays[a][i] != nullptr;

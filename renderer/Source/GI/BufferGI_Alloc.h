@@ -4,17 +4,22 @@
 // exchanging chain heads.  And the slab swap, which lends the frame's
 // sample-line buffers to the evaluation and gives them back after it.
 #include <cstdint>
+#include <functional>
 
 #include "renderer/Util_Libs/TVector.h"
 
 // The frame's line buffers: up to four arrays of sample-line pointers
 // (arrays one and two of the first size, three and four of the second;
-// arrays two to four may repeat an earlier one).
+// arrays two to four may repeat an earlier one), and the allocation of a
+// pixel row of the frame's per-pixel layers (none when empty) with the
+// bytes such a row takes.
 struct GILineBuffers {
   std::int32_t lineCount;
   std::int64_t firstSize, secondSize;
   unsigned char** arrays[4];
   bool wide;
+  std::function<bool(std::int32_t pixelRow)> layerLines;
+  std::int64_t layerBytes = 0;
 };
 
 // A block with the budget's 32-byte header fills 4 KiB.

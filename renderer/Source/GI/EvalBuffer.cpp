@@ -259,6 +259,7 @@ bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
     StatusSetupH(PS("Preparing Secondary Cache"), PS("Step"), 0, std::int32_t(n), 0, height, height, 0, 0, top,
                  bottom, 192, 255, 0, 255);
     FillIrradCache(*this);
+    UpdateFreeMemoryInfo();
     if (UEAborted()) return false;
   }
   PackLines();
@@ -267,7 +268,10 @@ bool CBufferGI::EvalBuffer(GILineBuffers* lineBuffers) {
     StatusSetupH(PS("Building Secondary Cache"), PS("Step"), 0, 1000, 0, height, height, 0, 0, top, bottom, 192,
                  255, 0, 255);
     mCalcPhase.Init(1000);
-    if (!LoadIrradCache(*this) || !BuildIrradPoints(*this)) return false;
+    if (!LoadIrradCache(*this)) return false;
+    UpdateFreeMemoryInfo();
+    if (!BuildIrradPoints(*this)) return false;
+    UpdateFreeMemoryInfo();
   }
   StatusComplete();
   return !UEAborted();

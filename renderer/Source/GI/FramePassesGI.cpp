@@ -61,9 +61,8 @@ bool Relist(unsigned char*** list, std::uint64_t n) {
 bool InitArraysGI() { return theBufferGI.InitArrays(); }
 
 bool AllocateSlabGI(ShadeContext* c) {
-  // The GI lights are sampled with their soft shadows, a stage of its own;
-  // the per-pixel scan lists of EFX output are not laid over the GI window.
-  if (((gGILights || gGIAreaLights) && !gSoftShadowGI.Ready()) || c->DeepScanCount > 0) {
+  // The GI lights are sampled with their soft shadows, a stage of its own.
+  if ((gGILights || gGIAreaLights) && !gSoftShadowGI.Ready()) {
     UEInternalError(Atlas::MakeFourCC("CTRL"), 51, 0, nullptr);
     return false;
   }
@@ -87,9 +86,14 @@ bool AllocateSlabGI(ShadeContext* c) {
   if ((front && !Relist(&c->FrontFacetRows, rows)) || (colour && !Relist(&c->ColorRows, rows)) ||
       (transmission && !Relist(&c->TransmissionRows, rows)))
     return false;
+  // The per-pixel scan lists hold a pixel row of every grid line.
+  for (std::uint32_t k = 0; k < c->DeepScanCount; ++k)
+    if (!Relist(&c->DeepScanLists[k].rows, std::uint64_t(std::max(b.mNumLines, 1)))) return false;
   c->FacetRowBytes = std::uint32_t(g.width) * 8;
   c->ColorRowBytes = std::uint32_t(g.width) * (s.DepthOutput ? 8 : 4);
   GILineBuffers lines = LinesOf(c, std::int32_t(rows));
+  lines.layerLines = [c](std::int32_t row) { return AllocateFrameLayerLines(*c, std::uint32_t(row)); };
+  lines.layerBytes = std::int64_t(FrameLayerLineBytes(*c));
   if (!b.AllocateSlab(&lines)) return false;
   c->SlabRowCount = std::uint32_t(lines.lineCount);
   c->SubpixelRect = LRect{g.top, g.left, g.top + lines.lineCount, g.right, g.width, lines.lineCount};

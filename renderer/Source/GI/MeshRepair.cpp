@@ -16,19 +16,23 @@
 #include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Util_Libs/UError.h"
 
-bool DetachPointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached) {
+bool PushOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached) {
   CBufferGI& b = *buffer;
+  // A point pushed already is left alone: its slot may hold mesh links, and
+  // its octagon is in the list.
+  auto pushable = [](const CAPoint* a) { return !(a->flags & (kPointRemoved | kPointNoOctagon)); };
   std::uint32_t n = 0;
   for (std::int32_t y = 0; y < b.mNumLines; ++y)
     for (std::int32_t x = 0; x < b.mNumCols; ++x)
       for (CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
-        if ((a->flags & (kPointRemoved | kPointComputed)) == kPointComputed && static_cast<CRPoint*>(a)->octagon) ++n;
-  detached->Free();
-  if (n && !detached->SetCapacity(n)) return false;
+        if (pushable(a) && (a->flags & kPointComputed) && static_cast<CRPoint*>(a)->octagon) ++n;
+  const std::uint64_t wanted = std::uint64_t(detached->Count()) + n;
+  if (wanted > detached->Capacity() && (wanted > 0xFFFFFFFFu || !detached->SetCapacity(std::uint32_t(wanted))))
+    return false;
   for (std::int32_t y = 0; y < b.mNumLines; ++y)
     for (std::int32_t x = 0; x < b.mNumCols; ++x)
       for (CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link) {
-        if (a->flags & kPointRemoved) continue;
+        if (!pushable(a)) continue;
         auto* p = static_cast<CRPoint*>(a);
         a->flags &= ~(kPointMeshMarked | kPointMeshVisited);
         if ((a->flags & kPointComputed) && p->octagon) {
@@ -46,10 +50,10 @@ void RestorePointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached
     for (std::int32_t x = 0; x < b.mNumCols; ++x)
       for (CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
         if (!(a->flags & kPointRemoved)) static_cast<CRPoint*>(a)->octagon = nullptr;
-  AttachPointOctagons(detached);
+  PopOctagons(detached);
 }
 
-void AttachPointOctagons(TVector<CDetachedOctagon>* detached) {
+void PopOctagons(TVector<CDetachedOctagon>* detached) {
   for (CDetachedOctagon& d : *detached) {
     d.point->octagon = d.octagon;
     d.point->flags &= ~kPointNoOctagon;
@@ -217,7 +221,7 @@ bool FixREdges(CBufferGI* buffer, const TVector<CellGI>& quads) {
   CBufferGI& b = *buffer;
   if (b.mThreads.Count() == 0) return false;
   TVector<CDetachedOctagon> detached;
-  if (!DetachPointOctagons(buffer, &detached)) return GIMemoryError(-8, sizeof(CDetachedOctagon)) != 0;
+  if (!PushOctagons(buffer, &detached)) return GIMemoryError(-8, sizeof(CDetachedOctagon)) != 0;
   // The octagons come back on every return, so no point of an abandoned
   // slab is left without one.
   struct Reattach {

@@ -16,12 +16,13 @@ struct CDetachedOctagon {
   CRPoint* point;
   COctagon* octagon;
 };
-// Every live point loses its mesh marks (0x400, 0x800) and its octagon
-// slot; a computed point's octagon goes into the list.  False without
-// memory (the slots are then untouched).
-bool DetachPointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached);
+// Every live point not pushed yet loses its mesh marks (0x400, 0x800) and
+// its octagon slot; a computed point's octagon joins the list.  A pushed
+// point (0x40000) is left as it is.  False without memory (the slots are
+// then untouched).
+bool PushOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached);
 // Gives every listed point its octagon back (again after a repeat).
-void AttachPointOctagons(TVector<CDetachedOctagon>* detached);
+void PopOctagons(TVector<CDetachedOctagon>* detached);
 // Empties every live point's slot of the links the mesh left there, then
 // gives the listed points their octagons back.
 void RestorePointOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached);
