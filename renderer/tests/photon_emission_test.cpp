@@ -12,6 +12,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/Vers8/AreaLight.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Source/Vers8/PhotonShooting.h"
@@ -60,7 +61,8 @@ class PhotonEmissionTest : public RendererTest {
   // Emits the light; the photons of its last batch, which stay in the queue's slots.
   std::vector<Queued> Emit(std::uint32_t expected, bool* ok) {
     const std::int32_t before = theThreadControl.batches;
-    *ok = LightEmission(&light_, PS("Light 1 of 1"));
+    *ok = light_.area ? ExecEmission(&light_.area->records[0], &thePhotonManager.Lights()[0], PS("Light 1 of 1"))
+                      : LightEmission(&light_, PS("Light 1 of 1"));
     batches_ = theThreadControl.batches - before;
     std::vector<Queued> v;
     for (std::uint32_t i = 0; i < expected && batches_ > 0; ++i) {
@@ -76,7 +78,25 @@ class PhotonEmissionTest : public RendererTest {
     return v;
   }
 
+  // Gives the light a w x h rectangle of `cells` cells in its first soft-shadow record.
+  CLightSoftShadowRec& Area(float w, float h, std::int32_t cells, std::int32_t twoSided = 0, float falloffU = 0,
+                            float falloffV = 0) {
+    EXPECT_TRUE(AllocateSoftShadowData(&light_));
+    CLightSoftShadowRec& r = light_.area->records[0];
+    options_ = AreaOptions{};
+    options_.mWidth = w, options_.mHeight = h;
+    options_.mNumSamples = cells, options_.mNumSecondary = 0;
+    options_.mTwoSided = twoSided;
+    options_.mFalloffU = falloffU, options_.mFalloffV = falloffV;
+    FinishAreaOptions(&options_);
+    r.mOptions = &options_;
+    light_.secondFlags |= 0x8;
+    EXPECT_TRUE(SetupArea(&r, &light_));
+    return r;
+  }
+
   LightRec light_{};
+  AreaOptions options_;
   std::int32_t saved_ = 1;
   std::int32_t batches_ = 0;
 };
@@ -187,6 +207,72 @@ TEST_F(PhotonEmissionTest, ALightOfNoIntensityEmitsNothingAndAnAbortStops) {
   // A light the manager does not know emits nothing.
   light_.photonMapIndex = 5;
   EXPECT_FALSE(LightEmission(&light_, PS("")));
+}
+
+TEST_F(PhotonEmissionTest, AnAreaLightSharesItsPhotonsOutOverItsCells) {
+  struct Case {
+    const char* name;
+    float w, h;
+    std::int32_t cells, twoSided;
+    float falloffU, falloffV;
+    std::uint32_t photons;
+  };
+  const double cos88 = std::cos(88 * std::numbers::pi / 180);
+  const Case cases[] = {
+      {"one cell, one-sided", 2, 2, 1, 0, 0, 0, 3000},
+      {"one cell, two-sided", 2, 2, 1, 1, 0, 0, 3000},
+      {"sixteen cells", 4, 2, 16, 0, 0, 0, 1600},
+      {"falloff exponents 2: power times the cosine", 2, 2, 4, 0, 2, 2, 3000},
+      {"falloff exponents 3: factors below 0.01 are dropped", 2, 2, 4, 0, 3, 3, 3000},
+      // Along the plane an exponent below 1 gives no finite factor.
+      {"falloff exponents 0.5, two-sided", 2, 2, 1, 1, 0.5f, 0.5f, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    light_.area = nullptr;
+    light_.secondFlags = 0;
+    Entry(std::int32_t(c.photons));
+    Area(c.w, c.h, c.cells, c.twoSided, c.falloffU, c.falloffV);
+    bool ok = false;
+    // Each cell of area A / n sends N / n photons; those of a falloff below
+    // 0.01 are not queued at all (of those, the first half are read).
+    const bool drops = c.falloffU == 3 || c.falloffU == 0.5f;
+    const std::vector<Queued> photons = Emit(drops ? c.photons / 2 : c.photons, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(batches_, 1);
+    float lowest = 1;
+    for (const Queued& q : photons) {
+      lowest = std::min(lowest, q.direction[2]);
+      // From inside the rectangle about the light, in its plane.
+      ASSERT_LE(std::abs(q.origin[0] - 1), c.w / 2 + 1e-5);
+      ASSERT_LE(std::abs(q.origin[1] - 2), c.h / 2 + 1e-5);
+      ASSERT_EQ(q.origin[2], 3);
+      const double cosine = std::abs(q.direction[2]);
+      const double expect = c.falloffU == 0 ? 1 : std::pow(cosine, c.falloffU - 1);
+      ASSERT_NEAR(q.power[0], expect, 1e-5);
+    }
+    if (c.falloffU == 3) {
+      EXPECT_GE(lowest, 0.1f - 1e-6f);
+    } else if (c.twoSided) {
+      EXPECT_LT(lowest, -0.99f);
+    } else {
+      EXPECT_GE(lowest, cos88 - 1e-6);
+      EXPECT_LT(lowest, cos88 + 0.01);
+    }
+    // A second run queues the same photons.
+    bool again = false;
+    EXPECT_EQ(Emit(std::uint32_t(photons.size()), &again), photons);
+  }
+  // Exactly N photons: the 8193rd of one cell opens a second batch.
+  for (std::int32_t n : {8192, 8193}) {
+    light_.area = nullptr;
+    Entry(n);
+    Area(1, 1, 1);
+    bool ok = false;
+    Emit(0, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(batches_, n == 8192 ? 1 : 2);
+  }
 }
 
 TEST(RadicalInverseTest, BaseTwo) {
