@@ -275,6 +275,74 @@ TEST_F(PhotonEmissionTest, AnAreaLightSharesItsPhotonsOutOverItsCells) {
   }
 }
 
+TEST_F(PhotonEmissionTest, ASoftSpotSharesItsPhotonsOverTheDiscsPoints) {
+  light_.flags = kLightSpot;
+  light_.cone = std::cos(30 * std::numbers::pi / 180);
+  light_.edge = std::cos(20 * std::numbers::pi / 180);
+  light_.softSize = 0.5f;
+  const std::uint32_t N = 1600;
+  Entry(std::int32_t(N));
+  CLightSoftShadowRec& r = Area(1, 1, 16);  // m = 16 cells: 20 candidate points
+  ASSERT_EQ(r.mSamples.Count(), 16u);
+  // The candidates inside the disc, found apart from the emitter.
+  const std::uint32_t K = 20, P = N / 16;
+  std::vector<bool> inside(K);
+  std::uint32_t kept = 0;
+  for (std::uint32_t k = 0; k < K; ++k) {
+    const double x = (2 * (k + 0.5) / K - 1) * 0.5, y = (2 * RadicalInverse(k) - 1) * 0.5;
+    inside[k] = x * x + y * y <= 0.25;
+    kept += inside[k];
+  }
+  ASSERT_GT(kept, 0u);
+  ASSERT_LT(kept, K);
+  bool ok = false;
+  const std::vector<Queued> photons = Emit(kept * P, &ok);
+  ASSERT_TRUE(ok);
+  // Every candidate moves the random state, kept or not; each photon once more.
+  std::uint32_t seed = N + K;
+  std::size_t i = 0;
+  for (std::uint32_t k = 0; k < K; ++k) {
+    seed = PhotonStep(seed);
+    if (!inside[k]) continue;
+    for (std::uint32_t j = 0; j < P; ++j, ++i) {
+      seed = PhotonStep(seed);
+      const Queued& q = photons[i];
+      ASSERT_EQ(q.seed, seed) << k << ", " << j;
+      const double dx = q.origin[0] - 1, dy = q.origin[1] - 2;
+      ASSERT_LE(dx * dx + dy * dy, 0.25 + 1e-6);
+      ASSERT_GE(q.direction[2], light_.cone - 1e-6f);
+      ASSERT_EQ(q.power[0], 1);
+    }
+  }
+}
+
+TEST_F(PhotonEmissionTest, ARadialLightWithARadiusEmitsOutwardsFromItsSphere) {
+  light_.softSize = 0.25f;
+  const std::uint32_t N = 4000;
+  Entry(std::int32_t(N));
+  ASSERT_TRUE(AllocateSoftShadowData(&light_));
+  CLightSoftShadowRec& r = light_.area->records[0];
+  ASSERT_TRUE(r.mSamples.SetCapacity(5));
+  for (int k = 0; k < 5; ++k) r.mSamples.AppendNew();
+  // 20 points on the sphere, each with N / 20 photons into its own half space.
+  bool ok = false;
+  const std::vector<Queued> photons = Emit(N, &ok);
+  ASSERT_TRUE(ok);
+  const std::uint32_t P = N / 20;
+  for (std::size_t i = 0; i < photons.size(); ++i) {
+    const Queued& q = photons[i];
+    const double o[3] = {q.origin[0] - 1.0, q.origin[1] - 2.0, q.origin[2] - 3.0};
+    const double d = std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+    ASSERT_NEAR(d, 0.25, 1e-5) << i;
+    const double c = (o[0] * q.direction[0] + o[1] * q.direction[1] + o[2] * q.direction[2]) / d;
+    ASSERT_GE(c, -1e-5) << i;
+    // The first photon of each point leaves square to the sphere's normal.
+    if (i % P == 0) ASSERT_NEAR(c, 0, 1e-5) << i;
+  }
+  // The first point sits at the sphere's -Z pole.
+  EXPECT_NEAR(photons[0].origin[2], 3 - 0.25, 1e-6);
+}
+
 TEST(RadicalInverseTest, BaseTwo) {
   EXPECT_EQ(RadicalInverse(0), 0);
   EXPECT_EQ(RadicalInverse(1), 0.5);
