@@ -66,6 +66,12 @@ TEST_F(AreaLightTest, CellsTileTheRectangleInEqualAreas) {
   }
 }
 
+TEST_F(AreaLightTest, ACellCountTheBudgetCannotHoldFailsTheSetUp) {
+  CLightSoftShadowRec& r = Record(1, 1, 0x7FFFFFFF);
+  EXPECT_FALSE(SetupArea(&r, &light_));
+  EXPECT_EQ(r.mSamples.Count(), 0u);
+}
+
 TEST_F(AreaLightTest, SolidAnglesOfTheRectangle) {
   const double a[3] = {1, 0, 0}, b[3] = {0, 1, 0}, c[3] = {0, 0, 1};
   EXPECT_NEAR(Triangle2SolidAngle(a, b, c), std::numbers::pi / 2, 1e-12);

@@ -275,6 +275,19 @@ TEST_F(PhotonEmissionTest, AnAreaLightSharesItsPhotonsOutOverItsCells) {
   }
 }
 
+TEST_F(PhotonEmissionTest, CellsOfAFractionalShareSendWholePhotonsWithTheLightsPowerInAll) {
+  // 1000 photons over 300 cells: 3⅓ each, sent as 4 photons of ⅚ power.
+  Entry(1000);
+  Area(3, 1, 300);
+  bool ok = false;
+  const std::vector<Queued> photons = Emit(1200, &ok);
+  ASSERT_TRUE(ok);
+  double sum = 0;
+  for (const Queued& q : photons) sum += q.power[0];
+  EXPECT_NEAR(sum, 1000, 0.01);
+  EXPECT_NEAR(photons[0].power[0], 1000.0 / 1200, 1e-5);
+}
+
 TEST_F(PhotonEmissionTest, ASoftSpotSharesItsPhotonsOverTheDiscsPoints) {
   light_.flags = kLightSpot;
   light_.cone = std::cos(30 * std::numbers::pi / 180);

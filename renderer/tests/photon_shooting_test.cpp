@@ -206,6 +206,15 @@ TEST_F(PhotonShootingTest, AnAreaLightOfNoSizeStoresNothing) {
   EXPECT_EQ(Irradiance(floor, 0, 0, 10), 0);
 }
 
+TEST_F(PhotonShootingTest, AnEmptySceneStoresNothingAndLightsNothing) {
+  Light(0, 0, 8);
+  Finish(4, kPhotonMode3 | kPhotonStoreDirect, 20000, 1, 3, 1);
+  ASSERT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
+  EXPECT_EQ(thePhotonManager.Stored(), 0u);
+  EXPECT_EQ(Irradiance(nullptr, 0, 0, 10), 0);
+  EXPECT_EQ(ErrorId(), "none");
+}
+
 TEST_F(PhotonShootingTest, SurfacesPassAbsorbAndBounce) {
   struct Case {
     const char* name;

@@ -83,6 +83,9 @@ bool EmitPhArea(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsi
     const double offset = PhotonUnsigned(s);
     // A cell of no size (or a light of no area) has no share to give.
     if (!(E > 0) || !std::isfinite(E)) continue;
+    // The cell sends whole photons: ceil(E) of them carry its share of E.
+    const double count = std::ceil(double(E));
+    for (float& v : power) v = static_cast<float>(v * (E / count));
     for (std::uint64_t k = 0; double(k) < E; ++k) {
       const double q = RadicalInverse(static_cast<std::uint32_t>(++t));
       const double c = o.mTwoSided ? 2 * q - 1 : q * (1 - kCos88) + kCos88;
