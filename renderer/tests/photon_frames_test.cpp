@@ -216,7 +216,7 @@ LightFields WithArea(LightFields light, float size) {
   return light;
 }
 
-TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightBakesAsThePointLightAndOtherAreaLightsStop) {
+TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsStop) {
   ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
   const std::vector<std::uint8_t> point = Frame(1);
   // Its photons leave one point over the whole sphere, as the point light's.
@@ -230,9 +230,15 @@ TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightBakesAsThePointLightAndOtherA
   }
   EXPECT_LE(sum / point.size(), 3.0);
   EXPECT_GT(lit / area.size(), 20.0);
+  // Kept for the render in photon mode 3, it lights the floor as well.
+  ASSERT_EQ(RenderFloor({WithArea(lit_scene::PhotonPointLight(0x4 | 0x40), 0.001f)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> live = Frame(1);
+  sum = 0;
+  for (std::size_t i = 0; i < point.size(); ++i) sum += std::abs(int(point[i]) - int(live[i]));
+  EXPECT_LE(sum / point.size(), 3.0);
   // Lights that shading would sample wait for the area-light sampler.
   Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-  EXPECT_EQ(RenderFloor({WithArea(lit_scene::PhotonPointLight(0x4 | 0x40), 1)}), "CTRL 51");
+  EXPECT_EQ(RenderFloor({WithArea(lit_scene::PhotonPointLight(0x2 | 0x40), 1)}), "CTRL 51");
   Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
   LightFields plain = lit_scene::PhotonPointLight(0x4);
   plain.extension.clear();

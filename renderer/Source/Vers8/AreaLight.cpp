@@ -13,6 +13,7 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
+#include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
@@ -261,8 +262,12 @@ bool SetupAreaLight(LightRec* light) {
   if (!data || data->records.Count() == 0) return true;
   // Object lights take their cells from facets, and lights that shading
   // samples need the area-light sampler: neither is built, so only lights
-  // whose photons stand in for them all frame long get this far.
-  if ((light->secondFlags & kAreaObjectLight) || !thePhotonManager.AlwaysBaked(light)) {
+  // whose photons stand in for them at every point get this far: baked for
+  // good, or photon lights of photon mode 3 that the GI does not take.
+  const CPhotonManager& m = thePhotonManager;
+  const bool giTakes = gRenderScene.gActiveGI && (light->secondFlags & kAreaGILight);
+  const bool photons = m.AlwaysBaked(light) || (light->photonMapIndex >= 0 && m.PhotonMode() == 3 && !giTakes);
+  if ((light->secondFlags & kAreaObjectLight) || !photons) {
     UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("AREA")), nullptr);
     return false;
   }
