@@ -10,6 +10,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/Vers8/AreaLight.h"
@@ -20,6 +21,12 @@
 #include "renderer_fixture.h"
 
 namespace {
+
+// The host cancels at its tenth progress call.
+int gPolls = 0;
+void CancelAtTenth() {
+  if (++gPolls == 10) HostRecordSet32(kHRAbortRequest, 1);
+}
 
 struct Queued {
   std::uint32_t seed;
@@ -354,6 +361,32 @@ TEST_F(PhotonEmissionTest, ARadialLightWithARadiusEmitsOutwardsFromItsSphere) {
   }
   // The first point sits at the sphere's -Z pole.
   EXPECT_NEAR(photons[0].origin[2], 3 - 0.25, 1e-6);
+}
+
+// A cancel at the host's tenth progress call (photon 10,000) stops the
+// emission there: the photons queued since the first batch are not traced.
+TEST_F(PhotonEmissionTest, AHostCancelStopsTheEmissionAtTheProgressStepThatSawIt) {
+  for (bool area : {false, true}) {
+    SCOPED_TRACE(area ? "area light" : "point light");
+    UEInitialize();
+    light_.area = nullptr;
+    Entry(20000);
+    if (area) Area(2, 2, 16);
+    gPolls = 0;
+    HostRecordSet32(kHRAbortRequest, 0);
+    HostRecordSet32(kHRProgressTick, 1);
+    SetHostCallbacks(CancelAtTenth, nullptr);
+    bool ok = true;
+    Emit(0, &ok);
+    SetHostCallbacks(nullptr, nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(gPolls, 10);
+    EXPECT_EQ(batches_, 1);
+    EXPECT_EQ(NumThreadJobs(), 10000u - 8192u);
+    theThreadControl.count = 0;
+  }
+  HostRecordSet32(kHRAbortRequest, 0);
+  UEInitialize();
 }
 
 TEST(RadicalInverseTest, BaseTwo) {
