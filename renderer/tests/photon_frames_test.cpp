@@ -204,24 +204,21 @@ TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
 }
 
-// The light with an 'AREA' record before its other records: a two-sided
-// square of the size given with one cell.
-LightFields WithArea(LightFields light, float size) {
-  ByteWriter area;
-  area.Text("ASIZ").BE32(8).F32(size).F32(size);
-  area.Text("APRO").BE32(20).BE32(1).BE32(1).BE32(0).F32(0).F32(0);
-  ByteWriter ext;
-  ext.Text("AREA").BE32(static_cast<std::uint32_t>(area.Bytes().size())).Append(area.Bytes()).Append(light.extension);
-  light.extension = ext.Bytes();
-  return light;
-}
-
 TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsStop) {
   ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
   const std::vector<std::uint8_t> point = Frame(1);
   // Its photons leave one point over the whole sphere, as the point light's.
-  ASSERT_EQ(RenderFloor({WithArea(Light(1, 0x400), 0.001f)}), "none") << ErrorText();
+  ASSERT_EQ(RenderFloor({lit_scene::WithArea(Light(1, 0x400), 0.001f)}), "none") << ErrorText();
   const std::vector<std::uint8_t> area = Frame(1);
+  // The file names the light an area light of that size.
+  const std::vector<std::uint8_t> file = ReadBytes(job_ + "light.phm");
+  ASSERT_GT(file.size(), 180u);
+  EXPECT_EQ(Atlas::LoadBE32(file.data() + 8), 3u);
+  EXPECT_EQ(std::string(file.begin() + 156, file.begin() + 160), "AREA");
+  const std::uint32_t width = Atlas::LoadBE32(file.data() + 164);
+  float w = 0;
+  std::memcpy(&w, &width, 4);
+  EXPECT_EQ(w, 0.001f);
   ASSERT_EQ(point.size(), area.size());
   double sum = 0, lit = 0;
   for (std::size_t i = 0; i < point.size(); ++i) {
@@ -231,18 +228,18 @@ TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOther
   EXPECT_LE(sum / point.size(), 3.0);
   EXPECT_GT(lit / area.size(), 20.0);
   // Kept for the render in photon mode 3, it lights the floor as well.
-  ASSERT_EQ(RenderFloor({WithArea(lit_scene::PhotonPointLight(0x4 | 0x40), 0.001f)}), "none") << ErrorText();
+  ASSERT_EQ(RenderFloor({lit_scene::WithArea(lit_scene::PhotonPointLight(0x4 | 0x40), 0.001f)}), "none") << ErrorText();
   const std::vector<std::uint8_t> live = Frame(1);
   sum = 0;
   for (std::size_t i = 0; i < point.size(); ++i) sum += std::abs(int(point[i]) - int(live[i]));
   EXPECT_LE(sum / point.size(), 3.0);
   // Lights that shading would sample wait for the area-light sampler.
   Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-  EXPECT_EQ(RenderFloor({WithArea(lit_scene::PhotonPointLight(0x2 | 0x40), 1)}), "CTRL 51");
+  EXPECT_EQ(RenderFloor({lit_scene::WithArea(lit_scene::PhotonPointLight(0x2 | 0x40), 1)}), "CTRL 51");
   Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
   LightFields plain = lit_scene::PhotonPointLight(0x4);
   plain.extension.clear();
-  EXPECT_EQ(RenderFloor({WithArea(plain, 1)}), "CTRL 51");
+  EXPECT_EQ(RenderFloor({lit_scene::WithArea(plain, 1)}), "CTRL 51");
 }
 
 // The ground alone as a grid, baked into the database of a named file.
