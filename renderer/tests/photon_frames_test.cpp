@@ -219,6 +219,12 @@ TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOther
   float w = 0;
   std::memcpy(&w, &width, 4);
   EXPECT_EQ(w, 0.001f);
+  // A later job finds the file matching the light and loads it.
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({lit_scene::WithArea(Light(1, 0x400), 0.001f)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), file);
+  EXPECT_LE(Worst(area, Frame(1)), 1);
   ASSERT_EQ(point.size(), area.size());
   double sum = 0, lit = 0;
   for (std::size_t i = 0; i < point.size(); ++i) {
