@@ -22,6 +22,7 @@
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
@@ -591,6 +592,16 @@ TEST_F(FrameRecordTest, AreaRecordsFillTheLightsOptions) {
     EXPECT_EQ(o->mBlockDist, c.width == 3 ? 0.5f : 0);
     EXPECT_EQ(o->mOptThreshold, c.width == 3 ? 0.25f : 1);
     EXPECT_EQ(light->next->position[0], 7);
+  }
+  // Read on its own, the reader keeps inside the record's length too.
+  ByteWriter past;
+  past.Text("ABCD").BE32(20).F32(1).F32(2);
+  for (std::int32_t length : {16, 6}) {
+    SCOPED_TRACE(length);
+    Open(past.Bytes());
+    LightRec light;
+    EXPECT_FALSE(ReadAreaLight(length, &light));
+    EXPECT_EQ(ErrorId(), "CTRL 53");
   }
 }
 

@@ -105,11 +105,16 @@ bool ReadAreaLight(std::int32_t length, LightRec* light) {
   if (!o) return false;
   light->area->records[0].mOptions = o;
   UFFileRec* f = gControlFile;
-  // The nested records were found to fill the record exactly.
-  for (std::int64_t remaining = length; remaining >= 8 && !UEAborted();) {
-    const std::uint32_t code = ReadUnsignedLong(f);
-    const std::int32_t n = ReadLong(f);
+  for (std::int64_t remaining = length; remaining > 0 && !UEAborted();) {
+    const std::uint32_t code = remaining >= 8 ? ReadUnsignedLong(f) : 0;
+    const std::int32_t n = remaining >= 8 ? ReadLong(f) : -1;
     if (UEAborted()) return false;
+    // Each nested record lies inside the area record (the extension reader
+    // checks so before; this reader keeps to it on its own).
+    if (n < 0 || std::int64_t(n) + 8 > remaining) {
+      UEInternalError(MakeFourCC("CTRL"), 53, static_cast<std::int32_t>(code), f);
+      return false;
+    }
     remaining -= std::int64_t(n) + 8;
     std::int32_t expected = -1;
     switch (code) {
