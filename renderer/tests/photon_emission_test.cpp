@@ -389,6 +389,40 @@ TEST_F(PhotonEmissionTest, AHostCancelStopsTheEmissionAtTheProgressStepThatSawIt
   UEInitialize();
 }
 
+// A light with no direction and no axes still sends unit directions, from
+// every emitter.
+TEST_F(PhotonEmissionTest, ALightWithoutAxesEmitsUnitDirections) {
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    std::int32_t entryFlags;
+    bool area;
+  };
+  const Case cases[] = {{"point", 0, 0, false},          {"spot", kLightSpot, 0, false},
+                        {"parallel", kLightParallel, 0, false}, {"shadow cone", 0, kPhotonShadowCone, false},
+                        {"area", 0, 0, true},            {"soft spot", kLightSpot, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    light_ = LightRec{};
+    for (float& v : light_.colour) v = 1;
+    light_.direction[2] = 0;
+    light_.flags = c.flags;
+    light_.cone = 0.5f, light_.edge = 0.7f, light_.softSize = 1;
+    PhotonLightEntry& e = Entry(500, c.entryFlags);
+    e.coneAngle = 60, e.sizeU = e.sizeV = 1;
+    if (c.area) Area(1, 1, 4);
+    bool ok = false;
+    const std::vector<Queued> photons = Emit(100, &ok);
+    ASSERT_TRUE(ok);
+    for (const Queued& q : photons) {
+      const double l = std::sqrt(double(q.direction[0]) * q.direction[0] + double(q.direction[1]) * q.direction[1] +
+                                 double(q.direction[2]) * q.direction[2]);
+      ASSERT_NEAR(l, 1, 1e-5);
+      for (float v : q.origin) ASSERT_TRUE(std::isfinite(v));
+    }
+  }
+}
+
 TEST(RadicalInverseTest, BaseTwo) {
   EXPECT_EQ(RadicalInverse(0), 0);
   EXPECT_EQ(RadicalInverse(1), 0.5);
