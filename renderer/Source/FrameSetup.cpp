@@ -267,9 +267,7 @@ void SetupLights() {
     LightRec* l = *link;
     const bool photons = thePhotonManager.AlwaysBaked(l) != 0;
     SetupLightDropoffData(l);
-    if (l->area && !photons) {
-      if (StageMissing(StageReady(SetupAreaLight), MakeFourCC("AREA")) || !SetupAreaLight(l)) return;
-    }
+    if (l->area && !SetupAreaLight(l)) return;
     // An area light of the GI lights the scene through the GI points.
     const bool gi = !photons && l->area && s.gActiveGI && (l->secondFlags & kAreaGILight);
     if (photons || gi) {

@@ -13,7 +13,7 @@ struct LightRec;
 
 // Light sub-records.  The readers that can fail answer false when memory is missing.
 LATER_STAGE void ReadLightMap(std::uint32_t code, LightRec* light);
-LATER_STAGE bool ReadAreaLight(std::int32_t length, LightRec* light);
+bool ReadAreaLight(std::int32_t length, LightRec* light);
 LATER_STAGE bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
 LATER_STAGE bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
 // Reads a 'PHGR' record into the photon manager's bake settings (the last one wins).
@@ -27,7 +27,7 @@ LATER_STAGE void FinishLightCustomizeData();
 
 // The frame's lights once all records are read.
 LATER_STAGE void PrepareFrameLights();
-LATER_STAGE bool SetupAreaLight(LightRec* light);
+bool SetupAreaLight(LightRec* light);
 LATER_STAGE void SetupPhotonLights();
 LATER_STAGE void ClampGroupColours();
 LATER_STAGE void SetupLightCaches();

@@ -22,9 +22,11 @@
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/Vers8/AreaLight.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer_fixture.h"
@@ -501,7 +503,7 @@ TEST_F(FrameRecordTest, LightExtensions) {
       {"negative length", SubRecord("LFL2", {0, 0, 0, 1}, -4), "CTRL 53"},
       {"record read past its length", SubRecord("LFL2", {0, 0, 0, 1, 0, 0}, 2), "CTRL 53"},
       {"nested record past the area", SubRecord("AREA", badArea.Bytes()), "CTRL 53"},
-      {"area light stage", SubRecord("AREA", area.Bytes()), "CTRL 51"},
+      {"area light", SubRecord("AREA", area.Bytes()), "none"},
   };
   for (const Case& c : cases) {
     LightFields l;
@@ -539,6 +541,68 @@ TEST_F(FrameRecordTest, LightExtensions) {
   EXPECT_FLOAT_EQ(light->caustics[1], 1);
   EXPECT_FLOAT_EQ(light->caustics[2], 0.0002f);
   EXPECT_FLOAT_EQ(light->caustics[3], 0);
+}
+
+TEST_F(FrameRecordTest, AreaRecordsFillTheLightsOptions) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> body;
+    const char* id;
+    float width, height, falloffU;
+    std::int32_t samples;
+    std::uint8_t falloffOn;
+  };
+  ByteWriter plain, lambert, skipped, wrongSize, all;
+  lambert.Text("APRO").BE32(20).BE32(1).BE32(16).BE32(4).F32(1).F32(1);
+  skipped.Text("ABCD").BE32(3).Zeros(3).Text("ASIZ").BE32(8).F32(1).F32(2);
+  // A known record of another length would take the next record as its fields.
+  wrongSize.Text("ABLK").BE32(8).F32(1).F32(2);
+  all.Text("ASIZ").BE32(8).F32(3).F32(4).Text("ABLK").BE32(4).F32(0.5f).Text("AOPT").BE32(4).F32(0.25f);
+  const Case cases[] = {
+      {"no records: the defaults", plain.Bytes(), "none", 10, 10, 0, 100, 1},
+      {"falloff exponents both 1", lambert.Bytes(), "none", 10, 10, 1, 16, 0},
+      {"unknown record skipped", skipped.Bytes(), "none", 1, 2, 0, 100, 1},
+      {"known record of another size", wrongSize.Bytes(), "CTRL 53", 0, 0, 0, 0, 0},
+      {"size, block distance, threshold", all.Bytes(), "none", 3, 4, 0, 100, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LightFields l;
+    l.extension = SubRecord("AREA", c.body);
+    Open(LightBytes({l, NormalLight(7)}));
+    ReadLights();
+    EXPECT_EQ(ErrorId(), c.id);
+    if (std::string(c.id) != "none") continue;
+    EXPECT_TRUE(AllRead());
+    const LightRec* light = gRenderScene.lights;
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(light->area, nullptr);
+    EXPECT_TRUE(light->secondFlags & 0x8);
+    // One record per render thread; the options hang off the first.
+    ASSERT_EQ(light->area->records.Count(), std::uint32_t(std::max(1, RendererPreferences().threadCount)));
+    const AreaOptions* o = light->area->records[0].mOptions;
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->mWidth, c.width);
+    EXPECT_EQ(o->mHeight, c.height);
+    EXPECT_FLOAT_EQ(float(o->mHalfDiagonal), std::sqrt((c.width * c.width + c.height * c.height) / 4));
+    EXPECT_EQ(o->mFalloffU, c.falloffU);
+    EXPECT_EQ(o->mNumSamples, c.samples);
+    EXPECT_EQ(o->mFalloffOn, c.falloffOn);
+    EXPECT_EQ(o->mTwoSided, c.falloffU == 1 ? 1 : 0);
+    EXPECT_EQ(o->mBlockDist, c.width == 3 ? 0.5f : 0);
+    EXPECT_EQ(o->mOptThreshold, c.width == 3 ? 0.25f : 1);
+    EXPECT_EQ(light->next->position[0], 7);
+  }
+  // Read on its own, the reader keeps inside the record's length too.
+  ByteWriter past;
+  past.Text("ABCD").BE32(20).F32(1).F32(2);
+  for (std::int32_t length : {16, 6}) {
+    SCOPED_TRACE(length);
+    Open(past.Bytes());
+    LightRec light;
+    EXPECT_FALSE(ReadAreaLight(length, &light));
+    EXPECT_EQ(ErrorId(), "CTRL 53");
+  }
 }
 
 // A 'PHMP' body: flags, photons in thousands, near distance, bounces, energy

@@ -520,6 +520,28 @@ TEST_F(HostLinkTest, APhotonLitFrameRendersThroughTheProcess) {
   EXPECT_LE(worst, 1);
 }
 
+// A tiny two-sided area light whose photons light the frame (photon mode 3)
+// renders through the process as the point light at its place.
+TEST_F(HostLinkTest, AnAreaPhotonLightRendersThroughTheProcessAsThePointLight) {
+  std::vector<std::uint8_t> frames[2];
+  for (int k = 0; k < 2; ++k) {
+    const LightFields point = lit_scene::PhotonPointLight(0x4 | 0x40);
+    const ControlJobFile job = lit_scene::Job(job_, {k ? lit_scene::WithArea(point, 0.001f) : point});
+    HostRun run = RunHost({"--control", WriteJob(job), "--threads", "4"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &frames[k], &width, &height));
+    fs::remove(job_ + "frame.png");
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  double sum = 0;
+  for (std::size_t i = 0; i < frames[0].size(); ++i) sum += std::abs(int(frames[0][i]) - int(frames[1][i]));
+  EXPECT_LE(sum / frames[0].size(), 2.0);
+  // The ground beside the cube is lit, as in the point light's golden frame.
+  EXPECT_GT(int(frames[1][(std::size_t(92) * lit_scene::kWidth + 40) * 4 + 1]), 20);
+}
+
 // A GI frame of the lit scene through the renderer process: the point
 // light's light bounces off the floor and the cube, so the frame with the GI
 // is nowhere darker than the one without and brighter where light bounces.

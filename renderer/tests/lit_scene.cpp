@@ -158,4 +158,14 @@ LightFields WithBake(LightFields light, float step, std::int32_t edgeMax, bool e
   return light;
 }
 
+LightFields WithArea(LightFields light, float size) {
+  ByteWriter area;
+  area.Text("ASIZ").BE32(8).F32(size).F32(size);
+  area.Text("APRO").BE32(20).BE32(1).BE32(1).BE32(0).F32(0).F32(0);
+  ByteWriter ext;
+  ext.Text("AREA").BE32(static_cast<std::uint32_t>(area.Bytes().size())).Append(area.Bytes()).Append(light.extension);
+  light.extension = ext.Bytes();
+  return light;
+}
+
 }  // namespace lit_scene

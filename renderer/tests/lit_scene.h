@@ -48,4 +48,8 @@ LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex = 0, dou
 // Subdivision Max and the edge display (in green).
 LightFields WithBake(LightFields light, float step, std::int32_t edgeSubdivisionMax, bool showEdges = false);
 
+// The light with an 'AREA' record before its other records: a two-sided
+// square of the size given, with one cell.
+LightFields WithArea(LightFields light, float size);
+
 }  // namespace lit_scene

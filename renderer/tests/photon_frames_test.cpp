@@ -204,6 +204,50 @@ TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
 }
 
+TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsStop) {
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> point = Frame(1);
+  // Its photons leave one point over the whole sphere, as the point light's.
+  ASSERT_EQ(RenderFloor({lit_scene::WithArea(Light(1, 0x400), 0.001f)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> area = Frame(1);
+  // The file names the light an area light of that size.
+  const std::vector<std::uint8_t> file = ReadBytes(job_ + "light.phm");
+  ASSERT_GT(file.size(), 180u);
+  EXPECT_EQ(Atlas::LoadBE32(file.data() + 8), 3u);
+  EXPECT_EQ(std::string(file.begin() + 156, file.begin() + 160), "AREA");
+  const std::uint32_t width = Atlas::LoadBE32(file.data() + 164);
+  float w = 0;
+  std::memcpy(&w, &width, 4);
+  EXPECT_EQ(w, 0.001f);
+  // A later job finds the file matching the light and loads it.
+  const std::uint64_t inode = Inode();
+  ASSERT_EQ(RenderFloor({lit_scene::WithArea(Light(1, 0x400), 0.001f)}), "none") << ErrorText();
+  EXPECT_EQ(Inode(), inode);
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), file);
+  EXPECT_LE(Worst(area, Frame(1)), 1);
+  ASSERT_EQ(point.size(), area.size());
+  double sum = 0, lit = 0;
+  for (std::size_t i = 0; i < point.size(); ++i) {
+    sum += std::abs(int(point[i]) - int(area[i]));
+    lit += area[i];
+  }
+  EXPECT_LE(sum / point.size(), 3.0);
+  EXPECT_GT(lit / area.size(), 20.0);
+  // Kept for the render in photon mode 3, it lights the floor as well.
+  ASSERT_EQ(RenderFloor({lit_scene::WithArea(lit_scene::PhotonPointLight(0x4 | 0x40), 0.001f)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> live = Frame(1);
+  sum = 0;
+  for (std::size_t i = 0; i < point.size(); ++i) sum += std::abs(int(point[i]) - int(live[i]));
+  EXPECT_LE(sum / point.size(), 3.0);
+  // Lights that shading would sample wait for the area-light sampler.
+  Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+  EXPECT_EQ(RenderFloor({lit_scene::WithArea(lit_scene::PhotonPointLight(0x2 | 0x40), 1)}), "CTRL 51");
+  Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+  LightFields plain = lit_scene::PhotonPointLight(0x4);
+  plain.extension.clear();
+  EXPECT_EQ(RenderFloor({lit_scene::WithArea(plain, 1)}), "CTRL 51");
+}
+
 // The ground alone as a grid, baked into the database of a named file.
 class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
  protected:

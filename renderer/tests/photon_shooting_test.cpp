@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "ray_scene.h"
@@ -19,6 +20,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/Vers8/AreaLight.h"
 #include "renderer/Source/Vers8/PhotonGlue.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Source/Vers8/PhotonShooting.h"
@@ -141,6 +143,76 @@ TEST_F(PhotonShootingTest, APointLightOverAFloorGivesItsInverseSquareIrradiance)
   EXPECT_NEAR(foot / slanted, 2.83, 0.05 * 2.83);
   // Beyond the photons' reach there is nothing.
   EXPECT_EQ(Irradiance(floor, 0, 0, 30), 0);
+}
+
+TEST_F(PhotonShootingTest, AnAreaLightOverAFloorLightsItAsItsRectangleIsSeen) {
+  // A 2 x 2 light at height 2 facing the floor, measured at near distance 1:
+  // at the foot its photons give the ratio of the rectangle's solid angles
+  // there and at the near distance (a point light would give 1/4).  A
+  // one-sided light sends its photons out to 88° from its axis only.
+  const double h = 2, D = 1;
+  const double cos88 = std::cos(88 * std::numbers::pi / 180);
+  for (std::int32_t twoSided : {0, 1}) {
+    SCOPED_TRACE(twoSided ? "two-sided" : "one-sided");
+    scene_ = std::make_unique<RayScene>();
+    GroupRec* floor = Floor(10, 50);
+    Light(0, 0, 10 - h);
+    light_.direction[2] = -1;  // shines along +Z, towards the floor
+    light_.area = nullptr;
+    ASSERT_TRUE(AllocateSoftShadowData(&light_));
+    AreaOptions options;
+    options.mWidth = options.mHeight = 2;
+    options.mNumSamples = 256;
+    options.mTwoSided = twoSided;
+    CLightSoftShadowRec& r = light_.area->records[0];
+    r.mOptions = &options;
+    light_.secondFlags = 0x8;
+    ASSERT_TRUE(SetupArea(&r, &light_));
+    const std::int32_t N = 1000000;
+    PhotonLightEntry& e = Finish(4, kPhotonMode3 | kPhotonStoreDirect, N, float(D));
+    ASSERT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
+    // The lists expect the photons of a unit of area at the near distance.
+    const double density = N / 4.0 * AreaSolidAngle(r, D) / (2 * std::numbers::pi) * (twoSided ? 0.5 : 1);
+    EXPECT_NEAR(e.blocks[0].lists[0].expected, 0.01 * std::numbers::pi * density, 1e-3 * density);
+    // Every photon left the light's rectangle downwards (or upwards, two-sided).
+    const std::uint32_t n = thePhotonManager.Stored();
+    EXPECT_NEAR(double(n), twoSided ? N / 2.0 : N, 0.02 * N);
+    float foot = 0;
+    for (int i = 0; i < 16; ++i) {
+      const double a = i * 0.39269908, radius = 0.05;
+      foot += Irradiance(floor, radius * std::cos(a), radius * std::sin(a), 10) / 16;
+    }
+    const double expect = AreaSolidAngle(r, h) / AreaSolidAngle(r, D) / (twoSided ? 1 : 1 - cos88);
+    EXPECT_NEAR(foot, expect, 0.05 * expect);
+    FinishPhotonManager();
+    FinishThreads();
+  }
+}
+
+TEST_F(PhotonShootingTest, AnAreaLightOfNoSizeStoresNothing) {
+  GroupRec* floor = Floor(10, 50);
+  Light(0, 0, 8);
+  light_.direction[2] = -1;
+  ASSERT_TRUE(AllocateSoftShadowData(&light_));
+  AreaOptions options;
+  options.mWidth = 0;
+  CLightSoftShadowRec& r = light_.area->records[0];
+  r.mOptions = &options;
+  light_.secondFlags = 0x8;
+  ASSERT_TRUE(SetupArea(&r, &light_));
+  Finish(2, kPhotonMode3 | kPhotonStoreDirect, 10000, 1);
+  ASSERT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
+  EXPECT_EQ(thePhotonManager.Stored(), 0u);
+  EXPECT_EQ(Irradiance(floor, 0, 0, 10), 0);
+}
+
+TEST_F(PhotonShootingTest, AnEmptySceneStoresNothingAndLightsNothing) {
+  Light(0, 0, 8);
+  Finish(4, kPhotonMode3 | kPhotonStoreDirect, 20000, 1, 3, 1);
+  ASSERT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
+  EXPECT_EQ(thePhotonManager.Stored(), 0u);
+  EXPECT_EQ(Irradiance(nullptr, 0, 0, 10), 0);
+  EXPECT_EQ(ErrorId(), "none");
 }
 
 TEST_F(PhotonShootingTest, SurfacesPassAbsorbAndBounce) {

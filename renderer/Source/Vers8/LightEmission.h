@@ -5,8 +5,6 @@
 // are traced.  False when a photon could not be queued or the render stops.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
-
 struct LightRec;
 struct PhotonLightEntry;
 
@@ -17,11 +15,16 @@ bool EmitPhSpot(PhotonLightEntry* entry, const unsigned char* label);
 bool EmitPhShadow(PhotonLightEntry* entry, const unsigned char* label);
 bool EmitPhRadial(PhotonLightEntry* entry, const unsigned char* label);
 
-// Lights with soft-shadow records, built with them: no light has such a
-// record before they are.
+// Lights with soft-shadow records, from the light's first record: soft
+// spots, rectangular area lights and radial lights with a radius.
 struct CLightSoftShadowRec;
-LATER_STAGE bool ExecEmission(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
+bool ExecEmission(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
+bool EmitSpotSoft(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
+bool EmitPhArea(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
+bool EmitPhRadial(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
 
+// Whether the light has power to share out: a light of intensity 0 emits nothing.
+bool LightHasPower(const LightRec* light);
 // The radical inverse of i in base 2.
 double RadicalInverse(std::uint32_t i);
 // The world axes of the light: Z where it shines, X and Y across.

@@ -7,6 +7,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/Vers8/AreaLight.h"
 #include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
@@ -59,8 +60,15 @@ CLightHeader MakeLightHeader(const PhotonLightEntry& e) {
   h.photonFlags = e.flags & kFilePhotonFlags;
   if (!(L->flags & kLightShadowRecord)) h.photonFlags &= ~0x20;
   if (!(e.flags & kPhotonRadiosityEnergy)) h.energyBias = e.energyBias;
-  // Area records are not read yet; the soft radius is the light's own.
-  h.softRadius = L->softSize;
+  const AreaOptions* area = L->area && L->area->records.Count() > 0 ? L->area->records[0].mOptions : nullptr;
+  if (area) {
+    h.areaSize[0] = area->mWidth;
+    h.areaSize[1] = area->mHeight;
+    h.areaFalloff[0] = area->mFalloffU;
+    h.areaFalloff[1] = area->mFalloffV;
+  } else {
+    h.softRadius = L->softSize;
+  }
   if (h.kind == 2) {
     h.coneCos[0] = L->cone;
     h.coneCos[1] = L->edge;

@@ -8,6 +8,8 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/Vers8/AreaLight.h"
+#include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Util_Libs/UError.h"
 #include "renderer/Util_Libs/UFile.h"
 
@@ -86,6 +88,14 @@ bool PhotonLightEntry::SetupRadii() {
     d = N / std::max(double(sizeU) * sizeV, 1e-8);
   } else if (flags & kPhotonShadowCone) {
     d = N / (Shadow2Solid() * D * D);
+  } else if ((L->secondFlags & kAreaRectangle) && L->area && L->area->records.Count() > 0) {
+    // The photons of the rectangle's face, measured where it fills the
+    // solid angle it fills at the near distance; a two-sided light shares
+    // them between its faces.
+    const CLightSoftShadowRec& r = L->area->records[0];
+    const double A = r.mArea;
+    const double halving = (r.mOptions && r.mOptions->mTwoSided) ? 0.5 : 1;
+    d = A > 0 ? N / A * AreaSolidAngle(r, D) / (2 * std::numbers::pi) * halving : 0;
   } else {
     const double omega = (L->flags & kLightSpot) ? (1 - double(L->cone)) * 2 * std::numbers::pi
                                                  : 4 * std::numbers::pi;

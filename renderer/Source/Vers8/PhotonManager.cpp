@@ -24,6 +24,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/Vers8/AreaLight.h"
 #include "renderer/Source/Vers8/LightEmission.h"
 #include "renderer/Source/Vers8/LightFunctions.h"
 #include "renderer/Source/Vers8/PhotonBaker.h"
@@ -214,7 +215,10 @@ bool CPhotonManager::EmitLight(std::uint32_t index) {
   LightRec* light = e.light;
   const std::uint32_t saved = light->flags;
   light->flags &= ~kLightReciprocal;
-  const bool ok = LightEmission(light, progressName);
+  // A shadow cone aims the photons itself; other lights with soft-shadow
+  // records emit from them.
+  const bool soft = light->area && light->area->records.Count() > 0 && !(e.flags & kPhotonShadowCone);
+  const bool ok = soft ? ExecEmission(&light->area->records[0], &e, progressName) : LightEmission(light, progressName);
   light->flags = saved;
   return ok;
 }
