@@ -44,6 +44,7 @@ class GIPointTest : public RayTracerTest {
   void SetUp() override {
     RayTracerTest::SetUp();
     FillByteToUnitTable();
+    gRayBufferLights = nullptr;  // an earlier frame's lights were freed with it
     NewScene();
   }
   // A fresh scene of the floor alone.
