@@ -249,9 +249,9 @@ TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoa
   EXPECT_LE(Worst(baked, Frame(1)), 1);
 }
 
-// Damaged database files: refused by the check (the file's error 'PHMP' -37
-// when the light asks) or, when their words fail only at loading, by the
-// load's error; neither replaces the file.
+// Damaged database files, their facet words included: refused by the check,
+// with the file's error 'PHMP' -37 when the light asks and otherwise by
+// baking again; a refused file is not replaced.
 TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
   ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
   const std::vector<std::uint8_t> good = ReadBytes(job_ + "light.phm");
@@ -264,26 +264,25 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
   struct Case {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> damage;
-    const char* error;
     const char* errorFile;  // the start of "Photon_Error.txt" after its first line, or null
   };
   const std::string renderer = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/Photon_Error.txt";
   const Case cases[] = {
-      {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, "PHMP -37", nullptr},
-      {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, "PHMP -37", nullptr},
-      {"cut in the words", [&](auto& b) { b.resize(words + T / 2); }, "PHMP -37", nullptr},
-      {"last byte cut", [&](auto& b) { b.pop_back(); }, "PHMP -37", nullptr},
-      {"vertex count 2^31 - 1", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 8, 0x7FFFFFFF); }, "PHMP -37",
+      {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, nullptr},
+      {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, nullptr},
+      {"cut in the words", [&](auto& b) { b.resize(words + T / 2); }, nullptr},
+      {"last byte cut", [&](auto& b) { b.pop_back(); }, nullptr},
+      {"vertex count 2^31 - 1", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 8, 0x7FFFFFFF); },
        "Vertices count mismatch: stored in map = 2147483647, actual = 4\n"},
-      {"L beyond D", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, D + 8); }, "PHMP -37", nullptr},
-      {"L not a multiple of 8", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, L + 4); }, "PHMP -37", nullptr},
-      {"huge L", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, 0x7FFFFFF8); }, "PHMP -37", nullptr},
-      {"D unequal to L + T", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 16, D + 4); }, "PHMP -37",
+      {"L beyond D", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, D + 8); }, nullptr},
+      {"L not a multiple of 8", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, L + 4); }, nullptr},
+      {"huge L", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, 0x7FFFFFF8); }, nullptr},
+      {"D unequal to L + T", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 16, D + 4); },
        "Summary size mismatch: "},
-      {"a corner at the point count", [&](auto& b) { Atlas::StoreBE32(b.data() + words, L / 8); }, "PHMP -38", nullptr},
+      {"a corner at the point count", [&](auto& b) { Atlas::StoreBE32(b.data() + words, L / 8); }, nullptr},
       {"a node whose first child runs past its facet",
        [&](auto& b) { Atlas::StoreBE32(b.data() + words + 12, Atlas::LoadBE32(b.data() + words + 12) | 0x7FFF << 2); },
-       "PHMP -38", nullptr},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,10 +290,9 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
     std::vector<std::uint8_t> bad = good;
     c.damage(bad);
     WriteBytes(job_ + "light.phm", bad);
-    EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), c.error) << ErrorText();
-    if (std::string(c.error) == "PHMP -38") {
-      EXPECT_EQ(ErrorText().rfind("Error loading Photon Map File (group ) ", 0), 0u) << ErrorText();
-    }
+    EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), "PHMP -37") << ErrorText();
+    EXPECT_EQ(ErrorText().rfind("Incompatible Photon Map File: ", 0), 0u) << ErrorText();
+    EXPECT_NE(ErrorText().find("light.phm"), std::string::npos) << ErrorText();
     EXPECT_EQ(ReadBytes(job_ + "light.phm"), bad);
     if (c.errorFile) {
       const std::vector<std::uint8_t> text = ReadBytes(renderer);
@@ -305,12 +303,19 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
       EXPECT_EQ(s.substr(blank + 2, std::strlen(c.errorFile)), c.errorFile) << s;
     }
   }
-  // Without the light's demand for a matching file the damaged one is baked again.
-  std::vector<std::uint8_t> bad = good;
-  Atlas::StoreBE32(bad.data() + at + 24, L + 4);
-  WriteBytes(job_ + "light.phm", bad);
-  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
-  EXPECT_EQ(ReadBytes(job_ + "light.phm").size(), good.size());
+  // Without the light's demand for a matching file every damaged one is baked again.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", baked again");
+    std::vector<std::uint8_t> bad = good;
+    c.damage(bad);
+    WriteBytes(job_ + "light.phm", bad);
+    ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+    // The emission is random: the colours differ, the record's sizes and words do not.
+    const std::vector<std::uint8_t> again = ReadBytes(job_ + "light.phm");
+    ASSERT_EQ(again.size(), good.size());
+    EXPECT_TRUE(std::equal(good.begin(), good.begin() + at + 28, again.begin()));
+    EXPECT_TRUE(std::equal(good.begin() + words - 8, good.end(), again.begin() + words - 8));
+  }
 }
 
 }  // namespace
