@@ -20,11 +20,40 @@
 #include "renderer/Source/HostRecord.h"
 #include "base/byte_order.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 namespace {
 
 using lit_scene::kHeight;
+
+// The process's file size limit for its lifetime (0: none); a write past it
+// fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes) : active_(bytes > 0) {
+    if (!active_) return;
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    if (!active_) return;
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  bool active_;
+  rlimit saved_{};
+  void (*handler_)(int) = nullptr;
+};
 using lit_scene::kWidth;
 
 class PhotonFramesTest : public JobFolderTest {
@@ -73,9 +102,21 @@ class PhotonFileFramesTest : public PhotonFramesTest {
     std::vector<std::vector<LightFields>> frames;
     for (const LightFields& l : lights) frames.push_back({l});
     WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, floorCells, ambient).Bytes());
-    CameraMain(record_.data());
+    {
+      const FileSizeLimit limit(sizeLimit_);
+      CameraMain(record_.data());
+    }
     return JobError();
   }
+  // Files the job writes beside the photon file (a partial file left behind).
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(job_))
+      if (entry.path().filename().string().starts_with(".light.phm")) names.push_back(entry.path().filename());
+    return names;
+  }
+  // While set, the job's writes stop at this many bytes a file, as on a full disk.
+  std::uint64_t sizeLimit_ = 0;
   LightFields Light(std::size_t frames, std::int32_t flags, double x = 0) {
     return lit_scene::PhotonPointLight(0x4 | 0x40 | 0x10 | flags, static_cast<std::int32_t>(2 + frames), x);
   }
@@ -141,6 +182,18 @@ TEST_F(PhotonFileFramesTest, ALightThatLightsNothingKeepsAnEmptyListThatLoads) {
   EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
 }
 
+// A photon list whose write fails (a full disk) fails the job and keeps the
+// earlier file, with nothing left beside it.
+TEST_F(PhotonFileFramesTest, AFailedWriteOfThePhotonsKeepsTheEarlierFile) {
+  ASSERT_EQ(RenderFrames({Light(1, 0)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  sizeLimit_ = written.size() / 2;
+  EXPECT_NE(RenderFrames({Light(1, 0, 0.001)}), "none");
+  sizeLimit_ = 0;
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(PhotonFileFramesTest, ATemporaryFileServesTheJob) {
   ASSERT_EQ(RenderFrames({Light(2, 0x8), Light(2, 0x8)}), "none") << ErrorText();
   EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
@@ -190,6 +243,16 @@ TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoads
   EXPECT_EQ(Inode(), inode);
   EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
   EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
+TEST_F(PhotonVertexBakeTest, AFailedWriteOfTheBakeKeepsTheEarlierFile) {
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+  sizeLimit_ = written.size() / 2;
+  EXPECT_NE(RenderFloor({Light(1, 0x400, 0.001)}), "none");
+  sizeLimit_ = 0;
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
@@ -316,6 +379,26 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
     EXPECT_TRUE(std::equal(good.begin(), good.begin() + at + 28, again.begin()));
     EXPECT_TRUE(std::equal(good.begin() + words - 8, good.end(), again.begin() + words - 8));
   }
+}
+
+// "Photon_Error.txt" that cannot be written (a folder in its place) changes
+// nothing but itself: the check still refuses the file, and nothing is left
+// in the renderer folder.
+TEST_F(PhotonDataBaseBakeTest, AnErrorFileThatCannotBeWrittenLeavesTheCheckAsItWas) {
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  std::vector<std::uint8_t> bad = ReadBytes(job_ + "light.phm");
+  Atlas::StoreBE32(bad.data() + BodyStart(bad) + 8, 5);  // another vertex count
+  const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/";
+  std::filesystem::remove(folder + "Photon_Error.txt");
+  std::filesystem::create_directories(folder + "Photon_Error.txt");
+  WriteBytes(job_ + "light.phm", bad);
+  EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), "PHMP -37") << ErrorText();
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), bad);
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"Photon_Error.txt"});
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "Photon_Error.txt"));
 }
 
 }  // namespace
