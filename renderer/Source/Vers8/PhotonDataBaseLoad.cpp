@@ -83,6 +83,7 @@ bool FacetWordsHold(GroupRec* g, const std::int32_t* words, std::int64_t count, 
                     std::int64_t* starts) {
   const std::uint32_t n = g->facetCount;
   if (n == 0) return count == 0;
+  if (!FacetIndexReady(g)) return false;
   auto* corners = static_cast<std::uint8_t*>(AllocateMemoryBlock(n));
   std::int64_t* own = starts ? nullptr
                              : static_cast<std::int64_t*>(AllocateMemoryBlock(std::uint64_t(n) * sizeof(std::int64_t)));
