@@ -427,6 +427,39 @@ TEST_F(PhotonBakerTest, LoadingChecksTheSizesBeforeAllocating) {
   EXPECT_EQ(std::uint32_t(words[0]), Atlas::LoadBE32(good.data() + at + 36 + L));
 }
 
+// A database file cut at any byte: the check refuses it quietly and the
+// load, asked without the check, refuses it too, neither reading past what
+// the file holds.
+TEST_F(PhotonBakerTest, ADataBaseFileCutAnywhereIsRefused) {
+  GroupRec* g = Group(false);
+  Vertex(g, 0, 1, 5), Vertex(g, 1, 1, 5), Vertex(g, 1, 1, 6), Vertex(g, 0, 1, 6), Vertex(g, 2, 1, 6);
+  Face(g, {0, 1, 2, 3});
+  Face(g, {1, 4, 2});
+  Face(g, {4});
+  gRenderScene.firstGroup = g;
+  ASSERT_TRUE(BuildBakeInfoTable());
+  const std::string path = folder_ + "db.phm";
+  UFGetExactPathFile(path.c_str(), &Entry().file);
+  ASSERT_NE(Entry().file, nullptr);
+  ASSERT_TRUE(CreateOutFile(Entry().file, 0, 0));
+  ASSERT_TRUE(WriteLightHeader(&Entry()));
+  ASSERT_TRUE(BakeGroup2DataBase(g, &Entry(), 0, 0.25f, 100, nullptr));
+  CloseOutFile(Entry().file);
+  const std::vector<std::uint8_t> good = FileBytes(path);
+  ASSERT_TRUE(CheckFile(&Entry()));
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(cut));
+    UEInitialize();
+    ASSERT_TRUE(BuildBakeInfoTable());
+    g->bakedData = nullptr;
+    ASSERT_FALSE(CheckFile(&Entry()));
+    ASSERT_FALSE(UEAborted());
+    ASSERT_FALSE(LoadFile(&Entry(), false));
+    ASSERT_FALSE(BakedDataLoaded(g));
+  }
+}
+
 // Shading a hit on a loaded baked facet: its corners' colours interpolated
 // at the hit, the edges of the baked triangles drawn when asked, the front
 // or back colours by the side the hit is seen from.
