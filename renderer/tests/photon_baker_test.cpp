@@ -769,15 +769,18 @@ TEST_F(PhotonBakerTest, AnAllocationThatFailsAnywhereInTheBakeKeepsTheEarlierFil
   std::ofstream(folder_ + "kept.phm", std::ios::binary) << earlier;
   gRenderScene.firstGroup = g;
   std::int64_t failures = 0;
-  for (std::int64_t k = 0;; ++k) {
-    SCOPED_TRACE(k);
-    // Each try is a frame of its own: its errors reported afresh.
+  // Each try is a frame of its own: its errors reported afresh.
+  auto freshFrame = [&]() {
     UEInitialize();
     FinishPhotonManager();
     StartManager();
     UFGetExactPathFile((folder_ + "kept.phm").c_str(), &Entry().file);
-    ASSERT_NE(Entry().file, nullptr);
     thePhotonManager.bakeStep = 0.25f;
+    return Entry().file != nullptr;
+  };
+  for (std::int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(freshFrame());
     FailAllocationAfter(k);
     testing::internal::CaptureStdout();
     const bool baked = BakeDataBase(&Entry());
@@ -803,11 +806,7 @@ TEST_F(PhotonBakerTest, AnAllocationThatFailsAnywhereInTheBakeKeepsTheEarlierFil
   failures = 0;
   for (std::int64_t k = 0;; ++k) {
     SCOPED_TRACE(k);
-    UEInitialize();
-    FinishPhotonManager();
-    StartManager();
-    UFGetExactPathFile((folder_ + "kept.phm").c_str(), &Entry().file);
-    thePhotonManager.bakeStep = 0.25f;
+    ASSERT_TRUE(freshFrame());
     ASSERT_TRUE(BuildBakeInfoTable());
     ReleaseMemoryBlock(std::exchange(g->facetIndex, nullptr));
     g->facetIndexLength = 0;

@@ -102,6 +102,8 @@ class PhotonFileFramesTest : public PhotonFramesTest {
     std::vector<std::vector<LightFields>> frames;
     for (const LightFields& l : lights) frames.push_back({l});
     WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, floorCells, ambient).Bytes());
+    // Each job starts with a clear error, as the host hands it a fresh record.
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
     {
       const FileSizeLimit limit(sizeLimit_);
       CameraMain(record_.data());
@@ -182,18 +184,6 @@ TEST_F(PhotonFileFramesTest, ALightThatLightsNothingKeepsAnEmptyListThatLoads) {
   EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
 }
 
-// A photon list whose write fails (a full disk) fails the job and keeps the
-// earlier file, with nothing left beside it.
-TEST_F(PhotonFileFramesTest, AFailedWriteOfThePhotonsKeepsTheEarlierFile) {
-  ASSERT_EQ(RenderFrames({Light(1, 0)}), "none") << ErrorText();
-  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
-  sizeLimit_ = written.size() / 2;
-  EXPECT_NE(RenderFrames({Light(1, 0, 0.001)}), "none");
-  sizeLimit_ = 0;
-  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
-  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-}
-
 TEST_F(PhotonFileFramesTest, ATemporaryFileServesTheJob) {
   ASSERT_EQ(RenderFrames({Light(2, 0x8), Light(2, 0x8)}), "none") << ErrorText();
   EXPECT_LE(Worst(Frame(1), Frame(2)), 1);
@@ -245,14 +235,24 @@ TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoads
   EXPECT_LE(Worst(baked, Frame(1)), 1);
 }
 
-TEST_F(PhotonVertexBakeTest, AFailedWriteOfTheBakeKeepsTheEarlierFile) {
-  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
-  const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
-  sizeLimit_ = written.size() / 2;
-  EXPECT_NE(RenderFloor({Light(1, 0x400, 0.001)}), "none");
-  sizeLimit_ = 0;
-  EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
-  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+// A photon list or a vertex bake whose write fails (a full disk) fails the
+// job and keeps the earlier file, with nothing left beside it.
+TEST_F(PhotonVertexBakeTest, AFailedWriteKeepsTheEarlierFile) {
+  struct Case {
+    const char* name;
+    std::int32_t flags;
+    int floorCells;
+  };
+  for (const Case& c : {Case{"photon list", 0, 1}, Case{"vertex bake", 0x400, 64}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(RenderFrames({Light(1, c.flags)}, c.floorCells, 0), "none") << ErrorText();
+    const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+    sizeLimit_ = written.size() / 2;
+    EXPECT_NE(RenderFrames({Light(1, c.flags, 0.001)}, c.floorCells, 0), "none");
+    sizeLimit_ = 0;
+    EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
@@ -274,11 +274,7 @@ class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
   LightFields Baked(std::size_t frames, std::int32_t flags = 0, double x = 0) {
     return lit_scene::WithBake(Light(frames, 0x400 | 0x800 | flags, x), 0.1f, 100);
   }
-  // Each job starts with a clear error, as the host hands it a fresh record.
-  std::string RenderFloor(const std::vector<LightFields>& lights) {
-    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-    return RenderFrames(lights, kCells, 0);
-  }
+  std::string RenderFloor(const std::vector<LightFields>& lights) { return RenderFrames(lights, kCells, 0); }
 };
 
 TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoadsTheFile) {
