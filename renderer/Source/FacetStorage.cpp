@@ -64,8 +64,10 @@ template <class Chunk>
 unsigned char* Indexed(Chunk*** index, std::uint32_t* length, Chunk* first, std::uint32_t count, std::uint32_t i,
                        std::uint32_t stride) {
   if (i / kChunkRecords >= *length) {
-    *length = (count + kChunkRecords - 1) / kChunkRecords;
-    BuildList(index, first, *length);
+    // A list that could not be had covers nothing: the next call tries again.
+    const std::uint32_t n = (count + kChunkRecords - 1) / kChunkRecords;
+    BuildList(index, first, n);
+    *length = *index ? n : 0;
   }
   if (!*index) return nullptr;
   return Slot((*index)[i / kChunkRecords], i % kChunkRecords, stride);
@@ -168,6 +170,8 @@ Facet* GetFacetIndex(GroupRec* g, std::uint32_t index) {
   return reinterpret_cast<Facet*>(
       Indexed(&g->facetIndex, &g->facetIndexLength, g->firstFacetChunk, g->facetCount, index, g->facetSize));
 }
+
+bool FacetIndexReady(GroupRec* g) { return g->facetCount == 0 || GetFacetIndex(g, g->facetCount - 1); }
 
 Coord* GetCoordIndex(GroupRec* g, std::uint32_t index) {
   return reinterpret_cast<Coord*>(

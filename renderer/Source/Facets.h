@@ -139,6 +139,10 @@ Facet* GetNewFacet(const Facet* facetTemplate);
 // Appends a zeroed coordinate; null when a chunk cannot be had ('CLCS' 6).
 Coord* GetNewCoord(GroupRec* group);
 Facet* GetFacetIndex(GroupRec* group, std::uint32_t index);
+// Builds the group's facet index when it does not cover every facet: false
+// (the memory error reported) when it cannot be had, after which
+// GetFacetIndex answers null.
+bool FacetIndexReady(GroupRec* group);
 Coord* GetCoordIndex(GroupRec* group, std::uint32_t index);
 // The coordinate's index, or 0 when it lies in no chunk of the group.
 std::uint32_t GetIndexCoord(GroupRec* group, const Coord* coord);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -107,14 +108,7 @@ class PhotonBakerTest : public GeometryTest {
     saved_ = RendererPreferences().threadCount;
     RendererPreferences().threadCount = 4;
     InitThreads();
-    InitPhotonManager();
-    PhotonLightEntry e;
-    e.light = &light_;
-    e.flags = kPhotonBaked | kPhotonBakedDataBase;
-    float radius[2] = {0.4f, 0.4f};
-    for (int t = 0; t < 4; ++t) ASSERT_TRUE(PhotonLightEntry::SetupDistBlock(e.blocks.AppendNew(), radius));
-    ASSERT_TRUE(thePhotonManager.Lights().Append(std::move(e)));
-    light_.photonMapIndex = 0;
+    StartManager();
     folder_ = fs::temp_directory_path().string() + "/baker-" + std::to_string(::getpid()) + "/";
     fs::create_directories(folder_);
   }
@@ -126,6 +120,17 @@ class PhotonBakerTest : public GeometryTest {
     GeometryTest::TearDown();
   }
   PhotonLightEntry& Entry() { return thePhotonManager.Lights()[0]; }
+  // A photon manager of the frame's start, holding the baked light.
+  void StartManager() {
+    InitPhotonManager();
+    PhotonLightEntry e;
+    e.light = &light_;
+    e.flags = kPhotonBaked | kPhotonBakedDataBase;
+    float radius[2] = {0.4f, 0.4f};
+    for (int t = 0; t < 4; ++t) ASSERT_TRUE(PhotonLightEntry::SetupDistBlock(e.blocks.AppendNew(), radius));
+    ASSERT_TRUE(thePhotonManager.Lights().Append(std::move(e)));
+    light_.photonMapIndex = 0;
+  }
 
   // A group of ray-traced records, with stored vertex normals when smooth.
   static GroupRec* Group(bool smooth) {
@@ -422,6 +427,39 @@ TEST_F(PhotonBakerTest, LoadingChecksTheSizesBeforeAllocating) {
   EXPECT_EQ(std::uint32_t(words[0]), Atlas::LoadBE32(good.data() + at + 36 + L));
 }
 
+// A database file cut at any byte: the check refuses it quietly and the
+// load, asked without the check, refuses it too, neither reading past what
+// the file holds.
+TEST_F(PhotonBakerTest, ADataBaseFileCutAnywhereIsRefused) {
+  GroupRec* g = Group(false);
+  Vertex(g, 0, 1, 5), Vertex(g, 1, 1, 5), Vertex(g, 1, 1, 6), Vertex(g, 0, 1, 6), Vertex(g, 2, 1, 6);
+  Face(g, {0, 1, 2, 3});
+  Face(g, {1, 4, 2});
+  Face(g, {4});
+  gRenderScene.firstGroup = g;
+  ASSERT_TRUE(BuildBakeInfoTable());
+  const std::string path = folder_ + "db.phm";
+  UFGetExactPathFile(path.c_str(), &Entry().file);
+  ASSERT_NE(Entry().file, nullptr);
+  ASSERT_TRUE(CreateOutFile(Entry().file, 0, 0));
+  ASSERT_TRUE(WriteLightHeader(&Entry()));
+  ASSERT_TRUE(BakeGroup2DataBase(g, &Entry(), 0, 0.25f, 100, nullptr));
+  CloseOutFile(Entry().file);
+  const std::vector<std::uint8_t> good = FileBytes(path);
+  ASSERT_TRUE(CheckFile(&Entry()));
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(cut));
+    UEInitialize();
+    ASSERT_TRUE(BuildBakeInfoTable());
+    g->bakedData = nullptr;
+    ASSERT_FALSE(CheckFile(&Entry()));
+    ASSERT_FALSE(UEAborted());
+    ASSERT_FALSE(LoadFile(&Entry(), false));
+    ASSERT_FALSE(BakedDataLoaded(g));
+  }
+}
+
 // Shading a hit on a loaded baked facet: its corners' colours interpolated
 // at the hit, the edges of the baked triangles drawn when asked, the front
 // or back colours by the side the hit is seen from.
@@ -715,3 +753,74 @@ TEST_F(PhotonBakerTest, AFailedWriteKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+// A failed allocation anywhere in a light's bake (an abort midway through
+// it) fails the bake, keeps the earlier file and leaves nothing beside it.
+TEST_F(PhotonBakerTest, AnAllocationThatFailsAnywhereInTheBakeKeepsTheEarlierFile) {
+  GroupRec* g = Group(true);
+  const float up[3] = {0, -1, 0};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) Vertex(g, -1 + i, 1.5, 5 + j, up);
+  for (std::uint32_t j = 0; j < 2; ++j)
+    for (std::uint32_t i = 0; i < 2; ++i) Face(g, {j * 3 + i, j * 3 + i + 1, j * 3 + i + 4, j * 3 + i + 3});
+  Face(g, {0, 4, 8});
+  Face(g, {2});
+  const std::string earlier(5000, 'e');
+  std::ofstream(folder_ + "kept.phm", std::ios::binary) << earlier;
+  gRenderScene.firstGroup = g;
+  std::int64_t failures = 0;
+  // Each try is a frame of its own: its errors reported afresh.
+  auto freshFrame = [&]() {
+    UEInitialize();
+    FinishPhotonManager();
+    StartManager();
+    UFGetExactPathFile((folder_ + "kept.phm").c_str(), &Entry().file);
+    thePhotonManager.bakeStep = 0.25f;
+    return Entry().file != nullptr;
+  };
+  for (std::int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(freshFrame());
+    FailAllocationAfter(k);
+    testing::internal::CaptureStdout();
+    const bool baked = BakeDataBase(&Entry());
+    testing::internal::GetCapturedStdout();
+    if (FailAllocationAfter(-1) >= 0) {
+      // Every allocation succeeded: the bake is whole.
+      EXPECT_TRUE(baked) << ErrorId();
+      EXPECT_GT(FileBytes(folder_ + "kept.phm").size(), 200u);
+      break;
+    }
+    ++failures;
+    EXPECT_FALSE(baked);
+    EXPECT_NE(ErrorId(), "none");
+    EXPECT_EQ(FileBytes(folder_ + "kept.phm"), std::vector<std::uint8_t>(earlier.begin(), earlier.end()));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.phm"});
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(failures, 10);
+  // Checking and loading the baked file fail as cleanly, the facet index included.
+  const std::vector<std::uint8_t> baked = FileBytes(folder_ + "kept.phm");
+  failures = 0;
+  for (std::int64_t k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(freshFrame());
+    ASSERT_TRUE(BuildBakeInfoTable());
+    ReleaseMemoryBlock(std::exchange(g->facetIndex, nullptr));
+    g->facetIndexLength = 0;
+    FailAllocationAfter(k);
+    const bool loaded = CheckFile(&Entry()) && LoadFile(&Entry(), false);
+    if (FailAllocationAfter(-1) >= 0) {
+      EXPECT_TRUE(loaded) << ErrorId();
+      EXPECT_TRUE(BakedDataLoaded(g));
+      break;
+    }
+    ++failures;
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(FileBytes(folder_ + "kept.phm"), baked);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(failures, 2);
+}

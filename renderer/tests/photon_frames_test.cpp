@@ -20,11 +20,40 @@
 #include "renderer/Source/HostRecord.h"
 #include "base/byte_order.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 namespace {
 
 using lit_scene::kHeight;
+
+// The process's file size limit for its lifetime (0: none); a write past it
+// fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes) : active_(bytes > 0) {
+    if (!active_) return;
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    if (!active_) return;
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  bool active_;
+  rlimit saved_{};
+  void (*handler_)(int) = nullptr;
+};
 using lit_scene::kWidth;
 
 class PhotonFramesTest : public JobFolderTest {
@@ -73,9 +102,23 @@ class PhotonFileFramesTest : public PhotonFramesTest {
     std::vector<std::vector<LightFields>> frames;
     for (const LightFields& l : lights) frames.push_back({l});
     WriteBytes(job_ + "job.ccn", lit_scene::Frames(job_, frames, {"light.phm"}, floorCells, ambient).Bytes());
-    CameraMain(record_.data());
+    // Each job starts with a clear error, as the host hands it a fresh record.
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+    {
+      const FileSizeLimit limit(sizeLimit_);
+      CameraMain(record_.data());
+    }
     return JobError();
   }
+  // Files the job writes beside the photon file (a partial file left behind).
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(job_))
+      if (entry.path().filename().string().starts_with(".light.phm")) names.push_back(entry.path().filename());
+    return names;
+  }
+  // While set, the job's writes stop at this many bytes a file, as on a full disk.
+  std::uint64_t sizeLimit_ = 0;
   LightFields Light(std::size_t frames, std::int32_t flags, double x = 0) {
     return lit_scene::PhotonPointLight(0x4 | 0x40 | 0x10 | flags, static_cast<std::int32_t>(2 + frames), x);
   }
@@ -192,6 +235,26 @@ TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoads
   EXPECT_LE(Worst(baked, Frame(1)), 1);
 }
 
+// A photon list or a vertex bake whose write fails (a full disk) fails the
+// job and keeps the earlier file, with nothing left beside it.
+TEST_F(PhotonVertexBakeTest, AFailedWriteKeepsTheEarlierFile) {
+  struct Case {
+    const char* name;
+    std::int32_t flags;
+    int floorCells;
+  };
+  for (const Case& c : {Case{"photon list", 0, 1}, Case{"vertex bake", 0x400, 64}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(RenderFrames({Light(1, c.flags)}, c.floorCells, 0), "none") << ErrorText();
+    const std::vector<std::uint8_t> written = ReadBytes(job_ + "light.phm");
+    sizeLimit_ = written.size() / 2;
+    EXPECT_NE(RenderFrames({Light(1, c.flags, 0.001)}, c.floorCells, 0), "none");
+    sizeLimit_ = 0;
+    EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
   std::vector<std::uint8_t> b = ReadBytes(job_ + "light.phm");
@@ -255,11 +318,7 @@ class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
   LightFields Baked(std::size_t frames, std::int32_t flags = 0, double x = 0) {
     return lit_scene::WithBake(Light(frames, 0x400 | 0x800 | flags, x), 0.1f, 100);
   }
-  // Each job starts with a clear error, as the host hands it a fresh record.
-  std::string RenderFloor(const std::vector<LightFields>& lights) {
-    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-    return RenderFrames(lights, kCells, 0);
-  }
+  std::string RenderFloor(const std::vector<LightFields>& lights) { return RenderFrames(lights, kCells, 0); }
 };
 
 TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoadsTheFile) {
@@ -293,9 +352,9 @@ TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoa
   EXPECT_LE(Worst(baked, Frame(1)), 1);
 }
 
-// Damaged database files: refused by the check (the file's error 'PHMP' -37
-// when the light asks) or, when their words fail only at loading, by the
-// load's error; neither replaces the file.
+// Damaged database files, their facet words included: refused by the check,
+// with the file's error 'PHMP' -37 when the light asks and otherwise by
+// baking again; a refused file is not replaced.
 TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
   ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
   const std::vector<std::uint8_t> good = ReadBytes(job_ + "light.phm");
@@ -308,26 +367,25 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
   struct Case {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> damage;
-    const char* error;
     const char* errorFile;  // the start of "Photon_Error.txt" after its first line, or null
   };
   const std::string renderer = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/Photon_Error.txt";
   const Case cases[] = {
-      {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, "PHMP -37", nullptr},
-      {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, "PHMP -37", nullptr},
-      {"cut in the words", [&](auto& b) { b.resize(words + T / 2); }, "PHMP -37", nullptr},
-      {"last byte cut", [&](auto& b) { b.pop_back(); }, "PHMP -37", nullptr},
-      {"vertex count 2^31 - 1", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 8, 0x7FFFFFFF); }, "PHMP -37",
+      {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, nullptr},
+      {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, nullptr},
+      {"cut in the words", [&](auto& b) { b.resize(words + T / 2); }, nullptr},
+      {"last byte cut", [&](auto& b) { b.pop_back(); }, nullptr},
+      {"vertex count 2^31 - 1", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 8, 0x7FFFFFFF); },
        "Vertices count mismatch: stored in map = 2147483647, actual = 4\n"},
-      {"L beyond D", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, D + 8); }, "PHMP -37", nullptr},
-      {"L not a multiple of 8", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, L + 4); }, "PHMP -37", nullptr},
-      {"huge L", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, 0x7FFFFFF8); }, "PHMP -37", nullptr},
-      {"D unequal to L + T", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 16, D + 4); }, "PHMP -37",
+      {"L beyond D", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, D + 8); }, nullptr},
+      {"L not a multiple of 8", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, L + 4); }, nullptr},
+      {"huge L", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 24, 0x7FFFFFF8); }, nullptr},
+      {"D unequal to L + T", [&](auto& b) { Atlas::StoreBE32(b.data() + at + 16, D + 4); },
        "Summary size mismatch: "},
-      {"a corner at the point count", [&](auto& b) { Atlas::StoreBE32(b.data() + words, L / 8); }, "PHMP -38", nullptr},
+      {"a corner at the point count", [&](auto& b) { Atlas::StoreBE32(b.data() + words, L / 8); }, nullptr},
       {"a node whose first child runs past its facet",
        [&](auto& b) { Atlas::StoreBE32(b.data() + words + 12, Atlas::LoadBE32(b.data() + words + 12) | 0x7FFF << 2); },
-       "PHMP -38", nullptr},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,10 +393,9 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
     std::vector<std::uint8_t> bad = good;
     c.damage(bad);
     WriteBytes(job_ + "light.phm", bad);
-    EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), c.error) << ErrorText();
-    if (std::string(c.error) == "PHMP -38") {
-      EXPECT_EQ(ErrorText().rfind("Error loading Photon Map File (group ) ", 0), 0u) << ErrorText();
-    }
+    EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), "PHMP -37") << ErrorText();
+    EXPECT_EQ(ErrorText().rfind("Incompatible Photon Map File: ", 0), 0u) << ErrorText();
+    EXPECT_NE(ErrorText().find("light.phm"), std::string::npos) << ErrorText();
     EXPECT_EQ(ReadBytes(job_ + "light.phm"), bad);
     if (c.errorFile) {
       const std::vector<std::uint8_t> text = ReadBytes(renderer);
@@ -349,12 +406,39 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
       EXPECT_EQ(s.substr(blank + 2, std::strlen(c.errorFile)), c.errorFile) << s;
     }
   }
-  // Without the light's demand for a matching file the damaged one is baked again.
-  std::vector<std::uint8_t> bad = good;
-  Atlas::StoreBE32(bad.data() + at + 24, L + 4);
-  WriteBytes(job_ + "light.phm", bad);
+  // Without the light's demand for a matching file every damaged one is baked again.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", baked again");
+    std::vector<std::uint8_t> bad = good;
+    c.damage(bad);
+    WriteBytes(job_ + "light.phm", bad);
+    ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+    // The emission is random: the colours differ, the record's sizes and words do not.
+    const std::vector<std::uint8_t> again = ReadBytes(job_ + "light.phm");
+    ASSERT_EQ(again.size(), good.size());
+    EXPECT_TRUE(std::equal(good.begin(), good.begin() + at + 28, again.begin()));
+    EXPECT_TRUE(std::equal(good.begin() + words - 8, good.end(), again.begin() + words - 8));
+  }
+}
+
+// "Photon_Error.txt" that cannot be written (a folder in its place) changes
+// nothing but itself: the check still refuses the file, and nothing is left
+// in the renderer folder.
+TEST_F(PhotonDataBaseBakeTest, AnErrorFileThatCannotBeWrittenLeavesTheCheckAsItWas) {
   ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
-  EXPECT_EQ(ReadBytes(job_ + "light.phm").size(), good.size());
+  std::vector<std::uint8_t> bad = ReadBytes(job_ + "light.phm");
+  Atlas::StoreBE32(bad.data() + BodyStart(bad) + 8, 5);  // another vertex count
+  const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/";
+  std::filesystem::remove(folder + "Photon_Error.txt");
+  std::filesystem::create_directories(folder + "Photon_Error.txt");
+  WriteBytes(job_ + "light.phm", bad);
+  EXPECT_EQ(RenderFloor({Baked(1, 0x100)}), "PHMP -37") << ErrorText();
+  EXPECT_EQ(ReadBytes(job_ + "light.phm"), bad);
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"Photon_Error.txt"});
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "Photon_Error.txt"));
 }
 
 }  // namespace

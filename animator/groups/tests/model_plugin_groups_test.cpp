@@ -6,6 +6,7 @@
 #include "animator/groups/tests/group_scene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -159,6 +160,21 @@ TEST_F(GroupCounts, NthSkipsAGroupWhoseControllerComesLater) {
   takenLater_->plugInParent = plugIn_;  // taken by the asking group itself
   EXPECT_NE(CallCountCallback(plugIn_, plugIn_, 6, CountVisibleGroupsBelow).group, nullptr);
   EXPECT_EQ(CallCountCallback(plugIn_, plugIn_, 1, nullptr).group, nullptr) << "no callback, no answer";
+}
+
+// A plug-in's selector is its own: one that asks for no count, or for a
+// group far past the last, answers nothing in either form.
+TEST_F(GroupCounts, SelectorsOutsideTheFormsAnswerNothing) {
+  for (const std::int32_t n : {0, -3, INT32_MIN, 100, INT32_MAX}) {
+    SCOPED_TRACE(n);
+    for (const GroupCountCallback callback : {CountVisibleGroupsBelow, CountRenderGroupsBelow}) {
+      std::int32_t children = -5;
+      const GroupCount answer = callback(plugIn_, plugIn_, n, &children);
+      EXPECT_EQ(answer.count, 0);
+      EXPECT_EQ(answer.group, nullptr);
+      EXPECT_EQ(children, 0);
+    }
+  }
 }
 
 TEST_F(GroupCounts, TheCallbackIsTheHostsEnumerationOnlyWhileItsScopeLasts) {

@@ -55,6 +55,7 @@ void BakeAt(CControlBlock& cb, const double position[3], const float normal[3], 
 CPrim* BuildGeometry(CControlBlock& cb) {
   GroupRec* g = cb.mGroup;
   const std::uint32_t n = g->facetCount;
+  if (!FacetIndexReady(g)) return nullptr;
   auto* prims = static_cast<CPrim*>(AllocateMemoryBlock(std::max<std::uint64_t>(n, 1) * sizeof(CPrim)));
   if (!prims) return nullptr;
   CChunkArray<CPoint> temp;

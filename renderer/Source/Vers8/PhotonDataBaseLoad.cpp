@@ -77,6 +77,38 @@ std::string Format(const char* format, std::int64_t a, std::int64_t b) {
 
 std::int64_t Remaining(UFFileRec* f) { return GetInFileSize(f) - GetInFilePos(f); }
 
+// Whether the words describe the group's facets exactly; fills each facet's
+// first word into `starts` when given.  False when the work space cannot be had.
+bool FacetWordsHold(GroupRec* g, const std::int32_t* words, std::int64_t count, std::uint32_t points,
+                    std::int64_t* starts) {
+  const std::uint32_t n = g->facetCount;
+  if (n == 0) return count == 0;
+  if (!FacetIndexReady(g)) return false;
+  auto* corners = static_cast<std::uint8_t*>(AllocateMemoryBlock(n));
+  std::int64_t* own = starts ? nullptr
+                             : static_cast<std::int64_t*>(AllocateMemoryBlock(std::uint64_t(n) * sizeof(std::int64_t)));
+  bool ok = corners && (starts || own);
+  if (ok) {
+    for (std::uint32_t i = 0; i < n; ++i)
+      corners[i] = static_cast<std::uint8_t>(FacetVertexCount(GetFacetIndex(g, i)));
+    ok = CheckBakedFacetWords(corners, n, words, count, points, starts ? starts : own);
+  }
+  if (corners) ReleaseMemoryBlock(corners);
+  if (own) ReleaseMemoryBlock(own);
+  return ok;
+}
+
+// The check reads the facet words as the load will, so that damaged words
+// make the light bake again instead of failing the frame at loading.
+bool CheckFacetWords(GroupRec* g, UFFileRec* f, std::int64_t T, std::uint32_t points) {
+  auto* words = static_cast<std::int32_t*>(AllocateMemoryBlock(std::uint64_t(std::max<std::int64_t>(T, 4))));
+  if (!words) return false;
+  for (std::int64_t k = 0; k < T / 4; ++k) words[k] = ReadLong(f);
+  const bool ok = !UEAborted() && FacetWordsHold(g, words, T / 4, points, nullptr);
+  ReleaseMemoryBlock(words);
+  return ok;
+}
+
 }  // namespace
 
 bool CheckDataBase(PhotonLightEntry* e, UFFileRec* f) {
@@ -111,6 +143,7 @@ bool CheckDataBase(PhotonLightEntry* e, UFFileRec* f) {
     if (C->bakedPoints != 0 && T != C->faceBytes)
       return Mismatch(g, Format("Facets size mismatch: stored %lld (but %lld in other file)\n", T, C->faceBytes));
     if (T < 0 || T % 4 != 0 || size != 28 + L + T || after + size > GetInFileSize(f)) return false;
+    if (!CheckFacetWords(g, f, T, static_cast<std::uint32_t>(L / 8))) return false;
     SetInFilePos(f, after + size);
   }
   if (colours > INT32_MAX || UEAborted()) return false;
@@ -123,19 +156,13 @@ bool AssignBakedFacetData(GroupRec* g, std::int32_t* words, std::int64_t count, 
   const std::uint32_t n = g->facetCount;
   if (n == 0) return count == 0;
   if (g->facetPhotonOffset == 0 || g->facetPhotonOffset + sizeof(void*) > g->facetSize) return false;
-  auto* corners = static_cast<std::uint8_t*>(AllocateMemoryBlock(n));
   auto* starts = static_cast<std::int64_t*>(AllocateMemoryBlock(std::uint64_t(n) * sizeof(std::int64_t)));
-  bool ok = corners && starts;
-  if (ok) {
-    for (std::uint32_t i = 0; i < n; ++i) corners[i] = static_cast<std::uint8_t>(FacetVertexCount(GetFacetIndex(g, i)));
-    ok = CheckBakedFacetWords(corners, n, words, count, points, starts);
-  }
+  const bool ok = starts && FacetWordsHold(g, words, count, points, starts);
   if (ok)
     for (std::uint32_t i = 0; i < n; ++i) {
       std::int32_t* at = words + starts[i];
       std::memcpy(reinterpret_cast<unsigned char*>(GetFacetIndex(g, i)) + g->facetPhotonOffset, &at, sizeof at);
     }
-  if (corners) ReleaseMemoryBlock(corners);
   if (starts) ReleaseMemoryBlock(starts);
   return ok;
 }

@@ -118,7 +118,7 @@ std::int32_t GetVertexReferences(ShaderModelRefRecord* r) {
 bool BuildShaderModelTables() {
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
     if (!HasShader(g)) continue;
-    if (g->facetCount > 0 && !GetFacetIndex(g, g->facetCount - 1)) return false;
+    if (!FacetIndexReady(g)) return false;
     if (g->coordCount > 0 && !GetCoordIndex(g, g->coordCount - 1)) return false;
   }
   return true;
