@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -29,9 +30,11 @@
 #include "glass_scene.h"
 #include "graph_probe_data.h"
 #include "layer_test_support.h"
+#include "cache_fixture.h"
 #include "caustics_scene.h"
 #include "lit_scene.h"
 #include "png_golden.h"
+#include "override_fixture.h"
 #include "own_image_reader.h"
 #include "plugins/kit/tests/flare/flare_settings.h"
 #include "renderer/process/SharedMemory.h"
@@ -558,10 +561,9 @@ TEST_F(HostLinkTest, AGIFrameLitByAPointLightRendersThroughTheProcessWithItsBoun
   EXPECT_GT(added / count, 3.0) << "no bounced light on the cube";
 }
 
-// GI sky slots through the renderer process: a sky of a shader renders; one
-// that holds an image map stops with 'CTRL' 51 (the process has no map
-// look-ups yet) and keeps the control file.
-TEST_F(HostLinkTest, AGISkyOfAShaderRendersAndOneWithAnImageMapWaitsForTheMapLookUps) {
+// GI sky slots through the renderer process: a sky of a shader renders, and
+// so does one of an environment image, whose colour lights the room.
+TEST_F(HostLinkTest, AGISkyOfAShaderOrOfAnEnvironmentImageRenders) {
   CgilValues gi;
   gi.rayCount = 16;
   gi.secondaryRays = 0;
@@ -570,27 +572,55 @@ TEST_F(HostLinkTest, AGISkyOfAShaderRendersAndOneWithAnImageMapWaitsForTheMapLoo
   p.colour[2] = 1;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
   const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
-  for (const bool map : {false, true}) {
-    SCOPED_TRACE(map ? "image map" : "shader");
+  // Sums of red and of green over the frame, or {-1, -1} without one.
+  auto sums = [this]() -> std::pair<double, double> {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h)) return {-1, -1};
+    double red = 0, green = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) red += rgba[i], green += rgba[i + 1];
+    return {red, green};
+  };
+  const std::pair<const char*, std::array<std::uint8_t, 3>> skies[] = {
+      {"shader", {0, 0, 0}}, {"red image", {255, 0, 0}}, {"green image", {0, 255, 0}}};
+  for (const auto& [name, colour] : skies) {
+    SCOPED_TRACE(name);
+    const bool map = std::string(name) != "shader";
+    // The scene's table holds three files; the sky's is the fourth.
+    const std::uint32_t index = 3;
     ByteWriter cgil;
+    gi.colorFrom = map ? 0 : 1;  // the sky's colour from its map, or the constant
     AddCgil(cgil, gi);
     cgil.BE32(1);
-    if (map)
-      cgil.Text("RMAP").BE32(0);
-    else
-      cgil.Text("SHAD").Append(ShaderBlock(3, parameters)).BE32(0);
+    if (map) {
+      // A sphere over a uniform 16 x 8 image, centred so every direction meets it.
+      OwnFrame f;
+      f.right = 16;
+      f.bottom = 8;
+      for (int k = 0; k < 16 * 8; ++k) f.data.insert(f.data.end(), colour.begin(), colour.end());
+      WriteBytes(job_ + "sky.img", OwnImageBytes({f}));
+      MapFields m;
+      m.projection = 3;
+      m.rect[2] = 8, m.rect[3] = 16;
+      m.centre[0] = 8, m.centre[1] = 4;
+      m.fileIndex = std::int32_t(index);
+      const std::vector<std::uint8_t> body = TMAPBody(m);
+      cgil.Text("RMAP").BE32(std::uint32_t(body.size())).Append(body).BE32(0);
+    } else {
+      cgil.Text("SHAD").Append(ShaderBlock(index, parameters)).BE32(0);
+    }
     cgil.BE32(0).BE32(0);
-    ControlJobFile job = lit_scene::Job(job_, {lit_scene::PointLight(1.5, -1, 5, 30)}, cgil.Bytes());
-    job.table.push_back(PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so"));
+    // No light but the sky's.
+    ControlJobFile job = lit_scene::Job(job_, {}, cgil.Bytes());
+    job.table.push_back(PathEntry(map ? job_ + "sky.img" : std::string(TEST_SHADER_DIR) + "/probe.so"));
     const std::string control = WriteJob(job);
     HostRun run = RunHost({"--control", control, "--threads", "2"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error");
+    ASSERT_TRUE(Exists(job_ + "frame.png"));
     if (map) {
-      EXPECT_TRUE(run.Has("error 51 CTRL -1")) << run.Starting("error ");
-      EXPECT_TRUE(Exists(control));
-      EXPECT_FALSE(Exists(job_ + "frame.png"));
-    } else {
-      EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
-      EXPECT_TRUE(Exists(job_ + "frame.png"));
+      const auto [red, green] = sums();
+      if (colour[0]) EXPECT_GT(red, 1.05 * green);
+      if (colour[1]) EXPECT_GT(green, 1.05 * red);
     }
     fs::remove(job_ + "frame.png");
   }
