@@ -15,6 +15,9 @@ constexpr std::uint32_t kAlphaMapMode = 1u << 13;
 // texels: past this many it takes the point grid too.
 constexpr double kMaxBoxTexels = 65536;
 constexpr double kLastIndex = 2147483646;
+// The grid's side: a map record's sample count may be anything up to 65535,
+// which would make one look-up billions of reads.
+constexpr std::uint32_t kMaxGridSide = 64;
 
 // What a filter gathered.  Sums are over the texels read, each by its
 // weight; `total` counts missing texels too (with the preset value) for the
@@ -24,6 +27,7 @@ struct Gathered {
   double sum[4] = {0, 0, 0, 0};
   double weight = 0;    // box: the weight of the texels read; grid: their count
   double divisor = 1;   // box: the area the weights are shares of
+  double pointShare = 0;  // grid: the share of the footprint one point stands for
   bool singleRead = false;
   float single[4] = {0, 0, 0, 0};
 };
@@ -56,9 +60,10 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   const double c0 = std::clamp(std::floor(x0), -kLastIndex, kLastIndex), c1 = std::clamp(std::floor(x1), -kLastIndex, kLastIndex);
   const double r0 = std::clamp(std::floor(y0), -kLastIndex, kLastIndex), r1 = std::clamp(std::floor(y1), -kLastIndex, kLastIndex);
   const double touched = (c1 - c0 + 1) * (r1 - r0 + 1);
-  const std::uint32_t n = map->blurSamples;
+  const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
   if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
     g.kind = Gathered::kGrid;
+    g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
     std::uint32_t s1 = Advance(seed ? *seed : 0), s2 = Advance(s1);
     if (seed) *seed = s2;
     std::uint32_t i = s1 >> 24, j = s2 >> 24;
@@ -101,7 +106,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
 bool Mean(const Gathered& g, const MapBuffer* map, float mean[4], float* share) {
   if (!(g.weight > 0)) return false;
   for (int k = 0; k < 4; ++k) mean[k] = float(g.sum[k] / g.weight);
-  *share = g.kind == Gathered::kGrid ? float(g.weight * map->blurScale2) : float(g.weight / g.divisor);
+  *share = g.kind == Gathered::kGrid ? float(g.weight * g.pointShare) : float(g.weight / g.divisor);
   return true;
 }
 
@@ -177,7 +182,7 @@ void CalcMapCubicColor(const MapBuffer* map, std::int32_t face, float out[4], fl
       break;
     case Gathered::kGrid:
       if (!(g.weight > 0)) return;
-      for (int k = 0; k < 4; ++k) out[k] = float(g.sum[k] * map->blurScale2);
+      for (int k = 0; k < 4; ++k) out[k] = float(g.sum[k] * g.pointShare);
       break;
   }
   if (map->noAlpha) out[0] = 1;

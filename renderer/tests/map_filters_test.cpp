@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -127,6 +128,15 @@ TEST_F(MapFiltersTest, LargeFootprintsTakeTheJitteredGrid) {
     EXPECT_NEAR(weight, 1, 1e-5f);  // the map repeats: everything is covered
     EXPECT_EQ(Byte(out[1]), 100);
   }
+  // A damaged record's sample count is held to a grid of 64 x 64.
+  map->buffer.blurSamples = 65535;
+  std::uint32_t many = 3;
+  float weight = 1, colour[4] = {0, 0, 0, 0};
+  SampleMapAlphaColor(&map->buffer, colour, &weight, 2, 1.5f, 1000, 1000, &many);
+  EXPECT_NEAR(weight, 1, 1e-5f);
+  EXPECT_EQ(Byte(colour[1]), 100);
+  map->buffer.blurSamples = 5;
+
   // Without repetition a grid over the map's corner covers about a quarter.
   map->buffer.repeatU = map->buffer.repeatV = 0;
   std::uint32_t seed = 99;
@@ -270,6 +280,50 @@ TEST_F(MapFiltersTest, TheSkyTakesAMapsAlphaOrItsCoveredShare) {
   map->shaderMode = 0;
   CalcMapSkyColorAlpha(map, none, 20, 1.5f, 0.5f, 0.5f, &seed);
   EXPECT_EQ(none[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapFiltersTest, DamagedDirectionsAndMapsReadNothing) {
+  TextureMapRec* map = Map("sky.img", 4, 3, 100, 3);
+  const float eye[3] = {0, 0, 0};
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  const float directions[][3] = {{nan, 0, -1}, {0, inf, 0}, {0, 0, 0}, {inf, -inf, nan}};
+  for (const std::uint32_t projection : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 200u}) {
+    map->projection = projection;
+    for (const auto& r : directions) {
+      SCOPED_TRACE(testing::Message() << "projection " << projection << " direction " << r[0] << " " << r[1] << " "
+                                      << r[2]);
+      float out[4] = {9, 9, 9, 9};
+      std::uint32_t seed = 0;
+      ASSERT_TRUE(ReflectionLookupRT(map, eye, r, 0.5f, &seed, out));
+      // Black of the weight, or a texel of the map: never a value from nowhere.
+      for (float c : out) EXPECT_TRUE(std::isfinite(c));
+      EXPECT_LE(out[0], 0.5f);
+    }
+  }
+  // Footprints that are not finite, or huge, cover nothing or stay bounded.
+  float out[4] = {9, 9, 9, 9};
+  std::uint32_t seed = 5;
+  SampleMapColor(&map->buffer, out, 1, nan, 1, 1, 1, &seed);
+  EXPECT_EQ(out[0], 0);
+  SampleMapColor(&map->buffer, out, 1, 2, 1.5f, inf, 1, &seed);
+  EXPECT_EQ(out[0], 0);
+  SampleMapColor(&map->buffer, out, 1, 2, 1.5f, 1e30f, 1e30f, &seed);
+  EXPECT_TRUE(std::isfinite(out[0]));
+  // A cube with a face that was never loaded reads nothing there.
+  MapBuffer cube = map->buffer;
+  for (int f = 1; f < 6; ++f) cube.pages[f] = nullptr;
+  float texel[4] = {7, 7, 7, 7};
+  EXPECT_FALSE(GetMapCubicColor(&cube, 1, 1, 3, texel));
+  EXPECT_EQ(texel[0], 7);
+  // A used rectangle of no width has no texels.
+  cube.useRect.right = cube.useRect.left;
+  std::int64_t x = 0, y = 0;
+  std::int32_t face = 0;
+  EXPECT_FALSE(CheckMapPos(&cube, x, y, face));
 }
 
 }  // namespace
