@@ -1109,6 +1109,57 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
 // The effects through the renderer process: a frame with a sky shader, a
 // lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
 // end well.
+// A flat sky image behind the cubes, through the renderer process (the test
+// program's sky double stands in for the planar look-up): its left half red,
+// its right half green, one texel to a pixel.
+TEST_F(HostLinkTest, AFlatSkyImageLiesBehindTheFramePixelForTexel) {
+  const std::int64_t group = WriteCubeFact(job_);
+  OwnFrame image;
+  image.right = 64;
+  image.bottom = 48;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) image.data.insert(image.data.end(), {std::uint8_t(x < 32 ? 255 : 0), std::uint8_t(x < 32 ? 0 : 255), 0});
+  WriteBytes(job_ + "sky.img", OwnImageBytes({image}));
+  ControlJobFile file = Job();
+  file.table = {PathEntry(job_, true), PathEntry(job_ + "frame.png"), PathEntry(job_ + "cube.fact"),
+                PathEntry(job_ + "sky.img")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.output = 3;           // antialiased
+  options.flags = 1 | 1u << 6;  // the sky
+  AddRenderOptions(file.commands, options);
+  AddCamera(file.commands, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  AddLights(file.commands, {ambient});
+  AddBackground(file.commands, BackgroundFields{});
+  MapFields m;
+  m.projection = 1;
+  m.rect[2] = 48, m.rect[3] = 64;
+  m.fileIndex = 3;
+  const std::vector<std::uint8_t> body = TMAPBody(m);
+  file.commands.BE32(1).BE32(1).Text("RMAP").BE32(std::uint32_t(body.size())).Append(body).BE32(0);
+  AddTwoCubes(file.commands, group, {});
+  file.commands.Text("QUIT");
+  HostRun run = RunHost({"--control", WriteJob(file), "--threads", "2"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+  ASSERT_EQ(rgba.size(), 64u * 48 * 4);
+  const auto at = [&](int x, int y) {
+    const std::size_t i = std::size_t(y * 64 + x) * 4;
+    return std::vector<int>{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  };
+  // The top corners show the sky: red at the left, green at the right.
+  EXPECT_EQ(at(1, 1), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(at(62, 1), (std::vector<int>{0, 255, 0, 255}));
+  ExpectNothingLeft(run);
+}
+
 TEST_F(HostLinkTest, AFrameWithEveryEffectThenBlurAndGlowEndsWell) {
   setenv("PROBE_LOG", (Scratch() + "flare.log").c_str(), 1);
   const std::int64_t group = WriteCubeFact(job_);
