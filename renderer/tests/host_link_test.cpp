@@ -1109,20 +1109,24 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
 // The effects through the renderer process: a frame with a sky shader, a
 // lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
 // end well.
-// A flat sky image behind the cubes, through the renderer process (the test
-// program's sky double stands in for the planar look-up): its left half red,
-// its right half green, one texel to a pixel.
-TEST_F(HostLinkTest, AFlatSkyImageLiesBehindTheFramePixelForTexel) {
-  const std::int64_t group = WriteCubeFact(job_);
+// A frame of two cubes into frame.png whose sky is one map record: the body
+// given (a 'TMAP' body, or bytes of one), over "sky.img" at table entry 3:
+// 64 x 48, its left half red, its right half green.
+ControlJobFile SkyMapJob(const std::string& job, const std::vector<std::uint8_t>& body,
+                         std::uint32_t length) {
+  const std::int64_t group = WriteCubeFact(job);
   OwnFrame image;
   image.right = 64;
   image.bottom = 48;
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) image.data.insert(image.data.end(), {std::uint8_t(x < 32 ? 255 : 0), std::uint8_t(x < 32 ? 0 : 255), 0});
-  WriteBytes(job_ + "sky.img", OwnImageBytes({image}));
-  ControlJobFile file = Job();
-  file.table = {PathEntry(job_, true), PathEntry(job_ + "frame.png"), PathEntry(job_ + "cube.fact"),
-                PathEntry(job_ + "sky.img")};
+    for (int x = 0; x < 64; ++x)
+      image.data.insert(image.data.end(), {std::uint8_t(x < 32 ? 255 : 0), std::uint8_t(x < 32 ? 0 : 255), 0});
+  const std::vector<std::uint8_t> bytes = OwnImageBytes({image});
+  std::ofstream(job + "sky.img", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          std::streamsize(bytes.size()));
+  ControlJobFile file;
+  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "cube.fact"),
+                PathEntry(job + "sky.img")};
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
@@ -1136,15 +1140,28 @@ TEST_F(HostLinkTest, AFlatSkyImageLiesBehindTheFramePixelForTexel) {
   ambient.kind = 1;
   AddLights(file.commands, {ambient});
   AddBackground(file.commands, BackgroundFields{});
+  file.commands.BE32(1).BE32(1).Text("RMAP").BE32(length).Append(body);
+  if (body.size() < length) return file;  // cut off
+  file.commands.BE32(0);
+  AddTwoCubes(file.commands, group, {});
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// The sky image as a flat screen image, one texel to a pixel.
+MapFields FlatSkyMap() {
   MapFields m;
   m.projection = 1;
   m.rect[2] = 48, m.rect[3] = 64;
   m.fileIndex = 3;
-  const std::vector<std::uint8_t> body = TMAPBody(m);
-  file.commands.BE32(1).BE32(1).Text("RMAP").BE32(std::uint32_t(body.size())).Append(body).BE32(0);
-  AddTwoCubes(file.commands, group, {});
-  file.commands.Text("QUIT");
-  HostRun run = RunHost({"--control", WriteJob(file), "--threads", "2"});
+  return m;
+}
+
+// A flat sky image behind the cubes, through the renderer process (the test
+// program's sky double stands in for the planar look-up).
+TEST_F(HostLinkTest, AFlatSkyImageLiesBehindTheFramePixelForTexel) {
+  const std::vector<std::uint8_t> body = TMAPBody(FlatSkyMap());
+  HostRun run = RunHost({"--control", WriteJob(SkyMapJob(job_, body, std::uint32_t(body.size()))), "--threads", "2"});
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
@@ -1157,6 +1174,43 @@ TEST_F(HostLinkTest, AFlatSkyImageLiesBehindTheFramePixelForTexel) {
   // The top corners show the sky: red at the left, green at the right.
   EXPECT_EQ(at(1, 1), (std::vector<int>{255, 0, 0, 255}));
   EXPECT_EQ(at(62, 1), (std::vector<int>{0, 255, 0, 255}));
+  ExpectNothingLeft(run);
+}
+
+// Damaged sky map records through the renderer process: each frame renders
+// or ends with an error of its own; none takes the renderer down or hangs.
+TEST_F(HostLinkTest, DamagedSkyMapRecordsRenderOrEndWithAnError) {
+  struct Case {
+    const char* name;
+    void (*damage)(MapFields&);
+    bool renders;
+  } cases[] = {
+      {"unknown projection (the map set-up refuses it)", [](MapFields& m) { m.projection = 200; }, false},
+      {"a cube map of one face", [](MapFields& m) { m.projection = 4; }, true},
+      {"a sphere", [](MapFields& m) { m.projection = 3; }, true},
+      {"a huge footprint", [](MapFields& m) { m.minBlur = 1e30f; }, true},
+      {"the largest grid", [](MapFields& m) { m.minBlur = 1000, m.blurSamples = 65535; }, true},
+      {"an empty rectangle", [](MapFields& m) { m.rect[3] = 0; }, true},
+      {"an enormous scale", [](MapFields& m) { m.scale[0] = m.scale[1] = 1e30f; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFields m = FlatSkyMap();
+    c.damage(m);
+    const std::vector<std::uint8_t> body = TMAPBody(m);
+    HostRun run = RunHost({"--control", WriteJob(SkyMapJob(job_, body, std::uint32_t(body.size()))), "--threads", "2"});
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    EXPECT_EQ(run.Has("error 0  0"), c.renders) << run.Starting("error ") << " " << run.Starting("error-text ");
+    EXPECT_EQ(Exists(job_ + "frame.png"), c.renders);
+    fs::remove(job_ + "frame.png");
+  }
+  // A record cut in its body ends the job with an error and no frame.
+  const std::vector<std::uint8_t> body = TMAPBody(FlatSkyMap());
+  const std::vector<std::uint8_t> cut(body.begin(), body.begin() + 100);
+  HostRun run = RunHost({"--control", WriteJob(SkyMapJob(job_, cut, std::uint32_t(body.size()))), "--threads", "2"});
+  EXPECT_FALSE(run.Has("error 0  0")) << run.Starting("error ");
+  EXPECT_FALSE(Exists(job_ + "frame.png"));
   ExpectNothingLeft(run);
 }
 
