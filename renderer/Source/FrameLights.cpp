@@ -106,6 +106,9 @@ void ReadConditionalFields(LightRec* l) {
     const float v = ReadReal(f);
     const std::int16_t first = ReadInt(f);
     ReadInt(f);
+    // The soft radius is also the light's visible size, which its lens flare
+    // samples; a parallel light's is an angle.
+    if (v > 0 && !(l->flags & kLightParallel)) l->radius = v;
     if (l->area && v > 0 && first != 0) {
       l->areaValue = 2.0f / first;
     } else {

@@ -97,20 +97,21 @@ bool Edge(std::int64_t& c, std::int64_t n, std::int32_t mode) {
 
 }  // namespace
 
-bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4]) {
-  out[0] = 0;
-  const LRect& use = map->useRect;
-  if (!map->pages[0] || !Edge(x, use.right - use.left, map->repeatU) || !Edge(y, use.bottom - use.top, map->repeatV))
-    return false;
-  if (map->depth == 8 && !map->palettes[0]) return false;
+namespace {
+
+// The stored pixel of the face at (column, row) decoded (no inversion);
+// false when the image has no such pixel or its depth none.  The page is
+// read under its own read lock.
+bool ReadStored(const MapBuffer* map, std::int32_t face, std::int64_t column, std::int64_t row, float out[4]) {
+  CachePageEntry* pages = map->pages[face];
+  if (!pages || (map->depth == 8 && !map->palettes[face])) return false;
   const auto depth = static_cast<std::int32_t>(map->depth);
   const std::int64_t px = Depth2PixelSizeBytes(depth), cols = Depth2PageColCount(depth), rows = Depth2PageRowCount(depth);
   if (px <= 0 || cols <= 0 || rows <= 0) return false;
-  const std::int64_t column = x + use.left, row = use.bottom - 1 - y;
   if (column < 0 || row < 0 || column >= map->imageRect.right - map->imageRect.left ||
       row >= map->imageRect.bottom - map->imageRect.top)
     return false;
-  CachePageEntry* e = &map->pages[0][(row / rows) * map->pageColumns + column / cols];
+  CachePageEntry* e = &pages[(row / rows) * map->pageColumns + column / cols];
   AcquirePageRead(e);
   if (e->page.load())
     TouchCachePage(e);
@@ -119,10 +120,121 @@ bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, floa
   bool read = false;
   if (CachePage* page = e->page.load()) {
     const unsigned char* p = page->Data() + (row % rows) * Depth2PageRowBytes(depth) + (column % cols) * px;
-    read = DecodeStoredTexel(map, p, out);
+    if (depth == 8) {
+      const float* entry = map->palettes[face] + 4 * p[0];
+      std::copy(entry, entry + 4, out);
+      read = true;
+    } else {
+      read = Decode(map, p, out);
+    }
   }
   ReleasePageRead(e);
-  if (!read) out[0] = 0;
   return read;
 }
 
+// The stored column and row of texel (x, y) of an ordinary map; false
+// where its edge modes give none.
+bool StoredPosition(const MapBuffer* map, std::int64_t x, std::int64_t y, std::int64_t& column, std::int64_t& row) {
+  const LRect& use = map->useRect;
+  if (!Edge(x, use.right - use.left, map->repeatU) || !Edge(y, use.bottom - use.top, map->repeatV)) return false;
+  column = x + use.left;
+  row = use.bottom - 1 - y;
+  return true;
+}
+
+void Invert(const MapBuffer* map, float out[4], bool alpha, bool colour) {
+  if (!map->invert) return;
+  if (alpha && map->invertAlpha) out[0] = 1 - out[0];
+  if (colour && map->invertColour)
+    for (int k = 1; k < 4; ++k) out[k] = 1 - out[k];
+}
+
+}  // namespace
+
+bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4]) {
+  std::int64_t column, row;
+  float texel[4];
+  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel)) {
+    out[0] = 0;
+    return false;
+  }
+  Invert(map, texel, true, true);
+  std::copy(texel, texel + 4, out);
+  return true;
+}
+
+bool GetMapColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4]) {
+  std::int64_t column, row;
+  float texel[4];
+  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel)) return false;
+  Invert(map, texel, false, true);
+  std::copy(texel + 1, texel + 4, out + 1);
+  return true;
+}
+
+bool GetMapAlpha(const MapBuffer* map, std::int64_t x, std::int64_t y, float* out) {
+  std::int64_t column, row;
+  float texel[4];
+  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel)) {
+    *out = 0;
+    return false;
+  }
+  // A grey map's alpha is its grey.
+  if (map->depth == 16) texel[0] = texel[1];
+  Invert(map, texel, true, false);
+  *out = texel[0];
+  return true;
+}
+
+bool CheckMapPos(const MapBuffer* map, std::int64_t& x, std::int64_t& y, std::int32_t& face) {
+  const std::int64_t W = map->useRect.right - map->useRect.left;
+  if (W <= 0) return false;
+  auto inside = [W](std::int64_t c) { return c >= 0 && c < W; };
+  auto to = [&](std::int32_t f, std::int64_t nx, std::int64_t ny) {
+    face = f, x = nx, y = ny;
+  };
+  if (!inside(x) || !inside(y)) {
+    if (face < 0 || face > 5) return false;
+    // Neighbouring faces across each edge, x tested first.
+    if (x < 0) {
+      static constexpr std::int32_t next[6] = {3, 2, 0, 1, -1, -1};
+      if (face == 4) to(2, W - 1 - y, W + x);
+      else if (face == 5) to(2, y, -1 - x);
+      else to(next[face], x + W, y);
+    } else if (x >= W) {
+      static constexpr std::int32_t next[6] = {2, 3, 1, 0, -1, -1};
+      if (face == 4) to(3, y, x - 1);
+      else if (face == 5) to(3, W - 1 - y, x - W);
+      else to(next[face], x - W, y);
+    } else if (y < 0) {
+      switch (face) {
+        case 0: to(5, W - 1 - x, -1 - y); break;
+        case 1: to(5, x, y + W); break;
+        case 2: to(5, -1 - y, x); break;
+        case 3: to(5, y + W, W - 1 - x); break;
+        case 4: to(1, x, y + W); break;
+        default: to(0, W - 1 - x, -1 - y); break;
+      }
+    } else {
+      switch (face) {
+        case 0: to(4, W - 1 - x, y - 1); break;
+        case 1: to(4, x, y - W); break;
+        case 2: to(4, y - W, W - 1 - x); break;
+        case 3: to(4, y - 1, x); break;
+        case 4: to(0, W - 1 - x, y - 1); break;
+        default: to(1, x, y - W); break;
+      }
+    }
+    if (!inside(x) || !inside(y)) return false;
+  }
+  y = map->useRect.bottom - map->useRect.top - 1 - y;
+  return true;
+}
+
+bool GetMapCubicColor(const MapBuffer* map, std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
+  float texel[4];
+  if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map, x, y, face) || !ReadStored(map, face, x, y, texel)) return false;
+  Invert(map, texel, true, true);
+  std::copy(texel, texel + 4, out);
+  return true;
+}

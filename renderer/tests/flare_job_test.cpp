@@ -5,6 +5,8 @@
 // channel: the background is transparent.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,12 +20,14 @@
 
 namespace {
 
-constexpr std::uint32_t kFlareLight = 0x40, kVisible = 0x80, kBehind = 0x2000;
+constexpr std::uint32_t kFlareLight = 0x40, kVisible = 0x80, kOnScreenOnly = 0x200, kBehind = 0x2000;
+constexpr std::uint32_t kSoftRadius = 0x80000;
 
 struct FlareLight {
   double x = 0, y = 0, z = 20;       // eye space
   std::uint32_t flags = kFlareLight | kVisible;
   FlareTestSettings settings;
+  float softRadius = 0;              // above 0: written with flag 0x80000, the light's visible size
 };
 
 class FlareJobTest : public JobFolderTest {
@@ -52,7 +56,15 @@ class FlareJobTest : public JobFolderTest {
     std::vector<LightFields> lights{ambient};
     for (const FlareLight& f : flares) {
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(&f.settings);
-      lights.push_back(FlareLightFields(f.x, f.y, f.z, f.flags, 3, {bytes, bytes + sizeof f.settings}));
+      LightFields l = FlareLightFields(f.x, f.y, f.z, f.flags, 3, {bytes, bytes + sizeof f.settings});
+      if (f.softRadius > 0) {
+        // Its real and two shorts come before the flare's fields.
+        ByteWriter soft;
+        soft.BE32(std::bit_cast<std::uint32_t>(float(f.softRadius))).BE16(4).BE16(0).Append(l.fields);
+        l.flags |= kSoftRadius;
+        l.fields = soft.Bytes();
+      }
+      lights.push_back(l);
     }
     AddLights(file.commands, lights);
     AddBackground(file.commands, BackgroundFields{});
@@ -92,6 +104,17 @@ class FlareJobTest : public JobFolderTest {
       return {x, y};
     }
     return {-1, -1};
+  }
+  // A number the 'SETF' line gives after the word, NaN without one.
+  double SetupValue(const std::string& word) const {
+    for (const std::string& line : Log()) {
+      const std::size_t at = line.find(" " + word + " ");
+      if (line.rfind("SETF frame", 0) != 0 || at == std::string::npos) continue;
+      std::istringstream in(line.substr(at + word.size() + 2));
+      double v = 0;
+      if (in >> v) return v;
+    }
+    return std::nan("");
   }
   bool FlareFilesLeft() const {
     for (const std::string& folder : {Home(), job_, Scratch()})
@@ -176,6 +199,34 @@ TEST_F(FlareJobTest, AFlareBehindAnObjectIsHidden) {
   ASSERT_EQ(Run("seen", {GreenDisc(-7.5, -14, 40, 14)}), 1);
   EXPECT_NE(Calls().find("GENF"), std::string::npos) << Calls();
   EXPECT_NE(JobPng("seen"), JobPng("plain"));
+}
+
+TEST_F(FlareJobTest, ALightsVisibleSizeDimsItsFlareByTheShareOnScreen) {
+  FlareLight f = GreenDisc(4, -3.5, 20, 4);
+  f.flags |= kOnScreenOnly;
+  f.softRadius = 1;
+  ASSERT_EQ(Run("inside", {f}), 1);
+  ASSERT_EQ(JobError(), "none");
+  const double whole = SetupValue("intensity"), cx = Projected().first;
+  EXPECT_EQ(SetupValue("flaresize"), 1);
+  EXPECT_GT(SetupValue("flarescale"), 0);
+  ASSERT_GT(whole, 0);
+  // The same light moved onto the frame's left edge: about half its disc is
+  // on the screen.
+  const double pixelsPerUnit = (cx - 32) / f.x;
+  ASSERT_GT(pixelsPerUnit, 0);
+  f.x = -32 / pixelsPerUnit;
+  ASSERT_EQ(Run("edge", {f}), 1);
+  ASSERT_EQ(JobError(), "none");
+  EXPECT_NEAR(Projected().first, 0, 0.5);
+  const double half = SetupValue("intensity");
+  EXPECT_GT(half, 0.3 * whole);
+  EXPECT_LT(half, 0.7 * whole);
+  EXPECT_NE(Calls().find("GENF"), std::string::npos) << Calls();
+  // Without 0x200 the samples off the screen count as seen.
+  f.flags &= ~kOnScreenOnly;
+  ASSERT_EQ(Run("edge", {f}), 1);
+  EXPECT_GT(SetupValue("intensity"), 0.9 * whole);
 }
 
 TEST_F(FlareJobTest, ThePlugInsAnswersDecideTheFrame) {

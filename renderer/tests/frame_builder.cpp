@@ -277,12 +277,12 @@ ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, c
 
 ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
                              const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
-                             std::uint32_t output) {
+                             std::uint32_t output, std::uint32_t renderFlags) {
   std::int64_t group = 0;
   ControlJobFile file = CubesPngJob(folder, name, {PathEntry(library), PathEntry(folder + name + ".psd")}, &group);
   RenderOptionsFields options;
   options.output = output;
-  options.flags = 0;
+  options.flags = renderFlags;
   AddAmbientScene(file.commands, options);
   if (parameters) AddLayerRecord(file.commands, layrFlags, 4, {{"Objects", {ShaderBlock(3, *parameters)}}});
   AddTwoCubes(file.commands, group, parameters ? GroupLayerRecord(0, {0}) : std::vector<std::uint8_t>{});

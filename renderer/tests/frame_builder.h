@@ -119,9 +119,10 @@ ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, c
 // 'layr' record (flags) names the list "Objects" with one shader of the
 // library (a path as the control file names it) and those parameter bytes,
 // the PSD is folder + name + ".psd", and both cubes are members of the list.
+// `renderFlags` are the render options' flags word.
 ControlJobFile LayerCubesJob(const std::string& folder, const std::string& name, const std::string& library,
                              const std::vector<std::uint8_t>* parameters, std::uint32_t layrFlags,
-                             std::uint32_t output);
+                             std::uint32_t output, std::uint32_t renderFlags = 0);
 
 // FACT object files.
 struct FactChunk {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -29,9 +30,11 @@
 #include "glass_scene.h"
 #include "graph_probe_data.h"
 #include "layer_test_support.h"
+#include "cache_fixture.h"
 #include "caustics_scene.h"
 #include "lit_scene.h"
 #include "png_golden.h"
+#include "override_fixture.h"
 #include "own_image_reader.h"
 #include "plugins/kit/tests/flare/flare_settings.h"
 #include "renderer/process/SharedMemory.h"
@@ -580,10 +583,9 @@ TEST_F(HostLinkTest, AGIFrameLitByAPointLightRendersThroughTheProcessWithItsBoun
   EXPECT_GT(added / count, 3.0) << "no bounced light on the cube";
 }
 
-// GI sky slots through the renderer process: a sky of a shader renders; one
-// that holds an image map stops with 'CTRL' 51 (the process has no map
-// look-ups yet) and keeps the control file.
-TEST_F(HostLinkTest, AGISkyOfAShaderRendersAndOneWithAnImageMapWaitsForTheMapLookUps) {
+// GI sky slots through the renderer process: a sky of a shader renders, and
+// so does one of an environment image, whose colour lights the room.
+TEST_F(HostLinkTest, AGISkyOfAShaderOrOfAnEnvironmentImageRenders) {
   CgilValues gi;
   gi.rayCount = 16;
   gi.secondaryRays = 0;
@@ -592,27 +594,55 @@ TEST_F(HostLinkTest, AGISkyOfAShaderRendersAndOneWithAnImageMapWaitsForTheMapLoo
   p.colour[2] = 1;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
   const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof p);
-  for (const bool map : {false, true}) {
-    SCOPED_TRACE(map ? "image map" : "shader");
+  // Sums of red and of green over the frame, or {-1, -1} without one.
+  auto sums = [this]() -> std::pair<double, double> {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h)) return {-1, -1};
+    double red = 0, green = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) red += rgba[i], green += rgba[i + 1];
+    return {red, green};
+  };
+  const std::pair<const char*, std::array<std::uint8_t, 3>> skies[] = {
+      {"shader", {0, 0, 0}}, {"red image", {255, 0, 0}}, {"green image", {0, 255, 0}}};
+  for (const auto& [name, colour] : skies) {
+    SCOPED_TRACE(name);
+    const bool map = std::string(name) != "shader";
+    // The scene's table holds three files; the sky's is the fourth.
+    const std::uint32_t index = 3;
     ByteWriter cgil;
+    gi.colorFrom = map ? 0 : 1;  // the sky's colour from its map, or the constant
     AddCgil(cgil, gi);
     cgil.BE32(1);
-    if (map)
-      cgil.Text("RMAP").BE32(0);
-    else
-      cgil.Text("SHAD").Append(ShaderBlock(3, parameters)).BE32(0);
+    if (map) {
+      // A sphere over a uniform 16 x 8 image, centred so every direction meets it.
+      OwnFrame f;
+      f.right = 16;
+      f.bottom = 8;
+      for (int k = 0; k < 16 * 8; ++k) f.data.insert(f.data.end(), colour.begin(), colour.end());
+      WriteBytes(job_ + "sky.img", OwnImageBytes({f}));
+      MapFields m;
+      m.projection = 3;
+      m.rect[2] = 8, m.rect[3] = 16;
+      m.centre[0] = 8, m.centre[1] = 4;
+      m.fileIndex = std::int32_t(index);
+      const std::vector<std::uint8_t> body = TMAPBody(m);
+      cgil.Text("RMAP").BE32(std::uint32_t(body.size())).Append(body).BE32(0);
+    } else {
+      cgil.Text("SHAD").Append(ShaderBlock(index, parameters)).BE32(0);
+    }
     cgil.BE32(0).BE32(0);
-    ControlJobFile job = lit_scene::Job(job_, {lit_scene::PointLight(1.5, -1, 5, 30)}, cgil.Bytes());
-    job.table.push_back(PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so"));
+    // No light but the sky's.
+    ControlJobFile job = lit_scene::Job(job_, {}, cgil.Bytes());
+    job.table.push_back(PathEntry(map ? job_ + "sky.img" : std::string(TEST_SHADER_DIR) + "/probe.so"));
     const std::string control = WriteJob(job);
     HostRun run = RunHost({"--control", control, "--threads", "2"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error");
+    ASSERT_TRUE(Exists(job_ + "frame.png"));
     if (map) {
-      EXPECT_TRUE(run.Has("error 51 CTRL -1")) << run.Starting("error ");
-      EXPECT_TRUE(Exists(control));
-      EXPECT_FALSE(Exists(job_ + "frame.png"));
-    } else {
-      EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
-      EXPECT_TRUE(Exists(job_ + "frame.png"));
+      const auto [red, green] = sums();
+      if (colour[0]) EXPECT_GT(red, 1.05 * green);
+      if (colour[1]) EXPECT_GT(green, 1.05 * red);
     }
     fs::remove(job_ + "frame.png");
   }
@@ -1101,6 +1131,111 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
 // The effects through the renderer process: a frame with a sky shader, a
 // lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
 // end well.
+// A frame of two cubes into frame.png whose sky is one map record: the body
+// given (a 'TMAP' body, or bytes of one), over "sky.img" at table entry 3:
+// 64 x 48, its left half red, its right half green.
+ControlJobFile SkyMapJob(const std::string& job, const std::vector<std::uint8_t>& body,
+                         std::uint32_t length) {
+  const std::int64_t group = WriteCubeFact(job);
+  OwnFrame image;
+  image.right = 64;
+  image.bottom = 48;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      image.data.insert(image.data.end(), {std::uint8_t(x < 32 ? 255 : 0), std::uint8_t(x < 32 ? 0 : 255), 0});
+  const std::vector<std::uint8_t> bytes = OwnImageBytes({image});
+  std::ofstream(job + "sky.img", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          std::streamsize(bytes.size()));
+  ControlJobFile file;
+  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "cube.fact"),
+                PathEntry(job + "sky.img")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.output = 3;           // antialiased
+  options.flags = 1 | 1u << 6;  // the sky
+  AddRenderOptions(file.commands, options);
+  AddCamera(file.commands, CameraFields{});
+  LightFields ambient;
+  ambient.kind = 1;
+  AddLights(file.commands, {ambient});
+  AddBackground(file.commands, BackgroundFields{});
+  file.commands.BE32(1).BE32(1).Text("RMAP").BE32(length).Append(body);
+  if (body.size() < length) return file;  // cut off
+  file.commands.BE32(0);
+  AddTwoCubes(file.commands, group, {});
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// The sky image as a flat screen image, one texel to a pixel.
+MapFields FlatSkyMap() {
+  MapFields m;
+  m.projection = 1;
+  m.rect[2] = 48, m.rect[3] = 64;
+  m.fileIndex = 3;
+  return m;
+}
+
+// A flat sky image behind the cubes, through the renderer process (the test
+// program's sky double stands in for the planar look-up).
+TEST_F(HostLinkTest, AFlatSkyImageLiesBehindTheFramePixelForTexel) {
+  const std::vector<std::uint8_t> body = TMAPBody(FlatSkyMap());
+  HostRun run = RunHost({"--control", WriteJob(SkyMapJob(job_, body, std::uint32_t(body.size()))), "--threads", "2"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+  ASSERT_EQ(rgba.size(), 64u * 48 * 4);
+  const auto at = [&](int x, int y) {
+    const std::size_t i = std::size_t(y * 64 + x) * 4;
+    return std::vector<int>{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  };
+  // The top corners show the sky: red at the left, green at the right.
+  EXPECT_EQ(at(1, 1), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(at(62, 1), (std::vector<int>{0, 255, 0, 255}));
+  ExpectNothingLeft(run);
+}
+
+// Damaged sky map records through the renderer process: each frame renders
+// or ends with an error of its own; none takes the renderer down or hangs.
+TEST_F(HostLinkTest, DamagedSkyMapRecordsRenderOrEndWithAnError) {
+  struct Case {
+    const char* name;
+    void (*damage)(MapFields&);
+    bool renders;
+  } cases[] = {
+      {"unknown projection (the map set-up refuses it)", [](MapFields& m) { m.projection = 200; }, false},
+      {"a cube map of one face", [](MapFields& m) { m.projection = 4; }, true},
+      {"a sphere", [](MapFields& m) { m.projection = 3; }, true},
+      {"a huge footprint", [](MapFields& m) { m.minBlur = 1e30f; }, true},
+      {"the largest grid", [](MapFields& m) { m.minBlur = 1000, m.blurSamples = 65535; }, true},
+      {"an empty rectangle", [](MapFields& m) { m.rect[3] = 0; }, true},
+      {"an enormous scale", [](MapFields& m) { m.scale[0] = m.scale[1] = 1e30f; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFields m = FlatSkyMap();
+    c.damage(m);
+    const std::vector<std::uint8_t> body = TMAPBody(m);
+    HostRun run = RunHost({"--control", WriteJob(SkyMapJob(job_, body, std::uint32_t(body.size()))), "--threads", "2"});
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    EXPECT_EQ(run.Has("error 0  0"), c.renders) << run.Starting("error ") << " " << run.Starting("error-text ");
+    EXPECT_EQ(Exists(job_ + "frame.png"), c.renders);
+    fs::remove(job_ + "frame.png");
+  }
+  // A record cut in its body ends the job with an error and no frame.
+  const std::vector<std::uint8_t> body = TMAPBody(FlatSkyMap());
+  const std::vector<std::uint8_t> cut(body.begin(), body.begin() + 100);
+  HostRun run = RunHost({"--control", WriteJob(SkyMapJob(job_, cut, std::uint32_t(body.size()))), "--threads", "2"});
+  EXPECT_FALSE(run.Has("error 0  0")) << run.Starting("error ");
+  EXPECT_FALSE(Exists(job_ + "frame.png"));
+  ExpectNothingLeft(run);
+}
+
 TEST_F(HostLinkTest, AFrameWithEveryEffectThenBlurAndGlowEndsWell) {
   setenv("PROBE_LOG", (Scratch() + "flare.log").c_str(), 1);
   const std::int64_t group = WriteCubeFact(job_);

@@ -31,6 +31,7 @@ struct LayerJob {
   bool layers = true;
   std::uint32_t layrFlags = 3;
   std::uint32_t output = 3 | 4;  // true colour, no antialiasing
+  std::uint32_t renderFlags = 0;
   LayerShaderParameters shader;
 };
 
@@ -41,7 +42,11 @@ class LayerJobTest : public JobFolderTest {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&j.shader);
     const std::vector<std::uint8_t> parameters(bytes, bytes + sizeof j.shader);
     const ControlJobFile file = LayerCubesJob(job_, name, std::string(TEST_SHADER_DIR) + "/layer_test.so",
-                                              j.layers ? &parameters : nullptr, j.layrFlags, j.output);
+                                              j.layers ? &parameters : nullptr, j.layrFlags, j.output,
+                                              j.renderFlags);
+    return RunFile(file, threads);
+  }
+  std::int32_t RunFile(const ControlJobFile& file, std::int32_t threads) {
     WriteBytes(job_ + "job.ccn", file.Bytes());
     Atlas::StoreLE32(record_.data() + kHRThreadCount, static_cast<std::uint32_t>(threads));
     Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
@@ -115,6 +120,77 @@ TEST_F(LayerJobTest, ShadersThatFailStopTheFrameWithoutAPsd) {
     EXPECT_EQ(ReadBytes(psd), (std::vector<std::uint8_t>{1, 2, 3})) << c.name;
     EXPECT_FALSE(fs::exists(Home() + "Layers.temp")) << c.name;
   }
+}
+
+TEST_F(LayerJobTest, InFrameMotionBlurGivesTheFrameAMotionBlurLayer) {
+  LayerJob j;
+  j.output = 3;                // antialiased, as the motion buffer needs
+  j.renderFlags = 1u << 20;    // in-frame motion blur
+  ASSERT_EQ(Run(j, "blurred", 1), 1);
+  EXPECT_EQ(JobError(), "none");
+  ASSERT_EQ(JobPng("blurred").size(), 64u * 48 * 4);
+  const std::string s = Summary("blurred", "13,24");
+  EXPECT_TRUE(Has(s, "group Blur")) << s;
+  EXPECT_TRUE(Has(s, "  layer Motion Blur normal")) << s;
+  EXPECT_TRUE(Has(s, "group Objects")) << s;
+  // Nothing moves: the layer holds no streak over the still cube's face,
+  // which the frame shows as it is.
+  EXPECT_TRUE(Has(s, "pixel Motion Blur 13 24 (0, 0, 0, 0)")) << s;
+  EXPECT_TRUE(Has(s, "pixel Colour 13 24 (200, 40, 10, 255)")) << s;
+  EXPECT_FALSE(fs::exists(Home() + "Layers.temp"));
+
+  // Without layers no PSD is written.
+  j.layers = false;
+  ASSERT_EQ(Run(j, "still", 1), 1);
+  EXPECT_FALSE(fs::exists(job_ + "still.psd"));
+}
+
+TEST_F(LayerJobTest, TheHandOffsGlowSequenceWritesThePngAndOnePsdWithGlows) {
+  // As the hand-off writes it: the base image with the frame's layer sets
+  // ('layr' mode 2), the glow layer's image, then 'GLOW' with the end of the
+  // sequence ('layr' mode 1) and the deletion of both images.
+  const std::int64_t group = WriteCubeFact(job_);
+  ControlJobFile file;
+  file.table = {PathEntry(job_, true),
+                PathEntry(job_ + "glow.png"),
+                PathEntry(job_ + "cube.fact"),
+                PathEntry(std::string(TEST_SHADER_DIR) + "/layer_test.so"),
+                PathEntry(job_ + "glow.psd"),
+                PathEntry(job_ + "base.tmp"),
+                PathEntry(job_ + "layer.tmp")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  RenderOptionsFields options;
+  options.flags = 0;
+  const LayerShaderParameters shader;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shader);
+  file.commands.Text("BTMP").BE32(5);
+  AddAmbientScene(file.commands, options);
+  AddLayerRecord(file.commands, 2, 4, {{"Objects", {ShaderBlock(3, {bytes, bytes + sizeof shader})}}});
+  AddTwoCubes(file.commands, group, GroupLayerRecord(0, {0}));
+  file.commands.Text("GTMP").BE32(1).BE32(6);
+  AddAmbientScene(file.commands, options);
+  AddTwoCubes(file.commands, group, {});
+  file.commands.Text("GLOW").BE32(5).BE32(6).BE32(1).F32(0).F32(1);
+  AddLayerRecord(file.commands, 1, 4);
+  file.commands.Text("DELT").BE32(6).Text("DELT").BE32(5).Text("QUIT");
+  ASSERT_EQ(RunFile(file, 2), 1);
+  EXPECT_EQ(JobError(), "none");
+
+  // No object lies on glow layer 1, so its image is black and adds
+  // nothing: the output is the base image as a plain frame renders it.
+  ASSERT_EQ(Run(LayerJob{}, "plain", 1), 1);
+  const std::vector<std::uint8_t> glow = JobPng("glow"), plain = JobPng("plain");
+  ASSERT_EQ(glow.size(), 64u * 48 * 4);
+  EXPECT_EQ(glow, plain);
+  const std::string s = Summary("glow", "13,24");
+  EXPECT_TRUE(Has(s, "group Objects")) << s;
+  EXPECT_TRUE(Has(s, "group Glows")) << s;
+  EXPECT_TRUE(Has(s, "  layer Colour normal")) << s;
+  EXPECT_FALSE(fs::exists(Home() + "Layers.temp"));
+  EXPECT_FALSE(fs::exists(job_ + "base.tmp"));
+  EXPECT_FALSE(fs::exists(job_ + "layer.tmp"));
 }
 
 // Refuses the first growth of a layer's chunk list while a band is stored.

@@ -1,7 +1,7 @@
 #pragma once
-// A double of the map look-ups the sky makes (the map samplers are not built
-// yet): it records each reflection-map look-up and gives a fixed colour, or
-// one as bright as the direction's z.
+// A double of the map look-ups the sky makes, so that the sky's tests choose
+// what a map gives: it records each reflection-map look-up and gives a fixed
+// colour, or one as bright as the direction's z.
 #include <cstdint>
 #include <vector>
 

@@ -332,7 +332,6 @@ bool MakeRecords(const CRayArray* array, const EnvironmentMapGI* map, const TVec
 }  // namespace
 
 bool InitArrayHDRI(EnvironmentMapGI* map, TVector<CRayArray>& arrays, const CBufferGI* buffer) {
-  if (!StageReady(DecodeMapPixel)) return false;
   MapBuffer* image = map->buffer;
   if (HDROptions* options = image->hdri) {
     options->modulate = 1;

@@ -13,7 +13,6 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/Layers/LayerOutput.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/MapColourBlend.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/Projection.h"
@@ -234,20 +233,12 @@ void ShadeFlatBackground(TextureMapRec* map, float x, float y, float running[4],
   }
 }
 
-// Flat screen images take the planar look-up; every other map, and a flat
-// image that traced rays may reach, the reflection-map look-up, which is not
-// built yet.
-bool ReflectionLookupReady() { return StageReady(LookupReflectionMap); }
-bool MapLookupReady(const TextureMapRec* map, bool rays) {
-  return (map->projection == kFlatProjection && !rays) || ReflectionLookupReady();
-}
-
 // One component of a composite at output pixel (x, y) onto the running colour.
 void ShadeComponent(GroupRec* g, GroupAttachment* a, float x, float y, float running[4], std::int32_t thread,
                     std::uint32_t* sampling) {
   if (IsShader(a)) {
     ShaderShadeSky(g, AsShader(a), x, y, running, thread);
-  } else if (IsMap(a) && MapLookupReady(AsMap(a), false)) {
+  } else if (IsMap(a)) {
     TextureMapRec* map = AsMap(a);
     if (map->projection == kFlatProjection) {
       ShadeFlatBackground(map, x, y, running, sampling);
@@ -275,11 +266,6 @@ bool ReadComposite(GroupRec** slot, bool background) {
     } else if (code == Atlas::MakeFourCC("RMAP") || code == Atlas::MakeFourCC("RMMN")) {
       ReadOverrideReflection(g, code == Atlas::MakeFourCC("RMMN"), 0);
       if (UEAborted()) return false;
-      GroupAttachment* last = g->attachments;
-      while (last && last->next) last = last->next;
-      const RenderScene& s = gRenderScene;
-      if (last && IsMap(last) && StageMissing(MapLookupReady(AsMap(last), s.rtReflections || s.rtRefractions), f))
-        return false;
     } else {
       UESystemError(kSkyTag, 12, -1000, f);
       return false;
@@ -454,7 +440,6 @@ void ShadeSkyRT(GroupRec* group, const float* direction, float colour[4], std::i
     } else if (IsMap(a)) {
       TextureMapRec* map = AsMap(a);
       const bool planar = rayKind == 2 || rayKind == 4 || rayKind == 5;
-      if (!planar && rayKind <= 5 && !ReflectionLookupReady()) continue;
       const float* d = second && planar ? second : direction;
       if (!d || rayKind < 0) continue;
       rec->map = map;
@@ -466,6 +451,7 @@ void ShadeSkyRT(GroupRec* group, const float* direction, float colour[4], std::i
       std::fill(rec->position, rec->position + 3, 0.0f);
       std::copy(running, running + 4, rec->running);
       rec->lookupValue = lookupValue;
+      rec->seed = lookupData;
       rec->shadingKind = shadingKind;
       const std::uint32_t mode = map->blend & 3;
       if (rayKind <= 5) {

@@ -22,6 +22,7 @@ struct SkyThreadRecord {
   float running[4];
   float lookup[4];
   float lookupValue;
+  std::uint32_t seed;  // the map filters' sampling state
   std::int32_t shadingKind;
   std::int32_t thread;
 };
