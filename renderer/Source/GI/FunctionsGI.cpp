@@ -84,10 +84,6 @@ void ReadSkySlot(GroupRec** slot) {
   for (; tag != 0 && !UEAborted(); tag = ReadUnsignedLong(gControlFile)) {
     if (tag == MakeFourCC("SHAD")) {
       ReadOverrideTWShader(*slot);
-    } else if (SlotRecord(tag) && !StageReady(LookupReflectionMap, SampleMapAt)) {
-      // A sky of shaders and colours renders; one with an image map waits
-      // for the map look-ups.
-      UEInternalError(kControlTag, 51, static_cast<std::int32_t>(kCgil), gControlFile);
     } else if (SlotRecord(tag)) {
       ReadOverrideReflection(*slot, tag == MakeFourCC("RMMN"), 0);
     } else {
