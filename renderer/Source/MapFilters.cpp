@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/JitterTable.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/TextureMap.h"
@@ -110,6 +111,12 @@ bool Mean(const Gathered& g, const MapBuffer* map, float mean[4], float* share) 
   return true;
 }
 
+// Colours from an HDR map take its options' curve; single texels are returned
+// as read.
+void FinishHDR(const MapBuffer* map, float out[4]) {
+  if (map->hdri) ModulateHDRI(map->hdri, &out[1], &out[2], &out[3], 1.0f);
+}
+
 }  // namespace
 
 void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
@@ -128,6 +135,7 @@ void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, f
   }
   std::copy(mean + 1, mean + 4, out + 1);
   out[0] = weight * share;
+  FinishHDR(map, out);
 }
 
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
@@ -147,6 +155,7 @@ void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, floa
   }
   std::copy(mean, mean + 4, out);
   *weight *= share;
+  FinishHDR(map, out);
 }
 
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
@@ -186,6 +195,7 @@ void CalcMapCubicColor(const MapBuffer* map, std::int32_t face, float out[4], fl
       break;
   }
   if (map->noAlpha) out[0] = 1;
+  if (g.kind != Gathered::kSingle) FinishHDR(map, out);
 }
 
 void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float v, float sw, float sh,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/MapFilters.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/ReflectionLookup.h"
@@ -104,6 +105,41 @@ TEST_F(MapFiltersTest, TheBoxWeighsTexelsByTheirShareOfTheFootprint) {
     EXPECT_NEAR(weight, 0.8f * c.share, 1e-6f);
     if (c.share > 0) EXPECT_EQ(Byte(alpha), 100);
   }
+}
+
+// An HDR map's options bend the filtered colour through their curve; a single
+// texel is returned as read.
+TEST_F(MapFiltersTest, FilteredColoursOfAnHDRMapTakeItsCurve) {
+  TextureMapRec* map = Map("hdr.img", 4, 3, 100);
+  HDROptions options{2, 0, 1, 1e4f, 0, 1, 0.5f, 0.25f, 2};
+  struct Case {
+    const char* name;
+    float u, v, sw, sh;
+    bool bent;
+  } cases[] = {
+      {"half each of two texels", 2.0f, 1.5f, 1.0f, 0.5f, true},
+      {"the jittered grid", 2.0f, 1.5f, 6.0f, 7.0f, true},
+      {"inside one texel", 2.5f, 1.5f, 0.5f, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float plain[4], bent[4], weight = 1;
+    std::uint32_t seed = 5;
+    map->buffer.hdri = nullptr;
+    SampleMapColor(&map->buffer, plain, 1, c.u, c.v, c.sw, c.sh, &seed);
+    seed = 5;
+    map->buffer.hdri = &options;
+    SampleMapColor(&map->buffer, bent, 1, c.u, c.v, c.sw, c.sh, &seed);
+    const float red = plain[1];
+    if (c.bent) ModulateHDRI(&options, &plain[1], &plain[2], &plain[3], 1.0f);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(bent[k], plain[k]) << k;
+    // Red 100 lies below the knee: the curve moves it.
+    if (c.bent) EXPECT_LT(plain[1], red - 0.01f);
+    seed = 5;
+    SampleMapAlphaColor(&map->buffer, bent, &weight, c.u, c.v, c.sw, c.sh, &seed);
+    if (c.bent) EXPECT_FLOAT_EQ(bent[1], plain[1]);
+  }
+  map->buffer.hdri = nullptr;
 }
 
 TEST_F(MapFiltersTest, LargeFootprintsTakeTheJitteredGrid) {
