@@ -19,6 +19,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/undo_part_records.h"
+#include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -134,7 +135,7 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
   if (item == 2) TypeChosen(l, FWGetPopupValue(this, item));
   else if (item == 216 || item == 217 || item == 218 || item == 1174) ObjectListControl(l, item);
   else if (!LightDialogColourControl(this, l, item) && !LightDialogGeometryControl(this, l, item) &&
-           !PageControl(l, item))
+           !PageControl(l, item) && !LightDialogPageControl(this, l, item))
     GeneralControl(l, item);
   LightCheckViewElement(l);
   return true;
@@ -148,6 +149,8 @@ bool DFWDialogLight::DoControlTracking(FWEventHandler* control, FWEvent* phase) 
   std::int32_t now = 0;
   std::memcpy(&now, phase, sizeof now);
   if (LightDialogDialTracking(this, control, now) || LightDialogGraphTracking(this, control, now)) return true;
+  if (LightElement* l = Light_Record(LightDialogElement()); l && item == 229)
+    return LightDialogPhotonSliderTracking(this, l, now);
   if ((item != 214 && item != 221) || !Light_Record(LightDialogElement())) return false;
   if (now != 1) return true;
   LightShowNumber(this, item == 214 ? 36 : 92, Dialog_GetSliderValue(this, item));
@@ -159,12 +162,18 @@ void DFWDialogLight::TypeChosen(LightElement* l, std::int32_t entry) {
   // A popup without a chosen entry answers -1: no type to store.
   if (entry < 0 || entry >= kLightArea) return;
   const auto type = std::int16_t(entry + 1);
+  if (type == l->type) return;
+  // The offer may leave its step open for the type to join.
+  const bool offered = type == kLightArea && LightDialogOfferPhysicalDropoff(this, l, 2);
   {
     CameraUndoStep step;
-    if (!ChangeType(l, type)) return;
+    ChangeType(l, type);
   }
+  if (UndoServices* undo = Undo::Get(); offered && undo) undo->Undo_EndStep();
   LightDialogRefreshForType(this, l);
+  LightDialogRefreshPhotonCount(this, l, 0);
   LightDialogRefreshRangeMode(this, l);
+  LightDialogRefreshShadowCone(this, l);
   LightDialogShowRoll(this, LightChannel(l, 1110));
   Element_PostChange36(nullptr);
   LightPostViews();
@@ -548,7 +557,7 @@ void CopyLightSetting(Element* source, Element* target, std::int32_t item) {
         LightSetTwoSided(t, LightGetTwoSided(s));
         posts = true;
         break;
-      default: return;
+      default: CopyLightPageSetting(s, t, item); return;
     }
   }
   if (posts) LightPostViews();

@@ -40,6 +40,10 @@ struct PhotonBakeSettings {
     return backup;
   }
   static void SaveBackup() { Backup() = Current(); }
+  // The bake step: `segmentLength`, or the percentage of the smallest photon
+  // radius of the lights that bake into the database (negative when none
+  // does).  It reads every light, so it lives with the light accessors.
+  float SegmentLength() const;
   static void RestoreBackup() { Current() = Backup(); }
 };
 
