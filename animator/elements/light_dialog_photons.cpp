@@ -2,6 +2,7 @@
 // size, samples, port set and emission, the option bits, the links to the
 // master light, the flare plug-in with its option bits, and the photon and
 // photon-map settings with the scene's bake record.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -392,10 +393,14 @@ void LightDialogRefreshBakeStep(DFWDialogLight* d, LightElement* l) {
 void LightDialogRefreshPhotonCount(DFWDialogLight* d, LightElement* l, std::int32_t source) {
   if (!LightEmitsPhotons(l)) return;
   if (source == 158) {
-    // Any typed radius differs from -1, so the reader answers whether it parsed.
-    double r = -1;
-    if (!Dialog_GetFloatField(d, 158, 3, r, nullptr)) return;
-    const auto n = std::int32_t(LightPhotonRadius(l, nullptr, &r, 0) + 0.5);
+    // Any typed radius differs from NaN, so the reader answers whether it
+    // parsed; rule 4 leaves NaN alone when it did not.
+    double r = std::nan("");
+    if (!Dialog_GetFloatField(d, 158, 4, r, nullptr) || !(r == r)) return;
+    r = std::max(r, 0.0);
+    // A large radius asks for more photons than the count can hold.
+    const double exact = LightPhotonRadius(l, nullptr, &r, 0) + 0.5;
+    const auto n = std::int32_t(std::isfinite(exact) ? std::clamp(exact, 0.0, 2147483647.0) : 0.0);
     LightShowInteger(d, 157, n);
     {
       CameraUndoStep step;
