@@ -98,6 +98,7 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   if (auto* tabs = FWFindControl<TabControl>(this, 212)) tabs->RemoveTab(8);
   Dialog_AlignRadioSet(this, 215, 39, 40);
   if (auto* list = FWFindControl<ListBox>(this, 1174)) list->SetFlags(0x21001);
+  LightDialogInstallMapList(this, &TheLight());
   InstallSlider(this, 214);
   InstallSlider(this, 221);
   InstallSlider(this, 229);
@@ -154,6 +155,7 @@ void DestroyLightDialog() {
   delete TheDialog();
   TheDialog() = nullptr;
   TheLight() = nullptr;
+  LightDialogReleaseMapIcons();
 }
 
 DFWDialogLight* LightDialog() { return TheDialog(); }
@@ -289,6 +291,7 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightDialogFillVolumePage(d, l);
   LightDialogFillGeometry(d, l);
   LightDialogFillColours(d, l);
+  LightDialogFillMapList(d, l);
   LightDialogFillAreaPage(d, l);
   LightDialogFillFlarePage(d, l);
   LightDialogFillPhotonPage(d, l);

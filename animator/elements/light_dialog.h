@@ -14,6 +14,10 @@
 struct Element;
 struct LightElement;
 struct SelectionSet;
+struct MapChannelData;
+namespace Atlas {
+struct ObjectNode;
+}
 class DiskImage;
 
 constexpr std::int32_t kLightDialogId = 401;
@@ -36,6 +40,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   bool DoControlContextClick(FWEventHandler* control) override;
   void DoIdle() override;
+  // 181 while the texture-map list has the keyboard focus.
+  void FocusChanged(FWView* view) override;
 
   // Set after a drag: the next idle turn shows the distance in item 20.
   bool distanceFlag = false;
@@ -43,6 +49,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
   std::int32_t smokeCount = 0;
   // When the idle work runs next (ticks).
   std::uint32_t nextIdle = 0;
+  // 181 while the texture-map list 1182 has the focus, else 0.
+  std::int32_t focusFrame = 0;
   // Drawn behind the falloff preview ('PICT' 5050, a counted reference).
   DiskImage* previewBackground = nullptr;
 
@@ -119,6 +127,20 @@ void LightDialogGeometryField(DFWDialogLight* d, LightElement* l, std::int32_t i
 void LightDialogFillGeometry(DFWDialogLight* d, LightElement* l);
 // Whether a change of rangeOn or dropoffType may go ahead (it may ask).
 bool LightDialogConfirmDropoffChange(LightElement* l);
+
+// The texture-map list 1182: made once over the dialog's light, filled
+// from the light, its list and buttons (false for other items).  Maps
+// dropped or pasted on it are added to the light as its kind-23 maps.  The
+// shell's Copy asks whether the list has the focus (and a selected row) and
+// copies its selected maps.
+void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light);
+void LightDialogReleaseMapIcons();
+void LightDialogFillMapList(DFWDialogLight* d, LightElement* l);
+bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t item);
+void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels);
+bool LightDialogListHasFocus();
+bool LightDialogListFocus(bool* hasSelection);
+void LightDialogCopyMaps();
 
 // The area-light, flare and photon pages.
 void LightDialogFillAreaPage(DFWDialogLight* d, LightElement* l);

@@ -134,8 +134,9 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
   const std::int32_t item = ItemOf(control);
   if (item == 2) TypeChosen(l, FWGetPopupValue(this, item));
   else if (item == 216 || item == 217 || item == 218 || item == 1174) ObjectListControl(l, item);
-  else if (!LightDialogColourControl(this, l, item) && !LightDialogGeometryControl(this, l, item) &&
-           !PageControl(l, item) && !LightDialogPageControl(this, l, item))
+  else if (!LightDialogMapListControl(this, l, item) && !LightDialogColourControl(this, l, item) &&
+           !LightDialogGeometryControl(this, l, item) && !PageControl(l, item) &&
+           !LightDialogPageControl(this, l, item))
     GeneralControl(l, item);
   LightCheckViewElement(l);
   return true;

@@ -1,6 +1,6 @@
 // The light dialog's area-light, photon and flare pages on the headless
 // window system, with a double of the flare plug-ins and of the photon-map
-// dialogs.
+// dialogs, and its texture-map list over a double of the map lists.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,10 @@
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/materials/texture_map_record.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/controls/outline_view.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
@@ -438,6 +442,98 @@ TEST_F(LightPhotonPageTest, PhotonSettingsAreCopiedToOtherLights) {
   EXPECT_EQ(ambient->flareFlags, 1u) << "only item 63 reaches lights without flares";
   Undo_PerformStep();
   EXPECT_EQ(radial->flareFlags, 1u);
+}
+
+}  // namespace
+
+// The texture-map list over a double of the materials' map lists.
+namespace {
+
+using camera_test::ActingList;
+using camera_test::MapListDouble;
+
+class LightMapListTest : public LightDialogTest {
+ protected:
+  void SetUp() override {
+    MapLists::Install(&maps_);
+    LightDialogTest::SetUp();
+    FreeMapsWithTheirElements();
+  }
+  void TearDown() override {
+    LightDialogTest::TearDown();
+    MapLists::Install(nullptr);
+  }
+  struct Row {
+    std::string text;
+    std::int32_t id;
+    bool checked, marked;
+    bool operator==(const Row&) const = default;
+  };
+  static std::vector<Row> Rows() {
+    std::vector<Row> out;
+    if (ActingList* box = MapListDouble::List(1182))
+      for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next)
+        out.push_back({n->item->GetText().CString(), n->item->GetId(), n->item->IsChecked(), n->item->IsMarked()});
+    return out;
+  }
+  MapListDouble maps_;
+};
+
+TEST_F(LightMapListTest, TheListShowsTheLightsProjectedMapsWithTheirMarks) {
+  ASSERT_EQ(maps_.installed.size(), 1u);
+  const MapListSetup& s = maps_.installed[0];
+  EXPECT_EQ((std::vector<std::int32_t>{s.list, s.placeholder, s.newButton, s.replaceButton, s.deleteButton}),
+            (std::vector<std::int32_t>{1182, 182, 222, 224, 223}));
+  LightElement* l = NewLight(kLightArea);
+  TextureMapRecord* slide = camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
+  camera_test::AddTextureMap(l, 12, "/tmp/maps/other.png")->settings.flagWord = 1;
+  TextureMapRecord* off = camera_test::AddTextureMap(l, 23, "/tmp/maps/off.png");
+  off->settings.flagWord = 1;
+  slide->settings.mapFlags = 1u << 7;
+  OpenLightDialogFor(l);
+  EXPECT_EQ(*maps_.shown, l);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"slide.png", slide->id, true, true}, {"off.png", off->id, false, false}}));
+  EXPECT_TRUE(Dimmed(223));
+  EXPECT_TRUE(Dimmed(224));
+  // One map on: the emission popup's texture entry is offered.
+  off->settings.flagWord = 0;
+  slide->settings.flagWord = 1;
+  LightDialogFillMapList(LightDialog(), l);
+  auto* popup = FWFindControl<Popup>(LightDialog(), 128);
+  EXPECT_FALSE(popup->GetMenu()->GetItem(2)->flags & kOpDisabled);
+}
+
+TEST_F(LightMapListTest, ButtonsClicksDropsAndTheFocusReachTheMapLists) {
+  LightElement* l = NewLight(kLightSpot);
+  TextureMapRecord* slide = camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
+  OpenLightDialogFor(l);
+  ActingList* box = MapListDouble::List(1182);
+  ASSERT_NE(box, nullptr);
+  Click(222);
+  EXPECT_EQ(maps_.made, (std::vector<std::vector<std::int32_t>>{{2, 23, 1}}));
+  box->Items().Head()->item->SetSelected(true);
+  box->Act(kOutlineChecksChanged);
+  box->Act(kOutlineActivated);
+  EXPECT_EQ(maps_.applied, (std::vector<MapListDouble::Call>{{1, 1182}}));
+  EXPECT_EQ(maps_.opened, (std::vector<Atlas::ObjectNode*>{slide}));
+  EXPECT_FALSE(Dimmed(223)) << "a selected row undims Delete";
+  Click(223);
+  EXPECT_EQ(maps_.deleted, (std::vector<std::int32_t>{1182}));
+  // The Copy command asks the list while it has the focus.
+  box->Items().Head()->item->SetSelected(true);
+  bool selected = false;
+  EXPECT_FALSE(LightDialogListFocus(&selected));
+  LightDialog()->FocusChanged(box);
+  EXPECT_TRUE(LightDialogListHasFocus());
+  EXPECT_TRUE(LightDialogListFocus(&selected));
+  EXPECT_TRUE(selected);
+  LightDialogCopyMaps();
+  EXPECT_EQ(maps_.copied, (std::vector<std::int32_t>{1182}));
+  LightDialog()->FocusChanged(nullptr);
+  EXPECT_FALSE(LightDialogListHasFocus());
+  // Dropped maps become the light's projected maps.
+  FillLightDialogList(nullptr, nullptr);
+  EXPECT_EQ(maps_.added, (std::vector<std::vector<std::int32_t>>{{23, 2, 0}}));
 }
 
 }  // namespace
