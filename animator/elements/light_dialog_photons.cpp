@@ -334,8 +334,9 @@ void LightDialogFillFlarePopup(DFWDialogLight* d, LightElement* l) {
       add(name, i + 1);
     }
     if (extra) {
+      // An instance read from a damaged project may name no file at all.
       FWDynamicString leaf;
-      l->flareInstance->location.GetLeaf(leaf);
+      if (!l->flareInstance->location.IsEmpty()) l->flareInstance->location.GetLeaf(leaf);
       add(leaf, count + 2);
     }
     popup->SetMenu(menu.release(), true);

@@ -196,6 +196,13 @@ TEST_F(LightPhotonPageTest, TheFlarePopupListsTheGalleryAndAFlareFromElsewhere) 
   EXPECT_EQ(PopupEntry(62, count + 1), "Flare: Rays.flr");
   EXPECT_EQ(FWGetPopupValue(LightDialog(), 62), count + 1);
   EXPECT_FALSE(Dimmed(220));
+  // One that names no file still gets its entry.
+  PlugInInstance nameless;
+  l->flareInstance = &nameless;
+  EXPECT_NO_THROW(LightDialogRebuild());
+  EXPECT_EQ(PopupEntry(62, count + 1), "Flare: ");
+  l->flareInstance = &elsewhere;
+  LightDialogRebuild();
   // Choosing it again asks the plug-in host nothing.
   Choose(62, count + 1);
   EXPECT_TRUE(flares_.selected.empty());
