@@ -74,13 +74,6 @@ bool ChangeShadowBit(LightElement* l, int bit, bool on) {
   return true;
 }
 
-bool ChangeOptionBit(LightElement* l, int bit, bool on) {
-  if (LightBit(l->optionBits, bit) == on) return false;
-  LightRecordField(l, kLightFieldOptionBits);
-  l->optionBits = LightWithBit(l->optionBits, bit, on);
-  return true;
-}
-
 bool ChangeOptimization(LightElement* l, std::int32_t level) {
   if (LightGetShadowOptimization(l) == level) return false;
   LightRecordField(l, kLightFieldShadowSettings);
@@ -253,7 +246,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       bool changed = false;
       {
         CameraUndoStep step;
-        changed = ChangeOptionBit(l, kLightOptionDropoffPercent, percent);
+        changed = LightChangeOptionBit(l, kLightOptionDropoffPercent, percent);
       }
       LightDialogRefreshRangeFields(this, l);
       if (changed) LightPostViews();
@@ -262,7 +255,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
     case 50: case 51: case 60: {
       {
         CameraUndoStep step;
-        ChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
+        LightChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
                         item == 50 ? entry == 1 : checked);
       }
       if (item == 50) LightDialogRefreshCurveGraph(this, l);
@@ -545,7 +538,7 @@ void CopyLightSetting(Element* source, Element* target, std::int32_t item) {
         break;
       }
       case 51: case 60:
-        if (!ChangeOptionBit(t, OptionBitOf(item), LightBit(s->optionBits, OptionBitOf(item)))) return;
+        if (!LightChangeOptionBit(t, OptionBitOf(item), LightBit(s->optionBits, OptionBitOf(item)))) return;
         break;
       case 112: case 126:
         if (!ChangeThirdOptions(t, s->flags[kLightGlowOption3])) return;

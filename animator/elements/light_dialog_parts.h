@@ -72,6 +72,8 @@ void LightPostViewElement(const Element* light);
 void LightCheckViewElement(Element* light);
 bool LightBit(std::uint32_t word, int bit);
 std::uint32_t LightWithBit(std::uint32_t word, int bit, bool on);
+// Sets a bit of `optionBits` with its undo record; false when it had the state.
+bool LightChangeOptionBit(LightElement* l, int bit, bool on);
 
 class DFWDialogLight;
 void LightShowTransform(DFWDialogLight* d, LightElement* l);

@@ -104,13 +104,6 @@ std::int32_t LinkGroupOf(std::int32_t item) {
   return item >= 129 && item <= 140 ? kGroups[item - 129] : -1;
 }
 
-bool ChangeOption(LightElement* l, int bit, bool on) {
-  if (LightBit(l->optionBits, bit) == on) return false;
-  LightRecordField(l, kLightFieldOptionBits);
-  l->optionBits = LightWithBit(l->optionBits, bit, on);
-  return true;
-}
-
 bool ChangeFlareBit(LightElement* l, int bit, bool on) {
   if (LightBit(l->flareFlags, bit) == on) return false;
   LightRecordField(l, kLightFieldFlareFlags);
@@ -463,7 +456,7 @@ bool LightDialogOfferPhysicalDropoff(DFWDialogLight* d, LightElement* l, std::in
     l->dropoffType = 1;
     LightSetPopup(d, 37, 1);
   }
-  ChangeOption(l, kLightOptionDropoffPercent, true);
+  LightChangeOptionBit(l, kLightOptionDropoffPercent, true);
   LightDialogRefreshRangeMode(d, l);
   return opened;
 }
@@ -626,7 +619,7 @@ bool LightDialogPageControl(DFWDialogLight* d, LightElement* l, std::int32_t ite
     }
     case 48: case 49: case 127: {
       CameraUndoStep step;
-      ChangeOption(l, OptionBitOf(item), checked);
+      LightChangeOptionBit(l, OptionBitOf(item), checked);
       return true;
     }
     case 61: {
@@ -634,7 +627,7 @@ bool LightDialogPageControl(DFWDialogLight* d, LightElement* l, std::int32_t ite
         LightMakeExclusive(l);
       } else {
         CameraUndoStep step;
-        ChangeOption(l, kLightOptionExclusive, false);
+        LightChangeOptionBit(l, kLightOptionExclusive, false);
       }
       return true;
     }
@@ -750,7 +743,7 @@ bool CopyLightPageSetting(LightElement* s, LightElement* t, std::int32_t item) {
     return true;
   }
   if (const int bit = OptionBitOf(item); bit >= 0) {
-    ChangeOption(t, bit, LightBit(s->optionBits, bit));
+    LightChangeOptionBit(t, bit, LightBit(s->optionBits, bit));
     return true;
   }
   if (const int bit = PhotonBitOf(item); bit >= 0) {
