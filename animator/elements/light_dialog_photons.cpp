@@ -32,6 +32,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/slider.h"
 #include "framework/op_menu.h"
 
 namespace {
@@ -214,7 +215,9 @@ void LightDialogFillPhotonPage(DFWDialogLight* d, LightElement* l) {
   LightShowNumber(d, 163, LightChannel(l, 5250));
   const double count = LightChannel(l, kPhotonCountChannel);
   LightShowInteger(d, 157, count);
-  Dialog_SetSliderRange(d, 229, count, 50, 300, false);
+  // 250 steps of one photon: the slider counts its positions, 251.
+  if (auto* slider = FWFindControl<Slider>(d, 229)) slider->SetRange(50, 300, 50, 251);
+  Dialog_SetSliderValueFloat(d, 229, float(count));
   LightDialogRefreshPhotonRadius(d, l);
   LightDialogRefreshShadowCone(d, l);
   for (std::int32_t item : {151, 153, 164, 159}) LightSetCheck(d, item, p.TestFlag(PhotonBitOf(item)));

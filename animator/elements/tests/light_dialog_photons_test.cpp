@@ -163,8 +163,11 @@ TEST_F(LightPhotonPageTest, ARadiusTypedStoresItsPhotonCountInOneStepAndMovesThe
 
 TEST_F(LightPhotonPageTest, TheSliderShowsItsCountWhileMovingAndStoresItOnRelease) {
   LightElement* l = Shown(kLightRadial);
+  auto* slider = FWFindControl<Slider>(LightDialog(), 229);
+  ASSERT_NE(slider, nullptr) << "made in place of the layout's view";
+  EXPECT_EQ(std::int32_t(slider->GetValue()), std::int32_t(Scalar(l, 5440)));
   const double before = Scalar(l, 5440);
-  Dialog_SetSliderValueFloat(LightDialog(), 229, 123.7f);
+  Dialog_SetSliderValueFloat(LightDialog(), 229, 123.2f);
   std::int32_t phase = 1;
   LightDialog()->DoControlTracking(LightDialog()->ViewMngr().FindViewById(229), reinterpret_cast<FWEvent*>(&phase));
   EXPECT_EQ(FWGetEditTextLong(LightDialog(), 157), 123);
