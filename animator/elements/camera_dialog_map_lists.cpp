@@ -8,6 +8,7 @@
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
+#include "animator/elements/dialog_map_rows.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
@@ -54,40 +55,14 @@ void DimButtons(FWWindow* dialog, std::int32_t list) {
   SetDisabled(dialog, CameraDialogListLookup(kListId, list, kListReplace), none);
 }
 
-// The row icons the dialog holds while it lives, by resource id.
-class RowIcons {
- public:
-  ~RowIcons() {
-    for (auto& [id, image] : images_) DiskImage::Release(image);
-  }
-  ImageBuffer* Get(std::int32_t id) {
-    if (id <= 0) return nullptr;
-    for (auto& [held, image] : images_)
-      if (held == id) return image;
-    DiskImage* image = DiskImage::Acquire(id, Atlas::MakeFourCC("cicn"));
-    if (image) images_.push_back({id, image});
-    return image;
-  }
-
- private:
-  std::vector<std::pair<std::int32_t, DiskImage*>> images_;
-};
-
-std::unique_ptr<RowIcons>& Icons() {
-  static std::unique_ptr<RowIcons> icons;
+std::unique_ptr<DialogMapRowIcons>& Icons() {
+  static std::unique_ptr<DialogMapRowIcons> icons;
   return icons;
 }
 
 ImageBuffer* RowIcon(std::int32_t id) {
-  if (!Icons()) Icons() = std::make_unique<RowIcons>();
+  if (!Icons()) Icons() = std::make_unique<DialogMapRowIcons>();
   return Icons()->Get(id);
-}
-
-FWDynamicString MapRowText(MapListServices* lists, const Atlas::ObjectNode* map) {
-  FWDynamicString text;
-  VideoImage::Vid_FileLocator file;
-  if (lists && lists->MapRecordCopyFileRef(map, &file)) file.GetDisplayName(text);
-  return text;
 }
 
 void ShowTargetPopup(FWWindow* dialog, const Element* camera) {
@@ -151,7 +126,7 @@ void CameraDialogFillMapList(std::int32_t list) {
     for (Atlas::ObjectNode* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map)) {
       if (CameraMapListOf(map) != list) continue;
       const std::int32_t icon = IsOtherMapsList(list) ? kOtherMapsIcon : lists ? lists->MapRecordGetIconID(map) : 0;
-      ListBoxItem* row = box->AddItem(MapRowText(lists, map), Atlas::ObjectNodeID(map), RowIcon(icon));
+      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), RowIcon(icon));
       if (!row) continue;
       row->SetChecked(CameraMap_IsOn(map));
       row->SetMarked(CameraMap_OptionWord(map) & (IsOtherMapsList(list) ? 1u << 23 : 1u << 15));

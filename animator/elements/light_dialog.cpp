@@ -98,8 +98,10 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   if (auto* tabs = FWFindControl<TabControl>(this, 212)) tabs->RemoveTab(8);
   Dialog_AlignRadioSet(this, 215, 39, 40);
   if (auto* list = FWFindControl<ListBox>(this, 1174)) list->SetFlags(0x21001);
+  LightDialogInstallMapList(this, &TheLight());
   InstallSlider(this, 214);
   InstallSlider(this, 221);
+  InstallSlider(this, 229);
   previewBackground = DiskImage::Acquire(5050, Atlas::MakeFourCC("PICT"));
   LightDialogInstallPreview(this);
   LightDialogInstallGeometry(this);
@@ -153,6 +155,7 @@ void DestroyLightDialog() {
   delete TheDialog();
   TheDialog() = nullptr;
   TheLight() = nullptr;
+  LightDialogReleaseMapIcons();
 }
 
 DFWDialogLight* LightDialog() { return TheDialog(); }
@@ -234,8 +237,11 @@ void LightDialogShowLiveValue(Element* element, std::int32_t kind, const double*
       return;
     case 41: LightShowNumber(d, 28, v[0]); return;
     case 42: LightShowNumber(d, 27, v[0]); return;
-    case 62: LightShowNumber(d, l->type == kLightArea ? 22 : 155, v[0]); return;
-    case 63: LightShowNumber(d, l->type == kLightArea ? 23 : 156, v[0]); return;
+    case 62:
+    case 63:
+      LightShowNumber(d, (l->type == kLightArea ? 22 : 155) + (kind - 62), v[0]);
+      LightDialogRefreshPhotonCount(d, l, 0);
+      return;
     default: return;
   }
 }
@@ -256,8 +262,6 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightSetPopup(d, 16, std::int32_t(CameraSecondPointMode(l)) - 1);
   LightShowTransform(d, l);
   d->distanceFlag = false;
-  LightShowNumber(d, 22, LightChannel(l, 5040));
-  LightShowNumber(d, 23, LightChannel(l, 5050));
   for (int i = 0; i < 3; ++i) {
     const std::int32_t axis = 1 << i;
     LightSetEditable(d, 9 + i, !Element_TestPositionChannel(l, axis));
@@ -287,6 +291,10 @@ void LightDialogFill(DFWDialogLight* d, LightElement* l) {
   LightDialogFillVolumePage(d, l);
   LightDialogFillGeometry(d, l);
   LightDialogFillColours(d, l);
+  LightDialogFillMapList(d, l);
+  LightDialogFillAreaPage(d, l);
+  LightDialogFillFlarePage(d, l);
+  LightDialogFillPhotonPage(d, l);
   d->InvalidateRect(nullptr);
 }
 
@@ -341,6 +349,7 @@ void LightDialogRefreshForType(DFWDialogLight* d, LightElement* l) {
     LightSetPopup(d, 72, 1);
     if (auto* group = FWFindControl<FWBranchingControl>(d, 177)) group->SelectBranch(2);
   }
+  LightDialogRefreshAreaEmission(d, l);
   const bool volumes = LightHasVolumeEffects(l);
   Dialog_SetControlVisible(d, 179, volumes);
   Dialog_SetControlVisible(d, 180, volumes);

@@ -4,9 +4,8 @@
 // when another light is opened in it, only hidden when closed.  Number
 // fields act through the window's deferred control notice, the other
 // controls at once; every edit goes into the dialog's light in one undo
-// step and posts the notices the views follow.  The texture-map list and
-// the area-light, photon and flare page are left out (disabled) until their
-// services exist.
+// step and posts the notices the views follow.  The flare plug-ins and the
+// photon-map file and bake dialogs are reached through LightFlarePhoton.
 #include <cstdint>
 
 #include "animator/shell/dialog_notices.h"
@@ -14,6 +13,11 @@
 
 struct Element;
 struct LightElement;
+struct SelectionSet;
+struct MapChannelData;
+namespace Atlas {
+struct ObjectNode;
+}
 class DiskImage;
 
 constexpr std::int32_t kLightDialogId = 401;
@@ -36,6 +40,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   bool DoControlContextClick(FWEventHandler* control) override;
   void DoIdle() override;
+  // 181 while the texture-map list has the keyboard focus.
+  void FocusChanged(FWView* view) override;
 
   // Set after a drag: the next idle turn shows the distance in item 20.
   bool distanceFlag = false;
@@ -43,6 +49,8 @@ class DFWDialogLight : public TWDialog, public ElementDialogNotices {
   std::int32_t smokeCount = 0;
   // When the idle work runs next (ticks).
   std::uint32_t nextIdle = 0;
+  // 181 while the texture-map list 1182 has the focus, else 0.
+  std::int32_t focusFrame = 0;
   // Drawn behind the falloff preview ('PICT' 5050, a counted reference).
   DiskImage* previewBackground = nullptr;
 
@@ -119,3 +127,55 @@ void LightDialogGeometryField(DFWDialogLight* d, LightElement* l, std::int32_t i
 void LightDialogFillGeometry(DFWDialogLight* d, LightElement* l);
 // Whether a change of rangeOn or dropoffType may go ahead (it may ask).
 bool LightDialogConfirmDropoffChange(LightElement* l);
+
+// The texture-map list 1182: made once over the dialog's light, filled
+// from the light, its list and buttons (false for other items).  Maps
+// dropped or pasted on it are added to the light as its kind-23 maps.  The
+// shell's Copy asks whether the list has the focus (and a selected row) and
+// copies its selected maps.
+void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light);
+void LightDialogReleaseMapIcons();
+void LightDialogFillMapList(DFWDialogLight* d, LightElement* l);
+bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t item);
+void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels);
+bool LightDialogListHasFocus();
+bool LightDialogListFocus(bool* hasSelection);
+void LightDialogCopyMaps();
+
+// The area-light, flare and photon pages.
+void LightDialogFillAreaPage(DFWDialogLight* d, LightElement* l);
+void LightDialogFillFlarePage(DFWDialogLight* d, LightElement* l);
+void LightDialogFillPhotonPage(DFWDialogLight* d, LightElement* l);
+void LightDialogFillPortSetPopup(DFWDialogLight* d, LightElement* l);
+void LightDialogRefreshPortSet(DFWDialogLight* d, LightElement* l);
+void LightDialogRefreshAreaEmission(DFWDialogLight* d, LightElement* l);
+void LightDialogSetAreaEmission(LightElement* l, std::int32_t entry);
+void LightDialogFillFlarePopup(DFWDialogLight* d, LightElement* l);
+void LightDialogChooseFlare(DFWDialogLight* d, LightElement* l, std::int32_t entry);
+// Keeps the photon count (157), its footprint radius (158) and slider 229
+// in step; the source item is the one that changed (0: neither).
+void LightDialogRefreshPhotonCount(DFWDialogLight* d, LightElement* l, std::int32_t source);
+void LightDialogRefreshBakeStep(DFWDialogLight* d, LightElement* l);
+void LightDialogRefreshShadowCone(DFWDialogLight* d, LightElement* l);
+// Stores the check box's state as the photon-map flag bit and ends the undo
+// step that is open; true when the bit changed.
+bool LightDialogPhotonBitFromCheck(DFWDialogLight* d, LightElement* l, std::int32_t item, int bit);
+void LightDialogRecordPhotonFlags(LightElement* l);
+// Asks to switch range and physical dropoff on; when the user agrees they
+// are set in an undo step left open for the caller's change, and true
+// tells that the caller must end it.
+bool LightDialogOfferPhysicalDropoff(DFWDialogLight* d, LightElement* l, std::int32_t item);
+// True when baking was switched on or off.
+bool LightDialogSetBaking(DFWDialogLight* d, LightElement* l, std::int32_t entry);
+void LightDialogSetGlobalPhotonMode(DFWDialogLight* d, std::int32_t entry);
+// The pages' fields and controls (false for other items), slider 229 while
+// it moves, and the copy of their settings (false for other items).
+bool LightDialogPageField(DFWDialogLight* d, LightElement* l, std::int32_t item);
+bool LightDialogPageControl(DFWDialogLight* d, LightElement* l, std::int32_t item);
+bool LightDialogPhotonSliderTracking(DFWDialogLight* d, LightElement* l, std::int32_t phase);
+bool CopyLightPageSetting(LightElement* source, LightElement* target, std::int32_t item);
+void CopyLightPhotonBit(Element* source, Element* target, int bit);
+void CopyLightPhotonFileMode(Element* source, Element* target);
+void CopyLightBakeMode(Element* source, Element* target);
+// The polygons of the set's shown groups whose channel 1000 is on.
+std::int32_t SelectionSetPolygonCount(const SelectionSet* set);

@@ -19,6 +19,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/undo_part_records.h"
+#include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -70,13 +71,6 @@ bool ChangeShadowBit(LightElement* l, int bit, bool on) {
   if (LightBit(l->shadow.Flags(), bit) == on) return false;
   LightRecordField(l, kLightFieldShadowSettings);
   l->shadow.SetFlags(LightWithBit(l->shadow.Flags(), bit, on));
-  return true;
-}
-
-bool ChangeOptionBit(LightElement* l, int bit, bool on) {
-  if (LightBit(l->optionBits, bit) == on) return false;
-  LightRecordField(l, kLightFieldOptionBits);
-  l->optionBits = LightWithBit(l->optionBits, bit, on);
   return true;
 }
 
@@ -133,8 +127,9 @@ bool DFWDialogLight::DoControl(FWEventHandler* control) {
   const std::int32_t item = ItemOf(control);
   if (item == 2) TypeChosen(l, FWGetPopupValue(this, item));
   else if (item == 216 || item == 217 || item == 218 || item == 1174) ObjectListControl(l, item);
-  else if (!LightDialogColourControl(this, l, item) && !LightDialogGeometryControl(this, l, item) &&
-           !PageControl(l, item))
+  else if (!LightDialogMapListControl(this, l, item) && !LightDialogColourControl(this, l, item) &&
+           !LightDialogGeometryControl(this, l, item) && !PageControl(l, item) &&
+           !LightDialogPageControl(this, l, item))
     GeneralControl(l, item);
   LightCheckViewElement(l);
   return true;
@@ -148,6 +143,8 @@ bool DFWDialogLight::DoControlTracking(FWEventHandler* control, FWEvent* phase) 
   std::int32_t now = 0;
   std::memcpy(&now, phase, sizeof now);
   if (LightDialogDialTracking(this, control, now) || LightDialogGraphTracking(this, control, now)) return true;
+  if (LightElement* l = Light_Record(LightDialogElement()); l && item == 229)
+    return LightDialogPhotonSliderTracking(this, l, now);
   if ((item != 214 && item != 221) || !Light_Record(LightDialogElement())) return false;
   if (now != 1) return true;
   LightShowNumber(this, item == 214 ? 36 : 92, Dialog_GetSliderValue(this, item));
@@ -159,12 +156,18 @@ void DFWDialogLight::TypeChosen(LightElement* l, std::int32_t entry) {
   // A popup without a chosen entry answers -1: no type to store.
   if (entry < 0 || entry >= kLightArea) return;
   const auto type = std::int16_t(entry + 1);
+  if (type == l->type) return;
+  // The offer may leave its step open for the type to join.
+  const bool offered = type == kLightArea && LightDialogOfferPhysicalDropoff(this, l, 2);
   {
     CameraUndoStep step;
-    if (!ChangeType(l, type)) return;
+    ChangeType(l, type);
   }
+  if (UndoServices* undo = Undo::Get(); offered && undo) undo->Undo_EndStep();
   LightDialogRefreshForType(this, l);
+  LightDialogRefreshPhotonCount(this, l, 0);
   LightDialogRefreshRangeMode(this, l);
+  LightDialogRefreshShadowCone(this, l);
   LightDialogShowRoll(this, LightChannel(l, 1110));
   Element_PostChange36(nullptr);
   LightPostViews();
@@ -243,7 +246,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
       bool changed = false;
       {
         CameraUndoStep step;
-        changed = ChangeOptionBit(l, kLightOptionDropoffPercent, percent);
+        changed = LightChangeOptionBit(l, kLightOptionDropoffPercent, percent);
       }
       LightDialogRefreshRangeFields(this, l);
       if (changed) LightPostViews();
@@ -252,7 +255,7 @@ bool DFWDialogLight::PageControl(LightElement* l, std::int32_t item) {
     case 50: case 51: case 60: {
       {
         CameraUndoStep step;
-        ChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
+        LightChangeOptionBit(l, item == 50 ? kLightOptionGraphShowsSecond : OptionBitOf(item),
                         item == 50 ? entry == 1 : checked);
       }
       if (item == 50) LightDialogRefreshCurveGraph(this, l);
@@ -535,7 +538,7 @@ void CopyLightSetting(Element* source, Element* target, std::int32_t item) {
         break;
       }
       case 51: case 60:
-        if (!ChangeOptionBit(t, OptionBitOf(item), LightBit(s->optionBits, OptionBitOf(item)))) return;
+        if (!LightChangeOptionBit(t, OptionBitOf(item), LightBit(s->optionBits, OptionBitOf(item)))) return;
         break;
       case 112: case 126:
         if (!ChangeThirdOptions(t, s->flags[kLightGlowOption3])) return;
@@ -548,7 +551,7 @@ void CopyLightSetting(Element* source, Element* target, std::int32_t item) {
         LightSetTwoSided(t, LightGetTwoSided(s));
         posts = true;
         break;
-      default: return;
+      default: CopyLightPageSetting(s, t, item); return;
     }
   }
   if (posts) LightPostViews();

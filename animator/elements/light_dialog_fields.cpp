@@ -55,6 +55,7 @@ void DFWDialogLight::HandleControl(FWView* view) {
   LightElement* l = Light_Record(LightDialogElement());
   if (!view || !l) return;
   const std::int32_t item = view->GetItemId();
+  if (LightDialogPageField(this, l, item)) return;
   GeneralField(l, item);
   RangeField(l, item);
   ShadowField(l, item);
@@ -112,8 +113,11 @@ void DFWDialogLight::GeneralField(LightElement* l, std::int32_t item) {
                                       FieldName(shadows ? 6 : 8), nullptr) ||
           v == old)
         return;
-      CameraUndoStep step;
-      LightSetChannel(l, channel, v);
+      {
+        CameraUndoStep step;
+        LightSetChannel(l, channel, v);
+      }
+      if (item == 27 && shadows) LightDialogRefreshPhotonCount(this, l, 0);
       return;
     }
     case 21: {

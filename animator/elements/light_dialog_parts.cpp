@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "animator/elements/camera_dialog_parts.h"
+#include "animator/elements/light_fields.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_kind.h"
@@ -71,4 +72,11 @@ void LightCheckViewElement(Element* light) {
 bool LightBit(std::uint32_t word, int bit) { return word >> bit & 1u; }
 std::uint32_t LightWithBit(std::uint32_t word, int bit, bool on) {
   return on ? word | 1u << bit : word & ~(1u << bit);
+}
+
+bool LightChangeOptionBit(LightElement* l, int bit, bool on) {
+  if (LightBit(l->optionBits, bit) == on) return false;
+  LightRecordField(l, kLightFieldOptionBits);
+  l->optionBits = LightWithBit(l->optionBits, bit, on);
+  return true;
 }

@@ -45,7 +45,7 @@ inline constexpr LightChannelItem kLightChannelItems[] = {
     {58, 5370, 3},  {57, 5380, 3},  {59, 5390, 3},  {77, 4040, 3},  {78, 4060, 3},  {80, 4050, 3},
     {81, 4070, 3},  {96, 5420, 3},  {97, 5430, 3},  {101, 2080, 4}, {102, 2090, 4}, {103, 2100, 4},
     {104, 2180, 4}, {106, 2200, 3}, {107, 2220, 1}, {116, 2130, 4}, {117, 2140, 4}, {118, 2150, 4},
-    {119, 2190, 4}, {121, 2210, 3}, {122, 2230, 1}, {22, 5040, 4},  {23, 5050, 4},
+    {119, 2190, 4}, {121, 2210, 3}, {122, 2230, 1},
 };
 const LightChannelItem* LightChannelItemOf(std::int32_t item);
 
@@ -72,6 +72,8 @@ void LightPostViewElement(const Element* light);
 void LightCheckViewElement(Element* light);
 bool LightBit(std::uint32_t word, int bit);
 std::uint32_t LightWithBit(std::uint32_t word, int bit, bool on);
+// Sets a bit of `optionBits` with its undo record; false when it had the state.
+bool LightChangeOptionBit(LightElement* l, int bit, bool on);
 
 class DFWDialogLight;
 void LightShowTransform(DFWDialogLight* d, LightElement* l);

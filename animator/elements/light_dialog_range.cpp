@@ -43,6 +43,8 @@ void LightDialogRefreshRangeFields(DFWDialogLight* d, LightElement* l) {
 
 void LightDialogRefreshPhotonRadius(DFWDialogLight* d, LightElement* l) {
   Dialog_SetStaticFloatText(d, 240, float(LightGetDropoffDistance(l, 0)), 2, nullptr);
+  if (!LightEmitsPhotons(l)) return;
+  LightDialogRefreshPhotonCount(d, l, 0);
 }
 
 void LightDialogRefreshCurveFields(DFWDialogLight* d, LightElement* l) {

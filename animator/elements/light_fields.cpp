@@ -37,6 +37,7 @@ Span FieldOf(LightElement* l, std::int32_t field) {
     case kLightFieldTwoSided: return {&l->twoSided, 1};
     case kLightFieldOptionBits: return {&l->optionBits, 4};
     case kLightFieldDropoffType: return {&l->dropoffType, 4};
+    case kLightFieldPhotonMapFlags: return {&l->photonMapSettings.flags, 4};
     case kLightFieldShadowType: return {&l->shadow.type, 2};
     case kLightFieldShadowSamples: return {&l->shadow.samples, 4};
     default: return {};

@@ -251,13 +251,8 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
       case MakeFourCC("phmp"): l->photonMapSettings.Read(b, c.size); return;
       // The scene's bake settings: the last light read wins.
       case MakeFourCC("phm3"): PhotonBakeSettings_ReadPhm3(b, PhotonBakeSettings::Current()); return;
-      case MakeFourCC("phm4"):
-        PhotonBakeSettings::Current().segmentsCount = std::int32_t(Atlas::Strm_Read32(b));
-        return;
-      case MakeFourCC("phm5"):
-        PhotonBakeSettings::Current().segmentPercent = Atlas::Strm_ReadFloat(b);
-        PhotonBakeSettings::Current().useSegmentPercent = std::int32_t(Atlas::Strm_Read32(b));
-        return;
+      case MakeFourCC("phm4"): PhotonBakeSettings_ReadPhm4(b, PhotonBakeSettings::Current()); return;
+      case MakeFourCC("phm5"): PhotonBakeSettings_ReadPhm5(b, PhotonBakeSettings::Current()); return;
       // References stay numbers until the read's references are resolved.
       case MakeFourCC("rgin"):
         l->geometryElement = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b)));

@@ -16,6 +16,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_owner_services.h"
+#include "animator/scene/selection_set.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 #include "base/object_list.h"
@@ -41,13 +42,16 @@ void On(Atlas::ObjectNode* object, int mode, F transfer) {
   }
 }
 
-void TransferGlobalLightSettings(Strm_Stream& s, GlobalLightSettings* g, int mode) {
-  TransferInt32(s, &g->mode, mode);
-  TransferFloat(s, &g->level, mode);
-  TransferInt32s(s, g->words, 2, mode);
-  for (int i = 3; i >= 0; --i) TransferUInt8(s, &g->colour[i], mode);
-  TransferFloat(s, &g->scale, mode);
-  TransferInt32(s, &g->last, mode);
+// The scene's photon bake settings, which every light's record carries.
+void TransferPhotonBakeSettings(Strm_Stream& s, PhotonBakeSettings* b, int mode) {
+  TransferInt32(s, &b->mode, mode);
+  TransferInt32(s, &b->bakeTarget, mode);
+  TransferFloat(s, &b->segmentLength, mode);
+  TransferFloat(s, &b->segmentPercent, mode);
+  TransferInt32(s, &b->useSegmentPercent, mode);
+  TransferInt32(s, &b->segmentsCount, mode);
+  TransferInt32(s, &b->showEdges, mode);
+  for (int i = 3; i >= 0; --i) TransferUInt8(s, &b->edgeColor[i], mode);
 }
 
 }  // namespace
@@ -66,16 +70,14 @@ void TransferLightLink(Strm_Stream& s, LightLink* link, int mode) {
   TransferFWString(s, &link->text, mode);
 }
 
-void TransferLightObjectList(Strm_Stream& s, std::vector<Element*>* objects, int mode) {
-  const std::int32_t count = TransferCount(s, std::int32_t(objects->size()), 4, mode);
-  if (Reading(mode)) objects->assign(std::size_t(count), nullptr);
+void TransferLightPortSet(Strm_Stream& s, SelectionSet** set, int mode) {
+  const std::int32_t count = TransferCount(s, *set ? 1 : 0, 4, mode);
+  if (Reading(mode)) *set = nullptr;
   for (std::int32_t i = 0; i < count; ++i) {
-    Element* e = Writing(mode) ? (*objects)[std::size_t(i)] : nullptr;
-    std::int32_t position = e ? Element_IndexInGlobalList(e) : 0;
+    std::int32_t position = Writing(mode) ? Atlas::ObjectNodeIndexOf(SelectionSet_ListHead(), *set) : 0;
     TransferInt32(s, &position, mode);
-    if (Reading(mode))
-      (*objects)[std::size_t(i)] =
-          position >= 1 ? static_cast<Element*>(Atlas::ObjectNodeAt(Element_ListHead(), position)) : nullptr;
+    // A set that is gone since leaves the light without one.
+    if (Reading(mode) && i == 0) *set = position >= 1 ? SelectionSet_AtIndex(position) : nullptr;
   }
 }
 
@@ -147,14 +149,14 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
             if (Reading(m)) LightRestoreGeometryRecord(l, geometry);
           });
           return;
-        case 59: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferUInt8(s, &l.linkedOption, m); }); return;
+        case 59: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferUInt8(s, &l.photonFlags, m); }); return;
         case 60:
-          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightObjectList(s, &l.objects, m); });
+          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightPortSet(s, &l.portSet, m); });
           return;
         case 64: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferString(s, &l.text, m); }); return;
         case 65: {
-          GlobalLightSettings scratch;
-          TransferGlobalLightSettings(s, object ? &gGlobalLightSettings : &scratch, object ? mode : kTransferRead);
+          PhotonBakeSettings scratch;
+          TransferPhotonBakeSettings(s, object ? &PhotonBakeSettings::Current() : &scratch, object ? mode : kTransferRead);
           return;
         }
         default: break;

@@ -19,6 +19,7 @@ struct IKHandleElement;
 struct LightLink;
 struct WordRecord;
 struct WorldElement;
+struct SelectionSet;
 struct RigidBodyProperties;
 class FWString;
 namespace VideoImage {
@@ -36,7 +37,7 @@ void TransferOwnField(Atlas::Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNo
 void TransferWordRecord(Atlas::Strm_Stream& s, WordRecord* record, int mode);
 void TransferLightLink(Atlas::Strm_Stream& s, LightLink* link, int mode);
 // Each element as its 1-based place in the global list (0: none).
-void TransferLightObjectList(Atlas::Strm_Stream& s, std::vector<Element*>* objects, int mode);
+void TransferLightPortSet(Atlas::Strm_Stream& s, SelectionSet** set, int mode);
 void TransferString(Atlas::Strm_Stream& s, FWString* text, int mode);
 // A map's image: its locator and sequence flag.
 void TransferImageFileSpec(Atlas::Strm_Stream& s, VideoImage::Vid_FileLocator* image, int mode);

@@ -82,8 +82,12 @@ resource 'STR#' 25102 {
     "Some of the files could not be shown for analysis."  # 186
     "The global illumination takes its light from one environment image; the map \"^0\" is a shader."  # 187
     "The global illumination takes its light from one environment image, but the world has more than one."  # 188
-    "" "" "" "" "" "" "" "" "" "" ""  # 189-199
-    "" "" "" "" "" "" "" "" "" ""  # 200-209
+    ""  # 189
+    "Change how the whole scene handles photons? Every light's photon map follows the new mode."  # 190 the light dialog's scene photon mode
+    "" "" "" "" "" "" "" "" ""  # 191-199
+    "" "" ""  # 200-202
+    "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
+    "" "" "" "" "" ""  # 204-209
     "" "" "" "" "" "" "" "" "" ""  # 210-219
     "" "" "" "" "" "" "" "" "" ""  # 220-229
     "The element could not be made."  # 230 a plug-in's new force or material

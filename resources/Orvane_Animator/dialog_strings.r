@@ -92,7 +92,7 @@ resource 'STR#' 25105 {
     ""  # 68
     "Shadow quality"  # 69
     ""  # 70
-    ""  # 71
+    "Energy bias"  # 71
     ""  # 72
     ""  # 73
     ""  # 74

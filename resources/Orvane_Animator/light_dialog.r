@@ -1,8 +1,7 @@
 # The light dialog (layout 401).  Items are addressed by their ids; the roll
-# dial and the curve graph are made in code inside views 1 and 176; the map
-# list (182) and the area-light, photon and flare items are placeholders or
-# disabled until their services exist.  Tab 8 is removed when
-# the dialog is made.
+# dial, the curve graph, the texture-map list and the sliders are made in
+# code in place of views 1, 176, 182, 214, 221 and 229.  Tab 8 is removed
+# when the dialog is made.
 resource 'WINT' 401 {
     view ParentWindow {
         frame 0 0 640 560
@@ -65,11 +64,11 @@ resource 'WINT' 401 {
                 view StaticText { frame 20 384 220 400 text "Projected maps" }
                 view StaticText { frame 228 384 428 400 text "Objects" }
                 view FWView { frame 20 408 250 472 id 181 }
-                view FWView { frame 24 412 246 468 id 182 disabled }
+                view FWView { frame 24 412 246 468 id 182 }
                 view ListBox { frame 254 408 454 472 id 1174 focusable }
-                view PushButton { frame 20 480 90 500 id 222 title "New" disabled }
-                view PushButton { frame 98 480 168 500 id 223 title "Delete" disabled }
-                view PushButton { frame 176 480 246 500 id 224 title "Replace" disabled }
+                view PushButton { frame 20 480 90 500 id 222 title "New" }
+                view PushButton { frame 98 480 168 500 id 223 title "Delete" }
+                view PushButton { frame 176 480 246 500 id 224 title "Replace" }
                 view RadioButtonSet { frame 254 480 454 500 id 216 button "Leave out" button "Light only" labelwidth 0 }
                 view PushButton { frame 258 504 348 524 id 217 title "Add..." }
                 view PushButton { frame 356 504 446 524 id 218 title "Remove" }
@@ -203,71 +202,71 @@ resource 'WINT' 401 {
                 view StaticText { frame 228 232 428 248 id 180 text "follow the light" }
             }
             view BranchItem area { frame 8 8 632 552 hidden
-                view EditText { frame 20 40 170 59 id 22 focusable box 100 40 170 59 label "Width:" numbermode kind 4 disabled }
-                view EditText { frame 178 40 328 59 id 23 focusable box 258 40 328 59 label "Height:" numbermode kind 4 disabled }
-                view EditText { frame 336 40 486 59 id 41 focusable box 416 40 486 59 label "Samples:" numbermode kind 4 disabled }
-                view EditText { frame 20 64 170 83 id 43 focusable box 100 64 170 83 label "Value 1:" numbermode kind 4 disabled }
-                view EditText { frame 178 64 328 83 id 44 focusable box 258 64 328 83 label "Value 2:" numbermode kind 4 disabled }
-                view CheckBox { frame 336 64 486 80 id 45 title "Option" disabled }
-                view EditText { frame 20 88 170 107 id 46 focusable box 100 88 170 107 label "Value 3:" numbermode kind 4 disabled }
-                view Popup { frame 20 112 240 132 id 47 label "Port set:" labelwidth 90 selected 0 disabled entry "None" }
-                view StaticText { frame 248 112 398 128 id 231 text "" disabled }
-                view CheckBox { frame 406 112 556 128 id 48 title "Option A" disabled }
-                view CheckBox { frame 20 136 170 152 id 49 title "Option B" disabled }
-                view CheckBox { frame 20 160 170 176 id 61 title "Option C" disabled }
-                view CheckBox { frame 178 160 328 176 id 127 title "Option D" disabled }
-                view Popup { frame 336 160 556 180 id 128 label "Emission:" labelwidth 90 selected 0 disabled entry "Both" entry "Front" entry "Texture" }
-                view CheckBox { frame 20 184 110 200 id 129 title "Link 1" disabled }
-                view CheckBox { frame 118 184 208 200 id 130 title "Link 2" disabled }
-                view CheckBox { frame 216 184 306 200 id 131 title "Link 3" disabled }
-                view CheckBox { frame 314 184 404 200 id 132 title "Link 4" disabled }
-                view CheckBox { frame 412 184 502 200 id 133 title "Link 5" disabled }
-                view CheckBox { frame 510 184 600 200 id 134 title "Link 6" disabled }
-                view CheckBox { frame 20 208 110 224 id 135 title "Link 7" disabled }
-                view CheckBox { frame 118 208 208 224 id 136 title "Link 8" disabled }
-                view CheckBox { frame 216 208 306 224 id 137 title "Link 9" disabled }
-                view CheckBox { frame 314 208 404 224 id 138 title "Link 10" disabled }
-                view CheckBox { frame 412 208 502 224 id 139 title "Link 11" disabled }
-                view CheckBox { frame 510 208 600 224 id 140 title "Link 12" disabled }
+                view EditText { frame 20 40 170 59 id 22 focusable box 100 40 170 59 label "Width:" numbermode kind 4 }
+                view EditText { frame 178 40 328 59 id 23 focusable box 258 40 328 59 label "Height:" numbermode kind 4 }
+                view EditText { frame 336 40 486 59 id 41 focusable box 416 40 486 59 label "Samples:" numbermode kind 4 }
+                view EditText { frame 20 64 170 83 id 43 focusable box 100 64 170 83 label "Value 1:" numbermode kind 4 }
+                view EditText { frame 178 64 328 83 id 44 focusable box 258 64 328 83 label "Value 2:" numbermode kind 4 }
+                view CheckBox { frame 336 64 486 80 id 45 title "Option" }
+                view EditText { frame 20 88 170 107 id 46 focusable box 100 88 170 107 label "Value 3:" numbermode kind 4 }
+                view Popup { frame 20 112 240 132 id 47 label "Port set:" labelwidth 90 selected 0 entry "None" }
+                view StaticText { frame 248 112 398 128 id 231 text "" }
+                view CheckBox { frame 406 112 556 128 id 48 title "Option A" }
+                view CheckBox { frame 20 136 170 152 id 49 title "Option B" }
+                view CheckBox { frame 20 160 170 176 id 61 title "Option C" }
+                view CheckBox { frame 178 160 328 176 id 127 title "Option D" }
+                view Popup { frame 336 160 556 180 id 128 label "Emission:" labelwidth 90 selected 0 entry "Both" entry "Front" entry "Texture" }
+                view CheckBox { frame 20 184 110 200 id 129 title "Link 1" }
+                view CheckBox { frame 118 184 208 200 id 130 title "Link 2" }
+                view CheckBox { frame 216 184 306 200 id 131 title "Link 3" }
+                view CheckBox { frame 314 184 404 200 id 132 title "Link 4" }
+                view CheckBox { frame 412 184 502 200 id 133 title "Link 5" }
+                view CheckBox { frame 510 184 600 200 id 134 title "Link 6" }
+                view CheckBox { frame 20 208 110 224 id 135 title "Link 7" }
+                view CheckBox { frame 118 208 208 224 id 136 title "Link 8" }
+                view CheckBox { frame 216 208 306 224 id 137 title "Link 9" }
+                view CheckBox { frame 314 208 404 224 id 138 title "Link 10" }
+                view CheckBox { frame 412 208 502 224 id 139 title "Link 11" }
+                view CheckBox { frame 510 208 600 224 id 140 title "Link 12" }
                 view StaticText { frame 20 232 170 248 id 175 text "Area light" }
                 view StaticText { frame 178 232 328 248 id 194 text "No port set" }
             }
             view BranchItem photons { frame 8 8 632 552 hidden
-                view CheckBox { frame 20 40 170 56 id 148 title "Photons" disabled }
-                view Popup { frame 178 40 398 60 id 170 label "Mode:" labelwidth 90 selected 0 disabled entry "Off" entry "Mirror" entry "Both" }
-                view EditText { frame 20 64 170 83 id 149 focusable box 100 64 170 83 label "Energy:" numbermode kind 4 disabled }
-                view EditText { frame 178 64 328 83 id 150 focusable box 258 64 328 83 label "Cone:" numbermode kind 4 disabled }
-                view EditText { frame 336 64 486 83 id 152 focusable box 416 64 486 83 label "Bias:" numbermode kind 4 disabled }
-                view EditText { frame 20 88 170 107 id 155 focusable box 100 88 170 107 label "Size 1:" numbermode kind 4 disabled }
-                view EditText { frame 178 88 328 107 id 156 focusable box 258 88 328 107 label "Size 2:" numbermode kind 4 disabled }
-                view EditText { frame 336 88 486 107 id 157 focusable box 416 88 486 107 label "Count:" numbermode kind 4 disabled }
-                view EditText { frame 20 112 170 131 id 158 focusable box 100 112 170 131 label "Radius:" numbermode kind 4 disabled }
-                view EditText { frame 178 112 328 131 id 162 focusable box 258 112 328 131 label "Value 1:" numbermode kind 4 disabled }
-                view EditText { frame 336 112 486 131 id 163 focusable box 416 112 486 131 label "Value 2:" numbermode kind 4 disabled }
-                view FWView { frame 20 136 220 152 id 229 disabled }
-                view CheckBox { frame 20 160 130 176 id 151 title "Option 1" disabled }
-                view CheckBox { frame 138 160 248 176 id 153 title "Option 2" disabled }
-                view CheckBox { frame 256 160 366 176 id 154 title "Shadow cone" disabled }
-                view CheckBox { frame 374 160 484 176 id 159 title "Option 4" disabled }
-                view CheckBox { frame 492 160 602 176 id 164 title "Option 5" disabled }
-                view Popup { frame 20 184 240 204 id 160 label "File:" labelwidth 90 selected 0 disabled entry "Write" entry "Read" entry "Read or write" }
-                view Popup { frame 248 184 468 204 id 165 label "Bake:" labelwidth 90 selected 0 disabled entry "Off" entry "On" }
-                view Popup { frame 20 208 240 228 id 161 label "Target:" labelwidth 90 selected 0 disabled entry "File" entry "Database" }
-                view StaticText { frame 20 232 170 248 id 243 text "" disabled }
+                view CheckBox { frame 20 40 170 56 id 148 title "Photons" }
+                view Popup { frame 178 40 398 60 id 170 label "Mode:" labelwidth 90 selected 0 entry "Off" entry "Mirror" entry "Both" }
+                view EditText { frame 20 64 170 83 id 149 focusable box 100 64 170 83 label "Energy:" numbermode kind 4 }
+                view EditText { frame 178 64 328 83 id 150 focusable box 258 64 328 83 label "Cone:" numbermode kind 4 }
+                view EditText { frame 336 64 486 83 id 152 focusable box 416 64 486 83 label "Bias:" numbermode kind 4 }
+                view EditText { frame 20 88 170 107 id 155 focusable box 100 88 170 107 label "Size 1:" numbermode kind 4 }
+                view EditText { frame 178 88 328 107 id 156 focusable box 258 88 328 107 label "Size 2:" numbermode kind 4 }
+                view EditText { frame 336 88 486 107 id 157 focusable box 416 88 486 107 label "Count:" numbermode kind 4 }
+                view EditText { frame 20 112 170 131 id 158 focusable box 100 112 170 131 label "Radius:" numbermode kind 4 }
+                view EditText { frame 178 112 328 131 id 162 focusable box 258 112 328 131 label "Value 1:" numbermode kind 4 }
+                view EditText { frame 336 112 486 131 id 163 focusable box 416 112 486 131 label "Value 2:" numbermode kind 4 }
+                view FWView { frame 20 136 220 152 id 229 }
+                view CheckBox { frame 20 160 130 176 id 151 title "Option 1" }
+                view CheckBox { frame 138 160 248 176 id 153 title "Option 2" }
+                view CheckBox { frame 256 160 366 176 id 154 title "Shadow cone" }
+                view CheckBox { frame 374 160 484 176 id 159 title "Option 4" }
+                view CheckBox { frame 492 160 602 176 id 164 title "Option 5" }
+                view Popup { frame 20 184 240 204 id 160 label "File:" labelwidth 90 selected 0 entry "Automatic" entry "Fixed" entry "Choose..." }
+                view Popup { frame 248 184 468 204 id 165 label "Bake:" labelwidth 90 selected 0 entry "Off" entry "Into vertices" entry "Into database" }
+                view Popup { frame 20 208 240 228 id 161 label "Scene:" labelwidth 90 selected 0 entry "Photons" entry "Photons and GI" entry "Photons only" }
+                view StaticText { frame 20 232 170 248 id 243 text "" }
                 view StaticText { frame 178 232 298 248 id 186 text "Projection" }
                 view StaticText { frame 306 232 426 248 id 187 text "Photon emitter" }
             }
             view BranchItem flare { frame 8 8 632 552 hidden
-                view Popup { frame 20 40 240 60 id 62 label "Flare:" labelwidth 90 selected 0 disabled entry "None" }
-                view PushButton { frame 248 40 338 60 id 220 title "Edit..." disabled }
-                view CheckBox { frame 20 64 150 80 id 63 title "Flare option 1" disabled }
-                view CheckBox { frame 158 64 288 80 id 64 title "Flare option 2" disabled }
-                view CheckBox { frame 296 64 426 80 id 65 title "Flare option 3" disabled }
-                view CheckBox { frame 434 64 564 80 id 66 title "Flare option 4" disabled }
-                view CheckBox { frame 20 88 150 104 id 67 title "Flare option 5" disabled }
-                view CheckBox { frame 158 88 288 104 id 68 title "Flare option 6" disabled }
-                view CheckBox { frame 296 88 426 104 id 70 title "Flare option 8" disabled }
-                view EditText { frame 20 112 170 131 id 69 focusable box 100 112 170 131 label "Flare size:" numbermode kind 4 disabled }
+                view Popup { frame 20 40 240 60 id 62 label "Flare:" labelwidth 90 selected 0 entry "None" }
+                view PushButton { frame 248 40 338 60 id 220 title "Edit..." }
+                view CheckBox { frame 20 64 150 80 id 63 title "Flare option 1" }
+                view CheckBox { frame 158 64 288 80 id 64 title "Flare option 2" }
+                view CheckBox { frame 296 64 426 80 id 65 title "Flare option 3" }
+                view CheckBox { frame 434 64 564 80 id 66 title "Flare option 4" }
+                view CheckBox { frame 20 88 150 104 id 67 title "Flare option 5" }
+                view CheckBox { frame 158 88 288 104 id 68 title "Flare option 6" }
+                view CheckBox { frame 296 88 426 104 id 70 title "Flare option 8" }
+                view EditText { frame 20 112 170 131 id 69 focusable box 100 112 170 131 label "Flare size:" numbermode kind 4 }
             }
             view BranchItem spare { frame 8 8 632 552 hidden
             }

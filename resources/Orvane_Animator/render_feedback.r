@@ -16,12 +16,15 @@ resource 'STR#' 25103 {
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
     "The radiosity import has not finished yet. Go on waiting?"  # 32
     "Save the changes to \"^0\"?"  # 33 buttons: Save, Don't Save, Cancel
-    "" "" "" ""  # 34-37
+    "" ""  # 34-35
+    "This light works best with physical dropoff. Switch its range on and let it fall off physically?"  # 36 the light dialog, before a light becomes an area light
+    "A photon map works best with physical dropoff. Switch the range on and let the light fall off physically?"  # 37 the light dialog, before the photon map goes on
     "This area light falls off physically. Turning its range off changes how its light falls off. Go on?"  # 38 asked by the light dialog before an area light's range goes off
     "This light's photons fall off physically. Turning its range off changes their falloff. Go on?"  # 39 the same for a light with photons
     ""  # 40
     "Lock the projection of this map onto the objects the camera reaches where they are now?"  # 41
     "Unlock the projection of this map, so that it follows the objects again?"  # 42
+    "The global illumination also uses photons. Use this photon mode as well?"  # 43 the light dialog's scene photon mode 1 with global illumination
 }
 
 resource 'STR#' 25107 {

@@ -103,7 +103,9 @@ constexpr std::int32_t kLightFieldLinkMask = 55;
 constexpr std::int32_t kLightFieldLuxValue = 56;
 constexpr std::int32_t kLightFieldTwoSided = 58;
 constexpr std::int32_t kLightFieldOptionBits = 61;
+constexpr std::int32_t kLightFieldRangeOn = 53;
 constexpr std::int32_t kLightFieldDropoffType = 62;
+constexpr std::int32_t kLightFieldPhotonMapFlags = 63;
 constexpr std::int32_t kLightFieldShadowType = 200;
 constexpr std::int32_t kLightFieldShadowSettings = 202;
 constexpr std::int32_t kLightFieldShadowSamples = 204;
@@ -118,16 +120,6 @@ struct LightLink {
   FWStr<255> text;
 };
 
-// The settings every light shares (undo field 65).
-struct GlobalLightSettings {
-  std::int32_t mode = 0;
-  float level = 0;
-  std::int32_t words[2] = {};
-  std::uint8_t colour[4] = {};  // carried from the highest-addressed byte down
-  float scale = 0;
-  std::int32_t last = 0;
-};
-inline GlobalLightSettings gGlobalLightSettings;
 
 // The four light icon sizes (the project's light list 'prim'): the second
 // is the icon size, the fourth the line width.
@@ -163,10 +155,8 @@ struct LightElement : Element {
   std::uint32_t optionBits = 1u << kLightOptionDropoffPercent;  // 'fprj'
   std::int32_t dropoffType = 0;      // 'dftp': 0 range cut-off, 1 physical dropoff
   PhotonMapSettings photonMapSettings;  // 'phmp'
-  // Undo fields of older records, kept with the light.
-  std::uint8_t linkedOption = 0;  // field 59
-  std::vector<Element*> objects;  // field 60
-  FWStr<255> text;                // field 64
+  // Undo field 64 of older records, kept with the light.
+  FWStr<255> text;
 };
 
 // The geometry as undo field 57 carries it, and its restoration (the display

@@ -1,5 +1,6 @@
 #include "animator/elements/light_record/photon_map_settings.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,16 +125,38 @@ void PhotonBakeSettings_WritePhm3(Atlas::Strm_Stream& s, const PhotonBakeSetting
 }
 
 void PhotonBakeSettings_ReadPhm3(Atlas::Strm_Stream& s, PhotonBakeSettings& p) {
-  p.mode = std::int32_t(Atlas::Strm_Read32(s));
-  p.bakeTarget = std::int32_t(Atlas::Strm_Read32(s));
-  p.segmentLength = Atlas::Strm_ReadFloat(s);
-  p.showEdges = std::int32_t(Atlas::Strm_Read32(s));
+  // Read whole before anything is stored: a cut chunk leaves the record.
+  PhotonBakeSettings r = p;
+  r.mode = std::int32_t(Atlas::Strm_Read32(s));
+  r.bakeTarget = std::int32_t(Atlas::Strm_Read32(s));
+  r.segmentLength = Atlas::Strm_ReadFloat(s);
+  r.showEdges = std::int32_t(Atlas::Strm_Read32(s));
   std::uint8_t bytes[4] = {};
   s.Read(bytes, 4);
-  p.edgeColor[3] = bytes[0];
-  p.edgeColor[2] = bytes[1];
-  p.edgeColor[1] = bytes[2];
-  p.edgeColor[0] = bytes[3];
+  r.edgeColor[3] = bytes[0];
+  r.edgeColor[2] = bytes[1];
+  r.edgeColor[1] = bytes[2];
+  r.edgeColor[0] = bytes[3];
+  // The renderer cuts the database's edges to the bake step: a step that is
+  // not a positive number would never end.
+  if (r.mode < 0 || r.mode > 2 || r.bakeTarget < 1 || r.bakeTarget > 2 || !(r.segmentLength > 0) ||
+      !std::isfinite(r.segmentLength))
+    throw Atlas::Strm_FormatErrorX();
+  p = r;
+}
+
+void PhotonBakeSettings_ReadPhm4(Atlas::Strm_Stream& s, PhotonBakeSettings& p) {
+  const auto count = std::int32_t(Atlas::Strm_Read32(s));
+  if (count < 1) throw Atlas::Strm_FormatErrorX();
+  p.segmentsCount = count;
+}
+
+void PhotonBakeSettings_ReadPhm5(Atlas::Strm_Stream& s, PhotonBakeSettings& p) {
+  const float percent = Atlas::Strm_ReadFloat(s);
+  const auto use = std::int32_t(Atlas::Strm_Read32(s));
+  if (!(percent > 0) || !std::isfinite(percent)) throw Atlas::Strm_FormatErrorX();
+  p.segmentPercent = percent;
+  p.useSegmentPercent = use;
 }
 
 // ---------------------------------------------------------------------------

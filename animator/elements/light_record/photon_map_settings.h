@@ -40,6 +40,10 @@ struct PhotonBakeSettings {
     return backup;
   }
   static void SaveBackup() { Backup() = Current(); }
+  // The bake step: `segmentLength`, or the percentage of the smallest photon
+  // radius of the lights that bake into the database (negative when none
+  // does).  It reads every light, so it lives with the light accessors.
+  float SegmentLength() const;
   static void RestoreBackup() { Current() = Backup(); }
 };
 
@@ -100,9 +104,14 @@ class PhotonMapSettings {
   void Transfer(Atlas::Strm_Stream& s, int mode);
 };
 
-// The 'phm3', 'phm4' and 'phm5' payloads of the scene record.
+// The 'phm3', 'phm4' and 'phm5' payloads of the scene record.  A reader
+// stores nothing from a payload that is cut or holds a value out of its
+// range (mode 0-2, target 1-2, positive finite step, percentage and count),
+// and raises the stream's format error for the latter.
 void PhotonBakeSettings_WritePhm3(Atlas::Strm_Stream& s, const PhotonBakeSettings& settings);
 void PhotonBakeSettings_ReadPhm3(Atlas::Strm_Stream& s, PhotonBakeSettings& settings);
+void PhotonBakeSettings_ReadPhm4(Atlas::Strm_Stream& s, PhotonBakeSettings& settings);
+void PhotonBakeSettings_ReadPhm5(Atlas::Strm_Stream& s, PhotonBakeSettings& settings);
 
 // Naming of a light's photon-map file.  Locators compare exactly: paths are
 // case-sensitive here.

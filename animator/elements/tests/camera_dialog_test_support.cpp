@@ -194,6 +194,10 @@ void CameraDialogTest::Choose(std::int32_t id, std::int32_t entry) {
 double CameraDialogTest::FieldValue(std::int32_t id) { return FWGetEditTextFloat(CameraDialog(), id); }
 
 TextureMapRecord* CameraDialogTest::AddMap(Element* camera, std::int16_t type, const char* file) {
+  return AddTextureMap(camera, type, file);
+}
+
+TextureMapRecord* AddTextureMap(Element* camera, std::int16_t type, const char* file) {
   auto* map = new TextureMapRecord;
   Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
   Atlas::ObjectNodeNewID(map);

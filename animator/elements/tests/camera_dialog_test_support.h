@@ -83,6 +83,9 @@ std::uint32_t ChannelColourWord(Element* element, std::int32_t id);
 // its centre, in steps of 15 degrees, and releases it.
 void DragHorizon(FWHeadlessWindowSystem* ws, FWWindow* dialog, std::int32_t id, double degrees);
 
+// A texture map of the type (and image file) appended to the element's maps.
+TextureMapRecord* AddTextureMap(Element* element, std::int16_t type, const char* file = nullptr);
+
 class CameraDialogTest : public CameraTest {
  protected:
   CameraDialogTest();

@@ -1,6 +1,8 @@
 #include "animator/files/light_chunks.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -256,6 +258,74 @@ TEST_F(LightChunksTest, AReadMasterLinkBecomesTheLightsAttachmentNotTheMasters) 
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(follower, kAttachLightOrMaterial), master);
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(master, kAttachLightOrMaterial), nullptr);
   ProjectResolvers_Reset();
+}
+
+}  // namespace
+
+// The scene's bake record from a damaged light: a value the renderer cannot
+// use is a read error, and neither it nor a cut record changes the record.
+namespace {
+
+TEST_F(LightChunksTest, ABakeRecordOutOfRangeOrCutIsAReadErrorAndChangesNothing) {
+  PhotonBakeSettings& bake = PhotonBakeSettings::Current();
+  const PhotonBakeSettings kept = bake;
+  auto f32 = [](float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, 4);
+    return std::vector<std::uint8_t>{std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8),
+                                     std::uint8_t(u)};
+  };
+  auto phm3 = [&](std::uint8_t mode, std::uint8_t target, float step) {
+    std::vector<std::uint8_t> b = {0, 0, 0, mode, 0, 0, 0, target};
+    const std::vector<std::uint8_t> s = f32(step);
+    b.insert(b.end(), s.begin(), s.end());
+    b.insert(b.end(), {0, 0, 0, 0, 0, 1, 2, 3});
+    return b;
+  };
+  auto phm5 = [&](float percent) {
+    std::vector<std::uint8_t> b = f32(percent);
+    b.insert(b.end(), {0, 0, 0, 1});
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t chunk;
+    std::vector<std::uint8_t> payload;
+  };
+  const std::vector<Case> cases = {
+      {"a step of 0", Atlas::MakeFourCC("phm3"), phm3(2, 2, 0)},
+      {"a step that is not a number", Atlas::MakeFourCC("phm3"), phm3(2, 2, std::nanf(""))},
+      {"an endless step", Atlas::MakeFourCC("phm3"), phm3(2, 2, INFINITY)},
+      {"mode 3", Atlas::MakeFourCC("phm3"), phm3(3, 2, 5)},
+      {"target 0", Atlas::MakeFourCC("phm3"), phm3(1, 0, 5)},
+      {"cut after the step", Atlas::MakeFourCC("phm3"), std::vector<std::uint8_t>(12, 0)},
+      {"no segments", Atlas::MakeFourCC("phm4"), {0, 0, 0, 0}},
+      {"a negative percentage", Atlas::MakeFourCC("phm5"), phm5(-50)},
+      {"a percentage that is not a number", Atlas::MakeFourCC("phm5"), phm5(std::nanf(""))},
+  };
+  for (const Case& c : cases) {
+    bake = PhotonBakeSettings{};
+    bake.mode = 1;
+    const PhotonBakeSettings before = bake;
+    Strm_MemoryStream body;
+    ChunkWriteHeader(body, c.chunk, std::uint32_t(c.payload.size()));
+    body.Write(c.payload.data(), std::uint32_t(c.payload.size()));
+    auto* l = Make<LightElement>(kKindLight);
+    body.SetPosition(0);
+    EXPECT_ANY_THROW(ReadLightElement(body, l, body.Size(), 4500)) << c.what;
+    EXPECT_TRUE(bake == before) << c.what;
+  }
+  // A sound record is taken whole.
+  Strm_MemoryStream good;
+  WriteChunk(good, "phm3", phm3(2, 1, 2.5f));
+  auto* l = Make<LightElement>(kKindLight);
+  good.SetPosition(0);
+  ReadLightElement(good, l, good.Size(), 4500);
+  EXPECT_EQ(bake.mode, 2);
+  EXPECT_EQ(bake.bakeTarget, 1);
+  EXPECT_EQ(bake.segmentLength, 2.5f);
+  EXPECT_EQ(bake.edgeColor[0], 3);
+  bake = kept;
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// The light dialog's texture-map list (1182): the light's maps of map kind
+// 23 with their marks, the new, delete and replace buttons, maps dropped or
+// pasted on the list, and the focus frame the shell's Copy asks about.  The
+// list itself is the materials' shared map list.
+#include <memory>
+
+#include "animator/elements/camera_map_fields.h"
+#include "animator/elements/dialog_map_rows.h"
+#include "animator/elements/light_dialog.h"
+#include "animator/elements/light_dialog_parts.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/shell/dialog_helpers.h"
+#include "base/object_list.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/controls/outline_view.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+constexpr std::int32_t kList = 1182;
+constexpr std::int16_t kLightMapKind = 23;
+constexpr std::int16_t kRowMarkIcon = 41;
+constexpr std::uint32_t kSecondMark = 1u << 7;
+
+std::unique_ptr<DialogMapRowIcons>& Icons() {
+  static std::unique_ptr<DialogMapRowIcons> icons;
+  return icons;
+}
+
+ListBox* List(FWWindow* d) { return FWFindControl<ListBox>(d, kList); }
+
+// Delete and Replace act on selected rows only.
+void DimButtons(DFWDialogLight* d) {
+  ListBox* box = List(d);
+  const bool none = !box || !box->HasSelection();
+  Dialog_SetControlActive(d, 223, !none);
+  Dialog_SetControlActive(d, 224, !none);
+}
+
+LightElement* Shown() { return Light_Record(LightDialogElement()); }
+
+}  // namespace
+
+void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light) {
+  MapListServices* lists = MapLists::Get();
+  if (!lists) return;
+  lists->MapList_Install(d, light, MapListSetup{kList, 182, 222, 224, 223, kRowMarkIcon});
+  if (!Icons()) Icons() = std::make_unique<DialogMapRowIcons>();
+}
+
+void LightDialogReleaseMapIcons() { Icons().reset(); }
+
+void LightDialogFillMapList(DFWDialogLight* d, LightElement* l) {
+  MapListServices* lists = MapLists::Get();
+  if (ListBox* box = List(d)) {
+    box->RemoveAllItems();
+    for (Atlas::ObjectNode* map = Element_GetTextureMaps(l); map; map = Atlas::ObjectNodeNext(map)) {
+      if (CameraMap_Type(map) != kLightMapKind) continue;
+      ImageBuffer* icon = lists && Icons() ? Icons()->Get(lists->MapRecordGetIconID(map)) : nullptr;
+      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), icon);
+      if (!row) continue;
+      row->SetChecked(CameraMap_IsOn(map));
+      row->SetMarked(CameraMap_OptionWord(map) & kSecondMark);
+    }
+    box->Invalidate();
+  }
+  DimButtons(d);
+  LightDialogRefreshAreaEmission(d, l);
+}
+
+bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t item) {
+  if (item != kList && item != 222 && item != 223 && item != 224) return false;
+  MapListServices* lists = MapLists::Get();
+  if (!lists) return true;
+  switch (item) {
+    case kList: {
+      ListBox* box = List(d);
+      switch (box ? box->GetNotificationKind() : 0) {
+        case kOutlineChecksChanged: lists->MapList_ApplyFirstMarks(l, d, kList); break;
+        case kOutlineMarksChanged: lists->MapList_ApplySecondMarks(l, d, kList); break;
+        case kOutlineRowsMoved: lists->MapList_ApplyOrder(l, d, kList); break;
+        case kOutlineActivated:
+          if (Atlas::ObjectNode* map = lists->MapList_SelectedMap(l, d, kList)) lists->TextureDialog_OpenFor(map);
+          break;
+        default: break;
+      }
+      DimButtons(d);
+      LightDialogRefreshAreaEmission(d, l);
+      return true;
+    }
+    case 222:
+      if (lists->MapRecord_NewFromFile(l, 2, kLightMapKind, 1)) LightDialogFillMapList(d, l);
+      return true;
+    case 223:
+      if (lists->MapList_DeleteSelected(l, d, kList)) LightDialogFillMapList(d, l);
+      return true;
+    default:
+      if (lists->MapList_ReplaceSelected(l, d, kList)) LightDialogFillMapList(d, l);
+      return true;
+  }
+}
+
+void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels) {
+  DFWDialogLight* d = LightDialog();
+  LightElement* l = Shown();
+  MapListServices* lists = MapLists::Get();
+  if (!d || !l || !lists) return;
+  try {
+    lists->AddMapsToElement(l, maps, channels, kLightMapKind, 2, 0);
+  } catch (...) {
+    return;  // what was added stays; the list is not refilled
+  }
+  LightDialogFillMapList(d, l);
+}
+
+bool LightDialogListHasFocus() {
+  const DFWDialogLight* d = LightDialog();
+  return d && d->focusFrame == 181;
+}
+
+bool LightDialogListFocus(bool* hasSelection) {
+  if (!LightDialogListHasFocus()) return false;
+  if (hasSelection) {
+    ListBox* box = List(LightDialog());
+    *hasSelection = box && box->HasSelection();
+  }
+  return true;
+}
+
+void LightDialogCopyMaps() {
+  DFWDialogLight* d = LightDialog();
+  MapListServices* lists = MapLists::Get();
+  if (d && lists && Shown()) lists->MapList_CopySelected(Shown(), d, kList);
+}
+
+void DFWDialogLight::FocusChanged(FWView* view) {
+  const std::int32_t frame = view && view->GetItemId() == kList ? 181 : 0;
+  if (frame == focusFrame) return;
+  focusFrame = frame;
+  Dialog_InvalidateControl(this, 181);
+}
