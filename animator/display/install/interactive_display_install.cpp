@@ -5,7 +5,7 @@
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
-#include "animator/display/vertex/vertex_list.h"
+#include "animator/display/vertex/vertex_copy.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
@@ -82,13 +82,7 @@ class InteractiveDisplayScene : public DisplayServices {
     return 0;
   }
   void CopyVertexList(const VertexList* source, VertexList* destination) override {
-    if (!source || !destination) return;
-    destination->Resize(source->Count());
-    double v[4];
-    for (std::int32_t i = 0; i < source->Count(); ++i) {
-      source->Get(i, v);
-      destination->Set(i, v);
-    }
+    ::CopyVertexList(source, destination);
   }
 };
 
