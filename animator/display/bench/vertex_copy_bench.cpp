@@ -42,7 +42,7 @@ void BM_GetSetTransform(benchmark::State& state) {
     double in[4], out[4];
     for (std::int32_t i = 0; i < kCount; ++i) {
       source->Get(i, in);
-      const long double x = in[0], y = in[1], z = in[2];
+      const double x = in[0], y = in[1], z = in[2];
       for (int c = 0; c < 3; ++c)
         out[c] = double(x * l.m.m[0][c] + y * l.m.m[1][c] + z * l.m.m[2][c] + l.m.m[3][c]);
       out[3] = 1;

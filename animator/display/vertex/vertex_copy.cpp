@@ -27,10 +27,13 @@ void Store(const From& in, To& out, decltype(To::x) x, decltype(To::x) y, declty
 
 template <class To, class From>
 void TransformOne(const From& in, To& out, const Atlas::Matrix4& m) {
-  decltype(To::x) p[3];
-  Narrow<To>(in, p);
-  const long double x = p[0], y = p[1], z = p[2];
   using T = decltype(To::x);
+  // Double lists sum in extended precision; float lists in double, whose
+  // rounding to float differs from the extended sum's only at exact ties.
+  using Wide = std::conditional_t<std::is_same_v<T, double>, long double, double>;
+  T p[3];
+  Narrow<To>(in, p);
+  const Wide x = p[0], y = p[1], z = p[2];
   Store(in, out, T(x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0]),
         T(x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1]),
         T(x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]));
