@@ -2,6 +2,7 @@
 
 #include "animator/display/drag/drag_handlers.h"
 #include "animator/display/drag/drag_loop.h"
+#include "animator/display/drag/path_tangent_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,11 @@ bool View_DragElement(TWWindowView* view, FWPoint start, Element* element, std::
   if (!Drag_WaitForMotion(view, start)) {
     App_EndTemporaryTool();
     return true;  // a click: nothing changes
+  }
+  if (kind >= 60 && kind <= 63) {
+    if (!Drag_PathTangent(element, kind, view, start)) return false;
+    App_EndTemporaryTool();
+    return true;
   }
   Element* mover = Drag_FindMovableElement(kind, element);
   if (!mover) return false;

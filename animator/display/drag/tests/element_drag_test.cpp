@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/display/drag/selection_drag.h"
@@ -601,6 +603,122 @@ TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
   Script(FWPoint(1, 1), {FWPoint(2, 3)});
   View_DragElement(view, FWPoint(1, 1), spot, 251);
   EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
+}
+
+
+// Tangent handles of the position path's current key (key 2 at x = 10),
+// in a top view at scale 1 with the grid off.
+class PathTangentDragTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double*) {});
+    undo.records.clear();
+  }
+  // Keys at x 0, 10, 20; key 2 current with the given tangents on every axis.
+  Element* Path(const Doubles& out, const Doubles& in) {
+    Element* g = Group(0x1011);
+    Channel* c = ChannelOf(g, 1010);
+    const double points[3][3] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(Channel_InsertKey(c, Time_FrameToTime(1 + 10 * k), ValueTypeThree, points[k]));
+    for (int a = 0; a < 3; ++a) {
+      CurveBlock* curve = Channel_GetCurve(c, 2 + a);
+      Curve_SelectCurrentKey(curve, 2);
+      CurveKey* key = Curve_KeyAt(curve, 2);
+      key->outTangent = out[std::size_t(a)];
+      key->inTangent = in[std::size_t(a)];
+    }
+    return g;
+  }
+  static Doubles Tangents(Element* g, bool outgoing) {
+    Doubles t;
+    for (int a = 0; a < 3; ++a) {
+      const CurveKey* key = Curve_KeyAt(Channel_GetCurve(ChannelOf(g, 1010), 2 + a), 2);
+      t.push_back(outgoing ? key->outTangent : key->inTangent);
+    }
+    return t;
+  }
+  static void ExpectNear(const Doubles& got, const Doubles& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(std::isfinite(got[i])) << what << " " << i;
+      EXPECT_NEAR(got[i], want[i], 1e-9) << what << " " << i;
+    }
+  }
+};
+
+TEST_F(PathTangentDragTest, TheOtherTangentFollowsByTheRules) {
+  const double turned = 30 / std::sqrt(10.0);  // (30, 90) at length 30
+  const double bent = 30 / std::sqrt(5.0);     // (30, 90) at the length of (30, 30)
+  struct Row {
+    const char* what;
+    std::vector<std::uint16_t> keys;
+    Doubles startIn;
+    FWPoint to;  // the outgoing handle starts at x 20
+    Doubles out, in;
+  };
+  const Row rows[] = {
+      {"collinear tangents turn together", {}, {30, 0, 0}, FWPoint(30, 20), {30, 90, 0}, {turned, 3 * turned, 0}},
+      {"F1 keeps the other", {0x70}, {30, 0, 0}, FWPoint(30, 20), {30, 90, 0}, {30, 0, 0}},
+      {"not collinear: the other stays", {}, {30, 30, 0}, FWPoint(30, 20), {30, 90, 0}, {30, 30, 0}},
+      {"Control turns even a bent pair", {0x11}, {30, 30, 0}, FWPoint(30, 20), {30, 90, 0}, {bent, 3 * bent, 0}},
+      {"Control with Alt unlinks", {0x11, 0x12}, {30, 0, 0}, FWPoint(30, 20), {30, 90, 0}, {30, 0, 0}},
+      {"a drop on the key gives zero", {}, {30, 0, 0}, FWPoint(0, 10), {0, 0, 0}, {30, 0, 0}},
+      {"Control with a zero tangent keeps the other", {0x11}, {30, 0, 0}, FWPoint(0, 10), {0, 0, 0}, {30, 0, 0}},
+      {"V keeps the direction", {'V'}, {30, 0, 0}, FWPoint(5, 40), {90, 0, 0}, {30, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Element* g = Path({30, 0, 0}, row.startIn);
+    for (std::uint16_t k : row.keys) ws->InjectKeyDown(k);
+    Script(FWPoint(0, 20), {FWPoint(1, 20), row.to});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+    for (std::uint16_t k : row.keys) ws->InjectKeyUp(k);
+    ExpectNear(Tangents(g, true), row.out, "out");
+    ExpectNear(Tangents(g, false), row.in, "in");
+  }
+}
+
+TEST_F(PathTangentDragTest, AZeroStartTangentStartsUnlinked) {
+  // With Control the other takes the dragged direction at its own length:
+  // a zero length stays zero, never a direction of nothing.
+  Element* g = Path({0, 0, 0}, {30, 0, 0});
+  ws->InjectKeyDown(0x11);
+  Script(FWPoint(0, 10), {FWPoint(1, 10), FWPoint(30, 20)});  // the collapsed handle sits on the key
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 10), g, 60));
+  ws->InjectKeyUp(0x11);
+  ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+  const double turned = 30 / std::sqrt(10.0);
+  ExpectNear(Tangents(g, false), {turned, 3 * turned, 0}, "in");
+
+  // Without keys a zero partner is not linked: it stays zero.
+  Element* h = Path({30, 0, 0}, {0, 0, 0});
+  Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), h, 60));
+  ExpectNear(Tangents(h, false), {0, 0, 0}, "in");
+}
+
+TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
+  Element* g = Path({30, 0, 0}, {30, 0, 0});
+  undo.steps = 0;
+  Drain();
+  // The incoming handle at 10 - 30 / 3 = 0, dragged to x -5, y 15.
+  Script(FWPoint(0, 0), {FWPoint(1, 0), FWPoint(15, -5)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, 62));
+  ExpectNear(Tangents(g, false), {45, -45, 0}, "in: (10 - (-5)) x 3, (0 - 15) x 3");
+  const auto channels = undo.Of("channel");
+  ASSERT_EQ(channels.size(), 1u);
+  EXPECT_EQ(channels[0].object, g);
+  EXPECT_EQ(channels[0].field, 1010);
+  EXPECT_EQ(undo.open, 0);
+  bool bounds = false;
+  for (const ChangeMessage& m : Drain()) bounds |= m.code == kChangeSceneBounds;
+  EXPECT_TRUE(bounds);
+
+  Element* bare = Add(kKindGroup);
+  Script(FWPoint(0, 0), {FWPoint(1, 0), FWPoint(15, -5)});
+  EXPECT_FALSE(View_DragElement(view, FWPoint(0, 0), bare, 60)) << "no channel 1010";
+  EXPECT_FALSE(View_DragElement(view, FWPoint(0, 0), bare, 62));
 }
 
 }  // namespace
