@@ -12,6 +12,11 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/display/drag/selection_drag.h"
+#include "animator/display/drag/track_point_drag.h"
+#include "animator/elements/camera_element.h"
+#include "animator/elements/camera_services.h"
+#include "animator/elements/camera_track_services.h"
+#include "animator/elements/match_move_record.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/scene/drag_frame.h"
@@ -56,6 +61,13 @@ class ViewsDouble : public DragViewServices {
     *scale = viewScale, *aspect = 1;
   }
   FWRect DragView_CameraFrame(TWWindowView*) override { return cameraFrame; }
+  bool DragView_CameraImageMapping(TWWindowView*, std::int32_t* frame, double scale[2], double origin[2]) override {
+    if (!cameraView) return false;
+    *frame = 2;
+    scale[0] = scale[1] = 2, origin[0] = 10, origin[1] = 20;
+    return true;
+  }
+  bool cameraView = false;
   void DragView_ShowCameraZoom(TWWindowView*, double zoom) override { shownZoom = zoom; }
   void DragView_ShowCameraShift(TWWindowView*, double h, double v) override { shownShift = {h, v}; }
   Element* DragView_ManipulatedElement(TWWindowView*) override { return nullptr; }
@@ -719,6 +731,148 @@ TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
   Script(FWPoint(0, 0), {FWPoint(1, 0), FWPoint(15, -5)});
   EXPECT_FALSE(View_DragElement(view, FWPoint(0, 0), bare, 60)) << "no channel 1010";
   EXPECT_FALSE(View_DragElement(view, FWPoint(0, 0), bare, 62));
+}
+
+
+// Track points in the camera view: image (x, y) shows at window
+// (2 x + 10, 2 y + 20); one point tracked over four frames.
+class TrackPointDragTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    TrackingTarget target;
+    for (int i = 0; i < 4; ++i) {
+      TrackingPoint p;
+      p.values[0] = 10.0f * i + 0.5f, p.values[1] = 20.0f * i + 0.5f, p.values[2] = 1, p.values[3] = 0.5f;
+      target.points.push_back(p);
+    }
+    record.targets.push_back(target);
+  }
+  // The window point of the entry at the 0-based index.
+  FWPoint WindowOf(int index) const {
+    const TrackingPoint& p = record.targets[0].points[std::size_t(index)];
+    FWPoint w;
+    w.Set(int(p.values[0] * scale[0] + origin[0]), int(p.values[1] * scale[1] + origin[1]));
+    return w;
+  }
+  std::vector<float> Entry(int index) const {
+    const float* v = record.targets[0].points[std::size_t(index)].values;
+    return {v[0], v[1], v[2], v[3]};
+  }
+  bool Apply(std::int16_t kind, std::int32_t frame, FWPoint at) {
+    Script(at, {});
+    return TrackPoint_Apply(&record, kind, frame, scale, origin, 3, view, at);
+  }
+  MatchMoveRecord record;
+  double scale[2] = {2, 2}, origin[2] = {10, 20};
+};
+
+TEST_F(TrackPointDragTest, AMovedPointKeepsWholeImagePixels) {
+  // Grabbed one pixel off its window point (31, 61), released at (40, 70).
+  FWPoint grab;
+  grab.Set(32, 60);
+  FWPoint to;
+  to.Set(40, 70);
+  Script(grab, {to});
+  EXPECT_TRUE(TrackPoint_Apply(&record, 200, 2, scale, origin, 3, view, grab));
+  EXPECT_EQ(Entry(1), (std::vector<float>{14, 25, 0, 1})) << "floor((40 - 1 - 10) / 2), floor((70 + 1 - 20) / 2)";
+  EXPECT_EQ(Entry(0), (std::vector<float>{0.5f, 0.5f, 1, 0.5f}));
+}
+
+TEST_F(TrackPointDragTest, SetAndExtrapolateByFrame) {
+  const std::vector<float> e0 = Entry(0), e1 = Entry(1), e2 = Entry(2), e3 = Entry(3);
+  auto twice = [](const std::vector<float>& a, const std::vector<float>& b) {
+    std::vector<float> out;
+    for (int k = 0; k < 4; ++k) out.push_back(2 * a[std::size_t(k)] - b[std::size_t(k)]);
+    return out;
+  };
+  struct Row {
+    const char* what;
+    std::int16_t kind;
+    std::int32_t frame;
+    bool edits;
+    std::vector<float> want;  // the entry at frame - 1 afterwards
+  } rows[] = {
+      {"Alt puts the point at (100, 100)", 201, 3, true, {100, 100, 0, 1}},
+      {"forward at the first frame: nothing", 202, 1, false, e0},
+      {"forward at the second frame copies the first", 202, 2, true, e0},
+      {"forward later: 2 e(i - 1) - e(i - 2)", 202, 4, true, twice(e2, e1)},
+      {"backward at the last frame: nothing", 203, 4, false, e3},
+      {"backward at the second last copies the last", 203, 3, true, e3},
+      {"backward earlier: 2 e(i + 1) - e(i + 2)", 203, 1, true, twice(e1, e2)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    record.targets[0].points.clear();
+    for (const auto& e : {e0, e1, e2, e3}) {
+      TrackingPoint p;
+      std::copy(e.begin(), e.end(), p.values);
+      record.targets[0].points.push_back(p);
+    }
+    EXPECT_EQ(Apply(row.kind, row.frame, WindowOf(row.frame - 1)), row.edits);
+    EXPECT_EQ(Entry(row.frame - 1), row.want);
+  }
+}
+
+TEST_F(TrackPointDragTest, NoEntryOrAnEmptyFrameChangesNothing) {
+  const std::vector<float> e0 = Entry(0);
+  EXPECT_FALSE(Apply(201, 9, WindowOf(0))) << "frame 9 is beyond the four entries";
+  double flat[2] = {0, 2};
+  Script(WindowOf(0), {});
+  FWPoint at;
+  at.Set(10, 21);  // where every point shows when the frame has no width
+  EXPECT_FALSE(TrackPoint_Apply(&record, 201, 1, flat, origin, 3, view, at));
+  Script(at, {FWPoint(30, 30)});
+  EXPECT_FALSE(TrackPoint_Apply(&record, 200, 1, flat, origin, 3, view, at));
+  EXPECT_EQ(Entry(0), e0);
+  FWPoint far;
+  far.Set(90, 90);
+  EXPECT_FALSE(Apply(201, 1, far)) << "no point under the mouse";
+  EXPECT_EQ(Entry(0), e0);
+}
+
+
+class TracksShown : public CameraTrackServices {
+ public:
+  bool Camera_TrackPointsShown(const Element*) override { return shown; }
+  float Camera_TrackHitRadius(const Element*) override { return 3; }
+  bool shown = true;
+};
+
+TEST_F(TrackPointDragTest, AnEditOfACamerasPointMarksTheProjectChanged) {
+  Cameras_Install();
+  TracksShown tracks;
+  CameraTracks::Install(&tracks);
+  Element* camera = Add(kKindCamera);
+  ASSERT_NE(Camera_Record(camera), nullptr);
+  Camera_Record(camera)->matchMove = std::make_unique<MatchMoveRecord>(record);
+  // View_DragElement hands the kind on once the mouse has moved.
+  auto press = [&] {
+    FWPoint nudged = WindowOf(1);
+    nudged.Offset(1, 0);
+    Script(WindowOf(1), {nudged});
+  };
+  auto entry = [&] { return Camera_Record(camera)->matchMove->targets[0].points[1].values[0]; };
+  Drain();
+  press();
+  EXPECT_FALSE(View_DragElement(view, WindowOf(1), camera, 201)) << "not in a camera view";
+  drag.cameraView = true;
+  tracks.shown = false;
+  press();
+  EXPECT_FALSE(View_DragElement(view, WindowOf(1), camera, 201)) << "track points hidden";
+  tracks.shown = true;
+  EXPECT_EQ(Codes(Drain()), std::vector<int32_t>{});
+  press();
+  EXPECT_TRUE(View_DragElement(view, WindowOf(1), camera, 201));
+  EXPECT_EQ(entry(), 100.0f);
+  bool changed = false;
+  for (const ChangeMessage& m : Drain()) changed |= m.code == kChangeUndoStepClosed;
+  EXPECT_TRUE(changed) << "the project counts as changed";
+  EXPECT_EQ(undo.steps, 0) << "no undo step";
+  Element* group = Group(0x1011);
+  press();
+  EXPECT_FALSE(View_DragElement(view, WindowOf(1), group, 201)) << "not a camera";
+  CameraTracks::Install(nullptr);
 }
 
 }  // namespace
