@@ -125,65 +125,58 @@ bool Drag_PathTangent(Element* element, std::int16_t kind, TWWindowView* view, F
 
   bool vHeld = false;
   double slide[3] = {0, 0, 0};
-  Redraws redraws(view);
-  FWPoint last = start;
-  while (FWIsMouseButtonDown()) {
-    const FWPoint mouse = Mouse(view);
-    bool moved = false;
-    if (!Same(mouse, last)) {
-      last = mouse;
-      FWPoint at;
-      at.Set(mouse.h - offsetH, mouse.v - offsetV);
-      double point[3];
-      if (WorldAt(view, at, point, handleWorld)) {
-        const bool ctrl = FWIsKeyDown(kKeyControl), alt = FWIsKeyDown(kKeyAlt), f1 = FWIsKeyDown(kKeyF1);
-        if (FWIsKeyDown(kKeyV) && !ctrl && !alt) {
-          // The direction is taken when V goes down and kept while it stays.
-          if (!vHeld) {
-            for (int a = 0; a < 3; ++a) slide[a] = handleWorld[a] - keyWorld[a];
-            const double l = Length(slide);
-            for (double& s : slide) s = l > 0 ? s / l : 0;
-            vHeld = true;
-          }
-          const double t = (point[0] - keyWorld[0]) * slide[0] + (point[1] - keyWorld[1]) * slide[1] +
-                           (point[2] - keyWorld[2]) * slide[2];
-          for (int a = 0; a < 3; ++a) point[a] = keyWorld[a] + t * slide[a];
-        } else {
-          vHeld = false;
-        }
-        if (ViewsServices* views = Views::Get()) views->SnapToGrid(view, point);
-        if (Distance(point, keyWorld) < snap)
-          for (int a = 0; a < 3; ++a) point[a] = keyWorld[a];
-        if (Distance(point, handleWorld) != 0) {
-          for (int a = 0; a < 3; ++a) handleWorld[a] = point[a];
-          double local[3];
-          Apply(toElement, point, local);
-          for (int a = 0; a < 3; ++a) dragged[a] = (local[a] - key[a]) * factor;
-          const double draggedLength = Length(dragged);
-          bool follow = false;
-          if (ctrl && !alt && !f1) {
-            follow = true;
-            linked = false;
-          } else if (f1 && !ctrl && !alt) {
-          } else if (ctrl && alt && !f1) {
-            linked = false;
-          } else {
-            if (!linked) cosine = Cosine(dragged, other);
-            follow = std::fabs(cosine) > kLinkedCosine;
-            linked = true;
-          }
-          // A collapsed handle has no direction: its partner stays as it is.
-          if (follow && draggedLength > 0) {
-            const double sign = cosine < 0 && !(ctrl && !alt && !f1) ? -1.0 : 1.0;
-            for (int a = 0; a < 3; ++a) other[a] = sign * dragged[a] / draggedLength * otherLength;
-          }
-          keys.Write(dragged, other);
-          moved = true;
-        }
+  Follow(view, start, [&](FWPoint mouse) {
+    FWPoint at;
+    at.Set(mouse.h - offsetH, mouse.v - offsetV);
+    double point[3];
+    if (!WorldAt(view, at, point, handleWorld)) return false;
+    const bool ctrl = FWIsKeyDown(kKeyControl), alt = FWIsKeyDown(kKeyAlt), f1 = FWIsKeyDown(kKeyF1);
+    if (FWIsKeyDown(kKeyV) && !ctrl && !alt) {
+      // The direction is taken when V goes down and kept while it stays.
+      if (!vHeld) {
+        for (int a = 0; a < 3; ++a) slide[a] = handleWorld[a] - keyWorld[a];
+        const double l = Length(slide);
+        for (double& s : slide) s = l > 0 ? s / l : 0;
+        vHeld = true;
       }
+      const double t = (point[0] - keyWorld[0]) * slide[0] + (point[1] - keyWorld[1]) * slide[1] +
+                       (point[2] - keyWorld[2]) * slide[2];
+      for (int a = 0; a < 3; ++a) point[a] = keyWorld[a] + t * slide[a];
+    } else {
+      vHeld = false;
     }
-    redraws.Continue(moved);
-  }
+    if (ViewsServices* views = Views::Get()) views->SnapToGrid(view, point);
+    if (Distance(point, keyWorld) < snap)
+      for (int a = 0; a < 3; ++a) point[a] = keyWorld[a];
+    if (Distance(point, handleWorld) != 0) {
+      for (int a = 0; a < 3; ++a) handleWorld[a] = point[a];
+      double local[3];
+      Apply(toElement, point, local);
+      for (int a = 0; a < 3; ++a) dragged[a] = (local[a] - key[a]) * factor;
+      const double draggedLength = Length(dragged);
+      bool follow = false;
+      if (ctrl && !alt && !f1) {
+        follow = true;
+        linked = false;
+      } else if (f1 && !ctrl && !alt) {
+        // F1 (or the right button) holds the other tangent.
+      } else if (ctrl && alt && !f1) {
+        linked = false;  // held too, and decided again once the keys are up
+      } else {
+        if (!linked) cosine = Cosine(dragged, other);
+        follow = std::fabs(cosine) > kLinkedCosine;
+        linked = true;
+      }
+      // A collapsed handle has no direction: its partner stays as it is.
+      if (follow && draggedLength > 0) {
+        const double sign = cosine < 0 && !(ctrl && !alt && !f1) ? -1.0 : 1.0;
+        for (int a = 0; a < 3; ++a) other[a] = sign * dragged[a] / draggedLength * otherLength;
+      }
+      keys.Write(dragged, other);
+      return true;
+    }
+    return false;
+  });
   Channel_RebuildCurve(channel);
   DirtyChannels_Add(channel, 0);
   Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);

@@ -57,19 +57,12 @@ bool TrackPoint_Apply(MatchMoveRecord* record, std::int16_t kind, std::int32_t f
   bool edited = false;
   if (kind == 200) {
     const double offsetH = window[0] - start.h, offsetV = window[1] - start.v;
-    Redraws redraws(view);
-    FWPoint previous = start;
-    while (FWIsMouseButtonDown()) {
-      const FWPoint mouse = Mouse(view);
-      const bool moved = !Same(mouse, previous);
-      if (moved) {
-        previous = mouse;
-        SetEntry(entry, float(std::floor((mouse.h + offsetH - origin[0]) / scale[0])),
-                 float(std::floor((mouse.v + offsetV - origin[1]) / scale[1])));
-        edited = true;
-      }
-      redraws.Continue(moved);
-    }
+    Follow(view, start, [&](FWPoint mouse) {
+      SetEntry(entry, float(std::floor((mouse.h + offsetH - origin[0]) / scale[0])),
+               float(std::floor((mouse.v + offsetV - origin[1]) / scale[1])));
+      edited = true;
+      return true;
+    });
     return edited;
   }
   if (kind == 201) {

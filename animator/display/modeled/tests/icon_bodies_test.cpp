@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "animator/display/modeled/modeled_icon.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/shell/tests/shell_test_support.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/fw_string.h"
@@ -18,22 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class Alerts : public UserFeedbackServices {
- public:
-  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
-    shown.emplace_back(text.CString());
-    return 1;
-  }
-  ThreeWayAnswer AskThreeWay(const FWString&) override { return {}; }
-  bool AskYesNo(const FWString&) override { return false; }
-  void StatusStackPush(const FWString&) override {}
-  void User_PopStatus() override {}
-  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
-  void User_SetProgress(std::int32_t) override {}
-  void User_PopProgressPhase() override {}
-  std::vector<std::string> shown;
-};
 
 class IconBodiesTest : public ::testing::Test {
  protected:
@@ -59,12 +43,12 @@ class IconBodiesTest : public ::testing::Test {
   }
   fs::path root_;
   int resources_ = 0;
-  Alerts alerts_;
+  shell_test::RecordingAlerts alerts_;
 };
 
 TEST_F(IconBodiesTest, TheShippedModelsLoad) {
   EXPECT_TRUE(App_LoadIconBodies());
-  EXPECT_TRUE(alerts_.shown.empty());
+  EXPECT_TRUE(alerts_.alerts.empty());
   for (const char* name : {"IconBody_Camera", "IconBody_InfiniteLight", "IconBody_RadialLight", "IconBody_SpotLight"}) {
     DisplayPModeled model(name, 2, true);
     EXPECT_FALSE(model.groups.empty()) << name;
@@ -81,8 +65,9 @@ TEST_F(IconBodiesTest, AUsersCopyComesFirstAndAMissingModelStopsTheStartUp) {
 
   fs::remove(root_ / "user" / "IconBody_SpotLight");
   EXPECT_FALSE(App_LoadIconBodies());
-  ASSERT_EQ(alerts_.shown.size(), 1u) << "the three others loaded without an alert";
-  EXPECT_NE(alerts_.shown[0].find("\"IconBody_SpotLight\""), std::string::npos) << alerts_.shown[0];
+  ASSERT_EQ(alerts_.alerts.size(), 1u) << "the three others loaded without an alert";
+  const std::string& text = alerts_.alerts[0].second;
+  EXPECT_NE(text.find("\"IconBody_SpotLight\""), std::string::npos) << text;
 }
 
 }  // namespace
