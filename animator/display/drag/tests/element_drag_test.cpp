@@ -691,6 +691,37 @@ TEST_F(PathTangentDragTest, TheOtherTangentFollowsByTheRules) {
   }
 }
 
+TEST_F(PathTangentDragTest, TheRightButtonKeepsTheOtherTangent) {
+  Element* g = Path({30, 0, 0}, {30, 0, 0});
+  std::vector<FWPointerState> states;
+  for (FWPoint p : {FWPoint(0, 20), FWPoint(1, 20), FWPoint(30, 20), FWPoint(30, 20), FWPoint(30, 20)})
+    states.push_back({{p.h, p.v}, false, true});
+  states.push_back({{20, 30}, false, false});
+  ws->ScriptPointer(states);
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+  ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+  ExpectNear(Tangents(g, false), {30, 0, 0}, "in: the right button counts as F1");
+}
+
+TEST_F(PathTangentDragTest, ControlWithAltUnlinksAndTheLinkIsDecidedAgain) {
+  // Bent at the start (45 degrees): they would never turn together.  Under
+  // Control and Alt the handle moves alone; with the keys up it lines up
+  // with the incoming tangent, which is then linked and follows it.
+  Element* g = Path({30, 0, 0}, {30, 30, 0});
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([this](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
+        out[0] = p.h, out[1] = p.v, out[2] = reference ? reference[2] : 0;
+        if (p.v == 21) ws->InjectKeyUp(0x11), ws->InjectKeyUp(0x12);
+      });
+  ws->InjectKeyDown(0x11);
+  ws->InjectKeyDown(0x12);
+  Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(10, 25), FWPoint(21, 30)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+  ExpectNear(Tangents(g, true), {60, 63, 0}, "out: (30 - 10) x 3, 21 x 3");
+  const double length = 30 * std::sqrt(2.0), norm = std::hypot(60.0, 63.0);
+  ExpectNear(Tangents(g, false), {60 / norm * length, 63 / norm * length, 0}, "in: along the out tangent");
+}
+
 TEST_F(PathTangentDragTest, AZeroStartTangentStartsUnlinked) {
   // With Control the other takes the dragged direction at its own length:
   // a zero length stays zero, never a direction of nothing.
