@@ -173,6 +173,7 @@ bool Drag_PathTangent(Element* element, std::int16_t kind, TWWindowView* view, F
         for (int a = 0; a < 3; ++a) other[a] = sign * dragged[a] / draggedLength * otherLength;
       }
       keys.Write(dragged, other);
+      if (drag) drag->DragView_ShowPoint(view, handleWorld);
       return true;
     }
     return false;

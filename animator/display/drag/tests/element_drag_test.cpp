@@ -70,6 +70,8 @@ class ViewsDouble : public DragViewServices {
   bool cameraView = false;
   void DragView_ShowCameraZoom(TWWindowView*, double zoom) override { shownZoom = zoom; }
   void DragView_ShowCameraShift(TWWindowView*, double h, double v) override { shownShift = {h, v}; }
+  void DragView_ShowPoint(TWWindowView*, const double world[3]) override { shownPoint = {world[0], world[1], world[2]}; }
+  std::vector<double> shownPoint;
   Element* DragView_ManipulatedElement(TWWindowView*) override { return nullptr; }
   void Manipulator_SetScaleMode(int32_t) override {}
   void Manipulator_StretchArm(double) override {}
@@ -749,6 +751,7 @@ TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
   Script(FWPoint(0, 0), {FWPoint(1, 0), FWPoint(15, -5)});
   EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, 62));
   ExpectNear(Tangents(g, false), {45, -45, 0}, "in: (10 - (-5)) x 3, (0 - 15) x 3");
+  EXPECT_EQ(drag.shownPoint, (Doubles{-5, 15, 0})) << "the handle's world point in the read-out";
   const auto channels = undo.Of("channel");
   ASSERT_EQ(channels.size(), 1u);
   EXPECT_EQ(channels[0].object, g);
