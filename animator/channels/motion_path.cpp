@@ -72,15 +72,6 @@ void AddSecondPoint(CurveBlock* sx, CurveBlock* sy, CurveBlock* sz, int32_t fram
 
 double KeyValueOr0(const CurveKey* key) { return key ? key->value : 0.0; }
 
-// The untransformed point of the keys: their values plus the second point at
-// the x key's time.
-void KeyPoint(const CurveKey* kx, const CurveKey* ky, const CurveKey* kz, CurveBlock* sx, CurveBlock* sy,
-              CurveBlock* sz, double p[3]) {
-  p[0] = kx->value;
-  p[1] = KeyValueOr0(ky);
-  p[2] = KeyValueOr0(kz);
-  AddSecondPoint(sx, sy, sz, Time_TimeToFrame(kx->time), kx->time, p);
-}
 
 double TangentOr0(const CurveKey* key, int component) {
   return key ? Key_GetTangent(key, CurveHermite, component) : 0.0;
@@ -89,21 +80,6 @@ double TangentOr0(const CurveKey* key, int component) {
 CurveKey* SkipForward(CurveKey* key) { return key ? Key_SkipFlatForward(key) : nullptr; }
 CurveKey* SkipBackward(CurveKey* key) { return key ? Key_SkipFlatBackward(key) : nullptr; }
 CurveKey* NextKey(CurveKey* key) { return key ? static_cast<CurveKey*>(key->next) : nullptr; }
-
-// The out handle (sign +1, tangent component 1) or the in handle (sign -1,
-// component 2) of the keys, from the untransformed key point; false when the
-// x key has no neighbour on that side.
-bool Handle(CurveKey* kx, CurveKey* ky, CurveKey* kz, const double point[3], bool out, double handle[3]) {
-  CurveKey* hx = out ? SkipForward(kx) : SkipBackward(kx);
-  if (!hx || !(out ? hx->next : hx->previous)) return false;
-  CurveKey* hy = out ? SkipForward(ky) : SkipBackward(ky);
-  CurveKey* hz = out ? SkipForward(kz) : SkipBackward(kz);
-  const int component = out ? TangentOut : TangentIn;
-  const double sign = out ? 1.0 : -1.0;
-  const CurveKey* keys[3] = {hx, hy, hz};
-  for (int i = 0; i < 3; ++i) handle[i] = point[i] + sign * TangentOr0(keys[i], component) / 3;
-  return true;
-}
 
 bool Projected(ViewRecord* view, const double p[3], double px, double py) {
   ViewProjectionServices* projection = ViewProjection::Get();
@@ -118,6 +94,27 @@ void Corners(const Extent& extent, double min[3], double max[3]) {
 }
 
 }  // namespace
+
+void MotionPath_KeyPoint(const CurveKey* kx, const CurveKey* ky, const CurveKey* kz, CurveBlock* sx, CurveBlock* sy,
+                         CurveBlock* sz, double p[3]) {
+  p[0] = kx->value;
+  p[1] = KeyValueOr0(ky);
+  p[2] = KeyValueOr0(kz);
+  AddSecondPoint(sx, sy, sz, Time_TimeToFrame(kx->time), kx->time, p);
+}
+
+bool MotionPath_KeyHandle(CurveKey* kx, CurveKey* ky, CurveKey* kz, const double point[3], bool out,
+                          double handle[3]) {
+  CurveKey* hx = out ? SkipForward(kx) : SkipBackward(kx);
+  if (!hx || !(out ? hx->next : hx->previous)) return false;
+  CurveKey* hy = out ? SkipForward(ky) : SkipBackward(ky);
+  CurveKey* hz = out ? SkipForward(kz) : SkipBackward(kz);
+  const int component = out ? TangentOut : TangentIn;
+  const double sign = out ? 1.0 : -1.0;
+  const CurveKey* keys[3] = {hx, hy, hz};
+  for (int i = 0; i < 3; ++i) handle[i] = point[i] + sign * TangentOr0(keys[i], component) / 3;
+  return true;
+}
 
 bool PickWithin(float a, float b, float tolerance) {
   return std::fabs(std::trunc(double(b) - double(a))) <= tolerance;
@@ -164,14 +161,14 @@ bool MotionPath_HandleBounds(CurveBlock* x, CurveBlock* y, CurveBlock* z, CurveB
   CurveKey* ky = y ? Curve_CurrentKey(y) : nullptr;
   CurveKey* kz = z ? Curve_CurrentKey(z) : nullptr;
   double point[3];
-  KeyPoint(kx, ky, kz, sx, sy, sz, point);
+  MotionPath_KeyPoint(kx, ky, kz, sx, sy, sz, point);
   Extent extent(3);
   double p[3] = {point[0], point[1], point[2]};
   Transform(matrix, p);
   extent.Add(p[0], p[1], p[2]);
   for (bool out : {true, false}) {
     double handle[3];
-    if (!Handle(kx, ky, kz, point, out, handle)) continue;
+    if (!MotionPath_KeyHandle(kx, ky, kz, point, out, handle)) continue;
     Transform(matrix, handle);
     extent.Add(handle[0], handle[1], handle[2]);
   }
@@ -204,7 +201,7 @@ int32_t MotionPath_HitKey(CurveKey* kx, CurveKey* ky, CurveKey* kz, CurveBlock* 
                           const Matrix4* matrix, ViewRecord* view, double px, double py) {
   if (!kx) return 0;
   double p[3];
-  KeyPoint(kx, ky, kz, sx, sy, sz, p);
+  MotionPath_KeyPoint(kx, ky, kz, sx, sy, sz, p);
   Transform(matrix, p);
   return Projected(view, p, px, py) ? 1 : 0;
 }
@@ -227,10 +224,10 @@ int32_t MotionPath_HitKeyHandles(CurveKey* kx, CurveKey* ky, CurveKey* kz, Curve
                                  CurveBlock* sz, const Matrix4* matrix, ViewRecord* view, double px, double py) {
   if (!kx) return 0;
   double point[3];
-  KeyPoint(kx, ky, kz, sx, sy, sz, point);
+  MotionPath_KeyPoint(kx, ky, kz, sx, sy, sz, point);
   for (bool out : {true, false}) {
     double handle[3];
-    if (!(out ? kx->next : kx->previous) || !Handle(kx, ky, kz, point, out, handle)) continue;
+    if (!(out ? kx->next : kx->previous) || !MotionPath_KeyHandle(kx, ky, kz, point, out, handle)) continue;
     Transform(matrix, handle);
     if (Projected(view, handle, px, py)) return out ? 2 : 3;
   }

@@ -45,6 +45,15 @@ int32_t MotionPath_HitCurrentKeyHandles(CurveBlock* x, CurveBlock* y, CurveBlock
 int32_t MotionPath_HitKeyHandles(CurveKey* kx, CurveKey* ky, CurveKey* kz, CurveBlock* sx, CurveBlock* sy,
                                  CurveBlock* sz, const Atlas::Matrix4* matrix, ViewRecord* view, double px,
                                  double py);
+// The untransformed point of the keys: their values (0 for a missing key)
+// plus the second point at the x key's frame.
+void MotionPath_KeyPoint(const CurveKey* kx, const CurveKey* ky, const CurveKey* kz, CurveBlock* sx, CurveBlock* sy,
+                         CurveBlock* sz, double p[3]);
+// The out handle (point + out tangents / 3) or the in handle (point - in
+// tangents / 3) of the keys, walking past flat keys; false when the x key
+// found has no neighbour on that side.
+bool MotionPath_KeyHandle(CurveKey* kx, CurveKey* ky, CurveKey* kz, const double point[3], bool out,
+                          double handle[3]);
 // Whether b - a, cut to a whole number toward zero, is at most the tolerance
 // in size.
 bool PickWithin(float a, float b, float tolerance);

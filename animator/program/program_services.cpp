@@ -3,6 +3,7 @@
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/splash_screen.h"
 #include "animator/display/install/interactive_display_install.h"
+#include "animator/display/modeled/icon_bodies.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/light_dialog.h"
@@ -160,6 +161,8 @@ void InstallProgramServices() {
   ViewWindows_Install();
   // Their drags, nudges and scene bounds.
   InteractiveDisplay_Install(true);
+  // The camera and light icon models must load before any view shows one.
+  App_AddStartUpWork(kIconsStartUpStep, App_LoadIconBodies);
   // The layout and path windows after them, with the layout grid's services.
   TimelineWindows_Install();
   App_AddTeardownWork(DestroyCameraDialog);

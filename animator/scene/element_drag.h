@@ -83,6 +83,15 @@ class DragViewServices {
   virtual FWRect DragView_CameraFrame(TWWindowView* /*view*/) { return FWRect(); }
   virtual void DragView_ShowCameraZoom(TWWindowView* /*view*/, double /*zoom*/) {}
   virtual void DragView_ShowCameraShift(TWWindowView* /*view*/, double /*horizontal*/, double /*vertical*/) {}
+  // A dragged handle's world point in the view's coordinate read-out.
+  virtual void DragView_ShowPoint(TWWindowView* /*view*/, const double /*world*/[3]) {}
+  // The camera view's settings: its current frame and the footage's image
+  // to window mapping, window = image x scale + origin; false for a window
+  // without them.
+  virtual bool DragView_CameraImageMapping(TWWindowView* /*view*/, std::int32_t* /*frame*/, double /*scale*/[2],
+                                           double /*origin*/[2]) {
+    return false;
+  }
 };
 using DragViews = ServiceSlot<DragViewServices>;
 

@@ -75,13 +75,6 @@ constexpr std::int32_t kCursorIds[] = {
     3029, 3030, 3031, 3032, 3033, 3040, 3041, 3042, 3043, 3050, 3051, 3052, 3053, 3054, 3055, 3062,
 };
 
-void ShowStop(const FWString& text) {
-  if (UserFeedbackServices* feedback = UserFeedback::Get())
-    feedback->ShowAlert(kAlertStop, text);
-  else
-    std::fprintf(stderr, "%s\n", text.CString());
-}
-
 void ShowStatus(std::int32_t step, std::int16_t item) {
   SplashServices* splash = Splash::Get();
   if (!splash) return;
@@ -195,6 +188,13 @@ void ShowStartUpException(const char* what) {
 }
 
 }  // namespace
+
+void ShowStop(const FWString& text) {
+  if (UserFeedbackServices* feedback = UserFeedback::Get())
+    feedback->ShowAlert(kAlertStop, text);
+  else
+    std::fprintf(stderr, "%s\n", text.CString());
+}
 
 bool StartUpAlert(std::int16_t list, std::int16_t item) {
   FWDynamicString text;

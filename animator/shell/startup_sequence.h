@@ -5,6 +5,7 @@
 // the splash screen.
 #include <cstdint>
 
+class FWString;
 class StringTable;
 
 // String list of the status lines and the failures of the start-up steps.
@@ -38,6 +39,8 @@ void App_AddResetWork(void (*work)());
 void App_AddTeardownWork(void (*work)());
 void App_ClearAddedWork();
 
+// A stop alert of the start-up (on the standard error without the alerts).
+void ShowStop(const FWString& text);
 // Shows the item in a stop alert; answers false.
 bool StartUpAlert(std::int16_t list, std::int16_t item);
 // Loads the program's cursors, stopping at the first missing one (after its

@@ -141,6 +141,9 @@ class ViewWindowDrags : public DragViewServices {
     view->GetViewSet().SetView(0, record);
     view->InvalidateView();
   }
+  void DragView_ShowPoint(TWWindowView* view, const double world[3]) override {
+    if (view) view->ShowCoordinates(world);
+  }
   void DragView_ShowCameraShift(TWWindowView* view, double horizontal, double vertical) override {
     if (!view || view->GetKind() != kCameraView) return;
     ViewRecord record;

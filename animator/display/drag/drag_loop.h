@@ -41,9 +41,9 @@ class Redraws {
 void Solve(const DependencyList& list);
 
 // Calls step with every new mouse point while a button is held; a step that
-// answers true changed the scene.
+// answers true changed the scene.  Without dependants to solve:
 template <class Step>
-void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
+void Follow(TWWindowView* view, FWPoint start, Step step) {
   Redraws redraws(view);
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
@@ -51,11 +51,20 @@ void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step s
     bool moved = false;
     if (!Same(point, last)) {
       moved = step(point);
-      if (moved) Solve(list);
       last = point;
     }
     redraws.Continue(moved);
   }
+}
+
+// Follow, solving the dependants after every step that changed the scene.
+template <class Step>
+void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
+  Follow(view, start, [&](FWPoint point) {
+    const bool moved = step(point);
+    if (moved) Solve(list);
+    return moved;
+  });
 }
 
 // The element's transform when the drag began, in its parent's space: the

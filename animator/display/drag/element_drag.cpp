@@ -2,6 +2,8 @@
 
 #include "animator/display/drag/drag_handlers.h"
 #include "animator/display/drag/drag_loop.h"
+#include "animator/display/drag/path_tangent_drag.h"
+#include "animator/display/drag/track_point_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +323,12 @@ bool View_DragElement(TWWindowView* view, FWPoint start, Element* element, std::
   if (!Drag_WaitForMotion(view, start)) {
     App_EndTemporaryTool();
     return true;  // a click: nothing changes
+  }
+  if ((kind >= 60 && kind <= 63) || (kind >= 200 && kind <= 203)) {
+    const bool ran = kind <= 63 ? Drag_PathTangent(element, kind, view, start) : Drag_TrackPoint(element, kind, view, start);
+    if (!ran) return false;
+    App_EndTemporaryTool();
+    return true;
   }
   Element* mover = Drag_FindMovableElement(kind, element);
   if (!mover) return false;

@@ -22,6 +22,7 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "base/math/matrix4.h"
 
+struct PathCurveSet;
 struct ViewGrid;
 struct ViewRecord;
 
@@ -77,6 +78,9 @@ class GeometryDrawer {
   bool DrawGrid(ViewGrid* grid, const ViewRecord& view);
   bool DrawFlatGrid(ViewGrid* grid, const ViewRecord& view);
   bool DrawPerspectiveGrid(ViewGrid* grid);
+  // The polyline through the path's points at frames [first, end); false
+  // when the interrupt stopped it before the last frame.
+  bool DrawCurvePath(const PathCurveSet& path, std::int32_t first, std::int32_t end);
 
   // Picking through the engine's hit testing: the number (index + 1) of the
   // nearest polygon under the point, 0 for none; hit in primitive space.

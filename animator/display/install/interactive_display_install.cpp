@@ -1,11 +1,17 @@
 #include "animator/display/install/interactive_display_install.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "animator/display/bounds/scene_bounds.h"
 #include "animator/display/drag/element_drag.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/display/primitives/path_curve.h"
 #include "animator/display/scene_display_services.h"
-#include "animator/display/vertex/vertex_list.h"
+#include "animator/display/vertex/vertex_copy.h"
+#include "animator/rigging/element_path_curve.h"
+#include "animator/scene/element_primitive.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
@@ -70,11 +76,22 @@ class InteractiveDisplayScene : public DisplayServices {
     at.m[3][0] = worldPosition[0], at.m[3][1] = worldPosition[1], at.m[3][2] = worldPosition[2];
     return handle->HitTest(view, drawer, at, point);
   }
-  // The display path curve is not built: no path is drawn or hit.
-  void PathCurve_SetPath(const ElementPathCurves&, bool, bool) override {}
-  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
-                      std::int32_t) override {
-    return true;
+  // One path curve serves every element the views draw a path for.
+  void PathCurve_SetPath(const ElementPathCurves& curves, bool keyedVector, bool singleVector) override {
+    PathCurveSet set;
+    CurveBlock* all[6] = {curves.x, curves.y, curves.z, curves.sx, curves.sy, curves.sz};
+    std::copy(all, all + 6, set.curves);
+    ElementPathCurve(&pathCurve_)->SetPath(set, keyedVector, singleVector);
+  }
+  // The colours are colour words: path, keys, handles.
+  bool PathCurve_Draw(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, std::int32_t colour,
+                      std::int32_t sharedColour1, std::int32_t sharedColour2) override {
+    GeometryDrawer* drawer = reinterpret_cast<GeometryDrawer*>(context);
+    if (!view || !drawer) return true;
+    std::uint8_t bytes[3][4];
+    const std::int32_t words[3] = {colour, sharedColour1, sharedColour2};
+    for (int i = 0; i < 3; ++i) std::memcpy(bytes[i], &words[i], 4);
+    return ElementPathCurve(&pathCurve_)->DrawCurve(view, drawer, &matrix, bytes[0], bytes[1], bytes[2]);
   }
   std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
                                  std::int32_t* keyIndex) override {
@@ -82,14 +99,11 @@ class InteractiveDisplayScene : public DisplayServices {
     return 0;
   }
   void CopyVertexList(const VertexList* source, VertexList* destination) override {
-    if (!source || !destination) return;
-    destination->Resize(source->Count());
-    double v[4];
-    for (std::int32_t i = 0; i < source->Count(); ++i) {
-      source->Get(i, v);
-      destination->Set(i, v);
-    }
+    ::CopyVertexList(source, destination);
   }
+
+ private:
+  PathCurveHolder pathCurve_;
 };
 
 InteractiveDisplayScene gScene;

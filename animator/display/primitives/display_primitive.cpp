@@ -7,14 +7,14 @@
 #include "animator/display/primitives/view_geometry.h"
 #include "base/math/matrix.h"
 
-namespace {
-
-Engine3D::Fmat44 ToFloats(const Atlas::Matrix4& m) {
+Engine3D::Fmat44 MatrixToEngine(const Atlas::Matrix4& m) {
   Engine3D::Fmat44 f;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) f(r, c) = float(m.m[r][c]);
   return f;
 }
+
+namespace {
 
 bool LitMode(std::uint32_t mode) { return (mode >= 4 && mode <= 9) || mode == 1001; }
 
@@ -70,7 +70,7 @@ bool DisplayPrimitive::Draw(ViewRecord* view, GeometryDrawer* drawer, const Atla
   if (transform) {
     Atlas::Matrix4 m = *transform;
     ApplyScreenSize(*view, &m);
-    engine->SetModelMatrix(ToFloats(m), LitMode(drawMode) ? 1 : 0);
+    engine->SetModelMatrix(MatrixToEngine(m), LitMode(drawMode) ? 1 : 0);
   }
   CullModeGuard cull(engine);
   engine->SetCullMode(0);
@@ -99,7 +99,7 @@ Atlas::Matrix4 DisplayPrimitive::PreparePick(ViewRecord* view, GeometryDrawer* d
   if (transform) {
     m = *transform;
     ApplyScreenSize(*view, &m);
-    engine->SetModelMatrix(ToFloats(m), 0);
+    engine->SetModelMatrix(MatrixToEngine(m), 0);
   }
   engine->SetCullMode(cull);
   return m;

@@ -63,6 +63,9 @@ class DisplayPrimitive {
   Atlas::Matrix4 PreparePick(ViewRecord* view, GeometryDrawer* drawer, const Atlas::Matrix4* transform, int cull);
 };
 
+// The matrix in the engine's single precision.
+Engine3D::Fmat44 MatrixToEngine(const Atlas::Matrix4& m);
+
 // The world length that the pixels cover at the anchor.
 float ScreenSizeFactor(const ViewRecord& view, const Atlas::Matrix4& matrix, float pixels, float anchorX,
                        float anchorY, float anchorZ);

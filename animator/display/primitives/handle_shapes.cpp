@@ -20,13 +20,6 @@ void RecomputeNormals(PolygonSet* set, const VertexList* list) {
   if (set && list) set->ComputeNormals(*list, nullptr);
 }
 
-Engine3D::Fmat44 ToFloats(const Atlas::Matrix4& m) {
-  Engine3D::Fmat44 f;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) f(r, c) = float(m.m[r][c]);
-  return f;
-}
-
 // A mesh swapped into a primitive's base fields for one call.
 struct SwapMesh {
   SwapMesh(DisplayPrimitive& p, std::unique_ptr<VertexList>& list, std::unique_ptr<PolygonSet>& set)
@@ -436,7 +429,7 @@ bool DisplayPTriLobe::Draw(ViewRecord* view, GeometryDrawer* drawer, const Atlas
   if (transform) {
     Atlas::Matrix4 m = *transform;
     ApplyScreenSize(*view, &m);
-    engine->SetModelMatrix(ToFloats(m), 0);
+    engine->SetModelMatrix(MatrixToEngine(m), 0);
   }
   engine->SetCullMode(0);
   engine->SetMaterialEnabled(false);

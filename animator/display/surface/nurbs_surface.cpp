@@ -1,5 +1,9 @@
 #include "animator/display/surface/nurbs_surface.h"
 
+#include <algorithm>
+
+#include "animator/display/surface/nurbs_evaluation.h"
+
 namespace {
 
 std::unique_ptr<VertexList> CloneOf(const std::unique_ptr<VertexList>& list) {
@@ -38,6 +42,8 @@ std::int32_t NURBSPatch::ControlIndex(std::int32_t row, std::int32_t column) con
 
 bool NURBSPatch::IsValid(std::int32_t controlPointCount) const {
   if (degreeU <= 0 || degreeV <= 0 || countU <= 0 || countV <= 0) return false;
+  // Fewer points than the order: a span would reach past the patch's points.
+  if (countU <= degreeU || countV <= degreeV) return false;
   if (!KnotsFit(knotCountU, knotsU, countU, degreeU) || !KnotsFit(knotCountV, knotsV, countV, degreeV)) return false;
   if (grid.size() != std::size_t(std::int64_t(countU) * countV)) return false;
   for (std::int32_t index : grid)
@@ -119,21 +125,13 @@ bool NURBSurfaceData::Regenerate() {
   polygons.reset();
   parameters.clear();
   parameterCount = 0;
-  pendingTessellator->Tessellate(this, &vertices, &normals, &textureCoordinates, &polygons, &parameters);
+  pendingTessellator->Tesselate(this, &vertices, &normals, &textureCoordinates, &polygons, &parameters);
   if (polygons) edgeTable = PolygonSetBuildEdges(*polygons);
   if (!parameters.empty()) parameterCount = vertices ? vertices->Count() : 0;
   pendingTessellator.reset();
-  if (parameters.empty()) return true;
-  // Only patches that can be evaluated are: a damaged knot vector or grid
-  // would be read past its end.  Record i stays vertex i's; one on another
-  // patch is marked as having none.
-  const std::int32_t points = controlPoints ? controlPoints->Count() : 0;
-  std::vector<ParameterRecord> records = parameters;
-  for (ParameterRecord& record : records) {
-    const std::size_t patch = std::size_t(record.patch);
-    if (record.patch < 0 || patch >= patches.size() || !patches[patch] || !patches[patch]->IsValid(points))
-      record.patch = kNoPatch;
-  }
-  if (NURBServices* nurbs = NURBs::Get()) nurbs->NURBReevaluate(records.data(), std::int32_t(records.size()), this);
+  // Samples count the valid patches; one on no valid patch (a damaged knot
+  // vector or grid) keeps its vertex as tessellated.
+  if (!parameters.empty())
+    NurbsEvaluateSamples(parameters.data(), std::min(parameterCount, std::int32_t(parameters.size())), this);
   return true;
 }

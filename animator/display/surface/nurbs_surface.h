@@ -42,9 +42,10 @@ struct NURBSPatch {
              std::int32_t countV);
   // The grid entry; 0 without a grid or outside it.
   std::int32_t ControlIndex(std::int32_t row, std::int32_t column) const;
-  // Degrees, counts and knot counts above 0, each knot count equal to count
-  // + degree + 1 and held whole, and every grid entry one of the surface's
-  // `controlPointCount` points: only such a patch can be evaluated.
+  // Degrees, counts and knot counts above 0, each count above its degree,
+  // each knot count equal to count + degree + 1 and held whole, and every
+  // grid entry one of the surface's `controlPointCount` points: only such a
+  // patch can be evaluated.
   bool IsValid(std::int32_t controlPointCount) const;
   std::unique_ptr<NURBSPatch> Copy() const { return std::make_unique<NURBSPatch>(*this); }
 };

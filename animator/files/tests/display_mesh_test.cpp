@@ -173,9 +173,10 @@ TEST(DisplayMesh, CopiesKeepTheTargetsUseCountAndOwnTheirLists) {
 // A tessellator that must never run: copies do not carry one.
 class UnusedTessellator : public NURBTesselator {
  public:
-  void Tessellate(NURBSurfaceData*, std::unique_ptr<VertexList>*, std::unique_ptr<VertexList>*,
-                  std::unique_ptr<VertexList>*, std::unique_ptr<PolygonSet>*, std::vector<ParameterRecord>*) override {
+  bool Tesselate(NURBSurfaceData*, std::unique_ptr<VertexList>*, std::unique_ptr<VertexList>*,
+                 std::unique_ptr<VertexList>*, std::unique_ptr<PolygonSet>*, std::vector<ParameterRecord>*) override {
     ADD_FAILURE() << "a copied surface ran a tessellator";
+    return false;
   }
 };
 

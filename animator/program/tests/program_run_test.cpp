@@ -38,6 +38,8 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(bin_);
     fs::copy_file(PROGRAM_PATH, bin_ / "Orvane_Animator");
     fs::copy_file(std::string(PROGRAM_PATH) + ".rsrc", bin_ / "Orvane_Animator.rsrc");
+    // The icon models the start-up checks sit beside the program too.
+    fs::copy(fs::path(PROGRAM_PATH).parent_path() / "View Icons", bin_ / "View Icons");
   }
   void TearDown() override { fs::remove_all(scratch_); }
 

@@ -7,9 +7,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/display/drag/selection_drag.h"
+#include "animator/display/drag/track_point_drag.h"
+#include "animator/elements/camera_element.h"
+#include "animator/elements/camera_services.h"
+#include "animator/elements/camera_track_services.h"
+#include "animator/elements/match_move_record.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/scene/drag_frame.h"
@@ -54,8 +61,17 @@ class ViewsDouble : public DragViewServices {
     *scale = viewScale, *aspect = 1;
   }
   FWRect DragView_CameraFrame(TWWindowView*) override { return cameraFrame; }
+  bool DragView_CameraImageMapping(TWWindowView*, std::int32_t* frame, double scale[2], double origin[2]) override {
+    if (!cameraView) return false;
+    *frame = 2;
+    scale[0] = scale[1] = 2, origin[0] = 10, origin[1] = 20;
+    return true;
+  }
+  bool cameraView = false;
   void DragView_ShowCameraZoom(TWWindowView*, double zoom) override { shownZoom = zoom; }
   void DragView_ShowCameraShift(TWWindowView*, double h, double v) override { shownShift = {h, v}; }
+  void DragView_ShowPoint(TWWindowView*, const double world[3]) override { shownPoint = {world[0], world[1], world[2]}; }
+  std::vector<double> shownPoint;
   Element* DragView_ManipulatedElement(TWWindowView*) override { return nullptr; }
   void Manipulator_SetScaleMode(int32_t) override {}
   void Manipulator_StretchArm(double) override {}
@@ -601,6 +617,296 @@ TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
   Script(FWPoint(1, 1), {FWPoint(2, 3)});
   View_DragElement(view, FWPoint(1, 1), spot, 251);
   EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
+}
+
+
+// Tangent handles of the position path's current key (key 2 at x = 10),
+// in a top view at scale 1 with the grid off.
+class PathTangentDragTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double*) {});
+    undo.records.clear();
+  }
+  // Keys at x 0, 10, 20; key 2 current with the given tangents on every axis.
+  Element* Path(const Doubles& out, const Doubles& in) {
+    Element* g = Group(0x1011);
+    Channel* c = ChannelOf(g, 1010);
+    const double points[3][3] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(Channel_InsertKey(c, Time_FrameToTime(1 + 10 * k), ValueTypeThree, points[k]));
+    for (int a = 0; a < 3; ++a) {
+      CurveBlock* curve = Channel_GetCurve(c, 2 + a);
+      Curve_SelectCurrentKey(curve, 2);
+      CurveKey* key = Curve_KeyAt(curve, 2);
+      key->outTangent = out[std::size_t(a)];
+      key->inTangent = in[std::size_t(a)];
+    }
+    return g;
+  }
+  static Doubles Tangents(Element* g, bool outgoing) {
+    Doubles t;
+    for (int a = 0; a < 3; ++a) {
+      const CurveKey* key = Curve_KeyAt(Channel_GetCurve(ChannelOf(g, 1010), 2 + a), 2);
+      t.push_back(outgoing ? key->outTangent : key->inTangent);
+    }
+    return t;
+  }
+  static void ExpectNear(const Doubles& got, const Doubles& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(std::isfinite(got[i])) << what << " " << i;
+      EXPECT_NEAR(got[i], want[i], 1e-9) << what << " " << i;
+    }
+  }
+};
+
+TEST_F(PathTangentDragTest, TheOtherTangentFollowsByTheRules) {
+  const double turned = 30 / std::sqrt(10.0);  // (30, 90) at length 30
+  const double bent = 30 / std::sqrt(5.0);     // (30, 90) at the length of (30, 30)
+  struct Row {
+    const char* what;
+    std::vector<std::uint16_t> keys;
+    Doubles startIn;
+    FWPoint to;  // the outgoing handle starts at x 20
+    Doubles out, in;
+  };
+  const Row rows[] = {
+      {"collinear tangents turn together", {}, {30, 0, 0}, FWPoint(30, 20), {30, 90, 0}, {turned, 3 * turned, 0}},
+      {"F1 keeps the other", {0x70}, {30, 0, 0}, FWPoint(30, 20), {30, 90, 0}, {30, 0, 0}},
+      {"not collinear: the other stays", {}, {30, 30, 0}, FWPoint(30, 20), {30, 90, 0}, {30, 30, 0}},
+      {"Control turns even a bent pair", {0x11}, {30, 30, 0}, FWPoint(30, 20), {30, 90, 0}, {bent, 3 * bent, 0}},
+      {"Control with Alt unlinks", {0x11, 0x12}, {30, 0, 0}, FWPoint(30, 20), {30, 90, 0}, {30, 0, 0}},
+      {"a drop on the key gives zero", {}, {30, 0, 0}, FWPoint(0, 10), {0, 0, 0}, {30, 0, 0}},
+      {"Control with a zero tangent keeps the other", {0x11}, {30, 0, 0}, FWPoint(0, 10), {0, 0, 0}, {30, 0, 0}},
+      {"V keeps the direction", {'V'}, {30, 0, 0}, FWPoint(5, 40), {90, 0, 0}, {30, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Element* g = Path({30, 0, 0}, row.startIn);
+    for (std::uint16_t k : row.keys) ws->InjectKeyDown(k);
+    Script(FWPoint(0, 20), {FWPoint(1, 20), row.to});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+    for (std::uint16_t k : row.keys) ws->InjectKeyUp(k);
+    ExpectNear(Tangents(g, true), row.out, "out");
+    ExpectNear(Tangents(g, false), row.in, "in");
+  }
+}
+
+TEST_F(PathTangentDragTest, TheRightButtonKeepsTheOtherTangent) {
+  Element* g = Path({30, 0, 0}, {30, 0, 0});
+  std::vector<FWPointerState> states;
+  for (FWPoint p : {FWPoint(0, 20), FWPoint(1, 20), FWPoint(30, 20), FWPoint(30, 20), FWPoint(30, 20)})
+    states.push_back({{p.h, p.v}, false, true});
+  states.push_back({{20, 30}, false, false});
+  ws->ScriptPointer(states);
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+  ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+  ExpectNear(Tangents(g, false), {30, 0, 0}, "in: the right button counts as F1");
+}
+
+TEST_F(PathTangentDragTest, ControlWithAltUnlinksAndTheLinkIsDecidedAgain) {
+  // Bent at the start (45 degrees): they would never turn together.  Under
+  // Control and Alt the handle moves alone; with the keys up it lines up
+  // with the incoming tangent, which is then linked and follows it.
+  Element* g = Path({30, 0, 0}, {30, 30, 0});
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([this](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
+        out[0] = p.h, out[1] = p.v, out[2] = reference ? reference[2] : 0;
+        if (p.v == 21) ws->InjectKeyUp(0x11), ws->InjectKeyUp(0x12);
+      });
+  ws->InjectKeyDown(0x11);
+  ws->InjectKeyDown(0x12);
+  Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(10, 25), FWPoint(21, 30)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+  ExpectNear(Tangents(g, true), {60, 63, 0}, "out: (30 - 10) x 3, 21 x 3");
+  const double length = 30 * std::sqrt(2.0), norm = std::hypot(60.0, 63.0);
+  ExpectNear(Tangents(g, false), {60 / norm * length, 63 / norm * length, 0}, "in: along the out tangent");
+}
+
+TEST_F(PathTangentDragTest, AZeroStartTangentStartsUnlinked) {
+  // With Control the other takes the dragged direction at its own length:
+  // a zero length stays zero, never a direction of nothing.
+  Element* g = Path({0, 0, 0}, {30, 0, 0});
+  ws->InjectKeyDown(0x11);
+  Script(FWPoint(0, 10), {FWPoint(1, 10), FWPoint(30, 20)});  // the collapsed handle sits on the key
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 10), g, 60));
+  ws->InjectKeyUp(0x11);
+  ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+  const double turned = 30 / std::sqrt(10.0);
+  ExpectNear(Tangents(g, false), {turned, 3 * turned, 0}, "in");
+
+  // Without keys a zero partner is not linked: it stays zero.
+  Element* h = Path({30, 0, 0}, {0, 0, 0});
+  Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), h, 60));
+  ExpectNear(Tangents(h, false), {0, 0, 0}, "in");
+}
+
+TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
+  Element* g = Path({30, 0, 0}, {30, 0, 0});
+  undo.steps = 0;
+  Drain();
+  // The incoming handle at 10 - 30 / 3 = 0, dragged to x -5, y 15.
+  Script(FWPoint(0, 0), {FWPoint(1, 0), FWPoint(15, -5)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, 62));
+  ExpectNear(Tangents(g, false), {45, -45, 0}, "in: (10 - (-5)) x 3, (0 - 15) x 3");
+  EXPECT_EQ(drag.shownPoint, (Doubles{-5, 15, 0})) << "the handle's world point in the read-out";
+  const auto channels = undo.Of("channel");
+  ASSERT_EQ(channels.size(), 1u);
+  EXPECT_EQ(channels[0].object, g);
+  EXPECT_EQ(channels[0].field, 1010);
+  EXPECT_EQ(undo.open, 0);
+  bool bounds = false;
+  for (const ChangeMessage& m : Drain()) bounds |= m.code == kChangeSceneBounds;
+  EXPECT_TRUE(bounds);
+
+  Element* bare = Add(kKindGroup);
+  Script(FWPoint(0, 0), {FWPoint(1, 0), FWPoint(15, -5)});
+  EXPECT_FALSE(View_DragElement(view, FWPoint(0, 0), bare, 60)) << "no channel 1010";
+  EXPECT_FALSE(View_DragElement(view, FWPoint(0, 0), bare, 62));
+}
+
+
+// Track points in the camera view: image (x, y) shows at window
+// (2 x + 10, 2 y + 20); one point tracked over four frames.
+class TrackPointDragTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    TrackingTarget target;
+    for (int i = 0; i < 4; ++i) {
+      TrackingPoint p;
+      p.values[0] = 10.0f * i + 0.5f, p.values[1] = 20.0f * i + 0.5f, p.values[2] = 1, p.values[3] = 0.5f;
+      target.points.push_back(p);
+    }
+    record.targets.push_back(target);
+  }
+  // The window point of the entry at the 0-based index.
+  FWPoint WindowOf(int index) const {
+    const TrackingPoint& p = record.targets[0].points[std::size_t(index)];
+    FWPoint w;
+    w.Set(int(p.values[0] * scale[0] + origin[0]), int(p.values[1] * scale[1] + origin[1]));
+    return w;
+  }
+  std::vector<float> Entry(int index) const {
+    const float* v = record.targets[0].points[std::size_t(index)].values;
+    return {v[0], v[1], v[2], v[3]};
+  }
+  bool Apply(std::int16_t kind, std::int32_t frame, FWPoint at) {
+    Script(at, {});
+    return TrackPoint_Apply(&record, kind, frame, scale, origin, 3, view, at);
+  }
+  MatchMoveRecord record;
+  double scale[2] = {2, 2}, origin[2] = {10, 20};
+};
+
+TEST_F(TrackPointDragTest, AMovedPointKeepsWholeImagePixels) {
+  // Grabbed one pixel off its window point (31, 61), released at (40, 70).
+  FWPoint grab;
+  grab.Set(32, 60);
+  FWPoint to;
+  to.Set(40, 70);
+  Script(grab, {to});
+  EXPECT_TRUE(TrackPoint_Apply(&record, 200, 2, scale, origin, 3, view, grab));
+  EXPECT_EQ(Entry(1), (std::vector<float>{14, 25, 0, 1})) << "floor((40 - 1 - 10) / 2), floor((70 + 1 - 20) / 2)";
+  EXPECT_EQ(Entry(0), (std::vector<float>{0.5f, 0.5f, 1, 0.5f}));
+}
+
+TEST_F(TrackPointDragTest, SetAndExtrapolateByFrame) {
+  const std::vector<float> e0 = Entry(0), e1 = Entry(1), e2 = Entry(2), e3 = Entry(3);
+  auto twice = [](const std::vector<float>& a, const std::vector<float>& b) {
+    std::vector<float> out;
+    for (int k = 0; k < 4; ++k) out.push_back(2 * a[std::size_t(k)] - b[std::size_t(k)]);
+    return out;
+  };
+  struct Row {
+    const char* what;
+    std::int16_t kind;
+    std::int32_t frame;
+    bool edits;
+    std::vector<float> want;  // the entry at frame - 1 afterwards
+  } rows[] = {
+      {"Alt puts the point at (100, 100)", 201, 3, true, {100, 100, 0, 1}},
+      {"forward at the first frame: nothing", 202, 1, false, e0},
+      {"forward at the second frame copies the first", 202, 2, true, e0},
+      {"forward later: 2 e(i - 1) - e(i - 2)", 202, 4, true, twice(e2, e1)},
+      {"backward at the last frame: nothing", 203, 4, false, e3},
+      {"backward at the second last copies the last", 203, 3, true, e3},
+      {"backward earlier: 2 e(i + 1) - e(i + 2)", 203, 1, true, twice(e1, e2)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    record.targets[0].points.clear();
+    for (const auto& e : {e0, e1, e2, e3}) {
+      TrackingPoint p;
+      std::copy(e.begin(), e.end(), p.values);
+      record.targets[0].points.push_back(p);
+    }
+    EXPECT_EQ(Apply(row.kind, row.frame, WindowOf(row.frame - 1)), row.edits);
+    EXPECT_EQ(Entry(row.frame - 1), row.want);
+  }
+}
+
+TEST_F(TrackPointDragTest, NoEntryOrAnEmptyFrameChangesNothing) {
+  const std::vector<float> e0 = Entry(0);
+  EXPECT_FALSE(Apply(201, 9, WindowOf(0))) << "frame 9 is beyond the four entries";
+  double flat[2] = {0, 2};
+  Script(WindowOf(0), {});
+  FWPoint at;
+  at.Set(10, 21);  // where every point shows when the frame has no width
+  EXPECT_FALSE(TrackPoint_Apply(&record, 201, 1, flat, origin, 3, view, at));
+  Script(at, {FWPoint(30, 30)});
+  EXPECT_FALSE(TrackPoint_Apply(&record, 200, 1, flat, origin, 3, view, at));
+  EXPECT_EQ(Entry(0), e0);
+  FWPoint far;
+  far.Set(90, 90);
+  EXPECT_FALSE(Apply(201, 1, far)) << "no point under the mouse";
+  EXPECT_EQ(Entry(0), e0);
+}
+
+
+class TracksShown : public CameraTrackServices {
+ public:
+  bool Camera_TrackPointsShown(const Element*) override { return shown; }
+  float Camera_TrackHitRadius(const Element*) override { return 3; }
+  bool shown = true;
+};
+
+TEST_F(TrackPointDragTest, AnEditOfACamerasPointMarksTheProjectChanged) {
+  Cameras_Install();
+  TracksShown tracks;
+  CameraTracks::Install(&tracks);
+  Element* camera = Add(kKindCamera);
+  ASSERT_NE(Camera_Record(camera), nullptr);
+  Camera_Record(camera)->matchMove = std::make_unique<MatchMoveRecord>(record);
+  // View_DragElement hands the kind on once the mouse has moved.
+  auto press = [&] {
+    FWPoint nudged = WindowOf(1);
+    nudged.Offset(1, 0);
+    Script(WindowOf(1), {nudged});
+  };
+  auto entry = [&] { return Camera_Record(camera)->matchMove->targets[0].points[1].values[0]; };
+  Drain();
+  press();
+  EXPECT_FALSE(View_DragElement(view, WindowOf(1), camera, 201)) << "not in a camera view";
+  drag.cameraView = true;
+  tracks.shown = false;
+  press();
+  EXPECT_FALSE(View_DragElement(view, WindowOf(1), camera, 201)) << "track points hidden";
+  tracks.shown = true;
+  EXPECT_EQ(Codes(Drain()), std::vector<int32_t>{});
+  press();
+  EXPECT_TRUE(View_DragElement(view, WindowOf(1), camera, 201));
+  EXPECT_EQ(entry(), 100.0f);
+  bool changed = false;
+  for (const ChangeMessage& m : Drain()) changed |= m.code == kChangeUndoStepClosed;
+  EXPECT_TRUE(changed) << "the project counts as changed";
+  EXPECT_EQ(undo.steps, 0) << "no undo step";
+  Element* group = Group(0x1011);
+  press();
+  EXPECT_FALSE(View_DragElement(view, WindowOf(1), group, 201)) << "not a camera";
+  CameraTracks::Install(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 // program installs.
 #include "animator/display/install/interactive_display_install.h"
 
+#include <cstring>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/tests/curve_fixtures.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/display/primitives/tests/pixel_view.h"
+#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/scene_display_services.h"
+#include "animator/scene/element_primitive.h"
 #include "animator/groups/region_box.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
@@ -50,6 +58,47 @@ TEST_F(InstallTest, TheSlotAnswersWithTheDisplaysOwnRoutines) {
 
   InteractiveDisplay_Install(false);
   EXPECT_EQ(ViewDisplay::Get(), nullptr);
+}
+
+
+TEST_F(InstallTest, TheScenesPathCurveAndListCopyAreTheDisplays) {
+  InteractiveDisplay_Install(true);
+  DisplayServices* display = Display::Get();
+  ASSERT_NE(display, nullptr);
+  Time_ResetDefaults();
+  gProjectTime.frameCount = 30;
+  gProjectTime.endTime = Time_FrameToTime(30);
+  CurveBlock x;
+  FillCurve(&x, CurveLinear, {{Time_FrameToTime(1), -20}, {Time_FrameToTime(21), 20}});
+  for (int side : {1, 2}) Curve_SetExtrapolation(&x, side, ExtrapolateHold);
+  ElementPathCurves curves;
+  curves.x = &x;
+  display->PathCurve_SetPath(curves, false, false);
+  pixel_view::Screen s(80, 60);
+  ViewRecord view = pixel_view::PixelView(80, 60);
+  SetEngineCameraFromView(view, &s.engine);
+  s.engine.BeginSceneClear();
+  std::int32_t white;
+  const std::uint8_t bytes[4] = {0, 255, 255, 255};
+  std::memcpy(&white, bytes, 4);
+  EXPECT_TRUE(display->PathCurve_Draw(&view, reinterpret_cast<DrawContext*>(&s.drawer), Atlas::kIdentityMatrix4,
+                                      white, white, white));
+  s.engine.EndScene();
+  // The path runs along y = 0 from x -20 to 20: row 30, columns 20 to 60.
+  const std::uint8_t* row = s.image.GetPixels() + 30 * s.image.GetRowBytes();
+  int lit = 0;
+  for (int h = 0; h < 80; ++h) lit += row[4 * h + 1] == 255;
+  EXPECT_GE(lit, 39);
+  EXPECT_LE(lit, 42);
+  Curve_FreeKeys(&x);
+  Time_ResetDefaults();
+
+  CVertexListVec<Fxyzw> source(2);
+  source.Items()[1] = {1, 2, 3, 4};
+  CVertexListVec<Cxyz> copy;
+  display->CopyVertexList(&source, &copy);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy.Items()[1].z, 3.0);
 }
 
 }  // namespace

@@ -77,19 +77,23 @@ TEST(NURBSurfaceRecord, SecondPatchSharesTheControlList) {
   EXPECT_TRUE(surface.patches[1]->IsValid(surface.controlPoints->Count()));
 }
 
-// Makes one quad over four vertices with one parameter record per vertex,
-// each on the patch the test names.
+// Makes one quad over four vertices with one sample per vertex, each on the
+// patch the test names.
 class QuadTessellator : public NURBTesselator {
  public:
   explicit QuadTessellator(std::vector<std::int32_t> patches, int* deleted) : patches_(std::move(patches)), deleted_(deleted) {}
   ~QuadTessellator() override { ++*deleted_; }
-  void Tessellate(NURBSurfaceData*, std::unique_ptr<VertexList>* vertices, std::unique_ptr<VertexList>*,
-                  std::unique_ptr<VertexList>*, std::unique_ptr<PolygonSet>* polygons,
-                  std::vector<ParameterRecord>* parameters) override {
-    *vertices = std::make_unique<CVertexListVec<Fxyz>>(4);
+  bool Tesselate(NURBSurfaceData*, std::unique_ptr<VertexList>* vertices, std::unique_ptr<VertexList>* normals,
+                 std::unique_ptr<VertexList>*, std::unique_ptr<PolygonSet>* polygons,
+                 std::vector<ParameterRecord>* parameters) override {
+    *vertices = std::make_unique<CVertexListVec<Cxyz>>(4);
+    *normals = std::make_unique<CVertexListVec<Cxyz>>(4);
+    const double mark[4] = {-7, -7, -7, 1};
+    for (std::int32_t i = 0; i < 4; ++i) (*vertices)->Set(i, mark);
     *polygons = std::make_unique<PolygonSet>();
     PolygonSetAddPolygon(polygons->get(), 0, 1, 2, 3);
     for (std::int32_t patch : patches_) parameters->push_back({patch, 0.5f, 0.5f});
+    return true;
   }
 
  private:
@@ -97,25 +101,27 @@ class QuadTessellator : public NURBTesselator {
   int* deleted_;
 };
 
-class RecordingReevaluator : public NURBServices {
- public:
-  void NURBReevaluate(const ParameterRecord* records, std::int32_t count, NURBSurfaceData*) override {
-    for (std::int32_t i = 0; i < count; ++i) patches.push_back(records[i].patch);
+// A bilinear patch over [0, 1] whose points (i, j) sit at (base + i, j, 0).
+std::unique_ptr<NURBSPatch> FlatPatch() {
+  auto patch = std::make_unique<NURBSPatch>();
+  patch->Setup(2, 1, 2, 2, 1, 2);
+  patch->knotsU = patch->knotsV = {0, 0, 1, 1};
+  return patch;
+}
+
+std::unique_ptr<VertexList> FlatPoints(double base) {
+  auto list = std::make_unique<CVertexListVec<Fxyzw>>(4);
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const double v[4] = {base + i / 2, double(i % 2), 0, 1};
+    list->Set(i, v);
   }
-  std::vector<std::int32_t> patches;
-};
+  return list;
+}
 
-class NURBSurfaceRegenerate : public ::testing::Test {
- protected:
-  void SetUp() override { NURBs::Install(&reevaluator_); }
-  void TearDown() override { NURBs::Install(nullptr); }
-  RecordingReevaluator reevaluator_;
-};
-
-TEST_F(NURBSurfaceRegenerate, RunsThePendingTessellatorOnce) {
+TEST(NURBSurfaceRegenerate, RunsThePendingTessellatorOnce) {
   int deleted = 0;
   NURBSurfaceData surface;
-  surface.AddPatch(Patch(2, 9), Points(81, 0));
+  surface.AddPatch(FlatPatch(), FlatPoints(0));
   surface.pendingTessellator = std::make_unique<QuadTessellator>(std::vector<std::int32_t>{0, 0, 0, 0}, &deleted);
 
   NURBSurfaceData copy;
@@ -132,7 +138,10 @@ TEST_F(NURBSurfaceRegenerate, RunsThePendingTessellatorOnce) {
   for (const EdgeRecord& e : *surface.edgeTable) edges += e.firstVertex >= 0;
   EXPECT_EQ(edges, 4);
   EXPECT_EQ(surface.parameterCount, 4);
-  EXPECT_EQ(reevaluator_.patches, (std::vector<std::int32_t>{0, 0, 0, 0}));
+  double v[4];
+  surface.vertices->Get(3, v);
+  EXPECT_EQ(v[0], 0.5);
+  EXPECT_EQ(v[1], 0.5);
   EXPECT_FALSE(surface.Regenerate());
 
   // The deep copy owns lists of its own.
@@ -148,17 +157,21 @@ TEST_F(NURBSurfaceRegenerate, RunsThePendingTessellatorOnce) {
   EXPECT_EQ(second.parameterCount, 0);
 }
 
-TEST_F(NURBSurfaceRegenerate, PatchesThatCannotBeEvaluatedAreLeftOut) {
+TEST(NURBSurfaceRegenerate, SamplesCountValidPatchesAndSkipTheRest) {
   int deleted = 0;
   NURBSurfaceData surface;
-  surface.AddPatch(Patch(2, 9), Points(81, 0));
-  surface.AddPatch(Patch(2, 9), Points(81, 100));
-  surface.AddPatch(Patch(2, 9), Points(81, 200));
-  surface.patches[1]->knotCountU = 5;       // bad knot count
-  surface.patches[2]->grid[3] = 100000;     // a grid entry past the points
-  surface.pendingTessellator = std::make_unique<QuadTessellator>(std::vector<std::int32_t>{0, 1, 2, 7}, &deleted);
+  surface.AddPatch(FlatPatch(), FlatPoints(0));
+  surface.AddPatch(FlatPatch(), FlatPoints(100));
+  surface.AddPatch(FlatPatch(), FlatPoints(200));
+  surface.patches[1]->knotCountU = 5;  // bad knot count: not a patch to evaluate
+  surface.pendingTessellator = std::make_unique<QuadTessellator>(std::vector<std::int32_t>{0, 1, 2, kNoPatch}, &deleted);
   ASSERT_TRUE(surface.Regenerate());
-  EXPECT_EQ(reevaluator_.patches, (std::vector<std::int32_t>{0, kNoPatch, kNoPatch, kNoPatch}));
+  const double want[4] = {0.5, 200.5, -7, -7};  // sample 1 is the second valid patch; 2 and -1 are none
+  for (std::int32_t i = 0; i < 4; ++i) {
+    double v[4];
+    surface.vertices->Get(i, v);
+    EXPECT_EQ(v[0], want[i]) << i;
+  }
   // The surface's own records keep their patches.
   EXPECT_EQ(surface.parameters[1].patch, 1);
 }
