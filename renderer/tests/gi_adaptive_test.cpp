@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "gi_mesh_grid.h"
 #include "renderer/Source/GI/AdaptiveRefinement.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/CellLayers.h"
@@ -24,53 +23,45 @@
 #include "renderer/Source/GI/QuadMesh.h"
 #include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Source/UMemory.h"
+#include "gi_mesh_grid.h"
 
 namespace {
 
 // The first fault of the mesh, or "": every complete edge is listed once
 // by each end, every link names an edge of its point, and each apex has its
 // two side edges, each with the edge's other end as an apex.
-std::string MeshFault(const CChunkArray<CREdge> &edges) {
-  auto where = [](const CREdge &e) {
-    return "(" + std::to_string(e.sp0.x) + "," + std::to_string(e.sp0.y) +
-           ")-(" + std::to_string(e.sp1.x) + "," + std::to_string(e.sp1.y) +
-           ")";
+std::string MeshFault(const CChunkArray<CREdge>& edges) {
+  auto where = [](const CREdge& e) {
+    return "(" + std::to_string(e.sp0.x) + "," + std::to_string(e.sp0.y) + ")-(" + std::to_string(e.sp1.x) + "," +
+           std::to_string(e.sp1.y) + ")";
   };
   for (std::uint32_t i = 0; i < edges.Count(); ++i) {
-    const CREdge &e = edges.At(i);
-    if (e.IsDeleted())
-      continue;
-    for (const CSPoint *end : {&e.sp0, &e.sp1}) {
+    const CREdge& e = edges.At(i);
+    if (e.IsDeleted()) continue;
+    for (const CSPoint* end : {&e.sp0, &e.sp1}) {
       int listed = 0;
-      for (const CRLink *l = LinksOf(end->mRPoint); l; l = l->next) {
-        if (!l->mREdge->Has01(end->mRPoint))
-          return "a link of an end names another point's edge at " + where(e);
+      for (const CRLink* l = LinksOf(end->mRPoint); l; l = l->next) {
+        if (!l->mREdge->Has01(end->mRPoint)) return "a link of an end names another point's edge at " + where(e);
         listed += l->mREdge == &e;
       }
-      if (listed != 1)
-        return "listed " + std::to_string(listed) +
-               " times by an end: " + where(e);
+      if (listed != 1) return "listed " + std::to_string(listed) + " times by an end: " + where(e);
     }
-    for (const CSPoint *apex : {&e.sp2, &e.sp3}) {
-      if (apex->IsEmpty())
-        continue;
-      const CREdge *a = e.sp0.LookREdge(*apex);
-      const CREdge *b = e.sp1.LookREdge(*apex);
-      if (!a || !b)
-        return "an apex without its side edges at " + where(e);
-      if (!a->Has23(e.sp1.mRPoint) || !b->Has23(e.sp0.mRPoint))
-        return "a side edge lacks the apex at " + where(e);
+    for (const CSPoint* apex : {&e.sp2, &e.sp3}) {
+      if (apex->IsEmpty()) continue;
+      const CREdge* a = e.sp0.LookREdge(*apex);
+      const CREdge* b = e.sp1.LookREdge(*apex);
+      if (!a || !b) return "an apex without its side edges at " + where(e);
+      if (!a->Has23(e.sp1.mRPoint) || !b->Has23(e.sp0.mRPoint)) return "a side edge lacks the apex at " + where(e);
     }
     if (!e.sp2.IsEmpty() && !e.sp3.IsEmpty() &&
-        (std::int64_t(e.sp0.Cross(e.sp1, e.sp2)) > 0) ==
-            (std::int64_t(e.sp0.Cross(e.sp1, e.sp3)) > 0))
+        (std::int64_t(e.sp0.Cross(e.sp1, e.sp2)) > 0) == (std::int64_t(e.sp0.Cross(e.sp1, e.sp3)) > 0))
       return "both apexes on one side of " + where(e);
   }
   return "";
 }
 
 class GIAdaptiveTest : public GIMeshGridTest {
-protected:
+ protected:
   void TearDown() override {
     omp_set_num_threads(savedThreads_);
     pool_.Reset();
@@ -80,28 +71,23 @@ protected:
   }
   // The points' slots become free for links, as the repair makes them.
   void Detach() { ASSERT_TRUE(DetachPointOctagons(&theBufferGI, &detached_)); }
-  CREdge *Edge(const CSPoint &a, const CSPoint &b, const CSPoint &c,
-               const CSPoint &d = CSPoint{}) {
-    CREdge *e = MakeNewEdge(a, b, c, d, &edges_, &pool_);
+  CREdge* Edge(const CSPoint& a, const CSPoint& b, const CSPoint& c, const CSPoint& d = CSPoint{}) {
+    CREdge* e = MakeNewEdge(a, b, c, d, &edges_, &pool_);
     EXPECT_NE(e, nullptr);
     return e;
   }
   // The rectangle (x, y)-(x + w, y + h) as two triangles with the
   // diagonal from the top-left corner; every cell of it holds a point lit
-  // by `light`, computed at the corners.
-  // `shuffle` other than 0 places the points in a shuffled order, so that
-  // their addresses follow no cell order.
-  CREdge *Quad(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-               float (*light)(std::int32_t, std::int32_t), double tilt = 0,
-               std::uint32_t shuffle = 0) {
+  // by `light`, computed at the corners.  A `shuffle` seed places the
+  // points in a shuffled order, so that their addresses follow no cell order.
+  CREdge* Quad(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+               float (*light)(std::int32_t, std::int32_t), double tilt = 0, std::uint32_t shuffle = 0) {
     std::map<std::pair<std::int32_t, std::int32_t>, CSPoint> at;
     std::vector<std::pair<std::int32_t, std::int32_t>> order;
     for (std::int32_t j = y; j <= y + h; ++j)
-      for (std::int32_t i = x; i <= x + w; ++i)
-        order.emplace_back(i, j);
-    if (shuffle)
-      std::shuffle(order.begin(), order.end(), std::mt19937(shuffle));
-    for (const auto &[i, j] : order) {
+      for (std::int32_t i = x; i <= x + w; ++i) order.emplace_back(i, j);
+    if (shuffle) std::shuffle(order.begin(), order.end(), std::mt19937(shuffle));
+    for (const auto& [i, j] : order) {
       const bool corner = (i == x || i == x + w) && (j == y || j == y + h);
       const CSPoint p = Put(i, j, corner ? kPointComputed : 0);
       Light(p, light(i, j));
@@ -115,9 +101,8 @@ protected:
       at[{i, j}] = p;
     }
     Detach();
-    const CSPoint a = at[{x, y}], b = at[{x + w, y}], c = at[{x, y + h}],
-                  d = at[{x + w, y + h}];
-    CREdge *diagonal = Edge(a, d, b, c);
+    const CSPoint a = at[{x, y}], b = at[{x + w, y}], c = at[{x, y + h}], d = at[{x + w, y + h}];
+    CREdge* diagonal = Edge(a, d, b, c);
     Edge(a, b, d);
     Edge(b, d, a);
     Edge(a, c, d);
@@ -127,13 +112,11 @@ protected:
   // The computed points and their radii, cell by cell.
   std::vector<float> Computed() const {
     std::vector<float> out;
-    const CBufferGI &b = theBufferGI;
+    const CBufferGI& b = theBufferGI;
     for (std::int32_t y = 0; y < b.mNumLines; ++y)
       for (std::int32_t x = 0; x < b.mNumCols; ++x)
-        for (const CAPoint *a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a);
-             a = a->link)
-          if (a->flags & kPointComputed)
-            out.insert(out.end(), {float(x), float(y), a->radius});
+        for (const CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link)
+          if (a->flags & kPointComputed) out.insert(out.end(), {float(x), float(y), a->radius});
     return out;
   }
   bool RunOnce() {
@@ -150,16 +133,14 @@ protected:
 float StepAt13(std::int32_t x, std::int32_t) { return x < 13 ? 0.1f : 0.9f; }
 float Even(std::int32_t, std::int32_t) { return 0.5f; }
 
-TEST_F(
-    GIAdaptiveTest,
-    AnEdgeSplitsWhenItsEndsDifferInLightOrSurfaceButNeverBetweenNeighbouringCells) {
+TEST_F(GIAdaptiveTest, AnEdgeSplitsWhenItsEndsDifferInLightOrSurfaceButNeverBetweenNeighbouringCells) {
   Arm(3);
   GroupRec otherGroup{};
   Facet otherFacet{};
   otherFacet.group = &otherGroup;
   otherFacet.plane[2] = -1;
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t x1, y1;
     float light1;
     bool otherSurface, split;
@@ -169,26 +150,21 @@ TEST_F(
       {"two cells apart, light within the limit", 0, 2, 0.55f, false, false},
       {"like light on another surface", 3, 3, 0.5f, true, true},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CSPoint a = Put(10, 10, kPointComputed),
-                  b = Put(10 + c.x1, 10 + c.y1, kPointComputed);
+    const CSPoint a = Put(10, 10, kPointComputed), b = Put(10 + c.x1, 10 + c.y1, kPointComputed);
     Light(a, 0.5f);
     Light(b, c.light1);
-    if (c.otherSurface)
-      b.mRPoint->facet = &otherFacet;
+    if (c.otherSurface) b.mRPoint->facet = &otherFacet;
     CREdge e;
     e.sp0 = a, e.sp1 = b;
     EXPECT_EQ(NeedsSplit(e, 0.1f, 0.5), c.split);
-    CREdge *blocking = nullptr;
-    if (c.x1 <= 1 && c.y1 <= 1)
-      EXPECT_FALSE(FindMidEdge(&theBufferGI, &e, &blocking));
+    CREdge* blocking = nullptr;
+    if (c.x1 <= 1 && c.y1 <= 1) EXPECT_FALSE(FindMidEdge(&theBufferGI, &e, &blocking));
   }
 }
 
-TEST_F(
-    GIAdaptiveTest,
-    TheSplitPointIsTheBestUncomputedPointNearTheMiddleThatLiesInsideBothTriangles) {
+TEST_F(GIAdaptiveTest, TheSplitPointIsTheBestUncomputedPointNearTheMiddleThatLiesInsideBothTriangles) {
   // The edge (2, 4)-(6, 4) with its apexes above and at (4, 6) below.
   struct Candidate {
     std::int32_t x, y;
@@ -197,66 +173,31 @@ TEST_F(
   };
   enum Blocking { kNone, kSp0Sp2, kSp1Sp2 };
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t apexY;
     std::vector<Candidate> candidates;
     bool found;
     std::int32_t midX, midY;
     Blocking blocking;
   } cases[] = {
-      {"an uncomputed point in the middle cell",
-       2,
-       {{4, 4, 0, false}},
-       true,
-       4,
-       4,
-       kNone},
-      {"beside the middle along the flat edge before across it",
-       2,
-       {{4, 4, kPointComputed, false}, {4, 3, 0, false}, {3, 4, 0, false}},
-       true,
-       3,
-       4,
-       kNone},
-      {"only computed or removed points",
-       2,
-       {{4, 4, kPointComputed, false}, {3, 4, kPointRemoved, false}},
-       false,
-       0,
-       0,
-       kNone},
+      {"an uncomputed point in the middle cell", 2, {{4, 4, 0, false}}, true, 4, 4, kNone},
+      {"beside the middle along the flat edge before across it", 2,
+       {{4, 4, kPointComputed, false}, {4, 3, 0, false}, {3, 4, 0, false}}, true, 3, 4, kNone},
+      {"only computed or removed points", 2, {{4, 4, kPointComputed, false}, {3, 4, kPointRemoved, false}}, false, 0,
+       0, kNone},
       {"a point of another layer", 2, {{4, 4, 0, true}}, false, 0, 0, kNone},
-      {"a point on the line sp0-sp2",
-       2,
-       {{3, 3, 0, false}},
-       false,
-       0,
-       0,
-       kSp0Sp2},
-      {"a point on the line sp1-sp2",
-       2,
-       {{5, 3, 0, false}},
-       false,
-       0,
-       0,
-       kSp1Sp2},
-      {"beyond both outer lines: the first blocking edge counts",
-       3,
-       {{3, 3, 0, false}, {5, 3, 0, false}},
-       false,
-       0,
-       0,
+      {"a point on the line sp0-sp2", 2, {{3, 3, 0, false}}, false, 0, 0, kSp0Sp2},
+      {"a point on the line sp1-sp2", 2, {{5, 3, 0, false}}, false, 0, 0, kSp1Sp2},
+      {"beyond both outer lines: the first blocking edge counts", 3, {{3, 3, 0, false}, {5, 3, 0, false}}, false, 0, 0,
        kSp0Sp2},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Arm(3);
-    const CSPoint s0 = Put(2, 4, kPointComputed),
-                  s1 = Put(6, 4, kPointComputed),
-                  s2 = Put(4, c.apexY, kPointComputed),
+    const CSPoint s0 = Put(2, 4, kPointComputed), s1 = Put(6, 4, kPointComputed), s2 = Put(4, c.apexY, kPointComputed),
                   s3 = Put(4, 6, kPointComputed);
     std::vector<CSPoint> placed;
-    for (const Candidate &k : c.candidates) {
+    for (const Candidate& k : c.candidates) {
       placed.push_back(Put(k.x, k.y, k.flags));
       if (k.otherLayer) {
         GICellTest t;
@@ -265,12 +206,12 @@ TEST_F(
       }
     }
     Detach();
-    CREdge *e = Edge(s0, s1, s2, s3);
-    CREdge *s0s2 = Edge(s0, s2, s1);
-    CREdge *s1s2 = Edge(s1, s2, s0);
+    CREdge* e = Edge(s0, s1, s2, s3);
+    CREdge* s0s2 = Edge(s0, s2, s1);
+    CREdge* s1s2 = Edge(s1, s2, s0);
     Edge(s0, s3, s1);
     Edge(s1, s3, s0);
-    CREdge *blocking = nullptr;
+    CREdge* blocking = nullptr;
     EXPECT_EQ(FindMidEdge(&theBufferGI, e, &blocking), c.found);
     if (c.found) {
       EXPECT_TRUE(e->mid.At(c.midX, c.midY));
@@ -279,9 +220,7 @@ TEST_F(
     } else {
       EXPECT_TRUE(e->mid.IsEmpty());
     }
-    EXPECT_EQ(blocking, c.blocking == kSp0Sp2   ? s0s2
-                        : c.blocking == kSp1Sp2 ? s1s2
-                                                : nullptr);
+    EXPECT_EQ(blocking, c.blocking == kSp0Sp2 ? s0s2 : c.blocking == kSp1Sp2 ? s1s2 : nullptr);
     theBufferGI.Destroy();
     edges_.FreeAll();
     pool_.Reset();
@@ -294,9 +233,8 @@ TEST_F(GIAdaptiveTest, TheSideTestsHoldOnFramesTooWideForTheirProducts) {
   // the side tests no longer fit in 64 bits.
   PlanePointsGI m;
   constexpr std::int32_t S = 1 << 20;
-  const CSPoint s0 = m.At(S, 2 * S), s1 = m.At(3 * S, 2 * S),
-                s2 = m.At(2 * S, S), s3 = m.At(2 * S, 3 * S);
-  CREdge *e = Edge(s0, s1, s2, s3);
+  const CSPoint s0 = m.At(S, 2 * S), s1 = m.At(3 * S, 2 * S), s2 = m.At(2 * S, S), s3 = m.At(2 * S, 3 * S);
+  CREdge* e = Edge(s0, s1, s2, s3);
   Edge(s0, s2, s1);
   Edge(s1, s2, s0);
   Edge(s0, s3, s1);
@@ -304,29 +242,23 @@ TEST_F(GIAdaptiveTest, TheSideTestsHoldOnFramesTooWideForTheirProducts) {
   struct Case {
     std::int32_t x, y;
     bool valid;
-  } cases[] = {{2 * S, 2 * S, true},
-               {3 * S / 2, 3 * S / 2, false},
-               {2 * S, 3 * S / 2 + 1, true}};
-  for (const Case &c : cases) {
+  } cases[] = {{2 * S, 2 * S, true}, {3 * S / 2, 3 * S / 2, false}, {2 * S, 3 * S / 2 + 1, true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     e->mid = m.At(c.x, c.y);
-    CREdge *blocking = nullptr;
+    CREdge* blocking = nullptr;
     EXPECT_EQ(ValidMid(*e, &blocking), c.valid);
   }
 }
 
-TEST_F(
-    GIAdaptiveTest,
-    ASplitAddsTwoEdgesToAnOpenEdgeAndThreeToAClosedOneAndKeepsTheMeshConsistent) {
+TEST_F(GIAdaptiveTest, ASplitAddsTwoEdgesToAnOpenEdgeAndThreeToAClosedOneAndKeepsTheMeshConsistent) {
   for (bool closed : {false, true}) {
     SCOPED_TRACE(closed ? "closed" : "open");
     Arm(3);
-    const CSPoint s0 = Put(2, 4, kPointComputed),
-                  s1 = Put(6, 4, kPointComputed),
-                  s2 = Put(4, 2, kPointComputed),
+    const CSPoint s0 = Put(2, 4, kPointComputed), s1 = Put(6, 4, kPointComputed), s2 = Put(4, 2, kPointComputed),
                   s3 = Put(4, 6, kPointComputed), m = Put(4, 4, 0);
     Detach();
-    CREdge *e = Edge(s0, s1, s2, closed ? s3 : CSPoint{});
+    CREdge* e = Edge(s0, s1, s2, closed ? s3 : CSPoint{});
     Edge(s0, s2, s1);
     Edge(s1, s2, s0);
     if (closed) {
@@ -342,8 +274,7 @@ TEST_F(
     EXPECT_TRUE(e->Has01(s0.mRPoint) && e->Has01(m.mRPoint));
     EXPECT_TRUE(e->mid.IsEmpty());
     // The middle point joins both ends and every apex.
-    for (const CSPoint &o : {s0, s1, s2})
-      EXPECT_NE(m.LookREdge(o), nullptr);
+    for (const CSPoint& o : {s0, s1, s2}) EXPECT_NE(m.LookREdge(o), nullptr);
     EXPECT_EQ(m.LookREdge(s3) != nullptr, closed);
     EXPECT_EQ(s0.LookREdge(s1), nullptr);
     CChunkArray<CRTriangle> triangles;
@@ -357,21 +288,17 @@ TEST_F(
   }
 }
 
-TEST_F(
-    GIAdaptiveTest,
-    ABlockedSplitQueuesItsBlockingEdgeWhichSplitsWithoutTheTestWhileStillOnTheStack) {
+TEST_F(GIAdaptiveTest, ABlockedSplitQueuesItsBlockingEdgeWhichSplitsWithoutTheTestWhileStillOnTheStack) {
   Arm(3);
   theBufferGI.mRayStep = 0.1f;
   // The only candidate of the edge lies beyond the line sp0-sp2.
-  const CSPoint s0 = Put(2, 4, kPointComputed), s1 = Put(6, 4, kPointComputed),
-                s2 = Put(4, 3, kPointComputed), s3 = Put(4, 6, kPointComputed),
-                m = Put(3, 3, 0);
-  for (const CSPoint &p : {s0, s2, s3, m})
-    Light(p, 0.5f);
+  const CSPoint s0 = Put(2, 4, kPointComputed), s1 = Put(6, 4, kPointComputed), s2 = Put(4, 3, kPointComputed),
+                s3 = Put(4, 6, kPointComputed), m = Put(3, 3, 0);
+  for (const CSPoint& p : {s0, s2, s3, m}) Light(p, 0.5f);
   Light(s1, 0.9f);
   Detach();
-  CREdge *e = Edge(s0, s1, s2, s3);
-  CREdge *k = Edge(s0, s2, s1);
+  CREdge* e = Edge(s0, s1, s2, s3);
+  CREdge* k = Edge(s0, s2, s1);
   Edge(s1, s2, s0);
   Edge(s0, s3, s1);
   Edge(s1, s3, s0);
@@ -380,23 +307,22 @@ TEST_F(
   ASSERT_TRUE(run.Examine(e));
   EXPECT_EQ(run.NewPoints(), 0u);
   EXPECT_TRUE(k->GetFlag(8) && k->GetFlag(16));
-  std::vector<CREdge *> next;
-  run.NextPassList().ForEach([&](CREdge *f) { next.push_back(f); });
-  EXPECT_EQ(next, std::vector<CREdge *>{k});
+  std::vector<CREdge*> next;
+  run.NextPassList().ForEach([&](CREdge* f) { next.push_back(f); });
+  EXPECT_EQ(next, std::vector<CREdge*>{k});
   // Its ends are alike, yet it splits at the point that blocked.
   ASSERT_FALSE(NeedsSplit(*k, 0.1f, 0.5));
   ASSERT_TRUE(run.Examine(k));
   EXPECT_EQ(run.NewPoints(), 1u);
   EXPECT_TRUE(k->Has01(m.mRPoint));
-  EXPECT_TRUE(m.mRPoint->flags & kPointComputed); // no other split takes it
+  EXPECT_TRUE(m.mRPoint->flags & kPointComputed);  // no other split takes it
   // Without the flag, the same alike edge is left alone.
-  CREdge *alike = Edge(s2, s3, CSPoint{});
+  CREdge* alike = Edge(s2, s3, CSPoint{});
   ASSERT_TRUE(run.Examine(alike));
   EXPECT_EQ(run.NewPoints(), 1u);
 }
 
-TEST_F(GIAdaptiveTest,
-       AMeshWithNothingToSplitEndsAfterOnePassWithoutComputing) {
+TEST_F(GIAdaptiveTest, AMeshWithNothingToSplitEndsAfterOnePassWithoutComputing) {
   Arm(3);
   theBufferGI.mRayStep = 0.1f;
   Quad(0, 0, 8, 8, Even);
@@ -408,40 +334,39 @@ TEST_F(GIAdaptiveTest,
   EXPECT_EQ(edges_.Count(), 5u);
 }
 
-TEST_F(GIAdaptiveTest,
-       AStepInTheLightIsRefinedAlongTheStepAndItsPointsComeBackWithOctagons) {
-  Arm(5); // quad size 32
+TEST_F(GIAdaptiveTest, AStepInTheLightIsRefinedAlongTheStepAndItsPointsComeBackWithOctagons) {
+  Arm(5);  // quad size 32
   theBufferGI.mRayStep = 0.1f;
   Quad(0, 0, 32, 32, StepAt13);
   const std::uint32_t corners = detached_.Count();
   theBufferGI.mCalcPhase.Init(1000);
   ASSERT_TRUE(RunOnce()) << ErrorId();
   EXPECT_EQ(MeshFault(edges_), "");
-  EXPECT_GT(theBufferGI.mCalcPhase.lastTick, 40); // more than one pass
+  EXPECT_GT(theBufferGI.mCalcPhase.lastTick, 40);  // more than one pass
   const std::uint32_t added = detached_.Count() - corners;
   EXPECT_GT(added, 8u);
   for (std::uint32_t i = corners; i < detached_.Count(); ++i) {
-    const CRPoint *p = detached_[i].point;
+    const CRPoint* p = detached_[i].point;
     EXPECT_TRUE(p->flags & kPointComputed);
     EXPECT_TRUE(p->flags & kPointNoOctagon);
-    EXPECT_NE(LinksOf(p), nullptr); // the slot holds its links again
+    EXPECT_NE(LinksOf(p), nullptr);  // the slot holds its links again
     EXPECT_GT(detached_[i].octagon->radii[0], 0.0f);
   }
   // The new points gather along the step, and no edge inside the mesh is
   // left that could still split (the border edges take one split only).
   std::uint32_t nearStep = 0;
   for (std::uint32_t i = corners; i < detached_.Count(); ++i) {
-    const CRPoint *p = detached_[i].point;
+    const CRPoint* p = detached_[i].point;
     const double x = p->position[0] * 320 / 10 - 0.5;
     nearStep += x > 10.5 && x < 14.5;
   }
   EXPECT_GE(4 * nearStep, 3 * added);
   for (std::uint32_t i = 0; i < edges_.Count(); ++i) {
-    CREdge &e = edges_.At(i);
-    CREdge *blocking = nullptr;
+    CREdge& e = edges_.At(i);
+    CREdge* blocking = nullptr;
     if (!e.IsOpened() && NeedsSplit(e, 0.1f, 0.5))
-      EXPECT_FALSE(FindMidEdge(&theBufferGI, &e, &blocking))
-          << e.sp0.x << "," << e.sp0.y << " " << e.sp1.x << "," << e.sp1.y;
+      EXPECT_FALSE(FindMidEdge(&theBufferGI, &e, &blocking)) << e.sp0.x << "," << e.sp0.y << " " << e.sp1.x << ","
+                                                             << e.sp1.y;
   }
   AttachPointOctagons(&detached_);
   for (std::uint32_t i = corners; i < detached_.Count(); ++i)
@@ -453,8 +378,7 @@ TEST_F(GIAdaptiveTest, TheRunStopsAfterTenPassesThoughEdgesStillFail) {
   // across the step pass by pass.
   Arm(5, 1100, 8);
   theBufferGI.mRayStep = 0.1f;
-  Quad(0, 0, 1024, 4,
-       [](std::int32_t x, std::int32_t) { return x < 700 ? 0.1f : 0.9f; });
+  Quad(0, 0, 1024, 4, [](std::int32_t x, std::int32_t) { return x < 700 ? 0.1f : 0.9f; });
   theBufferGI.mCalcPhase.Init(1000);
   ASSERT_TRUE(RunOnce()) << ErrorId();
   EXPECT_EQ(theBufferGI.mCalcPhase.lastTick, 10 * 40);
@@ -465,24 +389,22 @@ TEST_F(GIAdaptiveTest, TheRunStopsAfterTenPassesThoughEdgesStillFail) {
   EXPECT_GT(detached_.Count(), first);
 }
 
-TEST_F(GIAdaptiveTest,
-       OneThreadAndSixteenComputeTheSamePointsWithTheSameFootprints) {
+TEST_F(GIAdaptiveTest, OneThreadAndSixteenComputeTheSamePointsWithTheSameFootprints) {
   std::vector<std::vector<float>> results;
+  // Shuffled placings put the points at addresses that follow no cell order.
   struct Run {
     int threads;
     std::uint32_t shuffle;
   } runs[] = {{1, 0}, {16, 0}, {1, 7}, {16, 7}, {16, 1234}};
-  for (const Run &run : runs) {
-    SCOPED_TRACE(testing::Message()
-                 << run.threads << " threads, shuffle " << run.shuffle);
+  for (const Run& run : runs) {
+    SCOPED_TRACE(testing::Message() << run.threads << " threads, shuffle " << run.shuffle);
     omp_set_num_threads(run.threads);
     Arm(5, 64, 64, run.threads);
     theBufferGI.mRayStep = 0.1f;
     Quad(0, 0, 32, 32, StepAt13, 0.05, run.shuffle);
     ASSERT_TRUE(RunOnce()) << ErrorId();
     std::vector<float> r = Computed();
-    for (const CDetachedOctagon &d : detached_)
-      r.insert(r.end(), d.octagon->radii, d.octagon->radii + 8);
+    for (const CDetachedOctagon& d : detached_) r.insert(r.end(), d.octagon->radii, d.octagon->radii + 8);
     results.push_back(r);
     theBufferGI.Destroy();
     edges_.FreeAll();
@@ -492,14 +414,11 @@ TEST_F(GIAdaptiveTest,
   for (std::size_t i = 1; i < results.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(results[0].size(), results[i].size());
-    EXPECT_EQ(std::memcmp(results[0].data(), results[i].data(),
-                          results[0].size() * sizeof(float)),
-              0);
+    EXPECT_EQ(std::memcmp(results[0].data(), results[i].data(), results[0].size() * sizeof(float)), 0);
   }
 }
 
-TEST_F(GIAdaptiveTest,
-       ARunThatRunsOutOfMemoryStopsWithAReportAndLeavesNoLinkInAnySlot) {
+TEST_F(GIAdaptiveTest, ARunThatRunsOutOfMemoryStopsWithAReportAndLeavesNoLinkInAnySlot) {
   std::int32_t failures = 0;
   bool succeeded = false;
   for (std::int64_t successes = 0; successes < 400 && !succeeded; ++successes) {
@@ -521,19 +440,15 @@ TEST_F(GIAdaptiveTest,
     // As the repair leaves the grid on every return: no slot keeps a link
     // cell of the mesh, and a point counts as computed only when it was.
     RestorePointOctagons(&theBufferGI, &detached_);
-    std::set<const COctagon *> octagons;
-    for (const CDetachedOctagon &d : detached_)
-      octagons.insert(d.octagon);
-    const CBufferGI &b = theBufferGI;
+    std::set<const COctagon*> octagons;
+    for (const CDetachedOctagon& d : detached_) octagons.insert(d.octagon);
+    const CBufferGI& b = theBufferGI;
     for (std::int32_t y = 0; y < b.mNumLines; ++y)
       for (std::int32_t x = 0; x < b.mNumCols; ++x)
-        for (const CAPoint *a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a);
-             a = a->link) {
-          const auto *p = static_cast<const CRPoint *>(a);
-          EXPECT_TRUE(!p->octagon || octagons.count(p->octagon))
-              << x << ", " << y;
-          if (p->flags & kPointComputed)
-            EXPECT_NE(p->octagon, nullptr) << x << ", " << y;
+        for (const CAPoint* a = b.mLines[std::uint32_t(y)][x]; IsPointLink(a); a = a->link) {
+          const auto* p = static_cast<const CRPoint*>(a);
+          EXPECT_TRUE(!p->octagon || octagons.count(p->octagon)) << x << ", " << y;
+          if (p->flags & kPointComputed) EXPECT_NE(p->octagon, nullptr) << x << ", " << y;
         }
     theBufferGI.Destroy();
     edges_.FreeAll();
@@ -544,4 +459,4 @@ TEST_F(GIAdaptiveTest,
   EXPECT_GT(failures, 3);
 }
 
-} // namespace
+}  // namespace
