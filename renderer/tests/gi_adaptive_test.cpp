@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,24 +78,28 @@ class GIAdaptiveTest : public GIMeshGridTest {
   }
   // The rectangle (x, y)-(x + w, y + h) as two triangles with the
   // diagonal from the top-left corner; every cell of it holds a point lit
-  // by `light`, computed at the corners.
+  // by `light`, computed at the corners.  A `shuffle` seed places the
+  // points in a shuffled order, so that their addresses follow no cell order.
   CREdge* Quad(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-               float (*light)(std::int32_t, std::int32_t), double tilt = 0) {
+               float (*light)(std::int32_t, std::int32_t), double tilt = 0, std::uint32_t shuffle = 0) {
     std::map<std::pair<std::int32_t, std::int32_t>, CSPoint> at;
+    std::vector<std::pair<std::int32_t, std::int32_t>> order;
     for (std::int32_t j = y; j <= y + h; ++j)
-      for (std::int32_t i = x; i <= x + w; ++i) {
-        const bool corner = (i == x || i == x + w) && (j == y || j == y + h);
-        const CSPoint p = Put(i, j, corner ? kPointComputed : 0);
-        Light(p, light(i, j));
-        if (tilt != 0) {
-          // A surface that bends a little from cell to cell: neighbours join
-          // less than fully and narrow each other's footprints.
-          const double a = tilt * ((i * 7 + j * 3) % 5);
-          p.mRPoint->normal[0] = float(std::sin(a));
-          p.mRPoint->normal[2] = float(-std::cos(a));
-        }
-        at[{i, j}] = p;
+      for (std::int32_t i = x; i <= x + w; ++i) order.emplace_back(i, j);
+    if (shuffle) std::shuffle(order.begin(), order.end(), std::mt19937(shuffle));
+    for (const auto& [i, j] : order) {
+      const bool corner = (i == x || i == x + w) && (j == y || j == y + h);
+      const CSPoint p = Put(i, j, corner ? kPointComputed : 0);
+      Light(p, light(i, j));
+      if (tilt != 0) {
+        // A surface that bends a little from cell to cell: neighbours join
+        // less than fully and narrow each other's footprints.
+        const double a = tilt * ((i * 7 + j * 3) % 5);
+        p.mRPoint->normal[0] = float(std::sin(a));
+        p.mRPoint->normal[2] = float(-std::cos(a));
       }
+      at[{i, j}] = p;
+    }
     Detach();
     const CSPoint a = at[{x, y}], b = at[{x + w, y}], c = at[{x, y + h}], d = at[{x + w, y + h}];
     CREdge* diagonal = Edge(a, d, b, c);
@@ -410,12 +416,17 @@ TEST_F(GIAdaptiveTest, TheRunStopsAfterTenPassesThoughEdgesStillFail) {
 
 TEST_F(GIAdaptiveTest, OneThreadAndSixteenComputeTheSamePointsWithTheSameFootprints) {
   std::vector<std::vector<float>> results;
-  for (int threads : {1, 16}) {
-    SCOPED_TRACE(threads);
-    omp_set_num_threads(threads);
-    Arm(5, 64, 64, threads);
+  // Shuffled placings put the points at addresses that follow no cell order.
+  struct Run {
+    int threads;
+    std::uint32_t shuffle;
+  } runs[] = {{1, 0}, {16, 0}, {1, 7}, {16, 7}, {16, 1234}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(testing::Message() << run.threads << " threads, shuffle " << run.shuffle);
+    omp_set_num_threads(run.threads);
+    Arm(5, 64, 64, run.threads);
     theBufferGI.mRayStep = 0.1f;
-    Quad(0, 0, 32, 32, StepAt13, 0.05);
+    Quad(0, 0, 32, 32, StepAt13, 0.05, run.shuffle);
     ASSERT_TRUE(RunOnce()) << ErrorId();
     std::vector<float> r = Computed();
     for (const CDetachedOctagon& d : detached_) r.insert(r.end(), d.octagon->radii, d.octagon->radii + 8);
@@ -425,8 +436,11 @@ TEST_F(GIAdaptiveTest, OneThreadAndSixteenComputeTheSamePointsWithTheSameFootpri
     pool_.Reset();
     detached_.Free();
   }
-  ASSERT_EQ(results[0].size(), results[1].size());
-  EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
+  for (std::size_t i = 1; i < results.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(results[0].size(), results[i].size());
+    EXPECT_EQ(std::memcmp(results[0].data(), results[i].data(), results[0].size() * sizeof(float)), 0);
+  }
 }
 
 TEST_F(GIAdaptiveTest, ARunThatRunsOutOfMemoryStopsWithAReportAndLeavesNoLinkInAnySlot) {

@@ -276,6 +276,7 @@ void WriteHits(CBufferGI& b, Facet* f, std::int32_t threads, std::int32_t n, con
 #pragma omp parallel num_threads(threads)
   {
     RayRecord r{};
+    r.shade.threadIndex = std::uint32_t(omp_get_thread_num());  // each counts in its own state
     r.hitFacet = f;
     r.kindMask = kRayReflectionKind;
     r.weightMax = 1;

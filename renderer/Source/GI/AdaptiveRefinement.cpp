@@ -145,7 +145,7 @@ bool InsertMid(CREdge* e, CChunkArray<CREdge>* edges, CScratchGI* allocator) {
     l->next = LinksOf(m.mRPoint);
     SetLinks(m.mRPoint, l);
   }
-  if (s0.mRPoint < m.mRPoint) {
+  if (PointBefore(s0, m)) {
     e->sp1 = m;
   } else {
     e->sp1 = s0;

@@ -57,7 +57,8 @@ bool SetDataSize(std::int32_t oversampling, bool glossy) {
 }
 
 std::uint16_t GetLayer(const CAPoint* p, std::int32_t slot) {
-  if (!(p->flags & kPointLayerIndex)) return Byte(p->layers, slot);
+  // The triangle fill marks points while other threads read their layers.
+  if (!(LoadFlags(p) & kPointLayerIndex)) return Byte(p->layers, slot);
   tbb::spin_rw_mutex::scoped_lock lock(gLayerIndexLock, false);
   return gLayerIndex[p->layers].value[slot];
 }

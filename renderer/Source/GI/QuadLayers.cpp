@@ -434,7 +434,8 @@ bool CQuadLayout::CreateLayers(CQuadLayer** out, std::int32_t quadX, std::int32_
       *out = layer;
     }
     p->mLayer = layer;
-    if (p->mRPoint->flags & kPointComputed) {
+    // Neighbouring quads mark their shared points meanwhile.
+    if (LoadFlags(p->mRPoint) & kPointComputed) {
       PushFront(layer->calcPts, p);
       ++layer->numCalc;
     } else {

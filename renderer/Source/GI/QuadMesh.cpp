@@ -24,6 +24,23 @@ CRLink* LinksOf(const CRPoint* p) {
 }
 void SetLinks(CRPoint* p, CRLink* head) { std::memcpy(&p->octagon, &head, sizeof head); }
 
+bool PointBefore(const CSPoint& a, const CSPoint& b) {
+  if (a.y != b.y) return a.y < b.y;
+  if (a.x != b.x) return a.x < b.x;
+  if (a.mRPoint == b.mRPoint) return false;
+  const CBufferGI& g = theBufferGI;
+  if (a.y >= 0 && std::uint32_t(a.y) < g.mLines.Count() && g.mLines[std::uint32_t(a.y)] && a.x >= 0 &&
+      a.x < g.mNumCols)
+    for (const CAPoint* p = g.mLines[std::uint32_t(a.y)][a.x]; IsPointLink(p); p = p->link) {
+      if (p == a.mRPoint) return true;
+      if (p == b.mRPoint) return false;
+    }
+  const double* pa = a.mRPoint ? a.mRPoint->position : nullptr;
+  const double* pb = b.mRPoint ? b.mRPoint->position : nullptr;
+  if (!pa || !pb) return !pa && pb;
+  return std::lexicographical_compare(pa, pa + 3, pb, pb + 3);
+}
+
 void CSPoint::Init(const CTPoint* t) {
   if (!t) {
     *this = CSPoint{};
@@ -117,9 +134,12 @@ void CREdge::Init(const CTEdge* e) {
     sp0 = sp1 = sp2 = sp3 = CSPoint{};
     return;
   }
-  const bool inOrder = e->pt0 < e->pt1;
-  sp0.Init(inOrder ? e->pt0 : e->pt1);
-  sp1.Init(inOrder ? e->pt1 : e->pt0);
+  CSPoint a, b;
+  a.Init(e->pt0);
+  b.Init(e->pt1);
+  const bool inOrder = !PointBefore(b, a);
+  sp0 = inOrder ? a : b;
+  sp1 = inOrder ? b : a;
   sp2.Init(inOrder ? e->apex2 : e->apex3);
   sp3.Init(inOrder ? e->apex3 : e->apex2);
 }
@@ -240,7 +260,7 @@ CREdge* MakeNewEdge(const CSPoint& a, const CSPoint& b, const CSPoint& c, const 
                     CScratchGI* allocator) {
   CREdge* e = edges->Alloc();
   if (!e) return nullptr;
-  const bool inOrder = a.mRPoint < b.mRPoint;
+  const bool inOrder = !PointBefore(b, a);
   e->sp0 = inOrder ? a : b;
   e->sp1 = inOrder ? b : a;
   e->sp2 = c;
@@ -265,7 +285,7 @@ namespace {
 
 bool TriangleLess(const CRTriangle& a, const CRTriangle& b) {
   for (int k = 0; k < 3; ++k)
-    if (a.p[k]->mRPoint != b.p[k]->mRPoint) return a.p[k]->mRPoint < b.p[k]->mRPoint;
+    if (a.p[k]->mRPoint != b.p[k]->mRPoint) return PointBefore(*a.p[k], *b.p[k]);
   return false;
 }
 bool SameTriangle(const CRTriangle& a, const CRTriangle& b) { return !TriangleLess(a, b) && !TriangleLess(b, a); }
@@ -281,7 +301,7 @@ bool CollectTriangles(CChunkArray<CREdge>* edges, CChunkArray<CRTriangle>* trian
       CRTriangle* t = triangles->Alloc();
       if (!t) return false;
       *t = CRTriangle{{&e.sp0, &e.sp1, apex}};
-      std::sort(t->p, t->p + 3, [](const CSPoint* a, const CSPoint* b) { return a->mRPoint < b->mRPoint; });
+      std::sort(t->p, t->p + 3, [](const CSPoint* a, const CSPoint* b) { return PointBefore(*a, *b); });
     }
   }
   // The records are in chunks; sort them through a heap over the indices.
@@ -319,7 +339,7 @@ int CompLinkAngle(const void* a, const void* b) {
 int CompEdgePoints(const void* a, const void* b) {
   const CREdge* ea = *static_cast<const CREdge* const*>(a);
   const CREdge* eb = *static_cast<const CREdge* const*>(b);
-  if (ea->sp0.mRPoint != eb->sp0.mRPoint) return ea->sp0.mRPoint < eb->sp0.mRPoint ? -1 : 1;
-  if (ea->sp1.mRPoint != eb->sp1.mRPoint) return ea->sp1.mRPoint < eb->sp1.mRPoint ? -1 : 1;
+  if (ea->sp0.mRPoint != eb->sp0.mRPoint) return PointBefore(ea->sp0, eb->sp0) ? -1 : 1;
+  if (ea->sp1.mRPoint != eb->sp1.mRPoint) return PointBefore(ea->sp1, eb->sp1) ? -1 : 1;
   return 0;
 }

@@ -57,10 +57,15 @@ struct CSPoint {
   void GetBox(COctBox* box) const;
 };
 
+// The mesh's order of points, which no address decides, so that a slab's
+// mesh comes out alike wherever its points were allocated: by row, column,
+// then place in the cell's list (points outside the grid by position).
+bool PointBefore(const CSPoint& a, const CSPoint& b);
+
 struct CTEdge;
 
 struct CREdge {
-  CSPoint sp0, sp1;  // ends, sp0's point at the lower address when made
+  CSPoint sp0, sp1;  // ends, sp0 first in the point order when made
   CSPoint sp2, sp3;  // apexes of the triangles on the two sides
   CSPoint mid;       // where a refinement splits the edge
   std::int32_t flags = 0;
@@ -119,5 +124,6 @@ bool CollectTriangles(CChunkArray<CREdge>* edges, CChunkArray<CRTriangle>* trian
 
 // Orders record pointers by the float in their first four bytes.
 int CompLinkAngle(const void* a, const void* b);
-// Orders edge pointers by sp0's point address, then sp1's.
+// Orders edge pointers by sp0's point, then sp1's (any fixed order groups
+// the copies of an edge).
 int CompEdgePoints(const void* a, const void* b);

@@ -16,7 +16,7 @@ constexpr double kLow = -3e-7, kHigh = 1.0000003;
 
 // A point on an edge two triangles share may be filled by both at once:
 // every value is stored whole, and such a point takes the blend of the
-// edge's ends alone, in their address order, so both write the same bytes.
+// edge's ends alone, in the point order, so both write the same bytes.
 void Store(float* to, float value) { std::atomic_ref<float>(*to).store(value, std::memory_order_relaxed); }
 
 struct Corner {
@@ -39,7 +39,7 @@ void Blend(CRPoint* p, const Corner* k, int n, bool glossy) {
   }
 }
 
-// The edge of the triangle P lies on, as its two ends ordered by address;
+// The edge of the triangle P lies on, as its two ends in the point order;
 // false when P lies on none.
 bool OnEdge(const CSPoint* const k[3], std::int32_t x, std::int32_t y, const CSPoint** e0, const CSPoint** e1) {
   for (int i = 0; i < 3; ++i) {
@@ -47,8 +47,9 @@ bool OnEdge(const CSPoint* const k[3], std::int32_t x, std::int32_t y, const CSP
     if (std::int64_t(b->x - a->x) * (y - a->y) - std::int64_t(b->y - a->y) * (x - a->x) != 0) continue;
     if (x < std::min(a->x, b->x) || x > std::max(a->x, b->x) || y < std::min(a->y, b->y) || y > std::max(a->y, b->y))
       continue;
-    *e0 = a->mRPoint < b->mRPoint ? a : b;
-    *e1 = a->mRPoint < b->mRPoint ? b : a;
+    const bool inOrder = PointBefore(*a, *b);
+    *e0 = inOrder ? a : b;
+    *e1 = inOrder ? b : a;
     return true;
   }
   return false;
