@@ -132,3 +132,14 @@ resource 'STR#' 25110 {
     "b"        # 2
     " fields"  # 3
 }
+
+# Curve-type names of the value sheets' interpolation rows.
+resource 'STR#' 101 {
+    "Custom"   # 1 any other type
+    "Stepped"  # 2
+    "Linear"   # 3
+    "TCB"      # 4
+    "Spline"   # 5
+    "Hermite"  # 6
+    "Bezier"   # 7
+}
