@@ -329,6 +329,8 @@ resource 'FMNU' 131 {
 resource 'STR#' 25200 {
     "" ""                   # 1-2
     "No Recent Projects"    # 3 the single item of an empty recent-projects menu
+    "" "" ""                # 4-6
+    "^0"                    # 7 the frame-rate menu's first entry: the project's rate
 }
 
 resource 'STR#' 25201 {

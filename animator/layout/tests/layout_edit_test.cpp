@@ -12,7 +12,11 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
+#include "framework/op_menu.h"
+#include "framework/popup_menu.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/undo_ring.h"
@@ -20,6 +24,8 @@
 #include "base/fw_string.h"
 #include "base/number_format.h"
 #include "framework/controls/edit_text.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/platform_utilities.h"
 
 namespace layout_test {
 namespace {
@@ -307,6 +313,7 @@ class EditGridTest : public EditTest {
     Element_SetName(group, FWStr<255>("Group"));
     View().thirdColumnMode = 2;
     Layout_RebuildAll();
+    Layout_FrameCountChanged();  // the headers' columns
     Layout_SetViewMode();
     const std::int32_t groupRow = LayoutModel_FindChannelRow(Model(), group, 0, 1);
     ASSERT_GT(groupRow, 0);
@@ -383,6 +390,179 @@ TEST_F(EditGridTest, AValueEditMarksTheEditedRow) {
   EXPECT_DOUBLE_EQ(X(2), 5);
   EXPECT_TRUE(Row(3, row)->flags & kRowDirty) << "the edited row is marked";
   EXPECT_EQ(editor.TextBytes(), "5.0") << "refilled with the normalised value";
+}
+
+
+// The marked columns 1-6 of three rows, as text: one line per row.
+class SheetSelectTest : public EditGridTest {
+ protected:
+  void SetUp() override {
+    EditGridTest::SetUp();
+    x = RowOf(1012);
+    ASSERT_GT(x, 0);
+    // The rows' places come from a drawing.
+    ImageBuffer image(FWRect(0, 0, 700, 300));
+    image.Allocate();
+    LayoutDraw_ThirdPane(Model(), *image.GetDrawContext(), true);
+  }
+  LayoutPane& Pane() { return Model()->grid.panes[3]; }
+  std::string MarkedRows() {
+    std::string out;
+    for (std::int32_t r = x; r <= x + 2; ++r) {
+      for (std::int32_t n = 1; n <= 6; ++n) out += FrameMarks_Test(Pane().frameMarks, &Row(3, r)->cells[0], n) ? '#' : '.';
+      out += r < x + 2 ? "/" : "";
+    }
+    return out;
+  }
+  std::int32_t MarkedCount() {
+    std::int32_t n = 0;
+    for (auto& row : Pane().rows)
+      for (std::int32_t c = 1; c <= 30; ++c) n += FrameMarks_Test(Pane().frameMarks, &row->cells[0], c);
+    return n;
+  }
+  FWPoint At(std::int32_t row, std::int32_t column) {
+    const LayoutRow& placed = *Row(3, row);
+    const std::int32_t w = Pane().sheetColumnWidth;
+    return FWPoint(std::int16_t(placed.words[0] + 5), std::int16_t(Pane().rect.left + (column - 1) * w + w / 2));
+  }
+  bool Click(std::int32_t row, std::int32_t column, std::initializer_list<std::uint16_t> keys = {}) {
+    for (std::uint16_t k : keys) ws->InjectKeyDown(k);
+    std::int32_t clicked = 0;
+    const bool selected = ValueSheet_Click(Model(), nullptr, At(row, column), ++when, 3, row, 1, &clicked);
+    for (std::uint16_t k : keys) ws->InjectKeyUp(k);
+    EXPECT_EQ(clicked, column);
+    return selected;
+  }
+  std::int32_t x = 0;
+  std::uint32_t when = 1000;
+};
+
+// Clicks with their modifier keys, one after another; rows X, Y, Z.
+TEST_F(SheetSelectTest, ClicksSelectCellsRowsAndRectanglesByTheirModifiers) {
+  // The placed rows come from a drawing.
+  struct Step {
+    const char* name;
+    std::int32_t row, column;
+    std::vector<std::uint16_t> keys;
+    const char* marked;
+    std::int32_t anchorRow, anchorColumn, endRow, endColumn;
+  };
+  const std::int32_t ctrl = FWKey::kControl, shift = FWKey::kShift;
+  const std::vector<Step> steps = {
+      {"Shift without a selection toggles and anchors", 0, 3, {std::uint16_t(shift)}, "..#.../....../......", 0, 3, 0, 3},
+      {"a plain click", 1, 2, {}, "....../.#..../......", 1, 2, 1, 2},
+      {"Shift extends the rectangle", 2, 4, {std::uint16_t(shift)}, "....../.###../.###..", 1, 2, 2, 4},
+      {"Shift on the anchor of a larger block clears it", 1, 2, {std::uint16_t(shift)}, "....../....../......", 0, 0, 0, 0},
+      {"Ctrl selects a whole row", 1, 5, {std::uint16_t(ctrl)}, "....../######/......", 1, 1, 1, 30},
+      {"Ctrl and Shift take the rows from the anchor", 2, 3, {std::uint16_t(ctrl), std::uint16_t(shift)},
+       "....../######/######", 2, 1, 2, 30},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    for (std::uint16_t k : st.keys) ws->InjectKeyDown(k);
+    std::int32_t clicked = 0;
+    EXPECT_TRUE(ValueSheet_Click(Model(), nullptr, At(x + st.row, st.column), ++when, 3, x + st.row, 1, &clicked));
+    for (std::uint16_t k : st.keys) ws->InjectKeyUp(k);
+    EXPECT_EQ(clicked, st.column);
+    EXPECT_EQ(MarkedRows(), st.marked);
+    const LayoutSelection& sel = Pane().selection;
+    const std::int32_t base = st.anchorRow || st.anchorColumn ? x : 0;
+    EXPECT_EQ(sel.anchorRow, base + st.anchorRow);
+    EXPECT_EQ(sel.anchorColumn, st.anchorColumn);
+    EXPECT_EQ(sel.endRow, st.endRow || st.endColumn ? x + st.endRow : 0);
+    EXPECT_EQ(sel.endColumn, st.endColumn);
+  }
+  EXPECT_EQ(MarkedCount(), 60) << "two whole rows of 30 frames";
+}
+
+// The editor follows the anchor; a plain click on the only selected cell
+// changes nothing; a click beyond the row's end clears the selection and
+// ends the edit.
+TEST_F(SheetSelectTest, TheEditorFollowsTheSelectedCell) {
+  EXPECT_TRUE(Click(x, 11));
+  ASSERT_TRUE(Model()->edit.active);
+  EXPECT_EQ(Model()->edit.row, x);
+  EXPECT_EQ(Model()->edit.column, 11);
+  EXPECT_EQ(editor.TextBytes(), "11.0");
+  editor.SetTextC("4");  // typed, not yet committed
+  EXPECT_TRUE(Click(x, 11));
+  EXPECT_EQ(editor.TextBytes(), "4") << "the same cell again: the edit goes on";
+  EXPECT_EQ(MarkedCount(), 1);
+  EXPECT_FALSE(Click(x, 31)) << "beyond the 30 frames";
+  EXPECT_EQ(MarkedCount(), 0);
+  EXPECT_FALSE(Pane().selection.Active());
+  EXPECT_FALSE(Model()->edit.active);
+  // The element's own row has no edit slot: the editor ends there.
+  EXPECT_TRUE(Click(x, 11));
+  ASSERT_TRUE(Model()->edit.active);
+  const std::int32_t elementRow = LayoutModel_FindChannelRow(Model(), group, 0, 1);
+  EXPECT_TRUE(Click(elementRow, 2));
+  EXPECT_FALSE(Model()->edit.active);
+}
+
+// Ctrl-drag from a selected cell takes whole rows down to the row under the
+// mouse; a plain drag the rectangle to the cell under it.
+TEST_F(SheetSelectTest, DraggingExtendsTheSelectionFromTheAnchor) {
+  EXPECT_TRUE(Click(x, 2));
+  Script(At(x, 2), {At(x + 1, 3), At(x + 2, 4)});
+  ValueSheet_DragSelect(Model(), nullptr, nullptr, At(x, 2), 3, x, 1, 2);
+  EXPECT_EQ(MarkedRows(), ".###../.###../.###..");
+  EXPECT_TRUE(Click(x, 2));
+  ws->InjectKeyDown(FWKey::kControl);
+  Script(At(x, 2), {At(x + 1, 2), At(x + 1, 5)});
+  ValueSheet_DragSelect(Model(), nullptr, nullptr, At(x, 2), 3, x, 1, 2);
+  ws->InjectKeyUp(FWKey::kControl);
+  EXPECT_EQ(MarkedRows(), ".#####/.#####/......");
+  EXPECT_EQ(Pane().selection.endColumn, 30);
+  EXPECT_EQ(MarkedCount(), 58) << "columns 2 to 30 of two rows";
+}
+
+TEST_F(SheetSelectTest, HeaderClicksSelectColumns) {
+  LayoutCell& header = Pane().header[0]->cells[0];
+  auto marked = [&] {
+    std::string out;
+    for (std::int32_t n = 1; n <= 6; ++n) out += FrameMarks_Test(Pane().frameMarks, &header, n) ? '#' : '.';
+    return out;
+  };
+  auto click = [&](std::int32_t column, bool shift) {
+    if (shift) ws->InjectKeyDown(FWKey::kShift);
+    std::int32_t c = 0;
+    ValueSheet_ClickHeader(Model(), nullptr, FWPoint(std::int16_t(Pane().rect.top - 5), At(x, column).h), 3, &c);
+    if (shift) ws->InjectKeyUp(FWKey::kShift);
+    EXPECT_EQ(c, column);
+  };
+  click(2, false);
+  EXPECT_EQ(marked(), ".#....");
+  click(5, true);
+  EXPECT_EQ(marked(), ".####.");
+  click(2, true);
+  EXPECT_EQ(marked(), "......") << "the anchor of a larger range: cleared";
+  click(4, false);
+  click(4, true);
+  EXPECT_EQ(marked(), "......") << "the anchor alone toggles";
+}
+
+// The frame-rate menu's first entry shows the rate: 30, or 15i with fields.
+TEST_F(SheetSelectTest, TheFrameRateMenuNamesTheRateInItsFirstEntry) {
+  struct Case {
+    double rate;
+    std::uint8_t fields;
+    const char* text;
+  };
+  for (const Case& c : {Case{30, 0, "30"}, Case{30, 1, "15i"}, Case{25, 0, "25"}, Case{59.94, 1, "29i"}}) {
+    gProjectTime.framesPerSecond = c.rate;
+    gProjectTime.fields = c.fields;
+    FWOpMenu* menu = new FWOpMenu("rate", 233, 0);
+    menu->AppendItem(new FWOpItem("Rate", 1, 0));
+    menu->AppendItem(new FWOpItem("30 fps", 2, 0));
+    FWPopupMenu popup(menu, true);
+    LayoutPopupModify prep;
+    prep.Prepare(&popup);
+    EXPECT_STREQ(menu->GetItem(0)->Text().CString(), c.text);
+    EXPECT_STREQ(menu->GetItem(1)->Text().CString(), "30 fps");
+  }
+  gProjectTime.framesPerSecond = 30;
+  gProjectTime.fields = 0;
 }
 
 }  // namespace
