@@ -565,5 +565,27 @@ TEST_F(SheetSelectTest, TheFrameRateMenuNamesTheRateInItsFirstEntry) {
   gProjectTime.fields = 0;
 }
 
+
+// Scrolling the edited column out of the pane hides the editor's slot and
+// marks the row; scrolling back places it over its column again.
+TEST_F(SheetSelectTest, TheEditorFollowsItsColumnWhenTheSheetScrolls) {
+  EXPECT_TRUE(Click(x, 3));
+  ASSERT_TRUE(Model()->edit.placed);
+  LayoutCell& slot = Row(3, x)->cells[1];
+  const std::int32_t w = Pane().sheetColumnWidth;
+  EXPECT_EQ(slot.rect.left, 2 * w + 1) << "column 3";
+  EXPECT_EQ(editor.GetFrame().left, Row(3, x)->words[1] + 2 * w + 1);
+  for (auto& r : Pane().rows) r->flags &= ~kRowDirty;
+  Pane().scroller.first = 5;  // columns 6 on
+  LayoutEdit_Refresh(Model());
+  EXPECT_FALSE(Model()->edit.placed);
+  EXPECT_EQ(slot.rect.left, std::int16_t(0x8001)) << "hidden";
+  EXPECT_TRUE(Row(3, x)->flags & kRowDirty);
+  Pane().scroller.first = 1;
+  LayoutEdit_Refresh(Model());
+  EXPECT_TRUE(Model()->edit.placed);
+  EXPECT_EQ(slot.rect.left, w + 1) << "column 3 is now the second shown";
+}
+
 }  // namespace
 }  // namespace layout_test
