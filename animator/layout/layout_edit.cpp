@@ -21,6 +21,7 @@
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/views/timeline/layout_undo_step.h"
 #include "animator/views/views_services.h"
 #include "base/fw_string.h"
 #include "base/number_format.h"
@@ -40,21 +41,6 @@ constexpr std::int32_t kNameLimit = 31;
 constexpr std::int32_t kEventNameChanged = 20003;
 constexpr std::int16_t kHiddenEdge = std::int16_t(0x8001);
 
-// An undo step around one commit, unless one is being recorded already.
-class EditUndoStep {
- public:
-  EditUndoStep() : owner_(!Undo_IsRecording()) {
-    if (owner_) Undo_BeginStep();
-  }
-  ~EditUndoStep() {
-    if (owner_) Undo_EndStep();
-  }
-  EditUndoStep(const EditUndoStep&) = delete;
-  EditUndoStep& operator=(const EditUndoStep&) = delete;
-
- private:
-  bool owner_;
-};
 
 bool IsNameCell(const LayoutCell* cell) {
   return cell && (cell->Type() == kCellElementName || cell->Type() == 4) && (cell->SubCode() == 1 || cell->SubCode() == 2);
@@ -178,7 +164,7 @@ bool CommitTime(const LayoutCell* cell, const unsigned char* text) {
   if (field < 1 || field > 3) return false;
   double t = ProjectTimeOf(field);
   if (!LayoutEdit_ParseTime(text, &t)) return false;
-  EditUndoStep step;
+  LayoutUndoStep step;
   Undo_RecordTime();
   ProjectTime& time = gProjectTime;
   if (field == 2) {
@@ -213,7 +199,7 @@ bool CommitName(LayoutCell* cell, const unsigned char* text) {
   PStringToFWString(text, typed);
   if (name == typed) return false;
   {
-    EditUndoStep step;
+    LayoutUndoStep step;
     Undo_RecordName(element);
     Element_SetNameRaw(element, text);
   }
@@ -396,7 +382,7 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   if (!channel || !CurrentValue(cell, &current)) return false;
   if (kind == 1 || kind == 10 || kind == 21) {
     const double value = ToChannel(channel, ParseByFormat(text, current.value, current.format));
-    EditUndoStep step;
+    LayoutUndoStep step;
     if (kind == 21) {
       Channel_EditKey(channel, ComponentOf(cell), KeyParamValue, cell->state, value);
     } else {
@@ -407,7 +393,7 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   if (kind == 22) {
     double t = current.value;
     if (!LayoutEdit_ParseTime(text, &t)) return false;
-    EditUndoStep step;
+    LayoutUndoStep step;
     Channel_EditKey(channel, 0, KeyParamTime, cell->state, t);
     return true;
   }
@@ -416,7 +402,7 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   const std::int32_t twin = Twin(kind);
   const bool signedValue = twin == 12 || twin == 16 || twin == 17 || kind >= 27;
   const double value = ParsePStringNumber(text, current.value, signedValue ? 4 : 3);
-  EditUndoStep step;
+  LayoutUndoStep step;
   if (kind >= 23) {
     Channel_EditKey(channel, ComponentOf(cell), field, cell->state, value);
   } else {

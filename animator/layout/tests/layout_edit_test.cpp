@@ -319,15 +319,7 @@ class EditGridTest : public EditTest {
     ASSERT_GT(groupRow, 0);
     ASSERT_TRUE(LayoutModel_ToggleRow(Model(), groupRow, 2));
     ASSERT_TRUE(LayoutModel_ToggleRow(Model(), LayoutModel_FindChannelRow(Model(), group, 1010, 1), 2));
-    LayoutGrid& grid = Model()->grid;
-    grid.frame = FWRect(1, 0, 700, 300);
-    const std::int16_t top = std::int16_t(grid.frame.top + grid.headerHeight);
-    grid.panes[1].rect = FWRect(1, top, 41, 300);
-    grid.panes[2].rect = FWRect(0, top, 133, 300);
-    grid.panes[3].rect = FWRect(0, top, 0, 300);
-    Layout_PackPanes();
-    grid.panes[3].rect.right = grid.frame.right;
-    grid.panes[3].scroller.first = 0;
+    PlaceGrid(FWRect(1, 0, 700, 300));
     WorkOffChanges();
     Drain();
   }

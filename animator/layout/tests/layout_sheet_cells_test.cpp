@@ -26,35 +26,24 @@ namespace {
 
 constexpr FWColor kWhite = FWColor::RGB(255, 255, 255);
 
-class SheetTest : public LayoutTest {
+class SheetTest : public LayoutPictureTest {
  protected:
   void SetUp() override {
-    LayoutTest::SetUp();
-    resources_ = scene_test::OpenProgramResources();
-    ASSERT_NE(resources_, 0);
-    ASSERT_TRUE(Label_LoadTables());
-    gProjectTime.framesPerSecond = 30;
-    gProjectTime.startTime = 0;
+    LayoutPictureTest::SetUp();
     gProjectTime.endTime = Time_FrameToTime(30);
     gProjectTime.frameCount = 30;
     group = Add(kKindGroup);
     position = ChannelOf(group, 1010);
     position->nameIndex = 36;
     for (std::int32_t f : {1, 11, 21}) Key(position, f, f);
-    image = std::make_unique<ImageBuffer>(FWRect(0, 0, 550, 200));
-    image->Allocate();
-    image->Fill(kWhite);
+    MakeImage(550, 200);
     LayoutImages_Load();
     SetNumberFormat(2, 0);
   }
   void TearDown() override {
     SetNumberFormat(4, 0);
     LayoutImages_Release();
-    image.reset();
-    CloseResourceFile(resources_);
-    gProjectTime = ProjectTime{};
-    Layout_ModuleState() = LayoutModuleState{};
-    LayoutTest::TearDown();
+    LayoutPictureTest::TearDown();
   }
   static void Key(Channel* channel, std::int32_t frame, double x) {
     const double v[3] = {x, 2 * x, 3 * x};
@@ -69,15 +58,7 @@ class SheetTest : public LayoutTest {
     Layout_FrameCountChanged();
     Layout_KeyCountChanged();
     Layout_SetViewMode();
-    LayoutGrid& grid = Model()->grid;
-    grid.frame = FWRect(1, 0, 548, 198);
-    const std::int16_t top = std::int16_t(grid.frame.top + grid.headerHeight);
-    grid.panes[1].rect = FWRect(1, top, 41, 198);
-    grid.panes[2].rect = FWRect(0, top, 133, 198);
-    grid.panes[3].rect = FWRect(0, top, 0, 198);
-    Layout_PackPanes();
-    grid.panes[3].rect.right = grid.frame.right;
-    grid.panes[3].scroller.first = 0;
+    PlaceGrid(FWRect(1, 0, 548, 198));
     const std::int32_t groupRow = LayoutModel_FindChannelRow(Model(), group, 0, 1);
     ASSERT_GT(groupRow, 0);
     ASSERT_TRUE(LayoutModel_ToggleRow(Model(), groupRow, 2));
@@ -106,7 +87,6 @@ class SheetTest : public LayoutTest {
     const FWRect all(0, 0, 550, 200);
     LayoutDraw_All(Model(), Context(), &all);
   }
-  FWDrawContext& Context() { return *image->GetDrawContext(); }
   FWColor At(int x, int y) { return FWColor::FromWord(image->Row32(y)[x]); }
   // Dark pixels inside a rectangle: drawn text or marks.
   int Ink(const FWRect& r) {
@@ -124,10 +104,8 @@ class SheetTest : public LayoutTest {
     return FWRect(x, placed.words[0] + cell.rect.top, x + w + 1, placed.words[0] + cell.rect.bottom);
   }
 
-  int resources_ = 0;
   Element* group = nullptr;
   Channel* position = nullptr;
-  std::unique_ptr<ImageBuffer> image;
 };
 
 TEST_F(SheetTest, TheThreeSheetsMatchTheirPictures) {

@@ -113,6 +113,9 @@ class LayoutTest : public scene_test::SceneTest {
   LayoutViewState& View() { return window_.state; }
   // Works the change queue off through the layout, as the idle handler does.
   void WorkOffChanges();
+  // The grid in the frame: icons, names and the third column side by side
+  // below the header strip, the third column scrolled to its start.
+  void PlaceGrid(const FWRect& frame);
 
   // Row counts of the six panes.
   std::vector<std::size_t> PaneRowCounts();
@@ -124,6 +127,19 @@ class LayoutTest : public scene_test::SceneTest {
 
   LayoutWindowDouble window_;
   bool open_ = false;
+};
+
+// Drawing into a white image of the grid's texts and pictures: the program's
+// resources and label tables, and a project at 30 frames per second from 0.
+class LayoutPictureTest : public LayoutTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void MakeImage(int width, int height);
+  FWDrawContext& Context() { return *image->GetDrawContext(); }
+
+  int resources_ = 0;
+  std::unique_ptr<ImageBuffer> image;
 };
 
 // The views' side of a time drag: the wait polls the scripted pointer, and
