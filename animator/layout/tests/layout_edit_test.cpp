@@ -365,25 +365,37 @@ TEST_F(EditGridTest, NameEditsAreArmedByEnterAndHoldThirtyOneCharacters) {
   EXPECT_EQ(Model()->edit.slot, -1);
 }
 
-// A value typed in a sheet-A cell writes and marks the channel's rows, so
-// the sheet shows the new value.
+// A value typed in a sheet-A cell (kind 10) or a sheet-C cell (kind 1)
+// writes and marks the channel's rows, so the sheet shows the new value.
 TEST_F(EditGridTest, AValueEditMarksTheEditedRow) {
-  const std::int32_t row = RowOf(1012);
-  ASSERT_GT(row, 0);
-  LayoutRow* sheet = Row(3, row);
-  ASSERT_GE(sheet->CellCount(), 2);
-  ASSERT_EQ(sheet->cells[1].Type(), kCellEditSlot);
-  LayoutEdit_Begin(Model(), nullptr, 3, row, 2, 11);
-  ASSERT_TRUE(Model()->edit.active);
-  EXPECT_EQ(editor.TextBytes(), "11.0");
-  for (auto& r : Model()->grid.panes[3].rows) r->flags &= ~kRowDirty;
-  editor.SetTextC("5");
-  LayoutEdit_Commit(Model(), nullptr);
-  EXPECT_DOUBLE_EQ(X(2), 5);
-  EXPECT_TRUE(Row(3, row)->flags & kRowDirty) << "the edited row is marked";
-  EXPECT_EQ(editor.TextBytes(), "5.0") << "refilled with the normalised value";
+  struct Case {
+    std::int16_t mode;
+    std::int32_t kind;
+    const char* typed;
+    double written;
+    const char* shown;
+  };
+  for (const Case& c : {Case{2, 10, "5", 5, "5.0"}, Case{3, 1, "6", 6, "6.0"}}) {
+    SCOPED_TRACE(c.kind);
+    View().thirdColumnMode = c.mode;
+    Layout_SetViewMode();
+    const std::int32_t row = RowOf(1012);
+    ASSERT_GT(row, 0);
+    LayoutRow* sheet = Row(3, row);
+    ASSERT_GE(sheet->CellCount(), 2);
+    ASSERT_EQ(sheet->cells[1].Type(), kCellEditSlot);
+    ASSERT_EQ(sheet->cells[1].SubCode(), c.kind);
+    LayoutEdit_Begin(Model(), nullptr, 3, row, 2, 11);
+    ASSERT_TRUE(Model()->edit.active);
+    for (auto& r : Model()->grid.panes[3].rows) r->flags &= ~kRowDirty;
+    editor.SetTextC(c.typed);
+    LayoutEdit_Commit(Model(), nullptr);
+    EXPECT_DOUBLE_EQ(X(2), c.written);
+    EXPECT_TRUE(Row(3, row)->flags & kRowDirty) << "the edited row is marked";
+    EXPECT_EQ(editor.TextBytes(), c.shown) << "refilled with the normalised value";
+    LayoutEdit_End(Model(), nullptr);
+  }
 }
-
 
 // The marked columns 1-6 of three rows, as text: one line per row.
 class SheetSelectTest : public EditGridTest {
@@ -577,6 +589,27 @@ TEST_F(SheetSelectTest, TheEditorFollowsItsColumnWhenTheSheetScrolls) {
   LayoutEdit_Refresh(Model());
   EXPECT_TRUE(Model()->edit.placed);
   EXPECT_EQ(slot.rect.left, w + 1) << "column 3 is now the second shown";
+}
+
+
+// A press between two panes drags their divider; a press in a pane hits its
+// cell and drags nothing.
+TEST_F(SheetSelectTest, AHitOnADividerDragsItAndReportsTheChange) {
+  LayoutGrid& grid = Model()->grid;
+  const std::int16_t edge = grid.panes[2].rect.right;
+  const FWPoint on(std::int16_t(grid.panes[2].rect.top + 30), edge);
+  std::int32_t slot = 0, row = 0, cell = 0;
+  bool changed = true;
+  Script(on, {FWPoint(on.v, std::int16_t(edge + 40))});
+  EXPECT_FALSE(Layout_HitGrid(Model(), nullptr, nullptr, on, &slot, &row, &cell, &changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(grid.panes[2].rect.right, edge + 40);
+  EXPECT_EQ(grid.panes[3].rect.left, edge + 41);
+  const FWPoint inside = At(x, 2);
+  EXPECT_TRUE(Layout_HitGrid(Model(), nullptr, nullptr, inside, &slot, &row, &cell, &changed));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(slot, 3);
+  EXPECT_EQ(row, x);
 }
 
 }  // namespace
