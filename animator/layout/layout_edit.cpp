@@ -355,21 +355,22 @@ bool LayoutEdit_FilterKey(const LayoutCell* cell, EditText* editor, std::uint8_t
   return !FieldTextAfterKey(keyClass, text, typed, selection);
 }
 
-void LayoutEdit_CheckRange(unsigned char* out, const LayoutCell* cell, const unsigned char* text) {
+bool LayoutEdit_CheckRange(unsigned char* out, const LayoutCell* cell, const unsigned char* text) {
   CopyPString(text, out);
   const std::int32_t kind = KindOf(cell);
-  if (kind != 1 && kind != 10 && kind != 21) return;
+  if (kind != 1 && kind != 10 && kind != 21) return true;
   Channel* channel = ChannelOf(cell);
   Range range;
   SheetValue current;
-  if (!channel || !RangeOf(cell, channel, &range) || !CurrentValue(cell, &current)) return;
+  if (!channel || !RangeOf(cell, channel, &range) || !CurrentValue(cell, &current)) return true;
   double value = ParseByFormat(text, current.value, current.format);
-  if (value >= range.low && value <= range.high) return;
+  if (value >= range.low && value <= range.high) return true;
   FWStr<255> label;
   GetIndStringToFWString(label, kRangeLabels, range.label);
   if (!LayoutEdit_RangeAlert()(label, range.low, range.high, range.preset, current.value, current.format, value))
-    value = current.value;  // cancelled: the value stays
+    return false;
   FormatByFormat(out, value, current.format);
+  return true;
 }
 
 bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
@@ -504,7 +505,11 @@ void LayoutEdit_Commit(LayoutModel* model, FWDrawContext* context) {
   if (!cell) return;
   unsigned char text[256], checked[256];
   EditorText(editor, text);
-  LayoutEdit_CheckRange(checked, cell, text);
+  if (!LayoutEdit_CheckRange(checked, cell, text)) {
+    // The alert was cancelled: the cell keeps its value and shows it again.
+    LayoutEdit_ReloadText(model, context);
+    return;
+  }
   SetEditorText(editor, checked);
   const std::int32_t widthBefore = cell->rect.right - cell->rect.left;
   if (LayoutEdit_CommitText(cell, checked)) {

@@ -31,8 +31,9 @@ void LayoutEdit_CellText(unsigned char* out, LayoutModel* model, const LayoutCel
 // the cell's class.
 bool LayoutEdit_FilterKey(const LayoutCell* cell, EditText* editor, std::uint8_t key);
 // The text after the range check of value edits of the checked channels:
-// a value outside the range goes through the alert.
-void LayoutEdit_CheckRange(unsigned char* out, const LayoutCell* cell, const unsigned char* text);
+// a value outside the range goes through the alert.  False when the alert
+// was cancelled: nothing is to be written.
+bool LayoutEdit_CheckRange(unsigned char* out, const LayoutCell* cell, const unsigned char* text);
 // Writes the text to the scene; true when something was written.
 bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text);
 

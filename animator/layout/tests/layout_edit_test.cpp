@@ -47,6 +47,7 @@ struct AlertCall {
   double low = 0, high = 0, preset = 0;
   int calls = 0;
   double answer = 0;
+  bool cancel = false;
 };
 AlertCall gAlert;
 bool AlertDouble(const FWString& label, double low, double high, double preset, double, std::int32_t, double& value) {
@@ -54,7 +55,7 @@ bool AlertDouble(const FWString& label, double low, double high, double preset, 
   gAlert.label.assign(label.Data(), label.Length());
   gAlert.low = low, gAlert.high = high, gAlert.preset = preset;
   value = gAlert.answer;
-  return true;
+  return !gAlert.cancel;
 }
 
 class EditTest : public LayoutDragTest {
@@ -262,7 +263,7 @@ TEST_F(EditTest, AValueOutOfTheLightsRangeGoesThroughTheAlert) {
     gAlert.answer = 45;
     LayoutCell cell = Slot(light, 10, 2000, 1);
     unsigned char checked[256];
-    LayoutEdit_CheckRange(checked, &cell, Counted(c.typed));
+    EXPECT_TRUE(LayoutEdit_CheckRange(checked, &cell, Counted(c.typed)));
     EXPECT_EQ(gAlert.calls, c.calls);
     if (c.calls) {
       EXPECT_DOUBLE_EQ(gAlert.low, 0);
@@ -278,6 +279,14 @@ TEST_F(EditTest, AValueOutOfTheLightsRangeGoesThroughTheAlert) {
     Channel_Evaluate(cone, &t, ValueTypeDouble, &v);
     EXPECT_NEAR(v, c.written, 1e-9);
   }
+  // A cancelled alert: nothing is to be written.
+  lights.shadowMap = true;
+  gAlert = AlertCall{};
+  gAlert.cancel = true;
+  LayoutCell cell = Slot(light, 10, 2000, 1);
+  unsigned char checked[256];
+  EXPECT_FALSE(LayoutEdit_CheckRange(checked, &cell, Counted("500")));
+  EXPECT_EQ(gAlert.calls, 1);
 }
 
 // The key classes: a grammar by value format, a length for names.
