@@ -58,6 +58,16 @@ bool AlertDouble(const FWString& label, double low, double high, double preset, 
   return !gAlert.cancel;
 }
 
+// The editor, counting its idle steps (the caret's blink).
+class EditorSpy : public EditText {
+ public:
+  void DoIdle() override {
+    ++idles;
+    EditText::DoIdle();
+  }
+  int idles = 0;
+};
+
 class EditTest : public LayoutDragTest {
  protected:
   void SetUp() override {
@@ -123,7 +133,7 @@ class EditTest : public LayoutDragTest {
   int resources_ = 0;
   Element* group = nullptr;
   Channel* position = nullptr;
-  EditText editor;
+  EditorSpy editor;
   LightsDouble lights;
   LayoutRangeAlert saved_ = nullptr;
 };
@@ -366,12 +376,21 @@ TEST_F(EditGridTest, NameEditsAreArmedByEnterAndHoldThirtyOneCharacters) {
   EXPECT_EQ(name.Length(), 31u);
   EXPECT_EQ(Undo_Depth(), depth + 1);
   EXPECT_FALSE(Model()->edit.armed) << "disarmed after the commit";
+  // The caret blinks only where typing is taken.
+  editor.idles = 0;
+  Layout_IdleEditor(Model(), nullptr, 0);
+  EXPECT_EQ(editor.idles, 0) << "an unarmed name edit";
+  LayoutEdit_Key(Model(), nullptr, kLayoutKeyEnter, 0);
+  Layout_IdleEditor(Model(), nullptr, 0);
+  EXPECT_EQ(editor.idles, 1);
   Undo_PerformStep();
   Element_GetName(group, name);
   EXPECT_STREQ(name.CString(), "Group");
   LayoutEdit_End(Model(), nullptr);
   EXPECT_FALSE(Model()->edit.active);
   EXPECT_EQ(Model()->edit.slot, -1);
+  Layout_IdleEditor(Model(), nullptr, 0);
+  EXPECT_EQ(editor.idles, 1) << "no edit, no blink";
 }
 
 // A value typed in a sheet-A cell (kind 10) or a sheet-C cell (kind 1)
