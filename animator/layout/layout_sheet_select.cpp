@@ -25,7 +25,6 @@
 namespace {
 
 constexpr std::int32_t kFrameRateMenu = 233;
-constexpr std::int32_t kMenuTexts = 25200;
 constexpr std::int32_t kRateTexts = 25206;
 
 LayoutPane* SheetPane(LayoutModel* model, std::int32_t slot) {
@@ -370,13 +369,14 @@ void Layout_IdleEditor(LayoutModel* model, FWDrawContext* context, std::int32_t 
   editor->DoIdle();
 }
 
+// The rate's text in its pattern.  (The outer pattern, entry 7 of the menu
+// texts, is the light dialog's flare entry here, so the rate's own pattern
+// stands alone.)
 void LayoutPopup_RateText(unsigned char* out) {
-  unsigned char rate[256], inner[256], pattern[256], word[256];
+  unsigned char rate[256], pattern[256];
   FormatFrameCount(rate, gProjectTime.framesPerSecond, gProjectTime.fields != 0);
   GetIndString(pattern, kRateTexts, 2);
-  PStringSubstituteParam(inner, pattern, rate, 0);
-  GetIndString(word, kMenuTexts, 7);
-  PStringSubstituteParam(out, word, inner, 0);
+  PStringSubstituteParam(out, pattern, rate, 0);
 }
 
 void LayoutPopupModify::Prepare(FWPopupMenu* popup) {

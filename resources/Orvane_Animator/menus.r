@@ -330,7 +330,7 @@ resource 'STR#' 25200 {
     "" ""                   # 1-2
     "No Recent Projects"    # 3 the single item of an empty recent-projects menu
     "" "" ""                # 4-6
-    "^0"                    # 7 the frame-rate menu's first entry: the project's rate
+    "Flare: ^0"             # 7 an entry of the light dialog's flare popup
 }
 
 resource 'STR#' 25201 {
