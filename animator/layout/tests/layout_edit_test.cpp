@@ -25,7 +25,10 @@
 #include "base/number_format.h"
 #include "framework/controls/edit_text.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/menu_item_drawing.h"
 #include "framework/platform_utilities.h"
+#include "framework/popup_menu_levels.h"
+#include "framework/tests/later_action.h"
 
 namespace layout_test {
 namespace {
@@ -638,6 +641,32 @@ TEST_F(SheetSelectTest, AHitOnADividerDragsItAndReportsTheChange) {
   EXPECT_FALSE(changed);
   EXPECT_EQ(slot, 3);
   EXPECT_EQ(row, x);
+}
+
+
+// The icon column's header opens the frame-rate menu with its first entry
+// renamed; the answer is the menu and the chosen item.
+TEST_F(SheetSelectTest, TheHeaderPopupAnswersTheChosenItem) {
+  LayoutPane& icons = Model()->grid.panes[1];
+  ASSERT_FALSE(icons.header.empty());
+  ASSERT_EQ(icons.header[0]->cells[0].value, 233);
+  const FWPoint press(std::int16_t(icons.rect.top - 5), std::int16_t(icons.rect.left + 5));
+  const FWPoint at(std::int16_t(icons.rect.top - Model()->grid.headerHeight), icons.rect.left);
+  LaterActions later;
+  auto choose = [&](int index) {
+    FWOpItem sample("x", 0, 0);
+    const int height = PopupItemHeight(FWGetMenuLook(), sample);
+    const FWPixelPoint p{at.h + 20, at.v + index * height + height / 2};
+    later.At(600, [this, p] {
+      ws->InjectMouseMove(ws->MainWindow(), p);
+      ws->InjectButtonUp(ws->MainWindow(), p);
+    });
+  };
+  choose(2);
+  EXPECT_EQ(Layout_HeaderPopup(Model(), nullptr, press, 1, 1, 0), 233 * 65536 + 3);
+  later.Clear();
+  // A press below the header strip opens nothing.
+  EXPECT_EQ(Layout_HeaderPopup(Model(), nullptr, FWPoint(std::int16_t(icons.rect.top + 5), press.h), 1, 1, 0), 0);
 }
 
 }  // namespace
