@@ -136,6 +136,9 @@ void LayoutTest::WorkOffChanges() { WorkOffLayoutChanges(); }
 
 void LayoutPictureTest::SetUp() {
   LayoutTest::SetUp();
+  // The interface's colours as the application sets them at its start (an
+  // earlier test's application leaves them set; none leaves them black).
+  FWInitStandardColors();
   resources_ = scene_test::OpenProgramResources();
   ASSERT_NE(resources_, 0);
   ASSERT_TRUE(Label_LoadTables());
