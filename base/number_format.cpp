@@ -223,3 +223,36 @@ double ParseTypedValueFW(const FWString& text, double current, int kind) {
   FWStringToPString(text, counted, 255);
   return ParseTypedValue(counted, current, kind);
 }
+
+void FormatByFormat(unsigned char* result, double value, int format) {
+  switch (format) {
+    case 0:
+    case 5: FormatNumberPString(result, value); return;
+    case 1: FormatIntegerPString(result, Atlas::FloorToShortRange(value)); return;
+    case 2: FormatIntegerPString(result, Atlas::ClampToByte(std::fabs(value))); return;
+    case 3: FormatIntegerPString(result, Atlas::FloorToInt(value)); return;
+    case 4: FormatIntegerPString(result, Atlas::FloorToNonNegativeInt(value)); return;
+    case 6: FormatNumberPString(result, std::fabs(value)); return;
+    case 7: {
+      FWStr<255> word;
+      OnOffText(value >= 0.5 ? 1 : 2, word);
+      FWStringToPString(word, result, 255);
+      return;
+    }
+    default: result[0] = 0; return;
+  }
+}
+
+double ParseByFormat(const unsigned char* text, double current, int format) {
+  switch (format) {
+    case 0:
+    case 5: return ParsePStringNumber(text, current, 4);
+    case 1: return Atlas::FloorToShortRange(ParsePStringNumber(text, current, 2));
+    case 2: return Atlas::ClampToByte(std::fabs(ParsePStringNumber(text, current, 2)));
+    case 3: return Atlas::FloorToInt(ParsePStringNumber(text, current, 2));
+    case 4: return std::fabs(double(Atlas::FloorToInt(ParsePStringNumber(text, current, 2))));
+    case 6: return std::fabs(ParsePStringNumber(text, current, 3));
+    case 7: return ParseTypedValue(text, current, 7);
+    default: return 0;
+  }
+}

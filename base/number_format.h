@@ -43,6 +43,14 @@ double ParseTypedValue(const unsigned char* text, double current, int kind);
 void FormatTypedValueFW(FWString& result, double value, int kind);
 double ParseTypedValueFW(const FWString& text, double current, int kind);
 
+// A channel value's text by the channel's value format: 0 and 5 a number,
+// 1 a 16-bit integer, 2 an integer 0-255 of the magnitude, 3 a 32-bit
+// integer, 4 a non-negative integer, 6 the magnitude, 7 on (at least 0.5)
+// or off; other formats an empty text.  Parsing applies an expression to
+// the current value; 7 is on only when the text is the "on" word.
+void FormatByFormat(unsigned char* result, double value, int format);
+double ParseByFormat(const unsigned char* text, double current, int format);
+
 // Precision of the framework string's real numbers (initially 6): token
 // files write reals with it, and the program sets it with the number format.
 std::int16_t FWFloatPrecision();

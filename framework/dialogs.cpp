@@ -4,6 +4,7 @@
 #include "framework/dependable.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
+#include "framework/key_characters.h"
 #include "framework/modal_stack.h"
 #include "framework/popup_info.h"
 #include "framework/tree_node.h"
@@ -121,7 +122,7 @@ bool FWModalDialog::DoControl(FWEventHandler* control) {
 
 bool FWModalDialog::DoKeyDown(FWEvent* event) {
   const std::uint8_t c = event->GetKeyChar();
-  if (c == 13) {
+  if (FWIsReturnCharacter(c)) {
     FWView* button = ViewMngr().GetDefaultView();
     if (!button || button->IsDisabled()) return false;
     button->Flash();
@@ -165,8 +166,8 @@ bool FWModelessDialog::DoControl(FWEventHandler* control) {
 
 bool FWModelessDialog::DoKeyDown(FWEvent* event) {
   const std::uint8_t c = event->GetKeyChar();
-  if (answered_ && (c == 13 || IsCancelKey(event))) return true;
-  if (c == 13) {
+  if (answered_ && (FWIsReturnCharacter(c) || IsCancelKey(event))) return true;
+  if (FWIsReturnCharacter(c)) {
     FWView* button = ViewMngr().GetDefaultView();
     if (!button) return false;
     button->Flash();

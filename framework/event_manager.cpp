@@ -93,6 +93,7 @@ int TableChar(std::uint16_t vk) {
     case FWKey::kTab: return 9;
     case FWKey::kClear: case FWKey::kEscape: case FWKey::kNumLock: return 27;
     case FWKey::kReturn: return 13;
+    case FWKey::kEnter: return 3;
     case FWKey::kPageUp: return 11;
     case FWKey::kPageDown: return 12;
     case FWKey::kEnd: return 4;

@@ -9,6 +9,7 @@ std::uint8_t FWKeyCharacter(std::uint16_t vk) {
     case FWKey::kBack: return 8;
     case FWKey::kTab: return 9;
     case FWKey::kReturn: return 13;
+    case FWKey::kEnter: return 3;
     case FWKey::kEscape: return 27;
     case FWKey::kSpace: return ' ';
     case FWKey::kMultiply: return '*';

@@ -6,3 +6,7 @@
 
 // Letters upper case; 0 for a key that types no character.
 std::uint8_t FWKeyCharacter(std::uint16_t virtualKey);
+
+// Return (13) or the keypad's Enter (3): both confirm where only one confirm
+// key is meant.
+inline bool FWIsReturnCharacter(std::uint8_t c) { return c == 13 || c == 3; }

@@ -443,7 +443,8 @@ void Track(int title, bool keyboard) {
             else NextTitle(1);
             break;
           }
-          case FWKey::kReturn: {
+          case FWKey::kReturn:
+          case FWKey::kEnter: {
             if (s.open.empty()) break;
             const DropDown& d = *s.open.back();
             const FWNativeMenuItem* it = FWMenuItemAt(d.menu, d.highlighted);

@@ -11,6 +11,7 @@
 #include "framework/draw/disk_image.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
+#include "framework/key_characters.h"
 #include "framework/platform_utilities.h"
 #include "framework/view.h"
 #include "framework/view_containers.h"
@@ -322,7 +323,7 @@ FWView* FWViewMngr::GetEventTarget(FWEvent* event) {
     case kAutoKeyEvent: {
       if (window && window->DoWindowKey(event)) return nullptr;
       const std::uint8_t c = event->GetKeyChar();
-      if (c == 13) {
+      if (FWIsReturnCharacter(c)) {
         if (window) window->PostControl(nullptr);
         return focus_;
       }

@@ -83,6 +83,9 @@ constexpr std::uint16_t kCancel = 0x03, kBack = 0x08, kTab = 0x09, kClear = 0x0C
                         kInsert = 0x2D, kDelete = 0x2E, kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B,
                         kSeparator = 0x6C, kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70,
                         kNumLock = 0x90, kScrollLock = 0x91, kAltGr = 0xA5, kProcessKey = 0xE5;
+// The keypad's Enter, told apart from Return (the PC numbering gives both
+// 0x0D); it types character 3.
+constexpr std::uint16_t kEnter = 0x0E;
 // Letters and digits use their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 }  // namespace FWKey
 

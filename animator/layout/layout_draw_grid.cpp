@@ -6,6 +6,7 @@
 #include "animator/layout/layout_draw_cells.h"
 #include "animator/layout/layout_images.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_time_bar.h"
 #include "framework/draw/font_spec.h"
 #include "framework/draw/fw_color.h"
@@ -80,6 +81,15 @@ void Frame(FWDrawContext& context, const FWRect& r) {
 
 }  // namespace
 
+std::int32_t Layout_RowPartId(const LayoutRow& row) {
+  if (row.cells.empty()) return 0;
+  if (row.cells.size() > 1) {
+    const LayoutCell& slot = row.cells[1];
+    if ((slot.Type() == kCellEditSlot || slot.Type() == kCellNoEditSlot) && slot.value > 0) return slot.value;
+  }
+  return row.cells[0].value;
+}
+
 LayoutDrawParams& LayoutDraw_Params() {
   static LayoutDrawParams params;
   return params;
@@ -132,7 +142,6 @@ bool LayoutRow_IsVisible(const LayoutRow& row, const FWRect& update, FWRect& run
 void LayoutDraw_Cell(FWDrawContext& context, LayoutCell& cell, FWPoint rowPosition, const FWRect& rowRect,
                      const FWRect& paneRect, FrameMarkPool* frames, const FWRect* update) {
   (void)rowRect;
-  (void)frames;  // the value-sheet cells read them
   FWRect r = cell.rect;
   r.Offset(rowPosition.h, rowPosition.v);
   if (update && !update->IsEmpty() && !update->Intersects(r)) return;
@@ -149,8 +158,9 @@ void LayoutDraw_Cell(FWDrawContext& context, LayoutCell& cell, FWPoint rowPositi
     case kCellNameHeader: LayoutDraw_ButtonCell(context, cell, r, true); break;
     case kCellIconHeader: LayoutDraw_ButtonCell(context, cell, r, false); break;
     case kCellTriangle: LayoutDraw_TriangleCell(context, cell, r); break;
-    // Value-sheet values (9) and sound ranges (13) are drawn by the value
-    // sheets; spacers, slots, indents and row heads draw nothing.
+    case kCellSheetValues: LayoutDraw_ValueCell(context, cell, frames, r, paneRect, LayoutDraw_Params().partId); break;
+    case kCellSoundRange: LayoutDraw_WaveCell(context, cell, r, paneRect); break;
+    // Spacers, slots, indents and row heads draw nothing.
     default: break;
   }
 }
@@ -163,6 +173,7 @@ void LayoutDraw_Row(FWDrawContext& context, LayoutRow& row, std::int32_t rowInde
   rowRect.Offset(position.h, position.v);
   const bool grey = row.flags & kRowGrey;
   if (grey) context.SetForeColor(kGreyRow);
+  LayoutDraw_Params().partId = Layout_RowPartId(row);
   for (std::int32_t n = 1; n <= row.CellCount(); ++n)
     if (n != skippedCell)
       LayoutDraw_Cell(context, row.cells[std::size_t(n - 1)], position, rowRect, paneRect, frames, update);

@@ -20,8 +20,13 @@ struct LayoutDrawParams {
   double first = 0;      // first visible time (seconds) or column
   double step = 1.0 / 30;  // time of one column
   double scale = 100;    // pixels per second
+  // The channel part of the row being drawn (its edit slot's id), for the
+  // value-sheet cells.
+  std::int32_t partId = 0;
 };
 LayoutDrawParams& LayoutDraw_Params();
+// A sheet row's channel part: its edit slot's id, else its first cell's value.
+std::int32_t Layout_RowPartId(const LayoutRow& row);
 
 // The editor, then every shown pane meeting the update rectangle (null:
 // every shown pane), then the grid's frame.  Colours are restored.

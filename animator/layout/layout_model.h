@@ -61,6 +61,10 @@ struct LayoutModel {
   // The column count of new sheet-B rows: the scene's key count at the last
   // reordering.
   std::int32_t keyColumnCount = 0;
+  // The header selection of each sheet, by pane id: anchor and end column.
+  struct HeaderRange {
+    std::int32_t anchor = 0, end = 0;
+  } headerRanges[kLayoutPaneCount + 1];
 };
 
 // A record of a 32-bit word and one 64-bit channel set per element kind, in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_model.h"
 
 namespace {
@@ -36,4 +37,6 @@ void Layout_Resize(LayoutModel* model, const FWRect& viewRect) {
     left = std::min(right, left + width + 1);
   }
   LayoutGrid_UpdateScrollers(&grid);
+  LayoutEdit_Refresh(model);
+  LayoutEdit_MarkEditedRow(model);
 }

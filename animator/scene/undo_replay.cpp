@@ -26,6 +26,7 @@
 #include "animator/layout/layout_services.h"
 #include "animator/materials/environment_palette_services.h"
 #include "animator/materials/material_world_records.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -198,6 +199,7 @@ class Replay {
   void Field();
   void KindField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
   void MaterialField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
+  void SoundField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
   void OwnField(std::uint16_t kind, Atlas::ObjectNode* object, Element* owner, std::int32_t field);
   void Name();
   void KeyValue();
@@ -350,6 +352,10 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
       if (ElementsServices* elements = Elements::Get()) elements->Effector_Update(e);
     return;
   }
+  if (kind == kKindSound) {
+    SoundField(e, field, bytes);
+    return;
+  }
   if ((kind == kKindLight || kind == kKindLightingStage) && field == kFieldLinkedLight) {
     // The element the light or stage was linked to, by id.
     std::int32_t id = 0;
@@ -407,6 +413,26 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
   if (ElementsServices* elements = Elements::Get()) elements->Effector_Update(e);
   if (field >= 27)
     if (DeformersServices* deformers = ::Deformers::Get()) deformers->Effector_UpdateDeformation(e);
+}
+
+// A sound's start time (20) and the two ends of its span (24, 25), through
+// the sound engine; without it, or for a field of another width, nothing.
+void Replay::SoundField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
+  SoundElementServices* sounds = SoundElements::Get();
+  double value = 0;
+  if (!sounds || bytes.size() != sizeof value) return;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  if (field == 20) {
+    sounds->SoundElementSetStartTime(e, value);
+  } else if (field == 24 || field == 25) {
+    double in = 0, out = 0;
+    sounds->SoundElement_GetSelection(e, in, out);
+    (field == 24 ? in : out) = value;
+    sounds->SoundElement_SetSelection(e, in, out);
+  } else {
+    return;
+  }
+  Set({73});
 }
 
 // The material settings of a material element or of a group's own block:

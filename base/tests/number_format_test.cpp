@@ -176,3 +176,42 @@ TEST_F(TypedValueTest, TypedValuesByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layout's value texts: a 16-bit integer for format 1 and a plain number
+// for format 0, unlike the dialog kinds above.
+TEST_F(TypedValueTest, ChannelValuesByTheirValueFormat) {
+  struct Case {
+    int format;
+    double value;
+    const char* text;
+  };
+  const std::vector<Case> formats = {
+      {0, 5, "5.0"},       {1, 200.5, "200"}, {1, 40000, "32767"}, {1, -2.5, "-3"}, {2, -4.6, "4"},
+      {2, 300, "255"},     {3, -7.5, "-8"},   {4, -7.5, "0"},      {5, 2.5, "2.5"}, {6, -3, "3.0"},
+      {7, 0.5, "on"},      {7, 0.49, "off"},  {8, 1, ""},          {-1, 1, ""},
+  };
+  for (const Case& c : formats) {
+    Counted text;
+    FormatByFormat(text, c.value, c.format);
+    EXPECT_EQ(text.Text(), c.text) << "format " << c.format << " value " << c.value;
+  }
+
+  struct Parse {
+    int format;
+    const char* text;
+    double current;
+    double expected;
+  };
+  const std::vector<Parse> parses = {
+      {0, "@*2", 1.5, 3},     {0, "-2.25", 0, -2.25}, {1, "500", 0, 500},  {1, "40000", 0, 32767},
+      {1, "@-300", 0, -300},  {2, "-9", 0, 9},        {2, "999", 0, 255},  {3, "@+1", 41, 42},
+      {3, "2.6", 0, 2},       {4, "-12", 0, 12},      {5, "@+0.5", 1, 1.5}, {6, "-2.5", 0, 2.5},
+      {6, "@-9", 5, 0},       {7, "on", 0, 1},        {7, "off", 1, 0},    {9, "12", 3, 0},
+  };
+  for (const Parse& p : parses)
+    EXPECT_DOUBLE_EQ(ParseByFormat(Counted(p.text), p.current, p.format), p.expected) << p.format << " " << p.text;
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "framework/draw/fonts.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
+#include "framework/key_characters.h"
 #include "framework/platform_utilities.h"
 #include "framework/view_manager.h"
 #include "framework/window.h"
@@ -251,7 +252,7 @@ bool EditText::KeyCommon(FWEvent* event, bool autoKey) {
   FWWindow* window = GetWindow();
   PerformAction();
   if (window && !FWIsLiveWindow(window)) return true;
-  if (!notifyReturnOnly_ || (!autoKey && key == 13)) NotifyControl(0);
+  if (!notifyReturnOnly_ || (!autoKey && FWIsReturnCharacter(key))) NotifyControl(0);
   if (window && !FWIsLiveWindow(window)) return true;
   if (!autoKey && !IsNavigationKey(key) && postChange_ && window) window->PostControl(this);
   return true;

@@ -98,7 +98,7 @@ std::uint32_t BlinkTicks() { return FWHasWindowSystem() ? TicksOfMs(FWGetWindowS
 
 // Key characters (Macintosh codes).
 constexpr std::uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kTab = 9, kLineFeed = 10, kPageUp = 11, kPageDown = 12,
-                       kReturn = 13, kLeft = 28, kRight = 29, kUp = 30, kDown = 31, kDelete = 127;
+                       kReturn = 13, kEnter = 3, kLeft = 28, kRight = 29, kUp = 30, kDown = 31, kDelete = 127;
 
 }  // namespace
 
@@ -457,7 +457,7 @@ bool EditTextEngine::Key(const FWEvent& event, const REScanner* grammar, bool te
         anchor_ = keep;
       }
       return true;
-    case kTab: case kLineFeed: case kReturn:
+    case kTab: case kLineFeed: case kReturn: case kEnter:
       return true;
     case kBackspace: case kDelete: {
       if (a != b) {

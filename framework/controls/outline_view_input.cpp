@@ -13,6 +13,7 @@
 #include "framework/document.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
+#include "framework/key_characters.h"
 #include "framework/platform_utilities.h"
 #include "framework/window.h"
 
@@ -672,7 +673,7 @@ bool FWOutlineView::DoKeyDown(FWEvent* event) {
   if (!root_) return false;
   ContextScope scope(this);
   const std::uint8_t key = event->GetKeyChar();
-  if (key == kReturnKey) {
+  if (FWIsReturnCharacter(key)) {
     if (!editor_) return BeginEdit();  // an outline that renames nothing leaves Return to its window
     EndEdit(true);
     return true;

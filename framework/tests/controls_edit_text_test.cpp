@@ -268,6 +268,12 @@ TEST_F(EditTexts, FocusAndNotices) {
   EXPECT_TRUE(control->notices.empty());
   Key(other, 13);
   EXPECT_EQ(control->notices, std::vector<std::int32_t>({4}));
+  // The keypad's Enter (3) confirms as Return does and types nothing.
+  control->notices.clear();
+  const std::string before = other->TextBytes();
+  Key(other, 3);
+  EXPECT_EQ(control->notices, std::vector<std::int32_t>({4}));
+  EXPECT_EQ(other->TextBytes(), before);
   // A disabled edit text gives the focus away.
   other->SetDisabled(true);
   EXPECT_EQ(control->ViewMngr().GetFocusView(), nullptr);

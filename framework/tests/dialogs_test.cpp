@@ -78,6 +78,8 @@ TEST_F(Dialogs, EscapeAndReturnFollowTheCancelAndDefaultButtons) {
       {true, false, {FWKey::kEscape}, 0, true},
       // Return with the default button disabled does nothing.
       {true, true, {FWKey::kReturn, FWKey::kEscape}, 0, true},
+      // The keypad's Enter is Return to a dialog.
+      {true, false, {FWKey::kEnter}, 1, true},
   };
   for (const auto& c : cases) {
     ButtonDialog dialog(c.withCancel, c.defaultDisabled);

@@ -89,7 +89,7 @@ TEST_F(Translation, KeysTypeTheLayoutsCharacterElseWhatTheyTyped) {
 TEST_F(Translation, KeyTableGivesTheFrameworkCharacters) {
   const std::pair<std::uint16_t, int> table[] = {
       {FWKey::kHome, 1},     {FWKey::kEnd, 4},    {FWKey::kTab, 9},      {FWKey::kPageUp, 11},
-      {FWKey::kPageDown, 12}, {FWKey::kReturn, 13}, {FWKey::kEscape, 27}, {FWKey::kClear, 27},
+      {FWKey::kPageDown, 12}, {FWKey::kReturn, 13}, {FWKey::kEnter, 3}, {FWKey::kEscape, 27}, {FWKey::kClear, 27},
       {FWKey::kLeft, 28},    {FWKey::kRight, 29}, {FWKey::kUp, 30},      {FWKey::kDown, 31},
       {FWKey::kDelete, 127}, {FWKey::kCancel, 0x43}, {FWKey::kBack, 8},
   };

@@ -51,7 +51,8 @@ std::uint16_t VirtualKeyOf(KeySym s) {
     case XK_BackSpace: return FWKey::kBack;
     case XK_Tab: case XK_ISO_Left_Tab: return FWKey::kTab;
     case XK_Clear: case XK_KP_Begin: return FWKey::kClear;
-    case XK_Return: case XK_KP_Enter: return FWKey::kReturn;
+    case XK_Return: return FWKey::kReturn;
+    case XK_KP_Enter: return FWKey::kEnter;
     case XK_Shift_L: case XK_Shift_R: return FWKey::kShift;
     case XK_Control_L: case XK_Control_R: return FWKey::kControl;
     case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return FWKey::kAlt;

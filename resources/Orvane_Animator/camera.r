@@ -17,7 +17,7 @@ resource 'Cine' 10 { name "IMAX"                     width 70410000 height 52630
 
 resource 'STR#' 25206 {
     "Custom..."    # 1 the custom film format
-    ""             # 2
+    "^0"           # 2 the project's frame rate in the layout's frame-rate menu
     "No objects"   # 3 the camera's maps reach nothing
     "All objects"  # 4 the camera's maps reach every object
 }

@@ -26,11 +26,11 @@ resource 'STR#' 25105 {
     "Shadow samples"  # 2
     ""  # 3
     "Shadow density"  # 4
-    ""  # 5
+    "Shadow spot angle"  # 5
     "Shadow cone angle"  # 6
-    ""  # 7
+    "Spot angle"  # 7
     "Cone angle"  # 8
-    ""  # 9
+    "Colour value"  # 9
     "Field of view"  # 10
     ""  # 11
     ""  # 12

@@ -38,6 +38,15 @@ resource 'FMNU' 216 {    # the current-time flag's menu
     stnd "Frames"                  # 6: 2
 }
 
+resource 'FMNU' 233 {    # the frame rate, behind the icon column's header; item n is rate preset n
+    stnd "Rate" disabled           # 1: renamed to the project's rate
+    stnd "30 fps"                  # 2
+    stnd "60 fields"               # 3
+    stnd "25 fps"                  # 4
+    stnd "50 fields"               # 5
+    stnd "24 fps"                  # 6
+}
+
 resource 'FMNU' 535 {    # a time marker's menu
     stnd "Delete Marker"           # 1
     stnd "Delete All Markers"      # 2
@@ -131,4 +140,15 @@ resource 'STR#' 25110 {
     "a"        # 1
     "b"        # 2
     " fields"  # 3
+}
+
+# Curve-type names of the value sheets' interpolation rows.
+resource 'STR#' 101 {
+    "Custom"   # 1 any other type
+    "Stepped"  # 2
+    "Linear"   # 3
+    "TCB"      # 4
+    "Spline"   # 5
+    "Hermite"  # 6
+    "Bezier"   # 7
 }

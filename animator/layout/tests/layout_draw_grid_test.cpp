@@ -35,33 +35,22 @@ class EditorDouble : public FWView {
   int draws = 0;
 };
 
-class GridDrawTest : public LayoutTest {
+class GridDrawTest : public LayoutPictureTest {
  protected:
   void SetUp() override {
-    LayoutTest::SetUp();
-    resources_ = scene_test::OpenProgramResources();
-    ASSERT_NE(resources_, 0);
-    ASSERT_TRUE(Label_LoadTables());
-    gProjectTime.framesPerSecond = 30;
-    gProjectTime.startTime = 0;
+    LayoutPictureTest::SetUp();
     gProjectTime.endTime = Time_FrameToTime(90);
     camera = Add(kKindCamera);
     position = ChannelOf(camera, 1010);
     ChannelOf(camera, 1100)->nameIndex = 37;
     position->nameIndex = 36;  // names the table holds
     Element_DeriveTransformModes(camera);
-    image = std::make_unique<ImageBuffer>(FWRect(0, 0, 550, 300));
-    image->Allocate();
-    image->Fill(kWhite);
+    MakeImage(550, 300);
     LayoutImages_Load();
   }
   void TearDown() override {
     LayoutImages_Release();
-    image.reset();
-    CloseResourceFile(resources_);
-    gProjectTime = ProjectTime{};
-    Layout_ModuleState() = LayoutModuleState{};
-    LayoutTest::TearDown();
+    LayoutPictureTest::TearDown();
   }
   void Key(std::int32_t frame, bool selected) {
     const double v[3] = {1, 2, 3};
@@ -75,18 +64,9 @@ class GridDrawTest : public LayoutTest {
   void OpenGrid() {
     OpenWindow();
     Layout_RebuildAll();
-    LayoutGrid& grid = Model()->grid;
-    grid.frame = FWRect(1, 0, 548, 298);
-    const std::int16_t top = std::int16_t(grid.frame.top + grid.headerHeight);
-    grid.panes[1].rect = FWRect(1, top, 41, 298);
-    grid.panes[2].rect = FWRect(0, top, 133, 298);
-    grid.panes[3].rect = FWRect(0, top, 0, 298);
-    Layout_PackPanes();
-    grid.panes[3].rect.right = grid.frame.right;
-    grid.panes[3].scroller.first = 0;
-    grid.panes[3].scroller.scale = 100;
+    PlaceGrid(FWRect(1, 0, 548, 298));
+    Model()->grid.panes[3].scroller.scale = 100;
   }
-  FWDrawContext& Context() { return *image->GetDrawContext(); }
   FWColor At(int x, int y) { return FWColor::FromWord(image->Row32(y)[x]); }
   // The darkest red value inside the rectangle.
   int Darkest(const FWRect& r) {
@@ -97,10 +77,8 @@ class GridDrawTest : public LayoutTest {
   }
   std::int32_t RowOf(std::int32_t id) { return LayoutModel_FindChannelRow(Model(), camera, id, 1); }
 
-  int resources_ = 0;
   Element* camera = nullptr;
   Channel* position = nullptr;
-  std::unique_ptr<ImageBuffer> image;
 };
 
 // The acceptance picture: keys at frames 1, 10 (selected) and 30, the

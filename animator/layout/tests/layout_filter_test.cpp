@@ -35,30 +35,6 @@ constexpr KindChannelRow kMaterialRows[] = {{2000, 0}, {2010, 1}, {2500, 2}};
 constexpr KindChannelRow kWideRows[] = {{2000, 0}, {2010, 70}};
 
 // Lights that have a plug-in attached or not; nothing else is asked.
-class PlugInLights final : public LightRenderServices {
- public:
-  bool LightPlugIn(const Element*, Atlas::FS_Locator*, std::int32_t*, std::uint32_t*) override { return attached; }
-  Element* LightGetAttributeSource(const Element*, std::int32_t) override { return nullptr; }
-  LightSettings GetLightSettings(const Element*) override { return {}; }
-  bool LightUsesShadowMap(const Element*) override { return false; }
-  bool LightReachesGroup(const Element*, const Element*) override { return false; }
-  bool LightPortalHolds(const Element*, const Element*) override { return false; }
-  void LightTubeEnds(const Element*, double, double[3], double[3]) override {}
-  bool LightPlugInData(const Element*, double, std::vector<std::uint8_t>*, bool*) override { return false; }
-  StageSettings GetStageSettings(const Element*) override { return {}; }
-  Element* LightingStageGetLinkedLight(const Element*, std::int32_t) override { return nullptr; }
-  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
-  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
-  bool StageReachesGroup(const Element*, const Element*) override { return false; }
-  void LightingStageLightPosition(const Element*, std::int32_t, double, double[3]) override {}
-  void LightingStageLightAim(const Element*, std::int32_t, double, double[3]) override {}
-  void LightingStageLightMatrix(const Element*, std::int32_t, double, Atlas::Matrix4*) override {}
-  Atlas::ColorARGB LightingStageLightColor(const Element*, std::int32_t, double) override { return {}; }
-  double LightingStageLightIntensity(const Element*, std::int32_t, double) override { return 0; }
-  double LightingStageConeValue(const Element*, std::int32_t, double) override { return 0; }
-  double LightConeToLens(double) override { return 0; }
-  bool attached = false;
-};
 
 constexpr std::uint64_t Bit(int b) { return std::uint64_t{1} << b; }
 
@@ -94,7 +70,7 @@ class LayoutFilterTest : public LayoutTest {
 
   RowsTable lights_{kLightRows};
   RowsTable materials_{kMaterialRows};
-  PlugInLights plugIns_;
+  LightsDouble plugIns_;
   scene_test::NiceMockDeformers deformers_;
   Element* group_ = nullptr;
   std::array<const KindChannelTable*, 3> saved_{};

@@ -76,6 +76,9 @@ TEST_F(SoundRowsTest, ASelectionDragStaysInsideTheSound) {
   EXPECT_NEAR(sounds.selectionIn, 0.5, 1e-9);  // stops at its start
   EXPECT_NEAR(sounds.selectionOut, 0.9, 0.01);
   EXPECT_FALSE(Undo_IsRecording());
+  Undo_PerformStep();  // the first drag's span comes back
+  EXPECT_NEAR(sounds.selectionIn, 0.9, 0.01);
+  EXPECT_NEAR(sounds.selectionOut, 1.5, 1e-9);
 }
 
 TEST_F(SoundRowsTest, AShiftDragBeforeTheSpanKeepsItsOutTimeAndAShiftPressInsideChangesNothing) {
@@ -105,6 +108,8 @@ TEST_F(SoundRowsTest, AMoveDragSetsTheStartInOneStepWithTheFacadeOnForItsLength)
             kSoundPressBand);
   EXPECT_NEAR(sounds.start, 1.0, 0.011);
   EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(sounds.start, 0.5) << "undo moves the sound back";
 }
 
 // A failure inside the move drag turns the facade off again and closes the

@@ -11,10 +11,12 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/layout/layout_batch.h"
+#include "animator/scene/labels.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
 #include "framework/platform_utilities.h"
 
 #include "framework/draw/fw_color.h"
@@ -131,6 +133,44 @@ void LayoutTest::CloseWindow() {
 }
 
 void LayoutTest::WorkOffChanges() { WorkOffLayoutChanges(); }
+
+void LayoutPictureTest::SetUp() {
+  LayoutTest::SetUp();
+  // The interface's colours as the application sets them at its start (an
+  // earlier test's application leaves them set; none leaves them black).
+  FWInitStandardColors();
+  resources_ = scene_test::OpenProgramResources();
+  ASSERT_NE(resources_, 0);
+  ASSERT_TRUE(Label_LoadTables());
+  gProjectTime.framesPerSecond = 30;
+  gProjectTime.startTime = 0;
+}
+
+void LayoutPictureTest::TearDown() {
+  image.reset();
+  CloseResourceFile(resources_);
+  gProjectTime = ProjectTime{};
+  Layout_ModuleState() = LayoutModuleState{};
+  LayoutTest::TearDown();
+}
+
+void LayoutPictureTest::MakeImage(int width, int height) {
+  image = std::make_unique<ImageBuffer>(FWRect(0, 0, width, height));
+  image->Allocate();
+  image->Fill(FWColor::RGB(255, 255, 255));
+}
+
+void LayoutTest::PlaceGrid(const FWRect& frame) {
+  LayoutGrid& grid = Model()->grid;
+  grid.frame = frame;
+  const std::int16_t top = std::int16_t(grid.frame.top + grid.headerHeight);
+  grid.panes[1].rect = FWRect(1, top, 41, frame.bottom);
+  grid.panes[2].rect = FWRect(0, top, 133, frame.bottom);
+  grid.panes[3].rect = FWRect(0, top, 0, frame.bottom);
+  Layout_PackPanes();
+  grid.panes[3].rect.right = grid.frame.right;
+  grid.panes[3].scroller.first = 0;
+}
 
 void WorkOffLayoutChanges() {
   // Notices post further changes; a few rounds settle every one of them.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "animator/elements/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
 #include "animator/media/sound_element_services.h"
@@ -62,6 +63,34 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   std::unique_ptr<ImageBuffer> slots[7];
 };
 
+// Lights that answer nothing but whether they carry a plug-in and use a
+// shadow map.
+class LightsDouble final : public LightRenderServices {
+ public:
+  bool LightPlugIn(const Element*, Atlas::FS_Locator*, std::int32_t*, std::uint32_t*) override { return attached; }
+  Element* LightGetAttributeSource(const Element*, std::int32_t) override { return nullptr; }
+  LightSettings GetLightSettings(const Element*) override { return {}; }
+  bool LightUsesShadowMap(const Element*) override { return shadowMap; }
+  bool LightReachesGroup(const Element*, const Element*) override { return false; }
+  bool LightPortalHolds(const Element*, const Element*) override { return false; }
+  void LightTubeEnds(const Element*, double, double[3], double[3]) override {}
+  bool LightPlugInData(const Element*, double, std::vector<std::uint8_t>*, bool*) override { return false; }
+  StageSettings GetStageSettings(const Element*) override { return {}; }
+  Element* LightingStageGetLinkedLight(const Element*, std::int32_t) override { return nullptr; }
+  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
+  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
+  bool StageReachesGroup(const Element*, const Element*) override { return false; }
+  void LightingStageLightPosition(const Element*, std::int32_t, double, double[3]) override {}
+  void LightingStageLightAim(const Element*, std::int32_t, double, double[3]) override {}
+  void LightingStageLightMatrix(const Element*, std::int32_t, double, Atlas::Matrix4*) override {}
+  Atlas::ColorARGB LightingStageLightColor(const Element*, std::int32_t, double) override { return {}; }
+  double LightingStageLightIntensity(const Element*, std::int32_t, double) override { return 0; }
+  double LightingStageConeValue(const Element*, std::int32_t, double) override { return 0; }
+  double LightConeToLens(double) override { return 0; }
+  bool attached = false;
+  bool shadowMap = false;
+};
+
 // Works the change queue off through the layout, as the idle handler does.
 void WorkOffLayoutChanges();
 
@@ -84,6 +113,9 @@ class LayoutTest : public scene_test::SceneTest {
   LayoutViewState& View() { return window_.state; }
   // Works the change queue off through the layout, as the idle handler does.
   void WorkOffChanges();
+  // The grid in the frame: icons, names and the third column side by side
+  // below the header strip, the third column scrolled to its start.
+  void PlaceGrid(const FWRect& frame);
 
   // Row counts of the six panes.
   std::vector<std::size_t> PaneRowCounts();
@@ -95,6 +127,19 @@ class LayoutTest : public scene_test::SceneTest {
 
   LayoutWindowDouble window_;
   bool open_ = false;
+};
+
+// Drawing into a white image of the grid's texts and pictures: the program's
+// resources and label tables, and a project at 30 frames per second from 0.
+class LayoutPictureTest : public LayoutTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void MakeImage(int width, int height);
+  FWDrawContext& Context() { return *image->GetDrawContext(); }
+
+  int resources_ = 0;
+  std::unique_ptr<ImageBuffer> image;
 };
 
 // The views' side of a time drag: the wait polls the scripted pointer, and
