@@ -473,6 +473,47 @@ TEST_F(GIGridTest, EffectFramesGetAPixelRowOfEveryScanListForEachGridLine) {
   }
 }
 
+// A layered frame gives its row lists back at its end whether or not it
+// rendered: when its buffers failed (or were never made) the GI has not
+// moved them, and the lists released are those allocated.
+TEST_F(GIGridTest, AFrameWhoseBuffersFailedReleasesTheListsItWasGiven) {
+  RenderScene& s = gRenderScene;
+  std::int32_t failures = 0;
+  bool built = false;
+  for (std::int64_t successes = -1; successes < 5000 && !built; ++successes) {
+    ASSERT_TRUE(Arm(64, 48, 2, 2));
+    s.options.width = 64;
+    s.options.height = 48;
+    s.LayeredTransparency = true;
+    void* marker = AllocateMemoryBlock(1);
+    ShadeContext ctx{};
+    // The first round: the frame stopped before its buffers.
+    if (successes >= 0) {
+      FailAllocationAfter(successes);
+      AllocateBuffers(ctx);
+      FailAllocationAfter(-1);
+    }
+    built = !UEAborted() && successes >= 0;
+    if (!built) {
+      ++failures;
+      unsigned char** const lists[4] = {ctx.FacetRows, ctx.FrontFacetRows, ctx.ColorRows, ctx.TransmissionRows};
+      RestoreSlabGI(&ctx);
+      EXPECT_EQ(std::vector(lists, lists + 4),
+                std::vector({ctx.FacetRows, ctx.FrontFacetRows, ctx.ColorRows, ctx.TransmissionRows}))
+          << successes;
+      UEInitialize();
+    } else {
+      RestoreSlabGI(&ctx);
+    }
+    ReleaseFrameRows(ctx);
+    DoneBufferGI();
+    PurgeMemoryBlocks(marker);
+    s = RenderScene{};
+  }
+  EXPECT_TRUE(built);
+  EXPECT_GT(failures, 10);
+}
+
 TEST_F(GIGridTest, TheTreeReserveFollowsTheGI) {
   gRenderScene.frameWindow = FrameWindow{0, 0, 48, 64};
   gRenderScene.SubsampleCount = 1;

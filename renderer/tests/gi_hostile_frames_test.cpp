@@ -1,0 +1,116 @@
+// GI frames as a careless or hostile control file asks for them, rendered
+// through the renderer entry: settings no dialog writes, frames of one row or
+// column, layered frames that cannot be written, and cancels at any point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "gi_cgil_builder.h"
+#include "glass_scene.h"
+#include "job_record_fixture.h"
+#include "lit_scene.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/HostRecord.h"
+#include "renderer/tests/shaders/layer_shader.h"
+
+namespace {
+
+struct HostileFrame {
+  std::int32_t width = 32, height = 24;
+  bool antialiased = false;
+  std::int32_t threads = 1;
+  std::uint64_t budget = std::uint64_t(64) << 20;
+};
+
+int gPolls = 0, gCancelAt = -1;
+void CancelAtPoll() {
+  if (++gPolls == gCancelAt) HostRecordSet32(kHRAbortRequest, 1);
+}
+
+class GIHostileFramesTest : public JobFolderTest {
+ protected:
+  void TearDown() override {
+    SetHostCallbacks(nullptr, nullptr);
+    JobFolderTest::TearDown();
+  }
+  // A red wall left of a white floor, before a white back wall, lit from
+  // above; with `gi` the frame's 'cgil' record.  The job's error; the RGBA
+  // pixels of the frame in *rgba (empty when it wrote none).
+  std::string Render(const CgilValues* gi, const HostileFrame& f, std::vector<std::uint8_t>* rgba) {
+    using glass_scene::Quad;
+    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0};
+    const float a = 1, z0 = 1.2f, z1 = 4;
+    const GATRRecord matte = glass_scene::Material();
+    const std::vector<glass_scene::SceneObject> objects = {
+        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), matte, 0},
+        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, white), matte, 0},
+        {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},
+    };
+    glass_scene::Frame frame;
+    frame.width = f.width;
+    frame.height = f.height;
+    frame.output = f.antialiased ? 3 | (4u << 14) : 3 | 4;
+    frame.camera.scale = frame.camera.scale2 = 20;
+    frame.lights = {lit_scene::PointLight(0, -0.8, 2.6, 30)};
+    if (gi) {
+      ByteWriter w;
+      AddCgil(w, *gi);
+      w.BE32(0).BE32(0).BE32(0);
+      frame.effects = w.Bytes();
+    }
+    WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
+    Atlas::StoreLE32(record_.data() + kHRThreadCount, std::uint32_t(f.threads));
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+    Atlas::StoreLE32(record_.data() + kHRAbortRequest, 0);
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, f.budget);
+    if (rgba) std::filesystem::remove(job_ + "frame.png");
+    CameraMain(record_.data());
+    if (rgba) *rgba = JobPng("frame");
+    return JobError();
+  }
+  // Two cubes, members of a layer list with the test layer shader, lit by
+  // a point light, with bounce light; the PNG goes to `png`.
+  ControlJobFile LayeredJob(const std::string& png) {
+    std::int64_t group = 0;
+    ControlJobFile file =
+        CubesPngJob(job_, "l", {PathEntry(std::string(TEST_SHADER_DIR) + "/layer_test.so"), PathEntry(job_ + "l.psd")},
+                    &group);
+    file.table[1] = PathEntry(png);
+    RenderOptionsFields options;
+    options.flags = 3;  // ray tracing
+    AddRenderOptions(file.commands, options);
+    AddCamera(file.commands, CameraFields{});
+    AddLights(file.commands, {lit_scene::PointLight(0, -3, 6, 30)});
+    AddBackground(file.commands, BackgroundFields{});
+    AddCgil(file.commands, BounceCgil(16, 0));
+    file.commands.BE32(0).BE32(0).BE32(0);
+    const LayerShaderParameters shader;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shader);
+    AddLayerRecord(file.commands, 3, 4,
+                   {{"Objects", {ShaderBlock(3, std::vector<std::uint8_t>(bytes, bytes + sizeof shader))}}});
+    AddTwoCubes(file.commands, group, GroupLayerRecord(0, {0}));
+    file.commands.Text("QUIT");
+    return file;
+  }
+};
+
+// A layered GI frame whose picture cannot be opened ends with the writer's
+// report, and the next one renders.
+TEST_F(GIHostileFramesTest, ALayeredFrameThatCannotOpenItsPictureEndsWithTheReport) {
+  EXPECT_EQ(RunJob(LayeredJob(job_ + "missing/l.png").Bytes(), 1), 1);
+  EXPECT_EQ(JobError(), "ANIO 9");
+  EXPECT_FALSE(std::filesystem::exists(job_ + "l.psd"));
+  EXPECT_EQ(RunJob(LayeredJob(job_ + "l.png").Bytes(), 1), 1);
+  EXPECT_EQ(JobError(), "none");
+  EXPECT_EQ(JobPng("l").size(), 64u * 48 * 4);
+  EXPECT_TRUE(std::filesystem::exists(job_ + "l.psd"));
+}
+
+}  // namespace
