@@ -113,4 +113,75 @@ TEST_F(GIHostileFramesTest, ALayeredFrameThatCannotOpenItsPictureEndsWithTheRepo
   EXPECT_TRUE(std::filesystem::exists(job_ + "l.psd"));
 }
 
+// Values no dialog writes: each frame renders with light the GI only adds,
+// or ends with the memory report of rays the budget cannot hold.
+TEST_F(GIHostileFramesTest, SettingsNoDialogWritesRenderOrEndWithAReport) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
+  const auto glossy = [](CgilValues& v) {
+    v.glossyEnabled = 1, v.glossyRays = 8, v.glossySky = v.glossyReverse = v.glossyAngleBias = 1;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CgilValues&)> change;
+    const char* error = "none";
+    bool onlyAdds = true;  // no pixel darker than without the GI
+  } cases[] = {
+      {"rays 2^31 - 1", [](CgilValues& v) { v.rayCount = kMaxInt; }, "GILL -7"},
+      {"secondary rays 2^31 - 1", [](CgilValues& v) { v.secondaryRays = kMaxInt; }, "GILL -7"},
+      {"glossy rays 2^31 - 1", [&](CgilValues& v) { glossy(v), v.glossyRays = kMaxInt; }, "GILL -7"},
+      {"one ray", [](CgilValues& v) { v.rayCount = 1; }},
+      {"negative secondary rays", [](CgilValues& v) { v.secondaryRays = kMinInt; }},
+      {"sample area -2^31", [](CgilValues& v) { v.sampleArea = kMinInt; }},
+      {"sample area 2^31 - 1", [](CgilValues& v) { v.sampleArea = kMaxInt; }},
+      {"cone of the largest float", [](CgilValues& v) { v.coneAngle = kMax; }},
+      {"cone of the lowest float", [](CgilValues& v) { v.coneAngle = -kMax; }},
+      {"no angle tolerance", [](CgilValues& v) { v.angleTolerance = 0; }},
+      {"no colour tolerance", [](CgilValues& v) { v.colorTolerance = 0; }},
+      {"colour tolerance of the largest float", [](CgilValues& v) { v.colorTolerance = kMax; }},
+      {"details of the largest float", [](CgilValues& v) { v.detailsFactor = kMax; }},
+      {"sky of the largest float", [](CgilValues& v) { v.skyIntensity = kMax; }},
+      {"sky of 1e30", [](CgilValues& v) { v.skyIntensity = 1e30f; }},
+      {"colour source 2^31 - 1", [](CgilValues& v) { v.colorFrom = kMaxInt; }},
+      {"distance of the largest float", [](CgilValues& v) { v.distanceEnabled = 1, v.distanceAmount = kMax; }},
+      {"distance of the smallest float",
+       [](CgilValues& v) { v.distanceEnabled = 1, v.distanceAmount = std::numeric_limits<float>::denorm_min(); }},
+      {"glossy amounts of the largest float", [&](CgilValues& v) { glossy(v), v.glossySky = v.glossyReverse = kMax; }},
+      {"glossy amounts below 0", [&](CgilValues& v) { glossy(v), v.glossySky = v.glossyReverse = -1; }},
+      {"glossy angle bias of the largest float", [&](CgilValues& v) { glossy(v), v.glossyAngleBias = kMax; }},
+      {"reverse level 2^31 - 1", [](CgilValues& v) { v.reverseLevel = kMaxInt; }},
+      {"reverse accuracy 0", [](CgilValues& v) { v.reverseAccuracy = 0; }},
+      {"biases of the largest float", [](CgilValues& v) { v.diffuseBias = v.luminanceBias = v.saturation = kMax; }},
+      {"not a number everywhere",
+       [](CgilValues& v) {
+         const float n = std::nanf("");
+         v.coneAngle = v.angleTolerance = v.colorTolerance = v.detailsFactor = v.skyIntensity = n;
+         v.reverseAccuracy = v.diffuseBias = v.luminanceBias = v.saturation = n;
+       }},
+      // Paints the points in the samples colour.
+      {"show samples -7", [](CgilValues& v) { v.showSamples = -7; }, "none", false},
+  };
+  std::vector<std::uint8_t> plain;
+  ASSERT_EQ(Render(nullptr, HostileFrame{}, &plain), "none");
+  ASSERT_EQ(plain.size(), 32u * 24 * 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CgilValues v;
+    c.change(v);
+    std::vector<std::uint8_t> lit;
+    EXPECT_EQ(Render(&v, HostileFrame{}, &lit), c.error);
+    if (std::string(c.error) != "none") {
+      EXPECT_TRUE(lit.empty());
+      continue;
+    }
+    ASSERT_EQ(lit.size(), plain.size());
+    if (!c.onlyAdds) continue;
+    int darker = 0;
+    for (std::size_t i = 0; i < lit.size(); ++i)
+      if (lit[i] + 2 < plain[i]) ++darker;
+    EXPECT_EQ(darker, 0);
+  }
+}
+
 }  // namespace
