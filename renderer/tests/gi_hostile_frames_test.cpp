@@ -17,6 +17,7 @@
 #include "job_record_fixture.h"
 #include "lit_scene.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/tests/shaders/layer_shader.h"
 
@@ -181,6 +182,89 @@ TEST_F(GIHostileFramesTest, SettingsNoDialogWritesRenderOrEndWithAReport) {
     for (std::size_t i = 0; i < lit.size(); ++i)
       if (lit[i] + 2 < plain[i]) ++darker;
     EXPECT_EQ(darker, 0);
+  }
+}
+
+// Frames of one pixel, one row or one column still have a grid of three
+// quads each way: every sample area lights them, alike on one thread and
+// on four.
+TEST_F(GIHostileFramesTest, FramesOfOneRowOrColumnTakeTheirLight) {
+  struct Size {
+    std::int32_t width, height;
+  } sizes[] = {{1, 1}, {1, 24}, {32, 1}, {2, 2}};
+  for (const Size& size : sizes)
+    for (bool antialiased : {false, true}) {
+      HostileFrame f;
+      f.width = size.width, f.height = size.height, f.antialiased = antialiased;
+      std::vector<std::uint8_t> plain;
+      ASSERT_EQ(Render(nullptr, f, &plain), "none");
+      ASSERT_EQ(plain.size(), std::size_t(4 * size.width * size.height));
+      for (std::int32_t area = 0; area <= 5; ++area) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << (antialiased ? " antialiased" : "")
+                                        << ", sample area " << area);
+        CgilValues v;
+        v.sampleArea = area;
+        std::vector<std::uint8_t> lit, four;
+        f.threads = 1;
+        EXPECT_EQ(Render(&v, f, &lit), "none");
+        ASSERT_EQ(lit.size(), plain.size());
+        int darker = 0, brighter = 0;
+        for (std::size_t i = 0; i < lit.size(); ++i) {
+          if (lit[i] + 2 < plain[i]) ++darker;
+          if (lit[i] > plain[i] + 2) ++brighter;
+        }
+        EXPECT_EQ(darker, 0);
+        EXPECT_GT(brighter, 0) << "no light from the GI";
+        f.threads = 4;
+        EXPECT_EQ(Render(&v, f, &four), "none");
+        EXPECT_EQ(four, lit);
+      }
+    }
+}
+
+// A cancel anywhere in a GI frame, one slab or several, on one thread or
+// four, ends the job as cancelled: no report, the earlier picture and the
+// control file kept.
+TEST_F(GIHostileFramesTest, ACancelAnywhereKeepsTheEarlierPictureAndTheJob) {
+  struct Case {
+    const char* name;
+    std::int32_t area, threads;
+    bool antialiased;
+    std::uint64_t budget;
+    std::int32_t slabs;
+  } cases[] = {{"dense, several slabs", 0, 1, true, 11u << 20, 2},
+               {"8 x 8, several slabs", 3, 1, false, 11u << 20, 2},
+               {"dense, four threads", 0, 4, false, 64u << 20, 1}};
+  Atlas::StoreLE32(record_.data() + kHRProgressTick, 1);
+  SetHostCallbacks(CancelAtPoll, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileFrame f;
+    f.threads = c.threads, f.antialiased = c.antialiased, f.budget = c.budget;
+    const CgilValues gi = BounceCgil(16, c.area);
+    gPolls = 0;
+    gCancelAt = -1;
+    std::vector<std::uint8_t> whole;
+    ASSERT_EQ(Render(&gi, f, &whole), "none");
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(theBufferGI.mSlabInFrame + 1, c.slabs);
+    const std::int32_t polls = gPolls;
+    ASSERT_GT(polls, 100);
+    // The last poll follows the written picture; on four threads the count
+    // of polls follows their timing.
+    std::vector<std::int32_t> at = {1, 2, 3, polls / 7, polls / 3, polls / 2, 2 * polls / 3, 6 * polls / 7};
+    if (c.threads == 1) at.insert(at.end(), {polls - 2, polls - 1});
+    for (std::int32_t cancelAt : at) {
+      SCOPED_TRACE(testing::Message() << "cancel at poll " << cancelAt << " of " << polls);
+      gPolls = 0;
+      gCancelAt = cancelAt;
+      const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+      WriteBytes(job_ + "frame.png", old);
+      EXPECT_EQ(Render(&gi, f, nullptr), "none");
+      EXPECT_EQ(Field(kHRAbortRequest), 1);
+      EXPECT_EQ(ReadBytes(job_ + "frame.png"), old);
+      EXPECT_TRUE(std::filesystem::exists(job_ + "job.ccn"));
+    }
   }
 }
 
