@@ -20,6 +20,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/tests/shaders/layer_shader.h"
+#include "layer_test_support.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class GIHostileFramesTest : public JobFolderTest {
   }
   // Two cubes, members of a layer list with the test layer shader, lit by
   // a point light, with bounce light; the PNG goes to `png`.
-  ControlJobFile LayeredJob(const std::string& png) {
+  ControlJobFile LayeredJob(const std::string& png, std::uint32_t output = 3 | 4) {
     std::int64_t group = 0;
     ControlJobFile file =
         CubesPngJob(job_, "l", {PathEntry(std::string(TEST_SHADER_DIR) + "/layer_test.so"), PathEntry(job_ + "l.psd")},
@@ -86,6 +87,7 @@ class GIHostileFramesTest : public JobFolderTest {
     file.table[1] = PathEntry(png);
     RenderOptionsFields options;
     options.flags = 3;  // ray tracing
+    options.output = output;
     AddRenderOptions(file.commands, options);
     AddCamera(file.commands, CameraFields{});
     AddLights(file.commands, {lit_scene::PointLight(0, -3, 6, 30)});
@@ -265,6 +267,33 @@ TEST_F(GIHostileFramesTest, ACancelAnywhereKeepsTheEarlierPictureAndTheJob) {
       EXPECT_EQ(ReadBytes(job_ + "frame.png"), old);
       EXPECT_TRUE(std::filesystem::exists(job_ + "job.ccn"));
     }
+  }
+}
+
+// A layered GI frame in several slabs writes the layers and the picture of
+// one slab: each grid line of a slab has its layer rows.
+TEST_F(GIHostileFramesTest, ALayeredFrameInSeveralSlabsWritesTheLayersOfOne) {
+  const std::string points = "13,24 32,24 50,24 32,40 5,5 20,30 44,30";
+  std::string one;
+  std::vector<std::uint8_t> picture;
+  // Budgets in quarters of a MB.
+  for (std::uint64_t quarters : {256u, 56u, 50u}) {
+    SCOPED_TRACE(testing::Message() << quarters / 4.0 << " MB");
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, quarters << 18);
+    EXPECT_EQ(RunJob(LayeredJob(job_ + "l.png", 3 | (4u << 14)).Bytes(), 1), 1);
+    ASSERT_EQ(JobError(), "none");
+    const std::string layers = PsdSummary(job_ + "l.psd", points);
+    const std::vector<std::uint8_t> png = JobPng("l");
+    ASSERT_EQ(png.size(), 64u * 48 * 4);
+    if (one.empty()) {
+      EXPECT_EQ(theBufferGI.mSlabInFrame, 0);
+      one = layers;
+      picture = png;
+      continue;
+    }
+    EXPECT_GT(theBufferGI.mSlabInFrame, 0);
+    EXPECT_EQ(layers, one);
+    for (std::size_t i = 0; i < png.size(); ++i) ASSERT_LE(std::abs(int(png[i]) - int(picture[i])), 2) << i;
   }
 }
 
