@@ -270,6 +270,34 @@ TEST_F(GIHostileFramesTest, ACancelAnywhereKeepsTheEarlierPictureAndTheJob) {
   }
 }
 
+// So does a cancel of a layered GI frame in several slabs, with its PSD.
+TEST_F(GIHostileFramesTest, ACancelledLayeredFrameKeepsTheEarlierPictureAndLayers) {
+  Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(50) << 18);
+  Atlas::StoreLE32(record_.data() + kHRProgressTick, 1);
+  SetHostCallbacks(CancelAtPoll, nullptr);
+  gPolls = 0;
+  gCancelAt = -1;
+  const std::vector<std::uint8_t> job = LayeredJob(job_ + "l.png", 3 | (4u << 14)).Bytes();
+  ASSERT_EQ(RunJob(job, 1), 1);
+  ASSERT_EQ(JobError(), "none");
+  ASSERT_GT(theBufferGI.mSlabInFrame, 0);
+  const std::int32_t polls = gPolls;
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  for (std::int32_t cancelAt : {1, polls / 5, polls / 3, polls / 2, 3 * polls / 4, 9 * polls / 10}) {
+    SCOPED_TRACE(testing::Message() << "cancel at poll " << cancelAt << " of " << polls);
+    gPolls = 0;
+    gCancelAt = cancelAt;
+    WriteBytes(job_ + "l.png", old);
+    WriteBytes(job_ + "l.psd", old);
+    Atlas::StoreLE32(record_.data() + kHRAbortRequest, 0);
+    EXPECT_EQ(RunJob(job, 1), 1);
+    EXPECT_EQ(JobError(), "none");
+    EXPECT_EQ(Field(kHRAbortRequest), 1);
+    EXPECT_EQ(ReadBytes(job_ + "l.png"), old);
+    EXPECT_EQ(ReadBytes(job_ + "l.psd"), old);
+  }
+}
+
 // A layered GI frame in several slabs writes the layers and the picture of
 // one slab: each grid line of a slab has its layer rows.
 TEST_F(GIHostileFramesTest, ALayeredFrameInSeveralSlabsWritesTheLayersOfOne) {
