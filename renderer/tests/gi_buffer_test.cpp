@@ -217,6 +217,26 @@ TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
   }
 }
 
+// A file cut anywhere in the record, its values or its slots stops the
+// frame with the short-file report and arms nothing; a tag cut short is
+// no record (the next read finds the file short).
+TEST_F(GIBufferTest, ARecordCutAtAnyByteStopsTheFrame) {
+  ByteWriter w;
+  AddCgil(w, CgilValues{});
+  w.BE32(1).Text("SHAD");
+  const std::vector<std::uint8_t> whole = w.Bytes();
+  for (std::size_t keep = 1; keep < whole.size(); ++keep) {
+    SCOPED_TRACE(keep);
+    Open(std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(keep)), false);
+    ReadBufferGI();
+    EXPECT_EQ(ErrorId(), keep < 4 ? "none" : "CTRL 55");
+    EXPECT_FALSE(gRenderScene.gActiveGI);
+    EXPECT_EQ(gJoinTable, nullptr);
+    Close();
+    DoneBufferGI();
+  }
+}
+
 // The buffer armed for a frame of the given sample window.
 class GIGridTest : public RendererTest {
  protected:
