@@ -61,12 +61,7 @@ class GIHostileFramesTest : public JobFolderTest {
     frame.output = f.antialiased ? 3 | (4u << 14) : 3 | 4;
     frame.camera.scale = frame.camera.scale2 = 20;
     frame.lights = {lit_scene::PointLight(0, -0.8, 2.6, 30)};
-    if (gi) {
-      ByteWriter w;
-      AddCgil(w, *gi);
-      w.BE32(0).BE32(0).BE32(0);
-      frame.effects = w.Bytes();
-    }
+    if (gi) frame.effects = CgilRecord(*gi);
     WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
     Atlas::StoreLE32(record_.data() + kHRThreadCount, std::uint32_t(f.threads));
     Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
@@ -92,8 +87,7 @@ class GIHostileFramesTest : public JobFolderTest {
     AddCamera(file.commands, CameraFields{});
     AddLights(file.commands, {lit_scene::PointLight(0, -3, 6, 30)});
     AddBackground(file.commands, BackgroundFields{});
-    AddCgil(file.commands, BounceCgil(16, 0));
-    file.commands.BE32(0).BE32(0).BE32(0);
+    file.commands.Append(CgilRecord(BounceCgil(16, 0)));
     const LayerShaderParameters shader;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shader);
     AddLayerRecord(file.commands, 3, 4,
