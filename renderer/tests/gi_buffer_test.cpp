@@ -217,6 +217,26 @@ TEST_F(GIBufferTest, TheRecordIsReadWholeOrNotAtAll) {
   }
 }
 
+// A file cut anywhere in the record, its values or its slots stops the
+// frame with the short-file report and arms nothing; a tag cut short is
+// no record (the next read finds the file short).
+TEST_F(GIBufferTest, ARecordCutAtAnyByteStopsTheFrame) {
+  ByteWriter w;
+  AddCgil(w, CgilValues{});
+  w.BE32(1).Text("SHAD");
+  const std::vector<std::uint8_t> whole = w.Bytes();
+  for (std::size_t keep = 1; keep < whole.size(); ++keep) {
+    SCOPED_TRACE(keep);
+    Open(std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(keep)), false);
+    ReadBufferGI();
+    EXPECT_EQ(ErrorId(), keep < 4 ? "none" : "CTRL 55");
+    EXPECT_FALSE(gRenderScene.gActiveGI);
+    EXPECT_EQ(gJoinTable, nullptr);
+    Close();
+    DoneBufferGI();
+  }
+}
+
 // The buffer armed for a frame of the given sample window.
 class GIGridTest : public RendererTest {
  protected:
@@ -471,6 +491,47 @@ TEST_F(GIGridTest, EffectFramesGetAPixelRowOfEveryScanListForEachGridLine) {
     // In the sweep a layer row of every list on every line failed once.
     if (&c == cases) EXPECT_GT(failures, 9 * 49);
   }
+}
+
+// A layered frame gives its row lists back at its end whether or not it
+// rendered: when its buffers failed (or were never made) the GI has not
+// moved them, and the lists released are those allocated.
+TEST_F(GIGridTest, AFrameWhoseBuffersFailedReleasesTheListsItWasGiven) {
+  RenderScene& s = gRenderScene;
+  std::int32_t failures = 0;
+  bool built = false;
+  for (std::int64_t successes = -1; successes < 5000 && !built; ++successes) {
+    ASSERT_TRUE(Arm(64, 48, 2, 2));
+    s.options.width = 64;
+    s.options.height = 48;
+    s.LayeredTransparency = true;
+    void* marker = AllocateMemoryBlock(1);
+    ShadeContext ctx{};
+    // The first round: the frame stopped before its buffers.
+    if (successes >= 0) {
+      FailAllocationAfter(successes);
+      AllocateBuffers(ctx);
+      FailAllocationAfter(-1);
+    }
+    built = !UEAborted() && successes >= 0;
+    if (!built) {
+      ++failures;
+      unsigned char** const lists[4] = {ctx.FacetRows, ctx.FrontFacetRows, ctx.ColorRows, ctx.TransmissionRows};
+      RestoreSlabGI(&ctx);
+      EXPECT_EQ(std::vector(lists, lists + 4),
+                std::vector({ctx.FacetRows, ctx.FrontFacetRows, ctx.ColorRows, ctx.TransmissionRows}))
+          << successes;
+      UEInitialize();
+    } else {
+      RestoreSlabGI(&ctx);
+    }
+    ReleaseFrameRows(ctx);
+    DoneBufferGI();
+    PurgeMemoryBlocks(marker);
+    s = RenderScene{};
+  }
+  EXPECT_TRUE(built);
+  EXPECT_GT(failures, 10);
 }
 
 TEST_F(GIGridTest, TheTreeReserveFollowsTheGI) {

@@ -2,6 +2,7 @@
 // The tests' 'cgil' record: the frame's 26 GI values as the animation
 // program writes them, with rays, sky colour and reverse illumination on.
 #include <cstdint>
+#include <vector>
 
 #include "control_file_builder.h"
 
@@ -31,6 +32,14 @@ inline void AddCgil(ByteWriter& w, const CgilValues& v) {
   w.F32(v.distanceAmount).BE32(v.glossyEnabled).BE32(v.glossyRays).F32(v.glossySky).F32(v.glossyReverse);
   w.F32(v.glossyAngleBias).BE32(v.reverseLevel).F32(v.reverseAccuracy).F32(v.diffuseBias);
   w.F32(v.luminanceBias).F32(v.saturation);
+}
+
+// The record with its three map slots empty, as a frame's effect blocks.
+inline std::vector<std::uint8_t> CgilRecord(const CgilValues& v) {
+  ByteWriter w;
+  AddCgil(w, v);
+  w.BE32(0).BE32(0).BE32(0);
+  return w.Bytes();
 }
 
 // Bounce light alone: rays of reverse level 1, no sky, no secondary rays.

@@ -63,12 +63,7 @@ class GIFramesTest : public JobFolderTest {
     frame.height = kHeight;
     frame.camera.scale = frame.camera.scale2 = 40;
     frame.lights = lights;
-    if (gi) {
-      ByteWriter w;
-      AddCgil(w, *gi);
-      w.BE32(0).BE32(0).BE32(0);
-      frame.effects = w.Bytes();
-    }
+    if (gi) frame.effects = CgilRecord(*gi);
     WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
     EXPECT_EQ(CameraMain(record_.data()), 1);
     *error = JobError();
@@ -211,12 +206,7 @@ TEST_F(GIFramesTest, TheFloorBehindARedPanelTakesItsRedInTheMirror) {
 TEST_F(GIFramesTest, AGlassSphereStaysVisibleWithSecondaryRaysOnly) {
   const auto render = [&](const CgilValues* gi) {
     glass_scene::Options options;
-    if (gi) {
-      ByteWriter w;
-      AddCgil(w, *gi);
-      w.BE32(0).BE32(0).BE32(0);
-      options.effects = w.Bytes();
-    }
+    if (gi) options.effects = CgilRecord(*gi);
     WriteBytes(job_ + "job.ccn", glass_scene::Job(job_, options).Bytes());
     EXPECT_EQ(CameraMain(record_.data()), 1);
     EXPECT_EQ(JobError(), "none");

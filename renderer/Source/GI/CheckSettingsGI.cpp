@@ -10,6 +10,9 @@
 namespace {
 
 constexpr float kNoLimit = 3.4e38f;
+// The brightest sky whose light the sums over a point's rays still hold:
+// beyond it they overflow, and the point's light is not a number.
+constexpr float kBrightestSky = 1e30f;
 
 // Clamps into [lo, hi]; a value that is not a number takes lo.
 float Clamp(float v, float lo, float hi = kNoLimit) { return v >= lo ? (v <= hi ? v : hi) : lo; }
@@ -27,7 +30,7 @@ bool CBufferGI::CheckSettingsGI() {
   s.sampleArea = std::clamp(s.sampleArea, 0, 5);
   s.angleTolerance = Clamp(s.angleTolerance, 1, 180);
   s.detailsFactor = Clamp(s.detailsFactor, 0, 1);
-  s.skyIntensity = Clamp(s.skyIntensity, 0);
+  s.skyIntensity = Clamp(s.skyIntensity, 0, kBrightestSky);
   s.colorFrom = std::clamp(s.colorFrom, 0, 2);
   s.distanceEnabled = std::max(s.distanceEnabled, 0);
   s.distanceAmount = s.distanceEnabled > 0 ? Clamp(s.distanceAmount, 0) : 0.0f;

@@ -120,6 +120,10 @@ bool EvalSlabGI(ShadeContext* c) {
 }
 
 void RestoreSlabGI(ShadeContext* c) {
+  // Without a slab (the frame stopped before or while its buffers were
+  // made) the lists were never moved: moving them now would hand the
+  // release pointers it never allocated.
+  if (c->SlabRowCount == 0) return;
   const GIWindow& m = theBufferGI.mWindow;
   SetSlabRenderRect(*c, LRect{m.top, m.left, m.bottom, m.right, m.width, m.height});
 }
