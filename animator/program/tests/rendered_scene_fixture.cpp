@@ -11,6 +11,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
+#include "animator/files/display_mesh.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/fact_records.h"
 #include "animator/files/object_file_import.h"
@@ -115,6 +116,7 @@ void RenderedSceneTest::SetUp() {
 
 void RenderedSceneTest::TearDown() {
   ElementList_DeleteAll();
+  MeshListFreeAll();  // its meshes name the model files just freed, as a new project does
   Element_ResetRegistry();
   SetDefaultImageOutputSpec(kept_);
   gProjectTime = keptTime_;

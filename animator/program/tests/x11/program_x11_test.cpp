@@ -141,6 +141,20 @@ std::vector<unsigned long> NewUntitled(const std::string& window, const std::vec
   return added;
 }
 
+// The untitled windows that came after `before` once `keys` were sent, again
+// until one comes: a key sent while the program is busy after a save may be
+// lost.
+std::vector<unsigned long> NewUntitledAfterKeys(const std::string& window, const std::vector<unsigned long>& before,
+                                                const std::string& keys) {
+  std::vector<unsigned long> added;
+  int polls = 0;
+  Eventually([&] {
+    if ((added = UntitledSince(window, before)).empty() && polls++ % 40 == 0) SendKeys(window, keys);
+    return !added.empty();
+  });
+  return added;
+}
+
 // Answers the windows that came after `before` (an alert or a question)
 // with `key` (Return: OK, Escape: Cancel), again while they stay, for a key
 // sent before the dialog took it is lost; true once they are all gone.
@@ -372,8 +386,7 @@ TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThe
   rlimit previous{};
   ASSERT_TRUE(LimitFileSize(program, 16, previous));
   const std::vector<unsigned long> before = UntitledWindows(window);
-  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
-  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  const std::vector<unsigned long> alert = NewUntitledAfterKeys(window, before, "ctrl+s");
   ASSERT_TRUE(program.Running()) << "the program ended at the failed write";
   ASSERT_FALSE(alert.empty()) << "the failed save was not shown";
   ASSERT_TRUE(Answer(window, before, "Return"));
@@ -402,8 +415,7 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
   const std::vector<unsigned long> before = UntitledWindows(window);
-  ASSERT_TRUE(SendKeys(window, "ctrl+s"));
-  const std::vector<unsigned long> alert = NewUntitled(window, before);
+  const std::vector<unsigned long> alert = NewUntitledAfterKeys(window, before, "ctrl+s");
   ASSERT_FALSE(alert.empty()) << "the failed save was not shown";
   ASSERT_TRUE(Answer(window, before, "Return"));
   EXPECT_EQ(FileBytes(file), made);
