@@ -74,6 +74,15 @@ class WShadeRec {
   // The complete shaded redraw; marks the picture up to date with its result.
   bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                     std::int32_t options);
+  // One shaded redraw of the draw list (the default list when empty) that the
+  // interrupt may cut short; true when it finished.  The picture stays out of
+  // date, for the complete redraw that follows the interaction.
+  bool DrawStep(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                std::int32_t windowKind, std::int32_t options);
+  // The quick picture: groups as boxes, no lights; draws nothing over an up
+  // to date picture but marks it out of date either way.
+  void DrawWireframe(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                     std::int32_t windowKind, std::int32_t options);
   // One resumable step through the engine's backing store; true while more
   // steps are needed.
   bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
