@@ -178,3 +178,20 @@ class WShadeRec {
   Engine3D::TriD_Engine* engine_ = nullptr;
   std::unique_ptr<Engine3D::TriD_LightRecord> defaultLight_;
 };
+
+// Installs an interrupt in a shading record for a scope and puts the one it
+// had back on every way out, so an exception never leaves one that is gone.
+class ShadeRecInterruptScope {
+ public:
+  ShadeRecInterruptScope(WShadeRec& record, DisplayDrawInterrupt* during)
+      : record_(record), saved_(record.GetInterrupt()) {
+    record_.SetInterrupt(during);
+  }
+  ~ShadeRecInterruptScope() { record_.SetInterrupt(saved_); }
+  ShadeRecInterruptScope(const ShadeRecInterruptScope&) = delete;
+  ShadeRecInterruptScope& operator=(const ShadeRecInterruptScope&) = delete;
+
+ private:
+  WShadeRec& record_;
+  DisplayDrawInterrupt* saved_;
+};

@@ -41,13 +41,6 @@ TWWindowView* FirstVisibleView() {
   return nullptr;
 }
 
-// Puts the shading record's interrupt back on every way out of a step.
-struct InterruptRestore {
-  WShadeRec& record;
-  DisplayDrawInterrupt* saved;
-  ~InterruptRestore() { record.SetInterrupt(saved); }
-};
-
 }  // namespace
 
 void InitScrubState() { gScrub = ScrubState(); }
@@ -88,8 +81,7 @@ void ScrubStep() {
   Engine3D::TriD_Engine* engine = record.GetEngine();
   if (!engine || record.IsUpToDate(viewSet, nullptr)) return;
   TWInteractiveScrubInterrupt interrupt;
-  InterruptRestore restore{record, record.GetInterrupt()};
-  record.SetInterrupt(&interrupt);
+  ShadeRecInterruptScope scope(record, &interrupt);
   const Atlas::ValueStack defaultList;
   if (RedrawDelay() > 0 && Now() < gScrub.deadline) {
     interrupt.Restart();

@@ -39,23 +39,6 @@ constexpr std::int32_t kScrubMouseTicks = 20;
 constexpr std::int32_t kStoredStepLimit = 20;
 constexpr std::uint16_t kSceneWideKind = 11;
 
-// Puts an interrupt back into the shading record on every way out of a
-// drawing, so an exception never leaves one that is about to go.
-class InterruptScope {
- public:
-  InterruptScope(WShadeRec& record, DisplayDrawInterrupt* during)
-      : record_(record), saved_(record.GetInterrupt()) {
-    record_.SetInterrupt(during);
-  }
-  ~InterruptScope() { record_.SetInterrupt(saved_); }
-  InterruptScope(const InterruptScope&) = delete;
-  InterruptScope& operator=(const InterruptScope&) = delete;
-
- private:
-  WShadeRec& record_;
-  DisplayDrawInterrupt* saved_;
-};
-
 }  // namespace
 
 double RedrawDelay() { return Prefs_Record().redraw.redrawLimit; }
@@ -77,8 +60,10 @@ bool TWInteractiveDrawInterrupt::ShouldInterrupt() {
   return fired = ArrowKeyHeld();
 }
 
-TWInteractiveScrubInterrupt::TWInteractiveScrubInterrupt()
-    : DisplayDrawInterrupt(kScrubInterval), mousePoint(GlobalMouse()) {}
+TWInteractiveScrubInterrupt::TWInteractiveScrubInterrupt() {
+  interval = kScrubInterval;
+  nextMouseCheck = Now() + kScrubMouseTicks;
+}
 
 bool TWInteractiveScrubInterrupt::ShouldInterrupt() {
   if (fired) return true;
@@ -94,16 +79,13 @@ bool TWInteractiveScrubInterrupt::ShouldInterrupt() {
 }
 
 void TWInteractiveScrubInterrupt::RestartWithLimit(std::int32_t limit) {
-  Restart();
-  hardLimit = limit > 0 ? Now() + limit : 0;
+  TWWindowDragInterrupt::RestartWithLimit(limit);
+  nextMouseCheck = Now() + kScrubMouseTicks;
 }
 
 void TWInteractiveScrubInterrupt::Restart() {
-  fired = false;
-  mousePoint = GlobalMouse();
-  hardLimit = 0;
+  TWWindowDragInterrupt::Restart();
   nextMouseCheck = Now() + kScrubMouseTicks;
-  deadline = Now() + interval;
 }
 
 ViewRedrawJob::ViewRedrawJob(std::int32_t windowKind, bool stepped) : stepped_(stepped) { Begin(windowKind); }
@@ -214,7 +196,7 @@ std::int32_t ViewRedrawJob::DrawFinal() {
   if (!Visible()) return kRedrawNothing;
   WShadeRec& record = view_->GetShadeRec();
   // The quick picture is drawn whole, without asking anyone.
-  InterruptScope whole(record, nullptr);
+  ShadeRecInterruptScope whole(record, nullptr);
   record.DrawWireframe(view_->GetViewSet(), nullptr, drawList_, view_->GetKind(), view_->GetViewOptions());
   return kRedrawFinished;
 }

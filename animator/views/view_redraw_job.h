@@ -30,17 +30,14 @@ class TWInteractiveDrawInterrupt : public TWWindowDragInterrupt {
 
 // The time scrub's interrupt: looks at the mouse no more often than every 20
 // ticks and never at the keys, so a step gets through between movements.
-class TWInteractiveScrubInterrupt : public DisplayDrawInterrupt {
+class TWInteractiveScrubInterrupt : public TWWindowDragInterrupt {
  public:
   TWInteractiveScrubInterrupt();
   bool ShouldInterrupt() override;
   void RestartWithLimit(std::int32_t limit) override;
   void Restart() override;
 
-  FWPoint mousePoint;  // global
-  bool fired = false;
   std::int32_t nextMouseCheck = 0;
-  std::int32_t hardLimit = 0;
 };
 
 // A step's answer.
