@@ -112,15 +112,21 @@ class ViewWindowDrags : public DragViewServices {
     if (job) job->Finish();
     delete job;
   }
-  // A view with a redraw job draws through it: a step that changed the scene
-  // makes the picture out of date and the job draws the new one at once.
+  // A view with a redraw job draws through it.  A step that changed the
+  // scene makes every job's picture out of date (the camera window's job
+  // follows a drag in another window) and each job draws the new one at once.
   void DragView_Redraw(TWWindowView* view, bool moved) override {
     if (!view) return;
-    ViewRedrawJob* job = RunningRedrawJobFor(view);
-    if (!job) return view->RedrawDuringDrag(moved);
-    if (!moved) return WaitOneTick();
-    view->GetShadeRec().Invalidate();
-    job->Continue();
+    if (!RunningRedrawJobFor(view))
+      view->RedrawDuringDrag(moved);
+    else if (!moved)
+      WaitOneTick();
+    if (!moved) return;
+    const std::vector<ViewRedrawJob*> jobs = RunningRedrawJobs();
+    for (ViewRedrawJob* job : jobs) {
+      if (TWWindowView* shown = job->GetView()) shown->GetShadeRec().Invalidate();
+      job->Continue();
+    }
   }
   bool DragView_WorldToWindow(TWWindowView* view, const double* world, FWPoint* out) override {
     if (!view) return false;

@@ -263,6 +263,32 @@ TEST_F(RedrawJobTest, ADragsRedrawRunsAJobOfItsWindow) {
   ViewDrags_Install(false);
 }
 
+TEST_F(RedrawJobTest, AMovingDragStepRedrawsTheCameraWindowsJobToo) {
+  auto* camera = new TWWindowView(4);
+  camera->MoveTo(400, 10);
+  camera->SetSize(320, 255);
+  camera->Resized();
+  camera->Show();
+  HookedEngine cameraEngine;
+  Engine3D::TriD_Engine* cameraOwn = camera->GetShadeRec().SetEngine(&cameraEngine);
+  ViewDrags_Install(true);
+  ViewsSlots_Install(true);
+  DragViewServices* drags = DragViews::Get();
+  ViewRedrawJob* own = drags->DragView_StartRedraw(view);
+  ViewRedrawJob* follow = ViewRedrawJobs::Get()->ViewRedrawJob_Start(4, {});
+  view->GetShadeRec().MarkUpToDate();
+  camera->GetShadeRec().MarkUpToDate();
+  cameraEngine.frame.clear();
+  drags->DragView_Redraw(view, false);
+  EXPECT_TRUE(cameraEngine.frame.empty()) << "a poll without a change draws nothing";
+  drags->DragView_Redraw(view, true);
+  EXPECT_TRUE(cameraEngine.Logged("BeginLightPasses")) << "the camera window follows the change";
+  drags->RedrawJob_Finish(follow);
+  drags->RedrawJob_Finish(own);
+  camera->GetShadeRec().SetEngine(cameraOwn);
+  ViewDrags_Install(false);
+}
+
 TEST_F(RedrawJobTest, TheRedrawJobSlotStartsAJobForTheListsElements) {
   ViewsSlots_Install(true);
   ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
