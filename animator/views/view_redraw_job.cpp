@@ -206,7 +206,14 @@ void ViewRedrawJob::Finish() {
   finished_ = true;
   if (view_) {
     view_->GetViewSet().SetShadeMode(savedShadeMode_);
-    view_->GetShadeRec().SetInterrupt(savedInterrupt_);
+    // Two jobs of one window (a rotation in the camera window runs the
+    // window's job and the camera job) may finish in either order: a later
+    // job that saved this one's interrupt takes what this one saved.
+    for (ViewRedrawJob* job : gRunning)
+      if (job != this && job->view_ == view_ && job->savedInterrupt_ == &interrupt_)
+        job->savedInterrupt_ = savedInterrupt_;
+    WShadeRec& record = view_->GetShadeRec();
+    if (record.GetInterrupt() == &interrupt_) record.SetInterrupt(savedInterrupt_);
     if (view_->IsVisible()) view_->InvalidateView();
   }
   drawList_.Clear();

@@ -186,6 +186,25 @@ TEST_F(RedrawJobTest, TheJobOwnsTheInterruptUntilFinishRestoresTheWindow) {
   EXPECT_EQ(record.GetInterrupt(), windowOwn);
 }
 
+// A rotation in the camera window runs two jobs of that window and ends them
+// in the order they began.
+TEST_F(RedrawJobTest, TwoJobsOfOneWindowFinishedInEitherOrderLeaveItsOwnInterrupt) {
+  WShadeRec& record = view->GetShadeRec();
+  DisplayDrawInterrupt* windowOwn = record.GetInterrupt();
+  for (bool firstFirst : {true, false}) {
+    auto* first = new ViewRedrawJob(1, false);
+    auto* second = new ViewRedrawJob(1, false);
+    ViewRedrawJob* early = firstFirst ? first : second;
+    ViewRedrawJob* late = firstFirst ? second : first;
+    early->Finish();
+    delete early;
+    EXPECT_NE(record.GetInterrupt(), windowOwn) << "the other job still runs; first first " << firstFirst;
+    late->Finish();
+    delete late;
+    EXPECT_EQ(record.GetInterrupt(), windowOwn) << "first first " << firstFirst;
+  }
+}
+
 // A drag that throws leaves its job without Finish: the window must not keep
 // the job's interrupt, nor a quick picture's null one.
 TEST_F(RedrawJobTest, AThrowingDrawingLeavesTheWindowsOwnInterruptInstalled) {
