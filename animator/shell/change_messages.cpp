@@ -240,3 +240,5 @@ void App_ProcessAllChangeMessages() {
   while (App_ProcessChangeMessage()) {
   }
 }
+
+void App_UpdateSceneToCurrentTime() { CurrentTimeChanged(nullptr); }

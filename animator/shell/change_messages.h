@@ -9,3 +9,7 @@
 bool App_ProcessChangeMessage();
 // Calls App_ProcessChangeMessage until it answers false.
 void App_ProcessAllChangeMessages();
+// The reaction to a change of the current time for the whole scene, run at
+// once: channel timing, paths, attachments, deformers, elements and
+// constraints at the current time, then the views' changes posted.
+void App_UpdateSceneToCurrentTime();

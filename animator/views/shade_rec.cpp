@@ -311,6 +311,42 @@ bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std:
   return result;
 }
 
+namespace {
+const Atlas::ValueStack& ListOrDefault(const Atlas::ValueStack& drawList) {
+  return drawList.IsEmpty() ? ElementStack_HierarchyOrder() : drawList;
+}
+}  // namespace
+
+bool WShadeRec::DrawStep(const ViewSet& viewSet, const RotoscopePlate*, const Atlas::ValueStack& drawList,
+                         std::int32_t windowKind, std::int32_t options) {
+  if (upToDate_ || !engine_) return false;
+  engine_->MakeCurrent();
+  const Atlas::ValueStack& list = ListOrDefault(drawList);
+  OpenFrame(viewSet);
+  bool scene = DrawGrid(viewSet);
+  if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, list, windowKind, false);
+  const bool result = CloseFrame(viewSet, windowKind, options, scene) && scene;
+  engine_->EndScene();
+  upToDate_ = false;
+  return result;
+}
+
+void WShadeRec::DrawWireframe(const ViewSet& viewSet, const RotoscopePlate*, const Atlas::ValueStack& drawList,
+                              std::int32_t windowKind, std::int32_t options) {
+  if (upToDate_ || !engine_) {
+    upToDate_ = false;
+    return;
+  }
+  engine_->MakeCurrent();
+  const Atlas::ValueStack& list = ListOrDefault(drawList);
+  OpenFrame(viewSet);
+  bool scene = DrawGrid(viewSet);
+  if (scene && (options & kShowGroups)) scene = DrawWireGroups(viewSet, list);
+  CloseFrame(viewSet, windowKind, options, scene);
+  engine_->EndScene();
+  upToDate_ = false;
+}
+
 bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t windowKind,
                                std::int32_t options) {
   if (upToDate_ || !engine_) return false;

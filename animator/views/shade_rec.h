@@ -74,6 +74,15 @@ class WShadeRec {
   // The complete shaded redraw; marks the picture up to date with its result.
   bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                     std::int32_t options);
+  // One shaded redraw of the draw list (the default list when empty) that the
+  // interrupt may cut short; true when it finished.  The picture stays out of
+  // date, for the complete redraw that follows the interaction.
+  bool DrawStep(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                std::int32_t windowKind, std::int32_t options);
+  // The quick picture: groups as boxes, no lights; draws nothing over an up
+  // to date picture but marks it out of date either way.
+  void DrawWireframe(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                     std::int32_t windowKind, std::int32_t options);
   // One resumable step through the engine's backing store; true while more
   // steps are needed.
   bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
@@ -168,4 +177,21 @@ class WShadeRec {
   std::unique_ptr<Engine3D::TriD_WindowPort> port_;
   Engine3D::TriD_Engine* engine_ = nullptr;
   std::unique_ptr<Engine3D::TriD_LightRecord> defaultLight_;
+};
+
+// Installs an interrupt in a shading record for a scope and puts the one it
+// had back on every way out, so an exception never leaves one that is gone.
+class ShadeRecInterruptScope {
+ public:
+  ShadeRecInterruptScope(WShadeRec& record, DisplayDrawInterrupt* during)
+      : record_(record), saved_(record.GetInterrupt()) {
+    record_.SetInterrupt(during);
+  }
+  ~ShadeRecInterruptScope() { record_.SetInterrupt(saved_); }
+  ShadeRecInterruptScope(const ShadeRecInterruptScope&) = delete;
+  ShadeRecInterruptScope& operator=(const ShadeRecInterruptScope&) = delete;
+
+ private:
+  WShadeRec& record_;
+  DisplayDrawInterrupt* saved_;
 };

@@ -17,13 +17,7 @@ void TWWindowView::RedrawDuringDrag(bool moved) {
   // The window's own interrupt stops at the held button; this frame is drawn
   // whole, and the next step starts over.
   DisplayDrawInterrupt whole(kViewInterruptInterval);
-  DisplayDrawInterrupt* saved = shadeRec_->GetInterrupt();
-  shadeRec_->SetInterrupt(&whole);
-  struct Restore {
-    WShadeRec& rec;
-    DisplayDrawInterrupt* saved;
-    ~Restore() { rec.SetInterrupt(saved); }
-  } restore{*shadeRec_, saved};
+  ShadeRecInterruptScope scope(*shadeRec_, &whole);
   SetImageLayers();
   // Uninterrupted, a stored step ends the frame; the bound guards a step
   // that never reports it finished.

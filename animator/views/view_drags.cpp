@@ -14,7 +14,9 @@
 #include "animator/shell/drag_routines.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_record.h"
+#include "animator/views/view_redraw_job.h"
 #include "animator/views/view_set.h"
 #include "base/math/matrix.h"
 
@@ -97,12 +99,34 @@ class ViewWindowDrags : public DragViewServices {
   void PlugIn_EndInteractive() override {}
   // The element dialogs take no live values from the drags yet.
   void Drag_ApplyToList(const DependencyList&) override {}
-  // Progressive redraw jobs take over from DragView_Redraw once they exist.
-  ViewRedrawJob* DragView_StartRedraw(TWWindowView*) override { return nullptr; }
-  void RedrawJob_Continue(ViewRedrawJob*) override {}
-  void RedrawJob_Finish(ViewRedrawJob*) override {}
+  ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) override {
+    if (!view) return nullptr;
+    auto* job = new ViewRedrawJob(view->GetKind(), false);
+    job->Start(nullptr);
+    return job;
+  }
+  void RedrawJob_Continue(ViewRedrawJob* job) override {
+    if (job) job->Continue();
+  }
+  void RedrawJob_Finish(ViewRedrawJob* job) override {
+    if (job) job->Finish();
+    delete job;
+  }
+  // A view with a redraw job draws through it.  A step that changed the
+  // scene makes every job's picture out of date (the camera window's job
+  // follows a drag in another window) and each job draws the new one at once.
   void DragView_Redraw(TWWindowView* view, bool moved) override {
-    if (view) view->RedrawDuringDrag(moved);
+    if (!view) return;
+    if (!RunningRedrawJobFor(view))
+      view->RedrawDuringDrag(moved);
+    else if (!moved)
+      WaitOneTick();
+    if (!moved) return;
+    const std::vector<ViewRedrawJob*> jobs = RunningRedrawJobs();
+    for (ViewRedrawJob* job : jobs) {
+      if (TWWindowView* shown = job->GetView()) shown->GetShadeRec().Invalidate();
+      job->Continue();
+    }
   }
   bool DragView_WorldToWindow(TWWindowView* view, const double* world, FWPoint* out) override {
     if (!view) return false;

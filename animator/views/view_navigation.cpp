@@ -22,22 +22,6 @@ void PostRedrawOf(std::int32_t kind) {
   Element_PostChange(kChangeRedrawView, ChangeNumber(kind), kChangeRedrawMask);
 }
 
-// Restores the shading record's own interrupt when the drag ends.
-class DragInterruptScope {
- public:
-  DragInterruptScope(WShadeRec& shadeRec, DisplayDrawInterrupt* interrupt)
-      : shadeRec_(shadeRec), saved_(shadeRec.GetInterrupt()) {
-    shadeRec_.SetInterrupt(interrupt);
-  }
-  ~DragInterruptScope() { shadeRec_.SetInterrupt(saved_); }
-  DragInterruptScope(const DragInterruptScope&) = delete;
-  DragInterruptScope& operator=(const DragInterruptScope&) = delete;
-
- private:
-  WShadeRec& shadeRec_;
-  DisplayDrawInterrupt* saved_;
-};
-
 double GridSpacing(int axis) {
   GridDisplayServices* grid = GridDisplay::Get();
   const double s = grid ? grid->GetGridDisplaySettings().scale[axis] : 1.0;
@@ -108,7 +92,7 @@ bool TWWindowView::DoPan(FWPoint start) {
   FWPoint moved;
   if (!FWWaitMouseMoved(this, start, &moved)) return false;
   TWWindowDragInterrupt interrupt;
-  DragInterruptScope scope(*shadeRec_, &interrupt);
+  ShadeRecInterruptScope scope(*shadeRec_, &interrupt);
   FWPoint previous = start, p = moved;
   bool fresh = true;  // the point the drag began at is a move
   for (;;) {
@@ -137,7 +121,7 @@ bool TWWindowView::DoPan(FWPoint start) {
 bool TWWindowView::DoZoomDrag(FWPoint) {
   HiddenCursorTracker tracker;
   TWWindowDragInterrupt interrupt;
-  DragInterruptScope scope(*shadeRec_, &interrupt);
+  ShadeRecInterruptScope scope(*shadeRec_, &interrupt);
   ViewRecord start;
   viewSet_->GetView(0, &start);
   const double s0 = start.GetScale();

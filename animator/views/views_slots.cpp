@@ -7,6 +7,8 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/view_element.h"
+#include "animator/views/time_scrub.h"
+#include "animator/views/view_redraw_job.h"
 #include "animator/views/view_set.h"
 #include "animator/views/views_services.h"
 #include "framework/platform_utilities.h"
@@ -90,4 +92,6 @@ ViewChangeServices& ViewWindowChanges() { return gChanges; }
 void ViewsSlots_Install(bool on) {
   Views::Install(on ? &gViews : nullptr);
   ViewChanges::Install(on ? &gChanges : nullptr);
+  ViewRedrawJobs_Install(on);
+  TimeScrub_Install(on);
 }

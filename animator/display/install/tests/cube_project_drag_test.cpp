@@ -35,11 +35,13 @@
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_drags.h"
+#include "animator/views/view_redraw_job.h"
 #include "animator/views/views_slots.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "framework/application.h"
 #include "framework/document.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/idle.h"
 
@@ -214,7 +216,13 @@ TEST_F(CubeProjectTest, PressingAMovingFortyPixelsAndReleasingSelectsAAloneAndMo
   const std::int32_t depth = Undo_Depth();
   ASSERT_FALSE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr));
   Drag(AtElement(a), AtElement(a, 40, 0));
-  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "the dragged frame was drawn";
+  EXPECT_TRUE(RunningRedrawJobs().empty()) << "the drag's redraw job ends with it";
+  EXPECT_FALSE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "released, the complete redraw waits";
+  {
+    FWDrawContext context(w);
+    w->Draw(nullptr, &context);
+  }
+  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "the window's update draws it";
   EXPECT_EQ(Listed(), (std::vector<Element*>{a}));
   EXPECT_TRUE(Near(Position(a), {2, 0, 0})) << Position(a)[0];
   EXPECT_TRUE(Near(Position(b), {5, 0, 0})) << "B stays";
