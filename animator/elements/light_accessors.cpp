@@ -219,6 +219,24 @@ void LightSetSmokeReference(Element* light, std::int32_t n, Element* element) {
   if (n == 2) l->fogSmoke = element;
 }
 
+void LightsForgetSelectionSet(SelectionSet* set, bool recordUndo) {
+  constexpr std::int32_t kPortSetField = 60;
+  UndoServices* undo = recordUndo ? Undo::Get() : nullptr;
+  for (Element* e = Element_FirstOfKind(kKindLight); set && e; e = Element_NextOfKind(e)) {
+    LightElement* l = L(e);
+    if (!l) continue;
+    if (l->portSet == set) {
+      if (undo) undo->Undo_RecordObjectField(l, kPortSetField);
+      l->portSet = nullptr;
+    }
+    const auto& entries = l->objectList.entries;
+    if (std::none_of(entries.begin(), entries.end(), [set](const LightObjectEntry& x) { return x.set == set; }))
+      continue;
+    if (undo) undo->Undo_RecordObjectField(l, kLightFieldObjectList);
+    LightObjectList_Remove(&l->objectList, set);
+  }
+}
+
 bool LightObjectListInUse(const Element* light) { return L(light) && LightObjectList_InUse(&L(light)->objectList); }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 struct Element;
 class IconShape;
+struct SelectionSet;
 
 std::int16_t LightGetType(const Element* light);  // 0
 std::int16_t LightGetModeWord(const Element* light);  // 1
@@ -54,6 +55,9 @@ bool LightObjectListInUse(const Element* light);
 // smoke element, 2 the fog's.
 Element* LightGetSmokeReference(const Element* light, std::int32_t n);
 void LightSetSmokeReference(Element* light, std::int32_t n, Element* element);
+// Every light lets go of a selection set that leaves the scene: as port set
+// and in its object list (recorded for undo when asked).
+void LightsForgetSelectionSet(SelectionSet* set, bool recordUndo);
 
 // Geometry.
 bool LightGetGeometryOn(const Element* light);

@@ -36,6 +36,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/selection_services.h"
 #include "animator/scene/scene_start.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/element_editor_services.h"
@@ -58,7 +59,8 @@ class HandoffFileKinds : public RenderFileKindServices {
 
 // What removals ask of the subsystems built on the scene, as far as they
 // are built: the camera's projection locks let go of what leaves, and lights
-// let go of a removed master light and of removed smoke elements.
+// let go of a removed master light, of removed smoke elements and of removed
+// selection sets.
 class ProgramSceneOwners : public SceneOwnerServices {
  public:
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
@@ -69,6 +71,9 @@ class ProgramSceneOwners : public SceneOwnerServices {
   Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }
   void Light_SetElementReference(Element* light, int32_t n, Element* element) override {
     LightSetSmokeReference(light, n, element);
+  }
+  void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override {
+    LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
   }
 };
 

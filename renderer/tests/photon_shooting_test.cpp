@@ -206,6 +206,64 @@ TEST_F(PhotonShootingTest, AnAreaLightOfNoSizeStoresNothing) {
   EXPECT_EQ(Irradiance(floor, 0, 0, 10), 0);
 }
 
+// Sizes and exponents from a damaged control file: every stored photon
+// carries a finite power and the irradiance stays a number.
+TEST_F(PhotonShootingTest, AnAreaLightOfHostileSizeOrExponentsStoresOnlyFinitePhotons) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    float width, height, falloffU, falloffV;
+  };
+  const Case cases[] = {
+      {"NaN width", nan, 2, 0, 0},
+      {"infinite height", 2, inf, 0, 0},
+      {"huge both", 1e30f, 1e30f, 0, 0},
+      {"huge and tiny", 1e20f, 1e-20f, 0, 0},
+      {"plain", 2, 2, 0, 0},
+      {"negative exponents", 2, 2, -1, -1},
+      {"exponent 0 against 2", 2, 2, 0, 2},
+      {"NaN exponent", 2, 2, nan, 1},
+      {"infinite exponent", 2, 2, inf, inf},
+      {"negative infinite exponent", 2, 2, -inf, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupRec* floor = Floor(10, 50);
+    light_ = LightRec{};
+    light_.colour[0] = light_.colour[1] = light_.colour[2] = 1;
+    light_.intensity = 1;
+    light_.matrix[0].m[0][0] = 1;
+    Light(0, 0, 8);
+    light_.direction[2] = -1;  // towards the floor
+    ASSERT_TRUE(AllocateSoftShadowData(&light_));
+    AreaOptions options;
+    options.mWidth = c.width;
+    options.mHeight = c.height;
+    options.mFalloffU = c.falloffU;
+    options.mFalloffV = c.falloffV;
+    options.mNumSamples = 16;
+    FinishAreaOptions(&options);
+    CLightSoftShadowRec& r = light_.area->records[0];
+    r.mOptions = &options;
+    light_.secondFlags = 0x8;
+    ASSERT_TRUE(SetupArea(&r, &light_));
+    Finish(2, kPhotonMode3 | kPhotonStoreDirect, 4000, 1);
+    const bool stored = thePhotonManager.StorePhotons();
+    if (stored) {
+      EXPECT_TRUE(std::isfinite(StoredPower())) << StoredPower();
+      const float e = Irradiance(floor, 0, 0, 10);
+      EXPECT_TRUE(std::isfinite(e)) << e;
+    } else {
+      EXPECT_NE(ErrorId(), "none");
+    }
+    FinishPhotonManager();
+    FinishThreads();
+    theRayFrame = RayTracerFrame{};
+    scene_ = std::make_unique<RayScene>();
+    UEInitialize();
+  }
+}
+
 TEST_F(PhotonShootingTest, AnEmptySceneStoresNothingAndLightsNothing) {
   Light(0, 0, 8);
   Finish(4, kPhotonMode3 | kPhotonStoreDirect, 20000, 1, 3, 1);

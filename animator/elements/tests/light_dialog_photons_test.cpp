@@ -332,6 +332,38 @@ TEST_F(LightPhotonPageTest, APortSetIsChosenWithUndoAndDimsTheItemsThatDoNotAppl
   SelectionSet_FreeAll();
 }
 
+// Text that parses to no finite number leaves the area and photon fields'
+// channels as they were; an infinite radius asks for the largest count.
+TEST_F(LightPhotonPageTest, TypedValuesThatAreNoFiniteNumberStoreNothing) {
+  LightElement* l = Shown(kLightArea);
+  struct Case {
+    std::int32_t item, channel;
+    const char* text;
+  };
+  const Case cases[] = {
+      {22, 5040, "nan"}, {22, 5040, "1e400"}, {23, 5050, "inf"}, {43, 5120, "nan"},
+      {44, 5130, "1e400"}, {152, 5220, "nan"}, {155, 5460, "inf"}, {156, 5470, "nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.item);
+    const double before = Scalar(l, c.channel);
+    const std::int32_t depth = Undo_Depth();
+    Type(c.item, c.text);
+    EXPECT_EQ(Scalar(l, c.channel), before);
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(FieldValue(c.item), float(before)) << "the field shows the stored value again";
+  }
+  // Counts: a negative count is 0, one past the channel's reach its largest.
+  for (const auto& [text, count] : {std::pair{"-5", 0.0}, std::pair{"99999999999", 2147483647.0}}) {
+    Type(157, text);
+    EXPECT_EQ(Scalar(l, 5440), count) << text;
+  }
+  Type(157, "200");
+  Type(158, "inf");
+  EXPECT_EQ(Scalar(l, 5440), 2147483647.0);
+}
+
 TEST_F(LightPhotonPageTest, PhotonsOnAndTheirModeComeBackWithUndo) {
   LightElement* l = Shown(kLightRadial);
   const std::uint8_t before = l->photonFlags;

@@ -176,4 +176,32 @@ TEST_F(LightSceneTest, DeletingAMasterClearsTheLinksOfItsLightsUntilUndone) {
   }
 }
 
+// A deleted set was left behind in its lights (freed, yet their port set
+// and object list entry); undo of the deletion brings the light's back.
+TEST_F(LightSceneTest, DeletingASelectionSetTakesItFromItsLightsUntilUndone) {
+  LightElement* l = NewLight(kLightArea);
+  LightElement* other = NewLight(kLightArea);
+  l->portSet = sets_[1];
+  other->portSet = sets_[0];
+  LightObjectList_Add(&l->objectList, sets_[0]);
+  LightObjectList_Add(&l->objectList, sets_[1]);
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(sets_[1], true));
+  Undo_EndStep();
+  EXPECT_EQ(l->portSet, nullptr);
+  ASSERT_EQ(LightObjectList_Count(&l->objectList), 1);
+  EXPECT_EQ(LightObjectList_SelectionSetAt(&l->objectList, 1), sets_[0]);
+  EXPECT_EQ(other->portSet, sets_[0]) << "a light using another set keeps it";
+  // Saving reads every light's references.
+  EXPECT_FALSE(RecordOf(l).empty());
+  Undo_PerformStep();
+  SelectionSet* back = SelectionSet_AtIndex(2);
+  ASSERT_NE(back, nullptr);
+  sets_[1] = back;
+  EXPECT_EQ(l->portSet, back);
+  ASSERT_EQ(LightObjectList_Count(&l->objectList), 2);
+  EXPECT_EQ(LightObjectList_SelectionSetAt(&l->objectList, 2), back);
+  EXPECT_EQ(other->portSet, sets_[0]);
+}
+
 }  // namespace

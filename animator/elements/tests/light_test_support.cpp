@@ -4,6 +4,7 @@
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_services.h"
+#include "animator/scene/selection_set.h"
 
 namespace light_test {
 
@@ -12,6 +13,9 @@ void LightOwners::Light_SetLinkedElement(Element* light, Element* linked) { Ligh
 Element* LightOwners::Light_ElementReference(Element* light, int32_t n) { return LightGetSmokeReference(light, n); }
 void LightOwners::Light_SetElementReference(Element* light, int32_t n, Element* element) {
   LightSetSmokeReference(light, n, element);
+}
+void LightOwners::SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) {
+  LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
 }
 
 LightTest::LightTest() = default;

@@ -14,6 +14,7 @@ class LightOwners : public camera_test::CameraOwners {
   void Light_SetLinkedElement(Element* light, Element* linked) override;
   Element* Light_ElementReference(Element* light, int32_t n) override;
   void Light_SetElementReference(Element* light, int32_t n, Element* element) override;
+  void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override;
 };
 
 class LightTest : public camera_test::CameraTest {
