@@ -1,0 +1,82 @@
+// The program's start-up gives the camera and light icons their shapes: the
+// display primitives, sized by the icons' setters and placed by the icons'
+// matrices.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "animator/display/icon_shape_services.h"
+#include "animator/program/program_services.h"
+#include "animator/views/view_record.h"
+#include "base/math/extent.h"
+#include "base/math/matrix4.h"
+
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  std::function<std::unique_ptr<IconShape>(IconShapeServices&)> make;
+  std::function<void(IconShape&)> set;
+  double min[3], max[3];  // before the move by (1, 2, 3)
+  double tolerance = 1e-4;  // faceted shapes fall inside their round size
+};
+
+TEST(ProgramIconShapes, TheInstalledShapesTakeTheSizesTheIconsSetAndTheirMatrix) {
+  InstallProgramServices();
+  IconShapeServices* shapes = IconShapes::Get();
+  ASSERT_NE(shapes, nullptr);
+  const double centre[3] = {1, 0, 0}, from[3] = {-1, -2, 0}, to[3] = {4, 5, 6};
+  const ShapeCase cases[] = {
+      {"pyramid", [](IconShapeServices& s) { return s.NewPyramid(2003); },
+       [](IconShape& p) { p.SetPyramid(10, 4, 6); }, {-3, -2, 0}, {3, 2, 10}},
+      {"line", [](IconShapeServices& s) { return s.NewLine(2003); }, [](IconShape& p) { p.SetLength(7, 2); },
+       {0, 0, 0}, {0, 0, 7}},
+      {"cube", [](IconShapeServices& s) { return s.NewShape(IconShapeKind::kCube, 7, 0); },
+       [&](IconShape& p) { p.SetCube(centre, 2); }, {0, -1, -1}, {2, 1, 1}},
+      {"segment", [](IconShapeServices& s) { return s.NewShape(IconShapeKind::kSegment, 2003, 0); },
+       [&](IconShape& p) { p.SetEnds(from, to); }, {-1, -2, 0}, {4, 5, 6}},
+      {"globe", [](IconShapeServices& s) { return s.NewShape(IconShapeKind::kGlobe, 2002, 0); },
+       [](IconShape& p) { p.SetRadius(2); }, {-2, -2, -2}, {2, 2, 2}},
+      {"sphere", [](IconShapeServices& s) { return s.NewShape(IconShapeKind::kSphere, 2002, 0); },
+       [](IconShape& p) { p.SetDiameter(4); }, {-2, -2, -2}, {2, 2, 2}, 0.05},
+  };
+  Atlas::Matrix4 moved;
+  moved.m[3][0] = 1, moved.m[3][1] = 2, moved.m[3][2] = 3;
+  ViewRecord view;
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<IconShape> shape = c.make(*shapes);
+    ASSERT_NE(shape, nullptr);
+    c.set(*shape);
+    Atlas::Extent bounds(3);
+    shape->AddToBounds(&view, nullptr, moved, &bounds);
+    ASSERT_TRUE(bounds.IsSet());
+    double lo[3], hi[3];
+    bounds.GetMinCorner(lo[0], lo[1], lo[2]);
+    bounds.GetMaxCorner(hi[0], hi[1], hi[2]);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(lo[i], c.min[i] + moved.m[3][i], c.tolerance) << "axis " << i;
+      EXPECT_NEAR(hi[i], c.max[i] + moved.m[3][i], c.tolerance) << "axis " << i;
+    }
+  }
+}
+
+// Without a view or drawer (a bounds pass before any view exists) the
+// shapes neither stop a drawing nor hit.
+TEST(ProgramIconShapes, ShapesWithNothingToDrawIntoDrawNothingAndHitNothing) {
+  InstallProgramServices();
+  std::unique_ptr<IconShape> pointer = IconShapes::Get()->NewPointer(7);
+  ASSERT_NE(pointer, nullptr);
+  pointer->SetPointer(10, 1);
+  const std::uint8_t colour[4] = {255, 255, 255, 255};
+  EXPECT_TRUE(pointer->Draw(nullptr, nullptr, Atlas::Matrix4{}, colour));
+  EXPECT_FALSE(pointer->HitTest(nullptr, nullptr, Atlas::Matrix4{}, FWPoint(1, 1)));
+  EXPECT_FALSE(pointer->InRect(nullptr, nullptr, Atlas::Matrix4{}, FWRect(0, 0, 10, 10)));
+  Atlas::Extent bounds(3);
+  pointer->AddToBounds(nullptr, nullptr, Atlas::Matrix4{}, &bounds);
+  EXPECT_FALSE(bounds.IsSet());
+  EXPECT_FLOAT_EQ(IconShapes::Get()->SetLineWidth(nullptr, 3), 3);
+}
+
+}  // namespace
