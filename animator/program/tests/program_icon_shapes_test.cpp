@@ -7,10 +7,19 @@
 #include <memory>
 
 #include "animator/display/icon_shape_services.h"
+#include "animator/elements/camera_element.h"
+#include "animator/elements/camera_primitive.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_primitive.h"
+#include "animator/scene/transform_access.h"
 #include "animator/program/program_services.h"
 #include "animator/views/view_record.h"
 #include "base/math/extent.h"
 #include "base/math/matrix4.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -77,6 +86,34 @@ TEST(ProgramIconShapes, ShapesWithNothingToDrawIntoDrawNothingAndHitNothing) {
   pointer->AddToBounds(nullptr, nullptr, Atlas::Matrix4{}, &bounds);
   EXPECT_FALSE(bounds.IsSet());
   EXPECT_FLOAT_EQ(IconShapes::Get()->SetLineWidth(nullptr, 3), 3);
+}
+
+// A camera of the running program shows its field-of-view pyramid out to
+// its target: its icon is built from the installed shapes.
+TEST(ProgramIconShapes, ACamerasIconReachesItsTargetWithItsPyramid) {
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+  InstallProgramServices();
+  Element* camera = Element_Create(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  const double position[3] = {0, 0, 0}, target[3] = {0, 0, 10};
+  Element_SetPosition(camera, position, 7, 0);
+  Element_SetRotation(camera, target, 7, 0);
+  Camera_Record(camera)->cameraFlags |= 1u;
+  ViewRecord view;
+  Atlas::Extent bounds(3);
+  camera->primitive->AccumulateBounds(&view, nullptr, Atlas::Matrix4{}, &bounds);
+  ASSERT_TRUE(bounds.IsSet());
+  double lo[3], hi[3];
+  bounds.GetMinCorner(lo[0], lo[1], lo[2]);
+  bounds.GetMaxCorner(hi[0], hi[1], hi[2]);
+  EXPECT_NEAR(hi[2], 10, 1e-4);
+  const CameraIconGeometry g = CameraIconGeometryOf(camera);
+  ASSERT_GT(g.halfWidth, 0);
+  // The pyramid's base at the target, inside the pointer's screen-sized head.
+  EXPECT_GE(hi[0], g.halfWidth - 1e-4);
+  EXPECT_LE(lo[0], -g.halfWidth + 1e-4);
+  Element_Delete(camera);
+  FWSetWindowSystem(nullptr);
 }
 
 }  // namespace
