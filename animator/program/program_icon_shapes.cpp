@@ -175,6 +175,15 @@ class DisplayIconShapes : public IconShapeServices {
       return nullptr;
     }
   }
+  // A light's geometry is a user's file: one that cannot be read gives no
+  // model (the light keeps its icon).
+  std::unique_ptr<IconShape> NewFileModel(const Atlas::FS_Locator& file, std::int32_t drawMode) override {
+    try {
+      return std::make_unique<ModeledShape>(std::make_unique<DisplayPModeled>(file, drawMode, false));
+    } catch (const PModeledExceptionX&) {
+      return nullptr;
+    }
+  }
   std::unique_ptr<IconShape> NewPointer(std::int32_t drawMode) override {
     return Make<PointerShape, DisplayPPointer>(drawMode);
   }

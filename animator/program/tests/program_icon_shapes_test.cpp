@@ -3,8 +3,14 @@
 // matrices.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "animator/display/icon_shape_services.h"
 #include "animator/elements/camera_element.h"
@@ -16,6 +22,7 @@
 #include "animator/scene/transform_access.h"
 #include "animator/program/program_services.h"
 #include "animator/views/view_record.h"
+#include "base/files/fs_locator.h"
 #include "base/math/extent.h"
 #include "base/math/matrix4.h"
 #include "framework/headless/headless_window_system.h"
@@ -86,6 +93,34 @@ TEST(ProgramIconShapes, ShapesWithNothingToDrawIntoDrawNothingAndHitNothing) {
   pointer->AddToBounds(nullptr, nullptr, Atlas::Matrix4{}, &bounds);
   EXPECT_FALSE(bounds.IsSet());
   EXPECT_FLOAT_EQ(IconShapes::Get()->SetLineWidth(nullptr, 3), 3);
+}
+
+// A light's geometry file is the user's: the shipped camera model makes a
+// shape, a missing or damaged file none, and neither throws into the view.
+TEST(ProgramIconShapes, AGeometryFileThatCannotBeReadGivesNoModel) {
+  namespace fs = std::filesystem;
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+  InstallProgramServices();
+  IconShapeServices* shapes = IconShapes::Get();
+  const fs::path shipped = fs::path(PROGRAM_PATH).parent_path() / "View Icons" / "IconBody_Camera";
+  ASSERT_TRUE(fs::exists(shipped));
+  std::unique_ptr<IconShape> model = shapes->NewFileModel(Atlas::FS_Locator(shipped.c_str()), 3);
+  ASSERT_NE(model, nullptr);
+  ViewRecord view;
+  Atlas::Extent bounds(3);
+  model->AddToBounds(&view, nullptr, Atlas::Matrix4{}, &bounds);
+  EXPECT_TRUE(bounds.IsSet());
+
+  const fs::path damaged = fs::temp_directory_path() / ("icon-" + std::to_string(::getpid()));
+  {
+    std::ifstream in(shipped, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  EXPECT_EQ(shapes->NewFileModel(Atlas::FS_Locator(damaged.c_str()), 3), nullptr);
+  fs::remove(damaged);
+  EXPECT_EQ(shapes->NewFileModel(Atlas::FS_Locator(damaged.c_str()), 3), nullptr);
+  FWSetWindowSystem(nullptr);
 }
 
 // A camera of the running program shows its field-of-view pyramid out to
