@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "animator/files/display_mesh.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -114,6 +115,9 @@ void RenderedSceneTest::SetUp() {
 }
 
 void RenderedSceneTest::TearDown() {
+  // The display meshes name their model files: they go first, as a new
+  // project lets them go, or the next test's save reads freed elements.
+  MeshListFreeAll();
   ElementList_DeleteAll();
   Element_ResetRegistry();
   SetDefaultImageOutputSpec(kept_);
