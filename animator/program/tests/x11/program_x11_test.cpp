@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -391,6 +392,7 @@ TEST(ProgramOnDisplay, ASaveOntoAFullDiskIsAlertedKeepsTheOldFileAndSavesOnceThe
 // project stays open and saves once the folder is writable again.
 TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnceItIsWritable) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   const std::string made = ProjectMadeByNew();
   ASSERT_GT(made.size(), 10u);
   ProgramProcess program({"work/scene.prj"}, {{"work/scene.prj", made}});
