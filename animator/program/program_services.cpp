@@ -2,6 +2,7 @@
 
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/splash_screen.h"
+#include "animator/display/icon_shape_services.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/modeled/icon_bodies.h"
 #include "animator/elements/camera_conversions.h"
@@ -29,6 +30,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/plugin_host_slot.h"
+#include "animator/program/program_icon_shapes.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/model_file_element.h"
@@ -166,6 +168,9 @@ void InstallProgramServices() {
   ViewWindows_Install();
   // Their drags, nudges and scene bounds.
   InteractiveDisplay_Install(true);
+  // The camera and light icons are drawn and picked with the display's
+  // primitives.
+  IconShapes::Install(&ProgramIconShapes());
   // The camera and light icon models must load before any view shows one.
   App_AddStartUpWork(kIconsStartUpStep, App_LoadIconBodies);
   // The layout and path windows after them, with the layout grid's services.
