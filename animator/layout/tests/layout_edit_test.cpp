@@ -198,6 +198,23 @@ TEST_F(EditTest, AnExpressionIsAppliedToTheCurrentValue) {
   EXPECT_DOUBLE_EQ(X(2), 20);
 }
 
+// Pasted or typed text that reads as a non-finite number leaves values and
+// key parameters as they were.
+TEST_F(EditTest, NonFiniteTextLeavesValuesAndKeyParameters) {
+  for (const char* typed : {"nan", "inf", "1e400", "-1e400"}) {
+    SCOPED_TRACE(typed);
+    LayoutCell value = Slot(group, 10, 1012, 11);
+    LayoutEdit_CommitText(&value, Counted(typed));
+    EXPECT_DOUBLE_EQ(X(2), 11);
+    LayoutCell tension = Slot(group, 23, 1010, 1);
+    const double before = Channel_KeyTCB(position, 1, 1);
+    const std::int32_t depth = Undo_Depth();
+    EXPECT_FALSE(LayoutEdit_CommitText(&tension, Counted(typed)));
+    EXPECT_DOUBLE_EQ(Channel_KeyTCB(position, 1, 1), before);
+    EXPECT_EQ(Undo_Depth(), depth);
+  }
+}
+
 // Start 1 s, 30 frames per second, first frame number 1, frame display:
 // the current time 2 s reads 31 and typing 31 gives 2 s again; a plain
 // number is written (a step, the codes) even when unchanged, the unchanged
