@@ -642,6 +642,23 @@ TEST_F(SheetSelectTest, TheEditorFollowsItsColumnWhenTheSheetScrolls) {
 
 // A press between two panes drags their divider; a press in a pane hits its
 // cell and drags nothing.
+// A point left of the sheet (a drag going past its edge) lies in the columns
+// scrolled out of view, not in the first shown one.
+TEST_F(SheetSelectTest, PointsLeftOfTheSheetFallBeforeItsFirstShownColumn) {
+  const std::int32_t left = Pane().rect.left, w = Pane().sheetColumnWidth;
+  ASSERT_GT(w, 1);
+  Pane().scroller.first = 5;
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left), 6);
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left - 1), 5);
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left - w), 5);
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left - w - 1), 4);
+  Pane().scroller.first = 0;
+  std::int32_t clicked = -1;
+  const FWPoint outside(std::int16_t(Row(3, x)->words[0] + 5), std::int16_t(left - 1));
+  EXPECT_FALSE(ValueSheet_Click(Model(), nullptr, outside, ++when, 3, x, 1, &clicked));
+  EXPECT_EQ(clicked, 0);
+}
+
 TEST_F(SheetSelectTest, AHitOnADividerDragsItAndReportsTheChange) {
   LayoutGrid& grid = Model()->grid;
   const std::int16_t edge = grid.panes[2].rect.right;
