@@ -135,7 +135,7 @@ bool ParseNumberField(const unsigned char* text, double& value, int mode) {
     if (PStringEqual(shown, text)) return false;
     result = ParsePStringDouble(text);
   }
-  if (result == value) return false;
+  if (!std::isfinite(result) || result == value) return false;
   value = result;
   return true;
 }

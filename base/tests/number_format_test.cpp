@@ -222,6 +222,12 @@ TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
       EXPECT_DOUBLE_EQ(ParseByFormat(Counted(text), 2.5, format), 2.5) << format << " " << text;
   for (int format : {1, 2, 3, 4})
     EXPECT_TRUE(std::isfinite(ParseByFormat(Counted("nan"), 3, format))) << format;
+  // Dialog number fields (a time marker's time, for one) keep their value.
+  for (const char* text : {"nan", "inf", "1e400"}) {
+    double value = 4;
+    EXPECT_FALSE(ParseNumberField(Counted(text), value, 0)) << text;
+    EXPECT_DOUBLE_EQ(value, 4) << text;
+  }
 }
 
 }  // namespace
