@@ -552,6 +552,18 @@ TEST_F(SheetSelectTest, TheEditorFollowsTheSelectedCell) {
   EXPECT_FALSE(Model()->edit.active);
 }
 
+// Deleting the edited row (its channel went away) ends the edit but keeps
+// the editor's placement mode, so the next click edits again.
+TEST_F(SheetSelectTest, DeletingTheEditedRowEndsTheEditAndKeepsTheMode) {
+  EXPECT_TRUE(Click(x + 1, 11));
+  ASSERT_TRUE(Model()->edit.active);
+  LayoutModel_DeleteRow(Model(), x + 1);
+  EXPECT_FALSE(Model()->edit.active);
+  EXPECT_EQ(Model()->edit.mode, 2);
+  EXPECT_TRUE(Click(x, 11));
+  EXPECT_TRUE(Model()->edit.active);
+}
+
 // Ctrl-drag from a selected cell takes whole rows down to the row under the
 // mouse; a plain drag the rectangle to the cell under it.
 TEST_F(SheetSelectTest, DraggingExtendsTheSelectionFromTheAnchor) {
