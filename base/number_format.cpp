@@ -135,7 +135,7 @@ bool ParseNumberField(const unsigned char* text, double& value, int mode) {
     if (PStringEqual(shown, text)) return false;
     result = ParsePStringDouble(text);
   }
-  if (result == value) return false;
+  if (!std::isfinite(result) || result == value) return false;
   value = result;
   return true;
 }
@@ -243,7 +243,7 @@ void FormatByFormat(unsigned char* result, double value, int format) {
   }
 }
 
-double ParseByFormat(const unsigned char* text, double current, int format) {
+static double ParseByFormatUnchecked(const unsigned char* text, double current, int format) {
   switch (format) {
     case 0:
     case 5: return ParsePStringNumber(text, current, 4);
@@ -255,4 +255,10 @@ double ParseByFormat(const unsigned char* text, double current, int format) {
     case 7: return ParseTypedValue(text, current, 7);
     default: return 0;
   }
+}
+
+double ParseByFormat(const unsigned char* text, double current, int format) {
+  // "nan", "inf" or "1e400" would otherwise be written into a channel.
+  const double value = ParseByFormatUnchecked(text, current, format);
+  return std::isfinite(value) ? value : current;
 }

@@ -403,6 +403,7 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   const std::int32_t twin = Twin(kind);
   const bool signedValue = twin == 12 || twin == 16 || twin == 17 || kind >= 27;
   const double value = ParsePStringNumber(text, current.value, signedValue ? 4 : 3);
+  if (!std::isfinite(value)) return false;
   LayoutUndoStep step;
   if (kind >= 23) {
     Channel_EditKey(channel, ComponentOf(cell), field, cell->state, value);

@@ -168,7 +168,9 @@ void LayoutModel_DeleteRow(LayoutModel* model, std::int32_t row) {
   grid.topRow = std::clamp(grid.topRow, 1, std::max(grid.rowCount, 1));
   LayoutEditState& edit = model->edit;
   if (edit.row == row) {
+    const std::int32_t mode = edit.mode;  // the placement outlives the edit
     edit = LayoutEditState{};
+    edit.mode = mode;
   } else if (edit.row > row) {
     --edit.row;
   }

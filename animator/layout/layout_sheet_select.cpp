@@ -212,7 +212,8 @@ std::int32_t ValueSheet_ColumnAt(LayoutModel* model, std::int32_t slot, std::int
   LayoutPane* pane = SheetPane(model, slot);
   if (!pane) return 0;
   const std::int32_t w = std::max(1, pane->sheetColumnWidth);
-  return std::int32_t(std::floor((x - pane->rect.left) / w + pane->scroller.first + 1));
+  // Floor division: a point left of the pane is before the first shown column.
+  return std::int32_t(std::floor(double(x - pane->rect.left) / w) + pane->scroller.first + 1);
 }
 
 bool ValueSheet_Click(LayoutModel* model, FWDrawContext* context, FWPoint point, std::uint32_t when,

@@ -4,6 +4,7 @@
 
 #include "base/tests/counted_text.h"
 
+#include <cmath>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -212,6 +213,21 @@ TEST_F(TypedValueTest, ChannelValuesByTheirValueFormat) {
   };
   for (const Parse& p : parses)
     EXPECT_DOUBLE_EQ(ParseByFormat(Counted(p.text), p.current, p.format), p.expected) << p.format << " " << p.text;
+}
+
+// Typed text that reads as a non-finite number must not reach a channel value.
+TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
+  for (int format : {0, 5, 6})
+    for (const char* text : {"nan", "inf", "-inf", "1e400", "-1e400"})
+      EXPECT_DOUBLE_EQ(ParseByFormat(Counted(text), 2.5, format), 2.5) << format << " " << text;
+  for (int format : {1, 2, 3, 4})
+    EXPECT_TRUE(std::isfinite(ParseByFormat(Counted("nan"), 3, format))) << format;
+  // Dialog number fields (a time marker's time, for one) keep their value.
+  for (const char* text : {"nan", "inf", "1e400"}) {
+    double value = 4;
+    EXPECT_FALSE(ParseNumberField(Counted(text), value, 0)) << text;
+    EXPECT_DOUBLE_EQ(value, 4) << text;
+  }
 }
 
 }  // namespace

@@ -198,6 +198,23 @@ TEST_F(EditTest, AnExpressionIsAppliedToTheCurrentValue) {
   EXPECT_DOUBLE_EQ(X(2), 20);
 }
 
+// Pasted or typed text that reads as a non-finite number leaves values and
+// key parameters as they were.
+TEST_F(EditTest, NonFiniteTextLeavesValuesAndKeyParameters) {
+  for (const char* typed : {"nan", "inf", "1e400", "-1e400"}) {
+    SCOPED_TRACE(typed);
+    LayoutCell value = Slot(group, 10, 1012, 11);
+    LayoutEdit_CommitText(&value, Counted(typed));
+    EXPECT_DOUBLE_EQ(X(2), 11);
+    LayoutCell tension = Slot(group, 23, 1010, 1);
+    const double before = Channel_KeyTCB(position, 1, 1);
+    const std::int32_t depth = Undo_Depth();
+    EXPECT_FALSE(LayoutEdit_CommitText(&tension, Counted(typed)));
+    EXPECT_DOUBLE_EQ(Channel_KeyTCB(position, 1, 1), before);
+    EXPECT_EQ(Undo_Depth(), depth);
+  }
+}
+
 // Start 1 s, 30 frames per second, first frame number 1, frame display:
 // the current time 2 s reads 31 and typing 31 gives 2 s again; a plain
 // number is written (a step, the codes) even when unchanged, the unchanged
@@ -535,6 +552,18 @@ TEST_F(SheetSelectTest, TheEditorFollowsTheSelectedCell) {
   EXPECT_FALSE(Model()->edit.active);
 }
 
+// Deleting the edited row (its channel went away) ends the edit but keeps
+// the editor's placement mode, so the next click edits again.
+TEST_F(SheetSelectTest, DeletingTheEditedRowEndsTheEditAndKeepsTheMode) {
+  EXPECT_TRUE(Click(x + 1, 11));
+  ASSERT_TRUE(Model()->edit.active);
+  LayoutModel_DeleteRow(Model(), x + 1);
+  EXPECT_FALSE(Model()->edit.active);
+  EXPECT_EQ(Model()->edit.mode, 2);
+  EXPECT_TRUE(Click(x, 11));
+  EXPECT_TRUE(Model()->edit.active);
+}
+
 // Ctrl-drag from a selected cell takes whole rows down to the row under the
 // mouse; a plain drag the rectangle to the cell under it.
 TEST_F(SheetSelectTest, DraggingExtendsTheSelectionFromTheAnchor) {
@@ -625,6 +654,23 @@ TEST_F(SheetSelectTest, TheEditorFollowsItsColumnWhenTheSheetScrolls) {
 
 // A press between two panes drags their divider; a press in a pane hits its
 // cell and drags nothing.
+// A point left of the sheet (a drag going past its edge) lies in the columns
+// scrolled out of view, not in the first shown one.
+TEST_F(SheetSelectTest, PointsLeftOfTheSheetFallBeforeItsFirstShownColumn) {
+  const std::int32_t left = Pane().rect.left, w = Pane().sheetColumnWidth;
+  ASSERT_GT(w, 1);
+  Pane().scroller.first = 5;
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left), 6);
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left - 1), 5);
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left - w), 5);
+  EXPECT_EQ(ValueSheet_ColumnAt(Model(), 3, left - w - 1), 4);
+  Pane().scroller.first = 0;
+  std::int32_t clicked = -1;
+  const FWPoint outside(std::int16_t(Row(3, x)->words[0] + 5), std::int16_t(left - 1));
+  EXPECT_FALSE(ValueSheet_Click(Model(), nullptr, outside, ++when, 3, x, 1, &clicked));
+  EXPECT_EQ(clicked, 0);
+}
+
 TEST_F(SheetSelectTest, AHitOnADividerDragsItAndReportsTheChange) {
   LayoutGrid& grid = Model()->grid;
   const std::int16_t edge = grid.panes[2].rect.right;
