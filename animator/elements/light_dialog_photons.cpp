@@ -397,7 +397,6 @@ void LightDialogRefreshPhotonCount(DFWDialogLight* d, LightElement* l, std::int3
     r = std::max(r, 0.0);
     // A large radius asks for more photons than the count can hold.
     const double exact = LightPhotonRadius(l, nullptr, &r, 0) + 0.5;
-    // An infinite radius is the largest count too.
     const auto n = std::int32_t(std::isnan(exact) ? 0.0 : std::clamp(exact, 0.0, 2147483647.0));
     LightShowInteger(d, 157, n);
     {
@@ -556,11 +555,6 @@ bool LightDialogPageField(DFWDialogLight* d, LightElement* l, std::int32_t item)
   } else if (item == 163) {
     if (!Dialog_GetRangedFloatField(d, item, 3, v, 0, 0.9, 0.65, ListText(kFieldNames, 71), nullptr)) return true;
   } else if (!Dialog_GetFloatField(d, item, f->rule, v, nullptr)) {
-    return true;
-  }
-  // "nan" and "1e400" parse: no size, exponent or distance is made of them.
-  if (!std::isfinite(v)) {
-    LightShowNumber(d, item, old);
     return true;
   }
   if (v == old) return true;

@@ -99,7 +99,10 @@ bool ReadNumber(FWWindow* window, std::int32_t id, std::int32_t rule, T& value, 
   PStr text[256];
   FieldPString(field, text);
   const bool changed = Parse(text, rule, value, integer);
-  if (Correct(rule, value) || IsRelative(field)) WriteNumber(window, id, value, context, integer);
+  // Text naming no finite number is refused: the field shows the value kept.
+  const bool refused =
+      !changed && !integer && std::isfinite(double(value)) && !std::isfinite(ParsePStringDouble(text));
+  if (refused || Correct(rule, value) || IsRelative(field)) WriteNumber(window, id, value, context, integer);
   return changed;
 }
 

@@ -359,8 +359,12 @@ TEST_F(LightPhotonPageTest, TypedValuesThatAreNoFiniteNumberStoreNothing) {
     Type(157, text);
     EXPECT_EQ(Scalar(l, 5440), count) << text;
   }
+  // A radius of no finite number is refused; one past the count's reach asks
+  // for the largest count.
   Type(157, "200");
   Type(158, "inf");
+  EXPECT_EQ(Scalar(l, 5440), 200);
+  Type(158, "1e30");
   EXPECT_EQ(Scalar(l, 5440), 2147483647.0);
 }
 
