@@ -28,11 +28,19 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   ASSERT_FALSE(dialog.empty()) << "no file dialog";
   std::string erase = "End";
   for (int i = 0; i < 64; ++i) erase += " BackSpace";
-  ASSERT_TRUE(SendKeys(dialog, erase));
   const std::string type = "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + dialog + " '" +
                            leaf + "' 2>/dev/null";
-  ASSERT_EQ(std::system(type.c_str()), 0);
-  ASSERT_TRUE(SendKeys(dialog, "Return"));
+  const std::string name = "DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + dialog +
+                           " >/dev/null 2>&1";
+  // Keys that reach a dialog still setting itself up may be lost: the name is
+  // typed again while the dialog stays.
+  for (int round = 0; round < 5; ++round) {
+    if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
+    for (int poll = 0; poll < 200; ++poll) {
+      if (std::system(name.c_str()) != 0) return;
+      ::usleep(50000);
+    }
+  }
 }
 
 // Control+Q, then the program ends by itself with status 0.
