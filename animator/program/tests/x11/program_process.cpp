@@ -1,5 +1,8 @@
 #include "animator/program/tests/x11/program_process.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,9 +56,26 @@ std::string FirstWindowNamed(const std::string& display, const std::string& name
   return id;
 }
 
+namespace {
+
+// Caps Lock or Num Lock left on by an earlier test on the display would turn
+// the typed names and shortcuts into others: every program starts with both
+// off.
+void UnlockKeyboard() {
+  Display* display = XOpenDisplay(TestDisplay());
+  if (!display) return;
+  const unsigned locks = LockMask | XkbKeysymToModifiers(display, XK_Num_Lock);
+  XkbLockModifiers(display, XkbUseCoreKbd, locks, 0);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+}  // namespace
+
 ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
                                const std::vector<std::pair<std::string, std::string>>& files)
     : home_(fs::temp_directory_path() / ("px" + std::to_string(::getpid()))) {
+  UnlockKeyboard();
   ++Users()[home_];
   for (const char* sub : {".config", ".local/share", ".cache", "run"}) fs::create_directories(home_ / sub);
   for (const auto& [path, bytes] : files) {
