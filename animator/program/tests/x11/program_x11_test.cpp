@@ -94,14 +94,26 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 namespace {
 
 // The bytes of a project New wrote in a program of its own; empty when that failed.
+// Control+N until the save dialog shows: a key sent while the program is
+// still starting up may be lost.
+std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window) {
+  std::string dialog;
+  int polls = 0;
+  Eventually([&] {
+    if (polls++ % 40 == 0) SendKeys(window, "ctrl+n");
+    return !program.Running() || !(dialog = FirstWindowNamed(TestDisplay(), kSaveDialog)).empty();
+  });
+  return dialog;
+}
+
 std::string ProjectMadeByNew() {
   ProgramProcess program;
   const std::string window = program.MainFrame();
-  if (window.empty() || !SendKeys(window, "ctrl+n")) {
+  if (window.empty()) {
     ADD_FAILURE() << "no main frame for New: " << program.State();
     return {};
   }
-  NewProjectNamed(program.Window(kSaveDialog), "first.prj");
+  NewProjectNamed(SaveDialogAfterNew(program, window), "first.prj");
   const fs::path file = program.Home() / "first.prj";
   if (::testing::Test::HasFatalFailure()) return {};
   if (!Eventually([&] { return fs::exists(file); })) {
@@ -219,8 +231,7 @@ void StartNewProject(ProgramProcess& program, const std::string& leaf, std::stri
   ASSERT_TRUE(program.Started());
   window = program.MainFrame();
   ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
-  ASSERT_TRUE(SendKeys(window, "ctrl+n"));
-  NewProjectNamed(program.Window(kSaveDialog), leaf);
+  NewProjectNamed(SaveDialogAfterNew(program, window), leaf);
 }
 
 // New makes the default scene (a world, a light and a camera) and writes it
