@@ -92,8 +92,9 @@ class InteractiveDisplayScene : public DisplayServices {
     std::uint8_t bytes[3][4];
     const std::int32_t numbers[3] = {colour, sharedColour1, sharedColour2};
     for (int i = 0; i < 3; ++i) {
-      // Colour words: byte 0 unused, then red, green and blue.
-      const FWColor c = GetViewColor(ViewColorEntryOfPrefsColour(numbers[i] - 1));
+      // Colour words: byte 0 unused, then red, green and blue; a number
+      // that names no colour draws black.
+      const FWColor c = GetViewColor(ViewColorEntryOfPrefsColour(numbers[i] > 0 ? numbers[i] - 1 : -1));
       bytes[i][0] = 0, bytes[i][1] = c.red, bytes[i][2] = c.green, bytes[i][3] = c.blue;
     }
     return ElementPathCurve(&pathCurve_)->DrawCurve(view, drawer, &matrix, bytes[0], bytes[1], bytes[2]);
