@@ -121,6 +121,29 @@ TEST(NURBSEvaluation, DegenerateCornersAndCancellingWeights) {
   EXPECT_NEAR(p[1], 0.5, 1e-12);
 }
 
+// A weight that is not a finite number cannot weigh the point: the patch's
+// point with unit weights stands in, as for weights cancelling to 0.
+TEST(NURBSEvaluation, WeightsThatAreNotFiniteNumbers) {
+  static double bad;
+  for (double value : {std::nan(""), HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(value);
+    bad = value;
+    PatchSpec spec;
+    spec.degree = 1, spec.count = 2;
+    spec.weight = [](std::int32_t i, std::int32_t j) { return i == 1 && j == 1 ? bad : 1.0; };
+    NURBSurfaceData surface;
+    AddClampedPatch(&surface, spec);
+    double p[3], n[3];
+    Point(surface, 0, 0.5, 0.5, p, n);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(p[k])) << k;
+      EXPECT_TRUE(std::isfinite(n[k])) << k;
+    }
+    EXPECT_NEAR(p[0], 0.5, 1e-6);
+    EXPECT_NEAR(p[1], 0.5, 1e-6);
+  }
+}
+
 TEST(NURBSTessellation, ControlNetOfAFourByFourPatch) {
   NURBSurfaceData surface;
   AddClampedPatch(&surface, {});
