@@ -743,6 +743,25 @@ TEST_F(PathTangentDragTest, AZeroStartTangentStartsUnlinked) {
   ExpectNear(Tangents(h, false), {0, 0, 0}, "in");
 }
 
+// Lengths whose squares overflow a double still have a direction: a huge
+// collinear partner turns with the handle and keeps its length, with no
+// infinite or NaN component reaching the channel.
+TEST_F(PathTangentDragTest, HugeTangentsStillTurnTogether) {
+  for (double huge : {3e200, 1.5e308}) {
+    SCOPED_TRACE(huge);
+    Element* g = Path({30, 0, 0}, {huge, 0, 0});
+    Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+    ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+    const Doubles in = Tangents(g, false);
+    const double want[3] = {huge / std::sqrt(10.0), 3 * (huge / std::sqrt(10.0)), 0};
+    for (int a = 0; a < 3; ++a) {
+      ASSERT_TRUE(std::isfinite(in[std::size_t(a)])) << a;
+      EXPECT_NEAR(in[std::size_t(a)] / huge, want[a] / huge, 1e-12) << a;
+    }
+  }
+}
+
 TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
   Element* g = Path({30, 0, 0}, {30, 0, 0});
   undo.steps = 0;
