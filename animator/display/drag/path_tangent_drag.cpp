@@ -148,6 +148,8 @@ bool Drag_PathTangent(Element* element, std::int16_t kind, TWWindowView* view, F
       vHeld = false;
     }
     if (ViewsServices* views = Views::Get()) views->SnapToGrid(view, point);
+    // No step writes a tangent that is not a number.
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return false;
     if (Distance(point, keyWorld) < snap)
       for (int a = 0; a < 3; ++a) point[a] = keyWorld[a];
     if (Distance(point, handleWorld) != 0) {
