@@ -270,4 +270,37 @@ TEST_F(ModeledIconTest, CoordinatesThatAreNotNumbersAreDamage) {
   }
 }
 
+// Counts in the file that the file cannot hold: each is damage, found
+// before anything of that size is allocated.
+TEST_F(ModeledIconTest, CountsLargerThanTheFileThrow) {
+  // A closed polygon record whose length field claims `length` bytes.
+  auto polygonOf = [](std::uint32_t length) {
+    Bytes b = {0, 1};
+    Put32(b, length);
+    Put32(b, 0), Put32(b, 0);
+    for (std::uint8_t k = 1; k <= 4; ++k) b.push_back(k);
+    return b;
+  };
+  auto model = [](Bytes elem) {
+    return Writer().Model([&](Writer& w) { w.Group({{"CORD", Coordinates("CORD", Box(0, 4))}, {"ELEM", elem}}); });
+  };
+  Bytes oversizedChunk = TwoGroups();
+  oversizedChunk[4] = 0x7f;  // the model's FORM claims 2 GB
+  const std::pair<const char*, Bytes> cases[] = {
+      {"a polygon of INT32_MAX bytes", model(polygonOf(0x7fffffff))},
+      {"a polygon of UINT32_MAX bytes", model(polygonOf(0xffffffff))},
+      {"a polygon one byte longer than its chunk", model(polygonOf(13))},
+      {"a polygon too short for its header", model(polygonOf(4))},
+      {"a FORM larger than the file", oversizedChunk},
+  };
+  DisplayPModeled whole(Write("counts.fac", model(polygonOf(12))), 2, false);
+  ASSERT_EQ(whole.groups.size(), 1u);
+  ASSERT_EQ(whole.groups[0]->polygons->PolygonCount(), 1) << "the record the damaged ones start from";
+  EXPECT_EQ(whole.groups[0]->polygons->VertexCountOf(0), 4);
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(DisplayPModeled(Write("counts.fac", bytes), 2, false), PModeledExceptionX);
+  }
+}
+
 }  // namespace
