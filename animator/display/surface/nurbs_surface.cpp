@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "animator/display/surface/nurbs_evaluation.h"
 
@@ -143,17 +144,25 @@ void NURBSurfaceData::AddPatch(std::unique_ptr<NURBSPatch> patch, std::unique_pt
 
 bool NURBSurfaceData::Regenerate() {
   if (!pendingTessellator) return false;
+  const std::unique_ptr<NURBTesselator> tessellator = std::move(pendingTessellator);
+  std::unique_ptr<VertexList> newVertices, newNormals, newTexture;
+  std::unique_ptr<PolygonSet> newPolygons;
+  std::vector<ParameterRecord> newParameters;
+  try {
+    tessellator->Tesselate(this, &newVertices, &newNormals, &newTexture, &newPolygons, &newParameters);
+  } catch (const std::bad_alloc&) {
+    // A level too fine to hold: the surface keeps the tessellation it had.
+    return false;
+  }
   edgeTable.reset();
-  vertices.reset();
-  normals.reset();
-  textureCoordinates.reset();
-  polygons.reset();
-  parameters.clear();
+  vertices = std::move(newVertices);
+  normals = std::move(newNormals);
+  textureCoordinates = std::move(newTexture);
+  polygons = std::move(newPolygons);
+  parameters = std::move(newParameters);
   parameterCount = 0;
-  pendingTessellator->Tesselate(this, &vertices, &normals, &textureCoordinates, &polygons, &parameters);
   if (polygons) edgeTable = PolygonSetBuildEdges(*polygons);
   if (!parameters.empty()) parameterCount = vertices ? vertices->Count() : 0;
-  pendingTessellator.reset();
   // Samples count the valid patches; one on no valid patch (a damaged knot
   // vector or grid) keeps its vertex as tessellated.
   if (!parameters.empty())

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -249,6 +250,27 @@ TEST(NURBSTessellation, RegenerateEvaluatesAUniformGrid) {
   // The polygon normals follow the evaluated positions.
   EXPECT_NEAR(std::fabs(surface.polygons->normals[0].z), 1.0f, 1e-6f);
   ASSERT_TRUE(surface.edgeTable);
+}
+
+// A level of detail too fine to hold (more vertices than an int32 counts)
+// fails without an exception, and the surface keeps the tessellation it had.
+TEST(NURBSTessellation, ALevelTooFineKeepsThePreviousTessellation) {
+  NURBSurfaceData surface;
+  AddClampedPatch(&surface, {});
+  surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(4, 4);
+  ASSERT_TRUE(surface.Regenerate());
+  const VertexList* before = surface.vertices.get();
+  for (std::int32_t level : {100000, INT32_MAX}) {
+    SCOPED_TRACE(level);
+    surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(level, level);
+    bool regenerated = true;
+    EXPECT_NO_THROW(regenerated = surface.Regenerate());
+    EXPECT_FALSE(regenerated);
+    EXPECT_FALSE(surface.pendingTessellator) << "not tried again at every redraw";
+    EXPECT_EQ(surface.vertices.get(), before);
+    ASSERT_TRUE(surface.edgeTable);
+    EXPECT_EQ(surface.parameterCount, 16);
+  }
 }
 
 TEST(NURBSTessellation, ACopiedSurfaceEvaluatesItsOwnSamples) {
