@@ -96,6 +96,7 @@ struct NURBSurfaceData {
   void AddPatch(std::unique_ptr<NURBSPatch> patch, std::unique_ptr<VertexList> points);
   // Runs and deletes the pending tessellator, builds the edge table of its
   // polygons and re-evaluates the vertices of valid patches; false, with
-  // nothing changed, when none is pending.
+  // nothing changed, when none is pending.  A tessellation too large to hold
+  // is dropped and answers false, the surface keeping what it had.
   bool Regenerate();
 };

@@ -743,6 +743,68 @@ TEST_F(PathTangentDragTest, AZeroStartTangentStartsUnlinked) {
   ExpectNear(Tangents(h, false), {0, 0, 0}, "in");
 }
 
+// Lengths whose squares overflow a double still have a direction: a huge
+// collinear partner turns with the handle and keeps its length, with no
+// infinite or NaN component reaching the channel.
+TEST_F(PathTangentDragTest, HugeTangentsStillTurnTogether) {
+  for (double huge : {3e200, 1.5e308}) {
+    SCOPED_TRACE(huge);
+    Element* g = Path({30, 0, 0}, {huge, 0, 0});
+    Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+    ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+    const Doubles in = Tangents(g, false);
+    const double want[3] = {huge / std::sqrt(10.0), 3 * (huge / std::sqrt(10.0)), 0};
+    for (int a = 0; a < 3; ++a) {
+      ASSERT_TRUE(std::isfinite(in[std::size_t(a)])) << a;
+      EXPECT_NEAR(in[std::size_t(a)] / huge, want[a] / huge, 1e-12) << a;
+    }
+  }
+}
+
+// A view with no world point under the mouse (parallel to its plane, the
+// camera on the handle) or a snap that answers no number moves nothing: the
+// tangents stay as they were, never NaN.
+TEST_F(PathTangentDragTest, ADegenerateViewOrGridLeavesTheTangents) {
+  struct Row {
+    const char* what;
+    double world;      // the view's answer for x and y
+    bool zeroGrid;
+  };
+  const Row rows[] = {
+      {"no point: NaN", std::nan(""), false},
+      {"no point: infinite", HUGE_VAL, false},
+      {"a snap to a grid of spacing 0", 0, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Element* g = Path({30, 0, 0}, {30, 0, 0});
+    const double world = row.world;
+    ON_CALL(views_, ScreenToWorld(_, _, _, _))
+        .WillByDefault([world](TWWindowView*, const FWPoint& p, const double*, double* out) {
+          out[0] = std::isfinite(world) ? p.h : world, out[1] = std::isfinite(world) ? p.v : world, out[2] = 0;
+        });
+    if (row.zeroGrid)
+      ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double* p) {
+        for (int i = 0; i < 3; ++i) p[i] = std::round(p[i] / 0.0) * 0.0;
+      });
+    Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+    View_DragElement(view, FWPoint(0, 20), g, 60);
+    ExpectNear(Tangents(g, true), {30, 0, 0}, "out");
+    ExpectNear(Tangents(g, false), {30, 0, 0}, "in");
+  }
+  drag.viewScale = 0;  // a window of no size: no pixel to snap within
+  ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double*) {});
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
+        out[0] = p.h, out[1] = p.v, out[2] = reference ? reference[2] : 0;
+      });
+  Element* g = Path({30, 0, 0}, {30, 0, 0});
+  Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+  ExpectNear(Tangents(g, true), {30, 90, 0}, "out at scale 0");
+}
+
 TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
   Element* g = Path({30, 0, 0}, {30, 0, 0});
   undo.steps = 0;
@@ -863,6 +925,18 @@ TEST_F(TrackPointDragTest, NoEntryOrAnEmptyFrameChangesNothing) {
   far.Set(90, 90);
   EXPECT_FALSE(Apply(201, 1, far)) << "no point under the mouse";
   EXPECT_EQ(Entry(0), e0);
+}
+
+
+// A camera frame of almost no width maps a mouse move to image points past a
+// float's range: the entry keeps its last finite value, never infinity.
+TEST_F(TrackPointDragTest, AFrameOfAlmostNoWidthWritesNoInfinity) {
+  const double tiny[2] = {1e-300, 1e-300};
+  FWPoint at;
+  at.Set(10, 20);  // entry 0 shows at the origin
+  Script(at, {FWPoint(10, 20), FWPoint(40, 70)});
+  TrackPoint_Apply(&record, 200, 1, tiny, origin, 3, view, at);
+  for (float v : Entry(0)) EXPECT_TRUE(std::isfinite(v)) << v;
 }
 
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,29 @@ TEST(NURBSEvaluation, DegenerateCornersAndCancellingWeights) {
   EXPECT_NEAR(p[1], 0.5, 1e-12);
 }
 
+// A weight that is not a finite number cannot weigh the point: the patch's
+// point with unit weights stands in, as for weights cancelling to 0.
+TEST(NURBSEvaluation, WeightsThatAreNotFiniteNumbers) {
+  static double bad;
+  for (double value : {std::nan(""), HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(value);
+    bad = value;
+    PatchSpec spec;
+    spec.degree = 1, spec.count = 2;
+    spec.weight = [](std::int32_t i, std::int32_t j) { return i == 1 && j == 1 ? bad : 1.0; };
+    NURBSurfaceData surface;
+    AddClampedPatch(&surface, spec);
+    double p[3], n[3];
+    Point(surface, 0, 0.5, 0.5, p, n);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(p[k])) << k;
+      EXPECT_TRUE(std::isfinite(n[k])) << k;
+    }
+    EXPECT_NEAR(p[0], 0.5, 1e-6);
+    EXPECT_NEAR(p[1], 0.5, 1e-6);
+  }
+}
+
 TEST(NURBSTessellation, ControlNetOfAFourByFourPatch) {
   NURBSurfaceData surface;
   AddClampedPatch(&surface, {});
@@ -226,6 +250,27 @@ TEST(NURBSTessellation, RegenerateEvaluatesAUniformGrid) {
   // The polygon normals follow the evaluated positions.
   EXPECT_NEAR(std::fabs(surface.polygons->normals[0].z), 1.0f, 1e-6f);
   ASSERT_TRUE(surface.edgeTable);
+}
+
+// A level of detail too fine to hold (more vertices than an int32 counts)
+// fails without an exception, and the surface keeps the tessellation it had.
+TEST(NURBSTessellation, ALevelTooFineKeepsThePreviousTessellation) {
+  NURBSurfaceData surface;
+  AddClampedPatch(&surface, {});
+  surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(4, 4);
+  ASSERT_TRUE(surface.Regenerate());
+  const VertexList* before = surface.vertices.get();
+  for (std::int32_t level : {100000, INT32_MAX}) {
+    SCOPED_TRACE(level);
+    surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(level, level);
+    bool regenerated = true;
+    EXPECT_NO_THROW(regenerated = surface.Regenerate());
+    EXPECT_FALSE(regenerated);
+    EXPECT_FALSE(surface.pendingTessellator) << "not tried again at every redraw";
+    EXPECT_EQ(surface.vertices.get(), before);
+    ASSERT_TRUE(surface.edgeTable);
+    EXPECT_EQ(surface.parameterCount, 16);
+  }
 }
 
 TEST(NURBSTessellation, ACopiedSurfaceEvaluatesItsOwnSamples) {
