@@ -65,15 +65,16 @@ void RaiseLightGeneration() { ++gLightGeneration; }
 FlareTarget FlareTargetFor(ImageBuffer& flares, const FWRect& portRect, const FWRect& imageFrame) {
   FlareTarget t;
   // A frame kept from a larger window reaches outside the image: the plug-in
-  // writes only where the frame and the port overlap.
+  // writes only where the frame, the port and the image overlap.
   FWRect clip;
   if (!imageFrame.Intersect(portRect, &clip) || !flares.GetPixels()) return t;
-  t.rowBytes = flares.GetRowBytes();
-  t.pixels = flares.GetPixels() + (clip.top - portRect.top) * t.rowBytes + (clip.left - portRect.left) * t.bytesPerPixel;
-  t.frame = FWRect(0, 0, clip.Width(), clip.Height());
   const FWRect& image = flares.GetRect();
-  t.area = FWRect(clip.left - portRect.left + image.left, clip.top - portRect.top + image.top,
-                  clip.right - portRect.left + image.left, clip.bottom - portRect.top + image.top);
+  const FWRect inImage(clip.left - portRect.left + image.left, clip.top - portRect.top + image.top,
+                       clip.right - portRect.left + image.left, clip.bottom - portRect.top + image.top);
+  if (!inImage.Intersect(image, &t.area)) return t;
+  t.rowBytes = flares.GetRowBytes();
+  t.pixels = flares.GetPixels() + (t.area.top - image.top) * t.rowBytes + (t.area.left - image.left) * t.bytesPerPixel;
+  t.frame = FWRect(0, 0, t.area.Width(), t.area.Height());
   return t;
 }
 

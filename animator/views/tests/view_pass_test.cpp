@@ -568,6 +568,20 @@ TEST_F(FlareTest, AFrameDrawsFlaresWithTheLightsShownAndThePreviewWithBit30) {
   EXPECT_FALSE(rec->IsUpToDate(set, nullptr));
 }
 
+// An image smaller than the port (made before the port grew) bounds the
+// target too.
+TEST_F(FlareTest, AnImageSmallerThanThePortBoundsTheTarget) {
+  ImageBuffer small(FWRect(0, 0, 32, 24), 32);
+  ASSERT_NE(small.GetPixels(), nullptr);
+  const FlareTarget t = FlareTargetFor(small, FWRect(0, 0, 64, 48), FWRect(16, 12, 64, 48));
+  ASSERT_NE(t.pixels, nullptr);
+  EXPECT_EQ(t.area, FWRect(16, 12, 32, 24));
+  EXPECT_EQ(t.frame, FWRect(0, 0, 16, 12));
+  EXPECT_EQ(t.pixels, small.GetPixels() + 12 * small.GetRowBytes() + 16 * 4);
+  EXPECT_EQ(FlareTargetFor(small, FWRect(0, 0, 64, 48), FWRect(40, 30, 64, 48)).pixels, nullptr)
+      << "nothing of the frame within the image";
+}
+
 class DialogDouble : public DeformDialogServices, public BulletSessionServices {
  public:
   Element* DeformDialog_CurrentElement() override { return element; }
