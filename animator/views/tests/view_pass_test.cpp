@@ -402,29 +402,23 @@ TEST_F(ViewPassTest, RenderableBoundsTakeOnlyTheMarkedElements) {
   EXPECT_EQ(box[4], 30);
 }
 
-void AddColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  const std::uint8_t argb[4] = {255, r, g, b};
+void AddChannel(Element* e, std::int16_t kind, std::int32_t id, const void* value) {
   ChannelDeclaration d;
-  d.valueKind = ChannelColour;
+  d.valueKind = kind;
   d.id = id;
   d.element = e;
-  d.defaultValue = argb;
+  d.defaultValue = value;
   Channel* head = ChannelList_Append(Element_GetChannels(e), Channel_Create(d), nullptr);
   Element_SetChannels(e, head);
   Channel_ResetRefCounts(head);
 }
 
-void AddScalar(Element* e, std::int32_t id, double value) {
-  ChannelDeclaration d;
-  d.valueKind = ChannelScalar;
-  d.id = id;
-  d.element = e;
-  d.defaultValue = &value;
-  Channel* head = Element_GetChannels(e);
-  head = ChannelList_Append(head, Channel_Create(d), nullptr);
-  Element_SetChannels(e, head);
-  Channel_ResetRefCounts(head);
+void AddColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const std::uint8_t argb[4] = {255, r, g, b};
+  AddChannel(e, ChannelColour, id, argb);
 }
+
+void AddScalar(Element* e, std::int32_t id, double value) { AddChannel(e, ChannelScalar, id, &value); }
 
 TEST_F(ViewPassTest, FogComesFromTheWorldUnderAPerspectiveCameraOnly) {
   rec->SetupFog();
