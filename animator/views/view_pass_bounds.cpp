@@ -42,7 +42,7 @@ void AddElements(ViewRecord& view, DrawContext* context, const Atlas::ValueStack
 }
 
 // The ground: its square in the views that show it flat, else its centre.
-void AddGround(const ViewRecord& view, bool square, RegionBox* box) {
+void AddGround(bool square, RegionBox* box) {
   GridDisplayServices* grid = GridDisplay::Get();
   const GridDisplaySettings g = grid ? grid->GetGridDisplaySettings() : GridDisplaySettings{};
   const double* o = g.offset;
@@ -69,7 +69,7 @@ void WShadeRec::GrowBoundsVisible(const ViewSet& viewSet, const Atlas::ValueStac
   }
   AddElements(view, reinterpret_cast<DrawContext*>(drawContext_.get()), drawList,
               [&](const Element* e) { return ElementKindTaken(e, windowKind, options); }, box);
-  AddGround(view, view.kind == 7 || view.kind == 8, box);
+  AddGround(view.kind == 7 || view.kind == 8, box);
 }
 
 void WShadeRec::GrowBoundsRenderable(const ViewSet& viewSet, const Atlas::ValueStack& drawList,
@@ -81,7 +81,7 @@ void WShadeRec::GrowBoundsRenderable(const ViewSet& viewSet, const Atlas::ValueS
                        ElementKindTaken(e, windowKind, options);
               },
               box);
-  AddGround(view, view.kind == 7, box);
+  AddGround(view.kind == 7, box);
 }
 
 void WShadeRec::SceneBoundsFor(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
