@@ -1,5 +1,7 @@
 // The scene bounds a 3-D window's camera is fitted to: the scene-bounds
 // corners, grown while they are automatic by what the window shows.
+#include <cmath>
+
 #include "animator/display/drawing/region.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/files/grid_display_services.h"
@@ -17,13 +19,17 @@
 
 namespace {
 
+// An element whose bounds are not finite (a damaged position or scale) is
+// left out: one infinite corner would give the camera an infinite far plane.
 void AddExtent(const Atlas::Extent& extent, RegionBox* box) {
   if (!extent.IsSet()) return;
-  double x, y, z;
-  extent.GetMinCorner(x, y, z);
-  RegionAddPointDoubles(box, x, y, z);
-  extent.GetMaxCorner(x, y, z);
-  RegionAddPointDoubles(box, x, y, z);
+  double lo[3], hi[3];
+  extent.GetMinCorner(lo[0], lo[1], lo[2]);
+  extent.GetMaxCorner(hi[0], hi[1], hi[2]);
+  for (int c = 0; c < 3; ++c)
+    if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return;
+  RegionAddPointDoubles(box, lo[0], lo[1], lo[2]);
+  RegionAddPointDoubles(box, hi[0], hi[1], hi[2]);
 }
 
 // The bounds of every visible element of the list the predicate takes.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -385,6 +386,20 @@ TEST_F(ViewPassTest, TheSceneBoundsGrowByWhatTheWindowShowsOnlyWhileAutomatic) {
   rec->Invalidate();
   rec->DrawComplete(set, nullptr, 1, -1);
   EXPECT_NE(engine.camera.position.y, fixedCamera.position.y) << "the camera is fitted to the grown box";
+}
+
+TEST_F(ViewPassTest, AnElementWithBoundsThatAreNotFiniteIsLeftOutOfTheSceneBounds) {
+  Made(kKindEffector, "damaged", std::numeric_limits<double>::infinity(), 0, 0);
+  Made(kKindEffector, "lost", std::numeric_limits<double>::quiet_NaN(), 0, 0);
+  Made(kKindEffector, "sound", 0, 4, 0);
+  ViewSet set(false);
+  RegionBox region;
+  RegionInit(&region, 0);
+  RegionSetBox(&region, -1, -1, -1, 1, 1, 1);
+  rec->GrowBoundsVisible(set, ElementStack_HierarchyOrder(), 1, -1, &region);
+  double box[6];
+  RegionGetBoxDoubles(region, box);
+  EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-1, -1, -1, 1, 4, 1}));
 }
 
 TEST_F(ViewPassTest, RenderableBoundsTakeOnlyTheMarkedElements) {
