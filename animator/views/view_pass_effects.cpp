@@ -2,6 +2,7 @@
 // camera, and in the camera window the lens flares the lights' flare
 // plug-ins paint.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "animator/channels/channel.h"
@@ -37,7 +38,10 @@ Engine3D::Fcolor ColourChannel(const Element* element, std::int32_t id, double t
   return c;
 }
 
-double Clamped01(double v) { return std::clamp(v, 0.0, 1.0); }
+// A damaged project's channel that is not finite reads as 0: the raster
+// would turn it into colours that are no numbers.
+double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+double Clamped01(double v) { return std::clamp(Finite(v), 0.0, 1.0); }
 
 }  // namespace
 
@@ -61,8 +65,8 @@ void WShadeRec::SetupFog() {
   else
     fog.colour = Engine3D::Fcolor{1, 1, 1, 1};
   fog.colour.a = 1;
-  fog.firstNear = float(ChannelList_DoubleAt(channels, 2100, time));
-  fog.firstFar = float(ChannelList_DoubleAt(channels, 2110, time));
+  fog.firstNear = float(Finite(ChannelList_DoubleAt(channels, 2100, time)));
+  fog.firstFar = float(Finite(ChannelList_DoubleAt(channels, 2110, time)));
   fog.secondNear = float(Clamped01(ChannelList_DoubleAt(channels, 2120, time)));
   fog.secondFar = float(Clamped01(ChannelList_DoubleAt(channels, 2130, time)));
   engine_->SetFog(fog);

@@ -480,6 +480,20 @@ TEST_F(ViewPassTest, FogComesFromTheWorldUnderAPerspectiveCameraOnly) {
   }
 }
 
+TEST_F(ViewPassTest, FogDistancesThatAreNotNumbersReadAsZero) {
+  Element* world = Add(kKindWorld);
+  static_cast<WorldElement*>(world)->optionWord = 1;
+  AddScalar(world, 2100, std::numeric_limits<double>::quiet_NaN());
+  AddScalar(world, 2110, std::numeric_limits<double>::infinity());
+  AddScalar(world, 2120, std::numeric_limits<double>::quiet_NaN());
+  engine.camera.perspective = 1;
+  rec->SetupFog();
+  ASSERT_TRUE(engine.fogOn);
+  EXPECT_EQ(engine.fog.firstNear, 0);
+  EXPECT_EQ(engine.fog.firstFar, 0);
+  EXPECT_EQ(engine.fog.secondNear, 0);
+}
+
 TEST_F(ViewPassTest, WithoutGroupsShownNoFogIsSetUp) {
   Element* world = Add(kKindWorld);
   static_cast<WorldElement*>(world)->optionWord = 1;
