@@ -240,6 +240,17 @@ class ViewPassTest : public scene_test::SceneTest {
     return list;
   }
   std::vector<std::string> Drawn() { return std::exchange(drawn, {}); }
+  // The unit box grown by a bounds step, as min x, y, z, max x, y, z.
+  template <class Grow>
+  std::vector<double> Grown(Grow grow) {
+    RegionBox region;
+    RegionInit(&region, 0);
+    RegionSetBox(&region, -1, -1, -1, 1, 1, 1);
+    grow(&region);
+    double box[6];
+    RegionGetBoxDoubles(region, box);
+    return std::vector<double>(box, box + 6);
+  }
 
   LightRecordRoutines lightRoutines;
   WorldRoutines worldRoutines;
@@ -355,7 +366,6 @@ TEST_F(ViewPassTest, TheSceneBoundsGrowByWhatTheWindowShowsOnlyWhileAutomatic) {
   Made(kKindGroup, "group without a model", 0, 0, 70);
   SetViewElement(looked);
   ViewSet set(false);
-  double box[6];
   struct Case {
     const char* what;
     std::int32_t windowKind;
@@ -368,12 +378,10 @@ TEST_F(ViewPassTest, TheSceneBoundsGrowByWhatTheWindowShowsOnlyWhileAutomatic) {
       {"cameras hidden", 1, ~1, {-1, -1, -1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
-    RegionBox region;
-    RegionInit(&region, 0);
-    RegionSetBox(&region, -1, -1, -1, 1, 1, 1);
-    rec->GrowBoundsVisible(set, ElementStack_HierarchyOrder(), c.windowKind, c.options, &region);
-    RegionGetBoxDoubles(region, box);
-    EXPECT_EQ(std::vector<double>(box, box + 6), std::vector<double>(c.expected, c.expected + 6)) << c.what;
+    const auto grown = Grown([&](RegionBox* region) {
+      rec->GrowBoundsVisible(set, ElementStack_HierarchyOrder(), c.windowKind, c.options, region);
+    });
+    EXPECT_EQ(grown, std::vector<double>(c.expected, c.expected + 6)) << c.what;
   }
   // Off: the fixed box exactly, whatever the scene holds.
   SceneBoundsSettings& bounds = GetSceneBoundsSettings();
@@ -393,13 +401,8 @@ TEST_F(ViewPassTest, AnElementWithBoundsThatAreNotFiniteIsLeftOutOfTheSceneBound
   Made(kKindEffector, "lost", std::numeric_limits<double>::quiet_NaN(), 0, 0);
   Made(kKindEffector, "sound", 0, 4, 0);
   ViewSet set(false);
-  RegionBox region;
-  RegionInit(&region, 0);
-  RegionSetBox(&region, -1, -1, -1, 1, 1, 1);
-  rec->GrowBoundsVisible(set, ElementStack_HierarchyOrder(), 1, -1, &region);
-  double box[6];
-  RegionGetBoxDoubles(region, box);
-  EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-1, -1, -1, 1, 4, 1}));
+  EXPECT_EQ(Grown([&](RegionBox* r) { rec->GrowBoundsVisible(set, ElementStack_HierarchyOrder(), 1, -1, r); }),
+            (std::vector<double>{-1, -1, -1, 1, 4, 1}));
 }
 
 TEST_F(ViewPassTest, RenderableBoundsTakeOnlyTheMarkedElements) {
@@ -407,14 +410,8 @@ TEST_F(ViewPassTest, RenderableBoundsTakeOnlyTheMarkedElements) {
   Made(kKindEffector, "unmarked", 0, -30, 0);
   marked->flagWord |= 1u << kFlagActive;
   ViewSet set(false);
-  RegionBox region;
-  RegionInit(&region, 0);
-  RegionSetBox(&region, -1, -1, -1, 1, 1, 1);
-  rec->GrowBoundsRenderable(set, ElementStack_HierarchyOrder(), 1, -1, &region);
-  double box[6];
-  RegionGetBoxDoubles(region, box);
-  EXPECT_EQ(box[1], -1);
-  EXPECT_EQ(box[4], 30);
+  EXPECT_EQ(Grown([&](RegionBox* r) { rec->GrowBoundsRenderable(set, ElementStack_HierarchyOrder(), 1, -1, r); }),
+            (std::vector<double>{-1, -1, -1, 1, 30, 1}));
 }
 
 void AddChannel(Element* e, std::int16_t kind, std::int32_t id, const void* value) {
