@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -208,9 +207,8 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
   if (!UEAborted() && version != 5) UEInternalError(kQTVRTag, 46, 0, source);
   if (!UEAborted() && frames < 4) UEInternalError(kQTVRTag, 46, frames, source);
   const bool movie = gJob.header.quickTimeMovie;
-  const bool ownFormat = !movie && !gJob.header.pictFiles;
-  // PICT pictures of the scene are not made yet.
-  if (!UEAborted() && !ownFormat && !movie) StageMissing(false, destination);
+  const bool pict = !movie && gJob.header.pictFiles;
+  const bool ownFormat = !movie && !pict;
   QTCompressorSettings settings{};
   if (gJob.header.compressorGiven) {
     std::memcpy(settings.value, gJob.header.compressor, sizeof settings.value);
@@ -220,7 +218,7 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
     settings.value[2] = 1024;
   }
   // Below depth 32 the views are laid over their backgrounds.
-  const bool flatten = movie && static_cast<std::int32_t>(settings.value[1]) < 32;
+  const bool flatten = !ownFormat && static_cast<std::int32_t>(settings.value[1]) < 32;
   StatusSetup(PS("Warping Frames"), PS("Frame"), 0, 3, 0, 4, 0);
   unsigned char* strip = nullptr;
   unsigned char* frame = nullptr;
@@ -273,6 +271,7 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
     strip = nullptr;
     if (!UEAborted() && ownFormat) WriteOwnScene(destination, scene, J, d, first.background);
     if (!UEAborted() && movie) WarpQTVRFrame(destination, J, d, scene, settings);
+    if (!UEAborted() && pict) WarpPictFrame(destination, J, d, scene, settings);
   }
   ReleaseMemoryBlock(strip);
   ReleaseMemoryBlock(scene);

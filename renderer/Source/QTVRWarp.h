@@ -36,6 +36,11 @@ QTVRSceneSize QTVRSceneSizeFor(std::int32_t width, std::int32_t height, bool cap
 // a scene track of the panorama header described by 'pano'.
 void WarpQTVRFrame(UFFileRec* destination, std::int32_t stripHeight, std::int32_t sceneWidth,
                    const unsigned char* scene, const QTCompressorSettings& settings);
+// The scene as a picture (a 512-byte file header, then a version-2 picture)
+// of one image compressed with the settings; a failure or a cancel leaves
+// the destination as it was.
+void WarpPictFrame(UFFileRec* destination, std::int32_t stripHeight, std::int32_t sceneWidth,
+                   const unsigned char* scene, const QTCompressorSettings& settings);
 // The view angle in degrees, the 152-byte 'pano' description and the 64-byte
 // 'pHdr' header of a scene (big-endian).
 float QTVRViewAngle(std::int32_t stripHeight, std::int32_t sceneWidth);
