@@ -72,12 +72,16 @@ TestFrame Pixels(std::int32_t w, std::int32_t h, std::vector<std::uint32_t> pixe
 class ConvertColoursTest : public RendererTest {
  protected:
   std::string Path() const { return Scratch() + "frames.img"; }
-  OwnImageFile Convert(const std::vector<std::uint8_t>& bytes, bool dither = false) {
+  // The frame file of the bytes converted, whatever the output kind.
+  void Run(const std::vector<std::uint8_t>& bytes, bool dither = false) {
     WriteBytes(Path(), bytes);
     UFFileRec* file = nullptr;
-    EXPECT_TRUE(UFGetPathFile(Path().c_str(), &file));
+    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
     ConvertFramesTo256Colors(file, dither);
     UFReleaseFile(file);
+  }
+  OwnImageFile Convert(const std::vector<std::uint8_t>& bytes, bool dither = false) {
+    Run(bytes, dither);
     return ReadOwnImageFile(Path());
   }
   // The colour of pixel i of frame f through its palette.
@@ -319,11 +323,7 @@ TEST_F(ConvertColoursTest, MoviesWrittenDirectlyDecodeWithThePalettesColours) {
     SCOPED_TRACE(raw ? "raw" : "rle");
     UEInitialize();
     gJob.header.flags = raw ? 1u << 19 : 0;
-    WriteBytes(Path(), FrameFile({Pixels(4, 3, a, 0x405060), Pixels(4, 3, b, 0x405060)}));
-    UFFileRec* file = nullptr;
-    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-    ConvertFramesTo256Colors(file, false);
-    UFReleaseFile(file);
+    Run(FrameFile({Pixels(4, 3, a, 0x405060), Pixels(4, 3, b, 0x405060)}));
     ASSERT_EQ(ErrorId(), "none");
     Atlas::Mov_SampleDescription d;
     const auto frames = MovieFrames(Path(), &d);
@@ -357,11 +357,7 @@ TEST_F(ConvertColoursTest, MoviesWrittenDirectlyDecodeWithThePalettesColours) {
   UEInitialize();
   gJob.frameDuration = 0;
   const std::vector<std::uint8_t> bytes = FrameFile({Pixels(4, 3, a)});
-  WriteBytes(Path(), bytes);
-  UFFileRec* file = nullptr;
-  ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-  ConvertFramesTo256Colors(file, false);
-  UFReleaseFile(file);
+  Run(bytes);
   EXPECT_EQ(ErrorId(), "CVTI 17");
   EXPECT_EQ(ReadBytes(Path()), bytes);
   gJob.header = ControlHeaderSettings{};
@@ -447,11 +443,7 @@ TEST_F(ConvertColoursTest, MoviesThroughTheHostKeepThePalettesColours) {
     SCOPED_TRACE(testing::Message() << c.codec << " " << c.depth);
     UEInitialize();
     HostCompressor(c.codec, c.depth);
-    WriteBytes(Path(), FrameFile({Pixels(3, 2, a, 0x405060), Pixels(3, 2, b, 0x405060)}));
-    UFFileRec* file = nullptr;
-    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-    ConvertFramesTo256Colors(file, false);
-    UFReleaseFile(file);
+    Run(FrameFile({Pixels(3, 2, a, 0x405060), Pixels(3, 2, b, 0x405060)}));
     ASSERT_EQ(ErrorId(), "none");
     Atlas::Mov_SampleDescription d;
     const auto frames = MovieFrames(Path(), &d);
@@ -482,11 +474,7 @@ TEST_F(ConvertColoursTest, MoviesThroughTheHostKeepThePalettesColours) {
     HostCompressor(what[0] == 'c' ? "cvid" : "rle ", 8);
     if (what[0] == 'r') gJob.header.compressor[4] = 0;
     const std::vector<std::uint8_t> bytes = FrameFile({Pixels(3, 2, a), Pixels(3, 2, b)});
-    WriteBytes(Path(), bytes);
-    UFFileRec* file = nullptr;
-    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-    ConvertFramesTo256Colors(file, false);
-    UFReleaseFile(file);
+    Run(bytes);
     EXPECT_NE(ErrorId(), "none");
     EXPECT_EQ(ReadBytes(Path()), bytes);
     EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
@@ -528,11 +516,7 @@ TEST_F(ConvertColoursTest, CompressedPicturesKeepThePalettesColours) {
   }
   UEInitialize();
   HostCompressor("cvid", 24);
-  WriteBytes(Path(), bytes);
-  UFFileRec* file = nullptr;
-  ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-  ConvertFramesTo256Colors(file, false);
-  UFReleaseFile(file);
+  Run(bytes);
   EXPECT_NE(ErrorId(), "none");
   EXPECT_EQ(ReadBytes(Path()), bytes);
   EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));

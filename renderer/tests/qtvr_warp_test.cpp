@@ -365,30 +365,36 @@ void HostAtTile() {
   if (gHostDoes == HostDoes::kAbortsItself) UESetAborted(true);  // an abort raised meanwhile, no cancel
 }
 
-// The tiles' progress: the host is served after each tile when it asks; a
-// cancel, or an abort raised meanwhile, stops the movie with nothing written.
-TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTilesAreCompressed) {
+// The compression's progress: the host is served after each tile of a movie,
+// and before and after a picture's one image, when it asks; a cancel, or an
+// abort raised meanwhile, stops the writer with nothing written and no error.
+TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTheSceneIsCompressed) {
   struct Case {
     const char* what;
+    bool picture;
     bool asks;
     HostDoes host;
     int calls;
     bool written;
   };
   const Case cases[] = {
-      {"the host does not ask", false, HostDoes::kNothing, 0, true},
-      {"the host asks after every tile", true, HostDoes::kNothing, 24, true},
-      {"the host cancels", true, HostDoes::kCancels, 1, false},
-      {"an abort raised meanwhile stays", true, HostDoes::kAbortsItself, 1, false},
+      {"the host does not ask", false, false, HostDoes::kNothing, 0, true},
+      {"the host asks after every tile", false, true, HostDoes::kNothing, 24, true},
+      {"the host cancels", false, true, HostDoes::kCancels, 1, false},
+      {"an abort raised meanwhile stays", false, true, HostDoes::kAbortsItself, 1, false},
+      {"a picture, the host does not ask", true, false, HostDoes::kNothing, 0, true},
+      {"a picture, the host asks", true, true, HostDoes::kNothing, 2, true},
+      {"a picture, the host cancels", true, true, HostDoes::kCancels, 1, false},
+      {"a picture, an abort raised meanwhile stays", true, true, HostDoes::kAbortsItself, 1, false},
   };
   const std::int32_t J = 20, d = 96;
   std::vector<unsigned char> scene(std::size_t(4) * J * d, 0x80);
   QTCompressorSettings settings{};
-  settings.value[0] = Atlas::MakeFourCC("rle ");
   settings.value[1] = 24;
   settings.value[2] = 1024;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    settings.value[0] = Atlas::MakeFourCC(c.picture ? "jpeg" : "rle ");
     UEInitialize();
     WriteBytes(Destination(), {'o', 'l', 'd'});
     gCalls = 0;
@@ -397,7 +403,7 @@ TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTilesAreCompressed) {
     SetHostCallbacks(HostAtTile, nullptr);
     UFFileRec* out = nullptr;
     ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &out));
-    WarpQTVRFrame(out, J, d, scene.data(), settings);
+    (c.picture ? WarpPictFrame : WarpQTVRFrame)(out, J, d, scene.data(), settings);
     UFReleaseFile(out);
     SetHostCallbacks(nullptr, nullptr);
     HostRecordSet32(kHRAbortRequest, 0);
@@ -473,50 +479,6 @@ TEST_F(QTVRWarpFileTest, APictureHoldsTheScene) {
       }
       EXPECT_LE(seen / (3.0 * J * d), c.tolerance);
     }
-  }
-}
-
-// The picture's progress: the host is served before and after the
-// compression; a cancel writes nothing and leaves the abort without an error.
-TEST_F(QTVRWarpFileTest, ACancelledPictureWritesNothing) {
-  struct Case {
-    const char* what;
-    bool asks;
-    HostDoes host;
-    int calls;
-    bool written;
-  };
-  const Case cases[] = {
-      {"the host does not ask", false, HostDoes::kNothing, 0, true},
-      {"the host asks", true, HostDoes::kNothing, 2, true},
-      {"the host cancels", true, HostDoes::kCancels, 1, false},
-      {"an abort raised meanwhile stays", true, HostDoes::kAbortsItself, 1, false},
-  };
-  const std::int32_t J = 20, d = 96;
-  std::vector<unsigned char> scene(std::size_t(4) * J * d, 0x80);
-  QTCompressorSettings settings{};
-  settings.value[0] = Atlas::MakeFourCC("jpeg");
-  settings.value[1] = 24;
-  settings.value[2] = 512;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    UEInitialize();
-    WriteBytes(Destination(), {'o', 'l', 'd'});
-    gCalls = 0;
-    gHostDoes = c.host;
-    HostRecordSet32(kHRProgressTick, c.asks ? 1 : 0);
-    SetHostCallbacks(HostAtTile, nullptr);
-    UFFileRec* out = nullptr;
-    ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &out));
-    WarpPictFrame(out, J, d, scene.data(), settings);
-    UFReleaseFile(out);
-    SetHostCallbacks(nullptr, nullptr);
-    HostRecordSet32(kHRAbortRequest, 0);
-    HostRecordSet32(kHRProgressTick, 0);
-    EXPECT_EQ(gCalls, c.calls);
-    EXPECT_EQ(ErrorId(), "none");
-    EXPECT_EQ(UEAborted(), !c.written);
-    EXPECT_EQ(ReadBytes(Destination()) != (std::vector<std::uint8_t>{'o', 'l', 'd'}), c.written);
   }
 }
 
