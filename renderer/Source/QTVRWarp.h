@@ -17,9 +17,26 @@ enum QTVRCode : std::int32_t {
   kQTVRViewHeader = 53,    // a view whose depth or colour table the reader cannot take
 };
 
+// What the scene is written as: a movie, a picture or (neither) an own-format
+// image, and the compressor settings of the two QuickTime kinds.
+struct QTVROutput {
+  bool movie = false, pict = false, compressorGiven = false;
+  std::uint32_t compressor[10] = {};
+};
+// The job's, from its control-file header.
+QTVROutput QTVRJobOutput();
+// The output as the host's 'QTVR' record carries it behind its second path:
+// the kind (0 own format, 1 movie, 2 picture), whether settings are given
+// and the ten settings words, little-endian.
+constexpr std::uint32_t kQTVROutputBytes = 48;
+void PutQTVROutput(unsigned char* at, const QTVROutput& output);
+// False for a kind it does not know.
+bool GetQTVROutput(const unsigned char* at, QTVROutput* output);
+
 // Warps the four views of the own-format source onto a cylinder and writes
-// the scene to the destination.
+// the scene to the destination (as the job's output asks, or as given).
 void QTVRWarp(UFFileRec* source, UFFileRec* destination);
+void QTVRWarp(UFFileRec* source, UFFileRec* destination, const QTVROutput& output);
 
 // The scene's sizes from the views': the strip height (capped at 4092 for
 // movies and pictures), the scene width (a multiple of 96) and the bytes of
