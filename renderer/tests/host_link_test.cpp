@@ -1322,11 +1322,8 @@ TEST_F(HostLinkTest, AQTVRSceneThroughTheHostIsThePictureTheJobAsks) {
   ExpectNothingLeft(run);
 }
 
-// 'CONV' of a movie job with a compressor, through the host: each converted
-// frame goes to the host's 'I2QT', and the movie keeps the palette.
-TEST_F(HostLinkTest, A256ColourMovieThroughTheHostKeepsItsPalette) {
-  WriteBytes(job_ + "out.img", ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img"));
-  ControlJobFile file = Job();
+// The 'CONV' job of a movie with a compressor of the host.
+ControlJobFile ConvertThroughHost(ControlJobFile file) {
   file.flags = 1u << 29 | 1u << 27;  // a movie, with the compressor's settings
   ByteWriter settings;
   settings.Text("rle ").BE32(8).BE32(1024).BE32(0).BE32(30u << 16);
@@ -1334,7 +1331,14 @@ TEST_F(HostLinkTest, A256ColourMovieThroughTheHostKeepsItsPalette) {
   file.afterHeader = settings.Bytes();
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("CONV").BE32(1).Text("QUIT");
-  HostRun run = RunHost({"--control", WriteJob(file), "--quicktime"});
+  return file;
+}
+
+// Each converted frame goes to the host's 'I2QT', and the movie keeps the
+// palette.
+TEST_F(HostLinkTest, A256ColourMovieThroughTheHostKeepsItsPalette) {
+  WriteBytes(job_ + "out.img", ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img"));
+  HostRun run = RunHost({"--control", WriteJob(ConvertThroughHost(Job())), "--quicktime"});
   EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "QTIM I2QT"), 2);
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
   EXPECT_EQ(run.log.back(), "client-exit 0");
@@ -1348,6 +1352,28 @@ TEST_F(HostLinkTest, A256ColourMovieThroughTheHostKeepsItsPalette) {
   EXPECT_EQ(video->descriptions[0].colours.size(), 256u);
   EXPECT_FALSE(Exists(job_ + "ConvertQT.temp"));
   ExpectNothingLeft(run);
+}
+
+// A host that fails or cancels the movie: the frame file stays as it was,
+// with nothing beside it.
+TEST_F(HostLinkTest, AHostThatFailsThe256ColourMovieLeavesTheFrameFile) {
+  const std::vector<std::uint8_t> frames = ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img");
+  for (const char* how : {"--error-on", "--cancel-on"}) {
+    SCOPED_TRACE(how);
+    WriteBytes(job_ + "out.img", frames);
+    HostRun run = RunHost({"--control", WriteJob(ConvertThroughHost(Job())), "--quicktime", how, "I2QT"});
+    EXPECT_TRUE(run.Has("QTIM I2QT"));
+    // A cancel stops the job without an error of its own.
+    if (how[2] == 'e') {
+      EXPECT_EQ(run.Starting("error-text "), "Host error on request");
+    }
+    EXPECT_EQ(ReadBytes(job_ + "out.img"), frames);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(job_)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"job.ccn", "out.img"}));
+    ExpectNothingLeft(run);
+  }
 }
 
 }  // namespace
