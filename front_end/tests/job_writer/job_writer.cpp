@@ -142,6 +142,38 @@ ControlJobFile FinishJob(const std::string& folder) {
   return file;
 }
 
+// A QuickTime VR scene: four quarters of a turn into a temporary image of
+// views ('BTMP'), then 'QTVR' into the scene movie and the views' deletion,
+// as the animation program writes a scene job.
+ControlJobFile SceneJob(const std::string& folder) {
+  const std::int64_t group = WriteCubeFact(folder);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "scene.mov"), PathEntry(folder + "cube.fact"),
+                PathEntry(folder + "views.img")};
+  file.flags = (1u << 29) | (1u << 27);
+  ByteWriter compressor;
+  for (std::uint32_t word : {Atlas::MakeFourCC("raw "), 32u, 1024u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
+    compressor.BE32(word);
+  file.afterHeader = compressor.Bytes();
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    file.commands.Text("BTMP").BE32(3);
+    const double c = quarter % 2 ? 0 : quarter ? -1 : 1, s = quarter % 2 ? (quarter == 1 ? 1 : -1) : 0;
+    Matrix4Values place = kIdentityValues;
+    place[0] = c;
+    place[2] = -s;
+    place[8] = s;
+    place[10] = c;
+    place[14] = 6;
+    AddCubeFrame(file.commands, 64, 48, group, 2, place);
+  }
+  file.commands.Text("QTVR").BE32(3).BE32(1);
+  file.commands.Text("DELT").BE32(3);
+  file.commands.Text("QUIT");
+  return file;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +207,8 @@ int main(int argc, char** argv) {
     file = CustomDataJob(folder);
   } else if (kind == "finish") {
     file = FinishJob(folder);
+  } else if (kind == "scene") {
+    file = SceneJob(folder);
   } else if (kind == "gi") {
     file = GIJob(folder);
   } else if (kind == "slow") {
