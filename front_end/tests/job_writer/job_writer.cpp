@@ -114,6 +114,14 @@ std::vector<std::uint8_t> Wave() {
   return w;
 }
 
+// A movie compressed by the host: its codec, depth and quality at 30 frames a second.
+void MovieThroughHost(ControlJobFile& file, Atlas::FourCC codec, std::uint32_t depth, std::uint32_t quality) {
+  file.flags = (1u << 29) | (1u << 27);
+  ByteWriter compressor;
+  for (std::uint32_t word : {codec, depth, quality, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u}) compressor.BE32(word);
+  file.afterHeader = compressor.Bytes();
+}
+
 // The movie job's three frames, then 'QTAS' (movie, sound, interleaved) and
 // 'QTOB' (three columns of a closed turn).
 ControlJobFile FinishJob(const std::string& folder) {
@@ -122,11 +130,7 @@ ControlJobFile FinishJob(const std::string& folder) {
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "movie.mov"), PathEntry(folder + "cube.fact"),
                 PathEntry(folder + "ramp.wav")};
-  file.flags = (1u << 29) | (1u << 27);
-  ByteWriter compressor;
-  for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
-    compressor.BE32(word);
-  file.afterHeader = compressor.Bytes();
+  MovieThroughHost(file, Atlas::MakeFourCC("rle "), 24, 512);
   file.frameData.assign(128, 0);
   AddInit(file.commands, 3, 0, 1);
   for (int f = 0; f < 3; ++f) {
@@ -150,11 +154,7 @@ ControlJobFile SceneJob(const std::string& folder) {
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "scene.mov"), PathEntry(folder + "cube.fact"),
                 PathEntry(folder + "views.img")};
-  file.flags = (1u << 29) | (1u << 27);
-  ByteWriter compressor;
-  for (std::uint32_t word : {Atlas::MakeFourCC("raw "), 32u, 1024u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
-    compressor.BE32(word);
-  file.afterHeader = compressor.Bytes();
+  MovieThroughHost(file, Atlas::MakeFourCC("raw "), 32, 1024);
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
   for (int quarter = 0; quarter < 4; ++quarter) {
@@ -198,11 +198,7 @@ int main(int argc, char** argv) {
   } else if (kind == "movie") {
     file = CubeJob(folder, 160, 120, 3);
     file.table[1] = PathEntry(folder + "movie.mov");
-    file.flags = (1u << 29) | (1u << 27);  // a movie, compressed by the host
-    ByteWriter compressor;
-    for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
-      compressor.BE32(word);
-    file.afterHeader = compressor.Bytes();
+    MovieThroughHost(file, Atlas::MakeFourCC("rle "), 24, 512);  // a movie, compressed by the host
   } else if (kind == "custom") {
     file = CustomDataJob(folder);
   } else if (kind == "finish") {
