@@ -464,6 +464,17 @@ TEST_F(ConvertColoursTest, MoviesThroughTheHostKeepThePalettesColours) {
       EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=pix_fmt,nb_frames -of csv=p=0 '" + Path() +
                               "' 2>/dev/null"),
                 std::string(c.pixelFormat) + ",2\n");
+      // ffmpeg decodes the palette's colours.
+      const std::string rgb =
+          CommandOutput("ffmpeg -v error -i '" + Path() + "' -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+      std::vector<std::uint32_t> both(a);
+      both.insert(both.end(), b.begin(), b.end());
+      ASSERT_EQ(rgb.size(), both.size() * 3);
+      for (std::size_t i = 0; i < both.size(); ++i)
+        EXPECT_EQ(std::uint32_t(std::uint8_t(rgb[3 * i])) << 16 | std::uint32_t(std::uint8_t(rgb[3 * i + 1])) << 8 |
+                      std::uint8_t(rgb[3 * i + 2]),
+                  both[i])
+            << i;
     }
   }
   // A codec the host lacks, or no frame rate: refused, the frame file kept
