@@ -5,6 +5,7 @@
 #include "animator/display/icon_shape_services.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/modeled/icon_bodies.h"
+#include "animator/elements/dialog_live_values.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/light_dialog.h"
@@ -140,6 +141,7 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
+  ElementDialogs_InstallLiveValues();
   Groups_Install();
   GroupScene_Install();
   Materials_Install();

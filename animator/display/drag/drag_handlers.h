@@ -43,6 +43,15 @@ void DragCameraPan(TWWindowView* view, Element* e, const DependencyList& list, F
                    DragResult& r);
 // Kind 48: the camera's image shift, a frame's size per frame's size dragged.
 void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, DragResult& r);
+// Kinds 50-53 on an effector of subtype 4: its size (2010) by the drag's
+// speed factor, its children following; channel and children are put back
+// for the commit.
+void DragEffectorSize(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, const Start& s,
+                      DragResult& r);
+bool IsSizedEffector(const Element* e);
+// Kind 72: an IK handle's offset (2010-2030) follows the mouse in the world.
+void DragIKHandleOffset(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start,
+                        DragResult& r);
 // Kind 73: an IK handle's value, one per horizontal pixel.
 void DragIKHandleValue(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, DragResult& r);
 

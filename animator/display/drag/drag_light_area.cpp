@@ -59,6 +59,8 @@ void DragLightArea(TWWindowView* view, Element* e, const DependencyList& list, s
     width = w, height = h;
     StoreCurrent(e, kAreaWidthChannel, width);
     StoreCurrent(e, kAreaHeightChannel, height);
+    Show(e, 62, width);
+    Show(e, 63, height);
     return true;
   });
   r.first[0] = width, r.first[1] = height;

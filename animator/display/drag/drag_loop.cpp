@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "animator/palettes/locator_services.h"
 #include "animator/scene/constraint_driver.h"
+#include "animator/scene/world_placement.h"
+#include "animator/shell/drag_routines.h"
 #include "animator/views/views_services.h"
 
 namespace drag_kinds {
@@ -32,6 +35,20 @@ void Redraws::Continue(bool moved) {
 void Solve(const DependencyList& list) {
   Constraints_SolveList(list);
   if (DragViewServices* views = DragViews::Get()) views->Drag_ApplyToList(list);
+}
+
+void Show(Element* e, std::int32_t valueKind, const double value[3]) { Drag_ApplyElementStep(e, valueKind, value); }
+
+void Show(Element* e, std::int32_t valueKind, double value) {
+  const double v[3] = {value, 0, 0};
+  Drag_ApplyElementStep(e, valueKind, v);
+}
+
+void ShowWorldPosition(TWWindowView* view, Element* e) {
+  double p[3];
+  Element_ReferencePoint(e, &p[0], &p[1], &p[2], 2);
+  if (LocatorServices* locator = Locator::Get()) locator->LocatorShowPosition(p);
+  if (DragViewServices* views = DragViews::Get()) views->DragView_ShowPoint(view, p);
 }
 
 bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* through) {

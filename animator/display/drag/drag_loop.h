@@ -40,6 +40,13 @@ class Redraws {
 // Solves the dependants and shows the list's values.
 void Solve(const DependencyList& list);
 
+// A value of a live-value kind in the element's open dialog.
+void Show(Element* e, std::int32_t valueKind, const double value[3]);
+void Show(Element* e, std::int32_t valueKind, double value);
+// A moved element's world position in the locator palette and the view's
+// coordinate read-out.
+void ShowWorldPosition(TWWindowView* view, Element* e);
+
 // Calls step with every new mouse point while a button is held; a step that
 // answers true changed the scene.  Without dependants to solve:
 template <class Step>

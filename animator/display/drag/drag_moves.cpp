@@ -162,6 +162,8 @@ class MovedPoints {
     std::copy(p, p + 3, position_);
     std::copy(a, a + 3, aim_);
     StoreMoved(e_, position_, aim_, s_);
+    if (moves_ != PathEdit::kAim) Show(e_, 1, position_);
+    if (moves_ != PathEdit::kPosition) Show(e_, 2, aim_);
     return true;
   }
   void Fill(DragResult& r) const {
@@ -227,6 +229,9 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
     std::copy(p, p + 3, position);
     std::copy(a, a + 3, aim);
     StoreMoved(e, position, aimed ? aim : s.aim, s);
+    Show(e, 1, position);
+    if (aimed) Show(e, 2, aim);
+    ShowWorldPosition(view, e);
     return true;
   });
   std::copy(position, position + 3, r.first);
@@ -251,7 +256,9 @@ void DragMoveAimed(TWWindowView* view, Element* e, const DependencyList& list, s
     if (k.axis >= 0)
       for (int i = 0; i < 3; ++i)
         if (i != k.axis) moved[i] = points.Moving()[i];
-    return points.Take(moved);
+    if (!points.Take(moved)) return false;
+    ShowWorldPosition(view, e);
+    return true;
   });
   points.Fill(r);
 }

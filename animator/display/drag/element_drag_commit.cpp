@@ -9,7 +9,9 @@
 #include "animator/elements/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/hierarchy_link.h"
 
 namespace {
@@ -159,6 +161,23 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       SetScalar(e, 2070, r.first[0]);
       SetScalar(e, 2060, r.first[1]);
       break;
+    case 50: case 51: case 52: case 53: {
+      if (objectKind != kKindEffector || Element_GetSubtype(e) != 4) break;
+      // The rotation goes in unchanged, so the step holds the whole pose.
+      if (rotationMode == 1 || rotationMode == 2) {
+        double aim[3], roll = 0;
+        Element_GetRotationRoll(e, nullptr, aim, &roll);
+        WritePart(e, TransformRotation, kAllAxes, r.second, Setter::Set);
+        SetScalar(e, kRollChannel, roll);
+      } else if (rotationMode == 3) {
+        WritePart(e, TransformRotation, kAllAxes, r.second, Setter::Set, true);
+      }
+      SetScalar(e, 2010, r.secondScalar);
+      ElementsServices* elements = Elements::Get();
+      if (elements && r.firstScalar != r.secondScalar)
+        elements->Effector_RescaleChildren(e, r.firstScalar, r.secondScalar);
+      break;
+    }
     case 72:
       if (objectKind == kKindIKHandle)
         for (int i = 0; i < 3; ++i) SetScalar(e, 2010 + 10 * i, r.second[i]);

@@ -14,6 +14,7 @@
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/track_point_drag.h"
 #include "animator/elements/camera_element.h"
+#include "animator/scene/element_kind_routines.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/match_move_record.h"
@@ -111,6 +112,8 @@ class ElementDragTest : public scene_test::SelectionTest {
     ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double* p) {
       for (int i = 0; i < 3; ++i) p[i] = std::round(p[i] / 25) * 25;
     });
+    // Cameras are the program's camera records.
+    Element_SetKindRoutines(kKindCamera, &Camera_KindRoutines());
     DragViews::Install(&drag);
     Time_ResetDefaults();
     gProjectTime.timeMode = 2;
