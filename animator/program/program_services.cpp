@@ -116,13 +116,20 @@ class ProgramDialogs : public ElementEditorServices {
   }
 };
 
-// The preferences' icon sizes of the light and camera icons.
+// The preferences' icon sizes: the manipulators' (groups 1 to 4) through
+// their setters, the light and camera icons' in place.
 class ProgramIconSizes : public PrefsIconOwnerServices {
  public:
   float* IconSizes(int group) override {
     if (group == 5) return gLightIconSizes;
     if (group == 6) return gCameraIconSizes;
     return nullptr;
+  }
+  bool GetIconSizes(int group, float out[4]) override {
+    return Manipulators_GetPrefsSizes(group, out) || PrefsIconOwnerServices::GetIconSizes(group, out);
+  }
+  void SetIconSizes(int group, const float in[4]) override {
+    if (!Manipulators_SetPrefsSizes(group, in)) PrefsIconOwnerServices::SetIconSizes(group, in);
   }
 };
 

@@ -74,6 +74,20 @@ void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step s
   });
 }
 
+// Track for the moves: after each solve the element's world position shows
+// in the locator and the coordinate read-out.
+template <class Step>
+void TrackMove(TWWindowView* view, FWPoint start, const DependencyList& list, Element* e, Step step) {
+  Follow(view, start, [&](FWPoint point) {
+    const bool moved = step(point);
+    if (moved) {
+      Solve(list);
+      ShowWorldPosition(view, e);
+    }
+    return moved;
+  });
+}
+
 // The element's transform when the drag began, in its parent's space: the
 // aim point (rotation modes 1 and 2) or the angles (mode 3) in `aim`.
 struct Start {

@@ -205,7 +205,7 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
   double position[3] = {s.position[0], s.position[1], s.position[2]};
   double aim[3] = {s.aim[0], s.aim[1], s.aim[2]};
   double lastQ[3] = {anchor[0], anchor[1], anchor[2]};
-  Track(view, start, list, [&](FWPoint point) {
+  TrackMove(view, start, list, e, [&](FWPoint point) {
     double q[3];
     if (!WorldAt(view, point, q, plane) || std::equal(q, q + 3, lastQ)) return false;
     std::copy(q, q + 3, lastQ);
@@ -231,7 +231,6 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
     StoreMoved(e, position, aimed ? aim : s.aim, s);
     Show(e, 1, position);
     if (aimed) Show(e, 2, aim);
-    ShowWorldPosition(view, e);
     return true;
   });
   std::copy(position, position + 3, r.first);
@@ -247,7 +246,7 @@ void DragMoveAimed(TWWindowView* view, Element* e, const DependencyList& list, s
   const HeldPoint mouse(view, held, start);
   if (!mouse.Valid()) return;
   MovedPoints points(e, s, k.moves);
-  Track(view, start, list, [&](FWPoint point) {
+  TrackMove(view, start, list, e, [&](FWPoint point) {
     double world[3];
     if (!mouse.At(point, world)) return false;
     SnapWhileCapsLock(world, view);
@@ -256,9 +255,7 @@ void DragMoveAimed(TWWindowView* view, Element* e, const DependencyList& list, s
     if (k.axis >= 0)
       for (int i = 0; i < 3; ++i)
         if (i != k.axis) moved[i] = points.Moving()[i];
-    if (!points.Take(moved)) return false;
-    ShowWorldPosition(view, e);
-    return true;
+    return points.Take(moved);
   });
   points.Fill(r);
 }

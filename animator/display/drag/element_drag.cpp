@@ -103,7 +103,7 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
   double anchor[3];
   if (!WorldAt(view, start, anchor)) return;
   double previous[3] = {s.position[0], s.position[1], s.position[2]};
-  Track(view, start, list, [&](FWPoint point) {
+  TrackMove(view, start, list, e, [&](FWPoint point) {
     double at[3];
     WorldAt(view, point, at);
     const double w[3] = {at[0] - anchor[0], at[1] - anchor[1], at[2] - anchor[2]};
@@ -117,7 +117,6 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
     Element_StoreCurrentTransform(e, p, s.aim, s.scale);
     std::copy(p, p + 3, previous);
     Show(e, 1, p);
-    ShowWorldPosition(view, e);
     return true;
   });
   std::copy(previous, previous + 3, r.first);

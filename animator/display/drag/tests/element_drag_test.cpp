@@ -20,6 +20,9 @@
 #include "animator/elements/match_move_record.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/palettes/locator_services.h"
+#include "animator/rigging/ik_handle_offset_services.h"
+#include "animator/shell/drag_routines.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
@@ -622,6 +625,171 @@ TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
   EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
 }
 
+
+// Kinds 50-53: an effector of subtype 4 takes its size from the speed
+// factor; its children follow each step, go back with the channel before the
+// commit, and the commit moves them from the start size to the final one.
+TEST_F(ElementDragTest, AnEffectorsSizeFollowsTheDragAndItsChildrenEndAtTheCommittedSize) {
+  struct Rescale {
+    double from, to;
+    bool operator==(const Rescale&) const = default;
+  };
+  std::vector<Rescale> rescales;
+  ON_CALL(elements_, Effector_RescaleChildren(_, _, _)).WillByDefault([&](Element*, double from, double to) {
+    rescales.push_back({from, to});
+  });
+  struct Row {
+    int16_t subtype;
+    Doubles size;
+    std::vector<Rescale> rescales;
+    const char* what;
+  };
+  const Row rows[] = {
+      {4, {4}, {{2, 3}, {3, 4}, {4, 2}, {2, 4}}, "+20 px makes 3, +40 px 4; back to 2, then the commit's 2 to 4"},
+      {1, {2}, {}, "another subtype keeps its size"},
+  };
+  for (const Row& row : rows) {
+    Element* bone = Add(kKindEffector);
+    Element_SetOptionBlock(bone, 0x1031);
+    WithValue(ChannelOf(bone, 2010), 2);
+    const double angles[3] = {10, 20, 30};
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(bone, 1120 + 10 * i), angles[i]);
+    for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(bone, id), 1);
+    bone->kindData.subtype = row.subtype;
+    Pose(bone);
+    rescales.clear();
+    undo.steps = 0;
+    undo.records.clear();
+    Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10), FWPoint(0, 20), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), bone, 51)) << row.what;
+    EXPECT_EQ(S(bone, {2010}), row.size) << row.what;
+    EXPECT_EQ(S(bone, {1120, 1130, 1140}), (Doubles{10, 20, 30})) << row.what;
+    EXPECT_EQ(rescales, row.rescales) << row.what;
+    EXPECT_EQ(undo.steps, 1) << row.what;
+    EXPECT_EQ(undo.open, 0) << row.what;
+  }
+}
+
+// The IK handle's offset space is the world turned a quarter about z.
+class QuarterTurnOffsets : public IKHandleOffsetServices {
+ public:
+  void IKHandle_OffsetToWorld(Element*, const double o[3], double out[3]) override {
+    out[0] = -o[1], out[1] = o[0], out[2] = o[2];
+  }
+  void IKHandle_WorldToOffset(Element*, const double w[3], double out[3]) override {
+    out[0] = w[1], out[1] = -w[0], out[2] = w[2];
+  }
+};
+
+// Kind 72: the offset's world point follows the mouse and goes back into
+// the handle's space; without the conversion nothing moves.
+TEST_F(ElementDragTest, AnIKHandlesOffsetFollowsTheMouseInTheWorld) {
+  auto handle = [&] {
+    Element* ik = Add(kKindIKHandle);
+    const double offset[3] = {1, 0, 0};
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(ik, 2010 + 10 * i), offset[i]);
+    return ik;
+  };
+  QuarterTurnOffsets offsets;
+  IKHandleOffsets::Install(&offsets);
+  Element* ik = handle();
+  undo.steps = 0;
+  // 40 px right and 10 down: the world point moves by (40, 10, 0).
+  Script(FWPoint(0, 0), {FWPoint(5, 20), FWPoint(10, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), ik, 72));
+  EXPECT_EQ(S(ik, {2010, 2020, 2030}), (Doubles{1 + 10, -40, 0})) << "world (0, 1, 0) + (40, 10, 0) in the handle's space";
+  EXPECT_EQ(undo.steps, 1);
+
+  IKHandleOffsets::Install(nullptr);
+  Element* bare = handle();
+  Script(FWPoint(0, 0), {FWPoint(5, 20), FWPoint(10, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), bare, 72));
+  EXPECT_EQ(S(bare, {2010, 2020, 2030}), (Doubles{1, 0, 0}));
+}
+
+// Camera navigation of a camera whose dialog option (flag bit 6) asks for
+// it leaves no undo step, yet the commit still writes the channels.
+TEST_F(AimedDragTest, NavigationOfACameraWithFlagBitSixLeavesTheUndoHistoryAlone) {
+  struct Row {
+    int16_t kind;
+    bool bit6;
+    int steps;
+    const char* what;
+  };
+  const Row rows[] = {
+      {46, true, 0, "a dolly"},
+      {47, true, 0, "a pan"},
+      {46, false, 1, "without the option"},
+      {3, true, 1, "a move is no navigation"},
+  };
+  for (const Row& row : rows) {
+    Element* c = Camera({0, 0, 100}, {0, 0, 0});
+    ASSERT_NE(Camera_Record(c), nullptr);
+    if (row.bit6) Camera_Record(c)->cameraFlags |= 1u << 6;
+    drag.viewScale = 100;
+    undo.steps = 0;
+    undo.records.clear();
+    Script(FWPoint(0, 0), {FWPoint(20, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, row.kind)) << row.what;
+    EXPECT_EQ(undo.steps, row.steps) << row.what;
+    EXPECT_EQ(undo.open, 0) << row.what;
+    EXPECT_NE(V(c, 1010), (Doubles{0, 0, 100})) << row.what << ": the camera moved";
+  }
+}
+
+// What the dialogs and the locator palette are shown while a drag runs.
+class LiveValuesLog : public DragLiveValueServices, public LocatorServices {
+ public:
+  void Dialog_ShowLiveValue(Element* e, int32_t kind, const double v[3]) override {
+    shown.push_back({e, kind, {v[0], v[1], v[2]}});
+  }
+  void LocatorShowPosition(const double p[3]) override { located = {p[0], p[1], p[2]}; }
+  struct Shown {
+    Element* element;
+    int32_t kind;
+    Doubles value;
+  };
+  // The last value of a kind shown for the element.
+  Doubles Last(Element* e, int32_t kind) const {
+    Doubles last;
+    for (const Shown& s : shown)
+      if (s.element == e && s.kind == kind) last = s.value;
+    return last;
+  }
+  std::vector<Shown> shown;
+  Doubles located;
+};
+
+TEST_F(AimedDragTest, DragsShowTheirValuesLiveAndMovesTheWorldPosition) {
+  LiveValuesLog log;
+  DragLiveValues::Install(&log);
+  Locator::Install(&log);
+  struct Row {
+    bool camera;
+    int16_t kind;
+    int32_t valueKind;
+    Doubles last;
+    const char* what;
+  };
+  const Row rows[] = {
+      {false, 1, 1, {30, 40, 0}, "the move: the position"},
+      {true, 4, 2, {30, 40, 0}, "the aim point"},
+      {true, 19, 3, {30, 0, 0}, "the roll, a degree per pixel"},
+  };
+  for (const Row& row : rows) {
+    Element* e = row.camera ? Camera({0, 0, 100}, {0, 0, 0}) : Group(0x1011);
+    log.shown.clear();
+    log.located.clear();
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, row.kind)) << row.what;
+    EXPECT_EQ(log.Last(e, row.valueKind), row.last) << row.what;
+    if (row.camera) continue;
+    EXPECT_EQ(log.located, (Doubles{30, 40, 0})) << "the locator shows the world position";
+    EXPECT_EQ(drag.shownPoint, (Doubles{30, 40, 0})) << "and so does the coordinate read-out";
+  }
+  DragLiveValues::Install(nullptr);
+  Locator::Install(nullptr);
+}
 
 // Tangent handles of the position path's current key (key 2 at x = 10),
 // in a top view at scale 1 with the grid off.
