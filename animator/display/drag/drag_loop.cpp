@@ -4,6 +4,8 @@
 
 #include "animator/palettes/locator_services.h"
 #include "animator/scene/constraint_driver.h"
+#include "animator/scene/element_access.h"
+#include "base/math/matrix.h"
 #include "animator/scene/world_placement.h"
 #include "animator/shell/drag_routines.h"
 #include "animator/views/views_services.h"
@@ -62,6 +64,16 @@ bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* thr
 bool WindowAt(TWWindowView* view, const double world[3], FWPoint* out) {
   DragViewServices* views = DragViews::Get();
   return views && views->DragView_WorldToWindow(view, world, out);
+}
+
+bool Drag_PointsApartOnScreen(TWWindowView* view, const Element* e, const double a[3], const double b[3]) {
+  Atlas::Matrix4 parent;
+  Element_GetCachedMatrix4(e, &parent);
+  double wa[3] = {a[0], a[1], a[2]}, wb[3] = {b[0], b[1], b[2]};
+  Atlas::TransformPointInPlace(wa[0], wa[1], wa[2], parent);
+  Atlas::TransformPointInPlace(wb[0], wb[1], wb[2], parent);
+  FWPoint pa, pb;
+  return WindowAt(view, wa, &pa) && WindowAt(view, wb, &pb) && !Same(pa, pb);
 }
 
 PathEdit::PathEdit(Element* e, Point points, const double* startPosition, const double* startAim)

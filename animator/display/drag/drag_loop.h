@@ -99,6 +99,9 @@ struct Start {
 bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* through = nullptr);
 // A window point of a world point; false when it has no finite one.
 bool WindowAt(TWWindowView* view, const double world[3], FWPoint* out);
+// Whether two points of the element's parent space show on different window
+// points (false when either has none).
+bool Drag_PointsApartOnScreen(TWWindowView* view, const Element* e, const double a[3], const double b[3]);
 
 // The path keys of the dragged points while their paths are shown: the key
 // at the current time, or with Ctrl at the start every selected key, moved

@@ -266,10 +266,8 @@ void DragDolly(TWWindowView* view, Element* e, const DependencyList& list, std::
   double w0[3], a0[3];
   parent.World(s.position, w0);
   parent.World(s.aim, a0);
-  FWPoint pw, pa;
-  const bool apart = WindowAt(view, w0, &pw) && WindowAt(view, a0, &pa) && !Same(pw, pa);
   // Seen end on the line gives no direction on the window.
-  if (!apart) return DragMoveAimed(view, e, list, kind == 40 ? 3 : kind == 41 ? 4 : 2, start, s, r);
+  if (!Drag_PointsApartOnScreen(view, e, s.position, s.aim)) return DragMoveAimed(view, e, list, kind == 40 ? 3 : kind == 41 ? 4 : 2, start, s, r);
   const bool movesAim = kind == 41;
   const HeldPoint mouse(view, movesAim ? a0 : w0, start);
   if (!mouse.Valid()) return;

@@ -105,7 +105,8 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
   double previous[3] = {s.position[0], s.position[1], s.position[2]};
   TrackMove(view, start, list, e, [&](FWPoint point) {
     double at[3];
-    WorldAt(view, point, at);
+    // A view without a world point there (degenerate) moves nothing.
+    if (!WorldAt(view, point, at)) return false;
     const double w[3] = {at[0] - anchor[0], at[1] - anchor[1], at[2] - anchor[2]};
     double p[3];
     Drag_ComputeMovePosition(e, parentDelta, s.position, w, SnapWhileCapsLock, view, p);

@@ -626,6 +626,32 @@ TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
 }
 
 
+// A view that has no world point under part of the window (a degenerate
+// record gives NaN there): the moves stop where the last finite point put
+// them, and no channel receives NaN.
+TEST_F(AimedDragTest, NoWorldPointUnderTheMouseMovesNothing) {
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
+        const double nan = std::nan("");
+        out[0] = p.h >= 30 ? nan : p.h;
+        out[1] = p.h >= 30 ? nan : p.v;
+        out[2] = reference ? reference[2] : 0;
+      });
+  struct Row {
+    bool camera;
+    int16_t kind;
+  };
+  for (const Row row : {Row{false, 1}, Row{false, 101}, Row{true, 3}, Row{true, 2}}) {
+    Element* e = row.camera ? Camera({0, 0, 100}, {0, 0, 0}) : Group(0x1011);
+    Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10), FWPoint(0, 15), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, row.kind)) << row.kind;
+    const Doubles p = V(e, 1010);
+    EXPECT_EQ(p[0], 15) << row.kind << ": the last finite point";
+    for (int32_t id : {1010, 1100})
+      for (double v : V(e, id)) EXPECT_TRUE(std::isfinite(v)) << row.kind << " channel " << id;
+  }
+}
+
 // Kinds 50-53: an effector of subtype 4 takes its size from the speed
 // factor; its children follow each step, go back with the channel before the
 // commit, and the commit moves them from the start size to the final one.
