@@ -1,5 +1,7 @@
 #include "animator/display/drag/element_drag_commit.h"
 
+#include "animator/display/drag/drag_handlers.h"
+
 #include <algorithm>
 
 #include "animator/channels/channel.h"
@@ -186,12 +188,11 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       if (objectKind == kKindIKHandle) SetScalar(e, 2000, r.firstScalar);
       break;
     case 250: case 251: case 252: case 253:
-      // Only type 7's area reaches the drags; other types keep theirs.
       if (objectKind == kKindLight) {
-        ElementsServices* elements = Elements::Get();
-        if (elements && elements->LightGetType(e) == 7) {
-          SetScalar(e, 5040, r.first[0]);
-          SetScalar(e, 5050, r.first[1]);
+        if (ElementsServices* elements = Elements::Get()) {
+          const drag_kinds::LightAreaChannels ids = drag_kinds::LightAreaChannelsOf(elements->LightGetType(e));
+          SetScalar(e, ids.width, r.first[0]);
+          SetScalar(e, ids.height, r.first[1]);
         }
       }
       break;

@@ -617,12 +617,15 @@ TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
     EXPECT_TRUE(View_DragElement(view, row.from, light, row.kind)) << row.what;
     EXPECT_EQ(S(light, {5040, 5050}), row.size) << row.what;
   }
+  // Another type keeps its rectangle in 5460 and 5470, at its aim point
+  // (here on the light, which aims nowhere).
   Element* spot = Add(kKindLight);
   ON_CALL(elements_, LightGetType(_)).WillByDefault(::testing::Return(2));
-  WithValue(ChannelOf(spot, 5040), 2);
+  for (int32_t id : {5040, 5050, 5460, 5470}) WithValue(ChannelOf(spot, id), 2);
   Script(FWPoint(1, 1), {FWPoint(2, 3)});
-  View_DragElement(view, FWPoint(1, 1), spot, 251);
-  EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
+  EXPECT_TRUE(View_DragElement(view, FWPoint(1, 1), spot, 251));
+  EXPECT_EQ(S(spot, {5460, 5470}), (Doubles{6, 4}));
+  EXPECT_EQ(S(spot, {5040, 5050}), (Doubles{2, 2})) << "the area light's channels stay";
 }
 
 
