@@ -697,6 +697,19 @@ TEST_F(ElementDragTest, AnEffectorsSizeFollowsTheDragAndItsChildrenEndAtTheCommi
     EXPECT_EQ(undo.steps, 1) << row.what;
     EXPECT_EQ(undo.open, 0) << row.what;
   }
+
+  // A throw from the constraint layer mid-drag still puts the children and
+  // the channel back.
+  Element* bone = Add(kKindEffector);
+  WithValue(ChannelOf(bone, 2010), 2);
+  bone->kindData.subtype = 4;
+  rescales.clear();
+  drag.throwOnApply = true;
+  Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10), FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), bone, 51), std::runtime_error);
+  drag.throwOnApply = false;
+  EXPECT_EQ(S(bone, {2010}), (Doubles{2}));
+  EXPECT_EQ(rescales, (std::vector<Rescale>{{2, 3}, {3, 2}})) << "the children are back at the start size";
 }
 
 // The IK handle's offset space is the world turned a quarter about z.
