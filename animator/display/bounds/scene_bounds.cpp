@@ -5,6 +5,7 @@
 #include "animator/channels/motion_path.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/region_box.h"
+#include "animator/rigging/force_region_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
@@ -187,6 +188,16 @@ void Bounds(bool aimsAndPaths, std::int32_t request, std::int32_t filter, double
       case kKindSmoke:
         if (!w.pointsOnly && Taken(w, e)) {
           AddRegion(w, e, e->kindData.boxRegion);
+          AddPath(w, e, 1);
+        }
+        break;
+      case kKindForce:
+        if (!w.pointsOnly && Taken(w, e)) {
+          if (ForceRegionServices* forces = ForceRegions::Get()) {
+            RegionBox box;
+            forces->Force_GetRegion(e, &box);
+            AddRegion(w, e, box);
+          }
           AddPath(w, e, 1);
         }
         break;

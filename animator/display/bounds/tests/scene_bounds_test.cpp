@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/groups/region_box.h"
+#include "animator/rigging/force_region_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/group_element.h"
@@ -134,6 +135,29 @@ TEST_F(SceneBoundsTest, SmokeAndEffectorsAddTheirRegionsAndPoints) {
     EXPECT_EQ(Get(kBoundsEverything, noSmoke), row.expected) << row.what;
     EXPECT_EQ(Get(kBoundsEverything, noSmoke & ~(1 << 3)), (Box{-100, -100, -100, 100, 100, 100})) << row.what;
   }
+}
+
+// A force's region (the unit box while its option is on) joins the box; a
+// force without the option, or one the filter hides, adds nothing.
+TEST_F(SceneBoundsTest, AForcesRegionJoinsTheBoxUnlessFiltered) {
+  struct UnitRegion : ForceRegionServices {
+    void Force_GetRegion(Element*, RegionBox* out) override {
+      *out = RegionBox();
+      if (!on) return;
+      out->kind = 3;
+      for (int i = 0; i < 8; ++i)
+        for (int axis = 0; axis < 3; ++axis) out->corners[i][axis] = ((i >> axis) & 1) ? 0.5f : -0.5f;
+    }
+    bool on = true;
+  } regions;
+  ForceRegions::Install(&regions);
+  Placed(kKindForce, 0, 0, 0);
+  Placed(kKindCamera, 3, 0, 0, 3, 0, 0);
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-0.5, -0.5, -0.5, 3, 0.5, 0.5}));
+  EXPECT_EQ(Get(kBoundsEverything, ~(1 << 6)), (Box{3, 0, 0, 3, 0, 0})) << "the filter hides forces";
+  regions.on = false;
+  EXPECT_EQ(Get(kBoundsEverything), (Box{3, 0, 0, 3, 0, 0})) << "an empty region adds nothing";
+  ForceRegions::Install(nullptr);
 }
 
 }  // namespace
