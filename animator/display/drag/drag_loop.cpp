@@ -5,6 +5,7 @@
 #include "animator/palettes/locator_services.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_pick.h"
 #include "base/math/matrix.h"
 #include "animator/scene/world_placement.h"
 #include "animator/shell/drag_routines.h"
@@ -19,18 +20,22 @@ FWPoint Mouse(TWWindowView* view) {
   return views ? views->DragView_Local(view, global) : global;
 }
 
-Redraws::Redraws(TWWindowView* view) : views_(DragViews::Get()), view_(view) {
-  // A redraw job of the view starts here once the views have them.
-  if (views_) job_ = views_->DragView_StartRedraw(view);
+Redraws::Redraws(TWWindowView* view, const DependencyList* subject) : views_(DragViews::Get()), view_(view) {
+  if (!views_) return;
+  job_ = views_->DragView_StartRedraw(view);
+  if (subject && views_->DragView_Kind(view) != kCameraViewKind) cameraJob_ = ViewRedraw_StartForDrag(*subject);
 }
 
 Redraws::~Redraws() {
-  if (views_ && job_) views_->RedrawJob_Finish(job_);
+  if (!views_) return;
+  if (cameraJob_) views_->RedrawJob_Finish(cameraJob_);
+  if (job_) views_->RedrawJob_Finish(job_);
 }
 
 void Redraws::Continue(bool moved) {
   if (!views_) return;
   if (job_) views_->RedrawJob_Continue(job_);
+  if (cameraJob_) views_->RedrawJob_Continue(cameraJob_);
   views_->DragView_Redraw(view_, moved);
 }
 

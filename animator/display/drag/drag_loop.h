@@ -22,10 +22,12 @@ constexpr std::uint16_t kKeyCapsLock = 0x14;
 FWPoint Mouse(TWWindowView* view);
 inline bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
 
-// The redraws of one handler's loop.
+// The redraws of one handler's loop: the view's job and, for a drag outside
+// the camera view of what it shows (or with the camera-view tracking
+// preference on), the camera view's job for the dragged list.
 class Redraws {
  public:
-  explicit Redraws(TWWindowView* view);
+  explicit Redraws(TWWindowView* view, const DependencyList* subject = nullptr);
   ~Redraws();
   Redraws(const Redraws&) = delete;
   Redraws& operator=(const Redraws&) = delete;
@@ -35,6 +37,7 @@ class Redraws {
   DragViewServices* views_;
   TWWindowView* view_;
   ViewRedrawJob* job_ = nullptr;
+  ViewRedrawJob* cameraJob_ = nullptr;
 };
 
 // Solves the dependants and shows the list's values.
@@ -50,8 +53,8 @@ void ShowWorldPosition(TWWindowView* view, Element* e);
 // Calls step with every new mouse point while a button is held; a step that
 // answers true changed the scene.  Without dependants to solve:
 template <class Step>
-void Follow(TWWindowView* view, FWPoint start, Step step) {
-  Redraws redraws(view);
+void Follow(TWWindowView* view, FWPoint start, Step step, const DependencyList* subject = nullptr) {
+  Redraws redraws(view, subject);
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
     const FWPoint point = Mouse(view);
@@ -67,25 +70,31 @@ void Follow(TWWindowView* view, FWPoint start, Step step) {
 // Follow, solving the dependants after every step that changed the scene.
 template <class Step>
 void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
-  Follow(view, start, [&](FWPoint point) {
-    const bool moved = step(point);
-    if (moved) Solve(list);
-    return moved;
-  });
+  Follow(
+      view, start,
+      [&](FWPoint point) {
+        const bool moved = step(point);
+        if (moved) Solve(list);
+        return moved;
+      },
+      &list);
 }
 
 // Track for the moves: after each solve the element's world position shows
 // in the locator and the coordinate read-out.
 template <class Step>
 void TrackMove(TWWindowView* view, FWPoint start, const DependencyList& list, Element* e, Step step) {
-  Follow(view, start, [&](FWPoint point) {
-    const bool moved = step(point);
-    if (moved) {
-      Solve(list);
-      ShowWorldPosition(view, e);
-    }
-    return moved;
-  });
+  Follow(
+      view, start,
+      [&](FWPoint point) {
+        const bool moved = step(point);
+        if (moved) {
+          Solve(list);
+          ShowWorldPosition(view, e);
+        }
+        return moved;
+      },
+      &list);
 }
 
 // The element's transform when the drag began, in its parent's space: the

@@ -3,6 +3,7 @@
 // points, and the undo step each gesture leaves.
 #include "animator/display/drag/element_drag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@
 #include "animator/palettes/locator_services.h"
 #include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/shell/drag_routines.h"
+#include "animator/views/view_redraw_job_services.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
@@ -37,7 +39,8 @@ using ::testing::_;
 // World (x, y, 0) is window (h, v) = (x, y).
 class ViewsDouble : public DragViewServices {
  public:
-  int32_t DragView_Kind(TWWindowView*) override { return 1; }
+  int32_t DragView_Kind(TWWindowView*) override { return windowKind; }
+  int32_t windowKind = 1;
   void DragView_Matrix(TWWindowView*, Atlas::Matrix4* out) override { *out = Atlas::Matrix4(); }
   FWPoint DragView_Local(TWWindowView*, FWPoint global) override { return global; }
   void Drag_FreeMove(TWWindowView*, const DragEntry&, FWPoint, const Atlas::Matrix4*, const double*,
@@ -88,7 +91,11 @@ class ViewsDouble : public DragViewServices {
   }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView*) override { return reinterpret_cast<ViewRedrawJob*>(&job_); }
   void RedrawJob_Continue(ViewRedrawJob*) override {}
-  void RedrawJob_Finish(ViewRedrawJob*) override { ++finished; }
+  void RedrawJob_Finish(ViewRedrawJob* job) override {
+    ++finished;
+    finishedJobs.push_back(job);
+  }
+  std::vector<ViewRedrawJob*> finishedJobs;
   int interactive = 0, applied = 0, finished = 0;
   bool throwOnApply = false;
   double viewScale = 1, shownZoom = 0;
@@ -653,6 +660,52 @@ TEST_F(AimedDragTest, NoWorldPointUnderTheMouseMovesNothing) {
     for (int32_t id : {1010, 1100})
       for (double v : V(e, id)) EXPECT_TRUE(std::isfinite(v)) << row.kind << " channel " << id;
   }
+}
+
+// The camera view follows a drag elsewhere of what it shows: its job starts
+// with the drag and ends with it; a drag in the camera view itself, of
+// something else, or with the camera window hidden starts none.
+TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
+  struct Jobs : ViewRedrawJobServices {
+    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
+      started.push_back(kind);
+      subjects = list.size();
+      return reinterpret_cast<ViewRedrawJob*>(&token);
+    }
+    std::vector<std::int32_t> started;
+    std::size_t subjects = 0;
+    int token = 0;
+  } jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  struct Row {
+    bool group, inCameraView, hidden;
+    std::size_t jobs;
+    const char* what;
+  };
+  const Row rows[] = {
+      {false, false, false, 1, "the view's camera dragged in another window"},
+      {false, true, false, 0, "in the camera view itself"},
+      {true, false, false, 0, "something the camera view does not look through"},
+      {false, false, true, 0, "the camera window hidden"},
+  };
+  for (const Row& row : rows) {
+    Element* e = row.group ? Group(0x1011) : camera;
+    ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(!row.hidden));
+    drag.windowKind = row.inCameraView ? 4 : 1;
+    jobs.started.clear();
+    drag.finishedJobs.clear();
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, 3)) << row.what;
+    EXPECT_EQ(jobs.started.size(), row.jobs) << row.what;
+    const auto cameraJob = reinterpret_cast<ViewRedrawJob*>(&jobs.token);
+    const auto finished = std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), cameraJob);
+    EXPECT_EQ(std::size_t(finished), row.jobs) << row.what << ": the job ends with the drag";
+    if (row.jobs) EXPECT_EQ(jobs.started[0], 4) << row.what;
+  }
+  drag.windowKind = 1;
+  ViewRedrawJobs::Install(nullptr);
 }
 
 // Kinds 50-53: an effector of subtype 4 takes its size from the speed
