@@ -166,6 +166,8 @@ void DragCameraPan(TWWindowView* view, Element* e, const DependencyList& list, F
     if (step[0] == 0 && step[1] == 0) return false;
     Turn(step, toWorld, step);
     Turn(step, toParent, step);
+    // A view whose scale or aspect is no number gives no distance to pan.
+    if (!std::isfinite(step[0]) || !std::isfinite(step[1]) || !std::isfinite(step[2])) return false;
     for (int i = 0; i < 3; ++i) position[i] += step[i], aim[i] += step[i];
     Element_RotateApply(e, position, aim, s.roll);
     Show(e, 1, position);

@@ -63,7 +63,8 @@ class ViewsDouble : public DragViewServices {
     out->Set(int(world[0]), int(world[1]));
     return true;
   }
-  FWRect DragView_Rect(TWWindowView*) override { return FWRect(-100, -100, 100, 100); }
+  FWRect DragView_Rect(TWWindowView*) override { return viewRect; }
+  FWRect viewRect = FWRect(-100, -100, 100, 100);
   void DragView_ScaleAndAspect(TWWindowView*, double* scale, double* aspect) override {
     *scale = viewScale, *aspect = 1;
   }
@@ -706,6 +707,24 @@ TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
   }
   drag.windowKind = 1;
   ViewRedrawJobs::Install(nullptr);
+}
+
+// The navigation drags under a degenerate view (an empty rectangle, a scale
+// and aspect that are not numbers) leave the camera where it was rather than
+// write what is not a number.
+TEST_F(AimedDragTest, NavigationUnderADegenerateViewWritesOnlyNumbers) {
+  drag.viewRect = FWRect();
+  drag.viewScale = std::nan("");
+  for (int16_t kind : {44, 45, 47}) {
+    Element* c = Camera({0, 0, 100}, {0, 0, 0});
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, kind)) << kind;
+    for (int32_t id : {1010, 1100})
+      for (double v : V(c, id)) EXPECT_TRUE(std::isfinite(v)) << kind << " channel " << id;
+    for (double v : S(c, {1110})) EXPECT_TRUE(std::isfinite(v)) << kind;
+  }
+  drag.viewRect = FWRect(-100, -100, 100, 100);
+  drag.viewScale = 1;
 }
 
 // Kinds 50-53: an effector of subtype 4 takes its size from the speed
