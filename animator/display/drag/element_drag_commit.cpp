@@ -11,7 +11,6 @@
 #include "animator/elements/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
-#include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/hierarchy_link.h"
@@ -164,7 +163,7 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       SetScalar(e, 2060, r.first[1]);
       break;
     case 50: case 51: case 52: case 53: {
-      if (objectKind != kKindEffector || Element_GetSubtype(e) != 4) break;
+      if (!drag_kinds::IsSizedEffector(e)) break;
       // The rotation goes in unchanged, so the step holds the whole pose.
       if (rotationMode == 1 || rotationMode == 2) {
         double aim[3], roll = 0;
