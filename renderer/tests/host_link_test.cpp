@@ -698,13 +698,6 @@ TEST_F(HostLinkTest, TheFloorOfARoomUnderAConstantSkyDarkensTowardsTheWallsFoot)
     }
     for (int x = 0; x < 16; ++x) EXPECT_NEAR(share[x], 1, 0.03) << "column " << x;
     EXPECT_NEAR(share[wallColumn], 0.5, 0.05);
-    // At 32 x 32 a corner's footprint (27 cells) reaches from the last grid
-    // column before the wall (24 cells from it) to the wall: the quads count
-    // the floor between them as covered, compute none of it, and it takes
-    // that column's light (about 0.77) from the mesh and the extrapolation,
-    // up to the few points computed at the wall.  Only the finer areas
-    // follow the wall's shadow of the sky and fall steadily.
-    if (area == 5) continue;
     for (int x = wallColumn - 40; x <= wallColumn; ++x) {
       const double d = kWallX - (x - kWidth / 2) * kPixel;
       EXPECT_NEAR(share[x], 1 - 0.5 * (1 - d / std::sqrt(d * d + 1)), 0.05) << "column " << x;

@@ -1,7 +1,6 @@
 #include "animator/display/install/interactive_display_install.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "animator/display/bounds/scene_bounds.h"
 #include "animator/display/drag/element_drag.h"
@@ -13,6 +12,8 @@
 #include "animator/rigging/element_path_curve.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_display_prefs.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
 
@@ -89,8 +90,13 @@ class InteractiveDisplayScene : public DisplayServices {
     GeometryDrawer* drawer = reinterpret_cast<GeometryDrawer*>(context);
     if (!view || !drawer) return true;
     std::uint8_t bytes[3][4];
-    const std::int32_t words[3] = {colour, sharedColour1, sharedColour2};
-    for (int i = 0; i < 3; ++i) std::memcpy(bytes[i], &words[i], 4);
+    const std::int32_t numbers[3] = {colour, sharedColour1, sharedColour2};
+    for (int i = 0; i < 3; ++i) {
+      // Colour words: byte 0 unused, then red, green and blue; a number
+      // that names no colour draws black.
+      const FWColor c = GetViewColor(ViewColorEntryOfPrefsColour(numbers[i] > 0 ? numbers[i] - 1 : -1));
+      bytes[i][0] = 0, bytes[i][1] = c.red, bytes[i][2] = c.green, bytes[i][3] = c.blue;
+    }
     return ElementPathCurve(&pathCurve_)->DrawCurve(view, drawer, &matrix, bytes[0], bytes[1], bytes[2]);
   }
   std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,

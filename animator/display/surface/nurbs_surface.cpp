@@ -63,6 +63,15 @@ void TrimLoop::Free() {
   controlPoints.reset();
 }
 
+std::vector<ParameterRecord> CopySampleArray(const ParameterRecord* samples, std::int32_t count) {
+  if (!samples || count < 1) return {};
+  return std::vector<ParameterRecord>(samples, samples + count);
+}
+
+std::int32_t NURBSurfaceData::HeldParameterCount() const {
+  return std::clamp(parameterCount, 0, std::int32_t(parameters.size()));
+}
+
 void NURBSurfaceData::Clear() { *this = NURBSurfaceData(); }
 
 void NURBSurfaceData::Copy(const NURBSurfaceData& source) {
@@ -77,7 +86,7 @@ void NURBSurfaceData::Copy(const NURBSurfaceData& source) {
   copy.textureCoordinates = CloneOf(source.textureCoordinates);
   if (source.polygons) copy.polygons = std::make_unique<PolygonSet>(*source.polygons);
   copy.parameterCount = source.parameterCount;
-  copy.parameters = source.parameters;
+  copy.parameters = CopySampleArray(source.parameters.data(), source.HeldParameterCount());
   *this = std::move(copy);
 }
 
@@ -132,6 +141,6 @@ bool NURBSurfaceData::Regenerate() {
   // Samples count the valid patches; one on no valid patch (a damaged knot
   // vector or grid) keeps its vertex as tessellated.
   if (!parameters.empty())
-    NurbsEvaluateSamples(parameters.data(), std::min(parameterCount, std::int32_t(parameters.size())), this);
+    NurbsEvaluateSamples(parameters.data(), HeldParameterCount(), this);
   return true;
 }

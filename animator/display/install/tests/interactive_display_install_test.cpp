@@ -2,7 +2,6 @@
 // program installs.
 #include "animator/display/install/interactive_display_install.h"
 
-#include <cstring>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
@@ -16,6 +15,8 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/selection_test_support.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_display_prefs.h"
 #include "animator/views/view_display_services.h"
 
 namespace {
@@ -75,22 +76,36 @@ TEST_F(InstallTest, TheScenesPathCurveAndListCopyAreTheDisplays) {
   ElementPathCurves curves;
   curves.x = &x;
   display->PathCurve_SetPath(curves, false, false);
-  pixel_view::Screen s(80, 60);
-  ViewRecord view = pixel_view::PixelView(80, 60);
-  SetEngineCameraFromView(view, &s.engine);
-  s.engine.BeginSceneClear();
-  std::int32_t white;
-  const std::uint8_t bytes[4] = {0, 255, 255, 255};
-  std::memcpy(&white, bytes, 4);
-  EXPECT_TRUE(display->PathCurve_Draw(&view, reinterpret_cast<DrawContext*>(&s.drawer), Atlas::kIdentityMatrix4,
-                                      white, white, white));
-  s.engine.EndScene();
-  // The path runs along y = 0 from x -20 to 20: row 30, columns 20 to 60.
-  const std::uint8_t* row = s.image.GetPixels() + 30 * s.image.GetRowBytes();
-  int lit = 0;
-  for (int h = 0; h < 80; ++h) lit += row[4 * h + 1] == 255;
-  EXPECT_GE(lit, 39);
-  EXPECT_LE(lit, 42);
+  // The kinds name their colours by number; the display colours the
+  // preferences set are what the path is drawn in.
+  InitViewColors();
+  SetViewColor(ViewColorEntryOfPrefsColour(4), FWColor::RGB(250, 10, 20));
+  SetViewColor(ViewColorEntryOfPrefsColour(5), FWColor::RGB(30, 40, 240));
+  const PathColours colours;
+  struct Row {
+    const char* path;
+    std::int32_t colour;
+    std::uint8_t r, g, b;
+  };
+  for (const Row& row : {Row{"position", colours.position, 250, 10, 20}, Row{"aim", colours.aim, 30, 40, 240}}) {
+    pixel_view::Screen s(80, 60);
+    ViewRecord view = pixel_view::PixelView(80, 60);
+    SetEngineCameraFromView(view, &s.engine);
+    s.engine.BeginSceneClear();
+    EXPECT_TRUE(display->PathCurve_Draw(&view, reinterpret_cast<DrawContext*>(&s.drawer), Atlas::kIdentityMatrix4,
+                                        row.colour, colours.shared[0], colours.shared[1]));
+    s.engine.EndScene();
+    // The path runs along y = 0 from x -20 to 20: row 30, columns 20 to 60.
+    const std::uint8_t* line = s.image.GetPixels() + 30 * s.image.GetRowBytes();
+    int lit = 0;
+    for (int h = 0; h < 80; ++h) {
+      const std::uint8_t* p = line + 4 * h;
+      lit += p[2] == row.r && p[1] == row.g && p[0] == row.b;  // B, G, R, A
+    }
+    EXPECT_GE(lit, 39) << row.path;
+    EXPECT_LE(lit, 42) << row.path;
+  }
+  InitViewColors();
   Curve_FreeKeys(&x);
   Time_ResetDefaults();
 

@@ -228,4 +228,43 @@ TEST(NURBSTessellation, RegenerateEvaluatesAUniformGrid) {
   ASSERT_TRUE(surface.edgeTable);
 }
 
+TEST(NURBSTessellation, ACopiedSurfaceEvaluatesItsOwnSamples) {
+  NURBSurfaceData surface;
+  PatchSpec flat;
+  flat.height = [](std::int32_t, std::int32_t) { return 2.0; };
+  AddClampedPatch(&surface, flat);
+  surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(3, 3);
+  ASSERT_TRUE(surface.Regenerate());
+
+  NURBSurfaceData copy;
+  copy.Copy(surface);
+  ASSERT_EQ(copy.parameters.size(), 9u);
+  EXPECT_NE(copy.parameters.data(), surface.parameters.data());
+  // The copy's samples, evaluated after its control points were raised,
+  // lie on its raised surface; the original keeps its own.
+  for (std::int32_t i = 0; i < copy.controlPoints->Count(); ++i) {
+    double p[4];
+    copy.controlPoints->Get(i, p);
+    p[2] = 5;
+    copy.controlPoints->Set(i, p);
+  }
+  NurbsEvaluateSamples(copy.parameters.data(), copy.HeldParameterCount(), &copy);
+  for (std::int32_t i = 0; i < 9; ++i) {
+    double a[4], b[4];
+    copy.vertices->Get(i, a);
+    surface.vertices->Get(i, b);
+    EXPECT_NEAR(a[2], 5.0, 1e-12) << i;
+    EXPECT_NEAR(b[2], 2.0, 1e-12) << i;
+    EXPECT_EQ(a[0], b[0]) << i;
+    EXPECT_EQ(a[1], b[1]) << i;
+  }
+
+  // A count the records do not hold copies only what is held.
+  surface.parameterCount = 40;
+  copy.Copy(surface);
+  EXPECT_EQ(copy.parameters.size(), 9u);
+  EXPECT_TRUE(CopySampleArray(surface.parameters.data(), 0).empty());
+  EXPECT_TRUE(CopySampleArray(nullptr, 4).empty());
+}
+
 }  // namespace
