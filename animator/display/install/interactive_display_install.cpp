@@ -121,3 +121,48 @@ void InteractiveDisplay_Install(bool on) {
   Display::Install(on ? &gScene : nullptr);
   ViewDrags_Install(on);
 }
+
+bool Manipulators_GetPrefsSizes(int group, float out[4]) {
+  switch (group) {
+    case 1: {
+      const ManipulatorSizeSet& common = ManipulatorSizes();
+      out[0] = common.screenSize, out[1] = common.cubeSize, out[2] = common.axisLength, out[3] = common.lineWidth;
+      return true;
+    }
+    case 2:
+      out[0] = Translator::GetScreenSize(), out[1] = Translator::GetCubeSize();
+      out[2] = Translator::GetAxisLength(), out[3] = Translator::GetLineWidth();
+      return true;
+    case 3:
+      out[0] = TransRotator::GetScreenSize(), out[1] = TransRotator::GetCubeSize();
+      out[2] = TransRotator::GetRadius(), out[3] = TransRotator::GetLineWidth();
+      return true;
+    case 4:
+      out[0] = TransScalar::GetScreenSize(), out[1] = TransScalar::GetCubeSize();
+      out[2] = TransScalar::GetAxisLength(), out[3] = TransScalar::GetLineWidth();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Manipulators_SetPrefsSizes(int group, const float s[4]) {
+  switch (group) {
+    case 1: {
+      ManipulatorSizeSet& common = ManipulatorSizes();
+      common.screenSize = s[0], common.cubeSize = s[1], common.axisLength = s[2], common.lineWidth = s[3];
+      return true;
+    }
+    case 2:
+      if (Translator* handle = Translator::Instance()) handle->SetSize(s[0], s[1], s[2], s[3]);
+      return true;
+    case 3:
+      if (TransRotator* handle = TransRotator::Instance()) handle->SetSize(s[0], s[1], s[2], s[3]);
+      return true;
+    case 4:
+      if (TransScalar* handle = TransScalar::Instance()) handle->SetSize(s[0], s[1], s[2], s[3]);
+      return true;
+    default:
+      return false;
+  }
+}

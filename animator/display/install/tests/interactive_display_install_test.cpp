@@ -2,6 +2,8 @@
 // program installs.
 #include "animator/display/install/interactive_display_install.h"
 
+#include <vector>
+
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/tests/curve_fixtures.h"
 #include "animator/display/manipulators/manipulators.h"
@@ -113,6 +115,40 @@ TEST_F(InstallTest, TheScenesPathCurveAndListCopyAreTheDisplays) {
   display->CopyVertexList(&source, &copy);
   ASSERT_EQ(copy.Count(), 2);
   EXPECT_EQ(copy.Items()[1].z, 3.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The preferences' groups 1 to 4 reach the manipulators through their
+// setters: the shared handles take the new sizes at once.
+TEST(ManipulatorPrefsSizes, GroupsOneToFourAreTheCommonSetAndEachHandlesOwn) {
+  const float common[4] = {5, 2, 4, 1}, move[4] = {10, 2, 5, 2}, rotate[4] = {9, 1, 7, 3}, scale[4] = {6, 4, 8, 1};
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(1, common));
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(2, move));
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(3, rotate));
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(4, scale));
+  EXPECT_EQ(ManipulatorSizes().axisLength, 4);
+  EXPECT_EQ(Translator::Instance()->screenSize, 10) << "the shared move handle is resized";
+  EXPECT_EQ(Translator::Instance()->coneX.start, 5) << "its cones start at the new axis length";
+  EXPECT_EQ(TransRotator::Instance()->GetTrackballSize(), 2.25f * 7 * 9);
+  EXPECT_EQ(TransScalar::Instance()->ballX.centre[0], 8);
+  const float* sets[] = {common, move, rotate, scale};
+  for (int group = 1; group <= 4; ++group) {
+    float got[4] = {};
+    ASSERT_TRUE(Manipulators_GetPrefsSizes(group, got)) << group;
+    EXPECT_EQ(std::vector<float>(got, got + 4), std::vector<float>(sets[group - 1], sets[group - 1] + 4)) << group;
+  }
+  float unused[4];
+  EXPECT_FALSE(Manipulators_GetPrefsSizes(5, unused)) << "the icons own groups 5 and 6";
+  EXPECT_FALSE(Manipulators_SetPrefsSizes(0, move));
+
+  const float initial[4] = {8, 3, 6, 1};
+  for (int group = 2; group <= 4; ++group) Manipulators_SetPrefsSizes(group, initial);
+  ResetManipulatorSizes();
+  EXPECT_EQ(Translator::GetAxisLength(), 6);
+  EXPECT_EQ(ManipulatorSizes().axisLength, 6);
 }
 
 }  // namespace
