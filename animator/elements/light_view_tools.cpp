@@ -68,18 +68,11 @@ bool IsLinkable(const Element* e) {
   return kind == kKindLight || kind == kKindLightingStage;
 }
 
-void SetMasterField(Element* e, Element* master) {
-  if (Atlas::ObjectNodeKind(e) == kKindLight)
-    LightSetMaster(e, master);
-  else if (Atlas::ObjectNodeKind(e) == kKindLightingStage)
-    LightingStageSetMaster(e, master);
-}
-
 // The master's node id before the change, the undo record of field 54.
 void RecordMasterLink(Element* e) {
   UndoServices* undo = Undo::Get();
   if (!undo) return;
-  const Element* master = LinkedMasterOf(e);
+  const Element* master = LightOrStageGetMaster(e);
   const std::int32_t id = master ? Atlas::ObjectNodeID(master) : 0;
   undo->Undo_RecordObject(e, kMasterField, sizeof id, &id);
 }
@@ -321,12 +314,6 @@ Element* Light_CreateNamed(const FWString& name) {
 // ---------------------------------------------------------------------------
 // Master links
 
-Element* LinkedMasterOf(const Element* element) {
-  if (Atlas::ObjectNodeKind(element) == kKindLight) return LightGetMaster(element);
-  if (const StageElement* s = LightingStage_Record(element)) return s->masterLight;
-  return nullptr;
-}
-
 std::vector<Element*>& LinkToolList() {
   static std::vector<Element*> list;
   return list;
@@ -336,7 +323,7 @@ void LinkTool_Clear() { LinkToolList().clear(); }
 
 void LinkTool_CollectSelection() {
   LinkTool_Clear();
-  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(Atlas::ObjectNodeNext(n)))
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
     if (IsLinkable(n->element)) LinkToolList().push_back(n->element);
 }
 
@@ -358,8 +345,7 @@ bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& elemen
     CameraUndoStep step;
     for (Element* e : elements) {
       RecordMasterLink(e);
-      SetMasterField(e, clicked);
-      Atlas::ObjectNodeSetAttachment(e, clicked, kAttachLightOrMaterial);
+      LightOrStageSetMaster(e, clicked);
     }
   }
   PostLinkChanges();
@@ -372,13 +358,11 @@ void Light_UnlinkSelection() {
   if (!Selection_ContainsKind(kKindLight) && !Selection_ContainsKind(kKindLightingStage)) return;
   {
     CameraUndoStep step;
-    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(Atlas::ObjectNodeNext(n))) {
+    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) {
       Element* e = n->element;
       if (!IsLinkable(e)) continue;
       RecordMasterLink(e);
-      SetMasterField(e, nullptr);
-      if (Atlas::ObjectNodeFindAttachment(e, kAttachLightOrMaterial))
-        Atlas::ObjectNodeSetAttachment(e, nullptr, kAttachLightOrMaterial);
+      LightOrStageSetMaster(e, nullptr);
     }
   }
   PostLinkChanges();

@@ -50,7 +50,3 @@ void LinkTool_Clear();
 // would make the evaluation order loop.
 bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& elements);
 void Light_UnlinkSelection();
-
-// The master link kept in both places: the element's own field and its
-// key-3 attachment.
-Element* LinkedMasterOf(const Element* element);
