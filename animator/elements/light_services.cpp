@@ -9,6 +9,7 @@
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/lighting_stage_primitive.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -209,6 +210,7 @@ void Lights_Install() {
   Kind_SetPickRoutines(kKindLight, &Light_PickRoutines());
   Element_SetKindRoutines(kKindLightingStage, &LightingStage_KindRoutines());
   Kind_SetChannelTable(kKindLightingStage, &LightingStage_ChannelTable());
+  Kind_SetPickRoutines(kKindLightingStage, &LightingStage_PickRoutines());
   LightRender::Install(&render);
   LightDisplays::Install(&displays);
 }
@@ -220,4 +222,5 @@ void Lights_Uninstall() {
   LinkTool_Clear();
   Element_SetKindRoutines(kKindLightingStage, nullptr);
   Kind_SetChannelTable(kKindLightingStage, nullptr);
+  Kind_SetPickRoutines(kKindLightingStage, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "animator/channels/channel.h"
@@ -95,28 +96,6 @@ void ShowCreateFailed() {
   }
 }
 
-// Runs a creation: a failure shows the alert; a light not yet in the scene
-// is freed, one Light_FinishCreation added has been taken out again.
-template <typename Make>
-Element* Create(Make make) {
-  Element* light = nullptr;
-  try {
-    light = make();
-    if (!light) throw std::runtime_error("no light could be made");
-    return light;
-  } catch (...) {
-    if (light) {
-      try {
-        Element_Delete(light);
-      } catch (...) {
-        // A light the scene may still reach is left rather than freed.
-      }
-    }
-    ShowCreateFailed();
-    return nullptr;
-  }
-}
-
 class LightPickTable final : public KindPickRoutines {
  public:
   bool PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit,
@@ -193,8 +172,9 @@ KindPickRoutines& Light_PickRoutines() {
 // ---------------------------------------------------------------------------
 // Colour and flare
 
-void Light_EditColor(Element* light) {
-  Element* source = LightGetAttributeSource(light, kColourGroup);
+void Light_EditColor(Element* light) { Light_EditColourChannelOf(LightGetAttributeSource(light, kColourGroup)); }
+
+void Light_EditColourChannelOf(Element* source) {
   if (!source) return;
   Channel* c = Channel_FindById(Element_GetChannels(source), kColourChannel);
   ColorPickerServices* picker = ColorPicker::Get();
@@ -274,40 +254,44 @@ void Light_FinishCreation(Element* light, const double point[3]) {
   Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
 }
 
+Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std::function<void(Element*)>& place) {
+  Element* made = nullptr;
+  try {
+    made = name ? Element_CreateNamed(kind, *name) : Element_Create(kind);
+    if (!made) throw std::runtime_error("no element could be made");
+    place(made);
+    return made;
+  } catch (...) {
+    if (made) {
+      try {
+        Element_Delete(made);
+      } catch (...) {
+        // What could not be freed is left rather than freed twice.
+      }
+    }
+    ShowCreateFailed();
+    return nullptr;
+  }
+}
+
 Element* Light_CreateAtViewPoint(TWWindowView* view, const FWPoint& point) {
   ViewsServices* views = Views::Get();
   if (!views) return nullptr;
-  return Create([&] {
-    Element* light = Element_Create(kKindLight);
-    if (!light) return light;
-    try {
-      // The views carry the point onto the plane through the origin that
-      // faces the view; a perspective view measures it from its eye.
-      double p[3] = {0, 0, 0};
-      const double origin[3] = {0, 0, 0};
-      views->ScreenToWorld(view, point, origin, p);
-      views->SnapToGrid(view, p);
-      Light_FinishCreation(light, p);
-    } catch (...) {
-      Element_Delete(light);
-      throw;
-    }
-    return light;
+  return Light_CreateGuarded(kKindLight, nullptr, [&](Element* light) {
+    // The views carry the point onto the plane through the origin that
+    // faces the view; a perspective view measures it from its eye.
+    double p[3] = {0, 0, 0};
+    const double origin[3] = {0, 0, 0};
+    views->ScreenToWorld(view, point, origin, p);
+    views->SnapToGrid(view, p);
+    Light_FinishCreation(light, p);
   });
 }
 
 Element* Light_CreateNamed(const FWString& name) {
-  return Create([&] {
-    Element* light = Element_CreateNamed(kKindLight, name);
-    if (!light) return light;
-    try {
-      const double origin[3] = {0, 0, 0};
-      Light_FinishCreation(light, origin);
-    } catch (...) {
-      Element_Delete(light);
-      throw;
-    }
-    return light;
+  return Light_CreateGuarded(kKindLight, &name, [](Element* light) {
+    const double origin[3] = {0, 0, 0};
+    Light_FinishCreation(light, origin);
   });
 }
 

@@ -4,6 +4,7 @@
 // commands, the new-light tool, lights made by name, and the link tool that
 // links lights and lighting stages to a master light.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/fw_rect.h"
@@ -29,6 +30,9 @@ KindPickRoutines& Light_PickRoutines();
 // The colour picker on the colour of the light that lends the light its
 // colour, with undo.
 void Light_EditColor(Element* light);
+// The picker on the light's own colour channel 2050, with undo: what the
+// colour edits of lights and stages come to once they know the light.
+void Light_EditColourChannelOf(Element* light);
 // The settings dialog of the flare the light takes.
 void Light_EditFlareSettings(Element* light);
 
@@ -37,7 +41,11 @@ Element* Light_CreateAtViewPoint(TWWindowView* view, const FWPoint& point);
 // A light of the name at the origin, for other subsystems; its creation
 // joins an open undo step.
 Element* Light_CreateNamed(const FWString& name);
-// Puts a made light into the scene at the point with undo and notices; a
+// Makes an element of the kind (by name when given) and hands it to `place`,
+// which puts it into the scene; a failure frees it (Light_FinishCreation
+// has taken back what it added), shows the creation alert and answers null.
+Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std::function<void(Element*)>& place);
+// Puts a made light (or lighting stage) into the scene at the point with undo and notices; a
 // failure takes it back out and passes on.
 void Light_FinishCreation(Element* light, const double point[3]);
 

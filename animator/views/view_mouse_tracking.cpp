@@ -114,6 +114,37 @@ bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, 
   return false;
 }
 
+FWPoint TrackRubberCircleInWindow(FWWindow* window, FWPoint centre, const std::function<void(FWPoint)>& moved) {
+  if (!window) return centre;
+  std::unique_ptr<FWDrawContext> context = OverlayContext(window);
+  XorPen pen(context.get());
+  auto square = [&](FWPoint p) {
+    const double dh = p.h - centre.h, dv = p.v - centre.v;
+    const double squared = dh * dh + dv * dv;
+    const int s = squared > 0 ? int(std::lround(std::sqrt(squared))) : 0;
+    return FWRect(std::int16_t(centre.h - s), std::int16_t(centre.v - s), std::int16_t(centre.h + s),
+                  std::int16_t(centre.v + s));
+  };
+  FWRect oval = square(centre);
+  context->FrameOval(oval);
+  FWPoint last = centre;
+  while (FWIsMouseButtonDown()) {
+    FWPoint p;
+    window->GetMouse(p);
+    if (!FWPointsDiffer(window, p, last)) {
+      WaitOneTick();
+      continue;
+    }
+    last = p;
+    if (moved) moved(p);
+    context->FrameOval(oval);
+    oval = square(p);
+    context->FrameOval(oval);
+  }
+  context->FrameOval(oval);
+  return last;
+}
+
 bool TrackRubberBandInWindow(FWWindow* window, FWPoint start, const FWRect& bounds, FWRect& result) {
   std::unique_ptr<FWDrawContext> context = OverlayContext(window);
   return FWTrackRubberBand(window, context.get(), start, bounds, result);
