@@ -11,6 +11,7 @@
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
+#include "animator/elements/rotoscope_layers.h"
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -188,6 +189,7 @@ Element* NewCameraElement(const FWString* name) {
 void FreeCameraElement(Element* element) {
   CameraElement* c = Camera_Record(element);
   if (!c) return;
+  RotoscopeLayerFreeList(std::exchange(c->rotoscopeLayers, nullptr));
   Element_FreeParts(c);
   delete std::exchange(c->primitive, nullptr);
   delete c;
