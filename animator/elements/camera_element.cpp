@@ -11,7 +11,7 @@
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
-#include "animator/elements/rotoscope_layers.h"
+#include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
