@@ -96,30 +96,6 @@ void ShowCreateFailed() {
   }
 }
 
-class LightPickTable final : public KindPickRoutines {
- public:
-  bool PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit,
-               std::int32_t* code) override {
-    Element* light = nullptr;
-    const std::int16_t part = Light_PickAt(view, context, point.h, point.v, kKindLight, &light);
-    if (!part) return false;
-    if (hit) *hit = light;
-    if (code) *code = part;
-    return true;
-  }
-  std::int32_t PickOne(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point) override {
-    return Light_HitTestAt(view, context, point.h, point.v, element);
-  }
-  bool PickRect(ViewRecord* view, DrawContext*, Element* element, const FWRect& rect) override {
-    return Light_InRect(view, rect, 1, element);
-  }
-  bool DrawAll(ViewRecord* view, DrawContext* context) override {
-    for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
-      if (e->primitive && !e->primitive->DrawWithPaths(view, context, true)) return false;
-    return true;
-  }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -165,7 +141,13 @@ bool Light_InRect(ViewRecord* view, const FWRect& rect, std::int16_t mode, Eleme
 }
 
 KindPickRoutines& Light_PickRoutines() {
-  static LightPickTable table;
+  static KindPickFunctions table(
+      kKindLight,
+      [](ViewRecord* view, DrawContext* context, double x, double y, Element** hit) {
+        return Light_PickAt(view, context, x, y, kKindLight, hit);
+      },
+      Light_HitTestAt,
+      [](ViewRecord* view, const FWRect& rect, Element* light) { return Light_InRect(view, rect, 1, light); });
   return table;
 }
 

@@ -61,30 +61,6 @@ bool ProjectPosition(ViewRecord* view, Element* e, FWPoint* out) {
   return true;
 }
 
-class StagePickTable final : public KindPickRoutines {
- public:
-  bool PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit,
-               std::int32_t* code) override {
-    Element* stage = nullptr;
-    const std::int16_t part = LightingStage_PickAt(view, context, point.h, point.v, &stage);
-    if (!part) return false;
-    if (hit) *hit = stage;
-    if (code) *code = part;
-    return true;
-  }
-  std::int32_t PickOne(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point) override {
-    return LightingStage_HitTestAt(view, context, point.h, point.v, element);
-  }
-  bool PickRect(ViewRecord* view, DrawContext*, Element* element, const FWRect& rect) override {
-    return LightingStage_InRect(view, rect, element);
-  }
-  bool DrawAll(ViewRecord* view, DrawContext* context) override {
-    for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
-      if (e->primitive && !e->primitive->DrawWithPaths(view, context, true)) return false;
-    return true;
-  }
-};
-
 }  // namespace
 
 LightingStagePrimitive::LightingStagePrimitive(Element* stage)
@@ -224,7 +200,8 @@ bool LightingStage_InRect(ViewRecord* view, const FWRect& rect, Element* stage) 
 }
 
 KindPickRoutines& LightingStage_PickRoutines() {
-  static StagePickTable table;
+  static KindPickFunctions table(kKindLightingStage, LightingStage_PickAt, LightingStage_HitTestAt,
+                                 LightingStage_InRect);
   return table;
 }
 

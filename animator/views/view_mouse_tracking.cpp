@@ -52,6 +52,11 @@ std::unique_ptr<FWDrawContext> OverlayContext(FWWindow* window) {
   return std::make_unique<FWDrawContext>(window);
 }
 
+// Polls the mouse while its button is held, telling `moved` each point that
+// differs from the last; answers the last point.
+template <class Moved>
+FWPoint FollowMouse(FWWindow* window, FWPoint start, Moved moved);
+
 }  // namespace
 
 void WaitOneTick() {
@@ -83,15 +88,10 @@ bool FWWaitMouseMoved(FWWindow* window, FWPoint point, FWPoint* moved) {
 
 bool FWPointsDiffer(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h || a.v != b.v; }
 
-bool FWVerticalDiffers(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h; }
+namespace {
 
-bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, const FWRect& bounds,
-                       FWRect& result) {
-  if (!context) return false;
-  XorPen pen(context);
-  const FWPoint anchor = Clamp(start, bounds);
-  FWRect band = Spanned(anchor, anchor);
-  context->FrameRect(band);
+template <class Moved>
+FWPoint FollowMouse(FWWindow* window, FWPoint start, Moved moved) {
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
     FWPoint p;
@@ -101,10 +101,27 @@ bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, 
       continue;
     }
     last = p;
+    moved(p);
+  }
+  return last;
+}
+
+}  // namespace
+
+bool FWVerticalDiffers(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h; }
+
+bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, const FWRect& bounds,
+                       FWRect& result) {
+  if (!context) return false;
+  XorPen pen(context);
+  const FWPoint anchor = Clamp(start, bounds);
+  FWRect band = Spanned(anchor, anchor);
+  context->FrameRect(band);
+  FollowMouse(window, start, [&](FWPoint p) {
     context->FrameRect(band);
     band = Spanned(anchor, Clamp(p, bounds));
     context->FrameRect(band);
-  }
+  });
   context->FrameRect(band);
   if (band.Width() >= 4 && band.Height() >= 4) {
     result = band;
@@ -127,20 +144,12 @@ FWPoint TrackRubberCircleInWindow(FWWindow* window, FWPoint centre, const std::f
   };
   FWRect oval = square(centre);
   context->FrameOval(oval);
-  FWPoint last = centre;
-  while (FWIsMouseButtonDown()) {
-    FWPoint p;
-    window->GetMouse(p);
-    if (!FWPointsDiffer(window, p, last)) {
-      WaitOneTick();
-      continue;
-    }
-    last = p;
+  const FWPoint last = FollowMouse(window, centre, [&](FWPoint p) {
     if (moved) moved(p);
     context->FrameOval(oval);
     oval = square(p);
     context->FrameOval(oval);
-  }
+  });
   context->FrameOval(oval);
   return last;
 }

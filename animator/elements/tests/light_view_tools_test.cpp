@@ -6,6 +6,7 @@
 
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
+#include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/rigging/dependency_graph_services.h"
@@ -16,7 +17,6 @@
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_element.h"
-#include "animator/views/view_projection_services.h"
 #include "framework/color_picker_services.h"
 
 namespace {
@@ -32,17 +32,6 @@ class AnsweringPrimitive : public ElementPrimitive {
 
  private:
   std::int32_t code_;
-};
-
-// Window pixels are the world's x and y; points behind z = -100 do not
-// project.
-class FlatProjection : public ViewProjectionServices {
- public:
-  bool View_ProjectPoint(ViewRecord*, const double p[3], double* h, double* v) override {
-    if (p[2] < -100) return false;
-    *h = p[0], *v = p[1];
-    return true;
-  }
 };
 
 // Orders the master edges and refuses a cycle, as the program's collector.
@@ -143,7 +132,7 @@ class LightToolTest : public LightTest {
   };
 
   MasterUndo undo_;
-  FlatProjection projection_;
+  icon_test::FlatProjection projection_;
   CycleGraphs graphs_;
   RecordingFeedback feedback_;
   Picker picker_;

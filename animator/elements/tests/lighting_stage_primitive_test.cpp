@@ -6,10 +6,9 @@
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_primitive.h"
+#include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/scene/kind_pick_table.h"
-#include "animator/shell/menu_state_services.h"
-#include "animator/views/view_projection_services.h"
 #include "base/math/extent.h"
 
 namespace {
@@ -67,28 +66,6 @@ class StageShapes : public IconShapeServices {
   StageShapeLog log;
 };
 
-class Tool : public MenuStateServices {
- public:
-  std::int32_t ListMenu_Count() override { return 0; }
-  void ListMenu_EntryName(std::int32_t, FWString&) override {}
-  std::int32_t Manipulator_CurrentTool() override { return tool; }
-  bool ToolMenu_OptionOn() override { return false; }
-  bool CurrentCamera_HasImportRecords() override { return false; }
-  bool ImageDisplay_Exists() override { return false; }
-  bool ImageDisplay_InFront() override { return false; }
-  std::int32_t tool = 0;
-};
-
-// Pixels are the world's x and y; nothing behind z = -100 projects.
-class Flat : public ViewProjectionServices {
- public:
-  bool View_ProjectPoint(ViewRecord*, const double p[3], double* h, double* v) override {
-    if (p[2] < -100) return false;
-    *h = p[0], *v = p[1];
-    return true;
-  }
-};
-
 class StageIconTest : public LightTest {
  protected:
   void SetUp() override {
@@ -120,8 +97,8 @@ class StageIconTest : public LightTest {
   }
 
   StageShapes shapes_;
-  Tool tool_;
-  Flat flat_;
+  icon_test::ToolDouble tool_;
+  icon_test::FlatProjection flat_;
 };
 
 TEST_F(StageIconTest, EachTypeShapesItsPartsAndAnotherTypeShowsNothing) {
