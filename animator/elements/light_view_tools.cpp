@@ -293,8 +293,23 @@ void LinkTool_CollectSelection() {
     if (IsLinkable(n->element)) LinkToolList().push_back(n->element);
 }
 
-bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& elements) {
-  if (Atlas::ObjectNodeKind(clicked) != kKindLight || elements.empty()) return false;
+// The listed elements the scene still holds: one deleted while the tool was
+// current is gone, and is compared by address only, never read.
+std::vector<Element*> StillInScene(const std::vector<Element*>& listed) {
+  std::vector<Element*> kept;
+  for (Element* e : listed) {
+    bool found = false;
+    for (std::int32_t kind : {std::int32_t(kKindLight), std::int32_t(kKindLightingStage)})
+      for (Element* s = Element_FirstOfKind(kind); s && !found; s = Element_NextOfKind(s)) found = s == e;
+    if (found) kept.push_back(e);
+  }
+  return kept;
+}
+
+bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& listed) {
+  if (Atlas::ObjectNodeKind(clicked) != kKindLight) return false;
+  const std::vector<Element*> elements = StillInScene(listed);
+  if (elements.empty()) return false;
   // The scene's evaluation order reads the attachments: try them first.
   std::vector<void*> old;
   old.reserve(elements.size());

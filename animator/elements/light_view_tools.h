@@ -54,7 +54,7 @@ std::vector<Element*>& LinkToolList();
 void LinkTool_CollectSelection();
 void LinkTool_Clear();
 // Links the elements to the clicked light in one undo step; false, with
-// nothing changed, when it is not a light, the list is empty, or the links
-// would make the evaluation order loop.
+// nothing changed, when it is not a light, no listed element is still in
+// the scene, or the links would make the evaluation order loop.
 bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& elements);
 void Light_UnlinkSelection();

@@ -355,6 +355,21 @@ TEST_F(LightToolTest, ALinkThatWouldLoopIsRefusedAndLeavesEverythingAsItWas) {
   EXPECT_EQ(LightOrStageGetMaster(b), nullptr);
 }
 
+// A light deleted while the tool is current is passed over, not read.
+TEST_F(LightToolTest, ALightDeletedWhileTheToolIsCurrentIsLeftOut) {
+  LightElement* master = NewLight();
+  LightElement* kept = NewLight();
+  LightElement* gone = NewLight();
+  Selection_Add(gone);
+  Selection_Add(kept);
+  LinkTool_CollectSelection();
+  Selection_Reset();
+  ASSERT_TRUE(Element_RemoveFromScene(gone, false));
+  ASSERT_TRUE(LinkTool_LinkToMaster(master, LinkToolList()));
+  EXPECT_EQ(LightOrStageGetMaster(kept), master);
+  EXPECT_EQ(undo_.Of("object").size(), 1u);
+}
+
 TEST_F(LightToolTest, UnlinkingWithOnlyGroupsSelectedDoesNothing) {
   Selection_Add(Add(kKindGroup));
   Drain();
