@@ -65,6 +65,26 @@ RotoscopeLayer* RotoscopeLayerInsert(RotoscopeLayer* list, RotoscopeLayer* layer
   return list;
 }
 
+RotoscopeLayer* RotoscopeLayerCopyList(const RotoscopeLayer* head, Element* camera) {
+  RotoscopeLayer* copies = nullptr;
+  RotoscopeLayer* last = nullptr;
+  try {
+    for (const RotoscopeLayer* l = head; l; l = l->Next()) {
+      RotoscopeLayer* copy = RotoscopeLayerCreate(camera, l->layerKind);
+      if (last)
+        last->next = copy;
+      else
+        copies = copy;
+      last = copy;
+      RotoscopeLayerCopy(l, copy, camera, true);
+    }
+  } catch (...) {
+    RotoscopeLayerFreeList(copies);
+    throw;
+  }
+  return copies;
+}
+
 void RotoscopeLayerFree(RotoscopeLayer* layer) { delete layer; }
 
 void RotoscopeLayerFreeList(RotoscopeLayer* head) {

@@ -65,6 +65,9 @@ void RotoscopeLayerCopy(const RotoscopeLayer* from, RotoscopeLayer* to, Element*
 // Right after `after` when given, else after the last layer of its kind;
 // answers the new head.
 RotoscopeLayer* RotoscopeLayerInsert(RotoscopeLayer* list, RotoscopeLayer* layer, RotoscopeLayer* after);
+// Copies of every layer of the list for the camera, channel ids kept (a
+// copied camera has the same channels); nothing is left on failure.
+RotoscopeLayer* RotoscopeLayerCopyList(const RotoscopeLayer* head, Element* camera);
 void RotoscopeLayerFree(RotoscopeLayer* layer);
 void RotoscopeLayerFreeList(RotoscopeLayer* head);
 // 'STR#' 25516 entry 2 (kind 2) or 1 with the source's display name; empty

@@ -7,6 +7,7 @@
 
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/media/vid_engines.h"
 
 namespace {
@@ -148,6 +149,25 @@ TEST_F(RotoscopeCameraTest, ALayerAddedFromAFileGetsItsFrameAndItsChannels) {
     EXPECT_EQ(ChannelById(camera, 3030), nullptr);
     (void)background;
   }
+}
+
+// A copied camera gets layers of its own: freeing both frees each once.
+TEST_F(RotoscopeCameraTest, ACopiedCameraKeepsItsOwnLayers) {
+  CameraElement* source = NewCamera();
+  RotoscopeLayer* layer = RotoscopeLayerCreate(source, 2);
+  layer->opacity = 0.25;
+  layer->channelIds[kRotoFolder] = 3040;
+  source->rotoscopeLayers = layer;
+  CameraElement* copy = NewCamera();
+  copy->rotoscopeLayers = RotoscopeLayerCreate(copy, 1);  // replaced by the copy
+  Element_Copy(source, copy);
+  ASSERT_NE(copy->rotoscopeLayers, nullptr);
+  EXPECT_NE(copy->rotoscopeLayers, layer);
+  EXPECT_EQ(copy->rotoscopeLayers->camera, copy);
+  EXPECT_EQ(copy->rotoscopeLayers->layerKind, 2);
+  EXPECT_EQ(copy->rotoscopeLayers->opacity, 0.25);
+  EXPECT_EQ(copy->rotoscopeLayers->channelIds[kRotoFolder], 3040);
+  EXPECT_EQ(copy->rotoscopeLayers->Next(), nullptr);
 }
 
 TEST_F(RotoscopeCameraTest, AnEmptySourceGivesAFolderWithoutAName) {
