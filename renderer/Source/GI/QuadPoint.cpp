@@ -75,15 +75,11 @@ void CTPoint::Narrow(const double position[3]) {
   ++mOctagonChanges;
 }
 
-void CTPoint::Coverage(CCalcLink* l, double* inTarget, double* inOwner) const {
-  if (l->ownerChanges != mOctagonChanges || l->targetChanges != l->target->mOctagonChanges) {
-    l->inTarget = RelOctRadius(l->target->mRPoint, mRPoint->position);
-    l->inOwner = RelOctRadius(mRPoint, l->target->mRPoint->position);
-    l->ownerChanges = mOctagonChanges;
-    l->targetChanges = l->target->mOctagonChanges;
-  }
-  *inTarget = l->inTarget;
-  *inOwner = l->inOwner;
+void CTPoint::Recover(CCalcLink* l) const {
+  l->inTarget = RelOctRadius(l->target->mRPoint, mRPoint->position);
+  l->inOwner = RelOctRadius(mRPoint, l->target->mRPoint->position);
+  l->ownerChanges = mOctagonChanges;
+  l->targetChanges = l->target->mOctagonChanges;
 }
 
 // The quad loop weighs every open point again after each computed one,

@@ -67,7 +67,14 @@ struct CTPoint {
   void Narrow(const double position[3]);
   // The link's relative radii, recomputed only when either octagon changed.
   void Coverage(CCalcLink* l, double* inTarget, double* inOwner) const;
+  void Recover(CCalcLink* l) const;
 };
+
+inline void CTPoint::Coverage(CCalcLink* l, double* inTarget, double* inOwner) const {
+  if (l->ownerChanges != mOctagonChanges || l->targetChanges != l->target->mOctagonChanges) Recover(l);
+  *inTarget = l->inTarget;
+  *inOwner = l->inOwner;
+}
 
 // Takes p out of the doubly linked list that head starts.
 void UnlinkTPoint(CTPoint*& head, CTPoint* p);
