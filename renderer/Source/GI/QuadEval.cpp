@@ -47,11 +47,12 @@ bool SameCell(const CTPoint* a, const CTPoint* b) {
 }
 
 // Links from every point of list A to the suitable points of B (B alone
-// when `only` is set).
+// when `only` is set).  Two border points get none: a link between them
+// could narrow neither, and only the colour check would ever read it.
 bool CreateLinks(CTPoint* a, CTPoint* b, bool only, CScratchGI* pool) {
   for (CTPoint* P = a; P; P = P->next)
     for (CTPoint* Q = b; Q; Q = only ? nullptr : Q->next) {
-      if (SameCell(P, Q)) continue;
+      if ((P->mFixed && Q->mFixed) || SameCell(P, Q)) continue;
       const double w = JoinWeight(P->mRPoint, Q->mRPoint);
       if (!(w > 0)) continue;
       CCalcLink link{nullptr, P->mCalcLinks, Q, float(w)};
