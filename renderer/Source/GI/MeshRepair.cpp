@@ -99,10 +99,16 @@ bool BuildMesh(CBufferGI& b, CChunkArray<CREdge>* mesh) {
   TVector<CREdge> merged;
   if (!MergeEdges(b, &merged)) return false;
   const std::int32_t q = b.mQuadSize;
-  std::stable_sort(merged.begin(), merged.end(), [q](const CREdge& l, const CREdge& r) { return EdgeLess(l, r, q); });
+  // The order is sorted by index: the records are large, and they are
+  // copied into the mesh's chunks once, in that order.
+  TVector<std::uint32_t> order;
+  if (!order.SetCapacity(merged.Count())) return false;
+  for (std::uint32_t i = 0; i < merged.Count(); ++i) order.Append(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&merged, q](std::uint32_t l, std::uint32_t r) { return EdgeLess(merged[l], merged[r], q); });
   b.ReleaseThreadEdges();
   if (merged.Count() && !mesh->Append(merged.Count())) return false;
-  for (std::uint32_t i = 0; i < merged.Count(); ++i) mesh->At(i) = merged[i];
+  for (std::uint32_t i = 0; i < merged.Count(); ++i) mesh->At(i) = merged[order[i]];
   return true;
 }
 

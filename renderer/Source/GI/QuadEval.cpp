@@ -47,27 +47,33 @@ bool SameCell(const CTPoint* a, const CTPoint* b) {
 }
 
 // Links from every point of list A to the suitable points of B (B alone
-// when `only` is set).
+// when `only` is set).  Two border points get none: a link between them
+// could narrow neither, and only the colour check would ever read it.
 bool CreateLinks(CTPoint* a, CTPoint* b, bool only, CScratchGI* pool) {
   for (CTPoint* P = a; P; P = P->next)
     for (CTPoint* Q = b; Q; Q = only ? nullptr : Q->next) {
-      if (SameCell(P, Q)) continue;
+      if ((P->mFixed && Q->mFixed) || SameCell(P, Q)) continue;
       const double w = JoinWeight(P->mRPoint, Q->mRPoint);
       if (!(w > 0)) continue;
-      float weight = float(w);
+      CCalcLink link{nullptr, P->mCalcLinks, Q, float(w)};
       if (P->mRPoint->flags & kPointComputed) {
-        if (!P->mFixed) AdjustOct2Pos(P->mRPoint, Q->mRPoint->position);
-        if (!Q->mFixed) AdjustOct2Pos(Q->mRPoint, P->mRPoint->position);
+        if (!P->mFixed) P->Narrow(Q->mRPoint->position);
+        if (!Q->mFixed) Q->Narrow(P->mRPoint->position);
       } else {
         if (w < 0.5) continue;
-        weight = float((w - 0.5) * 2);
-        if (RelOctRadius(Q->mRPoint, P->mRPoint->position) > 1 || RelOctRadius(P->mRPoint, Q->mRPoint->position) > 1)
-          continue;
-        if (weight > 0) P->minD = std::min(P->minD, float(P->ScreenDist(*Q) / weight));
+        link.weight = float((w - 0.5) * 2);
+        // The weighing reads these radii until an octagon changes.
+        link.inTarget = RelOctRadius(Q->mRPoint, P->mRPoint->position);
+        if (link.inTarget > 1) continue;
+        link.inOwner = RelOctRadius(P->mRPoint, Q->mRPoint->position);
+        if (link.inOwner > 1) continue;
+        link.ownerChanges = P->mOctagonChanges;
+        link.targetChanges = Q->mOctagonChanges;
+        if (link.weight > 0) P->minD = std::min(P->minD, float(P->ScreenDist(*Q) / link.weight));
       }
       auto* l = static_cast<CCalcLink*>(pool->Alloc(sizeof(CCalcLink)));
-      if (!l) return GIMemoryError(-8, 32) != 0;
-      *l = CCalcLink{nullptr, P->mCalcLinks, Q, weight};
+      if (!l) return GIMemoryError(-8, std::int64_t(sizeof(CCalcLink))) != 0;
+      *l = link;
       if (P->mCalcLinks) P->mCalcLinks->prev = l;
       P->mCalcLinks = l;
     }
@@ -139,6 +145,7 @@ bool EvalQuadLayr(const QuadContext& c, CQuadLayer* layer) {
     if (!b.AllocOctagon(std::int32_t(worst->y), r, &c.thread->mOctagons)) return false;
     *r->octagon = *temporary;
     if (b.CalcPt(r, true, c.threadIndex) == 0 && UEAborted()) return false;
+    ++worst->mOctagonChanges;  // its rays narrowed it
     UnlinkTPoint(layer->intrPts, worst);
     --layer->numIntr;
     worst->next = layer->calcPts;

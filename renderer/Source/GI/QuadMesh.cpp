@@ -15,6 +15,7 @@
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/QuadPoint.h"
 #include "renderer/Source/GI/ThreadGI.h"
+#include "renderer/Util_Libs/TVector.h"
 
 CRLink* LinksOf(const CRPoint* p) {
   static_assert(sizeof(CRLink*) == sizeof(p->octagon));
@@ -293,41 +294,32 @@ bool SameTriangle(const CRTriangle& a, const CRTriangle& b) { return !TriangleLe
 }  // namespace
 
 bool CollectTriangles(CChunkArray<CREdge>* edges, CChunkArray<CRTriangle>* triangles) {
+  // Every triangle comes from each of its edges: sorted in one block (the
+  // chunks' indexing costs a division a step), each is kept once.
+  std::uint32_t n = 0;
+  for (std::uint32_t i = 0; i < edges->Count(); ++i) {
+    const CREdge& e = edges->At(i);
+    if (!e.IsDeleted()) n += std::uint32_t(!e.sp2.IsEmpty()) + std::uint32_t(!e.sp3.IsEmpty());
+  }
+  TVector<CRTriangle> all;
+  if (!all.SetCapacity(n)) return false;
   for (std::uint32_t i = 0; i < edges->Count(); ++i) {
     const CREdge& e = edges->At(i);
     if (e.IsDeleted()) continue;
     for (const CSPoint* apex : {&e.sp2, &e.sp3}) {
       if (apex->IsEmpty()) continue;
-      CRTriangle* t = triangles->Alloc();
-      if (!t) return false;
-      *t = CRTriangle{{&e.sp0, &e.sp1, apex}};
-      std::sort(t->p, t->p + 3, [](const CSPoint* a, const CSPoint* b) { return PointBefore(*a, *b); });
+      CRTriangle t{{&e.sp0, &e.sp1, apex}};
+      std::sort(t.p, t.p + 3, [](const CSPoint* a, const CSPoint* b) { return PointBefore(*a, *b); });
+      all.Append(t);
     }
   }
-  // The records are in chunks; sort them through a heap over the indices.
-  const std::uint32_t n = triangles->Count();
-  auto at = [&](std::uint32_t i) -> CRTriangle& { return triangles->At(i); };
-  auto sift = [&](std::uint32_t root, std::uint32_t end) {
-    while (2 * root + 1 < end) {
-      std::uint32_t child = 2 * root + 1;
-      if (child + 1 < end && TriangleLess(at(child), at(child + 1))) ++child;
-      if (!TriangleLess(at(root), at(child))) return;
-      std::swap(at(root), at(child));
-      root = child;
-    }
-  };
-  for (std::uint32_t i = n / 2; i-- > 0;) sift(i, n);
-  for (std::uint32_t end = n; end > 1; --end) {
-    std::swap(at(0), at(end - 1));
-    sift(0, end - 1);
+  std::sort(all.begin(), all.end(), TriangleLess);
+  for (std::uint32_t i = 0; i < all.Count(); ++i) {
+    if (i > 0 && SameTriangle(all[i - 1], all[i])) continue;
+    CRTriangle* t = triangles->Alloc();
+    if (!t) return false;
+    *t = all[i];
   }
-  std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (kept == 0 || !SameTriangle(at(kept - 1), at(i))) at(kept++) = at(i);
-  triangles->SetCount(kept);
-  const std::int32_t chunks =
-      std::int32_t((kept + CChunkArray<CRTriangle>::kPerChunk - 1) / CChunkArray<CRTriangle>::kPerChunk);
-  if (chunks < triangles->ChunkCount()) triangles->ResizeTable(chunks);
   return true;
 }
 

@@ -42,6 +42,7 @@ void CTPoint::Init(std::int32_t cx, std::int32_t cy, CRPoint* p) {
   prev = next = nullptr;
   mCalcLinks = nullptr;
   mFixed = 0;
+  mOctagonChanges = 1;
   mTLinks = nullptr;
   bound = 0;
   minD = 100.0f;
@@ -69,17 +70,32 @@ void CTPoint::UnlinkCalc(CCalcLink* l) {
   if (l->next) l->next->prev = l->prev;
 }
 
+void CTPoint::Narrow(const double position[3]) {
+  AdjustOct2Pos(mRPoint, position);
+  ++mOctagonChanges;
+}
+
+void CTPoint::Recover(CCalcLink* l) const {
+  l->inTarget = RelOctRadius(l->target->mRPoint, mRPoint->position);
+  l->inOwner = RelOctRadius(mRPoint, l->target->mRPoint->position);
+  l->ownerChanges = mOctagonChanges;
+  l->targetChanges = l->target->mOctagonChanges;
+}
+
+// The quad loop weighs every open point again after each computed one,
+// while only the octagons the new point narrowed changed: the links keep
+// their radii until then.
 void CTPoint::CalcWeight() {
   sumW = 0;
   for (CCalcLink *l = mCalcLinks, *next; l; l = next) {
     next = l->next;
     if (!(l->weight > 0)) continue;
-    const double a = RelOctRadius(l->target->mRPoint, mRPoint->position);
+    double a, b;
+    Coverage(l, &a, &b);
     if (a >= 1) {
       UnlinkCalc(l);
       continue;
     }
-    const double b = RelOctRadius(mRPoint, l->target->mRPoint->position);
     if (b < 1) {
       sumW += l->weight * (1 - float(std::max(a, b)));
       if (sumW >= 0.565f) return;
@@ -94,14 +110,14 @@ void CTPoint::ChkColorDiff(float limit) {
     CTPoint* T = l->target;
     CRPoint* S = T->mRPoint;
     if (ColorDiff(R, S) <= limit) {
-      if (!mFixed) AdjustOct2Pos(R, S->position);
-      if (!T->mFixed) AdjustOct2Pos(S, R->position);
+      if (!mFixed) Narrow(S->position);
+      if (!T->mFixed) T->Narrow(R->position);
       continue;
     }
     double M[3];
     for (int k = 0; k < 3; ++k) M[k] = 0.5 * (R->position[k] + S->position[k]);
-    if (!mFixed) AdjustOct2Pos(R, M);
-    if (!T->mFixed) AdjustOct2Pos(S, M);
+    if (!mFixed) Narrow(M);
+    if (!T->mFixed) T->Narrow(M);
     UnlinkCalc(l);
     for (CCalcLink* back = T->mCalcLinks; back; back = back->next)
       if (back->target->mRPoint == R) {

@@ -18,6 +18,11 @@ struct CCalcLink {
   CCalcLink* next;
   CTPoint* target;  // a computed point
   float weight;
+  // The relative radii of the link's ends in each other's octagons (the
+  // owner's position in the target's, the target's in the owner's), as
+  // they were at the octagon changes counted; 0 counts none yet.
+  std::uint32_t ownerChanges = 0, targetChanges = 0;
+  double inTarget = 0, inOwner = 0;
 };
 
 // Points that must end in one layer of a quad, with the neighbour
@@ -34,6 +39,7 @@ struct CTPoint {
   CTPoint* next;
   CCalcLink* mCalcLinks;
   std::uint8_t mFixed;  // read only: its octagon is not narrowed here
+  std::uint32_t mOctagonChanges;  // counts every narrowing of the octagon, from 1
   CTLink* mTLinks;
   float bound;
   float minD;
@@ -57,7 +63,18 @@ struct CTPoint {
   void SetJoinInfo(CJoinInfo* j);
   void MergeJoinInfo(CJoinInfo* k);
   void UnlinkCalc(CCalcLink* l);
+  // Narrows the octagon so that the position lies just inside it.
+  void Narrow(const double position[3]);
+  // The link's relative radii, recomputed only when either octagon changed.
+  void Coverage(CCalcLink* l, double* inTarget, double* inOwner) const;
+  void Recover(CCalcLink* l) const;
 };
+
+inline void CTPoint::Coverage(CCalcLink* l, double* inTarget, double* inOwner) const {
+  if (l->ownerChanges != mOctagonChanges || l->targetChanges != l->target->mOctagonChanges) Recover(l);
+  *inTarget = l->inTarget;
+  *inOwner = l->inOwner;
+}
 
 // Takes p out of the doubly linked list that head starts.
 void UnlinkTPoint(CTPoint*& head, CTPoint* p);
