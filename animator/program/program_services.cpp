@@ -49,6 +49,7 @@
 #include "animator/shell/shell_alerts.h"
 #include "animator/views/gl_window_context_services.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_element.h"
 #include "animator/views/timeline/timeline_install.h"
 #include "animator/views/views_install.h"
 #include "animator/shell/startup_sequence.h"
@@ -98,6 +99,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
     CLSet_RestoreAndMerge(false);
     PhotonBakeSettings::RestoreBackup();
   }
+  // A new project's camera is the one the views look through.
+  void MakeViewCamera(Element* camera) override { SetViewElement(camera); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }

@@ -76,6 +76,7 @@ TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
 // through is forgotten before it goes, not read after.
 TEST(ProgramServices, AResetForgetsTheViewElementBeforeItsCameraIsFreed) {
   InstallProgramServices();
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
   Element* camera = Element_Create(kKindCamera);
   ASSERT_NE(camera, nullptr);
   Element_AddToScene(camera);
@@ -83,6 +84,7 @@ TEST(ProgramServices, AResetForgetsTheViewElementBeforeItsCameraIsFreed) {
   ASSERT_EQ(GetViewElement(), camera);
   App_ResetToNewProject();
   EXPECT_EQ(GetViewElement(), nullptr);
+  FWSetWindowSystem(nullptr);
 }
 
 }  // namespace

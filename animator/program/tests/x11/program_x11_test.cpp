@@ -298,7 +298,8 @@ TEST(ProgramOnDisplay, NewShowsTheFourViewWindowsInTheirQuartersAndQuitAsksNothi
   Placed top, camera, side, front;
   ASSERT_TRUE(Eventually([&] {
     top = PlacedWindow(program.Window("^Top \\(views.prj\\)$"));
-    camera = PlacedWindow(program.Window("^Camera \\(views.prj\\)$"));
+    // The camera window is titled with the camera it looks through.
+    camera = PlacedWindow(program.Window("^Camera 1 \\(views.prj\\)$"));
     side = PlacedWindow(program.Window("^Side \\(views.prj\\)$"));
     front = PlacedWindow(program.Window("^Front \\(views.prj\\)$"));
     return top.viewable && camera.viewable && side.viewable && front.viewable;
