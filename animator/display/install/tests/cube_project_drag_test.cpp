@@ -20,6 +20,8 @@
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/scene/element_pick.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/scene/change_queue.h"
@@ -371,6 +373,33 @@ TEST_F(CubePathTest, DraggingTheCurrentKeysOutgoingHandleTurnsItsTangentInOneSte
   EXPECT_TRUE(Near(Position(a), {0, 0, 0})) << "the element is not moved";
   EXPECT_EQ(Undo_Depth(), depth + 1);
 
+}
+
+class HeldKeys : public ModifierKeyServices {
+ public:
+  std::uint32_t GetModifierKeyState() override { return keys; }
+  std::uint32_t keys = 0;
+};
+
+TEST_F(CubePathTest, TheKeysHeldAtAKeyPickChooseTheDrag) {
+  HeldKeys held;
+  ModifierKeys::Install(&held);
+  const double third[3] = {-4, 3, 0};
+  ViewRecord record = w->GetViewSet().Current();
+  auto* drawer = reinterpret_cast<DrawContext*>(w->GetShadeRec().GetDrawContext());
+  struct Case {
+    std::uint32_t keys;
+    std::int16_t code;
+  } cases[] = {{0, 3}, {8, 27}, {9, 24}};  // none, F1, Alt + F1
+  for (const Case& c : cases) {
+    held.keys = c.keys;
+    Element* hit = nullptr;
+    std::int16_t code = 0;
+    EXPECT_TRUE(Element_PickInView(&record, drawer, 3, 0xffffffffu, At(third), false, &hit, &code));
+    EXPECT_EQ(hit, a);
+    EXPECT_EQ(code, c.code) << c.keys;
+  }
+  ModifierKeys::Install(nullptr);
 }
 
 }  // namespace
