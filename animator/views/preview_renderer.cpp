@@ -27,7 +27,7 @@ constexpr int kRateStrings = 25120;
 constexpr std::uint32_t kRatePeriod = 60;
 constexpr std::int32_t kSceneWideKind = 11;
 
-PreviewSettings gPreviewSettings;
+PreviewRendererSettings gRendererSettings;
 
 // The project's decimal places for rates: whole rates show none.
 std::string RateNumber(double rate) {
@@ -38,8 +38,7 @@ std::string RateNumber(double rate) {
 
 }  // namespace
 
-PreviewSettings& GetPreviewSettings() { return gPreviewSettings; }
-void InitPreviewSettings() { gPreviewSettings = PreviewSettings{}; }
+PreviewRendererSettings& GetPreviewRendererSettings() { return gRendererSettings; }
 
 PreviewRenderer::QueueHold::QueueHold() { ChangeQueue_SuspendPush(); }
 PreviewRenderer::QueueHold::~QueueHold() { ChangeQueue_SuspendPop(); }
@@ -117,7 +116,7 @@ bool PreviewRenderer::FrameChanged() {
 }
 
 const FWDynamicString& PreviewRenderer::RateText(std::uint32_t now) {
-  if (gPreviewSettings.frameRateMode == 1) {
+  if (gRendererSettings.frameRateMode == 1) {
     const double duration = range_.duration;
     rateText_ = FWDynamicString(RateNumber(duration > 0 ? 1.0 / duration : 0.0).c_str());
     return rateText_;

@@ -22,17 +22,13 @@ class TriD_Engine;
 class TriD_OffscreenPort;
 }  // namespace Engine3D
 
-// The preview settings the renderer reads; InitPreviewSettings gives the
-// defaults.
-struct PreviewSettings {
-  std::int32_t viewOptions = -1;            // everything shown
-  std::uint32_t optionWord = 0x7fffffffu;   // bit 31: present every accumulation pass
-  std::int16_t frameRateMode = 1;           // 1 the nominal rate, else the measured one
-  std::int16_t shadeMode = 8;
-  std::int32_t dialogValues[8] = {1, 1, 1, 2, 0, 0, 0, 20};
+// What the renderer reads besides the hand-off's preview records: the
+// view-options word of preview frames and the frame-rate display.
+struct PreviewRendererSettings {
+  std::int32_t viewOptions = -1;   // everything shown
+  std::int16_t frameRateMode = 1;  // 1 the nominal rate, else the measured one
 };
-PreviewSettings& GetPreviewSettings();
-void InitPreviewSettings();
+PreviewRendererSettings& GetPreviewRendererSettings();
 
 class PreviewRenderer;
 

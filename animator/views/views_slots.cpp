@@ -15,6 +15,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/time_scrub.h"
 #include "animator/views/view_redraw_job.h"
+#include "animator/views/view_preview.h"
 #include "animator/views/view_set.h"
 #include "animator/views/views_services.h"
 #include "framework/platform_utilities.h"
@@ -107,4 +108,5 @@ void ViewsSlots_Install(bool on) {
   ViewChanges::Install(on ? &gChanges : nullptr);
   ViewRedrawJobs_Install(on);
   TimeScrub_Install(on);
+  ViewPreview_Install(on);
 }

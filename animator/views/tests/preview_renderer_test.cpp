@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "animator/handoff/preview_settings.h"
 #include "animator/scene/change_queue.h"
+#include "animator/views/view_preview.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/view_playback_services.h"
 #include "base/fw_exception.h"
 #include "framework/draw/image_buffer.h"
 
@@ -36,7 +43,7 @@ class PreviewRendererTest : public ViewsTest {
     engine = w->GetShadeRec().GetEngine();
     ASSERT_NE(engine, nullptr);
     w->GetShadeRec().SetOverlayProc(&previous);
-    InitPreviewSettings();
+    GetPreviewRendererSettings() = PreviewRendererSettings{};
     Time_ResetDefaults();
     gProjectTime.rangeMode = 2;
     gProjectTime.rangeFirst = 1;
@@ -122,7 +129,7 @@ TEST_F(PreviewRendererTest, FramesWrapAtBothEndsOfTheOutputRange) {
 }
 
 TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
-  GetPreviewSettings().frameRateMode = 0;
+  GetPreviewRendererSettings().frameRateMode = 0;
   std::uint32_t now = FWTickCount();
   PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 0);
   for (int i = 0; i < 5; ++i) renderer.CountFrame();
@@ -134,8 +141,89 @@ TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
   EXPECT_EQ(std::string(renderer.RateText(now + 119).Data()), "4 fps") << "held for 60 ticks";
   EXPECT_EQ(std::string(renderer.RateText(now + 120).Data()), "2 fps");
   EXPECT_EQ(std::string(renderer.RateText(now + 180).Data()), "-- fps") << "no frame drawn";
-  GetPreviewSettings().frameRateMode = 1;
+  GetPreviewRendererSettings().frameRateMode = 1;
   EXPECT_EQ(std::string(renderer.RateText(now).Data()), "30") << "the nominal rate";
+}
+
+// Runs an action from inside the preview's loop, at the n-th frame drawn.
+class FrameHook : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override {
+    frames.push_back(gProjectTime.currentFrame);
+    if (int(frames.size()) == at && action) action();
+    // A preview that would not stop fails the test instead of hanging it.
+    if (frames.size() > 40 && Preview_Window()) Preview_Window()->StopPreview();
+  }
+  std::vector<std::int32_t> frames;
+  int at = 0;
+  std::function<void()> action;
+};
+
+class InteractivePreviewTest : public PreviewRendererTest {
+ protected:
+  void SetUp() override {
+    PreviewRendererTest::SetUp();
+    InitPreviewSettings();
+    GetPreviewSettings().loop = false;
+    w->GetShadeRec().SetOverlayProc(&hook);
+    ViewPreview_Install(true);
+    Pump();  // the window's own move and size, which would end a preview
+    TakeChanges();
+  }
+  void TearDown() override {
+    EndPreviewInAllViews();
+    ViewPreview_Install(false);
+    PreviewRendererTest::TearDown();
+  }
+  void ExpectEnded() {
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_FALSE(PreviewRunning());
+    EXPECT_EQ(w->GetShadeRec().GetOverlayProc(), &hook) << "the window's overlay is back";
+    bool evaluated = false;
+    for (const PostedChange& c : TakeChanges()) evaluated |= c.code == 36;
+    EXPECT_TRUE(evaluated) << "the scene returns to the current time";
+    EXPECT_TRUE(QueueRuns());
+  }
+  FrameHook hook;
+};
+
+TEST_F(InteractivePreviewTest, AKeyEndsThePreviewAfterTheFramesPlayedInOrderWrapping) {
+  hook.at = 9;
+  hook.action = [this] { ws->InjectKeyDown('A'); };
+  EXPECT_TRUE(w->RunPreview(8, 1, 0));
+  // The window's own paint may draw the current frame once more.
+  std::vector<std::int32_t> played = hook.frames;
+  played.erase(std::unique(played.begin(), played.end()), played.end());
+  ASSERT_GE(played.size(), 7u);
+  EXPECT_EQ(std::vector<std::int32_t>(played.begin(), played.begin() + 7),
+            (std::vector<std::int32_t>{1, 2, 3, 4, 5, 1, 2}))
+      << "one frame a tick without real time, from the first to the last and round";
+  ExpectEnded();
+}
+
+TEST_F(InteractivePreviewTest, APressInTheViewOnlyStopsThePreview) {
+  hook.at = 3;
+  hook.action = [this] {
+    ws->InjectButtonDown(w->GetNativeWindow(), FWPixelPoint{100, 100});
+    ws->InjectButtonUp(w->GetNativeWindow(), FWPixelPoint{100, 100});
+  };
+  EXPECT_TRUE(w->RunPreviewFrom(8, 1, 0, 4));
+  ASSERT_GE(hook.frames.size(), 2u);
+  EXPECT_EQ(hook.frames.back(), 5) << "from the frame asked for, one frame on";
+  ExpectEnded();
+}
+
+TEST_F(InteractivePreviewTest, TheMenusStopEndsARunningPreviewAndASecondOneIsRefused) {
+  hook.at = 1;
+  hook.action = [this] {
+    EXPECT_EQ(Preview_Window(), w);
+    EXPECT_FALSE(w->RunPreview(8, 1, 0)) << "one preview at a time";
+    ASSERT_NE(ViewPlayback::Get(), nullptr);
+    ViewPlayback::Get()->Views_StopPlayback();
+  };
+  EXPECT_TRUE(w->RunPreview(8, 1, 0));
+  EXPECT_LE(hook.frames.size(), 2u) << "the loop ends with the preview";
+  ExpectEnded();
 }
 
 }  // namespace
