@@ -57,8 +57,8 @@ TEST(PreviewPlaybackTest, ASoundGivesTheSamplesThatOverlapThePreview) {
     EXPECT_DOUBLE_EQ(part.movieTime, c.movieTime) << c.start;
   }
   PreviewSoundPart part;
-  EXPECT_FALSE(PreviewSound_Part(0, 0, 400, 2, 6, &part)) << "a sound of no length";
-  EXPECT_FALSE(PreviewSound_Part(0, 4, 0, 2, 6, &part)) << "a sound of no samples";
+  EXPECT_FALSE(PreviewSound_Part(3, 0, 400, 2, 6, &part)) << "a sound of no length inside the preview";
+  EXPECT_FALSE(PreviewSound_Part(3, 2, 0, 2, 6, &part)) << "a sound of no samples";
 }
 
 }  // namespace
