@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/display_mesh.h"
 #include "animator/groups/group_display_test_services.h"
@@ -71,9 +73,13 @@ class FogSuspendGuard {
 };
 
 // Draws the group's bounds as a box in the wireframe colour, material off.
+// A deformed group's box follows its deformed corners.
 bool DrawGroupBox(Engine3D::TriD_Engine* engine, GeometryDrawer* drawer, Element* group) {
   RegionBox box;
   Group_GetBoundsRecord(group, &box);
+  const VertexList* corners = Group_Record(group)->boxCache.corners;
+  if ((group->deformations || group->deformerData) && corners && corners->Count() == RegionCornerCount(box))
+    for (std::int32_t c = 0; c < corners->Count(); ++c) corners->GetFloat3(c, box.corners[c]);
   drawer->Reset();
   drawer->region = &box;
   engine->SetMaterialEnabled(false);
@@ -230,6 +236,8 @@ bool WShadeRec::DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& d
 
 bool WShadeRec::DrawWireGroups(const ViewSet&, const Atlas::ValueStack& drawList) {
   if (!engine_ || !drawContext_) return true;
+  engine_->SetColor(WireframeColour());
+  engine_->SetMaterialEnabled(false);
   for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
     Element* e = IntStack_At(drawList, i);
     if (!DrawnGroup(e) || TestsOf(e).displayOverride) continue;
@@ -242,9 +250,12 @@ bool WShadeRec::DrawWireGroups(const ViewSet&, const Atlas::ValueStack& drawList
 bool WShadeRec::DrawLightPasses(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                                 bool resume) {
   engine_->BeginLightPasses();
+  SetupFog();
+  bool done = true;
   do {
     ChooseLights(viewSet, viewSet.GetShadeMode(), viewSet.GetMode(), nullptr, nullptr);
-    if (!DrawScenePass(viewSet, drawList, windowKind, resume)) return false;
-  } while (!engine_->NextLightPass());
-  return true;
+    done = DrawScenePass(viewSet, drawList, windowKind, resume);
+  } while (done && !engine_->NextLightPass());
+  engine_->SetFogEnabled(false);
+  return done;
 }

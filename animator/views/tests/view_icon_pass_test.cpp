@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "animator/files/display_mesh.h"
 #include "animator/scene/element.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_primitive.h"
@@ -65,6 +67,7 @@ class IconPassTest : public scene_test::SceneTest {
     rec->SetEngine(nullptr);
     rec.reset();
     for (Element* e : made) {
+      if (GroupElement* g = Group_Record(e)) g->mesh = nullptr;
       delete e->primitive;
       e->primitive = nullptr;
     }
@@ -95,6 +98,7 @@ class IconPassTest : public scene_test::SceneTest {
   std::unique_ptr<WShadeRec> rec;
   std::vector<Element*> made;
   std::vector<std::string> drawn;
+  GroupDisplayMesh model;
 };
 
 TEST_F(IconPassTest, EachKindIsShownByItsOwnOptionsBit) {
@@ -122,7 +126,8 @@ TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedTh
   RecordingPrimitive* looked = With(kKindCamera, "looked through");
   RecordingPrimitive* hidden = With(kKindLight, "hidden light");
   With(kKindLight, "light");
-  With(kKindGroup, "group");
+  Group_Record(With(kKindGroup, "group")->element)->mesh = &model;
+  With(kKindGroup, "group without a model");
   With(kKindEffector, "effector");
   Element_SetVisible(hidden->element, false);
   SetViewElement(looked->element);
