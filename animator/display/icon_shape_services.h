@@ -45,8 +45,9 @@ class IconShape {
   virtual void SetBox(double /*width*/, double /*height*/, double /*depth*/, const double (&/*centre*/)[3]) {}
 };
 
-// The further shapes light icons are built from.
-enum class IconShapeKind { kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube };
+// The further shapes light icons are built from; a fence is a disk's
+// circle alone, a panel a box (SetBox).
+enum class IconShapeKind { kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube, kFence, kPanel };
 // The display's run-time colours for ranges and shadow sources.
 enum class IconColour { kPhysicalRange, kCutoffRange, kShadowSource };
 

@@ -11,6 +11,7 @@
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
+#include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -188,6 +189,7 @@ Element* NewCameraElement(const FWString* name) {
 void FreeCameraElement(Element* element) {
   CameraElement* c = Camera_Record(element);
   if (!c) return;
+  RotoscopeLayerFreeList(std::exchange(c->rotoscopeLayers, nullptr));
   Element_FreeParts(c);
   delete std::exchange(c->primitive, nullptr);
   delete c;
@@ -197,11 +199,18 @@ void CopyCameraElement(const Element* sourceElement, Element* targetElement) {
   const CameraElement* s = Camera_Record(sourceElement);
   CameraElement* t = Camera_Record(targetElement);
   if (!s || !t || s == t) return;
-  // The track data is copied first: it is the one step that can fail after
-  // the common part, and a failure must leave the target as consistent as
-  // the common copy left it.
+  // The track data and the layers are copied first: they are the steps that
+  // can fail after the common part, and a failure must leave the target as
+  // consistent as the common copy left it.
   std::unique_ptr<MatchMoveRecord> track = s->matchMove ? std::make_unique<MatchMoveRecord>(*s->matchMove) : nullptr;
-  Element_CopyCommon(s, t);
+  RotoscopeLayer* layers = RotoscopeLayerCopyList(s->rotoscopeLayers, t);
+  try {
+    Element_CopyCommon(s, t);
+  } catch (...) {
+    RotoscopeLayerFreeList(layers);
+    throw;
+  }
+  RotoscopeLayerFreeList(std::exchange(t->rotoscopeLayers, layers));
   t->cameraFlags = s->cameraFlags;
   t->mapTargetMode = s->mapTargetMode;
   t->mapTarget = s->mapTarget;

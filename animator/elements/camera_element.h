@@ -17,6 +17,7 @@
 
 class FWString;
 struct Channel;
+struct RotoscopeLayer;
 
 // The camera's own output format ('ffdt').  Film sizes are always kept in
 // unit 1; `filmUnits` is only the unit the film-size dialog shows them in.
@@ -49,6 +50,7 @@ struct CameraElement : Element {
   std::int32_t pictureWord1 = 1;
   std::int32_t pictureWord2 = 0;
   Atlas::ObjectNode* pictureSource = nullptr;  // one of the camera's texture maps
+  RotoscopeLayer* rotoscopeLayers = nullptr;   // owned; FORM 'roto' each
   std::int16_t viewFrameMode = 1;              // 'vwfm': 1 horizontal, 2 vertical, 3 diagonal
   // Run-time state of multi-pass renders, set by the render hand-off only
   // while it writes a job.

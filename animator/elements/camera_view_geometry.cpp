@@ -224,13 +224,7 @@ class NewCamera {
     views->SnapToGrid(view, p);
     Element_AddToScene(camera_);
     inScene_ = true;
-    if (TransformPart_Mode(Element_GetOptionBits(camera_), TransformPosition) == 2) {
-      for (int axis = 0; axis < 3; ++axis)
-        if (Channel* c = Channel_FindById(Element_GetChannels(camera_), 1030 + 10 * axis))
-          Channel_StoreValue(c, KeyAll, ValueTypeDouble, &p[axis]);
-    } else if (Channel* c = Channel_FindById(Element_GetChannels(camera_), 1010)) {
-      Channel_StoreValue(c, KeyAll, ValueTypeThree, p);
-    }
+    ElementStoreCreationPoint(camera_, p);
     Element_SetChannelTiming(camera_, gProjectTime.timeMode);
     Constraints_EvaluateFor(camera_);
     if (LayoutServices* layout = Layout::Get()) {
@@ -272,6 +266,21 @@ void ShowCreateFailed() {
 }
 
 }  // namespace
+
+void ElementStoreCreationPoint(Element* element, const double point[3]) {
+  Channel* channels = Element_GetChannels(element);
+  switch (TransformPart_Mode(Element_GetOptionBits(element), TransformPosition)) {
+    case 1:
+      if (Channel* c = Channel_FindById(channels, 1010)) Channel_StoreValue(c, KeyAll, ValueTypeThree, point);
+      break;
+    case 2:
+      for (int axis = 0; axis < 3; ++axis)
+        if (Channel* c = Channel_FindById(channels, 1030 + 10 * axis))
+          Channel_StoreValue(c, KeyAll, ValueTypeDouble, &point[axis]);
+      break;
+    default: break;
+  }
+}
 
 Element* CameraCreateAtViewPoint(TWWindowView* view, const FWPoint& point) {
   Element* made = nullptr;

@@ -48,6 +48,10 @@ void ElementAimFromPanTilt(Element* element, double pan, double tilt, double out
 // second point on the position stays there).
 void ElementAimAtDistance(const double position[3], const double second[3], double distance, double out[3]);
 
+// A new element's position at time 0 by its position mode: mode 1 in
+// channel 1010, mode 2 in 1030-1050, other modes nowhere.
+void ElementStoreCreationPoint(Element* element, const double point[3]);
+
 // The new-camera tool: a camera at the view point, in one undo step; a
 // failure takes the camera back out and shows the alert.
 Element* CameraCreateAtViewPoint(TWWindowView* view, const FWPoint& point);

@@ -7,10 +7,13 @@
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_element.h"
 #include "animator/elements/light_render_services.h"
+#include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/lighting_stage_primitive.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/kind_pick_table.h"
 #include "base/color.h"
 #include "base/math/matrix4.h"
 
@@ -204,8 +207,10 @@ void Lights_Install() {
   static LightDisplaySlot displays;
   Element_SetKindRoutines(kKindLight, &Light_KindRoutines());
   Kind_SetChannelTable(kKindLight, &Light_ChannelTable());
+  Kind_SetPickRoutines(kKindLight, &Light_PickRoutines());
   Element_SetKindRoutines(kKindLightingStage, &LightingStage_KindRoutines());
   Kind_SetChannelTable(kKindLightingStage, &LightingStage_ChannelTable());
+  Kind_SetPickRoutines(kKindLightingStage, &LightingStage_PickRoutines());
   LightRender::Install(&render);
   LightDisplays::Install(&displays);
 }
@@ -213,6 +218,9 @@ void Lights_Install() {
 void Lights_Uninstall() {
   Element_SetKindRoutines(kKindLight, nullptr);
   Kind_SetChannelTable(kKindLight, nullptr);
+  Kind_SetPickRoutines(kKindLight, nullptr);
+  LinkTool_Clear();
   Element_SetKindRoutines(kKindLightingStage, nullptr);
   Kind_SetChannelTable(kKindLightingStage, nullptr);
+  Kind_SetPickRoutines(kKindLightingStage, nullptr);
 }

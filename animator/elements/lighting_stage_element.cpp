@@ -2,10 +2,12 @@
 
 #include <array>
 #include <map>
+#include <utility>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
+#include "animator/elements/lighting_stage_primitive.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/scene/element_access.h"
@@ -184,6 +186,7 @@ Element* NewLightingStageElement(const FWString* name) {
     ShadowSettingsInit(s->shadow, 0);
     s->viewLight.type = 1;
     LightingStageBuildLightSet(*s);
+    s->primitive = new LightingStagePrimitive(s);
   } catch (...) {
     FreeLightingStageElement(s);
     throw;
@@ -195,6 +198,7 @@ Element* NewLightingStageElement(const FWString* name) {
 void FreeLightingStageElement(Element* element) {
   StageElement* s = LightingStage_Record(element);
   if (!s) return;
+  delete std::exchange(s->primitive, nullptr);
   Element_FreeParts(s);
   delete s;
   LightSetChanged();

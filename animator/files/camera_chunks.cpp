@@ -1,5 +1,6 @@
 #include "animator/files/camera_chunks.h"
 
+#include <memory>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -9,6 +10,7 @@
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/files/project_forms.h"
@@ -108,6 +110,7 @@ void WriteCameraElement(Strm_Stream& s, Element* e) {
   ChunkWriteBytes(s, global, 4);
   WriteChunkU32(s, MakeFourCC("colf"), std::uint32_t(c->renderOptionBits));
   if (c->matchMove) WriteMatchMove(s, *c->matchMove);
+  for (const RotoscopeLayer* l = c->rotoscopeLayers; l; l = l->Next()) WriteImageLayer(s, *l, MakeFourCC("roto"));
   WriteChannelList(s, c);
   WriteElementTextureMaps(s, c);
   form.Complete();
@@ -135,10 +138,20 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
       ReadChannelListReplacingTransform(b, ch.size, c);
       return;
     }
-    if (ch.IsForm(MakeFourCC("roto"))) {
-      // Image layers are stored by their owner's reader; until it is
-      // registered the form is skipped.
+    if (ch.IsForm(MakeFourCC("roto")) || ch.IsForm(MakeFourCC("bimg"))) {
       beforeLayersOrChannels();
+      RotoscopeLayer* layer = nullptr;
+      if (ch.formType == MakeFourCC("roto")) {
+        layer = ReadImageLayer(b, ch.size, c);
+      } else {
+        // An older background image is a layer of kind 1.
+        std::unique_ptr<RotoscopeLayer> made(RotoscopeLayerCreate(c, 1));
+        bool shown = true, sync = false;
+        ReadLegacyBackgroundImage(b, made->source, &shown, &sync, &made->mode, ch.size);
+        made->viewShown = shown, made->viewOption = sync;
+        layer = made.release();
+      }
+      c->rotoscopeLayers = RotoscopeLayerInsert(c->rotoscopeLayers, layer, nullptr);
       return;
     }
     if (ch.IsForm(MakeFourCC("txtr")) || ch.IsForm(MakeFourCC("rflc"))) {

@@ -39,21 +39,6 @@ void WriteFloat(Strm_Stream& s, FourCC id, float v) {
 // The group's step sequence in the map sequence layout: its first step and
 // step count as the two integers, its end mode as the last; the total is
 // counted from the scene and not stored.
-MovieSequence StoredSequence(const Atlas::MotionRecord& m) {
-  MovieSequence q;
-  q.words[0] = m.start;
-  q.words[1] = m.countLimit;
-  q.last = m.endMode;
-  q.rate = m.rate;
-  return q;
-}
-void ApplyStoredSequence(Atlas::MotionRecord& m, const MovieSequence& q) {
-  m.start = q.words[0];
-  m.countLimit = q.words[1];
-  m.endMode = std::int16_t(q.last);
-  m.rate = q.rate;
-}
-
 // The box is a volume from corner 0 (minimum) to corner 6 (maximum).
 void SetBox(RegionBox& box, const double v[6]) {
   const float x0 = float(v[0]), y0 = float(v[1]), z0 = float(v[2]);
@@ -152,7 +137,7 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   Atlas::Strm_Write32(s, std::uint32_t(g->tessellationMode));
   Atlas::Strm_Write32(s, std::uint32_t(g->tessellationU));
   Atlas::Strm_Write32(s, std::uint32_t(g->tessellationV));
-  WriteMapSequence(s, MakeFourCC("mseq"), StoredSequence(g->sequence));
+  WriteTimingSequence(s, MakeFourCC("mseq"), g->sequence);
   WriteChannelList(s, g);
   WriteElementDeformerList(s, g);
   WriteElementTextureMaps(s, g);
@@ -278,12 +263,7 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
         g->tessellationU = std::int32_t(Atlas::Strm_Read32(b));
         g->tessellationV = std::int32_t(Atlas::Strm_Read32(b));
         return;
-      case MakeFourCC("mseq"): {
-        MovieSequence stored;
-        ReadMapSequence(b, stored);
-        ApplyStoredSequence(g->sequence, stored);
-        return;
-      }
+      case MakeFourCC("mseq"): ReadTimingSequence(b, g->sequence); return;
       case MakeFourCC("evis"): g->byteA = ChunkReadFlag(b, int(c.size)); return;
       case MakeFourCC("dflt"): ReadElementLegacyDeformerList(b, c.size, g); return;
       default: ReadCommonChunk(c, b, g, version, common); return;

@@ -567,3 +567,21 @@ void ReadMapSequence(Strm_Stream& s, MovieSequence& sequence) {
   sequence.last = std::int32_t(Atlas::Strm_Read32(s));
   sequence.rate = Atlas::Strm_ReadDouble(s);
 }
+
+void WriteTimingSequence(Strm_Stream& s, FourCC id, const Atlas::MotionRecord& timing) {
+  MovieSequence q;
+  q.words[0] = timing.start;
+  q.words[1] = timing.countLimit;
+  q.last = timing.endMode;
+  q.rate = timing.rate;
+  WriteMapSequence(s, id, q);
+}
+
+void ReadTimingSequence(Strm_Stream& s, Atlas::MotionRecord& timing) {
+  MovieSequence q;
+  ReadMapSequence(s, q);
+  timing.start = q.words[0];
+  timing.countLimit = q.words[1];
+  timing.endMode = std::int16_t(q.last);
+  timing.rate = q.rate;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fourcc.h"
+#include "base/motion_record.h"
 
 namespace Atlas {
 class Strm_Stream;
@@ -69,3 +70,7 @@ void ReadMapChannelBinding(Atlas::Strm_Stream& s, TextureMapRecord& map, std::ui
 // The 24-byte sequence chunk.
 void WriteMapSequence(Atlas::Strm_Stream& s, Atlas::FourCC id, const MovieSequence& sequence);
 void ReadMapSequence(Atlas::Strm_Stream& s, MovieSequence& sequence);
+// A sequence timing record in the same 24 bytes: first step, steps used, end
+// mode and rate (the step total is the source's, counted again).
+void WriteTimingSequence(Atlas::Strm_Stream& s, Atlas::FourCC id, const Atlas::MotionRecord& timing);
+void ReadTimingSequence(Atlas::Strm_Stream& s, Atlas::MotionRecord& timing);

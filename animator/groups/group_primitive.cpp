@@ -12,7 +12,7 @@
 #include "animator/display/primitives/primitive_shapes.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/display/scene_display_services.h"
-#include "animator/groups/group_pick_codes.h"
+#include "animator/scene/pick_drag_codes.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_records.h"
@@ -171,7 +171,7 @@ int32_t GroupPrimitive::HitTest(ViewRecord* view, DrawContext* context, const Ma
   if (!element || Hidden(element) || !drawer || !view) return 0;
   UpdateExtent();
   if (extent_->HitTestPoint(view, drawer, &matrix, point) <= 0) return 0;
-  return GroupPickCode(CurrentToolCode(), GroupPickModifiers());
+  return PickDragCode(CurrentToolCode(), PickDragModifiers());
 }
 
 double GroupPrimitive::PickDepth(ViewRecord* view, DrawContext* context, const Matrix4& matrix, const FWPoint& point) {

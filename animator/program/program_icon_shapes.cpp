@@ -99,6 +99,18 @@ class DiskShape : public PrimitiveShape<DisplayPDisk> {
   void SetCone(double length, double radius) override { primitive().SetGeometry(length, radius, 2); }
 };
 
+class FenceShape : public PrimitiveShape<DisplayPFence> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetCone(double length, double radius) override { primitive().SetGeometry(length, radius, 2); }
+};
+
+class PanelShape : public PrimitiveShape<DisplayPExtent> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetBox(double w, double h, double d, const double (&c)[3]) override { primitive().SetBox(c[0], c[1], c[2], w, h, d); }
+};
+
 class TentShape : public PrimitiveShape<DisplayPTent> {
  public:
   using PrimitiveShape::PrimitiveShape;
@@ -207,6 +219,8 @@ class DisplayIconShapes : public IconShapeServices {
       case IconShapeKind::kVolume: return MakeSized<VolumeShape, DisplayPVolume>(screenSize, drawMode);
       case IconShapeKind::kEllipse: return MakeSized<EllipseShape, DisplayPEllipse>(screenSize, drawMode);
       case IconShapeKind::kMapCube: return MakeSized<MapCubeShape, DisplayPMapCube>(screenSize, drawMode);
+      case IconShapeKind::kFence: return MakeSized<FenceShape, DisplayPFence>(screenSize, drawMode);
+      case IconShapeKind::kPanel: return MakeSized<PanelShape, DisplayPExtent>(screenSize, drawMode);
     }
     return nullptr;
   }

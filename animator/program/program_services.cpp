@@ -14,6 +14,7 @@
 #include "animator/elements/camera_services.h"
 #include "animator/elements/element_kind_records.h"
 #include "animator/elements/light_accessors.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
@@ -69,8 +70,8 @@ class ProgramSceneOwners : public SceneOwnerServices {
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
     ::CLSet_Forget(object, role, recordUndo);
   }
-  Element* Light_LinkedElement(Element* light) override { return LightGetMaster(light); }
-  void Light_SetLinkedElement(Element* light, Element* linked) override { LightSetMaster(light, linked); }
+  Element* Light_LinkedElement(Element* light) override { return LightOrStageGetMaster(light); }
+  void Light_SetLinkedElement(Element* light, Element* linked) override { LightOrStageSetMaster(light, linked); }
   Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }
   void Light_SetElementReference(Element* light, int32_t n, Element* element) override {
     LightSetSmokeReference(light, n, element);

@@ -70,3 +70,27 @@ bool Kind_DrawAll(int32_t kind, ViewRecord* view, DrawContext* context) {
       if (!primitive->Draw(view, context, DrawMatrix(*primitive), Element_IsSelected(e))) return false;
   return true;
 }
+
+bool KindPickFunctions::PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit,
+                                int32_t* code) {
+  Element* found = nullptr;
+  const int16_t part = all_(view, context, point.h, point.v, &found);
+  if (!part) return false;
+  if (hit) *hit = found;
+  if (code) *code = part;
+  return true;
+}
+
+int32_t KindPickFunctions::PickOne(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point) {
+  return one_(view, context, point.h, point.v, element);
+}
+
+bool KindPickFunctions::PickRect(ViewRecord* view, DrawContext*, Element* element, const FWRect& rect) {
+  return inRect_(view, rect, element);
+}
+
+bool KindPickFunctions::DrawAll(ViewRecord* view, DrawContext* context) {
+  for (Element* e = Element_FirstOfKind(kind_); e; e = Element_NextOfKind(e))
+    if (e->primitive && !e->primitive->DrawWithPaths(view, context, true)) return false;
+  return true;
+}

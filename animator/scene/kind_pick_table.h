@@ -26,6 +26,27 @@ class KindPickRoutines {
   virtual bool DrawAll(ViewRecord* view, DrawContext* context) = 0;
 };
 
+// Entries made of a kind's three pick functions (window points as two
+// floats); drawing draws every element of the kind with its paths.
+class KindPickFunctions final : public KindPickRoutines {
+ public:
+  using PickAllFunction = int16_t (*)(ViewRecord*, DrawContext*, double x, double y, Element** hit);
+  using PickOneFunction = int16_t (*)(ViewRecord*, DrawContext*, double x, double y, Element* element);
+  using InRectFunction = bool (*)(ViewRecord*, const FWRect& rect, Element* element);
+  KindPickFunctions(int32_t kind, PickAllFunction all, PickOneFunction one, InRectFunction inRect)
+      : kind_(kind), all_(all), one_(one), inRect_(inRect) {}
+  bool PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit, int32_t* code) override;
+  int32_t PickOne(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point) override;
+  bool PickRect(ViewRecord* view, DrawContext* context, Element* element, const FWRect& rect) override;
+  bool DrawAll(ViewRecord* view, DrawContext* context) override;
+
+ private:
+  int32_t kind_;
+  PickAllFunction all_;
+  PickOneFunction one_;
+  InRectFunction inRect_;
+};
+
 // Registers a kind's entries (null removes them).
 void Kind_SetPickRoutines(int32_t kind, KindPickRoutines* routines);
 KindPickRoutines* Kind_PickRoutines(int32_t kind);

@@ -52,6 +52,11 @@ std::unique_ptr<FWDrawContext> OverlayContext(FWWindow* window) {
   return std::make_unique<FWDrawContext>(window);
 }
 
+// Polls the mouse while its button is held, telling `moved` each point that
+// differs from the last; answers the last point.
+template <class Moved>
+FWPoint FollowMouse(FWWindow* window, FWPoint start, Moved moved);
+
 }  // namespace
 
 void WaitOneTick() {
@@ -83,15 +88,10 @@ bool FWWaitMouseMoved(FWWindow* window, FWPoint point, FWPoint* moved) {
 
 bool FWPointsDiffer(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h || a.v != b.v; }
 
-bool FWVerticalDiffers(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h; }
+namespace {
 
-bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, const FWRect& bounds,
-                       FWRect& result) {
-  if (!context) return false;
-  XorPen pen(context);
-  const FWPoint anchor = Clamp(start, bounds);
-  FWRect band = Spanned(anchor, anchor);
-  context->FrameRect(band);
+template <class Moved>
+FWPoint FollowMouse(FWWindow* window, FWPoint start, Moved moved) {
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
     FWPoint p;
@@ -101,10 +101,27 @@ bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, 
       continue;
     }
     last = p;
+    moved(p);
+  }
+  return last;
+}
+
+}  // namespace
+
+bool FWVerticalDiffers(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h; }
+
+bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, const FWRect& bounds,
+                       FWRect& result) {
+  if (!context) return false;
+  XorPen pen(context);
+  const FWPoint anchor = Clamp(start, bounds);
+  FWRect band = Spanned(anchor, anchor);
+  context->FrameRect(band);
+  FollowMouse(window, start, [&](FWPoint p) {
     context->FrameRect(band);
     band = Spanned(anchor, Clamp(p, bounds));
     context->FrameRect(band);
-  }
+  });
   context->FrameRect(band);
   if (band.Width() >= 4 && band.Height() >= 4) {
     result = band;
@@ -112,6 +129,29 @@ bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, 
   }
   result = FWRect();
   return false;
+}
+
+FWPoint TrackRubberCircleInWindow(FWWindow* window, FWPoint centre, const std::function<void(FWPoint)>& moved) {
+  if (!window) return centre;
+  std::unique_ptr<FWDrawContext> context = OverlayContext(window);
+  XorPen pen(context.get());
+  auto square = [&](FWPoint p) {
+    const double dh = p.h - centre.h, dv = p.v - centre.v;
+    const double squared = dh * dh + dv * dv;
+    const int s = squared > 0 ? int(std::lround(std::sqrt(squared))) : 0;
+    return FWRect(std::int16_t(centre.h - s), std::int16_t(centre.v - s), std::int16_t(centre.h + s),
+                  std::int16_t(centre.v + s));
+  };
+  FWRect oval = square(centre);
+  context->FrameOval(oval);
+  const FWPoint last = FollowMouse(window, centre, [&](FWPoint p) {
+    if (moved) moved(p);
+    context->FrameOval(oval);
+    oval = square(p);
+    context->FrameOval(oval);
+  });
+  context->FrameOval(oval);
+  return last;
 }
 
 bool TrackRubberBandInWindow(FWWindow* window, FWPoint start, const FWRect& bounds, FWRect& result) {

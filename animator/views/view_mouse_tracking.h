@@ -5,6 +5,7 @@
 // poll the pointer and wait on the framework's clock between polls, so a
 // headless run follows the scripted pointer and the virtual clock.
 #include <cstdint>
+#include <functional>
 
 #include "base/fw_rect.h"
 
@@ -33,6 +34,11 @@ bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, 
 // The same on the drawing context of a view window's engine port, or on a
 // context of the window made for the band.
 bool TrackRubberBandInWindow(FWWindow* window, FWPoint start, const FWRect& bounds, FWRect& result);
+
+// Frames, in XOR, the circle round the centre through the mouse until the
+// button is released, telling `moved` each new mouse point; erases it and
+// answers the last point.  The context is the one the rubber band takes.
+FWPoint TrackRubberCircleInWindow(FWWindow* window, FWPoint centre, const std::function<void(FWPoint)>& moved);
 
 // The selection tool's drag constraint: mode 1 keeps the anchor's vertical
 // coordinate, 2 its horizontal one, 3 projects the point on the line through

@@ -52,6 +52,8 @@ void ViewWindows_Install() {
   App_AddStartUpWork(kViewWindowsStep, CreateViewWindowsOrAlert);
   App_AddStartUpWork(kFinishStep, ResetViewsFromLoadedPreferences);
   App_AddResetWork(HideViewWindowsForClosedProject);
+  // The view element goes with the project's elements.
+  App_AddResetWork(ViewElement_Reset);
   App_AddTeardownWork(DestroyViewWindows);
   ViewsSlots_Install(true);
   ViewElement_RegisterProjectChunks();

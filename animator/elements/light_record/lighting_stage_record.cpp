@@ -8,6 +8,7 @@
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_probe.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "base/math/matrix.h"
 #include "base/math/random_points.h"
@@ -165,6 +166,25 @@ bool LightingStageHasMaster(const Element* stage) {
 }
 void LightingStageSetMaster(Element* stage, Element* light) {
   if (StageElement* s = LightingStage_Record(stage)) s->masterLight = light;
+}
+namespace {
+Element** MasterField(Element* element) {
+  if (StageElement* s = LightingStage_Record(element)) return &s->masterLight;
+  if (LightElement* l = Light_Record(element)) return &l->masterLight;
+  return nullptr;
+}
+}  // namespace
+
+Element* LightOrStageGetMaster(const Element* element) {
+  Element** field = MasterField(const_cast<Element*>(element));
+  return field ? *field : nullptr;
+}
+void LightOrStageSetMaster(Element* element, Element* master) {
+  Element** field = MasterField(element);
+  if (!field) return;
+  *field = master;
+  if (master || Atlas::ObjectNodeFindAttachment(element, kAttachLightOrMaterial))
+    Atlas::ObjectNodeSetAttachment(element, master, kAttachLightOrMaterial);
 }
 bool LightingStageIsLinked(const Element* stage, std::int32_t group) {
   const StageElement* s = LightingStage_Record(stage);

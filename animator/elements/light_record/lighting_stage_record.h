@@ -54,6 +54,10 @@ void LightingStageSetModeWord(Element* stage, std::int16_t word);
 bool LightingStageHasMaster(const Element* stage);
 void LightingStageSetMaster(Element* stage, Element* light);
 Element* LightingStageGetLinkedLight(const Element* stage, std::int32_t group);
+// The master of a light or a stage (null for other kinds); setting it keeps
+// the key-3 attachment, which orders the master first, beside the field.
+Element* LightOrStageGetMaster(const Element* element);
+void LightOrStageSetMaster(Element* element, Element* master);
 bool LightingStageIsLinked(const Element* stage, std::int32_t group);
 void LightingStageSetLinked(Element* stage, std::int32_t group, bool on);
 

@@ -1,4 +1,5 @@
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 
 #include "animator/channels/channel_values.h"
 #include "animator/elements/light_render_services.h"
@@ -8,8 +9,8 @@
 
 namespace light_test {
 
-Element* LightOwners::Light_LinkedElement(Element* light) { return LightGetMaster(light); }
-void LightOwners::Light_SetLinkedElement(Element* light, Element* linked) { LightSetMaster(light, linked); }
+Element* LightOwners::Light_LinkedElement(Element* light) { return LightOrStageGetMaster(light); }
+void LightOwners::Light_SetLinkedElement(Element* light, Element* linked) { LightOrStageSetMaster(light, linked); }
 Element* LightOwners::Light_ElementReference(Element* light, int32_t n) { return LightGetSmokeReference(light, n); }
 void LightOwners::Light_SetElementReference(Element* light, int32_t n, Element* element) {
   LightSetSmokeReference(light, n, element);

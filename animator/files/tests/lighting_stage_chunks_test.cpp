@@ -69,10 +69,6 @@ class LightingStageChunksTest : public ElementRecordTest {
     ReadLightingStageElement(body, s, body.Size(), 4500);
     return s;
   }
-  static std::vector<std::uint8_t> Be16(std::uint16_t v) { return {std::uint8_t(v >> 8), std::uint8_t(v)}; }
-  static std::vector<std::uint8_t> Be32(std::uint32_t v) {
-    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
-  }
 };
 
 TEST_F(LightingStageChunksTest, StagesSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes) {

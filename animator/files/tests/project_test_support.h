@@ -115,6 +115,11 @@ inline void FormBody(Atlas::Strm_MemoryStream& s, Atlas::Strm_MemoryStream& body
   body.SetPosition(0);
 }
 
+// Big-endian bytes of a value, as chunk bodies hold them.
+inline std::vector<std::uint8_t> Be16(std::uint16_t v) { return {std::uint8_t(v >> 8), std::uint8_t(v)}; }
+inline std::vector<std::uint8_t> Be32(std::uint32_t v) {
+  return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+}
 inline void WriteChunk(Atlas::Strm_Stream& s, const char (&id)[5], const std::vector<std::uint8_t>& body) {
   ChunkWriteHeader(s, Atlas::MakeFourCC(id), std::uint32_t(body.size()));
   if (!body.empty()) s.Write(body.data(), std::uint32_t(body.size()));

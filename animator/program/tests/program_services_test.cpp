@@ -11,6 +11,8 @@
 #include "animator/program/program_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/selection.h"
@@ -18,8 +20,10 @@
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
+#include "animator/shell/startup_sequence.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
+#include "animator/views/view_element.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
 
@@ -66,6 +70,19 @@ TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
   DisplaySettings_Init();
   InitViewColors();
   FWSetWindowSystem(nullptr);
+}
+
+// A new project's reset frees every element: the camera the views looked
+// through is forgotten before it goes, not read after.
+TEST(ProgramServices, AResetForgetsTheViewElementBeforeItsCameraIsFreed) {
+  InstallProgramServices();
+  Element* camera = Element_Create(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  Element_AddToScene(camera);
+  SetViewElement(camera);
+  ASSERT_EQ(GetViewElement(), camera);
+  App_ResetToNewProject();
+  EXPECT_EQ(GetViewElement(), nullptr);
 }
 
 }  // namespace

@@ -176,8 +176,7 @@ class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
   // Saves the project, opens it again and answers its camera.
   Element* SaveAndReopen() {
     EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
-    ElementList_DeleteAll();
-    MeshListFreeAll();  // as the program's reset before an open
+    FreeScene();
     EXPECT_TRUE(OpenProject()) << LastAlert();
     return Element_FirstOfKind(kKindCamera);
   }
@@ -513,7 +512,7 @@ TEST_F(RenderedProjectTest, EveryLightTypeIsReadByTheRenderer) {
     ASSERT_NE(camera, nullptr);
     const Rgba frame = Render(camera);
     EXPECT_EQ(frame.width, Camera_Record(camera)->filmFormat.width);
-    ElementList_DeleteAll();
+    FreeScene();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/app_setup.h"
+#include "animator/views/view_element.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_folders.h"
 #include "base/files/strm_memory_stream.h"
@@ -114,9 +115,14 @@ void RenderedSceneTest::SetUp() {
   SetDefaultImageOutputSpec(output);
 }
 
-void RenderedSceneTest::TearDown() {
+void RenderedSceneTest::FreeScene() {
+  ViewElement_Reset();
   ElementList_DeleteAll();
-  MeshListFreeAll();  // its meshes name the model files just freed, as a new project does
+  MeshListFreeAll();  // its meshes name the model files just freed
+}
+
+void RenderedSceneTest::TearDown() {
+  FreeScene();
   Element_ResetRegistry();
   SetDefaultImageOutputSpec(kept_);
   gProjectTime = keptTime_;

@@ -42,6 +42,9 @@ class RenderedSceneTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Frees the scene as the program's reset before a new or opened project
+  // does: what refers to the elements first, then the elements and meshes.
+  static void FreeScene();
   static void SetDouble(Element* e, std::int32_t id, double value);
   static void SetThree(Element* e, std::int32_t id, double x, double y, double z);
   static void SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -91,6 +91,19 @@ TEST_F(MouseTrackingTest, TheRubberBandAnswersItsRectangleAndRestoresThePixels) 
   EXPECT_EQ(result, FWRect(40, 40, 90, 70));
 }
 
+// The circle follows each new point until the release and answers the last.
+TEST_F(MouseTrackingTest, TheRubberCircleTellsEachNewPointUntilTheRelease) {
+  ws->ScriptPointer({At(40, 40, true), At(40, 40, true), At(43, 44, true), At(43, 44, true), At(50, 40, true),
+                     At(50, 40, false)});
+  std::vector<FWPoint> seen;
+  const FWPoint last = TrackRubberCircleInWindow(window, P(40, 40), [&](FWPoint p) { seen.push_back(p); });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], P(43, 44));
+  EXPECT_EQ(seen[1], P(50, 40));
+  EXPECT_EQ(last, P(50, 40));
+  EXPECT_EQ(TrackRubberCircleInWindow(nullptr, P(7, 8), nullptr), P(7, 8));
+}
+
 struct ToolCursorDouble : ToolCursorServices {
   std::int32_t DragPhase() override { return 0; }
   std::int32_t AxisConstraint() override { return mode; }

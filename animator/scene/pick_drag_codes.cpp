@@ -1,4 +1,4 @@
-#include "animator/groups/group_pick_codes.h"
+#include "animator/scene/pick_drag_codes.h"
 
 #include "framework/platform_utilities.h"
 
@@ -9,21 +9,21 @@ constexpr std::uint16_t kKeyShift = 0x10, kKeyCtrl = 0x11, kKeyAlt = 0x12, kKeyF
 
 }  // namespace
 
-std::uint32_t GroupPickModifiers() {
+std::uint32_t PickDragModifiers() {
   std::uint32_t m = 0;
-  if (FWIsKeyDown(kKeyAlt)) m |= kGroupPickAlt;
-  if (FWIsKeyDown(kKeyF1)) m |= kGroupPickF1;
-  if (FWIsKeyDown(kKeyCtrl)) m |= kGroupPickCtrl;
-  if (FWIsKeyDown(kKeyShift)) m |= kGroupPickShift;
+  if (FWIsKeyDown(kKeyAlt)) m |= kPickDragAlt;
+  if (FWIsKeyDown(kKeyF1)) m |= kPickDragF1;
+  if (FWIsKeyDown(kKeyCtrl)) m |= kPickDragCtrl;
+  if (FWIsKeyDown(kKeyShift)) m |= kPickDragShift;
   return m;
 }
 
-std::int32_t GroupPickCode(std::int16_t toolCode, std::uint32_t modifiers) {
+std::int32_t PickDragCode(std::int16_t toolCode, std::uint32_t modifiers) {
   switch (modifiers) {
-    case kGroupPickF1: return 27;
-    case kGroupPickAlt | kGroupPickF1: return 24;
-    case kGroupPickF1 | kGroupPickCtrl: return 25;
-    case kGroupPickAlt | kGroupPickF1 | kGroupPickCtrl: return 26;
+    case kPickDragF1: return 27;
+    case kPickDragAlt | kPickDragF1: return 24;
+    case kPickDragF1 | kPickDragCtrl: return 25;
+    case kPickDragAlt | kPickDragF1 | kPickDragCtrl: return 26;
     default: break;
   }
   switch (toolCode) {

@@ -1,0 +1,65 @@
+#pragma once
+// The lighting stage in the interactive views: a dome, a sphere or the
+// ceiling panel of a box that carries the lights, and a ring on the floor
+// round the lit area (a disc there, never drawn, takes picks).  The parts
+// are made on first use, re-shaped from the stage before every drawing,
+// pick and bounds operation, and made anew when the stage type changes.
+// Beside the primitive: the stages' pick and rectangle entries, the colour
+// edit of the linked light and the new-stage tool.
+#include <cstdint>
+#include <memory>
+
+#include "animator/display/icon_shape_services.h"
+#include "animator/scene/element_primitive.h"
+
+class KindPickRoutines;
+class TWWindowView;
+
+class LightingStagePrimitive : public ElementPrimitive {
+ public:
+  explicit LightingStagePrimitive(Element* stage);
+
+  bool Draw(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, bool selected) override;
+  int32_t HitRect(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWRect& rect) override;
+  int32_t HitTest(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWPoint& point) override;
+  bool DrawMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix) override;
+  int32_t HitTestMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
+                            const FWPoint& point, int32_t* channelId, int32_t* keyIndex) override;
+  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) override;
+  int32_t AccumulateBounds(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
+                           Atlas::Extent* bounds) override;
+
+  // Drops the parts of another type, makes the missing ones and shapes
+  // them; false for a type outside 1-3.
+  bool RefreshParts();
+
+  std::int16_t builtType;
+  std::unique_ptr<IconShape> top;   // dome or sphere (a dome part), or the box's panel
+  std::unique_ptr<IconShape> ring;  // the lit area's circle
+  std::unique_ptr<IconShape> disc;  // the lit area, for picks only
+};
+
+// The colour the stage is drawn in (A, R, G, B): its group-3 light's
+// channel 2050 at time 0, else its own channel 2000; white without either.
+void LightingStageDrawColour(Element* stage, std::uint8_t out[4]);
+
+std::int16_t LightingStage_HitTestAt(ViewRecord* view, DrawContext* context, double x, double y, Element* stage);
+// The last stage in list order under the point.
+std::int16_t LightingStage_PickAt(ViewRecord* view, DrawContext* context, double x, double y, Element** outStage);
+// The stage's projected position lies strictly inside; never for a hidden
+// or locked stage or one behind the eye.
+bool LightingStage_InRect(ViewRecord* view, const FWRect& rect, Element* stage);
+KindPickRoutines& LightingStage_PickRoutines();
+
+// The colour picker on the colour of the light the stage takes its colour
+// from; nothing without one.
+void LightingStage_EditLinkedColor(Element* stage);
+
+// The new-stage tool: a stage centred where the button went down, its
+// radii from the length of the drag until the button comes up (an inverted
+// circle follows the pointer meanwhile).  Null without a view, or after a
+// failure, which takes the stage back out and alerts.
+Element* LightingStage_CreateByDrag(TWWindowView* view, const FWPoint& down);
+// What the drag gives, given its world length: stage radius r, dome radius
+// 2r and a box of r each way.
+void LightingStageSizeFromDrag(Element* stage, double length);

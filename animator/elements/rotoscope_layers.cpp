@@ -1,0 +1,171 @@
+#include "animator/elements/rotoscope_layers.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_prefs.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/custom_channels.h"
+#include "animator/elements/camera_element.h"
+#include "animator/layout/layout_services.h"
+#include "animator/media/vid_file_info.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_services.h"
+#include "base/fourcc.h"
+#include "base/string_lists.h"
+
+using VideoImage::Vid_FileLocator;
+
+namespace {
+
+constexpr std::int32_t kBackgroundFolder = 3030;
+constexpr std::int16_t kChannelNames = 26000;
+constexpr Atlas::FourCC kMovieType = Atlas::MakeFourCC("MooV");
+constexpr Atlas::FourCC kPictType = Atlas::MakeFourCC("PICT");
+
+// The value channels: the field index, its name entry, its custom type.
+struct ValueChannel {
+  int slot;
+  int nameItem;
+  std::int32_t type;
+};
+constexpr ValueChannel kValues[] = {{kRotoOffsetX, 17, CustomReal},          {kRotoOffsetY, 18, CustomReal},
+                                    {kRotoScaleX, 32, CustomReal},           {kRotoScaleY, 33, CustomReal},
+                                    {kRotoOpacity, 166, CustomUnsignedReal}, {kRotoBlur, 167, CustomUnsignedReal}};
+
+double FieldOf(const RotoscopeLayer& l, int slot) {
+  switch (slot) {
+    case kRotoOffsetX: return l.offsetX;
+    case kRotoOffsetY: return l.offsetY;
+    case kRotoScaleX: return l.scaleX;
+    case kRotoScaleY: return l.scaleY;
+    case kRotoOpacity: return l.opacity;
+    default: return l.blur;
+  }
+}
+
+std::string CText(const FWString& s) { return std::string(s.Data(), s.Length()); }
+
+double ValueAt(const RotoscopeLayer* l, int slot, double time) {
+  double v = FieldOf(*l, slot);
+  if (const std::int32_t id = l->channelIds[std::size_t(slot)]) {
+    ChannelTiming at;
+    ChannelTiming_Init(&at, 2, TimingNoStoreBit, 0, time, 0);
+    Element_GetChannelValue(l->camera, id, &at, ValueTypeDouble, &v);
+  }
+  return v;
+}
+
+}  // namespace
+
+bool RotoscopeLayerCreateChannels(RotoscopeLayer* layer, bool recordUndo) {
+  if (!layer || !layer->camera) return false;
+  if (layer->channelIds[kRotoFolder]) RotoscopeLayerRemoveChannels(layer, recordUndo);
+  FWDynamicString description;
+  RotoscopeLayerDescription(layer, description);
+  bool made = false;
+  CustomChannels_BeginAtEnd(layer->camera, 101, 1, kBackgroundFolder, 192, kBackgroundFolder);
+  try {
+    const std::int32_t folder =
+        Channel_AddCustom(CustomLabel, nullptr, CText(description).c_str(), 0, true, false, nullptr, 0, 0);
+    // A folder that could not be made is a failure: the layer would have no
+    // channels while its caller thinks it has.
+    if (folder) {
+      layer->channelIds[kRotoFolder] = folder;
+      const std::int32_t interpolation = AnimationPrefs().defaultInterpolation;
+      for (const ValueChannel& v : kValues) {
+        FWStr<255> name;
+        GetIndStringToFWString(name, kChannelNames, v.nameItem);
+        const double value = FieldOf(*layer, v.slot);
+        const std::int32_t id =
+            Channel_AddCustom(v.type, nullptr, CText(name).c_str(), interpolation, false, true, &value, 0, folder);
+        if (!id) throw std::runtime_error("a layer channel could not be made");
+        layer->channelIds[std::size_t(v.slot)] = id;
+      }
+      CustomChannels_EndFolder();
+      made = true;
+    }
+    CustomChannels_End();
+  } catch (...) {
+    try {
+      CustomChannels_End();
+    } catch (...) {
+    }
+    made = false;
+  }
+  if (!made) {
+    try {
+      RotoscopeLayerRemoveChannels(layer, false);
+    } catch (...) {
+      layer->channelIds.fill(0);
+    }
+  }
+  return made;
+}
+
+void RotoscopeLayerRemoveChannels(RotoscopeLayer* layer, bool recordUndo) {
+  if (!layer || !layer->camera) return;
+  Element* camera = layer->camera;
+  UndoServices* undo = recordUndo ? Undo::Get() : nullptr;
+  if (const std::int32_t folderId = layer->channelIds[kRotoFolder]) {
+    if (Channel_FindById(Element_GetChannels(camera), folderId)) {
+      if (undo) undo->Undo_RecordWholeChannel(camera, folderId);
+      Channel_DeleteGroup(camera, folderId);
+      Channel_ResetRefCounts(Element_GetChannels(camera));
+    }
+  }
+  // The background folder goes with its last sub-channel.
+  Channel* background = Channel_FindById(Element_GetChannels(camera), kBackgroundFolder);
+  if (background && Channel_RunEnd(background) == background) {
+    if (undo) undo->Undo_RecordChannelTree(background, 1, 11);
+    Channel_DeleteGroup(camera, kBackgroundFolder);
+    Channel_ResetRefCounts(Element_GetChannels(camera));
+  }
+  layer->channelIds.fill(0);
+}
+
+void RotoscopeLayerUpdateFrameCount(RotoscopeLayer* layer) {
+  if (!layer) return;
+  layer->sequence.total = layer->source.Exists() ? layer->source.FrameCount() : 0;
+}
+
+std::int32_t RotoscopeLayerFrameAt(const RotoscopeLayer* layer, std::int32_t frame) {
+  return layer ? Atlas::SequenceStep(&layer->sequence, frame) : 1;
+}
+
+void RotoscopeLayerPlacement(const RotoscopeLayer* layer, double time, const FWRect& view, FWRect* out) {
+  if (!layer || !out) return;
+  const double ox = ValueAt(layer, kRotoOffsetX, time), oy = ValueAt(layer, kRotoOffsetY, time);
+  const double sx = std::fabs(ValueAt(layer, kRotoScaleX, time)), sy = std::fabs(ValueAt(layer, kRotoScaleY, time));
+  const double w = view.right - view.left, h = view.bottom - view.top;
+  const double cx = view.left + w / 2, cy = view.top + h / 2;
+  const double rx = sx * w / 2, ry = sy * h / 2, dx = ox * w, dy = oy * h;
+  auto edge = [](double v) { return std::int16_t(std::floor(v)); };
+  *out = FWRect(edge(dx + cx - rx), edge(dy + cy - ry), edge(rx + cx + dx), edge(ry + cy + dy));
+}
+
+RotoscopeLayer* CameraAddRotoscopeLayer(Element* camera, std::int32_t layerKind, const Vid_FileLocator& locator) {
+  CameraElement* c = Camera_Record(camera);
+  if (!c) return nullptr;
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, layerKind);
+  c->rotoscopeLayers = RotoscopeLayerInsert(c->rotoscopeLayers, layer, nullptr);
+  ImageFileSpecAssign(layer->source, locator);
+  if (layer->source.Kind() == kMovieType || layer->source.Kind() == kPictType) layer->mode = 0;
+  FWRect frame;
+  std::int32_t frames = 0;
+  if (VideoImage::Vid_GetFileInfo(layer->source, &frame, nullptr, nullptr, nullptr, &frames, nullptr)) {
+    layer->sourceRect = layer->imageRect = frame;
+    layer->sequence.total = frames;
+  }
+  RotoscopeLayerCreateChannels(layer, false);
+  if (LayoutServices* layout = Layout::Get())
+    if (Channel* folder = Channel_FindById(Element_GetChannels(camera), kBackgroundFolder))
+      layout->Layout_UpdateElement(folder, false);
+  Element_PostChange(kChangeUndoStepClosed, nullptr, 0x7fffffff);
+  Element_PostChange(kChangeCameraViewParameters, ChangeNumber(4), 0x7ffff000);
+  return layer;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A camera's rotoscope layers in the scene: each keeps its own channels
+// (offset, scale, opacity, blur) in a folder under the camera's background
+// folder 3030; where a layer lies in a view and which source frame a scene
+// frame shows.
+#include <cstdint>
+
+#include "animator/elements/light_record/rotoscope_layer_record.h"
+
+// The layer's folder and six channels under the camera's folder 3030; false,
+// with none left, when any could not be made.
+bool RotoscopeLayerCreateChannels(RotoscopeLayer* layer, bool recordUndo);
+// Drops the layer's folder, and 3030 when nothing is left under it.
+void RotoscopeLayerRemoveChannels(RotoscopeLayer* layer, bool recordUndo);
+
+void RotoscopeLayerUpdateFrameCount(RotoscopeLayer* layer);
+// The 0-based source frame of a 0-based scene frame; 1 for no layer.
+std::int32_t RotoscopeLayerFrameAt(const RotoscopeLayer* layer, std::int32_t frame);
+// Where the layer lies in the view rectangle at the time.
+void RotoscopeLayerPlacement(const RotoscopeLayer* layer, double time, const FWRect& viewRect, FWRect* out);
+
+// A layer of the file added to the camera, with its channels; null for no
+// camera.
+RotoscopeLayer* CameraAddRotoscopeLayer(Element* camera, std::int32_t layerKind,
+                                        const VideoImage::Vid_FileLocator& locator);

@@ -1,0 +1,392 @@
+// What the views and the tools do to lights: picks and rectangles, the
+// colour command, the new-light tool, lights made by name, and linking
+// lights and lighting stages to a master light.
+#include <algorithm>
+#include <set>
+
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_view_tools.h"
+#include "animator/elements/tests/icon_test_support.h"
+#include "animator/elements/tests/light_test_support.h"
+#include "animator/files/tests/recording_feedback.h"
+#include "animator/rigging/dependency_graph_services.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/element_primitive.h"
+#include "animator/scene/kind_pick_table.h"
+#include "animator/scene/tests/selection_test_support.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/view_element.h"
+#include "framework/color_picker_services.h"
+
+namespace {
+
+using light_test::LightTest;
+using ::testing::_;
+
+// A primitive that answers a set part code wherever it is asked.
+class AnsweringPrimitive : public ElementPrimitive {
+ public:
+  explicit AnsweringPrimitive(std::int32_t code) : code_(code) {}
+  std::int32_t HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&) override { return code_; }
+
+ private:
+  std::int32_t code_;
+};
+
+// Orders the master edges and refuses a cycle, as the program's collector.
+class CycleGraph : public DependencyGraph {
+ public:
+  void ResetNodes() override {}
+  void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, std::int32_t) override {
+    if (to) edges_.push_back({from, to});
+  }
+  bool Order(Atlas::ObjectNode*, DependencyList* out) override {
+    out->clear();
+    std::set<Atlas::ObjectNode*> done, path;
+    for (const auto& e : edges_)
+      if (!Visit(e.first, done, path)) return false;
+    return true;
+  }
+
+ private:
+  bool Visit(Atlas::ObjectNode* n, std::set<Atlas::ObjectNode*>& done, std::set<Atlas::ObjectNode*>& path) {
+    if (done.count(n)) return true;
+    if (!path.insert(n).second) return false;
+    for (const auto& e : edges_)
+      if (e.first == n && !Visit(e.second, done, path)) return false;
+    path.erase(n);
+    done.insert(n);
+    return true;
+  }
+  std::vector<std::pair<Atlas::ObjectNode*, Atlas::ObjectNode*>> edges_;
+};
+
+class CycleGraphs : public DependencyGraphServices {
+ public:
+  std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter,
+                                                      DependencyGraph::IndexSetter) override {
+    return std::make_unique<CycleGraph>();
+  }
+};
+
+class Picker : public ColorPickerServices {
+ public:
+  bool FWRunColorPicker(FWPickerColor& c, const FWString*, bool) override {
+    ++runs;
+    shown = c;
+    c.red = 0, c.green = 1, c.blue = 0;
+    return answer;
+  }
+  FWPickerColor shown;
+  bool answer = true;
+  int runs = 0;
+};
+
+class LightToolTest : public LightTest {
+ protected:
+  void SetUp() override {
+    LightTest::SetUp();
+    Selection_Reset();
+    Undo::Install(&undo_);
+    ViewProjection::Install(&projection_);
+    DependencyGraphs::Install(&graphs_);
+    UserFeedback::Install(&feedback_);
+    ColorPicker::Install(&picker_);
+    App_ResetToolState();
+  }
+  void TearDown() override {
+    for (auto s = swapped_.rbegin(); s != swapped_.rend(); ++s) s->first->primitive = s->second;
+    for (auto& p : primitives_) p.reset();
+    ViewElement_Reset();
+    LinkTool_Clear();
+    Selection_Reset();
+    ColorPicker::Install(nullptr);
+    UserFeedback::Install(nullptr);
+    DependencyGraphs::Install(nullptr);
+    ViewProjection::Install(nullptr);
+    Undo::Install(nullptr);
+    LightTest::TearDown();
+  }
+
+  // The light's icon answers the part code everywhere.
+  void Answers(Element* light, std::int32_t code) {
+    primitives_.push_back(std::make_unique<AnsweringPrimitive>(code));
+    swapped_.push_back({light, light->primitive});
+    light->primitive = primitives_.back().get();
+  }
+  LightElement* LightAt(std::int16_t type, double x, double y, double tx = 0, double ty = 0) {
+    LightElement* l = NewLight(type);
+    Element_SetPosition(l, std::array<double, 3>{x, y, 0}.data(), 7, 0);
+    Element_SetRotation(l, std::array<double, 3>{tx, ty, 0}.data(), 7, 0);
+    return l;
+  }
+  // The undo log with the old master ids of field 54.
+  class MasterUndo : public scene_test::UndoLog {
+   public:
+    void Undo_RecordObject(Atlas::ObjectNode* o, std::int32_t field, std::int32_t size, const void* data) override {
+      if (field == 54 && size == 4 && data) oldMasters.push_back(*static_cast<const std::int32_t*>(data));
+      UndoLog::Undo_RecordObject(o, field, size, data);
+    }
+    std::vector<std::int32_t> oldMasters;
+  };
+
+  MasterUndo undo_;
+  icon_test::FlatProjection projection_;
+  CycleGraphs graphs_;
+  RecordingFeedback feedback_;
+  Picker picker_;
+  std::vector<std::unique_ptr<AnsweringPrimitive>> primitives_;
+  std::vector<std::pair<Element*, ElementPrimitive*>> swapped_;
+};
+
+// ---------------------------------------------------------------------------
+// Picks
+
+TEST_F(LightToolTest, TheLaterOfTwoLightsWinsAndAViewLightOnlyWithItsPhotonsOn) {
+  LightElement* first = NewLight(kLightInfinite);
+  LightElement* second = NewLight(kLightInfinite);
+  Answers(first, 3);
+  Answers(second, 4);
+  Element* hit = nullptr;
+  std::int32_t code = 0;
+  ASSERT_TRUE(Kind_PickAll(kKindLight, nullptr, nullptr, FWPoint(5, 5), &hit, &code));
+  EXPECT_EQ(hit, second);
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(Kind_PickOne(nullptr, nullptr, first, FWPoint(5, 5)), 3);
+
+  // Looked through, the later light gives way to the first...
+  SetViewElement(second);
+  ASSERT_EQ(GetViewElement(), second);
+  EXPECT_EQ(Light_PickAt(nullptr, nullptr, 5, 5, kKindLight, &hit), 3);
+  EXPECT_EQ(hit, first);
+  // ...unless it is an infinite light whose photon map is on.
+  LightSetPhotonsOn(second, true);
+  EXPECT_EQ(Light_PickAt(nullptr, nullptr, 5, 5, kKindLight, &hit), 4);
+  EXPECT_EQ(hit, second);
+
+  // A light without an icon is never hit.
+  Answers(first, 0);
+  first->primitive = nullptr;
+  SetViewElement(nullptr);
+  LightSetPhotonsOn(second, false);
+  Answers(second, 0);
+  EXPECT_EQ(Light_PickAt(nullptr, nullptr, 5, 5, kKindLight, &hit), 0);
+  EXPECT_EQ(hit, nullptr);
+  EXPECT_EQ(Light_HitTestAt(nullptr, nullptr, 5, 5, first), 0);
+}
+
+TEST_F(LightToolTest, RectanglesTakeAimedLightsByModeAndNeverLightsWithoutPosition) {
+  const FWRect rect(0, 0, 100, 100);  // top, left, bottom, right
+  struct Case {
+    std::int16_t type;
+    double x, y, tx, ty;
+    std::int16_t mode;
+    bool inside;
+  };
+  const Case cases[] = {
+      {kLightSpot, 10, 10, 500, 500, 0, true},     // position in, target out
+      {kLightSpot, 10, 10, 500, 500, 1, false},
+      {kLightSpot, 10, 10, 20, 20, 1, true},
+      {kLightSpot, 10, 10, 20, 20, 2, false},      // no other mode is inside
+      {kLightSpot, 500, 500, 10, 10, 0, true},     // the target alone
+      {kLightRadial, 10, 10, 500, 500, 1, true},   // no target to take part
+      {kLightRadial, 10, 10, 500, 500, 2, true},
+      {kLightRadial, 500, 10, 10, 10, 0, false},
+      {kLightCamera, 10, 10, 20, 20, 0, false},
+      {kLightAmbient, 10, 10, 20, 20, 0, false},
+  };
+  for (const Case& c : cases) {
+    LightElement* l = LightAt(c.type, c.x, c.y, c.tx, c.ty);
+    EXPECT_EQ(Light_InRect(nullptr, rect, c.mode, l), c.inside) << c.type << " mode " << c.mode << " " << c.x;
+  }
+  LightElement* hidden = LightAt(kLightRadial, 10, 10);
+  Element_SetVisible(hidden, false);
+  LightElement* locked = LightAt(kLightRadial, 10, 10);
+  Element_SetLocked(locked, true);
+  LightElement* behind = LightAt(kLightRadial, 10, 10);
+  Element_SetPosition(behind, std::array<double, 3>{10, 10, -200}.data(), 7, 0);
+  for (Element* l : {(Element*)hidden, (Element*)locked, (Element*)behind})
+    EXPECT_FALSE(Light_InRect(nullptr, rect, 0, l));
+  EXPECT_TRUE(Kind_PickRect(nullptr, nullptr, LightAt(kLightSpot, 10, 10, 20, 20), rect));
+}
+
+// ---------------------------------------------------------------------------
+// Colour
+
+TEST_F(LightToolTest, TheColourOfALinkedLightIsEditedOnItsMaster) {
+  LightElement* master = NewLight();
+  LightElement* linked = NewLight();
+  LightOrStageSetMaster(linked, master);
+  LightSetLinked(linked, 3, true);
+  Drain();
+  Light_EditColor(linked);
+  EXPECT_EQ(picker_.runs, 1);
+  EXPECT_FLOAT_EQ(picker_.shown.red, 1.0f);  // the default white
+  std::uint8_t argb[4] = {};
+  Channel_GetCurrentValue(ChannelById(master, 2050), ValueTypeColour, argb);
+  EXPECT_EQ(argb[1], 0);
+  EXPECT_EQ(argb[2], 255);
+  Channel_GetCurrentValue(ChannelById(linked, 2050), ValueTypeColour, argb);
+  EXPECT_EQ(argb[2], 255);
+  EXPECT_EQ(argb[1], 255) << "the linked light's own colour stays";
+  EXPECT_EQ(undo_.steps, 1);
+  const auto codes = Codes(Drain());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 6), codes.end());
+
+  picker_.answer = false;  // cancelled: no step, no notice
+  Light_EditColor(linked);
+  EXPECT_EQ(undo_.steps, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TEST_F(LightToolTest, TheNewLightToolPlacesALightAtTheSnappedPointInOneStep) {
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([](TWWindowView*, const FWPoint& p, const double*, double* out) {
+        out[0] = p.h, out[1] = p.v, out[2] = 0;
+      });
+  EXPECT_CALL(views_, SnapToGrid(_, _)).WillOnce([](TWWindowView*, double* p) { p[0] = 100; });
+  EXPECT_CALL(layout_, Layout_AddElement(_));
+  Drain();
+  Element* made = Light_CreateAtViewPoint(nullptr, FWPoint(20, 10));
+  ASSERT_NE(made, nullptr);
+  double p[3] = {};
+  Element_GetPosition(made, nullptr, p);
+  EXPECT_EQ(p[0], 100);
+  EXPECT_EQ(p[1], 20);
+  ASSERT_EQ(undo_.Of("creation").size(), 1u);
+  EXPECT_EQ(undo_.Of("creation")[0].object, made);
+  EXPECT_EQ(undo_.steps, 1);
+  EXPECT_EQ(undo_.open, 0);
+  EXPECT_EQ(Codes(Drain()), (std::vector<std::int32_t>{45, 6, 9, 1}));
+}
+
+TEST_F(LightToolTest, ALightMadeByNameJoinsAnOpenStep) {
+  undo_.Undo_BeginStep();
+  Element* made = Light_CreateNamed(FWStr<31>("Key"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(undo_.steps, 1) << "no step of its own";
+  EXPECT_EQ(undo_.open, 1) << "the caller's step stays open";
+  ASSERT_EQ(undo_.Of("creation").size(), 1u);
+  EXPECT_EQ(undo_.Of("creation")[0].object, made);
+  FWStr<63> name;
+  Element_GetName(made, name);
+  EXPECT_STREQ(name.CString(), "Key");
+  undo_.Undo_EndStep();
+}
+
+// A step that throws after the light is in the scene takes it out again and
+// frees it: no half-made light stays behind.
+TEST_F(LightToolTest, AFailedCreationLeavesNoLightBehindAndAlerts) {
+  EXPECT_CALL(layout_, Layout_AddElement(_)).WillOnce([](Element*) -> void { throw std::bad_alloc(); });
+  EXPECT_EQ(Light_CreateAtViewPoint(nullptr, FWPoint(1, 1)), nullptr);
+  EXPECT_EQ(Element_CountOfKind(kKindLight), 0);
+  EXPECT_EQ(Element_CountAll(), 0);
+  ASSERT_EQ(feedback_.alertKinds.size(), 1u);
+  EXPECT_EQ(feedback_.alertKinds[0], kAlertStop);
+  EXPECT_TRUE(undo_.Of("creation").empty());
+  EXPECT_EQ(undo_.open, 0);
+
+  Views::Install(nullptr);
+  EXPECT_EQ(Light_CreateAtViewPoint(nullptr, FWPoint(1, 1)), nullptr);
+  EXPECT_EQ(Element_CountAll(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Master links
+
+TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
+  LightElement* master = NewLight();
+  LightElement* before = NewLight();
+  LightElement* a = NewLight();
+  LightElement* b = NewLight();
+  Element* stage = Add(kKindLightingStage);
+  LightOrStageSetMaster(b, before);
+  Element* group = Add(kKindGroup);
+  for (Element* e : {(Element*)a, (Element*)group, (Element*)b, stage}) Selection_Add(e);
+  LinkTool_CollectSelection();
+  ASSERT_EQ(LinkToolList(), (std::vector<Element*>{a, b, stage}));
+  Drain();
+  ASSERT_TRUE(LinkTool_LinkToMaster(master, LinkToolList()));
+  for (Element* e : {(Element*)a, (Element*)b, stage}) {
+    EXPECT_EQ(LightOrStageGetMaster(e), master);
+    EXPECT_EQ(Element_GetAttachment(e, kAttachLightOrMaterial), master);
+  }
+  EXPECT_EQ(undo_.steps, 1);
+  const auto records = undo_.Of("object");
+  ASSERT_EQ(records.size(), 3u);
+  for (const auto& r : records) EXPECT_EQ(r.field, 54);
+  EXPECT_EQ(undo_.oldMasters, (std::vector<std::int32_t>{0, Atlas::ObjectNodeID(before), 0}));
+  EXPECT_EQ(Codes(Drain()), (std::vector<std::int32_t>{25, 26, 26, 26, 19, 31, 6, 1, 16}));
+  EXPECT_TRUE(LinkToolList().empty());
+
+  // Unlinking skips the group and clears both places.
+  Light_UnlinkSelection();
+  for (Element* e : {(Element*)a, (Element*)b, stage}) {
+    EXPECT_EQ(LightOrStageGetMaster(e), nullptr);
+    EXPECT_EQ(Element_GetAttachment(e, kAttachLightOrMaterial), nullptr);
+  }
+  EXPECT_EQ(undo_.steps, 2);
+}
+
+TEST_F(LightToolTest, ALinkThatWouldLoopIsRefusedAndLeavesEverythingAsItWas) {
+  LightElement* a = NewLight();
+  LightElement* b = NewLight();
+  LightOrStageSetMaster(a, b);  // a takes from b
+  Drain();
+  for (const std::vector<Element*>& list : {std::vector<Element*>{b}, std::vector<Element*>{a, b}}) {
+    EXPECT_FALSE(LinkTool_LinkToMaster(a, list));
+    EXPECT_EQ(LightOrStageGetMaster(a), b);
+    EXPECT_EQ(Element_GetAttachment(a, kAttachLightOrMaterial), b);
+    EXPECT_EQ(LightOrStageGetMaster(b), nullptr);
+    EXPECT_EQ(Element_GetAttachment(b, kAttachLightOrMaterial), nullptr);
+  }
+  EXPECT_EQ(undo_.steps, 0);
+  EXPECT_EQ(feedback_.alertKinds, (std::vector<std::int16_t>{kAlertNote, kAlertNote}));
+  EXPECT_TRUE(Drain().empty());
+
+  // A camera, or nothing to link, is no master either; nothing is told.
+  Element* camera = Add(kKindCamera);
+  EXPECT_FALSE(LinkTool_LinkToMaster(camera, {b}));
+  EXPECT_FALSE(LinkTool_LinkToMaster(a, {}));
+  EXPECT_EQ(feedback_.alertKinds.size(), 2u);
+  EXPECT_EQ(LightOrStageGetMaster(b), nullptr);
+}
+
+// A light deleted while the tool is current is passed over, not read.
+TEST_F(LightToolTest, ALightDeletedWhileTheToolIsCurrentIsLeftOut) {
+  LightElement* master = NewLight();
+  LightElement* kept = NewLight();
+  LightElement* gone = NewLight();
+  Selection_Add(gone);
+  Selection_Add(kept);
+  LinkTool_CollectSelection();
+  Selection_Reset();
+  ASSERT_TRUE(Element_RemoveFromScene(gone, false));
+  ASSERT_TRUE(LinkTool_LinkToMaster(master, LinkToolList()));
+  EXPECT_EQ(LightOrStageGetMaster(kept), master);
+  EXPECT_EQ(undo_.Of("object").size(), 1u);
+}
+
+TEST_F(LightToolTest, UnlinkingWithOnlyGroupsSelectedDoesNothing) {
+  Selection_Add(Add(kKindGroup));
+  Drain();
+  Light_UnlinkSelection();
+  EXPECT_EQ(undo_.steps, 0);
+  EXPECT_TRUE(Drain().empty());
+}
+
+// A removed master must not stay named by the stages linked to it.
+TEST_F(LightToolTest, RemovingAMasterUnlinksTheStagesThatTakeFromIt) {
+  LightElement* master = NewLight();
+  Element* stage = Add(kKindLightingStage);
+  ASSERT_TRUE(LinkTool_LinkToMaster(master, {stage}));
+  Selection_Reset();
+  ASSERT_TRUE(Element_RemoveFromScene(master, false));  // frees it too
+  EXPECT_EQ(LightOrStageGetMaster(stage), nullptr);
+  EXPECT_EQ(Element_GetAttachment(stage, kAttachLightOrMaterial), nullptr);
+}
+
+}  // namespace
