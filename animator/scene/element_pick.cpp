@@ -155,7 +155,8 @@ std::optional<Hit> PickPathKey(ViewRecord* view, DrawContext* context, int32_t w
     const int32_t code = e->primitive->HitTestMotionPath(view, context, channelSpace, point, &channel, &key);
     if (!code) continue;
     Time_GoToKey(windowKind, e, code, channel, key);
-    return Hit{e, int16_t(code)};
+    ViewsServices* views = Views::Get();
+    return Hit{e, views ? views->MotionPath_KeyPartCode(e, int16_t(code)) : int16_t(code)};
   }
   return std::nullopt;
 }

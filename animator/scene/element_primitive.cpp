@@ -60,12 +60,14 @@ bool PathCurves(const Element* e, int part, ElementPathCurves* out, bool* keyed,
 
 struct PathHitMap {
   int32_t vectorChannel;
-  int32_t codes[3];  // raw codes 1-4, 5, 6
+  int32_t codes[3];  // raw codes 1, 5, 6
   int32_t mode2Code;
-  int32_t mode2Channel;
 };
 
+// Raw codes of the display's path curve: 1 a key of the vector channel, 2-4
+// a key of the x, y or z channel, 5 and 6 the current key's handles.
 int32_t MapPathHit(const Element* e, int part, int32_t raw, int32_t* channelId, const PathHitMap& map) {
+  if (!raw) return 0;
   switch (TransformPart_Mode(Element_GetOptionBits(e), part)) {
     case 1:
       if (channelId) *channelId = map.vectorChannel;
@@ -74,7 +76,8 @@ int32_t MapPathHit(const Element* e, int part, int32_t raw, int32_t* channelId, 
       if (raw == 6) return map.codes[2];
       return raw;
     case 2:
-      if (channelId) *channelId = map.mode2Channel;
+      if (raw < 2 || raw > 4) return 0;
+      if (channelId) *channelId = TransformPart_Channels(part).components[raw - 2];
       return map.mode2Code;
     default:
       return raw;
@@ -124,14 +127,14 @@ int32_t ElementPrimitive::HitTestPathKeys(ViewRecord* view, DrawContext* context
                                           const FWPoint& point, int32_t* channelId, int32_t* keyIndex) const {
   DisplayServices* display = Display::Get();
   const int32_t raw = display ? display->PathCurve_HitTest(view, context, matrix, point, keyIndex) : 0;
-  return MapPathHit(element, TransformPosition, raw, channelId, {1010, {3, 60, 62}, 3, 1040});
+  return MapPathHit(element, TransformPosition, raw, channelId, {1010, {3, 60, 62}, 3});
 }
 
 int32_t ElementPrimitive::HitTestAimPathKeys(ViewRecord* view, DrawContext* context, const Matrix4& matrix,
                                              const FWPoint& point, int32_t* channelId, int32_t* keyIndex) const {
   DisplayServices* display = Display::Get();
   const int32_t raw = display ? display->PathCurve_HitTest(view, context, matrix, point, keyIndex) : 0;
-  return MapPathHit(element, TransformRotation, raw, channelId, {1100, {3, 61, 63}, 4, 1260});
+  return MapPathHit(element, TransformRotation, raw, channelId, {1100, {3, 61, 63}, 4});
 }
 
 bool ElementPrimitive::DrawPaths(ViewRecord* view, DrawContext* context, const Matrix4& matrix,

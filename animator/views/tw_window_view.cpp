@@ -90,7 +90,10 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
   EnsureLocatorIdler();
 }
 
-TWWindowView::~TWWindowView() { CursorIdlers_Forget(this); }
+TWWindowView::~TWWindowView() {
+  EndPreview();
+  CursorIdlers_Forget(this);
+}
 
 FWView* TWWindowView::FindControl(std::int32_t id) { return ViewMngr().FindViewById(id); }
 
@@ -271,6 +274,7 @@ void TWWindowView::Hide() {
 }
 
 bool TWWindowView::CanClose() {
+  EndPreview();
   Hide();
   PostModified();
   return false;
@@ -363,6 +367,7 @@ bool TWWindowView::HandleFrameClick(FWEvent* event) {
 }
 
 bool TWWindowView::Resized() {
+  EndPreview();
   if (inFrameClick_)
     RelayoutAfterResize();
   else
@@ -372,6 +377,7 @@ bool TWWindowView::Resized() {
 }
 
 bool TWWindowView::PlacementChanged() {
+  EndPreview();
   FitViewsToArea();
   if (GetKind() == kCameraView) Element_PostChange(10, ChangeNumber(kCameraView), 0x7ffff000);
   LayoutControls();

@@ -100,6 +100,16 @@ class TWWindowView : public TWWindow {
   // whole frame is drawn at once; otherwise the loop waits a tick.
   void RedrawDuringDrag(bool moved);
 
+  // Previews.  StartPreview plays one as the preview settings say;
+  // RunPreview plays the output frames in the window until a key, a press
+  // or a stop ends it.  EndPreview does nothing without a preview here.
+  bool StartPreview(bool fromCurrent, std::int32_t value);
+  bool RunPreview(std::int32_t settingA, std::int32_t settingB, std::int16_t mode);
+  bool RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t frame);
+  bool PreviewRunsHere() const;
+  void StopPreview();
+  void EndPreview();
+
   ViewSet& GetViewSet() { return *viewSet_; }
   WShadeRec& GetShadeRec() { return *shadeRec_; }
   TWWindowDrawInterrupt& GetDrawInterrupt() { return *drawInterrupt_; }

@@ -61,7 +61,12 @@ bool DragViewElement(TWWindowView* view, FWPoint where, std::int32_t kind) {
 
 bool TWWindowView::DoMouseDown(FWEvent* event) {
   if (!event) return false;
-  // A press during a preview belongs to the preview.
+  // A press during a preview belongs to the preview: in its window it only
+  // stops it.
+  if (PreviewRunsHere()) {
+    StopPreview();
+    return true;
+  }
   if (PreviewRunning()) return false;
   FWPoint where = event->where;
   if (IsOrthographic())

@@ -35,6 +35,9 @@ class ViewsServices {
 
   // Keys held at a pick: bit 0 Alt, 1 F1, 2 Shift, 3 'V'.
   virtual std::uint32_t PickKeysHeld() = 0;
+  // The drag's part code for a press on a motion-path key (3 position, 4
+  // aim path) under the tools palette's state and the held keys.
+  virtual std::int16_t MotionPath_KeyPartCode(Element*, std::int16_t code) { return code; }
   // The window of a kind exists and is visible (kind 4: the camera view).
   virtual bool Window_IsVisible(std::int32_t windowKind) = 0;
   // The lights were added, removed or changed their type: the views rebuild

@@ -2,13 +2,20 @@
 
 #include <cmath>
 
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_display.h"
+#include "animator/scene/element_kind.h"
+#include "animator/shell/menu_state_services.h"
 #include "animator/views/display_settings.h"
+#include "animator/views/motion_path_pick.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/view_element.h"
 #include "animator/views/time_scrub.h"
 #include "animator/views/view_redraw_job.h"
+#include "animator/views/view_preview.h"
 #include "animator/views/view_set.h"
 #include "animator/views/views_services.h"
 #include "framework/platform_utilities.h"
@@ -53,6 +60,13 @@ class ViewWindowViewsImpl : public ViewsServices {
     if (FWIsKeyDown('V')) keys |= 8u;
     return keys;
   }
+  std::int16_t MotionPath_KeyPartCode(Element* element, std::int16_t code) override {
+    MenuStateServices* menu = MenuState::Get();
+    ModifierKeyServices* keys = ModifierKeys::Get();
+    const bool bone = Atlas::ObjectNodeKind(element) == kKindEffector && Element_GetSubtype(element) == 4;
+    return MotionPathPick_PartCode(Atlas::ObjectNodeKind(element), bone, code,
+                                   menu ? menu->Manipulator_CurrentTool() : 0, keys ? keys->GetModifierKeyState() : 0);
+  }
   bool Window_IsVisible(std::int32_t windowKind) override {
     const TWWindow* window = FindTWWindowByKind(windowKind);
     return window && window->IsShown();
@@ -94,4 +108,5 @@ void ViewsSlots_Install(bool on) {
   ViewChanges::Install(on ? &gChanges : nullptr);
   ViewRedrawJobs_Install(on);
   TimeScrub_Install(on);
+  ViewPreview_Install(on);
 }

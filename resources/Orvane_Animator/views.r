@@ -66,3 +66,11 @@ resource 'FMNU' 552 {
     stnd "Center on All"          # 3
     stnd "Center on Selection"    # 4
 }
+
+# The frame-rate counter of a preview: the widest text it shows, the text
+# before a rate was measured, and the frames drawn in the last second.
+resource 'STR#' 25120 {
+    "000.0 fps"  # 1
+    "-- fps"     # 2
+    "^0 fps"     # 3
+}

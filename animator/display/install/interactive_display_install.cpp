@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/motion_path.h"
 #include "animator/display/bounds/scene_bounds.h"
 #include "animator/display/drag/element_drag.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/primitives/path_curve.h"
+#include "animator/display/primitives/view_geometry.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/display/vertex/vertex_copy.h"
 #include "animator/rigging/element_path_curve.h"
@@ -16,6 +21,9 @@
 #include "animator/views/view_display_prefs.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
+#include "animator/views/view_projection_services.h"
+#include "base/math/matrix.h"
+#include "base/object_list.h"
 
 namespace {
 
@@ -47,6 +55,9 @@ class InteractiveDisplayViews : public ViewDisplayServices {
 };
 
 InteractiveDisplayViews gViews;
+
+// The channel layer's path picks project through the views' records.
+ViewRecordProjection gProjection;
 
 Manipulator* HandleOfMode(std::int32_t mode) {
   switch (mode) {
@@ -99,9 +110,50 @@ class InteractiveDisplayScene : public DisplayServices {
     }
     return ElementPathCurve(&pathCurve_)->DrawCurve(view, drawer, &matrix, bytes[0], bytes[1], bytes[2]);
   }
-  std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
-                                 std::int32_t* keyIndex) override {
+  // Handles of the current key first, then, when the key index is asked
+  // for, every key: 1 a key of one vector channel, 2-4 a key of the x, y or
+  // z channel, 5 the outgoing and 6 the incoming handle.
+  std::int32_t PathCurve_HitTest(ViewRecord* view, DrawContext*, const Atlas::Matrix4& matrix,
+                                 const FWPoint& point, std::int32_t* keyIndex) override {
     if (keyIndex) *keyIndex = 0;
+    const DisplayPathCurve* shown = ElementPathCurve(&pathCurve_);
+    CurveBlock* const* c = shown->path.curves;
+    const double px = point.h, py = point.v;
+    if (!view) return 0;
+    if (shown->showKeys) {
+      std::int32_t index = 0;
+      const std::int32_t handle =
+          shown->showHandles ? MotionPath_HitCurrentKeyHandles(c[0], c[1], c[2], c[3], c[4], c[5], view, px, py,
+                                                               &matrix, &index)
+                             : 0;
+      if (handle) {
+        if (keyIndex) *keyIndex = index;
+        return handle + 3;
+      }
+      return keyIndex && MotionPath_HitKeys(c[0], c[1], c[2], c[3], c[4], c[5], view, px, py, &matrix, keyIndex)
+                 ? 1
+                 : 0;
+    }
+    if (!keyIndex) return 0;
+    // Separate channels keep their own key times: each curve's keys are
+    // tested where the whole path is at that time.
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!c[axis]) continue;
+      for (CurveKey* key = c[axis]->firstKey; key; key = static_cast<CurveKey*>(key->next)) {
+        double p[3], s[3] = {0, 0, 0};
+        const std::int32_t frame = Time_TimeToFrame(key->time);
+        Curve_Evaluate3(c[0], c[1], c[2], frame, key->time, key->time, 0.0, &p[0], &p[1], &p[2]);
+        Curve_Evaluate3(c[3], c[4], c[5], frame, key->time, key->time, 0.0, &s[0], &s[1], &s[2]);
+        for (int i = 0; i < 3; ++i) p[i] += s[i];
+        Atlas::TransformPointInPlace(p[0], p[1], p[2], matrix);
+        double h = 0, v = 0;
+        if (!gProjection.View_ProjectPoint(view, p, &h, &v) || !PickWithin(float(h), float(px), 3) ||
+            !PickWithin(float(v), float(py), 3))
+          continue;
+        *keyIndex = ObjectNodePosition(key);
+        return 2 + axis;
+      }
+    }
     return 0;
   }
   void CopyVertexList(const VertexList* source, VertexList* destination) override {
@@ -119,6 +171,7 @@ InteractiveDisplayScene gScene;
 void InteractiveDisplay_Install(bool on) {
   ViewDisplay::Install(on ? &gViews : nullptr);
   Display::Install(on ? &gScene : nullptr);
+  ViewProjection::Install(on ? &gProjection : nullptr);
   ViewDrags_Install(on);
 }
 

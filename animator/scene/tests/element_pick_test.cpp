@@ -284,13 +284,19 @@ TEST_F(PickTest, PathCurvesNeedSeveralKeysAndHitsMapByTheMode) {
   Element_SetOptionBlock(e, 1);
   EXPECT_EQ(primitive.HitTestPathKeys(nullptr, nullptr, {}, {}, &channel, &key), 60);
   EXPECT_EQ(channel, 1010);
+  // Separate channels: the channel whose key was hit.
   Element_SetOptionBlock(e, 2);
-  display_.raw = 0;
-  EXPECT_EQ(primitive.HitTestPathKeys(nullptr, nullptr, {}, {}, &channel, &key), 3) << "whatever the curve says";
+  display_.raw = 3;
+  EXPECT_EQ(primitive.HitTestPathKeys(nullptr, nullptr, {}, {}, &channel, &key), 3);
   EXPECT_EQ(channel, 1040);
   Element_SetOptionBlock(e, 2u << 4);
+  display_.raw = 4;
   EXPECT_EQ(primitive.HitTestAimPathKeys(nullptr, nullptr, {}, {}, &channel, &key), 4);
   EXPECT_EQ(channel, 1260);
+  channel = 0;
+  display_.raw = 0;
+  EXPECT_EQ(primitive.HitTestAimPathKeys(nullptr, nullptr, {}, {}, &channel, &key), 0) << "a miss is no hit";
+  EXPECT_EQ(channel, 0);
   EXPECT_FALSE(primitive.BuildVertexLists(nullptr, nullptr));
   EXPECT_EQ(primitive.Volume({}), 0.0);
 

@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/motion_path.h"
 #include "animator/display/drawing/region.h"
 #include "animator/display/evaluation/element_evaluation.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/scene/element_pick.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/scene/change_queue.h"
@@ -308,6 +313,93 @@ TEST_F(CubeProjectTest, TheHandlesPartsPickOnlyThroughAWindowThatDraws) {
   EXPECT_EQ(display->Manipulator_PartAt(9, &record, AtElement(a), origin), 0) << "no such handle";
   w->GetShadeRec().Release();
   EXPECT_EQ(display->Manipulator_PartAt(kManipulateMove, &record, AtElement(a), origin), 0);
+}
+
+// A's position path, shown: four smooth keys at 0, 0.5, 1 and 1.5 s, the
+// first current.
+class CubePathTest : public CubeProjectTest {
+ protected:
+  void SetUp() override {
+    CubeProjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    path = ChannelOf(a, 1010);
+    Channel_SetInterpolation(path, CurveHermite);
+    const double keys[4][3] = {{0, 0, 0}, {-2, 3, 0}, {-4, 3, 0}, {-6, 0, 0}};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Channel_InsertKey(path, 0.5 * i, ValueTypeThree, keys[i]));
+    for (int axis = 0; axis < 3; ++axis) {
+      CurveBlock* c = Channel_GetCurve(path, 2 + axis);
+      c->currentKey = c->firstKey;
+    }
+    Element_SetDisplayOption(a, 1, true);
+    gProjectTime.currentTime = 0;
+    EvaluateElementsAtCurrentFrame(a);
+    ChangeQueue_Clear();
+  }
+  Channel* path = nullptr;
+};
+
+TEST_F(CubePathTest, AKeyPressedWithinThreePixelsSelectsTheElementAtThatKeysTime) {
+  struct Case {
+    int dh, dv;
+    bool hit;
+  } cases[] = {{0, 0, true}, {3, 3, true}, {-3, 3, true}, {4, 0, false}, {0, -4, false}};
+  const double third[3] = {-4, 3, 0};
+  for (const Case& c : cases) {
+    Selection_Clear();
+    gProjectTime.currentTime = 0;
+    Channel_SnapToKey(path, 0, gProjectTime.timeTolerance);
+    Drag(At(third, c.dh, c.dv), At(third, c.dh, c.dv));
+    EXPECT_EQ(Listed(), c.hit ? std::vector<Element*>{a} : std::vector<Element*>{}) << c.dh << ", " << c.dv;
+    EXPECT_EQ(gProjectTime.currentTime, c.hit ? 1.0 : 0.0) << "the time goes to the key hit";
+  }
+  Element_SetDisplayOption(a, 1, false);
+  Selection_Clear();
+  Drag(At(third), At(third));
+  EXPECT_TRUE(Listed().empty()) << "a hidden path has no keys to pick";
+}
+
+TEST_F(CubePathTest, DraggingTheCurrentKeysOutgoingHandleTurnsItsTangentInOneStep) {
+  CurveKey* first[3];
+  for (int axis = 0; axis < 3; ++axis) first[axis] = Channel_GetCurve(path, 2 + axis)->firstKey;
+  double point[3], handle[3];
+  MotionPath_KeyPoint(first[0], first[1], first[2], nullptr, nullptr, nullptr, point);
+  ASSERT_TRUE(MotionPath_KeyHandle(first[0], first[1], first[2], point, true, handle));
+  const double before = first[1]->outTangent;
+  const double value = first[1]->value;
+  const std::int32_t depth = Undo_Depth();
+  Drag(At(handle), At(handle, 0, 40));
+  EXPECT_NE(first[1]->outTangent, before) << "the tangent follows the handle";
+  EXPECT_EQ(first[1]->value, value) << "the key stays where it is";
+  EXPECT_TRUE(Near(Position(a), {0, 0, 0})) << "the element is not moved";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+
+}
+
+class HeldKeys : public ModifierKeyServices {
+ public:
+  std::uint32_t GetModifierKeyState() override { return keys; }
+  std::uint32_t keys = 0;
+};
+
+TEST_F(CubePathTest, TheKeysHeldAtAKeyPickChooseTheDrag) {
+  HeldKeys held;
+  ModifierKeys::Install(&held);
+  const double third[3] = {-4, 3, 0};
+  ViewRecord record = w->GetViewSet().Current();
+  auto* drawer = reinterpret_cast<DrawContext*>(w->GetShadeRec().GetDrawContext());
+  struct Case {
+    std::uint32_t keys;
+    std::int16_t code;
+  } cases[] = {{0, 3}, {8, 27}, {9, 24}};  // none, F1, Alt + F1
+  for (const Case& c : cases) {
+    held.keys = c.keys;
+    Element* hit = nullptr;
+    std::int16_t code = 0;
+    EXPECT_TRUE(Element_PickInView(&record, drawer, 3, 0xffffffffu, At(third), false, &hit, &code));
+    EXPECT_EQ(hit, a);
+    EXPECT_EQ(code, c.code) << c.keys;
+  }
+  ModifierKeys::Install(nullptr);
 }
 
 }  // namespace

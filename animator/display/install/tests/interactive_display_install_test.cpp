@@ -6,6 +6,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/tests/curve_fixtures.h"
+#include "animator/channels/motion_path.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/display/primitives/view_geometry.h"
@@ -115,6 +116,108 @@ TEST_F(InstallTest, TheScenesPathCurveAndListCopyAreTheDisplays) {
   display->CopyVertexList(&source, &copy);
   ASSERT_EQ(copy.Count(), 2);
   EXPECT_EQ(copy.Items()[1].z, 3.0);
+}
+
+// World (x, y) is window (x + 40, 30 - y) in the 80 x 60 pixel view.
+class PathPickTest : public InstallTest {
+ protected:
+  void SetUp() override {
+    InstallTest::SetUp();
+    InteractiveDisplay_Install(true);
+    display = Display::Get();
+    Time_ResetDefaults();
+    gProjectTime.frameCount = 30;
+    gProjectTime.endTime = Time_FrameToTime(30);
+  }
+  void TearDown() override {
+    for (CurveBlock* c : {&x, &y, &sx}) Curve_FreeKeys(c);
+    Time_ResetDefaults();
+    InstallTest::TearDown();
+  }
+  std::int32_t Hit(double wx, double wy, int dh, int dv, std::int32_t* key) {
+    const FWPoint p = pixel_view::WindowPoint(80, 60, wx, wy);
+    return display->PathCurve_HitTest(&view, nullptr, Atlas::kIdentityMatrix4, FWPoint(p.v + dv, p.h + dh), key);
+  }
+  DisplayServices* display = nullptr;
+  ViewRecord view = pixel_view::PixelView(80, 60);
+  CurveBlock x, y, sx;
+};
+
+TEST_F(PathPickTest, AKeyOfOneVectorChannelHitsWithinThreePixelsOnBothAxes) {
+  FillCurve(&x, CurveLinear, {{0, -20}, {1, 20}});
+  FillCurve(&y, CurveLinear, {{0, 0}, {1, 10}});
+  ElementPathCurves curves;
+  curves.x = &x;
+  curves.y = &y;
+  display->PathCurve_SetPath(curves, false, true);
+  struct Case {
+    int dh, dv;
+    std::int32_t raw;
+  } cases[] = {{0, 0, 1}, {3, 3, 1}, {-3, -3, 1}, {4, 0, 0}, {0, 4, 0}, {-4, 3, 0}};
+  for (const Case& c : cases) {
+    std::int32_t key = -1;
+    EXPECT_EQ(Hit(20, 10, c.dh, c.dv, &key), c.raw) << c.dh << ", " << c.dv;
+    EXPECT_EQ(key, c.raw ? 2 : 0) << c.dh << ", " << c.dv;
+  }
+  EXPECT_EQ(Hit(20, 10, 0, 0, nullptr), 0) << "keys are tested only when the index is asked for";
+  EXPECT_EQ(display->PathCurve_HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, FWPoint(20, 60), nullptr), 0);
+}
+
+TEST_F(PathPickTest, TheCurrentKeysHandlesAnswerOutgoingFiveAndIncomingSix) {
+  FillCurve(&x, CurveHermite, {{0, -20}, {0.5, 0}, {1, 20}});
+  FillCurve(&y, CurveHermite, {{0, 0}, {0.5, 10}, {1, 0}});
+  // Handles 10 px beside their keys.
+  for (CurveKey* k = x.firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = 30;
+  ElementPathCurves curves;
+  curves.x = &x;
+  curves.y = &y;
+  struct Case {
+    int keyNumber;  // from 1
+    bool out;
+    std::int32_t raw;
+  } cases[] = {{1, true, 5}, {3, false, 6}, {2, true, 5}, {2, false, 6}};
+  for (const Case& c : cases) {
+    x.currentKey = KeyNumber(x, c.keyNumber);
+    y.currentKey = KeyNumber(y, c.keyNumber);
+    double point[3], handle[3];
+    MotionPath_KeyPoint(x.currentKey, y.currentKey, nullptr, nullptr, nullptr, nullptr, point);
+    ASSERT_TRUE(MotionPath_KeyHandle(x.currentKey, y.currentKey, nullptr, point, c.out, handle)) << c.keyNumber;
+    ASSERT_GT(std::abs(handle[0] - point[0]), 4) << "the handle stands apart from its key";
+    std::int32_t key = -1;
+    display->PathCurve_SetPath(curves, true, true);
+    EXPECT_EQ(Hit(handle[0], handle[1], 0, 0, &key), c.raw);
+    EXPECT_EQ(key, c.keyNumber);
+    EXPECT_EQ(Hit(handle[0], handle[1], 0, 0, nullptr), c.raw) << "handles need no key index";
+    display->PathCurve_SetPath(curves, false, true);
+    EXPECT_EQ(Hit(handle[0], handle[1], 0, 0, &key), 0) << "without a four-key channel no handle is shown";
+  }
+}
+
+TEST_F(PathPickTest, SeparateChannelsAreTestedAtTheirOwnKeyTimesWithTheOffsetAdded) {
+  FillCurve(&x, CurveLinear, {{0, -20}, {1, 20}});
+  FillCurve(&y, CurveLinear, {{0.5, 10}, {1, 10}});
+  for (int side : {1, 2}) Curve_SetExtrapolation(&y, side, ExtrapolateHold);
+  FillCurve(&sx, CurveLinear, {{0, 5}, {1, 5}});
+  ElementPathCurves curves;
+  curves.x = &x;
+  curves.y = &y;
+  curves.sx = &sx;
+  display->PathCurve_SetPath(curves, false, false);
+  struct Case {
+    double wx, wy;
+    std::int32_t raw, key;
+  } cases[] = {
+      {-15, 10, 2, 1},  // x's first key: x -20, y held at 10, offset 5
+      {5, 10, 3, 1},    // y's first key, at half time: x 0
+      {25, 10, 2, 2},   // x's second key comes before y's
+      {-20, 10, 0, 0},  // the key without its offset
+  };
+  for (const Case& c : cases) {
+    std::int32_t key = -1;
+    EXPECT_EQ(Hit(c.wx, c.wy, 0, 0, &key), c.raw) << c.wx;
+    EXPECT_EQ(key, c.key) << c.wx;
+  }
+  EXPECT_EQ(Hit(5, 10, 0, 0, nullptr), 0) << "keys are tested only when the index is asked for";
 }
 
 }  // namespace

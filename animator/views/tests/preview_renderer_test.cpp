@@ -1,0 +1,229 @@
+// A preview's renderer takes the window's engine, overlay and change queue
+// for the preview and gives them back, also when it cannot be made.
+#include "animator/views/preview_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "animator/handoff/preview_settings.h"
+#include "animator/scene/change_queue.h"
+#include "animator/views/view_preview.h"
+#include "animator/views/cursor_idlers.h"
+#include "animator/views/shade_rec.h"
+#include "animator/views/tests/views_test_support.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/view_engines.h"
+#include "animator/views/view_playback_services.h"
+#include "base/fw_exception.h"
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+class CountingOverlay : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override { ++draws; }
+  int draws = 0;
+};
+
+Engine3D::TriD_Engine* NoEngine(std::int32_t, Engine3D::TriD_EnginePort*) { return nullptr; }
+
+class PreviewRendererTest : public ViewsTest {
+ protected:
+  void SetUp() override {
+    ViewsTest::SetUp();
+    w = new TWWindowView(3);
+    w->MoveTo(10, 10);
+    w->SetSize(400, 300);
+    w->Resized();
+    w->Show();
+    ASSERT_TRUE(w->PrepareDisplay());
+    engine = w->GetShadeRec().GetEngine();
+    ASSERT_NE(engine, nullptr);
+    w->GetShadeRec().SetOverlayProc(&previous);
+    GetPreviewRendererSettings() = PreviewRendererSettings{};
+    Time_ResetDefaults();
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = 1;
+    gProjectTime.rangeLast = 5;
+    TakeChanges();
+  }
+  void TearDown() override {
+    w->GetShadeRec().SetOverlayProc(nullptr);
+    SetViewEngineMaker(nullptr);
+    Time_ResetDefaults();
+    ViewsTest::TearDown();
+  }
+  // Whether a change posted now reaches the queue's reader.
+  bool QueueRuns() {
+    Element_PostChange(36);
+    for (const PostedChange& c : TakeChanges())
+      if (c.code == 36) return true;
+    return false;
+  }
+  // What the window holds when no preview runs.
+  void ExpectWindowAsBefore() {
+    EXPECT_EQ(w->GetShadeRec().GetEngine(), engine);
+    EXPECT_EQ(w->GetShadeRec().GetOverlayProc(), &previous);
+    EXPECT_FALSE(PreviewRunning());
+    EXPECT_TRUE(QueueRuns());
+  }
+  TWWindowView* w = nullptr;
+  Engine3D::TriD_Engine* engine = nullptr;
+  CountingOverlay previous;
+};
+
+TEST_F(PreviewRendererTest, AnOffscreenPreviewHoldsTheWindowOnlyWhileItRuns) {
+  {
+    PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 1);
+    ASSERT_NE(renderer.GetOffscreenImage(), nullptr);
+    EXPECT_EQ(renderer.GetOffscreenImage()->Width(), w->GetDrawArea().Width());
+    EXPECT_NE(w->GetShadeRec().GetEngine(), engine) << "drawing moved off screen";
+    EXPECT_TRUE(PreviewRunning());
+    EXPECT_FALSE(QueueRuns()) << "edits wait while the preview runs";
+    FrontLayerProc* overlay = w->GetShadeRec().GetOverlayProc();
+    ASSERT_NE(overlay, &previous);
+    overlay->Draw(nullptr, FWRect(0, 0, 10, 10));
+    EXPECT_EQ(previous.draws, 1) << "the window's own overlay draws first";
+  }
+  ExpectWindowAsBefore();
+  EXPECT_EQ(previous.draws, 1);
+}
+
+TEST_F(PreviewRendererTest, AFailedConstructionGivesEverythingBack) {
+  SetViewEngineMaker(NoEngine);
+  EXPECT_THROW(PreviewRenderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 1), FWException);
+  ExpectWindowAsBefore();
+  SetViewEngineMaker(nullptr);
+  {
+    PreviewRenderer onScreen(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 0);
+    EXPECT_EQ(onScreen.GetOffscreenImage(), nullptr);
+    EXPECT_EQ(w->GetShadeRec().GetEngine(), engine) << "on screen the window's engine draws";
+  }
+  ExpectWindowAsBefore();
+}
+
+TEST_F(PreviewRendererTest, FramesWrapAtBothEndsOfTheOutputRange) {
+  PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 0);
+  EXPECT_EQ(renderer.FirstFrame(), 1);
+  EXPECT_EQ(renderer.LastFrame(), 5);
+  EXPECT_EQ(renderer.FrameIndex(), 0) << "one before the first until a frame is set";
+  renderer.GoToFirst();
+  EXPECT_TRUE(renderer.FrameChanged());
+  EXPECT_FALSE(renderer.FrameChanged()) << "told once";
+  struct Move {
+    std::int32_t n;
+    int direction;
+    std::int32_t frame;
+  } moves[] = {{1, -1, 5}, {1, 1, 1}, {3, 1, 4}, {2, 1, 1}, {0, 1, 1}};
+  for (const Move& m : moves) {
+    renderer.Step(m.n, m.direction);
+    EXPECT_EQ(renderer.FrameIndex(), m.frame) << m.n << " by " << m.direction;
+  }
+  renderer.SetFrame(99);
+  EXPECT_EQ(renderer.FrameIndex(), 5);
+  renderer.GoToFirst();
+  EXPECT_EQ(renderer.FrameIndex(), 1);
+}
+
+TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
+  GetPreviewRendererSettings().frameRateMode = 0;
+  std::uint32_t now = FWTickCount();
+  PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 0);
+  for (int i = 0; i < 5; ++i) renderer.CountFrame();
+  EXPECT_EQ(std::string(renderer.RateText(now + 59).Data()), "0") << "before the first second";
+  EXPECT_EQ(std::string(renderer.RateText(now + 60).Data()), "4 fps");
+  renderer.CountFrame();
+  renderer.CountFrame();
+  renderer.CountFrame();
+  EXPECT_EQ(std::string(renderer.RateText(now + 119).Data()), "4 fps") << "held for 60 ticks";
+  EXPECT_EQ(std::string(renderer.RateText(now + 120).Data()), "2 fps");
+  EXPECT_EQ(std::string(renderer.RateText(now + 180).Data()), "-- fps") << "no frame drawn";
+  GetPreviewRendererSettings().frameRateMode = 1;
+  EXPECT_EQ(std::string(renderer.RateText(now).Data()), "30") << "the nominal rate";
+}
+
+// Runs an action from inside the preview's loop, at the n-th frame drawn.
+class FrameHook : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override {
+    frames.push_back(gProjectTime.currentFrame);
+    if (int(frames.size()) == at && action) action();
+    // A preview that would not stop fails the test instead of hanging it.
+    if (frames.size() > 40 && Preview_Window()) Preview_Window()->StopPreview();
+  }
+  std::vector<std::int32_t> frames;
+  int at = 0;
+  std::function<void()> action;
+};
+
+class InteractivePreviewTest : public PreviewRendererTest {
+ protected:
+  void SetUp() override {
+    PreviewRendererTest::SetUp();
+    InitPreviewSettings();
+    GetPreviewSettings().loop = false;
+    w->GetShadeRec().SetOverlayProc(&hook);
+    ViewPreview_Install(true);
+    Pump();  // the window's own move and size, which would end a preview
+    TakeChanges();
+  }
+  void TearDown() override {
+    EndPreviewInAllViews();
+    ViewPreview_Install(false);
+    PreviewRendererTest::TearDown();
+  }
+  void ExpectEnded() {
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_FALSE(PreviewRunning());
+    EXPECT_EQ(w->GetShadeRec().GetOverlayProc(), &hook) << "the window's overlay is back";
+    bool evaluated = false;
+    for (const PostedChange& c : TakeChanges()) evaluated |= c.code == 36;
+    EXPECT_TRUE(evaluated) << "the scene returns to the current time";
+    EXPECT_TRUE(QueueRuns());
+  }
+  FrameHook hook;
+};
+
+TEST_F(InteractivePreviewTest, AKeyEndsThePreviewAfterTheFramesPlayedInOrderWrapping) {
+  hook.at = 9;
+  hook.action = [this] { ws->InjectKeyDown('A'); };
+  EXPECT_TRUE(w->RunPreview(8, 1, 0));
+  // The window's own paint may draw the current frame once more.
+  std::vector<std::int32_t> played = hook.frames;
+  played.erase(std::unique(played.begin(), played.end()), played.end());
+  ASSERT_GE(played.size(), 7u);
+  EXPECT_EQ(std::vector<std::int32_t>(played.begin(), played.begin() + 7),
+            (std::vector<std::int32_t>{1, 2, 3, 4, 5, 1, 2}))
+      << "one frame a tick without real time, from the first to the last and round";
+  ExpectEnded();
+}
+
+TEST_F(InteractivePreviewTest, APressInTheViewOnlyStopsThePreview) {
+  hook.at = 3;
+  hook.action = [this] {
+    ws->InjectButtonDown(w->GetNativeWindow(), FWPixelPoint{100, 100});
+    ws->InjectButtonUp(w->GetNativeWindow(), FWPixelPoint{100, 100});
+  };
+  EXPECT_TRUE(w->RunPreviewFrom(8, 1, 0, 4));
+  ASSERT_GE(hook.frames.size(), 2u);
+  EXPECT_EQ(hook.frames.back(), 5) << "from the frame asked for, one frame on";
+  ExpectEnded();
+}
+
+TEST_F(InteractivePreviewTest, TheMenusStopEndsARunningPreviewAndASecondOneIsRefused) {
+  hook.at = 1;
+  hook.action = [this] {
+    EXPECT_EQ(Preview_Window(), w);
+    EXPECT_FALSE(w->RunPreview(8, 1, 0)) << "one preview at a time";
+    ASSERT_NE(ViewPlayback::Get(), nullptr);
+    ViewPlayback::Get()->Views_StopPlayback();
+  };
+  EXPECT_TRUE(w->RunPreview(8, 1, 0));
+  EXPECT_LE(hook.frames.size(), 2u) << "the loop ends with the preview";
+  ExpectEnded();
+}
+
+}  // namespace
