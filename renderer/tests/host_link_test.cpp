@@ -1369,4 +1369,19 @@ TEST_F(HostLinkTest, AHostThatFailsThe256ColourMovieLeavesTheFrameFile) {
   }
 }
 
+// A front end that dies while its host adds a frame: the frame file stays,
+// and neither the frame image nor the movie growing beside it is left.
+TEST_F(HostLinkTest, AFrontEndThatDiesMidMovieLeavesTheFrameFile) {
+  const std::vector<std::uint8_t> frames = ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img");
+  WriteBytes(job_ + "out.img", frames);
+  HostRun run = RunHostUntilKilled(WriteJob(ConvertThroughHost(Job())), {"--quicktime", "--kill-on", "QTIM"});
+  EXPECT_EQ(run.clientExit, 255);
+  EXPECT_EQ(ReadBytes(job_ + "out.img"), frames);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(job_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"job.ccn", "out.img"}));
+  ExpectNothingLeft(run);
+}
+
 }  // namespace
