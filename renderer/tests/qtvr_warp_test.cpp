@@ -550,3 +550,37 @@ TEST_F(QTVRWarpFileTest, HostileSettingsAndUnwritableDestinations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture's frame has 16-bit sides: views of 8184 make a scene 32736
+// high, which fits; 8192 make 32768, which is refused before anything is
+// written.  The movie of the same views is not bound by it.
+TEST_F(QTVRWarpFileTest, AScenePastAPicturesSidesIsRefused) {
+  struct Case {
+    std::int32_t width;
+    bool pict;
+    const char* error;
+  };
+  for (const Case& c : {Case{8184, true, "none"}, Case{8192, true, "QVRW 40"}, Case{8192, false, "none"}}) {
+    SCOPED_TRACE(testing::Message() << c.width << (c.pict ? " picture" : " movie"));
+    UEInitialize();
+    WriteBytes(Destination(), {'o', 'l', 'd'});
+    WriteBytes(Scratch() + "views.img", Source({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, c.width, 1));
+    QTVROutput output;
+    output.pict = c.pict;
+    output.movie = !c.pict;
+    UFFileRec* in = nullptr;
+    UFFileRec* out = nullptr;
+    ASSERT_TRUE(UFGetPathFile((Scratch() + "views.img").c_str(), &in));
+    ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &out));
+    QTVRWarp(in, out, output);
+    UFReleaseFile(out);
+    UFReleaseFile(in);
+    EXPECT_EQ(ErrorId(), c.error) << ErrorText();
+    EXPECT_EQ(ReadBytes(Destination()) == (std::vector<std::uint8_t>{'o', 'l', 'd'}), std::string(c.error) != "none");
+    EXPECT_FALSE(Exists(Scratch() + "Temp_Movie"));
+  }
+}
+
+}  // namespace
