@@ -173,7 +173,9 @@ void ConvertImageToQuickTime(const QTCompressorSettings* settings, UFFileRec* so
   std::int32_t frames = 0;
   ReadImageHeader(source, &version, &frames);
   if (!UEAborted() && version != 5) UEInternalError(kQuickTimeTag, 44, version, source);
-  if (UEAborted() || frames <= 0) {
+  // A count below 1 is damage: answering success would add nothing unseen.
+  if (!UEAborted() && frames < 1) UEInternalError(kQuickTimeTag, kQTNoFrames, frames, source);
+  if (UEAborted()) {
     CloseInFile(source);
     return;
   }

@@ -37,6 +37,7 @@ enum QTUtilsError : std::int32_t {
   kQTMovieTooLarge = 121, // the movie would pass the 32-bit sizes of its layout
   kQTNoSuchFile = 122,    // a path that resolves to no file
   kQTNotAFile = 123,      // a path naming a folder, a FIFO or a device
+  kQTNoFrames = 124,      // an image file whose frame count is below 1
 };
 
 bool InitQuickTime();

@@ -19,6 +19,7 @@
 #include "own_image_reader.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
+#include "renderer/Source/HostRecord.h"
 #include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer/Util_Libs/UFile.h"
 #include "renderer_fixture.h"
@@ -487,6 +488,59 @@ TEST_F(ConvertColoursTest, MoviesThroughTheHostKeepThePalettesColours) {
     const std::vector<std::uint8_t> bytes = FrameFile({Pixels(3, 2, a), Pixels(3, 2, b)});
     Run(bytes);
     EXPECT_NE(ErrorId(), "none");
+    EXPECT_EQ(ReadBytes(Path()), bytes);
+    EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
+  }
+  gJob.header = ControlHeaderSettings{};
+}
+
+int gPolls = 0, gCancelAt = 0;
+void CancelAtPoll() {
+  if (++gPolls == gCancelAt) HostRecordSet32(kHRAbortRequest, 1);
+}
+
+// The host's frame image has a fixed name beside the frame file: a user's
+// file of that name is taken over, a folder of that name stops the job; a
+// cancel at any progress call, even after the host has added frames, keeps
+// the frame file and leaves nothing beside it.
+TEST_F(ConvertColoursTest, AHostMovieStoppedMidwayKeepsTheFrameFile) {
+  gJob.header.quickTimeMovie = true;
+  const std::vector<std::uint32_t> a = {0x102030, 0xFFFFFF, 0x000000, 0x405060, 0x708090, 0x102030};
+  const std::vector<std::uint8_t> bytes = FrameFile({Pixels(3, 2, a), Pixels(3, 2, a), Pixels(3, 2, a)});
+  const std::string temp = Scratch() + "ConvertQT.temp";
+  {
+    UEInitialize();
+    HostCompressor("rle ", 8);
+    WriteBytes(temp, {'u', 's', 'e', 'r'});
+    Run(bytes);
+    EXPECT_EQ(ErrorId(), "none");
+    EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
+  }
+  {
+    UEInitialize();
+    HostCompressor("rle ", 8);
+    std::filesystem::create_directory(temp);
+    Run(bytes);
+    EXPECT_NE(ErrorId(), "none");
+    EXPECT_EQ(ReadBytes(Path()), bytes);
+    EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"ConvertQT.temp", "frames.img", "home"}));
+    std::filesystem::remove(temp);
+  }
+  // Polls: one a frame of each of the two passes.
+  for (int at = 1; at <= 6; ++at) {
+    SCOPED_TRACE(at);
+    UEInitialize();
+    HostCompressor("rle ", 8);
+    gPolls = 0;
+    gCancelAt = at;
+    HostRecordSet32(kHRProgressTick, 1);
+    SetHostCallbacks(CancelAtPoll, nullptr);
+    Run(bytes);
+    SetHostCallbacks(nullptr, nullptr);
+    HostRecordSet32(kHRAbortRequest, 0);
+    HostRecordSet32(kHRProgressTick, 0);
+    EXPECT_TRUE(UEAborted());
+    EXPECT_EQ(ErrorId(), "none");
     EXPECT_EQ(ReadBytes(Path()), bytes);
     EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
   }

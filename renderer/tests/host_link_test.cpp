@@ -187,6 +187,13 @@ class HostLinkTest : public RendererTest {
     return {status, text.str()};
   }
 
+  // The names in the job folder, sorted.
+  std::vector<std::string> JobFolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(job_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   // No block, temporary block or semaphore of this job is left in the system.
   void ExpectNothingLeft(const HostRun& run) {
     const std::string block = ConvertName((folder_ + "Mem64").c_str()).substr(1);
@@ -323,10 +330,7 @@ TEST_F(HostLinkTest, ARendererWhoseHostDiedLeavesNoHalfWrittenFiles) {
   HostRun run = RunHostUntilKilled(control);
   EXPECT_EQ(run.clientExit, 255);
   EXPECT_EQ(ReadBytes(job_ + "out.img"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(job_)) left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"job.ccn", "out.img"}));
+  EXPECT_EQ(JobFolderNames(), (std::vector<std::string>{"job.ccn", "out.img"}));
   ExpectNothingLeft(run);
 }
 
@@ -1361,12 +1365,21 @@ TEST_F(HostLinkTest, AHostThatFailsThe256ColourMovieLeavesTheFrameFile) {
       EXPECT_EQ(run.Starting("error-text "), "Host error on request");
     }
     EXPECT_EQ(ReadBytes(job_ + "out.img"), frames);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(job_)) left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"job.ccn", "out.img"}));
+    EXPECT_EQ(JobFolderNames(), (std::vector<std::string>{"job.ccn", "out.img"}));
     ExpectNothingLeft(run);
   }
+}
+
+// A front end that dies while its host adds a frame: the frame file stays,
+// and neither the frame image nor the movie growing beside it is left.
+TEST_F(HostLinkTest, AFrontEndThatDiesMidMovieLeavesTheFrameFile) {
+  const std::vector<std::uint8_t> frames = ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img");
+  WriteBytes(job_ + "out.img", frames);
+  HostRun run = RunHostUntilKilled(WriteJob(ConvertThroughHost(Job())), {"--quicktime", "--kill-on", "QTIM"});
+  EXPECT_EQ(run.clientExit, 255);
+  EXPECT_EQ(ReadBytes(job_ + "out.img"), frames);
+  EXPECT_EQ(JobFolderNames(), (std::vector<std::string>{"job.ccn", "out.img"}));
+  ExpectNothingLeft(run);
 }
 
 }  // namespace

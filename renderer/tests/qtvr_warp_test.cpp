@@ -483,3 +483,104 @@ TEST_F(QTVRWarpFileTest, APictureHoldsTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Settings from a host record are anyone's words: depths and qualities far
+// out of range fall back to what the codec writes; a codec nobody knows, or a
+// destination that cannot be written, is an error that keeps the old file.
+TEST_F(QTVRWarpFileTest, HostileSettingsAndUnwritableDestinations) {
+  const std::vector<std::uint8_t> source = Source({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 24, 24);
+  struct Case {
+    const char* what;
+    bool movie, pict;
+    const char* codec;
+    std::uint32_t depth, quality;
+    bool missingFolder;
+    const char* error;  // null: written
+  };
+  const Case cases[] = {
+      {"movie, depth 0", true, false, "rle ", 0, 1024, false, nullptr},
+      {"movie, depth INT_MAX, quality INT_MIN", true, false, "rle ", 0x7FFFFFFF, 0x80000000u, false, nullptr},
+      {"picture, depth -1", false, true, "raw ", 0xFFFFFFFFu, 0x7FFFFFFF, false, nullptr},
+      {"picture, depth 1", false, true, "rle ", 1, 1024, false, nullptr},
+      {"movie, unknown codec", true, false, "zzzz", 24, 1024, false, "QVRW 34"},
+      {"picture, unknown codec", false, true, "zzzz", 24, 1024, false, "QVRW 41"},
+      {"movie, no such folder", true, false, "rle ", 24, 1024, true, "QVRW 12"},
+      {"picture, no such folder", false, true, "rle ", 24, 1024, true, "QVRW 42"},
+      {"own image, no such folder", false, false, "rle ", 24, 1024, true, "any"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    const std::string destination = c.missingFolder ? Scratch() + "gone/scene" : Destination();
+    if (!c.missingFolder) WriteBytes(destination, {'o', 'l', 'd'});
+    WriteBytes(Scratch() + "views.img", source);
+    QTVROutput output;
+    output.movie = c.movie;
+    output.pict = c.pict;
+    output.compressorGiven = true;
+    output.compressor[0] = Atlas::LoadBE32(c.codec);
+    output.compressor[1] = c.depth;
+    output.compressor[2] = c.quality;
+    UFFileRec* in = nullptr;
+    UFFileRec* out = nullptr;
+    ASSERT_TRUE(UFGetPathFile((Scratch() + "views.img").c_str(), &in));
+    UFGetPathFile(destination.c_str(), &out);
+    ASSERT_NE(out, nullptr);
+    QTVRWarp(in, out, output);
+    UFReleaseFile(out);
+    UFReleaseFile(in);
+    EXPECT_FALSE(Exists(Scratch() + "Temp_Movie"));
+    if (!c.error) {
+      EXPECT_EQ(ErrorId(), "none") << ErrorText();
+      EXPECT_NE(ReadBytes(destination), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+      continue;
+    }
+    EXPECT_TRUE(UEAborted());
+    if (std::string(c.error) == "any")
+      EXPECT_NE(ErrorId(), "none");
+    else
+      EXPECT_EQ(ErrorId(), c.error) << ErrorText();
+    if (c.missingFolder)
+      EXPECT_FALSE(Exists(destination));
+    else
+      EXPECT_EQ(ReadBytes(destination), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture's frame has 16-bit sides: views of 8184 make a scene 32736
+// high, which fits; 8192 make 32768, which is refused before anything is
+// written.  The movie of the same views is not bound by it.
+TEST_F(QTVRWarpFileTest, AScenePastAPicturesSidesIsRefused) {
+  struct Case {
+    std::int32_t width;
+    bool pict;
+    const char* error;
+  };
+  for (const Case& c : {Case{8184, true, "none"}, Case{8192, true, "QVRW 40"}, Case{8192, false, "none"}}) {
+    SCOPED_TRACE(testing::Message() << c.width << (c.pict ? " picture" : " movie"));
+    UEInitialize();
+    WriteBytes(Destination(), {'o', 'l', 'd'});
+    WriteBytes(Scratch() + "views.img", Source({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, c.width, 1));
+    QTVROutput output;
+    output.pict = c.pict;
+    output.movie = !c.pict;
+    UFFileRec* in = nullptr;
+    UFFileRec* out = nullptr;
+    ASSERT_TRUE(UFGetPathFile((Scratch() + "views.img").c_str(), &in));
+    ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &out));
+    QTVRWarp(in, out, output);
+    UFReleaseFile(out);
+    UFReleaseFile(in);
+    EXPECT_EQ(ErrorId(), c.error) << ErrorText();
+    EXPECT_EQ(ReadBytes(Destination()) == (std::vector<std::uint8_t>{'o', 'l', 'd'}), std::string(c.error) != "none");
+    EXPECT_FALSE(Exists(Scratch() + "Temp_Movie"));
+  }
+}
+
+}  // namespace

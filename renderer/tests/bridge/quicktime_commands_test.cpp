@@ -245,6 +245,22 @@ TEST_F(QuickTimeTest, RefusedFramesLeaveTheMovieAsItWas) {
     // The reply carries the error to the renderer process.
     EXPECT_NE(last_.Word(kBRErrorCode), 0u);
   }
+  // A source that claims no frames, or a negative count, is damage, not a
+  // movie with nothing to add.
+  for (const std::uint32_t count : {0u, 0xFFFFFFFBu, 0x80000000u}) {
+    SCOPED_TRACE(count);
+    UEInitialize();
+    const std::string source = Scratch() + "frame.img";
+    std::vector<std::uint8_t> bytes = OwnImage({Solid(8, 8, 0)});
+    Atlas::StoreBE32(&bytes[2], count);
+    WriteBytes(source, bytes);
+    last_ = CommandRecord();
+    last_.Movie(Settings("rle ", 24), source, movie);
+    EXPECT_EQ(Run(last_), 0);
+    EXPECT_EQ(ErrorId(), "QTUT 124");
+    EXPECT_NE(last_.Word(kBRErrorCode), 0u);
+    EXPECT_EQ(ReadBytes(movie), before);
+  }
   UEInitialize();
   const std::string fresh = Scratch() + "fresh.mov";
   EXPECT_EQ(AddFrames({Solid(8, 8, 0)}, Settings("cvid", 24), fresh), 0);
