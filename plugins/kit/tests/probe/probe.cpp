@@ -123,6 +123,14 @@ void LogFields(const PlugInCallContext& call) {
     const auto* r = static_cast<const PlugInChannelsRecord*>(call.record);
     line << Text(call.selector) << " frames " << r->firstFrame << " " << r->lastFrame << " start " << r->startTime
          << " duration " << r->frameDuration;
+  } else if (call.selector == kPlugIn_PINF && call.size >= std::int32_t(sizeof(PlugInNoticeRecord))) {
+    // mode, passes, counts, then the notices and the description ids.
+    const auto* r = static_cast<const PlugInNoticeRecord*>(call.record);
+    line << "PINF version " << r->version << " mode " << r->mode << " pass " << r->passes << " descriptions "
+         << r->descriptionCount << " notices " << r->noticeCount << " channels " << r->channelNoticeCount;
+    for (std::int32_t i = 0; i < r->noticeCount; ++i)
+      line << " (" << r->notices[i].object << " " << r->notices[i].second << " " << r->notices[i].code << ")";
+    for (std::int32_t i = 0; i < r->descriptionCount; ++i) line << " id " << r->descriptions[i].object.id;
   } else if (call.selector == kPlugIn_LCHN) {
     const auto* r = static_cast<const PlugInLoadChannelsRecord*>(call.record);
     line << "LCHN duration " << r->frameDuration;
