@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
@@ -94,4 +95,5 @@ void ViewsSlots_Install(bool on) {
   ViewChanges::Install(on ? &gChanges : nullptr);
   ViewRedrawJobs_Install(on);
   TimeScrub_Install(on);
+  CameraViewSync_Install(on);
 }
