@@ -276,13 +276,14 @@ bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawL
   return true;
 }
 
-bool WShadeRec::CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options, bool drawIcons) {
+bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& iconList, std::int32_t windowKind,
+                           std::int32_t options, bool drawIcons) {
   engine_->SetAllLightsEnabled(false);
   if (defaultLight_) engine_->SetLightEnabled(defaultLight_.get(), true);
   bool result = true;
   if (drawIcons) {
     engine_->ClearDepthStippled();
-    result = DrawIcons(viewSet, ElementStack_HierarchyOrder(), windowKind, options);
+    result = DrawIcons(viewSet, iconList, windowKind, options);
   }
   if (drawIcons && result) {
     engine_->ClearDepthStippled();
@@ -304,7 +305,7 @@ bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std:
   bool scene = DrawGrid(viewSet);
   if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, drawList, windowKind, false);
   // The lens flares join the closing steps as they come.
-  const bool result = CloseFrame(viewSet, windowKind, options, scene) && scene;
+  const bool result = CloseFrame(viewSet, drawList, windowKind, options, scene) && scene;
   engine_->EndSceneRead(true);
   upToDate_ = result;
   if (result) resumeElement_ = resumeCursor_ = 0;
@@ -325,7 +326,8 @@ bool WShadeRec::DrawStep(const ViewSet& viewSet, const RotoscopePlate*, const At
   OpenFrame(viewSet);
   bool scene = DrawGrid(viewSet);
   if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, list, windowKind, false);
-  const bool result = CloseFrame(viewSet, windowKind, options, scene) && scene;
+  // The icons follow the job's list too: a drag redraws what it moves.
+  const bool result = CloseFrame(viewSet, list, windowKind, options, scene) && scene;
   engine_->EndScene();
   upToDate_ = false;
   return result;
@@ -342,7 +344,7 @@ void WShadeRec::DrawWireframe(const ViewSet& viewSet, const RotoscopePlate*, con
   OpenFrame(viewSet);
   bool scene = DrawGrid(viewSet);
   if (scene && (options & kShowGroups)) scene = DrawWireGroups(viewSet, list);
-  CloseFrame(viewSet, windowKind, options, scene);
+  CloseFrame(viewSet, list, windowKind, options, scene);
   engine_->EndScene();
   upToDate_ = false;
 }
@@ -376,7 +378,7 @@ bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, st
   if (stored) engine_->SaveBackingStore();
   const bool scenePassDone = resumeElement_ == 0 && resumeCursor_ == 0;
   if (interrupt_) interrupt_->Restart();
-  const bool iconsDone = CloseFrame(viewSet, windowKind, options, gridDone);
+  const bool iconsDone = CloseFrame(viewSet, ElementStack_HierarchyOrder(), windowKind, options, gridDone);
   engine_->EndSceneRead(true);
   upToDate_ = gridDone && scenePassDone && iconsDone;
   return !upToDate_;

@@ -16,6 +16,7 @@ class FWWindow;
 class GeometryDrawer;
 class ImageBuffer;
 class RotoscopePlate;
+class GroupTextureSet;
 class ViewSet;
 struct Element;
 namespace Atlas {
@@ -104,6 +105,11 @@ class WShadeRec {
   // under the lights chosen for it; false when interrupted, which with
   // `resume` stores where the next step goes on.
   bool DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind, bool resume);
+  // The preview form: the elements marked for rendering that pass the
+  // preview filter, groups gated by options bit 2, in the given shading
+  // mode at a frame; no resume point.
+  bool DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                          std::int32_t frame, std::int32_t options, std::int32_t shadeMode);
   // The quick pass: every visible group with a model as its box in the
   // wireframe colour.
   bool DrawWireGroups(const ViewSet& viewSet, const Atlas::ValueStack& drawList);
@@ -148,16 +154,19 @@ class WShadeRec {
   // running the scene pass; false when the scene pass was interrupted.
   bool DrawLightPasses(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                        bool resume);
-  bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor);
+  bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor, std::int32_t viewMode,
+                 GroupTextureSet* textures);
+  void StartScenePass();
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
 
   // Frame opening steps shared by the passes: camera, lights, layers, clear.
   void OpenFrame(const ViewSet& viewSet);
   // Closing: lights back to the default one, then (after a complete grid
-  // and scene pass) the icons and then the manipulator, each over a
-  // stippled depth buffer, then the overlay.
-  bool CloseFrame(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options, bool drawIcons);
+  // and scene pass) the icons of the list and then the manipulator, each
+  // over a stippled depth buffer, then the overlay.
+  bool CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& iconList, std::int32_t windowKind,
+                  std::int32_t options, bool drawIcons);
 
   bool upToDate_ = true;
   std::int32_t resumeElement_ = 0;

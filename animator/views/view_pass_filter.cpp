@@ -1,5 +1,6 @@
 #include "animator/views/view_pass_filter.h"
 
+#include "animator/dynamics/rigid_body_step_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -36,4 +37,17 @@ bool ElementIconDrawn(const Element* element, std::int32_t windowKind, std::int3
   const bool looksThrough = element->kind == kKindCamera || element->kind == kKindLight;
   return !(looksThrough && windowKind == 4 && element == GetViewElement() &&
            !IsViewElementPhotonLight(element->kind, element));
+}
+
+namespace {
+bool gPreviewFilter = false;
+}  // namespace
+
+void SetPreviewFilter(bool on) { gPreviewFilter = on; }
+bool PreviewFilterOn() { return gPreviewFilter; }
+
+bool ElementPassesPreviewFilter(const Element* element) {
+  if (!gPreviewFilter) return true;
+  RigidBodyStepServices* bodies = RigidBodySteps::Get();
+  return bodies && bodies->BulletSessionHasElement(element);
 }

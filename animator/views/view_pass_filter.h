@@ -11,3 +11,8 @@ bool ElementShownInView(const Element* element, std::int32_t options);
 // Whether the icon pass draws the element: visible, shown by the word, and
 // in the camera window (kind 4) not the element looked through.
 bool ElementIconDrawn(const Element* element, std::int32_t windowKind, std::int32_t options);
+// The preview filter: while its switch is on (a rigid-body simulation's
+// preview), only the simulation's elements pass; off, every element does.
+void SetPreviewFilter(bool on);
+bool PreviewFilterOn();
+bool ElementPassesPreviewFilter(const Element* element);

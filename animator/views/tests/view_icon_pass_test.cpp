@@ -149,6 +149,25 @@ TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedTh
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"effector", "light"})) << "cameras and groups switched off";
 }
 
+// A redraw job's step draws the icons of the job's list, in its order,
+// not the whole scene's.
+TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
+  RecordingPrimitive* first = With(kKindEffector, "first");
+  With(kKindCamera, "unlisted");
+  RecordingPrimitive* second = With(kKindLight, "second");
+  ViewSet set(false);
+  Atlas::ValueStack list;
+  ElementStack_Push(list, second->element);
+  ElementStack_Push(list, first->element);
+  rec->Invalidate();
+  rec->DrawStep(set, nullptr, list, 1, -1);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"}));
+  drawn.clear();
+  rec->Invalidate();
+  rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
+}
+
 TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {
   RecordingPrimitive* camera = With(kKindCamera, "camera");
   With(kKindGroup, "group");
