@@ -66,3 +66,10 @@ resource 'FMNU' 552 {
     stnd "Center on All"          # 3
     stnd "Center on Selection"    # 4
 }
+
+# The widths of the preview time labels under the camera window's image
+# frame: a timecode and a frame number.
+resource 'STR#' 25113 {
+    "00:00:00:00"  # 1
+    "000000"       # 2
+}
