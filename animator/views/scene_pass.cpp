@@ -120,8 +120,8 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
     if (set && SetIsListed(set)) {
       engine_->SetAllLightsEnabled(false);
       bool any = false;
-      for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-        if (e->kind == kKindLight && SelectionSet_IndexOf(set, e) > 0) {
+      for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+        if (SelectionSet_IndexOf(set, e) > 0) {
           any = true;
           SetLight(e, AmbientContribution(e, ambientOut));
         }
@@ -139,15 +139,17 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
   if (lightMode != 0) return;
   if (!group || !useLinks || !ExcludedByLightLinks(group)) {
     SetDefaultLight(false);
-    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-      if (e->kind == kKindLight) SetLight(e, AmbientContribution(e, ambientOut));
+    // The kind's own list: a scene of many groups would otherwise be walked
+    // once for every group drawn.
+    for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+      SetLight(e, AmbientContribution(e, ambientOut));
     return;
   }
   engine_->SetAllLightsEnabled(false);
   RadiosityServices* radiosity = Radiosity::Get();
   if (radiosity && radiosity->RadiosityExportsElementSolid(group)) return;
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindLight) SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
 }
 
 bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t cursor, std::int32_t viewMode,
