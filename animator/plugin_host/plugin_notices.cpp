@@ -15,6 +15,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
+#include "animator/views/view_redraw_job_services.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr std::uint32_t kNoticeMask = 0x5FFFFFFFu;
 constexpr std::int32_t kCodeDeleting = 20002;
 constexpr std::int32_t kCodeCreated = 20001;
 constexpr std::size_t kCollectStep = 1000;
+constexpr std::int32_t kCameraWindowKind = 4;
 
 // Queued and collected notices name elements by id.
 struct Notice {
@@ -138,6 +140,18 @@ void Describe(Run& run) {
   }
 }
 
+// Inside a drag's solve the plug-ins may move what they were told of: the
+// camera window's job and the dragged window's redraw it too.
+void RedrawDescribedInDragJobs(const Run& run) {
+  ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
+  if (!jobs) return;
+  for (const HostObjectBlock& d : run.descriptions) {
+    Element* element = Element_FindById(std::int32_t(d.object.id));
+    jobs->ViewRedrawJob_AddElement(kCameraWindowKind, element);
+    if (run.viewIndex != kCameraWindowKind) jobs->ViewRedrawJob_AddElement(run.viewIndex, element);
+  }
+}
+
 std::vector<PlugInInstance*> LiveInstances() {
   std::vector<PlugInInstance*> out;
   for (PlugInInstance* i = PlugInFirstInstance(); i; i = PlugInNextInstance(i)) out.push_back(i);
@@ -156,6 +170,7 @@ bool SendPass() {
   MergeQueue(run);
   if (run.collected.empty()) return !run.channelNotices.empty();
   Describe(run);
+  if (run.solving && run.drag) RedrawDescribedInDragJobs(run);
   run.sent.clear();
   for (const Notice& n : run.collected) run.sent.push_back({n.object, n.second, n.code, 0});
   PlugInNoticeRecord& r = run.record;

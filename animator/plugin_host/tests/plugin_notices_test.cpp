@@ -15,6 +15,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/view_redraw_job_services.h"
 
 namespace {
 
@@ -217,6 +218,37 @@ TEST_F(PlugInNoticeTest, SolvedNoticesOfATimePassLoseTheirDuplicates) {
   const auto passes = TakePasses();
   ASSERT_EQ(passes.size(), 1u);
   EXPECT_THAT(passes[0], HasSubstr("notices 1 channels 0 (" + Id(owner_) + " 0 20006)"));
+}
+
+}  // namespace
+
+namespace {
+
+class RedrawSetsDouble : public ViewRedrawJobServices {
+ public:
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override { return nullptr; }
+  void ViewRedrawJob_AddElement(std::int32_t kind, Element* e) override { added.emplace_back(kind, e); }
+  std::vector<std::pair<std::int32_t, Element*>> added;
+};
+
+// Inside a drag's solve the described elements join the redraw of the
+// camera window and of the dragged window; a time pass adds nothing.
+TEST_F(PlugInNoticeTest, ADragSolvePassRedrawsTheDescribedElementsInTheCameraAndDraggedWindows) {
+  RedrawSetsDouble jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Watcher(kWatchScene);
+  OpenProject();
+  Element* made = Add(kKindGroup);
+  PlugInBeginDragPass(2);
+  PlugInDeliverDuringSolve();
+  PlugInEndPass();
+  EXPECT_EQ(jobs.added, (std::vector<std::pair<std::int32_t, Element*>>{{4, made}, {2, made}}));
+  EXPECT_EQ(TakePasses().size(), 1u);
+  jobs.added.clear();
+  Add(kKindGroup);
+  Idle();
+  EXPECT_TRUE(jobs.added.empty());
+  ViewRedrawJobs::Install(nullptr);
 }
 
 }  // namespace
