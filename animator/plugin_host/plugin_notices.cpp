@@ -159,9 +159,14 @@ std::vector<PlugInInstance*> LiveInstances() {
 }
 
 // A plug-in's call may free other instances: each is asked only while live.
-void SendToAll(PlugInNoticeRecord& record) {
-  for (PlugInInstance* instance : LiveInstances())
-    if (PlugInIsLiveInstance(instance)) PlugInCallPlugInInfo(record, instance);
+// Each gets its own copy of the record: one that writes into it must not
+// hand the next one a count or pointer of its making.
+void SendToAll(const PlugInNoticeRecord& record) {
+  for (PlugInInstance* instance : LiveInstances()) {
+    if (!PlugInIsLiveInstance(instance)) continue;
+    PlugInNoticeRecord copy = record;
+    PlugInCallPlugInInfo(copy, instance);
+  }
 }
 
 bool SendPass() {

@@ -252,3 +252,22 @@ TEST_F(PlugInNoticeTest, ADragSolvePassRedrawsTheDescribedElementsInTheCameraAnd
 }
 
 }  // namespace
+
+namespace {
+
+// A plug-in that writes over the record it was given hands the next one
+// nothing of its making.
+TEST_F(PlugInNoticeTest, APlugInThatWritesOverItsRecordLeavesTheNextOnesIntact) {
+  // Both write over theirs, so whichever is called second would see it.
+  Watcher(std::string(kWatchScene) + "scribble PINF\n", "one.plm");
+  Watcher(std::string(kWatchScene) + "scribble PINF\n", "two.plm");
+  OpenProject();
+  Element* made = Add(kKindGroup);
+  Idle();
+  const auto passes = TakePasses();
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_EQ(passes[0], passes[1]) << "both saw the same record";
+  EXPECT_THAT(passes[1], HasSubstr("notices 1 channels 0 (" + Id(made) + " 0 20001)"));
+}
+
+}  // namespace
