@@ -123,21 +123,22 @@ std::int32_t ParsePStringInteger(const unsigned char* text, std::int32_t current
   return PStringToInteger(text);
 }
 
-bool ParseNumberField(const unsigned char* text, double& value, int mode) {
+FieldParse ParseNumberField(const unsigned char* text, double& value, int mode) {
   double result;
   if (IsExpression(text)) {
     const auto evaluated = TryEvaluateExpression(text, value);
-    if (!evaluated) return false;  // refused: the field keeps its value
+    if (!evaluated) return FieldParse::kRefused;
     result = ModeRounding(*evaluated, mode);
   } else {
     unsigned char shown[256];
     FormatNumber(shown, value);
-    if (PStringEqual(shown, text)) return false;
+    if (PStringEqual(shown, text)) return FieldParse::kUnchanged;
     result = ParsePStringDouble(text);
   }
-  if (!std::isfinite(result) || result == value) return false;
+  if (!std::isfinite(result)) return FieldParse::kRefused;
+  if (result == value) return FieldParse::kUnchanged;
   value = result;
-  return true;
+  return FieldParse::kChanged;
 }
 
 bool ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode) {

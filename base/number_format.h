@@ -28,8 +28,12 @@ double ParsePStringDouble(const unsigned char* text);
 // to the current value; a refused one leaves the current value.
 double ParsePStringNumber(const unsigned char* text, double current, int mode);
 std::int32_t ParsePStringInteger(const unsigned char* text, std::int32_t current, int mode);
+// What a field's text does to its value.  Refused text (no finite number, an
+// expression that cannot be evaluated) leaves the value as it was.
+enum class FieldParse { kUnchanged, kChanged, kRefused };
+// The answer, with the new value when the text changes it.
+FieldParse ParseNumberField(const unsigned char* text, double& value, int mode);
 // True, with the new value, when the text changes the value.
-bool ParseNumberField(const unsigned char* text, double& value, int mode);
 bool ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode);
 
 // Number kinds: 0 and 5 real, 1 signed byte, 2 byte, 3 32-bit, 4 non-negative

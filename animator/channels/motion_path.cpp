@@ -1,6 +1,7 @@
 #include "animator/channels/motion_path.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "animator/channels/channel.h"
@@ -113,6 +114,10 @@ bool MotionPath_KeyHandle(CurveKey* kx, CurveKey* ky, CurveKey* kz, const double
   const double sign = out ? 1.0 : -1.0;
   const CurveKey* keys[3] = {hx, hy, hz};
   for (int i = 0; i < 3; ++i) handle[i] = point[i] + sign * TangentOr0(keys[i], component) / 3;
+  // Views draw, bound and pick in floats: a handle past their range (or no
+  // number) has nowhere to be.
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(handle[i]) <= FLT_MAX)) return false;
   return true;
 }
 

@@ -51,7 +51,8 @@ void MotionPath_KeyPoint(const CurveKey* kx, const CurveKey* ky, const CurveKey*
                          CurveBlock* sz, double p[3]);
 // The out handle (point + out tangents / 3) or the in handle (point - in
 // tangents / 3) of the keys, walking past flat keys; false when the x key
-// found has no neighbour on that side.
+// found has no neighbour on that side, or the handle lies beyond a float's
+// range or is no number.
 bool MotionPath_KeyHandle(CurveKey* kx, CurveKey* ky, CurveKey* kz, const double point[3], bool out,
                           double handle[3]);
 // Whether b - a, cut to a whole number toward zero, is at most the tolerance

@@ -32,7 +32,8 @@ class DisplayServices {
 
   // The shared display path curve: loads a path and draws it in a colour
   // (false stops drawing), or answers the raw hit code 1-6 of a key or handle
-  // under the point with the key's index.
+  // under the point with the key's index.  The colours are numbers 1-15 of
+  // the preferences' display colours (PathColours).
   virtual void PathCurve_SetPath(const ElementPathCurves& curves, bool keyedVector, bool singleVector) = 0;
   virtual bool PathCurve_Draw(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
                               std::int32_t colour, std::int32_t sharedColour1, std::int32_t sharedColour2) = 0;

@@ -77,7 +77,7 @@ void StoreLens(Element* camera, double shown) {
 bool ReadText(FWWindow* w, std::int32_t id, double* value) {
   PStr text[256] = {};
   if (!Dialog_GetFieldPString(w, id, text)) return false;
-  return ParseNumberField(text, *value, 3);
+  return ParseNumberField(text, *value, 3) == FieldParse::kChanged;
 }
 
 }  // namespace

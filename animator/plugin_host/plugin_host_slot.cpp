@@ -1,5 +1,6 @@
 #include "animator/plugin_host/plugin_host_slot.h"
 
+#include "animator/plugin_host/plugin_flare_services.h"
 #include "animator/plugin_host/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
@@ -40,6 +41,17 @@ class PlugInHostSlot final : public PluginHostServices {
   }
 };
 
+class PlugInFlareSlot final : public PlugInFlareServices {
+ public:
+  bool PlugInCallSetFlare(PlugInInstance* instance, Element* light, const ViewRecord& view, const FWRect& imageFrame,
+                          std::int32_t frame, double time) override {
+    return ::PlugInCallSetFlare(instance, light, view, imageFrame, frame, time);
+  }
+  bool PlugInCallGenerateFlare(PlugInInstance* instance, ImageBuffer& image, const FWRect& area) override {
+    return ::PlugInCallGenerateFlare(instance, image, area);
+  }
+};
+
 PlugInHostSlot& Slot() {
   static PlugInHostSlot slot;
   return slot;
@@ -59,14 +71,21 @@ PlugInNoticePasses& Passes() {
   return passes;
 }
 
+PlugInFlareSlot& FlareSlot() {
+  static PlugInFlareSlot slot;
+  return slot;
+}
+
 }  // namespace
 
 void PlugInHost_Install() {
   PluginHost::Install(&Slot());
   PlugInUpdates::Install(&Passes());
+  PlugInFlares::Install(&FlareSlot());
 }
 
 void PlugInHost_Remove() {
   if (PluginHost::Get() == &Slot()) PluginHost::Install(nullptr);
   if (PlugInUpdates::Get() == &Passes()) PlugInUpdates::Install(nullptr);
+  if (PlugInFlares::Get() == &FlareSlot()) PlugInFlares::Install(nullptr);
 }

@@ -7,7 +7,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/dynamics/rigid_body_step_services.h"
+#include "animator/dynamics/bullet_session_services.h"
 #include "animator/plugin_host/object_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
@@ -294,7 +294,7 @@ void PlugInDeliverTimePass() {
   Run& run = N().run;
   if (!run.open || !run.collecting) return;
   ++N().timePasses;
-  if (RigidBodyStepServices* bodies = RigidBodySteps::Get();
+  if (BulletSessionServices* bodies = BulletSession::Get();
       bodies && bodies->BulletStepFrame(gProjectTime.currentFrame) && DirtyChannels_Count() > 0)
     DirtyChannels_Flush();
   LoopPasses();

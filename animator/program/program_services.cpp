@@ -5,6 +5,7 @@
 #include "animator/display/icon_shape_services.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/modeled/icon_bodies.h"
+#include "animator/elements/dialog_live_values.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/light_dialog.h"
@@ -115,13 +116,20 @@ class ProgramDialogs : public ElementEditorServices {
   }
 };
 
-// The preferences' icon sizes of the light and camera icons.
+// The preferences' icon sizes: the manipulators' (groups 1 to 4) through
+// their setters, the light and camera icons' in place.
 class ProgramIconSizes : public PrefsIconOwnerServices {
  public:
   float* IconSizes(int group) override {
     if (group == 5) return gLightIconSizes;
     if (group == 6) return gCameraIconSizes;
     return nullptr;
+  }
+  bool GetIconSizes(int group, float out[4]) override {
+    return Manipulators_GetPrefsSizes(group, out) || PrefsIconOwnerServices::GetIconSizes(group, out);
+  }
+  void SetIconSizes(int group, const float in[4]) override {
+    if (!Manipulators_SetPrefsSizes(group, in)) PrefsIconOwnerServices::SetIconSizes(group, in);
   }
 };
 
@@ -140,6 +148,7 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
+  ElementDialogs_InstallLiveValues();
   Groups_Install();
   GroupScene_Install();
   Materials_Install();

@@ -30,12 +30,13 @@ struct ElementPathCurves {
   CurveBlock* sz = nullptr;
 };
 
-// Path colours: position path, aim path, and the two both paths share
-// (interface colour numbers of the colour preferences).
+// Path colours: position path, aim path, and the two both paths share, as
+// numbers 1-15 of the preferences' display colours; the display looks them
+// up when it draws, so a changed preference shows at the next redraw.
 struct PathColours {
-  int32_t position = 0;
-  int32_t aim = 0;
-  int32_t shared[2] = {0, 0};
+  int32_t position = 5;
+  int32_t aim = 6;
+  int32_t shared[2] = {7, 8};
 };
 
 class ElementPrimitive {

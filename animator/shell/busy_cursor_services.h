@@ -23,12 +23,13 @@ inline void PollUserCancel() {
   if (BusyCursorServices* cursor = BusyCursor::Get()) cursor->User_CheckCancel();
 }
 
-// Pushes the animated busy cursor for a scope (nothing while no shell is
-// installed), advancing every `interval` ticks.
+// Pushes an animated cursor (the busy cursor unless another is named) for a
+// scope (nothing while no shell is installed), advancing every `interval`
+// ticks.
 class BusyCursorScope {
  public:
-  explicit BusyCursorScope(std::int32_t interval = 60) : cursor_(BusyCursor::Get()) {
-    if (cursor_) cursor_->User_PushCursorAnimated(7000, interval);
+  explicit BusyCursorScope(std::int32_t interval = 60, std::int16_t cursorId = 7000) : cursor_(BusyCursor::Get()) {
+    if (cursor_) cursor_->User_PushCursorAnimated(cursorId, interval);
   }
   ~BusyCursorScope() {
     if (cursor_) cursor_->User_PopCursor();

@@ -72,20 +72,19 @@ void WriteNumber(FWWindow* window, std::int32_t id, T value, FWDrawContext* cont
     WriteFloat(window, id, double(value), context);
 }
 
-// Parses the text against the value; true when it changed it.
+// Parses the text against the value.
 template <class T>
-bool Parse(const unsigned char* text, std::int32_t rule, T& value, bool integer) {
-  bool changed;
+FieldParse Parse(const unsigned char* text, std::int32_t rule, T& value, bool integer) {
   if (integer) {
     std::int32_t v = std::int32_t(value);
-    changed = ParseIntegerField(text, v, rule);
+    const bool changed = ParseIntegerField(text, v, rule);
     value = T(v);
-  } else {
-    double v = double(value);
-    changed = ParseNumberField(text, v, rule);
-    value = T(v);
+    return changed ? FieldParse::kChanged : FieldParse::kUnchanged;
   }
-  return changed;
+  double v = double(value);
+  const FieldParse answer = ParseNumberField(text, v, rule);
+  value = T(v);
+  return answer;
 }
 
 // Reads a number field against the stored value: the parser's answer, the
@@ -98,12 +97,11 @@ bool ReadNumber(FWWindow* window, std::int32_t id, std::int32_t rule, T& value, 
   if (!field) return false;
   PStr text[256];
   FieldPString(field, text);
-  const bool changed = Parse(text, rule, value, integer);
-  // Text naming no finite number is refused: the field shows the value kept.
-  const bool refused =
-      !changed && !integer && std::isfinite(double(value)) && !std::isfinite(ParsePStringDouble(text));
+  const FieldParse answer = Parse(text, rule, value, integer);
+  // Refused text gives way to the value kept.
+  const bool refused = answer == FieldParse::kRefused;
   if (refused || Correct(rule, value) || IsRelative(field)) WriteNumber(window, id, value, context, integer);
-  return changed;
+  return answer == FieldParse::kChanged;
 }
 
 template <class T>
@@ -114,7 +112,7 @@ bool ReadRanged(FWWindow* window, std::int32_t id, std::int32_t rule, T& value, 
   T working = value;
   PStr text[256];
   FieldPString(field, text);
-  const bool changed = Parse(text, rule, working, integer);
+  const bool changed = Parse(text, rule, working, integer) == FieldParse::kChanged;
   bool stored = false;
   if (changed) {
     const T parsed = working;

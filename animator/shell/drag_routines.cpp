@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/groups/region_box.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -43,7 +44,60 @@ bool IsCameraOrLight(const Element* e) {
   return kind == kKindCamera || kind == kKindLight;
 }
 
+// The kinds whose dialogs take live values, and those among them that show
+// a scale.
+bool HasLiveDialog(int kind) {
+  switch (kind) {
+    case kKindCamera: case kKindLight: case kKindGroup: case kKindEffector: case kKindSmoke:
+    case kKindIKHandle: case kKindLightingStage: case kKindForce:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Only records of the element classes are elements; a dependency list
+// also holds constraint nodes.
+Element* ElementOf(Atlas::ObjectNode* node) {
+  const auto storage = Atlas::ObjectNodeClass(node);
+  return storage >= kStorageMinimal && storage <= kStorageFull ? static_cast<Element*>(node) : nullptr;
+}
+
 }  // namespace
+
+void Drag_ApplyElementStep(Element* element, std::int32_t valueKind, const double value[3]) {
+  if (!element || !value || !HasLiveDialog(Atlas::ObjectNodeKind(element))) return;
+  if (DragLiveValueServices* dialogs = DragLiveValues::Get()) dialogs->Dialog_ShowLiveValue(element, valueKind, value);
+}
+
+void Drag_ApplyToList(const DependencyList& list) {
+  if (!DragLiveValues::Get()) return;
+  for (const DependencyEntry& entry : list) {
+    Element* e = ElementOf(entry.node);
+    if (!e || !HasLiveDialog(Atlas::ObjectNodeKind(e))) continue;
+    double position[3] = {0, 0, 0}, rotation[3] = {0, 0, 0}, scale[3] = {1, 1, 1};
+    Element_GetPosition(e, nullptr, position);
+    Element_GetRotation(e, nullptr, rotation);
+    Drag_ApplyElementStep(e, 1, position);
+    if (IsCameraOrLight(e)) {
+      Drag_ApplyElementStep(e, 2, rotation);
+      continue;
+    }
+    Element_GetScale(e, nullptr, scale);
+    Drag_ApplyElementStep(e, 3, rotation);
+    Drag_ApplyElementStep(e, 4, scale);
+  }
+}
+
+void Group_GetReferenceBox(const Element* element, RegionBox* out) {
+  if (!out) return;
+  if (!element || !Element_IsFull(element)) {
+    *out = RegionBox();
+    out->value = 1;
+    return;
+  }
+  *out = element->kindData.boxRegion;
+}
 
 void Element_StoreCurrentTransform(Element* element, const double position[3], const double rotation[3],
                                    const double scale[3]) {

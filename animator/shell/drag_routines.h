@@ -5,12 +5,40 @@
 // rotation step under joint rotation limits.
 #include <cstdint>
 
+#include "animator/rigging/rigging_services.h"
+#include "base/service_slot.h"
+
 struct DragFrame;
 struct Element;
 struct JointConstraint;
+struct RegionBox;
 namespace Atlas {
 struct Matrix4;
 }
+
+// The element kinds' open dialogs, which show a dragged element's values
+// while the drag runs; their owners stand on the shell and fill the slot.
+class DragLiveValueServices {
+ public:
+  virtual ~DragLiveValueServices() = default;
+  // One value of a live-value kind (1 position, 2 aim point, 3 rotation or
+  // roll, 4 scale, 20 and up the handles' own) to the element's dialog,
+  // when it shows that element.
+  virtual void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) = 0;
+};
+using DragLiveValues = ServiceSlot<DragLiveValueServices>;
+
+// One live value to the open dialog of the element's kind (cameras,
+// lights, groups, effectors, smoke, IK handles, lighting stages, forces);
+// other kinds have none.
+void Drag_ApplyElementStep(Element* element, std::int32_t valueKind, const double value[3]);
+// Every element of a dependency list, in order, shows its position,
+// rotation and (for the kinds that have one) scale: cameras and lights as
+// kinds 1 and 2, the others as 1, 3 and 4.
+void Drag_ApplyToList(const DependencyList& list);
+// The region record an element keeps (a smoke element's box); an empty
+// region of value 1 for null.
+void Group_GetReferenceBox(const Element* element, RegionBox* out);
 
 // Position by its mode, rotation always as the three angles 1120-1140, scale
 // by its mode; then the element's local matrix from them.

@@ -54,14 +54,16 @@ class RecordRenderPreferences : public RenderPreferenceServices {
 };
 
 // The icon groups whose owners are built.
-constexpr int kOwnedIconGroups[] = {5, 6};
+constexpr int kOwnedIconGroups[] = {1, 2, 3, 4, 5, 6};
 
 void GatherIconSizes(PrefsIcons& icons) {
   PrefsIconOwnerServices* owners = PrefsIconOwners::Get();
   if (!owners) return;
-  for (int group : kOwnedIconGroups)
-    if (const float* sizes = owners->IconSizes(group))
+  for (int group : kOwnedIconGroups) {
+    float sizes[4];
+    if (owners->GetIconSizes(group, sizes))
       std::copy(sizes, sizes + 4, icons.groups[std::size_t(group - 1)].begin());
+  }
 }
 
 }  // namespace
@@ -69,9 +71,7 @@ void GatherIconSizes(PrefsIcons& icons) {
 void Prefs_ApplyIconSizes(const PrefsIcons& icons) {
   PrefsIconOwnerServices* owners = PrefsIconOwners::Get();
   if (!owners) return;
-  for (int group : kOwnedIconGroups)
-    if (float* sizes = owners->IconSizes(group))
-      std::copy(icons.groups[std::size_t(group - 1)].begin(), icons.groups[std::size_t(group - 1)].end(), sizes);
+  for (int group : kOwnedIconGroups) owners->SetIconSizes(group, icons.groups[std::size_t(group - 1)].data());
 }
 
 RenderPreferences Prefs_RenderPreferences(const PreferencesRecord& r) {

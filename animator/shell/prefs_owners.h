@@ -20,7 +20,8 @@ RenderPreferences Prefs_RenderPreferences(const PreferencesRecord& record);
 // Puts the program's record behind the render hand-off's slot.
 void Prefs_InstallRenderPreferences();
 
-// The element icons whose sizes the 'icon' block carries: the light icon
+// The handles and element icons whose sizes the 'icon' block carries: the
+// manipulators' common set and their own (groups 1 to 4), the light icon
 // (group 5) and the camera icon (group 6).  Their owners stand on the shell
 // and put them behind this slot; a missing owner is skipped.
 class PrefsIconOwnerServices {
@@ -28,6 +29,19 @@ class PrefsIconOwnerServices {
   virtual ~PrefsIconOwnerServices() = default;
   // The owner's four sizes for an 'icon' group from 1, or null.
   virtual float* IconSizes(int group) = 0;
+  // Through the owner's getters and setters (the manipulators, groups 1 to
+  // 4, rebuild their handles); these defaults go through IconSizes.  Get
+  // answers false for a group without an owner.
+  virtual bool GetIconSizes(int group, float out[4]) {
+    const float* sizes = IconSizes(group);
+    if (!sizes) return false;
+    for (int i = 0; i < 4; ++i) out[i] = sizes[i];
+    return true;
+  }
+  virtual void SetIconSizes(int group, const float in[4]) {
+    if (float* sizes = IconSizes(group))
+      for (int i = 0; i < 4; ++i) sizes[i] = in[i];
+  }
 };
 using PrefsIconOwners = ServiceSlot<PrefsIconOwnerServices>;
 // Hands the icon groups of the built owners to them.

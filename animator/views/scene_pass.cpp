@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
@@ -26,12 +28,9 @@
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_lights.h"
-#include "animator/views/view_pass_filter.h"
 #include "animator/views/view_set.h"
 
 namespace {
-
-constexpr std::int32_t kRenderableGroups = 1 << 2;
 
 // The project's wireframe colour ('excl'): view colour 4 until the project
 // keeps its own display colours.
@@ -76,9 +75,13 @@ class FogSuspendGuard {
 };
 
 // Draws the group's bounds as a box in the wireframe colour, material off.
+// A deformed group's box follows its deformed corners.
 bool DrawGroupBox(Engine3D::TriD_Engine* engine, GeometryDrawer* drawer, Element* group) {
   RegionBox box;
   Group_GetBoundsRecord(group, &box);
+  const VertexList* corners = Group_Record(group)->boxCache.corners;
+  if ((group->deformations || group->deformerData) && corners && corners->Count() == RegionCornerCount(box))
+    for (std::int32_t c = 0; c < corners->Count(); ++c) corners->GetFloat3(c, box.corners[c]);
   drawer->Reset();
   drawer->region = &box;
   engine->SetMaterialEnabled(false);
@@ -267,7 +270,8 @@ bool WShadeRec::DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& d
                               bool resume) {
   if (!engine_ || !drawContext_) return true;
   StartScenePass();
-  const std::unique_ptr<GroupTextureSet> textures = TexturesAt(engine_, gProjectTime.currentFrame - 1);
+  const std::int32_t frame = passFrame_ ? passFrame_ : gProjectTime.currentFrame;
+  const std::unique_ptr<GroupTextureSet> textures = TexturesAt(engine_, frame - 1);
   const std::int32_t start = resume ? std::max(resumeElement_ - 1, 0) : 0;
   const std::int32_t cursor = resume ? resumeCursor_ : 0;
   for (std::int32_t i = start; i <= IntStack_TopIndex(drawList); ++i) {
@@ -282,22 +286,10 @@ bool WShadeRec::DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& d
   return true;
 }
 
-bool WShadeRec::DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t,
-                                   std::int32_t frame, std::int32_t options, std::int32_t shadeMode) {
-  if (!engine_ || !drawContext_) return true;
-  StartScenePass();
-  const std::unique_ptr<GroupTextureSet> textures = TexturesAt(engine_, frame - 1);
-  for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
-    Element* e = IntStack_At(drawList, i);
-    if (!(options & kRenderableGroups) || !DrawnGroup(e) || !Element_FlagBit29(e) || !ElementPassesPreviewFilter(e))
-      continue;
-    if (!DrawGroup(viewSet, e, 0, shadeMode, textures.get())) return false;
-  }
-  return true;
-}
-
 bool WShadeRec::DrawWireGroups(const ViewSet&, const Atlas::ValueStack& drawList) {
   if (!engine_ || !drawContext_) return true;
+  engine_->SetColor(WireframeColour());
+  engine_->SetMaterialEnabled(false);
   for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
     Element* e = IntStack_At(drawList, i);
     if (!DrawnGroup(e) || TestsOf(e).displayOverride) continue;
@@ -310,9 +302,12 @@ bool WShadeRec::DrawWireGroups(const ViewSet&, const Atlas::ValueStack& drawList
 bool WShadeRec::DrawLightPasses(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                                 bool resume) {
   engine_->BeginLightPasses();
+  SetupFog();
+  bool done = true;
   do {
     ChooseLights(viewSet, viewSet.GetShadeMode(), viewSet.GetMode(), nullptr, nullptr);
-    if (!DrawScenePass(viewSet, drawList, windowKind, resume)) return false;
-  } while (!engine_->NextLightPass());
-  return true;
+    done = DrawScenePass(viewSet, drawList, windowKind, resume);
+  } while (done && !engine_->NextLightPass());
+  engine_->SetFogEnabled(false);
+  return done;
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "animator/deformers/deform_dialog_services.h"
 #include "animator/display/drawing/draw_interrupt.h"
+#include "animator/display/drawing/region.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/view_grid.h"
 #include "animator/display/primitives/view_geometry.h"
@@ -21,6 +23,7 @@
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_pass_filter.h"
+#include "animator/views/view_pass_settings.h"
 #include "animator/views/view_set.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
@@ -29,8 +32,11 @@ namespace {
 
 std::int32_t gLightGeneration = 0;
 
-// View-options bit 2: groups shown.
+// View-options bits: 1 lights (and lens flares), 2 groups, 30 lens flares
+// in the playback preview.
+constexpr std::int32_t kShowLights = 1 << 1;
 constexpr std::int32_t kShowGroups = 1 << 2;
+constexpr std::int32_t kPreviewFlares = 1 << 30;
 
 void ZeroFill(ImageBuffer* image) {
   if (image && image->GetPixels()) std::memset(image->GetPixels(), 0, std::size_t(image->GetRowBytes()) * image->GetRect().Height());
@@ -59,12 +65,16 @@ void RaiseLightGeneration() { ++gLightGeneration; }
 FlareTarget FlareTargetFor(ImageBuffer& flares, const FWRect& portRect, const FWRect& imageFrame) {
   FlareTarget t;
   // A frame kept from a larger window reaches outside the image: the plug-in
-  // writes only where the frame and the port overlap.
+  // writes only where the frame, the port and the image overlap.
   FWRect clip;
   if (!imageFrame.Intersect(portRect, &clip) || !flares.GetPixels()) return t;
+  const FWRect& image = flares.GetRect();
+  const FWRect inImage(clip.left - portRect.left + image.left, clip.top - portRect.top + image.top,
+                       clip.right - portRect.left + image.left, clip.bottom - portRect.top + image.top);
+  if (!inImage.Intersect(image, &t.area)) return t;
   t.rowBytes = flares.GetRowBytes();
-  t.pixels = flares.GetPixels() + (clip.top - portRect.top) * t.rowBytes + (clip.left - portRect.left) * t.bytesPerPixel;
-  t.frame = FWRect(0, 0, clip.Width(), clip.Height());
+  t.pixels = flares.GetPixels() + (t.area.top - image.top) * t.rowBytes + (t.area.left - image.left) * t.bytesPerPixel;
+  t.frame = FWRect(0, 0, t.area.Width(), t.area.Height());
   return t;
 }
 
@@ -215,8 +225,8 @@ void WShadeRec::UploadImageLayers() {
   }
 }
 
-void WShadeRec::SetCameraForView(const ViewSet& viewSet) {
-  if (engine_) SetEngineCameraFromView(viewSet.Current(), engine_);
+void WShadeRec::SetCameraForView(const ViewSet& viewSet, const RegionBox& bounds) {
+  if (engine_) viewSet.Current().SetEngineCameraForRegion(engine_, bounds);
 }
 
 void WShadeRec::SetModelMatrix(const Element* element) {
@@ -233,8 +243,26 @@ void WShadeRec::SetModelMatrixWithNormals(const Element* element) {
   engine_->SetModelMatrixAuto(ToFmat(m));
 }
 
-void WShadeRec::OpenFrame(const ViewSet& viewSet) {
-  SetCameraForView(viewSet);
+void WShadeRec::OpenFrame(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack*& list,
+                          Atlas::ValueStack& sorted, std::int32_t windowKind, std::int32_t options, Pass pass) {
+  if (list->IsEmpty()) list = &ElementStack_HierarchyOrder();
+  if (pass != Pass::kWireframe && pass != Pass::kPreview) {
+    PrepareTextures(viewSet, rotoscope, *list);
+    PrepareGeometry(viewSet, rotoscope, *list);
+  }
+  // Transparent groups blend back to front.  The complete redraw sorts with
+  // the camera of this frame, the steps and the preview with the last one.
+  const bool sort = GetDisplaySettings().transparencyDisplay && pass != Pass::kWireframe;
+  const auto sortList = [&] {
+    sorted = *list;
+    SortByDistance(sorted);
+    list = &sorted;
+  };
+  if (sort && pass != Pass::kComplete) sortList();
+  RegionBox bounds;
+  SceneBoundsFor(viewSet, *list, windowKind, options, pass == Pass::kPreview, &bounds);
+  SetCameraForView(viewSet, bounds);
+  if (sort && pass == Pass::kComplete) sortList();
   if (lightGeneration_ != LightGeneration()) {
     ReloadLights();
     lightGeneration_ = LightGeneration();
@@ -260,104 +288,190 @@ bool WShadeRec::DrawGrid(const ViewSet& viewSet) {
   return drawContext_->DrawGrid(&grid, view);
 }
 
+namespace {
+
+// The primitives take the draw context by the scene's opaque name.
+DrawContext* ForPrimitives(GeometryDrawer* drawer) { return reinterpret_cast<DrawContext*>(drawer); }
+
+}  // namespace
+
 bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                           std::int32_t options) {
   if (!engine_) return true;
   engine_->SetMaterialEnabled(false);
   engine_->SetCullMode(2);
   ViewRecord view = viewSet.Current();
-  // The primitives take the draw context by the scene's opaque name.
-  DrawContext* context = reinterpret_cast<DrawContext*>(drawContext_.get());
+  DeformDialogServices* dialog = DeformDialog::Get();
+  if (Element* deformed = dialog ? dialog->DeformDialog_CurrentElement() : nullptr;
+      deformed && Element_IsVisible(deformed)) {
+    Atlas::Matrix4 world;
+    Element_GetWorldMatrix(deformed, &world);
+    if (!dialog->DeformDialog_DrawGizmo(&view, drawContext_.get(), world)) return false;
+  }
   for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
     Element* element = IntStack_At(drawList, i);
-    if (!ElementIconDrawn(element, windowKind, options)) continue;
-    if (!element->primitive->DrawWithPaths(&view, context, false)) return false;
+    if (!ElementPassesPreviewFilter(element) || !ElementIconDrawn(element, windowKind, options)) continue;
+    if (!element->primitive->DrawWithPaths(&view, ForPrimitives(drawContext_.get()), GetDrawMotionPaths()))
+      return false;
   }
   return true;
 }
 
-bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& iconList, std::int32_t windowKind,
-                           std::int32_t options, bool drawIcons) {
+bool WShadeRec::DrawRenderableIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList,
+                                    std::int32_t windowKind, std::int32_t options) {
+  if (!engine_) return true;
+  engine_->SetMaterialEnabled(false);
+  engine_->SetCullMode(2);
+  ViewRecord view = viewSet.Current();
+  const bool withPaths = (static_cast<std::uint32_t>(options) >> 31) != 0;
+  for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
+    Element* element = IntStack_At(drawList, i);
+    if (!ElementIsRenderable(element) || !ElementPassesPreviewFilter(element) ||
+        !ElementIconDrawn(element, windowKind, options))
+      continue;
+    bool done;
+    if (withPaths) {
+      done = element->primitive->DrawWithPaths(&view, ForPrimitives(drawContext_.get()), GetDrawMotionPaths());
+    } else {
+      Atlas::Matrix4 world;
+      Element_GetWorldMatrix(element, &world);
+      done = element->primitive->Draw(&view, ForPrimitives(drawContext_.get()), world, Element_IsSelected(element));
+    }
+    if (!done) return false;
+  }
+  return true;
+}
+
+void WShadeRec::LightsToDefault() {
   engine_->SetAllLightsEnabled(false);
   if (defaultLight_) engine_->SetLightEnabled(defaultLight_.get(), true);
-  bool result = true;
-  if (drawIcons) {
+}
+
+void WShadeRec::DrawOverlay() {
+  if (!overlayProc_) return;
+  std::unique_ptr<FWDrawContext> pen(engine_->NewDrawContext(port_.get()));
+  overlayProc_->Draw(pen.get(), port_->GetBounds());
+}
+
+void WShadeRec::RestartInterrupt() {
+  if (drawContext_ && drawContext_->interrupt) drawContext_->interrupt->Restart();
+}
+
+bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
+                           std::int32_t options, bool drawIcons, bool drawFlares, bool restart) {
+  LightsToDefault();
+  bool result = drawIcons;
+  if (result) {
     engine_->ClearDepthStippled();
-    result = DrawIcons(viewSet, iconList, windowKind, options);
+    if (restart) RestartInterrupt();
+    result = DrawIcons(viewSet, list, windowKind, options);
   }
-  if (drawIcons && result) {
+  if (result) {
     engine_->ClearDepthStippled();
+    if (restart) RestartInterrupt();
     result = DrawManipulator(viewSet, windowKind, options);
   }
-  if (overlayProc_) {
-    std::unique_ptr<FWDrawContext> pen(engine_->NewDrawContext(port_.get()));
-    overlayProc_->Draw(pen.get(), port_->GetBounds());
-  }
+  if (result && drawFlares && (options & kShowLights)) DrawLensFlaresNow(viewSet, list, windowKind);
+  DrawOverlay();
   return result;
 }
 
-bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t windowKind,
+bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                              std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
-  OpenFrame(viewSet);
-  const Atlas::ValueStack& drawList = ElementStack_HierarchyOrder();
-  bool scene = DrawGrid(viewSet);
-  if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, drawList, windowKind, false);
-  // The lens flares join the closing steps as they come.
-  const bool result = CloseFrame(viewSet, drawList, windowKind, options, scene) && scene;
+  const Atlas::ValueStack* list = &ElementStack_HierarchyOrder();
+  Atlas::ValueStack sorted;
+  OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kComplete);
+  bool result = DrawGrid(viewSet);
+  if (result && (options & kShowGroups)) result = DrawLightPasses(viewSet, *list, windowKind, false);
+  result = CloseFrame(viewSet, *list, windowKind, options, result, true, false);
   engine_->EndSceneRead(true);
   upToDate_ = result;
   if (result) resumeElement_ = resumeCursor_ = 0;
   return result;
 }
 
-namespace {
-const Atlas::ValueStack& ListOrDefault(const Atlas::ValueStack& drawList) {
-  return drawList.IsEmpty() ? ElementStack_HierarchyOrder() : drawList;
-}
-}  // namespace
-
-bool WShadeRec::DrawStep(const ViewSet& viewSet, const RotoscopePlate*, const Atlas::ValueStack& drawList,
+bool WShadeRec::DrawStep(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
                          std::int32_t windowKind, std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
-  const Atlas::ValueStack& list = ListOrDefault(drawList);
-  OpenFrame(viewSet);
-  bool scene = DrawGrid(viewSet);
-  if (scene && (options & kShowGroups)) scene = DrawLightPasses(viewSet, list, windowKind, false);
-  // The icons follow the job's list too: a drag redraws what it moves.
-  const bool result = CloseFrame(viewSet, list, windowKind, options, scene) && scene;
+  const Atlas::ValueStack* list = &drawList;
+  Atlas::ValueStack sorted;
+  OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kStep);
+  bool result = DrawGrid(viewSet);
+  if (result && (options & kShowGroups)) result = DrawLightPasses(viewSet, *list, windowKind, false);
+  result = CloseFrame(viewSet, *list, windowKind, options, result, true, false);
   engine_->EndScene();
   upToDate_ = false;
   return result;
 }
 
-void WShadeRec::DrawWireframe(const ViewSet& viewSet, const RotoscopePlate*, const Atlas::ValueStack& drawList,
-                              std::int32_t windowKind, std::int32_t options) {
+void WShadeRec::DrawWireframe(const ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                              const Atlas::ValueStack& drawList, std::int32_t windowKind, std::int32_t options) {
   if (upToDate_ || !engine_) {
     upToDate_ = false;
     return;
   }
   engine_->MakeCurrent();
-  const Atlas::ValueStack& list = ListOrDefault(drawList);
-  OpenFrame(viewSet);
-  bool scene = DrawGrid(viewSet);
-  if (scene && (options & kShowGroups)) scene = DrawWireGroups(viewSet, list);
-  CloseFrame(viewSet, list, windowKind, options, scene);
+  const Atlas::ValueStack* list = &drawList;
+  Atlas::ValueStack sorted;
+  OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kWireframe);
+  bool result = DrawGrid(viewSet);
+  // The boxes are unlit: the quick picture needs no light passes.
+  if (result && (options & kShowGroups)) DrawWireGroups(viewSet, *list);
+  CloseFrame(viewSet, *list, windowKind, options, result, false, false);
   engine_->EndScene();
   upToDate_ = false;
 }
 
-bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, std::int32_t windowKind,
+bool WShadeRec::DrawPreviewFrame(const ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                                 const Atlas::ValueStack& drawList, std::int32_t windowKind, std::int32_t options,
+                                 std::int32_t shadeMode, std::int32_t frame, double time) {
+  if (!engine_) return false;
+  engine_->MakeCurrent();
+  const Atlas::ValueStack* list = &drawList;
+  Atlas::ValueStack sorted;
+  OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kPreview);
+  bool result = DrawGrid(viewSet);
+  if (result && (options & kShowGroups)) {
+    engine_->BeginLightPasses();
+    do {
+      ChooseLights(viewSet, shadeMode, viewSet.GetMode(), nullptr, nullptr);
+      DrawRenderablePass(viewSet, *list, windowKind, frame, options, shadeMode);
+    } while (!engine_->NextLightPass());
+    engine_->SetFogEnabled(false);
+  }
+  LightsToDefault();
+  if (result) {
+    engine_->ClearDepthStippled();
+    result = DrawRenderableIcons(viewSet, *list, windowKind, options);
+  }
+  if (result && (options & kPreviewFlares)) DrawLensFlares(viewSet, *list, windowKind, frame, time);
+  DrawOverlay();
+  engine_->EndScene();
+  upToDate_ = false;
+  return result;
+}
+
+bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                                std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   if (interrupt_ && interrupt_->ShouldInterrupt()) return false;
   const bool fresh = resumeElement_ == 1 && resumeCursor_ == 0;
   engine_->MakeCurrent();
+  const Atlas::ValueStack* list = &ElementStack_HierarchyOrder();
+  Atlas::ValueStack sorted;
   if (fresh) {
-    OpenFrame(viewSet);
+    OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kStored);
   } else {
+    // A resumed step keeps the camera of the fresh one, so sorting again
+    // gives the order the resume point counts in.
+    if (GetDisplaySettings().transparencyDisplay) {
+      sorted = *list;
+      SortByDistance(sorted);
+      list = &sorted;
+    }
     engine_->SetAllLightsEnabled(false);
     engine_->BeginSceneClear();
   }
@@ -371,14 +485,13 @@ bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate*, st
   // where the last step stopped.
   if (gridDone) {
     if ((options & kShowGroups) && resumeElement_ > 0)
-      DrawLightPasses(viewSet, ElementStack_HierarchyOrder(), windowKind, true);
+      DrawLightPasses(viewSet, *list, windowKind, true);
     else if (!(options & kShowGroups))
       resumeElement_ = resumeCursor_ = 0;
   }
   if (stored) engine_->SaveBackingStore();
   const bool scenePassDone = resumeElement_ == 0 && resumeCursor_ == 0;
-  if (interrupt_) interrupt_->Restart();
-  const bool iconsDone = CloseFrame(viewSet, ElementStack_HierarchyOrder(), windowKind, options, gridDone);
+  const bool iconsDone = CloseFrame(viewSet, *list, windowKind, options, gridDone, gridDone && scenePassDone, true);
   engine_->EndSceneRead(true);
   upToDate_ = gridDone && scenePassDone && iconsDone;
   return !upToDate_;

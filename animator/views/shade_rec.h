@@ -10,6 +10,7 @@
 
 #include "base/fw_rect.h"
 
+struct RegionBox;
 class DisplayDrawInterrupt;
 class FrontLayerProc;
 class FWWindow;
@@ -21,6 +22,7 @@ class ViewSet;
 struct Element;
 namespace Atlas {
 class ValueStack;
+struct Matrix4;
 }
 namespace Engine3D {
 struct Fcolor;
@@ -42,6 +44,7 @@ struct FlareTarget {
   std::ptrdiff_t rowBytes = 0;
   int bytesPerPixel = 4;
   FWRect frame;  // the clipped frame moved to the origin
+  FWRect area;   // the clipped frame in the image's coordinates
 };
 FlareTarget FlareTargetFor(ImageBuffer& flares, const FWRect& portRect, const FWRect& imageFrame);
 
@@ -89,30 +92,71 @@ class WShadeRec {
   bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                       std::int32_t options);
 
-  // The element icons through their primitives, front faces culled; false
-  // when a primitive was interrupted.
+  // One frame of the playback preview at a frame and time: the elements
+  // marked for rendering in the shading mode given, their icons, and lens
+  // flares with options bit 30.  The picture stays out of date.
+  bool DrawPreviewFrame(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                        std::int32_t windowKind, std::int32_t options, std::int32_t shadeMode, std::int32_t frame,
+                        double time);
+
+  // Before a shaded frame: the textured modes' shading state with the
+  // groups registered, lighting-stage textures made in every live engine,
+  // then the groups' plug-in geometry and deformation stages.
+  void PrepareTextures(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList);
+  void PrepareGeometry(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList);
+  // Farthest group from the engine camera first, for transparent groups to
+  // blend back to front; other elements last.  A list in order is left as
+  // it is.
+  void SortByDistance(Atlas::ValueStack& drawList);
+
+  // What the scene bounds grow by: the elements the window shows (with the
+  // manipulator handle), or those marked for rendering; then the ground.
+  void GrowBoundsVisible(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                         std::int32_t options, RegionBox* box);
+  void GrowBoundsRenderable(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                            std::int32_t options, RegionBox* box);
+  // Engine fog from the world's settings under a perspective camera, else
+  // fog off.
+  void SetupFog();
+  // The flares of the draw list's lights over the camera window's image
+  // frame (camera window only); always true.
+  bool DrawLensFlares(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                      std::int32_t frame, double time);
+  bool DrawLensFlaresNow(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind);
+
   // The ground grid of the project's grid settings (none while they are
   // off or unknown); false when interrupted.
   bool DrawGrid(const ViewSet& viewSet);
+  // The element icons through their primitives, front faces culled (the
+  // open deformation dialog's gizmo first); false when a primitive was
+  // interrupted.
   bool DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                  std::int32_t options);
+  // The preview's icons: the elements marked for rendering, with their
+  // motion paths under options bit 31.
+  bool DrawRenderableIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                           std::int32_t options);
   // The handle of the manipulator state over the first selected element a
   // window of the kind may move, when the options word shows its kind.
   // Always true.
   bool DrawManipulator(const ViewSet& viewSet, std::int32_t windowKind, std::int32_t options);
+  // The manipulator's position: the open deformation dialog's deformer, else
+  // the first selected element a window of the kind may move and shows.
+  // False for none.
+  bool ManipulatorPosition(std::int32_t windowKind, std::int32_t options, Atlas::Matrix4* at) const;
 
   // The groups of the draw list in the shading mode that applies to each,
   // under the lights chosen for it; false when interrupted, which with
   // `resume` stores where the next step goes on.
   bool DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind, bool resume);
-  // The preview form: the elements marked for rendering that pass the
-  // preview filter, groups gated by options bit 2, in the given shading
-  // mode at a frame; no resume point.
-  bool DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
-                          std::int32_t frame, std::int32_t options, std::int32_t shadeMode);
   // The quick pass: every visible group with a model as its box in the
   // wireframe colour.
   bool DrawWireGroups(const ViewSet& viewSet, const Atlas::ValueStack& drawList);
+  // The preview's scene pass: the elements marked for rendering, groups
+  // with options bit 2 and lighting stages with bit 1, in the shading mode
+  // given; it keeps no resume point.
+  bool DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                          std::int32_t frame, std::int32_t options, std::int32_t shadeMode);
   // Switches on the lights that apply to the group (null: the view) in the
   // lighting mode; ambient lights add to `ambientOut` instead.
   void ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std::int32_t lightMode, const Element* group,
@@ -141,7 +185,8 @@ class WShadeRec {
 
   void ReloadLights();
   void UploadImageLayers();
-  void SetCameraForView(const ViewSet& viewSet);
+  // The view's camera fitted to the scene bounds.
+  void SetCameraForView(const ViewSet& viewSet, const RegionBox& bounds);
   // The element's world matrix (identity for null) into the engine.
   void SetModelMatrix(const Element* element);
   void SetModelMatrixWithNormals(const Element* element);
@@ -160,15 +205,32 @@ class WShadeRec {
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
 
-  // Frame opening steps shared by the passes: camera, lights, layers, clear.
-  void OpenFrame(const ViewSet& viewSet);
+  // The frame kinds, for the steps of the frame opening they differ in.
+  enum class Pass { kComplete, kStep, kStored, kWireframe, kPreview };
+  // Frame opening steps shared by the passes: preparation, sorting, the
+  // camera on the scene bounds, lights, layers, clear.  `list` is the draw
+  // list (the default one when empty), sorted in `sorted` when the display
+  // sorts transparent groups.
+  void OpenFrame(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack*& list,
+                 Atlas::ValueStack& sorted, std::int32_t windowKind, std::int32_t options, Pass pass);
+  // The box the camera is fitted to: the scene-bounds corners, grown by
+  // what the window shows while the bounds are automatic.
+  void SceneBoundsFor(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
+                      std::int32_t options, bool renderable, RegionBox* box);
   // Closing: lights back to the default one, then (after a complete grid
-  // and scene pass) the icons of the list and then the manipulator, each
-  // over a stippled depth buffer, then the overlay.
-  bool CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& iconList, std::int32_t windowKind,
-                  std::int32_t options, bool drawIcons);
+  // and scene pass) the icons, the manipulator, each over a stippled depth
+  // buffer, and the lens flares, then the overlay.
+  // `restart`: the draw-context interrupt counts afresh before the icons
+  // and the manipulator.
+  bool CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
+                  std::int32_t options, bool drawIcons, bool drawFlares, bool restart);
+  void LightsToDefault();
+  void DrawOverlay();
+  // The interrupt of the draw context starts its count again.
+  void RestartInterrupt();
 
   bool upToDate_ = true;
+  std::int32_t passFrame_ = 0;  // the scene pass's frame; 0 the current one
   std::int32_t resumeElement_ = 0;
   std::int32_t resumeCursor_ = 0;
   std::int32_t lightGeneration_ = 0;

@@ -97,8 +97,7 @@ class ViewWindowDrags : public DragViewServices {
   // only through the drag flag.
   void PlugIn_BeginInteractive(TWWindowView*) override {}
   void PlugIn_EndInteractive() override {}
-  // The element dialogs take no live values from the drags yet.
-  void Drag_ApplyToList(const DependencyList&) override {}
+  void Drag_ApplyToList(const DependencyList& list) override { ::Drag_ApplyToList(list); }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) override {
     if (!view) return nullptr;
     auto* job = new ViewRedrawJob(view->GetKind(), false);

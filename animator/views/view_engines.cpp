@@ -66,6 +66,12 @@ bool LiveEngines_Contains(const Engine3D::TriD_Engine* engine) { return Find(eng
 
 int LiveEngines_Count() { return int(List().size()); }
 
+std::vector<Engine3D::TriD_Engine*> LiveEngines_All() {
+  std::vector<Engine3D::TriD_Engine*> all;
+  for (const Entry& e : List()) all.push_back(e.engine);
+  return all;
+}
+
 void LiveEngines_Purge() {
   std::vector<Entry> kept;
   for (const Entry& e : List()) {

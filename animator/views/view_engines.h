@@ -3,6 +3,7 @@
 // the process-wide list of live engines through which a texture reaches
 // every engine that draws it.
 #include <cstdint>
+#include <vector>
 
 namespace Engine3D {
 class TriD_Engine;
@@ -25,6 +26,7 @@ void LiveEngines_Add(Engine3D::TriD_Engine* engine, bool owned);
 void LiveEngines_Remove(Engine3D::TriD_Engine* engine);
 bool LiveEngines_Contains(const Engine3D::TriD_Engine* engine);
 int LiveEngines_Count();
+std::vector<Engine3D::TriD_Engine*> LiveEngines_All();
 // Deletes the owned engines that have no port and forgets the others that
 // have lost theirs.
 void LiveEngines_Purge();

@@ -1,9 +1,10 @@
 #include "animator/views/view_pass_filter.h"
 
-#include "animator/dynamics/rigid_body_step_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/rigging/rigging_services.h"
 #include "animator/views/view_element.h"
 
 namespace {
@@ -31,23 +32,35 @@ bool ElementShownInView(const Element* element, std::int32_t options) {
   return bit < 0 || (static_cast<std::uint32_t>(options) >> bit & 1u) != 0;
 }
 
-bool ElementIconDrawn(const Element* element, std::int32_t windowKind, std::int32_t options) {
-  if (!element || !element->primitive || OptionBitOfKind(element->kind) < 0) return false;
-  if (!Element_IsVisible(element) || !ElementShownInView(element, options)) return false;
+namespace {
+
+bool IsLookedThrough(const Element* element, std::int32_t windowKind) {
   const bool looksThrough = element->kind == kKindCamera || element->kind == kKindLight;
-  return !(looksThrough && windowKind == 4 && element == GetViewElement() &&
-           !IsViewElementPhotonLight(element->kind, element));
+  return looksThrough && windowKind == 4 && element == GetViewElement();
 }
 
-namespace {
-bool gPreviewFilter = false;
+// The kind tests but the one of the element looked through.
+bool KindTakes(const Element* element, std::int32_t options) {
+  if (OptionBitOfKind(element->kind) < 0 || !ElementShownInView(element, options)) return false;
+  if (element->kind == kKindGroup) return Group_GetModel(element) != nullptr;
+  if (element->kind == kKindIKHandle) {
+    RiggingServices* rigging = Rigging::Get();
+    return rigging && rigging->IKHandleIsActive(const_cast<Element*>(element));
+  }
+  return true;
+}
+
 }  // namespace
 
-void SetPreviewFilter(bool on) { gPreviewFilter = on; }
-bool PreviewFilterOn() { return gPreviewFilter; }
+bool ElementKindTaken(const Element* element, std::int32_t windowKind, std::int32_t options) {
+  return element && KindTakes(element, options) && !IsLookedThrough(element, windowKind);
+}
 
-bool ElementPassesPreviewFilter(const Element* element) {
-  if (!gPreviewFilter) return true;
-  RigidBodyStepServices* bodies = RigidBodySteps::Get();
-  return bodies && bodies->BulletSessionHasElement(element);
+bool ElementIconDrawn(const Element* element, std::int32_t windowKind, std::int32_t options) {
+  if (!element || !element->primitive || !Element_IsVisible(element) || !KindTakes(element, options)) return false;
+  return !IsLookedThrough(element, windowKind) || IsViewElementPhotonLight(element->kind, element);
+}
+
+bool ElementIsRenderable(const Element* element) {
+  return element && (element->flagWord >> kFlagActive & 1u) != 0;
 }

@@ -8,11 +8,13 @@ struct Element;
 
 // True for every kind the word does not govern.
 bool ElementShownInView(const Element* element, std::int32_t options);
-// Whether the icon pass draws the element: visible, shown by the word, and
-// in the camera window (kind 4) not the element looked through.
+// Whether a pass takes the element by its kind: shown by the word, a group
+// only with a model, an IK handle only while active, and in the camera
+// window (kind 4) not the element looked through.
+bool ElementKindTaken(const Element* element, std::int32_t windowKind, std::int32_t options);
+// Whether the icon pass draws the element: visible, with a primitive and
+// taken by its kind, except that a photon light looked through keeps its
+// icon.
 bool ElementIconDrawn(const Element* element, std::int32_t windowKind, std::int32_t options);
-// The preview filter: while its switch is on (a rigid-body simulation's
-// preview), only the simulation's elements pass; off, every element does.
-void SetPreviewFilter(bool on);
-bool PreviewFilterOn();
-bool ElementPassesPreviewFilter(const Element* element);
+// The element is marked for rendering (the preview's elements).
+bool ElementIsRenderable(const Element* element);

@@ -54,6 +54,7 @@ void ViewWindows_Install() {
   App_AddResetWork(HideViewWindowsForClosedProject);
   App_AddTeardownWork(DestroyViewWindows);
   ViewsSlots_Install(true);
+  ViewElement_RegisterProjectChunks();
   App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
   static ViewDisplayOwner displayOwner;
   PrefsViewDisplayOwners::Install(&displayOwner);

@@ -1,5 +1,6 @@
 #include "base/math/scalar.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -170,5 +171,11 @@ std::int32_t RoundToInt(double x) {
 }
 std::int32_t FloorToInt(double x) { return Saturate<std::int32_t>(x, std::floor(x), -2147483648.0, 2147483647.0); }
 std::int32_t FloorToNonNegativeInt(double x) { return Saturate<std::int32_t>(x, std::floor(x), 0, 2147483647.0); }
+
+float ClampToFloat(double x) {
+  if (x > FLT_MAX) return FLT_MAX;
+  if (x < -FLT_MAX) return -FLT_MAX;
+  return float(x);
+}
 
 }  // namespace Atlas

@@ -80,5 +80,8 @@ std::int16_t FloorToSignedByte(double x);   // floor(x), -128 .. 127
 std::int32_t RoundToInt(double x);          // floor(x + 0.5), full 32-bit range
 std::int32_t FloorToInt(double x);          // floor(x), full 32-bit range
 std::int32_t FloorToNonNegativeInt(double x);  // floor(x), 0 .. 2147483647
+// x held within a float's finite range (infinities too); NaN stays NaN, as
+// geometry skips it rather than placing it at 0.
+float ClampToFloat(double x);
 
 }  // namespace Atlas

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "base/color.h"
 #include "base/movie/mov_jpeg.h"
@@ -262,7 +263,36 @@ Mov_SampleDescription Mov_DescriptionFor(FourCC codec, std::int32_t depth, std::
   return d;
 }
 
+Mov_SampleDescription Mov_IndexedDescription(FourCC codec, const std::vector<std::uint32_t>& colours,
+                                             std::int32_t width, std::int32_t height) {
+  Mov_SampleDescription d = Mov_DescriptionFor(codec, 24, width, height);
+  if ((codec == kMov_Raw || codec == kMov_Rle) && colours.size() == 256) {
+    d.depth = 8;
+    d.colourTableId = 0;
+    d.colours = colours;
+    for (std::uint32_t& c : d.colours) c |= 0xFF000000u;
+  }
+  return d;
+}
+
 namespace {
+
+// Pixels back to the entries of an indexed description's table: the first
+// entry of a colour wins; a colour the table lacks cannot be written.
+class ColourIndex {
+ public:
+  explicit ColourIndex(const std::vector<std::uint32_t>& colours) {
+    for (std::size_t i = colours.size(); i-- > 0;) entry_[colours[i] | 0xFF000000u] = std::uint8_t(i);
+  }
+  std::uint8_t Of(std::uint32_t w) const {
+    const auto it = entry_.find(w | 0xFF000000u);
+    if (it == entry_.end()) throw Mov_FormatX();
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::uint32_t, std::uint8_t> entry_;
+};
 
 // One pixel as the depth stores it, into `out` (unit bytes long).
 void StoreUnit(std::int32_t depth, std::uint32_t w, std::uint8_t* out) {
@@ -291,10 +321,12 @@ std::uint8_t GreyByte(std::uint32_t w) { return std::uint8_t(255 - Mov_Grey(w));
 // A row as packed bytes: bits (1 is black), grey bytes, or pixel units; the
 // row is padded to whole units.
 std::vector<std::uint8_t> PackedRow(std::int32_t depth, const std::uint32_t* row, std::int32_t width,
-                                    std::size_t length) {
+                                    std::size_t length, const ColourIndex* index) {
   std::vector<std::uint8_t> out(length, 0);
   for (std::int32_t x = 0; x < width; ++x) {
-    if (depth == 1) {
+    if (depth == 8) {
+      out[std::size_t(x)] = index->Of(row[x]);
+    } else if (depth == 1) {
       if (Mov_Grey(row[x]) < 128) out[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
     } else if (depth == 40) {
       out[std::size_t(x)] = GreyByte(row[x]);
@@ -337,12 +369,12 @@ void EncodeRleRow(const std::vector<std::uint8_t>& units, std::size_t unitBytes,
   out.push_back(0xFF);
 }
 
-std::vector<std::uint8_t> EncodeRle(std::int32_t depth, const Mov_Frame& frame) {
+std::vector<std::uint8_t> EncodeRle(std::int32_t depth, const Mov_Frame& frame, const ColourIndex* index) {
   std::vector<std::uint8_t> out(6, 0);  // chunk size, then a header of 0: every line
   if (depth == 1) {
     const std::size_t rowBytes = std::size_t((frame.width + 15) / 16) * 2;
     for (std::int32_t y = 0; y < frame.height; ++y) {
-      const std::vector<std::uint8_t> row = PackedRow(1, frame.Row(y), frame.width, rowBytes);
+      const std::vector<std::uint8_t> row = PackedRow(1, frame.Row(y), frame.width, rowBytes, nullptr);
       for (std::size_t at = 0; at < rowBytes; at += 254) {
         const std::size_t n = std::min<std::size_t>(254, rowBytes - at);
         out.push_back(at == 0 ? 0x80 : 0x00);
@@ -356,20 +388,20 @@ std::vector<std::uint8_t> EncodeRle(std::int32_t depth, const Mov_Frame& frame) 
     const std::size_t unitBytes = std::size_t(UnitBytes(depth)), pixels = std::size_t(UnitPixels(depth));
     const std::size_t units = (std::size_t(frame.width) + pixels - 1) / pixels;
     for (std::int32_t y = 0; y < frame.height; ++y)
-      EncodeRleRow(PackedRow(depth, frame.Row(y), frame.width, units * unitBytes), unitBytes, out);
+      EncodeRleRow(PackedRow(depth, frame.Row(y), frame.width, units * unitBytes, index), unitBytes, out);
     out.push_back(0);
   }
   Put32(out, 0, std::uint32_t(out.size()));
   return out;
 }
 
-std::vector<std::uint8_t> EncodeRaw(std::int32_t depth, const Mov_Frame& frame) {
+std::vector<std::uint8_t> EncodeRaw(std::int32_t depth, const Mov_Frame& frame, const ColourIndex* index) {
   const std::size_t minimum = std::size_t(MinRowBytes(depth, frame.width));
   const std::size_t stride = (minimum + 1) & ~std::size_t(1);  // rows of even length
   std::vector<std::uint8_t> out;
   out.reserve(stride * std::size_t(frame.height));
   for (std::int32_t y = 0; y < frame.height; ++y) {
-    const std::vector<std::uint8_t> row = PackedRow(depth, frame.Row(y), frame.width, stride);
+    const std::vector<std::uint8_t> row = PackedRow(depth, frame.Row(y), frame.width, stride, index);
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;
@@ -378,8 +410,11 @@ std::vector<std::uint8_t> EncodeRaw(std::int32_t depth, const Mov_Frame& frame) 
 }  // namespace
 
 std::vector<std::uint8_t> Mov_EncodeSample(const Mov_SampleDescription& d, const Mov_Frame& frame, int quality) {
-  if (d.codec == kMov_Raw) return EncodeRaw(d.depth, frame);
-  if (d.codec == kMov_Rle) return EncodeRle(d.depth, frame);
+  if (d.codec == kMov_Raw || d.codec == kMov_Rle) {
+    if (d.depth == 8 && d.colours.size() != 256) throw Mov_FormatX();
+    const ColourIndex index(d.depth == 8 ? d.colours : std::vector<std::uint32_t>{});
+    return d.codec == kMov_Raw ? EncodeRaw(d.depth, frame, &index) : EncodeRle(d.depth, frame, &index);
+  }
   if (d.codec == kMov_Jpeg) return Mov_EncodeJpeg(frame, quality, d.depth == 40);
   if (d.codec == kMov_Png) return Mov_EncodePng(frame, d.depth == 32);
   throw Mov_FormatX();

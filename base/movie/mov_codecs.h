@@ -37,7 +37,13 @@ const char* Mov_CodecName(FourCC codec);
 // The description a writer gives its samples (depth 1 carries a white and
 // black colour table).
 Mov_SampleDescription Mov_DescriptionFor(FourCC codec, std::int32_t depth, std::int32_t width, std::int32_t height);
-// One complete frame as a sample; quality 1..100 for 'jpeg'.
+// An indexed (depth 8) 'raw ' or 'rle ' description with the table of 256
+// colours as its own; any other codec or table gives Mov_DescriptionFor's
+// description at 24.
+Mov_SampleDescription Mov_IndexedDescription(FourCC codec, const std::vector<std::uint32_t>& colours,
+                                             std::int32_t width, std::int32_t height);
+// One complete frame as a sample (at depth 8, pixels of colours of the
+// table only: another raises Mov_FormatX); quality 1..100 for 'jpeg'.
 std::vector<std::uint8_t> Mov_EncodeSample(const Mov_SampleDescription& d, const Mov_Frame& frame, int quality);
 
 }  // namespace Atlas

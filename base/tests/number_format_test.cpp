@@ -80,15 +80,15 @@ TEST_F(NumberFormatTest, ParsingTextsAndExpressions) {
 
 TEST_F(NumberFormatTest, FieldsChangeOnlyWhenTheTextChangesTheValue) {
   double value = 2.5;
-  EXPECT_FALSE(ParseNumberField(Counted("2.5"), value, 4));
-  EXPECT_FALSE(ParseNumberField(Counted("2.50"), value, 4));  // same value
-  EXPECT_TRUE(ParseNumberField(Counted("3"), value, 4));
+  EXPECT_EQ(ParseNumberField(Counted("2.5"), value, 4), FieldParse::kUnchanged);
+  EXPECT_EQ(ParseNumberField(Counted("2.50"), value, 4), FieldParse::kUnchanged);  // same value
+  EXPECT_EQ(ParseNumberField(Counted("3"), value, 4), FieldParse::kChanged);
   EXPECT_EQ(value, 3);
-  EXPECT_TRUE(ParseNumberField(Counted("@*2"), value, 4));
+  EXPECT_EQ(ParseNumberField(Counted("@*2"), value, 4), FieldParse::kChanged);
   EXPECT_EQ(value, 6);
-  EXPECT_FALSE(ParseNumberField(Counted("@*1"), value, 4));
+  EXPECT_EQ(ParseNumberField(Counted("@*1"), value, 4), FieldParse::kUnchanged);
   value = 0;
-  EXPECT_FALSE(ParseNumberField(Counted("@^2"), value, 4));  // refused, value kept
+  EXPECT_EQ(ParseNumberField(Counted("@^2"), value, 4), FieldParse::kRefused);  // value kept
   EXPECT_EQ(value, 0);
 
   std::int32_t whole = 7;
@@ -225,7 +225,7 @@ TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
   // Dialog number fields (a time marker's time, for one) keep their value.
   for (const char* text : {"nan", "inf", "1e400"}) {
     double value = 4;
-    EXPECT_FALSE(ParseNumberField(Counted(text), value, 0)) << text;
+    EXPECT_EQ(ParseNumberField(Counted(text), value, 0), FieldParse::kRefused) << text;
     EXPECT_DOUBLE_EQ(value, 4) << text;
   }
 }

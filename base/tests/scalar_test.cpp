@@ -32,6 +32,11 @@ TEST(Scalar, SaturatingConversionsClampBeforeRounding) {
   // NaN must not reach an integer conversion.
   EXPECT_EQ(RoundToInt(std::nan("")), 0);
   EXPECT_EQ(RoundToShort(std::nan("")), 0);
+  // Floats: held at the largest finite value; NaN stays NaN for geometry to skip.
+  EXPECT_EQ(ClampToFloat(1e300), std::numeric_limits<float>::max());
+  EXPECT_EQ(ClampToFloat(-HUGE_VAL), -std::numeric_limits<float>::max());
+  EXPECT_EQ(ClampToFloat(0.5), 0.5f);
+  EXPECT_TRUE(std::isnan(ClampToFloat(std::nan(""))));
 }
 
 TEST(Scalar, LengthUnitsUseTheirRoundedFactors) {

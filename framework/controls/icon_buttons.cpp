@@ -137,7 +137,12 @@ void FWMultiIconButton::Draw(FWDrawContext* c) {
   }
   if (DiskImage* image = images_[ShownImageIndex()]) {
     c->DrawImage(image, area);
-    if (label_.Length() > 0) c->DrawStringCentered(area, std::string_view(label_.Data(), label_.Length()), true);
+    if (label_.Length() > 0) {
+      // The label in the interface font, bold at 12; the caller's font after.
+      FWFontSaver saved(c);
+      c->SetFont(FWFontSpec{-1, 12, kFWBoldStyle});
+      c->DrawStringCentered(area, std::string_view(label_.Data(), label_.Length()), true);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "base/tests/resource_test_files.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/draw/disk_image.h"
+#include "framework/tests/draw_test_support.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/view_manager.h"
 #include "framework/window.h"
@@ -131,6 +132,61 @@ TEST_F(IconButtonsTest, PlacementBuildsOnThePlaceholdersFrame) {
   FWProjectionButton* p = MakeProjectionButton(window, 3, 14, true);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetValue(), 0x11);
+}
+
+}  // namespace
+
+namespace {
+
+class IconLabelTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+    OpenWindow(80, 40);
+    image = DiskImage::Acquire(30001, Atlas::MakeFourCC("cicn"));
+  }
+  void TearDown() override {
+    DiskImage::Release(image);
+    if (resources) CloseResourceFile(resources);
+    DrawingTest::TearDown();
+  }
+  std::vector<std::uint32_t> Pixels() const {
+    std::vector<std::uint32_t> out;
+    const FWSurface s = Surface();
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) out.push_back(Pixel(x, y));
+    return out;
+  }
+  // The button's picture with the label drawn over it in a font.
+  std::vector<std::uint32_t> Expected(const FWRect& frame, const FWFontSpec& font) {
+    const FWSurface s = Surface();
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) Pixel(x, y) = 0xFFFFFFFF;
+    FWDrawContext c(window);
+    c.DrawImage(image, frame);
+    c.SetFont(font);
+    c.DrawStringCentered(frame, "Wg", true);
+    return Pixels();
+  }
+  int resources = 0;
+  DiskImage* image = nullptr;
+};
+
+TEST_F(IconLabelTest, AMultiIconLabelIsBoldTwelveInTheInterfaceFontAndTheCallersFontStays) {
+  ASSERT_NE(image, nullptr);
+  const FWRect frame(0, 0, 80, 40);
+  FWMultiIconButton button(window, frame, 0, false);
+  button.SetImages(image, image);
+  button.SetLabel(FWStr<7>("Wg"));
+  FWDrawContext context(window);
+  const FWFontSpec callers{2, 9, kFWItalicStyle};
+  context.SetFont(callers);
+  button.Draw(&context);
+  EXPECT_EQ(context.GetFont(), callers);
+  const std::vector<std::uint32_t> drawn = Pixels();
+  EXPECT_EQ(drawn, Expected(frame, FWFontSpec{-1, 12, kFWBoldStyle}));
+  EXPECT_NE(drawn, Expected(frame, callers)) << "the two fonts draw differently";
 }
 
 }  // namespace

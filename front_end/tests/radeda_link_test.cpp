@@ -13,6 +13,7 @@
 #include "base/byte_order.h"
 #include "base/files/process_info.h"
 #include "base/files/strm_file_stream.h"
+#include "base/movie/mov_frame_at.h"
 #include "base/movie/mov_reader.h"
 #include "base/fourcc.h"
 #include "radeda_fixture.h"
@@ -435,6 +436,52 @@ TEST_F(RadedaLinkTest, BothRoutesFinishAMovieWithSoundAndNavigation) {
   EXPECT_EQ(process.sums, inProcess.sums);
   EXPECT_EQ(process.user, inProcess.user);
   EXPECT_EQ(process.sound, inProcess.sound);
+}
+
+// A QuickTime VR scene job (four quarters, 'QTVR', 'DELT'): both routes give
+// the same tiles and panorama, and leave neither the views nor "Temp_Movie".
+TEST_F(RadedaLinkTest, BothRoutesMakeTheSameSceneMovie) {
+  struct Scene {
+    std::vector<std::vector<std::uint32_t>> tiles;
+    std::vector<std::vector<std::uint8_t>> descriptions;
+    std::vector<Atlas::Mov_UserItem> user;
+  };
+  auto scene = [&]() {
+    Scene s;
+    Atlas::Strm_FileStream in(Atlas::FS_Locator((JobFolder() + "scene.mov").c_str()), Atlas::kStrmRead);
+    Atlas::Mov_Reader reader(in);
+    for (const Atlas::Mov_Track& t : reader.Tracks()) s.descriptions.insert(s.descriptions.end(),
+                                                                          t.storedDescriptions.begin(),
+                                                                          t.storedDescriptions.end());
+    const Atlas::Mov_Track& image = reader.Tracks().at(0);
+    for (std::uint32_t t = 0; t < image.ReachableSamples(); ++t) {
+      Atlas::Mov_Frame tile;
+      Atlas::Mov_DecodeFrameAt(reader, image, std::uint64_t(t) * 60, Atlas::Mov_SizeLimits{}, tile);
+      s.tiles.push_back(tile.pixels);
+    }
+    s.user = reader.UserData();
+    return s;
+  };
+  WriteJob("scene");
+  Run run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Scene inProcess = scene();
+  ASSERT_EQ(inProcess.tiles.size(), 24u);
+  ASSERT_EQ(inProcess.descriptions.size(), 2u);
+  EXPECT_EQ(Atlas::LoadBE32(&inProcess.descriptions[1][4]), Atlas::MakeFourCC("pano"));
+  EXPECT_FALSE(Exists(JobFolder() + "views.img"));
+  EXPECT_FALSE(Exists(JobFolder() + "Temp_Movie"));
+  fs::remove(JobFolder() + "scene.mov");
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("scene");
+  run = RunToEnd();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Scene process = scene();
+  EXPECT_EQ(process.tiles, inProcess.tiles);
+  EXPECT_EQ(process.descriptions, inProcess.descriptions);
+  EXPECT_EQ(process.user, inProcess.user);
+  EXPECT_FALSE(Exists(JobFolder() + "views.img"));
+  EXPECT_FALSE(Exists(JobFolder() + "Temp_Movie"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertMovie.h"
 #include "renderer/Source/FrameUtilities.h"
-#include "renderer/Source/LaterStage.h"
+#include "renderer/Source/OutputServices.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -434,6 +434,36 @@ void EndPict(UFFileRec* out) {
   InsertLong(out, std::int32_t(size), 512 + 2 + 8 + 6);
 }
 
+// An output the host finishes by its path ('I2QT' builds the movie in it,
+// 'CMPC' compresses the picture in it): a sibling of the frame file that
+// takes the frame file's name in one step, only when everything succeeded.
+class StagedOutput {
+ public:
+  StagedOutput() = default;
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
+  ~StagedOutput() { End(false); }
+  bool Begin(UFFileRec* target) {
+    target_ = target;
+    sibling_ = UFCreateReplacement(target);
+    if (!sibling_) return false;
+    UFClose(target);  // the host and the writers open it by its path
+    return UFGetExactPathFile(sibling_, &file_) && !UEAborted();
+  }
+  UFFileRec* file() const { return file_; }
+  void End(bool keep) {
+    UFReleaseFile(file_);
+    file_ = nullptr;
+    if (sibling_) UFFinishReplacement(target_, sibling_, keep);
+    sibling_ = nullptr;
+  }
+
+ private:
+  UFFileRec* target_ = nullptr;
+  UFFileRec* file_ = nullptr;
+  char* sibling_ = nullptr;
+};
+
 }  // namespace
 
 void BuildDitherTable(std::uint8_t table[256][4]) {
@@ -463,9 +493,12 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
   std::int32_t frames = 0;
   const bool pict = !gJob.header.quickTimeMovie && gJob.header.pictFiles;
   const bool movie = gJob.header.quickTimeMovie;
-  // Movies made through the host's compressors are not made yet.
-  if (!UEAborted() && movie && gJob.header.compressorGiven) StageMissing(false, file);
+  // Movies made through the host's compressors, and pictures it compresses.
+  const bool hostMovie = movie && gJob.header.compressorGiven;
+  const bool hostPict = pict && gJob.header.compressorGiven;
   ConvertMovie direct;
+  StagedOutput staged;
+  UFFileRec* frameTemp = nullptr;  // the host's one-frame image of each movie frame
   if (!UEAborted()) {
     for (std::int32_t i = 0; i < kCells; ++i) cells[i] = Cell{};
     Converter convert(cells, details, dither);
@@ -495,14 +528,17 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
       out = UFCopyFile(file);
       // A picture holds one frame.
       if (pict && frames != 1) UEInternalError(kConvertTag, kConvertPictFrames, frames, file);
-      created = !UEAborted() && out &&
-                (movie ? CreateOutFile(out, Atlas::MakeFourCC("TVOD"), Atlas::MakeFourCC("MooV"))
-                       : CreateOutFile(out, Atlas::MakeFourCC("TWAM"), Atlas::MakeFourCC(pict ? "PICT" : "TWDI")));
-      if (created && movie) {
+      if (hostMovie || hostPict) {
+        created = !UEAborted() && out && staged.Begin(out);
+        if (created && hostPict) created = CreateOutFile(staged.file(), 0, 0);
+      } else {
+        created = !UEAborted() && out && CreateOutFile(out, 0, 0);
+      }
+      if (created && movie && !hostMovie) {
         // The codec switch of the job's flags: 'raw ' or 'rle '.
         const bool raw = ((gJob.header.flags >> 19) & 1) != 0;
         direct.Begin(out, palette, first.width, first.height, frames, raw, file);
-      } else if (created && !pict) {
+      } else if (created && !pict && !hostMovie) {
         WriteInt(out, 5);
         WriteLong(out, frames);
       }
@@ -512,15 +548,26 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
           Frame f;
           if (!in.Next(&f, &first)) break;
           std::int64_t lengthAt = 0;
-          if (movie) {
+          // Where this frame's bytes go.
+          UFFileRec* sink = hostPict ? staged.file() : out;
+          if (hostMovie) {
+            UFGetNameFile(file, "ConvertQT.temp", &frameTemp);
+            if (!frameTemp || !CreateOutFile(frameTemp, 0, 0)) break;
+            sink = frameTemp;
+            WriteInt(sink, 5);
+            WriteLong(sink, 1);
+            Frame untimed = f;
+            untimed.time = 0;
+            WriteIndexedHeader(sink, untimed, palette, first.background, &lengthAt);
+          } else if (movie) {
             direct.BeginFrame();
           } else if (pict) {
-            WritePictHead(out, f, palette);
+            WritePictHead(sink, f, palette);
           } else {
-            WriteIndexedHeader(out, f, palette, first.background, &lengthAt);
+            WriteIndexedHeader(sink, f, palette, first.background, &lengthAt);
           }
-          const std::int64_t start = GetOutFilePos(out);
-          PictRows rows(out, f.width);
+          const std::int64_t start = GetOutFilePos(sink);
+          PictRows rows(sink, f.width);
           auto put = [&](std::uint8_t index, std::int64_t at, std::int64_t n) {
             if (pict) {
               rows.Put(index, n);
@@ -529,12 +576,12 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
             // Runs stop at the end of each row.
             while (n > 0) {
               const std::int64_t left = f.width - at % f.width, take = std::min(n, left);
-              if (movie) {
+              if (movie && !hostMovie) {
                 direct.Put(index, std::uint32_t(take));
                 if (take == left) direct.EndRow();
               } else {
-                RLEncode8Bit(out, index, std::uint32_t(take));
-                if (take == left) RLEncode8Bit(out, 0, 0);
+                RLEncode8Bit(sink, index, std::uint32_t(take));
+                if (take == left) RLEncode8Bit(sink, 0, 0);
               }
               at += take;
               n -= take;
@@ -551,28 +598,55 @@ void ConvertFramesTo256Colors(UFFileRec* file, bool dither) {
                     at + k, 1);
             }
           });
-          if (movie) {
+          if (movie && !hostMovie) {
             direct.EndFrame();
           } else if (pict) {
-            EndPict(out);
+            EndPict(sink);
           } else {
-            InsertLong(out, static_cast<std::int32_t>(GetOutFilePos(out) - start), lengthAt);
+            InsertLong(sink, static_cast<std::int32_t>(GetOutFilePos(sink) - start), lengthAt);
+          }
+          if (hostMovie) {
+            // The host adds the frame to the movie growing in the sibling.
+            if (UEAborted()) {
+              DeleteOutFile(frameTemp);
+            } else {
+              CloseOutFile(frameTemp);
+              if (!UEAborted()) HostCompress(frameTemp, staged.file());
+              UFDelete(frameTemp);
+            }
+            UFReleaseFile(frameTemp);
+            frameTemp = nullptr;
           }
           StatusCheckpoint(std::uint32_t(i + 1), i + 1);
         }
-        if (movie) direct.Finish();
+        if (movie && !hostMovie) direct.Finish();
       }
     }
   }
   CloseInFile(file);
-  if (created) {
+  if (frameTemp) {
+    DeleteOutFile(frameTemp);
+    UFReleaseFile(frameTemp);
+  }
+  if (created && (hostMovie || hostPict)) {
+    if (hostPict) {
+      if (UEAborted()) {
+        DeleteOutFile(staged.file());
+      } else {
+        CloseOutFile(staged.file());
+        // Compressed before it takes the frame file's name: a failure keeps the frame file.
+        if (!UEAborted()) HostCompress(staged.file(), nullptr);
+      }
+    }
+    staged.End(!UEAborted());
+  } else if (created) {
     if (UEAborted()) {
       DeleteOutFile(out);
     } else {
       CloseOutFile(out);
-      if (!UEAborted()) StampCameraImage(out, std::uint32_t(frames), 4, 0);  // "256 Colors"
     }
   }
+  if (created && !UEAborted()) StampCameraImage(out, std::uint32_t(frames), 4, 0);  // "256 Colors"
   UFReleaseFile(out);
   ReleaseMemoryBlock(details);
   ReleaseMemoryBlock(cells);

@@ -44,24 +44,30 @@ std::uint32_t StripAlpha(unsigned char* row, std::uint32_t colour, std::int32_t 
 
 void WriteThumbnail(unsigned char* const* rows, const LRect* band) { SendPreviewRows(rows, band->top, band->bottom); }
 
-void CompressFrame(UFFileRec* image, UFFileRec* movie) {
-  const FrameOptions& o = gRenderScene.options;
+void HostCompress(UFFileRec* image, UFFileRec* movie) {
   // The progress record the host fills: three words this side does not
   // read, then the flag the host sets once it has shown a status.
   QTExchangeRecord progress{{std::uint64_t(100) << 32, 1}};
   QTCompressorSettings settings;
   std::memcpy(settings.value, gJob.header.compressor, sizeof settings.value);
-  if (o.quickTimeMovie) {
+  if (movie) {
     QTImagesToMovie(&settings, image, movie, nullptr, &progress);
-    // Until the host has added it, the image is the frame's only copy.
-    if (!UEAborted()) UFDelete(image);
-  } else if (o.pictOutput) {
-    QTAskCompression(&settings, image, nullptr, &progress);
   } else {
-    return;
+    QTAskCompression(&settings, image, nullptr, &progress);
   }
   const bool shown = (progress.value[1] >> 32) != 0;
   if (shown && !UEAborted()) StatusComplete();
+}
+
+void CompressFrame(UFFileRec* image, UFFileRec* movie) {
+  const FrameOptions& o = gRenderScene.options;
+  if (o.quickTimeMovie) {
+    HostCompress(image, movie);
+    // Until the host has added it, the image is the frame's only copy.
+    if (!UEAborted()) UFDelete(image);
+  } else if (o.pictOutput) {
+    HostCompress(image, nullptr);
+  }
 }
 
 void* MovieAllocPerm(std::uint64_t size) { return AllocateMemoryBlock(size); }

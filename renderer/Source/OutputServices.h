@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct LRect;
+struct UFFileRec;
 
 // Flattens a row of pixels (bytes alpha, red, green, blue) over the colour
 // word in place: opaque pixels stay, empty ones become the colour, others
@@ -15,6 +16,10 @@ std::uint32_t StripAlpha(unsigned char* row, std::uint32_t colour, std::int32_t 
 // Hands the band's finished rows to the host's preview.
 void WriteThumbnail(unsigned char* const* rows, const LRect* band);
 
+// The host's compression with the job's settings: the image added to the
+// movie ('I2QT'), or with no movie the picture compressed in place ('CMPC').
+// The status is marked complete when the host showed one.
+void HostCompress(UFFileRec* image, UFFileRec* movie);
 
 // The movie writer's memory: blocks of the memory budget (null when it
 // refuses), for its frame table and for the movie atom it reads back.

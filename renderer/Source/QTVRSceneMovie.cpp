@@ -9,9 +9,11 @@
 #include "base/byte_order.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
+#include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 #include "base/movie/mov_append.h"
 #include "base/movie/mov_codecs.h"
+#include "base/movie/mov_compressed_picture.h"
 #include "base/movie/mov_flatten.h"
 #include "base/movie/mov_session.h"
 #include "base/movie/mov_writer.h"
@@ -38,7 +40,60 @@ std::int32_t QTProgress() {
   return UEAborted() ? kCodecAbort : 0;
 }
 
+// Rows of the scene (stored rows, J pixels each) as a frame of 0xAARRGGBB
+// words.
+void SceneRows(const unsigned char* scene, std::int32_t J, std::int32_t first, std::int32_t rows,
+               Atlas::Mov_Frame* frame) {
+  frame->Allocate(J, rows);
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const unsigned char* row = scene + (std::uint64_t(first) + r) * 4 * std::uint64_t(J);
+    for (std::int32_t k = 0; k < J; ++k) {
+      const unsigned char* p = row + 4 * std::uint64_t(k);
+      frame->pixels[std::size_t(r) * J + k] =
+          std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    }
+  }
+}
+
+// Codes of the picture writer.
+enum : std::int32_t { kPictFrame = 40, kPictCompress = 41, kPictWrite = 42 };
+
 }  // namespace
+
+void WarpPictFrame(UFFileRec* destination, std::int32_t J, std::int32_t d, const unsigned char* scene,
+                   const QTCompressorSettings& settings) {
+  // A picture's frame has 16-bit sides.
+  if (d > 32767) {
+    UEInternalError(kQTVRTag, kPictFrame, d, destination);
+    return;
+  }
+  if (QTProgress() == kCodecAbort) return;
+  const Atlas::FourCC codec = settings.value[0];
+  Atlas::Mov_Frame frame;
+  SceneRows(scene, J, 0, d, &frame);
+  const Atlas::Mov_SampleDescription description =
+      Atlas::Mov_DescriptionFor(codec, static_cast<std::int32_t>(settings.value[1]), J, d);
+  std::vector<std::uint8_t> data;
+  try {
+    data = Atlas::Mov_EncodeSample(description, frame,
+                                   Atlas::Mov_QualityPercent(static_cast<std::int32_t>(settings.value[2])));
+  } catch (const Atlas::Env_ExceptionX&) {
+    UESystemError(kQTVRTag, kPictCompress, -8960, destination);
+    return;
+  }
+  // A cancel during the compression writes nothing: the abort it raised stays, without an error.
+  if (QTProgress() == kCodecAbort) return;
+  const std::vector<std::uint8_t> picture = Atlas::Mov_CompressedPicture(FWRect(0, 0, J, d), description, data);
+  try {
+    Atlas::FS_SafeSave save(Atlas::FS_Locator(destination->path), Atlas::kStrmWrite);
+    const std::vector<std::uint8_t> header(512, 0);
+    save.Stream().Write(header.data(), static_cast<std::uint32_t>(header.size()));
+    save.Stream().Write(picture.data(), static_cast<std::uint32_t>(picture.size()));
+    save.Commit();
+  } catch (const Atlas::Env_ExceptionX&) {
+    UESystemError(kQTVRTag, kPictWrite, errno ? errno : EIO, destination);
+  }
+}
 
 float QTVRViewAngle(std::int32_t stripHeight, std::int32_t sceneWidth) {
   return static_cast<float>(std::atan(4.0 * stripHeight / sceneWidth) * 57.29577951308232);
@@ -94,15 +149,7 @@ void WarpQTVRFrame(UFFileRec* destination, std::int32_t J, std::int32_t d, const
       image.StartNew(Atlas::kMov_MovieTimeScale, J, tileRows);
       Atlas::Mov_Frame tile;
       for (std::uint32_t t = 0; t < kTiles && !UEAborted(); ++t) {
-        tile.Allocate(J, tileRows);
-        for (std::int32_t r = 0; r < tileRows; ++r) {
-          const unsigned char* row = scene + (std::uint64_t(t) * tileRows + r) * 4 * std::uint64_t(J);
-          for (std::int32_t k = 0; k < J; ++k) {
-            const unsigned char* p = row + 4 * std::uint64_t(k);
-            tile.pixels[std::size_t(r) * J + k] =
-                std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-          }
-        }
+        SceneRows(scene, J, std::int32_t(t) * tileRows, tileRows, &tile);
         image.AddSample(description, Atlas::Mov_EncodeSample(description, tile, quality), kTileDuration);
         if (QTProgress() == kCodecAbort) break;
       }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/LaterStage.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Util_Libs/BufferedFile.h"
@@ -200,27 +200,54 @@ void WriteOwnScene(UFFileRec* out, const unsigned char* scene, std::int32_t J, s
 
 }  // namespace
 
-void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
+QTVROutput QTVRJobOutput() {
+  QTVROutput o;
+  o.movie = gJob.header.quickTimeMovie;
+  o.pict = !o.movie && gJob.header.pictFiles;
+  o.compressorGiven = gJob.header.compressorGiven;
+  std::memcpy(o.compressor, gJob.header.compressor, sizeof o.compressor);
+  return o;
+}
+
+void PutQTVROutput(unsigned char* at, const QTVROutput& output) {
+  Atlas::StoreLE32(at, output.movie ? 1u : output.pict ? 2u : 0u);
+  Atlas::StoreLE32(at + 4, output.compressorGiven ? 1u : 0u);
+  for (int i = 0; i < 10; ++i) Atlas::StoreLE32(at + 8 + 4 * i, output.compressor[i]);
+}
+
+bool GetQTVROutput(const unsigned char* at, QTVROutput* output) {
+  const std::uint32_t kind = Atlas::LoadLE32(at);
+  if (kind > 2) return false;
+  *output = QTVROutput{};
+  output->movie = kind == 1;
+  output->pict = kind == 2;
+  output->compressorGiven = Atlas::LoadLE32(at + 4) != 0;
+  for (int i = 0; i < 10; ++i) output->compressor[i] = Atlas::LoadLE32(at + 8 + 4 * i);
+  return true;
+}
+
+void QTVRWarp(UFFileRec* source, UFFileRec* destination) { QTVRWarp(source, destination, QTVRJobOutput()); }
+
+void QTVRWarp(UFFileRec* source, UFFileRec* destination, const QTVROutput& output) {
   if (!InitQuickTime() || !OpenInFile(source)) return;
   std::int16_t version = 0;
   std::int32_t frames = 0;
   ReadImageHeader(source, &version, &frames);
   if (!UEAborted() && version != 5) UEInternalError(kQTVRTag, 46, 0, source);
   if (!UEAborted() && frames < 4) UEInternalError(kQTVRTag, 46, frames, source);
-  const bool movie = gJob.header.quickTimeMovie;
-  const bool ownFormat = !movie && !gJob.header.pictFiles;
-  // PICT pictures of the scene are not made yet.
-  if (!UEAborted() && !ownFormat && !movie) StageMissing(false, destination);
+  const bool movie = output.movie;
+  const bool pict = !movie && output.pict;
+  const bool ownFormat = !movie && !pict;
   QTCompressorSettings settings{};
-  if (gJob.header.compressorGiven) {
-    std::memcpy(settings.value, gJob.header.compressor, sizeof settings.value);
+  if (output.compressorGiven) {
+    std::memcpy(settings.value, output.compressor, sizeof settings.value);
   } else {
     settings.value[0] = Atlas::MakeFourCC("rle ");
     settings.value[1] = 24;
     settings.value[2] = 1024;
   }
   // Below depth 32 the views are laid over their backgrounds.
-  const bool flatten = movie && static_cast<std::int32_t>(settings.value[1]) < 32;
+  const bool flatten = !ownFormat && static_cast<std::int32_t>(settings.value[1]) < 32;
   StatusSetup(PS("Warping Frames"), PS("Frame"), 0, 3, 0, 4, 0);
   unsigned char* strip = nullptr;
   unsigned char* frame = nullptr;
@@ -273,6 +300,7 @@ void QTVRWarp(UFFileRec* source, UFFileRec* destination) {
     strip = nullptr;
     if (!UEAborted() && ownFormat) WriteOwnScene(destination, scene, J, d, first.background);
     if (!UEAborted() && movie) WarpQTVRFrame(destination, J, d, scene, settings);
+    if (!UEAborted() && pict) WarpPictFrame(destination, J, d, scene, settings);
   }
   ReleaseMemoryBlock(strip);
   ReleaseMemoryBlock(scene);

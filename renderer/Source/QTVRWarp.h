@@ -17,9 +17,26 @@ enum QTVRCode : std::int32_t {
   kQTVRViewHeader = 53,    // a view whose depth or colour table the reader cannot take
 };
 
+// What the scene is written as: a movie, a picture or (neither) an own-format
+// image, and the compressor settings of the two QuickTime kinds.
+struct QTVROutput {
+  bool movie = false, pict = false, compressorGiven = false;
+  std::uint32_t compressor[10] = {};
+};
+// The job's, from its control-file header.
+QTVROutput QTVRJobOutput();
+// The output as the host's 'QTVR' record carries it behind its second path:
+// the kind (0 own format, 1 movie, 2 picture), whether settings are given
+// and the ten settings words, little-endian.
+constexpr std::uint32_t kQTVROutputBytes = 48;
+void PutQTVROutput(unsigned char* at, const QTVROutput& output);
+// False for a kind it does not know.
+bool GetQTVROutput(const unsigned char* at, QTVROutput* output);
+
 // Warps the four views of the own-format source onto a cylinder and writes
-// the scene to the destination.
+// the scene to the destination (as the job's output asks, or as given).
 void QTVRWarp(UFFileRec* source, UFFileRec* destination);
+void QTVRWarp(UFFileRec* source, UFFileRec* destination, const QTVROutput& output);
 
 // The scene's sizes from the views': the strip height (capped at 4092 for
 // movies and pictures), the scene width (a multiple of 96) and the bytes of
@@ -35,6 +52,11 @@ QTVRSceneSize QTVRSceneSizeFor(std::int32_t width, std::int32_t height, bool cap
 // The scene movie: 24 tiles of the scene compressed with the settings, and
 // a scene track of the panorama header described by 'pano'.
 void WarpQTVRFrame(UFFileRec* destination, std::int32_t stripHeight, std::int32_t sceneWidth,
+                   const unsigned char* scene, const QTCompressorSettings& settings);
+// The scene as a picture (a 512-byte file header, then a version-2 picture)
+// of one image compressed with the settings; a failure or a cancel leaves
+// the destination as it was.
+void WarpPictFrame(UFFileRec* destination, std::int32_t stripHeight, std::int32_t sceneWidth,
                    const unsigned char* scene, const QTCompressorSettings& settings);
 // The view angle in degrees, the 152-byte 'pano' description and the 64-byte
 // 'pHdr' header of a scene (big-endian).

@@ -58,6 +58,12 @@ bool HeadFits(const FrameHead& h, std::int32_t width, std::int32_t height, UFFil
   return true;
 }
 
+// The frame's palette when it is one of 8-bit indexes (0xAARRGGBB), else empty.
+using FramePalette = std::vector<std::uint32_t>;
+
+void LoadFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsigned char* pixels, bool flatten,
+               QTProgressContext* progress, FramePalette* indexed);
+
 }  // namespace
 
 // Reads the next frame of the open own-format stream into 4-byte pixels
@@ -65,12 +71,25 @@ bool HeadFits(const FrameHead& h, std::int32_t width, std::int32_t height, UFFil
 // pixel that is not opaque is laid over the background colour.
 void LoadImageFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsigned char* pixels, bool flatten,
                     QTProgressContext* progress) {
+  LoadFrame(in, width, height, pixels, flatten, progress, nullptr);
+}
+
+namespace {
+
+void LoadFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsigned char* pixels, bool flatten,
+               QTProgressContext* progress, FramePalette* indexed) {
   const FrameHead h = ReadHead(in);
   if (UEAborted() || !HeadFits(h, width, height, in)) return;
   unsigned char palette[256][4] = {};
   for (std::int32_t i = 0; i < h.colours && !UEAborted(); ++i) {
     palette[i][0] = 255;
     for (int c = 1; c < 4; ++c) palette[i][c] = ReadByte(in);
+  }
+  if (indexed) {
+    indexed->clear();
+    if (h.bits == 8 && h.alphaBits == 0)
+      for (const auto& e : palette)
+        indexed->push_back(0xFF000000u | std::uint32_t(e[1]) << 16 | std::uint32_t(e[2]) << 8 | e[3]);
   }
   const unsigned char* background = palette[h.colours > 0 ? h.background : 0];
   auto* stream = static_cast<BufferedInFile*>(in->stream);
@@ -132,6 +151,8 @@ void LoadImageFrame(UFFileRec* in, std::int32_t width, std::int32_t height, unsi
   }
 }
 
+}  // namespace
+
 void ConvertImageToQuickTime(const QTCompressorSettings* settings, UFFileRec* source, UFFileRec* movie,
                              QTProgressCallback progress, void* context) {
   if (!InitQuickTime()) return;
@@ -182,14 +203,19 @@ void ConvertImageToQuickTime(const QTCompressorSettings* settings, UFFileRec* so
       buffer = static_cast<unsigned char*>(AllocateMemoryBlock(bytes));
       if (!buffer) UEMemoryError(kQuickTimeTag, 61, static_cast<std::int64_t>(bytes), source);
     }
-    const Atlas::Mov_SampleDescription description =
-        Atlas::Mov_DescriptionFor(codec, static_cast<std::int32_t>(settings->value[1]), width, height);
+    const std::int32_t depth = static_cast<std::int32_t>(settings->value[1]);
+    const Atlas::Mov_SampleDescription direct = Atlas::Mov_DescriptionFor(codec, depth, width, height);
+    // Frames of 8-bit indexes asked for at depth 8 keep their own palette.
+    const bool keepIndexes = depth == 8 && (codec == Atlas::kMov_Raw || codec == Atlas::kMov_Rle);
+    FramePalette palette;
     const std::int32_t quality = Atlas::Mov_QualityPercent(static_cast<std::int32_t>(settings->value[2]));
     QTProgressContext ctx{progress, context, 0.0f, 1.0f / static_cast<float>(frames)};
     Atlas::Mov_Frame frame;
     for (std::int32_t i = 0; i < frames && !UEAborted(); ++i) {
-      LoadImageFrame(source, width, height, buffer, static_cast<std::int32_t>(settings->value[1]) != 32, &ctx);
+      LoadFrame(source, width, height, buffer, depth != 32, &ctx, keepIndexes ? &palette : nullptr);
       if (UEAborted()) break;
+      const Atlas::Mov_SampleDescription description =
+          palette.empty() ? direct : Atlas::Mov_IndexedDescription(codec, palette, width, height);
       frame.Allocate(width, height);
       for (std::size_t k = 0; k < frame.pixels.size(); ++k) {
         const unsigned char* p = buffer + 4 * k;

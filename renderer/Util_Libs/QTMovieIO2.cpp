@@ -209,7 +209,15 @@ std::int32_t SceneSoundObjectExec(std::uint32_t code, unsigned char* record) {
   UFFileRec* b = second && !noSound ? FileFor(second, code == kQTAddSound, false) : nullptr;
   if (a && (b || !second || noSound)) {
     if (code == kQTPanorama) {
-      QTVRWarp(a, b);
+      // The output behind the second path; a record without it asks for
+      // the own format.
+      QTVROutput output;
+      const std::uint64_t trailer =
+          std::uint64_t(place) + 4 + LoadLE32(record + place) + SecondPathPlace(second);
+      if (trailer + kQTVROutputBytes <= kBridgeCommandRecordSize && !GetQTVROutput(record + trailer, &output))
+        UEInternalError(kQuickTimeTag, kQTBadOutputKind, static_cast<std::int32_t>(LoadLE32(record + trailer)), a);
+      else
+        QTVRWarp(a, b, output);
     } else if (code == kQTAddSound) {
       AddSoundToQuickTime(a, b, static_cast<std::int32_t>(LoadLE32(record + 264)));
     } else {

@@ -12,6 +12,8 @@
 //   'CMPC'        settings 264 (40), progress 304, path 320 (2048)
 //   'I2QT'        settings 264, progress 304, second path's place 320,
 //                 first path 324, second path at 324 + place
+//   'QTVR'        second path's place 264, first path 268, second path at
+//                 268 + place, then (4-byte aligned) the output (QTVRWarp.h)
 #include <cstdint>
 
 #include "renderer/process/QuickTimeHost.h"
@@ -26,6 +28,7 @@ enum QTRecordError : std::int32_t {
   kQTRowBytesShort = 133,     // row bytes below width × pixel bytes
   kQTSizeOverflow = 134,      // row bytes × height beyond 64 bits or the block
   kQTWindowTooLarge = 135,    // an OpenEXR window larger than the block
+  kQTBadOutputKind = 136,     // a 'QTVR' output kind past the picture
 };
 
 // The answer of a command: 1 done, 0 failed or cancelled, 'UNKN' for a

@@ -361,8 +361,8 @@ void BM_DenseReference(benchmark::State& state) {
 // dense evaluation of the same cells, which computes every point.  Reported:
 // the points computed by rays, the points the slab gave a value (computed
 // or filled from the mesh; the rest are interpolated by the shading pass)
-// and their mean difference from the dense light.  Goal: at least 5 times
-// faster within 3 % in the mean.
+// and their mean difference from the dense light.  The same comparison on
+// a whole frame, with its goal, is gi_box_bench.cpp's.
 constexpr std::int32_t kSlabSide = 65;
 
 // The red light of every cell's first point after an evaluation at the

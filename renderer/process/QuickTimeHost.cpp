@@ -233,6 +233,11 @@ void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
     return;
   }
   PutTwoPaths(record, 264, first, second);
+  // The job's output kind and settings follow the second path: the host
+  // has no control file to take them from.
+  const std::uint32_t secondAt = 268 + Atlas::LoadLE32(record + 264);
+  const std::uint32_t trailer = secondAt + SecondPathPlace(reinterpret_cast<const char*>(record + secondAt));
+  if (trailer + kQTVROutputBytes <= kBridgeCommandRecordSize) PutQTVROutput(record + trailer, QTVRJobOutput());
   Send(record);
 }
 

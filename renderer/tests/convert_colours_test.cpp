@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/files/strm_file_stream.h"
 #include "base/movie/mov_codecs.h"
 #include "base/movie/mov_picture_reader.h"
@@ -18,6 +19,7 @@
 #include "own_image_reader.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
+#include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer/Util_Libs/UFile.h"
 #include "renderer_fixture.h"
 
@@ -70,12 +72,16 @@ TestFrame Pixels(std::int32_t w, std::int32_t h, std::vector<std::uint32_t> pixe
 class ConvertColoursTest : public RendererTest {
  protected:
   std::string Path() const { return Scratch() + "frames.img"; }
-  OwnImageFile Convert(const std::vector<std::uint8_t>& bytes, bool dither = false) {
+  // The frame file of the bytes converted, whatever the output kind.
+  void Run(const std::vector<std::uint8_t>& bytes, bool dither = false) {
     WriteBytes(Path(), bytes);
     UFFileRec* file = nullptr;
-    EXPECT_TRUE(UFGetPathFile(Path().c_str(), &file));
+    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
     ConvertFramesTo256Colors(file, dither);
     UFReleaseFile(file);
+  }
+  OwnImageFile Convert(const std::vector<std::uint8_t>& bytes, bool dither = false) {
+    Run(bytes, dither);
     return ReadOwnImageFile(Path());
   }
   // The colour of pixel i of frame f through its palette.
@@ -317,11 +323,7 @@ TEST_F(ConvertColoursTest, MoviesWrittenDirectlyDecodeWithThePalettesColours) {
     SCOPED_TRACE(raw ? "raw" : "rle");
     UEInitialize();
     gJob.header.flags = raw ? 1u << 19 : 0;
-    WriteBytes(Path(), FrameFile({Pixels(4, 3, a, 0x405060), Pixels(4, 3, b, 0x405060)}));
-    UFFileRec* file = nullptr;
-    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-    ConvertFramesTo256Colors(file, false);
-    UFReleaseFile(file);
+    Run(FrameFile({Pixels(4, 3, a, 0x405060), Pixels(4, 3, b, 0x405060)}));
     ASSERT_EQ(ErrorId(), "none");
     Atlas::Mov_SampleDescription d;
     const auto frames = MovieFrames(Path(), &d);
@@ -355,11 +357,7 @@ TEST_F(ConvertColoursTest, MoviesWrittenDirectlyDecodeWithThePalettesColours) {
   UEInitialize();
   gJob.frameDuration = 0;
   const std::vector<std::uint8_t> bytes = FrameFile({Pixels(4, 3, a)});
-  WriteBytes(Path(), bytes);
-  UFFileRec* file = nullptr;
-  ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
-  ConvertFramesTo256Colors(file, false);
-  UFReleaseFile(file);
+  Run(bytes);
   EXPECT_EQ(ErrorId(), "CVTI 17");
   EXPECT_EQ(ReadBytes(Path()), bytes);
   gJob.header = ControlHeaderSettings{};
@@ -398,6 +396,142 @@ TEST_F(ConvertColoursTest, MutatedFrameFilesAreRefusedOrConverted) {
   }
   EXPECT_GT(converted, 0);
   EXPECT_GT(refused, 0);
+}
+
+// The host's compressor settings of the job: codec, depth, quality and a
+// frame rate of 30.
+void HostCompressor(const char* codec, std::int32_t depth) {
+  gJob.header.compressorGiven = true;
+  for (std::uint32_t& v : gJob.header.compressor) v = 0;
+  gJob.header.compressor[0] = Atlas::LoadBE32(codec);
+  gJob.header.compressor[1] = static_cast<std::uint32_t>(depth);
+  gJob.header.compressor[2] = 1023;
+  gJob.header.compressor[4] = 30u << 16;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// Movies made through the host: each frame handed over as a one-frame
+// 8-bit image; 'raw ' and 'rle ' at depth 8 keep the palette as the movie's
+// colour table, other depths and codecs store the palette's colours.
+TEST_F(ConvertColoursTest, MoviesThroughTheHostKeepThePalettesColours) {
+  gJob.header.quickTimeMovie = true;
+  const std::vector<std::uint32_t> a = {0x102030, 0x102030, 0xFFFFFF, 0x000000, 0x405060, 0x708090};
+  const std::vector<std::uint32_t> b(a.rbegin(), a.rend());
+  struct Case {
+    const char* codec;
+    std::int32_t depth, storedDepth;
+    const char* pixelFormat;
+  };
+  for (const Case& c : {Case{"rle ", 8, 8, "pal8"}, Case{"raw ", 8, 8, "pal8"}, Case{"rle ", 24, 24, "rgb24"},
+                        Case{"png ", 24, 24, "rgb24"}}) {
+    SCOPED_TRACE(testing::Message() << c.codec << " " << c.depth);
+    UEInitialize();
+    HostCompressor(c.codec, c.depth);
+    Run(FrameFile({Pixels(3, 2, a, 0x405060), Pixels(3, 2, b, 0x405060)}));
+    ASSERT_EQ(ErrorId(), "none");
+    Atlas::Mov_SampleDescription d;
+    const auto frames = MovieFrames(Path(), &d);
+    EXPECT_EQ(d.codec, Atlas::LoadBE32(c.codec));
+    EXPECT_EQ(d.depth, c.storedDepth);
+    if (c.storedDepth == 8) {
+      ASSERT_EQ(d.colours.size(), 256u);
+      EXPECT_EQ(d.colours[0], 0xFFFFFFFFu);
+      EXPECT_EQ(d.colours[255], 0xFF000000u);
+      EXPECT_EQ(d.colours[254], 0xFF405060u);  // the background's entry
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], a);
+    EXPECT_EQ(frames[1], b);
+    // Neither the host's frame image nor a sibling is left.
+    EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
+    if (std::system("command -v ffprobe > /dev/null") == 0) {
+      EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries stream=pix_fmt,nb_frames -of csv=p=0 '" + Path() +
+                              "' 2>/dev/null"),
+                std::string(c.pixelFormat) + ",2\n");
+      // ffmpeg decodes the palette's colours.
+      const std::string rgb =
+          CommandOutput("ffmpeg -v error -i '" + Path() + "' -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+      std::vector<std::uint32_t> both(a);
+      both.insert(both.end(), b.begin(), b.end());
+      ASSERT_EQ(rgb.size(), both.size() * 3);
+      for (std::size_t i = 0; i < both.size(); ++i)
+        EXPECT_EQ(std::uint32_t(std::uint8_t(rgb[3 * i])) << 16 | std::uint32_t(std::uint8_t(rgb[3 * i + 1])) << 8 |
+                      std::uint8_t(rgb[3 * i + 2]),
+                  both[i])
+            << i;
+    }
+  }
+  // A codec the host lacks, or no frame rate: refused, the frame file kept
+  // and nothing beside it.
+  for (const char* what : {"codec", "rate"}) {
+    SCOPED_TRACE(what);
+    UEInitialize();
+    HostCompressor(what[0] == 'c' ? "cvid" : "rle ", 8);
+    if (what[0] == 'r') gJob.header.compressor[4] = 0;
+    const std::vector<std::uint8_t> bytes = FrameFile({Pixels(3, 2, a), Pixels(3, 2, b)});
+    Run(bytes);
+    EXPECT_NE(ErrorId(), "none");
+    EXPECT_EQ(ReadBytes(Path()), bytes);
+    EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
+  }
+  gJob.header = ControlHeaderSettings{};
+}
+
+// A picture the job asks to be compressed is compressed by the host before
+// it takes the frame file's name; a failed compression keeps the frame file.
+TEST_F(ConvertColoursTest, CompressedPicturesKeepThePalettesColours) {
+  gJob.header.pictFiles = true;
+  std::vector<std::uint32_t> pixels;
+  for (std::int32_t i = 0; i < 40 * 3; ++i) pixels.push_back(0x102030u * std::uint32_t(1 + (i / 7) % 9));
+  const std::vector<std::uint8_t> bytes = FrameFile({Pixels(40, 3, pixels)});
+  for (const char* codec : {"png ", "rle "}) {
+    SCOPED_TRACE(codec);
+    UEInitialize();
+    HostCompressor(codec, 24);
+    WriteBytes(Path(), bytes);
+    UFFileRec* file = nullptr;
+    ASSERT_TRUE(UFGetPathFile(Path().c_str(), &file));
+    ConvertFramesTo256Colors(file, false);
+    ASSERT_EQ(ErrorId(), "none");
+    const std::vector<std::uint8_t> pict = ReadBytes(Path());
+    ASSERT_GT(pict.size(), 512u + 42);
+    EXPECT_EQ(Atlas::LoadBE16(&pict[512 + 40]), 0x8200);  // a compressed picture
+    QTRect rect{};
+    GetPICTRect(file, &rect);
+    ASSERT_EQ(rect.width, 40);
+    ASSERT_EQ(rect.height, 3);
+    std::vector<std::uint8_t> argb(std::size_t(rect.width) * 4 * 3);
+    std::int32_t depth = 24;
+    LoadPICTFrame(file, &rect, argb.data(), rect.width * 4, &depth, nullptr, nullptr);
+    UFReleaseFile(file);
+    ASSERT_EQ(ErrorId(), "none");
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      ASSERT_EQ(Atlas::LoadBE32(&argb[4 * i]) & 0xFFFFFF, pixels[i]) << i;
+    EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
+  }
+  UEInitialize();
+  HostCompressor("cvid", 24);
+  Run(bytes);
+  EXPECT_NE(ErrorId(), "none");
+  EXPECT_EQ(ReadBytes(Path()), bytes);
+  EXPECT_EQ(FolderNames(Scratch()), (std::vector<std::string>{"frames.img", "home"}));
+  gJob.header = ControlHeaderSettings{};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "gi_box_scene.h"
 #include "gi_cgil_builder.h"
 #include "glass_scene.h"
 #include "job_record_fixture.h"
@@ -22,49 +23,24 @@
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 48;
+using gi_box::kHeight;
+using gi_box::kWidth;
 
 class GIFramesTest : public JobFolderTest {
  protected:
-  // Renders the box, with the 'cgil' record when given; the RGBA pixels
-  // (empty when the frame was not written) and the job's error.
-  // With `mirror`, the back wall is a mirror; `floor` is the floor's
-  // material when given.
-  // With `panel`, a low red panel stands on the floor in the middle, its
-  // red face to the mirror and the light, hiding the floor behind it.
+  // Renders the box (gi_box_scene.h), with the 'cgil' record when given;
+  // the RGBA pixels (empty when the frame was not written) and the job's
+  // error.
   std::vector<std::uint8_t> Render(const CgilValues* gi, std::string* error, std::int32_t threads = 0,
                                    bool mirror = false, bool panel = false, const GATRRecord* floor = nullptr) {
     if (threads > 0) HostRecordSet32(kHRThreadCount, threads);
-    using glass_scene::Quad;
-    const Colour white{255, 255, 255, 255}, red{255, 255, 0, 0}, green{255, 0, 255, 0}, black{255, 0, 0, 0};
-    const float a = 1, z0 = 1.2f, z1 = 4;
-    const GATRRecord matte = glass_scene::Material();
-    GATRRecord reflective = matte;
-    reflective.colour26 = {255, 255, 255, 255};  // reflectivity 1
-    // Eye space: y down, so the floor lies at y = 1.
-    const std::vector<glass_scene::SceneObject> objects = {
-        {Quad({{{-a, a, z0}, {a, a, z0}, {a, a, z1}, {-a, a, z1}}}, white), floor ? *floor : matte, 0},  // floor
-        {Quad({{{-a, -a, z0}, {-a, -a, z1}, {a, -a, z1}, {a, -a, z0}}}, white), matte, 0},  // ceiling
-        {Quad({{{-a, -a, z1}, {-a, a, z1}, {a, a, z1}, {a, -a, z1}}}, mirror ? black : white), mirror ? reflective : matte,
-         mirror ? 0x2000u : 0u},  // back
-        {Quad({{{-a, -a, z0}, {-a, a, z0}, {-a, a, z1}, {-a, -a, z1}}}, red), matte, 0},    // left
-        {Quad({{{a, -a, z0}, {a, -a, z1}, {a, a, z1}, {a, a, z0}}}, green), matte, 0},      // right
-    };
-    std::vector<glass_scene::SceneObject> all = objects;
-    if (panel) all.push_back({Quad({{{0.5f, 0.7f, 2}, {0.5f, a, 2}, {-0.5f, a, 2}, {-0.5f, 0.7f, 2}}}, red), matte, 0});
-    return RenderObjects(all, {lit_scene::PointLight(0, -0.8, 2.6, 30)}, gi, error);
+    return RenderObjects(gi_box::Objects({mirror, panel, floor}), gi_box::Lights(), gi, error);
   }
   // Renders the objects under the lights, with the 'cgil' record when given.
   std::vector<std::uint8_t> RenderObjects(const std::vector<glass_scene::SceneObject>& objects,
                                           const std::vector<LightFields>& lights, const CgilValues* gi,
                                           std::string* error) {
-    glass_scene::Frame frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    frame.camera.scale = frame.camera.scale2 = 40;
-    frame.lights = lights;
-    if (gi) frame.effects = CgilRecord(*gi);
-    WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, frame).Bytes());
+    WriteBytes(job_ + "job.ccn", glass_scene::ObjectJob(job_, objects, gi_box::Frame(lights, gi)).Bytes());
     EXPECT_EQ(CameraMain(record_.data()), 1);
     *error = JobError();
     std::vector<std::uint8_t> rgba;

@@ -643,6 +643,43 @@ TEST_F(GILayerTest, PointsOnTheSideOfABuiltNeighbourEndInOneLayerThoughApartInsi
   EXPECT_EQ(builder.Layers()->NumPt(), 6);
 }
 
+// A facet behind another with two points in some cells: which of them
+// joins the facet's first layer, and so every layer, is the same whichever
+// of the facets lies first in memory.
+TEST_F(GILayerTest, LayersOfTwoFacetsDoNotFollowWhereTheFacetsLie) {
+  Arm(3);  // quad size 8
+  Facet facets[2] = {Plane(&group_), Plane(&group_)};
+  // Each layer's points as cell and depth, in list order.
+  auto layers = [&](bool swapped) {
+    Facet* front = &facets[swapped ? 1 : 0];
+    Facet* back = &facets[swapped ? 0 : 1];
+    for (std::int32_t y = 0; y <= 8; ++y)
+      for (std::int32_t x = 0; x <= 8; ++x) {
+        theBufferGI.mLines[std::uint32_t(y)][x] = nullptr;
+        if (x % 2 == 0 && y % 2 == 0) {
+          Put(x, y, back, 0.5f, 20);
+          Put(x, y, back, 0.5f, 20.3);
+        }
+        Put(x, y, front, 0.5f, 10);
+      }
+    CScratchGI& pool = theBufferGI.mThreads[0].mScratch;
+    pool.Reset();
+    CQuadBuilder builder(0, 0, 8, 8, 0, 0, 8, &pool);
+    for (CTPoint* t : Points(0, 0, 8, 8)) EXPECT_TRUE(builder.AddPoint(t));
+    EXPECT_TRUE(builder.BuildQuad());
+    std::vector<std::vector<double>> out;
+    for (CQuadLayer* l = builder.Layers(); l; l = l->next) {
+      std::vector<double>& points = out.emplace_back();
+      for (CTPoint* list : {l->calcPts, l->intrPts})
+        for (CTPoint* p = list; p; p = p->next) points.insert(points.end(), {p->x, p->y, p->mRPoint->position[2]});
+    }
+    return out;
+  };
+  const std::vector<std::vector<double>> one = layers(false);
+  ASSERT_GE(one.size(), 3u);
+  EXPECT_EQ(layers(true), one);
+}
+
 class GIDelaunayTest : public GIQuadTest {
  protected:
   // Triangulates jittered points of the cells; the edges it gives.

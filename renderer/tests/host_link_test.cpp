@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/files/strm_file_stream.h"
+#include "base/movie/mov_reader.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "gi_cgil_builder.h"
@@ -698,13 +700,6 @@ TEST_F(HostLinkTest, TheFloorOfARoomUnderAConstantSkyDarkensTowardsTheWallsFoot)
     }
     for (int x = 0; x < 16; ++x) EXPECT_NEAR(share[x], 1, 0.03) << "column " << x;
     EXPECT_NEAR(share[wallColumn], 0.5, 0.05);
-    // At 32 x 32 a corner's footprint (27 cells) reaches from the last grid
-    // column before the wall (24 cells from it) to the wall: the quads count
-    // the floor between them as covered, compute none of it, and it takes
-    // that column's light (about 0.77) from the mesh and the extrapolation,
-    // up to the few points computed at the wall.  Only the finer areas
-    // follow the wall's shadow of the sky and fall steadily.
-    if (area == 5) continue;
     for (int x = wallColumn - 40; x <= wallColumn; ++x) {
       const double d = kWallX - (x - kWidth / 2) * kPixel;
       EXPECT_NEAR(share[x], 1 - 0.5 * (1 - d / std::sqrt(d * d + 1)), 0.05) << "column " << x;
@@ -1295,6 +1290,83 @@ TEST_F(HostLinkTest, AFrameWithEveryEffectThenBlurAndGlowEndsWell) {
   ExpectNothingLeft(run);
 
   unsetenv("PROBE_LOG");
+}
+
+// A 'QTVR' record through the host: the scene comes back as the job's
+// output asks, here a picture compressed with the job's settings.
+TEST_F(HostLinkTest, AQTVRSceneThroughTheHostIsThePictureTheJobAsks) {
+  WriteBytes(job_ + "views.img", ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/views/four_views.img"));
+  ControlJobFile file = Job();
+  file.table = {PathEntry(job_, true), PathEntry(job_ + "views.img"), PathEntry(job_ + "scene.pict")};
+  file.flags = 1u << 28 | 1u << 27;  // pictures, with the compressor's settings
+  ByteWriter settings;
+  settings.Text("png ").BE32(32).BE32(1024);
+  for (int i = 3; i < 10; ++i) settings.BE32(0);
+  file.afterHeader = settings.Bytes();
+  AddInit(file.commands, 1, 0, 2);
+  file.commands.Text("QTVR").BE32(1).BE32(2).Text("QUIT");
+  HostRun run = RunHost({"--control", WriteJob(file), "--quicktime"});
+  EXPECT_TRUE(run.Has("QTIM QTVR"));
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  const std::vector<std::uint8_t> picture = ReadBytes(job_ + "scene.pict");
+  ASSERT_GT(picture.size(), 554u);
+  EXPECT_EQ(Atlas::LoadBE16(&picture[512 + 40]), 0x8200);
+  ExpectNothingLeft(run);
+}
+
+// The 'CONV' job of a movie with a compressor of the host.
+ControlJobFile ConvertThroughHost(ControlJobFile file) {
+  file.flags = 1u << 29 | 1u << 27;  // a movie, with the compressor's settings
+  ByteWriter settings;
+  settings.Text("rle ").BE32(8).BE32(1024).BE32(0).BE32(30u << 16);
+  for (int i = 5; i < 10; ++i) settings.BE32(0);
+  file.afterHeader = settings.Bytes();
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("CONV").BE32(1).Text("QUIT");
+  return file;
+}
+
+// Each converted frame goes to the host's 'I2QT', and the movie keeps the
+// palette.
+TEST_F(HostLinkTest, A256ColourMovieThroughTheHostKeepsItsPalette) {
+  WriteBytes(job_ + "out.img", ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img"));
+  HostRun run = RunHost({"--control", WriteJob(ConvertThroughHost(Job())), "--quicktime"});
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "QTIM I2QT"), 2);
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  Atlas::Strm_FileStream in(Atlas::FS_Locator((job_ + "out.img").c_str()), Atlas::kStrmRead);
+  Atlas::Mov_Reader movie(in);
+  const Atlas::Mov_Track* video = movie.VideoTrack();
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->sampleCount, 2u);
+  ASSERT_FALSE(video->descriptions.empty());
+  EXPECT_EQ(video->descriptions[0].depth, 8);
+  EXPECT_EQ(video->descriptions[0].colours.size(), 256u);
+  EXPECT_FALSE(Exists(job_ + "ConvertQT.temp"));
+  ExpectNothingLeft(run);
+}
+
+// A host that fails or cancels the movie: the frame file stays as it was,
+// with nothing beside it.
+TEST_F(HostLinkTest, AHostThatFailsThe256ColourMovieLeavesTheFrameFile) {
+  const std::vector<std::uint8_t> frames = ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/frames/two_frames.img");
+  for (const char* how : {"--error-on", "--cancel-on"}) {
+    SCOPED_TRACE(how);
+    WriteBytes(job_ + "out.img", frames);
+    HostRun run = RunHost({"--control", WriteJob(ConvertThroughHost(Job())), "--quicktime", how, "I2QT"});
+    EXPECT_TRUE(run.Has("QTIM I2QT"));
+    // A cancel stops the job without an error of its own.
+    if (how[2] == 'e') {
+      EXPECT_EQ(run.Starting("error-text "), "Host error on request");
+    }
+    EXPECT_EQ(ReadBytes(job_ + "out.img"), frames);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(job_)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"job.ccn", "out.img"}));
+    ExpectNothingLeft(run);
+  }
 }
 
 }  // namespace

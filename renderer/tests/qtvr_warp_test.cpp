@@ -18,6 +18,7 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Util_Libs/QTMovieUtils2.h"
 #include "renderer/Util_Libs/UFile.h"
 #include "renderer_fixture.h"
 
@@ -364,30 +365,36 @@ void HostAtTile() {
   if (gHostDoes == HostDoes::kAbortsItself) UESetAborted(true);  // an abort raised meanwhile, no cancel
 }
 
-// The tiles' progress: the host is served after each tile when it asks; a
-// cancel, or an abort raised meanwhile, stops the movie with nothing written.
-TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTilesAreCompressed) {
+// The compression's progress: the host is served after each tile of a movie,
+// and before and after a picture's one image, when it asks; a cancel, or an
+// abort raised meanwhile, stops the writer with nothing written and no error.
+TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTheSceneIsCompressed) {
   struct Case {
     const char* what;
+    bool picture;
     bool asks;
     HostDoes host;
     int calls;
     bool written;
   };
   const Case cases[] = {
-      {"the host does not ask", false, HostDoes::kNothing, 0, true},
-      {"the host asks after every tile", true, HostDoes::kNothing, 24, true},
-      {"the host cancels", true, HostDoes::kCancels, 1, false},
-      {"an abort raised meanwhile stays", true, HostDoes::kAbortsItself, 1, false},
+      {"the host does not ask", false, false, HostDoes::kNothing, 0, true},
+      {"the host asks after every tile", false, true, HostDoes::kNothing, 24, true},
+      {"the host cancels", false, true, HostDoes::kCancels, 1, false},
+      {"an abort raised meanwhile stays", false, true, HostDoes::kAbortsItself, 1, false},
+      {"a picture, the host does not ask", true, false, HostDoes::kNothing, 0, true},
+      {"a picture, the host asks", true, true, HostDoes::kNothing, 2, true},
+      {"a picture, the host cancels", true, true, HostDoes::kCancels, 1, false},
+      {"a picture, an abort raised meanwhile stays", true, true, HostDoes::kAbortsItself, 1, false},
   };
   const std::int32_t J = 20, d = 96;
   std::vector<unsigned char> scene(std::size_t(4) * J * d, 0x80);
   QTCompressorSettings settings{};
-  settings.value[0] = Atlas::MakeFourCC("rle ");
   settings.value[1] = 24;
   settings.value[2] = 1024;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    settings.value[0] = Atlas::MakeFourCC(c.picture ? "jpeg" : "rle ");
     UEInitialize();
     WriteBytes(Destination(), {'o', 'l', 'd'});
     gCalls = 0;
@@ -396,7 +403,7 @@ TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTilesAreCompressed) {
     SetHostCallbacks(HostAtTile, nullptr);
     UFFileRec* out = nullptr;
     ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &out));
-    WarpQTVRFrame(out, J, d, scene.data(), settings);
+    (c.picture ? WarpPictFrame : WarpQTVRFrame)(out, J, d, scene.data(), settings);
     UFReleaseFile(out);
     SetHostCallbacks(nullptr, nullptr);
     HostRecordSet32(kHRAbortRequest, 0);
@@ -406,6 +413,72 @@ TEST_F(QTVRWarpFileTest, TheHostIsServedWhileTilesAreCompressed) {
     EXPECT_EQ(UEAborted(), !c.written);
     EXPECT_EQ(ReadBytes(Destination()) != (std::vector<std::uint8_t>{'o', 'l', 'd'}), c.written);
     EXPECT_FALSE(Exists(Scratch() + "Temp_Movie"));
+  }
+}
+
+// The scene as a compressed picture: the own-format scene's pixels through
+// the lossless codecs, 'jpeg' near them; ImageMagick reads the 'jpeg' one.
+TEST_F(QTVRWarpFileTest, APictureHoldsTheScene) {
+  const std::vector<std::uint8_t> source = Source({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 24, 24);
+  WriteBytes(Destination(), {'o', 'l', 'd'});
+  Warp(source);
+  ASSERT_EQ(ErrorId(), "none");
+  const OwnImageFile own = ReadOwnImageFile(Destination());
+  ASSERT_EQ(own.frames.size(), 1u);
+  const std::int32_t J = 20, d = 96;
+  ASSERT_EQ(own.frames[0].values.size(), std::size_t(J) * d);
+  struct Case {
+    const char* codec;
+    std::int32_t depth, tolerance;
+  };
+  for (const Case& c : {Case{"png ", 32, 0}, Case{"raw ", 32, 0}, Case{"rle ", 24, 0}, Case{"jpeg", 24, 8}}) {
+    SCOPED_TRACE(c.codec);
+    UEInitialize();
+    WriteBytes(Destination(), {'o', 'l', 'd'});
+    gJob.header.pictFiles = true;
+    gJob.header.compressorGiven = true;
+    const std::uint32_t settings[10] = {Atlas::LoadBE32(c.codec), std::uint32_t(c.depth), 1023, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(gJob.header.compressor, settings, sizeof settings);
+    Warp(source);
+    gJob.header = ControlHeaderSettings{};
+    ASSERT_EQ(ErrorId(), "none");
+    UFFileRec* file = nullptr;
+    ASSERT_TRUE(UFGetPathFile(Destination().c_str(), &file));
+    QTRect rect{};
+    GetPICTRect(file, &rect);
+    ASSERT_EQ(rect.width, J);
+    ASSERT_EQ(rect.height, d);
+    std::vector<std::uint8_t> argb(std::size_t(J) * d * 4);
+    std::int32_t depth = 32;
+    LoadPICTFrame(file, &rect, argb.data(), J * 4, &depth, nullptr, nullptr);
+    UFReleaseFile(file);
+    ASSERT_EQ(ErrorId(), "none");
+    // Lossless codecs give the scene exactly; 'jpeg' blurs its sharp edges,
+    // so only its mean error is bounded.
+    double error = 0;
+    for (std::size_t i = 0; i < own.frames[0].values.size(); ++i) {
+      const std::vector<std::uint8_t> want = PixelBytes(own.frames[0].values[i]);
+      for (int k = 1; k < 4; ++k) {
+        if (!c.tolerance) ASSERT_EQ(int(argb[4 * i + k]), int(want[k])) << i;
+        error += std::abs(int(argb[4 * i + k]) - int(want[k]));
+      }
+    }
+    EXPECT_LE(error / (3.0 * J * d), c.tolerance);
+    if (c.tolerance && std::system("command -v convert > /dev/null") == 0) {
+      std::string rgb;
+      if (FILE* pipe = popen(("convert 'pict:" + Destination() + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) rgb.append(buffer, n);
+        pclose(pipe);
+      }
+      ASSERT_EQ(rgb.size(), std::size_t(J) * d * 3);
+      double seen = 0;
+      for (std::size_t i = 0; i < own.frames[0].values.size(); ++i) {
+        const std::vector<std::uint8_t> want = PixelBytes(own.frames[0].values[i]);
+        for (int k = 0; k < 3; ++k) seen += std::abs(int(std::uint8_t(rgb[3 * i + k])) - int(want[k + 1]));
+      }
+      EXPECT_LE(seen / (3.0 * J * d), c.tolerance);
+    }
   }
 }
 

@@ -1,10 +1,14 @@
 #include "animator/display/bounds/scene_bounds.h"
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/motion_path.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/region_box.h"
+#include "animator/rigging/force_region_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -102,9 +106,8 @@ void AddCameraOrLight(Walk& w, Element* e, bool aimCounts) {
   if (aimCounts) AddPath(w, e, 2);
 }
 
-void AddGroup(Walk& w, Element* e) {
-  RegionBox box;
-  Group_GetBoundsRecord(e, &box);
+// A region box under the element's world matrix joins both boxes.
+void AddRegion(Walk& w, Element* e, const RegionBox& box) {
   if (box.kind < 0) return;
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(e, &world);
@@ -112,6 +115,42 @@ void AddGroup(Walk& w, Element* e) {
     const double corner[3] = {c[0], c[1], c[2]};
     AddPoint(w.full, world, corner);
     AddPoint(w.geometry, world, corner);
+  }
+}
+
+void AddGroup(Walk& w, Element* e) {
+  RegionBox box;
+  Group_GetBoundsRecord(e, &box);
+  AddRegion(w, e, box);
+  AddPath(w, e, 1);
+}
+
+// An element's own points under its world matrix join the full box.
+void AddLocalPoint(Walk& w, Element* e, const double local[3]) {
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(e, &world);
+  AddPoint(w.full, world, local);
+}
+
+// Effectors by subtype: 1 its region, 2 its origin, 3 the origin and its end
+// vector, 4 the origin and the end of its length (2010) along z.
+void AddEffector(Walk& w, Element* e) {
+  const double origin[3] = {0, 0, 0};
+  switch (Element_GetSubtype(e)) {
+    case 1: AddRegion(w, e, e->kindData.boxRegion); break;
+    case 2: AddLocalPoint(w, e, origin); break;
+    case 3:
+      AddLocalPoint(w, e, origin);
+      AddLocalPoint(w, e, e->kindData.directionVector);
+      break;
+    case 4: {
+      double end[3] = {0, 0, 0};
+      if (Channel* c = Channel_FindById(Element_GetChannels(e), 2010)) Channel_GetCurrentValue(c, ValueTypeDouble, &end[2]);
+      AddLocalPoint(w, e, origin);
+      AddLocalPoint(w, e, end);
+      break;
+    }
+    default: break;
   }
   AddPath(w, e, 1);
 }
@@ -142,6 +181,25 @@ void Bounds(bool aimsAndPaths, std::int32_t request, std::int32_t filter, double
         break;
       case kKindGroup:
         if (!w.pointsOnly && Taken(w, e)) AddGroup(w, e);
+        break;
+      case kKindEffector:
+        if (!w.pointsOnly && Taken(w, e)) AddEffector(w, e);
+        break;
+      case kKindSmoke:
+        if (!w.pointsOnly && Taken(w, e)) {
+          AddRegion(w, e, e->kindData.boxRegion);
+          AddPath(w, e, 1);
+        }
+        break;
+      case kKindForce:
+        if (!w.pointsOnly && Taken(w, e)) {
+          if (ForceRegionServices* forces = ForceRegions::Get()) {
+            RegionBox box;
+            forces->Force_GetRegion(e, &box);
+            AddRegion(w, e, box);
+          }
+          AddPath(w, e, 1);
+        }
         break;
       default: break;
     }

@@ -75,11 +75,14 @@ void DragZoomOrCone(TWWindowView* view, Element* e, const DependencyList& list, 
       if (zoom == last) return false;
       last = zoom;
       if (views) views->DragView_ShowCameraZoom(view, zoom);
+      Show(e, 40, zoom);
     } else {
       if (f == last) return false;
       last = f;
       StoreCurrent(e, 2000, ConeLimit(f * zoom0));
       StoreCurrent(e, 2010, ConeLimit(f * edge0));
+      Show(e, 41, f);
+      Show(e, 42, f);
     }
     return true;
   });
@@ -129,6 +132,7 @@ void DragCameraOrbit(TWWindowView* view, Element* e, const DependencyList& list,
       Element_RotateApply(e, moving, s.aim, s.roll);
     else
       Element_RotateApply(e, s.position, moving, s.roll);
+    Show(e, orbit ? 1 : 2, moving);
     return true;
   });
   std::copy(moving, moving + 3, orbit ? r.first : r.second);
@@ -162,8 +166,12 @@ void DragCameraPan(TWWindowView* view, Element* e, const DependencyList& list, F
     if (step[0] == 0 && step[1] == 0) return false;
     Turn(step, toWorld, step);
     Turn(step, toParent, step);
+    // A view whose scale or aspect is no number gives no distance to pan.
+    if (!std::isfinite(step[0]) || !std::isfinite(step[1]) || !std::isfinite(step[2])) return false;
     for (int i = 0; i < 3; ++i) position[i] += step[i], aim[i] += step[i];
     Element_RotateApply(e, position, aim, s.roll);
+    Show(e, 1, position);
+    Show(e, 2, aim);
     return true;
   });
   std::copy(position, position + 3, r.first);
@@ -187,6 +195,8 @@ void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list,
     h += double(dh) / frame.Width();
     v += double(dv) / frame.Height();
     if (views) views->DragView_ShowCameraShift(view, h, v);
+    const double shift[3] = {h, v, 0};
+    Show(e, 43, shift);
     return true;
   });
   r.first[0] = h, r.first[1] = v;
@@ -202,6 +212,7 @@ void DragIKHandleValue(TWWindowView* view, Element* e, const DependencyList& lis
     if (next == value) return false;
     value = next;
     StoreCurrent(e, 2000, value);
+    Show(e, 60, value);
     return true;
   });
   r.firstScalar = value;

@@ -43,6 +43,15 @@ void DragCameraPan(TWWindowView* view, Element* e, const DependencyList& list, F
                    DragResult& r);
 // Kind 48: the camera's image shift, a frame's size per frame's size dragged.
 void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, DragResult& r);
+// Kinds 50-53 on an effector of subtype 4: its size (2010) by the drag's
+// speed factor, its children following; channel and children are put back
+// for the commit.
+void DragEffectorSize(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, const Start& s,
+                      DragResult& r);
+bool IsSizedEffector(const Element* e);
+// Kind 72: an IK handle's offset (2010-2030) follows the mouse in the world.
+void DragIKHandleOffset(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start,
+                        DragResult& r);
 // Kind 73: an IK handle's value, one per horizontal pixel.
 void DragIKHandleValue(TWWindowView* view, Element* e, const DependencyList& list, FWPoint start, DragResult& r);
 
@@ -50,14 +59,21 @@ void DragIKHandleValue(TWWindowView* view, Element* e, const DependencyList& lis
 
 namespace drag_kinds {
 
-// Kinds 250-253 on a light of type 7: a corner of its area follows the
-// mouse; width and height are twice the corner's distances from the centre
-// in the light's plane (0 on the wrong side of it).
+// Kinds 250-253 on a light: a corner of its rectangle follows the mouse;
+// width and height are twice the corner's distances from the centre in the
+// rectangle's plane (0 on the wrong side of it).
 void DragLightArea(TWWindowView* view, Element* e, const DependencyList& list, std::int16_t kind, FWPoint start,
                    DragResult& r);
-// The light type whose area the drags reach, and its width and height
-// channels.
+// The area light (type 7) keeps its rectangle in 5040 and 5050, the other
+// types in 5460 and 5470.
 constexpr std::int32_t kAreaLightType = 7;
 constexpr std::int32_t kAreaWidthChannel = 5040, kAreaHeightChannel = 5050;
+struct LightAreaChannels {
+  std::int32_t width, height;
+};
+constexpr LightAreaChannels LightAreaChannelsOf(std::int32_t lightType) {
+  return lightType == kAreaLightType ? LightAreaChannels{kAreaWidthChannel, kAreaHeightChannel}
+                                     : LightAreaChannels{5460, 5470};
+}
 
 }  // namespace drag_kinds

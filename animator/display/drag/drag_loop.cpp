@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include "animator/palettes/locator_services.h"
 #include "animator/scene/constraint_driver.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_pick.h"
+#include "base/math/matrix.h"
+#include "animator/scene/world_placement.h"
+#include "animator/shell/drag_routines.h"
 #include "animator/views/views_services.h"
 
 namespace drag_kinds {
@@ -14,24 +20,42 @@ FWPoint Mouse(TWWindowView* view) {
   return views ? views->DragView_Local(view, global) : global;
 }
 
-Redraws::Redraws(TWWindowView* view) : views_(DragViews::Get()), view_(view) {
-  // A redraw job of the view starts here once the views have them.
-  if (views_) job_ = views_->DragView_StartRedraw(view);
+Redraws::Redraws(TWWindowView* view, const DependencyList* subject) : views_(DragViews::Get()), view_(view) {
+  if (!views_) return;
+  job_ = views_->DragView_StartRedraw(view);
+  if (subject && views_->DragView_Kind(view) != kCameraViewKind) cameraJob_ = ViewRedraw_StartForDrag(*subject);
 }
 
 Redraws::~Redraws() {
-  if (views_ && job_) views_->RedrawJob_Finish(job_);
+  if (!views_) return;
+  if (cameraJob_) views_->RedrawJob_Finish(cameraJob_);
+  if (job_) views_->RedrawJob_Finish(job_);
 }
 
 void Redraws::Continue(bool moved) {
   if (!views_) return;
   if (job_) views_->RedrawJob_Continue(job_);
+  if (cameraJob_) views_->RedrawJob_Continue(cameraJob_);
   views_->DragView_Redraw(view_, moved);
 }
 
 void Solve(const DependencyList& list) {
   Constraints_SolveList(list);
   if (DragViewServices* views = DragViews::Get()) views->Drag_ApplyToList(list);
+}
+
+void Show(Element* e, std::int32_t valueKind, const double value[3]) { Drag_ApplyElementStep(e, valueKind, value); }
+
+void Show(Element* e, std::int32_t valueKind, double value) {
+  const double v[3] = {value, 0, 0};
+  Drag_ApplyElementStep(e, valueKind, v);
+}
+
+void ShowWorldPosition(TWWindowView* view, Element* e) {
+  double p[3];
+  Element_ReferencePoint(e, &p[0], &p[1], &p[2], 2);
+  if (LocatorServices* locator = Locator::Get()) locator->LocatorShowPosition(p);
+  if (DragViewServices* views = DragViews::Get()) views->DragView_ShowPoint(view, p);
 }
 
 bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* through) {
@@ -45,6 +69,16 @@ bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* thr
 bool WindowAt(TWWindowView* view, const double world[3], FWPoint* out) {
   DragViewServices* views = DragViews::Get();
   return views && views->DragView_WorldToWindow(view, world, out);
+}
+
+bool Drag_PointsApartOnScreen(TWWindowView* view, const Element* e, const double a[3], const double b[3]) {
+  Atlas::Matrix4 parent;
+  Element_GetCachedMatrix4(e, &parent);
+  double wa[3] = {a[0], a[1], a[2]}, wb[3] = {b[0], b[1], b[2]};
+  Atlas::TransformPointInPlace(wa[0], wa[1], wa[2], parent);
+  Atlas::TransformPointInPlace(wb[0], wb[1], wb[2], parent);
+  FWPoint pa, pb;
+  return WindowAt(view, wa, &pa) && WindowAt(view, wb, &pb) && !Same(pa, pb);
 }
 
 PathEdit::PathEdit(Element* e, Point points, const double* startPosition, const double* startAim)

@@ -22,10 +22,12 @@ constexpr std::uint16_t kKeyCapsLock = 0x14;
 FWPoint Mouse(TWWindowView* view);
 inline bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
 
-// The redraws of one handler's loop.
+// The redraws of one handler's loop: the view's job and, for a drag outside
+// the camera view of what it shows (or with the camera-view tracking
+// preference on), the camera view's job for the dragged list.
 class Redraws {
  public:
-  explicit Redraws(TWWindowView* view);
+  explicit Redraws(TWWindowView* view, const DependencyList* subject = nullptr);
   ~Redraws();
   Redraws(const Redraws&) = delete;
   Redraws& operator=(const Redraws&) = delete;
@@ -35,16 +37,24 @@ class Redraws {
   DragViewServices* views_;
   TWWindowView* view_;
   ViewRedrawJob* job_ = nullptr;
+  ViewRedrawJob* cameraJob_ = nullptr;
 };
 
 // Solves the dependants and shows the list's values.
 void Solve(const DependencyList& list);
 
+// A value of a live-value kind in the element's open dialog.
+void Show(Element* e, std::int32_t valueKind, const double value[3]);
+void Show(Element* e, std::int32_t valueKind, double value);
+// A moved element's world position in the locator palette and the view's
+// coordinate read-out.
+void ShowWorldPosition(TWWindowView* view, Element* e);
+
 // Calls step with every new mouse point while a button is held; a step that
 // answers true changed the scene.  Without dependants to solve:
 template <class Step>
-void Follow(TWWindowView* view, FWPoint start, Step step) {
-  Redraws redraws(view);
+void Follow(TWWindowView* view, FWPoint start, Step step, const DependencyList* subject = nullptr) {
+  Redraws redraws(view, subject);
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
     const FWPoint point = Mouse(view);
@@ -60,11 +70,31 @@ void Follow(TWWindowView* view, FWPoint start, Step step) {
 // Follow, solving the dependants after every step that changed the scene.
 template <class Step>
 void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
-  Follow(view, start, [&](FWPoint point) {
-    const bool moved = step(point);
-    if (moved) Solve(list);
-    return moved;
-  });
+  Follow(
+      view, start,
+      [&](FWPoint point) {
+        const bool moved = step(point);
+        if (moved) Solve(list);
+        return moved;
+      },
+      &list);
+}
+
+// Track for the moves: after each solve the element's world position shows
+// in the locator and the coordinate read-out.
+template <class Step>
+void TrackMove(TWWindowView* view, FWPoint start, const DependencyList& list, Element* e, Step step) {
+  Follow(
+      view, start,
+      [&](FWPoint point) {
+        const bool moved = step(point);
+        if (moved) {
+          Solve(list);
+          ShowWorldPosition(view, e);
+        }
+        return moved;
+      },
+      &list);
 }
 
 // The element's transform when the drag began, in its parent's space: the
@@ -78,6 +108,9 @@ struct Start {
 bool WorldAt(TWWindowView* view, FWPoint point, double out[3], const double* through = nullptr);
 // A window point of a world point; false when it has no finite one.
 bool WindowAt(TWWindowView* view, const double world[3], FWPoint* out);
+// Whether two points of the element's parent space show on different window
+// points (false when either has none).
+bool Drag_PointsApartOnScreen(TWWindowView* view, const Element* e, const double a[3], const double b[3]);
 
 // The path keys of the dragged points while their paths are shown: the key
 // at the current time, or with Ctrl at the start every selected key, moved

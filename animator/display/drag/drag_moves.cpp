@@ -162,6 +162,8 @@ class MovedPoints {
     std::copy(p, p + 3, position_);
     std::copy(a, a + 3, aim_);
     StoreMoved(e_, position_, aim_, s_);
+    if (moves_ != PathEdit::kAim) Show(e_, 1, position_);
+    if (moves_ != PathEdit::kPosition) Show(e_, 2, aim_);
     return true;
   }
   void Fill(DragResult& r) const {
@@ -203,7 +205,7 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
   double position[3] = {s.position[0], s.position[1], s.position[2]};
   double aim[3] = {s.aim[0], s.aim[1], s.aim[2]};
   double lastQ[3] = {anchor[0], anchor[1], anchor[2]};
-  Track(view, start, list, [&](FWPoint point) {
+  TrackMove(view, start, list, e, [&](FWPoint point) {
     double q[3];
     if (!WorldAt(view, point, q, plane) || std::equal(q, q + 3, lastQ)) return false;
     std::copy(q, q + 3, lastQ);
@@ -227,6 +229,8 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
     std::copy(p, p + 3, position);
     std::copy(a, a + 3, aim);
     StoreMoved(e, position, aimed ? aim : s.aim, s);
+    Show(e, 1, position);
+    if (aimed) Show(e, 2, aim);
     return true;
   });
   std::copy(position, position + 3, r.first);
@@ -242,7 +246,7 @@ void DragMoveAimed(TWWindowView* view, Element* e, const DependencyList& list, s
   const HeldPoint mouse(view, held, start);
   if (!mouse.Valid()) return;
   MovedPoints points(e, s, k.moves);
-  Track(view, start, list, [&](FWPoint point) {
+  TrackMove(view, start, list, e, [&](FWPoint point) {
     double world[3];
     if (!mouse.At(point, world)) return false;
     SnapWhileCapsLock(world, view);
@@ -262,10 +266,8 @@ void DragDolly(TWWindowView* view, Element* e, const DependencyList& list, std::
   double w0[3], a0[3];
   parent.World(s.position, w0);
   parent.World(s.aim, a0);
-  FWPoint pw, pa;
-  const bool apart = WindowAt(view, w0, &pw) && WindowAt(view, a0, &pa) && !Same(pw, pa);
   // Seen end on the line gives no direction on the window.
-  if (!apart) return DragMoveAimed(view, e, list, kind == 40 ? 3 : kind == 41 ? 4 : 2, start, s, r);
+  if (!Drag_PointsApartOnScreen(view, e, s.position, s.aim)) return DragMoveAimed(view, e, list, kind == 40 ? 3 : kind == 41 ? 4 : 2, start, s, r);
   const bool movesAim = kind == 41;
   const HeldPoint mouse(view, movesAim ? a0 : w0, start);
   if (!mouse.Valid()) return;

@@ -62,10 +62,14 @@ void DragRotate(TWWindowView* view, Element* e, const DependencyList& list, std:
     if (std::equal(next, next + 3, now) && nextRoll == roll) return false;
     std::copy(next, next + 3, now);
     roll = nextRoll;
-    if (aimed)
+    if (aimed) {
       Element_RotateApply(e, s.position, now, roll);
-    else
+      Show(e, 2, now);
+      Show(e, 3, roll);
+    } else {
       Element_StoreCurrentTransform(e, s.position, now, s.scale);
+      Show(e, 3, now);
+    }
     return true;
   });
   std::copy(now, now + 3, r.second);

@@ -11,6 +11,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/elements/camera_element.h"
 #include "animator/groups/groups_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/constraint_driver.h"
@@ -102,9 +103,10 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
   double anchor[3];
   if (!WorldAt(view, start, anchor)) return;
   double previous[3] = {s.position[0], s.position[1], s.position[2]};
-  Track(view, start, list, [&](FWPoint point) {
+  TrackMove(view, start, list, e, [&](FWPoint point) {
     double at[3];
-    WorldAt(view, point, at);
+    // A view without a world point there (degenerate) moves nothing.
+    if (!WorldAt(view, point, at)) return false;
     const double w[3] = {at[0] - anchor[0], at[1] - anchor[1], at[2] - anchor[2]};
     double p[3];
     Drag_ComputeMovePosition(e, parentDelta, s.position, w, SnapWhileCapsLock, view, p);
@@ -115,6 +117,7 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
     path.Step(p, previous);
     Element_StoreCurrentTransform(e, p, s.aim, s.scale);
     std::copy(p, p + 3, previous);
+    Show(e, 1, p);
     return true;
   });
   std::copy(previous, previous + 3, r.first);
@@ -150,6 +153,7 @@ void DragOrbit(TWWindowView* view, Element* e, const DependencyList& list, std::
     path.Step(next, moving);
     std::copy(next, next + 3, moving);
     Element_RotateApply(e, position, aim, s.roll);
+    Show(e, turnsPosition ? 1 : 2, moving);
     return true;
   });
   std::copy(position, position + 3, r.first);
@@ -180,6 +184,7 @@ void DragCameraDolly(TWWindowView* view, Element* e, const DependencyList& list,
     Atlas::TransformPointInPlace(p[0], p[1], p[2], inverse);
     std::copy(p, p + 3, position);
     Element_RotateApply(e, position, s.aim, s.roll);
+    Show(e, 1, position);
     return true;
   });
   std::copy(position, position + 3, r.first);
@@ -200,6 +205,7 @@ void DragJointAxis(TWWindowView* view, Element* e, const DependencyList& list, s
     lastH = point.h;
     if (angles[kind - 24] == was) return false;
     Element_StoreCurrentTransform(e, s.position, angles, s.scale);
+    Show(e, 20 + kind - 24, angles[kind - 24]);
     return true;
   });
   r.first[0] = angles[kind - 24];
@@ -214,6 +220,7 @@ void DragRoll(TWWindowView* view, Element* e, const DependencyList& list, FWPoin
     if (next == roll) return false;
     roll = next;
     Element_RotateApply(e, s.position, s.aim, roll);
+    Show(e, 3, roll);
     return true;
   });
   r.firstScalar = roll;
@@ -244,6 +251,10 @@ void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::
     if (std::equal(next, next + 3, scale)) return false;
     std::copy(next, next + 3, scale);
     Element_StoreCurrentTransform(e, s.position, s.aim, scale);
+    if (kind == 32)
+      Show(e, 4, scale);
+    else
+      Show(e, 30 + axis, scale[axis]);
     return true;
   });
   if (kind == 32)
@@ -291,6 +302,8 @@ void Drag_Dispatch(TWWindowView* view, Element* element, const DependencyList& l
     case 46: DragCameraDolly(view, element, list, start, s, result); break;
     case 47: DragCameraPan(view, element, list, start, s, result); break;
     case 48: DragCameraShift(view, element, list, start, result); break;
+    case 50: case 51: case 52: case 53: DragEffectorSize(view, element, list, start, s, result); break;
+    case 72: DragIKHandleOffset(view, element, list, start, result); break;
     case 73: DragIKHandleValue(view, element, list, start, result); break;
     case 250: case 251: case 252: case 253: DragLightArea(view, element, list, kind, start, result); break;
     case 32: case 33: case 34: case 35: DragScale(view, element, list, kind, start, s, result); break;
@@ -305,9 +318,13 @@ bool Drag_Element(Element* element, std::int16_t kind, TWWindowView* view, FWPoi
   Element_GetPivotRecord(element, &joint);
   const bool axisTests[3] = {JointAxisTest4(&joint), JointAxisTest5(&joint), JointAxisTest6(&joint)};
   if (kind >= 24 && kind <= 26 && !axisTests[kind - 24]) return false;
+  // The camera dialog's option (flag bit 6) lets navigation leave the undo
+  // history alone.
+  const CameraElement* camera = Camera_Record(element);
+  const bool unrecorded = kind >= 43 && kind <= 47 && camera && ((camera->cameraFlags >> 6) & 1);
   DragResult result;
   {
-    UndoStep step(true);
+    UndoStep step(!unrecorded);
     {
       InteractiveContext context(view);
       Drag_Dispatch(view, element, list, kind, start, result);

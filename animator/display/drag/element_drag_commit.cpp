@@ -1,5 +1,7 @@
 #include "animator/display/drag/element_drag_commit.h"
 
+#include "animator/display/drag/drag_handlers.h"
+
 #include <algorithm>
 
 #include "animator/channels/channel.h"
@@ -10,6 +12,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/hierarchy_link.h"
 
 namespace {
@@ -159,6 +162,23 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       SetScalar(e, 2070, r.first[0]);
       SetScalar(e, 2060, r.first[1]);
       break;
+    case 50: case 51: case 52: case 53: {
+      if (!drag_kinds::IsSizedEffector(e)) break;
+      // The rotation goes in unchanged, so the step holds the whole pose.
+      if (rotationMode == 1 || rotationMode == 2) {
+        double aim[3], roll = 0;
+        Element_GetRotationRoll(e, nullptr, aim, &roll);
+        WritePart(e, TransformRotation, kAllAxes, r.second, Setter::Set);
+        SetScalar(e, kRollChannel, roll);
+      } else if (rotationMode == 3) {
+        WritePart(e, TransformRotation, kAllAxes, r.second, Setter::Set, true);
+      }
+      SetScalar(e, 2010, r.secondScalar);
+      ElementsServices* elements = Elements::Get();
+      if (elements && r.firstScalar != r.secondScalar)
+        elements->Effector_RescaleChildren(e, r.firstScalar, r.secondScalar);
+      break;
+    }
     case 72:
       if (objectKind == kKindIKHandle)
         for (int i = 0; i < 3; ++i) SetScalar(e, 2010 + 10 * i, r.second[i]);
@@ -167,12 +187,11 @@ bool Drag_Commit(Element* e, const DependencyList& /*list*/, std::int16_t kind, 
       if (objectKind == kKindIKHandle) SetScalar(e, 2000, r.firstScalar);
       break;
     case 250: case 251: case 252: case 253:
-      // Only type 7's area reaches the drags; other types keep theirs.
       if (objectKind == kKindLight) {
-        ElementsServices* elements = Elements::Get();
-        if (elements && elements->LightGetType(e) == 7) {
-          SetScalar(e, 5040, r.first[0]);
-          SetScalar(e, 5050, r.first[1]);
+        if (ElementsServices* elements = Elements::Get()) {
+          const drag_kinds::LightAreaChannels ids = drag_kinds::LightAreaChannelsOf(elements->LightGetType(e));
+          SetScalar(e, ids.width, r.first[0]);
+          SetScalar(e, ids.height, r.first[1]);
         }
       }
       break;

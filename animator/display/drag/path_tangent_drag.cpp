@@ -27,14 +27,16 @@ constexpr std::uint16_t kKeyV = 'V';
 // Tangents this close to collinear turn together.
 constexpr double kLinkedCosine = 0.997;
 
-double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+// Scaled, so tangents whose squares overflow keep a finite length.
+double Length(const double v[3]) { return std::hypot(v[0], v[1], v[2]); }
 
 // The cosine between two vectors; 0 when either is zero, so a zero tangent
-// never links its partner to a direction it does not have.
+// never links its partner to a direction it does not have.  The directions
+// are taken first: the product of two huge lengths would overflow.
 double Cosine(const double a[3], const double b[3]) {
   const double la = Length(a), lb = Length(b);
   if (la == 0 || lb == 0) return 0;
-  return (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+  return (a[0] / la) * (b[0] / lb) + (a[1] / la) * (b[1] / lb) + (a[2] / la) * (b[2] / lb);
 }
 
 double Distance(const double a[3], const double b[3]) {
@@ -146,6 +148,8 @@ bool Drag_PathTangent(Element* element, std::int16_t kind, TWWindowView* view, F
       vHeld = false;
     }
     if (ViewsServices* views = Views::Get()) views->SnapToGrid(view, point);
+    // No step writes a tangent that is not a number.
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return false;
     if (Distance(point, keyWorld) < snap)
       for (int a = 0; a < 3; ++a) point[a] = keyWorld[a];
     if (Distance(point, handleWorld) != 0) {

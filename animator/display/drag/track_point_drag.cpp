@@ -1,5 +1,6 @@
 #include "animator/display/drag/track_point_drag.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "animator/display/drag/drag_loop.h"
@@ -58,8 +59,11 @@ bool TrackPoint_Apply(MatchMoveRecord* record, std::int16_t kind, std::int32_t f
   if (kind == 200) {
     const double offsetH = window[0] - start.h, offsetV = window[1] - start.v;
     Follow(view, start, [&](FWPoint mouse) {
-      SetEntry(entry, float(std::floor((mouse.h + offsetH - origin[0]) / scale[0])),
-               float(std::floor((mouse.v + offsetV - origin[1]) / scale[1])));
+      const double x = std::floor((mouse.h + offsetH - origin[0]) / scale[0]);
+      const double y = std::floor((mouse.v + offsetV - origin[1]) / scale[1]);
+      // A frame of almost no width sends the point past a float's range.
+      if (!(std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX)) return false;
+      SetEntry(entry, float(x), float(y));
       edited = true;
       return true;
     });

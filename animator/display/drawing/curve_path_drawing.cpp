@@ -3,6 +3,7 @@
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/groups/path_curve_set.h"
+#include "base/math/scalar.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void PathPoint(const PathCurveSet& path, std::int32_t frame, float out[3]) {
   CurveBlock* const* c = path.curves;
   Curve_Evaluate3(c[0], c[1], c[2], frame, t, t, 0.0, &p[0], &p[1], &p[2]);
   Curve_Evaluate3(c[3], c[4], c[5], frame, t, t, 0.0, &offset[0], &offset[1], &offset[2]);
-  for (int k = 0; k < 3; ++k) out[k] = float(p[k] + offset[k]);
+  for (int k = 0; k < 3; ++k) out[k] = Atlas::ClampToFloat(p[k] + offset[k]);
 }
 
 }  // namespace

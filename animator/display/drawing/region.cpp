@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math/scalar.h"
+
 namespace {
 
 int FarSlot(int kind) {
@@ -146,7 +148,8 @@ void RegionAddPoint(RegionBox* region, float x, float y, float z) {
 }
 
 void RegionAddPointDoubles(RegionBox* region, double x, double y, double z) {
-  RegionAddPoint(region, float(x), float(y), float(z));
+  // A point past a float's range widens the box to its edge, not to infinity.
+  RegionAddPoint(region, Atlas::ClampToFloat(x), Atlas::ClampToFloat(y), Atlas::ClampToFloat(z));
 }
 
 void RegionAddRegion(const RegionBox& source, RegionBox* destination) {

@@ -1,7 +1,6 @@
 #include "animator/display/install/interactive_display_install.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "animator/display/bounds/scene_bounds.h"
 #include "animator/display/drag/element_drag.h"
@@ -13,6 +12,8 @@
 #include "animator/rigging/element_path_curve.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_display_prefs.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
 
@@ -89,8 +90,13 @@ class InteractiveDisplayScene : public DisplayServices {
     GeometryDrawer* drawer = reinterpret_cast<GeometryDrawer*>(context);
     if (!view || !drawer) return true;
     std::uint8_t bytes[3][4];
-    const std::int32_t words[3] = {colour, sharedColour1, sharedColour2};
-    for (int i = 0; i < 3; ++i) std::memcpy(bytes[i], &words[i], 4);
+    const std::int32_t numbers[3] = {colour, sharedColour1, sharedColour2};
+    for (int i = 0; i < 3; ++i) {
+      // Colour words: byte 0 unused, then red, green and blue; a number
+      // that names no colour draws black.
+      const FWColor c = GetViewColor(ViewColorEntryOfPrefsColour(numbers[i] > 0 ? numbers[i] - 1 : -1));
+      bytes[i][0] = 0, bytes[i][1] = c.red, bytes[i][2] = c.green, bytes[i][3] = c.blue;
+    }
     return ElementPathCurve(&pathCurve_)->DrawCurve(view, drawer, &matrix, bytes[0], bytes[1], bytes[2]);
   }
   std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
@@ -114,4 +120,49 @@ void InteractiveDisplay_Install(bool on) {
   ViewDisplay::Install(on ? &gViews : nullptr);
   Display::Install(on ? &gScene : nullptr);
   ViewDrags_Install(on);
+}
+
+bool Manipulators_GetPrefsSizes(int group, float out[4]) {
+  switch (group) {
+    case 1: {
+      const ManipulatorSizeSet& common = ManipulatorSizes();
+      out[0] = common.screenSize, out[1] = common.cubeSize, out[2] = common.axisLength, out[3] = common.lineWidth;
+      return true;
+    }
+    case 2:
+      out[0] = Translator::GetScreenSize(), out[1] = Translator::GetCubeSize();
+      out[2] = Translator::GetAxisLength(), out[3] = Translator::GetLineWidth();
+      return true;
+    case 3:
+      out[0] = TransRotator::GetScreenSize(), out[1] = TransRotator::GetCubeSize();
+      out[2] = TransRotator::GetRadius(), out[3] = TransRotator::GetLineWidth();
+      return true;
+    case 4:
+      out[0] = TransScalar::GetScreenSize(), out[1] = TransScalar::GetCubeSize();
+      out[2] = TransScalar::GetAxisLength(), out[3] = TransScalar::GetLineWidth();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Manipulators_SetPrefsSizes(int group, const float s[4]) {
+  switch (group) {
+    case 1: {
+      ManipulatorSizeSet& common = ManipulatorSizes();
+      common.screenSize = s[0], common.cubeSize = s[1], common.axisLength = s[2], common.lineWidth = s[3];
+      return true;
+    }
+    case 2:
+      if (Translator* handle = Translator::Instance()) handle->SetSize(s[0], s[1], s[2], s[3]);
+      return true;
+    case 3:
+      if (TransRotator* handle = TransRotator::Instance()) handle->SetSize(s[0], s[1], s[2], s[3]);
+      return true;
+    case 4:
+      if (TransScalar* handle = TransScalar::Instance()) handle->SetSize(s[0], s[1], s[2], s[3]);
+      return true;
+    default:
+      return false;
+  }
 }

@@ -1,6 +1,7 @@
 #include "animator/display/modeled/modeled_icon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <new>
 
@@ -59,6 +60,22 @@ std::uint32_t RecordSize(Atlas::FourCC id) {
   return 0;
 }
 
+// Every polygon names vertices the group holds (a coordinate chunk may come
+// after the polygons were checked), and every coordinate is a number.
+bool SoundGeometry(const VertexList* vertices, const PolygonSet* polygons) {
+  const std::int32_t count = vertices ? vertices->Count() : 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    double v[4];
+    vertices->Get(i, v);
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
+  }
+  if (polygons)
+    for (const auto& indices : polygons->indices)
+      for (std::int32_t index : indices)
+        if (index < 0 || index >= count) return false;
+  return true;
+}
+
 }  // namespace
 
 void ModeledGroup::Read(Atlas::Strm_Stream& s, std::uint32_t size) {
@@ -87,6 +104,7 @@ void ModeledGroup::Read(Atlas::Strm_Stream& s, std::uint32_t size) {
     // Every reader leaves the stream at the chunk's end, whatever it used.
     s.SetPosition(end);
   }
+  if (!SoundGeometry(vertices.get(), polygons.get())) throw InvalidFactFile();
   // Normals that do not match the vertices cannot orient the polygons.
   if (vertexNormals && (!vertices || vertexNormals->Count() != vertices->Count())) vertexNormals.reset();
   if (polygons && vertices) polygons->ComputeNormals(*vertices, vertexNormals.get());
@@ -141,12 +159,17 @@ void DisplayPModeled::Load(const Atlas::FS_Locator& file) {
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   std::uint32_t left = std::uint32_t(std::min<std::uint64_t>(s.GetSize(), UINT32_MAX));
   FactChunk c;
+  bool model = false;
   while (NextFactChunk(s, left, c)) {
-    if (c.IsForm() && c.formType == FactIds::k3DFL)
+    if (c.IsForm() && c.formType == FactIds::k3DFL) {
       ReadModel(s, c.size);
-    else
+      model = true;
+    } else {
       Atlas::StreamSkip(s, std::int32_t(c.size));
+    }
   }
+  // An empty or foreign file (a copy cut short) is no model, not an empty one.
+  if (!model) throw InvalidFactFile();
 }
 
 void DisplayPModeled::ReadModel(Atlas::Strm_Stream& s, std::uint32_t left) {

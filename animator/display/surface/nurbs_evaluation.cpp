@@ -131,9 +131,12 @@ void NurbsSurfacePoint(NurbsPatchEval* r, double u, double v, double point[3], d
     NurbsBasisDerivatives(sv, v, r->knotsV.data(), r->orderV, r->derivativesV.data());
   }
   Sums s = Accumulate(*r, su, sv, wantNormal, false);
-  // Weights cancelling to 0 would divide by zero: the point of the patch
-  // with unit weights stands in.
-  if (s.w == 0.0) s = Accumulate(*r, su, sv, wantNormal, true);
+  // Weights cancelling to 0 would divide by zero, and a weight that is no
+  // finite number weighs nothing: the point of the patch with unit weights
+  // stands in.
+  const bool weighed = s.w != 0.0 && std::isfinite(s.w) && std::isfinite(s.a[0]) && std::isfinite(s.a[1]) &&
+                       std::isfinite(s.a[2]);
+  if (!weighed) s = Accumulate(*r, su, sv, wantNormal, true);
   for (int k = 0; k < 3; ++k) point[k] = s.a[k] / s.w;
   if (!wantNormal) return;
   const double w2 = s.w * s.w;

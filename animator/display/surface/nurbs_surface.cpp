@@ -1,6 +1,9 @@
 #include "animator/display/surface/nurbs_surface.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
 
 #include "animator/display/surface/nurbs_evaluation.h"
 
@@ -15,6 +18,18 @@ bool KnotsFit(std::int32_t knotCount, const std::vector<double>& knots, std::int
          knots.size() == std::size_t(knotCount);
 }
 
+std::int32_t KnotCountOf(std::int32_t count, std::int32_t degree) {
+  const std::int64_t knots = std::int64_t(count) + degree + 1;
+  return knots > 0 && knots <= INT32_MAX ? std::int32_t(knots) : 0;
+}
+
+// Finite and never falling: spans are found by comparing with the knots.
+bool KnotsInOrder(const std::vector<double>& knots) {
+  for (std::size_t k = 0; k < knots.size(); ++k)
+    if (!std::isfinite(knots[k]) || (k > 0 && knots[k] < knots[k - 1])) return false;
+  return true;
+}
+
 }  // namespace
 
 void NURBSPatch::Reset() { *this = NURBSPatch(); }
@@ -23,12 +38,13 @@ void NURBSPatch::Setup(std::int32_t t1, std::int32_t du, std::int32_t cu, std::i
                        std::int32_t cv) {
   knotsU.clear(), knotsV.clear(), grid.clear();
   tag1 = t1, degreeU = du, countU = cu, tag2 = t2, degreeV = dv, countV = cv;
-  knotCountU = cu + du + 1;
-  knotCountV = cv + dv + 1;
+  // Counts that do not fit an int32 leave the patch invalid, not wrapped.
+  knotCountU = KnotCountOf(cu, du);
+  knotCountV = KnotCountOf(cv, dv);
   if (knotCountU > 0) knotsU.assign(std::size_t(knotCountU), 1.0);
   if (knotCountV > 0) knotsV.assign(std::size_t(knotCountV), 1.0);
   const std::int64_t points = std::int64_t(cu) * cv;
-  if (cu > 0 && cv > 0) {
+  if (cu > 0 && cv > 0 && points <= INT32_MAX) {
     grid.resize(std::size_t(points));
     for (std::int64_t i = 0; i < points; ++i) grid[std::size_t(i)] = std::int32_t(i);
   }
@@ -45,6 +61,7 @@ bool NURBSPatch::IsValid(std::int32_t controlPointCount) const {
   // Fewer points than the order: a span would reach past the patch's points.
   if (countU <= degreeU || countV <= degreeV) return false;
   if (!KnotsFit(knotCountU, knotsU, countU, degreeU) || !KnotsFit(knotCountV, knotsV, countV, degreeV)) return false;
+  if (!KnotsInOrder(knotsU) || !KnotsInOrder(knotsV)) return false;
   if (grid.size() != std::size_t(std::int64_t(countU) * countV)) return false;
   for (std::int32_t index : grid)
     if (index < 0 || index >= controlPointCount) return false;
@@ -63,6 +80,15 @@ void TrimLoop::Free() {
   controlPoints.reset();
 }
 
+std::vector<ParameterRecord> CopySampleArray(const ParameterRecord* samples, std::int32_t count) {
+  if (!samples || count < 1) return {};
+  return std::vector<ParameterRecord>(samples, samples + count);
+}
+
+std::int32_t NURBSurfaceData::HeldParameterCount() const {
+  return std::clamp(parameterCount, 0, std::int32_t(parameters.size()));
+}
+
 void NURBSurfaceData::Clear() { *this = NURBSurfaceData(); }
 
 void NURBSurfaceData::Copy(const NURBSurfaceData& source) {
@@ -77,7 +103,7 @@ void NURBSurfaceData::Copy(const NURBSurfaceData& source) {
   copy.textureCoordinates = CloneOf(source.textureCoordinates);
   if (source.polygons) copy.polygons = std::make_unique<PolygonSet>(*source.polygons);
   copy.parameterCount = source.parameterCount;
-  copy.parameters = source.parameters;
+  copy.parameters = CopySampleArray(source.parameters.data(), source.HeldParameterCount());
   *this = std::move(copy);
 }
 
@@ -118,20 +144,28 @@ void NURBSurfaceData::AddPatch(std::unique_ptr<NURBSPatch> patch, std::unique_pt
 
 bool NURBSurfaceData::Regenerate() {
   if (!pendingTessellator) return false;
+  const std::unique_ptr<NURBTesselator> tessellator = std::move(pendingTessellator);
+  std::unique_ptr<VertexList> newVertices, newNormals, newTexture;
+  std::unique_ptr<PolygonSet> newPolygons;
+  std::vector<ParameterRecord> newParameters;
+  try {
+    tessellator->Tesselate(this, &newVertices, &newNormals, &newTexture, &newPolygons, &newParameters);
+  } catch (const std::bad_alloc&) {
+    // A level too fine to hold: the surface keeps the tessellation it had.
+    return false;
+  }
   edgeTable.reset();
-  vertices.reset();
-  normals.reset();
-  textureCoordinates.reset();
-  polygons.reset();
-  parameters.clear();
+  vertices = std::move(newVertices);
+  normals = std::move(newNormals);
+  textureCoordinates = std::move(newTexture);
+  polygons = std::move(newPolygons);
+  parameters = std::move(newParameters);
   parameterCount = 0;
-  pendingTessellator->Tesselate(this, &vertices, &normals, &textureCoordinates, &polygons, &parameters);
   if (polygons) edgeTable = PolygonSetBuildEdges(*polygons);
   if (!parameters.empty()) parameterCount = vertices ? vertices->Count() : 0;
-  pendingTessellator.reset();
   // Samples count the valid patches; one on no valid patch (a damaged knot
   // vector or grid) keeps its vertex as tessellated.
   if (!parameters.empty())
-    NurbsEvaluateSamples(parameters.data(), std::min(parameterCount, std::int32_t(parameters.size())), this);
+    NurbsEvaluateSamples(parameters.data(), HeldParameterCount(), this);
   return true;
 }

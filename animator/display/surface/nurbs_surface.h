@@ -20,6 +20,10 @@ struct ParameterRecord {
   float v = 0;
 };
 
+// A new array with a copy of the count records (empty for a count below 1
+// or no records).
+std::vector<ParameterRecord> CopySampleArray(const ParameterRecord* samples, std::int32_t count);
+
 struct NURBSPatch {
   std::int32_t tag1 = 2;  // carried unchanged
   std::int32_t tag2 = 2;
@@ -79,6 +83,9 @@ struct NURBSurfaceData {
   std::unique_ptr<PolygonSet> polygons;
   std::int32_t parameterCount = 0;
   std::vector<ParameterRecord> parameters;
+  // The records the count names that are held (a count is never trusted
+  // past them).
+  std::int32_t HeldParameterCount() const;
 
   void Clear();
   // A deep copy of everything but the pending tessellator: a copy has none.
@@ -89,6 +96,7 @@ struct NURBSurfaceData {
   void AddPatch(std::unique_ptr<NURBSPatch> patch, std::unique_ptr<VertexList> points);
   // Runs and deletes the pending tessellator, builds the edge table of its
   // polygons and re-evaluates the vertices of valid patches; false, with
-  // nothing changed, when none is pending.
+  // nothing changed, when none is pending.  A tessellation too large to hold
+  // is dropped and answers false, the surface keeping what it had.
   bool Regenerate();
 };

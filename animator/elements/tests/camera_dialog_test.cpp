@@ -8,6 +8,7 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_film_edits.h"
 #include "animator/elements/camera_lens.h"
+#include "animator/elements/dialog_live_values.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/handoff/image_output_spec.h"
@@ -15,6 +16,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/drag_routines.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
@@ -212,6 +214,21 @@ TEST_F(CameraDialogTest, TheDialogFollowsItsCamera) {
   CloseCameraDialog();
   EXPECT_EQ(CameraDialogElement(), nullptr);
   Type(34, "9");  // no shown camera: nothing happens
+}
+
+// A drag's live values reach the dialog of the dragged camera only.
+TEST_F(CameraDialogTest, ADragsLiveValuesShowInTheCamerasDialog) {
+  ElementDialogs_InstallLiveValues();
+  CameraElement* c = Shown();
+  const double zoom[3] = {1, 0, 0}, position[3] = {7, 8, 9};
+  Drag_ApplyElementStep(c, 40, zoom);
+  EXPECT_NEAR(FieldValue(34), CameraFilmShortSide(c), 1e-4);
+  Drag_ApplyElementStep(c, 1, position);
+  EXPECT_EQ(FieldValue(9), 7);
+  EXPECT_EQ(FieldValue(11), 9);
+  DragLiveValues::Install(nullptr);
+  Drag_ApplyElementStep(c, 1, zoom);
+  EXPECT_EQ(FieldValue(9), 7) << "without the slot nothing is shown";
 }
 
 TEST(CameraMapLists, MapsBelongToTheListOfTheirType) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -55,9 +56,10 @@ class SceneDisplay : public DisplayServices {
   std::int32_t Manipulator_ActiveMode() override { return 0; }
   std::int32_t Manipulator_PartAt(std::int32_t, ViewRecord*, const FWPoint&, const double*) override { return 0; }
   void PathCurve_SetPath(const ElementPathCurves& curves, bool, bool) override { loaded = curves.x; }
-  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
-                      std::int32_t) override {
+  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t colour, std::int32_t shared1,
+                      std::int32_t shared2) override {
     ++pathDraws;
+    colours = {colour, shared1, shared2};
     return true;
   }
   std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
@@ -68,6 +70,7 @@ class SceneDisplay : public DisplayServices {
   void CopyVertexList(const VertexList*, VertexList*) override {}
   bool flagged = false;
   int pathDraws = 0;
+  std::array<std::int32_t, 3> colours{};
   std::int32_t rawHit = 0;
   const CurveBlock* loaded = nullptr;
 };
@@ -228,6 +231,8 @@ TEST_F(GroupPrimitiveTest, AKeyedGroupDrawsAndPicksItsPositionPathOnlyWhileItsPa
   EXPECT_EQ(display.pathDraws, 1) << "no path without the paths flag";
   EXPECT_TRUE(e->primitive->DrawWithPaths(&view_, Context(), true));
   EXPECT_EQ(display.pathDraws, 2) << "the path of an unselected group too, and no aim path";
+  EXPECT_EQ(display.colours, (std::array<std::int32_t, 3>{5, 7, 8}))
+      << "the position-path and the two path-mark colours of the display-colour preferences";
   EXPECT_EQ(e->primitive->HitTestMotionPath(&view_, Context(), world, At(0, 0), &channel, &key), 3);
   EXPECT_EQ(channel, 1010);
   EXPECT_EQ(key, 2);

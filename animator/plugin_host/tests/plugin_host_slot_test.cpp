@@ -3,6 +3,7 @@
 #include "animator/plugin_host/plugin_host_slot.h"
 
 #include "animator/channels/channel.h"
+#include "animator/plugin_host/plugin_flare_services.h"
 #include "animator/plugin_host/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
@@ -10,6 +11,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
+#include "framework/draw/image_buffer.h"
 
 namespace plugin_test {
 namespace {
@@ -52,6 +54,20 @@ TEST_F(HostSlotTest, AChangeOfAPlugInChannelOfAGroupSendsLoadChannels) {
   log = TakeLog();
   EXPECT_EQ(std::find(log.begin(), log.end(), "LCHN 80"), log.end());
   Channel_Free(channel);
+}
+
+// The views reach the flare plug-ins through the host; an area outside the
+// lens-flare image is refused before the plug-in is called.
+TEST_F(HostSlotTest, TheViewsFlareCallsComeWithTheHostAndGoWithIt) {
+  PlugInFlareServices* flares = PlugInFlares::Get();
+  ASSERT_NE(flares, nullptr);
+  PlugInInstance* instance = Probe("");
+  ImageBuffer image(FWRect(0, 0, 8, 8), 32);
+  EXPECT_FALSE(flares->PlugInCallGenerateFlare(instance, image, FWRect(4, 4, 12, 12)));
+  EXPECT_TRUE(TakeLog().empty()) << "nothing sent";
+  PlugInHost_Remove();
+  EXPECT_EQ(PlugInFlares::Get(), nullptr);
+  PlugInHost_Install();
 }
 
 TEST_F(HostSlotTest, TheSceneReadsTheFlagWordsAndSetsTheChannelTime) {

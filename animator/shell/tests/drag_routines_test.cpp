@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "animator/groups/region_box.h"
+#include "animator/scene/element.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
@@ -157,6 +159,69 @@ TEST_F(DragRoutinesTest, MovePositionHonoursLocksLimitsAndTheGrid) {
   Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) | (1u << 2));
   Drag_ComputeMovePosition(e, frame, offset, w, nullptr, nullptr, out);
   EXPECT_NEAR(out[0], 5, 1e-12) << "hierarchy flag bit 2 frees the axis; the limit still holds";
+}
+
+}  // namespace
+
+namespace {
+
+// The live values the dialogs were given, in order.
+class LiveValuesLog : public DragLiveValueServices {
+ public:
+  struct Shown {
+    Element* element;
+    int32_t kind;
+    std::vector<double> value;
+    bool operator==(const Shown&) const = default;
+  };
+  void Dialog_ShowLiveValue(Element* element, int32_t kind, const double value[3]) override {
+    shown.push_back({element, kind, {value[0], value[1], value[2]}});
+  }
+  std::vector<Shown> shown;
+};
+
+TEST_F(DragRoutinesTest, TheListShowsEachElementsTransformByItsKind) {
+  LiveValuesLog log;
+  DragLiveValues::Install(&log);
+  Element* camera = WithChannels(kKindCamera, 0x1011);
+  WithVector(ChannelOf(camera, 1010), 1, 2, 3);
+  WithVector(ChannelOf(camera, 1100), 4, 5, 6);
+  Element* group = WithChannels(kKindGroup, 0x2032);
+  for (int32_t id : {1030, 1040, 1050}) WithValue(ChannelOf(group, id), 7);
+  for (int32_t id : {1120, 1130, 1140}) WithValue(ChannelOf(group, id), 8);
+  for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(group, id), 9);
+  Element* material = Add(kKindMaterial);
+  const DependencyList list = {{camera, nullptr, 0}, {material, nullptr, 0}, {group, nullptr, 0}};
+  Drag_ApplyToList(list);
+  using Shown = LiveValuesLog::Shown;
+  const std::vector<Shown> want = {
+      {camera, 1, {1, 2, 3}}, {camera, 2, {4, 5, 6}},  // a camera shows no scale
+      {group, 1, {7, 7, 7}},  {group, 3, {8, 8, 8}},  {group, 4, {9, 9, 9}},
+  };
+  EXPECT_EQ(log.shown, want) << "a material has no dialog for live values";
+
+  log.shown.clear();
+  const double v[3] = {1, 0, 0};
+  Drag_ApplyElementStep(material, 1, v);
+  Drag_ApplyElementStep(nullptr, 1, v);
+  EXPECT_TRUE(log.shown.empty());
+  DragLiveValues::Install(nullptr);
+}
+
+TEST_F(DragRoutinesTest, TheReferenceBoxIsTheElementsRegionOrAnEmptyOne) {
+  Element* smoke = Add(kKindSmoke);
+  smoke->kindData.boxRegion.kind = 3;
+  smoke->kindData.boxRegion.corners[7][0] = 5;
+  RegionBox box;
+  Group_GetReferenceBox(smoke, &box);
+  EXPECT_EQ(box.kind, 3);
+  EXPECT_EQ(box.corners[7][0], 5);
+  box.kind = 2, box.flags = 7, box.value = 0;
+  Group_GetReferenceBox(nullptr, &box);
+  EXPECT_EQ(box.kind, -1);
+  EXPECT_EQ(box.flags, 0u);
+  EXPECT_EQ(box.value, 1);
+  EXPECT_EQ(box.corners[7][0], 0);
 }
 
 }  // namespace

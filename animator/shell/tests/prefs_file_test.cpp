@@ -2,6 +2,7 @@
 // fallbacks, and writes that fail.
 #include "animator/shell/prefs_file.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -187,6 +188,42 @@ TEST_F(PrefsFile, TheUndoDepthReadSizesTheUndoRing) {
   EXPECT_EQ(Prefs_Record().project.undoDepth, 256);
   EXPECT_EQ(Undo_RingSize(), 256);
   Undo_DestroyRing();
+}
+
+// Owners that rebuild from their sizes (the manipulators) take groups 1 to
+// 4 through their setters, and give them back through their getters.
+TEST_F(PrefsFile, TheManipulatorGroupsGoThroughTheirOwnersSettersAndGetters) {
+  struct Owners : PrefsIconOwnerServices {
+    float* IconSizes(int) override { return nullptr; }
+    bool GetIconSizes(int group, float out[4]) override {
+      if (group < 1 || group > 4) return false;
+      std::copy(sets[group - 1].begin(), sets[group - 1].end(), out);
+      return true;
+    }
+    void SetIconSizes(int group, const float in[4]) override {
+      if (group < 1 || group > 4) return;
+      std::copy(in, in + 4, sets[group - 1].begin());
+      ++applied;
+    }
+    std::array<PrefsIconGroup, 4> sets{};
+    int applied = 0;
+  } owners;
+  PrefsIconOwners::Install(&owners);
+  PreferencesRecord r;
+  for (int g = 0; g < 4; ++g) r.icons.groups[std::size_t(g)] = {float(g + 1), 2, 3, 4};
+  Put(Current(), Written(r));
+  Prefs_Load();
+  EXPECT_EQ(owners.applied, 4);
+  for (int g = 0; g < 4; ++g) EXPECT_EQ(owners.sets[std::size_t(g)], (PrefsIconGroup{float(g + 1), 2, 3, 4})) << g;
+
+  owners.sets[2] = {9, 9, 9, 9};  // the rotate handle resized meanwhile
+  ASSERT_TRUE(Prefs_Write());
+  r.icons.groups[2] = {9, 9, 9, 9};
+  EXPECT_EQ(Contents(Current()), Written(r));
+
+  Preferences_ResetAll(true);
+  EXPECT_EQ(owners.sets[1], (PrefsIconGroup{8, 3, 6, 1})) << "the reset gives every handle the initial sizes";
+  PrefsIconOwners::Install(nullptr);
 }
 
 TEST_F(PrefsFile, TheLightAndCameraIconSizesComeFromTheFileGoBackIntoItAndReset) {

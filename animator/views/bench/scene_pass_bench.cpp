@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/region.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/files/display_mesh.h"
@@ -113,7 +114,9 @@ class CubeScene : public scene_test::SceneTest {
     Engine3D::TriD_Engine* engine = record->GetEngine();
     GeometryDrawer& drawer = *record->GetDrawContext();
     engine->MakeCurrent();
-    record->SetCameraForView(view);
+    RegionBox bounds;
+    RegionSetBox(&bounds, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5);
+    record->SetCameraForView(view, bounds);
     engine->BeginSceneClear();
     engine->SetMaterial(Engine3D::TriD_MaterialRecord(Engine3D::Fcolor{1, 1, 1, 1}));
     engine->SetMaterialEnabled(true);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "animator/deformers/deform_dialog_services.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/scene/element_stack.h"
@@ -118,6 +119,27 @@ TEST_F(ManipulatorPassTest, NoHandleWithoutAMovableShownSelection) {
   EXPECT_EQ(Frame(1, ~(1 << 2)), 0u) << "the options word hides groups";
   Element_SetVisible(g, false);
   EXPECT_EQ(Frame(), 0u) << "a hidden group has no handle";
+}
+
+// While the deformation dialog has a current deformer the handle sits at the
+// deformer's position, whatever the window shows.
+TEST_F(ManipulatorPassTest, TheOpenDeformationDialogPutsTheHandleAtItsDeformer) {
+  struct Dialog : DeformDialogServices {
+    Element* DeformDialog_CurrentElement() override { return element; }
+    void DeformDialog_CurrentPosition(double out[3]) override { out[0] = -3, out[1] = 7, out[2] = 1; }
+    bool DeformDialog_DrawGizmo(ViewRecord*, GeometryDrawer*, const Atlas::Matrix4&) override { return true; }
+    Element* element = nullptr;
+  } dialog;
+  DeformDialog::Install(&dialog);
+  Element* g = GroupAt(5, 2, 0);
+  Selection_Add(g);
+  dialog.element = g;
+  const Drawn atDeformer = Alone(kManipulateMove, -3, 7, 1);
+  Frame(1, ~(1 << 2));
+  EXPECT_TRUE(SameModel(engine.model, atDeformer.model));
+  Selection_Clear();
+  EXPECT_EQ(Frame(), 0u) << "nothing selected: no handle";
+  DeformDialog::Install(nullptr);
 }
 
 }  // namespace

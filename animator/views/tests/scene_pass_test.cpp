@@ -18,7 +18,7 @@
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/dynamics/rigid_body_step_services.h"
+#include "animator/dynamics/bullet_session_services.h"
 #include "animator/groups/group_display_test_services.h"
 #include "animator/groups/group_texture_set_services.h"
 #include "animator/display/vertex/vertex_color_list.h"
@@ -40,7 +40,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_lights.h"
-#include "animator/views/view_pass_filter.h"
+#include "animator/views/view_pass_settings.h"
 #include "animator/views/view_set.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window.h"
@@ -588,7 +588,7 @@ class TextureSetsDouble : public GroupTextureSetServices {
   StrengthPaint paint;
 };
 
-class RigidBodiesDouble : public RigidBodyStepServices {
+class RigidBodiesDouble : public BulletSessionServices {
  public:
   bool BulletStepFrame(std::int32_t) override { return false; }
   bool BulletSessionHasElement(const Element* e) override { return in.count(e) > 0; }
@@ -603,7 +603,7 @@ class TexturedScenePassTest : public ScenePassTest {
   }
   void TearDown() override {
     GroupTextureSets::Install(nullptr);
-    RigidBodySteps::Install(nullptr);
+    BulletSession::Install(nullptr);
     SetPreviewFilter(false);
     ScenePassTest::TearDown();
   }
@@ -675,7 +675,7 @@ TEST_F(TexturedScenePassTest, TheRenderablePassDrawsMarkedGroupsThatPassThePrevi
 
   RigidBodiesDouble bodies;
   bodies.in.insert(simulated);
-  RigidBodySteps::Install(&bodies);
+  BulletSession::Install(&bodies);
   SetPreviewFilter(true);
   const std::size_t filtered = drawnGroups(1 << 2, 6);
   EXPECT_EQ(filtered * 2, both) << "only the simulation's element passes the filter";

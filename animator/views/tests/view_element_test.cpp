@@ -10,7 +10,12 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/views/tests/light_record_routines.h"
+#include "animator/files/chunk_body.h"
+#include "animator/files/project_forms.h"
+#include "animator/files/project_references.h"
 #include "animator/views/view_element.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
 
 namespace {
 
@@ -170,6 +175,65 @@ TEST_F(ViewElementTest, TheViewMatrixIsTheInverseWorldMatrixWithYNegatedOfTheUsa
   Light_Record(spot)->type = kLightRadial;  // no longer usable
   GetViewElementMatrix(&m);
   EXPECT_EQ(m.m[3][0], -2) << "the first camera's";
+}
+
+// The camera window's record in the project carries the view element: a
+// project read restores it after its elements; a merge leaves it alone.
+TEST_F(ViewElementTest, AProjectKeepsTheViewElementInTheCameraWindowsRecord) {
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+  ViewElement_RegisterProjectChunks();
+  Element* first = Add(kKindCamera);
+  Element* second = Add(kKindCamera);
+  SetViewElement(second);
+  Atlas::Strm_MemoryStream written;
+  const ProjectFormWriter* writer = ProjectForms_Writer(kFormWindowRecord);
+  ASSERT_NE(writer, nullptr);
+  (*writer)(written);
+  // The FORM's body as the window list hands it to the reader.
+  const auto read = [&](Atlas::Strm_MemoryStream& s, bool merge) {
+    s.SetPosition(0);
+    WalkChunks(s, s.GetSize(), [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
+      ASSERT_TRUE(c.IsForm(kFormWindowRecord));
+      (*ProjectForms_Reader(kFormWindowRecord))(body, c.size, ProjectReadContext{merge, nullptr, 3015});
+    });
+  };
+  SetViewElement(first);
+  read(written, true);
+  ResolveProjectReferences();
+  EXPECT_EQ(GetViewElement(), first) << "a merge keeps the view element";
+  read(written, false);
+  EXPECT_EQ(GetViewElement(), first) << "restored only once the elements are in place";
+  ResolveProjectReferences();
+  EXPECT_EQ(GetViewElement(), second);
+
+  // Another window's record, a cut 'vwef' and no record at all change nothing.
+  Atlas::Strm_MemoryStream other;
+  {
+    FormScope form(other, kFormWindowRecord);
+    ChunkWriteHeader(other, Atlas::MakeFourCC("wtpe"), 2);
+    Atlas::Strm_Write16(other, 1);
+    ChunkWriteHeader(other, Atlas::MakeFourCC("vwef"), 8);
+    Atlas::Strm_Write32(other, kKindCamera);
+    Atlas::Strm_Write32(other, 1);
+    form.Complete();
+  }
+  {
+    FormScope form(other, kFormWindowRecord);
+    ChunkWriteHeader(other, Atlas::MakeFourCC("wtpe"), 2);
+    Atlas::Strm_Write16(other, 4);
+    ChunkWriteHeader(other, Atlas::MakeFourCC("vwef"), 4);
+    Atlas::Strm_Write32(other, kKindCamera);
+    form.Complete();
+  }
+  read(other, false);
+  ResolveProjectReferences();
+  EXPECT_EQ(GetViewElement(), first) << "a camera window record without a whole 'vwef': the first camera";
+  SetViewElement(second);
+  ResolveProjectReferences();
+  EXPECT_EQ(GetViewElement(), second);
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "animator/files/display_mesh.h"
 #include "animator/scene/element.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_primitive.h"
@@ -19,6 +21,7 @@
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/TriD/trid_engine.h"
+#include "animator/views/display_settings.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/frame_recording_engine.h"
 #include "animator/views/view_element.h"
@@ -65,6 +68,7 @@ class IconPassTest : public scene_test::SceneTest {
     rec->SetEngine(nullptr);
     rec.reset();
     for (Element* e : made) {
+      if (GroupElement* g = Group_Record(e)) g->mesh = nullptr;
       delete e->primitive;
       e->primitive = nullptr;
     }
@@ -95,6 +99,7 @@ class IconPassTest : public scene_test::SceneTest {
   std::unique_ptr<WShadeRec> rec;
   std::vector<Element*> made;
   std::vector<std::string> drawn;
+  GroupDisplayMesh model;
 };
 
 TEST_F(IconPassTest, EachKindIsShownByItsOwnOptionsBit) {
@@ -122,7 +127,8 @@ TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedTh
   RecordingPrimitive* looked = With(kKindCamera, "looked through");
   RecordingPrimitive* hidden = With(kKindLight, "hidden light");
   With(kKindLight, "light");
-  With(kKindGroup, "group");
+  Group_Record(With(kKindGroup, "group")->element)->mesh = &model;
+  With(kKindGroup, "group without a model");
   With(kKindEffector, "effector");
   Element_SetVisible(hidden->element, false);
   SetViewElement(looked->element);
@@ -156,6 +162,8 @@ TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
   With(kKindCamera, "unlisted");
   RecordingPrimitive* second = With(kKindLight, "second");
   ViewSet set(false);
+  // Unsorted: with transparency shown the steps sort the list by distance.
+  GetDisplaySettings().transparencyDisplay = false;
   Atlas::ValueStack list;
   ElementStack_Push(list, second->element);
   ElementStack_Push(list, first->element);

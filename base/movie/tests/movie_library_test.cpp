@@ -1,5 +1,6 @@
 // The movie library on its own: codecs written and read back at every depth,
 // movies written and read back, and atoms and tables that do not fit.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "base/files/strm_memory_stream.h"
@@ -54,6 +55,40 @@ TEST(MovieCodecs, RawAndRunLengthFramesReadBackAtEveryDepth) {
       }
     }
   }
+}
+
+// Indexed samples: pixels go back to their table entries (the first of equal
+// entries), and a colour the table lacks cannot be written.
+TEST(MovieCodecs, IndexedFramesKeepTheirTable) {
+  std::vector<std::uint32_t> table(256, 0xFF808080u);
+  for (std::uint32_t i = 0; i < 200; ++i) table[i] = 0xFF000000u | (i * 0x010305u & 0xFFFFFFu);
+  const Mov_SizeLimits limits;
+  for (FourCC codec : {kMov_Raw, kMov_Rle}) {
+    for (std::int32_t width : {1, 5, 300}) {
+      SCOPED_TRACE(testing::Message() << FourCCText(codec) << " " << width);
+      const Mov_SampleDescription d = Mov_IndexedDescription(codec, table, width, 3);
+      ASSERT_EQ(d.depth, 8);
+      ASSERT_EQ(d.colours, table);
+      Mov_Frame frame;
+      frame.Allocate(width, 3);
+      for (std::size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = table[(i * 7) % 201];
+      const std::vector<std::uint8_t> bytes = Mov_EncodeSample(d, frame, 75);
+      if (codec == kMov_Raw) {
+        // Entry 200 stands for every grey of the table's tail.
+        EXPECT_EQ(bytes[0], 0);
+        if (width == 300) EXPECT_EQ(bytes[std::size_t(std::find(frame.pixels.begin(), frame.pixels.end(), table[200]) - frame.pixels.begin())], 200);
+      }
+      Mov_Frame back;
+      back.Allocate(width, 3);
+      Mov_DecodeSample(d, bytes.data(), bytes.size(), limits, back);
+      EXPECT_EQ(back.pixels, frame.pixels);
+      frame.pixels.back() = 0xFF123457u;
+      EXPECT_THROW(Mov_EncodeSample(d, frame, 75), Mov_FormatX);
+    }
+  }
+  // Another codec, or a table that is not 256 entries, stays at 24.
+  EXPECT_EQ(Mov_IndexedDescription(kMov_Jpeg, table, 4, 4).depth, 24);
+  EXPECT_EQ(Mov_IndexedDescription(kMov_Rle, std::vector<std::uint32_t>(16, 0), 4, 4).depth, 24);
 }
 
 TEST(MovieCodecs, DepthsAndNamesTheWriterUses) {

@@ -114,6 +114,14 @@ std::vector<std::uint8_t> Wave() {
   return w;
 }
 
+// A movie compressed by the host: its codec, depth and quality at 30 frames a second.
+void MovieThroughHost(ControlJobFile& file, Atlas::FourCC codec, std::uint32_t depth, std::uint32_t quality) {
+  file.flags = (1u << 29) | (1u << 27);
+  ByteWriter compressor;
+  for (std::uint32_t word : {codec, depth, quality, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u}) compressor.BE32(word);
+  file.afterHeader = compressor.Bytes();
+}
+
 // The movie job's three frames, then 'QTAS' (movie, sound, interleaved) and
 // 'QTOB' (three columns of a closed turn).
 ControlJobFile FinishJob(const std::string& folder) {
@@ -122,11 +130,7 @@ ControlJobFile FinishJob(const std::string& folder) {
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "movie.mov"), PathEntry(folder + "cube.fact"),
                 PathEntry(folder + "ramp.wav")};
-  file.flags = (1u << 29) | (1u << 27);
-  ByteWriter compressor;
-  for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
-    compressor.BE32(word);
-  file.afterHeader = compressor.Bytes();
+  MovieThroughHost(file, Atlas::MakeFourCC("rle "), 24, 512);
   file.frameData.assign(128, 0);
   AddInit(file.commands, 3, 0, 1);
   for (int f = 0; f < 3; ++f) {
@@ -138,6 +142,34 @@ ControlJobFile FinishJob(const std::string& folder) {
   file.commands.Text("QTAS").BE32(1).BE32(3).BE32(1);
   file.commands.Text("QTOB").BE32(1).BE32(1).BE32(3).BE32(1).BE32(1).BE32(0);
   file.commands.F32(0).F32(360).F32(0).F32(0).F32(45);
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// A QuickTime VR scene: four quarters of a turn into a temporary image of
+// views ('BTMP'), then 'QTVR' into the scene movie and the views' deletion,
+// as the animation program writes a scene job.
+ControlJobFile SceneJob(const std::string& folder) {
+  const std::int64_t group = WriteCubeFact(folder);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "scene.mov"), PathEntry(folder + "cube.fact"),
+                PathEntry(folder + "views.img")};
+  MovieThroughHost(file, Atlas::MakeFourCC("raw "), 32, 1024);
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    file.commands.Text("BTMP").BE32(3);
+    const double c = quarter % 2 ? 0 : quarter ? -1 : 1, s = quarter % 2 ? (quarter == 1 ? 1 : -1) : 0;
+    Matrix4Values place = kIdentityValues;
+    place[0] = c;
+    place[2] = -s;
+    place[8] = s;
+    place[10] = c;
+    place[14] = 6;
+    AddCubeFrame(file.commands, 64, 48, group, 2, place);
+  }
+  file.commands.Text("QTVR").BE32(3).BE32(1);
+  file.commands.Text("DELT").BE32(3);
   file.commands.Text("QUIT");
   return file;
 }
@@ -166,15 +198,13 @@ int main(int argc, char** argv) {
   } else if (kind == "movie") {
     file = CubeJob(folder, 160, 120, 3);
     file.table[1] = PathEntry(folder + "movie.mov");
-    file.flags = (1u << 29) | (1u << 27);  // a movie, compressed by the host
-    ByteWriter compressor;
-    for (std::uint32_t word : {Atlas::MakeFourCC("rle "), 24u, 512u, 0u, 30u << 16, 0u, 0u, 0u, 0u, 0u})
-      compressor.BE32(word);
-    file.afterHeader = compressor.Bytes();
+    MovieThroughHost(file, Atlas::MakeFourCC("rle "), 24, 512);  // a movie, compressed by the host
   } else if (kind == "custom") {
     file = CustomDataJob(folder);
   } else if (kind == "finish") {
     file = FinishJob(folder);
+  } else if (kind == "scene") {
+    file = SceneJob(folder);
   } else if (kind == "gi") {
     file = GIJob(folder);
   } else if (kind == "slow") {

@@ -28,19 +28,53 @@ bool Lit(const CRPoint* p) {
 
 std::int32_t FloorCell(double v) { return std::int32_t(v < 0 ? v - 0.999999999 : v); }
 
-// The sample's light from the corners of the coarsest quad around it that
-// has a point at a corner, halving the quad size down to 2.
-bool InterpolateInQuads(CBufferGI* b, CRPoint* p, double column, double row, bool glossy) {
+bool InterpolateInQuad(CBufferGI* b, CRPoint* p, double column, double row, std::int32_t col, std::int32_t r,
+                       std::int32_t q, bool glossy) {
   const std::int32_t lastColumn = b->mNumCols - 1;
   const std::int32_t lastRow = std::min(b->mNumLines, std::int32_t(b->mLines.Count())) - 1;
-  for (std::int32_t q = b->mQuadSize; q >= 2; q /= 2) {
-    const std::int32_t col = q * FloorCell(column / q), r = q * FloorCell(row / q);
-    const std::int32_t col2 = std::min(col + q, lastColumn), row2 = std::min(r + q, lastRow);
-    if (col2 <= col || row2 <= r) continue;
+  const std::int32_t col2 = std::min(col + q, lastColumn), row2 = std::min(r + q, lastRow);
+  if (col2 <= col || row2 <= r) return false;
+  GICellTest test;
+  test.Init(col, r, col, r, q);
+  return InterpQuad(b, p, &test, float(column), float(row), col, r, col2, row2, true, glossy);
+}
+
+// The size of the sub-quad around cell (x, y) where the quad tree's marks
+// stopped, with its top-left cell; 0 when no level says.  A sub-quad that
+// the marking split carries the level's bit on the point at its top-left
+// corner, so the walk goes down while the corner that stands for the sample
+// has the bit (or there is none) and stops at the first that lacks it:
+// the corners of that sub-quad are the nearest points with light.
+std::int32_t MarkedSubQuad(CBufferGI* b, const CRPoint* p, std::int32_t x, std::int32_t y, std::int32_t* col,
+                           std::int32_t* r) {
+  const std::int32_t rows = std::min(b->mNumLines, std::int32_t(b->mLines.Count()));
+  std::int32_t s = b->mQuadSize, cx = s * FloorCell(double(x) / s), cy = s * FloorCell(double(y) / s);
+  for (std::uint32_t bit = kPointFirstLevel; s > 1; s /= 2, bit *= 2) {
+    if (cx + s < x) cx += s;
+    if (cy + s < y) cy += s;
+    if (cx < 0 || cy < 0 || cx >= b->mNumCols || cy >= rows) continue;
     GICellTest test;
-    test.Init(col, r, col, r, q);
-    if (InterpQuad(b, p, &test, float(column), float(row), col, r, col2, row2, true, glossy)) return true;
+    test.Init(cx, cy, cx, cy, s);
+    CIData unused(false, false);
+    const CRPoint* corner = FindBestCopy(p, b->mLines[std::uint32_t(cy)][cx], &test, &unused);
+    if (corner && !(LoadFlags(corner) & bit)) {
+      *col = cx, *r = cy;
+      return s;
+    }
   }
+  return 0;
+}
+
+// The sample's light from the corners of the sub-quad the marks reached,
+// else from the coarsest quad around it that has a point at a corner,
+// halving the quad size down to 2.
+bool InterpolateInQuads(CBufferGI* b, CRPoint* p, double column, double row, bool glossy) {
+  std::int32_t col = 0, r = 0;
+  const std::int32_t s = MarkedSubQuad(b, p, FloorCell(column), FloorCell(row), &col, &r);
+  if (s > 0 && InterpolateInQuad(b, p, column, row, col, r, s, glossy)) return true;
+  for (std::int32_t q = b->mQuadSize; q >= 2; q /= 2)
+    if (InterpolateInQuad(b, p, column, row, q * FloorCell(column / q), q * FloorCell(row / q), q, glossy))
+      return true;
   return false;
 }
 

@@ -29,9 +29,14 @@ std::uint32_t Partition(CTPoint** points, std::uint32_t n, const std::function<b
 }
 
 bool FacetLess(const CTPoint* a, const CTPoint* b) { return std::less<>()(a->GetFacet(), b->GetFacet()); }
+// Join records all come from the builder's one array, so their addresses
+// are their places in it: the order of their making.
+bool JoinLess(const CJoinInfo* a, const CJoinInfo* b) { return std::less<>()(a, b); }
+// By facet group (the groups' places follow the points, see FacetGroups),
+// then by join record.
 bool FacetJoinLess(const CTPoint* a, const CTPoint* b) {
-  if (a->GetFacet() != b->GetFacet()) return FacetLess(a, b);
-  return std::less<>()(a->mJoinInfo, b->mJoinInfo);
+  if (a->mFacetIdx != b->mFacetIdx) return a->mFacetIdx < b->mFacetIdx;
+  return JoinLess(a->mJoinInfo, b->mJoinInfo);
 }
 
 }  // namespace
@@ -53,8 +58,35 @@ void CQuadBuilder::CalcJMask(CTPoint* p) const {
   p->mJoinMask = m;
 }
 
+// The facet groups follow the points: a group takes the place of its
+// facet's first point, and its points keep their order.  Facets are only
+// compared for identity, so the layers do not follow where the facets
+// happen to lie in memory.
 void CQuadBuilder::FacetGroups() {
-  std::sort(mPtArray, mPtArray + mNumInPt, FacetLess);
+  struct Entry {
+    const Facet* facet;
+    std::uint32_t place, first;
+  };
+  const std::uint32_t n = mNumInPt;
+  auto* e = static_cast<Entry*>(mPool->Alloc(std::size_t(n) * sizeof(Entry)));
+  auto** copy = e ? static_cast<CTPoint**>(mPool->Alloc(std::size_t(n) * sizeof(CTPoint*))) : nullptr;
+  if (copy) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      e[i] = Entry{mPtArray[i]->GetFacet(), i, 0};
+      copy[i] = mPtArray[i];
+    }
+    std::sort(e, e + n, [](const Entry& a, const Entry& b) {
+      return a.facet != b.facet ? std::less<>()(a.facet, b.facet) : a.place < b.place;
+    });
+    for (std::uint32_t i = 0; i < n; ++i) e[i].first = i && e[i].facet == e[i - 1].facet ? e[i - 1].first : e[i].place;
+    std::sort(e, e + n, [](const Entry& a, const Entry& b) {
+      return a.first != b.first ? a.first < b.first : a.place < b.place;
+    });
+    for (std::uint32_t i = 0; i < n; ++i) mPtArray[i] = copy[e[i].place];
+  } else {
+    // Without room for the keys the groups still form, in facet order.
+    std::sort(mPtArray, mPtArray + n, FacetLess);
+  }
   std::uint32_t first = 0;
   for (std::uint32_t i = 0; i < mNumInPt; ++i) {
     if (mPtArray[i]->GetFacet() != mPtArray[first]->GetFacet()) first = i;
@@ -92,7 +124,7 @@ bool CQuadBuilder::BuildJoins() {
     if (j == 0) continue;
     std::sort(mPtArray, mPtArray + j, [](const CTPoint* a, const CTPoint* b) {
       if (a->mTIndex != b->mTIndex) return a->mTIndex < b->mTIndex;
-      return std::less<>()(a->mJoinInfo, b->mJoinInfo);
+      return JoinLess(a->mJoinInfo, b->mJoinInfo);
     });
     for (std::uint32_t k = 0; k < j; ++k) {
       CTPoint* P = mPtArray[k];
@@ -121,7 +153,7 @@ bool CQuadBuilder::BuildJoins() {
   // the plain scan layers it.
   const std::uint32_t withRecord = Partition(joined, count, [](const CTPoint* p) { return p->mJoinInfo != nullptr; });
   std::sort(joined, joined + withRecord,
-            [](const CTPoint* a, const CTPoint* b) { return std::less<>()(a->mJoinInfo, b->mJoinInfo); });
+            [](const CTPoint* a, const CTPoint* b) { return JoinLess(a->mJoinInfo, b->mJoinInfo); });
   std::uint32_t i = 0;
   for (;;) {
     while (i < withRecord && joined[i]->mLayer) ++i;

@@ -343,4 +343,77 @@ TEST_F(FinishingCommandsTest, RefusedSoundsLeaveTheMovie) {
   }
 }
 
+// 'QTVR': the scene is written as the output behind the record's second
+// path asks; a record without one gives the own format, and a kind past the
+// picture is refused with the destination kept.
+TEST_F(FinishingCommandsTest, TheSceneIsWrittenAsTheRecordAsks) {
+  const std::string views = Scratch() + "views.img";
+  WriteBytes(views, ReadBytes(std::string(TEST_DATA_DIR) + "/fuzz/views/four_views.img"));
+  const std::string scene = Scratch() + "scene";
+  // The record, its output's bytes behind the second path (none: zeros).
+  auto warp = [&](const std::vector<unsigned char>& output) {
+    std::vector<unsigned char> r(kBridgeCommandRecordSize, 0);
+    Atlas::StoreLE32(&r[0], kQTPanorama);
+    std::memcpy(&r[268], views.c_str(), views.size() + 1);
+    const std::uint32_t place = SecondPathPlace(views.c_str());
+    Atlas::StoreLE32(&r[264], place);
+    std::memcpy(&r[268 + place], scene.c_str(), scene.size() + 1);
+    std::copy(output.begin(), output.end(), r.begin() + 268 + place + SecondPathPlace(scene.c_str()));
+    return CommandCameraHost(kCmdQuickTime, r.data());
+  };
+  auto bytesOf = [](const QTVROutput* output) {
+    std::vector<unsigned char> b;
+    if (output) {
+      b.assign(kQTVROutputBytes, 0);
+      PutQTVROutput(b.data(), *output);
+    }
+    return b;
+  };
+  QTVROutput own, movie, picture, unknown;
+  movie.movie = picture.pict = true;
+  movie.compressorGiven = picture.compressorGiven = true;
+  movie.compressor[0] = Atlas::MakeFourCC("raw ");
+  picture.compressor[0] = Atlas::MakeFourCC("png ");
+  movie.compressor[1] = picture.compressor[1] = 32;
+  movie.compressor[2] = picture.compressor[2] = 1024;
+  enum class Kind { kOwn, kMovie, kPicture };
+  struct Case {
+    const char* what;
+    const QTVROutput* output;
+    Kind kind;
+  };
+  for (const Case& c : {Case{"no output given", nullptr, Kind::kOwn}, Case{"own format", &own, Kind::kOwn},
+                        Case{"movie", &movie, Kind::kMovie}, Case{"picture", &picture, Kind::kPicture}}) {
+    SCOPED_TRACE(c.what);
+    UEInitialize();
+    WriteBytes(scene, {'o', 'l', 'd'});
+    ASSERT_EQ(warp(bytesOf(c.output)), 1) << ErrorId();
+    const std::vector<std::uint8_t> bytes = ReadBytes(scene);
+    ASSERT_GT(bytes.size(), c.kind == Kind::kPicture ? 554u : 6u);
+    switch (c.kind) {
+      case Kind::kOwn:
+        EXPECT_EQ(Atlas::LoadBE16(bytes.data()), 5);
+        break;
+      case Kind::kMovie: {
+        Atlas::Strm_FileStream in(Atlas::FS_Locator(scene.c_str()), Atlas::kStrmRead);
+        Atlas::Mov_Reader reader(in);
+        ASSERT_EQ(reader.Tracks().size(), 2u);
+        EXPECT_EQ(reader.Tracks()[1].mediaType, Atlas::MakeFourCC("STpn"));
+        break;
+      }
+      case Kind::kPicture:
+        EXPECT_EQ(Atlas::LoadBE16(&bytes[512 + 40]), 0x8200);
+        break;
+    }
+  }
+  UEInitialize();
+  WriteBytes(scene, {'o', 'l', 'd'});
+  std::vector<unsigned char> trailer = bytesOf(&own);
+  Atlas::StoreLE32(trailer.data(), 3);
+  ASSERT_FALSE(GetQTVROutput(trailer.data(), &unknown));
+  EXPECT_EQ(warp(trailer), 0);
+  EXPECT_EQ(ErrorId(), "QTUT 136");
+  EXPECT_EQ(ReadBytes(scene), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
 }  // namespace

@@ -5,11 +5,12 @@
 //
 //   Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE]
 //          [--error-on SUBCODE] [--cancel-on SUBCODE] [--preview] [--progress]
-//          [--kill-in-frame N --kill-after-rows R] [--threads N]
+//          [--kill-in-frame N --kill-after-rows R] [--threads N] [--quicktime]
 //
 // --progress asks for progress all the time, as a front end showing the job
 // does; --kill-in-frame kills the host at the R-th progress request made
-// while a band of frame N is being written.
+// while a band of frame N is being written.  --quicktime serves the 'QTIM'
+// requests with the renderer library, as the front end does.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,7 +29,9 @@
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
+#include "renderer/Source/Server32/CommandCameraHost.h"
 #include "renderer/Source/SharedWords.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/process/BridgeBlock.h"
@@ -57,6 +60,7 @@ struct Options {
   int killInFrame = 0;
   int killAfterRows = 0;
   int threads = 1;  // render threads the host record offers
+  bool quickTime = false;
 };
 
 FILE* gLog = stdout;
@@ -83,6 +87,10 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (a == "--preview" || a == "--progress") {
       (a == "--preview" ? o->preview : o->progress) = true;
+      continue;
+    }
+    if (a == "--quicktime") {
+      o->quickTime = true;
       continue;
     }
     if (!v) return false;
@@ -212,6 +220,21 @@ std::int32_t Host::QuickTime() {
   }
   if (options_.cancelOn == sub) return 0;
   if (sub == kQTFinish) return 0;
+  if (options_.quickTime) {
+    // The library's own host record, made once, as the front end's.
+    static std::vector<unsigned char> library;
+    if (library.empty()) {
+      library.assign(kHostRecordSize, 0);
+      Atlas::StoreLE32(&library[kHRVersion], kHostRecordVersion);
+      std::snprintf(reinterpret_cast<char*>(&library[kHRProgramPathBuffer]), kHRPathCapacity, "%sRadeda",
+                    folder_.c_str());
+      if (!InitCameraHost(library.data(), nullptr)) {
+        error(-1, "The renderer library did not start");
+        return 0;
+      }
+    }
+    return CommandCameraHost(kCmdQuickTime, record);
+  }
   error(-1, "QuickTime services are not supported by this host");
   return static_cast<std::int32_t>(kCmdUnknown);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/groups/region_box.h"
+#include "animator/rigging/force_region_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/group_element.h"
@@ -94,6 +95,69 @@ TEST_F(SceneBoundsTest, WithOnlyCamerasShownTheLighterRequestTakesEveryGroup) {
   EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{9, 9})) << "no geometry: the geometry box is left alone";
   Scene_GetBounds(kBoundsWithoutCamerasAndLights, -1, min, max, gmin, gmax);
   EXPECT_EQ((Box{gmin[0], gmin[1], gmax[0], gmax[1]}), (Box{-51, -1, -49, 1}));
+}
+
+// Smoke and effectors: region boxes join the box unless points only are
+// asked for or the view's filter hides their family; the other effector
+// subtypes give their points.
+TEST_F(SceneBoundsTest, SmokeAndEffectorsAddTheirRegionsAndPoints) {
+  // The fixture has no force and smoke transform: the smoke stays at the origin.
+  Element* smoke = Placed(kKindSmoke, 0, 0, 0);
+  RegionBox& region = smoke->kindData.boxRegion;
+  region.kind = 3;
+  for (int i = 0; i < 8; ++i)
+    for (int axis = 0; axis < 3; ++axis) region.corners[i][axis] = float(((i >> axis) & 1) ? 1 : -1);
+  ASSERT_TRUE(Element_IsShown(smoke));
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, -1, -1, 1, 1, 1}));
+  EXPECT_EQ(Get(kBoundsEverything, ~(1 << 4)), (Box{-100, -100, -100, 100, 100, 100})) << "filtered smoke adds nothing";
+  EXPECT_EQ(Get(kBoundsEverything | kBoundsPointsOnly), (Box{-100, -100, -100, 100, 100, 100})) << "points only";
+  double min[3], max[3], gmin[3], gmax[3];
+  Scene_GetBounds(kBoundsEverything, -1, min, max, gmin, gmax);
+  EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{-1, 1})) << "a region is geometry";
+
+  struct Row {
+    int16_t subtype;
+    Box expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {2, {0, 5, 0, 0, 5, 0}, "the origin"},
+      {3, {0, 5, 0, 3, 5, 0}, "the origin and the end vector"},
+      {4, {0, 5, 0, 0, 5, 2}, "the origin and the length along z"},
+  };
+  // The smoke filtered out from here on.
+  const int32_t noSmoke = ~(1 << 4);
+  Element* bone = Placed(kKindEffector, 0, 5, 0);
+  bone->kindData.directionVector[0] = 3;
+  WithValue(ChannelOf(bone, 2010), 2);
+  for (const Row& row : rows) {
+    bone->kindData.subtype = row.subtype;
+    EXPECT_EQ(Get(kBoundsEverything, noSmoke), row.expected) << row.what;
+    EXPECT_EQ(Get(kBoundsEverything, noSmoke & ~(1 << 3)), (Box{-100, -100, -100, 100, 100, 100})) << row.what;
+  }
+}
+
+// A force's region (the unit box while its option is on) joins the box; a
+// force without the option, or one the filter hides, adds nothing.
+TEST_F(SceneBoundsTest, AForcesRegionJoinsTheBoxUnlessFiltered) {
+  struct UnitRegion : ForceRegionServices {
+    void Force_GetRegion(Element*, RegionBox* out) override {
+      *out = RegionBox();
+      if (!on) return;
+      out->kind = 3;
+      for (int i = 0; i < 8; ++i)
+        for (int axis = 0; axis < 3; ++axis) out->corners[i][axis] = ((i >> axis) & 1) ? 0.5f : -0.5f;
+    }
+    bool on = true;
+  } regions;
+  ForceRegions::Install(&regions);
+  Placed(kKindForce, 0, 0, 0);
+  Placed(kKindCamera, 3, 0, 0, 3, 0, 0);
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-0.5, -0.5, -0.5, 3, 0.5, 0.5}));
+  EXPECT_EQ(Get(kBoundsEverything, ~(1 << 6)), (Box{3, 0, 0, 3, 0, 0})) << "the filter hides forces";
+  regions.on = false;
+  EXPECT_EQ(Get(kBoundsEverything), (Box{3, 0, 0, 3, 0, 0})) << "an empty region adds nothing";
+  ForceRegions::Install(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // points, and the undo step each gesture leaves.
 #include "animator/display/drag/element_drag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -14,11 +15,16 @@
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/track_point_drag.h"
 #include "animator/elements/camera_element.h"
+#include "animator/scene/element_kind_routines.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/display/drag/tests/current_values.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/palettes/locator_services.h"
+#include "animator/rigging/ik_handle_offset_services.h"
+#include "animator/shell/drag_routines.h"
+#include "animator/views/view_redraw_job_services.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
@@ -33,7 +39,8 @@ using ::testing::_;
 // World (x, y, 0) is window (h, v) = (x, y).
 class ViewsDouble : public DragViewServices {
  public:
-  int32_t DragView_Kind(TWWindowView*) override { return 1; }
+  int32_t DragView_Kind(TWWindowView*) override { return windowKind; }
+  int32_t windowKind = 1;
   void DragView_Matrix(TWWindowView*, Atlas::Matrix4* out) override { *out = Atlas::Matrix4(); }
   FWPoint DragView_Local(TWWindowView*, FWPoint global) override { return global; }
   void Drag_FreeMove(TWWindowView*, const DragEntry&, FWPoint, const Atlas::Matrix4*, const double*,
@@ -56,7 +63,8 @@ class ViewsDouble : public DragViewServices {
     out->Set(int(world[0]), int(world[1]));
     return true;
   }
-  FWRect DragView_Rect(TWWindowView*) override { return FWRect(-100, -100, 100, 100); }
+  FWRect DragView_Rect(TWWindowView*) override { return viewRect; }
+  FWRect viewRect = FWRect(-100, -100, 100, 100);
   void DragView_ScaleAndAspect(TWWindowView*, double* scale, double* aspect) override {
     *scale = viewScale, *aspect = 1;
   }
@@ -84,7 +92,11 @@ class ViewsDouble : public DragViewServices {
   }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView*) override { return reinterpret_cast<ViewRedrawJob*>(&job_); }
   void RedrawJob_Continue(ViewRedrawJob*) override {}
-  void RedrawJob_Finish(ViewRedrawJob*) override { ++finished; }
+  void RedrawJob_Finish(ViewRedrawJob* job) override {
+    ++finished;
+    finishedJobs.push_back(job);
+  }
+  std::vector<ViewRedrawJob*> finishedJobs;
   int interactive = 0, applied = 0, finished = 0;
   bool throwOnApply = false;
   double viewScale = 1, shownZoom = 0;
@@ -111,6 +123,8 @@ class ElementDragTest : public scene_test::SelectionTest {
     ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double* p) {
       for (int i = 0; i < 3; ++i) p[i] = std::round(p[i] / 25) * 25;
     });
+    // Cameras are the program's camera records.
+    Element_SetKindRoutines(kKindCamera, &Camera_KindRoutines());
     DragViews::Install(&drag);
     Time_ResetDefaults();
     gProjectTime.timeMode = 2;
@@ -611,14 +625,285 @@ TEST_F(ElementDragTest, AnAreaLightsCornerSetsItsWidthAndHeight) {
     EXPECT_TRUE(View_DragElement(view, row.from, light, row.kind)) << row.what;
     EXPECT_EQ(S(light, {5040, 5050}), row.size) << row.what;
   }
+  // Another type keeps its rectangle in 5460 and 5470, at its aim point
+  // (here on the light, which aims nowhere).
   Element* spot = Add(kKindLight);
   ON_CALL(elements_, LightGetType(_)).WillByDefault(::testing::Return(2));
-  WithValue(ChannelOf(spot, 5040), 2);
+  for (int32_t id : {5040, 5050, 5460, 5470}) WithValue(ChannelOf(spot, id), 2);
   Script(FWPoint(1, 1), {FWPoint(2, 3)});
-  View_DragElement(view, FWPoint(1, 1), spot, 251);
-  EXPECT_EQ(S(spot, {5040}), (Doubles{2})) << "other types' areas are not reached";
+  EXPECT_TRUE(View_DragElement(view, FWPoint(1, 1), spot, 251));
+  EXPECT_EQ(S(spot, {5460, 5470}), (Doubles{6, 4}));
+  EXPECT_EQ(S(spot, {5040, 5050}), (Doubles{2, 2})) << "the area light's channels stay";
 }
 
+
+// A view that has no world point under part of the window (a degenerate
+// record gives NaN there): the moves stop where the last finite point put
+// them, and no channel receives NaN.
+TEST_F(AimedDragTest, NoWorldPointUnderTheMouseMovesNothing) {
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
+        const double nan = std::nan("");
+        out[0] = p.h >= 30 ? nan : p.h;
+        out[1] = p.h >= 30 ? nan : p.v;
+        out[2] = reference ? reference[2] : 0;
+      });
+  struct Row {
+    bool camera;
+    int16_t kind;
+  };
+  for (const Row row : {Row{false, 1}, Row{false, 101}, Row{true, 3}, Row{true, 2}}) {
+    Element* e = row.camera ? Camera({0, 0, 100}, {0, 0, 0}) : Group(0x1011);
+    Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10), FWPoint(0, 15), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, row.kind)) << row.kind;
+    const Doubles p = V(e, 1010);
+    EXPECT_EQ(p[0], 15) << row.kind << ": the last finite point";
+    for (int32_t id : {1010, 1100})
+      for (double v : V(e, id)) EXPECT_TRUE(std::isfinite(v)) << row.kind << " channel " << id;
+  }
+}
+
+// The camera view follows a drag elsewhere of what it shows: its job starts
+// with the drag and ends with it; a drag in the camera view itself, of
+// something else, or with the camera window hidden starts none.
+TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
+  struct Jobs : ViewRedrawJobServices {
+    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
+      started.push_back(kind);
+      subjects = list.size();
+      return reinterpret_cast<ViewRedrawJob*>(&token);
+    }
+    std::vector<std::int32_t> started;
+    std::size_t subjects = 0;
+    int token = 0;
+  } jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  struct Row {
+    bool group, inCameraView, hidden;
+    std::size_t jobs;
+    const char* what;
+  };
+  const Row rows[] = {
+      {false, false, false, 1, "the view's camera dragged in another window"},
+      {false, true, false, 0, "in the camera view itself"},
+      {true, false, false, 0, "something the camera view does not look through"},
+      {false, false, true, 0, "the camera window hidden"},
+  };
+  for (const Row& row : rows) {
+    Element* e = row.group ? Group(0x1011) : camera;
+    ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(!row.hidden));
+    drag.windowKind = row.inCameraView ? 4 : 1;
+    jobs.started.clear();
+    drag.finishedJobs.clear();
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, 3)) << row.what;
+    EXPECT_EQ(jobs.started.size(), row.jobs) << row.what;
+    const auto cameraJob = reinterpret_cast<ViewRedrawJob*>(&jobs.token);
+    const auto finished = std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), cameraJob);
+    EXPECT_EQ(std::size_t(finished), row.jobs) << row.what << ": the job ends with the drag";
+    if (row.jobs) EXPECT_EQ(jobs.started[0], 4) << row.what;
+  }
+  drag.windowKind = 1;
+  ViewRedrawJobs::Install(nullptr);
+}
+
+// The navigation drags under a degenerate view (an empty rectangle, a scale
+// and aspect that are not numbers) leave the camera where it was rather than
+// write what is not a number.
+TEST_F(AimedDragTest, NavigationUnderADegenerateViewWritesOnlyNumbers) {
+  drag.viewRect = FWRect();
+  drag.viewScale = std::nan("");
+  for (int16_t kind : {44, 45, 47}) {
+    Element* c = Camera({0, 0, 100}, {0, 0, 0});
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, kind)) << kind;
+    for (int32_t id : {1010, 1100})
+      for (double v : V(c, id)) EXPECT_TRUE(std::isfinite(v)) << kind << " channel " << id;
+    for (double v : S(c, {1110})) EXPECT_TRUE(std::isfinite(v)) << kind;
+  }
+  drag.viewRect = FWRect(-100, -100, 100, 100);
+  drag.viewScale = 1;
+}
+
+// Kinds 50-53: an effector of subtype 4 takes its size from the speed
+// factor; its children follow each step, go back with the channel before the
+// commit, and the commit moves them from the start size to the final one.
+TEST_F(ElementDragTest, AnEffectorsSizeFollowsTheDragAndItsChildrenEndAtTheCommittedSize) {
+  struct Rescale {
+    double from, to;
+    bool operator==(const Rescale&) const = default;
+  };
+  std::vector<Rescale> rescales;
+  ON_CALL(elements_, Effector_RescaleChildren(_, _, _)).WillByDefault([&](Element*, double from, double to) {
+    rescales.push_back({from, to});
+  });
+  struct Row {
+    int16_t subtype;
+    Doubles size;
+    std::vector<Rescale> rescales;
+    const char* what;
+  };
+  const Row rows[] = {
+      {4, {4}, {{2, 3}, {3, 4}, {4, 2}, {2, 4}}, "+20 px makes 3, +40 px 4; back to 2, then the commit's 2 to 4"},
+      {1, {2}, {}, "another subtype keeps its size"},
+  };
+  for (const Row& row : rows) {
+    Element* bone = Add(kKindEffector);
+    Element_SetOptionBlock(bone, 0x1031);
+    WithValue(ChannelOf(bone, 2010), 2);
+    const double angles[3] = {10, 20, 30};
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(bone, 1120 + 10 * i), angles[i]);
+    for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(bone, id), 1);
+    bone->kindData.subtype = row.subtype;
+    Pose(bone);
+    rescales.clear();
+    undo.steps = 0;
+    undo.records.clear();
+    Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10), FWPoint(0, 20), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), bone, 51)) << row.what;
+    EXPECT_EQ(S(bone, {2010}), row.size) << row.what;
+    EXPECT_EQ(S(bone, {1120, 1130, 1140}), (Doubles{10, 20, 30})) << row.what;
+    EXPECT_EQ(rescales, row.rescales) << row.what;
+    EXPECT_EQ(undo.steps, 1) << row.what;
+    EXPECT_EQ(undo.open, 0) << row.what;
+  }
+
+  // A throw from the constraint layer mid-drag still puts the children and
+  // the channel back.
+  Element* bone = Add(kKindEffector);
+  WithValue(ChannelOf(bone, 2010), 2);
+  bone->kindData.subtype = 4;
+  rescales.clear();
+  drag.throwOnApply = true;
+  Script(FWPoint(0, 0), {FWPoint(0, 5), FWPoint(0, 10), FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), bone, 51), std::runtime_error);
+  drag.throwOnApply = false;
+  EXPECT_EQ(S(bone, {2010}), (Doubles{2}));
+  EXPECT_EQ(rescales, (std::vector<Rescale>{{2, 3}, {3, 2}})) << "the children are back at the start size";
+}
+
+// The IK handle's offset space is the world turned a quarter about z.
+class QuarterTurnOffsets : public IKHandleOffsetServices {
+ public:
+  void IKHandle_OffsetToWorld(Element*, const double o[3], double out[3]) override {
+    out[0] = -o[1], out[1] = o[0], out[2] = o[2];
+  }
+  void IKHandle_WorldToOffset(Element*, const double w[3], double out[3]) override {
+    out[0] = w[1], out[1] = -w[0], out[2] = w[2];
+  }
+};
+
+// Kind 72: the offset's world point follows the mouse and goes back into
+// the handle's space; without the conversion nothing moves.
+TEST_F(ElementDragTest, AnIKHandlesOffsetFollowsTheMouseInTheWorld) {
+  auto handle = [&] {
+    Element* ik = Add(kKindIKHandle);
+    const double offset[3] = {1, 0, 0};
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(ik, 2010 + 10 * i), offset[i]);
+    return ik;
+  };
+  QuarterTurnOffsets offsets;
+  IKHandleOffsets::Install(&offsets);
+  Element* ik = handle();
+  undo.steps = 0;
+  // 40 px right and 10 down: the world point moves by (40, 10, 0).
+  Script(FWPoint(0, 0), {FWPoint(5, 20), FWPoint(10, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), ik, 72));
+  EXPECT_EQ(S(ik, {2010, 2020, 2030}), (Doubles{1 + 10, -40, 0})) << "world (0, 1, 0) + (40, 10, 0) in the handle's space";
+  EXPECT_EQ(undo.steps, 1);
+
+  IKHandleOffsets::Install(nullptr);
+  Element* bare = handle();
+  Script(FWPoint(0, 0), {FWPoint(5, 20), FWPoint(10, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), bare, 72));
+  EXPECT_EQ(S(bare, {2010, 2020, 2030}), (Doubles{1, 0, 0}));
+}
+
+// Camera navigation of a camera whose dialog option (flag bit 6) asks for
+// it leaves no undo step, yet the commit still writes the channels.
+TEST_F(AimedDragTest, NavigationOfACameraWithFlagBitSixLeavesTheUndoHistoryAlone) {
+  struct Row {
+    int16_t kind;
+    bool bit6;
+    int steps;
+    const char* what;
+  };
+  const Row rows[] = {
+      {46, true, 0, "a dolly"},
+      {47, true, 0, "a pan"},
+      {46, false, 1, "without the option"},
+      {3, true, 1, "a move is no navigation"},
+  };
+  for (const Row& row : rows) {
+    Element* c = Camera({0, 0, 100}, {0, 0, 0});
+    ASSERT_NE(Camera_Record(c), nullptr);
+    if (row.bit6) Camera_Record(c)->cameraFlags |= 1u << 6;
+    drag.viewScale = 100;
+    undo.steps = 0;
+    undo.records.clear();
+    Script(FWPoint(0, 0), {FWPoint(20, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), c, row.kind)) << row.what;
+    EXPECT_EQ(undo.steps, row.steps) << row.what;
+    EXPECT_EQ(undo.open, 0) << row.what;
+    EXPECT_NE(V(c, 1010), (Doubles{0, 0, 100})) << row.what << ": the camera moved";
+  }
+}
+
+// What the dialogs and the locator palette are shown while a drag runs.
+class LiveValuesLog : public DragLiveValueServices, public LocatorServices {
+ public:
+  void Dialog_ShowLiveValue(Element* e, int32_t kind, const double v[3]) override {
+    shown.push_back({e, kind, {v[0], v[1], v[2]}});
+  }
+  void LocatorShowPosition(const double p[3]) override { located = {p[0], p[1], p[2]}; }
+  struct Shown {
+    Element* element;
+    int32_t kind;
+    Doubles value;
+  };
+  // The last value of a kind shown for the element.
+  Doubles Last(Element* e, int32_t kind) const {
+    Doubles last;
+    for (const Shown& s : shown)
+      if (s.element == e && s.kind == kind) last = s.value;
+    return last;
+  }
+  std::vector<Shown> shown;
+  Doubles located;
+};
+
+TEST_F(AimedDragTest, DragsShowTheirValuesLiveAndMovesTheWorldPosition) {
+  LiveValuesLog log;
+  DragLiveValues::Install(&log);
+  Locator::Install(&log);
+  struct Row {
+    bool camera;
+    int16_t kind;
+    int32_t valueKind;
+    Doubles last;
+    const char* what;
+  };
+  const Row rows[] = {
+      {false, 1, 1, {30, 40, 0}, "the move: the position"},
+      {true, 4, 2, {30, 40, 0}, "the aim point"},
+      {true, 19, 3, {30, 0, 0}, "the roll, a degree per pixel"},
+  };
+  for (const Row& row : rows) {
+    Element* e = row.camera ? Camera({0, 0, 100}, {0, 0, 0}) : Group(0x1011);
+    log.shown.clear();
+    log.located.clear();
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, row.kind)) << row.what;
+    EXPECT_EQ(log.Last(e, row.valueKind), row.last) << row.what;
+    if (row.camera) continue;
+    EXPECT_EQ(log.located, (Doubles{30, 40, 0})) << "the locator shows the world position";
+    EXPECT_EQ(drag.shownPoint, (Doubles{30, 40, 0})) << "and so does the coordinate read-out";
+  }
+  DragLiveValues::Install(nullptr);
+  Locator::Install(nullptr);
+}
 
 // Tangent handles of the position path's current key (key 2 at x = 10),
 // in a top view at scale 1 with the grid off.
@@ -743,6 +1028,68 @@ TEST_F(PathTangentDragTest, AZeroStartTangentStartsUnlinked) {
   ExpectNear(Tangents(h, false), {0, 0, 0}, "in");
 }
 
+// Lengths whose squares overflow a double still have a direction: a huge
+// collinear partner turns with the handle and keeps its length, with no
+// infinite or NaN component reaching the channel.
+TEST_F(PathTangentDragTest, HugeTangentsStillTurnTogether) {
+  for (double huge : {3e200, 1.5e308}) {
+    SCOPED_TRACE(huge);
+    Element* g = Path({30, 0, 0}, {huge, 0, 0});
+    Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+    ExpectNear(Tangents(g, true), {30, 90, 0}, "out");
+    const Doubles in = Tangents(g, false);
+    const double want[3] = {huge / std::sqrt(10.0), 3 * (huge / std::sqrt(10.0)), 0};
+    for (int a = 0; a < 3; ++a) {
+      ASSERT_TRUE(std::isfinite(in[std::size_t(a)])) << a;
+      EXPECT_NEAR(in[std::size_t(a)] / huge, want[a] / huge, 1e-12) << a;
+    }
+  }
+}
+
+// A view with no world point under the mouse (parallel to its plane, the
+// camera on the handle) or a snap that answers no number moves nothing: the
+// tangents stay as they were, never NaN.
+TEST_F(PathTangentDragTest, ADegenerateViewOrGridLeavesTheTangents) {
+  struct Row {
+    const char* what;
+    double world;      // the view's answer for x and y
+    bool zeroGrid;
+  };
+  const Row rows[] = {
+      {"no point: NaN", std::nan(""), false},
+      {"no point: infinite", HUGE_VAL, false},
+      {"a snap to a grid of spacing 0", 0, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Element* g = Path({30, 0, 0}, {30, 0, 0});
+    const double world = row.world;
+    ON_CALL(views_, ScreenToWorld(_, _, _, _))
+        .WillByDefault([world](TWWindowView*, const FWPoint& p, const double*, double* out) {
+          out[0] = std::isfinite(world) ? p.h : world, out[1] = std::isfinite(world) ? p.v : world, out[2] = 0;
+        });
+    if (row.zeroGrid)
+      ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double* p) {
+        for (int i = 0; i < 3; ++i) p[i] = std::round(p[i] / 0.0) * 0.0;
+      });
+    Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+    View_DragElement(view, FWPoint(0, 20), g, 60);
+    ExpectNear(Tangents(g, true), {30, 0, 0}, "out");
+    ExpectNear(Tangents(g, false), {30, 0, 0}, "in");
+  }
+  drag.viewScale = 0;  // a window of no size: no pixel to snap within
+  ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([](TWWindowView*, double*) {});
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([](TWWindowView*, const FWPoint& p, const double* reference, double* out) {
+        out[0] = p.h, out[1] = p.v, out[2] = reference ? reference[2] : 0;
+      });
+  Element* g = Path({30, 0, 0}, {30, 0, 0});
+  Script(FWPoint(0, 20), {FWPoint(1, 20), FWPoint(30, 20)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 20), g, 60));
+  ExpectNear(Tangents(g, true), {30, 90, 0}, "out at scale 0");
+}
+
 TEST_F(PathTangentDragTest, TheIncomingHandleAndTheUndoStep) {
   Element* g = Path({30, 0, 0}, {30, 0, 0});
   undo.steps = 0;
@@ -863,6 +1210,18 @@ TEST_F(TrackPointDragTest, NoEntryOrAnEmptyFrameChangesNothing) {
   far.Set(90, 90);
   EXPECT_FALSE(Apply(201, 1, far)) << "no point under the mouse";
   EXPECT_EQ(Entry(0), e0);
+}
+
+
+// A camera frame of almost no width maps a mouse move to image points past a
+// float's range: the entry keeps its last finite value, never infinity.
+TEST_F(TrackPointDragTest, AFrameOfAlmostNoWidthWritesNoInfinity) {
+  const double tiny[2] = {1e-300, 1e-300};
+  FWPoint at;
+  at.Set(10, 20);  // entry 0 shows at the origin
+  Script(at, {FWPoint(10, 20), FWPoint(40, 70)});
+  TrackPoint_Apply(&record, 200, 1, tiny, origin, 3, view, at);
+  for (float v : Entry(0)) EXPECT_TRUE(std::isfinite(v)) << v;
 }
 
 

@@ -2,7 +2,7 @@
 // program installs.
 #include "animator/display/install/interactive_display_install.h"
 
-#include <cstring>
+#include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/tests/curve_fixtures.h"
@@ -15,6 +15,8 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/selection_test_support.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_display_prefs.h"
 #include "animator/views/view_display_services.h"
 
 namespace {
@@ -74,22 +76,36 @@ TEST_F(InstallTest, TheScenesPathCurveAndListCopyAreTheDisplays) {
   ElementPathCurves curves;
   curves.x = &x;
   display->PathCurve_SetPath(curves, false, false);
-  pixel_view::Screen s(80, 60);
-  ViewRecord view = pixel_view::PixelView(80, 60);
-  SetEngineCameraFromView(view, &s.engine);
-  s.engine.BeginSceneClear();
-  std::int32_t white;
-  const std::uint8_t bytes[4] = {0, 255, 255, 255};
-  std::memcpy(&white, bytes, 4);
-  EXPECT_TRUE(display->PathCurve_Draw(&view, reinterpret_cast<DrawContext*>(&s.drawer), Atlas::kIdentityMatrix4,
-                                      white, white, white));
-  s.engine.EndScene();
-  // The path runs along y = 0 from x -20 to 20: row 30, columns 20 to 60.
-  const std::uint8_t* row = s.image.GetPixels() + 30 * s.image.GetRowBytes();
-  int lit = 0;
-  for (int h = 0; h < 80; ++h) lit += row[4 * h + 1] == 255;
-  EXPECT_GE(lit, 39);
-  EXPECT_LE(lit, 42);
+  // The kinds name their colours by number; the display colours the
+  // preferences set are what the path is drawn in.
+  InitViewColors();
+  SetViewColor(ViewColorEntryOfPrefsColour(4), FWColor::RGB(250, 10, 20));
+  SetViewColor(ViewColorEntryOfPrefsColour(5), FWColor::RGB(30, 40, 240));
+  const PathColours colours;
+  struct Row {
+    const char* path;
+    std::int32_t colour;
+    std::uint8_t r, g, b;
+  };
+  for (const Row& row : {Row{"position", colours.position, 250, 10, 20}, Row{"aim", colours.aim, 30, 40, 240}}) {
+    pixel_view::Screen s(80, 60);
+    ViewRecord view = pixel_view::PixelView(80, 60);
+    SetEngineCameraFromView(view, &s.engine);
+    s.engine.BeginSceneClear();
+    EXPECT_TRUE(display->PathCurve_Draw(&view, reinterpret_cast<DrawContext*>(&s.drawer), Atlas::kIdentityMatrix4,
+                                        row.colour, colours.shared[0], colours.shared[1]));
+    s.engine.EndScene();
+    // The path runs along y = 0 from x -20 to 20: row 30, columns 20 to 60.
+    const std::uint8_t* line = s.image.GetPixels() + 30 * s.image.GetRowBytes();
+    int lit = 0;
+    for (int h = 0; h < 80; ++h) {
+      const std::uint8_t* p = line + 4 * h;
+      lit += p[2] == row.r && p[1] == row.g && p[0] == row.b;  // B, G, R, A
+    }
+    EXPECT_GE(lit, 39) << row.path;
+    EXPECT_LE(lit, 42) << row.path;
+  }
+  InitViewColors();
   Curve_FreeKeys(&x);
   Time_ResetDefaults();
 
@@ -99,6 +115,40 @@ TEST_F(InstallTest, TheScenesPathCurveAndListCopyAreTheDisplays) {
   display->CopyVertexList(&source, &copy);
   ASSERT_EQ(copy.Count(), 2);
   EXPECT_EQ(copy.Items()[1].z, 3.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The preferences' groups 1 to 4 reach the manipulators through their
+// setters: the shared handles take the new sizes at once.
+TEST(ManipulatorPrefsSizes, GroupsOneToFourAreTheCommonSetAndEachHandlesOwn) {
+  const float common[4] = {5, 2, 4, 1}, move[4] = {10, 2, 5, 2}, rotate[4] = {9, 1, 7, 3}, scale[4] = {6, 4, 8, 1};
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(1, common));
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(2, move));
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(3, rotate));
+  ASSERT_TRUE(Manipulators_SetPrefsSizes(4, scale));
+  EXPECT_EQ(ManipulatorSizes().axisLength, 4);
+  EXPECT_EQ(Translator::Instance()->screenSize, 10) << "the shared move handle is resized";
+  EXPECT_EQ(Translator::Instance()->coneX.start, 5) << "its cones start at the new axis length";
+  EXPECT_EQ(TransRotator::Instance()->GetTrackballSize(), 2.25f * 7 * 9);
+  EXPECT_EQ(TransScalar::Instance()->ballX.centre[0], 8);
+  const float* sets[] = {common, move, rotate, scale};
+  for (int group = 1; group <= 4; ++group) {
+    float got[4] = {};
+    ASSERT_TRUE(Manipulators_GetPrefsSizes(group, got)) << group;
+    EXPECT_EQ(std::vector<float>(got, got + 4), std::vector<float>(sets[group - 1], sets[group - 1] + 4)) << group;
+  }
+  float unused[4];
+  EXPECT_FALSE(Manipulators_GetPrefsSizes(5, unused)) << "the icons own groups 5 and 6";
+  EXPECT_FALSE(Manipulators_SetPrefsSizes(0, move));
+
+  const float initial[4] = {8, 3, 6, 1};
+  for (int group = 2; group <= 4; ++group) Manipulators_SetPrefsSizes(group, initial);
+  ResetManipulatorSizes();
+  EXPECT_EQ(Translator::GetAxisLength(), 6);
+  EXPECT_EQ(ManipulatorSizes().axisLength, 6);
 }
 
 }  // namespace

@@ -70,4 +70,26 @@ TEST_F(IconBodiesTest, AUsersCopyComesFirstAndAMissingModelStopsTheStartUp) {
   EXPECT_NE(text.find("\"IconBody_SpotLight\""), std::string::npos) << text;
 }
 
+// A folder that is missing, or a folder where a model file should be, stops
+// the start-up with the alert naming the model; a folder in the user's place
+// is no copy of a model, so the shipped one serves.
+TEST_F(IconBodiesTest, FoldersWhereModelsShouldBe) {
+  const fs::path shipped = root_ / "program" / "View Icons";
+  fs::create_directory(root_ / "user" / "IconBody_Camera");
+  EXPECT_TRUE(App_LoadIconBodies());
+  EXPECT_TRUE(alerts_.alerts.empty());
+
+  fs::remove(shipped / "IconBody_RadialLight");
+  fs::create_directory(shipped / "IconBody_RadialLight");
+  EXPECT_FALSE(App_LoadIconBodies());
+  ASSERT_EQ(alerts_.alerts.size(), 1u);
+  EXPECT_NE(alerts_.alerts[0].second.find("\"IconBody_RadialLight\""), std::string::npos) << alerts_.alerts[0].second;
+
+  fs::remove_all(shipped);
+  alerts_.alerts.clear();
+  EXPECT_FALSE(App_LoadIconBodies());
+  ASSERT_EQ(alerts_.alerts.size(), 1u);
+  EXPECT_NE(alerts_.alerts[0].second.find("\"IconBody_Camera\""), std::string::npos) << "the first model named";
+}
+
 }  // namespace

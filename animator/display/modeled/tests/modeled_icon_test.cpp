@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,91 @@ TEST_F(ModeledIconTest, DamagedOrMissingModelsThrow) {
   EXPECT_THROW(DisplayPModeled(Atlas::FS_Locator((::testing::TempDir() + "missing.fac").c_str()), 2, false),
                PModeledExceptionX);
   EXPECT_THROW(DisplayPModeled("IconBody_Nowhere", 2, true), PModeledExceptionX);
+}
+
+}  // namespace
+
+namespace {
+
+// Every prefix of a good file is a damaged one: each either loads what it
+// holds or throws, and never reads outside what was read.
+TEST_F(ModeledIconTest, AFileCutAtEveryByteLoadsOrThrows) {
+  const Bytes whole = TwoGroups("XCOR");
+  int thrown = 0;
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
+    try {
+      DisplayPModeled icon(Write("cut.fac", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(n))), 2, false);
+      for (const auto& g : icon.groups)
+        if (g->polygons) {
+          ASSERT_TRUE(g->vertices);
+        }
+    } catch (const PModeledExceptionX&) {
+      ++thrown;
+    }
+  }
+  EXPECT_EQ(thrown, int(whole.size())) << "the FORM's size names bytes a cut file lacks";
+}
+
+// The polygons are checked against the coordinates read before them; a
+// coordinate chunk after them must not leave them numbering vertices it lacks.
+TEST_F(ModeledIconTest, CoordinatesReplacedAfterThePolygonsAreDamage) {
+  const Bytes shrunk = Writer().Model([](Writer& w) {
+    w.Group({{"CORD", Coordinates("CORD", Box(0, 8))},
+             {"SURF", Surf({{5, 6, 8, 7}})},
+             {"CORD", Coordinates("CORD", Box(0, 2))}});
+  });
+  EXPECT_THROW(DisplayPModeled(Write("shrunk.fac", shrunk), 2, false), PModeledExceptionX);
+  const Bytes polygonsFirst = Writer().Model([](Writer& w) {
+    w.Group({{"SURF", Surf({{1, 2, 4, 3}})}, {"CORD", Coordinates("CORD", Box(0, 4))}});
+  });
+  EXPECT_THROW(DisplayPModeled(Write("first.fac", polygonsFirst), 2, false), PModeledExceptionX);
+}
+
+// Coordinates that are not numbers make no bounds and no screen size.
+TEST_F(ModeledIconTest, CoordinatesThatAreNotNumbersAreDamage) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(bad);
+    std::vector<Point> points = Box(0, 4);
+    points[2][1] = bad;
+    const Bytes model = Writer().Model([&](Writer& w) {
+      w.Group({{"DCOR", Coordinates("DCOR", points)}, {"SURF", Surf({{1, 2, 4, 3}})}});
+    });
+    EXPECT_THROW(DisplayPModeled(Write("nan.fac", model), 2, false), PModeledExceptionX);
+  }
+}
+
+// Counts in the file that the file cannot hold: each is damage, found
+// before anything of that size is allocated.
+TEST_F(ModeledIconTest, CountsLargerThanTheFileThrow) {
+  // A closed polygon record whose length field claims `length` bytes.
+  auto polygonOf = [](std::uint32_t length) {
+    Bytes b = {0, 1};
+    Put32(b, length);
+    Put32(b, 0), Put32(b, 0);
+    for (std::uint8_t k = 1; k <= 4; ++k) b.push_back(k);
+    return b;
+  };
+  auto model = [](Bytes elem) {
+    return Writer().Model([&](Writer& w) { w.Group({{"CORD", Coordinates("CORD", Box(0, 4))}, {"ELEM", elem}}); });
+  };
+  Bytes oversizedChunk = TwoGroups();
+  oversizedChunk[4] = 0x7f;  // the model's FORM claims 2 GB
+  const std::pair<const char*, Bytes> cases[] = {
+      {"a polygon of INT32_MAX bytes", model(polygonOf(0x7fffffff))},
+      {"a polygon of UINT32_MAX bytes", model(polygonOf(0xffffffff))},
+      {"a polygon one byte longer than its chunk", model(polygonOf(13))},
+      {"a polygon too short for its header", model(polygonOf(4))},
+      {"a FORM larger than the file", oversizedChunk},
+  };
+  DisplayPModeled whole(Write("counts.fac", model(polygonOf(12))), 2, false);
+  ASSERT_EQ(whole.groups.size(), 1u);
+  ASSERT_EQ(whole.groups[0]->polygons->PolygonCount(), 1) << "the record the damaged ones start from";
+  EXPECT_EQ(whole.groups[0]->polygons->VertexCountOf(0), 4);
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(DisplayPModeled(Write("counts.fac", bytes), 2, false), PModeledExceptionX);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -253,6 +254,61 @@ TEST_F(PathCurveTest, ExtentHoldsTheOffsetPathAndTheCurrentKeysHandles) {
     double box[6];
     RegionGetBoxDoubles(extent, box);
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], c.want[k], 1e-9) << c.handles << " " << k << " = " << box[k];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Paths a user can make that are no ordinary curve: no keys, keys at one
+// time, a long path, and handles of no or no finite length.  Each draws its
+// keys and finite handles, and the extent holds no infinity or NaN.
+TEST_F(PathCurveTest, UnusualPathsDrawAndMeasureSafely) {
+  struct Case {
+    const char* name;
+    void (*fill)(CurveBlock* x);
+    double tangent;  // the current (first) key's outgoing tangent
+    int wantCubes, wantSpheres;
+  };
+  const Case cases[] = {
+      {"no keys", [](CurveBlock* x) { Curve_Init(x, 5, CurveLinear, 0); }, 0, 0, 0},
+      {"two keys at one time", [](CurveBlock* x) { FillCurve(x, CurveLinear, {{T(10), 0}, {T(10), 10}}); }, 3, 2, 1},
+      {"a zero tangent", [](CurveBlock* x) { FillCurve(x, CurveLinear, {{T(10), 0}, {T(20), 10}}); }, 0, 2, 1},
+      {"a huge tangent", [](CurveBlock* x) { FillCurve(x, CurveLinear, {{T(10), 0}, {T(20), 10}}); }, 1e300, 2, 0},
+      {"an infinite tangent", [](CurveBlock* x) { FillCurve(x, CurveLinear, {{T(10), 0}, {T(20), 10}}); }, HUGE_VAL, 2, 0},
+      {"a tangent that is no number", [](CurveBlock* x) { FillCurve(x, CurveLinear, {{T(10), 0}, {T(20), 10}}); },
+       std::nan(""), 2, 0},
+      {"100000 keys",
+       [](CurveBlock* x) {
+         Curve_InitType(x, CurveLinear);
+         for (int k = 0; k < 100000; ++k) Curve_AppendKey(x, Key_Create(k % 7, T(1) + k * 1e-4, CurveLinear));
+         Curve_UpdateTimeRange(x);
+         Curve_RebuildSegments(x);
+       },
+       3, 100000, 1},
+  };
+  ViewRecord view = pixel_view::PixelView(kWidth, kHeight);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.fill(&x);
+    if (x.count >= 2) {
+      Curve_SelectCurrentKey(&x, 1);
+      Curve_KeyAt(&x, 1)->outTangent = c.tangent;
+    }
+    Load(true, true);
+    pixel_view::Screen s(kWidth, kHeight);
+    EXPECT_TRUE(Render(s));
+    EXPECT_EQ(cubes->draws, c.wantCubes);
+    EXPECT_EQ(spheres->draws, c.wantSpheres) << "a handle beyond a float's range is not drawn";
+    RegionBox extent;
+    RegionInit(&extent, 0);
+    curve.AddToExtent(&view, nullptr, &Atlas::kIdentityMatrix4, &extent);
+    double box[6];
+    RegionGetBoxDoubles(extent, box);
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(box[k])) << k << " = " << box[k];
+    TearDown();
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -55,12 +57,27 @@ TEST(NURBSPatchRecord, ValidityChecksKnotCountsAndGridEntries) {
       {"negative grid entry", [](NURBSPatch* p) { p->grid[0] = -1; }},
       {"grid shorter than the counts", [](NURBSPatch* p) { p->grid.pop_back(); }},
       {"degree 0", [](NURBSPatch* p) { p->degreeV = 0; }},
+      {"a knot that is not a number", [](NURBSPatch* p) { p->knotsU[5] = std::nan(""); }},
+      {"an infinite knot", [](NURBSPatch* p) { p->knotsV.back() = HUGE_VAL; }},
+      {"knots that fall", [](NURBSPatch* p) { p->knotsU[3] = 0.5; }},
   };
   for (const Case& c : cases) {
     auto patch = Patch(2, 9);
     c.damage(patch.get());
     EXPECT_FALSE(patch->IsValid(81)) << c.name;
   }
+}
+
+// Degrees and counts near the int32 limit make no knot count that wrapped.
+TEST(NURBSPatchRecord, OversizedDegreesGiveAnInvalidPatch) {
+  NURBSPatch patch;
+  patch.Setup(2, INT32_MAX, 2, 2, 1, 2);
+  EXPECT_TRUE(patch.knotsU.empty());
+  EXPECT_FALSE(patch.IsValid(4));
+  patch.Setup(2, 1, 2, 2, INT32_MAX - 1, INT32_MAX);
+  EXPECT_TRUE(patch.knotsV.empty());
+  EXPECT_TRUE(patch.grid.empty()) << "no grid of 2^32 entries for a patch that cannot be valid";
+  EXPECT_FALSE(patch.IsValid(4));
 }
 
 TEST(NURBSurfaceRecord, SecondPatchSharesTheControlList) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,29 @@ TEST(NURBSEvaluation, DegenerateCornersAndCancellingWeights) {
   EXPECT_NEAR(p[1], 0.5, 1e-12);
 }
 
+// A weight that is not a finite number cannot weigh the point: the patch's
+// point with unit weights stands in, as for weights cancelling to 0.
+TEST(NURBSEvaluation, WeightsThatAreNotFiniteNumbers) {
+  static double bad;
+  for (double value : {std::nan(""), HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(value);
+    bad = value;
+    PatchSpec spec;
+    spec.degree = 1, spec.count = 2;
+    spec.weight = [](std::int32_t i, std::int32_t j) { return i == 1 && j == 1 ? bad : 1.0; };
+    NURBSurfaceData surface;
+    AddClampedPatch(&surface, spec);
+    double p[3], n[3];
+    Point(surface, 0, 0.5, 0.5, p, n);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(p[k])) << k;
+      EXPECT_TRUE(std::isfinite(n[k])) << k;
+    }
+    EXPECT_NEAR(p[0], 0.5, 1e-6);
+    EXPECT_NEAR(p[1], 0.5, 1e-6);
+  }
+}
+
 TEST(NURBSTessellation, ControlNetOfAFourByFourPatch) {
   NURBSurfaceData surface;
   AddClampedPatch(&surface, {});
@@ -226,6 +250,66 @@ TEST(NURBSTessellation, RegenerateEvaluatesAUniformGrid) {
   // The polygon normals follow the evaluated positions.
   EXPECT_NEAR(std::fabs(surface.polygons->normals[0].z), 1.0f, 1e-6f);
   ASSERT_TRUE(surface.edgeTable);
+}
+
+// A level of detail too fine to hold (more vertices than an int32 counts)
+// fails without an exception, and the surface keeps the tessellation it had.
+TEST(NURBSTessellation, ALevelTooFineKeepsThePreviousTessellation) {
+  NURBSurfaceData surface;
+  AddClampedPatch(&surface, {});
+  surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(4, 4);
+  ASSERT_TRUE(surface.Regenerate());
+  const VertexList* before = surface.vertices.get();
+  for (std::int32_t level : {100000, INT32_MAX}) {
+    SCOPED_TRACE(level);
+    surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(level, level);
+    bool regenerated = true;
+    EXPECT_NO_THROW(regenerated = surface.Regenerate());
+    EXPECT_FALSE(regenerated);
+    EXPECT_FALSE(surface.pendingTessellator) << "not tried again at every redraw";
+    EXPECT_EQ(surface.vertices.get(), before);
+    ASSERT_TRUE(surface.edgeTable);
+    EXPECT_EQ(surface.parameterCount, 16);
+  }
+}
+
+TEST(NURBSTessellation, ACopiedSurfaceEvaluatesItsOwnSamples) {
+  NURBSurfaceData surface;
+  PatchSpec flat;
+  flat.height = [](std::int32_t, std::int32_t) { return 2.0; };
+  AddClampedPatch(&surface, flat);
+  surface.pendingTessellator = std::make_unique<NURBTesselateUniform>(3, 3);
+  ASSERT_TRUE(surface.Regenerate());
+
+  NURBSurfaceData copy;
+  copy.Copy(surface);
+  ASSERT_EQ(copy.parameters.size(), 9u);
+  EXPECT_NE(copy.parameters.data(), surface.parameters.data());
+  // The copy's samples, evaluated after its control points were raised,
+  // lie on its raised surface; the original keeps its own.
+  for (std::int32_t i = 0; i < copy.controlPoints->Count(); ++i) {
+    double p[4];
+    copy.controlPoints->Get(i, p);
+    p[2] = 5;
+    copy.controlPoints->Set(i, p);
+  }
+  NurbsEvaluateSamples(copy.parameters.data(), copy.HeldParameterCount(), &copy);
+  for (std::int32_t i = 0; i < 9; ++i) {
+    double a[4], b[4];
+    copy.vertices->Get(i, a);
+    surface.vertices->Get(i, b);
+    EXPECT_NEAR(a[2], 5.0, 1e-12) << i;
+    EXPECT_NEAR(b[2], 2.0, 1e-12) << i;
+    EXPECT_EQ(a[0], b[0]) << i;
+    EXPECT_EQ(a[1], b[1]) << i;
+  }
+
+  // A count the records do not hold copies only what is held.
+  surface.parameterCount = 40;
+  copy.Copy(surface);
+  EXPECT_EQ(copy.parameters.size(), 9u);
+  EXPECT_TRUE(CopySampleArray(surface.parameters.data(), 0).empty());
+  EXPECT_TRUE(CopySampleArray(nullptr, 4).empty());
 }
 
 }  // namespace

@@ -93,18 +93,28 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 
 namespace {
 
-// The bytes of a project New wrote in a program of its own; empty when that failed.
-// Control+N until the save dialog shows: a key sent while the program is
-// still starting up may be lost.
+// Sends `keys` to `window` again every 40 polls until `done` holds: a key
+// sent while the program is busy (still starting up, or saving) may be lost.
+template <class Done>
+bool SendKeysUntil(const std::string& window, const std::string& keys, Done done) {
+  int polls = 0;
+  return Eventually([&] {
+    if (done()) return true;
+    if (polls++ % 40 == 0) SendKeys(window, keys);
+    return false;
+  });
+}
+
+// Control+N until the save dialog shows; empty when it never did.
 std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window) {
   std::string dialog;
-  int polls = 0;
-  Eventually([&] {
-    if (polls++ % 40 == 0) SendKeys(window, "ctrl+n");
+  SendKeysUntil(window, "ctrl+n", [&] {
     return !program.Running() || !(dialog = FirstWindowNamed(TestDisplay(), kSaveDialog)).empty();
   });
   return dialog;
 }
+
+// The bytes of a project New wrote in a program of its own; empty when that failed.
 
 std::string ProjectMadeByNew() {
   ProgramProcess program;
@@ -145,11 +155,9 @@ std::vector<unsigned long> UntitledSince(const std::string& window, const std::v
 bool SavedOnceOpen(const std::string& window, const fs::path& file,
                    const std::vector<unsigned long>* answered = nullptr) {
   const FileStamp before = Stamp(file);
-  int polls = 0;
-  return Eventually([&] {
+  return SendKeysUntil(window, "ctrl+s", [&] {
     if (answered)
       for (unsigned long w : UntitledSince(window, *answered)) SendKeys(std::to_string(w), "Return");
-    if (polls++ % 40 == 0) SendKeys(window, "ctrl+s");
     return Rewritten(file, before);
   });
 }
@@ -162,16 +170,11 @@ std::vector<unsigned long> NewUntitled(const std::string& window, const std::vec
 }
 
 // The untitled windows that came after `before` once `keys` were sent, again
-// until one comes: a key sent while the program is busy after a save may be
-// lost.
+// until one comes.
 std::vector<unsigned long> NewUntitledAfterKeys(const std::string& window, const std::vector<unsigned long>& before,
                                                 const std::string& keys) {
   std::vector<unsigned long> added;
-  int polls = 0;
-  Eventually([&] {
-    if ((added = UntitledSince(window, before)).empty() && polls++ % 40 == 0) SendKeys(window, keys);
-    return !added.empty();
-  });
+  SendKeysUntil(window, keys, [&] { return !(added = UntitledSince(window, before)).empty(); });
   return added;
 }
 

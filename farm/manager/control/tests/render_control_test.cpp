@@ -85,7 +85,7 @@ TEST_F(ControlTest, AFailingSlaveIsDisabledAndItsFrameGoesToTheNextIdleSlave) {
   Publish("A", 1, kPng, "A.png");
   Start({"server"});
   control->StopGoButton();
-  ASSERT_EQ(drivers[0]->WaitRenders(1).size(), 1u);
+  ASSERT_EQ(drivers[0]->WaitRenders(1)[0].frame, 1u);
   Post(std::make_unique<Rm_MainEventError>(drivers[0], "The local Radeda application crashed."));
   Drain();
   EXPECT_EQ(control->Slave(0).State(), kSlaveError);
@@ -106,7 +106,7 @@ TEST_F(ControlTest, ABusySlaveIsRetriedEvery3000MsUnlessAnotherIsIdle) {
   control->SetSlaveEnable(0, false);
   control->SetSlaveEnable(2, false);
   control->StopGoButton();
-  ASSERT_EQ(drivers[1]->WaitRenders(1).size(), 1u);
+  ASSERT_EQ(drivers[1]->WaitRenders(1)[0].frame, 1u);
   for (std::size_t n = 2; n <= 3; ++n) {
     Post(std::make_unique<Rm_MainEventSlaveBusy>(drivers[1], 7, "another master"));
     Drain();
@@ -134,18 +134,25 @@ TEST_F(ControlTest, ABusySlaveIsRetriedEvery3000MsUnlessAnotherIsIdle) {
 }
 
 TEST_F(ControlTest, ARemovedSlavesFrameStaysOutUntilItsDriverHasEnded) {
-  Publish("A", 1, kPng, "A.png");
   for (bool finishes : {true, false}) {
     SCOPED_TRACE(finishes);
     control.reset();
     drivers.clear();
+    // A job of its own: the first pass's finished job may or may not have
+    // been stitched away by now.
+    const std::string name = finishes ? "A" : "B";
+    clock += 10;
+    Publish(name, 1, kPng, name + ".png");
     Start({"server"});
+    std::int32_t job = 0;
+    while (job < control->JobCount() && control->Job(job).Name() != name) ++job;
+    ASSERT_LT(job, control->JobCount());
     control->SetSlaveEnable(0, false);
     control->StopGoButton();
     FakeDriver* removed = drivers[1];
     removed->Hold();
     Idle(removed);
-    ASSERT_EQ(removed->WaitRenders(1).size(), 1u);
+    ASSERT_EQ(removed->WaitRenders(1)[0].frame, 1u);
 
     control->RemoveSlave(0);
     EXPECT_EQ(control->SlaveCount(), 2);
@@ -154,7 +161,7 @@ TEST_F(ControlTest, ARemovedSlavesFrameStaysOutUntilItsDriverHasEnded) {
     // The driver may still write the frame: nobody else gets it.
     control->SetSlaveEnable(0, true);
     Drain();
-    EXPECT_EQ(control->Job(0).FrameState(0), kFrameRendering);
+    EXPECT_EQ(control->Job(job).FrameState(0), kFrameRendering);
     EXPECT_TRUE(drivers[0]->Renders().empty());
 
     if (finishes) Post(std::make_unique<Rm_MainEventRendering>(removed, 1000));
@@ -163,10 +170,10 @@ TEST_F(ControlTest, ARemovedSlavesFrameStaysOutUntilItsDriverHasEnded) {
     Drain();
     Drain();
     if (finishes) {
-      EXPECT_EQ(control->Job(0).DoneCount(), 1);
+      EXPECT_EQ(control->Job(job).DoneCount(), 1);
       EXPECT_TRUE(drivers[0]->Renders().empty());
     } else {
-      EXPECT_EQ(drivers[0]->WaitRenders(1).size(), 1u);
+      EXPECT_EQ(drivers[0]->WaitRenders(1)[0].frame, 1u);
     }
   }
   EXPECT_EQ(target.messages.front(), "You can't remove the local slave.  Please disable it instead.");

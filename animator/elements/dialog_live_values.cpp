@@ -1,0 +1,27 @@
+#include "animator/elements/dialog_live_values.h"
+
+#include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_element.h"
+#include "animator/elements/light_dialog.h"
+#include "animator/elements/light_record/light_record.h"
+#include "animator/shell/drag_routines.h"
+
+namespace {
+
+// The dialogs of the other kinds are not built.
+class DialogLiveValues final : public DragLiveValueServices {
+ public:
+  void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {
+    if (Camera_Record(element))
+      CameraDialogShowLiveValue(element, valueKind, value[0], value[1], value[2]);
+    else if (Light_Record(element))
+      LightDialogShowLiveValue(element, valueKind, value);
+  }
+};
+
+}  // namespace
+
+void ElementDialogs_InstallLiveValues() {
+  static DialogLiveValues liveValues;
+  DragLiveValues::Install(&liveValues);
+}
