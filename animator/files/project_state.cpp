@@ -1,6 +1,7 @@
 #include "animator/files/project_state.h"
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/plugin_host/plugin_notices.h"
 #include "animator/scene/undo_ring.h"
 
 ProjectState& Project_State() {
@@ -11,6 +12,7 @@ ProjectState& Project_State() {
 void ResetProjectState() {
   ProjectState& state = Project_State();
   state.open = false;
+  PlugInNotices_ProjectClosed();
   state.identity = kProjectNoIdentity;
   state.locator.Clear();
   state.locator.SetKind(0);
@@ -21,6 +23,7 @@ void ResetProjectState() {
 bool SetProjectLocator(const Atlas::FS_Locator& locator) {
   ProjectState& state = Project_State();
   state.open = true;
+  PlugInNotices_ProjectOpened();
   state.locator = locator;
   return true;
 }

@@ -73,22 +73,26 @@ std::int16_t Describe(std::uint32_t size, void* block, const Range& range) {
     d.index = 0;
     return kPlugInBadRecordErr;
   }
-  d.id = IdOf(element);
-  d.kind = PlugInObjectKind(element);
-  CopyName(element, d.name);
-  d.index = b->selector;
-  d.parent = IdOf(Element_GetParent(element));
   // Only the long block has the flags word.
-  if (size >= sizeof(HostObjectBlock)) {
-    d.flags = 0;
-    if (Element_FlagBit29(element)) d.flags |= 1u << 0;
-    if (!Element_FlagBit2(element)) d.flags |= 1u << 1;
-    if (Element_IsSelected(element)) d.flags |= 1u << 2;
-  }
+  PlugInDescribeElement(element, &d, size >= sizeof(HostObjectBlock));
+  d.index = b->selector;
   return kPlugInNoErr;
 }
 
 }  // namespace
+
+void PlugInDescribeElement(const Element* element, PlugInObjectDescription* d, bool withFlags) {
+  d->id = IdOf(element);
+  d->kind = PlugInObjectKind(element);
+  CopyName(element, d->name);
+  d->index = 0;
+  d->parent = IdOf(Element_GetParent(element));
+  if (!withFlags) return;
+  d->flags = 0;
+  if (Element_FlagBit29(element)) d->flags |= 1u << 0;
+  if (!Element_FlagBit2(element)) d->flags |= 1u << 1;
+  if (Element_IsSelected(element)) d->flags |= 1u << 2;
+}
 
 std::uint32_t PlugInObjectKind(const Element* element) {
   static constexpr std::uint32_t kLights[] = {

@@ -17,3 +17,7 @@ std::int16_t PlugInCallbackSYNC(std::uint32_t size, void* block);
 std::int16_t PlugInCallbackPIRQ(std::uint32_t size, void* block);
 // The kind code plug-ins see for an element ('NONE' for kinds they do not know).
 std::uint32_t PlugInObjectKind(const struct Element* element);
+// An element's description as 'UOBJ' gives it, index 0; the flags word only
+// when asked.
+void PlugInDescribeElement(const struct Element* element, struct PlugInObjectDescription* description,
+                           bool withFlags);

@@ -28,6 +28,9 @@ class PluginHostServices {
   // right after the call, before queued events are delivered: the host takes
   // what the plug-ins are to be told now and keeps no pointer to it.
   virtual void PluginHost_NotifyElement(Element* element, Element* second, int32_t event) = 0;
+  // An element selected or deselected; none deselected: the selection was
+  // cleared, and the selection events still held are dropped.
+  virtual void PlugInNotifySelection(Element* element, bool selected) = 0;
   // Hands a collected dependency list to a running notice pass.
   virtual void PlugInCollectSolved(const DependencyList& solved) = 0;
   // Asks a model plug-in instance to load its channels.

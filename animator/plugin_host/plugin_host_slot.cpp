@@ -4,16 +4,20 @@
 #include "animator/plugin_host/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
+#include "animator/plugin_host/plugin_notices.h"
+#include "animator/plugin_host/plugin_update_services.h"
 
 namespace {
 
 class PlugInHostSlot final : public PluginHostServices {
  public:
-  // The element and solve notices, and the frame context they are collected
-  // in, belong to the notice passes, which this host does not run yet: a
-  // plug-in hears of no scene event.
-  void PluginHost_NotifyElement(Element*, Element*, std::int32_t) override {}
-  void PlugInCollectSolved(const DependencyList&) override {}
+  void PluginHost_NotifyElement(Element* element, Element* second, std::int32_t event) override {
+    ::PluginHost_NotifyElement(element, second, event);
+  }
+  void PlugInNotifySelection(Element* element, bool selected) override { ::PlugInNotifySelection(element, selected); }
+  void PlugInCollectSolved(const DependencyList& solved) override { ::PlugInCollectSolved(solved); }
+  // The frame context of an evaluation belongs to the evaluation manager,
+  // which this host does not run yet.
   void PlugIn_BeginFrame(const ChannelTiming*) override {}
   void PlugIn_FinishFrame() override {}
   void PlugIn_EnterSolve(const DependencyList&) override {}
@@ -53,6 +57,20 @@ PlugInHostSlot& Slot() {
   return slot;
 }
 
+class PlugInNoticePasses final : public PlugInUpdateServices {
+ public:
+  void PlugInBeginTimePass() override { ::PlugInBeginTimePass(); }
+  void PlugInDeliverTimePass() override { ::PlugInDeliverTimePass(); }
+  void PlugInDeliverAll() override { ::PlugInDeliverAll(); }
+  void PlugInDeliverQueued() override { ::PlugInDeliverQueued(); }
+  void PlugInDeliverSelection() override { ::PlugInDeliverSelection(); }
+};
+
+PlugInNoticePasses& Passes() {
+  static PlugInNoticePasses passes;
+  return passes;
+}
+
 PlugInFlareSlot& FlareSlot() {
   static PlugInFlareSlot slot;
   return slot;
@@ -62,10 +80,12 @@ PlugInFlareSlot& FlareSlot() {
 
 void PlugInHost_Install() {
   PluginHost::Install(&Slot());
+  PlugInUpdates::Install(&Passes());
   PlugInFlares::Install(&FlareSlot());
 }
 
 void PlugInHost_Remove() {
   if (PluginHost::Get() == &Slot()) PluginHost::Install(nullptr);
+  if (PlugInUpdates::Get() == &Passes()) PlugInUpdates::Install(nullptr);
   if (PlugInFlares::Get() == &FlareSlot()) PlugInFlares::Install(nullptr);
 }

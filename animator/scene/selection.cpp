@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/elements/elements_services.h"
+#include "animator/plugin_host/plugin_host_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -38,7 +39,7 @@ constexpr uint32_t kProjectMask = 0x7fffffff;
 constexpr uint32_t kDialogMask = 0x7ffff0ff;
 
 void TellPlugIns(Element* element, int32_t event) {
-  if (SelectionNoticeServices* n = SelectionNotices::Get()) n->PlugIns_PostSelectionEvent(element, event);
+  if (PluginHostServices* host = PluginHost::Get()) host->PlugInNotifySelection(element, event == kPlugInEventSelected);
 }
 
 void PostAddRemoveCodes() {

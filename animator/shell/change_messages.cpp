@@ -85,9 +85,9 @@ void CurrentTimeChanged(ChangeObject object) {
   if (scene) scene->Group_UpdateFromMasterAll();
   Element_UpdateAll();
   PlugInUpdateServices* plugIns = PlugInUpdates::Get();
-  if (plugIns) plugIns->PlugIns_ResetUpdateState();
+  if (plugIns) plugIns->PlugInBeginTimePass();
   Constraints_EvaluateAll();
-  if (plugIns) plugIns->PlugIns_FrameUpdate();
+  if (plugIns) plugIns->PlugInDeliverTimePass();
   Post(kChangeSceneBounds, 0, kMaskScene);
   Post(kChangeCameraProjection, kCameraViewKind, kMaskScene);
   Post(kChangeRedrawViews, 0, kMaskViews);
@@ -190,7 +190,7 @@ void React(const ChangeMessage& m) {
     case kChangeRebuildMenu: App_RebuildDynamicMenu(std::int32_t(number)); break;
     case kChangeUndo: Undo_PerformStep(); break;
     case kChangePendingChannels:
-      if (plugIns) plugIns->PlugIns_RunUpdate();
+      if (plugIns) plugIns->PlugInDeliverAll();
       break;
     case kChangeTimingPalette:
       if (ToolPaletteServices* palettes = ToolPalettes::Get()) palettes->TimingPalette_Invalidate(false);
@@ -203,10 +203,10 @@ void React(const ChangeMessage& m) {
       if (path) path->PathWindow_RedrawCurves();
       break;
     case kChangePlugInEvents:
-      if (plugIns) plugIns->PlugIns_RunUpdateOnce();
+      if (plugIns) plugIns->PlugInDeliverQueued();
       break;
     case kChangePlugInNotices:
-      if (plugIns) plugIns->PlugIns_QueryInfo();
+      if (plugIns) plugIns->PlugInDeliverSelection();
       break;
     default:
       if (m.code >= kChangeOpenEditor && m.code <= kChangeDialogPage) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "animator/channels/channel_reads.h"
 #include "animator/elements/camera_light_services.h"
@@ -13,6 +14,13 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/views/view_element.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/views/TriD/trid_engine.h"
+#include "animator/views/TriD/trid_port.h"
+#include "animator/views/shade_rec.h"
+#include "base/fw_string.h"
+#include "base/time_text.h"
+#include "framework/draw/fonts.h"
 #include "framework/draw_context.h"
 
 namespace {
@@ -161,6 +169,66 @@ bool ClipImageRects(const FWRect& bounds, FWRect* destination, FWRect* source) {
   if (d.bottom > bounds.bottom) s.bottom = std::int16_t(s.bottom - std::lround(sh * (d.bottom - bounds.bottom) / dh)), d.bottom = bounds.bottom;
   *destination = d, *source = s;
   return true;
+}
+
+namespace {
+
+struct LabelBox {
+  FWRect box;
+  FWDynamicString text;
+};
+
+std::int32_t TextWidth(const FWFontSpec& font, const FWString& text) {
+  return FWGetTextWidth(font, text.CString(), std::int32_t(text.Length()));
+}
+
+void DrawLabel(FWDrawContext* pen, const FWFontSpec& font, const LabelBox& label) {
+  pen->EraseRect(&label.box);
+  pen->FrameRect(label.box);
+  const int h = label.box.left + (label.box.Width() - TextWidth(font, label.text)) / 2;
+  pen->MoveTo(h, label.box.bottom - 2);
+  pen->DrawString(std::string_view(label.text.CString(), label.text.Length()));
+}
+
+}  // namespace
+
+void DrawPreviewTimeLabels(FWDrawContext* pen, const FWRect& frame, double time) {
+  if (!pen) return;
+  const FWColor fore = pen->SetForeColorRGB(0, 0, 0);
+  const FWColor back = pen->SetBackColorRGB(255, 255, 255);
+  const FWFontSpec font = pen->GetFont();
+  std::int32_t ascent = 0, descent = 0, leading = 0;
+  FWGetFontMetrics(font, ascent, descent, leading);
+  const int height = ascent + descent + 2;
+  FWDynamicString timeTemplate, frameTemplate;
+  timeTemplate.SetFromStringList(kPreviewLabelList, 1);
+  frameTemplate.SetFromStringList(kPreviewLabelList, 2);
+  const ProjectTime& t = gProjectTime;
+  const int bottom = frame.bottom - 2;
+
+  LabelBox left;
+  const int leftWidth = TextWidth(font, timeTemplate) + 3;
+  const int leftStart = frame.left + (frame.Width() - leftWidth) / 2;
+  left.box = FWRect(leftStart, bottom - height, leftStart + leftWidth, bottom);
+  FormatTimecode(left.text, time, t.framesPerSecond, t.fields != 0);
+
+  LabelBox right;
+  const int frameWidth = TextWidth(font, frameTemplate);
+  const int rightStart = frame.right - (frameWidth + 8);
+  right.box = FWRect(rightStart, bottom - height, rightStart + frameWidth + 3, bottom);
+  FormatFrameFWStr(right.text, time - t.startTime, t.framesPerSecond, t.fields != 0, t.frameNumberOffset + 1);
+
+  DrawLabel(pen, font, left);
+  DrawLabel(pen, font, right);
+  pen->SetForeColor(fore);
+  pen->SetBackColor(back);
+}
+
+void DrawPreviewTimeLabelsGL(WShadeRec& record, const FWRect& frame, double time) {
+  Engine3D::TriD_Engine* engine = record.GetEngine();
+  if (!engine || !record.GetWindowPort()) return;
+  std::unique_ptr<FWDrawContext> pen(engine->NewDrawContext(record.GetWindowPort()));
+  DrawPreviewTimeLabels(pen.get(), frame, time);
 }
 
 void ReblendFore::Draw(FWDrawContext* pen, const FWRect& portRect) {

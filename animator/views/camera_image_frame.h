@@ -8,6 +8,7 @@
 #include "base/fw_rect.h"
 
 class FWDrawContext;
+class WShadeRec;
 
 FWRect GetCameraImageFrame();
 void SetCameraImageFrame(const FWRect& frame);
@@ -40,6 +41,15 @@ void DrawSpotCone(FWDrawContext* pen, const FWRect& area);
 // proportion; false when nothing of the destination lies inside or it has
 // no extent.
 bool ClipImageRects(const FWRect& bounds, FWRect* destination, FWRect* source);
+
+// The time of a preview frame under the image frame: the timecode in a box
+// centred over the frame's bottom, the frame number in a box near its right
+// edge, black on white (the pen's colours put back).  The boxes are as wide
+// as the templates of 'STR#' 25113.  The GL form draws through the shading
+// record's engine.
+inline constexpr int kPreviewLabelList = 25113;
+void DrawPreviewTimeLabels(FWDrawContext* pen, const FWRect& frame, double time);
+void DrawPreviewTimeLabelsGL(WShadeRec& record, const FWRect& frame, double time);
 
 // The camera window's overlay: the shade outside the frame, the render
 // region and a spot light's cone.

@@ -9,7 +9,9 @@
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/display_mesh.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/groups/group_display_test_services.h"
+#include "animator/groups/group_texture_set_services.h"
 #include "animator/groups/groups_services.h"
 #include "animator/interchange/radiosity_services.h"
 #include "animator/materials/material_engine_services.h"
@@ -89,7 +91,19 @@ bool DrawGroupBox(Engine3D::TriD_Engine* engine, GeometryDrawer* drawer, Element
   return done;
 }
 
+std::unique_ptr<GroupTextureSet> TexturesAt(Engine3D::TriD_Engine* engine, std::int32_t frame) {
+  GroupTextureSetServices* sets = GroupTextureSets::Get();
+  return sets ? sets->GroupTextureSet_Create(engine, frame) : nullptr;
+}
+
 }  // namespace
+
+// Wireframe colour, a white default material, material on.
+void WShadeRec::StartScenePass() {
+  engine_->SetColor(WireframeColour());
+  engine_->SetMaterial(Engine3D::TriD_MaterialRecord(Engine3D::Fcolor{1, 1, 1, 1}));
+  engine_->SetMaterialEnabled(true);
+}
 
 void WShadeRec::SetLight(Element* light, bool on) {
   if (LightElement* l = Light_Record(light)) engine_->SetLightEnabled(&l->engineLight, on);
@@ -109,8 +123,8 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
     if (set && SetIsListed(set)) {
       engine_->SetAllLightsEnabled(false);
       bool any = false;
-      for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-        if (e->kind == kKindLight && SelectionSet_IndexOf(set, e) > 0) {
+      for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+        if (SelectionSet_IndexOf(set, e) > 0) {
           any = true;
           SetLight(e, AmbientContribution(e, ambientOut));
         }
@@ -128,18 +142,21 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
   if (lightMode != 0) return;
   if (!group || !useLinks || !ExcludedByLightLinks(group)) {
     SetDefaultLight(false);
-    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-      if (e->kind == kKindLight) SetLight(e, AmbientContribution(e, ambientOut));
+    // The kind's own list: a scene of many groups would otherwise be walked
+    // once for every group drawn.
+    for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+      SetLight(e, AmbientContribution(e, ambientOut));
     return;
   }
   engine_->SetAllLightsEnabled(false);
   RadiosityServices* radiosity = Radiosity::Get();
   if (radiosity && radiosity->RadiosityExportsElementSolid(group)) return;
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindLight) SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
 }
 
-bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t cursor) {
+bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t cursor, std::int32_t viewMode,
+                          GroupTextureSet* textures) {
   GroupElement* g = Group_Record(e);
   GroupDisplayMesh* mesh = Group_GetModel(e);
   if (GroupsServices* groups = Groups::Get()) groups->MeshApplyNormalFlips(mesh);
@@ -158,8 +175,10 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
     engine_->SetMaterialEnabled(true);
     if (!done) return false;
   }
-  const std::int32_t viewMode = viewSet.GetShadeMode();
   if (viewMode == 0 || groupMode == 0) return true;
+  GroupTextureSetServices* textureSets = GroupTextureSets::Get();
+  StrengthPaint paint;
+  const bool painted = textureSets && textureSets->Group_StrengthPaint(e, &paint) && paint.colours;
 
   drawer.Reset();
   // A deformed group draws its deformed lists, each falling back to the mesh's.
@@ -173,6 +192,10 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
   const bool coloursCover = colours && drawer.vertices &&
                             colours->colours.size() >= std::size_t(std::max(drawer.vertices->Count(), 0));
   drawer.colours = coloursCover ? colours : nullptr;
+  if (painted) {
+    drawer.colours = paint.colours;
+    drawer.SetBaseColor(paint.paint[0] / 255.0f, paint.paint[1] / 255.0f, paint.paint[2] / 255.0f);
+  }
   drawer.resumeIndex = cursor;
   const std::int32_t mode = std::min(groupMode, viewMode);
 
@@ -185,15 +208,24 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
   material.ambientAdd = ambient;
   RadiosityServices* radiosity = Radiosity::Get();
   const bool radiosityVisible = radiosity && radiosity->RadiosityExportsElementVisible(e);
-  // Vertex colours show unmodulated under white.
-  const Engine3D::Fcolor colour =
-      tests.vertexColours || radiosityVisible ? Engine3D::Fcolor{1, 1, 1, 1} : material.DiffuseColor();
+  // The strength colours draw over black; vertex colours show unmodulated
+  // under white.
+  Engine3D::Fcolor colour = material.DiffuseColor();
+  if (painted) {
+    colour = Engine3D::Fcolor{0, 0, 0, 1};
+    for (float& c : material.specular) c = 0;
+  } else if (tests.vertexColours || radiosityVisible) {
+    colour = Engine3D::Fcolor{1, 1, 1, 1};
+  }
   const bool blend = GetDisplaySettings().transparencyDisplay;
   const int savedBlend = blend ? engine_->GetBlendMode() : 0;
   if (blend) engine_->SetBlendMode(2);
   engine_->SetColor(colour);
   engine_->SetMaterial(material);
-  if (drawer.colours) {
+  if (painted) {
+    engine_->SetColorMaterialMode(3);
+    engine_->SetColorMaterialEnabled(true);
+  } else if (drawer.colours) {
     engine_->SetColorMaterialMode(tests.vertexColours || radiosityVisible ? 3 : 0);
     const bool tracking = tests.vertexColours || radiosityVisible || tests.colourFlag;
     engine_->SetColorMaterialEnabled(tracking);
@@ -202,12 +234,32 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
     engine_->SetColorMaterialMode(3);
     engine_->SetColorMaterialEnabled(tests.vertexColours);
   }
-  engine_->SetCullMode(tests.backFaceCulling || viewSet.TestDisplayFlag(1) ? 1 : 0);
+  const int cull = tests.backFaceCulling || viewSet.TestDisplayFlag(1) ? 1 : 0;
+  engine_->SetCullMode(cull);
   if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(false);
   if (mode <= 6) engine_->SetDisplayListsEnabled(false);
-  // Modes 7 to 9 draw textured through the drawer's group drawing code.
-  const bool done = drawer.Draw(mode);
+  bool done;
+  if (mode >= 7 && textures) {
+    textures->RegisterGroup(e);
+    done = textures->DrawGroup(e, drawer, mode);
+  } else {
+    done = drawer.Draw(mode);
+  }
   if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(true);
+  if (done && painted && paint.outline) {
+    engine_->SetColorMaterialEnabled(false);
+    engine_->SetColor(WireframeColour());
+    engine_->SetMaterialEnabled(false);
+    engine_->SetCullMode(cull);
+    engine_->SetDisplayListsEnabled(false);
+    const float width = engine_->GetLineWidth();
+    engine_->SetLineWidth(3.0f);
+    drawer.colours = nullptr;
+    drawer.resumeIndex = 0;
+    done = drawer.Draw(3);
+    engine_->SetLineWidth(width);
+    engine_->SetMaterialEnabled(true);
+  }
   engine_->SetColorMaterialMode(0);
   engine_->SetColorMaterialEnabled(false);
   if (blend) engine_->SetBlendMode(savedBlend);
@@ -217,15 +269,15 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
 bool WShadeRec::DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t,
                               bool resume) {
   if (!engine_ || !drawContext_) return true;
-  engine_->SetColor(WireframeColour());
-  engine_->SetMaterial(Engine3D::TriD_MaterialRecord(Engine3D::Fcolor{1, 1, 1, 1}));
-  engine_->SetMaterialEnabled(true);
+  StartScenePass();
+  const std::int32_t frame = passFrame_ ? passFrame_ : gProjectTime.currentFrame;
+  const std::unique_ptr<GroupTextureSet> textures = TexturesAt(engine_, frame - 1);
   const std::int32_t start = resume ? std::max(resumeElement_ - 1, 0) : 0;
   const std::int32_t cursor = resume ? resumeCursor_ : 0;
   for (std::int32_t i = start; i <= IntStack_TopIndex(drawList); ++i) {
     Element* e = IntStack_At(drawList, i);
     if (!DrawnGroup(e)) continue;
-    if (!DrawGroup(viewSet, e, i == start ? cursor : 0)) {
+    if (!DrawGroup(viewSet, e, i == start ? cursor : 0, viewSet.GetShadeMode(), textures.get())) {
       if (resume) resumeElement_ = i + 1, resumeCursor_ = drawContext_->resumeIndex;
       return false;
     }

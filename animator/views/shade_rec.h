@@ -17,6 +17,7 @@ class FWWindow;
 class GeometryDrawer;
 class ImageBuffer;
 class RotoscopePlate;
+class GroupTextureSet;
 class ViewSet;
 struct Element;
 namespace Atlas {
@@ -198,7 +199,9 @@ class WShadeRec {
   // running the scene pass; false when the scene pass was interrupted.
   bool DrawLightPasses(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
                        bool resume);
-  bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor);
+  bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor, std::int32_t viewMode,
+                 GroupTextureSet* textures);
+  void StartScenePass();
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
 
@@ -227,6 +230,7 @@ class WShadeRec {
   void RestartInterrupt();
 
   bool upToDate_ = true;
+  std::int32_t passFrame_ = 0;  // the scene pass's frame; 0 the current one
   std::int32_t resumeElement_ = 0;
   std::int32_t resumeCursor_ = 0;
   std::int32_t lightGeneration_ = 0;

@@ -3,6 +3,7 @@
 #include "animator/scene/project_time_ops.h"
 #include "animator/shell/change_messages.h"
 #include "animator/views/TriD/trid_engine.h"
+#include "animator/views/camera_view_sync.h"
 #include "animator/views/time_drag_services.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
@@ -101,13 +102,7 @@ void ScrubFinish() {
   if (gScrub.active) {
     Time_ClampCurrent();
     App_UpdateSceneToCurrentTime();
-    if (TWWindowView* camera = FindTWWindowViewByKind(kCameraView)) {
-      Atlas::Matrix4 placement;
-      GetViewElementMatrix(&placement);
-      camera->GetViewSet().SetCameraPlacement(placement);
-      camera->GetViewSet().SetViewScale(float(GetViewElementChannel2060()), float(GetViewElementChannel2070()));
-      camera->FitCameraImage();
-    }
+    SyncCameraWindowToViewElement();
     InvalidateAllViews();
     UpdateRulersInAllViews();
   }

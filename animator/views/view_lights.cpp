@@ -41,7 +41,7 @@ bool LightLinksTakeIn(const Element* light, const Element* group) {
 
 bool ExcludedByLightLinks(const Element* group) {
   if (ExportedSolid(group)) return true;
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindLight && !LightLinksTakeIn(e, group)) return true;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (!LightLinksTakeIn(e, group)) return true;
   return false;
 }

@@ -9,7 +9,7 @@
 #include "animator/views/view_set.h"
 
 bool WShadeRec::DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueStack& drawList, std::int32_t windowKind,
-                                   std::int32_t, std::int32_t options, std::int32_t shadeMode) {
+                                   std::int32_t frame, std::int32_t options, std::int32_t shadeMode) {
   const auto shown = [options](int bit) { return (static_cast<std::uint32_t>(options) >> bit & 1u) != 0; };
   Atlas::ValueStack renderable;
   for (std::int32_t i = 0; i <= IntStack_TopIndex(drawList); ++i) {
@@ -22,7 +22,10 @@ bool WShadeRec::DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueSta
   preview.SetShadeMode(shadeMode);
   // The preview keeps the resume point of the window's own redraw.
   const std::int32_t element = resumeElement_, cursor = resumeCursor_;
+  // The groups' shading state is the preview frame's.
+  passFrame_ = frame;
   const bool done = DrawScenePass(preview, renderable, windowKind, false);
+  passFrame_ = 0;
   resumeElement_ = element, resumeCursor_ = cursor;
   return done;
 }

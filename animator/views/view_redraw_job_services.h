@@ -6,6 +6,7 @@
 
 #include "base/service_slot.h"
 
+struct Element;
 struct ViewRedrawJob;
 struct DependencyEntry;
 
@@ -15,6 +16,8 @@ class ViewRedrawJobServices {
   // Starts a progressive redraw of a window kind while the elements of the
   // list are dragged; null when it cannot.
   virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) = 0;
+  // Adds the element to what the running jobs of the window kind redraw.
+  virtual void ViewRedrawJob_AddElement(std::int32_t windowKind, Element* element) = 0;
 };
 
 using ViewRedrawJobs = ServiceSlot<ViewRedrawJobServices>;

@@ -7,6 +7,7 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/shell/menu_state_services.h"
+#include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/motion_path_pick.h"
 #include "animator/views/shade_rec.h"
@@ -109,4 +110,5 @@ void ViewsSlots_Install(bool on) {
   ViewRedrawJobs_Install(on);
   TimeScrub_Install(on);
   ViewPreview_Install(on);
+  CameraViewSync_Install(on);
 }

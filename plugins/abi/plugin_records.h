@@ -731,6 +731,75 @@ static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescripti
 static_assert(offsetof(HostObjectBlock, object) + offsetof(PlugInObjectDescription, flags) == 296);
 inline constexpr std::uint32_t kObjectBlockShortSize = 296;  // without the flags word
 
+// ---------------------------------------------------------------- notices
+
+// A scene event (codes 20001-20009) as a plug-in receives it.
+struct PlugInNotice {
+  PlugInObjectId object;  // 0 for none
+  PlugInObjectId second;
+  std::int32_t code;
+  std::int32_t reserved;
+};
+static_assert(sizeof(PlugInNotice) == 24);
+static_assert(offsetof(PlugInNotice, second) == 8);
+static_assert(offsetof(PlugInNotice, code) == 16);
+
+// A channel waiting for re-evaluation.
+struct PlugInChannelNotice {
+  PlugInObjectId channel;
+  PlugInObjectId owner;
+};
+static_assert(sizeof(PlugInChannelNotice) == 16);
+static_assert(offsetof(PlugInChannelNotice, owner) == 8);
+
+inline constexpr std::uint32_t kPlugInNoticeVersion = 65536;
+// Pass modes: a scene or time change, a drag in a view, an evaluation for a
+// given time, a selection change.
+enum PlugInNoticeMode : std::int32_t {
+  kNoticeModeTime = 0,
+  kNoticeModeDrag = 1,
+  kNoticeModeTimeRecord = 2,
+  kNoticeModeSelection = 3,
+};
+
+// 'PINF'.  The descriptions are 'UOBJ' blocks whose first 16 bytes are 0 and
+// whose index carries no value, ordered by object id.
+struct PlugInNoticeRecord {
+  PlugInCallHeader header;
+  std::uint32_t version;
+  std::int32_t frame;
+  double time;
+  double frameDuration;
+  std::int32_t passes;  // delivered so far in this run
+  std::int32_t mode;
+  std::int32_t descriptionCount;
+  std::int32_t reserved84;
+  HostObjectBlock* descriptions;
+  std::int32_t noticeCount;
+  std::int32_t reserved100;
+  PlugInNotice* notices;
+  std::int32_t channelNoticeCount;
+  std::int32_t reserved116;
+  PlugInChannelNotice* channelNotices;
+  std::int32_t zero;
+  std::int32_t reserved;
+};
+static_assert(sizeof(PlugInNoticeRecord) == 136);
+static_assert(offsetof(PlugInNoticeRecord, version) == 48);
+static_assert(offsetof(PlugInNoticeRecord, frame) == 52);
+static_assert(offsetof(PlugInNoticeRecord, time) == 56);
+static_assert(offsetof(PlugInNoticeRecord, frameDuration) == 64);
+static_assert(offsetof(PlugInNoticeRecord, passes) == 72);
+static_assert(offsetof(PlugInNoticeRecord, mode) == 76);
+static_assert(offsetof(PlugInNoticeRecord, descriptionCount) == 80);
+static_assert(offsetof(PlugInNoticeRecord, descriptions) == 88);
+static_assert(offsetof(PlugInNoticeRecord, noticeCount) == 96);
+static_assert(offsetof(PlugInNoticeRecord, notices) == 104);
+static_assert(offsetof(PlugInNoticeRecord, channelNoticeCount) == 112);
+static_assert(offsetof(PlugInNoticeRecord, channelNotices) == 120);
+static_assert(offsetof(PlugInNoticeRecord, zero) == 128);
+static_assert(offsetof(PlugInNoticeRecord, reserved) == 132);
+
 // 'GNAM' and 'SNAM'.
 struct HostObjectNameBlock {
   void* refcon;

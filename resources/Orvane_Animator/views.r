@@ -74,3 +74,10 @@ resource 'STR#' 25120 {
     "-- fps"     # 2
     "^0 fps"     # 3
 }
+
+# The widths of the preview time labels under the camera window's image
+# frame: a timecode and a frame number.
+resource 'STR#' 25113 {
+    "00:00:00:00"  # 1
+    "000000"       # 2
+}

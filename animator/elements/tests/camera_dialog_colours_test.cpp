@@ -53,6 +53,7 @@ class RedrawJobsDouble : public ViewRedrawJobServices {
   ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>&) override {
     return windowKind == 4 ? job_ : nullptr;
   }
+  void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}
 
  private:
   ViewRedrawJob* job_;

@@ -62,6 +62,7 @@ class MockPluginHost : public PluginHostServices {
   MockPluginHost();
   ~MockPluginHost() override;
   MOCK_METHOD(void, PluginHost_NotifyElement, (Element*, Element*, int32_t), (override));
+  MOCK_METHOD(void, PlugInNotifySelection, (Element*, bool), (override));
   MOCK_METHOD(void, PlugInCollectSolved, (const DependencyList&), (override));
   MOCK_METHOD(void, PlugInLoadChannels, (PlugInInstance*), (override));
   MOCK_METHOD(PlugInInstance*, PlugInInstance_Copy, (PlugInInstance*, Element*), (override));

@@ -102,16 +102,16 @@ TEST_F(SelectionClicks, ChangeCodesOfEachOperation) {
 TEST_F(SelectionClicks, PlugInsAndLayoutHearOfChangesWhileEchoIsOn) {
   Element* a = Group("A");
   Element* b = Group("B");
+  std::vector<std::pair<Element*, bool>> told;
+  ON_CALL(host_, PlugInNotifySelection(::testing::_, ::testing::_))
+      .WillByDefault([&](Element* e, bool selected) { told.emplace_back(e, selected); });
   Selection_Toggle(a, true);
-  ASSERT_EQ(notices.plugIn.size(), 1u);
-  EXPECT_EQ(notices.plugIn[0].element, a);
-  EXPECT_EQ(notices.plugIn[0].event, kPlugInEventSelected);
+  EXPECT_THAT(told, ElementsAre(std::pair<Element*, bool>(a, true)));
   EXPECT_THAT(notices.layout, ElementsAre(a));
   Selection_Add(b);
   Selection_DeselectAll();
   EXPECT_THAT(notices.layoutAll, ElementsAre(2)) << "several deselected: the whole selection is reported";
-  EXPECT_EQ(notices.plugIn.back().element, nullptr);
-  EXPECT_EQ(notices.plugIn.back().event, kPlugInEventDeselected);
+  EXPECT_EQ(told.back(), (std::pair<Element*, bool>(nullptr, false)));
 
   notices.layout.clear();
   notices.layoutAll.clear();

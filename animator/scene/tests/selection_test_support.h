@@ -19,7 +19,6 @@ namespace scene_test {
 
 class RecordingSelectionNotices : public SelectionNoticeServices {
  public:
-  void PlugIns_PostSelectionEvent(Element* e, int32_t event) override { plugIn.push_back({e, event}); }
   int32_t Layout_ElementSelectionChanged(Element* e) override {
     layout.push_back(e);
     return 1;
@@ -30,11 +29,6 @@ class RecordingSelectionNotices : public SelectionNoticeServices {
   }
   int16_t Layout_OrderMode() override { return orderMode; }
 
-  struct Event {
-    Element* element;
-    int32_t event;
-  };
-  std::vector<Event> plugIn;
   std::vector<Element*> layout;
   std::vector<int32_t> layoutAll;
   int16_t orderMode = 1;

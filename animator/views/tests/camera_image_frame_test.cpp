@@ -17,6 +17,9 @@
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/views/view_element.h"
 #include "framework/draw/image_buffer.h"
+#include "base/files/resource_file.h"
+#include "base/fw_string.h"
+#include "base/tests/resource_test_files.h"
 #include "framework/draw_context.h"
 
 namespace {
@@ -179,6 +182,56 @@ TEST_F(CameraFrameTest, TheLensComesFromTheCameraOrALightsConeOrTheFirstCamera) 
   EXPECT_EQ(lens, 1.5);
   output.settings.outputFlags |= 1u << kOutputRegion;
   EXPECT_TRUE(ViewElementHasRenderRegion());
+}
+
+}  // namespace
+
+namespace {
+
+// The preview time labels: two framed white boxes just above the frame's
+// bottom, one centred, one ending 5 inside the right edge; the pen keeps its
+// colours.
+TEST_F(CameraFrameTest, ThePreviewTimeLabelsSitAboveTheFramesBottomCentredAndAtTheRight) {
+  const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  ASSERT_NE(resources, 0);
+  FWDynamicString probe;
+  probe.SetFromStringList(kPreviewLabelList, 2);
+  ASSERT_GT(probe.Length(), 0u) << "the label templates are in the resources";
+  ImageBuffer image(FWRect(0, 0, 300, 120), 32);
+  FWDrawContext pen(&image);
+  const FWColor grey = FWColor::RGB(64, 64, 64);
+  pen.PaintRectWithColor(nullptr, grey);
+  pen.SetForeColorRGB(10, 20, 30);
+  const FWColor fore = pen.GetForeColor(), back = pen.GetBackColor();
+  const FWRect frame(20, 10, 280, 110);
+  DrawPreviewTimeLabels(&pen, frame, 2.5);
+  CloseResourceFile(resources);
+
+  auto black = [&image](int x, int y) {
+    const std::uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 4;
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+  };
+  auto greyAt = [&image](int x, int y) {
+    const std::uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 4;
+    return p[0] == 64 && p[1] == 64 && p[2] == 64;
+  };
+  // The boxes' bottom line is the row 3 above the frame's bottom.
+  const int row = frame.bottom - 3;
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < 300; ++x) {
+    if (!black(x, row)) continue;
+    if (runs.empty() || runs.back().second != x - 1)
+      runs.push_back({x, x});
+    else
+      runs.back().second = x;
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_LE(std::abs((runs[0].first + runs[0].second) - (frame.left + frame.right - 1)), 2) << "centred";
+  EXPECT_EQ(runs[1].second, frame.right - 6) << "the right box ends 5 inside the frame";
+  for (int x = 0; x < 300; ++x) EXPECT_TRUE(greyAt(x, frame.bottom - 1)) << x << ": nothing below the boxes";
+  EXPECT_TRUE(greyAt(runs[0].first - 1, row)) << "nothing beside them";
+  EXPECT_EQ(pen.GetForeColor(), fore);
+  EXPECT_EQ(pen.GetBackColor(), back);
 }
 
 }  // namespace

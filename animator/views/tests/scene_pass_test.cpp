@@ -17,7 +17,11 @@
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/display_mesh.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/dynamics/bullet_session_services.h"
 #include "animator/groups/group_display_test_services.h"
+#include "animator/groups/group_texture_set_services.h"
+#include "animator/display/vertex/vertex_color_list.h"
 #include "animator/interchange/radiosity_services.h"
 #include "animator/materials/material_engine_services.h"
 #include "animator/scene/element.h"
@@ -36,6 +40,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_lights.h"
+#include "animator/views/view_pass_settings.h"
 #include "animator/views/view_set.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window.h"
@@ -548,6 +553,133 @@ TEST_F(ScenePassTest, TheWireframePassDrawsBoxesAndSkipsOverriddenGroups) {
   EXPECT_TRUE(rec->DrawWireGroups(set, ElementStack_HierarchyOrder()));
   EXPECT_EQ(BoxPrims().size(), 1u);
   EXPECT_TRUE(MeshPrims().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The shading state of a pass and the strength palette, recorded.
+class TextureSetsDouble : public GroupTextureSetServices {
+ public:
+  class Set : public GroupTextureSet {
+   public:
+    explicit Set(TextureSetsDouble* owner) : owner(owner) {}
+    void RegisterGroup(Element* group) override { owner->registered.push_back(group); }
+    bool DrawGroup(Element* group, GeometryDrawer&, std::int32_t mode) override {
+      owner->drawn.push_back({group, mode});
+      return true;
+    }
+    TextureSetsDouble* owner;
+  };
+  std::unique_ptr<GroupTextureSet> GroupTextureSet_Create(Engine3D::TriD_Engine*, std::int32_t frame) override {
+    frames.push_back(frame);
+    return std::make_unique<Set>(this);
+  }
+  bool Group_StrengthPaint(const Element* group, StrengthPaint* out) override {
+    if (group != painted) return false;
+    *out = paint;
+    return true;
+  }
+  std::vector<std::int32_t> frames;
+  std::vector<Element*> registered;
+  std::vector<std::pair<Element*, std::int32_t>> drawn;
+  const Element* painted = nullptr;
+  StrengthPaint paint;
+};
+
+class RigidBodiesDouble : public BulletSessionServices {
+ public:
+  bool BulletStepFrame(std::int32_t) override { return false; }
+  bool BulletSessionHasElement(const Element* e) override { return in.count(e) > 0; }
+  std::set<const Element*> in;
+};
+
+class TexturedScenePassTest : public ScenePassTest {
+ protected:
+  void SetUp() override {
+    ScenePassTest::SetUp();
+    GroupTextureSets::Install(&textures);
+  }
+  void TearDown() override {
+    GroupTextureSets::Install(nullptr);
+    BulletSession::Install(nullptr);
+    SetPreviewFilter(false);
+    ScenePassTest::TearDown();
+  }
+  TextureSetsDouble textures;
+};
+
+TEST_F(TexturedScenePassTest, ModesSevenToNineDrawThroughThePassesShadingStateAtTheFrameBefore) {
+  Element* textured = Group(8);
+  Group(5);
+  ViewSet set(false);
+  set.SetShadeMode(9);
+  gProjectTime.currentFrame = 12;
+  EXPECT_TRUE(Pass(set));
+  EXPECT_EQ(textures.frames, (std::vector<std::int32_t>{11})) << "one state per pass, at the current frame - 1";
+  EXPECT_EQ(textures.registered, (std::vector<Element*>{textured}));
+  ASSERT_EQ(textures.drawn.size(), 1u);
+  EXPECT_EQ(textures.drawn[0], (std::pair<Element*, std::int32_t>(textured, 8)));
+  EXPECT_FALSE(MeshPrims().empty()) << "mode 5 still draws through the drawer";
+  gProjectTime.currentFrame = 1;
+}
+
+TEST_F(TexturedScenePassTest, TheStrengthPaintedGroupDrawsItsColoursOverBlackAndItsOutlineThreeWide) {
+  Element* g = Group(5);
+  VertexColorList strengths;
+  strengths.colours.assign(4, 0xFF808080u);
+  textures.painted = g;
+  textures.paint.colours = &strengths;
+  textures.paint.outline = true;
+  ViewSet set(false);
+  set.SetShadeMode(6);
+  engine.lineWidth = 1.5f;
+  EXPECT_TRUE(Pass(set));
+  const std::vector<Primitive> painted = MeshPrims(Fcolor{0, 0, 0, 1});
+  ASSERT_FALSE(painted.empty());
+  EXPECT_TRUE(painted[0].material);
+  EXPECT_TRUE(painted[0].tracking) << "the strength colours are tracked";
+  EXPECT_EQ(painted[0].trackingMode, 3);
+  EXPECT_FALSE(BoxPrims().empty()) << "the outline in the wireframe colour, material off";
+  EXPECT_EQ(engine.lineWidth, 1.5f) << "the line width is put back";
+
+  // No array active: an ordinary group.
+  textures.paint.colours = nullptr;
+  rec->Invalidate();
+  EXPECT_TRUE(Pass(set));
+  EXPECT_TRUE(BoxPrims().empty());
+  EXPECT_TRUE(MeshPrims(Fcolor{0, 0, 0, 1}).empty());
+}
+
+TEST_F(TexturedScenePassTest, TheRenderablePassDrawsMarkedGroupsThatPassThePreviewFilterInItsOwnMode) {
+  Element* marked = Group(6);
+  Element* unmarked = Group(6);
+  Element* simulated = Group(6);
+  Element_SetFlagBit29(marked, true);
+  Element_SetFlagBit29(simulated, true);
+  Element_SetFlagBit29(unmarked, false);
+  ViewSet set(false);
+  set.SetShadeMode(1);
+  const auto drawnGroups = [&](std::int32_t options, std::int32_t mode) {
+    engine.prims.clear();
+    textures.frames.clear();
+    EXPECT_TRUE(rec->DrawRenderablePass(set, ElementStack_HierarchyOrder(), 1, 7, options, mode));
+    return engine.prims.size();
+  };
+  const std::size_t both = drawnGroups(1 << 2, 6);
+  EXPECT_EQ(textures.frames, (std::vector<std::int32_t>{6})) << "the state at the given frame - 1";
+  ASSERT_GT(both, 0u);
+  EXPECT_EQ(engine.prims.back().shading, 1) << "the pass's mode 6 (lit), not the view's 1";
+  EXPECT_EQ(drawnGroups(0, 6), 0u) << "options bit 2 gates the groups";
+
+  RigidBodiesDouble bodies;
+  bodies.in.insert(simulated);
+  BulletSession::Install(&bodies);
+  SetPreviewFilter(true);
+  const std::size_t filtered = drawnGroups(1 << 2, 6);
+  EXPECT_EQ(filtered * 2, both) << "only the simulation's element passes the filter";
+  SetPreviewFilter(false);
 }
 
 }  // namespace

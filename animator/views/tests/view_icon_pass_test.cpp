@@ -21,6 +21,7 @@
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/TriD/trid_engine.h"
+#include "animator/views/display_settings.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/frame_recording_engine.h"
 #include "animator/views/view_element.h"
@@ -152,6 +153,27 @@ TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedTh
   rec->Invalidate();
   EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, ~((1 << 0) | (1 << 2))));
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"effector", "light"})) << "cameras and groups switched off";
+}
+
+// A redraw job's step draws the icons of the job's list, in its order,
+// not the whole scene's.
+TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
+  RecordingPrimitive* first = With(kKindEffector, "first");
+  With(kKindCamera, "unlisted");
+  RecordingPrimitive* second = With(kKindLight, "second");
+  ViewSet set(false);
+  // Unsorted: with transparency shown the steps sort the list by distance.
+  GetDisplaySettings().transparencyDisplay = false;
+  Atlas::ValueStack list;
+  ElementStack_Push(list, second->element);
+  ElementStack_Push(list, first->element);
+  rec->Invalidate();
+  rec->DrawStep(set, nullptr, list, 1, -1);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"}));
+  drawn.clear();
+  rec->Invalidate();
+  rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
 }
 
 TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {

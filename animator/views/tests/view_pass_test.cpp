@@ -134,6 +134,7 @@ class FlarePlugInDouble : public PlugInFlareServices, public PluginHostServices 
   void PlugInLoadChannels(PlugInInstance*) override { calls.push_back("LCHN"); }
   void PluginHost_NotifyElement(Element*, Element*, std::int32_t) override {}
   void PlugInCollectSolved(const DependencyList&) override {}
+  void PlugInNotifySelection(Element*, bool) override {}
   PlugInInstance* PlugInInstance_Copy(PlugInInstance*, Element*) override { return nullptr; }
   std::uint32_t PlugInInstance_FlagWord(const PlugInInstance*, int) override { return 0; }
   void PlugInSetTime(PlugInInstance*, std::int32_t, std::int32_t, double) override {}
@@ -611,6 +612,7 @@ class DialogDouble : public DeformDialogServices, public BulletSessionServices {
     return !interrupted;
   }
   bool BulletSessionHasElement(const Element* e) override { return e == simulated; }
+  bool BulletStepFrame(std::int32_t) override { return false; }
   Element* element = nullptr;
   const Element* simulated = nullptr;
   std::vector<std::string>* log = nullptr;

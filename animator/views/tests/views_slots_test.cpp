@@ -8,7 +8,11 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/change_messages.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/camera_view_sync_services.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/view_element.h"
+#include "base/math/matrix4.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_change_services.h"
@@ -127,6 +131,45 @@ TEST_F(ViewsSlotsTest, AChangedLightSetRaisesTheLightGeneration) {
   const std::int32_t before = LightGeneration();
   ViewWindowViews().LightSetChanged();
   EXPECT_EQ(LightGeneration(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Codes 7 and 8 as the shell's idle handler dispatches them: the camera
+// window follows its view element and refits its image frame.
+TEST_F(ViewsSlotsTest, CodesSevenAndEightRefitTheCameraWindowAndSevenTakesTheElementsPlacement) {
+  ASSERT_NE(CameraViewSync::Get(), nullptr);
+  TWWindowView* camera = FindTWWindowViewByKind(4);
+  ASSERT_NE(camera, nullptr);
+  camera->MoveTo(10, 10);
+  camera->SetSize(320, 255);
+  camera->Resized();
+
+  SetCameraImageFrame(FWRect(0, 0, 0, 0));
+  Element_PostChange(8, nullptr, 0x7ffff000u);
+  App_ProcessAllChangeMessages();
+  EXPECT_FALSE(GetCameraImageFrame().IsEmpty()) << "code 8 fits the image frame again";
+
+  Atlas::Matrix4 off;
+  off.m[3][0] = 7;
+  camera->GetViewSet().SetCameraPlacement(off);
+  camera->GetViewSet().SetViewScale(3, 4);
+  SetCameraImageFrame(FWRect(0, 0, 0, 0));
+  Element_PostChange(7, ChangeNumber(1), 0x7ffff000u);
+  App_ProcessAllChangeMessages();
+  EXPECT_EQ(camera->GetViewSet().Record(1).cameraPlacement.m[3][0], 7) << "only the camera window's kind reacts";
+  Element_PostChange(7, ChangeNumber(4), 0x7ffff000u);
+  App_ProcessAllChangeMessages();
+  Atlas::Matrix4 expected;
+  GetViewElementMatrix(&expected);
+  const ViewRecord& record = camera->GetViewSet().Record(1);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(record.cameraPlacement.m[r][c], expected.m[r][c]) << r << c;
+  EXPECT_EQ(record.shiftVertical, float(GetViewElementChannel2060()));
+  EXPECT_EQ(record.shiftHorizontal, float(GetViewElementChannel2070()));
+  EXPECT_FALSE(GetCameraImageFrame().IsEmpty());
 }
 
 }  // namespace

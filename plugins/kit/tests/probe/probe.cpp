@@ -13,6 +13,7 @@
 //   resources <selector>            the selector needs the resource file "probe.rsc"
 //   nest <selector> <selector>      a nested call of the second while the first runs
 //   api <selector> <scenario> ...   a host-API scenario (probe_api.cpp)
+//   scribble <selector>             fills the record after its header with 0xFF
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,14 @@ void LogFields(const PlugInCallContext& call) {
     const auto* r = static_cast<const PlugInChannelsRecord*>(call.record);
     line << Text(call.selector) << " frames " << r->firstFrame << " " << r->lastFrame << " start " << r->startTime
          << " duration " << r->frameDuration;
+  } else if (call.selector == kPlugIn_PINF && call.size >= std::int32_t(sizeof(PlugInNoticeRecord))) {
+    // mode, passes, counts, then the notices and the description ids.
+    const auto* r = static_cast<const PlugInNoticeRecord*>(call.record);
+    line << "PINF version " << r->version << " mode " << r->mode << " pass " << r->passes << " descriptions "
+         << r->descriptionCount << " notices " << r->noticeCount << " channels " << r->channelNoticeCount;
+    for (std::int32_t i = 0; i < r->noticeCount; ++i)
+      line << " (" << r->notices[i].object << " " << r->notices[i].second << " " << r->notices[i].code << ")";
+    for (std::int32_t i = 0; i < r->descriptionCount; ++i) line << " id " << r->descriptions[i].object.id;
   } else if (call.selector == kPlugIn_LCHN) {
     const auto* r = static_cast<const PlugInLoadChannelsRecord*>(call.record);
     line << "LCHN duration " << r->frameDuration;
@@ -149,6 +158,9 @@ std::int32_t Handle(PlugInCallContext& call) {
   for (const auto& line : script) {
     if (line.size() < 2 || Code(line[1]) != call.selector) continue;
     if (line[0] == "throw") throw std::runtime_error("probe");
+    if (line[0] == "scribble" && call.size > std::int32_t(sizeof(PlugInCallHeader)))
+      std::memset(static_cast<std::uint8_t*>(call.record) + sizeof(PlugInCallHeader), 0xFF,
+                  std::size_t(call.size) - sizeof(PlugInCallHeader));
     if (line[0] == "call" && line.size() >= 3) Callback(line);
     if (line[0] == "answer" && line.size() >= 3) answer = std::atoi(line[2].c_str());
     if (line[0] == "api") ProbeApi(line);
