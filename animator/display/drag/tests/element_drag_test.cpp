@@ -673,6 +673,7 @@ TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
       subjects = list.size();
       return reinterpret_cast<ViewRedrawJob*>(&token);
     }
+    void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}
     std::vector<std::int32_t> started;
     std::size_t subjects = 0;
     int token = 0;
