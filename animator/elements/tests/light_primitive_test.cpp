@@ -6,6 +6,7 @@
 
 #include "animator/elements/light_primitive.h"
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/elements/tests/icon_test_support.h"
 #include "animator/shell/menu_state_services.h"
 #include "base/math/extent.h"
 
@@ -95,17 +96,7 @@ class LoggedShapes : public IconShapeServices {
   float current = 1;
 };
 
-class Tools : public MenuStateServices {
- public:
-  std::int32_t ListMenu_Count() override { return 0; }
-  void ListMenu_EntryName(std::int32_t, FWString&) override {}
-  std::int32_t Manipulator_CurrentTool() override { return tool; }
-  bool ToolMenu_OptionOn() override { return false; }
-  bool CurrentCamera_HasImportRecords() override { return false; }
-  bool ImageDisplay_Exists() override { return false; }
-  bool ImageDisplay_InFront() override { return false; }
-  std::int32_t tool = 0;
-};
+using Tools = icon_test::ToolDouble;
 
 class LightIconTest : public LightTest {
  protected:

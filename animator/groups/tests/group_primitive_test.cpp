@@ -19,6 +19,7 @@
 #include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/display/scene_display_services.h"
+#include "animator/elements/tests/icon_test_support.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/tests/group_scene.h"
 #include "animator/scene/element.h"
@@ -36,16 +37,9 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-class ToolMenu : public MenuStateServices {
- public:
-  std::int32_t ListMenu_Count() override { return 0; }
-  void ListMenu_EntryName(std::int32_t, FWString&) override {}
-  std::int32_t Manipulator_CurrentTool() override { return tool; }
-  bool ToolMenu_OptionOn() override { return false; }
-  bool CurrentCamera_HasImportRecords() override { return false; }
-  bool ImageDisplay_Exists() override { return false; }
-  bool ImageDisplay_InFront() override { return false; }
-  std::int32_t tool = 5;
+// Tool 5 unless a test says otherwise.
+struct ToolMenu : icon_test::ToolDouble {
+  ToolMenu() { tool = 5; }
 };
 
 // The display as far as the scene asks: flagged light ancestors, and the
