@@ -163,6 +163,10 @@ void FWView::UnfocusDrawing() {
   window_->ShiftOrigin(-origin.h, -origin.v);
 }
 
+void FWView::Draw(FWDrawContext* context) {
+  if (userFlag_ && window_) window_->DrawUserView(context, this);
+}
+
 void FWView::DrawNow(FWDrawContext* context) {
   const FWRect clip = GetClipRect();
   const FWRect previous = context->SetClipRect(&clip);

@@ -116,7 +116,8 @@ class FWView : public FWEventHandler,
   virtual void PrintConstructionCode(std::string& out) { (void)out; }
   // Called on every view of a window after its root got a new frame.
   virtual void RootFrameChanged() {}
-  virtual void Draw(FWDrawContext*) {}
+  // A view with its user flag set is drawn by its window (DrawUserView).
+  virtual void Draw(FWDrawContext* context);
   // The class name layouts create the view by.
   virtual void GetClassName(FWString& name) const { name = "FWView"; }
   // The view's record in a layout (see view.cpp).
@@ -145,6 +146,8 @@ class FWView : public FWEventHandler,
   void SetDrawImmediate(bool on) { drawImmediate_ = on; }
   bool GetDrawImmediate() const { return drawImmediate_; }
   bool IsDisabled() const { return disabled_; }
+  void SetUserFlag(std::uint8_t flag) { userFlag_ = flag; }
+  std::uint8_t GetUserFlag() const { return userFlag_; }
   void SetItemId(std::int32_t id) { itemId_ = id; }
   std::int32_t GetItemId() const { return itemId_; }
   FWWindow* GetWindow() const { return window_; }
@@ -222,6 +225,7 @@ class FWView : public FWEventHandler,
   bool shown_ = true;
   bool disabled_ = false;
   bool drawImmediate_ = false;
+  std::uint8_t userFlag_ = 0;
   FWEventHandler* delegate_ = nullptr;
   FWPoint contentOffset_;
   FWWindow* window_ = nullptr;

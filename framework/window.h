@@ -108,7 +108,9 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   virtual bool CanSelectNone() { return viewMngr_.CanSelectNone() != 0; }
   // A control's use reaches the window's handler part.
   virtual void HandleControl(FWView* view);
-  virtual void DrawUserView() {}
+  // Draws an application-drawn view (a user-flagged view or a group drawn
+  // by the window) into the context, in the view's own coordinates.
+  virtual void DrawUserView(FWDrawContext* context, FWView* view) { (void)context, (void)view; }
   // Leaves the old document's window list and joins the new one's.
   virtual void SetDocument(FWDocument* document);
   virtual void FocusChanged(FWView*) {}

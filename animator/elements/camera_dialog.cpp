@@ -124,6 +124,8 @@ DFWDialogCamera::DFWDialogCamera() : TWDialog(kCameraDialogId, 0) {
   if (FWOpMenu* presets = ResolutionPreset_BuildMenu())
     if (auto* popup = FWFindControl<Popup>(this, 52)) popup->SetMenu(presets, true);
   CameraDialogInstallMapLists(this, &TheShown());
+  for (std::int32_t frame : {61, 67, 99})
+    if (FWView* view = ViewMngr().FindViewById(frame)) view->SetUserFlag(1);
   CameraDialogInstallHorizon(this);
   for (std::int32_t id : {149, 139, 131}) Dialog_SetControlVisible(this, id, false);
   SaveBounds();
@@ -131,7 +133,12 @@ DFWDialogCamera::DFWDialogCamera() : TWDialog(kCameraDialogId, 0) {
 
 void DFWDialogCamera::FocusChanged(FWView* view) {
   const std::int32_t id = view ? view->GetItemId() : 0;
-  litFrame = CameraDialogListLookup(kListId, id == 0 ? -1 : id, kListFrame);
+  litFrame = Dialog_MoveFocusFrame(this, CameraDialogListLookup(kListId, id == 0 ? -1 : id, kListFrame), litFrame);
+}
+
+void DFWDialogCamera::DrawUserView(FWDrawContext* context, FWView* view) {
+  if (CameraDialogListLookup(kListFrame, view->GetItemId(), kListFrame) != 0)
+    Dialog_DrawFocusFrame(this, view, litFrame, nullptr, context);
 }
 
 // ---------------------------------------------------------------------------

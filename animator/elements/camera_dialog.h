@@ -14,6 +14,8 @@
 
 struct Element;
 struct MapChannelData;
+class FWDrawContext;
+class FWView;
 class FWWindow;
 namespace Atlas {
 struct ObjectNode;
@@ -40,7 +42,11 @@ class DFWDialogCamera : public TWDialog, public ElementDialogNotices {
   // it moves, set with undo on release.
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   bool DoControlContextClick(FWEventHandler* control) override;
+  // Lights the frame round the map list that took the focus, puts out the
+  // one that had it.
   void FocusChanged(FWView* view) override;
+  // The map lists' focus frames.
+  void DrawUserView(FWDrawContext* context, FWView* view) override;
 
   // The map-list focus frame that is lit: 61, 67, 99 or 0.
   std::int32_t litFrame = 0;

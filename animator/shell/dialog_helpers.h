@@ -100,6 +100,15 @@ void Dialog_DrawTargetRingIfMatch(FWWindow* window, FWView* view, std::int32_t i
 // Wipes the ring of the old target and rings the new one (0: none); the new
 // target is returned.
 std::int32_t Dialog_MoveTargetRing(FWWindow* window, std::int32_t newId, std::int32_t oldId);
+// The focus frame of an application-drawn view: when the view is shown and
+// its id is the lit id, its frame and the frame inset by 1 and by 2, in the
+// colour or black.  Into the context the window's DrawUserView was given,
+// or with a null context straight into the window.
+void Dialog_DrawFocusFrame(FWWindow* window, FWView* view, std::int32_t litId, const FWColor* color,
+                           FWDrawContext* context);
+// Wipes the old id's focus frame and draws the new one's (0: none); the new
+// id is returned.
+std::int32_t Dialog_MoveFocusFrame(FWWindow* window, std::int32_t newId, std::int32_t oldId);
 // Puts the two buttons of a radio set on the centres of two rows of controls.
 void Dialog_AlignRadioSet(FWWindow* window, std::int32_t setId, std::int32_t firstRowId, std::int32_t secondRowId);
 // Delivers every window's pending control notice.

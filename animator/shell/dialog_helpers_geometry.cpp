@@ -1,5 +1,5 @@
-// Lists, positions, popup menus, target rings and radio-set alignment of
-// dialog controls.
+// Lists, positions, popup menus, target rings, focus frames and radio-set
+// alignment of dialog controls.
 #include "animator/shell/dialog_helpers.h"
 
 #include "framework/controls/control_access.h"
@@ -13,16 +13,43 @@
 
 namespace {
 
-// Frames the view's frame and the two rectangles round it.
-void DrawRing(FWWindow* window, FWView* view, const FWColor& color) {
+// Frames the view's frame and two more rectangles a unit apart: round it
+// (step 1, the target ring) or inside it (step -1, the focus frame).  Into
+// the given context, which draws the view already, else into a new one on
+// the window placed and clipped as the view's own drawing is.
+void DrawRings(FWWindow* window, FWView* view, const FWColor& color, int step, FWDrawContext* given) {
+  auto rings = [&](FWDrawContext& context) {
+    FWColorSaver saved(&context);
+    context.SetForeColor(color);
+    FWRect ring = view->GetFrame();
+    for (int i = 0; i < 3; ++i) {
+      context.FrameRect(ring);
+      ring.Inflate(step);
+    }
+  };
+  if (given) return rings(*given);
   FWDrawContext context(window);
-  FWColorSaver saved(&context);
-  context.SetForeColor(color);
-  FWRect ring = view->GetFrame();
-  for (int i = 0; i < 3; ++i) {
-    context.FrameRect(ring);
-    ring.Inflate(1);
+  const FWRect clip = view->GetClipRect();
+  context.SetClipRect(&clip);
+  view->FocusDrawing();
+  rings(context);
+  view->UnfocusDrawing();
+}
+
+bool ShownWithId(FWView* view, std::int32_t id) {
+  return view && view->GetItemId() == id && view->IsVisible() && view->IsShown();
+}
+
+// Wipes the old id's rings in standard colour 0 and draws the new id's in
+// black (0: none); answers the new id.
+template <class Draw>
+std::int32_t MoveRings(FWWindow* window, std::int32_t newId, std::int32_t oldId, Draw draw) {
+  if (oldId != 0) {
+    const FWColor background = FWGetStandardColor(0);
+    draw(FWFindControl<FWView>(window, oldId), oldId, &background);
   }
+  if (newId != 0) draw(FWFindControl<FWView>(window, newId), newId, nullptr);
+  return newId;
 }
 
 }  // namespace
@@ -55,17 +82,24 @@ std::int32_t Dialog_PopUpMenuAtControl(FWWindow* window, std::int32_t id, std::i
 }
 
 void Dialog_DrawTargetRingIfMatch(FWWindow* window, FWView* view, std::int32_t id, const FWColor* color) {
-  if (!view || view->GetItemId() != id || !view->IsVisible() || !view->IsShown()) return;
-  DrawRing(window, view, color ? *color : kFWBlack);
+  if (ShownWithId(view, id)) DrawRings(window, view, color ? *color : kFWBlack, 1, nullptr);
 }
 
 std::int32_t Dialog_MoveTargetRing(FWWindow* window, std::int32_t newId, std::int32_t oldId) {
-  if (oldId != 0) {
-    const FWColor background = FWGetStandardColor(0);
-    Dialog_DrawTargetRingIfMatch(window, FWFindControl<FWView>(window, oldId), oldId, &background);
-  }
-  if (newId != 0) Dialog_DrawTargetRingIfMatch(window, FWFindControl<FWView>(window, newId), newId, nullptr);
-  return newId;
+  return MoveRings(window, newId, oldId, [window](FWView* view, std::int32_t id, const FWColor* color) {
+    Dialog_DrawTargetRingIfMatch(window, view, id, color);
+  });
+}
+
+void Dialog_DrawFocusFrame(FWWindow* window, FWView* view, std::int32_t litId, const FWColor* color,
+                           FWDrawContext* context) {
+  if (ShownWithId(view, litId)) DrawRings(window, view, color ? *color : kFWBlack, -1, context);
+}
+
+std::int32_t Dialog_MoveFocusFrame(FWWindow* window, std::int32_t newId, std::int32_t oldId) {
+  return MoveRings(window, newId, oldId, [window](FWView* view, std::int32_t id, const FWColor* color) {
+    Dialog_DrawFocusFrame(window, view, id, color, nullptr);
+  });
 }
 
 void Dialog_AlignRadioSet(FWWindow* window, std::int32_t setId, std::int32_t firstRowId, std::int32_t secondRowId) {

@@ -90,7 +90,7 @@ void Group::Draw(FWDrawContext* c) {
     }
     case kSunkenOutlined: c->DrawSunkenFrame(B, true); break;
     case kUserDrawn:
-      if (GetWindow()) GetWindow()->DrawUserView();
+      if (GetWindow()) GetWindow()->DrawUserView(c, this);
       break;
     default: break;
   }

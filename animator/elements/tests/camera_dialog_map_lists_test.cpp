@@ -8,8 +8,10 @@
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/outline_view.h"
 #include "framework/controls/popup.h"
+#include "framework/draw_context.h"
 #include "framework/op_menu.h"
 #include "framework/view_manager.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -164,6 +166,70 @@ TEST_F(CameraMapListsTest, PastedMapsGoToTheLitListOrNowhere) {
   EXPECT_EQ(CameraDialogFocusedMapList(), 0);
   CameraDialogCopyFocusedMaps();
   EXPECT_EQ(mapLists_.copied.size(), 1u);
+}
+
+// The window's pixel on the left edge of the frame view inset by `inset`
+// units, halfway down.
+std::uint32_t LeftEdgePixel(std::int32_t frameId, int inset) {
+  DFWDialogCamera* d = CameraDialog();
+  FWView* view = d->ViewMngr().FindViewById(frameId);
+  FWDrawContext c(d);
+  view->FocusDrawing();
+  FWRect r = view->GetFrame();
+  r.Inflate(-inset);
+  const FWPixelRect p = c.DeviceRect(r);
+  view->UnfocusDrawing();
+  const FWSurface s = FWGetWindowSystem().GetSurface(d->GetNativeWindow());
+  if (p.left < 0 || p.left >= s.width || s.height <= 0) return 0x01020304;  // off the surface: never black
+  return reinterpret_cast<const std::uint32_t*>(s.pixels + (p.top + p.bottom) / 2 * s.rowBytes)[p.left] & 0xFFFFFF;
+}
+
+// Whether the frame's three rings are black and the unit inside them is not.
+bool FrameLit(std::int32_t frameId) {
+  for (int inset = 0; inset < 3; ++inset)
+    if (LeftEdgePixel(frameId, inset) != 0) return false;
+  return LeftEdgePixel(frameId, 3) != 0;
+}
+bool FrameDark(std::int32_t frameId) {
+  for (int inset = 0; inset < 4; ++inset)
+    if (LeftEdgePixel(frameId, inset) == 0) return false;
+  return true;
+}
+
+void Repaint() {
+  DFWDialogCamera* d = CameraDialog();
+  const FWSurface s = FWGetWindowSystem().GetSurface(d->GetNativeWindow());
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) reinterpret_cast<std::uint32_t*>(s.pixels + y * s.rowBytes)[x] = 0xFFFF0000;
+  FWDrawContext c(d);
+  d->Draw(nullptr, &c);
+}
+
+TEST_F(CameraMapListsTest, TheLitListsFrameIsDrawnInBlackAndFollowsTheFocus) {
+  WithMaps();
+  ASSERT_TRUE(CameraDialog()->IsVisible());
+  ASSERT_NE(CameraDialog()->GetNativeWindow(), 0u);
+  Repaint();
+  for (std::int32_t frame : {61, 67, 99}) EXPECT_TRUE(FrameDark(frame)) << frame << ": nothing is lit at first";
+
+  // Lighting a list draws its frame at once; the others stay dark.
+  CameraDialogRevealMapList(22);
+  EXPECT_TRUE(FrameLit(67));
+  EXPECT_TRUE(FrameDark(61));
+  EXPECT_TRUE(FrameDark(99));
+  // A full repaint draws it again through the window.
+  Repaint();
+  EXPECT_TRUE(FrameLit(67));
+  EXPECT_TRUE(FrameDark(61));
+
+  // The focus moving to another list moves the frame; to a field puts it out.
+  CameraDialogRevealMapList(9);
+  EXPECT_TRUE(FrameDark(67));
+  EXPECT_TRUE(FrameLit(99));
+  CameraDialog()->FocusChanged(CameraDialog()->ViewMngr().FindViewById(34));
+  EXPECT_TRUE(FrameDark(99));
+  Repaint();
+  for (std::int32_t frame : {61, 67, 99}) EXPECT_TRUE(FrameDark(frame)) << frame;
 }
 
 }  // namespace
