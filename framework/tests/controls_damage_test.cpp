@@ -254,7 +254,8 @@ TEST_F(ManyTabs, NoTabsDrawAndHitNothing) {
     tabs->RemoveTab(0);
     FWDrawContext context(control);
     tabs->DrawNow(&context);
-    EXPECT_NE(tabs->Duplicate(FWPoint(0, 0)), nullptr);
+    const std::unique_ptr<FWView> copy(tabs->Duplicate(FWPoint(0, 0)));
+    EXPECT_NE(copy, nullptr);
   }
 }
 

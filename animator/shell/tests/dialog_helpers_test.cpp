@@ -388,6 +388,32 @@ TEST_F(TargetRings, ARingIsThreePixelsRoundTheTargetAndMovingItWipesTheOldOne) {
   EXPECT_EQ(Count(kFWBlack), 0);
 }
 
+TEST_F(TargetRings, AFocusFrameIsThreePixelsInsideTheViewAndMovingItWipesTheOldOne) {
+  const FWColor red = FWColor::RGB(255, 0, 0);
+  Fill(background);
+  // Only the view of the lit id gets a frame.
+  Dialog_DrawFocusFrame(window, other, 2, &red, nullptr);
+  EXPECT_EQ(Count(red), 0);
+  Dialog_DrawFocusFrame(window, label, 2, &red, nullptr);
+  FWPixelRect drawn;
+  const int inked = Count(red, &drawn);
+  const FWPixelRect frame = FWRectToRECT(label->GetFrame());
+  ASSERT_GT(frame.bottom - frame.top, 6);
+  EXPECT_EQ(drawn, frame) << "inside the view's frame, not round it";
+  // Three one-pixel frames going inwards.
+  const auto framePixels = [](const FWPixelRect& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    return 2 * (w + h) - 4 + 2 * (w + h - 4) - 4 + 2 * (w + h - 8) - 4;
+  };
+  EXPECT_EQ(inked, framePixels(frame));
+
+  EXPECT_EQ(Dialog_MoveFocusFrame(window, 3, 2), 3);
+  EXPECT_EQ(Count(red), 0);
+  EXPECT_EQ(Count(kFWBlack), framePixels(FWRectToRECT(other->GetFrame())));
+  EXPECT_EQ(Dialog_MoveFocusFrame(window, 0, 3), 0);
+  EXPECT_EQ(Count(kFWBlack), 0);
+}
+
 TEST_F(DialogHelpers, ARadioSetIsAlignedOnTheCentresOfTwoRows) {
   auto* set = new RadioButtonSet;
   set->Create(window, FWPoint(200, 220), 2, nullptr);
