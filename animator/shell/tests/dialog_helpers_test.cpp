@@ -414,6 +414,30 @@ TEST_F(TargetRings, AFocusFrameIsThreePixelsInsideTheViewAndMovingItWipesTheOldO
   EXPECT_EQ(Count(kFWBlack), 0);
 }
 
+TEST_F(TargetRings, RingsAndFramesOfAViewInAShiftedContainerAreDrawnWhereTheViewIs) {
+  // The origin on (at the client's corner), as in a dialog: a view's drawing
+  // is moved by the content offsets of the views round it.
+  window->SetOriginOff(false);
+  window->SetOriginH(0);
+  window->SetOriginV(0);
+  auto* page = window->Add(new FWGroupControl, 20);
+  page->SetFrame(FWRect(0, 0, 400, 300));
+  page->SetContentOffset(FWPoint(30, 40));  // (v, h)
+  auto* inner = window->Add(new FWView, 21, page);
+  inner->SetFrame(FWRect(10, 10, 60, 30));
+  const FWPixelRect placed{50, 40, 100, 60};  // the frame moved by (40, 30)
+  const FWColor red = FWColor::RGB(255, 0, 0);
+  FWPixelRect drawn;
+  Fill(background);
+  Dialog_DrawFocusFrame(window, inner, 21, &red, nullptr);
+  Count(red, &drawn);
+  EXPECT_EQ(drawn, placed);
+  Fill(background);
+  Dialog_DrawTargetRingIfMatch(window, inner, 21, &red);
+  Count(red, &drawn);
+  EXPECT_EQ(drawn, (FWPixelRect{placed.left - 2, placed.top - 2, placed.right + 2, placed.bottom + 2}));
+}
+
 TEST_F(DialogHelpers, ARadioSetIsAlignedOnTheCentresOfTwoRows) {
   auto* set = new RadioButtonSet;
   set->Create(window, FWPoint(200, 220), 2, nullptr);
