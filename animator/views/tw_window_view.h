@@ -107,6 +107,9 @@ class TWWindowView : public TWWindow {
   bool RunPreview(std::int32_t settingA, std::int32_t settingB, std::int16_t mode);
   bool RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t frame);
   bool PreviewRunsHere() const;
+  // The current frame blurred as the pre-blur settings say, shown until a
+  // press.
+  bool ShowMotionBlurFrame();
   void StopPreview();
   void EndPreview();
 
