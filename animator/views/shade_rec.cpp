@@ -132,6 +132,10 @@ bool WShadeRec::Setup(std::int32_t engineKind, const FWRect& rect, bool withBack
     if (withForeground) foregroundMask_ = makeBuffer(8), foregroundImage_ = makeBuffer(32);
     if (withBackground) backgroundImage_ = makeBuffer(32);
     engine_ = MakeEngineForView(engineKind, port_.get());
+    if (!engine_) {
+      Release();
+      return false;
+    }
     defaultLight_ = std::make_unique<Engine3D::TriD_LightRecord>();
     defaultLight_->type = 0;
     defaultLight_->SetColour(1, 1, 1, 1);

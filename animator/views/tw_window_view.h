@@ -73,6 +73,13 @@ class TWWindowView : public TWWindow {
   // Alt fits (with Control the selection, with Shift a menu of fits and
   // centrings); a drag zooms; a click zooms in, with Shift out.
   bool ZoomButtonClick(FWView* control, FWEvent* event);
+  // Alt: the blurred frame after its settings dialog; a context click
+  // first opens the preview settings; then a preview of the output frames
+  // (from the current one with Control).  True when something was shown.
+  bool PreviewButtonClick(FWEvent* event);
+  // The draw area resized to the dialog's width and height; false when
+  // cancelled or when the window cannot show that size (the old one stays).
+  bool SetViewSizeByDialog();
 
   // Navigation.  Drags answer false when the button was released before the
   // mouse moved.

@@ -3,9 +3,14 @@
 // the current tool.
 #include <cstdint>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/window_size_services.h"
+#include "animator/handoff/preview_dialog_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/click_time.h"
 #include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/prefs_file.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/cursor_idlers.h"
@@ -68,6 +73,7 @@ bool TWWindowView::DoMouseDown(FWEvent* event) {
     return true;
   }
   if (PreviewRunning()) return false;
+  Click_Note(std::uint32_t(event->when));
   FWPoint where = event->where;
   if (IsOrthographic())
     PressInOrthographicWindow(event, where);
@@ -310,9 +316,60 @@ bool TWWindowView::ZoomButtonClick(FWView* control, FWEvent* event) {
   return true;
 }
 
+bool TWWindowView::PreviewButtonClick(FWEvent* event) {
+  PreviewDialogServices* dialogs = PreviewDialogs::Get();
+  if (event->IsAltDown()) {
+    if (!dialogs || !dialogs->DFWModalPreblur()) return false;
+    ShowMotionBlurFrame();
+    return true;
+  }
+  if (event->IsContextClick()) {
+    const PreviewDialogAnswer answer = dialogs ? dialogs->DFWModalPreview() : kPreviewDialogCancelled;
+    if (answer != kPreviewDialogCancelled) Prefs_Write();
+    if (answer != kPreviewDialogConfirmed) return false;
+  }
+  const OutputRange range = Time_OutputRange();
+  if (gProjectTime.rangeMode == 3 || range.first == range.last) return false;
+  // No rigid-body simulation dialog exists in the program yet to take the
+  // press instead.
+  StartPreview(event->IsControlDown(), 0);
+  return true;
+}
+
+bool TWWindowView::SetViewSizeByDialog() {
+  WindowSizeServices* dialog = WindowSizeDialog::Get();
+  const FWRect area = GetDrawArea();
+  std::int32_t width = area.Width(), height = area.Height();
+  if (!dialog || !dialog->DFWModalWindowSize(&width, &height)) return false;
+  // The window's size is its client area: the frame (none when frameless),
+  // the draw area and the strip.
+  const FWRect client = UpdateClientRect();
+  SetSize(width + (client.Width() - area.Width()), height + (client.Height() - area.Height()));
+  if (!PrepareDisplay()) {
+    SetSize(client.Width(), client.Height());
+    PrepareDisplay();
+    return false;
+  }
+  Resized();
+  InvalidateRect(nullptr);
+  return true;
+}
+
 bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
   auto* view = dynamic_cast<FWView*>(control);
-  if (view && event && view->GetItemId() == kZoomControl && ZoomButtonClick(view, event))
-    PostModifiedStep(), PostRedrawOf(GetKind());
+  if (view && event) {
+    switch (view->GetItemId()) {
+      case kZoomControl:
+        if (ZoomButtonClick(view, event)) PostModifiedStep(), PostRedrawOf(GetKind());
+        break;
+      case kPreviewControl:
+        if (PreviewButtonClick(event)) PostModifiedStep();
+        break;
+      case kViewSizeControl:
+        if (SetViewSizeByDialog()) PostModifiedStep();
+        break;
+      default: break;
+    }
+  }
   return TWWindow::HandleControlHit(control, event);
 }
