@@ -2,19 +2,25 @@
 // click time every press leaves.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/window_size_services.h"
 #include "animator/handoff/preview_dialog_services.h"
 #include "animator/handoff/preview_settings.h"
+#include "animator/palettes/view_popup_services.h"
 #include "animator/scene/click_time.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "animator/shell/tool_modes.h"
+#include "animator/shell/view_context_menu_services.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_preview.h"
+#include "animator/views/view_set.h"
+#include "animator/views/shade_rec.h"
 #include "animator/views/view_strip_layout.h"
 #include "framework/event.h"
 #include "framework/view.h"
@@ -50,6 +56,39 @@ class SceneTimes : public SceneEvaluationServices {
   std::vector<double> times;
 };
 
+// Records every pop-up and menu opened, with what it was told.
+class Popups : public ViewPopupServices, public ViewContextMenuServices {
+ public:
+  void ShadeModePopup(TWWindowView*, FWPoint, std::int32_t options, bool shift) override {
+    Note("shading " + std::to_string(options) + (shift ? " shift" : ""));
+  }
+  void TakeSnapshotPopup(std::int32_t kind, FWPoint) override { Note("snapshot " + std::to_string(kind)); }
+  bool RotoscopePopup(FWPoint) override { return Note("rotoscope"), chosen; }
+  bool RotoscopePopupB(FWPoint) override { return Note("rotoscope B"), chosen; }
+  std::int32_t CameraViewPopup(FWPoint) override { return Note("camera mode"), 2; }
+  void CameraViewEffectorPopup(FWPoint) override { Note("effectors"); }
+  void CameraViewEffectorPopupAtMouse(std::int32_t kind) override {
+    Note("effectors at mouse " + std::to_string(kind));
+  }
+  std::int32_t ViewIndexPopup(const ViewSet& set, FWPoint) override {
+    return Note("directions from " + std::to_string(set.Current().kind)), index;
+  }
+  std::int32_t ViewIndexPopupAtMouse(const ViewSet& set) override {
+    return Note("directions at mouse from " + std::to_string(set.Current().kind)), index;
+  }
+  void ShowElementContextMenu(Element*, FWPoint) override { Note("element menu"); }
+  void ShowViewContextMenu(FWPoint at) override {
+    Note("view menu at " + std::to_string(at.h) + "," + std::to_string(at.v));
+  }
+  std::vector<std::string> Take() { return std::exchange(opened, {}); }
+  bool chosen = false;
+  std::int32_t index = 0;
+
+ private:
+  void Note(std::string what) { opened.push_back(std::move(what)); }
+  std::vector<std::string> opened;
+};
+
 Engine3D::TriD_Engine* NoEngine(std::int32_t, Engine3D::TriD_EnginePort*) { return nullptr; }
 
 class ViewControlsTest : public ViewsTest {
@@ -71,9 +110,13 @@ class ViewControlsTest : public ViewsTest {
     previousScene = SceneEvaluation::Get();
     SceneEvaluation::Install(&scene);
     ViewPreview_Install(true);
+    ViewPopups::Install(&popups);
+    ViewContextMenus::Install(&popups);
     TakeChanges();
   }
   void TearDown() override {
+    ViewContextMenus::Install(nullptr);
+    ViewPopups::Install(nullptr);
     ViewPreview_Install(false);
     SceneEvaluation::Install(previousScene);
     WindowSizeDialog::Install(nullptr);
@@ -83,11 +126,12 @@ class ViewControlsTest : public ViewsTest {
     Time_ResetDefaults();
     ViewsTest::TearDown();
   }
-  void Hit(std::int32_t id, std::uint16_t modifiers) {
-    FWView* control = w->FindControl(id);
+  void Hit(std::int32_t id, std::uint16_t modifiers) { Hit(w, id, modifiers); }
+  void Hit(TWWindowView* in, std::int32_t id, std::uint16_t modifiers) {
+    FWView* control = in->FindControl(id);
     ASSERT_NE(control, nullptr) << id;
-    FWEvent event(kMouseDownEvent, w, modifiers);
-    w->HandleControlHit(control, &event);
+    FWEvent event(kMouseDownEvent, in, modifiers);
+    in->HandleControlHit(control, &event);
   }
   int Posted(std::int32_t code) {
     int n = 0;
@@ -98,6 +142,7 @@ class ViewControlsTest : public ViewsTest {
   Dialogs dialogs;
   SceneTimes scene;
   SceneEvaluationServices* previousScene = nullptr;
+  Popups popups;
 };
 
 TEST_F(ViewControlsTest, AltOnThePreviewControlShowsTheBlurredFrameOnlyWhenItsDialogIsConfirmed) {
@@ -174,6 +219,89 @@ TEST_F(ViewControlsTest, EveryPressLeavesItsTimeAndMixesItIntoTheAccumulator) {
   EXPECT_EQ(Click_Accumulator(), 0x1234u ^ 0x00ffu);
   App_ResetToolState();
   Click_Reset();
+}
+
+TEST_F(ViewControlsTest, TheProjectionControlAndTheFrameSwitchTheDirectionOnlyToAnotherIndex) {
+  w->SetViewKind(1);
+  struct Row {
+    std::int32_t chosen;
+    std::int32_t kind;
+    int steps;
+  } rows[] = {{0, 1, 0}, {1, 1, 0}, {7, 1, 0}, {2, 2, 1}};
+  for (const Row& r : rows) {
+    popups.index = r.chosen;
+    Hit(kProjectionControl, 0);
+    EXPECT_EQ(w->GetCurrentViewKind(), r.kind) << r.chosen;
+    EXPECT_EQ(Posted(39), r.steps) << r.chosen;
+  }
+  EXPECT_EQ(popups.Take().front(), "directions from 1") << "the menu marks the current index";
+
+  // A context click on the frame: the same menu at the mouse.
+  popups.index = 3;
+  FWEvent frame(kMouseDownEvent, w, kContextModifier);
+  frame.where = FWPoint(-10, 20);
+  EXPECT_FALSE(w->DoContextClick(&frame));
+  EXPECT_EQ(w->GetCurrentViewKind(), 3);
+  EXPECT_EQ(popups.Take(), std::vector<std::string>{"directions at mouse from 2"});
+  EXPECT_EQ(Posted(39), 1);
+}
+
+TEST_F(ViewControlsTest, ContextClicksInTheContentShowTheViewsMenuOrPressWithAModifier) {
+  App_ToolState().current = 9999;
+  Click_Reset();
+  FWEvent click(kMouseDownEvent, w, kContextModifier);
+  click.where = FWPoint(100, 150);
+  click.globalWhere = FWPoint(300, 400);
+  click.when = 77;
+  EXPECT_TRUE(w->DoContextClick(&click));
+  EXPECT_EQ(popups.Take(), std::vector<std::string>{"view menu at 400,300"}) << "nothing under the point";
+  EXPECT_EQ(Click_LastTime(), 0u) << "no press";
+  for (std::uint16_t m : {kShiftModifier, kAltModifier, kControlModifier, kSpaceModifier}) {
+    click.modifiers = std::uint16_t(kContextModifier | m);
+    click.when = m;
+    EXPECT_TRUE(w->DoContextClick(&click));
+    EXPECT_TRUE(popups.Take().empty()) << m;
+    EXPECT_EQ(Click_LastTime(), m) << "handled as a press";
+  }
+  App_ResetToolState();
+  Click_Reset();
+}
+
+TEST_F(ViewControlsTest, TheStripsPopupsOpenForTheirControls) {
+  w->SetViewOptions(6);
+  Hit(kShadingControl, kShiftModifier);
+  Hit(kSnapshotControl, 0);
+  EXPECT_EQ(popups.Take(), (std::vector<std::string>{"shading 6 shift", "snapshot 3"}));
+
+  auto* camera = new TWWindowView(4);
+  camera->MoveTo(500, 10);
+  camera->SetSize(300, 240);
+  camera->Resized();
+  camera->Show();
+  TakeChanges();
+  Hit(camera, kRotoscopeControl, 0);
+  EXPECT_EQ(popups.Take(), std::vector<std::string>{"rotoscope"});
+  EXPECT_EQ(Posted(10), 0) << "nothing chosen";
+  popups.chosen = true;
+  Hit(camera, kRotoscopeControl, kContextModifier);
+  EXPECT_EQ(popups.Take(), std::vector<std::string>{"rotoscope B"});
+  EXPECT_EQ(Posted(10), 1);
+  Hit(camera, kCameraModeControl, 0);
+  Hit(camera, kCameraEffectorControl, 0);
+  FWEvent frame(kMouseDownEvent, camera, kContextModifier);
+  frame.where = FWPoint(-10, 20);
+  EXPECT_FALSE(camera->DoContextClick(&frame));
+  EXPECT_EQ(popups.Take(), (std::vector<std::string>{"camera mode", "effectors", "effectors at mouse 4"}));
+  delete camera;
+}
+
+TEST_F(ViewControlsTest, AContextClickOnTheShadingControlDrawsTheShadedPictureOnceInTheSameMode) {
+  w->GetViewSet().SetShadeMode(2);
+  w->GetShadeRec().Invalidate();
+  Hit(kShadingControl, kContextModifier);
+  EXPECT_TRUE(popups.Take().empty()) << "no menu";
+  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "drawn at once";
+  EXPECT_EQ(w->GetViewSet().GetShadeMode(), 2) << "the mode comes back";
 }
 
 }  // namespace
