@@ -30,14 +30,6 @@
 
 namespace {
 
-class SceneTimes : public SceneEvaluationServices {
- public:
-  void Scene_EvaluateAt(double time, double, bool) override { times.push_back(time); }
-  void Scene_RestoreCurrentTime() override { ++restores; }
-  std::vector<double> times;
-  int restores = 0;
-};
-
 // A window that counts its paints and presses; its first paint can act.
 class PaintedWindow : public FWWindow {
  public:
@@ -98,7 +90,7 @@ class MotionBlurFrameTest : public ViewsTest {
   PaintedWindow* window = nullptr;
   std::unique_ptr<WShadeRec> rec;
   std::unique_ptr<FrameRecordingEngine> engine;
-  SceneTimes scene;
+  SceneTimesDouble scene;
   SceneEvaluationServices* previousScene = nullptr;
   ImageOutputSpec savedSpec;
   ViewSet set{false};
@@ -186,12 +178,8 @@ class MotionBlurPictureTest : public ViewsTest {
  protected:
   void SetUp() override {
     ViewsTest::SetUp();
-    w = new TWWindowView(3);
-    w->MoveTo(10, 10);
-    w->SetSize(300, 220);
-    w->Resized();
-    w->Show();
-    ASSERT_TRUE(w->PrepareDisplay());
+    w = MakeShownView(3, 10, 10, 300, 220);
+    ASSERT_NE(w->GetShadeRec().GetEngine(), nullptr);
     Pump();
   }
   std::vector<std::uint32_t> Pixels() {

@@ -49,13 +49,6 @@ class Dialogs : public PreviewDialogServices, public WindowSizeServices {
   int preblurs = 0, previews = 0;
 };
 
-class SceneTimes : public SceneEvaluationServices {
- public:
-  void Scene_EvaluateAt(double time, double, bool) override { times.push_back(time); }
-  void Scene_RestoreCurrentTime() override {}
-  std::vector<double> times;
-};
-
 // Records every pop-up and menu opened, with what it was told.
 class Popups : public ViewPopupServices, public ViewContextMenuServices {
  public:
@@ -89,8 +82,6 @@ class Popups : public ViewPopupServices, public ViewContextMenuServices {
   std::vector<std::string> opened;
 };
 
-Engine3D::TriD_Engine* NoEngine(std::int32_t, Engine3D::TriD_EnginePort*) { return nullptr; }
-
 class ViewControlsTest : public ViewsTest {
  protected:
   void SetUp() override {
@@ -98,12 +89,8 @@ class ViewControlsTest : public ViewsTest {
     Time_ResetDefaults();
     InitPreviewSettings();
     GetPreviewSettings().loop = false;
-    w = new TWWindowView(3);
-    w->MoveTo(10, 10);
-    w->SetSize(400, 300);
-    w->Resized();
-    w->Show();
-    ASSERT_TRUE(w->PrepareDisplay());
+    w = MakeShownView(3, 10, 10, 400, 300);
+    ASSERT_NE(w->GetShadeRec().GetEngine(), nullptr);
     Pump();
     PreviewDialogs::Install(&dialogs);
     WindowSizeDialog::Install(&dialogs);
@@ -140,7 +127,7 @@ class ViewControlsTest : public ViewsTest {
   }
   TWWindowView* w = nullptr;
   Dialogs dialogs;
-  SceneTimes scene;
+  SceneTimesDouble scene;
   SceneEvaluationServices* previousScene = nullptr;
   Popups popups;
 };
@@ -199,7 +186,7 @@ TEST_F(ViewControlsTest, TheViewSizeDialogSizesTheDrawAreaOrKeepsTheOldSize) {
 
   // A size the window cannot show: the old one comes back.
   const FWRect shown = w->GetDrawArea();
-  SetViewEngineMaker(NoEngine);
+  SetViewEngineMaker(NoViewEngine);
   dialogs.size = {350, 250};
   Hit(kViewSizeControl, 0);
   EXPECT_EQ(w->GetDrawArea(), shown);
@@ -273,11 +260,7 @@ TEST_F(ViewControlsTest, TheStripsPopupsOpenForTheirControls) {
   Hit(kSnapshotControl, 0);
   EXPECT_EQ(popups.Take(), (std::vector<std::string>{"shading 6 shift", "snapshot 3"}));
 
-  auto* camera = new TWWindowView(4);
-  camera->MoveTo(500, 10);
-  camera->SetSize(300, 240);
-  camera->Resized();
-  camera->Show();
+  TWWindowView* camera = MakeShownView(4, 500, 10, 300, 240);
   TakeChanges();
   Hit(camera, kRotoscopeControl, 0);
   EXPECT_EQ(popups.Take(), std::vector<std::string>{"rotoscope"});
