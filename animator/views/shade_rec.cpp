@@ -477,6 +477,7 @@ namespace {
 
 constexpr std::uint32_t kBlurTimeSampling = 1u << 0;
 constexpr int kNoAccumulationAlert = 50;
+constexpr std::int32_t kMaxBlurPasses = 1000;
 
 // The shutter of the view's blur: the camera's own (channel 2050, degrees)
 // while its switch is on, else that of its output settings.
@@ -532,7 +533,9 @@ bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* roto
     return false;
   }
   BlurFrameScope scope(engine_);
-  const std::int32_t n = std::max(passes, 1);
+  // The count comes from preferences and project files: a damaged one must
+  // not allocate or draw without end.
+  const std::int32_t n = std::clamp(passes, 1, kMaxBlurPasses);
   const bool timeSampling = (flags & kBlurTimeSampling) != 0;
 
   const Atlas::ValueStack* list = drawList.IsEmpty() ? &ElementStack_HierarchyOrder() : &drawList;

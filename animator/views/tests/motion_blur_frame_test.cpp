@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -138,6 +139,22 @@ TEST_F(MotionBlurFrameTest, OnePassWithoutFlagsIsTheFrameAtTheCurrentTime) {
   EXPECT_EQ(engine->weights, std::vector<float>{1.0f});
   EXPECT_FALSE(Posted(36));
   EXPECT_FALSE(engine->accumulating);
+}
+
+TEST_F(MotionBlurFrameTest, ADamagedPassCountIsKeptInBounds) {
+  struct Row {
+    std::int32_t asked;
+    std::size_t passes;
+  } rows[] = {{0, 1}, {-5, 1}, {INT32_MAX, 1000}};
+  for (const Row& r : rows) {
+    engine->weights.clear();
+    scene.times.clear();
+    PressLater();
+    EXPECT_TRUE(Draw(r.asked, 1));
+    EXPECT_EQ(engine->weights.size(), r.passes) << r.asked;
+    EXPECT_EQ(scene.times.size(), r.passes) << r.asked;
+    EXPECT_FLOAT_EQ(engine->weights.front(), 1.0f / float(r.passes)) << "the passes average";
+  }
 }
 
 TEST_F(MotionBlurFrameTest, ThePictureStaysWithPaintsServedUntilAPressWhichIsTaken) {
