@@ -18,6 +18,7 @@
 #include "animator/handoff/output_queries.h"
 #include "animator/handoff/record_pool.h"
 #include "animator/handoff/scene_tests.h"
+#include "animator/handoff/sub_frame_times.h"
 #include "animator/handoff/temporary_names.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/shell/busy_cursor_services.h"
@@ -50,11 +51,7 @@ double JobFrameDuration(const ControlJob& job) {
 // as the project's time sampling spreads them.
 std::vector<double> SubFrameTimes(const ControlJob& job, double time) {
   if (!MultiPassBlurOn(job.settings)) return {};
-  const std::int32_t n = job.settings.blurSubFrames;
-  const double gap = job.settings.shutter * Time_FrameDuration() / n;
-  std::vector<double> times;
-  for (std::int32_t m = 0; m < n; ++m) times.push_back(time + m * gap);
-  return times;
+  return SubFrameSampleTimes(time, job.settings.shutter * Time_FrameDuration(), job.settings.blurSubFrames);
 }
 
 // The blur time of a frame: the frame before it; the first frame looks at

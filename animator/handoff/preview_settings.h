@@ -21,6 +21,13 @@ struct PreblurSettings {
   std::uint32_t optionBits = 0x7fffffffu;
 };
 
+// Bits of `PreblurSettings::optionBits`: the blurred frame's flags (0 time
+// sampling, 1 depth of field, 2 re-framing the camera on every pass), the
+// pass count from the output settings, and presenting every pass.
+constexpr std::uint32_t kPreblurFlags = 0x7;
+constexpr std::uint32_t kPreblurFromOutput = 1u << 3;
+constexpr std::uint32_t kPreblurPresentEachPass = 1u << 31;
+
 PreviewSettings& GetPreviewSettings();
 PreblurSettings& GetPreblurSettings();
 // Both records back at their defaults.

@@ -1,7 +1,22 @@
 #include "animator/views/shade_rec.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_light_services.h"
+#include "animator/elements/camera_render_services.h"
+#include "animator/handoff/frame_values.h"
+#include "animator/handoff/image_output_spec.h"
+#include "animator/handoff/sub_frame_times.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/shell/user_feedback_services.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_preview.h"
+#include "base/string_lists.h"
 #include "animator/deformers/deform_dialog_services.h"
 #include "animator/display/drawing/draw_interrupt.h"
 #include "animator/display/drawing/region.h"
@@ -117,6 +132,10 @@ bool WShadeRec::Setup(std::int32_t engineKind, const FWRect& rect, bool withBack
     if (withForeground) foregroundMask_ = makeBuffer(8), foregroundImage_ = makeBuffer(32);
     if (withBackground) backgroundImage_ = makeBuffer(32);
     engine_ = MakeEngineForView(engineKind, port_.get());
+    if (!engine_) {
+      Release();
+      return false;
+    }
     defaultLight_ = std::make_unique<Engine3D::TriD_LightRecord>();
     defaultLight_->type = 0;
     defaultLight_->SetColour(1, 1, 1, 1);
@@ -452,6 +471,130 @@ bool WShadeRec::DrawPreviewFrame(const ViewSet& viewSet, const RotoscopePlate* r
   engine_->EndScene();
   upToDate_ = false;
   return result;
+}
+
+namespace {
+
+constexpr std::uint32_t kBlurTimeSampling = 1u << 0;
+constexpr int kNoAccumulationAlert = 50;
+constexpr std::int32_t kMaxBlurPasses = 1000;
+
+// The shutter of the view's blur: the camera's own (channel 2050, degrees)
+// while its switch is on, else that of its output settings.
+double BlurShutter(Element* viewElement, const ImageOutputSpec& spec) {
+  if (viewElement && viewElement->kind == kKindCamera) {
+    CameraRenderServices* cameras = CameraRender::Get();
+    if (cameras && cameras->CameraOwnShutter(viewElement))
+      return ChannelDouble(viewElement, 2050, gProjectTime.currentTime) / 360;
+  }
+  return spec.shutter;
+}
+
+// What a motion-blurred frame changes for its passes, put back on every way
+// out: the blur sample, the scene at the current time, accumulation off.
+class BlurFrameScope {
+ public:
+  explicit BlurFrameScope(Engine3D::TriD_Engine* engine) : engine_(engine), timing_(CurrentJobBlur()) {}
+  ~BlurFrameScope() {
+    CurrentJobBlur() = timing_;
+    if (evaluated_) {
+      if (SceneEvaluationServices* scene = SceneEvaluation::Get()) scene->Scene_RestoreCurrentTime();
+      Element_PostChange(kEvaluateSceneCode);
+    }
+    engine_->SetAccumulationEnabled(false, false);
+  }
+  BlurFrameScope(const BlurFrameScope&) = delete;
+  BlurFrameScope& operator=(const BlurFrameScope&) = delete;
+  void Evaluated() { evaluated_ = true; }
+
+ private:
+  static constexpr std::int32_t kEvaluateSceneCode = 36;
+  Engine3D::TriD_Engine* engine_;
+  JobBlurTiming timing_;
+  bool evaluated_ = false;
+};
+
+}  // namespace
+
+bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                                    const Atlas::ValueStack& drawList, std::int32_t windowKind,
+                                    std::int32_t options, std::int32_t passes, std::uint32_t flags,
+                                    bool presentEachPass) {
+  if (!engine_) return false;
+  engine_->MakeCurrent();
+  engine_->SetAccumulationEnabled(true, presentEachPass);
+  if (!engine_->IsAccumulationEnabled()) {
+    engine_->SetAccumulationEnabled(false, false);
+    if (UserFeedbackServices* user = UserFeedback::Get()) {
+      FWDynamicString text;
+      GetIndStringToFWString(text, 25102, kNoAccumulationAlert);
+      user->ShowAlert(kAlertStop, text);
+    }
+    return false;
+  }
+  BlurFrameScope scope(engine_);
+  // The count comes from preferences and project files: a damaged one must
+  // not allocate or draw without end.
+  const std::int32_t n = std::clamp(passes, 1, kMaxBlurPasses);
+  const bool timeSampling = (flags & kBlurTimeSampling) != 0;
+
+  const Atlas::ValueStack* list = drawList.IsEmpty() ? &ElementStack_HierarchyOrder() : &drawList;
+  Element* viewElement = GetViewElement();
+  ImageOutputSpec spec;
+  if (CameraLightServices* cameras = CameraLights::Get(); cameras && viewElement && viewElement->kind == kKindCamera)
+    cameras->CameraGetImageOutputSpec(viewElement, &spec);
+  else
+    GetDefaultImageOutputSpec(&spec);
+  const double now = gProjectTime.currentTime;
+  const std::vector<double> times =
+      timeSampling ? SubFrameSampleTimes(now, BlurShutter(viewElement, spec) * Time_FrameDuration(), n)
+                   : std::vector<double>(std::size_t(n), now);
+
+  if (lightGeneration_ != LightGeneration()) {
+    ReloadLights();
+    lightGeneration_ = LightGeneration();
+  }
+  UploadImageLayers();
+  Atlas::ValueStack sorted;
+  if (GetDisplaySettings().transparencyDisplay) {
+    sorted = *list;
+    SortByDistance(sorted);
+    list = &sorted;
+  }
+  PrepareTextures(viewSet, rotoscope, *list);
+
+  engine_->SetClearColor(BackgroundColour());
+  engine_->SetAllLightsEnabled(false);
+  engine_->BeginSceneClear();
+  engine_->ClearAccumBuffer();
+  SceneEvaluationServices* scene = SceneEvaluation::Get();
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (timeSampling) {
+      const double t = times[std::size_t(i)];
+      SetBlurSample(t, false);
+      if (scene) scene->Scene_EvaluateAt(t, now, false), scope.Evaluated();
+      PrepareGeometry(viewSet, rotoscope, *list);
+    }
+    if (viewElement)
+      viewSet.SetViewScale(float(GetViewElementChannel2060()), float(GetViewElementChannel2070()));
+    RegionBox bounds;
+    SceneBoundsFor(viewSet, *list, windowKind, options, false, &bounds);
+    SetCameraForView(viewSet, bounds);
+    Invalidate();
+    engine_->ClearAll();
+    if (DrawGrid(viewSet) && (options & kShowGroups)) {
+      engine_->SetAllLightsEnabled(false);
+      DrawLightPasses(viewSet, *list, windowKind, false);
+    }
+    engine_->AccumulateFrame(1.0f / float(n));
+  }
+  engine_->ReturnAccumulation();
+  DrawOverlay();
+  engine_->EndScene();
+
+  View_WaitForPress();
+  upToDate_ = false;
+  return true;
 }
 
 bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,

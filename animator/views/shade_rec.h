@@ -99,6 +99,15 @@ class WShadeRec {
                         std::int32_t windowKind, std::int32_t options, std::int32_t shadeMode, std::int32_t frame,
                         double time);
 
+  // The current frame averaged over `passes` passes through the engine's
+  // accumulation buffer; flags bit 0 samples the passes over the shutter
+  // (motion blur).  The picture stays, with paints served, until a press;
+  // then the scene is back at the current time.  False, with an alert and
+  // nothing drawn, when the engine has no accumulation buffer.
+  bool DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                           std::int32_t windowKind, std::int32_t options, std::int32_t passes, std::uint32_t flags,
+                           bool presentEachPass);
+
   // Before a shaded frame: the textured modes' shading state with the
   // groups registered, lighting-stage textures made in every live engine,
   // then the groups' plug-in geometry and deformation stages.

@@ -12,6 +12,7 @@
 #include "animator/views/view_set.h"
 #include "animator/views/window_draw_interrupts.h"
 
+struct Element;
 class FWView;
 
 class TWWindowView : public TWWindow {
@@ -73,6 +74,22 @@ class TWWindowView : public TWWindow {
   // Alt fits (with Control the selection, with Shift a menu of fits and
   // centrings); a drag zooms; a click zooms in, with Shift out.
   bool ZoomButtonClick(FWView* control, FWEvent* event);
+  // Alt: the blurred frame after its settings dialog; a context click
+  // first opens the preview settings; then a preview of the output frames
+  // (from the current one with Control).  True when something was shown.
+  bool PreviewButtonClick(FWEvent* event);
+  // The draw area resized to the dialog's width and height; false when
+  // cancelled or when the window cannot show that size (the old one stays).
+  bool SetViewSizeByDialog();
+  // The direction menu at the control; true when the index changed.
+  bool ProjectionButtonClick(FWView* control);
+  // A context click draws the shaded picture once; a click opens the
+  // shading menu.
+  void ShadeModeClick(FWView* control, FWEvent* event);
+  // In the content: with a modifier or Space a press, else the contextual
+  // menu of the element under the point or of the view (true).  On the
+  // frame: the direction menu, or the camera window's effectors (false).
+  bool DoContextClick(FWEvent* event) override;
 
   // Navigation.  Drags answer false when the button was released before the
   // mouse moved.
@@ -107,6 +124,9 @@ class TWWindowView : public TWWindow {
   bool RunPreview(std::int32_t settingA, std::int32_t settingB, std::int16_t mode);
   bool RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t frame);
   bool PreviewRunsHere() const;
+  // The current frame blurred as the pre-blur settings say, shown until a
+  // press.
+  bool ShowMotionBlurFrame();
   void StopPreview();
   void EndPreview();
 
@@ -134,6 +154,10 @@ class TWWindowView : public TWWindow {
   bool PressInCameraWindow(FWEvent* event, FWPoint where);
   bool PressWithTool(FWEvent* event, FWPoint where);
   bool PressSelect(FWEvent* event, FWPoint where);
+  // The element under the point and its part code; false for none.
+  bool PickAt(FWPoint where, bool shift, Element** element, std::int16_t* code);
+  // The direction index shown, with the title, rulers and view after it.
+  void ShowViewIndex(std::int32_t index);
 
   std::unique_ptr<ViewSet> viewSet_;
   std::unique_ptr<TWWindowDrawInterrupt> drawInterrupt_;

@@ -3,10 +3,17 @@
 // the current tool.
 #include <cstdint>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/window_size_services.h"
+#include "animator/handoff/preview_dialog_services.h"
+#include "animator/palettes/view_popup_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/click_time.h"
 #include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/prefs_file.h"
 #include "animator/shell/tool_cursor_services.h"
+#include "animator/shell/view_context_menu_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
@@ -68,6 +75,7 @@ bool TWWindowView::DoMouseDown(FWEvent* event) {
     return true;
   }
   if (PreviewRunning()) return false;
+  Click_Note(std::uint32_t(event->when));
   FWPoint where = event->where;
   if (IsOrthographic())
     PressInOrthographicWindow(event, where);
@@ -172,19 +180,23 @@ void PostSelectionChanged() { Element_PostChange(kChangeSelection, ChangeNumber(
 
 }  // namespace
 
+bool TWWindowView::PickAt(FWPoint where, bool shift, Element** element, std::int16_t* code) {
+  ViewRecord record;
+  viewSet_->GetView(0, &record);
+  // The primitives pick through the view's drawer, as they draw.
+  auto* drawer = reinterpret_cast<DrawContext*>(shadeRec_->GetDrawContext());
+  return Element_PickInView(&record, drawer, GetKind(), PickFilter(viewOptions_), where, shift, element, code) &&
+         *element;
+}
+
 bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
   const PickingWindowScope picking(this);
   ViewDisplayServices* display = ViewDisplay::Get();
   if (display && display->View_DragDeformerGizmo(this, event)) return true;
-  ViewRecord record;
-  viewSet_->GetView(0, &record);
   const bool shift = event->IsShiftDown();
   Element* element = nullptr;
   std::int16_t code = 0;
-  // The primitives pick through the view's drawer, as they draw.
-  auto* drawer = reinterpret_cast<DrawContext*>(shadeRec_->GetDrawContext());
-  if (Element_PickInView(&record, drawer, GetKind(), PickFilter(viewOptions_), where, shift, &element, &code) &&
-      element) {
+  if (PickAt(where, shift, &element, &code)) {
     if (code >= 28 && code <= 31 && display && display->TransRotator_SetMode(code - 27))
       Element_PostChange(kChangeManipulator, nullptr, kChangeRedrawMask);
     if (code >= 200 && code <= 203) {
@@ -201,6 +213,9 @@ bool TWWindowView::PressSelect(FWEvent* event, FWPoint where) {
       display->View_DragSelection(this, where, code);
     return true;
   }
+  ViewRecord record;
+  viewSet_->GetView(0, &record);
+  auto* drawer = reinterpret_cast<DrawContext*>(shadeRec_->GetDrawContext());
   FWRect band;
   const bool anyModifier = (event->modifiers & (kShiftModifier | kControlModifier | kAltModifier)) != 0;
   bool selected = false;
@@ -279,7 +294,17 @@ bool TWWindowView::DoKeyDown(FWEvent* event) {
 
 namespace {
 constexpr std::int32_t kFitMenu = 552;
+constexpr std::int32_t kChangeRotoscope = 10;
+constexpr std::uint32_t kRotoscopeMask = 0x7fffff00;
+
+// A strip control's top-left corner, global: where its pop-up opens.
+FWPoint GlobalCorner(FWWindow* window, FWView* control) {
+  const FWRect frame = control->GetFrame();
+  FWPoint corner(frame.top, frame.left);
+  window->LocalToGlobal(corner);
+  return corner;
 }
+}  // namespace
 
 bool TWWindowView::ZoomButtonClick(FWView* control, FWEvent* event) {
   if (!IsOrthographic()) return false;
@@ -289,9 +314,7 @@ bool TWWindowView::ZoomButtonClick(FWView* control, FWEvent* event) {
     if (event->IsControlDown()) {
       item = 2;
     } else if (event->IsShiftDown() && Selection_Count() > 0) {
-      const FWRect frame = control->GetFrame();
-      FWPoint corner(frame.top, frame.left);
-      LocalToGlobal(corner);
+      FWPoint corner = GlobalCorner(this, control);
       const std::int32_t answer = FWPopUpMenuResource(kFitMenu, 0, 0, &corner, nullptr);
       item = (answer >> 16) == kFitMenu ? (answer & 0xffff) : 0;
     }
@@ -310,9 +333,145 @@ bool TWWindowView::ZoomButtonClick(FWView* control, FWEvent* event) {
   return true;
 }
 
+bool TWWindowView::PreviewButtonClick(FWEvent* event) {
+  PreviewDialogServices* dialogs = PreviewDialogs::Get();
+  if (event->IsAltDown()) {
+    if (!dialogs || !dialogs->DFWModalPreblur()) return false;
+    ShowMotionBlurFrame();
+    return true;
+  }
+  if (event->IsContextClick()) {
+    const PreviewDialogAnswer answer = dialogs ? dialogs->DFWModalPreview() : kPreviewDialogCancelled;
+    if (answer != kPreviewDialogCancelled) Prefs_Write();
+    if (answer != kPreviewDialogConfirmed) return false;
+  }
+  const OutputRange range = Time_OutputRange();
+  if (gProjectTime.rangeMode == 3 || range.first == range.last) return false;
+  // No rigid-body simulation dialog exists in the program yet to take the
+  // press instead.
+  StartPreview(event->IsControlDown(), 0);
+  return true;
+}
+
+bool TWWindowView::SetViewSizeByDialog() {
+  WindowSizeServices* dialog = WindowSizeDialog::Get();
+  const FWRect area = GetDrawArea();
+  std::int32_t width = area.Width(), height = area.Height();
+  if (!dialog || !dialog->DFWModalWindowSize(&width, &height)) return false;
+  // The window's size is its client area: the frame (none when frameless),
+  // the draw area and the strip.
+  const FWRect client = UpdateClientRect();
+  SetSize(width + (client.Width() - area.Width()), height + (client.Height() - area.Height()));
+  if (!PrepareDisplay()) {
+    SetSize(client.Width(), client.Height());
+    PrepareDisplay();
+    return false;
+  }
+  Resized();
+  InvalidateRect(nullptr);
+  return true;
+}
+
+void TWWindowView::ShowViewIndex(std::int32_t index) {
+  SetViewKind(index);
+  SetDocumentTitle(ViewWindowDocumentName());
+  UpdateRulers();
+  InvalidateView();
+}
+
+bool TWWindowView::ProjectionButtonClick(FWView* control) {
+  ViewPopupServices* popups = ViewPopups::Get();
+  if (!popups || !IsOrthographic()) return false;
+  const std::int32_t index = popups->ViewIndexPopup(*viewSet_, GlobalCorner(this, control));
+  if (index < 1 || index > 6 || index == GetCurrentViewKind()) return false;
+  ShowViewIndex(index);
+  return true;
+}
+
+void TWWindowView::ShadeModeClick(FWView* control, FWEvent* event) {
+  if (event->IsContextClick()) {
+    // The picture of the lit, shaded mode once, without changing the mode.
+    SetImageLayers();
+    const std::int32_t saved = viewSet_->GetShadeMode();
+    viewSet_->SetShadeMode(8);
+    drawInterrupt_->Restart();
+    shadeRec_->Invalidate();
+    shadeRec_->DrawComplete(*viewSet_, nullptr, GetKind(), viewOptions_);
+    viewSet_->SetShadeMode(saved);
+    return;
+  }
+  if (ViewPopupServices* popups = ViewPopups::Get())
+    popups->ShadeModePopup(this, GlobalCorner(this, control), viewOptions_, event->IsShiftDown());
+}
+
+bool TWWindowView::DoContextClick(FWEvent* event) {
+  if (!event) return false;
+  if (!GetContentRect().Contains(event->where)) {
+    // On the frame: the direction menu, or the camera window's effectors.
+    ViewPopupServices* popups = ViewPopups::Get();
+    if (!popups || PreviewRunning()) return false;
+    if (IsOrthographic()) {
+      const std::int32_t index = popups->ViewIndexPopupAtMouse(*viewSet_);
+      if (index >= 1 && index <= 6 && index != GetCurrentViewKind()) ShowViewIndex(index), PostModifiedStep();
+    } else if (GetKind() == kCameraView) {
+      popups->CameraViewEffectorPopupAtMouse(GetKind());
+    }
+    return false;
+  }
+  if (PreviewRunning() ||
+      (event->modifiers & (kShiftModifier | kAltModifier | kControlModifier | kSpaceModifier))) {
+    DoMouseDown(event);
+    return true;
+  }
+  const PickingWindowScope picking(this);
+  Element* element = nullptr;
+  std::int16_t code = 0;
+  const bool hit = PickAt(event->where, false, &element, &code);
+  if (ViewContextMenuServices* menus = ViewContextMenus::Get()) {
+    if (hit)
+      menus->ShowElementContextMenu(element, event->globalWhere);
+    else
+      menus->ShowViewContextMenu(event->globalWhere);
+  }
+  return true;
+}
+
 bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
   auto* view = dynamic_cast<FWView*>(control);
-  if (view && event && view->GetItemId() == kZoomControl && ZoomButtonClick(view, event))
-    PostModifiedStep(), PostRedrawOf(GetKind());
+  ViewPopupServices* popups = ViewPopups::Get();
+  if (view && event) {
+    switch (view->GetItemId()) {
+      case kShadingControl:
+        ShadeModeClick(view, event);
+        break;
+      case kSnapshotControl:
+        if (popups) popups->TakeSnapshotPopup(GetKind(), GlobalCorner(this, view));
+        break;
+      case kRotoscopeControl:
+        if (popups && (event->IsContextClick() ? popups->RotoscopePopupB(GlobalCorner(this, view))
+                                               : popups->RotoscopePopup(GlobalCorner(this, view))))
+          Element_PostChange(kChangeRotoscope, nullptr, kRotoscopeMask);
+        break;
+      case kProjectionControl:
+        if (ProjectionButtonClick(view)) PostModifiedStep();
+        break;
+      case kCameraModeControl:
+        if (popups) popups->CameraViewPopup(GlobalCorner(this, view));
+        break;
+      case kCameraEffectorControl:
+        if (popups) popups->CameraViewEffectorPopup(GlobalCorner(this, view));
+        break;
+      case kZoomControl:
+        if (ZoomButtonClick(view, event)) PostModifiedStep(), PostRedrawOf(GetKind());
+        break;
+      case kPreviewControl:
+        if (PreviewButtonClick(event)) PostModifiedStep();
+        break;
+      case kViewSizeControl:
+        if (SetViewSizeByDialog()) PostModifiedStep();
+        break;
+      default: break;
+    }
+  }
   return TWWindow::HandleControlHit(control, event);
 }

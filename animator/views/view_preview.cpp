@@ -1,19 +1,28 @@
 #include "animator/views/view_preview.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_light_services.h"
+#include "animator/handoff/image_output_spec.h"
 #include "animator/handoff/preview_settings.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
 #include "animator/shell/change_messages.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/views/preview_playback.h"
 #include "animator/views/preview_renderer.h"
+#include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_playback_services.h"
+#include "animator/views/window_draw_interrupts.h"
 #include "base/string_lists.h"
+#include "base/value_stack.h"
 #include "base/ticks.h"
 #include "framework/event.h"
 #include "framework/event_dispatcher.h"
@@ -98,6 +107,32 @@ PreviewPlayback gPlayback;
 
 }  // namespace
 
+void View_ModalPump(const std::function<bool(FWEvent&)>& handle) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  for (;;) {
+    FWNativeMessage m;
+    ws.GetMessage(m);
+    if (m.kind == FWNativeKind::kQuit) {
+      // The program's own loop must still see a real quit.
+      if (FWGetEventManager()->IsQuit()) ws.PostQuit();
+      return;
+    }
+    FWEvent event;
+    bool keepPumping = true;
+    TranslateNativeMessage(m, &event, keepPumping);
+    if (!handle(event)) return;
+  }
+}
+
+void View_WaitForPress() {
+  FWEventDispatcher* dispatcher = FWGetEventDispatcher();
+  View_ModalPump([dispatcher](FWEvent& event) {
+    if (event.kind == kMouseDownEvent) return false;  // taken here, not passed on
+    if (event.kind == kUpdateEvent && dispatcher) dispatcher->Dispatch(&event);
+    return true;
+  });
+}
+
 TWWindowView* Preview_Window() { return gPreview.renderer ? gPreview.window : nullptr; }
 
 void EndPreviewInAllViews() {
@@ -140,18 +175,8 @@ bool TWWindowView::RunPreview(std::int32_t settingA, std::int32_t settingB, std:
     gPreview.timer = std::make_unique<PreviewInteractiveTimer>(this, gPreview.renderer.get());
     FWIdleTimer::Start(gPreview.timer.get(), kTimerPeriodMs);
 
-    FWWindowSystem& ws = FWGetWindowSystem();
     gPreview.looping = true;
-    while (!gPreview.stop) {
-      FWNativeMessage m;
-      ws.GetMessage(m);
-      if (m.kind == FWNativeKind::kQuit) {
-        if (FWGetEventManager()->IsQuit()) ws.PostQuit();
-        break;
-      }
-      FWEvent event;
-      bool keepPumping = true;
-      TranslateNativeMessage(m, &event, keepPumping);
+    View_ModalPump([&](FWEvent& event) {
       switch (event.kind) {
         case kNoEvent: case 10: break;
         case kUpdateEvent: dispatcher->Dispatch(&event); break;
@@ -167,7 +192,8 @@ bool TWWindowView::RunPreview(std::int32_t settingA, std::int32_t settingB, std:
           if (event.window == this) dispatcher->Dispatch(&event);
           break;
       }
-    }
+      return !gPreview.stop;
+    });
     gPreview.looping = false;
     EndPreview();
     return true;
@@ -184,6 +210,25 @@ bool TWWindowView::RunPreview(std::int32_t settingA, std::int32_t settingB, std:
     ShowPreviewFailed();
     return false;
   }
+}
+
+std::int32_t MotionBlurPassCount(const PreblurSettings& settings) {
+  if (!(settings.optionBits & kPreblurFromOutput)) return settings.subFrameCount;
+  ImageOutputSpec spec;
+  Element* viewElement = GetViewElement();
+  if (CameraLightServices* cameras = CameraLights::Get(); cameras && viewElement && viewElement->kind == kKindCamera)
+    cameras->CameraGetImageOutputSpec(viewElement, &spec);
+  else
+    GetDefaultImageOutputSpec(&spec);
+  return spec.blurSubFrames;
+}
+
+bool TWWindowView::ShowMotionBlurFrame() {
+  const PreblurSettings& settings = GetPreblurSettings();
+  drawInterrupt_->Restart();
+  return shadeRec_->DrawMotionBlurFrame(*viewSet_, nullptr, Atlas::ValueStack(), GetKind(), viewOptions_,
+                                        MotionBlurPassCount(settings), settings.optionBits & kPreblurFlags,
+                                        (settings.optionBits & kPreblurPresentEachPass) != 0);
 }
 
 bool TWWindowView::PreviewRunsHere() const { return gPreview.renderer && gPreview.window == this; }

@@ -32,7 +32,7 @@ resource 'STR#' 25102 {
     "The active channel cannot take keys."  # 47 the path window's key insertion
     ""  # 48
     "The icon ^0 is missing from the resource file."  # 49 ^0 the icon's id
-    ""  # 50
+    "The display cannot blur the view: it has no accumulation buffer."  # 50 the motion-blurred view frame
     ""  # 51
     "\"^0\" holds no objects: it is not an object file."  # 52 ^0 the file's name
     "A palette could not be made."  # 53

@@ -59,6 +59,17 @@ resource 'STR#' 30008 {
     "^0G"    # 21
 }
 
+# The direction menu of an orthographic window (its projection control and
+# a context click on its frame), by view index.
+resource 'FMNU' 240 {
+    stnd "Top"          # 1
+    stnd "Front"        # 2
+    stnd "Side"         # 3
+    stnd "Bottom"       # 4
+    stnd "Back"         # 5
+    stnd "Other Side"   # 6
+}
+
 # The zoom control's menu (Alt and Shift with a selection).
 resource 'FMNU' 552 {
     stnd "Fit All"                # 1

@@ -35,6 +35,18 @@ class FrameRecordingEngine : public drawer_test::RecordingEngine {
   void EndSceneRead(bool save) override { Log(save ? "EndSceneRead saved" : "EndSceneRead"); }
   void EndScene() override { Log("EndScene"); }
   void BeginLightPasses() override { Log("BeginLightPasses"); }
+  // An accumulation buffer while `hasAccumulation`; each pass logs its weight.
+  void SetAccumulationEnabled(bool on, bool presentEachPass) override {
+    accumulating = on && hasAccumulation;
+    presentingEachPass = presentEachPass;
+  }
+  bool IsAccumulationEnabled() override { return accumulating; }
+  void ClearAccumBuffer() override { Log("ClearAccumBuffer"); }
+  void AccumulateFrame(float weight) override {
+    Log("AccumulateFrame");
+    weights.push_back(weight);
+  }
+  void ReturnAccumulation() override { Log("ReturnAccumulation"); }
   // One light pass unless a test asks for more.
   bool NextLightPass() override {
     Log("NextLightPass");
@@ -45,6 +57,10 @@ class FrameRecordingEngine : public drawer_test::RecordingEngine {
   bool backingStore = false;
   bool canRedisplay = true;
   int extraLightPasses = 0;
+  bool hasAccumulation = true;
+  bool accumulating = false;
+  bool presentingEachPass = false;
+  std::vector<float> weights;
   Engine3D::Fcolor clear;
 
  private:

@@ -28,18 +28,11 @@ class CountingOverlay : public FrontLayerProc {
   int draws = 0;
 };
 
-Engine3D::TriD_Engine* NoEngine(std::int32_t, Engine3D::TriD_EnginePort*) { return nullptr; }
-
 class PreviewRendererTest : public ViewsTest {
  protected:
   void SetUp() override {
     ViewsTest::SetUp();
-    w = new TWWindowView(3);
-    w->MoveTo(10, 10);
-    w->SetSize(400, 300);
-    w->Resized();
-    w->Show();
-    ASSERT_TRUE(w->PrepareDisplay());
+    w = MakeShownView(3, 10, 10, 400, 300);
     engine = w->GetShadeRec().GetEngine();
     ASSERT_NE(engine, nullptr);
     w->GetShadeRec().SetOverlayProc(&previous);
@@ -93,7 +86,7 @@ TEST_F(PreviewRendererTest, AnOffscreenPreviewHoldsTheWindowOnlyWhileItRuns) {
 }
 
 TEST_F(PreviewRendererTest, AFailedConstructionGivesEverythingBack) {
-  SetViewEngineMaker(NoEngine);
+  SetViewEngineMaker(NoViewEngine);
   EXPECT_THROW(PreviewRenderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 1), FWException);
   ExpectWindowAsBefore();
   SetViewEngineMaker(nullptr);

@@ -7,6 +7,7 @@
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/tw_window_view.h"
 #include "animator/views/views_slots.h"
 #include "framework/application.h"
 #include "framework/document.h"
@@ -82,3 +83,15 @@ FWPointerState ViewsTest::PointerAt(FWWindow* window, int h, int v, bool down) {
   window->LocalToGlobal(p);
   return FWPointerState{ws->MapPoint(ws->MainWindow(), 0, FWPixelPoint{p.h, p.v}), down};
 }
+
+TWWindowView* MakeShownView(std::int32_t kind, int h, int v, int width, int height) {
+  auto* w = new TWWindowView(kind);
+  w->MoveTo(h, v);
+  w->SetSize(width, height);
+  w->Resized();
+  w->Show();
+  w->PrepareDisplay();
+  return w;
+}
+
+Engine3D::TriD_Engine* NoViewEngine(std::int32_t, Engine3D::TriD_EnginePort*) { return nullptr; }

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "animator/scene/scene_evaluation_services.h"
 #include "animator/shell/user_feedback_services.h"
 #include "framework/headless/headless_window_system.h"
 
 class FWDocument;
+class TWWindowView;
+namespace Engine3D {
+class TriD_Engine;
+class TriD_EnginePort;
+}  // namespace Engine3D
 class FWWindow;
 
 struct PostedChange {
@@ -54,4 +60,19 @@ class ViewsTest : public ::testing::Test {
   bool openProject = true;
   FWDocument* document = nullptr;
   int resources = 0;
+};
+
+// A 3-D window of the kind, placed, sized, shown and with its engine made.
+TWWindowView* MakeShownView(std::int32_t kind, int h, int v, int width, int height);
+// An engine maker that makes none, for windows whose engine fails.
+Engine3D::TriD_Engine* NoViewEngine(std::int32_t kind, Engine3D::TriD_EnginePort* port);
+
+// The scene evaluation, recorded: the times asked for and the returns to
+// the current time.
+class SceneTimesDouble : public SceneEvaluationServices {
+ public:
+  void Scene_EvaluateAt(double time, double, bool) override { times.push_back(time); }
+  void Scene_RestoreCurrentTime() override { ++restores; }
+  std::vector<double> times;
+  int restores = 0;
 };
