@@ -62,6 +62,9 @@ void LightSetCheck(FWWindow* w, std::int32_t id, bool on);
 void LightSetPopup(FWWindow* w, std::int32_t id, std::int32_t entry);
 void LightSetRadio(FWWindow* w, std::int32_t id, std::int32_t button);
 void LightSetEditable(FWWindow* w, std::int32_t id, bool on);
+// A slider running 0 to 1 in the place of the layout's plain view of the
+// same id (the layouts carry no sliders).
+void LightDialogInstallSlider(FWWindow* w, std::int32_t id);
 
 // Codes 6, 9 and 1, what an item that changes what the views show posts.
 void LightPostViews();
