@@ -1,0 +1,292 @@
+// The lighting stage dialog on the headless window system: the type and the
+// light count, refused and non-finite text, the uniform scale, the switch
+// bytes, the soft-shadow items and the image items, each edit with its undo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "animator/elements/lighting_stage_dialog.h"
+#include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/tests/light_test_support.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_ring.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/dependable.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/view_containers.h"
+#include "framework/view_manager.h"
+#include "framework/window_system.h"
+
+namespace {
+
+using light_test::LightTest;
+
+class StageDialogTest : public LightTest {
+ protected:
+  void SetUp() override {
+    LightTest::SetUp();
+    app_ = new FWApp;
+    ASSERT_TRUE(CreateLightingStageDialog());
+    ASSERT_NE(LightingStageDialog(), nullptr);
+  }
+  void TearDown() override {
+    DestroyLightingStageDialog();
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    LightTest::TearDown();
+  }
+
+  // A stage of the type and count opened in the dialog, its notices drained.
+  StageElement* Shown(std::int16_t type = kStageDome, std::int32_t count = 20) {
+    StageElement* s = LightingStage_Record(Add(kKindLightingStage));
+    LightingStageSetType(s, type);
+    LightingStageSetLightCount(s, count);
+    OpenLightingStageDialogFor(s);
+    Drain();
+    return s;
+  }
+  static DFWDialogLightingStage* D() { return LightingStageDialog(); }
+  static void Type(std::int32_t id, const char* text) {
+    FWSetEditTextString(D(), id, FWStr<63>(text), nullptr);
+    D()->HandleControl(D()->ViewMngr().FindViewById(id));
+  }
+  static void Click(std::int32_t id) { D()->DoControl(D()->ViewMngr().FindViewById(id)); }
+  static void Check(std::int32_t id, bool on) {
+    FWSetCheckBoxValue(D(), id, on, nullptr);
+    Click(id);
+  }
+  static void Choose(std::int32_t id, std::int32_t entry) {
+    FWSetPopupValue(D(), id, entry, nullptr);
+    Click(id);
+  }
+  static double FieldValue(std::int32_t id) { return FWGetEditTextFloat(D(), id); }
+  static bool Dimmed(std::int32_t id) {
+    FWView* v = D()->ViewMngr().FindViewById(id);
+    return v && v->IsDisabled();
+  }
+  static bool Shows(std::int32_t id) {
+    FWView* v = D()->ViewMngr().FindViewById(id);
+    return v && v->IsVisible();
+  }
+  static std::int32_t Branch(std::int32_t id) {
+    auto* group = FWFindControl<FWBranchingControl>(D(), id);
+    return group ? group->GetCurrentBranch() : -1;
+  }
+  static std::vector<std::array<double, 3>> Lights(const StageElement* s) {
+    std::vector<std::array<double, 3>> out(std::size_t(LightingStageGetLightCount(s)));
+    for (std::size_t i = 0; i < out.size(); ++i) LightingStageSpotPosition(s, std::int32_t(i), out[i].data());
+    return out;
+  }
+  // The next alert is answered with the key (Escape cancels).
+  void AnswerNextAlert(std::uint16_t key) {
+    ws_->SetFocus(0);
+    ws_->InjectKeyDown(key);
+    ws_->InjectKeyUp(key);
+  }
+
+  FWApp* app_ = nullptr;
+};
+
+TEST_F(StageDialogTest, OpeningShowsTheStagesSettings) {
+  StageElement* s = Shown(kStageBox, 12);
+  EXPECT_TRUE(D()->IsVisible());
+  EXPECT_TRUE(IsLightingStageDialogElement(s));
+  EXPECT_EQ(FWGetPopupValue(D(), 2), kStageBox - 1);
+  EXPECT_EQ(FieldValue(20), 12);
+  EXPECT_EQ(Branch(70), 2);  // the box's sizes
+  EXPECT_EQ(FieldValue(24), s->boxx[0]);
+  // Without an image the image items are hidden and only "Image..." is live.
+  EXPECT_FALSE(Shows(53));
+  EXPECT_FALSE(Dimmed(91));
+  EXPECT_TRUE(Dimmed(92));
+  CloseLightingStageDialog();
+  EXPECT_FALSE(D()->IsVisible());
+  EXPECT_EQ(LightingStageDialogElement(), nullptr);
+  // With no stage shown the handlers leave everything alone.
+  const std::int32_t depth = Undo_Depth();
+  Type(20, "5");
+  EXPECT_EQ(LightingStageGetLightCount(s), 12);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+TEST_F(StageDialogTest, TheSameTypeChangesNothingAnotherBuildsNewLightsThatUndoTakesBack) {
+  StageElement* s = Shown(kStageDome, 20);
+  const auto before = Lights(s);
+  const std::int32_t depth = Undo_Depth();
+  Choose(2, kStageDome - 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(Lights(s), before);
+  Choose(2, kStageBox - 1);
+  EXPECT_EQ(s->mode, kStageBox);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_EQ(Branch(70), 2);
+  EXPECT_NE(Lights(s), before);
+  const std::vector<std::int32_t> codes = Codes(Drain());
+  for (std::int32_t code : {9, 1}) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  Undo_PerformStep();
+  EXPECT_EQ(s->mode, kStageDome);
+  EXPECT_EQ(Lights(s), before);
+}
+
+TEST_F(StageDialogTest, TheSameCountChangesNothingAnotherRegeneratesAndTooManyIsRefused) {
+  StageElement* s = Shown(kStageDome, 20);
+  const auto before = Lights(s);
+  const std::int32_t depth = Undo_Depth();
+  Type(20, "20");
+  EXPECT_EQ(Undo_Depth(), depth);
+  Type(20, "7");
+  EXPECT_EQ(LightingStageGetLightCount(s), 7);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Lights(s), before);
+  // More lights than a stage holds: the alert is cancelled, nothing changes.
+  const std::int32_t after = Undo_Depth();
+  AnswerNextAlert(FWKey::kEscape);
+  Type(20, "1001");
+  EXPECT_EQ(LightingStageGetLightCount(s), 20);
+  EXPECT_EQ(Undo_Depth(), after);
+  Type(20, "1000");
+  EXPECT_EQ(LightingStageGetLightCount(s), 1000);
+}
+
+TEST_F(StageDialogTest, TextThatIsNoFiniteNumberLeavesTheStageAlone) {
+  StageElement* s = Shown();
+  const double intensity = Scalar(s, 2010);
+  const double dome = s->dome;
+  double p[3];
+  Element_GetPosition(s, nullptr, p);
+  const std::int32_t depth = Undo_Depth();
+  for (const char* text : {"nan", "inf", "-inf", "1e999"}) {
+    Type(3, text);
+    Type(17, text);
+    Type(21, text);
+    Type(20, text);
+    double q[3];
+    Element_GetPosition(s, nullptr, q);
+    EXPECT_EQ(q[0], p[0]) << text;
+    EXPECT_EQ(Scalar(s, 2010), intensity) << text;
+    EXPECT_EQ(s->dome, dome) << text;
+    EXPECT_EQ(LightingStageGetLightCount(s), 20) << text;
+    EXPECT_EQ(FieldValue(20), 20) << text;  // the refused text gives way
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+  Type(17, "2.5");
+  EXPECT_EQ(Scalar(s, 2010), 2.5);
+}
+
+TEST_F(StageDialogTest, AUniformScaleTypedInXSetsAllThree) {
+  struct Case {
+    bool uniform;
+    double y, z;
+  };
+  for (Case c : {Case{true, 2, 2}, Case{false, 1, 1}}) {
+    StageElement* s = Shown();
+    Check(14, c.uniform);
+    EXPECT_EQ(bool(s->uniformScale), c.uniform);
+    Type(11, "2");
+    double k[3];
+    Element_GetScale(s, nullptr, k);
+    EXPECT_EQ(k[0], 2) << c.uniform;
+    EXPECT_EQ(k[1], c.y) << c.uniform;
+    EXPECT_EQ(k[2], c.z) << c.uniform;
+    if (c.uniform) {
+      EXPECT_EQ(FieldValue(12), 2);
+      EXPECT_EQ(FieldValue(13), 2);
+    }
+  }
+}
+
+TEST_F(StageDialogTest, SwitchChecksRecordTheirByteAndUndoPutsItBack) {
+  struct Case {
+    std::int32_t item;
+    std::uint8_t StageElement::*byte;
+    int flag;  // of `flags`, when byte is null
+  };
+  for (Case c : {Case{16, nullptr, kStageSpecularOn}, Case{19, nullptr, kStageRangeOn},
+                 Case{67, nullptr, kStageLightsViews}, Case{26, nullptr, kStageShadowsOn},
+                 Case{68, &StageElement::showImage, 0}}) {
+    StageElement* s = Shown();
+    std::uint8_t& byte = c.byte ? s->*c.byte : s->flags[c.flag];
+    const bool before = byte;
+    const std::int32_t depth = Undo_Depth();
+    Check(c.item, before);  // as it is: no step
+    EXPECT_EQ(Undo_Depth(), depth) << c.item;
+    Check(c.item, !before);
+    EXPECT_EQ(bool(byte), !before) << c.item;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << c.item;
+    Undo_PerformStep();
+    EXPECT_EQ(bool(byte), before) << c.item;
+  }
+}
+
+TEST_F(StageDialogTest, TheLightModeSwitchesItsPanelAndTheLinkChecksTheirBits) {
+  StageElement* s = Shown();
+  Choose(66, 1);
+  EXPECT_EQ(s->lmde, 2);
+  EXPECT_EQ(Branch(72), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(s->lmde, 1);
+  const std::uint32_t mask = s->linkMask;
+  Check(62, !LightingStageIsLinked(s, 2));
+  EXPECT_EQ(s->linkMask, mask ^ 4u);
+  Undo_PerformStep();
+  EXPECT_EQ(s->linkMask, mask);
+}
+
+TEST_F(StageDialogTest, ASoftShadowValueTurnsSoftShadowsOnAndRedimsTheirItems) {
+  StageElement* s = Shown();
+  s->flags[kStageShadowsOn] = 1;
+  s->shadow.type = 1;
+  s->shadow.SetFlags(0);
+  LightingStageDialogRebuild();
+  for (std::int32_t id : {46, 47, 48, 90}) EXPECT_TRUE(Dimmed(id)) << id;
+  const double spread = Scalar(s, 4100);
+  Type(43, "0.75");
+  EXPECT_EQ(Scalar(s, 4100), 0.75);
+  EXPECT_TRUE(s->shadow.Flags() & 2u);
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 41));
+  for (std::int32_t id : {47, 48, 90}) EXPECT_FALSE(Dimmed(id)) << id;
+  EXPECT_TRUE(Dimmed(46));  // the scene has no global illumination
+  // One step takes back the value and the switch.
+  Undo_PerformStep();
+  EXPECT_EQ(Channel_ScalarPart(ChannelById(s, 4100))->valueCurve.constant, spread);
+  EXPECT_FALSE(s->shadow.Flags() & 2u);
+}
+
+TEST_F(StageDialogTest, TheShadowTypeTurnsShadowsOnInTheSameStep) {
+  StageElement* s = Shown();
+  s->flags[kStageShadowsOn] = 0;
+  s->shadow.type = 0;
+  const std::int32_t depth = Undo_Depth();
+  Choose(27, 0);
+  EXPECT_EQ(Undo_Depth(), depth);
+  Choose(27, 1);
+  EXPECT_EQ(s->shadow.type, 1);
+  EXPECT_EQ(s->flags[kStageShadowsOn], 1);
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 26));
+  EXPECT_EQ(Branch(71), 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(s->shadow.type, 0);
+  EXPECT_EQ(s->flags[kStageShadowsOn], 0);
+}
+
+TEST_F(StageDialogTest, ShadowMapSizesKeepTheirRange) {
+  StageElement* s = Shown();
+  const double width = Scalar(s, 4010);
+  AnswerNextAlert(FWKey::kEscape);
+  Type(30, "20000");
+  EXPECT_EQ(Scalar(s, 4010), width);
+  Type(30, "512");
+  EXPECT_EQ(Scalar(s, 4010), 512);
+}
+
+}  // namespace
