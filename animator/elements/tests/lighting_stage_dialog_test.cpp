@@ -2,14 +2,18 @@
 // light count, refused and non-finite text, the uniform scale, the switch
 // bytes, the soft-shadow items and the image items, each edit with its undo.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
@@ -90,6 +94,18 @@ class StageDialogTest : public LightTest {
     ws_->SetFocus(0);
     ws_->InjectKeyDown(key);
     ws_->InjectKeyUp(key);
+  }
+
+  // A 32 by 16 grey PNG in the test's folder.
+  std::string WritePng(const std::string& name) {
+    const std::string path = folder_ + "/" + name;
+    std::vector<std::uint8_t> rgba(32 * 16 * 4, 200);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 32, png.height = 16;
+    png.format = PNG_FORMAT_RGBA;
+    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+    return path;
   }
 
   FWApp* app_ = nullptr;
@@ -287,6 +303,46 @@ TEST_F(StageDialogTest, ShadowMapSizesKeepTheirRange) {
   EXPECT_EQ(Scalar(s, 4010), width);
   Type(30, "512");
   EXPECT_EQ(Scalar(s, 4010), 512);
+}
+
+TEST_F(StageDialogTest, AStillImageDimsTheTimingAndASequenceEnablesIt) {
+  VideoImage::Vid_RegisterEngines();
+  StageElement* still = Shown();
+  LightingStageLoadImage(still, VideoImage::Vid_FileLocator(Atlas::FS_Locator(WritePng("still.png").c_str())));
+  LightingStageDialogRebuild();
+  EXPECT_TRUE(Shows(53));
+  EXPECT_TRUE(Dimmed(91));
+  EXPECT_FALSE(Dimmed(92));
+  for (std::int32_t id : {55, 56, 57, 58}) EXPECT_TRUE(Dimmed(id)) << id;
+  EXPECT_EQ(FieldValue(50), 32);  // the crop is the whole image
+  EXPECT_EQ(FieldValue(52), 16);
+
+  std::string first;
+  for (const char* name : {"shot0001.png", "shot0002.png", "shot0003.png"}) {
+    const std::string path = WritePng(name);
+    if (first.empty()) first = path;
+  }
+  StageElement* shot = Shown();
+  // The kind the image chooser gives a file, which makes it a sequence.
+  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  LightingStageLoadImage(shot, frames);
+  LightingStageDialogRebuild();
+  for (std::int32_t id : {55, 56, 57, 58}) EXPECT_FALSE(Dimmed(id)) << id;
+
+  // A crop edge outside the image is refused, one inside it taken.
+  AnswerNextAlert(FWKey::kEscape);
+  Type(50, "40");
+  EXPECT_EQ(shot->mapp.rects[1].right, 32);
+  EXPECT_EQ(FieldValue(50), 32);
+  Type(50, "20");
+  EXPECT_EQ(shot->mapp.rects[1].right, 20);
+
+  // Removing the image hides its items again.
+  Click(92);
+  EXPECT_FALSE(LightingStageHasImage(shot));
+  EXPECT_FALSE(Shows(53));
+  EXPECT_FALSE(Dimmed(91));
 }
 
 }  // namespace
