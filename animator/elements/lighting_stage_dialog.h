@@ -31,6 +31,9 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   bool DoControl(FWEventHandler* control) override;
   // Slider 90 while it moves: field 47 shows its value; the release stores it.
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
+  // The clicked item's setting copied to the stages (item 10: any element)
+  // the user picks, in one undo step.
+  bool DoControlContextClick(FWEventHandler* control) override;
 
  private:
   void TransformField(StageElement* s, std::int32_t item);
@@ -60,6 +63,10 @@ void LightingStageDialogShowLiveValue(Element* element, std::int32_t kind, const
 // Items 46, 47, 48 and 90 follow the shadows and the scene's global
 // illumination switch.
 void LightingStageDialogRefreshSoftShadowItems();
+
+// The setting of a dialog item copied from the dialog's stage to another
+// element, when it differs there; items without a copy rule copy nothing.
+void CopyLightingStageSetting(Element* source, Element* target, std::int32_t item);
 
 // The pieces the handlers share.
 void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s);

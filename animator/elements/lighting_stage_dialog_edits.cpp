@@ -9,7 +9,10 @@
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/media/vid_file_locator.h"
+#include "animator/channels/channel.h"
 #include "animator/channels/element_channels.h"
+#include "animator/deformers/apply_to_others_services.h"
+#include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
@@ -115,6 +118,18 @@ struct ChannelItem {
 };
 constexpr ChannelItem kShadowChannels[] = {{32, 4040}, {33, 4060}, {35, 4050}, {36, 4070},
                                            {40, 4090}, {43, 4100}, {44, 4120}};
+
+// The check boxes of single bits of the shadow settings: (item, word, bit);
+// words 0 and 1 the two map values, 2 the flag word.
+struct BitItem {
+  std::int32_t item;
+  int word, bit;
+};
+constexpr BitItem kBits[] = {{28, 0, 0}, {29, 1, 0}, {39, 2, 0}, {41, 2, 1}, {45, 2, 3}, {46, 2, 4}};
+
+std::int32_t& ShadowWord(StageElement* s, int word) {
+  return word == 2 ? s->shadow.values[1][0] : s->shadow.values[0][word];
+}
 
 // Sets a bit of the shadow flag word inside the open step when it is clear,
 // with its check box; true when it was switched on.
@@ -489,16 +504,9 @@ void DFWDialogLightingStage::ShadowControl(StageElement* s, std::int32_t item) {
     LightSetChannel(s, 4110, v);
     return;
   }
-  // The check boxes of single bits: (item, word, bit).
-  struct BitItem {
-    std::int32_t item;
-    int word, bit;
-  };
-  constexpr BitItem kBits[] = {{28, 0, 0}, {29, 1, 0}, {39, 2, 0}, {41, 2, 1}, {45, 2, 3}, {46, 2, 4}};
-  std::int32_t* words[] = {&s->shadow.values[0][0], &s->shadow.values[0][1], &s->shadow.values[1][0]};
   for (const BitItem& b : kBits) {
     if (b.item != item) continue;
-    std::int32_t& word = *words[b.word];
+    std::int32_t& word = ShadowWord(s, b.word);
     const bool on = FWGetCheckBoxValue(this, item);
     if (LightBit(std::uint32_t(word), b.bit) == on) return;
     {
@@ -529,4 +537,93 @@ bool DFWDialogLightingStage::DoControlTracking(FWEventHandler* control, FWEvent*
   std::memcpy(&now, phase, sizeof now);
   if (now == 1) LightShowNumber(this, 47, Dialog_GetSliderValue(this, 90));
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Copying a setting to other stages
+
+bool DFWDialogLightingStage::DoControlContextClick(FWEventHandler* control) {
+  Element* shown = LightingStageDialogElement();
+  ApplyToOthersServices* others = ApplyToOthers::Get();
+  if (!LightingStage_Record(shown) || !others) return true;
+  const std::int32_t item = ItemOf(control);
+  ModifierKeyServices* keys = ModifierKeys::Get();
+  const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
+  CameraUndoStep step;
+  if (item == 10)
+    others->ApplyToOthersAnyKind(CopyLightingStageSetting, modifiers, shown, item);
+  else
+    others->ApplyToOthersSameKind(CopyLightingStageSetting, modifiers, shown, item);
+  return true;
+}
+
+void CopyLightingStageSetting(Element* source, Element* target, std::int32_t item) {
+  StageElement* s = LightingStage_Record(source);
+  if (!s || !target || source == target) return;
+  if (item == 10) {
+    // Any kind with an on channel takes the switch.
+    const bool on = LightChannel(s, 1000) != 0;
+    if (!Channel_FindById(Element_GetChannels(target), 1000) || (LightChannel(target, 1000) != 0) == on) return;
+    LightSetChannel(target, 1000, on ? 1 : 0);
+    return;
+  }
+  StageElement* t = LightingStage_Record(target);
+  if (!t) return;
+  for (const ByteItem& b : kByteItems) {
+    if (b.item != item || item == 53 || item == 59) continue;
+    auto* from = static_cast<std::uint8_t*>(FieldOf(s, b.field).data);
+    auto* to = static_cast<std::uint8_t*>(FieldOf(t, b.field).data);
+    if (*from == *to) return;
+    LightingStageRecordField(t, b.field);
+    *to = *from;
+    if (b.postLights) Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+    if (b.postRedraw) Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+    return;
+  }
+  for (const BitItem& b : kBits) {
+    if (b.item != item) continue;
+    const bool on = LightBit(std::uint32_t(ShadowWord(s, b.word)), b.bit);
+    std::int32_t& word = ShadowWord(t, b.word);
+    if (LightBit(std::uint32_t(word), b.bit) == on) return;
+    LightingStageRecordField(t, kFieldShadowWords);
+    word = std::int32_t(LightWithBit(std::uint32_t(word), b.bit, on));
+    return;
+  }
+  if (item >= 60 && item <= 64) {
+    const int group = item - 60;
+    if (LightingStageIsLinked(s, group) == LightingStageIsLinked(t, group)) return;
+    LightingStageRecordField(t, kFieldLinkMask);
+    LightingStageSetLinked(t, group, LightingStageIsLinked(s, group));
+    return;
+  }
+  switch (item) {
+    case 2:
+      if (s->mode == t->mode) return;
+      LightingStageRecordField(t, kFieldType);
+      LightingStageSetType(t, s->mode);
+      PostBoundsAndRedraw();
+      return;
+    case 27:
+      if (s->shadow.type == t->shadow.type) return;
+      LightingStageRecordField(t, kFieldShadowType);
+      t->shadow.type = s->shadow.type;
+      return;
+    case 48: {
+      const std::uint32_t level = s->shadow.Flags() & 3u << 24;
+      if ((t->shadow.Flags() & 3u << 24) == level) return;
+      LightingStageRecordField(t, kFieldShadowWords);
+      t->shadow.SetFlags((t->shadow.Flags() & ~(3u << 24)) | level);
+      return;
+    }
+    case 66:
+    case 69: {
+      const std::int16_t from = item == 66 ? s->lmde : s->modeWord;
+      std::int16_t& to = item == 66 ? t->lmde : t->modeWord;
+      if (from == to) return;
+      LightingStageRecordField(t, item == 66 ? kFieldLightMode : kFieldModeWord);
+      to = from;
+      return;
+    }
+    default: return;
+  }
 }

@@ -11,6 +11,8 @@
 
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/deformers/apply_to_others_services.h"
+#include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
@@ -38,11 +40,13 @@ class StageDialogTest : public LightTest {
   void SetUp() override {
     LightTest::SetUp();
     app_ = new FWApp;
+    ApplyToOthers::Install(&others_);
     ASSERT_TRUE(CreateLightingStageDialog());
     ASSERT_NE(LightingStageDialog(), nullptr);
   }
   void TearDown() override {
     DestroyLightingStageDialog();
+    ApplyToOthers::Install(nullptr);
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
     LightTest::TearDown();
@@ -108,7 +112,10 @@ class StageDialogTest : public LightTest {
     return path;
   }
 
+  static void ContextClick(std::int32_t id) { D()->DoControlContextClick(D()->ViewMngr().FindViewById(id)); }
+
   FWApp* app_ = nullptr;
+  camera_test::AllOthers others_;
 };
 
 TEST_F(StageDialogTest, OpeningShowsTheStagesSettings) {
@@ -343,6 +350,43 @@ TEST_F(StageDialogTest, AStillImageDimsTheTimingAndASequenceEnablesIt) {
   EXPECT_FALSE(LightingStageHasImage(shot));
   EXPECT_FALSE(Shows(53));
   EXPECT_FALSE(Dimmed(91));
+}
+
+TEST_F(StageDialogTest, AContextClickCopiesASettingToTheOtherStagesAndUndoTakesItBack) {
+  StageElement* s = Shown(kStageBox, 8);
+  StageElement* other = LightingStage_Record(Add(kKindLightingStage));
+  const auto lights = Lights(other);
+  ContextClick(2);
+  EXPECT_EQ(other->mode, kStageBox);
+  EXPECT_NE(Lights(other), lights);
+  Undo_PerformStep();
+  EXPECT_EQ(other->mode, kStageDome);
+  EXPECT_EQ(Lights(other), lights);
+
+  // Bytes, bits and words each take the shown stage's value.
+  s->flags[kStageSpecularOn] = !other->flags[kStageSpecularOn];
+  s->shadow.SetFlags((s->shadow.Flags() & ~(3u << 24)) | 1u << 3 | 2u << 24);
+  s->lmde = 2;
+  s->linkMask &= ~8u;
+  for (std::int32_t item : {16, 45, 48, 66, 63}) ContextClick(item);
+  EXPECT_EQ(other->flags[kStageSpecularOn], s->flags[kStageSpecularOn]);
+  EXPECT_TRUE(other->shadow.Flags() & 1u << 3);
+  EXPECT_EQ(other->shadow.Flags() >> 24 & 3u, 2u);
+  EXPECT_EQ(other->lmde, 2);
+  EXPECT_FALSE(LightingStageIsLinked(other, 3));
+
+  // An item without a copy rule copies nothing.
+  const std::int32_t count = LightingStageGetLightCount(other);
+  ContextClick(20);
+  EXPECT_EQ(LightingStageGetLightCount(other), count);
+
+  // The on switch goes to elements of any kind (the double offers lights).
+  LightElement* light = light_test::LightTest::NewLight();
+  Check(10, false);
+  ASSERT_EQ(Scalar(s, 1000), 0);
+  ContextClick(10);
+  EXPECT_EQ(others_.anyKindCalls, 1);
+  EXPECT_EQ(Channel_ScalarPart(ChannelById(light, 1000))->valueCurve.constant, 0);
 }
 
 }  // namespace
