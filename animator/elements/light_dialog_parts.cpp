@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/camera_dialog_parts.h"
+#include "animator/palettes/modifier_key_services.h"
 #include "animator/elements/light_fields.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
@@ -99,4 +101,17 @@ void LightDialogInstallSlider(FWWindow* w, std::int32_t id) {
   old->Unlink();
   delete old;
   parent->AddLastChild(slider.release());
+}
+
+void LightApplyToOthers(void (*copy)(Element*, Element*, std::int32_t), Element* shown, std::int32_t item,
+                        bool anyKind) {
+  ApplyToOthersServices* others = ApplyToOthers::Get();
+  if (!others) return;
+  ModifierKeyServices* keys = ModifierKeys::Get();
+  const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
+  CameraUndoStep step;
+  if (anyKind)
+    others->ApplyToOthersAnyKind(copy, modifiers, shown, item);
+  else
+    others->ApplyToOthersSameKind(copy, modifiers, shown, item);
 }

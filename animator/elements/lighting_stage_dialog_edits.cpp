@@ -11,8 +11,6 @@
 #include "animator/media/vid_file_locator.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/element_channels.h"
-#include "animator/deformers/apply_to_others_services.h"
-#include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
@@ -544,16 +542,9 @@ bool DFWDialogLightingStage::DoControlTracking(FWEventHandler* control, FWEvent*
 
 bool DFWDialogLightingStage::DoControlContextClick(FWEventHandler* control) {
   Element* shown = LightingStageDialogElement();
-  ApplyToOthersServices* others = ApplyToOthers::Get();
-  if (!LightingStage_Record(shown) || !others) return true;
+  if (!LightingStage_Record(shown)) return true;
   const std::int32_t item = ItemOf(control);
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
-  CameraUndoStep step;
-  if (item == 10)
-    others->ApplyToOthersAnyKind(CopyLightingStageSetting, modifiers, shown, item);
-  else
-    others->ApplyToOthersSameKind(CopyLightingStageSetting, modifiers, shown, item);
+  LightApplyToOthers(CopyLightingStageSetting, shown, item, item == 10);
   return true;
 }
 

@@ -2,7 +2,6 @@
 // light count, refused and non-finite text, the uniform scale, the switch
 // bytes, the soft-shadow items and the image items, each edit with its undo.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -100,17 +99,7 @@ class StageDialogTest : public LightTest {
     ws_->InjectKeyUp(key);
   }
 
-  // A 32 by 16 grey PNG in the test's folder.
-  std::string WritePng(const std::string& name) {
-    const std::string path = folder_ + "/" + name;
-    std::vector<std::uint8_t> rgba(32 * 16 * 4, 200);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = 32, png.height = 16;
-    png.format = PNG_FORMAT_RGBA;
-    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
-    return path;
-  }
+  std::string WritePng(const std::string& name) { return camera_test::WriteGreyPng(folder_, name); }
 
   static void ContextClick(std::int32_t id) { D()->DoControlContextClick(D()->ViewMngr().FindViewById(id)); }
 
