@@ -6,6 +6,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/elements/camera_dialog_dials.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
@@ -229,6 +230,7 @@ void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s) {
   RefreshTransformLocks(d, s);
   LightSetCheck(d, 19, s->flags[kStageRangeOn]);
   LightSetCheck(d, 16, s->flags[kStageSpecularOn]);
+  ElementShowChannelColour(d, 15, s, 2000);
   LightShowNumber(d, 17, LightChannel(s, 2010));
   LightShowNumber(d, 18, LightChannel(s, 2020));
   // Until a row is chosen there is nothing to remove.
@@ -252,6 +254,7 @@ void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s) {
 
 void LightingStageDialogFillShadows(DFWDialogLightingStage* d, StageElement* s) {
   LightSetCheck(d, 28, s->shadow.values[0][0] & 1);
+  ElementShowChannelColour(d, 38, s, 4030);
   LightSetCheck(d, 29, s->shadow.values[0][1] & 1);
   struct Number {
     std::int32_t item, channel;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "animator/elements/camera_dialog_dials.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
@@ -401,6 +402,11 @@ bool DFWDialogLightingStage::FlagControl(StageElement* s, std::int32_t item) {
     return true;
   }
   const std::int32_t entry = FWGetPopupValue(this, item);
+  if (item == 15 || item == 38) {
+    CameraUndoStep step;
+    ElementTakeChannelColour(this, item, s, item == 15 ? 2000 : 4030);
+    return true;
+  }
   switch (item) {
     case 2: {
       // A popup without a chosen entry answers -1: no type to store.

@@ -20,6 +20,7 @@
 #include "animator/scene/undo_ring.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/color_button.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
@@ -376,6 +377,24 @@ TEST_F(StageDialogTest, AContextClickCopiesASettingToTheOtherStagesAndUndoTakesI
   ContextClick(10);
   EXPECT_EQ(others_.anyKindCalls, 1);
   EXPECT_EQ(Channel_ScalarPart(ChannelById(light, 1000))->valueCurve.constant, 0);
+}
+
+TEST_F(StageDialogTest, TheColourButtonsSetTheirChannelsInOneStep) {
+  for (const auto& k : {std::array<std::int32_t, 2>{15, 2000}, {38, 4030}}) {
+    StageElement* s = Shown();
+    std::uint32_t shown = 0;
+    FWGetColorButtonColor(&shown, D(), k[0]);
+    const std::uint32_t before = camera_test::ChannelColourWord(s, k[1]);
+    EXPECT_EQ(shown, before) << k[0];
+    const std::int32_t depth = Undo_Depth();
+    Click(k[0]);  // the colour it shows: nothing to store
+    EXPECT_EQ(Undo_Depth(), depth) << k[0];
+    FWSetColorButtonColor(D(), k[0], 0xFFFF8000, nullptr);
+    Click(k[0]);
+    EXPECT_EQ(camera_test::ChannelColourWord(s, k[1]), 0xFFFF8000u) << k[0];
+    Undo_PerformStep();
+    EXPECT_EQ(camera_test::ChannelColourWord(s, k[1]), before) << k[0];
+  }
 }
 
 }  // namespace
