@@ -16,6 +16,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/application.h"
@@ -395,6 +396,18 @@ TEST_F(StageDialogTest, TheColourButtonsSetTheirChannelsInOneStep) {
     Undo_PerformStep();
     EXPECT_EQ(camera_test::ChannelColourWord(s, k[1]), before) << k[0];
   }
+}
+
+TEST_F(StageDialogTest, RemovingTheShownStageClosesTheDialog) {
+  StageElement* s = Shown();
+  ASSERT_TRUE(Element_RemoveFromScene(s, true));
+  EXPECT_EQ(LightingStageDialogElement(), nullptr);
+  EXPECT_FALSE(D()->IsVisible());
+  // The handlers have nothing left to write into.
+  const std::int32_t depth = Undo_Depth();
+  Type(20, "5");
+  Choose(2, kStageBox - 1);
+  EXPECT_EQ(Undo_Depth(), depth);
 }
 
 }  // namespace
