@@ -17,6 +17,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/scene_owner_services.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/string_lists.h"
@@ -233,6 +234,7 @@ void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s) {
   ElementShowChannelColour(d, 15, s, 2000);
   LightShowNumber(d, 17, LightChannel(s, 2010));
   LightShowNumber(d, 18, LightChannel(s, 2020));
+  LightingStageDialogFillObjectList(d, s);
   // Until a row is chosen there is nothing to remove.
   Dialog_SetControlActive(d, 89, Dialog_HasListSelection(d, 1001));
   LightSetRadio(d, 87, s->sets.mode);
@@ -250,6 +252,19 @@ void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s) {
   LightingStageDialogFillImage(d, s);
   for (int bit = 0; bit < 5; ++bit) LightSetCheck(d, 60 + bit, LightBit(s->linkMask, bit));
   d->InvalidateRect(nullptr);
+}
+
+void LightingStageDialogFillObjectList(DFWDialogLightingStage* d, StageElement* s) {
+  auto* list = FWFindControl<ListBox>(d, 1001);
+  if (!list) return;
+  list->RemoveAllItems();
+  for (std::size_t i = 0; i < s->sets.entries.size(); ++i) {
+    const SelectionSetPairs::Entry& e = s->sets.entries[i];
+    FWDynamicString name;
+    if (e.set) NamedEntry_GetName(e.set, name);
+    if (ListBoxItem* row = list->AddItem(name, std::int32_t(i), nullptr)) row->SetChecked(e.value & 1);
+  }
+  list->Invalidate();
 }
 
 void LightingStageDialogFillShadows(DFWDialogLightingStage* d, StageElement* s) {

@@ -42,6 +42,7 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   void ImageField(StageElement* s, std::int32_t item);
   bool FlagControl(StageElement* s, std::int32_t item);
   void ShadowControl(StageElement* s, std::int32_t item);
+  void ObjectListControl(StageElement* s, std::int32_t item);
 };
 
 // Module operations.  Each does nothing harmful without a dialog or a stage.
@@ -72,6 +73,9 @@ void CopyLightingStageSetting(Element* source, Element* target, std::int32_t ite
 void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s);
 void LightingStageDialogFillShadows(DFWDialogLightingStage* d, StageElement* s);
 void LightingStageDialogFillImage(DFWDialogLightingStage* d, StageElement* s);
+// List 1001: a row per selection set of the object list, its id the entry's
+// position, checked when bit 0 of the entry's value is set.
+void LightingStageDialogFillObjectList(DFWDialogLightingStage* d, StageElement* s);
 
 // The stage's own fields as undo records keep them: the dialog's field code
 // with the old bytes.  Restoring the type or the count builds the light set

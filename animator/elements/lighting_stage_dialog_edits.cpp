@@ -1,12 +1,15 @@
 // The lighting stage dialog's edits: the deferred notice of a number field
 // and the controls, each read against the stage and stored only when it
 // changed, in one undo step; and the stage fields those steps record.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "animator/dialogs/selection_set_add_services.h"
 #include "animator/elements/camera_dialog_dials.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/media/vid_file_locator.h"
@@ -15,11 +18,13 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
+#include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/view.h"
@@ -41,6 +46,7 @@ enum StageField : std::int32_t {
   kFieldRangeOn = 25,
   kFieldSpecularOn = 26,
   kFieldLightsViews = 29,
+  kFieldObjectList = 30,
   kFieldObjectListMode = 31,
   kFieldLinkMask = 33,
   kFieldShowImage = 35,
@@ -470,6 +476,9 @@ bool DFWDialogLightingStage::FlagControl(StageElement* s, std::int32_t item) {
       Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
       return true;
     }
+    case 88:
+    case 89:
+    case 1001: ObjectListControl(s, item); return true;
     case 92:
       if (s->mapp.image.Locator().IsEmpty()) return true;
       s->mapp.image = VideoImage::Vid_FileLocator();
@@ -529,6 +538,51 @@ void DFWDialogLightingStage::ShadowControl(StageElement* s, std::int32_t item) {
     LightingStageRecordField(s, kFieldShadowWords);
     s->shadow.SetFlags((flags & ~(3u << 24)) | std::uint32_t(entry) << 24);
   }
+}
+
+void DFWDialogLightingStage::ObjectListControl(StageElement* s, std::int32_t item) {
+  std::vector<SelectionSetPairs::Entry>& entries = s->sets.entries;
+  auto* box = FWFindControl<ListBox>(this, 1001);
+  if (!box) return;
+  std::vector<SelectionSetPairs::Entry> next = entries;
+  if (item == 88) {
+    SelectionSetAddServices* ask = SelectionSetAddDialog::Get();
+    if (!ask) return;
+    std::vector<SelectionSet*> sets;
+    for (const auto& e : entries) sets.push_back(e.set);
+    if (!ask->AskSelectionSetAdd(&sets)) return;
+    for (std::size_t i = entries.size(); i < sets.size(); ++i)
+      if (std::none_of(next.begin(), next.end(), [&](const auto& e) { return e.set == sets[i]; }))
+        next.push_back({sets[i], std::int32_t(kObjectEntryActive)});
+  } else {
+    // Rows carry their entry's position; 89 drops the selected ones, a
+    // click takes each row's check mark into bit 0.
+    std::vector<bool> drop(entries.size(), false);
+    for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) {
+      const std::size_t i = std::size_t(n->item->GetId());
+      if (i >= next.size()) continue;
+      if (item == 89) drop[i] = n->item->IsSelected();
+      else next[i].value = n->item->IsChecked() ? next[i].value | 1 : next[i].value & ~1;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < next.size(); ++i)
+      if (!drop[i]) next[kept++] = next[i];
+    next.resize(kept);
+  }
+  const bool same = next.size() == entries.size() &&
+                    std::equal(next.begin(), next.end(), entries.begin(), [](const auto& a, const auto& b) {
+                      return a.set == b.set && a.value == b.value;
+                    });
+  if (!same) {
+    {
+      CameraUndoStep step;
+      Undo_RecordSetList(s, kFieldObjectList);
+      entries = next;
+    }
+    Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+    if (item != 1001) LightingStageDialogFillObjectList(this, s);
+  }
+  Dialog_SetControlActive(this, 89, Dialog_HasListSelection(this, 1001));
 }
 
 bool DFWDialogLightingStage::DoControlTracking(FWEventHandler* control, FWEvent* phase) {

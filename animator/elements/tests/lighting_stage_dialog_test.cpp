@@ -12,11 +12,13 @@
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
+#include "animator/elements/tests/light_dialog_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/application.h"
@@ -24,6 +26,7 @@
 #include "framework/controls/color_button.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/dependable.h"
 #include "framework/event.h"
@@ -42,12 +45,14 @@ class StageDialogTest : public LightTest {
     LightTest::SetUp();
     app_ = new FWApp;
     ApplyToOthers::Install(&others_);
+    SelectionSetAddDialog::Install(&sets_);
     ASSERT_TRUE(CreateLightingStageDialog());
     ASSERT_NE(LightingStageDialog(), nullptr);
   }
   void TearDown() override {
     DestroyLightingStageDialog();
     ApplyToOthers::Install(nullptr);
+    SelectionSetAddDialog::Install(nullptr);
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
     LightTest::TearDown();
@@ -107,6 +112,7 @@ class StageDialogTest : public LightTest {
 
   FWApp* app_ = nullptr;
   camera_test::AllOthers others_;
+  light_test::AddingSets sets_;
 };
 
 TEST_F(StageDialogTest, OpeningShowsTheStagesSettings) {
@@ -407,6 +413,43 @@ TEST_F(StageDialogTest, RemovingTheShownStageClosesTheDialog) {
   const std::int32_t depth = Undo_Depth();
   Type(20, "5");
   Choose(2, kStageBox - 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+TEST_F(StageDialogTest, TheObjectListAddsRemovesAndSwitchesEntriesWithUndo) {
+  SelectionSet* first = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, first);
+  SelectionSet* second = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(first, second);
+  StageElement* s = Shown();
+  EXPECT_TRUE(Dimmed(89));  // no row chosen
+  sets_.toAdd = {first, second};
+  Click(88);
+  ASSERT_EQ(s->sets.entries.size(), 2u);
+  auto* list = FWFindControl<ListBox>(D(), 1001);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->Items().Head(), nullptr);
+  EXPECT_TRUE(list->Items().Head()->item->IsChecked());
+  // Unchecking the first row switches its entry off.
+  list->Items().Head()->item->SetChecked(false);
+  Click(1001);
+  EXPECT_EQ(s->sets.entries[0].value & 1, 0);
+  EXPECT_EQ(s->sets.entries[1].value & 1, 1);
+  // Removing the selected second row.
+  list->Items().Head()->next->item->SetSelected(true);
+  Click(1001);
+  EXPECT_FALSE(Dimmed(89));
+  Click(89);
+  ASSERT_EQ(s->sets.entries.size(), 1u);
+  EXPECT_EQ(s->sets.entries[0].set, first);
+  EXPECT_TRUE(Dimmed(89));
+  Undo_PerformStep();
+  ASSERT_EQ(s->sets.entries.size(), 2u);
+  EXPECT_EQ(s->sets.entries[1].set, second);
+  // A refused add changes nothing.
+  const std::int32_t depth = Undo_Depth();
+  sets_.refuse = true;
+  Click(88);
   EXPECT_EQ(Undo_Depth(), depth);
 }
 
