@@ -19,6 +19,7 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_element.h"
 #include "animator/elements/light_fields.h"
+#include "animator/elements/lighting_stage_dialog.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
@@ -186,7 +187,7 @@ class ElementsSlot final : public ElementsServices {
     return CameraRestoreField(camera, field, bytes);
   }
   bool Light_RestoreField(Element* light, int32_t field, const std::vector<std::uint8_t>& bytes) override {
-    return LightRestoreField(light, field, bytes);
+    return LightRestoreField(light, field, bytes) || LightingStageRestoreField(light, field, bytes);
   }
   // Cameras show no tracking points until they carry track data.
   bool Camera_HitTrackingPoint(Element*, ViewRecord*, const FWPoint&) override { return false; }

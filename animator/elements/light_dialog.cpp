@@ -70,23 +70,6 @@ LightDialogViewer& Viewer() {
   return viewer;
 }
 
-// A slider in the place of the layout's plain view of the same id (the
-// layouts carry no sliders), running 0 to 1.
-void InstallSlider(FWWindow* w, std::int32_t id) {
-  FWView* old = w->ViewMngr().FindViewById(id);
-  FWView* parent = old ? old->GetParent() : nullptr;
-  if (!parent || dynamic_cast<Slider*>(old)) return;
-  auto slider = std::make_unique<Slider>();
-  slider->SetWindow(w);
-  slider->SetFrame(old->GetFrame());
-  slider->SetItemId(id);
-  slider->SetCommandTarget(w);
-  slider->SetRange(0, 1, 0, 100);
-  old->Unlink();
-  delete old;
-  parent->AddLastChild(slider.release());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -99,9 +82,9 @@ DFWDialogLight::DFWDialogLight() : TWDialog(kLightDialogId, 0) {
   Dialog_AlignRadioSet(this, 215, 39, 40);
   if (auto* list = FWFindControl<ListBox>(this, 1174)) list->SetFlags(0x21001);
   LightDialogInstallMapList(this, &TheLight());
-  InstallSlider(this, 214);
-  InstallSlider(this, 221);
-  InstallSlider(this, 229);
+  LightDialogInstallSlider(this, 214);
+  LightDialogInstallSlider(this, 221);
+  LightDialogInstallSlider(this, 229);
   previewBackground = DiskImage::Acquire(5050, Atlas::MakeFourCC("PICT"));
   LightDialogInstallPreview(this);
   LightDialogInstallGeometry(this);

@@ -6,7 +6,6 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/element_channels.h"
-#include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/light_accessors.h"
@@ -14,7 +13,6 @@
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/light_dialog_preview.h"
 #include "animator/elements/light_fields.h"
-#include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -462,16 +460,9 @@ void DFWDialogLight::ObjectListControl(LightElement* l, std::int32_t item) {
 
 bool DFWDialogLight::DoControlContextClick(FWEventHandler* control) {
   Element* shown = LightDialogElement();
-  ApplyToOthersServices* others = ApplyToOthers::Get();
-  if (!Light_Record(shown) || !others) return true;
+  if (!Light_Record(shown)) return true;
   const std::int32_t item = ItemOf(control);
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
-  CameraUndoStep step;
-  if (item == 21)
-    others->ApplyToOthersAnyKind(CopyAndCheckViewElement, modifiers, shown, item);
-  else
-    others->ApplyToOthersSameKind(CopyAndCheckViewElement, modifiers, shown, item);
+  LightApplyToOthers(CopyAndCheckViewElement, shown, item, item == 21);
   return true;
 }
 

@@ -1,8 +1,11 @@
 #include "animator/elements/light_dialog_parts.h"
 
 #include <cmath>
+#include <memory>
 
+#include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/camera_dialog_parts.h"
+#include "animator/palettes/modifier_key_services.h"
 #include "animator/elements/light_fields.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
@@ -13,6 +16,8 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/controls/slider.h"
+#include "framework/view_manager.h"
 
 namespace {
 constexpr std::intptr_t kCameraWindow = 4;
@@ -79,4 +84,34 @@ bool LightChangeOptionBit(LightElement* l, int bit, bool on) {
   LightRecordField(l, kLightFieldOptionBits);
   l->optionBits = LightWithBit(l->optionBits, bit, on);
   return true;
+}
+
+// A slider in the place of the layout's plain view of the same id (the
+// layouts carry no sliders), running 0 to 1.
+void LightDialogInstallSlider(FWWindow* w, std::int32_t id) {
+  FWView* old = w->ViewMngr().FindViewById(id);
+  FWView* parent = old ? old->GetParent() : nullptr;
+  if (!parent || dynamic_cast<Slider*>(old)) return;
+  auto slider = std::make_unique<Slider>();
+  slider->SetWindow(w);
+  slider->SetFrame(old->GetFrame());
+  slider->SetItemId(id);
+  slider->SetCommandTarget(w);
+  slider->SetRange(0, 1, 0, 100);
+  old->Unlink();
+  delete old;
+  parent->AddLastChild(slider.release());
+}
+
+void LightApplyToOthers(void (*copy)(Element*, Element*, std::int32_t), Element* shown, std::int32_t item,
+                        bool anyKind) {
+  ApplyToOthersServices* others = ApplyToOthers::Get();
+  if (!others) return;
+  ModifierKeyServices* keys = ModifierKeys::Get();
+  const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
+  CameraUndoStep step;
+  if (anyKind)
+    others->ApplyToOthersAnyKind(copy, modifiers, shown, item);
+  else
+    others->ApplyToOthersSameKind(copy, modifiers, shown, item);
 }

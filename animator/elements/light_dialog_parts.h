@@ -62,6 +62,13 @@ void LightSetCheck(FWWindow* w, std::int32_t id, bool on);
 void LightSetPopup(FWWindow* w, std::int32_t id, std::int32_t entry);
 void LightSetRadio(FWWindow* w, std::int32_t id, std::int32_t button);
 void LightSetEditable(FWWindow* w, std::int32_t id, bool on);
+// A slider running 0 to 1 in the place of the layout's plain view of the
+// same id (the layouts carry no sliders).
+void LightDialogInstallSlider(FWWindow* w, std::int32_t id);
+// A context click's copy of the item's setting from the shown element to the
+// others the user picks (of any kind or of its own), in one undo step.
+void LightApplyToOthers(void (*copy)(Element*, Element*, std::int32_t), Element* shown, std::int32_t item,
+                        bool anyKind);
 
 // Codes 6, 9 and 1, what an item that changes what the views show posts.
 void LightPostViews();

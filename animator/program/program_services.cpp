@@ -9,6 +9,7 @@
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/light_dialog.h"
+#include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_services.h"
@@ -116,6 +117,7 @@ class ProgramDialogs : public ElementEditorServices {
   void Element_OpenEditor(Element* element, std::uint32_t) override {
     if (Camera_Record(element)) OpenCameraDialogFor(element);
     if (Light_Record(element)) OpenLightDialogFor(element);
+    if (LightingStage_Record(element)) OpenLightingStageDialogFor(element);
     OpenModelPlugInSettings(element);
   }
 };
@@ -191,6 +193,8 @@ void InstallProgramServices() {
   App_AddTeardownWork(DestroyCameraDialog);
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddTeardownWork(DestroyLightDialog);
+  App_AddStartUpWork(11, CreateLightingStageDialog);
+  App_AddTeardownWork(DestroyLightingStageDialog);
   App_AddStartUpWork(11, TimeMarkerDialog_Create);
   App_AddResetWork(TimeMarkerDialog_Hide);
   App_AddTeardownWork(TimeMarkerDialog_Destroy);

@@ -376,6 +376,12 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
       Set({3, 70});
     return;
   }
+  if (kind == kKindLightingStage) {
+    // The stage's own fields go through the lights' restore.
+    if (ElementsServices* elements = Elements::Get(); elements && elements->Light_RestoreField(e, field, bytes))
+      Set({0, 7});
+    return;
+  }
   if (kind == kKindWorld) {
     auto* w = static_cast<WorldElement*>(e);
     if ((field == 20 && take(&w->optionWord, 4)) || (field == 21 && take(&w->fogColourSource, 2)) || (field == 22 && take(&w->fogType, 2)))

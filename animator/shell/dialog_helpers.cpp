@@ -76,6 +76,10 @@ void WriteNumber(FWWindow* window, std::int32_t id, T value, FWDrawContext* cont
 template <class T>
 FieldParse Parse(const unsigned char* text, std::int32_t rule, T& value, bool integer) {
   if (integer) {
+    // The integer parse reads "nan" or "inf" as a number: refuse what the
+    // number parse refuses first.
+    double probe = double(value);
+    if (ParseNumberField(text, probe, 0) == FieldParse::kRefused) return FieldParse::kRefused;
     std::int32_t v = std::int32_t(value);
     const bool changed = ParseIntegerField(text, v, rule);
     value = T(v);
@@ -112,8 +116,11 @@ bool ReadRanged(FWWindow* window, std::int32_t id, std::int32_t rule, T& value, 
   T working = value;
   PStr text[256];
   FieldPString(field, text);
-  const bool changed = Parse(text, rule, working, integer) == FieldParse::kChanged;
+  const FieldParse answer = Parse(text, rule, working, integer);
+  const bool changed = answer == FieldParse::kChanged;
   bool stored = false;
+  // Refused text gives way to the value kept.
+  if (answer == FieldParse::kRefused) WriteNumber(window, id, value, context, integer);
   if (changed) {
     const T parsed = working;
     T corrected = parsed;

@@ -62,16 +62,16 @@ resource 'STR#' 25105 {
     ""  # 38
     ""  # 39
     ""  # 40
-    ""  # 41
-    ""  # 42
-    ""  # 43
-    ""  # 44
+    "Crop left"  # 41
+    "Crop right"  # 42
+    "Crop top"  # 43
+    "Crop bottom"  # 44
     ""  # 45
     ""  # 46
-    ""  # 47
+    "First frame"  # 47
     ""  # 48
-    ""  # 49
-    ""  # 50
+    "Frame count"  # 49
+    "Light count"  # 50
     ""  # 51
     ""  # 52
     ""  # 53

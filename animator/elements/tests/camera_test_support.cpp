@@ -5,8 +5,11 @@
 #include "animator/elements/camera_render_services.h"
 #include "animator/elements/cl_set_services.h"
 #include "animator/elements/camera_services.h"
+#include <png.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "animator/elements/camera_lock_set.h"
 #include "animator/files/undo_transfers.h"
@@ -19,6 +22,17 @@
 #include "base/files/fs_folders.h"
 
 namespace camera_test {
+
+std::string WriteGreyPng(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
+  std::vector<std::uint8_t> rgba(32 * 16 * 4, 200);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = 32, png.height = 16;
+  png.format = PNG_FORMAT_RGBA;
+  EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+  return path;
+}
 
 void CameraOwners::CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) {
   ::CLSet_Forget(object, role, recordUndo);

@@ -15,6 +15,9 @@
 
 namespace camera_test {
 
+// A 32 by 16 grey PNG written into the folder; its path.
+std::string WriteGreyPng(const std::string& folder, const std::string& name);
+
 // The program's side of removals, as far as cameras take part.
 class CameraOwners : public SceneOwnerServices {
  public:

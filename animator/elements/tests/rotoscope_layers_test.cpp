@@ -1,6 +1,5 @@
 // A camera's rotoscope layers: list order, copy, placement in a view, frame
 // lookup, channels under the background folder, and layers added from files.
-#include <png.h>
 
 #include <string>
 #include <vector>
@@ -91,16 +90,7 @@ TEST(RotoscopeLayerPlacement, ScalesAreSizesAndOffsetsFractionsOfTheView) {
 
 class RotoscopeCameraTest : public CameraTest {
  protected:
-  std::string WritePng(const char* name) {
-    const std::string path = folder_ + "/" + name;
-    std::vector<std::uint8_t> rgba(32 * 16 * 4, 200);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = 32, png.height = 16;
-    png.format = PNG_FORMAT_RGBA;
-    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
-    return path;
-  }
+  std::string WritePng(const char* name) { return camera_test::WriteGreyPng(folder_, name); }
   static std::vector<std::int32_t> Under(Element* camera, std::int32_t folderId) {
     std::vector<std::int32_t> ids;
     Channel* folder = ChannelById(camera, folderId);

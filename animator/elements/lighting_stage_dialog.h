@@ -1,0 +1,84 @@
+#pragma once
+// The lighting stage dialog (layout 417): the one modeless window in which
+// the user edits one stage, the dialog's stage.  Made hidden at start-up,
+// refilled when another stage is opened in it, only hidden when closed.
+// Number fields act through the window's deferred control notice, the other
+// controls at once; every edit goes into the dialog's stage in one undo step
+// and posts the notices the views follow.
+#include <cstdint>
+#include <vector>
+
+#include "animator/shell/dialog_notices.h"
+#include "animator/shell/tw_dialog.h"
+
+struct Element;
+struct StageElement;
+
+constexpr std::int32_t kLightingStageDialogId = 417;
+
+class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
+ public:
+  DFWDialogLightingStage();
+  ~DFWDialogLightingStage() override = default;
+
+  bool Notice_IsCurrent(const Element* element) override;
+  void Notice_MakeCurrent(Element* element) override;
+  void Notice_UpdateTitle() override;
+  void Notice_Refresh() override;
+  void Notice_Update() override;
+
+  void HandleControl(FWView* view) override;
+  bool DoControl(FWEventHandler* control) override;
+  // Slider 90 while it moves: field 47 shows its value; the release stores it.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
+  // The clicked item's setting copied to the stages (item 10: any element)
+  // the user picks, in one undo step.
+  bool DoControlContextClick(FWEventHandler* control) override;
+
+ private:
+  void TransformField(StageElement* s, std::int32_t item);
+  void ShapeField(StageElement* s, std::int32_t item);
+  void ShadowField(StageElement* s, std::int32_t item);
+  void ImageField(StageElement* s, std::int32_t item);
+  bool FlagControl(StageElement* s, std::int32_t item);
+  void ShadowControl(StageElement* s, std::int32_t item);
+  void ObjectListControl(StageElement* s, std::int32_t item);
+};
+
+// Module operations.  Each does nothing harmful without a dialog or a stage.
+// Start-up: false never ends it (a dialog that cannot be made stays none).
+bool CreateLightingStageDialog();
+void DestroyLightingStageDialog();
+DFWDialogLightingStage* LightingStageDialog();
+void OpenLightingStageDialogFor(Element* stage);
+void CloseLightingStageDialog();
+void LightingStageDialogRebuild();
+void LightingStageDialogSetTitle();
+void LightingStageDialogSetElement(Element* stage);
+void LightingStageDialogClearElement();
+Element* LightingStageDialogElement();
+bool IsLightingStageDialogElement(const Element* element);
+// A value an interactive drag is changing, drawn without changing the stage:
+// 1 position, 3 rotation, 4 scale (three values each).
+void LightingStageDialogShowLiveValue(Element* element, std::int32_t kind, const double* value);
+// Items 46, 47, 48 and 90 follow the shadows and the scene's global
+// illumination switch.
+void LightingStageDialogRefreshSoftShadowItems();
+
+// The setting of a dialog item copied from the dialog's stage to another
+// element, when it differs there; items without a copy rule copy nothing.
+void CopyLightingStageSetting(Element* source, Element* target, std::int32_t item);
+
+// The pieces the handlers share.
+void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s);
+void LightingStageDialogFillShadows(DFWDialogLightingStage* d, StageElement* s);
+void LightingStageDialogFillImage(DFWDialogLightingStage* d, StageElement* s);
+// List 1001: a row per selection set of the object list, its id the entry's
+// position, checked when bit 0 of the entry's value is set.
+void LightingStageDialogFillObjectList(DFWDialogLightingStage* d, StageElement* s);
+
+// The stage's own fields as undo records keep them: the dialog's field code
+// with the old bytes.  Restoring the type or the count builds the light set
+// of the restored value; false for a code or width that is not the stage's.
+void LightingStageRecordField(Element* stage, std::int32_t field);
+bool LightingStageRestoreField(Element* stage, std::int32_t field, const std::vector<std::uint8_t>& bytes);
