@@ -141,18 +141,22 @@ FieldParse ParseNumberField(const unsigned char* text, double& value, int mode) 
   return FieldParse::kChanged;
 }
 
-bool ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode) {
+FieldParse ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode) {
   if (IsExpression(text)) {
-    const std::int32_t result = ParsePStringInteger(text, value, mode);
-    if (result == value) return false;
+    const auto evaluated = TryEvaluateExpression(text, value);
+    if (!evaluated) return FieldParse::kRefused;
+    const std::int32_t result = ModeLimit(*evaluated, mode);
+    if (result == value) return FieldParse::kUnchanged;
     value = result;
-    return true;
+    return FieldParse::kChanged;
   }
   unsigned char shown[256];
   FormatIntegerPString(shown, value);
-  if (PStringEqual(shown, text)) return false;
+  if (PStringEqual(shown, text)) return FieldParse::kUnchanged;
+  // The whole-number reading would take "nan", "inf" or "1e999" as a count.
+  if (PLength(text) != 0 && !std::isfinite(ParsePStringDouble(text))) return FieldParse::kRefused;
   value = PLength(text) == 0 ? 0 : PStringToInteger(text);
-  return true;
+  return FieldParse::kChanged;
 }
 
 std::int32_t TruncToInt(double value) {

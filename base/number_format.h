@@ -33,8 +33,7 @@ std::int32_t ParsePStringInteger(const unsigned char* text, std::int32_t current
 enum class FieldParse { kUnchanged, kChanged, kRefused };
 // The answer, with the new value when the text changes it.
 FieldParse ParseNumberField(const unsigned char* text, double& value, int mode);
-// True, with the new value, when the text changes the value.
-bool ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode);
+FieldParse ParseIntegerField(const unsigned char* text, std::int32_t& value, int mode);
 
 // Number kinds: 0 and 5 real, 1 signed byte, 2 byte, 3 32-bit, 4 non-negative
 // 32-bit, 6 magnitude, 7 on/off.

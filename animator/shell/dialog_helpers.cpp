@@ -76,14 +76,10 @@ void WriteNumber(FWWindow* window, std::int32_t id, T value, FWDrawContext* cont
 template <class T>
 FieldParse Parse(const unsigned char* text, std::int32_t rule, T& value, bool integer) {
   if (integer) {
-    // The integer parse reads "nan" or "inf" as a number: refuse what the
-    // number parse refuses first.
-    double probe = double(value);
-    if (ParseNumberField(text, probe, 0) == FieldParse::kRefused) return FieldParse::kRefused;
     std::int32_t v = std::int32_t(value);
-    const bool changed = ParseIntegerField(text, v, rule);
+    const FieldParse answer = ParseIntegerField(text, v, rule);
     value = T(v);
-    return changed ? FieldParse::kChanged : FieldParse::kUnchanged;
+    return answer;
   }
   double v = double(value);
   const FieldParse answer = ParseNumberField(text, v, rule);

@@ -92,13 +92,13 @@ TEST_F(NumberFormatTest, FieldsChangeOnlyWhenTheTextChangesTheValue) {
   EXPECT_EQ(value, 0);
 
   std::int32_t whole = 7;
-  EXPECT_FALSE(ParseIntegerField(Counted("7"), whole, 2));
-  EXPECT_TRUE(ParseIntegerField(Counted("007"), whole, 2));
+  EXPECT_EQ(ParseIntegerField(Counted("7"), whole, 2), FieldParse::kUnchanged);
+  EXPECT_EQ(ParseIntegerField(Counted("007"), whole, 2), FieldParse::kChanged);
   EXPECT_EQ(whole, 7);
-  EXPECT_TRUE(ParseIntegerField(Counted("@+3"), whole, 2));
+  EXPECT_EQ(ParseIntegerField(Counted("@+3"), whole, 2), FieldParse::kChanged);
   EXPECT_EQ(whole, 10);
-  EXPECT_FALSE(ParseIntegerField(Counted("@+0"), whole, 2));
-  EXPECT_TRUE(ParseIntegerField(Counted(""), whole, 2));
+  EXPECT_EQ(ParseIntegerField(Counted("@+0"), whole, 2), FieldParse::kUnchanged);
+  EXPECT_EQ(ParseIntegerField(Counted(""), whole, 2), FieldParse::kChanged);
   EXPECT_EQ(whole, 0);
 }
 
@@ -227,7 +227,13 @@ TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
     double value = 4;
     EXPECT_EQ(ParseNumberField(Counted(text), value, 0), FieldParse::kRefused) << text;
     EXPECT_DOUBLE_EQ(value, 4) << text;
+    std::int32_t whole = 4;
+    EXPECT_EQ(ParseIntegerField(Counted(text), whole, 1), FieldParse::kRefused) << text;
+    EXPECT_EQ(whole, 4) << text;
   }
+  std::int32_t whole = 4;
+  EXPECT_EQ(ParseIntegerField(Counted("@^2"), whole, 1), FieldParse::kRefused);
+  EXPECT_EQ(whole, 4);
 }
 
 }  // namespace
