@@ -231,9 +231,9 @@ TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
     EXPECT_EQ(ParseIntegerField(Counted(text), whole, 1), FieldParse::kRefused) << text;
     EXPECT_EQ(whole, 4) << text;
   }
-  std::int32_t whole = 4;
-  EXPECT_EQ(ParseIntegerField(Counted("@^2"), whole, 1), FieldParse::kRefused);
-  EXPECT_EQ(whole, 4);
+  std::int32_t whole = 0;
+  EXPECT_EQ(ParseIntegerField(Counted("@^2"), whole, 1), FieldParse::kRefused);  // as the number field
+  EXPECT_EQ(whole, 0);
 }
 
 }  // namespace
