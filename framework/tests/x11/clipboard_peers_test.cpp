@@ -25,6 +25,12 @@ Display* Connect() {
   return nullptr;
 }
 
+// A peer's window may be gone by the time the owner's next request about it
+// reaches the server; the window system ignores such errors (its X error
+// handler reports and goes on), and so does the test, in place of Xlib's
+// default handler, which ends the process.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // Serves the clipboard's events until `done` holds or five seconds passed.
 bool Pump(Display* owner, FWX11Clipboard& clipboard, const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -45,6 +51,7 @@ bool Pump(Display* owner, FWX11Clipboard& clipboard, const std::function<bool()>
 TEST(ClipboardPeers, APeerThatGoesAwayMidPasteEndsItsTransfer) {
   ASSERT_NE(std::getenv("SUITE_TEST_DISPLAY"), nullptr)
       << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that scripts/test.sh starts (Xvfb)";
+  XErrorHandler kept = XSetErrorHandler(IgnoreXError);
   Display* owner = Connect();
   ASSERT_NE(owner, nullptr);
   {
@@ -93,6 +100,7 @@ TEST(ClipboardPeers, APeerThatGoesAwayMidPasteEndsItsTransfer) {
     }
   }
   XCloseDisplay(owner);
+  XSetErrorHandler(kept);
 }
 
 }  // namespace
