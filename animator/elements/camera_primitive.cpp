@@ -320,26 +320,15 @@ std::uint32_t CameraHeldKeySet() {
 }
 
 std::int32_t CameraPickOne(ViewRecord* view, DrawContext* context, double x, double y, Element* camera) {
-  if (!Camera_Record(camera) || !camera->primitive) return 0;
-  const FWPoint point(std::int16_t(std::floor(y)), std::int16_t(std::floor(x)));
-  Matrix4 world;
-  Element_GetWorldMatrix(camera, &world);
-  return camera->primitive->HitTest(view, context, world, point);
+  if (!Camera_Record(camera)) return 0;
+  return Kind_PrimitiveHitAt(view, context, camera, x, y);
 }
 
 std::int32_t CameraPickAny(ViewRecord* view, DrawContext* context, double x, double y, std::uint32_t viewFilter,
                            Element** outCamera) {
-  std::int32_t result = 0;
-  Element* hit = nullptr;
-  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
-    if (!e->primitive || !PassesViewFilter(viewFilter, e)) continue;
-    if (const std::int32_t code = CameraPickOne(view, context, x, y, e)) {
-      result = code;
-      hit = e;
-    }
-  }
-  if (outCamera) *outCamera = hit;
-  return result;
+  return Kind_PickLast(
+      kKindCamera, [&](Element* e) { return e->primitive && PassesViewFilter(viewFilter, e); },
+      [&](Element* e) { return CameraPickOne(view, context, x, y, e); }, outCamera);
 }
 
 bool CameraInRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, Element* camera) {

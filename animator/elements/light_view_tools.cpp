@@ -54,8 +54,6 @@ constexpr std::int32_t kMasterField = 54;
 constexpr std::int32_t kColourGroup = 3;
 constexpr std::int32_t kFlareGroup = 6;
 
-FWPoint Floored(double x, double y) { return FWPoint(std::int16_t(std::floor(y)), std::int16_t(std::floor(x))); }
-
 bool Project(ViewRecord* view, const double p[3], FWPoint* out) {
   ViewProjectionServices* projection = ViewProjection::Get();
   double h = 0, v = 0;
@@ -102,25 +100,16 @@ void ShowCreateFailed() {
 // Picks
 
 std::int16_t Light_HitTestAt(ViewRecord* view, DrawContext* context, double x, double y, Element* light) {
-  if (!Light_Record(light) || !light->primitive) return 0;
-  Atlas::Matrix4 world;
-  Element_GetWorldMatrix(light, &world);
-  return std::int16_t(light->primitive->HitTest(view, context, world, Floored(x, y)));
+  if (!Light_Record(light)) return 0;
+  return std::int16_t(Kind_PrimitiveHitAt(view, context, light, x, y));
 }
 
 std::int16_t Light_PickAt(ViewRecord* view, DrawContext* context, double x, double y, std::int32_t kind,
                           Element** outLight) {
-  std::int16_t result = 0;
-  Element* hit = nullptr;
-  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) {
-    if (!e->primitive || !(IsNotViewElement(kind, e) || IsViewElementPhotonLight(kind, e))) continue;
-    if (const std::int16_t code = Light_HitTestAt(view, context, x, y, e)) {
-      result = code;
-      hit = e;
-    }
-  }
-  if (outLight) *outLight = hit;
-  return result;
+  return std::int16_t(Kind_PickLast(
+      kKindLight,
+      [&](Element* e) { return e->primitive && (IsNotViewElement(kind, e) || IsViewElementPhotonLight(kind, e)); },
+      [&](Element* e) { return Light_HitTestAt(view, context, x, y, e); }, outLight));
 }
 
 bool Light_InRect(ViewRecord* view, const FWRect& rect, std::int16_t mode, Element* light) {

@@ -173,24 +173,14 @@ void LightingStageDrawColour(Element* stage, std::uint8_t out[4]) {
 // Picks
 
 std::int16_t LightingStage_HitTestAt(ViewRecord* view, DrawContext* context, double x, double y, Element* stage) {
-  if (!LightingStage_Record(stage) || !stage->primitive) return 0;
-  Matrix4 world;
-  Element_GetWorldMatrix(stage, &world);
-  const FWPoint point(std::int16_t(std::floor(y)), std::int16_t(std::floor(x)));
-  return std::int16_t(stage->primitive->HitTest(view, context, world, point));
+  if (!LightingStage_Record(stage)) return 0;
+  return std::int16_t(Kind_PrimitiveHitAt(view, context, stage, x, y));
 }
 
 std::int16_t LightingStage_PickAt(ViewRecord* view, DrawContext* context, double x, double y, Element** outStage) {
-  std::int16_t result = 0;
-  Element* hit = nullptr;
-  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e)) {
-    if (const std::int16_t code = LightingStage_HitTestAt(view, context, x, y, e)) {
-      result = code;
-      hit = e;
-    }
-  }
-  if (outStage) *outStage = hit;
-  return result;
+  return std::int16_t(Kind_PickLast(
+      kKindLightingStage, [](Element*) { return true; },
+      [&](Element* e) { return LightingStage_HitTestAt(view, context, x, y, e); }, outStage));
 }
 
 bool LightingStage_InRect(ViewRecord* view, const FWRect& rect, Element* stage) {

@@ -82,8 +82,6 @@ int WindowCoordinate(double c) {
   return int(std::floor(std::clamp(c, -kLimit, kLimit)));
 }
 
-FWPoint WindowPoint(double x, double y) { return FWPoint(std::int16_t(std::floor(y)), std::int16_t(std::floor(x))); }
-
 class GroupPickTable final : public KindPickRoutines {
  public:
   bool PickAll(ViewRecord* view, DrawContext* context, const FWPoint& point, Element** hit,
@@ -224,15 +222,13 @@ double GroupPrimitive::Volume(const Matrix4& matrix) {
 }
 
 std::int32_t GroupPickAtPoint(ViewRecord* view, DrawContext* context, double x, double y, Element* group) {
-  if (!group || !group->primitive || group->kind != kKindGroup) return 0;
-  Matrix4 world;
-  Element_GetWorldMatrix(group, &world);
-  return std::int16_t(group->primitive->HitTest(view, context, world, WindowPoint(x, y)));
+  if (!group || group->kind != kKindGroup) return 0;
+  return std::int16_t(Kind_PrimitiveHitAt(view, context, group, x, y));
 }
 
 std::int32_t GroupPickNearest(ViewRecord* view, DrawContext* context, double x, double y, Element** outGroup) {
   if (outGroup) *outGroup = nullptr;
-  const FWPoint point = WindowPoint(x, y);
+  const FWPoint point = Kind_WindowPoint(x, y);
   float nearest = float(std::numeric_limits<double>::max());
   std::int32_t code = 0;
   for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e)) {

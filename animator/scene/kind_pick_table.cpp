@@ -1,5 +1,6 @@
 #include "animator/scene/kind_pick_table.h"
 
+#include <cmath>
 #include <map>
 
 #include "animator/scene/element.h"
@@ -21,6 +22,17 @@ Atlas::Matrix4 DrawMatrix(const ElementPrimitive& primitive) {
 }
 
 }  // namespace
+
+FWPoint Kind_WindowPoint(double x, double y) {
+  return FWPoint(int16_t(std::floor(y)), int16_t(std::floor(x)));
+}
+
+int32_t Kind_PrimitiveHitAt(ViewRecord* view, DrawContext* context, Element* element, double x, double y) {
+  if (!element || !element->primitive) return 0;
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(element, &world);
+  return element->primitive->HitTest(view, context, world, Kind_WindowPoint(x, y));
+}
 
 void Kind_SetPickRoutines(int32_t kind, KindPickRoutines* routines) {
   if (routines)

@@ -5,6 +5,7 @@
 // primitives (element_primitive.h).
 #include <cstdint>
 
+#include "animator/scene/element_registry.h"
 #include "base/fw_rect.h"
 
 struct DrawContext;
@@ -46,6 +47,26 @@ class KindPickFunctions final : public KindPickRoutines {
   PickOneFunction one_;
   InRectFunction inRect_;
 };
+
+// The window point of the views' two coordinates (x across, y down), floored.
+FWPoint Kind_WindowPoint(double x, double y);
+// The element's primitive's part code under the window point, drawn at the
+// element's world matrix; 0 without a primitive.
+int32_t Kind_PrimitiveHitAt(ViewRecord* view, DrawContext* context, Element* element, double x, double y);
+// The last element of the kind that `take` accepts with a part code under
+// the point, as `hitOne` answers it: later elements are drawn over earlier
+// ones.  0 and null when none is hit.
+template <class Take, class HitOne>
+int32_t Kind_PickLast(int32_t kind, Take take, HitOne hitOne, Element** outHit) {
+  int32_t result = 0;
+  Element* hit = nullptr;
+  for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e)) {
+    if (!take(e)) continue;
+    if (const int32_t code = hitOne(e)) result = code, hit = e;
+  }
+  if (outHit) *outHit = hit;
+  return result;
+}
 
 // Registers a kind's entries (null removes them).
 void Kind_SetPickRoutines(int32_t kind, KindPickRoutines* routines);
