@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,9 +150,20 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
     RunTool({"xdotool", "mousemove", "--window", window, p.x, p.y, "click", "1"});
     usleep(300000);
   };
-  click(title);
-  click(save);
-  EXPECT_EQ(program.ReadLine(5000).value_or(""), "run Save");
+  // Opens the menu and clicks the item, again while the program prints
+  // nothing: on a loaded machine the menu may not be open yet when the
+  // item's click comes, which then runs nothing (Escape closes what opened).
+  auto choose = [&](const Place& item) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      click(title);
+      click(item);
+      if (std::optional<std::string> line = program.ReadLine(3000)) return *line;
+      RunTool({"xdotool", "key", "Escape"});
+      usleep(300000);
+    }
+    return std::string();
+  };
+  EXPECT_EQ(choose(save), "run Save");
   RunTool({"xdotool", "windowfocus", "--sync", window, "key", "ctrl+s"});
   EXPECT_EQ(program.ReadLine(5000).value_or(""), "run Save");
   // The disabled item runs nothing: the next line is the one New prints.
@@ -159,9 +171,7 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
   click(disabled);
   RunTool({"xdotool", "key", "Escape"});
   usleep(300000);
-  click(title);
-  click(newItem);
-  EXPECT_EQ(program.ReadLine(5000).value_or(""), "run New");
+  EXPECT_EQ(choose(newItem), "run New");
 }
 
 }  // namespace
