@@ -8,6 +8,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/groups/group_display_test_services.h"
@@ -109,6 +110,14 @@ void WShadeRec::SetLight(Element* light, bool on) {
   if (LightElement* l = Light_Record(light)) engine_->SetLightEnabled(&l->engineLight, on);
 }
 
+// A stage's view light shines when the stage lights the views and, for a
+// group the links decide on, when its object list takes the group in.
+void WShadeRec::SetStageLights(const Element* group) {
+  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+    if (StageElement* s = LightingStage_Record(e))
+      engine_->SetLightEnabled(&s->viewLight, StageViewLight(e) && (!group || StageLinksTakeIn(e, group)));
+}
+
 void WShadeRec::SetDefaultLight(bool on) {
   if (defaultLight_) engine_->SetLightEnabled(defaultLight_.get(), on);
 }
@@ -146,6 +155,7 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
     // once for every group drawn.
     for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
       SetLight(e, AmbientContribution(e, ambientOut));
+    SetStageLights(nullptr);
     return;
   }
   engine_->SetAllLightsEnabled(false);
@@ -153,6 +163,7 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
   if (radiosity && radiosity->RadiosityExportsElementSolid(group)) return;
   for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
     SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
+  SetStageLights(group);
 }
 
 bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t cursor, std::int32_t viewMode,

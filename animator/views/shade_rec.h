@@ -213,6 +213,7 @@ class WShadeRec {
   void StartScenePass();
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
+  void SetStageLights(const Element* group);
 
   // The frame kinds, for the steps of the frame opening they differ in.
   enum class Pass { kComplete, kStep, kStored, kWireframe, kPreview };

@@ -16,6 +16,8 @@
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/dynamics/bullet_session_services.h"
@@ -127,6 +129,52 @@ class LightsDouble : public LightDisplayServices {
   std::set<Element*> off;
 };
 
+class StageRecordRoutines : public scene_test::TestKindRoutines {
+ public:
+  StageRecordRoutines() : TestKindRoutines(kKindLightingStage) {}
+  Element* Create(const FWString*) override {
+    auto* stage = new StageElement;
+    ++alive;
+    Element_InitFull(stage, kKindLightingStage);
+    return stage;
+  }
+  void Free(Element* element) override {
+    Element_FreeParts(element);
+    delete static_cast<StageElement*>(element);
+    --alive;
+  }
+};
+
+// Only the stages' object lists are asked for: a stage reaches the groups
+// listed for it, and every group when it has no list.
+class StageReachDouble : public LightRenderServices {
+ public:
+  bool StageReachesGroup(const Element* stage, const Element* group) override {
+    return !lists.count(stage) || lists[stage].count(group);
+  }
+  std::map<const Element*, std::set<const Element*>> lists;
+
+  Element* LightGetAttributeSource(const Element* light, std::int32_t) override { return const_cast<Element*>(light); }
+  LightSettings GetLightSettings(const Element*) override { return {}; }
+  bool LightUsesShadowMap(const Element*) override { return false; }
+  bool LightReachesGroup(const Element*, const Element*) override { return true; }
+  bool LightPortalHolds(const Element*, const Element*) override { return false; }
+  void LightTubeEnds(const Element*, double, double[3], double[3]) override {}
+  bool LightPlugIn(const Element*, Atlas::FS_Locator*, std::int32_t*, std::uint32_t*) override { return false; }
+  bool LightPlugInData(const Element*, double, std::vector<std::uint8_t>*, bool*) override { return false; }
+  StageSettings GetStageSettings(const Element*) override { return {}; }
+  Element* LightingStageGetLinkedLight(const Element*, std::int32_t) override { return nullptr; }
+  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
+  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
+  void LightingStageLightPosition(const Element*, std::int32_t, double, double[3]) override {}
+  void LightingStageLightAim(const Element*, std::int32_t, double, double[3]) override {}
+  void LightingStageLightMatrix(const Element*, std::int32_t, double, Atlas::Matrix4*) override {}
+  Atlas::ColorARGB LightingStageLightColor(const Element*, std::int32_t, double) override { return {}; }
+  double LightingStageLightIntensity(const Element*, std::int32_t, double) override { return 0; }
+  double LightingStageConeValue(const Element*, std::int32_t, double) override { return 0; }
+  double LightConeToLens(double) override { return 2; }
+};
+
 class GroupTestsDouble : public GroupDisplayTestServices {
  public:
   GroupDisplayTests Group_DisplayTests(const Element* group) override { return tests[group]; }
@@ -168,6 +216,7 @@ class ScenePassTest : public scene_test::SceneTest {
     SceneTest::SetUp();
     Element_SetKindRoutines(kKindLight, &lightRoutines);
     Element_SetKindRoutines(kKindGroup, &groupRoutines);
+    Element_SetKindRoutines(kKindLightingStage, &stageRoutines);
     ViewElement_Reset();
     DisplaySettings_Init();
     LightDisplays::Install(&lights);
@@ -189,6 +238,7 @@ class ScenePassTest : public scene_test::SceneTest {
     GroupDisplayTesting::Install(nullptr);
     Radiosity::Install(nullptr);
     MaterialEngine::Install(nullptr);
+    LightRender::Install(nullptr);
     ViewElement_Reset();
     DisplaySettings_Init();
     SceneTest::TearDown();
@@ -249,6 +299,7 @@ class ScenePassTest : public scene_test::SceneTest {
 
   LightRecordRoutines lightRoutines;
   GroupRecordRoutines groupRoutines;
+  StageRecordRoutines stageRoutines;
   LightsDouble lights;
   GroupTestsDouble groupTests;
   ScenePassEngine engine;
@@ -400,6 +451,40 @@ TEST_F(ScenePassTest, ExclusiveLightsLightOnlyTheGroupsTheirLinksTakeIn) {
   EXPECT_TRUE(ExcludedByLightLinks(solid));
   SelectionSet_RemoveFromList(links);
   SelectionSet_Free(links);
+}
+
+TEST_F(ScenePassTest, LightingStagesShineLikeLightsAndTheirObjectListsDecideForTheGroupsTheyLeaveOut) {
+  Element* lit = Add(kKindLightingStage);
+  Element* dark = Add(kKindLightingStage);
+  LightingStage_Record(lit)->flags[kStageLightsViews] = 1;
+  for (Element* stage : {lit, dark}) sceneLights.insert(&LightingStage_Record(stage)->viewLight);
+  Element* light = Light(kLightRadial);
+  Element* linked = Group(6);
+  Element* other = Group(6);
+  StageReachDouble reach;
+  reach.lists[lit] = {linked};
+  LightRender::Install(&reach);
+  rec->ReloadLights();
+  auto stageOn = [&](Element* stage) { return engine.On(&LightingStage_Record(stage)->viewLight); };
+  ViewSet set(false);
+  struct Case {
+    const char* what;
+    Element* group;
+    bool litOn, excluded;
+  };
+  for (const Case& c : {Case{"the pass", nullptr, true, false}, Case{"a group the stage lists", linked, true, false},
+                        Case{"a group left out of the stage's list", other, false, true}}) {
+    SCOPED_TRACE(c.what);
+    rec->ChooseLights(set, 6, 0, c.group, nullptr);
+    EXPECT_EQ(stageOn(lit), c.litOn);
+    EXPECT_FALSE(stageOn(dark));
+    EXPECT_TRUE(On(light));
+    EXPECT_FALSE(DefaultOn());
+    if (c.group) EXPECT_EQ(ExcludedByLightLinks(c.group), c.excluded);
+  }
+  // The default light alone, and unlit modes, leave the stages dark.
+  rec->ChooseLights(set, 6, 1, linked, nullptr);
+  EXPECT_FALSE(stageOn(lit));
 }
 
 TEST_F(ScenePassTest, CullingAndColourTrackingFollowTheGroupAndTheView) {
