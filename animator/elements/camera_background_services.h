@@ -9,6 +9,7 @@
 
 struct Element;
 struct MatchMoveRecord;
+struct RotoscopeLayer;
 
 // Background source kinds: a map record, a rotoscope layer, a match-move
 // record.
@@ -26,6 +27,8 @@ class CameraBackgroundServices {
                                              FWRect* placed) = 0;
   // The camera's match-move record (its tracking points); null without one.
   virtual const MatchMoveRecord* CameraMatchMove(const Element* camera) = 0;
+  // The camera's first rotoscope layer; null without one.
+  virtual const RotoscopeLayer* CameraRotoscopeLayer(const Element* camera) = 0;
 };
 
 using CameraBackgrounds = ServiceSlot<CameraBackgroundServices>;

@@ -27,6 +27,10 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
     const CameraElement* c = Camera_Record(camera);
     return c ? c->matchMove.get() : nullptr;
   }
+  const RotoscopeLayer* CameraRotoscopeLayer(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c ? c->rotoscopeLayers : nullptr;
+  }
 };
 
 }  // namespace

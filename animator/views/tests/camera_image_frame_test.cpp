@@ -47,6 +47,7 @@ class BackgroundDouble : public CameraBackgroundServices {
     return kind;
   }
   const MatchMoveRecord* CameraMatchMove(const Element*) override { return kind ? &tracks : nullptr; }
+  const RotoscopeLayer* CameraRotoscopeLayer(const Element*) override { return nullptr; }
   std::int32_t kind = 0;
   FWRect imageRect, placedRect;
   MatchMoveRecord tracks;
