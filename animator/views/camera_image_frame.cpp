@@ -20,6 +20,7 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/tw_window_view.h"
 #include "base/field_chart.h"
 #include "base/fw_string.h"
 #include "base/time_text.h"
@@ -335,9 +336,8 @@ void ReblendFore::Draw(FWDrawContext* pen, const FWRect& portRect) {
   DrawRenderRegion(pen, frame);
   DrawSpotCone(pen, frame);
   DrawFieldChart(pen, frame);
-  // The plate's current frame once the camera window shows one; until then
-  // the points follow the scene's frame over any background source.
-  if (ViewElementBackground().kind) DrawTrackedPoints(pen, frame, gProjectTime.currentFrame - 1);
+  const TWWindowView* camera = FindTWWindowViewByKind(kCameraView);
+  if (camera && camera->RotoscopeHasPicture()) DrawTrackedPoints(pen, frame, camera->GetRotoscopeFrame() - 1);
 }
 
 ReblendFore& TheReblendFore() {

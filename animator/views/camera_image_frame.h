@@ -66,8 +66,8 @@ void DrawPreviewTimeLabels(FWDrawContext* pen, const FWRect& frame, double time)
 void DrawPreviewTimeLabelsGL(WShadeRec& record, const FWRect& frame, double time);
 
 // The camera window's overlay: the shade outside the frame, the render
-// region, a spot light's cone, the field chart and, over a background
-// source, the tracking points at the current frame.
+// region, a spot light's cone, the field chart and, over the rotoscope's
+// picture, the tracking points at its frame.
 class ReblendFore : public FrontLayerProc {
  public:
   void Draw(FWDrawContext* pen, const FWRect& portRect) override;

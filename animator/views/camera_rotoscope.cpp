@@ -1,5 +1,6 @@
 // The camera window's rotoscope: its plate follows the view element's
 // background footage and the current frame, and its jog control steps it.
+#include <cstring>
 #include <memory>
 
 #include "animator/channels/curves/project_time.h"
@@ -128,5 +129,23 @@ void TWWindowView::PlaceRotoscope() {
 }
 
 std::int32_t TWWindowView::GetRotoscopeFrame() const { return rotoscope_ ? rotoscope_->CurrentFrame() : 1; }
+
+bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord) {
+  auto* jog = dynamic_cast<FWJogController*>(control);
+  if (!jog || jog->GetItemId() != kJogControl || !phaseWord || !rotoscope_) return TWWindow::DoControlTracking(control, phaseWord);
+  // The jog passes its phase (0 press, 1 a change, 2 release) in place of
+  // an event.
+  std::int32_t phase = 0;
+  std::memcpy(&phase, phaseWord, sizeof phase);
+  if (phase == 0) SetImageLayers();
+  if (phase == 1) {
+    PlaceRotoscope();
+    rotoscope_->SetFrame(jog->GetValue());
+    shadeRec_->SetBackgroundEnabled(DrawRotoscope());
+    drawInterrupt_->Restart();
+  }
+  if (phase == 1 || phase == 2) InvalidateView();
+  return true;
+}
 
 bool TWWindowView::RotoscopeHasPicture() const { return rotoscope_ && rotoscope_->HasImage(); }

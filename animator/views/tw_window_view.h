@@ -75,6 +75,8 @@ class TWWindowView : public TWWindow {
   std::int32_t GetRotoscopeFrame() const;
   bool RotoscopeHasPicture() const;
   const RotoscopePlate* GetRotoscope() const { return rotoscope_.get(); }
+  // The jog steps the plate while it is dragged.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   void InvalidateView();
   void InvalidateViewB();
   void SetRulersShown(bool on);

@@ -155,11 +155,19 @@ TEST_F(CameraRotoscopeTest, AThreeFrameSequenceRunsTheJogOneToThreeAndThePlateFo
     ASSERT_TRUE(view->DrawRotoscope());
     EXPECT_EQ(PlateColour(), bgr);
   }
-  // The backdrop holds the frame's picture, in the place of the image frame.
+  // The backdrop holds the frame's picture where the image frame is.
   const ImageBuffer* backdrop = view->GetShadeRec().GetBackgroundImage();
   ASSERT_NE(backdrop, nullptr);
   const FWRect placed = view->GetRotoscope()->PlacedRect();
   ASSERT_FALSE(placed.IsEmpty());
+  EXPECT_EQ(placed, GetCameraImageFrame());
+
+  // Dragging the jog steps the plate to its value.
+  Jog()->SetValueNoDraw(2);
+  std::int32_t phase = 1;
+  EXPECT_TRUE(view->DoControlTracking(Jog(), reinterpret_cast<FWEvent*>(&phase)));
+  EXPECT_EQ(view->GetRotoscopeFrame(), 2);
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0}));
 }
 
 TEST_F(CameraRotoscopeTest, AnUnreadableFileLeavesThePlateEmptyAndTheJogHidden) {
