@@ -98,7 +98,8 @@ void TWWindowView::RefreshRotoscope(bool force) {
 }
 
 bool TWWindowView::UpdateRotoscope() {
-  if (!rotoscope_ || !rotoscope_->HasImage() || rotoscope_->FrameCount() <= 1) return false;
+  // A damaged frame leaves no image, but the plate goes on with the time.
+  if (!rotoscope_ || !rotoscope_->HasSource() || rotoscope_->FrameCount() <= 1) return false;
   if (rotoscope_->CurrentFrame() != gProjectTime.currentFrame) {
     rotoscope_->SetFrame(gProjectTime.currentFrame);
     SetRotoscopeJog(rotoscope_->CurrentFrame());
@@ -109,7 +110,7 @@ bool TWWindowView::UpdateRotoscope() {
 }
 
 void TWWindowView::RotoscopeTimeChanged(std::int32_t reason) {
-  if (!rotoscope_ || !rotoscope_->HasImage() || reason == 1) return;
+  if (!rotoscope_ || !rotoscope_->HasSource() || reason == 1) return;
   PlaceRotoscope();
   UpdateRotoscope();
   UpdateRulers();

@@ -8,6 +8,7 @@
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/media/vid_file_info.h"
+#include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -20,9 +21,6 @@
 namespace {
 
 const FWColor kBackdrop = FWColor::RGB(206, 209, 216);
-
-// An image larger than this on a side is refused rather than allocated.
-constexpr int kLargestSide = 32760;
 
 CameraBackgroundServices* Backgrounds(Element** camera) {
   Element* e = GetViewElement();
@@ -70,15 +68,13 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, std::int32_
   FWRect bounds;
   std::int32_t frames = 0;
   if (!VideoImage::Vid_GetFileInfo(examined, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) return false;
-  if (bounds.IsEmpty() || bounds.Width() > kLargestSide || bounds.Height() > kLargestSide) return false;
+  if (!VideoImage::Vid_ImageSizeAllowed(bounds.Width(), bounds.Height())) return false;
   try {
     ImageFileSpecAssign(source_, examined);
     hasSource_ = true;
     input_ = source_.OpenInput();
-    auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, bounds.Width(), bounds.Height()), 32);
-    if (!input_ || !image->GetPixels()) throw std::runtime_error("the footage cannot be opened");
-    image_ = std::move(image);
     imageBounds_ = FWRect(0, 0, bounds.Width(), bounds.Height());
+    if (!input_) throw std::runtime_error("the footage cannot be opened");
     currentFrame_ = 1;
     frameCount_ = std::max(frames, 1);
     channelMode_ = mode;
@@ -94,8 +90,12 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, std::int32_
 }
 
 bool RotoscopePlate::LoadFrame() {
-  if (!input_ || !image_) return false;
+  if (!input_) return false;
   try {
+    // A frame that could not be read took the image: a later one that can
+    // shows again.
+    if (!image_) image_ = VideoImage::Vid_NewImage(imageBounds_);
+    if (!image_) return false;
     input_->ReadFrame(std::clamp(loadedFrame_, 1, std::max(frameCount_, 1)), *image_);
   } catch (...) {
     // A frame that cannot be read leaves the plain backdrop.

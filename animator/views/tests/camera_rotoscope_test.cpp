@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,7 +180,11 @@ TEST_F(CameraRotoscopeTest, AnUnreadableFileLeavesThePlateEmptyAndTheJogHidden) 
     std::string contents;
   };
   for (const Case& c : {Case{"no file", ""}, Case{"not an image", "this is no picture"},
-                        Case{"a cut PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}}) {
+                        Case{"a cut PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+                        Case{"a PNG header of 40000 x 40000",
+                             std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00"
+                                         "\x9c\x40\x00\x00\x9c\x40\x08\x06\x00\x00\x00\x51\x0c\x0e\x05",
+                                         33)}}) {
     SCOPED_TRACE(c.what);
     const std::string path = folder.Path() + "/bad" + std::to_string(c.contents.size()) + ".png";
     if (!c.contents.empty()) {
@@ -200,6 +205,23 @@ TEST_F(CameraRotoscopeTest, AnUnreadableFileLeavesThePlateEmptyAndTheJogHidden) 
     view->RefreshRotoscope(true);
     ASSERT_TRUE(Jog()->IsVisible()) << "good footage again";
   }
+}
+
+// A frame file cut short in the middle of the footage blanks that frame
+// only: the plate shows the frames after it again.
+TEST_F(CameraRotoscopeTest, ADamagedFrameInTheFootageLeavesOnlyThatFrameBlank) {
+  ThreeFrameLayer();
+  const std::string cut = folder.Path() + "/plate0002.png";
+  std::filesystem::resize_file(cut, 30);
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  gProjectTime.currentFrame = 2;
+  SyncCameraWindowToViewElement();
+  EXPECT_FALSE(view->DrawRotoscope()) << "the cut frame shows the plain backdrop";
+  gProjectTime.currentFrame = 3;
+  SyncCameraWindowToViewElement();
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(CameraRotoscopeTest, ASingleFrameNeverShowsTheJogAndKeepsItsFrame) {
