@@ -105,44 +105,12 @@ class ScenePassEngine : public FrameRecordingEngine {
   std::vector<int> blendsSet;
 };
 
-class GroupRecordRoutines : public scene_test::TestKindRoutines {
- public:
-  GroupRecordRoutines() : TestKindRoutines(kKindGroup) {}
-  Element* Create(const FWString*) override {
-    auto* g = new GroupElement;
-    ++alive;
-    Element_InitFull(g, kKindGroup);
-    return g;
-  }
-  void Free(Element* element) override {
-    Element_FreeParts(element);
-    delete static_cast<GroupElement*>(element);
-    --alive;
-  }
-};
-
 class LightsDouble : public LightDisplayServices {
  public:
   void Light_UpdateDisplay(Element*) override {}
   void LightingStage_UpdateDisplay(Element*) override {}
   bool Light_LightsViews(Element* light) override { return !off.count(light); }
   std::set<Element*> off;
-};
-
-class StageRecordRoutines : public scene_test::TestKindRoutines {
- public:
-  StageRecordRoutines() : TestKindRoutines(kKindLightingStage) {}
-  Element* Create(const FWString*) override {
-    auto* stage = new StageElement;
-    ++alive;
-    Element_InitFull(stage, kKindLightingStage);
-    return stage;
-  }
-  void Free(Element* element) override {
-    Element_FreeParts(element);
-    delete static_cast<StageElement*>(element);
-    --alive;
-  }
 };
 
 // Only the stages' object lists are asked for: a stage reaches the groups
