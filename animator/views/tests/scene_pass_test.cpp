@@ -18,6 +18,8 @@
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_render_services.h"
+#include "animator/elements/lighting_stage_texture_services.h"
+#include "animator/display/drawing/geometry_drawer.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/dynamics/bullet_session_services.h"
@@ -58,12 +60,13 @@ struct Primitive {
   bool material, tracking;
   int trackingMode;
   Fcolor colour;
+  bool textured;
 };
 
 class ScenePassEngine : public FrameRecordingEngine {
  public:
   void BeginPrimitive(int kind) override {
-    prims.push_back({kind, shadingMode, cullMode, materialOn, tracking, trackingMode, colour});
+    prims.push_back({kind, shadingMode, cullMode, materialOn, tracking, trackingMode, colour, texturing});
     FrameRecordingEngine::BeginPrimitive(kind);
   }
   void SetColor(const Fcolor& c) override {
@@ -71,6 +74,8 @@ class ScenePassEngine : public FrameRecordingEngine {
     FrameRecordingEngine::SetColor(c);
   }
   void SetMaterialEnabled(bool on) override { materialOn = on; }
+  void SetTexturingEnabled(bool on) override { texturing = on; }
+  void BindTextureUnit(int unit, Engine3D::TriD_Texture* texture) override { bound[unit] = texture; }
   void SetModelMatrixAuto(const Engine3D::Fmat44&) override { ++meshMatrices; }
   void SetMaterial(const Engine3D::TriD_MaterialRecord& m) override { material = m; }
   void SetColorMaterialEnabled(bool on) override { tracking = on; }
@@ -100,7 +105,8 @@ class ScenePassEngine : public FrameRecordingEngine {
   std::map<TriD_LightRecord*, bool> lit;
   Engine3D::TriD_MaterialRecord material;
   Fcolor colour;
-  bool materialOn = false, tracking = false;
+  bool materialOn = false, tracking = false, texturing = false;
+  std::map<int, Engine3D::TriD_Texture*> bound;
   int trackingMode = -1, blend = 0, meshMatrices = 0;
   std::vector<int> blendsSet;
 };
@@ -453,6 +459,51 @@ TEST_F(ScenePassTest, LightingStagesShineLikeLightsAndTheirObjectListsDecideForT
   // The default light alone, and unlit modes, leave the stages dark.
   rec->ChooseLights(set, 6, 1, linked, nullptr);
   EXPECT_FALSE(stageOn(lit));
+}
+
+class StageTextureDouble : public LightingStageTextureServices {
+ public:
+  Engine3D::TriD_Texture* LightingStage_PrepareTexture(Element*) override { return texture; }
+  Engine3D::TriD_Texture* texture = nullptr;
+};
+
+TEST_F(ScenePassTest, ALightingStageWithAnImageIsATexturedGlobeScaledIntoTheImage) {
+  struct Case {
+    double radius, scale;
+  };
+  for (const Case& c : {Case{0, 1.0}, {0.5, 1.0}, {2, 0.25}, {-4, -0.125}}) {
+    SCOPED_TRACE(c.radius);
+    const TextureProjection layer = StageGlobeTextureLayer(c.radius);
+    EXPECT_EQ(layer.kind, 2);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[0][0], c.scale);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[1][2], -c.scale) << "a quarter turn back about x";
+    EXPECT_DOUBLE_EQ(layer.matrix.m[2][1], c.scale);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[1][1], 0);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[2][2], 0);
+  }
+
+  Element* stage = Add(kKindLightingStage);
+  StageElement* s = LightingStage_Record(stage);
+  StageTextureDouble textures;
+  textures.texture = reinterpret_cast<Engine3D::TriD_Texture*>(&textures);
+  LightingStageTextures::Install(&textures);
+  HierarchyOrder_Invalidate();
+  ViewSet set(false);
+  set.SetShadeMode(6);
+  EXPECT_TRUE(Pass(set));
+  EXPECT_TRUE(engine.prims.empty()) << "no image: no globe";
+  s->mapp.on = 1;
+  s->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/stage/sky.png"));
+  EXPECT_TRUE(Pass(set));
+  ASSERT_FALSE(engine.prims.empty());
+  for (const Primitive& p : engine.prims) EXPECT_TRUE(p.textured);
+  EXPECT_EQ(engine.bound[0], textures.texture);
+  EXPECT_FALSE(engine.texturing) << "texturing off after the globe";
+  EXPECT_TRUE(rec->GetDrawContext()->projections.empty()) << "its layer is cleared";
+  Element_SetVisible(stage, false);
+  EXPECT_TRUE(Pass(set));
+  EXPECT_TRUE(engine.prims.empty()) << "a hidden stage";
+  LightingStageTextures::Install(nullptr);
 }
 
 TEST_F(ScenePassTest, CullingAndColourTrackingFollowTheGroupAndTheView) {
