@@ -486,7 +486,7 @@ TEST(ProgramOnDisplay, ResizingTheCameraWindowAndSteppingFramesEndsWithStatusZer
       ASSERT_EQ(std::system(resize.c_str()), 0);
       ::usleep(50000);
     }
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+Right"));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+Right")) << program.State();
     ASSERT_TRUE(program.Running()) << program.State();
     EXPECT_TRUE(QuitEndsWithStatusZero(program, window)) << program.State();
   }
