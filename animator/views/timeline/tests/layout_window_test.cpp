@@ -516,3 +516,91 @@ TEST_F(LayoutScrollTest, WhileACellIsEditedKeysGoToTheEditorAndAPauseCommitsIt) 
 
 }  // namespace
 }  // namespace timeline_test
+
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/scene/hierarchy.h"
+#include "framework/tests/golden_image.h"
+
+namespace timeline_test {
+namespace {
+
+// Camera Cam, light Key, group Box (position keyed at frames 0, 10 and 20
+// on a TCB curve, scale X keyed once) and Box's child group Lid.
+class LayoutProjectTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    cam = Add(kKindCamera);
+    key = Add(kKindLight);
+    box = Add(kKindGroup);
+    lid = Add(kKindGroup);
+    for (auto [e, name] : {std::pair{cam, "Cam"}, {key, "Key"}, {box, "Box"}, {lid, "Lid"}})
+      Element_SetName(e, FWStr<31>(name));
+    Atlas::ObjectNodeSetParent(lid, box);
+    Element_RenumberHierarchy();
+    HierarchyOrder_Invalidate();
+    Channel* position = ChannelOf(box, 1010);
+    Channel_SetInterpolation(position, CurveTCB);
+    for (std::int32_t f : {0, 10, 20}) {
+      const double v[3] = {double(f), 0, 0};
+      ASSERT_TRUE(Channel_InsertKey(position, f / 30.0, ValueTypeThree, v));
+    }
+    const double one = 2;
+    ASSERT_TRUE(Channel_InsertKey(ChannelOf(box, 1200), 5 / 30.0, ValueTypeDouble, &one));
+    Layout_RebuildAll();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    WorkOffChanges();
+    Drain();
+  }
+  std::int32_t RowOf(Element* e, std::int32_t channel = 0) { return LayoutModel_FindChannelRow(Grid(), e, channel, 1); }
+  // The left edge of the row's name cell in the names pane.
+  int NameLeft(std::int32_t row) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, row);
+    for (std::int32_t n = 1; r && n <= r->CellCount(); ++n)
+      if (r->cells[std::size_t(n - 1)].Type() == kCellElementName) return r->cells[std::size_t(n - 1)].rect.left;
+    ADD_FAILURE() << "no name in row " << row;
+    return 0;
+  }
+  Element *cam = nullptr, *key = nullptr, *box = nullptr, *lid = nullptr;
+};
+
+TEST_F(LayoutProjectTest, TheStandardWindowListsTheHierarchyWithBoxsChannelsOpen) {
+  Window()->ResetPlacement(0);
+  ASSERT_EQ(State().orderMode, 2);
+  const std::vector<Element*> order = ElementRowsOfWindow();
+  const auto at = std::find(order.begin(), order.end(), box);
+  ASSERT_NE(at, order.end());
+  EXPECT_EQ(RowOf(lid), RowOf(box) + 1) << "Lid right after Box";
+  PlaceRows();
+  EXPECT_EQ(NameLeft(RowOf(lid)) - NameLeft(RowOf(box)), 16) << "indented 16 units";
+  EXPECT_LT(RowOf(box, 1010), 1) << "closed: no channel rows";
+  const std::int32_t rows = Grid()->grid.rowCount;
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  EXPECT_GT(Grid()->grid.rowCount, rows);
+  EXPECT_GT(RowOf(box, 1010), RowOf(box));
+  EXPECT_GT(RowOf(box, 1200), RowOf(box));
+  EXPECT_GT(RowOf(lid), RowOf(box, 1200)) << "Lid after Box's channels";
+  const FWRect content = Window()->GetContentRect();
+  ImageBuffer image(content);
+  image.Allocate();
+  View()->Draw(image.GetDrawContext());
+  EXPECT_TRUE(MatchesGolden("layout_window_project", image.GetPixels(), content.Width(), content.Height(),
+                            image.GetRowBytes()));
+}
+
+TEST_F(LayoutProjectTest, OrderModeThreeListsTheElementsByName) {
+  choices = {3};
+  LayoutToolStrip_Click(View(), 1, FWPoint());
+  WorkOffChanges();
+  std::vector<std::string> names;
+  for (Element* e : ElementRowsOfWindow()) {
+    FWStr<255> name;
+    Element_GetName(e, name);
+    names.emplace_back(name.CString());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Box", "Cam", "Key", "Lid"}));
+}
+
+}  // namespace
+}  // namespace timeline_test
