@@ -6,6 +6,7 @@
 
 #include "animator/channels/fcurve_view.h"
 #include "base/fw_rect.h"
+#include "framework/idle.h"
 #include "framework/view.h"
 
 class FWString;
@@ -30,11 +31,22 @@ std::int32_t PathView_CursorFor(const PathViewLayout& layout, FWPoint point, boo
 // The help of the strip's buttons (string list 25604); 0 for none.
 std::int32_t PathView_HelpItem(const FWRect& r, FWPoint point);
 
+// The display-flag bit of toggle 1-9 of the strip's second group; -1 for
+// none.
+std::int32_t PathView_ToggleBit(std::int32_t toggle);
+// The strip's button under a point: 1-10 the first group, 11-19 toggles
+// 1-9; 0 for none.
+std::int32_t PathView_StripButtonAt(const FWRect& r, FWPoint point);
+
+// The time ruler's hits: the current-time handle, a time marker, or the
+// ruler elsewhere.
+enum PathRulerHit : std::int32_t { kPathRulerNone = 0, kPathRulerCurrent = 2, kPathRulerElsewhere = 4, kPathRulerMarker = 7 };
+
 // The zoom factors of a band: the area's size over the band's, one per
 // axis; false (no zoom) for an empty band.
 bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizontal, double* vertical);
 
-class TWWindowPathView : public FWView {
+class TWWindowPathView : public FWView, public FWIdleProcess {
  public:
   TWWindowPathView();
   ~TWWindowPathView() override;
@@ -44,6 +56,8 @@ class TWWindowPathView : public FWView {
   void SetWindow(FWWindow* window) override;
   void SetFrame(const FWRect& frame) override;
   void Draw(FWDrawContext* context) override;
+  // Draws the curve area when a list notice asked for it.
+  void DoIdle() override;
 
   FCurveView& State() { return state_; }
   std::int32_t EditMode() const { return editMode_; }
@@ -68,6 +82,25 @@ class TWWindowPathView : public FWView {
   void NewFolder(const char* name);
   std::int32_t FolderCount() const { return folders_; }
 
+  // The strip: button 2 chooses the edit mode, the toggles flip their
+  // display flags; the other buttons are the curve view's.
+  void ToolStripClick(std::int32_t button, FWPoint popupPoint);
+  // Space held in the curve area: the offsets follow the mouse (X keeps the
+  // scroll horizontal, Y vertical).
+  void HandScroll(FWEvent* event);
+  // The curve area's horizontal position of a time, and back.
+  std::int32_t TimeX(double time) const;
+  double TimeAt(std::int32_t x) const;
+  // The ruler's hit at a point; the marker's index for kPathRulerMarker.
+  std::int32_t RulerHit(FWPoint point, std::int32_t* marker) const;
+  // A press in the time ruler: the time handle or a marker dragged with the
+  // scene following, or the current time set by a click.
+  void RulerClick(FWEvent* event);
+  // Exclusive-or line at the time over the curve area.
+  void DrawTimeLine(FWDrawContext* context, double time);
+  void SetRedrawPending() { redrawPending_ = true; }
+  bool RedrawPending() const { return redrawPending_; }
+
  private:
   void Relayout();
 
@@ -75,4 +108,5 @@ class TWWindowPathView : public FWView {
   std::int32_t editMode_ = kPathEditKeys;
   std::int32_t folders_ = 0;
   std::int32_t unnamedFolders_ = 0;
+  bool redrawPending_ = false;
 };

@@ -6,6 +6,7 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "base/fw_string.h"
 #include "framework/application.h"
+#include "framework/draw_context.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -27,7 +28,8 @@ TWWindowPath::TWWindowPath() : TWWindow(kPathWindow) {
   if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
   ViewMngr().GetViewTree()->AddLastChild(view_);
   view_->SetItemId(1);
-  zoom_ = new FWIconPushButton(this, FWRect(0, 0, 15, 15), 4002, 3002, false);
+  // 4002 at rest, 3002 while pressed.
+  zoom_ = new FWIconPushButton(this, FWRect(0, 0, 15, 15), 3002, 4002, false);
   ViewMngr().GetViewTree()->AddLastChild(zoom_);
   zoom_->SetItemId(kPathZoomButtonId);
   SetGrowBoxSize(15, 15);
@@ -47,7 +49,19 @@ TWWindowPath::~TWWindowPath() {
 bool TWWindowPath::Resized() {
   LayoutControls();
   NotifyViewChanged();
+  PostModified();
   return TWWindow::Resized();
+}
+
+void TWWindowPath::DrawTimeLine(double time) {
+  FWDrawContext context(view_);
+  view_->DrawTimeLine(&context, time);
+  drawnTime_ = time;
+}
+
+void TWWindowPath::EraseTimeLine() {
+  FWDrawContext context(view_);
+  view_->DrawTimeLine(&context, drawnTime_);
 }
 
 bool TWWindowPath::CanClose() {

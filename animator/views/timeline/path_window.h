@@ -47,6 +47,11 @@ class TWWindowPath : public TWWindow {
   void HandleZoomButton(FWEvent* event);
   // The keys "=", "[" and "]" without Control; never marked handled.
   void HandleKey(std::int32_t key, bool control);
+  // The current-time line in exclusive-or: drawn at a time (remembered), or
+  // drawn again where it was, which removes it.
+  void DrawTimeLine(double time);
+  void EraseTimeLine();
+  double DrawnTime() const { return drawnTime_; }
 
  private:
   TWWindowPathView* view_ = nullptr;

@@ -190,6 +190,7 @@ class PaletteDouble : public ToolsPaletteCommandServices {
  public:
   void ToolsPaletteClick(std::int32_t command) override { commands.push_back(command); }
   void SelectionRefreshKind8() override { ++refreshes; }
+  void ToolsPalette_CycleAxis() override {}
   std::vector<std::int32_t> commands;
   int refreshes = 0;
 };
@@ -457,8 +458,9 @@ TEST_F(LayoutScrollTest, OnlyAnActiveWindowsBarsShowTheirThumbs) {
     std::vector<std::uint32_t> pixels;
     for (int v = bar.top + 15; v < bar.bottom - 15; ++v)
       for (int h = bar.left + 1; h < bar.right - 1; ++h)
-        pixels.push_back(image.GetPixels()[std::size_t(v - content.top) * std::size_t(image.GetRowBytes() / 4) +
-                                           std::size_t(h - content.left)]);
+        pixels.push_back(reinterpret_cast<const std::uint32_t*>(
+            image.GetPixels())[std::size_t(v - content.top) * std::size_t(image.GetRowBytes() / 4) +
+                               std::size_t(h - content.left)]);
     return pixels;
   };
   Window()->Activate(false);

@@ -1,0 +1,263 @@
+// The path view's time ruler (clicks and drags of the current time and the
+// markers), its strip's edit-mode menu and display toggles, the Tab key,
+// hand scrolling, the deferred redraw and the exclusive-or time line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_model.h"
+#include "animator/layout/layout_time_drag.h"
+#include "animator/palettes/tools_palette_command_services.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/time_drag_services.h"
+#include "animator/views/timeline/tests/timeline_test_support.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/draw/disk_image.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/platform_utilities.h"
+#include "framework/window_system.h"
+
+namespace timeline_test {
+namespace {
+
+// The views' drag services as the program has them: the wait compares the
+// mouse in window coordinates.
+class ScrubDouble : public layout_test::TimeDragDouble {
+ public:
+  bool FWWaitMouseMoved(FWWindow* window, FWPoint point) override {
+    while (FWIsMouseButtonDown()) {
+      const FWPoint p = TimeDrag_ReadMouse(window);
+      if (p.h != point.h || p.v != point.v) return true;
+    }
+    return false;
+  }
+};
+
+class PaletteAxis : public ToolsPaletteCommandServices {
+ public:
+  void ToolsPaletteClick(std::int32_t) override {}
+  void SelectionRefreshKind8() override {}
+  void ToolsPalette_CycleAxis() override { ++cycles; }
+  int cycles = 0;
+};
+
+class PathViewTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    Path()->SetSize(600, 300);
+    Path()->LayoutControls();
+    Curves().timeScale = 100;
+    Curves().timeOffset = 20;
+    gProjectTime.startTime = 0;
+    gProjectTime.endTime = 2;
+    gProjectTime.currentTime = 0.5;
+    TimeDragViews::Install(&scrub);
+    Drain();
+  }
+  void TearDown() override {
+    TimeDragViews::Install(&drag);
+    Layout_ModuleState().markers.clear();
+    TimelineTest::TearDown();
+  }
+  TWWindowPath* Path() { return GetTWWindowPath(); }
+  TWWindowPathView* View() { return Path()->View(); }
+  FCurveView& Curves() { return Path()->GetPathState(); }
+  FWPoint Global(FWPoint p) {
+    Path()->LocalToGlobal(p);
+    return p;
+  }
+  std::int16_t RulerV() { return std::int16_t(Curves().curveRect.top + 8); }
+  std::int16_t MarkerV() { return std::int16_t(Curves().curveRect.top + 13); }
+  FWPoint At(double time, std::int16_t v) { return FWPoint(v, std::int16_t(View()->TimeX(time))); }
+  // A press in the view, dragged through the points (none: a click).
+  void Press(FWPoint from, std::initializer_list<FWPoint> through = {}) {
+    std::vector<FWPointerState> states{{{Global(from).h, Global(from).v}, true}};
+    FWPoint last = from;
+    for (FWPoint p : through) states.push_back({{Global(p).h, Global(p).v}, true}), last = p;
+    states.push_back({{Global(last).h, Global(last).v}, false});
+    ws->ScriptPointer(states);
+    FWEvent e = TimelineTest::Press(from);
+    e.window = Path();
+    EXPECT_TRUE(View()->DoMouseDown(&e));
+  }
+  ScrubDouble scrub;
+};
+
+TEST_F(PathViewTest, ARulerClickAtTheCurrentTimeChangesNothing) {
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_EQ(View()->RulerHit(At(0.5, RulerV()), nullptr), kPathRulerCurrent);
+  Press(At(0.5, RulerV()));
+  EXPECT_EQ(gProjectTime.currentTime, 0.5);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_TRUE(PostedCodes().empty());
+  EXPECT_EQ(scrub.begun, 0);
+}
+
+TEST_F(PathViewTest, ARulerClickElsewhereSetsTheTimeInOneStepWithinTheProjectsRange) {
+  struct Case {
+    double at, expected;
+  };
+  for (const Case& c : {Case{1.0, 1.0}, {1.0 + 0.004, 1.0}, {3.5, 2.0}}) {
+    gProjectTime.currentTime = 0.5;
+    const std::int32_t depth = Undo_Depth();
+    Press(At(c.at, RulerV()));
+    EXPECT_NEAR(gProjectTime.currentTime, c.expected, 1e-9) << c.at;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << c.at;
+    std::vector<std::int32_t> codes = PostedCodes();
+    for (std::int32_t code : {23, 39, 50})
+      EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << c.at << " " << code;
+  }
+  // Below the ruler a press is no ruler click.
+  gProjectTime.currentTime = 0.5;
+  Press(At(1.0, std::int16_t(Curves().curveRect.top + 40)));
+  EXPECT_EQ(gProjectTime.currentTime, 0.5);
+}
+
+TEST_F(PathViewTest, DraggingTheTimeHandleScrubsKeepsTheTimeInRangeAndRecordsItOnce) {
+  const std::int32_t depth = Undo_Depth();
+  Press(At(0.5, RulerV()), {At(0.8, RulerV()), At(1.2, RulerV()), FWPoint(RulerV(), 30000)});
+  EXPECT_NEAR(gProjectTime.currentTime, 2.0, 1e-9) << "the end at most";
+  EXPECT_EQ(scrub.begun, 1);
+  EXPECT_GE(scrub.steps, 2);
+  EXPECT_EQ(scrub.ended, 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
+  EXPECT_EQ(Undo_RecordStream(), nullptr);
+  Press(At(2.0, RulerV()), {FWPoint(RulerV(), -30000)});
+  EXPECT_NEAR(gProjectTime.currentTime, 0.0, 1e-9) << "the start at least";
+  EXPECT_EQ(Curves().dragMarker, -1);
+}
+
+TEST_F(PathViewTest, AFailureMidDragEndsTheScrubAndClosesTheStep) {
+  scrub.failAtStep = 1;
+  std::vector<FWPointerState> states{{{Global(At(0.5, RulerV())).h, Global(At(0.5, RulerV())).v}, true},
+                                     {{Global(At(1.0, RulerV())).h, Global(At(1.0, RulerV())).v}, true},
+                                     {{Global(At(1.0, RulerV())).h, Global(At(1.0, RulerV())).v}, false}};
+  ws->ScriptPointer(states);
+  FWEvent e = TimelineTest::Press(At(0.5, RulerV()));
+  EXPECT_THROW(View()->DoMouseDown(&e), std::runtime_error);
+  EXPECT_EQ(scrub.ended, 1);
+  EXPECT_EQ(Undo_RecordStream(), nullptr);
+}
+
+TEST_F(PathViewTest, AMarkerDragsUnlessItIsLocked) {
+  Layout_ModuleState().markers = {TimeMarker{1.0, "a", 0}, TimeMarker{1.5, "b", 1}};
+  std::int32_t marker = -1;
+  ASSERT_EQ(View()->RulerHit(At(1.0, MarkerV()), &marker), kPathRulerMarker);
+  EXPECT_EQ(marker, 0);
+  Press(At(1.0, MarkerV()), {At(1.3, MarkerV())});
+  EXPECT_NEAR(Layout_ModuleState().markers[0].time, 1.3, 1e-9);
+  EXPECT_EQ(gProjectTime.currentTime, 0.5) << "the time stays";
+  const std::vector<std::int32_t> codes = PostedCodes();
+  for (std::int32_t code : {13, 34}) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  Press(At(1.5, MarkerV()), {At(1.8, MarkerV())});
+  EXPECT_EQ(Layout_ModuleState().markers[1].time, 1.5) << "locked";
+  // A click on a marker takes its time.
+  Press(At(1.5, MarkerV()));
+  EXPECT_NEAR(gProjectTime.currentTime, 1.5, 1e-9);
+}
+
+TEST_F(PathViewTest, TheStripChoosesTheEditModeAndFlipsTheDisplayFlags) {
+  const FWRect f = View()->GetFrame();
+  auto button = [&](int n) {
+    const int left = n <= 10 ? (n - 1) * 16 : 176 + (n - 11) * 16;
+    return FWPoint(std::int16_t(f.top + 8), std::int16_t(f.left + left + 8));
+  };
+  for (auto [choice, mode] : {std::pair{3, 3}, {0, 3}, {9, 3}, {1, 1}}) {
+    choices = {choice};
+    Press(button(2));
+    EXPECT_EQ(popups.back().menu, 558);
+    EXPECT_EQ(View()->EditMode(), mode) << choice;
+  }
+  const std::uint32_t bits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
+  for (int t = 1; t <= 9; ++t) {
+    Curves().displayFlags = 0;
+    Press(button(10 + t));
+    EXPECT_EQ(Curves().displayFlags, 1u << bits[t - 1]) << t;
+    Press(button(10 + t));
+    EXPECT_EQ(Curves().displayFlags, 0u) << t;
+  }
+  const std::int32_t folders = View()->FolderCount();
+  Press(button(1));
+  EXPECT_EQ(View()->FolderCount(), folders + 1);
+  EXPECT_EQ(PathView_StripButtonAt(f, FWPoint(std::int16_t(f.top + 8), std::int16_t(f.left + 168))), 0) << "the gap";
+}
+
+TEST_F(PathViewTest, TabCyclesTheAxisOnlyWithoutATool) {
+  PaletteAxis palette;
+  ToolsPaletteCommands::Install(&palette);
+  FWEvent e(0, Path(), 0);
+  e.message = 9;
+  EXPECT_TRUE(View()->DoKeyDown(&e));
+  EXPECT_EQ(palette.cycles, 1);
+  App_ToolState().current = 110;
+  EXPECT_FALSE(View()->DoKeyDown(&e));
+  EXPECT_EQ(palette.cycles, 1);
+  App_ToolState().current = 0;
+  ToolsPaletteCommands::Install(nullptr);
+}
+
+TEST_F(PathViewTest, HandScrollingWithXStaysHorizontalAndWithYVertical) {
+  const FWPoint from = Curves().curveRect.Center();
+  const FWPoint to(std::int16_t(from.v + 10), std::int16_t(from.h + 30));
+  for (auto [key, timeMoves, valueMoves] : {std::tuple{std::uint16_t('X'), true, false},
+                                            std::tuple{std::uint16_t('Y'), false, true}}) {
+    Curves().timeOffset = 20, Curves().valueOffset = 0;
+    ws->InjectKeyDown(FWKey::kSpace);
+    ws->InjectKeyDown(key);
+    Press(from, {to});
+    ws->InjectKeyUp(key);
+    ws->InjectKeyUp(FWKey::kSpace);
+    EXPECT_EQ(Curves().timeOffset, timeMoves ? 50 : 20) << char(key);
+    EXPECT_EQ(Curves().valueOffset, valueMoves ? -10 : 0) << char(key);
+  }
+}
+
+TEST_F(PathViewTest, AListNoticesRedrawWaitsForTheIdleStep) {
+  View()->SetRedrawPending();
+  EXPECT_TRUE(View()->RedrawPending());
+  View()->DoIdle();
+  EXPECT_FALSE(View()->RedrawPending());
+}
+
+TEST_F(PathViewTest, TheTimeLineDrawnTwiceIsGone) {
+  const FWRect content = Path()->GetContentRect();
+  ImageBuffer image(content);
+  image.Allocate();
+  View()->Draw(image.GetDrawContext());
+  auto pixels = [&] {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(image.GetPixels());
+    return std::vector<std::uint32_t>(p, p + std::size_t(image.GetRowBytes() / 4) * std::size_t(content.Height()));
+  };
+  const auto before = pixels();
+  View()->DrawTimeLine(image.GetDrawContext(), 1.0);
+  EXPECT_NE(pixels(), before);
+  View()->DrawTimeLine(image.GetDrawContext(), 1.0);
+  EXPECT_EQ(pixels(), before);
+  Path()->DrawTimeLine(0.75);
+  EXPECT_EQ(Path()->DrawnTime(), 0.75);
+}
+
+TEST_F(PathViewTest, TheZoomButtonsShow4002AtRestAnd3002Pressed) {
+  for (FWIconPushButton* zoom : {Path()->ZoomButton(), GetTWWindowLayout()->View()->ZoomButton()}) {
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(zoom->ShownImage(), nullptr);
+    EXPECT_EQ(zoom->ShownImage()->GetId(), 4002);
+    zoom->SetOn(1);
+    EXPECT_EQ(zoom->ShownImage()->GetId(), 3002);
+    zoom->SetOn(0);
+  }
+}
+
+TEST_F(PathViewTest, AResizedWindowPostsTheModification) {
+  Drain();
+  Path()->Resized();
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+}
+
+}  // namespace
+}  // namespace timeline_test
