@@ -284,6 +284,21 @@ void TWWindowPathView::Draw(FWDrawContext* context) {
   if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_Draw(state_);
 }
 
+bool TWWindowPathView::DoContextClick(FWEvent* event) {
+  if (!event || !state_.curveRect.Contains(event->where)) return false;
+  if (Tool() == kZoomTool) {
+    ZoomAtPoint(event->where, FWIsKeyDown(FWKey::kF1) || event->IsContextClick());
+    return false;
+  }
+  state_.focus = kCurveFocusCurves;
+  if (RulerHit(event->where, nullptr) == kPathRulerCurrent) {
+    FWPoint at = event->where;
+    if (GetWindow()) GetWindow()->LocalToGlobal(at);
+    if (Layout_MarkerMenu(at)) PostTimeChanged();
+  }
+  return false;
+}
+
 void TWWindowPathView::DoIdle() {
   if (!redrawPending_) return;
   redrawPending_ = false;

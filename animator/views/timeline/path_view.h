@@ -53,6 +53,9 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
 
   bool DoMouseDown(FWEvent* event) override;
   bool DoKeyDown(FWEvent* event) override;
+  // Only in the curve area, never marked handled: the zoom tool zooms at
+  // the point (out with F1), the ruler's time handle opens the marker menu.
+  bool DoContextClick(FWEvent* event) override;
   void SetWindow(FWWindow* window) override;
   void SetFrame(const FWRect& frame) override;
   void Draw(FWDrawContext* context) override;

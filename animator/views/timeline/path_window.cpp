@@ -53,6 +53,29 @@ bool TWWindowPath::Resized() {
   return TWWindow::Resized();
 }
 
+bool TWWindowPath::PlacementChanged() {
+  LayoutControls();
+  NotifyViewChanged();
+  PostModified();
+  return TWWindow::PlacementChanged();
+}
+
+void TWWindowPath::FocusChanged(FWView* view) {
+  if (view_ && view != view_) ViewMngr().SetFocusView(view_);
+}
+
+bool TWWindowPath::HandleFrameClick(FWEvent* event) {
+  std::int32_t h = 0, v = 0;
+  GetPosition(h, v);
+  const FWRect before = GetClientRect();
+  const bool changed = FWWindow::HandleFrameClick(event);
+  if (changed && !PrepareDisplay()) {
+    SetSize(before.Width(), before.Height());
+    MoveTo(h, v);
+  }
+  return changed;
+}
+
 void TWWindowPath::DrawTimeLine(double time) {
   FWDrawContext context(view_);
   view_->DrawTimeLine(&context, time);

@@ -21,6 +21,11 @@ class TWWindowPath : public TWWindow {
 
   bool Moved() override { return TWWindow::Moved(); }
   bool Resized() override;
+  bool PlacementChanged() override;
+  // The path view keeps the focus.
+  void FocusChanged(FWView* view) override;
+  // A resize the view cannot be laid out for is undone.
+  bool HandleFrameClick(FWEvent* event) override;
   bool CanClose() override;
   // Shown once: a shown window stays as it is; a window whose view cannot
   // be laid out stays hidden.

@@ -259,5 +259,26 @@ TEST_F(PathViewTest, AResizedWindowPostsTheModification) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
 }
 
+TEST_F(PathViewTest, TheWindowKeepsTheFocusOnItsViewAndPostsAPlacementChange) {
+  Path()->ViewMngr().SetFocusView(Path()->ZoomButton());
+  EXPECT_EQ(Path()->ViewMngr().GetFocusView(), View());
+  Drain();
+  Path()->PlacementChanged();
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+}
+
+TEST_F(PathViewTest, AContextClickWithTheZoomToolZoomsOutAtThePoint) {
+  App_ToolState().current = 110;
+  const FWPoint p = Curves().curveRect.Center();
+  FWEvent e = TimelineTest::Press(p, kContextModifier);
+  EXPECT_FALSE(View()->DoContextClick(&e)) << "never marked handled";
+  EXPECT_DOUBLE_EQ(Curves().timeScale, 50);
+  FWEvent outside = TimelineTest::Press(FWPoint(2, 2), kContextModifier);
+  View()->DoContextClick(&outside);
+  EXPECT_DOUBLE_EQ(Curves().timeScale, 50) << "outside the curve area nothing";
+  App_ToolState().current = 0;
+}
+
 }  // namespace
 }  // namespace timeline_test
