@@ -1,5 +1,7 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -167,17 +169,25 @@ void CellSizeMenu(TWWindowLayoutView* view, FWPoint at) {
   PostModified();
 }
 
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
 // Menu 531: the values of the time pane's selected cells.
 void RunValueCommand(LayoutPane* pane, std::int32_t item) {
   ValueSheetServices* sheets = ValueSheets::Get();
   LayoutDialogServices* dialogs = LayoutDialogs::Get();
   ValueSheetOptions& options = ValueSheet_Options();
   constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  // A number that is not finite would be written into every selected key.
   auto number = [&](std::int16_t prompt, double initial, double* value, std::string* text) {
     *value = initial;
     std::string ignored;
     if (!dialogs) return std::int32_t(kSingleFloatCancelled);
-    return dialogs->DFWModalSingleFloat(prompt, -kUnbounded, kUnbounded, *value, text ? *text : ignored);
+    const std::int32_t answer = dialogs->DFWModalSingleFloat(prompt, -kUnbounded, kUnbounded, *value, text ? *text : ignored);
+    return answer == kSingleFloatNumber && !std::isfinite(*value) ? std::int32_t(kSingleFloatCancelled) : answer;
   };
   double value = 0;
   switch (item) {
@@ -202,7 +212,7 @@ void RunValueCommand(LayoutPane* pane, std::int32_t item) {
       return;
     case 7: {
       ValueSheetRandomOptions random = options.random;
-      if (!dialogs || !dialogs->DFWModalRandom(19, random)) return;
+      if (!dialogs || !dialogs->DFWModalRandom(19, random) || !std::isfinite(random.amount)) return;
       options.random = random;
       if (sheets)
         sheets->ValueSheet_Randomize(pane, random.percent ? 2 : 1, random.percent ? random.amount / 100 : random.amount,
@@ -211,7 +221,7 @@ void RunValueCommand(LayoutPane* pane, std::int32_t item) {
     }
     case 8: {
       ValueSheetJoltOptions jolt = options.jolt;
-      if (!dialogs || !dialogs->DFWModalJolt(20, jolt)) return;
+      if (!dialogs || !dialogs->DFWModalJolt(20, jolt) || !Finite({jolt.amplitude, jolt.cycles, jolt.decay})) return;
       options.jolt = jolt;
       ValueSheetOscillation wave;
       wave.cycles = jolt.cycles;
@@ -223,7 +233,10 @@ void RunValueCommand(LayoutPane* pane, std::int32_t item) {
     }
     case 9: {
       ValueSheetSpringOptions spring = options.spring;
-      if (!dialogs || !dialogs->DFWModalSpring(21, spring)) return;
+      if (!dialogs || !dialogs->DFWModalSpring(21, spring) ||
+          !Finite({spring.amplitude, spring.cycles, spring.phase, spring.fadeInExponent, spring.fadeInLength,
+                   spring.fadeOutExponent, spring.fadeOutLength}))
+        return;
       options.spring = spring;
       ValueSheetOscillation wave;
       wave.cycles = spring.cycles;

@@ -61,7 +61,7 @@ bool LayoutScrollBar_Get(LayoutModel* model, std::int32_t bar, LayoutScrollBarSt
     out->frame = FWRect(f.right, grid.panesArea.top, f.right + kLayoutScrollBarWidth, f.bottom);
     out->maximum = std::max(0, grid.rowCount - 1);
     out->value = std::clamp(grid.topRow - 1, 0, out->maximum);
-    return true;
+    return out->frame.Height() > 0;
   }
   if (bar != kLayoutPane2Bar && bar != kLayoutPane3Bar) return false;
   const std::int32_t slot = bar;

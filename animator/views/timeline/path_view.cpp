@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_markers.h"
@@ -334,7 +335,9 @@ void TWWindowPathView::HandScroll(FWEvent* event) {
 
 std::int32_t TWWindowPathView::TimeX(double time) const {
   const double x = std::floor(state_.timeScale * time + state_.timeOffset);
-  return std::int32_t(std::clamp(x, -1e9, 1e9)) + state_.curveRect.left;
+  // A damaged scale puts the time far off the area rather than nowhere.
+  if (!std::isfinite(x)) return std::numeric_limits<std::int16_t>::min();
+  return std::int32_t(std::clamp(x, -30000.0, 30000.0)) + state_.curveRect.left;
 }
 
 double TWWindowPathView::TimeAt(std::int32_t x) const {
@@ -379,6 +382,11 @@ void TWWindowPathView::RulerClick(FWEvent* event) {
     LayoutUndoStep step;
     Undo_RecordTime();
     if (hit == kPathRulerMarker) state_.dragMarker = marker;
+    // The dragged marker is forgotten on every path, a failure included.
+    struct MarkerReset {
+      std::int32_t& marker;
+      ~MarkerReset() { marker = -1; }
+    } markerReset{state_.dragMarker};
     {
       ScrubScope scrub(drag);
       FWPoint last = press;
@@ -406,7 +414,6 @@ void TWWindowPathView::RulerClick(FWEvent* event) {
         scrub.Step();
       }
     }
-    state_.dragMarker = -1;
     if (time.currentTime != before) {
       time.currentTime = Time_SnapToKey(time.currentTime, 2 * perPixel);
       Time_ClampCurrent();

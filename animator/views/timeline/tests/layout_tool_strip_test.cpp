@@ -331,5 +331,22 @@ TEST_F(ToolStripTest, LabelItemOneOpensTheLabelNamesDialog) {
   EXPECT_EQ(dialogs.labelNames, 1) << "the separator does nothing";
 }
 
+TEST_F(ToolStripTest, NumbersThatAreNotFiniteReachNoOperation) {
+  const double bad[3] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (double v : bad) {
+    dialogs.answer = kSingleFloatNumber;
+    dialogs.number = v;
+    for (std::int32_t item : {2, 5, 6}) Run(7, item);
+    dialogs.random = {v, 1, false};
+    Run(7, 7);
+    dialogs.jolt = {1, v, 1, false, false};
+    Run(7, 8);
+    dialogs.spring = {1, 1, 0, 1, v, 1, 0.33, false, false};
+    Run(7, 9);
+  }
+  EXPECT_TRUE(sheets.calls.empty()) << sheets.calls.size() << " operations ran";
+  EXPECT_EQ(Undo_RecordStream(), nullptr);
+}
+
 }  // namespace
 }  // namespace timeline_test

@@ -280,5 +280,30 @@ TEST_F(PathViewTest, AContextClickWithTheZoomToolZoomsOutAtThePoint) {
   App_ToolState().current = 0;
 }
 
+TEST_F(PathViewTest, AFailedMarkerDragForgetsTheMarker) {
+  Layout_ModuleState().markers = {TimeMarker{1.0, "a", 0}};
+  scrub.failAtStep = 1;
+  const FWPoint from = At(1.0, MarkerV()), to = At(1.4, MarkerV());
+  ws->ScriptPointer({{{Global(from).h, Global(from).v}, true}, {{Global(to).h, Global(to).v}, true},
+                     {{Global(to).h, Global(to).v}, false}});
+  FWEvent e = TimelineTest::Press(from);
+  EXPECT_THROW(View()->DoMouseDown(&e), std::runtime_error);
+  EXPECT_EQ(Curves().dragMarker, -1);
+  EXPECT_EQ(scrub.ended, 1);
+}
+
+TEST_F(PathViewTest, ADamagedTimeScaleLeavesTheRulerHarmless) {
+  for (double scale : {std::nan(""), HUGE_VAL, 0.0}) {
+    Curves().timeScale = scale;
+    gProjectTime.currentTime = 0.5;
+    const FWPoint p(RulerV(), std::int16_t(Curves().curveRect.left + 100));
+    EXPECT_NE(View()->RulerHit(p, nullptr), kPathRulerCurrent) << scale;
+    Press(p, {FWPoint(RulerV(), std::int16_t(p.h + 50))});
+    EXPECT_TRUE(std::isfinite(gProjectTime.currentTime)) << scale;
+    EXPECT_GE(gProjectTime.currentTime, 0.0) << scale;
+    EXPECT_LE(gProjectTime.currentTime, 2.0) << scale;
+  }
+}
+
 }  // namespace
 }  // namespace timeline_test
