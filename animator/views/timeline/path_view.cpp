@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/path_window_commands.h"
+#include "animator/dialogs/ask_for_name_services.h"
 #include "animator/layout/layout_markers.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_time_drag.h"
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/user_feedback_services.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
 #include "animator/views/time_drag_services.h"
@@ -31,6 +37,7 @@ namespace {
 
 constexpr std::int16_t kPathHelpList = 25604;
 constexpr std::int16_t kFolderNameList = 30010;
+constexpr std::int16_t kPathQuestionList = 25103;
 constexpr std::int32_t kZoomTool = 110, kHandTool = 150;
 constexpr int kMinimumSide = 100;
 
@@ -171,15 +178,73 @@ void TWWindowPathView::Reset() {
   if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_DeselectKeys(state_);
   state_.active = nullptr;
   folders_ = 0;
+  folderNames_.clear();
   state_.splitter = 100;
   state_.focus = kCurveFocusList;
   Relayout();
 }
 
 void TWWindowPathView::NewFolder(const char* name) {
-  (void)name;
-  if (!name) ++unnamedFolders_;
+  std::string label;
+  if (name) {
+    label = name;
+  } else {
+    FWDynamicString prefix;
+    prefix.SetFromStringList(kFolderNameList, 3);
+    label = std::string(prefix.CString()) + std::to_string(++unnamedFolders_);
+  }
+  folderNames_.push_back(label);
   ++folders_;
+}
+
+std::uint32_t& PathView_ChannelOptions() {
+  static std::uint32_t options = 1;
+  return options;
+}
+
+void TWWindowPathView::AddChannelsOfSelection() {
+  PathWindowCommandServices* commands = PathWindowCommands::Get();
+  if (!commands) return;
+  std::uint32_t options = PathView_ChannelOptions();
+  if (!commands->PathChannels_AddDialog(options)) return;
+  PathView_ChannelOptions() = options;
+  std::vector<Element*> selected;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (n->element) selected.push_back(n->element);
+  bool replace = false;
+  for (Element* e : selected) {
+    if (!commands->PathWindow_ElementMatches(e, options)) continue;
+    UserFeedbackServices* user = UserFeedback::Get();
+    FWDynamicString question;
+    question.SetFromStringList(kPathQuestionList, 15);
+    const ThreeWayAnswer answer = user ? user->AskThreeWay(question) : kAnswerCancel;
+    if (answer == kAnswerCancel) return;
+    replace = answer == kAnswerSecond;
+    break;
+  }
+  const std::uint32_t folders = (options >> 16) & 3;
+  std::string folder;
+  if (folders == 2) {
+    AskForNameServices* ask = AskForNameDialogs::Get();
+    if (!ask || !ask->AskForName(folder, 255)) return;
+    NewFolder(folder.c_str());
+  }
+  bool added = false;
+  {
+    LayoutUndoStep step;
+    for (Element* e : selected) {
+      if (folders == 1) {
+        FWStr<255> name;
+        Element_GetName(e, name);
+        folder = name.CString();
+        NewFolder(folder.c_str());
+      }
+      if (commands->PathWindow_AddElementChannels(state_, e, options, replace, folder)) added = true;
+    }
+  }
+  if (!added) return;
+  Relayout();
+  Invalidate();
 }
 
 std::int32_t TWWindowPathView::CursorAt(FWPoint point) {
@@ -308,11 +373,34 @@ void TWWindowPathView::DoIdle() {
 }
 
 void TWWindowPathView::ToolStripClick(std::int32_t button, FWPoint popupPoint) {
+  PathWindowCommandServices* commands = PathWindowCommands::Get();
+  bool redraw = false;
   if (button == 1) {
     NewFolder(nullptr);
   } else if (button == 2) {
     const std::int32_t choice = LayoutPopup_Show(558, editMode_, popupPoint);
     if (choice >= 1 && choice <= 3) editMode_ = choice;
+  } else if (button == 4) {
+    AddChannelsOfSelection();
+  } else if (button >= 3 && button <= 10 && commands) {
+    switch (button) {
+      case 3: redraw = commands->PathList_CommandMenu(state_, popupPoint); break;
+      case 5: redraw = commands->PathCurves_ColorDialog(state_); break;
+      case 6: redraw = commands->PathView_OptionsMenu(state_, popupPoint); break;
+      case 7: redraw = commands->PathView_GridDialog(state_); break;
+      case 8:
+        if (commands->PathKeys_Menu559(state_, state_.focus, popupPoint)) commands->PathWindow_Refresh();
+        break;
+      case 9: commands->PathView_Menu556(state_, popupPoint); break;
+      case 10:
+        if (commands->PathKeys_Menu557(state_, state_.focus, popupPoint)) commands->PathWindow_Refresh();
+        break;
+      default: break;
+    }
+    if (redraw) {
+      state_.buffersBuilt = true;
+      Invalidate();
+    }
   } else if (button >= 11 && button <= 19) {
     state_.displayFlags ^= 1u << PathView_ToggleBit(button - 10);
     state_.buffersBuilt = true;

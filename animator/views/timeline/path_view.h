@@ -3,6 +3,8 @@
 // the left, a splitter, and the curve area with its time ruler on the
 // right, in which the function-curve view draws the checked channels.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "animator/channels/fcurve_view.h"
 #include "base/fw_rect.h"
@@ -45,6 +47,10 @@ enum PathRulerHit : std::int32_t { kPathRulerNone = 0, kPathRulerCurrent = 2, kP
 // The zoom factors of a band: the area's size over the band's, one per
 // axis; false (no zoom) for an empty band.
 bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizontal, double* vertical);
+
+// The options word of the channel dialog (bits 16-17: 1 a folder per
+// element, 2 one folder asked for), kept between uses.
+std::uint32_t& PathView_ChannelOptions();
 
 class TWWindowPathView : public FWView, public FWIdleProcess {
  public:
@@ -101,6 +107,11 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   void RulerClick(FWEvent* event);
   // Exclusive-or line at the time over the curve area.
   void DrawTimeLine(FWDrawContext* context, double time);
+  // Button 4: the selected elements' channels added through the channel
+  // dialog, with the question when they are in the list already.
+  void AddChannelsOfSelection();
+  // The names of the folders made, in order.
+  const std::vector<std::string>& FolderNames() const { return folderNames_; }
   void SetRedrawPending() { redrawPending_ = true; }
   bool RedrawPending() const { return redrawPending_; }
 
@@ -112,4 +123,5 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   std::int32_t folders_ = 0;
   std::int32_t unnamedFolders_ = 0;
   bool redrawPending_ = false;
+  std::vector<std::string> folderNames_;
 };

@@ -7,6 +7,10 @@
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/path_window_commands.h"
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/selection.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_time_drag.h"
 #include "animator/palettes/tools_palette_command_services.h"
@@ -303,6 +307,136 @@ TEST_F(PathViewTest, ADamagedTimeScaleLeavesTheRulerHarmless) {
     EXPECT_GE(gProjectTime.currentTime, 0.0) << scale;
     EXPECT_LE(gProjectTime.currentTime, 2.0) << scale;
   }
+}
+
+// Records the curve view's commands; the dialog and menus answer as set.
+class CommandsDouble : public PathWindowCommandServices {
+ public:
+  bool PathList_CommandMenu(FCurveView&, FWPoint) override { return Note("list"); }
+  bool PathChannels_AddDialog(std::uint32_t& o) override {
+    calls.push_back("dialog");
+    if (ok) o = options;
+    return ok;
+  }
+  bool PathWindow_ElementMatches(Element* e, std::uint32_t) override { return e == matching; }
+  bool PathWindow_AddElementChannels(FCurveView&, Element* e, std::uint32_t, bool replace,
+                                     const std::string& folder) override {
+    FWStr<255> name;
+    Element_GetName(e, name);
+    calls.push_back(std::string("add ") + name.CString() + " into '" + folder + "'" + (replace ? " replacing" : ""));
+    inStep = Undo_RecordStream() != nullptr;
+    return true;
+  }
+  bool PathCurves_ColorDialog(FCurveView&) override { return Note("colour"); }
+  bool PathView_OptionsMenu(FCurveView&, FWPoint) override { return Note("options"); }
+  bool PathView_GridDialog(FCurveView&) override { return Note("grid"); }
+  bool PathKeys_Menu559(FCurveView&, std::int32_t focus, FWPoint) override { return Note("559 " + std::to_string(focus)); }
+  void PathView_Menu556(FCurveView&, FWPoint) override { Note("556"); }
+  bool PathKeys_Menu557(FCurveView&, std::int32_t focus, FWPoint) override { return Note("557 " + std::to_string(focus)); }
+  void PathWindow_Refresh() override { calls.push_back("refresh"); }
+  bool Note(const std::string& what) {
+    calls.push_back(what);
+    return changes;
+  }
+  std::vector<std::string> calls;
+  bool ok = true, changes = true, inStep = false;
+  std::uint32_t options = 1;
+  Element* matching = nullptr;
+};
+
+class NameDouble : public AskForNameServices {
+ public:
+  bool AskForName(std::string& name, std::int32_t maximum) override {
+    limit = maximum;
+    name = answer;
+    return ok;
+  }
+  std::string answer = "Set";
+  bool ok = true;
+  std::int32_t limit = 0;
+};
+
+class PathStripTest : public PathViewTest {
+ protected:
+  void SetUp() override {
+    PathViewTest::SetUp();
+    PathWindowCommands::Install(&commands);
+    AskForNameDialogs::Install(&names);
+  }
+  void TearDown() override {
+    PathWindowCommands::Install(nullptr);
+    AskForNameDialogs::Install(nullptr);
+    PathViewTest::TearDown();
+  }
+  CommandsDouble commands;
+  NameDouble names;
+};
+
+TEST_F(PathStripTest, ButtonsThreeToTenRunTheCurveViewsCommands) {
+  Curves().focus = kCurveFocusCurves;
+  for (std::int32_t b : {3, 5, 6, 7, 8, 9, 10}) View()->ToolStripClick(b, FWPoint());
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"list", "colour", "options", "grid", "559 2", "refresh", "556",
+                                                      "557 2", "refresh"}));
+  commands.calls.clear();
+  commands.changes = false;
+  for (std::int32_t b : {8, 10}) View()->ToolStripClick(b, FWPoint());
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"559 2", "557 2"})) << "no change, no refresh";
+}
+
+TEST_F(PathStripTest, TheChannelDialogAsksWhenAnElementIsInTheListAndAddsAFolderPerElement) {
+  Element* box = Add(kKindGroup);
+  Element* cam = Add(kKindCamera);
+  Element_SetName(box, FWStr<31>("Box"));
+  Element_SetName(cam, FWStr<31>("Cam"));
+  Selection_Add(box);
+  commands.options = 1u << 16;  // a folder per element
+  commands.matching = box;
+  // Asked (item 15 of 25103) and cancelled: nothing is added.
+  View()->ToolStripClick(4, FWPoint());
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog"}));
+  EXPECT_EQ(View()->FolderCount(), 0);
+  // The second answer replaces; without a match nothing is asked.
+  commands.calls.clear();
+  Selection_Add(cam);
+  struct Replace : Answers {
+    ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerSecond; }
+  } replace;
+  UserFeedback::Install(&replace);
+  View()->ToolStripClick(4, FWPoint());
+  UserFeedback::Install(&answers);
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog", "add Box into 'Box' replacing",
+                                                      "add Cam into 'Cam' replacing"}));
+  EXPECT_EQ(View()->FolderNames(), (std::vector<std::string>{"Box", "Cam"}));
+  EXPECT_TRUE(commands.inStep) << "added in one undo step";
+  EXPECT_EQ(Undo_RecordStream(), nullptr);
+  EXPECT_EQ(PathView_ChannelOptions(), 1u << 16) << "the options are kept";
+}
+
+TEST_F(PathStripTest, OneFolderIsNamedByTheUserAndACancelledDialogAddsNothing) {
+  Element* box = Add(kKindGroup);
+  Element_SetName(box, FWStr<31>("Box"));
+  Selection_Add(box);
+  commands.options = 2u << 16;
+  View()->ToolStripClick(4, FWPoint());
+  EXPECT_EQ(names.limit, 255);
+  EXPECT_EQ(View()->FolderNames(), (std::vector<std::string>{"Set"}));
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog", "add Box into 'Set'"}));
+  commands.calls.clear();
+  names.ok = false;
+  View()->ToolStripClick(4, FWPoint());
+  commands.ok = false;
+  View()->ToolStripClick(4, FWPoint());
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog", "dialog"}));
+  EXPECT_EQ(View()->FolderCount(), 1);
+}
+
+TEST_F(PathStripTest, UnnamedFoldersCountUp) {
+  View()->ToolStripClick(1, FWPoint());
+  View()->ToolStripClick(1, FWPoint());
+  FWDynamicString prefix;
+  prefix.SetFromStringList(30010, 3);
+  EXPECT_EQ(View()->FolderNames(),
+            (std::vector<std::string>{std::string(prefix.CString()) + "1", std::string(prefix.CString()) + "2"}));
 }
 
 }  // namespace
