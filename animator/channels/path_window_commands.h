@@ -1,7 +1,6 @@
 #pragma once
 // The curve view's commands behind the path window's strip: the list
-// command menu, the channel dialog with its matching and adding of an
-// element's channels, the curve colour and grid dialogs, the display menu
+// command menu, the channel dialog and the adding of an element's channels, the curve colour and grid dialogs, the display menu
 // and the key menus.  Each answers whether it changed the curves.  They come
 // with the curve view and the channel list; until then the slot is empty
 // and the buttons do nothing.
@@ -20,8 +19,6 @@ class PathWindowCommandServices {
   virtual bool PathList_CommandMenu(FCurveView& view, FWPoint at) = 0;
   // The channel dialog on the path options word; false on Cancel.
   virtual bool PathChannels_AddDialog(std::uint32_t& options) = 0;
-  // Whether the element has channels the options choose.
-  virtual bool PathWindow_ElementMatches(Element* element, std::uint32_t options) = 0;
   // Adds the element's chosen channels to the list, into the folder of that
   // name (empty: the list's top level); replacing the rows it has.  True
   // when any was added.

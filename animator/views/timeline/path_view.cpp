@@ -6,6 +6,8 @@
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/path_window_commands.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/layout/layout_markers.h"
@@ -15,7 +17,9 @@
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/layout_filter.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/scene/project_time_ops.h"
@@ -197,6 +201,68 @@ void TWWindowPathView::NewFolder(const char* name) {
   ++folders_;
 }
 
+namespace {
+
+// One key is only the channel's value; animation takes two.
+bool AnimatedScalar(const Channel* c) { return c->valueKind == ChannelScalar && Channel_MainKeyCount(c) > 1; }
+
+// A scalar with keys, or a folder holding one in its run.
+bool Animated(const Channel* c) {
+  if (AnimatedScalar(c)) return true;
+  if (c->valueKind != ChannelFolder) return false;
+  const Channel* d = Channel_Next(c);
+  for (std::int32_t n = c->descendantCount; n > 0 && d; --n, d = Channel_Next(d))
+    if (AnimatedScalar(d)) return true;
+  return false;
+}
+
+// The groups of option bits 31, 30, 28, 29, 27 and 26.
+struct GroupBit {
+  int bit;
+  std::int32_t id;
+};
+constexpr GroupBit kGroupBits[6] = {{31, 1000}, {30, 1970}, {28, 2000}, {29, 30000}, {27, 1000000}, {26, 20000}};
+
+}  // namespace
+
+bool PathWindow_ElementMatches(Element* element, std::uint32_t options) {
+  Channel* head = element ? Element_GetChannels(element) : nullptr;
+  if (!head) return false;
+  switch (options & 3u) {
+    case 1:
+      for (const Channel* c = head; c; c = Channel_Next(c))
+        if (AnimatedScalar(c)) return true;
+      return false;
+    case 2: {
+      const LayoutViewState* view = LayoutWindowState::Get();
+      if (!view) return false;
+      std::int32_t set = -1;
+      for (int i = 0; i < 11; ++i)
+        if (kLayoutFilterKinds[i] == element->kind) set = i;
+      if (set < 0) return false;
+      for (const Channel* c = head; c; c = Channel_Next(c))
+        if (Animated(c) && LayoutFilter_IsEnabled(element->kind, view->filter.sets[set], c->id)) return true;
+      return false;
+    }
+    case 3: {
+      for (const GroupBit& g : kGroupBits) {
+        if (!(options & (1u << g.bit))) continue;
+        const Channel* c = Channel_FindById(head, g.id);
+        if (c && Animated(c)) return true;
+      }
+      if (!(options & (1u << 25))) return false;
+      for (const Channel* c = head; c; c = Channel_Next(c)) {
+        if (c->parent) continue;
+        bool grouped = false;
+        for (const GroupBit& g : kGroupBits) grouped = grouped || c->id == g.id;
+        if (!grouped && Animated(c)) return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
 std::uint32_t& PathView_ChannelOptions() {
   static std::uint32_t options = 1;
   return options;
@@ -213,7 +279,7 @@ void TWWindowPathView::AddChannelsOfSelection() {
     if (n->element) selected.push_back(n->element);
   bool replace = false;
   for (Element* e : selected) {
-    if (!commands->PathWindow_ElementMatches(e, options)) continue;
+    if (!PathWindow_ElementMatches(e, options)) continue;
     UserFeedbackServices* user = UserFeedback::Get();
     FWDynamicString question;
     question.SetFromStringList(kPathQuestionList, 15);

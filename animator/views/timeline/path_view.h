@@ -12,6 +12,7 @@
 #include "framework/view.h"
 
 class FWString;
+struct Element;
 struct FWEvent;
 
 enum PathEditMode : std::int32_t { kPathEditKeys = 1, kPathEditTool2 = 2, kPathEditTool3 = 3 };
@@ -47,6 +48,12 @@ enum PathRulerHit : std::int32_t { kPathRulerNone = 0, kPathRulerCurrent = 2, kP
 // The zoom factors of a band: the area's size over the band's, one per
 // axis; false (no zoom) for an empty band.
 bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizontal, double* vertical);
+
+// Whether the element has animated channels the channel dialog's options
+// choose: by the 2-bit field at bit 0, 1 any animated scalar channel, 2 one
+// the layout window's channel filter shows for the element's kind, 3 the
+// channel groups of bits 31 and 30-25.  Other values match nothing.
+bool PathWindow_ElementMatches(Element* element, std::uint32_t options);
 
 // The options word of the channel dialog (bits 16-17: 1 a folder per
 // element, 2 one folder asked for), kept between uses.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/path_window_commands.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/scene/element_access.h"
@@ -318,7 +319,6 @@ class CommandsDouble : public PathWindowCommandServices {
     if (ok) o = options;
     return ok;
   }
-  bool PathWindow_ElementMatches(Element* e, std::uint32_t) override { return e == matching; }
   bool PathWindow_AddElementChannels(FCurveView&, Element* e, std::uint32_t, bool replace,
                                      const std::string& folder) override {
     FWStr<255> name;
@@ -341,7 +341,6 @@ class CommandsDouble : public PathWindowCommandServices {
   std::vector<std::string> calls;
   bool ok = true, changes = true, inStep = false;
   std::uint32_t options = 1;
-  Element* matching = nullptr;
 };
 
 class NameDouble : public AskForNameServices {
@@ -389,8 +388,9 @@ TEST_F(PathStripTest, TheChannelDialogAsksWhenAnElementIsInTheListAndAddsAFolder
   Element_SetName(box, FWStr<31>("Box"));
   Element_SetName(cam, FWStr<31>("Cam"));
   Selection_Add(box);
-  commands.options = 1u << 16;  // a folder per element
-  commands.matching = box;
+  commands.options = (1u << 16) | 1;  // a folder per element, animated scalars
+  const double two = 2;
+  for (double t : {0.2, 0.6}) ASSERT_TRUE(Channel_InsertKey(ChannelOf(box, 1200), t, ValueTypeDouble, &two));
   // Asked (item 15 of 25103) and cancelled: nothing is added.
   View()->ToolStripClick(4, FWPoint());
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog"}));
@@ -409,7 +409,7 @@ TEST_F(PathStripTest, TheChannelDialogAsksWhenAnElementIsInTheListAndAddsAFolder
   EXPECT_EQ(View()->FolderNames(), (std::vector<std::string>{"Box", "Cam"}));
   EXPECT_TRUE(commands.inStep) << "added in one undo step";
   EXPECT_EQ(Undo_RecordStream(), nullptr);
-  EXPECT_EQ(PathView_ChannelOptions(), 1u << 16) << "the options are kept";
+  EXPECT_EQ(PathView_ChannelOptions(), (1u << 16) | 1) << "the options are kept";
 }
 
 TEST_F(PathStripTest, OneFolderIsNamedByTheUserAndACancelledDialogAddsNothing) {
@@ -428,6 +428,38 @@ TEST_F(PathStripTest, OneFolderIsNamedByTheUserAndACancelledDialogAddsNothing) {
   View()->ToolStripClick(4, FWPoint());
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog", "dialog"}));
   EXPECT_EQ(View()->FolderCount(), 1);
+}
+
+TEST_F(PathStripTest, AnElementMatchesByTheAnimatedChannelsTheOptionsChoose) {
+  Element* box = Add(kKindGroup);
+  Element* plain = Add(kKindGroup);
+  // Position is three components: no scalar keys yet.  A channel's first key
+  // is its value; a second one animates it.
+  const double v[3] = {1, 2, 3};
+  ASSERT_TRUE(Channel_InsertKey(ChannelOf(box, 1010), 0.1, ValueTypeThree, v));
+  struct Case {
+    std::uint32_t options;
+    bool before, after;  // without and with keys on scale X
+  };
+  // Bit 31 is the scalar 1000, bit 30 the transform folder 1970 that holds
+  // scale X.
+  const std::uint32_t visible = 1u << 31, transform = 1u << 30, others = 1u << 25, materials = 1u << 28;
+  const Case cases[] = {{0, false, false},          {1, false, true},             {2, false, true},
+                        {3, false, false},          {3 | transform, false, true}, {3 | visible, false, false},
+                        {3 | materials, false, false}, {3 | others, false, false}, {1 | visible, false, true}};
+  for (const Case& c : cases) EXPECT_EQ(PathWindow_ElementMatches(box, c.options), c.before) << std::hex << c.options;
+  const double two = 2;
+  ASSERT_TRUE(Channel_InsertKey(ChannelOf(box, 1200), 0.2, ValueTypeDouble, &two));
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathWindow_ElementMatches(box, c.options), c.after) << std::hex << c.options;
+    EXPECT_FALSE(PathWindow_ElementMatches(plain, c.options)) << std::hex << c.options;
+  }
+  EXPECT_FALSE(PathWindow_ElementMatches(nullptr, 1));
+  // The filter of the layout window hides scale X from groups: mode 2 no more.
+  LayoutViewState& state = GetTWWindowLayout()->GetLayoutState();
+  for (int i = 0; i < 11; ++i)
+    if (kLayoutFilterKinds[i] == kKindGroup) state.filter.sets[i] = 0;
+  EXPECT_FALSE(PathWindow_ElementMatches(box, 2));
 }
 
 TEST_F(PathStripTest, UnnamedFoldersCountUp) {
