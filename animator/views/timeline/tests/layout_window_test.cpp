@@ -320,11 +320,8 @@ class LayoutScrollTest : public TimelineTest {
     for (int n = 0; n < 40; ++n) Add(kKindGroup);
     Layout_RebuildAll();
     Window()->ResetPlacement(0);
-    LayoutPane& pane = Grid()->grid.panes[3];
-    pane.scroller.first = 0;
-    pane.scroller.scale = 100;
-    pane.scroller.timeStart = 0;
-    pane.scroller.timeEnd = 10;
+    // The fixture's time pane, over ten seconds.
+    Grid()->grid.panes[3].scroller.timeEnd = 10;
     Drain();
   }
   LayoutScrollBarState Bar(std::int32_t bar) {
@@ -412,20 +409,8 @@ TEST_F(LayoutScrollTest, DraggingInTheRowScrollerAndPaneThreesBarScrolls) {
   EXPECT_DOUBLE_EQ(Grid()->grid.panes[3].scroller.first, Bar(kLayoutPane3Bar).value / 30.0);
 }
 
-// Waits for the mouse in window coordinates, as the views do.
-class WindowWait : public layout_test::TimeDragDouble {
- public:
-  bool FWWaitMouseMoved(FWWindow* window, FWPoint point) override {
-    while (FWIsMouseButtonDown()) {
-      const FWPoint p = TimeDrag_ReadMouse(window);
-      if (p.h != point.h || p.v != point.v) return true;
-    }
-    return false;
-  }
-};
-
 TEST_F(LayoutScrollTest, TheZoomButtonZoomsByItsModifiers) {
-  WindowWait wait;
+  WindowWaitDrag wait;
   TimeDragViews::Install(&wait);
   LayoutScrollState& s = Grid()->grid.panes[3].scroller;
   const FWPoint at = LayoutZoomButton_Rect(Grid()).Center();

@@ -28,19 +28,6 @@
 namespace timeline_test {
 namespace {
 
-// The views' drag services as the program has them: the wait compares the
-// mouse in window coordinates.
-class ScrubDouble : public layout_test::TimeDragDouble {
- public:
-  bool FWWaitMouseMoved(FWWindow* window, FWPoint point) override {
-    while (FWIsMouseButtonDown()) {
-      const FWPoint p = TimeDrag_ReadMouse(window);
-      if (p.h != point.h || p.v != point.v) return true;
-    }
-    return false;
-  }
-};
-
 class PaletteAxis : public ToolsPaletteCommandServices {
  public:
   void ToolsPaletteClick(std::int32_t) override {}
@@ -89,7 +76,7 @@ class PathViewTest : public TimelineTest {
     e.window = Path();
     EXPECT_TRUE(View()->DoMouseDown(&e));
   }
-  ScrubDouble scrub;
+  WindowWaitDrag scrub;
 };
 
 TEST_F(PathViewTest, ARulerClickAtTheCurrentTimeChangesNothing) {
