@@ -31,6 +31,7 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "base/fw_string.h"
+#include "framework/draw/disk_image.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -49,6 +50,7 @@ std::int32_t Tool() { return App_ToolState().current; }
 std::int32_t Axis() { return ToolCursor::Get() ? ToolCursor::Get()->AxisConstraint() : 0; }
 
 constexpr int kRulerHeight = 20;
+constexpr FWColor kFocusColour = FWColor::RGB(90, 110, 200);
 // Toggle n's bit of the display flags.
 constexpr std::int32_t kToggleBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
 
@@ -367,7 +369,10 @@ bool TWWindowPathView::DoKeyDown(FWEvent* event) {
   if (key == 28 && !event->IsAltDown()) state_.focus = kCurveFocusList;
   else if (key == 29 && !event->IsAltDown()) state_.focus = kCurveFocusCurves;
   else return false;
-  Invalidate();
+  if (GetWindow()) {
+    FWDrawContext context(this);
+    DrawFocusFrame(&context);
+  }
   return true;
 }
 
@@ -406,6 +411,16 @@ void TWWindowPathView::ZoomToRect(const FWRect& band) {
   Invalidate();
 }
 
+std::int32_t PathView_StripIcon(std::int32_t button, std::uint32_t displayFlags) {
+  static const std::int32_t kFirst[10] = {709, 708, 703, 707, 700, 701, 704, 702, 705, 706};
+  static const std::int32_t kToggles[9] = {800, 802, 804, 806, 808, 810, 816, 812, 814};
+  if (button >= 1 && button <= 10) return kFirst[button - 1];
+  if (button < 11 || button > 19) return 0;
+  const std::int32_t t = button - 10;
+  // The first icon of a pair while its bit is set.
+  return kToggles[t - 1] + ((displayFlags >> PathView_ToggleBit(t)) & 1u ? 0 : 1);
+}
+
 void TWWindowPathView::Draw(FWDrawContext* context) {
   if (!context) return;
   const FWRect f = GetFrame();
@@ -413,7 +428,28 @@ void TWWindowPathView::Draw(FWDrawContext* context) {
   context->EraseRectWithColor(&f, FWColor::RGB(255, 255, 255));
   const PathViewLayout l = Layout();
   context->PaintRectWithColor(&l.strip, FWColor::RGB(200, 200, 200));
+  for (std::int32_t button = 1; button <= 19; ++button) {
+    DiskImage* icon = DiskImage::Acquire(PathView_StripIcon(button, state_.displayFlags), Atlas::MakeFourCC("cicn"));
+    if (!icon) continue;
+    const int left = f.left + (button <= 10 ? (button - 1) * 16 : 176 + (button - 11) * 16);
+    context->DrawImage(icon, FWRect(left, f.top, left + 16, f.top + 16));
+    DiskImage::Release(icon);
+  }
+  DrawFocusFrame(context);
   if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_Draw(state_);
+}
+
+void TWWindowPathView::DrawFocusFrame(FWDrawContext* context) {
+  FWColorSaver colours(context);
+  const bool list = state_.focus == kCurveFocusList;
+  FWRect listFrame = state_.listRect, curveFrame = state_.curveRect;
+  listFrame.Inflate(3);
+  curveFrame.Inflate(4);
+  // The part without the focus loses its outline.
+  context->SetForeColor(list ? kFocusColour : kFWWhite);
+  context->FrameRect(listFrame);
+  context->SetForeColor(list ? kFWWhite : kFocusColour);
+  context->FrameRect(curveFrame);
 }
 
 bool TWWindowPathView::DoContextClick(FWEvent* event) {

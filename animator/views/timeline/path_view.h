@@ -37,6 +37,8 @@ std::int32_t PathView_HelpItem(const FWRect& r, FWPoint point);
 // The display-flag bit of toggle 1-9 of the strip's second group; -1 for
 // none.
 std::int32_t PathView_ToggleBit(std::int32_t toggle);
+// The icon of strip button 1-10 or toggle 1-9 (11-19) for the flags.
+std::int32_t PathView_StripIcon(std::int32_t button, std::uint32_t displayFlags);
 // The strip's button under a point: 1-10 the first group, 11-19 toggles
 // 1-9; 0 for none.
 std::int32_t PathView_StripButtonAt(const FWRect& r, FWPoint point);
@@ -129,6 +131,8 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   std::int32_t editMode_ = kPathEditKeys;
   std::int32_t folders_ = 0;
   std::int32_t unnamedFolders_ = 0;
+  // Outlines the part with the focus and erases the other's outline.
+  void DrawFocusFrame(FWDrawContext* context);
   bool redrawPending_ = false;
   std::vector<std::string> folderNames_;
 };

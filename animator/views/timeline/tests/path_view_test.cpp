@@ -460,3 +460,22 @@ TEST_F(PathStripTest, UnnamedFoldersCountUp) {
 
 }  // namespace
 }  // namespace timeline_test
+
+#include "framework/tests/golden_image.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(PathViewTest, TheEmptyWindowShowsItsStripTogglesAndTheListsFocus) {
+  Curves().displayFlags = (1u << 0) | (1u << 8);  // toggles 1 and 3 on
+  for (auto [button, icon] : {std::pair{1, 709}, {10, 706}, {11, 800}, {12, 803}, {13, 804}, {17, 817}, {19, 815}})
+    EXPECT_EQ(PathView_StripIcon(button, Curves().displayFlags), icon) << button;
+  const FWRect content = Path()->GetContentRect();
+  ImageBuffer image(content);
+  image.Allocate();
+  View()->Draw(image.GetDrawContext());
+  EXPECT_TRUE(MatchesGolden("path_window", image.GetPixels(), content.Width(), content.Height(), image.GetRowBytes()));
+}
+
+}  // namespace
+}  // namespace timeline_test
