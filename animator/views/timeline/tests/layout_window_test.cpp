@@ -393,6 +393,29 @@ TEST_F(LayoutScrollTest, ADamagedTimeAxisShowsAnEmptyBar) {
   EXPECT_DOUBLE_EQ(s.first, 1.0);
 }
 
+TEST_F(LayoutScrollTest, TinyWindowsAndEmptyGridsKeepTheBarsInsideTheView) {
+  for (auto [w, h] : {std::pair{120, 160}, {1, 1}, {40, 400}, {3000, 30}}) {
+    Window()->SetSize(w, h);
+    Window()->LayoutControls();
+    const FWRect view = View()->GetFrame();
+    for (std::int32_t bar = kLayoutRowScroller; bar <= kLayoutPane3Bar; ++bar) {
+      LayoutScrollBarState s;
+      if (!LayoutScrollBar_Get(Grid(), bar, &s)) continue;
+      EXPECT_GT(s.frame.Width(), 0) << w << "x" << h << " bar " << bar;
+      EXPECT_GT(s.frame.Height(), 0) << w << "x" << h << " bar " << bar;
+      EXPECT_LE(s.frame.right, view.right) << w << "x" << h << " bar " << bar;
+      EXPECT_LE(s.frame.bottom, view.bottom) << w << "x" << h << " bar " << bar;
+      LayoutScrollBar_Set(Grid(), bar, s.maximum + 5);
+    }
+    const FWRect zoom = LayoutZoomButton_Rect(Grid());
+    if (!zoom.IsEmpty()) EXPECT_LE(zoom.right, view.right) << w << "x" << h;
+    ImageBuffer image(Window()->GetContentRect());
+    image.Allocate();
+    View()->Draw(image.GetDrawContext());
+  }
+  EXPECT_FALSE(LayoutScrollBar_Get(nullptr, kLayoutRowScroller, nullptr)) << "no grid, no bars";
+}
+
 TEST_F(LayoutScrollTest, DraggingInTheRowScrollerAndPaneThreesBarScrolls) {
   Window()->Show();
   const LayoutScrollBarState rows = Bar(kLayoutRowScroller);
