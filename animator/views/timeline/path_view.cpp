@@ -295,6 +295,8 @@ void TWWindowPathView::AddChannelsOfSelection() {
   if (folders == 2) {
     AskForNameServices* ask = AskForNameDialogs::Get();
     if (!ask || !ask->AskForName(folder, 255)) return;
+    // A folder name holds 255 bytes whatever the dialog gave.
+    if (folder.size() > 255) folder.resize(255);
     NewFolder(folder.c_str());
   }
   bool added = false;

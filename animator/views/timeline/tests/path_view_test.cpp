@@ -408,13 +408,17 @@ TEST_F(PathStripTest, OneFolderIsNamedByTheUserAndACancelledDialogAddsNothing) {
   EXPECT_EQ(names.limit, 255);
   EXPECT_EQ(View()->FolderNames(), (std::vector<std::string>{"Set"}));
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog", "add Box into 'Set'"}));
+  // A dialog that gives more than it may: the folder keeps 255 bytes.
+  names.answer = std::string(300, 'n');
+  View()->ToolStripClick(4, FWPoint());
+  EXPECT_EQ(View()->FolderNames().back().size(), 255u);
   commands.calls.clear();
   names.ok = false;
   View()->ToolStripClick(4, FWPoint());
   commands.ok = false;
   View()->ToolStripClick(4, FWPoint());
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"dialog", "dialog"}));
-  EXPECT_EQ(View()->FolderCount(), 1);
+  EXPECT_EQ(View()->FolderCount(), 2);
 }
 
 TEST_F(PathStripTest, AnElementMatchesByTheAnimatedChannelsTheOptionsChoose) {
