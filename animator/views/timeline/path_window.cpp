@@ -14,6 +14,7 @@
 namespace {
 
 TWWindowPath* gPathWindow = nullptr;
+bool gAutoFit = false;
 constexpr std::int16_t kZoomHelpList = 25600;
 
 void PostModified() { Element_PostChange(39, nullptr, 0x7fffffff); }
@@ -75,6 +76,17 @@ bool TWWindowPath::HandleFrameClick(FWEvent* event) {
   }
   return changed;
 }
+
+void TWWindowPath::Draw(FWEvent* event, FWDrawContext* context) {
+  if (context) {
+    const FWRect content = GetContentRect();
+    context->EraseRect(&content);
+  }
+  TWWindow::Draw(event, context);
+}
+
+void PathWindow_SetAutoFit(bool on) { gAutoFit = on; }
+bool PathWindow_AutoFit() { return gAutoFit; }
 
 void TWWindowPath::DrawTimeLine(double time) {
   FWDrawContext context(view_);

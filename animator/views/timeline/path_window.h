@@ -56,6 +56,12 @@ class TWWindowPath : public TWWindow {
   // drawn again where it was, which removes it.
   void DrawTimeLine(double time);
   void EraseTimeLine();
+  // The curve area drawn again (the active curve's recomputation is the
+  // curve view's).
+  void Redraw() { view_->SetRedrawPending(); }
+  void RedrawActive() { view_->SetRedrawPending(); }
+  // Erases the content, then draws as every window does.
+  void Draw(FWEvent* event, FWDrawContext* context) override;
   double DrawnTime() const { return drawnTime_; }
 
  private:
@@ -68,6 +74,11 @@ class TWWindowPath : public TWWindow {
 TWWindowPath* TWWindowPath_Create();
 TWWindowPath* GetTWWindowPath();
 void TWWindowPath_Destroy();
+
+// Whether the curve area fits the curves whenever the list selection
+// changes.
+void PathWindow_SetAutoFit(bool on);
+bool PathWindow_AutoFit();
 
 // Shows the menu of the zoom button (Alt and Shift): item 1 fits the
 // curves, item 2 fits them vertically.
