@@ -1,18 +1,24 @@
 #include "animator/display/bounds/scene_bounds.h"
 
+#include <cmath>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/motion_path.h"
+#include "animator/display/scene_display_services.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/region_box.h"
 #include "animator/rigging/force_region_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
+#include "animator/scene/element_geometry.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_transform.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/transform_access.h"
 #include "animator/views/view_pass_filter.h"
@@ -118,11 +124,48 @@ void AddRegion(Walk& w, Element* e, const RegionBox& box) {
   }
 }
 
+// A deformed point list under the element's world matrix joins both boxes;
+// false when there is none to take (or a deformer left it non-finite).
+bool AddVertexList(Walk& w, Element* e, const VertexList* list) {
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(e, &world);
+  double min[3], max[3];
+  if (!VertexList_GetBounds(list, world, min, max)) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(min[k]) || !std::isfinite(max[k])) return false;
+  for (Atlas::Extent* box : {&w.full, &w.geometry}) {
+    box->Add(min[0], min[1], min[2]);
+    box->Add(max[0], max[1], max[2]);
+  }
+  return true;
+}
+
+bool FlaggedAncestor(const Element* e) {
+  DisplayServices* display = Display::Get();
+  return display && display->HasFlaggedKind4Ancestor(e);
+}
+
 void AddGroup(Walk& w, Element* e) {
-  RegionBox box;
-  Group_GetBoundsRecord(e, &box);
-  AddRegion(w, e, box);
+  if (Element_HasDeformations(e)) Group_DeformCaches(e);
+  VertexList* deformed = Group_DeformedCorners(e);
+  if (!deformed || !AddVertexList(w, e, deformed)) {
+    RegionBox box;
+    Group_GetBoundsRecord(e, &box);
+    AddRegion(w, e, box);
+  }
   AddPath(w, e, 1);
+}
+
+// A region effector that deforms frames its prepared point list, else its
+// region box.
+void AddEffectorRegion(Walk& w, Element* e) {
+  if (Element_HasDeformerData(e) || FlaggedAncestor(e)) {
+    Element_RefreshGeometry(e);
+    VertexList* list = nullptr;
+    Element_GetVertexListInfo(e, nullptr, &list);
+    if (AddVertexList(w, e, list)) return;
+  }
+  AddRegion(w, e, e->kindData.boxRegion);
 }
 
 // An element's own points under its world matrix join the full box.
@@ -137,7 +180,7 @@ void AddLocalPoint(Walk& w, Element* e, const double local[3]) {
 void AddEffector(Walk& w, Element* e) {
   const double origin[3] = {0, 0, 0};
   switch (Element_GetSubtype(e)) {
-    case 1: AddRegion(w, e, e->kindData.boxRegion); break;
+    case 1: AddEffectorRegion(w, e); break;
     case 2: AddLocalPoint(w, e, origin); break;
     case 3:
       AddLocalPoint(w, e, origin);

@@ -2,11 +2,17 @@
 // points-only bit and the default box.
 #include "animator/display/bounds/scene_bounds.h"
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
+#include "animator/display/scene_display_services.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/region_box.h"
 #include "animator/rigging/force_region_services.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
@@ -158,6 +164,97 @@ TEST_F(SceneBoundsTest, AForcesRegionJoinsTheBoxUnlessFiltered) {
   regions.on = false;
   EXPECT_EQ(Get(kBoundsEverything), (Box{3, 0, 0, 3, 0, 0})) << "an empty region adds nothing";
   ForceRegions::Install(nullptr);
+}
+
+// The display as the bounds ask it: whether an element sits under a flagged
+// light ancestor, which makes groups and region effectors deform.
+struct FlaggedAncestors : DisplayServices {
+  bool HasFlaggedKind4Ancestor(const Element*) override { return flagged; }
+  std::int32_t Manipulator_ActiveMode() override { return 0; }
+  std::int32_t Manipulator_PartAt(std::int32_t, ViewRecord*, const FWPoint&, const double*) override { return 0; }
+  void PathCurve_SetPath(const ElementPathCurves&, bool, bool) override {}
+  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
+                      std::int32_t) override {
+    return true;
+  }
+  std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
+                                 std::int32_t*) override {
+    return 0;
+  }
+  void CopyVertexList(const VertexList*, VertexList*) override {}
+  bool flagged = false;
+};
+
+// Eight corners of the box of half size 1, the first moved to x.
+std::unique_ptr<VertexList> BentCorners(double x) {
+  std::unique_ptr<VertexList> list = VertexList_New(16, 8);
+  for (int i = 0; i < 8; ++i) {
+    const double v[4] = {i == 0 ? x : ((i & 1) ? 1.0 : -1.0), (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0, 1};
+    list->Set(i, v);
+  }
+  return list;
+}
+
+// A deforming group frames its deformed box corners under its world matrix,
+// in both boxes; a group that does not deform, one without corners, and one
+// whose deformer left a corner non-finite frame the reference box.
+TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
+  FlaggedAncestors display;
+  Display::Install(&display);
+  Element* g = GroupSpanning(20, 2);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    bool flagged, corners;
+    double bentX;
+    Box expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {false, true, 5, {18, -2, -2, 22, 2, 2}, "not deforming: the reference box"},
+      {true, true, 5, {19, -1, -1, 25, 1, 1}, "the deformed corners, one bent out to x = 5"},
+      {true, true, -9, {11, -1, -1, 21, 1, 1}, "bent the other way"},
+      {true, false, 5, {18, -2, -2, 22, 2, 2}, "no box cache: the reference box"},
+      {true, true, nan, {18, -2, -2, 22, 2, 2}, "a non-finite corner: the reference box"},
+  };
+  for (const Row& r : rows) {
+    display.flagged = r.flagged;
+    std::unique_ptr<VertexList> corners = BentCorners(r.bentX);
+    Group_Record(g)->boxCache.corners = r.corners ? corners.get() : nullptr;
+    EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), r.expected) << r.what;
+    double min[3], max[3], gmin[3], gmax[3];
+    Scene_GetBounds(kBoundsWithoutCamerasAndLights, -1, min, max, gmin, gmax);
+    EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{r.expected[0], r.expected[3]})) << "geometry: " << r.what;
+    Group_Record(g)->boxCache.corners = nullptr;
+  }
+  Display::Install(nullptr);
+}
+
+// A region effector that deforms prepares its point list and frames it; one
+// that does not, or whose list is missing, frames its region box.
+TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
+  FlaggedAncestors display;
+  Display::Install(&display);
+  Element* bone = Placed(kKindEffector, 0, 5, 0);
+  bone->kindData.subtype = 1;
+  RegionBox& region = bone->kindData.boxRegion;
+  region.kind = 3;
+  for (int i = 0; i < 8; ++i)
+    for (int axis = 0; axis < 3; ++axis) region.corners[i][axis] = float(((i >> axis) & 1) ? 1 : -1);
+  std::unique_ptr<VertexList> points = BentCorners(7);
+  int prepared = 0;
+  ON_CALL(elements_, Effector_Update(bone)).WillByDefault([&](Element* e) {
+    ++prepared;
+    e->kindData.vertexList = points.get();
+  });
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "not deforming: the region";
+  EXPECT_EQ(prepared, 0);
+  display.flagged = true;
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 7, 6, 1})) << "the prepared points";
+  EXPECT_EQ(prepared, 1);
+  ON_CALL(elements_, Effector_Update(bone)).WillByDefault([](Element* e) { e->kindData.vertexList = nullptr; });
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "no points: the region";
+  bone->kindData.vertexList = nullptr;
+  Display::Install(nullptr);
 }
 
 }  // namespace
