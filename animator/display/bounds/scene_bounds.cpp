@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/motion_path.h"
+#include "animator/deformers/deform_gizmo_services.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/elements_services.h"
@@ -112,16 +113,37 @@ void AddCameraOrLight(Walk& w, Element* e, bool aimCounts) {
   if (aimCounts) AddPath(w, e, 2);
 }
 
-// A region box under the element's world matrix joins both boxes.
-void AddRegion(Walk& w, Element* e, const RegionBox& box) {
+// A region box under the element's world matrix joins the full box and,
+// unless it is the gizmo's, the geometry box.  A box with a non-finite
+// corner (a damaged model or region) adds nothing.
+void AddRegion(Walk& w, Element* e, const RegionBox& box, bool geometry = true) {
   if (box.kind < 0) return;
+  for (const auto& c : box.corners)
+    for (float v : c)
+      if (!std::isfinite(v)) return;
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(e, &world);
   for (const auto& c : box.corners) {
     const double corner[3] = {c[0], c[1], c[2]};
     AddPoint(w.full, world, corner);
-    AddPoint(w.geometry, world, corner);
+    if (geometry) AddPoint(w.geometry, world, corner);
   }
+}
+
+// The deformation dialog's gizmo, while it shows a deformer of an element
+// the view shows (and, for the selection, that is selected).
+void AddGizmo(Walk& w) {
+  DeformGizmoServices* gizmos = DeformGizmos::Get();
+  if (w.pointsOnly || !gizmos) return;
+  DeformerContext* context = gizmos->DeformGizmo_CurrentContext();
+  Element* e = context ? gizmos->DeformGizmo_ContextElement(context) : nullptr;
+  if (!e || !ElementShownInView(e, w.filter)) return;
+  const bool counts = w.type == kBoundsSelection
+                          ? Element_IsSelected(e)
+                          : w.type == kBoundsEverything || w.type == kBoundsWithoutCamerasAndLights;
+  if (!counts) return;
+  RegionBox box;
+  if (gizmos->DeformGizmo_Box(context, &box)) AddRegion(w, e, box, false);
 }
 
 // A deformed point list under the element's world matrix joins both boxes;
@@ -247,6 +269,7 @@ void Bounds(bool aimsAndPaths, std::int32_t request, std::int32_t filter, double
       default: break;
     }
   }
+  AddGizmo(w);
   for (int i = 0; i < 3; ++i) min[i] = -kDefaultHalfSize, max[i] = kDefaultHalfSize;
   if (w.full.IsSet()) Corners(w.full, min, max);
   if (geometryMin && geometryMax && w.geometry.IsSet()) Corners(w.geometry, geometryMin, geometryMax);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "animator/deformers/deform_gizmo_services.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/region_box.h"
@@ -226,6 +227,10 @@ TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
     EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{r.expected[0], r.expected[3]})) << "geometry: " << r.what;
     Group_Record(g)->boxCache.corners = nullptr;
   }
+  display.flagged = false;
+  Group_Record(g)->source.extent.corners[3][1] = float(nan);
+  EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{20, 0, 0, 20, 0, 0}))
+      << "a damaged model's box frames the group's origin alone";
   Display::Install(nullptr);
 }
 
@@ -255,6 +260,84 @@ TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
   EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "no points: the region";
   bone->kindData.vertexList = nullptr;
   Display::Install(nullptr);
+}
+
+// The deformation dialog's current deformer as the bounds ask it: its
+// element and a gizmo box of half size 3 about the element's origin.
+struct GizmoBox : DeformGizmoServices {
+  DeformerContext* DeformGizmo_CurrentContext() override { return open ? reinterpret_cast<DeformerContext*>(this) : nullptr; }
+  Element* DeformGizmo_ContextElement(DeformerContext*) override { return element; }
+  DeformGizmoRecords* DeformGizmo_Records(DeformerContext*) override { return nullptr; }
+  TWWindowView* DeformGizmo_SetPickWindow(DeformerContext*, TWWindowView*) override { return nullptr; }
+  std::int32_t Deformer_HitGizmo(DeformerContext*, DeformGizmoRecords*, ViewRecord*, FWPoint,
+                                 Atlas::Matrix4*) override {
+    return 0;
+  }
+  bool DeformGizmo_MoveDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*, const DependencyList&,
+                            std::int16_t) override {
+    return false;
+  }
+  bool DeformGizmo_RotateDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*,
+                              const DependencyList&, std::int16_t) override {
+    return false;
+  }
+  bool DeformGizmo_ScaleDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*, const DependencyList&,
+                             std::int16_t) override {
+    return false;
+  }
+  bool Deformer_DragPoint(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*,
+                          const DependencyList&) override {
+    return false;
+  }
+  bool DeformGizmo_Box(DeformerContext*, RegionBox* out) override {
+    *out = RegionBox();
+    out->kind = 3;
+    for (int i = 0; i < 8; ++i)
+      for (int axis = 0; axis < 3; ++axis) out->corners[i][axis] = ((i >> axis) & 1) ? 3.0f : -3.0f;
+    if (damaged) out->corners[5][1] = std::numeric_limits<float>::infinity();
+    return true;
+  }
+  bool open = true, damaged = false;
+  Element* element = nullptr;
+};
+
+// The gizmo's box under its element's world matrix joins the full box, not
+// the geometry box; not with points only, not when the filter hides the
+// element, for the selection only when it is selected, and never while the
+// dialog is closed or the box is damaged.
+TEST_F(SceneBoundsTest, TheDeformerGizmoJoinsTheFullBoxWhileTheDialogShowsIt) {
+  GizmoBox gizmo;
+  DeformGizmos::Install(&gizmo);
+  Element* g = GroupSpanning(20, 1);
+  gizmo.element = g;
+  const Box withGizmo{17, -3, -3, 23, 3, 3}, groupAlone{19, -1, -1, 21, 1, 1}, none{-100, -100, -100, 100, 100, 100};
+  struct Row {
+    bool open, selected, damaged;
+    int32_t request, filter;
+    Box expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {true, false, false, kBoundsEverything, -1, withGizmo, "the gizmo's box about the group"},
+      {true, false, false, kBoundsWithoutCamerasAndLights, -1, withGizmo, "request 1 too"},
+      {false, false, false, kBoundsEverything, -1, groupAlone, "the dialog closed"},
+      {true, false, false, kBoundsEverything | kBoundsPointsOnly, -1, none, "points only"},
+      {true, false, false, kBoundsEverything, ~(1 << 2), none, "the filter hides the group"},
+      {true, false, false, kBoundsSelection, -1, none, "the selection without the group"},
+      {true, true, false, kBoundsSelection, -1, withGizmo, "the selected group"},
+      {true, false, true, kBoundsEverything, -1, groupAlone, "a damaged gizmo box adds nothing"},
+  };
+  for (const Row& r : rows) {
+    gizmo.open = r.open, gizmo.damaged = r.damaged;
+    Selection_Reset();
+    if (r.selected) Selection_Add(g);
+    EXPECT_EQ(Get(r.request, r.filter), r.expected) << r.what;
+  }
+  double min[3], max[3], gmin[3], gmax[3];
+  gizmo.open = true, gizmo.damaged = false;
+  Scene_GetBounds(kBoundsEverything, -1, min, max, gmin, gmax);
+  EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{19, 21})) << "the gizmo is no geometry";
+  DeformGizmos::Install(nullptr);
 }
 
 }  // namespace
