@@ -114,19 +114,23 @@ void AddCameraOrLight(Walk& w, Element* e, bool aimCounts) {
 }
 
 // A region box under the element's world matrix joins the full box and,
-// unless it is the gizmo's, the geometry box.  A box with a non-finite
-// corner (a damaged model or region) adds nothing.
+// unless it is the gizmo's, the geometry box.  A box with a corner that is
+// not finite in the world (a damaged model or region, or one the matrix
+// carries past the largest double) adds nothing.
 void AddRegion(Walk& w, Element* e, const RegionBox& box, bool geometry = true) {
   if (box.kind < 0) return;
-  for (const auto& c : box.corners)
-    for (float v : c)
-      if (!std::isfinite(v)) return;
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(e, &world);
-  for (const auto& c : box.corners) {
-    const double corner[3] = {c[0], c[1], c[2]};
-    AddPoint(w.full, world, corner);
-    if (geometry) AddPoint(w.geometry, world, corner);
+  double corners[8][3];
+  for (int i = 0; i < 8; ++i) {
+    double x = box.corners[i][0], y = box.corners[i][1], z = box.corners[i][2];
+    Atlas::TransformPointInPlace(x, y, z, world);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    corners[i][0] = x, corners[i][1] = y, corners[i][2] = z;
+  }
+  for (const auto& c : corners) {
+    w.full.Add(c[0], c[1], c[2]);
+    if (geometry) w.geometry.Add(c[0], c[1], c[2]);
   }
 }
 

@@ -230,7 +230,7 @@ TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
   display.flagged = false;
   Group_Record(g)->source.extent.corners[3][1] = float(nan);
   EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{20, 0, 0, 20, 0, 0}))
-      << "a damaged model's box frames the group's origin alone";
+      << "a damaged model's box adds nothing: the group's path point alone";
   Display::Install(nullptr);
 }
 
@@ -337,6 +337,11 @@ TEST_F(SceneBoundsTest, TheDeformerGizmoJoinsTheFullBoxWhileTheDialogShowsIt) {
   gizmo.open = true, gizmo.damaged = false;
   Scene_GetBounds(kBoundsEverything, -1, min, max, gmin, gmax);
   EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{19, 21})) << "the gizmo is no geometry";
+  // A world matrix that carries the box past the largest double.
+  Atlas::Matrix4& world = g->transform.m[kWorldMatrixIndex];
+  world.m[0][0] = world.m[3][0] = 1e308;
+  EXPECT_EQ(Get(kBoundsEverything), (Box{20, 0, 0, 20, 0, 0}))
+      << "an overflowing matrix adds neither box: the group's path point alone";
   DeformGizmos::Install(nullptr);
 }
 
