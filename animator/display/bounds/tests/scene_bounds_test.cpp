@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "animator/deformers/deform_gizmo_services.h"
-#include "animator/display/scene_display_services.h"
+#include "animator/display/tests/display_services_double.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/region_box.h"
 #include "animator/rigging/force_region_services.h"
@@ -167,25 +167,6 @@ TEST_F(SceneBoundsTest, AForcesRegionJoinsTheBoxUnlessFiltered) {
   ForceRegions::Install(nullptr);
 }
 
-// The display as the bounds ask it: whether an element sits under a flagged
-// light ancestor, which makes groups and region effectors deform.
-struct FlaggedAncestors : DisplayServices {
-  bool HasFlaggedKind4Ancestor(const Element*) override { return flagged; }
-  std::int32_t Manipulator_ActiveMode() override { return 0; }
-  std::int32_t Manipulator_PartAt(std::int32_t, ViewRecord*, const FWPoint&, const double*) override { return 0; }
-  void PathCurve_SetPath(const ElementPathCurves&, bool, bool) override {}
-  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
-                      std::int32_t) override {
-    return true;
-  }
-  std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
-                                 std::int32_t*) override {
-    return 0;
-  }
-  void CopyVertexList(const VertexList*, VertexList*) override {}
-  bool flagged = false;
-};
-
 // Eight corners of the box of half size 1, the first moved to x.
 std::unique_ptr<VertexList> BentCorners(double x) {
   std::unique_ptr<VertexList> list = VertexList_New(16, 8);
@@ -200,7 +181,7 @@ std::unique_ptr<VertexList> BentCorners(double x) {
 // in both boxes; a group that does not deform, one without corners, and one
 // whose deformer left a corner non-finite frame the reference box.
 TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
-  FlaggedAncestors display;
+  display_test::DisplayDouble display;
   Display::Install(&display);
   Element* g = GroupSpanning(20, 2);
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -237,7 +218,7 @@ TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
 // A region effector that deforms prepares its point list and frames it; one
 // that does not, or whose list is missing, frames its region box.
 TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
-  FlaggedAncestors display;
+  display_test::DisplayDouble display;
   Display::Install(&display);
   Element* bone = Placed(kKindEffector, 0, 5, 0);
   bone->kindData.subtype = 1;

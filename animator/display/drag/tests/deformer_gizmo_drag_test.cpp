@@ -9,7 +9,7 @@
 
 #include "animator/deformers/deform_gizmo_services.h"
 #include "animator/display/manipulators/manipulators.h"
-#include "animator/display/scene_display_services.h"
+#include "animator/display/tests/display_services_double.h"
 #include "animator/groups/region_box.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/tests/selection_test_support.h"
@@ -84,31 +84,6 @@ class GizmoDouble : public DeformGizmoServices {
   int context_ = 0, records_ = 0;
 };
 
-// The handles as the scene asks them: the current mode and a scripted part
-// at the position asked for.
-class HandleDouble : public DisplayServices {
- public:
-  bool HasFlaggedKind4Ancestor(const Element*) override { return false; }
-  std::int32_t Manipulator_ActiveMode() override { return mode; }
-  std::int32_t Manipulator_PartAt(std::int32_t m, ViewRecord*, const FWPoint&, const double* at) override {
-    EXPECT_EQ(m, mode);
-    askedAt = {at[0], at[1], at[2]};
-    return part;
-  }
-  void PathCurve_SetPath(const ElementPathCurves&, bool, bool) override {}
-  bool PathCurve_Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, std::int32_t, std::int32_t,
-                      std::int32_t) override {
-    return true;
-  }
-  std::int32_t PathCurve_HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&,
-                                 std::int32_t*) override {
-    return 0;
-  }
-  void CopyVertexList(const VertexList*, VertexList*) override {}
-  std::int32_t mode = kManipulateMove, part = 0;
-  std::vector<double> askedAt;
-};
-
 class GizmoDragTest : public scene_test::SelectionTest {
  protected:
   void SetUp() override {
@@ -127,7 +102,7 @@ class GizmoDragTest : public scene_test::SelectionTest {
     SelectionTest::TearDown();
   }
   GizmoDouble gizmos;
-  HandleDouble handles;
+  display_test::DisplayDouble handles;
   FWEvent press;
 };
 
