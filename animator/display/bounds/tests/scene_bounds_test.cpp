@@ -10,6 +10,7 @@
 #include "animator/deformers/deform_gizmo_services.h"
 #include "animator/display/tests/display_services_double.h"
 #include "animator/display/vertex/vertex_list.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/groups/region_box.h"
 #include "animator/rigging/force_region_services.h"
 #include "animator/scene/element_access.h"
@@ -324,6 +325,25 @@ TEST_F(SceneBoundsTest, TheDeformerGizmoJoinsTheFullBoxWhileTheDialogShowsIt) {
   EXPECT_EQ(Get(kBoundsEverything), (Box{20, 0, 0, 20, 0, 0}))
       << "an overflowing matrix adds neither box: the group's path point alone";
   DeformGizmos::Install(nullptr);
+}
+
+// A camera whose position path is shown: its keys widen the box of
+// Scene_GetBounds, not the positions-only box; hidden, the path adds
+// nothing.
+TEST_F(SceneBoundsTest, AShownPathWidensOnlyTheFullBounds) {
+  Element* camera = Placed(kKindCamera, 0, 0, 0, 0, 0, 1);
+  Channel* path = ChannelOf(camera, 1010);
+  const double keys[3][3] = {{0, 0, 0}, {10, -4, 0}, {-6, 2, 0}};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Channel_InsertKey(path, 0.5 * i, ValueTypeThree, keys[i]));
+  Element_SetDisplayOption(camera, 1, false);
+  EXPECT_EQ(Get(kBoundsEverything), (Box{0, 0, 0, 0, 0, 1})) << "hidden path: the position and the aim";
+  Element_SetDisplayOption(camera, 1, true);
+  const Box full = Get(kBoundsEverything);
+  EXPECT_LE(full[0], -6);
+  EXPECT_GE(full[3], 10);
+  EXPECT_LE(full[1], -4);
+  EXPECT_GE(full[4], 2);
+  EXPECT_EQ(Get(kBoundsEverything, -1, true), (Box{0, 0, 0, 0, 0, 0})) << "positions only: no path, no aim";
 }
 
 }  // namespace
