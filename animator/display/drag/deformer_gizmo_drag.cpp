@@ -1,5 +1,7 @@
 #include "animator/display/drag/deformer_gizmo_drag.h"
 
+#include <cmath>
+
 #include "animator/deformers/deform_gizmo_services.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
@@ -34,6 +36,9 @@ std::int16_t HandleKindAt(ViewRecord* record, FWPoint point, const Atlas::Matrix
   if (!display) return 0;
   const std::int32_t mode = display->Manipulator_ActiveMode();
   const double at[3] = {frame.m[3][0], frame.m[3][1], frame.m[3][2]};
+  // A damaged gizmo's frame has no place for the handle.
+  for (double c : at)
+    if (!std::isfinite(c)) return 0;
   const std::int32_t part = display->Manipulator_PartAt(mode, record, point, at);
   switch (mode) {
     case kManipulateMove: return part >= 1 && part <= 4 ? std::int16_t(99 + part) : 0;

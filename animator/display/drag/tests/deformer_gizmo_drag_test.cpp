@@ -3,6 +3,7 @@
 // and the pick window the context uses for the drag only.
 #include "animator/display/drag/deformer_gizmo_drag.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ class GizmoDouble : public DeformGizmoServices {
   std::int32_t Deformer_HitGizmo(DeformerContext*, DeformGizmoRecords*, ViewRecord*, FWPoint point,
                                  Atlas::Matrix4* frame) override {
     hitAt = point;
-    frame->m[3][0] = 4, frame->m[3][1] = 5, frame->m[3][2] = 6;
+    frame->m[3][0] = 4, frame->m[3][1] = damagedFrame ? std::nan("") : 5, frame->m[3][2] = 6;
     return hit;
   }
   bool DeformGizmo_MoveDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*, const DependencyList&,
@@ -71,7 +72,7 @@ class GizmoDouble : public DeformGizmoServices {
   }
   DeformerContext* Context() { return reinterpret_cast<DeformerContext*>(&context_); }
 
-  bool open = true, withRecords = true, throwInDrag = false;
+  bool open = true, withRecords = true, throwInDrag = false, damagedFrame = false;
   Element* element = nullptr;
   std::int32_t hit = 5;
   TWWindowView* pickWindow = kPreviousWindow;
@@ -144,7 +145,7 @@ TEST_F(GizmoDragTest, TheHitAndTheHandlesPartChooseTheDrag) {
   }
 }
 
-TEST_F(GizmoDragTest, NoDialogAHiddenElementOrAThrowLeaveThePickWindowAlone) {
+TEST_F(GizmoDragTest, NoDialogAHiddenElementAThrowOrADamagedFrame) {
   gizmos.open = false;
   EXPECT_FALSE(View_DragDeformerGizmo(nullptr, &press));
   EXPECT_EQ(gizmos.pickChanges, 0) << "a closed dialog is not asked";
@@ -160,6 +161,12 @@ TEST_F(GizmoDragTest, NoDialogAHiddenElementOrAThrowLeaveThePickWindowAlone) {
   EXPECT_EQ(gizmos.ran, "move");
   EXPECT_EQ(gizmos.pickWindow, kPreviousWindow) << "a throw still puts the window back";
   EXPECT_FALSE(View_DragDeformerGizmo(nullptr, nullptr)) << "no event";
+  gizmos.throwInDrag = false;
+  gizmos.damagedFrame = true;
+  handles.askedAt.clear();
+  EXPECT_TRUE(View_DragDeformerGizmo(nullptr, &press));
+  EXPECT_TRUE(handles.askedAt.empty()) << "no handle at a frame that is not finite";
+  EXPECT_EQ(gizmos.ran, "point");
 }
 
 }  // namespace
