@@ -262,6 +262,15 @@ TEST_F(ElementDragTest, ScaleFromZeroStretchesTheHandleByTheFactor) {
   View_DragElement(view, FWPoint(0, 0), g, 33);
   EXPECT_TRUE(std::isfinite(watch.seen));
   EXPECT_EQ(watch.seen, 2 * TransScalar::GetAxisLength()) << "0 x 2 has no ratio: the factor stretches it";
+  EXPECT_EQ(TransScalar::Instance()->ballX.centre[0], TransScalar::GetAxisLength()) << "reset after the drag";
+  // From a scale of 1 the ball stretches by the ratio, and is reset too.
+  WithValue(Channel_FindById(Element_GetChannels(g), 1200), 1);
+  Pose(g);
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  View_DragElement(view, FWPoint(0, 0), g, 33);
+  EXPECT_EQ(watch.seen, 2 * TransScalar::GetAxisLength());
+  EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{2, 1, 1})) << "1200 alone";
+  EXPECT_EQ(TransScalar::Instance()->ballX.centre[0], TransScalar::GetAxisLength()) << "reset after the drag";
   DragViews::Install(&drag);
 }
 
