@@ -247,7 +247,9 @@ TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
 // The deformation dialog's current deformer as the bounds ask it: its
 // element and a gizmo box of half size 3 about the element's origin.
 struct GizmoBox : DeformGizmoServices {
-  DeformerContext* DeformGizmo_CurrentContext() override { return open ? reinterpret_cast<DeformerContext*>(this) : nullptr; }
+  DeformerContext* DeformGizmo_CurrentContext() override {
+    return open ? reinterpret_cast<DeformerContext*>(this) : nullptr;
+  }
   Element* DeformGizmo_ContextElement(DeformerContext*) override { return element; }
   DeformGizmoRecords* DeformGizmo_Records(DeformerContext*) override { return nullptr; }
   TWWindowView* DeformGizmo_SetPickWindow(DeformerContext*, TWWindowView*) override { return nullptr; }
