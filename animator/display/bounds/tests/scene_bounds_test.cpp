@@ -209,6 +209,10 @@ TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
     EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{r.expected[0], r.expected[3]})) << "geometry: " << r.what;
     Group_Record(g)->boxCache.corners = nullptr;
   }
+  std::unique_ptr<VertexList> empty = VertexList_New(16, 0);
+  Group_Record(g)->boxCache.corners = empty.get();
+  EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{18, -2, -2, 22, 2, 2})) << "no corners: the reference box";
+  Group_Record(g)->boxCache.corners = nullptr;
   display.flagged = false;
   Group_Record(g)->source.extent.corners[3][1] = float(nan);
   EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{20, 0, 0, 20, 0, 0}))
