@@ -438,3 +438,238 @@ TEST_F(ElementDragTest, DraggingAmongSiblingsReordersRecordingTheOrderOnce) {
 
 }  // namespace
 }  // namespace timeline_test
+
+#include "animator/elements/pick_tool_click_services.h"
+#include "animator/layout/layout_edit.h"
+#include "framework/controls/edit_text.h"
+#include "animator/scene/element_registry.h"
+#include "animator/rigging/dependency_graph_services.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/view_mouse_tracking.h"
+#include "base/ticks.h"
+
+namespace timeline_test {
+namespace {
+
+std::vector<Element*> TopLevelOrder() {
+  std::vector<Element*> out;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (!Element_GetParent(e)) out.push_back(e);
+  return out;
+}
+
+// The constraint collector linking asks for: nothing here can make a cycle.
+class AcyclicGraphs : public DependencyGraphServices {
+  struct Graph : DependencyGraph {
+    void ResetNodes() override {}
+    void AddEdge(Atlas::ObjectNode*, Atlas::ObjectNode*, int32_t) override {}
+    bool Order(Atlas::ObjectNode*, DependencyList* out) override {
+      out->clear();
+      return true;
+    }
+  };
+
+ public:
+  std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter,
+                                                      DependencyGraph::IndexSetter) override {
+    return std::make_unique<Graph>();
+  }
+};
+
+TEST_F(ElementDragTest, DroppingLidsNameOnCamsRowLinksItInOneUndoStep) {
+  AcyclicGraphs graphs;
+  DependencyGraphs::Install(&graphs);
+  const std::int32_t depth = Undo_Depth();
+  DragName(lid, cam);
+  EXPECT_EQ(Element_GetParent(lid), cam);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  std::vector<std::pair<std::int32_t, std::intptr_t>> posted = Posted();
+  for (std::intptr_t object : {1, 2, 3})
+    EXPECT_NE(std::find(posted.begin(), posted.end(), std::pair<std::int32_t, std::intptr_t>{26, object}), posted.end())
+        << "26 with object " << object;
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetParent(lid), box);
+  DependencyGraphs::Install(nullptr);
+}
+
+TEST_F(ElementDragTest, KeysNameDroppedAmongItsSiblingsGoesBeforeTheTargetOrAfterItWithShift) {
+  // Cam, Key and Box are the top-level elements, in that order.
+  ASSERT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, key, box}));
+  {
+    DragName(key, cam);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{key, cam, box})) << "before Cam";
+    Undo_PerformStep();
+    EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, key, box})) << "undone";
+  }
+  {
+    Selection_DeselectAll();
+    const std::int32_t depth = Undo_Depth();
+    DragName(key, box, kShiftModifier);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, box, key})) << "after Box with Shift";
+    EXPECT_EQ(Undo_Depth(), depth + 1) << "the order recorded once";
+  }
+}
+
+TEST_F(ElementDragTest, TheMarkerStandsAtASiblingsTopEdgeAtItsBottomWithShiftAndOntoARowOfAnotherParent) {
+  PlaceRows();
+  const std::int32_t slot = 2;
+  auto top = [&](Element* e) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, RowOf(e));
+    return std::int32_t(r->words[0]);
+  };
+  auto height = [&](Element* e) { return LayoutGrid_Row(&Grid()->grid, slot, RowOf(e))->rect.Height() - 1; };
+  LayoutDropMarker m = LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(cam), false);
+  EXPECT_EQ(m.kind, kDropBetween);
+  EXPECT_EQ(m.v, top(cam));
+  m = LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(cam), true);
+  EXPECT_EQ(m.kind, kDropBetween);
+  EXPECT_EQ(m.v, top(cam) + height(cam));
+  m = LayoutDrag_MarkerFor(Grid(), slot, lid, RowOf(cam), false);
+  EXPECT_EQ(m.kind, kDropOnto) << "Lid's parent is Box, Cam's none";
+  EXPECT_EQ(m.v, top(cam) + height(cam));
+  EXPECT_EQ(LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(key), false).kind, kDropNone) << "over itself";
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  EXPECT_EQ(LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(box, 1010), false).kind, kDropNone) << "a channel row";
+}
+
+TEST_F(ElementDragTest, AnActivePickingToolTakesTheElementInsteadOfTheSelection) {
+  struct Tools : PickToolClickServices {
+    bool PickTool_TakeElement(std::int16_t tool, Element* e) override {
+      taken.push_back({tool, e});
+      return true;
+    }
+    std::vector<std::pair<std::int16_t, Element*>> taken;
+  } tools;
+  PickToolClicks::Install(&tools);
+  App_ToolState().current = 190;
+  DragName(key, cam);
+  EXPECT_EQ(tools.taken, (std::vector<std::pair<std::int16_t, Element*>>{{190, key}}));
+  EXPECT_FALSE(Element_IsSelected(key));
+  EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, key, box})) << "nothing dragged";
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 9), codes.end());
+  // A tool that only takes the click does nothing with it.
+  App_ToolState().current = 180;
+  DragName(key, cam);
+  EXPECT_EQ(tools.taken.size(), 1u);
+  EXPECT_FALSE(Element_IsSelected(key));
+  App_ToolState().current = 0;
+  PickToolClicks::Install(nullptr);
+}
+
+TEST(LayoutRowScrollTest, TheDelayShortensWithTheDistanceBeyondTheSlack) {
+  struct Case {
+    std::int32_t beyond, ticks;
+  };
+  for (Case c : {Case{5, 60}, {6, 59}, {20, 45}, {64, 1}, {65, 0}, {66, 1}, {100, 1}})
+    EXPECT_EQ(LayoutRows_ScrollDelay(c.beyond), c.ticks) << c.beyond;
+}
+
+TEST(LayoutRowScrollTest, TheBandKeepsWithinOneUnitOfThePane) {
+  const FWRect pane(10, 50, 200, 150);
+  EXPECT_EQ(LayoutRows_BandRect(FWPoint(60, 40), FWPoint(300, 20), pane), FWRect(20, 60, 40, 151));
+  EXPECT_EQ(LayoutRows_BandRect(FWPoint(10, 40), FWPoint(70, 20), pane), FWRect(20, 49, 40, 70));
+}
+
+// A band from Cam's name down past the names pane: the rows scroll at the
+// rate the distance gives, one virtual tick per poll of the pointer.
+class RowBandScrollTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    for (int n = 0; n < 40; ++n) more.push_back(Add(kKindGroup));
+    Layout_RebuildAll();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    WorkOffChanges();
+    Drain();
+    PlaceRows();
+  }
+  // Presses at Cam's name, moves `below` units under the pane and holds
+  // there for `polls` polls; answers the rows scrolled.
+  std::int32_t Band(std::int32_t below, int polls) {
+    const FWRect pane = Grid()->grid.panes[2].rect;
+    const FWPoint from = NameOf(First());
+    const FWPoint to(std::int16_t(below >= 0 ? pane.bottom + below : pane.top + below), from.h);
+    FWPoint g = from, t = to;
+    Window()->LocalToGlobal(g);
+    Window()->LocalToGlobal(t);
+    std::vector<FWPointerState> states{{{g.h, g.v}, true}};
+    for (int n = 0; n < polls; ++n) states.push_back({{t.h, t.v}, true});
+    states.push_back({{t.h, t.v}, false});
+    ws->ScriptPointer(states);
+    const std::int32_t top = Grid()->grid.topRow;
+    FWEvent e = Press(from);
+    LayoutRows_RubberBand(Grid(), &e, 2);
+    return Grid()->grid.topRow - top;
+  }
+  // The element of the first row shown.
+  Element* First() {
+    for (std::int32_t r = Grid()->grid.topRow; r <= Grid()->grid.rowCount; ++r)
+      if (LayoutCell* head = LayoutModel_RowHead(Grid(), r); head && head->object && head->value == 0)
+        return head->object;
+    return nullptr;
+  }
+  std::vector<Element*> more;
+};
+
+TEST_F(RowBandScrollTest, ABandHeldFarBelowThePaneScrollsOneRowPerTick) {
+  ASSERT_GT(Grid()->grid.rowCount, LayoutGrid_LastVisibleRow(&Grid()->grid) + 10) << "rows to scroll";
+  const std::uint32_t before = FWTickCount();
+  const std::int32_t first = RowOf(First());
+  EXPECT_EQ(Band(100, 6), 6);
+  EXPECT_EQ(FWTickCount() - before, 7u) << "a tick per poll";
+  // Every element from the pressed row to the row at the pane's bottom
+  // joined (the rows scrolled out too), none after.
+  const FWRect pane = Grid()->grid.panes[2].rect;
+  const std::int32_t last = LayoutGrid_RowAt(Grid(), FWPoint(pane.bottom, std::int16_t(pane.left + 4)), 2, nullptr);
+  ASSERT_GT(last, first + 6);
+  for (std::int32_t r = 1; r <= Grid()->grid.rowCount; ++r) {
+    LayoutCell* head = LayoutModel_RowHead(Grid(), r);
+    if (!head || !head->object || head->value != 0) continue;
+    EXPECT_EQ(Element_IsSelected(head->object), r >= first && r <= last) << "row " << r;
+  }
+}
+
+TEST_F(RowBandScrollTest, TheRateFollowsTheDistanceAndTheRowsScrollBackAbove) {
+  EXPECT_EQ(Band(3, 6), 0) << "within the slack";
+  EXPECT_EQ(Band(20, 6), 1) << "45 ticks to the second row";
+  EXPECT_EQ(Band(65, 4), 4);
+  EXPECT_EQ(Band(-100, 3), -3) << "above the pane";
+}
+
+TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
+  EditText editor;
+  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+  Grid()->editor = &editor;
+  Grid()->edit.mode = 1;
+  PlaceRows();
+  LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, RowOf(key));
+  FWPoint at;
+  std::int32_t cell = 0;
+  for (std::int32_t n = 1; n <= r->CellCount(); ++n)
+    if (r->cells[std::size_t(n - 1)].Type() == kCellElementName) {
+      FWRect rect = r->cells[std::size_t(n - 1)].rect;
+      rect.Offset(r->words[1], r->words[0]);
+      at = rect.Center();
+      cell = n;
+    }
+  ASSERT_GT(cell, 0);
+  FWPoint g = at;
+  Window()->LocalToGlobal(g);
+  ws->ScriptPointer({{{g.h, g.v}, true}, {{g.h, g.v}, false}});
+  FWEvent e = Press(at, 0, 100);
+  LayoutClick_NameCell(Grid(), &e, {2, RowOf(key), cell}, 2);
+  EXPECT_TRUE(Element_IsSelected(key));
+  EXPECT_EQ(LayoutEdit_Cell(Grid()), LayoutGrid_Cell(&Grid()->grid, 2, RowOf(key), cell));
+  LayoutEdit_End(Grid(), nullptr);
+  // In an order that never drags, a press only selects.
+  State().orderMode = 5;
+  ws->ScriptPointer({{{g.h, g.v}, true}, {{g.h, g.v}, false}});
+  FWEvent again = Press(at, 0, 400);
+  LayoutClick_NameCell(Grid(), &again, {2, RowOf(key), cell}, 5);
+  EXPECT_EQ(LayoutEdit_Cell(Grid()), nullptr);
+  Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
