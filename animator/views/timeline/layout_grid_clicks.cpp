@@ -6,6 +6,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/element_channels.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_hits.h"
@@ -67,6 +68,14 @@ void ToggleElements(Element* clicked, FWEvent* event, std::int16_t orderMode, bo
   }
 }
 
+// The question before animation is dropped; no answer is No.
+bool Confirmed() {
+  FWDynamicString question;
+  question.SetFromStringList(25103, 14);
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  return feedback && feedback->AskYesNo(question);
+}
+
 // Bit 1 of a channel's flag word: the channel is locked to its value.
 constexpr std::uint32_t kChannelLocked = 1u << 1;
 
@@ -96,12 +105,7 @@ void DropAnimation(Element* element, Channel* channel) {
 
 void ToggleChannelLock(Element* element, Channel* channel) {
   const bool on = !(channel->flags & kChannelLocked);
-  if (on && HasAnimation(channel)) {
-    FWDynamicString question;
-    question.SetFromStringList(25103, 14);
-    UserFeedbackServices* feedback = UserFeedback::Get();
-    if (!feedback || !feedback->AskYesNo(question)) return;
-  }
+  if (on && HasAnimation(channel) && !Confirmed()) return;
   {
     LayoutUndoStep step;
     Channel_SetTiming(channel, gProjectTime.timeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
@@ -116,10 +120,79 @@ void ToggleChannelLock(Element* element, Channel* channel) {
   }
 }
 
-void LayoutClick_ChannelIcon(LayoutModel*, FWEvent*, const LayoutCell& cell, std::int16_t) {
-  if (cell.SubCode() != 5) return;
-  Channel* channel = Channel_FindById(Element_GetChannels(cell.object), cell.value);
-  if (channel) ToggleChannelLock(cell.object, channel);
+// Whether any of the elements has a channel with keys or samples to lose.
+bool AnyAnimated(const std::vector<Element*>& elements) {
+  for (Element* e : elements)
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+      if (c->valueKind != ChannelFolder && (Channel_MainKeyCount(c) > 1 || Channel_SampleCount(c) > 0)) return true;
+  return false;
+}
+
+// Flag bit 2 of the element (its channels take no animation), for the
+// elements the click reaches; turning it on first drops their animation.
+void ToggleFlagBit2(Element* clicked, FWEvent* event, std::int16_t orderMode) {
+  std::vector<Element*> targets;
+  LayoutToggle_Targets(clicked, event->IsAltDown(), event->IsControlDown(), orderMode, targets);
+  const bool on = !Element_FlagBit2(clicked);
+  if (on && AnyAnimated(targets) && !Confirmed()) return;
+  {
+    LayoutUndoStep step;
+    for (Element* e : targets) {
+      if (on) {
+        bool keyed = false;
+        for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) {
+          if (c->valueKind == ChannelFolder) continue;
+          Channel_SetTiming(c, gProjectTime.timeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
+          keyed = keyed || Channel_MainKeyCount(c) > 0;
+          DropAnimation(e, c);
+        }
+        if (keyed) Element_NotifyTransformChanged(e);
+      }
+      Element_SetFlagBit2WithUndo(e, !on);
+    }
+  }
+  if (on) {
+    Element_PostChange(9, nullptr, 0x7ffff000);
+    Element_PostChange(1, nullptr, 0x7fffff00);
+  }
+}
+
+// Animation on or off: off drops the keys (the value stays), on adds a key
+// at the current time holding the current value.  The keys are recorded with the flags, so undo
+// brings dropped keys back.
+void ToggleAnimated(Element* element, Channel* channel) {
+  if (channel->valueKind == ChannelFolder) return;
+  const bool animated = Channel_HasSeveralKeys(channel);
+  {
+    LayoutUndoStep step;
+    if (UndoServices* undo = Undo::Get()) {
+      undo->Undo_RecordChannel(element, channel->id);
+      undo->Undo_RecordChannelFlags(element, channel->id);
+    }
+    if (animated) {
+      Channel_DeleteKeys(channel, KeyAll, 0);
+    } else {
+      double value[4] = {0, 0, 0, 0};
+      const std::int16_t type = channel->valueKind == ChannelThree    ? ValueTypeThree
+                                : channel->valueKind == ChannelColour ? ValueTypeColour
+                                                                      : ValueTypeDouble;
+      // The answer tells whether the value changed, not whether it was read.
+      Channel_GetCurrentValue(channel, type, value);
+      Channel_InsertKey(channel, gProjectTime.currentTime, type, value);
+    }
+  }
+  DirtyChannels_Add(channel, 0);
+  Element_PostChange(21, nullptr, 0x4fffff0);
+}
+
+void LayoutClick_ChannelIcon(FWEvent* event, const LayoutCell& cell, std::int16_t orderMode) {
+  Channel* channel = cell.value ? Channel_FindById(Element_GetChannels(cell.object), cell.value) : nullptr;
+  if (cell.SubCode() == 4) {
+    if (channel) ToggleAnimated(cell.object, channel);
+  } else if (cell.SubCode() == 5) {
+    if (channel) ToggleChannelLock(cell.object, channel);
+    else ToggleFlagBit2(cell.object, event, orderMode);
+  }
 }
 
 }  // namespace
@@ -163,7 +236,7 @@ void LayoutClick_IconCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
     case kIconVisible: ToggleElements(cell->object, event, orderMode, false); break;
     case kIconLock: ToggleElements(cell->object, event, orderMode, true); break;
     case kIconLink: LayoutDrag_Element(model, event, cell->object, orderMode, true); break;
-    default: LayoutClick_ChannelIcon(model, event, *cell, orderMode); break;
+    default: LayoutClick_ChannelIcon(event, *cell, orderMode); break;
   }
   RedrawPane(model, at.slot);
 }

@@ -673,3 +673,72 @@ TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(GridClickTest, TheAnimationIconDropsTheKeysUndoablyAndMakesOneFromTheCurrentValue) {
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  const LayoutCellAddress keys = Icon(RowOf(box, 1010), 4);
+  const std::int32_t depth = Undo_Depth();
+  Click(keys, 0);
+  EXPECT_FALSE(Channel_HasSeveralKeys(position));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 21), codes.end());
+  Undo_PerformStep();
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20})) << "undo brings the keys back";
+  // A channel that only holds its value gets a key at the current time.
+  Channel* scale = ChannelOf(box, 1200);
+  ASSERT_FALSE(Channel_HasSeveralKeys(scale));
+  const std::int32_t count = Channel_MainKeyCount(scale);
+  gProjectTime.currentTime = 4 / 30.0;
+  Click(Icon(RowOf(box, 1200), 4), 0);
+  ASSERT_EQ(Channel_MainKeyCount(scale), count + 1);
+  std::vector<double> times;
+  for (std::int32_t n = 1; n <= Channel_MainKeyCount(scale); ++n) times.push_back(std::round(Channel_KeyTime(scale, n) * 30));
+  EXPECT_NE(std::find(times.begin(), times.end(), 4.0), times.end());
+}
+
+TEST_F(GridClickTest, TheLockIconOfAnElementWithoutTheChannelSetsFlagBit2AfterAsking) {
+  // Box's row: a lock icon that names no channel of Box.
+  LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 1, RowOf(box));
+  std::int32_t n = 0;
+  for (std::int32_t i = 1; i <= r->CellCount(); ++i) {
+    const LayoutCell& c = r->cells[std::size_t(i - 1)];
+    if (c.Type() == kCellIcon && c.SubCode() == 5 && !Channel_FindById(Element_GetChannels(box), c.value)) n = i;
+  }
+  if (n == 0) {
+    // The row shows none: give it one, as rows of elements without the
+    // column's channel have.
+    LayoutCell cell;
+    LayoutCell_Set(cell, kCellIcon, 5, box, box->kind, 0, 0, FWRect(0, 0, 16, 16));
+    r->cells.push_back(cell);
+    n = r->CellCount();
+  }
+  const LayoutCellAddress at{1, RowOf(box), n};
+  const std::int32_t depth = Undo_Depth();
+  answers.yes = false;
+  Click(at, 0);
+  EXPECT_EQ(answers.asked.size(), 1u) << "Box's position has three keys";
+  EXPECT_FALSE(Element_FlagBit2(box));
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+  EXPECT_EQ(Undo_Depth(), depth);
+  answers.yes = true;
+  Click(at, 0);
+  EXPECT_TRUE(Element_FlagBit2(box));
+  EXPECT_FALSE(Channel_HasSeveralKeys(position));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_FALSE(Element_FlagBit2(box));
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+  // Turning it off asks nothing and keeps the keys.
+  Click(at, 0);
+  answers.asked.clear();
+  Click(at, 0);
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_FALSE(Element_FlagBit2(box));
+}
+
+}  // namespace
+}  // namespace timeline_test
