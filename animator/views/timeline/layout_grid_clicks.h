@@ -43,6 +43,12 @@ void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot
 void LayoutToggle_Targets(Element* clicked, bool alt, bool control, std::int16_t orderMode,
                           std::vector<Element*>& out);
 
+// A double-click's edit of the grid's current cell: a channel value opens
+// the element's dialog at the channel, a name or the element's key row its
+// editor, a sheet's value row the editor its channel asks for.  Clears the
+// double-click flag.
+void LayoutEdit_OpenCell(LayoutModel* model, std::uint32_t request);
+
 // The heights of the rows from `from` up to `to` (not included), borders
 // shared.
 std::int32_t LayoutRows_HeightBetween(LayoutModel* model, std::int32_t slot, std::int32_t from, std::int32_t to);
