@@ -102,7 +102,7 @@ void DropAnimation(Element* element, Channel* channel) {
   UndoServices* undo = Undo::Get();
   auto drop = [&](Channel* c) {
     if (c->valueKind == ChannelFolder || Channel_MainKeyCount(c) == 0) return;
-    if (undo) undo->Undo_RecordChannel(element, c->id);
+    if (undo) undo->Undo_RecordChannel(element, -c->id);
     Channel_DeleteKeys(c, KeyAll, 0);
   };
   if (channel->valueKind != ChannelFolder) {
@@ -177,7 +177,7 @@ void ToggleAnimated(Element* element, Channel* channel) {
   {
     LayoutUndoStep step;
     if (UndoServices* undo = Undo::Get()) {
-      undo->Undo_RecordChannel(element, channel->id);
+      undo->Undo_RecordChannel(element, -channel->id);
       undo->Undo_RecordChannelFlags(element, channel->id);
     }
     if (animated) {
@@ -397,7 +397,7 @@ void KeyAtMouse(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddres
     UndoServices* undo = Undo::Get();
     for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) {
       if (c->valueKind == ChannelFolder || !(c->flags & ChannelOffKeyValueBit) || !Channel_IsEditable(c)) continue;
-      if (undo) undo->Undo_RecordChannel(element, c->id);
+      if (undo) undo->Undo_RecordChannel(element, -c->id);
       double value[4] = {0, 0, 0, 0};
       const std::int16_t type = c->valueKind == ChannelThree ? ValueTypeThree
                                 : c->valueKind == ChannelColour ? ValueTypeColour

@@ -380,7 +380,9 @@ bool LayoutClick_CurveKind(Element* element, Channel* channel, FWPoint at) {
   if (chosen == kind) return false;
   {
     LayoutUndoStep step;
-    if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(element, channel->id);
+    // The whole channel: a record of its values alone would not bring the
+    // kind back.
+    if (UndoServices* undo = Undo::Get()) undo->Undo_RecordWholeChannel(element, channel->id);
   }
   Channel_SetInterpolation(channel, chosen);
   Layout_UpdateRowRange(element, channel->id, kind, chosen, 0);

@@ -742,3 +742,231 @@ TEST_F(GridClickTest, TheLockIconOfAnElementWithoutTheChannelSetsFlagBit2AfterAs
 
 }  // namespace
 }  // namespace timeline_test
+
+#include "animator/dialogs/channel_value_dialog_services.h"
+#include "animator/handoff/frame_rate_choice_services.h"
+#include "animator/materials/material_dialog_services.h"
+#include "animator/rigging/constraint_dialog_services.h"
+#include "animator/shell/element_menu_services.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, TheCurveKindPopUpMarksTheKindThroughItsTableAndSetsAnotherUndoably) {
+  Channel_SetInterpolation(position, 2);
+  struct Case {
+    Channel* channel;
+    std::int32_t kind, menu, marked, choice, chosen;
+  };
+  Channel* scale = ChannelOf(box, 1200);
+  ASSERT_EQ(scale->valueKind, ChannelScalar);
+  Channel_SetInterpolation(scale, 4);
+  // Three-component channels: menu 503 through 'TABL' 1011 (its sixth item
+  // is kind 7); scalar ones: 502 through 1010.
+  for (Case c : {Case{position, 2, 503, 3, 6, 7}, Case{scale, 4, 502, 5, 2, 1}}) {
+    popups.clear();
+    choices = {c.choice};
+    const std::int32_t depth = Undo_Depth();
+    EXPECT_TRUE(LayoutClick_CurveKind(box, c.channel, FWPoint()));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].menu, c.menu);
+    EXPECT_EQ(popups[0].marked, c.marked);
+    EXPECT_EQ(Channel_GetInterpolation(c.channel), c.chosen);
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    const std::vector<std::int32_t> codes = PostedCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 1), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+    const std::int32_t id = c.channel->id;
+    Undo_PerformStep();
+    EXPECT_EQ(Channel_GetInterpolation(ChannelOf(box, id)), c.kind) << "undo restores the kind";
+  }
+  // The marked item, or no choice, changes nothing and records nothing.
+  position = ChannelOf(box, 1010);
+  for (std::int32_t choice : {3, 0}) {
+    choices = {choice};
+    const std::int32_t depth = Undo_Depth();
+    Drain();
+    EXPECT_FALSE(LayoutClick_CurveKind(box, position, FWPoint()));
+    EXPECT_EQ(Channel_GetInterpolation(position), 2);
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_TRUE(PostedCodes().empty());
+  }
+}
+
+TEST_F(TimeEditTest, TheFrameHeaderPostsOnly19ForTheCurrentFrameAndMovesToAnother) {
+  gProjectTime.currentFrame = 5;
+  gProjectTime.currentTime = Time_FrameToTime(5);
+  gProjectTime.currentKeyNumber = 2;
+  Drain();
+  LayoutHeader_ChooseFrame(View(), 4352, 5);
+  EXPECT_EQ(PostedCodes(), std::vector<std::int32_t>{19});
+  LayoutHeader_ChooseFrame(View(), 4096, 2);
+  EXPECT_EQ(PostedCodes(), std::vector<std::int32_t>{19}) << "the key already current";
+  LayoutHeader_ChooseFrame(View(), 4352, 9);
+  EXPECT_EQ(gProjectTime.currentFrame, 9);
+  EXPECT_NEAR(gProjectTime.currentTime, Time_FrameToTime(9), 1e-9);
+  std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+  EXPECT_EQ(codes.back(), 19);
+  LayoutHeader_ChooseFrame(View(), 4096, 3);
+  EXPECT_EQ(gProjectTime.currentKeyNumber, 3);
+  codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 36), codes.end());
+  // A frame outside the project moves nothing.
+  LayoutHeader_ChooseFrame(View(), 4352, Time_FrameCount() + 5);
+  EXPECT_EQ(gProjectTime.currentFrame, 9);
+  EXPECT_EQ(PostedCodes(), std::vector<std::int32_t>{19});
+}
+
+TEST_F(TimeEditTest, AFrameRateChangePutsTheTimeOnAFrameAndPostsTheTimeCodes) {
+  struct Rates : FrameRateChoiceServices {
+    bool Time_ChooseFrameRate(std::int32_t item) override {
+      items.push_back(item);
+      if (!change) return false;
+      gProjectTime.framesPerSecond = 25;
+      return true;
+    }
+    std::vector<std::int32_t> items;
+    bool change = false;
+  } rates;
+  FrameRateChoices::Install(&rates);
+  LayoutHeader_ChooseFrameRate(0);
+  EXPECT_TRUE(rates.items.empty()) << "no choice asks nothing";
+  LayoutHeader_ChooseFrameRate(3);
+  EXPECT_EQ(rates.items, std::vector<std::int32_t>{3});
+  EXPECT_TRUE(PostedCodes().empty()) << "declined: nothing changed";
+  rates.change = true;
+  gProjectTime.currentTime = 0.5;
+  LayoutHeader_ChooseFrameRate(4);
+  std::vector<std::int32_t> codes = PostedCodes();
+  for (std::int32_t c : {40, 30, 19, 50, 27, 39}) EXPECT_NE(std::find(codes.begin(), codes.end(), c), codes.end()) << c;
+  EXPECT_EQ(gProjectTime.currentFrame, Time_TimeToFrame(gProjectTime.currentTime));
+  gProjectTime.framesPerSecond = 30;
+  FrameRateChoices::Install(nullptr);
+}
+
+// The editors a double-click opens, by the current cell's kind.
+struct Editors : ElementEditorServices, ElementMenuServices, ChannelValueDialogServices, MaterialDialogServices,
+                 ConstraintDialogServices {
+  void Element_OpenEditor(Element* e, std::uint32_t) override { calls.push_back({"editor", e, 0}); }
+  void Element_OpenChannelEditor(Element* e, std::int32_t id) override { calls.push_back({"channel", e, id}); }
+  void Element_OpenSpecialEditor(Element* e, std::int32_t id) override { calls.push_back({"special", e, id}); }
+  void Element_ContextMenu(Element* e, FWPoint) override { calls.push_back({"element menu", e, 0}); }
+  void Layout_ContextMenu(FWPoint) override { calls.push_back({"layout menu", nullptr, 0}); }
+  bool AskForChannelValue(Channel* c, const FWString& prompt) override {
+    calls.push_back({"value", nullptr, c->id});
+    prompts.emplace_back(prompt.CString());
+    return false;
+  }
+  void OpenMaterialDialogFor(Element* e) override { calls.push_back({"material", e, 0}); }
+  void ConstraintDialogShow(Element* e) override { calls.push_back({"constraint", e, 0}); }
+  struct Call {
+    std::string what;
+    Element* element;
+    std::int32_t id;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+  std::vector<std::string> prompts;
+  Editors() {
+    ElementEditors::Install(this);
+    ElementMenus::Install(this);
+    ChannelValueDialogs::Install(this);
+    MaterialDialogs::Install(this);
+    ConstraintDialogs::Install(this);
+  }
+  ~Editors() override {
+    ElementEditors::Install(nullptr);
+    ElementMenus::Install(nullptr);
+    ChannelValueDialogs::Install(nullptr);
+    MaterialDialogs::Install(nullptr);
+    ConstraintDialogs::Install(nullptr);
+  }
+};
+
+TEST_F(TimeEditTest, ADoubleClickOpensWhatTheCurrentCellsKindAsksFor) {
+  Editors editors;
+  // A cell of the kind in a spare row cell, made the current one.
+  auto open = [&](std::int32_t type, std::int32_t subtype, Element* e, std::int32_t value) {
+    LayoutRow* row = LayoutGrid_Row(&Grid()->grid, 3, channelRow);
+    LayoutCell cell;
+    LayoutCell_Set(cell, type, subtype, e, e->kind, value, 0, FWRect());
+    row->cells.push_back(cell);
+    Grid()->grid.clicks.target[0] = 3, Grid()->grid.clicks.target[1] = channelRow,
+    Grid()->grid.clicks.target[2] = row->CellCount();
+    Grid()->grid.clicks.doubleClick = true;
+    editors.calls.clear();
+    LayoutEdit_OpenCell(Grid(), 0);
+    EXPECT_FALSE(Grid()->grid.clicks.doubleClick);
+    row->cells.pop_back();
+    return editors.calls;
+  };
+  using C = Editors::Call;
+  EXPECT_EQ(open(kCellChannelName, 0, box, 1012), (std::vector<C>{C{"channel", box, 1010}}));
+  EXPECT_EQ(open(kCellElementName, 1, key, 0), (std::vector<C>{C{"editor", key, 0}}));
+  EXPECT_EQ(open(kCellTimeBar, 3, box, 0), (std::vector<C>{C{"editor", box, 0}}));
+  EXPECT_TRUE(open(kCellTimeBar, 1, box, 1010).empty()) << "a channel's key row has no editor";
+  // A frame row (256, kind 1) walks Box's channels from the row's channel
+  // to the first with an editor of its own: none after the position.
+  EXPECT_TRUE(open(kCellSheetValues, 256 + 1, box, 1010).empty());
+  // With a material channel (2000) after it, the material dialog; with a
+  // constraint channel (1960) before that, the constraint dialog.
+  Channel* later = ChannelOf(box, 1200);
+  Channel* sooner = ChannelOf(box, 1120);
+  later->id = 2000;
+  EXPECT_EQ(open(kCellSheetValues, 1280 + 2, box, 1010), (std::vector<C>{C{"material", box, 0}}));
+  sooner->id = 1960;
+  EXPECT_EQ(open(kCellSheetValues, 256 + 1, box, 1010), (std::vector<C>{C{"constraint", box, 0}}));
+  sooner->id = 1120;
+  later->id = 1200;
+  // A key row (768) of a channel with fewer keys than the sheet shows and no
+  // editor of its own: the element's editor.
+  Grid()->keyColumnCount = 10;
+  EXPECT_EQ(open(kCellSheetValues, 768 + 3, box, 1010), (std::vector<C>{C{"editor", box, 0}}));
+  EXPECT_TRUE(open(kCellSheetValues, 768 + 11, box, 1010).empty()) << "the curve-kind cell";
+}
+
+TEST_F(TimeEditTest, AContextClickOpensTheElementsMenuOnItsCellsAndTheWindowsElsewhere) {
+  Editors editors;
+  PlaceRows();
+  auto centre = [&](std::int32_t slot, std::int32_t row, std::int32_t type) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, row);
+    for (const LayoutCell& c : r->cells)
+      if (c.Type() == type) {
+        FWRect rect = c.rect;
+        rect.Offset(r->words[1], r->words[0]);
+        return rect.Center();
+      }
+    ADD_FAILURE() << "no cell of type " << type;
+    return FWPoint();
+  };
+  FWEvent e = Press(centre(2, RowOf(key), kCellElementName));
+  View()->HandleContextClick(&e);
+  using C = Editors::Call;
+  EXPECT_EQ(editors.calls, (std::vector<C>{C{"element menu", key, 0}}));
+  editors.calls.clear();
+  const FWRect pane = Grid()->grid.panes[2].rect;
+  FWEvent below = Press(FWPoint(std::int16_t(pane.bottom - 2), std::int16_t(pane.left + 4)));
+  View()->HandleContextClick(&below);
+  EXPECT_EQ(editors.calls, (std::vector<C>{C{"layout menu", nullptr, 0}}));
+}
+
+TEST_F(TimeEditTest, AContextClickOnTheElementsKeyRowKeysItsAnimatedChannelsAtTheMouseTime) {
+  const std::int32_t row = RowOf(box);
+  FWPoint at = AtFrame(row, 14);
+  Channel* scale = ChannelOf(box, 1200);
+  const std::int32_t scaleKeys = Channel_MainKeyCount(scale);
+  const double currentBefore = gProjectTime.currentTime = 3 / 30.0;
+  const std::int32_t depth = Undo_Depth();
+  FWEvent e = Press(at);
+  View()->HandleContextClick(&e);
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 14, 20})) << "position had keys: it takes one at 14";
+  EXPECT_EQ(Channel_MainKeyCount(scale), scaleKeys) << "scale had none and is not marked";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_NEAR(gProjectTime.currentTime, currentBefore, 1e-12) << "the timing comes back";
+  Undo_PerformStep();
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+}
+
+}  // namespace
+}  // namespace timeline_test
