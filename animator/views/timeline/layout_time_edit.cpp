@@ -6,6 +6,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/handoff/frame_rate_choice_services.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_hits.h"
 #include "animator/layout/layout_keys.h"
@@ -269,7 +270,8 @@ void LayoutHeader_TimeClick(TWWindowLayoutView* view, FWEvent* event, std::int32
 namespace {
 
 LayoutPane* TimePaneWithSelection(LayoutModel* model) {
-  if (!model) return nullptr;
+  // While a cell is edited the keys are the editor's.
+  if (!model || LayoutEdit_AcceptsKeys(model)) return nullptr;
   const std::int32_t slot = LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar);
   if (slot < 1 || slot > model->grid.paneCount) return nullptr;
   LayoutPane& pane = model->grid.panes[slot];

@@ -970,3 +970,52 @@ TEST_F(TimeEditTest, AContextClickOnTheElementsKeyRowKeysItsAnimatedChannelsAtTh
 
 }  // namespace
 }  // namespace timeline_test
+
+#include "animator/layout/layout_edit.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, TheArrowKeysMoveOrExtendTheTimePanesCellSelectionAndLeaveItToAnEdit) {
+  auto key = [&](int code, std::uint16_t modifiers = 0) {
+    FWEvent e = Press(FWPoint(), modifiers);
+    e.message = code;
+    return View()->HandleKey(&e);
+  };
+  LayoutSelection& s = Grid()->grid.panes[3].selection;
+  s = LayoutSelection{};
+  EXPECT_FALSE(key(29)) << "no cell selection: the key is not taken";
+  EXPECT_FALSE(s.Active());
+  s.anchorRow = s.endRow = s.currentRow = 2;
+  s.anchorColumn = s.endColumn = s.currentColumn = 3;
+  struct Case {
+    int code;
+    std::uint16_t modifiers;
+    std::int32_t anchorRow, anchorColumn, endRow, endColumn;
+  };
+  for (Case c : {Case{29, 0, 2, 4, 2, 4}, {31, 0, 3, 4, 3, 4}, {28, 0, 3, 3, 3, 3}, {30, 0, 2, 3, 2, 3},
+                 {9, 0, 2, 4, 2, 4}, {29, kShiftModifier, 2, 4, 2, 5}, {31, kShiftModifier, 2, 4, 3, 5},
+                 {29, 0, 2, 5, 3, 6}}) {
+    EXPECT_TRUE(key(c.code, c.modifiers)) << c.code;
+    EXPECT_EQ(std::vector<std::int32_t>({s.anchorRow, s.anchorColumn, s.endRow, s.endColumn}),
+              std::vector<std::int32_t>({c.anchorRow, c.anchorColumn, c.endRow, c.endColumn}))
+        << "key " << c.code << " modifiers " << c.modifiers;
+  }
+  // The edges hold the selection in the grid.
+  for (int n = 0; n < 5; ++n) key(30);
+  EXPECT_EQ(s.anchorRow, 1);
+  // While a cell is edited the selection stays.
+  EditText editor;
+  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+  Grid()->editor = &editor;
+  Grid()->edit.active = true;
+  Grid()->edit.style = 0;
+  const LayoutSelection before = s;
+  EXPECT_FALSE(key(29));
+  EXPECT_EQ(s.anchorColumn, before.anchorColumn);
+  Grid()->edit.active = false;
+  Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
