@@ -389,8 +389,11 @@ void KeyAtMouse(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddres
       if ((c->flags & ChannelOffKeyMarkBit) || (c->valueKind != ChannelFolder && Channel_HasSeveralKeys(c)))
         c->flags |= ChannelOffKeyValueBit;
     // The keys take the values at that time: the project's timing is put
-    // there for the call and back afterwards.
-    const ProjectTime saved = gProjectTime;
+    // there for the call and back afterwards, also when a record fails.
+    struct TimeRestore {
+      ProjectTime saved = gProjectTime;
+      ~TimeRestore() { gProjectTime = saved; }
+    } restore;
     gProjectTime.timeMode = 2;
     gProjectTime.currentTime = t;
     gProjectTime.currentFrame = Time_TimeToFrame(t);
@@ -405,7 +408,6 @@ void KeyAtMouse(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddres
       Channel_GetCurrentValue(c, type, value);
       Channel_InsertKey(c, t, type, value);
     }
-    gProjectTime = saved;
   }
   Element_NotifyTransformChanged(element);
 }

@@ -320,6 +320,8 @@ namespace {
 
 // Sheet columns count frames (sheets A and C) or keys (sheet B) from 1.
 bool InFrames(std::int32_t n) { return n >= 1 && n <= std::max(Time_FrameCount(), 1); }
+// A column past the last key column names no key.
+bool InKeys(LayoutModel* model, std::int32_t n) { return model && n >= 1 && n <= model->keyColumnCount; }
 
 void MarkFrameColumns(LayoutModel* model) {
   if (!model) return;
@@ -346,7 +348,7 @@ void LayoutHeader_ChooseFrame(TWWindowLayoutView* view, std::int32_t code, std::
   LayoutModel* model = view ? view->Model() : nullptr;
   if (code == 4352 && number != gProjectTime.currentFrame && InFrames(number)) {
     SetCurrentFrame(model, number);
-  } else if (code == 4096 && number != gProjectTime.currentKeyNumber && number >= 1) {
+  } else if (code == 4096 && number != gProjectTime.currentKeyNumber && InKeys(model, number)) {
     gProjectTime.currentKeyNumber = number;
     Element_PostChange(36, nullptr, 0x4ffffff);
     MarkFrameColumns(model);
@@ -440,7 +442,7 @@ void LayoutClick_RangeCell(TWWindowLayoutView* view, FWEvent* event, const Layou
   if (shift) return;
   if (high == 256 || high == 512 || high == 1280 || high == 1536) {
     if (column != gProjectTime.currentFrame) SetCurrentFrame(model, column);
-  } else if (high == 1024 && column >= 1) {
+  } else if (high == 1024 && InKeys(model, column)) {
     Channel* channel = Channel_FindById(Element_GetChannels(cell->object), cell->value / 10 * 10);
     gProjectTime.currentKeyNumber = column;
     if (channel && column <= Channel_MainKeyCount(channel)) gProjectTime.currentTime = Channel_KeyTime(channel, column);

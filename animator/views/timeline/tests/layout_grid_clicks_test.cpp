@@ -794,6 +794,7 @@ TEST_F(TimeEditTest, TheCurveKindPopUpMarksTheKindThroughItsTableAndSetsAnotherU
 }
 
 TEST_F(TimeEditTest, TheFrameHeaderPostsOnly19ForTheCurrentFrameAndMovesToAnother) {
+  Grid()->keyColumnCount = 3;  // Box's position keys
   gProjectTime.currentFrame = 5;
   gProjectTime.currentTime = Time_FrameToTime(5);
   gProjectTime.currentKeyNumber = 2;
@@ -1015,6 +1016,57 @@ TEST_F(TimeEditTest, TheArrowKeysMoveOrExtendTheTimePanesCellSelectionAndLeaveIt
   EXPECT_EQ(s.anchorColumn, before.anchorColumn);
   Grid()->edit.active = false;
   Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "animator/scene/undo_records.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(ElementDragTest, DroppingAnElementOntoItsOwnChildLinksNothing) {
+  AcyclicGraphs graphs;
+  DependencyGraphs::Install(&graphs);
+  const std::int32_t depth = Undo_Depth();
+  DragName(box, lid);
+  EXPECT_EQ(Element_GetParent(box), nullptr);
+  EXPECT_EQ(Element_GetParent(lid), box);
+  EXPECT_EQ(Undo_Depth(), depth);
+  DependencyGraphs::Install(nullptr);
+}
+
+// The store, failing on the first channel record as a full disk would.
+class FailingStore : public UndoStore {
+ public:
+  void Undo_RecordChannel(Element*, std::int32_t) override { throw std::bad_alloc(); }
+};
+
+TEST_F(TimeEditTest, AFailureWhileKeyingAtTheMouseTimeGivesTheProjectItsTimeBackAndClosesTheStep) {
+  FailingStore failing;
+  Undo::Install(&failing);
+  gProjectTime.currentTime = 3 / 30.0;
+  gProjectTime.timeMode = 3;
+  const ProjectTime before = gProjectTime;
+  FWEvent e = Press(AtFrame(RowOf(box), 14));
+  EXPECT_THROW(View()->HandleContextClick(&e), std::bad_alloc);
+  Undo_InstallStore();
+  EXPECT_EQ(gProjectTime.currentTime, before.currentTime);
+  EXPECT_EQ(gProjectTime.timeMode, before.timeMode);
+  EXPECT_EQ(gProjectTime.currentFrame, before.currentFrame);
+  EXPECT_EQ(Undo_RecordStream(), nullptr) << "no step left open";
+}
+
+TEST_F(TimeEditTest, AKeyColumnBeyondTheKeysIsNotMadeTheCurrentKey) {
+  Grid()->keyColumnCount = 3;
+  gProjectTime.currentKeyNumber = 2;
+  for (std::int32_t n : {0, -4, 4, 40000}) {
+    LayoutHeader_ChooseFrame(View(), 4096, n);
+    EXPECT_EQ(gProjectTime.currentKeyNumber, 2) << n;
+  }
+  LayoutHeader_ChooseFrame(View(), 4096, 3);
+  EXPECT_EQ(gProjectTime.currentKeyNumber, 3);
 }
 
 }  // namespace
