@@ -476,9 +476,21 @@ class AcyclicGraphs : public DependencyGraphServices {
   }
 };
 
-TEST_F(ElementDragTest, DroppingLidsNameOnCamsRowLinksItInOneUndoStep) {
+// Drags that link, with the collector linking needs.
+class LinkDragTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    DependencyGraphs::Install(&graphs);
+  }
+  void TearDown() override {
+    DependencyGraphs::Install(nullptr);
+    ElementDragTest::TearDown();
+  }
   AcyclicGraphs graphs;
-  DependencyGraphs::Install(&graphs);
+};
+
+TEST_F(LinkDragTest, DroppingLidsNameOnCamsRowLinksItInOneUndoStep) {
   const std::int32_t depth = Undo_Depth();
   DragName(lid, cam);
   EXPECT_EQ(Element_GetParent(lid), cam);
@@ -489,7 +501,6 @@ TEST_F(ElementDragTest, DroppingLidsNameOnCamsRowLinksItInOneUndoStep) {
         << "26 with object " << object;
   Undo_PerformStep();
   EXPECT_EQ(Element_GetParent(lid), box);
-  DependencyGraphs::Install(nullptr);
 }
 
 TEST_F(ElementDragTest, KeysNameDroppedAmongItsSiblingsGoesBeforeTheTargetOrAfterItWithShift) {
@@ -1026,15 +1037,12 @@ TEST_F(TimeEditTest, TheArrowKeysMoveOrExtendTheTimePanesCellSelectionAndLeaveIt
 namespace timeline_test {
 namespace {
 
-TEST_F(ElementDragTest, DroppingAnElementOntoItsOwnChildLinksNothing) {
-  AcyclicGraphs graphs;
-  DependencyGraphs::Install(&graphs);
+TEST_F(LinkDragTest, DroppingAnElementOntoItsOwnChildLinksNothing) {
   const std::int32_t depth = Undo_Depth();
   DragName(box, lid);
   EXPECT_EQ(Element_GetParent(box), nullptr);
   EXPECT_EQ(Element_GetParent(lid), box);
   EXPECT_EQ(Undo_Depth(), depth);
-  DependencyGraphs::Install(nullptr);
 }
 
 // The store, failing on the first channel record as a full disk would.
