@@ -418,11 +418,11 @@ bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
   LayoutModel* model = Model();
   if (!model || !event) return true;
   const FWPoint p = event->where;
-  // The cell editor takes clicks inside it; an armed name edit starts with
-  // its whole text selected.
+  // The cell editor takes clicks inside it; the first on a name edit not
+  // yet typed in starts it with the whole name selected.
   if (model->editor && model->edit.active && model->editor->GetFrame().Contains(p)) {
     if (model->edit.style == 1 && !model->edit.armed) LayoutEdit_Enter(model, nullptr);
-    model->editor->DoMouseDown(event);
+    else model->editor->DoMouseDown(event);
     return true;
   }
   LayoutCellAddress at;

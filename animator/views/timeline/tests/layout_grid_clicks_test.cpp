@@ -1079,3 +1079,52 @@ TEST_F(TimeEditTest, AKeyColumnBeyondTheKeysIsNotMadeTheCurrentKey) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// A click on the grid with a name being edited: inside the editor it is
+// the editor's (an armed-only edit starts), elsewhere the edit is written
+// first and the click goes on to its cell.
+TEST_F(GridClickTest, ARunningEditTakesClicksInsideItAndIsWrittenByAClickElsewhere) {
+  EditText editor;
+  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+  Grid()->editor = &editor;
+  Grid()->edit.mode = 2;
+  PlaceRows();
+  auto centreOf = [&](std::int32_t slot, std::int32_t row, std::int32_t type, std::int32_t subtype,
+                      std::int32_t* index) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, row);
+    for (std::int32_t n = 1; n <= r->CellCount(); ++n) {
+      const LayoutCell& c = r->cells[std::size_t(n - 1)];
+      if (c.Type() != type || (subtype >= 0 && c.SubCode() != subtype)) continue;
+      FWRect rect = c.rect;
+      rect.Offset(r->words[1], r->words[0]);
+      if (index) *index = n;
+      return rect.Center();
+    }
+    ADD_FAILURE() << "no cell " << type;
+    return FWPoint();
+  };
+  std::int32_t nameCell = 0;
+  centreOf(2, RowOf(key), kCellElementName, -1, &nameCell);
+  LayoutEdit_Begin(Grid(), nullptr, 2, RowOf(key), nameCell, -1);
+  ASSERT_TRUE(Grid()->edit.active);
+  ASSERT_FALSE(Grid()->edit.armed);
+  FWEvent inside = Press(editor.GetFrame().Center(), 0, 10);
+  View()->HandleGridClick(&inside);
+  EXPECT_TRUE(Grid()->edit.armed) << "the click started the armed edit";
+  for (char c : std::string("Spot")) LayoutEdit_Key(Grid(), nullptr, std::uint8_t(c), 0);
+  const FWPoint icon = centreOf(1, RowOf(cam), kCellIcon, 1, nullptr);
+  FWEvent elsewhere = Press(icon, 0, 200);
+  View()->HandleGridClick(&elsewhere);
+  FWStr<255> name;
+  Element_GetName(key, name);
+  EXPECT_EQ(std::string(name.Data(), name.Length()), "Spot");
+  EXPECT_FALSE(Grid()->edit.active);
+  EXPECT_FALSE(Element_IsVisible(cam)) << "the click went on to Cam's visibility icon";
+  Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
