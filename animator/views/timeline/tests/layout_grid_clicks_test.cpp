@@ -441,6 +441,7 @@ TEST_F(ElementDragTest, DraggingAmongSiblingsReordersRecordingTheOrderOnce) {
 
 #include "animator/elements/pick_tool_click_services.h"
 #include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
 #include "framework/controls/edit_text.h"
 #include "animator/scene/element_registry.h"
 #include "animator/rigging/dependency_graph_services.h"
@@ -984,6 +985,7 @@ TEST_F(TimeEditTest, AContextClickOnTheElementsKeyRowKeysItsAnimatedChannelsAtTh
 }  // namespace timeline_test
 
 #include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
 
 namespace timeline_test {
 namespace {
@@ -1124,6 +1126,79 @@ TEST_F(GridClickTest, ARunningEditTakesClicksInsideItAndIsWrittenByAClickElsewhe
   EXPECT_FALSE(Grid()->edit.active);
   EXPECT_FALSE(Element_IsVisible(cam)) << "the click went on to Cam's visibility icon";
   Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// Sheet A in the third column: a click on its header's frame numbers makes
+// that frame current through the dispatcher.
+TEST_F(TimeEditTest, AClickOnTheFrameHeaderOfASheetMakesItsFrameCurrent) {
+  State().thirdColumnMode = 2;
+  Layout_SetViewMode();
+  PlaceRows();
+  LayoutPane& pane = Grid()->grid.panes[3];
+  ASSERT_EQ(pane.style, 2) << "a sheet shows in the third column";
+  ASSERT_FALSE(pane.header.empty());
+  LayoutRow& header = *pane.header[0];
+  std::int32_t n = 0;
+  for (std::int32_t i = 1; i <= header.CellCount(); ++i)
+    if (header.cells[std::size_t(i - 1)].Type() == kCellSheetValues) n = i;
+  ASSERT_GT(n, 0) << "the header's frame numbers";
+  const std::int32_t code = header.cells[std::size_t(n - 1)].SubCode() & 0xFFFF;
+  ASSERT_EQ(code, 4352);
+  gProjectTime.currentFrame = 1;
+  gProjectTime.currentTime = Time_FrameToTime(1);
+  // The middle of the fourth column, in the header strip.
+  const FWPoint at(std::int16_t(pane.rect.top - Grid()->grid.headerHeight / 2),
+                   std::int16_t(pane.rect.left + pane.sheetColumnWidth * 3 + pane.sheetColumnWidth / 2));
+  const std::int32_t frame = ValueSheet_ColumnAt(Grid(), 3, at.h);
+  ASSERT_GT(frame, 1);
+  Drain();
+  FWEvent e = Press(at);
+  View()->HandleGridClick(&e);
+  EXPECT_EQ(gProjectTime.currentFrame, frame);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 19), codes.end());
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, AClickOnASheetsCurveKindCellPopsUpTheKindsOfItsChannel) {
+  State().thirdColumnMode = 2;
+  Layout_SetViewMode();
+  Channel_SetInterpolation(position, 2);
+  // The position's own rows: its components and its curve kind.
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box, 1010)));
+  PlaceRows();
+  // The curve-kind cell of Box's position in the sheet.
+  LayoutCellAddress at;
+  for (std::int32_t r = 1; r <= Grid()->grid.rowCount && !at.row; ++r) {
+    LayoutRow* row = LayoutGrid_Row(&Grid()->grid, 3, r);
+    for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
+      const LayoutCell& c = row->cells[std::size_t(n - 1)];
+      if (c.Type() == kCellSheetValues && (c.SubCode() & 0xFF) == 11 && c.object == box && c.value / 10 == 101)
+        at = {3, r, n};
+    }
+  }
+  ASSERT_GT(at.row, 0) << "no curve-kind cell for Box's position";
+  LayoutRow* row = LayoutGrid_Row(&Grid()->grid, 3, at.row);
+  FWRect rect = row->cells[std::size_t(at.cell - 1)].rect;
+  rect.Offset(row->words[1], row->words[0]);
+  popups.clear();
+  choices = {4};
+  FWEvent e = Press(FWPoint(std::int16_t(rect.top + rect.Height() / 2), std::int16_t(rect.left + 5)));
+  View()->HandleGridClick(&e);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].menu, 503);
+  EXPECT_EQ(Channel_GetInterpolation(ChannelOf(box, 1010)), 3);
 }
 
 }  // namespace
