@@ -1203,3 +1203,29 @@ TEST_F(TimeEditTest, AClickOnASheetsCurveKindCellPopsUpTheKindsOfItsChannel) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(GridClickTest, AClickOnAnElementsTriangleOpensAndClosesItsChannelRows) {
+  PlaceRows();
+  LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, RowOf(box));
+  FWPoint at;
+  for (const LayoutCell& c : r->cells)
+    if (c.Type() == kCellTriangle) {
+      FWRect rect = c.rect;
+      rect.Offset(r->words[1], r->words[0]);
+      at = rect.Center();
+    }
+  const std::int32_t rows = Grid()->grid.rowCount;
+  FWEvent open = Press(at);
+  View()->HandleGridClick(&open);
+  EXPECT_GT(Grid()->grid.rowCount, rows);
+  EXPECT_GT(RowOf(box, 1010), 0);
+  FWEvent close = Press(at, 0, 500);
+  View()->HandleGridClick(&close);
+  EXPECT_EQ(Grid()->grid.rowCount, rows);
+}
+
+}  // namespace
+}  // namespace timeline_test
