@@ -20,6 +20,7 @@
 #include "animator/shell/element_editor_services.h"
 #include "animator/layout/layout_keys.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
+#include "framework/controls/edit_text.h"
 
 namespace timeline_test {
 namespace {
@@ -61,6 +62,28 @@ class GridClickTest : public TimelineTest {
   void Click(const LayoutCellAddress& at, std::uint16_t modifiers) {
     FWEvent e = Press(FWPoint(), modifiers);
     LayoutClick_IconCell(Grid(), &e, at, State().orderMode);
+  }
+  // The centre of the row's first cell of the type (and subtype), placed as
+  // drawn; its index in the row goes to *index.
+  FWPoint CellCentre(std::int32_t slot, std::int32_t row, std::int32_t type, std::int32_t subtype = -1,
+                     std::int32_t* index = nullptr) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, row);
+    for (std::int32_t n = 1; r && n <= r->CellCount(); ++n) {
+      const LayoutCell& c = r->cells[std::size_t(n - 1)];
+      if (c.Type() != type || (subtype >= 0 && c.SubCode() != subtype)) continue;
+      FWRect rect = c.rect;
+      rect.Offset(r->words[1], r->words[0]);
+      if (index) *index = n;
+      return rect.Center();
+    }
+    ADD_FAILURE() << "no cell of type " << type << " in row " << row;
+    return FWPoint();
+  }
+  // An in-place editor for the grid, placed as the window would.
+  void UseEditor(EditText& editor, std::int32_t mode) {
+    editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+    Grid()->editor = &editor;
+    Grid()->edit.mode = mode;
   }
   std::vector<double> Frames() {
     std::vector<double> out;
@@ -651,20 +674,10 @@ TEST_F(RowBandScrollTest, TheRateFollowsTheDistanceAndTheRowsScrollBackAbove) {
 
 TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
   EditText editor;
-  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
-  Grid()->editor = &editor;
-  Grid()->edit.mode = 1;
+  UseEditor(editor, 1);
   PlaceRows();
-  LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, RowOf(key));
-  FWPoint at;
   std::int32_t cell = 0;
-  for (std::int32_t n = 1; n <= r->CellCount(); ++n)
-    if (r->cells[std::size_t(n - 1)].Type() == kCellElementName) {
-      FWRect rect = r->cells[std::size_t(n - 1)].rect;
-      rect.Offset(r->words[1], r->words[0]);
-      at = rect.Center();
-      cell = n;
-    }
+  const FWPoint at = CellCentre(2, RowOf(key), kCellElementName, -1, &cell);
   ASSERT_GT(cell, 0);
   FWPoint g = at;
   Window()->LocalToGlobal(g);
@@ -942,18 +955,7 @@ TEST_F(TimeEditTest, ADoubleClickOpensWhatTheCurrentCellsKindAsksFor) {
 TEST_F(TimeEditTest, AContextClickOpensTheElementsMenuOnItsCellsAndTheWindowsElsewhere) {
   Editors editors;
   PlaceRows();
-  auto centre = [&](std::int32_t slot, std::int32_t row, std::int32_t type) {
-    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, row);
-    for (const LayoutCell& c : r->cells)
-      if (c.Type() == type) {
-        FWRect rect = c.rect;
-        rect.Offset(r->words[1], r->words[0]);
-        return rect.Center();
-      }
-    ADD_FAILURE() << "no cell of type " << type;
-    return FWPoint();
-  };
-  FWEvent e = Press(centre(2, RowOf(key), kCellElementName));
+  FWEvent e = Press(CellCentre(2, RowOf(key), kCellElementName));
   View()->HandleContextClick(&e);
   using C = Editors::Call;
   EXPECT_EQ(editors.calls, (std::vector<C>{C{"element menu", key, 0}}));
@@ -1090,26 +1092,10 @@ namespace {
 // first and the click goes on to its cell.
 TEST_F(GridClickTest, ARunningEditTakesClicksInsideItAndIsWrittenByAClickElsewhere) {
   EditText editor;
-  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
-  Grid()->editor = &editor;
-  Grid()->edit.mode = 2;
+  UseEditor(editor, 2);
   PlaceRows();
-  auto centreOf = [&](std::int32_t slot, std::int32_t row, std::int32_t type, std::int32_t subtype,
-                      std::int32_t* index) {
-    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, row);
-    for (std::int32_t n = 1; n <= r->CellCount(); ++n) {
-      const LayoutCell& c = r->cells[std::size_t(n - 1)];
-      if (c.Type() != type || (subtype >= 0 && c.SubCode() != subtype)) continue;
-      FWRect rect = c.rect;
-      rect.Offset(r->words[1], r->words[0]);
-      if (index) *index = n;
-      return rect.Center();
-    }
-    ADD_FAILURE() << "no cell " << type;
-    return FWPoint();
-  };
   std::int32_t nameCell = 0;
-  centreOf(2, RowOf(key), kCellElementName, -1, &nameCell);
+  CellCentre(2, RowOf(key), kCellElementName, -1, &nameCell);
   LayoutEdit_Begin(Grid(), nullptr, 2, RowOf(key), nameCell, -1);
   ASSERT_TRUE(Grid()->edit.active);
   ASSERT_FALSE(Grid()->edit.armed);
@@ -1117,7 +1103,7 @@ TEST_F(GridClickTest, ARunningEditTakesClicksInsideItAndIsWrittenByAClickElsewhe
   View()->HandleGridClick(&inside);
   EXPECT_TRUE(Grid()->edit.armed) << "the click started the armed edit";
   for (char c : std::string("Spot")) LayoutEdit_Key(Grid(), nullptr, std::uint8_t(c), 0);
-  const FWPoint icon = centreOf(1, RowOf(cam), kCellIcon, 1, nullptr);
+  const FWPoint icon = CellCentre(1, RowOf(cam), kCellIcon, 1);
   FWEvent elsewhere = Press(icon, 0, 200);
   View()->HandleGridClick(&elsewhere);
   FWStr<255> name;
@@ -1209,14 +1195,7 @@ namespace {
 
 TEST_F(GridClickTest, AClickOnAnElementsTriangleOpensAndClosesItsChannelRows) {
   PlaceRows();
-  LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, RowOf(box));
-  FWPoint at;
-  for (const LayoutCell& c : r->cells)
-    if (c.Type() == kCellTriangle) {
-      FWRect rect = c.rect;
-      rect.Offset(r->words[1], r->words[0]);
-      at = rect.Center();
-    }
+  const FWPoint at = CellCentre(2, RowOf(box), kCellTriangle);
   const std::int32_t rows = Grid()->grid.rowCount;
   FWEvent open = Press(at);
   View()->HandleGridClick(&open);
