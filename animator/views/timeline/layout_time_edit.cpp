@@ -1,6 +1,7 @@
 #include "animator/views/timeline/layout_time_edit.h"
 
 #include <algorithm>
+#include <array>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -16,6 +17,7 @@
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_sheet_select.h"
 #include "animator/layout/layout_sound_rows.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_access.h"
@@ -405,10 +407,22 @@ void LayoutClick_RangeEnd(TWWindowLayoutView* view, FWEvent* event, const Layout
   const std::int16_t snap = view->State().snapMode;
   const std::int32_t press = SoundRow_Press(model, at.slot, at.row, at.cell, snap, event->where, &pressTime);
   if (press == kSoundPressNothing) return;
-  const std::int32_t moved = SoundRow_Drag(model, nullptr, view->GetWindow(), snap, at.slot, at.row, at.cell,
-                                           event->where, press, pressTime);
-  if (moved == kSoundPressNothing) return;
-  Layout_MarkObjectRows(cell->object);
+  // The drag answers the press, moved or not: compare what it can move.
+  SoundElementServices* sounds = SoundElements::Get();
+  auto state = [&] {
+    std::array<double, 3> s{0, 0, 0};
+    if (sounds) {
+      s[0] = sounds->SoundElementStartTime(cell->object);
+      sounds->SoundElement_GetSelection(cell->object, s[1], s[2]);
+    }
+    return s;
+  };
+  Element* element = cell->object;
+  const std::array<double, 3> before = state();
+  SoundRow_Drag(model, nullptr, view->GetWindow(), snap, at.slot, at.row, at.cell, event->where, press, pressTime);
+  cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  if (!cell || cell->object != element || state() == before) return;
+  Layout_MarkObjectRows(element);
   PostModified();
 }
 

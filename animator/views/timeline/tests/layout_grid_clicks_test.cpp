@@ -1208,3 +1208,66 @@ TEST_F(GridClickTest, AClickOnAnElementsTriangleOpensAndClosesItsChannelRows) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// A sound's row in the time pane: its range is moved by a press on the band
+// above its strip; only a move posts the modification.
+class SoundRangeTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    SoundElements::Install(&sounds);
+    sounds.start = 0.5;
+    sounds.length = 1;
+    sound = Add(kKindSound);
+    Layout_RebuildAll();
+    WorkOffChanges();
+    Drain();
+    PlaceRows();
+    row = LayoutModel_FindChannelRow(Grid(), sound, 0, 1);
+  }
+  void TearDown() override {
+    SoundElements::Install(nullptr);
+    TimelineTest::TearDown();
+  }
+  FWPoint InBand(double t) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 3, row);
+    const LayoutPane& pane = Grid()->grid.panes[3];
+    return FWPoint(std::int16_t(r->words[0] + r->cells[0].rect.top + 1),
+                   std::int16_t(pane.rect.left + std::floor((t - pane.scroller.first) * pane.scroller.scale)));
+  }
+  void DragBand(double from, std::initializer_list<double> through) {
+    auto global = [&](FWPoint p) {
+      Window()->LocalToGlobal(p);
+      return FWPointerState{{p.h, p.v}, true};
+    };
+    std::vector<FWPointerState> states{global(InBand(from))};
+    for (double t : through) states.push_back(global(InBand(t)));
+    states.push_back(states.back());
+    states.back().left = false;
+    ws->ScriptPointer(states);
+    FWEvent e = Press(InBand(from));
+    View()->HandleGridClick(&e);
+  }
+  layout_test::SoundLayoutDouble sounds;
+  Element* sound = nullptr;
+  std::int32_t row = 0;
+};
+
+TEST_F(SoundRangeTest, APressOnASoundsRangeMovesItThroughTheDispatcher) {
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(LayoutGrid_Cell(&Grid()->grid, 3, row, 1)->SubCode(), 4) << "a range row";
+  DragBand(0.8, {});
+  EXPECT_DOUBLE_EQ(sounds.start, 0.5) << "a press without moving";
+  const std::int32_t depth = Undo_Depth();
+  DragBand(0.8, {1.0, 1.3});
+  EXPECT_NEAR(sounds.start, 1.0, 0.011);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+}
+
+}  // namespace
+}  // namespace timeline_test
