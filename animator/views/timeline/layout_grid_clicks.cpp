@@ -1,13 +1,17 @@
 #include "animator/views/timeline/layout_grid_clicks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/element_channels.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_hits.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_order.h"
@@ -26,6 +30,14 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/shell/element_editor_services.h"
+#include "animator/shell/element_menu_services.h"
+#include "animator/deformers/morph_dialog_services.h"
+#include "animator/dialogs/channel_value_dialog_services.h"
+#include "animator/layout/layout_sheet_cells.h"
+#include "animator/materials/material_dialog_services.h"
+#include "animator/rigging/constraint_dialog_services.h"
+#include "animator/scene/element_kind.h"
+#include "base/string_lists.h"
 #include "animator/views/timeline/layout_time_edit.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/layout_undo_step.h"
@@ -67,6 +79,14 @@ void ToggleElements(Element* clicked, FWEvent* event, std::int16_t orderMode, bo
   }
 }
 
+// The question before animation is dropped; no answer is No.
+bool Confirmed() {
+  FWDynamicString question;
+  question.SetFromStringList(25103, 14);
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  return feedback && feedback->AskYesNo(question);
+}
+
 // Bit 1 of a channel's flag word: the channel is locked to its value.
 constexpr std::uint32_t kChannelLocked = 1u << 1;
 
@@ -82,7 +102,7 @@ void DropAnimation(Element* element, Channel* channel) {
   UndoServices* undo = Undo::Get();
   auto drop = [&](Channel* c) {
     if (c->valueKind == ChannelFolder || Channel_MainKeyCount(c) == 0) return;
-    if (undo) undo->Undo_RecordChannel(element, c->id);
+    if (undo) undo->Undo_RecordChannel(element, -c->id);
     Channel_DeleteKeys(c, KeyAll, 0);
   };
   if (channel->valueKind != ChannelFolder) {
@@ -96,12 +116,7 @@ void DropAnimation(Element* element, Channel* channel) {
 
 void ToggleChannelLock(Element* element, Channel* channel) {
   const bool on = !(channel->flags & kChannelLocked);
-  if (on && HasAnimation(channel)) {
-    FWDynamicString question;
-    question.SetFromStringList(25103, 14);
-    UserFeedbackServices* feedback = UserFeedback::Get();
-    if (!feedback || !feedback->AskYesNo(question)) return;
-  }
+  if (on && HasAnimation(channel) && !Confirmed()) return;
   {
     LayoutUndoStep step;
     Channel_SetTiming(channel, gProjectTime.timeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
@@ -116,13 +131,168 @@ void ToggleChannelLock(Element* element, Channel* channel) {
   }
 }
 
-void LayoutClick_ChannelIcon(LayoutModel*, FWEvent*, const LayoutCell& cell, std::int16_t) {
-  if (cell.SubCode() != 5) return;
-  Channel* channel = Channel_FindById(Element_GetChannels(cell.object), cell.value);
-  if (channel) ToggleChannelLock(cell.object, channel);
+// Whether any of the elements has a channel with keys or samples to lose.
+bool AnyAnimated(const std::vector<Element*>& elements) {
+  for (Element* e : elements)
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+      if (c->valueKind != ChannelFolder && (Channel_MainKeyCount(c) > 1 || Channel_SampleCount(c) > 0)) return true;
+  return false;
+}
+
+// Flag bit 2 of the element (its channels take no animation), for the
+// elements the click reaches; turning it on first drops their animation.
+void ToggleFlagBit2(Element* clicked, FWEvent* event, std::int16_t orderMode) {
+  std::vector<Element*> targets;
+  LayoutToggle_Targets(clicked, event->IsAltDown(), event->IsControlDown(), orderMode, targets);
+  const bool on = !Element_FlagBit2(clicked);
+  if (on && AnyAnimated(targets) && !Confirmed()) return;
+  {
+    LayoutUndoStep step;
+    for (Element* e : targets) {
+      if (on) {
+        bool keyed = false;
+        for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) {
+          if (c->valueKind == ChannelFolder) continue;
+          Channel_SetTiming(c, gProjectTime.timeMode, gProjectTime.currentFrame, gProjectTime.currentTime);
+          keyed = keyed || Channel_MainKeyCount(c) > 0;
+          DropAnimation(e, c);
+        }
+        if (keyed) Element_NotifyTransformChanged(e);
+      }
+      Element_SetFlagBit2WithUndo(e, !on);
+    }
+  }
+  if (on) {
+    Element_PostChange(9, nullptr, 0x7ffff000);
+    Element_PostChange(1, nullptr, 0x7fffff00);
+  }
+}
+
+// Animation on or off: off drops the keys (the value stays), on adds a key
+// at the current time holding the current value.  The keys are recorded with the flags, so undo
+// brings dropped keys back.
+void ToggleAnimated(Element* element, Channel* channel) {
+  if (channel->valueKind == ChannelFolder) return;
+  const bool animated = Channel_HasSeveralKeys(channel);
+  {
+    LayoutUndoStep step;
+    if (UndoServices* undo = Undo::Get()) {
+      undo->Undo_RecordChannel(element, -channel->id);
+      undo->Undo_RecordChannelFlags(element, channel->id);
+    }
+    if (animated) {
+      Channel_DeleteKeys(channel, KeyAll, 0);
+    } else {
+      double value[4] = {0, 0, 0, 0};
+      const std::int16_t type = channel->valueKind == ChannelThree    ? ValueTypeThree
+                                : channel->valueKind == ChannelColour ? ValueTypeColour
+                                                                      : ValueTypeDouble;
+      // The answer tells whether the value changed, not whether it was read.
+      Channel_GetCurrentValue(channel, type, value);
+      Channel_InsertKey(channel, gProjectTime.currentTime, type, value);
+    }
+  }
+  DirtyChannels_Add(channel, 0);
+  Element_PostChange(21, nullptr, 0x4fffff0);
+}
+
+void LayoutClick_ChannelIcon(FWEvent* event, const LayoutCell& cell, std::int16_t orderMode) {
+  Channel* channel = cell.value ? Channel_FindById(Element_GetChannels(cell.object), cell.value) : nullptr;
+  if (cell.SubCode() == 4) {
+    if (channel) ToggleAnimated(cell.object, channel);
+  } else if (cell.SubCode() == 5) {
+    if (channel) ToggleChannelLock(cell.object, channel);
+    else ToggleFlagBit2(cell.object, event, orderMode);
+  }
 }
 
 }  // namespace
+
+namespace {
+
+void OpenEditor(Element* element, std::uint32_t request) {
+  if (ElementEditorServices* editors = ElementEditors::Get()) editors->Element_OpenEditor(element, request);
+}
+
+// The editor a channel of a value row asks for; true when it had one.
+bool OpenChannelValueEditor(Element* element, Channel* channel) {
+  const std::int32_t kind = element->kind, id = channel->id;
+  if ((kind == kKindCamera || kind == kKindLight || kind == kKindLightingStage) && (channel->flags & 4u)) {
+    ChannelValueDialogServices* dialogs = ChannelValueDialogs::Get();
+    if (!dialogs) return true;
+    FWDynamicString prompt, name;
+    prompt.SetFromStringList(25106, kind == kKindCamera ? 3 : 2);
+    ChannelNameTable().Get(channel->nameIndex, name);
+    prompt += name;
+    if (dialogs->AskForChannelValue(channel, prompt)) Layout_UpdateElementChannel(element, id);
+    return true;
+  }
+  if (kind == kKindGroup && (id == 2000 || id == 2500 || id == 1000000)) {
+    if (MaterialDialogServices* m = MaterialDialogs::Get()) m->OpenMaterialDialogFor(element);
+    return true;
+  }
+  if (kind == kKindModelFile) {
+    if (MorphDialogServices* m = MorphDialogs::Get()) m->OpenMorphDialogFor(element);
+    return true;
+  }
+  if (id == 1960) {
+    if (ConstraintDialogServices* c = ConstraintDialogs::Get()) c->ConstraintDialogShow(element);
+    return true;
+  }
+  if (id == 3010 && (kind == kKindEffector || kind == kKindLight)) {
+    if (ElementMenuServices* menus = ElementMenus::Get()) menus->Element_OpenSpecialEditor(element, id);
+    Layout_UpdateElementChannel(element, id);
+    if (kind == kKindLight) Element_PostChange(1, ChangeNumber(4), 0x7fffff00);
+    return true;
+  }
+  return false;
+}
+
+// Walks the element's channels from the row's channel to the first that
+// has an editor of its own.
+bool OpenFromChannel(Element* element, Channel* from) {
+  for (Channel* c = from; c; c = Channel_Next(c))
+    if (OpenChannelValueEditor(element, c)) return true;
+  return false;
+}
+
+}  // namespace
+
+void LayoutEdit_OpenCell(LayoutModel* model, std::uint32_t request) {
+  if (!model) return;
+  LayoutClickMemory& clicks = model->grid.clicks;
+  clicks.doubleClick = false;
+  LayoutCell* cell = LayoutGrid_Cell(&model->grid, clicks.target[0], clicks.target[1], clicks.target[2]);
+  Element* element = cell ? cell->object : nullptr;
+  if (!element) return;
+  switch (cell->Type()) {
+    case kCellChannelName:
+      if (ElementMenuServices* menus = ElementMenus::Get()) menus->Element_OpenChannelEditor(element, cell->value / 10 * 10);
+      return;
+    case kCellElementName: OpenEditor(element, request); return;
+    case kCellTimeBar:
+      if (cell->SubCode() == 3) OpenEditor(element, request);
+      return;
+    case kCellSheetValues: {
+      std::int32_t high = 0, kind = 0;
+      Layout_SplitRowCode(cell->SubCode() & 0xFFFF, &high, &kind);
+      if (kind < 1 || kind > 3) return;
+      Channel* channel = Channel_FindById(Element_GetChannels(element), cell->value / 10 * 10);
+      if (high == 256 || high == 1280) {
+        OpenFromChannel(element, channel);
+      } else if (high == 768 || high == 1024) {
+        // A channel with keys to show in the sheet takes the first rule.
+        const std::int32_t limit = std::max(model->keyColumnCount, 1);
+        if (channel && Channel_HasSeveralKeys(channel) && Channel_MainKeyCount(channel) < limit &&
+            OpenFromChannel(element, channel))
+          return;
+        OpenEditor(element, request);
+      }
+      return;
+    }
+    default: return;
+  }
+}
 
 void LayoutToggle_Targets(Element* clicked, bool alt, bool control, std::int16_t orderMode,
                           std::vector<Element*>& out) {
@@ -163,7 +333,7 @@ void LayoutClick_IconCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
     case kIconVisible: ToggleElements(cell->object, event, orderMode, false); break;
     case kIconLock: ToggleElements(cell->object, event, orderMode, true); break;
     case kIconLink: LayoutDrag_Element(model, event, cell->object, orderMode, true); break;
-    default: LayoutClick_ChannelIcon(model, event, *cell, orderMode); break;
+    default: LayoutClick_ChannelIcon(event, *cell, orderMode); break;
   }
   RedrawPane(model, at.slot);
 }
@@ -177,110 +347,107 @@ void LayoutClick_NameCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
   const bool twice =
       LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when), std::int16_t(event->modifiers));
   if (twice) {
-    model->grid.clicks.doubleClick = false;
-    if (ElementEditorServices* editors = ElementEditors::Get()) editors->Element_OpenEditor(element, event->modifiers);
+    LayoutEdit_OpenCell(model, event->modifiers);
   } else {
     LayoutDrag_Element(model, event, element, orderMode, true);
   }
   LayoutModel_MarkRows(model, at.slot, at.row, at.row);
 }
 
-void LayoutDrag_Element(LayoutModel* model, FWEvent* event, Element* element, std::int16_t orderMode, bool handle) {
-  if (!model || !element) return;
-  {
-    ChangeHoldScope hold;
-    Element_PostChange(2, nullptr, 0x7fffff00);
-    Element_PostChange(16, element, 0x7ffff0ff);
-    Selection_Toggle(element, event->IsShiftDown());
-    LayoutModel_MarkRows(model, kPaneNames, 1, model->grid.rowCount);
-  }
-  // Only the list and hierarchy orders drag, and only from the link handle
-  // or the name after it.
-  if (!handle || !(orderMode == 1 || orderMode == 2 || orderMode == 9)) return;
-  FWPoint last = event->where;
-  bool moved = false;
-  while (FWIsMouseButtonDown()) {
-    const FWPoint mouse = TimeDrag_ReadMouse(event->window);
-    moved = moved || !(mouse == event->where);
-    last = mouse;
-  }
-  if (!moved) return;
-  std::int32_t slot = 0, row = 0, cell = 0;
-  if (!Layout_HitCell(model, last, &slot, &row, &cell) || model->grid.panes[slot].id != kPaneNames) return;
-  LayoutCell* head = LayoutModel_RowHead(model, row);
-  Element* target = head && head->value == 0 ? head->object : nullptr;
-  if (!target || target == element) return;
-  std::vector<Element*> picked;
-  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
-    if (n->element && n->element != target) picked.push_back(n->element);
-  if (picked.empty()) return;
-  if (Element_GetParent(target) != Element_GetParent(element)) {
-    // Onto a row of another parent: the picked elements become its children.
-    Element_LinkElementsTo(target, picked);
-  } else {
-    // Between siblings: after the target with Shift, else before it.
-    Element* after = target;
-    if (!event->IsShiftDown()) after = static_cast<Element*>(target->previous);
-    {
-      LayoutUndoStep step;
-      Undo_RecordElementOrder();
-      for (Element* e : picked) {
-        if (e == after) continue;
-        ElementList_MoveAfter(e, after);
-        after = e;
-      }
-    }
-    HierarchyOrder_Invalidate();
-    Element_PostChange(25, nullptr, 0x4fffff0);
-    Element_PostChange(19, nullptr, 0x4fffff0);
-  }
-  for (intptr_t object : {1, 2, 3}) Element_PostChange(26, ChangeNumber(object), 0x4fffff0);
+namespace {
+
+// A running edit is written and ended before a click elsewhere.
+void CommitRunningEdit(LayoutModel* model) {
+  if (!model->edit.active) return;
+  LayoutUndoStep step;
+  LayoutEdit_Commit(model, nullptr);
+  LayoutEdit_End(model, nullptr);
 }
 
-void LayoutRows_RubberBand(LayoutModel* model, FWEvent* event, std::int32_t slot) {
-  if (!model || slot < 1 || slot > model->grid.paneCount) return;
-  const FWRect pane = model->grid.panes[slot].rect;
-  ChangeHoldScope hold;
-  if (!event->IsShiftDown()) Selection_DeselectAll();
-  FWRect band;
-  if (TrackRubberBandInWindow(event->window, event->where, FWRect(pane.left, pane.top - 1, pane.right, pane.bottom + 1),
-                              band)) {
-    const std::int32_t last = LayoutGrid_LastVisibleRow(&model->grid);
-    for (std::int32_t r = std::max(model->grid.topRow, 1); r <= last; ++r) {
-      LayoutRow* row = LayoutGrid_Row(&model->grid, slot, r);
-      for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
-        const LayoutCell& cell = row->cells[std::size_t(n - 1)];
-        if (cell.Type() != kCellElementName || !cell.object) continue;
-        FWRect r2 = cell.rect;
-        r2.Offset(row->words[1], row->words[0]);
-        if (r2.Intersects(band) && !Element_IsSelected(cell.object)) Selection_Add(cell.object);
-      }
+LayoutCell* HeaderCell(LayoutModel* model, std::int32_t slot, std::int32_t n) {
+  LayoutPane* pane = model->grid.Pane(slot);
+  LayoutRow* header = pane && !pane->header.empty() ? pane->header[0].get() : nullptr;
+  return header && n >= 1 && n <= header->CellCount() ? &header->cells[std::size_t(n - 1)] : nullptr;
+}
+
+// Keys at the time under the mouse for the element's channels that take
+// them (flag bit 28, or keys already), in one undo step.
+void KeyAtMouse(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at, LayoutCell& cell) {
+  LayoutModel* model = view->Model();
+  LayoutRow* row = LayoutGrid_Row(&model->grid, at.slot, at.row);
+  const LayoutPane& pane = model->grid.panes[at.slot];
+  if (!row || pane.scroller.scale <= 0 || !std::isfinite(pane.scroller.scale)) return;
+  Element* element = cell.object;
+  const double x = event->where.h - (row->words[1] + cell.rect.left);
+  double t = pane.scroller.first + x / pane.scroller.scale;
+  t = Layout_SnapTime(t, 1 / pane.scroller.scale, view->State().snapMode, Layout_SceneKeySpanEmpty());
+  t = std::clamp(t, gProjectTime.startTime, std::max(gProjectTime.startTime, gProjectTime.endTime));
+  if (!std::isfinite(t)) return;
+  {
+    LayoutUndoStep step;
+    for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c))
+      if ((c->flags & ChannelOffKeyMarkBit) || (c->valueKind != ChannelFolder && Channel_HasSeveralKeys(c)))
+        c->flags |= ChannelOffKeyValueBit;
+    // The keys take the values at that time: the project's timing is put
+    // there for the call and back afterwards, also when a record fails.
+    struct TimeRestore {
+      ProjectTime saved = gProjectTime;
+      ~TimeRestore() { gProjectTime = saved; }
+    } restore;
+    gProjectTime.timeMode = 2;
+    gProjectTime.currentTime = t;
+    gProjectTime.currentFrame = Time_TimeToFrame(t);
+    UndoServices* undo = Undo::Get();
+    for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) {
+      if (c->valueKind == ChannelFolder || !(c->flags & ChannelOffKeyValueBit) || !Channel_IsEditable(c)) continue;
+      if (undo) undo->Undo_RecordChannel(element, -c->id);
+      double value[4] = {0, 0, 0, 0};
+      const std::int16_t type = c->valueKind == ChannelThree ? ValueTypeThree
+                                : c->valueKind == ChannelColour ? ValueTypeColour
+                                                                 : ValueTypeDouble;
+      Channel_GetCurrentValue(c, type, value);
+      Channel_InsertKey(c, t, type, value);
     }
   }
-  LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount);
-  Element_PostChange(2, nullptr, 0x7fffff00);
-  for (intptr_t object : {1, 2, 3}) Element_PostChange(26, ChangeNumber(object), 0x4fffff0);
+  Element_NotifyTransformChanged(element);
 }
+
+}  // namespace
 
 bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
   LayoutModel* model = Model();
   if (!model || !event) return true;
   const FWPoint p = event->where;
+  // The cell editor takes clicks inside it; the first on a name edit not
+  // yet typed in starts it with the whole name selected.
+  if (model->editor && model->edit.active && model->editor->GetFrame().Contains(p)) {
+    if (model->edit.style == 1 && !model->edit.armed) LayoutEdit_Enter(model, nullptr);
+    else model->editor->DoMouseDown(event);
+    return true;
+  }
   LayoutCellAddress at;
   if (Layout_HitHeader(model, p, &at.slot, &at.cell)) {
-    LayoutRow* header = model->grid.panes[at.slot].header.empty() ? nullptr : model->grid.panes[at.slot].header[0].get();
-    LayoutCell* cell = header && at.cell >= 1 && at.cell <= header->CellCount() ? &header->cells[std::size_t(at.cell - 1)]
-                                                                               : nullptr;
+    CommitRunningEdit(model);
+    LayoutCell* cell = HeaderCell(model, at.slot, at.cell);
     if (cell && LayoutHeader_Click(this, event, at.slot, *cell)) return true;
   } else if (Layout_HitCell(model, p, &at.slot, &at.row, &at.cell)) {
+    CommitRunningEdit(model);
     LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
     switch (cell ? cell->Type() : -1) {
       case kCellIcon: LayoutClick_IconCell(model, event, at, State().orderMode); return true;
+      case kCellChannelName: LayoutClick_ValueCell(this, event, at); return true;
       case kCellElementName: LayoutClick_NameCell(model, event, at, State().orderMode); return true;
-      case kCellTimeBar: LayoutClick_TimeCell(this, event, at); return true;
+      case kCellTimeBar:
+        if (cell->SubCode() == 4 || cell->SubCode() == 5) LayoutClick_RangeEnd(this, event, at);
+        else LayoutClick_TimeCell(this, event, at);
+        return true;
+      case kCellSheetValues: LayoutClick_RangeCell(this, event, at); return true;
+      case kCellTriangle: LayoutModel_ToggleRowAndRefresh(model, at.row, 0); return true;
+      case kCellSoundRange: LayoutClick_RangeEnd(this, event, at); return true;
       default: break;
     }
   } else {
+    CommitRunningEdit(model);
     FWPoint local = p;
     local.Offset(-GetFrame().left, -GetFrame().top);
     FWRect button;
@@ -304,12 +471,27 @@ bool TWWindowLayoutView::HandleContextClick(FWEvent* event) {
   LayoutModel* model = Model();
   if (!model || !event) return true;
   if (event->IsShiftDown() || event->IsAltDown() || event->IsControlDown()) return HandleClick(event);
-  // The header cells answer a context click as a click (the ruler's menus).
+  FWPoint global = event->where;
+  if (FWWindow* w = GetWindow()) w->LocalToGlobal(global);
+  ElementMenuServices* menus = ElementMenus::Get();
   LayoutCellAddress at;
   if (Layout_HitHeader(model, event->where, &at.slot, &at.cell)) {
-    LayoutRow* header = model->grid.panes[at.slot].header.empty() ? nullptr : model->grid.panes[at.slot].header[0].get();
-    if (header && at.cell >= 1 && at.cell <= header->CellCount())
-      LayoutHeader_Click(this, event, at.slot, header->cells[std::size_t(at.cell - 1)]);
+    // The header cells answer a context click as a click (the ruler's menus).
+    if (LayoutCell* cell = HeaderCell(model, at.slot, at.cell)) LayoutHeader_Click(this, event, at.slot, *cell);
+    return true;
   }
+  if (Layout_HitCell(model, event->where, &at.slot, &at.row, &at.cell)) {
+    LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+    const std::int32_t type = cell ? cell->Type() : -1;
+    if ((type == kCellIcon || type == kCellElementName) && cell->object) {
+      if (menus) menus->Element_ContextMenu(cell->object, global);
+      return true;
+    }
+    if (type == kCellTimeBar && cell->SubCode() == 3 && cell->object) {
+      KeyAtMouse(this, event, at, *cell);
+      return true;
+    }
+  }
+  if (menus) menus->Layout_ContextMenu(global);
   return true;
 }

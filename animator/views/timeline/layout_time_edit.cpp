@@ -1,15 +1,29 @@
 #include "animator/views/timeline/layout_time_edit.h"
 
 #include <algorithm>
+#include <array>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/handoff/frame_rate_choice_services.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_hits.h"
 #include "animator/layout/layout_keys.h"
 #include "animator/layout/layout_markers.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_ruler.h"
+#include "animator/layout/layout_sheet_cells.h"
+#include "animator/layout/layout_sheet_select.h"
+#include "animator/layout/layout_sound_rows.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/element_editor_services.h"
@@ -18,7 +32,9 @@
 #include "animator/views/timeline/layout_undo_step.h"
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/view_mouse_tracking.h"
+#include "base/string_lists.h"
 #include "framework/event.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -107,9 +123,7 @@ void LayoutClick_TimeCell(TWWindowLayoutView* view, FWEvent* event, const Layout
     const bool twice = LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when),
                                              std::int16_t(event->modifiers));
     if (twice) {
-      model->grid.clicks.doubleClick = false;
-      if (ElementEditorServices* editors = ElementEditors::Get())
-        editors->Element_OpenEditor(cell->object, event->modifiers);
+      LayoutEdit_OpenCell(model, event->modifiers);
       return;
     }
     changed = TimeBar_DragKeys(model, nullptr, window, dragType, snap, at.slot, at.row, at.cell, cell->object,
@@ -168,8 +182,23 @@ bool LayoutHeader_Click(TWWindowLayoutView* view, FWEvent* event, std::int32_t s
       if (cell.SubCode() != 2) return false;
       LayoutHeader_TimeClick(view, event, slot);
       return true;
+    case kCellSheetValues: {
+      const std::int32_t code = cell.SubCode() & 0xFFFF;
+      if (code != 4096 && code != 4352) return false;
+      LayoutHeader_ChooseFrame(view, code, ValueSheet_ColumnAt(view->Model(), slot, event->where.h));
+      return true;
+    }
     case kCellNameHeader:
     case kCellIconHeader:
+      if ((cell.value & 0xffff) == 233) {
+        std::int32_t n = 0;
+        LayoutModel* model = view->Model();
+        LayoutRow* header = model->grid.panes[slot].header.empty() ? nullptr : model->grid.panes[slot].header[0].get();
+        for (std::int32_t i = 1; header && i <= header->CellCount(); ++i)
+          if (&header->cells[std::size_t(i - 1)] == &cell) n = i;
+        LayoutHeader_ChooseFrameRate(Layout_HeaderPopup(model, view->GetWindow(), event->where, slot, n, 0) & 0xFFFF);
+        return true;
+      }
       if ((cell.value & 0xffff) == 524) {
         FWPoint at = event->where;
         if (FWWindow* w = view->GetWindow()) w->LocalToGlobal(at);
@@ -243,7 +272,8 @@ void LayoutHeader_TimeClick(TWWindowLayoutView* view, FWEvent* event, std::int32
 namespace {
 
 LayoutPane* TimePaneWithSelection(LayoutModel* model) {
-  if (!model) return nullptr;
+  // While a cell is edited the keys are the editor's.
+  if (!model || LayoutEdit_AcceptsKeys(model)) return nullptr;
   const std::int32_t slot = LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar);
   if (slot < 1 || slot > model->grid.paneCount) return nullptr;
   LayoutPane& pane = model->grid.panes[slot];
@@ -286,4 +316,153 @@ bool LayoutKeys_ExtendSelection(LayoutModel* model, std::int32_t dx, std::int32_
   LayoutModel_MarkRows(model, LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar), std::min({s.anchorRow, oldEnd, s.endRow}),
                        std::max({s.anchorRow, oldEnd, s.endRow}));
   return true;
+}
+
+namespace {
+
+// Sheet columns count frames (sheets A and C) or keys (sheet B) from 1.
+bool InFrames(std::int32_t n) { return n >= 1 && n <= std::max(Time_FrameCount(), 1); }
+// A column past the last key column names no key.
+bool InKeys(LayoutModel* model, std::int32_t n) { return model && n >= 1 && n <= model->keyColumnCount; }
+
+void MarkFrameColumns(LayoutModel* model) {
+  if (!model) return;
+  for (std::int32_t slot = 1; slot <= model->grid.paneCount; ++slot) {
+    if (model->grid.panes[slot].style != 2) continue;
+    LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount);
+    LayoutModel_MarkHeader(model, slot);
+  }
+}
+
+void SetCurrentFrame(LayoutModel* model, std::int32_t frame) {
+  if (!InFrames(frame)) return;
+  gProjectTime.currentFrame = frame;
+  Time_GoToCurrentFrame();
+  if (LayoutPane* pane = model ? model->grid.Pane(LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar)) : nullptr)
+    pane->selection.currentColumn = frame;
+  MarkFrameColumns(model);
+  PostModified();
+}
+
+}  // namespace
+
+void LayoutHeader_ChooseFrame(TWWindowLayoutView* view, std::int32_t code, std::int32_t number) {
+  LayoutModel* model = view ? view->Model() : nullptr;
+  if (code == 4352 && number != gProjectTime.currentFrame && InFrames(number)) {
+    SetCurrentFrame(model, number);
+  } else if (code == 4096 && number != gProjectTime.currentKeyNumber && InKeys(model, number)) {
+    gProjectTime.currentKeyNumber = number;
+    Element_PostChange(36, nullptr, 0x4ffffff);
+    MarkFrameColumns(model);
+    PostModified();
+  }
+  Element_PostChange(19, nullptr, 0x4fffff0);
+}
+
+void LayoutHeader_ChooseFrameRate(std::int32_t item) {
+  FrameRateChoiceServices* rates = FrameRateChoices::Get();
+  if (item <= 0 || !rates || !rates->Time_ChooseFrameRate(item)) return;
+  gProjectTime.currentTime = Time_SnapToKey(gProjectTime.currentTime, gProjectTime.timeTolerance);
+  Time_ClampCurrent();
+  Time_SyncCurrentFrame();
+  Element_PostChange(40, nullptr, 0x7fffff00);
+  Element_PostChange(30, nullptr, 0x4ffffff);
+  Element_PostChange(19, nullptr, 0x4fffff0);
+  Element_PostChange(50, nullptr, 0x7ffff000);
+  Element_PostChange(27, ChangeNumber(1), 0x4fffff0);
+  PostModified();
+  Element_PostChange(50, nullptr, 0x7ffff000);
+}
+
+bool LayoutClick_CurveKind(Element* element, Channel* channel, FWPoint at) {
+  if (!element || !channel || channel->valueKind == ChannelFolder) return false;
+  const bool three = channel->valueKind == ChannelThree;
+  const std::int32_t menu = three ? 503 : 502, table = three ? 1011 : 1010;
+  const std::int32_t kind = Channel_GetInterpolation(channel);
+  const std::int32_t marked = TableResourceIndex(kind, table);
+  const std::int32_t choice = LayoutPopup_Show(menu, marked, at);
+  if (choice <= 0 || choice == marked) return false;
+  const std::int32_t chosen = TableResourceValue(choice, table);
+  if (chosen == kind) return false;
+  {
+    LayoutUndoStep step;
+    // The whole channel: a record of its values alone would not bring the
+    // kind back.
+    if (UndoServices* undo = Undo::Get()) undo->Undo_RecordWholeChannel(element, channel->id);
+  }
+  Channel_SetInterpolation(channel, chosen);
+  Layout_UpdateRowRange(element, channel->id, kind, chosen, 0);
+  Layout_UpdateElement(channel, false);
+  DirtyChannels_Add(channel, 0);
+  Element_PostChange(1, nullptr, 0x7fffff00);
+  PostModified();
+  return true;
+}
+
+void LayoutClick_RangeEnd(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at) {
+  LayoutModel* model = view->Model();
+  LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  if (!cell || !cell->object) return;
+  double pressTime = 0;
+  const std::int16_t snap = view->State().snapMode;
+  const std::int32_t press = SoundRow_Press(model, at.slot, at.row, at.cell, snap, event->where, &pressTime);
+  if (press == kSoundPressNothing) return;
+  // The drag answers the press, moved or not: compare what it can move.
+  SoundElementServices* sounds = SoundElements::Get();
+  auto state = [&] {
+    std::array<double, 3> s{0, 0, 0};
+    if (sounds) {
+      s[0] = sounds->SoundElementStartTime(cell->object);
+      sounds->SoundElement_GetSelection(cell->object, s[1], s[2]);
+    }
+    return s;
+  };
+  Element* element = cell->object;
+  const std::array<double, 3> before = state();
+  SoundRow_Drag(model, nullptr, view->GetWindow(), snap, at.slot, at.row, at.cell, event->where, press, pressTime);
+  cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  if (!cell || cell->object != element || state() == before) return;
+  Layout_MarkObjectRows(element);
+  PostModified();
+}
+
+void LayoutClick_ValueCell(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at) {
+  LayoutModel* model = view->Model();
+  if (LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when), std::int16_t(event->modifiers)))
+    LayoutEdit_OpenCell(model, event->modifiers);
+}
+
+void LayoutClick_RangeCell(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at) {
+  LayoutModel* model = view->Model();
+  LayoutCell* cell = LayoutGrid_Cell(&model->grid, at.slot, at.row, at.cell);
+  if (!cell) return;
+  std::int32_t high = 0, kind = 0;
+  Layout_SplitRowCode(cell->SubCode() & 0xFFFF, &high, &kind);
+  if (kind == 11) {
+    FWPoint global = event->where;
+    if (FWWindow* w = view->GetWindow()) w->LocalToGlobal(global);
+    LayoutClick_CurveKind(cell->object, Channel_FindById(Element_GetChannels(cell->object), cell->value / 10 * 10),
+                          global);
+    return;
+  }
+  const bool shift = event->IsShiftDown();
+  std::int32_t column = ValueSheet_ColumnAt(model, at.slot, event->where.h);
+  if (!shift && !event->IsControlDown() &&
+      LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when), std::int16_t(event->modifiers))) {
+    LayoutEdit_OpenCell(model, event->modifiers);
+  } else {
+    ValueSheet_Click(model, nullptr, event->where, std::uint32_t(event->when), at.slot, at.row, at.cell, &column);
+  }
+  if (shift) return;
+  if (high == 256 || high == 512 || high == 1280 || high == 1536) {
+    if (column != gProjectTime.currentFrame) SetCurrentFrame(model, column);
+  } else if (high == 1024 && InKeys(model, column)) {
+    Channel* channel = Channel_FindById(Element_GetChannels(cell->object), cell->value / 10 * 10);
+    gProjectTime.currentKeyNumber = column;
+    if (channel && column <= Channel_MainKeyCount(channel)) gProjectTime.currentTime = Channel_KeyTime(channel, column);
+    Time_ClampCurrent();
+    Time_SyncCurrentFrame();
+    MarkFrameColumns(model);
+    PostModified();
+  }
 }

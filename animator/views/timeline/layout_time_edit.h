@@ -4,6 +4,8 @@
 // time ruler, and the arrow keys over the time pane's cell selection.
 #include <cstdint>
 
+#include "base/fw_rect.h"
+
 class TWWindowLayoutView;
 struct FWEvent;
 struct LayoutCell;
@@ -31,3 +33,28 @@ void LayoutHeader_ChooseDisplayOption(TWWindowLayoutView* view, std::int32_t cho
 // cells; false (not handled) without a selection.
 bool LayoutKeys_MoveSelection(LayoutModel* model, std::int32_t dx, std::int32_t dy);
 bool LayoutKeys_ExtendSelection(LayoutModel* model, std::int32_t dx, std::int32_t dy);
+
+struct Channel;
+struct Element;
+
+// The end of a time range under the press (time cells of subtypes 4 and
+// 5, range cells of type 13) dragged; a moved end updates the element's
+// rows.
+void LayoutClick_RangeEnd(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at);
+// A channel value cell: the current cell; a double-click edits it.
+void LayoutClick_ValueCell(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at);
+// A value row of a sheet: the curve-kind cell pops up the curve kinds,
+// other cells select their value; without Shift a frame row's value
+// becomes the current frame, a key row's the current key and its time.
+void LayoutClick_RangeCell(TWWindowLayoutView* view, FWEvent* event, const LayoutCellAddress& at);
+// The curve-kind pop-up of a channel at a global point: menu 502 through
+// 'TABL' 1010 for scalar and colour channels, 503 through 1011 for
+// three-component ones.  Another kind is set in its own undo step; true
+// then.
+bool LayoutClick_CurveKind(Element* element, Channel* channel, FWPoint at);
+// The frame (code 4352) or key (4096) header's choice; only 19 is posted
+// when it is already the current one.
+void LayoutHeader_ChooseFrame(TWWindowLayoutView* view, std::int32_t code, std::int32_t number);
+// The frame-rate pop-up's item handed to the rate chooser; a changed rate
+// moves the current time onto a frame and redraws what shows times.
+void LayoutHeader_ChooseFrameRate(std::int32_t item);

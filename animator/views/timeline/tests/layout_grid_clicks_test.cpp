@@ -20,6 +20,7 @@
 #include "animator/shell/element_editor_services.h"
 #include "animator/layout/layout_keys.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
+#include "framework/controls/edit_text.h"
 
 namespace timeline_test {
 namespace {
@@ -61,6 +62,28 @@ class GridClickTest : public TimelineTest {
   void Click(const LayoutCellAddress& at, std::uint16_t modifiers) {
     FWEvent e = Press(FWPoint(), modifiers);
     LayoutClick_IconCell(Grid(), &e, at, State().orderMode);
+  }
+  // The centre of the row's first cell of the type (and subtype), placed as
+  // drawn; its index in the row goes to *index.
+  FWPoint CellCentre(std::int32_t slot, std::int32_t row, std::int32_t type, std::int32_t subtype = -1,
+                     std::int32_t* index = nullptr) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, row);
+    for (std::int32_t n = 1; r && n <= r->CellCount(); ++n) {
+      const LayoutCell& c = r->cells[std::size_t(n - 1)];
+      if (c.Type() != type || (subtype >= 0 && c.SubCode() != subtype)) continue;
+      FWRect rect = c.rect;
+      rect.Offset(r->words[1], r->words[0]);
+      if (index) *index = n;
+      return rect.Center();
+    }
+    ADD_FAILURE() << "no cell of type " << type << " in row " << row;
+    return FWPoint();
+  }
+  // An in-place editor for the grid, placed as the window would.
+  void UseEditor(EditText& editor, std::int32_t mode) {
+    editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+    Grid()->editor = &editor;
+    Grid()->edit.mode = mode;
   }
   std::vector<double> Frames() {
     std::vector<double> out;
@@ -434,6 +457,816 @@ TEST_F(ElementDragTest, DraggingAmongSiblingsReordersRecordingTheOrderOnce) {
   DragName(cam, box);
   EXPECT_EQ(Undo_Depth(), before);
   EXPECT_EQ(Element_GetParent(cam), nullptr);
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "animator/elements/pick_tool_click_services.h"
+#include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
+#include "framework/controls/edit_text.h"
+#include "animator/scene/element_registry.h"
+#include "animator/rigging/dependency_graph_services.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/view_mouse_tracking.h"
+#include "base/ticks.h"
+
+namespace timeline_test {
+namespace {
+
+std::vector<Element*> TopLevelOrder() {
+  std::vector<Element*> out;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (!Element_GetParent(e)) out.push_back(e);
+  return out;
+}
+
+// The constraint collector linking asks for: nothing here can make a cycle.
+class AcyclicGraphs : public DependencyGraphServices {
+  struct Graph : DependencyGraph {
+    void ResetNodes() override {}
+    void AddEdge(Atlas::ObjectNode*, Atlas::ObjectNode*, int32_t) override {}
+    bool Order(Atlas::ObjectNode*, DependencyList* out) override {
+      out->clear();
+      return true;
+    }
+  };
+
+ public:
+  std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter,
+                                                      DependencyGraph::IndexSetter) override {
+    return std::make_unique<Graph>();
+  }
+};
+
+// Drags that link, with the collector linking needs.
+class LinkDragTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    DependencyGraphs::Install(&graphs);
+  }
+  void TearDown() override {
+    DependencyGraphs::Install(nullptr);
+    ElementDragTest::TearDown();
+  }
+  AcyclicGraphs graphs;
+};
+
+TEST_F(LinkDragTest, DroppingLidsNameOnCamsRowLinksItInOneUndoStep) {
+  const std::int32_t depth = Undo_Depth();
+  DragName(lid, cam);
+  EXPECT_EQ(Element_GetParent(lid), cam);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  std::vector<std::pair<std::int32_t, std::intptr_t>> posted = Posted();
+  for (std::intptr_t object : {1, 2, 3})
+    EXPECT_NE(std::find(posted.begin(), posted.end(), std::pair<std::int32_t, std::intptr_t>{26, object}), posted.end())
+        << "26 with object " << object;
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetParent(lid), box);
+}
+
+TEST_F(ElementDragTest, KeysNameDroppedAmongItsSiblingsGoesBeforeTheTargetOrAfterItWithShift) {
+  // Cam, Key and Box are the top-level elements, in that order.
+  ASSERT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, key, box}));
+  {
+    DragName(key, cam);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{key, cam, box})) << "before Cam";
+    Undo_PerformStep();
+    EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, key, box})) << "undone";
+  }
+  {
+    Selection_DeselectAll();
+    const std::int32_t depth = Undo_Depth();
+    DragName(key, box, kShiftModifier);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, box, key})) << "after Box with Shift";
+    EXPECT_EQ(Undo_Depth(), depth + 1) << "the order recorded once";
+  }
+}
+
+TEST_F(ElementDragTest, TheMarkerStandsAtASiblingsTopEdgeAtItsBottomWithShiftAndOntoARowOfAnotherParent) {
+  PlaceRows();
+  const std::int32_t slot = 2;
+  auto top = [&](Element* e) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, slot, RowOf(e));
+    return std::int32_t(r->words[0]);
+  };
+  auto height = [&](Element* e) { return LayoutGrid_Row(&Grid()->grid, slot, RowOf(e))->rect.Height() - 1; };
+  LayoutDropMarker m = LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(cam), false);
+  EXPECT_EQ(m.kind, kDropBetween);
+  EXPECT_EQ(m.v, top(cam));
+  m = LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(cam), true);
+  EXPECT_EQ(m.kind, kDropBetween);
+  EXPECT_EQ(m.v, top(cam) + height(cam));
+  m = LayoutDrag_MarkerFor(Grid(), slot, lid, RowOf(cam), false);
+  EXPECT_EQ(m.kind, kDropOnto) << "Lid's parent is Box, Cam's none";
+  EXPECT_EQ(m.v, top(cam) + height(cam));
+  EXPECT_EQ(LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(key), false).kind, kDropNone) << "over itself";
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  EXPECT_EQ(LayoutDrag_MarkerFor(Grid(), slot, key, RowOf(box, 1010), false).kind, kDropNone) << "a channel row";
+}
+
+TEST_F(ElementDragTest, AnActivePickingToolTakesTheElementInsteadOfTheSelection) {
+  struct Tools : PickToolClickServices {
+    bool PickTool_TakeElement(std::int16_t tool, Element* e) override {
+      taken.push_back({tool, e});
+      return true;
+    }
+    std::vector<std::pair<std::int16_t, Element*>> taken;
+  } tools;
+  PickToolClicks::Install(&tools);
+  App_ToolState().current = 190;
+  DragName(key, cam);
+  EXPECT_EQ(tools.taken, (std::vector<std::pair<std::int16_t, Element*>>{{190, key}}));
+  EXPECT_FALSE(Element_IsSelected(key));
+  EXPECT_EQ(TopLevelOrder(), (std::vector<Element*>{cam, key, box})) << "nothing dragged";
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 9), codes.end());
+  // A tool that only takes the click does nothing with it.
+  App_ToolState().current = 180;
+  DragName(key, cam);
+  EXPECT_EQ(tools.taken.size(), 1u);
+  EXPECT_FALSE(Element_IsSelected(key));
+  App_ToolState().current = 0;
+  PickToolClicks::Install(nullptr);
+}
+
+TEST(LayoutRowScrollTest, TheDelayShortensWithTheDistanceBeyondTheSlack) {
+  struct Case {
+    std::int32_t beyond, ticks;
+  };
+  for (Case c : {Case{5, 60}, {6, 59}, {20, 45}, {64, 1}, {65, 0}, {66, 1}, {100, 1}})
+    EXPECT_EQ(LayoutRows_ScrollDelay(c.beyond), c.ticks) << c.beyond;
+}
+
+TEST(LayoutRowScrollTest, TheBandKeepsWithinOneUnitOfThePane) {
+  const FWRect pane(10, 50, 200, 150);
+  EXPECT_EQ(LayoutRows_BandRect(FWPoint(60, 40), FWPoint(300, 20), pane), FWRect(20, 60, 40, 151));
+  EXPECT_EQ(LayoutRows_BandRect(FWPoint(10, 40), FWPoint(70, 20), pane), FWRect(20, 49, 40, 70));
+}
+
+// A band from Cam's name down past the names pane: the rows scroll at the
+// rate the distance gives, one virtual tick per poll of the pointer.
+class RowBandScrollTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    for (int n = 0; n < 40; ++n) more.push_back(Add(kKindGroup));
+    Layout_RebuildAll();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    WorkOffChanges();
+    Drain();
+    PlaceRows();
+  }
+  // Presses at Cam's name, moves `below` units under the pane and holds
+  // there for `polls` polls; answers the rows scrolled.
+  std::int32_t Band(std::int32_t below, int polls) {
+    const FWRect pane = Grid()->grid.panes[2].rect;
+    const FWPoint from = NameOf(First());
+    const FWPoint to(std::int16_t(below >= 0 ? pane.bottom + below : pane.top + below), from.h);
+    FWPoint g = from, t = to;
+    Window()->LocalToGlobal(g);
+    Window()->LocalToGlobal(t);
+    std::vector<FWPointerState> states{{{g.h, g.v}, true}};
+    for (int n = 0; n < polls; ++n) states.push_back({{t.h, t.v}, true});
+    states.push_back({{t.h, t.v}, false});
+    ws->ScriptPointer(states);
+    const std::int32_t top = Grid()->grid.topRow;
+    FWEvent e = Press(from);
+    LayoutRows_RubberBand(Grid(), &e, 2);
+    return Grid()->grid.topRow - top;
+  }
+  // The element of the first row shown.
+  Element* First() {
+    for (std::int32_t r = Grid()->grid.topRow; r <= Grid()->grid.rowCount; ++r)
+      if (LayoutCell* head = LayoutModel_RowHead(Grid(), r); head && head->object && head->value == 0)
+        return head->object;
+    return nullptr;
+  }
+  std::vector<Element*> more;
+};
+
+TEST_F(RowBandScrollTest, ABandHeldFarBelowThePaneScrollsOneRowPerTick) {
+  ASSERT_GT(Grid()->grid.rowCount, LayoutGrid_LastVisibleRow(&Grid()->grid) + 10) << "rows to scroll";
+  const std::uint32_t before = FWTickCount();
+  const std::int32_t first = RowOf(First());
+  EXPECT_EQ(Band(100, 6), 6);
+  EXPECT_EQ(FWTickCount() - before, 7u) << "a tick per poll";
+  // Every element from the pressed row to the row at the pane's bottom
+  // joined (the rows scrolled out too), none after.
+  const FWRect pane = Grid()->grid.panes[2].rect;
+  const std::int32_t last = LayoutGrid_RowAt(Grid(), FWPoint(pane.bottom, std::int16_t(pane.left + 4)), 2, nullptr);
+  ASSERT_GT(last, first + 6);
+  for (std::int32_t r = 1; r <= Grid()->grid.rowCount; ++r) {
+    LayoutCell* head = LayoutModel_RowHead(Grid(), r);
+    if (!head || !head->object || head->value != 0) continue;
+    EXPECT_EQ(Element_IsSelected(head->object), r >= first && r <= last) << "row " << r;
+  }
+}
+
+TEST_F(RowBandScrollTest, TheRateFollowsTheDistanceAndTheRowsScrollBackAbove) {
+  EXPECT_EQ(Band(3, 6), 0) << "within the slack";
+  EXPECT_EQ(Band(20, 6), 1) << "45 ticks to the second row";
+  EXPECT_EQ(Band(65, 4), 4);
+  EXPECT_EQ(Band(-100, 3), -3) << "above the pane";
+}
+
+TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
+  EditText editor;
+  UseEditor(editor, 1);
+  PlaceRows();
+  std::int32_t cell = 0;
+  const FWPoint at = CellCentre(2, RowOf(key), kCellElementName, -1, &cell);
+  ASSERT_GT(cell, 0);
+  FWPoint g = at;
+  Window()->LocalToGlobal(g);
+  ws->ScriptPointer({{{g.h, g.v}, true}, {{g.h, g.v}, false}});
+  FWEvent e = Press(at, 0, 100);
+  LayoutClick_NameCell(Grid(), &e, {2, RowOf(key), cell}, 2);
+  EXPECT_TRUE(Element_IsSelected(key));
+  EXPECT_EQ(LayoutEdit_Cell(Grid()), LayoutGrid_Cell(&Grid()->grid, 2, RowOf(key), cell));
+  LayoutEdit_End(Grid(), nullptr);
+  // In an order that never drags, a press only selects.
+  State().orderMode = 5;
+  ws->ScriptPointer({{{g.h, g.v}, true}, {{g.h, g.v}, false}});
+  FWEvent again = Press(at, 0, 400);
+  LayoutClick_NameCell(Grid(), &again, {2, RowOf(key), cell}, 5);
+  EXPECT_EQ(LayoutEdit_Cell(Grid()), nullptr);
+  Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(GridClickTest, TheAnimationIconDropsTheKeysUndoablyAndMakesOneFromTheCurrentValue) {
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  const LayoutCellAddress keys = Icon(RowOf(box, 1010), 4);
+  const std::int32_t depth = Undo_Depth();
+  Click(keys, 0);
+  EXPECT_FALSE(Channel_HasSeveralKeys(position));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 21), codes.end());
+  Undo_PerformStep();
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20})) << "undo brings the keys back";
+  // A channel that only holds its value gets a key at the current time.
+  Channel* scale = ChannelOf(box, 1200);
+  ASSERT_FALSE(Channel_HasSeveralKeys(scale));
+  const std::int32_t count = Channel_MainKeyCount(scale);
+  gProjectTime.currentTime = 4 / 30.0;
+  Click(Icon(RowOf(box, 1200), 4), 0);
+  ASSERT_EQ(Channel_MainKeyCount(scale), count + 1);
+  std::vector<double> times;
+  for (std::int32_t n = 1; n <= Channel_MainKeyCount(scale); ++n) times.push_back(std::round(Channel_KeyTime(scale, n) * 30));
+  EXPECT_NE(std::find(times.begin(), times.end(), 4.0), times.end());
+}
+
+TEST_F(GridClickTest, TheLockIconOfAnElementWithoutTheChannelSetsFlagBit2AfterAsking) {
+  // Box's row: a lock icon that names no channel of Box.
+  LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 1, RowOf(box));
+  std::int32_t n = 0;
+  for (std::int32_t i = 1; i <= r->CellCount(); ++i) {
+    const LayoutCell& c = r->cells[std::size_t(i - 1)];
+    if (c.Type() == kCellIcon && c.SubCode() == 5 && !Channel_FindById(Element_GetChannels(box), c.value)) n = i;
+  }
+  if (n == 0) {
+    // The row shows none: give it one, as rows of elements without the
+    // column's channel have.
+    LayoutCell cell;
+    LayoutCell_Set(cell, kCellIcon, 5, box, box->kind, 0, 0, FWRect(0, 0, 16, 16));
+    r->cells.push_back(cell);
+    n = r->CellCount();
+  }
+  const LayoutCellAddress at{1, RowOf(box), n};
+  const std::int32_t depth = Undo_Depth();
+  answers.yes = false;
+  Click(at, 0);
+  EXPECT_EQ(answers.asked.size(), 1u) << "Box's position has three keys";
+  EXPECT_FALSE(Element_FlagBit2(box));
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+  EXPECT_EQ(Undo_Depth(), depth);
+  answers.yes = true;
+  Click(at, 0);
+  EXPECT_TRUE(Element_FlagBit2(box));
+  EXPECT_FALSE(Channel_HasSeveralKeys(position));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_FALSE(Element_FlagBit2(box));
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+  // Turning it off asks nothing and keeps the keys.
+  Click(at, 0);
+  answers.asked.clear();
+  Click(at, 0);
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_FALSE(Element_FlagBit2(box));
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "animator/dialogs/channel_value_dialog_services.h"
+#include "animator/handoff/frame_rate_choice_services.h"
+#include "animator/materials/material_dialog_services.h"
+#include "animator/rigging/constraint_dialog_services.h"
+#include "animator/shell/element_menu_services.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, TheCurveKindPopUpMarksTheKindThroughItsTableAndSetsAnotherUndoably) {
+  Channel_SetInterpolation(position, 2);
+  struct Case {
+    Channel* channel;
+    std::int32_t kind, menu, marked, choice, chosen;
+  };
+  Channel* scale = ChannelOf(box, 1200);
+  ASSERT_EQ(scale->valueKind, ChannelScalar);
+  Channel_SetInterpolation(scale, 4);
+  // Three-component channels: menu 503 through 'TABL' 1011 (its sixth item
+  // is kind 7); scalar ones: 502 through 1010.
+  for (Case c : {Case{position, 2, 503, 3, 6, 7}, Case{scale, 4, 502, 5, 2, 1}}) {
+    popups.clear();
+    choices = {c.choice};
+    const std::int32_t depth = Undo_Depth();
+    EXPECT_TRUE(LayoutClick_CurveKind(box, c.channel, FWPoint()));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].menu, c.menu);
+    EXPECT_EQ(popups[0].marked, c.marked);
+    EXPECT_EQ(Channel_GetInterpolation(c.channel), c.chosen);
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    const std::vector<std::int32_t> codes = PostedCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 1), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+    const std::int32_t id = c.channel->id;
+    Undo_PerformStep();
+    EXPECT_EQ(Channel_GetInterpolation(ChannelOf(box, id)), c.kind) << "undo restores the kind";
+  }
+  // The marked item, or no choice, changes nothing and records nothing.
+  position = ChannelOf(box, 1010);
+  for (std::int32_t choice : {3, 0}) {
+    choices = {choice};
+    const std::int32_t depth = Undo_Depth();
+    Drain();
+    EXPECT_FALSE(LayoutClick_CurveKind(box, position, FWPoint()));
+    EXPECT_EQ(Channel_GetInterpolation(position), 2);
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_TRUE(PostedCodes().empty());
+  }
+}
+
+TEST_F(TimeEditTest, TheFrameHeaderPostsOnly19ForTheCurrentFrameAndMovesToAnother) {
+  Grid()->keyColumnCount = 3;  // Box's position keys
+  gProjectTime.currentFrame = 5;
+  gProjectTime.currentTime = Time_FrameToTime(5);
+  gProjectTime.currentKeyNumber = 2;
+  Drain();
+  LayoutHeader_ChooseFrame(View(), 4352, 5);
+  EXPECT_EQ(PostedCodes(), std::vector<std::int32_t>{19});
+  LayoutHeader_ChooseFrame(View(), 4096, 2);
+  EXPECT_EQ(PostedCodes(), std::vector<std::int32_t>{19}) << "the key already current";
+  LayoutHeader_ChooseFrame(View(), 4352, 9);
+  EXPECT_EQ(gProjectTime.currentFrame, 9);
+  EXPECT_NEAR(gProjectTime.currentTime, Time_FrameToTime(9), 1e-9);
+  std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
+  EXPECT_EQ(codes.back(), 19);
+  LayoutHeader_ChooseFrame(View(), 4096, 3);
+  EXPECT_EQ(gProjectTime.currentKeyNumber, 3);
+  codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 36), codes.end());
+  // A frame outside the project moves nothing.
+  LayoutHeader_ChooseFrame(View(), 4352, Time_FrameCount() + 5);
+  EXPECT_EQ(gProjectTime.currentFrame, 9);
+  EXPECT_EQ(PostedCodes(), std::vector<std::int32_t>{19});
+}
+
+TEST_F(TimeEditTest, AFrameRateChangePutsTheTimeOnAFrameAndPostsTheTimeCodes) {
+  struct Rates : FrameRateChoiceServices {
+    bool Time_ChooseFrameRate(std::int32_t item) override {
+      items.push_back(item);
+      if (!change) return false;
+      gProjectTime.framesPerSecond = 25;
+      return true;
+    }
+    std::vector<std::int32_t> items;
+    bool change = false;
+  } rates;
+  FrameRateChoices::Install(&rates);
+  LayoutHeader_ChooseFrameRate(0);
+  EXPECT_TRUE(rates.items.empty()) << "no choice asks nothing";
+  LayoutHeader_ChooseFrameRate(3);
+  EXPECT_EQ(rates.items, std::vector<std::int32_t>{3});
+  EXPECT_TRUE(PostedCodes().empty()) << "declined: nothing changed";
+  rates.change = true;
+  gProjectTime.currentTime = 0.5;
+  LayoutHeader_ChooseFrameRate(4);
+  std::vector<std::int32_t> codes = PostedCodes();
+  for (std::int32_t c : {40, 30, 19, 50, 27, 39}) EXPECT_NE(std::find(codes.begin(), codes.end(), c), codes.end()) << c;
+  EXPECT_EQ(gProjectTime.currentFrame, Time_TimeToFrame(gProjectTime.currentTime));
+  gProjectTime.framesPerSecond = 30;
+  FrameRateChoices::Install(nullptr);
+}
+
+// The editors a double-click opens, by the current cell's kind.
+struct Editors : ElementEditorServices, ElementMenuServices, ChannelValueDialogServices, MaterialDialogServices,
+                 ConstraintDialogServices {
+  void Element_OpenEditor(Element* e, std::uint32_t) override { calls.push_back({"editor", e, 0}); }
+  void Element_OpenChannelEditor(Element* e, std::int32_t id) override { calls.push_back({"channel", e, id}); }
+  void Element_OpenSpecialEditor(Element* e, std::int32_t id) override { calls.push_back({"special", e, id}); }
+  void Element_ContextMenu(Element* e, FWPoint) override { calls.push_back({"element menu", e, 0}); }
+  void Layout_ContextMenu(FWPoint) override { calls.push_back({"layout menu", nullptr, 0}); }
+  bool AskForChannelValue(Channel* c, const FWString& prompt) override {
+    calls.push_back({"value", nullptr, c->id});
+    prompts.emplace_back(prompt.CString());
+    return false;
+  }
+  void OpenMaterialDialogFor(Element* e) override { calls.push_back({"material", e, 0}); }
+  void ConstraintDialogShow(Element* e) override { calls.push_back({"constraint", e, 0}); }
+  struct Call {
+    std::string what;
+    Element* element;
+    std::int32_t id;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+  std::vector<std::string> prompts;
+  Editors() {
+    ElementEditors::Install(this);
+    ElementMenus::Install(this);
+    ChannelValueDialogs::Install(this);
+    MaterialDialogs::Install(this);
+    ConstraintDialogs::Install(this);
+  }
+  ~Editors() override {
+    ElementEditors::Install(nullptr);
+    ElementMenus::Install(nullptr);
+    ChannelValueDialogs::Install(nullptr);
+    MaterialDialogs::Install(nullptr);
+    ConstraintDialogs::Install(nullptr);
+  }
+};
+
+TEST_F(TimeEditTest, ADoubleClickOpensWhatTheCurrentCellsKindAsksFor) {
+  Editors editors;
+  // A cell of the kind in a spare row cell, made the current one.
+  auto open = [&](std::int32_t type, std::int32_t subtype, Element* e, std::int32_t value) {
+    LayoutRow* row = LayoutGrid_Row(&Grid()->grid, 3, channelRow);
+    LayoutCell cell;
+    LayoutCell_Set(cell, type, subtype, e, e->kind, value, 0, FWRect());
+    row->cells.push_back(cell);
+    Grid()->grid.clicks.target[0] = 3, Grid()->grid.clicks.target[1] = channelRow,
+    Grid()->grid.clicks.target[2] = row->CellCount();
+    Grid()->grid.clicks.doubleClick = true;
+    editors.calls.clear();
+    LayoutEdit_OpenCell(Grid(), 0);
+    EXPECT_FALSE(Grid()->grid.clicks.doubleClick);
+    row->cells.pop_back();
+    return editors.calls;
+  };
+  using C = Editors::Call;
+  EXPECT_EQ(open(kCellChannelName, 0, box, 1012), (std::vector<C>{C{"channel", box, 1010}}));
+  EXPECT_EQ(open(kCellElementName, 1, key, 0), (std::vector<C>{C{"editor", key, 0}}));
+  EXPECT_EQ(open(kCellTimeBar, 3, box, 0), (std::vector<C>{C{"editor", box, 0}}));
+  EXPECT_TRUE(open(kCellTimeBar, 1, box, 1010).empty()) << "a channel's key row has no editor";
+  // A frame row (256, kind 1) walks Box's channels from the row's channel
+  // to the first with an editor of its own: none after the position.
+  EXPECT_TRUE(open(kCellSheetValues, 256 + 1, box, 1010).empty());
+  // With a material channel (2000) after it, the material dialog; with a
+  // constraint channel (1960) before that, the constraint dialog.
+  Channel* later = ChannelOf(box, 1200);
+  Channel* sooner = ChannelOf(box, 1120);
+  later->id = 2000;
+  EXPECT_EQ(open(kCellSheetValues, 1280 + 2, box, 1010), (std::vector<C>{C{"material", box, 0}}));
+  sooner->id = 1960;
+  EXPECT_EQ(open(kCellSheetValues, 256 + 1, box, 1010), (std::vector<C>{C{"constraint", box, 0}}));
+  sooner->id = 1120;
+  later->id = 1200;
+  // A key row (768) of a channel with fewer keys than the sheet shows and no
+  // editor of its own: the element's editor.
+  Grid()->keyColumnCount = 10;
+  EXPECT_EQ(open(kCellSheetValues, 768 + 3, box, 1010), (std::vector<C>{C{"editor", box, 0}}));
+  EXPECT_TRUE(open(kCellSheetValues, 768 + 11, box, 1010).empty()) << "the curve-kind cell";
+}
+
+TEST_F(TimeEditTest, AContextClickOpensTheElementsMenuOnItsCellsAndTheWindowsElsewhere) {
+  Editors editors;
+  PlaceRows();
+  FWEvent e = Press(CellCentre(2, RowOf(key), kCellElementName));
+  View()->HandleContextClick(&e);
+  using C = Editors::Call;
+  EXPECT_EQ(editors.calls, (std::vector<C>{C{"element menu", key, 0}}));
+  editors.calls.clear();
+  const FWRect pane = Grid()->grid.panes[2].rect;
+  FWEvent below = Press(FWPoint(std::int16_t(pane.bottom - 2), std::int16_t(pane.left + 4)));
+  View()->HandleContextClick(&below);
+  EXPECT_EQ(editors.calls, (std::vector<C>{C{"layout menu", nullptr, 0}}));
+}
+
+TEST_F(TimeEditTest, AContextClickOnTheElementsKeyRowKeysItsAnimatedChannelsAtTheMouseTime) {
+  const std::int32_t row = RowOf(box);
+  FWPoint at = AtFrame(row, 14);
+  Channel* scale = ChannelOf(box, 1200);
+  const std::int32_t scaleKeys = Channel_MainKeyCount(scale);
+  const double currentBefore = gProjectTime.currentTime = 3 / 30.0;
+  const std::int32_t depth = Undo_Depth();
+  FWEvent e = Press(at);
+  View()->HandleContextClick(&e);
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 14, 20})) << "position had keys: it takes one at 14";
+  EXPECT_EQ(Channel_MainKeyCount(scale), scaleKeys) << "scale had none and is not marked";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_NEAR(gProjectTime.currentTime, currentBefore, 1e-12) << "the timing comes back";
+  Undo_PerformStep();
+  EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, TheArrowKeysMoveOrExtendTheTimePanesCellSelectionAndLeaveItToAnEdit) {
+  auto key = [&](int code, std::uint16_t modifiers = 0) {
+    FWEvent e = Press(FWPoint(), modifiers);
+    e.message = code;
+    return View()->HandleKey(&e);
+  };
+  LayoutSelection& s = Grid()->grid.panes[3].selection;
+  s = LayoutSelection{};
+  EXPECT_FALSE(key(29)) << "no cell selection: the key is not taken";
+  EXPECT_FALSE(s.Active());
+  s.anchorRow = s.endRow = s.currentRow = 2;
+  s.anchorColumn = s.endColumn = s.currentColumn = 3;
+  struct Case {
+    int code;
+    std::uint16_t modifiers;
+    std::int32_t anchorRow, anchorColumn, endRow, endColumn;
+  };
+  for (Case c : {Case{29, 0, 2, 4, 2, 4}, {31, 0, 3, 4, 3, 4}, {28, 0, 3, 3, 3, 3}, {30, 0, 2, 3, 2, 3},
+                 {9, 0, 2, 4, 2, 4}, {29, kShiftModifier, 2, 4, 2, 5}, {31, kShiftModifier, 2, 4, 3, 5},
+                 {29, 0, 2, 5, 3, 6}}) {
+    EXPECT_TRUE(key(c.code, c.modifiers)) << c.code;
+    EXPECT_EQ(std::vector<std::int32_t>({s.anchorRow, s.anchorColumn, s.endRow, s.endColumn}),
+              std::vector<std::int32_t>({c.anchorRow, c.anchorColumn, c.endRow, c.endColumn}))
+        << "key " << c.code << " modifiers " << c.modifiers;
+  }
+  // The edges hold the selection in the grid.
+  for (int n = 0; n < 5; ++n) key(30);
+  EXPECT_EQ(s.anchorRow, 1);
+  // While a cell is edited the selection stays.
+  EditText editor;
+  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+  Grid()->editor = &editor;
+  Grid()->edit.active = true;
+  Grid()->edit.style = 0;
+  const LayoutSelection before = s;
+  EXPECT_FALSE(key(29));
+  EXPECT_EQ(s.anchorColumn, before.anchorColumn);
+  Grid()->edit.active = false;
+  Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "animator/scene/undo_records.h"
+
+namespace timeline_test {
+namespace {
+
+TEST_F(LinkDragTest, DroppingAnElementOntoItsOwnChildLinksNothing) {
+  const std::int32_t depth = Undo_Depth();
+  DragName(box, lid);
+  EXPECT_EQ(Element_GetParent(box), nullptr);
+  EXPECT_EQ(Element_GetParent(lid), box);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// The store, failing on the first channel record as a full disk would.
+class FailingStore : public UndoStore {
+ public:
+  void Undo_RecordChannel(Element*, std::int32_t) override { throw std::bad_alloc(); }
+};
+
+TEST_F(TimeEditTest, AFailureWhileKeyingAtTheMouseTimeGivesTheProjectItsTimeBackAndClosesTheStep) {
+  FailingStore failing;
+  Undo::Install(&failing);
+  gProjectTime.currentTime = 3 / 30.0;
+  gProjectTime.timeMode = 3;
+  const ProjectTime before = gProjectTime;
+  FWEvent e = Press(AtFrame(RowOf(box), 14));
+  EXPECT_THROW(View()->HandleContextClick(&e), std::bad_alloc);
+  Undo_InstallStore();
+  EXPECT_EQ(gProjectTime.currentTime, before.currentTime);
+  EXPECT_EQ(gProjectTime.timeMode, before.timeMode);
+  EXPECT_EQ(gProjectTime.currentFrame, before.currentFrame);
+  EXPECT_EQ(Undo_RecordStream(), nullptr) << "no step left open";
+}
+
+TEST_F(TimeEditTest, AKeyColumnBeyondTheKeysIsNotMadeTheCurrentKey) {
+  Grid()->keyColumnCount = 3;
+  gProjectTime.currentKeyNumber = 2;
+  for (std::int32_t n : {0, -4, 4, 40000}) {
+    LayoutHeader_ChooseFrame(View(), 4096, n);
+    EXPECT_EQ(gProjectTime.currentKeyNumber, 2) << n;
+  }
+  LayoutHeader_ChooseFrame(View(), 4096, 3);
+  EXPECT_EQ(gProjectTime.currentKeyNumber, 3);
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// A click on the grid with a name being edited: inside the editor it is
+// the editor's (an armed-only edit starts), elsewhere the edit is written
+// first and the click goes on to its cell.
+TEST_F(GridClickTest, ARunningEditTakesClicksInsideItAndIsWrittenByAClickElsewhere) {
+  EditText editor;
+  UseEditor(editor, 2);
+  PlaceRows();
+  std::int32_t nameCell = 0;
+  CellCentre(2, RowOf(key), kCellElementName, -1, &nameCell);
+  LayoutEdit_Begin(Grid(), nullptr, 2, RowOf(key), nameCell, -1);
+  ASSERT_TRUE(Grid()->edit.active);
+  ASSERT_FALSE(Grid()->edit.armed);
+  FWEvent inside = Press(editor.GetFrame().Center(), 0, 10);
+  View()->HandleGridClick(&inside);
+  EXPECT_TRUE(Grid()->edit.armed) << "the click started the armed edit";
+  for (char c : std::string("Spot")) LayoutEdit_Key(Grid(), nullptr, std::uint8_t(c), 0);
+  const FWPoint icon = CellCentre(1, RowOf(cam), kCellIcon, 1);
+  FWEvent elsewhere = Press(icon, 0, 200);
+  View()->HandleGridClick(&elsewhere);
+  FWStr<255> name;
+  Element_GetName(key, name);
+  EXPECT_EQ(std::string(name.Data(), name.Length()), "Spot");
+  EXPECT_FALSE(Grid()->edit.active);
+  EXPECT_FALSE(Element_IsVisible(cam)) << "the click went on to Cam's visibility icon";
+  Grid()->editor = nullptr;
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// Sheet A in the third column: a click on its header's frame numbers makes
+// that frame current through the dispatcher.
+TEST_F(TimeEditTest, AClickOnTheFrameHeaderOfASheetMakesItsFrameCurrent) {
+  State().thirdColumnMode = 2;
+  Layout_SetViewMode();
+  PlaceRows();
+  LayoutPane& pane = Grid()->grid.panes[3];
+  ASSERT_EQ(pane.style, 2) << "a sheet shows in the third column";
+  ASSERT_FALSE(pane.header.empty());
+  LayoutRow& header = *pane.header[0];
+  std::int32_t n = 0;
+  for (std::int32_t i = 1; i <= header.CellCount(); ++i)
+    if (header.cells[std::size_t(i - 1)].Type() == kCellSheetValues) n = i;
+  ASSERT_GT(n, 0) << "the header's frame numbers";
+  const std::int32_t code = header.cells[std::size_t(n - 1)].SubCode() & 0xFFFF;
+  ASSERT_EQ(code, 4352);
+  gProjectTime.currentFrame = 1;
+  gProjectTime.currentTime = Time_FrameToTime(1);
+  // The middle of the fourth column, in the header strip.
+  const FWPoint at(std::int16_t(pane.rect.top - Grid()->grid.headerHeight / 2),
+                   std::int16_t(pane.rect.left + pane.sheetColumnWidth * 3 + pane.sheetColumnWidth / 2));
+  const std::int32_t frame = ValueSheet_ColumnAt(Grid(), 3, at.h);
+  ASSERT_GT(frame, 1);
+  Drain();
+  FWEvent e = Press(at);
+  View()->HandleGridClick(&e);
+  EXPECT_EQ(gProjectTime.currentFrame, frame);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 19), codes.end());
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(TimeEditTest, AClickOnASheetsCurveKindCellPopsUpTheKindsOfItsChannel) {
+  State().thirdColumnMode = 2;
+  Layout_SetViewMode();
+  Channel_SetInterpolation(position, 2);
+  // The position's own rows: its components and its curve kind.
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box, 1010)));
+  PlaceRows();
+  // The curve-kind cell of Box's position in the sheet.
+  LayoutCellAddress at;
+  for (std::int32_t r = 1; r <= Grid()->grid.rowCount && !at.row; ++r) {
+    LayoutRow* row = LayoutGrid_Row(&Grid()->grid, 3, r);
+    for (std::int32_t n = 1; row && n <= row->CellCount(); ++n) {
+      const LayoutCell& c = row->cells[std::size_t(n - 1)];
+      if (c.Type() == kCellSheetValues && (c.SubCode() & 0xFF) == 11 && c.object == box && c.value / 10 == 101)
+        at = {3, r, n};
+    }
+  }
+  ASSERT_GT(at.row, 0) << "no curve-kind cell for Box's position";
+  LayoutRow* row = LayoutGrid_Row(&Grid()->grid, 3, at.row);
+  FWRect rect = row->cells[std::size_t(at.cell - 1)].rect;
+  rect.Offset(row->words[1], row->words[0]);
+  popups.clear();
+  choices = {4};
+  FWEvent e = Press(FWPoint(std::int16_t(rect.top + rect.Height() / 2), std::int16_t(rect.left + 5)));
+  View()->HandleGridClick(&e);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].menu, 503);
+  EXPECT_EQ(Channel_GetInterpolation(ChannelOf(box, 1010)), 3);
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+TEST_F(GridClickTest, AClickOnAnElementsTriangleOpensAndClosesItsChannelRows) {
+  PlaceRows();
+  const FWPoint at = CellCentre(2, RowOf(box), kCellTriangle);
+  const std::int32_t rows = Grid()->grid.rowCount;
+  FWEvent open = Press(at);
+  View()->HandleGridClick(&open);
+  EXPECT_GT(Grid()->grid.rowCount, rows);
+  EXPECT_GT(RowOf(box, 1010), 0);
+  FWEvent close = Press(at, 0, 500);
+  View()->HandleGridClick(&close);
+  EXPECT_EQ(Grid()->grid.rowCount, rows);
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// A sound's row in the time pane: its range is moved by a press on the band
+// above its strip; only a move posts the modification.
+class SoundRangeTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    SoundElements::Install(&sounds);
+    sounds.start = 0.5;
+    sounds.length = 1;
+    sound = Add(kKindSound);
+    Layout_RebuildAll();
+    WorkOffChanges();
+    Drain();
+    PlaceRows();
+    row = LayoutModel_FindChannelRow(Grid(), sound, 0, 1);
+  }
+  void TearDown() override {
+    SoundElements::Install(nullptr);
+    TimelineTest::TearDown();
+  }
+  FWPoint InBand(double t) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 3, row);
+    const LayoutPane& pane = Grid()->grid.panes[3];
+    return FWPoint(std::int16_t(r->words[0] + r->cells[0].rect.top + 1),
+                   std::int16_t(pane.rect.left + std::floor((t - pane.scroller.first) * pane.scroller.scale)));
+  }
+  void DragBand(double from, std::initializer_list<double> through) {
+    auto global = [&](FWPoint p) {
+      Window()->LocalToGlobal(p);
+      return FWPointerState{{p.h, p.v}, true};
+    };
+    std::vector<FWPointerState> states{global(InBand(from))};
+    for (double t : through) states.push_back(global(InBand(t)));
+    states.push_back(states.back());
+    states.back().left = false;
+    ws->ScriptPointer(states);
+    FWEvent e = Press(InBand(from));
+    View()->HandleGridClick(&e);
+  }
+  layout_test::SoundLayoutDouble sounds;
+  Element* sound = nullptr;
+  std::int32_t row = 0;
+};
+
+TEST_F(SoundRangeTest, APressOnASoundsRangeMovesItThroughTheDispatcher) {
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(LayoutGrid_Cell(&Grid()->grid, 3, row, 1)->SubCode(), 4) << "a range row";
+  DragBand(0.8, {});
+  EXPECT_DOUBLE_EQ(sounds.start, 0.5) << "a press without moving";
+  const std::int32_t depth = Undo_Depth();
+  DragBand(0.8, {1.0, 1.3});
+  EXPECT_NEAR(sounds.start, 1.0, 0.011);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = PostedCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 39), codes.end());
 }
 
 }  // namespace
