@@ -67,6 +67,8 @@ void ShowLensFields(FWWindow* w, Element* camera) {
 
 void StoreLens(Element* camera, double shown) {
   double stored = CameraLensFromDisplay(camera, shown);
+  // Past the number range for this film: the camera keeps its lens.
+  if (!std::isfinite(stored)) return;
   if (stored <= 0) stored = kSmallestLens;
   CameraUndoStep step;
   CameraSetChannelWithUndo(camera, 2000, stored);

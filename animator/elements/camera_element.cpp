@@ -363,9 +363,10 @@ void CameraLensChannelHandler(Channel* channel, int message, std::int16_t valueT
   if (message == 1) {
     v = CameraLensToDisplay(owner, v);
   } else if (message == 2) {
-    // Nothing at or below zero reaches the channel, whatever the film.
-    v = v <= 0 ? kSmallest : CameraLensFromDisplay(owner, v);
-    if (v <= 0) v = kSmallest;
+    // Nothing at or below zero (nor NaN) reaches the channel, whatever the
+    // film.
+    v = !(v > 0) ? kSmallest : CameraLensFromDisplay(owner, v);
+    if (!(v > 0)) v = kSmallest;
   }
 }
 

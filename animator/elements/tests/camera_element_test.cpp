@@ -206,7 +206,7 @@ TEST_F(CameraTest, ACopyThatThrowsLeavesItsTargetToTheCaller) {
 TEST_F(CameraTest, TheLensChannelNeverStoresZero) {
   CameraElement* c = NewCamera();
   Channel* lens = ChannelById(c, 2000);
-  for (double entered : {0.0, -3.0}) {
+  for (double entered : {0.0, -3.0, std::nan("")}) {
     double v = entered;
     Channel_CallHandler(lens, 2, ValueTypeDouble, &v);
     EXPECT_EQ(v, 1e-10) << entered;
