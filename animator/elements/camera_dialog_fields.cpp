@@ -260,7 +260,9 @@ void DFWDialogCamera::FilmFormatField(std::int32_t item) {
     FWDynamicString name;
     GetIndStringToFWString(name, kFieldNames, 27);
     float aspect = f.pixelAspect;
-    if (!Dialog_GetRangedFloat32Field(this, item, 3, aspect, 0.01f, 30.0f, f.pixelAspect, name, nullptr)) return;
+    if (!Dialog_GetRangedFloat32Field(this, item, 3, aspect, kCameraPixelAspectMin, kCameraPixelAspectMax,
+                                      f.pixelAspect, name, nullptr))
+      return;
     f.pixelAspect = aspect;
   }
   FWSetEditTextLong(this, 53, f.width, nullptr);

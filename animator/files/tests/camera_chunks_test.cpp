@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,48 @@ TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
     WriteChunk(body, "vwam", {0, 6});
     // From version 203 the chunk is skipped and the new camera's axis stays.
     EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 1) << version;
+  }
+}
+
+// The camera's own format from a damaged file: sizes the dialog could not
+// have stored would give NaN fields of view and lenses, and negative film
+// heights.  Sides are kept in the dialog's range; an aspect outside it, and
+// a film size that is negative or not a number, become 1.
+TEST_F(CameraChunksTest, AnOwnFormatOutOfRangeComesBackInRange) {
+  struct Case {
+    std::int32_t width, height;
+    double aspect, filmWidth, filmHeight;
+    std::int32_t outWidth, outHeight;
+    float outAspect;
+    double outFilmWidth, outFilmHeight;
+  };
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const Case cases[] = {
+      {320, 240, 2, 36, 24, 320, 240, 2.0f, 36, 24},
+      {-5, 0, nan, nan, inf, 1, 1, 1.0f, 1, 1},
+      {40000, 2147483647, 0, -1, 0, 32766, 32766, 1.0f, 1, 0},
+      {1, 1, -2, 1e-3, 1e6, 1, 1, 1.0f, 1e-3, 1e6},
+      {1, 1, 31, 1, 1, 1, 1, 1.0f, 1, 1},
+      {1, 1, 0.01, 1, 1, 1, 1, 0.01f, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.width);
+    Strm_MemoryStream body;
+    ChunkWriteHeader(body, MakeFourCC("ffdt"), 44);
+    Atlas::Strm_Write32(body, 1000);
+    Atlas::Strm_Write32(body, std::uint32_t(k.width));
+    Atlas::Strm_Write32(body, std::uint32_t(k.height));
+    Atlas::Strm_WriteDouble(body, k.aspect);
+    Atlas::Strm_WriteDouble(body, k.filmWidth);
+    Atlas::Strm_WriteDouble(body, k.filmHeight);
+    Atlas::Strm_Write32(body, 0);
+    Atlas::Strm_Write32(body, 1);
+    const CameraFilmFormat& f = ReadCamera(body, 4500)->filmFormat;
+    EXPECT_EQ(f.width, k.outWidth);
+    EXPECT_EQ(f.height, k.outHeight);
+    EXPECT_EQ(f.pixelAspect, k.outAspect);
+    EXPECT_EQ(f.filmWidth, k.outFilmWidth);
+    EXPECT_EQ(f.filmHeight, k.outFilmHeight);
   }
 }
 
