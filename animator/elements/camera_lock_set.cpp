@@ -311,6 +311,11 @@ void CLSet::MoveAllFrom(CLSet& other) {
 void CLSet::ResolveAfterLoad() {
   for (CLSetEntry* e = head_; e;) {
     CLSetEntry* next = e->listNext;
+    // An entry found by an earlier pass stays as it is.
+    if (e->IsResolved()) {
+      e = next;
+      continue;
+    }
     const bool resolved = e->Resolve();
     const bool complete = KindOf(e->keys[kCLSetCamera]) == kKindCamera && KindOf(e->keys[kCLSetGroup]) == kKindGroup &&
                           KindOf(e->keys[kCLSetMap]) == kTextureMapKind;

@@ -190,6 +190,10 @@ TEST_F(LockSetFormTest, WithoutAWorldReferencesAreOneLower) {
   GetGlobalCLSet().ResolveAfterLoad();
   EXPECT_EQ(GetGlobalCLSet().Count(), 1);
   EXPECT_NE(GetGlobalCLSet().FindFirst(camera, group, map), nullptr);
+  // A second resolution (another reference pass) keeps what the first found.
+  GetGlobalCLSet().ResolveAfterLoad();
+  EXPECT_EQ(GetGlobalCLSet().Count(), 1);
+  EXPECT_NE(GetGlobalCLSet().FindFirst(camera, group, map), nullptr);
 }
 
 TEST_F(LockSetFormTest, DamagedFormsFailTheRead) {

@@ -55,11 +55,9 @@ class CameraLocksProjectTest : public rendered_scene::RenderedSceneTest {
     CLSet_FreeAll();
     RenderedSceneTest::TearDown();
   }
-  // A project whose camera's second texture map is locked on the imported
-  // group, with a matrix no float holds exactly; saved.
-  void SaveLockedProject() {
-    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "locks.prj").c_str()))) << LastAlert();
-    Element* group = Import("triangle.fact", [](const fs::path& file) {
+  // A group imported from a one-triangle object file.
+  Element* ImportTriangle(const char* name) {
+    return Import(name, [](const fs::path& file) {
       const float box[6] = {0, 0, 0, 1, 1, 0};
       rendered_scene::WriteGroupObjectFile(file, box, 3, {rendered_scene::WhiteFacet({1, 2, 3})},
                                            [](Atlas::Strm_Stream& s) {
@@ -69,9 +67,10 @@ class CameraLocksProjectTest : public rendered_scene::RenderedSceneTest {
                                              c.Complete();
                                            });
     });
-    ASSERT_NE(group, nullptr);
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    ASSERT_NE(camera, nullptr);
+  }
+  // Two texture maps for the camera, the second locked on the group with
+  // the matrix.
+  static Atlas::ObjectNode* Lock(Element* camera, Element* group, const Atlas::Matrix4& m) {
     for (int i = 0; i < 2; ++i) {
       Atlas::ObjectNode* map = Materials::Require("materials").MapRecordCreateDefault(camera);
       static_cast<TextureMapRecord*>(map)->settings.kind = 1;  // a texture: saved with the camera
@@ -79,11 +78,30 @@ class CameraLocksProjectTest : public rendered_scene::RenderedSceneTest {
       Atlas::ObjectNodeInsertAfter(head ? Atlas::ObjectNodeLast(head) : nullptr, map);
       if (!head) Element_SetTextureMaps(camera, map);
     }
+    Atlas::ObjectNode* map = Atlas::ObjectNodeLast(Element_GetTextureMaps(camera));
+    GetGlobalCLSet().Add(camera, group, map, &m);
+    return map;
+  }
+  // A project whose camera's second texture map is locked on the imported
+  // group, with a matrix no float holds exactly; saved.
+  void SaveLockedProject() {
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+    Element* group = ImportTriangle("triangle.fact");
+    ASSERT_NE(group, nullptr);
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    ASSERT_NE(camera, nullptr);
     held_.m[3][0] = 1.0 / 3;
     held_.m[0][1] = 0.1;
     held_.m[2][2] = std::sqrt(2.0);
-    GetGlobalCLSet().Add(camera, group, Atlas::ObjectNodeAt(Element_GetTextureMaps(camera), 2), &held_);
+    Lock(camera, group, held_);
     ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  }
+  // Each element of the matrix as the nearest float.
+  static bool AsFloats(const Atlas::Matrix4& back, const Atlas::Matrix4& held) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (back.m[r][c] != double(float(held.m[r][c]))) return false;
+    return true;
   }
   fs::path File() const { return folder_ / "locks.prj"; }
   // The offset of the lock table's FORM header in the saved file.
@@ -110,8 +128,46 @@ TEST_F(CameraLocksProjectTest, AReopenedProjectHoldsTheLockedMatricesAsTheNeares
   ASSERT_EQ(GetGlobalCLSet().Count(), 1);
   Atlas::Matrix4 back;
   ASSERT_TRUE(GetGlobalCLSet().FindMatrix(camera, group, Atlas::ObjectNodeAt(Element_GetTextureMaps(camera), 2), &back));
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(back.m[r][c], double(float(held_.m[r][c]))) << r << ", " << c;
+  EXPECT_TRUE(AsFloats(back, held_));
+}
+
+// A merged project's locks join the open project's on the merged camera,
+// group and map; a merge that fails on a damaged lock table leaves the open
+// project's locks as they were.
+TEST_F(CameraLocksProjectTest, AMergedProjectsLocksJoinTheOpenOnesAndAFailedMergeKeepsThem) {
+  SaveLockedProject();
+  FreeScene();
+  CLSet_FreeAll();
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "open.prj").c_str()))) << LastAlert();
+  Element* ownGroup = ImportTriangle("own.fact");
+  ASSERT_NE(ownGroup, nullptr);
+  Element* ownCamera = Element_FirstOfKind(kKindCamera);
+  Atlas::Matrix4 own;
+  own.m[3][1] = 7;
+  Atlas::ObjectNode* ownMap = Lock(ownCamera, ownGroup, own);
+
+  ASSERT_TRUE(MergeProjectFromFile(Atlas::FS_Locator(File().c_str()), nullptr)) << LastAlert();
+  ASSERT_EQ(GetGlobalCLSet().Count(), 2);
+  Atlas::Matrix4 back;
+  EXPECT_TRUE(GetGlobalCLSet().FindMatrix(ownCamera, ownGroup, ownMap, &back));
+  EXPECT_EQ(back.m[3][1], 7);
+  Element* mergedCamera = Element_NextOfKind(ownCamera);
+  ASSERT_NE(mergedCamera, nullptr);
+  Element* mergedGroup = nullptr;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    if (g != ownGroup) mergedGroup = g;
+  ASSERT_NE(mergedGroup, nullptr);
+  Atlas::ObjectNode* mergedMap = Atlas::ObjectNodeAt(Element_GetTextureMaps(mergedCamera), 2);
+  ASSERT_TRUE(GetGlobalCLSet().FindMatrix(mergedCamera, mergedGroup, mergedMap, &back));
+  EXPECT_TRUE(AsFloats(back, held_));
+
+  std::vector<char> damaged = FileBytes(File());
+  PutBigEndian(damaged, LockForm(damaged) + 16, 0x4c494e58u);  // 'LINX'
+  WriteBytes(File(), damaged);
+  EXPECT_FALSE(MergeProjectFromFile(Atlas::FS_Locator(File().c_str()), nullptr));
+  EXPECT_EQ(GetGlobalCLSet().Count(), 2);
+  EXPECT_TRUE(GetGlobalCLSet().FindMatrix(ownCamera, ownGroup, ownMap, nullptr));
+  EXPECT_TRUE(GetGlobalCLSet().FindMatrix(mergedCamera, mergedGroup, mergedMap, nullptr));
 }
 
 // A negative count, a record that is not 'LINF', and a count one short (the
