@@ -273,15 +273,23 @@ void CLSet::LockMap(ObjectNode* camera, ObjectNode* map) {
   std::vector<Element*> groups;
   CameraCollectMapTargets(static_cast<Element*>(camera), kKindGroup, &groups);
   if (groups.empty()) return;
-  for (Element* g : groups) {
-    Matrix4 world;
-    Element_GetWorldMatrix(g, &world);
-    Add(camera, g, map, &world);
+  std::vector<CLSetEntry*> added;
+  added.reserve(groups.size());
+  try {
+    for (Element* g : groups) {
+      Matrix4 world;
+      Element_GetWorldMatrix(g, &world);
+      added.push_back(Add(camera, g, map, &world));
+    }
+    // Undoing the lock removes every entry of this camera and map.
+    CLSetEntry pair(camera, nullptr, map, nullptr);
+    scratch_ = {&pair, nullptr};
+    RecordUndo();
+  } catch (...) {
+    // A lock that undo could not take back is not made.
+    RemoveEntries(added);
+    throw;
   }
-  // Undoing the lock removes every entry of this camera and map.
-  CLSetEntry pair(camera, nullptr, map, nullptr);
-  scratch_ = {&pair, nullptr};
-  RecordUndo();
 }
 
 void CLSet::ToggleLock(ObjectNode* map) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/cl_set_services.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/materials/texture_map_record.h"
@@ -101,6 +102,29 @@ TEST_F(LockSetTest, LockingRecordsTheReachedGroupsAndUndoTakesAllOfThemBack) {
   set.Add(camera, Add(kKindGroup), map, nullptr);
   Undo_PerformStep();
   EXPECT_EQ(set.Count(), 0);
+}
+
+// Undo that cannot take the lock's record (a throw while it is written)
+// must not leave a lock that no undo removes.
+TEST_F(LockSetTest, ALockWhoseUndoRecordFailsIsNotMade) {
+  struct Failing : CLSetServices {
+    bool CLSet_CollectForUndo(Atlas::ObjectNode*, Atlas::ObjectNode*, Atlas::ObjectNode*) override { return true; }
+    void CLSet_WriteUndoEntries(Atlas::Strm_Stream&) override { throw std::bad_alloc(); }
+    void CLSet_ReplayUndo(Atlas::Strm_Stream&) override {}
+  } failing;
+  CLSet& set = GetGlobalCLSet();
+  CameraElement* camera = NewCamera();
+  TextureMapRecord* map = AddMap(camera);
+  Add(kKindGroup);
+  Add(kKindGroup);
+  CameraSetMapTarget(camera, 1, nullptr);
+  CLSets::Install(&failing);
+  Undo::Get()->Undo_BeginStep();
+  EXPECT_THROW(set.LockMap(camera, map), std::bad_alloc);
+  Undo::Get()->Undo_EndStep();
+  CLSets::Install(nullptr);
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_EQ(set.FindFirst(camera, nullptr, nullptr), nullptr);
 }
 
 TEST_F(LockSetTest, RemovingAKeysElementDropsItsEntriesAndUndoBringsThemBack) {
