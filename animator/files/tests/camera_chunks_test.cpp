@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,6 +155,37 @@ TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
     WriteChunk(body, "vwam", {0, 6});
     // From version 203 the chunk is skipped and the new camera's axis stays.
     EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 1) << version;
+  }
+}
+
+// A camera list cut anywhere inside a chunk fails the read (a cut between
+// the list's chunks is a shorter list); what was read before the cut is
+// freed with the scene (the sanitizer build shows leaks and stray reads).
+TEST_F(CameraChunksTest, AListCutInsideAChunkFailsTheRead) {
+  auto* c = Make<CameraElement>(kKindCamera);
+  Element_SetName(c, FWStr<63>("Cut"));
+  AppendMap(c, NewMap(c, 1, 70));
+  static_cast<TextureMapRecord*>(Element_GetTextureMaps(c))->settings.kind = 1;
+  c->matchMove = std::make_unique<MatchMoveRecord>();
+  c->matchMove->targets.resize(1);
+  WithValue(AddChannel(c, 2000), 3.0);
+  Strm_MemoryStream saved;
+  WriteCameraList(saved);
+  Strm_MemoryStream list;
+  FormBody(saved, list);
+  std::vector<std::uint32_t> boundaries = {0};
+  for (const TopChunk& top : TopChunks(list)) boundaries.push_back(top.position + 8 + top.size);
+  ASSERT_EQ(boundaries.size(), 3u);  // 'prim' and the camera
+  for (std::uint32_t cut = 0; cut < list.Size(); ++cut) {
+    ElementList_DeleteAll();
+    Strm_MemoryStream part;
+    part.Write(list.Data(), cut);
+    part.SetPosition(0);
+    const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
+    if (atBoundary)
+      EXPECT_NO_THROW(ReadCameraList(part, cut, 4500)) << cut;
+    else
+      EXPECT_ANY_THROW(ReadCameraList(part, cut, 4500)) << cut;
   }
 }
 
