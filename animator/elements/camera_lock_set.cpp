@@ -58,6 +58,12 @@ bool Matches(const CLSetEntry* e, ObjectNode* camera, ObjectNode* group, ObjectN
          (!map || e->keys[kCLSetMap] == map);
 }
 
+// Whether the entry's keys are a camera, a group and a texture map.
+bool NamesAllKeys(const CLSetEntry* e) {
+  return KindOf(e->keys[kCLSetCamera]) == kKindCamera && KindOf(e->keys[kCLSetGroup]) == kKindGroup &&
+         KindOf(e->keys[kCLSetMap]) == kTextureMapKind;
+}
+
 // The camera whose texture maps hold the map, or null.
 Element* OwnerCamera(const ObjectNode* map) {
   if (KindOf(map) != kTextureMapKind) return nullptr;
@@ -325,9 +331,7 @@ void CLSet::ResolveAfterLoad() {
       continue;
     }
     const bool resolved = e->Resolve();
-    const bool complete = KindOf(e->keys[kCLSetCamera]) == kKindCamera && KindOf(e->keys[kCLSetGroup]) == kKindGroup &&
-                          KindOf(e->keys[kCLSetMap]) == kTextureMapKind;
-    if (!resolved || !complete) {
+    if (!resolved || !NamesAllKeys(e)) {
       // Still in the list only: take it out as an unresolved entry.
       e->flags |= kCLSetUnresolved;
       Unlink(e);
@@ -387,7 +391,8 @@ void CLSet::ReplayUndo(Strm_Stream& s) {
   if (tag == kUndoRemove) {
     CLSetEntry pair(nullptr, nullptr, nullptr, nullptr);
     pair.Read(s);
-    pair.Resolve(CLSetEntry::References::kUndo);
+    // With a key that does not resolve the match would be wider.
+    if (!pair.Resolve(CLSetEntry::References::kUndo)) return;
     std::vector<CLSetEntry*> matching;
     Collect(pair.keys[kCLSetCamera], pair.keys[kCLSetGroup], pair.keys[kCLSetMap], &matching);
     RemoveEntries(matching);
@@ -397,8 +402,7 @@ void CLSet::ReplayUndo(Strm_Stream& s) {
     for (std::int32_t i = 0; i < n; ++i) {
       auto entry = std::make_unique<CLSetEntry>(nullptr, nullptr, nullptr, nullptr);
       entry->Read(s);
-      entry->Resolve(CLSetEntry::References::kUndo);
-      Insert(std::move(entry));
+      if (entry->Resolve(CLSetEntry::References::kUndo) && NamesAllKeys(entry.get())) Insert(std::move(entry));
     }
   }
 }

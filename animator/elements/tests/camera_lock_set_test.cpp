@@ -220,6 +220,34 @@ TEST_F(LockSetFormTest, WithoutAWorldReferencesAreOneLower) {
   EXPECT_NE(GetGlobalCLSet().FindFirst(camera, group, map), nullptr);
 }
 
+// Undo entries whose references do not name a camera, a group and one of
+// the camera's maps are left out; a removal whose references do not
+// resolve removes nothing (with a key missing it would match more).
+TEST_F(LockSetFormTest, UndoEntriesThatDoNotResolveChangeNothing) {
+  CameraElement* camera = NewCamera();  // global 1
+  TextureMapRecord* map = AddMap(camera);
+  Element* group = Add(kKindGroup);     // global 2
+  CLSet& set = GetGlobalCLSet();
+  set.Add(camera, group, map, nullptr);
+  auto replay = [&](std::uint32_t tag, const std::function<void(Atlas::Strm_Stream&)>& entries) {
+    Strm_MemoryStream s;
+    Atlas::Strm_Write32Native(s, tag);
+    entries(s);
+    s.SetPosition(0);
+    set.ReplayUndo(s);
+  };
+  replay(2, [](Atlas::Strm_Stream& s) {
+    Atlas::Strm_Write32Native(s, 2);
+    Record(s, Atlas::MakeFourCC("LINF"), 2, 2, 1, 0);  // the group as its camera
+    Record(s, Atlas::MakeFourCC("LINF"), 1, 2, 4, 0);  // a map the camera does not have
+  });
+  EXPECT_EQ(set.Count(), 1);
+  replay(1, [](Atlas::Strm_Stream& s) { Record(s, Atlas::MakeFourCC("LINF"), 1, 0, 5, 0); });
+  EXPECT_EQ(set.Count(), 1);
+  replay(1, [](Atlas::Strm_Stream& s) { Record(s, Atlas::MakeFourCC("LINF"), 1, 0, 1, 0); });
+  EXPECT_EQ(set.Count(), 0);
+}
+
 TEST_F(LockSetFormTest, DamagedFormsFailTheRead) {
   const std::vector<std::vector<std::uint8_t>> damaged = {
       Body([](Atlas::Strm_Stream& s) { Atlas::Strm_Write32(s, std::uint32_t(-1)); }),
