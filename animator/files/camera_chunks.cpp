@@ -232,7 +232,10 @@ void ReadCameraList(Strm_Stream& s, std::uint32_t size, std::int16_t version) {
       s, size, kKindCamera, MakeFourCC("cama"),
       [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) { ReadCameraElement(b, e, bodySize, version); },
       [](const std::vector<float>& sizes) {
-        for (std::size_t i = 0; i < 4 && i < sizes.size(); ++i) gCameraIconSizes[i] = sizes[i];
+        // A size that is not a positive number would size every icon and
+        // line width with it: the present one stays.
+        for (std::size_t i = 0; i < 4 && i < sizes.size(); ++i)
+          if (std::isfinite(sizes[i]) && sizes[i] > 0) gCameraIconSizes[i] = sizes[i];
       });
 }
 

@@ -133,6 +133,21 @@ TEST_F(CameraChunksTest, SettingsANewCameraStartsWithOnComeBackOff) {
   EXPECT_FALSE(Element_HasDisplayOption(back, 1));
 }
 
+// Icon sizes from a damaged file that are not positive numbers would size
+// every camera's icon and line width with them: the present ones stay.
+TEST_F(CameraChunksTest, IconSizesThatAreNotPositiveNumbersAreNotTaken) {
+  Strm_MemoryStream list;
+  ChunkWriteHeader(list, MakeFourCC("prim"), 20);
+  Atlas::Strm_Write32(list, 1);
+  for (float v : {std::nanf(""), -1.0f, HUGE_VALF, 2.5f}) Atlas::Strm_WriteFloat(list, v);
+  const float before[4] = {8, 3, 6, 1};
+  std::copy(std::begin(before), std::end(before), gCameraIconSizes);
+  list.SetPosition(0);
+  ReadCameraList(list, list.Size(), 4500);
+  EXPECT_EQ(std::vector<float>(gCameraIconSizes, gCameraIconSizes + 4), (std::vector<float>{8, 3, 6, 2.5f}));
+  std::copy(std::begin(before), std::end(before), gCameraIconSizes);
+}
+
 TEST_F(CameraChunksTest, NoCameraWritesNoList) {
   Strm_MemoryStream s;
   WriteCameraList(s);
