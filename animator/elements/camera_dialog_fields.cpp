@@ -67,6 +67,8 @@ void ShowLensFields(FWWindow* w, Element* camera) {
 
 void StoreLens(Element* camera, double shown) {
   double stored = CameraLensFromDisplay(camera, shown);
+  // Past the number range for this film: the camera keeps its lens.
+  if (!std::isfinite(stored)) return;
   if (stored <= 0) stored = kSmallestLens;
   CameraUndoStep step;
   CameraSetChannelWithUndo(camera, 2000, stored);
@@ -258,7 +260,9 @@ void DFWDialogCamera::FilmFormatField(std::int32_t item) {
     FWDynamicString name;
     GetIndStringToFWString(name, kFieldNames, 27);
     float aspect = f.pixelAspect;
-    if (!Dialog_GetRangedFloat32Field(this, item, 3, aspect, 0.01f, 30.0f, f.pixelAspect, name, nullptr)) return;
+    if (!Dialog_GetRangedFloat32Field(this, item, 3, aspect, kCameraPixelAspectMin, kCameraPixelAspectMax,
+                                      f.pixelAspect, name, nullptr))
+      return;
     f.pixelAspect = aspect;
   }
   FWSetEditTextLong(this, 53, f.width, nullptr);

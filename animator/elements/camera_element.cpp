@@ -3,16 +3,19 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_lens.h"
+#include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/camera_view_geometry.h"
+#include "animator/materials/texture_map_record.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -204,12 +207,24 @@ void CopyCameraElement(const Element* sourceElement, Element* targetElement) {
   // consistent as the common copy left it.
   std::unique_ptr<MatchMoveRecord> track = s->matchMove ? std::make_unique<MatchMoveRecord>(*s->matchMove) : nullptr;
   RotoscopeLayer* layers = RotoscopeLayerCopyList(s->rotoscopeLayers, t);
+  // The common copy replaces the target's texture maps (also when a later
+  // step of it throws): what named the old ones must not keep them.
+  Atlas::ObjectNode* const ownMaps = t->textureMaps;
+  std::vector<Atlas::ObjectNode*> own;
+  for (Atlas::ObjectNode* m = ownMaps; m; m = m->next) own.push_back(m);
+  auto forgetOwnMaps = [&] {
+    if (t->textureMaps == ownMaps) return;
+    t->pictureSource = nullptr;
+    for (Atlas::ObjectNode* m : own) CLSet_Forget(m, kObjectTextureMap, false);
+  };
   try {
     Element_CopyCommon(s, t);
   } catch (...) {
+    forgetOwnMaps();
     RotoscopeLayerFreeList(layers);
     throw;
   }
+  forgetOwnMaps();
   RotoscopeLayerFreeList(std::exchange(t->rotoscopeLayers, layers));
   t->cameraFlags = s->cameraFlags;
   t->mapTargetMode = s->mapTargetMode;
@@ -363,9 +378,10 @@ void CameraLensChannelHandler(Channel* channel, int message, std::int16_t valueT
   if (message == 1) {
     v = CameraLensToDisplay(owner, v);
   } else if (message == 2) {
-    // Nothing at or below zero reaches the channel, whatever the film.
-    v = v <= 0 ? kSmallest : CameraLensFromDisplay(owner, v);
-    if (v <= 0) v = kSmallest;
+    // Nothing at or below zero (nor NaN) reaches the channel, whatever the
+    // film.
+    v = !(v > 0) ? kSmallest : CameraLensFromDisplay(owner, v);
+    if (!(v > 0)) v = kSmallest;
   }
 }
 

@@ -21,6 +21,11 @@ struct RotoscopeLayer;
 
 // The camera's own output format ('ffdt').  Film sizes are always kept in
 // unit 1; `filmUnits` is only the unit the film-size dialog shows them in.
+// The dialog keeps the sides in 1 to kCameraFilmMaxSide and the pixel
+// aspect in kCameraPixelAspectMin to kCameraPixelAspectMax.
+constexpr std::int32_t kCameraFilmMaxSide = 32766;
+constexpr float kCameraPixelAspectMin = 0.01f;
+constexpr float kCameraPixelAspectMax = 30.0f;
 struct CameraFilmFormat {
   std::int32_t width = 640;
   std::int32_t height = 480;

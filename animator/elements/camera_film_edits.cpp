@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr std::int32_t kMaxSide = 32766;
-
-std::int32_t Clamped(double v) { return std::int32_t(std::clamp(v, 1.0, double(kMaxSide))); }
+std::int32_t Clamped(double v) { return std::int32_t(std::clamp(v, 1.0, double(kCameraFilmMaxSide))); }
 
 // The custom aspect as the dialog computes it, in single precision.
 double CustomAspect(const CameraFilmFormat& f) {

@@ -58,6 +58,12 @@ bool Matches(const CLSetEntry* e, ObjectNode* camera, ObjectNode* group, ObjectN
          (!map || e->keys[kCLSetMap] == map);
 }
 
+// Whether the entry's keys are a camera, a group and a texture map.
+bool NamesAllKeys(const CLSetEntry* e) {
+  return KindOf(e->keys[kCLSetCamera]) == kKindCamera && KindOf(e->keys[kCLSetGroup]) == kKindGroup &&
+         KindOf(e->keys[kCLSetMap]) == kTextureMapKind;
+}
+
 // The camera whose texture maps hold the map, or null.
 Element* OwnerCamera(const ObjectNode* map) {
   if (KindOf(map) != kTextureMapKind) return nullptr;
@@ -273,15 +279,23 @@ void CLSet::LockMap(ObjectNode* camera, ObjectNode* map) {
   std::vector<Element*> groups;
   CameraCollectMapTargets(static_cast<Element*>(camera), kKindGroup, &groups);
   if (groups.empty()) return;
-  for (Element* g : groups) {
-    Matrix4 world;
-    Element_GetWorldMatrix(g, &world);
-    Add(camera, g, map, &world);
+  std::vector<CLSetEntry*> added;
+  added.reserve(groups.size());
+  try {
+    for (Element* g : groups) {
+      Matrix4 world;
+      Element_GetWorldMatrix(g, &world);
+      added.push_back(Add(camera, g, map, &world));
+    }
+    // Undoing the lock removes every entry of this camera and map.
+    CLSetEntry pair(camera, nullptr, map, nullptr);
+    scratch_ = {&pair, nullptr};
+    RecordUndo();
+  } catch (...) {
+    // A lock that undo could not take back is not made.
+    RemoveEntries(added);
+    throw;
   }
-  // Undoing the lock removes every entry of this camera and map.
-  CLSetEntry pair(camera, nullptr, map, nullptr);
-  scratch_ = {&pair, nullptr};
-  RecordUndo();
 }
 
 void CLSet::ToggleLock(ObjectNode* map) {
@@ -311,10 +325,13 @@ void CLSet::MoveAllFrom(CLSet& other) {
 void CLSet::ResolveAfterLoad() {
   for (CLSetEntry* e = head_; e;) {
     CLSetEntry* next = e->listNext;
+    // An entry found by an earlier pass stays as it is.
+    if (e->IsResolved()) {
+      e = next;
+      continue;
+    }
     const bool resolved = e->Resolve();
-    const bool complete = KindOf(e->keys[kCLSetCamera]) == kKindCamera && KindOf(e->keys[kCLSetGroup]) == kKindGroup &&
-                          KindOf(e->keys[kCLSetMap]) == kTextureMapKind;
-    if (!resolved || !complete) {
+    if (!resolved || !NamesAllKeys(e)) {
       // Still in the list only: take it out as an unresolved entry.
       e->flags |= kCLSetUnresolved;
       Unlink(e);
@@ -374,7 +391,8 @@ void CLSet::ReplayUndo(Strm_Stream& s) {
   if (tag == kUndoRemove) {
     CLSetEntry pair(nullptr, nullptr, nullptr, nullptr);
     pair.Read(s);
-    pair.Resolve(CLSetEntry::References::kUndo);
+    // With a key that does not resolve the match would be wider.
+    if (!pair.Resolve(CLSetEntry::References::kUndo)) return;
     std::vector<CLSetEntry*> matching;
     Collect(pair.keys[kCLSetCamera], pair.keys[kCLSetGroup], pair.keys[kCLSetMap], &matching);
     RemoveEntries(matching);
@@ -384,8 +402,7 @@ void CLSet::ReplayUndo(Strm_Stream& s) {
     for (std::int32_t i = 0; i < n; ++i) {
       auto entry = std::make_unique<CLSetEntry>(nullptr, nullptr, nullptr, nullptr);
       entry->Read(s);
-      entry->Resolve(CLSetEntry::References::kUndo);
-      Insert(std::move(entry));
+      if (entry->Resolve(CLSetEntry::References::kUndo) && NamesAllKeys(entry.get())) Insert(std::move(entry));
     }
   }
 }

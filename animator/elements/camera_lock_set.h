@@ -124,8 +124,8 @@ class CLSet {
   // Asks the user; false for a map no camera owns.
   bool ConfirmToggleLock(Atlas::ObjectNode* map);
   void MoveAllFrom(CLSet& other);
-  // After a project read: resolves every entry, drops those whose keys are
-  // missing or of the wrong kinds, indexes the rest.
+  // After a project read: resolves every entry not yet resolved, drops
+  // those whose keys are missing or of the wrong kinds, indexes the rest.
   void ResolveAfterLoad();
   void Clear();
 

@@ -296,9 +296,13 @@ Element* CameraCreateAtViewPoint(TWWindowView* view, const FWPoint& point) {
 
 void ElementAimAtDistance(const double p[3], const double t[3], double distance, double out[3]) {
   constexpr double kSmallest = 0.00001;
-  const double old = std::sqrt((t[0] - p[0]) * (t[0] - p[0]) + (t[1] - p[1]) * (t[1] - p[1]) +
-                               (t[2] - p[2]) * (t[2] - p[2]));
+  const double old = std::hypot(t[0] - p[0], t[1] - p[1], t[2] - p[2]);
   const double e = distance == 0 ? kSmallest : distance;
   const double divisor = old == 0 ? kSmallest : old;
-  for (int i = 0; i < 3; ++i) out[i] = p[i] + e / divisor * (t[i] - p[i]);
+  // The direction first: a huge distance over a short old one would
+  // overflow to infinity, and infinity times 0 leave the point at NaN.
+  double moved[3];
+  for (int i = 0; i < 3; ++i) moved[i] = p[i] + e * ((t[i] - p[i]) / divisor);
+  const bool finite = std::isfinite(moved[0]) && std::isfinite(moved[1]) && std::isfinite(moved[2]);
+  for (int i = 0; i < 3; ++i) out[i] = finite ? moved[i] : t[i];
 }

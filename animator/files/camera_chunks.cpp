@@ -1,5 +1,7 @@
 #include "animator/files/camera_chunks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -191,16 +193,24 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
       case MakeFourCC("jitr"): c->jitterAmount = Atlas::Strm_ReadDouble(b); return;
       case MakeFourCC("shut"): c->ownShutter = ChunkReadFlag(b, int(ch.size)); return;
       case MakeFourCC("ffmt"): c->ownFilmFormat = ChunkReadFlag(b, int(ch.size)); return;
-      case MakeFourCC("ffdt"):
+      case MakeFourCC("ffdt"): {
+        // Values the camera dialog could not have stored would give NaN
+        // fields of view and lenses and negative film heights (a film size
+        // of 0 is a film not yet given: the lens code passes it over).
+        auto side = [](std::uint32_t v) { return std::clamp(std::int32_t(v), 1, kCameraFilmMaxSide); };
+        auto film = [](double v) { return std::isfinite(v) && v >= 0 ? v : 1.0; };
         Atlas::Strm_Read32(b);
-        c->filmFormat.width = std::int32_t(Atlas::Strm_Read32(b));
-        c->filmFormat.height = std::int32_t(Atlas::Strm_Read32(b));
-        c->filmFormat.pixelAspect = float(Atlas::Strm_ReadDouble(b));
-        c->filmFormat.filmWidth = Atlas::Strm_ReadDouble(b);
-        c->filmFormat.filmHeight = Atlas::Strm_ReadDouble(b);
+        c->filmFormat.width = side(Atlas::Strm_Read32(b));
+        c->filmFormat.height = side(Atlas::Strm_Read32(b));
+        const double aspect = Atlas::Strm_ReadDouble(b);
+        const bool inRange = aspect >= kCameraPixelAspectMin && aspect <= kCameraPixelAspectMax;
+        c->filmFormat.pixelAspect = inRange ? float(aspect) : 1.0f;
+        c->filmFormat.filmWidth = film(Atlas::Strm_ReadDouble(b));
+        c->filmFormat.filmHeight = film(Atlas::Strm_ReadDouble(b));
         c->filmFormat.filmPreset = std::int16_t(Atlas::Strm_Read32(b));
         c->filmFormat.filmUnits = std::int16_t(Atlas::Strm_Read32(b));
         return;
+      }
       case MakeFourCC("cmpm"): c->mapTargetMode = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("cmps"): c->storedSetNumber = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("bcol"): b.Read(c->iconColour, 4); return;
@@ -222,7 +232,10 @@ void ReadCameraList(Strm_Stream& s, std::uint32_t size, std::int16_t version) {
       s, size, kKindCamera, MakeFourCC("cama"),
       [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) { ReadCameraElement(b, e, bodySize, version); },
       [](const std::vector<float>& sizes) {
-        for (std::size_t i = 0; i < 4 && i < sizes.size(); ++i) gCameraIconSizes[i] = sizes[i];
+        // A size that is not a positive number would size every icon and
+        // line width with it: the present one stays.
+        for (std::size_t i = 0; i < 4 && i < sizes.size(); ++i)
+          if (std::isfinite(sizes[i]) && sizes[i] > 0) gCameraIconSizes[i] = sizes[i];
       });
 }
 

@@ -28,7 +28,9 @@ bool ReadCineResource(std::int32_t n, CineRecord* out) {
 
 void ReadCineResource(std::int32_t n, double* first, double* second) {
   CineRecord r;
-  if (!ReadCineResource(n, &r)) return;
+  // A side that is not positive would give negative film heights and lens
+  // conversions: such a format has no sizes.
+  if (!ReadCineResource(n, &r) || r.first < 1 || r.second < 1) return;
   if (first) *first = r.first / kMillion;
   if (second) *second = r.second / kMillion;
 }

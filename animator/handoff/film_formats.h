@@ -13,7 +13,7 @@ struct ImageOutputSpec;
 // The 'Cine' resource's record; false when the resource cannot be loaded.
 bool ReadCineResource(std::int32_t n, CineRecord* out);
 // Its two sizes divided by 1,000,000; the outputs stay as they were when the
-// resource cannot be loaded.
+// resource cannot be loaded or a size is not positive.
 void ReadCineResource(std::int32_t n, double* first, double* second);
 // Second over first; 1 for a format that cannot be read or has no width.
 double GetCineAspect(std::int32_t n);

@@ -42,6 +42,22 @@ TEST_F(CameraDialogTest, ALensOfZeroStoresTheSmallestLensAndUndoBringsItBack) {
   EXPECT_EQ(Channel_ScalarPart(ChannelById(c, 2000))->valueCurve.constant, 2.0);
 }
 
+// A lens too long for the film's short side would be stored as infinity:
+// the entry is refused and the fields show the lens the camera keeps.
+TEST_F(CameraDialogTest, ALensPastTheNumberRangeOfItsFilmIsRefused) {
+  CameraElement* c = Shown();
+  c->ownFilmFormat = 1;
+  c->filmFormat.filmPreset = 0;
+  c->filmFormat.filmWidth = c->filmFormat.filmHeight = 0.001;
+  const std::int32_t depth = Undo_Depth();
+  Type(34, "1e308");
+  EXPECT_EQ(Scalar(c, 2000), 2.0);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_NEAR(FieldValue(34), 0.002, 1e-9);
+  Type(34, "1e300");
+  EXPECT_NEAR(Scalar(c, 2000), 1e303, 1e290);
+}
+
 TEST_F(CameraDialogTest, AFieldOfViewStoresTheLensThatGivesIt) {
   CameraElement* c = Shown();
   Type(35, "60");

@@ -5,6 +5,7 @@
 #include "animator/channels/channel_prefs.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_lens.h"
+#include "animator/elements/camera_lock_set.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_output.h"
@@ -181,6 +182,29 @@ TEST_F(CameraTest, ACopyTakesTheSettingsButNotThePicture) {
   s->pictureSource = nullptr;
 }
 
+// The copy replaces the target's texture maps: its picture source and the
+// projection locks of its own maps named maps that are freed.
+TEST_F(CameraTest, ACopyOntoACameraWithMapsForgetsWhatNamedThem) {
+  FreeMapsWithTheirElements();
+  ON_CALL(materials_, MapRecordCreateDefault(_)).WillByDefault([](Element*) {
+    auto* made = new TextureMapRecord;
+    Atlas::ObjectNodeInit(made, kObjectTextureMap, 0);
+    return made;
+  });
+  CameraElement* s = NewCamera();
+  CameraElement* t = NewCamera();
+  Element_SetTextureMaps(s, materials_.MapRecordCreateDefault(s));
+  Atlas::ObjectNode* own = materials_.MapRecordCreateDefault(t);
+  Element_SetTextureMaps(t, own);
+  t->pictureSource = own;
+  Element* group = Add(kKindGroup);
+  GetGlobalCLSet().Add(t, group, own, nullptr);
+  CopyCameraElement(s, t);
+  EXPECT_EQ(t->pictureSource, nullptr);
+  EXPECT_EQ(GetGlobalCLSet().Count(), 0);
+  CLSet_FreeAll();
+}
+
 // The copy's target belongs to its caller: a step that throws leaves it
 // for the caller to free (AddressSanitizer reports a second free).
 TEST_F(CameraTest, ACopyThatThrowsLeavesItsTargetToTheCaller) {
@@ -206,7 +230,7 @@ TEST_F(CameraTest, ACopyThatThrowsLeavesItsTargetToTheCaller) {
 TEST_F(CameraTest, TheLensChannelNeverStoresZero) {
   CameraElement* c = NewCamera();
   Channel* lens = ChannelById(c, 2000);
-  for (double entered : {0.0, -3.0}) {
+  for (double entered : {0.0, -3.0, std::nan("")}) {
     double v = entered;
     Channel_CallHandler(lens, 2, ValueTypeDouble, &v);
     EXPECT_EQ(v, 1e-10) << entered;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/cl_set_services.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/materials/texture_map_record.h"
@@ -103,6 +104,29 @@ TEST_F(LockSetTest, LockingRecordsTheReachedGroupsAndUndoTakesAllOfThemBack) {
   EXPECT_EQ(set.Count(), 0);
 }
 
+// Undo that cannot take the lock's record (a throw while it is written)
+// must not leave a lock that no undo removes.
+TEST_F(LockSetTest, ALockWhoseUndoRecordFailsIsNotMade) {
+  struct Failing : CLSetServices {
+    bool CLSet_CollectForUndo(Atlas::ObjectNode*, Atlas::ObjectNode*, Atlas::ObjectNode*) override { return true; }
+    void CLSet_WriteUndoEntries(Atlas::Strm_Stream&) override { throw std::bad_alloc(); }
+    void CLSet_ReplayUndo(Atlas::Strm_Stream&) override {}
+  } failing;
+  CLSet& set = GetGlobalCLSet();
+  CameraElement* camera = NewCamera();
+  TextureMapRecord* map = AddMap(camera);
+  Add(kKindGroup);
+  Add(kKindGroup);
+  CameraSetMapTarget(camera, 1, nullptr);
+  CLSets::Install(&failing);
+  Undo::Get()->Undo_BeginStep();
+  EXPECT_THROW(set.LockMap(camera, map), std::bad_alloc);
+  Undo::Get()->Undo_EndStep();
+  CLSets::Install(nullptr);
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_EQ(set.FindFirst(camera, nullptr, nullptr), nullptr);
+}
+
 TEST_F(LockSetTest, RemovingAKeysElementDropsItsEntriesAndUndoBringsThemBack) {
   struct Case {
     const char* removed;
@@ -190,6 +214,38 @@ TEST_F(LockSetFormTest, WithoutAWorldReferencesAreOneLower) {
   GetGlobalCLSet().ResolveAfterLoad();
   EXPECT_EQ(GetGlobalCLSet().Count(), 1);
   EXPECT_NE(GetGlobalCLSet().FindFirst(camera, group, map), nullptr);
+  // A second resolution (another reference pass) keeps what the first found.
+  GetGlobalCLSet().ResolveAfterLoad();
+  EXPECT_EQ(GetGlobalCLSet().Count(), 1);
+  EXPECT_NE(GetGlobalCLSet().FindFirst(camera, group, map), nullptr);
+}
+
+// Undo entries whose references do not name a camera, a group and one of
+// the camera's maps are left out; a removal whose references do not
+// resolve removes nothing (with a key missing it would match more).
+TEST_F(LockSetFormTest, UndoEntriesThatDoNotResolveChangeNothing) {
+  CameraElement* camera = NewCamera();  // global 1
+  TextureMapRecord* map = AddMap(camera);
+  Element* group = Add(kKindGroup);     // global 2
+  CLSet& set = GetGlobalCLSet();
+  set.Add(camera, group, map, nullptr);
+  auto replay = [&](std::uint32_t tag, const std::function<void(Atlas::Strm_Stream&)>& entries) {
+    Strm_MemoryStream s;
+    Atlas::Strm_Write32Native(s, tag);
+    entries(s);
+    s.SetPosition(0);
+    set.ReplayUndo(s);
+  };
+  replay(2, [](Atlas::Strm_Stream& s) {
+    Atlas::Strm_Write32Native(s, 2);
+    Record(s, Atlas::MakeFourCC("LINF"), 2, 2, 1, 0);  // the group as its camera
+    Record(s, Atlas::MakeFourCC("LINF"), 1, 2, 4, 0);  // a map the camera does not have
+  });
+  EXPECT_EQ(set.Count(), 1);
+  replay(1, [](Atlas::Strm_Stream& s) { Record(s, Atlas::MakeFourCC("LINF"), 1, 0, 5, 0); });
+  EXPECT_EQ(set.Count(), 1);
+  replay(1, [](Atlas::Strm_Stream& s) { Record(s, Atlas::MakeFourCC("LINF"), 1, 0, 1, 0); });
+  EXPECT_EQ(set.Count(), 0);
 }
 
 TEST_F(LockSetFormTest, DamagedFormsFailTheRead) {

@@ -50,6 +50,31 @@ TEST(CameraAngles, TheLookAtMatrixTurnsTheViewAxisOntoTheTarget) {
   EXPECT_NEAR(z[0], 0, 1e-9);
 }
 
+// The distance field takes any number the parser allows: a huge distance
+// over a short (or no) old one, or one past the end of the range, must not
+// leave the second point at infinity or NaN.
+TEST(CameraAngles, ASecondPointMovedToADistanceStaysFinite) {
+  struct Case {
+    const char* what;
+    double p[3], t[3];
+    double distance;
+    double out[3];
+  } cases[] = {
+      {"on the position", {0, 0, 0}, {0, 0, 0}, 1e308, {0, 0, 0}},
+      {"short old distance", {0, 0, 0}, {0, 0, 1e-300}, 1e308, {0, 0, 1e308}},
+      {"along the axis", {1, 2, 3}, {1, 2, 13}, 1e308, {1, 2, 1e308}},
+      {"far old distance", {0, 0, 0}, {1e200, 0, 1e200}, std::sqrt(2.0), {1, 0, 1}},
+      {"past the range: stays", {1e308, 0, 0}, {1.5e308, 0, 0}, 1e308, {1.5e308, 0, 0}},
+      {"zero distance", {1, 2, 3}, {1, 2, 13}, 0, {1, 2, 3.00001}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    double out[3] = {};
+    ElementAimAtDistance(k.p, k.t, k.distance, out);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], k.out[i], std::fabs(k.out[i]) * 1e-12 + 1e-12) << i;
+  }
+}
+
 TEST(CameraStereo, EyesConvergeByRotationOrShiftSideways) {
   Matrix4 left, right;
   CameraStereoEyeMatrix(1, 2, 1.0, 0, &left);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,21 @@ TEST_F(CameraChunksTest, SettingsANewCameraStartsWithOnComeBackOff) {
   EXPECT_FALSE(Element_HasDisplayOption(back, 1));
 }
 
+// Icon sizes from a damaged file that are not positive numbers would size
+// every camera's icon and line width with them: the present ones stay.
+TEST_F(CameraChunksTest, IconSizesThatAreNotPositiveNumbersAreNotTaken) {
+  Strm_MemoryStream list;
+  ChunkWriteHeader(list, MakeFourCC("prim"), 20);
+  Atlas::Strm_Write32(list, 1);
+  for (float v : {std::nanf(""), -1.0f, HUGE_VALF, 2.5f}) Atlas::Strm_WriteFloat(list, v);
+  const float before[4] = {8, 3, 6, 1};
+  std::copy(std::begin(before), std::end(before), gCameraIconSizes);
+  list.SetPosition(0);
+  ReadCameraList(list, list.Size(), 4500);
+  EXPECT_EQ(std::vector<float>(gCameraIconSizes, gCameraIconSizes + 4), (std::vector<float>{8, 3, 6, 2.5f}));
+  std::copy(std::begin(before), std::end(before), gCameraIconSizes);
+}
+
 TEST_F(CameraChunksTest, NoCameraWritesNoList) {
   Strm_MemoryStream s;
   WriteCameraList(s);
@@ -153,6 +170,79 @@ TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
     WriteChunk(body, "vwam", {0, 6});
     // From version 203 the chunk is skipped and the new camera's axis stays.
     EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 1) << version;
+  }
+}
+
+// A camera list cut anywhere inside a chunk fails the read (a cut between
+// the list's chunks is a shorter list); what was read before the cut is
+// freed with the scene (the sanitizer build shows leaks and stray reads).
+TEST_F(CameraChunksTest, AListCutInsideAChunkFailsTheRead) {
+  auto* c = Make<CameraElement>(kKindCamera);
+  Element_SetName(c, FWStr<63>("Cut"));
+  AppendMap(c, NewMap(c, 1, 70));
+  static_cast<TextureMapRecord*>(Element_GetTextureMaps(c))->settings.kind = 1;
+  c->matchMove = std::make_unique<MatchMoveRecord>();
+  c->matchMove->targets.resize(1);
+  WithValue(AddChannel(c, 2000), 3.0);
+  Strm_MemoryStream saved;
+  WriteCameraList(saved);
+  Strm_MemoryStream list;
+  FormBody(saved, list);
+  std::vector<std::uint32_t> boundaries = {0};
+  for (const TopChunk& top : TopChunks(list)) boundaries.push_back(top.position + 8 + top.size);
+  ASSERT_EQ(boundaries.size(), 3u);  // 'prim' and the camera
+  for (std::uint32_t cut = 0; cut < list.Size(); ++cut) {
+    ElementList_DeleteAll();
+    Strm_MemoryStream part;
+    part.Write(list.Data(), cut);
+    part.SetPosition(0);
+    const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
+    if (atBoundary)
+      EXPECT_NO_THROW(ReadCameraList(part, cut, 4500)) << cut;
+    else
+      EXPECT_ANY_THROW(ReadCameraList(part, cut, 4500)) << cut;
+  }
+}
+
+// The camera's own format from a damaged file: sizes the dialog could not
+// have stored would give NaN fields of view and lenses, and negative film
+// heights.  Sides are kept in the dialog's range; an aspect outside it, and
+// a film size that is negative or not a number, become 1.
+TEST_F(CameraChunksTest, AnOwnFormatOutOfRangeComesBackInRange) {
+  struct Case {
+    std::int32_t width, height;
+    double aspect, filmWidth, filmHeight;
+    std::int32_t outWidth, outHeight;
+    float outAspect;
+    double outFilmWidth, outFilmHeight;
+  };
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const Case cases[] = {
+      {320, 240, 2, 36, 24, 320, 240, 2.0f, 36, 24},
+      {-5, 0, nan, nan, inf, 1, 1, 1.0f, 1, 1},
+      {40000, 2147483647, 0, -1, 0, 32766, 32766, 1.0f, 1, 0},
+      {1, 1, -2, 1e-3, 1e6, 1, 1, 1.0f, 1e-3, 1e6},
+      {1, 1, 31, 1, 1, 1, 1, 1.0f, 1, 1},
+      {1, 1, 0.01, 1, 1, 1, 1, 0.01f, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.width);
+    Strm_MemoryStream body;
+    ChunkWriteHeader(body, MakeFourCC("ffdt"), 44);
+    Atlas::Strm_Write32(body, 1000);
+    Atlas::Strm_Write32(body, std::uint32_t(k.width));
+    Atlas::Strm_Write32(body, std::uint32_t(k.height));
+    Atlas::Strm_WriteDouble(body, k.aspect);
+    Atlas::Strm_WriteDouble(body, k.filmWidth);
+    Atlas::Strm_WriteDouble(body, k.filmHeight);
+    Atlas::Strm_Write32(body, 0);
+    Atlas::Strm_Write32(body, 1);
+    const CameraFilmFormat& f = ReadCamera(body, 4500)->filmFormat;
+    EXPECT_EQ(f.width, k.outWidth);
+    EXPECT_EQ(f.height, k.outHeight);
+    EXPECT_EQ(f.pixelAspect, k.outAspect);
+    EXPECT_EQ(f.filmWidth, k.outFilmWidth);
+    EXPECT_EQ(f.filmHeight, k.outFilmHeight);
   }
 }
 

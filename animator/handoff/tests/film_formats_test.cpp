@@ -58,6 +58,26 @@ TEST_F(FilmFormatsTest, SizesAspectAndSmallerSide) {
   EXPECT_EQ(spec.filmHeight, 24.0);
 }
 
+// A damaged format with a side that is not positive would give negative or
+// zero film heights and lens conversions: its sizes are not read, as for a
+// format that is not there; its name still is.
+TEST_F(FilmFormatsTest, AFormatWithASideThatIsNotPositiveGivesNoSizes) {
+  Open({{Atlas::MakeFourCC("Cine"), 1, 0, Record("negative", 36000000, -24000000)},
+        {Atlas::MakeFourCC("Cine"), 2, 0, Record("flat", 36000000, 0)},
+        {Atlas::MakeFourCC("Cine"), 3, 0, Record("narrow", -1, 24000000)}});
+  for (std::int32_t n : {1, 2, 3}) {
+    SCOPED_TRACE(n);
+    double w = 5, h = 7;
+    ReadCineResource(n, &w, &h);
+    EXPECT_EQ(w, 5.0);
+    EXPECT_EQ(h, 7.0);
+    EXPECT_EQ(GetCineAspect(n), 1.0);
+    EXPECT_EQ(CineSmallerSize(n, 3, 4), 1.0);
+    FWStr<31> name;
+    EXPECT_TRUE(GetCineName(n, &name));
+  }
+}
+
 TEST_F(FilmFormatsTest, TheMenuStopsAtTheCountOfFormats) {
   Open({{Atlas::MakeFourCC("Cine"), 1, 0, Record("one", 1, 1)},
         {Atlas::MakeFourCC("Cine"), 2, 0, Record("two", 1, 1)},
