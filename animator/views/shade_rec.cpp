@@ -1,6 +1,7 @@
 #include "animator/views/shade_rec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/view_grid.h"
 #include "animator/display/primitives/view_geometry.h"
+#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element.h"
@@ -332,8 +334,22 @@ bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawL
     if (!ElementPassesPreviewFilter(element) || !ElementIconDrawn(element, windowKind, options)) continue;
     if (!element->primitive->DrawWithPaths(&view, ForPrimitives(drawContext_.get()), GetDrawMotionPaths()))
       return false;
+    if (element->kind == kKindLight && !DrawLightGeometry(view, element)) return false;
   }
   return true;
+}
+
+bool WShadeRec::DrawLightGeometry(ViewRecord& view, Element* light) {
+  LightDisplayServices* displays = LightDisplays::Get();
+  IconShape* shape = displays ? displays->Light_GeometryShape(light) : nullptr;
+  const LightElement* l = Light_Record(light);
+  if (!shape || !l) return true;
+  const Engine3D::Fcolor& c = l->engineLight.colour;
+  const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  const std::uint8_t argb[4] = {255, byte(c.r), byte(c.g), byte(c.b)};
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(light, &world);
+  return shape->Draw(&view, ForPrimitives(drawContext_.get()), world, argb);
 }
 
 bool WShadeRec::DrawRenderableIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList,
@@ -356,6 +372,7 @@ bool WShadeRec::DrawRenderableIcons(const ViewSet& viewSet, const Atlas::ValueSt
       Element_GetWorldMatrix(element, &world);
       done = element->primitive->Draw(&view, ForPrimitives(drawContext_.get()), world, Element_IsSelected(element));
     }
+    if (done && element->kind == kKindLight) done = DrawLightGeometry(view, element);
     if (!done) return false;
   }
   return true;
@@ -377,9 +394,11 @@ void WShadeRec::RestartInterrupt() {
 }
 
 bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
-                           std::int32_t options, bool drawIcons, bool drawFlares, bool restart) {
+                           std::int32_t options, bool drawIcons, bool drawFlares, bool restart, bool step) {
   LightsToDefault();
   bool result = drawIcons;
+  step = step && result && drawContext_;
+  if (step) drawContext_->BeginStep();
   if (result) {
     engine_->ClearDepthStippled();
     if (restart) RestartInterrupt();
@@ -390,6 +409,9 @@ bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list
     if (restart) RestartInterrupt();
     result = DrawManipulator(viewSet, windowKind, options);
   }
+  // A primitive may go on after its drawing was stopped (a shape that
+  // ignores the stop): the step still counts as unfinished.
+  if (step) result = drawContext_->EndStep() && result;
   if (result && drawFlares && (options & kShowLights)) DrawLensFlaresNow(viewSet, list, windowKind);
   DrawOverlay();
   return result;
@@ -420,7 +442,7 @@ bool WShadeRec::DrawStep(const ViewSet& viewSet, const RotoscopePlate* rotoscope
   OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kStep);
   bool result = DrawGrid(viewSet);
   if (result && (options & kShowGroups)) result = DrawLightPasses(viewSet, *list, windowKind, false);
-  result = CloseFrame(viewSet, *list, windowKind, options, result, true, false);
+  result = CloseFrame(viewSet, *list, windowKind, options, result, true, false, true);
   engine_->EndScene();
   upToDate_ = false;
   return result;

@@ -20,6 +20,7 @@ class RotoscopePlate;
 class GroupTextureSet;
 class ViewSet;
 struct Element;
+struct ViewRecord;
 namespace Atlas {
 class ValueStack;
 struct Matrix4;
@@ -211,6 +212,9 @@ class WShadeRec {
   bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor, std::int32_t viewMode,
                  GroupTextureSet* textures);
   void StartScenePass();
+  // A light's modelled shape in the light's colour at its world matrix;
+  // false when interrupted.
+  bool DrawLightGeometry(ViewRecord& view, Element* light);
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
 
@@ -230,9 +234,10 @@ class WShadeRec {
   // and scene pass) the icons, the manipulator, each over a stippled depth
   // buffer, and the lens flares, then the overlay.
   // `restart`: the draw-context interrupt counts afresh before the icons
-  // and the manipulator.
+  // and the manipulator.  `step`: the icons and the manipulator run as one
+  // step of the draw context, which decides whether they finished.
   bool CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
-                  std::int32_t options, bool drawIcons, bool drawFlares, bool restart);
+                  std::int32_t options, bool drawIcons, bool drawFlares, bool restart, bool step = false);
   void LightsToDefault();
   void DrawOverlay();
   // The interrupt of the draw context starts its count again.

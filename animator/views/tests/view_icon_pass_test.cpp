@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "animator/display/drawing/geometry_drawer.h"
 #include "animator/files/display_mesh.h"
 #include "animator/scene/element.h"
 #include "animator/scene/group_element.h"
@@ -42,11 +44,25 @@ class RecordingPrimitive : public ElementPrimitive {
   bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool) override {
     log->push_back(name);
     sawView = view != nullptr, sawContext = context != nullptr;
+    // A shape that asks the interrupt and goes on whatever it says.
+    if (polls && context) reinterpret_cast<GeometryDrawer*>(context)->CheckInterrupt();
     return !interrupted;
   }
   std::string name;
   std::vector<std::string>* log;
-  bool interrupted = false, sawView = false, sawContext = false;
+  bool interrupted = false, polls = false, sawView = false, sawContext = false;
+};
+
+// Says stop at every question while armed.
+class ArmedInterrupt : public DisplayDrawInterrupt {
+ public:
+  ArmedInterrupt() : DisplayDrawInterrupt(0) { deadline = INT_MIN; }
+  bool ShouldInterrupt() override {
+    deadline = INT_MIN;
+    return armed;
+  }
+  void Restart() override {}
+  bool armed = false;
 };
 
 class IconPassTest : public scene_test::SceneTest {
@@ -174,6 +190,24 @@ TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
   rec->Invalidate();
   rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1);
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
+}
+
+// The step's icons and manipulator finish only when the draw context saw
+// no stop during them, whatever the primitives answered.
+TEST_F(IconPassTest, AStepWhoseIconWasStoppedIsUnfinishedEvenWhenThePrimitiveWentOn) {
+  RecordingPrimitive* camera = With(kKindCamera, "camera");
+  camera->polls = true;
+  ArmedInterrupt stop;
+  rec->SetInterrupt(&stop);
+  ViewSet set(false);
+  for (bool armed : {false, true, false}) {
+    stop.armed = armed;
+    rec->Invalidate();
+    EXPECT_EQ(rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1), !armed) << "stop " << armed;
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"camera"});
+    EXPECT_FALSE(rec->IsUpToDate(set, nullptr)) << "a step never marks the picture up to date";
+  }
+  rec->SetInterrupt(nullptr);
 }
 
 TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {
