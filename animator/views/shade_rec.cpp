@@ -26,6 +26,7 @@
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -219,8 +220,10 @@ void WShadeRec::ReloadLights() {
   if (defaultLight_) engine_->AddLight(defaultLight_.get());
   // A light's record detaches itself from its engines when the light goes,
   // so the engine never keeps a freed one.
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (LightElement* light = e->kind == kKindLight ? Light_Record(e) : nullptr) engine_->AddLight(&light->engineLight);
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (LightElement* light = Light_Record(e)) engine_->AddLight(&light->engineLight);
+  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+    if (StageElement* stage = LightingStage_Record(e)) engine_->AddLight(&stage->viewLight);
 }
 
 void WShadeRec::UploadImageLayers() {
@@ -417,11 +420,25 @@ bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list
   return result;
 }
 
+namespace {
+
+const Atlas::ValueStack& DefaultDrawList() {
+  static const Atlas::ValueStack empty;
+  return empty;
+}
+
+}  // namespace
+
 bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                              std::int32_t options) {
+  return DrawComplete(viewSet, rotoscope, DefaultDrawList(), windowKind, options);
+}
+
+bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                             const Atlas::ValueStack& drawList, std::int32_t windowKind, std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
-  const Atlas::ValueStack* list = &ElementStack_HierarchyOrder();
+  const Atlas::ValueStack* list = &drawList;
   Atlas::ValueStack sorted;
   OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kComplete);
   bool result = DrawGrid(viewSet);
@@ -621,15 +638,21 @@ bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* roto
 
 bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                                std::int32_t options) {
+  return DrawStepStored(viewSet, rotoscope, DefaultDrawList(), windowKind, options);
+}
+
+bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                               const Atlas::ValueStack& drawList, std::int32_t windowKind, std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   if (interrupt_ && interrupt_->ShouldInterrupt()) return false;
   const bool fresh = resumeElement_ == 1 && resumeCursor_ == 0;
   engine_->MakeCurrent();
-  const Atlas::ValueStack* list = &ElementStack_HierarchyOrder();
+  const Atlas::ValueStack* list = &drawList;
   Atlas::ValueStack sorted;
   if (fresh) {
     OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kStored);
   } else {
+    if (list->IsEmpty()) list = &ElementStack_HierarchyOrder();
     // A resumed step keeps the camera of the fresh one, so sorting again
     // gives the order the resume point counts in.
     if (GetDisplaySettings().transparencyDisplay) {

@@ -76,7 +76,10 @@ class WShadeRec {
   // The rotoscope's own flag when it holds a plate.
   bool IsUpToDate(const ViewSet& viewSet, const RotoscopePlate* rotoscope) const;
 
-  // The complete shaded redraw; marks the picture up to date with its result.
+  // The complete shaded redraw of the draw list (the default list when
+  // empty); marks the picture up to date with its result.
+  bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                    std::int32_t windowKind, std::int32_t options);
   bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                     std::int32_t options);
   // One shaded redraw of the draw list (the default list when empty) that the
@@ -88,8 +91,11 @@ class WShadeRec {
   // to date picture but marks it out of date either way.
   void DrawWireframe(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
                      std::int32_t windowKind, std::int32_t options);
-  // One resumable step through the engine's backing store; true while more
-  // steps are needed.
+  // One resumable step through the engine's backing store of the draw list
+  // (the default list when empty); true while more steps are needed.  The
+  // steps of one redraw take the same list.
+  bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                      std::int32_t windowKind, std::int32_t options);
   bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                       std::int32_t options);
 

@@ -20,6 +20,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/TriD/trid_engine.h"
@@ -210,6 +211,28 @@ TEST_F(IconPassTest, AStepWhoseIconWasStoppedIsUnfinishedEvenWhenThePrimitiveWen
   rec->SetInterrupt(nullptr);
 }
 
+TEST_F(IconPassTest, TheCompleteAndTheStoredRedrawsDrawTheListTheyAreGiven) {
+  RecordingPrimitive* first = With(kKindEffector, "first");
+  With(kKindCamera, "unlisted");
+  RecordingPrimitive* second = With(kKindLight, "second");
+  ViewSet set(false);
+  GetDisplaySettings().transparencyDisplay = false;
+  Atlas::ValueStack list;
+  ElementStack_Push(list, second->element);
+  ElementStack_Push(list, first->element);
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, list, 1, -1));
+  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"})) << "complete";
+  drawn.clear();
+  rec->Invalidate();
+  EXPECT_FALSE(rec->DrawStepStored(set, nullptr, list, 1, -1)) << "one step finishes";
+  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"})) << "stored step";
+  drawn.clear();
+  rec->Invalidate();
+  rec->DrawStepStored(set, nullptr, Atlas::ValueStack(), 1, -1);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
+}
+
 TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {
   RecordingPrimitive* camera = With(kKindCamera, "camera");
   With(kKindGroup, "group");
@@ -262,6 +285,39 @@ TEST_F(IconPassTest, AChangedLightSetReloadsTheSceneLightsAtTheNextFrame) {
   ViewWindowViews().LightSetChanged();
   EXPECT_EQ(reloads(), 3) << "the default light and both scene lights";
   EXPECT_EQ(reloads(), 0);
+}
+
+// The engine holds the view light of every lighting stage beside the
+// scene's lights, for the light passes to switch.
+TEST_F(IconPassTest, AReloadAddsTheLightingStagesViewLightsAfterTheLights) {
+  class AddedLights : public FrameRecordingEngine {
+   public:
+    void AddLight(Engine3D::TriD_LightRecord* r) override { added.push_back(r); }
+    void RemoveAllLights() override { added.clear(); }
+    std::vector<Engine3D::TriD_LightRecord*> added;
+  } lights;
+  StageRecordRoutines stageRoutines;
+  Element_SetKindRoutines(kKindLightingStage, &stageRoutines);
+  Element* light = With(kKindLight, "light")->element;
+  Element* stage = With(kKindLightingStage, "stage")->element;
+  rec->SetEngine(&lights);
+  ViewSet set(false);
+  ViewWindowViews().LightSetChanged();
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+  ASSERT_EQ(lights.added.size(), 3u) << "the default light, the light, the stage";
+  EXPECT_EQ(lights.added[1], &Light_Record(light)->engineLight);
+  EXPECT_EQ(lights.added[2], &LightingStage_Record(stage)->viewLight);
+  rec->SetEngine(&engine);
+  Drawn();
+  for (Element* e : {light, stage}) {
+    made.erase(std::find(made.begin(), made.end(), e));
+    delete e->primitive;
+    e->primitive = nullptr;
+    ElementList_Remove(e);
+    Element_Delete(e);
+  }
+  ElementStack_RenumberAndOrder();
 }
 
 // A light freed while an engine holds its record: the record leaves the
