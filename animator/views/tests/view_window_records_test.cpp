@@ -21,6 +21,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 #include "base/fw_string.h"
+#include "framework/draw_context.h"
 #include "framework/platform_utilities.h"
 
 namespace {
@@ -293,6 +294,18 @@ TEST_F(WindowRecordTest, AStoredSizeOfNothingOrBeyondTheScreenKeepsADrawableWind
   EXPECT_LE(PlacementOf(top).width, screen.Width());
   EXPECT_LE(PlacementOf(top).height, screen.Height());
   EXPECT_NE(top->GetViewSet().Current().viewport.Width(), 0);
+  // Smaller than the strip: no draw area, no engine, and drawing is still
+  // safe and quiet.
+  RecordBuilder tiny(1);
+  tiny.Byte("visi", 1).Pair("wglc", 0, 0).Pair("wsze", 5, 5);
+  ApplyWindowState(Parse(tiny.s), kProjectFileVersion);
+  EXPECT_EQ(PlacementOf(top).width, 5);
+  {
+    FWDrawContext pen(top);
+    top->Draw(nullptr, &pen);
+  }
+  top->DoIdle();
+  EXPECT_TRUE(alerts.alerts.empty());
 }
 
 // A record cut anywhere is refused as a whole: the window is left as it was.
