@@ -162,11 +162,25 @@ void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::array<StoredVi
   views[std::size_t(n)] = read;
 }
 
+namespace {
+
+// The 32-bit values of a record, by chunk.
+std::int32_t WindowState::*Int32Field(Atlas::FourCC id) {
+  static const std::pair<Atlas::FourCC, std::int32_t WindowState::*> kFields[] = {
+      {MakeFourCC("dspO"), &WindowState::options},    {MakeFourCC("dspF"), &WindowState::displayFlags},
+      {MakeFourCC("dspI"), &WindowState::spareA},     {MakeFourCC("dspJ"), &WindowState::spareB},
+      {MakeFourCC("dspM"), &WindowState::current},    {MakeFourCC("dspS"), &WindowState::shadeMode},
+      {MakeFourCC("pltm"), &WindowState::lightMode},  {MakeFourCC("plts"), &WindowState::lightSetPosition},
+  };
+  for (const auto& [chunk, field] : kFields)
+    if (chunk == id) return field;
+  return nullptr;
+}
+
+}  // namespace
+
 WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size) {
   WindowState w;
-  auto read32 = [](Atlas::Strm_Stream& b, const ProjectChunk& c, std::int32_t& out) {
-    if (c.size >= 4) out = std::int32_t(Atlas::Strm_Read32(b));
-  };
   WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
     const Atlas::FourCC id = c.id;
     if (c.IsForm(MakeFourCC("wwsc"))) {
@@ -186,24 +200,10 @@ WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size) {
       w.width = std::int16_t(Atlas::Strm_Read16(b)), w.height = std::int16_t(Atlas::Strm_Read16(b));
     } else if (id == MakeFourCC("metr") && c.size >= 1) {
       w.rulers = c.size <= 2 && ChunkReadFlag(b, int(c.size));
-    } else if (id == MakeFourCC("dspO")) {
-      read32(b, c, w.options);
-    } else if (id == MakeFourCC("dspF")) {
-      read32(b, c, w.displayFlags);
-    } else if (id == MakeFourCC("dspI")) {
-      read32(b, c, w.spareA);
-    } else if (id == MakeFourCC("dspJ")) {
-      read32(b, c, w.spareB);
-    } else if (id == MakeFourCC("dspM")) {
-      read32(b, c, w.current);
-    } else if (id == MakeFourCC("dspS")) {
-      read32(b, c, w.shadeMode);
-    } else if (id == MakeFourCC("pltm")) {
-      read32(b, c, w.lightMode);
+    } else if (std::int32_t WindowState::*field = Int32Field(id)) {
+      if (c.size >= 4) w.*field = std::int32_t(Atlas::Strm_Read32(b));
     } else if (id == MakeFourCC("dspE")) {
       w.shadeMode = 1;  // the older record's value is dropped
-    } else if (id == MakeFourCC("plts")) {
-      read32(b, c, w.lightSetPosition);
     } else if (id == MakeFourCC("vwef") && c.size >= 8) {
       const StoredElementRef ref = ReadElementRef(b);
       w.sawViewElement = true, w.viewElementKind = ref.kind, w.viewElementIndex = ref.index;

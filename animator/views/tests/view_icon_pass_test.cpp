@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -172,9 +174,9 @@ TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedTh
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"effector", "light"})) << "cameras and groups switched off";
 }
 
-// A redraw job's step draws the icons of the job's list, in its order,
-// not the whole scene's.
-TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
+// Each shaded pass draws the icons of the list it is given (a redraw job's),
+// in its order, not the whole scene's; an empty list is the scene's.
+TEST_F(IconPassTest, EveryShadedPassDrawsTheIconsOfItsListInTheListsOrder) {
   RecordingPrimitive* first = With(kKindEffector, "first");
   With(kKindCamera, "unlisted");
   RecordingPrimitive* second = With(kKindLight, "second");
@@ -184,13 +186,20 @@ TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
   Atlas::ValueStack list;
   ElementStack_Push(list, second->element);
   ElementStack_Push(list, first->element);
-  rec->Invalidate();
-  rec->DrawStep(set, nullptr, list, 1, -1);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"}));
-  drawn.clear();
-  rec->Invalidate();
-  rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1);
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
+  const std::pair<const char*, std::function<void(const Atlas::ValueStack&)>> passes[] = {
+      {"step", [&](const Atlas::ValueStack& l) { rec->DrawStep(set, nullptr, l, 1, -1); }},
+      {"complete", [&](const Atlas::ValueStack& l) { EXPECT_TRUE(rec->DrawComplete(set, nullptr, l, 1, -1)); }},
+      {"stored step", [&](const Atlas::ValueStack& l) { EXPECT_FALSE(rec->DrawStepStored(set, nullptr, l, 1, -1)); }},
+  };
+  for (const auto& [name, draw] : passes) {
+    rec->Invalidate();
+    draw(list);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"})) << name;
+    drawn.clear();
+    rec->Invalidate();
+    draw(Atlas::ValueStack());
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << name << ": an empty list";
+  }
 }
 
 // The step's icons and manipulator finish only when the draw context saw
@@ -209,28 +218,6 @@ TEST_F(IconPassTest, AStepWhoseIconWasStoppedIsUnfinishedEvenWhenThePrimitiveWen
     EXPECT_FALSE(rec->IsUpToDate(set, nullptr)) << "a step never marks the picture up to date";
   }
   rec->SetInterrupt(nullptr);
-}
-
-TEST_F(IconPassTest, TheCompleteAndTheStoredRedrawsDrawTheListTheyAreGiven) {
-  RecordingPrimitive* first = With(kKindEffector, "first");
-  With(kKindCamera, "unlisted");
-  RecordingPrimitive* second = With(kKindLight, "second");
-  ViewSet set(false);
-  GetDisplaySettings().transparencyDisplay = false;
-  Atlas::ValueStack list;
-  ElementStack_Push(list, second->element);
-  ElementStack_Push(list, first->element);
-  rec->Invalidate();
-  EXPECT_TRUE(rec->DrawComplete(set, nullptr, list, 1, -1));
-  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"})) << "complete";
-  drawn.clear();
-  rec->Invalidate();
-  EXPECT_FALSE(rec->DrawStepStored(set, nullptr, list, 1, -1)) << "one step finishes";
-  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"})) << "stored step";
-  drawn.clear();
-  rec->Invalidate();
-  rec->DrawStepStored(set, nullptr, Atlas::ValueStack(), 1, -1);
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
 }
 
 TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "animator/shell/user_feedback_services.h"
 #include "animator/views/TriD/GL/gl_context.h"
 #include "animator/views/TriD/GL/tests/gl_test_support.h"
 #include "animator/views/TriD/GL/trid_gl_engine.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/gl_context_window.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
@@ -28,22 +28,6 @@ namespace {
 
 using Engine3D::GL_ContextWindowPAC;
 using Engine3D::GL_Display;
-
-class CountedAlerts : public UserFeedbackServices {
- public:
-  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
-    alerts.push_back(text.CString());
-    return 1;
-  }
-  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
-  bool AskYesNo(const FWString&) override { return false; }
-  void StatusStackPush(const FWString&) override {}
-  void User_PopStatus() override {}
-  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
-  void User_SetProgress(std::int32_t) override {}
-  void User_PopProgressPhase() override {}
-  std::vector<std::string> alerts;
-};
 
 class ViewWindowGLTest : public GLDisplayTest {
  protected:
@@ -76,7 +60,7 @@ class ViewWindowGLTest : public GLDisplayTest {
   }
   FWApp* app = nullptr;
   FWDocument* document = nullptr;
-  CountedAlerts feedback;
+  AlertRecorder feedback;
 };
 
 TEST_F(ViewWindowGLTest, AnEmptySceneInEachOrthographicWindowDrawsOnlyTheBackground) {
