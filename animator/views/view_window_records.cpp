@@ -151,8 +151,11 @@ void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::array<StoredVi
   if (!(read.scale > 0)) read.scale = 1;
   // Values that are no numbers pass every comparison below: they count as
   // out of range, as do a scale or offsets a float cannot hold.
+  // An all-zero rectangle is a view without an extent (a fresh one), whose
+  // zoom and pan stay.
+  const bool noExtent = read.x1 == 0 && read.y1 == 0 && read.x2 == 0 && read.y2 == 0;
   const bool badRect = Unusable(read.x1) || Unusable(read.y1) || Unusable(read.x2) || Unusable(read.y2) ||
-                       read.x1 >= read.x2 || read.y1 >= read.y2;
+                       (!noExtent && (read.x1 >= read.x2 || read.y1 >= read.y2));
   if (badRect || Unusable(read.scale) || Unusable(read.offsetX) || Unusable(read.offsetY)) {
     read.x1 = 0, read.y1 = 0, read.x2 = 1, read.y2 = 1;
     read.scale = 1, read.offsetX = 0, read.offsetY = 0;

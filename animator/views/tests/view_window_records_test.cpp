@@ -236,7 +236,7 @@ TEST_F(WindowRecordTest, TheLightSetIsTakenByItsPositionOnceTheReadIsDone) {
 
 // A stored view is refused value by value: a rectangle without width or
 // height, one out of range or no number at all, a scale or offsets a view
-// cannot hold.
+// cannot hold.  A fresh view, without an extent, keeps its zoom and pan.
 TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   struct Case {
@@ -248,6 +248,7 @@ TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
   const StoredView unit{0, 0, 1, 1, 1, 0, 0, true};
   const Case cases[] = {
       {"sound", {-5, -6, 7, 8}, {2, 3, 4}, {-5, -6, 7, 8, 2, 3, 4, true}},
+      {"no extent", {0, 0, 0, 0}, {2, 3, 4}, {0, 0, 0, 0, 2, 3, 4, true}},
       {"no width", {5, 0, 5, 10}, {2, 3, 4}, unit},
       {"upside down", {0, 10, 5, 0}, {2, 3, 4}, unit},
       {"too far", {-1e20, 0, 5, 10}, {2, 3, 4}, unit},
