@@ -7,20 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "animator/views/tests/viewrun_run.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/tests/golden_image.h"
 
 namespace {
-
-std::string RunViewRun(const std::string& arguments, int* status) {
-  std::string out;
-  FILE* pipe = popen((std::string(VIEWRUN_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  *status = pclose(pipe);
-  return out;
-}
 
 TEST(ViewRunTest, AnEmptySceneDrawsOnlyTheBackgroundInEveryOrthographicWindow) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_test.png";
