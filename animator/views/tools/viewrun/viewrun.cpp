@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
   const bool gl = dynamic_cast<Engine3D::TriD_GLEngine*>(view->GetShadeRec().GetEngine()) != nullptr;
   std::printf("engine %d\n", gl ? 2 : 1);
   std::string error;
-  const bool written = ws ? ws->WriteSurfacePng(view->GetNativeWindow(), argv[6], error)
-                          : WriteWindowPng(static_cast<FWX11WindowSystem&>(FWGetWindowSystem()), view->GetNativeWindow(), argv[6], error);
+  const bool written =
+      ws ? ws->WriteSurfacePng(view->GetNativeWindow(), argv[6], error)
+         : WriteWindowPng(static_cast<FWX11WindowSystem&>(FWGetWindowSystem()), view->GetNativeWindow(), argv[6], error);
   if (!written) std::fprintf(stderr, "viewrun: %s\n", error.c_str());
 
   delete view;
