@@ -134,24 +134,16 @@ bool Unusable(double v) { return !std::isfinite(v) || std::fabs(v) >= 1e20; }
 
 }  // namespace
 
-void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::array<StoredView, 7>& views) {
-  std::int32_t n = 0;
-  StoredView read;
-  WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
-    if (c.id == MakeFourCC("2dID") && c.size >= 2) {
-      n = std::int16_t(Atlas::Strm_Read16(b));
-    } else if (c.id == MakeFourCC("wrld") && c.size >= 32) {
-      read.x1 = Atlas::Strm_ReadDouble(b), read.y1 = Atlas::Strm_ReadDouble(b);
-      read.x2 = Atlas::Strm_ReadDouble(b), read.y2 = Atlas::Strm_ReadDouble(b);
-    } else if (c.id == MakeFourCC("wviw") && c.size >= 24) {
-      read.scale = Atlas::Strm_ReadDouble(b);
-      read.offsetX = Atlas::Strm_ReadDouble(b), read.offsetY = Atlas::Strm_ReadDouble(b);
-    }
-  });
+namespace {
+
+// The rules a stored view is read by: a scale of 0 or less is 1; a
+// rectangle without width or height, or any value out of range, gives the
+// unit rectangle at scale 1 and offset 0.
+void Sanitise(StoredView& read) {
   if (!(read.scale > 0)) read.scale = 1;
   // Values that are no numbers pass every comparison below: they count as
-  // out of range, as do a scale or offsets a float cannot hold.
-  // An all-zero rectangle is a view without an extent (a fresh one), whose
+  // out of range, as do a scale or offsets a float cannot hold.  An
+  // all-zero rectangle is a view without an extent (a fresh one), whose
   // zoom and pan stay.
   const bool noExtent = read.x1 == 0 && read.y1 == 0 && read.x2 == 0 && read.y2 == 0;
   const bool badRect = Unusable(read.x1) || Unusable(read.y1) || Unusable(read.x2) || Unusable(read.y2) ||
@@ -160,9 +152,59 @@ void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::array<StoredVi
     read.x1 = 0, read.y1 = 0, read.x2 = 1, read.y2 = 1;
     read.scale = 1, read.offsetX = 0, read.offsetY = 0;
   }
+}
+
+bool OldReals(std::int16_t version) { return version < 210; }
+std::uint32_t RealSize(std::int16_t version) { return OldReals(version) ? 10 : 8; }
+
+// 'wviw' and 'wrld' as the view chunks hold them.
+bool ReadViewChunk(const ProjectChunk& c, Atlas::Strm_Stream& b, std::int16_t version, StoredView& read) {
+  const bool old = OldReals(version);
+  if (c.id == MakeFourCC("wrld") && c.size >= 4 * RealSize(version)) {
+    read.x1 = ChunkReadReal(b, old), read.y1 = ChunkReadReal(b, old);
+    read.x2 = ChunkReadReal(b, old), read.y2 = ChunkReadReal(b, old);
+    return true;
+  }
+  if (c.id == MakeFourCC("wviw") && c.size >= 3 * RealSize(version)) {
+    read.scale = ChunkReadReal(b, old);
+    read.offsetX = ChunkReadReal(b, old), read.offsetY = ChunkReadReal(b, old);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version, std::array<StoredView, 7>& views) {
+  std::int32_t n = 0;
+  StoredView read;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
+    if (c.id == MakeFourCC("2dID") && c.size >= 2) n = std::int16_t(Atlas::Strm_Read16(b));
+    else ReadViewChunk(c, b, version, read);
+  });
+  Sanitise(read);
   if (n < 1 || n > kViewsPerWindow) return;
   read.present = true;
   views[std::size_t(n)] = read;
+}
+
+void ReadViewFormAxis(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version, bool vertical,
+                      std::array<StoredView, 7>& views) {
+  StoredView& view = views[1];
+  const bool old = OldReals(version);
+  WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
+    if (c.id == MakeFourCC("rwin") && c.size >= 2 * RealSize(version)) {
+      view.scale = ChunkReadReal(b, old);
+      (vertical ? view.offsetY : view.offsetX) = ChunkReadReal(b, old);
+    } else if (c.id == MakeFourCC("rwor") && c.size >= 2 * RealSize(version)) {
+      const double from = ChunkReadReal(b, old), extent = ChunkReadReal(b, old);
+      (vertical ? view.y1 : view.x1) = from;
+      (vertical ? view.y2 : view.x2) = from + extent;
+    }
+    // 'iwin' and 'iwor' held the same in whole numbers.
+  });
+  Sanitise(view);
+  view.present = true;
 }
 
 namespace {
@@ -182,17 +224,22 @@ std::int32_t WindowState::*Int32Field(Atlas::FourCC id) {
 
 }  // namespace
 
-WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size) {
+WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version) {
   WindowState w;
   WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
     const Atlas::FourCC id = c.id;
     if (c.IsForm(MakeFourCC("wwsc"))) {
       WalkChunks(b, c.size, [&](const ProjectChunk& f, Atlas::Strm_Stream& fb) {
-        if (f.IsForm(MakeFourCC("w2dt"))) ReadViewForm(fb, f.size, w.views);
+        if (f.IsForm(MakeFourCC("w2dt"))) ReadViewForm(fb, f.size, version, w.views);
+        else if (f.IsForm(MakeFourCC("w2dh"))) ReadViewFormAxis(fb, f.size, version, false, w.views);
+        else if (f.IsForm(MakeFourCC("w2dv"))) ReadViewFormAxis(fb, f.size, version, true, w.views);
         else if (f.id == MakeFourCC("w2di") && f.size >= 2) w.viewNumber = std::int16_t(Atlas::Strm_Read16(fb));
       });
     } else if (c.IsForm()) {
       // The layout and path windows' states belong to their owners.
+    } else if (version <= 102 && (id == MakeFourCC("wviw") || id == MakeFourCC("wrld"))) {
+      // The oldest files keep the one view at this level.
+      if (ReadViewChunk(c, b, version, w.views[1])) w.views[1].present = true;
     } else if (id == MakeFourCC("wtpe") && c.size >= 2) {
       w.kind = Atlas::Strm_Read16(b);
     } else if (id == MakeFourCC("visi") && c.size >= 1) {
@@ -212,6 +259,7 @@ WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size) {
       w.sawViewElement = true, w.viewElementKind = ref.kind, w.viewElementIndex = ref.index;
     }
   });
+  if (version <= 102 && w.views[1].present) Sanitise(w.views[1]);
   return w;
 }
 
@@ -287,7 +335,7 @@ void ApplyWindowState(const WindowState& state, std::int16_t version) {
 }
 
 void ReadWindowState(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
-  const WindowState state = ParseWindowState(s, size);
+  const WindowState state = ParseWindowState(s, size, context.version);
   if (context.merge) return;
   ApplyWindowState(state, context.version);
 }

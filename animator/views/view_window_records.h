@@ -47,10 +47,14 @@ void WriteViewSetSettings(Atlas::Strm_Stream& s, const ViewSet& set);
 void WriteViewRecord(Atlas::Strm_Stream& s, const ViewRecord& view);
 void WriteViewForm(Atlas::Strm_Stream& s, const ViewSet& set, std::int32_t n);
 
-// A 'wndw' body of `size` bytes; the stream is bounded to it.
-WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size);
+// A 'wndw' body of `size` bytes of a file of the version (reals are 10-byte
+// extended ones below version 210); the stream is bounded to it.
+WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version);
 // A 'w2dt' body into its slot of `views` (views 1 to 6 only).
-void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::array<StoredView, 7>& views);
+void ReadViewForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version, std::array<StoredView, 7>& views);
+// The older 'w2dh' (horizontal) or 'w2dv' (vertical) body into view 1.
+void ReadViewFormAxis(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version, bool vertical,
+                      std::array<StoredView, 7>& views);
 // Applies a record to the open window of its kind (nothing when there is
 // none) for a file of the version.  The light set is taken once the
 // project's selection sets are read (ViewWindowRecords_FinishRead).

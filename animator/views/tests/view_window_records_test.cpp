@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -66,6 +67,33 @@ class RecordBuilder {
     Atlas::Strm_Write8(s, v);
     return *this;
   }
+  // A chunk of reals: doubles, or with `old` the 10-byte extended reals of
+  // files below version 210.
+  RecordBuilder& Reals(const char (&id)[5], std::initializer_list<double> values, bool old) {
+    ChunkWriteHeader(s, MakeFourCC(id), std::uint32_t(values.size() * (old ? 10 : 8)));
+    for (double v : values) {
+      if (!old) {
+        Atlas::Strm_WriteDouble(s, v);
+        continue;
+      }
+      Atlas::Strm_MemoryStream twelve;
+      ChunkWriteExtended(twelve, v);
+      std::uint8_t bytes[12];
+      twelve.SetPosition(0);
+      twelve.Read(bytes, 12);
+      s.Write(bytes, 2);  // sign and exponent, then the mantissa without the pad
+      s.Write(bytes + 4, 8);
+    }
+    return *this;
+  }
+  // A FORM of the type holding what `body` writes.
+  template <class Body>
+  RecordBuilder& Form(const char (&type)[5], Body body) {
+    FormScope form(s, MakeFourCC(type));
+    body(*this);
+    form.Complete();
+    return *this;
+  }
   // A 'wwsc' with one 'w2dt' of the view number, rectangle, scale and offset.
   RecordBuilder& View(std::int16_t n, const double rect[4], const double scaleOffset[3]) {
     FormScope views(s, MakeFourCC("wwsc"));
@@ -105,9 +133,9 @@ class WindowRecordTest : public ViewsTest {
       ReadWindowState(body, c.size, ProjectReadContext{false, nullptr, version});
     });
   }
-  static WindowState Parse(Atlas::Strm_MemoryStream& s) {
+  static WindowState Parse(Atlas::Strm_MemoryStream& s, std::int16_t version = kProjectFileVersion) {
     s.SetPosition(0);
-    return ParseWindowState(s, s.GetSize());
+    return ParseWindowState(s, s.GetSize(), version);
   }
 };
 
@@ -134,7 +162,7 @@ TEST_F(WindowRecordTest, TheViewWindowsComeBackWhereTheyWereWithTheirSettingsAnd
   written.SetPosition(0);
   WalkChunks(written, written.GetSize(), [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
     ASSERT_TRUE(c.IsForm(kFormWindowRecord));
-    kinds.push_back(ParseWindowState(body, c.size).kind);
+    kinds.push_back(ParseWindowState(body, c.size, kProjectFileVersion).kind);
   });
   EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 2, 3, 4, 101, 102})) << "every kind, windows or not";
 
@@ -277,6 +305,50 @@ TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
     record.View(n, rect, so);
     const WindowState state = Parse(record.s);
     for (const StoredView& v : state.views) EXPECT_FALSE(v.present) << "view number " << n;
+  }
+}
+
+// Older files: reals as 10-byte extended ones below version 210, the one
+// view of files up to version 102 at the record's own level, and the
+// horizontal and vertical halves of view 1 in 'w2dh' and 'w2dv'.
+TEST_F(WindowRecordTest, OlderFilesViewsAreReadInTheirOwnForms) {
+  const auto values = [](const StoredView& v) {
+    return std::vector<double>{v.x1, v.y1, v.x2, v.y2, v.scale, v.offsetX, v.offsetY};
+  };
+  RecordBuilder extended(1);
+  extended.Form("wwsc", [](RecordBuilder& r) {
+    r.Form("w2dt", [](RecordBuilder& t) {
+      t.U16("2dID", 2).Reals("wrld", {-5, -6, 7, 8}, true).Reals("wviw", {2, 3, 4}, true);
+    });
+  });
+  EXPECT_EQ(values(Parse(extended.s, 209).views[2]), (std::vector<double>{-5, -6, 7, 8, 2, 3, 4}));
+
+  RecordBuilder oldest(1);
+  oldest.Reals("wrld", {-5, -6, 7, 8}, true).Reals("wviw", {0, 3, 4}, true);
+  const WindowState first = Parse(oldest.s, 102);
+  EXPECT_TRUE(first.views[1].present);
+  EXPECT_EQ(values(first.views[1]), (std::vector<double>{-5, -6, 7, 8, 1, 3, 4})) << "a scale of 0 is 1";
+  EXPECT_FALSE(Parse(oldest.s, 103).views[1].present) << "skipped in later files";
+
+  RecordBuilder halves(1);
+  halves.Form("wwsc", [](RecordBuilder& r) {
+    r.Form("w2dh", [](RecordBuilder& h) {
+      h.Reals("rwin", {2, 3}, true).Reals("rwor", {-5, 12}, true).Pair("iwin", 1, 2).S32("iwor", 9);
+    });
+    r.Form("w2dv", [](RecordBuilder& v) { v.Reals("rwin", {2, 4}, true).Reals("rwor", {-6, 14}, true); });
+  });
+  const WindowState split = Parse(halves.s, 150);
+  EXPECT_TRUE(split.views[1].present);
+  EXPECT_EQ(values(split.views[1]), (std::vector<double>{-5, -6, 7, 8, 2, 3, 4}));
+
+  // Applied: a file below version 103 gives every view view 1's values.
+  TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
+  ApplyWindowState(first, 102);
+  for (std::int32_t n = 1; n <= 6; ++n) {
+    ViewRecord r;
+    top->GetViewSet().GetView(n, &r);
+    EXPECT_EQ(r.boundsLeft, -5) << "view " << n;
+    EXPECT_EQ(r.originHorizontal, 3) << "view " << n;
   }
 }
 
