@@ -4,6 +4,7 @@
 #include "base/service_slot.h"
 
 struct Element;
+class IconShape;
 
 class LightDisplayServices {
  public:
@@ -13,6 +14,9 @@ class LightDisplayServices {
   // Sets the display record's diffuse and specular switches and answers
   // whether the light lights the views.
   virtual bool Light_LightsViews(Element* light) = 0;
+  // The light's modelled shape (its geometry), drawn with its icon; null
+  // when it has none.
+  virtual IconShape* Light_GeometryShape(Element* /*light*/) { return nullptr; }
 };
 
 using LightDisplays = ServiceSlot<LightDisplayServices>;

@@ -198,6 +198,7 @@ class LightDisplaySlot final : public LightDisplayServices {
   void Light_UpdateDisplay(Element* light) override { LightUpdateEngineLight(light); }
   void LightingStage_UpdateDisplay(Element*) override {}
   bool Light_LightsViews(Element* light) override { return LightPrepareViewLighting(light); }
+  IconShape* Light_GeometryShape(Element* light) override { return LightGetGeometryModel(light); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "animator/views/shade_rec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/view_grid.h"
 #include "animator/display/primitives/view_geometry.h"
+#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/grid_display_services.h"
@@ -218,8 +220,8 @@ void WShadeRec::ReloadLights() {
   if (defaultLight_) engine_->AddLight(defaultLight_.get());
   // A light's record detaches itself from its engines when the light goes,
   // so the engine never keeps a freed one.
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (LightElement* light = e->kind == kKindLight ? Light_Record(e) : nullptr) engine_->AddLight(&light->engineLight);
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (LightElement* light = Light_Record(e)) engine_->AddLight(&light->engineLight);
   for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
     if (StageElement* stage = LightingStage_Record(e)) engine_->AddLight(&stage->viewLight);
 }
@@ -335,8 +337,22 @@ bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawL
     if (!ElementPassesPreviewFilter(element) || !ElementIconDrawn(element, windowKind, options)) continue;
     if (!element->primitive->DrawWithPaths(&view, ForPrimitives(drawContext_.get()), GetDrawMotionPaths()))
       return false;
+    if (element->kind == kKindLight && !DrawLightGeometry(view, element)) return false;
   }
   return true;
+}
+
+bool WShadeRec::DrawLightGeometry(ViewRecord& view, Element* light) {
+  LightDisplayServices* displays = LightDisplays::Get();
+  IconShape* shape = displays ? displays->Light_GeometryShape(light) : nullptr;
+  const LightElement* l = Light_Record(light);
+  if (!shape || !l) return true;
+  const Engine3D::Fcolor& c = l->engineLight.colour;
+  const auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  const std::uint8_t argb[4] = {255, byte(c.r), byte(c.g), byte(c.b)};
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(light, &world);
+  return shape->Draw(&view, ForPrimitives(drawContext_.get()), world, argb);
 }
 
 bool WShadeRec::DrawRenderableIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawList,
@@ -359,6 +375,7 @@ bool WShadeRec::DrawRenderableIcons(const ViewSet& viewSet, const Atlas::ValueSt
       Element_GetWorldMatrix(element, &world);
       done = element->primitive->Draw(&view, ForPrimitives(drawContext_.get()), world, Element_IsSelected(element));
     }
+    if (done && element->kind == kKindLight) done = DrawLightGeometry(view, element);
     if (!done) return false;
   }
   return true;
@@ -380,9 +397,11 @@ void WShadeRec::RestartInterrupt() {
 }
 
 bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
-                           std::int32_t options, bool drawIcons, bool drawFlares, bool restart) {
+                           std::int32_t options, bool drawIcons, bool drawFlares, bool restart, bool step) {
   LightsToDefault();
   bool result = drawIcons;
+  step = step && result && drawContext_;
+  if (step) drawContext_->BeginStep();
   if (result) {
     engine_->ClearDepthStippled();
     if (restart) RestartInterrupt();
@@ -393,16 +412,33 @@ bool WShadeRec::CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list
     if (restart) RestartInterrupt();
     result = DrawManipulator(viewSet, windowKind, options);
   }
+  // A primitive may go on after its drawing was stopped (a shape that
+  // ignores the stop): the step still counts as unfinished.
+  if (step) result = drawContext_->EndStep() && result;
   if (result && drawFlares && (options & kShowLights)) DrawLensFlaresNow(viewSet, list, windowKind);
   DrawOverlay();
   return result;
 }
 
+namespace {
+
+const Atlas::ValueStack& DefaultDrawList() {
+  static const Atlas::ValueStack empty;
+  return empty;
+}
+
+}  // namespace
+
 bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                              std::int32_t options) {
+  return DrawComplete(viewSet, rotoscope, DefaultDrawList(), windowKind, options);
+}
+
+bool WShadeRec::DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                             const Atlas::ValueStack& drawList, std::int32_t windowKind, std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   engine_->MakeCurrent();
-  const Atlas::ValueStack* list = &ElementStack_HierarchyOrder();
+  const Atlas::ValueStack* list = &drawList;
   Atlas::ValueStack sorted;
   OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kComplete);
   bool result = DrawGrid(viewSet);
@@ -423,7 +459,7 @@ bool WShadeRec::DrawStep(const ViewSet& viewSet, const RotoscopePlate* rotoscope
   OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kStep);
   bool result = DrawGrid(viewSet);
   if (result && (options & kShowGroups)) result = DrawLightPasses(viewSet, *list, windowKind, false);
-  result = CloseFrame(viewSet, *list, windowKind, options, result, true, false);
+  result = CloseFrame(viewSet, *list, windowKind, options, result, true, false, true);
   engine_->EndScene();
   upToDate_ = false;
   return result;
@@ -602,15 +638,21 @@ bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* roto
 
 bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                                std::int32_t options) {
+  return DrawStepStored(viewSet, rotoscope, DefaultDrawList(), windowKind, options);
+}
+
+bool WShadeRec::DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope,
+                               const Atlas::ValueStack& drawList, std::int32_t windowKind, std::int32_t options) {
   if (upToDate_ || !engine_) return false;
   if (interrupt_ && interrupt_->ShouldInterrupt()) return false;
   const bool fresh = resumeElement_ == 1 && resumeCursor_ == 0;
   engine_->MakeCurrent();
-  const Atlas::ValueStack* list = &ElementStack_HierarchyOrder();
+  const Atlas::ValueStack* list = &drawList;
   Atlas::ValueStack sorted;
   if (fresh) {
     OpenFrame(viewSet, rotoscope, list, sorted, windowKind, options, Pass::kStored);
   } else {
+    if (list->IsEmpty()) list = &ElementStack_HierarchyOrder();
     // A resumed step keeps the camera of the fresh one, so sorting again
     // gives the order the resume point counts in.
     if (GetDisplaySettings().transparencyDisplay) {

@@ -20,6 +20,7 @@ class RotoscopePlate;
 class GroupTextureSet;
 class ViewSet;
 struct Element;
+struct ViewRecord;
 namespace Atlas {
 class ValueStack;
 struct Matrix4;
@@ -75,7 +76,10 @@ class WShadeRec {
   // The rotoscope's own flag when it holds a plate.
   bool IsUpToDate(const ViewSet& viewSet, const RotoscopePlate* rotoscope) const;
 
-  // The complete shaded redraw; marks the picture up to date with its result.
+  // The complete shaded redraw of the draw list (the default list when
+  // empty); marks the picture up to date with its result.
+  bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                    std::int32_t windowKind, std::int32_t options);
   bool DrawComplete(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                     std::int32_t options);
   // One shaded redraw of the draw list (the default list when empty) that the
@@ -87,8 +91,11 @@ class WShadeRec {
   // to date picture but marks it out of date either way.
   void DrawWireframe(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
                      std::int32_t windowKind, std::int32_t options);
-  // One resumable step through the engine's backing store; true while more
-  // steps are needed.
+  // One resumable step through the engine's backing store of the draw list
+  // (the default list when empty); true while more steps are needed.  The
+  // steps of one redraw take the same list.
+  bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, const Atlas::ValueStack& drawList,
+                      std::int32_t windowKind, std::int32_t options);
   bool DrawStepStored(const ViewSet& viewSet, const RotoscopePlate* rotoscope, std::int32_t windowKind,
                       std::int32_t options);
 
@@ -211,6 +218,9 @@ class WShadeRec {
   bool DrawGroup(const ViewSet& viewSet, Element* group, std::int32_t cursor, std::int32_t viewMode,
                  GroupTextureSet* textures);
   void StartScenePass();
+  // A light's modelled shape in the light's colour at its world matrix;
+  // false when interrupted.
+  bool DrawLightGeometry(ViewRecord& view, Element* light);
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
   void SetStageLights(const Element* group);
@@ -233,9 +243,10 @@ class WShadeRec {
   // and scene pass) the icons, the manipulator, each over a stippled depth
   // buffer, and the lens flares, then the overlay.
   // `restart`: the draw-context interrupt counts afresh before the icons
-  // and the manipulator.
+  // and the manipulator.  `step`: the icons and the manipulator run as one
+  // step of the draw context, which decides whether they finished.
   bool CloseFrame(const ViewSet& viewSet, const Atlas::ValueStack& list, std::int32_t windowKind,
-                  std::int32_t options, bool drawIcons, bool drawFlares, bool restart);
+                  std::int32_t options, bool drawIcons, bool drawFlares, bool restart, bool step = false);
   void LightsToDefault();
   void DrawOverlay();
   // The interrupt of the draw context starts its count again.

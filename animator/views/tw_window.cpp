@@ -61,6 +61,21 @@ void TWWindow::NoteOwnPlacement() {
   placedByProgram_ = true;
 }
 
+void TWWindow::RestorePlacement(std::int32_t h, std::int32_t v, std::int32_t width, std::int32_t height,
+                                bool visible) {
+  // A damaged or foreign record may ask for no size or one no screen holds
+  // (and no engine could buffer): the size is kept within the main screen,
+  // and a side below 1 keeps the window's own size.
+  const FWRect screen = MainScreenBounds();
+  const std::int32_t maxWidth = std::max(screen.Width(), 1), maxHeight = std::max(screen.Height(), 1);
+  if (width >= 1 && height >= 1) SetSize(std::min(width, maxWidth), std::min(height, maxHeight));
+  MoveTo(std::clamp(h, -32000, 32000), std::clamp(v, -32000, 32000));
+  if (visible) Show();
+  else Hide();
+  UpdateClientRect();
+  NoteOwnPlacement();
+}
+
 bool TWWindow::AtOwnPlacement() const { return placedByProgram_ && PlacementOf(*this) == ownPlacement_; }
 
 bool TWWindow::PlacementChanged() {

@@ -50,6 +50,9 @@ class TWWindow : public FWWindow {
   virtual FWRect GetViewArea() const { return FWRect(0, 0, 0, 0); }
   virtual FWRect GetDrawArea() const { return FWRect(0, 0, 0, 0); }
   virtual bool GetControlHelp(FWPoint, FWString&) { return false; }
+  // A placement a project stored: the frame's corner, the client size and
+  // whether it is shown.  The program's own placement, no edit.
+  void RestorePlacement(std::int32_t h, std::int32_t v, std::int32_t width, std::int32_t height, bool visible);
   // The cursor choice's hit code of a window point for the windows that
   // answer it themselves (the layout and path windows); 0 for none.
   virtual std::int16_t HitCodeAt(FWPoint) { return 0; }

@@ -20,6 +20,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_window_records.h"
 #include "base/files/chunk_io.h"
 #include "framework/application.h"
 
@@ -63,44 +64,7 @@ void RestoreViewElement() {
 
 namespace {
 
-constexpr std::int32_t kCameraWindowKind = 4;
 bool gRestorePending = false;
-
-// The camera window's record: its placement, then the view element.
-void WriteCameraWindowRecord(Atlas::Strm_Stream& s) {
-  TWWindowView* window = FindTWWindowViewByKind(kCameraWindowKind);
-  std::int32_t h = 0, v = 0;
-  FWRect client;
-  if (window) window->GetPosition(h, v), client = window->UpdateClientRect();
-  FormScope form(s, kFormWindowRecord);
-  WriteChunkU16(s, Atlas::MakeFourCC("wtpe"), kCameraWindowKind);
-  ChunkWriteHeader(s, Atlas::MakeFourCC("visi"), 1);
-  Atlas::Strm_Write8(s, window && window->IsVisible() ? 1 : 0);
-  ChunkWriteHeader(s, Atlas::MakeFourCC("wglc"), 4);
-  Atlas::Strm_Write16(s, std::uint16_t(h));
-  Atlas::Strm_Write16(s, std::uint16_t(v));
-  ChunkWriteHeader(s, Atlas::MakeFourCC("wsze"), 4);
-  Atlas::Strm_Write16(s, std::uint16_t(client.Width()));
-  Atlas::Strm_Write16(s, std::uint16_t(client.Height()));
-  ChunkWriteHeader(s, Atlas::MakeFourCC("vwef"), 8);
-  WriteElementRef(s, gViewElement);
-  form.Complete();
-}
-
-// Only the camera window's view element is taken from a record; the
-// placements and view settings stay as a fresh project has them.
-void ReadWindowRecord(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
-  std::int32_t kind = 1;
-  StoredElementRef element;
-  bool sawElement = false;
-  WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
-    if (c.id == Atlas::MakeFourCC("wtpe") && c.size >= 2) kind = Atlas::Strm_Read16(b);
-    if (c.id == Atlas::MakeFourCC("vwef") && c.size >= 8) element = ReadElementRef(b), sawElement = true;
-  });
-  if (context.merge || kind != kCameraWindowKind) return;
-  RememberViewElement(sawElement ? element.kind : 0, sawElement ? element.index : 0);
-  gRestorePending = true;
-}
 
 // After a project read that named the camera window's view element.
 void RestoreReadViewElement() {
@@ -109,9 +73,14 @@ void RestoreReadViewElement() {
 
 }  // namespace
 
+void ViewElement_RestoreAfterRead() { gRestorePending = true; }
+
 void ViewElement_RegisterProjectChunks() {
-  ProjectForms_Register(kFormWindowRecord, WriteCameraWindowRecord, ReadWindowRecord);
-  ProjectResolvers_RegisterFinish(RestoreReadViewElement);
+  ProjectForms_Register(kFormWindowRecord, WriteWindowStates, ReadWindowState);
+  ProjectResolvers_RegisterFinish([] {
+    RestoreReadViewElement();
+    ViewWindowRecords_FinishRead();
+  });
 }
 
 bool IsViewElementPhotonLight(std::int32_t kind, const Element* element) {

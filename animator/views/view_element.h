@@ -26,10 +26,13 @@ void ViewElement_Reset();
 void RememberViewElement(std::int32_t kind, std::int32_t index);
 // The remembered element, else the first camera; the pair is forgotten.
 void RestoreViewElement();
-// The camera window's record in the project's window list carries the view
-// element ('vwef'); a project read remembers it and restores it once its
-// elements are in place.  A merge leaves the view element alone.
+// The window records of the project's window list: the camera window's
+// carries the view element ('vwef'); a project read remembers it and
+// restores it once its elements are in place.  A merge leaves the windows
+// and the view element alone.
 void ViewElement_RegisterProjectChunks();
+// The remembered view element is restored when the read finishes.
+void ViewElement_RestoreAfterRead();
 // The photon light being looked through, whose icon the camera window still
 // draws: kind 4, the view element, an infinite light with photons on.
 bool IsViewElementPhotonLight(std::int32_t kind, const Element* element);

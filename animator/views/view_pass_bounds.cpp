@@ -4,7 +4,10 @@
 
 #include "animator/display/drawing/region.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/display/icon_shape_services.h"
+#include "animator/elements/light_display_services.h"
 #include "animator/files/grid_display_services.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_primitive.h"
@@ -43,6 +46,8 @@ void AddElements(ViewRecord& view, DrawContext* context, const Atlas::ValueStack
     Element_GetWorldMatrix(e, &world);
     Atlas::Extent extent(3);
     e->primitive->AccumulateBounds(&view, context, world, &extent);
+    if (LightDisplayServices* displays = e->kind == kKindLight ? LightDisplays::Get() : nullptr)
+      if (IconShape* shape = displays->Light_GeometryShape(e)) shape->AddToBounds(&view, context, world, &extent);
     AddExtent(extent, box);
   }
 }

@@ -1,5 +1,6 @@
 #include "animator/views/view_pass_filter.h"
 
+#include "animator/elements/light_record/light_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -43,6 +44,7 @@ bool IsLookedThrough(const Element* element, std::int32_t windowKind) {
 bool KindTakes(const Element* element, std::int32_t options) {
   if (OptionBitOfKind(element->kind) < 0 || !ElementShownInView(element, options)) return false;
   if (element->kind == kKindGroup) return Group_GetModel(element) != nullptr;
+  if (element->kind == kKindLight) return LightHasShape(element);
   if (element->kind == kKindIKHandle) {
     RiggingServices* rigging = Rigging::Get();
     return rigging && rigging->IKHandleIsActive(const_cast<Element*>(element));
@@ -51,6 +53,12 @@ bool KindTakes(const Element* element, std::int32_t options) {
 }
 
 }  // namespace
+
+bool LightHasShape(const Element* light) {
+  // Camera-mounted and ambient lights have no place in the scene to show.
+  const LightElement* l = Light_Record(light);
+  return l && l->type != kLightCamera && l->type != kLightAmbient;
+}
 
 bool ElementKindTaken(const Element* element, std::int32_t windowKind, std::int32_t options) {
   return element && KindTakes(element, options) && !IsLookedThrough(element, windowKind);

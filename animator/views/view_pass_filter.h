@@ -8,8 +8,10 @@ struct Element;
 
 // True for every kind the word does not govern.
 bool ElementShownInView(const Element* element, std::int32_t options);
+// A light the views show: not one on the camera nor an ambient one.
+bool LightHasShape(const Element* light);
 // Whether a pass takes the element by its kind: shown by the word, a group
-// only with a model, an IK handle only while active, and in the camera
+// only with a model, a light only with a shape, an IK handle only while active, and in the camera
 // window (kind 4) not the element looked through.
 bool ElementKindTaken(const Element* element, std::int32_t windowKind, std::int32_t options);
 // Whether the icon pass draws the element: visible, with a primitive and

@@ -68,6 +68,11 @@ class GeometryDrawer {
   bool Draw(std::int32_t style);
   // True (go on) unless the interrupt's deadline passed and it says stop.
   bool CheckInterrupt();
+  // A step groups several drawings: EndStep answers whether none of them
+  // was stopped by the interrupt since BeginStep, whatever their callers
+  // made of the stop.
+  void BeginStep() { stepInterrupted_ = false; }
+  bool EndStep() const { return !stepInterrupted_; }
 
   // Direct drawing operations.
   bool DrawNormals(float length);
@@ -153,7 +158,11 @@ class GeometryDrawer {
   float* SegmentBuffer() { return segmentBuffer_.get(); }
 
  private:
-  bool Interrupted() { return interrupt && interrupt->Poll(); }
+  bool Interrupted() {
+    const bool stop = interrupt && interrupt->Poll();
+    if (stop) stepInterrupted_ = true;
+    return stop;
+  }
   // Runs the grid's phases from its current one, each in its colour;
   // thinFirst leaves out a first grid whose lines were thinned.
   bool RunGridPhases(ViewGrid* grid, bool thinFirst, const std::function<bool(std::int32_t)>& producePhase);
@@ -173,6 +182,7 @@ class GeometryDrawer {
 
   std::unique_ptr<std::uint32_t[]> indexBuffer_;
   std::unique_ptr<float[]> segmentBuffer_;
+  bool stepInterrupted_ = false;
 };
 
 // Installs an interrupt on a drawer for a scope and puts the previous back.

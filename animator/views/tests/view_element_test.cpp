@@ -62,6 +62,30 @@ TEST_F(ViewElementTest, AnElementThatCannotBeLookedThroughGivesWayToTheFirstCame
   EXPECT_EQ(Posts(Drain()), expected);
 }
 
+// A point light cannot be looked through: the first camera takes its
+// place, or with no camera none, which still tells the views when one was
+// looked through before.
+TEST_F(ViewElementTest, APointLightGivesWayToTheFirstCameraOrToNoneStillPosting) {
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  Element* point = Add(kKindLight);
+  Light_Record(point)->type = kLightRadial;
+  Drain();
+  SetViewElement(spot);
+  ASSERT_EQ(GetViewElement(), spot);
+  Drain();
+  SetViewElement(point);
+  EXPECT_EQ(GetViewElement(), nullptr) << "no camera";
+  const std::vector<std::pair<int32_t, uint32_t>> expected = {
+      {7, 0x7ffff000}, {10, 0x7ffff000}, {1, 0x7fffff00}, {46, 0x7fffffff}};
+  EXPECT_EQ(Posts(Drain()), expected) << "the spot light was looked through";
+  Element* camera = Add(kKindCamera);
+  Drain();
+  SetViewElement(point);
+  EXPECT_EQ(GetViewElement(), camera);
+  EXPECT_EQ(Posts(Drain()), expected);
+}
+
 class SwitchDouble : public RenderSettingsServices {
  public:
   bool EffectSettingsEnabled() override { return false; }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "animator/display/drawing/geometry_drawer.h"
 #include "animator/files/display_mesh.h"
 #include "animator/scene/element.h"
 #include "animator/scene/group_element.h"
@@ -18,6 +22,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/TriD/trid_engine.h"
@@ -42,11 +47,25 @@ class RecordingPrimitive : public ElementPrimitive {
   bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool) override {
     log->push_back(name);
     sawView = view != nullptr, sawContext = context != nullptr;
+    // A shape that asks the interrupt and goes on whatever it says.
+    if (polls && context) reinterpret_cast<GeometryDrawer*>(context)->CheckInterrupt();
     return !interrupted;
   }
   std::string name;
   std::vector<std::string>* log;
-  bool interrupted = false, sawView = false, sawContext = false;
+  bool interrupted = false, polls = false, sawView = false, sawContext = false;
+};
+
+// Says stop at every question while armed.
+class ArmedInterrupt : public DisplayDrawInterrupt {
+ public:
+  ArmedInterrupt() : DisplayDrawInterrupt(0) { deadline = INT_MIN; }
+  bool ShouldInterrupt() override {
+    deadline = INT_MIN;
+    return armed;
+  }
+  void Restart() override {}
+  bool armed = false;
 };
 
 class IconPassTest : public scene_test::SceneTest {
@@ -155,9 +174,9 @@ TEST_F(IconPassTest, AFrameDrawsTheShownVisibleIconsButNotTheHiddenOrTheLookedTh
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"effector", "light"})) << "cameras and groups switched off";
 }
 
-// A redraw job's step draws the icons of the job's list, in its order,
-// not the whole scene's.
-TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
+// Each shaded pass draws the icons of the list it is given (a redraw job's),
+// in its order, not the whole scene's; an empty list is the scene's.
+TEST_F(IconPassTest, EveryShadedPassDrawsTheIconsOfItsListInTheListsOrder) {
   RecordingPrimitive* first = With(kKindEffector, "first");
   With(kKindCamera, "unlisted");
   RecordingPrimitive* second = With(kKindLight, "second");
@@ -167,13 +186,38 @@ TEST_F(IconPassTest, AStepDrawsTheIconsOfItsListInTheListsOrder) {
   Atlas::ValueStack list;
   ElementStack_Push(list, second->element);
   ElementStack_Push(list, first->element);
-  rec->Invalidate();
-  rec->DrawStep(set, nullptr, list, 1, -1);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"}));
-  drawn.clear();
-  rec->Invalidate();
-  rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1);
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << "an empty list: the scene's";
+  const std::pair<const char*, std::function<void(const Atlas::ValueStack&)>> passes[] = {
+      {"step", [&](const Atlas::ValueStack& l) { rec->DrawStep(set, nullptr, l, 1, -1); }},
+      {"complete", [&](const Atlas::ValueStack& l) { EXPECT_TRUE(rec->DrawComplete(set, nullptr, l, 1, -1)); }},
+      {"stored step", [&](const Atlas::ValueStack& l) { EXPECT_FALSE(rec->DrawStepStored(set, nullptr, l, 1, -1)); }},
+  };
+  for (const auto& [name, draw] : passes) {
+    rec->Invalidate();
+    draw(list);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"second", "first"})) << name;
+    drawn.clear();
+    rec->Invalidate();
+    draw(Atlas::ValueStack());
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second", "unlisted"})) << name << ": an empty list";
+  }
+}
+
+// The step's icons and manipulator finish only when the draw context saw
+// no stop during them, whatever the primitives answered.
+TEST_F(IconPassTest, AStepWhoseIconWasStoppedIsUnfinishedEvenWhenThePrimitiveWentOn) {
+  RecordingPrimitive* camera = With(kKindCamera, "camera");
+  camera->polls = true;
+  ArmedInterrupt stop;
+  rec->SetInterrupt(&stop);
+  ViewSet set(false);
+  for (bool armed : {false, true, false}) {
+    stop.armed = armed;
+    rec->Invalidate();
+    EXPECT_EQ(rec->DrawStep(set, nullptr, Atlas::ValueStack(), 1, -1), !armed) << "stop " << armed;
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"camera"});
+    EXPECT_FALSE(rec->IsUpToDate(set, nullptr)) << "a step never marks the picture up to date";
+  }
+  rec->SetInterrupt(nullptr);
 }
 
 TEST_F(IconPassTest, AnInterruptedIconLeavesThePictureOutOfDate) {
@@ -228,6 +272,39 @@ TEST_F(IconPassTest, AChangedLightSetReloadsTheSceneLightsAtTheNextFrame) {
   ViewWindowViews().LightSetChanged();
   EXPECT_EQ(reloads(), 3) << "the default light and both scene lights";
   EXPECT_EQ(reloads(), 0);
+}
+
+// The engine holds the view light of every lighting stage beside the
+// scene's lights, for the light passes to switch.
+TEST_F(IconPassTest, AReloadAddsTheLightingStagesViewLightsAfterTheLights) {
+  class AddedLights : public FrameRecordingEngine {
+   public:
+    void AddLight(Engine3D::TriD_LightRecord* r) override { added.push_back(r); }
+    void RemoveAllLights() override { added.clear(); }
+    std::vector<Engine3D::TriD_LightRecord*> added;
+  } lights;
+  StageRecordRoutines stageRoutines;
+  Element_SetKindRoutines(kKindLightingStage, &stageRoutines);
+  Element* light = With(kKindLight, "light")->element;
+  Element* stage = With(kKindLightingStage, "stage")->element;
+  rec->SetEngine(&lights);
+  ViewSet set(false);
+  ViewWindowViews().LightSetChanged();
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+  ASSERT_EQ(lights.added.size(), 3u) << "the default light, the light, the stage";
+  EXPECT_EQ(lights.added[1], &Light_Record(light)->engineLight);
+  EXPECT_EQ(lights.added[2], &LightingStage_Record(stage)->viewLight);
+  rec->SetEngine(&engine);
+  Drawn();
+  for (Element* e : {light, stage}) {
+    made.erase(std::find(made.begin(), made.end(), e));
+    delete e->primitive;
+    e->primitive = nullptr;
+    ElementList_Remove(e);
+    Element_Delete(e);
+  }
+  ElementStack_RenumberAndOrder();
 }
 
 // A light freed while an engine holds its record: the record leaves the

@@ -19,6 +19,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/dynamics/bullet_session_services.h"
+#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/lighting_stage_texture_services.h"
 #include "animator/files/display_mesh.h"
@@ -691,3 +692,55 @@ TEST_F(ViewPassTest, TheQuickBoxOfADeformedGroupFollowsItsDeformedCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+// The modelled shape of the lights it is given: logs its draws with their
+// colour and answers a point far along z as its bounds.
+class ShapeDouble : public IconShape, public LightDisplayServices {
+ public:
+  explicit ShapeDouble(std::vector<std::string>* log) : log(log) {}
+  bool Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4& m, const std::uint8_t c[4]) override {
+    log->push_back("shape " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + " " +
+                   std::to_string(c[3]) + " at x " + std::to_string(int(m.m[3][0])));
+    return !interrupted;
+  }
+  bool HitTest(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWPoint&) override { return false; }
+  bool InRect(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const FWRect&) override { return false; }
+  void AddToBounds(ViewRecord*, DrawContext*, const Atlas::Matrix4&, Atlas::Extent* bounds) override {
+    bounds->Add(0, 0, 50);
+  }
+  void Light_UpdateDisplay(Element*) override {}
+  void LightingStage_UpdateDisplay(Element*) override {}
+  bool Light_LightsViews(Element*) override { return true; }
+  IconShape* Light_GeometryShape(Element*) override { return this; }
+  std::vector<std::string>* log;
+  bool interrupted = false;
+};
+
+}  // namespace
+
+// A light's modelled shape follows its icon in the light's colour at its
+// world matrix and joins the scene bounds; lights on the camera and ambient
+// ones show neither icon nor shape.
+TEST_F(ViewPassTest, ALightsModelledShapeFollowsItsIconInItsColourAndJoinsTheBounds) {
+  Element* radial = Made(kKindLight, "radial", 3, 0, 0);
+  Light_Record(Made(kKindLight, "ambient", 0, 90, 0))->type = kLightAmbient;
+  Light_Record(Made(kKindLight, "on the camera", 0, -90, 0))->type = kLightCamera;
+  Light_Record(radial)->engineLight.SetColour(1, 0.5f, 0, 1);
+  ShapeDouble shape(&drawn);
+  LightDisplays::Install(&shape);
+  ViewSet set(false);
+  rec->Invalidate();
+  EXPECT_TRUE(rec->DrawComplete(set, nullptr, 1, -1));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"radial", "shape 255 255 128 0 at x 3"}));
+  EXPECT_EQ(Grown([&](RegionBox* r) { rec->GrowBoundsVisible(set, ElementStack_HierarchyOrder(), 1, -1, r); }),
+            (std::vector<double>{-1, -1, -1, 3, 1, 50}))
+      << "the icon's point and the shape's; the shapeless lights add nothing";
+
+  shape.interrupted = true;
+  rec->Invalidate();
+  EXPECT_FALSE(rec->DrawComplete(set, nullptr, 1, -1)) << "an interrupted shape ends the icon pass";
+  Drawn();
+  LightDisplays::Install(nullptr);
+}

@@ -7,43 +7,20 @@
 #include <filesystem>
 #include <string>
 
+#include "animator/views/tests/viewrun_run.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/tests/golden_image.h"
 
 namespace {
 
-std::string RunViewRun(const std::string& arguments, int* status) {
-  std::string out;
-  FILE* pipe = popen((std::string(VIEWRUN_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  *status = pclose(pipe);
-  return out;
-}
-
 TEST(ViewRunTest, AnEmptySceneDrawsOnlyTheBackgroundInEveryOrthographicWindow) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_test.png";
   for (int kind = 1; kind <= 3; ++kind) {
     for (int engine = 1; engine <= 2; ++engine) {
-      int status = -1;
-      const std::string out =
-          RunViewRun(std::to_string(kind) + " 320 240 " + std::to_string(engine) + " 8 " + picture.string(), &status);
-      ASSERT_EQ(status, 0) << out;
-      EXPECT_EQ(out.find("alert"), std::string::npos) << out;
-      int left = 0, top = 0, right = 0, bottom = 0;
-      ASSERT_EQ(std::sscanf(out.c_str(), "draw %d %d %d %d", &left, &top, &right, &bottom), 4) << out;
-      FWDecodedImage image;
-      std::string error;
-      ASSERT_TRUE(FWReadPng(picture, image, error)) << error;
-      ASSERT_GE(image.Width(), right);
-      ASSERT_GE(image.Height(), bottom);
-      ASSERT_LT(left, right);
-      int wrong = 0;
-      for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-          wrong += (image.pixels[std::size_t(y) * image.Width() + x] & 0xFFFFFFu) != 0xCED1D8u;  // 206, 209, 216
-      EXPECT_EQ(wrong, 0) << "kind " << kind << " engine " << engine;
+      std::string out;
+      const std::string arguments =
+          std::to_string(kind) + " 320 240 " + std::to_string(engine) + " 8 " + picture.string();
+      EXPECT_EQ(BackgroundMisses(arguments, picture, 0, &out), 0) << "kind " << kind << " engine " << engine;
     }
   }
   std::filesystem::remove(picture);

@@ -16,11 +16,6 @@
 #include "framework/idle.h"
 #include "framework/window.h"
 
-std::int16_t AlertRecorder::ShowAlert(std::int16_t, const FWString& text) {
-  alerts.emplace_back(text.CString());
-  return 1;
-}
-
 ViewsTest::ViewsTest() = default;
 ViewsTest::~ViewsTest() = default;
 

@@ -28,7 +28,10 @@ struct PostedChange {
 
 class AlertRecorder : public UserFeedbackServices {
  public:
-  std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override;
+  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
+    alerts.emplace_back(text.CString());
+    return 1;
+  }
   ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
   bool AskYesNo(const FWString&) override { return false; }
   void StatusStackPush(const FWString&) override {}

@@ -492,4 +492,96 @@ TEST(ProgramOnDisplay, ResizingTheCameraWindowAndSteppingFramesEndsWithStatusZer
   }
 }
 
+// The window's picture as `import` takes it: its width and height, or 0 0.
+std::pair<int, int> CaptureSize(const std::string& window, const fs::path& folder) {
+  const fs::path png = folder / "capture.png";
+  const std::string take = "DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " " +
+                           png.string() + " 2>/dev/null";
+  if (std::system(take.c_str()) != 0) return {0, 0};
+  std::istringstream size(CommandOutput("identify -format '%w %h' " + png.string() + " 2>/dev/null"));
+  std::pair<int, int> wh{0, 0};
+  size >> wh.first >> wh.second;
+  return wh;
+}
+
+// Presses in the window's grow box, moves the pointer by (dh, dv) and lets
+// go; the button is held over a few small moves so that the program's drag
+// loop sees it down.
+bool DragGrowBox(const std::string& window, const Placed& at, int dh, int dv) {
+  const int h = at.width - 5, v = at.height - 5;
+  const std::string display = "DISPLAY=" + std::string(TestDisplay()) + " xdotool ";
+  const std::string press = display + "mousemove --window " + window + " " + std::to_string(h) + " " +
+                            std::to_string(v) + " mousedown 1";
+  if (std::system(press.c_str()) != 0) return false;
+  for (int step = 1; step <= 4; ++step) {
+    const std::string move = display + "mousemove --window " + window + " " + std::to_string(h + dh * step / 4) +
+                             " " + std::to_string(v + dv * step / 4);
+    if (std::system(move.c_str()) != 0) return false;
+    ::usleep(100000);
+  }
+  return std::system((display + "mouseup 1").c_str()) == 0;
+}
+
+// The camera window dragged by its grow box through 20 sizes: each drag gives the window its new size, the window's
+// picture has that size, no alert shows, and the program saves and quits
+// cleanly (in the sanitizer build a report would end it with another
+// status).
+TEST(ProgramOnDisplay, TheCameraWindowDraggedThroughTwentySizesTakesEachAndQuitsCleanly) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "drag.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::string camera;
+  Placed at;
+  ASSERT_TRUE(Eventually([&] {
+    camera = program.Window("^Camera 1 \\(drag.prj\\)$");
+    at = PlacedWindow(camera);
+    return !camera.empty() && at.viewable;
+  })) << program.State();
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  for (int i = 0; i < 20; ++i) {
+    // Smaller first, then by turns larger and smaller, never past the first
+    // size: the grow box stays inside the main frame, where the pointer can
+    // reach it.
+    const int sign = i % 2 ? 1 : -1;
+    const int dh = i == 0 ? -100 : sign * (10 + i), dv = i == 0 ? -80 : sign * (8 + i);
+    const Placed from = at;
+    // A press the program took before it was ready to drag moves nothing:
+    // the drag is made again from the size the window has.
+    bool resized = false;
+    for (int attempt = 0; attempt < 5 && !resized; ++attempt) {
+      ASSERT_TRUE(DragGrowBox(camera, from, dh, dv));
+      for (int poll = 0; poll < 60 && !resized; ++poll) {
+        at = PlacedWindow(camera);
+        resized = at.width == from.width + dh && at.height == from.height + dv;
+        if (!resized) ::usleep(50000);
+      }
+      if (!resized && (at.width != from.width || at.height != from.height)) break;
+    }
+    ASSERT_TRUE(resized) << "size " << i << ": " << from.width << " x " << from.height << " by " << dh << ", " << dv
+                         << " gave " << at.width << " x " << at.height << "; " << program.State();
+    EXPECT_EQ(CaptureSize(camera, program.Home()), std::make_pair(at.width, at.height)) << "size " << i;
+  }
+  // The camera window's drawing child is made again at each size; an alert
+  // would come as a window of the main frame's.
+  std::vector<unsigned long> alerts = UntitledSince(window, before);
+  const std::string children = CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xwininfo -children -id " +
+                                             camera + " 2>/dev/null");
+  std::erase_if(alerts, [&](unsigned long w) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx ", w);
+    return children.find(hex) != std::string::npos;
+  });
+  EXPECT_EQ(alerts, std::vector<unsigned long>{}) << "no alert";
+  // Resizing is an edit: Quit asks whether to save, and Return saves.
+  const std::vector<unsigned long> asked = UntitledWindows(window);
+  ASSERT_FALSE(NewUntitledAfterKeys(window, asked, "ctrl+q").empty()) << program.State();
+  const FileStamp saved = Stamp(program.Home() / "drag.prj");
+  EXPECT_TRUE(Answer(window, asked, "Return"));
+  const int status = program.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(Rewritten(program.Home() / "drag.prj", saved));
+}
+
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Runs the viewrun program with its arguments and reads what it drew.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "framework/image_codec/png_file.h"
+
+// Its output (standard error included) and its exit status.
+inline std::string RunViewRun(const std::string& arguments, int* status) {
+  std::string out;
+  FILE* pipe = popen((std::string(VIEWRUN_PATH) + " " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  *status = pclose(pipe);
+  return out;
+}
+
+// The pixels of the draw area viewrun reports, in the picture it wrote to
+// `picture` (the last argument but an optional display), that lie more than
+// `tolerance` levels from the background 'bgcl' (206, 209, 216); -1, with
+// the failure recorded, when the run or the picture fails.  `out` gets the
+// program's output.
+inline int BackgroundMisses(const std::string& arguments, const std::filesystem::path& picture, int tolerance,
+                            std::string* out) {
+  int status = -1;
+  *out = RunViewRun(arguments, &status);
+  EXPECT_EQ(status, 0) << *out;
+  EXPECT_EQ(out->find("alert"), std::string::npos) << *out;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  const std::size_t at = out->find("draw ");
+  if (status != 0 || at == std::string::npos ||
+      std::sscanf(out->c_str() + at, "draw %d %d %d %d", &left, &top, &right, &bottom) != 4) {
+    ADD_FAILURE() << "no draw area: " << *out;
+    return -1;
+  }
+  FWDecodedImage image;
+  std::string error;
+  if (!FWReadPng(picture, image, error) || image.Width() < right || image.Height() < bottom || left >= right) {
+    ADD_FAILURE() << "no picture of the draw area: " << error;
+    return -1;
+  }
+  int wrong = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t p = image.pixels[std::size_t(y) * image.Width() + x];
+      const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+      wrong += std::abs(r - 206) > tolerance || std::abs(g - 209) > tolerance || std::abs(b - 216) > tolerance;
+    }
+  return wrong;
+}
