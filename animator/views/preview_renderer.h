@@ -57,6 +57,7 @@ class PreviewRenderer {
 
   ImageBuffer* GetOffscreenImage() const { return offscreenImage_.get(); }
   const Atlas::ValueStack& DrawList() const { return drawList_; }
+  std::int16_t ShadeMode() const { return shadeMode_; }
 
   // The output frames, walked with wrapping at both ends.
   std::int32_t FirstFrame() const { return range_.first; }

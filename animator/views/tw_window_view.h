@@ -123,6 +123,9 @@ class TWWindowView : public TWWindow {
   bool StartPreview(bool fromCurrent, std::int32_t value);
   bool RunPreview(std::int32_t settingA, std::int32_t settingB, std::int16_t mode);
   bool RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t frame);
+  // A preview of the output frames into an image sequence (fileKind 1) or a
+  // movie (3) chosen in a save dialog; false when cancelled or refused.
+  bool MakePreviewFile(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t fileKind);
   bool PreviewRunsHere() const;
   // The current frame blurred as the pre-blur settings say, shown until a
   // press.

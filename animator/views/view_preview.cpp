@@ -1,5 +1,7 @@
 #include "animator/views/view_preview.h"
 
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,8 +13,11 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
+#include "animator/shell/busy_cursor_services.h"
 #include "animator/shell/change_messages.h"
 #include "animator/shell/user_feedback_services.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/preview_file.h"
 #include "animator/views/preview_playback.h"
 #include "animator/views/preview_renderer.h"
 #include "animator/views/shade_rec.h"
@@ -21,12 +26,18 @@
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_playback_services.h"
 #include "animator/views/window_draw_interrupts.h"
+#include "base/files/fs_exceptions.h"
+#include "base/fw_exception.h"
+#include "base/fourcc.h"
 #include "base/string_lists.h"
 #include "base/value_stack.h"
 #include "base/ticks.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
+#include "framework/file_dialog_services.h"
 #include "framework/idle.h"
 #include "framework/window_system.h"
 
@@ -34,8 +45,12 @@ namespace {
 
 constexpr std::uint32_t kTimerPeriodMs = 83;  // 5 ticks
 constexpr int kAlertStrings = 25102;
-constexpr int kPreviewFailed = 37;
+constexpr int kPreviewFailed = 38;
 constexpr std::int32_t kEvaluateScene = 36;
+constexpr int kStatusStrings = 25107, kStatusPreviewFile = 11;
+constexpr int kUnitStrings = 25108, kUnitFrame = 4;
+constexpr std::int16_t kBusyCursor = 7000;
+constexpr std::int32_t kImageSequence = 1, kMovie = 3;
 
 class PreviewInteractiveTimer : public FWIdleTimer {
  public:
@@ -53,7 +68,9 @@ class PreviewInteractiveTimer : public FWIdleTimer {
 struct RunningPreview {
   TWWindowView* window = nullptr;
   std::unique_ptr<PreviewRenderer> renderer;
-  std::unique_ptr<PreviewInteractiveTimer> timer;
+  std::unique_ptr<FWIdleTimer> timer;
+  PreviewInteractiveTimer* interactive = nullptr;  // the timer, when it is one
+  std::unique_ptr<PreviewFile> file;               // a preview into a file
   std::optional<std::int32_t> startFrame;
   FWWindow* previousTarget = nullptr;
   bool stop = true;
@@ -72,8 +89,66 @@ bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer) {
   App_UpdateSceneToCurrentTime();
   // Every frame is a new picture.
   window->GetShadeRec().Invalidate();
-  return window->GetShadeRec().DrawStep(window->GetViewSet(), nullptr, renderer.DrawList(), window->GetKind(),
-                                        GetPreviewRendererSettings().viewOptions);
+  return window->GetShadeRec().DrawPreviewFrame(window->GetViewSet(), nullptr, renderer.DrawList(), window->GetKind(),
+                                                GetPreviewRendererSettings().viewOptions, renderer.ShadeMode(),
+                                                frame.frame, frame.time);
+}
+
+// Frame after frame into the file, each drawn to the end off screen.
+class PreviewBatchTimer : public FWIdleTimer {
+ public:
+  PreviewBatchTimer(TWWindowView* window, PreviewRenderer* renderer, PreviewFile* file, bool* stop)
+      : window_(window), renderer_(renderer), file_(file), stop_(stop) {}
+  void Fire() override;
+  // The first failure, passed on by the preview's loop.
+  std::exception_ptr failure;
+
+ private:
+  void WriteFrame();
+  TWWindowView* window_;
+  PreviewRenderer* renderer_;
+  PreviewFile* file_;
+  bool* stop_;
+};
+
+void PreviewBatchTimer::Fire() {
+  if (*stop_ || failure) return;
+  try {
+    WriteFrame();
+  } catch (...) {
+    // An idle timer cannot raise through the window system's pump.
+    failure = std::current_exception();
+    *stop_ = true;
+  }
+}
+
+void PreviewBatchTimer::WriteFrame() {
+  if (UserFeedbackServices* user = UserFeedback::Get()) user->User_SetProgress(renderer_->FrameIndex());
+  window_->GetDrawInterrupt().Restart();
+  ImageBuffer* image = renderer_->GetOffscreenImage();
+  if (!image) throw FWException("the preview has no off-screen image");
+  {
+    // The file's frames are always drawn to the end.
+    ShadeRecInterruptScope whole(window_->GetShadeRec(), nullptr);
+    DrawPreviewFrame(window_, *renderer_);
+  }
+  const OutputFrame frame = renderer_->Timing();
+  const FWRect area = window_->GetDrawArea();
+  if (window_->GetKind() == 4) {
+    FWDrawContext pen(image);
+    FWRect labels = GetCameraImageFrame();
+    labels.Offset(-area.left, -area.top);
+    DrawPreviewTimeLabels(&pen, labels, frame.time);
+  }
+  {
+    FWDrawContext pen(static_cast<FWWindow*>(window_));
+    pen.CopyBits(image, FWRect(0, 0, image->Width(), image->Height()), area);
+  }
+  file_->WriteFrame(*image, float(frame.time));
+  renderer_->CountFrame();
+  const bool last = frame.frame == renderer_->LastFrame();
+  renderer_->Step(1, 1);
+  if (last) *stop_ = true;
 }
 
 void PreviewInteractiveTimer::Fire() {
@@ -91,12 +166,60 @@ void PreviewInteractiveTimer::Fire() {
   renderer_->Step(pace.frames, direction);
 }
 
+void ShowStopAlert(const FWString& text) {
+  if (UserFeedbackServices* user = UserFeedback::Get()) user->ShowAlert(kAlertStop, text);
+}
+
 void ShowPreviewFailed() {
-  UserFeedbackServices* user = UserFeedback::Get();
-  if (!user) return;
   FWDynamicString text;
   GetIndStringToFWString(text, kAlertStrings, kPreviewFailed);
-  user->ShowAlert(kAlertStop, text);
+  ShowStopAlert(text);
+}
+
+// The name the next preview file is offered under.
+FWDynamicString gLastPreviewName;
+
+bool ChoosePreviewFile(std::int32_t fileKind, Atlas::FS_Locator* out) {
+  FileDialogServices* dialogs = FileDialogs::Get();
+  if (!dialogs) return false;
+  const Atlas::FourCC type = Atlas::MakeFourCC(fileKind == kMovie ? "MooV" : "TWDI");
+  std::string path;
+  if (!dialogs->RunSaveDialog("", gLastPreviewName.CString(), {FWFileFilter{"", {type}}}, path)) return false;
+  *out = Atlas::FS_Locator(path.c_str());
+  if (out->IsEmpty()) return false;
+  out->SetKind(type);
+  gLastPreviewName = out->Leaf();
+  return true;
+}
+
+// The status line, progress phase and busy cursor of a preview into a file.
+class PreviewFileFeedback {
+ public:
+  PreviewFileFeedback(std::int32_t first, std::int32_t last) : user_(UserFeedback::Get()) {
+    if (!user_) return;
+    FWDynamicString status, unit;
+    GetIndStringToFWString(status, kStatusStrings, kStatusPreviewFile);
+    GetIndStringToFWString(unit, kUnitStrings, kUnitFrame);
+    user_->StatusStackPush(status);
+    user_->User_PushProgressPhase(status, unit, first, last, 60);
+  }
+  ~PreviewFileFeedback() {
+    if (!user_) return;
+    user_->User_PopProgressPhase();
+    user_->User_PopStatus();
+  }
+  PreviewFileFeedback(const PreviewFileFeedback&) = delete;
+  PreviewFileFeedback& operator=(const PreviewFileFeedback&) = delete;
+
+ private:
+  UserFeedbackServices* user_;
+  BusyCursorScope cursor_{60, kBusyCursor};
+};
+
+void ShowPreviewFileError(const Atlas::FS_Locator& file, const char* reason) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "Couldn't create the preview %s because %s.", file.PathString().c_str(), reason);
+  ShowStopAlert(FWDynamicString(text));
 }
 
 class PreviewPlayback : public ViewPlaybackServices {
@@ -143,9 +266,86 @@ void ViewPreview_Install(bool on) { ViewPlayback::Install(on ? &gPlayback : null
 
 bool TWWindowView::StartPreview(bool fromCurrent, std::int32_t) {
   const PreviewSettings& settings = GetPreviewSettings();
-  if (settings.destination != 1) return false;  // previews into files are not built
-  if (fromCurrent) return RunPreviewFrom(settings.displayMode, settings.drawOption, 0, gProjectTime.currentFrame);
-  return RunPreview(settings.displayMode, settings.drawOption, 0);
+  const std::int16_t mode = std::int16_t(settings.fileOption);
+  switch (settings.destination) {
+    case 1:
+      if (fromCurrent)
+        return RunPreviewFrom(settings.displayMode, settings.drawOption, mode, gProjectTime.currentFrame);
+      return RunPreview(settings.displayMode, settings.drawOption, mode);
+    case 2: return MakePreviewFile(settings.displayMode, settings.drawOption, mode, kImageSequence);
+    case 3: return MakePreviewFile(settings.displayMode, settings.drawOption, mode, kMovie);
+    default: return false;
+  }
+}
+
+bool TWWindowView::MakePreviewFile(std::int32_t settingA, std::int32_t settingB, std::int16_t mode,
+                                   std::int32_t fileKind) {
+  if (Preview_Window() || (fileKind != kImageSequence && fileKind != kMovie)) {
+    gPreview.startFrame.reset();
+    return false;
+  }
+  Atlas::FS_Locator chosen;
+  if (!ChoosePreviewFile(fileKind, &chosen)) {
+    gPreview.startFrame.reset();
+    return false;
+  }
+  FWWaitMouseUp();
+  FWEventDispatcher* dispatcher = FWGetEventDispatcher();
+  bool written = false;
+  try {
+    gPreview.window = this;
+    gPreview.file = std::make_unique<PreviewFile>(chosen);
+    gPreview.renderer = std::make_unique<PreviewRenderer>(this, GetViewArea(), GetDrawArea(), std::int16_t(settingA),
+                                                          std::int16_t(settingB), mode == 2 ? 2 : 1);
+    gPreview.stop = false;
+    gPreview.previousTarget = dispatcher ? dispatcher->SetTargetWindow(this) : nullptr;
+    PreviewFileFeedback feedback(gPreview.renderer->FirstFrame(), gPreview.renderer->LastFrame());
+    if (gPreview.startFrame)
+      gPreview.renderer->SetFrame(*gPreview.startFrame);
+    else
+      gPreview.renderer->GoToFirst();
+    auto timer = std::make_unique<PreviewBatchTimer>(this, gPreview.renderer.get(), gPreview.file.get(),
+                                                     &gPreview.stop);
+    PreviewBatchTimer* batch = timer.get();
+    gPreview.timer = std::move(timer);
+    FWIdleTimer::Start(batch, kTimerPeriodMs);
+
+    gPreview.looping = true;
+    View_ModalPump([&](FWEvent& event) {
+      switch (event.kind) {
+        case kNoEvent: case 10: break;
+        case kUpdateEvent: if (dispatcher) dispatcher->Dispatch(&event); break;
+        case kMouseDownEvent: case kMouseUpEvent: case kKeyDownEvent: case kAutoKeyEvent:
+          gPreview.stop = true;
+          break;
+        default:
+          if (event.window == this && dispatcher) dispatcher->Dispatch(&event);
+          break;
+      }
+      return !gPreview.stop;
+    });
+    gPreview.looping = false;
+    if (batch->failure) std::rethrow_exception(batch->failure);
+    written = gPreview.file->Commit();
+  } catch (const Atlas::FS_Exception&) {
+    ShowPreviewFileError(chosen, "a file error occured");
+  } catch (const FWException& e) {
+    ShowStopAlert(FWDynamicString(e.GetMessage()));
+  } catch (...) {
+    ShowPreviewFileError(chosen, "an unknown error occured");
+  }
+  gPreview.looping = false;
+  // Whatever was not committed goes; the chosen file keeps its old bytes.
+  gPreview.file.reset();
+  if (PreviewRunsHere()) {
+    EndPreview();
+  } else {
+    gPreview.window = nullptr;
+    gPreview.startFrame.reset();
+    gPreview.stop = true;
+    Element_PostChange(kEvaluateScene);
+  }
+  return written;
 }
 
 bool TWWindowView::RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode,
@@ -172,7 +372,9 @@ bool TWWindowView::RunPreview(std::int32_t settingA, std::int32_t settingB, std:
       gPreview.renderer->SetFrame(*gPreview.startFrame);
     else
       gPreview.renderer->GoToFirst();
-    gPreview.timer = std::make_unique<PreviewInteractiveTimer>(this, gPreview.renderer.get());
+    auto timer = std::make_unique<PreviewInteractiveTimer>(this, gPreview.renderer.get());
+    gPreview.interactive = timer.get();
+    gPreview.timer = std::move(timer);
     FWIdleTimer::Start(gPreview.timer.get(), kTimerPeriodMs);
 
     gPreview.looping = true;
@@ -244,6 +446,8 @@ void TWWindowView::EndPreview() {
     return;
   }
   gPreview.timer.reset();  // a destroyed timer never fires again
+  gPreview.interactive = nullptr;
+  gPreview.file.reset();
   gPreview.renderer.reset();
   gPreview.startFrame.reset();
   if (FWEventDispatcher* dispatcher = FWGetEventDispatcher()) {

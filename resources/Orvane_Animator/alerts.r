@@ -24,7 +24,8 @@ resource 'STR#' 25102 {
     "The file holds an object list of a very old format, which is not read."  # 34
     "" ""  # 35-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
-    "" "" ""  # 38-40
+    "The preview could not be played; the window shows the current frame again."  # 38 an interactive preview failed
+    "" ""  # 39-40
     "The project had no camera; a new camera was added."  # 41
     "" ""  # 42-43
     "The file could not be read: ^0."  # 44 a model or project file; ^0 the reason, or the file's name

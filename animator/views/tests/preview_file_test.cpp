@@ -1,0 +1,197 @@
+// A preview into a file: the frames written and read back, and the chosen
+// file kept as it was when the preview writes nothing or fails.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/handoff/preview_settings.h"
+#include "animator/media/vid_input.h"
+#include "animator/media/vid_load_image.h"
+#include "animator/media/vid_registry.h"
+#include "animator/media/vid_engines.h"
+#include "animator/scene/element.h"
+#include "animator/views/preview_renderer.h"
+#include "animator/views/tests/views_test_support.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/view_preview.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/file_dialog_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedSaveDialog : public FileDialogServices {
+ public:
+  bool RunOpenDialog(const std::string&, const std::vector<FWFileFilter>&, const std::string&, std::int32_t&,
+                     std::string&) override {
+    return false;
+  }
+  bool RunSaveDialog(const std::string&, const std::string& defaultName, const std::vector<FWFileFilter>& filters,
+                     std::string& out) override {
+    ++runs;
+    offered = defaultName;
+    if (!filters.empty() && !filters[0].types.empty()) type = filters[0].types[0];
+    if (path.empty()) return false;
+    out = path;
+    return true;
+  }
+  std::string path;  // empty: cancelled
+  std::string offered;
+  Atlas::FourCC type = 0;
+  int runs = 0;
+};
+
+// Runs an action at the n-th frame drawn (the window's overlay draws last in
+// every frame).
+class FrameHook : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override {
+    frames.push_back(gProjectTime.currentFrame);
+    if (int(frames.size()) == at && action) action();
+    if (frames.size() > 40 && Preview_Window()) Preview_Window()->StopPreview();
+  }
+  std::vector<std::int32_t> frames;
+  int at = 0;
+  std::function<void()> action;
+};
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PreviewFileTest : public ViewsTest {
+ protected:
+  void SetUp() override {
+    ViewsTest::SetUp();
+    if (VideoImage::Vid_InventoryCount() == 0) VideoImage::Vid_RegisterEngines();
+    char pattern[] = "/tmp/preview_file_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = pattern;
+    w = MakeShownView(kind, 10, 10, 200, 150);
+    Time_ResetDefaults();
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = 1;
+    gProjectTime.rangeLast = 5;
+    InitPreviewSettings();
+    GetPreviewRendererSettings() = PreviewRendererSettings{};
+    GetPreviewSettings().fileOption = 1;  // the z-buffer engine draws the frames
+    FileDialogs::Install(&dialog);
+    w->GetShadeRec().SetOverlayProc(&hook);
+    Pump();
+    TakeChanges();
+  }
+  void TearDown() override {
+    EndPreviewInAllViews();
+    w->GetShadeRec().SetOverlayProc(nullptr);
+    FileDialogs::Install(nullptr);
+    Time_ResetDefaults();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    ViewsTest::TearDown();
+  }
+  // The files in the folder besides the chosen one.
+  std::vector<std::string> Others(const fs::path& chosen) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path() != chosen) out.push_back(entry.path().filename().string());
+    return out;
+  }
+  bool AlertNames(const std::string& part) {
+    for (const std::string& a : alerts.alerts)
+      if (a.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::int32_t kind = 4;
+  fs::path folder;
+  TWWindowView* w = nullptr;
+  ScriptedSaveDialog dialog;
+  FrameHook hook;
+};
+
+TEST_F(PreviewFileTest, TheFramesReadBackInOrderEachWithItsTimeLabels) {
+  const fs::path chosen = folder / "preview.twdi";
+  dialog.path = chosen.string();
+  // A key release while the file is made is ignored.
+  hook.at = 2;
+  hook.action = [this] { ws->InjectKeyUp('A'); };
+  ASSERT_TRUE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_EQ(dialog.type, Atlas::MakeFourCC("TWDI"));
+  EXPECT_EQ(Preview_Window(), nullptr);
+  EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts.front();
+  EXPECT_TRUE(Others(chosen).empty()) << "no file is left beside the chosen one";
+
+  Atlas::FS_Locator file(chosen.string().c_str());
+  file.SetKind(Atlas::MakeFourCC("TWDI"));
+  VideoImage::Vid_Input input(file);
+  ASSERT_EQ(input.FrameCount(), 5);
+  const FWRect area = w->GetDrawArea();
+  EXPECT_EQ(input.Width(), area.Width());
+  EXPECT_EQ(input.Height(), area.Height());
+  // The frame number label differs frame by frame; the scene does not.
+  std::vector<std::unique_ptr<ImageBuffer>> frames(5);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(VideoImage::Vid_LoadImageBuffer(file, i + 1, FWRect(0, 0, area.Width(), area.Height()), nullptr,
+                                                frames[i]));
+  }
+  auto same = [&](int a, int b) {
+    for (int y = 0; y < area.Height(); ++y)
+      for (int x = 0; x < area.Width(); ++x)
+        if ((frames[a]->Row32(y)[x] & 0xFFFFFFu) != (frames[b]->Row32(y)[x] & 0xFFFFFFu)) return false;
+    return true;
+  };
+  for (int i = 1; i < 5; ++i) EXPECT_FALSE(same(0, i)) << "frame " << i + 1 << " carries its own label";
+}
+
+TEST_F(PreviewFileTest, AKeyBeforeTheFirstFrameLeavesTheChosenFileAsItWas) {
+  const fs::path chosen = folder / "kept.twdi";
+  std::ofstream(chosen, std::ios::binary) << "old bytes";
+  dialog.path = chosen.string();
+  ws->InjectKeyDown('A');
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_TRUE(hook.frames.empty());
+  EXPECT_EQ(Contents(chosen), "old bytes");
+  EXPECT_TRUE(Others(chosen).empty());
+  EXPECT_EQ(Preview_Window(), nullptr);
+
+  dialog.path.clear();  // cancelled: nothing starts
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_EQ(dialog.runs, 2);
+  EXPECT_EQ(dialog.offered, "kept.twdi") << "the dialog offers the last name";
+  EXPECT_EQ(Contents(chosen), "old bytes");
+}
+
+TEST_F(PreviewFileTest, AWriteErrorLeavesTheChosenFileAndTheMessageNamesItsPath) {
+  const fs::path chosen = folder / "kept.twdi";
+  std::ofstream(chosen, std::ios::binary) << "old bytes";
+  dialog.path = chosen.string();
+  // After the first frame the file being written turns into a folder, so the
+  // second frame cannot be written.
+  hook.at = 2;
+  hook.action = [&] {
+    for (const std::string& other : Others(chosen)) {
+      fs::remove(folder / other);
+      fs::create_directory(folder / other);
+    }
+  };
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_EQ(Contents(chosen), "old bytes");
+  EXPECT_TRUE(AlertNames("Couldn't create the preview " + chosen.string() + " because a file error occured."))
+      << (alerts.alerts.empty() ? "no alert" : alerts.alerts.front());
+  EXPECT_EQ(Preview_Window(), nullptr);
+  for (const std::string& other : Others(chosen)) fs::remove_all(folder / other);
+}
+
+}  // namespace
