@@ -10,6 +10,7 @@
 #include "animator/elements/camera_light_services.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/handoff/preview_settings.h"
+#include "animator/media/vid_compressor_qtv.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -290,6 +291,8 @@ bool TWWindowView::MakePreviewFile(std::int32_t settingA, std::int32_t settingB,
     return false;
   }
   FWWaitMouseUp();
+  // A movie's frames last one frame of the project each.
+  if (fileKind == kMovie) VideoImage::Vid_CompressorQTV::Instance().SetFrameRate(gProjectTime.framesPerSecond);
   FWEventDispatcher* dispatcher = FWGetEventDispatcher();
   bool written = false;
   try {

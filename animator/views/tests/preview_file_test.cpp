@@ -194,4 +194,19 @@ TEST_F(PreviewFileTest, AWriteErrorLeavesTheChosenFileAndTheMessageNamesItsPath)
   for (const std::string& other : Others(chosen)) fs::remove_all(folder / other);
 }
 
+TEST_F(PreviewFileTest, ATenFrameMovieHoldsTenFramesOneFrameOfTheProjectApart) {
+  gProjectTime.rangeLast = 10;
+  gProjectTime.framesPerSecond = 25;
+  const fs::path chosen = folder / "preview.mov";
+  dialog.path = chosen.string();
+  ASSERT_TRUE(w->MakePreviewFile(8, 1, 1, 3));
+  EXPECT_EQ(dialog.type, Atlas::MakeFourCC("MooV"));
+  EXPECT_TRUE(Others(chosen).empty());
+  Atlas::FS_Locator file(chosen.string().c_str());
+  file.SetKind(Atlas::MakeFourCC("MooV"));
+  VideoImage::Vid_Input input(file);
+  EXPECT_EQ(input.FrameCount(), 10);
+  EXPECT_NEAR(input.FrameTime(), 1.0 / 25, 1e-4);
+}
+
 }  // namespace
