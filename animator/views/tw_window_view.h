@@ -127,6 +127,16 @@ class TWWindowView : public TWWindow {
   // movie (3) chosen in a save dialog; false when cancelled or refused.
   bool MakePreviewFile(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t fileKind);
   bool PreviewRunsHere() const;
+  // The strip during an interactive preview: the normal controls hidden and
+  // the preview's buttons (10001-10005) and frame slider (10000) shown, and
+  // back.
+  void EnterPreviewMode(std::int32_t first, std::int32_t last);
+  void LeavePreviewMode();
+  void EnablePreviewControls(bool on);
+  // A hit on a preview control; false for any other control.
+  bool PreviewControlHit(std::int32_t id);
+  // Dragging the preview's frame slider draws the frames it passes.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* phaseWord) override;
   // The current frame blurred as the pre-blur settings say, shown until a
   // press.
   bool ShowMotionBlurFrame();
@@ -168,6 +178,7 @@ class TWWindowView : public TWWindow {
   bool rulersShown_ = false;
   std::int32_t viewOptions_ = -1;
   bool inFrameClick_ = false;
+  bool jogShownBeforePreview_ = false;
 };
 
 // The projection control's value for a view index.

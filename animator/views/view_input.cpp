@@ -12,6 +12,7 @@
 #include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/prefs_file.h"
+#include "animator/shell/user_feedback_services.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/view_context_menu_services.h"
 #include "animator/shell/tool_modes.h"
@@ -23,12 +24,16 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_strip_layout.h"
+#include "base/string_lists.h"
 #include "framework/event.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/view.h"
 #include "framework/platform_utilities.h"
 
 namespace {
+
+// The note of a preview control that has no frames to play.
+constexpr int kAlertStrings = 25102, kNoPreviewRange = 237;
 
 void PostModifiedStep() { Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask); }
 void PostRedrawOf(std::int32_t kind) {
@@ -346,7 +351,14 @@ bool TWWindowView::PreviewButtonClick(FWEvent* event) {
     if (answer != kPreviewDialogConfirmed) return false;
   }
   const OutputRange range = Time_OutputRange();
-  if (gProjectTime.rangeMode == 3 || range.first == range.last) return false;
+  if (gProjectTime.rangeMode == 3 || range.first == range.last) {
+    if (UserFeedbackServices* user = UserFeedback::Get()) {
+      FWDynamicString text;
+      GetIndStringToFWString(text, kAlertStrings, kNoPreviewRange);
+      user->ShowAlert(kAlertNote, text);
+    }
+    return false;
+  }
   // No rigid-body simulation dialog exists in the program yet to take the
   // press instead.
   StartPreview(event->IsControlDown(), 0);
@@ -438,6 +450,7 @@ bool TWWindowView::DoContextClick(FWEvent* event) {
 
 bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
   auto* view = dynamic_cast<FWView*>(control);
+  if (view && PreviewControlHit(view->GetItemId())) return true;
   ViewPopupServices* popups = ViewPopups::Get();
   if (view && event) {
     switch (view->GetItemId()) {

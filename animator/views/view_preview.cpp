@@ -1,5 +1,6 @@
 #include "animator/views/view_preview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_playback_services.h"
+#include "animator/views/view_strip_layout.h"
 #include "animator/views/window_draw_interrupts.h"
 #include "base/files/fs_exceptions.h"
 #include "base/fw_exception.h"
@@ -33,6 +35,8 @@
 #include "base/string_lists.h"
 #include "base/value_stack.h"
 #include "base/ticks.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/controls/jog_controller.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
@@ -57,13 +61,34 @@ class PreviewInteractiveTimer : public FWIdleTimer {
  public:
   PreviewInteractiveTimer(TWWindowView* window, PreviewRenderer* renderer) : window_(window), renderer_(renderer) {}
   void Fire() override;
+  // One frame against the playing direction: where the timer stepped from.
+  void StepBack() { renderer_->Step(1, direction > 0 ? -1 : 1); }
   std::int16_t playing = 1;
   std::int16_t direction = 1;
 
  private:
   TWWindowView* window_;
   PreviewRenderer* renderer_;
+  std::uint32_t nextSliderTick_ = 0;
 };
+
+// The preview's strip: its buttons in creation order with their icons, then
+// the frame slider.
+constexpr std::int32_t kFrameSlider = 10000, kPlayPause = 10001, kStepBack = 10002, kStepForward = 10003,
+                       kFirstFrame = 10004, kLastFrame = 10005;
+struct PreviewButton {
+  std::int32_t id, icon;
+};
+constexpr PreviewButton kPreviewButtons[] = {
+    {kFirstFrame, 134}, {kStepBack, 132}, {kPlayPause, 130}, {kStepForward, 131}, {kLastFrame, 133}};
+// The strip's own controls, hidden while the preview's show.
+constexpr std::int32_t kNormalControls[] = {kPreviewControl,       kShadingControl,    kSnapshotControl,
+                                           kFieldChartControl,    kCameraModeControl, kCameraEffectorControl,
+                                           kViewSizeControl,      kProjectionControl, kZoomControl,
+                                           kRotoscopeControl};
+constexpr std::int32_t kPreviewCell = 14, kSliderHeight = 16, kSliderRightGap = 16;
+constexpr std::uint32_t kSliderPeriod = 60;
+constexpr std::int32_t kTrackingInterval = 600;
 
 // The one running preview.
 struct RunningPreview {
@@ -160,11 +185,21 @@ void PreviewInteractiveTimer::Fire() {
     if (DrawPreviewFrame(window_, *renderer_)) renderer_->CountFrame();
     elapsed = FWTickCount() - start;
   }
-  if (!playing) return;
-  // No rigid-body simulation runs in the program yet, so slow frames skip.
-  const PreviewPace pace = PreviewPace_After(elapsed, gProjectTime.framesPerSecond, GetPreviewSettings().loop, false);
-  if (pace.waitTicks) FWDelayTicks(pace.waitTicks);
-  renderer_->Step(pace.frames, direction);
+  if (playing) {
+    // No rigid-body simulation runs in the program yet, so slow frames skip.
+    const PreviewPace pace =
+        PreviewPace_After(elapsed, gProjectTime.framesPerSecond, GetPreviewSettings().loop, false);
+    if (pace.waitTicks) FWDelayTicks(pace.waitTicks);
+    renderer_->Step(pace.frames, direction);
+  }
+  const std::uint32_t now = FWTickCount();
+  if (std::int32_t(now - nextSliderTick_) >= 0) {
+    if (auto* slider = dynamic_cast<FWJogController*>(window_->FindControl(kFrameSlider))) {
+      FWDrawContext pen(static_cast<FWWindow*>(window_));
+      slider->SetValue(renderer_->FrameIndex() + gProjectTime.frameNumberOffset, &pen);
+    }
+    nextSliderTick_ = now + kSliderPeriod;
+  }
 }
 
 void ShowStopAlert(const FWString& text) {
@@ -364,12 +399,14 @@ bool TWWindowView::RunPreview(std::int32_t settingA, std::int32_t settingB, std:
   }
   FWWaitMouseUp();
   FWEventDispatcher* dispatcher = FWGetEventDispatcher();
-  const FWRect content = GetDrawArea();
+  // Presses inside the content reach the preview's controls and the view.
+  const FWRect content = GetContentRect();
   try {
     gPreview.window = this;
-    gPreview.renderer = std::make_unique<PreviewRenderer>(this, GetViewArea(), content, std::int16_t(settingA),
+    gPreview.renderer = std::make_unique<PreviewRenderer>(this, GetViewArea(), GetDrawArea(), std::int16_t(settingA),
                                                           std::int16_t(settingB), 0);
     gPreview.stop = false;
+    EnterPreviewMode(gPreview.renderer->FirstFrame(), gPreview.renderer->LastFrame());
     gPreview.previousTarget = dispatcher ? dispatcher->SetTargetWindow(this) : nullptr;
     if (gPreview.startFrame)
       gPreview.renderer->SetFrame(*gPreview.startFrame);
@@ -448,6 +485,7 @@ void TWWindowView::EndPreview() {
     gPreview.stop = true;
     return;
   }
+  if (gPreview.interactive) LeavePreviewMode();
   gPreview.timer.reset();  // a destroyed timer never fires again
   gPreview.interactive = nullptr;
   gPreview.file.reset();
@@ -463,4 +501,111 @@ void TWWindowView::EndPreview() {
   gPreview.stop = true;
   Element_PostChange(kEvaluateScene);
   InvalidateView();
+}
+
+void TWWindowView::EnterPreviewMode(std::int32_t first, std::int32_t last) {
+  for (std::int32_t id : kNormalControls)
+    if (FWView* control = FindControl(id)) control->SetVisible(false);
+  FWView* jog = FindControl(kJogControl);
+  jogShownBeforePreview_ = jog && jog->IsVisible();
+  if (jog) jog->SetVisible(false);
+  const FWRect content = GetContentRect();
+  FWRect cell(content.left, content.bottom - kPreviewCell, content.left + kPreviewCell, content.bottom);
+  if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
+  for (const PreviewButton& b : kPreviewButtons) {
+    auto* button = new FWIconPushButton(this, cell, b.icon, b.icon, false);
+    ViewMngr().GetViewTree()->AddLastChild(button);
+    button->SetItemId(b.id);
+    cell.Offset(kPreviewCell, 0);
+  }
+  const std::int32_t offset = gProjectTime.frameNumberOffset;
+  const FWRect slider(cell.left, content.bottom - kSliderHeight, std::max<int>(cell.left, content.right - kSliderRightGap),
+                      content.bottom);
+  auto* jogger = new FWJogController(this, slider, std::min(first, last) + offset, std::max(first, last) + offset,
+                                     first + offset, true);
+  ViewMngr().GetViewTree()->AddLastChild(jogger);
+  jogger->SetItemId(kFrameSlider);
+  InvalidateRect(nullptr);
+}
+
+void TWWindowView::LeavePreviewMode() {
+  for (std::int32_t id = kFrameSlider; id <= kLastFrame; ++id) delete FindControl(id);
+  for (std::int32_t id : kNormalControls)
+    if (FWView* control = FindControl(id)) control->SetVisible(true);
+  if (FWView* jog = FindControl(kJogControl)) jog->SetVisible(jogShownBeforePreview_);
+  InvalidateRect(nullptr);
+}
+
+void TWWindowView::EnablePreviewControls(bool on) {
+  for (std::int32_t id = kFrameSlider; id <= kLastFrame; ++id)
+    if (FWView* control = FindControl(id)) control->SetDisabled(!on);
+}
+
+bool TWWindowView::PreviewControlHit(std::int32_t id) {
+  if (id < kFrameSlider || id > kLastFrame) return false;
+  if (!PreviewRunsHere()) return true;
+  PreviewRenderer& renderer = *gPreview.renderer;
+  PreviewInteractiveTimer* timer = gPreview.interactive;
+  switch (id) {
+    case kFrameSlider:
+      drawInterrupt_->Restart();
+      if (auto* slider = dynamic_cast<FWJogController*>(FindControl(kFrameSlider)))
+        renderer.SetFrame(slider->GetValue() - gProjectTime.frameNumberOffset);
+      break;
+    case kPlayPause:
+      if (!timer) break;
+      timer->playing = timer->playing ? 0 : 1;
+      timer->StepBack();
+      break;
+    case kStepBack: case kStepForward:
+      if (!timer) break;
+      timer->direction = id == kStepBack ? -1 : 1;
+      if (!timer->playing) renderer.Step(1, timer->direction);
+      break;
+    case kFirstFrame:
+      if (gPreview.startFrame)
+        renderer.SetFrame(*gPreview.startFrame);
+      else
+        renderer.GoToFirst();
+      break;
+    case kLastFrame: renderer.GoToLast(); break;
+    default: break;
+  }
+  return true;
+}
+
+bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord) {
+  auto* slider = dynamic_cast<FWJogController*>(control);
+  if (!slider || slider->GetItemId() != kFrameSlider || !phaseWord || !PreviewRunsHere())
+    return TWWindow::DoControlTracking(control, phaseWord);
+  const std::int32_t phase = *reinterpret_cast<std::int32_t*>(phaseWord);
+  static std::int32_t savedInterval = kViewInterruptInterval;
+  switch (phase) {
+    case 0:
+      // While the button is held the interrupt would cut every frame short.
+      savedInterval = drawInterrupt_->interval;
+      drawInterrupt_->interval = kTrackingInterval;
+      drawInterrupt_->deadline = std::int32_t(FWTickCount()) + kTrackingInterval;
+      FWIdleTimer::Stop(gPreview.timer.get());
+      break;
+    case 1: {
+      PreviewRenderer& renderer = *gPreview.renderer;
+      renderer.SetFrame(slider->GetValue() - gProjectTime.frameNumberOffset);
+      renderer.FrameChanged();  // drawn here, not again by the timer
+      const bool complete = DrawPreviewFrame(this, renderer);
+      drawInterrupt_->Restart();
+      if (complete && GetKind() == 4) {
+        FWDrawContext pen(static_cast<FWWindow*>(this));
+        DrawPreviewTimeLabels(&pen, GetCameraImageFrame(), renderer.Timing().time);
+      }
+      break;
+    }
+    case 2:
+      drawInterrupt_->interval = savedInterval;
+      drawInterrupt_->deadline = std::int32_t(FWTickCount()) + savedInterval;
+      FWIdleTimer::Start(gPreview.timer.get(), kTimerPeriodMs);
+      break;
+    default: break;
+  }
+  return true;
 }

@@ -98,4 +98,5 @@ resource 'STR#' 25102 {
     "The preferences file \"^0\" could not be read. Its contents were kept in \"^1\"; the preferences start from their defaults."  # 234
     "The preferences could not be saved to \"^0\": ^1."  # 235
     "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 236
+    "A preview needs more than one frame to play: choose a range of frames for the output."  # 237 the preview control refused
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_engines.h"
 #include "animator/scene/element.h"
+#include "animator/views/cursor_idlers.h"
 #include "animator/views/preview_renderer.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
@@ -192,6 +194,20 @@ TEST_F(PreviewFileTest, AWriteErrorLeavesTheChosenFileAndTheMessageNamesItsPath)
       << (alerts.alerts.empty() ? "no alert" : alerts.alerts.front());
   EXPECT_EQ(Preview_Window(), nullptr);
   for (const std::string& other : Others(chosen)) fs::remove_all(folder / other);
+}
+
+TEST_F(PreviewFileTest, AFrameThatThrowsKeepsTheChosenFileAndSaysSo) {
+  const fs::path chosen = folder / "kept.twdi";
+  std::ofstream(chosen, std::ios::binary) << "old bytes";
+  dialog.path = chosen.string();
+  hook.at = 3;
+  hook.action = [] { throw std::runtime_error("a frame failed"); };
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_EQ(Contents(chosen), "old bytes") << "two frames were written, then the third failed";
+  EXPECT_TRUE(Others(chosen).empty());
+  EXPECT_TRUE(AlertNames("because an unknown error occured."));
+  EXPECT_EQ(Preview_Window(), nullptr);
+  EXPECT_FALSE(PreviewRunning());
 }
 
 TEST_F(PreviewFileTest, ATenFrameMovieHoldsTenFramesOneFrameOfTheProjectApart) {

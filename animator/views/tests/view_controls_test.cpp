@@ -156,11 +156,13 @@ TEST_F(ViewControlsTest, ThePreviewControlPlaysOnlyARangeOfFramesAfterAConfirmed
   Hit(kPreviewControl, kContextModifier);
   EXPECT_EQ(dialogs.previews, 1);
   EXPECT_EQ(Posted(39), 0);
-  // A single frame is no preview.
+  // A single frame is no preview, and the note says so.
   gProjectTime.rangeMode = 3;
   Hit(kPreviewControl, 0);
   EXPECT_EQ(Posted(39), 0);
   EXPECT_EQ(Preview_Window(), nullptr);
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_NE(alerts.alerts[0].find("more than one frame"), std::string::npos) << alerts.alerts[0];
   // A plain click plays the range; a key ends it.
   gProjectTime.rangeMode = 2;
   ws->InjectKeyDown('A');
