@@ -16,6 +16,7 @@
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_preview.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/idle.h"
 #include "framework/view.h"
@@ -88,6 +89,11 @@ TEST_F(PreviewControlsTest, ThePreviewStripReplacesTheNormalControlsOnlyWhileThe
       EXPECT_EQ(button->GetFrame(), FWRect(content.left + 14 * i, content.bottom - 14, content.left + 14 * (i + 1),
                                            content.bottom))
           << order[i];
+    }
+    for (std::int32_t id : {10002, 10004, 10005}) {
+      auto* button = dynamic_cast<FWIconPushButton*>(w->FindControl(id));
+      ASSERT_NE(button, nullptr);
+      EXPECT_NE(button->ShownImage(), nullptr) << id << " has its icon";
     }
     FWJogController* slider = Slider();
     ASSERT_NE(slider, nullptr);
