@@ -29,15 +29,24 @@ void PreviewFile::WriteFrame(const ImageBuffer& image, float time) {
   written_ = true;
 }
 
-bool PreviewFile::Commit() {
+bool PreviewFile::Commit(const std::function<void(const Atlas::FS_Locator&)>& finished) {
   if (!Written() || !output_) return false;
-  const Atlas::FS_Locator working = save_->Working();
+  Atlas::FS_Locator working = save_->Working();
+  working.SetKind(chosen_.Kind());
   output_.reset();  // a movie is finished here
   // A writer that could not finish leaves the reserved file empty: that
   // must not replace the chosen one.
   if (Atlas::FS_GetFileSize(working) == 0) {
     failed_ = true;
     throw Atlas::FS_WriteErrorX();
+  }
+  if (finished) {
+    try {
+      finished(working);
+    } catch (...) {
+      failed_ = true;
+      throw;
+    }
   }
   save_->Commit();
   return true;

@@ -4,6 +4,7 @@
 // frames written and no error; a preview cancelled, stopped before its first
 // frame or failed removes the new file and leaves the chosen one as it was.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/files/fs_locator.h"
@@ -30,10 +31,11 @@ class PreviewFile {
   // file is never committed.
   void WriteFrame(const ImageBuffer& image, float time);
   bool Written() const { return written_ && !failed_; }
-  // The writer finished and the new file put in place of the chosen one.
-  // False (the chosen file untouched) when no frame was written; raises when
-  // finishing or replacing fails.
-  bool Commit();
+  // The writer finished, `finished` run on the new file (a movie's sound
+  // goes in there), and the new file put in place of the chosen one.  False
+  // (the chosen file untouched) when no frame was written; raises when any of
+  // it fails, the chosen file untouched too.
+  bool Commit(const std::function<void(const Atlas::FS_Locator&)>& finished = {});
   const Atlas::FS_Locator& Chosen() const { return chosen_; }
 
  private:

@@ -11,9 +11,13 @@
 #include "animator/elements/camera_light_services.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/handoff/preview_settings.h"
+#include "animator/media/movie_sound_services.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_kind.h"
 #include "animator/shell/busy_cursor_services.h"
 #include "animator/shell/change_messages.h"
@@ -252,6 +256,21 @@ class PreviewFileFeedback {
   BusyCursorScope cursor_{60, kBusyCursor};
 };
 
+// The visible sound elements' parts that fall inside the preview's span.
+void AddPreviewSounds(const Atlas::FS_Locator& movie, double first, double last) {
+  MovieSoundServices* movieSound = MovieSound::Get();
+  SoundElementServices* sounds = SoundElements::Get();
+  if (!movieSound || !sounds) return;
+  for (Element* e = Element_FirstOfKind(kKindSound); e; e = Element_NextOfKind(e)) {
+    if (!Element_IsVisible(e)) continue;
+    PreviewSoundPart part;
+    if (!PreviewSound_Part(sounds->SoundElementStartTime(e), sounds->SoundElement_Length(e),
+                           movieSound->SoundElement_SampleCount(e), first, last, &part))
+      continue;
+    movieSound->Vid_AddSoundToMovie(movie, e, part.firstSample, part.endSample, part.movieTime);
+  }
+}
+
 void ShowPreviewFileError(const Atlas::FS_Locator& file, const char* reason) {
   char text[1024];
   std::snprintf(text, sizeof text, "Couldn't create the preview %s because %s.", file.PathString().c_str(), reason);
@@ -364,7 +383,11 @@ bool TWWindowView::MakePreviewFile(std::int32_t settingA, std::int32_t settingB,
     });
     gPreview.looping = false;
     if (batch->failure) std::rethrow_exception(batch->failure);
-    written = gPreview.file->Commit();
+    const double firstTime = Time_OutputFrameInfo(gPreview.renderer->FirstFrame()).time;
+    const double lastTime = Time_OutputFrameInfo(gPreview.renderer->LastFrame()).time;
+    written = gPreview.file->Commit([&](const Atlas::FS_Locator& movie) {
+      if (fileKind == kMovie) AddPreviewSounds(movie, std::min(firstTime, lastTime), std::max(firstTime, lastTime));
+    });
   } catch (const Atlas::FS_Exception&) {
     ShowPreviewFileError(chosen, "a file error occured");
   } catch (const FWException& e) {

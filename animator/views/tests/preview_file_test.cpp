@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,16 +18,25 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/handoff/preview_settings.h"
+#include "animator/media/movie_sound_services.h"
+#include "animator/media/sound_element_services.h"
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_engines.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/preview_renderer.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_preview.h"
+#include "base/files/fs_exceptions.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/file_dialog_services.h"
 
@@ -223,6 +233,103 @@ TEST_F(PreviewFileTest, ATenFrameMovieHoldsTenFramesOneFrameOfTheProjectApart) {
   VideoImage::Vid_Input input(file);
   EXPECT_EQ(input.FrameCount(), 10);
   EXPECT_NEAR(input.FrameTime(), 1.0 / 25, 1e-4);
+}
+
+// Sounds of given starts and lengths, 100 samples a second, and the parts a
+// movie was given.
+class SoundsDouble : public SoundElementServices, public MovieSoundServices {
+ public:
+  struct Sound {
+    double start, length;
+  };
+  std::map<const Element*, Sound> sounds;
+  struct Added {
+    const Element* sound;
+    std::int64_t first, end;
+    double movieTime;
+    bool intoChosen;
+    bool operator==(const Added&) const = default;
+  };
+  std::vector<Added> added;
+  std::string chosen;
+  bool fail = false;
+
+  std::int32_t SoundElement_ChannelLayout(const Element*) override { return 1; }
+  double SoundElementStartTime(const Element* e) override { return sounds[e].start; }
+  double SoundElement_Length(const Element* e) override { return sounds[e].length; }
+  void SoundElement_GetSelection(const Element*, double&, double&) override {}
+  std::int32_t SoundElementCueCount(const Element*) override { return 0; }
+  double SoundElementCueStart(const Element*, std::int32_t) override { return 0; }
+  double SoundElementCueLength(const Element*, std::int32_t) override { return 0; }
+  TW_Sound* SoundElementFacade(const Element*) override { return nullptr; }
+  void SoundElementSetStartTime(Element*, double) override {}
+  void SoundElement_SetSelection(Element*, double, double) override {}
+  bool SoundFacade_IsActive(const Element*) override { return false; }
+  void SoundFacade_SetActive(Element*, bool) override {}
+  std::int64_t SoundElement_SampleCount(const Element* e) override { return std::int64_t(sounds[e].length * 100); }
+  void Vid_AddSoundToMovie(const Atlas::FS_Locator& movie, const Element* sound, std::int64_t first,
+                           std::int64_t end, double movieTime) override {
+    if (fail) throw Atlas::FS_WriteErrorX();
+    added.push_back({sound, first, end, movieTime, movie.PathString() == chosen});
+  }
+};
+
+TEST_F(PreviewFileTest, AMovieGetsThePartsOfTheVisibleSoundsInsideThePreviewBeforeItReplacesTheChosenFile) {
+  gProjectTime.rangeLast = 10;  // times 0 to 0.3 at 30 frames a second
+  // Sound elements as plain records of their kind.
+  Element_RegisterKind(kKindSound);
+  scene_test::TestKindRoutines soundKind(kKindSound);
+  Element_SetKindRoutines(kKindSound, &soundKind);
+  SoundsDouble sounds;
+  SoundElements::Install(&sounds);
+  MovieSound::Install(&sounds);
+  struct Case {
+    double start, length;
+    bool visible;
+  } cases[] = {{-1.0, 2.0, true},     // starts before, ends after: from sample 100
+               {0.1, 1.0, true},      // starts inside: from sample 0 at 0.1 s
+               {0.1, 1.0, false},     // hidden
+               {0.5, 1.0, true}};     // after the preview
+  std::vector<Element*> made;
+  for (const Case& c : cases) {
+    Element* e = Element_Create(kKindSound);
+    ASSERT_NE(e, nullptr);
+    Element_AddToScene(e);
+    Element_SetVisible(e, c.visible);
+    sounds.sounds[e] = {c.start, c.length};
+    made.push_back(e);
+  }
+  const fs::path chosen = folder / "sound.mov";
+  sounds.chosen = chosen.string();
+  dialog.path = chosen.string();
+  const bool written = w->MakePreviewFile(8, 1, 1, 3);
+  const double last = Time_OutputFrameInfo(10).time;
+  EXPECT_TRUE(written);
+  ASSERT_EQ(sounds.added.size(), 2u);
+  EXPECT_EQ(sounds.added[0].sound, made[0]);
+  EXPECT_EQ(sounds.added[0].first, 100);
+  EXPECT_NEAR(double(sounds.added[0].end), (last + 1.0) * 100, 1.0);
+  EXPECT_EQ(sounds.added[1].sound, made[1]);
+  EXPECT_EQ(sounds.added[1].first, 0);
+  EXPECT_NEAR(sounds.added[1].movieTime, 0.1, 1e-9);
+  EXPECT_FALSE(sounds.added[0].intoChosen) << "the sound goes into the new file before it takes the name";
+
+  // A sound that cannot be added leaves the chosen file as it was.
+  const std::string before = Contents(chosen);
+  sounds.fail = true;
+  sounds.added.clear();
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 3));
+  EXPECT_EQ(Contents(chosen), before);
+  EXPECT_TRUE(Others(chosen).empty());
+  EXPECT_TRUE(AlertNames("because a file error occured."));
+
+  for (Element* e : made) {
+    ElementList_Remove(e);
+    Element_Delete(e);
+  }
+  SoundElements::Install(nullptr);
+  MovieSound::Install(nullptr);
+  Element_SetKindRoutines(kKindSound, nullptr);
 }
 
 }  // namespace
