@@ -23,6 +23,7 @@
 #include "animator/shell/change_messages.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/views/camera_image_frame.h"
+#include "animator/views/camera_view_sync.h"
 #include "animator/views/preview_file.h"
 #include "animator/views/preview_playback.h"
 #include "animator/views/preview_renderer.h"
@@ -117,6 +118,9 @@ bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer) {
   gProjectTime.currentFrame = frame.frame;
   gProjectTime.currentTime = frame.time;
   App_UpdateSceneToCurrentTime();
+  // The change queue rests during a preview, so the camera window would not
+  // follow its view element by itself.
+  if (window->GetKind() == kCameraView) SyncCameraWindowToViewElement();
   // Every frame is a new picture.
   window->GetShadeRec().Invalidate();
   return window->GetShadeRec().DrawPreviewFrame(window->GetViewSet(), nullptr, renderer.DrawList(), window->GetKind(),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,20 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_playback_services.h"
+#include "animator/views/camera_view_sync.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_record.h"
+#include "animator/display/primitives/element_view_matrix.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_records.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/scene_time_services.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "base/math/matrix.h"
+#include "base/math/matrix4.h"
 #include "base/fw_exception.h"
 #include "framework/draw/image_buffer.h"
 
@@ -217,6 +232,88 @@ TEST_F(InteractivePreviewTest, TheMenusStopEndsARunningPreviewAndASecondOneIsRef
   EXPECT_TRUE(w->RunPreview(8, 1, 0));
   EXPECT_LE(hook.frames.size(), 2u) << "the loop ends with the preview";
   ExpectEnded();
+}
+
+// The camera a scene evaluation moves to x = frame.
+class MovingCamera : public SceneTimeServices {
+ public:
+  void Element_PrepareChannelsAll() override {}
+  void Element_EvaluateAllPaths() override {
+    if (!camera) return;
+    Atlas::MatrixSetIdentity(camera->transform.m[kWorldMatrixIndex]);
+    Atlas::MatrixTranslate(camera->transform.m[kWorldMatrixIndex], gProjectTime.currentFrame, 0, 10);
+  }
+  void Group_UpdateAttachmentsAll(std::int32_t, bool) override {}
+  void Group_UpdateFromMasterAll() override {}
+  void Element_EvaluateAtCurrentTime(Element*) override {}
+  void Element_ReloadBones(Element*, bool) override {}
+  void Hierarchy_MarkStale() override {}
+  std::int32_t Element_CountAnimated() override { return 0; }
+  std::int32_t Element_CountKeyed() override { return 0; }
+  void Render_UseFrameRange() override {}
+  Element* camera = nullptr;
+};
+
+// Records the camera window's placement for each frame drawn, and the one
+// its view element has then.
+class PlacementHook : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override {
+    if (!Preview_Window()) return;
+    ViewRecord shown;
+    window->GetView(0, &shown);
+    Atlas::Matrix4 expected;
+    Element_ViewMatrix(camera, &expected);
+    ViewRecord wanted = shown;
+    wanted.SetCameraTransform(expected);
+    const Atlas::Matrix4 a = shown.GetInverseMatrix(), b = wanted.GetInverseMatrix();
+    bool same = true;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) same = same && std::abs(a.m[r][c] - b.m[r][c]) < 1e-9;
+    followed.push_back(same);
+    if (followed.size() == 4) window->StopPreview();
+  }
+  TWWindowView* window = nullptr;
+  Element* camera = nullptr;
+  std::vector<bool> followed;
+};
+
+class CameraPreviewTest : public ViewsTest {};
+
+TEST_F(CameraPreviewTest, TheCameraWindowFollowsItsMovingCameraFrameByFrame) {
+  Element_RegisterKind(kKindCamera);
+  scene_test::TestKindRoutines cameraKind(kKindCamera);
+  Element_SetKindRoutines(kKindCamera, &cameraKind);
+  Element* camera = Element_Create(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  Element_AddToScene(camera);
+  SetViewElement(camera);
+  MovingCamera moving;
+  moving.camera = camera;
+  SceneTime::Install(&moving);
+  Time_ResetDefaults();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 5;
+  InitPreviewSettings();
+  GetPreviewSettings().loop = false;
+  TWWindowView* w = MakeShownView(4, 10, 10, 400, 300);
+  PlacementHook hook;
+  hook.window = w, hook.camera = camera;
+  w->GetShadeRec().SetOverlayProc(&hook);
+  Pump();
+  // The window shows the camera where it is before the preview.
+  moving.Element_EvaluateAllPaths();
+  SyncCameraWindowToViewElement();
+  EXPECT_TRUE(w->RunPreview(8, 1, 0));
+  EXPECT_EQ(hook.followed, (std::vector<bool>{true, true, true, true}));
+  w->GetShadeRec().SetOverlayProc(nullptr);
+  SceneTime::Install(nullptr);
+  ViewElement_Reset();
+  ElementList_Remove(camera);
+  Element_Delete(camera);
+  Element_SetKindRoutines(kKindCamera, nullptr);
+  Time_ResetDefaults();
 }
 
 }  // namespace
