@@ -10,6 +10,7 @@
 #include "animator/scene/element_stack.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
+#include "animator/views/camera_image_frame.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
@@ -144,9 +145,15 @@ FWRect PreviewRenderer::RateBox(const FWFontSpec& font) const {
   return FWRect(left, bottom - height, left + width, bottom);
 }
 
+FWRect PreviewRenderer::LabelFrame() const {
+  return window_->GetKind() == kCameraView ? GetCameraImageFrame() : imageFrame_;
+}
+
 void PreviewTimeCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
   if (previous_) previous_->Draw(pen, portRect);
   if (!pen || !renderer_) return;
+  // A file's frames get their labels in the image itself.
+  if (!renderer_->GetOffscreenImage()) DrawPreviewTimeLabels(pen, renderer_->LabelFrame(), renderer_->Timing().time);
   const FWRect box = renderer_->RateBox(pen->GetFont());
   const FWDynamicString& text = renderer_->RateText(FWTickCount());
   pen->EraseRectWithColor(&box, FWColor::RGB(255, 255, 255));

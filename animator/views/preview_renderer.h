@@ -80,6 +80,9 @@ class PreviewRenderer {
   // The counter's box: at the view area's bottom left, string 1 of list
   // 25120 wide.
   FWRect RateBox(const FWFontSpec& font) const;
+  // Where the time labels go: the camera window's image frame, else the
+  // frame the preview was made for.
+  FWRect LabelFrame() const;
 
  private:
   struct QueueHold {

@@ -168,9 +168,9 @@ void PreviewBatchTimer::WriteFrame() {
   }
   const OutputFrame frame = renderer_->Timing();
   const FWRect area = window_->GetDrawArea();
-  if (window_->GetKind() == 4) {
+  {
     FWDrawContext pen(image);
-    FWRect labels = GetCameraImageFrame();
+    FWRect labels = renderer_->LabelFrame();
     labels.Offset(-area.left, -area.top);
     DrawPreviewTimeLabels(&pen, labels, frame.time);
   }

@@ -34,6 +34,7 @@
 #include "base/math/matrix4.h"
 #include "base/fw_exception.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 
 namespace {
 
@@ -151,6 +152,27 @@ TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
   EXPECT_EQ(std::string(renderer.RateText(now + 180).Data()), "-- fps") << "no frame drawn";
   GetPreviewRendererSettings().frameRateMode = 1;
   EXPECT_EQ(std::string(renderer.RateText(now).Data()), "30") << "the nominal rate";
+}
+
+TEST_F(PreviewRendererTest, TheOverlayLabelsEachFrameOnScreenWhileAFilesFramesAreLabelledInTheImage) {
+  // The overlay drawn at frames 1 and 3 into pictures of the window's size.
+  const auto drawn = [this](std::int32_t offscreenKind) {
+    PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, offscreenKind);
+    std::vector<std::vector<std::uint32_t>> pictures;
+    for (std::int32_t frame : {1, 3}) {
+      renderer.SetFrame(frame);
+      ImageBuffer image(FWRect(0, 0, 400, 300), 32);
+      FWDrawContext pen(&image);
+      pen.PaintRectWithColor(nullptr, FWColor::RGB(64, 64, 64));
+      w->GetShadeRec().GetOverlayProc()->Draw(&pen, FWRect(0, 0, 400, 300));
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < 300; ++y) pixels.insert(pixels.end(), image.Row32(y), image.Row32(y) + 400);
+      pictures.push_back(std::move(pixels));
+    }
+    return pictures[0] != pictures[1];
+  };
+  EXPECT_TRUE(drawn(0)) << "the frame number differs";
+  EXPECT_FALSE(drawn(1)) << "only the rate box, the same for both";
 }
 
 // Runs an action from inside the preview's loop, at the n-th frame drawn.
