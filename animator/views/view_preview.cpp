@@ -111,6 +111,19 @@ struct RunningPreview {
 };
 RunningPreview gPreview;
 
+// Ends a preview whose renderer may not have been made.
+void EndPreviewMadeOrNot(TWWindowView* window) {
+  gPreview.looping = false;
+  if (window->PreviewRunsHere()) {
+    window->EndPreview();
+    return;
+  }
+  gPreview.window = nullptr;
+  gPreview.startFrame.reset();
+  gPreview.stop = true;
+  Element_PostChange(kEvaluateScene);
+}
+
 // The scene at the renderer's frame, drawn through the window's shading
 // record; true when the drawing was not interrupted.
 bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer) {
@@ -399,17 +412,9 @@ bool TWWindowView::MakePreviewFile(std::int32_t settingA, std::int32_t settingB,
   } catch (...) {
     ShowPreviewFileError(chosen, "an unknown error occured");
   }
-  gPreview.looping = false;
   // Whatever was not committed goes; the chosen file keeps its old bytes.
   gPreview.file.reset();
-  if (PreviewRunsHere()) {
-    EndPreview();
-  } else {
-    gPreview.window = nullptr;
-    gPreview.startFrame.reset();
-    gPreview.stop = true;
-    Element_PostChange(kEvaluateScene);
-  }
+  EndPreviewMadeOrNot(this);
   return written;
 }
 
@@ -467,15 +472,7 @@ bool TWWindowView::RunPreview(std::int32_t settingA, std::int32_t settingB, std:
     EndPreview();
     return true;
   } catch (...) {
-    gPreview.looping = false;
-    if (PreviewRunsHere()) {
-      EndPreview();
-    } else {
-      gPreview.window = nullptr;
-      gPreview.startFrame.reset();
-      gPreview.stop = true;
-      Element_PostChange(kEvaluateScene);
-    }
+    EndPreviewMadeOrNot(this);
     ShowPreviewFailed();
     return false;
   }

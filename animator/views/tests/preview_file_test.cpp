@@ -33,6 +33,7 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/preview_renderer.h"
+#include "animator/views/tests/preview_frame_hook.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_preview.h"
@@ -63,20 +64,6 @@ class ScriptedSaveDialog : public FileDialogServices {
   std::string offered;
   Atlas::FourCC type = 0;
   int runs = 0;
-};
-
-// Runs an action at the n-th frame drawn (the window's overlay draws last in
-// every frame).
-class FrameHook : public FrontLayerProc {
- public:
-  void Draw(FWDrawContext*, const FWRect&) override {
-    frames.push_back(gProjectTime.currentFrame);
-    if (int(frames.size()) == at && action) action();
-    if (frames.size() > 40 && Preview_Window()) Preview_Window()->StopPreview();
-  }
-  std::vector<std::int32_t> frames;
-  int at = 0;
-  std::function<void()> action;
 };
 
 std::string Contents(const fs::path& file) {

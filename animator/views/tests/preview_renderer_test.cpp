@@ -14,6 +14,7 @@
 #include "animator/views/view_preview.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/tests/preview_frame_hook.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
@@ -175,19 +176,6 @@ TEST_F(PreviewRendererTest, TheOverlayLabelsEachFrameOnScreenWhileAFilesFramesAr
   EXPECT_FALSE(drawn(1)) << "only the rate box, the same for both";
 }
 
-// Runs an action from inside the preview's loop, at the n-th frame drawn.
-class FrameHook : public FrontLayerProc {
- public:
-  void Draw(FWDrawContext*, const FWRect&) override {
-    frames.push_back(gProjectTime.currentFrame);
-    if (int(frames.size()) == at && action) action();
-    // A preview that would not stop fails the test instead of hanging it.
-    if (frames.size() > 40 && Preview_Window()) Preview_Window()->StopPreview();
-  }
-  std::vector<std::int32_t> frames;
-  int at = 0;
-  std::function<void()> action;
-};
 
 class InteractivePreviewTest : public PreviewRendererTest {
  protected:
