@@ -25,6 +25,8 @@
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/string_lists.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/view.h"
@@ -469,7 +471,12 @@ bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
         if (ProjectionButtonClick(view)) PostModifiedStep();
         break;
       case kCameraModeControl:
-        if (popups) popups->CameraViewPopup(GlobalCorner(this, view));
+        if (const std::int32_t mode = popups ? popups->CameraViewPopup(GlobalCorner(this, view)) : 0; mode > 0)
+          if (auto* button = dynamic_cast<FWMultiIconButton*>(view)) {
+            // Its icons follow the modes: the base icon plus the mode.
+            FWDrawContext pen(view);
+            button->SetState(mode, &pen);
+          }
         break;
       case kCameraEffectorControl:
         if (popups) popups->CameraViewEffectorPopup(GlobalCorner(this, view));

@@ -16,6 +16,7 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/view_context_menu_services.h"
 #include "animator/views/tests/views_test_support.h"
+#include "framework/controls/icon_buttons.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_preview.h"
@@ -272,6 +273,9 @@ TEST_F(ViewControlsTest, TheStripsPopupsOpenForTheirControls) {
   EXPECT_EQ(popups.Take(), std::vector<std::string>{"rotoscope B"});
   EXPECT_EQ(Posted(10), 1);
   Hit(camera, kCameraModeControl, 0);
+  auto* mode = dynamic_cast<FWMultiIconButton*>(camera->FindControl(kCameraModeControl));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->ShownIconId(), 172) << "the chosen mode's icon";
   Hit(camera, kCameraEffectorControl, 0);
   FWEvent frame(kMouseDownEvent, camera, kContextModifier);
   frame.where = FWPoint(-10, 20);
