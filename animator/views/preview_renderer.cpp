@@ -44,8 +44,10 @@ PreviewRendererSettings& GetPreviewRendererSettings() { return gRendererSettings
 PreviewRenderer::QueueHold::QueueHold() { ChangeQueue_SuspendPush(); }
 PreviewRenderer::QueueHold::~QueueHold() { ChangeQueue_SuspendPop(); }
 
+// A window without a draw area has no engine of its own: it gets that back
+// too, never keeps the preview's.
 PreviewRenderer::EngineSwap::~EngineSwap() {
-  if (record && saved) record->SwapEngine(saved);
+  if (record) record->SwapEngine(saved);
 }
 
 PreviewRenderer::OverlaySwap::~OverlaySwap() {

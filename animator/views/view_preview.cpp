@@ -1,6 +1,7 @@
 #include "animator/views/view_preview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -93,6 +94,17 @@ constexpr std::int32_t kNormalControls[] = {kPreviewControl,       kShadingContr
                                            kRotoscopeControl};
 constexpr std::int32_t kPreviewCell = 14, kSliderHeight = 16, kSliderRightGap = 16;
 constexpr std::uint32_t kSliderPeriod = 60;
+
+// The slider names frames with the project's display offset, which a damaged
+// project may make as large as it likes: held to the numbers the slider has.
+std::int32_t SliderValueOf(std::int32_t frame) {
+  const std::int64_t v = std::int64_t(frame) + gProjectTime.frameNumberOffset;
+  return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+std::int32_t FrameOfSliderValue(std::int32_t value) {
+  const std::int64_t f = std::int64_t(value) - gProjectTime.frameNumberOffset;
+  return std::int32_t(std::clamp<std::int64_t>(f, INT32_MIN, INT32_MAX));
+}
 constexpr std::int32_t kTrackingInterval = 600;
 
 // The one running preview.
@@ -217,7 +229,7 @@ void PreviewInteractiveTimer::Fire() {
   if (std::int32_t(now - nextSliderTick_) >= 0) {
     if (auto* slider = dynamic_cast<FWJogController*>(window_->FindControl(kFrameSlider))) {
       FWDrawContext pen(static_cast<FWWindow*>(window_));
-      slider->SetValue(renderer_->FrameIndex() + gProjectTime.frameNumberOffset, &pen);
+      slider->SetValue(SliderValueOf(renderer_->FrameIndex()), &pen);
     }
     nextSliderTick_ = now + kSliderPeriod;
   }
@@ -542,11 +554,10 @@ void TWWindowView::EnterPreviewMode(std::int32_t first, std::int32_t last) {
     button->SetItemId(b.id);
     cell.Offset(kPreviewCell, 0);
   }
-  const std::int32_t offset = gProjectTime.frameNumberOffset;
   const FWRect slider(cell.left, content.bottom - kSliderHeight, std::max<int>(cell.left, content.right - kSliderRightGap),
                       content.bottom);
-  auto* jogger = new FWJogController(this, slider, std::min(first, last) + offset, std::max(first, last) + offset,
-                                     first + offset, true);
+  auto* jogger = new FWJogController(this, slider, SliderValueOf(std::min(first, last)),
+                                     SliderValueOf(std::max(first, last)), SliderValueOf(first), true);
   ViewMngr().GetViewTree()->AddLastChild(jogger);
   jogger->SetItemId(kFrameSlider);
   InvalidateRect(nullptr);
@@ -574,7 +585,7 @@ bool TWWindowView::PreviewControlHit(std::int32_t id) {
     case kFrameSlider:
       drawInterrupt_->Restart();
       if (auto* slider = dynamic_cast<FWJogController*>(FindControl(kFrameSlider)))
-        renderer.SetFrame(slider->GetValue() - gProjectTime.frameNumberOffset);
+        renderer.SetFrame(FrameOfSliderValue(slider->GetValue()));
       break;
     case kPlayPause:
       if (!timer) break;
@@ -614,7 +625,7 @@ bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord
       break;
     case 1: {
       PreviewRenderer& renderer = *gPreview.renderer;
-      renderer.SetFrame(slider->GetValue() - gProjectTime.frameNumberOffset);
+      renderer.SetFrame(FrameOfSliderValue(slider->GetValue()));
       renderer.FrameChanged();  // drawn here, not again by the timer
       const bool complete = DrawPreviewFrame(this, renderer);
       drawInterrupt_->Restart();

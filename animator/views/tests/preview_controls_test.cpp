@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -187,6 +188,19 @@ TEST_F(PreviewControlsTest, AFrameThatThrowsEndsThePreviewWithItsAlertAndTheWind
   for (std::int32_t id = 10000; id <= 10005; ++id) EXPECT_EQ(w->FindControl(id), nullptr) << id;
   EXPECT_TRUE(w->FindControl(2)->IsVisible());
   EXPECT_EQ(w->GetShadeRec().GetOverlayProc(), &script);
+}
+
+// The offset and the shading mode come from the project and preferences.
+TEST_F(PreviewControlsTest, DamagedOffsetsAndShadingModesPlayWithoutOverflow) {
+  gProjectTime.frameNumberOffset = std::numeric_limits<std::int32_t>::max() - 1;
+  std::int32_t minimum = 0, maximum = 0;
+  script.actions[2] = [&] {
+    minimum = Slider()->GetMinimum(), maximum = Slider()->GetMaximum();
+    w->StopPreview();
+  };
+  EXPECT_TRUE(w->RunPreview(40000, 1, 0));
+  EXPECT_LE(minimum, maximum);
+  EXPECT_EQ(maximum, std::numeric_limits<std::int32_t>::max()) << "held at the largest number";
 }
 
 }  // namespace

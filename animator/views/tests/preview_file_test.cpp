@@ -207,6 +207,37 @@ TEST_F(PreviewFileTest, AFrameThatThrowsKeepsTheChosenFileAndSaysSo) {
   EXPECT_FALSE(PreviewRunning());
 }
 
+TEST_F(PreviewFileTest, AChosenPathThatCannotTakeTheFileIsAFileErrorNamingIt) {
+  // A folder that does not exist, and a name that is a folder.
+  fs::create_directory(folder / "taken");
+  for (const fs::path chosen : {folder / "missing" / "preview.twdi", folder / "taken"}) {
+    alerts.alerts.clear();
+    dialog.path = chosen.string();
+    EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1)) << chosen;
+    EXPECT_TRUE(AlertNames("Couldn't create the preview " + chosen.string() + " because a file error occured."))
+        << chosen << ": " << (alerts.alerts.empty() ? "no alert" : alerts.alerts.front());
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_FALSE(PreviewRunning());
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "taken"));
+  EXPECT_EQ(Others(folder / "taken"), std::vector<std::string>{}) << "no file is left behind";
+}
+
+TEST_F(PreviewFileTest, AWindowWithoutADrawAreaWritesNoFileAndSaysSo) {
+  TWWindowView* tiny = MakeShownView(3, 600, 10, 40, 10);
+  Pump();
+  ASSERT_LE(tiny->GetDrawArea().Height(), 0);
+  const fs::path chosen = folder / "kept.twdi";
+  std::ofstream(chosen, std::ios::binary) << "old bytes";
+  dialog.path = chosen.string();
+  EXPECT_FALSE(tiny->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_FALSE(alerts.alerts.empty());
+  EXPECT_EQ(Contents(chosen), "old bytes");
+  EXPECT_TRUE(Others(chosen).empty());
+  EXPECT_EQ(Preview_Window(), nullptr);
+  delete tiny;
+}
+
 TEST_F(PreviewFileTest, ATenFrameMovieHoldsTenFramesOneFrameOfTheProjectApart) {
   gProjectTime.rangeLast = 10;
   gProjectTime.framesPerSecond = 25;
