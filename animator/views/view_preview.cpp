@@ -15,6 +15,7 @@
 #include "animator/media/movie_sound_services.h"
 #include "animator/media/sound_element_services.h"
 #include "animator/media/vid_compressor_qtv.h"
+#include "animator/palettes/snapshot_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -62,6 +63,7 @@ constexpr int kStatusStrings = 25107, kStatusPreviewFile = 11;
 constexpr int kUnitStrings = 25108, kUnitFrame = 4;
 constexpr std::int16_t kBusyCursor = 7000;
 constexpr std::int32_t kImageSequence = 1, kMovie = 3;
+constexpr std::int16_t kWindowMenu = 131;  // rebuilt when an analysis window opens
 
 class PreviewInteractiveTimer : public FWIdleTimer {
  public:
@@ -427,6 +429,13 @@ bool TWWindowView::MakePreviewFile(std::int32_t settingA, std::int32_t settingB,
   // Whatever was not committed goes; the chosen file keeps its old bytes.
   gPreview.file.reset();
   EndPreviewMadeOrNot(this);
+  if (written && GetPreviewSettings().openResult) {
+    SnapshotServices* snapshots = Snapshots::Get();
+    if (snapshots && snapshots->ImageShowAnalysisWindow(chosen)) {
+      Element_PostChange(kChangeRebuildMenu, reinterpret_cast<void*>(std::intptr_t(kWindowMenu)));
+      Element_PostChange(kChangeProject);
+    }
+  }
   return written;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_engines.h"
+#include "animator/palettes/snapshot_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -236,6 +238,40 @@ TEST_F(PreviewFileTest, AWindowWithoutADrawAreaWritesNoFileAndSaysSo) {
   EXPECT_TRUE(Others(chosen).empty());
   EXPECT_EQ(Preview_Window(), nullptr);
   delete tiny;
+}
+
+class AnalysisDouble : public SnapshotServices {
+ public:
+  void SnapshotListClear() override {}
+  void SnapshotOfRender(FWString&, const Element*) override {}
+  bool ImageShowAnalysisWindow(const Atlas::FS_Locator& file) override {
+    opened.push_back(file.PathString());
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+TEST_F(PreviewFileTest, AFinishedFileOpensForAnalysisWhenTheSettingsSaySo) {
+  AnalysisDouble analysis;
+  Snapshots::Install(&analysis);
+  const fs::path chosen = folder / "opened.twdi";
+  dialog.path = chosen.string();
+  GetPreviewSettings().openResult = false;
+  ASSERT_TRUE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_TRUE(analysis.opened.empty());
+  TakeChanges();
+  GetPreviewSettings().openResult = true;
+  ASSERT_TRUE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_EQ(analysis.opened, std::vector<std::string>{chosen.string()});
+  const std::vector<PostedChange> changes = TakeChanges();
+  EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{47, 131, 0x7fffffff}), changes.end());
+  EXPECT_NE(std::find(changes.begin(), changes.end(), PostedChange{42, 0, 0x7fffffff}), changes.end());
+  // Nothing written, nothing opened.
+  analysis.opened.clear();
+  ws->InjectKeyDown('A');
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_TRUE(analysis.opened.empty());
+  Snapshots::Install(nullptr);
 }
 
 TEST_F(PreviewFileTest, ATenFrameMovieHoldsTenFramesOneFrameOfTheProjectApart) {
