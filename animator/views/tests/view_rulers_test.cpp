@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_rulers.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
 #include "base/fw_string.h"
 
 namespace {
@@ -142,6 +144,28 @@ TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
   w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 1e-4f);
   w->UpdateRulers();
   EXPECT_EQ(MarkedPixels(*image, top), 0);
+}
+
+// The rulers as drawn, at two scales, against reviewed pictures: ticks,
+// labels and the unit corner of a front window.
+TEST_F(RulersTest, TheRulersMatchTheirPicturesAtTwoScales) {
+  auto* w = new TWWindowView(1);
+  w->MoveTo(10, 10);
+  w->SetSize(300, 200);
+  w->Resized();
+  w->SetRulersShown(true);
+  ASSERT_TRUE(w->PrepareDisplay());
+  const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
+  w->SetViewLimits(lo, hi);
+  w->GetShadeRec().SetForegroundEnabled(true);
+  for (float scale : {10.0f, 45.0f}) {
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, scale);
+    w->UpdateRulers();
+    ImageBuffer* image = w->GetShadeRec().GetForegroundImage();
+    ASSERT_TRUE(image && image->HasPixels());
+    EXPECT_TRUE(MatchesGolden("view_rulers_scale_" + std::to_string(int(scale)), image->GetPixels(), image->Width(),
+                              image->Height(), image->GetRowBytes()));
+  }
 }
 
 }  // namespace
