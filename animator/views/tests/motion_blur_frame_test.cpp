@@ -28,6 +28,7 @@
 #include "animator/views/TriD/trid_zdepth.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/frame_recording_engine.h"
+#include "animator/views/tests/plain_view_camera.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
@@ -258,13 +259,9 @@ class JitterDouble : public CameraJitterServices {
 };
 
 TEST_F(MotionBlurFrameTest, DepthOfFieldJittersTheCameraWindowsCameraOncePerPassAndPutsItBack) {
-  Element_RegisterKind(kKindCamera);
-  scene_test::TestKindRoutines cameraKind(kKindCamera);
-  Element_SetKindRoutines(kKindCamera, &cameraKind);
-  Element* camera = Element_Create(kKindCamera);
+  PlainViewCamera looked;
+  Element* camera = looked.camera;
   ASSERT_NE(camera, nullptr);
-  Element_AddToScene(camera);
-  SetViewElement(camera);
   JitterDouble jitter;
   CameraJitter::Install(&jitter);
   struct Case {
@@ -297,10 +294,6 @@ TEST_F(MotionBlurFrameTest, DepthOfFieldJittersTheCameraWindowsCameraOncePerPass
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the window's own placement is back";
   }
   CameraJitter::Install(nullptr);
-  ViewElement_Reset();
-  ElementList_Remove(camera);
-  Element_Delete(camera);
-  Element_SetKindRoutines(kKindCamera, nullptr);
 }
 
 }  // namespace

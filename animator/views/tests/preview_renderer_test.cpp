@@ -15,6 +15,7 @@
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/preview_frame_hook.h"
+#include "animator/views/tests/plain_view_camera.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
@@ -291,13 +292,9 @@ class PlacementHook : public FrontLayerProc {
 class CameraPreviewTest : public ViewsTest {};
 
 TEST_F(CameraPreviewTest, TheCameraWindowFollowsItsMovingCameraFrameByFrame) {
-  Element_RegisterKind(kKindCamera);
-  scene_test::TestKindRoutines cameraKind(kKindCamera);
-  Element_SetKindRoutines(kKindCamera, &cameraKind);
-  Element* camera = Element_Create(kKindCamera);
+  PlainViewCamera looked;
+  Element* camera = looked.camera;
   ASSERT_NE(camera, nullptr);
-  Element_AddToScene(camera);
-  SetViewElement(camera);
   MovingCamera moving;
   moving.camera = camera;
   SceneTime::Install(&moving);
@@ -319,10 +316,6 @@ TEST_F(CameraPreviewTest, TheCameraWindowFollowsItsMovingCameraFrameByFrame) {
   EXPECT_EQ(hook.followed, (std::vector<bool>{true, true, true, true}));
   w->GetShadeRec().SetOverlayProc(nullptr);
   SceneTime::Install(nullptr);
-  ViewElement_Reset();
-  ElementList_Remove(camera);
-  Element_Delete(camera);
-  Element_SetKindRoutines(kKindCamera, nullptr);
   Time_ResetDefaults();
 }
 
