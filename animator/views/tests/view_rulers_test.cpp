@@ -118,17 +118,24 @@ int MarkedPixels(const ImageBuffer& image, const FWRect& strip) {
   return marked;
 }
 
-TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
+// A front window of the size with its rulers shown into its foreground layer.
+TWWindowView* RulerWindow(int width, int height) {
   auto* w = new TWWindowView(1);
   w->MoveTo(10, 10);
-  w->SetSize(400, 300);
+  w->SetSize(width, height);
   w->Resized();
   w->SetRulersShown(true);
-  ASSERT_TRUE(w->PrepareDisplay());
+  if (!w->PrepareDisplay()) return nullptr;
   const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
   w->SetViewLimits(lo, hi);
-  w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 10);
   w->GetShadeRec().SetForegroundEnabled(true);
+  return w;
+}
+
+TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
+  TWWindowView* w = RulerWindow(400, 300);
+  ASSERT_NE(w, nullptr);
+  w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 10);
   w->UpdateRulers();
   ImageBuffer* image = w->GetShadeRec().GetForegroundImage();
   ImageBuffer* mask = w->GetShadeRec().GetForegroundMask();
@@ -149,15 +156,8 @@ TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
 // The rulers as drawn, at two scales, against reviewed pictures: ticks,
 // labels and the unit corner of a front window.
 TEST_F(RulersTest, TheRulersMatchTheirPicturesAtTwoScales) {
-  auto* w = new TWWindowView(1);
-  w->MoveTo(10, 10);
-  w->SetSize(300, 200);
-  w->Resized();
-  w->SetRulersShown(true);
-  ASSERT_TRUE(w->PrepareDisplay());
-  const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
-  w->SetViewLimits(lo, hi);
-  w->GetShadeRec().SetForegroundEnabled(true);
+  TWWindowView* w = RulerWindow(300, 200);
+  ASSERT_NE(w, nullptr);
   for (float scale : {10.0f, 45.0f}) {
     w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, scale);
     w->UpdateRulers();
