@@ -618,10 +618,9 @@ bool TWWindowView::PreviewControlHit(std::int32_t id) {
   return true;
 }
 
-bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord) {
+bool TWWindowView::PreviewSliderTracking(FWEventHandler* control, FWEvent* phaseWord) {
   auto* slider = dynamic_cast<FWJogController*>(control);
-  if (!slider || slider->GetItemId() != kFrameSlider || !phaseWord || !PreviewRunsHere())
-    return TWWindow::DoControlTracking(control, phaseWord);
+  if (!slider || slider->GetItemId() != kFrameSlider || !phaseWord || !PreviewRunsHere()) return false;
   const std::int32_t phase = *reinterpret_cast<std::int32_t*>(phaseWord);
   static std::int32_t savedInterval = kViewInterruptInterval;
   switch (phase) {
