@@ -87,7 +87,10 @@ PreviewRenderer::PreviewRenderer(TWWindowView* window, const FWRect& viewArea, c
   rateTick_ = FWTickCount() + kRatePeriod;
 
   overlaySwap_.previous = record.GetOverlayProc();
-  overlay_ = std::make_unique<PreviewTimeCode>(this, overlaySwap_.previous);
+  if (window_->GetKind() == kCameraView && window_->RotoscopeHasPicture())
+    overlay_ = std::make_unique<PreviewMatchCode>(this);
+  else
+    overlay_ = std::make_unique<PreviewTimeCode>(this, overlaySwap_.previous);
   overlaySwap_.record = &record;
   record.SetOverlayProc(overlay_.get());
   if (window_->GetKind() >= 1 && window_->GetKind() <= 3) record.ForegroundChanged();
@@ -151,15 +154,32 @@ FWRect PreviewRenderer::LabelFrame() const {
   return window_->GetKind() == kCameraView ? GetCameraImageFrame() : imageFrame_;
 }
 
-void PreviewTimeCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
-  if (previous_) previous_->Draw(pen, portRect);
-  if (!pen || !renderer_) return;
+void PreviewRenderer::DrawTimeAndRate(FWDrawContext* pen) {
   // A file's frames get their labels in the image itself.
-  if (!renderer_->GetOffscreenImage()) DrawPreviewTimeLabels(pen, renderer_->LabelFrame(), renderer_->Timing().time);
-  const FWRect box = renderer_->RateBox(pen->GetFont());
-  const FWDynamicString& text = renderer_->RateText(FWTickCount());
+  if (!offscreenImage_) DrawPreviewTimeLabels(pen, LabelFrame(), timing_.time);
+  const FWRect box = RateBox(pen->GetFont());
+  const FWDynamicString& text = RateText(FWTickCount());
   pen->EraseRectWithColor(&box, FWColor::RGB(255, 255, 255));
   pen->SetForeColorRGB(0, 0, 0);
   pen->FrameRect(box);
   pen->DrawStringCentered(box, std::string_view(text.Data(), text.Length()), false);
+}
+
+void PreviewTimeCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
+  if (previous_) previous_->Draw(pen, portRect);
+  if (pen && renderer_) renderer_->DrawTimeAndRate(pen);
+}
+
+void PreviewMatchCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
+  if (!pen || !renderer_) return;
+  const FWRect frame = GetCameraImageFrame();
+  if (!frame.IsEmpty()) {
+    ShadeOutsideFrame(pen, portRect, frame);
+    DrawRenderRegion(pen, frame);
+    DrawSpotCone(pen, frame);
+    pen->SetForeColorRGB(0, 0, 0);
+    pen->FrameRect(frame);
+    DrawTrackedPoints(pen, frame, renderer_->Timing().frame - 1);
+  }
+  renderer_->DrawTimeAndRate(pen);
 }
