@@ -133,7 +133,8 @@ std::int32_t TWWindowView::GetRotoscopeFrame() const { return rotoscope_ ? rotos
 
 bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord) {
   auto* jog = dynamic_cast<FWJogController*>(control);
-  if (!jog || jog->GetItemId() != kJogControl || !phaseWord || !rotoscope_) return TWWindow::DoControlTracking(control, phaseWord);
+  if (!jog || jog->GetItemId() != kJogControl || !phaseWord || !rotoscope_)
+    return PreviewSliderTracking(control, phaseWord) || TWWindow::DoControlTracking(control, phaseWord);
   // The jog passes its phase (0 press, 1 a change, 2 release) in place of
   // an event.
   std::int32_t phase = 0;

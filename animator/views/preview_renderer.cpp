@@ -10,6 +10,7 @@
 #include "animator/scene/element_stack.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
+#include "animator/views/camera_image_frame.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
@@ -43,8 +44,10 @@ PreviewRendererSettings& GetPreviewRendererSettings() { return gRendererSettings
 PreviewRenderer::QueueHold::QueueHold() { ChangeQueue_SuspendPush(); }
 PreviewRenderer::QueueHold::~QueueHold() { ChangeQueue_SuspendPop(); }
 
+// A window without a draw area has no engine of its own: it gets that back
+// too, never keeps the preview's.
 PreviewRenderer::EngineSwap::~EngineSwap() {
-  if (record && saved) record->SwapEngine(saved);
+  if (record) record->SwapEngine(saved);
 }
 
 PreviewRenderer::OverlaySwap::~OverlaySwap() {
@@ -84,7 +87,10 @@ PreviewRenderer::PreviewRenderer(TWWindowView* window, const FWRect& viewArea, c
   rateTick_ = FWTickCount() + kRatePeriod;
 
   overlaySwap_.previous = record.GetOverlayProc();
-  overlay_ = std::make_unique<PreviewTimeCode>(this, overlaySwap_.previous);
+  if (window_->GetKind() == kCameraView && window_->RotoscopeHasPicture())
+    overlay_ = std::make_unique<PreviewMatchCode>(this);
+  else
+    overlay_ = std::make_unique<PreviewTimeCode>(this, overlaySwap_.previous);
   overlaySwap_.record = &record;
   record.SetOverlayProc(overlay_.get());
   if (window_->GetKind() >= 1 && window_->GetKind() <= 3) record.ForegroundChanged();
@@ -144,13 +150,36 @@ FWRect PreviewRenderer::RateBox(const FWFontSpec& font) const {
   return FWRect(left, bottom - height, left + width, bottom);
 }
 
-void PreviewTimeCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
-  if (previous_) previous_->Draw(pen, portRect);
-  if (!pen || !renderer_) return;
-  const FWRect box = renderer_->RateBox(pen->GetFont());
-  const FWDynamicString& text = renderer_->RateText(FWTickCount());
+FWRect PreviewRenderer::LabelFrame() const {
+  return window_->GetKind() == kCameraView ? GetCameraImageFrame() : imageFrame_;
+}
+
+void PreviewRenderer::DrawTimeAndRate(FWDrawContext* pen) {
+  // A file's frames get their labels in the image itself.
+  if (!offscreenImage_) DrawPreviewTimeLabels(pen, LabelFrame(), timing_.time);
+  const FWRect box = RateBox(pen->GetFont());
+  const FWDynamicString& text = RateText(FWTickCount());
   pen->EraseRectWithColor(&box, FWColor::RGB(255, 255, 255));
   pen->SetForeColorRGB(0, 0, 0);
   pen->FrameRect(box);
   pen->DrawStringCentered(box, std::string_view(text.Data(), text.Length()), false);
+}
+
+void PreviewTimeCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
+  if (previous_) previous_->Draw(pen, portRect);
+  if (pen && renderer_) renderer_->DrawTimeAndRate(pen);
+}
+
+void PreviewMatchCode::Draw(FWDrawContext* pen, const FWRect& portRect) {
+  if (!pen || !renderer_) return;
+  const FWRect frame = GetCameraImageFrame();
+  if (!frame.IsEmpty()) {
+    ShadeOutsideFrame(pen, portRect, frame);
+    DrawRenderRegion(pen, frame);
+    DrawSpotCone(pen, frame);
+    pen->SetForeColorRGB(0, 0, 0);
+    pen->FrameRect(frame);
+    DrawTrackedPoints(pen, frame, renderer_->Timing().frame - 1);
+  }
+  renderer_->DrawTimeAndRate(pen);
 }

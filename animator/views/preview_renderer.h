@@ -44,6 +44,19 @@ class PreviewTimeCode : public FrontLayerProc {
   FrontLayerProc* previous_;
 };
 
+// The overlay of a camera window whose rotoscope holds a plate: the
+// window's own marks redrawn for the preview's frame (the shade outside the
+// image frame, render region, spot cone, the frame's outline, the tracked
+// points), then the time labels and the rate box.
+class PreviewMatchCode : public FrontLayerProc {
+ public:
+  explicit PreviewMatchCode(PreviewRenderer* renderer) : renderer_(renderer) {}
+  void Draw(FWDrawContext* pen, const FWRect& portRect) override;
+
+ private:
+  PreviewRenderer* renderer_;
+};
+
 class PreviewRenderer {
  public:
   // offscreenKind 0 draws on screen, 1 into a z-buffer, 2 into an OpenGL
@@ -57,6 +70,7 @@ class PreviewRenderer {
 
   ImageBuffer* GetOffscreenImage() const { return offscreenImage_.get(); }
   const Atlas::ValueStack& DrawList() const { return drawList_; }
+  std::int16_t ShadeMode() const { return shadeMode_; }
 
   // The output frames, walked with wrapping at both ends.
   std::int32_t FirstFrame() const { return range_.first; }
@@ -79,6 +93,11 @@ class PreviewRenderer {
   // The counter's box: at the view area's bottom left, string 1 of list
   // 25120 wide.
   FWRect RateBox(const FWFontSpec& font) const;
+  // Where the time labels go: the camera window's image frame, else the
+  // frame the preview was made for.
+  FWRect LabelFrame() const;
+  // The labels (on screen only) and the rate box, the last of both overlays.
+  void DrawTimeAndRate(FWDrawContext* pen);
 
  private:
   struct QueueHold {
@@ -116,7 +135,7 @@ class PreviewRenderer {
   std::uint32_t rateTick_ = 0;
   std::int32_t frameCount_ = 0;
   FWDynamicString rateText_;
-  std::unique_ptr<PreviewTimeCode> overlay_;
+  std::unique_ptr<FrontLayerProc> overlay_;
   OverlaySwap overlaySwap_;
   RunningFlag running_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_jitter_services.h"
 #include "animator/elements/camera_light_services.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/handoff/frame_values.h"
@@ -15,6 +16,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "animator/shell/user_feedback_services.h"
+#include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_preview.h"
 #include "base/string_lists.h"
@@ -515,6 +517,8 @@ bool WShadeRec::DrawPreviewFrame(const ViewSet& viewSet, const RotoscopePlate* r
 namespace {
 
 constexpr std::uint32_t kBlurTimeSampling = 1u << 0;
+constexpr std::uint32_t kBlurDepthOfField = 1u << 1;
+constexpr std::uint32_t kBlurReframe = 1u << 2;
 constexpr int kNoAccumulationAlert = 50;
 constexpr std::int32_t kMaxBlurPasses = 1000;
 
@@ -535,6 +539,7 @@ class BlurFrameScope {
  public:
   explicit BlurFrameScope(Engine3D::TriD_Engine* engine) : engine_(engine), timing_(CurrentJobBlur()) {}
   ~BlurFrameScope() {
+    if (jitter_) jitter_->Camera_FreeJitterSlots(camera_);
     CurrentJobBlur() = timing_;
     if (evaluated_) {
       if (SceneEvaluationServices* scene = SceneEvaluation::Get()) scene->Scene_RestoreCurrentTime();
@@ -545,12 +550,16 @@ class BlurFrameScope {
   BlurFrameScope(const BlurFrameScope&) = delete;
   BlurFrameScope& operator=(const BlurFrameScope&) = delete;
   void Evaluated() { evaluated_ = true; }
+  // The camera's jitter slots, freed on every way out.
+  void Jittering(CameraJitterServices* jitter, Element* camera) { jitter_ = jitter, camera_ = camera; }
 
  private:
   static constexpr std::int32_t kEvaluateSceneCode = 36;
   Engine3D::TriD_Engine* engine_;
   JobBlurTiming timing_;
   bool evaluated_ = false;
+  CameraJitterServices* jitter_ = nullptr;
+  Element* camera_ = nullptr;
 };
 
 }  // namespace
@@ -602,6 +611,19 @@ bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* roto
   }
   PrepareTextures(viewSet, rotoscope, *list);
 
+  const bool cameraWindow = windowKind == 4;
+  CameraJitterServices* jitter = CameraJitter::Get();
+  const bool depthOfField = cameraWindow && (flags & kBlurDepthOfField) && jitter && viewElement &&
+                            viewElement->kind == kKindCamera && jitter->Camera_DepthOfFieldOn(viewElement);
+  if (depthOfField) {
+    jitter->Camera_MakeJitterSlots(viewElement, n);
+    scope.Jittering(jitter, viewElement);
+  }
+  Atlas::Matrix4 placement;
+  viewSet.GetInverseMatrix(&placement);
+  TWWindowView* window = cameraWindow ? FindTWWindowViewByKind(4) : nullptr;
+  const bool reframe = cameraWindow && (flags & kBlurReframe) && window && &window->GetViewSet() == &viewSet;
+
   engine_->SetClearColor(BackgroundColour());
   engine_->SetAllLightsEnabled(false);
   engine_->BeginSceneClear();
@@ -614,8 +636,17 @@ bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* roto
       if (scene) scene->Scene_EvaluateAt(t, now, false), scope.Evaluated();
       PrepareGeometry(viewSet, rotoscope, *list);
     }
+    // The lens and image size may move with the sampled time.
+    if (reframe) window->FitCameraImage();
     if (viewElement)
       viewSet.SetViewScale(float(GetViewElementChannel2060()), float(GetViewElementChannel2070()));
+    if (depthOfField) {
+      Atlas::Matrix4 jittered = placement;
+      jitter->Camera_JitterPlacement(viewElement, i, &jittered);
+      viewSet.SetCameraPlacement(jittered);
+    } else if (reframe) {
+      viewSet.SetCameraPlacement(placement);
+    }
     RegionBox bounds;
     SceneBoundsFor(viewSet, *list, windowKind, options, false, &bounds);
     SetCameraForView(viewSet, bounds);
@@ -632,6 +663,8 @@ bool WShadeRec::DrawMotionBlurFrame(ViewSet& viewSet, const RotoscopePlate* roto
   engine_->EndScene();
 
   View_WaitForPress();
+  // The window shows its own placement again, not the last pass's.
+  if (depthOfField) viewSet.SetCameraPlacement(placement);
   upToDate_ = false;
   return true;
 }

@@ -75,7 +75,8 @@ class TWWindowView : public TWWindow {
   std::int32_t GetRotoscopeFrame() const;
   bool RotoscopeHasPicture() const;
   const RotoscopePlate* GetRotoscope() const { return rotoscope_.get(); }
-  // The jog steps the plate while it is dragged.
+  // The jog steps the plate while it is dragged; the preview's slider
+  // draws its frames.
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   void InvalidateView();
   void InvalidateViewB();
@@ -144,7 +145,21 @@ class TWWindowView : public TWWindow {
   bool StartPreview(bool fromCurrent, std::int32_t value);
   bool RunPreview(std::int32_t settingA, std::int32_t settingB, std::int16_t mode);
   bool RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t frame);
+  // A preview of the output frames into an image sequence (fileKind 1) or a
+  // movie (3) chosen in a save dialog; false when cancelled or refused.
+  bool MakePreviewFile(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t fileKind);
   bool PreviewRunsHere() const;
+  // The strip during an interactive preview: the normal controls hidden and
+  // the preview's buttons (10001-10005) and frame slider (10000) shown, and
+  // back.
+  void EnterPreviewMode(std::int32_t first, std::int32_t last);
+  void LeavePreviewMode();
+  void EnablePreviewControls(bool on);
+  // A hit on a preview control; false for any other control.
+  bool PreviewControlHit(std::int32_t id);
+  // Dragging the preview's frame slider draws the frames it passes; false
+  // for any other control.
+  bool PreviewSliderTracking(FWEventHandler* control, FWEvent* phaseWord);
   // The current frame blurred as the pre-blur settings say, shown until a
   // press.
   bool ShowMotionBlurFrame();
@@ -186,6 +201,7 @@ class TWWindowView : public TWWindow {
   bool rulersShown_ = false;
   std::int32_t viewOptions_ = -1;
   bool inFrameClick_ = false;
+  bool jogShownBeforePreview_ = false;
   std::unique_ptr<RotoscopePlate> rotoscope_;
 };
 

@@ -12,6 +12,7 @@
 #include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/prefs_file.h"
+#include "animator/shell/user_feedback_services.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/view_context_menu_services.h"
 #include "animator/shell/tool_modes.h"
@@ -23,12 +24,18 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_strip_layout.h"
+#include "base/string_lists.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/view.h"
 #include "framework/platform_utilities.h"
 
 namespace {
+
+// The note of a preview control that has no frames to play.
+constexpr int kAlertStrings = 25102, kNoPreviewRange = 237;
 
 void PostModifiedStep() { Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask); }
 void PostRedrawOf(std::int32_t kind) {
@@ -346,7 +353,14 @@ bool TWWindowView::PreviewButtonClick(FWEvent* event) {
     if (answer != kPreviewDialogConfirmed) return false;
   }
   const OutputRange range = Time_OutputRange();
-  if (gProjectTime.rangeMode == 3 || range.first == range.last) return false;
+  if (gProjectTime.rangeMode == 3 || range.first == range.last) {
+    if (UserFeedbackServices* user = UserFeedback::Get()) {
+      FWDynamicString text;
+      GetIndStringToFWString(text, kAlertStrings, kNoPreviewRange);
+      user->ShowAlert(kAlertNote, text);
+    }
+    return false;
+  }
   // No rigid-body simulation dialog exists in the program yet to take the
   // press instead.
   StartPreview(event->IsControlDown(), 0);
@@ -438,6 +452,7 @@ bool TWWindowView::DoContextClick(FWEvent* event) {
 
 bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
   auto* view = dynamic_cast<FWView*>(control);
+  if (view && PreviewControlHit(view->GetItemId())) return true;
   ViewPopupServices* popups = ViewPopups::Get();
   if (view && event) {
     switch (view->GetItemId()) {
@@ -456,7 +471,12 @@ bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
         if (ProjectionButtonClick(view)) PostModifiedStep();
         break;
       case kCameraModeControl:
-        if (popups) popups->CameraViewPopup(GlobalCorner(this, view));
+        if (const std::int32_t mode = popups ? popups->CameraViewPopup(GlobalCorner(this, view)) : 0; mode > 0)
+          if (auto* button = dynamic_cast<FWMultiIconButton*>(view)) {
+            // Its icons follow the modes: the base icon plus the mode.
+            FWDrawContext pen(view);
+            button->SetState(mode, &pen);
+          }
         break;
       case kCameraEffectorControl:
         if (popups) popups->CameraViewEffectorPopup(GlobalCorner(this, view));

@@ -215,7 +215,9 @@ void DrawRulers(const ViewSet& viewSet, const FWRect& a, const FWRect& port, FWD
   const int hAxis = r.kind == 2 || r.kind == 5 ? 2 : 0, vAxis = r.kind == 1 || r.kind == 4 ? 2 : 1;
   // Top ruler: pixel 0 of its image is window column a.left + 14.
   {
-    ImageBuffer image(FWRect(a.left + 14, a.top - 1, a.right + 1, a.top + kRulerStrip));
+    // The image is drawn in its own coordinates from (0, 0), then placed.
+    const FWRect place(a.left + 14, a.top - 1, a.right + 1, a.top + kRulerStrip);
+    ImageBuffer image(FWRect(0, 0, place.Width(), place.Height()));
     image.Allocate();
     if (image.HasPixels()) {
       double value0 = 0, unused = 0;
@@ -225,7 +227,7 @@ void DrawRulers(const ViewSet& viewSet, const FWRect& a, const FWRect& port, FWD
       const auto ticks = LayoutRulerTicks(value0, 1.0 / (value1 - value0), image.Width() - 1, g.scale[hAxis],
                                           g.offset[hAxis], image.Height());
       DrawRulerImage(image, ticks, back, fore);
-      context->DrawImage(&image, image.GetRect());
+      context->DrawImage(&image, place);
     }
   }
   // Left ruler: laid out along x, then turned a quarter turn into place.

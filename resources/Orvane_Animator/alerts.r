@@ -24,7 +24,8 @@ resource 'STR#' 25102 {
     "The file holds an object list of a very old format, which is not read."  # 34
     "" ""  # 35-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed
-    "" "" ""  # 38-40
+    "The preview could not be played; the window shows the current frame again."  # 38 an interactive preview failed
+    "" ""  # 39-40
     "The project had no camera; a new camera was added."  # 41
     "" ""  # 42-43
     "The file could not be read: ^0."  # 44 a model or project file; ^0 the reason, or the file's name
@@ -97,4 +98,5 @@ resource 'STR#' 25102 {
     "The preferences file \"^0\" could not be read. Its contents were kept in \"^1\"; the preferences start from their defaults."  # 234
     "The preferences could not be saved to \"^0\": ^1."  # 235
     "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 236
+    "A preview needs more than one frame to play: choose a range of frames for the output."  # 237 the preview control refused
 }

@@ -41,6 +41,12 @@ resource 'cicn' 137 { png "art/view_field_chart_on.png" }
 resource 'cicn' 142 { png "art/view_effector.png" }
 resource 'cicn' 145 { png "art/view_view_size.png" }
 resource 'cicn' 144 { png "art/view_view_size_on.png" }
+# The preview strip's buttons (art/make_preview_control_art.py).  Play (130)
+# and step forward (131) share their numbers with the preferences' folder
+# icons, so those two are not declared here yet.
+resource 'cicn' 132 { png "art/view_preview_step_back.png" }
+resource 'cicn' 133 { png "art/view_preview_last.png" }
+resource 'cicn' 134 { png "art/view_preview_first.png" }
 resource 'cicn' 170 { png "art/view_camera_mode_0.png" }
 resource 'cicn' 171 { png "art/view_camera_mode_1.png" }
 resource 'cicn' 172 { png "art/view_camera_mode_2.png" }

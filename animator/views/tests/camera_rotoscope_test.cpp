@@ -23,6 +23,7 @@
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
+#include "animator/views/preview_renderer.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
@@ -34,6 +35,7 @@
 #include "framework/controls/jog_controller.h"
 #include "framework/document.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/window.h"
@@ -262,6 +264,33 @@ TEST_F(CameraRotoscopeTest, AMatchMovedCameraShowsItsFootageFromTheFirstImageWit
   SyncCameraWindowToViewElement();
   ASSERT_TRUE(view->DrawRotoscope());
   EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0})) << "the range holds one image";
+}
+
+// A preview over a plate draws the window's marks itself, with the image
+// frame's outline; without a plate the window's own overlay draws first.
+TEST_F(CameraRotoscopeTest, APreviewOverAPlateOutlinesTheImageFrameAndWithoutOneDrawsTheWindowsOverlay) {
+  view->PrepareDisplay();
+  view->FitCameraImage();
+  const FWRect frame = GetCameraImageFrame();
+  ASSERT_FALSE(frame.IsEmpty());
+  const FWRect port(0, 0, 320, 255);
+  // The overlay of a preview drawn over grey: the pixel on the frame's top
+  // edge, halfway along it.
+  const auto edge = [&] {
+    PreviewRenderer renderer(view, view->GetViewArea(), view->GetDrawArea(), 8, 0, 0);
+    ImageBuffer image(port, 32);
+    FWDrawContext pen(&image);
+    pen.PaintRectWithColor(nullptr, FWColor::RGB(128, 128, 128));
+    view->GetShadeRec().GetOverlayProc()->Draw(&pen, port);
+    const std::uint8_t* p = image.GetPixels() + frame.top * image.GetRowBytes() + (frame.left + frame.right) / 2 * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(edge(), (std::array<int, 3>{128, 128, 128})) << "no plate: the window's overlay leaves the edge";
+  ThreeFrameLayer();
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  EXPECT_EQ(edge(), (std::array<int, 3>{0, 0, 0})) << "the plate's preview outlines the frame";
+  EXPECT_EQ(view->GetShadeRec().GetOverlayProc(), &TheReblendFore()) << "the window's overlay is back";
 }
 
 }  // namespace

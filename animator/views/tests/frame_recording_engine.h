@@ -28,6 +28,7 @@ class FrameRecordingEngine : public drawer_test::RecordingEngine {
   void ClearDepthStippled() override { Log("ClearDepthStippled"); }
   void SetCamera(const Engine3D::TriD_CameraRecord& c) override {
     camera = c;
+    cameras.push_back(c);
     Log("SetCamera");
   }
   void MakeCurrent() override { Log("MakeCurrent"); }
@@ -61,6 +62,7 @@ class FrameRecordingEngine : public drawer_test::RecordingEngine {
   bool accumulating = false;
   bool presentingEachPass = false;
   std::vector<float> weights;
+  std::vector<Engine3D::TriD_CameraRecord> cameras;  // every camera set, in order
   Engine3D::Fcolor clear;
 
  private:

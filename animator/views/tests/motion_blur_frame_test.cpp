@@ -15,11 +15,20 @@
 #include "animator/handoff/image_output_spec.h"
 #include "animator/handoff/preview_settings.h"
 #include "animator/handoff/sub_frame_times.h"
+#include "animator/elements/camera_jitter_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/view_element.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/frame_recording_engine.h"
+#include "animator/views/tests/plain_view_camera.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
@@ -231,6 +240,60 @@ TEST_F(MotionBlurPictureTest, OneUnblurredPassShowsTheOrdinaryFrame) {
   ASSERT_TRUE(rec.DrawMotionBlurFrame(w->GetViewSet(), nullptr, Atlas::ValueStack(), w->GetKind(),
                                       w->GetViewOptions(), 1, 0, false));
   EXPECT_EQ(Pixels(), ordinary);
+}
+
+// Depth of field moves the camera by the pass number along x.
+class JitterDouble : public CameraJitterServices {
+ public:
+  bool Camera_DepthOfFieldOn(const Element*) override { return on; }
+  void Camera_MakeJitterSlots(Element*, std::int32_t count) override { slots = count; }
+  void Camera_JitterPlacement(Element*, std::int32_t pass, Atlas::Matrix4* placement) override {
+    passes.push_back(pass);
+    placement->m[3][0] += pass;
+  }
+  void Camera_FreeJitterSlots(Element*) override { ++freed; }
+  bool on = true;
+  std::int32_t slots = 0;
+  int freed = 0;
+  std::vector<std::int32_t> passes;
+};
+
+TEST_F(MotionBlurFrameTest, DepthOfFieldJittersTheCameraWindowsCameraOncePerPassAndPutsItBack) {
+  PlainViewCamera looked;
+  Element* camera = looked.camera;
+  ASSERT_NE(camera, nullptr);
+  JitterDouble jitter;
+  CameraJitter::Install(&jitter);
+  struct Case {
+    std::uint32_t flags;
+    bool on;
+    std::int32_t window;
+    bool jittered;
+  } cases[] = {{2, true, 4, true},     // depth of field in the camera window
+               {0, true, 4, false},    // not asked for
+               {2, false, 4, false},   // the camera's switch is off
+               {2, true, 1, false}};   // only the camera window
+  for (const Case& c : cases) {
+    ViewSet cameraSet{true};
+    Atlas::Matrix4 before;
+    cameraSet.GetInverseMatrix(&before);
+    jitter = JitterDouble();
+    jitter.on = c.on;
+    engine->cameras.clear();
+    PressLater();
+    EXPECT_TRUE(rec->DrawMotionBlurFrame(cameraSet, nullptr, Atlas::ValueStack(), c.window, -1, 3, c.flags, false));
+    const std::vector<std::int32_t> passes = c.jittered ? std::vector<std::int32_t>{0, 1, 2} : std::vector<std::int32_t>{};
+    EXPECT_EQ(jitter.passes, passes) << c.flags << " " << c.on << " " << c.window;
+    EXPECT_EQ(jitter.slots, c.jittered ? 3 : 0);
+    EXPECT_EQ(jitter.freed, c.jittered ? 1 : 0);
+    ASSERT_EQ(engine->cameras.size(), 3u);
+    const bool moved = engine->cameras[0].position.x != engine->cameras[2].position.x;
+    EXPECT_EQ(moved, c.jittered) << "the passes see the jittered placements";
+    Atlas::Matrix4 after;
+    cameraSet.GetInverseMatrix(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the window's own placement is back";
+  }
+  CameraJitter::Install(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -13,12 +14,29 @@
 #include "animator/views/view_preview.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/tests/preview_frame_hook.h"
+#include "animator/views/tests/plain_view_camera.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_playback_services.h"
+#include "animator/views/camera_view_sync.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_record.h"
+#include "animator/display/primitives/element_view_matrix.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_records.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/scene_time_services.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "base/math/matrix.h"
+#include "base/math/matrix4.h"
 #include "base/fw_exception.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 
 namespace {
 
@@ -138,19 +156,27 @@ TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
   EXPECT_EQ(std::string(renderer.RateText(now).Data()), "30") << "the nominal rate";
 }
 
-// Runs an action from inside the preview's loop, at the n-th frame drawn.
-class FrameHook : public FrontLayerProc {
- public:
-  void Draw(FWDrawContext*, const FWRect&) override {
-    frames.push_back(gProjectTime.currentFrame);
-    if (int(frames.size()) == at && action) action();
-    // A preview that would not stop fails the test instead of hanging it.
-    if (frames.size() > 40 && Preview_Window()) Preview_Window()->StopPreview();
-  }
-  std::vector<std::int32_t> frames;
-  int at = 0;
-  std::function<void()> action;
-};
+TEST_F(PreviewRendererTest, TheOverlayLabelsEachFrameOnScreenWhileAFilesFramesAreLabelledInTheImage) {
+  // The overlay drawn at frames 1 and 3 into pictures of the window's size.
+  const auto drawn = [this](std::int32_t offscreenKind) {
+    PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, offscreenKind);
+    std::vector<std::vector<std::uint32_t>> pictures;
+    for (std::int32_t frame : {1, 3}) {
+      renderer.SetFrame(frame);
+      ImageBuffer image(FWRect(0, 0, 400, 300), 32);
+      FWDrawContext pen(&image);
+      pen.PaintRectWithColor(nullptr, FWColor::RGB(64, 64, 64));
+      w->GetShadeRec().GetOverlayProc()->Draw(&pen, FWRect(0, 0, 400, 300));
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < 300; ++y) pixels.insert(pixels.end(), image.Row32(y), image.Row32(y) + 400);
+      pictures.push_back(std::move(pixels));
+    }
+    return pictures[0] != pictures[1];
+  };
+  EXPECT_TRUE(drawn(0)) << "the frame number differs";
+  EXPECT_FALSE(drawn(1)) << "only the rate box, the same for both";
+}
+
 
 class InteractivePreviewTest : public PreviewRendererTest {
  protected:
@@ -217,6 +243,80 @@ TEST_F(InteractivePreviewTest, TheMenusStopEndsARunningPreviewAndASecondOneIsRef
   EXPECT_TRUE(w->RunPreview(8, 1, 0));
   EXPECT_LE(hook.frames.size(), 2u) << "the loop ends with the preview";
   ExpectEnded();
+}
+
+// The camera a scene evaluation moves to x = frame.
+class MovingCamera : public SceneTimeServices {
+ public:
+  void Element_PrepareChannelsAll() override {}
+  void Element_EvaluateAllPaths() override {
+    if (!camera) return;
+    Atlas::MatrixSetIdentity(camera->transform.m[kWorldMatrixIndex]);
+    Atlas::MatrixTranslate(camera->transform.m[kWorldMatrixIndex], gProjectTime.currentFrame, 0, 10);
+  }
+  void Group_UpdateAttachmentsAll(std::int32_t, bool) override {}
+  void Group_UpdateFromMasterAll() override {}
+  void Element_EvaluateAtCurrentTime(Element*) override {}
+  void Element_ReloadBones(Element*, bool) override {}
+  void Hierarchy_MarkStale() override {}
+  std::int32_t Element_CountAnimated() override { return 0; }
+  std::int32_t Element_CountKeyed() override { return 0; }
+  void Render_UseFrameRange() override {}
+  Element* camera = nullptr;
+};
+
+// Records the camera window's placement for each frame drawn, and the one
+// its view element has then.
+class PlacementHook : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override {
+    if (!Preview_Window()) return;
+    ViewRecord shown;
+    window->GetView(0, &shown);
+    Atlas::Matrix4 expected;
+    Element_ViewMatrix(camera, &expected);
+    ViewRecord wanted = shown;
+    wanted.SetCameraTransform(expected);
+    const Atlas::Matrix4 a = shown.GetInverseMatrix(), b = wanted.GetInverseMatrix();
+    bool same = true;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) same = same && std::abs(a.m[r][c] - b.m[r][c]) < 1e-9;
+    followed.push_back(same);
+    if (followed.size() == 4) window->StopPreview();
+  }
+  TWWindowView* window = nullptr;
+  Element* camera = nullptr;
+  std::vector<bool> followed;
+};
+
+class CameraPreviewTest : public ViewsTest {};
+
+TEST_F(CameraPreviewTest, TheCameraWindowFollowsItsMovingCameraFrameByFrame) {
+  PlainViewCamera looked;
+  Element* camera = looked.camera;
+  ASSERT_NE(camera, nullptr);
+  MovingCamera moving;
+  moving.camera = camera;
+  SceneTime::Install(&moving);
+  Time_ResetDefaults();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 5;
+  InitPreviewSettings();
+  GetPreviewSettings().loop = false;
+  TWWindowView* w = MakeShownView(4, 10, 10, 400, 300);
+  PlacementHook hook;
+  hook.window = w, hook.camera = camera;
+  w->GetShadeRec().SetOverlayProc(&hook);
+  Pump();
+  // The window shows the camera where it is before the preview.
+  moving.Element_EvaluateAllPaths();
+  SyncCameraWindowToViewElement();
+  EXPECT_TRUE(w->RunPreview(8, 1, 0));
+  EXPECT_EQ(hook.followed, (std::vector<bool>{true, true, true, true}));
+  w->GetShadeRec().SetOverlayProc(nullptr);
+  SceneTime::Install(nullptr);
+  Time_ResetDefaults();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/view_context_menu_services.h"
 #include "animator/views/tests/views_test_support.h"
+#include "framework/controls/icon_buttons.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
 #include "animator/views/view_preview.h"
@@ -156,11 +157,13 @@ TEST_F(ViewControlsTest, ThePreviewControlPlaysOnlyARangeOfFramesAfterAConfirmed
   Hit(kPreviewControl, kContextModifier);
   EXPECT_EQ(dialogs.previews, 1);
   EXPECT_EQ(Posted(39), 0);
-  // A single frame is no preview.
+  // A single frame is no preview, and the note says so.
   gProjectTime.rangeMode = 3;
   Hit(kPreviewControl, 0);
   EXPECT_EQ(Posted(39), 0);
   EXPECT_EQ(Preview_Window(), nullptr);
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_NE(alerts.alerts[0].find("more than one frame"), std::string::npos) << alerts.alerts[0];
   // A plain click plays the range; a key ends it.
   gProjectTime.rangeMode = 2;
   ws->InjectKeyDown('A');
@@ -270,6 +273,9 @@ TEST_F(ViewControlsTest, TheStripsPopupsOpenForTheirControls) {
   EXPECT_EQ(popups.Take(), std::vector<std::string>{"rotoscope B"});
   EXPECT_EQ(Posted(10), 1);
   Hit(camera, kCameraModeControl, 0);
+  auto* mode = dynamic_cast<FWMultiIconButton*>(camera->FindControl(kCameraModeControl));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->ShownIconId(), 172) << "the chosen mode's icon";
   Hit(camera, kCameraEffectorControl, 0);
   FWEvent frame(kMouseDownEvent, camera, kContextModifier);
   frame.where = FWPoint(-10, 20);

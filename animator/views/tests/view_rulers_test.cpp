@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_rulers.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
 #include "base/fw_string.h"
 
 namespace {
@@ -116,17 +118,24 @@ int MarkedPixels(const ImageBuffer& image, const FWRect& strip) {
   return marked;
 }
 
-TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
+// A front window of the size with its rulers shown into its foreground layer.
+TWWindowView* RulerWindow(int width, int height) {
   auto* w = new TWWindowView(1);
   w->MoveTo(10, 10);
-  w->SetSize(400, 300);
+  w->SetSize(width, height);
   w->Resized();
   w->SetRulersShown(true);
-  ASSERT_TRUE(w->PrepareDisplay());
+  if (!w->PrepareDisplay()) return nullptr;
   const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
   w->SetViewLimits(lo, hi);
-  w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 10);
   w->GetShadeRec().SetForegroundEnabled(true);
+  return w;
+}
+
+TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
+  TWWindowView* w = RulerWindow(400, 300);
+  ASSERT_NE(w, nullptr);
+  w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 10);
   w->UpdateRulers();
   ImageBuffer* image = w->GetShadeRec().GetForegroundImage();
   ImageBuffer* mask = w->GetShadeRec().GetForegroundMask();
@@ -142,6 +151,21 @@ TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
   w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 1e-4f);
   w->UpdateRulers();
   EXPECT_EQ(MarkedPixels(*image, top), 0);
+}
+
+// The rulers as drawn, at two scales, against reviewed pictures: ticks,
+// labels and the unit corner of a front window.
+TEST_F(RulersTest, TheRulersMatchTheirPicturesAtTwoScales) {
+  TWWindowView* w = RulerWindow(300, 200);
+  ASSERT_NE(w, nullptr);
+  for (float scale : {10.0f, 45.0f}) {
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, scale);
+    w->UpdateRulers();
+    ImageBuffer* image = w->GetShadeRec().GetForegroundImage();
+    ASSERT_TRUE(image && image->HasPixels());
+    EXPECT_TRUE(MatchesGolden("view_rulers_scale_" + std::to_string(int(scale)), image->GetPixels(), image->Width(),
+                              image->Height(), image->GetRowBytes()));
+  }
 }
 
 }  // namespace
