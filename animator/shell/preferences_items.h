@@ -40,8 +40,8 @@ enum PreferencesItem : std::int32_t {
   kItemDefaults = 204,
 };
 
-constexpr std::int32_t kFolderFoundIcon = 130;
-constexpr std::int32_t kFolderMissingIcon = 131;
+constexpr std::int32_t kFolderFoundIcon = 791;
+constexpr std::int32_t kFolderMissingIcon = 792;
 constexpr std::int32_t kPictureUnlocked = 154;
 constexpr std::int32_t kPictureLocked = 155;
 constexpr std::int16_t kKeyCodeTable = 1010;

@@ -1,11 +1,11 @@
 # The preferences dialog's pictures, tables and texts; its layout is in
 # preferences_dialog.r.
 
-# The folder icons of the search-path list: found (130) and missing (131).
-# They are colour icons: the framework's 'argb' 130 and 131 are the OK and
-# Cancel pictures.
-resource 'cicn' 130 { png "art/folder_found.png" }
-resource 'cicn' 131 { png "art/folder_missing.png" }
+# The folder icons of the search-path list: found (791) and missing (792).
+# Not 130 and 131: the framework's 'argb' 130 and 131 are the OK and Cancel
+# pictures, and 'cicn' 130 and 131 the preview strip's play and step buttons.
+resource 'cicn' 791 { png "art/folder_found.png" }
+resource 'cicn' 792 { png "art/folder_missing.png" }
 # The column strip above the search-path list.
 resource 'PICT' 790 { png "art/search_path_columns.png" }
 # New channels unlocked (154) or locked (155).

@@ -41,9 +41,9 @@ resource 'cicn' 137 { png "art/view_field_chart_on.png" }
 resource 'cicn' 142 { png "art/view_effector.png" }
 resource 'cicn' 145 { png "art/view_view_size.png" }
 resource 'cicn' 144 { png "art/view_view_size_on.png" }
-# The preview strip's buttons (art/make_preview_control_art.py).  Play (130)
-# and step forward (131) share their numbers with the preferences' folder
-# icons, so those two are not declared here yet.
+# The preview strip's buttons (art/make_preview_control_art.py).
+resource 'cicn' 130 { png "art/view_preview_play.png" }
+resource 'cicn' 131 { png "art/view_preview_step_forward.png" }
 resource 'cicn' 132 { png "art/view_preview_step_back.png" }
 resource 'cicn' 133 { png "art/view_preview_last.png" }
 resource 'cicn' 134 { png "art/view_preview_first.png" }
