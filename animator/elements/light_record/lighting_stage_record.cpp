@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_probe.h"
@@ -11,6 +12,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "base/math/matrix.h"
+#include "base/motion_record.h"
 #include "base/math/random_points.h"
 #include "framework/draw/image_buffer.h"
 
@@ -353,6 +355,12 @@ void LightingStageSampleBuffers(StageElement& s, ImageBuffer& first, ImageBuffer
   Element_PostChange(1, &s, 0x7FFFFF00u);
 }
 
+std::int32_t LightingStageImageFrame(const StageElement& s, std::int32_t sceneFrame) {
+  const MovieSequence& q = s.mapp.sequence;
+  const Atlas::MotionRecord timing{q.words[0], q.words[1], q.words[2], q.rate, std::int16_t(q.last)};
+  return Atlas::SequenceStep(&timing, sceneFrame - 1) + 1;
+}
+
 void LightingStageSampleColours(Element* stage, bool resample) {
   StageElement* s = LightingStage_Record(stage);
   if (!s || !LightingStageHasImage(s)) return;
@@ -367,11 +375,19 @@ void LightingStageSampleColours(Element* stage, bool resample) {
   if (!VideoImage::Vid_GetLocatorInfo(s->mapp.image.Locator(), &bounds, nullptr, nullptr, nullptr, nullptr, nullptr))
     return;
   bounds.Offset(-bounds.left, -bounds.top);
-  if (bounds.IsEmpty() || !VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, first) ||
-      !first)
+  // A numbered sequence keeps each frame in a file of its own; a movie holds
+  // them all.
+  const std::int32_t frame = LightingStageImageFrame(*s, gProjectTime.currentFrame);
+  Atlas::FS_Locator file = s->mapp.image.Locator();
+  std::int32_t frameInFile = frame;
+  if (s->mapp.image.GetMode() == VideoImage::Vid_FileLocator::kSequence) {
+    s->mapp.image.FrameLocator(frame - 1, file);
+    frameInFile = 1;
+  }
+  if (bounds.IsEmpty() || !VideoImage::Vid_LoadImageBuffer(file, frameInFile, bounds, nullptr, first) || !first)
     return;
   // Only a sphere's lower lights read the second copy.
-  if (s->mode == kStageSphere) VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, second);
+  if (s->mode == kStageSphere) VideoImage::Vid_LoadImageBuffer(file, frameInFile, bounds, nullptr, second);
   ImageBuffer none;
   LightingStageSampleBuffers(*s, *first, second ? *second : none);
 }
@@ -403,11 +419,16 @@ void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& f
   options.on = 1;
   FWRect bounds;
   std::int32_t frames = 0;
-  if (VideoImage::Vid_GetLocatorInfo(file.Locator(), &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
+  if (VideoImage::Vid_GetFileInfo(options.image, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
     bounds.Offset(-bounds.left, -bounds.top);
     if (options.rects[1].left >= options.rects[1].right || options.rects[1].top >= options.rects[1].bottom)
       options.rects[1] = bounds;
     options.rects[0] = bounds;
+    // The whole sequence, from its first frame.
+    options.sequence.words[0] = 1;
+    options.sequence.words[1] = frames;
+    options.sequence.words[2] = frames;
+    if (!(options.sequence.rate > 0)) options.sequence.rate = 1.0;
   }
   s->mapp = options;
   LightingStageForgetSamples(s);

@@ -79,15 +79,18 @@ void LightingStageSpotMatrix(const Element* stage, std::int32_t i, Atlas::Matrix
 std::array<std::uint8_t, 4> LightingStageSpotColour(Element* stage, std::int32_t i);
 float LightingStageSpotWeight(Element* stage, std::int32_t i);
 
+// The 1-based image frame the 1-based scene frame shows, by the image's
+// timing.
+std::int32_t LightingStageImageFrame(const StageElement& stage, std::int32_t sceneFrame);
 // Sizes the sample tables to the count (white, shares unset) when they are
-// missing or of another size; with `resample` reads the image's first frame
-// and samples it.  An image that cannot be read leaves the colours white.
+// missing or of another size; with `resample` reads the image frame of the
+// current scene frame and samples it.  An image that cannot be read leaves the colours white.
 void LightingStageSampleColours(Element* stage, bool resample);
 // The sampling itself over the image's pixels, at the origin: `second` is
 // the image read again (the lower hemisphere of a sphere in mapping 4).
 void LightingStageSampleBuffers(StageElement& stage, ImageBuffer& first, ImageBuffer& second);
 // Takes the image file: its switch on, the crop (when empty) and the image
-// rectangle from the file's bounds; the samples are taken again when next
+// rectangle from the file's bounds, the timing over all its frames; the samples are taken again when next
 // asked.  A file that cannot be read leaves the rectangles as they were.
 void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& file);
 // Frees the sample tables; the next request samples again.

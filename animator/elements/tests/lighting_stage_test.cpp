@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/elements/elements_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
@@ -219,6 +222,52 @@ TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
   StageElement* gone = NewStage(kStageDome, 4);
   LightingStageLoadImage(gone, VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder_ + "/gone.png").c_str())));
   EXPECT_EQ(LightingStageSpotColour(gone, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+}
+
+// A numbered sequence of one colour per frame: the lights take the frame the
+// image's timing gives the current scene frame.
+TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
+  const std::uint32_t colours[3] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
+  std::string first;
+  for (int f = 0; f < 3; ++f) {
+    const std::string path = folder_ + "/take000" + std::to_string(f + 1) + ".png";
+    std::vector<std::uint8_t> rgba(8 * 8 * 4);
+    for (std::size_t p = 0; p < 64; ++p) {
+      rgba[p * 4] = std::uint8_t(colours[f] >> 16), rgba[p * 4 + 1] = std::uint8_t(colours[f] >> 8);
+      rgba[p * 4 + 2] = std::uint8_t(colours[f]), rgba[p * 4 + 3] = 255;
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 8, png.height = 8;
+    png.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+    if (first.empty()) first = path;
+  }
+  VideoImage::Vid_RegisterEngines();
+  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  StageElement* s = NewStage(kStageBox, 4);
+  LightingStageLoadImage(s, frames);
+  EXPECT_EQ(s->mapp.sequence.words[0], 1);
+  EXPECT_EQ(s->mapp.sequence.words[1], 3);
+  EXPECT_EQ(s->mapp.sequence.words[2], 3);
+
+  auto rgb = [](const std::array<std::uint8_t, 4>& c) {
+    return std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
+  };
+  const std::int32_t kept = gProjectTime.currentFrame;
+  const struct Case {
+    std::int32_t start, sceneFrame;
+    std::uint32_t colour;
+  } cases[] = {{1, 1, 0xFF0000u}, {1, 2, 0x00FF00u}, {1, 3, 0x0000FFu}, {1, 4, 0xFF0000u}, {2, 1, 0x00FF00u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << ", scene frame " << c.sceneFrame);
+    s->mapp.sequence.words[0] = c.start;
+    gProjectTime.currentFrame = c.sceneFrame;
+    EXPECT_EQ(LightingStageImageFrame(*s, c.sceneFrame), (c.start - 1 + c.sceneFrame - 1) % 3 + 1);
+    for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(rgb(LightingStageSpotColour(s, i)), c.colour) << i;
+  }
+  gProjectTime.currentFrame = kept;
 }
 
 TEST_F(LightingStageTest, SamplingCornerCases) {
