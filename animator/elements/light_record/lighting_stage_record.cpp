@@ -421,8 +421,12 @@ void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& f
   std::int32_t frames = 0;
   if (VideoImage::Vid_GetFileInfo(options.image, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
     bounds.Offset(-bounds.left, -bounds.top);
-    if (options.rects[1].left >= options.rects[1].right || options.rects[1].top >= options.rects[1].bottom)
-      options.rects[1] = bounds;
+    // A crop kept from another image is held inside this one; one that
+    // misses it would leave no pixel to sample and takes the whole image.
+    FWRect& crop = options.rects[1];
+    crop = FWRect(std::max(crop.left, bounds.left), std::max(crop.top, bounds.top), std::min(crop.right, bounds.right),
+                  std::min(crop.bottom, bounds.bottom));
+    if (crop.left >= crop.right || crop.top >= crop.bottom) crop = bounds;
     options.rects[0] = bounds;
     // The whole sequence, from its first frame.
     options.sequence.words[0] = 1;

@@ -89,8 +89,9 @@ void LightingStageSampleColours(Element* stage, bool resample);
 // The sampling itself over the image's pixels, at the origin: `second` is
 // the image read again (the lower hemisphere of a sphere in mapping 4).
 void LightingStageSampleBuffers(StageElement& stage, ImageBuffer& first, ImageBuffer& second);
-// Takes the image file: its switch on, the crop (when empty) and the image
-// rectangle from the file's bounds, the timing over all its frames; the samples are taken again when next
+// Takes the image file: its switch on, the crop held inside the file's
+// bounds (the whole image when empty or outside), the image rectangle from
+// the bounds, the timing over all its frames; the samples are taken again when next
 // asked.  A file that cannot be read leaves the rectangles as they were.
 void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& file);
 // Frees the sample tables; the next request samples again.

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include "animator/dialogs/image_file_dialog_services.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
@@ -451,6 +454,101 @@ TEST_F(StageDialogTest, TheObjectListAddsRemovesAndSwitchesEntriesWithUndo) {
   sets_.refuse = true;
   Click(88);
   EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// The image chooser, answering the files it is given in turn (none: the
+// user cancels), and what it was offered.
+class ScriptedChooser : public ImageFileDialogServices {
+ public:
+  bool AskForImageFile(VideoImage::Vid_FileLocator& source) override {
+    ++asked;
+    offered = source;
+    if (answers.empty()) return false;
+    source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(answers.front().c_str()));
+    answers.erase(answers.begin());
+    return true;
+  }
+  std::vector<std::string> answers;
+  int asked = 0;
+  VideoImage::Vid_FileLocator offered;
+};
+
+class StageImageChoiceTest : public StageDialogTest {
+ protected:
+  void SetUp() override {
+    StageDialogTest::SetUp();
+    VideoImage::Vid_RegisterEngines();
+    ImageFileDialog::Install(&chooser_);
+  }
+  void TearDown() override {
+    ImageFileDialog::Install(nullptr);
+    StageDialogTest::TearDown();
+  }
+  // A red image of the size.
+  std::string WriteRed(const std::string& name, int width, int height) {
+    const std::string path = folder_ + "/" + name;
+    std::vector<std::uint8_t> rgba(std::size_t(width * height) * 4, 0);
+    for (std::size_t p = 0; p < rgba.size(); p += 4) rgba[p] = 255, rgba[p + 3] = 255;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(width), png.height = png_uint_32(height);
+    png.format = PNG_FORMAT_RGBA;
+    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+    return path;
+  }
+  ScriptedChooser chooser_;
+};
+
+TEST_F(StageImageChoiceTest, TheFirstButtonTakesAnImageAndTheOtherReplacesIt) {
+  StageElement* s = Shown(kStageBox, 4);
+  // Without an image only 91 asks, and cancelling changes nothing.
+  EXPECT_TRUE(Dimmed(93));
+  Click(93);
+  EXPECT_EQ(chooser_.asked, 0);
+  Click(91);
+  EXPECT_EQ(chooser_.asked, 1);
+  EXPECT_FALSE(LightingStageHasImage(s));
+
+  const std::string wide = WriteRed("wide.png", 128, 64);
+  chooser_.answers = {wide};
+  Click(91);
+  ASSERT_TRUE(LightingStageHasImage(s));
+  EXPECT_EQ(s->mapp.rects[0], FWRect(0, 0, 128, 64));
+  EXPECT_EQ(s->mapp.rects[1], FWRect(0, 0, 128, 64));
+  EXPECT_TRUE(Dimmed(91));
+  EXPECT_FALSE(Dimmed(93));
+  EXPECT_TRUE(Shows(53));
+  EXPECT_EQ(FieldValue(50), 128);
+  EXPECT_EQ(LightingStageSpotColour(s, 0), (std::array<std::uint8_t, 4>{255, 255, 0, 0}));
+  Click(91);  // dimmed now
+  EXPECT_EQ(chooser_.asked, 2);
+
+  // The other image is offered the current file; a crop kept from the wide
+  // image that misses the small one gives way to the whole small image, so
+  // the lights still see it.
+  Type(49, "100");
+  ASSERT_EQ(s->mapp.rects[1].left, 100);
+  chooser_.answers = {WriteRed("small.png", 32, 16)};
+  Click(93);
+  EXPECT_EQ(chooser_.asked, 3);
+  EXPECT_TRUE(chooser_.offered == VideoImage::Vid_FileLocator(Atlas::FS_Locator(wide.c_str())));
+  EXPECT_EQ(s->mapp.rects[0], FWRect(0, 0, 32, 16));
+  EXPECT_EQ(s->mapp.rects[1], FWRect(0, 0, 32, 16));
+  EXPECT_EQ(FieldValue(49), 0);
+  EXPECT_EQ(FieldValue(50), 32);
+  for (std::int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(LightingStageSpotColour(s, i), (std::array<std::uint8_t, 4>{255, 255, 0, 0})) << i;
+}
+
+// A crop that overlaps the new image keeps the part inside it.
+TEST_F(StageImageChoiceTest, AKeptCropIsHeldInsideTheNewImage) {
+  StageElement* s = Shown(kStageBox, 4);
+  chooser_.answers = {WriteRed("wide.png", 128, 64), WriteRed("small.png", 32, 16)};
+  Click(91);
+  Type(49, "8");
+  Type(51, "4");
+  Click(93);
+  EXPECT_EQ(s->mapp.rects[1], FWRect(8, 4, 32, 16));
 }
 
 }  // namespace
