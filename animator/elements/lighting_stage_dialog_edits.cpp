@@ -346,6 +346,7 @@ void DFWDialogLightingStage::ImageField(StageElement* s, std::int32_t item) {
     edge = std::int16_t(v);
     s->mapp.rects[1] = crop;
     LightingStageForgetSamples(s);
+    LayOutPreview(s);
     Dialog_InvalidateControl(this, 73);
     return;
   }

@@ -11,6 +11,10 @@
 #include <png.h>
 
 #include "animator/dialogs/image_file_dialog_services.h"
+#include "animator/dialogs/image_window_services.h"
+#include "framework/controls/user_control.h"
+#include "framework/platform_utilities.h"
+#include "animator/shell/dialog_helpers.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
@@ -549,6 +553,105 @@ TEST_F(StageImageChoiceTest, AKeptCropIsHeldInsideTheNewImage) {
   Type(51, "4");
   Click(93);
   EXPECT_EQ(s->mapp.rects[1], FWRect(8, 4, 32, 16));
+}
+
+class OpenedImages : public ImageWindowServices {
+ public:
+  void OpenImageWindow(const VideoImage::Vid_FileLocator& file) override { opened.push_back(file); }
+  std::vector<VideoImage::Vid_FileLocator> opened;
+};
+
+class StagePreviewTest : public StageImageChoiceTest {
+ protected:
+  void SetUp() override {
+    StageImageChoiceTest::SetUp();
+    ImageWindows::Install(&windows_);
+  }
+  void TearDown() override {
+    ImageWindows::Install(nullptr);
+    StageImageChoiceTest::TearDown();
+  }
+  // A press in the preview at the point, the pointer then held through the
+  // moves (offsets from the press) and released at the last.
+  void Drag(FWPoint start, std::initializer_list<std::pair<int, int>> moves) {
+    auto* preview = FWFindControl<FWUserControl>(D(), 73);
+    ASSERT_NE(preview, nullptr);
+    std::vector<FWPointerState> states;
+    for (auto [dh, dv] : moves) {
+      FWPoint p(std::int16_t(start.v + dv), std::int16_t(start.h + dh));
+      D()->LocalToGlobal(p);
+      states.push_back({{p.h, p.v}, true});
+    }
+    states.push_back({states.back().screen, false});
+    ws_->ScriptPointer(states);
+    FWEvent press(kMouseDownEvent, D(), 0);
+    press.where = start;
+    preview->DoMouseDown(&press);
+    ws_->EndPointerScript();
+    WaitPastDoubleClick();
+  }
+  void WaitPastDoubleClick() { ws_->AdvanceMs((FWDoubleClickTicks() + 1) * 17); }
+  static FWPoint At(int h, int v) {
+    FWPoint p;
+    p.Set(h, v);
+    return p;
+  }
+  OpenedImages windows_;
+};
+
+TEST_F(StagePreviewTest, TheImageFillsThePreviewAndTheCropDragStaysInsideIt) {
+  StageElement* s = Shown(kStageBox, 4);
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  FWRect preview;
+  Dialog_GetControlBounds(D(), 73, preview);
+  preview.Inflate(-1);
+  // Twice as wide as high, centred, as wide as the preview.
+  const FWRect frame = D()->ImageFrame();
+  EXPECT_EQ(frame.left, preview.left);
+  EXPECT_EQ(frame.right, preview.right);
+  EXPECT_NEAR(frame.Width(), 2 * frame.Height(), 1);
+  EXPECT_NEAR(frame.top - preview.top, preview.bottom - frame.bottom, 1);
+  EXPECT_EQ(D()->CropFrame(), frame);
+
+  // The right edge dragged to the middle halves the crop.
+  Drag(At(frame.right, (frame.top + frame.bottom) / 2), {{-frame.Width() / 4, 0}, {-frame.Width() / 2, 0}});
+  EXPECT_EQ(s->mapp.rects[1].left, 0);
+  EXPECT_NEAR(s->mapp.rects[1].right, 64, 1);
+  EXPECT_EQ(s->mapp.rects[1].bottom, 64);
+  EXPECT_EQ(FieldValue(50), s->mapp.rects[1].right);
+  const int width = s->mapp.rects[1].right - s->mapp.rects[1].left;
+
+  // Dragged whole far out to the right and below, the crop stops at the
+  // image's edges with its size.
+  const FWRect crop = D()->CropFrame();
+  Drag(At((crop.left + crop.right) / 2, (crop.top + crop.bottom) / 2), {{40, 10}, {4000, 3000}});
+  EXPECT_EQ(s->mapp.rects[1].right, 128);
+  EXPECT_EQ(s->mapp.rects[1].right - s->mapp.rects[1].left, width);
+  EXPECT_EQ(s->mapp.rects[1].top, 0);
+  EXPECT_EQ(s->mapp.rects[1].bottom, 64);
+  EXPECT_EQ(FieldValue(49), s->mapp.rects[1].left);
+
+  // An edge dragged past the opposite one stops short of it.
+  const FWRect now = D()->CropFrame();
+  Drag(At(now.left, (now.top + now.bottom) / 2), {{now.Width() + 50, 0}});
+  EXPECT_LT(s->mapp.rects[1].left, s->mapp.rects[1].right);
+  EXPECT_EQ(s->mapp.rects[1].right, 128);
+  EXPECT_TRUE(windows_.opened.empty());
+}
+
+TEST_F(StagePreviewTest, ADoubleClickOpensTheImageAndWithoutOneThePreviewTakesNoPress) {
+  StageElement* s = Shown(kStageBox, 4);
+  EXPECT_FALSE(D()->PreviewClick(At(100, 300), false, false, false));
+  EXPECT_TRUE(D()->ImageFrame().IsEmpty());
+  const std::string path = WriteRed("wide.png", 128, 64);
+  chooser_.answers = {path};
+  Click(91);
+  const FWRect before = s->mapp.rects[1];
+  EXPECT_TRUE(D()->PreviewClick(At(100, 300), true, false, false));
+  ASSERT_EQ(windows_.opened.size(), 1u);
+  EXPECT_TRUE(windows_.opened[0] == VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  EXPECT_EQ(s->mapp.rects[1], before);
 }
 
 }  // namespace
