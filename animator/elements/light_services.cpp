@@ -196,7 +196,7 @@ class LightRenderSlot final : public LightRenderServices {
 class LightDisplaySlot final : public LightDisplayServices {
  public:
   void Light_UpdateDisplay(Element* light) override { LightUpdateEngineLight(light); }
-  void LightingStage_UpdateDisplay(Element*) override {}
+  void LightingStage_UpdateDisplay(Element* stage) override { LightingStageUpdateEngineLight(stage); }
   bool Light_LightsViews(Element* light) override { return LightPrepareViewLighting(light); }
 };
 

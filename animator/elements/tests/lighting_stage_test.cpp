@@ -329,6 +329,77 @@ TEST_F(LightingStageTest, TheHandOffReadsEachLightInTheWorld) {
   EXPECT_TRUE(render->StageReachesGroup(s, s));
 }
 
+// The stage's light in the views: its own channels, or its master's where
+// linked; at the stage's world origin, aimed along its up axis to the dome
+// or the ceiling.
+TEST_F(LightingStageTest, TheViewLightTakesTheStagesChannelsOrItsMastersWhereLinked) {
+  StageElement* s = NewStage(kStageDome, 4);
+  s->dome = 3;
+  // Turned a quarter about x: its up axis is the world's z.
+  Atlas::Matrix4& world = s->transform.m[5];
+  Atlas::MatrixSetIdentity(world);
+  world.m[1][1] = 0, world.m[1][2] = 1, world.m[2][1] = -1, world.m[2][2] = 0;
+  world.m[3][0] = 1, world.m[3][1] = 2, world.m[3][2] = 3;
+  const std::uint8_t own[4] = {255, 255, 0, 0};
+  Channel_StoreValue(ChannelById(s, 2000), KeyAll, ValueTypeColour, own);
+  SetScalar(s, 2010, 0.5);
+  SetScalar(s, 2020, 7);
+  s->flags[kStageRangeOn] = 0;
+  LightingStageUpdateEngineLight(s);
+  const Engine3D::TriD_LightRecord& e = s->viewLight;
+  EXPECT_FLOAT_EQ(e.colour.r, 1);
+  EXPECT_FLOAT_EQ(e.colour.g, 0);
+  EXPECT_FLOAT_EQ(e.intensity, 0.5f);
+  EXPECT_FLOAT_EQ(e.falloffDistance, 0) << "range off";
+  EXPECT_FLOAT_EQ(e.position.x, 1);
+  EXPECT_FLOAT_EQ(e.position.y, 2);
+  EXPECT_FLOAT_EQ(e.position.z, 3);
+  EXPECT_FLOAT_EQ(e.direction.x, 0);
+  EXPECT_FLOAT_EQ(e.direction.y, 0);
+  EXPECT_FLOAT_EQ(e.direction.z, 3);
+  s->flags[kStageRangeOn] = 1;
+  LightingStageSetType(s, kStageBox);
+  s->boxx[1] = 4;
+  LightingStageUpdateEngineLight(s);
+  EXPECT_FLOAT_EQ(e.falloffDistance, 7);
+  EXPECT_FLOAT_EQ(e.direction.z, 4) << "a box aims at its ceiling";
+
+  // Linked: the master's colour, intensity and range (with its own switch).
+  LightElement* master = NewLight();
+  const std::uint8_t blue[4] = {255, 0, 0, 255};
+  Channel_StoreValue(ChannelById(master, 2050), KeyAll, ValueTypeColour, blue);
+  SetScalar(master, 2040, 2);
+  SetScalar(master, 2020, 9);
+  master->flags[kLightRangeOn] = 0;
+  LightingStageSetMaster(s, master);
+  LightingStageUpdateEngineLight(s);
+  EXPECT_FLOAT_EQ(e.colour.b, 1);
+  EXPECT_FLOAT_EQ(e.colour.r, 0);
+  EXPECT_FLOAT_EQ(e.intensity, 2);
+  EXPECT_FLOAT_EQ(e.falloffDistance, 0) << "the master's range is off";
+  LightingStageSetLinked(s, 3, false);
+  LightingStageSetLinked(s, 2, false);
+  LightingStageUpdateEngineLight(s);
+  EXPECT_FLOAT_EQ(e.colour.r, 1) << "colours unlinked";
+  EXPECT_FLOAT_EQ(e.falloffDistance, 7) << "range unlinked";
+  EXPECT_FLOAT_EQ(e.intensity, 2) << "intensity still linked";
+
+  // Lighting the views: the specular switch follows the stage, a hidden
+  // stage lights nothing.
+  s->flags[kStageSpecularOn] = 0;
+  s->flags[kStageLightsViews] = 1;
+  EXPECT_TRUE(LightingStagePrepareViewLighting(s));
+  EXPECT_EQ(e.flags & 4u, 4u);
+  s->flags[kStageSpecularOn] = 1;
+  s->flags[kStageLightsViews] = 0;
+  EXPECT_FALSE(LightingStagePrepareViewLighting(s));
+  EXPECT_EQ(e.flags & 4u, 0u);
+  s->flags[kStageLightsViews] = 1;
+  Element_SetVisible(s, false);
+  EXPECT_FALSE(LightingStagePrepareViewLighting(s));
+  EXPECT_FALSE(LightingStagePrepareViewLighting(nullptr));
+}
+
 // The scene's questions: the light a stage links for a group and the size
 // of its object list.
 TEST_F(LightingStageTest, TheSceneAsksAStageForItsLinkedLightAndItsObjectList) {
