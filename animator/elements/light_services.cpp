@@ -9,6 +9,7 @@
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/lighting_stage_texture_services.h"
 #include "animator/elements/lighting_stage_primitive.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
@@ -193,6 +194,13 @@ class LightRenderSlot final : public LightRenderServices {
   }
 };
 
+class StageTextureSlot final : public LightingStageTextureServices {
+ public:
+  Engine3D::TriD_Texture* LightingStage_PrepareTexture(Element* stage) override {
+    return LightingStagePrepareTexture(stage);
+  }
+};
+
 class LightDisplaySlot final : public LightDisplayServices {
  public:
   void Light_UpdateDisplay(Element* light) override { LightUpdateEngineLight(light); }
@@ -213,6 +221,8 @@ void Lights_Install() {
   Kind_SetPickRoutines(kKindLightingStage, &LightingStage_PickRoutines());
   LightRender::Install(&render);
   LightDisplays::Install(&displays);
+  static StageTextureSlot textures;
+  LightingStageTextures::Install(&textures);
 }
 
 void Lights_Uninstall() {
@@ -223,4 +233,5 @@ void Lights_Uninstall() {
   Element_SetKindRoutines(kKindLightingStage, nullptr);
   Kind_SetChannelTable(kKindLightingStage, nullptr);
   Kind_SetPickRoutines(kKindLightingStage, nullptr);
+  LightingStageTextures::Install(nullptr);
 }

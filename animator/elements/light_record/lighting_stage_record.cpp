@@ -279,7 +279,70 @@ void LightingStageForgetSamples(Element* stage) {
   if (StageElement* s = LightingStage_Record(stage)) {
     s->lightColours.clear();
     s->lightWeights.clear();
+    s->textureLoaded = 0;
   }
+}
+
+FWPoint LightingStageTextureSize(const FWRect& crop) {
+  constexpr double kLongest = 1024;
+  double w = crop.Width(), h = crop.Height();
+  const double longer = std::max(w, h);
+  if (longer > kLongest) {
+    w = w * kLongest / longer;
+    h = h * kLongest / longer;
+  }
+  FWPoint size;
+  size.Set(std::max(2, int(std::lround(w))), std::max(2, int(std::lround(h))));
+  return size;
+}
+
+void LightingStageReloadTexture(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s) return;
+  s->lightColours.clear();
+  s->lightWeights.clear();
+  if (s->texture) s->texture->DropImage();
+  s->textureLoaded = 1;
+  try {
+    if (LightingStageHasImage(s)) {
+      // The crop held inside the image, as the sampling takes it.
+      FWRect bounds;
+      if (VideoImage::Vid_GetLocatorInfo(s->mapp.image.Locator(), &bounds, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr)) {
+        bounds.Offset(-bounds.left, -bounds.top);
+        FWRect crop;
+        if (s->mapp.rects[1].Intersect(bounds, &crop)) {
+          const FWPoint size = LightingStageTextureSize(crop);
+          const FWRect fit(0, 0, size.h, size.v);
+          std::unique_ptr<ImageBuffer> image;
+          if (VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, crop, &fit, image) && image) {
+            if ((s->mode == kStageDome || s->mode == kStageSphere) && s->dmap >= 0 && s->dmap <= 3)
+              ConvertToDisc(*image, FWRect(0, 0, image->Width(), image->Height()), s->dmap);
+            if (!s->texture) s->texture = std::make_unique<Engine3D::TriD_Texture>();
+            Engine3D::TriD_ImageSource source;
+            source.locator = s->mapp.image.Locator();
+            source.rect = crop;
+            source.frame = s->dmap;  // the same file mapped otherwise is another image
+            s->texture->SetImage(source, std::move(image));
+            s->texture->mapType = 1;
+            s->texture->coordinateGeneration = 1;
+            Element_PostChange(1, nullptr, 0x7FFFFF00u);
+          }
+        }
+      }
+    }
+  } catch (...) {
+    // The views go on without the image.
+    if (s->texture) s->texture->DropImage();
+  }
+  Element_PostChange(1, nullptr, 0x7FFFFF00u);
+}
+
+Engine3D::TriD_Texture* LightingStagePrepareTexture(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s || !LightingStageHasImage(s)) return nullptr;
+  if (!s->textureLoaded) LightingStageReloadTexture(s);
+  return s->texture && s->texture->HasImage() ? s->texture.get() : nullptr;
 }
 
 void LightingStageSampleBuffers(StageElement& s, ImageBuffer& first, ImageBuffer& second) {

@@ -94,5 +94,17 @@ void LightingStageSampleBuffers(StageElement& stage, ImageBuffer& first, ImageBu
 // the bounds, the timing over all its frames; the samples are taken again when next
 // asked.  A file that cannot be read leaves the rectangles as they were.
 void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& file);
-// Frees the sample tables; the next request samples again.
+// Frees the sample tables and marks the texture stale; the next request
+// samples again, the next frame loads the texture again.
 void LightingStageForgetSamples(Element* stage);
+// The size the texture of the crop is loaded at: its longer side at most
+// 1024 pixels, each side at least 2.
+FWPoint LightingStageTextureSize(const FWRect& crop);
+// Frees the samples and the texture's image, then loads the crop of the
+// image's first frame at that size into the texture, turned into a disc
+// by the mapping for domes and spheres.  Nothing is kept when the image
+// cannot be read; no failure passes on.
+void LightingStageReloadTexture(Element* stage);
+// The texture the views draw the stage with, loaded first when stale; null
+// without an image, or when it could not be read.
+Engine3D::TriD_Texture* LightingStagePrepareTexture(Element* stage);

@@ -400,6 +400,62 @@ TEST_F(LightingStageTest, TheViewLightTakesTheStagesChannelsOrItsMastersWhereLin
   EXPECT_FALSE(LightingStagePrepareViewLighting(nullptr));
 }
 
+TEST_F(LightingStageTest, TheTextureIsTheCropAtMostAThousandAndTwentyFourPixelsLong) {
+  const struct Case {
+    FWRect crop;
+    int h, v;
+  } sizes[] = {{FWRect(0, 0, 100, 50), 100, 50},   {FWRect(0, 0, 4000, 1000), 1024, 256},
+               {FWRect(0, 0, 1, 1), 2, 2},         {FWRect(0, 0, 3000, 1), 1024, 2},
+               {FWRect(10, 10, 10, 10), 2, 2}};
+  for (const Case& c : sizes) {
+    const FWPoint size = LightingStageTextureSize(c.crop);
+    EXPECT_EQ(size.h, c.h) << c.crop.Width() << " x " << c.crop.Height();
+    EXPECT_EQ(size.v, c.v) << c.crop.Width() << " x " << c.crop.Height();
+  }
+
+  const std::string path = folder_ + "/plate.png";
+  std::vector<std::uint8_t> rgba(64 * 32 * 4, 0);
+  for (std::size_t p = 0; p < rgba.size(); p += 4) rgba[p] = 255, rgba[p + 3] = 255;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = 64, png.height = 32;
+  png.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+  VideoImage::Vid_RegisterEngines();
+
+  StageElement* box = NewStage(kStageBox, 4);
+  EXPECT_EQ(LightingStagePrepareTexture(box), nullptr) << "no image";
+  LightingStageLoadImage(box, VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  Engine3D::TriD_Texture* texture = LightingStagePrepareTexture(box);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetImage()->Width(), 64);
+  EXPECT_EQ(texture->GetImage()->Height(), 32);
+  EXPECT_EQ(box->textureLoaded, 1);
+  // A new crop makes the texture stale; the next frame loads the crop.
+  box->mapp.rects[1] = FWRect(0, 0, 16, 8);
+  LightingStageForgetSamples(box);
+  EXPECT_EQ(box->textureLoaded, 0);
+  ASSERT_EQ(LightingStagePrepareTexture(box), texture);
+  EXPECT_EQ(texture->GetImage()->Width(), 16);
+
+  // A dome's texture is the disc: outside it nothing is drawn.
+  StageElement* dome = NewStage(kStageDome, 4);
+  dome->dmap = 0;
+  LightingStageLoadImage(dome, VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  Engine3D::TriD_Texture* disc = LightingStagePrepareTexture(dome);
+  ASSERT_NE(disc, nullptr);
+  EXPECT_EQ(disc->GetImage()->Row32(0)[0] >> 24, 0u) << "the corner lies outside the disc";
+  EXPECT_NE(disc->GetImage()->Row32(16)[32] >> 24, 0u) << "the centre inside";
+
+  // A file that is gone (or damaged) gives no texture and no failure.
+  StageElement* gone = NewStage(kStageBox, 4);
+  gone->mapp.on = 1;
+  gone->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder_ + "/gone.png").c_str()));
+  gone->mapp.rects[1] = FWRect(0, 0, 10, 10);
+  EXPECT_EQ(LightingStagePrepareTexture(gone), nullptr);
+  EXPECT_EQ(gone->textureLoaded, 1) << "not read again every frame";
+}
+
 // The scene's questions: the light a stage links for a group and the size
 // of its object list.
 TEST_F(LightingStageTest, TheSceneAsksAStageForItsLinkedLightAndItsObjectList) {
