@@ -419,9 +419,14 @@ void LightingStageSampleBuffers(StageElement& s, ImageBuffer& first, ImageBuffer
 }
 
 std::int32_t LightingStageImageFrame(const StageElement& s, std::int32_t sceneFrame) {
+  // The timing comes from the file: held to the image's frames before the
+  // lookup, whose arithmetic takes them as sound.
   const MovieSequence& q = s.mapp.sequence;
-  const Atlas::MotionRecord timing{q.words[0], q.words[1], q.words[2], q.rate, std::int16_t(q.last)};
-  return Atlas::SequenceStep(&timing, sceneFrame - 1) + 1;
+  const std::int32_t total = std::max(q.words[2], 1);
+  const std::int32_t start = std::clamp(q.words[0], 1, total);
+  const Atlas::MotionRecord timing{start, q.words[1], total, q.rate, std::int16_t(q.last)};
+  const std::int64_t frame = std::int64_t(Atlas::SequenceStep(&timing, std::max(sceneFrame, 1) - 1)) + 1;
+  return std::int32_t(std::clamp<std::int64_t>(frame, 1, total));
 }
 
 void LightingStageSampleColours(Element* stage, bool resample) {

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +269,28 @@ TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
     for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(rgb(LightingStageSpotColour(s, i)), c.colour) << i;
   }
   gProjectTime.currentFrame = kept;
+}
+
+// Timing read from a damaged file still names one of the image's frames.
+TEST_F(LightingStageTest, DamagedTimingStillNamesAFrameOfTheImage) {
+  StageElement* s = NewStage(kStageBox, 4);
+  const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
+  const struct Case {
+    std::int32_t start, count, total;
+    double rate;
+  } cases[] = {{small, 3, 3, 1}, {0, 3, 3, 1}, {big, 3, 3, 1}, {1, -7, 3, 1}, {1, 3, 3, std::nan("")},
+               {2, big, big, 1e300}, {1, 3, -4, 1}};
+  for (const Case& c : cases) {
+    s->mapp.sequence.words[0] = c.start;
+    s->mapp.sequence.words[1] = c.count;
+    s->mapp.sequence.words[2] = c.total;
+    s->mapp.sequence.rate = c.rate;
+    for (std::int32_t frame : {1, 2, 1000, big}) {
+      const std::int32_t f = LightingStageImageFrame(*s, frame);
+      EXPECT_GE(f, 1) << c.start << " " << c.count << " " << c.total << " at " << frame;
+      EXPECT_LE(f, std::max(1, c.total)) << c.start << " " << c.count << " " << c.total << " at " << frame;
+    }
+  }
 }
 
 TEST_F(LightingStageTest, SamplingCornerCases) {
