@@ -492,6 +492,9 @@ bool DFWDialogLightingStage::FlagControl(StageElement* s, std::int32_t item) {
       ImageFileSpecAssign(file, s->mapp.image);
       if (!chooser || !chooser->AskForImageFile(file) || file.GetMode() == VideoImage::Vid_FileLocator::kEmpty)
         return true;
+      // The chooser runs events: the stage may have gone meanwhile.
+      s = LightingStage_Record(LightingStageDialogElement());
+      if (!s) return true;
       LightingStageLoadImage(s, file);
       LightingStageDialogFillImage(this, s);
       return true;
@@ -568,6 +571,8 @@ void DFWDialogLightingStage::ObjectListControl(StageElement* s, std::int32_t ite
     std::vector<SelectionSet*> sets;
     for (const auto& e : entries) sets.push_back(e.set);
     if (!ask->AskSelectionSetAdd(&sets)) return;
+    // The question runs events: the stage may have gone meanwhile.
+    if (LightingStage_Record(LightingStageDialogElement()) != s) return;
     for (std::size_t i = entries.size(); i < sets.size(); ++i)
       if (std::none_of(next.begin(), next.end(), [&](const auto& e) { return e.set == sets[i]; }))
         next.push_back({sets[i], std::int32_t(kObjectEntryActive)});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <string>
 #include <vector>
@@ -423,6 +424,28 @@ TEST_F(StageDialogTest, RemovingTheShownStageClosesTheDialog) {
   EXPECT_EQ(Undo_Depth(), depth);
 }
 
+// The selection-set question runs the program's events: a stage removed
+// meanwhile gets no entries.
+TEST_F(StageDialogTest, AStageRemovedWhileTheSetQuestionIsOpenIsLeftAlone) {
+  struct RemovingWhileAsked : SelectionSetAddServices {
+    Element* stage = nullptr;
+    SelectionSet* set = nullptr;
+    bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override {
+      EXPECT_TRUE(Element_RemoveFromScene(stage, true));
+      sets->push_back(set);
+      return true;
+    }
+  } asking;
+  asking.set = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, asking.set);
+  StageElement* s = Shown();
+  asking.stage = s;
+  SelectionSetAddDialog::Install(&asking);
+  Click(88);
+  SelectionSetAddDialog::Install(&sets_);
+  EXPECT_EQ(LightingStageDialogElement(), nullptr);
+}
+
 TEST_F(StageDialogTest, TheObjectListAddsRemovesAndSwitchesEntriesWithUndo) {
   SelectionSet* first = SelectionSet_Create(nullptr);
   SelectionSet_AddToList(nullptr, first);
@@ -467,6 +490,7 @@ class ScriptedChooser : public ImageFileDialogServices {
   bool AskForImageFile(VideoImage::Vid_FileLocator& source) override {
     ++asked;
     offered = source;
+    if (during) during();
     if (answers.empty()) return false;
     source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(answers.front().c_str()));
     answers.erase(answers.begin());
@@ -475,6 +499,7 @@ class ScriptedChooser : public ImageFileDialogServices {
   std::vector<std::string> answers;
   int asked = 0;
   VideoImage::Vid_FileLocator offered;
+  std::function<void()> during;  // what happens while the chooser is open
 };
 
 class StageImageChoiceTest : public StageDialogTest {
@@ -542,6 +567,17 @@ TEST_F(StageImageChoiceTest, TheFirstButtonTakesAnImageAndTheOtherReplacesIt) {
   EXPECT_EQ(FieldValue(50), 32);
   for (std::int32_t i = 0; i < 4; ++i)
     EXPECT_EQ(LightingStageSpotColour(s, i), (std::array<std::uint8_t, 4>{255, 255, 0, 0})) << i;
+}
+
+// The chooser runs the program's events: the stage may be gone when it
+// answers, and nothing is written into it then.
+TEST_F(StageImageChoiceTest, AStageRemovedWhileTheChooserIsOpenIsLeftAlone) {
+  StageElement* s = Shown(kStageBox, 4);
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  chooser_.during = [s] { ASSERT_TRUE(Element_RemoveFromScene(s, true)); };
+  Click(91);
+  EXPECT_EQ(chooser_.asked, 1);
+  EXPECT_EQ(LightingStageDialogElement(), nullptr);
 }
 
 // A crop that overlaps the new image keeps the part inside it.
