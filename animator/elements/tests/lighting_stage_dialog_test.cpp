@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 
 #include "animator/dialogs/image_file_dialog_services.h"
 #include "animator/dialogs/image_window_services.h"
@@ -515,15 +514,7 @@ class StageImageChoiceTest : public StageDialogTest {
   }
   // A red image of the size.
   std::string WriteRed(const std::string& name, int width, int height) {
-    const std::string path = folder_ + "/" + name;
-    std::vector<std::uint8_t> rgba(std::size_t(width * height) * 4, 0);
-    for (std::size_t p = 0; p < rgba.size(); p += 4) rgba[p] = 255, rgba[p + 3] = 255;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width), png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_RGBA;
-    EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
-    return path;
+    return light_test::WriteSolidPng(folder_ + "/" + name, width, height, 0xFF0000u);
   }
   ScriptedChooser chooser_;
 };

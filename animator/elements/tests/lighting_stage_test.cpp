@@ -231,17 +231,8 @@ TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
   const std::uint32_t colours[3] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
   std::string first;
   for (int f = 0; f < 3; ++f) {
-    const std::string path = folder_ + "/take000" + std::to_string(f + 1) + ".png";
-    std::vector<std::uint8_t> rgba(8 * 8 * 4);
-    for (std::size_t p = 0; p < 64; ++p) {
-      rgba[p * 4] = std::uint8_t(colours[f] >> 16), rgba[p * 4 + 1] = std::uint8_t(colours[f] >> 8);
-      rgba[p * 4 + 2] = std::uint8_t(colours[f]), rgba[p * 4 + 3] = 255;
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = 8, png.height = 8;
-    png.format = PNG_FORMAT_RGBA;
-    ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+    const std::string path =
+        light_test::WriteSolidPng(folder_ + "/take000" + std::to_string(f + 1) + ".png", 8, 8, colours[f]);
     if (first.empty()) first = path;
   }
   VideoImage::Vid_RegisterEngines();
@@ -436,14 +427,7 @@ TEST_F(LightingStageTest, TheTextureIsTheCropAtMostAThousandAndTwentyFourPixelsL
     EXPECT_EQ(size.v, c.v) << c.crop.Width() << " x " << c.crop.Height();
   }
 
-  const std::string path = folder_ + "/plate.png";
-  std::vector<std::uint8_t> rgba(64 * 32 * 4, 0);
-  for (std::size_t p = 0; p < rgba.size(); p += 4) rgba[p] = 255, rgba[p + 3] = 255;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = 64, png.height = 32;
-  png.format = PNG_FORMAT_RGBA;
-  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+  const std::string path = light_test::WriteSolidPng(folder_ + "/plate.png", 64, 32, 0xFF0000u);
   VideoImage::Vid_RegisterEngines();
 
   StageElement* box = NewStage(kStageBox, 4);
