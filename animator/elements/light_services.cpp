@@ -157,8 +157,9 @@ class LightRenderSlot final : public LightRenderServices {
     LightObjectList_AssignEntries(&list, entries);
     return LightObjectList_Applies(&list, group);
   }
-  // The hand-off writes world places: the stage's world matrix applied to
-  // the light's own place and aim.
+  // The hand-off numbers a stage's lights from 1, as it names their shadow
+  // images; the stage counts them from 0.  It writes world places: the
+  // stage's world matrix applied to the light's own place and aim.
   void LightingStageLightPosition(const Element* stage, std::int32_t n, double, double out[3]) override {
     Atlas::Matrix4 m;
     LightingStageLightMatrix(stage, n, 0, &m);
@@ -173,17 +174,17 @@ class LightRenderSlot final : public LightRenderServices {
     *out = Atlas::Matrix4{};
     if (!LightingStage_Record(stage)) return;
     Element_GetWorldMatrix(stage, out);
-    ::LightingStageSpotMatrix(stage, n, *out);
+    ::LightingStageSpotMatrix(stage, n - 1, *out);
   }
   Atlas::ColorARGB LightingStageLightColor(const Element* stage, std::int32_t n, double) override {
-    const auto c = ::LightingStageSpotColour(const_cast<Element*>(stage), n);
+    const auto c = ::LightingStageSpotColour(const_cast<Element*>(stage), n - 1);
     return {c[0], c[1], c[2], c[3]};
   }
   double LightingStageLightIntensity(const Element* stage, std::int32_t n, double) override {
-    return ::LightingStageSpotWeight(const_cast<Element*>(stage), n);
+    return ::LightingStageSpotWeight(const_cast<Element*>(stage), n - 1);
   }
   double LightingStageConeValue(const Element* stage, std::int32_t n, double) override {
-    return ::LightingStageSpotConeAngle(stage, n);
+    return ::LightingStageSpotConeAngle(stage, n - 1);
   }
 
   // The camera lens (focal length over the film's short side) whose field

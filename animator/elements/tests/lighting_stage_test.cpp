@@ -333,12 +333,15 @@ TEST_F(LightingStageTest, TheHandOffReadsEachLightInTheWorld) {
   EXPECT_EQ(settings.kind, 1);
   EXPECT_TRUE(settings.rangeOn);
   double p[3], aim[3];
-  render->LightingStageLightPosition(s, 0, 0, p);
+  // The hand-off numbers the lights from 1: its first is the stage's light 0.
+  render->LightingStageLightPosition(s, 1, 0, p);
   EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{0, 7, 0}));
-  render->LightingStageLightAim(s, 0, 0, aim);
+  render->LightingStageLightAim(s, 1, 0, aim);
   EXPECT_NEAR(aim[1], -1, 1e-9) << "the light's z axis points down at the stage";
-  EXPECT_NEAR(render->LightingStageConeValue(s, 2, 0), 53.13, 0.01);
-  EXPECT_FLOAT_EQ(float(render->LightingStageLightIntensity(s, 1, 0)), 0.25f);
+  EXPECT_NEAR(render->LightingStageConeValue(s, 3, 0), 53.13, 0.01);
+  for (std::int32_t n = 1; n <= 4; ++n)
+    EXPECT_FLOAT_EQ(float(render->LightingStageLightIntensity(s, n, 0)), 0.25f) << n;
+  EXPECT_EQ(render->LightingStageLightIntensity(s, 5, 0), 0) << "past the last light";
   EXPECT_EQ(render->LightingStageShadowKind(s), -1) << "shadows off";
   EXPECT_TRUE(render->StageReachesGroup(s, s));
 }
