@@ -353,8 +353,13 @@ TEST_F(LightToolTest, TheLinkToolsListFollowsTheShellsToolMode) {
   App_CancelToolMode(true);
   EXPECT_TRUE(PickToolListElements(kPickToolListGroups).empty());
 
-  // A click on the master with the tool current links what it listed.
+  // A click on a camera links nothing and keeps the tool and its list; a
+  // click on the master with the tool current links what it listed.
   App_SetToolMode(kToolPickLights);
+  Element* camera = Add(kKindCamera);
+  EXPECT_FALSE(LinkTool_LinkToMaster(camera, PickToolListElements(kPickToolListLights)));
+  EXPECT_EQ(App_ToolState().current, kToolPickLights);
+  EXPECT_EQ(PickToolListElements(kPickToolListLights).size(), 2u);
   ASSERT_TRUE(LinkTool_LinkToMaster(master, PickToolListElements(kPickToolListLights)));
   EXPECT_EQ(LightOrStageGetMaster(a), master);
   EXPECT_EQ(LightOrStageGetMaster(stage), master);
