@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_fields.h"
@@ -217,6 +218,7 @@ void Cameras_Install() {
   CameraLights::Install(&cameraLights);
   Elements::Install(&elements);
   CLSets::Install(&locks);
+  CameraBackgrounds_Install();
   CLSet_RegisterProjectForm();
 }
 

@@ -4,11 +4,14 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/lighting_stage_dialog.h"
 #include "animator/shell/drag_routines.h"
 
 namespace {
 
-// The dialogs of the other kinds are not built.
+// Groups, effectors, smoke, IK handles and forces have no dialog yet: their
+// live values go nowhere.
 class DialogLiveValues final : public DragLiveValueServices {
  public:
   void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {
@@ -16,6 +19,8 @@ class DialogLiveValues final : public DragLiveValueServices {
       CameraDialogShowLiveValue(element, valueKind, value[0], value[1], value[2]);
     else if (Light_Record(element))
       LightDialogShowLiveValue(element, valueKind, value);
+    else if (LightingStage_Record(element))
+      LightingStageDialogShowLiveValue(element, valueKind, value);
   }
 };
 

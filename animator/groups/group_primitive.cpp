@@ -37,22 +37,12 @@ constexpr std::uint8_t kCrossColour[4] = {255, 255, 255, 255};
 
 GeometryDrawer* DrawerOf(DrawContext* context) { return reinterpret_cast<GeometryDrawer*>(context); }
 
-// A group that deforms is drawn and picked by its deformed box.
-bool Deforms(const Element* group) {
-  if (Element_HasDeformerData(group) || Element_HasSkin(group)) return true;
-  DisplayServices* display = Display::Get();
-  return display && display->HasFlaggedKind4Ancestor(group);
-}
-
 // The deformed box cache's corners, refreshed; null when the group does not
 // deform or the cache lacks its edges or corners.
 VertexList* DeformedCorners(Element* group) {
-  if (!Deforms(group)) return nullptr;
-  Group_InvalidateVertexCache(group);
-  Group_RefreshVertexCache(group);
+  VertexList* corners = Group_DeformedCorners(group);
   BoxIndexArray* edges = nullptr;
-  VertexList* corners = nullptr;
-  Group_GetDisplayMesh(group, &edges, &corners);
+  Group_GetDisplayMesh(group, &edges, nullptr);
   return edges && corners ? corners : nullptr;
 }
 

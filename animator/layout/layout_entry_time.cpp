@@ -7,6 +7,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_rows.h"
+#include "animator/layout/value_sheet_services.h"
 #include "animator/scene/element_removal.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
@@ -89,7 +90,10 @@ FWView* Layout_GetEditor() {
   return model ? model->editor : nullptr;
 }
 
-void Layout_ResetOptions() { Layout_ModuleState().nameStyle = 0; }
+void Layout_ResetOptions() {
+  Layout_ModuleState().nameStyle = 0;
+  ValueSheet_Options() = ValueSheetOptions{};
+}
 
 std::int32_t LayoutRow_CellAt(LayoutRow* row, FWPoint point, LayoutCell** out) {
   if (out) *out = nullptr;

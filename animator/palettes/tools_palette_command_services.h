@@ -13,6 +13,8 @@ class ToolsPaletteCommandServices {
   virtual void ToolsPaletteClick(std::int32_t command) = 0;
   // Refreshes every selected sound element.
   virtual void SelectionRefreshKind8() = 0;
+  // Cycles the axis constraint: none, 1, 2, 3.
+  virtual void ToolsPalette_CycleAxis() = 0;
 };
 
 using ToolsPaletteCommands = ServiceSlot<ToolsPaletteCommandServices>;

@@ -64,6 +64,9 @@ class PlugInNoticePasses final : public PlugInUpdateServices {
   void PlugInDeliverAll() override { ::PlugInDeliverAll(); }
   void PlugInDeliverQueued() override { ::PlugInDeliverQueued(); }
   void PlugInDeliverSelection() override { ::PlugInDeliverSelection(); }
+  void PlugInBeginDragPass(std::int32_t viewIndex) override { ::PlugInBeginDragPass(viewIndex); }
+  void PlugInDeliverDuringSolve() override { ::PlugInDeliverDuringSolve(); }
+  void PlugInEndPass() override { ::PlugInEndPass(); }
 };
 
 PlugInNoticePasses& Passes() {

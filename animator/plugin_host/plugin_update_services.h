@@ -1,7 +1,10 @@
 #pragma once
 // The plug-in notice passes the shell's change messages run: the time pass
 // around the constraints of a time change (36), and the loops of codes 49,
-// 52 and 53.
+// 52 and 53; and the drag pass the views open around an element drag, whose
+// constraint solves deliver inside it.
+#include <cstdint>
+
 #include "base/service_slot.h"
 
 class PlugInUpdateServices {
@@ -12,6 +15,9 @@ class PlugInUpdateServices {
   virtual void PlugInDeliverAll() = 0;
   virtual void PlugInDeliverQueued() = 0;
   virtual void PlugInDeliverSelection() = 0;
+  virtual void PlugInBeginDragPass(std::int32_t viewIndex) = 0;
+  virtual void PlugInDeliverDuringSolve() = 0;
+  virtual void PlugInEndPass() = 0;
 };
 
 using PlugInUpdates = ServiceSlot<PlugInUpdateServices>;

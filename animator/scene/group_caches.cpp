@@ -418,6 +418,21 @@ void Group_CheckDeformerCentresAll() {
   for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e)) Group_CheckDeformerCentre(e);
 }
 
+bool Group_Deforms(const Element* group) {
+  if (Element_HasDeformerData(group) || Element_HasSkin(group)) return true;
+  DisplayServices* display = Display::Get();
+  return display && display->HasFlaggedKind4Ancestor(group);
+}
+
+VertexList* Group_DeformedCorners(Element* group) {
+  if (!Group_Deforms(group)) return nullptr;
+  Group_InvalidateVertexCache(group);
+  Group_RefreshVertexCache(group);
+  VertexList* corners = nullptr;
+  Group_GetDisplayMesh(group, nullptr, &corners);
+  return corners;
+}
+
 VertexList* Group_GetVertexList(const Element* group) {
   const GroupElement* g = Group_Record(group);
   return g ? g->vertexCache.list : nullptr;

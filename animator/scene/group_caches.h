@@ -51,6 +51,13 @@ bool Group_NormalLevelSet(const Element* group);
 void Group_CheckDeformerCentre(Element* group);
 void Group_CheckDeformerCentresAll();
 
+// Whether the group is shown by its deformed box: it has deformer data, a
+// skin or a flagged light ancestor.
+bool Group_Deforms(const Element* group);
+// The deformed box's corners, invalidated and refreshed first; null when the
+// group does not deform or has no box cache.
+VertexList* Group_DeformedCorners(Element* group);
+
 VertexList* Group_GetVertexList(const Element* group);
 VertexList* Group_GetDeformedNormals(const Element* group);
 // The box's index array and deformed corner list.

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "animator/channels/channel_reads.h"
+#include "animator/elements/camera_background_services.h"
 #include "animator/elements/camera_light_services.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/match_move_record.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/scene/element.h"
@@ -18,6 +20,8 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/tw_window_view.h"
+#include "base/field_chart.h"
 #include "base/fw_string.h"
 #include "base/time_text.h"
 #include "framework/draw/fonts.h"
@@ -31,6 +35,8 @@ bool gIgnorePixelAspect = false;
 constexpr double kShade = 120.0 / 255.0;
 constexpr int kInset = 20;
 constexpr std::int32_t kQuarterPanorama = 1;
+// The match-move record's two switches.
+constexpr int kShowPoints = 0, kShowNames = 1;
 
 int ClampFloor(double v) { return int(std::clamp(std::floor(v), -32760.0, 32760.0)); }
 
@@ -117,6 +123,44 @@ void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens)
   *offsetX = settings.shiftX, *offsetY = settings.shiftY;
 }
 
+namespace {
+
+struct BackgroundRects {
+  std::int32_t kind = 0;
+  FWRect image, placed;
+};
+
+// Without a background source the image fills the frame.
+BackgroundRects ViewElementBackground() {
+  const FWRect frame = GetCameraImageFrame();
+  BackgroundRects r;
+  r.image = FWRect(0, 0, frame.Width(), frame.Height());
+  r.placed = frame;
+  Element* e = GetViewElement();
+  CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
+  if (e && e->kind == kKindCamera && backgrounds)
+    r.kind = backgrounds->CameraBackgroundRects(e, gProjectTime.currentTime, frame, &r.image, &r.placed);
+  return r;
+}
+
+// A damaged project can hold an empty image rectangle; a zero size would
+// make every mapped point infinite.
+double Share(int placed, int image) { return double(placed) / std::max(image, 1); }
+
+}  // namespace
+
+void GetViewElementImageScale(double* vertical, double* horizontal) {
+  const BackgroundRects r = ViewElementBackground();
+  *vertical = Share(r.placed.Height(), r.image.Height());
+  *horizontal = Share(r.placed.Width(), r.image.Width());
+}
+
+void GetViewElementImageOrigin(double* vertical, double* horizontal) {
+  const BackgroundRects r = ViewElementBackground();
+  *vertical = r.placed.top - r.image.top * Share(r.placed.Height(), r.image.Height());
+  *horizontal = r.placed.left - r.image.left * Share(r.placed.Width(), r.image.Width());
+}
+
 bool ViewElementHasRenderRegion() {
   ImageOutputSpec settings;
   return CameraOutput(GetViewElement(), &settings) && (settings.outputFlags >> kOutputRegion & 1u);
@@ -155,6 +199,59 @@ void DrawSpotCone(FWDrawContext* pen, const FWRect& area) {
     if (!inner.IsEmpty()) pen->FrameOval(inner);
   }
   pen->FrameOval(area);
+  pen->SetForeColor(saved);
+}
+
+void DrawTrackedPoints(FWDrawContext* pen, const FWRect&, std::int32_t frameIndex) {
+  Element* e = GetViewElement();
+  CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
+  if (!pen || !e || e->kind != kKindCamera || !backgrounds) return;
+  const MatchMoveRecord* record = backgrounds->CameraMatchMove(e);
+  if (!record || !record->booleans[kShowPoints] || frameIndex < 0) return;
+  double sv = 1, sh = 1, ov = 0, oh = 0;
+  GetViewElementImageScale(&sv, &sh);
+  GetViewElementImageOrigin(&ov, &oh);
+  const int size = std::clamp(record->size, 0, 1000);
+  const FWColor saved = pen->SetForeColorRGB(record->colour[1], record->colour[2], record->colour[3]);
+  for (const TrackingTarget& target : record->targets) {
+    // A point tracked over fewer frames holds no position for later ones.
+    if (std::size_t(frameIndex) >= target.points.size()) continue;
+    const float* at = target.points[std::size_t(frameIndex)].values;
+    const double x = oh + at[0] * sh, y = ov + at[1] * sv;
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    const int h = ClampFloor(x), v = ClampFloor(y);
+    pen->FrameRect(FWRect(h - size, v - size, h + size, v + size));
+    if (record->booleans[kShowNames] && target.name.Length()) {
+      pen->MoveTo(h + size + 3, v + size + 3);
+      pen->DrawString(std::string_view(target.name.CString(), target.name.Length()));
+    }
+  }
+  pen->SetForeColor(saved);
+}
+
+namespace {
+
+class ContextPen final : public ViewPen {
+ public:
+  explicit ContextPen(FWDrawContext* pen) : pen_(pen) {}
+  void SetColor(double r, double g, double b) override {
+    auto byte = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    pen_->SetForeColorRGB(byte(r), byte(g), byte(b));
+  }
+  void MoveTo(int x, int y) override { pen_->MoveTo(x, y); }
+  void LineTo(int x, int y) override { pen_->LineTo(x, y); }
+
+ private:
+  FWDrawContext* pen_;
+};
+
+}  // namespace
+
+void DrawFieldChart(FWDrawContext* pen, const FWRect& frame) {
+  if (!pen) return;
+  const FWColor saved = pen->SetForeColor(kFWBlack);
+  ContextPen lines(pen);
+  FieldChart_Draw(lines, frame);
   pen->SetForeColor(saved);
 }
 
@@ -238,6 +335,9 @@ void ReblendFore::Draw(FWDrawContext* pen, const FWRect& portRect) {
   ShadeOutsideFrame(pen, portRect, frame);
   DrawRenderRegion(pen, frame);
   DrawSpotCone(pen, frame);
+  DrawFieldChart(pen, frame);
+  const TWWindowView* camera = FindTWWindowViewByKind(kCameraView);
+  if (camera && camera->RotoscopeHasPicture()) DrawTrackedPoints(pen, frame, camera->GetRotoscopeFrame() - 1);
 }
 
 ReblendFore& TheReblendFore() {

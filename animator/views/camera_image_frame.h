@@ -29,6 +29,13 @@ bool& IgnorePixelAspect();
 bool FitImageFrame(double width, double height, const FWRect& area, FWRect* frame);
 // The view element's lens and the image offsets of a camera's output.
 void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens);
+// Where the view element's background image lies in the image frame: the
+// frame's share of each image pixel (vertical, horizontal) and the frame
+// point of image pixel (0, 0).  A camera's background source (a rotoscope
+// layer) places its image itself; anything else fills the frame.  Images
+// below one pixel count as one pixel.
+void GetViewElementImageScale(double* vertical, double* horizontal);
+void GetViewElementImageOrigin(double* vertical, double* horizontal);
 bool ViewElementHasRenderRegion();
 // Darkens the area outside the frame: four bands at 120/255 towards black,
 // the top and bottom ones between the frame's sides only.
@@ -37,6 +44,13 @@ void ShadeOutsideFrame(FWDrawContext* pen, const FWRect& area, const FWRect& fra
 void DrawRenderRegion(FWDrawContext* pen, const FWRect& frame);
 // A spot light's cone and its outer angle as two ellipses over the area.
 void DrawSpotCone(FWDrawContext* pen, const FWRect& area);
+// The tracking points of a match-moved camera at a source frame (0 for the
+// first), each framed as a square in the record's colour with its name
+// beside it when names are shown.  A point that holds no position for the
+// frame is left out.
+void DrawTrackedPoints(FWDrawContext* pen, const FWRect& frame, std::int32_t frameIndex);
+// The field chart over the frame, in the pen's lines.
+void DrawFieldChart(FWDrawContext* pen, const FWRect& frame);
 // Clips the destination to the bounds and moves the source's sides in
 // proportion; false when nothing of the destination lies inside or it has
 // no extent.
@@ -52,7 +66,8 @@ void DrawPreviewTimeLabels(FWDrawContext* pen, const FWRect& frame, double time)
 void DrawPreviewTimeLabelsGL(WShadeRec& record, const FWRect& frame, double time);
 
 // The camera window's overlay: the shade outside the frame, the render
-// region and a spot light's cone.
+// region, a spot light's cone, the field chart and, over the rotoscope's
+// picture, the tracking points at its frame.
 class ReblendFore : public FrontLayerProc {
  public:
   void Draw(FWDrawContext* pen, const FWRect& portRect) override;

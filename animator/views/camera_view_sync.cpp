@@ -1,6 +1,8 @@
 #include "animator/views/camera_view_sync.h"
 
+#include "animator/elements/camera_background_services.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
 #include "animator/views/camera_view_sync_services.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/tw_window_view.h"
@@ -15,6 +17,7 @@ void SyncCameraWindowToViewElement() {
   camera->GetViewSet().SetCameraPlacement(placement);
   camera->GetViewSet().SetViewScale(float(GetViewElementChannel2060()), float(GetViewElementChannel2070()));
   camera->FitCameraImage();
+  camera->UpdateRotoscope();
 }
 
 namespace {
@@ -26,8 +29,7 @@ void FitCamera() {
 class CameraWindowSync final : public CameraViewSyncServices {
  public:
   void CameraView_ResetProjection() override { FitCamera(); }
-  // Change code 7; the rotoscope plate would follow here once the camera
-  // window has one.
+  // Change code 7.
   void View_SyncToViewElement(std::int32_t windowKind) override {
     if (windowKind == kCameraView) SyncCameraWindowToViewElement();
   }
@@ -35,11 +37,18 @@ class CameraWindowSync final : public CameraViewSyncServices {
   void View_UpdateProjection(std::int32_t windowKind) override {
     if (windowKind == kCameraView) FitCamera();
   }
-  // Change code 10 refreshes the rotoscope plate, which the camera window
-  // does not show yet.
-  void View_SetFromViewElement(std::int32_t, bool) override {}
-  // Cameras hold no match-move record in this program yet.
-  bool ViewCamera_HoldsRecord(const void*) override { return false; }
+  // Change code 10.
+  void View_SetFromViewElement(std::int32_t windowKind, bool force) override {
+    if (windowKind != kCameraView) return;
+    if (TWWindowView* camera = FindTWWindowViewByKind(kCameraView)) camera->RefreshRotoscope(force);
+  }
+  // Whether the record is the camera window's view element's match-move
+  // record.
+  bool ViewCamera_HoldsRecord(const void* record) override {
+    Element* e = GetViewElement();
+    CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
+    return record && e && e->kind == kKindCamera && backgrounds && backgrounds->CameraMatchMove(e) == record;
+  }
 };
 
 CameraWindowSync gSync;

@@ -3,11 +3,15 @@
 // the lights chosen for it, resumable inside a mesh; and the quick pass that
 // draws the groups as their boxes.
 #include <algorithm>
+#include <cmath>
 
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/primitives/primitive_shapes.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/lighting_stage_texture_services.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/groups/group_display_test_services.h"
@@ -49,6 +53,16 @@ GroupDisplayTests TestsOf(const Element* group) {
 }
 
 bool DrawnGroup(Element* e) { return e && e->kind == kKindGroup && Element_IsVisible(e) && Group_GetModel(e); }
+bool DrawnStage(Element* e) {
+  return e && e->kind == kKindLightingStage && Element_IsVisible(e) && LightingStageHasImage(e);
+}
+
+// The one globe every stage is drawn with, at its own radius.
+DisplayPGlobe& StageGlobe() {
+  static DisplayPGlobe globe(5);
+  globe.keepTextureLayers = true;
+  return globe;
+}
 
 bool SetIsListed(const SelectionSet* set) {
   for (std::int32_t n = 1; n <= SelectionSet_ListCount(); ++n)
@@ -109,6 +123,14 @@ void WShadeRec::SetLight(Element* light, bool on) {
   if (LightElement* l = Light_Record(light)) engine_->SetLightEnabled(&l->engineLight, on);
 }
 
+// A stage's view light shines when the stage lights the views and, for a
+// group the links decide on, when its object list takes the group in.
+void WShadeRec::SetStageLights(const Element* group) {
+  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+    if (StageElement* s = LightingStage_Record(e))
+      engine_->SetLightEnabled(&s->viewLight, StageViewLight(e) && (!group || StageLinksTakeIn(e, group)));
+}
+
 void WShadeRec::SetDefaultLight(bool on) {
   if (defaultLight_) engine_->SetLightEnabled(defaultLight_.get(), on);
 }
@@ -146,6 +168,7 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
     // once for every group drawn.
     for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
       SetLight(e, AmbientContribution(e, ambientOut));
+    SetStageLights(nullptr);
     return;
   }
   engine_->SetAllLightsEnabled(false);
@@ -153,6 +176,44 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
   if (radiosity && radiosity->RadiosityExportsElementSolid(group)) return;
   for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
     SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
+  SetStageLights(group);
+}
+
+TextureProjection StageGlobeTextureLayer(double stageRadius) {
+  const double s = stageRadius != 0 && std::isfinite(stageRadius) ? 0.5 / stageRadius : 1.0;
+  TextureProjection layer;
+  layer.kind = 2;
+  // A quarter turn back about x, scaled.
+  layer.matrix.m[0][0] = s;
+  layer.matrix.m[1][1] = 0, layer.matrix.m[1][2] = -s;
+  layer.matrix.m[2][1] = s, layer.matrix.m[2][2] = 0;
+  return layer;
+}
+
+bool WShadeRec::DrawStageGlobe(const ViewSet& viewSet, Element* stage) {
+  LightingStageTextureServices* stages = LightingStageTextures::Get();
+  Engine3D::TriD_Texture* texture = stages ? stages->LightingStage_PrepareTexture(stage) : nullptr;
+  const double radius = LightingStageGetStageRadius(stage);
+  DisplayPGlobe& globe = StageGlobe();
+  globe.SetRadius(std::isfinite(radius) ? radius : 0);
+  drawContext_->projections.assign(1, StageGlobeTextureLayer(radius));
+  engine_->SetTexturingEnabled(true);
+  engine_->BindTextureUnit(0, texture);
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(stage, &world);
+  ViewRecord view = viewSet.Current();
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  bool done = false;
+  try {
+    done = globe.Draw(&view, drawContext_.get(), &world, white);
+  } catch (...) {
+    engine_->SetTexturingEnabled(false);
+    drawContext_->projections.clear();
+    throw;
+  }
+  engine_->SetTexturingEnabled(false);
+  drawContext_->projections.clear();
+  return done;
 }
 
 bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t cursor, std::int32_t viewMode,
@@ -276,6 +337,10 @@ bool WShadeRec::DrawScenePass(const ViewSet& viewSet, const Atlas::ValueStack& d
   const std::int32_t cursor = resume ? resumeCursor_ : 0;
   for (std::int32_t i = start; i <= IntStack_TopIndex(drawList); ++i) {
     Element* e = IntStack_At(drawList, i);
+    if (DrawnStage(e) && !DrawStageGlobe(viewSet, e)) {
+      if (resume) resumeElement_ = i + 1, resumeCursor_ = 0;
+      return false;
+    }
     if (!DrawnGroup(e)) continue;
     if (!DrawGroup(viewSet, e, i == start ? cursor : 0, viewSet.GetShadeMode(), textures.get())) {
       if (resume) resumeElement_ = i + 1, resumeCursor_ = drawContext_->resumeIndex;

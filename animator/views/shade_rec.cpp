@@ -24,6 +24,7 @@
 #include "animator/display/drawing/view_grid.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -219,6 +220,8 @@ void WShadeRec::ReloadLights() {
   // so the engine never keeps a freed one.
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     if (LightElement* light = e->kind == kKindLight ? Light_Record(e) : nullptr) engine_->AddLight(&light->engineLight);
+  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+    if (StageElement* stage = LightingStage_Record(e)) engine_->AddLight(&stage->viewLight);
 }
 
 void WShadeRec::UploadImageLayers() {

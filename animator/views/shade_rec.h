@@ -213,6 +213,9 @@ class WShadeRec {
   void StartScenePass();
   void SetLight(Element* light, bool on);
   void SetDefaultLight(bool on);
+  void SetStageLights(const Element* group);
+  // A lighting stage's image on a globe; false when interrupted.
+  bool DrawStageGlobe(const ViewSet& viewSet, Element* stage);
 
   // The frame kinds, for the steps of the frame opening they differ in.
   enum class Pass { kComplete, kStep, kStored, kWireframe, kPreview };
@@ -261,6 +264,12 @@ class WShadeRec {
 
 // Installs an interrupt in a shading record for a scope and puts the one it
 // had back on every way out, so an exception never leaves one that is gone.
+// The texture layer a lighting stage's globe is drawn with: spherical, the
+// poles turned onto the image's by a quarter turn about x, scaled by
+// 0.5 / radius (1 for a stage of radius 0) into the unit image.
+struct TextureProjection;
+TextureProjection StageGlobeTextureLayer(double stageRadius);
+
 class ShadeRecInterruptScope {
  public:
   ShadeRecInterruptScope(WShadeRec& record, DisplayDrawInterrupt* during)

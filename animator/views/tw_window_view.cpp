@@ -5,6 +5,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/views/camera_image_frame.h"
+#include "animator/views/rotoscope_plate.h"
 
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
@@ -243,7 +244,7 @@ bool TWWindowView::PrepareDisplay() {
     shadeRec_->Release();
     return true;
   }
-  if (shadeRec_->Setup(viewSet_->GetEngineKind(), area, false, true)) return true;
+  if (shadeRec_->Setup(viewSet_->GetEngineKind(), area, GetKind() == kCameraView, true)) return true;
   if (UserFeedbackServices* feedback = UserFeedback::Get()) {
     FWDynamicString text;
     text.SetFromStringList(kAlertList, 2);
@@ -399,6 +400,7 @@ void TWWindowView::NotifyViewChanged() {
 void TWWindowView::SetImageLayers() {
   // The camera view's background layer joins with the rotoscope plate.
   if (GetCurrentViewKind() != 7) shadeRec_->SetForegroundEnabled(rulersShown_);
+  if (GetKind() == kCameraView) shadeRec_->SetBackgroundEnabled(DrawRotoscope());
 }
 
 void TWWindowView::EraseDrawArea(FWDrawContext* context) {
@@ -467,7 +469,7 @@ void TWWindowView::SetEngineKind(std::int32_t kind) {
   if (Engine3D::TriD_Engine* engine = shadeRec_->GetEngine()) LiveEngines_Add(engine->Clone(), true);
   const FWRect area = GetDrawArea();
   if (IsShown() && !area.IsEmpty())
-    shadeRec_->Setup(kind, area, false, true);
+    shadeRec_->Setup(kind, area, GetKind() == kCameraView, true);
   else
     shadeRec_->Release();
   PostRedraw(GetKind());

@@ -14,6 +14,10 @@
 
 struct Element;
 class FWView;
+class RotoscopePlate;
+namespace VideoImage {
+class Vid_FileLocator;
+}
 
 class TWWindowView : public TWWindow {
  public:
@@ -56,6 +60,23 @@ class TWWindowView : public TWWindow {
   // The camera window: the image frame fitted into the view area and the
   // current view scaled and centred to the element's lens and offsets.
   void FitCameraImage();
+  // The camera window's rotoscope plate and its jog control (11), which is
+  // shown while the plate holds footage of several frames.
+  void ClearRotoscopeJog();
+  bool LoadRotoscope(const VideoImage::Vid_FileLocator& source, std::int32_t mode);
+  void LoadRotoscopeFor(Element* camera);
+  void SetRotoscopeJog(std::int32_t value);
+  void RefreshRotoscope(bool force);
+  // After a change of time or camera: true when the plate was loaded again.
+  bool UpdateRotoscope();
+  void RotoscopeTimeChanged(std::int32_t reason);
+  bool DrawRotoscope();
+  void PlaceRotoscope();
+  std::int32_t GetRotoscopeFrame() const;
+  bool RotoscopeHasPicture() const;
+  const RotoscopePlate* GetRotoscope() const { return rotoscope_.get(); }
+  // The jog steps the plate while it is dragged.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   void InvalidateView();
   void InvalidateViewB();
   void SetRulersShown(bool on);
@@ -165,6 +186,7 @@ class TWWindowView : public TWWindow {
   bool rulersShown_ = false;
   std::int32_t viewOptions_ = -1;
   bool inFrameClick_ = false;
+  std::unique_ptr<RotoscopePlate> rotoscope_;
 };
 
 // The projection control's value for a view index.

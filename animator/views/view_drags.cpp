@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/plugin_host/plugin_update_services.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -93,11 +94,19 @@ class ViewWindowDrags : public DragViewServices {
   void Manipulator_ResetArm() override {
     if (TransScalar* handle = TransScalar::Instance()) handle->ResetDragScale();
   }
-  // The plug-in host keeps no interactive context yet: plug-ins see a drag
-  // only through the drag flag.
-  void PlugIn_BeginInteractive(TWWindowView*) override {}
-  void PlugIn_EndInteractive() override {}
-  void Drag_ApplyToList(const DependencyList& list) override { ::Drag_ApplyToList(list); }
+  // Plug-ins are told of an element drag in a drag pass: each constraint
+  // solve of its steps delivers what they changed.
+  void PlugIn_BeginInteractive(TWWindowView* view) override {
+    if (PlugInUpdateServices* plugIns = PlugInUpdates::Get(); plugIns && view)
+      plugIns->PlugInBeginDragPass(view->GetKind());
+  }
+  void PlugIn_EndInteractive() override {
+    if (PlugInUpdateServices* plugIns = PlugInUpdates::Get()) plugIns->PlugInEndPass();
+  }
+  void Drag_ApplyToList(const DependencyList& list) override {
+    if (PlugInUpdateServices* plugIns = PlugInUpdates::Get()) plugIns->PlugInDeliverDuringSolve();
+    ::Drag_ApplyToList(list);
+  }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) override {
     if (!view) return nullptr;
     auto* job = new ViewRedrawJob(view->GetKind(), false);

@@ -3,6 +3,8 @@
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_render_services.h"
 #include "animator/interchange/radiosity_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -39,9 +41,21 @@ bool LightLinksTakeIn(const Element* light, const Element* group) {
   return !l || !IsExclusive(l) || LightObjectList_Applies(&l->objectList, group);
 }
 
+Engine3D::TriD_LightRecord* StageViewLight(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  return s && s->flags[kStageLightsViews] ? &s->viewLight : nullptr;
+}
+
+bool StageLinksTakeIn(const Element* stage, const Element* group) {
+  LightRenderServices* render = LightRender::Get();
+  return !render || !LightingStage_Record(stage) || render->StageReachesGroup(stage, group);
+}
+
 bool ExcludedByLightLinks(const Element* group) {
   if (ExportedSolid(group)) return true;
   for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
     if (!LightLinksTakeIn(e, group)) return true;
+  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+    if (!StageLinksTakeIn(e, group)) return true;
   return false;
 }

@@ -75,57 +75,57 @@ resource 'FMNU' 235 {    # render range
     stnd "Time Selection"         # 3
 }
 
-resource 'FMNU' 231 {    # show the rows of every element of a kind
+resource 'FMNU' 231 {    # hide the rows of every element of a kind
     stnd "Cameras"
     stnd "Lights"
-    stnd "Lighting Stages"
     stnd "Groups"
-    stnd "Model Files"
     stnd "Effectors"
     stnd "Sounds"
-    stnd "Materials"
-    stnd "Forces"
-    stnd "IK Handles"
-    stnd "Smoke"
     stnd "Worlds"
+    stnd "Materials"
+    stnd "Model Files"
+    stnd "IK Handles"
+    stnd "Lighting Stages"
+    stnd "Smoke"
+    stnd "Forces"
 }
 
-resource 'FMNU' 232 {    # hide the rows of every element of a kind
+resource 'FMNU' 232 {    # show the rows of every element of a kind
     stnd "Cameras"
     stnd "Lights"
-    stnd "Lighting Stages"
     stnd "Groups"
-    stnd "Model Files"
     stnd "Effectors"
     stnd "Sounds"
-    stnd "Materials"
-    stnd "Forces"
-    stnd "IK Handles"
-    stnd "Smoke"
     stnd "Worlds"
+    stnd "Materials"
+    stnd "Model Files"
+    stnd "IK Handles"
+    stnd "Lighting Stages"
+    stnd "Smoke"
+    stnd "Forces"
 }
 
 resource 'FMNU' 527 {    # rows
-    stnd "Open All Rows"          # 1
-    stnd "Close All Rows"         # 2
-    sept                          # 3
-    stnd "Open Selected Rows"     # 4
-    stnd "Close Selected Rows"    # 5
-    sept                          # 6
-    stnd "Show All Elements"      # 7
-    stnd "Hide Unselected"        # 8
-    sept                          # 9
-    stnd "Show Selected"          # 10
-    stnd "Hide Selected"          # 11
-    sept                          # 12
-    stnd "Toggle Row Option"      # 13
-    sept                          # 14
-    stnd "Show Selected Rows"     # 15
-    stnd "Show Unselected Rows"   # 16
-    subm "Show Kind" menu 231     # 17
-    subm "Hide Kind" menu 232     # 18
-    stnd "Hide Selected Rows"     # 19
-    stnd "Hide Unselected Rows"   # 20
+    stnd "Open All Rows"                # 1
+    stnd "Open Selected Rows"           # 2
+    sept                                # 3
+    stnd "Open Animated Rows"           # 4
+    stnd "Open Selected Animated Rows"  # 5
+    sept                                # 6
+    stnd "Expand All Rows"              # 7
+    stnd "Expand Selected Rows"         # 8
+    sept                                # 9
+    stnd "Close All Rows"               # 10
+    stnd "Close Selected Rows"          # 11
+    sept                                # 12
+    stnd "Hide Children of Selected"    # 13
+    sept                                # 14
+    stnd "Hide Selected Rows"           # 15
+    stnd "Hide Unselected Rows"         # 16
+    subm "Hide Kind" menu 231           # 17
+    subm "Show Kind" menu 232           # 18
+    stnd "Show Selected Rows"           # 19
+    stnd "Show Unselected Rows"         # 20
 }
 
 resource 'FMNU' 528 {
@@ -144,19 +144,19 @@ resource 'FMNU' 531 {    # values of the selected cells
     stnd "Spring..."              # 9
 }
 
-resource 'FMNU' 532 {    # keys in the time range
-    stnd "Fit Curves"             # 1
-    stnd "Reduce Keys"            # 2
-    stnd "Interpolate"            # 3
+resource 'FMNU' 532 {    # repeat the selected cells over the rest of the rows
+    stnd "Repeat"                 # 1
+    stnd "Mirror"                 # 2
+    stnd "Continue"               # 3
     sept                          # 4
-    stnd "Repeat"                 # 5
-    stnd "Repeat Mirrored"        # 6
-    stnd "Repeat Offset"          # 7
+    stnd "Repeat Changed Curves"  # 5
+    stnd "Mirror Changed Curves"  # 6
+    stnd "Continue Changed Curves"  # 7
 }
 
 resource 'FMNU' 533 {
-    stnd "Delete Keys in Range"   # 1
-    stnd "Keep Keys in Range"     # 2
+    stnd "Interpolate Linear"     # 1
+    stnd "Interpolate Smooth"     # 2
 }
 
 resource 'FMNU' 541 {    # labels; items 4-22 take the label names

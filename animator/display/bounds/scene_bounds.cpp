@@ -1,18 +1,25 @@
 #include "animator/display/bounds/scene_bounds.h"
 
+#include <cmath>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/motion_path.h"
+#include "animator/deformers/deform_gizmo_services.h"
+#include "animator/display/scene_display_services.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/elements_services.h"
 #include "animator/groups/region_box.h"
 #include "animator/rigging/force_region_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
+#include "animator/scene/element_geometry.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_transform.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/transform_access.h"
 #include "animator/views/view_pass_filter.h"
@@ -106,23 +113,85 @@ void AddCameraOrLight(Walk& w, Element* e, bool aimCounts) {
   if (aimCounts) AddPath(w, e, 2);
 }
 
-// A region box under the element's world matrix joins both boxes.
-void AddRegion(Walk& w, Element* e, const RegionBox& box) {
+// A region box under the element's world matrix joins the full box and,
+// unless it is the gizmo's, the geometry box.  A box with a corner that is
+// not finite in the world (a damaged model or region, or one the matrix
+// carries past the largest double) adds nothing.
+void AddRegion(Walk& w, Element* e, const RegionBox& box, bool geometry = true) {
   if (box.kind < 0) return;
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(e, &world);
-  for (const auto& c : box.corners) {
-    const double corner[3] = {c[0], c[1], c[2]};
-    AddPoint(w.full, world, corner);
-    AddPoint(w.geometry, world, corner);
+  double corners[8][3];
+  for (int i = 0; i < 8; ++i) {
+    double x = box.corners[i][0], y = box.corners[i][1], z = box.corners[i][2];
+    Atlas::TransformPointInPlace(x, y, z, world);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    corners[i][0] = x, corners[i][1] = y, corners[i][2] = z;
+  }
+  for (const auto& c : corners) {
+    w.full.Add(c[0], c[1], c[2]);
+    if (geometry) w.geometry.Add(c[0], c[1], c[2]);
   }
 }
 
-void AddGroup(Walk& w, Element* e) {
+// The deformation dialog's gizmo, while it shows a deformer of an element
+// the view shows (and, for the selection, that is selected).
+void AddGizmo(Walk& w) {
+  DeformGizmoServices* gizmos = DeformGizmos::Get();
+  if (w.pointsOnly || !gizmos) return;
+  DeformerContext* context = gizmos->DeformGizmo_CurrentContext();
+  Element* e = context ? gizmos->DeformGizmo_ContextElement(context) : nullptr;
+  if (!e || !ElementShownInView(e, w.filter)) return;
+  const bool counts = w.type == kBoundsSelection
+                          ? Element_IsSelected(e)
+                          : w.type == kBoundsEverything || w.type == kBoundsWithoutCamerasAndLights;
+  if (!counts) return;
   RegionBox box;
-  Group_GetBoundsRecord(e, &box);
-  AddRegion(w, e, box);
+  if (gizmos->DeformGizmo_Box(context, &box)) AddRegion(w, e, box, false);
+}
+
+// A deformed point list under the element's world matrix joins both boxes;
+// false when there is none to take (or a deformer left it non-finite).
+bool AddVertexList(Walk& w, Element* e, const VertexList* list) {
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(e, &world);
+  double min[3], max[3];
+  if (!VertexList_GetBounds(list, world, min, max)) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(min[k]) || !std::isfinite(max[k])) return false;
+  for (Atlas::Extent* box : {&w.full, &w.geometry}) {
+    box->Add(min[0], min[1], min[2]);
+    box->Add(max[0], max[1], max[2]);
+  }
+  return true;
+}
+
+bool FlaggedAncestor(const Element* e) {
+  DisplayServices* display = Display::Get();
+  return display && display->HasFlaggedKind4Ancestor(e);
+}
+
+void AddGroup(Walk& w, Element* e) {
+  if (Element_HasDeformations(e)) Group_DeformCaches(e);
+  VertexList* deformed = Group_DeformedCorners(e);
+  if (!deformed || !AddVertexList(w, e, deformed)) {
+    RegionBox box;
+    Group_GetBoundsRecord(e, &box);
+    AddRegion(w, e, box);
+  }
   AddPath(w, e, 1);
+}
+
+// A region effector that deforms frames its prepared point list, else its
+// region box.
+void AddEffectorRegion(Walk& w, Element* e) {
+  if (Element_HasDeformerData(e) || FlaggedAncestor(e)) {
+    Element_RefreshGeometry(e);
+    VertexList* list = nullptr;
+    Element_GetVertexListInfo(e, nullptr, &list);
+    if (AddVertexList(w, e, list)) return;
+  }
+  AddRegion(w, e, e->kindData.boxRegion);
 }
 
 // An element's own points under its world matrix join the full box.
@@ -137,7 +206,7 @@ void AddLocalPoint(Walk& w, Element* e, const double local[3]) {
 void AddEffector(Walk& w, Element* e) {
   const double origin[3] = {0, 0, 0};
   switch (Element_GetSubtype(e)) {
-    case 1: AddRegion(w, e, e->kindData.boxRegion); break;
+    case 1: AddEffectorRegion(w, e); break;
     case 2: AddLocalPoint(w, e, origin); break;
     case 3:
       AddLocalPoint(w, e, origin);
@@ -204,6 +273,7 @@ void Bounds(bool aimsAndPaths, std::int32_t request, std::int32_t filter, double
       default: break;
     }
   }
+  AddGizmo(w);
   for (int i = 0; i < 3; ++i) min[i] = -kDefaultHalfSize, max[i] = kDefaultHalfSize;
   if (w.full.IsSet()) Corners(w.full, min, max);
   if (geometryMin && geometryMax && w.geometry.IsSet()) Corners(w.geometry, geometryMin, geometryMax);

@@ -7,6 +7,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/motion_path.h"
 #include "animator/display/bounds/scene_bounds.h"
+#include "animator/display/drag/deformer_gizmo_drag.h"
 #include "animator/display/drag/element_drag.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/manipulators/manipulators.h"
@@ -38,9 +39,10 @@ class InteractiveDisplayViews : public ViewDisplayServices {
   bool View_NudgeSelection(TWWindowView* view, std::int16_t keyCode) override {
     return ::View_NudgeSelection(view, keyCode);
   }
-  // The program has no deformation dialog yet, so no deformer shows a gizmo
-  // to drag.
-  bool View_DragDeformerGizmo(TWWindowView*, FWEvent*) override { return false; }
+  // Nothing while no deformation dialog fills the gizmo slot.
+  bool View_DragDeformerGizmo(TWWindowView* view, FWEvent* event) override {
+    return ::View_DragDeformerGizmo(view, event);
+  }
   bool TransRotator_SetMode(std::int32_t axis) override {
     TransRotator* rotator = TransRotator::Instance();
     return rotator && rotator->SetMode(axis);

@@ -153,6 +153,14 @@ void VertexListBounds(const VertexList* list, double min[3], double max[3]) {
   if (list) list->Bounds(min, max);
 }
 
+bool VertexList_GetBounds(const VertexList* list, const Atlas::Matrix4& m, double min[3], double max[3]) {
+  if (!list || list->Count() == 0) return false;
+  double box[6];
+  list->Bounds(box, &m);
+  for (int k = 0; k < 3; ++k) min[k] = box[k], max[k] = box[k + 3];
+  return true;
+}
+
 void TransformFloatPointByMatrix(const Atlas::Matrix4& m, float point[3]) {
   const double in[4] = {point[0], point[1], point[2], 1.0};
   double out[4];

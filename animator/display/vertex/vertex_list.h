@@ -148,6 +148,9 @@ void CVertexListVec<Cxyz>::SetFloats(std::int32_t index, const float* in);
 std::unique_ptr<VertexList> VertexList_New(std::int32_t elementSize, std::int32_t count);
 // VertexListBounds: nothing for no list.
 void VertexListBounds(const VertexList* list, double min[3], double max[3]);
+// The box of the list's points taken through the matrix; false, with nothing
+// written, for no list or an empty one.
+bool VertexList_GetBounds(const VertexList* list, const Atlas::Matrix4& m, double min[3], double max[3]);
 // The point replaced by its affine image, computed in double and stored as
 // floats.
 void TransformFloatPointByMatrix(const Atlas::Matrix4& m, float point[3]);

@@ -12,9 +12,10 @@
 
 #include "animator/dialogs/image_file_dialog_services.h"
 #include "animator/dialogs/image_window_services.h"
+#include "animator/elements/dialog_live_values.h"
+#include "animator/shell/dialog_helpers.h"
 #include "framework/controls/user_control.h"
 #include "framework/platform_utilities.h"
-#include "animator/shell/dialog_helpers.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
@@ -28,6 +29,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/drag_routines.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
@@ -207,6 +209,24 @@ TEST_F(StageDialogTest, TextThatIsNoFiniteNumberLeavesTheStageAlone) {
   EXPECT_EQ(Undo_Depth(), depth);
   Type(17, "2.5");
   EXPECT_EQ(Scalar(s, 2010), 2.5);
+}
+
+// A drag's live values of position (1), rotation (3) and scale (4) reach the
+// dialog of the dragged stage only.
+TEST_F(StageDialogTest, ADragsLiveValuesShowInTheStagesDialog) {
+  ElementDialogs_InstallLiveValues();
+  StageElement* other = LightingStage_Record(Add(kKindLightingStage));
+  StageElement* s = Shown();
+  struct Case {
+    std::int32_t kind, firstField;
+  };
+  for (Case c : {Case{1, 3}, Case{3, 7}, Case{4, 11}}) {
+    const double shown[3] = {c.kind + 0.5, c.kind + 1.5, c.kind + 2.5}, ignored[3] = {-7, -8, -9};
+    Drag_ApplyElementStep(other, c.kind, ignored);
+    Drag_ApplyElementStep(s, c.kind, shown);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FieldValue(c.firstField + i), shown[i]) << c.kind << " " << i;
+  }
+  DragLiveValues::Install(nullptr);
 }
 
 TEST_F(StageDialogTest, AUniformScaleTypedInXSetsAllThree) {

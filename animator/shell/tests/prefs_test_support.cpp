@@ -69,6 +69,7 @@ PrefsReadReport Read(const Bytes& file, PreferencesRecord& record) {
 #include <iterator>
 
 #include "animator/shell/prefs_file.h"
+#include "animator/shell/prefs_record.h"
 #include "base/files/fs_folders.h"
 
 namespace prefs_test {
@@ -95,6 +96,9 @@ void PrefsFolderTest::SetUp() {
   ShellTest::SetUp();
   std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all);
   for (const auto& entry : std::filesystem::directory_iterator(Folder())) std::filesystem::remove_all(entry.path());
+  // A fresh program's record: the reset keeps the fields that hold only an
+  // initial value, which an earlier suite of this binary may have changed.
+  Prefs_Record() = PreferencesRecord{};
   Prefs_SetDefaults();
 }
 

@@ -3,12 +3,17 @@
 // image rectangles and the fit of the camera view.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "animator/elements/camera_background_services.h"
 #include "animator/elements/camera_light_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_render_services.h"
+#include "animator/elements/match_move_record.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -17,6 +22,7 @@
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/views/view_element.h"
 #include "framework/draw/image_buffer.h"
+#include "base/field_chart.h"
 #include "base/files/resource_file.h"
 #include "base/fw_string.h"
 #include "base/tests/resource_test_files.h"
@@ -32,6 +38,21 @@ class OutputDouble : public CameraLightServices {
   ImageOutputSpec settings;
 };
 
+// A camera background source of fixed rectangles and tracks.
+class BackgroundDouble : public CameraBackgroundServices {
+ public:
+  std::int32_t CameraBackgroundRects(const Element*, double, const FWRect&, FWRect* image, FWRect* placed) override {
+    if (!kind) return 0;
+    *image = imageRect, *placed = placedRect;
+    return kind;
+  }
+  const MatchMoveRecord* CameraMatchMove(const Element*) override { return kind ? &tracks : nullptr; }
+  const RotoscopeLayer* CameraRotoscopeLayer(const Element*) override { return nullptr; }
+  std::int32_t kind = 0;
+  FWRect imageRect, placedRect;
+  MatchMoveRecord tracks;
+};
+
 class CameraFrameTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
@@ -43,6 +64,8 @@ class CameraFrameTest : public scene_test::SceneTest {
   }
   void TearDown() override {
     CameraLights::Install(nullptr);
+    CameraBackgrounds::Install(nullptr);
+    FieldChart_Reset();
     ViewElement_Reset();
     SetCameraImageFrame(FWRect(0, 0, 0, 0));
     SceneTest::TearDown();
@@ -232,6 +255,113 @@ TEST_F(CameraFrameTest, ThePreviewTimeLabelsSitAboveTheFramesBottomCentredAndAtT
   EXPECT_TRUE(greyAt(runs[0].first - 1, row)) << "nothing beside them";
   EXPECT_EQ(pen.GetForeColor(), fore);
   EXPECT_EQ(pen.GetBackColor(), back);
+}
+
+TEST_F(CameraFrameTest, TheBackgroundImageMapsIntoTheFrameAndAnEmptyImageStaysFinite) {
+  LookThroughCamera(640, 480);
+  SetCameraImageFrame(FWRect(77, 20, 423, 280));
+  BackgroundDouble background;
+  CameraBackgrounds::Install(&background);
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    FWRect image, placed;
+    double sv, sh, ov, oh;
+  };
+  const Case cases[] = {
+      {"no source: the image fills the frame", 0, {}, {}, 1, 1, 20, 77},
+      {"a layer at half size", kBackgroundLayer, FWRect(0, 0, 640, 480), FWRect(100, 50, 420, 290), 0.5, 0.5, 50, 100},
+      {"an image rectangle not at 0", kBackgroundMatchMove, FWRect(10, 20, 110, 70), FWRect(77, 20, 277, 120), 2, 2,
+       -20, 57},
+      {"a damaged empty image counts one pixel", kBackgroundLayer, FWRect(5, 5, 5, 5), FWRect(77, 20, 423, 280), 260,
+       346, 20 - 5 * 260, 77 - 5 * 346},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    background.kind = c.kind, background.imageRect = c.image, background.placedRect = c.placed;
+    double sv = 0, sh = 0, ov = 0, oh = 0;
+    GetViewElementImageScale(&sv, &sh);
+    GetViewElementImageOrigin(&ov, &oh);
+    EXPECT_DOUBLE_EQ(sv, c.sv);
+    EXPECT_DOUBLE_EQ(sh, c.sh);
+    EXPECT_DOUBLE_EQ(ov, c.ov);
+    EXPECT_DOUBLE_EQ(oh, c.oh);
+  }
+}
+
+TEST_F(CameraFrameTest, TrackedPointsAreFramedAtTheirFramesPositionAndOnlyWhereTheyHoldIt) {
+  LookThroughCamera(640, 480);
+  const FWRect frame(20, 10, 180, 130);
+  SetCameraImageFrame(frame);
+  BackgroundDouble background;
+  background.kind = kBackgroundMatchMove;
+  background.imageRect = FWRect(0, 0, 80, 60);
+  background.placedRect = frame;
+  background.tracks.booleans[0] = true;
+  background.tracks.colour = {255, 255, 0, 0};
+  background.tracks.size = 3;
+  // Scale 2: image point (10, 10) lies at (40, 30), (40, 30) at (100, 70).
+  auto target = [](std::vector<std::pair<float, float>> samples) {
+    TrackingTarget t;
+    for (auto [x, y] : samples) t.points.push_back({{x, y, 0, 1}, 0});
+    return t;
+  };
+  background.tracks.targets = {target({{0, 0}, {0, 0}, {10, 10}}), target({{40, 30}})};
+  CameraBackgrounds::Install(&background);
+  ImageBuffer image(FWRect(0, 0, 200, 150), 32);
+  FWDrawContext pen(&image);
+  pen.PaintRectWithColor(nullptr, FWColor::RGB(200, 200, 200));
+  pen.SetForeColorRGB(10, 20, 30);
+  const FWColor fore = pen.GetForeColor();
+  auto red = [&image](int x, int y) {
+    const std::uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 4;
+    return p[2] == 255 && p[1] == 0 && p[0] == 0;
+  };
+  auto untouched = [&] {
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (red(x, y)) return false;
+    return true;
+  };
+  background.tracks.booleans[0] = false;
+  DrawTrackedPoints(&pen, frame, 2);
+  EXPECT_TRUE(untouched()) << "points hidden by the record";
+  background.tracks.booleans[0] = true;
+  DrawTrackedPoints(&pen, frame, 2);
+  EXPECT_TRUE(red(37, 30) && red(40, 27)) << "the square around the long point's third position";
+  for (int y = 60; y < 80; ++y)
+    for (int x = 90; x < 110; ++x) EXPECT_FALSE(red(x, y)) << "the short point holds no third frame";
+  EXPECT_EQ(pen.GetForeColor(), fore);
+  pen.PaintRectWithColor(nullptr, FWColor::RGB(200, 200, 200));
+  DrawTrackedPoints(&pen, frame, 0);
+  EXPECT_TRUE(red(97, 70)) << "frame 0: the short point too";
+  pen.PaintRectWithColor(nullptr, FWColor::RGB(200, 200, 200));
+  DrawTrackedPoints(&pen, frame, -1);
+  DrawTrackedPoints(&pen, frame, 1 << 30);
+  EXPECT_TRUE(untouched());
+}
+
+TEST_F(CameraFrameTest, TheFieldChartDrawsOverTheFrameInItsColourAndLeavesThePensColour) {
+  ImageBuffer image(FWRect(0, 0, 60, 50), 32);
+  FWDrawContext pen(&image);
+  pen.PaintRectWithColor(nullptr, FWColor::RGB(200, 200, 200));
+  pen.SetForeColorRGB(10, 20, 30);
+  const FWColor fore = pen.GetForeColor();
+  const FWRect frame(10, 5, 51, 46);
+  DrawFieldChart(&pen, frame);
+  using RGB = std::array<int, 3>;
+  auto at = [&image](int x, int y) {
+    const std::uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 4;
+    return RGB{p[2], p[1], p[0]};
+  };
+  EXPECT_EQ(at(30, 25), (RGB{200, 200, 200})) << "nothing while no part is on";
+  FieldChart_SetOption(kFieldChartDiagonals, 1);
+  FieldChart_SetColor(3, {255, 0, 255, 0});
+  DrawFieldChart(&pen, frame);
+  EXPECT_EQ(at(10, 5), (RGB{0, 255, 0}));
+  EXPECT_EQ(at(30, 25), (RGB{0, 255, 0})) << "the diagonals cross at the centre";
+  EXPECT_EQ(at(50, 5), (RGB{0, 255, 0}));
+  EXPECT_EQ(pen.GetForeColor(), fore);
 }
 
 }  // namespace

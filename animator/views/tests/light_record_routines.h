@@ -1,23 +1,31 @@
 #pragma once
-// Kind routines that make lights with their real records, for tests that
-// read a light's type, photon flags or engine light.
+// Kind routines that make elements with their real records, for tests that
+// read a light's type, photon flags or engine light, a lighting stage's
+// view light or a group's display mesh.
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/tests/scene_test_support.h"
 
-class LightRecordRoutines : public scene_test::TestKindRoutines {
+template <class Record, std::int32_t Kind>
+class RecordRoutines : public scene_test::TestKindRoutines {
  public:
-  LightRecordRoutines() : TestKindRoutines(kKindLight) {}
+  RecordRoutines() : TestKindRoutines(Kind) {}
   Element* Create(const FWString*) override {
-    auto* light = new LightElement;
+    auto* record = new Record;
     ++alive;
-    Element_InitFull(light, kKindLight);
-    return light;
+    Element_InitFull(record, Kind);
+    return record;
   }
   void Free(Element* element) override {
     Element_FreeParts(element);
-    delete static_cast<LightElement*>(element);
+    delete static_cast<Record*>(element);
     --alive;
   }
 };
+
+using LightRecordRoutines = RecordRoutines<LightElement, kKindLight>;
+using StageRecordRoutines = RecordRoutines<StageElement, kKindLightingStage>;
+using GroupRecordRoutines = RecordRoutines<GroupElement, kKindGroup>;

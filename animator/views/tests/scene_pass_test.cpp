@@ -16,6 +16,10 @@
 #include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_render_services.h"
+#include "animator/elements/lighting_stage_texture_services.h"
+#include "animator/display/drawing/geometry_drawer.h"
 #include "animator/files/display_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/dynamics/bullet_session_services.h"
@@ -56,12 +60,13 @@ struct Primitive {
   bool material, tracking;
   int trackingMode;
   Fcolor colour;
+  bool textured;
 };
 
 class ScenePassEngine : public FrameRecordingEngine {
  public:
   void BeginPrimitive(int kind) override {
-    prims.push_back({kind, shadingMode, cullMode, materialOn, tracking, trackingMode, colour});
+    prims.push_back({kind, shadingMode, cullMode, materialOn, tracking, trackingMode, colour, texturing});
     FrameRecordingEngine::BeginPrimitive(kind);
   }
   void SetColor(const Fcolor& c) override {
@@ -69,6 +74,8 @@ class ScenePassEngine : public FrameRecordingEngine {
     FrameRecordingEngine::SetColor(c);
   }
   void SetMaterialEnabled(bool on) override { materialOn = on; }
+  void SetTexturingEnabled(bool on) override { texturing = on; }
+  void BindTextureUnit(int unit, Engine3D::TriD_Texture* texture) override { bound[unit] = texture; }
   void SetModelMatrixAuto(const Engine3D::Fmat44&) override { ++meshMatrices; }
   void SetMaterial(const Engine3D::TriD_MaterialRecord& m) override { material = m; }
   void SetColorMaterialEnabled(bool on) override { tracking = on; }
@@ -98,25 +105,10 @@ class ScenePassEngine : public FrameRecordingEngine {
   std::map<TriD_LightRecord*, bool> lit;
   Engine3D::TriD_MaterialRecord material;
   Fcolor colour;
-  bool materialOn = false, tracking = false;
+  bool materialOn = false, tracking = false, texturing = false;
+  std::map<int, Engine3D::TriD_Texture*> bound;
   int trackingMode = -1, blend = 0, meshMatrices = 0;
   std::vector<int> blendsSet;
-};
-
-class GroupRecordRoutines : public scene_test::TestKindRoutines {
- public:
-  GroupRecordRoutines() : TestKindRoutines(kKindGroup) {}
-  Element* Create(const FWString*) override {
-    auto* g = new GroupElement;
-    ++alive;
-    Element_InitFull(g, kKindGroup);
-    return g;
-  }
-  void Free(Element* element) override {
-    Element_FreeParts(element);
-    delete static_cast<GroupElement*>(element);
-    --alive;
-  }
 };
 
 class LightsDouble : public LightDisplayServices {
@@ -125,6 +117,36 @@ class LightsDouble : public LightDisplayServices {
   void LightingStage_UpdateDisplay(Element*) override {}
   bool Light_LightsViews(Element* light) override { return !off.count(light); }
   std::set<Element*> off;
+};
+
+// Only the stages' object lists are asked for: a stage reaches the groups
+// listed for it, and every group when it has no list.
+class StageReachDouble : public LightRenderServices {
+ public:
+  bool StageReachesGroup(const Element* stage, const Element* group) override {
+    return !lists.count(stage) || lists[stage].count(group);
+  }
+  std::map<const Element*, std::set<const Element*>> lists;
+
+  Element* LightGetAttributeSource(const Element* light, std::int32_t) override { return const_cast<Element*>(light); }
+  LightSettings GetLightSettings(const Element*) override { return {}; }
+  bool LightUsesShadowMap(const Element*) override { return false; }
+  bool LightReachesGroup(const Element*, const Element*) override { return true; }
+  bool LightPortalHolds(const Element*, const Element*) override { return false; }
+  void LightTubeEnds(const Element*, double, double[3], double[3]) override {}
+  bool LightPlugIn(const Element*, Atlas::FS_Locator*, std::int32_t*, std::uint32_t*) override { return false; }
+  bool LightPlugInData(const Element*, double, std::vector<std::uint8_t>*, bool*) override { return false; }
+  StageSettings GetStageSettings(const Element*) override { return {}; }
+  Element* LightingStageGetLinkedLight(const Element*, std::int32_t) override { return nullptr; }
+  Element* LightingStageShadowLight(const Element*) override { return nullptr; }
+  std::int32_t LightingStageShadowKind(const Element*) override { return -1; }
+  void LightingStageLightPosition(const Element*, std::int32_t, double, double[3]) override {}
+  void LightingStageLightAim(const Element*, std::int32_t, double, double[3]) override {}
+  void LightingStageLightMatrix(const Element*, std::int32_t, double, Atlas::Matrix4*) override {}
+  Atlas::ColorARGB LightingStageLightColor(const Element*, std::int32_t, double) override { return {}; }
+  double LightingStageLightIntensity(const Element*, std::int32_t, double) override { return 0; }
+  double LightingStageConeValue(const Element*, std::int32_t, double) override { return 0; }
+  double LightConeToLens(double) override { return 2; }
 };
 
 class GroupTestsDouble : public GroupDisplayTestServices {
@@ -168,6 +190,7 @@ class ScenePassTest : public scene_test::SceneTest {
     SceneTest::SetUp();
     Element_SetKindRoutines(kKindLight, &lightRoutines);
     Element_SetKindRoutines(kKindGroup, &groupRoutines);
+    Element_SetKindRoutines(kKindLightingStage, &stageRoutines);
     ViewElement_Reset();
     DisplaySettings_Init();
     LightDisplays::Install(&lights);
@@ -189,6 +212,7 @@ class ScenePassTest : public scene_test::SceneTest {
     GroupDisplayTesting::Install(nullptr);
     Radiosity::Install(nullptr);
     MaterialEngine::Install(nullptr);
+    LightRender::Install(nullptr);
     ViewElement_Reset();
     DisplaySettings_Init();
     SceneTest::TearDown();
@@ -249,6 +273,7 @@ class ScenePassTest : public scene_test::SceneTest {
 
   LightRecordRoutines lightRoutines;
   GroupRecordRoutines groupRoutines;
+  StageRecordRoutines stageRoutines;
   LightsDouble lights;
   GroupTestsDouble groupTests;
   ScenePassEngine engine;
@@ -400,6 +425,85 @@ TEST_F(ScenePassTest, ExclusiveLightsLightOnlyTheGroupsTheirLinksTakeIn) {
   EXPECT_TRUE(ExcludedByLightLinks(solid));
   SelectionSet_RemoveFromList(links);
   SelectionSet_Free(links);
+}
+
+TEST_F(ScenePassTest, LightingStagesShineLikeLightsAndTheirObjectListsDecideForTheGroupsTheyLeaveOut) {
+  Element* lit = Add(kKindLightingStage);
+  Element* dark = Add(kKindLightingStage);
+  LightingStage_Record(lit)->flags[kStageLightsViews] = 1;
+  for (Element* stage : {lit, dark}) sceneLights.insert(&LightingStage_Record(stage)->viewLight);
+  Element* light = Light(kLightRadial);
+  Element* linked = Group(6);
+  Element* other = Group(6);
+  StageReachDouble reach;
+  reach.lists[lit] = {linked};
+  LightRender::Install(&reach);
+  rec->ReloadLights();
+  auto stageOn = [&](Element* stage) { return engine.On(&LightingStage_Record(stage)->viewLight); };
+  ViewSet set(false);
+  struct Case {
+    const char* what;
+    Element* group;
+    bool litOn, excluded;
+  };
+  for (const Case& c : {Case{"the pass", nullptr, true, false}, Case{"a group the stage lists", linked, true, false},
+                        Case{"a group left out of the stage's list", other, false, true}}) {
+    SCOPED_TRACE(c.what);
+    rec->ChooseLights(set, 6, 0, c.group, nullptr);
+    EXPECT_EQ(stageOn(lit), c.litOn);
+    EXPECT_FALSE(stageOn(dark));
+    EXPECT_TRUE(On(light));
+    EXPECT_FALSE(DefaultOn());
+    if (c.group) EXPECT_EQ(ExcludedByLightLinks(c.group), c.excluded);
+  }
+  // The default light alone, and unlit modes, leave the stages dark.
+  rec->ChooseLights(set, 6, 1, linked, nullptr);
+  EXPECT_FALSE(stageOn(lit));
+}
+
+class StageTextureDouble : public LightingStageTextureServices {
+ public:
+  Engine3D::TriD_Texture* LightingStage_PrepareTexture(Element*) override { return texture; }
+  Engine3D::TriD_Texture* texture = nullptr;
+};
+
+TEST_F(ScenePassTest, ALightingStageWithAnImageIsATexturedGlobeScaledIntoTheImage) {
+  struct Case {
+    double radius, scale;
+  };
+  for (const Case& c : {Case{0, 1.0}, {0.5, 1.0}, {2, 0.25}, {-4, -0.125}}) {
+    SCOPED_TRACE(c.radius);
+    const TextureProjection layer = StageGlobeTextureLayer(c.radius);
+    EXPECT_EQ(layer.kind, 2);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[0][0], c.scale);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[1][2], -c.scale) << "a quarter turn back about x";
+    EXPECT_DOUBLE_EQ(layer.matrix.m[2][1], c.scale);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[1][1], 0);
+    EXPECT_DOUBLE_EQ(layer.matrix.m[2][2], 0);
+  }
+
+  Element* stage = Add(kKindLightingStage);
+  StageElement* s = LightingStage_Record(stage);
+  StageTextureDouble textures;
+  textures.texture = reinterpret_cast<Engine3D::TriD_Texture*>(&textures);
+  LightingStageTextures::Install(&textures);
+  HierarchyOrder_Invalidate();
+  ViewSet set(false);
+  set.SetShadeMode(6);
+  EXPECT_TRUE(Pass(set));
+  EXPECT_TRUE(engine.prims.empty()) << "no image: no globe";
+  s->mapp.on = 1;
+  s->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/stage/sky.png"));
+  EXPECT_TRUE(Pass(set));
+  ASSERT_FALSE(engine.prims.empty());
+  for (const Primitive& p : engine.prims) EXPECT_TRUE(p.textured);
+  EXPECT_EQ(engine.bound[0], textures.texture);
+  EXPECT_FALSE(engine.texturing) << "texturing off after the globe";
+  EXPECT_TRUE(rec->GetDrawContext()->projections.empty()) << "its layer is cleared";
+  Element_SetVisible(stage, false);
+  EXPECT_TRUE(Pass(set));
+  EXPECT_TRUE(engine.prims.empty()) << "a hidden stage";
+  LightingStageTextures::Install(nullptr);
 }
 
 TEST_F(ScenePassTest, CullingAndColourTrackingFollowTheGroupAndTheView) {

@@ -15,6 +15,7 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/object_list.h"
 #include "animator/shell/prefs_record.h"
+#include "animator/plugin_host/plugin_update_services.h"
 #include "animator/views/tests/frame_recording_engine.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
@@ -306,6 +307,38 @@ TEST_F(RedrawJobTest, AMovingDragStepRedrawsTheCameraWindowsJobToo) {
   drags->RedrawJob_Finish(own);
   camera->GetShadeRec().SetEngine(cameraOwn);
   ViewDrags_Install(false);
+}
+
+namespace {
+
+// Logs the notice passes a drag asks of the plug-in host.
+class NoticePassLog final : public PlugInUpdateServices {
+ public:
+  void PlugInBeginTimePass() override { calls.push_back("time"); }
+  void PlugInDeliverTimePass() override { calls.push_back("deliver time"); }
+  void PlugInDeliverAll() override { calls.push_back("all"); }
+  void PlugInDeliverQueued() override { calls.push_back("queued"); }
+  void PlugInDeliverSelection() override { calls.push_back("selection"); }
+  void PlugInBeginDragPass(std::int32_t viewIndex) override { calls.push_back("drag " + std::to_string(viewIndex)); }
+  void PlugInDeliverDuringSolve() override { calls.push_back("solve"); }
+  void PlugInEndPass() override { calls.push_back("end"); }
+  std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(RedrawJobTest, AnElementDragIsAPlugInDragPassWhoseSolvesDeliverInsideIt) {
+  NoticePassLog log;
+  PlugInUpdates::Install(&log);
+  ViewDrags_Install(true);
+  DragViewServices* drags = DragViews::Get();
+  drags->PlugIn_BeginInteractive(view);
+  drags->Drag_ApplyToList({});
+  drags->Drag_ApplyToList({});
+  drags->PlugIn_EndInteractive();
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"drag " + std::to_string(view->GetKind()), "solve", "solve", "end"}));
+  ViewDrags_Install(false);
+  PlugInUpdates::Install(nullptr);
 }
 
 TEST_F(RedrawJobTest, TheRedrawJobSlotStartsAJobForTheListsElements) {

@@ -33,9 +33,14 @@ class LabelPopupModify : public FWMenuPopupPrep {
 };
 
 // How the strip and the grid's handlers show a resource pop-up: the menu,
-// the item marked, the global point and a preparation; the chosen item, 0
-// for none.  Tests put a scripted chooser in place of the resource menus.
+// the item marked, the global point and a preparation; the chosen command
+// (menu id in the high 16 bits, item in the low), 0 for none.  Tests put a
+// scripted chooser in place of the resource menus; it may answer bare items.
 using LayoutPopupChooser = std::int32_t (*)(std::int32_t menuId, std::int32_t marked, FWPoint at,
                                             FWMenuPopupPrep* prep);
 void LayoutPopup_SetChooser(LayoutPopupChooser chooser);
+// The chosen item of the menu; 0 for none.
 std::int32_t LayoutPopup_Show(std::int32_t menuId, std::int32_t marked, FWPoint at, FWMenuPopupPrep* prep = nullptr);
+// The chosen command with its menu id, for menus with sub-menus.
+std::int32_t LayoutPopup_ShowCommand(std::int32_t menuId, std::int32_t marked, FWPoint at,
+                                     FWMenuPopupPrep* prep = nullptr);

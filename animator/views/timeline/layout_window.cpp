@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_images.h"
 #include "animator/layout/layout_resize.h"
@@ -13,7 +14,11 @@
 #include "animator/views/timeline/layout_time_edit.h"
 #include "animator/views/time_drag_services.h"
 #include "animator/views/view_mouse_tracking.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/draw/disk_image.h"
+#include "framework/draw/image_buffer.h"
+#include "base/ticks.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -40,7 +45,78 @@ FWRect BelowStrip(const FWRect& r) { return FWRect(r.left, std::min<int>(r.botto
 
 bool SpaceHeld() { return FWIsKeyDown(FWKey::kSpace); }
 
+bool StrictlyInside(const FWRect& r, FWPoint p) { return p.h > r.left && p.h < r.right && p.v > r.top && p.v < r.bottom; }
+
+// The time pane's bar moves in steps of its column time.
+double TimeStep(const LayoutScrollState& s) { return s.step > 0 && std::isfinite(s.step) ? s.step : 1.0 / 30; }
+
 }  // namespace
+
+bool LayoutScrollBar_Get(LayoutModel* model, std::int32_t bar, LayoutScrollBarState* out) {
+  if (!model || !out) return false;
+  LayoutGrid& grid = model->grid;
+  const FWRect& f = grid.frame;
+  if (f.IsEmpty()) return false;
+  if (bar == kLayoutRowScroller) {
+    out->frame = FWRect(f.right, grid.panesArea.top, f.right + kLayoutScrollBarWidth, f.bottom);
+    out->maximum = std::max(0, grid.rowCount - 1);
+    out->value = std::clamp(grid.topRow - 1, 0, out->maximum);
+    return out->frame.Height() > 0;
+  }
+  if (bar != kLayoutPane2Bar && bar != kLayoutPane3Bar) return false;
+  const std::int32_t slot = bar;
+  if (slot > std::min(grid.visiblePaneCount, grid.paneCount)) return false;
+  LayoutPane& pane = grid.panes[slot];
+  if (!pane.hasScroller || !pane.shown) return false;
+  out->frame = FWRect(pane.rect.left, f.bottom, pane.rect.right, f.bottom + kLayoutScrollBarWidth);
+  if (slot == 3 && !LayoutZoomButton_Rect(model).IsEmpty()) out->frame.right -= kLayoutScrollBarWidth;
+  if (out->frame.Width() <= 0) return false;
+  const LayoutScrollState& s = pane.scroller;
+  if (pane.id == kPaneTimeBar) {
+    // A damaged axis shows an empty bar rather than a range of nonsense.
+    const double step = TimeStep(s);
+    const double span = s.scale > 0 && std::isfinite(s.scale) ? pane.rect.Width() / s.scale : 0;
+    const double steps = (s.timeEnd - s.timeStart - span) / step;
+    out->maximum = std::isfinite(steps) && steps > 0 ? std::int32_t(std::min(std::ceil(steps), 1e9)) : 0;
+    const double at = (s.first - s.timeStart) / step;
+    out->value = std::isfinite(at) ? std::int32_t(std::clamp(std::round(at), 0.0, double(out->maximum))) : 0;
+    return true;
+  }
+  out->maximum = std::max(0, s.maximum);
+  out->value = std::clamp(s.value, 0, out->maximum);
+  return true;
+}
+
+void LayoutScrollBar_Set(LayoutModel* model, std::int32_t bar, std::int32_t value) {
+  LayoutScrollBarState state;
+  if (!LayoutScrollBar_Get(model, bar, &state)) return;
+  value = std::clamp(value, 0, state.maximum);
+  LayoutGrid& grid = model->grid;
+  if (bar == kLayoutRowScroller) {
+    grid.vertical.value = value;
+  } else {
+    LayoutPane& pane = grid.panes[bar];
+    if (pane.id == kPaneTimeBar) {
+      pane.scroller.first = pane.scroller.timeStart + value * TimeStep(pane.scroller);
+      return;
+    }
+    pane.scroller.value = value;
+    if (pane.mode == 2) pane.scroller.first = value;
+  }
+  // The first visible row and the panes' offsets follow the values.
+  LayoutGrid_ReadScrollers(&grid);
+  LayoutEdit_Refresh(model);
+}
+
+FWRect LayoutZoomButton_Rect(LayoutModel* model) {
+  if (!model) return FWRect();
+  LayoutGrid& grid = model->grid;
+  if (grid.visiblePaneCount < 3 || grid.paneCount < 3) return FWRect();
+  const LayoutPane& pane = grid.panes[3];
+  if (pane.id != kPaneTimeBar || !pane.hasButton || pane.rect.Width() < kLayoutScrollBarWidth) return FWRect();
+  const int bottom = grid.frame.bottom;
+  return FWRect(pane.rect.right - kLayoutScrollBarWidth, bottom, pane.rect.right, bottom + kLayoutScrollBarWidth);
+}
 
 std::int32_t LayoutToolStrip_Icon(std::int32_t button, std::int16_t orderMode, std::int16_t snapMode) {
   static const std::int32_t kOrderIcons[9] = {610, 611, 627, 629, 632, 633, 631, 634, 635};
@@ -90,6 +166,7 @@ TWWindowLayoutView::TWWindowLayoutView() {
 }
 
 TWWindowLayoutView::~TWWindowLayoutView() {
+  if (state_.model && state_.model->editor == editor_.get()) state_.model->editor = nullptr;
   LayoutImages_Release();
   for (DiskImage* icon : icons_) DiskImage::Release(icon);
   if (LayoutWindowState::Get() == &state_) LayoutWindowState::Install(nullptr);
@@ -107,9 +184,22 @@ void TWWindowLayoutView::SetWindow(FWWindow* window) {
   FWView::SetWindow(window);
   if (!window) return;
   window->ViewMngr().SetFocusView(this);
+  Register();
   if (!state_.model) {
     state_.model = LayoutModel_New();
     if (state_.model) Layout_Resize(state_.model, BelowStrip(window->GetContentRect()));
+  }
+  if (state_.model && !zoom_) {
+    // Drawn and pressed through the view, not the window's view tree:
+    // 4002 at rest, 3002 while pressed.
+    zoom_ = std::make_unique<FWIconPushButton>(window, LayoutZoomButton_Rect(state_.model), 3002, 4002, false);
+    for (FWListScroll& bar : bars_) bar.SetWindow(window);
+  }
+  if (state_.model && !editor_) {
+    editor_ = std::make_unique<EditText>();
+    editor_->Create(window, FWRect(0, 0, 60, 16), nullptr);
+    editor_->SetVisible(false);
+    state_.model->editor = editor_.get();
   }
   ResetSettings();
 }
@@ -117,6 +207,26 @@ void TWWindowLayoutView::SetWindow(FWWindow* window) {
 void TWWindowLayoutView::SetFrame(const FWRect& frame) {
   FWView::SetFrame(frame);
   if (state_.model) Layout_Resize(state_.model, BelowStrip(frame));
+  if (zoom_) zoom_->SetFrame(LayoutZoomButton_Rect(state_.model));
+}
+
+void TWWindowLayoutView::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (!state_.model || !GetWindow()) return;
+  for (std::int32_t bar = kLayoutRowScroller; bar <= kLayoutPane3Bar; ++bar) {
+    LayoutScrollBarState s;
+    if (LayoutScrollBar_Get(state_.model, bar, &s)) GetWindow()->InvalidateRect(&s.frame);
+  }
+}
+
+void TWWindowLayoutView::DoIdle() {
+  LayoutModel* model = state_.model;
+  if (!model || !model->edit.active || !model->edit.typed || !GetWindow()) return;
+  if (std::int32_t(FWTickCount() - model->edit.ticks) < 0) return;
+  FWDrawContext context(this);
+  LayoutEdit_Commit(model, &context);
+  model->edit.typed = false;
 }
 
 FWRect TWWindowLayoutView::GridArea() const {
@@ -152,9 +262,86 @@ void TWWindowLayoutView::Draw(FWDrawContext* context) {
 
 void TWWindowLayoutView::DrawGrid(FWDrawContext* context) {
   if (!context || !state_.model) return;
-  const FWRect area = GridArea();
-  FWClipSaver clip(context, area);
-  LayoutDraw_All(state_.model, *context, &area);
+  {
+    const FWRect area = GridArea();
+    FWClipSaver clip(context, area);
+    LayoutDraw_All(state_.model, *context, &area);
+  }
+  for (std::int32_t bar = kLayoutRowScroller; bar <= kLayoutPane3Bar; ++bar) DrawScrollBar(context, bar);
+  if (zoom_ && !LayoutZoomButton_Rect(state_.model).IsEmpty()) zoom_->Draw(context);
+}
+
+void TWWindowLayoutView::DrawOnePane(FWDrawContext* context, std::int32_t slot) {
+  LayoutModel* model = state_.model;
+  if (!context || !model || !model->grid.Pane(slot)) return;
+  {
+    FWClipSaver clip(context, GridArea());
+    LayoutDraw_Pane(model, *context, slot, true);
+  }
+  DrawScrollBar(context, slot);
+  if (slot == 3 && zoom_ && !LayoutZoomButton_Rect(model).IsEmpty()) zoom_->Draw(context);
+}
+
+void TWWindowLayoutView::DrawScrollBar(FWDrawContext* context, std::int32_t bar) {
+  LayoutScrollBarState s;
+  if (!LayoutScrollBar_Get(state_.model, bar, &s)) return;
+  FWListScroll& widget = bars_[bar - 1];
+  widget.SetFrame(s.frame);
+  // An inactive window's bars show no thumb.
+  widget.SetMaximumNoDraw(active_ ? float(s.maximum) : 0.0f);
+  widget.SetValueNoDraw(active_ ? float(s.value) : 0.0f);
+  FWClipSaver clip(context, s.frame);
+  widget.Draw(context);
+}
+
+void TWWindowLayoutView::RedrawGridOffScreen() {
+  FWWindow* window = GetWindow();
+  if (!window || !state_.model) return;
+  const FWRect content = GetFrame();
+  if (content.IsEmpty()) return;
+  ImageBuffer image(content);
+  image.Allocate();
+  FWDrawContext* offscreen = image.GetDrawContext();
+  if (!offscreen) return;
+  offscreen->EraseRectWithColor(&content, FWColor::RGB(255, 255, 255));
+  DrawGrid(offscreen);
+  FWDrawContext onscreen(this);
+  const FWRect below = BelowStrip(content);
+  onscreen.CopyBits(&image, below, below);
+}
+
+void TWWindowLayoutView::TrackScrollBar(std::int32_t bar, FWPoint where) {
+  LayoutScrollBarState s;
+  if (!LayoutScrollBar_Get(state_.model, bar, &s)) return;
+  FWListScroll& widget = bars_[bar - 1];
+  widget.SetFrame(s.frame);
+  widget.SetMaximumNoDraw(float(s.maximum));
+  widget.SetValueNoDraw(float(s.value));
+  widget.Track(where, [this, bar](void*, FWListScroll* scroll) {
+    LayoutScrollBar_Set(state_.model, bar, std::int32_t(scroll->GetValue()));
+    if (bar == kLayoutRowScroller) {
+      RedrawGridOffScreen();
+      return;
+    }
+    FWDrawContext context(this);
+    DrawOnePane(&context, bar);
+  }, nullptr);
+}
+
+void TWWindowLayoutView::ZoomButtonClick(FWEvent* event) {
+  if (!event || !zoom_) return;
+  zoom_->SetOn(1);
+  {
+    FWDrawContext context(this);
+    zoom_->Draw(&context);
+  }
+  TimeDragServices* drag = TimeDragViews::Get();
+  if (event->IsAltDown()) Zoom(0);
+  else if (drag && drag->FWWaitMouseMoved(GetWindow(), event->where)) DragZoom(event);
+  else Zoom(event->IsShiftDown() ? -1 : 1);
+  zoom_->SetOn(0);
+  FWDrawContext context(this);
+  zoom_->Draw(&context);
 }
 
 bool TWWindowLayoutView::DoMouseDown(FWEvent* event) { return HandleClick(event); }
@@ -166,6 +353,16 @@ bool TWWindowLayoutView::HandleClick(FWEvent* event) {
   if (GridArea().Contains(event->where)) {
     if (SpaceHeld()) HandScroll(event);
     else HandleGridClick(event);
+    return true;
+  }
+  for (std::int32_t bar = kLayoutRowScroller; bar <= kLayoutPane3Bar; ++bar) {
+    LayoutScrollBarState s;
+    if (!LayoutScrollBar_Get(state_.model, bar, &s) || !StrictlyInside(s.frame, event->where)) continue;
+    TrackScrollBar(bar, event->where);
+    return true;
+  }
+  if (LayoutZoomButton_Rect(state_.model).Contains(event->where)) {
+    ZoomButtonClick(event);
     return true;
   }
   return false;
@@ -244,6 +441,10 @@ void TWWindowLayoutView::HandScroll(FWEvent* event) {
 bool TWWindowLayoutView::HandleKey(FWEvent* event) {
   if (!event || !state_.model || event->IsControlDown() || event->IsAltDown()) return false;
   const int key = int(event->message & 0xff);
+  if (state_.model->editor && state_.model->edit.active) {
+    FWDrawContext context(this);
+    return LayoutEdit_Key(state_.model, &context, std::uint8_t(key), event->modifiers);
+  }
   const bool extend = event->IsShiftDown();
   auto arrow = [&](int dx, int dy) {
     if (extend) return LayoutKeys_ExtendSelection(state_.model, dx, dy);
@@ -278,6 +479,7 @@ TWWindowLayout::~TWWindowLayout() {
 }
 
 bool TWWindowLayout::Activate(bool on) {
+  if (view_) view_->SetActive(on);
   return TWWindow::Activate(on);
 }
 

@@ -4,17 +4,39 @@
 // the grid model and the view state the rest of the program reaches through
 // GetTWWindowLayout; the grid itself lives in animator/layout/.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animator/layout/layout_model.h"
 #include "animator/views/tw_window.h"
+#include "framework/controls/list_scroll.h"
+#include "framework/idle.h"
 #include "framework/view.h"
 
 class DiskImage;
+class EditText;
+class FWIconPushButton;
 class FWDrawContext;
 struct FWEvent;
 
-class TWWindowLayoutView : public FWView {
+// The grid's scroll bars: the row scroller at the right, the bars of panes
+// 2 and 3 along the bottom.
+enum LayoutScrollBar : std::int32_t { kLayoutRowScroller = 1, kLayoutPane2Bar = 2, kLayoutPane3Bar = 3 };
+struct LayoutScrollBarState {
+  FWRect frame;
+  std::int32_t maximum = 0, value = 0;  // from 0
+};
+// Where a bar lies and what it shows; false when the grid shows no such bar.
+// The time pane's bar counts in steps of its column time from the start of
+// its range; other panes' bars show their own scroll values.
+bool LayoutScrollBar_Get(LayoutModel* model, std::int32_t bar, LayoutScrollBarState* out);
+// Scrolls the bar's axis to the value (kept in the bar's range).
+void LayoutScrollBar_Set(LayoutModel* model, std::int32_t bar, std::int32_t value);
+// The zoom button at the right end of pane 3's bar; empty when pane 3 is no
+// time pane.
+FWRect LayoutZoomButton_Rect(LayoutModel* model);
+
+class TWWindowLayoutView : public FWView, public FWIdleProcess {
  public:
   TWWindowLayoutView();
   // Lets go of the icons and the grid code's shared images, then the grid.
@@ -28,6 +50,8 @@ class TWWindowLayoutView : public FWView {
   void SetWindow(FWWindow* window) override;
   void SetFrame(const FWRect& frame) override;
   void Draw(FWDrawContext* context) override;
+  // Commits an edit whose typing paused past its deadline.
+  void DoIdle() override;
 
   LayoutViewState& State() { return state_; }
   LayoutModel* Model() const { return state_.model; }
@@ -41,7 +65,18 @@ class TWWindowLayoutView : public FWView {
   // A press in the grid area off the scroll bars (layout_grid_clicks.cpp).
   bool HandleGridClick(FWEvent* event);
   void DrawGrid(FWDrawContext* context);
+  // One pane with its scroll bar (pane 3 with the zoom button); for scrolling.
+  void DrawPane2(FWDrawContext* context) { DrawOnePane(context, 2); }
+  void DrawPane3(FWDrawContext* context) { DrawOnePane(context, 3); }
   void DrawToolStrip(FWDrawContext* context);
+  // The active look: scroll bars show their thumbs only while active.
+  void SetActive(bool active);
+  bool IsActive() const { return active_; }
+  // Tracks the mouse in a scroll bar, scrolling and redrawing at each step.
+  void TrackScrollBar(std::int32_t bar, FWPoint where);
+  // The zoom button pressed with the event's modifiers.
+  void ZoomButtonClick(FWEvent* event);
+  FWIconPushButton* ZoomButton() const { return zoom_.get(); }
   // Direction -1 in, 1 out, 0 back to the whole time range.
   void Zoom(std::int32_t direction);
   void DragZoom(FWEvent* event);
@@ -50,8 +85,17 @@ class TWWindowLayoutView : public FWView {
   FWRect GridArea() const;
 
  private:
+  void DrawOnePane(FWDrawContext* context, std::int32_t slot);
+  void DrawScrollBar(FWDrawContext* context, std::int32_t bar);
+  // The whole grid drawn off screen and copied to the window.
+  void RedrawGridOffScreen();
+
   LayoutViewState state_;
   std::vector<DiskImage*> icons_;
+  FWListScroll bars_[3];
+  std::unique_ptr<FWIconPushButton> zoom_;
+  std::unique_ptr<EditText> editor_;
+  bool active_ = false;
   // Row movements of a hand scroll smaller than a row, kept for the next move.
   int pendingRowPixels_ = 0;
 };

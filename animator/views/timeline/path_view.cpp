@@ -2,12 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/path_window_commands.h"
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/layout/layout_markers.h"
+#include "animator/layout/layout_model.h"
+#include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_time_drag.h"
+#include "animator/palettes/tools_palette_command_services.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/layout_filter.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/user_feedback_services.h"
+#include "animator/scene/project_time_ops.h"
+#include "animator/scene/undo_records.h"
+#include "animator/views/time_drag_services.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/layout_undo_step.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "base/fw_string.h"
+#include "framework/draw/disk_image.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -18,13 +42,59 @@ namespace {
 
 constexpr std::int16_t kPathHelpList = 25604;
 constexpr std::int16_t kFolderNameList = 30010;
+constexpr std::int16_t kPathQuestionList = 25103;
 constexpr std::int32_t kZoomTool = 110, kHandTool = 150;
 constexpr int kMinimumSide = 100;
 
 std::int32_t Tool() { return App_ToolState().current; }
 std::int32_t Axis() { return ToolCursor::Get() ? ToolCursor::Get()->AxisConstraint() : 0; }
 
+constexpr int kRulerHeight = 20;
+constexpr FWColor kFocusColour = FWColor::RGB(90, 110, 200);
+// Toggle n's bit of the display flags.
+constexpr std::int32_t kToggleBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
+
+// The live update of a time drag: begun once, ended on every path.
+class ScrubScope {
+ public:
+  explicit ScrubScope(TimeDragServices* drag) : drag_(drag) {
+    if (drag_) drag_->ScrubBegin();
+  }
+  ~ScrubScope() {
+    if (drag_) drag_->ScrubEnd();
+  }
+  ScrubScope(const ScrubScope&) = delete;
+  ScrubScope& operator=(const ScrubScope&) = delete;
+  void Step() {
+    if (drag_) drag_->ScrubStep();
+  }
+  void Finish() {
+    if (drag_) drag_->ScrubFinish();
+  }
+
+ private:
+  TimeDragServices* drag_;
+};
+
+void PostTimeChanged() {
+  Element_PostChange(23, nullptr, 0x4fffff0);
+  Element_PostChange(39, nullptr, 0x7fffffff);
+  Element_PostChange(50, nullptr, 0x7ffff000);
+}
+
 }  // namespace
+
+std::int32_t PathView_ToggleBit(std::int32_t toggle) {
+  return toggle >= 1 && toggle <= 9 ? kToggleBits[toggle - 1] : -1;
+}
+
+std::int32_t PathView_StripButtonAt(const FWRect& r, FWPoint point) {
+  if (point.v <= r.top || point.v >= r.top + 16) return 0;
+  const int x = point.h - r.left;
+  if (x > 0 && x < 160 && x % 16 != 0) return 1 + x / 16;
+  if (x > 176 && x < 176 + 9 * 16 && (x - 176) % 16 != 0) return 11 + (x - 176) / 16;
+  return 0;
+}
 
 PathViewLayout PathView_Layout(const FWRect& r, std::int32_t splitter) {
   PathViewLayout l;
@@ -65,14 +135,11 @@ std::int32_t PathView_CursorFor(const PathViewLayout& layout, FWPoint point, boo
 }
 
 std::int32_t PathView_HelpItem(const FWRect& r, FWPoint point) {
-  if (point.v <= r.top || point.v >= r.top + 16) return 0;
-  const int x = point.h - r.left;
-  // First group: ten buttons from the left edge.
+  // First group: ten buttons, their texts not in button order; then the
+  // toggles' items 11-19.
   static const std::int32_t kFirst[10] = {1, 3, 4, 2, 5, 6, 7, 8, 9, 10};
-  if (x > 0 && x < 160 && x % 16 != 0) return kFirst[x / 16];
-  // Second group: nine toggles from 176 units.
-  if (x > 176 && x < 176 + 9 * 16 && (x - 176) % 16 != 0) return 11 + (x - 176) / 16;
-  return 0;
+  const std::int32_t button = PathView_StripButtonAt(r, point);
+  return button >= 1 && button <= 10 ? kFirst[button - 1] : button;
 }
 
 bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizontal, double* vertical) {
@@ -88,6 +155,7 @@ TWWindowPathView::~TWWindowPathView() = default;
 void TWWindowPathView::SetWindow(FWWindow* window) {
   FWView::SetWindow(window);
   if (!window) return;
+  Register();
   state_ = FCurveView{};
   window->ViewMngr().SetFocusView(this);
   Relayout();
@@ -116,15 +184,137 @@ void TWWindowPathView::Reset() {
   if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_DeselectKeys(state_);
   state_.active = nullptr;
   folders_ = 0;
+  folderNames_.clear();
   state_.splitter = 100;
   state_.focus = kCurveFocusList;
   Relayout();
 }
 
 void TWWindowPathView::NewFolder(const char* name) {
-  (void)name;
-  if (!name) ++unnamedFolders_;
+  std::string label;
+  if (name) {
+    label = name;
+  } else {
+    FWDynamicString prefix;
+    prefix.SetFromStringList(kFolderNameList, 3);
+    label = std::string(prefix.CString()) + std::to_string(++unnamedFolders_);
+  }
+  folderNames_.push_back(label);
   ++folders_;
+}
+
+namespace {
+
+// One key is only the channel's value; animation takes two.
+bool AnimatedScalar(const Channel* c) { return c->valueKind == ChannelScalar && Channel_MainKeyCount(c) > 1; }
+
+// A scalar with keys, or a folder holding one in its run.
+bool Animated(const Channel* c) {
+  if (AnimatedScalar(c)) return true;
+  if (c->valueKind != ChannelFolder) return false;
+  const Channel* d = Channel_Next(c);
+  for (std::int32_t n = c->descendantCount; n > 0 && d; --n, d = Channel_Next(d))
+    if (AnimatedScalar(d)) return true;
+  return false;
+}
+
+// The groups of option bits 31, 30, 28, 29, 27 and 26.
+struct GroupBit {
+  int bit;
+  std::int32_t id;
+};
+constexpr GroupBit kGroupBits[6] = {{31, 1000}, {30, 1970}, {28, 2000}, {29, 30000}, {27, 1000000}, {26, 20000}};
+
+}  // namespace
+
+bool PathWindow_ElementMatches(Element* element, std::uint32_t options) {
+  Channel* head = element ? Element_GetChannels(element) : nullptr;
+  if (!head) return false;
+  switch (options & 3u) {
+    case 1:
+      for (const Channel* c = head; c; c = Channel_Next(c))
+        if (AnimatedScalar(c)) return true;
+      return false;
+    case 2: {
+      const LayoutViewState* view = LayoutWindowState::Get();
+      if (!view) return false;
+      std::int32_t set = -1;
+      for (int i = 0; i < 11; ++i)
+        if (kLayoutFilterKinds[i] == element->kind) set = i;
+      if (set < 0) return false;
+      for (const Channel* c = head; c; c = Channel_Next(c))
+        if (Animated(c) && LayoutFilter_IsEnabled(element->kind, view->filter.sets[set], c->id)) return true;
+      return false;
+    }
+    case 3: {
+      for (const GroupBit& g : kGroupBits) {
+        if (!(options & (1u << g.bit))) continue;
+        const Channel* c = Channel_FindById(head, g.id);
+        if (c && Animated(c)) return true;
+      }
+      if (!(options & (1u << 25))) return false;
+      for (const Channel* c = head; c; c = Channel_Next(c)) {
+        if (c->parent) continue;
+        bool grouped = false;
+        for (const GroupBit& g : kGroupBits) grouped = grouped || c->id == g.id;
+        if (!grouped && Animated(c)) return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+std::uint32_t& PathView_ChannelOptions() {
+  static std::uint32_t options = 1;
+  return options;
+}
+
+void TWWindowPathView::AddChannelsOfSelection() {
+  PathWindowCommandServices* commands = PathWindowCommands::Get();
+  if (!commands) return;
+  std::uint32_t options = PathView_ChannelOptions();
+  if (!commands->PathChannels_AddDialog(options)) return;
+  PathView_ChannelOptions() = options;
+  std::vector<Element*> selected;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (n->element) selected.push_back(n->element);
+  bool replace = false;
+  for (Element* e : selected) {
+    if (!PathWindow_ElementMatches(e, options)) continue;
+    UserFeedbackServices* user = UserFeedback::Get();
+    FWDynamicString question;
+    question.SetFromStringList(kPathQuestionList, 15);
+    const ThreeWayAnswer answer = user ? user->AskThreeWay(question) : kAnswerCancel;
+    if (answer == kAnswerCancel) return;
+    replace = answer == kAnswerSecond;
+    break;
+  }
+  const std::uint32_t folders = (options >> 16) & 3;
+  std::string folder;
+  if (folders == 2) {
+    AskForNameServices* ask = AskForNameDialogs::Get();
+    if (!ask || !ask->AskForName(folder, 255)) return;
+    // A folder name holds 255 bytes whatever the dialog gave.
+    if (folder.size() > 255) folder.resize(255);
+    NewFolder(folder.c_str());
+  }
+  bool added = false;
+  {
+    LayoutUndoStep step;
+    for (Element* e : selected) {
+      if (folders == 1) {
+        FWStr<255> name;
+        Element_GetName(e, name);
+        folder = name.CString();
+        NewFolder(folder.c_str());
+      }
+      if (commands->PathWindow_AddElementChannels(state_, e, options, replace, folder)) added = true;
+    }
+  }
+  if (!added) return;
+  Relayout();
+  Invalidate();
 }
 
 std::int32_t TWWindowPathView::CursorAt(FWPoint point) {
@@ -143,6 +333,12 @@ bool TWWindowPathView::DoMouseDown(FWEvent* event) {
   if (!event) return false;
   const PathViewLayout l = Layout();
   const FWPoint p = event->where;
+  if (l.strip.Contains(p)) {
+    FWPoint at(std::int16_t(l.strip.bottom + 3), std::int16_t(l.strip.left + 2));
+    if (GetWindow()) GetWindow()->LocalToGlobal(at);
+    ToolStripClick(PathView_StripButtonAt(GetFrame(), p), at);
+    return true;
+  }
   if (l.splitter.Contains(p)) {
     DragSplitter(event);
     return true;
@@ -153,19 +349,32 @@ bool TWWindowPathView::DoMouseDown(FWEvent* event) {
   }
   if (!l.curves.Contains(p)) return false;
   state_.focus = kCurveFocusCurves;
+  if (FWIsKeyDown(FWKey::kSpace)) {
+    HandScroll(event);
+    return true;
+  }
   const std::int32_t tool = Tool();
   if ((tool == kZoomTool || tool == kHandTool) && event->IsAltDown()) ZoomToBand(event);
   else if (tool == kZoomTool) ZoomAtPoint(p, FWIsKeyDown(FWKey::kF1));
+  else if (tool == kHandTool) HandScroll(event);
+  else if (p.v < state_.curveRect.top + kRulerHeight && p.h >= state_.curveRect.left + 16) RulerClick(event);
   return true;
 }
 
 bool TWWindowPathView::DoKeyDown(FWEvent* event) {
   if (!event) return false;
   const int key = int(event->message & 0xff);
+  if (key == 9 && App_ToolState().current == 0) {
+    if (ToolsPaletteCommandServices* palette = ToolsPaletteCommands::Get()) palette->ToolsPalette_CycleAxis();
+    return true;
+  }
   if (key == 28 && !event->IsAltDown()) state_.focus = kCurveFocusList;
   else if (key == 29 && !event->IsAltDown()) state_.focus = kCurveFocusCurves;
   else return false;
-  Invalidate();
+  if (GetWindow()) {
+    FWDrawContext context(this);
+    DrawFocusFrame(&context);
+  }
   return true;
 }
 
@@ -204,6 +413,16 @@ void TWWindowPathView::ZoomToRect(const FWRect& band) {
   Invalidate();
 }
 
+std::int32_t PathView_StripIcon(std::int32_t button, std::uint32_t displayFlags) {
+  static const std::int32_t kFirst[10] = {709, 708, 703, 707, 700, 701, 704, 702, 705, 706};
+  static const std::int32_t kToggles[9] = {800, 802, 804, 806, 808, 810, 816, 812, 814};
+  if (button >= 1 && button <= 10) return kFirst[button - 1];
+  if (button < 11 || button > 19) return 0;
+  const std::int32_t t = button - 10;
+  // The first icon of a pair while its bit is set.
+  return kToggles[t - 1] + ((displayFlags >> PathView_ToggleBit(t)) & 1u ? 0 : 1);
+}
+
 void TWWindowPathView::Draw(FWDrawContext* context) {
   if (!context) return;
   const FWRect f = GetFrame();
@@ -211,5 +430,211 @@ void TWWindowPathView::Draw(FWDrawContext* context) {
   context->EraseRectWithColor(&f, FWColor::RGB(255, 255, 255));
   const PathViewLayout l = Layout();
   context->PaintRectWithColor(&l.strip, FWColor::RGB(200, 200, 200));
+  for (std::int32_t button = 1; button <= 19; ++button) {
+    DiskImage* icon = DiskImage::Acquire(PathView_StripIcon(button, state_.displayFlags), Atlas::MakeFourCC("cicn"));
+    if (!icon) continue;
+    const int left = f.left + (button <= 10 ? (button - 1) * 16 : 176 + (button - 11) * 16);
+    context->DrawImage(icon, FWRect(left, f.top, left + 16, f.top + 16));
+    DiskImage::Release(icon);
+  }
+  DrawFocusFrame(context);
   if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_Draw(state_);
+}
+
+void TWWindowPathView::DrawFocusFrame(FWDrawContext* context) {
+  FWColorSaver colours(context);
+  const bool list = state_.focus == kCurveFocusList;
+  FWRect listFrame = state_.listRect, curveFrame = state_.curveRect;
+  listFrame.Inflate(3);
+  curveFrame.Inflate(4);
+  // The part without the focus loses its outline.
+  context->SetForeColor(list ? kFocusColour : kFWWhite);
+  context->FrameRect(listFrame);
+  context->SetForeColor(list ? kFWWhite : kFocusColour);
+  context->FrameRect(curveFrame);
+}
+
+bool TWWindowPathView::DoContextClick(FWEvent* event) {
+  if (!event || !state_.curveRect.Contains(event->where)) return false;
+  if (Tool() == kZoomTool) {
+    ZoomAtPoint(event->where, FWIsKeyDown(FWKey::kF1) || event->IsContextClick());
+    return false;
+  }
+  state_.focus = kCurveFocusCurves;
+  if (RulerHit(event->where, nullptr) == kPathRulerCurrent) {
+    FWPoint at = event->where;
+    if (GetWindow()) GetWindow()->LocalToGlobal(at);
+    if (Layout_MarkerMenu(at)) PostTimeChanged();
+  }
+  return false;
+}
+
+void TWWindowPathView::DoIdle() {
+  if (!redrawPending_) return;
+  redrawPending_ = false;
+  state_.buffersBuilt = true;
+  Invalidate();
+}
+
+void TWWindowPathView::ToolStripClick(std::int32_t button, FWPoint popupPoint) {
+  PathWindowCommandServices* commands = PathWindowCommands::Get();
+  bool redraw = false;
+  if (button == 1) {
+    NewFolder(nullptr);
+  } else if (button == 2) {
+    const std::int32_t choice = LayoutPopup_Show(558, editMode_, popupPoint);
+    if (choice >= 1 && choice <= 3) editMode_ = choice;
+  } else if (button == 4) {
+    AddChannelsOfSelection();
+  } else if (button >= 3 && button <= 10 && commands) {
+    switch (button) {
+      case 3: redraw = commands->PathList_CommandMenu(state_, popupPoint); break;
+      case 5: redraw = commands->PathCurves_ColorDialog(state_); break;
+      case 6: redraw = commands->PathView_OptionsMenu(state_, popupPoint); break;
+      case 7: redraw = commands->PathView_GridDialog(state_); break;
+      case 8:
+        if (commands->PathKeys_Menu559(state_, state_.focus, popupPoint)) commands->PathWindow_Refresh();
+        break;
+      case 9: commands->PathView_Menu556(state_, popupPoint); break;
+      case 10:
+        if (commands->PathKeys_Menu557(state_, state_.focus, popupPoint)) commands->PathWindow_Refresh();
+        break;
+      default: break;
+    }
+    if (redraw) {
+      state_.buffersBuilt = true;
+      Invalidate();
+    }
+  } else if (button >= 11 && button <= 19) {
+    state_.displayFlags ^= 1u << PathView_ToggleBit(button - 10);
+    state_.buffersBuilt = true;
+    Invalidate();
+  }
+}
+
+void TWWindowPathView::HandScroll(FWEvent* event) {
+  if (!event) return;
+  FWPoint last = TimeDrag_ReadMouse(GetWindow());
+  while (FWIsMouseButtonDown()) {
+    const FWPoint mouse = TimeDrag_ReadMouse(GetWindow());
+    const int dh = mouse.h - last.h, dv = mouse.v - last.v;
+    last = mouse;
+    if (!FWIsKeyDown('X')) state_.valueOffset -= dv;  // values grow upwards
+    if (!FWIsKeyDown('Y')) state_.timeOffset += dh;
+    if (dh || dv) Invalidate();
+  }
+}
+
+std::int32_t TWWindowPathView::TimeX(double time) const {
+  const double x = std::floor(state_.timeScale * time + state_.timeOffset);
+  // A damaged scale puts the time far off the area rather than nowhere.
+  if (!std::isfinite(x)) return std::numeric_limits<std::int16_t>::min();
+  return std::int32_t(std::clamp(x, -30000.0, 30000.0)) + state_.curveRect.left;
+}
+
+double TWWindowPathView::TimeAt(std::int32_t x) const {
+  if (!(state_.timeScale > 0) || !std::isfinite(state_.timeScale)) return gProjectTime.currentTime;
+  return (x - state_.curveRect.left - state_.timeOffset) / state_.timeScale;
+}
+
+std::int32_t TWWindowPathView::RulerHit(FWPoint point, std::int32_t* marker) const {
+  const FWRect& area = state_.curveRect;
+  const FWRect ruler(area.left, area.top, area.right, area.top + kRulerHeight);
+  if (!ruler.Contains(point)) return kPathRulerNone;
+  const int centre = ruler.top + kRulerHeight / 2;
+  // The handle sits 2 units above the centre, the markers 3 below it.
+  if (std::abs(point.h - TimeX(gProjectTime.currentTime)) <= 4 && std::abs(point.v - (centre - 2)) <= 5)
+    return kPathRulerCurrent;
+  const std::vector<TimeMarker>& markers = Layout_ModuleState().markers;
+  for (std::size_t n = 0; n < markers.size(); ++n) {
+    if (std::abs(point.h - TimeX(markers[n].time)) > 3 || std::abs(point.v - (centre + 3)) > 4) continue;
+    if (marker) *marker = std::int32_t(n);
+    return kPathRulerMarker;
+  }
+  return kPathRulerElsewhere;
+}
+
+void TWWindowPathView::RulerClick(FWEvent* event) {
+  std::int32_t marker = -1;
+  const FWPoint press = event->where;
+  const std::int32_t hit = RulerHit(press, &marker);
+  if (hit == kPathRulerNone) return;
+  ProjectTime& time = gProjectTime;
+  std::vector<TimeMarker>& markers = Layout_ModuleState().markers;
+  const double perPixel = state_.timeScale > 0 ? 1 / state_.timeScale : 0;
+  auto snap = [&](double t) { return Layout_SnapTime(t, perPixel, 2, Layout_SceneKeySpanEmpty()); };
+  auto inRange = [&](double t) { return std::clamp(t, time.startTime, std::max(time.startTime, time.endTime)); };
+  const double before = time.currentTime;
+  TimeDragServices* drag = TimeDragViews::Get();
+  if (drag && drag->FWWaitMouseMoved(GetWindow(), press)) {
+    const double grabbed = hit == kPathRulerMarker ? markers[std::size_t(marker)].time
+                           : hit == kPathRulerCurrent ? time.currentTime
+                                                      : TimeAt(press.h);
+    const int pressOffset = press.h - TimeX(grabbed);
+    LayoutUndoStep step;
+    Undo_RecordTime();
+    if (hit == kPathRulerMarker) state_.dragMarker = marker;
+    // The dragged marker is forgotten on every path, a failure included.
+    struct MarkerReset {
+      std::int32_t& marker;
+      ~MarkerReset() { marker = -1; }
+    } markerReset{state_.dragMarker};
+    {
+      ScrubScope scrub(drag);
+      FWPoint last = press;
+      for (bool first = true; first || FWIsMouseButtonDown(); first = false) {
+        const FWPoint mouse = TimeDrag_ReadMouse(GetWindow());
+        if (!first && mouse.h == last.h) {
+          scrub.Finish();
+          continue;
+        }
+        last = mouse;
+        const double t = snap(TimeAt(mouse.h - pressOffset));
+        if (!std::isfinite(t)) continue;
+        if (hit != kPathRulerMarker) {
+          const double clamped = inRange(t);
+          if (clamped != time.currentTime) {
+            time.currentTime = clamped;
+            scrub.Finish();
+          }
+        } else if (std::size_t(marker) < markers.size() && !(markers[std::size_t(marker)].flags & 1u)) {
+          markers[std::size_t(marker)].time = t;
+          Element_PostChange(13, ChangeNumber(421), 0x7ffff0ff);
+          Element_PostChange(34, ChangeNumber(3), 0x4fffff0);
+        }
+        Invalidate();
+        scrub.Step();
+      }
+    }
+    if (time.currentTime != before) {
+      time.currentTime = Time_SnapToKey(time.currentTime, 2 * perPixel);
+      Time_ClampCurrent();
+      Time_SyncCurrentFrame();
+    }
+  } else {
+    if (hit == kPathRulerCurrent) return;
+    const double t = hit == kPathRulerMarker ? markers[std::size_t(marker)].time : snap(TimeAt(press.h));
+    const double target = Time_SnapToKey(inRange(t), 2 * perPixel);
+    if (!std::isfinite(target) || target == time.currentTime) return;
+    LayoutUndoStep step;
+    Undo_RecordTime();
+    time.currentTime = target;
+    Time_ClampCurrent();
+    Time_SyncCurrentFrame();
+  }
+  PostTimeChanged();
+  Invalidate();
+}
+
+void TWWindowPathView::DrawTimeLine(FWDrawContext* context, double time) {
+  if (!context || state_.curveRect.IsEmpty()) return;
+  // Display flag 1 moves the line by the ruler's offsets.
+  const bool shifted = (state_.displayFlags & 2u) != 0;
+  const int x = TimeX(time) + (shifted ? 16 : 0);
+  const int top = state_.curveRect.top + (shifted ? kRulerHeight : 0);
+  if (x < state_.curveRect.left || x >= state_.curveRect.right) return;
+  FWPenModeSaver pen(context);
+  context->SetPenMode(1);
+  context->MoveTo(x, top);
+  context->LineTo(x, state_.curveRect.bottom - 1);
 }

@@ -3,12 +3,16 @@
 // the left, a splitter, and the curve area with its time ruler on the
 // right, in which the function-curve view draws the checked channels.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "animator/channels/fcurve_view.h"
 #include "base/fw_rect.h"
+#include "framework/idle.h"
 #include "framework/view.h"
 
 class FWString;
+struct Element;
 struct FWEvent;
 
 enum PathEditMode : std::int32_t { kPathEditKeys = 1, kPathEditTool2 = 2, kPathEditTool3 = 3 };
@@ -30,20 +34,48 @@ std::int32_t PathView_CursorFor(const PathViewLayout& layout, FWPoint point, boo
 // The help of the strip's buttons (string list 25604); 0 for none.
 std::int32_t PathView_HelpItem(const FWRect& r, FWPoint point);
 
+// The display-flag bit of toggle 1-9 of the strip's second group; -1 for
+// none.
+std::int32_t PathView_ToggleBit(std::int32_t toggle);
+// The icon of strip button 1-10 or toggle 1-9 (11-19) for the flags.
+std::int32_t PathView_StripIcon(std::int32_t button, std::uint32_t displayFlags);
+// The strip's button under a point: 1-10 the first group, 11-19 toggles
+// 1-9; 0 for none.
+std::int32_t PathView_StripButtonAt(const FWRect& r, FWPoint point);
+
+// The time ruler's hits: the current-time handle, a time marker, or the
+// ruler elsewhere.
+enum PathRulerHit : std::int32_t { kPathRulerNone = 0, kPathRulerCurrent = 2, kPathRulerElsewhere = 4, kPathRulerMarker = 7 };
+
 // The zoom factors of a band: the area's size over the band's, one per
 // axis; false (no zoom) for an empty band.
 bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizontal, double* vertical);
 
-class TWWindowPathView : public FWView {
+// Whether the element has animated channels the channel dialog's options
+// choose: by the 2-bit field at bit 0, 1 any animated scalar channel, 2 one
+// the layout window's channel filter shows for the element's kind, 3 the
+// channel groups of bits 31 and 30-25.  Other values match nothing.
+bool PathWindow_ElementMatches(Element* element, std::uint32_t options);
+
+// The options word of the channel dialog (bits 16-17: 1 a folder per
+// element, 2 one folder asked for), kept between uses.
+std::uint32_t& PathView_ChannelOptions();
+
+class TWWindowPathView : public FWView, public FWIdleProcess {
  public:
   TWWindowPathView();
   ~TWWindowPathView() override;
 
   bool DoMouseDown(FWEvent* event) override;
   bool DoKeyDown(FWEvent* event) override;
+  // Only in the curve area, never marked handled: the zoom tool zooms at
+  // the point (out with F1), the ruler's time handle opens the marker menu.
+  bool DoContextClick(FWEvent* event) override;
   void SetWindow(FWWindow* window) override;
   void SetFrame(const FWRect& frame) override;
   void Draw(FWDrawContext* context) override;
+  // Draws the curve area when a list notice asked for it.
+  void DoIdle() override;
 
   FCurveView& State() { return state_; }
   std::int32_t EditMode() const { return editMode_; }
@@ -68,6 +100,30 @@ class TWWindowPathView : public FWView {
   void NewFolder(const char* name);
   std::int32_t FolderCount() const { return folders_; }
 
+  // The strip: button 2 chooses the edit mode, the toggles flip their
+  // display flags; the other buttons are the curve view's.
+  void ToolStripClick(std::int32_t button, FWPoint popupPoint);
+  // Space held in the curve area: the offsets follow the mouse (X keeps the
+  // scroll horizontal, Y vertical).
+  void HandScroll(FWEvent* event);
+  // The curve area's horizontal position of a time, and back.
+  std::int32_t TimeX(double time) const;
+  double TimeAt(std::int32_t x) const;
+  // The ruler's hit at a point; the marker's index for kPathRulerMarker.
+  std::int32_t RulerHit(FWPoint point, std::int32_t* marker) const;
+  // A press in the time ruler: the time handle or a marker dragged with the
+  // scene following, or the current time set by a click.
+  void RulerClick(FWEvent* event);
+  // Exclusive-or line at the time over the curve area.
+  void DrawTimeLine(FWDrawContext* context, double time);
+  // Button 4: the selected elements' channels added through the channel
+  // dialog, with the question when they are in the list already.
+  void AddChannelsOfSelection();
+  // The names of the folders made, in order.
+  const std::vector<std::string>& FolderNames() const { return folderNames_; }
+  void SetRedrawPending() { redrawPending_ = true; }
+  bool RedrawPending() const { return redrawPending_; }
+
  private:
   void Relayout();
 
@@ -75,4 +131,8 @@ class TWWindowPathView : public FWView {
   std::int32_t editMode_ = kPathEditKeys;
   std::int32_t folders_ = 0;
   std::int32_t unnamedFolders_ = 0;
+  // Outlines the part with the focus and erases the other's outline.
+  void DrawFocusFrame(FWDrawContext* context);
+  bool redrawPending_ = false;
+  std::vector<std::string> folderNames_;
 };

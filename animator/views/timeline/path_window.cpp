@@ -6,6 +6,7 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "base/fw_string.h"
 #include "framework/application.h"
+#include "framework/draw_context.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -13,6 +14,7 @@
 namespace {
 
 TWWindowPath* gPathWindow = nullptr;
+bool gAutoFit = false;
 constexpr std::int16_t kZoomHelpList = 25600;
 
 void PostModified() { Element_PostChange(39, nullptr, 0x7fffffff); }
@@ -27,7 +29,8 @@ TWWindowPath::TWWindowPath() : TWWindow(kPathWindow) {
   if (!ViewMngr().GetViewTree()) ViewMngr().NewViewTree();
   ViewMngr().GetViewTree()->AddLastChild(view_);
   view_->SetItemId(1);
-  zoom_ = new FWIconPushButton(this, FWRect(0, 0, 15, 15), 4002, 3002, false);
+  // 4002 at rest, 3002 while pressed.
+  zoom_ = new FWIconPushButton(this, FWRect(0, 0, 15, 15), 3002, 4002, false);
   ViewMngr().GetViewTree()->AddLastChild(zoom_);
   zoom_->SetItemId(kPathZoomButtonId);
   SetGrowBoxSize(15, 15);
@@ -47,7 +50,53 @@ TWWindowPath::~TWWindowPath() {
 bool TWWindowPath::Resized() {
   LayoutControls();
   NotifyViewChanged();
+  PostModified();
   return TWWindow::Resized();
+}
+
+bool TWWindowPath::PlacementChanged() {
+  LayoutControls();
+  NotifyViewChanged();
+  PostModified();
+  return TWWindow::PlacementChanged();
+}
+
+void TWWindowPath::FocusChanged(FWView* view) {
+  if (view_ && view != view_) ViewMngr().SetFocusView(view_);
+}
+
+bool TWWindowPath::HandleFrameClick(FWEvent* event) {
+  std::int32_t h = 0, v = 0;
+  GetPosition(h, v);
+  const FWRect before = GetClientRect();
+  const bool changed = FWWindow::HandleFrameClick(event);
+  if (changed && !PrepareDisplay()) {
+    SetSize(before.Width(), before.Height());
+    MoveTo(h, v);
+  }
+  return changed;
+}
+
+void TWWindowPath::Draw(FWEvent* event, FWDrawContext* context) {
+  if (context) {
+    const FWRect content = GetContentRect();
+    context->EraseRect(&content);
+  }
+  TWWindow::Draw(event, context);
+}
+
+void PathWindow_SetAutoFit(bool on) { gAutoFit = on; }
+bool PathWindow_AutoFit() { return gAutoFit; }
+
+void TWWindowPath::DrawTimeLine(double time) {
+  FWDrawContext context(view_);
+  view_->DrawTimeLine(&context, time);
+  drawnTime_ = time;
+}
+
+void TWWindowPath::EraseTimeLine() {
+  FWDrawContext context(view_);
+  view_->DrawTimeLine(&context, drawnTime_);
 }
 
 bool TWWindowPath::CanClose() {

@@ -21,6 +21,11 @@ class TWWindowPath : public TWWindow {
 
   bool Moved() override { return TWWindow::Moved(); }
   bool Resized() override;
+  bool PlacementChanged() override;
+  // The path view keeps the focus.
+  void FocusChanged(FWView* view) override;
+  // A resize the view cannot be laid out for is undone.
+  bool HandleFrameClick(FWEvent* event) override;
   bool CanClose() override;
   // Shown once: a shown window stays as it is; a window whose view cannot
   // be laid out stays hidden.
@@ -47,6 +52,17 @@ class TWWindowPath : public TWWindow {
   void HandleZoomButton(FWEvent* event);
   // The keys "=", "[" and "]" without Control; never marked handled.
   void HandleKey(std::int32_t key, bool control);
+  // The current-time line in exclusive-or: drawn at a time (remembered), or
+  // drawn again where it was, which removes it.
+  void DrawTimeLine(double time);
+  void EraseTimeLine();
+  // The curve area drawn again (the active curve's recomputation is the
+  // curve view's).
+  void Redraw() { view_->SetRedrawPending(); }
+  void RedrawActive() { view_->SetRedrawPending(); }
+  // Erases the content, then draws as every window does.
+  void Draw(FWEvent* event, FWDrawContext* context) override;
+  double DrawnTime() const { return drawnTime_; }
 
  private:
   TWWindowPathView* view_ = nullptr;
@@ -58,6 +74,11 @@ class TWWindowPath : public TWWindow {
 TWWindowPath* TWWindowPath_Create();
 TWWindowPath* GetTWWindowPath();
 void TWWindowPath_Destroy();
+
+// Whether the curve area fits the curves whenever the list selection
+// changes.
+void PathWindow_SetAutoFit(bool on);
+bool PathWindow_AutoFit();
 
 // Shows the menu of the zoom button (Alt and Shift): item 1 fits the
 // curves, item 2 fits them vertically.

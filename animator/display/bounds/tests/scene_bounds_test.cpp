@@ -2,11 +2,19 @@
 // points-only bit and the default box.
 #include "animator/display/bounds/scene_bounds.h"
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
+#include "animator/deformers/deform_gizmo_services.h"
+#include "animator/display/tests/display_services_double.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/groups/region_box.h"
 #include "animator/rigging/force_region_services.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
@@ -158,6 +166,190 @@ TEST_F(SceneBoundsTest, AForcesRegionJoinsTheBoxUnlessFiltered) {
   regions.on = false;
   EXPECT_EQ(Get(kBoundsEverything), (Box{3, 0, 0, 3, 0, 0})) << "an empty region adds nothing";
   ForceRegions::Install(nullptr);
+}
+
+// Eight corners of the box of half size 1, the first moved to x.
+std::unique_ptr<VertexList> BentCorners(double x) {
+  std::unique_ptr<VertexList> list = VertexList_New(16, 8);
+  for (int i = 0; i < 8; ++i) {
+    const double v[4] = {i == 0 ? x : ((i & 1) ? 1.0 : -1.0), (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0, 1};
+    list->Set(i, v);
+  }
+  return list;
+}
+
+// A deforming group frames its deformed box corners under its world matrix,
+// in both boxes; a group that does not deform, one without corners, and one
+// whose deformer left a corner non-finite frame the reference box.
+TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
+  display_test::DisplayDouble display;
+  Display::Install(&display);
+  Element* g = GroupSpanning(20, 2);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    bool flagged, corners;
+    double bentX;
+    Box expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {false, true, 5, {18, -2, -2, 22, 2, 2}, "not deforming: the reference box"},
+      {true, true, 5, {19, -1, -1, 25, 1, 1}, "the deformed corners, one bent out to x = 5"},
+      {true, true, -9, {11, -1, -1, 21, 1, 1}, "bent the other way"},
+      {true, false, 5, {18, -2, -2, 22, 2, 2}, "no box cache: the reference box"},
+      {true, true, nan, {18, -2, -2, 22, 2, 2}, "a non-finite corner: the reference box"},
+  };
+  for (const Row& r : rows) {
+    display.flagged = r.flagged;
+    std::unique_ptr<VertexList> corners = BentCorners(r.bentX);
+    Group_Record(g)->boxCache.corners = r.corners ? corners.get() : nullptr;
+    EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), r.expected) << r.what;
+    double min[3], max[3], gmin[3], gmax[3];
+    Scene_GetBounds(kBoundsWithoutCamerasAndLights, -1, min, max, gmin, gmax);
+    EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{r.expected[0], r.expected[3]})) << "geometry: " << r.what;
+    Group_Record(g)->boxCache.corners = nullptr;
+  }
+  std::unique_ptr<VertexList> empty = VertexList_New(16, 0);
+  Group_Record(g)->boxCache.corners = empty.get();
+  EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{18, -2, -2, 22, 2, 2})) << "no corners: the reference box";
+  Group_Record(g)->boxCache.corners = nullptr;
+  display.flagged = false;
+  Group_Record(g)->source.extent.corners[3][1] = float(nan);
+  EXPECT_EQ(Get(kBoundsWithoutCamerasAndLights), (Box{20, 0, 0, 20, 0, 0}))
+      << "a damaged model's box adds nothing: the group's path point alone";
+  Display::Install(nullptr);
+}
+
+// A region effector that deforms prepares its point list and frames it; one
+// that does not, or whose list is missing, frames its region box.
+TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
+  display_test::DisplayDouble display;
+  Display::Install(&display);
+  Element* bone = Placed(kKindEffector, 0, 5, 0);
+  bone->kindData.subtype = 1;
+  RegionBox& region = bone->kindData.boxRegion;
+  region.kind = 3;
+  for (int i = 0; i < 8; ++i)
+    for (int axis = 0; axis < 3; ++axis) region.corners[i][axis] = float(((i >> axis) & 1) ? 1 : -1);
+  std::unique_ptr<VertexList> points = BentCorners(7);
+  int prepared = 0;
+  ON_CALL(elements_, Effector_Update(bone)).WillByDefault([&](Element* e) {
+    ++prepared;
+    e->kindData.vertexList = points.get();
+  });
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "not deforming: the region";
+  EXPECT_EQ(prepared, 0);
+  display.flagged = true;
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 7, 6, 1})) << "the prepared points";
+  EXPECT_EQ(prepared, 1);
+  ON_CALL(elements_, Effector_Update(bone)).WillByDefault([](Element* e) { e->kindData.vertexList = nullptr; });
+  EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "no points: the region";
+  bone->kindData.vertexList = nullptr;
+  Display::Install(nullptr);
+}
+
+// The deformation dialog's current deformer as the bounds ask it: its
+// element and a gizmo box of half size 3 about the element's origin.
+struct GizmoBox : DeformGizmoServices {
+  DeformerContext* DeformGizmo_CurrentContext() override {
+    return open ? reinterpret_cast<DeformerContext*>(this) : nullptr;
+  }
+  Element* DeformGizmo_ContextElement(DeformerContext*) override { return element; }
+  DeformGizmoRecords* DeformGizmo_Records(DeformerContext*) override { return nullptr; }
+  TWWindowView* DeformGizmo_SetPickWindow(DeformerContext*, TWWindowView*) override { return nullptr; }
+  std::int32_t Deformer_HitGizmo(DeformerContext*, DeformGizmoRecords*, ViewRecord*, FWPoint,
+                                 Atlas::Matrix4*) override {
+    return 0;
+  }
+  bool DeformGizmo_MoveDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*, const DependencyList&,
+                            std::int16_t) override {
+    return false;
+  }
+  bool DeformGizmo_RotateDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*,
+                              const DependencyList&, std::int16_t) override {
+    return false;
+  }
+  bool DeformGizmo_ScaleDrag(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*, const DependencyList&,
+                             std::int16_t) override {
+    return false;
+  }
+  bool Deformer_DragPoint(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*,
+                          const DependencyList&) override {
+    return false;
+  }
+  bool DeformGizmo_Box(DeformerContext*, RegionBox* out) override {
+    *out = RegionBox();
+    out->kind = 3;
+    for (int i = 0; i < 8; ++i)
+      for (int axis = 0; axis < 3; ++axis) out->corners[i][axis] = ((i >> axis) & 1) ? 3.0f : -3.0f;
+    if (damaged) out->corners[5][1] = std::numeric_limits<float>::infinity();
+    return true;
+  }
+  bool open = true, damaged = false;
+  Element* element = nullptr;
+};
+
+// The gizmo's box under its element's world matrix joins the full box, not
+// the geometry box; not with points only, not when the filter hides the
+// element, for the selection only when it is selected, and never while the
+// dialog is closed or the box is damaged.
+TEST_F(SceneBoundsTest, TheDeformerGizmoJoinsTheFullBoxWhileTheDialogShowsIt) {
+  GizmoBox gizmo;
+  DeformGizmos::Install(&gizmo);
+  Element* g = GroupSpanning(20, 1);
+  gizmo.element = g;
+  const Box withGizmo{17, -3, -3, 23, 3, 3}, groupAlone{19, -1, -1, 21, 1, 1}, none{-100, -100, -100, 100, 100, 100};
+  struct Row {
+    bool open, selected, damaged;
+    int32_t request, filter;
+    Box expected;
+    const char* what;
+  };
+  const Row rows[] = {
+      {true, false, false, kBoundsEverything, -1, withGizmo, "the gizmo's box about the group"},
+      {true, false, false, kBoundsWithoutCamerasAndLights, -1, withGizmo, "request 1 too"},
+      {false, false, false, kBoundsEverything, -1, groupAlone, "the dialog closed"},
+      {true, false, false, kBoundsEverything | kBoundsPointsOnly, -1, none, "points only"},
+      {true, false, false, kBoundsEverything, ~(1 << 2), none, "the filter hides the group"},
+      {true, false, false, kBoundsSelection, -1, none, "the selection without the group"},
+      {true, true, false, kBoundsSelection, -1, withGizmo, "the selected group"},
+      {true, false, true, kBoundsEverything, -1, groupAlone, "a damaged gizmo box adds nothing"},
+  };
+  for (const Row& r : rows) {
+    gizmo.open = r.open, gizmo.damaged = r.damaged;
+    Selection_Reset();
+    if (r.selected) Selection_Add(g);
+    EXPECT_EQ(Get(r.request, r.filter), r.expected) << r.what;
+  }
+  double min[3], max[3], gmin[3], gmax[3];
+  gizmo.open = true, gizmo.damaged = false;
+  Scene_GetBounds(kBoundsEverything, -1, min, max, gmin, gmax);
+  EXPECT_EQ((Box{gmin[0], gmax[0]}), (Box{19, 21})) << "the gizmo is no geometry";
+  // A world matrix that carries the box past the largest double.
+  Atlas::Matrix4& world = g->transform.m[kWorldMatrixIndex];
+  world.m[0][0] = world.m[3][0] = 1e308;
+  EXPECT_EQ(Get(kBoundsEverything), (Box{20, 0, 0, 20, 0, 0}))
+      << "an overflowing matrix adds neither box: the group's path point alone";
+  DeformGizmos::Install(nullptr);
+}
+
+// A camera whose position path is shown: its keys widen the box of
+// Scene_GetBounds, not the positions-only box; hidden, the path adds
+// nothing.
+TEST_F(SceneBoundsTest, AShownPathWidensOnlyTheFullBounds) {
+  Element* camera = Placed(kKindCamera, 0, 0, 0, 0, 0, 1);
+  Channel* path = ChannelOf(camera, 1010);
+  const double keys[3][3] = {{0, 0, 0}, {10, -4, 0}, {-6, 2, 0}};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Channel_InsertKey(path, 0.5 * i, ValueTypeThree, keys[i]));
+  Element_SetDisplayOption(camera, 1, false);
+  EXPECT_EQ(Get(kBoundsEverything), (Box{0, 0, 0, 0, 0, 1})) << "hidden path: the position and the aim";
+  Element_SetDisplayOption(camera, 1, true);
+  const Box full = Get(kBoundsEverything);
+  EXPECT_LE(full[0], -6);
+  EXPECT_GE(full[3], 10);
+  EXPECT_LE(full[1], -4);
+  EXPECT_GE(full[4], 2);
+  EXPECT_EQ(Get(kBoundsEverything, -1, true), (Box{0, 0, 0, 0, 0, 0})) << "positions only: no path, no aim";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/selection_test_support.h"
 
@@ -261,6 +262,15 @@ TEST_F(ElementDragTest, ScaleFromZeroStretchesTheHandleByTheFactor) {
   View_DragElement(view, FWPoint(0, 0), g, 33);
   EXPECT_TRUE(std::isfinite(watch.seen));
   EXPECT_EQ(watch.seen, 2 * TransScalar::GetAxisLength()) << "0 x 2 has no ratio: the factor stretches it";
+  EXPECT_EQ(TransScalar::Instance()->ballX.centre[0], TransScalar::GetAxisLength()) << "reset after the drag";
+  // From a scale of 1 the ball stretches by the ratio, and is reset too.
+  WithValue(Channel_FindById(Element_GetChannels(g), 1200), 1);
+  Pose(g);
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  View_DragElement(view, FWPoint(0, 0), g, 33);
+  EXPECT_EQ(watch.seen, 2 * TransScalar::GetAxisLength());
+  EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{2, 1, 1})) << "1200 alone";
+  EXPECT_EQ(TransScalar::Instance()->ballX.centre[0], TransScalar::GetAxisLength()) << "reset after the drag";
   DragViews::Install(&drag);
 }
 
@@ -304,6 +314,24 @@ TEST_F(ElementDragTest, AThrowMidDragClosesTheStepClearsTheFlagAndEndsTheContext
   EXPECT_FALSE(Drag_IsRunning());
   EXPECT_EQ(drag.interactive, 0) << "the plug-ins left the interactive context";
   EXPECT_GE(drag.finished, 1) << "the redraw job finished";
+
+  // An IK handle lets its target go for the drag and follows it again
+  // however the drag ends.
+  struct Targets : SceneOwnerServices {
+    void IKHandle_ReleaseTarget(Element* e) override { log.push_back({"release", e}); }
+    void IKHandle_FollowTarget(Element* e) override { log.push_back({"follow", e}); }
+    std::vector<std::pair<std::string, Element*>> log;
+  } targets;
+  SceneOwners::Install(&targets);
+  Element* ik = Add(kKindIKHandle);
+  WithValue(ChannelOf(ik, 2000), 5);
+  Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), ik, 73), std::runtime_error);
+  SceneOwners::Install(nullptr);
+  const std::vector<std::pair<std::string, Element*>> both{{"release", ik}, {"follow", ik}};
+  EXPECT_EQ(targets.log, both);
+  EXPECT_EQ(undo.open, 0);
+  EXPECT_FALSE(Drag_IsRunning());
 }
 
 // Several selected elements go through the scene's entry list: one step

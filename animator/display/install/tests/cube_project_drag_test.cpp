@@ -15,6 +15,7 @@
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/motion_path.h"
+#include "animator/display/drag/element_drag.h"
 #include "animator/display/drawing/region.h"
 #include "animator/display/evaluation/element_evaluation.h"
 #include "animator/display/install/interactive_display_install.h"
@@ -283,6 +284,39 @@ TEST_F(CubeProjectTest, TheScaleHandlesCentreScalesAllThreeTogether) {
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo();
   EXPECT_TRUE(Near(Scale(a), {1, 1, 1}));
+}
+
+// A light's cone drag (kind 43) from the light's own pick: far right
+// widens both angles to just under half a turn, far left narrows them by
+// the factor once, never to 0, and one undo puts both start angles back.
+TEST_F(CubeProjectTest, ALightConeStaysWithinItsLimitsAndOneUndoRestoresBothAngles) {
+  Element* light = Add(kKindLight);
+  WithValue(ChannelOf(light, 2000), 40);
+  WithValue(ChannelOf(light, 2010), 60);
+  const FWPoint from(150, 200);
+  for (int dh : {4000, -32000}) {
+    const std::int32_t depth = Undo_Depth();
+    const FWPoint to(150, std::int16_t(200 + dh));  // (v, h)
+    std::vector<FWPointerState> script{State(from, true), State(from, true)};
+    for (int i = 0; i < 30; ++i) script.push_back(State(to, true));
+    script.push_back(State(to, false));
+    ws->ScriptPointer(script);
+    EXPECT_TRUE(View_DragElement(w, from, light, 43));
+    ws->EndPointerScript();
+    EvaluateElementsAtCurrentFrame(light);
+    const Doubles angles = Scalars(light, {2000, 2010});
+    if (dh > 0) {
+      EXPECT_EQ(angles, (Doubles{179.99, 179.99}));
+    } else {
+      // 32000 px left: a factor of 1 / 801, applied once to the start angles.
+      EXPECT_NEAR(angles[0], 40.0 / 801, 1e-5);
+      EXPECT_NEAR(angles[1], 60.0 / 801, 1e-5);
+    }
+    EXPECT_EQ(Undo_Depth(), depth + 1) << dh;
+    Undo_PerformStep();
+    EvaluateElementsAtCurrentFrame(light);
+    EXPECT_EQ(Scalars(light, {2000, 2010}), (Doubles{40, 60})) << "one undo restores both: " << dh;
+  }
 }
 
 TEST_F(CubeProjectTest, WithBothSelectedAMoveDragMovesBothInOneStep) {

@@ -15,8 +15,8 @@ namespace {
 
 using namespace program_test;
 
-const std::string kFolder = ".config/Orvane_Animator/Preferences";
-const std::string kCurrent = kFolder + "/Animator Preferences 6.prf";
+const std::string kFolder = kPreferencesFolder;
+const std::string kCurrent = kPreferencesFile;
 
 // Where the Edit menu and its Preferences item are on the main frame.
 constexpr int kEditMenu[] = {57, 10};
@@ -56,19 +56,6 @@ bool EndsByItself(ProgramProcess& program) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The file the program writes at its first start.
-std::string FirstFile() {
-  ProgramProcess program;
-  const std::string window = program.MainFrame();
-  const fs::path file = program.Home() / kCurrent;
-  if (window.empty() || !Eventually([&] { return fs::exists(file); })) {
-    ADD_FAILURE() << "the first start wrote no preferences: " << program.State();
-    return {};
-  }
-  SendKeys(window, "ctrl+q");
-  EndsByItself(program);
-  return FileBytes(file);
-}
 
 TEST(PreferencesOnDisplay, TheFirstStartWritesTheFileTheNextLeavesItAndOKRewritesItWithItsValues) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
@@ -117,7 +104,7 @@ TEST(PreferencesOnDisplay, TheFirstStartWritesTheFileTheNextLeavesItAndOKRewrite
 
 TEST(PreferencesOnDisplay, DamagedNewerAndOlderFilesAtStart) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  const std::string good = FirstFile();
+  const std::string good = FirstStartPreferences();
   ASSERT_FALSE(good.empty());
   const std::vector<TopChunk> blocks = Blocks(good);
   const TopChunk* grid = Block(blocks, "grid");
@@ -171,7 +158,7 @@ TEST(PreferencesOnDisplay, DamagedNewerAndOlderFilesAtStart) {
 
 TEST(PreferencesOnDisplay, AHugeUndoDepthGivesARingOf256AndAnOlderGenerationStays) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  std::string file = FirstFile();
+  std::string file = FirstStartPreferences();
   ASSERT_FALSE(file.empty());
   const std::vector<TopChunk> blocks = Blocks(file);
   const TopChunk* project = Block(blocks, "proj");
@@ -204,7 +191,7 @@ TEST(PreferencesOnDisplay, AHugeUndoDepthGivesARingOf256AndAnOlderGenerationStay
 TEST(PreferencesOnDisplay, AReadOnlyFolderChangesNoFileAndOKSaysItCouldNotSave) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-  const std::string good = FirstFile();
+  const std::string good = FirstStartPreferences();
   ASSERT_FALSE(good.empty());
   ProgramProcess program({}, {{kCurrent, good}});
   fs::permissions(program.Home() / kFolder, fs::perms::owner_read | fs::perms::owner_exec);

@@ -1,5 +1,7 @@
 #include "animator/program/tests/x11/program_process.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -258,6 +260,19 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   std::erase_if(windows, [&](unsigned long w) { return std::find(strips.begin(), strips.end(), w) != strips.end(); });
   std::sort(windows.begin(), windows.end());
   return windows;
+}
+
+std::string FirstStartPreferences() {
+  ProgramProcess program;
+  const std::string window = program.MainFrame();
+  const fs::path file = program.Home() / kPreferencesFile;
+  if (window.empty() || !Eventually([&] { return fs::exists(file); })) {
+    ADD_FAILURE() << "the first start wrote no preferences: " << program.State();
+    return {};
+  }
+  SendKeys(window, "ctrl+q");
+  program.WaitForEnd();
+  return FileBytes(file);
 }
 
 }  // namespace program_test

@@ -22,6 +22,10 @@ std::string CommandOutput(const std::string& command, std::size_t limit = 1 << 2
 
 std::string FirstWindowNamed(const std::string& display, const std::string& name);
 
+// The program's preferences, below its home.
+inline const std::string kPreferencesFolder = ".config/Orvane_Animator/Preferences";
+inline const std::string kPreferencesFile = kPreferencesFolder + "/Animator Preferences 6.prf";
+
 // Ends the program by force when a test leaves it running.  Two processes
 // made one after the other in a test share the scratch folder; it goes when
 // the last of them goes.  Run by the superuser, the program loses the
@@ -84,6 +88,9 @@ struct TopChunk {
 };
 // The chunks one after the other from `from`.
 std::vector<TopChunk> TopChunks(const std::string& bytes, std::size_t from = 0);
+// The preferences file a first start writes; empty, with a failure, when it
+// wrote none.
+std::string FirstStartPreferences();
 // The file is there and holds whole top-level chunks up to its end: a new
 // project is written in place, so a test reads it only once complete.
 bool HoldsWholeChunks(const fs::path& file);

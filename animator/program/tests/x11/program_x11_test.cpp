@@ -452,3 +452,44 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 }
 
 }  // namespace
+
+namespace {
+
+// The camera window resized again and again and the frames stepped, with
+// each engine kind: every resize makes the window's engine and image frame
+// anew, every step moves the rotoscope and the camera.  Quit then ends with
+// status 0, which under the sanitizers means no error and no leak was
+// reported.
+TEST(ProgramOnDisplay, ResizingTheCameraWindowAndSteppingFramesEndsWithStatusZero) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string first = FirstStartPreferences();
+  ASSERT_FALSE(first.empty());
+  const std::vector<TopChunk> blocks = TopChunks(first, 32);
+  const auto display = std::find_if(blocks.begin(), blocks.end(), [](const TopChunk& b) { return b.id == "dtad"; });
+  ASSERT_NE(display, blocks.end());
+  for (const std::uint8_t engineKind : {1, 2}) {
+    SCOPED_TRACE(int(engineKind));
+    // The views' display quality, after the view minimum and display mode.
+    std::string preferences = first;
+    preferences[display->position + 8 + 8 + 2] = 0;
+    preferences[display->position + 8 + 8 + 3] = char(engineKind);
+    ProgramProcess program({}, {{kPreferencesFile, preferences}});
+    std::string window;
+    StartNewProject(program, "steps.prj", window);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return fs::exists(program.Home() / "steps.prj"); })) << program.State();
+    const std::string camera = program.Window("^Camera 1 \\(steps.prj\\)$");
+    ASSERT_FALSE(camera.empty()) << program.State();
+    for (int i = 0; i < 20; ++i) {
+      const std::string resize = "DISPLAY=" + std::string(TestDisplay()) + " xdotool windowsize " + camera + " " +
+                                 std::to_string(260 + 13 * i) + " " + std::to_string(180 + 9 * i) + " 2>/dev/null";
+      ASSERT_EQ(std::system(resize.c_str()), 0);
+      ::usleep(50000);
+    }
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+Right")) << program.State();
+    ASSERT_TRUE(program.Running()) << program.State();
+    EXPECT_TRUE(QuitEndsWithStatusZero(program, window)) << program.State();
+  }
+}
+
+}  // namespace

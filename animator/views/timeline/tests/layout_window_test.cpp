@@ -5,7 +5,11 @@
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/channels/channel_filter_dialog_services.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_rows.h"
+#include "animator/layout/layout_time_drag.h"
+#include "animator/views/time_drag_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/selection.h"
 #include "animator/views/timeline/layout_time_edit.h"
@@ -13,7 +17,11 @@
 #include "animator/views/timeline/tests/timeline_test_support.h"
 #include "animator/views/timeline/timeline_install.h"
 #include "base/fw_string.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/draw/disk_image.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 
 namespace timeline_test {
@@ -182,6 +190,7 @@ class PaletteDouble : public ToolsPaletteCommandServices {
  public:
   void ToolsPaletteClick(std::int32_t command) override { commands.push_back(command); }
   void SelectionRefreshKind8() override { ++refreshes; }
+  void ToolsPalette_CycleAxis() override {}
   std::vector<std::int32_t> commands;
   int refreshes = 0;
 };
@@ -300,6 +309,307 @@ TEST_F(LayoutWindowTest, TheCursorChoiceFindsTheDividersAndTheGrid) {
   EXPECT_EQ(Window()->HitCodeAt(FWPoint(v, names.right)), 7);
   EXPECT_EQ(Window()->HitCodeAt(FWPoint(v, std::int16_t(names.right + 1))), 7);
   EXPECT_EQ(Window()->HitCodeAt(FWPoint(v, std::int16_t(names.right - 5))), 12);
+}
+
+
+// The grid's scroll bars, the zoom button and the in-place editor's keys.
+class LayoutScrollTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    for (int n = 0; n < 40; ++n) Add(kKindGroup);
+    Layout_RebuildAll();
+    Window()->ResetPlacement(0);
+    // The fixture's time pane, over ten seconds.
+    Grid()->grid.panes[3].scroller.timeEnd = 10;
+    Drain();
+  }
+  LayoutScrollBarState Bar(std::int32_t bar) {
+    LayoutScrollBarState s;
+    EXPECT_TRUE(LayoutScrollBar_Get(Grid(), bar, &s)) << bar;
+    return s;
+  }
+  // The scripted pointer moves in global coordinates.
+  FWPoint Global(FWPoint p) {
+    Window()->LocalToGlobal(p);
+    return p;
+  }
+  // Presses at `from` and drags to `to` in the view.
+  void Drag(FWPoint from, FWPoint to, std::uint16_t modifiers = 0) {
+    Script(Global(from), {Global(to)});
+    FWEvent e = Press(from, modifiers);
+    EXPECT_TRUE(View()->HandleClick(&e));
+  }
+};
+
+TEST_F(LayoutScrollTest, TheBarsLieAlongTheGridAndShowTheirAxes) {
+  const LayoutGrid& grid = Grid()->grid;
+  const LayoutScrollBarState rows = Bar(kLayoutRowScroller);
+  EXPECT_EQ(rows.frame, FWRect(grid.frame.right, grid.panesArea.top, grid.frame.right + 16, grid.frame.bottom));
+  EXPECT_EQ(rows.maximum, grid.rowCount - 1);
+  EXPECT_EQ(rows.value, 0);
+  const LayoutScrollBarState names = Bar(kLayoutPane2Bar);
+  EXPECT_EQ(names.frame, FWRect(grid.panes[2].rect.left, grid.frame.bottom, grid.panes[2].rect.right, grid.frame.bottom + 16));
+  // Pane 3's bar stops at the zoom button, which ends at the grow box.
+  const LayoutScrollBarState time = Bar(kLayoutPane3Bar);
+  const FWRect zoom = LayoutZoomButton_Rect(Grid());
+  EXPECT_EQ(zoom, FWRect(grid.frame.right - 16, grid.frame.bottom, grid.frame.right, grid.frame.bottom + 16));
+  EXPECT_EQ(time.frame.right, zoom.left);
+  EXPECT_EQ(time.frame.left, grid.panes[3].rect.left);
+  // 10 s less the visible span, in frames of 1/30 s.
+  const double span = grid.panes[3].rect.Width() / 100.0;
+  EXPECT_EQ(time.maximum, std::int32_t(std::ceil((10 - span) * 30 - 1e-9)));
+  EXPECT_FALSE(LayoutScrollBar_Get(Grid(), 4, nullptr));
+  EXPECT_FALSE(LayoutScrollBar_Get(Grid(), 1 - 1, &const_cast<LayoutScrollBarState&>(rows)));
+}
+
+TEST_F(LayoutScrollTest, SettingABarScrollsItsAxisWithinItsRange) {
+  LayoutScrollBar_Set(Grid(), kLayoutRowScroller, 5);
+  EXPECT_EQ(Grid()->grid.topRow, 6);
+  LayoutScrollBar_Set(Grid(), kLayoutRowScroller, 100000);
+  EXPECT_EQ(Grid()->grid.topRow, Grid()->grid.rowCount) << "the last row at most";
+  LayoutScrollBar_Set(Grid(), kLayoutRowScroller, -3);
+  EXPECT_EQ(Grid()->grid.topRow, 1);
+  LayoutScrollBar_Set(Grid(), kLayoutPane3Bar, 15);
+  EXPECT_DOUBLE_EQ(Grid()->grid.panes[3].scroller.first, 0.5);
+  EXPECT_EQ(Bar(kLayoutPane3Bar).value, 15);
+  EXPECT_EQ(Grid()->grid.panes[3].offsets[1], 0) << "the time pane scrolls by time, not by offset";
+}
+
+TEST_F(LayoutScrollTest, ADamagedTimeAxisShowsAnEmptyBar) {
+  LayoutScrollState& s = Grid()->grid.panes[3].scroller;
+  for (double scale : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
+    s.scale = scale;
+    s.first = std::nan("");
+    const LayoutScrollBarState bar = Bar(kLayoutPane3Bar);
+    EXPECT_GE(bar.maximum, 0) << scale;
+    EXPECT_EQ(bar.value, 0) << scale;
+  }
+  s.scale = 100, s.first = 0, s.timeEnd = -1e300;
+  EXPECT_EQ(Bar(kLayoutPane3Bar).maximum, 0);
+  s.step = 0;  // a step of 0 would divide by zero
+  s.timeEnd = 10;
+  LayoutScrollBar_Set(Grid(), kLayoutPane3Bar, 30);
+  EXPECT_DOUBLE_EQ(s.first, 1.0);
+}
+
+TEST_F(LayoutScrollTest, TinyWindowsAndEmptyGridsKeepTheBarsInsideTheView) {
+  for (auto [w, h] : {std::pair{120, 160}, {1, 1}, {40, 400}, {3000, 30}}) {
+    Window()->SetSize(w, h);
+    Window()->LayoutControls();
+    const FWRect view = View()->GetFrame();
+    for (std::int32_t bar = kLayoutRowScroller; bar <= kLayoutPane3Bar; ++bar) {
+      LayoutScrollBarState s;
+      if (!LayoutScrollBar_Get(Grid(), bar, &s)) continue;
+      EXPECT_GT(s.frame.Width(), 0) << w << "x" << h << " bar " << bar;
+      EXPECT_GT(s.frame.Height(), 0) << w << "x" << h << " bar " << bar;
+      EXPECT_LE(s.frame.right, view.right) << w << "x" << h << " bar " << bar;
+      EXPECT_LE(s.frame.bottom, view.bottom) << w << "x" << h << " bar " << bar;
+      LayoutScrollBar_Set(Grid(), bar, s.maximum + 5);
+    }
+    const FWRect zoom = LayoutZoomButton_Rect(Grid());
+    if (!zoom.IsEmpty()) EXPECT_LE(zoom.right, view.right) << w << "x" << h;
+    ImageBuffer image(Window()->GetContentRect());
+    image.Allocate();
+    View()->Draw(image.GetDrawContext());
+  }
+  EXPECT_FALSE(LayoutScrollBar_Get(nullptr, kLayoutRowScroller, nullptr)) << "no grid, no bars";
+}
+
+TEST_F(LayoutScrollTest, DraggingInTheRowScrollerAndPaneThreesBarScrolls) {
+  Window()->Show();
+  const LayoutScrollBarState rows = Bar(kLayoutRowScroller);
+  const std::int16_t h = std::int16_t(rows.frame.left + 8);
+  Drag(FWPoint(std::int16_t(rows.frame.top + 20), h), FWPoint(std::int16_t(rows.frame.top + 60), h));
+  const FWRect track(rows.frame.left, rows.frame.top + 14, rows.frame.right, rows.frame.bottom - 14);
+  const std::int32_t expected = ListScrollPositionToValue(track, false, 0, rows.maximum, rows.frame.top + 60);
+  EXPECT_GT(expected, 0);
+  EXPECT_EQ(Grid()->grid.topRow, expected + 1);
+  const LayoutScrollBarState time = Bar(kLayoutPane3Bar);
+  const std::int16_t v = std::int16_t(time.frame.top + 8);
+  Drag(FWPoint(v, std::int16_t(time.frame.left + 30)), FWPoint(v, std::int16_t(time.frame.left + 90)));
+  EXPECT_GT(Grid()->grid.panes[3].scroller.first, 0);
+  EXPECT_DOUBLE_EQ(Grid()->grid.panes[3].scroller.first, Bar(kLayoutPane3Bar).value / 30.0);
+}
+
+TEST_F(LayoutScrollTest, TheZoomButtonZoomsByItsModifiers) {
+  WindowWaitDrag wait;
+  TimeDragViews::Install(&wait);
+  LayoutScrollState& s = Grid()->grid.panes[3].scroller;
+  const FWPoint at = LayoutZoomButton_Rect(Grid()).Center();
+  struct Case {
+    std::uint16_t modifiers;
+    bool moves;
+    double scale;
+  };
+  const double whole = Grid()->grid.panes[3].rect.Width() / 10.0;
+  for (const Case& c : {Case{0, false, 50}, {kShiftModifier, false, 200}, {kAltModifier, false, whole},
+                        {kAltModifier | kShiftModifier, false, whole}, {0, true, 200}}) {
+    s.scale = 100, s.first = 1;
+    Script(Global(at), {Global(c.moves ? FWPoint(at.v, std::int16_t(at.h + 40)) : at)});
+    FWEvent e = Press(at, c.modifiers);
+    EXPECT_TRUE(View()->HandleClick(&e));
+    EXPECT_DOUBLE_EQ(s.scale, c.scale) << c.modifiers << " " << c.moves;
+    EXPECT_FALSE(View()->ZoomButton()->IsOn()) << "released afterwards";
+  }
+  TimeDragViews::Install(&drag);
+}
+
+TEST_F(LayoutScrollTest, OnlyAnActiveWindowsBarsShowTheirThumbs) {
+  LayoutScrollBar_Set(Grid(), kLayoutRowScroller, 10);
+  const FWRect bar = Bar(kLayoutRowScroller).frame;
+  auto picture = [&] {
+    const FWRect content = Window()->GetContentRect();
+    ImageBuffer image(content);
+    image.Allocate();
+    View()->Draw(image.GetDrawContext());
+    std::vector<std::uint32_t> pixels;
+    for (int v = bar.top + 15; v < bar.bottom - 15; ++v)
+      for (int h = bar.left + 1; h < bar.right - 1; ++h)
+        pixels.push_back(reinterpret_cast<const std::uint32_t*>(
+            image.GetPixels())[std::size_t(v - content.top) * std::size_t(image.GetRowBytes() / 4) +
+                               std::size_t(h - content.left)]);
+    return pixels;
+  };
+  Window()->Activate(false);
+  const auto inactive = picture();
+  Window()->Activate(true);
+  EXPECT_TRUE(View()->IsActive());
+  EXPECT_NE(picture(), inactive) << "the thumb shows";
+  Window()->Activate(false);
+  EXPECT_EQ(picture(), inactive);
+}
+
+TEST_F(LayoutScrollTest, WhileACellIsEditedKeysGoToTheEditorAndAPauseCommitsIt) {
+  Element* e = ElementRowsOfWindow().front();
+  Element_SetName(e, FWStr<31>("Box"));
+  const std::int32_t row = LayoutModel_FindChannelRow(Grid(), e, 0, 1);
+  LayoutRow* names = LayoutGrid_Row(&Grid()->grid, 2, row);
+  ASSERT_NE(names, nullptr);
+  std::int32_t cell = 0;
+  for (std::int32_t n = 1; n <= names->CellCount(); ++n)
+    if (names->cells[std::size_t(n - 1)].Type() == kCellElementName) cell = n;
+  ASSERT_GT(cell, 0);
+  ASSERT_NE(Grid()->editor, nullptr) << "the window made its editor";
+  LayoutSelection& s = Grid()->grid.panes[3].selection;
+  s.anchorRow = s.endRow = 2;
+  s.anchorColumn = s.endColumn = 5;
+  Grid()->edit.mode = 2;
+  {
+    FWDrawContext context(View());
+    LayoutEdit_Begin(Grid(), &context, 2, row, cell, -1);
+  }
+  ASSERT_TRUE(Grid()->edit.active);
+  auto key = [&](int code) {
+    FWEvent ev(0, Window(), 0);
+    ev.message = code;
+    return View()->HandleKey(&ev);
+  };
+  auto* editor = static_cast<EditText*>(Grid()->editor);
+  // A name's edit starts armed: Enter opens it with the whole text selected.
+  EXPECT_TRUE(key(3));
+  EXPECT_TRUE(key('L'));
+  EXPECT_TRUE(key(29));
+  EXPECT_EQ(s.anchorColumn, 5) << "the arrow went to the editor";
+  EXPECT_TRUE(key('d'));
+  EXPECT_EQ(editor->TextBytes(), "Ld");
+  // Typing paused under a second: nothing yet; past it, the name is written.
+  View()->DoIdle();
+  FWStr<255> name;
+  Element_GetName(e, name);
+  EXPECT_STREQ(name.CString(), "Box");
+  ws->AdvanceMs(1100);
+  View()->DoIdle();
+  Element_GetName(e, name);
+  EXPECT_STREQ(name.CString(), "Ld");
+}
+
+}  // namespace
+}  // namespace timeline_test
+
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/scene/hierarchy.h"
+#include "framework/tests/golden_image.h"
+
+namespace timeline_test {
+namespace {
+
+// Camera Cam, light Key, group Box (position keyed at frames 0, 10 and 20
+// on a TCB curve, scale X keyed once) and Box's child group Lid.
+class LayoutProjectTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    cam = Add(kKindCamera);
+    key = Add(kKindLight);
+    box = Add(kKindGroup);
+    lid = Add(kKindGroup);
+    for (auto [e, name] : {std::pair{cam, "Cam"}, {key, "Key"}, {box, "Box"}, {lid, "Lid"}})
+      Element_SetName(e, FWStr<31>(name));
+    Atlas::ObjectNodeSetParent(lid, box);
+    Element_RenumberHierarchy();
+    HierarchyOrder_Invalidate();
+    Channel* position = ChannelOf(box, 1010);
+    Channel_SetInterpolation(position, CurveTCB);
+    for (std::int32_t f : {0, 10, 20}) {
+      const double v[3] = {double(f), 0, 0};
+      ASSERT_TRUE(Channel_InsertKey(position, f / 30.0, ValueTypeThree, v));
+    }
+    const double one = 2;
+    ASSERT_TRUE(Channel_InsertKey(ChannelOf(box, 1200), 5 / 30.0, ValueTypeDouble, &one));
+    Layout_RebuildAll();
+    Element_PostChange(25, nullptr, 0x4fffff0);
+    WorkOffChanges();
+    Drain();
+  }
+  std::int32_t RowOf(Element* e, std::int32_t channel = 0) { return LayoutModel_FindChannelRow(Grid(), e, channel, 1); }
+  // The left edge of the row's name cell in the names pane.
+  int NameLeft(std::int32_t row) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 2, row);
+    for (std::int32_t n = 1; r && n <= r->CellCount(); ++n)
+      if (r->cells[std::size_t(n - 1)].Type() == kCellElementName) return r->cells[std::size_t(n - 1)].rect.left;
+    ADD_FAILURE() << "no name in row " << row;
+    return 0;
+  }
+  Element *cam = nullptr, *key = nullptr, *box = nullptr, *lid = nullptr;
+};
+
+TEST_F(LayoutProjectTest, TheStandardWindowListsTheHierarchyWithBoxsChannelsOpen) {
+  Window()->ResetPlacement(0);
+  ASSERT_EQ(State().orderMode, 2);
+  const std::vector<Element*> order = ElementRowsOfWindow();
+  const auto at = std::find(order.begin(), order.end(), box);
+  ASSERT_NE(at, order.end());
+  EXPECT_EQ(RowOf(lid), RowOf(box) + 1) << "Lid right after Box";
+  PlaceRows();
+  EXPECT_EQ(NameLeft(RowOf(lid)) - NameLeft(RowOf(box)), 16) << "indented 16 units";
+  EXPECT_LT(RowOf(box, 1010), 1) << "closed: no channel rows";
+  const std::int32_t rows = Grid()->grid.rowCount;
+  ASSERT_TRUE(LayoutModel_OpenRows(Grid(), RowOf(box)));
+  EXPECT_GT(Grid()->grid.rowCount, rows);
+  EXPECT_GT(RowOf(box, 1010), RowOf(box));
+  EXPECT_GT(RowOf(box, 1200), RowOf(box));
+  EXPECT_GT(RowOf(lid), RowOf(box, 1200)) << "Lid after Box's channels";
+  const FWRect content = Window()->GetContentRect();
+  ImageBuffer image(content);
+  image.Allocate();
+  View()->Draw(image.GetDrawContext());
+  EXPECT_TRUE(MatchesGolden("layout_window_project", image.GetPixels(), content.Width(), content.Height(),
+                            image.GetRowBytes()));
+}
+
+TEST_F(LayoutProjectTest, OrderModeThreeListsTheElementsByName) {
+  choices = {3};
+  LayoutToolStrip_Click(View(), 1, FWPoint());
+  WorkOffChanges();
+  std::vector<std::string> names;
+  for (Element* e : ElementRowsOfWindow()) {
+    FWStr<255> name;
+    Element_GetName(e, name);
+    names.emplace_back(name.CString());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Box", "Cam", "Key", "Lid"}));
 }
 
 }  // namespace

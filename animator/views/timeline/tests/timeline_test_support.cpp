@@ -1,6 +1,7 @@
 #include "animator/views/timeline/tests/timeline_test_support.h"
 
 #include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_time_drag.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/timeline/layout_tool_strip.h"
@@ -8,6 +9,7 @@
 #include "base/files/resource_file.h"
 #include "framework/application.h"
 #include "framework/dependable.h"
+#include "framework/platform_utilities.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/window.h"
 
@@ -25,6 +27,14 @@ std::int32_t Scripted(std::int32_t menu, std::int32_t marked, FWPoint, FWMenuPop
   return c;
 }
 }  // namespace
+
+bool WindowWaitDrag::FWWaitMouseMoved(FWWindow* window, FWPoint point) {
+  while (FWIsMouseButtonDown()) {
+    const FWPoint p = TimeDrag_ReadMouse(window);
+    if (p.h != point.h || p.v != point.v) return true;
+  }
+  return false;
+}
 
 bool Answers::AskYesNo(const FWString& text) {
   asked.emplace_back(text.CString());

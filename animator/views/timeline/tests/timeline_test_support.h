@@ -27,6 +27,13 @@ class Answers : public UserFeedbackServices {
   std::vector<std::string> asked;
 };
 
+// The views' drag services as the program has them: the wait before a drag
+// compares the mouse in window coordinates.
+class WindowWaitDrag : public layout_test::TimeDragDouble {
+ public:
+  bool FWWaitMouseMoved(FWWindow* window, FWPoint point) override;
+};
+
 struct PopupCall {
   std::int32_t menu, marked;
 };

@@ -1,0 +1,34 @@
+#pragma once
+// What a camera shows behind the scene in its window: the rectangle of its
+// background source's image and where that rectangle lies in the window's
+// image frame, and the tracking points of a match-moved camera.
+#include <cstdint>
+
+#include "base/fw_rect.h"
+#include "base/service_slot.h"
+
+struct Element;
+struct MatchMoveRecord;
+struct RotoscopeLayer;
+
+// Background source kinds: a map record, a rotoscope layer, a match-move
+// record.
+inline constexpr std::int32_t kBackgroundMap = 12;
+inline constexpr std::int32_t kBackgroundLayer = 14;
+inline constexpr std::int32_t kBackgroundMatchMove = 28;
+
+class CameraBackgroundServices {
+ public:
+  virtual ~CameraBackgroundServices() = default;
+  // The kind of the camera's background source (0 for none, the rectangles
+  // then untouched), its image's rectangle in pixels, and where that
+  // rectangle lies at the time when `frame` shows the camera's image.
+  virtual std::int32_t CameraBackgroundRects(const Element* camera, double time, const FWRect& frame, FWRect* image,
+                                             FWRect* placed) = 0;
+  // The camera's match-move record (its tracking points); null without one.
+  virtual const MatchMoveRecord* CameraMatchMove(const Element* camera) = 0;
+  // The camera's first rotoscope layer; null without one.
+  virtual const RotoscopeLayer* CameraRotoscopeLayer(const Element* camera) = 0;
+};
+
+using CameraBackgrounds = ServiceSlot<CameraBackgroundServices>;

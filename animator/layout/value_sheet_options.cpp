@@ -1,0 +1,6 @@
+#include "animator/layout/value_sheet_services.h"
+
+ValueSheetOptions& ValueSheet_Options() {
+  static ValueSheetOptions options;
+  return options;
+}

@@ -1,0 +1,152 @@
+// The camera window's rotoscope: its plate follows the view element's
+// background footage and the current frame, and its jog control steps it.
+#include <cstring>
+#include <memory>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_background_services.h"
+#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/match_move_record.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/views/rotoscope_plate.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_strip_layout.h"
+#include "framework/controls/jog_controller.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+
+namespace {
+
+const FWColor kBackdrop = FWColor::RGB(206, 209, 216);
+
+void EraseBackdrop(WShadeRec& record) {
+  if (ImageBuffer* backdrop = record.GetBackgroundImage()) {
+    FWDrawContext pen(backdrop);
+    pen.EraseRectWithColor(nullptr, kBackdrop);
+    record.BackgroundChanged();
+  }
+}
+
+}  // namespace
+
+void TWWindowView::ClearRotoscopeJog() {
+  if (FWView* jog = FindControl(kJogControl); jog && jog->IsVisible()) {
+    jog->SetVisible(false);
+    InvalidateControl(kJogControl);
+  }
+  if (rotoscope_ && rotoscope_->HasSource()) {
+    Element_PostChange(kChangeRedrawView, ChangeNumber(kCameraView), 0x7ffff000);
+    rotoscope_->Clear();
+  }
+  EraseBackdrop(*shadeRec_);
+}
+
+bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, std::int32_t mode) {
+  if (!rotoscope_) rotoscope_ = std::make_unique<RotoscopePlate>();
+  if (!rotoscope_->Load(source, mode)) {
+    // Footage that cannot be read leaves the plain backdrop and no jog.
+    ClearRotoscopeJog();
+    return false;
+  }
+  auto* jog = dynamic_cast<FWJogController*>(FindControl(kJogControl));
+  if (jog && rotoscope_->FrameCount() > 1) {
+    jog->SetMinimumNoDraw(1);
+    jog->SetMaximumNoDraw(rotoscope_->FrameCount());
+    jog->SetVisible(true);
+    InvalidateControl(kJogControl);
+  }
+  return true;
+}
+
+void TWWindowView::LoadRotoscopeFor(Element* camera) {
+  CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
+  if (!backgrounds || !camera) return ClearRotoscopeJog();
+  if (const MatchMoveRecord* record = backgrounds->CameraMatchMove(camera)) {
+    LoadRotoscope(record->file, 0);
+    return;
+  }
+  if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
+    LoadRotoscope(layer->source, layer->mode);
+    return;
+  }
+  ClearRotoscopeJog();
+}
+
+void TWWindowView::SetRotoscopeJog(std::int32_t value) {
+  if (auto* jog = dynamic_cast<FWJogController*>(FindControl(kJogControl)); jog && jog->GetValue() != value) {
+    jog->SetValueNoDraw(value);
+    InvalidateControl(kJogControl);
+  }
+}
+
+void TWWindowView::RefreshRotoscope(bool force) {
+  if (GetKind() != kCameraView) return;
+  Element* element = GetViewElement();
+  if (force || !element) ClearRotoscopeJog();
+  // A light's projected map is not shown behind the scene yet.
+  if (element && element->kind == kKindCamera)
+    LoadRotoscopeFor(element);
+  else
+    ClearRotoscopeJog();
+  if (!rotoscope_ || !rotoscope_->HasSource()) return;
+  rotoscope_->SetFrame(gProjectTime.currentFrame);
+  PlaceRotoscope();
+  SetRotoscopeJog(rotoscope_->CurrentFrame());
+}
+
+bool TWWindowView::UpdateRotoscope() {
+  // A damaged frame leaves no image, but the plate goes on with the time.
+  if (!rotoscope_ || !rotoscope_->HasSource() || rotoscope_->FrameCount() <= 1) return false;
+  if (rotoscope_->CurrentFrame() != gProjectTime.currentFrame) {
+    rotoscope_->SetFrame(gProjectTime.currentFrame);
+    SetRotoscopeJog(rotoscope_->CurrentFrame());
+  }
+  // The footage of a layer or a match-move record does not depend on the
+  // view, so a moved camera needs no new plate.
+  return false;
+}
+
+void TWWindowView::RotoscopeTimeChanged(std::int32_t reason) {
+  if (!rotoscope_ || !rotoscope_->HasSource() || reason == 1) return;
+  PlaceRotoscope();
+  UpdateRotoscope();
+  UpdateRulers();
+  InvalidateView();
+}
+
+bool TWWindowView::DrawRotoscope() {
+  ImageBuffer* backdrop = shadeRec_->GetBackgroundImage();
+  if (!rotoscope_ || !backdrop) return false;
+  const bool drawn = rotoscope_->DrawInto(backdrop, GetDrawArea());
+  shadeRec_->BackgroundChanged();
+  return drawn;
+}
+
+void TWWindowView::PlaceRotoscope() {
+  if (rotoscope_) rotoscope_->Place(GetDrawArea());
+}
+
+std::int32_t TWWindowView::GetRotoscopeFrame() const { return rotoscope_ ? rotoscope_->CurrentFrame() : 1; }
+
+bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord) {
+  auto* jog = dynamic_cast<FWJogController*>(control);
+  if (!jog || jog->GetItemId() != kJogControl || !phaseWord || !rotoscope_) return TWWindow::DoControlTracking(control, phaseWord);
+  // The jog passes its phase (0 press, 1 a change, 2 release) in place of
+  // an event.
+  std::int32_t phase = 0;
+  std::memcpy(&phase, phaseWord, sizeof phase);
+  if (phase == 0) SetImageLayers();
+  if (phase == 1) {
+    PlaceRotoscope();
+    rotoscope_->SetFrame(jog->GetValue());
+    shadeRec_->SetBackgroundEnabled(DrawRotoscope());
+    drawInterrupt_->Restart();
+  }
+  if (phase == 1 || phase == 2) InvalidateView();
+  return true;
+}
+
+bool TWWindowView::RotoscopeHasPicture() const { return rotoscope_ && rotoscope_->HasImage(); }

@@ -1,0 +1,170 @@
+#include "animator/views/rotoscope_plate.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_background_services.h"
+#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/match_move_record.h"
+#include "animator/media/vid_file_info.h"
+#include "animator/media/vid_image_limits.h"
+#include "animator/media/vid_input.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/view_element.h"
+#include "base/motion_record.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+
+namespace {
+
+const FWColor kBackdrop = FWColor::RGB(206, 209, 216);
+
+CameraBackgroundServices* Backgrounds(Element** camera) {
+  Element* e = GetViewElement();
+  *camera = e && e->kind == kKindCamera ? e : nullptr;
+  return *camera ? CameraBackgrounds::Get() : nullptr;
+}
+
+}  // namespace
+
+std::int32_t MatchMoveSourceFrame(std::int32_t start, std::int32_t length, std::int32_t frameCount, std::int32_t n) {
+  if (n <= 0) return start + 1;
+  const std::int64_t shown = std::min({std::int64_t(start) + n, std::int64_t(start) + length, std::int64_t(frameCount)});
+  return std::int32_t(std::max<std::int64_t>(shown, 1));
+}
+
+RotoscopePlate::RotoscopePlate() = default;
+RotoscopePlate::~RotoscopePlate() = default;
+
+void RotoscopePlate::Clear() {
+  source_.Clear();
+  hasSource_ = false;
+  image_.reset();
+  input_.reset();
+  imageBounds_ = FWRect();
+  currentFrame_ = loadedFrame_ = 1;
+  frameCount_ = channelMode_ = 0;
+  placedRect_ = FWRect();
+  drawn_ = loaded_ = false;
+  drawnInto_ = nullptr;
+}
+
+bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, std::int32_t mode) {
+  if (hasSource_ && source_ == source) {
+    drawn_ = false;
+    if (mode != channelMode_) loaded_ = false;
+    channelMode_ = mode;
+    return true;
+  }
+  Clear();
+  VideoImage::Vid_FileLocator examined;
+  ImageFileSpecAssign(examined, source);
+  // A source named without its type (a moved project) is known by its
+  // contents, which also tell a numbered sequence.
+  VideoImage::Vid_SetLocatorKindFromContent(examined);
+  FWRect bounds;
+  std::int32_t frames = 0;
+  if (!VideoImage::Vid_GetFileInfo(examined, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) return false;
+  if (!VideoImage::Vid_ImageSizeAllowed(bounds.Width(), bounds.Height())) return false;
+  try {
+    ImageFileSpecAssign(source_, examined);
+    hasSource_ = true;
+    input_ = source_.OpenInput();
+    imageBounds_ = FWRect(0, 0, bounds.Width(), bounds.Height());
+    if (!input_) throw std::runtime_error("the footage cannot be opened");
+    currentFrame_ = 1;
+    frameCount_ = std::max(frames, 1);
+    channelMode_ = mode;
+    loadedFrame_ = FrameFor(1);
+    if (!LoadFrame()) throw std::runtime_error("the first frame cannot be read");
+  } catch (...) {
+    Clear();
+    return false;
+  }
+  loaded_ = true;
+  drawn_ = false;
+  return true;
+}
+
+bool RotoscopePlate::LoadFrame() {
+  if (!input_) return false;
+  try {
+    // A frame that could not be read took the image: a later one that can
+    // shows again.
+    if (!image_) image_ = VideoImage::Vid_NewImage(imageBounds_);
+    if (!image_) return false;
+    input_->ReadFrame(std::clamp(loadedFrame_, 1, std::max(frameCount_, 1)), *image_);
+  } catch (...) {
+    // A frame that cannot be read leaves the plain backdrop.
+    image_.reset();
+    return false;
+  }
+  return true;
+}
+
+std::int32_t RotoscopePlate::SetFrame(std::int32_t n) {
+  currentFrame_ = n > 0 ? std::min(n, std::max(frameCount_, 1)) : 1;
+  const std::int32_t frame = FrameFor(n);
+  if (hasSource_ && frameCount_ > 1 && frame != loadedFrame_) {
+    loadedFrame_ = frame;
+    loaded_ = drawn_ = false;
+  }
+  return frame;
+}
+
+std::int32_t RotoscopePlate::FrameFor(std::int32_t n) const {
+  if (!hasSource_ || frameCount_ <= 1) return n;
+  Element* camera = nullptr;
+  CameraBackgroundServices* backgrounds = Backgrounds(&camera);
+  if (!backgrounds) return n;
+  if (const MatchMoveRecord* record = backgrounds->CameraMatchMove(camera))
+    return MatchMoveSourceFrame(record->frames[0], record->frames[1], frameCount_, n);
+  if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
+    Atlas::MotionRecord rule = layer->sequence;
+    rule.total = frameCount_;
+    return Atlas::SequenceStep(&rule, n - 1) + 1;
+  }
+  return n;
+}
+
+bool RotoscopePlate::Placement(const FWRect& area, FWRect* source, FWRect* destination) const {
+  if (!image_) return false;
+  *source = imageBounds_;
+  *destination = GetCameraImageFrame();
+  Element* camera = nullptr;
+  if (CameraBackgroundServices* backgrounds = Backgrounds(&camera)) {
+    FWRect image, placed;
+    if (backgrounds->CameraBackgroundRects(camera, gProjectTime.currentTime, *destination, &image, &placed))
+      *destination = placed;
+  }
+  return ClipImageRects(area, destination, source);
+}
+
+bool RotoscopePlate::Place(const FWRect& area) {
+  FWRect source, destination;
+  if (!Placement(area, &source, &destination) || destination == placedRect_) return false;
+  placedRect_ = destination;
+  drawn_ = false;
+  return true;
+}
+
+bool RotoscopePlate::DrawInto(ImageBuffer* buffer, const FWRect& area) {
+  if (!hasSource_ || !buffer) return false;
+  if (drawn_ && buffer == drawnInto_) return image_ != nullptr;
+  drawnInto_ = buffer;
+  if (!loaded_) loaded_ = LoadFrame();
+  FWDrawContext pen(buffer);
+  pen.EraseRectWithColor(nullptr, kBackdrop);
+  drawn_ = true;
+  FWRect source, destination;
+  if (image_ && Placement(area, &source, &destination)) {
+    pen.CopyBits(image_.get(), source, destination);
+    placedRect_ = destination;
+    return true;
+  }
+  placedRect_ = FWRect();
+  return false;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The camera window's rotoscope plate: the frame of the view element's
+// background footage (an image, a numbered image sequence or a movie) that
+// the window shows behind the scene, kept in step with the animation.
+#include <cstdint>
+#include <memory>
+
+#include "animator/media/vid_file_locator.h"
+#include "base/fw_rect.h"
+
+class ImageBuffer;
+namespace VideoImage {
+class Vid_Input;
+}
+
+class RotoscopePlate {
+ public:
+  RotoscopePlate();
+  ~RotoscopePlate();
+  RotoscopePlate(const RotoscopePlate&) = delete;
+  RotoscopePlate& operator=(const RotoscopePlate&) = delete;
+
+  // No source, no image; frames back to 1.  The plate reads its frames
+  // itself, so no image cache holds any of them.
+  void Clear();
+  // Takes a footage source: examined, opened and its first frame read.
+  // The source already shown only takes the mode.  False, with the plate
+  // empty, when the file cannot be read.
+  bool Load(const VideoImage::Vid_FileLocator& source, std::int32_t mode);
+  // Reads the source frame `LoadedFrame` into the image; a frame that cannot
+  // be read leaves no image.
+  bool LoadFrame();
+  // The scene frame n (1-based) asked for; answers the source frame it
+  // shows, which is read at the next draw when it changed.
+  std::int32_t SetFrame(std::int32_t n);
+  // The source frame of scene frame n: the view element's background
+  // source's frame rule for a footage of several frames, else n.
+  std::int32_t FrameFor(std::int32_t n) const;
+  // The image's rectangle and where it lies in the window, both clipped to
+  // the area; false when nothing of it shows.
+  bool Placement(const FWRect& area, FWRect* source, FWRect* destination) const;
+  // Notes a new place (the picture is then drawn again); false when it
+  // stayed.
+  bool Place(const FWRect& area);
+  // The backdrop: erased in the backdrop colour, the image copied to its
+  // place.  False when there is no image to show.
+  bool DrawInto(ImageBuffer* buffer, const FWRect& area);
+
+  bool HasSource() const { return hasSource_; }
+  bool HasImage() const { return image_ != nullptr; }
+  const ImageBuffer* Image() const { return image_.get(); }
+  std::int32_t CurrentFrame() const { return currentFrame_; }
+  std::int32_t LoadedFrame() const { return loadedFrame_; }
+  std::int32_t FrameCount() const { return frameCount_; }
+  std::int32_t ChannelMode() const { return channelMode_; }
+  bool Drawn() const { return drawn_; }
+  const FWRect& PlacedRect() const { return placedRect_; }
+
+ private:
+  VideoImage::Vid_FileLocator source_;
+  bool hasSource_ = false;
+  std::unique_ptr<ImageBuffer> image_;
+  std::unique_ptr<VideoImage::Vid_Input> input_;
+  FWRect imageBounds_;
+  std::int32_t currentFrame_ = 1;
+  std::int32_t loadedFrame_ = 1;
+  std::int32_t frameCount_ = 0;
+  std::int32_t channelMode_ = 0;
+  FWRect placedRect_;
+  bool drawn_ = false;
+  bool loaded_ = false;
+  // The backdrop last drawn: a new one (the window's engine made again)
+  // holds no picture yet.
+  const ImageBuffer* drawnInto_ = nullptr;
+};
+
+// The source frame a match-moved camera's footage shows for scene frame n:
+// the first image plus n - 1, within the footage's range and frames.
+std::int32_t MatchMoveSourceFrame(std::int32_t start, std::int32_t length, std::int32_t frameCount, std::int32_t n);

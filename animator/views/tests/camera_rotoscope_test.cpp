@@ -1,0 +1,267 @@
+// The camera window's rotoscope plate: footage of the view element's
+// background source read frame by frame, its frame rules, its jog control
+// and what an unreadable file leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_background_services.h"
+#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/match_move_record.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_file_locator.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/camera_view_sync.h"
+#include "animator/views/display_settings.h"
+#include "animator/views/rotoscope_plate.h"
+#include "animator/views/tw_window_view.h"
+#include "animator/views/view_colours.h"
+#include "animator/views/view_element.h"
+#include "animator/views/view_strip_layout.h"
+#include "base/files/resource_file.h"
+#include "base/tests/scratch_folder.h"
+#include "framework/application.h"
+#include "framework/controls/jog_controller.h"
+#include "framework/document.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/image_codec/png_file.h"
+#include "framework/window.h"
+
+namespace {
+
+// The camera's background source: a layer, or a match-move record.
+class BackgroundDouble : public CameraBackgroundServices {
+ public:
+  std::int32_t CameraBackgroundRects(const Element*, double, const FWRect& frame, FWRect* image,
+                                     FWRect* placed) override {
+    if (!layer && !matchMove) return 0;
+    *image = layer ? layer->imageRect : matchMove->rect;
+    *placed = frame;
+    return layer ? kBackgroundLayer : kBackgroundMatchMove;
+  }
+  const MatchMoveRecord* CameraMatchMove(const Element*) override { return matchMove; }
+  const RotoscopeLayer* CameraRotoscopeLayer(const Element*) override { return layer; }
+  const RotoscopeLayer* layer = nullptr;
+  const MatchMoveRecord* matchMove = nullptr;
+};
+
+class CameraRotoscopeTest : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    auto* app = new FWApp();
+    document = new FWDocument();
+    app->AddDocument(document);
+    app->SetCurrentDocument(document);
+    resources = scene_test::OpenProgramResources();
+    ASSERT_NE(resources, 0);
+    DisplaySettings_Init();
+    InitViewColors();
+    VideoImage::Vid_RegisterEngines();
+    ViewElement_Reset();
+    camera = Add(kKindCamera);
+    SetViewElement(camera);
+    CameraBackgrounds::Install(&background);
+    gProjectTime.currentFrame = 1;
+    view = new TWWindowView(kCameraView);
+    view->MoveTo(10, 10);
+    view->SetSize(320, 255);
+    view->Resized();
+    view->Show();
+    Drain();
+  }
+  void TearDown() override {
+    gProjectTime.currentFrame = 1;
+    CameraBackgrounds::Install(nullptr);
+    FWFlushDeferredDeletes();
+    FWGetApp()->SetCurrentDocument(nullptr);
+    FWGetApp()->RemoveDocument(document);
+    delete document;
+    FWDeleteApp();
+    if (resources) CloseResourceFile(resources);
+    FWSetWindowSystem(nullptr);
+    ViewElement_Reset();
+    SetCameraImageFrame(FWRect(0, 0, 0, 0));
+    Drain();
+    SceneTest::TearDown();
+  }
+  // A 4 x 2 PNG of one colour.
+  std::string WritePng(const std::string& name, std::array<std::uint8_t, 3> rgb) {
+    std::vector<std::uint8_t> bgra;
+    for (int i = 0; i < 8; ++i) bgra.insert(bgra.end(), {rgb[2], rgb[1], rgb[0], 255});
+    const std::string path = folder.Path() + "/" + name;
+    std::string error;
+    EXPECT_TRUE(FWWritePngBGRA(path, bgra.data(), 4, 2, 16, error)) << error;
+    return path;
+  }
+  // Frames 1-3 red, green and blue; the layer shows it.
+  void ThreeFrameLayer() {
+    WritePng("plate0001.png", {255, 0, 0});
+    WritePng("plate0002.png", {0, 255, 0});
+    WritePng("plate0003.png", {0, 0, 255});
+    layer.source = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder.Path() + "/plate0001.png").c_str()), true);
+    layer.imageRect = FWRect(0, 0, 4, 2);
+    layer.sequence.endMode = 2;
+    background.layer = &layer;
+  }
+  FWJogController* Jog() { return dynamic_cast<FWJogController*>(view->FindControl(kJogControl)); }
+  // The colour of the plate's image (blue, green, red).
+  std::array<int, 3> PlateColour() {
+    const ImageBuffer* image = view->GetRotoscope()->Image();
+    const std::uint8_t* p = image->GetPixels();
+    return {p[0], p[1], p[2]};
+  }
+
+  ScratchFolder folder;
+  BackgroundDouble background;
+  RotoscopeLayer layer;
+  Element* camera = nullptr;
+  TWWindowView* view = nullptr;
+  FWDocument* document = nullptr;
+  int resources = 0;
+};
+
+TEST_F(CameraRotoscopeTest, AThreeFrameSequenceRunsTheJogOneToThreeAndThePlateFollowsTheTime) {
+  ThreeFrameLayer();
+  view->RefreshRotoscope(true);
+  ASSERT_NE(view->GetRotoscope(), nullptr);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  EXPECT_EQ(view->GetRotoscope()->FrameCount(), 3);
+  ASSERT_NE(Jog(), nullptr);
+  EXPECT_TRUE(Jog()->IsVisible());
+  EXPECT_EQ(Jog()->GetMinimum(), 1);
+  EXPECT_EQ(Jog()->GetMaximum(), 3);
+  EXPECT_EQ(Jog()->GetValue(), 1);
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255})) << "frame 1, red";
+
+  // A time change reaches the camera window as code 7.
+  for (const auto& [frame, bgr] : {std::pair{2, std::array<int, 3>{0, 255, 0}}, {3, {255, 0, 0}}, {9, {255, 0, 0}}}) {
+    SCOPED_TRACE(frame);
+    gProjectTime.currentFrame = frame;
+    SyncCameraWindowToViewElement();
+    EXPECT_EQ(view->GetRotoscopeFrame(), std::min(frame, 3));
+    EXPECT_EQ(Jog()->GetValue(), std::min(frame, 3));
+    ASSERT_TRUE(view->DrawRotoscope());
+    EXPECT_EQ(PlateColour(), bgr);
+  }
+  // The backdrop holds the frame's picture where the image frame is.
+  const ImageBuffer* backdrop = view->GetShadeRec().GetBackgroundImage();
+  ASSERT_NE(backdrop, nullptr);
+  const FWRect placed = view->GetRotoscope()->PlacedRect();
+  ASSERT_FALSE(placed.IsEmpty());
+  EXPECT_EQ(placed, GetCameraImageFrame());
+
+  // Dragging the jog steps the plate to its value.
+  Jog()->SetValueNoDraw(2);
+  std::int32_t phase = 1;
+  EXPECT_TRUE(view->DoControlTracking(Jog(), reinterpret_cast<FWEvent*>(&phase)));
+  EXPECT_EQ(view->GetRotoscopeFrame(), 2);
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST_F(CameraRotoscopeTest, AnUnreadableFileLeavesThePlateEmptyAndTheJogHidden) {
+  ThreeFrameLayer();
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(Jog()->IsVisible());
+  struct Case {
+    const char* what;
+    std::string contents;
+  };
+  for (const Case& c : {Case{"no file", ""}, Case{"not an image", "this is no picture"},
+                        Case{"a cut PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+                        Case{"a PNG header of 40000 x 40000",
+                             std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00"
+                                         "\x9c\x40\x00\x00\x9c\x40\x08\x06\x00\x00\x00\x51\x0c\x0e\x05",
+                                         33)}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Path() + "/bad" + std::to_string(c.contents.size()) + ".png";
+    if (!c.contents.empty()) {
+      FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(c.contents.data(), 1, c.contents.size(), f);
+      std::fclose(f);
+    }
+    RotoscopeLayer bad;
+    bad.source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str()));
+    background.layer = &bad;
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture());
+    EXPECT_FALSE(view->GetRotoscope()->HasSource());
+    EXPECT_FALSE(Jog()->IsVisible());
+    EXPECT_FALSE(view->DrawRotoscope());
+    background.layer = &layer;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(Jog()->IsVisible()) << "good footage again";
+  }
+}
+
+// A frame file cut short in the middle of the footage blanks that frame
+// only: the plate shows the frames after it again.
+TEST_F(CameraRotoscopeTest, ADamagedFrameInTheFootageLeavesOnlyThatFrameBlank) {
+  ThreeFrameLayer();
+  const std::string cut = folder.Path() + "/plate0002.png";
+  std::filesystem::resize_file(cut, 30);
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  gProjectTime.currentFrame = 2;
+  SyncCameraWindowToViewElement();
+  EXPECT_FALSE(view->DrawRotoscope()) << "the cut frame shows the plain backdrop";
+  gProjectTime.currentFrame = 3;
+  SyncCameraWindowToViewElement();
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{255, 0, 0}));
+}
+
+TEST_F(CameraRotoscopeTest, ASingleFrameNeverShowsTheJogAndKeepsItsFrame) {
+  layer.source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(WritePng("still.png", {10, 20, 30}).c_str()));
+  layer.imageRect = FWRect(0, 0, 4, 2);
+  background.layer = &layer;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  EXPECT_FALSE(Jog()->IsVisible());
+  view->GetRotoscope();
+  gProjectTime.currentFrame = 5;
+  SyncCameraWindowToViewElement();
+  EXPECT_EQ(view->GetRotoscope()->LoadedFrame(), 1);
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{30, 20, 10}));
+}
+
+TEST_F(CameraRotoscopeTest, AMatchMovedCameraShowsItsFootageFromTheFirstImageWithinItsRange) {
+  // Start 10, length 5 over a footage of 40 frames.
+  struct Case {
+    std::int32_t sceneFrame, sourceFrame;
+  };
+  for (const Case& c : {Case{-3, 11}, {0, 11}, {1, 11}, {3, 13}, {5, 15}, {6, 15}, {500, 15}})
+    EXPECT_EQ(MatchMoveSourceFrame(10, 5, 40, c.sceneFrame), c.sourceFrame) << c.sceneFrame;
+  EXPECT_EQ(MatchMoveSourceFrame(10, 50, 12, 30), 12) << "never past the footage";
+  EXPECT_EQ(MatchMoveSourceFrame(2147483000, 2147483000, 2147483647, 2147483000), 2147483647) << "no overflow";
+
+  ThreeFrameLayer();
+  MatchMoveRecord record;
+  record.file = layer.source;
+  record.rect = FWRect(0, 0, 4, 2);
+  record.frames[0] = 1, record.frames[1] = 1;
+  background.layer = nullptr;
+  background.matchMove = &record;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0})) << "scene frame 1 shows image 2";
+  gProjectTime.currentFrame = 3;
+  SyncCameraWindowToViewElement();
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0})) << "the range holds one image";
+}
+
+}  // namespace
